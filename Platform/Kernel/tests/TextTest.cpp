@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Win32.h"
+
+using platform::FromUtf8;
+using platform::ToUtf8;
+
+TEST(TextTest, Utf8RoundTripsAcrossPlanes) {
+  const std::u16string cases[] = {u"", u"abc", u"Prüfkopf 45°", u"\u20AC", u"\U0001F600x"};
+  for (const auto& text : cases) EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
+  EXPECT_EQ(ToUtf8(u"\u00B5s"), "\xC2\xB5s");
+}
+
+TEST(TextTest, InvalidSequencesBecomeReplacementCharacters) {
+  struct Case {
+    std::string utf8;
+    std::u16string expected;
+  } cases[] = {
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},        // overlong
+      {"a\xE2\x82", u"a\uFFFD\uFFFD"},      // truncated
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"\xFF", u"\uFFFD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.expected) << c.utf8;
+  EXPECT_EQ(ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");  // lone surrogate
+}
+
+TEST(TextTest, WideStringFunctions) {
+  EXPECT_EQ(wcslen(u"Gate A"), 6u);
+  EXPECT_EQ(_wcsicmp(u"Storage Card", u"STORAGE CARD"), 0);
+  EXPECT_EQ(_wcsicmp(u"Übung", u"üBUNG"), 0);
+  EXPECT_LT(wcscmp(u"A", u"B"), 0);
+  EXPECT_LT(_wcsnicmp(u"abc", u"ABD", 3), 0);
+  EXPECT_EQ(_wcsnicmp(u"abc", u"ABD", 2), 0);
+  const WCHAR* path = u"\\Storage Card\\App";
+  EXPECT_EQ(wcsrchr(path, u'\\'), path + 13);
+  EXPECT_EQ(wcsstr(path, u"Card"), path + 9);
+  WCHAR buffer[16] = u"gain";
+  EXPECT_EQ(std::u16string(_wcsupr(buffer)), u"GAIN");
+  WCHAR* end = nullptr;
+  EXPECT_EQ(wcstol(u"  -42dB", &end, 10), -42);
+  EXPECT_EQ(std::u16string(end), u"dB");
+  EXPECT_EQ(wcstoul(u"0x1F", nullptr, 16), 0x1Fu);
+  EXPECT_DOUBLE_EQ(_wtof(u"2.5mm"), 2.5);
+  EXPECT_EQ(_wtoi(u"99999999999"), INT32_MAX);
+}

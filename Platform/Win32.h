@@ -1,0 +1,8 @@
+// What the system code gets from the board's operating system: types, text, kernel, files and
+// registry. A source file of the system starts with this include.
+#pragma once
+
+#include "Platform/Kernel/WinTypes.h"
+#include "Platform/Kernel/WinError.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/KernelObject.h"
