@@ -6,3 +6,4 @@
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/SystemRoot.h"

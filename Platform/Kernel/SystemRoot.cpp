@@ -1,0 +1,87 @@
+#include "Platform/Kernel/SystemRoot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <cstdio>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+constexpr const char* kRootVariable = "TESSIVOR_ROOT";
+constexpr const char* kStateFolder = ".platform";
+
+std::mutex g_lock;
+
+uint64_t Fnv1a(const std::string& text) {
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+std::string SystemRoot() {
+  std::lock_guard guard(g_lock);
+  const char* value = std::getenv(kRootVariable);
+  return value ? value : "";
+}
+
+void SetSystemRoot(const std::string& hostPath) {
+  std::lock_guard guard(g_lock);
+  if (hostPath.empty()) {
+    unsetenv(kRootVariable);
+  } else {
+    setenv(kRootVariable, hostPath.c_str(), 1);
+  }
+}
+
+std::string PlatformStateDir() {
+  std::string root = SystemRoot();
+  if (root.empty()) return "";
+  std::string dir = root + "/" + kStateFolder;
+  ::mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+std::string SharedNamePrefix() {
+  std::string root = SystemRoot();
+  std::error_code ec;
+  auto canonical = std::filesystem::weakly_canonical(root.empty() ? "." : root, ec);
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "/tsv-%016llx-",
+                static_cast<unsigned long long>(Fnv1a(ec ? root : canonical.string())));
+  return buffer;
+}
+
+TemporaryRoot::TemporaryRoot() : m_previous(SystemRoot()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tessivor-root-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary system root");
+  m_path = pattern;
+  for (const char* mount :
+       {"Storage Card", "Flash Disk", "User", "Hard Disk", "Network", "System", "Temp", "Windows"}) {
+    std::filesystem::create_directory(std::filesystem::path(m_path) / mount);
+  }
+  SetSystemRoot(m_path);
+}
+
+TemporaryRoot::~TemporaryRoot() {
+  SetSystemRoot(m_previous);
+  std::error_code ec;
+  // Read-only files are real here: give write access back before removing the tree.
+  for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  }
+  std::filesystem::remove_all(m_path, ec);
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// The system root: the one host folder onto which the instrument's "\" namespace is mapped, and
+// the private state of the platform that lives beside that namespace.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Host path of the system root: TESSIVOR_ROOT, else the one set by SetSystemRoot. Empty when
+// neither is set.
+std::string SystemRoot();
+
+// Sets the system root for this process and for the programs it starts (it exports
+// TESSIVOR_ROOT). Tests use a fresh temporary root each.
+void SetSystemRoot(const std::string& hostPath);
+
+// Host folder of the platform's own state (registry database, ...) inside the root. It is not
+// part of the instrument's namespace: no platform path reaches it. Created on demand.
+std::string PlatformStateDir();
+
+// Prefix of every POSIX shared-memory name of this root ("/tsv-<hash>-"), so that named
+// objects of two roots never meet.
+std::string SharedNamePrefix();
+
+// Makes a fresh temporary root with the mount points of the board, sets it and removes it
+// (with everything in it) when destroyed. For tests and demonstrations.
+class TemporaryRoot {
+ public:
+  TemporaryRoot();
+  ~TemporaryRoot();
+  TemporaryRoot(const TemporaryRoot&) = delete;
+  TemporaryRoot& operator=(const TemporaryRoot&) = delete;
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+  std::string m_previous;
+};
+
+}  // namespace platform
