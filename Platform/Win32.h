@@ -8,3 +8,4 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Memory.h"
+#include "Platform/Kernel/Printf.h"
