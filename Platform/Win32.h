@@ -9,3 +9,4 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Memory.h"
 #include "Platform/Kernel/Printf.h"
+#include "Platform/Kernel/FormatMessage.h"
