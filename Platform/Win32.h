@@ -10,3 +10,4 @@
 #include "Platform/Kernel/Memory.h"
 #include "Platform/Kernel/Printf.h"
 #include "Platform/Kernel/FormatMessage.h"
+#include "Platform/Kernel/CString.h"

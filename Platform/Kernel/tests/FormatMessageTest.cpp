@@ -82,6 +82,10 @@ TEST_F(FormatMessageTest, VaListInsertsAreReadInTheirOwnSizes) {
   EXPECT_EQ(FromList(u"%3 %1 %2", u"a", u"b", u"c"), u"c a b");
   EXPECT_EQ(FromList(u"%1!*s!|", u"ab", 5), u"   ab|");
   EXPECT_EQ(FromList(u"%2 only", u"unused", u"second"), u"second only");
+  CString text;
+  ASSERT_TRUE(
+      text.FormatMessage(_T("%1!d! of %2!d! writers agree: Soccer is %3%!"), 4, 5, _T("Best")));
+  EXPECT_EQ(std::u16string(text), u"4 of 5 writers agree: Soccer is Best!");
 }
 
 TEST_F(FormatMessageTest, MissingOrMalformedInsertsFailCleanly) {
