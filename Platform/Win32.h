@@ -7,4 +7,8 @@
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Memory.h"
+#include "Platform/Kernel/Printf.h"
+#include "Platform/Kernel/FormatMessage.h"
+#include "Platform/Kernel/CString.h"
 #include "Platform/Registry/Registry.h"
