@@ -7,3 +7,4 @@
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/FileTimes.h"
