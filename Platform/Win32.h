@@ -8,3 +8,7 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/FileTimes.h"
+#include "Platform/Kernel/FilePath.h"
+#include "Platform/Kernel/Files.h"
+#include "Platform/Kernel/CStreams.h"
+#include "Platform/Kernel/PlatformBoot.h"
