@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <vector>
+
 #include "Platform/Kernel/tests/FileFixture.h"
 
 namespace {
@@ -132,6 +134,19 @@ TEST_F(FilePathTest, HostPathsMapBackIntoTheNamespace) {
   for (const auto& [host, expected] : cases) {
     EXPECT_EQ(platform::ToPlatformPath(host), expected) << host;
   }
+}
+
+TEST_F(FilePathTest, LinksThatLeaveTheNamespaceAreNotListed) {
+  std::vector<std::u16string> names;
+  WIN32_FIND_DATA data;
+  HANDLE h = FindFirstFile(u"\\User\\*", &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do {
+    names.emplace_back(data.cFileName);
+  } while (FindNextFile(h, &data));
+  FindClose(h);
+  EXPECT_EQ(names, std::vector<std::u16string>{u"in"});
+  EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
 }
 
 TEST(FilePatternTest, MatchesAsTheBoardDoes) {

@@ -113,6 +113,10 @@ TEST_F(Files, ErrorCodesOfTheFileCalls) {
       {"set end of a read handle", [&] { return SetEndOfFile(readOnly) != 0; }, ERROR_ACCESS_DENIED},
       {"flush a read handle", [&] { return FlushFileBuffers(readOnly) != 0; }, ERROR_ACCESS_DENIED},
       {"write beyond the volume", [&] { DWORD n; return WriteFile(onFull, eleven, 11, &n, nullptr) != 0; }, ERROR_DISK_FULL},
+      {"close a file twice", [&] {
+         HANDLE h = CreateFile(u"\\Temp\\Twice.dat", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+         CloseHandle(h);
+         return CloseHandle(h) != 0; }, ERROR_INVALID_HANDLE},
       {"read a closed handle", [&] { char b; DWORD n; return ReadFile(nullptr, &b, 1, &n, nullptr) != 0; }, ERROR_INVALID_HANDLE},
       {"seek before the start", [&] { return SetFilePointer(locked, -1, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER; }, ERROR_NEGATIVE_SEEK},
       {"seek with a bad method", [&] { return SetFilePointer(locked, 0, nullptr, 7) != INVALID_SET_FILE_POINTER; }, ERROR_INVALID_PARAMETER},
