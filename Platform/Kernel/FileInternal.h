@@ -1,0 +1,94 @@
+// What the file parts of the kernel share among themselves (files, finds, copies, mappings, C
+// streams). Not part of the platform's interface: include it only from Platform/Kernel sources.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Platform/Kernel/FilePath.h"
+#include "Platform/Kernel/KernelObject.h"
+
+namespace platform::files {
+
+// The root as a link-free host path; empty when no root is set.
+std::string RealRoot();
+// Whether a link-free host path lies in the namespace (the root, not its state folder).
+bool InsideNamespace(const std::string& root, const std::string& path);
+// Whether a host name directly under the root is the platform's state folder.
+bool IsStateFolder(std::string_view hostName);
+
+// Whether the board could name an item so: no refused character, not too long.
+bool IsValidName(std::u16string_view name);
+
+// The Win32 error for a host errno.
+DWORD ErrorFromErrno(int error);
+
+// Access of a handle, reduced to what sharing and the calls check.
+constexpr DWORD kAccessRead = 1;
+constexpr DWORD kAccessWrite = 2;
+constexpr DWORD kAccessDelete = 4;
+DWORD AccessFromDesired(DWORD desiredAccess);
+
+// Identity of a host file: device and inode.
+struct FileKey {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator<(const FileKey& other) const {
+    return device != other.device ? device < other.device : inode < other.inode;
+  }
+};
+inline FileKey KeyOf(const struct stat& st) { return FileKey{st.st_dev, st.st_ino}; }
+
+// Share modes between the handles of this process. AcquireShare fails (sharing violation) when
+// the new access or share mode conflicts with a handle already open on the same file.
+bool AcquireShare(const FileKey& key, DWORD access, DWORD shareMode, uint64_t& ticket);
+void ReleaseShare(const FileKey& key, uint64_t ticket);
+// Whether the file may be deleted or renamed now: every open handle shares delete.
+bool SharesDelete(const FileKey& key);
+
+// An open file: the object behind a handle of CreateFile.
+struct FileObject : KernelObject {
+  ~FileObject() override;
+  int fd = -1;
+  DWORD access = 0;
+  FileKey key;
+  uint64_t ticket = 0;
+  std::u16string volume;  // volume key, for the configured free space
+};
+
+// The file behind a handle; null with ERROR_INVALID_HANDLE set for anything else.
+std::shared_ptr<FileObject> LookupFile(HANDLE handle);
+
+// Configured volume sizes. Volume keys are the mount point names folded to lower case ("" for
+// the root's own folder). Reserve fails when a size is configured and the bytes do not fit.
+std::u16string VolumeKey(std::u16string_view volume);
+bool ReserveSpace(const std::u16string& volumeKey, ULONGLONG bytes);
+void ReleaseSpace(const std::u16string& volumeKey, ULONGLONG bytes);
+bool QueryVolumeSize(const std::u16string& volumeKey, ULONGLONG& total, ULONGLONG& free);
+
+// Read-only is the host mode without the owner's write bit; it means something on files only.
+inline bool IsReadOnly(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
+// The attributes the board reports for an item; name and depth tell a mount point.
+DWORD AttributesOf(const struct stat& st, const ResolvedPath& where);
+DWORD AttributesOf(const struct stat& st, bool directlyUnderRoot, std::u16string_view name);
+
+// Creation (birth where the host keeps it, else last write), last access and last write times
+// of an open file (path null) or of a path (fd ignored).
+struct ItemTimes {
+  FILETIME created{};
+  FILETIME accessed{};
+  FILETIME written{};
+};
+bool TimesOf(int fd, const char* path, ItemTimes& times);
+
+// Resolves a path and fails with its error set, for the calls that report through
+// GetLastError.
+bool Resolve(LPCWSTR path, ResolvedPath& resolved, unsigned flags = 0);
+
+}  // namespace platform::files

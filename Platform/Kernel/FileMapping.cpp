@@ -1,0 +1,373 @@
+#include "Platform/Kernel/FileMapping.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+
+#include "Platform/Kernel/FileInternal.h"
+#include "Platform/Kernel/Files.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/WinError.h"
+
+using namespace platform;
+using namespace platform::files;
+
+namespace {
+
+constexpr ULONGLONG kGranularity = 64 * 1024;
+constexpr uint32_t kMagic = 0x4D535654;  // "TVSM"
+// Bounded wait for a named mapping that another process is removing at this moment.
+constexpr int kOpenRounds = 100;
+
+// First page of a named page-file mapping: what every process of the root needs to agree on.
+// It is read and written only under an exclusive flock of the shared-memory object.
+struct SharedHeader {
+  uint32_t magic;
+  uint32_t references;  // mapping objects of every process
+  uint64_t size;
+  uint32_t writable;
+  uint32_t reserved;
+};
+
+size_t PageSize() {
+  static const size_t size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+struct MappingObject : KernelObject {
+  ~MappingObject() override;
+  int fd = -1;              // own descriptor (page-file memory) or -1 for a file's
+  off_t dataOffset = 0;     // where the data starts in the descriptor
+  ULONGLONG size = 0;
+  bool writable = false;
+  std::shared_ptr<FileObject> file;  // keeps the file open, with its share mode, while mapped
+  std::string sharedName;            // named page-file memory
+  std::u16string localName;          // named mapping of a file
+
+  int Descriptor() const { return file ? file->fd : fd; }
+};
+
+struct View {
+  size_t length;
+  std::shared_ptr<MappingObject> mapping;
+};
+
+struct Tables {
+  std::mutex lock;
+  std::map<uintptr_t, View> views;
+  std::map<std::u16string, std::weak_ptr<MappingObject>> localNames;
+};
+
+Tables& TheTables() {
+  static auto* tables = new Tables;  // lives until exit: views may be unmapped from destructors
+  return *tables;
+}
+
+void ReleaseShared(int fd, const std::string& name) {
+  ::flock(fd, LOCK_EX);
+  SharedHeader header{};
+  if (::pread(fd, &header, sizeof header, 0) == sizeof header && header.magic == kMagic) {
+    if (header.references > 0) --header.references;
+    if (header.references == 0) {
+      ::shm_unlink(name.c_str());
+    } else {
+      ::pwrite(fd, &header, sizeof header, 0);
+    }
+  }
+  ::flock(fd, LOCK_UN);
+}
+
+MappingObject::~MappingObject() {
+  if (!sharedName.empty() && fd >= 0) ReleaseShared(fd, sharedName);
+  if (fd >= 0) ::close(fd);
+  if (!localName.empty()) {
+    Tables& tables = TheTables();
+    std::lock_guard guard(tables.lock);
+    auto it = tables.localNames.find(localName);
+    if (it != tables.localNames.end() && it->second.expired()) tables.localNames.erase(it);
+  }
+}
+
+std::string SharedName(std::u16string_view name) {
+  std::string encoded;
+  for (WCHAR c : name) {
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+        c == u'_' || c == u'-' || c == u'.') {
+      encoded.push_back(static_cast<char>(c));
+    } else {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "%%%04X", static_cast<unsigned>(c));
+      encoded += buffer;
+    }
+  }
+  if (encoded.size() > 200) {
+    // Too long for a host name: a hash stands for it.
+    uint64_t hash = 1469598103934665603ull;
+    for (WCHAR c : name) {
+      hash = (hash ^ (c & 0xFF)) * 1099511628211ull;
+      hash = (hash ^ (c >> 8)) * 1099511628211ull;
+    }
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "#%016llx", static_cast<unsigned long long>(hash));
+    encoded = buffer;
+  }
+  return SharedNamePrefix() + "map." + encoded;
+}
+
+// Opens (and, when asked, creates) the shared memory of a named page-file mapping. Returns the
+// Win32 error; `existed` tells whether it was there before.
+DWORD OpenShared(std::u16string_view name, bool create, ULONGLONG size, bool writable,
+                 MappingObject& mapping, bool& existed) {
+  std::string sharedName = SharedName(name);
+  for (int round = 0; round < kOpenRounds; ++round) {
+    int fd = ::shm_open(sharedName.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno);
+    ::flock(fd, LOCK_EX);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+      // Its last user removed it while this process waited: start again.
+      ::flock(fd, LOCK_UN);
+      ::close(fd);
+      continue;
+    }
+    SharedHeader header{};
+    if (st.st_size == 0) {
+      if (!create) {
+        // Its creator has not set it up yet: the mapping does not exist so far.
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        return ERROR_FILE_NOT_FOUND;
+      }
+      header = SharedHeader{kMagic, 1, size, writable ? 1u : 0u, 0};
+      if (::ftruncate(fd, static_cast<off_t>(PageSize() + size)) != 0 ||
+          ::pwrite(fd, &header, sizeof header, 0) != sizeof header) {
+        DWORD error = ErrorFromErrno(errno);
+        ::shm_unlink(sharedName.c_str());
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        return error == ERROR_DISK_FULL ? ERROR_NOT_ENOUGH_MEMORY : error;
+      }
+      existed = false;
+    } else {
+      if (::pread(fd, &header, sizeof header, 0) != sizeof header || header.magic != kMagic) {
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        return ERROR_INVALID_HANDLE;  // the name belongs to something else
+      }
+      ++header.references;
+      ::pwrite(fd, &header, sizeof header, 0);
+      existed = true;
+    }
+    ::flock(fd, LOCK_UN);
+    mapping.fd = fd;
+    mapping.dataOffset = static_cast<off_t>(PageSize());
+    mapping.size = header.size;
+    mapping.writable = header.writable != 0;
+    mapping.sharedName = std::move(sharedName);
+    return ERROR_SUCCESS;
+  }
+  return ERROR_BUSY;
+}
+
+HANDLE FailNull(DWORD error) {
+  SetLastError(error);
+  return nullptr;
+}
+
+HANDLE Insert(const std::shared_ptr<MappingObject>& mapping, bool existed) {
+  HANDLE handle = InsertHandle(mapping);
+  if (handle) SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}
+
+std::shared_ptr<MappingObject> FindLocal(std::u16string_view name) {
+  Tables& tables = TheTables();
+  std::lock_guard guard(tables.lock);
+  auto it = tables.localNames.find(std::u16string(name));
+  return it == tables.localNames.end() ? nullptr : it->second.lock();
+}
+
+}  // namespace
+
+HANDLE CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect,
+                          DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow, LPCWSTR lpName) {
+  bool writable;
+  switch (flProtect & 0xFF) {
+    case PAGE_READONLY:
+    case PAGE_WRITECOPY:
+      writable = false;
+      break;
+    case PAGE_READWRITE:
+      writable = true;
+      break;
+    default:
+      return FailNull(ERROR_INVALID_PARAMETER);
+  }
+  ULONGLONG size = (ULONGLONG{dwMaximumSizeHigh} << 32) | dwMaximumSizeLow;
+  std::u16string_view name;
+  if (lpName) {
+    size_t length = wcsnlen(lpName, MAX_PATH + 1);
+    if (length > MAX_PATH) return FailNull(ERROR_FILENAME_EXCED_RANGE);
+    name = std::u16string_view(lpName, length);
+  }
+
+  // A name that is already in use gives that mapping, whatever else was asked.
+  if (!name.empty()) {
+    if (auto existing = FindLocal(name)) return Insert(existing, true);
+    auto mapping = std::make_shared<MappingObject>();
+    bool existed = false;
+    DWORD error = OpenShared(name, false, 0, false, *mapping, existed);
+    if (error == ERROR_SUCCESS) return Insert(mapping, true);
+    if (error != ERROR_FILE_NOT_FOUND) return FailNull(error);
+  }
+
+  auto mapping = std::make_shared<MappingObject>();
+  mapping->writable = writable;
+  if (hFile == INVALID_HANDLE_VALUE) {
+    if (size == 0) return FailNull(ERROR_INVALID_PARAMETER);
+    if (size > (ULONGLONG{1} << 40)) return FailNull(ERROR_NOT_ENOUGH_MEMORY);
+    if (!name.empty()) {
+      bool existed = false;
+      DWORD error = OpenShared(name, true, size, writable, *mapping, existed);
+      if (error != ERROR_SUCCESS) return FailNull(error);
+      return Insert(mapping, existed);
+    }
+    mapping->fd = ::memfd_create("tessivor-mapping", MFD_CLOEXEC);
+    if (mapping->fd < 0 || ::ftruncate(mapping->fd, static_cast<off_t>(size)) != 0) {
+      return FailNull(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    mapping->size = size;
+    return Insert(mapping, false);
+  }
+
+  auto file = LookupFile(hFile);
+  if (!file) return nullptr;
+  if (!(file->access & kAccessRead) || (writable && !(file->access & kAccessWrite))) {
+    return FailNull(ERROR_ACCESS_DENIED);
+  }
+  struct stat st;
+  if (::fstat(file->fd, &st) != 0) return FailNull(ErrorFromErrno(errno));
+  auto fileSize = static_cast<ULONGLONG>(st.st_size);
+  if (size == 0) size = fileSize;
+  if (size == 0) return FailNull(ERROR_FILE_INVALID);
+  if (size > fileSize) {
+    // Only a writable mapping may grow its file to the size asked.
+    if (!writable) return FailNull(ERROR_ACCESS_DENIED);
+    if (!ReserveSpace(file->volume, size - fileSize)) return FailNull(ERROR_DISK_FULL);
+    if (::ftruncate(file->fd, static_cast<off_t>(size)) != 0) {
+      DWORD error = ErrorFromErrno(errno);
+      ReleaseSpace(file->volume, size - fileSize);
+      return FailNull(error);
+    }
+  }
+  mapping->file = std::move(file);
+  mapping->size = size;
+  if (!name.empty()) {
+    Tables& tables = TheTables();
+    std::lock_guard guard(tables.lock);
+    auto& slot = tables.localNames[std::u16string(name)];
+    if (auto existing = slot.lock()) {
+      mapping->file.reset();  // another thread named one first
+      HANDLE handle = InsertHandle(existing);
+      if (handle) SetLastError(ERROR_ALREADY_EXISTS);
+      return handle;
+    }
+    slot = mapping;
+    mapping->localName = name;
+  }
+  return Insert(mapping, false);
+}
+
+HANDLE OpenFileMappingW(DWORD dwDesiredAccess, BOOL, LPCWSTR lpName) {
+  if (!lpName || !*lpName) return FailNull(ERROR_INVALID_PARAMETER);
+  size_t length = wcsnlen(lpName, MAX_PATH + 1);
+  if (length > MAX_PATH) return FailNull(ERROR_FILENAME_EXCED_RANGE);
+  std::u16string_view name(lpName, length);
+  std::shared_ptr<MappingObject> mapping = FindLocal(name);
+  if (!mapping) {
+    mapping = std::make_shared<MappingObject>();
+    bool existed = false;
+    if (DWORD error = OpenShared(name, false, 0, false, *mapping, existed)) return FailNull(error);
+  }
+  if ((dwDesiredAccess & FILE_MAP_WRITE) && !mapping->writable) return FailNull(ERROR_ACCESS_DENIED);
+  return Insert(mapping, false);
+}
+
+LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwFileOffsetHigh,
+                     DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap) {
+  auto mapping = LookupHandleAs<MappingObject>(hFileMappingObject);
+  if (!mapping) return FailNull(ERROR_INVALID_HANDLE);
+  ULONGLONG offset = (ULONGLONG{dwFileOffsetHigh} << 32) | dwFileOffsetLow;
+  if (offset % kGranularity != 0) return FailNull(ERROR_MAPPED_ALIGNMENT);
+  bool copy = dwDesiredAccess == FILE_MAP_COPY;
+  bool write = !copy && (dwDesiredAccess & FILE_MAP_WRITE);
+  if (!copy && !write && !(dwDesiredAccess & FILE_MAP_READ)) return FailNull(ERROR_INVALID_PARAMETER);
+  if (write && !mapping->writable) return FailNull(ERROR_ACCESS_DENIED);
+  if (offset >= mapping->size) return FailNull(ERROR_ACCESS_DENIED);
+  ULONGLONG length = dwNumberOfBytesToMap ? dwNumberOfBytesToMap : mapping->size - offset;
+  if (length > mapping->size - offset) return FailNull(ERROR_ACCESS_DENIED);
+
+  int protection = PROT_READ | (write || copy ? PROT_WRITE : 0);
+  void* base = ::mmap(nullptr, static_cast<size_t>(length), protection,
+                      copy ? MAP_PRIVATE : MAP_SHARED, mapping->Descriptor(),
+                      mapping->dataOffset + static_cast<off_t>(offset));
+  if (base == MAP_FAILED) return FailNull(ERROR_NOT_ENOUGH_MEMORY);
+  Tables& tables = TheTables();
+  std::lock_guard guard(tables.lock);
+  tables.views[reinterpret_cast<uintptr_t>(base)] = View{static_cast<size_t>(length), mapping};
+  return base;
+}
+
+BOOL FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush) {
+  auto address = reinterpret_cast<uintptr_t>(lpBaseAddress);
+  uintptr_t start, end;
+  {
+    Tables& tables = TheTables();
+    std::lock_guard guard(tables.lock);
+    auto it = tables.views.upper_bound(address);
+    if (it == tables.views.begin()) {
+      SetLastError(ERROR_INVALID_ADDRESS);
+      return FALSE;
+    }
+    --it;
+    uintptr_t viewEnd = it->first + it->second.length;
+    if (address >= viewEnd) {
+      SetLastError(ERROR_INVALID_ADDRESS);
+      return FALSE;
+    }
+    start = address & ~(PageSize() - 1);
+    end = dwNumberOfBytesToFlush == 0 || dwNumberOfBytesToFlush > viewEnd - address
+              ? viewEnd
+              : address + dwNumberOfBytesToFlush;
+    // Held under the lock so that the view cannot be unmapped meanwhile.
+    if (::msync(reinterpret_cast<void*>(start), end - start, MS_SYNC) != 0) {
+      SetLastError(ErrorFromErrno(errno));
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+BOOL UnmapViewOfFile(LPCVOID lpBaseAddress) {
+  std::shared_ptr<MappingObject> mapping;  // released after the lock: it may take the table's lock
+  {
+    Tables& tables = TheTables();
+    std::lock_guard guard(tables.lock);
+    auto it = tables.views.find(reinterpret_cast<uintptr_t>(lpBaseAddress));
+    if (it == tables.views.end()) {
+      SetLastError(ERROR_INVALID_ADDRESS);
+      return FALSE;
+    }
+    ::munmap(const_cast<void*>(lpBaseAddress), it->second.length);
+    mapping = std::move(it->second.mapping);
+    tables.views.erase(it);
+  }
+  return TRUE;
+}

@@ -1,0 +1,35 @@
+// File mappings: views of a file or of page-file memory, shared with other processes by name.
+//
+// A named page-file mapping is POSIX shared memory of the system root, so that every program of
+// the same root meets the same memory; it goes when the last handle and view of every process
+// has gone. A named mapping of a file is known by its name inside this process only. Views stay
+// valid after their mapping handle is closed.
+#pragma once
+
+#include "Platform/Kernel/WinTypes.h"
+
+#define PAGE_NOACCESS 0x01
+#define PAGE_READONLY 0x02
+#define PAGE_READWRITE 0x04
+#define PAGE_WRITECOPY 0x08
+#define SEC_COMMIT 0x08000000
+
+#define FILE_MAP_COPY 0x0001
+#define FILE_MAP_WRITE 0x0002
+#define FILE_MAP_READ 0x0004
+#define FILE_MAP_ALL_ACCESS 0x000F001F
+
+// Answers null on failure; with ERROR_ALREADY_EXISTS set when a mapping of that name existed
+// (it is then that mapping, whatever size was asked). hFile INVALID_HANDLE_VALUE maps page-file
+// memory of the given size; a file handle maps that file, grown to the size when it is larger.
+HANDLE CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES lpAttributes, DWORD flProtect,
+                          DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow, LPCWSTR lpName);
+HANDLE OpenFileMappingW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName);
+// Offsets are multiples of 64 KiB, the board's allocation granularity; 0 bytes maps to the end.
+LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwFileOffsetHigh,
+                     DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap);
+BOOL FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush);
+BOOL UnmapViewOfFile(LPCVOID lpBaseAddress);
+
+#define CreateFileMapping CreateFileMappingW
+#define OpenFileMapping OpenFileMappingW

@@ -1,0 +1,328 @@
+#include "Platform/Kernel/FilePath.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "Platform/Kernel/FileInternal.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/WinError.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kMaxNameLength = 255;
+constexpr const char16_t* kStateFolder = u".platform";
+constexpr const char* kStateFolderHost = ".platform";
+
+bool IsSeparator(WCHAR c) { return c == u'\\' || c == u'/'; }
+
+// The root as a link-free host path, cached per configured root.
+struct RootCache {
+  std::mutex lock;
+  std::string configured;
+  std::string real;
+};
+
+}  // namespace
+
+namespace files {
+
+std::string RealRoot() {
+  std::string configured = SystemRoot();
+  if (configured.empty()) return "";
+  static auto* cache = new RootCache;  // lives until exit: files may be touched from destructors
+  std::lock_guard guard(cache->lock);
+  if (cache->configured != configured || cache->real.empty()) {
+    char* real = ::realpath(configured.c_str(), nullptr);
+    if (!real) return "";
+    cache->configured = configured;
+    cache->real = real;
+    std::free(real);
+  }
+  return cache->real;
+}
+
+// Whether a link-free host path lies inside the namespace: the root or below it, but not in the
+// platform's state folder.
+bool InsideNamespace(const std::string& root, const std::string& path) {
+  if (path == root) return true;
+  std::string prefix = root.back() == '/' ? root : root + "/";
+  if (path.compare(0, prefix.size(), prefix) != 0) return false;
+  std::string_view rest(path.data() + prefix.size(), path.size() - prefix.size());
+  std::string_view first = rest.substr(0, rest.find('/'));
+  return first != kStateFolderHost;
+}
+
+bool IsStateFolder(std::string_view hostName) { return hostName == kStateFolderHost; }
+
+}  // namespace files
+
+namespace {
+
+using files::InsideNamespace;
+using files::RealRoot;
+
+DWORD CheckName(std::u16string_view name, bool wildcards) {
+  if (name.size() > kMaxNameLength) return ERROR_FILENAME_EXCED_RANGE;
+  for (size_t i = 0; i < name.size(); ++i) {
+    WCHAR c = name[i];
+    if (c < 32) return ERROR_INVALID_NAME;
+    switch (c) {
+      case u'<': case u'>': case u':': case u'"': case u'|':
+        return ERROR_INVALID_NAME;
+      case u'*': case u'?':
+        if (!wildcards) return ERROR_INVALID_NAME;
+        break;
+      default:
+        break;
+    }
+    // A lone surrogate has no host spelling: it could never be found again.
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) {
+        return ERROR_INVALID_NAME;
+      }
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return ERROR_INVALID_NAME;
+    }
+  }
+  return ERROR_SUCCESS;
+}
+
+bool HasWildcards(std::u16string_view name) {
+  return name.find_first_of(u"*?") != std::u16string_view::npos;
+}
+
+// Finds a name in a host folder, exactly first, then by case-insensitive comparison. Returns 0
+// and the stored name with its lstat, or an errno (ENOENT when absent).
+int FindEntry(const std::string& folder, const std::u16string& name, const std::string& nameUtf8,
+              bool atRoot, std::string& storedName, struct stat& st) {
+  std::string path = folder + "/" + nameUtf8;
+  if (::lstat(path.c_str(), &st) == 0) {
+    storedName = nameUtf8;
+    return 0;
+  }
+  if (errno != ENOENT) return errno;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return errno;
+  bool found = false;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    if (atRoot && candidate == kStateFolderHost) continue;
+    std::u16string wide = FromUtf8(candidate);
+    if (_wcsicmp(wide.c_str(), name.c_str()) != 0 || ToUtf8(wide) != candidate) continue;
+    // Two host names may differ only in case; take the same one every time.
+    if (!found || candidate < storedName) storedName = candidate;
+    found = true;
+  }
+  ::closedir(dir);
+  if (!found) return ENOENT;
+  path = folder + "/" + storedName;
+  return ::lstat(path.c_str(), &st) == 0 ? 0 : errno;
+}
+
+WCHAR Fold(WCHAR c) { return towlower(c); }
+
+}  // namespace
+
+DWORD ResolvePath(LPCWSTR platformPath, ResolvedPath& out, unsigned flags) {
+  out = ResolvedPath{};
+  if (!platformPath) return ERROR_INVALID_PARAMETER;
+  size_t length = wcsnlen(platformPath, MAX_PATH);
+  if (length >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
+  if (length == 0) return ERROR_PATH_NOT_FOUND;
+  // "\\server\share" and "\\.\device" name things beyond the board's own file system.
+  if (length >= 2 && IsSeparator(platformPath[0]) && IsSeparator(platformPath[1])) {
+    return ERROR_ACCESS_DENIED;
+  }
+
+  std::u16string_view path(platformPath, length);
+  std::vector<std::u16string_view> parts;
+  parts.reserve(8);
+  for (size_t i = 0; i < length;) {
+    while (i < length && IsSeparator(path[i])) ++i;
+    size_t start = i;
+    while (i < length && !IsSeparator(path[i])) ++i;
+    if (i == start) break;
+    std::u16string_view part = path.substr(start, i - start);
+    if (part == u".") continue;
+    if (part == u"..") {
+      if (parts.empty()) return ERROR_ACCESS_DENIED;
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  out.trailingSeparator = IsSeparator(path.back());
+  for (size_t k = 0; k < parts.size(); ++k) {
+    bool wildcards = (flags & kResolveWildcards) != 0 && k + 1 == parts.size();
+    if (DWORD error = CheckName(parts[k], wildcards)) return error;
+  }
+
+  std::string root = RealRoot();
+  if (root.empty()) return ERROR_PATH_NOT_FOUND;
+  if (parts.empty()) {
+    out.host = out.entry = root;
+    out.platform = u"\\";
+    out.exists = out.isDirectory = out.isRoot = true;
+    return ERROR_SUCCESS;
+  }
+  if (_wcsicmp(std::u16string(parts[0]).c_str(), kStateFolder) == 0) return ERROR_ACCESS_DENIED;
+
+  out.spelled = parts.back();
+  std::string current = root;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    bool last = k + 1 == parts.size();
+    std::u16string name(parts[k]);
+    std::string nameUtf8 = ToUtf8(name);
+    if (nameUtf8.size() > NAME_MAX) return ERROR_FILENAME_EXCED_RANGE;
+    if (last && HasWildcards(name)) {
+      out.host = out.entry = current + "/" + nameUtf8;
+      out.platform += u'\\';
+      out.platform += name;
+      out.name = name;
+      return ERROR_SUCCESS;
+    }
+    std::string stored;
+    struct stat st;
+    int error = FindEntry(current, name, nameUtf8, k == 0, stored, st);
+    if (error == ENOENT) {
+      if (!last) return ERROR_PATH_NOT_FOUND;
+      out.host = out.entry = current + "/" + nameUtf8;
+      out.platform += u'\\';
+      out.platform += name;
+      out.name = name;
+      return ERROR_SUCCESS;
+    }
+    if (error) return error == ENOTDIR ? ERROR_PATH_NOT_FOUND : files::ErrorFromErrno(error);
+
+    std::string next = current + "/" + stored;
+    if (S_ISLNK(st.st_mode)) {
+      // A link is followed only when its whole target stays inside the namespace.
+      char* target = ::realpath(next.c_str(), nullptr);
+      if (!target) return ERROR_ACCESS_DENIED;
+      next = target;
+      std::free(target);
+      if (!InsideNamespace(root, next) || ::stat(next.c_str(), &st) != 0) {
+        return ERROR_ACCESS_DENIED;
+      }
+    }
+    std::u16string storedName = stored == nameUtf8 ? name : FromUtf8(stored);
+    out.platform += u'\\';
+    out.platform += storedName;
+    if (k == 0 && (!last || S_ISDIR(st.st_mode))) out.volume = storedName;
+    if (!last) {
+      if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+      current = std::move(next);
+      continue;
+    }
+    out.entry = current + "/" + stored;
+    out.host = std::move(next);
+    out.name = std::move(storedName);
+    out.exists = true;
+    out.isDirectory = S_ISDIR(st.st_mode);
+    if (out.trailingSeparator && !out.isDirectory) return ERROR_INVALID_NAME;
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD ResolvePath(LPCWSTR platformPath, std::string& hostPath) {
+  ResolvedPath resolved;
+  DWORD error = ResolvePath(platformPath, resolved);
+  hostPath = error == ERROR_SUCCESS ? std::move(resolved.host) : std::string();
+  return error;
+}
+
+std::u16string ToPlatformPath(const std::string& hostPath) {
+  std::string root = RealRoot();
+  if (root.empty() || hostPath.empty()) return {};
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(hostPath, ec);
+  if (ec) return {};
+  std::string path = std::filesystem::weakly_canonical(absolute, ec).string();
+  if (ec) return {};
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (!InsideNamespace(root, path)) return {};
+  if (path == root) return u"\\";
+  std::u16string result = u"\\" + FromUtf8(std::string_view(path).substr(root.size() + 1));
+  std::replace(result.begin(), result.end(), u'/', u'\\');
+  return result;
+}
+
+bool MatchesPattern(std::u16string_view pattern, std::u16string_view name) {
+  size_t p = 0, n = 0;
+  size_t starP = std::u16string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == u'?' || Fold(pattern[p]) == Fold(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == u'*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::u16string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  // A dot followed only by stars also matches the end of a name: "*.*" and "name.*" match
+  // names without an extension.
+  if (p < pattern.size() && pattern[p] == u'.') {
+    size_t q = p + 1;
+    while (q < pattern.size() && pattern[q] == u'*') ++q;
+    if (q == pattern.size()) return true;
+  }
+  return p == pattern.size();
+}
+
+namespace files {
+
+DWORD ErrorFromErrno(int error) {
+  switch (error) {
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ELOOP:
+      return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOSPC: case EDQUOT: case EFBIG: return ERROR_DISK_FULL;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case EBUSY: case ETXTBSY: return ERROR_SHARING_VIOLATION;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    default: return ERROR_GEN_FAILURE;
+  }
+}
+
+bool IsValidName(std::u16string_view name) {
+  return !name.empty() && CheckName(name, false) == ERROR_SUCCESS;
+}
+
+bool Resolve(LPCWSTR path, ResolvedPath& resolved, unsigned flags) {
+  DWORD error = ResolvePath(path, resolved, flags);
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace files
+}  // namespace platform

@@ -1,0 +1,472 @@
+#include "Platform/Registry/RegistryDatabase.h"
+
+#include <pthread.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/WinError.h"
+
+namespace platform {
+
+// Statements by number, prepared once per connection. Creation order is kept per parent in
+// "created"; ids never come back (AUTOINCREMENT), so a handle to a deleted key never reaches a
+// new key that happens to take its place.
+enum RegistryDatabase::Statement : int {
+  kFindKey,
+  kKeyExists,
+  kAddKey,
+  kDeleteTreeValues,
+  kDeleteTreeKeys,
+  kSubKeyAt,
+  kReadValue,
+  kValueAt,
+  kWriteValue,
+  kDeleteValue,
+  kKeyInfo,
+  kStatementCount
+};
+
+namespace {
+
+constexpr const char* kDatabaseFile = "/registry.db";
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kSchemaVersion = 1;
+
+const char* const kSql[] = {
+    "SELECT id FROM registry_keys WHERE parent = ?1 AND folded = ?2",
+    "SELECT 1 FROM registry_keys WHERE id = ?1",
+    "INSERT INTO registry_keys (parent, name, folded, created) "
+    "SELECT ?1, ?2, ?3, COALESCE(MAX(created), 0) + 1 FROM registry_keys WHERE parent = ?1",
+    "WITH RECURSIVE tree(id) AS (VALUES (?1) UNION ALL "
+    "SELECT k.id FROM registry_keys k JOIN tree ON k.parent = tree.id) "
+    "DELETE FROM registry_values WHERE key IN tree",
+    "WITH RECURSIVE tree(id) AS (VALUES (?1) UNION ALL "
+    "SELECT k.id FROM registry_keys k JOIN tree ON k.parent = tree.id) "
+    "DELETE FROM registry_keys WHERE id IN tree",
+    "SELECT name FROM registry_keys WHERE parent = ?1 ORDER BY created LIMIT 1 OFFSET ?2",
+    "SELECT kind, data FROM registry_values WHERE key = ?1 AND folded = ?2",
+    "SELECT kind, data, name FROM registry_values WHERE key = ?1 "
+    "ORDER BY created LIMIT 1 OFFSET ?2",
+    "INSERT INTO registry_values (key, name, folded, kind, data, created) "
+    "SELECT ?1, ?2, ?3, ?4, ?5, COALESCE(MAX(created), 0) + 1 FROM registry_values WHERE key = ?1 "
+    "ON CONFLICT (key, folded) DO UPDATE SET kind = excluded.kind, data = excluded.data",
+    "DELETE FROM registry_values WHERE key = ?1 AND folded = ?2",
+    // Name lengths in UTF-16 units: the database keeps its text in UTF-16.
+    "SELECT EXISTS (SELECT 1 FROM registry_keys WHERE id = ?1), "
+    "(SELECT COUNT(*) FROM registry_keys WHERE parent = ?1), "
+    "(SELECT COALESCE(MAX(LENGTH(CAST(name AS BLOB))), 0) / 2 "
+    " FROM registry_keys WHERE parent = ?1), "
+    "(SELECT COUNT(*) FROM registry_values WHERE key = ?1), "
+    "(SELECT COALESCE(MAX(LENGTH(CAST(name AS BLOB))), 0) / 2 "
+    " FROM registry_values WHERE key = ?1), "
+    "(SELECT COALESCE(MAX(LENGTH(data)), 0) FROM registry_values WHERE key = ?1)",
+};
+
+const char* const kSchema =
+    "CREATE TABLE registry_keys ("
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  parent INTEGER REFERENCES registry_keys (id),"
+    "  name TEXT NOT NULL,"
+    "  folded TEXT NOT NULL,"
+    "  created INTEGER NOT NULL,"
+    "  UNIQUE (parent, folded));"
+    "CREATE INDEX registry_keys_by_creation ON registry_keys (parent, created);"
+    "CREATE TABLE registry_values ("
+    "  key INTEGER NOT NULL REFERENCES registry_keys (id),"
+    "  name TEXT NOT NULL,"
+    "  folded TEXT NOT NULL,"
+    "  kind INTEGER NOT NULL,"
+    "  data BLOB NOT NULL,"
+    "  created INTEGER NOT NULL,"
+    "  PRIMARY KEY (key, folded));"
+    "CREATE INDEX registry_values_by_creation ON registry_values (key, created);"
+    "INSERT INTO registry_keys (id, parent, name, folded, created) VALUES"
+    "  (1, NULL, 'HKEY_CLASSES_ROOT', 'hkey_classes_root', 1),"
+    "  (2, NULL, 'HKEY_CURRENT_USER', 'hkey_current_user', 2),"
+    "  (3, NULL, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine', 3),"
+    "  (4, NULL, 'HKEY_USERS', 'hkey_users', 4);";
+
+LONG FromSqlite(int rc, bool writing) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return ERROR_SUCCESS;
+    case SQLITE_CONSTRAINT:
+      // The only constraint a well-formed call can break is the parent key having gone.
+      return rc == SQLITE_CONSTRAINT_FOREIGNKEY ? ERROR_KEY_DELETED : ERROR_CANTWRITE;
+    case SQLITE_FULL:
+      return ERROR_DISK_FULL;
+    case SQLITE_NOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return ERROR_REGISTRY_CORRUPT;
+    case SQLITE_CANTOPEN:
+      return ERROR_CANTOPEN;
+    default:
+      return writing ? ERROR_CANTWRITE : ERROR_CANTREAD;
+  }
+}
+
+// Lookup form of a name: ASCII and Latin-1 folded, as _wcsicmp compares.
+std::u16string Fold(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& c : folded) c = towlower(c);
+  return folded;
+}
+
+// The process's connection. It outlives every static destructor that might still close a key.
+struct Registry {
+  std::mutex lock;
+  std::unique_ptr<RegistryDatabase> database;
+  bool forked = false;
+  // Connections inherited through fork: SQLite forbids using or closing them in the child, so
+  // they are kept, untouched, until the child ends.
+  std::vector<RegistryDatabase*> inherited;
+};
+
+Registry& TheRegistry() {
+  static auto* registry = new Registry;
+  return *registry;
+}
+
+void BeforeFork() { TheRegistry().lock.lock(); }
+void AfterForkInParent() { TheRegistry().lock.unlock(); }
+void AfterForkInChild() {
+  Registry& r = TheRegistry();
+  r.forked = true;
+  r.lock.unlock();
+}
+
+}  // namespace
+
+bool PredefinedKeyId(HKEY key, RegistryKeyId& id) {
+  auto value = reinterpret_cast<uintptr_t>(key);
+  auto high = static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32);
+  auto low = static_cast<uint32_t>(value);
+  if ((high != 0 && high != 0xFFFFFFFFu) || low < 0x80000000u || low > 0x80000003u) return false;
+  id = 1 + (low - 0x80000000u);
+  return true;
+}
+
+// One use of a prepared statement; it is reset and its bindings cleared when the use ends, so
+// that bound text may live on the caller's stack.
+class RegistryDatabase::Query {
+ public:
+  Query(RegistryDatabase& db, Statement which, bool writing)
+      : m_statement(db.Prepared(which, m_error)), m_writing(writing) {}
+  ~Query() {
+    if (m_statement) {
+      sqlite3_reset(m_statement);
+      sqlite3_clear_bindings(m_statement);
+    }
+  }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Query& Bind(int index, int64_t value) {
+    if (m_statement && m_error == ERROR_SUCCESS)
+      Check(sqlite3_bind_int64(m_statement, index, value));
+    return *this;
+  }
+  Query& Bind(int index, std::u16string_view text) {
+    static const char16_t kEmpty[] = u"";
+    const char16_t* data = text.empty() ? kEmpty : text.data();
+    if (m_statement && m_error == ERROR_SUCCESS) {
+      Check(sqlite3_bind_text16(m_statement, index, data, static_cast<int>(text.size() * 2),
+                                SQLITE_STATIC));
+    }
+    return *this;
+  }
+  Query& BindBlob(int index, const BYTE* data, DWORD size) {
+    if (m_statement && m_error == ERROR_SUCCESS) {
+      // A null pointer would bind NULL; an empty value is an empty blob.
+      Check(size == 0 ? sqlite3_bind_zeroblob(m_statement, index, 0)
+                      : sqlite3_bind_blob(m_statement, index, data, static_cast<int>(size),
+                                          SQLITE_STATIC));
+    }
+    return *this;
+  }
+
+  // True while there is a row; error() tells whether the statement ended in failure.
+  bool Step() {
+    if (!m_statement || m_error != ERROR_SUCCESS) return false;
+    int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) m_error = FromSqlite(rc, m_writing);
+    return false;
+  }
+  LONG error() const { return m_error; }
+
+  int64_t Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+  std::u16string Text(int column) const {
+    auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_statement, column));
+    int bytes = sqlite3_column_bytes16(m_statement, column);
+    return text ? std::u16string(text, static_cast<size_t>(bytes) / 2) : std::u16string();
+  }
+  // Kind and size of a value row, and its bytes when they fit.
+  void CopyValue(int kindColumn, int dataColumn, DWORD& type, BYTE* data, DWORD capacity,
+                 DWORD& size) const {
+    type = static_cast<DWORD>(sqlite3_column_int64(m_statement, kindColumn));
+    const void* blob = sqlite3_column_blob(m_statement, dataColumn);
+    size = static_cast<DWORD>(sqlite3_column_bytes(m_statement, dataColumn));
+    if (data && blob && size <= capacity) std::memcpy(data, blob, size);
+  }
+
+ private:
+  void Check(int rc) {
+    if (rc != SQLITE_OK) m_error = FromSqlite(rc, m_writing);
+  }
+
+  LONG m_error = ERROR_SUCCESS;
+  sqlite3_stmt* m_statement;
+  bool m_writing;
+};
+
+RegistryDatabase::Access::Access() {
+  static std::once_flag forkHandlers;
+  std::call_once(forkHandlers,
+                 [] { pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild); });
+
+  Registry& r = TheRegistry();
+  m_lock = std::unique_lock(r.lock);
+  if (r.forked) {
+    r.forked = false;
+    if (r.database) r.inherited.push_back(r.database.release());
+  }
+  std::string root = SystemRoot();
+  if (r.database && r.database->root() != root) r.database.reset();
+  if (!r.database) {
+    if (root.empty()) {
+      m_error = ERROR_CANTOPEN;
+      return;
+    }
+    m_error = Open(root, r.database);
+    if (m_error != ERROR_SUCCESS) return;
+  }
+  m_database = r.database.get();
+}
+
+RegistryDatabase::RegistryDatabase(std::string root, sqlite3* db)
+    : m_root(std::move(root)), m_db(db) {}
+
+RegistryDatabase::~RegistryDatabase() {
+  for (sqlite3_stmt* statement : m_statements) sqlite3_finalize(statement);
+  sqlite3_close_v2(m_db);
+}
+
+LONG RegistryDatabase::Open(const std::string& root, std::unique_ptr<RegistryDatabase>& out) {
+  std::string dir = PlatformStateDir();
+  if (dir.empty()) return ERROR_CANTOPEN;
+  std::string file = dir + kDatabaseFile;
+  sqlite3* db = nullptr;
+  // Our own lock serialises every use of the connection.
+  int rc = sqlite3_open_v2(
+      file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<RegistryDatabase> database(new RegistryDatabase(root, db));
+  if (rc != SQLITE_OK) return ERROR_CANTOPEN;
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // The encoding counts only when this call creates the file; the log mode stays in the file.
+  // A full sync at each commit makes every change durable when the call returns.
+  rc = sqlite3_exec(db,
+                    "PRAGMA encoding = 'UTF-16le';"
+                    "PRAGMA journal_mode = WAL;"
+                    "PRAGMA synchronous = FULL;"
+                    "PRAGMA foreign_keys = ON;",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    LONG error = FromSqlite(rc, false);
+    return error == ERROR_REGISTRY_CORRUPT ? error : ERROR_CANTOPEN;
+  }
+  LONG error = database->CreateSchema();
+  if (error != ERROR_SUCCESS) return error;
+  out = std::move(database);
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryDatabase::CreateSchema() {
+  auto version = [this](int& value) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(statement);
+      if (rc == SQLITE_ROW) {
+        value = sqlite3_column_int(statement, 0);
+        rc = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(statement);
+    return FromSqlite(rc, false);
+  };
+  int current = 0;
+  LONG error = version(current);
+  if (error == ERROR_SUCCESS && current == 0) {
+    // Several processes may meet an empty file at once: the first writer creates the schema.
+    error = Begin();
+    if (error == ERROR_SUCCESS) error = version(current);
+    if (error == ERROR_SUCCESS && current == 0) {
+      std::string script =
+          std::string(kSchema) + "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+      error = FromSqlite(sqlite3_exec(m_db, script.c_str(), nullptr, nullptr, nullptr), true);
+      current = kSchemaVersion;
+    }
+    error = error == ERROR_SUCCESS ? Commit() : (Rollback(), error);
+  }
+  if (error == ERROR_SUCCESS && current != kSchemaVersion) return ERROR_REGISTRY_CORRUPT;
+  return error;
+}
+
+sqlite3_stmt* RegistryDatabase::Prepared(Statement which, LONG& error) {
+  static_assert(sizeof(kSql) / sizeof(kSql[0]) == kStatementCount);
+  static_assert(sizeof(m_statements) / sizeof(m_statements[0]) >= kStatementCount);
+  sqlite3_stmt*& statement = m_statements[which];
+  if (!statement) {
+    int rc =
+        sqlite3_prepare_v3(m_db, kSql[which], -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+      error = FromSqlite(rc, false);
+      statement = nullptr;
+    }
+  }
+  return statement;
+}
+
+LONG RegistryDatabase::Begin() {
+  // IMMEDIATE takes the write lock at once, so that the busy time-out applies here and never
+  // to an upgrade from reading to writing, which SQLite cannot wait for.
+  return FromSqlite(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), true);
+}
+
+LONG RegistryDatabase::Commit() {
+  int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Rollback();
+    return FromSqlite(rc, true);
+  }
+  return ERROR_SUCCESS;
+}
+
+void RegistryDatabase::Rollback() {
+  if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+LONG RegistryDatabase::KeyExists(RegistryKeyId key) {
+  Query q(*this, kKeyExists, false);
+  q.Bind(1, key);
+  if (q.Step()) return ERROR_SUCCESS;
+  return q.error() != ERROR_SUCCESS ? q.error() : ERROR_KEY_DELETED;
+}
+
+LONG RegistryDatabase::FindSubKey(RegistryKeyId parent, std::u16string_view name,
+                                  RegistryKeyId& id) {
+  std::u16string folded = Fold(name);
+  Query q(*this, kFindKey, false);
+  q.Bind(1, parent).Bind(2, folded);
+  if (q.Step()) {
+    id = q.Integer(0);
+    return ERROR_SUCCESS;
+  }
+  return q.error() != ERROR_SUCCESS ? q.error() : ERROR_FILE_NOT_FOUND;
+}
+
+LONG RegistryDatabase::AddSubKey(RegistryKeyId parent, std::u16string_view name,
+                                 RegistryKeyId& id) {
+  std::u16string folded = Fold(name);
+  Query q(*this, kAddKey, true);
+  q.Bind(1, parent).Bind(2, name).Bind(3, folded).Step();
+  if (q.error() == ERROR_SUCCESS) id = sqlite3_last_insert_rowid(m_db);
+  return q.error();
+}
+
+LONG RegistryDatabase::DeleteTree(RegistryKeyId key) {
+  for (Statement which : {kDeleteTreeValues, kDeleteTreeKeys}) {
+    Query q(*this, which, true);
+    q.Bind(1, key).Step();
+    if (q.error() != ERROR_SUCCESS) return q.error();
+  }
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryDatabase::SubKeyAt(RegistryKeyId parent, DWORD index, std::u16string& name) {
+  Query q(*this, kSubKeyAt, false);
+  q.Bind(1, parent).Bind(2, static_cast<int64_t>(index));
+  if (q.Step()) {
+    name = q.Text(0);
+    return ERROR_SUCCESS;
+  }
+  return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
+}
+
+LONG RegistryDatabase::ReadValue(RegistryKeyId key, std::u16string_view name, DWORD& type,
+                                 BYTE* data, DWORD capacity, DWORD& size) {
+  std::u16string folded = Fold(name);
+  Query q(*this, kReadValue, false);
+  q.Bind(1, key).Bind(2, folded);
+  if (q.Step()) {
+    q.CopyValue(0, 1, type, data, capacity, size);
+    return ERROR_SUCCESS;
+  }
+  return q.error() != ERROR_SUCCESS ? q.error() : ERROR_FILE_NOT_FOUND;
+}
+
+LONG RegistryDatabase::ValueAt(RegistryKeyId key, DWORD index, std::u16string& name, DWORD& type,
+                               BYTE* data, DWORD capacity, DWORD& size) {
+  Query q(*this, kValueAt, false);
+  q.Bind(1, key).Bind(2, static_cast<int64_t>(index));
+  if (q.Step()) {
+    q.CopyValue(0, 1, type, data, capacity, size);
+    name = q.Text(2);
+    return ERROR_SUCCESS;
+  }
+  return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
+}
+
+LONG RegistryDatabase::WriteValue(RegistryKeyId key, std::u16string_view name, DWORD type,
+                                  const BYTE* data, DWORD size) {
+  std::u16string folded = Fold(name);
+  Query q(*this, kWriteValue, true);
+  q.Bind(1, key)
+      .Bind(2, name)
+      .Bind(3, folded)
+      .Bind(4, static_cast<int64_t>(type))
+      .BindBlob(5, data, size);
+  q.Step();
+  return q.error();
+}
+
+LONG RegistryDatabase::DeleteValue(RegistryKeyId key, std::u16string_view name) {
+  std::u16string folded = Fold(name);
+  Query q(*this, kDeleteValue, true);
+  q.Bind(1, key).Bind(2, folded).Step();
+  if (q.error() != ERROR_SUCCESS) return q.error();
+  return sqlite3_changes(m_db) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+LONG RegistryDatabase::QueryInfo(RegistryKeyId key, KeyInfo& info) {
+  Query q(*this, kKeyInfo, false);
+  q.Bind(1, key);
+  if (!q.Step()) return q.error() != ERROR_SUCCESS ? q.error() : ERROR_CANTREAD;
+  if (q.Integer(0) == 0) return ERROR_KEY_DELETED;
+  info.subKeys = static_cast<DWORD>(q.Integer(1));
+  info.maxSubKeyLength = static_cast<DWORD>(q.Integer(2));
+  info.values = static_cast<DWORD>(q.Integer(3));
+  info.maxValueNameLength = static_cast<DWORD>(q.Integer(4));
+  info.maxValueLength = static_cast<DWORD>(q.Integer(5));
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryDatabase::Checkpoint() {
+  int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+  // Busy means another process keeps reading an older state; what was committed is durable in
+  // the log all the same, and the next checkpoint copies it.
+  if (rc == SQLITE_BUSY) return ERROR_SUCCESS;
+  return FromSqlite(rc, true);
+}
+
+}  // namespace platform
