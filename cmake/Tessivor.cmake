@@ -48,7 +48,13 @@ function(tessivor_version_record target kind)
   set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_VersionRecord.cpp")
   configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionRecord.cpp.in" "${source}" @ONLY)
   target_sources(${target} PRIVATE "${source}")
-  set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_FILES "$<TARGET_FILE:${target}>|${ARG_IMAGE}")
+  # Programs and modules that exist only for tests go into the test image alone.
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests$")
+    set_property(GLOBAL APPEND PROPERTY TESSIVOR_TEST_IMAGE_FILES "$<TARGET_FILE:${target}>|${ARG_IMAGE}")
+  else()
+    set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_FILES "$<TARGET_FILE:${target}>|${ARG_IMAGE}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_TARGETS ${target})
 endfunction()
 
 # tessivor_library(NAME SHARED|MODULE|STATIC SOURCES ... [LIBS ...] [PRIVATE_LIBS ...]
@@ -97,6 +103,9 @@ function(tessivor_tests deliverable)
   add_executable(${exe} ${ARG_SOURCES})
   tessivor_settings(${exe})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests stage the image (programs and modules included) into their temporary roots.
+  target_compile_definitions(${exe} PRIVATE TESSIVOR_TEST_IMAGE_MANIFEST="${TESSIVOR_TEST_IMAGE_MANIFEST}")
+  set_property(GLOBAL APPEND PROPERTY TESSIVOR_TEST_TARGETS ${exe})
   gtest_discover_tests(${exe} TEST_PREFIX "${deliverable}." DISCOVERY_MODE PRE_TEST
                        DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
@@ -109,10 +118,30 @@ function(tessivor_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# Writes the image manifest: one line per staged file, "<built file>|<path below the root>".
-# Called once at the end of the top-level CMakeLists.
+# Writes the image manifests: one line per staged file or folder, "<host path>|<path below the
+# root>". image-manifest.txt is the instrument's image; image-manifest-tests.txt adds the
+# programs and modules built for tests. Called once at the end of the top-level CMakeLists.
+set(TESSIVOR_IMAGE_MANIFEST "${CMAKE_BINARY_DIR}/image-manifest.txt")
+set(TESSIVOR_TEST_IMAGE_MANIFEST "${CMAKE_BINARY_DIR}/image-manifest-tests.txt")
 function(tessivor_write_image_manifest)
   get_property(entries GLOBAL PROPERTY TESSIVOR_IMAGE_FILES)
+  get_property(test_entries GLOBAL PROPERTY TESSIVOR_TEST_IMAGE_FILES)
+  if(EXISTS "${PROJECT_SOURCE_DIR}/image/root")
+    list(PREPEND entries "${PROJECT_SOURCE_DIR}/image/root|.")
+  endif()
   list(JOIN entries "\n" content)
-  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/image-manifest.txt" CONTENT "${content}\n")
+  file(GENERATE OUTPUT "${TESSIVOR_IMAGE_MANIFEST}" CONTENT "${content}\n")
+  list(APPEND entries ${test_entries})
+  list(JOIN entries "\n" content)
+  file(GENERATE OUTPUT "${TESSIVOR_TEST_IMAGE_MANIFEST}" CONTENT "${content}\n")
+
+  # Every test may stage the whole image: build it before any test executable.
+  get_property(image_targets GLOBAL PROPERTY TESSIVOR_IMAGE_TARGETS)
+  get_property(test_targets GLOBAL PROPERTY TESSIVOR_TEST_TARGETS)
+  if(test_targets)
+    add_custom_target(TestImage DEPENDS ${image_targets})
+    foreach(test ${test_targets})
+      add_dependencies(${test} TestImage)
+    endforeach()
+  endif()
 endfunction()

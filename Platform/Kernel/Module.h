@@ -6,7 +6,8 @@
 
 #include "Platform/Kernel/WinTypes.h"
 
-typedef intptr_t (*FARPROC)();
+// A generic function pointer: callers cast it to the export's real type.
+typedef void (*FARPROC)();
 
 HMODULE LoadLibrary(LPCWSTR fileName);
 HMODULE LoadLibraryEx(LPCWSTR fileName, HANDLE reserved, DWORD flags);
