@@ -17,7 +17,6 @@ typedef struct _STARTUPINFO {
   DWORD cb;
 } STARTUPINFO, *LPSTARTUPINFO;
 
-#define CREATE_SUSPENDED_PROCESS_UNSUPPORTED 0
 #define CREATE_NEW_CONSOLE 0x00000010
 #define DEBUG_PROCESS 0x00000001
 #define DEBUG_ONLY_THIS_PROCESS 0x00000002
@@ -56,5 +55,9 @@ void InitialiseProgram(int argc, char** argv);
 
 // The command line of this program, without the program's own name.
 const std::u16string& CommandLine();
+
+// Hands the program's 32-bit exit code to the program that started it (the host keeps only
+// 8 bits). Called by the entry point when WinMain returns, and by ExitProcess.
+void ReportExitCode(DWORD code);
 
 }  // namespace platform

@@ -14,5 +14,7 @@ int main(int argc, char** argv) {
   std::u16string line = platform::CommandLine();
   std::vector<WCHAR> buffer(line.begin(), line.end());
   buffer.push_back(0);
-  return WinMain(platform::ProgramModule(), nullptr, buffer.data(), SW_SHOW);
+  int code = WinMain(platform::ProgramModule(), nullptr, buffer.data(), SW_SHOW);
+  platform::ReportExitCode(static_cast<DWORD>(code));
+  return code;
 }
