@@ -7,3 +7,7 @@
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Clock.h"
+#include "Platform/Kernel/Waitable.h"
+#include "Platform/Kernel/Sync.h"
+#include "Platform/Kernel/Thread.h"
