@@ -11,3 +11,5 @@
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Thread.h"
+#include "Platform/Kernel/CriticalSection.h"
+#include "Platform/Kernel/Interlocked.h"
