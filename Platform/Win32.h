@@ -13,3 +13,4 @@
 #include "Platform/Kernel/Thread.h"
 #include "Platform/Kernel/CriticalSection.h"
 #include "Platform/Kernel/Interlocked.h"
+#include "Platform/Kernel/SystemTime.h"
