@@ -14,3 +14,4 @@
 #include "Platform/Kernel/CriticalSection.h"
 #include "Platform/Kernel/Interlocked.h"
 #include "Platform/Kernel/SystemTime.h"
+#include "Platform/Kernel/DebugOutput.h"
