@@ -96,13 +96,10 @@ std::shared_ptr<ThreadObject> Resolve(HANDLE handle) {
   return object;
 }
 
-KernelObjectPtr ResolvePseudoHandle(HANDLE handle) {
-  if (handle == CurrentThreadPseudoHandle()) return CurrentThreadObject();
-  return nullptr;
-}
+KernelObjectPtr ResolveCurrentThread() { return CurrentThreadObject(); }
 
 const bool g_resolverInstalled = [] {
-  SetPseudoHandleResolver(&ResolvePseudoHandle);
+  SetPseudoHandleResolver(CurrentThreadPseudoHandle(), &ResolveCurrentThread);
   return true;
 }();
 
