@@ -30,7 +30,10 @@ Table& TheTable() {
   return *table;
 }
 
-std::atomic<PseudoHandleResolver> g_resolver{nullptr};
+constexpr intptr_t kPseudoHandles = 16;
+std::atomic<PseudoHandleResolver> g_resolvers[kPseudoHandles];
+
+bool IsPseudo(intptr_t value) { return value < 0 && value > -kPseudoHandles; }
 
 DWORD MakeKey(DWORD index, DWORD generation) {
   return ((generation & kGenerationMask) << (kIndexBits + 2)) | ((index + 1) << 2);
@@ -70,9 +73,9 @@ HANDLE InsertHandle(KernelObjectPtr object) {
 
 KernelObjectPtr LookupHandle(HANDLE handle) {
   auto value = reinterpret_cast<intptr_t>(handle);
-  if (value < 0 && value > -16) {
-    PseudoHandleResolver resolver = g_resolver.load();
-    return resolver ? resolver(handle) : nullptr;
+  if (IsPseudo(value)) {
+    PseudoHandleResolver resolver = g_resolvers[-value].load();
+    return resolver ? resolver() : nullptr;
   }
   if (value <= 0 || value > 0xFFFFFFFF) return nullptr;
   DWORD index, generation;
@@ -89,14 +92,17 @@ DWORD HandleKey(HANDLE handle) { return static_cast<DWORD>(reinterpret_cast<uint
 
 HANDLE HandleFromKey(DWORD key) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(key)); }
 
-void SetPseudoHandleResolver(PseudoHandleResolver resolver) { g_resolver.store(resolver); }
+void SetPseudoHandleResolver(HANDLE pseudoHandle, PseudoHandleResolver resolver) {
+  auto value = reinterpret_cast<intptr_t>(pseudoHandle);
+  if (IsPseudo(value)) g_resolvers[-value].store(resolver);
+}
 
 }  // namespace platform
 
 BOOL CloseHandle(HANDLE handle) {
   using namespace platform;
   auto value = reinterpret_cast<intptr_t>(handle);
-  if (value < 0 && value > -16) return TRUE;  // closing a pseudo handle does nothing
+  if (IsPseudo(value)) return TRUE;  // closing a pseudo handle does nothing
   DWORD index, generation;
   if (value <= 0 || value > 0xFFFFFFFF || !SplitKey(static_cast<DWORD>(value), index, generation)) {
     SetLastError(ERROR_INVALID_HANDLE);

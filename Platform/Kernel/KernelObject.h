@@ -38,9 +38,10 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
 DWORD HandleKey(HANDLE handle);
 HANDLE HandleFromKey(DWORD key);
 
-// Pseudo handles resolve through these hooks, set by the parts that own threads and processes.
-using PseudoHandleResolver = KernelObjectPtr (*)(HANDLE handle);
-void SetPseudoHandleResolver(PseudoHandleResolver resolver);
+// Pseudo handles (small negative values, such as the current thread's) resolve through hooks,
+// one per value, set by the parts that own threads and processes.
+using PseudoHandleResolver = KernelObjectPtr (*)();
+void SetPseudoHandleResolver(HANDLE pseudoHandle, PseudoHandleResolver resolver);
 
 }  // namespace platform
 

@@ -1,0 +1,866 @@
+// Named events, mutexes and semaphores, shared by every process of a system root.
+//
+// Each named object is one POSIX shared-memory object, "<SharedNamePrefix()>obj-<hash>", where
+// the hash is FNV-1a over the UTF-16 name: a name never becomes a path. The full name is kept
+// inside, so that a hash collision is refused (as a name held by another object) instead of
+// mixing two objects. Inside:
+//  - a robust process-shared mutex guarding the object's state, and a futex word that changes
+//    on every change of state, on which waiters in any process block;
+//  - for a mutex, a second robust mutex that its owner thread holds for as long as it owns it,
+//    so that the kernel releases it when that thread or its process dies and the next taker
+//    learns it was abandoned;
+//  - a table of the processes that have it open. The last one to close unlinks the object;
+//    a process found dead (by its process id) no longer counts. A process that dies as the
+//    last holder leaves the object until the name is next opened and closed.
+// A process keeps one object per name and gives every Create/Open a new handle to it.
+//
+// A wait on a named object alone blocks on the shared state. A wait on several objects that
+// include a named one looks at the named ones again every few milliseconds (other processes
+// cannot wake this process's waiters) and is still atomic for wait-all: the named objects are
+// locked in an order that every process shares. A pulse of a named event reaches the waits
+// blocked on that event alone; a wait on several objects may miss it.
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "Platform/Kernel/Clock.h"
+#include "Platform/Kernel/SyncObjects.h"
+#include "Platform/Kernel/SystemRoot.h"
+
+namespace platform {
+namespace {
+
+constexpr uint32_t kReadyMark = 0x4E4F4254;  // written last by the creator
+constexpr int kMaxProcesses = 64;
+// How long an opener waits for a creator to finish setting the object up.
+constexpr auto kSetUpWait = std::chrono::seconds(5);
+// A blocked wait on a named mutex looks at its handle this often, so that closing it ends the wait.
+constexpr uint64_t kMutexCloseCheckMilliseconds = 50;
+
+struct ProcessRef {
+  int32_t pid;
+  uint32_t count;
+};
+
+struct Segment {
+  std::atomic<uint32_t> ready;
+  uint32_t size;
+  uint32_t kind;
+  uint32_t unlinked;
+  pthread_mutex_t state;  // robust; guards everything below except what the owner mutex guards
+  ProcessRef processes[kMaxProcesses];
+  uint32_t nameLength;
+  char16_t name[kMaxObjectName];
+  std::atomic<uint32_t> sequence;  // futex word, bumped on every change of state
+  // Event.
+  uint32_t manualReset;
+  uint32_t signaled;
+  uint32_t data;
+  uint32_t pulseGeneration;
+  uint32_t pulseTokens;
+  uint32_t tokenGeneration;
+  // Semaphore.
+  int32_t count;
+  int32_t maximum;
+  // Mutex: `owner` is held by the owning thread; the fields after it belong to that thread.
+  pthread_mutex_t owner;
+  std::atomic<uint64_t> ownerProcess;
+  std::atomic<uint32_t> ownerThread;
+  uint32_t recursion;
+  uint32_t abandoned;  // the next owner reports WAIT_ABANDONED
+};
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+              std::atomic<uint32_t>::is_always_lock_free && std::atomic<uint64_t>::is_always_lock_free);
+
+// Identifies this process among all (a process id can be reused; this cannot, in practice).
+std::atomic<uint64_t> g_processToken{0};
+
+uint64_t ProcessToken() {
+  uint64_t token = g_processToken.load();
+  while (token == 0) {
+    uint64_t fresh = 0;
+    if (getrandom(&fresh, sizeof fresh, 0) != sizeof fresh) {
+      fresh = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^
+              static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    if (fresh == 0) continue;
+    if (g_processToken.compare_exchange_strong(token, fresh)) token = fresh;
+  }
+  return token;
+}
+
+void ForgetProcessTokenInChild() { g_processToken.store(0); }
+
+const bool g_forkHandlerInstalled = [] {
+  pthread_atfork(nullptr, nullptr, &ForgetProcessTokenInChild);
+  return true;
+}();
+
+uint64_t HashName(std::u16string_view name) {
+  uint64_t hash = 1469598103934665603ull;
+  for (char16_t unit : name) {
+    for (unsigned byte : {unsigned{unit} & 0xFFu, unsigned{unit} >> 8u}) {
+      hash ^= byte;
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
+std::string SegmentPath(uint64_t key) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+  return SharedNamePrefix() + "obj-" + hex;
+}
+
+DWORD ErrorFromErrno(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return ERROR_ACCESS_DENIED;
+    case EMFILE:
+    case ENFILE:
+      return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM:
+    case ENOSPC:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
+    default:
+      return ERROR_GEN_FAILURE;
+  }
+}
+
+bool LockRobust(pthread_mutex_t* mutex) {
+  int result = pthread_mutex_lock(mutex);
+  if (result == EOWNERDEAD) {
+    // A process died in the middle of a few field updates; the state stays usable.
+    pthread_mutex_consistent(mutex);
+    return true;
+  }
+  return result == 0;
+}
+
+bool InitRobustMutex(pthread_mutex_t* mutex, int type) {
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  pthread_mutexattr_settype(&attributes, type);
+  bool ok = pthread_mutex_init(mutex, &attributes) == 0;
+  pthread_mutexattr_destroy(&attributes);
+  return ok;
+}
+
+long Futex(std::atomic<uint32_t>& word, int operation, uint32_t value, const timespec* timeout) {
+  return syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), operation, value, timeout, nullptr, 0);
+}
+
+void FutexWait(std::atomic<uint32_t>& word, uint32_t expected, uint64_t milliseconds) {
+  timespec timeout{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
+  Futex(word, FUTEX_WAIT, expected, milliseconds == kNever ? nullptr : &timeout);
+}
+
+void FutexWakeAll(std::atomic<uint32_t>& word) { Futex(word, FUTEX_WAKE, INT_MAX, nullptr); }
+
+bool ProcessIsGone(int32_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+// With the state lock held.
+bool AddProcess(Segment& segment) {
+  int32_t self = getpid();
+  for (int pass = 0; pass < 2; ++pass) {
+    ProcessRef* free = nullptr;
+    for (ProcessRef& ref : segment.processes) {
+      if (ref.count != 0 && ref.pid == self) {
+        ++ref.count;
+        return true;
+      }
+      if (ref.count == 0 && !free) free = &ref;
+    }
+    if (free) {
+      *free = ProcessRef{self, 1};
+      return true;
+    }
+    for (ProcessRef& ref : segment.processes) {
+      if (ref.count != 0 && ProcessIsGone(ref.pid)) ref = ProcessRef{0, 0};
+    }
+  }
+  return false;
+}
+
+// With the state lock held: drops this process's reference and those of dead processes;
+// true when nobody holds the object any more.
+bool RemoveProcess(Segment& segment) {
+  int32_t self = getpid();
+  bool anyone = false;
+  for (ProcessRef& ref : segment.processes) {
+    if (ref.count == 0) continue;
+    if (ref.pid == self) {
+      if (--ref.count == 0) ref.pid = 0;
+    } else if (ProcessIsGone(ref.pid)) {
+      ref = ProcessRef{0, 0};
+    }
+    anyone = anyone || ref.count != 0;
+  }
+  return !anyone;
+}
+
+struct Mapping {
+  Segment* segment = nullptr;
+  std::string path;
+  uint64_t key = 0;
+};
+
+void CloseMapping(Mapping& mapping) {
+  if (!mapping.segment) return;
+  Segment& segment = *mapping.segment;
+  if (LockRobust(&segment.state)) {
+    if (RemoveProcess(segment)) {
+      segment.unlinked = 1;  // an opener that mapped it meanwhile starts again
+      shm_unlink(mapping.path.c_str());
+    }
+    pthread_mutex_unlock(&segment.state);
+  }
+  munmap(mapping.segment, sizeof(Segment));
+  mapping.segment = nullptr;
+}
+
+DWORD SetUpSegment(int fd, const Mapping& mapping, std::u16string_view name,
+                   const NamedObjectParameters& parameters, Segment*& out) {
+  if (ftruncate(fd, sizeof(Segment)) != 0) return ErrorFromErrno(errno);
+  void* memory = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (memory == MAP_FAILED) return ErrorFromErrno(errno);
+  auto* segment = new (memory) Segment();
+  segment->size = sizeof(Segment);
+  segment->kind = static_cast<uint32_t>(parameters.kind);
+  segment->nameLength = static_cast<uint32_t>(name.size());
+  std::copy(name.begin(), name.end(), segment->name);
+  bool ok = InitRobustMutex(&segment->state, PTHREAD_MUTEX_NORMAL) &&
+            InitRobustMutex(&segment->owner, PTHREAD_MUTEX_ERRORCHECK);
+  if (!ok) {
+    munmap(memory, sizeof(Segment));
+    return ERROR_GEN_FAILURE;
+  }
+  segment->manualReset = parameters.manualReset;
+  segment->signaled = parameters.initialState;
+  segment->count = parameters.initialCount;
+  segment->maximum = parameters.maximumCount;
+  if (parameters.kind == ObjectKind::Mutex && parameters.initialOwner) {
+    pthread_mutex_lock(&segment->owner);
+    segment->ownerProcess.store(ProcessToken());
+    segment->ownerThread.store(CurrentThreadState().threadId);
+    segment->recursion = 1;
+  }
+  segment->processes[0] = ProcessRef{getpid(), 1};
+  segment->ready.store(kReadyMark, std::memory_order_release);
+  out = segment;
+  (void)mapping;
+  return ERROR_SUCCESS;
+}
+
+enum class Attach { Done, Again, Failed };
+
+Attach AttachSegment(int fd, const Mapping& mapping, std::u16string_view name, ObjectKind kind,
+                     Segment*& out, DWORD& error) {
+  auto giveUp = std::chrono::steady_clock::now() + kSetUpWait;
+  struct stat status;
+  for (;;) {
+    if (fstat(fd, &status) != 0) {
+      error = ErrorFromErrno(errno);
+      return Attach::Failed;
+    }
+    if (status.st_size != 0) break;
+    // The creator sizes it right after creating it; one that died in between leaves it empty.
+    if (std::chrono::steady_clock::now() > giveUp) {
+      error = ERROR_INVALID_HANDLE;
+      return Attach::Failed;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (status.st_size != static_cast<off_t>(sizeof(Segment))) {
+    error = ERROR_INVALID_HANDLE;  // not one of ours, or of another layout
+    return Attach::Failed;
+  }
+  void* memory = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (memory == MAP_FAILED) {
+    error = ErrorFromErrno(errno);
+    return Attach::Failed;
+  }
+  auto* segment = static_cast<Segment*>(memory);
+  auto fail = [&](DWORD code) {
+    munmap(memory, sizeof(Segment));
+    error = code;
+    return Attach::Failed;
+  };
+  while (segment->ready.load(std::memory_order_acquire) != kReadyMark) {
+    if (std::chrono::steady_clock::now() > giveUp) return fail(ERROR_INVALID_HANDLE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (segment->size != sizeof(Segment)) return fail(ERROR_INVALID_HANDLE);
+  if (!LockRobust(&segment->state)) return fail(ERROR_INVALID_HANDLE);
+  if (segment->unlinked) {
+    pthread_mutex_unlock(&segment->state);
+    munmap(memory, sizeof(Segment));
+    return Attach::Again;
+  }
+  bool same = segment->kind == static_cast<uint32_t>(kind) && segment->nameLength == name.size() &&
+              segment->nameLength <= kMaxObjectName &&
+              std::equal(name.begin(), name.end(), segment->name);
+  bool added = same && AddProcess(*segment);
+  pthread_mutex_unlock(&segment->state);
+  if (!same) return fail(ERROR_INVALID_HANDLE);
+  if (!added) return fail(ERROR_TOO_MANY_OPEN_FILES);
+  out = segment;
+  (void)mapping;
+  return Attach::Done;
+}
+
+DWORD OpenSegment(std::u16string_view name, const NamedObjectParameters& parameters, bool openOnly,
+                  Mapping& mapping, bool& existed) {
+  mapping.key = HashName(name);
+  mapping.path = SegmentPath(mapping.key);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd = -1;
+    if (!openOnly) {
+      fd = shm_open(mapping.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0) {
+        DWORD error = SetUpSegment(fd, mapping, name, parameters, mapping.segment);
+        close(fd);
+        if (error != ERROR_SUCCESS) shm_unlink(mapping.path.c_str());
+        existed = false;
+        return error;
+      }
+      if (errno != EEXIST) return ErrorFromErrno(errno);
+    }
+    fd = shm_open(mapping.path.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0) {
+      if (errno != ENOENT) return ErrorFromErrno(errno);
+      if (openOnly) return ERROR_FILE_NOT_FOUND;
+      continue;  // its last holder closed it in between: create it
+    }
+    DWORD error = ERROR_SUCCESS;
+    Attach attach = AttachSegment(fd, mapping, name, parameters.kind, mapping.segment, error);
+    close(fd);
+    if (attach == Attach::Again) continue;
+    existed = true;
+    return attach == Attach::Done ? ERROR_SUCCESS : error;
+  }
+  return ERROR_BUSY;
+}
+
+// What every named object has: its mapping and whether its last handle in this process closed.
+class NamedPart {
+ public:
+  NamedPart(Mapping mapping, ObjectKind kind) : m_mapping(std::move(mapping)), m_kind(kind) {}
+  ~NamedPart() { CloseMapping(m_mapping); }
+  NamedPart(const NamedPart&) = delete;
+  NamedPart& operator=(const NamedPart&) = delete;
+
+  ObjectKind Kind() const { return m_kind; }
+  bool Closed() const { return m_closed.load(); }
+
+ protected:
+  Segment& Shared() const { return *m_mapping.segment; }
+  uint64_t Key() const { return m_mapping.key; }
+  bool LockState() const { return LockRobust(&Shared().state); }
+  void UnlockState() const { pthread_mutex_unlock(&Shared().state); }
+  // With the state lock held, after a change: wakes the waiters of every process.
+  void Changed() const { Shared().sequence.fetch_add(1); }
+  void WakeAll() const { FutexWakeAll(Shared().sequence); }
+
+  // Lists a wait on the shared state as a sleeper of the kernel clock, once: a manual clock that
+  // unlisted it because its deadline passed must not see it come back.
+  static void ListSleeper(Sleeper& sleeper, bool& listed, uint64_t deadline) {
+    if (listed) return;
+    listed = true;
+    std::lock_guard guard(WaitMutex());
+    sleeper.deadline = deadline;
+    AddSleeperLocked(sleeper);
+  }
+  static void UnlistSleeper(Sleeper& sleeper) {
+    std::lock_guard guard(WaitMutex());
+    RemoveSleeperLocked(sleeper);
+  }
+  // How long a wait on shared state blocks before it looks at the kernel clock again.
+  static uint64_t Slice(uint64_t deadline, uint64_t now, uint64_t longest) {
+    if (ManualClockActive()) return kSharedPollMilliseconds;
+    if (deadline == kNever) return longest;
+    return std::min(deadline - now, longest);
+  }
+
+  // Called when the last handle in this process went; false when a new handle came meanwhile.
+  bool MarkClosed(const KernelObject& self);
+
+  std::atomic<bool> m_closed{false};
+
+ private:
+  Mapping m_mapping;
+  const ObjectKind m_kind;
+};
+
+struct RegistryEntry {
+  std::weak_ptr<Waitable> object;
+  NamedPart* part;
+};
+
+struct Registry {
+  std::mutex lock;
+  std::map<std::u16string, RegistryEntry> byName;
+};
+
+Registry& TheRegistry() {
+  static auto* registry = new Registry;
+  return *registry;
+}
+
+bool NamedPart::MarkClosed(const KernelObject& self) {
+  {
+    Registry& registry = TheRegistry();
+    std::lock_guard guard(registry.lock);
+    if (self.handleCount.load() > 0) return false;
+    m_closed.store(true);
+    for (auto it = registry.byName.begin(); it != registry.byName.end(); ++it) {
+      if (it->second.part == this) {
+        registry.byName.erase(it);
+        break;
+      }
+    }
+  }
+  // Wakes this process's waits on the object so that they see it closed.
+  if (LockState()) {
+    Changed();
+    UnlockState();
+  }
+  WakeAll();
+  return true;
+}
+
+class SharedEvent final : public EventObject, public SharedWaitable, public NamedPart {
+ public:
+  explicit SharedEvent(Mapping mapping) : NamedPart(std::move(mapping), ObjectKind::Event) {}
+
+  bool IsSignaledLocked(const WaitingThread&) override {
+    if (!LockState()) return false;
+    if (Shared().signaled) return true;  // the state lock stays held until Acquire/ReleaseProbe
+    UnlockState();
+    return false;
+  }
+  Take AcquireLocked(const WaitingThread&) override {
+    if (!Shared().manualReset) Shared().signaled = 0;
+    UnlockState();
+    return Take::Normal;
+  }
+  void ReleaseProbe() override { UnlockState(); }
+  uint64_t SharedKey() const override { return Key(); }
+
+  DWORD WaitAlone(uint64_t deadline) override {
+    Sleeper sleeper;
+    bool listed = false;
+    uint32_t generation = 0;
+    bool first = true;
+    DWORD result = WAIT_TIMEOUT;
+    for (;;) {
+      if (Closed() || !LockState()) {
+        result = WAIT_FAILED;
+        break;
+      }
+      Segment& s = Shared();
+      if (first) generation = s.pulseGeneration;  // pulses from here on release this wait
+      first = false;
+      bool released = false;
+      if (s.signaled) {
+        released = true;
+        if (!s.manualReset) s.signaled = 0;
+      } else if (s.pulseGeneration != generation) {
+        if (s.manualReset) {
+          released = true;
+        } else if (s.pulseTokens > 0 && static_cast<int32_t>(s.tokenGeneration - generation) > 0) {
+          --s.pulseTokens;
+          released = true;
+        }
+      }
+      uint32_t sequence = s.sequence.load();
+      UnlockState();
+      if (released) {
+        result = WAIT_OBJECT_0;
+        break;
+      }
+      uint64_t now = KernelMilliseconds();
+      if (now >= deadline) break;
+      ListSleeper(sleeper, listed, deadline);
+      FutexWait(s.sequence, sequence, Slice(deadline, now, kNever));
+    }
+    UnlistSleeper(sleeper);
+    if (result == WAIT_FAILED) SetLastError(ERROR_INVALID_HANDLE);
+    return result;
+  }
+
+  bool Set() override { return Update([](Segment& s) { s.signaled = 1; }); }
+  bool Reset() override { return Update([](Segment& s) { s.signaled = 0; }); }
+  bool Pulse() override {
+    return Update([](Segment& s) {
+      ++s.pulseGeneration;
+      if (!s.manualReset) {
+        s.pulseTokens = 1;
+        s.tokenGeneration = s.pulseGeneration;
+      }
+      s.signaled = 0;
+    });
+  }
+  bool SetData(DWORD data) override { return Update([data](Segment& s) { s.data = data; }); }
+  DWORD GetData() override {
+    if (!LockState()) return 0;
+    DWORD data = Shared().data;
+    UnlockState();
+    return data;
+  }
+
+  void OnLastHandleClosed() override {
+    if (MarkClosed(*this)) Waitable::OnLastHandleClosed();
+  }
+
+ private:
+  SharedWaitable* AsShared() override { return this; }
+
+  template <typename Change>
+  bool Update(Change change) {
+    if (!LockState()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return false;
+    }
+    change(Shared());
+    Changed();
+    UnlockState();
+    WakeAll();
+    std::lock_guard guard(WaitMutex());  // this process's waits on several objects look again
+    SignalLocked();
+    return true;
+  }
+};
+
+class SharedSemaphore final : public SemaphoreObject, public SharedWaitable, public NamedPart {
+ public:
+  explicit SharedSemaphore(Mapping mapping) : NamedPart(std::move(mapping), ObjectKind::Semaphore) {}
+
+  bool IsSignaledLocked(const WaitingThread&) override {
+    if (!LockState()) return false;
+    if (Shared().count > 0) return true;  // held until Acquire/ReleaseProbe
+    UnlockState();
+    return false;
+  }
+  Take AcquireLocked(const WaitingThread&) override {
+    --Shared().count;
+    UnlockState();
+    return Take::Normal;
+  }
+  void ReleaseProbe() override { UnlockState(); }
+  uint64_t SharedKey() const override { return Key(); }
+
+  DWORD WaitAlone(uint64_t deadline) override {
+    Sleeper sleeper;
+    bool listed = false;
+    DWORD result = WAIT_TIMEOUT;
+    for (;;) {
+      if (Closed() || !LockState()) {
+        result = WAIT_FAILED;
+        break;
+      }
+      Segment& s = Shared();
+      bool taken = s.count > 0;
+      if (taken) --s.count;
+      uint32_t sequence = s.sequence.load();
+      UnlockState();
+      if (taken) {
+        result = WAIT_OBJECT_0;
+        break;
+      }
+      uint64_t now = KernelMilliseconds();
+      if (now >= deadline) break;
+      ListSleeper(sleeper, listed, deadline);
+      FutexWait(s.sequence, sequence, Slice(deadline, now, kNever));
+    }
+    UnlistSleeper(sleeper);
+    if (result == WAIT_FAILED) SetLastError(ERROR_INVALID_HANDLE);
+    return result;
+  }
+
+  bool Release(LONG count, LONG* previous, DWORD& error) override {
+    if (!LockState()) {
+      error = ERROR_INVALID_HANDLE;
+      return false;
+    }
+    Segment& s = Shared();
+    if (count > s.maximum - s.count) {
+      UnlockState();
+      error = ERROR_TOO_MANY_POSTS;
+      return false;
+    }
+    if (previous) *previous = s.count;
+    s.count += count;
+    Changed();
+    UnlockState();
+    WakeAll();
+    std::lock_guard guard(WaitMutex());
+    SignalLocked();
+    return true;
+  }
+
+  void OnLastHandleClosed() override {
+    if (MarkClosed(*this)) Waitable::OnLastHandleClosed();
+  }
+
+ private:
+  SharedWaitable* AsShared() override { return this; }
+};
+
+class SharedMutex final : public MutexObject,
+                          public SharedWaitable,
+                          public NamedPart,
+                          public std::enable_shared_from_this<SharedMutex> {
+ public:
+  explicit SharedMutex(Mapping mapping) : NamedPart(std::move(mapping), ObjectKind::Mutex) {}
+
+  // A mutex created owned by this thread: the owner list learns it.
+  void AdoptInitialOwnership() {
+    ThreadState& state = CurrentThreadState();
+    std::lock_guard guard(WaitMutex());
+    NoteOwnedLocked(state, shared_from_this());
+  }
+
+  bool IsSignaledLocked(const WaitingThread&) override {
+    // Only the waiting thread itself gets here: the kernel mutex is owned per thread.
+    if (OwnedByCaller()) {
+      m_probe = Probe::Recursive;
+      return true;
+    }
+    int result = pthread_mutex_trylock(&Shared().owner);
+    if (result == EOWNERDEAD) {
+      pthread_mutex_consistent(&Shared().owner);
+      Shared().abandoned = 1;  // whoever keeps it reports it
+      result = 0;
+    }
+    if (result != 0) return false;
+    m_probe = Probe::Locked;
+    return true;
+  }
+
+  Take AcquireLocked(const WaitingThread& thread) override {
+    Probe probe = m_probe;
+    m_probe = Probe::None;
+    if (probe == Probe::Recursive) {
+      ++Shared().recursion;
+      return Take::Normal;
+    }
+    bool abandoned = BecomeOwner();
+    NoteOwnedLocked(*thread.state, shared_from_this());
+    return abandoned ? Take::Abandoned : Take::Normal;
+  }
+
+  void ReleaseProbe() override {
+    if (m_probe == Probe::Locked) pthread_mutex_unlock(&Shared().owner);
+    m_probe = Probe::None;
+  }
+
+  uint64_t SharedKey() const override { return Key(); }
+
+  DWORD WaitAlone(uint64_t deadline) override {
+    if (OwnedByCaller()) {
+      ++Shared().recursion;
+      return WAIT_OBJECT_0;
+    }
+    Sleeper sleeper;
+    bool listed = false;
+    DWORD result = WAIT_FAILED;
+    for (;;) {
+      if (Closed()) break;
+      int locked = pthread_mutex_trylock(&Shared().owner);
+      if (locked == EBUSY) {
+        uint64_t now = KernelMilliseconds();
+        if (now >= deadline) {
+          result = WAIT_TIMEOUT;
+          break;
+        }
+        ListSleeper(sleeper, listed, deadline);
+        uint64_t slice = Slice(deadline, now, kMutexCloseCheckMilliseconds);
+        timespec until;
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_sec += static_cast<time_t>(slice / 1000);
+        until.tv_nsec += static_cast<long>(slice % 1000) * 1000000;
+        if (until.tv_nsec >= 1000000000) {
+          until.tv_nsec -= 1000000000;
+          ++until.tv_sec;
+        }
+        locked = pthread_mutex_clocklock(&Shared().owner, CLOCK_MONOTONIC, &until);
+        if (locked == ETIMEDOUT) continue;
+      }
+      if (locked != 0 && locked != EOWNERDEAD) break;
+      if (locked == EOWNERDEAD) {
+        pthread_mutex_consistent(&Shared().owner);
+        Shared().abandoned = 1;
+      }
+      bool abandoned = BecomeOwner();
+      {
+        std::lock_guard guard(WaitMutex());
+        NoteOwnedLocked(CurrentThreadState(), shared_from_this());
+      }
+      result = abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0;
+      break;
+    }
+    UnlistSleeper(sleeper);
+    if (result == WAIT_FAILED) SetLastError(ERROR_INVALID_HANDLE);
+    return result;
+  }
+
+  bool Release(DWORD& error) override {
+    if (!OwnedByCaller()) {
+      error = ERROR_NOT_OWNER;
+      return false;
+    }
+    if (--Shared().recursion != 0) return true;
+    std::shared_ptr<MutexObject> keep = shared_from_this();  // the owner list may hold the last one
+    {
+      std::lock_guard guard(WaitMutex());
+      NoteReleasedLocked(CurrentThreadState(), this);
+    }
+    GiveUp();
+    return true;
+  }
+
+  void AbandonByOwner() override {
+    if (!OwnedByCaller()) return;
+    Shared().abandoned = 1;
+    GiveUp();
+  }
+
+  void OnLastHandleClosed() override {
+    if (MarkClosed(*this)) Waitable::OnLastHandleClosed();
+  }
+
+ private:
+  enum class Probe { None, Recursive, Locked };
+
+  SharedWaitable* AsShared() override { return this; }
+
+  bool OwnedByCaller() const {
+    return Shared().ownerThread.load() == CurrentThreadState().threadId &&
+           Shared().ownerProcess.load() == ProcessToken();
+  }
+
+  // With the kernel mutex just taken: records the calling thread as owner; true when the
+  // previous owner abandoned it.
+  bool BecomeOwner() {
+    Segment& s = Shared();
+    bool abandoned = s.abandoned != 0;
+    s.abandoned = 0;
+    s.recursion = 1;
+    s.ownerProcess.store(ProcessToken());
+    s.ownerThread.store(CurrentThreadState().threadId);
+    return abandoned;
+  }
+
+  void GiveUp() {
+    Segment& s = Shared();
+    s.recursion = 0;
+    s.ownerThread.store(0);
+    s.ownerProcess.store(0);
+    pthread_mutex_unlock(&s.owner);
+    std::lock_guard guard(WaitMutex());  // this process's waits on several objects look again
+    SignalLocked();
+  }
+
+  Probe m_probe = Probe::None;  // under the wait lock
+};
+
+}  // namespace
+
+HANDLE OpenNamedObject(std::u16string_view name, const NamedObjectParameters& parameters, bool openOnly) {
+  (void)g_forkHandlerInstalled;
+  if (name.size() > kMaxObjectName) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return nullptr;
+  }
+  std::u16string key(name);
+  Registry& registry = TheRegistry();
+  std::lock_guard guard(registry.lock);
+  auto it = registry.byName.find(key);
+  if (it != registry.byName.end()) {
+    std::shared_ptr<Waitable> object = it->second.object.lock();
+    if (object && !it->second.part->Closed()) {
+      if (it->second.part->Kind() != parameters.kind) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+      }
+      HANDLE handle = InsertHandle(object);
+      if (handle && !openOnly) SetLastError(ERROR_ALREADY_EXISTS);
+      return handle;
+    }
+    registry.byName.erase(it);
+  }
+
+  Mapping mapping;
+  bool existed = false;
+  DWORD error = OpenSegment(key, parameters, openOnly, mapping, existed);
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
+    return nullptr;
+  }
+  bool ownedNow = parameters.kind == ObjectKind::Mutex && parameters.initialOwner && !existed;
+  std::shared_ptr<Waitable> object;
+  NamedPart* part = nullptr;
+  std::shared_ptr<SharedMutex> mutex;
+  switch (parameters.kind) {
+    case ObjectKind::Event: {
+      auto event = std::make_shared<SharedEvent>(std::move(mapping));
+      part = event.get();
+      object = event;
+      break;
+    }
+    case ObjectKind::Semaphore: {
+      auto semaphore = std::make_shared<SharedSemaphore>(std::move(mapping));
+      part = semaphore.get();
+      object = semaphore;
+      break;
+    }
+    case ObjectKind::Mutex:
+      mutex = std::make_shared<SharedMutex>(std::move(mapping));
+      if (ownedNow) mutex->AdoptInitialOwnership();
+      part = mutex.get();
+      object = mutex;
+      break;
+  }
+  HANDLE handle = InsertHandle(object);
+  if (!handle) {
+    if (mutex && ownedNow) {  // nobody can release it: let it go as abandoned
+      {
+        std::lock_guard waitGuard(WaitMutex());
+        NoteReleasedLocked(CurrentThreadState(), mutex.get());
+      }
+      mutex->AbandonByOwner();
+    }
+    return nullptr;
+  }
+  registry.byName[key] = RegistryEntry{object, part};
+  if (!openOnly) SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}
+
+}  // namespace platform
