@@ -37,9 +37,23 @@ constexpr DWORD kStatusTerminated = 0xC000013A;
 std::u16string g_commandLine;
 int g_exitPipe = -1;
 
+// The primary thread of a started program: the board hands out a handle to it beside the
+// process's; here it ends with the process.
+class PrimaryThreadObject : public Waitable {
+ public:
+  bool IsSignaledLocked(const WaitingThread&) override { return m_ended; }
+  void EndLocked() {
+    m_ended = true;
+    SignalLocked();
+  }
+
+ private:
+  bool m_ended = false;
+};
+
 class ProcessObject : public Waitable {
  public:
-  explicit ProcessObject(pid_t pid) : m_pid(pid) {}
+  explicit ProcessObject(pid_t pid) : m_pid(pid), m_thread(std::make_shared<PrimaryThreadObject>()) {}
 
   bool IsSignaledLocked(const WaitingThread&) override { return m_ended; }
 
@@ -48,7 +62,10 @@ class ProcessObject : public Waitable {
     m_exitCode = code;
     m_ended = true;
     SignalLocked();
+    m_thread->EndLocked();
   }
+
+  const std::shared_ptr<PrimaryThreadObject>& Thread() const { return m_thread; }
 
   DWORD ExitCode() {
     WaitLock lock;
@@ -59,6 +76,7 @@ class ProcessObject : public Waitable {
 
  private:
   const pid_t m_pid;
+  const std::shared_ptr<PrimaryThreadObject> m_thread;
   bool m_ended = false;
   DWORD m_exitCode = STILL_ACTIVE;
 };
@@ -233,9 +251,8 @@ BOOL CreateProcess(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRI
   auto process = std::make_shared<ProcessObject>(pid);
   std::thread(Reap, process, pipeFds[0]).detach();
   if (information) {
-    // The board gives a handle to the primary thread too; here it is the process itself.
     information->hProcess = InsertHandle(process);
-    information->hThread = InsertHandle(process);
+    information->hThread = InsertHandle(process->Thread());
     information->dwProcessId = static_cast<DWORD>(pid);
     information->dwThreadId = static_cast<DWORD>(pid);
   }

@@ -1,10 +1,11 @@
-// A program of the test image. Its command line is "<exit code> [hold] [words...]": it records
-// its module name and command line in \Temp\child.txt, waits for \Temp\release with "hold", and
-// returns the exit code.
+// A program of the test image. Its command line is "<exit code> [hold] [exitprocess] [words]":
+// it records its module name and command line in \Temp\child.txt, waits for \Temp\release with
+// "hold", and ends with the exit code (through ExitProcess with "exitprocess").
 #include <unistd.h>
 
 #include "Platform/Win32.h"
 #include "Platform/Kernel/Module.h"
+#include "Platform/Kernel/Process.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   WCHAR path[MAX_PATH];
@@ -20,5 +21,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
       ::usleep(10000);
     }
   }
-  return static_cast<int>(wcstoul(commandLine, nullptr, 10));
+  DWORD code = static_cast<DWORD>(wcstoul(commandLine, nullptr, 10));
+  if (wcsstr(commandLine, u" exitprocess")) ExitProcess(code);
+  return static_cast<int>(code);
 }

@@ -48,6 +48,20 @@ TEST_F(ProcessTest, StartsAProgramOfTheImageAndReadsItsExitCode) {
   EXPECT_TRUE(CloseHandle(info.hProcess));
 }
 
+TEST_F(ProcessTest, ExitProcessHandsOverTheWholeCode) {
+  WCHAR line[] = u"4000000001 exitprocess";
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcess(u"\\Storage Card\\App\\Test\\ProcessChild.exe", line, nullptr, nullptr, FALSE, 0,
+                            nullptr, nullptr, nullptr, &info));
+  ASSERT_EQ(WaitForSingleObject(info.hThread, kGenerous), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  EXPECT_EQ(code, 4000000001u);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
+
 TEST_F(ProcessTest, TakesTheProgramFromTheCommandLineWithoutAnApplicationName) {
   WCHAR line[] = u"\"\\STORAGE CARD\\App\\Test\\ProcessChild\" 7 words";
   PROCESS_INFORMATION info{};
@@ -83,6 +97,7 @@ TEST_F(ProcessTest, RunningProgramIsStillActive) {
 }
 
 TEST_F(ProcessTest, StartErrors) {
+  ASSERT_TRUE(CreateDirectory(u"\\Temp\\Folder.exe", nullptr));
   struct Case {
     const WCHAR* program;
     DWORD error;
@@ -91,7 +106,7 @@ TEST_F(ProcessTest, StartErrors) {
       {u"\\Storage Card\\Nowhere\\ProcessChild.exe", ERROR_PATH_NOT_FOUND},
       {u"NotInWindows", ERROR_FILE_NOT_FOUND},
       {u"\\Storage Card\\..\\..\\bin\\sh", ERROR_ACCESS_DENIED},
-      {u"\\Storage Card\\App", ERROR_ACCESS_DENIED},
+      {u"\\Temp\\Folder.exe", ERROR_ACCESS_DENIED},
   };
   for (const auto& c : cases) {
     PROCESS_INFORMATION info{};
