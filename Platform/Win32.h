@@ -25,4 +25,7 @@
 #include "Platform/Kernel/Interlocked.h"
 #include "Platform/Kernel/SystemTime.h"
 #include "Platform/Kernel/DebugOutput.h"
+#include "Platform/Kernel/Module.h"
+#include "Platform/Kernel/Process.h"
+#include "Platform/Kernel/VersionInfo.h"
 #include "Platform/Registry/Registry.h"

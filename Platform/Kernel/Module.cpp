@@ -1,0 +1,262 @@
+#include "Platform/Kernel/Module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <mutex>
+#include <vector>
+
+#include "Platform/Kernel/FilePath.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/WinError.h"
+
+namespace platform {
+namespace {
+
+// Module handles are keys into this table (index + 1, shifted clear of small values), not the
+// host loader's pointers.
+struct Module {
+  void* library = nullptr;  // dlopen handle; the program's own for slot 0
+  std::string host;
+  std::u16string platform;
+  int references = 0;
+};
+
+struct ModuleTable {
+  std::mutex lock;
+  std::vector<Module> modules;
+};
+
+constexpr uintptr_t kKeyShift = 16;
+
+ModuleTable& Table() {
+  static auto* table = new ModuleTable;  // modules stay loaded until exit
+  return *table;
+}
+
+HMODULE KeyOf(size_t index) { return reinterpret_cast<HMODULE>((index + 1) << kKeyShift); }
+
+Module* Find(ModuleTable& table, HMODULE handle) {
+  auto value = reinterpret_cast<uintptr_t>(handle);
+  if (value == 0 || (value & ((uintptr_t{1} << kKeyShift) - 1)) != 0) return nullptr;
+  size_t index = (value >> kKeyShift) - 1;
+  if (index >= table.modules.size() || table.modules[index].references <= 0) return nullptr;
+  return &table.modules[index];
+}
+
+std::string SelfHostPath() {
+  char buffer[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+std::u16string PlatformPathOf(const std::string& host) {
+  std::u16string path = ToPlatformPath(host);
+  if (!path.empty()) return path;
+  size_t slash = host.rfind('/');
+  return u"\\" + FromUtf8(slash == std::string::npos ? host : host.substr(slash + 1));
+}
+
+// Slot 0 is the program itself, made on first use.
+void EnsureProgram(ModuleTable& table) {
+  if (!table.modules.empty()) return;
+  Module self;
+  self.library = ::dlopen(nullptr, RTLD_NOW);
+  self.host = SelfHostPath();
+  self.platform = PlatformPathOf(self.host);
+  self.references = 1;
+  table.modules.push_back(std::move(self));
+}
+
+std::u16string FileNameOf(std::u16string_view path) {
+  size_t cut = path.find_last_of(u"\\/");
+  return std::u16string(cut == std::u16string_view::npos ? path : path.substr(cut + 1));
+}
+
+// A bare name is looked for beside the program, then in \Windows; ".dll" is added to a name
+// without extension, as the board's loader does.
+std::vector<std::u16string> Candidates(std::u16string name, const std::u16string& programPath) {
+  if (FileNameOf(name).find(u'.') == std::u16string::npos) name += u".dll";
+  if (name.find_first_of(u"\\/") != std::u16string::npos) return {name};
+  std::vector<std::u16string> out;
+  size_t cut = programPath.rfind(u'\\');
+  if (cut != std::u16string::npos && cut > 0) out.push_back(programPath.substr(0, cut + 1) + name);
+  out.push_back(u"\\Windows\\" + name);
+  return out;
+}
+
+}  // namespace
+
+HMODULE ProgramModule() {
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  EnsureProgram(table);
+  return KeyOf(0);
+}
+
+std::u16string ProgramPath() {
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  EnsureProgram(table);
+  return table.modules[0].platform;
+}
+
+HMODULE ModuleFromAddress(const void* address) {
+  Dl_info info;
+  if (!::dladdr(address, &info) || !info.dli_fname) return nullptr;
+  char resolved[PATH_MAX];
+  std::string host = ::realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  EnsureProgram(table);
+  for (size_t i = 0; i < table.modules.size(); ++i) {
+    if (table.modules[i].references > 0 && table.modules[i].host == host) return KeyOf(i);
+  }
+  return nullptr;
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+HMODULE LoadLibrary(LPCWSTR fileName) { return LoadLibraryEx(fileName, nullptr, 0); }
+
+HMODULE LoadLibraryEx(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
+  if (!fileName || !*fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  EnsureProgram(table);
+
+  DWORD error = ERROR_MOD_NOT_FOUND;
+  for (const std::u16string& candidate : Candidates(fileName, table.modules[0].platform)) {
+    std::string host;
+    DWORD result = ResolvePath(candidate.c_str(), host);
+    if (result != ERROR_SUCCESS) {
+      if (result == ERROR_ACCESS_DENIED || result == ERROR_INVALID_NAME) error = result;
+      continue;
+    }
+    if (::access(host.c_str(), F_OK) != 0) continue;
+    char real[PATH_MAX];
+    if (::realpath(host.c_str(), real)) host = real;
+
+    for (size_t i = 0; i < table.modules.size(); ++i) {
+      if (table.modules[i].references > 0 && table.modules[i].host == host) {
+        ++table.modules[i].references;
+        return KeyOf(i);
+      }
+    }
+    void* library = ::dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      SetLastError(ERROR_BAD_EXE_FORMAT);
+      return nullptr;
+    }
+    Module module{library, host, PlatformPathOf(host), 1};
+    for (size_t i = 1; i < table.modules.size(); ++i) {
+      if (table.modules[i].references <= 0) {
+        table.modules[i] = std::move(module);
+        return KeyOf(i);
+      }
+    }
+    table.modules.push_back(std::move(module));
+    return KeyOf(table.modules.size() - 1);
+  }
+  SetLastError(error);
+  return nullptr;
+}
+
+BOOL FreeLibrary(HMODULE handle) {
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  Module* module = Find(table, handle);
+  if (!module) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (module == &table.modules[0]) return TRUE;  // the program stays
+  if (--module->references == 0) {
+    ::dlclose(module->library);
+    *module = Module{};
+  }
+  return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
+  void* library;
+  {
+    ModuleTable& table = Table();
+    std::lock_guard guard(table.lock);
+    EnsureProgram(table);
+    Module* module = Find(table, handle);
+    if (!module || !procName) {
+      SetLastError(module ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    library = module->library;
+  }
+  // Ordinals (a value below 64K in place of a name) have no meaning for ELF objects.
+  if (reinterpret_cast<uintptr_t>(procName) < 0x10000) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  void* symbol = ::dlsym(library, procName);
+  if (!symbol) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(symbol);
+}
+
+FARPROC GetProcAddress(HMODULE handle, LPCWSTR procName) {
+  if (reinterpret_cast<uintptr_t>(procName) < 0x10000) {
+    return GetProcAddress(handle, reinterpret_cast<LPCSTR>(procName));
+  }
+  return GetProcAddress(handle, ToAnsi(procName).c_str());
+}
+
+HMODULE GetModuleHandle(LPCWSTR moduleName) {
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  EnsureProgram(table);
+  if (!moduleName) return KeyOf(0);
+  std::u16string wanted = FileNameOf(moduleName);
+  if (wanted.find(u'.') == std::u16string::npos) wanted += u".dll";
+  for (size_t i = 0; i < table.modules.size(); ++i) {
+    const Module& m = table.modules[i];
+    if (m.references > 0 && _wcsicmp(FileNameOf(m.platform).c_str(), wanted.c_str()) == 0) return KeyOf(i);
+  }
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+DWORD GetModuleFileName(HMODULE handle, LPWSTR fileName, DWORD size) {
+  std::u16string path;
+  {
+    ModuleTable& table = Table();
+    std::lock_guard guard(table.lock);
+    EnsureProgram(table);
+    Module* module = handle ? Find(table, handle) : &table.modules[0];
+    if (!module) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+    path = module->platform;
+  }
+  if (!fileName || size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (path.size() >= size) {
+    // Truncated and terminated; the caller sees the full buffer used.
+    path.copy(fileName, size - 1);
+    fileName[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
+  path.copy(fileName, path.size());
+  fileName[path.size()] = 0;
+  return static_cast<DWORD>(path.size());
+}

@@ -1,0 +1,37 @@
+// Modules: the programs and libraries of the system image, loaded by their platform names
+// ("Arraycard.dll" is an ELF shared object under that name inside the root).
+#pragma once
+
+#include <string>
+
+#include "Platform/Kernel/WinTypes.h"
+
+// A generic function pointer: callers cast it to the export's real type.
+typedef void (*FARPROC)();
+
+HMODULE LoadLibrary(LPCWSTR fileName);
+HMODULE LoadLibraryEx(LPCWSTR fileName, HANDLE reserved, DWORD flags);
+BOOL FreeLibrary(HMODULE module);
+// The board's form takes a wide name; the narrow form serves code written for other hosts.
+FARPROC GetProcAddress(HMODULE module, LPCWSTR procName);
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+HMODULE GetModuleHandle(LPCWSTR moduleName);
+DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD size);
+
+#define LoadLibraryW LoadLibrary
+#define GetModuleHandleW GetModuleHandle
+#define GetModuleFileNameW GetModuleFileName
+
+namespace platform {
+
+// The module handle of the running program.
+HMODULE ProgramModule();
+
+// The module whose code contains an address (for code that asks for its own module).
+HMODULE ModuleFromAddress(const void* address);
+
+// Platform path of the running program: its place in the system root, or "\<file name>" for a
+// program that runs from outside any root (a test executable in the build tree).
+std::u16string ProgramPath();
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/Process.h"
+#include "Platform/Win32.h"
+
+namespace {
+
+constexpr DWORD kGenerous = 60000;  // a child under the sanitizers on a loaded machine
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  }
+
+  static std::u16string ChildRecord() {
+    HANDLE file = CreateFile(u"\\Temp\\child.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return u"";
+    WCHAR buffer[512] = {};
+    DWORD read = 0;
+    ReadFile(file, buffer, sizeof buffer - sizeof(WCHAR), &read, nullptr);
+    CloseHandle(file);
+    return buffer;
+  }
+
+  platform::TemporaryRoot root;
+};
+
+}  // namespace
+
+TEST_F(ProcessTest, StartsAProgramOfTheImageAndReadsItsExitCode) {
+  WCHAR line[] = u"3000000000 -MODE:PA -SYSROOT:\\Storage Card";
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcess(u"\\Storage Card\\App\\Test\\ProcessChild.exe", line, nullptr, nullptr, FALSE, 0,
+                            nullptr, nullptr, nullptr, &info))
+      << GetLastError();
+  EXPECT_NE(info.dwProcessId, 0u);
+  EXPECT_EQ(GetProcessId(info.hProcess), info.dwProcessId);
+  ASSERT_EQ(WaitForSingleObject(info.hProcess, kGenerous), WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+  EXPECT_EQ(code, 3000000000u) << "all 32 bits of the exit code";
+  EXPECT_EQ(ChildRecord(),
+            u"\\Storage Card\\App\\Test\\ProcessChild.exe|3000000000 -MODE:PA -SYSROOT:\\Storage Card");
+  EXPECT_TRUE(CloseHandle(info.hThread));
+  EXPECT_TRUE(CloseHandle(info.hProcess));
+}
+
+TEST_F(ProcessTest, ExitProcessHandsOverTheWholeCode) {
+  WCHAR line[] = u"4000000001 exitprocess";
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcess(u"\\Storage Card\\App\\Test\\ProcessChild.exe", line, nullptr, nullptr, FALSE, 0,
+                            nullptr, nullptr, nullptr, &info));
+  ASSERT_EQ(WaitForSingleObject(info.hThread, kGenerous), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  EXPECT_EQ(code, 4000000001u);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
+
+TEST_F(ProcessTest, TakesTheProgramFromTheCommandLineWithoutAnApplicationName) {
+  WCHAR line[] = u"\"\\STORAGE CARD\\App\\Test\\ProcessChild\" 7 words";
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcess(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+  ASSERT_EQ(WaitForSingleObject(info.hProcess, kGenerous), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  EXPECT_EQ(code, 7u);
+  EXPECT_EQ(ChildRecord(), u"\\Storage Card\\App\\Test\\ProcessChild.exe|7 words");
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
+
+TEST_F(ProcessTest, RunningProgramIsStillActive) {
+  WCHAR line[] = u"5 hold";
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcess(u"\\Storage Card\\App\\Test\\ProcessChild.exe", line, nullptr, nullptr, FALSE, 0,
+                            nullptr, nullptr, nullptr, &info));
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+  EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  HANDLE release = CreateFile(u"\\Temp\\release", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(release, INVALID_HANDLE_VALUE);
+  CloseHandle(release);
+  HANDLE both[] = {info.hProcess, info.hThread};
+  ASSERT_EQ(WaitForMultipleObjects(2, both, TRUE, kGenerous), WAIT_OBJECT_0);
+  GetExitCodeProcess(info.hProcess, &code);
+  EXPECT_EQ(code, 5u);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
+
+TEST_F(ProcessTest, StartErrors) {
+  ASSERT_TRUE(CreateDirectory(u"\\Temp\\Folder.exe", nullptr));
+  struct Case {
+    const WCHAR* program;
+    DWORD error;
+  } cases[] = {
+      {u"\\Storage Card\\App\\Test\\Missing.exe", ERROR_FILE_NOT_FOUND},
+      {u"\\Storage Card\\Nowhere\\ProcessChild.exe", ERROR_PATH_NOT_FOUND},
+      {u"NotInWindows", ERROR_FILE_NOT_FOUND},
+      {u"\\Storage Card\\..\\..\\bin\\sh", ERROR_ACCESS_DENIED},
+      {u"\\Temp\\Folder.exe", ERROR_ACCESS_DENIED},
+  };
+  for (const auto& c : cases) {
+    PROCESS_INFORMATION info{};
+    SetLastError(0);
+    EXPECT_FALSE(CreateProcess(c.program, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info))
+        << platform::ToUtf8(c.program);
+    EXPECT_EQ(GetLastError(), c.error) << platform::ToUtf8(c.program);
+  }
+  DWORD code;
+  EXPECT_FALSE(GetExitCodeProcess(nullptr, &code));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
