@@ -3,6 +3,10 @@
 find_package(Threads REQUIRED)
 
 set(TESSIVOR_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
+# GCC 12 reports false overlaps in std::basic_string concatenation when optimising.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TESSIVOR_WARNINGS -Wno-restrict)
+endif()
 
 if(TESSIVOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -129,6 +133,10 @@ function(tessivor_write_image_manifest)
   if(EXISTS "${PROJECT_SOURCE_DIR}/image/root")
     list(PREPEND entries "${PROJECT_SOURCE_DIR}/image/root|.")
   endif()
+  file(GLOB seeds "${PROJECT_SOURCE_DIR}/image/registry/*.reg")
+  foreach(seed ${seeds})
+    list(APPEND entries "${seed}|registry:")
+  endforeach()
   list(JOIN entries "\n" content)
   file(GENERATE OUTPUT "${TESSIVOR_IMAGE_MANIFEST}" CONTENT "${content}\n")
   list(APPEND entries ${test_entries})
