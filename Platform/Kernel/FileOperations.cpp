@@ -23,11 +23,6 @@ namespace {
 
 constexpr DWORD kCopyChunk = 64 * 1024;
 
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
-
 // The folders of the root's volumes stay where they are: the board mounts them.
 bool IsMountPoint(const ResolvedPath& path) {
   if (path.isRoot || path.platform.find(u'\\', 1) != std::u16string::npos) return false;

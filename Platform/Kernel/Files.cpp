@@ -199,16 +199,6 @@ using namespace platform::files;
 
 namespace {
 
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
-
-HANDLE FailHandle(DWORD error) {
-  SetLastError(error);
-  return INVALID_HANDLE_VALUE;
-}
-
 bool WriteAll(int fd, const BYTE* data, size_t size, size_t& written) {
   written = 0;
   while (written < size) {
