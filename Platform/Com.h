@@ -7,3 +7,7 @@
 #include "Platform/Com/Guid.h"
 #include "Platform/Com/Unknown.h"
 #include "Platform/Com/ComRuntime.h"
+#include "Platform/Com/Bstr.h"
+#include "Platform/Com/Variant.h"
+#include "Platform/Com/SafeArray.h"
+#include "Platform/Com/Dispatch.h"
