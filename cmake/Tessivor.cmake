@@ -114,6 +114,38 @@ function(tessivor_tests deliverable)
                        DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
+# tessivor_fuzz(DELIVERABLE NAME SOURCES ... [LIBS ...] [CORPUS folder] [RUNS n])
+# A fuzz target (fuzz_*.cpp defining LLVMFuzzerTestOneInput) beside the tests. With clang it is a
+# libFuzzer program; otherwise it links a small driver that replays the corpus and a fixed number
+# of mutations of it. Either way the test suite runs it for a short, fixed number of runs.
+function(tessivor_fuzz deliverable name)
+  if(NOT TESSIVOR_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 2000)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  tessivor_settings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(seed -seed=12345)
+    # libFuzzer writes what it finds into its corpus folder: give it a copy, not the sources.
+    if(ARG_CORPUS AND IS_DIRECTORY "${ARG_CORPUS}")
+      file(COPY ${ARG_CORPUS}/ DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+      set(ARG_CORPUS ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+    endif()
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/FuzzDriver.cpp)
+    set(seed)
+  endif()
+  add_test(NAME ${deliverable}.Fuzz.${name} COMMAND ${name} -runs=${ARG_RUNS} ${seed} ${ARG_CORPUS})
+  set_tests_properties(${deliverable}.Fuzz.${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
 # tessivor_benchmark(NAME SOURCES ... [LIBS ...]): built with the tree, never run by the tests.
 function(tessivor_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
