@@ -1,0 +1,345 @@
+#include "Platform/Gdi/Blit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "Platform/Kernel/WinError.h"
+
+namespace platform::gdi {
+namespace {
+
+bool SharesMemory(const Surface& a, const Surface& b) {
+  const BYTE* a0 = a.Bits();
+  const BYTE* b0 = b.Bits();
+  return a0 < b0 + b.ByteSize() && b0 < a0 + a.ByteSize();
+}
+
+// Source positions [first, last) that one destination position samples; first < 0 when it
+// falls outside the source. Stretching samples the source at the centre of each destination
+// pixel; shrinking in the AND and OR modes takes every source pixel that maps to it.
+struct Axis {
+  std::vector<long long> first, last;
+
+  Axis(long long destStart, long long from, long long to, long long destLength, long long sourceStart,
+       long long sourceLength, long long sourceLimit, bool flip, bool combine) {
+    size_t n = static_cast<size_t>(std::max(0LL, to - from));
+    first.resize(n);
+    last.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      long long i = from + static_cast<long long>(k) - destStart;
+      long long a, b;
+      if (combine && sourceLength > destLength) {
+        a = i * sourceLength / destLength;
+        b = (i + 1) * sourceLength / destLength;
+      } else {
+        a = (2 * i + 1) * sourceLength / (2 * destLength);
+        b = a + 1;
+      }
+      if (flip) {
+        long long mirroredA = sourceLength - b, mirroredB = sourceLength - a;
+        a = mirroredA;
+        b = mirroredB;
+      }
+      a += sourceStart;
+      b += sourceStart;
+      a = std::max(a, 0LL);
+      b = std::min(b, sourceLimit);
+      first[k] = a < b ? a : -1;
+      last[k] = b;
+    }
+  }
+};
+
+}  // namespace
+
+void Blit(DeviceContext& dc, const BlitSpec& in) {
+  BlitSpec spec = in;
+  Surface& dest = *dc.surface;
+  bool flipX = false, flipY = false;
+  if (spec.dw < 0) {
+    spec.dx += spec.dw;
+    spec.dw = -spec.dw;
+    flipX = !flipX;
+  }
+  if (spec.dh < 0) {
+    spec.dy += spec.dh;
+    spec.dh = -spec.dh;
+    flipY = !flipY;
+  }
+  if (spec.source) {
+    if (spec.sw < 0) {
+      spec.sx += spec.sw;
+      spec.sw = -spec.sw;
+      flipX = !flipX;
+    }
+    if (spec.sh < 0) {
+      spec.sy += spec.sh;
+      spec.sh = -spec.sh;
+      flipY = !flipY;
+    }
+    if (spec.sw == 0 || spec.sh == 0) return;
+  } else {
+    spec.sw = spec.dw;
+    spec.sh = spec.dh;
+  }
+  if (spec.dw == 0 || spec.dh == 0) return;
+
+  const Region& clip = dc.Clip();
+  const RECT& box = clip.Box();
+  long long x0 = std::max<long long>(spec.dx, box.left), x1 = std::min<long long>(spec.dx + spec.dw, box.right);
+  long long y0 = std::max<long long>(spec.dy, box.top), y1 = std::min<long long>(spec.dy + spec.dh, box.bottom);
+  if (x0 >= x1 || y0 >= y1) return;
+
+  // A source that shares memory with the destination is read from a copy of its rows.
+  SurfacePtr snapshot;
+  const Surface* source = spec.source;
+  if (source && SharesMemory(*source, dest)) {
+    long long top = std::max(0LL, spec.sy), bottom = std::min<long long>(source->Height(), spec.sy + spec.sh);
+    if (top >= bottom) return;
+    snapshot = Surface::Create(source->Width(), static_cast<int>(bottom - top), source->Format());
+    if (!snapshot) return;
+    snapshot->SetColors(0, source->ColorCount(), source->Colors());
+    for (long long y = top; y < bottom; ++y) {
+      std::memcpy(snapshot->Row(static_cast<int>(y - top)), source->Row(static_cast<int>(y)), source->RowBytes());
+    }
+    spec.sy -= top;
+    source = snapshot.get();
+  }
+
+  bool combine = spec.stretchMode == BLACKONWHITE || spec.stretchMode == WHITEONBLACK;
+  bool andScans = spec.stretchMode == BLACKONWHITE;
+  long long sourceWidth = source ? source->Width() : x1, sourceHeight = source ? source->Height() : y1;
+  long long sourceX = source ? spec.sx : 0;
+  Axis columns(spec.dx, x0, x1, spec.dw, source ? spec.sx : spec.dx, spec.sw, source ? sourceWidth : x1 + 1, flipX,
+               combine);
+  Axis rows(spec.dy, y0, y1, spec.dh, source ? spec.sy : spec.dy, spec.sh, source ? sourceHeight : y1 + 1, flipY,
+            combine);
+
+  bool straight = spec.sw == spec.dw && spec.sh == spec.dh && !flipX && !flipY;
+  bool fast = source && straight && spec.rop == 0xCC && !spec.mask && !spec.transparent && spec.convert &&
+              spec.convert->IsIdentity() && source->Format() == dest.Format() && dest.Bpp() >= 8;
+  size_t pixelBytes = static_cast<size_t>(dest.Bpp() / 8);
+  DWORD destMask = dest.ValueMask();
+  const auto& clipRects = clip.Rects();
+
+  for (long long y = y0; y < y1; ++y) {
+    size_t ry = static_cast<size_t>(y - y0);
+    if (source && rows.first[ry] < 0) continue;
+    auto [firstRect, lastRect] = clip.RowRects(static_cast<int>(y));
+    for (size_t r = firstRect; r < lastRect; ++r) {
+      long long a = std::max<long long>(x0, clipRects[r].left), b = std::min<long long>(x1, clipRects[r].right);
+      if (a >= b) continue;
+      if (fast) {
+        // Same format, one to one: a row copy.
+        a = std::max(a, spec.dx - sourceX);
+        b = std::min(b, spec.dx - sourceX + sourceWidth);
+        if (a >= b) continue;
+        const BYTE* from = source->Row(static_cast<int>(rows.first[ry])) + (sourceX + (a - spec.dx)) * pixelBytes;
+        std::memcpy(dest.Row(static_cast<int>(y)) + a * pixelBytes, from, static_cast<size_t>(b - a) * pixelBytes);
+        continue;
+      }
+      for (long long x = a; x < b; ++x) {
+        size_t kx = static_cast<size_t>(x - x0);
+        DWORD s = 0;
+        if (source) {
+          if (columns.first[kx] < 0) continue;
+          s = source->Value(static_cast<int>(columns.first[kx]), static_cast<int>(rows.first[ry]));
+          if (combine && (columns.last[kx] - columns.first[kx] > 1 || rows.last[ry] - rows.first[ry] > 1)) {
+            for (long long sy = rows.first[ry]; sy < rows.last[ry]; ++sy) {
+              for (long long sx = columns.first[kx]; sx < columns.last[kx]; ++sx) {
+                DWORD v = source->Value(static_cast<int>(sx), static_cast<int>(sy));
+                s = andScans ? (s & v) : (s | v);
+              }
+            }
+          }
+          if (spec.transparent && s == spec.key) continue;
+          if (spec.convert) s = (*spec.convert)(s);
+        }
+        BYTE rop = spec.rop;
+        if (spec.mask) {
+          long long mx = spec.mx + (x - spec.dx), my = spec.my + (y - spec.dy);
+          bool fore = mx >= 0 && my >= 0 && mx < spec.mask->Width() && my < spec.mask->Height() &&
+                      spec.mask->Value(static_cast<int>(mx), static_cast<int>(my)) != 0;
+          rop = fore ? spec.rop : spec.backRop;
+        }
+        DWORD p = spec.pattern ? spec.pattern->At(static_cast<int>(x), static_cast<int>(y)) : 0;
+        DWORD d = dest.Value(static_cast<int>(x), static_cast<int>(y));
+        dest.SetValue(static_cast<int>(x), static_cast<int>(y), Rop3(rop, p, s, d) & destMask);
+      }
+    }
+  }
+}
+
+namespace {
+
+// A transfer between two DCs, in their logical coordinates.
+BOOL Transfer(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int xSrc, int ySrc,
+              int srcWidth, int srcHeight, DWORD rop, bool stretch, const COLORREF* transparent,
+              HBITMAP maskHandle, int xMask, int yMask) {
+  BYTE fore = RopIndex(rop);
+  BYTE back = maskHandle ? static_cast<BYTE>(rop >> 24) : fore;
+  bool needsSource = RopUsesSource(fore) || RopUsesSource(back) || transparent;
+  bool needsPattern = RopUsesPattern(fore) || RopUsesPattern(back);
+  std::shared_ptr<Bitmap> mask;
+  if (maskHandle) {
+    mask = Lookup<Bitmap>(maskHandle);
+    if (!mask || mask->surface->Format() != PixelFormat::Mono1) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  DcPairLock lock(destHandle, needsSource ? sourceHandle : nullptr, needsSource);
+  if (!lock) return FALSE;
+  DeviceContext& dc = lock.first();
+  DeviceContext* src = lock.second();
+
+  BlitSpec spec;
+  spec.dx = dc.SurfaceX(x);
+  spec.dy = dc.SurfaceY(y);
+  spec.dw = width;
+  spec.dh = height;
+  spec.rop = fore;
+  spec.backRop = back;
+  spec.stretchMode = stretch ? dc.state.stretchMode : COLORONCOLOR;
+  std::optional<BrushPaint> brush;
+  if (needsPattern) {
+    brush.emplace(dc, dc.state.brush.get(), R2_COPYPEN, false);
+    // A null brush paints nothing where the pattern matters.
+    if (brush->IsNull()) return TRUE;
+    spec.pattern = &brush->paint();
+  }
+  std::optional<ValueConverter> convert;
+  MonoRules rules{};
+  if (src) {
+    rules = MonoRules{dc.Resolve(dc.state.textColor), dc.Resolve(dc.state.bkColor), src->Resolve(src->state.bkColor)};
+    spec.source = src->surface.get();
+    spec.sx = src->SurfaceX(xSrc);
+    spec.sy = src->SurfaceY(ySrc);
+    spec.sw = stretch ? srcWidth : width;
+    spec.sh = stretch ? srcHeight : height;
+    convert.emplace(*src->surface, *dc.surface, &rules);
+    spec.convert = &*convert;
+    if (transparent) {
+      spec.transparent = true;
+      spec.key = src->ValueOf(*transparent);
+    }
+  }
+  if (mask) {
+    spec.mask = mask->surface.get();
+    spec.mx = xMask;
+    spec.my = yMask;
+  }
+  Blit(dc, spec);
+  return TRUE;
+}
+
+}  // namespace
+}  // namespace platform::gdi
+
+using namespace platform;
+using namespace platform::gdi;
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  if (RopUsesSource(RopIndex(rop))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DcLock dc(hdc);
+  if (!dc) return FALSE;
+  long long x0 = dc->SurfaceX(x), y0 = dc->SurfaceY(y);
+  long long x1 = x0 + width, y1 = y0 + height;
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  RECT rect{ClampCoordinate(x0), ClampCoordinate(y0), ClampCoordinate(x1), ClampCoordinate(y1)};
+  if (rop == PATCOPY) {
+    // The common case: a plain brush fill (hatch gaps follow the background mode).
+    BrushPaint brush(*dc, dc->state.brush.get(), R2_COPYPEN, true);
+    if (!brush.IsNull()) FillClippedRect(*dc->surface, dc->Clip(), rect, brush.paint());
+    return TRUE;
+  }
+  if (rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS) {
+    Paint paint;
+    paint.rop2 = rop == DSTINVERT ? R2_NOT : rop == BLACKNESS ? R2_BLACK : R2_WHITE;
+    FillClippedRect(*dc->surface, dc->Clip(), rect, paint);
+    return TRUE;
+  }
+  BlitSpec spec;
+  spec.dx = rect.left;
+  spec.dy = rect.top;
+  spec.dw = rect.right - rect.left;
+  spec.dh = rect.bottom - rect.top;
+  spec.rop = RopIndex(rop);
+  BrushPaint brush(*dc, dc->state.brush.get(), R2_COPYPEN, false);
+  if (RopUsesPattern(spec.rop)) {
+    if (brush.IsNull()) return TRUE;
+    spec.pattern = &brush.paint();
+  }
+  Blit(*dc, spec);
+  return TRUE;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
+  return Transfer(dest, x, y, width, height, src, xSrc, ySrc, width, height, rop, false, nullptr, nullptr, 0, 0);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
+                int srcHeight, DWORD rop) {
+  return Transfer(dest, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight, rop, true, nullptr, nullptr, 0,
+                  0);
+}
+
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
+                    int srcHeight, UINT transparent) {
+  if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  COLORREF key = transparent;
+  return Transfer(dest, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight, SRCCOPY, true, &key, nullptr,
+                  0, 0);
+}
+
+BOOL TransparentImage(HDC dest, LONG x, LONG y, LONG width, LONG height, HANDLE src, LONG xSrc, LONG ySrc,
+                      LONG srcWidth, LONG srcHeight, COLORREF transparent) {
+  std::shared_ptr<Bitmap> bitmap = Lookup<Bitmap>(src);
+  if (!bitmap) {
+    return TransparentBlt(dest, x, y, width, height, static_cast<HDC>(src), xSrc, ySrc, srcWidth, srcHeight,
+                          transparent);
+  }
+  // A bitmap source is read directly, whether or not a DC holds it.
+  if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DcLock dc(dest);
+  if (!dc) return FALSE;
+  const Surface& source = *bitmap->surface;
+  MonoRules rules{dc->Resolve(dc->state.textColor), dc->Resolve(dc->state.bkColor), RGB(255, 255, 255)};
+  ValueConverter convert(source, *dc->surface, &rules);
+  BlitSpec spec;
+  spec.dx = dc->SurfaceX(x);
+  spec.dy = dc->SurfaceY(y);
+  spec.dw = width;
+  spec.dh = height;
+  spec.source = &source;
+  spec.sx = xSrc;
+  spec.sy = ySrc;
+  spec.sw = srcWidth;
+  spec.sh = srcHeight;
+  spec.convert = &convert;
+  spec.transparent = true;
+  spec.key = source.ValueOf(transparent & 0x00FFFFFF);
+  Blit(*dc, spec);
+  return TRUE;
+}
+
+BOOL MaskBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, HBITMAP mask, int xMask,
+             int yMask, DWORD rop) {
+  if (!mask) {
+    return Transfer(dest, x, y, width, height, src, xSrc, ySrc, width, height, rop & 0x00FFFFFF, false, nullptr,
+                    nullptr, 0, 0);
+  }
+  return Transfer(dest, x, y, width, height, src, xSrc, ySrc, width, height, rop, false, nullptr, mask, xMask,
+                  yMask);
+}
