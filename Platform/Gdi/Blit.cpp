@@ -56,28 +56,19 @@ struct Axis {
 void Blit(DeviceContext& dc, const BlitSpec& in) {
   BlitSpec spec = in;
   Surface& dest = *dc.surface;
+  // A negative extent runs from its start back: x + w < covered <= x. The two flips cancel.
   bool flipX = false, flipY = false;
-  if (spec.dw < 0) {
-    spec.dx += spec.dw;
-    spec.dw = -spec.dw;
-    flipX = !flipX;
-  }
-  if (spec.dh < 0) {
-    spec.dy += spec.dh;
-    spec.dh = -spec.dh;
-    flipY = !flipY;
-  }
+  auto unfold = [](long long& start, long long& length, bool& flip) {
+    if (length >= 0) return;
+    start += length + 1;
+    length = -length;
+    flip = !flip;
+  };
+  unfold(spec.dx, spec.dw, flipX);
+  unfold(spec.dy, spec.dh, flipY);
   if (spec.source) {
-    if (spec.sw < 0) {
-      spec.sx += spec.sw;
-      spec.sw = -spec.sw;
-      flipX = !flipX;
-    }
-    if (spec.sh < 0) {
-      spec.sy += spec.sh;
-      spec.sh = -spec.sh;
-      flipY = !flipY;
-    }
+    unfold(spec.sx, spec.sw, flipX);
+    unfold(spec.sy, spec.sh, flipY);
     if (spec.sw == 0 || spec.sh == 0) return;
   } else {
     spec.sw = spec.dw;

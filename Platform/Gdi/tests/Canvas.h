@@ -67,12 +67,18 @@ class Canvas {
     DeleteObject(brush);
   }
 
+  // The colour of a pixel of the bitmap, whatever the DC's clipping and origins.
+  COLORREF At(int x, int y) const {
+    platform::SurfacePtr s = platform::SurfaceOfBitmap(bitmap);
+    return s->ColorOf(s->Value(x, y));
+  }
+
   // One character per pixel: the legend's for known colours, '?' for others.
   std::string Picture(const std::map<COLORREF, char>& legend) const {
     std::string out;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        COLORREF c = GetPixel(dc, x, y);
+        COLORREF c = At(x, y);
         auto it = legend.find(c);
         out.push_back(it == legend.end() ? '?' : it->second);
       }
@@ -88,7 +94,7 @@ class Canvas {
     RECT box{width, height, 0, 0};
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        if (GetPixel(dc, x, y) == paper) continue;
+        if (At(x, y) == paper) continue;
         box.left = std::min<LONG>(box.left, x);
         box.top = std::min<LONG>(box.top, y);
         box.right = std::max<LONG>(box.right, x + 1);
