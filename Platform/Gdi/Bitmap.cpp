@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Platform/Gdi/Blit.h"
+#include "Platform/Gdi/DibRecord.h"
 #include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Kernel/WinError.h"
 
@@ -34,11 +35,18 @@ bool Fail(DWORD error) {
 }
 
 // Reads a header; with `colors`, also its colour table (RGB quads, or palette indexes through
-// the DC's palette for DIB_PAL_COLORS).
-bool ParseDib(const BITMAPINFO* info, UINT usage, DeviceContext* dc, bool colors, DibLayout& out) {
-  if (!info) return Fail(ERROR_INVALID_PARAMETER);
+// the DC's palette for DIB_PAL_COLORS). `available` bounds the bytes of header, masks and table
+// when the record comes with a size; `tableEnd` receives where they end.
+bool ParseDib(const BITMAPINFO* info, UINT usage, DeviceContext* dc, bool colors, DibLayout& out,
+              size_t available = SIZE_MAX, size_t* tableEnd = nullptr) {
+  if (!info || available < sizeof(BITMAPINFOHEADER)) return Fail(ERROR_INVALID_PARAMETER);
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 124 || h.biPlanes != 1) return Fail(ERROR_INVALID_PARAMETER);
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 124 || h.biSize > available || h.biPlanes != 1) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  bool bitFields = h.biCompression == BI_BITFIELDS;
+  size_t masksEnd = bitFields ? std::max<size_t>(h.biSize, 52) : h.biSize;
+  if (masksEnd > available) return Fail(ERROR_INVALID_PARAMETER);
   long long height = h.biHeight;
   if (h.biWidth < 1 || h.biWidth > Surface::kMaxSide || height == 0 || height < -Surface::kMaxSide ||
       height > Surface::kMaxSide) {
@@ -80,19 +88,21 @@ bool ParseDib(const BITMAPINFO* info, UINT usage, DeviceContext* dc, bool colors
     default:
       return Fail(ERROR_INVALID_PARAMETER);
   }
-  bool bitFields = h.biCompression == BI_BITFIELDS;
   if (h.biCompression != BI_RGB && !(bitFields && (h.biBitCount == 16 || h.biBitCount == 32))) {
     return Fail(ERROR_NOT_SUPPORTED);
   }
   if (bitFields) std::memcpy(out.masks, masks, sizeof out.masks);
   out.stride = ((static_cast<size_t>(out.width) * h.biBitCount + 31) / 32) * 4;
   if (out.stride * static_cast<size_t>(out.height) > Surface::kMaxBytes) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  size_t full = h.biBitCount <= 8 ? size_t{1} << h.biBitCount : 0;
+  size_t count = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : full) : 0;
+  if (count > full) return Fail(ERROR_INVALID_PARAMETER);
+  size_t end = masksEnd + count * (usage == DIB_RGB_COLORS ? sizeof(RGBQUAD) : sizeof(WORD));
+  if (end > available) return Fail(ERROR_INVALID_PARAMETER);
+  if (tableEnd) *tableEnd = end;
   if (!colors || h.biBitCount > 8) return true;
 
-  size_t full = size_t{1} << h.biBitCount;
-  size_t count = h.biClrUsed ? h.biClrUsed : full;
-  if (count > full) return Fail(ERROR_INVALID_PARAMETER);
-  const BYTE* table = reinterpret_cast<const BYTE*>(info) + h.biSize + (bitFields && h.biSize == 40 ? 12 : 0);
+  const BYTE* table = reinterpret_cast<const BYTE*>(info) + masksEnd;
   out.colors.assign(full, RGBQUAD{0, 0, 0, 0});
   if (usage == DIB_RGB_COLORS) {
     std::memcpy(out.colors.data(), table, count * sizeof(RGBQUAD));
@@ -163,6 +173,21 @@ PixelFormat FormatOfDepth(UINT bits) {
 
 }  // namespace
 }  // namespace platform::gdi
+
+namespace platform {
+
+bool MeasureDib(const void* record, size_t size, DibExtent& extent) {
+  gdi::DibLayout dib;
+  size_t end = 0;
+  if (!record || !gdi::ParseDib(static_cast<const BITMAPINFO*>(record), DIB_RGB_COLORS, nullptr, false, dib, size, &end)) {
+    return false;
+  }
+  extent.headerBytes = end;
+  extent.pixelBytes = dib.stride * static_cast<size_t>(dib.height);
+  return true;
+}
+
+}  // namespace platform
 
 using namespace platform;
 using namespace platform::gdi;

@@ -627,3 +627,17 @@ int GetClipBox(HDC hdc, LPRECT box) {
   *box = RECT{dc->LogicalX(b.left), dc->LogicalY(b.top), dc->LogicalX(b.right), dc->LogicalY(b.bottom)};
   return clip.Type();
 }
+
+BOOL PtVisible(HDC hdc, int x, int y) {
+  DcLock dc(hdc);
+  return dc && dc->Clip().Contains(dc->SurfaceX(x), dc->SurfaceY(y));
+}
+
+BOOL RectVisible(HDC hdc, const RECT* rect) {
+  if (!rect) return FALSE;
+  DcLock dc(hdc);
+  if (!dc) return FALSE;
+  RECT r = LogicalToDevice(*dc, rect->left, rect->top, rect->right, rect->bottom);
+  OffsetRect(&r, dc->origin.x, dc->origin.y);
+  return dc->Clip().Intersects(r);
+}

@@ -347,8 +347,11 @@ BOOL LineTo(HDC hdc, int x, int y) {
   return TRUE;
 }
 
+// More points than any figure of the system has: a count beyond it is a mistake, not a figure.
+constexpr int kMaxPoints = 1 << 20;
+
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
-  if (!points || count < 2) {
+  if (!points || count < 2 || count > kMaxPoints) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -360,7 +363,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
 }
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
-  if (!points || count < 2) {
+  if (!points || count < 2 || count > kMaxPoints) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -94,7 +94,8 @@ class Pen : public GdiObject {
   Pen() : GdiObject(OBJ_PEN) {}
   LOGPEN logical{};
   int Style() const { return static_cast<int>(logical.lopnStyle & PS_STYLE_MASK); }
-  int Width() const { return logical.lopnWidth.x < 1 ? 1 : logical.lopnWidth.x; }
+  // Widths beyond any surface draw like the widest one.
+  int Width() const { return logical.lopnWidth.x < 1 ? 1 : logical.lopnWidth.x > 65535 ? 65535 : logical.lopnWidth.x; }
 };
 
 class Brush : public GdiObject {

@@ -140,6 +140,7 @@ size_t Surface::ByteSize() const {
 }
 
 void Surface::SetColors(int start, int count, const RGBQUAD* colors) {
+  if (start < 0 || !colors) return;
   for (int i = 0; i < count && start + i < ColorCount(); ++i) m_colors[start + i] = colors[i];
 }
 

@@ -620,6 +620,8 @@ int GetClipRgn(HDC dc, HRGN region);
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int GetClipBox(HDC dc, LPRECT box);
+BOOL PtVisible(HDC dc, int x, int y);
+BOOL RectVisible(HDC dc, const RECT* rect);
 
 // Text.
 HFONT CreateFontIndirect(const LOGFONT* font);

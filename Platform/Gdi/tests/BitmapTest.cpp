@@ -342,3 +342,37 @@ TEST(BitmapTest, DibColourTablesCanBeChanged) {
   EXPECT_EQ(read[1].rgbRed, 255);
   EXPECT_EQ(read[1].rgbGreen, 0);
 }
+
+TEST(BitmapTest, RecordsFromOutsideAreMeasuredAgainstTheirBytes) {
+  struct Case {
+    const char* name;
+    int bpp;
+    DWORD compression;
+    DWORD headerSize;
+    DWORD colorsUsed;
+    size_t header;  // header, masks and colour table
+  } cases[] = {
+      {"8 bits, full table", 8, BI_RGB, 40, 0, 40 + 1024},
+      {"8 bits, two colours", 8, BI_RGB, 40, 2, 48},
+      {"1 bit", 1, BI_RGB, 40, 0, 48},
+      {"16 bits with masks after the header", 16, BI_BITFIELDS, 40, 0, 52},
+      {"16 bits with masks inside a large header", 16, BI_BITFIELDS, 124, 0, 124},
+      {"24 bits", 24, BI_RGB, 40, 0, 40},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> record(1200, 0);
+    BITMAPINFOHEADER h{c.headerSize, 5, -3, 1, static_cast<WORD>(c.bpp), c.compression, 0, 0, 0, c.colorsUsed, 0};
+    std::memcpy(record.data(), &h, sizeof h);
+    DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+    std::memcpy(record.data() + 40, masks, sizeof masks);
+    platform::DibExtent extent;
+    ASSERT_TRUE(platform::MeasureDib(record.data(), c.header, extent)) << c.name;
+    EXPECT_EQ(extent.headerBytes, c.header) << c.name;
+    EXPECT_EQ(extent.pixelBytes, ((5 * static_cast<size_t>(c.bpp) + 31) / 32) * 4 * 3) << c.name;
+    EXPECT_FALSE(platform::MeasureDib(record.data(), c.header - 1, extent)) << c.name << ": one byte short";
+  }
+  platform::DibExtent extent;
+  const BYTE tiny[8] = {40};
+  EXPECT_FALSE(platform::MeasureDib(tiny, sizeof tiny, extent));
+  EXPECT_FALSE(platform::MeasureDib(nullptr, 100, extent));
+}

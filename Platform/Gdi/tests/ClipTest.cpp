@@ -90,6 +90,13 @@ TEST(ClipTest, ClipRectanglesNarrowTheClipInLogicalUnits) {
   Flood(canvas);
   EXPECT_EQ(canvas.Picture(), Rows({"........", ".###....", ".###....", ".#...##.", ".######.", "........"}));
 
+  EXPECT_TRUE(PtVisible(canvas.dc, 2, 3));
+  EXPECT_FALSE(PtVisible(canvas.dc, 3, 3)) << "excluded";
+  RECT hole{3, 3, 6, 4}, corner{8, 0, 10, 2};
+  EXPECT_FALSE(RectVisible(canvas.dc, &hole));
+  EXPECT_FALSE(RectVisible(canvas.dc, &corner));
+  EXPECT_TRUE(RectVisible(canvas.dc, &expected));
+
   IntersectClipRect(canvas.dc, 0, 0, 4, 2);
   EXPECT_EQ(GetClipBox(canvas.dc, &box), SIMPLEREGION);
   RECT small{2, 1, 4, 2};
