@@ -2,10 +2,12 @@
 // the device contexts of windows (GetDC, GetWindowDC, BeginPaint).
 //
 // The window manager owns no pixels and no drawing: for a window it asks for a device context
-// over the screen surface whose device origin is the top-left corner of the window (or of its
-// client area) on the screen, clipped to the window's visible region. It releases the context
-// with DeleteDC (from ReleaseDC and EndPaint), or keeps it (class and own DCs) and moves it
-// with SetSurfaceDCArea when the window moves or its visible region changes.
+// over the screen surface whose device origin is the top-left corner of the window (GetWindowDC)
+// or of its client area (GetDC, BeginPaint) on the screen, clipped to what of it is visible
+// (for BeginPaint, also to the update region). It releases the context with DeleteDC (from
+// ReleaseDC and EndPaint), or keeps it (class and own DCs) and moves it with SetSurfaceDCArea
+// when the window moves or its visible region changes. The application's own clipping
+// (SelectClipRgn ...) stays separate and is kept across SetSurfaceDCArea.
 #pragma once
 
 #include "Platform/Gdi/Surface.h"

@@ -209,10 +209,12 @@ TEST(GdiObjectTest, DifferentDCsDrawFromDifferentThreads) {
   LOGFONT lf = Tahoma(-13);
   HFONT font = CreateFontIndirect(&lf);
   std::atomic<int> failures{0};
+  Canvas sharedCanvas(40, 4);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 40; ++i) {
+        SetPixel(sharedCanvas.dc, i, t, kRed);  // one DC from every thread, one call at a time
         Canvas canvas(24, 16), copy(24, 16);
         canvas.Fill(kWhite);
         HGDIOBJ oldBrush = SelectObject(canvas.dc, shared);
@@ -232,6 +234,8 @@ TEST(GdiObjectTest, DifferentDCsDrawFromDifferentThreads) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(sharedCanvas.At(x, y), kRed);
   EXPECT_TRUE(DeleteObject(shared));
   EXPECT_TRUE(DeleteObject(font));
 }

@@ -24,6 +24,7 @@ struct FontSpec {
   LONG escapement = 0;
   BYTE underline = 0;
   BYTE quality = DEFAULT_QUALITY;
+  BYTE strikeOut = 0;
 };
 
 HFONT MakeFont(const FontSpec& spec) {
@@ -35,6 +36,7 @@ HFONT MakeFont(const FontSpec& spec) {
   lf.lfEscapement = spec.escapement;
   lf.lfOrientation = spec.escapement;
   lf.lfUnderline = spec.underline;
+  lf.lfStrikeOut = spec.strikeOut;
   lf.lfQuality = spec.quality;
   for (int i = 0; spec.face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = spec.face[i];
   return CreateFontIndirect(&lf);
@@ -245,21 +247,28 @@ TEST(TextTest, SmoothTextOnlyWhereTheSurfaceHasTheColours) {
   }
 }
 
-TEST(TextTest, UnderlinedFontsInkBelowTheBaseline) {
+TEST(TextTest, UnderlineAndStrikeoutRunUnderTheWholeText) {
   FontSpec spec = kTahoma;
   spec.quality = NONANTIALIASED_QUALITY;  // no faint overshoot of round letters below the baseline
-  for (BYTE underline : {0, 1}) {
-    spec.underline = underline;
+  // A row inked over the whole advance of "Gain" (26 pixels), below or above the baseline.
+  auto fullRows = [](const Canvas& c, int from, int to) {
+    int rows = 0;
+    for (int y = from; y < to; ++y) {
+      bool full = true;
+      for (int x = 0; x < 26 && full; ++x) full = c.At(x, y) == kBlack;
+      rows += full;
+    }
+    return rows;
+  };
+  for (int decoration = 0; decoration < 3; ++decoration) {
+    spec.underline = decoration == 1;
+    spec.strikeOut = decoration == 2;
     TextCanvas canvas(40, 16, spec);
     canvas.Out(0, 0, u"Gain");
     RECT inked = canvas.Inked(kWhite);
-    if (underline) {
-      EXPECT_GT(inked.bottom, 10) << "below the baseline at the ascent";
-      EXPECT_EQ(inked.left, 0);
-      EXPECT_EQ(inked.right, 26);
-    } else {
-      EXPECT_LE(inked.bottom, 10) << "Gain has no descenders";
-    }
+    EXPECT_EQ(fullRows(canvas, 10, 13), decoration == 1 ? 1 : 0) << "decoration " << decoration;
+    EXPECT_EQ(fullRows(canvas, 0, 10), decoration == 2 ? 1 : 0) << "decoration " << decoration;
+    EXPECT_EQ(inked.bottom > 10, decoration == 1) << "Gain has no descenders";
   }
 }
 
