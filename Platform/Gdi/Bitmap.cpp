@@ -392,28 +392,28 @@ int DibToDevice(HDC hdc, long long xDest, long long yDest, long long destWidth, 
   SurfacePtr band = WrapBand(dib, bits, static_cast<int>(startScan), count, first);
   if (!band) return 0;
   ValueConverter convert(*band, *dc->surface, nullptr);
-  BlitSpec spec;
-  spec.dx = dc->SurfaceX(xDest);
-  spec.dy = dc->SurfaceY(yDest);
-  spec.dw = destWidth;
-  spec.dh = destHeight;
-  spec.source = band.get();
-  spec.sx = xSrc;
+  BlitJob job;
+  job.dx = dc->SurfaceX(xDest);
+  job.dy = dc->SurfaceY(yDest);
+  job.dw = destWidth;
+  job.dh = destHeight;
+  job.source = band.get();
+  job.sx = xSrc;
   // The source origin is the DIB's lower-left corner for a bottom-up DIB.
   long long top = dib.topDown ? ySrc : dib.height - ySrc - srcHeight;
-  spec.sy = top - first;
-  spec.sw = srcWidth;
-  spec.sh = srcHeight;
-  spec.convert = &convert;
-  spec.rop = RopIndex(rop);
-  spec.stretchMode = stretch ? dc->state.stretchMode : COLORONCOLOR;
+  job.sy = top - first;
+  job.sw = srcWidth;
+  job.sh = srcHeight;
+  job.convert = &convert;
+  job.rop = RopIndex(rop);
+  job.stretchMode = stretch ? dc->state.stretchMode : COLORONCOLOR;
   std::optional<BrushPaint> brush;
-  if (RopUsesPattern(spec.rop)) {
+  if (RopUsesPattern(job.rop)) {
     brush.emplace(*dc, dc->state.brush.get(), R2_COPYPEN, false);
     if (brush->IsNull()) return count;
-    spec.pattern = &brush->paint();
+    job.pattern = &brush->paint();
   }
-  Blit(*dc, spec);
+  Blit(*dc, job);
   return stretch ? static_cast<int>(srcHeight < 0 ? -srcHeight : srcHeight) : count;
 }
 

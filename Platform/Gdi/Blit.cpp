@@ -53,8 +53,8 @@ struct Axis {
 
 }  // namespace
 
-void Blit(DeviceContext& dc, const BlitSpec& in) {
-  BlitSpec spec = in;
+void Blit(DeviceContext& dc, const BlitJob& in) {
+  BlitJob job = in;
   Surface& dest = *dc.surface;
   // A negative extent runs from its start back: x + w < covered <= x. The two flips cancel.
   bool flipX = false, flipY = false;
@@ -64,29 +64,29 @@ void Blit(DeviceContext& dc, const BlitSpec& in) {
     length = -length;
     flip = !flip;
   };
-  unfold(spec.dx, spec.dw, flipX);
-  unfold(spec.dy, spec.dh, flipY);
-  if (spec.source) {
-    unfold(spec.sx, spec.sw, flipX);
-    unfold(spec.sy, spec.sh, flipY);
-    if (spec.sw == 0 || spec.sh == 0) return;
+  unfold(job.dx, job.dw, flipX);
+  unfold(job.dy, job.dh, flipY);
+  if (job.source) {
+    unfold(job.sx, job.sw, flipX);
+    unfold(job.sy, job.sh, flipY);
+    if (job.sw == 0 || job.sh == 0) return;
   } else {
-    spec.sw = spec.dw;
-    spec.sh = spec.dh;
+    job.sw = job.dw;
+    job.sh = job.dh;
   }
-  if (spec.dw == 0 || spec.dh == 0) return;
+  if (job.dw == 0 || job.dh == 0) return;
 
   const Region& clip = dc.Clip();
   const RECT& box = clip.Box();
-  long long x0 = std::max<long long>(spec.dx, box.left), x1 = std::min<long long>(spec.dx + spec.dw, box.right);
-  long long y0 = std::max<long long>(spec.dy, box.top), y1 = std::min<long long>(spec.dy + spec.dh, box.bottom);
+  long long x0 = std::max<long long>(job.dx, box.left), x1 = std::min<long long>(job.dx + job.dw, box.right);
+  long long y0 = std::max<long long>(job.dy, box.top), y1 = std::min<long long>(job.dy + job.dh, box.bottom);
   if (x0 >= x1 || y0 >= y1) return;
 
   // A source that shares memory with the destination is read from a copy of its rows.
   SurfacePtr snapshot;
-  const Surface* source = spec.source;
+  const Surface* source = job.source;
   if (source && SharesMemory(*source, dest)) {
-    long long top = std::max(0LL, spec.sy), bottom = std::min<long long>(source->Height(), spec.sy + spec.sh);
+    long long top = std::max(0LL, job.sy), bottom = std::min<long long>(source->Height(), job.sy + job.sh);
     if (top >= bottom) return;
     snapshot = Surface::Create(source->Width(), static_cast<int>(bottom - top), source->Format());
     if (!snapshot) return;
@@ -94,22 +94,22 @@ void Blit(DeviceContext& dc, const BlitSpec& in) {
     for (long long y = top; y < bottom; ++y) {
       std::memcpy(snapshot->Row(static_cast<int>(y - top)), source->Row(static_cast<int>(y)), source->RowBytes());
     }
-    spec.sy -= top;
+    job.sy -= top;
     source = snapshot.get();
   }
 
-  bool combine = spec.stretchMode == BLACKONWHITE || spec.stretchMode == WHITEONBLACK;
-  bool andScans = spec.stretchMode == BLACKONWHITE;
+  bool combine = job.stretchMode == BLACKONWHITE || job.stretchMode == WHITEONBLACK;
+  bool andScans = job.stretchMode == BLACKONWHITE;
   long long sourceWidth = source ? source->Width() : x1, sourceHeight = source ? source->Height() : y1;
-  long long sourceX = source ? spec.sx : 0;
-  Axis columns(spec.dx, x0, x1, spec.dw, source ? spec.sx : spec.dx, spec.sw, source ? sourceWidth : x1 + 1, flipX,
+  long long sourceX = source ? job.sx : 0;
+  Axis columns(job.dx, x0, x1, job.dw, source ? job.sx : job.dx, job.sw, source ? sourceWidth : x1 + 1, flipX,
                combine);
-  Axis rows(spec.dy, y0, y1, spec.dh, source ? spec.sy : spec.dy, spec.sh, source ? sourceHeight : y1 + 1, flipY,
+  Axis rows(job.dy, y0, y1, job.dh, source ? job.sy : job.dy, job.sh, source ? sourceHeight : y1 + 1, flipY,
             combine);
 
-  bool straight = spec.sw == spec.dw && spec.sh == spec.dh && !flipX && !flipY;
-  bool fast = source && straight && spec.rop == 0xCC && !spec.mask && !spec.transparent && spec.convert &&
-              spec.convert->IsIdentity() && source->Format() == dest.Format() && dest.Bpp() >= 8;
+  bool straight = job.sw == job.dw && job.sh == job.dh && !flipX && !flipY;
+  bool fast = source && straight && job.rop == 0xCC && !job.mask && !job.transparent && job.convert &&
+              job.convert->IsIdentity() && source->Format() == dest.Format() && dest.Bpp() >= 8;
   size_t pixelBytes = static_cast<size_t>(dest.Bpp() / 8);
   DWORD destMask = dest.ValueMask();
   const auto& clipRects = clip.Rects();
@@ -123,10 +123,10 @@ void Blit(DeviceContext& dc, const BlitSpec& in) {
       if (a >= b) continue;
       if (fast) {
         // Same format, one to one: a row copy.
-        a = std::max(a, spec.dx - sourceX);
-        b = std::min(b, spec.dx - sourceX + sourceWidth);
+        a = std::max(a, job.dx - sourceX);
+        b = std::min(b, job.dx - sourceX + sourceWidth);
         if (a >= b) continue;
-        const BYTE* from = source->Row(static_cast<int>(rows.first[ry])) + (sourceX + (a - spec.dx)) * pixelBytes;
+        const BYTE* from = source->Row(static_cast<int>(rows.first[ry])) + (sourceX + (a - job.dx)) * pixelBytes;
         std::memcpy(dest.Row(static_cast<int>(y)) + a * pixelBytes, from, static_cast<size_t>(b - a) * pixelBytes);
         continue;
       }
@@ -144,17 +144,17 @@ void Blit(DeviceContext& dc, const BlitSpec& in) {
               }
             }
           }
-          if (spec.transparent && s == spec.key) continue;
-          if (spec.convert) s = (*spec.convert)(s);
+          if (job.transparent && s == job.key) continue;
+          if (job.convert) s = (*job.convert)(s);
         }
-        BYTE rop = spec.rop;
-        if (spec.mask) {
-          long long mx = spec.mx + (x - spec.dx), my = spec.my + (y - spec.dy);
-          bool fore = mx >= 0 && my >= 0 && mx < spec.mask->Width() && my < spec.mask->Height() &&
-                      spec.mask->Value(static_cast<int>(mx), static_cast<int>(my)) != 0;
-          rop = fore ? spec.rop : spec.backRop;
+        BYTE rop = job.rop;
+        if (job.mask) {
+          long long mx = job.mx + (x - job.dx), my = job.my + (y - job.dy);
+          bool fore = mx >= 0 && my >= 0 && mx < job.mask->Width() && my < job.mask->Height() &&
+                      job.mask->Value(static_cast<int>(mx), static_cast<int>(my)) != 0;
+          rop = fore ? job.rop : job.backRop;
         }
-        DWORD p = spec.pattern ? spec.pattern->At(static_cast<int>(x), static_cast<int>(y)) : 0;
+        DWORD p = job.pattern ? job.pattern->At(static_cast<int>(x), static_cast<int>(y)) : 0;
         DWORD d = dest.Value(static_cast<int>(x), static_cast<int>(y));
         dest.SetValue(static_cast<int>(x), static_cast<int>(y), Rop3(rop, p, s, d) & destMask);
       }
@@ -185,43 +185,43 @@ BOOL Transfer(HDC destHandle, int x, int y, int width, int height, HDC sourceHan
   DeviceContext& dc = lock.first();
   DeviceContext* src = lock.second();
 
-  BlitSpec spec;
-  spec.dx = dc.SurfaceX(x);
-  spec.dy = dc.SurfaceY(y);
-  spec.dw = width;
-  spec.dh = height;
-  spec.rop = fore;
-  spec.backRop = back;
-  spec.stretchMode = stretch ? dc.state.stretchMode : COLORONCOLOR;
+  BlitJob job;
+  job.dx = dc.SurfaceX(x);
+  job.dy = dc.SurfaceY(y);
+  job.dw = width;
+  job.dh = height;
+  job.rop = fore;
+  job.backRop = back;
+  job.stretchMode = stretch ? dc.state.stretchMode : COLORONCOLOR;
   std::optional<BrushPaint> brush;
   if (needsPattern) {
     brush.emplace(dc, dc.state.brush.get(), R2_COPYPEN, false);
     // A null brush paints nothing where the pattern matters.
     if (brush->IsNull()) return TRUE;
-    spec.pattern = &brush->paint();
+    job.pattern = &brush->paint();
   }
   std::optional<ValueConverter> convert;
   MonoRules rules{};
   if (src) {
     rules = MonoRules{dc.Resolve(dc.state.textColor), dc.Resolve(dc.state.bkColor), src->Resolve(src->state.bkColor)};
-    spec.source = src->surface.get();
-    spec.sx = src->SurfaceX(xSrc);
-    spec.sy = src->SurfaceY(ySrc);
-    spec.sw = stretch ? srcWidth : width;
-    spec.sh = stretch ? srcHeight : height;
+    job.source = src->surface.get();
+    job.sx = src->SurfaceX(xSrc);
+    job.sy = src->SurfaceY(ySrc);
+    job.sw = stretch ? srcWidth : width;
+    job.sh = stretch ? srcHeight : height;
     convert.emplace(*src->surface, *dc.surface, &rules);
-    spec.convert = &*convert;
+    job.convert = &*convert;
     if (transparent) {
-      spec.transparent = true;
-      spec.key = src->ValueOf(*transparent);
+      job.transparent = true;
+      job.key = src->ValueOf(*transparent);
     }
   }
   if (mask) {
-    spec.mask = mask->surface.get();
-    spec.mx = xMask;
-    spec.my = yMask;
+    job.mask = mask->surface.get();
+    job.mx = xMask;
+    job.my = yMask;
   }
-  Blit(dc, spec);
+  Blit(dc, job);
   return TRUE;
 }
 
@@ -255,18 +255,18 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     FillClippedRect(*dc->surface, dc->Clip(), rect, paint);
     return TRUE;
   }
-  BlitSpec spec;
-  spec.dx = rect.left;
-  spec.dy = rect.top;
-  spec.dw = rect.right - rect.left;
-  spec.dh = rect.bottom - rect.top;
-  spec.rop = RopIndex(rop);
+  BlitJob job;
+  job.dx = rect.left;
+  job.dy = rect.top;
+  job.dw = rect.right - rect.left;
+  job.dh = rect.bottom - rect.top;
+  job.rop = RopIndex(rop);
   BrushPaint brush(*dc, dc->state.brush.get(), R2_COPYPEN, false);
-  if (RopUsesPattern(spec.rop)) {
+  if (RopUsesPattern(job.rop)) {
     if (brush.IsNull()) return TRUE;
-    spec.pattern = &brush.paint();
+    job.pattern = &brush.paint();
   }
-  Blit(*dc, spec);
+  Blit(*dc, job);
   return TRUE;
 }
 
@@ -308,20 +308,20 @@ BOOL TransparentImage(HDC dest, LONG x, LONG y, LONG width, LONG height, HANDLE 
   const Surface& source = *bitmap->surface;
   MonoRules rules{dc->Resolve(dc->state.textColor), dc->Resolve(dc->state.bkColor), RGB(255, 255, 255)};
   ValueConverter convert(source, *dc->surface, &rules);
-  BlitSpec spec;
-  spec.dx = dc->SurfaceX(x);
-  spec.dy = dc->SurfaceY(y);
-  spec.dw = width;
-  spec.dh = height;
-  spec.source = &source;
-  spec.sx = xSrc;
-  spec.sy = ySrc;
-  spec.sw = srcWidth;
-  spec.sh = srcHeight;
-  spec.convert = &convert;
-  spec.transparent = true;
-  spec.key = source.ValueOf(transparent & 0x00FFFFFF);
-  Blit(*dc, spec);
+  BlitJob job;
+  job.dx = dc->SurfaceX(x);
+  job.dy = dc->SurfaceY(y);
+  job.dw = width;
+  job.dh = height;
+  job.source = &source;
+  job.sx = xSrc;
+  job.sy = ySrc;
+  job.sw = srcWidth;
+  job.sh = srcHeight;
+  job.convert = &convert;
+  job.transparent = true;
+  job.key = source.ValueOf(transparent & 0x00FFFFFF);
+  Blit(*dc, job);
   return TRUE;
 }
 

@@ -6,7 +6,7 @@
 
 namespace platform::gdi {
 
-struct BlitSpec {
+struct BlitJob {
   // Destination in surface coordinates; a negative width or height mirrors.
   long long dx = 0, dy = 0, dw = 0, dh = 0;
   // Source in its surface's coordinates; null when the operation reads no source.
@@ -25,6 +25,6 @@ struct BlitSpec {
 
 // Transfers through the destination's clip region. Source pixels outside the source surface
 // leave their destination pixels alone.
-void Blit(DeviceContext& dest, const BlitSpec& spec);
+void Blit(DeviceContext& dest, const BlitJob& job);
 
 }  // namespace platform::gdi

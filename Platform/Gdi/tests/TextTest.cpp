@@ -15,7 +15,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-struct FontSpec {
+struct FontChoice {
   const char16_t* face;
   LONG height;
   LONG width = 0;
@@ -27,27 +27,27 @@ struct FontSpec {
   BYTE strikeOut = 0;
 };
 
-HFONT MakeFont(const FontSpec& spec) {
+HFONT MakeFont(const FontChoice& choice) {
   LOGFONT lf{};
-  lf.lfHeight = spec.height;
-  lf.lfWidth = spec.width;
-  lf.lfWeight = spec.weight;
-  lf.lfItalic = spec.italic;
-  lf.lfEscapement = spec.escapement;
-  lf.lfOrientation = spec.escapement;
-  lf.lfUnderline = spec.underline;
-  lf.lfStrikeOut = spec.strikeOut;
-  lf.lfQuality = spec.quality;
-  for (int i = 0; spec.face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = spec.face[i];
+  lf.lfHeight = choice.height;
+  lf.lfWidth = choice.width;
+  lf.lfWeight = choice.weight;
+  lf.lfItalic = choice.italic;
+  lf.lfEscapement = choice.escapement;
+  lf.lfOrientation = choice.escapement;
+  lf.lfUnderline = choice.underline;
+  lf.lfStrikeOut = choice.strikeOut;
+  lf.lfQuality = choice.quality;
+  for (int i = 0; choice.face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = choice.face[i];
   return CreateFontIndirect(&lf);
 }
 
 // A canvas with black text on white paper in a font of its own.
 class TextCanvas : public Canvas {
  public:
-  TextCanvas(int width, int height, const FontSpec& spec, int bpp = 24) : Canvas(width, height, bpp) {
+  TextCanvas(int width, int height, const FontChoice& choice, int bpp = 24) : Canvas(width, height, bpp) {
     Fill(kWhite);
-    m_font = MakeFont(spec);
+    m_font = MakeFont(choice);
     m_old = SelectObject(dc, m_font);
     SetBkMode(dc, TRANSPARENT);
   }
@@ -75,7 +75,7 @@ class TextCanvas : public Canvas {
   HGDIOBJ m_old;
 };
 
-const FontSpec kTahoma{u"Tahoma", -11};
+const FontChoice kTahoma{u"Tahoma", -11};
 
 long long Differences(const Canvas& a, const Canvas& b) {
   return platform::CompareSurfaces(*platform::SurfaceOfBitmap(a.bitmap), *platform::SurfaceOfBitmap(b.bitmap)).pixels;
@@ -89,7 +89,7 @@ TEST(TextTest, ExtentsAndMetricsAreFixedNumbers) {
   const std::u16string strings[] = {u"Gain", u"Range 100.0 mm", u"W", u"iiii", u"Pr\u00fcfkopf 45\u00b0", u"A&B",
                                     u"0123456789"};
   struct Case {
-    FontSpec font;
+    FontChoice font;
     int height, ascent, descent, aveWidth;
     int extents[7];
   } cases[] = {
@@ -230,9 +230,9 @@ TEST(TextTest, SmoothTextOnlyWhereTheSurfaceHasTheColours) {
     bool smooth;
   } cases[] = {{24, DEFAULT_QUALITY, true}, {8, DEFAULT_QUALITY, false}, {24, NONANTIALIASED_QUALITY, false}};
   for (const Case& c : cases) {
-    FontSpec spec = kTahoma;
-    spec.quality = c.quality;
-    TextCanvas canvas(40, 16, spec, c.bpp);
+    FontChoice choice = kTahoma;
+    choice.quality = c.quality;
+    TextCanvas canvas(40, 16, choice, c.bpp);
     canvas.Out(1, 1, u"Gain");
     long long ink = 0, between = 0;
     for (int y = 0; y < 16; ++y) {
@@ -248,8 +248,8 @@ TEST(TextTest, SmoothTextOnlyWhereTheSurfaceHasTheColours) {
 }
 
 TEST(TextTest, UnderlineAndStrikeoutRunUnderTheWholeText) {
-  FontSpec spec = kTahoma;
-  spec.quality = NONANTIALIASED_QUALITY;  // no faint overshoot of round letters below the baseline
+  FontChoice choice = kTahoma;
+  choice.quality = NONANTIALIASED_QUALITY;  // no faint overshoot of round letters below the baseline
   // A row inked over the whole advance of "Gain" (26 pixels), below or above the baseline.
   auto fullRows = [](const Canvas& c, int from, int to) {
     int rows = 0;
@@ -261,9 +261,9 @@ TEST(TextTest, UnderlineAndStrikeoutRunUnderTheWholeText) {
     return rows;
   };
   for (int decoration = 0; decoration < 3; ++decoration) {
-    spec.underline = decoration == 1;
-    spec.strikeOut = decoration == 2;
-    TextCanvas canvas(40, 16, spec);
+    choice.underline = decoration == 1;
+    choice.strikeOut = decoration == 2;
+    TextCanvas canvas(40, 16, choice);
     canvas.Out(0, 0, u"Gain");
     RECT inked = canvas.Inked(kWhite);
     EXPECT_EQ(fullRows(canvas, 10, 13), decoration == 1 ? 1 : 0) << "decoration " << decoration;
@@ -273,8 +273,8 @@ TEST(TextTest, UnderlineAndStrikeoutRunUnderTheWholeText) {
 }
 
 TEST(TextTest, QuarterTurnedTextIsTheUprightTextTurned) {
-  FontSpec upright{u"Tahoma", -20};
-  FontSpec turned = upright;
+  FontChoice upright{u"Tahoma", -20};
+  FontChoice turned = upright;
   turned.escapement = 900;
   TextCanvas flat(80, 40, upright), standing(40, 90, turned);
   flat.Out(0, 0, u"Gain");
