@@ -37,8 +37,9 @@ class ComModule {
   LONG Unlock() { return m_locks.fetch_sub(1, std::memory_order_acq_rel) - 1; }
   LONG LockCount() const { return m_locks.load(std::memory_order_acquire); }
 
-  // The module handle that keys the module's resources and message table.
-  HINSTANCE Instance() const { return m_instance; }
+  // The module handle that keys the module's resources and message table: the one set, else
+  // the handle of the loaded binary this module object lives in.
+  HINSTANCE Instance() const;
   void SetInstance(HINSTANCE instance) { m_instance = instance; }
 
   // The class table. OBJECT_ENTRY_AUTO fills it while the binary loads.

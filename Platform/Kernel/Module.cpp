@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Kernel/FilePath.h"
+#include "Platform/Kernel/ModuleInternal.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
 
@@ -102,11 +103,24 @@ std::u16string ProgramPath() {
   return table.modules[0].platform;
 }
 
-HMODULE ModuleFromAddress(const void* address) {
+std::string HostPathOfAddress(const void* address) {
   Dl_info info;
-  if (!::dladdr(address, &info) || !info.dli_fname) return nullptr;
+  if (!::dladdr(address, &info) || !info.dli_fname) return {};
   char resolved[PATH_MAX];
-  std::string host = ::realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+  return ::realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+}
+
+std::string ModuleHostPath(HMODULE handle) {
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  EnsureProgram(table);
+  Module* module = handle ? Find(table, handle) : &table.modules[0];
+  return module ? module->host : std::string();
+}
+
+HMODULE ModuleFromAddress(const void* address) {
+  std::string host = HostPathOfAddress(address);
+  if (host.empty()) return nullptr;
   ModuleTable& table = Table();
   std::lock_guard guard(table.lock);
   EnsureProgram(table);
