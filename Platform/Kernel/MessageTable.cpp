@@ -66,7 +66,7 @@ const MessageTableEntry kSystemMessages[] = {
 struct Table {
   HMODULE module;                   // handle registrations
   const ModuleMessageTable* owner;  // binary registrations
-  std::string host;                 // binary registrations: the binary's host path
+  const void* image;                // binary registrations: the loader's identity of the binary
   const MessageTableEntry* entries;
   size_t count;
 };
@@ -99,12 +99,12 @@ bool FindInModule(HMODULE module, DWORD id, std::u16string& pattern) {
   if (!module) module = ProgramModule();
   // Asked before taking our lock: a module registers its table while the loader holds the
   // module table's lock.
-  const std::string host = ModuleHostPath(module);
+  const void* image = LoadedImageOfModule(module);
   Tables& all = AllTables();
   std::lock_guard<std::mutex> hold(all.lock);
   const Table* found = nullptr;
   for (const Table& table : all.tables) {
-    if (table.owner ? (!host.empty() && table.host == host) : table.module == module) {
+    if (table.owner ? (image && table.image == image) : table.module == module) {
       found = &table;
       if (!table.owner) break;  // a handle's own table wins over its binary's
     }
@@ -119,10 +119,10 @@ bool FindInModule(HMODULE module, DWORD id, std::u16string& pattern) {
 }  // namespace
 
 ModuleMessageTable::ModuleMessageTable(const MessageTableEntry* entries, size_t count) {
-  std::string host = HostPathOfAddress(entries);
+  const void* image = LoadedImageOf(entries);
   Tables& all = AllTables();
   std::lock_guard<std::mutex> hold(all.lock);
-  all.tables.push_back(Table{nullptr, this, std::move(host), entries, count});
+  all.tables.push_back(Table{nullptr, this, image, entries, count});
 }
 
 ModuleMessageTable::~ModuleMessageTable() {
@@ -142,7 +142,7 @@ void RegisterMessageTable(HMODULE module, const MessageTableEntry* entries, size
       return;
     }
   }
-  all.tables.push_back(Table{module, nullptr, {}, entries, count});
+  all.tables.push_back(Table{module, nullptr, nullptr, entries, count});
 }
 
 void UnregisterMessageTable(HMODULE module) {

@@ -2,18 +2,16 @@
 // platform's interface: include it only from Platform/Kernel sources.
 #pragma once
 
-#include <string>
-
 #include "Platform/Kernel/WinTypes.h"
 
 namespace platform {
 
-// The link-free host path of the binary whose image contains an address; empty when none does.
+// The loader's identity of the binary whose image contains an address; null when none does.
 // Safe while a module is being loaded (it does not take the module table's lock).
-std::string HostPathOfAddress(const void* address);
+const void* LoadedImageOf(const void* address);
 
-// The link-free host path of a loaded module (null: the program); empty for a handle that names
-// no loaded module.
-std::string ModuleHostPath(HMODULE module);
+// The loader's identity of a loaded module (null: the program); null for a handle that names no
+// loaded module. Equal to LoadedImageOf of any address inside the module.
+const void* LoadedImageOfModule(HMODULE module);
 
 }  // namespace platform
