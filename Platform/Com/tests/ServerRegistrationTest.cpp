@@ -54,6 +54,23 @@ class ServerRegistrationTest : public ServerTest {
     CLSID clsid;
     EXPECT_EQ(CLSIDFromProgID(u"Tessivor.Gauge.1", &clsid), CO_E_CLASSSTRING);
   }
+
+  // Runs the registration tool; its exit code.
+  static DWORD RunTool(const std::u16string& arguments) {
+    std::u16string line = arguments;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcess(u"\\Windows\\RegisterServer.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       nullptr, &info)) {
+      ADD_FAILURE() << "cannot start the tool: " << GetLastError();
+      return 0xFFFFFFFF;
+    }
+    DWORD code = 0xFFFFFFFF;
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 60000), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return code;
+  }
 };
 
 }  // namespace
@@ -110,6 +127,34 @@ TEST_F(ServerRegistrationTest, ProgramRegistersItsClassesAsLocalServer) {
   EXPECT_FALSE(KeyExists(u"Tessivor.Counter"));
   EXPECT_FALSE(KeyExists(ClassKey(CLSID_Inner) + u"\\LocalServer32"));
   EXPECT_EQ(ReadText(ClassKey(CLSID_Inner) + u"\\InprocServer32"), kServerPath);
+}
+
+TEST_F(ServerRegistrationTest, ToolRegistersAndUnregistersALibrary) {
+  EXPECT_EQ(RunTool(u"\\Windows\\ComTestServer.dll"), 0u);
+  ExpectRegistered();
+  {
+    IGaugePtr gauge;
+    ASSERT_EQ(gauge.CreateInstance(u"Tessivor.Gauge"), S_OK) << "registered for this process too";
+  }
+  EXPECT_EQ(RunTool(u"/u \"\\Windows\\ComTestServer.dll\""), 0u);
+  ExpectUnregistered();
+}
+
+TEST_F(ServerRegistrationTest, ToolExitsWithWhatFailed) {
+  struct Case {
+    const char16_t* arguments;
+    HRESULT code;
+  } cases[] = {
+      {u"\\Windows\\Missing.dll", HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)},
+      {u"/u \\Windows\\ComPlainModule.dll", HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND)},
+      {u"\\Windows\\..\\..\\ComTestServer.dll", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
+      {u"", E_INVALIDARG},
+      {u"/x \\Windows\\ComTestServer.dll", E_INVALIDARG},
+      {u"\"\\Windows\\ComTestServer.dll", E_INVALIDARG},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RunTool(c.arguments), static_cast<DWORD>(c.code)) << platform::ToUtf8(c.arguments);
+  EXPECT_FALSE(KeyExists(ClassKey(CLSID_Gauge)));
 }
 
 TEST_F(ServerRegistrationTest, LibraryLoadedAgainInAnotherRootKnowsItsNewHandle) {
