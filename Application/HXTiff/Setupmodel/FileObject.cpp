@@ -100,9 +100,13 @@ struct FileObject::Table {
 
   // Room for one more item, so that Append cannot fail half way.
   void MakeRoom() {
-    items.reserve(items.size() + 1);
-    children.reserve(items.size() + 1);
-    placed.reserve(items.size() + 1);
+    if (items.size() < items.capacity() && children.size() < children.capacity() &&
+        placed.size() < placed.capacity())
+      return;
+    const size_t room = std::max<size_t>(8, items.size() * 2);
+    items.reserve(room);
+    children.reserve(room);
+    placed.reserve(room);
   }
   void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) noexcept {
     items.push_back(item);
