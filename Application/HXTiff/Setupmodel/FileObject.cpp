@@ -87,6 +87,14 @@ struct FileObject::Table {
   bool hasName = false;
   bool writable = false;
   Table* parent = nullptr;
+  // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
+  // last one, which an update changes; so that large groups are not searched item by item.
+  struct TagPlaces {
+    size_t first;
+    size_t last;
+  };
+  static constexpr size_t kNoItem = SIZE_MAX;
+  std::unordered_map<USHORT, TagPlaces> byTag;
 
   typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section.groupDesc : group; }
 
@@ -108,11 +116,21 @@ struct FileObject::Table {
     children.reserve(room);
     placed.reserve(room);
   }
-  void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) noexcept {
+  void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) {
+    const size_t index = items.size();
+    TagPlaces& places = byTag.try_emplace(item.wItemTag, TagPlaces{kNoItem, index}).first->second;
+    places.last = index;
     items.push_back(item);
     children.push_back(std::move(child));
     placed.push_back(placedBytes);
+    Seen(index);
     Sync();
+  }
+  // An item that lost its marker may now be the first one a look-up finds.
+  void Seen(size_t index) {
+    TagPlaces& places = byTag.at(items[index].wItemTag);
+    if (!(items[index].wItemType & kMarkerBit) && (places.first == kNoItem || index < places.first))
+      places.first = index;
   }
 
   // A closed group keeps its node; its table, name and children are gone.
@@ -121,14 +139,18 @@ struct FileObject::Table {
     decltype(children)().swap(children);
     decltype(placed)().swap(placed);
     decltype(name)().swap(name);
+    decltype(byTag)().swap(byTag);
     hasName = false;
     Sync();
   }
 
   const typeItem* FindFirst(USHORT tag) const {
-    for (const typeItem& item : items)
-      if (item.wItemTag == tag && !(item.wItemType & kMarkerBit)) return &item;
-    return nullptr;
+    auto it = byTag.find(tag);
+    return it == byTag.end() || it->second.first == kNoItem ? nullptr : &items[it->second.first];
+  }
+  size_t FindLast(USHORT tag) const {
+    auto it = byTag.find(tag);
+    return it == byTag.end() ? kNoItem : it->second.last;
   }
 };
 
@@ -299,9 +321,9 @@ FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR na
   child->hasName = true;
   child->Sync();
   parent.MakeRoom();
-  Register(*child);
   Table& group = *child;
   parent.Append(typeItem{tag, kTypeGroup, 1, 0, 0}, std::move(child), 0);
+  Register(group);
   return group;
 }
 
@@ -800,14 +822,8 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
   if (bytes > UINT32_MAX) RAISE(kInvalidArgument);
   if (bytes && !value) RAISE(E_POINTER);
 
-  size_t index = table.items.size();
-  for (size_t i = table.items.size(); i-- > 0;) {
-    if (table.items[i].wItemTag == tag) {
-      index = i;
-      break;
-    }
-  }
-  if (index == table.items.size()) {
+  const size_t index = table.FindLast(tag);
+  if (index == Table::kNoItem) {
     AppendValue(table, tag, type, itemCount, bytes, value);
     return S_OK;
   }
@@ -828,6 +844,7 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
   item.dwItemCount = itemCount;
   item.dwItemValue = stored;
   table.placed[index] = placed;
+  table.Seen(index);
   return S_OK;
 }
 

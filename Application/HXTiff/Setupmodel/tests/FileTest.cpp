@@ -375,6 +375,25 @@ TEST_F(File, PreviewOnlyLoadsTheNameAndTheFirstGroup) {
   EXPECT_EQ(quantity, 4u);
 }
 
+// Items whose type carries the marker bit: invisible to look-ups, and never descended into.
+TEST_F(File, MarkedItemsAreInvisibleToLookUps) {
+  Bytes b;
+  b.Header(vectors::kVersion, 5, 76, 156).Text(u"FileContent_GROUP");
+  b.Item(0x3EB0, 1, 36, 40);
+  b.Item(0x4001, 0x1000 | hxt_TYPE_ULONG, 1, 5);
+  b.Item(0x4001, hxt_TYPE_ULONG, 1, 9);
+  b.Item(0x4002, 0x1000 | hxt_TYPE_ULONG, 1, 3);
+  b.Item(0x3D10, 0x1000, 2, 0xFFFFFF00);  // a marked group item leads nowhere: not loaded
+  WriteHost("User/Marked.hxt", b.str());
+  HXTIFF_NODE_PTR section = SectionOf(Open(u"\\User\\Marked.hxt"));
+  LONG found = 0;
+  EXPECT_EQ(Get<ULONG>(section, 0x4001, &found), 9u);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(Get<ULONG>(section, 0x4002, &found), 0u);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(ChildAt(section, 4), nullptr);
+}
+
 // Failures that are raised carry the setup model's failure text; the interface says so.
 TEST_F(File, FailuresAndTheirKinds) {
   ISupportErrorInfoPtr support(file);
