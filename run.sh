@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the instrument (optimised) and runs it.
+# Builds the instrument (optimised), lays its system root in var/root and runs it.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,8 +9,12 @@ build=build/run
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIVOR_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIVOR_TESTS=OFF -DTESSIVOR_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
+root="$PWD/var/root"
+"$build/Platform/Registry/stage-root" "$build/image-manifest.txt" "$root"
+export TESSIVOR_ROOT="$root"
+
 # The instrument does not boot yet: show what the platform layer under it does today.
-exec "$build/Platform/Kernel/KernelDemo" "$@"
+exec "$root/Windows/PlatformDemo.exe" "$@"

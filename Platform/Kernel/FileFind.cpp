@@ -33,16 +33,6 @@ struct FindObject : KernelObject {
   size_t next = 0;
 };
 
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
-
-HANDLE FailHandle(DWORD error) {
-  SetLastError(error);
-  return INVALID_HANDLE_VALUE;
-}
-
 // Fills the record of one entry; false when the entry has gone or leads out of the namespace.
 bool Describe(const FindObject& find, const Entry& entry, WIN32_FIND_DATAW& data) {
   std::string path = find.folder + "/" + entry.hostName;

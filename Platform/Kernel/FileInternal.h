@@ -2,6 +2,8 @@
 // streams). Not part of the platform's interface: include it only from Platform/Kernel sources.
 #pragma once
 
+#include "Platform/Kernel/WinError.h"
+
 #include <sys/stat.h>
 
 #include <memory>
@@ -90,5 +92,15 @@ bool TimesOf(int fd, const char* path, ItemTimes& times);
 // Resolves a path and fails with its error set, for the calls that report through
 // GetLastError.
 bool Resolve(LPCWSTR path, ResolvedPath& resolved, unsigned flags = 0);
+
+// Sets the thread's error and answers the failure value of the call.
+inline bool Fail(DWORD error) {
+  SetLastError(error);
+  return false;
+}
+inline HANDLE FailHandle(DWORD error) {
+  SetLastError(error);
+  return INVALID_HANDLE_VALUE;
+}
 
 }  // namespace platform::files

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Kernel/FileInternal.h"
+#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/FileTimes.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
@@ -22,19 +23,10 @@ namespace {
 
 constexpr DWORD kCopyChunk = 64 * 1024;
 
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
-
 // The folders of the root's volumes stay where they are: the board mounts them.
 bool IsMountPoint(const ResolvedPath& path) {
   if (path.isRoot || path.platform.find(u'\\', 1) != std::u16string::npos) return false;
-  for (const char16_t* mount : {u"Storage Card", u"Flash Disk", u"User", u"Hard Disk", u"Network",
-                                u"System", u"Temp", u"Windows"}) {
-    if (_wcsicmp(path.name.c_str(), mount) == 0) return true;
-  }
-  return false;
+  return IsMountPointName(path.name.c_str());
 }
 
 // Keeps the error of a failed operation across the clean-up that follows it.

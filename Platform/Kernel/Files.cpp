@@ -10,6 +10,7 @@
 
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/FileInternal.h"
+#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/FileTimes.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/Text.h"
@@ -165,14 +166,9 @@ bool QueryVolumeSize(const std::u16string& volumeKey, ULONGLONG& total, ULONGLON
 DWORD AttributesOf(const struct stat& st, bool directlyUnderRoot, std::u16string_view name) {
   if (S_ISDIR(st.st_mode)) {
     DWORD attributes = FILE_ATTRIBUTE_DIRECTORY;
-    if (directlyUnderRoot) {
-      // The board marks the folders of mounted volumes as temporary.
-      for (const char16_t* volume :
-           {u"Storage Card", u"Flash Disk", u"User", u"Hard Disk", u"Network", u"System"}) {
-        if (_wcsicmp(std::u16string(name).c_str(), volume) == 0) {
-          attributes |= FILE_ATTRIBUTE_TEMPORARY;
-        }
-      }
+    // The board marks the folders of mounted volumes as temporary.
+    if (directlyUnderRoot && IsMountPointName(std::u16string(name).c_str(), MountKind::Volume)) {
+      attributes |= FILE_ATTRIBUTE_TEMPORARY;
     }
     return attributes;
   }
@@ -203,16 +199,6 @@ using namespace platform;
 using namespace platform::files;
 
 namespace {
-
-bool Fail(DWORD error) {
-  SetLastError(error);
-  return false;
-}
-
-HANDLE FailHandle(DWORD error) {
-  SetLastError(error);
-  return INVALID_HANDLE_VALUE;
-}
 
 // The handle's object as an open device or an open file; neither (ERROR_INVALID_HANDLE set)
 // for anything else.

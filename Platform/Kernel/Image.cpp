@@ -10,6 +10,8 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
+constexpr const char* kRegistryDestination = "registry:";
+
 bool Report(std::string* error, const std::string& message) {
   if (error) *error = message;
   return false;
@@ -53,6 +55,7 @@ bool StageImage(const std::string& manifestPath, std::string* error) {
     if (bar == std::string::npos) return Report(error, "line " + std::to_string(number) + ": no '|'");
     fs::path from = line.substr(0, bar);
     fs::path below = line.substr(bar + 1);
+    if (below.string().rfind(kRegistryDestination, 0) == 0) continue;  // seeds are loaded, not copied
     if (!IsSafeRelative(below)) {
       return Report(error, "line " + std::to_string(number) + ": path leaves the root");
     }

@@ -10,6 +10,8 @@ namespace platform {
 // Reads a manifest written by the build ("<host file or folder>|<path below the root>" per
 // line) and copies every entry into the current system root. A folder is copied with its whole
 // tree. Files are hard-linked where the host allows it, else copied, so that staging is cheap.
+// Entries whose destination is "registry:" are registry seeds: the registry's staging loads
+// them (platform::StageSystemRoot), this call skips them.
 // Returns false with a message when an entry is missing or a path would leave the root.
 bool StageImage(const std::string& manifestPath, std::string* error = nullptr);
 

@@ -1,5 +1,7 @@
 #include "Platform/Kernel/SystemRoot.h"
 
+#include "Platform/Kernel/Text.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +28,26 @@ uint64_t Fnv1a(const std::string& text) {
   return hash;
 }
 
+constexpr const char16_t* kMountPoints[] = {u"Storage Card", u"Flash Disk", u"User", u"Hard Disk",
+                                            u"Network",      u"System",     u"Temp", u"Windows"};
+constexpr size_t kVolumeCount = 6;
+
 }  // namespace
+
+bool IsMountPointName(const char16_t* name, MountKind kind) {
+  size_t count = kind == MountKind::Volume ? kVolumeCount : std::size(kMountPoints);
+  for (size_t i = 0; i < count; ++i) {
+    if (_wcsicmp(name, kMountPoints[i]) == 0) return true;
+  }
+  return false;
+}
+
+void CreateMountPoints(const std::string& hostRoot) {
+  std::error_code ec;
+  for (const char16_t* mount : kMountPoints) {
+    std::filesystem::create_directories(std::filesystem::path(hostRoot) / ToUtf8(mount), ec);
+  }
+}
 
 std::string SystemRoot() {
   std::lock_guard guard(g_lock);
@@ -65,10 +86,7 @@ TemporaryRoot::TemporaryRoot() : m_previous(SystemRoot()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "tessivor-root-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary system root");
   m_path = pattern;
-  for (const char* mount :
-       {"Storage Card", "Flash Disk", "User", "Hard Disk", "Network", "System", "Temp", "Windows"}) {
-    std::filesystem::create_directory(std::filesystem::path(m_path) / mount);
-  }
+  CreateMountPoints(m_path);
   SetSystemRoot(m_path);
 }
 

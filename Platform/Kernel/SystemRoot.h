@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "Platform/Kernel/WinTypes.h"
+
 namespace platform {
 
 // Host path of the system root: TESSIVOR_ROOT, else the one set by SetSystemRoot. Empty when
@@ -21,6 +23,13 @@ std::string PlatformStateDir();
 // Prefix of every POSIX shared-memory name of this root ("/tsv-<hash>-"), so that named
 // objects of two roots never meet.
 std::string SharedNamePrefix();
+
+// The board's mount points, folders directly under the root. The removable and internal
+// volumes come first; \Temp and \Windows are RAM and system folders, not volumes.
+enum class MountKind { Any, Volume };
+bool IsMountPointName(const char16_t* name, MountKind kind = MountKind::Any);
+// Creates the mount-point folders in a host folder that is to be a system root.
+void CreateMountPoints(const std::string& hostRoot);
 
 // Makes a fresh temporary root with the mount points of the board, sets it and removes it
 // (with everything in it) when destroyed. For tests and demonstrations.

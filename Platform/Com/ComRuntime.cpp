@@ -1,0 +1,178 @@
+#include "Platform/Com/ComRuntime.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kServerKinds = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER |
+                               CLSCTX_REMOTE_SERVER | CLSCTX_INPROC_SERVER16 | CLSCTX_INPROC_HANDLER16;
+
+struct RegisteredClass {
+  DWORD cookie;
+  CLSID clsid;
+  IUnknown* classObject;
+  DWORD context;
+  DWORD flags;
+  bool suspended;
+  bool used;  // a single-use class object that has served its one client
+};
+
+struct ClassTable {
+  std::mutex lock;
+  std::vector<RegisteredClass> entries;
+  DWORD lastCookie = 0;
+
+  bool CookieInUse(DWORD cookie) const {
+    for (const auto& e : entries)
+      if (e.cookie == cookie) return true;
+    return false;
+  }
+};
+
+ClassTable& Table() {
+  static ClassTable table;
+  return table;
+}
+
+std::atomic<platform::ComClassResolver*> g_resolver{nullptr};
+
+thread_local int t_initCount = 0;
+
+// The registered class object serving clsid in one of the requested kinds, AddRef'd; null if none.
+IUnknown* FindRegistered(REFCLSID clsid, DWORD kinds) {
+  ClassTable& table = Table();
+  std::lock_guard<std::mutex> hold(table.lock);
+  for (auto& e : table.entries) {
+    if (e.suspended || e.used || !(e.context & kinds) || !IsEqualCLSID(e.clsid, clsid)) continue;
+    if (!(e.flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE))) e.used = true;
+    e.classObject->AddRef();
+    return e.classObject;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+LPVOID CoTaskMemAlloc(SIZE_T size) { return std::malloc(size ? size : 1); }
+
+LPVOID CoTaskMemRealloc(LPVOID block, SIZE_T size) {
+  if (!block) return CoTaskMemAlloc(size);
+  if (size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  return std::realloc(block, size);
+}
+
+void CoTaskMemFree(LPVOID block) { std::free(block); }
+
+HRESULT CoInitializeEx(LPVOID reserved, DWORD) {
+  if (reserved) return E_INVALIDARG;
+  return t_initCount++ == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT CoInitialize(LPVOID reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
+
+void CoUninitialize() {
+  if (t_initCount > 0) --t_initCount;
+}
+
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags,
+                              LPDWORD cookie) {
+  if (!cookie) return E_INVALIDARG;
+  *cookie = 0;
+  if (!classObject || !(context & kServerKinds)) return E_INVALIDARG;
+  // A multiple-use local server also serves its own process in-process.
+  if ((flags & REGCLS_MULTIPLEUSE) && (context & CLSCTX_LOCAL_SERVER)) context |= CLSCTX_INPROC_SERVER;
+  ClassTable& table = Table();
+  std::lock_guard<std::mutex> hold(table.lock);
+  DWORD next = table.lastCookie;
+  do {
+    if (++next == 0) next = 1;
+  } while (table.CookieInUse(next));
+  table.entries.push_back({next, clsid, classObject, context, flags, (flags & REGCLS_SUSPENDED) != 0, false});
+  table.lastCookie = next;
+  classObject->AddRef();
+  *cookie = next;
+  return S_OK;
+}
+
+HRESULT CoRevokeClassObject(DWORD cookie) {
+  IUnknown* released = nullptr;
+  {
+    ClassTable& table = Table();
+    std::lock_guard<std::mutex> hold(table.lock);
+    for (auto it = table.entries.begin(); it != table.entries.end(); ++it) {
+      if (it->cookie != cookie) continue;
+      released = it->classObject;
+      table.entries.erase(it);
+      break;
+    }
+  }
+  if (!released) return E_INVALIDARG;
+  released->Release();  // outside the lock: the object may revoke or register in its destructor
+  return S_OK;
+}
+
+HRESULT CoResumeClassObjects() {
+  ClassTable& table = Table();
+  std::lock_guard<std::mutex> hold(table.lock);
+  for (auto& e : table.entries) e.suspended = false;
+  return S_OK;
+}
+
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO*, REFIID iid, LPVOID* object) {
+  if (!object) return E_INVALIDARG;
+  *object = nullptr;
+  const DWORD kinds = context & kServerKinds;
+  if (!kinds) return E_INVALIDARG;
+  if (IUnknown* registered = FindRegistered(clsid, kinds)) {
+    HRESULT hr = registered->QueryInterface(iid, object);
+    registered->Release();
+    return hr;
+  }
+  if (platform::ComClassResolver* resolver = g_resolver.load(std::memory_order_acquire)) {
+    HRESULT hr = resolver->GetClassObject(clsid, context, iid, object);
+    if (FAILED(hr)) *object = nullptr;
+    return hr;
+  }
+  return REGDB_E_CLASSNOTREG;
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  IClassFactory* factory = nullptr;
+  HRESULT hr =
+      CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (FAILED(hr)) return hr;
+  hr = factory->CreateInstance(outer, iid, object);
+  factory->Release();
+  if (FAILED(hr)) *object = nullptr;
+  return hr;
+}
+
+HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
+  if (!progId || !clsid) return E_INVALIDARG;
+  if (platform::ComClassResolver* resolver = g_resolver.load(std::memory_order_acquire))
+    return resolver->ClsidFromProgId(progId, clsid);
+  return CO_E_CLASSSTRING;
+}
+
+void CoFreeUnusedLibraries() {
+  if (platform::ComClassResolver* resolver = g_resolver.load(std::memory_order_acquire))
+    resolver->FreeUnusedLibraries();
+}
+
+void CoFreeUnusedLibrariesEx(DWORD, DWORD) { CoFreeUnusedLibraries(); }
+
+namespace platform {
+
+ComClassResolver* SetComClassResolver(ComClassResolver* resolver) {
+  return g_resolver.exchange(resolver, std::memory_order_acq_rel);
+}
+
+}  // namespace platform

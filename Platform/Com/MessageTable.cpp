@@ -1,0 +1,117 @@
+#include "Platform/Com/MessageTable.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+// The texts of the codes the platform itself returns, as the system's message table has them.
+const MessageTableEntry kSystemMessages[] = {
+    {static_cast<DWORD>(E_UNEXPECTED), u"Catastrophic failure"},
+    {static_cast<DWORD>(E_NOTIMPL), u"Not implemented"},
+    {static_cast<DWORD>(E_NOINTERFACE), u"No such interface supported"},
+    {static_cast<DWORD>(E_POINTER), u"Invalid pointer"},
+    {static_cast<DWORD>(E_ABORT), u"Operation aborted"},
+    {static_cast<DWORD>(E_FAIL), u"Unspecified error"},
+    {static_cast<DWORD>(E_PENDING), u"The data necessary to complete this operation is not yet available."},
+    {static_cast<DWORD>(CO_E_NOTINITIALIZED), u"CoInitialize has not been called."},
+    {static_cast<DWORD>(CO_E_CLASSSTRING), u"Invalid class string"},
+    {static_cast<DWORD>(CO_E_DLLNOTFOUND), u"DLL for class not found"},
+    {static_cast<DWORD>(CO_E_ERRORINDLL), u"Error in the DLL"},
+    {static_cast<DWORD>(REGDB_E_CLASSNOTREG), u"Class not registered"},
+    {static_cast<DWORD>(REGDB_E_READREGDB), u"Could not read key from registry"},
+    {static_cast<DWORD>(REGDB_E_WRITEREGDB), u"Could not write key to registry"},
+    {static_cast<DWORD>(CLASS_E_NOAGGREGATION),
+     u"Class does not support aggregation (or class object is remote)"},
+    {static_cast<DWORD>(CLASS_E_CLASSNOTAVAILABLE), u"ClassFactory cannot supply requested class"},
+    {static_cast<DWORD>(DISP_E_UNKNOWNINTERFACE), u"Unknown interface."},
+    {static_cast<DWORD>(DISP_E_MEMBERNOTFOUND), u"Member not found."},
+    {static_cast<DWORD>(DISP_E_PARAMNOTFOUND), u"Parameter not found."},
+    {static_cast<DWORD>(DISP_E_TYPEMISMATCH), u"Type mismatch."},
+    {static_cast<DWORD>(DISP_E_UNKNOWNNAME), u"Unknown name."},
+    {static_cast<DWORD>(DISP_E_BADVARTYPE), u"Bad variable type."},
+    {static_cast<DWORD>(DISP_E_EXCEPTION), u"Exception occurred."},
+    {static_cast<DWORD>(DISP_E_OVERFLOW), u"Out of present range."},
+    {static_cast<DWORD>(DISP_E_BADINDEX), u"Invalid index."},
+    {static_cast<DWORD>(DISP_E_ARRAYISLOCKED), u"Memory is locked."},
+    {static_cast<DWORD>(DISP_E_BADPARAMCOUNT), u"Invalid number of parameters."},
+    {static_cast<DWORD>(DISP_E_DIVBYZERO), u"Division by zero."},
+    {ERROR_FILE_NOT_FOUND, u"The system cannot find the file specified."},
+    {ERROR_PATH_NOT_FOUND, u"The system cannot find the path specified."},
+    {ERROR_ACCESS_DENIED, u"Access is denied."},
+    {ERROR_INVALID_HANDLE, u"The handle is invalid."},
+    {ERROR_NOT_ENOUGH_MEMORY, u"Not enough storage is available to process this command."},
+    {ERROR_INVALID_DATA, u"The data is invalid."},
+    {ERROR_OUTOFMEMORY, u"Not enough storage is available to complete this operation."},
+    {ERROR_NOT_READY, u"The device is not ready."},
+    {ERROR_NOT_SUPPORTED, u"The request is not supported."},
+    {ERROR_INVALID_PARAMETER, u"The parameter is incorrect."},
+    {ERROR_CALL_NOT_IMPLEMENTED, u"This function is not supported on this system."},
+    {ERROR_INSUFFICIENT_BUFFER, u"The data area passed to a system call is too small."},
+    {ERROR_ALREADY_EXISTS, u"Cannot create a file when that file already exists."},
+    {ERROR_MR_MID_NOT_FOUND,
+     u"The system cannot find message text for message number 0x%1 in the message file for %2."},
+    {ERROR_TIMEOUT, u"This operation returned because the timeout period expired."},
+};
+
+struct Table {
+  const MessageTableEntry* entries;
+  size_t count;
+};
+
+struct Registry {
+  std::mutex lock;
+  std::unordered_map<HMODULE, Table> tables;
+};
+
+Registry& Tables() {
+  static Registry registry;
+  return registry;
+}
+
+LPCWSTR Find(const MessageTableEntry* entries, size_t count, DWORD id) {
+  for (size_t i = 0; i < count; ++i)
+    if (entries[i].id == id && entries[i].text) return entries[i].text;
+  return nullptr;
+}
+
+LPCWSTR Lookup(HMODULE module, DWORD id) {
+  if (!module) {
+    constexpr size_t count = sizeof kSystemMessages / sizeof kSystemMessages[0];
+    if (LPCWSTR text = Find(kSystemMessages, count, id)) return text;
+    if (HRESULT_FACILITY(id) == FACILITY_WIN32 && (id & 0x80000000u))
+      return Find(kSystemMessages, count, HRESULT_CODE(id));
+    return nullptr;
+  }
+  Registry& registry = Tables();
+  std::lock_guard<std::mutex> hold(registry.lock);
+  auto it = registry.tables.find(module);
+  return it == registry.tables.end() ? nullptr : Find(it->second.entries, it->second.count, id);
+}
+
+}  // namespace
+
+void RegisterMessageTable(HMODULE module, const MessageTableEntry* entries, size_t count) {
+  if (!module || !entries) return;  // the system's table is built in
+  Registry& registry = Tables();
+  std::lock_guard<std::mutex> hold(registry.lock);
+  registry.tables[module] = Table{entries, count};
+}
+
+void UnregisterMessageTable(HMODULE module) {
+  Registry& registry = Tables();
+  std::lock_guard<std::mutex> hold(registry.lock);
+  registry.tables.erase(module);
+}
+
+DWORD FormatMessageFromTable(HMODULE module, DWORD id, const DWORD_PTR* arguments, size_t argumentCount,
+                             std::u16string& text) {
+  // The text lives in the module's image, which stays loaded while the module is in use.
+  LPCWSTR format = Lookup(module, id);
+  if (!format) return ERROR_MR_MID_NOT_FOUND;
+  return FormatMessageInserts(format, arguments, argumentCount, text);
+}
+
+}  // namespace platform

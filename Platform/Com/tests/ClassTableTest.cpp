@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Platform/Com/tests/TestObjects.h"
+
+namespace {
+
+// A stand-in for the registry-backed stage: it serves this binary's classes as a server module
+// would, knows one ProgID, and counts what it is asked.
+class FakeResolver final : public platform::ComClassResolver {
+ public:
+  HRESULT GetClassObject(REFCLSID clsid, DWORD context, REFIID iid, void** object) override {
+    ++lookups;
+    if (IsEqualCLSID(clsid, CLSID_Missing) || !(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
+    return platform::ThisModule().GetClassObject(clsid, iid, object);
+  }
+  HRESULT ClsidFromProgId(LPCOLESTR progId, CLSID* clsid) override {
+    if (std::u16string(progId) != u"Tessivor.Counter") return CO_E_CLASSSTRING;
+    *clsid = CLSID_Counter;
+    return S_OK;
+  }
+  void FreeUnusedLibraries() override { ++unloads; }
+
+  int lookups = 0;
+  int unloads = 0;
+};
+
+// Installs a resolver for one test.
+class ResolverScope {
+ public:
+  explicit ResolverScope(platform::ComClassResolver* resolver)
+      : m_previous(platform::SetComClassResolver(resolver)) {}
+  ~ResolverScope() { platform::SetComClassResolver(m_previous); }
+
+ private:
+  platform::ComClassResolver* m_previous;
+};
+
+IUnknown* CounterFactory() {
+  IUnknown* factory = nullptr;
+  EXPECT_EQ(
+      platform::ThisModule().GetClassObject(CLSID_Counter, IID_IUnknown, reinterpret_cast<void**>(&factory)),
+      S_OK);
+  return factory;
+}
+
+HRESULT Create(REFCLSID clsid, DWORD context) {
+  IUnknown* object = nullptr;
+  HRESULT hr = CoCreateInstance(clsid, nullptr, context, IID_IUnknown, reinterpret_cast<void**>(&object));
+  EXPECT_EQ(object != nullptr, SUCCEEDED(hr));
+  if (object) object->Release();
+  return hr;
+}
+
+}  // namespace
+
+TEST(ClassTableTest, CreatesRegisteredClassesByClsid) {
+  EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), REGDB_E_CLASSNOTREG) << "nothing registered yet";
+  RegisteredClasses registered;
+  ASSERT_EQ(registered.result, S_OK);
+
+  ICounter* counter = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_Counter, nullptr, CLSCTX_INPROC_SERVER, IID_ICounter,
+                             reinterpret_cast<void**>(&counter)),
+            S_OK);
+  EXPECT_EQ(counter->Increment(), S_OK);
+  LONG count = 0;
+  EXPECT_EQ(counter->get_Count(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  counter->Release();
+
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(CoGetClassObject(CLSID_Counter, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                             reinterpret_cast<void**>(&factory)),
+            S_OK);
+  IUnknown* object = nullptr;
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IExtra, reinterpret_cast<void**>(&object)), E_NOINTERFACE);
+  EXPECT_EQ(object, nullptr);
+  factory->Release();
+
+  EXPECT_EQ(Create(CLSID_Missing, CLSCTX_INPROC_SERVER), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(Create(CLSID_Missing, CLSCTX_ALL), REGDB_E_CLASSNOTREG);
+}
+
+TEST(ClassTableTest, ContextMaskDecidesWhatIsFound) {
+  struct Case {
+    DWORD context;
+    DWORD flags;
+    DWORD requested;
+    HRESULT hr;
+  } cases[] = {
+      {CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, CLSCTX_INPROC_SERVER, S_OK},
+      {CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, CLSCTX_ALL, S_OK},
+      {CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, CLSCTX_LOCAL_SERVER, REGDB_E_CLASSNOTREG},
+      {CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, CLSCTX_LOCAL_SERVER, S_OK},
+      {CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, CLSCTX_INPROC_SERVER, S_OK},  // also serves its own process
+      {CLSCTX_LOCAL_SERVER, REGCLS_MULTI_SEPARATE, CLSCTX_INPROC_SERVER, REGDB_E_CLASSNOTREG},
+      {CLSCTX_LOCAL_SERVER, REGCLS_MULTI_SEPARATE, CLSCTX_SERVER, S_OK},
+      {CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED, CLSCTX_INPROC_SERVER,
+       REGDB_E_CLASSNOTREG},
+      {CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, 0, E_INVALIDARG},
+      {CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, CLSCTX_NO_CODE_DOWNLOAD, E_INVALIDARG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "registered " << c.context << "/" << c.flags << ", asked "
+                                    << c.requested);
+    IUnknown* factory = CounterFactory();
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_Counter, factory, c.context, c.flags, &cookie), S_OK);
+    factory->Release();
+    EXPECT_EQ(Create(CLSID_Counter, c.requested), c.hr);
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+  }
+}
+
+TEST(ClassTableTest, SuspendedAndSingleUseRegistrations) {
+  IUnknown* factory = CounterFactory();
+  DWORD suspended = 0, single = 0;
+  ASSERT_EQ(CoRegisterClassObject(CLSID_Counter, factory, CLSCTX_INPROC_SERVER,
+                                  REGCLS_MULTIPLEUSE | REGCLS_SUSPENDED, &suspended),
+            S_OK);
+  EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoResumeClassObjects(), S_OK);
+  EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), S_OK);
+  EXPECT_EQ(CoRevokeClassObject(suspended), S_OK);
+
+  ASSERT_EQ(CoRegisterClassObject(CLSID_Counter, factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &single),
+            S_OK);
+  EXPECT_EQ(Create(CLSID_Counter, CLSCTX_LOCAL_SERVER), S_OK);
+  EXPECT_EQ(Create(CLSID_Counter, CLSCTX_LOCAL_SERVER), REGDB_E_CLASSNOTREG)
+      << "a single-use object serves once";
+  EXPECT_EQ(CoRevokeClassObject(single), S_OK);
+  factory->Release();
+}
+
+TEST(ClassTableTest, CookiesAreSmallKeysAndRevokingHoldsToThem) {
+  IUnknown* factory = CounterFactory();
+  factory->AddRef();
+  const ULONG before = factory->Release();
+  std::set<DWORD> cookies;
+  for (int i = 0; i < 5; ++i) {
+    DWORD cookie = 0;
+    ASSERT_EQ(
+        CoRegisterClassObject(CLSID_Counter, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+        S_OK);
+    EXPECT_NE(cookie, 0u);
+    cookies.insert(cookie);
+  }
+  EXPECT_EQ(cookies.size(), 5u);
+  EXPECT_LT(*cookies.rbegin() - *cookies.begin(), 5u) << "handed out from a counter, not addresses";
+  factory->AddRef();
+  EXPECT_EQ(factory->Release(), before + 5) << "the table holds one reference per registration";
+
+  for (DWORD cookie : cookies) EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+  for (DWORD cookie : cookies) EXPECT_EQ(CoRevokeClassObject(cookie), E_INVALIDARG) << "revoked already";
+  EXPECT_EQ(CoRevokeClassObject(0), E_INVALIDARG);
+  factory->AddRef();
+  EXPECT_EQ(factory->Release(), before);
+  factory->Release();
+
+  DWORD cookie = 123;
+  EXPECT_EQ(CoRegisterClassObject(CLSID_Counter, nullptr, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+            E_INVALIDARG);
+  EXPECT_EQ(cookie, 0u);
+  EXPECT_EQ(CoRegisterClassObject(CLSID_Counter, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, nullptr),
+            E_INVALIDARG);
+  EXPECT_EQ(CoCreateInstance(CLSID_Counter, nullptr, CLSCTX_ALL, IID_IUnknown, nullptr), E_POINTER);
+  EXPECT_EQ(CoGetClassObject(CLSID_Counter, CLSCTX_ALL, nullptr, IID_IUnknown, nullptr), E_INVALIDARG);
+}
+
+TEST(ClassTableTest, ResolverServesWhatTheTableDoesNot) {
+  FakeResolver resolver;
+  ResolverScope scope(&resolver);
+
+  EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), S_OK);
+  EXPECT_EQ(resolver.lookups, 1);
+  EXPECT_EQ(Create(CLSID_Missing, CLSCTX_INPROC_SERVER), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(Create(CLSID_Counter, CLSCTX_LOCAL_SERVER), REGDB_E_CLASSNOTREG);
+  // A module that does not serve the class says so through DllGetClassObject.
+  EXPECT_EQ(Create(IID_IExtra, CLSCTX_INPROC_SERVER), CLASS_E_CLASSNOTAVAILABLE);
+
+  {
+    RegisteredClasses registered;
+    const int lookups = resolver.lookups;
+    EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), S_OK);
+    EXPECT_EQ(resolver.lookups, lookups) << "the class table comes first";
+  }
+
+  CLSID clsid{};
+  EXPECT_EQ(CLSIDFromProgID(u"Tessivor.Counter", &clsid), S_OK);
+  EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_Counter));
+  EXPECT_EQ(CLSIDFromString(u"Tessivor.Counter", &clsid), S_OK);
+  EXPECT_EQ(CLSIDFromProgID(u"Tessivor.Unknown", &clsid), CO_E_CLASSSTRING);
+
+  CoFreeUnusedLibraries();
+  CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_EQ(resolver.unloads, 2);
+}
+
+TEST(ClassTableTest, WithoutResolverNothingElseIsFound) {
+  FakeResolver resolver;
+  {
+    ResolverScope scope(&resolver);
+    EXPECT_EQ(platform::SetComClassResolver(&resolver), &resolver) << "returns the one it replaces";
+  }
+  EXPECT_EQ(platform::SetComClassResolver(nullptr), nullptr);
+  EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), REGDB_E_CLASSNOTREG);
+  CoFreeUnusedLibraries();  // nothing to ask
+  EXPECT_EQ(resolver.unloads, 0);
+}
+
+TEST(ClassTableTest, InitialisationIsBookKeeping) {
+  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "nested, whatever the model";
+  CoUninitialize();
+  CoUninitialize();
+  CoUninitialize();  // one too many is harmless
+  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  CoUninitialize();
+  int reserved = 0;
+  EXPECT_EQ(CoInitializeEx(&reserved, COINIT_MULTITHREADED), E_INVALIDARG);
+}

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "Platform/Com/tests/TestObjects.h"
+
+DECLARE_COM_SERVER_ENTRY_POINTS()
+
+namespace {
+
+ULONG RefCount(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
+template <typename I>
+I* Query(IUnknown* object) {
+  I* result = nullptr;
+  return SUCCEEDED(object->QueryInterface(__uuidof(I), reinterpret_cast<void**>(&result))) ? result : nullptr;
+}
+
+IUnknown* NewCounter() {
+  IUnknown* object = nullptr;
+  EXPECT_EQ(
+      platform::ComCreator<Counter>::CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)),
+      S_OK);
+  return object;
+}
+
+class Throwing : public platform::ComObjectRoot, public IExtra {
+ public:
+  BEGIN_COM_MAP(Throwing)
+    COM_INTERFACE_ENTRY(IExtra)
+  END_COM_MAP()
+  HRESULT FinalConstruct() { throw std::runtime_error("no"); }
+  STDMETHODIMP Nothing() override { return S_OK; }
+};
+
+}  // namespace
+
+TEST(ComObjectTest, InterfaceMapAnswersQueries) {
+  IUnknown* object = NewCounter();
+  ASSERT_NE(object, nullptr);
+  ICounter* counter = Query<ICounter>(object);
+  IDispatch* dispatch = Query<IDispatch>(object);
+  ISupportErrorInfo* support = Query<ISupportErrorInfo>(object);
+  IConnectionPointContainer* container = Query<IConnectionPointContainer>(object);
+  ASSERT_TRUE(counter && dispatch && support && container);
+  EXPECT_EQ(static_cast<void*>(dispatch), static_cast<void*>(counter)) << "IDispatch is the dual's own";
+  EXPECT_EQ(RefCount(object), 5u);
+
+  // Every interface leads back to the same identity.
+  for (IUnknown* from : {static_cast<IUnknown*>(counter), static_cast<IUnknown*>(support),
+                         static_cast<IUnknown*>(container)}) {
+    IUnknown* identity = Query<IUnknown>(from);
+    EXPECT_EQ(identity, object);
+    identity->Release();
+  }
+
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(object->QueryInterface(IID_IExtra, &none), E_NOINTERFACE);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(object->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+
+  UINT typeInfoCount = 9;
+  EXPECT_EQ(dispatch->GetTypeInfoCount(&typeInfoCount), S_OK);
+  EXPECT_EQ(typeInfoCount, 0u);
+  EXPECT_EQ(
+      dispatch->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, nullptr, nullptr, nullptr),
+      E_NOTIMPL);
+
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_ICounter), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IConnectionPointContainer), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IUnknown), S_FALSE);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IExtra), S_FALSE);
+
+  const int destroyed = Counter::s_destroyed;
+  for (IUnknown* p : {static_cast<IUnknown*>(counter), static_cast<IUnknown*>(dispatch),
+                      static_cast<IUnknown*>(support), static_cast<IUnknown*>(container)})
+    p->Release();
+  EXPECT_EQ(object->Release(), 0u);
+  EXPECT_EQ(Counter::s_destroyed, destroyed + 1);
+}
+
+TEST(ComObjectTest, FailingFinalConstructFailsCleanly) {
+  RegisteredClasses registered;
+  const int constructed = Faulty::s_constructed;
+  const int destroyed = Faulty::s_destroyed;
+  const LONG locks = platform::ThisModule().LockCount();
+
+  IInner* inner = reinterpret_cast<IInner*>(1);
+  EXPECT_EQ(CoCreateInstance(CLSID_Faulty, nullptr, CLSCTX_INPROC_SERVER, IID_IInner,
+                             reinterpret_cast<void**>(&inner)),
+            E_ACCESSDENIED);
+  EXPECT_EQ(inner, nullptr);
+  EXPECT_EQ(Faulty::s_constructed, constructed + 1);
+  EXPECT_EQ(Faulty::s_destroyed, destroyed + 1)
+      << "the object was destroyed (and FinalRelease freed its string)";
+  EXPECT_EQ(platform::ThisModule().LockCount(), locks);
+
+  IExtra* extra = nullptr;
+  EXPECT_EQ(
+      platform::ComCreator<Throwing>::CreateInstance(nullptr, IID_IExtra, reinterpret_cast<void**>(&extra)),
+      E_UNEXPECTED)
+      << "an exception does not leave the creation";
+  EXPECT_EQ(extra, nullptr);
+  EXPECT_EQ(platform::ThisModule().LockCount(), locks);
+}
+
+TEST(ComObjectTest, ManyThreadsShareOneObjectAndItDiesOnce) {
+  const int destroyed = Counter::s_destroyed;
+  IUnknown* object = NewCounter();
+  constexpr int kThreads = 8;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) object->AddRef();  // one reference handed to each thread
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([object] {
+      for (int i = 0; i < 20000; ++i) {
+        object->AddRef();
+        if (i % 7 == 0) {
+          ICounter* counter = Query<ICounter>(object);
+          counter->Increment();
+          counter->Release();
+        }
+        object->Release();
+      }
+      object->Release();
+    });
+  }
+  object->Release();  // the creator's reference goes while the threads still work
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(Counter::s_destroyed, destroyed + 1);
+}
+
+TEST(ComObjectTest, ManyThreadsCreateAndReleaseObjects) {
+  RegisteredClasses registered;
+  const int destroyed = Counter::s_destroyed;
+  const LONG locks = platform::ThisModule().LockCount();
+  constexpr int kThreads = 8, kObjects = 500;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < kObjects; ++i) {
+        ICounterPtr counter;
+        if (SUCCEEDED(counter.CreateInstance(CLSID_Counter, nullptr, CLSCTX_INPROC_SERVER)))
+          counter->Increment();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(Counter::s_destroyed, destroyed + kThreads * kObjects);
+  EXPECT_EQ(platform::ThisModule().LockCount(), locks);
+}
+
+TEST(ComObjectTest, AggregatedInterfacesAreReachedThroughTheOuterUnknown) {
+  RegisteredClasses registered;
+  const int innerDestroyed = Inner::s_destroyed;
+  IUnknown* outer = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_Outer, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                             reinterpret_cast<void**>(&outer)),
+            S_OK);
+  EXPECT_EQ(RefCount(outer), 1u);
+
+  IInner* inner = Query<IInner>(outer);
+  ASSERT_NE(inner, nullptr);
+  LONG value = 0;
+  EXPECT_EQ(inner->get_Value(&value), S_OK);
+  EXPECT_EQ(value, 42);
+  EXPECT_EQ(RefCount(outer), 2u) << "the inner interface counts on the outer object";
+  EXPECT_EQ(inner->AddRef(), 3u);
+  EXPECT_EQ(inner->Release(), 2u);
+
+  IUnknown* identity = Query<IUnknown>(inner);
+  EXPECT_EQ(identity, outer) << "the inner object answers with the outer identity";
+  identity->Release();
+  IOuter* outerInterface = Query<IOuter>(inner);
+  ASSERT_NE(outerInterface, nullptr) << "the inner object's queries go to the outer";
+  _bstr_t name;
+  EXPECT_EQ(outerInterface->get_Name(name.GetAddress()), S_OK);
+  EXPECT_TRUE(name == u"outer");
+  outerInterface->Release();
+  EXPECT_EQ(Query<IExtra>(inner), nullptr);
+
+  inner->Release();
+  EXPECT_EQ(Inner::s_destroyed, innerDestroyed);
+  EXPECT_EQ(outer->Release(), 0u);
+  EXPECT_EQ(Inner::s_destroyed, innerDestroyed + 1) << "the outer object released its inner one";
+}
+
+TEST(ComObjectTest, AggregationIsRefusedWhereItCannotWork) {
+  IUnknown* outer = NewCounter();
+  IUnknown* object = nullptr;
+  // Counter is not aggregatable.
+  EXPECT_EQ(
+      platform::ComCreator<Counter>::CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(&object)),
+      CLASS_E_NOAGGREGATION);
+  // An aggregate hands out its inner unknown only.
+  EXPECT_EQ(platform::ComCreator<Inner>::CreateInstance(outer, IID_IInner, reinterpret_cast<void**>(&object)),
+            CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(object, nullptr);
+  ASSERT_EQ(
+      platform::ComCreator<Inner>::CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(&object)),
+      S_OK);
+  object->Release();
+  EXPECT_EQ(outer->Release(), 0u);
+}
+
+TEST(ComObjectTest, ModuleCountsObjectsAndServerLocks) {
+  const LONG locks = platform::ThisModule().LockCount();
+  IUnknown* object = NewCounter();
+  EXPECT_EQ(platform::ThisModule().LockCount(), locks + 1);
+  object->Release();
+  EXPECT_EQ(platform::ThisModule().LockCount(), locks);
+
+  ASSERT_EQ(locks, 0);
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(DllGetClassObject(CLSID_Counter, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  EXPECT_EQ(platform::ThisModule().LockCount(), locks) << "class objects do not hold the module";
+  factory->LockServer(TRUE);
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+  factory->LockServer(FALSE);
+  factory->Release();
+  EXPECT_EQ(DllGetClassObject(CLSID_Missing, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(factory, nullptr);
+}
+
+TEST(ComObjectTest, ModuleClassTableCarriesRegistrationData) {
+  platform::ComModule& module = platform::ThisModule();
+  EXPECT_EQ(module.ClassCount(), 4u);
+  platform::ClassEntry entry{};
+  ASSERT_TRUE(module.FindClass(CLSID_Counter, entry));
+  const platform::ClassRegistration& counter = entry.registration();
+  EXPECT_EQ(std::u16string(counter.progId), u"Tessivor.Counter.1");
+  EXPECT_EQ(std::u16string(counter.versionIndependentProgId), u"Tessivor.Counter");
+  EXPECT_EQ(std::u16string(counter.threadingModel), u"Free");
+  ASSERT_TRUE(module.FindClass(CLSID_Faulty, entry));
+  EXPECT_EQ(entry.registration().progId, nullptr);
+  EXPECT_EQ(std::u16string(entry.registration().threadingModel), u"Free") << "the default";
+  EXPECT_FALSE(module.FindClass(CLSID_Missing, entry));
+  EXPECT_FALSE(module.ClassAt(4, entry));
+}
+
+TEST(ComObjectTest, ServerCreatesTypedObjectsForItsOwnUse) {
+  platform::ComObject<Counter>* counter = nullptr;
+  ASSERT_EQ(platform::CreateComObject(&counter), S_OK);
+  EXPECT_EQ(counter->put_Count(5), S_OK);
+  EXPECT_EQ(RefCount(counter->GetUnknown()), 1u);
+  counter->Release();
+  EXPECT_EQ(platform::CreateComObject<Counter>(nullptr), E_POINTER);
+}
