@@ -1,7 +1,10 @@
 #include <atomic>
+#include <fstream>
 #include <thread>
 
+#include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/tests/DevicesTestSupport.h"
+#include "Simulator/LocalBoard.h"
 
 using namespace devices_test;
 
@@ -377,4 +380,26 @@ TEST_F(DeviceManagerTest, DeviceHandlesAreNoOtherHandles) {
   HANDLE h = Open(u"TST1:");
   EXPECT_NE(h, INVALID_HANDLE_VALUE) << "the device is still there";
   CloseHandle(h);
+}
+
+TEST_F(DeviceManagerTest, DriversFollowThePowerOfTheBoard) {
+  WriteDriverKey();
+  ASSERT_NE(Activate(), INVALID_HANDLE_VALUE);
+  DriverEvents();
+  sim::ModelRegistration empty("EmptyPlatform", [](sim::LocalBoard&) {
+    return std::make_unique<sim::DeviceModel>();
+  });
+  std::string profile = root.path() + "/profile.txt";
+  std::ofstream(profile) << "platform = EmptyPlatform\n";
+  auto board = std::make_shared<sim::LocalBoard>(profile);
+  platform::SetCurrentBoard(board);
+  ASSERT_TRUE(board->PowerOn());
+  EXPECT_EQ(DriverEvents(), "powerup");
+  board->PowerOff();
+  EXPECT_EQ(DriverEvents(), "powerdown");
+
+  platform::SetCurrentBoard(nullptr);
+  ASSERT_TRUE(board->PowerOn());
+  board->PowerOff();
+  EXPECT_EQ(DriverEvents(), "") << "a board that is no longer current tells nobody";
 }
