@@ -169,29 +169,29 @@ HANDLE Activate(LPCWSTR keyPath, const REGINI* entries, DWORD entryCount, LPVOID
 
   std::shared_ptr<StreamDevice> device = LoadAndClaim(dll, prefix, hasIndex, index);
   if (!device) return INVALID_HANDLE_VALUE;
-  DWORD handleKey = table::AddHandle(device);
-  if (handleKey == 0) {
-    table::Release(*device);
-    return Fail<HANDLE>(ERROR_TOO_MANY_OPEN_FILES, INVALID_HANDLE_VALUE);
-  }
-  device->handleKey = handleKey;
 
   // The active key exists, with its values, before the driver's Init reads it.
   DWORD error = ERROR_SUCCESS;
   HKEY active = nullptr;
   DWORD number = CreateActiveKey(active, error);
-  if (number != 0) {
-    device->activeKey = ActivePath(number);
-    error = SetText(active, DEVLOAD_DEVKEY_VALNAME, keyPath);
-    if (error == ERROR_SUCCESS) error = SetText(active, DEVLOAD_DEVNAME_VALNAME, device->Name());
-    if (error == ERROR_SUCCESS) error = SetDword(active, DEVLOAD_HANDLE_VALNAME, handleKey);
-    if (error == ERROR_SUCCESS && clientInfo) error = SetDword(active, DEVLOAD_CLIENTINFO_VALNAME, *clientInfo);
-    for (DWORD i = 0; error == ERROR_SUCCESS && i < entryCount; ++i) {
-      error = RegSetValueEx(active, entries[i].lpszVal, 0, entries[i].dwType, entries[i].pData,
-                            entries[i].dwLen);
-    }
-    RegCloseKey(active);
+  if (number == 0) {
+    table::Release(*device);
+    return Fail<HANDLE>(error, INVALID_HANDLE_VALUE);
   }
+  device->activeKey = ActivePath(number);
+  DWORD handleKey = table::AddHandle(device);
+  device->handleKey = handleKey;
+  if (handleKey == 0) error = ERROR_TOO_MANY_OPEN_FILES;
+  if (error == ERROR_SUCCESS) error = SetText(active, DEVLOAD_DEVKEY_VALNAME, keyPath);
+  if (error == ERROR_SUCCESS) error = SetText(active, DEVLOAD_DEVNAME_VALNAME, device->Name());
+  if (error == ERROR_SUCCESS) error = SetDword(active, DEVLOAD_HANDLE_VALNAME, handleKey);
+  if (error == ERROR_SUCCESS && clientInfo) error = SetDword(active, DEVLOAD_CLIENTINFO_VALNAME, *clientInfo);
+  for (DWORD i = 0; error == ERROR_SUCCESS && i < entryCount; ++i) {
+    error = RegSetValueEx(active, entries[i].lpszVal, 0, entries[i].dwType, entries[i].pData,
+                          entries[i].dwLen);
+  }
+  RegCloseKey(active);
+
   DWORD context = 0;
   if (error == ERROR_SUCCESS) {
     auto init = reinterpret_cast<DriverInitEntry>(device->Entries().init);
@@ -199,8 +199,8 @@ HANDLE Activate(LPCWSTR keyPath, const REGINI* entries, DWORD entryCount, LPVOID
     if (context == 0) error = ERROR_OPEN_FAILED;
   }
   if (error != ERROR_SUCCESS) {
-    if (number != 0) RemoveActiveKey(number);
-    table::RemoveHandle(handleKey);
+    RemoveActiveKey(number);
+    if (handleKey != 0) table::RemoveHandle(handleKey);
     table::Release(*device);
     return Fail<HANDLE>(error, INVALID_HANDLE_VALUE);
   }
@@ -221,7 +221,8 @@ HANDLE ActivateDevice(LPCWSTR key, DWORD clientInfo) {
 
 BOOL DeactivateDevice(HANDLE handle) {
   std::shared_ptr<StreamDevice> device = table::FindHandle(handle, DeviceKind::Driver);
-  if (!device) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+  // Until its Init has returned, the device is not there to be deactivated.
+  if (!device || !device->Started()) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   if (device->IsInCallOnThisThread()) return Fail<BOOL>(ERROR_BUSY, FALSE);
   // Gone from the names and the handles first: no new open, no second deactivation.
   table::RemoveHandle(device->handleKey);

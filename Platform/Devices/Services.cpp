@@ -46,7 +46,7 @@ HANDLE RegisterService(LPCWSTR prefix, DWORD index, LPCWSTR module, DWORD info) 
 
 BOOL DeregisterService(HANDLE service) {
   std::shared_ptr<StreamDevice> device = table::FindHandle(service, DeviceKind::Service);
-  if (!device) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+  if (!device || !device->Started()) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   if (device->IsInCallOnThisThread()) return Fail<BOOL>(ERROR_BUSY, FALSE);
   table::RemoveHandle(device->handleKey);
   table::Release(*device);
@@ -59,7 +59,7 @@ HANDLE GetServiceHandle(LPCWSTR prefixWithIndex, LPWSTR dllName, LPDWORD dllName
     return Fail<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   }
   std::shared_ptr<StreamDevice> device = table::FindName(prefixWithIndex);
-  if (!device || device->Kind() != DeviceKind::Service || device->handleKey == 0) {
+  if (!device || device->Kind() != DeviceKind::Service || !device->Started()) {
     return Fail<HANDLE>(ERROR_NOT_FOUND, INVALID_HANDLE_VALUE);
   }
   if (dllNameBytes) {

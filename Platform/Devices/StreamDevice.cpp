@@ -125,6 +125,7 @@ void StreamDevice::Start(DWORD deviceContext) {
   std::unique_lock lock(m_gate);
   m_deviceContext = deviceContext;
   m_alive = true;
+  m_started = true;
 }
 
 bool StreamDevice::IsInCallOnThisThread() const {

@@ -70,6 +70,7 @@ class StreamDevice : public std::enable_shared_from_this<StreamDevice> {
 
   // After a successful XXX_Init: from now on the device takes calls.
   void Start(DWORD deviceContext);
+  bool Started() const { return m_started; }
   // Ends the calls: waits for those under way, closes the files still open and calls
   // XXX_Deinit. False (ERROR_BUSY) when the calling thread is inside a call of this device.
   bool Stop();
@@ -103,6 +104,7 @@ class StreamDevice : public std::enable_shared_from_this<StreamDevice> {
 
   std::shared_mutex m_gate;  // calls hold it shared, Stop exclusively
   bool m_alive = false;      // guarded by m_gate
+  std::atomic<bool> m_started{false};
 
   std::mutex m_filesLock;
   std::vector<std::weak_ptr<StreamFile>> m_files;
