@@ -433,14 +433,16 @@ BOOL GrowViewOfFile(LPVOID base, ULONGLONG newSize) {
       return FALSE;
     }
   }
-  // The new part starts on the page that holds the old end; remapping that page keeps its bytes.
-  size_t from = view.mapped / PageSize() * PageSize();
-  auto length = static_cast<size_t>(newSize) - from;
-  auto* address = static_cast<char*>(base) + from;
-  if (::mmap(address, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, file.fd,
-             static_cast<off_t>(from)) == MAP_FAILED) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
+  // The page that holds the old end is mapped whole already, and may be in use by a writer
+  // this moment: the new part starts on the page after it.
+  const size_t from = (view.mapped + PageSize() - 1) / PageSize() * PageSize();
+  if (newSize > from) {
+    auto* address = static_cast<char*>(base) + from;
+    if (::mmap(address, static_cast<size_t>(newSize) - from, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
+               file.fd, static_cast<off_t>(from)) == MAP_FAILED) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
   }
   view.mapped = static_cast<size_t>(newSize);
   if (newSize > mapping.size) mapping.size = newSize;

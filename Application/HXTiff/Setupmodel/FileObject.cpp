@@ -66,11 +66,9 @@ bool ClosesLikeGroup(USHORT type) { return type == kTypeGroup || type == kMarker
 
 }  // namespace
 
-std::u16string FailureText(LPCWSTR source, int line) {
-  return platform::Format(u"%s %s %s %d", u"File: ", source, u"\nLine: ", line);
+std::u16string FileFailure::Text() const {
+  return platform::Format(u"%s %s %s %d", u"File: ", kSource, u"\nLine: ", line);
 }
-
-std::u16string FileFailure::Text() const { return FailureText(kSource, line); }
 
 // One section or group: the node that callers hold, its descriptor and its table.
 struct FileObject::Table {

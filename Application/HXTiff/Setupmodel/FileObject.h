@@ -42,7 +42,6 @@ struct FileFailure {
   // The setup model's failure text: "File:  Application\HXTiff\Setupmodel\File \nLine:  <line>".
   std::u16string Text() const;
 };
-std::u16string FailureText(LPCWSTR source, int line);
 
 // The suffix of the name a file is written under until it is saved.
 inline constexpr char16_t kSavingSuffix[] = u".~sav";
