@@ -101,6 +101,8 @@ endfunction()
 # interface library TARGETTypeLibrary carries the header: link it from every target that uses the
 # library's interfaces. SERVER is the ProgID prefix of the classes (default: TARGET). Imported
 # descriptions are found beside the file and in IMPORT_DIRS; their libraries must be declared first.
+# The property TYPELIB_TABLE of TARGETTypeLibrary names the table's source, for a test that
+# reads the registration data without loading the server.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(TESSIVOR_TYPELIB_GENERATOR "${PROJECT_SOURCE_DIR}/tools/typelib/typelib.py")
 function(tessivor_typelib target idl)
@@ -153,6 +155,7 @@ function(tessivor_typelib target idl)
   target_include_directories(${target}TypeLibrary INTERFACE "${folder}")
   target_link_libraries(${target}TypeLibrary INTERFACE ${imported_libraries})
   add_dependencies(${target}TypeLibrary ${target}TypeLibraryFiles)
+  set_property(TARGET ${target}TypeLibrary PROPERTY TYPELIB_TABLE "${source}")
   target_sources(${target} PRIVATE "${source}")
   target_link_libraries(${target} PUBLIC ${target}TypeLibrary)
   set_property(GLOBAL PROPERTY "TESSIVOR_TYPELIB_${idl}" ${target}TypeLibrary)
