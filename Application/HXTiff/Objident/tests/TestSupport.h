@@ -36,23 +36,37 @@ class ComServers : public ::testing::Environment {
       HMODULE module = LoadLibrary(server.module);
       ASSERT_NE(module, nullptr) << "error " << GetLastError();
       s_modules.push_back(module);
-      auto getClassObject = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, LPVOID*)>(
-          GetProcAddress(module, u"DllGetClassObject"));
-      ASSERT_NE(getClassObject, nullptr);
       for (const CLSID* clsid : server.classes) {
-        IUnknown* factory = nullptr;
-        ASSERT_EQ(getClassObject(*clsid, IID_IUnknown, reinterpret_cast<void**>(&factory)), S_OK);
-        DWORD cookie = 0;
-        EXPECT_EQ(CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
-        factory->Release();
-        m_cookies.push_back(cookie);
+        s_classes.push_back({*clsid, module, 0});
+        Offer(*clsid);
       }
     }
   }
 
   // The modules stay loaded: the process may still hold objects of theirs.
   void TearDown() override {
-    for (DWORD cookie : m_cookies) CoRevokeClassObject(cookie);
+    for (const Class& c : s_classes) Withdraw(c.clsid);
+  }
+
+  // Takes a class out of the process's class table, or offers it again.
+  static void Withdraw(const CLSID& clsid) {
+    for (Class& c : s_classes) {
+      if (!IsEqualCLSID(c.clsid, clsid) || !c.cookie) continue;
+      EXPECT_EQ(CoRevokeClassObject(c.cookie), S_OK);
+      c.cookie = 0;
+    }
+  }
+  static void Offer(const CLSID& clsid) {
+    for (Class& c : s_classes) {
+      if (!IsEqualCLSID(c.clsid, clsid) || c.cookie) continue;
+      auto getClassObject = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, LPVOID*)>(
+          GetProcAddress(c.module, u"DllGetClassObject"));
+      ASSERT_NE(getClassObject, nullptr);
+      IUnknown* factory = nullptr;
+      ASSERT_EQ(getClassObject(clsid, IID_IUnknown, reinterpret_cast<void**>(&factory)), S_OK);
+      EXPECT_EQ(CoRegisterClassObject(clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &c.cookie), S_OK);
+      factory->Release();
+    }
   }
 
   // DllCanUnloadNow of a loaded server.
@@ -62,10 +76,16 @@ class ComServers : public ::testing::Environment {
   }
 
  private:
+  struct Class {
+    CLSID clsid;
+    HMODULE module;
+    DWORD cookie;
+  };
+
   std::vector<Server> m_servers;
   std::unique_ptr<platform::TemporaryRoot> m_root;
-  std::vector<DWORD> m_cookies;
   static inline std::vector<HMODULE> s_modules;
+  static inline std::vector<Class> s_classes;
 };
 
 inline std::string Narrow(LPCOLESTR text) {
