@@ -227,10 +227,11 @@ class ConstructTest(GeneratorCase):
             [uuid(11111111-2222-3333-4444-555555555559), noncreatable] coclass Described { interface IThing; };
         """, server="Setupmodel")
         self.assertContainsAll(source, [
-            '{&CLSID_Plain, u"Plain",\n     {u"Setupmodel.Plain.1", u"Setupmodel.Plain", u"Plain Class", u"Free"}},',
+            '{&CLSID_Plain, u"Plain",\n     {u"Setupmodel.Plain.1", u"Setupmodel.Plain", u"Plain Class", u"Free", '
+            '&LIBID_Test}},',
             '{&CLSID_Tessivor, u"Tessivor",\n     {u"Setupmodel.Morvane.1", u"Setupmodel.Morvane", u"Morvane Class", '
-            'u"Free"}},',
-            'u"Setupmodel.Shared.1", u"Setupmodel.Shared", u"Shared Class", u"Both"}},',
+            'u"Free", &LIBID_Test}},',
+            'u"Setupmodel.Shared.1", u"Setupmodel.Shared", u"Shared Class", u"Both", &LIBID_Test}},',
             '{&IID_IThing, u"IThing"},',
             '&LIBID_Test, u"Test", u"Test 1.0 Type Library", 1, 0,',
         ])

@@ -1474,7 +1474,7 @@ class Writer:
                     else "Free"
                 out.append(f"    {{&CLSID_{coclass.name}, {cpp_string(coclass.name)},")
                 out.append(f"     {{{cpp_string(progid)}, {cpp_string(independent)}, {cpp_string(description)}, "
-                           f"{cpp_string(threading)}}}}},")
+                           f"{cpp_string(threading)}, &LIBID_{lib.name}}}}},")
             out.append("};")
             out.append("")
         if self.own:

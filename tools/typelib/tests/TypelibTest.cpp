@@ -338,6 +338,7 @@ TEST(TypelibRegistration, TheTableListsTheCreatableClassesWithTheirRegistrationD
     EXPECT_EQ(Narrow(row.registration.versionIndependentProgId), c.independent);
     EXPECT_EQ(Narrow(row.registration.description), c.description);
     EXPECT_EQ(Narrow(row.registration.threadingModel), c.threading);
+    EXPECT_EQ(row.registration.typeLibrary, &LIBID_Drawing) << c.name;
   }
   // A noncreatable class is described but not registered.
   EXPECT_EQ(library.FindClass(CLSID_Hidden), nullptr);
