@@ -225,12 +225,12 @@ TEST(ItemIdentity, ClassesAreCreatedAlsoInsideAnAggregate) {
 }
 
 TEST(ItemIdentity, TheServerUnloadsOnlyWhenNoObjectIsLeft) {
-  ASSERT_EQ(ComServers::CanUnloadNow(0), S_OK);
+  ASSERT_EQ(ComServers::Call(0, "DllCanUnloadNow"), S_OK);
   {
     IItemIdentityPtr identity = NewIdentity();
-    EXPECT_EQ(ComServers::CanUnloadNow(0), S_FALSE);
+    EXPECT_EQ(ComServers::Call(0, "DllCanUnloadNow"), S_FALSE);
   }
-  EXPECT_EQ(ComServers::CanUnloadNow(0), S_OK);
+  EXPECT_EQ(ComServers::Call(0, "DllCanUnloadNow"), S_OK);
 }
 
 TEST(ItemIdentity, ConcurrentRenamingAndReadingNeverTearsTheName) {

@@ -17,8 +17,8 @@
 _COM_SMARTPTR_TYPEDEF(IUnknown, __uuidof(IUnknown));
 
 // The COM servers of the test image for the whole test program: a system root with the image
-// staged into it, the servers loaded from it and their classes offered through the process's
-// class table, as a program of the instrument reaches them.
+// staged into it and the servers registered in its registry (DllRegisterServer), so that their
+// classes are reached by CLSID and ProgID as a program of the instrument reaches them.
 class ComServers : public ::testing::Environment {
  public:
   struct Server {
@@ -33,60 +33,70 @@ class ComServers : public ::testing::Environment {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
     for (const Server& server : m_servers) {
+      // Held for the whole program: the process may hold objects of the server until its end.
       HMODULE module = LoadLibrary(server.module);
       ASSERT_NE(module, nullptr) << "error " << GetLastError();
       s_modules.push_back(module);
-      for (const CLSID* clsid : server.classes) {
-        s_classes.push_back({*clsid, module, 0});
-        Offer(*clsid);
-      }
+      for (const CLSID* clsid : server.classes) s_classes.push_back({*clsid, module});
+      ASSERT_EQ(CallExport(module, "DllRegisterServer"), S_OK);
     }
   }
 
-  // The modules stay loaded: the process may still hold objects of theirs.
-  void TearDown() override {
-    for (const Class& c : s_classes) Withdraw(c.clsid);
-  }
+  // An export of a loaded server (0 for the first): DllRegisterServer, DllCanUnloadNow ...
+  static HRESULT Call(size_t server, const char* name) { return CallExport(s_modules.at(server), name); }
 
-  // Takes a class out of the process's class table, or offers it again.
+  // Takes a class's registration away, as if its server had never registered it, or gives it back.
   static void Withdraw(const CLSID& clsid) {
-    for (Class& c : s_classes) {
-      if (!IsEqualCLSID(c.clsid, clsid) || !c.cookie) continue;
-      EXPECT_EQ(CoRevokeClassObject(c.cookie), S_OK);
-      c.cookie = 0;
-    }
+    OLECHAR text[39];
+    StringFromGUID2(clsid, text, 39);
+    EXPECT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, (std::u16string(u"CLSID\\") + text).c_str()), ERROR_SUCCESS);
   }
   static void Offer(const CLSID& clsid) {
-    for (Class& c : s_classes) {
-      if (!IsEqualCLSID(c.clsid, clsid) || c.cookie) continue;
-      auto getClassObject = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, LPVOID*)>(
-          GetProcAddress(c.module, u"DllGetClassObject"));
-      ASSERT_NE(getClassObject, nullptr);
-      IUnknown* factory = nullptr;
-      ASSERT_EQ(getClassObject(clsid, IID_IUnknown, reinterpret_cast<void**>(&factory)), S_OK);
-      EXPECT_EQ(CoRegisterClassObject(clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &c.cookie), S_OK);
-      factory->Release();
+    for (const Class& c : s_classes) {
+      if (IsEqualCLSID(c.clsid, clsid)) {
+        EXPECT_EQ(CallExport(c.module, "DllRegisterServer"), S_OK);
+      }
     }
-  }
-
-  // DllCanUnloadNow of a loaded server.
-  static HRESULT CanUnloadNow(size_t server) {
-    auto canUnload = reinterpret_cast<HRESULT (*)()>(GetProcAddress(s_modules.at(server), u"DllCanUnloadNow"));
-    return canUnload ? canUnload() : E_FAIL;
   }
 
  private:
   struct Class {
     CLSID clsid;
     HMODULE module;
-    DWORD cookie;
   };
+
+  static HRESULT CallExport(HMODULE module, const char* name) {
+    auto call = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, name));
+    return call ? call() : E_FAIL;
+  }
 
   std::vector<Server> m_servers;
   std::unique_ptr<platform::TemporaryRoot> m_root;
   static inline std::vector<HMODULE> s_modules;
   static inline std::vector<Class> s_classes;
 };
+
+// The text of a value below HKEY_CLASSES_ROOT, or "<error N>" when it cannot be read.
+inline std::string ReadClassesText(const std::u16string& keyPath, LPCWSTR valueName = u"") {
+  HKEY key = nullptr;
+  LONG error = RegOpenKeyEx(HKEY_CLASSES_ROOT, keyPath.c_str(), 0, KEY_READ, &key);
+  if (error == ERROR_SUCCESS) {
+    WCHAR text[300] = {};
+    DWORD size = sizeof text - sizeof(WCHAR);
+    DWORD type = 0;
+    error = RegQueryValueEx(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    if (error == ERROR_SUCCESS) return type == REG_SZ ? platform::ToUtf8(text) : "<not a text>";
+  }
+  return "<error " + std::to_string(error) + ">";
+}
+
+inline bool ClassesKeyExists(const std::u16string& keyPath) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
 
 inline std::string Narrow(LPCOLESTR text) {
   std::string narrow;
@@ -95,6 +105,12 @@ inline std::string Narrow(LPCOLESTR text) {
 }
 
 inline std::string Narrow(const _bstr_t& text) { return Narrow(static_cast<const WCHAR*>(text)); }
+
+inline std::u16string Braced(const GUID& guid) {
+  OLECHAR text[39];
+  StringFromGUID2(guid, text, 39);
+  return text;
+}
 
 // "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX"
 inline std::string GuidText(const GUID& guid) {

@@ -387,12 +387,12 @@ TEST(ObjectsContainer, BothClassesAreCreatableAndAggregatable) {
 
 TEST(ObjectsContainer, TheServerUnloadsOnlyWhenNoContainerIsLeft) {
   const size_t objlist = 1;
-  ASSERT_EQ(ComServers::CanUnloadNow(objlist), S_OK);
+  ASSERT_EQ(ComServers::Call(objlist, "DllCanUnloadNow"), S_OK);
   {
     IObjectsContainerPtr container = NewContainer(CLSID_IndexableObjectsList);
-    EXPECT_EQ(ComServers::CanUnloadNow(objlist), S_FALSE);
+    EXPECT_EQ(ComServers::Call(objlist, "DllCanUnloadNow"), S_FALSE);
   }
-  EXPECT_EQ(ComServers::CanUnloadNow(objlist), S_OK);
+  EXPECT_EQ(ComServers::Call(objlist, "DllCanUnloadNow"), S_OK);
 }
 
 TEST(ObjectsContainer, InterfacesKeepTheirSlots) {
