@@ -37,6 +37,11 @@ class Workspace:
         return writer.header(name), writer.source(name)
 
 
+def flat(text):
+    """The text with its line breaks and indentation as single spaces, as wrapping does not matter."""
+    return " ".join(text.split())
+
+
 def in_library(body):
     """A description whose library holds `body` (the library opens on line 2)."""
     return LIBRARY + "library Test\n{\n" + textwrap.dedent(body) + "};\n"
@@ -75,7 +80,7 @@ class ConstructTest(GeneratorCase):
         self.assertIn("STDMETHOD(All)(LONG a, ULONG b, SHORT c, USHORT d, INT e, BYTE f, BYTE* g, FLOAT h, "
                       "DOUBLE i, BSTR j, VARIANT_BOOL k, DATE l, SAFEARRAY* m, SAFEARRAY** n, IUnknown* o, "
                       "IDispatch* p, DWORD q, WORD r, BYTE s, BOOL t, LONG u, LONGLONG v, VARIANT w, "
-                      "const GUID* x) = 0;", header)
+                      "const GUID* x) = 0;", flat(header))
         self.assertContainsAll(header, ['#include "Platform/Com/SafeArray.h"', '#include "Platform/Com/VariantT.h"'])
 
     def test_comments_importlib_and_standard_imports_are_passed_over(self):
@@ -148,6 +153,24 @@ class ConstructTest(GeneratorCase):
         self.assertIn("// No throwing form of get_Size: GetSize is a method of its own.", header)
         self.assertIn("// No throwing form of get_TypeInfo: GetTypeInfo is a method of its own.", header)
         self.assertIn("struct IDerived : public IBase {", header)
+
+    def test_long_declarations_are_wrapped_under_their_parenthesis(self):
+        header, source = self.workspace.generate(in_library("""
+            [object, uuid(11111111-2222-3333-4444-555555555555)]
+            interface IAVeryLongInterfaceNameIndeedForTheLineLength : IUnknown {
+                HRESULT AnOperationWithManyParameters([in] long firstParameter, [in] long secondParameter,
+                                                      [in] long thirdParameter, [out, retval] long* pResult);
+            };
+            [uuid(11111111-2222-3333-4444-555555555556)]
+            coclass AClassWithAVeryLongNameThatPushesTheIdentifierPastTheLine { interface IUnknown; };
+        """))
+        for line in (header + source).splitlines():
+            self.assertLessEqual(len(line), typelib.LINE_LENGTH, line)
+        head = "  STDMETHOD(AnOperationWithManyParameters)("
+        self.assertIn(f"{head}LONG firstParameter,\n{' ' * len(head)}LONG secondParameter,\n", header)
+        self.assertIn("    const HRESULT hr = AnOperationWithManyParameters(firstParameter,", header)
+        self.assertIn("    ::platform::CheckResult(hr, this, __uuidof(IAVeryLongInterfaceNameIndeedForTheLineLength));",
+                      header)
 
     def test_a_parameter_named_result_does_not_hide_the_wrappers_value(self):
         header = self.header("""
@@ -226,10 +249,10 @@ class ConstructTest(GeneratorCase):
             [uuid(11111111-2222-3333-4444-555555555558), threading(both)] coclass Shared { interface IThing; };
             [uuid(11111111-2222-3333-4444-555555555559), noncreatable] coclass Described { interface IThing; };
         """, server="Setupmodel")
-        self.assertContainsAll(source, [
-            '{&CLSID_Plain, u"Plain",\n     {u"Setupmodel.Plain.1", u"Setupmodel.Plain", u"Plain Class", u"Free", '
+        self.assertContainsAll(flat(source), [
+            '{&CLSID_Plain, u"Plain", {u"Setupmodel.Plain.1", u"Setupmodel.Plain", u"Plain Class", u"Free", '
             '&LIBID_Test}},',
-            '{&CLSID_Tessivor, u"Tessivor",\n     {u"Setupmodel.Morvane.1", u"Setupmodel.Morvane", u"Morvane Class", '
+            '{&CLSID_Tessivor, u"Tessivor", {u"Setupmodel.Morvane.1", u"Setupmodel.Morvane", u"Morvane Class", '
             'u"Free", &LIBID_Test}},',
             'u"Setupmodel.Shared.1", u"Setupmodel.Shared", u"Shared Class", u"Both", &LIBID_Test}},',
             '{&IID_IThing, u"IThing"},',

@@ -4,8 +4,27 @@
 Reads the description of a COM type library, written in a subset of MIDL, and writes:
   - a header <Library>.h: enumerations, records, type names, the interfaces in slot order with
     their throwing forms, the identifiers (LIBID_, IID_, CLSID_) and the declaration of the
-    registration table;
+    registration table TYPELIB_<Library>;
   - a source <Library>.cpp: the registration table of the library's classes and interfaces.
+
+The description:
+  - // and /* */ comments; `import "other.idl";` (found beside the file or on the search path;
+    the standard MIDL imports such as oaidl.idl are accepted and ignored); importlib() and
+    cpp_quote("...") (copied into the header);
+  - one `library`, with uuid, version and helpstring; declarations may stand inside or outside it;
+  - typedef'd or plain `enum` (values as written, constant expressions of earlier values; LONG,
+    or ULONG when a value needs it), `struct` (arrays, pointers, nested records; a [layout]
+    record is packed and its size and offsets are checked), type names, `const` integers;
+  - `interface Name;` forward declarations and `interface Name : Base { methods }` with Base
+    IUnknown, IDispatch, an interface of the file or of an import; [propget], [propput],
+    [propputref]; [in], [out], [retval] parameters;
+  - `coclass` with its interfaces. Extensions: [noncreatable] leaves a class out of the
+    registration table; [progid("Server.Name.1")] replaces "<Server>.<Name>.1"; [threading(both)]
+    replaces "Free". A class's description is its helpstring, else "<Name> Class".
+  - types: long (32 bits, LONG), short, int, char, hyper, unsigned ..., float, double, byte,
+    boolean, wchar_t, SAFEARRAY(T), the platform names (BSTR, VARIANT, VARIANT_BOOL, DATE, DWORD,
+    WORD, BYTE, BOOL, HRESULT, GUID ...), interfaces by pointer, and the file's own types.
+Anything else is an error, reported as "file:line: error: message".
 
 Throwing forms. Raw methods keep their declared names (`get_X`, `put_X`, `putref_X`, `Method`),
 since the implementing classes override them by those names. Beside them each interface gets
@@ -15,8 +34,9 @@ non-virtual wrappers that raise _com_error (with the callee's error information)
   - [propputref] X     -> `void PutRefX(...)`
   - a method M whose last parameter is [out, retval] -> `T MValue(...)`
 The [out, retval] parameter becomes the result: BSTR as _bstr_t, VARIANT as _variant_t, an
-interface pointer as its smart pointer (IFooPtr), anything else by value. A wrapper whose name is
-already a method of the interface or of its bases is left out.
+interface pointer as its smart pointer (IFooPtr), anything else by value. BSTR and VARIANT
+parameters are taken as _bstr_t and _variant_t. A wrapper whose name is already a method of the
+interface or of its bases is left out (a comment says so).
 
 Usage:
   typelib.py FILE.idl --header OUT.h --source OUT.cpp [--server PREFIX] [-I DIR]...
@@ -1181,8 +1201,42 @@ def type_names(declaration):
 # ----------------------------------------------------------------------------------------------
 # Output
 
+LINE_LENGTH = 110
+
+
+def call_line(head, arguments, tail, indent="  "):
+    """`head(arguments)tail`, with the arguments on lines of their own under the parenthesis when
+    the whole does not fit one line."""
+    line = f"{head}({', '.join(arguments)}){tail}"
+    if len(line) <= LINE_LENGTH or len(arguments) < 2:
+        return [line]
+    lines = [f"{head}({arguments[0]},"]
+    align = " " * (len(head) + 1)
+    for argument in arguments[1:-1]:
+        lines.append(f"{align}{argument},")
+    lines.append(f"{align}{arguments[-1]}){tail}")
+    return lines
+
+
+def items_line(head, items, tail):
+    """`head` and the items separated by commas, then `tail`: on one line when they fit, else one
+    item a line under the first."""
+    line = head + ", ".join(items) + tail
+    if len(line) <= LINE_LENGTH or len(items) < 2:
+        return [line]
+    align = " " * len(head)
+    return [head + items[0] + ","] + [align + item + "," for item in items[1:-1]] + [align + items[-1] + tail]
+
+
 def guid_text(uuid):
     return f'platform::GuidFromText("{uuid}")'
+
+
+def guid_constant(kind, name, uuid):
+    line = f"inline constexpr {kind} {name} = {guid_text(uuid)};"
+    if len(line) <= LINE_LENGTH:
+        return [line]
+    return [f"inline constexpr {kind} {name} =", f"    {guid_text(uuid)};"]
 
 
 class Writer:
@@ -1271,14 +1325,15 @@ class Writer:
 
     def header_body(self):
         lib = self.library
-        out = [f"inline constexpr GUID LIBID_{lib.name} = {guid_text(lib.uuid)};", ""]
+        out = guid_constant("GUID", f"LIBID_{lib.name}", lib.uuid) + [""]
         declarations = self.document.declarations
         constants = [d for d in declarations if isinstance(d, Constant)]
         for constant in constants:
             out.append(f"inline constexpr {constant.type.cpp()} {constant.name} = {constant.expression};")
         if constants:
             out.append("")
-        forward = [i.name for i in self.document.interfaces.values()]
+        imported = {name for doc in imported_documents(self.document) for name in doc.interfaces}
+        forward = [i.name for i in self.document.interfaces.values() if i.defined or i.name not in imported]
         if forward:
             for name in forward:
                 out.append(f"struct {name};")
@@ -1309,14 +1364,14 @@ class Writer:
                 name = interface.name
                 out.append(f"#ifndef TYPELIB_{name}_IDENTIFIER")
                 out.append(f"#define TYPELIB_{name}_IDENTIFIER")
-                out.append(f"inline constexpr IID IID_{name} = {guid_text(interface.uuid)};")
-                out.append(f"DECLARE_UUIDOF({name}, IID_{name});")
-                out.append(f"_COM_SMARTPTR_TYPEDEF({name}, __uuidof({name}));")
+                out.extend(guid_constant("IID", f"IID_{name}", interface.uuid))
+                out.extend(call_line("DECLARE_UUIDOF", [name, f"IID_{name}"], ";"))
+                out.extend(call_line("_COM_SMARTPTR_TYPEDEF", [name, f"__uuidof({name})"], ";"))
                 out.append("#endif")
             out.append("")
         out.extend(bodies)
         for coclass in self.document.coclasses:
-            out.append(f"inline constexpr CLSID CLSID_{coclass.name} = {guid_text(coclass.uuid)};")
+            out.extend(guid_constant("CLSID", f"CLSID_{coclass.name}", coclass.uuid))
         if self.document.coclasses:
             out.append("")
         out.append("// What the library's server registers (the classes, the interfaces and the library).")
@@ -1365,11 +1420,11 @@ class Writer:
         out = [f"#ifndef TYPELIB_{name}_INTERFACE", f"#define TYPELIB_{name}_INTERFACE"]
         out.append(f"struct {name} : public {interface.base} {{")
         for method in interface.methods:
-            params = ", ".join(self.raw_param(p) for p in method.params)
+            params = [self.raw_param(p) for p in method.params]
             if method.result.name == "HRESULT":
-                out.append(f"  STDMETHOD({method.raw_name})({params}) = 0;")
+                out.extend(call_line(f"  STDMETHOD({method.raw_name})", params, " = 0;"))
             else:
-                out.append(f"  STDMETHOD_({method.result.cpp()}, {method.raw_name})({params}) = 0;")
+                out.extend(call_line(f"  STDMETHOD_({method.result.cpp()}, {method.raw_name})", params, " = 0;"))
         wrappers = self.wrappers(interface)
         if wrappers:
             out.append("")
@@ -1411,38 +1466,46 @@ class Writer:
         if retval:
             params = params[:-1]
         names = {p.name for p in method.params}
-        local = "result"
-        while local in names:
-            local += "_"
-        declared = ", ".join(self.wrapper_param(p) for p in params)
-        arguments = [p.name for p in params]
-        check = "::platform::CheckResult({call}, this, __uuidof(" + interface.name + "));"
+        local = self.unique("result", names)
+        declared = [self.wrapper_param(p) for p in params]
+        arguments = [p.name for p in params] + (["&" + local] if retval else [])
+        body = self.checked_call(interface, method, arguments, names)
         if not retval:
-            call = f"{method.raw_name}({', '.join(arguments)})"
-            return [f"  void {wrapper}({declared}) {{", f"    {check.format(call=call)}", "  }"]
+            return call_line(f"  void {wrapper}", declared, " {") + body + ["  }"]
         value = retval.type.pointee()
-        call = f"{method.raw_name}({', '.join(arguments + ['&' + local])})"
         if value.safearray:
             self.uses.add("safearray")
         if value.name == "BSTR" and value.stars == 0 and not value.safearray:
-            result, init, give = "_bstr_t", f"BSTR {local} = nullptr;", f"_bstr_t({local}, false)"
+            result, init, give = "_bstr_t", [f"BSTR {local} = nullptr;"], f"_bstr_t({local}, false)"
         elif value.name in ("VARIANT", "VARIANTARG") and value.stars == 0:
             self.uses.add("variant")
             result = "_variant_t"
-            init = f"VARIANT {local};\n    VariantInit(&{local});"
+            init = [f"VARIANT {local};", f"VariantInit(&{local});"]
             give = f"_variant_t({local}, false)"
         elif value.stars == 1 and not value.safearray and self.is_interface_name(value.name):
             if value.name in _ROOT_INTERFACES:
                 self.uses.add(value.name)
-            result, init, give = f"{value.name}Ptr", f"{value.name}* {local} = nullptr;", \
+            result, init, give = f"{value.name}Ptr", [f"{value.name}* {local} = nullptr;"], \
                 f"{value.name}Ptr({local}, false)"
         else:
-            result, init, give = value.cpp(), f"{value.cpp()} {local}{{}};", local
-        return [f"  {result} {wrapper}({declared}) {{",
-                f"    {init}",
-                f"    {check.format(call=call)}",
-                f"    return {give};",
-                "  }"]
+            result, init, give = value.cpp(), [f"{value.cpp()} {local}{{}};"], local
+        return (call_line(f"  {result} {wrapper}", declared, " {") + [f"    {line}" for line in init] + body +
+                [f"    return {give};", "  }"])
+
+    @staticmethod
+    def unique(name, taken):
+        while name in taken:
+            name += "_"
+        return name
+
+    def checked_call(self, interface, method, arguments, names):
+        """The raw call, raising its failure; a call too long for one line keeps its result first."""
+        check = "    ::platform::CheckResult({}, this, __uuidof(" + interface.name + "));"
+        line = check.format(f"{method.raw_name}({', '.join(arguments)})")
+        if len(line) <= LINE_LENGTH:
+            return [line]
+        hr = self.unique("hr", names)
+        return call_line(f"    const HRESULT {hr} = {method.raw_name}", arguments, ";") + [check.format(hr)]
 
     def wrapper_param(self, param):
         ref = param.type
@@ -1472,9 +1535,10 @@ class Writer:
                     f"{coclass.name} Class"
                 threading = _THREADING[coclass.attrs["threading"].text()] if "threading" in coclass.attrs \
                     else "Free"
-                out.append(f"    {{&CLSID_{coclass.name}, {cpp_string(coclass.name)},")
-                out.append(f"     {{{cpp_string(progid)}, {cpp_string(independent)}, {cpp_string(description)}, "
-                           f"{cpp_string(threading)}, &LIBID_{lib.name}}}}},")
+                out.extend(items_line("    {", [f"&CLSID_{coclass.name}", cpp_string(coclass.name)], ","))
+                out.extend(items_line("     {", [cpp_string(progid), cpp_string(independent)], ","))
+                out.extend(items_line("      ", [cpp_string(description), cpp_string(threading), f"&LIBID_{lib.name}"],
+                                      "}},"))
             out.append("};")
             out.append("")
         if self.own:
