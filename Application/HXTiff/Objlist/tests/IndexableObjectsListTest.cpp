@@ -91,6 +91,27 @@ TEST(IndexableObjectsList, OperationsOutOfRangeFailWithTheirFailureText) {
   EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2}));
 }
 
+TEST(IndexableObjectsList, AnEmptyListRefusesItsFirstAndLastElement) {
+  IObjectsContainerPtr list = NewIndexable();
+  struct Case {
+    const char* call;
+    HRESULT (IObjectsContainer::*walk)(CONTEXT_HANDLE*, IUnknown**);
+  } cases[] = {
+      {"GetFirst", &IObjectsContainer::GetFirst},
+      {"GetLast", &IObjectsContainer::GetLast},
+  };
+  for (const Case& c : cases) {
+    const Failure failure = FailureOf([&] {
+      CONTEXT_HANDLE handle = kNone;
+      IUnknown* object = nullptr;
+      Check(list, ((*list).*c.walk)(&handle, &object));
+    });
+    EXPECT_EQ(failure.hr, E_INVALIDARG) << c.call;
+    ExpectFailureText(_bstr_t(failure.description.c_str()), kIndexablePath);
+  }
+  EXPECT_EQ(list->GetCountValue(), 0u);
+}
+
 TEST(IndexableObjectsList, NextAndPreviousMoveThePositionPastTheEnds) {
   IObjectsContainerPtr list = NewIndexable();
   Fill(list, {1, 2});
