@@ -321,26 +321,25 @@ bool CRegistryTextReader::ParseNumber(const CString& payload, DWORD& value) {
 bool CRegistryTextReader::ParseByteList(const CString& payload, std::vector<BYTE>& bytes) {
   bytes.clear();
   int semicolon = payload.Find(u';');
-  CString list = semicolon >= 0 ? payload.Left(semicolon) : payload;
-  list.Trim();
-  if (list.IsEmpty()) return true;
-  if (static_cast<size_t>(list.GetLength() / 3 + 1) > platform::kMaxRegistryValueData) return false;
-  bytes.reserve(static_cast<size_t>(list.GetLength() / 3 + 1));
-  int start = 0;
+  const WCHAR* text = payload.GetString();
+  int length = semicolon >= 0 ? semicolon : payload.GetLength();
+  int first = 0;
+  while (first < length && IsSpace(text[first])) ++first;
+  while (length > first && IsSpace(text[length - 1])) --length;
+  if (first == length) return true;
+  if (static_cast<size_t>((length - first) / 3 + 1) > platform::kMaxRegistryValueData) return false;
+  bytes.reserve(static_cast<size_t>((length - first) / 3 + 1));
+  int i = first;
   for (;;) {
-    int comma = list.Find(u',', start);
-    CString item = comma >= 0 ? list.Mid(start, comma - start) : list.Mid(start);
-    item.Trim();
-    if (item.IsEmpty() || item.GetLength() > 2) return false;
-    int value = 0;
-    for (int i = 0; i < item.GetLength(); ++i) {
-      int digit = HexDigit(item[i]);
-      if (digit < 0) return false;
-      value = value * 16 + digit;
-    }
+    while (i < length && IsSpace(text[i])) ++i;
+    int value = 0, digits = 0;
+    for (int digit; i < length && (digit = HexDigit(text[i])) >= 0; ++i, ++digits) value = value * 16 + digit;
+    while (i < length && IsSpace(text[i])) ++i;
+    if (digits == 0 || digits > 2) return false;
     bytes.push_back(static_cast<BYTE>(value));
-    if (comma < 0) return true;
-    start = comma + 1;
+    if (i == length) return true;
+    if (text[i] != u',') return false;
+    ++i;
   }
 }
 

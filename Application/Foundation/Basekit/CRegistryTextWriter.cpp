@@ -1,6 +1,7 @@
 #include "Application/Foundation/Basekit/CRegistryTextWriter.h"
 
 #include <cstring>
+#include <string>
 
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/Text.h"
@@ -11,11 +12,13 @@ constexpr size_t kWriteChunk = 64 * 1024;
 
 void AppendHexList(CString& line, const BYTE* bytes, size_t count) {
   static const char16_t kDigits[] = u"0123456789abcdef";
+  if (count == 0) return;
+  std::u16string list(count * 3 - 1, u',');
   for (size_t i = 0; i < count; ++i) {
-    if (i > 0) line += u',';
-    line += kDigits[bytes[i] >> 4];
-    line += kDigits[bytes[i] & 0xF];
+    list[3 * i] = kDigits[bytes[i] >> 4];
+    list[3 * i + 1] = kDigits[bytes[i] & 0xF];
   }
+  line.Append(list.c_str(), static_cast<int>(list.size()));
 }
 
 }  // namespace
@@ -122,10 +125,12 @@ bool CRegistryTextWriter::Flush() {
 
 bool CRegistryTextWriter::WriteLine(const CString& line) {
   if (m_utf16) {
+    size_t at = m_pending.size();
+    m_pending.resize(at + 2 * static_cast<size_t>(line.GetLength()));
+    const WCHAR* text = line.GetString();
     for (int i = 0; i < line.GetLength(); ++i) {
-      WCHAR c = line[i];
-      m_pending.push_back(static_cast<char>(c & 0xFF));
-      m_pending.push_back(static_cast<char>(c >> 8));
+      m_pending[at++] = static_cast<char>(text[i] & 0xFF);
+      m_pending[at++] = static_cast<char>(text[i] >> 8);
     }
     m_pending.append("\r\0\n\0", 4);
   } else {
