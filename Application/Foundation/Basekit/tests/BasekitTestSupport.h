@@ -64,7 +64,7 @@ inline bool WriteWholeFile(const char16_t* path, const std::string& content) {
 }
 
 inline std::string ReadWholeFile(const char16_t* path) {
-  HANDLE h = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return "<missing>";
   std::string content;
   char buffer[4096];
