@@ -14,7 +14,6 @@
 #include "Platform/Com/Dispatch.h"
 #include "Platform/Com/ErrorInfo.h"
 #include "Platform/Com/Guid.h"
-#include "Platform/Com/MessageTable.h"
 #include "Platform/Com/SafeArray.h"
 #include "Platform/Com/Unknown.h"
 #include "Platform/Com/Variant.h"

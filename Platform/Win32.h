@@ -10,6 +10,7 @@
 #include "Platform/Kernel/Memory.h"
 #include "Platform/Kernel/Printf.h"
 #include "Platform/Kernel/FormatMessage.h"
+#include "Platform/Kernel/MessageTable.h"
 #include "Platform/Kernel/CString.h"
 #include "Platform/Kernel/FileTimes.h"
 #include "Platform/Kernel/FilePath.h"

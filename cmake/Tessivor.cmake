@@ -80,6 +80,10 @@ function(tessivor_library name kind)
   endif()
   if(NOT kind STREQUAL "MODULE")
     set_target_properties(${name} PROPERTIES VISIBILITY_INLINES_HIDDEN OFF)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Unique symbols (inline constants such as GUIDs) would pin a module in memory forever;
+    # modules are loaded and freed by name and must really go.
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
   endif()
 endfunction()
 

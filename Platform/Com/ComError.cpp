@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "Platform/Com/MessageTable.h"
+#include "Platform/Kernel/FormatMessage.h"
 
 namespace {
 
@@ -82,8 +82,9 @@ LPCTSTR _com_error::ErrorMessage() const {
     char buffer[32];
     int n = std::snprintf(buffer, sizeof buffer, "IDispatch error #%d", code);
     text.assign(buffer, buffer + n);
-  } else if (platform::FormatMessageFromTable(nullptr, static_cast<DWORD>(m_hr), nullptr, 0, text) !=
-             ERROR_SUCCESS) {
+  } else if (platform::FormatMessageText(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                       static_cast<DWORD>(m_hr), platform::InsertArgs::None(),
+                                       text) != ERROR_SUCCESS) {
     char buffer[40];
     int n = std::snprintf(buffer, sizeof buffer, "Unknown error 0x%0lX",
                           static_cast<unsigned long>(static_cast<DWORD>(m_hr)));

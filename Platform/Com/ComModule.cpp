@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "Platform/Kernel/Module.h"
+
 namespace platform {
 
 namespace {
@@ -56,6 +58,11 @@ struct ComModule::Impl {
 };
 
 ComModule::ComModule() : m_impl(new Impl) {}
+
+HINSTANCE ComModule::Instance() const {
+  // Asked each time: a binary loaded again gets another handle.
+  return m_instance ? m_instance : ModuleFromAddress(this);
+}
 
 ComModule::~ComModule() {
   delete m_impl;

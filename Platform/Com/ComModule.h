@@ -12,12 +12,18 @@ namespace platform {
 
 using CreatorFunction = HRESULT (*)(IUnknown* outer, REFIID iid, void** object);
 
-// What a class writes into the registry when its server registers.
+// The exports of a server library.
+using DllGetClassObjectFunction = HRESULT (*)(REFCLSID clsid, REFIID iid, LPVOID* object);
+using DllCanUnloadNowFunction = HRESULT (*)();
+using DllRegisterServerFunction = HRESULT (*)();
+
+// What a class writes into the registry when its server registers (ServerRegistration.h).
 struct ClassRegistration {
   LPCOLESTR progId;                    // "Vendor.Class.1", or null
   LPCOLESTR versionIndependentProgId;  // "Vendor.Class", or null
   LPCOLESTR description;               // default value of the CLSID key, or null
   LPCOLESTR threadingModel;            // "Free", "Both", "Apartment"
+  const GUID* typeLibrary;             // the class's type library, or null
 };
 
 struct ClassEntry {
@@ -37,8 +43,9 @@ class ComModule {
   LONG Unlock() { return m_locks.fetch_sub(1, std::memory_order_acq_rel) - 1; }
   LONG LockCount() const { return m_locks.load(std::memory_order_acquire); }
 
-  // The module handle that keys the module's resources and message table.
-  HINSTANCE Instance() const { return m_instance; }
+  // The module handle that keys the module's resources and message table: the one set, else
+  // the handle of the loaded binary this module object lives in.
+  HINSTANCE Instance() const;
   void SetInstance(HINSTANCE instance) { m_instance = instance; }
 
   // The class table. OBJECT_ENTRY_AUTO fills it while the binary loads.
@@ -87,6 +94,8 @@ class ClassEntryRegistrar {
 
 }  // namespace platform
 
+#include "Platform/Com/ServerRegistration.h"
+
 #define PLATFORM_COM_CONCAT2(a, b) a##b
 #define PLATFORM_COM_CONCAT(a, b) PLATFORM_COM_CONCAT2(a, b)
 
@@ -99,7 +108,8 @@ class ClassEntryRegistrar {
       ::platform::ClassEntry{&(clsid), &::platform::ComCreator<Class>::CreateInstance,       \
                              &Class::GetRegistration})
 
-// The two entry points through which the runtime reaches a server library's classes.
+// The exports through which the runtime reaches a server library's classes, and through which
+// a registration tool writes and removes their registry keys.
 #define DECLARE_COM_SERVER_ENTRY_POINTS()                                                                 \
   extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, \
                                                                               LPVOID* object) {           \
@@ -107,4 +117,10 @@ class ClassEntryRegistrar {
   }                                                                                                       \
   extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {                           \
     return ::platform::ThisModule().CanUnloadNow();                                                       \
+  }                                                                                                       \
+  extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {                         \
+    return ::platform::RegisterServerClasses(::platform::ThisModule(), ::platform::ServerKind::InProcess);   \
+  }                                                                                                       \
+  extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {                       \
+    return ::platform::UnregisterServerClasses(::platform::ThisModule(), ::platform::ServerKind::InProcess); \
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Platform/Com/MessageTable.h"
+#include "Platform/Kernel/FormatMessage.h"
 
 namespace platform {
 
@@ -40,9 +40,10 @@ HRESULT InterfaceSupportsErrorInfo(const InterfaceEntry* map, REFIID iid) {
 HRESULT ReportErrorFromTable(HINSTANCE module, LPCOLESTR source, HRESULT hr, REFIID iid,
                              const DWORD_PTR* inserts, size_t insertCount) {
   std::u16string description;
-  if (FormatMessageFromTable(module, static_cast<DWORD>(hr), inserts, insertCount, description) !=
-      ERROR_SUCCESS)
-    FormatMessageFromTable(nullptr, static_cast<DWORD>(hr), nullptr, 0, description);
+  if (FormatMessageText(FORMAT_MESSAGE_FROM_HMODULE, module, static_cast<DWORD>(hr),
+                        InsertArgs::FromArray(inserts, insertCount), description) != ERROR_SUCCESS)
+    FormatMessageText(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                      static_cast<DWORD>(hr), InsertArgs::None(), description);
   return ReportError(source, description.c_str(), iid, hr);
 }
 

@@ -120,11 +120,12 @@ class ComObjectRoot {
 #define DECLARE_ONLY_AGGREGATABLE(Class) \
   static constexpr ::platform::Aggregation kAggregation = ::platform::Aggregation::Only;
 
-#define DECLARE_CLASS_REGISTRATION(progId, versionIndependentProgId, description, threadingModel) \
-  static const ::platform::ClassRegistration& GetRegistration() {                                 \
-    static constexpr ::platform::ClassRegistration registration{progId, versionIndependentProgId, \
-                                                                description, threadingModel};     \
-    return registration;                                                                          \
+// The registration data of a class; a fifth argument names its type library (&LIBID_Foo).
+#define DECLARE_CLASS_REGISTRATION(progId, versionIndependentProgId, description, threadingModel, ...) \
+  static const ::platform::ClassRegistration& GetRegistration() {                                      \
+    static constexpr ::platform::ClassRegistration registration{progId, versionIndependentProgId,      \
+                                                                description, threadingModel, __VA_ARGS__}; \
+    return registration;                                                                               \
   }
 
 // The object as it is created on its own.

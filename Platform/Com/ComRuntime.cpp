@@ -37,7 +37,25 @@ ClassTable& Table() {
   return table;
 }
 
-std::atomic<platform::ComClassResolver*> g_resolver{nullptr};
+std::atomic<platform::ComClassResolver*> g_resolver{&platform::RegistryClassResolver()};
+
+// A server library says it can be unloaded when none of its objects lives, which is also true
+// between CoCreateInstance getting its class object and the object being made. Creations count
+// themselves, and CoFreeUnusedLibraries frees nothing while one is under way; the lock makes the
+// count and the check one step. Recursive: a library's static destructor may create objects.
+std::recursive_mutex g_unloading;
+std::atomic<int> g_creations{0};
+
+class CreationUnderWay {
+ public:
+  CreationUnderWay() {
+    std::lock_guard<std::recursive_mutex> hold(g_unloading);
+    g_creations.fetch_add(1, std::memory_order_relaxed);
+  }
+  ~CreationUnderWay() { g_creations.fetch_sub(1, std::memory_order_release); }
+  CreationUnderWay(const CreationUnderWay&) = delete;
+  CreationUnderWay& operator=(const CreationUnderWay&) = delete;
+};
 
 thread_local int t_initCount = 0;
 
@@ -145,6 +163,7 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO*, REFIID ii
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object) {
   if (!object) return E_POINTER;
   *object = nullptr;
+  CreationUnderWay creation;
   IClassFactory* factory = nullptr;
   HRESULT hr =
       CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
@@ -163,6 +182,8 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
 }
 
 void CoFreeUnusedLibraries() {
+  std::lock_guard<std::recursive_mutex> hold(g_unloading);
+  if (g_creations.load(std::memory_order_acquire) != 0) return;  // a later call frees them
   if (platform::ComClassResolver* resolver = g_resolver.load(std::memory_order_acquire))
     resolver->FreeUnusedLibraries();
 }

@@ -69,15 +69,18 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
 // The ProgID's class through the class resolver; CO_E_CLASSSTRING when nobody knows it.
 HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid);
 
+// Frees the server libraries that say they can be unloaded. A client that keeps a class object
+// from CoGetClassObject holds its server with IClassFactory::LockServer, as COM requires; while
+// CoCreateInstance is making an object (its server's count is still zero), nothing is freed.
 void CoFreeUnusedLibraries();
 void CoFreeUnusedLibrariesEx(DWORD unloadDelay, DWORD reserved);
 
 namespace platform {
 
 // The second stage of class lookup: classes served by modules on disk. The registry-backed
-// resolver (HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32, LoadLibrary, DllGetClassObject)
-// installs itself here. Without a resolver, a class outside the process's class table is
-// REGDB_E_CLASSNOTREG and a ProgID is CO_E_CLASSSTRING.
+// resolver is installed from the start; tests put their own in its place. Without a resolver,
+// a class outside the process's class table is REGDB_E_CLASSNOTREG and a ProgID is
+// CO_E_CLASSSTRING.
 class ComClassResolver {
  public:
   // The class object of a class that no entry of the class table serves; REGDB_E_CLASSNOTREG
@@ -97,5 +100,18 @@ class ComClassResolver {
 // owned, is called from any thread and must outlive every call made through it: in practice it
 // lives as long as the process.
 ComClassResolver* SetComClassResolver(ComClassResolver* resolver);
+
+// The default resolver. A class is served by the library that the default value of
+// HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32 names by its platform path; the library is
+// loaded once (LoadLibrary) and asked through its DllGetClassObject:
+//   REGDB_E_CLASSNOTREG        no such key, or no in-process server asked for
+//   REGDB_E_READREGDB          the path is not a text or longer than MAX_PATH
+//   CO_E_DLLNOTFOUND           the library cannot be loaded
+//   CO_E_ERRORINDLL            the library has no DllGetClassObject
+//   CLASS_E_CLASSNOTAVAILABLE  (from the library) it does not serve the class
+// A ProgID's class is the CLSID value below HKEY_CLASSES_ROOT\<ProgID>, else that of the
+// version its CurVer names. Libraries whose DllCanUnloadNow answers S_OK are freed. The
+// ThreadingModel value is not consulted: every thread is in the one free-threaded apartment.
+ComClassResolver& RegistryClassResolver();
 
 }  // namespace platform

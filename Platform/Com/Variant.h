@@ -19,16 +19,6 @@ typedef double DATE;
 #define VARIANT_TRUE ((VARIANT_BOOL)-1)
 #define VARIANT_FALSE ((VARIANT_BOOL)0)
 
-#ifndef LOCALE_USER_DEFAULT
-#define LOCALE_USER_DEFAULT 0x0400
-#endif
-#ifndef LOCALE_SYSTEM_DEFAULT
-#define LOCALE_SYSTEM_DEFAULT 0x0800
-#endif
-#ifndef LOCALE_INVARIANT
-#define LOCALE_INVARIANT 0x007F
-#endif
-
 // Currency: a count of ten-thousandths. Carried, not converted.
 typedef union tagCY {
   struct {

@@ -7,6 +7,7 @@
 
 #include "Platform/Kernel/FormatSpec.h"
 #include "Platform/Kernel/Memory.h"
+#include "Platform/Kernel/MessageTable.h"
 #include "Platform/Kernel/WinError.h"
 
 namespace platform {
@@ -267,6 +268,30 @@ bool FormatInserts(std::u16string& out, const char16_t* pattern, const InsertArg
 
 void SetMessageTableResolver(MessageTableResolver resolver) { g_resolver.store(resolver); }
 
+namespace {
+
+DWORD FindPattern(DWORD flags, LPCVOID module, DWORD messageId, DWORD languageId,
+                  std::u16string& pattern) {
+  // The tables hold one language, which answers whatever language is asked for.
+  if (MessageTableResolver resolver = g_resolver.load())
+    return resolver(flags, module, messageId, languageId, pattern);
+  return FindMessage(flags, module, messageId, pattern);
+}
+
+}  // namespace
+
+DWORD FormatMessageText(DWORD flags, LPCVOID module, DWORD messageId, const InsertArgs& args,
+                        std::u16string& out) {
+  if (!(flags & (FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM)) ||
+      (flags & FORMAT_MESSAGE_FROM_STRING))
+    return ERROR_INVALID_PARAMETER;
+  std::u16string pattern;
+  DWORD error = FindPattern(flags, module, messageId, 0, pattern);
+  if (error != ERROR_SUCCESS) return error;
+  DWORD passed = flags & (FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK);
+  return FormatInserts(out, pattern.c_str(), args, passed) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+}
+
 }  // namespace platform
 
 DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
@@ -289,9 +314,7 @@ DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD language
     }
     pattern = static_cast<const char16_t*>(source);
   } else if (flags & kSources) {
-    platform::MessageTableResolver resolver = platform::g_resolver.load();
-    DWORD error = resolver ? resolver(flags, source, messageId, languageId, found)
-                           : static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND);
+    DWORD error = platform::FindPattern(flags, source, messageId, languageId, found);
     if (error != ERROR_SUCCESS) return fail(error);
     pattern = found.c_str();
   } else {

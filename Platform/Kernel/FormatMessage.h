@@ -53,11 +53,17 @@ bool FormatInserts(std::u16string& out, const char16_t* pattern, const InsertArg
                    DWORD flags = 0);
 
 // Finds the pattern of a message for FORMAT_MESSAGE_FROM_HMODULE / FROM_SYSTEM (the flags tell
-// which); answers ERROR_SUCCESS or the error FormatMessage fails with. Set by the part that
-// owns message tables; without it those lookups fail with ERROR_MR_MID_NOT_FOUND.
+// which); answers ERROR_SUCCESS or the error FormatMessage fails with. The message tables of
+// MessageTable.h answer unless a resolver is set; null gives them back.
 using MessageTableResolver = DWORD (*)(DWORD flags, LPCVOID module, DWORD messageId,
                                        DWORD languageId, std::u16string& pattern);
 void SetMessageTableResolver(MessageTableResolver resolver);
+
+// What FormatMessage makes of a message of a table (FROM_HMODULE / FROM_SYSTEM with
+// IGNORE_INSERTS and the line width), appended to `out`, with inserts that say how many they
+// are. ERROR_SUCCESS or the error FormatMessage would fail with; `out` is then unchanged.
+DWORD FormatMessageText(DWORD flags, LPCVOID module, DWORD messageId, const InsertArgs& args,
+                        std::u16string& out);
 
 }  // namespace platform
 

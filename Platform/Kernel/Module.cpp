@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Kernel/FilePath.h"
+#include "Platform/Kernel/ModuleInternal.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
 
@@ -69,6 +70,12 @@ void EnsureProgram(ModuleTable& table) {
   table.modules.push_back(std::move(self));
 }
 
+const void* ImageOf(const Module& module) {
+  void* map = nullptr;
+  if (!module.library || ::dlinfo(module.library, RTLD_DI_LINKMAP, &map) != 0) return nullptr;
+  return map;
+}
+
 std::u16string FileNameOf(std::u16string_view path) {
   size_t cut = path.find_last_of(u"\\/");
   return std::u16string(cut == std::u16string_view::npos ? path : path.substr(cut + 1));
@@ -102,16 +109,31 @@ std::u16string ProgramPath() {
   return table.modules[0].platform;
 }
 
-HMODULE ModuleFromAddress(const void* address) {
+// The loader's own record of a binary identifies it: a file loaded again from another root (a
+// link to the same file) is the image the loader already has, under its first path.
+const void* LoadedImageOf(const void* address) {
   Dl_info info;
-  if (!::dladdr(address, &info) || !info.dli_fname) return nullptr;
-  char resolved[PATH_MAX];
-  std::string host = ::realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
+  void* map = nullptr;
+  if (!::dladdr1(address, &info, &map, RTLD_DL_LINKMAP)) return nullptr;
+  return map;
+}
+
+const void* LoadedImageOfModule(HMODULE handle) {
+  ModuleTable& table = Table();
+  std::lock_guard guard(table.lock);
+  EnsureProgram(table);
+  Module* module = handle ? Find(table, handle) : &table.modules[0];
+  return module ? ImageOf(*module) : nullptr;
+}
+
+HMODULE ModuleFromAddress(const void* address) {
+  const void* image = LoadedImageOf(address);
+  if (!image) return nullptr;
   ModuleTable& table = Table();
   std::lock_guard guard(table.lock);
   EnsureProgram(table);
   for (size_t i = 0; i < table.modules.size(); ++i) {
-    if (table.modules[i].references > 0 && table.modules[i].host == host) return KeyOf(i);
+    if (table.modules[i].references > 0 && ImageOf(table.modules[i]) == image) return KeyOf(i);
   }
   return nullptr;
 }

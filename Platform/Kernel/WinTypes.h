@@ -32,11 +32,12 @@ typedef int32_t LONG;
 typedef int32_t INT;
 typedef int32_t BOOL;
 typedef uint8_t BOOLEAN;
-typedef int64_t LONGLONG;
-typedef uint64_t ULONGLONG;
-typedef uint64_t DWORD64;
-typedef int64_t INT64;
-typedef uint64_t UINT64;
+// The board's compiler spelt its 64-bit integers `long long`; overloads rely on it.
+typedef long long LONGLONG;
+typedef unsigned long long ULONGLONG;
+typedef unsigned long long DWORD64;
+typedef long long INT64;
+typedef unsigned long long UINT64;
 typedef int32_t INT32;
 typedef uint32_t UINT32;
 typedef int16_t INT16;
@@ -68,6 +69,11 @@ typedef LONG_PTR LRESULT;
 typedef LONG HRESULT;
 typedef DWORD LCID;
 typedef WORD LANGID;
+
+// The predefined locales.
+#define LOCALE_USER_DEFAULT 0x0400
+#define LOCALE_SYSTEM_DEFAULT 0x0800
+#define LOCALE_INVARIANT 0x007F
 typedef DWORD COLORREF;
 typedef WORD ATOM;
 
@@ -216,6 +222,7 @@ typedef struct _SECURITY_ATTRIBUTES {
 } SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 
 static_assert(sizeof(WCHAR) == 2);
+static_assert(sizeof(LONGLONG) == 8 && sizeof(ULONGLONG) == 8);
 static_assert(sizeof(DWORD) == 4 && sizeof(LONG) == 4 && sizeof(BOOL) == 4);
 static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*));
 static_assert(sizeof(GUID) == 16 && sizeof(SYSTEMTIME) == 16 && sizeof(FILETIME) == 8);

@@ -198,12 +198,41 @@ TEST(ClassTableTest, ResolverServesWhatTheTableDoesNot) {
   EXPECT_EQ(resolver.unloads, 2);
 }
 
+TEST(ClassTableTest, NothingIsFreedWhileAnObjectIsBeingMade) {
+  // Frees libraries from inside the lookup, as another thread could between CoCreateInstance
+  // getting the class object and making the object.
+  class FreeingResolver final : public platform::ComClassResolver {
+   public:
+    HRESULT GetClassObject(REFCLSID clsid, DWORD, REFIID iid, void** object) override {
+      CoFreeUnusedLibraries();
+      return platform::ThisModule().GetClassObject(clsid, iid, object);
+    }
+    HRESULT ClsidFromProgId(LPCOLESTR, CLSID*) override { return CO_E_CLASSSTRING; }
+    void FreeUnusedLibraries() override { ++unloads; }
+    int unloads = 0;
+  } resolver;
+  ResolverScope scope(&resolver);
+  EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), S_OK);
+  EXPECT_EQ(resolver.unloads, 0);
+  IUnknown* factory = nullptr;
+  EXPECT_EQ(CoGetClassObject(CLSID_Counter, CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown,
+                             reinterpret_cast<void**>(&factory)),
+            S_OK);
+  EXPECT_EQ(resolver.unloads, 1) << "a client of the class object holds its server itself";
+  factory->Release();
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(resolver.unloads, 2);
+}
+
 TEST(ClassTableTest, WithoutResolverNothingElseIsFound) {
+  platform::ComClassResolver& registry = platform::RegistryClassResolver();
+  EXPECT_EQ(platform::SetComClassResolver(&registry), &registry) << "the registry's is installed from the start";
   FakeResolver resolver;
   {
     ResolverScope scope(&resolver);
     EXPECT_EQ(platform::SetComClassResolver(&resolver), &resolver) << "returns the one it replaces";
   }
+  ResolverScope none(nullptr);
   EXPECT_EQ(platform::SetComClassResolver(nullptr), nullptr);
   EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), REGDB_E_CLASSNOTREG);
   CoFreeUnusedLibraries();  // nothing to ask

@@ -127,7 +127,7 @@ TEST(ComPtrTest, CreatesByClsidAndByText) {
   StringFromGUID2(CLSID_Counter, text, 39);
   ICounterPtr byText;
   EXPECT_EQ(byText.CreateInstance(text), S_OK);
-  EXPECT_EQ(byText.CreateInstance(u"Tessivor.Counter.1"), CO_E_CLASSSTRING) << "no resolver for ProgIDs";
+  EXPECT_EQ(byText.CreateInstance(u"Tessivor.Counter.1"), CO_E_CLASSSTRING) << "no ProgID registered";
   EXPECT_FALSE(byText);
 
   ProgIdResolver resolver;

@@ -71,7 +71,7 @@ TEST(GuidTest, MalformedTextIsRefused) {
   EXPECT_FALSE(platform::TryParseBracedGuid(nullptr, untouched));
 }
 
-TEST(GuidTest, NullTextGivesTheNullGuidAndProgIdsNeedAResolver) {
+TEST(GuidTest, NullTextGivesTheNullGuidAndUnknownProgIdsAreRefused) {
   CLSID clsid = kSample;
   EXPECT_EQ(CLSIDFromString(nullptr, &clsid), S_OK);
   EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_NULL));

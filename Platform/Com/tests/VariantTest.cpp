@@ -364,6 +364,10 @@ TEST(VariantTest, VariantTBuildsAndExtractsValues) {
       {_variant_t(1u), VT_UI4},
       {_variant_t(1UL), VT_UI4},
       {_variant_t(1ULL), VT_UI8},
+      {_variant_t(LONGLONG{1}), VT_I8},  // the platform's 64-bit types are long long
+      {_variant_t(INT64{1}), VT_I8},
+      {_variant_t(ULONGLONG{1}), VT_UI8},
+      {_variant_t(UINT64{1}), VT_UI8},
       {_variant_t(1.0f), VT_R4},
       {_variant_t(1.0), VT_R8},
       {_variant_t(1.0, VT_DATE), VT_DATE},
@@ -384,6 +388,7 @@ TEST(VariantTest, VariantTBuildsAndExtractsValues) {
   EXPECT_TRUE(static_cast<_bstr_t>(_variant_t(250)) == u"250");
   EXPECT_TRUE(static_cast<bool>(_variant_t(u"True")));
   EXPECT_EQ(static_cast<long long>(_variant_t(u"-9000000000")), -9000000000LL);
+  EXPECT_EQ(static_cast<LONGLONG>(_variant_t(LONGLONG{-9000000000})), -9000000000LL);
 
   // A 64-bit long does not fit the 32-bit slot it stands for.
   EXPECT_THROW(_variant_t(5000000000L), _com_error);

@@ -70,6 +70,13 @@ TEST_F(FormatMessageTest, InsertsAndEscapes) {
        {Text(u"one"), 2, 3, 4, 5, 6, 7, 8, 9, Text(u"ten")},
        u"ten then one then ten0"},  // inserts stop at two digits
       {u"trailing %", {}, u"trailing %"},
+      {u"%2!d! of %1!u!", {7, static_cast<DWORD_PTR>(-3)}, u"-3 of 7"},
+      {u"%1!x!", {0x1FFFFFFFFull}, u"ffffffff"},  // 32-bit unless the conversion says otherwise
+      {u"%1!I64u!", {0x1FFFFFFFFull}, u"8589934591"},
+      {u"%1!hd!", {0xFFFF}, u"-1"},
+      {u"[%1!.3s!]", {Text(u"Gate A")}, u"[Gat]"},
+      {u"%1!c!%2!c!", {u'O', u'K'}, u"OK"},
+      {u"%1!s!", {0}, u"(null)"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(ToUtf8(FromArray(row.pattern, row.values)), ToUtf8(row.expected))
@@ -101,6 +108,8 @@ TEST_F(FormatMessageTest, MissingOrMalformedInsertsFailCleanly) {
       {u"%1!5!", {1}},       // no conversion character
       {u"%1!d junk!", {1}},  // trailing text in the conversion
       {u"%1!f!", {1}},       // floating point was never supported
+      {u"%1!q!", {1}},       // no such conversion
+      {u"%1!dd!", {1}},      // two conversions
   };
   for (const auto& row : rows) {
     std::u16string out = u"kept";

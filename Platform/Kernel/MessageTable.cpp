@@ -1,10 +1,14 @@
-#include "Platform/Com/MessageTable.h"
+#include "Platform/Kernel/MessageTable.h"
 
 #include <mutex>
-#include <unordered_map>
+#include <vector>
+
+#include "Platform/Kernel/FormatMessage.h"
+#include "Platform/Kernel/Module.h"
+#include "Platform/Kernel/ModuleInternal.h"
+#include "Platform/Kernel/WinError.h"
 
 namespace platform {
-
 namespace {
 
 // The texts of the codes the platform itself returns, as the system's message table has them.
@@ -48,6 +52,8 @@ const MessageTableEntry kSystemMessages[] = {
     {ERROR_NOT_READY, u"The device is not ready."},
     {ERROR_NOT_SUPPORTED, u"The request is not supported."},
     {ERROR_INVALID_PARAMETER, u"The parameter is incorrect."},
+    {ERROR_MOD_NOT_FOUND, u"The specified module could not be found."},
+    {ERROR_PROC_NOT_FOUND, u"The specified procedure could not be found."},
     {ERROR_CALL_NOT_IMPLEMENTED, u"This function is not supported on this system."},
     {ERROR_INSUFFICIENT_BUFFER, u"The data area passed to a system call is too small."},
     {ERROR_ALREADY_EXISTS, u"Cannot create a file when that file already exists."},
@@ -56,19 +62,23 @@ const MessageTableEntry kSystemMessages[] = {
     {ERROR_TIMEOUT, u"This operation returned because the timeout period expired."},
 };
 
+// A table is known either by a module handle given with it or by the binary its object lives in.
 struct Table {
+  HMODULE module;                   // handle registrations
+  const ModuleMessageTable* owner;  // binary registrations
+  const void* image;                // binary registrations: the loader's identity of the binary
   const MessageTableEntry* entries;
   size_t count;
 };
 
-struct Registry {
+struct Tables {
   std::mutex lock;
-  std::unordered_map<HMODULE, Table> tables;
+  std::vector<Table> tables;
 };
 
-Registry& Tables() {
-  static Registry registry;
-  return registry;
+Tables& AllTables() {
+  static auto* tables = new Tables;  // modules unregister during exit, in any order
+  return *tables;
 }
 
 LPCWSTR Find(const MessageTableEntry* entries, size_t count, DWORD id) {
@@ -77,41 +87,81 @@ LPCWSTR Find(const MessageTableEntry* entries, size_t count, DWORD id) {
   return nullptr;
 }
 
-LPCWSTR Lookup(HMODULE module, DWORD id) {
-  if (!module) {
-    constexpr size_t count = sizeof kSystemMessages / sizeof kSystemMessages[0];
-    if (LPCWSTR text = Find(kSystemMessages, count, id)) return text;
-    if (HRESULT_FACILITY(id) == FACILITY_WIN32 && (id & 0x80000000u))
-      return Find(kSystemMessages, count, HRESULT_CODE(id));
-    return nullptr;
+LPCWSTR FindSystem(DWORD id) {
+  constexpr size_t count = sizeof kSystemMessages / sizeof kSystemMessages[0];
+  if (LPCWSTR text = Find(kSystemMessages, count, id)) return text;
+  if (HRESULT_FACILITY(id) == FACILITY_WIN32 && (id & 0x80000000u))
+    return Find(kSystemMessages, count, HRESULT_CODE(id));
+  return nullptr;
+}
+
+bool FindInModule(HMODULE module, DWORD id, std::u16string& pattern) {
+  if (!module) module = ProgramModule();
+  // Asked before taking our lock: a module registers its table while the loader holds the
+  // module table's lock.
+  const void* image = LoadedImageOfModule(module);
+  Tables& all = AllTables();
+  std::lock_guard<std::mutex> hold(all.lock);
+  const Table* found = nullptr;
+  for (const Table& table : all.tables) {
+    if (table.owner ? (image && table.image == image) : table.module == module) {
+      found = &table;
+      if (!table.owner) break;  // a handle's own table wins over its binary's
+    }
   }
-  Registry& registry = Tables();
-  std::lock_guard<std::mutex> hold(registry.lock);
-  auto it = registry.tables.find(module);
-  return it == registry.tables.end() ? nullptr : Find(it->second.entries, it->second.count, id);
+  // Copied under the lock: a module takes its table back before its image goes away.
+  LPCWSTR text = found ? Find(found->entries, found->count, id) : nullptr;
+  if (!text) return false;
+  pattern = text;
+  return true;
 }
 
 }  // namespace
 
+ModuleMessageTable::ModuleMessageTable(const MessageTableEntry* entries, size_t count) {
+  const void* image = LoadedImageOf(entries);
+  Tables& all = AllTables();
+  std::lock_guard<std::mutex> hold(all.lock);
+  all.tables.push_back(Table{nullptr, this, image, entries, count});
+}
+
+ModuleMessageTable::~ModuleMessageTable() {
+  Tables& all = AllTables();
+  std::lock_guard<std::mutex> hold(all.lock);
+  std::erase_if(all.tables, [this](const Table& table) { return table.owner == this; });
+}
+
 void RegisterMessageTable(HMODULE module, const MessageTableEntry* entries, size_t count) {
-  if (!module || !entries) return;  // the system's table is built in
-  Registry& registry = Tables();
-  std::lock_guard<std::mutex> hold(registry.lock);
-  registry.tables[module] = Table{entries, count};
+  if (!module || !entries) return;
+  Tables& all = AllTables();
+  std::lock_guard<std::mutex> hold(all.lock);
+  for (Table& table : all.tables) {
+    if (!table.owner && table.module == module) {
+      table.entries = entries;
+      table.count = count;
+      return;
+    }
+  }
+  all.tables.push_back(Table{module, nullptr, nullptr, entries, count});
 }
 
 void UnregisterMessageTable(HMODULE module) {
-  Registry& registry = Tables();
-  std::lock_guard<std::mutex> hold(registry.lock);
-  registry.tables.erase(module);
+  Tables& all = AllTables();
+  std::lock_guard<std::mutex> hold(all.lock);
+  std::erase_if(all.tables, [module](const Table& table) { return !table.owner && table.module == module; });
 }
 
-DWORD FormatMessageFromTable(HMODULE module, DWORD id, const DWORD_PTR* arguments, size_t argumentCount,
-                             std::u16string& text) {
-  // The text lives in the module's image, which stays loaded while the module is in use.
-  LPCWSTR format = Lookup(module, id);
-  if (!format) return ERROR_MR_MID_NOT_FOUND;
-  return FormatMessageInserts(format, arguments, argumentCount, text);
+DWORD FindMessage(DWORD flags, LPCVOID module, DWORD messageId, std::u16string& pattern) {
+  if ((flags & FORMAT_MESSAGE_FROM_HMODULE) &&
+      FindInModule(static_cast<HMODULE>(const_cast<void*>(module)), messageId, pattern))
+    return ERROR_SUCCESS;
+  if (flags & FORMAT_MESSAGE_FROM_SYSTEM) {
+    if (LPCWSTR text = FindSystem(messageId)) {
+      pattern = text;
+      return ERROR_SUCCESS;
+    }
+  }
+  return ERROR_MR_MID_NOT_FOUND;
 }
 
 }  // namespace platform

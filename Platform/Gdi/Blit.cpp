@@ -1,0 +1,336 @@
+#include "Platform/Gdi/Blit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "Platform/Kernel/WinError.h"
+
+namespace platform::gdi {
+namespace {
+
+bool SharesMemory(const Surface& a, const Surface& b) {
+  const BYTE* a0 = a.Bits();
+  const BYTE* b0 = b.Bits();
+  return a0 < b0 + b.ByteSize() && b0 < a0 + a.ByteSize();
+}
+
+// Source positions [first, last) that one destination position samples; first < 0 when it
+// falls outside the source. Stretching samples the source at the centre of each destination
+// pixel; shrinking in the AND and OR modes takes every source pixel that maps to it.
+struct Axis {
+  std::vector<long long> first, last;
+
+  Axis(long long destStart, long long from, long long to, long long destLength, long long sourceStart,
+       long long sourceLength, long long sourceLimit, bool flip, bool combine) {
+    size_t n = static_cast<size_t>(std::max(0LL, to - from));
+    first.resize(n);
+    last.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      long long i = from + static_cast<long long>(k) - destStart;
+      long long a, b;
+      if (combine && sourceLength > destLength) {
+        a = i * sourceLength / destLength;
+        b = (i + 1) * sourceLength / destLength;
+      } else {
+        a = (2 * i + 1) * sourceLength / (2 * destLength);
+        b = a + 1;
+      }
+      if (flip) {
+        long long mirroredA = sourceLength - b, mirroredB = sourceLength - a;
+        a = mirroredA;
+        b = mirroredB;
+      }
+      a += sourceStart;
+      b += sourceStart;
+      a = std::max(a, 0LL);
+      b = std::min(b, sourceLimit);
+      first[k] = a < b ? a : -1;
+      last[k] = b;
+    }
+  }
+};
+
+}  // namespace
+
+void Blit(DeviceContext& dc, const BlitJob& in) {
+  BlitJob job = in;
+  Surface& dest = *dc.surface;
+  // A negative extent runs from its start back: x + w < covered <= x. The two flips cancel.
+  bool flipX = false, flipY = false;
+  auto unfold = [](long long& start, long long& length, bool& flip) {
+    if (length >= 0) return;
+    start += length + 1;
+    length = -length;
+    flip = !flip;
+  };
+  unfold(job.dx, job.dw, flipX);
+  unfold(job.dy, job.dh, flipY);
+  if (job.source) {
+    unfold(job.sx, job.sw, flipX);
+    unfold(job.sy, job.sh, flipY);
+    if (job.sw == 0 || job.sh == 0) return;
+  } else {
+    job.sw = job.dw;
+    job.sh = job.dh;
+  }
+  if (job.dw == 0 || job.dh == 0) return;
+
+  const Region& clip = dc.Clip();
+  const RECT& box = clip.Box();
+  long long x0 = std::max<long long>(job.dx, box.left), x1 = std::min<long long>(job.dx + job.dw, box.right);
+  long long y0 = std::max<long long>(job.dy, box.top), y1 = std::min<long long>(job.dy + job.dh, box.bottom);
+  if (x0 >= x1 || y0 >= y1) return;
+
+  // A source that shares memory with the destination is read from a copy of its rows.
+  SurfacePtr snapshot;
+  const Surface* source = job.source;
+  if (source && SharesMemory(*source, dest)) {
+    long long top = std::max(0LL, job.sy), bottom = std::min<long long>(source->Height(), job.sy + job.sh);
+    if (top >= bottom) return;
+    snapshot = Surface::Create(source->Width(), static_cast<int>(bottom - top), source->Format());
+    if (!snapshot) return;
+    snapshot->SetColors(0, source->ColorCount(), source->Colors());
+    for (long long y = top; y < bottom; ++y) {
+      std::memcpy(snapshot->Row(static_cast<int>(y - top)), source->Row(static_cast<int>(y)), source->RowBytes());
+    }
+    job.sy -= top;
+    source = snapshot.get();
+  }
+
+  bool combine = job.stretchMode == BLACKONWHITE || job.stretchMode == WHITEONBLACK;
+  bool andScans = job.stretchMode == BLACKONWHITE;
+  long long sourceWidth = source ? source->Width() : x1, sourceHeight = source ? source->Height() : y1;
+  long long sourceX = source ? job.sx : 0;
+  Axis columns(job.dx, x0, x1, job.dw, source ? job.sx : job.dx, job.sw, source ? sourceWidth : x1 + 1, flipX,
+               combine);
+  Axis rows(job.dy, y0, y1, job.dh, source ? job.sy : job.dy, job.sh, source ? sourceHeight : y1 + 1, flipY,
+            combine);
+
+  bool straight = job.sw == job.dw && job.sh == job.dh && !flipX && !flipY;
+  bool fast = source && straight && job.rop == 0xCC && !job.mask && !job.transparent && job.convert &&
+              job.convert->IsIdentity() && source->Format() == dest.Format() && dest.Bpp() >= 8;
+  size_t pixelBytes = static_cast<size_t>(dest.Bpp() / 8);
+  DWORD destMask = dest.ValueMask();
+  const auto& clipRects = clip.Rects();
+
+  for (long long y = y0; y < y1; ++y) {
+    size_t ry = static_cast<size_t>(y - y0);
+    if (source && rows.first[ry] < 0) continue;
+    auto [firstRect, lastRect] = clip.RowRects(static_cast<int>(y));
+    for (size_t r = firstRect; r < lastRect; ++r) {
+      long long a = std::max<long long>(x0, clipRects[r].left), b = std::min<long long>(x1, clipRects[r].right);
+      if (a >= b) continue;
+      if (fast) {
+        // Same format, one to one: a row copy.
+        a = std::max(a, job.dx - sourceX);
+        b = std::min(b, job.dx - sourceX + sourceWidth);
+        if (a >= b) continue;
+        const BYTE* from = source->Row(static_cast<int>(rows.first[ry])) + (sourceX + (a - job.dx)) * pixelBytes;
+        std::memcpy(dest.Row(static_cast<int>(y)) + a * pixelBytes, from, static_cast<size_t>(b - a) * pixelBytes);
+        continue;
+      }
+      for (long long x = a; x < b; ++x) {
+        size_t kx = static_cast<size_t>(x - x0);
+        DWORD s = 0;
+        if (source) {
+          if (columns.first[kx] < 0) continue;
+          s = source->Value(static_cast<int>(columns.first[kx]), static_cast<int>(rows.first[ry]));
+          if (combine && (columns.last[kx] - columns.first[kx] > 1 || rows.last[ry] - rows.first[ry] > 1)) {
+            for (long long sy = rows.first[ry]; sy < rows.last[ry]; ++sy) {
+              for (long long sx = columns.first[kx]; sx < columns.last[kx]; ++sx) {
+                DWORD v = source->Value(static_cast<int>(sx), static_cast<int>(sy));
+                s = andScans ? (s & v) : (s | v);
+              }
+            }
+          }
+          if (job.transparent && s == job.key) continue;
+          if (job.convert) s = (*job.convert)(s);
+        }
+        BYTE rop = job.rop;
+        if (job.mask) {
+          long long mx = job.mx + (x - job.dx), my = job.my + (y - job.dy);
+          bool fore = mx >= 0 && my >= 0 && mx < job.mask->Width() && my < job.mask->Height() &&
+                      job.mask->Value(static_cast<int>(mx), static_cast<int>(my)) != 0;
+          rop = fore ? job.rop : job.backRop;
+        }
+        DWORD p = job.pattern ? job.pattern->At(static_cast<int>(x), static_cast<int>(y)) : 0;
+        DWORD d = dest.Value(static_cast<int>(x), static_cast<int>(y));
+        dest.SetValue(static_cast<int>(x), static_cast<int>(y), Rop3(rop, p, s, d) & destMask);
+      }
+    }
+  }
+}
+
+namespace {
+
+// A transfer between two DCs, in their logical coordinates.
+BOOL Transfer(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int xSrc, int ySrc,
+              int srcWidth, int srcHeight, DWORD rop, bool stretch, const COLORREF* transparent,
+              HBITMAP maskHandle, int xMask, int yMask) {
+  BYTE fore = RopIndex(rop);
+  BYTE back = maskHandle ? static_cast<BYTE>(rop >> 24) : fore;
+  bool needsSource = RopUsesSource(fore) || RopUsesSource(back) || transparent;
+  bool needsPattern = RopUsesPattern(fore) || RopUsesPattern(back);
+  std::shared_ptr<Bitmap> mask;
+  if (maskHandle) {
+    mask = Lookup<Bitmap>(maskHandle);
+    if (!mask || mask->surface->Format() != PixelFormat::Mono1) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  DcPairLock lock(destHandle, needsSource ? sourceHandle : nullptr, needsSource);
+  if (!lock) return FALSE;
+  DeviceContext& dc = lock.first();
+  DeviceContext* src = lock.second();
+
+  BlitJob job;
+  job.dx = dc.SurfaceX(x);
+  job.dy = dc.SurfaceY(y);
+  job.dw = width;
+  job.dh = height;
+  job.rop = fore;
+  job.backRop = back;
+  job.stretchMode = stretch ? dc.state.stretchMode : COLORONCOLOR;
+  std::optional<BrushPaint> brush;
+  if (needsPattern) {
+    brush.emplace(dc, dc.state.brush.get(), R2_COPYPEN, false);
+    // A null brush paints nothing where the pattern matters.
+    if (brush->IsNull()) return TRUE;
+    job.pattern = &brush->paint();
+  }
+  std::optional<ValueConverter> convert;
+  MonoRules rules{};
+  if (src) {
+    rules = MonoRules{dc.Resolve(dc.state.textColor), dc.Resolve(dc.state.bkColor), src->Resolve(src->state.bkColor)};
+    job.source = src->surface.get();
+    job.sx = src->SurfaceX(xSrc);
+    job.sy = src->SurfaceY(ySrc);
+    job.sw = stretch ? srcWidth : width;
+    job.sh = stretch ? srcHeight : height;
+    convert.emplace(*src->surface, *dc.surface, &rules);
+    job.convert = &*convert;
+    if (transparent) {
+      job.transparent = true;
+      job.key = src->ValueOf(*transparent);
+    }
+  }
+  if (mask) {
+    job.mask = mask->surface.get();
+    job.mx = xMask;
+    job.my = yMask;
+  }
+  Blit(dc, job);
+  return TRUE;
+}
+
+}  // namespace
+}  // namespace platform::gdi
+
+using namespace platform;
+using namespace platform::gdi;
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  if (RopUsesSource(RopIndex(rop))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DcLock dc(hdc);
+  if (!dc) return FALSE;
+  long long x0 = dc->SurfaceX(x), y0 = dc->SurfaceY(y);
+  long long x1 = x0 + width, y1 = y0 + height;
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  RECT rect{ClampCoordinate(x0), ClampCoordinate(y0), ClampCoordinate(x1), ClampCoordinate(y1)};
+  if (rop == PATCOPY) {
+    // The common case: a plain brush fill (hatch gaps follow the background mode).
+    BrushPaint brush(*dc, dc->state.brush.get(), R2_COPYPEN, true);
+    if (!brush.IsNull()) FillClippedRect(*dc->surface, dc->Clip(), rect, brush.paint());
+    return TRUE;
+  }
+  if (rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS) {
+    Paint paint;
+    paint.rop2 = rop == DSTINVERT ? R2_NOT : rop == BLACKNESS ? R2_BLACK : R2_WHITE;
+    FillClippedRect(*dc->surface, dc->Clip(), rect, paint);
+    return TRUE;
+  }
+  BlitJob job;
+  job.dx = rect.left;
+  job.dy = rect.top;
+  job.dw = rect.right - rect.left;
+  job.dh = rect.bottom - rect.top;
+  job.rop = RopIndex(rop);
+  BrushPaint brush(*dc, dc->state.brush.get(), R2_COPYPEN, false);
+  if (RopUsesPattern(job.rop)) {
+    if (brush.IsNull()) return TRUE;
+    job.pattern = &brush.paint();
+  }
+  Blit(*dc, job);
+  return TRUE;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
+  return Transfer(dest, x, y, width, height, src, xSrc, ySrc, width, height, rop, false, nullptr, nullptr, 0, 0);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
+                int srcHeight, DWORD rop) {
+  return Transfer(dest, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight, rop, true, nullptr, nullptr, 0,
+                  0);
+}
+
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
+                    int srcHeight, UINT transparent) {
+  if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  COLORREF key = transparent;
+  return Transfer(dest, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight, SRCCOPY, true, &key, nullptr,
+                  0, 0);
+}
+
+BOOL TransparentImage(HDC dest, LONG x, LONG y, LONG width, LONG height, HANDLE src, LONG xSrc, LONG ySrc,
+                      LONG srcWidth, LONG srcHeight, COLORREF transparent) {
+  std::shared_ptr<Bitmap> bitmap = Lookup<Bitmap>(src);
+  if (!bitmap) {
+    return TransparentBlt(dest, x, y, width, height, static_cast<HDC>(src), xSrc, ySrc, srcWidth, srcHeight,
+                          transparent);
+  }
+  // A bitmap source is read directly, whether or not a DC holds it.
+  if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DcLock dc(dest);
+  if (!dc) return FALSE;
+  const Surface& source = *bitmap->surface;
+  MonoRules rules{dc->Resolve(dc->state.textColor), dc->Resolve(dc->state.bkColor), RGB(255, 255, 255)};
+  ValueConverter convert(source, *dc->surface, &rules);
+  BlitJob job;
+  job.dx = dc->SurfaceX(x);
+  job.dy = dc->SurfaceY(y);
+  job.dw = width;
+  job.dh = height;
+  job.source = &source;
+  job.sx = xSrc;
+  job.sy = ySrc;
+  job.sw = srcWidth;
+  job.sh = srcHeight;
+  job.convert = &convert;
+  job.transparent = true;
+  job.key = source.ValueOf(transparent & 0x00FFFFFF);
+  Blit(*dc, job);
+  return TRUE;
+}
+
+BOOL MaskBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, HBITMAP mask, int xMask,
+             int yMask, DWORD rop) {
+  if (!mask) {
+    return Transfer(dest, x, y, width, height, src, xSrc, ySrc, width, height, rop & 0x00FFFFFF, false, nullptr,
+                    nullptr, 0, 0);
+  }
+  return Transfer(dest, x, y, width, height, src, xSrc, ySrc, width, height, rop, false, nullptr, mask, xMask,
+                  yMask);
+}

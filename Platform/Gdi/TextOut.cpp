@@ -1,0 +1,330 @@
+// Fonts, text output and text measurement.
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Gdi/TextRender.h"
+#include "Platform/Kernel/WinError.h"
+
+namespace platform::gdi {
+namespace {
+
+bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void Blend(Surface& s, int x, int y, COLORREF color, DWORD value, int coverage) {
+  if (coverage >= 255) {
+    s.SetValue(x, y, value);
+    return;
+  }
+  COLORREF under = s.ColorOf(s.Value(x, y));
+  auto mix = [coverage](int over, int back) { return (over * coverage + back * (255 - coverage) + 127) / 255; };
+  COLORREF mixed = RGB(mix(GetRValue(color), GetRValue(under)), mix(GetGValue(color), GetGValue(under)),
+                       mix(GetBValue(color), GetBValue(under)));
+  s.SetValue(x, y, s.ValueOf(mixed));
+}
+
+}  // namespace
+
+char32_t CodeAt(std::u16string_view text, size_t i) {
+  char16_t c = text[i];
+  if (IsHigh(c) && i + 1 < text.size() && IsLow(text[i + 1])) {
+    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  }
+  if (IsLow(c) && i > 0 && IsHigh(text[i - 1])) return kTrail;
+  return c;
+}
+
+long long Measure(const FontInstance& font, std::u16string_view text, std::vector<int>& advances) {
+  advances.resize(text.size());
+  long long total = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t code = CodeAt(text, i);
+    advances[i] = code == kTrail ? 0 : font.Advance(code);
+    total += advances[i];
+  }
+  return total;
+}
+
+void TextDirection(const LOGFONTW& font, bool turned, DPoint& dir, DPoint& down) {
+  dir = DPoint{1, 0};
+  down = DPoint{0, 1};
+  if (!turned || font.lfEscapement % 3600 == 0) return;
+  double radians = font.lfEscapement / 10.0 * 3.14159265358979323846 / 180.0;
+  double c = std::cos(radians), s = std::sin(radians);
+  if (font.lfEscapement % 900 == 0) {
+    int q = static_cast<int>(((font.lfEscapement / 900) % 4 + 4) % 4);
+    c = q == 0 ? 1 : q == 2 ? -1 : 0;
+    s = q == 1 ? 1 : q == 3 ? -1 : 0;
+  }
+  dir = DPoint{c, -s};
+  down = DPoint{s, c};
+}
+
+TextPlacement::TextPlacement(DeviceContext& dc, const Font& font, DPoint origin, bool turned)
+    : m_dc(dc), m_font(font), m_origin(origin) {
+  TextDirection(font.logical, turned, m_dir, m_down);
+  if (turned && font.logical.lfEscapement % 3600 != 0) m_degrees = font.logical.lfEscapement / 10.0;
+}
+
+void TextPlacement::FillBox(const Region& clip, double a0, double a1, double b0, double b1, DWORD value) const {
+  if (a0 >= a1 || b0 >= b1) return;
+  SpanSet spans(clip.Box());
+  AddPolygon(spans, {{At(a0, b0), At(a1, b0), At(a1, b1), At(a0, b1)}}, false);
+  Paint paint;
+  paint.solid = value;
+  spans.Paint(*m_dc.surface, clip, paint);
+}
+
+void TextPlacement::DrawGlyphs(const Region& clip, std::u16string_view text, const int* advances) const {
+  Surface& s = *m_dc.surface;
+  ClipTester inside(clip);
+  COLORREF color = m_dc.Resolve(m_dc.state.textColor);
+  DWORD value = s.ValueOf(color);
+  bool antialiased = s.Bpp() >= 16 && m_font.logical.lfQuality != NONANTIALIASED_QUALITY;
+  const FontInstance& font = *m_font.instance;
+  long long pen = 0;
+  for (size_t i = 0; i < text.size(); pen += advances[i], ++i) {
+    char32_t code = CodeAt(text, i);
+    if (code == kTrail) continue;
+    GlyphPtr glyph;
+    long long gx, gy;
+    if (m_degrees == 0) {
+      glyph = font.Render(code, antialiased);
+      gx = std::llround(m_origin.x) + pen + glyph->left;
+      gy = std::llround(m_origin.y) - glyph->top;
+    } else {
+      DPoint p = At(static_cast<double>(pen), 0);
+      double ix = std::floor(p.x), iy = std::floor(p.y);
+      glyph = font.RenderTurned(code, antialiased, m_degrees, p.x - ix, p.y - iy);
+      gx = static_cast<long long>(ix) + glyph->left;
+      gy = static_cast<long long>(iy) - glyph->top;
+    }
+    // Skip glyphs wholly outside the clip box.
+    const RECT& box = inside.Box();
+    if (gx >= box.right || gy >= box.bottom || gx + glyph->width <= box.left || gy + glyph->rows <= box.top) continue;
+    for (int y = 0; y < glyph->rows; ++y) {
+      const BYTE* row = glyph->coverage.data() + static_cast<size_t>(y) * glyph->width;
+      for (int x = 0; x < glyph->width; ++x) {
+        if (!row[x] || !inside(gx + x, gy + y)) continue;
+        if (antialiased) {
+          Blend(s, static_cast<int>(gx + x), static_cast<int>(gy + y), color, value, row[x]);
+        } else {
+          s.SetValue(static_cast<int>(gx + x), static_cast<int>(gy + y), value);
+        }
+      }
+    }
+  }
+}
+
+void TextPlacement::DrawDecorations(const Region& clip, double a0, double a1) const {
+  const FontMetrics& m = Metrics();
+  DWORD value = m_dc.ValueOf(m_dc.state.textColor);
+  if (m_font.logical.lfUnderline) {
+    FillBox(clip, a0, a1, m.underlineTop, m.underlineTop + m.underlineThickness, value);
+  }
+  if (m_font.logical.lfStrikeOut) {
+    FillBox(clip, a0, a1, -m.strikeoutTop, -m.strikeoutTop + m.strikeoutThickness, value);
+  }
+}
+
+}  // namespace platform::gdi
+
+using namespace platform;
+using namespace platform::gdi;
+
+HFONT CreateFontIndirect(const LOGFONT* logical) {
+  if (!logical) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return static_cast<HFONT>(InsertObject(MakeFont(*logical)));
+}
+
+namespace {
+
+// The DC's font, or null (ERROR_FILE_NOT_FOUND) when its face file is missing.
+const Font* DcFont(DeviceContext& dc) {
+  const Font* font = dc.state.font.get();
+  if (!font || !font->instance) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  return font;
+}
+
+}  // namespace
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const int* dx) {
+  if (!text && count > 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DcLock dc(hdc);
+  if (!dc) return FALSE;
+  const Region& dcClip = dc->Clip();
+  if ((options & ETO_OPAQUE) && rect) {
+    Paint paint;
+    paint.solid = dc->ValueOf(dc->state.bkColor);
+    FillClippedRect(*dc->surface, dcClip,
+                    RECT{dc->SurfaceX(rect->left), dc->SurfaceY(rect->top), dc->SurfaceX(rect->right),
+                         dc->SurfaceY(rect->bottom)},
+                    paint);
+  }
+  if (count == 0) return TRUE;
+  const Font* font = DcFont(*dc);
+  if (!font) return FALSE;
+  std::u16string_view run(text, count);
+  std::vector<int> advances;
+  long long width;
+  if (dx) {
+    advances.assign(dx, dx + count);
+    width = 0;
+    for (int a : advances) width += a;
+  } else {
+    width = Measure(*font->instance, run, advances);
+  }
+
+  UINT align = dc->state.textAlign;
+  bool updateCp = (align & TA_UPDATECP) != 0;
+  POINT reference = updateCp ? dc->state.position : POINT{x, y};
+  const FontMetrics& m = font->instance->Metrics();
+  double along = (align & TA_CENTER) == TA_CENTER ? static_cast<double>(width / 2) : (align & TA_RIGHT) ? width : 0;
+  double below = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BOTTOM) ? -m.descent : m.ascent;
+  // The left end of the baseline, from the reference point along the (turned) text.
+  DPoint dir, down;
+  TextDirection(font->logical, true, dir, down);
+  DPoint origin{dc->SurfaceX(reference.x) - along * dir.x + below * down.x,
+                dc->SurfaceY(reference.y) - along * dir.y + below * down.y};
+  TextPlacement placement(*dc, *font, origin, true);
+
+  Region clipped;
+  const Region* clip = &dcClip;
+  if ((options & ETO_CLIPPED) && rect) {
+    RECT r{dc->SurfaceX(rect->left), dc->SurfaceY(rect->top), dc->SurfaceX(rect->right), dc->SurfaceY(rect->bottom)};
+    Region::Combine(dcClip, Region(r), RGN_AND, clipped);
+    clip = &clipped;
+  }
+  if (dc->state.bkMode == OPAQUE) {
+    placement.FillBox(*clip, 0, static_cast<double>(width), -m.ascent, m.descent, dc->ValueOf(dc->state.bkColor));
+  }
+  placement.DrawGlyphs(*clip, run, advances.data());
+  placement.DrawDecorations(*clip, 0, static_cast<double>(width));
+
+  if (updateCp) {
+    long long moved = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -width : width;
+    dc->state.position.x = ClampCoordinate(dc->state.position.x + moved);
+  }
+  return TRUE;
+}
+
+BOOL TextOut(HDC hdc, int x, int y, LPCWSTR text, int count) {
+  if (count < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return ExtTextOut(hdc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+BOOL GetTextExtentExPoint(HDC hdc, LPCWSTR text, int count, int maxExtent, LPINT fit, LPINT dx, LPSIZE size) {
+  if (count < 0 || (!text && count > 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DcLock dc(hdc);
+  if (!dc) return FALSE;
+  const Font* font = DcFont(*dc);
+  if (!font) return FALSE;
+  std::u16string_view run(text ? text : u"", static_cast<size_t>(count));
+  std::vector<int> advances;
+  long long total = Measure(*font->instance, run, advances);
+  long long sum = 0;
+  int fits = 0;
+  for (int i = 0; i < count; ++i) {
+    sum += advances[static_cast<size_t>(i)];
+    if (dx) dx[i] = static_cast<int>(std::min<long long>(sum, 0x7FFFFFFF));
+    if (sum <= maxExtent && fits == i) fits = i + 1;
+  }
+  if (fit) *fit = fits;
+  if (size) *size = SIZE{static_cast<LONG>(std::min<long long>(total, 0x7FFFFFFF)), font->instance->Metrics().height};
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
+  if (!size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return GetTextExtentExPoint(hdc, text, count, 0, nullptr, nullptr, size);
+}
+
+BOOL GetTextExtentPoint(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
+  return GetTextExtentPoint32(hdc, text, count, size);
+}
+
+BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC metrics) {
+  if (!metrics) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DcLock dc(hdc);
+  if (!dc) return FALSE;
+  const Font* font = DcFont(*dc);
+  if (!font) return FALSE;
+  const FontMetrics& m = font->instance->Metrics();
+  const LOGFONTW& lf = font->logical;
+  TEXTMETRICW tm{};
+  tm.tmHeight = m.height;
+  tm.tmAscent = m.ascent;
+  tm.tmDescent = m.descent;
+  tm.tmInternalLeading = m.internalLeading;
+  tm.tmExternalLeading = m.externalLeading;
+  tm.tmAveCharWidth = m.aveCharWidth;
+  tm.tmMaxCharWidth = m.maxCharWidth;
+  tm.tmWeight = lf.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL;
+  tm.tmOverhang = 0;
+  tm.tmDigitizedAspectX = 96;
+  tm.tmDigitizedAspectY = 96;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFFFC;
+  tm.tmDefaultChar = 0x1F;
+  tm.tmBreakChar = 0x20;
+  tm.tmItalic = lf.lfItalic ? 255 : 0;
+  tm.tmUnderlined = lf.lfUnderline ? 255 : 0;
+  tm.tmStruckOut = lf.lfStrikeOut ? 255 : 0;
+  // The pitch bit is set for variable pitch fonts, as the original platform has it.
+  tm.tmPitchAndFamily = static_cast<BYTE>(TMPF_TRUETYPE | TMPF_VECTOR | (m.fixedPitch ? 0 : TMPF_FIXED_PITCH) |
+                                          (m.fixedPitch ? FF_MODERN : FF_SWISS));
+  tm.tmCharSet = lf.lfCharSet;
+  *metrics = tm;
+  return TRUE;
+}
+
+BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, LPINT widths) {
+  if (!widths || last < first || last > 0x10FFFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DcLock dc(hdc);
+  if (!dc) return FALSE;
+  const Font* font = DcFont(*dc);
+  if (!font) return FALSE;
+  for (UINT c = first; c <= last; ++c) widths[c - first] = font->instance->Advance(c);
+  return TRUE;
+}
+
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT widths) { return GetCharWidth32(hdc, first, last, widths); }
+
+int GetTextFace(HDC hdc, int count, LPWSTR face) {
+  DcLock dc(hdc);
+  if (!dc) return 0;
+  std::u16string name = FaceName(dc->state.font->logical);
+  if (!face) return static_cast<int>(name.size()) + 1;
+  if (count <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t n = std::min(name.size(), static_cast<size_t>(count - 1));
+  std::copy_n(name.begin(), n, face);
+  face[n] = 0;
+  return static_cast<int>(n);
+}

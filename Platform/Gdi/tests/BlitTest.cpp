@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Platform/Gdi/SurfacePng.h"
+#include "Platform/Gdi/tests/Canvas.h"
+
+using gditest::Canvas;
+using gditest::DibInfo;
+using gditest::Rows;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+
+// What a colour becomes on a 5:6:5 surface.
+COLORREF Through565(COLORREF c) { return c & RGB(0xF8, 0xFC, 0xF8); }
+
+enum class Kind { Index8, Rgb565, Rgb24 };
+
+// An 8-bit canvas's colour table holds the test colours, so that they survive exactly.
+std::unique_ptr<Canvas> MakeCanvas(Kind kind, int width, int height) {
+  switch (kind) {
+    case Kind::Index8: {
+      DibInfo info(width, height, 8, true);
+      const COLORREF exact[] = {kBlack, kRed, kGreen, kBlue, kWhite, kMagenta};
+      for (int i = 0; i < 256; ++i) info.colors[i] = RGBQUAD{0, 0, 0, 0};
+      for (int i = 0; i < 6; ++i) info.colors[i] = RGBQUAD{GetBValue(exact[i]), GetGValue(exact[i]), GetRValue(exact[i]), 0};
+      return std::make_unique<Canvas>(info);
+    }
+    case Kind::Rgb565:
+      return std::make_unique<Canvas>(width, height, 16, true, true);
+    default:
+      return std::make_unique<Canvas>(width, height, 24, true);
+  }
+}
+
+void Paint(Canvas& c, std::initializer_list<COLORREF> colors) {
+  int x = 0;
+  for (COLORREF color : colors) SetPixel(c.dc, x++, 0, color);
+}
+
+std::string Name(Kind kind) { return kind == Kind::Index8 ? "8-bit" : kind == Kind::Rgb565 ? "5:6:5" : "24-bit"; }
+
+}  // namespace
+
+TEST(BlitTest, EveryNamedRasterOperation) {
+  struct Case {
+    const char* name;
+    DWORD rop;
+    DWORD (*expected)(DWORD p, DWORD s, DWORD d);
+  } cases[] = {
+      {"SRCCOPY", SRCCOPY, [](DWORD, DWORD s, DWORD) { return s; }},
+      {"SRCPAINT", SRCPAINT, [](DWORD, DWORD s, DWORD d) { return s | d; }},
+      {"SRCAND", SRCAND, [](DWORD, DWORD s, DWORD d) { return s & d; }},
+      {"SRCINVERT", SRCINVERT, [](DWORD, DWORD s, DWORD d) { return s ^ d; }},
+      {"SRCERASE", SRCERASE, [](DWORD, DWORD s, DWORD d) { return s & ~d; }},
+      {"NOTSRCCOPY", NOTSRCCOPY, [](DWORD, DWORD s, DWORD) { return ~s; }},
+      {"NOTSRCERASE", NOTSRCERASE, [](DWORD, DWORD s, DWORD d) { return ~(s | d); }},
+      {"MERGECOPY", MERGECOPY, [](DWORD p, DWORD s, DWORD) { return p & s; }},
+      {"MERGEPAINT", MERGEPAINT, [](DWORD, DWORD s, DWORD d) { return ~s | d; }},
+      {"PATCOPY", PATCOPY, [](DWORD p, DWORD, DWORD) { return p; }},
+      {"PATPAINT", PATPAINT, [](DWORD p, DWORD s, DWORD d) { return p | ~s | d; }},
+      {"PATINVERT", PATINVERT, [](DWORD p, DWORD, DWORD d) { return p ^ d; }},
+      {"DSTINVERT", DSTINVERT, [](DWORD, DWORD, DWORD d) { return ~d; }},
+      {"BLACKNESS", BLACKNESS, [](DWORD, DWORD, DWORD) { return DWORD{0}; }},
+      {"WHITENESS", WHITENESS, [](DWORD, DWORD, DWORD) { return ~DWORD{0}; }},
+  };
+  // On 24 bits the operations work on colours; on an 8-bit grey ramp, on palette indexes.
+  struct Surface {
+    int bpp;
+    BYTE p, s, d;  // grey levels (and indexes on the ramp) or the low bytes of the colours
+  } surfaces[] = {{24, 0, 0, 0}, {8, 0xF0, 0xAA, 0xCC}};
+  for (const Surface& kind : surfaces) {
+    for (const Case& c : cases) {
+      COLORREF p = kind.bpp == 24 ? RGB(0xF0, 0xCC, 0xAA) : RGB(kind.p, kind.p, kind.p);
+      COLORREF s = kind.bpp == 24 ? RGB(0xAA, 0xF0, 0xCC) : RGB(kind.s, kind.s, kind.s);
+      COLORREF d = kind.bpp == 24 ? RGB(0xCC, 0xAA, 0xF0) : RGB(kind.d, kind.d, kind.d);
+      Canvas source(1, 1, kind.bpp), dest(2, 1, kind.bpp);
+      source.Fill(s);
+      dest.Fill(d);
+      HBRUSH brush = CreateSolidBrush(p);
+      HGDIOBJ old = SelectObject(dest.dc, brush);
+      EXPECT_TRUE(BitBlt(dest.dc, 0, 0, 1, 1, source.dc, 0, 0, c.rop));
+      SelectObject(dest.dc, old);
+      DeleteObject(brush);
+      COLORREF expected;
+      if (kind.bpp == 24) {
+        expected = c.expected(p, s, d) & 0xFFFFFF;
+      } else {
+        auto level = static_cast<BYTE>(c.expected(kind.p, kind.s, kind.d));
+        expected = RGB(level, level, level);
+      }
+      EXPECT_EQ(dest.At(0, 0), expected) << c.name << " on " << kind.bpp << " bits";
+      EXPECT_EQ(dest.At(1, 0), d) << c.name;
+    }
+  }
+}
+
+TEST(BlitTest, ColoursCrossBetweenEightSixteenAndTwentyFourBits) {
+  const Kind kinds[] = {Kind::Index8, Kind::Rgb565, Kind::Rgb24};
+  const COLORREF colors[] = {kRed, kGreen, kBlue, kWhite};
+  for (Kind from : kinds) {
+    for (Kind to : kinds) {
+      auto source = MakeCanvas(from, 4, 1);
+      auto dest = MakeCanvas(to, 4, 1);
+      Paint(*source, {kRed, kGreen, kBlue, kWhite});
+      EXPECT_TRUE(BitBlt(dest->dc, 0, 0, 4, 1, source->dc, 0, 0, SRCCOPY));
+      for (int x = 0; x < 4; ++x) {
+        // A 5:6:5 surface on either side loses the low bits; the 8-bit table has the colour itself.
+        COLORREF expected = from == Kind::Rgb565 || to == Kind::Rgb565 ? Through565(colors[x]) : colors[x];
+        if (to == Kind::Index8) expected = colors[x];
+        EXPECT_EQ(dest->At(x, 0), expected) << Name(from) << " to " << Name(to) << " at " << x;
+      }
+    }
+  }
+}
+
+TEST(BlitTest, MonoBitmapsMeetColourThroughTheDCColours) {
+  // Mono to colour: 0 takes the destination's text colour, 1 its background colour.
+  const BYTE bits[] = {0xA0, 0};
+  HBITMAP mono = CreateBitmap(8, 1, 1, 1, bits);
+  HDC monoDc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(monoDc, mono);
+  Canvas colour(8, 1);
+  SetTextColor(colour.dc, kRed);
+  SetBkColor(colour.dc, kBlue);
+  BitBlt(colour.dc, 0, 0, 8, 1, monoDc, 0, 0, SRCCOPY);
+  EXPECT_EQ(colour.Picture({{kRed, 'r'}, {kBlue, 'b'}}), "brbrrrrr\n");
+
+  // Colour to mono: the source's background colour becomes 1, every other colour 0.
+  Canvas source(4, 1);
+  Paint(source, {kGreen, kRed, kGreen, kBlue});
+  SetBkColor(source.dc, kGreen);
+  BitBlt(monoDc, 0, 0, 4, 1, source.dc, 0, 0, SRCCOPY);
+  platform::SurfacePtr monoSurface = platform::SurfaceOfBitmap(mono);
+  std::string ones;
+  for (int x = 0; x < 4; ++x) ones.push_back(monoSurface->Value(x, 0) ? '1' : '0');
+  EXPECT_EQ(ones, "1010");
+  SelectObject(monoDc, old);
+  DeleteDC(monoDc);
+  DeleteObject(mono);
+}
+
+TEST(BlitTest, TransparentBlitsLeaveTheKeyColourOut) {
+  const std::map<COLORREF, char> legend = {{kWhite, '.'}, {kRed, 'r'}, {kBlue, 'b'}, {Through565(kRed), 'r'},
+                                           {Through565(kBlue), 'b'}};
+  for (Kind kind : {Kind::Index8, Kind::Rgb565, Kind::Rgb24}) {
+    auto source = MakeCanvas(kind, 4, 1);
+    Paint(*source, {kMagenta, kRed, kMagenta, kBlue});
+    Canvas dest(8, 2);
+    dest.Fill(kWhite);
+    EXPECT_TRUE(TransparentBlt(dest.dc, 0, 0, 8, 2, source->dc, 0, 0, 4, 1, kMagenta));
+    EXPECT_EQ(dest.Picture(legend), Rows({"..rr..bb", "..rr..bb"})) << Name(kind);
+
+    // The board's form takes the bitmap itself, even while a DC holds it.
+    dest.Fill(kWhite);
+    EXPECT_TRUE(TransparentImage(dest.dc, 2, 1, 4, 1, source->bitmap, 0, 0, 4, 1, kMagenta));
+    EXPECT_EQ(dest.Picture(legend), Rows({"........", "...r.b.."})) << Name(kind);
+  }
+}
+
+TEST(BlitTest, StretchingSamplesMirrorsAndShrinks) {
+  Canvas source(2, 2);
+  SetPixel(source.dc, 0, 0, kRed);
+  SetPixel(source.dc, 1, 0, kGreen);
+  SetPixel(source.dc, 0, 1, kBlue);
+  SetPixel(source.dc, 1, 1, kWhite);
+  const std::map<COLORREF, char> legend = {{kRed, 'r'}, {kGreen, 'g'}, {kBlue, 'b'}, {kWhite, 'w'}, {kBlack, '.'}};
+  Canvas dest(4, 4);
+  StretchBlt(dest.dc, 0, 0, 4, 4, source.dc, 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(dest.Picture(legend), Rows({"rrgg", "rrgg", "bbww", "bbww"}));
+  // A negative width runs leftwards from x: the image comes out mirrored in the same place.
+  StretchBlt(dest.dc, 3, 0, -4, 4, source.dc, 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(dest.Picture(legend), Rows({"ggrr", "ggrr", "wwbb", "wwbb"}));
+
+  struct Case {
+    int mode;
+    const char* expected;
+  } cases[] = {{BLACKONWHITE, "..\n"}, {WHITEONBLACK, "ww\n"}, {COLORONCOLOR, "w.\n"}};
+  for (const Case& c : cases) {
+    Canvas wide(4, 1), narrow(2, 1);
+    Paint(wide, {kBlack, kWhite, kWhite, kBlack});
+    SetStretchBltMode(narrow.dc, c.mode);
+    StretchBlt(narrow.dc, 0, 0, 2, 1, wide.dc, 0, 0, 4, 1, SRCCOPY);
+    EXPECT_EQ(narrow.Picture(legend), c.expected) << "mode " << c.mode;
+  }
+}
+
+TEST(BlitTest, OverlappingBlitsReadTheSourceFirst) {
+  auto grey = [](int level) { return RGB(level, level, level); };
+  struct Case {
+    int xDest, xSrc;
+    DWORD rop;
+    int expected[6];
+  } cases[] = {
+      {1, 0, SRCCOPY, {10, 10, 20, 30, 40, 60}},
+      {0, 1, SRCCOPY, {20, 30, 40, 50, 50, 60}},
+      {1, 0, SRCINVERT, {10, 20 ^ 10, 30 ^ 20, 40 ^ 30, 50 ^ 40, 60}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(6, 1, 8);
+    for (int x = 0; x < 6; ++x) SetPixel(canvas.dc, x, 0, grey(10 * (x + 1)));
+    BitBlt(canvas.dc, c.xDest, 0, 4, 1, canvas.dc, c.xSrc, 0, c.rop);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(canvas.At(x, 0), grey(c.expected[x])) << x;
+  }
+}
+
+TEST(BlitTest, SourcePixelsOutsideTheSourceLeaveTheDestinationAlone) {
+  Canvas source(2, 2), dest(4, 4);
+  source.Fill(kBlack);
+  dest.Fill(kWhite);
+  BitBlt(dest.dc, 0, 0, 4, 4, source.dc, -1, -1, SRCCOPY);
+  EXPECT_EQ(dest.Picture(), Rows({"....", ".##.", ".##.", "...."}));
+}
+
+TEST(BlitTest, MaskBlitChoosesTheOperationPerPixel) {
+  Canvas source(4, 1), dest(4, 1);
+  source.Fill(kBlack);
+  dest.Fill(kWhite);
+  const BYTE bits[] = {0xA0, 0};
+  HBITMAP mask = CreateBitmap(4, 1, 1, 1, bits);
+  const DWORD kDestCopy = 0x00AA0029;
+  EXPECT_TRUE(MaskBlt(dest.dc, 0, 0, 4, 1, source.dc, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, kDestCopy)));
+  EXPECT_EQ(dest.Picture(), "#.#.\n");
+  DeleteObject(mask);
+}
+
+TEST(BlitTest, RowCopiesMatchTheGeneralPath) {
+  // Same-format SRCCOPY copies rows; MERGECOPY with a white brush gives the same pixels the
+  // slow way.
+  Canvas source(37, 5, 16, true, true), fast(41, 7, 16, true, true), slow(41, 7, 16, true, true);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 37; ++x) SetPixel(source.dc, x, y, RGB(x * 7, y * 50, (x * y) & 255));
+  fast.Fill(kBlue);
+  slow.Fill(kBlue);
+  BitBlt(fast.dc, 3, 1, 37, 5, source.dc, 0, 0, SRCCOPY);
+  SelectObject(slow.dc, GetStockObject(WHITE_BRUSH));
+  BitBlt(slow.dc, 3, 1, 37, 5, source.dc, 0, 0, MERGECOPY);
+  platform::SurfaceDifference diff =
+      platform::CompareSurfaces(*platform::SurfaceOfBitmap(slow.bitmap), *platform::SurfaceOfBitmap(fast.bitmap));
+  EXPECT_EQ(diff.pixels, 0) << "first at " << diff.x << "," << diff.y;
+  EXPECT_EQ(fast.At(3, 1), source.At(0, 0));
+  EXPECT_EQ(fast.At(2, 1), Through565(kBlue));
+}
+
+TEST(BlitTest, PatternOperationsUseTheBrush) {
+  Canvas canvas(4, 2);
+  canvas.Fill(kWhite);
+  SelectObject(canvas.dc, GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(PatBlt(canvas.dc, 0, 0, 2, 2, PATCOPY));
+  EXPECT_TRUE(PatBlt(canvas.dc, 1, 0, 2, 1, DSTINVERT));
+  SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+  EXPECT_TRUE(PatBlt(canvas.dc, 3, 2, 1, -1, PATINVERT));  // a negative height reaches upward
+  EXPECT_EQ(canvas.Picture(), Rows({"#.#.", "##.#"}));
+  EXPECT_FALSE(PatBlt(canvas.dc, 0, 0, 1, 1, SRCCOPY)) << "no source for PatBlt";
+  SelectObject(canvas.dc, GetStockObject(NULL_BRUSH));
+  EXPECT_TRUE(PatBlt(canvas.dc, 0, 0, 4, 2, PATCOPY));
+  EXPECT_EQ(canvas.Picture(), Rows({"#.#.", "##.#"})) << "a null brush paints nothing";
+}
