@@ -4,7 +4,8 @@
 
 #include "Platform/Com/ComError.h"
 #include "Platform/Com/ErrorInfo.h"
-#include "Platform/Com/MessageTable.h"
+#include "Platform/Kernel/FormatMessage.h"
+#include "Platform/Kernel/MessageTable.h"
 
 namespace basekit {
 namespace {
@@ -25,6 +26,7 @@ const StringEntry kStrings[] = {
 const platform::MessageTableEntry kMessages[] = {
     {static_cast<DWORD>(kNoAvailablePathAndFilename), u"Unable to find an available path and filename.%0"},
 };
+const platform::ModuleMessageTable s_messages(kMessages);
 
 }  // namespace
 
@@ -38,7 +40,7 @@ CString LoadLibraryString(UINT id) {
 void RaiseLibraryError(HRESULT hr) {
   std::u16string text;
   for (const platform::MessageTableEntry& entry : kMessages) {
-    if (entry.id == static_cast<DWORD>(hr)) platform::FormatMessageInserts(entry.text, nullptr, 0, text);
+    if (entry.id == static_cast<DWORD>(hr)) platform::FormatInserts(text, entry.text, platform::InsertArgs::None());
   }
   IErrorInfo* info = nullptr;
   if (!text.empty()) {
