@@ -18,20 +18,26 @@ constexpr const char16_t* kForbiddenProbeAndWedge = u"\"*/:<>?\\|.";
 // Numbers were 32-bit on the board.
 constexpr long kLargestNumber = 2147483647;
 
-// A path as comparisons see it: lower case, one separator between names, none at the end.
+// A path as comparisons see it: lower case, one separator between names, none at the end, and
+// "." and ".." resolved on the text as the file system resolves them.
 CString Normalised(const CString& path) {
-  CString out;
-  bool separator = false;
-  for (int i = 0; i < path.GetLength(); ++i) {
-    WCHAR c = path[i];
-    if (c == u'\\' || c == u'/') {
-      separator = true;
+  std::vector<CString> names;
+  CString name;
+  for (int i = 0; i <= path.GetLength(); ++i) {
+    WCHAR c = i < path.GetLength() ? path[i] : u'\\';
+    if (c != u'\\' && c != u'/') {
+      name += towlower(c);
       continue;
     }
-    if (separator) out += u'\\';
-    separator = false;
-    out += towlower(c);
+    if (name == u"..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.IsEmpty() && name != u".") {
+      names.push_back(name);
+    }
+    name.Empty();
   }
+  CString out;
+  for (size_t i = 0; i < names.size(); ++i) out += (i ? CString(u"\\") : CString()) + names[i];
   return out;
 }
 

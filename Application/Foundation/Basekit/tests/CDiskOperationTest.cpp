@@ -171,6 +171,7 @@ TEST_F(CDiskOperationTest, CopiesThatCannotWorkAreRefused) {
       {u"\\Temp\\src", u"\\Temp\\src", false, false},              // onto itself
       {u"\\Temp\\src", u"\\temp\\SRC\\", true, false},
       {u"\\Temp\\src", u"\\Temp\\src\\sub\\copy", true, false},    // into itself, without end
+      {u"\\Temp\\src", u"\\Temp\\dst\\..\\src\\copy", true, false},
       {u"\\Temp\\src", u"\\Temp\\src\\flat", false, true},         // files only: no recursion
   };
   for (const Case& c : cases) {

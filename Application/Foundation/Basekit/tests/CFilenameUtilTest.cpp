@@ -96,6 +96,8 @@ TEST(CFilenameUtilChecks, SameOrSubFolderComparesWholeNames) {
       {u"\\Storage Card\\Data", u"\\Storage Card", FALSE},
       {u"\\Storage Card\\Data", u"\\Flash Disk\\Data", FALSE},
       {u"\\", u"\\Flash Disk", TRUE},
+      {u"\\Storage Card\\Data", u"\\Storage Card\\Other\\..\\Data\\.\\x", TRUE},
+      {u"\\Storage Card/Data", u"\\Storage Card\\Data\\..", FALSE},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CFilenameUtil::IsDestPathSameOrSubFolderOfSource(c.source, c.destination), c.expected)
