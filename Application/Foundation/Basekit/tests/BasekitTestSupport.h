@@ -1,4 +1,4 @@
-// Small helpers that the Basekit tests share: registry peeks and whole-file access.
+// Small functions that the Basekit tests share: registry peeks and whole-file access.
 #pragma once
 
 #include <string>
