@@ -35,7 +35,7 @@ function(tessivor_version_record target kind)
   endif()
   # The platform's and the board's own libraries are the host's, not files of the image.
   set(staged TRUE)
-  if(NOT ARG_IMAGE AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/(Platform|Simulator)/")
+  if(NOT ARG_IMAGE AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/(Platform|Simulator)(/|$)")
     set(staged FALSE)
   endif()
   if(NOT ARG_IMAGE)
