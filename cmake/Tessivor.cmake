@@ -33,9 +33,9 @@ function(tessivor_version_record target kind)
   if(NOT ARG_DESCRIPTION)
     set(ARG_DESCRIPTION "${target}")
   endif()
-  # The platform's own libraries are the host's, not files of the board's image.
+  # The platform's and the board's own libraries are the host's, not files of the image.
   set(staged TRUE)
-  if(NOT ARG_IMAGE AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/Platform/")
+  if(NOT ARG_IMAGE AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/(Platform|Simulator)(/|$)")
     set(staged FALSE)
   endif()
   if(NOT ARG_IMAGE)
