@@ -94,6 +94,15 @@ function(tessivor_library name kind)
   endif()
 endfunction()
 
+# tessivor_headers(NAME [LIBS ...]): templates that several libraries compile into themselves,
+# as a header-only target that carries the include root and what the headers need.
+function(tessivor_headers name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE Threads::Threads ${ARG_LIBS})
+endfunction()
+
 # tessivor_program(NAME SOURCES ... [LIBS ...] [VERSION v] [DESCRIPTION text] [IMAGE path])
 function(tessivor_program name)
   cmake_parse_arguments(ARG "" "VERSION;DESCRIPTION;IMAGE" "SOURCES;LIBS" ${ARGN})
