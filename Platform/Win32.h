@@ -15,6 +15,7 @@
 #include "Platform/Kernel/FileTimes.h"
 #include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/Files.h"
+#include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/FileMapping.h"
 #include "Platform/Kernel/CStreams.h"
 #include "Platform/Kernel/PlatformBoot.h"
@@ -30,3 +31,4 @@
 #include "Platform/Kernel/Process.h"
 #include "Platform/Kernel/VersionInfo.h"
 #include "Platform/Registry/Registry.h"
+#include "Platform/Registry/TimeZone.h"

@@ -33,6 +33,11 @@ function(tessivor_version_record target kind)
   if(NOT ARG_DESCRIPTION)
     set(ARG_DESCRIPTION "${target}")
   endif()
+  # The platform's and the board's own libraries are the host's, not files of the image.
+  set(staged TRUE)
+  if(NOT ARG_IMAGE AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/(Platform|Simulator)(/|$)")
+    set(staged FALSE)
+  endif()
   if(NOT ARG_IMAGE)
     if(kind STREQUAL "EXECUTABLE")
       set(ARG_IMAGE "Windows/${target}.exe")
@@ -53,7 +58,9 @@ function(tessivor_version_record target kind)
   configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionRecord.cpp.in" "${source}" @ONLY)
   target_sources(${target} PRIVATE "${source}")
   # Programs and modules that exist only for tests go into the test image alone.
-  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests$")
+  if(NOT staged)
+    return()
+  elseif(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests$")
     set_property(GLOBAL APPEND PROPERTY TESSIVOR_TEST_IMAGE_FILES "$<TARGET_FILE:${target}>|${ARG_IMAGE}")
   else()
     set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_FILES "$<TARGET_FILE:${target}>|${ARG_IMAGE}")
@@ -85,6 +92,15 @@ function(tessivor_library name kind)
     # modules are loaded and freed by name and must really go.
     target_compile_options(${name} PRIVATE -fno-gnu-unique)
   endif()
+endfunction()
+
+# tessivor_headers(NAME [LIBS ...]): templates that several libraries compile into themselves,
+# as a header-only target that carries the include root and what the headers need.
+function(tessivor_headers name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE Threads::Threads ${ARG_LIBS})
 endfunction()
 
 # tessivor_program(NAME SOURCES ... [LIBS ...] [VERSION v] [DESCRIPTION text] [IMAGE path])

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/FileInternal.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/FileTimes.h"
@@ -199,6 +200,22 @@ using namespace platform::files;
 
 namespace {
 
+// The handle's object as an open device or an open file; neither (ERROR_INVALID_HANDLE set)
+// for anything else.
+struct Opened {
+  std::shared_ptr<DeviceFile> device;
+  std::shared_ptr<FileObject> file;
+  explicit operator bool() const { return device || file; }
+};
+
+Opened LookupOpened(HANDLE handle) {
+  KernelObjectPtr object = LookupHandle(handle);
+  Opened opened{std::dynamic_pointer_cast<DeviceFile>(object), nullptr};
+  if (!opened.device) opened.file = std::dynamic_pointer_cast<FileObject>(object);
+  if (!opened) SetLastError(ERROR_INVALID_HANDLE);
+  return opened;
+}
+
 bool WriteAll(int fd, const BYTE* data, size_t size, size_t& written) {
   written = 0;
   while (written < size) {
@@ -217,6 +234,8 @@ bool WriteAll(int fd, const BYTE* data, size_t size, size_t& written) {
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE) {
+  // Stream devices take no disposition or flags: their driver decides what opening means.
+  if (IsDeviceName(lpFileName)) return OpenDeviceFile(lpFileName, dwDesiredAccess, dwShareMode);
   if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING ||
       (dwShareMode & ~DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}) != 0) {
     return FailHandle(ERROR_INVALID_PARAMETER);
@@ -315,8 +334,10 @@ HANDLE CreateFileForMappingW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dw
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
               LPDWORD lpNumberOfBytesRead, LPOVERLAPPED) {
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
-  auto file = LookupFile(hFile);
-  if (!file) return FALSE;
+  Opened opened = LookupOpened(hFile);
+  if (opened.device) return opened.device->Read(lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead);
+  if (!opened) return FALSE;
+  auto& file = opened.file;
   if (!(file->access & kAccessRead)) return Fail(ERROR_ACCESS_DENIED);
   if (!lpBuffer && nNumberOfBytesToRead) return Fail(ERROR_NOACCESS);
   auto* out = static_cast<BYTE*>(lpBuffer);
@@ -338,8 +359,12 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED) {
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
-  auto file = LookupFile(hFile);
-  if (!file) return FALSE;
+  Opened opened = LookupOpened(hFile);
+  if (opened.device) {
+    return opened.device->Write(lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten);
+  }
+  if (!opened) return FALSE;
+  auto& file = opened.file;
   if (!(file->access & kAccessWrite)) return Fail(ERROR_ACCESS_DENIED);
   if (!lpBuffer && nNumberOfBytesToWrite) return Fail(ERROR_NOACCESS);
   if (nNumberOfBytesToWrite == 0) return TRUE;
@@ -367,8 +392,10 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
 
 DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
                      DWORD dwMoveMethod) {
-  auto file = LookupFile(hFile);
-  if (!file) return INVALID_SET_FILE_POINTER;
+  Opened opened = LookupOpened(hFile);
+  if (opened.device) return opened.device->Seek(lDistanceToMove, lpDistanceToMoveHigh, dwMoveMethod);
+  if (!opened) return INVALID_SET_FILE_POINTER;
+  auto& file = opened.file;
   int64_t distance = lpDistanceToMoveHigh
                          ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(
                                                      *lpDistanceToMoveHigh))

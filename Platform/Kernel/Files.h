@@ -121,7 +121,8 @@ typedef DWORD(CALLBACK* LPPROGRESS_ROUTINE)(LARGE_INTEGER TotalFileSize,
                                             HANDLE hSourceFile, HANDLE hDestinationFile,
                                             LPVOID lpData);
 
-// Opening a folder fails with ERROR_ACCESS_DENIED (the board has no folder handles). The board
+// Opening a folder fails with ERROR_ACCESS_DENIED (the board has no folder handles). Names of
+// stream devices ("COM1:") are opened through the device opener (see DeviceIo.h). The board
 // has no overlapped file I/O: FILE_FLAG_OVERLAPPED and an OVERLAPPED record are ignored.
 // FILE_FLAG_WRITE_THROUGH writes through to the medium; the access-pattern flags are hints.
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,

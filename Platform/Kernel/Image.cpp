@@ -26,14 +26,11 @@ bool IsSafeRelative(const fs::path& path) {
   return true;
 }
 
+// Files are copied, never linked: a test that writes to or changes the mode of a staged file
+// must not reach the build tree or the sources.
 bool PlaceFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
   fs::create_directories(to.parent_path(), ec);
   if (ec) return false;
-  fs::remove(to, ec);
-  ec.clear();
-  fs::create_hard_link(from, to, ec);
-  if (!ec) return true;
-  ec.clear();
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
   return !ec;
 }

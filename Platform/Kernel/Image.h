@@ -9,7 +9,7 @@ namespace platform {
 
 // Reads a manifest written by the build ("<host file or folder>|<path below the root>" per
 // line) and copies every entry into the current system root. A folder is copied with its whole
-// tree. Files are hard-linked where the host allows it, else copied, so that staging is cheap.
+// tree. Files are copied, so that nothing done in the root reaches the build tree.
 // Entries whose destination is "registry:" are registry seeds: the registry's staging loads
 // them (platform::StageSystemRoot), this call skips them.
 // Returns false with a message when an entry is missing or a path would leave the root.

@@ -93,11 +93,14 @@ TemporaryRoot::TemporaryRoot() : m_previous(SystemRoot()) {
 TemporaryRoot::~TemporaryRoot() {
   SetSystemRoot(m_previous);
   std::error_code ec;
-  // Read-only files are real here: give write access back before removing the tree.
+  // Removing a file needs access to its folder only. Files are left as they are: staged ones are
+  // hard links to the build tree and the sources, whose modes must not change.
   for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
+    if (it->is_directory(ec) && !it->is_symlink(ec)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
+    }
   }
   std::filesystem::remove_all(m_path, ec);
 }

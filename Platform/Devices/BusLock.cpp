@@ -1,0 +1,15 @@
+#include "Platform/Devices/BusLock.h"
+
+#include "Platform/Devices/CurrentBoard.h"
+
+namespace platform {
+
+BusLock::BusLock() : m_board(CurrentBoard()) {
+  if (m_board) m_board->LockBus();
+}
+
+BusLock::~BusLock() {
+  if (m_board) m_board->UnlockBus();
+}
+
+}  // namespace platform

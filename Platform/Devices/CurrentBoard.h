@@ -1,0 +1,16 @@
+// The board that the hardware calls of this process reach: set by start-up (or by a test) once
+// the board exists. Setting a board makes the platform its listener: interrupts go to the
+// bound events, power changes to the drivers' XXX_PowerUp and XXX_PowerDown.
+#pragma once
+
+#include <memory>
+
+#include "Simulator/Board.h"
+
+namespace platform {
+
+// Null to detach the current board.
+void SetCurrentBoard(std::shared_ptr<sim::Board> board);
+std::shared_ptr<sim::Board> CurrentBoard();
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include "Platform/Kernel/DeviceIo.h"
+
+#include <atomic>
+
+#include "Platform/Kernel/WinError.h"
+
+namespace platform {
+namespace {
+
+std::atomic<DeviceNameOpener> g_opener{nullptr};
+
+bool IsAsciiLetter(WCHAR c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+}  // namespace
+
+DeviceNameOpener SetDeviceNameOpener(DeviceNameOpener opener) { return g_opener.exchange(opener); }
+
+bool IsDeviceName(LPCWSTR name) {
+  if (!name) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!IsAsciiLetter(name[i])) return false;
+  }
+  return name[3] >= u'0' && name[3] <= u'9' && name[4] == u':' && name[5] == 0;
+}
+
+HANDLE OpenDeviceFile(LPCWSTR name, DWORD desiredAccess, DWORD shareMode) {
+  DeviceNameOpener opener = g_opener.load();
+  if (!opener) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::shared_ptr<DeviceFile> device = opener(name, desiredAccess, shareMode);
+  if (!device) return INVALID_HANDLE_VALUE;
+  HANDLE handle = InsertHandle(device);
+  if (!handle) {
+    // The open succeeded, so the device hears of its end.
+    device->Close();
+    return INVALID_HANDLE_VALUE;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return handle;
+}
+
+}  // namespace platform
+
+BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
+                     LPVOID lpOutBuffer, DWORD nOutBufferSize, LPDWORD lpBytesReturned,
+                     LPOVERLAPPED) {
+  platform::KernelObjectPtr object = platform::LookupHandle(hDevice);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  auto device = std::dynamic_pointer_cast<platform::DeviceFile>(object);
+  if (!device) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  return device->IoControl(dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer,
+                           nOutBufferSize, lpBytesReturned);
+}

@@ -1,0 +1,87 @@
+// The board hosted in the calling process: the address space, the ports, PCI bus 0 with its
+// host bridge, the interrupt lines and the DMA memory, and the device models that the board
+// profile names. Tests power one on with a private profile; the device host hosts the same.
+//
+// One lock, the bus, serialises every access to the board and every change of its maps; the
+// models' handlers run with it held. A model's own threads take Bus() around work that touches
+// state its handlers share, and raise interrupts without holding locks of their own.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Simulator/AddressSpace.h"
+#include "Simulator/Board.h"
+#include "Simulator/BoardProfile.h"
+#include "Simulator/DeviceModel.h"
+#include "Simulator/PciBus.h"
+#include "Simulator/PortSpace.h"
+
+namespace sim {
+
+// Physical addresses from which DMA buffers are given out; models map nothing there.
+constexpr uint32_t kDmaBase = 0x01000000;
+constexpr uint32_t kDmaLimit = 0x10000000;
+// The largest single DMA buffer.
+constexpr uint32_t kMaxDmaBuffer = 64u << 20;
+
+class LocalBoard final : public Board {
+ public:
+  // `profilePath` empty: "board/profile.txt" in the platform state folder of the system root.
+  explicit LocalBoard(std::string profilePath = {});
+  ~LocalBoard() override;
+  LocalBoard(const LocalBoard&) = delete;
+  LocalBoard& operator=(const LocalBoard&) = delete;
+
+  bool PowerOn(std::string* error = nullptr) override;
+  void PowerOff() override;
+  bool IsPoweredOn() const override;
+  void SetListener(BoardListener* listener) override;
+
+  void LockBus() override;
+  void UnlockBus() override;
+
+  uint32_t ReadMemory(uint32_t address, unsigned width) override;
+  void WriteMemory(uint32_t address, unsigned width, uint32_t value) override;
+  RamView FindRam(uint32_t address, uint32_t size) override;
+  uint32_t ReadPort(uint32_t port, unsigned width) override;
+  void WritePort(uint32_t port, unsigned width, uint32_t value) override;
+  uint32_t ReadConfig(unsigned bus, unsigned device, unsigned function, unsigned offset,
+                      unsigned width) override;
+  void WriteConfig(unsigned bus, unsigned device, unsigned function, unsigned offset,
+                   unsigned width, uint32_t value) override;
+  DmaBuffer AllocateDmaBuffer(uint32_t length) override;
+  bool FreeDmaBuffer(uint32_t physical) override;
+
+  // For the device models.
+  AddressSpace& Memory() { return m_memory; }
+  PortSpace& Ports() { return m_ports; }
+  PciBus& Pci() { return m_pci; }
+  std::recursive_mutex& Bus() { return m_bus; }
+  // The profile the board was powered on with (empty before).
+  const BoardProfile& Profile() const { return m_profile; }
+  // Signals a line to the platform; dropped while the board is off or for a line out of range.
+  void RaiseInterrupt(unsigned line);
+
+ private:
+  std::string ProfilePath() const;
+  void TakeEverythingOffTheBus();
+
+  const std::string m_profilePath;
+  std::mutex m_power;  // one power change at a time
+  std::recursive_mutex m_bus;
+  std::atomic<bool> m_powered{false};
+  std::atomic<BoardListener*> m_listener{nullptr};
+  AddressSpace m_memory{m_bus};
+  PortSpace m_ports{m_bus};
+  PciBus m_pci{m_bus};
+  BoardProfile m_profile;
+  std::vector<std::unique_ptr<DeviceModel>> m_models;
+  std::map<uint32_t, uint32_t> m_dma;  // base -> size of the buffers given out
+};
+
+}  // namespace sim
