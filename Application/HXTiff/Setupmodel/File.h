@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Application/HXTiff/Setupmodel/FileObject.h"
-#include "Application/HXTiff/Setupmodel/IFileTemporary.h"
+#include "Hxtiff.h"
 #include "Platform/Com/ComObject.h"
 
 class CoFile : public platform::ComObjectRoot,
@@ -12,7 +12,7 @@ class CoFile : public platform::ComObjectRoot,
                public platform::SupportErrorInfo<CoFile>,
                public platform::DispatchImpl<IFile> {
  public:
-  DECLARE_CLASS_REGISTRATION(u"Setupmodel.File.1", u"Setupmodel.File", u"File Class", u"Free", &LIBID_Hxtiff)
+  DECLARE_TYPELIB_REGISTRATION(TYPELIB_Hxtiff)
   BEGIN_COM_MAP(CoFile)
     COM_INTERFACE_ENTRY(IFile)
     COM_INTERFACE_ENTRY2(IDispatch, IFile)

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "Application/HXTiff/Objident/FailureText.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileStorage.h"
 #include "Platform/Com/Bstr.h"
 #include "Platform/Kernel/Files.h"
-#include "Platform/Kernel/Printf.h"
 
 // Values reach the file as the caller's bytes: the host must have the file's byte order.
 static_assert(std::endian::native == std::endian::little);
@@ -66,9 +66,7 @@ bool ClosesLikeGroup(USHORT type) { return type == kTypeGroup || type == kMarker
 
 }  // namespace
 
-std::u16string FileFailure::Text() const {
-  return platform::Format(u"%s %s %s %d", u"File: ", kSource, u"\nLine: ", line);
-}
+std::u16string FileFailure::Text() const { return FailureText(kSource, line).GetString(); }
 
 // One section or group: the node that callers hold, its descriptor and its table.
 struct FileObject::Table {

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Application/HXTiff/Setupmodel/IFileTemporary.h"
+#include "Hxtiff.h"
 #include "Platform/Kernel/CriticalSection.h"
 #include "Platform/Kernel/WinError.h"
 

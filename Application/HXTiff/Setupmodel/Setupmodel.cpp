@@ -1,5 +1,5 @@
-// The setup model server's entry points: its classes through DllGetClassObject, and their
-// registration from the module's class table.
-#include "Platform/Com.h"
+// The setup model server: the entry points through which COM reaches its classes, and through
+// which it registers them with its type library.
+#include "Hxtiff.h"
 
-DECLARE_COM_SERVER_ENTRY_POINTS()
+DECLARE_TYPELIB_SERVER_ENTRY_POINTS(TYPELIB_Hxtiff)

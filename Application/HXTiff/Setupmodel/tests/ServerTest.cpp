@@ -4,12 +4,11 @@
 
 #include <string>
 
-#include "Application/HXTiff/Setupmodel/IFileTemporary.h"
+#include "Hxtiff.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
 #include "Platform/Com.h"
 #include "Platform/Kernel/Image.h"
 
-_COM_SMARTPTR_TYPEDEF(IFile, __uuidof(IFile));
 
 namespace {
 
@@ -63,6 +62,11 @@ TEST_F(SetupmodelServer, RegistersTheFileClassAndServesIt) {
   EXPECT_EQ(ClassesText(key + u"\\TypeLib"), u"{AF6414B7-1916-4A6B-B727-60F037D5E384}");
   EXPECT_EQ(ClassesText(u"Setupmodel.File\\CurVer"), u"Setupmodel.File.1");
   EXPECT_EQ(ClassesText(u"Setupmodel.File.1\\CLSID"), GuidText(CLSID_File));
+  const std::u16string library = u"TypeLib\\" + GuidText(LIBID_Hxtiff) + u"\\1.0";
+  const std::u16string iface = u"Interface\\" + GuidText(IID_IFile);
+  EXPECT_EQ(ClassesText(library), u"Setupmodel 1.0 Type Library");
+  EXPECT_EQ(ClassesText(library + u"\\0\\win32"), kServer);
+  EXPECT_EQ(ClassesText(iface), u"IFile");
 
   {
     IFilePtr file;
@@ -92,6 +96,8 @@ TEST_F(SetupmodelServer, RegistersTheFileClassAndServesIt) {
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
   EXPECT_EQ(ClassesText(key + u"\\InprocServer32"), u"");
   EXPECT_EQ(ClassesText(u"Setupmodel.File\\CurVer"), u"");
+  EXPECT_EQ(ClassesText(library), u"");
+  EXPECT_EQ(ClassesText(iface), u"");
   IFilePtr gone;
   EXPECT_EQ(gone.CreateInstance(CLSID_File), REGDB_E_CLASSNOTREG);
 }

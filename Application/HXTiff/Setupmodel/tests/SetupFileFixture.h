@@ -9,11 +9,10 @@
 #include <string>
 
 #include "Application/HXTiff/Setupmodel/FileObject.h"
-#include "Application/HXTiff/Setupmodel/IFileTemporary.h"
+#include "Hxtiff.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
 #include "Platform/Com.h"
 
-_COM_SMARTPTR_TYPEDEF(IFile, __uuidof(IFile));
 
 namespace setupfile_test {
 
