@@ -505,6 +505,8 @@ void ResetInputState() {
     m.input.cursor = POINT{wm::kDesktopWidth / 2, wm::kDesktopHeight / 2};
     m.input.lastClick = wm::InputState::Click{};
     m.input.doubleClickTime = wm::kDefaultDoubleClickTime;
+    m.input.cursorHandle = nullptr;
+    m.input.showCount = 0;
   }
   BYTE* keys = wm::ThreadKeyState();
   std::fill(keys, keys + 256, BYTE{0});

@@ -21,8 +21,9 @@ void InjectMouseWheel(int delta, POINT screen);
 // Sends WM_SYSCOLORCHANGE to every top-level window of the process, as SetSysColors does.
 void BroadcastSysColorChange();
 
-// Forgets every key and button held, the double-click history and the cursor position (back to
-// the middle of the desktop), so that one test's input does not leak into the next.
+// Forgets every key and button held (also in the calling thread's key state), the double-click
+// history, the cursor (back to the middle of the desktop, no shape, shown), so that one test's
+// input does not leak into the next.
 void ResetInputState();
 
 }  // namespace platform
