@@ -111,7 +111,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
       }
       if (!(pos->flags & SWP_NOSIZE)) {
-        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+        WPARAM kind = IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
       }
       return 0;
     }

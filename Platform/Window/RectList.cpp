@@ -55,14 +55,14 @@ RECT RectList::Bounds() const {
 
 void RectList::Add(const RECT& r) {
   if (IsEmptyRect(r)) return;
-  std::vector<RECT> pieces{r};
+  std::vector<RECT> parts{r};
   for (const RECT& existing : m_rects) {
     std::vector<RECT> next;
-    for (const RECT& p : pieces) AppendDifference(p, existing, next);
-    pieces.swap(next);
-    if (pieces.empty()) return;
+    for (const RECT& p : parts) AppendDifference(p, existing, next);
+    parts.swap(next);
+    if (parts.empty()) return;
   }
-  m_rects.insert(m_rects.end(), pieces.begin(), pieces.end());
+  m_rects.insert(m_rects.end(), parts.begin(), parts.end());
   if (m_rects.size() > kMaxRects) m_rects = {Bounds()};
 }
 

@@ -63,6 +63,7 @@ struct Window {
   // Both in the parent's client coordinates (the screen's for a top-level window).
   RECT rect{};
   RECT client{};
+  RECT restoreRect{};  // where a maximized window goes back to
   std::u16string text;
   LONG_PTR id = 0;  // control id of a child, menu of a top-level window
   LONG_PTR userData = 0;

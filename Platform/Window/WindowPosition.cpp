@@ -295,7 +295,8 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL ShowWindow(HWND hwnd, int command) {
-  bool wasVisible, child;
+  bool wasVisible, child, wasMaximized;
+  RECT restore{};
   {
     Manager& m = TheManager();
     std::lock_guard guard(m.lock);
@@ -306,15 +307,37 @@ BOOL ShowWindow(HWND hwnd, int command) {
     }
     wasVisible = (w->style & WS_VISIBLE) != 0;
     child = w->parent != nullptr;
+    wasMaximized = (w->style & WS_MAXIMIZE) != 0;
+    restore = w->restoreRect;
   }
   bool show = command != SW_HIDE;
   bool activates = show && !child && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
                    command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE;
-  if (show == wasVisible && !activates) return wasVisible ? TRUE : FALSE;
+  // A top-level window maximizes to the whole screen (there is no taskbar) and comes back to
+  // where it was when restored.
+  bool maximize = !child && command == SW_SHOWMAXIMIZED && !wasMaximized;
+  bool unmaximize = wasMaximized && (command == SW_RESTORE || command == SW_SHOWNORMAL);
+  if (show == wasVisible && !activates && !maximize && !unmaximize) return wasVisible ? TRUE : FALSE;
   if (show != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   UINT flags = SWP_NOMOVE | SWP_NOSIZE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
   if (!activates) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
-  SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, flags);
+  RECT place{};
+  if (maximize || unmaximize) {
+    Manager& m = TheManager();
+    std::lock_guard guard(m.lock);
+    auto w = FindLocked(hwnd);
+    if (!w) return FALSE;
+    if (maximize) {
+      w->restoreRect = w->rect;
+      w->style |= WS_MAXIMIZE;
+      place = RECT{0, 0, kDesktopWidth, kDesktopHeight};
+    } else {
+      w->style &= ~DWORD{WS_MAXIMIZE};
+      place = restore;
+    }
+    flags &= ~UINT{SWP_NOMOVE | SWP_NOSIZE};
+  }
+  SetWindowPos(hwnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top, flags);
   return wasVisible ? TRUE : FALSE;
 }
 

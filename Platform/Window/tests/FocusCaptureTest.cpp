@@ -42,9 +42,9 @@ class FocusCaptureTest : public WindowTest {
       }
       return false;
     }};
-    HWND Make(const std::string& name, WindowSpec spec) {
-      spec.handler = &handler;
-      HWND hwnd = MakeWindow(spec);
+    HWND Make(const std::string& name, WindowParams params) {
+      params.handler = &handler;
+      HWND hwnd = MakeWindow(params);
       names[hwnd] = name;
       return hwnd;
     }

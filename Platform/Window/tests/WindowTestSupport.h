@@ -77,16 +77,16 @@ inline LRESULT HandlerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 inline void RegisterTestClasses() {
-  struct Spec {
+  struct ClassParams {
     LPCWSTR name;
     UINT style;
     HBRUSH brush;
     int extra;
-  } specs[] = {{kTestClass, 0, nullptr, 16},
+  } classes[] = {{kTestClass, 0, nullptr, 16},
                {kDoubleClickClass, CS_DBLCLKS, nullptr, 0},
                {kBrushClass, 0, kClassBrush, 0},
                {kDialogClass, 0, nullptr, DLGWINDOWEXTRA}};
-  for (const Spec& s : specs) {
+  for (const ClassParams& s : classes) {
     WNDCLASS wc{};
     wc.style = s.style;
     wc.lpfnWndProc = &HandlerProc;
@@ -97,7 +97,7 @@ inline void RegisterTestClasses() {
   }
 }
 
-struct WindowSpec {
+struct WindowParams {
   DWORD style = WS_VISIBLE;
   RECT rect{0, 0, 100, 100};
   HWND parent = nullptr;
@@ -108,10 +108,10 @@ struct WindowSpec {
   LPCWSTR text = u"";
 };
 
-inline HWND MakeWindow(const WindowSpec& s) {
-  return CreateWindowEx(s.exStyle, s.className, s.text, s.style, s.rect.left, s.rect.top, s.rect.right - s.rect.left,
-                        s.rect.bottom - s.rect.top, s.parent,
-                        reinterpret_cast<HMENU>(static_cast<intptr_t>(s.id)), nullptr, s.handler);
+inline HWND MakeWindow(const WindowParams& p) {
+  return CreateWindowEx(p.exStyle, p.className, p.text, p.style, p.rect.left, p.rect.top, p.rect.right - p.rect.left,
+                        p.rect.bottom - p.rect.top, p.parent,
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(p.id)), nullptr, p.handler);
 }
 
 // A handler that logs every message into `log` and leaves it to the default.
@@ -190,8 +190,8 @@ class WindowTest : public ::testing::Test {
  protected:
   WindowTest() { RegisterTestClasses(); }
 
-  HWND Make(WindowSpec spec) {
-    HWND hwnd = MakeWindow(spec);
+  HWND Make(WindowParams params) {
+    HWND hwnd = MakeWindow(params);
     EXPECT_NE(hwnd, nullptr);
     return hwnd;
   }

@@ -486,6 +486,26 @@ TEST_F(WindowTreeTest, ShowAndEnableAnnounceChangesOnly) {
   EXPECT_TRUE(IsWindowEnabled(hwnd));
 }
 
+TEST_F(WindowTreeTest, MaximizingFillsTheScreenAndRestoringGivesThePlaceBack) {
+  platform::MessageLog log;
+  Handler handler = LogInto(log);
+  HWND hwnd = Make({WS_VISIBLE, {10, 20, 110, 120}, nullptr, &handler});
+  log.Clear();
+  ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(IsZoomed(hwnd));
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.right - r.left, 800);
+  EXPECT_EQ(r.bottom - r.top, 600);
+  EXPECT_EQ(log.Last(WM_SIZE).wParam, static_cast<WPARAM>(SIZE_MAXIMIZED));
+  ShowWindow(hwnd, SW_RESTORE);
+  EXPECT_FALSE(IsZoomed(hwnd));
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.bottom, 120);
+  EXPECT_EQ(log.Last(WM_SIZE).wParam, static_cast<WPARAM>(SIZE_RESTORED));
+}
+
 TEST_F(WindowTreeTest, ClassesAreRegisteredOnceAndKeptWhileUsed) {
   WNDCLASS wc{};
   wc.lpfnWndProc = &HandlerProc;
