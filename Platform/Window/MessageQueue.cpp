@@ -172,6 +172,8 @@ bool SendAndWait(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT fla
         result = sent->result;
         return true;
       }
+      // Waiting for an answer while serving others is not hanging.
+      if (!(flags & SMTO_BLOCK)) self->lastLook = KernelMilliseconds();
     }
     if (!(flags & SMTO_BLOCK) && ServeOne(*self)) continue;
     if (WaitForWaitablesUntil(&wait, 1, FALSE, deadline) != WAIT_TIMEOUT) continue;

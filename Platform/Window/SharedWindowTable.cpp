@@ -425,7 +425,7 @@ void Listen(int socket, int stop) {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[1].revents) break;
+    if (fds[1].revents || (fds[0].revents & (POLLERR | POLLNVAL))) break;
     ssize_t n = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT | MSG_TRUNC);
     if (n != static_cast<ssize_t>(sizeof(PostRecord))) continue;  // anything else is not ours
     PostRecord record;
