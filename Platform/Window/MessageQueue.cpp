@@ -31,10 +31,21 @@ struct ThreadData {
   ThreadData() = default;
   ThreadData(const ThreadData&) = delete;
   ThreadData& operator=(const ThreadData&) = delete;
-  ~ThreadData();
+  ~ThreadData() { Release(); }
+  // The thread's end: its windows go without messages, and whoever sent to it gets 0.
+  void Release();
 };
 
 thread_local ThreadData t_data;
+// Constant-initialised, so that a thread that never had a queue ends without touching t_data.
+thread_local bool t_hasQueue = false;
+
+// A thread of CreateThread lets its queue go before a wait on the thread returns.
+void ReleaseEndingThread() {
+  if (t_hasQueue) t_data.Release();
+}
+
+const bool g_endCallbackAdded = AddThreadEndCallback(&ReleaseEndingThread);
 
 struct Activity {
   std::atomic<uint64_t> counter{0};
@@ -355,7 +366,7 @@ std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
   return w ? w->queue : nullptr;
 }
 
-ThreadData::~ThreadData() {
+void ThreadData::Release() {
   if (!queue) return;
   DWORD threadId = queue->threadId;
   std::vector<std::shared_ptr<Window>> gone;
@@ -381,6 +392,9 @@ ThreadData::~ThreadData() {
     queue->timers.clear();
     queue->paintCount = 0;
   }
+  receiving.clear();
+  queue.reset();
+  t_hasQueue = false;
   NotifyQueueActivity();
 }
 
@@ -394,6 +408,7 @@ void ThreadQueue::WakeLocked(DWORD changes) {
 }
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
+  (void)g_endCallbackAdded;
   ThreadData& td = t_data;
   if (!td.queue) {
     auto queue = std::make_shared<ThreadQueue>(GetCurrentThreadId());
@@ -402,6 +417,7 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
     std::lock_guard guard(m.lock);
     m.queues[queue->threadId] = queue;
     td.queue = queue;
+    t_hasQueue = true;
   }
   return td.queue;
 }
