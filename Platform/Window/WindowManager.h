@@ -494,7 +494,11 @@ HWND GetCapture();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 
-// Messages.
+// Messages. A send to a window of another thread waits until that thread handles it (a thread
+// that ended, or a window that went, answers 0); meanwhile the sender handles what is sent to it.
+// To a window of another program, only posts travel: messages from WM_USER up and the few system
+// messages without pointers (WM_CLOSE, WM_COMMAND, keys, ...); a send fails with
+// ERROR_NOT_SUPPORTED.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
                            PDWORD_PTR result);
@@ -503,12 +507,16 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+// Retrieval order: sent messages (handled, not returned), posted, input, WM_QUIT (whatever the
+// filter), WM_PAINT, WM_TIMER. A hwnd filter of (HWND)-1 takes thread messages only.
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
                                 DWORD wakeMask);
+// The queue counts when a message of the mask arrived since the thread last looked at its queue
+// (with MWMO_INPUTAVAILABLE: when one is there at all). MWMO_WAITALL is not offered.
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
                                   DWORD flags);
 LONG GetMessageTime();
@@ -522,7 +530,8 @@ UINT RegisterWindowMessage(LPCWSTR name);
 DWORD GetQueueStatus(UINT flags);
 BOOL GetInputState();
 
-// Timers.
+// Timers run on the kernel clock. WM_TIMER is generated, not posted: at most one waits per timer,
+// and the next period counts from when it was taken.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC timerProc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
