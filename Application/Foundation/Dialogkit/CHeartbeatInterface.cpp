@@ -8,6 +8,17 @@ namespace {
 // Ids and codes travel as 32 bits: a larger value would name another registration.
 bool Fits(unsigned long value) { return value <= 0xFFFFFFFFul; }
 
+static_assert(int(IThreadHeartbeat::eWaiting) == int(CStatus::eWaiting) &&
+              int(IThreadHeartbeat::eAlive) == int(CStatus::eAlive) &&
+              int(IThreadHeartbeat::eBusy) == int(CStatus::eBusy) &&
+              int(IThreadHeartbeat::eReady) == int(CStatus::eReady) &&
+              int(IThreadHeartbeat::eDead) == int(CStatus::eDead));
+
+bool MakeRecord(DWORD threadId, const CString& name, SThreadInformations& record) {
+  record.dwThreadID = threadId;
+  return SetThreadText(record.szThreadName, name.GetString(), static_cast<size_t>(name.GetLength()));
+}
+
 }  // namespace
 
 CHeartbeatInterface::CHeartbeatInterface() = default;
@@ -137,4 +148,22 @@ long CHeartbeatInterface::SetThreadDEBUGCode(const unsigned long& code) {
     return E_FAIL;
   }
   return S_OK;
+}
+
+long CHeartbeatInterface::RegisterThread(DWORD threadId, const CString& name, unsigned long& statusId) {
+  if (!IsInitialized()) return HEARTBEAT_E_NOT_CONNECTED;
+  SThreadInformations record;
+  if (!MakeRecord(threadId, name, record)) return E_INVALIDARG;
+  return RegisterThread(record, statusId);
+}
+
+long CHeartbeatInterface::UnregisterThread(DWORD threadId, const CString& name) {
+  if (!IsInitialized()) return HEARTBEAT_E_NOT_CONNECTED;
+  SThreadInformations record;
+  if (!MakeRecord(threadId, name, record)) return E_INVALIDARG;
+  return UnregisterThread(record);
+}
+
+long CHeartbeatInterface::SetThreadStatus(const unsigned long& statusId, const eThreadStatus& status) {
+  return SetThreadStatus(statusId, static_cast<CStatus::eStatus>(status));
 }

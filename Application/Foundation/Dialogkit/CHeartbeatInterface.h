@@ -4,9 +4,11 @@
 // started) and answers HEARTBEAT_E_NOT_CONNECTED when it is not.
 //
 // Copies share the device handle; none of them owns it. Threads that report use the interface
-// their owner hands them; the service serialises the requests.
+// their owner hands them; the service serialises the requests. The generic services' workers
+// reach it as their IThreadHeartbeat.
 #pragma once
 
+#include "Application/Foundation/Basekit/IThreadHeartbeat.h"
 #include "Application/Foundation/Dialogkit/CSubServiceInterface.h"
 #include "Platform/Kernel/CString.h"
 #include "System/Watchkeeper/ThreadStatus.h"
@@ -22,17 +24,19 @@ constexpr HRESULT HEARTBEAT_E_CLIENT_ID = static_cast<HRESULT>(0x80180450);
 constexpr HRESULT HEARTBEAT_E_DELAY = static_cast<HRESULT>(0x80180451);
 constexpr HRESULT HEARTBEAT_E_START = static_cast<HRESULT>(0x80180452);
 
-class CHeartbeatInterface : public CSubServiceInterface {
+class CHeartbeatInterface : public CSubServiceInterface, public IThreadHeartbeat {
  public:
   CHeartbeatInterface();
   ~CHeartbeatInterface() override;
+  CHeartbeatInterface(const CHeartbeatInterface&) = default;
+  CHeartbeatInterface& operator=(const CHeartbeatInterface&) = default;
 
   // The status id that the service gives the registration (the same one again for a thread id
   // and name that are registered already).
   long RegisterThread(const CThreadStatus::SThreadInformations& informations, unsigned long& statusId);
   long UnregisterThread(const CThreadStatus::SThreadInformations& informations);
   // The longest time in ms that a thread may stay without reporting.
-  long GetMaximumDelay(unsigned long& delay);
+  long GetMaximumDelay(unsigned long& delay) override;
   // The status id of the first registration of `threadId` after the one of `previousStatusId`
   // (from the first when it is 0), or 0 when there is none.
   long FindStatusID(const unsigned long& threadId, const unsigned long& previousStatusId,
@@ -42,6 +46,12 @@ class CHeartbeatInterface : public CSubServiceInterface {
   long SetThreadNote(const unsigned long& statusId, const CString& note);
   // The code that a thread sets before and after a piece of work, so that a hang is placed.
   long SetThreadDEBUGCode(const unsigned long& code);
+
+  // The same by thread id and name; E_INVALIDARG, and nothing sent, for a name of 260
+  // characters or more.
+  long RegisterThread(DWORD threadId, const CString& name, unsigned long& statusId) override;
+  long UnregisterThread(DWORD threadId, const CString& name) override;
+  long SetThreadStatus(const unsigned long& statusId, const eThreadStatus& status) override;
 
   // The handle is set, the service runs and its heartbeat is started.
   bool IsInitialized() override;

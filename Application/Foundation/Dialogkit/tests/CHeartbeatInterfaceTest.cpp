@@ -1,5 +1,7 @@
 #include <functional>
 
+#include "Application/Foundation/Basekit/CRepetitiveEventCaster.h"
+
 #include "Application/Foundation/Dialogkit/CDiagnosticInterface.h"
 #include "Application/Foundation/Dialogkit/tests/DialogkitTestSupport.h"
 
@@ -211,4 +213,38 @@ TEST_F(CHeartbeatInterfaceTest, NothingIsSentWhileTheHeartbeatIsNotReachable) {
     EXPECT_EQ(RequestsBesidePolls(), "");
     EXPECT_EQ(client.GetHeartbeatInterface(), nullptr);
   }
+}
+
+// The generic services' workers know the heartbeat by thread id and name only.
+TEST_F(CHeartbeatInterfaceTest, TheGenericServicesReachItByThreadIdAndName) {
+  IThreadHeartbeat& generic = *heartbeat;
+  unsigned long id = 0;
+  ASSERT_EQ(generic.RegisterThread(0x77, CString(u"EventCasterThread"), id), S_OK);
+  unsigned long same = 0;
+  ASSERT_EQ(heartbeat->RegisterThread(MakeThreadInformations(0x77, u"EventCasterThread"), same), S_OK);
+  EXPECT_EQ(same, id) << "the same registration as by record";
+  EXPECT_EQ(generic.SetThreadStatus(id, IThreadHeartbeat::eBusy), S_OK);
+  EXPECT_EQ(ThreadState(id), DWORD{CStatus::eBusy});
+  unsigned long delay = 0;
+  EXPECT_EQ(generic.GetMaximumDelay(delay), S_OK);
+  EXPECT_EQ(delay, 2500u);
+  Requests();
+  CString tooLong(u'x', 260);
+  EXPECT_EQ(generic.RegisterThread(0x78, tooLong, id), E_INVALIDARG);
+  EXPECT_EQ(generic.UnregisterThread(0x78, tooLong), E_INVALIDARG);
+  EXPECT_EQ(RequestsBesidePolls(), "") << "refused before sending";
+  EXPECT_EQ(generic.UnregisterThread(0x77, CString(u"EventCasterThread")), S_OK);
+  EXPECT_EQ(Snapshot().registrations, 0u);
+}
+
+TEST_F(CHeartbeatInterfaceTest, ARepetitiveEventCasterReportsItsWorkerThroughIt) {
+  auto registrations = [this] { return Snapshot().registrations; };
+  {
+    CRepetitiveEventCaster caster;
+    ASSERT_TRUE(caster.Initialize(-1, -1, heartbeat));
+    // The worker registers as it starts; give it time, bounded.
+    for (int i = 0; i < 2000 && registrations() == 0; ++i) Sleep(5);
+    ASSERT_EQ(registrations(), 1u);
+  }
+  EXPECT_EQ(registrations(), 0u) << "the worker unregistered on its way out";
 }
