@@ -70,9 +70,9 @@ endfunction()
 
 # tessivor_library(NAME SHARED|MODULE|STATIC|OBJECT SOURCES ... [LIBS ...] [PRIVATE_LIBS ...]
 #                  [VERSION v] [DESCRIPTION text] [IMAGE path])
-# A deliverable library. SHARED is linked by name, MODULE is loaded by name at run time. OBJECT
-# is a set of sources that several deliverables build into themselves: each target that links
-# it directly gets its objects.
+# A deliverable library. SHARED is linked by name, MODULE is loaded by name at run time. STATIC
+# and OBJECT libraries are parts that a deliverable and its tests share; an OBJECT library keeps
+# every object, so that classes that enter a table while the binary loads are never dropped.
 function(tessivor_library name kind)
   cmake_parse_arguments(ARG "" "VERSION;DESCRIPTION;IMAGE" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} ${kind} ${ARG_SOURCES})
