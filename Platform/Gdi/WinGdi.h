@@ -3,19 +3,8 @@
 // record layouts the system code uses. Declarations only: every UI source includes this.
 #pragma once
 
+#include "Platform/Kernel/GdiHandles.h"
 #include "Platform/Kernel/WinTypes.h"
-
-// Handles of drawing objects are keys into the drawing object table, never pointers.
-// HGDIOBJ is untyped so that every typed handle converts to it, as the code expects
-// (SelectObject(dc, pen), DeleteObject(brush)).
-typedef void* HGDIOBJ;
-DECLARE_HANDLE(HDC);
-DECLARE_HANDLE(HPEN);
-DECLARE_HANDLE(HBRUSH);
-DECLARE_HANDLE(HFONT);
-DECLARE_HANDLE(HBITMAP);
-DECLARE_HANDLE(HRGN);
-DECLARE_HANDLE(HPALETTE);
 
 #define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)
 #define GDI_ERROR (0xFFFFFFFFL)
@@ -336,12 +325,7 @@ static_assert(sizeof(XFORM) == 24);
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
 
-// Region results and combination modes.
-#define ERROR 0
-#define NULLREGION 1
-#define SIMPLEREGION 2
-#define COMPLEXREGION 3
-#define RGN_ERROR ERROR
+// Region combination modes (the results are in GdiHandles.h).
 #define RGN_AND 1
 #define RGN_OR 2
 #define RGN_XOR 3
