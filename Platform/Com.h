@@ -15,6 +15,7 @@
 #include "Platform/Com/ErrorInfo.h"
 #include "Platform/Com/Guid.h"
 #include "Platform/Com/SafeArray.h"
+#include "Platform/Com/TypeLibrary.h"
 #include "Platform/Com/Unknown.h"
 #include "Platform/Com/Variant.h"
 #include "Platform/Com/VariantT.h"

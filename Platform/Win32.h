@@ -31,3 +31,4 @@
 #include "Platform/Kernel/Process.h"
 #include "Platform/Kernel/VersionInfo.h"
 #include "Platform/Registry/Registry.h"
+#include "Platform/Registry/TimeZone.h"

@@ -94,6 +94,15 @@ function(tessivor_library name kind)
   endif()
 endfunction()
 
+# tessivor_headers(NAME [LIBS ...]): templates that several libraries compile into themselves,
+# as a header-only target that carries the include root and what the headers need.
+function(tessivor_headers name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE Threads::Threads ${ARG_LIBS})
+endfunction()
+
 # tessivor_program(NAME SOURCES ... [LIBS ...] [VERSION v] [DESCRIPTION text] [IMAGE path])
 function(tessivor_program name)
   cmake_parse_arguments(ARG "" "VERSION;DESCRIPTION;IMAGE" "SOURCES;LIBS" ${ARGN})
@@ -104,6 +113,72 @@ function(tessivor_program name)
   if(ARG_LIBS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   endif()
+endfunction()
+
+# tessivor_typelib(TARGET file.idl [SERVER prefix] [IMPORT_DIRS folder ...])
+# Generates a type library from its description at build time (tools/typelib/typelib.py): the
+# header <Library>.h and the registration table <Library>.cpp, which TARGET compiles. The
+# interface library TARGETTypeLibrary carries the header: link it from every target that uses the
+# library's interfaces. SERVER is the ProgID prefix of the classes (default: TARGET). Imported
+# descriptions are found beside the file and in IMPORT_DIRS; their libraries must be declared first.
+# The property TYPELIB_TABLE of TARGETTypeLibrary names the table's source, for a test that
+# reads the registration data without loading the server.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(TESSIVOR_TYPELIB_GENERATOR "${PROJECT_SOURCE_DIR}/tools/typelib/typelib.py")
+function(tessivor_typelib target idl)
+  cmake_parse_arguments(ARG "" "SERVER" "IMPORT_DIRS" ${ARGN})
+  get_filename_component(idl "${idl}" ABSOLUTE)
+  get_filename_component(idl_name "${idl}" NAME)
+  if(NOT ARG_SERVER)
+    set(ARG_SERVER "${target}")
+  endif()
+  set(import_args)
+  foreach(folder ${ARG_IMPORT_DIRS})
+    get_filename_component(folder "${folder}" ABSOLUTE)
+    list(APPEND import_args -I "${folder}")
+  endforeach()
+
+  # The library's name names the files; the imports say what else the generation reads.
+  execute_process(COMMAND "${Python3_EXECUTABLE}" "${TESSIVOR_TYPELIB_GENERATOR}" "${idl}" --describe ${import_args}
+                  OUTPUT_VARIABLE description ERROR_VARIABLE error RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${error}")
+  endif()
+  string(REGEX MATCH "library ([A-Za-z0-9_]+)" _ "${description}")
+  set(library "${CMAKE_MATCH_1}")
+  string(REGEX MATCHALL "import [^\n]+" import_lines "${description}")
+  set(imports)
+  set(imported_libraries)
+  foreach(line ${import_lines})
+    string(REGEX REPLACE "^import " "" imported "${line}")
+    list(APPEND imports "${imported}")
+    get_property(imported_library GLOBAL PROPERTY "TESSIVOR_TYPELIB_${imported}")
+    if(NOT imported_library)
+      message(FATAL_ERROR "${idl_name} imports ${imported}: declare that type library (tessivor_typelib) first")
+    endif()
+    list(APPEND imported_libraries ${imported_library})
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${idl}" ${imports})
+
+  set(folder "${CMAKE_BINARY_DIR}/typelib/${library}")
+  set(header "${folder}/${library}.h")
+  set(source "${folder}/${library}.cpp")
+  add_custom_command(
+    OUTPUT "${header}" "${source}"
+    COMMAND "${Python3_EXECUTABLE}" "${TESSIVOR_TYPELIB_GENERATOR}" "${idl}" --header "${header}"
+            --source "${source}" --server "${ARG_SERVER}" ${import_args}
+    DEPENDS "${idl}" "${TESSIVOR_TYPELIB_GENERATOR}" ${imports}
+    COMMENT "Generating the type library ${library} from ${idl_name}"
+    VERBATIM)
+  add_custom_target(${target}TypeLibraryFiles DEPENDS "${header}" "${source}")
+  add_library(${target}TypeLibrary INTERFACE)
+  target_include_directories(${target}TypeLibrary INTERFACE "${folder}")
+  target_link_libraries(${target}TypeLibrary INTERFACE ${imported_libraries})
+  add_dependencies(${target}TypeLibrary ${target}TypeLibraryFiles)
+  set_property(TARGET ${target}TypeLibrary PROPERTY TYPELIB_TABLE "${source}")
+  target_sources(${target} PRIVATE "${source}")
+  target_link_libraries(${target} PUBLIC ${target}TypeLibrary)
+  set_property(GLOBAL PROPERTY "TESSIVOR_TYPELIB_${idl}" ${target}TypeLibrary)
 endfunction()
 
 # tessivor_tests(DELIVERABLE SOURCES ... [LIBS ...])

@@ -111,6 +111,8 @@ void SetTimeZoneBiasProvider(TimeZoneBiasProvider provider) { g_provider.store(p
 
 void SetLocalTimeBias(LONG minutes) { g_fixedBias.store(minutes); }
 
+LONG FixedLocalTimeBias() { return g_fixedBias.load(); }
+
 }  // namespace platform
 
 using namespace platform;

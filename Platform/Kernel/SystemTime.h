@@ -29,7 +29,8 @@ using TimeZoneBiasProvider = LONG (*)(ULONGLONG fileTime, bool isLocalTime);
 
 // Installs the time-zone code's provider; null goes back to the fixed bias.
 void SetTimeZoneBiasProvider(TimeZoneBiasProvider provider);
-// A fixed bias, used while no provider is installed.
+// A fixed bias, used while no provider is installed (and by a provider that has no zone).
 void SetLocalTimeBias(LONG minutes);
+LONG FixedLocalTimeBias();
 
 }  // namespace platform

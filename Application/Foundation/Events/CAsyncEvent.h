@@ -1,0 +1,258 @@
+// Numbered events whose notifications any thread may post and whose receivers run later, one at
+// a time, on the caster's own worker thread. The worker runs while at least one handler is
+// registered; it is stopped cooperatively, and a caster that is destroyed first delivers what is
+// still queued to the handlers it has.
+//
+// Locks: the table lock guards the events and their queues (Fire takes only it); the dispatch
+// lock guards the handler lists and is held for a whole delivery pass; the worker lock orders
+// starting and stopping the worker. The worker never holds two of them at once.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+#include "Application/Foundation/Events/CMultiCastEvent.h"
+#include "Platform/Kernel/CriticalSection.h"
+#include "Platform/Kernel/DebugOutput.h"
+#include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/Sync.h"
+#include "Platform/Kernel/Thread.h"
+#include "Platform/Kernel/Waitable.h"
+
+template <typename T, typename R>
+class CAsyncEvent {
+ public:
+  CAsyncEvent() {
+    InitializeCriticalSection(&m_tableLock);
+    InitializeCriticalSection(&m_dispatchLock);
+    InitializeCriticalSection(&m_workerLock);
+    m_queued = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    m_stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  }
+
+  virtual ~CAsyncEvent() {
+    StopWorker();
+    UnregisterAll();
+    {
+      Lock lock(m_tableLock);
+      for (Entry& entry : m_entries) delete entry.handlers;
+      m_entries.clear();
+    }
+    if (m_queued) CloseHandle(m_queued);
+    if (m_stop) CloseHandle(m_stop);
+    DeleteCriticalSection(&m_workerLock);
+    DeleteCriticalSection(&m_dispatchLock);
+    DeleteCriticalSection(&m_tableLock);
+  }
+
+  CAsyncEvent(const CAsyncEvent&) = delete;
+  CAsyncEvent& operator=(const CAsyncEvent&) = delete;
+
+  // Queues a notification; it never waits for a receiver. An unknown id queues nothing.
+  virtual void Fire(const DWORD& eventId, T first, R second) {
+    bool found = false;
+    {
+      Lock lock(m_tableLock);
+      if (Entry* entry = Find(eventId)) {
+        entry->pending.push_back(Pending{first, second});
+        found = true;
+      }
+    }
+    if (found) SetEvent(m_queued);
+  }
+
+  // The result of the event's list (0, or 87 for a null handler); 1 for an unknown id, whose
+  // handler is not taken.
+  virtual long Register(const DWORD& eventId, IEventHandler<T, R>* handler) {
+    CMultiCastEvent<T, R>* list = ListOf(eventId);
+    if (!list) return 1;
+    long result;
+    {
+      Lock lock(m_dispatchLock);
+      result = list->Register(handler);
+    }
+    UpdateWorker();
+    return result;
+  }
+
+  // After it returns, the removed handler is no longer called.
+  virtual long Unregister(const DWORD& eventId, IEventHandler<T, R>* handler) {
+    CMultiCastEvent<T, R>* list = ListOf(eventId);
+    if (!list) return 1;
+    long result;
+    {
+      Lock lock(m_dispatchLock);
+      result = list->Unregister(handler);
+    }
+    UpdateWorker();
+    return result;
+  }
+
+  // Ids run 1, 2, 3 ... in creation order. Create every event before the first registration.
+  DWORD RegisterEvent() {
+    Lock lock(m_tableLock);
+    m_entries.push_back(Entry{++m_lastEventId, new CMultiCastEvent<T, R>(true), {}});
+    return m_lastEventId;
+  }
+
+  void UnregisterAll(const DWORD& eventId) {
+    CMultiCastEvent<T, R>* list = ListOf(eventId);
+    if (!list) return;
+    {
+      Lock lock(m_dispatchLock);
+      list->Clear();
+    }
+    UpdateWorker();
+  }
+
+  void UnregisterAll() {
+    {
+      Lock lock(m_dispatchLock);
+      for (CMultiCastEvent<T, R>* list : Lists()) list->Clear();
+    }
+    UpdateWorker();
+  }
+
+  void StartWorker() {
+    Lock lock(m_workerLock);
+    if (m_worker || !m_queued || !m_stop) return;
+    ResetEvent(m_stop);
+    DWORD id = 0;
+    m_worker = CreateThread(nullptr, 1024, &CAsyncEvent::WorkerThread, this,
+                            STACK_SIZE_PARAM_IS_A_RESERVATION, &id);
+    m_workerId = m_worker ? id : 0;
+  }
+
+  // Waits until the worker has ended: it delivers what is queued to the handlers it has, then
+  // returns. Waiting is never cut short, because the worker may be inside a handler.
+  void StopWorker() {
+    if (OnWorker()) return;  // a handler cannot wait for its own thread
+    Lock lock(m_workerLock);
+    if (!m_worker) return;
+    SetEvent(m_stop);
+    SetEvent(m_queued);
+    while (WaitForSingleObject(m_worker, 2000) == WAIT_TIMEOUT) {
+      OutputDebugString(u"CAsyncEvent: the worker is still in a handler; waiting for it to return");
+    }
+    CloseHandle(m_worker);
+    m_worker = nullptr;
+    m_workerId = 0;
+  }
+
+ private:
+  struct Pending {
+    T first;
+    R second;
+  };
+  struct Entry {
+    DWORD id;
+    CMultiCastEvent<T, R>* handlers;
+    std::vector<Pending> pending;
+  };
+
+  class Lock {
+   public:
+    explicit Lock(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
+    ~Lock() { LeaveCriticalSection(&m_section); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    CRITICAL_SECTION& m_section;
+  };
+
+  Entry* Find(DWORD eventId) {
+    for (Entry& entry : m_entries) {
+      if (entry.id == eventId) return entry.handlers ? &entry : nullptr;
+    }
+    return nullptr;
+  }
+
+  // The lists live as long as the caster, so a pointer taken under the table lock stays valid.
+  CMultiCastEvent<T, R>* ListOf(DWORD eventId) {
+    Lock lock(m_tableLock);
+    Entry* entry = Find(eventId);
+    return entry ? entry->handlers : nullptr;
+  }
+
+  std::vector<CMultiCastEvent<T, R>*> Lists() {
+    Lock lock(m_tableLock);
+    std::vector<CMultiCastEvent<T, R>*> lists;
+    for (const Entry& entry : m_entries) lists.push_back(entry.handlers);
+    return lists;
+  }
+
+  std::size_t HandlerCount() {
+    std::vector<CMultiCastEvent<T, R>*> lists = Lists();
+    Lock lock(m_dispatchLock);
+    std::size_t count = 0;
+    for (const CMultiCastEvent<T, R>* list : lists) count += list->GetCount();
+    return count;
+  }
+
+  bool OnWorker() const { return m_workerId.load() != 0 && m_workerId.load() == GetCurrentThreadId(); }
+
+  // Starts the worker for the first handler and stops it after the last one.
+  void UpdateWorker() {
+    if (OnWorker()) return;
+    Lock lock(m_workerLock);
+    std::size_t count = HandlerCount();
+    if (count > 0 && !m_worker) {
+      StartWorker();
+    } else if (count == 0 && m_worker) {
+      StopWorker();
+    }
+  }
+
+  // Delivers everything queued: each event's notifications in firing order, event after event.
+  // Those of an event without handlers are dropped.
+  void DeliverPass() {
+    std::vector<Entry> snapshot;
+    {
+      Lock lock(m_tableLock);
+      snapshot.reserve(m_entries.size());
+      for (Entry& entry : m_entries) {
+        snapshot.push_back(Entry{entry.id, entry.handlers, {}});
+        snapshot.back().pending.swap(entry.pending);
+      }
+    }
+    Lock lock(m_dispatchLock);
+    for (Entry& entry : snapshot) {
+      for (const Pending& notification : entry.pending) {
+        try {
+          entry.handlers->Fire(notification.first, notification.second);
+        } catch (...) {
+          // A receiver that throws loses its notification, not the worker.
+          OutputDebugString(u"CAsyncEvent: a handler raised an exception");
+        }
+      }
+    }
+  }
+
+  static DWORD WorkerThread(LPVOID parameter) {
+    auto* caster = static_cast<CAsyncEvent*>(parameter);
+    if (!caster || !caster->m_stop || !caster->m_queued) return 0;
+    for (;;) {
+      if (WaitForSingleObject(caster->m_stop, 0) == WAIT_OBJECT_0) break;
+      DWORD wait = WaitForSingleObject(caster->m_queued, 1000);
+      if (wait == WAIT_TIMEOUT) continue;
+      if (wait != WAIT_OBJECT_0 || WaitForSingleObject(caster->m_stop, 0) == WAIT_OBJECT_0) break;
+      caster->DeliverPass();
+    }
+    // A stop after the last handler left keeps the queue for the next worker; a stop with
+    // handlers still registered (the caster going away) delivers to them first.
+    if (caster->HandlerCount() > 0) caster->DeliverPass();
+    return 0;
+  }
+
+  std::vector<Entry> m_entries;
+  HANDLE m_queued = nullptr;
+  HANDLE m_stop = nullptr;
+  HANDLE m_worker = nullptr;
+  std::atomic<DWORD> m_workerId{0};
+  CRITICAL_SECTION m_tableLock;
+  CRITICAL_SECTION m_dispatchLock;
+  CRITICAL_SECTION m_workerLock;
+  DWORD m_lastEventId = 0;
+};

@@ -1,0 +1,3 @@
+#include "Application/HXTiff/Objident/IdentityProperty.h"
+
+OBJECT_ENTRY_AUTO(CLSID_IdentityProperty, IdentityProperty);

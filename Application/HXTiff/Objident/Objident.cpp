@@ -1,0 +1,5 @@
+// The Objident server: the entry points through which COM reaches its classes, and through
+// which it registers them with its type library.
+#include "OBJIDENTLib.h"
+
+DECLARE_TYPELIB_SERVER_ENTRY_POINTS(TYPELIB_OBJIDENTLib)

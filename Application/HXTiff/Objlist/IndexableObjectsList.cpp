@@ -1,0 +1,169 @@
+#include "Application/HXTiff/Objlist/IndexableObjectsList.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Platform/Kernel/FormatMessage.h"
+#include "Platform/Kernel/Text.h"
+
+namespace {
+
+constexpr LPCTSTR kSourcePath = u"Application/HXTiff/Objlist/IndexableObjectsList";
+
+// The text that describes hr: the module's message table, then the system's, else the
+// application's own wording; without the line end the tables close their texts with.
+std::u16string MessageText(HRESULT hr) {
+  WCHAR buffer[512];
+  DWORD length = 0;
+  if (HINSTANCE module = platform::ThisModule().Instance())
+    length = FormatMessage(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, module,
+                           static_cast<DWORD>(hr), 0, buffer, std::size(buffer), nullptr);
+  if (length == 0)
+    length = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           static_cast<DWORD>(hr), 0, buffer, std::size(buffer), nullptr);
+  if (length == 0) {
+    const DWORD_PTR code = static_cast<DWORD>(hr);
+    length = FormatMessage(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                           u"Application error.  Code: %1!08x!", 0, 0, buffer, std::size(buffer),
+                           reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(&code)));
+  }
+  std::u16string text(buffer, length);
+  if (!text.empty() && text.back() == u'\n') text.pop_back();
+  if (!text.empty() && text.back() == u'\r') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+OBJECT_ENTRY_AUTO(CLSID_IndexableObjectsList, IndexableObjectsList);
+
+IndexableObjectsList::IndexableObjectsList() : ObjectsContainer(GetRegistration().progId) {}
+
+HRESULT IndexableObjectsList::FinalConstruct() {
+  m_self = this;
+  // Any server context will do for the inner list.
+  if (SUCCEEDED(CoCreateInstance(CLSID_ObjectsList, nullptr, CLSCTX_ALL, IID_IObjectsContainer,
+                                 reinterpret_cast<void**>(&m_inner))))
+    return S_OK;
+  m_inner = nullptr;
+  try {
+    return platform::ReportError(GetRegistration().progId, MessageText(E_UNEXPECTED).c_str(), IID_IObjectsContainer,
+                                 E_UNEXPECTED);
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+void IndexableObjectsList::FinalRelease() {
+  // The inner list releases every element with itself.
+  if (m_inner) m_inner->Release();
+  m_inner = nullptr;
+  m_self = nullptr;
+  m_index.clear();
+}
+
+template <typename Operation>
+HRESULT IndexableObjectsList::Guard(int line, Operation&& operation) {
+  return hxtiff::RunGuarded(ProgId(), IID_IObjectsContainer, kSourcePath, line, operation);
+}
+
+IObjectsContainer& IndexableObjectsList::Inner() const {
+  if (!m_inner) _com_issue_error(E_POINTER);
+  return *m_inner;
+}
+
+// Room for one more position, made before the inner list takes the object, so that a full
+// index never leaves an element in the inner list without a position.
+void IndexableObjectsList::MakeRoom() {
+  if (m_index.size() >= kNoElement - 1) _com_issue_error(E_OUTOFMEMORY);  // positions are 32-bit
+  if (m_index.size() == m_index.capacity()) m_index.reserve(std::max<size_t>(8, m_index.capacity() * 2));
+}
+
+STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
+  return Guard(__LINE__, [&] {
+    if (!handle) _com_issue_error(E_POINTER);
+    *handle = kNoElement;
+    MakeRoom();
+    m_index.push_back(Inner().AddValue(object));
+    *handle = static_cast<CONTEXT_HANDLE>(m_index.size() - 1);
+  });
+}
+
+STDMETHODIMP IndexableObjectsList::InsertAt(CONTEXT_HANDLE position, IUnknown* object) {
+  return Guard(__LINE__, [&] {
+    if (position > m_index.size()) return;  // beyond the end (or "negative"): nothing changes
+    MakeRoom();
+    const CONTEXT_HANDLE inner = Inner().AddValue(object);
+    m_index.insert(m_index.begin() + position, inner);
+  });
+}
+
+STDMETHODIMP IndexableObjectsList::SetAt(CONTEXT_HANDLE position, IUnknown* object) {
+  return Guard(__LINE__, [&] {
+    if (position >= m_index.size()) _com_issue_error(E_INVALIDARG);
+    // The new object is taken before the old one is given back: the handle of an object is known
+    // only from the call that adds it. The inner list's order does not matter.
+    const CONTEXT_HANDLE replaced = m_index[position];
+    m_index[position] = Inner().AddValue(object);
+    platform::CheckResult(Inner().RemoveAt(replaced), m_inner, IID_IObjectsContainer);
+  });
+}
+
+STDMETHODIMP IndexableObjectsList::GetAt(CONTEXT_HANDLE position, IUnknown** object) {
+  return Guard(__LINE__, [&] {
+    if (!object) _com_issue_error(E_POINTER);
+    *object = nullptr;
+    if (position >= m_index.size()) _com_issue_error(E_INVALIDARG);
+    IUnknownPtr element = Inner().GetAtValue(m_index[position]);
+    if (!element) _com_issue_error(E_POINTER);
+    *object = element.Detach();
+  });
+}
+
+STDMETHODIMP IndexableObjectsList::RemoveAt(CONTEXT_HANDLE position) {
+  return Guard(__LINE__, [&] {
+    if (position >= m_index.size()) return;  // out of range: nothing changes
+    const CONTEXT_HANDLE removed = m_index[position];
+    m_index.erase(m_index.begin() + position);
+    platform::CheckResult(Inner().RemoveAt(removed), m_inner, IID_IObjectsContainer);
+  });
+}
+
+STDMETHODIMP IndexableObjectsList::GetCount(ULONG* count) {
+  return Guard(__LINE__, [&] {
+    if (!count) _com_issue_error(E_POINTER);
+    *count = Inner().GetCountValue();
+  });
+}
+
+STDMETHODIMP IndexableObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
+  return Guard(__LINE__, [&] {
+    if (!handle || !m_self) _com_issue_error(E_POINTER);
+    *handle = 0;
+    platform::CheckResult(m_self->GetAt(0, object), m_self, IID_IObjectsContainer);
+  });
+}
+
+STDMETHODIMP IndexableObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
+  return Guard(__LINE__, [&] {
+    if (!handle || !m_self) _com_issue_error(E_POINTER);
+    *handle = m_self->GetCountValue() - 1;  // an empty list asks for position -1, which GetAt refuses
+    platform::CheckResult(m_self->GetAt(*handle, object), m_self, IID_IObjectsContainer);
+  });
+}
+
+STDMETHODIMP IndexableObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
+  return Guard(__LINE__, [&] {
+    if (!handle || !m_self) _com_issue_error(E_POINTER);
+    platform::CheckResult(m_self->GetAt(*handle, object), m_self, IID_IObjectsContainer);
+    ++*handle;  // after the last element the handle is the count
+  });
+}
+
+STDMETHODIMP IndexableObjectsList::GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) {
+  return Guard(__LINE__, [&] {
+    if (!handle || !m_self) _com_issue_error(E_POINTER);
+    platform::CheckResult(m_self->GetAt(*handle, object), m_self, IID_IObjectsContainer);
+    --*handle;  // before position 0 the handle is -1
+  });
+}

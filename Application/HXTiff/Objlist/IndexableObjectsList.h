@@ -1,0 +1,52 @@
+// IndexableObjectsList: an ordered list of COM objects addressed by zero-based position, the
+// container of every child list of the setup document. An inner ObjectsList holds the element
+// references; an index array of its handles gives the visible order. It adds no lock of its own:
+// the caller serialises changes to one list.
+#pragma once
+
+#include <vector>
+
+#include "Application/HXTiff/Objident/IdentityPropertyBase.h"
+#include "Application/HXTiff/Objlist/ObjectsContainer.h"
+#include "Platform/Com/ComObject.h"
+
+class IndexableObjectsList : public platform::ComObjectRoot,
+                             public platform::ComCoClass<IndexableObjectsList, &CLSID_IndexableObjectsList>,
+                             public ObjectsContainer,
+                             public IdentityPropertyBase<IndexableObjectsList> {
+ public:
+  DECLARE_TYPELIB_REGISTRATION(TYPELIB_OBJLISTLib)
+  DECLARE_AGGREGATABLE(IndexableObjectsList)
+  BEGIN_COM_MAP(IndexableObjectsList)
+    COM_INTERFACE_ENTRY(IObjectsContainer)
+    COM_INTERFACE_ENTRY2(IDispatch, IObjectsContainer)
+    COM_INTERFACE_ENTRY(IProcessObject)
+    COM_INTERFACE_ENTRY(IIdentityProperty)
+    COM_INTERFACE_ENTRY(ISupportErrorInfo)
+  END_COM_MAP()
+
+  IndexableObjectsList();
+  HRESULT FinalConstruct();
+  void FinalRelease();
+
+  // IObjectsContainer: what depends on the positions; the rest is ObjectsContainer's.
+  STDMETHODIMP Add(IUnknown* object, CONTEXT_HANDLE* handle) override;
+  STDMETHODIMP SetAt(CONTEXT_HANDLE position, IUnknown* object) override;
+  STDMETHODIMP GetAt(CONTEXT_HANDLE position, IUnknown** object) override;
+  STDMETHODIMP InsertAt(CONTEXT_HANDLE position, IUnknown* object) override;
+  STDMETHODIMP RemoveAt(CONTEXT_HANDLE position) override;
+  STDMETHODIMP GetCount(ULONG* count) override;
+  STDMETHODIMP GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) override;
+  STDMETHODIMP GetLast(CONTEXT_HANDLE* handle, IUnknown** object) override;
+  STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
+  STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
+
+ private:
+  IObjectsContainer& Inner() const;
+  void MakeRoom();
+  template <typename Operation>
+  HRESULT Guard(int line, Operation&& operation);
+
+  IObjectsContainer* m_inner = nullptr;  // owned
+  std::vector<CONTEXT_HANDLE> m_index;   // the inner handles in visible order
+};

@@ -1,0 +1,55 @@
+// ObjectsContainer: what both containers share (unique add, searches by an equality object,
+// removal, processing, concatenation). It works only through the container's own
+// IObjectsContainer, so that it serves both handle kinds unchanged: ObjectsList's keys and
+// IndexableObjectsList's positions.
+#pragma once
+
+#include "OBJLISTLib.h"
+
+class ObjectsContainer : public platform::DispatchImpl<IObjectsContainer>,
+                         public IProcessObject,
+                         public ISupportErrorInfo {
+ public:
+  // The handle that names no element.
+  static constexpr CONTEXT_HANDLE kNoElement = 0xFFFFFFFF;
+
+  // IObjectsContainer
+  STDMETHODIMP AddUnique(IUnknown* object, IEqualityObject* equality, CONTEXT_HANDLE* handle) override;
+  STDMETHODIMP RemoveAll() override;
+  STDMETHODIMP Remove(IEqualityObject* equality, IUnknown** object) override;
+  STDMETHODIMP FindFirst(IEqualityObject* equality, CONTEXT_HANDLE* handle, IUnknown** object) override;
+  STDMETHODIMP FindLast(IEqualityObject* equality, CONTEXT_HANDLE* handle, IUnknown** object) override;
+  STDMETHODIMP FindPrevious(IEqualityObject* equality, CONTEXT_HANDLE* handle, IUnknown** object) override;
+  STDMETHODIMP FindNext(IEqualityObject* equality, CONTEXT_HANDLE* handle, IUnknown** object) override;
+  STDMETHODIMP PartialConcatenate(CONTEXT_HANDLE from, IObjectsContainer* source, LONG count, LONG unique,
+                                  LONG* copied) override;
+  STDMETHODIMP Concatenate(IObjectsContainer* source, LONG unique, LONG* copied) override;
+
+  // IProcessObject
+  STDMETHODIMP Process(IUnknown* parameter) override;
+
+  // ISupportErrorInfo: only IObjectsContainer leaves error information.
+  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
+
+ protected:
+  // progId is the class's, the source of its error information.
+  explicit ObjectsContainer(LPCOLESTR progId) : m_progId(progId) {}
+  ~ObjectsContainer() = default;
+
+  LPCOLESTR ProgId() const { return m_progId; }
+
+  // The container's own interface, taken once the object is complete. It holds no reference:
+  // the object would otherwise keep itself alive.
+  IObjectsContainer* m_self = nullptr;
+
+ private:
+  enum class Direction { Forward, Backward };
+
+  IObjectsContainer& Self() const;
+  HRESULT Find(Direction direction, bool fromEnd, IEqualityObject* equality, CONTEXT_HANDLE* handle,
+               IUnknown** object, int line);
+  template <typename Operation>
+  HRESULT Guard(int line, Operation&& operation, REFIID iid = IID_IObjectsContainer);
+
+  LPCOLESTR m_progId;
+};

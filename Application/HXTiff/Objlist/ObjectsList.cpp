@@ -1,0 +1,234 @@
+#include "Application/HXTiff/Objlist/ObjectsList.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+class Hold {
+ public:
+  explicit Hold(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
+  ~Hold() { LeaveCriticalSection(&m_section); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  CRITICAL_SECTION& m_section;
+};
+
+}  // namespace
+
+OBJECT_ENTRY_AUTO(CLSID_ObjectsList, ObjectsList);
+
+ObjectsList::ObjectsList() : ObjectsContainer(GetRegistration().progId) { InitializeCriticalSection(&m_lock); }
+
+ObjectsList::~ObjectsList() { DeleteCriticalSection(&m_lock); }
+
+HRESULT ObjectsList::FinalConstruct() {
+  m_self = this;
+  return S_OK;
+}
+
+void ObjectsList::FinalRelease() {
+  Ring elements;
+  {
+    Hold hold(m_lock);
+    elements.swap(m_elements);
+    m_keys.clear();
+    m_objects.clear();
+  }
+  m_self = nullptr;
+  for (IUnknown* element : elements) element->Release();
+}
+
+STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
+  if (!handle) return Fail(E_POINTER);
+  *handle = kNoElement;
+  if (!object) return Fail(E_POINTER);
+  try {
+    Hold hold(m_lock);
+    const CONTEXT_HANDLE key = Retain(object);
+    try {
+      m_elements.push_back(object);
+    } catch (...) {
+      Forget(object);
+      throw;
+    }
+    object->AddRef();
+    *handle = key;
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return Fail(E_OUTOFMEMORY);
+  } catch (...) {
+    return Fail(E_UNEXPECTED);
+  }
+}
+
+STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
+  if (!object) return Fail(E_POINTER);
+  try {
+    Hold hold(m_lock);
+    const Ring::iterator before = FindNode(handle);  // the end when the handle names nothing: appends
+    Retain(object);
+    try {
+      m_elements.insert(before, object);
+    } catch (...) {
+      Forget(object);
+      throw;
+    }
+    object->AddRef();
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return Fail(E_OUTOFMEMORY);
+  }
+}
+
+STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
+  if (!object) return Fail(E_POINTER);
+  IUnknown* replaced = nullptr;
+  try {
+    Hold hold(m_lock);
+    const Ring::iterator node = FindNode(handle);
+    if (node == m_elements.end()) return Fail(E_INVALIDARG);
+    Retain(object);
+    object->AddRef();
+    replaced = *node;
+    *node = object;
+    Forget(replaced);
+  } catch (const std::bad_alloc&) {
+    return Fail(E_OUTOFMEMORY);
+  }
+  // Released outside the lock: the last release may come back to this list.
+  replaced->Release();
+  return S_OK;
+}
+
+STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
+  if (!object) return Fail(E_POINTER);
+  Hold hold(m_lock);
+  const Ring::iterator node = FindNode(handle);
+  *object = node == m_elements.end() ? nullptr : *node;
+  if (!*object) return Fail(E_INVALIDARG);
+  (*object)->AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
+  IUnknown* removed = nullptr;
+  {
+    Hold hold(m_lock);
+    const Ring::iterator node = FindNode(handle);
+    if (node == m_elements.end()) return S_OK;  // nothing to remove, and the list stays as it is
+    removed = *node;
+    m_elements.erase(node);
+    Forget(removed);
+  }
+  removed->Release();
+  return S_OK;
+}
+
+STDMETHODIMP ObjectsList::GetCount(ULONG* count) {
+  if (!count) return Fail(E_POINTER);
+  Hold hold(m_lock);
+  *count = static_cast<ULONG>(m_elements.size());
+  return S_OK;
+}
+
+STDMETHODIMP ObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
+  if (!handle || !object) return Fail(E_POINTER);
+  Hold hold(m_lock);
+  *handle = kNoElement;
+  *object = nullptr;
+  if (m_elements.empty()) return S_OK;
+  *object = m_elements.front();
+  (*object)->AddRef();
+  *handle = HandleOf(*object);
+  return S_OK;
+}
+
+STDMETHODIMP ObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
+  if (!handle || !object) return Fail(E_POINTER);
+  Hold hold(m_lock);
+  *handle = kNoElement;
+  *object = nullptr;
+  if (m_elements.empty()) return S_OK;
+  *object = m_elements.back();
+  (*object)->AddRef();
+  *handle = HandleOf(*object);
+  return S_OK;
+}
+
+STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
+  if (!handle || !object) return Fail(E_POINTER);
+  Hold hold(m_lock);
+  *object = nullptr;
+  const Ring::iterator node = FindNode(*handle);
+  *handle = kNoElement;
+  if (node == m_elements.end()) return S_OK;
+  *object = *node;
+  (*object)->AddRef();
+  const Ring::iterator next = std::next(node);
+  if (next != m_elements.end()) *handle = HandleOf(*next);
+  return S_OK;
+}
+
+STDMETHODIMP ObjectsList::GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) {
+  if (!handle || !object) return Fail(E_POINTER);
+  Hold hold(m_lock);
+  *object = nullptr;
+  const Ring::iterator node = FindNode(*handle);
+  *handle = kNoElement;
+  if (node == m_elements.end()) return S_OK;
+  *object = *node;
+  (*object)->AddRef();
+  if (node != m_elements.begin()) *handle = HandleOf(*std::prev(node));
+  return S_OK;
+}
+
+// The first node from the front that holds the object the handle names; the end when it names
+// none. 0 and -1 never name an element.
+ObjectsList::Ring::iterator ObjectsList::FindNode(CONTEXT_HANDLE handle) {
+  const auto named = m_objects.find(handle);
+  if (named == m_objects.end()) return m_elements.end();
+  return std::find(m_elements.begin(), m_elements.end(), named->second);
+}
+
+CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
+  const auto key = m_keys.find(object);
+  return key == m_keys.end() ? kNoElement : key->second.handle;
+}
+
+// Counts one more occurrence of the object and answers its handle, giving it one when it is new
+// to the list. Keys count up and are not reused soon, so that the handle of an object that left
+// the list names nothing rather than a newcomer.
+CONTEXT_HANDLE ObjectsList::Retain(IUnknown* object) {
+  const auto known = m_keys.find(object);
+  if (known != m_keys.end()) {
+    ++known->second.occurrences;
+    return known->second.handle;
+  }
+  CONTEXT_HANDLE key;
+  do {
+    key = m_nextKey++;
+  } while (key == 0 || key == kNoElement || m_objects.count(key));
+  m_objects.emplace(key, object);
+  try {
+    m_keys.emplace(object, Key{key, 1});
+  } catch (...) {
+    m_objects.erase(key);
+    throw;
+  }
+  return key;
+}
+
+// Counts one occurrence less; the handle retires with the last one.
+void ObjectsList::Forget(IUnknown* object) {
+  const auto known = m_keys.find(object);
+  if (known == m_keys.end()) return;
+  if (--known->second.occurrences > 0) return;
+  m_objects.erase(known->second.handle);
+  m_keys.erase(known);
+}
+
+// The thread's error information must not be left over from an earlier failure.
+HRESULT ObjectsList::Fail(HRESULT hr) { return ErrorFromTable(hr, IID_IObjectsContainer); }

@@ -1,0 +1,66 @@
+// ObjectsList: an ordered list of COM objects, each held with one reference. An element's handle
+// is a 32-bit key that names its object in this list: the same object added twice has one handle,
+// and a handle finds the occurrence nearest the front. A handle stays valid while other elements
+// come and go, and names nothing once its object has left the list.
+#pragma once
+
+#include <list>
+#include <unordered_map>
+
+#include "Application/HXTiff/Objident/IdentityPropertyBase.h"
+#include "Application/HXTiff/Objlist/ObjectsContainer.h"
+#include "Platform/Com/ComObject.h"
+#include "Platform/Kernel/CriticalSection.h"
+
+class ObjectsList : public platform::ComObjectRoot,
+                    public platform::ComCoClass<ObjectsList, &CLSID_ObjectsList>,
+                    public ObjectsContainer,
+                    public IdentityPropertyBase<ObjectsList> {
+ public:
+  DECLARE_TYPELIB_REGISTRATION(TYPELIB_OBJLISTLib)
+  DECLARE_AGGREGATABLE(ObjectsList)
+  BEGIN_COM_MAP(ObjectsList)
+    COM_INTERFACE_ENTRY(IObjectsContainer)
+    COM_INTERFACE_ENTRY2(IDispatch, IObjectsContainer)
+    COM_INTERFACE_ENTRY(IProcessObject)
+    COM_INTERFACE_ENTRY(IIdentityProperty)
+    COM_INTERFACE_ENTRY(ISupportErrorInfo)
+  END_COM_MAP()
+
+  ObjectsList();
+  ~ObjectsList();
+  HRESULT FinalConstruct();
+  void FinalRelease();
+
+  // IObjectsContainer: what depends on the handles; the rest is ObjectsContainer's.
+  STDMETHODIMP Add(IUnknown* object, CONTEXT_HANDLE* handle) override;
+  STDMETHODIMP SetAt(CONTEXT_HANDLE handle, IUnknown* object) override;
+  STDMETHODIMP GetAt(CONTEXT_HANDLE handle, IUnknown** object) override;
+  STDMETHODIMP InsertAt(CONTEXT_HANDLE handle, IUnknown* object) override;
+  STDMETHODIMP RemoveAt(CONTEXT_HANDLE handle) override;
+  STDMETHODIMP GetCount(ULONG* count) override;
+  STDMETHODIMP GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) override;
+  STDMETHODIMP GetLast(CONTEXT_HANDLE* handle, IUnknown** object) override;
+  STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
+  STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
+
+ private:
+  using Ring = std::list<IUnknown*>;
+  struct Key {
+    CONTEXT_HANDLE handle;
+    ULONG occurrences;
+  };
+
+  Ring::iterator FindNode(CONTEXT_HANDLE handle);
+  CONTEXT_HANDLE HandleOf(IUnknown* object) const;
+  CONTEXT_HANDLE Retain(IUnknown* object);
+  void Forget(IUnknown* object);
+  HRESULT Fail(HRESULT hr);
+
+  CRITICAL_SECTION m_lock;
+  Ring m_elements;
+  // The handles of the objects in the list, both ways.
+  std::unordered_map<IUnknown*, Key> m_keys;
+  std::unordered_map<CONTEXT_HANDLE, IUnknown*> m_objects;
+  CONTEXT_HANDLE m_nextKey = 1;
+};

@@ -1,0 +1,167 @@
+// IndexableObjectsList: positions that shift, the failure texts of its operations, and its
+// creation without an inner list.
+#include <gtest/gtest.h>
+
+#include "Application/HXTiff/Objlist/tests/ContainerTesting.h"
+
+namespace {
+
+const std::string kIndexablePath = "Application/HXTiff/Objlist/IndexableObjectsList";
+
+IObjectsContainerPtr NewIndexable() { return NewContainer(CLSID_IndexableObjectsList); }
+
+TEST(IndexableObjectsList, AddAnswersThePositionAndPositionsShiftOnInsertAndRemove) {
+  IObjectsContainerPtr list = NewIndexable();
+  EXPECT_EQ(Fill(list, {10, 20, 30}), (std::vector<CONTEXT_HANDLE>{0, 1, 2}));
+  ASSERT_EQ(list->RemoveAt(0), S_OK);
+  EXPECT_EQ(IdOf(list->GetAtValue(0)), 20) << "former position 1";
+  EXPECT_EQ(IdOf(list->GetAtValue(1)), 30) << "former position 2";
+  ASSERT_EQ(list->InsertAt(1, Element::Create(25)), S_OK);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{20, 25, 30}));
+  EXPECT_EQ(list->AddValue(Element::Create(40)), 3u) << "the count before the call";
+}
+
+TEST(IndexableObjectsList, InsertAtTheCountAppendsAndBeyondChangesNothing) {
+  struct Case {
+    const char* position;
+    CONTEXT_HANDLE at;
+    std::vector<LONG> ids;
+  } cases[] = {
+      {"0", 0, {9, 1, 2, 3}},
+      {"count", 3, {1, 2, 3, 9}},
+      {"count + 1", 4, {1, 2, 3}},
+      {"-1", kNone, {1, 2, 3}},
+      {"-2", 0xFFFFFFFE, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    IObjectsContainerPtr list = NewIndexable();
+    Fill(list, {1, 2, 3});
+    EXPECT_EQ(list->InsertAt(c.at, Element::Create(9)), S_OK) << c.position;
+    EXPECT_EQ(Ids(list), c.ids) << c.position;
+    EXPECT_EQ(list->GetCountValue(), c.ids.size()) << c.position;
+  }
+}
+
+TEST(IndexableObjectsList, SetAtReplacesInPlaceAndTheOldObjectLosesTheListsReference) {
+  IObjectsContainerPtr list = NewIndexable();
+  Fill(list, {1, 2, 3});
+  const int alive = Element::s_alive;
+  IUnknownPtr replacement = Element::Create(7);
+  ASSERT_EQ(list->SetAt(1, replacement), S_OK);
+  EXPECT_TRUE(list->GetAtValue(1) == replacement);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 7, 3}));
+  EXPECT_EQ(Element::s_alive, alive) << "the replaced element is gone, the new one lives";
+  ASSERT_EQ(list->SetAt(1, replacement), S_OK) << "the same object again";
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 7, 3}));
+  replacement = nullptr;
+  EXPECT_EQ(IdOf(list->GetAtValue(1)), 7) << "the list keeps its own reference";
+}
+
+TEST(IndexableObjectsList, RemoveAtOutOfRangeChangesNothing) {
+  for (CONTEXT_HANDLE position : {3u, 100u, kNone}) {
+    IObjectsContainerPtr list = NewIndexable();
+    Fill(list, {1, 2, 3});
+    EXPECT_EQ(list->RemoveAt(position), S_OK) << position;
+    EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2, 3})) << position;
+  }
+}
+
+TEST(IndexableObjectsList, OperationsOutOfRangeFailWithTheirFailureText) {
+  IObjectsContainerPtr list = NewIndexable();
+  Fill(list, {1, 2});
+  struct Case {
+    const char* call;
+    std::function<void()> run;
+    HRESULT expected;
+  } cases[] = {
+      {"GetAt(2)", [&] { list->GetAtValue(2); }, E_INVALIDARG},
+      {"GetAt(-1)", [&] { list->GetAtValue(kNone); }, E_INVALIDARG},
+      {"SetAt(2)", [&] { Check(list, list->SetAt(2, Element::Create(5))); }, E_INVALIDARG},
+      {"GetNext(2)", [&] { CONTEXT_HANDLE h = 2; list->GetNextValue(&h); }, E_INVALIDARG},
+      {"GetPrevious(-1)", [&] { CONTEXT_HANDLE h = kNone; list->GetPreviousValue(&h); }, E_INVALIDARG},
+      {"Add(null)", [&] { list->AddValue(nullptr); }, E_POINTER},
+  };
+  for (const Case& c : cases) {
+    const Failure failure = FailureOf(c.run);
+    EXPECT_EQ(failure.hr, c.expected) << c.call;
+    ExpectFailureText(_bstr_t(failure.description.c_str()), kIndexablePath);
+    EXPECT_EQ(failure.source, "Objlist.IndexableObjectsList.1") << c.call;
+    EXPECT_TRUE(IsEqualIID(failure.guid, IID_IObjectsContainer)) << c.call;
+  }
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2}));
+}
+
+TEST(IndexableObjectsList, AnEmptyListRefusesItsFirstAndLastElement) {
+  IObjectsContainerPtr list = NewIndexable();
+  struct Case {
+    const char* call;
+    HRESULT (IObjectsContainer::*walk)(CONTEXT_HANDLE*, IUnknown**);
+  } cases[] = {
+      {"GetFirst", &IObjectsContainer::GetFirst},
+      {"GetLast", &IObjectsContainer::GetLast},
+  };
+  for (const Case& c : cases) {
+    const Failure failure = FailureOf([&] {
+      CONTEXT_HANDLE handle = kNone;
+      IUnknown* object = nullptr;
+      Check(list, ((*list).*c.walk)(&handle, &object));
+    });
+    EXPECT_EQ(failure.hr, E_INVALIDARG) << c.call;
+    ExpectFailureText(_bstr_t(failure.description.c_str()), kIndexablePath);
+  }
+  EXPECT_EQ(list->GetCountValue(), 0u);
+}
+
+TEST(IndexableObjectsList, NextAndPreviousMoveThePositionPastTheEnds) {
+  IObjectsContainerPtr list = NewIndexable();
+  Fill(list, {1, 2});
+  CONTEXT_HANDLE handle = 1;
+  EXPECT_EQ(IdOf(list->GetNextValue(&handle)), 2);
+  EXPECT_EQ(handle, 2u) << "after the last element the handle is the count";
+  handle = 0;
+  EXPECT_EQ(IdOf(list->GetPreviousValue(&handle)), 1);
+  EXPECT_EQ(handle, kNone) << "before position 0 the handle is -1";
+  handle = 7;
+  EXPECT_EQ(IdOf(list->GetLastValue(&handle)), 2);
+  EXPECT_EQ(handle, 1u);
+  EXPECT_EQ(IdOf(list->GetFirstValue(&handle)), 1);
+  EXPECT_EQ(handle, 0u);
+}
+
+TEST(IndexableObjectsList, ANestedFailureSurfacesAsTheTextOfTheOutermostOperation) {
+  IObjectsContainerPtr list = NewIndexable();
+  const Failure inner = FailureOf([&] { list->GetAtValue(0); });
+  const Failure outer = FailureOf([&] {
+    CONTEXT_HANDLE handle = kNone;
+    list->GetFirstValue(&handle);
+  });
+  EXPECT_EQ(outer.hr, E_INVALIDARG) << "the code of the failure inside";
+  ExpectFailureText(_bstr_t(outer.description.c_str()), kIndexablePath);
+  EXPECT_NE(LineOf(outer.description), LineOf(inner.description)) << "GetFirst's own line, not GetAt's";
+}
+
+TEST(IndexableObjectsList, WithoutAnInnerListTheListIsNotCreated) {
+  ComServers::Withdraw(CLSID_ObjectsList);
+  IObjectsContainer* list = nullptr;
+  const HRESULT hr = CoCreateInstance(CLSID_IndexableObjectsList, nullptr, CLSCTX_ALL, IID_IObjectsContainer,
+                                      reinterpret_cast<void**>(&list));
+  IErrorInfo* info = nullptr;
+  const bool reported = GetErrorInfo(0, &info) == S_OK;
+  ComServers::Offer(CLSID_ObjectsList);
+  EXPECT_EQ(hr, E_UNEXPECTED);
+  EXPECT_EQ(list, nullptr);
+  ASSERT_TRUE(reported);
+  _com_error error(hr, info);
+  EXPECT_TRUE(IsEqualIID(error.GUID(), IID_IObjectsContainer));
+  EXPECT_EQ(Narrow(error.Source()), "Objlist.IndexableObjectsList.1");
+  // The system's text for the code when it has one, without its line end; else the application's.
+  WCHAR system[256];
+  const DWORD length = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                     static_cast<DWORD>(E_UNEXPECTED), 0, system, 256, nullptr);
+  std::string expected = length ? Narrow(system) : "Application error.  Code: 8000ffff";
+  while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r')) expected.pop_back();
+  EXPECT_EQ(Narrow(error.Description()), expected);
+  EXPECT_EQ(NewContainer(CLSID_IndexableObjectsList)->GetCountValue(), 0u) << "offered again, it works";
+}
+
+}  // namespace

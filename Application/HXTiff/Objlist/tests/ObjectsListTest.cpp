@@ -1,0 +1,190 @@
+// ObjectsList: handles that name objects, duplicates, and the list's own failures.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Application/HXTiff/Objlist/tests/ContainerTesting.h"
+
+namespace {
+
+IObjectsContainerPtr NewList() { return NewContainer(CLSID_ObjectsList); }
+
+TEST(ObjectsList, AnEmptyListAnswersNoElementWithoutFailing) {
+  IObjectsContainerPtr list = NewList();
+  struct Case {
+    const char* call;
+    HRESULT (IObjectsContainer::*walk)(CONTEXT_HANDLE*, IUnknown**);
+    CONTEXT_HANDLE handle;
+  } cases[] = {
+      {"GetFirst", &IObjectsContainer::GetFirst, 0},  {"GetLast", &IObjectsContainer::GetLast, 0},
+      {"GetNext", &IObjectsContainer::GetNext, 7},    {"GetPrevious", &IObjectsContainer::GetPrevious, 7},
+      {"GetNext(-1)", &IObjectsContainer::GetNext, kNone},
+  };
+  for (const Case& c : cases) {
+    CONTEXT_HANDLE handle = c.handle;
+    IUnknown* object = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(((*list).*c.walk)(&handle, &object), S_OK) << c.call;
+    EXPECT_EQ(handle, kNone) << c.call;
+    EXPECT_EQ(object, nullptr) << c.call;
+  }
+  EXPECT_EQ(list->GetCountValue(), 0u);
+}
+
+TEST(ObjectsList, TheSameObjectAddedTwiceHasOneHandleAndRemovalTakesTheFrontOne) {
+  IObjectsContainerPtr list = NewList();
+  IUnknownPtr twice = Element::Create(1);
+  const CONTEXT_HANDLE first = list->AddValue(twice);
+  const CONTEXT_HANDLE other = list->AddValue(Element::Create(2));
+  EXPECT_EQ(list->AddValue(twice), first);
+  EXPECT_NE(first, other);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2, 1}));
+
+  ASSERT_EQ(list->RemoveAt(first), S_OK);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{2, 1}));
+  EXPECT_TRUE(list->GetAtValue(first) == twice) << "the other occurrence keeps the handle";
+  ASSERT_EQ(list->RemoveAt(first), S_OK);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{2}));
+}
+
+TEST(ObjectsList, HandlesAreKeysThatSurviveOtherChangesAndDieWithTheirElement) {
+  IObjectsContainerPtr list = NewList();
+  std::vector<CONTEXT_HANDLE> handles = Fill(list, {10, 20, 30});
+  for (CONTEXT_HANDLE handle : handles) {
+    EXPECT_NE(handle, 0u);
+    EXPECT_NE(handle, kNone);
+  }
+  list->InsertAt(handles[0], Element::Create(5));
+  ASSERT_EQ(list->RemoveAt(handles[1]), S_OK);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{5, 10, 30}));
+  EXPECT_EQ(IdOf(list->GetAtValue(handles[2])), 30) << "still names its element";
+
+  // A removed element's handle names nothing, even when its object comes back.
+  IUnknownPtr removed = Element::Create(40);
+  const CONTEXT_HANDLE gone = list->AddValue(removed);
+  ASSERT_EQ(list->RemoveAt(gone), S_OK);
+  const CONTEXT_HANDLE back = list->AddValue(removed);
+  EXPECT_NE(back, gone);
+  IUnknown* object = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(list->GetAt(gone, &object), E_INVALIDARG);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST(ObjectsList, InsertAtSetAtAndRemoveAtByHandle) {
+  using Change = std::function<HRESULT(IObjectsContainer*, const std::vector<CONTEXT_HANDLE>&)>;
+  struct Case {
+    const char* change;
+    Change apply;
+    HRESULT expected;
+    std::vector<LONG> ids;
+  } cases[] = {
+      {"InsertAt before the second", [](auto* l, auto& h) { return l->InsertAt(h[1], Element::Create(9)); }, S_OK,
+       {1, 9, 2, 3}},
+      {"InsertAt a handle of nothing appends", [](auto* l, auto&) { return l->InsertAt(12345, Element::Create(9)); },
+       S_OK, {1, 2, 3, 9}},
+      {"InsertAt -1 appends", [](auto* l, auto&) { return l->InsertAt(kNone, Element::Create(9)); }, S_OK,
+       {1, 2, 3, 9}},
+      {"SetAt the last", [](auto* l, auto& h) { return l->SetAt(h[2], Element::Create(9)); }, S_OK, {1, 2, 9}},
+      {"SetAt a handle of nothing", [](auto* l, auto&) { return l->SetAt(12345, Element::Create(9)); },
+       E_INVALIDARG, {1, 2, 3}},
+      {"RemoveAt the first", [](auto* l, auto& h) { return l->RemoveAt(h[0]); }, S_OK, {2, 3}},
+      {"RemoveAt -1", [](auto* l, auto&) { return l->RemoveAt(kNone); }, S_OK, {1, 2, 3}},
+      {"RemoveAt 0", [](auto* l, auto&) { return l->RemoveAt(0); }, S_OK, {1, 2, 3}},
+      {"Add null", [](auto* l, auto&) { CONTEXT_HANDLE h = 0; return l->Add(nullptr, &h); }, E_POINTER, {1, 2, 3}},
+      {"InsertAt null", [](auto* l, auto& h) { return l->InsertAt(h[0], nullptr); }, E_POINTER, {1, 2, 3}},
+      {"SetAt null", [](auto* l, auto& h) { return l->SetAt(h[0], nullptr); }, E_POINTER, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    IObjectsContainerPtr list = NewList();
+    const std::vector<CONTEXT_HANDLE> handles = Fill(list, {1, 2, 3});
+    EXPECT_EQ(c.apply(list, handles), c.expected) << c.change;
+    EXPECT_EQ(Ids(list), c.ids) << c.change;
+  }
+}
+
+TEST(ObjectsList, SetAtGivesTheElementTheNewObjectsHandle) {
+  IObjectsContainerPtr list = NewList();
+  const std::vector<CONTEXT_HANDLE> handles = Fill(list, {1, 2});
+  IUnknownPtr replacement = Element::Create(7);
+  ASSERT_EQ(list->SetAt(handles[0], replacement), S_OK);
+  CONTEXT_HANDLE first = kNone;
+  EXPECT_TRUE(list->GetFirstValue(&first) == replacement);
+  EXPECT_NE(first, handles[0]);
+  IUnknown* object = nullptr;
+  EXPECT_EQ(list->GetAt(handles[0], &object), E_INVALIDARG) << "the replaced object's handle names nothing";
+}
+
+TEST(ObjectsList, NextAndPreviousWalkByHandleAndEndWithNone) {
+  IObjectsContainerPtr list = NewList();
+  const std::vector<CONTEXT_HANDLE> handles = Fill(list, {1, 2, 3});
+  struct Step {
+    const char* from;
+    bool forward;
+    CONTEXT_HANDLE handle;
+    LONG id;
+    CONTEXT_HANDLE after;
+  } steps[] = {
+      {"first, forward", true, handles[0], 1, handles[1]},
+      {"last, forward", true, handles[2], 3, kNone},
+      {"last, backward", false, handles[2], 3, handles[1]},
+      {"first, backward", false, handles[0], 1, kNone},
+      {"0, forward", true, 0, -999, kNone},
+      {"-1, backward", false, kNone, -999, kNone},
+      {"a handle of nothing", true, 4242, -999, kNone},
+  };
+  for (const Step& s : steps) {
+    CONTEXT_HANDLE handle = s.handle;
+    IUnknownPtr element = s.forward ? list->GetNextValue(&handle) : list->GetPreviousValue(&handle);
+    EXPECT_EQ(IdOf(element), s.id) << s.from;
+    EXPECT_EQ(handle, s.after) << s.from;
+  }
+  CONTEXT_HANDLE last = kNone;
+  EXPECT_EQ(IdOf(list->GetLastValue(&last)), 3);
+  EXPECT_EQ(last, handles[2]);
+}
+
+TEST(ObjectsList, TheListHoldsOneReferencePerElementAndGivesThemAllBack) {
+  const int alive = Element::s_alive;
+  {
+    IObjectsContainerPtr list = NewList();
+    const std::vector<CONTEXT_HANDLE> handles = Fill(list, {1, 2, 3});
+    IUnknownPtr twice = Element::Create(4);
+    list->AddValue(twice);
+    list->AddValue(twice);
+    twice = nullptr;
+    EXPECT_EQ(Element::s_alive, alive + 4);
+    list->RemoveAt(handles[1]);
+    EXPECT_EQ(Element::s_alive, alive + 3) << "RemoveAt gives the reference back";
+    list->SetAt(handles[0], Element::Create(5));
+    EXPECT_EQ(Element::s_alive, alive + 3) << "SetAt gives back the replaced one";
+  }
+  EXPECT_EQ(Element::s_alive, alive) << "the list's end releases every element";
+}
+
+TEST(ObjectsList, AFailureLeavesItsOwnErrorInformation) {
+  IObjectsContainerPtr list = NewList();
+  platform::ReportError(u"stale", u"left over from before", IID_IObjectsContainer, E_FAIL);
+  const Failure failure = FailureOf([&] { list->AddValue(nullptr); });
+  EXPECT_EQ(failure.hr, E_POINTER);
+  EXPECT_NE(failure.description, "left over from before");
+  EXPECT_EQ(failure.source, "HXT_Events.ObjectsList.1");
+}
+
+TEST(ObjectsList, ConcurrentChangesKeepTheListWhole) {
+  IObjectsContainerPtr list = NewList();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&list, t] {
+      for (int i = 0; i < 200; ++i) {
+        const CONTEXT_HANDLE handle = list->AddValue(Element::Create(t * 1000 + i));
+        if (i % 2) {
+          EXPECT_EQ(list->RemoveAt(handle), S_OK);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(list->GetCountValue(), 400u);
+  EXPECT_EQ(Ids(list).size(), 400u);
+}
+
+}  // namespace

@@ -1,0 +1,424 @@
+#!/usr/bin/env python3
+"""Tests of the type-library generator: what each construct becomes, and the errors it reports."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import typelib  # noqa: E402
+
+LIBRARY = '[uuid(AF6414B7-1916-4A6B-B727-60F037D5E384), version(1.0), helpstring("Test 1.0 Type Library")]\n'
+
+
+class Workspace:
+    """A temporary folder with description files in it."""
+
+    def __init__(self):
+        self.folder = tempfile.TemporaryDirectory()
+
+    def close(self):
+        self.folder.cleanup()
+
+    def write(self, name, text):
+        path = os.path.join(self.folder.name, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(textwrap.dedent(text))
+        return path
+
+    def generate(self, text, name="Test.idl", server=None, import_dirs=()):
+        path = self.write(name, text)
+        document = typelib.Loader([os.path.join(self.folder.name, d) for d in import_dirs]).load(path)
+        writer = typelib.Writer(document, server)
+        return writer.header(name), writer.source(name)
+
+
+def flat(text):
+    """The text with its line breaks and indentation as single spaces, as wrapping does not matter."""
+    return " ".join(text.split())
+
+
+def in_library(body):
+    """A description whose library holds `body` (the library opens on line 2)."""
+    return LIBRARY + "library Test\n{\n" + textwrap.dedent(body) + "};\n"
+
+
+class GeneratorCase(unittest.TestCase):
+    def setUp(self):
+        self.workspace = Workspace()
+        self.addCleanup(self.workspace.close)
+
+    def header(self, body, **options):
+        return self.workspace.generate(in_library(body), **options)[0]
+
+    def source(self, body, **options):
+        return self.workspace.generate(in_library(body), **options)[1]
+
+    def assertContainsAll(self, text, fragments):
+        for fragment in fragments:
+            with self.subTest(fragment=fragment):
+                self.assertIn(fragment, text)
+
+
+class ConstructTest(GeneratorCase):
+    def test_types_map_to_the_platform_names_with_32_bit_long(self):
+        header = self.header("""
+            [object, uuid(11111111-2222-3333-4444-555555555555)]
+            interface ITypes : IUnknown {
+                HRESULT All([in] long a, [in] unsigned long b, [in] short c, [in] unsigned short d,
+                            [in] int e, [in] unsigned char f, [in] unsigned char* g, [in] float h,
+                            [in] double i, [in] BSTR j, [in] VARIANT_BOOL k, [in] DATE l,
+                            [in] SAFEARRAY(long) m, [out] SAFEARRAY(BSTR)* n, [in] IUnknown* o,
+                            [in] IDispatch* p, [in] DWORD q, [in] WORD r, [in] BYTE s, [in] BOOL t,
+                            [in] LONG u, [in] hyper v, [in] VARIANT w, [in] const GUID* x);
+            };
+        """)
+        self.assertIn("STDMETHOD(All)(LONG a, ULONG b, SHORT c, USHORT d, INT e, BYTE f, BYTE* g, FLOAT h, "
+                      "DOUBLE i, BSTR j, VARIANT_BOOL k, DATE l, SAFEARRAY* m, SAFEARRAY** n, IUnknown* o, "
+                      "IDispatch* p, DWORD q, WORD r, BYTE s, BOOL t, LONG u, LONGLONG v, VARIANT w, "
+                      "const GUID* x) = 0;", flat(header))
+        self.assertContainsAll(header, ['#include "Platform/Com/SafeArray.h"', '#include "Platform/Com/VariantT.h"'])
+
+    def test_comments_importlib_and_standard_imports_are_passed_over(self):
+        header = self.workspace.generate('import "oaidl.idl", "ocidl.idl";\n' + in_library("""
+            importlib("stdole2.tlb");   // a line comment
+            /* a block comment
+               over lines */
+            typedef long /* inside */ TCount;
+        """))[0]
+        self.assertIn("typedef LONG TCount;", header)
+        self.assertNotIn("stdole", header)
+
+    def test_properties_become_get_put_and_putref_methods_in_slot_order(self):
+        header = self.header("""
+            [object, uuid(11111111-2222-3333-4444-555555555555), dual]
+            interface IItem : IDispatch {
+                [propget, id(1)] HRESULT Count([out, retval] long* pVal);
+                [propput, id(1)] HRESULT Count([in] long newVal);
+                [propputref, id(2)] HRESULT Owner([in] IUnknown* pOwner);
+                [id(3)] HRESULT Reset(void);
+            };
+        """)
+        slots = [line.strip() for line in header.splitlines() if "STDMETHOD" in line]
+        self.assertEqual(slots, ["STDMETHOD(get_Count)(LONG* pVal) = 0;", "STDMETHOD(put_Count)(LONG newVal) = 0;",
+                                 "STDMETHOD(putref_Owner)(IUnknown* pOwner) = 0;", "STDMETHOD(Reset)() = 0;"])
+        self.assertIn("struct IItem : public IDispatch {", header)
+
+    def test_throwing_forms_follow_the_naming_rule(self):
+        header = self.header("""
+            interface INode;
+            [object, uuid(11111111-2222-3333-4444-555555555555)]
+            interface INode : IUnknown {
+                [propget] HRESULT Name([out, retval] BSTR* pName);
+                [propput] HRESULT Name([in] BSTR name);
+                [propputref] HRESULT Parent([in] INode* pParent);
+                HRESULT Child([in] long index, [out, retval] INode** ppChild);
+                HRESULT Value([out, retval] VARIANT* pValue);
+                HRESULT Clear();
+                HRESULT GetName([out, retval] BSTR* pName);
+                [propget] HRESULT TypeInfo([out, retval] long* p);
+                ULONG Weight();
+            };
+        """)
+        self.assertContainsAll(header, [
+            "_bstr_t GetNameValue() {",
+            "void PutName(const _bstr_t& name) {",
+            "void PutRefParent(INode* pParent) {",
+            "INodePtr ChildValue(LONG index) {",
+            "    return INodePtr(result, false);",
+            "_variant_t ValueValue() {",
+            "::platform::CheckResult(put_Name(name), this, __uuidof(INode));",
+        ])
+        # The property's GetName would stand beside the method GetName; Clear and Weight have no form.
+        self.assertIn("// No throwing form of get_Name: GetName is a method of its own.", header)
+        self.assertIn("  LONG GetTypeInfo() {", header)  # IUnknown has no GetTypeInfo
+        self.assertNotIn("ClearValue", header)
+        self.assertNotIn("WeightValue", header)
+        self.assertIn("STDMETHOD_(ULONG, Weight)() = 0;", header)
+
+    def test_a_wrapper_name_taken_by_a_base_is_left_out(self):
+        header = self.header("""
+            [object, uuid(11111111-2222-3333-4444-555555555555), dual]
+            interface IBase : IDispatch { HRESULT GetSize([out, retval] long* p); };
+            [object, uuid(11111111-2222-3333-4444-555555555556), dual]
+            interface IDerived : IBase {
+                [propget] HRESULT Size([out, retval] long* p);
+                [propget] HRESULT TypeInfo([out, retval] long* p);
+            };
+        """)
+        self.assertIn("// No throwing form of get_Size: GetSize is a method of its own.", header)
+        self.assertIn("// No throwing form of get_TypeInfo: GetTypeInfo is a method of its own.", header)
+        self.assertIn("struct IDerived : public IBase {", header)
+
+    def test_long_declarations_are_wrapped_under_their_parenthesis(self):
+        header, source = self.workspace.generate(in_library("""
+            [object, uuid(11111111-2222-3333-4444-555555555555)]
+            interface IAVeryLongInterfaceNameIndeedForTheLineLength : IUnknown {
+                HRESULT AnOperationWithManyParameters([in] long firstParameter, [in] long secondParameter,
+                                                      [in] long thirdParameter, [out, retval] long* pResult);
+            };
+            [uuid(11111111-2222-3333-4444-555555555556)]
+            coclass AClassWithAVeryLongNameThatPushesTheIdentifierPastTheLine { interface IUnknown; };
+        """))
+        for line in (header + source).splitlines():
+            self.assertLessEqual(len(line), typelib.LINE_LENGTH, line)
+        head = "  STDMETHOD(AnOperationWithManyParameters)("
+        self.assertIn(f"{head}LONG firstParameter,\n{' ' * len(head)}LONG secondParameter,\n", header)
+        self.assertIn("    const HRESULT hr = AnOperationWithManyParameters(firstParameter,", header)
+        self.assertIn("    ::platform::CheckResult(hr, this, __uuidof(IAVeryLongInterfaceNameIndeedForTheLineLength));",
+                      header)
+
+    def test_a_parameter_named_result_does_not_hide_the_wrappers_value(self):
+        header = self.header("""
+            [object, uuid(11111111-2222-3333-4444-555555555555)]
+            interface ICalc : IUnknown { HRESULT Add([in] long result, [out, retval] long* pSum); };
+        """)
+        self.assertContainsAll(header, ["LONG AddValue(LONG result) {", "LONG result_{};",
+                                        "Add(result, &result_)"])
+
+    def test_enumerations_keep_their_values_and_take_a_32_bit_type(self):
+        header = self.header("""
+            typedef [public, v1_enum] enum enumHandleType { NONE_DESC = 0, FILE_DESC = 1, SECTION_DESC, GROUP_DESC } enumHandleType;
+            typedef enum tagMask { LOW = 0xFFFF, HIGH = 0xFFFF0000 } eMask, *PMask;
+            enum eShift { ONE = 1 << 0, TWO = ONE << 1, BOTH = ONE | TWO };
+        """)
+        self.assertContainsAll(header, [
+            "enum enumHandleType : LONG {\n  NONE_DESC = 0,\n  FILE_DESC = 1,\n  SECTION_DESC,\n  GROUP_DESC,\n};",
+            "enum tagMask : ULONG {", "typedef tagMask eMask;", "typedef tagMask* PMask;",
+            "  BOTH = ONE | TWO,",
+        ])
+        document = typelib.Loader([]).load(os.path.join(self.workspace.folder.name, "Test.idl"))
+        values = {m.name: m.value for d in document.declarations if isinstance(d, typelib.Enum) for m in d.members}
+        self.assertEqual(values, {"NONE_DESC": 0, "FILE_DESC": 1, "SECTION_DESC": 2, "GROUP_DESC": 3, "LOW": 0xFFFF,
+                                  "HIGH": 0xFFFF0000, "ONE": 1, "TWO": 2, "BOTH": 3})
+
+    def test_records_typedefs_and_constants(self):
+        header = self.header("""
+            const long NAME_LENGTH = 2 * 16;
+            typedef [public] struct typeNode { short sType; long* pFileDesc; unsigned char* pInfo; long lReferenceCount; } typeNode;
+            typedef struct tagItem { WCHAR szName[NAME_LENGTH]; struct tagItem* pNext; } TItem;
+            typedef [public] unsigned char* HXTIFF_NODE_PTR;
+            typedef unsigned short TElement, *PElement;
+        """)
+        self.assertContainsAll(header, [
+            "inline constexpr LONG NAME_LENGTH = 2 * 16;",
+            "struct typeNode {\n  SHORT sType;\n  LONG* pFileDesc;\n  BYTE* pInfo;\n  LONG lReferenceCount;\n};",
+            "struct tagItem {\n  WCHAR szName[NAME_LENGTH];\n  tagItem* pNext;\n};\ntypedef tagItem TItem;",
+            "typedef BYTE* HXTIFF_NODE_PTR;", "typedef USHORT TElement;", "typedef USHORT* PElement;",
+        ])
+        self.assertNotIn("static_assert", header)
+
+    def test_a_layout_record_is_packed_and_checked(self):
+        header = self.header("""
+            typedef enum eKind { KIND_A } eKind;
+            typedef [layout] struct SInner { unsigned short w; } SInner;
+            typedef [layout] struct SHeader { unsigned long dwMagic; unsigned char abPad[3]; SInner inner; eKind kind; double d; } SHeader;
+        """)
+        self.assertContainsAll(header, [
+            "#include <cstddef>", "#pragma pack(push, 1)\nstruct SHeader {", "static_assert(sizeof(SHeader) == 21);",
+            "static_assert(offsetof(SHeader, abPad) == 4);", "static_assert(offsetof(SHeader, inner) == 7);",
+            "static_assert(offsetof(SHeader, kind) == 9);", "static_assert(offsetof(SHeader, d) == 13);",
+        ])
+
+    def test_identifiers_are_constants_and_interfaces_know_theirs(self):
+        header = self.header("""
+            interface IFile;
+            [object, uuid(af6414b7-1916-4a6b-b727-60f037d5e385)]
+            interface IFile : IUnknown { HRESULT Close(); };
+            [uuid("{AF6414B7-1916-4A6B-B727-60F037D5E386}")] coclass File { [default] interface IFile; };
+        """)
+        self.assertContainsAll(header, [
+            'inline constexpr GUID LIBID_Test = platform::GuidFromText("AF6414B7-1916-4A6B-B727-60F037D5E384");',
+            'inline constexpr IID IID_IFile = platform::GuidFromText("AF6414B7-1916-4A6B-B727-60F037D5E385");',
+            "DECLARE_UUIDOF(IFile, IID_IFile);", "_COM_SMARTPTR_TYPEDEF(IFile, __uuidof(IFile));",
+            'inline constexpr CLSID CLSID_File = platform::GuidFromText("AF6414B7-1916-4A6B-B727-60F037D5E386");',
+            "extern const platform::TypeLibrary TYPELIB_Test;",
+        ])
+        self.assertEqual(header.count("struct IFile;"), 1)
+
+    def test_registration_rows_take_defaults_and_overrides(self):
+        source = self.source("""
+            [object, uuid(11111111-2222-3333-4444-555555555555)] interface IThing : IUnknown { HRESULT Do(); };
+            [uuid(11111111-2222-3333-4444-555555555556)] coclass Plain { interface IThing; };
+            [uuid(11111111-2222-3333-4444-555555555557), helpstring("Morvane Class"), progid("Setupmodel.Morvane.1")]
+            coclass Tessivor { interface IThing; };
+            [uuid(11111111-2222-3333-4444-555555555558), threading(both)] coclass Shared { interface IThing; };
+            [uuid(11111111-2222-3333-4444-555555555559), noncreatable] coclass Described { interface IThing; };
+        """, server="Setupmodel")
+        self.assertContainsAll(flat(source), [
+            '{&CLSID_Plain, u"Plain", {u"Setupmodel.Plain.1", u"Setupmodel.Plain", u"Plain Class", u"Free", '
+            '&LIBID_Test}},',
+            '{&CLSID_Tessivor, u"Tessivor", {u"Setupmodel.Morvane.1", u"Setupmodel.Morvane", u"Morvane Class", '
+            'u"Free", &LIBID_Test}},',
+            'u"Setupmodel.Shared.1", u"Setupmodel.Shared", u"Shared Class", u"Both", &LIBID_Test}},',
+            '{&IID_IThing, u"IThing"},',
+            '&LIBID_Test, u"Test", u"Test 1.0 Type Library", 1, 0,',
+        ])
+        self.assertNotIn("Described", source)
+
+    def test_without_server_the_progids_take_the_library_name(self):
+        source = self.source("""
+            [uuid(11111111-2222-3333-4444-555555555556)] coclass Plain { interface IUnknown; };
+        """)
+        self.assertIn('u"Test.Plain.1", u"Test.Plain"', source)
+        self.assertIn("nullptr, 0}", source)  # no interfaces of its own
+
+    def test_an_import_is_found_on_the_search_path_and_its_header_included(self):
+        self.workspace.write("shared/Base.idl", LIBRARY.replace("AF6414B7", "BF6414B7") + """
+            library Base {
+                typedef long TBaseCount;
+                [object, uuid(21111111-2222-3333-4444-555555555555)]
+                interface IBase : IUnknown { [propget] HRESULT Count([out, retval] TBaseCount* p); };
+            };
+        """)
+        header, source = self.workspace.generate('import "Base.idl";\n' + in_library("""
+            interface IBase;
+            [object, uuid(11111111-2222-3333-4444-555555555555)]
+            interface IDerived : IBase { HRESULT Use([in] IBase* pBase, [in] TBaseCount count); };
+            [uuid(11111111-2222-3333-4444-555555555556)] coclass Thing { interface IDerived; interface IBase; };
+        """), import_dirs=["shared"])
+        self.assertContainsAll(header, ['#include "Base.h"', "struct IDerived : public IBase {"])
+        self.assertNotIn("IID_IBase =", header)
+        self.assertNotIn("IID_IBase", source)
+
+    def test_describe_lists_the_library_and_every_import(self):
+        self.workspace.write("Inner.idl", LIBRARY.replace("AF6414B7", "CF6414B7") + "library Inner {};\n")
+        self.workspace.write("Middle.idl", 'import "Inner.idl";\n' + LIBRARY.replace("AF6414B7", "BF6414B7") +
+                             "library Middle {};\n")
+        path = self.workspace.write("Outer.idl", 'import "Middle.idl";\n' + in_library(""))
+        result = subprocess.run([sys.executable, typelib.__file__, path, "--describe"], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(lines[0], "library Test")
+        self.assertEqual(sorted(os.path.basename(line) for line in lines[1:]), ["Inner.idl", "Middle.idl"])
+
+    def test_an_unchanged_output_is_not_rewritten(self):
+        path = self.workspace.write("Test.idl", in_library("typedef long TCount;"))
+        header = os.path.join(self.workspace.folder.name, "out", "Test.h")
+        self.assertEqual(typelib.main([path, "--header", header]), 0)
+        os.utime(header, (1000000, 1000000))
+        self.assertEqual(typelib.main([path, "--header", header]), 0)
+        self.assertEqual(os.stat(header).st_mtime, 1000000)
+
+
+# Each case: the description (the library opens on line 2, its body starts on line 4), the line of
+# the error and a part of its message.
+ERROR_CASES = [
+    ("unknown type", in_library("typedef TMissing TAlias;"), 4, "unknown type 'TMissing'"),
+    ("unknown attribute", in_library("[object, uuid(11111111-2222-3333-4444-555555555555), propgte]\n"
+                                     "interface I : IUnknown {};"), 4, "unknown attribute 'propgte'"),
+    ("interface without uuid", in_library("\n[object] interface I : IUnknown {};"), 5, "interface I has no uuid"),
+    ("malformed uuid", in_library("[uuid(1111-2222)] coclass C {};"), 4, "malformed uuid"),
+    ("library without uuid", "library L {};\n", 1, "library L has no uuid"),
+    ("retval not last", in_library("[object, uuid(11111111-2222-3333-4444-555555555555)]\ninterface I : IUnknown {\n"
+                                   "  HRESULT M([out, retval] long* a,\n [in] long b);\n};"), 6,
+     "must be the last"),
+    ("retval not out", in_library("[object, uuid(11111111-2222-3333-4444-555555555555)]\ninterface I : IUnknown {\n"
+                                  "  HRESULT M([in, retval] long* a);\n};"), 6, "must be [out]"),
+    ("out not a pointer", in_library("[object, uuid(11111111-2222-3333-4444-555555555555)]\ninterface I : IUnknown {\n"
+                                     "  HRESULT M([out] long a);\n};"), 6, "must be a pointer"),
+    ("propget without retval", in_library("[object, uuid(11111111-2222-3333-4444-555555555555)]\n"
+                                          "interface I : IUnknown {\n  [propget] HRESULT P([in] long a);\n};"), 6,
+     "needs an [out, retval] last parameter"),
+    ("propput with out", in_library("[object, uuid(11111111-2222-3333-4444-555555555555)]\ninterface I : IUnknown {\n"
+                                    "  [propput] HRESULT P([out] long* a);\n};"), 6, "takes [in] parameters only"),
+    ("duplicate method", in_library("[object, uuid(11111111-2222-3333-4444-555555555555)]\ninterface I : IUnknown {\n"
+                                    "  HRESULT M();\n  HRESULT M();\n};"), 7, "already declared at line 6"),
+    ("duplicate id", in_library("[object, uuid(11111111-2222-3333-4444-555555555555)]\ninterface I : IUnknown {\n"
+                                "  [id(1)] HRESULT A();\n  [id(1)] HRESULT B();\n};"), 7,
+     "id(1) of B is already used by A at line 6"),
+    ("unknown base", in_library("[object, uuid(11111111-2222-3333-4444-555555555555)]\ninterface I : IMissing {};"),
+     5, "unknown base interface 'IMissing'"),
+    ("base defined later", in_library("interface IB;\n[object, uuid(11111111-2222-3333-4444-555555555555)]\n"
+                                      "interface IA : IB {};\n[object, uuid(11111111-2222-3333-4444-555555555556)]\n"
+                                      "interface IB : IUnknown {};"), 6, "must be defined before it"),
+    ("dual from IUnknown", in_library("[object, uuid(11111111-2222-3333-4444-555555555555), dual]\n"
+                                      "interface I : IUnknown {};"), 5, "must derive from IDispatch"),
+    ("dual returning ULONG", in_library("[object, uuid(11111111-2222-3333-4444-555555555555), dual]\n"
+                                        "interface I : IDispatch {\n  ULONG M();\n};"), 6, "must return HRESULT"),
+    ("interface by value", in_library("[object, uuid(11111111-2222-3333-4444-555555555555)]\n"
+                                      "interface I : IUnknown {\n  HRESULT M([in] IUnknown p);\n};"), 6,
+     "can only be passed by pointer"),
+    ("never defined", in_library("interface IMissing;"), 4, "IMissing is declared but never defined"),
+    ("enum beyond 32 bits", in_library("enum E {\n  A = 0x100000000\n};"), 5, "does not fit 32 bits"),
+    ("enum mixing signs", in_library("\nenum E { A = -1, B = 0x80000000 };"), 5, "do not fit one 32-bit type"),
+    ("unknown constant", in_library("enum E { A = B + 1 };"), 4, "unknown constant 'B'"),
+    ("duplicate type", in_library("typedef long T;\ntypedef short T;"), 5, "T is already declared at line 4"),
+    ("used before declared", in_library("typedef TLater TNow;\ntypedef long TLater;"), 4,
+     "TLater is used before its declaration at line 5"),
+    ("layout with a pointer", in_library("typedef [layout] struct S {\n  long a;\n  long* p;\n} S;"), 6,
+     "holds a pointer"),
+    ("layout with an unlaid record", in_library("struct T { long a; };\ntypedef [layout] struct S { T t; } S;"),
+     5, "T has no [layout]"),
+    ("unknown coclass interface", in_library("[uuid(11111111-2222-3333-4444-555555555555)]\ncoclass C {\n"
+                                             "  interface IMissing;\n};"), 6, "unknown interface 'IMissing'"),
+    ("two defaults", in_library("[uuid(11111111-2222-3333-4444-555555555555)]\ncoclass C {\n"
+                                "  [default] interface IUnknown;\n  [default] interface IDispatch;\n};"), 5,
+     "more than one [default] interface"),
+    ("progid without version", in_library("[uuid(11111111-2222-3333-4444-555555555555), progid(\"A.B\")]\n"
+                                          "coclass C { interface IUnknown; };"), 4, "must end with a version number"),
+    ("unknown threading", in_library("[uuid(11111111-2222-3333-4444-555555555555), threading(single)]\n"
+                                     "coclass C { interface IUnknown; };"), 4, "unknown threading model 'single'"),
+    ("duplicate uuid", in_library("[object, uuid(AF6414B7-1916-4A6B-B727-60F037D5E384)]\n"
+                                  "interface I : IUnknown {};"), 5, "has the uuid of library Test"),
+    ("preprocessor", in_library("\n#include \"x.h\""), 5, "preprocessor directives are not supported"),
+    ("unterminated comment", in_library("\n/* open\n\n"), 5, "unterminated comment"),
+    ("unterminated string", in_library("[uuid(\"11111111-2222-3333-4444-555555555555)]"), 4, "unterminated string"),
+    ("missing semicolon", in_library("typedef long T\ntypedef long U;"), 5, "expected ';' after the typedef"),
+    ("no library", "typedef long T;\n", 2, "the file has no library block"),
+    ("two libraries", LIBRARY + "library A {};\n" + LIBRARY + "library B {};\n", 4, "only one library block"),
+    ("dispinterface", in_library("[uuid(11111111-2222-3333-4444-555555555555)]\ndispinterface D {};"), 5,
+     "dispinterface is not supported"),
+    ("union", in_library("typedef union U { long a; } U;"), 4, "unions are not supported"),
+    ("unclosed library", LIBRARY + "library A {\n typedef long T;\n", 2, "library A is not closed"),
+]
+
+
+class ErrorTest(GeneratorCase):
+    def test_each_error_names_its_file_and_line(self):
+        for name, text, line, message in ERROR_CASES:
+            with self.subTest(name):
+                path = self.workspace.write(name.replace(" ", "_") + ".idl", text)
+                with self.assertRaises(typelib.IdlError) as caught:
+                    typelib.Loader([]).load(path)
+                self.assertIn(message, caught.exception.message)
+                self.assertEqual(caught.exception.line, line, caught.exception.message)
+                self.assertEqual(caught.exception.path, path)
+
+    def test_an_import_that_is_not_found_is_reported_at_the_import(self):
+        path = self.workspace.write("Test.idl", '\nimport "Missing.idl";\n' + in_library(""))
+        with self.assertRaises(typelib.IdlError) as caught:
+            typelib.Loader([]).load(path)
+        self.assertEqual(caught.exception.line, 2)
+        self.assertIn('cannot find "Missing.idl"', caught.exception.message)
+
+    def test_an_error_in_an_imported_file_names_that_file(self):
+        imported = self.workspace.write("Base.idl", LIBRARY + "library Base {\n\n typedef TMissing T;\n};\n")
+        path = self.workspace.write("Test.idl", 'import "Base.idl";\n' + in_library(""))
+        with self.assertRaises(typelib.IdlError) as caught:
+            typelib.Loader([]).load(path)
+        self.assertEqual((caught.exception.path, caught.exception.line), (imported, 4))
+
+    def test_an_import_cycle_is_refused(self):
+        self.workspace.write("A.idl", 'import "B.idl";\n' + LIBRARY + "library A {};\n")
+        self.workspace.write("B.idl", 'import "A.idl";\n' + LIBRARY.replace("AF6414B7", "BF6414B7") + "library B {};\n")
+        with self.assertRaises(typelib.IdlError) as caught:
+            typelib.Loader([]).load(os.path.join(self.workspace.folder.name, "A.idl"))
+        self.assertIn("imports itself", caught.exception.message)
+
+    def test_the_command_fails_with_a_compiler_style_message_and_writes_nothing(self):
+        path = self.workspace.write("Test.idl", in_library("typedef TMissing T;"))
+        header = os.path.join(self.workspace.folder.name, "Test.h")
+        result = subprocess.run([sys.executable, typelib.__file__, path, "--header", header],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.strip(), f"{path}:4: error: unknown type 'TMissing' (typedef T)")
+        self.assertFalse(os.path.exists(header))
+
+
+if __name__ == "__main__":
+    unittest.main()
