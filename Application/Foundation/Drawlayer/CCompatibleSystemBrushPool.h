@@ -1,5 +1,6 @@
 // Shared brushes of system colours for the owner-drawn controls, taken again when the system
-// colours change.
+// colours change: whoever hears of the change (the system-colour-change message) calls
+// OnSysColorChange.
 #pragma once
 
 #include "Application/Foundation/Drawlayer/CCompatibleObjectPool.h"

@@ -87,8 +87,8 @@ class CDrawingInterface {
   // what a source holds.
   virtual bool GetCompatibleSource(UDeviceSource& source) = 0;
   virtual bool ReleaseSource(UDeviceSource& source) = 0;
-  // Pooled pens, brushes and fonts: ids are kNoPooledObject on failure. Selecting
-  // kNoPooledObject brings back what the last selection replaced.
+  // Pooled pens, brushes and fonts: ids are kNoPooledObject (CCompatibleObjectPool.h) on
+  // failure. Selecting kNoPooledObject brings back what the last selection replaced.
   virtual ULONG DIGetPen(const SCompatiblePenSettings& settings) = 0;
   virtual bool DIGetPenSettings(ULONG id, SCompatiblePenSettings& settings) = 0;
   virtual bool DIReleasePen(ULONG id) = 0;
