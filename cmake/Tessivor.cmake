@@ -68,14 +68,16 @@ function(tessivor_version_record target kind)
   set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_TARGETS ${target})
 endfunction()
 
-# tessivor_library(NAME SHARED|MODULE|STATIC SOURCES ... [LIBS ...] [PRIVATE_LIBS ...]
+# tessivor_library(NAME SHARED|MODULE|STATIC|OBJECT SOURCES ... [LIBS ...] [PRIVATE_LIBS ...]
 #                  [VERSION v] [DESCRIPTION text] [IMAGE path])
-# A deliverable library. SHARED is linked by name, MODULE is loaded by name at run time.
+# A deliverable library. SHARED is linked by name, MODULE is loaded by name at run time. STATIC
+# and OBJECT libraries are parts that a deliverable and its tests share; an OBJECT library keeps
+# every object, so that classes that enter a table while the binary loads are never dropped.
 function(tessivor_library name kind)
   cmake_parse_arguments(ARG "" "VERSION;DESCRIPTION;IMAGE" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} ${kind} ${ARG_SOURCES})
   tessivor_settings(${name})
-  if(NOT kind STREQUAL "STATIC")
+  if(NOT kind STREQUAL "STATIC" AND NOT kind STREQUAL "OBJECT")
     tessivor_version_record(${name} ${kind} VERSION "${ARG_VERSION}" DESCRIPTION "${ARG_DESCRIPTION}"
                             IMAGE "${ARG_IMAGE}")
   endif()

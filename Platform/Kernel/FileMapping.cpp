@@ -55,8 +55,9 @@ struct MappingObject : KernelObject {
 };
 
 struct View {
-  size_t length;
+  size_t length;  // address space the view holds (a growable view's whole reservation)
   std::shared_ptr<MappingObject> mapping;
+  size_t mapped = 0;  // of a growable view: the part that maps the file; 0 for any other view
 };
 
 struct Tables {
@@ -337,11 +338,12 @@ BOOL FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush) {
       return FALSE;
     }
     --it;
-    uintptr_t viewEnd = it->first + it->second.length;
+    uintptr_t viewEnd = it->first + (it->second.mapped ? it->second.mapped : it->second.length);
     if (address >= viewEnd) {
       SetLastError(ERROR_INVALID_ADDRESS);
       return FALSE;
     }
+    if (it->second.mapped) viewEnd = it->first + it->second.mapped;  // the rest is only reserved
     start = address & ~(PageSize() - 1);
     end = dwNumberOfBytesToFlush == 0 || dwNumberOfBytesToFlush > viewEnd - address
               ? viewEnd
@@ -371,3 +373,80 @@ BOOL UnmapViewOfFile(LPCVOID lpBaseAddress) {
   }
   return TRUE;
 }
+
+namespace platform {
+
+LPVOID MapGrowableViewOfFile(HANDLE hFileMappingObject, SIZE_T reserveBytes) {
+  auto mapping = LookupHandleAs<MappingObject>(hFileMappingObject);
+  if (!mapping) return FailNull(ERROR_INVALID_HANDLE);
+  if (!mapping->file || !mapping->writable) return FailNull(ERROR_ACCESS_DENIED);
+  size_t page = PageSize();
+  ULONGLONG reserve = (ULONGLONG{reserveBytes} + page - 1) / page * page;
+  if (reserve < mapping->size || reserve > (ULONGLONG{1} << 40)) return FailNull(ERROR_INVALID_PARAMETER);
+
+  void* base = ::mmap(nullptr, static_cast<size_t>(reserve), PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (base == MAP_FAILED) return FailNull(ERROR_NOT_ENOUGH_MEMORY);
+  auto length = static_cast<size_t>(mapping->size);
+  if (::mmap(base, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, mapping->Descriptor(),
+             mapping->dataOffset) == MAP_FAILED) {
+    ::munmap(base, static_cast<size_t>(reserve));
+    return FailNull(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  Tables& tables = TheTables();
+  std::lock_guard guard(tables.lock);
+  tables.views[reinterpret_cast<uintptr_t>(base)] = View{static_cast<size_t>(reserve), mapping, length};
+  return base;
+}
+
+BOOL GrowViewOfFile(LPVOID base, ULONGLONG newSize) {
+  Tables& tables = TheTables();
+  std::lock_guard guard(tables.lock);
+  auto it = tables.views.find(reinterpret_cast<uintptr_t>(base));
+  if (it == tables.views.end() || it->second.mapped == 0) {
+    SetLastError(ERROR_INVALID_ADDRESS);
+    return FALSE;
+  }
+  View& view = it->second;
+  if (newSize <= view.mapped) return TRUE;
+  if (newSize > view.length) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  MappingObject& mapping = *view.mapping;
+  FileObject& file = *mapping.file;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return FALSE;
+  }
+  auto fileSize = static_cast<ULONGLONG>(st.st_size);
+  if (newSize > fileSize) {
+    if (!ReserveSpace(file.volume, newSize - fileSize)) {
+      SetLastError(ERROR_DISK_FULL);
+      return FALSE;
+    }
+    if (::ftruncate(file.fd, static_cast<off_t>(newSize)) != 0) {
+      DWORD error = ErrorFromErrno(errno);
+      ReleaseSpace(file.volume, newSize - fileSize);
+      SetLastError(error);
+      return FALSE;
+    }
+  }
+  // The page that holds the old end is mapped whole already, and may be in use by a writer
+  // this moment: the new part starts on the page after it.
+  const size_t from = (view.mapped + PageSize() - 1) / PageSize() * PageSize();
+  if (newSize > from) {
+    auto* address = static_cast<char*>(base) + from;
+    if (::mmap(address, static_cast<size_t>(newSize) - from, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
+               file.fd, static_cast<off_t>(from)) == MAP_FAILED) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
+  }
+  view.mapped = static_cast<size_t>(newSize);
+  if (newSize > mapping.size) mapping.size = newSize;
+  return TRUE;
+}
+
+}  // namespace platform

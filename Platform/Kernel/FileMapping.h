@@ -31,5 +31,19 @@ LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwF
 BOOL FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush);
 BOOL UnmapViewOfFile(LPCVOID lpBaseAddress);
 
+namespace platform {
+
+// A writable view of a whole file mapping that can grow in place. `reserveBytes` of address space
+// are set aside behind its base when it is made; GrowViewOfFile then lengthens the file, its
+// mapping and the view into that space, so that the base and every address handed out from it
+// stay valid. UnmapViewOfFile releases the view with its reservation.
+LPVOID MapGrowableViewOfFile(HANDLE hFileMappingObject, SIZE_T reserveBytes);
+// Grows the file behind a growable view, and the view, to `newSize` bytes; a size the view
+// already has changes nothing. FALSE with ERROR_INVALID_ADDRESS (not the base of a growable
+// view), ERROR_NOT_ENOUGH_MEMORY (beyond the reservation) or ERROR_DISK_FULL.
+BOOL GrowViewOfFile(LPVOID base, ULONGLONG newSize);
+
+}  // namespace platform
+
 #define CreateFileMapping CreateFileMappingW
 #define OpenFileMapping OpenFileMappingW

@@ -107,6 +107,51 @@ BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
   return TRUE;
 }
 
+BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
+  constexpr DWORD kKnown = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
+  if (dwFlags & ~kKnown) return Fail(ERROR_INVALID_PARAMETER);
+  if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return MoveFileW(lpExistingFileName, lpNewFileName);
+
+  ResolvedPath from, to;
+  if (!Resolve(lpExistingFileName, from)) return FALSE;
+  if (!from.exists) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!Resolve(lpNewFileName, to)) return FALSE;
+  bool sameEntry = to.exists && (to.entry == from.entry ||
+                                 _wcsicmp(to.platform.c_str(), from.platform.c_str()) == 0);
+  if (!to.exists || sameEntry) return MoveFileW(lpExistingFileName, lpNewFileName);
+  if (from.isDirectory || to.isDirectory) return Fail(ERROR_ACCESS_DENIED);
+
+  struct stat source, replaced;
+  if (::lstat(from.entry.c_str(), &source) != 0 || ::stat(to.host.c_str(), &replaced) != 0) {
+    return Fail(ErrorFromErrno(errno));
+  }
+  if (!S_ISREG(replaced.st_mode) || IsReadOnly(replaced)) return Fail(ERROR_ACCESS_DENIED);
+  if ((S_ISREG(source.st_mode) && !SharesDelete(KeyOf(source))) || !SharesDelete(KeyOf(replaced))) {
+    return Fail(ERROR_SHARING_VIOLATION);
+  }
+
+  std::u16string fromVolume = VolumeKey(from.volume), toVolume = VolumeKey(to.volume);
+  if (fromVolume != toVolume || ::rename(from.entry.c_str(), to.entry.c_str()) != 0) {
+    if (fromVolume == toVolume && errno != EXDEV) return Fail(ErrorFromErrno(errno));
+    // Another volume: the copy takes the old file's place, then the original goes.
+    return CopyFileExW(lpExistingFileName, lpNewFileName, nullptr, nullptr, nullptr, 0) &&
+           DeleteFileW(lpExistingFileName);
+  }
+  if (to.entry == to.host && replaced.st_nlink == 1) {
+    ReleaseSpace(toVolume, static_cast<ULONGLONG>(replaced.st_size));
+  }
+  if (dwFlags & MOVEFILE_WRITE_THROUGH) {
+    // The folder's entry is what changed: make it durable before answering.
+    std::string folder = to.entry.substr(0, to.entry.rfind('/'));
+    int fd = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  }
+  return TRUE;
+}
+
 BOOL CopyFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
                  LPPROGRESS_ROUTINE lpProgressRoutine, LPVOID lpData, LPBOOL pbCancel,
                  DWORD dwCopyFlags) {

@@ -55,6 +55,10 @@
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_COPY_ALLOWED 0x00000002
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+
 #define COPY_FILE_FAIL_IF_EXISTS 0x00000001
 #define COPY_FILE_RESTARTABLE 0x00000002
 
@@ -153,6 +157,11 @@ BOOL DeleteFileW(LPCWSTR lpFileName);
 // Fails with ERROR_ALREADY_EXISTS when the new name exists (other than as the same item in
 // another case, which renames it). Volume folders cannot be moved.
 BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);
+// MOVEFILE_REPLACE_EXISTING lets a file take the place of another file in one step: whoever
+// looks finds the old file or the new one, never neither. A folder, a read-only file or a file in
+// use without delete sharing in the way gives ERROR_ACCESS_DENIED or ERROR_SHARING_VIOLATION.
+// Without the flag it is MoveFile. Moves between volumes copy, as MoveFile does.
+BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
 BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists);
 // PROGRESS_CANCEL and *pbCancel remove the partial target, PROGRESS_STOP leaves it; both end
 // with ERROR_REQUEST_ABORTED.
@@ -184,6 +193,7 @@ DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 #define CreateFileForMapping CreateFileForMappingW
 #define DeleteFile DeleteFileW
 #define MoveFile MoveFileW
+#define MoveFileEx MoveFileExW
 #define CopyFile CopyFileW
 #define CopyFileEx CopyFileExW
 #define CreateDirectory CreateDirectoryW

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "Platform/Kernel/WaitInternal.h"
 
@@ -57,6 +58,9 @@ class ThreadObject final : public Waitable {
 struct ThreadExit {
   DWORD code;
 };
+
+constexpr size_t kMaxEndCallbacks = 8;
+std::atomic<ThreadEndCallback> g_endCallbacks[kMaxEndCallbacks];
 
 struct StartBlock {
   std::shared_ptr<ThreadObject> object;
@@ -128,6 +132,9 @@ void* ThreadMain(void* argument) {
   } catch (const ThreadExit& exit) {
     code = exit.code;
   }
+  for (auto& callback : g_endCallbacks) {
+    if (ThreadEndCallback call = callback.load()) call();
+  }
   // Mutexes are abandoned before the thread is signalled, so that whoever waited for the thread
   // finds them free.
   AbandonOwnedMutexes(state);
@@ -137,6 +144,14 @@ void* ThreadMain(void* argument) {
 }
 
 }  // namespace
+
+bool AddThreadEndCallback(ThreadEndCallback callback) {
+  for (auto& slot : g_endCallbacks) {
+    ThreadEndCallback expected = nullptr;
+    if (slot.compare_exchange_strong(expected, callback) || expected == callback) return true;
+  }
+  return false;
+}
 
 void EndThreadObject(ThreadState& state) {
   auto object = std::static_pointer_cast<ThreadObject>(state.thread);

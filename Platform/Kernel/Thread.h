@@ -49,3 +49,14 @@ int CeGetThreadPriority(HANDLE thread);
 // The quantum is recorded only: the host schedules as it does.
 BOOL CeSetThreadQuantum(HANDLE thread, DWORD milliseconds);
 DWORD CeGetThreadQuantum(HANDLE thread);
+
+namespace platform {
+
+// Called on a thread of CreateThread as it ends, after its function returned and before anyone
+// waiting for the thread is released, so that per-thread state kept elsewhere (the window
+// manager's message queue and windows) is gone once a wait on the thread returns. Other threads
+// let such state go as their thread-local storage goes. At most a few callbacks; false when full.
+using ThreadEndCallback = void (*)();
+bool AddThreadEndCallback(ThreadEndCallback callback);
+
+}  // namespace platform

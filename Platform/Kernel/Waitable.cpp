@@ -161,8 +161,8 @@ DWORD Fail(DWORD error) {
 
 // The one wait of the engine. `handles` (may be null) are checked for a close that raced with
 // the look-up, so that a wait never blocks on an object whose last handle is already gone.
-DWORD Wait(const std::shared_ptr<Waitable>* objects, DWORD count, bool waitAll, DWORD milliseconds,
-           const HANDLE* handles) {
+DWORD Wait(const std::shared_ptr<Waitable>* objects, DWORD count, bool waitAll, uint64_t deadline,
+           bool noBlock, const HANDLE* handles) {
   if (count == 0 || count > kMaxWaitables || !objects) return Fail(ERROR_INVALID_PARAMETER);
   bool polled = false;
   for (DWORD i = 0; i < count; ++i) {
@@ -173,7 +173,6 @@ DWORD Wait(const std::shared_ptr<Waitable>* objects, DWORD count, bool waitAll, 
       if (objects[j] == objects[i]) return Fail(ERROR_INVALID_PARAMETER);
     }
   }
-  uint64_t deadline = DeadlineAfter(milliseconds);
   if (count == 1 && polled) {
     DWORD result = WaitEngine::Shared(*objects[0])->WaitAlone(deadline);
     return result;
@@ -189,7 +188,7 @@ DWORD Wait(const std::shared_ptr<Waitable>* objects, DWORD count, bool waitAll, 
 
   std::unique_lock lock(WaitMutex());
   if (WaitEngine::TrySatisfyLocked(request)) return request.result;
-  if (milliseconds == 0) return WAIT_TIMEOUT;
+  if (noBlock) return WAIT_TIMEOUT;
   for (DWORD i = 0; handles && i < count; ++i) {
     if (!IsPseudoHandle(handles[i]) && objects[i]->handleCount.load() == 0) {
       return Fail(ERROR_INVALID_HANDLE);
@@ -278,7 +277,12 @@ void Waitable::OnLastHandleClosed() {
 
 DWORD WaitForWaitables(const std::shared_ptr<Waitable>* objects, DWORD count, BOOL waitAll,
                        DWORD milliseconds) {
-  return Wait(objects, count, waitAll != FALSE, milliseconds, nullptr);
+  return Wait(objects, count, waitAll != FALSE, DeadlineAfter(milliseconds), milliseconds == 0, nullptr);
+}
+
+DWORD WaitForWaitablesUntil(const std::shared_ptr<Waitable>* objects, DWORD count, BOOL waitAll,
+                            uint64_t deadline) {
+  return Wait(objects, count, waitAll != FALSE, deadline, deadline <= KernelMilliseconds(), nullptr);
 }
 
 ThreadState::ThreadState() : threadId(static_cast<DWORD>(gettid())) { (void)g_forkHandlerInstalled; }
@@ -330,7 +334,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
       return WAIT_FAILED;
     }
   }
-  return Wait(objects.data(), count, waitAll != FALSE, milliseconds, handles);
+  return Wait(objects.data(), count, waitAll != FALSE, DeadlineAfter(milliseconds), milliseconds == 0,
+              handles);
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
@@ -340,5 +345,5 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
-  return Wait(&object, 1, false, milliseconds, &handle);
+  return Wait(&object, 1, false, DeadlineAfter(milliseconds), milliseconds == 0, &handle);
 }

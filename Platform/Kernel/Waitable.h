@@ -16,6 +16,7 @@
 //   };
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "Platform/Kernel/KernelObject.h"
@@ -77,6 +78,11 @@ class WaitLock {
 // the calling thread's message queue here as one more object.
 DWORD WaitForWaitables(const std::shared_ptr<Waitable>* objects, DWORD count, BOOL waitAll,
                        DWORD milliseconds);
+// The same, until an absolute deadline on the kernel clock (KernelMilliseconds; UINT64_MAX for
+// none), for callers that work out their own deadline (message queues with timers): a relative
+// time-out would stretch when the clock moves between their computation and the wait.
+DWORD WaitForWaitablesUntil(const std::shared_ptr<Waitable>* objects, DWORD count, BOOL waitAll,
+                            uint64_t deadline);
 
 }  // namespace platform
 

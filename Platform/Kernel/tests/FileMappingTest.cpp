@@ -80,6 +80,56 @@ TEST_F(FileMappings, WritesThroughAViewReachTheFile) {
   EXPECT_EQ(HostContent("Storage Card/Map.bin").substr(0, 6), "A-scan");
 }
 
+TEST_F(FileMappings, AGrowableViewGrowsInPlace) {
+  platform::SetVolumeSize(u"\\Storage Card", 1 << 20, 0x30000);
+  HANDLE file = CreateFileForMapping(u"\\Storage Card\\Grow.bin", GENERIC_READ | GENERIC_WRITE, 0,
+                                     nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  HANDLE mapping = CreateFileMapping(file, nullptr, PAGE_READWRITE, 0, 100, nullptr);
+  ASSERT_NE(mapping, nullptr);
+  auto* base = static_cast<char*>(platform::MapGrowableViewOfFile(mapping, 0x40000));
+  ASSERT_NE(base, nullptr);
+  std::memcpy(base + 90, "0123456789", 10);
+
+  ASSERT_TRUE(platform::GrowViewOfFile(base, 0x12345));
+  EXPECT_EQ(GetFileSize(file, nullptr), 0x12345u);
+  EXPECT_EQ(std::string(base + 90, 10), "0123456789") << "what was written stays where it was";
+  std::memcpy(base + 0x12340, "tail", 4);
+  EXPECT_TRUE(platform::GrowViewOfFile(base, 0x1000)) << "a smaller size changes nothing";
+  EXPECT_EQ(GetFileSize(file, nullptr), 0x12345u);
+  EXPECT_TRUE(FlushViewOfFile(base, 0));
+
+  struct Case {
+    void* base;
+    ULONGLONG size;
+    DWORD error;
+  } cases[] = {
+      {base + 16, 0x20000, ERROR_INVALID_ADDRESS},
+      {base, 0x40001, ERROR_NOT_ENOUGH_MEMORY},
+      {base, 0x38000, ERROR_DISK_FULL},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(platform::GrowViewOfFile(c.base, c.size));
+    EXPECT_EQ(GetLastError(), Err(c.error));
+  }
+  EXPECT_EQ(GetFileSize(file, nullptr), 0x12345u);
+
+  EXPECT_TRUE(CloseHandle(mapping));
+  EXPECT_TRUE(UnmapViewOfFile(base));
+  SetFilePointer(file, 0x12340, nullptr, FILE_BEGIN);
+  char buffer[4];
+  DWORD n = 0;
+  ASSERT_TRUE(ReadFile(file, buffer, 4, &n, nullptr));
+  EXPECT_EQ(std::string(buffer, n), "tail");
+  EXPECT_TRUE(CloseHandle(file));
+
+  // Only a writable mapping of a file can grow.
+  HANDLE memory = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, nullptr);
+  EXPECT_EQ(platform::MapGrowableViewOfFile(memory, 0x10000), nullptr);
+  EXPECT_EQ(GetLastError(), Err(ERROR_ACCESS_DENIED));
+  CloseHandle(memory);
+}
+
 TEST_F(FileMappings, CopyViewsAndReadOnlyMappingsLeaveTheFileAlone) {
   MakeFile("User/Palette.bin", std::string(4096, 'p'));
   HANDLE file = CreateFile(u"\\User\\Palette.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -475,6 +475,59 @@ TEST_F(Files, FoldersMovesAndCase) {
   EXPECT_EQ(GetLastError(), Err(ERROR_FILE_EXISTS));
 }
 
+TEST_F(Files, MoveFileExReplacesAFileInOneStep) {
+  ASSERT_TRUE(Write(u"\\User\\Setup.new", "new content"));
+  ASSERT_TRUE(Write(u"\\User\\Setup.hxt", "old"));
+  EXPECT_FALSE(MoveFileEx(u"\\User\\Setup.new", u"\\User\\Setup.hxt", 0));
+  EXPECT_EQ(GetLastError(), Err(ERROR_ALREADY_EXISTS)) << "without the flag it is MoveFile";
+  EXPECT_FALSE(MoveFileEx(u"\\User\\Setup.new", u"\\User\\Setup.hxt", 0x100));
+  EXPECT_EQ(GetLastError(), Err(ERROR_INVALID_PARAMETER));
+
+  ASSERT_TRUE(MoveFileEx(u"\\User\\Setup.new", u"\\user\\SETUP.HXT",
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_EQ(Read(u"\\User\\Setup.hxt"), "new content");
+  EXPECT_FALSE(HostExists("User/Setup.new"));
+  EXPECT_TRUE(HostExists("User/Setup.hxt")) << "the replaced file keeps its stored name";
+  ASSERT_TRUE(MoveFileEx(u"\\User\\Setup.hxt", u"\\User\\Fresh.hxt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Read(u"\\User\\Fresh.hxt"), "new content") << "nothing in the way: a plain move";
+
+  // What stands in the way and cannot be replaced.
+  ASSERT_TRUE(Write(u"\\User\\A.dat", "a"));
+  ASSERT_TRUE(Write(u"\\User\\Locked.dat", "locked"));
+  ASSERT_TRUE(SetFileAttributes(u"\\User\\Locked.dat", FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CreateDirectory(u"\\User\\Folder", nullptr));
+  struct Case {
+    LPCWSTR target;
+    DWORD error;
+  } cases[] = {
+      {u"\\User\\Locked.dat", ERROR_ACCESS_DENIED},
+      {u"\\User\\Folder", ERROR_ACCESS_DENIED},
+      {u"\\User\\Fresh.hxt", ERROR_SHARING_VIOLATION},
+  };
+  HANDLE inUse = CreateFile(u"\\User\\Fresh.hxt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
+  for (const Case& c : cases) {
+    EXPECT_FALSE(MoveFileEx(u"\\User\\A.dat", c.target, MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), Err(c.error));
+  }
+  CloseHandle(inUse);
+  EXPECT_EQ(Read(u"\\User\\A.dat"), "a");
+  EXPECT_EQ(Read(u"\\User\\Locked.dat"), "locked");
+
+  // Another volume: the copy replaces the file there and the space follows.
+  platform::SetVolumeSize(u"\\Storage Card", 1000, 1000);
+  HANDLE there = CreateFile(u"\\Storage Card\\A.dat", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(there, "0123456789", 10, &n, nullptr));
+  CloseHandle(there);
+  ASSERT_TRUE(MoveFileEx(u"\\User\\A.dat", u"\\Storage Card\\A.dat", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Read(u"\\Storage Card\\A.dat"), "a");
+  EXPECT_FALSE(HostExists("User/A.dat"));
+  ULARGE_INTEGER free;
+  ASSERT_TRUE(GetDiskFreeSpaceEx(u"\\Storage Card", nullptr, nullptr, &free));
+  EXPECT_EQ(free.QuadPart, 999u);
+}
+
 TEST_F(Files, FileTimesRoundTrip) {
   HANDLE h = CreateFile(u"\\User\\Timed.dat", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);

@@ -247,3 +247,26 @@ TEST(ThreadTest, ThreadsNotMadeByCreateThreadAreSignalledWhenTheyEnd) {
   CloseHandle(handle);
   CloseHandle(go);
 }
+
+namespace {
+std::atomic<DWORD> g_endedThread{0};
+void NoteThreadEnd() { g_endedThread = GetCurrentThreadId(); }
+}  // namespace
+
+TEST(ThreadTest, EndCallbacksRunBeforeTheThreadIsSignaled) {
+  ASSERT_TRUE(platform::AddThreadEndCallback(&NoteThreadEnd));
+  EXPECT_TRUE(platform::AddThreadEndCallback(&NoteThreadEnd)) << "once is enough";
+  g_endedThread = 0;
+  DWORD id = 0;
+  {
+    TestThread thread([] { return DWORD{0}; });
+    id = thread.id();
+    ASSERT_TRUE(thread.Join());
+    // Read right after the wait returned: the callback has run, on the ending thread itself.
+    EXPECT_EQ(g_endedThread.load(), id);
+  }
+  g_endedThread = 0;
+  TestThread exiting([]() -> DWORD { ExitThread(5); });
+  ASSERT_TRUE(exiting.Join());
+  EXPECT_EQ(g_endedThread.load(), exiting.id()) << "ExitThread ends a thread the same way";
+}

@@ -204,3 +204,28 @@ TEST(WaitTest, WaitablesCanBeWaitedForWithoutHandles) {
   ASSERT_TRUE(waiter.Join());
   EXPECT_EQ(result.load(), static_cast<DWORD>(WAIT_OBJECT_0));
 }
+
+TEST(WaitTest, AnAbsoluteDeadlineDoesNotStretchWhenTheClockMovesFirst) {
+  struct Never : platform::Waitable {
+    bool IsSignaledLocked(const platform::WaitingThread&) override { return false; }
+  };
+  ManualClock clock(1000);
+  std::shared_ptr<platform::Waitable> objects[] = {std::make_shared<Never>()};
+  // A deadline that passed while the caller was still working it out gives up at once.
+  uint64_t deadline = platform::KernelMilliseconds() + 30;
+  clock.Advance(40);
+  EXPECT_EQ(platform::WaitForWaitablesUntil(objects, 1, FALSE, deadline), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  std::atomic<DWORD> result{0xDEAD};
+  deadline = platform::KernelMilliseconds() + 30;
+  TestThread waiter([&] {
+    result = platform::WaitForWaitablesUntil(objects, 1, FALSE, deadline);
+    return DWORD{0};
+  });
+  ASSERT_TRUE(clock.WaitForSleepers(1));
+  clock.Advance(29);
+  EXPECT_EQ(result.load(), 0xDEADu);
+  clock.Advance(1);
+  ASSERT_TRUE(waiter.Join());
+  EXPECT_EQ(result.load(), static_cast<DWORD>(WAIT_TIMEOUT));
+}

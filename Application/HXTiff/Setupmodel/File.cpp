@@ -1,0 +1,148 @@
+#include "Application/HXTiff/Setupmodel/File.h"
+
+#include <exception>
+#include <new>
+
+#include "Platform/Kernel/DebugOutput.h"
+#include "Platform/Kernel/Printf.h"
+
+OBJECT_ENTRY_AUTO(CLSID_File, CoFile);
+
+namespace {
+
+// A failure that is not one of the file object's own: said on the debug channel, as the
+// board's framework reported its exceptions, and answered E_UNEXPECTED.
+HRESULT ReportUnexpected(const char* what) {
+  OutputDebugString(platform::Format(u"Setupmodel File: %S\n", what).c_str());
+  return E_UNEXPECTED;
+}
+
+}  // namespace
+
+template <typename Operation>
+HRESULT CoFile::Guard(Operation&& operation) {
+  try {
+    const HRESULT hr = operation();
+    // A failure that is returned, not raised, has no error information of its own: none that an
+    // earlier call left may pass for it.
+    if (FAILED(hr)) SetErrorInfo(0, nullptr);
+    return hr;
+  } catch (const hxtiff::FileFailure& failure) {
+    return Error(failure.Text().c_str(), IID_IFile, failure.hr);
+  } catch (const std::bad_alloc&) {
+    return Error(hxtiff::FileFailure{hxtiff::kOutOfMemory, __LINE__}.Text().c_str(), IID_IFile, hxtiff::kOutOfMemory);
+  } catch (const std::exception& exception) {
+    return ReportUnexpected(exception.what());
+  } catch (...) {
+    return ReportUnexpected("unknown exception");
+  }
+}
+
+STDMETHODIMP CoFile::Allocate(HXTIFF_NODE_PTR _pParentNode, ULONG _kdwSize, ULONG* _pdwOffset) {
+  return Guard([&] { return m_file.Allocate(_pParentNode, _kdwSize, _pdwOffset); });
+}
+
+STDMETHODIMP CoFile::Close(LONG _bSave) {
+  return Guard([&] { return m_file.Close(_bSave); });
+}
+
+STDMETHODIMP CoFile::CloseGroup(HXTIFF_NODE_PTR _pParentNode, LONG _bSave, ULONG* _pdwItemCount, ULONG* _pdwOffset) {
+  return Guard([&] { return m_file.CloseGroup(_pParentNode, _bSave, _pdwItemCount, _pdwOffset); });
+}
+
+STDMETHODIMP CoFile::Create(BSTR _FileName, ULONG _dwDataSize, HXTIFF_NODE_PTR* _ppMainNode) {
+  return Guard([&] { return m_file.Create(_FileName, _dwDataSize, _ppMainNode); });
+}
+
+STDMETHODIMP CoFile::CreateGroup(USHORT _wGroupID, BSTR _pszNewGroupName, HXTIFF_NODE_PTR _pParentNode,
+                                 HXTIFF_NODE_PTR* _ppNewChildNode) {
+  return Guard([&] { return m_file.CreateGroup(_wGroupID, _pszNewGroupName, _pParentNode, _ppNewChildNode); });
+}
+
+STDMETHODIMP CoFile::GetGroup(HXTIFF_NODE_PTR _pParentNode, ULONG _dwGroupOffset, HXTIFF_NODE_PTR* _ppGroupNode) {
+  return Guard([&] { return m_file.GetGroup(_pParentNode, _dwGroupOffset, _ppGroupNode); });
+}
+
+STDMETHODIMP CoFile::GetItemInfo(HXTIFF_NODE_PTR _hGroup, ULONG _dwIndex, USHORT* _pwItemTag, USHORT* _pwItemType,
+                                 ULONG* _pdwItemCount, ULONG* _pdwItemValue, HXTIFF_NODE_PTR* _pSubGroup,
+                                 WCHAR* _pcGroupName) {
+  return Guard([&] {
+    return m_file.GetItemInfo(_hGroup, _dwIndex, _pwItemTag, _pwItemType, _pdwItemCount, _pdwItemValue, _pSubGroup,
+                              _pcGroupName);
+  });
+}
+
+STDMETHODIMP CoFile::GetItemQty(HXTIFF_NODE_PTR _pParentNode, ULONG* _pdwItemQty) {
+  return Guard([&] { return m_file.GetItemQty(_pParentNode, _pdwItemQty); });
+}
+
+STDMETHODIMP CoFile::IsValidFile(LONG* _pbValid) { return m_file.IsValidFile(_pbValid); }
+
+STDMETHODIMP CoFile::Open(BSTR _FileName, HXTIFF_NODE_PTR* _ppMainNode) {
+  return Guard([&] { return m_file.Open(_FileName, _ppMainNode); });
+}
+
+STDMETHODIMP CoFile::HXTIFFSizeOf(USHORT _wType, ULONG* _pdwSize) { return m_file.HXTIFFSizeOf(_wType, _pdwSize); }
+
+STDMETHODIMP CoFile::Read(HXTIFF_NODE_PTR _pParentNode, ULONG _dwFileOffset, USHORT _wItemType, ULONG _dwItemCount,
+                          BYTE* _pcBuffer, LONG* _plProgress) {
+  return Guard([&] {
+    return m_file.Read(_pParentNode, _dwFileOffset, _wItemType, _dwItemCount, _pcBuffer, _plProgress);
+  });
+}
+
+STDMETHODIMP CoFile::ReadTagStringValue(HXTIFF_NODE_PTR _pParentNode, LONG* _pbTagFound, USHORT _wItemtag,
+                                        ULONG _dwTypeSize, BSTR* _pValue, ULONG* _pdwCount) {
+  return Guard([&] {
+    return m_file.ReadTagStringValue(_pParentNode, _pbTagFound, _wItemtag, _dwTypeSize, _pValue, _pdwCount);
+  });
+}
+
+STDMETHODIMP CoFile::ReadTagValue(HXTIFF_NODE_PTR _pParentNode, LONG* _pbTagFound, USHORT _wItemtag,
+                                  ULONG _dwTypeSize, BYTE* _pcValue, ULONG* _pdwCount) {
+  return Guard([&] {
+    return m_file.ReadTagValue(_pParentNode, _pbTagFound, _wItemtag, _dwTypeSize, _pcValue, _pdwCount);
+  });
+}
+
+STDMETHODIMP CoFile::RemoveGroup(HXTIFF_NODE_PTR _pNode, HXTIFF_NODE_PTR _pParentNode) {
+  return Guard([&] { return m_file.RemoveGroup(_pNode, _pParentNode); });
+}
+
+STDMETHODIMP CoFile::SetPreviewOnly(LONG* _pbPreviewOnly) { return m_file.SetPreviewOnly(_pbPreviewOnly); }
+
+STDMETHODIMP CoFile::SetIsANetworkSaving(LONG _bIsANetworkSaving) {
+  return m_file.SetIsANetworkSaving(_bIsANetworkSaving);
+}
+
+STDMETHODIMP CoFile::SetFileVersion(ULONG _dwFileVersion) { return m_file.SetFileVersion(_dwFileVersion); }
+
+STDMETHODIMP CoFile::GetFileVersion(ULONG* _pdwFileVersion) { return m_file.GetFileVersion(_pdwFileVersion); }
+
+STDMETHODIMP CoFile::ReplaceItemValue(HXTIFF_NODE_PTR _pParentNode, USHORT _wItemtag, USHORT _wItemType,
+                                      ULONG _dwTypeSize, ULONG _dwItemCount, BYTE* _pcValue) {
+  return Guard([&] {
+    return m_file.ReplaceItemValue(_pParentNode, _wItemtag, _wItemType, _dwTypeSize, _dwItemCount, _pcValue);
+  });
+}
+
+STDMETHODIMP CoFile::Write(HXTIFF_NODE_PTR _pParentNode, ULONG _dwFileOffset, ULONG _dwLenght, BYTE* _pcBuffer,
+                           LONG* _plProgress) {
+  return Guard([&] { return m_file.Write(_pParentNode, _dwFileOffset, _dwLenght, _pcBuffer, _plProgress); });
+}
+
+STDMETHODIMP CoFile::WriteItemValue(HXTIFF_NODE_PTR _pParentNode, USHORT _wItemtag, USHORT _wItemType,
+                                    ULONG _dwTypeSize, ULONG _dwItemCount, BYTE* _pcValue) {
+  return Guard([&] {
+    return m_file.WriteItemValue(_pParentNode, _wItemtag, _wItemType, _dwTypeSize, _dwItemCount, _pcValue);
+  });
+}
+
+STDMETHODIMP CoFile::GetFileView(BYTE** _FileView) { return m_file.GetFileView(_FileView); }
+
+STDMETHODIMP CoFile::GetFile(void** _ppFile) { return m_file.GetFile(_ppFile); }
+
+STDMETHODIMP CoFile::SetCalculedSize(ULONG _dwCalculedGroupNameSize, ULONG _dwCalculedLargeValuesSize,
+                                     ULONG _dwCalculedCloseGroupSize) {
+  return m_file.SetCalculedSize(_dwCalculedGroupNameSize, _dwCalculedLargeValuesSize, _dwCalculedCloseGroupSize);
+}

@@ -1,0 +1,64 @@
+// CoFile, the class behind coclass File: IFile over the file object. Failures that the file
+// object raises come back as their HRESULT with the setup model's failure text as error
+// information, so that a caller's throwing smart pointer raises them with that text.
+#pragma once
+
+#include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Hxtiff.h"
+#include "Platform/Com/ComObject.h"
+
+class CoFile : public platform::ComObjectRoot,
+               public platform::ComCoClass<CoFile, &CLSID_File>,
+               public platform::SupportErrorInfo<CoFile>,
+               public platform::DispatchImpl<IFile> {
+ public:
+  DECLARE_TYPELIB_REGISTRATION(TYPELIB_Hxtiff)
+  BEGIN_COM_MAP(CoFile)
+    COM_INTERFACE_ENTRY(IFile)
+    COM_INTERFACE_ENTRY2(IDispatch, IFile)
+    COM_INTERFACE_ENTRY(ISupportErrorInfo)
+  END_COM_MAP()
+
+  STDMETHODIMP Allocate(HXTIFF_NODE_PTR _pParentNode, ULONG _kdwSize, ULONG* _pdwOffset) override;
+  STDMETHODIMP Close(LONG _bSave) override;
+  STDMETHODIMP CloseGroup(HXTIFF_NODE_PTR _pParentNode, LONG _bSave, ULONG* _pdwItemCount,
+                          ULONG* _pdwOffset) override;
+  STDMETHODIMP Create(BSTR _FileName, ULONG _dwDataSize, HXTIFF_NODE_PTR* _ppMainNode) override;
+  STDMETHODIMP CreateGroup(USHORT _wGroupID, BSTR _pszNewGroupName, HXTIFF_NODE_PTR _pParentNode,
+                           HXTIFF_NODE_PTR* _ppNewChildNode) override;
+  STDMETHODIMP GetGroup(HXTIFF_NODE_PTR _pParentNode, ULONG _dwGroupOffset, HXTIFF_NODE_PTR* _ppGroupNode) override;
+  STDMETHODIMP GetItemInfo(HXTIFF_NODE_PTR _hGroup, ULONG _dwIndex, USHORT* _pwItemTag, USHORT* _pwItemType,
+                           ULONG* _pdwItemCount, ULONG* _pdwItemValue, HXTIFF_NODE_PTR* _pSubGroup,
+                           WCHAR* _pcGroupName) override;
+  STDMETHODIMP GetItemQty(HXTIFF_NODE_PTR _pParentNode, ULONG* _pdwItemQty) override;
+  STDMETHODIMP IsValidFile(LONG* _pbValid) override;
+  STDMETHODIMP Open(BSTR _FileName, HXTIFF_NODE_PTR* _ppMainNode) override;
+  STDMETHODIMP HXTIFFSizeOf(USHORT _wType, ULONG* _pdwSize) override;
+  STDMETHODIMP Read(HXTIFF_NODE_PTR _pParentNode, ULONG _dwFileOffset, USHORT _wItemType, ULONG _dwItemCount,
+                    BYTE* _pcBuffer, LONG* _plProgress) override;
+  STDMETHODIMP ReadTagStringValue(HXTIFF_NODE_PTR _pParentNode, LONG* _pbTagFound, USHORT _wItemtag,
+                                  ULONG _dwTypeSize, BSTR* _pValue, ULONG* _pdwCount) override;
+  STDMETHODIMP ReadTagValue(HXTIFF_NODE_PTR _pParentNode, LONG* _pbTagFound, USHORT _wItemtag, ULONG _dwTypeSize,
+                            BYTE* _pcValue, ULONG* _pdwCount) override;
+  STDMETHODIMP RemoveGroup(HXTIFF_NODE_PTR _pNode, HXTIFF_NODE_PTR _pParentNode) override;
+  STDMETHODIMP SetPreviewOnly(LONG* _pbPreviewOnly) override;
+  STDMETHODIMP SetIsANetworkSaving(LONG _bIsANetworkSaving) override;
+  STDMETHODIMP SetFileVersion(ULONG _dwFileVersion) override;
+  STDMETHODIMP GetFileVersion(ULONG* _pdwFileVersion) override;
+  STDMETHODIMP ReplaceItemValue(HXTIFF_NODE_PTR _pParentNode, USHORT _wItemtag, USHORT _wItemType,
+                                ULONG _dwTypeSize, ULONG _dwItemCount, BYTE* _pcValue) override;
+  STDMETHODIMP Write(HXTIFF_NODE_PTR _pParentNode, ULONG _dwFileOffset, ULONG _dwLenght, BYTE* _pcBuffer,
+                     LONG* _plProgress) override;
+  STDMETHODIMP WriteItemValue(HXTIFF_NODE_PTR _pParentNode, USHORT _wItemtag, USHORT _wItemType,
+                              ULONG _dwTypeSize, ULONG _dwItemCount, BYTE* _pcValue) override;
+  STDMETHODIMP GetFileView(BYTE** _FileView) override;
+  STDMETHODIMP GetFile(void** _ppFile) override;
+  STDMETHODIMP SetCalculedSize(ULONG _dwCalculedGroupNameSize, ULONG _dwCalculedLargeValuesSize,
+                               ULONG _dwCalculedCloseGroupSize) override;
+
+ private:
+  template <typename Operation>
+  HRESULT Guard(Operation&& operation);
+
+  hxtiff::FileObject m_file;
+};

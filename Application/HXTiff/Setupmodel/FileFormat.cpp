@@ -1,0 +1,173 @@
+#include "Application/HXTiff/Setupmodel/FileFormat.h"
+
+#include <cstring>
+#include <iterator>
+#include <map>
+
+namespace hxtiff {
+
+namespace {
+
+void Put16(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+void Put32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+uint16_t Get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+uint32_t Get32(const uint8_t* at) {
+  return uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
+}
+
+void Refuse(std::string* why, const char* reason) {
+  if (why) *why = reason;
+}
+
+// Loads tables depth first and keeps the byte ranges they occupy.
+class TreeLoader {
+ public:
+  TreeLoader(ByteSource& source, LoadedTree& tree, std::string* why)
+      : m_source(source), m_tree(tree), m_why(why) {}
+
+  LoadResult Run(bool previewOnly) {
+    const uint64_t fileSize = m_source.Size();
+    if (fileSize < kHeaderSize) return Fail("shorter than a header");
+    uint8_t bytes[kHeaderSize];
+    if (!m_source.ReadAt(0, bytes, kHeaderSize)) return LoadResult::ReadFailed;
+    m_tree.header = DecodeHeader(bytes);
+    if (!IsOwnHeader(m_tree.header)) return Fail("not a header of this format");
+    m_used = m_tree.header.length;
+    if (m_used < kHeaderSize || m_used > fileSize) return Fail("used length outside the file");
+    uint32_t read = m_tree.header.contentsItems;
+    if (previewOnly && read > 2) read = 2;
+    uint32_t index = 0;
+    return Load(m_tree.header.contentsOffset, m_tree.header.contentsItems, read, 0, index);
+  }
+
+ private:
+  LoadResult Fail(const char* reason) {
+    Refuse(m_why, reason);
+    return LoadResult::Refused;
+  }
+
+  LoadResult Load(uint32_t offset, uint32_t count, uint32_t read, unsigned depth, uint32_t& index) {
+    if (depth > kMaxGroupDepth) return Fail("groups nested too deep");
+    const uint64_t size = uint64_t{count} * kItemSize;
+    if (offset < kHeaderSize || !Inside(offset, size, m_used)) return Fail("table outside the used length");
+    const uint64_t readSize = uint64_t{read} * kItemSize;
+    if (readSize > 0 && !Claim(offset, offset + readSize)) return Fail("table reached twice or overlapping another");
+
+    std::vector<uint8_t> bytes(static_cast<size_t>(readSize));
+    if (readSize > 0 && !m_source.ReadAt(offset, bytes.data(), bytes.size())) return LoadResult::ReadFailed;
+    index = static_cast<uint32_t>(m_tree.tables.size());
+    m_tree.tables.emplace_back();
+    LoadedTable& table = m_tree.tables.back();
+    table.items.resize(read);
+    table.children.assign(read, 0);
+    for (uint32_t i = 0; i < read; ++i) table.items[i] = DecodeItem(&bytes[size_t{i} * kItemSize]);
+
+    for (uint32_t i = 0; i < read; ++i) {
+      const ItemRecord item = m_tree.tables[index].items[i];  // the vector of tables grows below
+      if (item.type != kTypeGroup) continue;
+      uint32_t child = 0;
+      LoadResult result = Load(item.value, item.count, item.count, depth + 1, child);
+      if (result != LoadResult::Loaded) return result;
+      m_tree.tables[index].children[i] = child + 1;
+    }
+    return LoadResult::Loaded;
+  }
+
+  // Records [start, end) as used by a table; false when it meets one already loaded.
+  bool Claim(uint64_t start, uint64_t end) {
+    auto next = m_claimed.lower_bound(start);
+    if (next != m_claimed.end() && next->first < end) return false;
+    if (next != m_claimed.begin() && std::prev(next)->second > start) return false;
+    m_claimed.emplace(start, end);
+    return true;
+  }
+
+  ByteSource& m_source;
+  LoadedTree& m_tree;
+  std::string* m_why;
+  uint64_t m_used = 0;
+  std::map<uint64_t, uint64_t> m_claimed;
+};
+
+}  // namespace
+
+uint32_t ElementSize(uint32_t type) {
+  static constexpr uint8_t kSizes[] = {0, 2, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 1, 1};
+  const uint32_t low = type & 0xFFFF;
+  return low < sizeof kSizes ? kSizes[low] : 0;
+}
+
+bool IsScalarType(uint16_t type) { return type >= kTypeChar && type <= kTypeDouble; }
+
+FileHeader NewHeader(uint32_t version) {
+  FileHeader header;
+  header.byteOrder = kByteOrder;
+  header.fileType = kFileType;
+  header.version = version;
+  header.idLength = kProprietaryIdLength;
+  std::memcpy(header.id, kProprietaryId, sizeof header.id);
+  return header;
+}
+
+void EncodeHeader(const FileHeader& header, uint8_t (&bytes)[kHeaderSize]) {
+  const uint32_t words[] = {header.byteOrder,     header.fileType,       header.version,
+                            header.options,       header.contentsItems,  header.contentsOffset,
+                            header.length,        header.idLength};
+  for (size_t i = 0; i < 8; ++i) Put32(bytes + 4 * i, words[i]);
+  for (size_t i = 0; i < 4; ++i) Put16(bytes + 32 + 2 * i, header.id[i]);
+}
+
+FileHeader DecodeHeader(const uint8_t* bytes) {
+  FileHeader header;
+  header.byteOrder = Get32(bytes);
+  header.fileType = Get32(bytes + 4);
+  header.version = Get32(bytes + 8);
+  header.options = Get32(bytes + 12);
+  header.contentsItems = Get32(bytes + 16);
+  header.contentsOffset = Get32(bytes + 20);
+  header.length = Get32(bytes + 24);
+  header.idLength = Get32(bytes + 28);
+  for (size_t i = 0; i < 4; ++i) header.id[i] = Get16(bytes + 32 + 2 * i);
+  return header;
+}
+
+bool IsOwnHeader(const FileHeader& header) {
+  if (header.byteOrder != kByteOrder || header.fileType != kFileType) return false;
+  return header.version < kFirstVersionWithId || std::memcmp(header.id, kProprietaryId, sizeof header.id) == 0;
+}
+
+void EncodeItem(const ItemRecord& item, uint8_t* bytes) {
+  Put16(bytes, item.tag);
+  Put16(bytes + 2, item.type);
+  Put32(bytes + 4, item.count);
+  Put32(bytes + 8, item.value);
+  Put32(bytes + 12, 0);
+}
+
+ItemRecord DecodeItem(const uint8_t* bytes) {
+  return ItemRecord{Get16(bytes), Get16(bytes + 2), Get32(bytes + 4), Get32(bytes + 8)};
+}
+
+void StoreInline(uint32_t& field, const void* value, size_t size) {
+  uint8_t bytes[kInlineBytes] = {};
+  if (size) std::memcpy(bytes, value, size < kInlineBytes ? size : kInlineBytes);
+  field = Get32(bytes);
+}
+
+void LoadInline(uint32_t field, void* value, size_t size) {
+  uint8_t bytes[kInlineBytes];
+  Put32(bytes, field);
+  if (size) std::memcpy(value, bytes, size < kInlineBytes ? size : kInlineBytes);
+}
+
+LoadResult LoadTree(ByteSource& source, bool previewOnly, LoadedTree& tree, std::string* why) {
+  tree = LoadedTree{};
+  return TreeLoader(source, tree, why).Run(previewOnly);
+}
+
+}  // namespace hxtiff

@@ -1,0 +1,885 @@
+#include "Application/HXTiff/Setupmodel/FileObject.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "Application/HXTiff/Objident/FailureText.h"
+#include "Application/HXTiff/Setupmodel/FileFormat.h"
+#include "Application/HXTiff/Setupmodel/FileStorage.h"
+#include "Platform/Com/Bstr.h"
+#include "Platform/Kernel/Files.h"
+
+// Values reach the file as the caller's bytes: the host must have the file's byte order.
+static_assert(std::endian::native == std::endian::little);
+
+// The records of the type library are the file's records.
+static_assert(sizeof(typeItem) == hxtiff::kItemSize);
+static_assert(offsetof(typeItem, wItemTag) == 0 && offsetof(typeItem, wItemType) == 2 &&
+              offsetof(typeItem, dwItemCount) == 4 && offsetof(typeItem, dwItemValue) == 8 &&
+              offsetof(typeItem, pNode) == 12);
+static_assert(sizeof(typeFileHeader) == hxtiff::kHeaderSize);
+static_assert(offsetof(typeFileHeader, dwFileContentsItems) == 16 &&
+              offsetof(typeFileHeader, dwFileLength) == 24 &&
+              offsetof(typeFileHeader, acProprietaryInfo) == 32);
+
+namespace hxtiff {
+
+namespace {
+
+constexpr char16_t kSource[] = u"Application\\HXTiff\\Setupmodel\\File";
+
+[[noreturn]] void Raise(HRESULT hr, int line) { throw FileFailure{hr, line}; }
+#define RAISE(hr) Raise((hr), __LINE__)
+
+typeFileHeader ToRecord(const FileHeader& header) {
+  typeFileHeader record{};
+  record.dwFileByteOrder = header.byteOrder;
+  record.dwFileType = header.fileType;
+  record.dwFileVersion = header.version;
+  record.dwFileOptions = header.options;
+  record.dwFileContentsItems = header.contentsItems;
+  record.dwFileContentsOffset = header.contentsOffset;
+  record.dwFileLength = header.length;
+  record.dwProprietaryIDLength = header.idLength;
+  std::copy(std::begin(header.id), std::end(header.id), record.acProprietaryInfo);
+  return record;
+}
+
+FileHeader FromRecord(const typeFileHeader& record) {
+  FileHeader header;
+  header.byteOrder = record.dwFileByteOrder;
+  header.fileType = record.dwFileType;
+  header.version = record.dwFileVersion;
+  header.options = record.dwFileOptions;
+  header.contentsItems = record.dwFileContentsItems;
+  header.contentsOffset = record.dwFileContentsOffset;
+  header.length = record.dwFileLength;
+  header.idLength = record.dwProprietaryIDLength;
+  std::copy(std::begin(record.acProprietaryInfo), std::end(record.acProprietaryInfo), header.id);
+  return header;
+}
+
+bool ClosesLikeGroup(USHORT type) { return type == kTypeGroup || type == kMarkerBit; }
+
+}  // namespace
+
+std::u16string FileFailure::Text() const { return FailureText(kSource, line).GetString(); }
+
+// One section or group: the node that callers hold, its descriptor and its table.
+struct FileObject::Table {
+  typeNode node{};
+  typeSectionDesc section{};  // sections only
+  typeGroupDesc group{};      // groups only
+  std::vector<typeItem> items;
+  // Per item: the child group loaded or created under it (what pNode stood for), or null.
+  std::vector<std::unique_ptr<Table>> children;
+  // Per item: the bytes this object placed out of line for its current value, 0 otherwise; a
+  // replacement of the same size goes back there.
+  std::vector<uint32_t> placed;
+  std::u16string name;
+  bool hasName = false;
+  bool writable = false;
+  Table* parent = nullptr;
+  // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
+  // last one, which an update changes; so that large groups are not searched item by item.
+  struct TagPlaces {
+    size_t first;
+    size_t last;
+  };
+  static constexpr size_t kNoItem = SIZE_MAX;
+  std::unordered_map<USHORT, TagPlaces> byTag;
+
+  typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section.groupDesc : group; }
+
+  void Sync() {
+    typeGroupDesc& desc = Desc();
+    desc.sAccessMode = static_cast<SHORT>(writable ? WRITE_ACCESS_MODE : READ_ACCESS_MODE);
+    desc.ptcName = hasName ? name.data() : nullptr;
+    desc.dwNumOfItems = static_cast<ULONG>(items.size());
+    desc.pItems = items.empty() ? nullptr : items.data();
+  }
+
+  // Room for one more item, so that Append cannot fail half way.
+  void MakeRoom() {
+    if (items.size() < items.capacity() && children.size() < children.capacity() &&
+        placed.size() < placed.capacity())
+      return;
+    const size_t room = std::max<size_t>(8, items.size() * 2);
+    items.reserve(room);
+    children.reserve(room);
+    placed.reserve(room);
+  }
+  void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) {
+    const size_t index = items.size();
+    TagPlaces& places = byTag.try_emplace(item.wItemTag, TagPlaces{kNoItem, index}).first->second;
+    places.last = index;
+    items.push_back(item);
+    children.push_back(std::move(child));
+    placed.push_back(placedBytes);
+    Seen(index);
+    Sync();
+  }
+  // An item that lost its marker may now be the first one a look-up finds.
+  void Seen(size_t index) {
+    TagPlaces& places = byTag.at(items[index].wItemTag);
+    if (!(items[index].wItemType & kMarkerBit) && (places.first == kNoItem || index < places.first))
+      places.first = index;
+  }
+
+  // A closed group keeps its node; its table, name and children are gone.
+  void Clear() {
+    decltype(items)().swap(items);
+    decltype(children)().swap(children);
+    decltype(placed)().swap(placed);
+    decltype(name)().swap(name);
+    decltype(byTag)().swap(byTag);
+    hasName = false;
+    Sync();
+  }
+
+  const typeItem* FindFirst(USHORT tag) const {
+    auto it = byTag.find(tag);
+    return it == byTag.end() || it->second.first == kNoItem ? nullptr : &items[it->second.first];
+  }
+  size_t FindLast(USHORT tag) const {
+    auto it = byTag.find(tag);
+    return it == byTag.end() ? kNoItem : it->second.last;
+  }
+};
+
+class FileObject::Lock {
+ public:
+  explicit Lock(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
+  ~Lock() { LeaveCriticalSection(&m_section); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  CRITICAL_SECTION& m_section;
+};
+
+FileObject::FileObject() { InitializeCriticalSection(&m_lock); }
+
+FileObject::~FileObject() {
+  {
+    Lock lock(m_lock);
+    if (m_open) Release(false);
+  }
+  DeleteCriticalSection(&m_lock);
+}
+
+// ---- Nodes ------------------------------------------------------------------------------
+
+FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
+  if (!handle) return {Kind::None, nullptr};
+  if (handle == reinterpret_cast<const BYTE*>(&m_fileNode))
+    return {m_fileNode.sType == FILE_DESC ? Kind::File : Kind::None, nullptr};
+  auto it = m_tables.find(handle);
+  if (it == m_tables.end()) return {Kind::None, nullptr};
+  return {it->second->node.sType == SECTION_DESC ? Kind::Section : Kind::Group, it->second};
+}
+
+FileObject::Table& FileObject::SectionOrGroup(HXTIFF_NODE_PTR handle, HRESULT failure, int line) const {
+  Node node = Find(handle);
+  if (node.kind != Kind::Section && node.kind != Kind::Group) Raise(failure, line);
+  return *node.table;
+}
+
+bool FileObject::PreviewOnly() const {
+  LONG* flag = m_previewOnly;
+  return flag && *flag != 0;
+}
+
+std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable) {
+  auto table = std::make_unique<Table>();
+  table->node.sType = type;
+  table->node.pFileDesc = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
+  if (type == GROUP_DESC) {
+    table->node.pSection = reinterpret_cast<HXTIFF_NODE_PTR>(&m_section->section);
+    table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&table->group);
+  } else {
+    table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&table->section);
+  }
+  table->parent = parent;
+  table->writable = writable;
+  table->Sync();
+  return table;
+}
+
+void FileObject::Register(Table& table) { m_tables.emplace(&table.node, &table); }
+
+void FileObject::Retire(std::unique_ptr<Table> table) {
+  std::vector<Table*> pending{table.get()};
+  while (!pending.empty()) {
+    Table* current = pending.back();
+    pending.pop_back();
+    m_tables.erase(&current->node);
+    for (auto& child : current->children)
+      if (child) pending.push_back(child.get());
+  }
+  m_retired.push_back(std::move(table));
+}
+
+// ---- Placing and moving bytes -----------------------------------------------------------
+
+uint32_t FileObject::Place(uint64_t size) {
+  const uint64_t end = m_end + size;
+  if (end > UINT32_MAX) RAISE(kUnexpected);
+  if (m_created && !m_storage->Reserve(end)) RAISE(kUnexpected);
+  const auto offset = static_cast<uint32_t>(m_end);
+  m_end = end;
+  m_fileDesc.dwFileOffset = static_cast<ULONG>(end);
+  return offset;
+}
+
+uint64_t FileObject::ReadLimit() const { return m_created ? m_end : m_used; }
+
+void FileObject::Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buffer, LONG* progress) {
+  // Only what has been placed can be written, and an opened file is never written.
+  const uint64_t limit = write ? (m_created ? m_end : 0) : ReadLimit();
+  if (!Inside(offset, size, limit)) RAISE(kUnexpected);
+  if (size && !buffer) RAISE(E_POINTER);
+  auto move = [&](uint64_t done, uint64_t count) {
+    const bool ok = write ? m_storage->WriteAt(offset + done, buffer + done, static_cast<size_t>(count))
+                          : m_storage->ReadAt(offset + done, buffer + done, static_cast<size_t>(count));
+    if (!ok) RAISE(kUnexpected);
+  };
+  if (!progress) {
+    move(0, size);
+    return;
+  }
+  for (uint64_t done = 0; done < size;) {
+    *progress = static_cast<LONG>(done * 100 / size);
+    const uint64_t count = std::min<uint64_t>(kTransferChunk, size - done);
+    move(done, count);
+    done += count;
+  }
+}
+
+void FileObject::ReadStored(uint64_t offset, void* buffer, uint64_t size) {
+  if (!Inside(offset, size, ReadLimit())) RAISE(kCorruptFile);
+  if (!m_storage->ReadAt(offset, buffer, static_cast<size_t>(size))) RAISE(kUnexpected);
+}
+
+void FileObject::WriteTable(const Table& table, uint32_t offset) {
+  std::vector<BYTE> bytes(table.items.size() * kItemSize);
+  for (size_t i = 0; i < table.items.size(); ++i) {
+    const typeItem& item = table.items[i];
+    EncodeItem(ItemRecord{item.wItemTag, item.wItemType, item.dwItemCount, item.dwItemValue}, &bytes[i * kItemSize]);
+  }
+  Transfer(true, offset, bytes.size(), bytes.data(), nullptr);
+}
+
+// ---- Building the tree ------------------------------------------------------------------
+
+void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
+                             const BYTE* value) {
+  if (countField > UINT32_MAX || byteSize > UINT32_MAX) RAISE(kInvalidArgument);
+  if (byteSize && !value) RAISE(E_POINTER);
+  table.MakeRoom();
+  typeItem item{tag, type, static_cast<ULONG>(countField), 0, 0};
+  uint32_t placed = 0;
+  if (IsInline(byteSize)) {
+    StoreInline(item.dwItemValue, value, static_cast<size_t>(byteSize));
+  } else {
+    item.dwItemValue = Place(byteSize);
+    Transfer(true, item.dwItemValue, byteSize, const_cast<BYTE*>(value), nullptr);
+    placed = static_cast<uint32_t>(byteSize);
+  }
+  table.Append(item, nullptr, placed);
+}
+
+void FileObject::CreateSection(LPCWSTR name) {
+  auto section = NewTable(SECTION_DESC, nullptr, true);
+  section->section.fileHeader = ToRecord(NewHeader(m_version));
+  section->name = name;
+  section->hasName = true;
+  section->Sync();
+  Register(*section);
+  try {
+    Place(kHeaderSize);
+  } catch (...) {
+    m_tables.erase(&section->node);
+    throw;
+  }
+  m_section = std::move(section);
+  m_fileDesc.wNbr = 1;
+  m_fileDesc.sCanCreate = 0;
+  m_fileDesc.pSectionTable = reinterpret_cast<HXTIFF_NODE_PTR>(&m_section->node);
+}
+
+FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR name) {
+  auto child = NewTable(GROUP_DESC, &parent, true);
+  child->name = name;
+  child->hasName = true;
+  child->Sync();
+  parent.MakeRoom();
+  Table& group = *child;
+  parent.Append(typeItem{tag, kTypeGroup, 1, 0, 0}, std::move(child), 0);
+  Register(group);
+  return group;
+}
+
+void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
+  const size_t count = tree.tables[index].items.size();
+  into.items.reserve(count);
+  into.children.reserve(count);
+  into.placed.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const ItemRecord record = tree.tables[index].items[i];
+    const uint32_t childIndex = tree.tables[index].children[i];
+    std::unique_ptr<Table> child;
+    if (childIndex) {
+      child = NewTable(GROUP_DESC, &into, false);
+      Register(*child);
+      BuildTable(tree, childIndex - 1, *child);
+    }
+    into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, std::move(child), 0);
+  }
+}
+
+// ---- Closing ------------------------------------------------------------------------------
+
+void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool save) {
+  for (size_t i = first; i < first + count && i < table.items.size(); ++i) {
+    typeItem& item = table.items[i];
+    if (!ClosesLikeGroup(item.wItemType) || !table.children[i]) continue;
+    // The child's count and table offset go straight into its item.
+    CloseTable(*table.children[i], save, &item.dwItemCount, &item.dwItemValue);
+    Retire(std::move(table.children[i]));
+  }
+}
+
+HRESULT FileObject::CloseTable(Table& table, bool save, ULONG* itemCount, ULONG* offset) {
+  if (itemCount) *itemCount = static_cast<ULONG>(table.items.size());
+  CloseChildren(table, 0, table.items.size(), save);
+  HRESULT hr = S_FALSE;
+  if (table.writable) {
+    if (table.items.empty()) RAISE(kFailure);
+    const uint32_t at = Place(uint64_t{table.items.size()} * kItemSize);
+    if (offset) *offset = at;
+    if (save) WriteTable(table, at);
+    hr = S_OK;
+  }
+  table.Clear();
+  return hr;
+}
+
+void FileObject::SaveSection() {
+  if (m_section) {
+    Table& section = *m_section;
+    size_t closing = section.items.size();
+    if (PreviewOnly()) closing = std::min<size_t>(closing, 2);
+    CloseChildren(section, 0, closing, true);
+    const uint32_t at = Place(uint64_t{section.items.size()} * kItemSize);
+    WriteTable(section, at);
+    typeFileHeader& header = section.section.fileHeader;
+    header.dwFileContentsOffset = at;
+    header.dwFileContentsItems = static_cast<ULONG>(section.items.size());
+    header.dwFileLength = static_cast<ULONG>(m_end);
+    uint8_t bytes[kHeaderSize];
+    EncodeHeader(FromRecord(header), bytes);
+    Transfer(true, 0, kHeaderSize, bytes, nullptr);
+  }
+  std::unique_ptr<FileStorage> storage = std::move(m_storage);
+  m_view = nullptr;
+  m_stream = nullptr;
+  if (!storage->Finish(m_end)) RAISE(kUnexpected);
+  // The new file takes the old one's place in one step, or not at all.
+  if (!MoveFileEx(m_savingName.c_str(), m_fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    RAISE(HRESULT_FROM_WIN32(GetLastError()));
+}
+
+void FileObject::Release(bool keepWrittenFile) {
+  m_tables.clear();
+  m_retired.clear();
+  m_section.reset();
+  m_fileNode = typeNode{};
+  m_fileDesc = typeFileDesc{};
+  m_open = false;
+  m_view = nullptr;
+  m_stream = nullptr;
+  m_storage.reset();
+  if (m_created && !keepWrittenFile) DeleteFile(m_savingName.c_str());
+  m_created = false;
+  m_end = 0;
+  m_used = 0;
+  m_fileName.clear();
+  m_savingName.clear();
+}
+
+void FileObject::RemoveFrom(Table& parent, size_t index) {
+  parent.items[index].wItemType = kTypeString;
+  Table& group = *parent.children[index];
+  for (size_t i = group.items.size(); i-- > 0;) {
+    typeItem& item = group.items[i];
+    if (item.wItemType & kMarkerBit) continue;
+    if (item.wItemType == kTypeGroup && group.children[i]) {
+      RemoveFrom(group, i);
+    } else {
+      item.wItemType = kTypeString;
+    }
+  }
+}
+
+// ---- The operations -----------------------------------------------------------------------
+
+HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) {
+  Lock lock(m_lock);
+  Node node = Find(parent);
+  if (node.kind == Kind::File) {
+    if (m_fileDesc.wNbr == 0 || m_fileDesc.sCanCreate != 0) RAISE(kInvalidArgument);
+  } else if (node.kind == Kind::None) {
+    RAISE(kCorruptFile);
+  }
+  if (!offset) RAISE(E_POINTER);
+  *offset = Place(size);
+  return S_OK;
+}
+
+HRESULT FileObject::Close(LONG save) {
+  Lock lock(m_lock);
+  if (!m_open) return S_FALSE;
+  const bool saving = save && m_created;
+  if (saving) {
+    try {
+      SaveSection();
+    } catch (...) {
+      // Nothing half written survives: the previous file stays as it was.
+      Release(false);
+      throw;
+    }
+  }
+  Release(saving);
+  return S_OK;
+}
+
+HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset) {
+  Lock lock(m_lock);
+  Node node = Find(group);
+  if (node.kind != Kind::Group) RAISE(kCorruptFile);
+  Table& table = *node.table;
+  Table& parent = *table.parent;
+  size_t index = parent.children.size();
+  for (size_t i = 0; i < parent.children.size(); ++i)
+    if (parent.children[i].get() == &table) index = i;
+  typeItem* item = index < parent.items.size() ? &parent.items[index] : nullptr;
+
+  ULONG count = 0;
+  ULONG at = item ? item->dwItemValue : 0;
+  const HRESULT hr = CloseTable(table, save != 0, &count, &at);
+  if (itemCount) *itemCount = count;
+  if (offset && hr == S_OK) *offset = at;
+  if (item) {
+    // The parent's item learns where the table went, so that closing the parent does not
+    // close the group a second time.
+    if (ClosesLikeGroup(item->wItemType)) {
+      item->dwItemCount = count;
+      item->dwItemValue = at;
+    }
+    Retire(std::move(parent.children[index]));
+  }
+  return hr;
+}
+
+HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode) {
+  if (mainNode) *mainNode = nullptr;
+  m_dataSize = dataSize;
+  Lock lock(m_lock);
+  // The name is checked before anything is opened.
+  if (!fileName || !*fileName) RAISE(kInvalidArgument);
+  size_t length = 0;
+  while (length <= kMaxFileName && fileName[length]) ++length;
+  if (length > kMaxFileName) RAISE(kInvalidArgument);
+  if (!mainNode) RAISE(E_POINTER);
+  if (m_open) RAISE(kUnexpected);
+  const DWORD attributes = GetFileAttributes(fileName);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    RAISE(kReadOnly);
+
+  std::u16string name(fileName, length);
+  std::u16string saving = name + kSavingSuffix;
+  std::unique_ptr<FileStorage> storage;
+  if (m_networkSaving) {
+    storage = CreateStreamStorage(saving.c_str());
+    if (!storage) return E_FAIL;
+  } else {
+    const uint64_t size = uint64_t{dataSize} + m_groupNameSize + m_largeValuesSize + m_closeGroupSize;
+    StorageError error;
+    storage = CreateMappedStorage(saving.c_str(), size, error);
+    if (!storage) RAISE(error.file ? HRESULT_FROM_WIN32(error.code) : kUnexpected);
+  }
+
+  m_storage = std::move(storage);
+  m_view = m_storage->View();
+  m_stream = m_storage->Stream();
+  m_created = true;
+  m_fileName.swap(name);
+  m_savingName.swap(saving);
+  m_end = 0;
+  m_fileDesc = typeFileDesc{};
+  m_fileDesc.sCanCreate = 1;
+  m_fileNode = typeNode{};
+  m_fileNode.sType = FILE_DESC;
+  m_fileNode.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
+  m_open = true;
+  *mainNode = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileNode);
+  return S_OK;
+}
+
+HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child) {
+  if (child) *child = nullptr;
+  Lock lock(m_lock);
+  Node node = Find(parent);
+  if (node.kind == Kind::None) RAISE(kNoFile);
+  if (!name) RAISE(kInvalidArgument);
+  if (!child) RAISE(E_POINTER);
+  Table* created;
+  if (node.kind == Kind::File) {
+    // One section per file; an opened file has its own already.
+    if (m_fileDesc.sCanCreate == 0) RAISE(kReadOnly);
+    CreateSection(name);
+    created = m_section.get();
+  } else {
+    if (!node.table->writable) RAISE(kReadOnly);
+    created = &AppendGroup(*node.table, groupId, name);
+  }
+  const uint64_t characters = std::char_traits<char16_t>::length(name);
+  const uint64_t count = GroupNameCount(characters);
+  AppendValue(*created, kGroupNameTag, kTypeString, count, count, reinterpret_cast<const BYTE*>(name));
+  *child = reinterpret_cast<HXTIFF_NODE_PTR>(&created->node);
+  return S_OK;
+}
+
+HRESULT FileObject::GetGroup(HXTIFF_NODE_PTR, ULONG, HXTIFF_NODE_PTR* group) {
+  if (!group) return E_POINTER;
+  *group = nullptr;
+  return S_OK;
+}
+
+HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
+                                ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName) {
+  Lock lock(m_lock);
+  auto copyName = [groupName](const Table* table) {
+    if (!groupName) return;
+    size_t length = 0;
+    if (table && table->hasName)
+      for (; length + 1 < kNameBuffer && length < table->name.size(); ++length) groupName[length] = table->name[length];
+    groupName[length] = 0;
+  };
+  auto store = [&](USHORT itemTag, USHORT itemType, ULONG itemCount, ULONG itemValue, Table* child) {
+    if (tag) *tag = itemTag;
+    if (type) *type = itemType;
+    if (count) *count = itemCount;
+    if (value) *value = itemValue;
+    if (subGroup) *subGroup = child ? reinterpret_cast<HXTIFF_NODE_PTR>(&child->node) : nullptr;
+    copyName(child);
+  };
+
+  Node node = Find(group);
+  switch (node.kind) {
+    case Kind::File:
+      if (index >= m_fileDesc.wNbr) return E_UNEXPECTED;
+      store(0, 0, m_section->section.fileHeader.dwFileContentsItems, 0, m_section.get());
+      return S_OK;
+    case Kind::Section:
+    case Kind::Group: {
+      Table& table = *node.table;
+      if (index >= table.items.size()) return E_UNEXPECTED;
+      const typeItem& item = table.items[index];
+      Table* child = item.wItemType == kTypeGroup ? table.children[index].get() : nullptr;
+      store(item.wItemTag, item.wItemType, item.dwItemCount, item.dwItemValue, child);
+      return S_OK;
+    }
+    case Kind::None:
+      break;
+  }
+  // A file node without a file has no section to describe.
+  if (group == reinterpret_cast<const BYTE*>(&m_fileNode)) return E_UNEXPECTED;
+  RAISE(kInvalidArgument);
+}
+
+HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
+  Lock lock(m_lock);
+  Node node = Find(parent);
+  if (node.kind == Kind::None) RAISE(kInvalidArgument);
+  if (!quantity) RAISE(E_POINTER);
+  *quantity = node.kind == Kind::File ? m_fileDesc.wNbr : static_cast<ULONG>(node.table->items.size());
+  return S_OK;
+}
+
+HRESULT FileObject::IsValidFile(LONG* valid) {
+  if (!valid) return E_POINTER;
+  *valid = m_open ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
+  if (mainNode) *mainNode = nullptr;
+  Lock lock(m_lock);
+  if (!fileName || !*fileName) RAISE(kInvalidArgument);
+  if (!mainNode) RAISE(E_POINTER);
+  if (m_open) RAISE(kUnexpected);
+
+  std::unique_ptr<FileStorage> storage;
+  if (m_networkSaving) {
+    storage = OpenStreamStorage(fileName);
+    if (!storage) return E_FAIL;
+  } else {
+    StorageError error;
+    storage = OpenMappedStorage(fileName, error);
+    if (!storage) {
+      if (error.file) return E_FAIL;
+      RAISE(kUnexpected);
+    }
+  }
+  LoadedTree tree;
+  switch (LoadTree(*storage, PreviewOnly(), tree)) {
+    case LoadResult::Loaded:
+      break;
+    case LoadResult::Refused:
+      return S_FALSE;  // not a file of this format: nothing of it stays open
+    case LoadResult::ReadFailed:
+      RAISE(kUnexpected);
+  }
+
+  try {
+    m_storage = std::move(storage);
+    m_view = m_storage->View();
+    m_stream = m_storage->Stream();
+    m_created = false;
+    m_section = NewTable(SECTION_DESC, nullptr, false);
+    m_section->section.fileHeader = ToRecord(tree.header);
+    Register(*m_section);
+    BuildTable(tree, 0, *m_section);
+  } catch (...) {
+    Release(false);
+    throw;
+  }
+  m_fileDesc = typeFileDesc{};
+  m_fileDesc.dwFileOffset = tree.header.length;
+  m_fileDesc.wNbr = 1;
+  m_fileDesc.pSectionTable = reinterpret_cast<HXTIFF_NODE_PTR>(&m_section->node);
+  m_fileNode = typeNode{};
+  m_fileNode.sType = FILE_DESC;
+  m_fileNode.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
+  m_end = m_used = tree.header.length;
+  m_version = tree.header.version;
+  m_open = true;
+  *mainNode = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileNode);
+  return S_OK;
+}
+
+HRESULT FileObject::HXTIFFSizeOf(USHORT type, ULONG* size) {
+  if (!size) return E_POINTER;
+  *size = ElementSize(type);
+  return S_OK;
+}
+
+HRESULT FileObject::Read(HXTIFF_NODE_PTR parent, ULONG fileOffset, USHORT itemType, ULONG itemCount, BYTE* buffer,
+                         LONG* progress) {
+  Lock lock(m_lock);
+  SectionOrGroup(parent, kCorruptFile, __LINE__);
+  Transfer(false, fileOffset, ByteSize(ElementSize(itemType), itemCount), buffer, progress);
+  return S_OK;
+}
+
+HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag, ULONG typeSize, BSTR* value,
+                                       ULONG* count) {
+  if (found) *found = 0;
+  if (count) *count = 1;
+  Lock lock(m_lock);
+  Node node = Find(parent);
+  if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
+  if (!value) RAISE(E_POINTER);
+  const typeItem* item = node.table->FindFirst(tag);
+  if (!item) {
+    SysFreeString(*value);
+    *value = nullptr;
+    if (count) *count = 0;
+    return S_OK;
+  }
+  if (item->wItemType != kTypeString) RAISE(kInvalidArgument);
+
+  const uint64_t bytes = ByteSize(typeSize, item->dwItemCount);
+  std::u16string text;
+  if (IsInline(bytes)) {
+    char16_t units[3] = {};
+    LoadInline(item->dwItemValue, units, static_cast<size_t>(bytes));
+    text = units;
+  } else {
+    // A text of the file is never trusted to end with its zero: the buffer does.
+    if (!Inside(item->dwItemValue, bytes, ReadLimit())) RAISE(kCorruptFile);
+    text.assign(static_cast<size_t>(bytes / 2 + 1), u'\0');
+    ReadStored(item->dwItemValue, text.data(), bytes);
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+  }
+  BSTR result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  if (!result) RAISE(kOutOfMemory);
+  SysFreeString(*value);
+  *value = result;
+  if (count) *count = 0;
+  if (found) *found = 1;
+  return S_OK;
+}
+
+HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag, ULONG typeSize, BYTE* value,
+                                 ULONG* count) {
+  if (found) *found = 0;
+  if (count) *count = 1;
+  Lock lock(m_lock);
+  Node node = Find(parent);
+  if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
+  if (!value && typeSize) RAISE(E_POINTER);
+  const typeItem* item = node.table->FindFirst(tag);
+  if (!item) {
+    if (typeSize) std::memset(value, 0, typeSize);
+    if (count) *count = 0;
+    return S_OK;
+  }
+  const USHORT type = item->wItemType;
+  if (type == kTypeString) RAISE(kInvalidArgument);
+
+  // The caller's buffer holds typeSize bytes: a stored item that would not fit it, or that is
+  // of another scalar type than the one read, is not taken.
+  const uint64_t bytes = ByteSize(typeSize, item->dwItemCount);
+  if (IsScalarType(type) && ElementSize(type) != typeSize) RAISE(kCorruptFile);
+  ULONG resultCount = 0;
+  if (IsInline(bytes)) {
+    if (bytes > typeSize) RAISE(kCorruptFile);
+    if (bytes) LoadInline(item->dwItemValue, value, static_cast<size_t>(bytes));
+  } else if ((type == kTypeDouble && bytes == 8) || type == kTypeEightByteLegacy) {
+    if (typeSize < 8) RAISE(kCorruptFile);
+    ReadStored(item->dwItemValue, value, 8);
+  } else if (type == kTypeBinary) {
+    if (bytes != typeSize) RAISE(kCorruptFile);
+    ReadStored(item->dwItemValue, value, bytes);
+  } else {
+    // Left for Read: the offset in the first four bytes, the count beside.
+    if (typeSize < 4) RAISE(kCorruptFile);
+    LoadInline(item->dwItemValue, value, 4);
+    resultCount = item->dwItemCount;
+  }
+  if (count) *count = resultCount;
+  if (found) *found = 1;
+  return S_OK;
+}
+
+HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
+  Lock lock(m_lock);
+  Node node = Find(parent);
+  if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
+  Table& table = *node.table;
+  if (!table.writable) RAISE(kReadOnly);
+  for (size_t i = table.items.size(); i-- > 0;) {
+    if (table.children[i] && reinterpret_cast<HXTIFF_NODE_PTR>(&table.children[i]->node) == group) {
+      RemoveFrom(table, i);
+      return S_OK;
+    }
+  }
+  RAISE(kNotFound);
+}
+
+HRESULT FileObject::SetPreviewOnly(LONG* previewOnly) {
+  m_previewOnly = previewOnly;
+  return S_OK;
+}
+
+HRESULT FileObject::SetIsANetworkSaving(LONG networkSaving) {
+  m_networkSaving = networkSaving != 0;
+  return S_OK;
+}
+
+HRESULT FileObject::SetFileVersion(ULONG version) {
+  m_version = version;
+  return S_OK;
+}
+
+HRESULT FileObject::GetFileVersion(ULONG* version) {
+  if (!version) return E_POINTER;
+  *version = m_version;
+  return S_OK;
+}
+
+HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize,
+                                     ULONG itemCount, const BYTE* value) {
+  Lock lock(m_lock);
+  Node node = Find(parent);
+  if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
+  Table& table = *node.table;
+  if (!table.writable) return E_UNEXPECTED;
+  // Groups come from CreateGroup only, and no writer sets the marker.
+  if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
+  const uint64_t bytes = ByteSize(typeSize, itemCount);
+  if (bytes > UINT32_MAX) RAISE(kInvalidArgument);
+  if (bytes && !value) RAISE(E_POINTER);
+
+  const size_t index = table.FindLast(tag);
+  if (index == Table::kNoItem) {
+    AppendValue(table, tag, type, itemCount, bytes, value);
+    return S_OK;
+  }
+
+  uint32_t stored = 0;
+  uint32_t placed = 0;
+  if (IsInline(bytes)) {
+    StoreInline(stored, value, static_cast<size_t>(bytes));
+  } else {
+    // Back into its own place only when that place was made for exactly this many bytes.
+    stored = table.placed[index] == bytes ? table.items[index].dwItemValue : Place(bytes);
+    Transfer(true, stored, bytes, const_cast<BYTE*>(value), nullptr);
+    placed = static_cast<uint32_t>(bytes);
+  }
+  typeItem& item = table.items[index];
+  item.wItemTag = tag;
+  item.wItemType = type;
+  item.dwItemCount = itemCount;
+  item.dwItemValue = stored;
+  table.placed[index] = placed;
+  table.Seen(index);
+  return S_OK;
+}
+
+HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,
+                          LONG* progress) {
+  Lock lock(m_lock);
+  SectionOrGroup(parent, kCorruptFile, __LINE__);
+  Transfer(true, fileOffset, length, const_cast<BYTE*>(buffer), progress);
+  return S_OK;
+}
+
+HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize,
+                                   ULONG itemCount, const BYTE* value) {
+  Lock lock(m_lock);
+  Table& table = SectionOrGroup(parent, kInvalidArgument, __LINE__);
+  if (!table.writable) RAISE(kReadOnly);
+  if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
+  const uint64_t bytes = ByteSize(typeSize, itemCount);
+  AppendValue(table, tag, type, bytes, bytes, value);
+  return S_OK;
+}
+
+HRESULT FileObject::GetFileView(BYTE** view) {
+  if (!view) return E_POINTER;
+  *view = m_view;
+  return S_OK;
+}
+
+HRESULT FileObject::GetFile(void** stream) {
+  if (!stream) return E_POINTER;
+  *stream = m_stream;
+  return S_OK;
+}
+
+HRESULT FileObject::SetCalculedSize(ULONG groupNameSize, ULONG largeValuesSize, ULONG closeGroupSize) {
+  m_groupNameSize = groupNameSize;
+  m_largeValuesSize = largeValuesSize;
+  m_closeGroupSize = closeGroupSize;
+  return S_OK;
+}
+
+}  // namespace hxtiff

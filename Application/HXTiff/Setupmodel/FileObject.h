@@ -1,0 +1,157 @@
+// The tagged file object without its COM shell: one file of the setup/data format at a time,
+// its tree of group tables in memory, look-ups by tag, placement of values, and the tables and
+// header written when the file is closed. The operations are those of IFile, with its
+// parameters; what IFile returns is returned, what it raises is thrown as FileFailure.
+//
+// Handles (HXTIFF_NODE_PTR) point at typeNode records inside this object. Every handle a caller
+// passes is looked up first: one that this object did not hand out, or that a close retired,
+// counts as a node of no kind. A file being written goes to a name beside its own and takes its
+// place only when Close with saving completes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Hxtiff.h"
+#include "Platform/Kernel/CriticalSection.h"
+#include "Platform/Kernel/WinError.h"
+
+namespace hxtiff {
+
+class FileStorage;
+struct LoadedTree;
+
+// The kinds of failure an operation raises.
+inline constexpr HRESULT kInvalidArgument = E_INVALIDARG;
+inline constexpr HRESULT kNoFile = E_HANDLE;
+inline constexpr HRESULT kCorruptFile = HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+inline constexpr HRESULT kReadOnly = E_ACCESSDENIED;
+inline constexpr HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+inline constexpr HRESULT kOutOfMemory = E_OUTOFMEMORY;
+inline constexpr HRESULT kUnexpected = E_UNEXPECTED;
+inline constexpr HRESULT kFailure = E_FAIL;
+
+// What an operation raises: the kind and the line that raised it.
+struct FileFailure {
+  HRESULT hr;
+  int line;
+  // The setup model's failure text: "File:  Application\HXTiff\Setupmodel\File \nLine:  <line>".
+  std::u16string Text() const;
+};
+
+// The suffix of the name a file is written under until it is saved.
+inline constexpr char16_t kSavingSuffix[] = u".~sav";
+// The longest file name Create accepts, in characters.
+inline constexpr size_t kMaxFileName = 127;
+// GetItemInfo copies at most this many characters of a name, with its terminator.
+inline constexpr size_t kNameBuffer = 128;
+// Read and Write with progress move this many bytes per step.
+inline constexpr uint32_t kTransferChunk = 0x40000;
+
+class FileObject {
+ public:
+  FileObject();
+  // A file still open is closed without saving: a file being written is removed.
+  ~FileObject();
+  FileObject(const FileObject&) = delete;
+  FileObject& operator=(const FileObject&) = delete;
+
+  HRESULT Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset);
+  HRESULT Close(LONG save);
+  HRESULT CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset);
+  HRESULT Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode);
+  HRESULT CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child);
+  HRESULT GetGroup(HXTIFF_NODE_PTR parent, ULONG groupOffset, HXTIFF_NODE_PTR* group);
+  HRESULT GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
+                      ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName);
+  HRESULT GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity);
+  HRESULT IsValidFile(LONG* valid);
+  HRESULT Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode);
+  HRESULT HXTIFFSizeOf(USHORT type, ULONG* size);
+  HRESULT Read(HXTIFF_NODE_PTR parent, ULONG fileOffset, USHORT itemType, ULONG itemCount, BYTE* buffer,
+               LONG* progress);
+  HRESULT ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag, ULONG typeSize, BSTR* value,
+                             ULONG* count);
+  HRESULT ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag, ULONG typeSize, BYTE* value,
+                       ULONG* count);
+  HRESULT RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent);
+  HRESULT SetPreviewOnly(LONG* previewOnly);
+  HRESULT SetIsANetworkSaving(LONG networkSaving);
+  HRESULT SetFileVersion(ULONG version);
+  HRESULT GetFileVersion(ULONG* version);
+  HRESULT ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize, ULONG itemCount,
+                           const BYTE* value);
+  HRESULT Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer, LONG* progress);
+  HRESULT WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize, ULONG itemCount,
+                         const BYTE* value);
+  HRESULT GetFileView(BYTE** view);
+  HRESULT GetFile(void** stream);
+  HRESULT SetCalculedSize(ULONG groupNameSize, ULONG largeValuesSize, ULONG closeGroupSize);
+
+ private:
+  struct Table;
+  enum class Kind { None, File, Section, Group };
+  struct Node {
+    Kind kind;
+    Table* table;
+  };
+  class Lock;
+
+  Node Find(HXTIFF_NODE_PTR handle) const;
+  Table& SectionOrGroup(HXTIFF_NODE_PTR handle, HRESULT failure, int line) const;
+  bool PreviewOnly() const;
+
+  std::unique_ptr<Table> NewTable(SHORT type, Table* parent, bool writable);
+  void Register(Table& table);
+  void Retire(std::unique_ptr<Table> table);
+  void CreateSection(LPCWSTR name);
+  Table& AppendGroup(Table& parent, USHORT tag, LPCWSTR name);
+  void AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
+                   const BYTE* value);
+  uint32_t Place(uint64_t size);
+  HRESULT CloseTable(Table& table, bool save, ULONG* itemCount, ULONG* offset);
+  void CloseChildren(Table& table, size_t first, size_t count, bool save);
+  void RemoveFrom(Table& parent, size_t index);
+  void WriteTable(const Table& table, uint32_t offset);
+  void Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buffer, LONG* progress);
+  uint64_t ReadLimit() const;
+  void ReadStored(uint64_t offset, void* buffer, uint64_t size);
+
+  void BuildTable(LoadedTree& tree, uint32_t index, Table& into);
+  void SaveSection();
+  void Release(bool keepWrittenFile);
+
+  mutable CRITICAL_SECTION m_lock;
+
+  typeNode m_fileNode{};
+  typeFileDesc m_fileDesc{};
+  std::unique_ptr<Table> m_section;
+  std::unordered_map<const void*, Table*> m_tables;  // every live section and group node
+  std::vector<std::unique_ptr<Table>> m_retired;     // closed groups: memory kept, handles dead
+  std::atomic<bool> m_open{false};
+
+  // The disk side.
+  std::unique_ptr<FileStorage> m_storage;
+  std::atomic<BYTE*> m_view{nullptr};
+  std::atomic<FILE*> m_stream{nullptr};
+  bool m_created = false;  // written by this object (else opened for reading)
+  std::u16string m_fileName;
+  std::u16string m_savingName;
+  uint64_t m_end = 0;   // the allocation pointer
+  uint64_t m_used = 0;  // the used length of an opened file
+
+  // Settings that stay from one file to the next.
+  std::atomic<ULONG> m_dataSize{0};
+  std::atomic<ULONG> m_groupNameSize{0};
+  std::atomic<ULONG> m_largeValuesSize{0};
+  std::atomic<ULONG> m_closeGroupSize{0};
+  std::atomic<ULONG> m_version{0};
+  std::atomic<bool> m_networkSaving{false};
+  std::atomic<LONG*> m_previewOnly{nullptr};
+};
+
+}  // namespace hxtiff

@@ -1,0 +1,46 @@
+// The disk side of a file object: a file written or read through a mapped view, or through a C
+// stream when a document is saved over the network. Offsets are absolute (the section starts at
+// 0); a transfer outside what the storage holds fails and moves nothing.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "Application/HXTiff/Setupmodel/FileFormat.h"
+#include "Platform/Kernel/WinTypes.h"
+
+namespace hxtiff {
+
+class FileStorage : public ByteSource {
+ public:
+  virtual ~FileStorage() = default;
+
+  virtual bool WriteAt(uint64_t offset, const void* buffer, size_t size) = 0;
+  // Makes [0, end) writable; a mapped file grows, in place, when it must.
+  virtual bool Reserve(uint64_t end) = 0;
+  // Base of the mapped view (file offset 0), or null.
+  virtual BYTE* View() const { return nullptr; }
+  // The stream, or null.
+  virtual FILE* Stream() const { return nullptr; }
+  // Flushes what was written, cuts the file at `length` and releases it.
+  virtual bool Finish(uint64_t length) = 0;
+};
+
+// The largest file the format can address: offsets and lengths are 32-bit.
+inline constexpr uint64_t kLargestFile = uint64_t{1} << 32;
+
+// Why a storage could not be made: the file itself, or its mapping or view.
+struct StorageError {
+  bool file = false;
+  DWORD code = 0;
+};
+
+// A new file of `size` bytes written through a view that may later grow up to kLargestFile.
+std::unique_ptr<FileStorage> CreateMappedStorage(LPCWSTR path, uint64_t size, StorageError& error);
+// An existing file, read through a read-only view of all of it.
+std::unique_ptr<FileStorage> OpenMappedStorage(LPCWSTR path, StorageError& error);
+// A new file written through a C stream ("w+b"), or an existing one read through one ("rb").
+std::unique_ptr<FileStorage> CreateStreamStorage(LPCWSTR path);
+std::unique_ptr<FileStorage> OpenStreamStorage(LPCWSTR path);
+
+}  // namespace hxtiff

@@ -1,0 +1,477 @@
+// The operations of IFile: their results, their edge cases and the failures they raise.
+#include <thread>
+#include <vector>
+
+#include "Application/HXTiff/Setupmodel/FileFormat.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
+
+_COM_SMARTPTR_TYPEDEF(ISupportErrorInfo, __uuidof(ISupportErrorInfo));
+
+namespace {
+
+using setupfile_test::SetupFile;
+using vectors::Bytes;
+
+using File = SetupFile;
+
+TEST_F(File, StatesFromNoFileToOpenAndBack) {
+  LONG valid = 7;
+  ASSERT_EQ(file->IsValidFile(&valid), S_OK);
+  EXPECT_EQ(valid, 0);
+  EXPECT_EQ(file->Close(1), S_FALSE) << "no file open";
+
+  HXTIFF_NODE_PTR main = Create();
+  ASSERT_NE(main, nullptr);
+  file->IsValidFile(&valid);
+  EXPECT_EQ(valid, 1);
+  EXPECT_EQ(reinterpret_cast<typeNode*>(main)->sType, FILE_DESC);
+  ULONG quantity = 9;
+  ASSERT_EQ(file->GetItemQty(main, &quantity), S_OK);
+  EXPECT_EQ(quantity, 0u) << "created, no section yet";
+
+  HXTIFF_NODE_PTR section = Group(main, FileContent_GROUP, u"FileContent_GROUP");
+  EXPECT_EQ(reinterpret_cast<typeNode*>(section)->sType, SECTION_DESC);
+  ASSERT_EQ(file->GetItemQty(main, &quantity), S_OK);
+  EXPECT_EQ(quantity, 1u);
+  ASSERT_EQ(file->GetItemQty(section, &quantity), S_OK);
+  EXPECT_EQ(quantity, 1u) << "its name item";
+
+  EXPECT_EQ(file->Close(1), S_OK);
+  file->IsValidFile(&valid);
+  EXPECT_EQ(valid, 0);
+  EXPECT_EQ(reinterpret_cast<typeNode*>(main)->sType, NONE_DESC);
+  EXPECT_EQ(file->Close(0), S_FALSE);
+}
+
+TEST_F(File, SettingsStayFromOneFileToTheNext) {
+  ULONG version = 0;
+  ASSERT_EQ(file->GetFileVersion(&version), S_OK);
+  EXPECT_EQ(version, vectors::kVersion);
+  ASSERT_EQ(file->SetFileVersion(0x40), S_OK);
+  CreateWithSection();
+  ASSERT_EQ(file->Close(1), S_OK);
+  EXPECT_EQ(HostContent("User/Setup.hxt").substr(8, 4), std::string("\x40\0\0\0", 4));
+  file->GetFileVersion(&version);
+  EXPECT_EQ(version, 0x40u);
+
+  WriteHost("User/Old.hxt", Bytes().Header(2, 1, 76, 92, u"????").Text(u"FileContent_GROUP").Item(0x3EB0, 1, 36, 40).str());
+  Open(u"\\User\\Old.hxt");
+  file->GetFileVersion(&version);
+  EXPECT_EQ(version, 2u) << "Open replaces the version with the one read";
+  ULONG size = 0;
+  for (USHORT type : {hxt_TYPE_DOUBLE, hxt_TYPE_STRING, hxt_TYPE_BINARY, hxt_TYPE_QTY, hxt_TYPE_MAX}) {
+    ASSERT_EQ(file->HXTIFFSizeOf(type, &size), S_OK);
+    EXPECT_EQ(size, hxtiff::ElementSize(type));
+  }
+  HXTIFF_NODE_PTR group = reinterpret_cast<HXTIFF_NODE_PTR>(1);
+  ASSERT_EQ(file->GetGroup(nullptr, 1234, &group), S_OK);
+  EXPECT_EQ(group, nullptr) << "groups are loaded by Open";
+}
+
+TEST_F(File, CreateChecksTheNameBeforeTouchingTheDisk) {
+  const std::u16string longest = u"\\User\\" + std::u16string(127 - 6, u'n');
+  const std::u16string tooLong = longest + u"n";
+  HXTIFF_NODE_PTR main = reinterpret_cast<HXTIFF_NODE_PTR>(1);
+  EXPECT_EQ(file->Create(_bstr_t(tooLong.c_str()), 0, &main), E_INVALIDARG);
+  EXPECT_TRUE(IsFailureText(TakeErrorDescription()));
+  EXPECT_EQ(main, nullptr);
+  EXPECT_EQ(file->Create(nullptr, 0, &main), E_INVALIDARG);
+  EXPECT_EQ(file->Create(_bstr_t(u""), 0, &main), E_INVALIDARG);
+  LONG valid = 1;
+  file->IsValidFile(&valid);
+  EXPECT_EQ(valid, 0) << "nothing is open after a refused name";
+  WIN32_FIND_DATA found;
+  HANDLE find = FindFirstFile(u"\\User\\*", &found);
+  EXPECT_EQ(find, INVALID_HANDLE_VALUE) << "nothing was created";
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+
+  EXPECT_EQ(file->Create(_bstr_t(longest.c_str()), 0, &main), S_OK);
+  EXPECT_NE(main, nullptr);
+  EXPECT_EQ(file->Close(0), S_OK);
+}
+
+TEST_F(File, OneSectionPerFile) {
+  HXTIFF_NODE_PTR main = Create();
+  CreateWithSectionOn(main);
+  HXTIFF_NODE_PTR second = nullptr;
+  EXPECT_EQ(file->CreateGroup(FileContent_GROUP, _bstr_t(u"Again"), main, &second), E_ACCESSDENIED);
+  EXPECT_EQ(second, nullptr);
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  main = Open();
+  EXPECT_EQ(file->CreateGroup(FileContent_GROUP, _bstr_t(u"Again"), main, &second), E_ACCESSDENIED)
+      << "an opened file has its section";
+  EXPECT_EQ(file->CreateGroup(Material_GROUP, _bstr_t(u"M"), SectionOf(main), &second), E_ACCESSDENIED);
+  EXPECT_EQ(file->Close(0), S_OK);
+  EXPECT_EQ(file->CreateGroup(FileContent_GROUP, _bstr_t(u"F"), main, &second), E_HANDLE) << "no file";
+}
+
+TEST_F(File, ReadingTagValues) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  const LONG three[3] = {10, 20, 30};
+  struct { LONG a, b; } rational = {1, 3};
+  std::vector<BYTE> block(20);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<BYTE>(i * 7);
+  ASSERT_EQ(Put(section, 0x4001, hxt_TYPE_LONG, three, 3), S_OK);
+  ASSERT_EQ(Put(section, 0x4002, hxt_TYPE_DOUBLE, 2.25), S_OK);
+  ASSERT_EQ(file->ReplaceItemValue(section, 0x4003, hxt_TYPE_BINARY, 20, 1, block.data()), S_OK);
+  ASSERT_EQ(file->ReplaceItemValue(section, 0x4004, hxt_TYPE_RATIONAL, 8, 1,
+                                   reinterpret_cast<BYTE*>(&rational)),
+            S_OK);
+  ASSERT_EQ(Put(section, 0x4005, hxt_TYPE_SHORT, SHORT{-5}), S_OK);
+  const ULONG threeAt = ItemAt(section, 1).dwItemValue, rationalAt = ItemAt(section, 4).dwItemValue;
+
+  // Read back in the file being written and in the file opened again.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass ? "opened" : "being written");
+    LONG found = 0;
+    ULONG count = 0;
+    BYTE value[20];
+    std::memset(value, 0xEE, sizeof value);
+    ASSERT_EQ(file->ReadTagValue(section, &found, 0x4009, 6, value, &count), S_OK);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(std::vector<BYTE>(value, value + 7), std::vector<BYTE>({0, 0, 0, 0, 0, 0, 0xEE})) << "zeroed";
+
+    ASSERT_EQ(file->ReadTagValue(section, &found, 0x4001, 4, value, &count), S_OK);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(count, 3u);
+    ULONG offset;
+    std::memcpy(&offset, value, 4);
+    EXPECT_EQ(offset, threeAt) << "three longs: their offset, for Read";
+    LONG read[3] = {};
+    ASSERT_EQ(file->Read(section, offset, hxt_TYPE_LONG, 3, reinterpret_cast<BYTE*>(read), nullptr), S_OK);
+    EXPECT_EQ(read[2], 30);
+
+    EXPECT_EQ(Get<double>(section, 0x4002), 2.25);
+    ASSERT_EQ(file->ReadTagValue(section, &found, 0x4003, 20, value, &count), S_OK);
+    EXPECT_EQ(std::vector<BYTE>(value, value + 20), block);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(file->ReadTagValue(section, &found, 0x4004, 8, value, &count), S_OK);
+    std::memcpy(&offset, value, 4);
+    EXPECT_EQ(offset, rationalAt) << "one rational: its offset and count 1";
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(Get<SHORT>(section, 0x4005), -5);
+
+    // The name is no property, and a string is read as a string.
+    EXPECT_EQ(file->ReadTagValue(section, &found, hxt_GROUP_NAME, 2, value, &count), E_INVALIDARG);
+    BSTR text = nullptr;
+    EXPECT_EQ(file->ReadTagStringValue(section, &found, hxt_GROUP_NAME, 2, &text, &count), E_INVALIDARG);
+    EXPECT_EQ(file->ReadTagStringValue(section, &found, 0x4002, 2, &text, &count), E_INVALIDARG);
+    EXPECT_EQ(text, nullptr);
+
+    if (pass == 0) {
+      ASSERT_EQ(file->Close(1), S_OK);
+      section = SectionOf(Open());
+    }
+  }
+}
+
+TEST_F(File, ReadingStrings) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  ASSERT_EQ(PutText(section, 0x4001, u"Weld 7"), S_OK);
+  ASSERT_EQ(PutText(section, 0x4002, u"Q"), S_OK);
+  LONG found = 7;
+  EXPECT_EQ(GetText(section, 0x4001, &found), u"Weld 7");
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(GetText(section, 0x4002), u"Q");
+  BSTR text = SysAllocString(u"left by the caller");
+  ULONG count = 9;
+  ASSERT_EQ(file->ReadTagStringValue(section, &found, 0x4003, 2, &text, &count), S_OK);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(count, 0u);
+  LONG number = 0;
+  EXPECT_EQ(Put(section, 0x4004, hxt_TYPE_LONG, LONG{4}), S_OK);
+  EXPECT_EQ(file->ReadTagStringValue(section, &found, 0x4004, 2, &text, &count), E_INVALIDARG);
+  EXPECT_EQ(file->ReadTagValue(section, &found, 0x4001, 2, reinterpret_cast<BYTE*>(&number), &count), E_INVALIDARG);
+}
+
+TEST_F(File, ReplacingInPlaceOrAtTheEnd) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  ASSERT_EQ(Put(section, 0x4001, hxt_TYPE_DOUBLE, 1.0), S_OK);
+  const ULONG at = ItemAt(section, 1).dwItemValue;
+  const ULONG end = End(section);
+  ASSERT_EQ(Put(section, 0x4001, hxt_TYPE_DOUBLE, 2.0), S_OK);
+  EXPECT_EQ(ItemAt(section, 1).dwItemValue, at) << "same size: in place";
+  EXPECT_EQ(End(section), end);
+  EXPECT_EQ(Get<double>(section, 0x4001), 2.0);
+
+  const double pair[2] = {3.0, 4.0};
+  ASSERT_EQ(Put(section, 0x4001, hxt_TYPE_DOUBLE, pair, 2), S_OK);
+  EXPECT_EQ(ItemAt(section, 1).dwItemValue, end) << "longer: at the end";
+  EXPECT_EQ(End(section), end + 16);
+
+  // A block that changes length is never written over what follows it.
+  std::vector<BYTE> small(8, 0x11), large(16, 0x22);
+  ASSERT_EQ(file->ReplaceItemValue(section, 0x4002, hxt_TYPE_BINARY, 8, 1, small.data()), S_OK);
+  ASSERT_EQ(Put(section, 0x4003, hxt_TYPE_DOUBLE, 9.0), S_OK);
+  ASSERT_EQ(file->ReplaceItemValue(section, 0x4002, hxt_TYPE_BINARY, 16, 1, large.data()), S_OK);
+  EXPECT_EQ(Get<double>(section, 0x4003), 9.0);
+  std::vector<BYTE> back(16);
+  LONG found = 0;
+  ULONG count = 0;
+  ASSERT_EQ(file->ReadTagValue(section, &found, 0x4002, 16, back.data(), &count), S_OK);
+  EXPECT_EQ(back, large);
+}
+
+TEST_F(File, AnOpenedFileIsReadOnly) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR material = Group(section, Material_GROUP, u"Material_GROUP");
+  ASSERT_EQ(Put(material, Material_UT_LSPEED, hxt_TYPE_DOUBLE, 5920.0), S_OK);
+  ASSERT_EQ(file->Close(1), S_OK);
+  const std::string before = HostContent("User/Setup.hxt");
+
+  HXTIFF_NODE_PTR main = Open();
+  section = SectionOf(main);
+  material = ChildAt(section, 1);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(Put(material, Material_UT_LSPEED, hxt_TYPE_DOUBLE, 1.0), E_UNEXPECTED);
+  EXPECT_EQ(TakeErrorDescription(), u"") << "a returned result, not a raised failure";
+  BYTE one = 1;
+  EXPECT_EQ(file->WriteItemValue(material, 0x4001, hxt_TYPE_UCHAR, 1, 1, &one), E_ACCESSDENIED);
+  EXPECT_EQ(file->RemoveGroup(material, section), E_ACCESSDENIED);
+  EXPECT_EQ(file->Write(material, 100, 1, &one, nullptr), E_UNEXPECTED);
+  EXPECT_EQ(Get<double>(material, Material_UT_LSPEED), 5920.0);
+  ASSERT_EQ(file->Close(1), S_OK);
+  EXPECT_EQ(HostContent("User/Setup.hxt"), before) << "closing an opened file writes nothing";
+}
+
+TEST_F(File, ItemInfoOfTheFileNodeAndOfGroups) {
+  HXTIFF_NODE_PTR main = Create();
+  HXTIFF_NODE_PTR section = CreateWithSectionOn(main);
+  HXTIFF_NODE_PTR material = Group(section, Material_GROUP, u"Material_GROUP");
+  ASSERT_EQ(Put(material, Material_UT_LSPEED, hxt_TYPE_DOUBLE, 5920.0), S_OK);
+
+  USHORT tag = 1, type = 1;
+  ULONG count = 1, value = 1;
+  HXTIFF_NODE_PTR sub = nullptr;
+  WCHAR name[hxtiff::kNameBuffer];
+  ASSERT_EQ(file->GetItemInfo(main, 0, &tag, &type, &count, &value, &sub, name), S_OK);
+  EXPECT_EQ(tag, 0);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(count, 0u) << "the header learns its item count at Close";
+  EXPECT_EQ(sub, section);
+  EXPECT_EQ(std::u16string(name), u"FileContent_GROUP");
+  EXPECT_EQ(file->GetItemInfo(main, 1, &tag, &type, &count, &value, &sub, name), E_UNEXPECTED);
+
+  ASSERT_EQ(file->GetItemInfo(section, 1, &tag, &type, &count, &value, &sub, name), S_OK);
+  EXPECT_EQ(tag, Material_GROUP);
+  EXPECT_EQ(type, hxt_TYPE_GROUP);
+  EXPECT_EQ(sub, material);
+  EXPECT_EQ(std::u16string(name), u"Material_GROUP");
+  ASSERT_EQ(file->GetItemInfo(material, 1, &tag, &type, &count, &value, &sub, name), S_OK);
+  EXPECT_EQ(tag, Material_UT_LSPEED);
+  EXPECT_EQ(sub, nullptr);
+  EXPECT_EQ(std::u16string(name), u"");
+  tag = 77;
+  EXPECT_EQ(file->GetItemInfo(material, 2, &tag, &type, &count, &value, &sub, name), E_UNEXPECTED);
+  EXPECT_EQ(tag, 77) << "nothing stored";
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  main = Open();
+  ASSERT_EQ(file->GetItemInfo(main, 0, &tag, &type, &count, &value, &sub, name), S_OK);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(value, 0u) << "the section starts at 0";
+  EXPECT_EQ(std::u16string(name), u"") << "names are not read back";
+  ASSERT_EQ(file->GetItemInfo(sub, 1, &tag, &type, &count, &value, &sub, name), S_OK);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(value, 114u);
+  EXPECT_EQ(std::u16string(name), u"");
+}
+
+TEST_F(File, WritingAndReadingWithProgress) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  const ULONG size = 0x50000;
+  ULONG at = 0;
+  ASSERT_EQ(file->Allocate(section, size, &at), S_OK);
+  std::vector<BYTE> data(size);
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<BYTE>(i * 31 + i / 0x40000);
+
+  LONG written = -1;
+  ASSERT_EQ(file->Write(section, at, size, data.data(), &written), S_OK);
+  EXPECT_EQ(written, 80) << "0 before the first chunk, 80 before the second; no final 100";
+  std::vector<BYTE> back(size);
+  LONG progress = -1;
+  ASSERT_EQ(file->Read(section, at, hxt_TYPE_UCHAR, size, back.data(), &progress), S_OK);
+  EXPECT_EQ(progress, 80);
+  EXPECT_EQ(back, data);
+  LONG words = -1;
+  std::vector<BYTE> half(size);
+  ASSERT_EQ(file->Read(section, at, hxt_TYPE_SHORT, size / 4, half.data(), &words), S_OK);
+  EXPECT_EQ(words, 0) << "one chunk";
+  EXPECT_TRUE(std::equal(half.begin(), half.begin() + size / 2, data.begin()));
+
+  // Past what was placed: nothing moves.
+  EXPECT_EQ(file->Write(section, at + size - 4, 8, data.data(), nullptr), E_UNEXPECTED);
+  EXPECT_TRUE(IsFailureText(TakeErrorDescription()));
+  EXPECT_EQ(file->Read(section, at, hxt_TYPE_DOUBLE, size / 8 + 1, back.data(), nullptr), E_UNEXPECTED);
+  ASSERT_EQ(file->Close(1), S_OK);
+  EXPECT_EQ(HostContent("User/Setup.hxt").substr(at, size), std::string(data.begin(), data.end()));
+}
+
+TEST_F(File, ClosingAGroupByItself) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR material = Group(section, Material_GROUP, u"Material_GROUP");
+  ASSERT_EQ(Put(material, Material_UT_LSPEED, hxt_TYPE_DOUBLE, 5920.5), S_OK);
+  ULONG count = 0, offset = 0;
+  ASSERT_EQ(file->CloseGroup(material, 1, &count, &offset), S_OK);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(offset, 114u);
+  EXPECT_EQ(file->CloseGroup(material, 1, &count, &offset), HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT))
+      << "its handle is gone";
+  EXPECT_EQ(file->CloseGroup(section, 1, &count, &offset), HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT))
+      << "a section is no group";
+  ASSERT_EQ(file->Close(1), S_OK);
+  EXPECT_EQ(HostContent("User/Setup.hxt"), vectors::WorkedExample(5920.5).str())
+      << "the section's item learnt where the table went";
+}
+
+TEST_F(File, RemovingGroups) {
+  HXTIFF_NODE_PTR main = Create();
+  HXTIFF_NODE_PTR section = CreateWithSectionOn(main);
+  HXTIFF_NODE_PTR mechanical = Group(section, Mechanical_GROUP, u"Mechanical_GROUP");
+  HXTIFF_NODE_PTR encoder = Group(mechanical, Encoder_GROUP, u"Encoder_GROUP");
+  ASSERT_EQ(Put(encoder, Encoder_RESOLUTION, hxt_TYPE_DOUBLE, 12.5), S_OK);
+  EXPECT_EQ(file->RemoveGroup(encoder, section), HRESULT_FROM_WIN32(ERROR_NOT_FOUND)) << "not the section's child";
+  EXPECT_EQ(file->RemoveGroup(encoder, main), E_INVALIDARG);
+  ASSERT_EQ(file->RemoveGroup(mechanical, section), S_OK);
+  EXPECT_EQ(ItemAt(section, 1).wItemType, hxt_TYPE_STRING);
+  EXPECT_EQ(ItemAt(mechanical, 1).wItemType, hxt_TYPE_STRING);
+  EXPECT_EQ(ItemAt(encoder, 1).wItemType, hxt_TYPE_STRING);
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  section = SectionOf(Open());
+  ULONG quantity = 0;
+  ASSERT_EQ(file->GetItemQty(section, &quantity), S_OK);
+  EXPECT_EQ(quantity, 2u);
+  EXPECT_EQ(ChildAt(section, 1), nullptr);
+  LONG found = 0;
+  EXPECT_EQ(GetText(section, Mechanical_GROUP, &found), u"") << "an empty string now";
+  EXPECT_EQ(found, 1);
+}
+
+TEST_F(File, PreviewOnlyLoadsTheNameAndTheFirstGroup) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR preview = Group(section, Preview_GROUP, u"Preview_GROUP");
+  ASSERT_EQ(Put(preview, Preview_MAJOR_VERSION, hxt_TYPE_LONG, LONG{1}), S_OK);
+  Group(section, Setup_GROUP, u"Setup_GROUP");
+  Group(section, Data_GROUP, u"Data_GROUP");
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  previewOnly = 1;
+  HXTIFF_NODE_PTR main = Open();
+  section = SectionOf(main);
+  ULONG quantity = 0;
+  ASSERT_EQ(file->GetItemQty(section, &quantity), S_OK);
+  EXPECT_EQ(quantity, 2u);
+  EXPECT_EQ(Get<LONG>(ChildAt(section, 1), Preview_MAJOR_VERSION), 1);
+  EXPECT_EQ(ItemAt(main, 0).dwItemCount, 4u) << "the header still counts every item";
+  ASSERT_EQ(file->Close(0), S_OK);
+
+  previewOnly = 0;
+  section = SectionOf(Open());
+  ASSERT_EQ(file->GetItemQty(section, &quantity), S_OK);
+  EXPECT_EQ(quantity, 4u);
+}
+
+// Items whose type carries the marker bit: invisible to look-ups, and never descended into.
+TEST_F(File, MarkedItemsAreInvisibleToLookUps) {
+  Bytes b;
+  b.Header(vectors::kVersion, 5, 76, 156).Text(u"FileContent_GROUP");
+  b.Item(0x3EB0, 1, 36, 40);
+  b.Item(0x4001, 0x1000 | hxt_TYPE_ULONG, 1, 5);
+  b.Item(0x4001, hxt_TYPE_ULONG, 1, 9);
+  b.Item(0x4002, 0x1000 | hxt_TYPE_ULONG, 1, 3);
+  b.Item(0x3D10, 0x1000, 2, 0xFFFFFF00);  // a marked group item leads nowhere: not loaded
+  WriteHost("User/Marked.hxt", b.str());
+  HXTIFF_NODE_PTR section = SectionOf(Open(u"\\User\\Marked.hxt"));
+  LONG found = 0;
+  EXPECT_EQ(Get<ULONG>(section, 0x4001, &found), 9u);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(Get<ULONG>(section, 0x4002, &found), 0u);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(ChildAt(section, 4), nullptr);
+}
+
+// Failures that are raised carry the setup model's failure text; the interface says so.
+TEST_F(File, FailuresAndTheirKinds) {
+  ISupportErrorInfoPtr support(file);
+  ASSERT_TRUE(support);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IFile), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IClassFactory), S_FALSE);
+
+  HXTIFF_NODE_PTR main = Create();
+  HXTIFF_NODE_PTR section = CreateWithSectionOn(main);
+  HXTIFF_NODE_PTR group = Group(section, Material_GROUP, u"Material_GROUP");
+  BYTE byte = 0;
+  ULONG number = 0;
+  LONG found = 0;
+  HXTIFF_NODE_PTR stranger = reinterpret_cast<HXTIFF_NODE_PTR>(&number);
+  HXTIFF_NODE_PTR out = nullptr;
+  const HRESULT corrupt = HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+  struct Case {
+    const char* what;
+    HRESULT result;
+    HRESULT expected;
+  } cases[] = {
+      {"WriteItemValue on the file node", file->WriteItemValue(main, 1, 7, 4, 1, &byte), E_INVALIDARG},
+      {"ReplaceItemValue on a stranger", file->ReplaceItemValue(stranger, 1, 7, 4, 1, &byte), E_INVALIDARG},
+      {"ReadTagValue on the file node", file->ReadTagValue(main, &found, 1, 1, &byte, &number), E_INVALIDARG},
+      {"GetItemQty on a stranger", file->GetItemQty(stranger, &number), E_INVALIDARG},
+      {"Allocate on a stranger", file->Allocate(stranger, 4, &number), corrupt},
+      {"Read on the file node", file->Read(main, 0, 3, 1, &byte, nullptr), corrupt},
+      {"Write on a stranger", file->Write(stranger, 0, 1, &byte, nullptr), corrupt},
+      {"CloseGroup on the file node", file->CloseGroup(main, 1, &number, &number), corrupt},
+      {"RemoveGroup of a stranger", file->RemoveGroup(stranger, section), HRESULT_FROM_WIN32(ERROR_NOT_FOUND)},
+      {"CreateGroup on a stranger", file->CreateGroup(1, _bstr_t(u"x"), stranger, &out), E_HANDLE},
+      {"a group type as a value", file->ReplaceItemValue(group, 1, hxt_TYPE_GROUP, 4, 1, &byte), E_INVALIDARG},
+      {"a marked type as a value", file->WriteItemValue(group, 1, 0x1007, 4, 1, &byte), E_INVALIDARG},
+      {"a value of more than 4 GiB", file->ReplaceItemValue(group, 1, 13, 0x10000, 0x10000, &byte), E_INVALIDARG},
+      {"a second Create", file->Create(_bstr_t(u"\\User\\Other.hxt"), 0, &out), E_UNEXPECTED},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.result, c.expected) << c.what;
+  }
+  EXPECT_EQ(file->Allocate(section, 4, nullptr), E_POINTER);
+  const std::u16string text = TakeErrorDescription();
+  EXPECT_TRUE(IsFailureText(text)) << std::string(text.begin(), text.end());
+
+  // The thrown form, for callers inside the system.
+  try {
+    platform::CheckResult(file->Allocate(stranger, 4, &number), file, IID_IFile);
+    ADD_FAILURE() << "no failure raised";
+  } catch (const _com_error& error) {
+    EXPECT_EQ(error.Error(), corrupt);
+    const _bstr_t description = error.Description();
+    EXPECT_TRUE(IsFailureText(static_cast<const WCHAR*>(description)));
+  }
+}
+
+// One lock guards every operation: threads that write and read through one object at once
+// leave a file with every value in place.
+TEST_F(File, ThreadsShareOneFile) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  constexpr int kThreads = 4, kValues = 200;
+  std::vector<HXTIFF_NODE_PTR> groups;
+  for (int t = 0; t < kThreads; ++t) groups.push_back(Group(section, static_cast<USHORT>(0x3D10 + t), u"Group"));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kValues; ++i) {
+        const double value = t * 1000 + i;
+        Put(groups[t], static_cast<USHORT>(0x4000 + i), hxt_TYPE_DOUBLE, value);
+        if (Get<double>(groups[t], static_cast<USHORT>(0x4000 + i)) != value) ADD_FAILURE() << t << " " << i;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  ASSERT_EQ(file->Close(1), S_OK);
+  section = SectionOf(Open());
+  for (int t = 0; t < kThreads; ++t) {
+    HXTIFF_NODE_PTR group = ChildAt(section, t + 1);
+    for (int i = 0; i < kValues; i += 17) EXPECT_EQ(Get<double>(group, static_cast<USHORT>(0x4000 + i)), t * 1000 + i);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Files that lie: refused at Open as a foreign header is, or, for a value that does not fit
+// what its reader holds, a failure that copies nothing. Opened through the mapped view and
+// through the stream alike.
+#include <vector>
+
+#include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
+
+namespace {
+
+using setupfile_test::SetupFile;
+using vectors::Bytes;
+
+constexpr HRESULT kCorrupt = HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+
+class HostileFile : public SetupFile, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SetupFile::SetUp();
+    ASSERT_EQ(file->SetIsANetworkSaving(GetParam()), S_OK);
+  }
+  HRESULT OpenBytes(const Bytes& bytes, HXTIFF_NODE_PTR* main) {
+    WriteHost("User/Hostile.hxt", bytes.str());
+    return file->Open(_bstr_t(u"\\User\\Hostile.hxt"), main);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(MappedAndStream, HostileFile, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Stream" : "Mapped"; });
+
+Bytes WithHeaderFields(uint32_t items, uint32_t offset, uint32_t length) {
+  return vectors::MinimalFile().Patch32(16, items).Patch32(20, offset).Patch32(24, length);
+}
+
+// A section whose group item leads where it should not.
+Bytes WithGroupItem(uint32_t count, uint32_t value) {
+  Bytes b;
+  b.Header(vectors::kVersion, 2, 76, 108).Text(u"FileContent_GROUP");
+  b.Item(0x3EB0, 1, 36, 40).Item(15820, 0, count, value);
+  return b;
+}
+
+TEST_P(HostileFile, LayoutsThatLieAreRefusedLikeAForeignHeader) {
+  Bytes truncated = vectors::WorkedExample(1.0);
+  const std::string cut = truncated.str().substr(0, 150);
+  struct Case {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"empty", Bytes()},
+      {"shorter than a header", Bytes().Raw("\x44\x33\x22\x11")},
+      {"foreign header", Bytes().Header(3, 1, 76, 92, u"XXXX").Text(u"FileContent_GROUP").Item(0x3EB0, 1, 36, 40)},
+      {"other byte order", Bytes().U32(0x44332211).Raw(vectors::MinimalFile().str().substr(4))},
+      {"section table past the end", WithHeaderFields(1, 90, 92)},
+      {"used length past the end", WithHeaderFields(1, 76, 4000)},
+      {"huge item count", WithHeaderFields(0x10000000, 76, 92)},
+      {"cut short", Bytes().Raw(cut)},
+      {"group table past the end", WithGroupItem(2, 100)},
+      {"group with a huge count", WithGroupItem(0xFFFFFFFF, 40)},
+      {"a cycle", WithGroupItem(2, 76)},
+  };
+  for (const Case& c : cases) {
+    HXTIFF_NODE_PTR main = reinterpret_cast<HXTIFF_NODE_PTR>(1);
+    EXPECT_EQ(OpenBytes(c.file, &main), S_FALSE) << c.what;
+    EXPECT_EQ(main, nullptr) << c.what;
+    LONG valid = 1;
+    file->IsValidFile(&valid);
+    EXPECT_EQ(valid, 0) << c.what << ": nothing stays open";
+  }
+  // The object is as good as new.
+  EXPECT_EQ(OpenBytes(vectors::WorkedExample(1.0), nullptr), E_POINTER);
+  HXTIFF_NODE_PTR main = nullptr;
+  EXPECT_EQ(OpenBytes(vectors::WorkedExample(2.0), &main), S_OK);
+  EXPECT_EQ(Get<double>(ChildAt(SectionOf(main), 1), Material_UT_LSPEED), 2.0);
+}
+
+TEST_P(HostileFile, OldVersionsWithoutTheIdAreAccepted) {
+  HXTIFF_NODE_PTR main = nullptr;
+  EXPECT_EQ(OpenBytes(vectors::MinimalFile().Patch32(8, 2).Patch32(32, 0x12345678), &main), S_OK);
+  ASSERT_EQ(file->Close(0), S_OK);
+  EXPECT_EQ(OpenBytes(vectors::MinimalFile().Patch32(8, 3).Patch32(32, 0x12345678), &main), S_FALSE);
+}
+
+// Every value below sits in a section table at 76 (ten items, up to 236); the few out-of-line
+// bytes follow at 236.
+TEST_P(HostileFile, ValuesThatDoNotFitTheirReader) {
+  Bytes b;
+  b.Header(vectors::kVersion, 10, 76, 260).Text(u"FileContent_GROUP");
+  b.Item(0x3EB0, 1, 36, 40);
+  b.Item(0x4001, hxt_TYPE_BINARY, 1000, 236);      // a block far larger than its reader
+  b.Item(0x4002, hxt_TYPE_DOUBLE, 1, 255);         // a double that runs past the used length
+  b.Item(0x4003, hxt_TYPE_STRING, 20, 236);        // a text that runs past the used length
+  b.Item(0x4004, hxt_TYPE_LONG, 1, 7);             // a long, read as a short
+  b.Item(0x4005, hxt_TYPE_UCHAR, 4, 0x04030201);   // four bytes, read as one
+  b.Item(0x4006, hxt_TYPE_SHORT, 3, 236);          // three shorts, whose offset needs four bytes
+  b.Item(0x4007, hxt_TYPE_STRING, 12, 236);        // a text without its zero: it ends with the buffer
+  b.Item(0x4008, 0x80B, 2, 255);                   // eight bytes at 255 run past the used length
+  b.Item(0x4009, hxt_TYPE_BINARY, 1, 236);         // a block that fits: read whole
+  b.Raw("A-scan, no end zero!!!!!");              // 236-259
+  ASSERT_EQ(b.size(), 260u);
+  HXTIFF_NODE_PTR main = nullptr;
+  ASSERT_EQ(OpenBytes(b, &main), S_OK);
+  HXTIFF_NODE_PTR section = SectionOf(main);
+
+  struct Case {
+    const char* what;
+    USHORT tag;
+    ULONG typeSize;
+    HRESULT expected;
+  } cases[] = {
+      {"block larger than its reader", 0x4001, 20, kCorrupt},
+      {"double past the used length", 0x4002, 8, kCorrupt},
+      {"long read as a short", 0x4004, 2, kCorrupt},
+      {"four bytes read as one", 0x4005, 1, kCorrupt},
+      {"an offset into two bytes", 0x4006, 2, kCorrupt},
+      {"eight bytes past the used length", 0x4008, 8, kCorrupt},
+      {"eight bytes into four", 0x4008, 4, kCorrupt},
+      {"a block that fits", 0x4009, 24, S_OK},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> buffer(c.typeSize + 16, 0xA5);
+    LONG found = 7;
+    ULONG count = 7;
+    EXPECT_EQ(file->ReadTagValue(section, &found, c.tag, c.typeSize, buffer.data(), &count), c.expected) << c.what;
+    if (c.expected != S_OK) {
+      EXPECT_TRUE(IsFailureText(TakeErrorDescription())) << c.what;
+      EXPECT_EQ(found, 0) << c.what;
+    }
+    for (size_t i = c.typeSize; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xA5) << c.what << ": written past its buffer";
+  }
+
+  BSTR text = nullptr;
+  LONG found = 0;
+  ULONG count = 0;
+  EXPECT_EQ(file->ReadTagStringValue(section, &found, 0x4003, 2, &text, &count), kCorrupt);
+  EXPECT_EQ(text, nullptr);
+  ASSERT_EQ(file->ReadTagStringValue(section, &found, 0x4007, 2, &text, &count), S_OK);
+  EXPECT_EQ(std::u16string(text, SysStringLen(text)).size(), 12u);
+  SysFreeString(text);
+
+  // Raw reads stop at the used length too.
+  std::vector<BYTE> block(64);
+  EXPECT_EQ(file->Read(section, 236, hxt_TYPE_UCHAR, 24, block.data(), nullptr), S_OK);
+  EXPECT_EQ(file->Read(section, 236, hxt_TYPE_UCHAR, 25, block.data(), nullptr), E_UNEXPECTED);
+  EXPECT_EQ(file->Read(section, 0xFFFFFFF0, hxt_TYPE_DOUBLE, 8, block.data(), nullptr), E_UNEXPECTED);
+}
+
+}  // namespace

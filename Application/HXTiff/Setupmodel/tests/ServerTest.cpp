@@ -1,0 +1,105 @@
+// The server library as programs reach it: registered by its exports, found through the
+// registry, loaded and freed by name.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Hxtiff.h"
+#include "Application/HXTiff/Setupmodel/tests/Vectors.h"
+#include "Platform/Com.h"
+#include "Platform/Kernel/Image.h"
+
+
+namespace {
+
+constexpr char16_t kServer[] = u"\\Windows\\Setupmodel.dll";
+
+std::u16string GuidText(REFGUID guid) {
+  OLECHAR text[39];
+  StringFromGUID2(guid, text, 39);
+  return text;
+}
+
+// The text of a value below HKEY_CLASSES_ROOT; empty when there is none.
+std::u16string ClassesText(const std::u16string& path, LPCWSTR name = u"") {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  WCHAR text[300] = {};
+  DWORD size = sizeof text - sizeof(WCHAR);
+  RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+  RegCloseKey(key);
+  return text;
+}
+
+HRESULT CallExport(const char* name) {
+  HMODULE module = LoadLibrary(kServer);
+  if (!module) return E_FAIL;
+  auto call = reinterpret_cast<platform::DllRegisterServerFunction>(GetProcAddress(module, name));
+  HRESULT hr = call ? call() : E_FAIL;
+  FreeLibrary(module);
+  return hr;
+}
+
+class SetupmodelServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  }
+  void TearDown() override {
+    CoFreeUnusedLibraries();
+    EXPECT_EQ(GetModuleHandle(u"Setupmodel.dll"), nullptr) << "an object of the server is still alive";
+  }
+  platform::TemporaryRoot root;
+};
+
+TEST_F(SetupmodelServer, RegistersTheFileClassAndServesIt) {
+  ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
+  const std::u16string key = u"CLSID\\" + GuidText(CLSID_File);
+  EXPECT_EQ(ClassesText(key), u"File Class");
+  EXPECT_EQ(ClassesText(key + u"\\InprocServer32"), kServer);
+  EXPECT_EQ(ClassesText(key + u"\\InprocServer32", u"ThreadingModel"), u"Free");
+  EXPECT_EQ(ClassesText(key + u"\\TypeLib"), u"{AF6414B7-1916-4A6B-B727-60F037D5E384}");
+  EXPECT_EQ(ClassesText(u"Setupmodel.File\\CurVer"), u"Setupmodel.File.1");
+  EXPECT_EQ(ClassesText(u"Setupmodel.File.1\\CLSID"), GuidText(CLSID_File));
+  const std::u16string library = u"TypeLib\\" + GuidText(LIBID_Hxtiff) + u"\\1.0";
+  const std::u16string iface = u"Interface\\" + GuidText(IID_IFile);
+  EXPECT_EQ(ClassesText(library), u"Setupmodel 1.0 Type Library");
+  EXPECT_EQ(ClassesText(library + u"\\0\\win32"), kServer);
+  EXPECT_EQ(ClassesText(iface), u"IFile");
+
+  {
+    IFilePtr file;
+    ASSERT_EQ(file.CreateInstance(u"Setupmodel.File"), S_OK);
+    EXPECT_NE(GetModuleHandle(u"Setupmodel.dll"), nullptr);
+    HXTIFF_NODE_PTR main = nullptr, section = nullptr;
+    ASSERT_EQ(file->SetFileVersion(vectors::kVersion), S_OK);
+    ASSERT_EQ(file->Create(_bstr_t(u"\\User\\Served.hxt"), 0, &main), S_OK);
+    ASSERT_EQ(file->CreateGroup(FileContent_GROUP, _bstr_t(u"FileContent_GROUP"), main, &section), S_OK);
+    ASSERT_EQ(file->Close(1), S_OK);
+    // A raised failure comes with the server's error information.
+    EXPECT_EQ(file->CreateGroup(FileContent_GROUP, _bstr_t(u"x"), main, &section), E_HANDLE);
+    IErrorInfo* info = nullptr;
+    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+    BSTR source = nullptr;
+    info->GetSource(&source);
+    EXPECT_EQ(std::u16string(source), u"Setupmodel.File.1");
+    SysFreeString(source);
+    info->Release();
+  }
+  HANDLE saved = CreateFile(u"\\User\\Served.hxt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(saved, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileSize(saved, nullptr), 92u);
+  CloseHandle(saved);
+
+  CoFreeUnusedLibraries();
+  ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
+  EXPECT_EQ(ClassesText(key + u"\\InprocServer32"), u"");
+  EXPECT_EQ(ClassesText(u"Setupmodel.File\\CurVer"), u"");
+  EXPECT_EQ(ClassesText(library), u"");
+  EXPECT_EQ(ClassesText(iface), u"");
+  IFilePtr gone;
+  EXPECT_EQ(gone.CreateInstance(CLSID_File), REGDB_E_CLASSNOTREG);
+}
+
+}  // namespace

@@ -1,0 +1,739 @@
+// What the programs of one system root share about windows: registered message numbers and
+// their top-level windows, so that FindWindow and PostMessage reach a window of another program.
+//
+// One POSIX shared-memory object per root, "<SharedNamePrefix()>windows", holds both tables
+// under a robust process-shared mutex, beside the list of the processes that have it open (the
+// last one out unlinks it; a dead process does not count). An entry of a published window names
+// its process by pid and by a random token; entries of a dead process are ignored and pruned
+// as they are met.
+//
+// A message posted to a window of another program travels as one fixed-size datagram to that
+// process's listener: a Unix datagram socket in the abstract namespace named after the token
+// (so it vanishes with the process), read by one thread that posts the message into the
+// window's queue. Whatever arrives there is hostile until checked: only datagrams of the exact
+// size and mark, for a window this process published, carrying a message that holds no pointer.
+// Sending never blocks: a full receiver makes PostMessage fail. Cross-process SendMessage is not
+// offered (ERROR_NOT_SUPPORTED).
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/WinError.h"
+#include "Platform/Window/SharedWindowTable.h"
+#include "Platform/Window/WindowInternal.h"
+
+namespace platform::wm {
+namespace {
+
+constexpr uint32_t kReadyMark = 0x57444E57;
+constexpr uint32_t kLayoutVersion = 1;
+constexpr int kMaxProcesses = 64;
+constexpr uint32_t kMaxNames = 1024;
+constexpr uint32_t kNameChars = 255;
+constexpr uint32_t kMaxPublished = 128;
+constexpr uint32_t kTextChars = 255;
+constexpr UINT kFirstRegisteredMessage = 0xC000;
+constexpr uint32_t kRemoteBit = 0x80000000u;
+constexpr auto kSetUpWait = std::chrono::seconds(5);
+
+struct ProcessRef {
+  int32_t pid;
+  uint32_t count;
+};
+
+struct NameEntry {
+  uint32_t length;
+  char16_t text[kNameChars];
+};
+
+struct PublishedEntry {
+  uint32_t used;
+  uint32_t generation;
+  int32_t pid;
+  uint32_t hwnd;
+  uint64_t token;
+  uint32_t threadId;
+  uint32_t classLength;
+  uint32_t titleLength;
+  char16_t className[kTextChars];
+  char16_t title[kTextChars];
+};
+
+struct Segment {
+  std::atomic<uint32_t> ready;
+  uint32_t size;
+  uint32_t version;
+  uint32_t unlinked;
+  pthread_mutex_t lock;
+  ProcessRef processes[kMaxProcesses];
+  uint32_t nameCount;
+  NameEntry names[kMaxNames];
+  PublishedEntry windows[kMaxPublished];
+};
+
+struct Publication {
+  Segment* segment;
+  uint32_t slot;
+  uint32_t generation;
+};
+
+struct State {
+  std::mutex lock;
+  std::map<std::string, Segment*> segments;  // by shared-name prefix, mapped until exit
+  std::map<HWND, Publication> published;
+  bool exitHandler = false;
+  // The listener.
+  int socket = -1;
+  int stop = -1;
+  bool listening = false;
+  bool listenerEnded = false;
+  std::condition_variable ended;
+  int sender = -1;
+};
+
+State& TheState() {
+  static auto* state = new State;  // used by threads that end during static destruction
+  return *state;
+}
+
+std::atomic<uint64_t> g_token{0};
+
+uint64_t ProcessToken() {
+  uint64_t token = g_token.load();
+  while (token == 0) {
+    uint64_t fresh = 0;
+    if (getrandom(&fresh, sizeof fresh, 0) != sizeof fresh) {
+      fresh = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^
+              static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    if (fresh != 0 && g_token.compare_exchange_strong(token, fresh)) token = fresh;
+  }
+  return token;
+}
+
+// A forked child is another process: new token, no listener, its parent's publications not its own.
+void LockForFork() { TheState().lock.lock(); }
+void UnlockInParent() { TheState().lock.unlock(); }
+void ForgetInChild() {
+  g_token.store(0);
+  State& s = TheState();
+  s.published.clear();
+  s.socket = s.stop = s.sender = -1;
+  s.listening = false;
+  s.lock.unlock();
+}
+
+const bool g_forkHandlerInstalled = [] {
+  pthread_atfork(&LockForFork, &UnlockInParent, &ForgetInChild);
+  return true;
+}();
+
+bool LockRobust(pthread_mutex_t* mutex) {
+  int result = pthread_mutex_lock(mutex);
+  if (result == EOWNERDEAD) {
+    pthread_mutex_consistent(mutex);
+    return true;
+  }
+  return result == 0;
+}
+
+class SegmentLock {
+ public:
+  explicit SegmentLock(Segment* segment) : m_segment(segment), m_locked(segment && LockRobust(&segment->lock)) {}
+  ~SegmentLock() {
+    if (m_locked) pthread_mutex_unlock(&m_segment->lock);
+  }
+  SegmentLock(const SegmentLock&) = delete;
+  SegmentLock& operator=(const SegmentLock&) = delete;
+  explicit operator bool() const { return m_locked; }
+
+ private:
+  Segment* m_segment;
+  bool m_locked;
+};
+
+bool ProcessIsGone(int32_t pid) { return pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH); }
+
+bool AddProcessLocked(Segment& segment) {
+  int32_t self = getpid();
+  for (int pass = 0; pass < 2; ++pass) {
+    ProcessRef* free = nullptr;
+    for (ProcessRef& ref : segment.processes) {
+      if (ref.count != 0 && ref.pid == self) {
+        ++ref.count;
+        return true;
+      }
+      if (ref.count == 0 && !free) free = &ref;
+    }
+    if (free) {
+      *free = ProcessRef{self, 1};
+      return true;
+    }
+    for (ProcessRef& ref : segment.processes) {
+      if (ref.count != 0 && ProcessIsGone(ref.pid)) ref = ProcessRef{0, 0};
+    }
+  }
+  return false;
+}
+
+// Drops this process and every dead one; true when nobody else holds the table.
+bool RemoveProcessLocked(Segment& segment) {
+  int32_t self = getpid();
+  bool anyone = false;
+  for (ProcessRef& ref : segment.processes) {
+    if (ref.count == 0) continue;
+    if (ref.pid == self || ProcessIsGone(ref.pid)) ref = ProcessRef{0, 0};
+    anyone = anyone || ref.count != 0;
+  }
+  return !anyone;
+}
+
+void DetachAll() {
+  State& s = TheState();
+  // Stop the listener first, with a bound: exit must not hang on it.
+  {
+    std::unique_lock guard(s.lock);
+    if (s.listening && s.stop >= 0) {
+      uint64_t one = 1;
+      ssize_t written = write(s.stop, &one, sizeof one);
+      (void)written;
+      s.ended.wait_for(guard, std::chrono::seconds(2), [&] { return s.listenerEnded; });
+    }
+  }
+  std::lock_guard guard(s.lock);
+  int32_t self = getpid();
+  for (auto& [prefix, segment] : s.segments) {
+    SegmentLock lock(segment);
+    if (!lock) continue;
+    for (PublishedEntry& e : segment->windows) {
+      if (e.used && e.pid == self) e.used = 0;
+    }
+    if (RemoveProcessLocked(*segment)) {
+      segment->unlinked = 1;
+      shm_unlink((prefix + "windows").c_str());
+    }
+    // The mapping stays: threads may still look at it while the process ends.
+  }
+  s.segments.clear();
+}
+
+Segment* SetUp(int fd) {
+  if (ftruncate(fd, sizeof(Segment)) != 0) return nullptr;
+  void* memory = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  auto* segment = new (memory) Segment();
+  segment->size = sizeof(Segment);
+  segment->version = kLayoutVersion;
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  bool ok = pthread_mutex_init(&segment->lock, &attributes) == 0;
+  pthread_mutexattr_destroy(&attributes);
+  if (!ok) {
+    munmap(memory, sizeof(Segment));
+    return nullptr;
+  }
+  segment->processes[0] = ProcessRef{getpid(), 1};
+  segment->ready.store(kReadyMark, std::memory_order_release);
+  return segment;
+}
+
+enum class Attach { Done, Again, Failed };
+
+Attach Join(int fd, Segment*& out) {
+  auto giveUp = std::chrono::steady_clock::now() + kSetUpWait;
+  struct stat status;
+  for (;;) {
+    if (fstat(fd, &status) != 0) return Attach::Failed;
+    if (status.st_size != 0) break;
+    if (std::chrono::steady_clock::now() > giveUp) return Attach::Failed;  // its creator died
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (status.st_size != static_cast<off_t>(sizeof(Segment))) return Attach::Failed;
+  void* memory = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (memory == MAP_FAILED) return Attach::Failed;
+  auto* segment = static_cast<Segment*>(memory);
+  while (segment->ready.load(std::memory_order_acquire) != kReadyMark) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      munmap(memory, sizeof(Segment));
+      return Attach::Failed;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (segment->size != sizeof(Segment) || segment->version != kLayoutVersion || !LockRobust(&segment->lock)) {
+    munmap(memory, sizeof(Segment));
+    return Attach::Failed;
+  }
+  if (segment->unlinked) {
+    pthread_mutex_unlock(&segment->lock);
+    munmap(memory, sizeof(Segment));
+    return Attach::Again;
+  }
+  bool added = AddProcessLocked(*segment);
+  pthread_mutex_unlock(&segment->lock);
+  if (!added) {
+    munmap(memory, sizeof(Segment));
+    return Attach::Failed;
+  }
+  out = segment;
+  return Attach::Done;
+}
+
+// The table of the current system root, mapped on first use.
+Segment* CurrentSegment() {
+  std::string prefix = SharedNamePrefix();
+  State& s = TheState();
+  std::lock_guard guard(s.lock);
+  auto found = s.segments.find(prefix);
+  if (found != s.segments.end()) return found->second;
+  std::string path = prefix + "windows";
+  Segment* segment = nullptr;
+  for (int attempt = 0; attempt < 100 && !segment; ++attempt) {
+    int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      segment = SetUp(fd);
+      close(fd);
+      if (!segment) {
+        shm_unlink(path.c_str());
+        return nullptr;
+      }
+      break;
+    }
+    if (errno != EEXIST) return nullptr;
+    fd = shm_open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // its last holder closed it in between
+      return nullptr;
+    }
+    Attach attach = Join(fd, segment);
+    close(fd);
+    if (attach == Attach::Failed) return nullptr;
+  }
+  if (!segment) return nullptr;
+  s.segments[prefix] = segment;
+  if (!s.exitHandler) {
+    s.exitHandler = true;
+    std::atexit(&DetachAll);
+  }
+  return segment;
+}
+
+std::u16string Bounded(const char16_t* text, uint32_t length, uint32_t capacity) {
+  return std::u16string(text, std::min(length, capacity));
+}
+
+bool SameFolded(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (towupper(a[i]) != towupper(b[i])) return false;
+  }
+  return true;
+}
+
+void StoreText(char16_t* field, uint32_t& length, const std::u16string& text) {
+  length = static_cast<uint32_t>(std::min<size_t>(text.size(), kTextChars));
+  std::copy(text.begin(), text.begin() + length, field);
+}
+
+HWND RemoteHandle(uint32_t slot, uint32_t generation) {
+  uint32_t value = kRemoteBit | ((generation & 0x7FFF) << 16) | (slot + 1);
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
+}
+
+// With the table locked: the live entry a remote handle names, or null (pruning a dead one).
+PublishedEntry* EntryLocked(Segment& segment, HWND hwnd) {
+  auto value = reinterpret_cast<uintptr_t>(hwnd);
+  uint32_t slot = static_cast<uint32_t>(value & 0xFFFF) - 1;
+  uint32_t generation = static_cast<uint32_t>(value >> 16) & 0x7FFF;
+  if (slot >= kMaxPublished) return nullptr;
+  PublishedEntry& e = segment.windows[slot];
+  if (!e.used || (e.generation & 0x7FFF) != generation) return nullptr;
+  if (ProcessIsGone(e.pid)) {
+    e.used = 0;
+    return nullptr;
+  }
+  return &e;
+}
+
+std::string ListenerName(uint64_t token) {
+  char name[40];
+  std::snprintf(name, sizeof name, "tsv-wnd-%016llx", static_cast<unsigned long long>(token));
+  return name;
+}
+
+socklen_t ListenerAddress(uint64_t token, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  std::string name = ListenerName(token);
+  // Abstract namespace: a leading zero byte, and the name goes when the process goes.
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+}
+
+void Deliver(const PostRecord& record) {
+  if (record.mark != kPostRecordMark || record.version != kPostRecordVersion) return;
+  if (!IsAllowedAcrossPrograms(record.message)) return;
+  std::vector<HWND> targets;
+  {
+    Manager& m = TheManager();
+    std::lock_guard guard(m.lock);
+    if (record.hwnd == 0xFFFF) {
+      for (HWND h : m.topLevel) {
+        auto w = FindLocked(h);
+        if (w && w->published) targets.push_back(h);
+      }
+    } else {
+      HWND h = reinterpret_cast<HWND>(static_cast<uintptr_t>(record.hwnd));
+      auto w = FindLocked(h);
+      if (w && w->published && !w->destroying) targets.push_back(h);
+    }
+  }
+  for (HWND h : targets) {
+    PostMessage(h, record.message, static_cast<WPARAM>(record.wParam), static_cast<LPARAM>(record.lParam));
+  }
+}
+
+void Listen(int socket, int stop) {
+  alignas(PostRecord) unsigned char buffer[sizeof(PostRecord) + 16];
+  for (;;) {
+    pollfd fds[2] = {{socket, POLLIN, 0}, {stop, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[1].revents || (fds[0].revents & (POLLERR | POLLNVAL))) break;
+    ssize_t n = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT | MSG_TRUNC);
+    if (n != static_cast<ssize_t>(sizeof(PostRecord))) continue;  // anything else is not ours
+    PostRecord record;
+    std::memcpy(&record, buffer, sizeof record);
+    Deliver(record);
+  }
+  State& s = TheState();
+  std::lock_guard guard(s.lock);
+  s.listenerEnded = true;
+  s.ended.notify_all();
+}
+
+void EnsureListener() {
+  State& s = TheState();
+  std::lock_guard guard(s.lock);
+  if (s.listening) return;
+  int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return;
+  sockaddr_un address;
+  socklen_t length = ListenerAddress(ProcessToken(), address);
+  int stop = eventfd(0, EFD_CLOEXEC);
+  if (stop < 0 || bind(socket, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    close(socket);
+    if (stop >= 0) close(stop);
+    return;
+  }
+  s.socket = socket;
+  s.stop = stop;
+  s.listening = true;
+  s.listenerEnded = false;
+  std::thread(&Listen, socket, stop).detach();
+}
+
+bool Send(uint64_t token, const PostRecord& record, int& error) {
+  State& s = TheState();
+  int sender;
+  {
+    std::lock_guard guard(s.lock);
+    if (s.sender < 0) s.sender = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sender = s.sender;
+  }
+  if (sender < 0) {
+    error = errno;
+    return false;
+  }
+  sockaddr_un address;
+  socklen_t length = ListenerAddress(token, address);
+  ssize_t sent = sendto(sender, &record, sizeof record, MSG_DONTWAIT | MSG_NOSIGNAL,
+                        reinterpret_cast<sockaddr*>(&address), length);
+  error = sent == static_cast<ssize_t>(sizeof record) ? 0 : errno;
+  return error == 0;
+}
+
+PostRecord MakeRecord(uint32_t hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  PostRecord record{};
+  record.mark = kPostRecordMark;
+  record.version = kPostRecordVersion;
+  record.hwnd = hwnd;
+  record.message = message;
+  record.wParam = static_cast<uint64_t>(wParam);
+  record.lParam = static_cast<int64_t>(lParam);
+  record.senderPid = static_cast<uint32_t>(getpid());
+  return record;
+}
+
+}  // namespace
+
+bool IsAllowedAcrossPrograms(UINT message) {
+  if (message >= WM_USER && message <= 0xFFFF) return true;
+  switch (message) {
+    case WM_NULL:
+    case WM_CLOSE:
+    case WM_QUIT:
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+    case WM_SYSCOLORCHANGE:
+    case WM_TIMECHANGE:
+    case WM_FONTCHANGE:
+    case WM_CANCELMODE:
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+    case WM_TIMER:
+    case WM_HOTKEY:
+    case WM_POWERBROADCAST:
+      return true;
+    default:
+      // Keys and the mouse carry plain values.
+      return (message >= WM_KEYDOWN && message <= WM_SYSCHAR) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+  }
+}
+
+bool IsRemoteWindow(HWND hwnd) {
+  auto value = reinterpret_cast<uintptr_t>(hwnd);
+  return value <= 0xFFFFFFFFu && (value & kRemoteBit) && (value & 0xFFFF) != 0 &&
+         (value & 0xFFFF) <= kMaxPublished;
+}
+
+bool RemoteWindowExists(HWND hwnd) {
+  Segment* segment = CurrentSegment();
+  SegmentLock lock(segment);
+  return lock && EntryLocked(*segment, hwnd) != nullptr;
+}
+
+int RemoteWindowText(HWND hwnd, std::u16string& text) {
+  Segment* segment = CurrentSegment();
+  SegmentLock lock(segment);
+  if (!lock) return -1;
+  PublishedEntry* e = EntryLocked(*segment, hwnd);
+  if (!e) return -1;
+  text = Bounded(e->title, e->titleLength, kTextChars);
+  return static_cast<int>(text.size());
+}
+
+DWORD RemoteWindowProcessId(HWND hwnd) {
+  Segment* segment = CurrentSegment();
+  SegmentLock lock(segment);
+  if (!lock) return 0;
+  PublishedEntry* e = EntryLocked(*segment, hwnd);
+  return e ? static_cast<DWORD>(e->pid) : 0;
+}
+
+BOOL PostToRemoteWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsAllowedAcrossPrograms(message)) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return FALSE;
+  }
+  Segment* segment = CurrentSegment();
+  uint64_t token;
+  uint32_t target, generation;
+  {
+    SegmentLock lock(segment);
+    PublishedEntry* e = lock ? EntryLocked(*segment, hwnd) : nullptr;
+    if (!e) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    token = e->token;
+    target = e->hwnd;
+    generation = e->generation;
+  }
+  int error = 0;
+  if (Send(token, MakeRecord(target, message, wParam, lParam), error)) return TRUE;
+  if (error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS) {
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return FALSE;
+  }
+  // Nobody listens under that name any more: the program is gone.
+  SegmentLock lock(segment);
+  PublishedEntry* e = lock ? EntryLocked(*segment, hwnd) : nullptr;
+  if (e && e->generation == generation) e->used = 0;
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return FALSE;
+}
+
+void PostBroadcastToOtherPrograms(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsAllowedAcrossPrograms(message)) return;
+  Segment* segment = CurrentSegment();
+  std::vector<uint64_t> tokens;
+  {
+    SegmentLock lock(segment);
+    if (!lock) return;
+    int32_t self = getpid();
+    for (PublishedEntry& e : segment->windows) {
+      if (!e.used || e.pid == self) continue;
+      if (ProcessIsGone(e.pid)) {
+        e.used = 0;
+        continue;
+      }
+      if (std::find(tokens.begin(), tokens.end(), e.token) == tokens.end()) tokens.push_back(e.token);
+    }
+  }
+  for (uint64_t token : tokens) {
+    int error;
+    Send(token, MakeRecord(0xFFFF, message, wParam, lParam), error);
+  }
+}
+
+HWND FindRemoteWindow(LPCWSTR className, LPCWSTR windowName) {
+  std::u16string wantedClass = TextOf(className), wantedTitle = TextOf(windowName);
+  Segment* segment = CurrentSegment();
+  SegmentLock lock(segment);
+  if (!lock) return nullptr;
+  int32_t self = getpid();
+  for (uint32_t slot = 0; slot < kMaxPublished; ++slot) {
+    PublishedEntry& e = segment->windows[slot];
+    if (!e.used || e.pid == self) continue;
+    if (ProcessIsGone(e.pid)) {
+      e.used = 0;
+      continue;
+    }
+    if (className && !SameFolded(Bounded(e.className, e.classLength, kTextChars), wantedClass)) continue;
+    if (windowName && !SameFolded(Bounded(e.title, e.titleLength, kTextChars), wantedTitle)) continue;
+    return RemoteHandle(slot, e.generation);
+  }
+  return nullptr;
+}
+
+void PublishWindow(HWND hwnd, const std::u16string& className, const std::u16string& title, DWORD threadId) {
+  (void)g_forkHandlerInstalled;
+  Segment* segment = CurrentSegment();
+  uint32_t slot = kMaxPublished, generation = 0;
+  {
+    SegmentLock lock(segment);
+    if (!lock) return;
+    for (uint32_t i = 0; i < kMaxPublished && slot == kMaxPublished; ++i) {
+      PublishedEntry& e = segment->windows[i];
+      if (e.used && ProcessIsGone(e.pid)) e.used = 0;
+      if (!e.used) slot = i;
+    }
+    if (slot == kMaxPublished) return;  // the table is full: the window stays private
+    PublishedEntry& e = segment->windows[slot];
+    e.generation = (e.generation + 1) & 0x7FFF;
+    if (e.generation == 0) e.generation = 1;
+    e.pid = getpid();
+    e.hwnd = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd));
+    e.token = ProcessToken();
+    e.threadId = threadId;
+    StoreText(e.className, e.classLength, className);
+    StoreText(e.title, e.titleLength, title);
+    e.used = 1;
+    generation = e.generation;
+  }
+  {
+    State& s = TheState();
+    std::lock_guard guard(s.lock);
+    s.published[hwnd] = Publication{segment, slot, generation};
+  }
+  EnsureListener();
+}
+
+void UpdatePublishedTitle(HWND hwnd, const std::u16string& title) {
+  Publication publication;
+  {
+    State& s = TheState();
+    std::lock_guard guard(s.lock);
+    auto it = s.published.find(hwnd);
+    if (it == s.published.end()) return;
+    publication = it->second;
+  }
+  SegmentLock lock(publication.segment);
+  if (!lock) return;
+  PublishedEntry& e = publication.segment->windows[publication.slot];
+  if (e.used && e.generation == publication.generation && e.pid == getpid()) {
+    StoreText(e.title, e.titleLength, title);
+  }
+}
+
+void UnpublishWindow(HWND hwnd) {
+  Publication publication;
+  {
+    State& s = TheState();
+    std::lock_guard guard(s.lock);
+    auto it = s.published.find(hwnd);
+    if (it == s.published.end()) return;
+    publication = it->second;
+    s.published.erase(it);
+  }
+  SegmentLock lock(publication.segment);
+  if (!lock) return;
+  PublishedEntry& e = publication.segment->windows[publication.slot];
+  if (e.used && e.generation == publication.generation && e.pid == getpid()) e.used = 0;
+}
+
+bool SendRawToListener(uint64_t token, const void* data, size_t size) {
+  State& s = TheState();
+  int sender;
+  {
+    std::lock_guard guard(s.lock);
+    if (s.sender < 0) s.sender = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sender = s.sender;
+  }
+  sockaddr_un address;
+  socklen_t length = ListenerAddress(token, address);
+  return sendto(sender, data, size, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address), length) ==
+         static_cast<ssize_t>(size);
+}
+
+uint64_t ThisProcessToken() { return ProcessToken(); }
+
+}  // namespace platform::wm
+
+using namespace platform;
+using namespace platform::wm;
+
+UINT RegisterWindowMessage(LPCWSTR name) {
+  std::u16string wanted = TextOf(name);
+  if (wanted.empty() || wanted.size() > kNameChars) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  Segment* segment = CurrentSegment();
+  SegmentLock lock(segment);
+  if (!lock) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  uint32_t count = std::min(segment->nameCount, kMaxNames);
+  for (uint32_t i = 0; i < count; ++i) {
+    const NameEntry& e = segment->names[i];
+    if (SameFolded(Bounded(e.text, e.length, kNameChars), wanted)) return kFirstRegisteredMessage + i;
+  }
+  if (count >= kMaxNames) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  NameEntry& e = segment->names[count];
+  e.length = static_cast<uint32_t>(wanted.size());
+  std::copy(wanted.begin(), wanted.end(), e.text);
+  segment->nameCount = count + 1;
+  return kFirstRegisteredMessage + count;
+}

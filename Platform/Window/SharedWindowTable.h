@@ -1,0 +1,42 @@
+// The record a message posted to a window of another program travels in (one datagram to the
+// listener of that program; see SharedWindowTable.cpp), and what the tests of that path use.
+// Not for use outside Platform/Window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Platform/Kernel/WinTypes.h"
+
+namespace platform::wm {
+
+constexpr uint32_t kPostRecordMark = 0x54534F50;  // "POST"
+constexpr uint32_t kPostRecordVersion = 1;
+
+// Little-endian, packed, on one machine only. `hwnd` is the window's key in the receiving
+// process, or 0xFFFF for all of its published windows.
+#pragma pack(push, 1)
+struct PostRecord {
+  uint32_t mark;
+  uint32_t version;
+  uint32_t hwnd;
+  uint32_t message;
+  uint64_t wParam;
+  int64_t lParam;
+  uint32_t senderPid;
+  uint32_t reserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(PostRecord) == 40);
+static_assert(offsetof(PostRecord, hwnd) == 8 && offsetof(PostRecord, message) == 12 &&
+              offsetof(PostRecord, wParam) == 16 && offsetof(PostRecord, lParam) == 24 &&
+              offsetof(PostRecord, senderPid) == 32 && offsetof(PostRecord, reserved) == 36);
+
+// Messages that may cross from one program to another: none whose parameters are pointers.
+bool IsAllowedAcrossPrograms(UINT message);
+
+// For tests: this process's listener token, and raw bytes sent to a listener.
+uint64_t ThisProcessToken();
+bool SendRawToListener(uint64_t token, const void* data, size_t size);
+
+}  // namespace platform::wm
