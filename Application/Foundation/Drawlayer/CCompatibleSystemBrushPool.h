@@ -1,0 +1,16 @@
+// Shared brushes of system colours for the owner-drawn controls, taken again when the system
+// colours change: whoever hears of the change (the system-colour-change message) calls
+// OnSysColorChange.
+#pragma once
+
+#include "Application/Foundation/Drawlayer/CCompatibleObjectPool.h"
+
+class CCompatibleSystemBrushPool
+    : public CCompatibleObjectPool<CCompatibleSystemBrush, SCompatibleSystemBrushSettings, HBRUSH> {
+ public:
+  CCompatibleSystemBrushPool();
+  ~CCompatibleSystemBrushPool() override;
+
+  // What the system-colour-change message does: every brush in use is taken again.
+  void OnSysColorChange();
+};
