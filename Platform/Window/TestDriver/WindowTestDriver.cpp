@@ -248,7 +248,9 @@ bool WindowTestDriver::PumpUntilIdle(DWORD realMilliseconds) {
       QueueState state = ThreadQueueState(thread);
       if (state.exists && (!state.waiting || state.pending)) idle = false;
     }
-    if (idle) return true;
+    // A thread that went back to waiting while we looked may have posted to a queue already
+    // looked at: only a look during which nothing moved counts.
+    if (idle && QueueActivity() == seen) return true;
     auto now = std::chrono::steady_clock::now();
     if (now > giveUp) return false;
     if (!worked) {
