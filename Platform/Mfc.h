@@ -1,0 +1,9 @@
+// What the system code gets from the board's application framework. A user-interface source of
+// the system starts with this include.
+#pragma once
+
+#include "Platform/Win32.h"
+#include "Platform/Mfc/Diagnostics.h"
+#include "Platform/Mfc/Object.h"
+#include "Platform/Mfc/Exceptions.h"
+#include "Platform/Mfc/StringArray.h"
