@@ -6,4 +6,8 @@
 #include "Platform/Mfc/Diagnostics.h"
 #include "Platform/Mfc/Object.h"
 #include "Platform/Mfc/Exceptions.h"
+#include "Platform/Mfc/Collections.h"
+#include "Platform/Mfc/Array.h"
 #include "Platform/Mfc/StringArray.h"
+#include "Platform/Mfc/List.h"
+#include "Platform/Mfc/Map.h"
