@@ -48,10 +48,12 @@ void AfxAssertValidObject(const CObject* object, LPCSTR fileName, int line);
 
 #define RUNTIME_CLASS(class_name) (const_cast<CRuntimeClass*>(&class_name::class##class_name))
 
+// GetRuntimeClass is declared `override`, so that classes that mark their overrides stay
+// consistent.
 #define DECLARE_DYNAMIC(class_name)             \
  public:                                        \
   static const CRuntimeClass class##class_name; \
-  virtual CRuntimeClass* GetRuntimeClass() const;
+  CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
   DECLARE_DYNAMIC(class_name)         \
