@@ -11,3 +11,4 @@
 #include "Platform/Mfc/StringArray.h"
 #include "Platform/Mfc/List.h"
 #include "Platform/Mfc/Map.h"
+#include "Platform/Mfc/Geometry.h"
