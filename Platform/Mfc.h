@@ -12,3 +12,6 @@
 #include "Platform/Mfc/List.h"
 #include "Platform/Mfc/Map.h"
 #include "Platform/Mfc/Geometry.h"
+#include "Platform/Mfc/Time.h"
+#include "Platform/Mfc/File.h"
+#include "Platform/Mfc/StdioFile.h"
