@@ -13,5 +13,6 @@
 #include "Platform/Mfc/Map.h"
 #include "Platform/Mfc/Geometry.h"
 #include "Platform/Mfc/Time.h"
+#include "Platform/Mfc/OleDateTime.h"
 #include "Platform/Mfc/File.h"
 #include "Platform/Mfc/StdioFile.h"
