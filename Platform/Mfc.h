@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Win32.h"
+#include "Platform/Gdi.h"
 #include "Platform/Mfc/Diagnostics.h"
 #include "Platform/Mfc/Object.h"
 #include "Platform/Mfc/Exceptions.h"
@@ -16,3 +17,5 @@
 #include "Platform/Mfc/OleDateTime.h"
 #include "Platform/Mfc/File.h"
 #include "Platform/Mfc/StdioFile.h"
+#include "Platform/Mfc/ModuleState.h"
+#include "Platform/Mfc/StringTable.h"
