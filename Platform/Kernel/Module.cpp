@@ -127,15 +127,36 @@ const void* LoadedImageOfModule(HMODULE handle) {
 }
 
 HMODULE ModuleFromAddress(const void* address) {
-  const void* image = LoadedImageOf(address);
-  if (!image) return nullptr;
+  Dl_info info;
+  void* image = nullptr;
+  if (!::dladdr1(address, &info, &image, RTLD_DL_LINKMAP) || !image || !info.dli_fname) return nullptr;
   ModuleTable& table = Table();
   std::lock_guard guard(table.lock);
   EnsureProgram(table);
   for (size_t i = 0; i < table.modules.size(); ++i) {
     if (table.modules[i].references > 0 && ImageOf(table.modules[i]) == image) return KeyOf(i);
   }
-  return nullptr;
+  // A library the program was linked with (or that a loaded module brought along) is in no slot
+  // until someone asks for it. Its slot holds a reference of its own, so that the handle stays
+  // valid as long as the process, as a library linked by name did on the board.
+  void* library = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return nullptr;
+  Module module{library, info.dli_fname, {}, 1};
+  if (ImageOf(module) != image) {
+    ::dlclose(library);
+    return nullptr;
+  }
+  char real[PATH_MAX];
+  if (::realpath(module.host.c_str(), real)) module.host = real;
+  module.platform = PlatformPathOf(module.host);
+  for (size_t i = 1; i < table.modules.size(); ++i) {
+    if (table.modules[i].references <= 0) {
+      table.modules[i] = std::move(module);
+      return KeyOf(i);
+    }
+  }
+  table.modules.push_back(std::move(module));
+  return KeyOf(table.modules.size() - 1);
 }
 
 }  // namespace platform

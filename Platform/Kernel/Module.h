@@ -27,7 +27,9 @@ namespace platform {
 // The module handle of the running program.
 HMODULE ProgramModule();
 
-// The module whose code contains an address (for code that asks for its own module).
+// The module whose code or data contains an address (for code that asks for its own module):
+// the program, a module it loaded, or a library it was linked with (which gets its handle the
+// first time it is asked for). Not from a static constructor: it takes the module table's lock.
 HMODULE ModuleFromAddress(const void* address);
 
 // Platform path of the running program: its place in the system root, or "\<file name>" for a

@@ -21,6 +21,8 @@ using SelfFunction = HMODULE (*)();
 
 }  // namespace
 
+extern "C" HMODULE TestLinkedLibrarySelf();
+
 TEST_F(ModuleTest, LoadsByPlatformNameAndResolvesExports) {
   const WCHAR* names[] = {u"TestModule.dll", u"testmodule", u"\\Windows\\TESTMODULE.DLL"};
   HMODULE first = nullptr;
@@ -49,6 +51,28 @@ TEST_F(ModuleTest, LoadsByPlatformNameAndResolvesExports) {
   for (size_t i = 0; i < std::size(names); ++i) EXPECT_TRUE(FreeLibrary(first));
   EXPECT_FALSE(FreeLibrary(first)) << "the last reference was released";
   EXPECT_EQ(GetModuleHandle(u"TestModule.dll"), nullptr);
+}
+
+TEST_F(ModuleTest, LibrariesLinkedByNameHaveHandlesToo) {
+  HMODULE linked = TestLinkedLibrarySelf();
+  ASSERT_NE(linked, nullptr);
+  EXPECT_NE(linked, GetModuleHandle(nullptr));
+  EXPECT_EQ(TestLinkedLibrarySelf(), linked) << "one handle, every time";
+  static const int inProgram = 0;
+  EXPECT_EQ(platform::ModuleFromAddress(&inProgram), GetModuleHandle(nullptr));
+
+  WCHAR path[MAX_PATH];
+  ASSERT_GT(GetModuleFileName(linked, path, MAX_PATH), 0u);
+  std::u16string name(path);
+  EXPECT_NE(name.find(u"TestLinkedLibrary"), std::u16string::npos) << platform::ToUtf8(name);
+
+  WCHAR text[128];
+  DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(u"seen")};
+  ASSERT_GT(FormatMessage(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY, linked, 0xA0040401u, 0, text,
+                          128, reinterpret_cast<va_list*>(args)),
+            0u)
+      << "its message table answers through its handle";
+  EXPECT_EQ(std::u16string(text), u"Linked library message seen.");
 }
 
 TEST_F(ModuleTest, LoadErrors) {

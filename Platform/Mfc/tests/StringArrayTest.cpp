@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <vector>
 
 #include "Platform/Kernel/Text.h"
 #include "Platform/Mfc/StringArray.h"
+#include "MfcTestSupport.h"
+
+using mfctest::RaisesInvalidArg;
 
 namespace {
 
@@ -66,9 +68,9 @@ TEST(StringArrayTest, IndexesOutsideTheArrayAreRefused) {
   CStringArray array;
   array.Add(u"only");
   const CStringArray& constant = array;
-  EXPECT_THROW(constant.GetAt(1), std::out_of_range);
-  EXPECT_THROW(array.ElementAt(-1), std::out_of_range);
-  EXPECT_THROW(array.SetAt(1, u"x"), std::out_of_range);
-  EXPECT_THROW(array.RemoveAt(0, 2), std::out_of_range);
+  EXPECT_TRUE(RaisesInvalidArg([&] { constant.GetAt(1); }));
+  EXPECT_TRUE(RaisesInvalidArg([&] { array.ElementAt(-1); }));
+  EXPECT_TRUE(RaisesInvalidArg([&] { array.SetAt(1, u"x"); }));
+  EXPECT_TRUE(RaisesInvalidArg([&] { array.RemoveAt(0, 2); }));
   EXPECT_EQ(Items(array), (Texts{u"only"}));
 }
