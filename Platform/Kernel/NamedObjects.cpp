@@ -42,6 +42,7 @@
 #include <string>
 #include <thread>
 
+#include "Platform/Kernel/SharedHolders.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/SyncObjects.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -56,18 +57,13 @@ constexpr auto kSetUpWait = std::chrono::seconds(5);
 // A blocked wait on a named mutex looks at its handle this often, so that closing it ends the wait.
 constexpr uint64_t kMutexCloseCheckMilliseconds = 50;
 
-struct ProcessRef {
-  int32_t pid;
-  uint32_t count;
-};
-
 struct Segment {
   std::atomic<uint32_t> ready;
   uint32_t size;
   uint32_t kind;
   uint32_t unlinked;
   pthread_mutex_t state;  // robust; guards everything below except what the owner mutex guards
-  ProcessRef processes[kMaxProcesses];
+  SharedHolder processes[kMaxProcesses];
   uint32_t nameLength;
   char16_t name[kMaxObjectName];
   std::atomic<uint32_t> sequence;  // futex word, bumped on every change of state
@@ -182,46 +178,13 @@ void FutexWait(std::atomic<uint32_t>& word, uint32_t expected, uint64_t millisec
 
 void FutexWakeAll(std::atomic<uint32_t>& word) { Futex(word, FUTEX_WAKE, INT_MAX, nullptr); }
 
-bool ProcessIsGone(int32_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
-
 // With the state lock held.
-bool AddProcess(Segment& segment) {
-  int32_t self = getpid();
-  for (int pass = 0; pass < 2; ++pass) {
-    ProcessRef* free = nullptr;
-    for (ProcessRef& ref : segment.processes) {
-      if (ref.count != 0 && ref.pid == self) {
-        ++ref.count;
-        return true;
-      }
-      if (ref.count == 0 && !free) free = &ref;
-    }
-    if (free) {
-      *free = ProcessRef{self, 1};
-      return true;
-    }
-    for (ProcessRef& ref : segment.processes) {
-      if (ref.count != 0 && ProcessIsGone(ref.pid)) ref = ProcessRef{0, 0};
-    }
-  }
-  return false;
-}
+bool AddProcess(Segment& segment) { return AddSharedHolder(segment.processes, kMaxProcesses); }
 
 // With the state lock held: drops this process's reference and those of dead processes;
 // true when nobody holds the object any more.
 bool RemoveProcess(Segment& segment) {
-  int32_t self = getpid();
-  bool anyone = false;
-  for (ProcessRef& ref : segment.processes) {
-    if (ref.count == 0) continue;
-    if (ref.pid == self) {
-      if (--ref.count == 0) ref.pid = 0;
-    } else if (ProcessIsGone(ref.pid)) {
-      ref = ProcessRef{0, 0};
-    }
-    anyone = anyone || ref.count != 0;
-  }
-  return !anyone;
+  return RemoveSharedHolder(segment.processes, kMaxProcesses, false);
 }
 
 struct Mapping {
@@ -270,7 +233,7 @@ DWORD SetUpSegment(int fd, const Mapping& mapping, std::u16string_view name,
     segment->ownerThread.store(CurrentThreadState().threadId);
     segment->recursion = 1;
   }
-  segment->processes[0] = ProcessRef{getpid(), 1};
+  segment->processes[0] = SharedHolder{getpid(), 1};
   segment->ready.store(kReadyMark, std::memory_order_release);
   out = segment;
   (void)mapping;

@@ -39,6 +39,7 @@
 #include <string>
 #include <thread>
 
+#include "Platform/Kernel/SharedHolders.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
@@ -58,11 +59,6 @@ constexpr uint32_t kTextChars = 255;
 constexpr UINT kFirstRegisteredMessage = 0xC000;
 constexpr uint32_t kRemoteBit = 0x80000000u;
 constexpr auto kSetUpWait = std::chrono::seconds(5);
-
-struct ProcessRef {
-  int32_t pid;
-  uint32_t count;
-};
 
 struct NameEntry {
   uint32_t length;
@@ -88,7 +84,7 @@ struct Segment {
   uint32_t version;
   uint32_t unlinked;
   pthread_mutex_t lock;
-  ProcessRef processes[kMaxProcesses];
+  SharedHolder processes[kMaxProcesses];
   uint32_t nameCount;
   NameEntry names[kMaxNames];
   PublishedEntry windows[kMaxPublished];
@@ -175,40 +171,11 @@ class SegmentLock {
   bool m_locked;
 };
 
-bool ProcessIsGone(int32_t pid) { return pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH); }
-
-bool AddProcessLocked(Segment& segment) {
-  int32_t self = getpid();
-  for (int pass = 0; pass < 2; ++pass) {
-    ProcessRef* free = nullptr;
-    for (ProcessRef& ref : segment.processes) {
-      if (ref.count != 0 && ref.pid == self) {
-        ++ref.count;
-        return true;
-      }
-      if (ref.count == 0 && !free) free = &ref;
-    }
-    if (free) {
-      *free = ProcessRef{self, 1};
-      return true;
-    }
-    for (ProcessRef& ref : segment.processes) {
-      if (ref.count != 0 && ProcessIsGone(ref.pid)) ref = ProcessRef{0, 0};
-    }
-  }
-  return false;
-}
+bool AddProcessLocked(Segment& segment) { return AddSharedHolder(segment.processes, kMaxProcesses); }
 
 // Drops this process and every dead one; true when nobody else holds the table.
 bool RemoveProcessLocked(Segment& segment) {
-  int32_t self = getpid();
-  bool anyone = false;
-  for (ProcessRef& ref : segment.processes) {
-    if (ref.count == 0) continue;
-    if (ref.pid == self || ProcessIsGone(ref.pid)) ref = ProcessRef{0, 0};
-    anyone = anyone || ref.count != 0;
-  }
-  return !anyone;
+  return RemoveSharedHolder(segment.processes, kMaxProcesses, true);
 }
 
 void DetachAll() {
@@ -257,7 +224,7 @@ Segment* SetUp(int fd) {
     munmap(memory, sizeof(Segment));
     return nullptr;
   }
-  segment->processes[0] = ProcessRef{getpid(), 1};
+  segment->processes[0] = SharedHolder{getpid(), 1};
   segment->ready.store(kReadyMark, std::memory_order_release);
   return segment;
 }
