@@ -202,6 +202,36 @@ function(tessivor_tests deliverable)
                        DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
+# tessivor_screen_tests(DELIVERABLE SOURCES ... [LIBS ...] [ENVIRONMENT var=value ...])
+# Tests that need a screen: one executable <Deliverable>ScreenTests, run as a whole under a
+# virtual X server (xvfb-run -a) as the CTest test <Deliverable>.Screen, with ENVIRONMENT set.
+# Without xvfb-run the test is reported as skipped, with the reason.
+function(tessivor_screen_tests deliverable)
+  if(NOT TESSIVOR_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  set(exe ${deliverable}ScreenTests)
+  add_executable(${exe} ${ARG_SOURCES})
+  tessivor_settings(${exe})
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${exe} PRIVATE TESSIVOR_TEST_IMAGE_MANIFEST="${TESSIVOR_TEST_IMAGE_MANIFEST}")
+  set_property(GLOBAL APPEND PROPERTY TESSIVOR_TEST_TARGETS ${exe})
+  find_program(TESSIVOR_XVFB_RUN xvfb-run)
+  set(test ${deliverable}.Screen)
+  if(TESSIVOR_XVFB_RUN)
+    add_test(NAME ${test} COMMAND ${TESSIVOR_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${exe}>)
+  else()
+    set(reason "xvfb-run not found: ${exe} needs an X server (install xvfb)")
+    add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} -E echo "${reason}")
+    set_tests_properties(${test} PROPERTIES SKIP_REGULAR_EXPRESSION "xvfb-run not found")
+  endif()
+  set_tests_properties(${test} PROPERTIES TIMEOUT 300)
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+endfunction()
+
 # tessivor_fuzz(DELIVERABLE NAME SOURCES ... [LIBS ...] [CORPUS folder] [RUNS n])
 # A fuzz target (fuzz_*.cpp defining LLVMFuzzerTestOneInput) beside the tests. With clang it is a
 # libFuzzer program; otherwise it links a small driver that replays the corpus and a fixed number

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
           libfreetype-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev libxml2-dev libssl-dev
-          libtirpc-dev python3)
+          libtirpc-dev python3 libsdl2-dev xvfb)
 
 missing=()
 for p in "${packages[@]}"; do

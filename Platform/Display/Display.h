@@ -1,0 +1,75 @@
+// The screen: the desktop framebuffer that GDI draws into, shown headless (snapshots to PNG on
+// request) or in a window of the host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Gdi/Surface.h"
+
+namespace platform {
+
+enum class DisplayMode { Headless, Window };
+
+// TESSIVOR_DISPLAY=window asks for the host window; anything else (or nothing) is headless.
+DisplayMode DisplayModeFromEnvironment();
+
+// A key of the host keyboard (its SDL keycode) pressed or released in the display window.
+// The default route injects the mapped virtual key (VirtualKeyOfHostKey); the keyboard
+// controller model replaces it to deliver the board's keypad codes instead.
+using HostKeyRoute = std::function<void(int32_t hostKey, bool down)>;
+
+class Display {
+ public:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+  static constexpr int kPitch = 2048;
+
+  // Makes the framebuffer (black), installs it as the screen surface and, for Window, opens the
+  // host window that presents it. Null when the window cannot be opened (`error` says why).
+  // One display at a time: the host window belongs to the process.
+  static std::unique_ptr<Display> Open(DisplayMode mode, std::string* error = nullptr);
+  // Closes the window and uninstalls the screen surface if it is still ours. Windows that keep a
+  // device context keep the framebuffer memory alive, so late drawing lands nowhere visible.
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  DisplayMode Mode() const { return m_mode; }
+  const SurfacePtr& Screen() const { return m_screen; }
+
+  // Writes what the framebuffer holds now as a PNG on the host. False when it cannot be written.
+  bool Snapshot(const std::string& hostPath) const;
+
+  // Whether the host window shows the framebuffer. Closing the window ends the presentation only:
+  // the system keeps running headless (the instrument has no close box; powering off is the
+  // keyboard controller's business).
+  bool Presenting() const;
+  // Shows the framebuffer now and returns once the window shows it (bounded wait); the window
+  // also refreshes by itself every 30 ms. False when nothing is presented.
+  bool Present();
+  // What the window shows, read back from its renderer after a fresh frame: 0x00RRGGBB, row by
+  // row, kWidth * kHeight entries. Empty when nothing is presented.
+  std::vector<uint32_t> ReadPresented();
+
+  // Replaces the route of host keys (null restores the default). Called on the display's thread.
+  void SetKeyRoute(HostKeyRoute route);
+
+  // The host window's presenter, private to the library.
+  class HostWindow;
+
+ private:
+  explicit Display(DisplayMode mode);
+
+  DisplayMode m_mode;
+  SurfacePtr m_screen;
+  std::unique_ptr<HostWindow> m_window;
+};
+
+// The virtual key of a host key (an SDL keycode), or 0 for keys the system does not know.
+uint8_t VirtualKeyOfHostKey(int32_t hostKey);
+
+}  // namespace platform
