@@ -80,7 +80,7 @@ bool Rc2Cipher::Run(BYTE* data, size_t length, bool encrypt) {
   EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
   if (!context) return false;
   BYTE* chain = encrypt ? m_encryptChain : m_decryptChain;
-  BYTE nextChain[kBlockSize];
+  BYTE nextChain[kBlockSize] = {};
   // Decryption chains on the last block as it came in.
   if (!encrypt) std::memcpy(nextChain, data + length - kBlockSize, kBlockSize);
   size_t bits = m_effectiveBits;
