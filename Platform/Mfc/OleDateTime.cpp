@@ -33,12 +33,6 @@ bool InRange(double linear) { return linear >= kFirstDate && linear < kPastLastD
 
 long long RoundedSeconds(double days) { return std::llround(days * 86400.0); }
 
-CString Loaded(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 COleDateTime Invalid() {
   COleDateTime date;
   date.SetStatus(COleDateTime::invalid);
@@ -86,29 +80,11 @@ bool COleDateTimeSpan::operator==(const COleDateTimeSpan& span) const noexcept {
 }
 
 CString COleDateTimeSpan::Format(LPCTSTR format) const {
-  CString text;
-  if (m_status != valid || !format) return text;
-  for (const TCHAR* p = format; *p; ++p) {
-    if (*p != u'%' || !p[1]) {
-      text += *p;
-      continue;
-    }
-    switch (*++p) {
-      case u'D': text.AppendFormat(u"%ld", static_cast<long>(GetDays())); break;
-      case u'H': text.AppendFormat(u"%02ld", static_cast<long>(GetHours())); break;
-      case u'M': text.AppendFormat(u"%02ld", static_cast<long>(GetMinutes())); break;
-      case u'S': text.AppendFormat(u"%02ld", static_cast<long>(GetSeconds())); break;
-      case u'%': text += u'%'; break;
-      default:
-        text += u'%';
-        text += *p;
-        break;
-    }
-  }
-  return text;
+  if (m_status != valid || !format) return CString();
+  return platform::FormatSpan(format, GetDays(), GetHours(), GetMinutes(), GetSeconds()).c_str();
 }
 
-CString COleDateTimeSpan::Format(UINT formatId) const { return Format(Loaded(formatId)); }
+CString COleDateTimeSpan::Format(UINT formatId) const { return Format(platform::LoadedFormat(formatId).c_str()); }
 
 // ---- COleDateTime -----------------------------------------------------------------------------
 
@@ -249,7 +225,7 @@ bool COleDateTime::ParseDateTime(LPCTSTR text, DWORD flags, LCID lcid) {
 
 CString COleDateTime::Format(DWORD flags, LCID lcid) const {
   constexpr DWORD kFlagBits = VAR_TIMEVALUEONLY | VAR_DATEVALUEONLY | 0x8 | 0x40 | 0x80 | 0x100 | 0x80000000u;
-  if ((flags & ~kFlagBits) != 0 && lcid == LANG_USER_DEFAULT) return Format(Loaded(flags).GetString());
+  if ((flags & ~kFlagBits) != 0 && lcid == LANG_USER_DEFAULT) return Format(platform::LoadedFormat(flags).c_str());
   if (m_status == null) return CString();
   SYSTEMTIME t;
   if (!GetAsSystemTime(t)) return CString(u"Invalid DateTime");

@@ -61,38 +61,14 @@ struct tm* ToTm(const platform::CalendarTime& c, struct tm* tm) {
   return tm;
 }
 
-CString Loaded(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 }  // namespace
 
 CString CTimeSpan::Format(LPCTSTR format) const {
-  CString text;
-  if (!format) return text;
-  for (const TCHAR* p = format; *p; ++p) {
-    if (*p != u'%' || !p[1]) {
-      text += *p;
-      continue;
-    }
-    switch (*++p) {
-      case u'D': text.AppendFormat(u"%I64d", static_cast<LONGLONG>(GetDays())); break;
-      case u'H': text.AppendFormat(u"%02ld", static_cast<long>(GetHours())); break;
-      case u'M': text.AppendFormat(u"%02ld", static_cast<long>(GetMinutes())); break;
-      case u'S': text.AppendFormat(u"%02ld", static_cast<long>(GetSeconds())); break;
-      case u'%': text += u'%'; break;
-      default:
-        text += u'%';
-        text += *p;
-        break;
-    }
-  }
-  return text;
+  if (!format) return CString();
+  return platform::FormatSpan(format, GetDays(), GetHours(), GetMinutes(), GetSeconds()).c_str();
 }
 
-CString CTimeSpan::Format(UINT formatId) const { return Format(Loaded(formatId)); }
+CString CTimeSpan::Format(UINT formatId) const { return Format(platform::LoadedFormat(formatId).c_str()); }
 
 CTime CTime::GetCurrentTime() {
   SYSTEMTIME now;
@@ -176,6 +152,6 @@ CString CTime::FormatGmt(LPCTSTR format) const {
   return CString(platform::FormatCalendarTime(format, c).c_str());
 }
 
-CString CTime::Format(UINT formatId) const { return Format(Loaded(formatId)); }
+CString CTime::Format(UINT formatId) const { return Format(platform::LoadedFormat(formatId).c_str()); }
 
-CString CTime::FormatGmt(UINT formatId) const { return FormatGmt(Loaded(formatId)); }
+CString CTime::FormatGmt(UINT formatId) const { return FormatGmt(platform::LoadedFormat(formatId).c_str()); }

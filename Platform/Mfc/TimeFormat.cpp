@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Platform/Kernel/CString.h"
+
 namespace platform {
 namespace {
 
@@ -106,6 +108,45 @@ std::u16string FormatCalendarTime(const char16_t* format, const CalendarTime& t)
     p = code;
   }
   return out;
+}
+
+std::u16string FormatSpan(const char16_t* format, long long days, long hours, long minutes, long seconds) {
+  std::u16string text;
+  if (!format) return text;
+  auto twoDigits = [&text](long value) {
+    CString part;
+    part.Format(u"%02ld", value);
+    text += part.GetString();
+  };
+  for (const char16_t* p = format; *p; ++p) {
+    if (*p != u'%' || !p[1]) {
+      text += *p;
+      continue;
+    }
+    switch (*++p) {
+      case u'D': {
+        CString part;
+        part.Format(u"%I64d", days);
+        text += part.GetString();
+        break;
+      }
+      case u'H': twoDigits(hours); break;
+      case u'M': twoDigits(minutes); break;
+      case u'S': twoDigits(seconds); break;
+      case u'%': text += u'%'; break;
+      default:
+        text += u'%';
+        text += *p;
+        break;
+    }
+  }
+  return text;
+}
+
+std::u16string LoadedFormat(unsigned int id) {
+  CString text;
+  text.LoadString(id);
+  return text.GetString();
 }
 
 }  // namespace platform

@@ -31,4 +31,11 @@ CalendarTime CalendarFromSeconds(long long seconds);
 // Anything else is copied as it stands.
 std::u16string FormatCalendarTime(const char16_t* format, const CalendarTime& time);
 
+// The span codes of CTimeSpan and COleDateTimeSpan: %D days, %H %M %S two-digit hours, minutes
+// and seconds, %% a percent sign; anything else is copied as it stands.
+std::u16string FormatSpan(const char16_t* format, long long days, long hours, long minutes, long seconds);
+
+// A format text loaded from the current resource module (empty when absent).
+std::u16string LoadedFormat(unsigned int id);
+
 }  // namespace platform
