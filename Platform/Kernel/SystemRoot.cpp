@@ -2,6 +2,7 @@
 
 #include "Platform/Kernel/Text.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,10 +92,18 @@ TemporaryRoot::TemporaryRoot() : m_previous(SystemRoot()) {
 }
 
 TemporaryRoot::~TemporaryRoot() {
+  // The root's shared objects go with it: a program that died holding one left it behind, and
+  // nobody can open it once the root is gone. Mappings still open stay valid.
+  std::string prefix = SharedNamePrefix().substr(1);
   SetSystemRoot(m_previous);
   std::error_code ec;
-  // Removing a file needs access to its folder only. Files are left as they are: staged ones are
-  // hard links to the build tree and the sources, whose modes must not change.
+  for (auto it = std::filesystem::directory_iterator("/dev/shm", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) == 0) ::shm_unlink(("/" + name).c_str());
+  }
+  ec.clear();
+  // Removing a file needs access to its folder only.
   for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_directory(ec) && !it->is_symlink(ec)) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -362,4 +363,27 @@ TEST_F(NamedObjectTest, KindsAndLifetimeAcrossProcesses) {
   EXPECT_EQ(RunHelper({"create", "event", "Keyboard LEDs"}), kHelperCreated) << "gone with its only process";
   CloseHandle(event);
   EXPECT_EQ(RunHelper({"create", "event", "Keyboard"}), kHelperCreated) << "gone with its last handle";
+}
+
+TEST(NamedObjectRootTest, ARootTakesItsSharedObjectsWithIt) {
+  auto shared = [](const std::string& prefix) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
+      if (entry.path().filename().string().rfind(prefix.substr(1), 0) == 0) ++count;
+    }
+    return count;
+  };
+  HANDLE held = nullptr;
+  std::string prefix;
+  {
+    platform::TemporaryRoot root;
+    prefix = platform::SharedNamePrefix();
+    // Still open when the root goes, as one left by a program that died holding it.
+    held = CreateMutex(nullptr, TRUE, u"LeftBehind");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(shared(prefix), 1);
+  }
+  EXPECT_EQ(shared(prefix), 0);
+  EXPECT_TRUE(ReleaseMutex(held)) << "the mapping stays valid";
+  EXPECT_TRUE(CloseHandle(held));
 }

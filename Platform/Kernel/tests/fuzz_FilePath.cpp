@@ -12,13 +12,12 @@
 
 namespace {
 
+// One root for the whole run, removed at exit.
 const platform::TemporaryRoot& Root() {
-  static auto* root = [] {
-    auto* r = new platform::TemporaryRoot;
-    CreateDirectory(u"\\Temp\\Sub", nullptr);
-    return r;
-  }();
-  return *root;
+  static platform::TemporaryRoot root;
+  static const bool prepared = CreateDirectory(u"\\Temp\\Sub", nullptr);
+  (void)prepared;
+  return root;
 }
 
 }  // namespace

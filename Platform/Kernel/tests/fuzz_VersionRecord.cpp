@@ -9,8 +9,8 @@
 #include "Platform/Kernel/VersionInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto* root = new platform::TemporaryRoot;
-  std::string file = root->path() + "/Temp/fuzz.dll";
+  static platform::TemporaryRoot root;  // one for the whole run, removed at exit
+  std::string file = root.path() + "/Temp/fuzz.dll";
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) return 0;
   if (size) std::fwrite(data, 1, size, out);

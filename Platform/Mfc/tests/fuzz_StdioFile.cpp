@@ -10,9 +10,10 @@
 
 namespace {
 
+// One root for the whole run, removed at exit.
 const platform::TemporaryRoot& Root() {
-  static auto* root = new platform::TemporaryRoot;
-  return *root;
+  static platform::TemporaryRoot root;
+  return root;
 }
 
 void Check(bool condition) {
