@@ -15,41 +15,6 @@ constexpr size_t kHeader = 16;
 constexpr uint64_t kMaxDataBytes = 0x7FFFFFFFu;
 constexpr ULONG kMaxLocks = 0xFFFF;
 
-ULONG ElementSize(VARTYPE vt) {
-  switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 8;
-    case VT_BSTR:
-    case VT_UNKNOWN:
-    case VT_DISPATCH:
-      return sizeof(void*);
-    case VT_DECIMAL:
-      return sizeof(DECIMAL);
-    case VT_VARIANT:
-      return sizeof(VARIANT);
-    default:
-      return 0;
-  }
-}
-
 char* HeaderOf(SAFEARRAY* array) { return reinterpret_cast<char*>(array) - kHeader; }
 
 VARTYPE StoredType(SAFEARRAY* array) {
@@ -148,7 +113,7 @@ class ArrayLock {
 }  // namespace
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* bounds) {
-  const ULONG size = ElementSize(vt);
+  const ULONG size = platform::VarTypeSize(vt);
   if (cDims != 1 || !bounds || size == 0) return nullptr;
   if (!SizeFits(bounds[0].cElements, bounds[0].lLbound, size)) return nullptr;
   char* block = static_cast<char*>(std::calloc(1, kHeader + sizeof(SAFEARRAY)));
@@ -356,4 +321,39 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt) {
   if (!array || !vt) return E_INVALIDARG;
   *vt = StoredType(array);
   return *vt == VT_EMPTY ? E_INVALIDARG : S_OK;
+}
+
+ULONG platform::VarTypeSize(VARTYPE vt) {
+  switch (vt) {
+    case VT_I1:
+    case VT_UI1:
+      return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+      return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR:
+      return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+      return 8;
+    case VT_BSTR:
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+      return sizeof(void*);
+    case VT_DECIMAL:
+      return sizeof(DECIMAL);
+    case VT_VARIANT:
+      return sizeof(VARIANT);
+    default:
+      return 0;
+  }
 }

@@ -64,3 +64,11 @@ UINT SafeArrayGetElemsize(SAFEARRAY* array);
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, LONG* bound);
 HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* bound);
 HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt);
+
+namespace platform {
+
+// Bytes one value of a type takes in an array or behind a reference; 0 for types that have no
+// stored form.
+ULONG VarTypeSize(VARTYPE vt);
+
+}  // namespace platform

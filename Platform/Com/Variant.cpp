@@ -51,27 +51,6 @@ HRESULT CheckVarType(VARTYPE vt) {
   return base == VT_EMPTY || base == VT_NULL || IsScalarType(base) ? S_OK : DISP_E_BADVARTYPE;
 }
 
-size_t ValueSize(VARTYPE base) {
-  switch (base) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    default:
-      return 8;
-  }
-}
-
 // A number on its way between two representations; integers stay exact.
 struct Number {
   enum Kind { Signed, Unsigned, Real } kind = Signed;
@@ -631,7 +610,7 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* source) {
       view.decVal = *source->pdecVal;
       view.vt = VT_DECIMAL;
     } else {
-      std::memcpy(&view.llVal, source->byref, (vt & VT_ARRAY) ? sizeof(void*) : ValueSize(vt));
+      std::memcpy(&view.llVal, source->byref, (vt & VT_ARRAY) ? sizeof(void*) : platform::VarTypeSize(vt));
     }
     hr = VariantCopy(&value, &view);
   }
