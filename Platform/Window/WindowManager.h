@@ -569,3 +569,11 @@ HCURSOR GetCursor();
 HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
 int ShowCursor(BOOL show);
 int GetSystemMetrics(int index);
+
+namespace platform {
+
+// Installed by the library of system classes (controls, dialogs): called once, the first time a
+// window or class is asked for by a name that no class has, to register them.
+void SetSystemClassSource(void (*source)());
+
+}  // namespace platform

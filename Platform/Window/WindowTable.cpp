@@ -1,5 +1,6 @@
 // The window table, classes, creation and destruction, and what a window keeps: text, data,
 // parent, owner and siblings.
+#include <atomic>
 #include <algorithm>
 #include <cstring>
 
@@ -54,6 +55,17 @@ void EnsureDesktopLocked(Manager& m) {
   w->style = WS_VISIBLE | WS_POPUP | WS_CLIPCHILDREN;
   w->rect = w->client = RECT{0, 0, kDesktopWidth, kDesktopHeight};
   m.desktop = w->handle;
+}
+
+std::atomic<void (*)()> g_systemClassSource{nullptr};
+
+// Lets the library of system classes register them the first time a name is not found. Called
+// without the manager's lock, since the source registers classes.
+bool LoadSystemClasses() {
+  auto source = g_systemClassSource.exchange(nullptr);
+  if (!source) return false;
+  source();
+  return true;
 }
 
 std::shared_ptr<WindowClass> FindClassLocked(Manager& m, LPCWSTR name) {
@@ -493,6 +505,7 @@ BOOL UnregisterClass(LPCWSTR className, HINSTANCE) {
 }
 
 BOOL GetClassInfo(HINSTANCE, LPCWSTR className, LPWNDCLASS wndClass) {
+  LoadSystemClasses();
   Manager& m = TheManager();
   std::lock_guard guard(m.lock);
   auto cls = FindClassLocked(m, className);
@@ -614,6 +627,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     std::lock_guard guard(m.lock);
     EnsureDesktopLocked(m);
     auto cls = FindClassLocked(m, className);
+    if (!cls && g_systemClassSource.load()) {
+      m.lock.unlock();
+      LoadSystemClasses();
+      m.lock.lock();
+      cls = FindClassLocked(m, className);
+    }
     if (!cls) {
       SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
       return nullptr;
@@ -1164,3 +1183,5 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
   HWND item = GetDlgItem(dialog, id);
   return item ? SendMessage(item, message, wParam, lParam) : 0;
 }
+
+void platform::SetSystemClassSource(void (*source)()) { g_systemClassSource.store(source); }
