@@ -5,6 +5,7 @@
 #include "Platform/Win32.h"
 #include "Platform/Gdi.h"
 #include "Platform/Window/WindowManager.h"
+#include "Platform/Controls.h"
 #include "Platform/Mfc/Diagnostics.h"
 #include "Platform/Mfc/Object.h"
 #include "Platform/Mfc/Exceptions.h"
