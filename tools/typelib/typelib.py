@@ -5,7 +5,9 @@ Reads the description of a COM type library, written in a subset of MIDL, and wr
   - a header <Library>.h: enumerations, records, type names, the interfaces in slot order with
     their throwing forms, the identifiers (LIBID_, IID_, CLSID_) and the declaration of the
     registration table TYPELIB_<Library>;
-  - a source <Library>.cpp: the registration table of the library's classes and interfaces.
+  - a source <Library>.cpp: the registration table of the library's classes and interfaces;
+  - with --groups, for each setup-object `schema` (see "Setup-object schemas" below), the class
+    Co<Name>.h and Co<Name>.cpp that runs on the group engine.
 
 The description:
   - // and /* */ comments; `import "other.idl";` (found beside the file or on the search path;
@@ -40,7 +42,9 @@ interface or of its bases is left out (a comment says so).
 
 Usage:
   typelib.py FILE.idl --header OUT.h --source OUT.cpp [--server PREFIX] [-I DIR]...
-  typelib.py FILE.idl --describe [-I DIR]...   (prints "library NAME" and "import PATH" lines)
+             [--groups DIR [--engine HEADER]]
+  typelib.py FILE.idl --describe [-I DIR]...   (prints "library NAME", "import PATH" and
+                                                "group CLASS" lines)
 """
 
 import argparse
@@ -1801,7 +1805,7 @@ class SchemaChecker:
         getter = self.method(methods, "Get" + entry.name, ["out"], entry.line, what)
         for method, ref in ((setter, setter.params[0].type), (getter, getter.params[0].type.pointee())):
             if self.value_size(ref) != size:
-                self.fail(method.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not an element of "
+                self.fail(entry.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not an element of "
                           f"{size} byte(s) as {item_type}")
         model.bodies[setter.raw_name] = f"PutValue(k{entry.name}, &{{0}})"
         model.bodies[getter.raw_name] = f"GetValue(k{entry.name}, {{0}})"
