@@ -116,7 +116,6 @@ struct GroupBase::State {
   const GroupSchema& schema;
   std::u16string sourcePath;
   LPCOLESTR progId = nullptr;
-  IUnknown* self = nullptr;  // the class interface; not counted, the object would keep itself
   USHORT index = 0;
   HXTIFF_NODE_PTR node = nullptr;
   IFilePtr file;
@@ -170,9 +169,8 @@ GroupBase* GroupBase::Of(IUnknown* object) {
   return static_cast<GroupBase*>(static_cast<platform::DispatchImpl<IHXTGroup>*>(group));
 }
 
-HRESULT GroupBase::ConstructGroup(IUnknown* self, LPCOLESTR progId) {
+HRESULT GroupBase::ConstructGroup(LPCOLESTR progId) {
   State& s = *m_state;
-  s.self = self;
   s.progId = progId;
   for (size_t i = 0; i < s.schema.childCount; ++i) {
     if (s.schema.children[i].kind != ChildKind::List) continue;

@@ -120,8 +120,8 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   GroupBase(const GroupBase&) = delete;
   GroupBase& operator=(const GroupBase&) = delete;
 
-  // From FinalConstruct: the child containers, the object's own interfaces (not counted).
-  HRESULT ConstructGroup(IUnknown* self, LPCOLESTR progId);
+  // From FinalConstruct: the child containers; progId is the source of the error information.
+  HRESULT ConstructGroup(LPCOLESTR progId);
   // From FinalRelease: children still held elsewhere forget this parent.
   void ReleaseGroup();
 
@@ -168,7 +168,7 @@ class SetupGroup : public platform::ComObjectRoot,
                    public GroupBase,
                    public platform::DispatchImpl<Interface> {
  public:
-  HRESULT FinalConstruct() { return ConstructGroup(static_cast<Interface*>(this), T::GetRegistration().progId); }
+  HRESULT FinalConstruct() { return ConstructGroup(T::GetRegistration().progId); }
   void FinalRelease() { ReleaseGroup(); }
 
  protected:
