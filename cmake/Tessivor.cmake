@@ -125,10 +125,12 @@ endfunction()
 # descriptions are found beside the file and in IMPORT_DIRS; their libraries must be declared first.
 # The property TYPELIB_TABLE of TARGETTypeLibrary names the table's source, for a test that
 # reads the registration data without loading the server.
+# A description with setup-object schemas also gives one class per schema (Co<Name>.h and
+# Co<Name>.cpp), which TARGET compiles; ENGINE names the header of the engine they include.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(TESSIVOR_TYPELIB_GENERATOR "${PROJECT_SOURCE_DIR}/tools/typelib/typelib.py")
 function(tessivor_typelib target idl)
-  cmake_parse_arguments(ARG "" "SERVER" "IMPORT_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SERVER;ENGINE" "IMPORT_DIRS" ${ARGN})
   get_filename_component(idl "${idl}" ABSOLUTE)
   get_filename_component(idl_name "${idl}" NAME)
   if(NOT ARG_SERVER)
@@ -165,20 +167,35 @@ function(tessivor_typelib target idl)
   set(folder "${CMAKE_BINARY_DIR}/typelib/${library}")
   set(header "${folder}/${library}.h")
   set(source "${folder}/${library}.cpp")
+  string(REGEX MATCHALL "group [A-Za-z0-9_]+" group_lines "${description}")
+  set(group_files)
+  set(group_sources)
+  set(group_args)
+  foreach(line ${group_lines})
+    string(REGEX REPLACE "^group " "" class "${line}")
+    list(APPEND group_files "${folder}/${class}.h" "${folder}/${class}.cpp")
+    list(APPEND group_sources "${folder}/${class}.cpp")
+  endforeach()
+  if(group_files)
+    set(group_args --groups "${folder}")
+    if(ARG_ENGINE)
+      list(APPEND group_args --engine "${ARG_ENGINE}")
+    endif()
+  endif()
   add_custom_command(
-    OUTPUT "${header}" "${source}"
+    OUTPUT "${header}" "${source}" ${group_files}
     COMMAND "${Python3_EXECUTABLE}" "${TESSIVOR_TYPELIB_GENERATOR}" "${idl}" --header "${header}"
-            --source "${source}" --server "${ARG_SERVER}" ${import_args}
+            --source "${source}" --server "${ARG_SERVER}" ${import_args} ${group_args}
     DEPENDS "${idl}" "${TESSIVOR_TYPELIB_GENERATOR}" ${imports}
     COMMENT "Generating the type library ${library} from ${idl_name}"
     VERBATIM)
-  add_custom_target(${target}TypeLibraryFiles DEPENDS "${header}" "${source}")
+  add_custom_target(${target}TypeLibraryFiles DEPENDS "${header}" "${source}" ${group_files})
   add_library(${target}TypeLibrary INTERFACE)
   target_include_directories(${target}TypeLibrary INTERFACE "${folder}")
   target_link_libraries(${target}TypeLibrary INTERFACE ${imported_libraries})
   add_dependencies(${target}TypeLibrary ${target}TypeLibraryFiles)
   set_property(TARGET ${target}TypeLibrary PROPERTY TYPELIB_TABLE "${source}")
-  target_sources(${target} PRIVATE "${source}")
+  target_sources(${target} PRIVATE "${source}" ${group_sources})
   target_link_libraries(${target} PUBLIC ${target}TypeLibrary)
   set_property(GLOBAL PROPERTY "TESSIVOR_TYPELIB_${idl}" ${target}TypeLibrary)
 endfunction()
