@@ -247,9 +247,10 @@ HWND Create(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC pr
   instance = ResolveInstance(instance);
   auto state = std::make_shared<DialogState>();
   if ((t->style & DS_SETFONT) && t->fontFace) {
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
+    HDC measure = CreateCompatibleDC(nullptr);
+    int dpi = measure ? GetDeviceCaps(measure, LOGPIXELSY) : 0;
+    if (measure) DeleteDC(measure);
+    if (dpi <= 0) dpi = 96;
     LOGFONT logical{};
     logical.lfHeight = -MulDiv(t->pointSize, dpi, 72);
     logical.lfWeight = FW_NORMAL;
@@ -421,8 +422,9 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       return IsWindow(dialog) ? GetWindowLongPtr(dialog, DWLP_MSGRESULT) : 0;
     }
     if (!IsWindow(dialog)) return 0;
+  } else if (message == WM_INITDIALOG) {
+    return TRUE;  // no procedure: the first tab stop gets the focus
   }
-  if (message == WM_INITDIALOG) return TRUE;  // no procedure: the first tab stop gets the focus
   return DefaultDialogMessage(dialog, message, wParam, lParam);
 }
 
