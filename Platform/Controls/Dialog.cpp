@@ -341,6 +341,8 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
   auto state = StateOf(dialog);
   if (!state) return -1;
   if (owner && IsWindowEnabled(owner) && !state->ended) {
+    // Disabling takes the focus away: a dialog owner remembers where it was first.
+    if (auto ownerState = StateOf(owner)) SaveFocus(owner, *ownerState);
     EnableWindow(owner, FALSE);
     state->disabledOwner = owner;
   }

@@ -70,12 +70,12 @@ INT_PTR ScriptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (LOWORD(wParam) == kNested) {
         static const platform::DialogItemTemplate items[] = {
-            {kTestButton, u"Inner OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 5, 5, 40, 14},
-            {kTestButton, u"Inner Cancel", IDCANCEL, WS_TABSTOP, 0, 50, 5, 40, 14},
+            {kTestButton, u"Inner OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 5, 5, 40, 14},
+            {kTestButton, u"Inner Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 50, 5, 40, 14},
         };
         static const platform::DialogTemplate inner{0,       WS_POPUP | WS_CAPTION, 0, 10, 10, 100, 30, u"Inner",
                                                     nullptr, 0,                     items, 2, nullptr};
-        script->nestedResult = DialogBoxIndirectParam(nullptr, &inner, dialog, &ScriptProc, lParam == 0 ? 0 : 0);
+        script->nestedResult = DialogBoxIndirectParam(nullptr, &inner, dialog, &ScriptProc, reinterpret_cast<LPARAM>(script));
         return TRUE;
       }
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kApply) {
@@ -312,6 +312,215 @@ TEST_F(DialogTest, TabAndArrowsMoveOverUsableControlsAndEnterOrEscapeEnd) {
     ASSERT_TRUE(run->Finish());
     EXPECT_EQ(run->Result(), c.result);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, TheDefaultLookFollowsTheFocusAmongPushButtons) {
+  Script script;
+  auto run = RunGate(script);
+  ASSERT_NE(m_dialog, nullptr);
+  EXPECT_EQ(ButtonType(IDOK), static_cast<DWORD>(BS_DEFPUSHBUTTON));
+  struct Step {
+    int tabs;
+    int focus;
+    int defaultButton;  // the one push button that looks like the default
+  } steps[] = {{2, IDOK, IDOK}, {1, kApply, kApply}, {1, kNested, kNested}, {1, IDCANCEL, IDCANCEL}, {1, kEdit, IDOK}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.focus);
+    for (int i = 0; i < step.tabs; ++i) m_driver.Press(VK_TAB);
+    EXPECT_EQ(FocusOf(m_dialog), Item(step.focus));
+    for (int id : {IDOK, kApply, kNested, IDCANCEL}) {
+      EXPECT_EQ(ButtonType(id), static_cast<DWORD>(id == step.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)) << id;
+    }
+  }
+  // A new default id takes the look while the focus is not on a push button; Enter gives it.
+  SendMessage(m_dialog, DM_SETDEFID, kApply, 0);
+  EXPECT_EQ(ButtonType(kApply), static_cast<DWORD>(BS_DEFPUSHBUTTON));
+  EXPECT_EQ(ButtonType(IDOK), static_cast<DWORD>(BS_PUSHBUTTON));
+  m_driver.Press(VK_RETURN);
+  ASSERT_TRUE(run->Finish());
+  EXPECT_EQ(run->Result(), kApply);
+}
+
+TEST_F(DialogTest, ANestedModalDialogDisablesTheOuterOneUntilItEnds) {
+  Script script;
+  auto run = RunGate(script);
+  ASSERT_NE(m_dialog, nullptr);
+  for (int i = 0; i < 4; ++i) m_driver.Press(VK_TAB);
+  ASSERT_EQ(FocusOf(m_dialog), Item(kNested));
+  m_driver.Press(VK_RETURN);  // the focused push button: opens the inner dialog
+  HWND inner = WaitFor(u"Inner");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(m_dialog)) << "the outer dialog owns the inner one and waits";
+  EXPECT_EQ(GetParent(inner), m_dialog) << "owned by it";
+  m_driver.Press(VK_TAB);
+  m_driver.Press(VK_RETURN);  // the inner Cancel
+  EXPECT_TRUE(Eventually([&] { return script.nestedResult.load() == IDCANCEL; }));
+  ASSERT_TRUE(m_driver.PumpUntilIdle());
+  EXPECT_FALSE(IsWindow(inner));
+  EXPECT_TRUE(IsWindowEnabled(m_dialog));
+  EXPECT_EQ(FocusOf(m_dialog), Item(kNested)) << "the focus comes back where it was";
+  EXPECT_FALSE(run->Done());
+  m_driver.Press(VK_ESCAPE);
+  ASSERT_TRUE(run->Finish());
+  EXPECT_EQ(run->Result(), IDCANCEL);
+}
+
+TEST_F(DialogTest, TheOwnerIsDisabledAndIdleWhileTheDialogRunsAndActiveAfter) {
+  Script ownerScript;
+  std::atomic<HWND> owner{nullptr};
+  Script script;
+  const platform::DialogTemplate ownerTemplate{0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 200, 100, u"Owner",
+                                               nullptr, 0, nullptr, 0, nullptr};
+  ModalThread run(m_driver, [&] {
+    HWND o = CreateDialogIndirectParam(nullptr, &ownerTemplate, nullptr, &ScriptProc,
+                                       reinterpret_cast<LPARAM>(&ownerScript));
+    owner = o;
+    return DialogBoxIndirectParam(nullptr, &kGate, o, &ScriptProc, reinterpret_cast<LPARAM>(&script));
+  });
+  m_dialog = WaitFor(kGate.caption);
+  ASSERT_NE(m_dialog, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(owner.load()));
+  EXPECT_GE(ownerScript.enterIdle.load(), 1) << "WM_ENTERIDLE while the queue was empty";
+  m_driver.Press(VK_RETURN);
+  ASSERT_TRUE(run.Finish());
+  EXPECT_EQ(run.Result(), IDOK);
+  ASSERT_TRUE(m_driver.PumpUntilIdle());
+  EXPECT_TRUE(IsWindowEnabled(owner.load()));
+  EXPECT_FALSE(IsWindow(m_dialog)) << "a modal dialog is destroyed when its loop ends";
+  EXPECT_EQ(GetForegroundWindow(), owner.load()) << "the activation goes back to the owner";
+}
+
+TEST_F(DialogTest, ClosingAQuitAndAnEndDuringInitialisationEndTheLoop) {
+  {
+    Script script;
+    auto run = RunGate(script);
+    PostMessage(m_dialog, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(run->Finish());
+    EXPECT_EQ(run->Result(), IDCANCEL) << "closing is cancelling";
+  }
+  {
+    Script script;
+    auto run = RunGate(script);
+    PostThreadMessage(run->id(), WM_QUIT, 5, 0);
+    ASSERT_TRUE(run->Finish());
+    EXPECT_EQ(run->Result(), 0);
+    EXPECT_TRUE(run->QuitReposted()) << "the program's own loop still sees the quit";
+    EXPECT_FALSE(IsWindow(m_dialog));
+  }
+  {
+    Script script;
+    script.endInInit = true;
+    ModalThread run(m_driver, [&] {
+      return DialogBoxIndirectParam(nullptr, &kGate, nullptr, &ScriptProc, reinterpret_cast<LPARAM>(&script));
+    });
+    ASSERT_TRUE(run.Finish());
+    EXPECT_EQ(run.Result(), 77);
+    EXPECT_EQ(m_driver.FindByText(kGate.caption), nullptr);
+  }
+}
+
+TEST_F(DialogTest, NextControlMessagesAndActivationKeepTheFocusInTheDialog) {
+  HWND dialog = CreateDialogIndirectParam(nullptr, &kGate, nullptr, &EndOnCommand, 0);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(m_driver.PumpUntilIdle());
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kEdit));
+  SendMessage(dialog, WM_NEXTDLGCTL, 0, FALSE);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kGainLow));
+  SendMessage(dialog, WM_NEXTDLGCTL, 1, FALSE);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kEdit)) << "previous";
+  SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kApply)), TRUE);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kApply));
+
+  const platform::DialogTemplate other{0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 50, 50, u"Other",
+                                       nullptr, 0, nullptr, 0, nullptr};
+  HWND second = CreateDialogIndirectParam(nullptr, &other, nullptr, &EndOnCommand, 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetActiveWindow(), second);
+  EXPECT_EQ(GetFocus(), second) << "a dialog without controls keeps the focus itself";
+  SetActiveWindow(dialog);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kApply)) << "the focus it had when it was left";
+  DestroyWindow(second);
+  DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, ButtonHelpersSendTheButtonMessages) {
+  HWND dialog = CreateDialogIndirectParam(nullptr, &kGate, nullptr, &EndOnCommand, 0);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(CheckRadioButton(dialog, kGainLow, kGainHigh, kGainMid));
+  struct Row {
+    int id;
+    UINT checked;
+  } rows[] = {{kGainLow, BST_UNCHECKED}, {kGainMid, BST_CHECKED}, {kGainHigh, BST_UNCHECKED}};
+  for (const Row& row : rows) EXPECT_EQ(IsDlgButtonChecked(dialog, row.id), row.checked) << row.id;
+  EXPECT_TRUE(CheckDlgButton(dialog, kGainHigh, BST_INDETERMINATE));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, kGainHigh), static_cast<UINT>(BST_INDETERMINATE));
+  EXPECT_FALSE(CheckDlgButton(dialog, 999, BST_CHECKED));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, 999), 0u);
+  EXPECT_EQ(SendDlgItemMessage(dialog, kGainMid, BM_GETCHECK, 0, 0), BST_CHECKED);
+  DestroyWindow(dialog);
+}
+
+// Two modules of the test image hold a template under the same id as the program.
+class ModuleDialogTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    a = LoadLibrary(u"TestResourcesA.dll");
+    b = LoadLibrary(u"TestResourcesB.dll");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+  }
+  void TearDown() override {
+    if (a) FreeLibrary(a);
+    if (b) FreeLibrary(b);
+  }
+  HMODULE a = nullptr;
+  HMODULE b = nullptr;
+};
+
+TEST_F(ModuleDialogTest, TheSameIdGivesTheTemplateOfTheInstance) {
+  struct Case {
+    HINSTANCE instance;
+    const char16_t* caption;
+    int items;
+  } cases[] = {{a, u"Gate of module A", 1}, {b, u"Gate of module B", 2}, {nullptr, u"Gate of the program", 1},
+               {GetModuleHandle(nullptr), u"Gate of the program", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.caption, c.caption + std::char_traits<char16_t>::length(c.caption)));
+    const platform::DialogTemplate* t = platform::FindDialogTemplate(c.instance, IDD_GATE);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(std::u16string(t->caption), c.caption);
+    HWND dialog = CreateDialogParam(c.instance, MAKEINTRESOURCE(IDD_GATE), nullptr, &EndOnCommand, 0);
+    ASSERT_NE(dialog, nullptr);
+    WCHAR caption[64];
+    GetWindowText(dialog, caption, 64);
+    EXPECT_EQ(std::u16string(caption), c.caption);
+    int count = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++count;
+    EXPECT_EQ(count, c.items);
+    DestroyWindow(dialog);
+  }
+  EXPECT_EQ(platform::FindDialogTemplate(a, 4242), nullptr);
+  EXPECT_EQ(CreateDialogParam(a, MAKEINTRESOURCE(4242), nullptr, &EndOnCommand, 0), nullptr);
+  EXPECT_EQ(DialogBoxParam(a, MAKEINTRESOURCE(4242), nullptr, &EndOnCommand, 0), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+}
+
+TEST_F(ModuleDialogTest, AModuleTakesItsTemplatesAlongWhenItIsUnloaded) {
+  ASSERT_TRUE(FreeLibrary(b));
+  b = nullptr;
+  HMODULE again = LoadLibrary(u"TestResourcesB.dll");
+  ASSERT_NE(again, nullptr);
+  const platform::DialogTemplate* t = platform::FindDialogTemplate(again, IDD_GATE);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(std::u16string(t->caption), u"Gate of module B");
+  FreeLibrary(again);
+  EXPECT_EQ(platform::FindDialogTemplate(again, IDD_GATE), nullptr);
 }
 
 }  // namespace

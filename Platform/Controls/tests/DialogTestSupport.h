@@ -102,7 +102,8 @@ inline void RegisterControlClasses() {
 }
 
 // A modal dialog (or anything modal) run on a thread of its own; the test types into it
-// through the driver and reads the result once it returned.
+// through the driver and reads the result once it returned. The thread goes on with a message
+// loop of its own afterwards.
 class ModalThread {
  public:
   ModalThread(platform::WindowTestDriver& driver, std::function<INT_PTR()> run)
@@ -111,6 +112,11 @@ class ModalThread {
           MSG msg;
           m_quitReposted = PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
           m_done = true;
+          // The thread's windows stay until the test ends.
+          while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+          }
         }) {
     driver.RegisterThread(m_ui.id());
   }
