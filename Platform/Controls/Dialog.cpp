@@ -419,6 +419,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (proc) {
     SetWindowLongPtr(dialog, DWLP_MSGRESULT, 0);
     INT_PTR handled = proc(dialog, message, wParam, lParam);
+    if (message == WM_NCDESTROY) return DefaultDialogMessage(dialog, message, wParam, lParam);  // always freed
     if (handled) {
       if (DirectResult(message)) return handled;
       return IsWindow(dialog) ? GetWindowLongPtr(dialog, DWLP_MSGRESULT) : 0;
