@@ -524,3 +524,31 @@ TEST_F(ModuleDialogTest, AModuleTakesItsTemplatesAlongWhenItIsUnloaded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, AControlThatWantsEveryKeyKeepsEnterEscapeAndTab) {
+  const platform::DialogItemTemplate items[] = {
+      {kTestEdit, u"", kEdit, WS_VISIBLE | WS_TABSTOP | ES_MULTILINE, 0, 5, 5, 80, 40},
+      {kTestButton, u"OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 5, 50, 40, 14},
+  };
+  const platform::DialogTemplate memo{0,       WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 70, u"Memo",
+                                      nullptr, 0,                     items, 2, nullptr};
+  Script script;
+  auto run = RunGate(script, memo);
+  ASSERT_NE(m_dialog, nullptr);
+  ASSERT_EQ(FocusOf(m_dialog), Item(kEdit));
+  auto log = m_driver.Record(Item(kEdit));
+  for (BYTE key : {VK_RETURN, VK_ESCAPE, VK_TAB}) m_driver.Press(key);
+  EXPECT_FALSE(run->Done());
+  EXPECT_EQ(FocusOf(m_dialog), Item(kEdit));
+  std::vector<WPARAM> keys;
+  for (const auto& entry : log->Entries())
+    if (entry.message == WM_KEYDOWN) keys.push_back(entry.wParam);
+  EXPECT_EQ(keys, (std::vector<WPARAM>{VK_RETURN, VK_ESCAPE, VK_TAB}));
+  PostMessage(m_dialog, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(run->Finish());
+  EXPECT_EQ(run->Result(), IDCANCEL);
+}
+
+}  // namespace
