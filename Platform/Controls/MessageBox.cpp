@@ -88,12 +88,12 @@ void Layout(HWND box, const Box& info) {
   MapDialogRect(box, &gapRect);
   int gap = gapRect.left;
 
-  HDC dc = GetDC(box);
+  HDC dc = CreateCompatibleDC(nullptr);  // measuring only: the box is not shown yet
   HGDIOBJ old = SelectObject(dc, font);
   RECT textRect{0, 0, kMaxTextWidth, 0};
   DrawText(dc, info.text ? info.text : u"", -1, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   SelectObject(dc, old);
-  ReleaseDC(box, dc);
+  DeleteDC(dc);
 
   LPCWSTR iconName = IconOf(info.type);
   HICON icon = iconName ? LoadIcon(nullptr, iconName) : nullptr;

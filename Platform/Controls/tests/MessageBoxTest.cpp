@@ -116,3 +116,35 @@ TEST_F(MessageBoxTest, TheBoxShowsTheIconOfItsTypeAndHoldsItsOwnerDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageBoxTest, TheBoxFitsItsTextAndStandsInTheMiddleOfTheScreen) {
+  auto measure = [this](LPCWSTR text) {
+    ModalThread run(m_driver, [text] { return MessageBox(nullptr, text, u"Size", MB_OK); });
+    HWND box = WaitFor(u"Size");
+    RECT client{}, window{};
+    if (box) {
+      GetClientRect(box, &client);
+      GetWindowRect(box, &window);
+      EXPECT_EQ(window.left, (800 - (window.right - window.left)) / 2);
+      EXPECT_EQ(window.top, (600 - (window.bottom - window.top)) / 2);
+    }
+    m_driver.Press(VK_RETURN);
+    EXPECT_TRUE(run.Finish());
+    return SIZE{client.right, client.bottom};
+  };
+  SIZE shortText = measure(u"Saved.");
+  SIZE longText = measure(u"The setup could not be saved because the storage card is full.");
+  SIZE twoLines = measure(u"Saved.\nThe old setup was kept as a copy.");
+  std::u16string endless(400, u'x');
+  for (size_t i = 8; i < endless.size(); i += 9) endless[i] = u' ';
+  SIZE wrapped = measure(endless.c_str());
+  EXPECT_GT(longText.cx, shortText.cx);
+  EXPECT_EQ(longText.cy, shortText.cy);
+  EXPECT_GT(twoLines.cy, shortText.cy);
+  EXPECT_LE(wrapped.cx, 600) << "long text wraps instead of leaving the screen";
+  EXPECT_GT(wrapped.cy, twoLines.cy);
+}
+
+}  // namespace
