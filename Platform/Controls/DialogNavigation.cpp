@@ -115,6 +115,49 @@ bool HandleKey(HWND dialog, MSG& msg) {
   }
 }
 
+// The mnemonic of a control's text: the character after a single '&', folded to upper case.
+WCHAR MnemonicOf(HWND control) {
+  WCHAR text[256];
+  int length = GetWindowText(control, text, 256);
+  for (int i = 0; i + 1 < length; ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return towupper(text[i + 1]);
+  }
+  return 0;
+}
+
+// A typed character that names a control: a label hands the focus to the control after it, a
+// button is clicked (a check box or radio button takes the focus first), anything else gets the
+// focus. The search starts after the focused control, so that the same mnemonic cycles.
+bool HandleMnemonic(HWND dialog, HWND focus, WCHAR typed) {
+  if (!typed) return false;
+  typed = towupper(typed);
+  std::vector<HWND> list = Controls(dialog);
+  auto n = static_cast<ptrdiff_t>(list.size());
+  ptrdiff_t start = IndexOf(list, ItemOf(dialog, focus));
+  for (ptrdiff_t i = 1; i <= n; ++i) {
+    HWND control = list[static_cast<size_t>(((start + i) % n + n) % n)];
+    if (!Usable(control) || MnemonicOf(control) != typed) continue;
+    UINT code = static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, 0, 0));
+    if (code & DLGC_STATIC) {
+      if (StyleOf(control) & SS_NOPREFIX) continue;
+      HWND next = GetNextDlgTabItem(dialog, control, FALSE);
+      if (next) SetDialogFocus(dialog, next, true);
+    } else if (code & DLGC_BUTTON) {
+      if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) SetDialogFocus(dialog, control, false);
+      SendMessage(control, BM_CLICK, 0, 0);
+    } else {
+      SetDialogFocus(dialog, control, true);
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<HWND> Controls(HWND dialog) {
@@ -165,6 +208,14 @@ BOOL IsDialogMessage(HWND dialog, LPMSG message) {
   if (!dialog || !message || !IsWindow(dialog)) return FALSE;
   if (message->hwnd != dialog && !IsChild(dialog, message->hwnd)) return FALSE;
   if (message->message == WM_KEYDOWN && HandleKey(dialog, *message)) return TRUE;
+  // Characters name controls: always with Alt, otherwise when the focus does not take them.
+  if (message->message == WM_SYSCHAR || message->message == WM_CHAR) {
+    auto typed = static_cast<WCHAR>(message->wParam);
+    bool free = message->message == WM_SYSCHAR ||
+                !(SendMessage(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message)) &
+                  (DLGC_WANTCHARS | DLGC_WANTMESSAGE));
+    if (free && typed > u' ' && HandleMnemonic(dialog, message->hwnd, typed)) return TRUE;
+  }
   TranslateMessage(message);
   DispatchMessage(message);
   return TRUE;

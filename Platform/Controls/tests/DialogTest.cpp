@@ -109,15 +109,15 @@ INT_PTR EndOnCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 // The gate dialog: an edit, a radio group of three (the middle one hidden in some tests), a
 // hidden and a disabled tab stop, a label, and OK/Apply/Cancel.
 const platform::DialogItemTemplate kGateItems[] = {
-    {kTestLabel, u"Gain", kLabel, 0, 0, 7, 7, 30, 8},
+    {kTestLabel, u"&Gain", kLabel, WS_VISIBLE, 0, 7, 7, 30, 8},
     {kTestEdit, u"", kEdit, WS_TABSTOP | WS_VISIBLE | WS_GROUP, 0, 40, 5, 60, 12},
-    {kTestButton, u"Low", kGainLow, WS_TABSTOP | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, 0, 7, 22, 40, 10},
-    {kTestButton, u"Mid", kGainMid, WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 7, 34, 40, 10},
-    {kTestButton, u"High", kGainHigh, WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 7, 46, 40, 10},
+    {kTestButton, u"&Low", kGainLow, WS_TABSTOP | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, 0, 7, 22, 40, 10},
+    {kTestButton, u"&Mid", kGainMid, WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 7, 34, 40, 10},
+    {kTestButton, u"&High", kGainHigh, WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 7, 46, 40, 10},
     {kTestButton, u"Hidden", kHidden, WS_TABSTOP | WS_GROUP, 0, 60, 22, 40, 10},
     {kTestButton, u"Disabled", kDisabled, WS_TABSTOP | WS_VISIBLE | WS_DISABLED, 0, 60, 34, 40, 10},
     {kTestButton, u"OK", IDOK, WS_TABSTOP | WS_VISIBLE | WS_GROUP | BS_DEFPUSHBUTTON, 0, 7, 62, 40, 14},
-    {kTestButton, u"Apply", kApply, WS_TABSTOP | WS_VISIBLE, 0, 52, 62, 40, 14},
+    {kTestButton, u"&Apply", kApply, WS_TABSTOP | WS_VISIBLE, 0, 52, 62, 40, 14},
     {kTestButton, u"Nested", kNested, WS_TABSTOP | WS_VISIBLE, 0, 97, 62, 40, 14},
     {kTestButton, u"Cancel", IDCANCEL, WS_TABSTOP | WS_VISIBLE, 0, 142, 62, 40, 14},
 };
@@ -549,6 +549,36 @@ TEST_F(DialogTest, AControlThatWantsEveryKeyKeepsEnterEscapeAndTab) {
   PostMessage(m_dialog, WM_CLOSE, 0, 0);
   ASSERT_TRUE(run->Finish());
   EXPECT_EQ(run->Result(), IDCANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, MnemonicsFocusOrClickTheControlTheyName) {
+  Script script;
+  auto run = RunGate(script);
+  ASSERT_NE(m_dialog, nullptr);
+  ASSERT_EQ(FocusOf(m_dialog), Item(kEdit));
+  m_driver.Press('M');
+  EXPECT_EQ(FocusOf(m_dialog), Item(kEdit)) << "the edit takes characters itself";
+  WCHAR typed[16] = {};
+  GetWindowText(Item(kEdit), typed, 16);
+  EXPECT_EQ(std::u16string(typed), u"m");
+  m_driver.PressWith({VK_MENU}, 'M');
+  EXPECT_EQ(FocusOf(m_dialog), Item(kGainMid)) << "with Alt, the character names a control";
+  EXPECT_EQ(IsDlgButtonChecked(m_dialog, kGainMid), static_cast<UINT>(BST_CHECKED)) << "and clicks it";
+  m_driver.PressWith({VK_MENU}, 'G');
+  EXPECT_EQ(FocusOf(m_dialog), Item(kEdit)) << "a label hands the focus on to the control after it";
+  m_driver.PressWith({VK_SHIFT}, VK_TAB);
+  m_driver.PressWith({VK_SHIFT}, VK_TAB);
+  ASSERT_EQ(FocusOf(m_dialog), Item(kNested));
+  m_driver.Press('H');
+  EXPECT_EQ(FocusOf(m_dialog), Item(kGainHigh)) << "a button does not take characters";
+  EXPECT_EQ(IsDlgButtonChecked(m_dialog, kGainHigh), static_cast<UINT>(BST_CHECKED));
+  m_driver.Press('A');
+  ASSERT_TRUE(run->Finish());
+  EXPECT_EQ(run->Result(), kApply);
 }
 
 }  // namespace

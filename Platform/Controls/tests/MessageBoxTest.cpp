@@ -57,6 +57,7 @@ TEST_F(MessageBoxTest, KeysAnswerTheBoxWithItsButtons) {
        IDYES},
       {"Shift+Tab goes back", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {IDABORT, IDRETRY, IDIGNORE},
        {{VK_SHIFT, VK_TAB}, {VK_RETURN}}, IDRETRY},
+      {"a mnemonic answers", MB_YESNO, {IDYES, IDNO}, {{'N'}}, IDNO},
       {"arrows move among the buttons", MB_RETRYCANCEL | MB_ICONHAND, {IDRETRY, IDCANCEL}, {{VK_RIGHT}, {VK_RETURN}},
        IDCANCEL},
   };
