@@ -281,6 +281,40 @@ function(tessivor_fuzz deliverable name)
   set_tests_properties(${deliverable}.Fuzz.${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
+# tessivor_images(TARGET [HEADER file] [BITMAP id=file ...] [ICON id=file ...] [CURSOR id=file ...])
+# Compiles image files of the target's folder into it as its module image table (one per
+# binary): bitmaps are BMP files, icons and cursors 32-bit BMP files whose alpha marks the
+# opaque pixels. An id is a number or a name that HEADER (the module's resource ids) defines.
+set(TESSIVOR_IMAGE_EMBEDDER "${CMAKE_CURRENT_LIST_DIR}/EmbedImages.cmake")
+function(tessivor_images target)
+  cmake_parse_arguments(ARG "" "HEADER" "BITMAP;ICON;CURSOR" ${ARGN})
+  set(entries "")
+  set(files "")
+  foreach(kind BITMAP ICON CURSOR)
+    foreach(pair ${ARG_${kind}})
+      if(NOT pair MATCHES "^([^=]+)=(.+)$")
+        message(FATAL_ERROR "tessivor_images: ${pair} is not id=file")
+      endif()
+      get_filename_component(file "${CMAKE_MATCH_2}" ABSOLUTE)
+      list(APPEND entries "${kind}|${CMAKE_MATCH_1}|${file}")
+      list(APPEND files "${file}")
+    endforeach()
+  endforeach()
+  set(header "")
+  if(ARG_HEADER)
+    get_filename_component(header "${ARG_HEADER}" ABSOLUTE)
+  endif()
+  set(config "${CMAKE_CURRENT_BINARY_DIR}/${target}_Images.cmake")
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_Images.cpp")
+  file(WRITE "${config}.new" "set(IMAGE_ENTRIES \"${entries}\")\nset(IMAGE_HEADER \"${header}\")\n")
+  file(COPY_FILE "${config}.new" "${config}" ONLY_IF_DIFFERENT)
+  add_custom_command(OUTPUT "${output}"
+                     COMMAND ${CMAKE_COMMAND} -DCONFIG=${config} -DOUTPUT=${output} -P ${TESSIVOR_IMAGE_EMBEDDER}
+                     DEPENDS ${files} ${config} ${TESSIVOR_IMAGE_EMBEDDER}
+                     COMMENT "Embedding the images of ${target}" VERBATIM)
+  target_sources(${target} PRIVATE "${output}")
+endfunction()
+
 # tessivor_benchmark(NAME SOURCES ... [LIBS ...]): built with the tree, never run by the tests.
 function(tessivor_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
