@@ -60,7 +60,45 @@ void FocusFrame(HDC dc, const RECT& rect) {
 
 RECT Inset(RECT rect, int by) { return RECT{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by}; }
 
+void PaintFrame(HWND hwnd) {
+  DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  DWORD exStyle = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
+  bool thick = (style & (WS_THICKFRAME | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME);
+  if (!thick && !(style & WS_BORDER) && !(exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))) return;
+  RECT window;
+  GetWindowRect(hwnd, &window);
+  RECT rect{0, 0, window.right - window.left, window.bottom - window.top};
+  HDC dc = GetWindowDC(hwnd);
+  if (!dc) return;
+  COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  if (thick) {
+    int width = GetSystemMetrics((style & WS_THICKFRAME) ? SM_CXFRAME : SM_CXDLGFRAME);
+    Frame(dc, rect, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+    rect = Inset(rect, 1);
+    Frame(dc, rect, light, shadow);
+    rect = Inset(rect, 1);
+    for (int i = 2; i < width; ++i) {
+      Frame(dc, rect, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE));
+      rect = Inset(rect, 1);
+    }
+  } else if (style & WS_BORDER) {
+    COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+    Frame(dc, rect, frame, frame);
+    rect = Inset(rect, 1);
+  }
+  if (exStyle & WS_EX_CLIENTEDGE) {
+    Frame(dc, rect, shadow, light);
+    rect = Inset(rect, 1);
+    Frame(dc, rect, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+    rect = Inset(rect, 1);
+  }
+  if (exStyle & WS_EX_STATICEDGE) Frame(dc, rect, shadow, light);
+  ReleaseDC(hwnd, dc);
+}
+
 ControlPaint::ControlPaint(HWND hwnd, UINT message, WPARAM wParam) : m_hwnd(hwnd), m_begun(message == WM_PAINT) {
+  if (m_begun) PaintFrame(hwnd);
   m_dc = m_begun ? BeginPaint(hwnd, &m_paint) : reinterpret_cast<HDC>(wParam);
   m_saved = m_dc ? SaveDC(m_dc) : 0;
 }

@@ -352,4 +352,75 @@ TEST_F(ButtonControlTest, AGroupBoxIsOnlyAFrameWithACaption) {
   EXPECT_NE(GetFocus(), hwnd);
 }
 
+TEST_F(ButtonControlTest, LabelsFollowTheAlignmentStyles) {
+  struct Case {
+    DWORD style;
+    const char* name;
+  } cases[] = {{BS_PUSHBUTTON, "centre"}, {BS_PUSHBUTTON | BS_LEFT, "left"}, {BS_PUSHBUTTON | BS_RIGHT, "right"},
+               {BS_PUSHBUTTON | BS_TOP, "top"}, {BS_PUSHBUTTON | BS_BOTTOM, "bottom"}};
+  RECT centre{};
+  for (const Case& c : cases) {
+    HWND hwnd = Button(c.style, {10, 10, 210, 70}, 1, u"Gain");
+    // The label's ink, inside the button's frame.
+    RECT ink = Inked(hwnd, kFace);
+    std::vector<COLORREF> pixels = Pixels(hwnd);
+    RECT label{200, 60, 0, 0};
+    for (int y = 3; y < 57; ++y) {
+      for (int x = 3; x < 197; ++x) {
+        if (pixels[static_cast<size_t>(y * 200 + x)] == kFace) continue;
+        label.left = std::min<LONG>(label.left, x);
+        label.top = std::min<LONG>(label.top, y);
+        label.right = std::max<LONG>(label.right, x + 1);
+        label.bottom = std::max<LONG>(label.bottom, y + 1);
+      }
+    }
+    ASSERT_LT(label.left, label.right) << c.name;
+    EXPECT_EQ(ink.right, 200) << c.name;
+    if (c.style == BS_PUSHBUTTON) centre = label;
+    if (c.style & BS_LEFT && !(c.style & BS_RIGHT)) {
+      EXPECT_LT(label.left, centre.left - 40) << c.name;
+    } else if (c.style & BS_RIGHT && !(c.style & BS_LEFT)) {
+      EXPECT_GT(label.right, centre.right + 40) << c.name;
+    } else if ((c.style & BS_VCENTER) == BS_TOP) {
+      EXPECT_LT(label.top, centre.top - 10) << c.name;
+    } else if ((c.style & BS_VCENTER) == BS_BOTTOM) {
+      EXPECT_GT(label.bottom, centre.bottom + 10) << c.name;
+    } else {
+      EXPECT_NEAR((label.left + label.right) / 2, 100, 3) << c.name;
+      EXPECT_NEAR((label.top + label.bottom) / 2, 30, 3) << c.name;
+    }
+    DestroyWindow(hwnd);
+  }
+}
+
+TEST_F(ButtonControlTest, MultiLineLabelsWrap) {
+  const char16_t* text = u"Start the acquisition now";
+  HWND single = Button(BS_PUSHBUTTON, {10, 10, 90, 90}, 1, text);
+  HWND multi = Button(BS_PUSHBUTTON | BS_MULTILINE, {100, 10, 180, 90}, 2, text);
+  auto rows = [&](HWND hwnd) {
+    std::vector<COLORREF> pixels = Pixels(hwnd);
+    int top = 80, bottom = 0;
+    for (int y = 3; y < 77; ++y) {
+      for (int x = 3; x < 77; ++x) {
+        if (pixels[static_cast<size_t>(y * 80 + x)] == kFace) continue;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+    }
+    return bottom - top;
+  };
+  EXPECT_GT(rows(multi), 2 * rows(single));
+}
+
+TEST_F(ButtonControlTest, LeftTextPutsTheBoxOnTheRight) {
+  HWND left = Button(BS_AUTOCHECKBOX, {10, 10, 110, 33});
+  HWND right = Button(BS_AUTOCHECKBOX | BS_LEFTTEXT, {10, 40, 110, 63}, 101);
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(Pixel(left, 0, 11), kBlack) << "box frame at the left";
+  EXPECT_EQ(Pixel(left, 6, 11), kWhite);
+  EXPECT_EQ(Pixel(left, 99, 11), kFace);
+  EXPECT_EQ(Pixel(right, 99, 11), kBlack) << "box frame at the right";
+  EXPECT_EQ(Pixel(right, 93, 11), kWhite);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The edit control: keys and what they do to the text and the selection, the line messages of
 // a multi-line edit, notifications and their order, limit, undo, password display, read-only
 // mode, scrolling that keeps the caret in sight, the mouse, and the clipboard.
+#include <algorithm>
 #include <functional>
 
 #include "Platform/Controls/tests/ControlTestSupport.h"
@@ -212,6 +213,21 @@ TEST_F(EditControlTest, WithoutScrollingTheTextMustFitTheWidth) {
   EXPECT_GT(text.size(), 0u);
   EXPECT_LT(text.size(), 20u);
   EXPECT_EQ(Commands().back(), (Notification{100, EN_MAXTEXT}));
+}
+
+TEST_F(EditControlTest, WithoutVerticalScrollingTheLinesMustFitTheHeight) {
+  HWND probe = Edit(ES_MULTILINE | ES_AUTOVSCROLL, u"x\r\ny", {10, 10, 110, 200});
+  int lineHeight = PosFromChar(probe, 3).y - PosFromChar(probe, 0).y;
+  ASSERT_GT(lineHeight, 0);
+  DestroyWindow(probe);
+  HWND hwnd = Edit(ES_MULTILINE | ES_WANTRETURN, u"", {10, 10, 110, 10 + 2 * lineHeight + lineHeight / 2});
+  SetFocus(hwnd);
+  m_driver.TypeText(u"a\rb\rc\rd");
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(TextOf(hwnd), u"a\r\nbcd");
+  EXPECT_EQ(SendMessage(hwnd, EM_GETLINECOUNT, 0, 0), 2);
+  std::vector<UINT> codes = EditCodes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), static_cast<UINT>(EN_MAXTEXT)), 2) << "each refused line break";
 }
 
 TEST_F(EditControlTest, ModifyFlagFollowsTheUser) {
@@ -559,6 +575,44 @@ TEST_F(EditClipboardTest, APasswordIsNeverCopiedAndOneLineTakesOneLine) {
   EXPECT_EQ(TextOf(secret), u"hidden");
   SendMessage(single, WM_PASTE, 0, 0);
   EXPECT_EQ(TextOf(single), u"one");
+}
+
+TEST_F(EditControlTest, CentredAndRightAlignedText) {
+  HWND left = Edit(ES_MULTILINE, u"ab", {10, 10, 210, 40});
+  HWND centre = Edit(ES_MULTILINE | ES_CENTER, u"ab", {10, 50, 210, 80}, 101);
+  HWND right = Edit(ES_MULTILINE | ES_RIGHT, u"ab", {10, 90, 210, 120}, 102);
+  int width = PosFromChar(left, 2).x - PosFromChar(left, 0).x;
+  ASSERT_GT(width, 0);
+  EXPECT_EQ(PosFromChar(left, 0).x, 1);
+  EXPECT_NEAR(PosFromChar(centre, 0).x, 1 + (198 - width) / 2, 1);
+  EXPECT_EQ(PosFromChar(right, 2).x, 199);
+}
+
+TEST_F(EditControlTest, TheControlDrawsItsOwnFrame) {
+  struct Case {
+    DWORD style;
+    DWORD exStyle;
+    std::vector<COLORREF> fromTheEdge;  // the pixels from the left edge inwards, mid-height
+  } cases[] = {
+      {WS_BORDER, 0, {kBlack, kWhite}},
+      {0, WS_EX_CLIENTEDGE, {RGB(128, 128, 128), kBlack, kWhite}},
+      {WS_BORDER, WS_EX_STATICEDGE, {kBlack, RGB(128, 128, 128), kWhite}},
+      {0, 0, {kWhite}},
+  };
+  for (const Case& c : cases) {
+    HWND hwnd = CreateWindowEx(c.exStyle, u"EDIT", u"", WS_CHILD | WS_VISIBLE | c.style, 10, 10, 100, 30, m_parent,
+                               nullptr, nullptr, nullptr);
+    m_driver.PumpUntilIdle();
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    std::vector<COLORREF> seen;
+    for (size_t i = 0; i < c.fromTheEdge.size(); ++i) {
+      int x = window.left + static_cast<int>(i), y = window.top + 15;
+      seen.push_back(m_screen->ColorOf(m_screen->Value(x, y)));
+    }
+    EXPECT_EQ(seen, c.fromTheEdge) << "style " << c.style << " ex " << c.exStyle;
+    DestroyWindow(hwnd);
+  }
 }
 
 }  // namespace
