@@ -350,6 +350,13 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_NCCREATE:
       SetStateOf(hwnd, new ButtonState);
       return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CREATE:
+    case WM_STYLECHANGED:
+      // A group box lies over the buttons it groups; the mouse is theirs.
+      platform::SetHitTransparent(hwnd, TypeOf(StyleOf(hwnd)) == BS_GROUPBOX);
+      return 0;
+    case WM_NCHITTEST:
+      return TypeOf(StyleOf(hwnd)) == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
     case WM_NCDESTROY:
       SetStateOf(hwnd, nullptr);
       delete state;
@@ -453,6 +460,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case BM_SETSTYLE: {
       DWORD style = StyleOf(hwnd);
       SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>((style & 0xFFFF0000u) | (wParam & 0xFFFFu)));
+      platform::SetHitTransparent(hwnd, TypeOf(StyleOf(hwnd)) == BS_GROUPBOX);
       if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }

@@ -185,6 +185,13 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       SetStateOf(hwnd, owned.release());
       return DefWindowProc(hwnd, message, wParam, lParam);
     }
+    case WM_CREATE:
+    case WM_STYLECHANGED:
+      // Without SS_NOTIFY the mouse goes through to what lies below.
+      platform::SetHitTransparent(hwnd, !(StyleOf(hwnd) & SS_NOTIFY));
+      return 0;
+    case WM_NCHITTEST:
+      return (StyleOf(hwnd) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_NCDESTROY:
       SetStateOf(hwnd, nullptr);
       delete state;

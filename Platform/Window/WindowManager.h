@@ -587,6 +587,10 @@ namespace platform {
 // window or class is asked for by a name that no class has, to register them.
 void SetSystemClassSource(void (*source)());
 
+// A child that answers WM_NCHITTEST with HTTRANSPARENT (a group box, a static that does not
+// notify): the mouse goes to the sibling below it, or to its parent.
+void SetHitTransparent(HWND hwnd, bool transparent);
+
 // The calling thread's caret in `hwnd`'s client coordinates, when it belongs to `hwnd` and shows.
 bool VisibleCaret(HWND hwnd, RECT* rect);
 

@@ -423,4 +423,14 @@ TEST_F(ButtonControlTest, LeftTextPutsTheBoxOnTheRight) {
   EXPECT_EQ(Pixel(right, 93, 11), kWhite);
 }
 
+TEST_F(ButtonControlTest, TheMouseReachesTheButtonsInsideAGroupBox) {
+  HWND group = Button(BS_GROUPBOX, {10, 10, 210, 110}, 3, u"Gate");
+  HWND radio = Button(BS_AUTORADIOBUTTON, {20, 30, 120, 50}, 4, u"A");
+  ASSERT_EQ(GetWindow(group, GW_HWNDNEXT), radio) << "the group box lies above";
+  ClickAt(radio);
+  EXPECT_EQ(Check(radio), BST_CHECKED);
+  EXPECT_EQ(Commands(), (std::vector<Notification>{{4, BN_CLICKED}}));
+  EXPECT_EQ(SendMessage(group, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+}
+
 }  // namespace
