@@ -576,4 +576,14 @@ namespace platform {
 // window or class is asked for by a name that no class has, to register them.
 void SetSystemClassSource(void (*source)());
 
+// Installed by the library of controls: the scroll bars of windows with WS_HSCROLL or WS_VSCROLL,
+// which lie in the window's frame. `paint` draws them, each time the window paints; `press` takes
+// a left press on one (`hit` is HTHSCROLL or HTVSCROLL, `screen` where it happened).
+struct FrameScrollBars {
+  void (*paint)(HWND hwnd);
+  void (*press)(HWND hwnd, int hit, POINT screen);
+};
+void SetFrameScrollBars(const FrameScrollBars* bars);
+const FrameScrollBars* GetFrameScrollBars();
+
 }  // namespace platform
