@@ -81,9 +81,14 @@ inline LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       n.id = static_cast<int>(header->idFrom);
       n.code = header->code;
+      // Only the records that begin like NMLISTVIEW are copied as one.
+      bool listRecord = n.code == LVN_ITEMCHANGING || n.code == LVN_ITEMCHANGED || n.code == LVN_INSERTITEM ||
+                        n.code == LVN_DELETEITEM || n.code == LVN_DELETEALLITEMS || n.code == LVN_COLUMNCLICK ||
+                        n.code == NM_CLICK || n.code == NM_DBLCLK || n.code == NM_RCLICK || n.code == NM_RDBLCLK ||
+                        n.code == NM_RETURN;
       if (n.code == LVN_KEYDOWN) {
         n.key = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
-      } else if (n.code != LVN_GETDISPINFO) {
+      } else if (listRecord) {
         n.list = *reinterpret_cast<const NMLISTVIEW*>(lParam);
       }
       self->notices.push_back(n);
