@@ -40,6 +40,9 @@ class ParentWindow {
   // Answers WM_NOTIFY (0 when unset) and WM_MEASUREITEM (sets the height when > 0).
   std::function<LRESULT(const NMHDR&)> onNotify;
   UINT measureHeight = 0;
+  // Answers WM_CTLCOLOR* when set, with this text colour.
+  HBRUSH ctlColor = nullptr;
+  COLORREF ctlText = 0;
   std::function<void(const DRAWITEMSTRUCT&)> onDraw;
 
  private:
@@ -109,6 +112,13 @@ inline LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       if (self->onDraw) self->onDraw(*draw);
       return TRUE;
     }
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+      n.id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+      self->notices.push_back(n);
+      if (!self->ctlColor) return DefWindowProc(hwnd, message, wParam, lParam);
+      SetTextColor(reinterpret_cast<HDC>(wParam), self->ctlText);
+      return reinterpret_cast<LRESULT>(self->ctlColor);
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
       n.id = static_cast<int>(wParam);
