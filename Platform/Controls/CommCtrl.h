@@ -319,6 +319,10 @@ typedef struct tagNMLISTVIEW {
 } NMLISTVIEW, *LPNMLISTVIEW;
 typedef NMLISTVIEW NM_LISTVIEW;
 
+#define LVKF_ALT 0x0001
+#define LVKF_CONTROL 0x0002
+#define LVKF_SHIFT 0x0004
+
 typedef struct tagNMITEMACTIVATE {
   NMHDR hdr;
   int iItem;
@@ -370,6 +374,13 @@ static_assert(sizeof(LVCOLUMNW) == 40 && offsetof(LVCOLUMNW, pszText) == 16 && o
 static_assert(sizeof(NMLISTVIEW) == 64 && offsetof(NMLISTVIEW, ptAction) == 44 && offsetof(NMLISTVIEW, lParam) == 56);
 static_assert(sizeof(NMLVKEYDOWN) == 30 && offsetof(NMLVKEYDOWN, flags) == 26);
 static_assert(sizeof(LVFINDINFOW) == 40 && offsetof(LVFINDINFOW, lParam) == 16);
+
+// The header of a report view. The list draws its header row itself; its header window (from
+// LVM_GETHEADER, hidden) answers for the columns.
+#define WC_HEADER u"SysHeader32"
+#define HDM_FIRST 0x1200
+#define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_GETITEMRECT (HDM_FIRST + 7)
 
 // ---------------------------------------------------------------------------------------------
 // Start-up.

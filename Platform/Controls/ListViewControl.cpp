@@ -47,6 +47,7 @@ struct ListView {
   int mark = -1;  // selection mark: the anchor of a Shift range
   bool focused = false;
   int rowHeight = 16;
+  HWND header = nullptr;
 };
 
 ListView* State(HWND hwnd) { return StateOf<ListView>(hwnd); }
@@ -213,8 +214,9 @@ void SendActivate(HWND hwnd, UINT code, int item, int sub, POINT at) {
   nm.iItem = item;
   nm.iSubItem = sub;
   nm.ptAction = at;
-  if (GetKeyState(VK_SHIFT) < 0) nm.uKeyFlags |= 0x0004;  // LVKF_SHIFT
-  if (GetKeyState(VK_CONTROL) < 0) nm.uKeyFlags |= 0x0002;  // LVKF_CONTROL
+  if (GetKeyState(VK_SHIFT) < 0) nm.uKeyFlags |= LVKF_SHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) nm.uKeyFlags |= LVKF_CONTROL;
+  if (GetKeyState(VK_MENU) < 0) nm.uKeyFlags |= LVKF_ALT;
   NotifyParent(hwnd, code, &nm.hdr);
 }
 
@@ -511,12 +513,14 @@ bool DeleteColumn(HWND hwnd, ListView& lv, int at) {
 bool SetColumnWidth(HWND hwnd, ListView& lv, int at, int width) {
   if (at < 0 || at >= static_cast<int>(lv.columns.size())) return false;
   if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
-    int widest = width == LVSCW_AUTOSIZE_USEHEADER ? TextWidth(lv, lv.columns[static_cast<size_t>(at)].text) : 0;
+    bool useHeader = width == LVSCW_AUTOSIZE_USEHEADER;
+    int widest = useHeader ? TextWidth(lv, lv.columns[static_cast<size_t>(at)].text) : 0;
     for (const Item& item : lv.items) {
       if (static_cast<size_t>(at) < item.texts.size()) widest = std::max(widest, TextWidth(lv, item.texts[static_cast<size_t>(at)]));
     }
     width = widest + 2 * kLabelMargin + (at == 0 ? ImageWidth(lv.smallImages) : 0);
-    if (width == LVSCW_AUTOSIZE_USEHEADER && at + 1 == static_cast<int>(lv.columns.size())) {
+    // The last column fills what is left of the client area.
+    if (useHeader && at + 1 == static_cast<int>(lv.columns.size())) {
       RECT client;
       GetClientRect(hwnd, &client);
       width = std::max(width, static_cast<int>(client.right) - ColumnLeft(lv, at));
@@ -875,7 +879,7 @@ LRESULT Handle(HWND hwnd, ListView& lv, UINT message, WPARAM wParam, LPARAM lPar
       int at = static_cast<int>(wParam);
       return at >= 0 && at < static_cast<int>(lv.columns.size()) ? lv.columns[static_cast<size_t>(at)].width : 0;
     }
-    case LVM_GETHEADER: return 0;
+    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(lv.header);
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
       DWORD old = lv.exStyle;
       DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
@@ -907,6 +911,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   if (!lv) return DefWindowProc(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
+      lv->header = CreateWindowEx(WS_EX_NOPARENTNOTIFY, WC_HEADER, nullptr, WS_CHILD, 0, 0, 0, 0, hwnd, nullptr,
+                                  nullptr, nullptr);
       ComputeRowHeight(hwnd, *lv);
       UpdateScrollBar(hwnd, *lv);
       return 0;
@@ -986,7 +992,29 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-void RegisterListView() { RegisterControlClass(WC_LISTVIEW, &ListViewProc, CS_DBLCLKS); }
+// The header window answers for the columns of the list it belongs to.
+LRESULT CALLBACK HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND list = GetParent(hwnd);
+  ListView* lv = list ? State(list) : nullptr;
+  switch (message) {
+    case HDM_GETITEMCOUNT:
+      return lv ? static_cast<LRESULT>(lv->columns.size()) : -1;
+    case HDM_GETITEMRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      int at = static_cast<int>(wParam);
+      if (!lv || !rect || at < 0 || at >= static_cast<int>(lv->columns.size())) return FALSE;
+      *rect = RECT{ColumnLeft(*lv, at), 0, ColumnLeft(*lv, at + 1), HeaderHeight(list, *lv)};
+      return TRUE;
+    }
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+void RegisterListView() {
+  RegisterControlClass(WC_LISTVIEW, &ListViewProc, CS_DBLCLKS);
+  RegisterControlClass(WC_HEADER, &HeaderProc, 0);
+}
 
 const platform::SystemClassRegistrar g_listView(&RegisterListView);
 

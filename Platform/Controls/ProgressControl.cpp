@@ -139,11 +139,3 @@ void RegisterProgress() { RegisterControlClass(PROGRESS_CLASS, &ProgressProc, CS
 const platform::SystemClassRegistrar g_progress(&RegisterProgress);
 
 }  // namespace
-
-void InitCommonControls() { platform::RegisterSystemClasses(); }
-
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
-  if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
-  platform::RegisterSystemClasses();
-  return TRUE;
-}

@@ -136,6 +136,34 @@ TEST_F(ListViewTest, ItemsSubItemsAndColumns) {
   EXPECT_FALSE(SendMessage(list, LVM_GETCOLUMN, 2, reinterpret_cast<LPARAM>(&column)));
 }
 
+TEST_F(ListViewTest, AutoSizedColumnsAndTheHeaderWindow) {
+  HWND list = Make();
+  AddColumn(list, 0, u"N", 10);
+  AddColumn(list, 1, u"Size", 10);
+  AddItem(list, 0, u"a rather long name");
+  SetText(list, 0, 1, u"1");
+  EXPECT_TRUE(SendMessage(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(LVSCW_AUTOSIZE, 0)));
+  int longName = static_cast<int>(SendMessage(list, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(u"a rather long name")));
+  int first = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, 0, 0));
+  EXPECT_GT(first, longName);
+  EXPECT_LT(first, longName + 20);
+  // The last column sized to its header fills the rest of the list.
+  EXPECT_TRUE(SendMessage(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0)));
+  RECT client;
+  GetClientRect(list, &client);
+  EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0), client.right - first);
+
+  auto header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  EXPECT_FALSE(IsWindowVisible(header));
+  EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 2);
+  RECT column{};
+  EXPECT_TRUE(SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&column)));
+  EXPECT_EQ(column.left, first);
+  SendMessage(list, LVM_DELETECOLUMN, 0, 0);
+  EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 1);
+}
+
 TEST_F(ListViewTest, FindItemByParamAndText) {
   HWND list = Filled(4);
   SetText(list, 2, 0, u"Apple");
