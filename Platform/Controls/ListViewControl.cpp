@@ -742,22 +742,27 @@ void OnScroll(HWND hwnd, ListView& lv, WORD code) {
   }
 }
 
+void SetColor(HWND hwnd, COLORREF& slot, LPARAM value) {
+  auto color = static_cast<COLORREF>(value);
+  if (slot == color) return;
+  slot = color;
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 LRESULT Handle(HWND hwnd, ListView& lv, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case LVM_GETBKCOLOR: return static_cast<LRESULT>(BackgroundColor(lv));
+    // Colours repaint only when they change: owners set them while erasing.
     case LVM_SETBKCOLOR:
-      lv.background = static_cast<COLORREF>(lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      SetColor(hwnd, lv.background, lParam);
       return TRUE;
     case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(TextColor(lv));
     case LVM_SETTEXTCOLOR:
-      lv.text = static_cast<COLORREF>(lParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      SetColor(hwnd, lv.text, lParam);
       return TRUE;
     case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(lv.textBackground == CLR_DEFAULT ? BackgroundColor(lv) : lv.textBackground);
     case LVM_SETTEXTBKCOLOR:
-      lv.textBackground = static_cast<COLORREF>(lParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      SetColor(hwnd, lv.textBackground, lParam);
       return TRUE;
     case LVM_GETIMAGELIST:
       return reinterpret_cast<LRESULT>(wParam == LVSIL_NORMAL ? lv.normalImages : wParam == LVSIL_SMALL ? lv.smallImages

@@ -499,6 +499,31 @@ TEST_F(ListViewTest, ColoursAndExtendedStyle) {
   EXPECT_EQ(SendMessage(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
 }
 
+WNDPROC g_listProc = nullptr;
+
+// An owner that sets the list's colour each time it erases, and fills with it.
+LRESULT CALLBACK ColouringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    SendMessage(hwnd, LVM_SETBKCOLOR, 0, RGB(0, 0, 128));
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 128));
+    FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+    DeleteObject(brush);
+    return 1;
+  }
+  return CallWindowProc(g_listProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(ListViewTest, ColourSetWhileErasingSettles) {
+  HWND list = Filled(3, LVS_REPORT | LVS_NOCOLUMNHEADER);
+  g_listProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ColouringProc)));
+  InvalidateRect(list, nullptr, TRUE);
+  EXPECT_TRUE(driver->PumpUntilIdle(2000)) << "no endless repaint";
+  EXPECT_EQ(At(100, 105), RGB(0, 0, 128)) << "below the rows";
+  EXPECT_EQ(SendMessage(list, LVM_GETBKCOLOR, 0, 0), static_cast<LRESULT>(RGB(0, 0, 128)));
+}
+
 TEST_F(ListViewTest, SortItemsByTheirParam) {
   HWND list = Make();
   AddColumn(list, 0, u"Name", 80);
