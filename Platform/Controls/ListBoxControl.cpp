@@ -20,8 +20,8 @@ struct Entry {
 struct ListBox {
   std::vector<Entry> items;
   int top = 0;
-  int caret = -1;   // the focus row
-  int anchor = -1;  // where a Shift range starts
+  int caret = -1;    // the focus row
+  int anchor = -1;   // where a Shift range starts
   int current = -1;  // the selection of a single-selection box
   HFONT font = nullptr;
   int itemHeight = 16;
@@ -273,9 +273,10 @@ void ComputeItemHeight(HWND hwnd, ListBox& lb) {
   SelectObject(dc, old);
   DeleteDC(dc);
   if (OwnerDraw(hwnd)) {
-    MEASUREITEMSTRUCT measure{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0, 0,
-                              static_cast<UINT>(lb.itemHeight), 0};
-    if (HWND parent = GetParent(hwnd)) SendMessage(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+    MEASUREITEMSTRUCT measure{ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0,
+                              0,           static_cast<UINT>(lb.itemHeight),      0};
+    if (HWND parent = GetParent(hwnd))
+      SendMessage(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
     if (measure.itemHeight > 0) lb.itemHeight = static_cast<int>(measure.itemHeight);
   }
   lb.itemHeight = std::clamp(lb.itemHeight, 1, 255);
@@ -362,8 +363,7 @@ void OnScroll(HWND hwnd, ListBox& lb, WORD code) {
 LRESULT Handle(HWND hwnd, ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
   int index = static_cast<int>(wParam);
   switch (message) {
-    case LB_ADDSTRING:
-      return Insert(hwnd, lb, Count(lb), lParam, (Style(hwnd) & LBS_SORT) != 0);
+    case LB_ADDSTRING: return Insert(hwnd, lb, Count(lb), lParam, (Style(hwnd) & LBS_SORT) != 0);
     case LB_INSERTSTRING:
       if (index == -1) index = Count(lb);
       if (index < 0 || index > Count(lb)) return LB_ERR;
@@ -524,12 +524,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETFONT: return reinterpret_cast<LRESULT>(lb->font);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintWith(hwnd, message, wParam, &Paint);
-      return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case WM_PRINTCLIENT: PaintWith(hwnd, message, wParam, &Paint); return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
       lb->focused = true;
@@ -542,12 +538,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       InvalidateRect(hwnd, nullptr, TRUE);
       NotifyCommand(hwnd, LBN_KILLFOCUS);
       return 0;
-    case WM_KEYDOWN:
-      OnKey(hwnd, *lb, wParam);
-      return 0;
-    case WM_CHAR:
-      OnChar(hwnd, *lb, wParam);
-      return 0;
+    case WM_KEYDOWN: OnKey(hwnd, *lb, wParam); return 0;
+    case WM_CHAR: OnChar(hwnd, *lb, wParam); return 0;
     case WM_LBUTTONDOWN: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (!State(hwnd) || lb->items.empty()) return 0;
@@ -562,14 +554,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (!outside && !lb->items.empty()) NotifySel(hwnd, LBN_DBLCLK);
       return 0;
     }
-    case WM_MOUSEWHEEL:
-      SetTop(hwnd, *lb, lb->top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
-      return 0;
-    case WM_VSCROLL:
-      OnScroll(hwnd, *lb, LOWORD(wParam));
-      return 0;
-    default:
-      return Handle(hwnd, *lb, message, wParam, lParam);
+    case WM_MOUSEWHEEL: SetTop(hwnd, *lb, lb->top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3); return 0;
+    case WM_VSCROLL: OnScroll(hwnd, *lb, LOWORD(wParam)); return 0;
+    default: return Handle(hwnd, *lb, message, wParam, lParam);
   }
 }
 

@@ -33,8 +33,8 @@ HFONT ControlFont(HFONT given) { return given ? given : static_cast<HFONT>(GetSt
 HBRUSH ParentColors(HWND hwnd, UINT message, HDC dc, HBRUSH fallback) {
   HWND parent = GetParent(hwnd);
   if (!parent) return fallback;
-  auto brush = reinterpret_cast<HBRUSH>(SendMessage(parent, message, reinterpret_cast<WPARAM>(dc),
-                                                    reinterpret_cast<LPARAM>(hwnd)));
+  auto brush = reinterpret_cast<HBRUSH>(
+      SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
   return brush ? brush : fallback;
 }
 

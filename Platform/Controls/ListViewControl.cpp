@@ -64,7 +64,8 @@ COLORREF TextColor(const ListView& lv) { return lv.text == CLR_DEFAULT ? GetSysC
 struct MeasureDC {
   HDC dc;
   HGDIOBJ old;
-  explicit MeasureDC(const ListView& lv) : dc(CreateCompatibleDC(nullptr)), old(SelectObject(dc, ControlFont(lv.font))) {}
+  explicit MeasureDC(const ListView& lv)
+      : dc(CreateCompatibleDC(nullptr)), old(SelectObject(dc, ControlFont(lv.font))) {}
   ~MeasureDC() {
     SelectObject(dc, old);
     DeleteDC(dc);
@@ -117,7 +118,8 @@ int PerPage(HWND hwnd, const ListView& lv) {
 
 int ColumnLeft(const ListView& lv, int column) {
   int x = 0;
-  for (int c = 0; c < column && c < static_cast<int>(lv.columns.size()); ++c) x += lv.columns[static_cast<size_t>(c)].width;
+  for (int c = 0; c < column && c < static_cast<int>(lv.columns.size()); ++c)
+    x += lv.columns[static_cast<size_t>(c)].width;
   return x;
 }
 
@@ -132,14 +134,11 @@ RECT ItemRect(HWND hwnd, const ListView& lv, int item, int code) {
   int firstRight = lv.columns.empty() ? 0 : lv.columns.front().width;
   int iconRight = std::min(firstRight, ImageWidth(lv.smallImages));
   switch (code) {
-    case LVIR_ICON:
-      return RECT{0, top, iconRight, bottom};
-    case LVIR_LABEL:
-      return RECT{iconRight, top, std::max(iconRight, firstRight), bottom};
+    case LVIR_ICON: return RECT{0, top, iconRight, bottom};
+    case LVIR_LABEL: return RECT{iconRight, top, std::max(iconRight, firstRight), bottom};
     case LVIR_SELECTBOUNDS:
       return RECT{0, top, (lv.exStyle & LVS_EX_FULLROWSELECT) ? TotalWidth(lv) : firstRight, bottom};
-    default:
-      return RECT{0, top, TotalWidth(lv), bottom};
+    default: return RECT{0, top, TotalWidth(lv), bottom};
   }
 }
 
@@ -165,8 +164,13 @@ void UpdateScrollBar(HWND hwnd, ListView& lv) {
   int maxTop = std::max(0, Count(lv) - std::max(1, page));
   lv.top = std::clamp(lv.top, 0, maxTop);
   if (Style(hwnd) & LVS_NOSCROLL) return;
-  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(lv) - 1),
-                  static_cast<UINT>(std::max(0, page)), lv.top, 0};
+  SCROLLINFO info{sizeof info,
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  std::max(0, Count(lv) - 1),
+                  static_cast<UINT>(std::max(0, page)),
+                  lv.top,
+                  0};
   SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
 }
 
@@ -250,12 +254,14 @@ bool SetState(HWND hwnd, ListView& lv, int item, UINT state, UINT mask) {
   if (!ValidItem(lv, item)) return false;
   if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) {
     for (int i = 0; i < Count(lv); ++i) {
-      if (i != item && (lv.items[static_cast<size_t>(i)].state & LVIS_FOCUSED)) ChangeState(hwnd, lv, i, 0, LVIS_FOCUSED);
+      if (i != item && (lv.items[static_cast<size_t>(i)].state & LVIS_FOCUSED))
+        ChangeState(hwnd, lv, i, 0, LVIS_FOCUSED);
     }
   }
   if ((mask & LVIS_SELECTED) && (state & LVIS_SELECTED) && (Style(hwnd) & LVS_SINGLESEL)) {
     for (int i = 0; i < Count(lv); ++i) {
-      if (i != item && (lv.items[static_cast<size_t>(i)].state & LVIS_SELECTED)) ChangeState(hwnd, lv, i, 0, LVIS_SELECTED);
+      if (i != item && (lv.items[static_cast<size_t>(i)].state & LVIS_SELECTED))
+        ChangeState(hwnd, lv, i, 0, LVIS_SELECTED);
     }
   }
   if (!ValidItem(lv, item)) return false;
@@ -410,7 +416,8 @@ bool SetItem(HWND hwnd, ListView& lv, const LVITEMW* in) {
   Item& item = lv.items[static_cast<size_t>(in->iItem)];
   if (in->iSubItem > 0 && in->iSubItem >= static_cast<int>(std::max<size_t>(1, lv.columns.size()))) return false;
   if (in->mask & LVIF_TEXT) {
-    if (item.texts.size() <= static_cast<size_t>(in->iSubItem)) item.texts.resize(static_cast<size_t>(in->iSubItem) + 1);
+    if (item.texts.size() <= static_cast<size_t>(in->iSubItem))
+      item.texts.resize(static_cast<size_t>(in->iSubItem) + 1);
     item.texts[static_cast<size_t>(in->iSubItem)] = TextOf(in->pszText);
   }
   if (in->iSubItem == 0) {
@@ -516,7 +523,8 @@ bool SetColumnWidth(HWND hwnd, ListView& lv, int at, int width) {
     bool useHeader = width == LVSCW_AUTOSIZE_USEHEADER;
     int widest = useHeader ? TextWidth(lv, lv.columns[static_cast<size_t>(at)].text) : 0;
     for (const Item& item : lv.items) {
-      if (static_cast<size_t>(at) < item.texts.size()) widest = std::max(widest, TextWidth(lv, item.texts[static_cast<size_t>(at)]));
+      if (static_cast<size_t>(at) < item.texts.size())
+        widest = std::max(widest, TextWidth(lv, item.texts[static_cast<size_t>(at)]));
     }
     width = widest + 2 * kLabelMargin + (at == 0 ? ImageWidth(lv.smallImages) : 0);
     // The last column fills what is left of the client area.
@@ -538,7 +546,9 @@ void DrawLabel(HDC dc, const std::u16string& text, RECT box, int fmt) {
   box.left += kLabelMargin;
   box.right -= kLabelMargin;
   if (box.right <= box.left) return;
-  UINT align = (fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT ? DT_RIGHT : (fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+  UINT align = (fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? DT_RIGHT
+               : (fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER
+                                                             : DT_LEFT;
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &box,
            align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
@@ -561,7 +571,8 @@ void PaintRow(HWND hwnd, const ListView& lv, HDC dc, int i, int width) {
   DWORD style = Style(hwnd);
   bool selected = (item.state & LVIS_SELECTED) && (lv.focused || (style & LVS_SHOWSELALWAYS));
   bool highlight = selected || (item.state & LVIS_DROPHILITED);
-  COLORREF back = lv.textBackground == CLR_DEFAULT || lv.textBackground == CLR_NONE ? BackgroundColor(lv) : lv.textBackground;
+  COLORREF back =
+      lv.textBackground == CLR_DEFAULT || lv.textBackground == CLR_NONE ? BackgroundColor(lv) : lv.textBackground;
   COLORREF selBack = lv.focused ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE);
   COLORREF selText = lv.focused ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_BTNTEXT);
   RECT row = ItemRect(hwnd, lv, i, LVIR_BOUNDS);
@@ -572,14 +583,16 @@ void PaintRow(HWND hwnd, const ListView& lv, HDC dc, int i, int width) {
   selection.left = icon.right;
   if (highlight) FillSolid(dc, selection, selBack);
   if (lv.smallImages && !lv.columns.empty() && icon.right > icon.left) {
-    ImageList_Draw(lv.smallImages, item.image, dc, icon.left, icon.top, ILD_TRANSPARENT | (highlight ? ILD_SELECTED : 0));
+    ImageList_Draw(lv.smallImages, item.image, dc, icon.left, icon.top,
+                   ILD_TRANSPARENT | (highlight ? ILD_SELECTED : 0));
   }
   for (int c = 0; c < static_cast<int>(lv.columns.size()); ++c) {
     RECT box = c == 0 ? ItemRect(hwnd, lv, i, LVIR_LABEL) : SubItemRect(hwnd, lv, i, c, LVIR_LABEL);
     bool inSelection = highlight && (c == 0 || (lv.exStyle & LVS_EX_FULLROWSELECT));
     SetTextColor(dc, inSelection ? selText : TextColor(lv));
     static const std::u16string empty;
-    const std::u16string& text = static_cast<size_t>(c) < item.texts.size() ? item.texts[static_cast<size_t>(c)] : empty;
+    const std::u16string& text =
+        static_cast<size_t>(c) < item.texts.size() ? item.texts[static_cast<size_t>(c)] : empty;
     DrawLabel(dc, text, box, lv.columns[static_cast<size_t>(c)].fmt);
   }
   if (lv.focused && (item.state & LVIS_FOCUSED)) FrameSolid(dc, selection, GetSysColor(COLOR_WINDOWTEXT));
@@ -648,36 +661,23 @@ void OnKeyDown(HWND hwnd, ListView& lv, WPARAM key) {
   int page = std::max(1, PerPage(hwnd, lv));
   int target = -1;
   switch (key) {
-    case VK_UP:
-      target = focus < 0 ? 0 : std::max(0, focus - 1);
-      break;
-    case VK_DOWN:
-      target = focus < 0 ? 0 : std::min(count - 1, focus + 1);
-      break;
-    case VK_HOME:
-      target = 0;
-      break;
-    case VK_END:
-      target = count - 1;
-      break;
-    case VK_PRIOR:
-      target = focus < 0 ? 0 : (focus == lv.top ? std::max(0, focus - page + 1) : lv.top);
-      break;
+    case VK_UP: target = focus < 0 ? 0 : std::max(0, focus - 1); break;
+    case VK_DOWN: target = focus < 0 ? 0 : std::min(count - 1, focus + 1); break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = count - 1; break;
+    case VK_PRIOR: target = focus < 0 ? 0 : (focus == lv.top ? std::max(0, focus - page + 1) : lv.top); break;
     case VK_NEXT: {
       int last = std::min(count - 1, lv.top + page - 1);
       target = focus < 0 ? 0 : (focus == last ? std::min(count - 1, focus + page - 1) : last);
       break;
     }
-    case VK_RETURN:
-      SendActivate(hwnd, NM_RETURN, focus, 0, POINT{0, 0});
-      return;
+    case VK_RETURN: SendActivate(hwnd, NM_RETURN, focus, 0, POINT{0, 0}); return;
     case VK_SPACE:
       if (focus >= 0 && !(Style(hwnd) & LVS_SINGLESEL) && GetKeyState(VK_CONTROL) < 0) {
         SelectByUser(hwnd, lv, focus, false, true);
       }
       return;
-    default:
-      return;
+    default: return;
   }
   if (count == 0 || target < 0) return;
   bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -753,23 +753,22 @@ LRESULT Handle(HWND hwnd, ListView& lv, UINT message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case LVM_GETBKCOLOR: return static_cast<LRESULT>(BackgroundColor(lv));
     // Colours repaint only when they change: owners set them while erasing.
-    case LVM_SETBKCOLOR:
-      SetColor(hwnd, lv.background, lParam);
-      return TRUE;
+    case LVM_SETBKCOLOR: SetColor(hwnd, lv.background, lParam); return TRUE;
     case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(TextColor(lv));
-    case LVM_SETTEXTCOLOR:
-      SetColor(hwnd, lv.text, lParam);
-      return TRUE;
-    case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(lv.textBackground == CLR_DEFAULT ? BackgroundColor(lv) : lv.textBackground);
-    case LVM_SETTEXTBKCOLOR:
-      SetColor(hwnd, lv.textBackground, lParam);
-      return TRUE;
+    case LVM_SETTEXTCOLOR: SetColor(hwnd, lv.text, lParam); return TRUE;
+    case LVM_GETTEXTBKCOLOR:
+      return static_cast<LRESULT>(lv.textBackground == CLR_DEFAULT ? BackgroundColor(lv) : lv.textBackground);
+    case LVM_SETTEXTBKCOLOR: SetColor(hwnd, lv.textBackground, lParam); return TRUE;
     case LVM_GETIMAGELIST:
-      return reinterpret_cast<LRESULT>(wParam == LVSIL_NORMAL ? lv.normalImages : wParam == LVSIL_SMALL ? lv.smallImages
-                                                              : wParam == LVSIL_STATE ? lv.stateImages : nullptr);
+      return reinterpret_cast<LRESULT>(wParam == LVSIL_NORMAL  ? lv.normalImages
+                                       : wParam == LVSIL_SMALL ? lv.smallImages
+                                       : wParam == LVSIL_STATE ? lv.stateImages
+                                                               : nullptr);
     case LVM_SETIMAGELIST: {
-      HIMAGELIST* slot = wParam == LVSIL_NORMAL ? &lv.normalImages : wParam == LVSIL_SMALL ? &lv.smallImages
-                       : wParam == LVSIL_STATE ? &lv.stateImages : nullptr;
+      HIMAGELIST* slot = wParam == LVSIL_NORMAL  ? &lv.normalImages
+                         : wParam == LVSIL_SMALL ? &lv.smallImages
+                         : wParam == LVSIL_STATE ? &lv.stateImages
+                                                 : nullptr;
       if (!slot) return 0;
       HIMAGELIST old = *slot;
       *slot = reinterpret_cast<HIMAGELIST>(lParam);
@@ -795,8 +794,9 @@ LRESULT Handle(HWND hwnd, ListView& lv, UINT message, WPARAM wParam, LPARAM lPar
       if (!out || !ValidItem(lv, static_cast<int>(wParam)) || out->iSubItem < 0) return 0;
       const Item& item = lv.items[wParam];
       static const std::u16string empty;
-      const std::u16string& text =
-          static_cast<size_t>(out->iSubItem) < item.texts.size() ? item.texts[static_cast<size_t>(out->iSubItem)] : empty;
+      const std::u16string& text = static_cast<size_t>(out->iSubItem) < item.texts.size()
+                                       ? item.texts[static_cast<size_t>(out->iSubItem)]
+                                       : empty;
       return CopyOut(text, out->pszText, out->cchTextMax);
     }
     case LVM_DELETEITEM: return DeleteItem(hwnd, lv, static_cast<int>(wParam));
@@ -809,7 +809,8 @@ LRESULT Handle(HWND hwnd, ListView& lv, UINT message, WPARAM wParam, LPARAM lPar
       return ValidItem(lv, static_cast<int>(wParam)) ? lv.items[wParam].state & static_cast<UINT>(lParam) : 0;
     case LVM_GETNEXTITEM: return NextItem(hwnd, lv, static_cast<int>(wParam), static_cast<UINT>(LOWORD(lParam)));
     case LVM_GETSELECTEDCOUNT:
-      return std::count_if(lv.items.begin(), lv.items.end(), [](const Item& i) { return (i.state & LVIS_SELECTED) != 0; });
+      return std::count_if(lv.items.begin(), lv.items.end(),
+                           [](const Item& i) { return (i.state & LVIS_SELECTED) != 0; });
     case LVM_GETSELECTIONMARK: return lv.mark;
     case LVM_SETSELECTIONMARK: {
       int old = lv.mark;
@@ -843,16 +844,13 @@ LRESULT Handle(HWND hwnd, ListView& lv, UINT message, WPARAM wParam, LPARAM lPar
     case LVM_FINDITEM: return FindItem(lv, static_cast<int>(wParam), reinterpret_cast<const LVFINDINFOW*>(lParam));
     case LVM_GETTOPINDEX: return lv.top;
     case LVM_GETCOUNTPERPAGE: return PerPage(hwnd, lv);
-    case LVM_SCROLL:
-      ScrollTo(hwnd, lv, lv.top + static_cast<int>(lParam) / lv.rowHeight);
-      return TRUE;
+    case LVM_SCROLL: ScrollTo(hwnd, lv, lv.top + static_cast<int>(lParam) / lv.rowHeight); return TRUE;
     case LVM_REDRAWITEMS:
       for (int i = static_cast<int>(wParam); i <= static_cast<int>(lParam); ++i) InvalidateItem(hwnd, lv, i);
       return TRUE;
-    case LVM_UPDATE:
-      InvalidateItem(hwnd, lv, static_cast<int>(wParam));
-      return TRUE;
-    case LVM_INSERTCOLUMN: return InsertColumn(hwnd, lv, static_cast<int>(wParam), reinterpret_cast<const LVCOLUMNW*>(lParam));
+    case LVM_UPDATE: InvalidateItem(hwnd, lv, static_cast<int>(wParam)); return TRUE;
+    case LVM_INSERTCOLUMN:
+      return InsertColumn(hwnd, lv, static_cast<int>(wParam), reinterpret_cast<const LVCOLUMNW*>(lParam));
     case LVM_DELETECOLUMN: return DeleteColumn(hwnd, lv, static_cast<int>(wParam));
     case LVM_SETCOLUMN: {
       auto* in = reinterpret_cast<const LVCOLUMNW*>(lParam);
@@ -879,7 +877,8 @@ LRESULT Handle(HWND hwnd, ListView& lv, UINT message, WPARAM wParam, LPARAM lPar
       if (out->mask & LVCF_ORDER) out->iOrder = at;
       return TRUE;
     }
-    case LVM_SETCOLUMNWIDTH: return SetColumnWidth(hwnd, lv, static_cast<int>(wParam), static_cast<short>(LOWORD(lParam)));
+    case LVM_SETCOLUMNWIDTH:
+      return SetColumnWidth(hwnd, lv, static_cast<int>(wParam), static_cast<short>(LOWORD(lParam)));
     case LVM_GETCOLUMNWIDTH: {
       int at = static_cast<int>(wParam);
       return at >= 0 && at < static_cast<int>(lv.columns.size()) ? lv.columns[static_cast<size_t>(at)].width : 0;
@@ -897,8 +896,9 @@ LRESULT Handle(HWND hwnd, ListView& lv, UINT message, WPARAM wParam, LPARAM lPar
     case LVM_SORTITEMS: {
       auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
       if (!compare) return FALSE;
-      std::stable_sort(lv.items.begin(), lv.items.end(),
-                       [&](const Item& a, const Item& b) { return compare(a.param, b.param, static_cast<LPARAM>(wParam)) < 0; });
+      std::stable_sort(lv.items.begin(), lv.items.end(), [&](const Item& a, const Item& b) {
+        return compare(a.param, b.param, static_cast<LPARAM>(wParam)) < 0;
+      });
       lv.mark = -1;
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
@@ -952,9 +952,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       return 1;
     }
     case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintWith(hwnd, message, wParam, &Paint);
-      return 0;
+    case WM_PRINTCLIENT: PaintWith(hwnd, message, wParam, &Paint); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
       lv->focused = true;
@@ -978,22 +976,15 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-      OnButtonDown(hwnd, *lv, message, wParam, lParam);
-      return 0;
-    case WM_MOUSEWHEEL:
-      ScrollTo(hwnd, *lv, lv->top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
-      return 0;
-    case WM_VSCROLL:
-      OnScroll(hwnd, *lv, LOWORD(wParam));
-      return 0;
+    case WM_RBUTTONDBLCLK: OnButtonDown(hwnd, *lv, message, wParam, lParam); return 0;
+    case WM_MOUSEWHEEL: ScrollTo(hwnd, *lv, lv->top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3); return 0;
+    case WM_VSCROLL: OnScroll(hwnd, *lv, LOWORD(wParam)); return 0;
     case WM_STYLECHANGED:
       ComputeRowHeight(hwnd, *lv);
       UpdateScrollBar(hwnd, *lv);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    default:
-      return Handle(hwnd, *lv, message, wParam, lParam);
+    default: return Handle(hwnd, *lv, message, wParam, lParam);
   }
 }
 
@@ -1002,8 +993,7 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   HWND list = GetParent(hwnd);
   ListView* lv = list ? State(list) : nullptr;
   switch (message) {
-    case HDM_GETITEMCOUNT:
-      return lv ? static_cast<LRESULT>(lv->columns.size()) : -1;
+    case HDM_GETITEMCOUNT: return lv ? static_cast<LRESULT>(lv->columns.size()) : -1;
     case HDM_GETITEMRECT: {
       auto* rect = reinterpret_cast<RECT*>(lParam);
       int at = static_cast<int>(wParam);
@@ -1011,8 +1001,7 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       *rect = RECT{ColumnLeft(*lv, at), 0, ColumnLeft(*lv, at + 1), HeaderHeight(list, *lv)};
       return TRUE;
     }
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

@@ -18,9 +18,7 @@ struct Progress {
   COLORREF background = CLR_DEFAULT;
 };
 
-LRESULT PackedRange(const Progress& p) {
-  return MAKELRESULT(static_cast<WORD>(p.low), static_cast<WORD>(p.high));
-}
+LRESULT PackedRange(const Progress& p) { return MAKELRESULT(static_cast<WORD>(p.low), static_cast<WORD>(p.high)); }
 
 // The length of the filled part out of `length` pixels.
 int FilledLength(const Progress& p, int length) {
@@ -87,28 +85,20 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       SetWindowLongPtr(hwnd, 0, 0);
       return 0;
     case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintWith(hwnd, message, wParam, &Paint);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_PRINTCLIENT: PaintWith(hwnd, message, wParam, &Paint); return 0;
+    case WM_ERASEBKGND: return 1;
   }
   if (!p) return DefWindowProc(hwnd, message, wParam, lParam);
   switch (message) {
-    case PBM_SETRANGE:
-      return SetRange(hwnd, *p, LOWORD(lParam), HIWORD(lParam));
-    case PBM_SETRANGE32:
-      return SetRange(hwnd, *p, static_cast<int>(wParam), static_cast<int>(lParam));
+    case PBM_SETRANGE: return SetRange(hwnd, *p, LOWORD(lParam), HIWORD(lParam));
+    case PBM_SETRANGE32: return SetRange(hwnd, *p, static_cast<int>(wParam), static_cast<int>(lParam));
     case PBM_GETRANGE: {
       if (auto* range = reinterpret_cast<PBRANGE*>(lParam)) *range = PBRANGE{p->low, p->high};
       return wParam ? p->low : p->high;
     }
-    case PBM_SETPOS:
-      return MoveTo(hwnd, *p, static_cast<int>(wParam));
-    case PBM_DELTAPOS:
-      return MoveTo(hwnd, *p, static_cast<long long>(p->pos) + static_cast<int>(wParam));
-    case PBM_GETPOS:
-      return p->pos;
+    case PBM_SETPOS: return MoveTo(hwnd, *p, static_cast<int>(wParam));
+    case PBM_DELTAPOS: return MoveTo(hwnd, *p, static_cast<long long>(p->pos) + static_cast<int>(wParam));
+    case PBM_GETPOS: return p->pos;
     case PBM_SETSTEP: {
       int old = p->step;
       p->step = static_cast<int>(wParam);
@@ -129,8 +119,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       InvalidateRect(hwnd, nullptr, FALSE);
       return static_cast<LRESULT>(old);
     }
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

@@ -56,7 +56,8 @@ ScrollState* StateLocked(HWND hwnd, int bar, bool create) {
   auto it = bars.find(hwnd);
   if (it == bars.end()) {
     if (!create || !IsWindow(hwnd)) return nullptr;
-    for (auto each = bars.begin(); each != bars.end();) each = IsWindow(each->first) ? std::next(each) : bars.erase(each);
+    for (auto each = bars.begin(); each != bars.end();)
+      each = IsWindow(each->first) ? std::next(each) : bars.erase(each);
     it = bars.emplace(hwnd, WindowBars{}).first;
   }
   return bar == SB_HORZ ? &it->second.horz : &it->second.vert;
@@ -108,7 +109,8 @@ Layout ComputeLayout(const ScrollState& s, int length, int thickness) {
   int track = l.trackEnd - l.trackStart;
   if (!Scrollable(s) || track < kMinThumb) return l;
   int range = s.max - s.min + 1;
-  int size = s.page > 0 ? std::max(kMinThumb, static_cast<int>(static_cast<long long>(track) * s.page / range)) : thickness;
+  int size =
+      s.page > 0 ? std::max(kMinThumb, static_cast<int>(static_cast<long long>(track) * s.page / range)) : thickness;
   size = std::min(size, track);
   int span = MaxPos(s) - s.min;
   int pos = (s.tracking ? s.trackPos : s.pos) - s.min;
@@ -152,7 +154,8 @@ void DrawBar(HDC dc, RECT box, const ScrollState& s, bool vertical, bool enabled
   int thickness = vertical ? box.right - box.left : box.bottom - box.top;
   Layout l = ComputeLayout(s, length, thickness);
   auto span = [&](int from, int to) {
-    return vertical ? RECT{box.left, box.top + from, box.right, box.top + to} : RECT{box.left + from, box.top, box.left + to, box.bottom};
+    return vertical ? RECT{box.left, box.top + from, box.right, box.top + to}
+                    : RECT{box.left + from, box.top, box.left + to, box.bottom};
   };
   RECT trackRect = span(l.trackStart, l.trackEnd);
   if (track) {
@@ -185,7 +188,9 @@ void PaintFrameBars(HWND hwnd) {
   RECT window;
   GetWindowRect(hwnd, &window);
   bool enabled = !(style & WS_DISABLED);
-  auto local = [&](RECT r) { return RECT{r.left - window.left, r.top - window.top, r.right - window.left, r.bottom - window.top}; };
+  auto local = [&](RECT r) {
+    return RECT{r.left - window.left, r.top - window.top, r.right - window.left, r.bottom - window.top};
+  };
   RECT vert = local(BarRect(hwnd, SB_VERT));
   RECT horz = local(BarRect(hwnd, SB_HORZ));
   if (style & WS_VSCROLL) DrawBar(dc, vert, Snapshot(hwnd, SB_VERT), true, enabled, nullptr);
@@ -313,7 +318,10 @@ void Drag(const Tracker& t, POINT screen) {
     int room = (l.trackEnd - l.trackStart) - (l.thumbEnd - l.thumbStart);
     int offset = Along(t.owner, t.bar, screen) - t.grab - l.trackStart;
     int span = MaxPos(*s) - s->min;
-    pos = room > 0 ? s->min + static_cast<int>((static_cast<long long>(std::clamp(offset, 0, room)) * span + room / 2) / room) : s->min;
+    pos =
+        room > 0
+            ? s->min + static_cast<int>((static_cast<long long>(std::clamp(offset, 0, room)) * span + room / 2) / room)
+            : s->min;
     s->trackPos = pos;
     s->tracking = true;
   }
@@ -350,9 +358,7 @@ void EndTracking(HWND tracker, Tracker& t, bool released) {
 LRESULT CALLBACK TrackerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* t = StateOf<Tracker>(hwnd);
   switch (message) {
-    case WM_NCCREATE:
-      SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(new Tracker));
-      return TRUE;
+    case WM_NCCREATE: SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(new Tracker)); return TRUE;
     case WM_NCDESTROY:
       SetWindowLongPtr(hwnd, 0, 0);
       delete t;
@@ -382,8 +388,7 @@ LRESULT CALLBACK TrackerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (t->over) StepPart(*t);
       }
       return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -442,16 +447,10 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   if (!c) return DefWindowProc(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintWith(hwnd, message, wParam, &PaintControl);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
+    case WM_PRINTCLIENT: PaintWith(hwnd, message, wParam, &PaintControl); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP) SetFocus(hwnd);
@@ -486,8 +485,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       SetInfo(hwnd, SB_CTL, &info, static_cast<BOOL>(lParam));
       return old;
     }
-    case SBM_GETPOS:
-      return c->bar.pos;
+    case SBM_GETPOS: return c->bar.pos;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
       int old = c->bar.pos;
@@ -505,10 +503,8 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       return TRUE;
     case SBM_SETSCROLLINFO:
       return SetInfo(hwnd, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lParam), static_cast<BOOL>(wParam));
-    case SBM_GETSCROLLINFO:
-      return GetInfo(hwnd, SB_CTL, reinterpret_cast<SCROLLINFO*>(lParam));
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case SBM_GETSCROLLINFO: return GetInfo(hwnd, SB_CTL, reinterpret_cast<SCROLLINFO*>(lParam));
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -537,7 +533,8 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
   if (!ValidBar(bar) || !IsWindow(hwnd)) return FALSE;
   if (bar == SB_CTL) {
-    return IsControl(hwnd) ? static_cast<BOOL>(SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info))) : FALSE;
+    return IsControl(hwnd) ? static_cast<BOOL>(SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)))
+                           : FALSE;
   }
   return GetInfo(hwnd, bar, info) ? TRUE : FALSE;
 }

@@ -127,8 +127,8 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndNotify) {
     bool changed;
   };
   const Step steps[] = {
-      {VK_DOWN, 0, true},  {VK_DOWN, 1, true}, {VK_UP, 0, true},  {VK_UP, 0, false},
-      {VK_END, 19, true},  {VK_HOME, 0, true}, {VK_NEXT, page - 1, true}, {VK_PRIOR, 0, true},
+      {VK_DOWN, 0, true}, {VK_DOWN, 1, true}, {VK_UP, 0, true},          {VK_UP, 0, false},
+      {VK_END, 19, true}, {VK_HOME, 0, true}, {VK_NEXT, page - 1, true}, {VK_PRIOR, 0, true},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "key " << int{s.key});

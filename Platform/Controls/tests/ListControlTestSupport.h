@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,7 +13,6 @@
 #include "Platform/Gdi.h"
 #include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
-#include <algorithm>
 
 namespace listtest {
 
@@ -63,7 +63,6 @@ class ScreenFixture : public ::testing::Test {
 
 // A child control of the parent at (x, y) of the screen (the parent covers the screen).
 HWND MakeControl(HWND parent, LPCWSTR className, DWORD style, RECT rect, int id, LPCWSTR text = u"");
-
 
 namespace detail {
 
@@ -126,8 +125,7 @@ inline LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       if (self->measureHeight) measure->itemHeight = self->measureHeight;
       return TRUE;
     }
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -187,9 +185,9 @@ inline void ScreenFixture::TearDown() {
 inline COLORREF ScreenFixture::At(int x, int y) const { return screen->ColorOf(screen->Value(x, y)); }
 
 inline HWND MakeControl(HWND parent, LPCWSTR className, DWORD style, RECT rect, int id, LPCWSTR text) {
-  return CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
-                        rect.right - rect.left, rect.bottom - rect.top, parent,
-                        reinterpret_cast<HMENU>(static_cast<LONG_PTR>(id)), nullptr, nullptr);
+  return CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(id)), nullptr,
+                        nullptr);
 }
 
 }  // namespace listtest

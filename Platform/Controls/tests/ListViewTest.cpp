@@ -54,7 +54,8 @@ class ListViewTest : public listtest::ScreenFixture {
     LVITEM it{};
     it.state = state;
     it.stateMask = mask;
-    return static_cast<BOOL>(SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&it)));
+    return static_cast<BOOL>(
+        SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&it)));
   }
   static UINT StateOf(HWND list, int item) {
     return static_cast<UINT>(SendMessage(list, LVM_GETITEMSTATE, item, LVIS_SELECTED | LVIS_FOCUSED));
@@ -77,7 +78,8 @@ class ListViewTest : public listtest::ScreenFixture {
   HWND Filled(int count, DWORD style = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, RECT rect = {10, 10, 210, 110}) {
     HWND list = Make(style, rect);
     AddColumn(list, 0, u"Name", 120);
-    for (int i = 0; i < count; ++i) AddItem(list, i, (u"Row " + std::u16string(1, static_cast<char16_t>(u'A' + i))).c_str(), 100 + i);
+    for (int i = 0; i < count; ++i)
+      AddItem(list, i, (u"Row " + std::u16string(1, static_cast<char16_t>(u'A' + i))).c_str(), 100 + i);
     parent->Clear();
     return list;
   }
@@ -143,7 +145,8 @@ TEST_F(ListViewTest, AutoSizedColumnsAndTheHeaderWindow) {
   AddItem(list, 0, u"a rather long name");
   SetText(list, 0, 1, u"1");
   EXPECT_TRUE(SendMessage(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(LVSCW_AUTOSIZE, 0)));
-  int longName = static_cast<int>(SendMessage(list, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(u"a rather long name")));
+  int longName =
+      static_cast<int>(SendMessage(list, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(u"a rather long name")));
   int first = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, 0, 0));
   EXPECT_GT(first, longName);
   EXPECT_LT(first, longName + 20);
@@ -479,7 +482,8 @@ TEST_F(ListViewTest, RowImageIsDrawnInTheFirstColumn) {
   SendMessage(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc), 0);
   std::string rows;
   for (int y = icon.top; y < icon.top + 4; ++y) {
-    for (int x = 0; x < 4; ++x) rows += canvas.At(x, y) == RGB(200, 0, 0) ? 'r' : canvas.At(x, y) == RGB(255, 255, 255) ? '.' : '?';
+    for (int x = 0; x < 4; ++x)
+      rows += canvas.At(x, y) == RGB(200, 0, 0) ? 'r' : canvas.At(x, y) == RGB(255, 255, 255) ? '.' : '?';
     rows += '\n';
   }
   EXPECT_EQ(rows, "....\n.rr.\n.rr.\n....\n");
@@ -517,7 +521,8 @@ LRESULT CALLBACK ColouringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 TEST_F(ListViewTest, ColourSetWhileErasingSettles) {
   HWND list = Filled(3, LVS_REPORT | LVS_NOCOLUMNHEADER);
-  g_listProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ColouringProc)));
+  g_listProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtr(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ColouringProc)));
   InvalidateRect(list, nullptr, TRUE);
   EXPECT_TRUE(driver->PumpUntilIdle(2000)) << "no endless repaint";
   EXPECT_EQ(At(100, 105), RGB(0, 0, 128)) << "below the rows";
