@@ -1,5 +1,6 @@
 // Image lists: images of one size kept as 32-bit pixels with an optional mask, drawn opaque,
-// transparent or blended with the selection colour. A handle is a key into the process's table.
+// transparent or blended with the selection colour. A handle is a key into the process's table,
+// so a destroyed list is refused rather than touched; a list itself is used by one thread.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
