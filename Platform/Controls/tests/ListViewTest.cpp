@@ -492,6 +492,45 @@ TEST_F(ListViewTest, RowImageIsDrawnInTheFirstColumn) {
   ImageList_Destroy(images);
 }
 
+TEST_F(ListViewTest, SelectionShowsByFocusAndStyle) {
+  struct Case {
+    DWORD style;
+    DWORD exStyle;
+    bool focused;
+    COLORREF label;   // at the right end of the first column
+    COLORREF second;  // in the second column
+  };
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const Case cases[] = {
+      {0, 0, false, window, window},
+      {LVS_SHOWSELALWAYS, 0, false, face, window},
+      {0, 0, true, highlight, window},
+      {0, LVS_EX_FULLROWSELECT, true, highlight, highlight},
+      {LVS_SHOWSELALWAYS, LVS_EX_FULLROWSELECT, false, face, face},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " ex " << c.exStyle << " focused " << c.focused);
+    HWND list = Filled(3, LVS_REPORT | LVS_NOCOLUMNHEADER | c.style);
+    AddColumn(list, 1, u"More", 50);
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, c.exStyle);
+    SetState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
+    if (c.focused) SetFocus(list);
+    RECT client;
+    GetClientRect(list, &client);
+    gditest::Canvas canvas(client.right, client.bottom);
+    SendMessage(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc), 0);
+    RECT row = Rect(list, 1, LVIR_BOUNDS);
+    int y = (row.top + row.bottom) / 2;
+    EXPECT_EQ(canvas.At(115, y), c.label);
+    EXPECT_EQ(canvas.At(165, y), c.second);
+    EXPECT_EQ(canvas.At(115, Rect(list, 0, LVIR_BOUNDS).top + 1), window) << "an unselected row";
+    SetFocus(parent->hwnd());
+    DestroyWindow(list);
+  }
+}
+
 TEST_F(ListViewTest, ColoursAndExtendedStyle) {
   HWND list = Make();
   EXPECT_TRUE(SendMessage(list, LVM_SETBKCOLOR, 0, RGB(1, 2, 3)));
