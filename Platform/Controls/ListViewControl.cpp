@@ -411,23 +411,41 @@ bool DeleteAll(HWND hwnd, ListView& lv) {
   return true;
 }
 
+// Text, image, data and indent of an item or the text of a sub-item, announced like a state
+// change (uChanged names the fields); then the state, if asked.
 bool SetItem(HWND hwnd, ListView& lv, const LVITEMW* in) {
   if (!in || !ValidItem(lv, in->iItem) || in->iSubItem < 0) return false;
-  Item& item = lv.items[static_cast<size_t>(in->iItem)];
-  if (in->iSubItem > 0 && in->iSubItem >= static_cast<int>(std::max<size_t>(1, lv.columns.size()))) return false;
-  if (in->mask & LVIF_TEXT) {
-    if (item.texts.size() <= static_cast<size_t>(in->iSubItem))
-      item.texts.resize(static_cast<size_t>(in->iSubItem) + 1);
-    item.texts[static_cast<size_t>(in->iSubItem)] = TextOf(in->pszText);
-  }
-  if (in->iSubItem == 0) {
-    if (in->mask & LVIF_IMAGE) item.image = in->iImage;
-    if (in->mask & LVIF_PARAM) item.param = in->lParam;
-    if (in->mask & LVIF_INDENT) item.indent = in->iIndent;
-  }
   int index = in->iItem;
-  InvalidateItem(hwnd, lv, index);
-  if ((in->mask & LVIF_STATE) && in->iSubItem == 0) return SetState(hwnd, lv, index, in->state, in->stateMask);
+  int sub = in->iSubItem;
+  if (sub > 0 && sub >= static_cast<int>(std::max<size_t>(1, lv.columns.size()))) return false;
+  const Item& item = lv.items[static_cast<size_t>(index)];
+  std::u16string text = (in->mask & LVIF_TEXT) ? TextOf(in->pszText) : std::u16string();
+  UINT changed = 0;
+  if ((in->mask & LVIF_TEXT) &&
+      (static_cast<size_t>(sub) >= item.texts.size() || item.texts[static_cast<size_t>(sub)] != text)) {
+    changed |= LVIF_TEXT;
+  }
+  if (sub == 0) {
+    if ((in->mask & LVIF_IMAGE) && item.image != in->iImage) changed |= LVIF_IMAGE;
+    if ((in->mask & LVIF_PARAM) && item.param != in->lParam) changed |= LVIF_PARAM;
+    if ((in->mask & LVIF_INDENT) && item.indent != in->iIndent) changed |= LVIF_INDENT;
+  }
+  if (changed) {
+    if (SendListNotify(hwnd, LVN_ITEMCHANGING, index, sub, 0, 0, changed, item.param)) return false;
+    if (!ValidItem(lv, index)) return false;  // the parent deleted it meanwhile
+    Item& target = lv.items[static_cast<size_t>(index)];
+    if (changed & LVIF_TEXT) {
+      if (target.texts.size() <= static_cast<size_t>(sub)) target.texts.resize(static_cast<size_t>(sub) + 1);
+      target.texts[static_cast<size_t>(sub)] = std::move(text);
+    }
+    if (changed & LVIF_IMAGE) target.image = in->iImage;
+    if (changed & LVIF_PARAM) target.param = in->lParam;
+    if (changed & LVIF_INDENT) target.indent = in->iIndent;
+    InvalidateItem(hwnd, lv, index);
+    SendListNotify(hwnd, LVN_ITEMCHANGED, index, sub, 0, 0, changed, target.param);
+    if (!ValidItem(lv, index)) return false;
+  }
+  if ((in->mask & LVIF_STATE) && sub == 0) return SetState(hwnd, lv, index, in->state, in->stateMask);
   return true;
 }
 

@@ -246,6 +246,35 @@ TEST_F(ListViewTest, StateChangesAreAnnouncedInOrder) {
   EXPECT_EQ(parent->Codes(WM_NOTIFY), (std::vector<UINT>{LVN_ITEMCHANGING, LVN_ITEMCHANGING}));
 }
 
+TEST_F(ListViewTest, FieldChangesAreAnnouncedToo) {
+  HWND list = Filled(2);
+  AddColumn(list, 1, u"Size", 40);
+  parent->Clear();
+  SetText(list, 1, 1, u"12");
+  SetText(list, 1, 1, u"12");  // the same again: nothing changes
+  LVITEM data{};
+  data.mask = LVIF_PARAM;
+  data.iItem = 0;
+  data.lParam = 55;
+  EXPECT_TRUE(SendMessage(list, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&data)));
+  std::vector<Notice> seen = parent->Seen({WM_NOTIFY});
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].code, LVN_ITEMCHANGING);
+  EXPECT_EQ(seen[1].code, LVN_ITEMCHANGED);
+  EXPECT_EQ(seen[1].list.iItem, 1);
+  EXPECT_EQ(seen[1].list.iSubItem, 1);
+  EXPECT_EQ(seen[1].list.uChanged, static_cast<UINT>(LVIF_TEXT));
+  EXPECT_EQ(seen[3].list.uChanged, static_cast<UINT>(LVIF_PARAM));
+  EXPECT_EQ(seen[3].list.lParam, 55);
+
+  parent->onNotify = [](const NMHDR& h) -> LRESULT { return h.code == LVN_ITEMCHANGING ? TRUE : 0; };
+  LVITEM text{};
+  text.iSubItem = 0;
+  text.pszText = const_cast<LPWSTR>(u"refused");
+  EXPECT_FALSE(SendMessage(list, LVM_SETITEMTEXT, 0, reinterpret_cast<LPARAM>(&text)));
+  EXPECT_EQ(Text(list, 0, 0), u"Row A");
+}
+
 TEST_F(ListViewTest, MultipleSelectionAndStateOfAll) {
   HWND list = Filled(4, LVS_REPORT);
   EXPECT_TRUE(SetState(list, -1, LVIS_SELECTED, LVIS_SELECTED));
