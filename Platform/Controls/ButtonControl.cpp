@@ -8,9 +8,6 @@
 #include "Platform/Controls/Resources.h"
 #include "Platform/Controls/SystemClasses.h"
 
-BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker, UINT flags)
-    __attribute__((weak));
-
 namespace {
 
 using namespace platform::controls;
@@ -87,7 +84,7 @@ RECT DrawLabel(HWND hwnd, HDC dc, RECT area, DWORD style, const ButtonState& sta
       BitBlt(dc, x, y, width, height, memory, 0, 0, SRCCOPY);
       SelectObject(memory, old);
       DeleteDC(memory);
-    } else if (state.icon && DrawIconEx) {
+    } else if (state.icon) {
       DrawIconEx(dc, x, y, state.icon, 0, 0, 0, nullptr, DI_NORMAL);
     }
     return RECT{x, y, x + width, y + height};

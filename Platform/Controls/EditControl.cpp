@@ -13,19 +13,6 @@
 #include "Platform/Controls/SystemClasses.h"
 #include "Platform/Kernel/Memory.h"
 
-// Cut, copy and paste go through the process clipboard and its movable memory blocks. Weak, so
-// that an edit in a build without the clipboard still edits.
-BOOL OpenClipboard(HWND owner) __attribute__((weak));
-BOOL CloseClipboard() __attribute__((weak));
-BOOL EmptyClipboard() __attribute__((weak));
-HANDLE SetClipboardData(UINT format, HANDLE data) __attribute__((weak));
-HANDLE GetClipboardData(UINT format) __attribute__((weak));
-HANDLE GlobalAlloc(UINT flags, SIZE_T bytes) __attribute__((weak));
-LPVOID GlobalLock(HANDLE memory) __attribute__((weak));
-BOOL GlobalUnlock(HANDLE memory) __attribute__((weak));
-HANDLE GlobalFree(HANDLE memory) __attribute__((weak));
-SIZE_T GlobalSize(HANDLE memory) __attribute__((weak));
-
 namespace {
 
 using namespace platform::controls;
@@ -34,7 +21,6 @@ constexpr size_t kDefaultLimit = 32767;
 constexpr size_t kLargestLimit = 0x7FFFFFFE;
 constexpr int kCaretWidth = 2;
 constexpr int kDefaultMargin = 1;
-constexpr UINT kMovableMemory = 0x0002;
 
 struct Line {
   size_t start;
@@ -537,9 +523,9 @@ class Edit {
   }
 
   void Copy() {
-    if (s.anchor == s.caret || s.passwordChar || !OpenClipboard || !GlobalAlloc) return;
+    if (s.anchor == s.caret || s.passwordChar) return;
     std::u16string selected = s.text.substr(SelMin(s), SelMax(s) - SelMin(s));
-    HANDLE memory = GlobalAlloc(kMovableMemory, (selected.size() + 1) * sizeof(char16_t));
+    HANDLE memory = GlobalAlloc(GMEM_MOVEABLE, (selected.size() + 1) * sizeof(char16_t));
     if (!memory) return;
     auto* bytes = static_cast<char16_t*>(GlobalLock(memory));
     if (!bytes) {
@@ -570,12 +556,12 @@ class Edit {
   }
 
   void Paste() {
-    if (ReadOnly() || !OpenClipboard || !GlobalLock) return;
+    if (ReadOnly()) return;
     if (!OpenClipboard(hwnd)) return;
     std::u16string pasted;
     if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
       if (auto* bytes = static_cast<const char16_t*>(GlobalLock(memory))) {
-        size_t most = GlobalSize ? GlobalSize(memory) / sizeof(char16_t) : 0;
+        size_t most = GlobalSize(memory) / sizeof(char16_t);
         size_t length = 0;
         while (length < most && bytes[length]) ++length;
         pasted.assign(bytes, length);

@@ -8,13 +8,6 @@
 #include "Platform/Controls/Resources.h"
 #include "Platform/Controls/SystemClasses.h"
 
-// Icons and bitmaps are loaded and drawn by the resource side of this library; a build without
-// it still shows text statics.
-HICON LoadIcon(HINSTANCE instance, LPCWSTR name) __attribute__((weak));
-HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) __attribute__((weak));
-BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker, UINT flags)
-    __attribute__((weak));
-
 namespace {
 
 using namespace platform::controls;
@@ -98,7 +91,7 @@ void DrawImage(HWND hwnd, HDC dc, const RECT& client, DWORD style, StaticState* 
     DeleteDC(memory);
     return;
   }
-  if (!state->icon || !DrawIconEx) return;
+  if (!state->icon) return;
   int x = center ? (client.right - GetSystemMetrics(SM_CXICON)) / 2 : 0;
   int y = center ? (client.bottom - GetSystemMetrics(SM_CYICON)) / 2 : 0;
   DrawIconEx(dc, x, y, state->icon, 0, 0, 0, nullptr, DI_NORMAL);
@@ -164,8 +157,8 @@ void LoadNamedImage(HWND hwnd, const CREATESTRUCT* cs, StaticState* state) {
   DWORD type = static_cast<DWORD>(cs->style) & SS_TYPEMASK;
   LPCWSTR name = cs->lpszName;
   if (!name || (!IS_INTRESOURCE(name) && !name[0])) return;
-  if (type == SS_ICON && LoadIcon) state->icon = LoadIcon(cs->hInstance, name);
-  if (type == SS_BITMAP && LoadBitmap) state->bitmap = LoadBitmap(cs->hInstance, name);
+  if (type == SS_ICON) state->icon = LoadIcon(cs->hInstance, name);
+  if (type == SS_BITMAP) state->bitmap = LoadBitmap(cs->hInstance, name);
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

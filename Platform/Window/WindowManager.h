@@ -594,4 +594,14 @@ void SetHitTransparent(HWND hwnd, bool transparent);
 // The calling thread's caret in `hwnd`'s client coordinates, when it belongs to `hwnd` and shows.
 bool VisibleCaret(HWND hwnd, RECT* rect);
 
+// Installed by the library of controls: the scroll bars of windows with WS_HSCROLL or WS_VSCROLL,
+// which lie in the window's frame. `paint` draws them, each time the window paints; `press` takes
+// a left press on one (`hit` is HTHSCROLL or HTVSCROLL, `screen` where it happened).
+struct FrameScrollBars {
+  void (*paint)(HWND hwnd);
+  void (*press)(HWND hwnd, int hit, POINT screen);
+};
+void SetFrameScrollBars(const FrameScrollBars* bars);
+const FrameScrollBars* GetFrameScrollBars();
+
 }  // namespace platform

@@ -1193,3 +1193,10 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 }
 
 void platform::SetSystemClassSource(void (*source)()) { g_systemClassSource.store(source); }
+
+namespace {
+std::atomic<const platform::FrameScrollBars*> g_frameScrollBars{nullptr};
+}  // namespace
+
+void platform::SetFrameScrollBars(const FrameScrollBars* bars) { g_frameScrollBars.store(bars); }
+const platform::FrameScrollBars* platform::GetFrameScrollBars() { return g_frameScrollBars.load(); }

@@ -6,9 +6,6 @@
 
 #include "Platform/Controls/tests/ControlTestSupport.h"
 
-// The clipboard may be missing from a build; its cases then say so and skip.
-BOOL OpenClipboard(HWND owner) __attribute__((weak));
-
 namespace {
 
 using controltest::ControlTest;
@@ -539,7 +536,6 @@ TEST_F(EditControlTest, ClearDeletesTheSelectionUnlessReadOnly) {
 class EditClipboardTest : public EditControlTest {
  protected:
   void SetUp() override {
-    if (!OpenClipboard) GTEST_SKIP() << "no clipboard in this build";
   }
 };
 
