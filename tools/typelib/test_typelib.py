@@ -432,6 +432,7 @@ interface ILeaf : IDispatch {
   HRESULT SetSpeed([in] double _dSpeed);
   HRESULT GetSpeed([out, retval] double* _pdSpeed);
   HRESULT SetName([in] BSTR _Name);
+  HRESULT GetName([out, retval] BSTR* _pName);
   HRESULT CreateDefaultTree();
   HRESULT InitWithFileOrDefault();
   HRESULT Refresh();
@@ -504,6 +505,17 @@ class SchemaTest(GeneratorCase):
             "return AddSize(a, b, c);"])
         self.assertNotIn("CoLeaf::SetName", source)
 
+    def test_a_text_property_passes_its_bstr_to_the_engine(self):
+        text = ('[group(Leaf_GROUP, "Leaf_GROUP")]\n'
+                "schema Leaf { [tag(Leaf_NAME), type(hxt_TYPE_STRING)] property Name; };")
+        header, source = self.groups(SCHEMA_BASE + text)["CoLeaf"]
+        self.assertContainsAll(flat(source), [
+            "HRESULT SetName(void* group, const void* value) { return static_cast<ILeaf*>(group)->SetName("
+            "*static_cast<const BSTR*>(value)); }",
+            '{u"Name", Leaf_NAME, hxt_TYPE_STRING, 2, 0, nullptr, &destination::SetName},',
+            "STDMETHODIMP CoLeaf::SetName(BSTR _Name) { return PutValue(kName, &_Name); }",
+            "STDMETHODIMP CoLeaf::GetName(BSTR* _pName) { return GetValue(kName, _pName); }"])
+
     def test_children_hooks_and_own_operations(self):
         header, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"]
         self.assertContainsAll(flat(header), [
@@ -539,8 +551,17 @@ SCHEMA_ERROR_CASES = [
     ("no coclass", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Other {};', 1, "no coclass Other"),
     ("unknown tag", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                     '[tag(Leaf_SPED), type(hxt_TYPE_DOUBLE)] property Speed; };', 2, "'Leaf_SPED' is not a known tag"),
-    ("a text property", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
-                        '[tag(Leaf_NAME), type(hxt_TYPE_STRING)] property Name; };', 2, "not carried yet"),
+    ("a binary property", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                          '[tag(Leaf_NAME), type(hxt_TYPE_BINARY)] property Name; };', 2, "not carried yet"),
+    ("a text with number accessors", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                                     '[tag(Leaf_SPEED), type(hxt_TYPE_STRING)] property Speed; };', 2,
+     "SetSpeed takes DOUBLE, not a BSTR"),
+    ("a number with text accessors", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                                     '[tag(Leaf_NAME), type(hxt_TYPE_ULONG)] property Name; };', 2,
+     "SetName takes BSTR, not an element of 4 byte(s)"),
+    ("a text with a default", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                              '[tag(Leaf_NAME), type(hxt_TYPE_STRING), default(1)] property Name; };', 2,
+     "takes no default"),
     ("an accessor of another size", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                                     '[tag(Leaf_SPEED), type(hxt_TYPE_ULONG)] property Speed; };', 2,
      "not an element of 4 byte(s)"),

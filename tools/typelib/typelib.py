@@ -1618,7 +1618,8 @@ class Writer:
 #
 # A schema describes the setup object of the library's coclass of the same name for the group
 # engine: the group's tag and name, then in copying order its properties (SetX and GetX of the
-# class interface; tag, item type, default; [hook]: a change hook written by hand) and its
+# class interface; tag, item type, default; [hook]: a change hook written by hand; a text,
+# hxt_TYPE_STRING, has BSTR accessors and starts empty) and its
 # children (a list: AddN, FindN, GetN, GetNQty, InsertN, RemoveN; a single child: CreateN and GetN;
 # default(n): how many CreateDefaultTree makes). The engine runs CreateDefaultTree,
 # InitWithFileOrDefault, Refresh, Transfert and GetSize unless own(...) names them. Every other
@@ -1626,9 +1627,11 @@ class Writer:
 # For each schema the generator writes Co<Name>.h and Co<Name>.cpp: the class, its schema table and
 # the methods that forward to the engine.
 
-# Item types of scalar properties and the size of their element.
-_ITEM_TYPES = {"hxt_TYPE_CHAR": 1, "hxt_TYPE_UCHAR": 1, "hxt_TYPE_SHORT": 2, "hxt_TYPE_USHORT": 2,
-               "hxt_TYPE_LONG": 4, "hxt_TYPE_ULONG": 4, "hxt_TYPE_FLOAT": 4, "hxt_TYPE_DOUBLE": 8}
+# Item types of properties and the size of their element; a text's element is one UTF-16 unit.
+_ITEM_TYPES = {"hxt_TYPE_STRING": 2, "hxt_TYPE_CHAR": 1, "hxt_TYPE_UCHAR": 1, "hxt_TYPE_SHORT": 2,
+               "hxt_TYPE_USHORT": 2, "hxt_TYPE_LONG": 4, "hxt_TYPE_ULONG": 4, "hxt_TYPE_FLOAT": 4,
+               "hxt_TYPE_DOUBLE": 8}
+_TEXT_TYPE = "hxt_TYPE_STRING"
 _ENGINE_OPERATIONS = ["CreateDefaultTree", "InitWithFileOrDefault", "Refresh", "Transfert", "GetSize"]
 
 
@@ -1791,10 +1794,12 @@ class SchemaChecker:
         type_args = self.args(entry.attrs, "type", entry.line, what)
         if len(type_args) != 1 or type_args[0].value not in _ITEM_TYPES:
             self.fail(entry.line, f"{what}: the engine carries the item types {', '.join(_ITEM_TYPES)}; "
-                      "text and binary properties are not carried yet")
+                      "binary properties are not carried yet")
         item_type = type_args[0].value
         size = _ITEM_TYPES[item_type]
         default = "0"
+        if "default" in entry.attrs and item_type == _TEXT_TYPE:
+            self.fail(entry.line, f"{what}: a text starts empty and takes no default")
         if "default" in entry.attrs:
             default = "".join(t.value for t in entry.attrs["default"].args)
             try:
@@ -1804,7 +1809,10 @@ class SchemaChecker:
         setter = self.method(methods, "Set" + entry.name, ["in"], entry.line, what)
         getter = self.method(methods, "Get" + entry.name, ["out"], entry.line, what)
         for method, ref in ((setter, setter.params[0].type), (getter, getter.params[0].type.pointee())):
-            if self.value_size(ref) != size:
+            if item_type == _TEXT_TYPE:
+                if ref.name != "BSTR" or ref.stars or ref.safearray:
+                    self.fail(entry.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not a BSTR as {item_type}")
+            elif self.value_size(ref) != size:
                 self.fail(entry.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not an element of "
                           f"{size} byte(s) as {item_type}")
         model.bodies[setter.raw_name] = f"PutValue(k{entry.name}, &{{0}})"

@@ -1,5 +1,6 @@
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,42 @@ bool SameValue(const PropertySchema& property, const void* held, const void* val
   return std::memcmp(held, value, property.elementSize) == 0;
 }
 
+bool IsText(const PropertySchema& property) { return property.itemType == hxt_TYPE_STRING; }
+
+// The memory-mode value of a text. `null` tells a text never given from an empty one, for the
+// getter; both are the same text everywhere else.
+struct HeldText {
+  std::u16string characters;
+  bool null = true;
+};
+
+// A text up to its first zero: what the file keeps of it.
+std::u16string TextOf(BSTR text) { return text ? std::u16string(text) : std::u16string(); }
+
+// A BSTR that the engine hands out or passes on.
+class OwnedText {
+ public:
+  OwnedText() = default;
+  OwnedText(const OwnedText&) = delete;
+  OwnedText& operator=(const OwnedText&) = delete;
+  ~OwnedText() { SysFreeString(m_text); }
+  void Assign(const HeldText& held) {
+    if (held.null) return;
+    m_text = SysAllocStringLen(held.characters.data(), static_cast<UINT>(held.characters.size()));
+    if (!m_text) throw std::bad_alloc();
+  }
+  BSTR* Out() { return &m_text; }
+  BSTR Get() const { return m_text; }
+  BSTR Detach() {
+    BSTR text = m_text;
+    m_text = nullptr;
+    return text;
+  }
+
+ private:
+  BSTR m_text = nullptr;
+};
+
 }  // namespace
 
 struct GroupBase::State {
@@ -110,6 +147,7 @@ struct GroupBase::State {
       : schema(s),
         sourcePath(std::u16string(kSourceFolder) + s.className),
         values(s.propertyCount),
+        texts(s.propertyCount),
         lists(s.childCount),
         singles(s.childCount) {}
 
@@ -124,6 +162,7 @@ struct GroupBase::State {
   E_HXTIFF_FILE_TYPE fileType = E_HXTIFF_FILE_TYPE_UT;
   std::u16string name;
   std::vector<uint64_t> values;              // memory-mode values, one element each
+  std::vector<HeldText> texts;               // memory-mode texts (text properties only)
   std::vector<IObjectsContainerPtr> lists;   // per child kind: its container (lists only)
   std::vector<IUnknownPtr> singles;          // per child kind: the held child (singles only)
 
@@ -323,10 +362,9 @@ STDMETHODIMP GroupBase::Process(IUnknown* pParam) {
 
 namespace {
 
-// The value of a property in the group of a file, checked against what the property is: an item
-// of another type or count is corrupt, never copied into the caller's element.
-bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, void* value) {
-  std::memset(value, 0, property.elementSize);
+// Whether the group of a file holds the property, checked against what the property is: an item
+// of another type, or a scalar of another count, is corrupt, never copied into the caller's value.
+bool Holds(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property) {
   ULONG quantity = 0;
   Check(file.GetItemQty(node, &quantity), &file, IID_IFile);
   for (ULONG i = 0; i < quantity; ++i) {
@@ -336,18 +374,40 @@ bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& propert
     Check(file.GetItemInfo(node, i, &tag, &type, &count, nullptr, nullptr, nullptr), &file, IID_IFile);
     // The file object's look-up passes over marked items; so does this one.
     if (tag != property.tag || (type & kMarkerBit)) continue;
-    if (type != property.itemType || count != 1) _com_issue_error(kCorruptFile);
-    uint64_t element = 0;
-    LONG found = 0;
-    ULONG read = 0;
-    Check(file.ReadTagValue(node, &found, property.tag, property.elementSize, reinterpret_cast<BYTE*>(&element),
-                            &read),
-          &file, IID_IFile);
-    if (!found) return false;
-    std::memcpy(value, &element, property.elementSize);
+    if (type != property.itemType || (!IsText(property) && count != 1)) _com_issue_error(kCorruptFile);
     return true;
   }
   return false;
+}
+
+// The value of a scalar property in the group of a file; 0 when the group has none.
+bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, void* value) {
+  std::memset(value, 0, property.elementSize);
+  if (!Holds(file, node, property)) return false;
+  uint64_t element = 0;
+  LONG found = 0;
+  ULONG read = 0;
+  Check(file.ReadTagValue(node, &found, property.tag, property.elementSize, reinterpret_cast<BYTE*>(&element), &read),
+        &file, IID_IFile);
+  if (!found) return false;
+  std::memcpy(value, &element, property.elementSize);
+  return true;
+}
+
+// The text of a property in the group of a file; null when the group has none.
+bool ReadStoredText(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, OwnedText& text) {
+  if (!Holds(file, node, property)) return false;
+  LONG found = 0;
+  ULONG count = 0;
+  Check(file.ReadTagStringValue(node, &found, property.tag, property.elementSize, text.Out(), &count), &file,
+        IID_IFile);
+  return found != 0;
+}
+
+// What a text occupies beside the group's table: nothing when it fits the item itself.
+ULONG LargeTextBytes(const PropertySchema& property, uint64_t characters) {
+  const uint64_t bytes = ByteSize(property.elementSize, characters + 1);
+  return IsInline(bytes) ? 0 : static_cast<ULONG>(bytes);
 }
 
 }  // namespace
@@ -357,6 +417,7 @@ HRESULT GroupBase::PutValue(unsigned property, const void* value) {
     State& s = *m_state;
     const PropertySchema& p = s.Property(property);
     if (!value) _com_issue_error(E_POINTER);
+    if (IsText(p)) return PutText(property, *static_cast<const BSTR*>(value));
     if (s.InFile()) {
       Check(s.File().ReplaceItemValue(s.node, p.tag, p.itemType, p.elementSize, 1,
                                       static_cast<BYTE*>(const_cast<void*>(value))),
@@ -373,11 +434,46 @@ HRESULT GroupBase::PutValue(unsigned property, const void* value) {
   });
 }
 
+HRESULT GroupBase::PutText(unsigned property, BSTR value) {
+  State& s = *m_state;
+  const PropertySchema& p = s.Property(property);
+  std::u16string text = TextOf(value);
+  if (text.size() >= UINT32_MAX / sizeof(char16_t)) _com_issue_error(E_INVALIDARG);
+  if (s.InFile()) {
+    Check(s.File().ReplaceItemValue(s.node, p.tag, p.itemType, p.elementSize, static_cast<ULONG>(text.size() + 1),
+                                    reinterpret_cast<BYTE*>(text.data())),
+          s.file, IID_IFile);
+    return S_OK;
+  }
+  HeldText& held = s.texts[property];
+  // A null text is the empty one: giving it for an empty text changes nothing.
+  if (text != held.characters) {
+    IHXTGroup* self = this;
+    Check(self->SetModified(1), self, IID_IHXTGroup);
+  }
+  held.characters = std::move(text);
+  held.null = value == nullptr;
+  if (p.changed) p.changed(*this);
+  return S_OK;
+}
+
 HRESULT GroupBase::GetValue(unsigned property, void* value) {
   return Pass([&] {
     const State& s = *m_state;
     const PropertySchema& p = s.Property(property);
     if (!value) _com_issue_error(E_POINTER);
+    if (IsText(p)) {
+      BSTR& result = *static_cast<BSTR*>(value);
+      result = nullptr;
+      OwnedText text;
+      if (s.InFile()) {
+        ReadStoredText(s.File(), s.node, p, text);
+      } else {
+        text.Assign(s.texts[property]);
+      }
+      result = text.Detach();
+      return S_OK;
+    }
     if (s.InFile()) {
       ReadStored(s.File(), s.node, p, value);
     } else {
@@ -389,6 +485,7 @@ HRESULT GroupBase::GetValue(unsigned property, void* value) {
 
 HRESULT GroupBase::Defaults() {
   State& s = *m_state;
+  for (HeldText& text : s.texts) text = HeldText{};
   if (!s.InFile())
     for (size_t i = 0; i < s.schema.propertyCount; ++i) s.values[i] = DefaultBytes(s.schema.properties[i]);
   return S_OK;
@@ -609,6 +706,13 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
 
     for (size_t i = 0; i < s.schema.propertyCount; ++i) {
       const PropertySchema& p = s.schema.properties[i];
+      if (IsText(p)) {
+        OwnedText text;
+        const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.texts[i]), true);
+        BSTR given = text.Get();
+        if (exists) Check(p.copyTo(target.Get(), &given), targetUnknown, *s.schema.iid);
+        continue;
+      }
       uint64_t value = 0;
       const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.values[i], true);
       if (exists) Check(p.copyTo(target.Get(), &value), targetUnknown, *s.schema.iid);
@@ -694,6 +798,17 @@ HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* 
     ULONG large = 0;
     for (size_t i = 0; i < s.schema.propertyCount; ++i) {
       const PropertySchema& p = s.schema.properties[i];
+      if (IsText(p)) {
+        uint64_t characters = s.texts[i].characters.size();
+        if (s.InFile()) {
+          OwnedText text;
+          if (!ReadStoredText(s.File(), s.node, p, text)) continue;
+          characters = SysStringLen(text.Get());
+        }
+        ++items;
+        large += LargeTextBytes(p, characters);
+        continue;
+      }
       uint64_t value = 0;
       if (s.InFile() && !ReadStored(s.File(), s.node, p, &value)) continue;
       ++items;

@@ -42,15 +42,17 @@ const GroupOperations& OperationsOf() {
   return operations;
 }
 
-// One property: a scalar item of the group. The value is kept as the bytes of its element
-// (1, 2, 4 or 8). Text and binary properties are not carried yet: their classes will add a kind
-// of value here and in the engine's read, write and size.
+// One property: an item of the group. A scalar is kept as the bytes of its element (1, 2, 4 or
+// 8). A text (hxt_TYPE_STRING, element size 2) is a BSTR at the accessors, stored as UTF-16 with
+// its terminating zero (count: characters + 1) and empty by default. Binary properties are not
+// carried yet: their classes will add a kind of value here and in the engine's read, write and
+// size.
 struct PropertySchema {
   const char16_t* name;
   USHORT tag;
-  USHORT itemType;     // hxt_TYPE_UCHAR ... hxt_TYPE_DOUBLE
+  USHORT itemType;     // hxt_TYPE_STRING, hxt_TYPE_CHAR ... hxt_TYPE_DOUBLE
   ULONG elementSize;   // bytes of one element, that of the accessors' type
-  double defaultValue;  // converted to the item type
+  double defaultValue;  // converted to the item type; none for a text
   // Runs after a memory-mode value has been stored; null when the class has none.
   void (*changed)(GroupBase& group);
   // The destination's setter, through its class interface, for Transfert.
@@ -125,7 +127,9 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   // From FinalRelease: children still held elsewhere forget this parent.
   void ReleaseGroup();
 
-  // What the class interface forwards to. Values are the bytes of the property's element.
+  // What the class interface forwards to. Values are the bytes of the property's element; for a
+  // text, a BSTR to PutValue and a BSTR* to GetValue, which hands out a new string (null when the
+  // text has never been given).
   HRESULT PutValue(unsigned property, const void* value);
   HRESULT GetValue(unsigned property, void* value);
   HRESULT AddChild(unsigned child, void** created);
@@ -155,6 +159,8 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
  private:
   struct State;
   const void* MemberBytes(unsigned property, size_t size) const;
+  // PutValue of a text property; raises its failures.
+  HRESULT PutText(unsigned property, BSTR value);
   // Lets go of a single child, and of its file group in a file mode.
   void DropSingle(unsigned child);
 

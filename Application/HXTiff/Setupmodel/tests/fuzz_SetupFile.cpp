@@ -1,6 +1,7 @@
 // Any bytes opened as a setup file are either refused or loaded and walked to the last value:
 // never a crash, never a read outside the file. Every group of a loaded file is also read as a
-// material and as a ruler through the setup-object engine: values, copy, size and refresh.
+// material, as a ruler and as a specimen's information (texts) through the setup-object engine:
+// values, copy, size and refresh.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -62,6 +63,7 @@ void ReadGroups(IFile* file, HXTIFF_NODE_PTR node) {
     if (!child) continue;
     ReadAs<IMaterialPtr>(CLSID_Material, file, child);
     ReadAs<IRulerInfoPtr>(CLSID_RulerInfo, file, child);
+    ReadAs<ISpecimenInformationPtr>(CLSID_SpecimenInformation, file, child);
     ReadGroups(file, child);
   }
 }
