@@ -1,0 +1,23 @@
+// The scan patch and the mechanical group of an eddy-current document mirror some of their
+// values into the eddy-current group of the document's preview; they find it through the
+// document root above them.
+#pragma once
+
+#include "Hxtiff.h"
+
+namespace hxtiff {
+
+// What the document root answers for the groups below it: its preview's eddy-current group,
+// with a new reference. A root without a preview group answers that failure (a null preview
+// gives E_POINTER); a preview without an eddy-current group gives S_OK and null.
+struct IEddyCurrentPreviewSource : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetPreviewECTGroup(IPreviewECT** _ppIPreviewECT) = 0;
+};
+extern const IID IID_IEddyCurrentPreviewSource;
+
+// The eddy-current preview of the document whose root is `generations` parents above `group`,
+// or null when that group is not a document root or the preview has no eddy-current group.
+// A missing parent and a failing root raise their failure.
+IPreviewECTPtr EddyCurrentPreviewAbove(IHXTGroup* group, unsigned generations);
+
+}  // namespace hxtiff
