@@ -602,6 +602,10 @@ struct FrameScrollBars {
   void (*press)(HWND hwnd, int hit, POINT screen);
 };
 void SetFrameScrollBars(const FrameScrollBars* bars);
+
+// Installed by the library of controls: draws a window's frame, caption and frame scroll bars,
+// for DefWindowProc's WM_NCPAINT. BeginPaint sends WM_NCPAINT first to a window with a frame.
+void SetNonClientPainter(void (*painter)(HWND hwnd));
 const FrameScrollBars* GetFrameScrollBars();
 
 }  // namespace platform

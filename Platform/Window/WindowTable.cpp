@@ -1200,3 +1200,10 @@ std::atomic<const platform::FrameScrollBars*> g_frameScrollBars{nullptr};
 
 void platform::SetFrameScrollBars(const FrameScrollBars* bars) { g_frameScrollBars.store(bars); }
 const platform::FrameScrollBars* platform::GetFrameScrollBars() { return g_frameScrollBars.load(); }
+
+namespace {
+std::atomic<void (*)(HWND)> g_nonClientPainter{nullptr};
+}  // namespace
+
+void platform::SetNonClientPainter(void (*painter)(HWND)) { g_nonClientPainter.store(painter); }
+void (*platform::wm::NonClientPainter())(HWND) { return g_nonClientPainter.load(); }
