@@ -74,6 +74,9 @@ struct ChildSchema {
   HRESULT (*count)(void* destination, ULONG* count);
   HRESULT (*get)(void* destination, ULONG number, void** child);
   HRESULT (*remove)(void* destination, ULONG number);
+  // Read from old files for their conversion only: refreshed and processed, never copied into
+  // another tree nor counted in a file's size.
+  bool convertOnly;
 };
 
 struct GroupSchema {
@@ -125,8 +128,9 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   // From FinalRelease: children still held elsewhere forget this parent.
   void ReleaseGroup();
 
-  // What the class interface forwards to. Values are the bytes of the property's element.
-  HRESULT PutValue(unsigned property, const void* value);
+  // What the class interface forwards to. Values are the bytes of the property's element. A
+  // setting that is no change of the document stores its memory value without marking it.
+  HRESULT PutValue(unsigned property, const void* value, bool markModified = true);
   HRESULT GetValue(unsigned property, void* value);
   HRESULT AddChild(unsigned child, void** created);
   HRESULT FindChild(unsigned child, IUnknown* wanted, LONG* found);
