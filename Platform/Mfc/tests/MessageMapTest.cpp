@@ -351,7 +351,7 @@ TEST_F(ReflectionTest, OwnerDrawingReachesTheButtonsDrawItem) {
 }
 
 TEST_F(ReflectionTest, AControlWithoutAnObjectLeavesTheNotificationToTheParent) {
-  HWND plain = ::CreateWindowEx(0, AFX_WND_CLASS, u"", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, parent.m_hWnd,
+  HWND plain = ::CreateWindowEx(0, mfctest::PlainClass(), u"", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, parent.m_hWnd,
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(7)), nullptr, nullptr);
   ASSERT_NE(plain, nullptr);
   parent.SendMessage(WM_COMMAND, MAKEWPARAM(7, EN_CHANGE), reinterpret_cast<LPARAM>(plain));

@@ -1,7 +1,12 @@
 // CWinApp: registration as the program's application, the message pump with its idle calls and
 // clean-up of temporary objects, the exit code from WM_QUIT, and AfxWinMain's order of
 // InitInstance, Run and ExitInstance.
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include "Platform/Mfc/tests/WndTestSupport.h"
+
+extern char** environ;
 
 namespace {
 
@@ -36,7 +41,7 @@ TEST_F(WinAppTest, RunCallsIdleWhileTheQueueIsEmptyAndEndsWithTheQuitCode) {
   CIdleApp app;
   EXPECT_EQ(AfxGetApp(), &app);
   EXPECT_EQ(AfxGetThread(), &app);
-  app.foreign = ::CreateWindowEx(0, AFX_WND_CLASS, u"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  app.foreign = ::CreateWindowEx(0, mfctest::PlainClass(), u"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
   CWnd::FromHandle(app.foreign);
   EXPECT_EQ(app.Run(), 7);
   EXPECT_EQ(app.idleCalls, (std::vector<LONG>{0, 1, 0, 1}));
@@ -108,6 +113,22 @@ TEST_F(WinAppTest, AFailedInitInstanceSkipsTheLoop) {
   EXPECT_EQ(app.m_pMainWnd, nullptr) << "its main window was destroyed";
   MSG msg;
   EXPECT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the main window's end posted a quit";
+}
+
+// A program gets WinMain from the framework: its global application object runs, and the program
+// ends with what ExitInstance returned.
+TEST_F(WinAppTest, AProgramRunsItsGlobalApplicationThroughTheFrameworksWinMain) {
+  for (const char* argument : {"23", "0"}) {
+    std::string program = MFC_TEST_APP;
+    std::string code = argument;
+    char* argv[] = {program.data(), code.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), std::atoi(argument));
+  }
 }
 
 }  // namespace

@@ -82,14 +82,14 @@ TEST_F(WndTest, AFailedCreationLeavesTheObjectUnbound) {
   EXPECT_FALSE(wnd.CreateEx(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
   EXPECT_EQ(wnd.m_hWnd, nullptr);
   // The next window the thread creates is not bound to it.
-  HWND plain = ::CreateWindowEx(0, AFX_WND_CLASS, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND plain = ::CreateWindowEx(0, mfctest::PlainClass(), u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr);
   ::DestroyWindow(plain);
 }
 
 TEST_F(WndTest, FromHandleOnAForeignHandleGivesATemporaryObjectCleanedUpAtIdle) {
-  HWND foreign = ::CreateWindowEx(0, AFX_WND_CLASS, u"foreign", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+  HWND foreign = ::CreateWindowEx(0, mfctest::PlainClass(), u"foreign", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                   nullptr);
   ASSERT_NE(foreign, nullptr);
   size_t before = platform::TemporaryObjectCount();
@@ -136,7 +136,7 @@ TEST_F(WndTest, ThePermanentMapBelongsToTheThread) {
 }
 
 TEST_F(WndTest, AttachAndDetachChangeOnlyTheMap) {
-  HWND hwnd = ::CreateWindowEx(0, AFX_WND_CLASS, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd = ::CreateWindowEx(0, mfctest::PlainClass(), u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   CWnd wnd;
   ASSERT_TRUE(wnd.Attach(hwnd));
   EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), &wnd);

@@ -41,6 +41,9 @@ class WndTest : public ::testing::Test {
   platform::SurfacePtr m_screen;
 };
 
+// A class for plain windows that no framework object is bound to.
+inline LPCTSTR PlainClass() { return AfxRegisterWndClass(0); }
+
 // A top-level framework window for tests: a popup of the default class.
 inline BOOL CreateTopLevel(CWnd& wnd, const RECT& rect = RECT{0, 0, 200, 100}, LPCTSTR title = u"") {
   return wnd.CreateEx(0, nullptr, title, WS_POPUP | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
