@@ -620,6 +620,11 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
   }
 }
 
+void platform::SetWindowCreationHook(WindowCreationHook hook, void* context) {
+  wm::t_creationHook = hook;
+  wm::t_creationHookContext = context;
+}
+
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   CurrentQueue();
@@ -1190,8 +1195,3 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 }
 
 void platform::SetSystemClassSource(void (*source)()) { g_systemClassSource.store(source); }
-
-void platform::SetWindowCreationHook(WindowCreationHook hook, void* context) {
-  wm::t_creationHook = hook;
-  wm::t_creationHookContext = context;
-}
