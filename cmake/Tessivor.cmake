@@ -125,10 +125,12 @@ endfunction()
 # descriptions are found beside the file and in IMPORT_DIRS; their libraries must be declared first.
 # The property TYPELIB_TABLE of TARGETTypeLibrary names the table's source, for a test that
 # reads the registration data without loading the server.
+# A description with setup-object schemas also gives one class per schema (Co<Name>.h and
+# Co<Name>.cpp), which TARGET compiles; ENGINE names the header of the engine they include.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(TESSIVOR_TYPELIB_GENERATOR "${PROJECT_SOURCE_DIR}/tools/typelib/typelib.py")
 function(tessivor_typelib target idl)
-  cmake_parse_arguments(ARG "" "SERVER" "IMPORT_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SERVER;ENGINE" "IMPORT_DIRS" ${ARGN})
   get_filename_component(idl "${idl}" ABSOLUTE)
   get_filename_component(idl_name "${idl}" NAME)
   if(NOT ARG_SERVER)
@@ -165,20 +167,35 @@ function(tessivor_typelib target idl)
   set(folder "${CMAKE_BINARY_DIR}/typelib/${library}")
   set(header "${folder}/${library}.h")
   set(source "${folder}/${library}.cpp")
+  string(REGEX MATCHALL "group [A-Za-z0-9_]+" group_lines "${description}")
+  set(group_files)
+  set(group_sources)
+  set(group_args)
+  foreach(line ${group_lines})
+    string(REGEX REPLACE "^group " "" class "${line}")
+    list(APPEND group_files "${folder}/${class}.h" "${folder}/${class}.cpp")
+    list(APPEND group_sources "${folder}/${class}.cpp")
+  endforeach()
+  if(group_files)
+    set(group_args --groups "${folder}")
+    if(ARG_ENGINE)
+      list(APPEND group_args --engine "${ARG_ENGINE}")
+    endif()
+  endif()
   add_custom_command(
-    OUTPUT "${header}" "${source}"
+    OUTPUT "${header}" "${source}" ${group_files}
     COMMAND "${Python3_EXECUTABLE}" "${TESSIVOR_TYPELIB_GENERATOR}" "${idl}" --header "${header}"
-            --source "${source}" --server "${ARG_SERVER}" ${import_args}
+            --source "${source}" --server "${ARG_SERVER}" ${import_args} ${group_args}
     DEPENDS "${idl}" "${TESSIVOR_TYPELIB_GENERATOR}" ${imports}
     COMMENT "Generating the type library ${library} from ${idl_name}"
     VERBATIM)
-  add_custom_target(${target}TypeLibraryFiles DEPENDS "${header}" "${source}")
+  add_custom_target(${target}TypeLibraryFiles DEPENDS "${header}" "${source}" ${group_files})
   add_library(${target}TypeLibrary INTERFACE)
   target_include_directories(${target}TypeLibrary INTERFACE "${folder}")
   target_link_libraries(${target}TypeLibrary INTERFACE ${imported_libraries})
   add_dependencies(${target}TypeLibrary ${target}TypeLibraryFiles)
   set_property(TARGET ${target}TypeLibrary PROPERTY TYPELIB_TABLE "${source}")
-  target_sources(${target} PRIVATE "${source}")
+  target_sources(${target} PRIVATE "${source}" ${group_sources})
   target_link_libraries(${target} PUBLIC ${target}TypeLibrary)
   set_property(GLOBAL PROPERTY "TESSIVOR_TYPELIB_${idl}" ${target}TypeLibrary)
 endfunction()
@@ -262,6 +279,40 @@ function(tessivor_fuzz deliverable name)
   endif()
   add_test(NAME ${deliverable}.Fuzz.${name} COMMAND ${name} -runs=${ARG_RUNS} ${seed} ${ARG_CORPUS})
   set_tests_properties(${deliverable}.Fuzz.${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
+# tessivor_images(TARGET [HEADER file] [BITMAP id=file ...] [ICON id=file ...] [CURSOR id=file ...])
+# Compiles image files of the target's folder into it as its module image table (one per
+# binary): bitmaps are BMP files, icons and cursors 32-bit BMP files whose alpha marks the
+# opaque pixels. An id is a number or a name that HEADER (the module's resource ids) defines.
+set(TESSIVOR_IMAGE_EMBEDDER "${CMAKE_CURRENT_LIST_DIR}/EmbedImages.cmake")
+function(tessivor_images target)
+  cmake_parse_arguments(ARG "" "HEADER" "BITMAP;ICON;CURSOR" ${ARGN})
+  set(entries "")
+  set(files "")
+  foreach(kind BITMAP ICON CURSOR)
+    foreach(pair ${ARG_${kind}})
+      if(NOT pair MATCHES "^([^=]+)=(.+)$")
+        message(FATAL_ERROR "tessivor_images: ${pair} is not id=file")
+      endif()
+      get_filename_component(file "${CMAKE_MATCH_2}" ABSOLUTE)
+      list(APPEND entries "${kind}|${CMAKE_MATCH_1}|${file}")
+      list(APPEND files "${file}")
+    endforeach()
+  endforeach()
+  set(header "")
+  if(ARG_HEADER)
+    get_filename_component(header "${ARG_HEADER}" ABSOLUTE)
+  endif()
+  set(config "${CMAKE_CURRENT_BINARY_DIR}/${target}_Images.cmake")
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_Images.cpp")
+  file(WRITE "${config}.new" "set(IMAGE_ENTRIES \"${entries}\")\nset(IMAGE_HEADER \"${header}\")\n")
+  file(COPY_FILE "${config}.new" "${config}" ONLY_IF_DIFFERENT)
+  add_custom_command(OUTPUT "${output}"
+                     COMMAND ${CMAKE_COMMAND} -DCONFIG=${config} -DOUTPUT=${output} -P ${TESSIVOR_IMAGE_EMBEDDER}
+                     DEPENDS ${files} ${config} ${TESSIVOR_IMAGE_EMBEDDER}
+                     COMMENT "Embedding the images of ${target}" VERBATIM)
+  target_sources(${target} PRIVATE "${output}")
 endfunction()
 
 # tessivor_benchmark(NAME SOURCES ... [LIBS ...]): built with the tree, never run by the tests.

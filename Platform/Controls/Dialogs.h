@@ -31,6 +31,9 @@
 #define DM_REPOSITION (WM_USER + 2)
 #define DC_HASDEFID 0x534B
 
+// WM_ENTERIDLE's wParam while a dialog's modal loop waits.
+#define MSGF_DIALOGBOX 0
+
 // The class atom of dialogs ("#32770").
 #define WC_DIALOG MAKEINTRESOURCE(0x8002)
 

@@ -1,6 +1,9 @@
 #include "Platform/Kernel/Memory.h"
 
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "Platform/Kernel/WinError.h"
 
@@ -44,3 +47,104 @@ HLOCAL LocalFree(HLOCAL block) {
 }
 
 SIZE_T LocalSize(HLOCAL block) { return block ? HeaderOf(block)->bytes : 0; }
+
+namespace {
+
+constexpr UINT kGlobalFlags = GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE;
+
+// A moveable block: its handle is the record's address, known only through this table, so that
+// a stale or foreign handle is refused instead of followed.
+struct MoveableBlock {
+  HLOCAL memory;
+  UINT locks = 0;
+};
+
+struct MoveableBlocks {
+  std::mutex lock;
+  std::unordered_map<HGLOBAL, std::unique_ptr<MoveableBlock>> blocks;
+  std::unordered_map<LPCVOID, HGLOBAL> byMemory;
+};
+
+MoveableBlocks& Moveables() {
+  static auto* blocks = new MoveableBlocks;  // blocks may be freed during exit
+  return *blocks;
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+  if ((flags & ~kGlobalFlags) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HLOCAL memory = LocalAlloc(flags & LMEM_ZEROINIT, bytes);
+  if (!memory || !(flags & GMEM_MOVEABLE)) return memory;
+  auto block = std::make_unique<MoveableBlock>();
+  block->memory = memory;
+  HGLOBAL handle = block.get();
+  MoveableBlocks& all = Moveables();
+  std::lock_guard guard(all.lock);
+  all.byMemory[memory] = handle;
+  all.blocks[handle] = std::move(block);
+  return handle;
+}
+
+HGLOBAL GlobalFree(HGLOBAL block) {
+  if (!block) return nullptr;
+  MoveableBlocks& all = Moveables();
+  HLOCAL memory = block;
+  {
+    std::lock_guard guard(all.lock);
+    auto it = all.blocks.find(block);
+    if (it != all.blocks.end()) {
+      memory = it->second->memory;
+      all.byMemory.erase(memory);
+      all.blocks.erase(it);
+    } else if (all.byMemory.count(block)) {
+      SetLastError(ERROR_INVALID_HANDLE);  // the memory of a moveable block, not its handle
+      return block;
+    }
+  }
+  return LocalFree(memory);
+}
+
+LPVOID GlobalLock(HGLOBAL block) {
+  if (!block) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  MoveableBlocks& all = Moveables();
+  std::lock_guard guard(all.lock);
+  auto it = all.blocks.find(block);
+  if (it == all.blocks.end()) return block;
+  ++it->second->locks;
+  return it->second->memory;
+}
+
+BOOL GlobalUnlock(HGLOBAL block) {
+  MoveableBlocks& all = Moveables();
+  std::lock_guard guard(all.lock);
+  auto it = all.blocks.find(block);
+  if (it == all.blocks.end() || it->second->locks == 0) {
+    SetLastError(it == all.blocks.end() ? NO_ERROR : ERROR_NOT_LOCKED);
+    return FALSE;
+  }
+  if (--it->second->locks > 0) return TRUE;
+  SetLastError(NO_ERROR);
+  return FALSE;
+}
+
+SIZE_T GlobalSize(HGLOBAL block) {
+  if (!block) return 0;
+  MoveableBlocks& all = Moveables();
+  std::lock_guard guard(all.lock);
+  auto it = all.blocks.find(block);
+  return LocalSize(it == all.blocks.end() ? block : it->second->memory);
+}
+
+HGLOBAL GlobalHandle(LPCVOID memory) {
+  MoveableBlocks& all = Moveables();
+  std::lock_guard guard(all.lock);
+  auto it = all.byMemory.find(memory);
+  return it == all.byMemory.end() ? const_cast<LPVOID>(memory) : it->second;
+}

@@ -21,3 +21,27 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
 HLOCAL LocalFree(HLOCAL block);
 // The size asked for when the block was made; 0 for a null block.
 SIZE_T LocalSize(HLOCAL block);
+
+// Global memory: the blocks that travel through the clipboard. A GMEM_MOVEABLE block is reached
+// through its handle and GlobalLock; a fixed one's handle is its address.
+typedef HANDLE HGLOBAL;
+
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_DDESHARE 0x2000
+#define GMEM_SHARE GMEM_DDESHARE
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+
+// GMEM_DDESHARE is accepted and means nothing here; other unknown flags fail.
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+// Null on success, the handle when it was not a live block.
+HGLOBAL GlobalFree(HGLOBAL block);
+// The block's memory; each lock of a moveable block wants its GlobalUnlock.
+LPVOID GlobalLock(HGLOBAL block);
+// TRUE while the block stays locked; FALSE with NO_ERROR once it is unlocked.
+BOOL GlobalUnlock(HGLOBAL block);
+SIZE_T GlobalSize(HGLOBAL block);
+// The handle of a block from the address GlobalLock gave.
+HGLOBAL GlobalHandle(LPCVOID memory);

@@ -237,7 +237,11 @@ void EnqueueMouseLocked(UINT base, bool buttonDown, ULONG_PTR extraInfo) {
     // Over the frame: the non-client message, with where it hit.
     msg.message = base - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
     bool caption = (w->style & WS_CAPTION) == WS_CAPTION && at.y < client.top;
-    msg.wParam = caption ? HTCAPTION : HTBORDER;
+    bool vscroll = (w->style & WS_VSCROLL) && at.x >= client.right &&
+                   at.x < client.right + GetSystemMetrics(SM_CXVSCROLL) && at.y >= client.top && at.y < client.bottom;
+    bool hscroll = (w->style & WS_HSCROLL) && at.y >= client.bottom &&
+                   at.y < client.bottom + GetSystemMetrics(SM_CYHSCROLL) && at.x >= client.left && at.x < client.right;
+    msg.wParam = caption ? HTCAPTION : vscroll ? HTVSCROLL : hscroll ? HTHSCROLL : HTBORDER;
     msg.lParam = MAKELPARAM(at.x, at.y);
   }
   EnqueueInputLocked(*w->queue, QueuedMessage{msg, extraInfo, 0});

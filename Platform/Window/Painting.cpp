@@ -346,6 +346,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   std::memset(paint, 0, sizeof *paint);
   PaintTarget target;
   bool erase;
+  bool scrollBars;
   {
     Manager& m = TheManager();
     std::lock_guard guard(m.lock);
@@ -358,12 +359,16 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     IntersectRects(w->update.Bounds(), ClientRectLocked(*w), bounds);
     paint->rcPaint = bounds;
     erase = w->erase;
+    scrollBars = (w->style & (WS_HSCROLL | WS_VSCROLL)) && IsVisibleLocked(*w);
     target.deviceArea = ScreenClientLocked(*w);
     target.clip = ClipToVisibleLocked(*w, w->update);
     w->update.Clear();
     w->erase = false;
     w->internalPaint = false;
     SyncPaintCountLocked(*w);
+  }
+  if (scrollBars) {
+    if (const FrameScrollBars* bars = GetFrameScrollBars()) bars->paint(hwnd);
   }
   WindowSurfaceProvider* provider = GetWindowSurfaceProvider();
   HDC dc = provider ? provider->AcquireDC(hwnd, target.deviceArea, target.clip) : nullptr;

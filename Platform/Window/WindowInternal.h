@@ -76,6 +76,7 @@ struct Window {
   bool countedForPaint = false;  // counted in its queue's paintCount
   bool destroying = false;
   bool published = false;  // announced to the other programs of the root
+  bool hitTransparent = false;  // the mouse passes through to what lies below
 };
 
 struct SentMessage {

@@ -570,6 +570,17 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
 int ShowCursor(BOOL show);
 int GetSystemMetrics(int index);
 
+// The caret: one per thread, owned by a window of that thread. The window manager keeps its
+// state and invalidates where it shows; the owner draws it (platform::VisibleCaret) as it paints.
+BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hwnd);
+BOOL HideCaret(HWND hwnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT point);
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT milliseconds);
+
 namespace platform {
 
 // A per-thread seam for frameworks that bind an object to each window they create: while set,
@@ -581,5 +592,22 @@ void SetWindowCreationHook(WindowCreationHook hook, void* context);
 // Installed by the library of system classes (controls, dialogs): called once, the first time a
 // window or class is asked for by a name that no class has, to register them.
 void SetSystemClassSource(void (*source)());
+
+// A child that answers WM_NCHITTEST with HTTRANSPARENT (a group box, a static that does not
+// notify): the mouse goes to the sibling below it, or to its parent.
+void SetHitTransparent(HWND hwnd, bool transparent);
+
+// The calling thread's caret in `hwnd`'s client coordinates, when it belongs to `hwnd` and shows.
+bool VisibleCaret(HWND hwnd, RECT* rect);
+
+// Installed by the library of controls: the scroll bars of windows with WS_HSCROLL or WS_VSCROLL,
+// which lie in the window's frame. `paint` draws them, each time the window paints; `press` takes
+// a left press on one (`hit` is HTHSCROLL or HTVSCROLL, `screen` where it happened).
+struct FrameScrollBars {
+  void (*paint)(HWND hwnd);
+  void (*press)(HWND hwnd, int hit, POINT screen);
+};
+void SetFrameScrollBars(const FrameScrollBars* bars);
+const FrameScrollBars* GetFrameScrollBars();
 
 }  // namespace platform

@@ -141,13 +141,14 @@ HWND WindowFromPointLocked(POINT screen, bool forInput) {
     }
   }
   if (!hit) return forInput ? nullptr : m.desktop;
-  // Disabled and hidden children let the point through to their parent.
+  // Disabled, hidden and hit-transparent children let the point through to what lies below.
   for (;;) {
     if (!RectContains(ScreenClientLocked(*hit), screen)) break;
     std::shared_ptr<Window> next;
     for (HWND h : hit->children) {
       auto c = FindLocked(h);
-      if (c && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && RectContains(ScreenRectLocked(*c), screen)) {
+      if (c && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && !c->hitTransparent &&
+          RectContains(ScreenRectLocked(*c), screen)) {
         next = c;
         break;
       }
@@ -523,4 +524,10 @@ int GetSystemMetrics(int index) {
     default:
       return 0;
   }
+}
+
+void platform::SetHitTransparent(HWND hwnd, bool transparent) {
+  Manager& m = TheManager();
+  std::lock_guard guard(m.lock);
+  if (auto w = FindLocked(hwnd)) w->hitTransparent = transparent;
 }

@@ -475,9 +475,17 @@ ATOM RegisterClass(const WNDCLASS* wndClass) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
+  // A name of the form "#number" is that integer atom (the dialog class is "#32770").
+  ATOM atom = 0;
+  if (name.size() > 1 && name.size() <= 6 && name[0] == u'#' &&
+      std::all_of(name.begin() + 1, name.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+    unsigned long value = 0;
+    for (size_t i = 1; i < name.size(); ++i) value = value * 10 + static_cast<unsigned long>(name[i] - u'0');
+    if (value > 0 && value < 0xC000) atom = static_cast<ATOM>(value);
+  }
   auto cls = std::make_shared<WindowClass>();
   cls->name = std::move(name);
-  cls->atom = m.nextAtom++;
+  cls->atom = atom ? atom : m.nextAtom++;
   cls->style = wndClass->style;
   cls->proc = wndClass->lpfnWndProc;
   cls->clsExtra = wndClass->cbClsExtra;
@@ -1195,3 +1203,10 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 }
 
 void platform::SetSystemClassSource(void (*source)()) { g_systemClassSource.store(source); }
+
+namespace {
+std::atomic<const platform::FrameScrollBars*> g_frameScrollBars{nullptr};
+}  // namespace
+
+void platform::SetFrameScrollBars(const FrameScrollBars* bars) { g_frameScrollBars.store(bars); }
+const platform::FrameScrollBars* platform::GetFrameScrollBars() { return g_frameScrollBars.load(); }

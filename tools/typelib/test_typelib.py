@@ -420,5 +420,179 @@ class ErrorTest(GeneratorCase):
         self.assertFalse(os.path.exists(header))
 
 
+# A library with what a schema needs: item types, tags, a leaf class and a class with a hook, a
+# single child and a list. The body starts on line 4.
+SCHEMA_BASE = """
+typedef enum hxt_EnumDataType { hxt_TYPE_GROUP = 0, hxt_TYPE_STRING = 1, hxt_TYPE_UCHAR = 3, hxt_TYPE_ULONG = 7,
+                                hxt_TYPE_DOUBLE = 11 } hxt_EnumDataType;
+typedef enum HXTIFFTagId { Leaf_GROUP = 0x3D01, Leaf_SPEED = 0x3E01, Leaf_NAME = 0x3F01, Box_GROUP = 0x3D02,
+                           Box_COUNT = 0x3E02 } HXTIFFTagId;
+[object, uuid(11111111-2222-3333-4444-555555555551), dual]
+interface ILeaf : IDispatch {
+  HRESULT SetSpeed([in] double _dSpeed);
+  HRESULT GetSpeed([out, retval] double* _pdSpeed);
+  HRESULT SetName([in] BSTR _Name);
+  HRESULT GetName([out, retval] BSTR* _pName);
+  HRESULT CreateDefaultTree();
+  HRESULT InitWithFileOrDefault();
+  HRESULT Refresh();
+  HRESULT Transfert([in] ILeaf* _pIDestGroup);
+  HRESULT GetSize([in] unsigned long* a, [in] unsigned long* b, [in] unsigned long* c);
+};
+[uuid(11111111-2222-3333-4444-555555555552)] coclass Leaf { [default] interface ILeaf; };
+[object, uuid(11111111-2222-3333-4444-555555555553), dual]
+interface IBox : IDispatch {
+  HRESULT SetCount([in] unsigned long _dwCount);
+  HRESULT GetCount([out, retval] unsigned long* _pdwCount);
+  HRESULT GetLeafGroup([out, retval] ILeaf** _ppILeaf);
+  HRESULT CreateLeafGroup([out, retval] ILeaf** _ppCreatedILeaf);
+  HRESULT AddLeaf([out, retval] ILeaf** _ppCreatedILeaf);
+  HRESULT FindLeaf([in] ILeaf* _pILeaf, [out, retval] long* _pbFound);
+  HRESULT GetLeaf([in] unsigned long _dwLeafNumber, [out, retval] ILeaf** _ppILeaf);
+  HRESULT GetLeafQty([out, retval] unsigned long* _pdwLeafQty);
+  HRESULT InsertLeaf([in] unsigned long _dwLeafNumber);
+  HRESULT RemoveLeaf([in] unsigned long _dwLeafNumber);
+  HRESULT CreateDefaultTree();
+  HRESULT InitWithFileOrDefault();
+  HRESULT Refresh();
+  HRESULT Transfert([in] IBox* _pIDestGroup);
+  HRESULT GetSize([in] unsigned long* a, [in] unsigned long* b, [in] unsigned long* c);
+};
+[uuid(11111111-2222-3333-4444-555555555554)] coclass Box { [default] interface IBox; };
+"""
+
+LEAF_SCHEMA = """
+[group(Leaf_GROUP, "Leaf_GROUP")]
+schema Leaf { [tag(Leaf_SPEED), type(hxt_TYPE_DOUBLE), default(-1.5)] property Speed; };
+"""
+
+BOX_SCHEMA = """
+[group(Box_GROUP, "Box_GROUP"), own(CreateDefaultTree)]
+schema Box {
+  [tag(Box_COUNT), type(hxt_TYPE_ULONG), default(3), hook] property Count;
+  [tag(Leaf_GROUP), name("Leaf_GROUP"), default(1)] single LeafGroup : Leaf;
+  [tag(Box_GROUP), name("Leaf_GROUP")] list Leaf : Leaf;
+};
+"""
+
+
+class SchemaTest(GeneratorCase):
+    def groups(self, body):
+        path = self.workspace.write("Test.idl", in_library(body))
+        document = typelib.Loader([]).load(path)
+        writer = typelib.GroupWriter(document.library, "Test.idl", "Engine/Group.h")
+        return {s.model.class_name: (writer.header(s.model), writer.source(s.model)) for s in document.schemas}
+
+    def test_a_leaf_class_forwards_its_interface_to_the_engine(self):
+        header, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA)["CoLeaf"]
+        self.assertContainsAll(flat(header), [
+            '#include "Engine/Group.h"', '#include "Test.h"',
+            "class CoLeaf : public hxtiff::SetupGroup<CoLeaf, ILeaf, &CLSID_Leaf> {",
+            "DECLARE_TYPELIB_REGISTRATION(TYPELIB_Test)", "COM_INTERFACE_ENTRY2(IDispatch, ILeaf)",
+            "COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)",
+            "enum Property : unsigned { kSpeed, };", "STDMETHODIMP GetSize(ULONG* a, ULONG* b, ULONG* c) override;",
+            "written by hand in Leaf.cpp. STDMETHODIMP SetName(BSTR _Name) override;"])
+        self.assertContainsAll(flat(source), [
+            "OBJECT_ENTRY_AUTO(CLSID_Leaf, CoLeaf);",
+            "HRESULT SetSpeed(void* group, const void* value) { return static_cast<ILeaf*>(group)->SetSpeed("
+            "*static_cast<const DOUBLE*>(value)); }",
+            '{u"Speed", Leaf_SPEED, hxt_TYPE_DOUBLE, 8, -1.5, nullptr, &destination::SetSpeed},',
+            'const hxtiff::GroupSchema CoLeaf::kSchema = { u"Leaf", &IID_ILeaf, Leaf_GROUP, u"Leaf_GROUP", '
+            "kProperties, std::size(kProperties), nullptr, 0};",
+            "STDMETHODIMP CoLeaf::SetSpeed(DOUBLE _dSpeed) { return PutValue(kSpeed, &_dSpeed); }",
+            "STDMETHODIMP CoLeaf::GetSpeed(DOUBLE* _pdSpeed) { return GetValue(kSpeed, _pdSpeed); }",
+            "STDMETHODIMP CoLeaf::Transfert(ILeaf* _pIDestGroup) { return TransfertTo(_pIDestGroup); }",
+            "return AddSize(a, b, c);"])
+        self.assertNotIn("CoLeaf::SetName", source)
+
+    def test_a_text_property_passes_its_bstr_to_the_engine(self):
+        text = ('[group(Leaf_GROUP, "Leaf_GROUP")]\n'
+                "schema Leaf { [tag(Leaf_NAME), type(hxt_TYPE_STRING)] property Name; };")
+        header, source = self.groups(SCHEMA_BASE + text)["CoLeaf"]
+        self.assertContainsAll(flat(source), [
+            "HRESULT SetName(void* group, const void* value) { return static_cast<ILeaf*>(group)->SetName("
+            "*static_cast<const BSTR*>(value)); }",
+            '{u"Name", Leaf_NAME, hxt_TYPE_STRING, 2, 0, nullptr, &destination::SetName},',
+            "STDMETHODIMP CoLeaf::SetName(BSTR _Name) { return PutValue(kName, &_Name); }",
+            "STDMETHODIMP CoLeaf::GetName(BSTR* _pName) { return GetValue(kName, _pName); }"])
+
+    def test_children_hooks_and_own_operations(self):
+        header, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"]
+        self.assertContainsAll(flat(header), [
+            "enum Child : unsigned { kLeafGroup, kLeaf, };", "STDMETHODIMP CreateDefaultTree() override; void "
+            "OnCountChanged(); };"])
+        self.assertContainsAll(flat(source), [
+            "[](hxtiff::GroupBase& group) { static_cast<CoBox&>(group).OnCountChanged(); }",
+            '{hxtiff::ChildKind::Single, u"Leaf_GROUP", Leaf_GROUP, &CLSID_Leaf, &hxtiff::OperationsOf<ILeaf>(), 1, '
+            "&destination::CreateLeafGroup, nullptr, nullptr, nullptr},",
+            '{hxtiff::ChildKind::List, u"Leaf_GROUP", Box_GROUP, &CLSID_Leaf, &hxtiff::OperationsOf<ILeaf>(), 0, '
+            "&destination::AddLeaf, &destination::GetLeafQty, &destination::GetLeaf, &destination::RemoveLeaf},",
+            "return static_cast<IBox*>(group)->GetLeaf(number, reinterpret_cast<ILeaf**>(child));",
+            "CoBox::GetLeaf(ULONG _dwLeafNumber, ILeaf** _ppILeaf) { return GetChild(kLeaf, _dwLeafNumber, "
+            "reinterpret_cast<void**>(_ppILeaf)); }",
+            "CoBox::GetLeafGroup(ILeaf** _ppILeaf) { return GetSingle(kLeafGroup, reinterpret_cast<void**>(_ppILeaf)); }",
+            "CoBox::FindLeaf(ILeaf* _pILeaf, LONG* _pbFound) { return FindChild(kLeaf, _pILeaf, _pbFound); }"])
+        self.assertNotIn("CoBox::CreateDefaultTree", source)
+
+    def test_the_classes_are_listed_and_written_beside_the_library(self):
+        path = self.workspace.write("Test.idl", in_library(SCHEMA_BASE + LEAF_SCHEMA))
+        result = subprocess.run([sys.executable, typelib.__file__, path, "--describe"], capture_output=True, text=True)
+        self.assertEqual(result.stdout.splitlines(), ["library Test", "group CoLeaf"])
+        folder = os.path.join(self.workspace.folder.name, "out")
+        header = os.path.join(folder, "Test.h")
+        self.assertEqual(typelib.main([path, "--header", header, "--groups", folder]), 0)
+        self.assertEqual(sorted(os.listdir(folder)), ["CoLeaf.cpp", "CoLeaf.h", "Test.h"])
+
+
+# Each case: what the schema part says (after SCHEMA_BASE, on line 4 + its lines), the line of the
+# error (counted from the schema's first line, 1) and a part of its message.
+SCHEMA_BASE_LINES = SCHEMA_BASE.count("\n")
+SCHEMA_ERROR_CASES = [
+    ("no coclass", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Other {};', 1, "no coclass Other"),
+    ("unknown tag", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                    '[tag(Leaf_SPED), type(hxt_TYPE_DOUBLE)] property Speed; };', 2, "'Leaf_SPED' is not a known tag"),
+    ("a binary property", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                          '[tag(Leaf_NAME), type(hxt_TYPE_BINARY)] property Name; };', 2, "not carried yet"),
+    ("a text with number accessors", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                                     '[tag(Leaf_SPEED), type(hxt_TYPE_STRING)] property Speed; };', 2,
+     "SetSpeed takes DOUBLE, not a BSTR"),
+    ("a number with text accessors", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                                     '[tag(Leaf_NAME), type(hxt_TYPE_ULONG)] property Name; };', 2,
+     "SetName takes BSTR, not an element of 4 byte(s)"),
+    ("a text with a default", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                              '[tag(Leaf_NAME), type(hxt_TYPE_STRING), default(1)] property Name; };', 2,
+     "takes no default"),
+    ("an accessor of another size", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                                    '[tag(Leaf_SPEED), type(hxt_TYPE_ULONG)] property Speed; };', 2,
+     "not an element of 4 byte(s)"),
+    ("a property without setter", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                                  '[tag(Leaf_SPEED), type(hxt_TYPE_DOUBLE)] property Weight; };', 2,
+     "needs the method SetWeight"),
+    ("a group without name", '[group(Leaf_GROUP)] schema Leaf {};', 1, "[group(TAG, \"NAME\")]"),
+    ("a tag twice", '[group(Box_GROUP, "Box_GROUP")] schema Box {\n'
+                    '[tag(Box_COUNT), type(hxt_TYPE_ULONG)] property Count;\n'
+                    '[tag(Box_COUNT), name("Leaf_GROUP")] list Leaf : Leaf; };', 3, "the tag Box_COUNT is used twice"),
+    ("a single child made twice", '[group(Box_GROUP, "Box_GROUP")] schema Box {\n'
+                                  '[tag(Leaf_GROUP), name("Leaf_GROUP"), default(2)] single LeafGroup : Leaf; };', 2,
+     "created once at most"),
+    ("a list of an unknown class", '[group(Box_GROUP, "Box_GROUP")] schema Box {\n'
+                                   '[tag(Leaf_GROUP), name("Leaf_GROUP")] list Leaf : Twig; };', 2,
+     "unknown coclass 'Twig'"),
+    ("an unknown own operation", '[group(Leaf_GROUP, "Leaf_GROUP"), own(Save)] schema Leaf {};', 1,
+     "own(Save) is not one of"),
+]
+
+
+class SchemaErrorTest(GeneratorCase):
+    def test_each_error_names_its_line(self):
+        for name, text, line, message in SCHEMA_ERROR_CASES:
+            with self.subTest(name):
+                path = self.workspace.write(name.replace(" ", "_") + ".idl", in_library(SCHEMA_BASE + text))
+                with self.assertRaises(typelib.IdlError) as caught:
+                    typelib.Loader([]).load(path)
+                self.assertIn(message, caught.exception.message)
+                self.assertEqual(caught.exception.line, 3 + SCHEMA_BASE_LINES + line, caught.exception.message)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -5,7 +5,9 @@ Reads the description of a COM type library, written in a subset of MIDL, and wr
   - a header <Library>.h: enumerations, records, type names, the interfaces in slot order with
     their throwing forms, the identifiers (LIBID_, IID_, CLSID_) and the declaration of the
     registration table TYPELIB_<Library>;
-  - a source <Library>.cpp: the registration table of the library's classes and interfaces.
+  - a source <Library>.cpp: the registration table of the library's classes and interfaces;
+  - with --groups, for each setup-object `schema` (see "Setup-object schemas" below), the class
+    Co<Name>.h and Co<Name>.cpp that runs on the group engine.
 
 The description:
   - // and /* */ comments; `import "other.idl";` (found beside the file or on the search path;
@@ -40,7 +42,9 @@ interface or of its bases is left out (a comment says so).
 
 Usage:
   typelib.py FILE.idl --header OUT.h --source OUT.cpp [--server PREFIX] [-I DIR]...
-  typelib.py FILE.idl --describe [-I DIR]...   (prints "library NAME" and "import PATH" lines)
+             [--groups DIR [--engine HEADER]]
+  typelib.py FILE.idl --describe [-I DIR]...   (prints "library NAME", "import PATH" and
+                                                "group CLASS" lines)
 """
 
 import argparse
@@ -278,6 +282,24 @@ class CoClass:
 
 
 @dataclass
+class SchemaEntry:
+    kind: str  # property, list, single
+    name: str
+    attrs: dict
+    line: int
+    target: str = ""  # the coclass of a child
+
+
+@dataclass
+class Schema:
+    name: str  # the coclass
+    attrs: dict
+    entries: list
+    line: int
+    model: object = None  # the GroupClass the checker makes of it
+
+
+@dataclass
 class Library:
     name: str
     attrs: dict
@@ -304,6 +326,7 @@ class Document:
     declarations: list = field(default_factory=list)  # Enum, Record, Typedef, Constant, cpp_quote text
     interfaces: dict = field(default_factory=dict)    # name -> Interface, in declaration order
     coclasses: list = field(default_factory=list)
+    schemas: list = field(default_factory=list)
 
 
 # ----------------------------------------------------------------------------------------------
@@ -363,6 +386,8 @@ _KNOWN_ATTRIBUTES = {
     "pointer_default", "public", "v1_enum", "control", "appobject", "licensed", "noncreatable",
     "aggregatable", "custom", "readonly", "odl", "replaceable", "predeclid", "usesgetlasterror",
     "async_uuid", "ignore", "threading", "progid", "layout",
+    # setup-object schemas
+    "group", "tag", "type", "hook", "own", "name",
 }
 
 _THREADING = {"free": "Free", "both": "Both", "apartment": "Apartment", "neutral": "Neutral"}
@@ -645,6 +670,8 @@ class Parser:
             self.interface(keyword, attrs)
         elif keyword.value == "coclass":
             self.coclass(keyword, attrs)
+        elif keyword.value == "schema":
+            self.schema(keyword, attrs)
         elif keyword.value == "typedef":
             if attrs:
                 self.fail(keyword, "attributes of a typedef follow the keyword typedef")
@@ -768,6 +795,25 @@ class Parser:
             coclass.entries.append(CoClassEntry(entry.value, entry_attrs, entry.line))
         self.accept(";")
         self.document.coclasses.append(coclass)
+
+    def schema(self, keyword, attrs):
+        name = self.expect_ident("the name of the class")
+        schema = Schema(name.value, attrs, [], keyword.line)
+        self.expect("{", "to open the schema")
+        while not self.accept("}"):
+            entry_attrs = self.attributes()
+            kind = self.expect_ident("property, list or single")
+            if kind.value not in ("property", "list", "single"):
+                self.fail(kind, f"expected property, list or single, found '{kind.value}'")
+            entry = SchemaEntry(kind.value, self.expect_ident(f"the name of the {kind.value}").value, entry_attrs,
+                                kind.line)
+            if kind.value != "property":
+                self.expect(":", f"before the class of {entry.name}")
+                entry.target = self.expect_ident(f"the class of {entry.name}").value
+            self.expect(";", f"after {entry.name}")
+            schema.entries.append(entry)
+        self.accept(";")
+        self.document.schemas.append(schema)
 
     def typedef(self, keyword):
         attrs = self.attributes()
@@ -1009,6 +1055,8 @@ class Checker:
         self.check_guids()
         for coclass in self.document.coclasses:
             self.check_coclass(coclass)
+        if self.document.schemas:
+            SchemaChecker(self).check()
 
     def check_names(self):
         seen = {}
@@ -1559,6 +1607,399 @@ class Writer:
 
 
 # ----------------------------------------------------------------------------------------------
+# Setup-object schemas
+#
+#   [group(Material_GROUP, "Material_GROUP"), own(CreateDefaultTree)]
+#   schema Material {
+#     [tag(Material_UT_DENSITY), type(hxt_TYPE_DOUBLE), default(0.0), hook] property Density;
+#     [tag(Encoder_GROUP), name("Encoder_GROUP"), default(2)] list Encoder : Encoder;
+#     [tag(Mechanical_GROUP), name("Mechanical_GROUP"), default(1)] single MechanicalGroup : Mechanical;
+#   };
+#
+# A schema describes the setup object of the library's coclass of the same name for the group
+# engine: the group's tag and name, then in copying order its properties (SetX and GetX of the
+# class interface; tag, item type, default; [hook]: a change hook written by hand; a text,
+# hxt_TYPE_STRING, has BSTR accessors and starts empty) and its
+# children (a list: AddN, FindN, GetN, GetNQty, InsertN, RemoveN; a single child: CreateN and GetN;
+# default(n): how many CreateDefaultTree makes). The engine runs CreateDefaultTree,
+# InitWithFileOrDefault, Refresh, Transfert and GetSize unless own(...) names them. Every other
+# method of the interface is the class's own and is written by hand.
+# For each schema the generator writes Co<Name>.h and Co<Name>.cpp: the class, its schema table and
+# the methods that forward to the engine.
+
+# Item types of properties and the size of their element; a text's element is one UTF-16 unit.
+_ITEM_TYPES = {"hxt_TYPE_STRING": 2, "hxt_TYPE_CHAR": 1, "hxt_TYPE_UCHAR": 1, "hxt_TYPE_SHORT": 2,
+               "hxt_TYPE_USHORT": 2, "hxt_TYPE_LONG": 4, "hxt_TYPE_ULONG": 4, "hxt_TYPE_FLOAT": 4,
+               "hxt_TYPE_DOUBLE": 8}
+_TEXT_TYPE = "hxt_TYPE_STRING"
+_ENGINE_OPERATIONS = ["CreateDefaultTree", "InitWithFileOrDefault", "Refresh", "Transfert", "GetSize"]
+
+
+@dataclass
+class GroupProperty:
+    name: str
+    tag: str
+    item_type: str
+    size: int
+    default: str
+    hook: bool
+    setter: Method
+    getter: Method
+
+
+@dataclass
+class GroupChild:
+    kind: str  # list or single
+    name: str
+    tag: str
+    group_name: str
+    coclass: str
+    interface: str
+    default_count: int
+    methods: dict  # role -> Method: add, find, get, qty, insert, remove / create, get
+
+
+@dataclass
+class GroupClass:
+    name: str  # the coclass
+    class_name: str  # Co<Name>
+    interface: Interface
+    tag: str
+    group_name: str
+    properties: list
+    children: list
+    bodies: dict = field(default_factory=dict)  # method raw name -> the engine call it forwards to
+    own: list = field(default_factory=list)     # methods written by hand
+
+
+class SchemaChecker:
+    def __init__(self, checker):
+        self.checker = checker
+        self.document = checker.document
+        self.coclasses = {}
+        self.enumerators = {}
+        for doc in checker.imports + [self.document]:
+            for coclass in doc.coclasses:
+                self.coclasses.setdefault(coclass.name, coclass)
+            for declaration in doc.declarations:
+                if isinstance(declaration, Enum):
+                    for member in declaration.members:
+                        self.enumerators.setdefault(member.name, member.value)
+
+    def fail(self, line, message):
+        self.checker.fail(line, message)
+
+    def check(self):
+        seen = set()
+        for schema in self.document.schemas:
+            if schema.name in seen:
+                self.fail(schema.line, f"schema {schema.name} is declared twice")
+            seen.add(schema.name)
+            schema.model = self.group(schema)
+
+    def default_interface(self, coclass, line):
+        entries = [e for e in coclass.entries if "default" in e.attrs] or coclass.entries
+        if not entries or entries[0].name in _ROOT_INTERFACES:
+            self.fail(line, f"coclass {coclass.name} has no class interface")
+        return self.checker.interfaces[entries[0].name]
+
+    def args(self, attrs, name, line, what):
+        attr = attrs.get(name)
+        if not attr:
+            self.fail(line, f"{what} needs [{name}(...)]")
+        return [t for t in attr.args if not (t.kind == "punct" and t.value == ",")]
+
+    def tag(self, attrs, line, what):
+        args = self.args(attrs, "tag", line, what)
+        return self.enumerator(args, line, what)
+
+    def enumerator(self, args, line, what):
+        if len(args) != 1 or args[0].kind != "ident" or args[0].value not in self.enumerators:
+            self.fail(line, f"{what}: '{''.join(t.value for t in args)}' is not a known tag")
+        return args[0].value
+
+    def group(self, schema):
+        coclass = next((c for c in self.document.coclasses if c.name == schema.name), None)
+        if not coclass:
+            self.fail(schema.line, f"schema {schema.name} has no coclass {schema.name} in this library")
+        interface = self.default_interface(coclass, schema.line)
+        what = f"schema {schema.name}"
+        group_args = self.args(schema.attrs, "group", schema.line, what)
+        if len(group_args) != 2 or group_args[1].kind != "string":
+            self.fail(schema.line, f"{what}: [group(TAG, \"NAME\")] names the group's tag and name")
+        tag = self.enumerator(group_args[:1], schema.line, what)
+        own = []
+        if "own" in schema.attrs:
+            for token in self.args(schema.attrs, "own", schema.line, what):
+                if token.value not in _ENGINE_OPERATIONS:
+                    self.fail(schema.line, f"{what}: own({token.value}) is not one of {', '.join(_ENGINE_OPERATIONS)}")
+                own.append(token.value)
+        model = GroupClass(schema.name, "Co" + schema.name, interface, tag, unquote(group_args[1].value), [], [])
+        methods = {m.raw_name: m for m in interface.methods}
+        names = set()
+        tags = set()
+        for entry in schema.entries:
+            if entry.name in names:
+                self.fail(entry.line, f"{what}: {entry.name} is declared twice")
+            names.add(entry.name)
+            if entry.kind == "property":
+                model.properties.append(self.property(entry, interface, methods, model))
+                item = model.properties[-1]
+            else:
+                model.children.append(self.child(entry, interface, methods, model))
+                item = model.children[-1]
+            if item.tag in tags:
+                self.fail(entry.line, f"{what}: the tag {item.tag} is used twice")
+            tags.add(item.tag)
+        for operation, call in (("CreateDefaultTree", "DefaultTree()"), ("InitWithFileOrDefault", "Defaults()"),
+                                ("Refresh", "RefreshChildren()"), ("Transfert", "TransfertTo({0})"),
+                                ("GetSize", "AddSize({0}, {1}, {2})")):
+            method = methods.get(operation)
+            expected = 3 if operation == "GetSize" else 1 if operation == "Transfert" else 0
+            if not method or len(method.params) != expected:
+                self.fail(interface.line, f"{what}: {interface.name} needs {operation} with {expected} parameter(s)")
+            if operation not in own:
+                model.bodies[operation] = call
+        model.own = [m for m in interface.methods if m.raw_name not in model.bodies]
+        return model
+
+    def value_size(self, ref):
+        if ref.stars or ref.safearray:
+            return None
+        if ref.name in _PLATFORM_TYPES:
+            return _PLATFORM_TYPES[ref.name] or None
+        declaration = self.checker.types.get(ref.name)
+        if isinstance(declaration, Enum):
+            return 4
+        if isinstance(declaration, Typedef):
+            return self.value_size(declaration.type)
+        return None
+
+    def method(self, methods, name, shape, line, what):
+        """The interface's method `name` with `shape` parameters: 'in', 'out' (pointer), 'ptr' (an
+        [in] interface pointer)."""
+        method = methods.get(name)
+        if not method:
+            self.fail(line, f"{what} needs the method {name}")
+        kinds = []
+        for param in method.params:
+            kinds.append("out" if param.is_out else "ptr" if param.type.stars else "in")
+        if kinds != shape:
+            self.fail(method.line, f"{what}: {name} should take ({', '.join(shape)}), not ({', '.join(kinds)})")
+        return method
+
+    def property(self, entry, interface, methods, model):
+        what = f"property {entry.name} of {model.name}"
+        tag = self.tag(entry.attrs, entry.line, what)
+        type_args = self.args(entry.attrs, "type", entry.line, what)
+        if len(type_args) != 1 or type_args[0].value not in _ITEM_TYPES:
+            self.fail(entry.line, f"{what}: the engine carries the item types {', '.join(_ITEM_TYPES)}; "
+                      "binary properties are not carried yet")
+        item_type = type_args[0].value
+        size = _ITEM_TYPES[item_type]
+        default = "0"
+        if "default" in entry.attrs and item_type == _TEXT_TYPE:
+            self.fail(entry.line, f"{what}: a text starts empty and takes no default")
+        if "default" in entry.attrs:
+            default = "".join(t.value for t in entry.attrs["default"].args)
+            try:
+                float(default)
+            except ValueError:
+                self.fail(entry.line, f"{what}: default({default}) is not a number")
+        setter = self.method(methods, "Set" + entry.name, ["in"], entry.line, what)
+        getter = self.method(methods, "Get" + entry.name, ["out"], entry.line, what)
+        for method, ref in ((setter, setter.params[0].type), (getter, getter.params[0].type.pointee())):
+            if item_type == _TEXT_TYPE:
+                if ref.name != "BSTR" or ref.stars or ref.safearray:
+                    self.fail(entry.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not a BSTR as {item_type}")
+            elif self.value_size(ref) != size:
+                self.fail(entry.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not an element of "
+                          f"{size} byte(s) as {item_type}")
+        model.bodies[setter.raw_name] = f"PutValue(k{entry.name}, &{{0}})"
+        model.bodies[getter.raw_name] = f"GetValue(k{entry.name}, {{0}})"
+        return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter)
+
+    def child(self, entry, interface, methods, model):
+        what = f"{entry.kind} {entry.name} of {model.name}"
+        tag = self.tag(entry.attrs, entry.line, what)
+        name_args = self.args(entry.attrs, "name", entry.line, what)
+        if len(name_args) != 1 or name_args[0].kind != "string":
+            self.fail(entry.line, f"{what}: [name(\"...\")] is the child's group name")
+        coclass = self.coclasses.get(entry.target)
+        if not coclass:
+            self.fail(entry.line, f"{what}: unknown coclass '{entry.target}'")
+        child_interface = self.default_interface(coclass, entry.line)
+        count = 0
+        if "default" in entry.attrs:
+            text = "".join(t.value for t in entry.attrs["default"].args)
+            if not text.isdigit():
+                self.fail(entry.line, f"{what}: default({text}) is not a count")
+            count = int(text)
+            if entry.kind == "single" and count > 1:
+                self.fail(entry.line, f"{what}: a single child is created once at most")
+        n = entry.name
+        if entry.kind == "list":
+            roles = {"add": ("Add" + n, ["out"]), "find": ("Find" + n, ["ptr", "out"]),
+                     "get": ("Get" + n, ["in", "out"]), "qty": ("Get" + n + "Qty", ["out"]),
+                     "insert": ("Insert" + n, ["in"]), "remove": ("Remove" + n, ["in"])}
+        else:
+            roles = {"create": ("Create" + n, ["out"]), "get": ("Get" + n, ["out"])}
+        found = {role: self.method(methods, name, shape, entry.line, what) for role, (name, shape) in roles.items()}
+        for role in ("add", "get", "create"):
+            method = found.get(role)
+            if method and method.params[-1].type.name != child_interface.name:
+                self.fail(method.line, f"{what}: {method.raw_name} should give {child_interface.name}**")
+        calls = {"add": "AddChild(k{n}, reinterpret_cast<void**>({0}))", "find": "FindChild(k{n}, {0}, {1})",
+                 "qty": "GetChildQty(k{n}, {0})", "insert": "InsertChild(k{n}, {0})",
+                 "remove": "RemoveChild(k{n}, {0})", "create": "CreateSingle(k{n}, reinterpret_cast<void**>({0}))",
+                 "get": ("GetChild(k{n}, {0}, reinterpret_cast<void**>({1}))" if entry.kind == "list" else
+                         "GetSingle(k{n}, reinterpret_cast<void**>({0}))")}
+        for role, method in found.items():
+            model.bodies[method.raw_name] = calls[role].replace("{n}", n)
+        return GroupChild(entry.kind, n, tag, unquote(name_args[0].value), coclass.name, child_interface.name, count,
+                          found)
+
+
+def fill_line(head, items, tail):
+    """`head` and the items separated by commas, then `tail`, as many items a line as fit, the
+    following lines aligned under the first item."""
+    lines = []
+    line = head
+    align = " " * len(head)
+    for index, item in enumerate(items):
+        text = item + (tail if index == len(items) - 1 else ",")
+        if line.strip() and line != head and len(line) + 1 + len(text) > LINE_LENGTH:
+            lines.append(line)
+            line = align + text
+        else:
+            line += ("" if line == head else " ") + text
+    lines.append(line)
+    return lines
+
+
+class GroupWriter:
+    """The class of one schema: its declaration, its schema table and its forwarding methods."""
+
+    def __init__(self, library, idl_name, engine_header):
+        self.library = library
+        self.idl_name = idl_name
+        self.engine_header = engine_header
+
+    def signature(self, method, owner=""):
+        params = [f"{p.type.cpp()} {p.name}" for p in method.params]
+        return call_line(f"STDMETHODIMP {owner}{method.raw_name}", params, "")
+
+    def header(self, model):
+        name, interface = model.class_name, model.interface.name
+        out = [f"// {name}, the class behind coclass {model.name}: the group \"{model.group_name}\", run by the",
+               "// setup-object engine on the schema of the class.",
+               f"// Generated from {self.idl_name} by tools/typelib/typelib.py: edit the description, not this file.",
+               "#pragma once", "", f'#include "{self.engine_header}"', f'#include "{self.library.name}.h"', "",
+               f"class {name} : public hxtiff::SetupGroup<{name}, {interface}, &CLSID_{model.name}> {{",
+               " public:", f"  DECLARE_TYPELIB_REGISTRATION(TYPELIB_{self.library.name})",
+               f"  BEGIN_COM_MAP({name})", f"    COM_INTERFACE_ENTRY({interface})",
+               f"    COM_INTERFACE_ENTRY2(IDispatch, {interface})", "    COM_INTERFACE_ENTRY(IProcessObject)",
+               "    COM_INTERFACE_ENTRY(IHXTGroup)", "    COM_INTERFACE_ENTRY(ISupportErrorInfo)",
+               "    COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)", "  END_COM_MAP()", "",
+               "  // What the engine runs on: the group, its properties and its children.",
+               "  static const hxtiff::GroupSchema kSchema;"]
+        if model.properties:
+            out.append("  enum Property : unsigned {")
+            out.extend(f"    k{p.name}," for p in model.properties)
+            out.append("  };")
+        if model.children:
+            out.append("  enum Child : unsigned {")
+            out.extend(f"    k{c.name}," for c in model.children)
+            out.append("  };")
+        out += ["", f"  // {interface}"]
+        for method in model.interface.methods:
+            if method.raw_name in model.bodies:
+                out.extend("  " + line for line in self.signature(method))
+                out[-1] += " override;"
+        hooks = [p for p in model.properties if p.hook]
+        if model.own or hooks:
+            out += ["", f"  // The class's own behaviour, written by hand in {model.name}.cpp."]
+            for method in model.own:
+                out.extend("  " + line for line in self.signature(method))
+                out[-1] += " override;"
+            for prop in hooks:
+                out.append(f"  void On{prop.name}Changed();")
+        out.append("};")
+        return "\n".join(out) + "\n"
+
+    def source(self, model):
+        name, interface = model.class_name, model.interface.name
+        out = [f"// The schema and the engine calls of {name}.",
+               f"// Generated from {self.idl_name} by tools/typelib/typelib.py: edit the description, not this file.",
+               f'#include "{name}.h"', "", "#include <iterator>", "",
+               f"OBJECT_ENTRY_AUTO(CLSID_{model.name}, {name});", "", "namespace {", "",
+               "// The destination's own operations, through its class interface, for Transfert.",
+               "namespace destination {", ""]
+        for prop in model.properties:
+            value_type = prop.setter.params[0].type.cpp()
+            out.append(f"HRESULT {prop.setter.raw_name}(void* group, const void* value) {{")
+            out.append(f"  return static_cast<{interface}*>(group)->{prop.setter.raw_name}("
+                       f"*static_cast<const {value_type}*>(value));")
+            out += ["}", ""]
+        for child in model.children:
+            cast = f"static_cast<{interface}*>(group)"
+            made = f"reinterpret_cast<{child.interface}**>(child)"
+            if child.kind == "list":
+                thunks = [(f"HRESULT {child.methods['add'].raw_name}(void* group, void** child)",
+                           f"{cast}->{child.methods['add'].raw_name}({made})"),
+                          (f"HRESULT {child.methods['qty'].raw_name}(void* group, ULONG* count)",
+                           f"{cast}->{child.methods['qty'].raw_name}(count)"),
+                          (f"HRESULT {child.methods['get'].raw_name}(void* group, ULONG number, void** child)",
+                           f"{cast}->{child.methods['get'].raw_name}(number, {made})"),
+                          (f"HRESULT {child.methods['remove'].raw_name}(void* group, ULONG number)",
+                           f"{cast}->{child.methods['remove'].raw_name}(number)")]
+            else:
+                thunks = [(f"HRESULT {child.methods['create'].raw_name}(void* group, void** child)",
+                           f"{cast}->{child.methods['create'].raw_name}({made})")]
+            for head, call in thunks:
+                out += [head + " {", f"  return {call};", "}", ""]
+        out += ["}  // namespace destination", ""]
+        if model.properties:
+            out.append("const hxtiff::PropertySchema kProperties[] = {")
+            for prop in model.properties:
+                hook = (f"[](hxtiff::GroupBase& group) {{ static_cast<{name}&>(group).On{prop.name}Changed(); }}"
+                        if prop.hook else "nullptr")
+                out.extend(fill_line("    {", [cpp_string(prop.name), prop.tag, prop.item_type, str(prop.size),
+                                              prop.default, hook, f"&destination::{prop.setter.raw_name}"], "},"))
+            out += ["};", ""]
+        if model.children:
+            out.append("const hxtiff::ChildSchema kChildren[] = {")
+            for child in model.children:
+                if child.kind == "list":
+                    kind = "hxtiff::ChildKind::List"
+                    operations = [f"&destination::{child.methods[r].raw_name}" for r in ("add", "qty", "get", "remove")]
+                else:
+                    kind = "hxtiff::ChildKind::Single"
+                    operations = [f"&destination::{child.methods['create'].raw_name}", "nullptr", "nullptr", "nullptr"]
+                out.extend(fill_line("    {", [kind, cpp_string(child.group_name), child.tag, f"&CLSID_{child.coclass}",
+                                              f"&hxtiff::OperationsOf<{child.interface}>()", str(child.default_count)]
+                                      + operations, "},"))
+            out += ["};", ""]
+        out += ["}  // namespace", ""]
+        properties = "kProperties, std::size(kProperties)" if model.properties else "nullptr, 0"
+        children = "kChildren, std::size(kChildren)" if model.children else "nullptr, 0"
+        out.append(f"const hxtiff::GroupSchema {name}::kSchema = {{")
+        out.append(f"    {cpp_string(model.name)}, &IID_{interface}, {model.tag}, {cpp_string(model.group_name)},")
+        out.append(f"    {properties}, {children}}};")
+        out.append("")
+        for method in model.interface.methods:
+            body = model.bodies.get(method.raw_name)
+            if body is None:
+                continue
+            call = body.format(*[p.name for p in method.params])
+            out.extend(self.signature(method, name + "::"))
+            out[-1] += f" {{ return {call}; }}" if len(out[-1]) + len(call) < LINE_LENGTH - 15 else " {"
+            if out[-1].endswith(" {"):
+                out += [f"  return {call};", "}"]
+        return "\n".join(out) + "\n"
+
+
+# ----------------------------------------------------------------------------------------------
 
 def write_if_changed(path, text):
     """Leaves an unchanged file alone, so that its dependants are not rebuilt."""
@@ -1583,6 +2024,9 @@ def main(argv=None):
     parser.add_argument("--server", help="the ProgID prefix of the library's classes (default: the library name)")
     parser.add_argument("-I", dest="import_dirs", action="append", default=[], help="a folder to find imports in")
     parser.add_argument("--describe", action="store_true", help="print the library name and the imported files")
+    parser.add_argument("--groups", help="the folder of the setup-object classes (Co<Name>.h, Co<Name>.cpp)")
+    parser.add_argument("--engine", default="Application/HXTiff/Setupmodel/SetupGroup.h",
+                        help="the header of the setup-object engine that the classes include")
     args = parser.parse_args(argv)
     try:
         document = Loader(args.import_dirs).load(args.idl)
@@ -1590,6 +2034,8 @@ def main(argv=None):
             print(f"library {document.library.name}")
             for imported in imported_documents(document):
                 print(f"import {os.path.abspath(imported.path)}")
+            for schema in document.schemas:
+                print(f"group {schema.model.class_name}")
             return 0
         writer = Writer(document, args.server)
         name = os.path.basename(args.idl)
@@ -1599,6 +2045,12 @@ def main(argv=None):
             write_if_changed(args.header, header)
         if args.source:
             write_if_changed(args.source, source)
+        if args.groups:
+            groups = GroupWriter(document.library, name, args.engine)
+            for schema in document.schemas:
+                stem = os.path.join(args.groups, schema.model.class_name)
+                write_if_changed(stem + ".h", groups.header(schema.model))
+                write_if_changed(stem + ".cpp", groups.source(schema.model))
         if not args.header and not args.source:
             sys.stdout.write(header)
         return 0

@@ -13,7 +13,7 @@
 
 #include <mutex>
 
-#include "Application/HXTiff/Objident/FailureText.h"
+#include "Application/HXTiff/Common/FailureText.h"
 #include "OBJIDENTLib.h"
 
 template <class T>

@@ -1,6 +1,6 @@
 #include "Application/HXTiff/Objident/ItemIdentity.h"
 
-#include "Application/HXTiff/Objident/FailureText.h"
+#include "Application/HXTiff/Common/FailureText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "Application/HXTiff/Objident/FailureText.h"
+#include "Application/HXTiff/Common/FailureText.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileStorage.h"
 #include "Platform/Com/Bstr.h"

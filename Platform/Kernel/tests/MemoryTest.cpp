@@ -32,3 +32,36 @@ TEST(MemoryTest, BadRequestsFailWithTheirError) {
   EXPECT_EQ(LocalAlloc(LMEM_FIXED, SIZE_MAX), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
 }
+
+TEST(MemoryTest, MoveableGlobalBlocksAreReachedThroughTheirHandleAndLockCount) {
+  HGLOBAL block = GlobalAlloc(GHND, 6);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalSize(block), 6u);
+  auto* memory = static_cast<BYTE*>(GlobalLock(block));
+  ASSERT_NE(memory, nullptr);
+  EXPECT_NE(static_cast<void*>(memory), block) << "a moveable block's handle is not its memory";
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(memory[i], 0) << i;
+  EXPECT_EQ(GlobalHandle(memory), block);
+  EXPECT_EQ(GlobalLock(block), memory) << "a second lock gives the same memory";
+  EXPECT_TRUE(GlobalUnlock(block)) << "still locked once";
+  SetLastError(ERROR_INVALID_DATA);
+  EXPECT_FALSE(GlobalUnlock(block));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(NO_ERROR)) << "unlocked now";
+  EXPECT_FALSE(GlobalUnlock(block));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_LOCKED));
+  EXPECT_EQ(GlobalFree(memory), memory) << "the memory of a moveable block is not a handle";
+  EXPECT_EQ(GlobalFree(block), nullptr);
+}
+
+TEST(MemoryTest, FixedGlobalBlocksAreTheirOwnHandle) {
+  HGLOBAL block = GlobalAlloc(GPTR, 12);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalLock(block), block);
+  EXPECT_EQ(GlobalHandle(block), block);
+  EXPECT_EQ(GlobalSize(block), 12u);
+  EXPECT_FALSE(GlobalUnlock(block));
+  EXPECT_EQ(GlobalFree(block), nullptr);
+  SetLastError(0);
+  EXPECT_EQ(GlobalAlloc(0x8000, 4), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}

@@ -603,4 +603,28 @@ TEST_F(WindowTreeTest, ClassesAreRegisteredOnceAndKeptWhileUsed) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_DOES_NOT_EXIST));
 }
 
+TEST_F(WindowTreeTest, ANumberNameIsThatIntegerAtom) {
+  struct Case {
+    LPCWSTR name;
+    ATOM atom;  // 0: an atom of the string kind
+  } cases[] = {{u"#31001", 31001}, {u"#0", 0}, {u"#49999", 0}, {u"#12a", 0}, {u"#", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &HandlerProc;
+    wc.lpszClassName = c.name;
+    ATOM atom = RegisterClass(&wc);
+    ASSERT_NE(atom, 0);
+    if (c.atom) {
+      EXPECT_EQ(atom, c.atom);
+    } else {
+      EXPECT_GE(atom, 0xC000);
+    }
+    HWND byAtom = CreateWindow(MAKEINTATOM(atom), u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(byAtom, nullptr);
+    DestroyWindow(byAtom);
+    EXPECT_TRUE(UnregisterClass(c.name, nullptr));
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Application/Foundation/Basekit/CTimeZone.h"
 #include "Application/Foundation/Basekit/tests/BasekitTestSupport.h"
 #include "Platform/Mfc/StringArray.h"
+#include "Platform/Registry/StageRoot.h"
 
 using namespace basekit_test;
 
@@ -120,4 +121,28 @@ TEST(CTimeZoneWithoutZones, NoZonesNoList) {
   DWORD index = 0;
   EXPECT_FALSE(zones.GetTimeZoneIndex(&index));
   EXPECT_FALSE(KeyExists(u"Time Zones"));
+}
+
+// The zones a fresh instrument offers: every entry can be chosen and is then found again, which
+// fails for a damaged record or two entries of one name and bias.
+TEST(CTimeZoneOfTheImage, EveryZoneCanBeChosenAndIsFoundAgain) {
+  platform::TemporaryRoot root;
+  platform::ManualClock clock;
+  std::string error;
+  ASSERT_TRUE(platform::StageSystemRoot(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  CTimeZone zones;
+  CStringArray names;
+  ASSERT_TRUE(zones.GetTimeZoneList(&names));
+  ASSERT_GE(names.GetSize(), 20);
+  EXPECT_EQ(Narrow(names[0]), "(GMT-12:00) International Date Line West");
+  EXPECT_EQ(Narrow(names[names.GetSize() - 1]), "(GMT+12:00) Auckland, Wellington");
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+    ASSERT_TRUE(zones.SetTimeZoneIndex(static_cast<DWORD>(i))) << Narrow(names[i]);
+    DWORD found = 999;
+    ASSERT_TRUE(zones.GetTimeZoneIndex(&found));
+    EXPECT_EQ(found, static_cast<DWORD>(i)) << Narrow(names[i]);
+  }
+  EXPECT_TRUE(zones.IsAutoAjustDaylightSaving());
+  EXPECT_TRUE(zones.AutoAjustDaylightSaving(false)) << "the clock key exists on the instrument";
+  platform::SetLocalTimeBias(0);
 }

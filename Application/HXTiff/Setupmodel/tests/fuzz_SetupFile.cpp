@@ -1,5 +1,7 @@
 // Any bytes opened as a setup file are either refused or loaded and walked to the last value:
-// never a crash, never a read outside the file.
+// never a crash, never a read outside the file. Every group of a loaded file is also read as a
+// material, as a ruler and as a specimen's information (texts) through the setup-object engine:
+// values, copy, size and refresh.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -7,10 +9,75 @@
 
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
-#include "Platform/Com/Bstr.h"
+#include "Hxtiff.h"
+#include "Platform/Com.h"
 #include "Platform/Win32.h"
 
 namespace {
+
+// The parent of the groups read: it accepts the modified notices of the copies.
+class Parent final : public platform::DispatchImpl<IHXTGroup> {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** result) override {
+    *result = static_cast<IHXTGroup*>(this);
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetHXTIFFGroupMode(E_HXTIFF_MODE*) override { return E_NOTIMPL; }
+  STDMETHODIMP GethGroup(HXTIFF_NODE_PTR*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIFile(IFile**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIndex(USHORT*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetParent(IHXTGroup**) override { return E_NOTIMPL; }
+  STDMETHODIMP InitGroup(IUnknown*, HXTIFF_NODE_PTR, USHORT, IHXTGroup*, E_HXTIFF_MODE, E_HXTIFF_FILE_TYPE,
+                         BSTR) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP SetModified(LONG) override { return S_OK; }
+  STDMETHODIMP Refresh() override { return E_NOTIMPL; }
+  STDMETHODIMP SetIndex(USHORT) override { return E_NOTIMPL; }
+};
+
+template <class Ptr>
+void ReadAs(const CLSID& clsid, IFile* file, HXTIFF_NODE_PTR node) {
+  static Parent parent;
+  Ptr opened, copy;
+  if (FAILED(opened.CreateInstance(clsid)) || FAILED(copy.CreateInstance(clsid))) __builtin_trap();
+  if (IHXTGroupPtr(opened)->InitGroup(file, node, 0, &parent, E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT,
+                                      nullptr) != S_OK ||
+      IHXTGroupPtr(copy)->InitGroup(nullptr, nullptr, 0, &parent, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                                    nullptr) != S_OK)
+    __builtin_trap();
+  opened->Transfert(copy);
+  ULONG names = 0, values = 0, tables = 0;
+  opened->GetSize(&names, &values, &tables);
+  opened->Refresh();
+}
+
+void ReadGroups(IFile* file, HXTIFF_NODE_PTR node) {
+  ULONG quantity = 0;
+  if (file->GetItemQty(node, &quantity) != S_OK) return;
+  for (ULONG i = 0; i < quantity; ++i) {
+    HXTIFF_NODE_PTR child = nullptr;
+    if (file->GetItemInfo(node, i, nullptr, nullptr, nullptr, nullptr, &child, nullptr) != S_OK) __builtin_trap();
+    if (!child) continue;
+    ReadAs<IMaterialPtr>(CLSID_Material, file, child);
+    ReadAs<IRulerInfoPtr>(CLSID_RulerInfo, file, child);
+    ReadAs<ISpecimenInformationPtr>(CLSID_SpecimenInformation, file, child);
+    ReadGroups(file, child);
+  }
+}
+
+void OpenAsGroups() {
+  IFilePtr file;
+  if (FAILED(file.CreateInstance(CLSID_File))) __builtin_trap();
+  HXTIFF_NODE_PTR main = nullptr;
+  if (file->Open(_bstr_t(u"\\Temp\\Fuzz.hxt"), &main) != S_OK) return;
+  HXTIFF_NODE_PTR section = nullptr;
+  if (file->GetItemInfo(main, 0, nullptr, nullptr, nullptr, nullptr, &section, nullptr) == S_OK && section)
+    ReadGroups(file, section);
+  file->Close(0);
+}
 
 void Walk(hxtiff::FileObject& file, HXTIFF_NODE_PTR node, int depth) {
   ULONG quantity = 0;
@@ -56,6 +123,15 @@ void Walk(hxtiff::FileObject& file, HXTIFF_NODE_PTR node, int depth) {
   }
 }
 
+// The setup model's classes, offered by this program for as long as it runs.
+struct SetupClasses {
+  SetupClasses() {
+    if (platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE) != S_OK)
+      __builtin_trap();
+  }
+  ~SetupClasses() { platform::ThisModule().RevokeClassObjects(); }
+};
+
 void OpenAndWalk(bool network, LONG previewOnly) {
   hxtiff::FileObject file;
   LONG preview = previewOnly;
@@ -82,6 +158,7 @@ void OpenAndWalk(bool network, LONG previewOnly) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::TemporaryRoot root;
+  static const SetupClasses classes;
   HANDLE h = CreateFile(u"\\Temp\\Fuzz.hxt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) __builtin_trap();
   DWORD written = 0;
@@ -89,5 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CloseHandle(h);
   OpenAndWalk(false, 0);
   OpenAndWalk(true, size & 1);
+  OpenAsGroups();
   return 0;
 }

@@ -1,0 +1,844 @@
+#include "Application/HXTiff/Setupmodel/SetupGroup.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Application/HXTiff/Common/FailureText.h"
+#include "Application/HXTiff/Setupmodel/FileFormat.h"
+#include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "OBJLISTLib.h"
+#include "Platform/Kernel/DebugOutput.h"
+#include "Platform/Kernel/Printf.h"
+
+namespace hxtiff {
+
+const IID IID_EngineGroup = platform::GuidFromText("50E3FE71-8368-4151-86D9-D8EA62C2D001");
+
+namespace {
+
+constexpr char16_t kSourceFolder[] = u"Application\\HXTiff\\Setupmodel\\";
+constexpr ULONG kItemBytes = 16;
+
+// One reference on an interface that the engine knows only by its IID.
+class InterfaceRef {
+ public:
+  InterfaceRef() = default;
+  InterfaceRef(const InterfaceRef&) = delete;
+  InterfaceRef& operator=(const InterfaceRef&) = delete;
+  ~InterfaceRef() {
+    if (m_p) static_cast<IUnknown*>(m_p)->Release();
+  }
+  void** Out() { return &m_p; }
+  void* Get() const { return m_p; }
+
+ private:
+  void* m_p = nullptr;
+};
+
+// The object's interface `iid`; an object without it raises E_POINTER, as a null interface does.
+void Query(IUnknown* object, const IID& iid, InterfaceRef& result) {
+  if (!object) _com_issue_error(E_POINTER);
+  const HRESULT hr = object->QueryInterface(iid, result.Out());
+  if (FAILED(hr) || !result.Get()) _com_issue_error(E_POINTER);
+}
+
+void Check(HRESULT hr, IUnknown* callee, const IID& iid) { platform::CheckResult(hr, callee, iid); }
+
+// An operation's answer. A raised failure gives its code and leaves its error information to the
+// caller; a failure that is answered, not raised, has none of its own.
+template <typename Operation>
+HRESULT Pass(Operation&& operation) noexcept {
+  try {
+    const HRESULT hr = operation();
+    if (FAILED(hr)) SetErrorInfo(0, nullptr);
+    return hr;
+  } catch (const _com_error& error) {
+    IErrorInfo* info = error.ErrorInfo();
+    SetErrorInfo(0, info);
+    if (info) info->Release();
+    return FAILED(error.Error()) ? error.Error() : E_UNEXPECTED;
+  } catch (const std::bad_alloc&) {
+    SetErrorInfo(0, nullptr);
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    SetErrorInfo(0, nullptr);
+    return E_UNEXPECTED;
+  }
+}
+
+// The bytes of a default value in the item type's element.
+uint64_t DefaultBytes(const PropertySchema& property) {
+  uint64_t bits = 0;
+  const double value = property.defaultValue;
+  auto store = [&](auto typed) { std::memcpy(&bits, &typed, sizeof typed); };
+  switch (property.itemType) {
+    case hxt_TYPE_CHAR: store(static_cast<CHAR>(value)); break;
+    case hxt_TYPE_UCHAR: store(static_cast<BYTE>(value)); break;
+    case hxt_TYPE_SHORT: store(static_cast<SHORT>(value)); break;
+    case hxt_TYPE_USHORT: store(static_cast<USHORT>(value)); break;
+    case hxt_TYPE_LONG: store(static_cast<LONG>(value)); break;
+    case hxt_TYPE_ULONG: store(static_cast<ULONG>(value)); break;
+    case hxt_TYPE_FLOAT: store(static_cast<FLOAT>(value)); break;
+    case hxt_TYPE_DOUBLE: store(value); break;
+    default: break;
+  }
+  return bits;
+}
+
+// Whether a new value is the held one: numbers compare as numbers (0.0 is -0.0), other elements
+// byte for byte.
+bool SameValue(const PropertySchema& property, const void* held, const void* value) {
+  if (property.itemType == hxt_TYPE_DOUBLE) {
+    double a, b;
+    std::memcpy(&a, held, sizeof a);
+    std::memcpy(&b, value, sizeof b);
+    return a == b;
+  }
+  if (property.itemType == hxt_TYPE_FLOAT) {
+    float a, b;
+    std::memcpy(&a, held, sizeof a);
+    std::memcpy(&b, value, sizeof b);
+    return a == b;
+  }
+  return std::memcmp(held, value, property.elementSize) == 0;
+}
+
+bool IsText(const PropertySchema& property) { return property.itemType == hxt_TYPE_STRING; }
+
+// The memory-mode value of a text. `null` tells a text never given from an empty one, for the
+// getter; both are the same text everywhere else.
+struct HeldText {
+  std::u16string characters;
+  bool null = true;
+};
+
+// A text up to its first zero: what the file keeps of it.
+std::u16string TextOf(BSTR text) { return text ? std::u16string(text) : std::u16string(); }
+
+// A BSTR that the engine hands out or passes on.
+class OwnedText {
+ public:
+  OwnedText() = default;
+  OwnedText(const OwnedText&) = delete;
+  OwnedText& operator=(const OwnedText&) = delete;
+  ~OwnedText() { SysFreeString(m_text); }
+  void Assign(const HeldText& held) {
+    if (held.null) return;
+    m_text = SysAllocStringLen(held.characters.data(), static_cast<UINT>(held.characters.size()));
+    if (!m_text) throw std::bad_alloc();
+  }
+  BSTR* Out() { return &m_text; }
+  BSTR Get() const { return m_text; }
+  BSTR Detach() {
+    BSTR text = m_text;
+    m_text = nullptr;
+    return text;
+  }
+
+ private:
+  BSTR m_text = nullptr;
+};
+
+}  // namespace
+
+struct GroupBase::State {
+  explicit State(const GroupSchema& s)
+      : schema(s),
+        sourcePath(std::u16string(kSourceFolder) + s.className),
+        values(s.propertyCount),
+        texts(s.propertyCount),
+        lists(s.childCount),
+        singles(s.childCount) {}
+
+  const GroupSchema& schema;
+  std::u16string sourcePath;
+  LPCOLESTR progId = nullptr;
+  USHORT index = 0;
+  HXTIFF_NODE_PTR node = nullptr;
+  IFilePtr file;
+  IHXTGroup* parent = nullptr;  // not counted: a group never keeps its parent alive
+  E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY;
+  E_HXTIFF_FILE_TYPE fileType = E_HXTIFF_FILE_TYPE_UT;
+  std::u16string name;
+  std::vector<uint64_t> values;              // memory-mode values, one element each
+  std::vector<HeldText> texts;               // memory-mode texts (text properties only)
+  std::vector<IObjectsContainerPtr> lists;   // per child kind: its container (lists only)
+  std::vector<IUnknownPtr> singles;          // per child kind: the held child (singles only)
+
+  bool InFile() const { return mode != E_HXTIFF_MODE_MEMORY; }
+  IFile& File() const {
+    if (!file) _com_issue_error(E_POINTER);
+    return *file;
+  }
+  const PropertySchema& Property(unsigned property) const {
+    if (property >= schema.propertyCount) _com_issue_error(E_INVALIDARG);
+    return schema.properties[property];
+  }
+  const ChildSchema& Child(unsigned child, ChildKind kind) const {
+    if (child >= schema.childCount || schema.children[child].kind != kind) _com_issue_error(E_INVALIDARG);
+    return schema.children[child];
+  }
+  IObjectsContainer& List(unsigned child) const {
+    Child(child, ChildKind::List);
+    if (!lists[child]) _com_issue_error(E_POINTER);
+    return *lists[child];
+  }
+};
+
+GroupBase::GroupBase(const GroupSchema& schema) : m_state(std::make_unique<State>(schema)) {}
+
+GroupBase::~GroupBase() = default;
+
+E_HXTIFF_MODE GroupBase::Mode() const { return m_state->mode; }
+
+E_HXTIFF_FILE_TYPE GroupBase::FileType() const { return m_state->fileType; }
+
+const void* GroupBase::MemberBytes(unsigned property, size_t size) const {
+  static const uint64_t kNone = 0;
+  if (property >= m_state->values.size() || size > sizeof(uint64_t)) return &kNone;
+  return &m_state->values[property];
+}
+
+GroupBase* GroupBase::Of(IUnknown* object) {
+  IHXTGroup* group = nullptr;
+  if (!object || FAILED(object->QueryInterface(IID_EngineGroup, reinterpret_cast<void**>(&group))) || !group)
+    return nullptr;
+  group->Release();  // the caller holds the object
+  return static_cast<GroupBase*>(static_cast<platform::DispatchImpl<IHXTGroup>*>(group));
+}
+
+HRESULT GroupBase::ConstructGroup(LPCOLESTR progId) {
+  State& s = *m_state;
+  s.progId = progId;
+  for (size_t i = 0; i < s.schema.childCount; ++i) {
+    if (s.schema.children[i].kind != ChildKind::List) continue;
+    const HRESULT hr = s.lists[i].CreateInstance(CLSID_IndexableObjectsList);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+void GroupBase::ReleaseGroup() {
+  // A child that someone else still holds must not reach this group once it is gone.
+  State& s = *m_state;
+  IHXTGroup* self = this;
+  auto forget = [self](IUnknown* child) {
+    GroupBase* group = Of(child);
+    if (group && group->m_state->parent == self) group->m_state->parent = nullptr;
+  };
+  try {
+    for (size_t i = 0; i < s.schema.childCount; ++i) {
+      if (s.singles[i]) forget(s.singles[i]);
+      if (!s.lists[i]) continue;
+      ULONG count = 0;
+      if (FAILED(s.lists[i]->GetCount(&count))) continue;
+      for (ULONG n = 0; n < count; ++n) {
+        IUnknown* child = nullptr;
+        if (SUCCEEDED(s.lists[i]->GetAt(n, &child)) && child) {
+          forget(child);
+          child->Release();
+        }
+      }
+    }
+  } catch (...) {
+  }
+}
+
+// ---- IHXTGroup -------------------------------------------------------------------------------
+
+STDMETHODIMP GroupBase::GetHXTIFFGroupMode(E_HXTIFF_MODE* _peMode) {
+  if (!_peMode) return E_INVALIDARG;
+  *_peMode = m_state->mode;
+  return S_OK;
+}
+
+STDMETHODIMP GroupBase::GethGroup(HXTIFF_NODE_PTR* _phGroup) {
+  if (!_phGroup) return E_POINTER;
+  *_phGroup = m_state->node;
+  return S_OK;
+}
+
+STDMETHODIMP GroupBase::GetIFile(IFile** _ppIFile) {
+  return Pass([&] {
+    if (!_ppIFile) _com_issue_error(E_POINTER);
+    *_ppIFile = &m_state->File();
+    (*_ppIFile)->AddRef();
+    return S_OK;
+  });
+}
+
+STDMETHODIMP GroupBase::GetIndex(USHORT* _pwIndex) {
+  if (!_pwIndex) return E_POINTER;
+  *_pwIndex = m_state->index;
+  return S_OK;
+}
+
+STDMETHODIMP GroupBase::GetParent(IHXTGroup** _ppIParent) {
+  State& s = *m_state;
+  if (_ppIParent) *_ppIParent = nullptr;
+  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath.c_str(), __LINE__, [&] {
+    if (!_ppIParent || !s.parent) _com_issue_error(E_POINTER);
+    *_ppIParent = s.parent;
+    s.parent->AddRef();
+  });
+}
+
+STDMETHODIMP GroupBase::InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup, USHORT _wIndex, IHXTGroup* _pIParent,
+                                  E_HXTIFF_MODE _eMode, E_HXTIFF_FILE_TYPE _eFileType, BSTR _GroupName) {
+  return Pass([&] {
+    State& s = *m_state;
+    s.mode = _eMode;
+    s.fileType = _eFileType;
+    s.name.assign(_GroupName ? _GroupName : u"", _GroupName ? SysStringLen(_GroupName) : 0);
+    if (_eMode != E_HXTIFF_MODE_MEMORY &&
+        ((_eMode != E_HXTIFF_MODE_FILE_OPEN && _eMode != E_HXTIFF_MODE_FILE_SAVE) || !_hGroup))
+      return E_INVALIDARG;
+    IFilePtr file;
+    if (_pIFile) file = _pIFile;  // an argument without IFile gives no file
+    s.file = file;
+    s.node = _hGroup;
+    s.index = _wIndex;
+    if (_pIParent) s.parent = _pIParent;
+    return S_OK;
+  });
+}
+
+STDMETHODIMP GroupBase::SetModified(LONG _bModified) {
+  return Pass([&] {
+    IHXTGroup* parent = m_state->parent;
+    if (!parent) _com_issue_error(E_POINTER);
+    Check(parent->SetModified(_bModified), parent, IID_IHXTGroup);
+    return S_OK;
+  });
+}
+
+STDMETHODIMP GroupBase::Refresh() { return RefreshChildren(); }
+
+STDMETHODIMP GroupBase::SetIndex(USHORT _wIndex) {
+  m_state->index = _wIndex;
+  return S_OK;
+}
+
+STDMETHODIMP GroupBase::InterfaceSupportsErrorInfo(REFIID iid) {
+  return IsEqualIID(iid, *m_state->schema.iid) ? S_OK : S_FALSE;
+}
+
+// ---- IProcessObject ----------------------------------------------------------------------------
+
+STDMETHODIMP GroupBase::Process(IUnknown* pParam) {
+  return Pass([&] {
+    IHXTIFFProcessPtr parameter(pParam);
+    if (!parameter) _com_issue_error(E_POINTER);
+    enum_HXTIFFProcess request = eProcessNone;
+    LONG first = 0;
+    Check(parameter->get_eProcessToDo(&request), parameter, IID_IHXTIFFProcess);
+    Check(parameter->get_FirstlParam(&first), parameter, IID_IHXTIFFProcess);
+
+    HRESULT hr = S_OK;
+    if (request == eProcessRefresh) {
+      hr = Refresh();
+      if (hr != S_OK || first == 1) return hr;
+    } else if (request != eProcessNone) {
+      OutputDebugString(
+          platform::Format(u"HXTIFF50 - IDevice: Unsuported process attempted (#%d)\n", static_cast<int>(request))
+              .c_str());
+    }
+    const State& s = *m_state;
+    for (size_t i = 0; i < s.schema.childCount; ++i) {
+      IUnknown* holder = s.schema.children[i].kind == ChildKind::List
+                             ? static_cast<IUnknown*>(s.lists[i].GetInterfacePtr())
+                             : s.singles[i].GetInterfacePtr();
+      if (!holder) continue;
+      IProcessObjectPtr process(holder);
+      if (!process) _com_issue_error(E_POINTER);
+      Check(process->Process(pParam), process, IID_IProcessObject);
+    }
+    return hr;
+  });
+}
+
+// ---- Properties --------------------------------------------------------------------------------
+
+namespace {
+
+// Whether the group of a file holds the property, checked against what the property is: an item
+// of another type, or a scalar of another count, is corrupt, never copied into the caller's value.
+bool Holds(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property) {
+  ULONG quantity = 0;
+  Check(file.GetItemQty(node, &quantity), &file, IID_IFile);
+  for (ULONG i = 0; i < quantity; ++i) {
+    USHORT tag = 0;
+    USHORT type = 0;
+    ULONG count = 0;
+    Check(file.GetItemInfo(node, i, &tag, &type, &count, nullptr, nullptr, nullptr), &file, IID_IFile);
+    // The file object's look-up passes over marked items; so does this one.
+    if (tag != property.tag || (type & kMarkerBit)) continue;
+    if (type != property.itemType || (!IsText(property) && count != 1)) _com_issue_error(kCorruptFile);
+    return true;
+  }
+  return false;
+}
+
+// The value of a scalar property in the group of a file; 0 when the group has none.
+bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, void* value) {
+  std::memset(value, 0, property.elementSize);
+  if (!Holds(file, node, property)) return false;
+  uint64_t element = 0;
+  LONG found = 0;
+  ULONG read = 0;
+  Check(file.ReadTagValue(node, &found, property.tag, property.elementSize, reinterpret_cast<BYTE*>(&element), &read),
+        &file, IID_IFile);
+  if (!found) return false;
+  std::memcpy(value, &element, property.elementSize);
+  return true;
+}
+
+// The text of a property in the group of a file; null when the group has none.
+bool ReadStoredText(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, OwnedText& text) {
+  if (!Holds(file, node, property)) return false;
+  LONG found = 0;
+  ULONG count = 0;
+  Check(file.ReadTagStringValue(node, &found, property.tag, property.elementSize, text.Out(), &count), &file,
+        IID_IFile);
+  return found != 0;
+}
+
+// What a text occupies beside the group's table: nothing when it fits the item itself.
+ULONG LargeTextBytes(const PropertySchema& property, uint64_t characters) {
+  const uint64_t bytes = ByteSize(property.elementSize, characters + 1);
+  return IsInline(bytes) ? 0 : static_cast<ULONG>(bytes);
+}
+
+}  // namespace
+
+HRESULT GroupBase::PutValue(unsigned property, const void* value) {
+  return Pass([&] {
+    State& s = *m_state;
+    const PropertySchema& p = s.Property(property);
+    if (!value) _com_issue_error(E_POINTER);
+    if (IsText(p)) return PutText(property, *static_cast<const BSTR*>(value));
+    if (s.InFile()) {
+      Check(s.File().ReplaceItemValue(s.node, p.tag, p.itemType, p.elementSize, 1,
+                                      static_cast<BYTE*>(const_cast<void*>(value))),
+            s.file, IID_IFile);
+      return S_OK;
+    }
+    if (!SameValue(p, &s.values[property], value)) {
+      IHXTGroup* self = this;
+      Check(self->SetModified(1), self, IID_IHXTGroup);
+    }
+    std::memcpy(&s.values[property], value, p.elementSize);
+    if (p.changed) p.changed(*this);
+    return S_OK;
+  });
+}
+
+HRESULT GroupBase::PutText(unsigned property, BSTR value) {
+  State& s = *m_state;
+  const PropertySchema& p = s.Property(property);
+  std::u16string text = TextOf(value);
+  if (text.size() >= UINT32_MAX / sizeof(char16_t)) _com_issue_error(E_INVALIDARG);
+  if (s.InFile()) {
+    Check(s.File().ReplaceItemValue(s.node, p.tag, p.itemType, p.elementSize, static_cast<ULONG>(text.size() + 1),
+                                    reinterpret_cast<BYTE*>(text.data())),
+          s.file, IID_IFile);
+    return S_OK;
+  }
+  HeldText& held = s.texts[property];
+  // A null text is the empty one: giving it for an empty text changes nothing.
+  if (text != held.characters) {
+    IHXTGroup* self = this;
+    Check(self->SetModified(1), self, IID_IHXTGroup);
+  }
+  held.characters = std::move(text);
+  held.null = value == nullptr;
+  if (p.changed) p.changed(*this);
+  return S_OK;
+}
+
+HRESULT GroupBase::GetValue(unsigned property, void* value) {
+  return Pass([&] {
+    const State& s = *m_state;
+    const PropertySchema& p = s.Property(property);
+    if (!value) _com_issue_error(E_POINTER);
+    if (IsText(p)) {
+      BSTR& result = *static_cast<BSTR*>(value);
+      result = nullptr;
+      OwnedText text;
+      if (s.InFile()) {
+        ReadStoredText(s.File(), s.node, p, text);
+      } else {
+        text.Assign(s.texts[property]);
+      }
+      result = text.Detach();
+      return S_OK;
+    }
+    if (s.InFile()) {
+      ReadStored(s.File(), s.node, p, value);
+    } else {
+      std::memcpy(value, &s.values[property], p.elementSize);
+    }
+    return S_OK;
+  });
+}
+
+HRESULT GroupBase::Defaults() {
+  State& s = *m_state;
+  for (HeldText& text : s.texts) text = HeldText{};
+  if (!s.InFile())
+    for (size_t i = 0; i < s.schema.propertyCount; ++i) s.values[i] = DefaultBytes(s.schema.properties[i]);
+  return S_OK;
+}
+
+// ---- Children ----------------------------------------------------------------------------------
+
+namespace {
+
+IUnknownPtr CreateChild(const ChildSchema& child) {
+  IUnknownPtr object;
+  const HRESULT hr = object.CreateInstance(*child.clsid);
+  if (FAILED(hr)) _com_issue_error(hr);
+  return object;
+}
+
+// What every new child gets once it is initialised: its default children, and in memory mode
+// its default values.
+void CompleteChild(const ChildSchema& child, IUnknown* object, E_HXTIFF_MODE mode) {
+  InterfaceRef typed;
+  Query(object, *child.operations->iid, typed);
+  Check(child.operations->createDefaultTree(typed.Get()), object, *child.operations->iid);
+  if (mode == E_HXTIFF_MODE_MEMORY)
+    Check(child.operations->initWithFileOrDefault(typed.Get()), object, *child.operations->iid);
+}
+
+HRESULT GiveChild(const ChildSchema& child, IUnknown* object, void** result) {
+  if (!result) return S_OK;
+  const HRESULT hr = object->QueryInterface(*child.operations->iid, result);
+  return FAILED(hr) ? E_FAIL : S_OK;
+}
+
+}  // namespace
+
+HRESULT GroupBase::AddChild(unsigned child, void** created) {
+  if (created) *created = nullptr;
+  return Pass([&] {
+    State& s = *m_state;
+    const ChildSchema& c = s.Child(child, ChildKind::List);
+    IObjectsContainer& list = s.List(child);
+    HXTIFF_NODE_PTR node = nullptr;
+    if (s.InFile() && s.node) Check(s.File().CreateGroup(c.tag, _bstr_t(c.name), s.node, &node), s.file, IID_IFile);
+    IUnknownPtr object = CreateChild(c);
+    CONTEXT_HANDLE position = 0;
+    Check(list.Add(object, &position), &list, IID_IObjectsContainer);
+    IHXTGroupPtr group(object);
+    if (!group) _com_issue_error(E_POINTER);
+    Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType, _bstr_t(c.name)),
+          group, IID_IHXTGroup);
+    CompleteChild(c, object, s.mode);
+    return GiveChild(c, object, created);
+  });
+}
+
+HRESULT GroupBase::InsertChild(unsigned child, ULONG number) {
+  return Pass([&] {
+    State& s = *m_state;
+    const ChildSchema& c = s.Child(child, ChildKind::List);
+    IObjectsContainer& list = s.List(child);
+    // A child inserted without a file group could never be saved: refused before anything changes.
+    if (s.InFile()) return E_INVALIDARG;
+    IUnknownPtr object = CreateChild(c);
+    Check(list.InsertAt(number, object), &list, IID_IObjectsContainer);
+    IHXTGroupPtr group(object);
+    if (!group) _com_issue_error(E_POINTER);
+    Check(group->InitGroup(s.file, nullptr, static_cast<USHORT>(number), this, s.mode, s.fileType, _bstr_t(c.name)),
+          group, IID_IHXTGroup);
+    CompleteChild(c, object, s.mode);
+    return S_OK;
+  });
+}
+
+HRESULT GroupBase::FindChild(unsigned child, IUnknown*, LONG* found) {
+  if (found) *found = 0;
+  return Pass([&] {
+    m_state->Child(child, ChildKind::List);
+    return E_NOTIMPL;
+  });
+}
+
+HRESULT GroupBase::GetChild(unsigned child, ULONG number, void** result) {
+  if (result) *result = nullptr;
+  return Pass([&] {
+    State& s = *m_state;
+    const ChildSchema& c = s.Child(child, ChildKind::List);
+    if (!result) _com_issue_error(E_POINTER);
+    IObjectsContainer& list = s.List(child);
+    IUnknownPtr object;
+    Check(list.GetAt(number, &object), &list, IID_IObjectsContainer);
+    if (!object) _com_issue_error(E_POINTER);
+    return GiveChild(c, object, result);
+  });
+}
+
+HRESULT GroupBase::GetChildQty(unsigned child, ULONG* count) {
+  return Pass([&] {
+    if (!count) _com_issue_error(E_POINTER);
+    IObjectsContainer& list = m_state->List(child);
+    Check(list.GetCount(count), &list, IID_IObjectsContainer);
+    return S_OK;
+  });
+}
+
+HRESULT GroupBase::RemoveChild(unsigned child, ULONG number) {
+  return Pass([&] {
+    State& s = *m_state;
+    IObjectsContainer& list = s.List(child);
+    if (s.InFile()) {
+      IUnknownPtr object;
+      Check(list.GetAt(number, &object), &list, IID_IObjectsContainer);
+      IHXTGroupPtr group(object);
+      if (!group) _com_issue_error(E_POINTER);
+      HXTIFF_NODE_PTR node = nullptr;
+      Check(group->GethGroup(&node), group, IID_IHXTGroup);
+      Check(s.File().RemoveGroup(node, s.node), s.file, IID_IFile);
+    }
+    Check(list.RemoveAt(number), &list, IID_IObjectsContainer);
+    return S_OK;
+  });
+}
+
+HRESULT GroupBase::CreateSingle(unsigned child, void** result) {
+  if (result) *result = nullptr;
+  return Pass([&] {
+    State& s = *m_state;
+    const ChildSchema& c = s.Child(child, ChildKind::Single);
+    if (s.singles[child]) return GiveChild(c, s.singles[child], result);
+    HXTIFF_NODE_PTR node = nullptr;
+    if (s.InFile()) Check(s.File().CreateGroup(c.tag, _bstr_t(c.name), s.node, &node), s.file, IID_IFile);
+    IUnknownPtr object = CreateChild(c);
+    IHXTGroupPtr group(object);
+    if (!group) _com_issue_error(E_POINTER);
+    Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, _bstr_t(c.name)), group, IID_IHXTGroup);
+    s.singles[child] = object;
+    CompleteChild(c, object, s.mode);
+    return GiveChild(c, object, result);
+  });
+}
+
+HRESULT GroupBase::GetSingle(unsigned child, void** result) {
+  if (result) *result = nullptr;
+  return Pass([&] {
+    State& s = *m_state;
+    const ChildSchema& c = s.Child(child, ChildKind::Single);
+    if (!result) _com_issue_error(E_POINTER);
+    if (!s.singles[child]) return s.InFile() ? S_OK : E_FAIL;
+    return GiveChild(c, s.singles[child], result);
+  });
+}
+
+HRESULT GroupBase::DefaultTree() {
+  return Pass([&] {
+    const State& s = *m_state;
+    for (unsigned i = 0; i < s.schema.childCount; ++i) {
+      const ChildSchema& c = s.schema.children[i];
+      for (ULONG n = 0; n < c.defaultCount; ++n) {
+        InterfaceRef created;
+        const HRESULT hr = c.kind == ChildKind::List ? AddChild(i, created.Out()) : CreateSingle(i, created.Out());
+        if (FAILED(hr)) _com_issue_error(hr);
+        if (c.kind == ChildKind::Single) break;
+      }
+    }
+    return S_OK;
+  });
+}
+
+HRESULT GroupBase::RefreshChildren() {
+  return Pass([&] {
+    State& s = *m_state;
+    IFile& file = s.File();
+    if (!s.node) _com_issue_error(E_POINTER);
+    // The children are rebuilt from the file: none of the previous ones may stay beside them.
+    for (size_t i = 0; i < s.schema.childCount; ++i) {
+      s.singles[i] = nullptr;
+      if (s.lists[i]) Check(s.lists[i]->RemoveAll(), s.lists[i], IID_IObjectsContainer);
+    }
+    ULONG quantity = 0;
+    Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
+    HRESULT hr = E_FAIL;
+    for (ULONG item = 0; item < quantity; ++item) {
+      USHORT tag = 0;
+      USHORT type = 0;
+      HXTIFF_NODE_PTR node = nullptr;
+      hr = file.GetItemInfo(s.node, item, &tag, &type, nullptr, nullptr, &node, nullptr);
+      Check(hr, &file, IID_IFile);
+      if (type != hxt_TYPE_GROUP) continue;
+      for (size_t i = 0; i < s.schema.childCount; ++i) {
+        const ChildSchema& c = s.schema.children[i];
+        if (c.tag != tag) continue;
+        IUnknownPtr object = CreateChild(c);
+        IHXTGroupPtr group(object);
+        if (!group) _com_issue_error(E_POINTER);
+        if (c.kind == ChildKind::List) {
+          CONTEXT_HANDLE position = 0;
+          hr = s.lists[i]->Add(object, &position);
+          Check(hr, s.lists[i], IID_IObjectsContainer);
+          hr = group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType,
+                                _bstr_t(c.name));
+        } else {
+          hr = group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, _bstr_t(c.name));
+          if (hr == S_OK) s.singles[i] = object;
+        }
+        break;
+      }
+    }
+    return hr;
+  });
+}
+
+// ---- Copy and size -----------------------------------------------------------------------------
+
+HRESULT GroupBase::TransfertTo(IUnknown* destination) {
+  State& s = *m_state;
+  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath.c_str(), __LINE__, [&] {
+    InterfaceRef target;
+    Query(destination, *s.schema.iid, target);
+    auto targetUnknown = static_cast<IUnknown*>(target.Get());
+
+    for (size_t i = 0; i < s.schema.propertyCount; ++i) {
+      const PropertySchema& p = s.schema.properties[i];
+      if (IsText(p)) {
+        OwnedText text;
+        const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.texts[i]), true);
+        BSTR given = text.Get();
+        if (exists) Check(p.copyTo(target.Get(), &given), targetUnknown, *s.schema.iid);
+        continue;
+      }
+      uint64_t value = 0;
+      const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.values[i], true);
+      if (exists) Check(p.copyTo(target.Get(), &value), targetUnknown, *s.schema.iid);
+    }
+
+    // A file being written gets exactly this tree; any other destination keeps its own children
+    // where this group has none (a list absent from an opened file leaves the defaults).
+    E_HXTIFF_MODE targetMode = E_HXTIFF_MODE_MEMORY;
+    IHXTGroupPtr targetGroup(destination);
+    if (targetGroup) Check(targetGroup->GetHXTIFFGroupMode(&targetMode), targetGroup, IID_IHXTGroup);
+    const bool exact = targetMode == E_HXTIFF_MODE_FILE_SAVE;
+
+    for (unsigned i = 0; i < s.schema.childCount; ++i) {
+      const ChildSchema& c = s.schema.children[i];
+      const IID& childIid = *c.operations->iid;
+      if (c.kind == ChildKind::Single) {
+        if (s.singles[i]) {
+          InterfaceRef mine, theirs;
+          Query(s.singles[i], childIid, mine);
+          Check(c.add(target.Get(), theirs.Out()), targetUnknown, *s.schema.iid);
+          if (!theirs.Get()) _com_issue_error(E_POINTER);
+          Check(c.operations->transfert(mine.Get(), theirs.Get()), static_cast<IUnknown*>(mine.Get()), childIid);
+        } else if (exact) {
+          GroupBase* other = Of(destination);
+          if (other && &other->m_state->schema == &s.schema) other->DropSingle(i);
+        }
+        continue;
+      }
+      IObjectsContainer& list = s.List(i);
+      ULONG mine = 0;
+      ULONG theirs = 0;
+      Check(list.GetCount(&mine), &list, IID_IObjectsContainer);
+      Check(c.count(target.Get(), &theirs), targetUnknown, *s.schema.iid);
+      if (mine > 0 || exact) {
+        // Each step must move the count, or the loop would never end.
+        while (theirs < mine) {
+          InterfaceRef added;
+          Check(c.add(target.Get(), added.Out()), targetUnknown, *s.schema.iid);
+          ULONG now = 0;
+          Check(c.count(target.Get(), &now), targetUnknown, *s.schema.iid);
+          if (now <= theirs) _com_issue_error(E_UNEXPECTED);
+          theirs = now;
+        }
+        while (theirs > mine) {
+          Check(c.remove(target.Get(), theirs - 1), targetUnknown, *s.schema.iid);
+          ULONG now = 0;
+          Check(c.count(target.Get(), &now), targetUnknown, *s.schema.iid);
+          if (now >= theirs) _com_issue_error(E_UNEXPECTED);
+          theirs = now;
+        }
+      }
+      for (ULONG n = 0; n < mine; ++n) {
+        IUnknownPtr element;
+        Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
+        InterfaceRef source, copy;
+        Query(element, childIid, source);
+        Check(c.get(target.Get(), n, copy.Out()), targetUnknown, *s.schema.iid);
+        if (!copy.Get()) _com_issue_error(E_POINTER);
+        Check(c.operations->transfert(source.Get(), copy.Get()), static_cast<IUnknown*>(source.Get()), childIid);
+      }
+    }
+  });
+}
+
+void GroupBase::DropSingle(unsigned child) {
+  State& s = *m_state;
+  if (!s.singles[child]) return;
+  if (s.InFile()) {
+    IHXTGroupPtr group(s.singles[child]);
+    if (!group) _com_issue_error(E_POINTER);
+    HXTIFF_NODE_PTR node = nullptr;
+    Check(group->GethGroup(&node), group, IID_IHXTGroup);
+    Check(s.File().RemoveGroup(node, s.node), s.file, IID_IFile);
+  }
+  s.singles[child] = nullptr;
+}
+
+HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
+  return Pass([&] {
+    const State& s = *m_state;
+    if (!groupNameSize || !largeValuesSize || !closeGroupSize) _com_issue_error(E_POINTER);
+    ULONG items = 1;  // the name item
+    ULONG large = 0;
+    for (size_t i = 0; i < s.schema.propertyCount; ++i) {
+      const PropertySchema& p = s.schema.properties[i];
+      if (IsText(p)) {
+        uint64_t characters = s.texts[i].characters.size();
+        if (s.InFile()) {
+          OwnedText text;
+          if (!ReadStoredText(s.File(), s.node, p, text)) continue;
+          characters = SysStringLen(text.Get());
+        }
+        ++items;
+        large += LargeTextBytes(p, characters);
+        continue;
+      }
+      uint64_t value = 0;
+      if (s.InFile() && !ReadStored(s.File(), s.node, p, &value)) continue;
+      ++items;
+      if (p.elementSize > kInlineBytes) large += p.elementSize;
+    }
+    // The children: one item each in this table, then what each occupies itself.
+    std::vector<std::pair<const ChildSchema*, IUnknownPtr>> children;
+    for (size_t i = 0; i < s.schema.childCount; ++i) {
+      if (s.singles[i]) children.emplace_back(&s.schema.children[i], s.singles[i]);
+      if (!s.lists[i]) continue;
+      ULONG count = 0;
+      Check(s.lists[i]->GetCount(&count), s.lists[i], IID_IObjectsContainer);
+      for (ULONG n = 0; n < count; ++n) {
+        IUnknownPtr element;
+        Check(s.lists[i]->GetAt(n, &element), s.lists[i], IID_IObjectsContainer);
+        children.emplace_back(&s.schema.children[i], element);
+      }
+    }
+    items += static_cast<ULONG>(children.size());
+    *closeGroupSize += kItemBytes * items;
+    *largeValuesSize += large;
+    *groupNameSize += static_cast<ULONG>(GroupNameCount(std::char_traits<char16_t>::length(s.schema.name)));
+    for (const auto& [c, element] : children) {
+      InterfaceRef typed;
+      Query(element, *c->operations->iid, typed);
+      Check(c->operations->getSize(typed.Get(), groupNameSize, largeValuesSize, closeGroupSize), element,
+            *c->operations->iid);
+    }
+    return S_OK;
+  });
+}
+
+}  // namespace hxtiff

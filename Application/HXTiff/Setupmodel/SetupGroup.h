@@ -1,0 +1,185 @@
+// The engine of the setup objects. Every group class of the setup document (Material, RulerInfo,
+// Mechanical ...) is described by one schema: its group tag and name, its properties with their
+// tags, item types and defaults, its single children and its child lists. GroupBase runs what all
+// of them share on that description (the group interface, values in the three modes, the
+// modified state, children, default trees, refresh, copy and size); the class generated from the
+// type library's description forwards its interface to it, and a class's own behaviour (change
+// hooks, derived accessors, conversions) is written beside it by hand.
+#pragma once
+
+#include <cstring>
+#include <memory>
+
+#include "Hxtiff.h"
+#include "Platform/Com/ComObject.h"
+
+namespace hxtiff {
+
+class GroupBase;
+
+// What the engine calls on a group through its class interface (IMaterial, IEncoder ...): on a
+// child, and on the destination of a copy.
+struct GroupOperations {
+  const IID* iid;
+  HRESULT (*createDefaultTree)(void* group);
+  HRESULT (*initWithFileOrDefault)(void* group);
+  HRESULT (*transfert)(void* group, void* destination);
+  HRESULT (*getSize)(void* group, ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize);
+};
+
+template <class Interface>
+const GroupOperations& OperationsOf() {
+  static constexpr GroupOperations operations{
+      &__uuidof(Interface),
+      [](void* group) { return static_cast<Interface*>(group)->CreateDefaultTree(); },
+      [](void* group) { return static_cast<Interface*>(group)->InitWithFileOrDefault(); },
+      [](void* group, void* destination) {
+        return static_cast<Interface*>(group)->Transfert(static_cast<Interface*>(destination));
+      },
+      [](void* group, ULONG* names, ULONG* values, ULONG* tables) {
+        return static_cast<Interface*>(group)->GetSize(names, values, tables);
+      }};
+  return operations;
+}
+
+// One property: an item of the group. A scalar is kept as the bytes of its element (1, 2, 4 or
+// 8). A text (hxt_TYPE_STRING, element size 2) is a BSTR at the accessors, stored as UTF-16 with
+// its terminating zero (count: characters + 1) and empty by default. Binary properties are not
+// carried yet: their classes will add a kind of value here and in the engine's read, write and
+// size.
+struct PropertySchema {
+  const char16_t* name;
+  USHORT tag;
+  USHORT itemType;     // hxt_TYPE_STRING, hxt_TYPE_CHAR ... hxt_TYPE_DOUBLE
+  ULONG elementSize;   // bytes of one element, that of the accessors' type
+  double defaultValue;  // converted to the item type; none for a text
+  // Runs after a memory-mode value has been stored; null when the class has none.
+  void (*changed)(GroupBase& group);
+  // The destination's setter, through its class interface, for Transfert.
+  HRESULT (*copyTo)(void* destination, const void* value);
+};
+
+enum class ChildKind { Single, List };
+
+// One kind of child: a single child (Create<Name>/Get<Name>) or a list (Add, Find, Get, GetQty,
+// Insert, Remove <Name>).
+struct ChildSchema {
+  ChildKind kind;
+  const char16_t* name;  // the child's group name
+  USHORT tag;
+  const CLSID* clsid;
+  const GroupOperations* operations;  // through the child's class interface
+  ULONG defaultCount;                  // children that CreateDefaultTree makes
+  // The destination's own operations for this child, through its class interface. `add` is
+  // the creating operation of a single child; the others are for lists only.
+  HRESULT (*add)(void* destination, void** child);
+  HRESULT (*count)(void* destination, ULONG* count);
+  HRESULT (*get)(void* destination, ULONG number, void** child);
+  HRESULT (*remove)(void* destination, ULONG number);
+};
+
+struct GroupSchema {
+  const char16_t* className;  // names the source in failure texts ("Material")
+  const IID* iid;             // the class interface
+  USHORT tag;
+  const char16_t* name;  // "Material_GROUP"
+  const PropertySchema* properties;
+  size_t propertyCount;
+  const ChildSchema* children;  // in the order of processing and copying
+  size_t childCount;
+};
+
+// Answered by every engine group, so that the engine recognises its own objects (to let go of
+// their parent links, to make a copy's single children exactly the source's).
+extern const IID IID_EngineGroup;
+
+class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObject, public ISupportErrorInfo {
+ public:
+  // IHXTGroup
+  STDMETHODIMP GetHXTIFFGroupMode(E_HXTIFF_MODE* _peMode) override;
+  STDMETHODIMP GethGroup(HXTIFF_NODE_PTR* _phGroup) override;
+  STDMETHODIMP GetIFile(IFile** _ppIFile) override;
+  STDMETHODIMP GetIndex(USHORT* _pwIndex) override;
+  STDMETHODIMP GetParent(IHXTGroup** _ppIParent) override;
+  STDMETHODIMP InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup, USHORT _wIndex, IHXTGroup* _pIParent,
+                         E_HXTIFF_MODE _eMode, E_HXTIFF_FILE_TYPE _eFileType, BSTR _GroupName) override;
+  STDMETHODIMP SetModified(LONG _bModified) override;
+  STDMETHODIMP Refresh() override;
+  STDMETHODIMP SetIndex(USHORT _wIndex) override;
+
+  // IProcessObject
+  STDMETHODIMP Process(IUnknown* pParam) override;
+
+  // ISupportErrorInfo: the class interface only.
+  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
+
+  // The engine group behind an object, or null when it is not one. No reference is added.
+  static GroupBase* Of(IUnknown* object);
+
+ protected:
+  explicit GroupBase(const GroupSchema& schema);
+  ~GroupBase();
+  GroupBase(const GroupBase&) = delete;
+  GroupBase& operator=(const GroupBase&) = delete;
+
+  // From FinalConstruct: the child containers; progId is the source of the error information.
+  HRESULT ConstructGroup(LPCOLESTR progId);
+  // From FinalRelease: children still held elsewhere forget this parent.
+  void ReleaseGroup();
+
+  // What the class interface forwards to. Values are the bytes of the property's element; for a
+  // text, a BSTR to PutValue and a BSTR* to GetValue, which hands out a new string (null when the
+  // text has never been given).
+  HRESULT PutValue(unsigned property, const void* value);
+  HRESULT GetValue(unsigned property, void* value);
+  HRESULT AddChild(unsigned child, void** created);
+  HRESULT FindChild(unsigned child, IUnknown* wanted, LONG* found);
+  HRESULT GetChild(unsigned child, ULONG number, void** result);
+  HRESULT GetChildQty(unsigned child, ULONG* count);
+  HRESULT InsertChild(unsigned child, ULONG number);
+  HRESULT RemoveChild(unsigned child, ULONG number);
+  HRESULT CreateSingle(unsigned child, void** result);
+  HRESULT GetSingle(unsigned child, void** result);
+  HRESULT DefaultTree();
+  HRESULT Defaults();
+  HRESULT RefreshChildren();
+  HRESULT TransfertTo(IUnknown* destination);
+  HRESULT AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize);
+
+  // For a class's own behaviour: the memory-mode value of a property and the tree's state.
+  template <class T>
+  T Member(unsigned property) const {
+    T value{};
+    std::memcpy(&value, MemberBytes(property, sizeof value), sizeof value);
+    return value;
+  }
+  E_HXTIFF_MODE Mode() const;
+  E_HXTIFF_FILE_TYPE FileType() const;
+
+ private:
+  struct State;
+  const void* MemberBytes(unsigned property, size_t size) const;
+  // PutValue of a text property; raises its failures.
+  HRESULT PutText(unsigned property, BSTR value);
+  // Lets go of a single child, and of its file group in a file mode.
+  void DropSingle(unsigned child);
+
+  std::unique_ptr<State> m_state;
+};
+
+// The base of a generated class: COM identity, registration and the engine on the class's schema.
+template <class T, class Interface, const CLSID* Clsid>
+class SetupGroup : public platform::ComObjectRoot,
+                   public platform::ComCoClass<T, Clsid>,
+                   public GroupBase,
+                   public platform::DispatchImpl<Interface> {
+ public:
+  HRESULT FinalConstruct() { return ConstructGroup(T::GetRegistration().progId); }
+  void FinalRelease() { ReleaseGroup(); }
+
+ protected:
+  SetupGroup() : GroupBase(T::kSchema) {}
+  ~SetupGroup() = default;
+};
+
+}  // namespace hxtiff

@@ -1,0 +1,4 @@
+// The test class Shelf: how often its change hook saw a new, non-zero label.
+#pragma once
+
+extern int ShelfLabelChanges;
