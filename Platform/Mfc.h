@@ -27,3 +27,5 @@
 #include "Platform/Mfc/Wnd.h"
 #include "Platform/Mfc/WinApp.h"
 #include "Platform/Mfc/StdControls.h"
+#include "Platform/Mfc/DataExchange.h"
+#include "Platform/Mfc/Dialog.h"

@@ -27,9 +27,9 @@ class CDataExchange {
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value);
 void DDX_Text(CDataExchange* pDX, int id, int& value);
+// UINT is DWORD here: one overload serves both.
 void DDX_Text(CDataExchange* pDX, int id, UINT& value);
 void DDX_Text(CDataExchange* pDX, int id, long& value);
-void DDX_Text(CDataExchange* pDX, int id, DWORD& value);
 void DDX_Text(CDataExchange* pDX, int id, short& value);
 void DDX_Text(CDataExchange* pDX, int id, BYTE& value);
 void DDX_Text(CDataExchange* pDX, int id, float& value);

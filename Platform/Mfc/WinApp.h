@@ -58,6 +58,8 @@ class CWinApp : public CWinThread {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnIdle(LONG count) override;
   int ExitInstance() override;
+  // The framework's message boxes: owned by the active window, titled with the program's name.
+  virtual int DoMessageBox(LPCTSTR prompt, UINT type, UINT helpId);
   virtual void AddToRecentFileList(LPCTSTR pathName);
 
   // Settings are kept by the system code itself; these keep the names of the framework.

@@ -21,9 +21,6 @@ class CScrollBar;
 #define MLF_NOIDLEMSG 0x0001
 #define MLF_NOKICKIDLE 0x0002
 #define MLF_SHOWONIDLE 0x0004
-#ifndef MSGF_DIALOGBOX
-#define MSGF_DIALOGBOX 0
-#endif
 
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
