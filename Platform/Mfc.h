@@ -29,3 +29,4 @@
 #include "Platform/Mfc/StdControls.h"
 #include "Platform/Mfc/DataExchange.h"
 #include "Platform/Mfc/Dialog.h"
+#include "Platform/Mfc/CommonControls.h"
