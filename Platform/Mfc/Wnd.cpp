@@ -358,9 +358,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     return TRUE;
   }
 
-  UINT lookup = message;
-  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) lookup = WM_CTLCOLOR;
-  const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), lookup, 0, 0);
+  const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message, 0, 0);
+  // The control colours share one entry, unless a map names one of them itself.
+  if (!entry && message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+    entry = FindMessageEntry(GetMessageMap(), WM_CTLCOLOR, 0, 0);
+  }
   if (!entry) {
     // Owner drawing, control colours and scroll bars go to the control's own object first.
     HWND child = ReflectionTarget(m_hWnd, message, wParam, lParam);

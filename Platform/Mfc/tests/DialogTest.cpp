@@ -66,9 +66,23 @@ const platform::DialogItemTemplate kSettingsItems[] = {
     {kEdit, u"", kGain, kChild | WS_TABSTOP | WS_GROUP, 0, 5, 65, 60, 12},
 };
 
+// A dialog of the standard and common controls themselves.
+enum : int { kLabel = 201, kDrawn = 202, kValue = 203, kList = 204 };
+constexpr UINT kGateDialog = 7002;
+const platform::DialogItemTemplate kGateItems[] = {
+    {u"STATIC", u"Gain", kLabel, WS_VISIBLE | SS_LEFT, 0, 5, 5, 40, 10},
+    {u"EDIT", u"", kValue, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 50, 5, 60, 12},
+    {u"BUTTON", u"Drawn", kDrawn, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 5, 20, 60, 14},
+    {WC_LISTVIEW, u"", kList, WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT, 0, 5, 40, 150, 50},
+    {u"BUTTON", u"OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 120, 95, 40, 14},
+    {u"BUTTON", u"Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 165, 95, 40, 14},
+};
+
 const platform::DialogTemplate kDialogs[] = {
     {kSettingsDialog, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE, 0, 10, 10, 200, 100,
      u"Settings", u"Tahoma", 8, kSettingsItems, std::size(kSettingsItems), nullptr},
+    {kGateDialog, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE, 0, 10, 10, 210, 115, u"Gate",
+     u"Tahoma", 8, kGateItems, std::size(kGateItems), nullptr},
 };
 const platform::ModuleDialogTable g_dialogs(kDialogs);
 
@@ -327,6 +341,97 @@ TEST_F(DialogTest, AModelessDialogAndItsHelpers) {
   HWND hwnd = dlg.m_hWnd;
   EXPECT_TRUE(dlg.DestroyWindow());
   EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+class CCountingButton : public CButton {
+ public:
+  std::vector<UINT> drawn;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    drawn.push_back(dis->CtlID);
+    CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(0, 128, 0));
+  }
+};
+
+// The dialog of real controls: an owner-drawn button and a list bound through DDX_Control, an
+// edit exchanged as a number, and its EN_CHANGE notifications counted.
+class CGateDlg : public CDialog {
+ public:
+  CGateDlg() : CDialog(kGateDialog) {}
+  int m_value = 5;
+  int changes = 0;
+  CCountingButton m_drawn;
+  CListCtrl m_list;
+  std::vector<std::function<void(CGateDlg&)>> script;
+  size_t step = 0;
+
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Control(pDX, kDrawn, m_drawn);
+    DDX_Control(pDX, kList, m_list);
+    DDX_Text(pDX, kValue, m_value);
+    DDV_MinMaxInt(pDX, m_value, 0, 100);
+  }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    m_list.InsertColumn(0, u"Name", LVCFMT_LEFT, 80);
+    m_list.InsertItem(0, u"row");
+    return TRUE;
+  }
+
+ protected:
+  void OnValueChange() { ++changes; }
+  LRESULT OnKickIdle(WPARAM, LPARAM count) {
+    if (count != 0) return FALSE;
+    if (step < script.size()) {
+      script[step++](*this);
+    } else {
+      EndDialog(-2);
+    }
+    return FALSE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CGateDlg, CDialog)
+ON_EN_CHANGE(kValue, OnValueChange)
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, ADialogOfRealControlsIsTypedIntoTabbedThroughAndClosedWithEnter) {
+  CGateDlg dlg;
+  std::vector<int> focus;
+  auto note = [&](CGateDlg&) { focus.push_back(FocusId()); };
+  dlg.script = {[&](CGateDlg& d) {
+                  note(d);
+                  Press('4');
+                },
+                Key<CGateDlg>('2'),
+                [&](CGateDlg& d) {
+                  note(d);
+                  Press(VK_TAB);
+                },
+                [&](CGateDlg& d) {
+                  note(d);
+                  Press(VK_TAB);
+                },
+                [&](CGateDlg& d) {
+                  note(d);
+                  Press(VK_RETURN);
+                }};
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(focus, (std::vector<int>{kValue, kValue, kDrawn, kList}));
+  EXPECT_EQ(dlg.m_value, 42) << "typing replaced the selected 5";
+  EXPECT_GE(dlg.changes, 2);
+  ASSERT_FALSE(dlg.m_drawn.drawn.empty()) << "WM_DRAWITEM reached the button's object";
+  EXPECT_EQ(dlg.m_drawn.drawn.front(), static_cast<UINT>(kDrawn));
+  EXPECT_EQ(dlg.m_drawn.m_hWnd, nullptr) << "bound controls let go when the dialog goes";
+}
+
+TEST_F(DialogTest, ADialogOfRealControlsClosedWithEscapeKeepsItsValues) {
+  CGateDlg dlg;
+  dlg.script = {Key<CGateDlg>('9'), Key<CGateDlg>(VK_ESCAPE)};
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_value, 5);
+  EXPECT_GE(dlg.changes, 1);
 }
 
 }  // namespace

@@ -359,4 +359,40 @@ TEST_F(ReflectionTest, AControlWithoutAnObjectLeavesTheNotificationToTheParent) 
   EXPECT_TRUE(control.log.empty());
 }
 
+// One entry serves every control colour, unless the map names one of them itself.
+class CColouringWnd : public CWnd {
+ public:
+  std::vector<std::string> log;
+
+ protected:
+  HBRUSH OnCtlColor(CDC*, CWnd*, UINT type) {
+    log.push_back("ctlcolor " + std::to_string(type));
+    return nullptr;
+  }
+  LRESULT OnStaticColour(WPARAM, LPARAM) {
+    log.push_back("static by number");
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CColouringWnd, CWnd)
+ON_WM_CTLCOLOR()
+ON_MESSAGE(WM_CTLCOLORSTATIC, OnStaticColour)
+END_MESSAGE_MAP()
+
+TEST_F(ReflectionTest, ControlColoursShareOneEntryUnlessOneIsNamed) {
+  CColouringWnd wnd;
+  ASSERT_TRUE(CreateTopLevel(wnd));
+  struct Case {
+    UINT message;
+    const char* logged;
+  } cases[] = {{WM_CTLCOLOREDIT, "ctlcolor 1"}, {WM_CTLCOLORBTN, "ctlcolor 3"}, {WM_CTLCOLORSTATIC, "static by number"}};
+  for (const Case& c : cases) {
+    wnd.log.clear();
+    wnd.SendMessage(c.message, 0, reinterpret_cast<LPARAM>(control.m_hWnd));
+    EXPECT_EQ(wnd.log, std::vector<std::string>{c.logged});
+  }
+}
+
 }  // namespace
