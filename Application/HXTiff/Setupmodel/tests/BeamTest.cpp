@@ -500,37 +500,27 @@ TEST_F(Beams, ABeamWithoutSettingsLeavesTheDestinationsOwn) {
 
 TEST_F(Beams, BlocksThatCannotBeWhatTheirSizeSaysAreRefused) {
   const std::string one = Records({SampleRecord(0)});
+  constexpr USHORT kBlock = VqdUT_Beam_ELEMENT_SETTINGS, kSize = VqdUT_Beam_ELEMENT_SETTINGS_SIZE,
+                   kLawTag = VqdUT_Beam_LAW_SETTINGS_OLD_USED_FOR_BACKWARD_COMPATIBILITY_ONLY;
   struct Case {
     const char* what;
     std::vector<hxtiff::ItemRecord> items;
     std::string values;
   };
   const Case cases[] = {
-      {"a block of another type",
-       {{VqdUT_Beam_ELEMENT_SETTINGS, hxt_TYPE_ULONG, 1, 7}, {VqdUT_Beam_ELEMENT_SETTINGS_SIZE, hxt_TYPE_ULONG, 1, 4}}},
-      {"a block of two elements",
-       {{VqdUT_Beam_ELEMENT_SETTINGS, hxt_TYPE_BINARY, 2, 110}, {VqdUT_Beam_ELEMENT_SETTINGS_SIZE, hxt_TYPE_ULONG, 1, 64}},
+      {"a block of another type", {{kBlock, hxt_TYPE_ULONG, 1, 7}, {kSize, hxt_TYPE_ULONG, 1, 4}}},
+      {"a block of two elements", {{kBlock, hxt_TYPE_BINARY, 2, 110}, {kSize, hxt_TYPE_ULONG, 1, 64}}, one},
+      {"a size larger than the file holds", {{kBlock, hxt_TYPE_BINARY, 1, 110}, {kSize, hxt_TYPE_ULONG, 1, 64 * 40}},
        one},
-      {"a size larger than the file holds",
-       {{VqdUT_Beam_ELEMENT_SETTINGS, hxt_TYPE_BINARY, 1, 110},
-        {VqdUT_Beam_ELEMENT_SETTINGS_SIZE, hxt_TYPE_ULONG, 1, 64 * 40}},
-       one},
-      {"a size past 255 records",
-       {{VqdUT_Beam_ELEMENT_SETTINGS, hxt_TYPE_BINARY, 1, 110},
-        {VqdUT_Beam_ELEMENT_SETTINGS_SIZE, hxt_TYPE_ULONG, 1, 255 * 64 + 1}},
-       one},
-      {"a size of another type",
-       {{VqdUT_Beam_ELEMENT_SETTINGS, hxt_TYPE_BINARY, 1, 110}, {VqdUT_Beam_ELEMENT_SETTINGS_SIZE, hxt_TYPE_DOUBLE, 1, 110}},
-       one},
-      {"law settings of another type", {{VqdUT_Beam_LAW_SETTINGS_OLD_USED_FOR_BACKWARD_COMPATIBILITY_ONLY,
-                                         hxt_TYPE_DOUBLE, 1, 110}},
-       one},
+      {"a size past 255 records", {{kBlock, hxt_TYPE_BINARY, 1, 110}, {kSize, hxt_TYPE_ULONG, 1, 255 * 64 + 1}}, one},
+      {"a size of another type", {{kBlock, hxt_TYPE_BINARY, 1, 110}, {kSize, hxt_TYPE_DOUBLE, 1, 110}}, one},
+      {"law settings of another type", {{kLawTag, hxt_TYPE_DOUBLE, 1, 110}}, one},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteHost(kHostPath, BeamFile(c.items, c.values));
     IVqdUT_BeamPtr opened = OpenBeam();
-    const bool law = c.items[0].tag == VqdUT_Beam_LAW_SETTINGS_OLD_USED_FOR_BACKWARD_COMPATIBILITY_ONLY;
+    const bool law = c.items[0].tag == kLawTag;
     std::string buffer(kLaw, '\x55');
     if (law) {
       EXPECT_EQ(opened->GetLawSettings_UseOnlyToConvert(reinterpret_cast<ULONG*>(buffer.data())), kCorrupt);
