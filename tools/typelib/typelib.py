@@ -1620,7 +1620,7 @@ class Writer:
 # A schema describes the setup object of the library's coclass of the same name for the group
 # engine: the group's tag and name, then in copying order its properties (SetX and GetX of the
 # class interface; tag, item type, default; [hook]: a change hook written by hand; a text,
-# hxt_TYPE_STRING, has BSTR accessors and starts empty) and its
+# hxt_TYPE_STRING, has BSTR accessors and starts empty, or with its default("...")) and its
 # children (a list: AddN, FindN, GetN, GetNQty, InsertN, RemoveN; a single child: CreateN and GetN;
 # default(n): how many CreateDefaultTree makes; [convert]: read from old files for their conversion
 # only, so neither copied nor counted in the size). The engine runs CreateDefaultTree,
@@ -1648,6 +1648,7 @@ class GroupProperty:
     hook: bool
     setter: Method
     getter: Method
+    text: str = None  # a text's default
 
 
 @dataclass
@@ -1803,9 +1804,13 @@ class SchemaChecker:
         item_type = type_args[0].value
         size = _ITEM_TYPES[item_type]
         default = "0"
+        text = None
         if "default" in entry.attrs and item_type == _TEXT_TYPE:
-            self.fail(entry.line, f"{what}: a text starts empty and takes no default")
-        if "default" in entry.attrs:
+            args = entry.attrs["default"].args
+            if len(args) != 1 or args[0].kind != "string":
+                self.fail(entry.line, f"{what}: a text's default is a string")
+            text = unquote(args[0].value)
+        elif "default" in entry.attrs:
             default = "".join(t.value for t in entry.attrs["default"].args)
             try:
                 float(default)
@@ -1822,7 +1827,7 @@ class SchemaChecker:
                           f"{size} byte(s) as {item_type}")
         model.bodies[setter.raw_name] = f"PutValue(k{entry.name}, &{{0}})"
         model.bodies[getter.raw_name] = f"GetValue(k{entry.name}, {{0}})"
-        return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter)
+        return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter, text)
 
     def child(self, entry, interface, methods, model):
         what = f"{entry.kind} {entry.name} of {model.name}"
@@ -1969,8 +1974,10 @@ class GroupWriter:
             for prop in model.properties:
                 hook = (f"[](hxtiff::GroupBase& group) {{ static_cast<{name}&>(group).On{prop.name}Changed(); }}"
                         if prop.hook else "nullptr")
+                text = [cpp_string(prop.text)] if prop.text is not None else []
                 out.extend(fill_line("    {", [cpp_string(prop.name), prop.tag, prop.item_type, str(prop.size),
-                                              prop.default, hook, f"&destination::{prop.setter.raw_name}"], "},"))
+                                              prop.default, hook, f"&destination::{prop.setter.raw_name}"] + text,
+                                     "},"))
             out += ["};", ""]
         if model.children:
             out.append("const hxtiff::ChildSchema kChildren[] = {")

@@ -487,8 +487,12 @@ HRESULT GroupBase::GetValue(unsigned property, void* value) {
 HRESULT GroupBase::Defaults() {
   State& s = *m_state;
   for (HeldText& text : s.texts) text = HeldText{};
-  if (!s.InFile())
-    for (size_t i = 0; i < s.schema.propertyCount; ++i) s.values[i] = DefaultBytes(s.schema.properties[i]);
+  if (s.InFile()) return S_OK;
+  for (size_t i = 0; i < s.schema.propertyCount; ++i) {
+    const PropertySchema& p = s.schema.properties[i];
+    s.values[i] = DefaultBytes(p);
+    if (IsText(p) && p.defaultText) s.texts[i] = HeldText{p.defaultText, false};
+  }
   return S_OK;
 }
 

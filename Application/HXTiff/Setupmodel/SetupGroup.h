@@ -44,7 +44,8 @@ const GroupOperations& OperationsOf() {
 
 // One property: an item of the group. A scalar is kept as the bytes of its element (1, 2, 4 or
 // 8). A text (hxt_TYPE_STRING, element size 2) is a BSTR at the accessors, stored as UTF-16 with
-// its terminating zero (count: characters + 1) and empty by default. Binary properties are not
+// its terminating zero (count: characters + 1), empty by default or the schema's default text in
+// memory mode. Binary properties are not
 // carried yet: their classes will add a kind of value here and in the engine's read, write and
 // size.
 struct PropertySchema {
@@ -57,6 +58,8 @@ struct PropertySchema {
   void (*changed)(GroupBase& group);
   // The destination's setter, through its class interface, for Transfert.
   HRESULT (*copyTo)(void* destination, const void* value);
+  // A text's value in memory mode after InitWithFileOrDefault; null: none given.
+  const char16_t* defaultText;
 };
 
 enum class ChildKind { Single, List };
