@@ -567,6 +567,13 @@ class SchemaTest(GeneratorCase):
         self.assertNotIn("HRESULT SetRecordsSize", source)
         self.assertIn("STDMETHODIMP SetSpeed(DOUBLE _dSpeed) override;", flat(header).split("written by hand")[1])
 
+    def test_a_text_default_follows_the_setter(self):
+        text = ('[group(Leaf_GROUP, "Leaf_GROUP")]\n'
+                'schema Leaf { [tag(Leaf_NAME), type(hxt_TYPE_STRING), default("Data####")] property Name; };')
+        header, source = self.groups(SCHEMA_BASE + text)["CoLeaf"]
+        self.assertIn('{u"Name", Leaf_NAME, hxt_TYPE_STRING, 2, 0, nullptr, &destination::SetName, '
+                      'hxtiff::kNoSizeItem, 0, false, u"Data####"},', flat(source))
+
     def test_children_hooks_and_own_operations(self):
         header, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"]
         self.assertContainsAll(flat(header), [
@@ -626,9 +633,9 @@ SCHEMA_ERROR_CASES = [
     ("a number with text accessors", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                                      '[tag(Leaf_NAME), type(hxt_TYPE_ULONG)] property Name; };', 2,
      "SetName takes BSTR, not an element of 4 byte(s)"),
-    ("a text with a default", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
-                              '[tag(Leaf_NAME), type(hxt_TYPE_STRING), default(1)] property Name; };', 2,
-     "takes no default"),
+    ("a text with a number as default", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                                        '[tag(Leaf_NAME), type(hxt_TYPE_STRING), default(1)] property Name; };', 2,
+     "a text's default is a string"),
     ("an accessor of another size", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                                     '[tag(Leaf_SPEED), type(hxt_TYPE_ULONG)] property Speed; };', 2,
      "not an element of 4 byte(s)"),

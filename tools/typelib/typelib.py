@@ -1620,7 +1620,7 @@ class Writer:
 # A schema describes the setup object of the library's coclass of the same name for the group
 # engine: the group's tag and name, then in copying order its properties (SetX and GetX of the
 # class interface; tag, item type, default; [hook]: a change hook written by hand; a text,
-# hxt_TYPE_STRING, has BSTR accessors and starts empty; a block, hxt_TYPE_BINARY, is either
+# hxt_TYPE_STRING, has BSTR accessors and starts empty, or with its default("..."); a block, hxt_TYPE_BINARY, is either
 # bytes(N), N bytes through SetX(T*) and GetX(T*), zero-filled by default, or size(S), max(N): at
 # most N bytes through SetX(T*, ULONG size) and GetX(T*), its size kept in the hxt_TYPE_ULONG
 # property S of the same schema, which has a getter only and follows the block; [quiet]: a
@@ -1659,6 +1659,7 @@ class GroupProperty:
     max_size: int = 0
     quiet: bool = False
     block: str = ""       # the size of this block
+    text: str = None  # a text's default
 
 
 @dataclass
@@ -1890,9 +1891,13 @@ class SchemaChecker:
             return GroupProperty(entry.name, tag, item_type, size, "0", "hook" in entry.attrs, None, getter,
                                  block=block)
         default = "0"
+        text = None
         if "default" in entry.attrs and item_type == _TEXT_TYPE:
-            self.fail(entry.line, f"{what}: a text starts empty and takes no default")
-        if "default" in entry.attrs:
+            args = entry.attrs["default"].args
+            if len(args) != 1 or args[0].kind != "string":
+                self.fail(entry.line, f"{what}: a text's default is a string")
+            text = unquote(args[0].value)
+        elif "default" in entry.attrs:
             default = "".join(t.value for t in entry.attrs["default"].args)
             try:
                 float(default)
@@ -1909,7 +1914,8 @@ class SchemaChecker:
                           f"{size} byte(s) as {item_type}")
         model.bodies[setter.raw_name] = f"PutValue(k{entry.name}, &{{0}})"
         model.bodies[getter.raw_name] = f"GetValue(k{entry.name}, {{0}})"
-        return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter)
+        return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter,
+                             text=text)
 
     def child(self, entry, interface, methods, model):
         what = f"{entry.kind} {entry.name} of {model.name}"
@@ -2070,6 +2076,8 @@ class GroupWriter:
                 if prop.item_type == _BLOCK_TYPE:
                     fields += [f"{name}::k{prop.size_item}" if prop.size_item else "hxtiff::kNoSizeItem",
                                str(prop.max_size), "true" if prop.quiet else "false"]
+                elif prop.text is not None:
+                    fields += ["hxtiff::kNoSizeItem", "0", "false", cpp_string(prop.text)]
                 out.extend(fill_line("    {", fields, "},"))
             out += ["};", ""]
         if model.children:

@@ -540,6 +540,7 @@ HRESULT GroupBase::Defaults() {
     } else {
       s.values[i] = DefaultBytes(p);
     }
+    if (IsText(p) && p.defaultText) s.texts[i] = HeldText{p.defaultText, false};
   }
   return S_OK;
 }

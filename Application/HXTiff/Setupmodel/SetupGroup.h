@@ -44,7 +44,8 @@ const GroupOperations& OperationsOf() {
 
 // One property: an item of the group. A scalar is kept as the bytes of its element (1, 2, 4 or
 // 8). A text (hxt_TYPE_STRING, element size 2) is a BSTR at the accessors, stored as UTF-16 with
-// its terminating zero (count: characters + 1) and empty by default. A block (hxt_TYPE_BINARY) is
+// its terminating zero (count: characters + 1), empty by default or the schema's default text in
+// memory mode. A block (hxt_TYPE_BINARY) is
 // one item of count 1 whose element is the whole block: either of a fixed size (elementSize,
 // zero-filled by default) or of a size kept in a ULONG property of its own (sizeItem), which
 // only the block's setter writes and which follows the block everywhere.
@@ -66,6 +67,8 @@ struct PropertySchema {
   ULONG maxSize = 0;
   // A block whose memory-mode changes never mark the document (a value kept for conversions).
   bool quiet = false;
+  // A text's value in memory mode after InitWithFileOrDefault; null: none given.
+  const char16_t* defaultText = nullptr;
 };
 
 // A block as Transfert hands it to the destination's setter.
