@@ -387,7 +387,7 @@ _KNOWN_ATTRIBUTES = {
     "aggregatable", "custom", "readonly", "odl", "replaceable", "predeclid", "usesgetlasterror",
     "async_uuid", "ignore", "threading", "progid", "layout",
     # setup-object schemas
-    "group", "tag", "type", "hook", "own", "name",
+    "group", "tag", "type", "hook", "own", "name", "filetype",
 }
 
 _THREADING = {"free": "Free", "both": "Both", "apartment": "Apartment", "neutral": "Neutral"}
@@ -1621,7 +1621,9 @@ class Writer:
 # class interface; tag, item type, default; [hook]: a change hook written by hand; a text,
 # hxt_TYPE_STRING, has BSTR accessors and starts empty) and its
 # children (a list: AddN, FindN, GetN, GetNQty, InsertN, RemoveN; a single child: CreateN and GetN;
-# default(n): how many CreateDefaultTree makes). The engine runs CreateDefaultTree,
+# default(n): how many CreateDefaultTree makes; filetype(E_HXTIFF_FILE_TYPE_..): a child that only
+# counts in documents of that file type, made by CreateDefaultTree, copied, sized and processed
+# there alone, though read from any file that holds it). The engine runs CreateDefaultTree,
 # InitWithFileOrDefault, Refresh, Transfert and GetSize unless own(...) names them. Every other
 # method of the interface is the class's own and is written by hand.
 # For each schema the generator writes Co<Name>.h and Co<Name>.cpp: the class, its schema table and
@@ -1657,6 +1659,7 @@ class GroupChild:
     interface: str
     default_count: int
     methods: dict  # role -> Method: add, find, get, qty, insert, remove / create, get
+    file_type: str = ""  # the enumerator of the only file type the child counts in, or ""
 
 
 @dataclass
@@ -1815,8 +1818,9 @@ class SchemaChecker:
             elif self.value_size(ref) != size:
                 self.fail(entry.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not an element of "
                           f"{size} byte(s) as {item_type}")
-        model.bodies[setter.raw_name] = f"PutValue(k{entry.name}, &{{0}})"
-        model.bodies[getter.raw_name] = f"GetValue(k{entry.name}, {{0}})"
+        # Qualified: a property may itself be called Value.
+        model.bodies[setter.raw_name] = f"hxtiff::GroupBase::PutValue(k{entry.name}, &{{0}})"
+        model.bodies[getter.raw_name] = f"hxtiff::GroupBase::GetValue(k{entry.name}, {{0}})"
         return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter)
 
     def child(self, entry, interface, methods, model):
@@ -1837,6 +1841,13 @@ class SchemaChecker:
             count = int(text)
             if entry.kind == "single" and count > 1:
                 self.fail(entry.line, f"{what}: a single child is created once at most")
+        file_type = ""
+        if "filetype" in entry.attrs:
+            args = self.args(entry.attrs, "filetype", entry.line, what)
+            if len(args) != 1 or not args[0].value.startswith("E_HXTIFF_FILE_TYPE_") or \
+                    args[0].value not in self.enumerators:
+                self.fail(entry.line, f"{what}: filetype(...) names an E_HXTIFF_FILE_TYPE value")
+            file_type = args[0].value
         n = entry.name
         if entry.kind == "list":
             roles = {"add": ("Add" + n, ["out"]), "find": ("Find" + n, ["ptr", "out"]),
@@ -1857,7 +1868,7 @@ class SchemaChecker:
         for role, method in found.items():
             model.bodies[method.raw_name] = calls[role].replace("{n}", n)
         return GroupChild(entry.kind, n, tag, unquote(name_args[0].value), coclass.name, child_interface.name, count,
-                          found)
+                          found, file_type)
 
 
 def fill_line(head, items, tail):
@@ -1978,7 +1989,7 @@ class GroupWriter:
                     operations = [f"&destination::{child.methods['create'].raw_name}", "nullptr", "nullptr", "nullptr"]
                 out.extend(fill_line("    {", [kind, cpp_string(child.group_name), child.tag, f"&CLSID_{child.coclass}",
                                               f"&hxtiff::OperationsOf<{child.interface}>()", str(child.default_count)]
-                                      + operations, "},"))
+                                      + operations + ([child.file_type] if child.file_type else []), "},"))
             out += ["};", ""]
         out += ["}  // namespace", ""]
         properties = "kProperties, std::size(kProperties)" if model.properties else "nullptr, 0"

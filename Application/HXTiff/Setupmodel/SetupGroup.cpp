@@ -200,6 +200,37 @@ const void* GroupBase::MemberBytes(unsigned property, size_t size) const {
   return &m_state->values[property];
 }
 
+void GroupBase::AssignMemberBytes(unsigned property, const void* value, size_t size) {
+  const PropertySchema& p = m_state->Property(property);
+  if (IsText(p) || size != p.elementSize) _com_issue_error(E_INVALIDARG);
+  m_state->values[property] = 0;
+  std::memcpy(&m_state->values[property], value, size);
+}
+
+void GroupBase::AssignText(unsigned property, const char16_t* text) {
+  if (!IsText(m_state->Property(property))) _com_issue_error(E_INVALIDARG);
+  HeldText& held = m_state->texts[property];
+  held.characters = text ? text : u"";
+  held.null = text == nullptr;
+}
+
+bool GroupBase::Counts(const ChildSchema& child) const {
+  return child.fileType < 0 || child.fileType == static_cast<int>(m_state->fileType);
+}
+
+void GroupBase::Renumber(unsigned child, ULONG from) {
+  IObjectsContainer& list = m_state->List(child);
+  ULONG count = 0;
+  Check(list.GetCount(&count), &list, IID_IObjectsContainer);
+  for (ULONG n = from; n < count; ++n) {
+    IUnknownPtr element;
+    Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
+    IHXTGroupPtr group(element);
+    if (!group) _com_issue_error(E_POINTER);
+    Check(group->SetIndex(static_cast<USHORT>(n)), group, IID_IHXTGroup);
+  }
+}
+
 GroupBase* GroupBase::Of(IUnknown* object) {
   IHXTGroup* group = nullptr;
   if (!object || FAILED(object->QueryInterface(IID_EngineGroup, reinterpret_cast<void**>(&group))) || !group)
@@ -346,6 +377,7 @@ STDMETHODIMP GroupBase::Process(IUnknown* pParam) {
     }
     const State& s = *m_state;
     for (size_t i = 0; i < s.schema.childCount; ++i) {
+      if (!Counts(s.schema.children[i])) continue;
       IUnknown* holder = s.schema.children[i].kind == ChildKind::List
                              ? static_cast<IUnknown*>(s.lists[i].GetInterfacePtr())
                              : s.singles[i].GetInterfacePtr();
@@ -553,6 +585,9 @@ HRESULT GroupBase::InsertChild(unsigned child, ULONG number) {
     if (!group) _com_issue_error(E_POINTER);
     Check(group->InitGroup(s.file, nullptr, static_cast<USHORT>(number), this, s.mode, s.fileType, _bstr_t(c.name)),
           group, IID_IHXTGroup);
+    // Every element, the new one too (the container may have put it last), is told its position:
+    // no two may report the same.
+    Renumber(child, 0);
     CompleteChild(c, object, s.mode);
     return S_OK;
   });
@@ -603,6 +638,7 @@ HRESULT GroupBase::RemoveChild(unsigned child, ULONG number) {
       Check(s.File().RemoveGroup(node, s.node), s.file, IID_IFile);
     }
     Check(list.RemoveAt(number), &list, IID_IObjectsContainer);
+    Renumber(child, number);
     return S_OK;
   });
 }
@@ -641,6 +677,7 @@ HRESULT GroupBase::DefaultTree() {
     const State& s = *m_state;
     for (unsigned i = 0; i < s.schema.childCount; ++i) {
       const ChildSchema& c = s.schema.children[i];
+      if (!Counts(c)) continue;
       for (ULONG n = 0; n < c.defaultCount; ++n) {
         InterfaceRef created;
         const HRESULT hr = c.kind == ChildKind::List ? AddChild(i, created.Out()) : CreateSingle(i, created.Out());
@@ -727,6 +764,7 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
 
     for (unsigned i = 0; i < s.schema.childCount; ++i) {
       const ChildSchema& c = s.schema.children[i];
+      if (!Counts(c)) continue;
       const IID& childIid = *c.operations->iid;
       if (c.kind == ChildKind::Single) {
         if (s.singles[i]) {
@@ -817,6 +855,7 @@ HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* 
     // The children: one item each in this table, then what each occupies itself.
     std::vector<std::pair<const ChildSchema*, IUnknownPtr>> children;
     for (size_t i = 0; i < s.schema.childCount; ++i) {
+      if (!Counts(s.schema.children[i])) continue;
       if (s.singles[i]) children.emplace_back(&s.schema.children[i], s.singles[i]);
       if (!s.lists[i]) continue;
       ULONG count = 0;
@@ -830,7 +869,9 @@ HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* 
     items += static_cast<ULONG>(children.size());
     *closeGroupSize += kItemBytes * items;
     *largeValuesSize += large;
-    *groupNameSize += static_cast<ULONG>(GroupNameCount(std::char_traits<char16_t>::length(s.schema.name)));
+    // The name the parent gave: one class may serve lists of different names.
+    const size_t nameLength = s.name.empty() ? std::char_traits<char16_t>::length(s.schema.name) : s.name.size();
+    *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
     for (const auto& [c, element] : children) {
       InterfaceRef typed;
       Query(element, *c->operations->iid, typed);

@@ -76,6 +76,9 @@ struct ChildSchema {
   HRESULT (*count)(void* destination, ULONG* count);
   HRESULT (*get)(void* destination, ULONG number, void** child);
   HRESULT (*remove)(void* destination, ULONG number);
+  // The only E_HXTIFF_FILE_TYPE the child counts in (made by the default tree, copied, sized,
+  // processed), or -1 for every type. A refresh reads it whatever the type.
+  int fileType = -1;
 };
 
 struct GroupSchema {
@@ -153,12 +156,23 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
     std::memcpy(&value, MemberBytes(property, sizeof value), sizeof value);
     return value;
   }
+  // Assigns a memory-mode value as a default does: no modified notice, no change hook.
+  template <class T>
+  void AssignMember(unsigned property, T value) {
+    AssignMemberBytes(property, &value, sizeof value);
+  }
+  void AssignText(unsigned property, const char16_t* text);
   E_HXTIFF_MODE Mode() const;
   E_HXTIFF_FILE_TYPE FileType() const;
 
  private:
   struct State;
   const void* MemberBytes(unsigned property, size_t size) const;
+  void AssignMemberBytes(unsigned property, const void* value, size_t size);
+  // Whether a child kind counts in this group's file type.
+  bool Counts(const ChildSchema& child) const;
+  // The elements of a list from `from` on learn their positions again.
+  void Renumber(unsigned child, ULONG from);
   // PutValue of a text property; raises its failures.
   HRESULT PutText(unsigned property, BSTR value);
   // Lets go of a single child, and of its file group in a file mode.
