@@ -1,5 +1,8 @@
 #include "Platform/Controls/ControlSupport.h"
 
+#include <algorithm>
+#include <string>
+
 namespace platform::controls {
 
 void NotifyParent(HWND control, UINT code) {
@@ -98,8 +101,55 @@ void PaintFrame(HWND hwnd) {
   ReleaseDC(hwnd, dc);
 }
 
+namespace {
+
+// The caption bar inside the frame: the window's text on the active or inactive colours.
+void PaintCaption(HWND hwnd) {
+  DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  if ((style & WS_CAPTION) != WS_CAPTION) return;
+  RECT window, client;
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  int height = GetSystemMetrics(SM_CYCAPTION);
+  int left = origin.x - window.left, right = left + client.right;
+  int bottom = origin.y - window.top;
+  RECT bar{left, std::max(0, bottom - height), right, bottom};
+  if (bar.right <= bar.left || bar.bottom <= bar.top) return;
+  HDC dc = GetWindowDC(hwnd);
+  if (!dc) return;
+  HWND active = GetActiveWindow();
+  bool isActive = active && (active == hwnd || GetAncestor(active, GA_ROOTOWNER) == GetAncestor(hwnd, GA_ROOTOWNER));
+  FillSolid(dc, bar, GetSysColor(isActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  int length = GetWindowTextLength(hwnd);
+  if (length > 0) {
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    text.resize(static_cast<size_t>(GetWindowText(hwnd, text.data(), length + 1)));
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(isActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    RECT textRect = Inset(bar, 1);
+    textRect.left += 3;
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+  }
+  ReleaseDC(hwnd, dc);
+}
+
+void PaintNonClient(HWND hwnd) {
+  PaintFrame(hwnd);
+  PaintCaption(hwnd);
+  if (const platform::FrameScrollBars* bars = platform::GetFrameScrollBars()) bars->paint(hwnd);
+}
+
+// Loading the library is enough for windows to get their frames drawn.
+const bool g_painterInstalled = (platform::SetNonClientPainter(&PaintNonClient), true);
+
+}  // namespace
+
 ControlPaint::ControlPaint(HWND hwnd, UINT message, WPARAM wParam) : m_hwnd(hwnd), m_begun(message == WM_PAINT) {
-  if (m_begun) PaintFrame(hwnd);
   m_dc = m_begun ? BeginPaint(hwnd, &m_paint) : reinterpret_cast<HDC>(wParam);
   m_saved = m_dc ? SaveDC(m_dc) : 0;
 }

@@ -38,14 +38,14 @@ void Frame(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
 void FocusFrame(HDC dc, const RECT& rect);
 RECT Inset(RECT rect, int by);
 
-// The control's own frame (WS_BORDER, WS_DLGFRAME, WS_EX_CLIENTEDGE, WS_EX_STATICEDGE) in the
+// A window's frame (WS_BORDER, WS_DLGFRAME, WS_THICKFRAME, WS_EX_CLIENTEDGE, WS_EX_STATICEDGE) in the
 // room the window manager leaves around its client area.
 void PaintFrame(HWND hwnd);
 
 // Paints through BeginPaint for WM_PAINT, into the given DC for WM_PRINTCLIENT.
 class ControlPaint {
  public:
-  // WM_PAINT also repaints the control's frame.
+  // For WM_PAINT, BeginPaint has the frame repainted first (WM_NCPAINT).
   ControlPaint(HWND hwnd, UINT message, WPARAM wParam);
   ~ControlPaint();
   ControlPaint(const ControlPaint&) = delete;

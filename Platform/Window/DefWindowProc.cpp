@@ -120,7 +120,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
       return 0;
     case WM_NCACTIVATE:
+      // The caption shows whether the window is active.
+      if ((GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && IsWindowVisible(hwnd)) {
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+      }
       return TRUE;
+    case WM_NCPAINT:
+      if (auto painter = NonClientPainter()) painter(hwnd);
+      return 0;
     case WM_MOUSEACTIVATE: {
       // A child asks its parent first; the first answer wins.
       if (HWND parent = ParentOfChild(hwnd)) {

@@ -346,7 +346,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   std::memset(paint, 0, sizeof *paint);
   PaintTarget target;
   bool erase;
-  bool scrollBars;
+  bool frame;
   {
     Manager& m = TheManager();
     std::lock_guard guard(m.lock);
@@ -359,7 +359,9 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     IntersectRects(w->update.Bounds(), ClientRectLocked(*w), bounds);
     paint->rcPaint = bounds;
     erase = w->erase;
-    scrollBars = (w->style & (WS_HSCROLL | WS_VSCROLL)) && IsVisibleLocked(*w);
+    RECT client = ScreenClientLocked(*w), outer = ScreenRectLocked(*w);
+    frame = IsVisibleLocked(*w) && (client.left != outer.left || client.top != outer.top ||
+                                    client.right != outer.right || client.bottom != outer.bottom);
     target.deviceArea = ScreenClientLocked(*w);
     target.clip = ClipToVisibleLocked(*w, w->update);
     w->update.Clear();
@@ -367,9 +369,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     w->internalPaint = false;
     SyncPaintCountLocked(*w);
   }
-  if (scrollBars) {
-    if (const FrameScrollBars* bars = GetFrameScrollBars()) bars->paint(hwnd);
-  }
+  // The frame first, as the window's own procedure decides (DefWindowProc draws it).
+  if (frame) SendMessage(hwnd, WM_NCPAINT, 1, 0);
   WindowSurfaceProvider* provider = GetWindowSurfaceProvider();
   HDC dc = provider ? provider->AcquireDC(hwnd, target.deviceArea, target.clip) : nullptr;
   paint->hdc = dc;

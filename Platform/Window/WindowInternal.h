@@ -194,6 +194,8 @@ bool IsAncestorOrSelfLocked(HWND ancestor, HWND hwnd);
 POINT ClientOriginLocked(const Window& w);  // screen position of the client area's corner
 RECT ScreenRectLocked(const Window& w);
 RECT ScreenClientLocked(const Window& w);
+// The frame painter the controls library installed, or null.
+void (*NonClientPainter())(HWND);
 RECT ClientRectLocked(const Window& w);  // {0, 0, width, height}
 // Pre-order walk over every window (top-level windows in z-order, then their children).
 template <typename F>

@@ -59,6 +59,9 @@ void EnsureDesktopLocked(Manager& m) {
 
 std::atomic<void (*)()> g_systemClassSource{nullptr};
 
+thread_local WindowCreationHook t_creationHook = nullptr;
+thread_local void* t_creationHookContext = nullptr;
+
 // Lets the library of system classes register them the first time a name is not found. Called
 // without the manager's lock, since the source registers classes.
 bool LoadSystemClasses() {
@@ -625,6 +628,11 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
   }
 }
 
+void platform::SetWindowCreationHook(WindowCreationHook hook, void* context) {
+  wm::t_creationHook = hook;
+  wm::t_creationHookContext = context;
+}
+
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   CurrentQueue();
@@ -701,6 +709,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
 
   CREATESTRUCT cs{param, instance, menu, originalParent, height, width, y, x, static_cast<LONG>(style),
                   windowName, className, exStyle};
+  if (t_creationHook) t_creationHook(hwnd, &cs, t_creationHookContext);
+  if (!IsWindow(hwnd)) return nullptr;
   if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     if (IsWindow(hwnd)) SendFinalMessages(hwnd);
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -1200,3 +1210,10 @@ std::atomic<const platform::FrameScrollBars*> g_frameScrollBars{nullptr};
 
 void platform::SetFrameScrollBars(const FrameScrollBars* bars) { g_frameScrollBars.store(bars); }
 const platform::FrameScrollBars* platform::GetFrameScrollBars() { return g_frameScrollBars.load(); }
+
+namespace {
+std::atomic<void (*)(HWND)> g_nonClientPainter{nullptr};
+}  // namespace
+
+void platform::SetNonClientPainter(void (*painter)(HWND)) { g_nonClientPainter.store(painter); }
+void (*platform::wm::NonClientPainter())(HWND) { return g_nonClientPainter.load(); }

@@ -524,9 +524,9 @@ class SchemaTest(GeneratorCase):
         self.assertContainsAll(flat(source), [
             "[](hxtiff::GroupBase& group) { static_cast<CoBox&>(group).OnCountChanged(); }",
             '{hxtiff::ChildKind::Single, u"Leaf_GROUP", Leaf_GROUP, &CLSID_Leaf, &hxtiff::OperationsOf<ILeaf>(), 1, '
-            "&destination::CreateLeafGroup, nullptr, nullptr, nullptr},",
+            "&destination::CreateLeafGroup, nullptr, nullptr, nullptr, false},",
             '{hxtiff::ChildKind::List, u"Leaf_GROUP", Box_GROUP, &CLSID_Leaf, &hxtiff::OperationsOf<ILeaf>(), 0, '
-            "&destination::AddLeaf, &destination::GetLeafQty, &destination::GetLeaf, &destination::RemoveLeaf},",
+            "&destination::AddLeaf, &destination::GetLeafQty, &destination::GetLeaf, &destination::RemoveLeaf, false},",
             "return static_cast<IBox*>(group)->GetLeaf(number, reinterpret_cast<ILeaf**>(child));",
             "CoBox::GetLeaf(ULONG _dwLeafNumber, ILeaf** _ppILeaf) { return GetChild(kLeaf, _dwLeafNumber, "
             "reinterpret_cast<void**>(_ppILeaf)); }",
@@ -534,13 +534,29 @@ class SchemaTest(GeneratorCase):
             "CoBox::FindLeaf(ILeaf* _pILeaf, LONG* _pbFound) { return FindChild(kLeaf, _pILeaf, _pbFound); }"])
         self.assertNotIn("CoBox::CreateDefaultTree", source)
 
+    def test_an_own_accessor_and_a_child_kept_for_conversion(self):
+        schema = """
+[group(Box_GROUP, "Box_GROUP"), own(SetCount)]
+schema Box {
+  [tag(Box_COUNT), type(hxt_TYPE_ULONG)] property Count;
+  [tag(Box_GROUP), name("Leaf_GROUP"), convert] list Leaf : Leaf;
+};
+"""
+        header, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + schema)["CoBox"]
+        self.assertIn("written by hand in Box.cpp. STDMETHODIMP SetCount(ULONG _dwCount) override;", flat(header))
+        self.assertNotIn("CoBox::SetCount", source)
+        self.assertContainsAll(flat(source), [
+            "CoBox::GetCount(ULONG* _pdwCount) { return hxtiff::GroupBase::GetValue(kCount, _pdwCount); }",
+            "HRESULT SetCount(void* group, const void* value)",
+            "&destination::AddLeaf, &destination::GetLeafQty, &destination::GetLeaf, &destination::RemoveLeaf, true},"])
+
     def test_a_child_of_one_file_type_names_it_last_in_its_row(self):
         text = BOX_SCHEMA.replace('default(1)] single', 'default(1), filetype(E_HXTIFF_FILE_TYPE_ECT)] single')
         header, source = self.groups(SCHEMA_BASE + FILE_TYPES + LEAF_SCHEMA + text)["CoBox"]
         self.assertContainsAll(flat(source), [
             '{hxtiff::ChildKind::Single, u"Leaf_GROUP", Leaf_GROUP, &CLSID_Leaf, &hxtiff::OperationsOf<ILeaf>(), 1, '
-            "&destination::CreateLeafGroup, nullptr, nullptr, nullptr, E_HXTIFF_FILE_TYPE_ECT},",
-            "&destination::GetLeaf, &destination::RemoveLeaf},"])
+            "&destination::CreateLeafGroup, nullptr, nullptr, nullptr, false, E_HXTIFF_FILE_TYPE_ECT},",
+            "&destination::GetLeaf, &destination::RemoveLeaf, false},"])
 
     def test_the_classes_are_listed_and_written_beside_the_library(self):
         path = self.workspace.write("Test.idl", in_library(SCHEMA_BASE + LEAF_SCHEMA))
@@ -593,6 +609,8 @@ SCHEMA_ERROR_CASES = [
      "unknown coclass 'Twig'"),
     ("an unknown own operation", '[group(Leaf_GROUP, "Leaf_GROUP"), own(Save)] schema Leaf {};', 1,
      "own(Save) is not one of"),
+    ("an own accessor the schema does not have", '[group(Leaf_GROUP, "Leaf_GROUP"), own(SetName)] schema Leaf {};', 1,
+     "own(SetName) is not one of"),
 ]
 
 

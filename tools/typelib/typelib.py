@@ -387,7 +387,7 @@ _KNOWN_ATTRIBUTES = {
     "aggregatable", "custom", "readonly", "odl", "replaceable", "predeclid", "usesgetlasterror",
     "async_uuid", "ignore", "threading", "progid", "layout",
     # setup-object schemas
-    "group", "tag", "type", "hook", "own", "name", "filetype",
+    "group", "tag", "type", "hook", "own", "name", "convert", "filetype",
 }
 
 _THREADING = {"free": "Free", "both": "Both", "apartment": "Apartment", "neutral": "Neutral"}
@@ -1614,6 +1614,7 @@ class Writer:
 #     [tag(Material_UT_DENSITY), type(hxt_TYPE_DOUBLE), default(0.0), hook] property Density;
 #     [tag(Encoder_GROUP), name("Encoder_GROUP"), default(2)] list Encoder : Encoder;
 #     [tag(Mechanical_GROUP), name("Mechanical_GROUP"), default(1)] single MechanicalGroup : Mechanical;
+#     [tag(Device_GROUP), name("Device_GROUP"), convert] list Device_UseOnlyToConvert : Device;
 #   };
 #
 # A schema describes the setup object of the library's coclass of the same name for the group
@@ -1621,11 +1622,13 @@ class Writer:
 # class interface; tag, item type, default; [hook]: a change hook written by hand; a text,
 # hxt_TYPE_STRING, has BSTR accessors and starts empty) and its
 # children (a list: AddN, FindN, GetN, GetNQty, InsertN, RemoveN; a single child: CreateN and GetN;
-# default(n): how many CreateDefaultTree makes; filetype(E_HXTIFF_FILE_TYPE_..): a child that only
-# counts in documents of that file type, made by CreateDefaultTree, copied, sized and processed
-# there alone, though read from any file that holds it). The engine runs CreateDefaultTree,
-# InitWithFileOrDefault, Refresh, Transfert and GetSize unless own(...) names them. Every other
-# method of the interface is the class's own and is written by hand.
+# default(n): how many CreateDefaultTree makes; [convert]: read from old files for their conversion
+# only, so neither copied nor counted in the size; filetype(E_HXTIFF_FILE_TYPE_..): a child that
+# only counts in documents of that file type, made by CreateDefaultTree, copied, sized and
+# processed there alone, though read from any file that holds it). The engine runs
+# CreateDefaultTree, InitWithFileOrDefault, Refresh, Transfert, GetSize and the accessors of the
+# properties and children unless own(...) names them. Every other method of the interface is the
+# class's own and is written by hand.
 # For each schema the generator writes Co<Name>.h and Co<Name>.cpp: the class, its schema table and
 # the methods that forward to the engine.
 
@@ -1659,6 +1662,7 @@ class GroupChild:
     interface: str
     default_count: int
     methods: dict  # role -> Method: add, find, get, qty, insert, remove / create, get
+    convert: bool = False  # read for the conversion of old files only: not copied, not sized
     file_type: str = ""  # the enumerator of the only file type the child counts in, or ""
 
 
@@ -1733,10 +1737,7 @@ class SchemaChecker:
         tag = self.enumerator(group_args[:1], schema.line, what)
         own = []
         if "own" in schema.attrs:
-            for token in self.args(schema.attrs, "own", schema.line, what):
-                if token.value not in _ENGINE_OPERATIONS:
-                    self.fail(schema.line, f"{what}: own({token.value}) is not one of {', '.join(_ENGINE_OPERATIONS)}")
-                own.append(token.value)
+            own = [token.value for token in self.args(schema.attrs, "own", schema.line, what)]
         model = GroupClass(schema.name, "Co" + schema.name, interface, tag, unquote(group_args[1].value), [], [])
         methods = {m.raw_name: m for m in interface.methods}
         names = set()
@@ -1761,8 +1762,12 @@ class SchemaChecker:
             expected = 3 if operation == "GetSize" else 1 if operation == "Transfert" else 0
             if not method or len(method.params) != expected:
                 self.fail(interface.line, f"{what}: {interface.name} needs {operation} with {expected} parameter(s)")
-            if operation not in own:
-                model.bodies[operation] = call
+            model.bodies[operation] = call
+        for name in own:
+            if name not in model.bodies:
+                self.fail(schema.line, f"{what}: own({name}) is not one of {', '.join(_ENGINE_OPERATIONS)} "
+                          "nor an accessor of the schema")
+            del model.bodies[name]
         model.own = [m for m in interface.methods if m.raw_name not in model.bodies]
         return model
 
@@ -1868,7 +1873,7 @@ class SchemaChecker:
         for role, method in found.items():
             model.bodies[method.raw_name] = calls[role].replace("{n}", n)
         return GroupChild(entry.kind, n, tag, unquote(name_args[0].value), coclass.name, child_interface.name, count,
-                          found, file_type)
+                          found, "convert" in entry.attrs, file_type)
 
 
 def fill_line(head, items, tail):
@@ -1989,7 +1994,8 @@ class GroupWriter:
                     operations = [f"&destination::{child.methods['create'].raw_name}", "nullptr", "nullptr", "nullptr"]
                 out.extend(fill_line("    {", [kind, cpp_string(child.group_name), child.tag, f"&CLSID_{child.coclass}",
                                               f"&hxtiff::OperationsOf<{child.interface}>()", str(child.default_count)]
-                                      + operations + ([child.file_type] if child.file_type else []), "},"))
+                                      + operations + ["true" if child.convert else "false"]
+                                      + ([child.file_type] if child.file_type else []), "},"))
             out += ["};", ""]
         out += ["}  // namespace", ""]
         properties = "kProperties, std::size(kProperties)" if model.properties else "nullptr, 0"

@@ -74,11 +74,12 @@ uint64_t DefaultBytes(const PropertySchema& property) {
   auto store = [&](auto typed) { std::memcpy(&bits, &typed, sizeof typed); };
   switch (property.itemType) {
     case hxt_TYPE_CHAR: store(static_cast<CHAR>(value)); break;
-    case hxt_TYPE_UCHAR: store(static_cast<BYTE>(value)); break;
+    case hxt_TYPE_UCHAR: store(static_cast<BYTE>(static_cast<int64_t>(value))); break;
     case hxt_TYPE_SHORT: store(static_cast<SHORT>(value)); break;
-    case hxt_TYPE_USHORT: store(static_cast<USHORT>(value)); break;
+    case hxt_TYPE_USHORT: store(static_cast<USHORT>(static_cast<int64_t>(value))); break;
     case hxt_TYPE_LONG: store(static_cast<LONG>(value)); break;
-    case hxt_TYPE_ULONG: store(static_cast<ULONG>(value)); break;
+    // A negative default of an unsigned item keeps its 32 bits (-1 is 0xFFFFFFFF).
+    case hxt_TYPE_ULONG: store(static_cast<ULONG>(static_cast<int64_t>(value))); break;
     case hxt_TYPE_FLOAT: store(static_cast<FLOAT>(value)); break;
     case hxt_TYPE_DOUBLE: store(value); break;
     default: break;
@@ -444,19 +445,19 @@ ULONG LargeTextBytes(const PropertySchema& property, uint64_t characters) {
 
 }  // namespace
 
-HRESULT GroupBase::PutValue(unsigned property, const void* value) {
+HRESULT GroupBase::PutValue(unsigned property, const void* value, bool markModified) {
   return Pass([&] {
     State& s = *m_state;
     const PropertySchema& p = s.Property(property);
     if (!value) _com_issue_error(E_POINTER);
-    if (IsText(p)) return PutText(property, *static_cast<const BSTR*>(value));
+    if (IsText(p)) return PutText(property, *static_cast<const BSTR*>(value), markModified);
     if (s.InFile()) {
       Check(s.File().ReplaceItemValue(s.node, p.tag, p.itemType, p.elementSize, 1,
                                       static_cast<BYTE*>(const_cast<void*>(value))),
             s.file, IID_IFile);
       return S_OK;
     }
-    if (!SameValue(p, &s.values[property], value)) {
+    if (markModified && !SameValue(p, &s.values[property], value)) {
       IHXTGroup* self = this;
       Check(self->SetModified(1), self, IID_IHXTGroup);
     }
@@ -466,7 +467,7 @@ HRESULT GroupBase::PutValue(unsigned property, const void* value) {
   });
 }
 
-HRESULT GroupBase::PutText(unsigned property, BSTR value) {
+HRESULT GroupBase::PutText(unsigned property, BSTR value, bool markModified) {
   State& s = *m_state;
   const PropertySchema& p = s.Property(property);
   std::u16string text = TextOf(value);
@@ -479,7 +480,7 @@ HRESULT GroupBase::PutText(unsigned property, BSTR value) {
   }
   HeldText& held = s.texts[property];
   // A null text is the empty one: giving it for an empty text changes nothing.
-  if (text != held.characters) {
+  if (markModified && text != held.characters) {
     IHXTGroup* self = this;
     Check(self->SetModified(1), self, IID_IHXTGroup);
   }
@@ -764,6 +765,7 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
 
     for (unsigned i = 0; i < s.schema.childCount; ++i) {
       const ChildSchema& c = s.schema.children[i];
+      if (c.convertOnly) continue;
       if (!Counts(c)) continue;
       const IID& childIid = *c.operations->iid;
       if (c.kind == ChildKind::Single) {
@@ -855,6 +857,7 @@ HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* 
     // The children: one item each in this table, then what each occupies itself.
     std::vector<std::pair<const ChildSchema*, IUnknownPtr>> children;
     for (size_t i = 0; i < s.schema.childCount; ++i) {
+      if (s.schema.children[i].convertOnly) continue;
       if (!Counts(s.schema.children[i])) continue;
       if (s.singles[i]) children.emplace_back(&s.schema.children[i], s.singles[i]);
       if (!s.lists[i]) continue;

@@ -76,6 +76,9 @@ struct ChildSchema {
   HRESULT (*count)(void* destination, ULONG* count);
   HRESULT (*get)(void* destination, ULONG number, void** child);
   HRESULT (*remove)(void* destination, ULONG number);
+  // Read from old files for their conversion only: refreshed and processed, never copied into
+  // another tree nor counted in a file's size.
+  bool convertOnly;
   // The only E_HXTIFF_FILE_TYPE the child counts in (made by the default tree, copied, sized,
   // processed), or -1 for every type. A refresh reads it whatever the type.
   int fileType = -1;
@@ -132,8 +135,9 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
 
   // What the class interface forwards to. Values are the bytes of the property's element; for a
   // text, a BSTR to PutValue and a BSTR* to GetValue, which hands out a new string (null when the
-  // text has never been given).
-  HRESULT PutValue(unsigned property, const void* value);
+  // text has never been given). A setting that is no change of the document stores its memory
+  // value without marking it.
+  HRESULT PutValue(unsigned property, const void* value, bool markModified = true);
   HRESULT GetValue(unsigned property, void* value);
   HRESULT AddChild(unsigned child, void** created);
   HRESULT FindChild(unsigned child, IUnknown* wanted, LONG* found);
@@ -174,7 +178,7 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   // The elements of a list from `from` on learn their positions again.
   void Renumber(unsigned child, ULONG from);
   // PutValue of a text property; raises its failures.
-  HRESULT PutText(unsigned property, BSTR value);
+  HRESULT PutText(unsigned property, BSTR value, bool markModified);
   // Lets go of a single child, and of its file group in a file mode.
   void DropSingle(unsigned child);
 
