@@ -531,8 +531,8 @@ class SchemaTest(GeneratorCase):
             '{u"Speed", Leaf_SPEED, hxt_TYPE_DOUBLE, 8, -1.5, nullptr, &destination::SetSpeed},',
             'const hxtiff::GroupSchema CoLeaf::kSchema = { u"Leaf", &IID_ILeaf, Leaf_GROUP, u"Leaf_GROUP", '
             "kProperties, std::size(kProperties), nullptr, 0};",
-            "STDMETHODIMP CoLeaf::SetSpeed(DOUBLE _dSpeed) { return PutValue(kSpeed, &_dSpeed); }",
-            "STDMETHODIMP CoLeaf::GetSpeed(DOUBLE* _pdSpeed) { return GetValue(kSpeed, _pdSpeed); }",
+            "STDMETHODIMP CoLeaf::SetSpeed(DOUBLE _dSpeed) { return hxtiff::GroupBase::PutValue(kSpeed, &_dSpeed); }",
+            "STDMETHODIMP CoLeaf::GetSpeed(DOUBLE* _pdSpeed) { return hxtiff::GroupBase::GetValue(kSpeed, _pdSpeed); }",
             "STDMETHODIMP CoLeaf::Transfert(ILeaf* _pIDestGroup) { return TransfertTo(_pIDestGroup); }",
             "return AddSize(a, b, c);"])
         self.assertNotIn("CoLeaf::SetName", source)
@@ -545,8 +545,8 @@ class SchemaTest(GeneratorCase):
             "HRESULT SetName(void* group, const void* value) { return static_cast<ILeaf*>(group)->SetName("
             "*static_cast<const BSTR*>(value)); }",
             '{u"Name", Leaf_NAME, hxt_TYPE_STRING, 2, 0, nullptr, &destination::SetName},',
-            "STDMETHODIMP CoLeaf::SetName(BSTR _Name) { return PutValue(kName, &_Name); }",
-            "STDMETHODIMP CoLeaf::GetName(BSTR* _pName) { return GetValue(kName, _pName); }"])
+            "STDMETHODIMP CoLeaf::SetName(BSTR _Name) { return hxtiff::GroupBase::PutValue(kName, &_Name); }",
+            "STDMETHODIMP CoLeaf::GetName(BSTR* _pName) { return hxtiff::GroupBase::GetValue(kName, _pName); }"])
 
     def test_blocks_pass_their_bytes_and_sizes_to_the_engine(self):
         header, source = self.groups(SCHEMA_BASE + BLOCK_BASE + REEL_SCHEMA)["CoReel"]
@@ -604,9 +604,17 @@ schema Box {
         self.assertIn("written by hand in Box.cpp. STDMETHODIMP SetCount(ULONG _dwCount) override;", flat(header))
         self.assertNotIn("CoBox::SetCount", source)
         self.assertContainsAll(flat(source), [
-            "CoBox::GetCount(ULONG* _pdwCount) { return GetValue(kCount, _pdwCount); }",
+            "CoBox::GetCount(ULONG* _pdwCount) { return hxtiff::GroupBase::GetValue(kCount, _pdwCount); }",
             "HRESULT SetCount(void* group, const void* value)",
             "&destination::AddLeaf, &destination::GetLeafQty, &destination::GetLeaf, &destination::RemoveLeaf, true},"])
+
+    def test_a_child_of_one_file_type_names_it_last_in_its_row(self):
+        text = BOX_SCHEMA.replace('default(1)] single', 'default(1), filetype(E_HXTIFF_FILE_TYPE_ECT)] single')
+        header, source = self.groups(SCHEMA_BASE + FILE_TYPES + LEAF_SCHEMA + text)["CoBox"]
+        self.assertContainsAll(flat(source), [
+            '{hxtiff::ChildKind::Single, u"Leaf_GROUP", Leaf_GROUP, &CLSID_Leaf, &hxtiff::OperationsOf<ILeaf>(), 1, '
+            "&destination::CreateLeafGroup, nullptr, nullptr, nullptr, false, E_HXTIFF_FILE_TYPE_ECT},",
+            "&destination::GetLeaf, &destination::RemoveLeaf, false},"])
 
     def test_the_classes_are_listed_and_written_beside_the_library(self):
         path = self.workspace.write("Test.idl", in_library(SCHEMA_BASE + LEAF_SCHEMA))
@@ -621,7 +629,12 @@ schema Box {
 # Each case: what the schema part says (after SCHEMA_BASE, on line 4 + its lines), the line of the
 # error (counted from the schema's first line, 1) and a part of its message.
 SCHEMA_BASE_LINES = SCHEMA_BASE.count("\n")
+FILE_TYPES = "typedef enum E_HXTIFF_FILE_TYPE { E_HXTIFF_FILE_TYPE_UT = 0, E_HXTIFF_FILE_TYPE_ECT = 1 } E_HXTIFF_FILE_TYPE;\n"
+
 SCHEMA_ERROR_CASES = [
+    ("a file type that is no file type", '[group(Box_GROUP, "Box_GROUP")] schema Box {\n'
+                                         '[tag(Box_GROUP), name("Leaf_GROUP"), filetype(Leaf_GROUP)] list Leaf : Leaf; };',
+     2, "filetype(...) names an E_HXTIFF_FILE_TYPE value"),
     ("no coclass", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Other {};', 1, "no coclass Other"),
     ("unknown tag", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                     '[tag(Leaf_SPED), type(hxt_TYPE_DOUBLE)] property Speed; };', 2, "'Leaf_SPED' is not a known tag"),

@@ -387,7 +387,7 @@ _KNOWN_ATTRIBUTES = {
     "aggregatable", "custom", "readonly", "odl", "replaceable", "predeclid", "usesgetlasterror",
     "async_uuid", "ignore", "threading", "progid", "layout",
     # setup-object schemas
-    "group", "tag", "type", "hook", "own", "name", "convert", "bytes", "size", "max", "quiet",
+    "group", "tag", "type", "hook", "own", "name", "convert", "bytes", "size", "max", "quiet", "filetype",
 }
 
 _THREADING = {"free": "Free", "both": "Both", "apartment": "Apartment", "neutral": "Neutral"}
@@ -1627,10 +1627,12 @@ class Writer:
 # block whose memory-mode changes never mark the document) and its
 # children (a list: AddN, FindN, GetN, GetNQty, InsertN, RemoveN; a single child: CreateN and GetN;
 # default(n): how many CreateDefaultTree makes; [convert]: read from old files for their conversion
-# only, so neither copied nor counted in the size). The engine runs CreateDefaultTree,
-# InitWithFileOrDefault, Refresh, Transfert, GetSize and the accessors of the properties and
-# children unless own(...) names them. Every other method of the interface is the class's own and
-# is written by hand.
+# only, so neither copied nor counted in the size; filetype(E_HXTIFF_FILE_TYPE_..): a child that
+# only counts in documents of that file type, made by CreateDefaultTree, copied, sized and
+# processed there alone, though read from any file that holds it). The engine runs
+# CreateDefaultTree, InitWithFileOrDefault, Refresh, Transfert, GetSize and the accessors of the
+# properties and children unless own(...) names them. Every other method of the interface is the
+# class's own and is written by hand.
 # For each schema the generator writes Co<Name>.h and Co<Name>.cpp: the class, its schema table and
 # the methods that forward to the engine.
 
@@ -1673,6 +1675,7 @@ class GroupChild:
     default_count: int
     methods: dict  # role -> Method: add, find, get, qty, insert, remove / create, get
     convert: bool = False  # read for the conversion of old files only: not copied, not sized
+    file_type: str = ""  # the enumerator of the only file type the child counts in, or ""
 
 
 @dataclass
@@ -1912,8 +1915,9 @@ class SchemaChecker:
             elif self.value_size(ref) != size:
                 self.fail(entry.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not an element of "
                           f"{size} byte(s) as {item_type}")
-        model.bodies[setter.raw_name] = f"PutValue(k{entry.name}, &{{0}})"
-        model.bodies[getter.raw_name] = f"GetValue(k{entry.name}, {{0}})"
+        # Qualified: a property may itself be called Value.
+        model.bodies[setter.raw_name] = f"hxtiff::GroupBase::PutValue(k{entry.name}, &{{0}})"
+        model.bodies[getter.raw_name] = f"hxtiff::GroupBase::GetValue(k{entry.name}, {{0}})"
         return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter,
                              text=text)
 
@@ -1935,6 +1939,13 @@ class SchemaChecker:
             count = int(text)
             if entry.kind == "single" and count > 1:
                 self.fail(entry.line, f"{what}: a single child is created once at most")
+        file_type = ""
+        if "filetype" in entry.attrs:
+            args = self.args(entry.attrs, "filetype", entry.line, what)
+            if len(args) != 1 or not args[0].value.startswith("E_HXTIFF_FILE_TYPE_") or \
+                    args[0].value not in self.enumerators:
+                self.fail(entry.line, f"{what}: filetype(...) names an E_HXTIFF_FILE_TYPE value")
+            file_type = args[0].value
         n = entry.name
         if entry.kind == "list":
             roles = {"add": ("Add" + n, ["out"]), "find": ("Find" + n, ["ptr", "out"]),
@@ -1955,7 +1966,7 @@ class SchemaChecker:
         for role, method in found.items():
             model.bodies[method.raw_name] = calls[role].replace("{n}", n)
         return GroupChild(entry.kind, n, tag, unquote(name_args[0].value), coclass.name, child_interface.name, count,
-                          found, "convert" in entry.attrs)
+                          found, "convert" in entry.attrs, file_type)
 
 
 def fill_line(head, items, tail):
@@ -2091,7 +2102,8 @@ class GroupWriter:
                     operations = [f"&destination::{child.methods['create'].raw_name}", "nullptr", "nullptr", "nullptr"]
                 out.extend(fill_line("    {", [kind, cpp_string(child.group_name), child.tag, f"&CLSID_{child.coclass}",
                                               f"&hxtiff::OperationsOf<{child.interface}>()", str(child.default_count)]
-                                      + operations + ["true" if child.convert else "false"], "},"))
+                                      + operations + ["true" if child.convert else "false"]
+                                      + ([child.file_type] if child.file_type else []), "},"))
             out += ["};", ""]
         out += ["}  // namespace", ""]
         properties = "kProperties, std::size(kProperties)" if model.properties else "nullptr, 0"

@@ -227,6 +227,7 @@ HRESULT GroupBase::KeepBytes(unsigned property, const void* value, size_t size) 
     State& s = *m_state;
     const PropertySchema& p = s.Property(property);
     if (IsText(p) || IsBlock(p) || s.IsSizeItem(property) || size != p.elementSize) _com_issue_error(E_INVALIDARG);
+    s.values[property] = 0;
     std::memcpy(&s.values[property], value, size);
     return S_OK;
   });
@@ -239,6 +240,23 @@ HRESULT GroupBase::KeepText(unsigned property, const char16_t* text) {
     s.texts[property] = HeldText{text ? std::u16string(text) : std::u16string(), text == nullptr};
     return S_OK;
   });
+}
+
+bool GroupBase::Counts(const ChildSchema& child) const {
+  return child.fileType < 0 || child.fileType == static_cast<int>(m_state->fileType);
+}
+
+void GroupBase::Renumber(unsigned child, ULONG from) {
+  IObjectsContainer& list = m_state->List(child);
+  ULONG count = 0;
+  Check(list.GetCount(&count), &list, IID_IObjectsContainer);
+  for (ULONG n = from; n < count; ++n) {
+    IUnknownPtr element;
+    Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
+    IHXTGroupPtr group(element);
+    if (!group) _com_issue_error(E_POINTER);
+    Check(group->SetIndex(static_cast<USHORT>(n)), group, IID_IHXTGroup);
+  }
 }
 
 GroupBase* GroupBase::Of(IUnknown* object) {
@@ -387,6 +405,7 @@ STDMETHODIMP GroupBase::Process(IUnknown* pParam) {
     }
     const State& s = *m_state;
     for (size_t i = 0; i < s.schema.childCount; ++i) {
+      if (!Counts(s.schema.children[i])) continue;
       IUnknown* holder = s.schema.children[i].kind == ChildKind::List
                              ? static_cast<IUnknown*>(s.lists[i].GetInterfacePtr())
                              : s.singles[i].GetInterfacePtr();
@@ -715,6 +734,9 @@ HRESULT GroupBase::InsertChild(unsigned child, ULONG number) {
     if (!group) _com_issue_error(E_POINTER);
     Check(group->InitGroup(s.file, nullptr, static_cast<USHORT>(number), this, s.mode, s.fileType, _bstr_t(c.name)),
           group, IID_IHXTGroup);
+    // Every element, the new one too (the container may have put it last), is told its position:
+    // no two may report the same.
+    Renumber(child, 0);
     CompleteChild(c, object, s.mode);
     return S_OK;
   });
@@ -765,6 +787,7 @@ HRESULT GroupBase::RemoveChild(unsigned child, ULONG number) {
       Check(s.File().RemoveGroup(node, s.node), s.file, IID_IFile);
     }
     Check(list.RemoveAt(number), &list, IID_IObjectsContainer);
+    Renumber(child, number);
     return S_OK;
   });
 }
@@ -803,6 +826,7 @@ HRESULT GroupBase::DefaultTree() {
     const State& s = *m_state;
     for (unsigned i = 0; i < s.schema.childCount; ++i) {
       const ChildSchema& c = s.schema.children[i];
+      if (!Counts(c)) continue;
       for (ULONG n = 0; n < c.defaultCount; ++n) {
         InterfaceRef created;
         const HRESULT hr = c.kind == ChildKind::List ? AddChild(i, created.Out()) : CreateSingle(i, created.Out());
@@ -899,6 +923,7 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
     for (unsigned i = 0; i < s.schema.childCount; ++i) {
       const ChildSchema& c = s.schema.children[i];
       if (c.convertOnly) continue;
+      if (!Counts(c)) continue;
       const IID& childIid = *c.operations->iid;
       if (c.kind == ChildKind::Single) {
         if (s.singles[i]) {
@@ -998,6 +1023,7 @@ HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* 
     std::vector<std::pair<const ChildSchema*, IUnknownPtr>> children;
     for (size_t i = 0; i < s.schema.childCount; ++i) {
       if (s.schema.children[i].convertOnly) continue;
+      if (!Counts(s.schema.children[i])) continue;
       if (s.singles[i]) children.emplace_back(&s.schema.children[i], s.singles[i]);
       if (!s.lists[i]) continue;
       ULONG count = 0;
@@ -1011,8 +1037,7 @@ HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* 
     items += static_cast<ULONG>(children.size());
     *closeGroupSize += kItemBytes * items;
     *largeValuesSize += large;
-    // The name the group was made under: a class may stand under more than one (a list's
-    // element and an old-style single child).
+    // The name the parent gave: one class may serve lists of different names.
     const size_t nameLength = s.name.empty() ? std::char_traits<char16_t>::length(s.schema.name) : s.name.size();
     *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
     for (const auto& [c, element] : children) {

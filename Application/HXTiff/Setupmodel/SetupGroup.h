@@ -97,6 +97,9 @@ struct ChildSchema {
   // Read from old files for their conversion only: refreshed and processed, never copied into
   // another tree nor counted in a file's size.
   bool convertOnly;
+  // The only E_HXTIFF_FILE_TYPE the child counts in (made by the default tree, copied, sized,
+  // processed), or -1 for every type. A refresh reads it whatever the type.
+  int fileType = -1;
 };
 
 struct GroupSchema {
@@ -198,6 +201,10 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   struct State;
   const void* MemberBytes(unsigned property, size_t size) const;
   HRESULT KeepBytes(unsigned property, const void* value, size_t size);
+  // Whether a child kind counts in this group's file type.
+  bool Counts(const ChildSchema& child) const;
+  // The elements of a list from `from` on learn their positions again.
+  void Renumber(unsigned child, ULONG from);
   // PutValue of a text property; raises its failures.
   HRESULT PutText(unsigned property, BSTR value, bool markModified);
   // Lets go of a single child, and of its file group in a file mode.
