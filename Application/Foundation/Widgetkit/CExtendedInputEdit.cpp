@@ -44,12 +44,20 @@ void CExtendedInputEdit::ConvertWheel(WPARAM wParam) {
 }
 
 BOOL CExtendedInputEdit::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_MOUSEWHEEL) ConvertWheel(pMsg->wParam);
+  if (pMsg->message == WM_MOUSEWHEEL) {
+    m_preTranslatedWheel = {true, pMsg->wParam, pMsg->lParam};
+    ConvertWheel(pMsg->wParam);
+  }
   return CEdit::PreTranslateMessage(pMsg);
 }
 
 LRESULT CExtendedInputEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_MOUSEWHEEL) ConvertWheel(wParam);
+  if (message == WM_MOUSEWHEEL) {
+    const bool converted = m_preTranslatedWheel.pending && m_preTranslatedWheel.wParam == wParam &&
+                           m_preTranslatedWheel.lParam == lParam;
+    m_preTranslatedWheel.pending = false;
+    if (!converted) ConvertWheel(wParam);
+  }
   return CEdit::WindowProc(message, wParam, lParam);
 }
 

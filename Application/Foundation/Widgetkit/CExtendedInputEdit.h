@@ -70,6 +70,14 @@ class CExtendedInputEdit : public CEdit {
   bool m_held = false;
 
  private:
+  // The wheel message converted in pre-translation, so that the window procedure does not
+  // convert it a second time.
+  struct PreTranslatedWheel {
+    bool pending = false;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+  } m_preTranslatedWheel;
+
   void ConvertWheel(WPARAM wParam);
   // Removes the character before (or after) the caret, a CR LF pair as one, or the selection.
   void DeleteAtCaret(bool backwards);

@@ -5,6 +5,7 @@
 
 #include "Application/Foundation/Widgetkit/CAlphaNumericalEdit.h"
 #include "Application/Foundation/Widgetkit/tests/WidgetkitTestSupport.h"
+#include "Platform/Window/InputInjection.h"
 
 namespace {
 
@@ -173,6 +174,22 @@ TEST_F(AlphaNumericalEditTest, TheWheelStepsWholeNotchesOnly) {
   }
   m_driver.Wheel(POINT{50, 30}, 1);
   EXPECT_EQ(TextOf(edit), u"4") << "through the input queue";
+}
+
+TEST_F(AlphaNumericalEditTest, AWheelMessageThroughPreTranslationStepsOnce) {
+  Make();
+  POINT at{50, 30};
+  platform::InjectMouseWheel(WHEEL_DELTA, at);
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!CWnd::WalkPreTranslateTree(m_parent.m_hWnd, &msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+  EXPECT_EQ(TextOf(edit), u"0");
+  edit.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(TextOf(edit), u"1") << "a message sent straight to the window is converted there";
 }
 
 TEST_F(AlphaNumericalEditTest, ANumericEditEntersDigitsAtOnce) {
