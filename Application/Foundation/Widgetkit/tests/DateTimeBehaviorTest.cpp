@@ -117,7 +117,7 @@ TEST_F(DateTimeBehaviorTest, TheLocaleDecidesTheOrderAndTheSeparator) {
   EXPECT_EQ(edit.GetOleDate(), COleDateTime(2023, 12, 31, 0, 0, 0));
 }
 
-TEST_F(DateTimeBehaviorTest, StaticHelpersFollowTheCalendar) {
+TEST_F(DateTimeBehaviorTest, MonthLengthsFollowTheCalendar) {
   struct Case {
     int month, year, days;
   };
