@@ -387,7 +387,7 @@ _KNOWN_ATTRIBUTES = {
     "aggregatable", "custom", "readonly", "odl", "replaceable", "predeclid", "usesgetlasterror",
     "async_uuid", "ignore", "threading", "progid", "layout",
     # setup-object schemas
-    "group", "tag", "type", "hook", "own", "name", "convert",
+    "group", "tag", "type", "hook", "own", "name", "convert", "children_first",
 }
 
 _THREADING = {"free": "Free", "both": "Both", "apartment": "Apartment", "neutral": "Neutral"}
@@ -1623,7 +1623,8 @@ class Writer:
 # hxt_TYPE_STRING, has BSTR accessors and starts empty) and its
 # children (a list: AddN, FindN, GetN, GetNQty, InsertN, RemoveN; a single child: CreateN and GetN;
 # default(n): how many CreateDefaultTree makes; [convert]: read from old files for their conversion
-# only, so neither copied nor counted in the size). The engine runs CreateDefaultTree,
+# only, so neither copied nor counted in the size). [children_first] on the schema makes Transfert
+# copy the children before the properties. The engine runs CreateDefaultTree,
 # InitWithFileOrDefault, Refresh, Transfert, GetSize and the accessors of the properties and
 # children unless own(...) names them. Every other method of the interface is the class's own and
 # is written by hand.
@@ -1674,6 +1675,7 @@ class GroupClass:
     children: list
     bodies: dict = field(default_factory=dict)  # method raw name -> the engine call it forwards to
     own: list = field(default_factory=list)     # methods written by hand
+    children_first: bool = False                # Transfert copies the children, then the properties
 
 
 class SchemaChecker:
@@ -1736,6 +1738,7 @@ class SchemaChecker:
         if "own" in schema.attrs:
             own = [token.value for token in self.args(schema.attrs, "own", schema.line, what)]
         model = GroupClass(schema.name, "Co" + schema.name, interface, tag, unquote(group_args[1].value), [], [])
+        model.children_first = "children_first" in schema.attrs
         methods = {m.raw_name: m for m in interface.methods}
         names = set()
         tags = set()
@@ -1990,7 +1993,8 @@ class GroupWriter:
         children = "kChildren, std::size(kChildren)" if model.children else "nullptr, 0"
         out.append(f"const hxtiff::GroupSchema {name}::kSchema = {{")
         out.append(f"    {cpp_string(model.name)}, &IID_{interface}, {model.tag}, {cpp_string(model.group_name)},")
-        out.append(f"    {properties}, {children}}};")
+        order = ", true" if model.children_first else ""
+        out.append(f"    {properties}, {children}{order}}};")
         out.append("")
         for method in model.interface.methods:
             body = model.bodies.get(method.raw_name)
