@@ -616,6 +616,13 @@ schema Box {
             "&destination::CreateLeafGroup, nullptr, nullptr, nullptr, false, E_HXTIFF_FILE_TYPE_ECT},",
             "&destination::GetLeaf, &destination::RemoveLeaf, false},"])
 
+    def test_a_schema_that_copies_its_children_first_says_so_in_its_table(self):
+        schema = BOX_SCHEMA.replace("own(CreateDefaultTree)]", "own(CreateDefaultTree), children_first]")
+        _, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + schema)["CoBox"]
+        self.assertIn("kProperties, std::size(kProperties), kChildren, std::size(kChildren), true};", flat(source))
+        _, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"]
+        self.assertIn("kProperties, std::size(kProperties), kChildren, std::size(kChildren)};", flat(source))
+
     def test_the_classes_are_listed_and_written_beside_the_library(self):
         path = self.workspace.write("Test.idl", in_library(SCHEMA_BASE + LEAF_SCHEMA))
         result = subprocess.run([sys.executable, typelib.__file__, path, "--describe"], capture_output=True, text=True)

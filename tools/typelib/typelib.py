@@ -388,6 +388,7 @@ _KNOWN_ATTRIBUTES = {
     "async_uuid", "ignore", "threading", "progid", "layout",
     # setup-object schemas
     "group", "tag", "type", "hook", "own", "name", "convert", "bytes", "size", "max", "quiet", "filetype",
+    "children_first",
 }
 
 _THREADING = {"free": "Free", "both": "Both", "apartment": "Apartment", "neutral": "Neutral"}
@@ -1632,7 +1633,8 @@ class Writer:
 # processed there alone, though read from any file that holds it). The engine runs
 # CreateDefaultTree, InitWithFileOrDefault, Refresh, Transfert, GetSize and the accessors of the
 # properties and children unless own(...) names them. Every other method of the interface is the
-# class's own and is written by hand.
+# class's own and is written by hand. [children_first] on the schema makes Transfert copy the
+# children before the properties.
 # For each schema the generator writes Co<Name>.h and Co<Name>.cpp: the class, its schema table and
 # the methods that forward to the engine.
 
@@ -1689,6 +1691,7 @@ class GroupClass:
     children: list
     bodies: dict = field(default_factory=dict)  # method raw name -> the engine call it forwards to
     own: list = field(default_factory=list)     # methods written by hand
+    children_first: bool = False                # Transfert copies the children, then the properties
 
 
 class SchemaChecker:
@@ -1751,6 +1754,7 @@ class SchemaChecker:
         if "own" in schema.attrs:
             own = [token.value for token in self.args(schema.attrs, "own", schema.line, what)]
         model = GroupClass(schema.name, "Co" + schema.name, interface, tag, unquote(group_args[1].value), [], [])
+        model.children_first = "children_first" in schema.attrs
         methods = {m.raw_name: m for m in interface.methods}
         names = set()
         tags = set()
@@ -2110,7 +2114,8 @@ class GroupWriter:
         children = "kChildren, std::size(kChildren)" if model.children else "nullptr, 0"
         out.append(f"const hxtiff::GroupSchema {name}::kSchema = {{")
         out.append(f"    {cpp_string(model.name)}, &IID_{interface}, {model.tag}, {cpp_string(model.group_name)},")
-        out.append(f"    {properties}, {children}}};")
+        order = ", true" if model.children_first else ""
+        out.append(f"    {properties}, {children}{order}}};")
         out.append("")
         for method in model.interface.methods:
             body = model.bodies.get(method.raw_name)

@@ -890,28 +890,31 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
     Query(destination, *s.schema.iid, target);
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
 
-    for (unsigned i = 0; i < s.schema.propertyCount; ++i) {
-      const PropertySchema& p = s.schema.properties[i];
-      if (s.IsSizeItem(i)) continue;  // written with its block
-      if (IsBlock(p)) {
-        std::vector<BYTE> bytes;
-        ULONG size = 0;
-        if (!s.StoredBlock(i, size, &bytes)) continue;
-        const BlockValue block{bytes.data(), size};
-        Check(p.copyTo(target.Get(), &block), targetUnknown, *s.schema.iid);
-        continue;
+    auto copyProperties = [&] {
+      for (unsigned i = 0; i < s.schema.propertyCount; ++i) {
+        const PropertySchema& p = s.schema.properties[i];
+        if (s.IsSizeItem(i)) continue;  // written with its block
+        if (IsBlock(p)) {
+          std::vector<BYTE> bytes;
+          ULONG size = 0;
+          if (!s.StoredBlock(i, size, &bytes)) continue;
+          const BlockValue block{bytes.data(), size};
+          Check(p.copyTo(target.Get(), &block), targetUnknown, *s.schema.iid);
+          continue;
+        }
+        if (IsText(p)) {
+          OwnedText text;
+          const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.texts[i]), true);
+          BSTR given = text.Get();
+          if (exists) Check(p.copyTo(target.Get(), &given), targetUnknown, *s.schema.iid);
+          continue;
+        }
+        uint64_t value = 0;
+        const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.values[i], true);
+        if (exists) Check(p.copyTo(target.Get(), &value), targetUnknown, *s.schema.iid);
       }
-      if (IsText(p)) {
-        OwnedText text;
-        const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.texts[i]), true);
-        BSTR given = text.Get();
-        if (exists) Check(p.copyTo(target.Get(), &given), targetUnknown, *s.schema.iid);
-        continue;
-      }
-      uint64_t value = 0;
-      const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.values[i], true);
-      if (exists) Check(p.copyTo(target.Get(), &value), targetUnknown, *s.schema.iid);
-    }
+    };
+    if (!s.schema.childrenFirst) copyProperties();
 
     // A file being written gets exactly this tree; any other destination keeps its own children
     // where this group has none (a list absent from an opened file leaves the defaults).
@@ -971,6 +974,7 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
         Check(c.operations->transfert(source.Get(), copy.Get()), static_cast<IUnknown*>(source.Get()), childIid);
       }
     }
+    if (s.schema.childrenFirst) copyProperties();
   });
 }
 

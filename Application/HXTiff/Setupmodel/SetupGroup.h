@@ -111,6 +111,7 @@ struct GroupSchema {
   size_t propertyCount;
   const ChildSchema* children;  // in the order of processing and copying
   size_t childCount;
+  bool childrenFirst = false;  // Transfert copies the children before the properties
 };
 
 // Answered by every engine group, so that the engine recognises its own objects (to let go of
