@@ -4,12 +4,14 @@
 #include "Application/HXTiff/Setupmodel/tests/LeafClassFixture.h"
 #include "CoECTAlarmZone.h"
 #include "CoECTFilter.h"
+#include "CoProbeECTElement.h"
 
 namespace leafclass_test {
 namespace {
 
 using Z = IECTAlarmZone;
 using F = IECTFilter;
+using E = IProbeECTElement;
 
 SetupClass AlarmZone() {
   return {"ECTAlarmZone",
@@ -67,7 +69,41 @@ SetupClass Filter() {
           176};
 }
 
-INSTANTIATE_TEST_SUITE_P(ECTSectorParts, SetupClassTest, ::testing::Values(AlarmZone(), Filter()),
+// The widths of the items follow the accessors: one byte for the multiplexer entries, two for the
+// enable flag and the geometry, so their largest values come back whole.
+SetupClass Element() {
+  return {"ProbeECTElement",
+          &CLSID_ProbeECTElement,
+          &hxtiff::OperationsOf<IProbeECTElement>(),
+          15869,
+          u"ProbeECTElement_GROUP",
+          {
+              Row<&E::SetIndexPosition, &E::GetIndexPosition>("IndexPosition", 0x3EFD, hxt_TYPE_DOUBLE, 0.0, 2.5),
+              Row<&E::SetScanPosition, &E::GetScanPosition>("ScanPosition", 0x3FFD, hxt_TYPE_DOUBLE, 0.0, -1.25),
+              Row<&E::SetEnable, &E::GetEnable>("Enable", 0x42FD, hxt_TYPE_USHORT, 1, 65535),
+              Row<&E::SetActive, &E::GetActive>("Active", 0x43FD, hxt_TYPE_ULONG, 1, -2),
+              Row<&E::SetGain, &E::GetGain>("Gain", 0x44FD, hxt_TYPE_DOUBLE, 28.0, 40.5),
+              Row<&E::SetRotation, &E::GetRotation>("Rotation", 0x45FD, hxt_TYPE_DOUBLE, 0.0, 270.0),
+              Row<&E::SetGeoID, &E::GetGeoID>("GeoID", 0x46FD, hxt_TYPE_USHORT, 0, 65535),
+              Row<&E::SetGain1, &E::GetGain1>("Gain1", 0x48FD, hxt_TYPE_DOUBLE, 0.0, 1.0),
+              Row<&E::SetGain2, &E::GetGain2>("Gain2", 0x49FD, hxt_TYPE_DOUBLE, 0.0, 2.0),
+              Row<&E::SetRotation1, &E::GetRotation1>("Rotation1", 0x4AFD, hxt_TYPE_DOUBLE, 0.0, 3.0),
+              Row<&E::SetRotation2, &E::GetRotation2>("Rotation2", 0x4BFD, hxt_TYPE_DOUBLE, 0.0, 4.0),
+              Row<&E::SetGen2MustDrive, &E::GetGen2MustDrive>("Gen2MustDrive", 0x4CFD, hxt_TYPE_ULONG, 1, 0),
+              Row<&E::SetMuxEntryPos, &E::GetMuxEntryPos>("MuxEntryPos", 0x40FD, hxt_TYPE_UCHAR, 0, 255),
+              Row<&E::SetMuxEntryNeg, &E::GetMuxEntryNeg>("MuxEntryNeg", 0x41FD, hxt_TYPE_UCHAR, 0, 254),
+              Row<&E::SetMuxTx, &E::GetMuxTx>("MuxTx", 0x47FD, hxt_TYPE_UCHAR, 0, 255),
+              Row<&E::SetEntryId, &E::GetEntryId>("EntryId", 0x4DFD, hxt_TYPE_UCHAR, 0, 7),
+              Row<&E::SetBalanceOffsetReal, &E::GetBalanceOffsetReal>("BalanceOffsetReal", 0x4EFD, hxt_TYPE_LONG, 0,
+                                                                      -100000),
+              Row<&E::SetBalanceOffsetImag, &E::GetBalanceOffsetImag>("BalanceOffsetImag", 0x4FFD, hxt_TYPE_LONG, 0,
+                                                                      2147483647),
+          },
+          64,
+          304};
+}
+
+INSTANTIATE_TEST_SUITE_P(ECTSectorParts, SetupClassTest, ::testing::Values(AlarmZone(), Filter(), Element()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ECTSectorPartsInterfaces, KeepTheirSlots) {
@@ -85,6 +121,11 @@ TEST(ECTSectorPartsInterfaces, KeepTheirSlots) {
       {SlotOf(&F::GetNumberOfPoints), 14},
       {SlotOf(&F::GetRangeCorrectionImag), 26},
       {SlotOf(&F::GetSize), 31},
+      {SlotOf(&E::SetIndexPosition), 7},
+      {SlotOf(&E::GetMuxEntryPos), 32},
+      {SlotOf(&E::GetBalanceOffsetImag), 42},
+      {SlotOf(&E::CreateDefaultTree), 43},
+      {SlotOf(&E::GetSize), 47},
   };
   for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected);
 }
