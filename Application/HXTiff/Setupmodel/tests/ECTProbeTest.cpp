@@ -120,3 +120,151 @@ TEST_F(ECTCharacterisations, ANameAbsentFromAFileLeavesTheCopysName) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr char16_t kProbeName[] = u"ProbeECT_GROUP";
+constexpr USHORT kProbeTag = 15795;
+
+class ECTProbes : public objecttree_test::ObjectTree {
+ protected:
+  IProbeECTPtr MakeProbe() { return Make<IProbeECTPtr>(CLSID_ProbeECT, kProbeName); }
+  IProbeECTPtr BareProbe() {
+    IProbeECTPtr probe = Bare<IProbeECTPtr>(CLSID_ProbeECT, kProbeName);
+    EXPECT_EQ(probe->InitWithFileOrDefault(), S_OK);
+    return probe;
+  }
+  static ULONG Sectors(IProbeECT* probe) { return probe->GetProbeECTSectorQtyValue(); }
+};
+
+TEST_F(ECTProbes, ADefaultProbeHasOneCharacterisationAndOneSector) {
+  IProbeECTPtr probe = MakeProbe();
+  EXPECT_EQ(TextOf(probe->GetSerialNumberValue()), u"");
+  EXPECT_EQ(TextOf(probe->GetModelNumberValue()), u"");
+  EXPECT_EQ(probe->GetActiveGroupQty_OBSOLETEValue(), 1u);
+  EXPECT_EQ(probe->GetReverseValue(), 0);
+  EXPECT_EQ(probe->GetProbeTypeValue(), eECTBncProbeType);
+  EXPECT_EQ(probe->GetProbeECTCharacterisationQtyValue(), 1u);
+  ASSERT_EQ(Sectors(probe), 1u);
+  EXPECT_EQ(probe->GetProbeECTSectorValue(0)->GetFrequencyValue(), 800000.0);
+  EXPECT_EQ(probe->GetProbeECTCharacterisationValue(0)->GetReferenceGainValue(), 0.0);
+}
+
+TEST_F(ECTProbes, ValuesAreStoredUncheckedAndOnlyANewOneMarksTheDocument) {
+  IProbeECTPtr probe = MakeProbe();
+  parent.notices.clear();
+  ASSERT_EQ(probe->SetProbeType(eECTBncProbeType), S_OK);
+  ASSERT_EQ(probe->SetSerialNumber(_bstr_t()), S_OK);
+  EXPECT_TRUE(parent.notices.empty()) << "the held values again are no change";
+  ASSERT_EQ(probe->SetProbeType(static_cast<eMCTProbeType>(17)), S_OK);
+  ASSERT_EQ(probe->SetReverse(-5), S_OK);
+  ASSERT_EQ(probe->SetActiveGroupQty_OBSOLETE(0), S_OK);
+  ASSERT_EQ(probe->SetModelNumber(_bstr_t(u"M-1")), S_OK);
+  EXPECT_EQ(parent.notices.size(), 4u);
+  EXPECT_EQ(probe->GetProbeTypeValue(), 17);
+  EXPECT_EQ(probe->GetReverseValue(), -5);
+  EXPECT_EQ(probe->GetActiveGroupQty_OBSOLETEValue(), 0u);
+}
+
+TEST_F(ECTProbes, FindIsNotOffered) {
+  IProbeECTPtr probe = MakeProbe();
+  LONG found = 7;
+  EXPECT_EQ(probe->FindProbeECTCharacterisation(probe->GetProbeECTCharacterisationValue(0), &found), E_NOTIMPL);
+  EXPECT_EQ(probe->FindProbeECTSector(nullptr, &found), E_NOTIMPL);
+}
+
+TEST_F(ECTProbes, GetSizeCountsTheIdentificationAndEveryChild) {
+  struct Case {
+    const char16_t* serial;
+    Sizes expected;
+  };
+  // A one-character serial stays inside its item; two characters take 6 bytes beside the table.
+  const Case cases[] = {{u"", {30, 0, 96}}, {u"S", {30, 0, 96}}, {u"SN", {30, 6, 96}}};
+  for (const Case& k : cases) {
+    IProbeECTPtr probe = BareProbe();
+    ASSERT_EQ(probe->SetSerialNumber(_bstr_t(k.serial)), S_OK);
+    EXPECT_EQ(SizeOf(probe), k.expected) << platform::ToUtf8(k.serial);
+  }
+  // A characterisation, and a sector with its element, filters, alarm zones, rulers and palette.
+  IProbeECTPtr probe = MakeProbe();
+  const Sizes characterisation{62, 8, 64};
+  const Sizes sector{42 + 44 + 2 * 32 + 3 * 38 + 32 + 7 * 32 + 36, 120 + 64 + 2 * 64 + 3 * 72 + 16 + 7 * 32 + 16,
+                     480 + 7 * 16 + 304 + 2 * 176 + 3 * 176 + 192 + 7 * 112 + 80};
+  EXPECT_EQ(SizeOf(probe), (Sizes{30 + characterisation.names + sector.names,
+                                  characterisation.values + sector.values,
+                                  96 + 2 * 16 + characterisation.tables + sector.tables}));
+}
+
+// Saved, opened and rebuilt, then saved again from the opened tree: the same bytes both times.
+TEST_F(ECTProbes, ADefaultProbeComesBackWholeFromItsFile) {
+  IProbeECTPtr probe = MakeProbe();
+  ASSERT_EQ(probe->SetSerialNumber(_bstr_t(u"SN-0042")), S_OK);
+  ASSERT_EQ(probe->GetProbeECTSectorValue(0)->GetECTAlarmZoneValue(2)->SetShape(eECTAlarmShape_Circle_Inv), S_OK);
+  const ULONG announced = Save(probe, CLSID_ProbeECT, kProbeTag, kProbeName);
+  const std::string first = HostContent(kHostPath);
+  EXPECT_EQ(first.size(), kFileFrame + announced);
+
+  IProbeECTPtr opened = Reopen<IProbeECTPtr>(CLSID_ProbeECT, kProbeName);
+  EXPECT_EQ(TextOf(opened->GetSerialNumberValue()), u"SN-0042");
+  ASSERT_EQ(Sectors(opened), 1u);
+  IProbeECTSectorPtr sector = opened->GetProbeECTSectorValue(0);
+  EXPECT_EQ(sector->GetECTAlarmZoneQtyValue(), 3u);
+  EXPECT_EQ(sector->GetECTAlarmZoneValue(2)->GetShapeValue(), eECTAlarmShape_Circle_Inv);
+  EXPECT_EQ(sector->GetGroupBaseGroupValue()->GetRulerInfoValue(5)->GetAxisTypeValue(), 5u);
+  EXPECT_EQ(SizeOf(opened), SizeOf(probe));
+
+  IProbeECTPtr copy = MakeProbe();
+  ASSERT_EQ(opened->Transfert(copy), S_OK) << platform::ToUtf8(objecttree_test::LastDescription());
+  opened = nullptr;
+  sector = nullptr;
+  EXPECT_EQ(file->Close(0), S_OK);
+  Save(copy, CLSID_ProbeECT, kProbeTag, kProbeName);
+  EXPECT_EQ(HostContent(kHostPath), first);
+}
+
+TEST_F(ECTProbes, ACopyBringsTheDestinationsListsToTheSourcesLength) {
+  IProbeECTPtr source = MakeProbe();
+  source->AddProbeECTSectorValue();
+  ASSERT_EQ(source->GetProbeECTSectorValue(0)->SetSectorID(10), S_OK);
+  ASSERT_EQ(source->GetProbeECTSectorValue(1)->SetSectorID(11), S_OK);
+  IProbeECTPtr destination = MakeProbe();
+  for (int i = 0; i < 4; ++i) destination->AddProbeECTSectorValue();
+  IProbeECTSectorPtr first = destination->GetProbeECTSectorValue(0);
+  ASSERT_EQ(Sectors(destination), 5u);
+
+  ASSERT_EQ(source->Transfert(destination), S_OK);
+  ASSERT_EQ(Sectors(destination), 2u);
+  EXPECT_EQ(destination->GetProbeECTSectorValue(0), first) << "the first sectors are kept and copied into";
+  EXPECT_EQ(first->GetSectorIDValue(), 10u);
+  EXPECT_EQ(destination->GetProbeECTSectorValue(1)->GetSectorIDValue(), 11u);
+
+  // Without sectors of its own a probe leaves the destination's.
+  IProbeECTPtr empty = BareProbe();
+  ASSERT_EQ(empty->Transfert(destination), S_OK);
+  EXPECT_EQ(Sectors(destination), 2u);
+  EXPECT_EQ(destination->GetProbeECTCharacterisationQtyValue(), 1u);
+}
+
+TEST_F(ECTProbes, TheInterfaceKeepsItsSlots) {
+  using P = IProbeECT;
+  struct Case {
+    size_t slot;
+    size_t expected;
+  };
+  const Case cases[] = {
+      {SlotOf(&P::AddProbeECTCharacterisation), 7},
+      {SlotOf(&P::RemoveProbeECTCharacterisation), 12},
+      {SlotOf(&P::AddProbeECTSector), 13},
+      {SlotOf(&P::RemoveProbeECTSector), 18},
+      {SlotOf(&P::SetModelNumber), 19},
+      {SlotOf(&P::SetSerialNumber), 21},
+      {SlotOf(&P::GetProbeType), 28},
+      {SlotOf(&P::CreateDefaultTree), 29},
+      {SlotOf(&P::GetSize), 33},
+      {SlotOf(&IProbeECTCharacterisation::SetBlockName), 9},
+      {SlotOf(&IProbeECTCharacterisation::Transfert), 16},
+  };
+  for (const Case& k : cases) EXPECT_EQ(k.slot, k.expected);
+}
+
+}  // namespace
