@@ -268,3 +268,34 @@ TEST_F(ECTProbes, TheInterfaceKeepsItsSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ECTProbeClasses, RegisterUnderTheServersProgIds) {
+  struct Case {
+    const CLSID* clsid;
+    const char16_t* name;
+  };
+  const Case cases[] = {
+      {&CLSID_ECTAlarmZone, u"ECTAlarmZone"},
+      {&CLSID_ECTFilter, u"ECTFilter"},
+      {&CLSID_ProbeECTElement, u"ProbeECTElement"},
+      {&CLSID_ProbeECTCharacterisation, u"ProbeECTCharacterisation"},
+      {&CLSID_ProbeECTSector, u"ProbeECTSector"},
+      {&CLSID_ProbeECT, u"ProbeECT"},
+      {&CLSID_ECTAnalogIO, u"ECTAnalogIO"},
+      {&CLSID_ECTConductivity, u"ECTConductivity"},
+      {&CLSID_ECTThickness, u"ECTThickness"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string name = c.name;
+    const platform::TypeLibraryClass* entry = TYPELIB_Hxtiff.FindClass(*c.clsid);
+    ASSERT_NE(entry, nullptr) << platform::ToUtf8(name);
+    EXPECT_EQ(std::u16string(entry->registration.progId), u"Setupmodel." + name + u".1");
+    EXPECT_EQ(std::u16string(entry->registration.versionIndependentProgId), u"Setupmodel." + name);
+    EXPECT_EQ(std::u16string(entry->registration.description), name + u" Class");
+    EXPECT_EQ(std::u16string(entry->registration.threadingModel), u"Free");
+  }
+}
+
+}  // namespace
