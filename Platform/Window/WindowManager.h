@@ -583,6 +583,12 @@ BOOL SetCaretBlinkTime(UINT milliseconds);
 
 namespace platform {
 
+// A per-thread seam for frameworks that bind an object to each window they create: while set,
+// CreateWindowEx on this thread calls `hook` once a new window exists, before its first message
+// (WM_NCCREATE). The hook may subclass the window and may clear or replace itself.
+using WindowCreationHook = void (*)(HWND hwnd, const CREATESTRUCT* create, void* context);
+void SetWindowCreationHook(WindowCreationHook hook, void* context);
+
 // Installed by the library of system classes (controls, dialogs): called once, the first time a
 // window or class is asked for by a name that no class has, to register them.
 void SetSystemClassSource(void (*source)());

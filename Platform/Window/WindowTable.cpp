@@ -59,6 +59,9 @@ void EnsureDesktopLocked(Manager& m) {
 
 std::atomic<void (*)()> g_systemClassSource{nullptr};
 
+thread_local WindowCreationHook t_creationHook = nullptr;
+thread_local void* t_creationHookContext = nullptr;
+
 // Lets the library of system classes register them the first time a name is not found. Called
 // without the manager's lock, since the source registers classes.
 bool LoadSystemClasses() {
@@ -625,6 +628,11 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
   }
 }
 
+void platform::SetWindowCreationHook(WindowCreationHook hook, void* context) {
+  wm::t_creationHook = hook;
+  wm::t_creationHookContext = context;
+}
+
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   CurrentQueue();
@@ -701,6 +709,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
 
   CREATESTRUCT cs{param, instance, menu, originalParent, height, width, y, x, static_cast<LONG>(style),
                   windowName, className, exStyle};
+  if (t_creationHook) t_creationHook(hwnd, &cs, t_creationHookContext);
+  if (!IsWindow(hwnd)) return nullptr;
   if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     if (IsWindow(hwnd)) SendFinalMessages(hwnd);
     SetLastError(ERROR_INVALID_PARAMETER);

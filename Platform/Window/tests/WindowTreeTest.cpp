@@ -57,6 +57,73 @@ TEST_F(WindowTreeTest, CreationSendsItsMessagesInOrder) {
   EXPECT_EQ(std::u16string(text), u"Title");
 }
 
+// A framework binds its object to a window through the creation hook: the hook runs once the
+// window exists and before WM_NCCREATE, so a procedure it installs sees every message.
+struct CreationHookRecord {
+  std::vector<HWND> hooked;
+  std::vector<UINT> messagesAtHook;
+  platform::MessageLog* log = nullptr;
+  WNDPROC previous = nullptr;
+  bool oneShot = false;
+};
+CreationHookRecord* g_hookRecord = nullptr;
+
+LRESULT HookedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_hookRecord->log->Add(platform::RecordedMessage{hwnd, message, wParam, lParam});
+  return CallWindowProc(g_hookRecord->previous, hwnd, message, wParam, lParam);
+}
+
+void RecordingHook(HWND hwnd, const CREATESTRUCT* cs, void* context) {
+  auto* record = static_cast<CreationHookRecord*>(context);
+  record->hooked.push_back(hwnd);
+  record->messagesAtHook.push_back(static_cast<UINT>(record->log->Entries().size()));
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(std::u16string(cs->lpszName), u"Hooked");
+  record->previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookedProc)));
+  if (record->oneShot) platform::SetWindowCreationHook(nullptr, nullptr);
+}
+
+TEST_F(WindowTreeTest, CreationHookSeesTheWindowBeforeItsFirstMessage) {
+  platform::MessageLog log;
+  CreationHookRecord record;
+  record.log = &log;
+  record.oneShot = true;
+  g_hookRecord = &record;
+  platform::SetWindowCreationHook(&RecordingHook, &record);
+  HWND hwnd = CreateWindowEx(0, kTestClass, u"Hooked", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_EQ(record.hooked, std::vector<HWND>{hwnd});
+  EXPECT_EQ(record.messagesAtHook, std::vector<UINT>{0u}) << "no message before the hook";
+  auto messages = log.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front(), static_cast<UINT>(WM_NCCREATE)) << "the installed procedure sees WM_NCCREATE";
+
+  HWND second = CreateWindowEx(0, kTestClass, u"Hooked", 0, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(record.hooked.size(), 1u) << "a hook that cleared itself is not called again";
+  EXPECT_TRUE(DestroyWindow(second));
+  EXPECT_TRUE(DestroyWindow(hwnd));
+}
+
+TEST_F(WindowTreeTest, CreationHookBelongsToTheThreadThatSetIt) {
+  platform::MessageLog log;
+  CreationHookRecord record;
+  record.log = &log;
+  g_hookRecord = &record;
+  platform::SetWindowCreationHook(&RecordingHook, &record);
+  HWND other = nullptr;
+  std::thread([&] {
+    other = CreateWindowEx(0, kTestClass, u"Hooked", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(other, nullptr);
+    EXPECT_TRUE(DestroyWindow(other));
+  }).join();
+  EXPECT_TRUE(record.hooked.empty());
+  HWND mine = CreateWindowEx(0, kTestClass, u"Hooked", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  platform::SetWindowCreationHook(nullptr, nullptr);
+  EXPECT_EQ(record.hooked, std::vector<HWND>{mine});
+  EXPECT_TRUE(DestroyWindow(mine));
+}
+
 TEST_F(WindowTreeTest, CreationFailsAsTheBoardDoes) {
   platform::MessageLog log;
   LRESULT nccreate = TRUE, create = 0;

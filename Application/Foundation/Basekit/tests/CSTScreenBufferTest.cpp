@@ -5,6 +5,7 @@
 #include "Application/Foundation/Basekit/CSTScreenBuffer.h"
 #include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Gdi/tests/Canvas.h"
+#include "Platform/Mfc/Geometry.h"
 
 using gditest::Canvas;
 using gditest::Rows;
@@ -103,7 +104,7 @@ TEST(CSTScreenBufferTest, ARegionOfADeviceContextIsCopiedIn) {
   SetPixel(canvas.dc, 4, 2, kBlue);
   CSTScreenBuffer buffer;
   HDC source = canvas.dc;
-  buffer.Create(source, RECT{2, 1, 5, 3});
+  buffer.Create(source, CRect(2, 1, 5, 3));
   EXPECT_EQ(buffer.GetWidth(), 3);
   EXPECT_EQ(ColorOf(buffer.GetPoint(0, 0)), kRed);
   EXPECT_EQ(ColorOf(buffer.GetPoint(2, 1)), kBlue);
@@ -215,6 +216,6 @@ TEST(CSTScreenBufferTest, DrawsAtAPosition) {
   Canvas canvas(5, 4);
   canvas.Fill(kWhite);
   HDC dc = canvas.dc;
-  EXPECT_TRUE(buffer.Draw(dc, POINT{2, 1}));
+  EXPECT_TRUE(buffer.Draw(dc, CPoint(2, 1)));
   EXPECT_EQ(canvas.Picture(kLegend), Rows({".....", "..rr.", "..rr.", "....."}));
 }
