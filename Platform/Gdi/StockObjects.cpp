@@ -6,7 +6,10 @@
 
 #include "Platform/Gdi/DeviceContext.h"
 #include "Platform/Gdi/Font.h"
+#include "Platform/Kernel/Thread.h"
 #include "Platform/Kernel/WinError.h"
+#include "Platform/Window/WindowManager.h"
+#include "Platform/Window/WindowMessages.h"
 
 namespace platform::gdi {
 namespace {
@@ -184,6 +187,17 @@ BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors) {
   for (int k = 0; k < count; ++k) {
     int i = SysColorIndex(indexes[k]);
     if (i >= 0) SysColors()[static_cast<size_t>(i)].store(colors[k] & 0x00FFFFFF);
+  }
+  // Every top-level window of the process hears of it; the colours are the process's own.
+  if (count > 0) {
+    EnumWindows(
+        [](HWND hwnd, LPARAM) -> BOOL {
+          DWORD process = 0;
+          GetWindowThreadProcessId(hwnd, &process);
+          if (process == GetCurrentProcessId()) PostMessage(hwnd, WM_SYSCOLORCHANGE, 0, 0);
+          return TRUE;
+        },
+        0);
   }
   return TRUE;
 }

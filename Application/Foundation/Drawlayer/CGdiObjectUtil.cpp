@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Platform/Mfc/GdiObject.h"
+
 namespace {
 
 template <typename Handle>
@@ -19,6 +21,22 @@ bool CGdiObjectUtil::DeleteHPEN(HPEN& pen) { return DeleteTyped(pen); }
 bool CGdiObjectUtil::DeleteHBRUSH(HBRUSH& brush) { return DeleteTyped(brush); }
 bool CGdiObjectUtil::DeleteHFONT(HFONT& font) { return DeleteTyped(font); }
 bool CGdiObjectUtil::DeleteHRGN(HRGN& region) { return DeleteTyped(region); }
+
+bool CGdiObjectUtil::DeleteCBitmap(CBitmap& bitmap) { return DeleteCGdiObject(bitmap); }
+bool CGdiObjectUtil::DeleteCPen(CPen& pen) { return DeleteCGdiObject(pen); }
+bool CGdiObjectUtil::DeleteCBrush(CBrush& brush) { return DeleteCGdiObject(brush); }
+bool CGdiObjectUtil::DeleteCFont(CFont& font) { return DeleteCGdiObject(font); }
+bool CGdiObjectUtil::DeleteCRgn(CRgn& region) { return DeleteCGdiObject(region); }
+bool CGdiObjectUtil::DeleteCPalette(CPalette& palette) { return DeleteCGdiObject(palette); }
+
+bool CGdiObjectUtil::DeleteCGdiObject(CGdiObject& object) {
+  HGDIOBJ held = object.GetSafeHandle();
+  if (!held) return true;
+  // The wrapper lets go only once the object is gone, so that one still selected is not lost.
+  if (!::DeleteObject(held)) return false;
+  object.Detach();
+  return true;
+}
 
 bool CGdiObjectUtil::DeleteHGdiObject(HGDIOBJ& object) {
   if (!object) return true;
@@ -76,6 +94,17 @@ CString CGdiObjectUtil::DumpHFONTContent(HFONT font) {
   CString text;
   // Drawing handles are 32-bit table keys, so the format shows all of it.
   text.Format(u"HFONT : 0X%X\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(font)));
+  text += DumpLOGFONTContent(record);
+  return text;
+}
+
+CString CGdiObjectUtil::DumpCFontContent(CFont& font) {
+  HFONT handle = static_cast<HFONT>(font.GetSafeHandle());
+  if (!handle) return CString(u"Invalid font");
+  LOGFONT record{};
+  GetObject(handle, sizeof record, &record);
+  CString text;
+  text.Format(u"HFONT : 0X%X\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(handle)));
   text += DumpLOGFONTContent(record);
   return text;
 }

@@ -7,6 +7,7 @@
 
 #include "Application/Foundation/Drawlayer/CGdiObjectUtil.h"
 #include "Platform/Kernel/Text.h"
+#include "Platform/Mfc/GdiObject.h"
 
 namespace {
 
@@ -195,4 +196,53 @@ TEST(GdiObjectUtilTest, DescribesAFontFieldByField) {
 
   EXPECT_EQ(Narrow(CGdiObjectUtil::DumpHFONTContent(nullptr)), "Invalid font");
   EXPECT_EQ(Narrow(CGdiObjectUtil::DumpHFONTContent(font)), "Invalid font") << "deleted";
+}
+
+TEST(GdiObjectUtilTest, TheFrameworksWrappersAreEmptiedThroughThemselves) {
+  CPen pen(PS_SOLID, 1, RGB(1, 2, 3));
+  CBrush brush(RGB(4, 5, 6));
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateBitmap(2, 2, 1, 32, nullptr));
+  CRgn region;
+  ASSERT_TRUE(region.CreateRectRgn(0, 0, 4, 4));
+  LOGFONT record = Record(-12, FW_NORMAL, u"Arial");
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&record));
+  CPalette empty;
+
+  const std::function<bool()> deletions[] = {
+      [&] { return CGdiObjectUtil::DeleteCPen(pen); },      [&] { return CGdiObjectUtil::DeleteCBrush(brush); },
+      [&] { return CGdiObjectUtil::DeleteCBitmap(bitmap); }, [&] { return CGdiObjectUtil::DeleteCRgn(region); },
+      [&] { return CGdiObjectUtil::DeleteCFont(font); },     [&] { return CGdiObjectUtil::DeleteCPalette(empty); },
+  };
+  const CGdiObject* wrappers[] = {&pen, &brush, &bitmap, &region, &font, &empty};
+  for (size_t i = 0; i < std::size(deletions); ++i) {
+    HGDIOBJ held = wrappers[i]->GetSafeHandle();
+    EXPECT_TRUE(deletions[i]()) << i;
+    EXPECT_EQ(wrappers[i]->GetSafeHandle(), nullptr) << i;
+    if (held) {
+      EXPECT_EQ(GetObjectType(held), 0u) << i << ": the object is gone";
+    }
+    EXPECT_TRUE(deletions[i]()) << i << ": nothing held is a success";
+  }
+
+  // An object still selected cannot go: the answer says so.
+  CPen selected(PS_SOLID, 1, RGB(9, 9, 9));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, selected.GetSafeHandle());
+  EXPECT_FALSE(CGdiObjectUtil::DeleteCPen(selected));
+  EXPECT_NE(selected.GetSafeHandle(), nullptr) << "the wrapper keeps what it could not delete";
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  EXPECT_TRUE(CGdiObjectUtil::DeleteCPen(selected));
+}
+
+TEST(GdiObjectUtilTest, AFontWrapperIsDescribedEvenWithAnEmptyRecord) {
+  LOGFONT record = Record(-13, FW_BOLD, u"Courier New");
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&record));
+  EXPECT_EQ(CGdiObjectUtil::DumpCFontContent(font), CGdiObjectUtil::DumpHFONTContent(static_cast<HFONT>(font.GetSafeHandle())));
+
+  CFont none;
+  EXPECT_EQ(Narrow(CGdiObjectUtil::DumpCFontContent(none)), "Invalid font");
 }

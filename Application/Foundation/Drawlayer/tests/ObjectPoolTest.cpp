@@ -7,6 +7,8 @@
 #include "Application/Foundation/Drawlayer/CCompatibleSystemBrush.h"
 #include "Application/Foundation/Drawlayer/CCompatibleSystemBrushPool.h"
 #include "Platform/Gdi/tests/Canvas.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Window/TestDriver/WindowTestDriver.h"
 
 namespace {
 
@@ -163,4 +165,31 @@ TEST(SystemBrushPoolTest, SharesBrushesAndTakesThemAgainWhenColoursChange) {
 
   EXPECT_TRUE(pool.Release(face));
   EXPECT_FALSE(pool.Release(face));
+}
+
+// The pool hears of colour changes through its hidden window, as long as the pool lives.
+TEST(SystemBrushPoolTest, ItsHiddenWindowHearsOfColourChanges) {
+  platform::TemporaryRoot root;
+  platform::WindowTestDriver driver;
+  const INT index = COLOR_BTNFACE;
+  const COLORREF before = GetSysColor(index), changed = RGB(7, 77, 177);
+  {
+    CCompatibleSystemBrushPool pool;
+    HWND hidden = FindWindow(u"STATIC", u"Window used to get system color changes messages");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+
+    ULONG face = pool.Get({SYS_COLOR_INDEX_FLAG | COLOR_BTNFACE});
+    ASSERT_TRUE(SetSysColors(1, &index, &changed));
+    driver.PumpUntilIdle();
+    HBRUSH brush = nullptr;
+    ASSERT_TRUE(pool.GetHandle(face, brush));
+    gditest::Canvas canvas(1, 1);
+    RECT all{0, 0, 1, 1};
+    FillRect(canvas.dc, &all, brush);
+    EXPECT_EQ(canvas.At(0, 0), changed);
+    SetSysColors(1, &index, &before);
+    driver.PumpUntilIdle();
+  }
+  EXPECT_EQ(FindWindow(u"STATIC", u"Window used to get system color changes messages"), nullptr);
 }
