@@ -17,18 +17,12 @@ std::unique_ptr<CCompatibleSystemBrushPool>& BrushPool() {
   return pool;
 }
 
-// The face of each colour scheme: the button colour of the message dialogs' schemes.
+// The face of each colour scheme: the button colour of the message dialogs' schemes, whose
+// schemes other than 1 look like 0. No scheme (negative) keeps the system's button colour.
 bool SchemeFace(long scheme, COLORREF& face) {
-  switch (scheme) {
-    case 0:
-      face = RGB(71, 115, 158);
-      return true;
-    case 1:
-      face = RGB(129, 164, 199);
-      return true;
-    default:
-      return false;
-  }
+  if (scheme < 0) return false;
+  face = scheme == 1 ? RGB(129, 164, 199) : RGB(71, 115, 158);
+  return true;
 }
 
 }  // namespace
