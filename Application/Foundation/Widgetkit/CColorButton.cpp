@@ -11,11 +11,14 @@ constexpr COLORREF kTransparent = RGB(255, 0, 255);
 constexpr int kPictureSize = 32;
 
 // One pool for all buttons of the library, made with the first button and gone when the
-// library unloads.
-std::unique_ptr<CCompatibleSystemBrushPool>& BrushPool() {
-  static std::unique_ptr<CCompatibleSystemBrushPool> pool;
-  return pool;
-}
+// library unloads. The holder is made when the library loads, so that it goes after the statics
+// of the libraries that use the buttons, and with them their buttons.
+struct BrushPoolHolder {
+  std::unique_ptr<CCompatibleSystemBrushPool> pool;
+};
+BrushPoolHolder g_brushPool;
+
+std::unique_ptr<CCompatibleSystemBrushPool>& BrushPool() { return g_brushPool.pool; }
 
 // The face of each colour scheme: the button colour of the message dialogs' schemes, whose
 // schemes other than 1 look like 0. No scheme (negative) keeps the system's button colour.
