@@ -26,6 +26,7 @@
 #include "Platform/Kernel/CriticalSection.h"
 #include "Platform/Kernel/Interlocked.h"
 #include "Platform/Kernel/SystemTime.h"
+#include "Platform/Kernel/Locale.h"
 #include "Platform/Kernel/DebugOutput.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Kernel/Process.h"

@@ -203,6 +203,14 @@ endfunction()
 # tessivor_tests(DELIVERABLE SOURCES ... [LIBS ...])
 # One test executable per deliverable, named <Deliverable>Tests; its CTest names start with
 # the deliverable so that `ctest -R Deliverable` selects it.
+# The code under test is built with the sanitizers; the tests' own sources need not be, which
+# more than halves their compile time. The executable still links the sanitizer runtimes.
+function(tessivor_uninstrumented_tests exe)
+  if(TESSIVOR_SANITIZE)
+    target_compile_options(${exe} PRIVATE -fno-sanitize=all)
+  endif()
+endfunction()
+
 function(tessivor_tests deliverable)
   if(NOT TESSIVOR_TESTS)
     return()
@@ -212,6 +220,7 @@ function(tessivor_tests deliverable)
   add_executable(${exe} ${ARG_SOURCES})
   tessivor_settings(${exe})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  tessivor_uninstrumented_tests(${exe})
   # Tests stage the image (programs and modules included) into their temporary roots.
   target_compile_definitions(${exe} PRIVATE TESSIVOR_TEST_IMAGE_MANIFEST="${TESSIVOR_TEST_IMAGE_MANIFEST}")
   set_property(GLOBAL APPEND PROPERTY TESSIVOR_TEST_TARGETS ${exe})
@@ -232,6 +241,7 @@ function(tessivor_screen_tests deliverable)
   add_executable(${exe} ${ARG_SOURCES})
   tessivor_settings(${exe})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  tessivor_uninstrumented_tests(${exe})
   target_compile_definitions(${exe} PRIVATE TESSIVOR_TEST_IMAGE_MANIFEST="${TESSIVOR_TEST_IMAGE_MANIFEST}")
   set_property(GLOBAL APPEND PROPERTY TESSIVOR_TEST_TARGETS ${exe})
   find_program(TESSIVOR_XVFB_RUN xvfb-run)

@@ -129,6 +129,8 @@ BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 #define MB_TOPMOST 0x00040000L
 int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 #define MessageBoxW MessageBox
+// The board has no speaker for the types: every beep is counted, nothing sounds.
+BOOL MessageBeep(UINT type);
 
 namespace platform {
 
@@ -136,5 +138,7 @@ namespace platform {
 // of showing a box (it gets the box's text, caption and type and returns the button id).
 using MessageBoxAnswerer = int (*)(LPCWSTR text, LPCWSTR caption, UINT type, void* context);
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer, void* context);
+// How many times MessageBeep was called in this process.
+size_t MessageBeepCount();
 
 }  // namespace platform

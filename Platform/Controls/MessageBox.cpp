@@ -1,6 +1,7 @@
 // Message boxes: a modal dialog built at run time with the text, the icon of the type and its
 // buttons; or, in tests, the answer of a script.
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct Answerer {
   platform::MessageBoxAnswerer answerer = nullptr;
   void* context = nullptr;
 };
+
+std::atomic<size_t> g_beeps{0};
 
 Answerer& TheAnswerer() {
   static auto* answerer = new Answerer;
@@ -176,7 +179,14 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer, void* context) {
   a.context = context;
 }
 
+size_t MessageBeepCount() { return g_beeps.load(); }
+
 }  // namespace platform
+
+BOOL MessageBeep(UINT) {
+  ++g_beeps;
+  return TRUE;
+}
 
 int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   if (!caption) caption = u"Error";

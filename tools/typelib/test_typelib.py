@@ -476,6 +476,38 @@ schema Box {
 """
 
 
+# A class with blocks: records of a varying count with their size, and a fixed block of words.
+BLOCK_BASE = """
+typedef [layout] struct SRecord { unsigned short wA; unsigned char abPad[6]; double dB; } SRecord;
+typedef enum ReelTagId { Reel_GROUP = 0x3D03, Reel_RECORDS = 0x3E03, Reel_RECORDS_SIZE = 0x3F03,
+                         Reel_OLD = 0x4003 } ReelTagId;
+[object, uuid(11111111-2222-3333-4444-555555555555), dual]
+interface IReel : IDispatch {
+  HRESULT SetRecords([in] SRecord* _pRecords, [in] unsigned long _dwSize);
+  HRESULT GetRecords([out] SRecord* _pRecords);
+  HRESULT GetRecordsSize([out, retval] unsigned long* _pdwSize);
+  HRESULT SetOld([in] unsigned long* _pdwOld);
+  HRESULT GetOld([out] unsigned long* _pdwOld);
+  HRESULT SetSpeed([in] double _dSpeed);
+  HRESULT CreateDefaultTree();
+  HRESULT InitWithFileOrDefault();
+  HRESULT Refresh();
+  HRESULT Transfert([in] IReel* _pIDestGroup);
+  HRESULT GetSize([in] unsigned long* a, [in] unsigned long* b, [in] unsigned long* c);
+};
+[uuid(11111111-2222-3333-4444-555555555556)] coclass Reel { [default] interface IReel; };
+"""
+
+REEL_SCHEMA = """
+[group(Reel_GROUP, "Reel_GROUP")]
+schema Reel {
+  [tag(Reel_RECORDS), type(hxt_TYPE_BINARY), size(RecordsSize), max(4080)] property Records;
+  [tag(Reel_RECORDS_SIZE), type(hxt_TYPE_ULONG)] property RecordsSize;
+  [tag(Reel_OLD), type(hxt_TYPE_BINARY), bytes(784), quiet] property Old;
+};
+"""
+
+
 class SchemaTest(GeneratorCase):
     def groups(self, body):
         path = self.workspace.write("Test.idl", in_library(body))
@@ -499,8 +531,8 @@ class SchemaTest(GeneratorCase):
             '{u"Speed", Leaf_SPEED, hxt_TYPE_DOUBLE, 8, -1.5, nullptr, &destination::SetSpeed},',
             'const hxtiff::GroupSchema CoLeaf::kSchema = { u"Leaf", &IID_ILeaf, Leaf_GROUP, u"Leaf_GROUP", '
             "kProperties, std::size(kProperties), nullptr, 0};",
-            "STDMETHODIMP CoLeaf::SetSpeed(DOUBLE _dSpeed) { return PutValue(kSpeed, &_dSpeed); }",
-            "STDMETHODIMP CoLeaf::GetSpeed(DOUBLE* _pdSpeed) { return GetValue(kSpeed, _pdSpeed); }",
+            "STDMETHODIMP CoLeaf::SetSpeed(DOUBLE _dSpeed) { return hxtiff::GroupBase::PutValue(kSpeed, &_dSpeed); }",
+            "STDMETHODIMP CoLeaf::GetSpeed(DOUBLE* _pdSpeed) { return hxtiff::GroupBase::GetValue(kSpeed, _pdSpeed); }",
             "STDMETHODIMP CoLeaf::Transfert(ILeaf* _pIDestGroup) { return TransfertTo(_pIDestGroup); }",
             "return AddSize(a, b, c);"])
         self.assertNotIn("CoLeaf::SetName", source)
@@ -513,8 +545,34 @@ class SchemaTest(GeneratorCase):
             "HRESULT SetName(void* group, const void* value) { return static_cast<ILeaf*>(group)->SetName("
             "*static_cast<const BSTR*>(value)); }",
             '{u"Name", Leaf_NAME, hxt_TYPE_STRING, 2, 0, nullptr, &destination::SetName},',
-            "STDMETHODIMP CoLeaf::SetName(BSTR _Name) { return PutValue(kName, &_Name); }",
-            "STDMETHODIMP CoLeaf::GetName(BSTR* _pName) { return GetValue(kName, _pName); }"])
+            "STDMETHODIMP CoLeaf::SetName(BSTR _Name) { return hxtiff::GroupBase::PutValue(kName, &_Name); }",
+            "STDMETHODIMP CoLeaf::GetName(BSTR* _pName) { return hxtiff::GroupBase::GetValue(kName, _pName); }"])
+
+    def test_blocks_pass_their_bytes_and_sizes_to_the_engine(self):
+        header, source = self.groups(SCHEMA_BASE + BLOCK_BASE + REEL_SCHEMA)["CoReel"]
+        self.assertContainsAll(flat(source), [
+            "auto block = static_cast<const hxtiff::BlockValue*>(value); auto data = static_cast<SRecord*>("
+            "const_cast<void*>(block->data)); return static_cast<IReel*>(group)->SetRecords(data, block->size);",
+            "return static_cast<IReel*>(group)->SetOld(data);",
+            '{u"Records", Reel_RECORDS, hxt_TYPE_BINARY, 0, 0, nullptr, &destination::SetRecords, '
+            "CoReel::kRecordsSize, 4080, false},",
+            '{u"RecordsSize", Reel_RECORDS_SIZE, hxt_TYPE_ULONG, 4, 0, nullptr, nullptr},',
+            '{u"Old", Reel_OLD, hxt_TYPE_BINARY, 784, 0, nullptr, &destination::SetOld, hxtiff::kNoSizeItem, 784, '
+            "true},",
+            "CoReel::SetRecords(SRecord* _pRecords, ULONG _dwSize) { return PutBlock(kRecords, _pRecords, _dwSize); }",
+            "CoReel::GetRecords(SRecord* _pRecords) { return GetBlock(kRecords, _pRecords); }",
+            "CoReel::GetRecordsSize(ULONG* _pdwSize) { return GetValue(kRecordsSize, _pdwSize); }",
+            "CoReel::SetOld(ULONG* _pdwOld) { return PutBlock(kOld, _pdwOld, 784); }",
+            "CoReel::GetOld(ULONG* _pdwOld) { return GetBlock(kOld, _pdwOld); }"])
+        self.assertNotIn("HRESULT SetRecordsSize", source)
+        self.assertIn("STDMETHODIMP SetSpeed(DOUBLE _dSpeed) override;", flat(header).split("written by hand")[1])
+
+    def test_a_text_default_follows_the_setter(self):
+        text = ('[group(Leaf_GROUP, "Leaf_GROUP")]\n'
+                'schema Leaf { [tag(Leaf_NAME), type(hxt_TYPE_STRING), default("Data####")] property Name; };')
+        header, source = self.groups(SCHEMA_BASE + text)["CoLeaf"]
+        self.assertIn('{u"Name", Leaf_NAME, hxt_TYPE_STRING, 2, 0, nullptr, &destination::SetName, '
+                      'hxtiff::kNoSizeItem, 0, false, u"Data####"},', flat(source))
 
     def test_children_hooks_and_own_operations(self):
         header, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"]
@@ -546,9 +604,17 @@ schema Box {
         self.assertIn("written by hand in Box.cpp. STDMETHODIMP SetCount(ULONG _dwCount) override;", flat(header))
         self.assertNotIn("CoBox::SetCount", source)
         self.assertContainsAll(flat(source), [
-            "CoBox::GetCount(ULONG* _pdwCount) { return GetValue(kCount, _pdwCount); }",
+            "CoBox::GetCount(ULONG* _pdwCount) { return hxtiff::GroupBase::GetValue(kCount, _pdwCount); }",
             "HRESULT SetCount(void* group, const void* value)",
             "&destination::AddLeaf, &destination::GetLeafQty, &destination::GetLeaf, &destination::RemoveLeaf, true},"])
+
+    def test_a_child_of_one_file_type_names_it_last_in_its_row(self):
+        text = BOX_SCHEMA.replace('default(1)] single', 'default(1), filetype(E_HXTIFF_FILE_TYPE_ECT)] single')
+        header, source = self.groups(SCHEMA_BASE + FILE_TYPES + LEAF_SCHEMA + text)["CoBox"]
+        self.assertContainsAll(flat(source), [
+            '{hxtiff::ChildKind::Single, u"Leaf_GROUP", Leaf_GROUP, &CLSID_Leaf, &hxtiff::OperationsOf<ILeaf>(), 1, '
+            "&destination::CreateLeafGroup, nullptr, nullptr, nullptr, false, E_HXTIFF_FILE_TYPE_ECT},",
+            "&destination::GetLeaf, &destination::RemoveLeaf, false},"])
 
     def test_the_classes_are_listed_and_written_beside_the_library(self):
         path = self.workspace.write("Test.idl", in_library(SCHEMA_BASE + LEAF_SCHEMA))
@@ -563,21 +629,26 @@ schema Box {
 # Each case: what the schema part says (after SCHEMA_BASE, on line 4 + its lines), the line of the
 # error (counted from the schema's first line, 1) and a part of its message.
 SCHEMA_BASE_LINES = SCHEMA_BASE.count("\n")
+FILE_TYPES = "typedef enum E_HXTIFF_FILE_TYPE { E_HXTIFF_FILE_TYPE_UT = 0, E_HXTIFF_FILE_TYPE_ECT = 1 } E_HXTIFF_FILE_TYPE;\n"
+
 SCHEMA_ERROR_CASES = [
+    ("a file type that is no file type", '[group(Box_GROUP, "Box_GROUP")] schema Box {\n'
+                                         '[tag(Box_GROUP), name("Leaf_GROUP"), filetype(Leaf_GROUP)] list Leaf : Leaf; };',
+     2, "filetype(...) names an E_HXTIFF_FILE_TYPE value"),
     ("no coclass", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Other {};', 1, "no coclass Other"),
     ("unknown tag", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                     '[tag(Leaf_SPED), type(hxt_TYPE_DOUBLE)] property Speed; };', 2, "'Leaf_SPED' is not a known tag"),
-    ("a binary property", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
-                          '[tag(Leaf_NAME), type(hxt_TYPE_BINARY)] property Name; };', 2, "not carried yet"),
+    ("an item type the engine does not carry", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+     '[tag(Leaf_NAME), type(hxt_TYPE_UNICODE)] property Name; };', 2, "the engine carries the item types"),
     ("a text with number accessors", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                                      '[tag(Leaf_SPEED), type(hxt_TYPE_STRING)] property Speed; };', 2,
      "SetSpeed takes DOUBLE, not a BSTR"),
     ("a number with text accessors", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                                      '[tag(Leaf_NAME), type(hxt_TYPE_ULONG)] property Name; };', 2,
      "SetName takes BSTR, not an element of 4 byte(s)"),
-    ("a text with a default", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
-                              '[tag(Leaf_NAME), type(hxt_TYPE_STRING), default(1)] property Name; };', 2,
-     "takes no default"),
+    ("a text with a number as default", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                                        '[tag(Leaf_NAME), type(hxt_TYPE_STRING), default(1)] property Name; };', 2,
+     "a text's default is a string"),
     ("an accessor of another size", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                                     '[tag(Leaf_SPEED), type(hxt_TYPE_ULONG)] property Speed; };', 2,
      "not an element of 4 byte(s)"),
@@ -601,6 +672,37 @@ SCHEMA_ERROR_CASES = [
 ]
 
 
+# The same for blocks, after SCHEMA_BASE and BLOCK_BASE; None where the error is told at the
+# method.
+BLOCK_BASE_LINES = SCHEMA_BASE_LINES + BLOCK_BASE.count("\n")
+REEL = '[group(Reel_GROUP, "Reel_GROUP")] schema Reel {\n'
+SIZE = "[tag(Reel_RECORDS_SIZE), type(hxt_TYPE_ULONG)] property RecordsSize;"
+BLOCK_ERROR_CASES = [
+    ("neither bytes nor size", REEL + "[tag(Reel_OLD), type(hxt_TYPE_BINARY)] property Old; };", 2,
+     "either bytes(N) or size(PROPERTY)"),
+    ("both bytes and size", REEL + "[tag(Reel_OLD), type(hxt_TYPE_BINARY), bytes(784), size(RecordsSize)] "
+     "property Old;\n" + SIZE + " };", 2, "either bytes(N) or size(PROPERTY)"),
+    ("a sized block without maximum", REEL + "[tag(Reel_RECORDS), type(hxt_TYPE_BINARY), size(RecordsSize)] "
+     "property Records;\n" + SIZE + " };", 2, "needs max(N)"),
+    ("a block with a default", REEL + "[tag(Reel_OLD), type(hxt_TYPE_BINARY), bytes(784), default(0)] "
+     "property Old; };", 2, "takes no default"),
+    ("a fixed size that is not whole elements", REEL + "[tag(Reel_OLD), type(hxt_TYPE_BINARY), bytes(786)] "
+     "property Old; };", 2, "not a pointer to elements of the block"),
+    ("a fixed block with a size parameter", REEL + "[tag(Reel_RECORDS), type(hxt_TYPE_BINARY), bytes(64)] "
+     "property Records; };", None, "SetRecords should take (ptr), not (ptr, in)"),
+    ("a size that is not declared", REEL + "[tag(Reel_RECORDS), type(hxt_TYPE_BINARY), size(RecordsSize), "
+     "max(64)] property Records; };", 1, "the size RecordsSize of Records is not a property"),
+    ("a size of another type", REEL + "[tag(Reel_RECORDS), type(hxt_TYPE_BINARY), size(RecordsSize), max(64)] "
+     "property Records;\n[tag(Reel_RECORDS_SIZE), type(hxt_TYPE_DOUBLE)] property RecordsSize; };", 3,
+     "the size of Records is a hxt_TYPE_ULONG without a default"),
+    ("a size with a setter", REEL + "[tag(Reel_RECORDS), type(hxt_TYPE_BINARY), size(Speed), max(64)] "
+     "property Records;\n[tag(Reel_RECORDS_SIZE), type(hxt_TYPE_ULONG)] property Speed; };", 3,
+     "written by SetRecords only"),
+    ("block options on a number", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+     "[tag(Leaf_SPEED), type(hxt_TYPE_DOUBLE), quiet] property Speed; };", 2, "quiet(...) is for a block"),
+]
+
+
 class SchemaErrorTest(GeneratorCase):
     def test_each_error_names_its_line(self):
         for name, text, line, message in SCHEMA_ERROR_CASES:
@@ -610,6 +712,18 @@ class SchemaErrorTest(GeneratorCase):
                     typelib.Loader([]).load(path)
                 self.assertIn(message, caught.exception.message)
                 self.assertEqual(caught.exception.line, 3 + SCHEMA_BASE_LINES + line, caught.exception.message)
+
+    def test_each_block_error_names_its_line(self):
+        for name, text, line, message in BLOCK_ERROR_CASES:
+            with self.subTest(name):
+                path = self.workspace.write(name.replace(" ", "_") + ".idl",
+                                            in_library(SCHEMA_BASE + BLOCK_BASE + text))
+                with self.assertRaises(typelib.IdlError) as caught:
+                    typelib.Loader([]).load(path)
+                self.assertIn(message, caught.exception.message)
+                if line is None:  # told at the method, in the interface
+                    continue
+                self.assertEqual(caught.exception.line, 3 + BLOCK_BASE_LINES + line, caught.exception.message)
 
 
 if __name__ == "__main__":

@@ -387,7 +387,7 @@ _KNOWN_ATTRIBUTES = {
     "aggregatable", "custom", "readonly", "odl", "replaceable", "predeclid", "usesgetlasterror",
     "async_uuid", "ignore", "threading", "progid", "layout",
     # setup-object schemas
-    "group", "tag", "type", "hook", "own", "name", "convert",
+    "group", "tag", "type", "hook", "own", "name", "convert", "bytes", "size", "max", "quiet", "filetype",
 }
 
 _THREADING = {"free": "Free", "both": "Both", "apartment": "Apartment", "neutral": "Neutral"}
@@ -1620,13 +1620,19 @@ class Writer:
 # A schema describes the setup object of the library's coclass of the same name for the group
 # engine: the group's tag and name, then in copying order its properties (SetX and GetX of the
 # class interface; tag, item type, default; [hook]: a change hook written by hand; a text,
-# hxt_TYPE_STRING, has BSTR accessors and starts empty) and its
+# hxt_TYPE_STRING, has BSTR accessors and starts empty, or with its default("..."); a block, hxt_TYPE_BINARY, is either
+# bytes(N), N bytes through SetX(T*) and GetX(T*), zero-filled by default, or size(S), max(N): at
+# most N bytes through SetX(T*, ULONG size) and GetX(T*), its size kept in the hxt_TYPE_ULONG
+# property S of the same schema, which has a getter only and follows the block; [quiet]: a
+# block whose memory-mode changes never mark the document) and its
 # children (a list: AddN, FindN, GetN, GetNQty, InsertN, RemoveN; a single child: CreateN and GetN;
 # default(n): how many CreateDefaultTree makes; [convert]: read from old files for their conversion
-# only, so neither copied nor counted in the size). The engine runs CreateDefaultTree,
-# InitWithFileOrDefault, Refresh, Transfert, GetSize and the accessors of the properties and
-# children unless own(...) names them. Every other method of the interface is the class's own and
-# is written by hand.
+# only, so neither copied nor counted in the size; filetype(E_HXTIFF_FILE_TYPE_..): a child that
+# only counts in documents of that file type, made by CreateDefaultTree, copied, sized and
+# processed there alone, though read from any file that holds it). The engine runs
+# CreateDefaultTree, InitWithFileOrDefault, Refresh, Transfert, GetSize and the accessors of the
+# properties and children unless own(...) names them. Every other method of the interface is the
+# class's own and is written by hand.
 # For each schema the generator writes Co<Name>.h and Co<Name>.cpp: the class, its schema table and
 # the methods that forward to the engine.
 
@@ -1635,6 +1641,8 @@ _ITEM_TYPES = {"hxt_TYPE_STRING": 2, "hxt_TYPE_CHAR": 1, "hxt_TYPE_UCHAR": 1, "h
                "hxt_TYPE_USHORT": 2, "hxt_TYPE_LONG": 4, "hxt_TYPE_ULONG": 4, "hxt_TYPE_FLOAT": 4,
                "hxt_TYPE_DOUBLE": 8}
 _TEXT_TYPE = "hxt_TYPE_STRING"
+_BLOCK_TYPE = "hxt_TYPE_BINARY"
+_SIZE_TYPE = "hxt_TYPE_ULONG"
 _ENGINE_OPERATIONS = ["CreateDefaultTree", "InitWithFileOrDefault", "Refresh", "Transfert", "GetSize"]
 
 
@@ -1646,8 +1654,14 @@ class GroupProperty:
     size: int
     default: str
     hook: bool
-    setter: Method
+    setter: Method  # None for the size of a block
     getter: Method
+    fixed: int = 0        # a block of this many bytes
+    size_item: str = ""   # a block whose size this property holds
+    max_size: int = 0
+    quiet: bool = False
+    block: str = ""       # the size of this block
+    text: str = None  # a text's default
 
 
 @dataclass
@@ -1661,6 +1675,7 @@ class GroupChild:
     default_count: int
     methods: dict  # role -> Method: add, find, get, qty, insert, remove / create, get
     convert: bool = False  # read for the conversion of old files only: not copied, not sized
+    file_type: str = ""  # the enumerator of the only file type the child counts in, or ""
 
 
 @dataclass
@@ -1739,6 +1754,16 @@ class SchemaChecker:
         methods = {m.raw_name: m for m in interface.methods}
         names = set()
         tags = set()
+        # The sizes of blocks, found first: a size may stand before or after its block.
+        self.sizes = {}
+        for entry in schema.entries:
+            if entry.kind == "property" and "size" in entry.attrs:
+                args = self.args(entry.attrs, "size", entry.line, f"property {entry.name} of {schema.name}")
+                if len(args) != 1 or args[0].kind != "ident":
+                    self.fail(entry.line, f"property {entry.name} of {schema.name}: size(...) names one property")
+                if args[0].value in self.sizes:
+                    self.fail(entry.line, f"{what}: {args[0].value} is the size of two blocks")
+                self.sizes[args[0].value] = entry.name
         for entry in schema.entries:
             if entry.name in names:
                 self.fail(entry.line, f"{what}: {entry.name} is declared twice")
@@ -1752,6 +1777,11 @@ class SchemaChecker:
             if item.tag in tags:
                 self.fail(entry.line, f"{what}: the tag {item.tag} is used twice")
             tags.add(item.tag)
+        declared = {p.name: p for p in model.properties}
+        for size, block in self.sizes.items():
+            prop = declared.get(size)
+            if not prop or prop.block != block:
+                self.fail(schema.line, f"{what}: the size {size} of {block} is not a property of the schema")
         for operation, call in (("CreateDefaultTree", "DefaultTree()"), ("InitWithFileOrDefault", "Defaults()"),
                                 ("Refresh", "RefreshChildren()"), ("Transfert", "TransfertTo({0})"),
                                 ("GetSize", "AddSize({0}, {1}, {2})")):
@@ -1793,19 +1823,84 @@ class SchemaChecker:
             self.fail(method.line, f"{what}: {name} should take ({', '.join(shape)}), not ({', '.join(kinds)})")
         return method
 
+    def element_size(self, ref):
+        """The size of what a pointer parameter points at, or None."""
+        size = self.value_size(ref)
+        declaration = self.checker.types.get(ref.name)
+        if size is None and not ref.stars and isinstance(declaration, Record) and declaration.layout:
+            size = declaration.layout[0]
+        return size
+
+    def number(self, entry, name, what):
+        args = self.args(entry.attrs, name, entry.line, what)
+        text = "".join(t.value for t in args)
+        if not text.isdigit() or int(text) == 0:
+            self.fail(entry.line, f"{what}: {name}({text}) is not a byte count")
+        return int(text)
+
+    def block(self, entry, tag, methods, model):
+        what = f"property {entry.name} of {model.name}"
+        if "default" in entry.attrs:
+            self.fail(entry.line, f"{what}: a block takes no default")
+        if ("bytes" in entry.attrs) == ("size" in entry.attrs):
+            self.fail(entry.line, f"{what}: a block is either bytes(N) or size(PROPERTY), max(N)")
+        sized = "size" in entry.attrs
+        fixed = 0 if sized else self.number(entry, "bytes", what)
+        if sized and "max" not in entry.attrs:
+            self.fail(entry.line, f"{what}: a block of varying size needs max(N)")
+        if not sized and "max" in entry.attrs:
+            self.fail(entry.line, f"{what}: max(N) is for a block of varying size")
+        max_size = self.number(entry, "max", what) if sized else fixed
+        setter = self.method(methods, "Set" + entry.name, ["ptr", "in"] if sized else ["ptr"], entry.line, what)
+        getter = self.method(methods, "Get" + entry.name, ["out"], entry.line, what)
+        if sized and self.value_size(setter.params[1].type) != 4:
+            self.fail(entry.line, f"{what}: {setter.raw_name} takes the block's size as a 32-bit value")
+        for method in (setter, getter):
+            element = self.element_size(method.params[0].type.pointee())
+            if element is None or (fixed and fixed % element):
+                self.fail(entry.line, f"{what}: {method.raw_name} takes {method.params[0].type.cpp()}, not "
+                          f"a pointer to elements of the block")
+        size = next((s for s, b in self.sizes.items() if b == entry.name), "")
+        model.bodies[setter.raw_name] = (f"PutBlock(k{entry.name}, {{0}}, {{1}})" if sized
+                                         else f"PutBlock(k{entry.name}, {{0}}, {fixed})")
+        model.bodies[getter.raw_name] = f"GetBlock(k{entry.name}, {{0}})"
+        return GroupProperty(entry.name, tag, _BLOCK_TYPE, fixed, "0", "hook" in entry.attrs, setter, getter,
+                             fixed=fixed, size_item=size, max_size=max_size, quiet="quiet" in entry.attrs)
+
     def property(self, entry, interface, methods, model):
         what = f"property {entry.name} of {model.name}"
         tag = self.tag(entry.attrs, entry.line, what)
         type_args = self.args(entry.attrs, "type", entry.line, what)
-        if len(type_args) != 1 or type_args[0].value not in _ITEM_TYPES:
-            self.fail(entry.line, f"{what}: the engine carries the item types {', '.join(_ITEM_TYPES)}; "
-                      "binary properties are not carried yet")
+        carried = list(_ITEM_TYPES) + [_BLOCK_TYPE]
+        if len(type_args) != 1 or type_args[0].value not in carried:
+            self.fail(entry.line, f"{what}: the engine carries the item types {', '.join(carried)}")
         item_type = type_args[0].value
+        for name in ("size", "max", "bytes", "quiet"):
+            if name in entry.attrs and item_type != _BLOCK_TYPE:
+                self.fail(entry.line, f"{what}: {name}(...) is for a block ({_BLOCK_TYPE})")
+        if item_type == _BLOCK_TYPE:
+            return self.block(entry, tag, methods, model)
         size = _ITEM_TYPES[item_type]
+        block = self.sizes.get(entry.name, "")
+        if block:
+            if item_type != _SIZE_TYPE or "default" in entry.attrs:
+                self.fail(entry.line, f"{what}: the size of {block} is a {_SIZE_TYPE} without a default")
+            if "Set" + entry.name in methods:
+                self.fail(entry.line, f"{what}: the size of {block} is written by Set{block} only")
+            getter = self.method(methods, "Get" + entry.name, ["out"], entry.line, what)
+            if self.value_size(getter.params[0].type.pointee()) != size:
+                self.fail(entry.line, f"{what}: {getter.raw_name} gives a 32-bit size")
+            model.bodies[getter.raw_name] = f"GetValue(k{entry.name}, {{0}})"
+            return GroupProperty(entry.name, tag, item_type, size, "0", "hook" in entry.attrs, None, getter,
+                                 block=block)
         default = "0"
+        text = None
         if "default" in entry.attrs and item_type == _TEXT_TYPE:
-            self.fail(entry.line, f"{what}: a text starts empty and takes no default")
-        if "default" in entry.attrs:
+            args = entry.attrs["default"].args
+            if len(args) != 1 or args[0].kind != "string":
+                self.fail(entry.line, f"{what}: a text's default is a string")
+            text = unquote(args[0].value)
+        elif "default" in entry.attrs:
             default = "".join(t.value for t in entry.attrs["default"].args)
             try:
                 float(default)
@@ -1820,9 +1915,11 @@ class SchemaChecker:
             elif self.value_size(ref) != size:
                 self.fail(entry.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not an element of "
                           f"{size} byte(s) as {item_type}")
-        model.bodies[setter.raw_name] = f"PutValue(k{entry.name}, &{{0}})"
-        model.bodies[getter.raw_name] = f"GetValue(k{entry.name}, {{0}})"
-        return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter)
+        # Qualified: a property may itself be called Value.
+        model.bodies[setter.raw_name] = f"hxtiff::GroupBase::PutValue(k{entry.name}, &{{0}})"
+        model.bodies[getter.raw_name] = f"hxtiff::GroupBase::GetValue(k{entry.name}, {{0}})"
+        return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter,
+                             text=text)
 
     def child(self, entry, interface, methods, model):
         what = f"{entry.kind} {entry.name} of {model.name}"
@@ -1842,6 +1939,13 @@ class SchemaChecker:
             count = int(text)
             if entry.kind == "single" and count > 1:
                 self.fail(entry.line, f"{what}: a single child is created once at most")
+        file_type = ""
+        if "filetype" in entry.attrs:
+            args = self.args(entry.attrs, "filetype", entry.line, what)
+            if len(args) != 1 or not args[0].value.startswith("E_HXTIFF_FILE_TYPE_") or \
+                    args[0].value not in self.enumerators:
+                self.fail(entry.line, f"{what}: filetype(...) names an E_HXTIFF_FILE_TYPE value")
+            file_type = args[0].value
         n = entry.name
         if entry.kind == "list":
             roles = {"add": ("Add" + n, ["out"]), "find": ("Find" + n, ["ptr", "out"]),
@@ -1862,7 +1966,7 @@ class SchemaChecker:
         for role, method in found.items():
             model.bodies[method.raw_name] = calls[role].replace("{n}", n)
         return GroupChild(entry.kind, n, tag, unquote(name_args[0].value), coclass.name, child_interface.name, count,
-                          found, "convert" in entry.attrs)
+                          found, "convert" in entry.attrs, file_type)
 
 
 def fill_line(head, items, tail):
@@ -1941,10 +2045,19 @@ class GroupWriter:
                "// The destination's own operations, through its class interface, for Transfert.",
                "namespace destination {", ""]
         for prop in model.properties:
-            value_type = prop.setter.params[0].type.cpp()
+            if not prop.setter:
+                continue
             out.append(f"HRESULT {prop.setter.raw_name}(void* group, const void* value) {{")
-            out.append(f"  return static_cast<{interface}*>(group)->{prop.setter.raw_name}("
-                       f"*static_cast<const {value_type}*>(value));")
+            if prop.item_type == _BLOCK_TYPE:
+                data = prop.setter.params[0].type.pointee().cpp()
+                out.append("  auto block = static_cast<const hxtiff::BlockValue*>(value);")
+                out.append(f"  auto data = static_cast<{data}*>(const_cast<void*>(block->data));")
+                size = ", block->size" if prop.size_item else ""
+                out.append(f"  return static_cast<{interface}*>(group)->{prop.setter.raw_name}(data{size});")
+            else:
+                value_type = prop.setter.params[0].type.cpp()
+                out.append(f"  return static_cast<{interface}*>(group)->{prop.setter.raw_name}("
+                           f"*static_cast<const {value_type}*>(value));")
             out += ["}", ""]
         for child in model.children:
             cast = f"static_cast<{interface}*>(group)"
@@ -1969,8 +2082,14 @@ class GroupWriter:
             for prop in model.properties:
                 hook = (f"[](hxtiff::GroupBase& group) {{ static_cast<{name}&>(group).On{prop.name}Changed(); }}"
                         if prop.hook else "nullptr")
-                out.extend(fill_line("    {", [cpp_string(prop.name), prop.tag, prop.item_type, str(prop.size),
-                                              prop.default, hook, f"&destination::{prop.setter.raw_name}"], "},"))
+                copy = f"&destination::{prop.setter.raw_name}" if prop.setter else "nullptr"
+                fields = [cpp_string(prop.name), prop.tag, prop.item_type, str(prop.size), prop.default, hook, copy]
+                if prop.item_type == _BLOCK_TYPE:
+                    fields += [f"{name}::k{prop.size_item}" if prop.size_item else "hxtiff::kNoSizeItem",
+                               str(prop.max_size), "true" if prop.quiet else "false"]
+                elif prop.text is not None:
+                    fields += ["hxtiff::kNoSizeItem", "0", "false", cpp_string(prop.text)]
+                out.extend(fill_line("    {", fields, "},"))
             out += ["};", ""]
         if model.children:
             out.append("const hxtiff::ChildSchema kChildren[] = {")
@@ -1983,7 +2102,8 @@ class GroupWriter:
                     operations = [f"&destination::{child.methods['create'].raw_name}", "nullptr", "nullptr", "nullptr"]
                 out.extend(fill_line("    {", [kind, cpp_string(child.group_name), child.tag, f"&CLSID_{child.coclass}",
                                               f"&hxtiff::OperationsOf<{child.interface}>()", str(child.default_count)]
-                                      + operations + ["true" if child.convert else "false"], "},"))
+                                      + operations + ["true" if child.convert else "false"]
+                                      + ([child.file_type] if child.file_type else []), "},"))
             out += ["};", ""]
         out += ["}  // namespace", ""]
         properties = "kProperties, std::size(kProperties)" if model.properties else "nullptr, 0"

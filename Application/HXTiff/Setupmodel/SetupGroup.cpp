@@ -107,6 +107,10 @@ bool SameValue(const PropertySchema& property, const void* held, const void* val
 
 bool IsText(const PropertySchema& property) { return property.itemType == hxt_TYPE_STRING; }
 
+bool IsBlock(const PropertySchema& property) { return property.itemType == hxt_TYPE_BINARY; }
+
+bool IsSized(const PropertySchema& property) { return IsBlock(property) && property.sizeItem != kNoSizeItem; }
+
 // The memory-mode value of a text. `null` tells a text never given from an empty one, for the
 // getter; both are the same text everywhere else.
 struct HeldText {
@@ -149,8 +153,17 @@ struct GroupBase::State {
         sourcePath(std::u16string(kSourceFolder) + s.className),
         values(s.propertyCount),
         texts(s.propertyCount),
+        blocks(s.propertyCount),
+        sizeOf(s.propertyCount, kNoSizeItem),
         lists(s.childCount),
-        singles(s.childCount) {}
+        singles(s.childCount) {
+    for (unsigned i = 0; i < s.propertyCount; ++i) {
+      const PropertySchema& p = s.properties[i];
+      if (!IsBlock(p)) continue;
+      if (IsSized(p) && p.sizeItem < s.propertyCount) sizeOf[p.sizeItem] = i;
+      if (!IsSized(p)) blocks[i].assign(p.elementSize, 0);
+    }
+  }
 
   const GroupSchema& schema;
   std::u16string sourcePath;
@@ -164,6 +177,8 @@ struct GroupBase::State {
   std::u16string name;
   std::vector<uint64_t> values;              // memory-mode values, one element each
   std::vector<HeldText> texts;               // memory-mode texts (text properties only)
+  std::vector<std::vector<BYTE>> blocks;     // memory-mode blocks (block properties only)
+  std::vector<unsigned> sizeOf;              // per property: the block it is the size of
   std::vector<IObjectsContainerPtr> lists;   // per child kind: its container (lists only)
   std::vector<IUnknownPtr> singles;          // per child kind: the held child (singles only)
 
@@ -180,6 +195,12 @@ struct GroupBase::State {
     if (child >= schema.childCount || schema.children[child].kind != kind) _com_issue_error(E_INVALIDARG);
     return schema.children[child];
   }
+  bool IsSizeItem(unsigned property) const { return sizeOf[property] != kNoSizeItem; }
+  // The size of a block as it stands: fixed, or its size item, held or stored.
+  ULONG BlockSize(unsigned property) const;
+  // A block as it stands, when it exists: a sized block of size 0 does not. `bytes` may be null
+  // to learn the size alone.
+  bool StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const;
   IObjectsContainer& List(unsigned child) const {
     Child(child, ChildKind::List);
     if (!lists[child]) _com_issue_error(E_POINTER);
@@ -199,6 +220,43 @@ const void* GroupBase::MemberBytes(unsigned property, size_t size) const {
   static const uint64_t kNone = 0;
   if (property >= m_state->values.size() || size > sizeof(uint64_t)) return &kNone;
   return &m_state->values[property];
+}
+
+HRESULT GroupBase::KeepBytes(unsigned property, const void* value, size_t size) {
+  return Pass([&] {
+    State& s = *m_state;
+    const PropertySchema& p = s.Property(property);
+    if (IsText(p) || IsBlock(p) || s.IsSizeItem(property) || size != p.elementSize) _com_issue_error(E_INVALIDARG);
+    s.values[property] = 0;
+    std::memcpy(&s.values[property], value, size);
+    return S_OK;
+  });
+}
+
+HRESULT GroupBase::KeepText(unsigned property, const char16_t* text) {
+  return Pass([&] {
+    State& s = *m_state;
+    if (!IsText(s.Property(property))) _com_issue_error(E_INVALIDARG);
+    s.texts[property] = HeldText{text ? std::u16string(text) : std::u16string(), text == nullptr};
+    return S_OK;
+  });
+}
+
+bool GroupBase::Counts(const ChildSchema& child) const {
+  return child.fileType < 0 || child.fileType == static_cast<int>(m_state->fileType);
+}
+
+void GroupBase::Renumber(unsigned child, ULONG from) {
+  IObjectsContainer& list = m_state->List(child);
+  ULONG count = 0;
+  Check(list.GetCount(&count), &list, IID_IObjectsContainer);
+  for (ULONG n = from; n < count; ++n) {
+    IUnknownPtr element;
+    Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
+    IHXTGroupPtr group(element);
+    if (!group) _com_issue_error(E_POINTER);
+    Check(group->SetIndex(static_cast<USHORT>(n)), group, IID_IHXTGroup);
+  }
 }
 
 GroupBase* GroupBase::Of(IUnknown* object) {
@@ -347,6 +405,7 @@ STDMETHODIMP GroupBase::Process(IUnknown* pParam) {
     }
     const State& s = *m_state;
     for (size_t i = 0; i < s.schema.childCount; ++i) {
+      if (!Counts(s.schema.children[i])) continue;
       IUnknown* holder = s.schema.children[i].kind == ChildKind::List
                              ? static_cast<IUnknown*>(s.lists[i].GetInterfacePtr())
                              : s.singles[i].GetInterfacePtr();
@@ -418,6 +477,8 @@ HRESULT GroupBase::PutValue(unsigned property, const void* value, bool markModif
     State& s = *m_state;
     const PropertySchema& p = s.Property(property);
     if (!value) _com_issue_error(E_POINTER);
+    // A block goes through PutBlock; a block's size only with its block.
+    if (IsBlock(p) || s.IsSizeItem(property)) _com_issue_error(E_INVALIDARG);
     if (IsText(p)) return PutText(property, *static_cast<const BSTR*>(value), markModified);
     if (s.InFile()) {
       Check(s.File().ReplaceItemValue(s.node, p.tag, p.itemType, p.elementSize, 1,
@@ -463,6 +524,7 @@ HRESULT GroupBase::GetValue(unsigned property, void* value) {
     const State& s = *m_state;
     const PropertySchema& p = s.Property(property);
     if (!value) _com_issue_error(E_POINTER);
+    if (IsBlock(p)) _com_issue_error(E_INVALIDARG);
     if (IsText(p)) {
       BSTR& result = *static_cast<BSTR*>(value);
       result = nullptr;
@@ -487,9 +549,127 @@ HRESULT GroupBase::GetValue(unsigned property, void* value) {
 HRESULT GroupBase::Defaults() {
   State& s = *m_state;
   for (HeldText& text : s.texts) text = HeldText{};
-  if (!s.InFile())
-    for (size_t i = 0; i < s.schema.propertyCount; ++i) s.values[i] = DefaultBytes(s.schema.properties[i]);
+  if (s.InFile()) return S_OK;
+  for (unsigned i = 0; i < s.schema.propertyCount; ++i) {
+    const PropertySchema& p = s.schema.properties[i];
+    // A sized block and its size stay together; the class gives such a block its default.
+    if (s.IsSizeItem(i) || IsSized(p)) continue;
+    if (IsBlock(p)) {
+      s.blocks[i].assign(p.elementSize, 0);
+    } else {
+      s.values[i] = DefaultBytes(p);
+    }
+    if (IsText(p) && p.defaultText) s.texts[i] = HeldText{p.defaultText, false};
+  }
   return S_OK;
+}
+
+// ---- Blocks ------------------------------------------------------------------------------------
+
+ULONG GroupBase::State::BlockSize(unsigned property) const {
+  const PropertySchema& p = Property(property);
+  if (!IsSized(p)) return p.elementSize;
+  if (!InFile()) return static_cast<ULONG>(blocks[property].size());
+  ULONG size = 0;
+  ReadStored(File(), node, Property(p.sizeItem), &size);
+  // A size no setter could have written: the group is not what it claims.
+  if (size > p.maxSize) _com_issue_error(kCorruptFile);
+  return size;
+}
+
+bool GroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const {
+  const PropertySchema& p = Property(property);
+  size = BlockSize(property);
+  if (IsSized(p) && size == 0) return false;
+  if (!InFile()) {
+    if (bytes) *bytes = blocks[property];
+    return true;
+  }
+  // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
+  if (!Holds(File(), node, p)) return false;
+  // Read even when only the size is asked for: a block that the file cannot hold whole is corrupt.
+  std::vector<BYTE> read;
+  if (!bytes) bytes = &read;
+  bytes->assign(size, 0);
+  LONG found = 0;
+  ULONG count = 0;
+  Check(File().ReadTagValue(node, &found, p.tag, size, bytes->data(), &count), file, IID_IFile);
+  return found != 0;
+}
+
+HRESULT GroupBase::PutBlock(unsigned property, const void* data, ULONG size) {
+  return Pass([&] {
+    State& s = *m_state;
+    const PropertySchema& p = s.Property(property);
+    if (!IsBlock(p)) _com_issue_error(E_INVALIDARG);
+    // A block the getter would refuse is never stored.
+    if (IsSized(p) ? size > p.maxSize : size != p.elementSize) return E_INVALIDARG;
+    if (size && !data) _com_issue_error(E_POINTER);
+    auto bytes = static_cast<const BYTE*>(data);
+    if (s.InFile()) {
+      // The block first, then its size: a failed write never leaves a size without its block.
+      Check(s.File().ReplaceItemValue(s.node, p.tag, p.itemType, size, 1, const_cast<BYTE*>(bytes)), s.file,
+            IID_IFile);
+      if (IsSized(p)) {
+        const PropertySchema& sizeItem = s.Property(p.sizeItem);
+        Check(s.File().ReplaceItemValue(s.node, sizeItem.tag, sizeItem.itemType, sizeItem.elementSize, 1,
+                                        reinterpret_cast<BYTE*>(&size)),
+              s.file, IID_IFile);
+      }
+      return S_OK;
+    }
+    std::vector<BYTE>& held = s.blocks[property];
+    const bool same = held.size() == size && (size == 0 || std::memcmp(held.data(), bytes, size) == 0);
+    if (!same && !p.quiet) {
+      IHXTGroup* self = this;
+      Check(self->SetModified(1), self, IID_IHXTGroup);
+    }
+    held.assign(bytes, bytes + size);
+    if (IsSized(p)) s.values[p.sizeItem] = size;
+    if (IsSized(p) && s.Property(p.sizeItem).changed) s.Property(p.sizeItem).changed(*this);
+    if (p.changed) p.changed(*this);
+    return S_OK;
+  });
+}
+
+HRESULT GroupBase::GetBlock(unsigned property, void* buffer) {
+  return Pass([&] {
+    const State& s = *m_state;
+    const PropertySchema& p = s.Property(property);
+    if (!IsBlock(p)) _com_issue_error(E_INVALIDARG);
+    // Read whole and checked before the caller's buffer is touched; then exactly `size` bytes,
+    // the size the caller was given, zeros when the group has no block.
+    std::vector<BYTE> bytes;
+    ULONG size = 0;
+    const bool stored = s.StoredBlock(property, size, &bytes);
+    if (size == 0) return S_OK;
+    if (!buffer) _com_issue_error(E_POINTER);
+    if (stored && bytes.size() == size) {
+      std::memcpy(buffer, bytes.data(), size);
+    } else {
+      std::memset(buffer, 0, size);
+    }
+    return S_OK;
+  });
+}
+
+BYTE* GroupBase::HeldBlock(unsigned property, ULONG* size) {
+  std::vector<BYTE>& held = m_state->blocks.at(property);
+  if (size) *size = static_cast<ULONG>(held.size());
+  return held.empty() ? nullptr : held.data();
+}
+
+HRESULT GroupBase::KeepBlock(unsigned property, const void* data, ULONG size) {
+  return Pass([&] {
+    State& s = *m_state;
+    const PropertySchema& p = s.Property(property);
+    if (!IsBlock(p) || (IsSized(p) ? size > p.maxSize : size != p.elementSize)) _com_issue_error(E_INVALIDARG);
+    if (size && !data) _com_issue_error(E_POINTER);
+    auto bytes = static_cast<const BYTE*>(data);
+    s.blocks[property].assign(bytes, bytes + size);
+    if (IsSized(p)) s.values[p.sizeItem] = size;
+    return S_OK;
+  });
 }
 
 // ---- Children ----------------------------------------------------------------------------------
@@ -554,6 +734,9 @@ HRESULT GroupBase::InsertChild(unsigned child, ULONG number) {
     if (!group) _com_issue_error(E_POINTER);
     Check(group->InitGroup(s.file, nullptr, static_cast<USHORT>(number), this, s.mode, s.fileType, _bstr_t(c.name)),
           group, IID_IHXTGroup);
+    // Every element, the new one too (the container may have put it last), is told its position:
+    // no two may report the same.
+    Renumber(child, 0);
     CompleteChild(c, object, s.mode);
     return S_OK;
   });
@@ -604,6 +787,7 @@ HRESULT GroupBase::RemoveChild(unsigned child, ULONG number) {
       Check(s.File().RemoveGroup(node, s.node), s.file, IID_IFile);
     }
     Check(list.RemoveAt(number), &list, IID_IObjectsContainer);
+    Renumber(child, number);
     return S_OK;
   });
 }
@@ -642,6 +826,7 @@ HRESULT GroupBase::DefaultTree() {
     const State& s = *m_state;
     for (unsigned i = 0; i < s.schema.childCount; ++i) {
       const ChildSchema& c = s.schema.children[i];
+      if (!Counts(c)) continue;
       for (ULONG n = 0; n < c.defaultCount; ++n) {
         InterfaceRef created;
         const HRESULT hr = c.kind == ChildKind::List ? AddChild(i, created.Out()) : CreateSingle(i, created.Out());
@@ -705,8 +890,17 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
     Query(destination, *s.schema.iid, target);
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
 
-    for (size_t i = 0; i < s.schema.propertyCount; ++i) {
+    for (unsigned i = 0; i < s.schema.propertyCount; ++i) {
       const PropertySchema& p = s.schema.properties[i];
+      if (s.IsSizeItem(i)) continue;  // written with its block
+      if (IsBlock(p)) {
+        std::vector<BYTE> bytes;
+        ULONG size = 0;
+        if (!s.StoredBlock(i, size, &bytes)) continue;
+        const BlockValue block{bytes.data(), size};
+        Check(p.copyTo(target.Get(), &block), targetUnknown, *s.schema.iid);
+        continue;
+      }
       if (IsText(p)) {
         OwnedText text;
         const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.texts[i]), true);
@@ -729,6 +923,7 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
     for (unsigned i = 0; i < s.schema.childCount; ++i) {
       const ChildSchema& c = s.schema.children[i];
       if (c.convertOnly) continue;
+      if (!Counts(c)) continue;
       const IID& childIid = *c.operations->iid;
       if (c.kind == ChildKind::Single) {
         if (s.singles[i]) {
@@ -798,8 +993,16 @@ HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* 
     if (!groupNameSize || !largeValuesSize || !closeGroupSize) _com_issue_error(E_POINTER);
     ULONG items = 1;  // the name item
     ULONG large = 0;
-    for (size_t i = 0; i < s.schema.propertyCount; ++i) {
+    for (unsigned i = 0; i < s.schema.propertyCount; ++i) {
       const PropertySchema& p = s.schema.properties[i];
+      if (s.IsSizeItem(i)) continue;  // counted with its block
+      if (IsBlock(p)) {
+        ULONG size = 0;
+        if (!s.StoredBlock(i, size, nullptr)) continue;
+        items += IsSized(p) ? 2 : 1;
+        if (!IsInline(size)) large += size;
+        continue;
+      }
       if (IsText(p)) {
         uint64_t characters = s.texts[i].characters.size();
         if (s.InFile()) {
@@ -820,6 +1023,7 @@ HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* 
     std::vector<std::pair<const ChildSchema*, IUnknownPtr>> children;
     for (size_t i = 0; i < s.schema.childCount; ++i) {
       if (s.schema.children[i].convertOnly) continue;
+      if (!Counts(s.schema.children[i])) continue;
       if (s.singles[i]) children.emplace_back(&s.schema.children[i], s.singles[i]);
       if (!s.lists[i]) continue;
       ULONG count = 0;
@@ -833,7 +1037,9 @@ HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* 
     items += static_cast<ULONG>(children.size());
     *closeGroupSize += kItemBytes * items;
     *largeValuesSize += large;
-    *groupNameSize += static_cast<ULONG>(GroupNameCount(std::char_traits<char16_t>::length(s.schema.name)));
+    // The name the parent gave: one class may serve lists of different names.
+    const size_t nameLength = s.name.empty() ? std::char_traits<char16_t>::length(s.schema.name) : s.name.size();
+    *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
     for (const auto& [c, element] : children) {
       InterfaceRef typed;
       Query(element, *c->operations->iid, typed);

@@ -44,19 +44,37 @@ const GroupOperations& OperationsOf() {
 
 // One property: an item of the group. A scalar is kept as the bytes of its element (1, 2, 4 or
 // 8). A text (hxt_TYPE_STRING, element size 2) is a BSTR at the accessors, stored as UTF-16 with
-// its terminating zero (count: characters + 1) and empty by default. Binary properties are not
-// carried yet: their classes will add a kind of value here and in the engine's read, write and
-// size.
+// its terminating zero (count: characters + 1), empty by default or the schema's default text in
+// memory mode. A block (hxt_TYPE_BINARY) is
+// one item of count 1 whose element is the whole block: either of a fixed size (elementSize,
+// zero-filled by default) or of a size kept in a ULONG property of its own (sizeItem), which
+// only the block's setter writes and which follows the block everywhere.
+inline constexpr unsigned kNoSizeItem = ~0u;
+
 struct PropertySchema {
   const char16_t* name;
   USHORT tag;
-  USHORT itemType;     // hxt_TYPE_STRING, hxt_TYPE_CHAR ... hxt_TYPE_DOUBLE
-  ULONG elementSize;   // bytes of one element, that of the accessors' type
-  double defaultValue;  // converted to the item type; none for a text
+  USHORT itemType;     // hxt_TYPE_STRING, hxt_TYPE_CHAR ... hxt_TYPE_DOUBLE, hxt_TYPE_BINARY
+  ULONG elementSize;   // bytes of one element, that of the accessors' type; 0 for a sized block
+  double defaultValue;  // converted to the item type; none for a text or a block
   // Runs after a memory-mode value has been stored; null when the class has none.
   void (*changed)(GroupBase& group);
-  // The destination's setter, through its class interface, for Transfert.
+  // The destination's setter, through its class interface, for Transfert (a BlockValue for a
+  // block); null for the size of a block, which the block's setter writes.
   HRESULT (*copyTo)(void* destination, const void* value);
+  // A block of varying size: the property that holds its size, and the largest size it takes.
+  unsigned sizeItem = kNoSizeItem;
+  ULONG maxSize = 0;
+  // A block whose memory-mode changes never mark the document (a value kept for conversions).
+  bool quiet = false;
+  // A text's value in memory mode after InitWithFileOrDefault; null: none given.
+  const char16_t* defaultText = nullptr;
+};
+
+// A block as Transfert hands it to the destination's setter.
+struct BlockValue {
+  const void* data;
+  ULONG size;
 };
 
 enum class ChildKind { Single, List };
@@ -79,6 +97,9 @@ struct ChildSchema {
   // Read from old files for their conversion only: refreshed and processed, never copied into
   // another tree nor counted in a file's size.
   bool convertOnly;
+  // The only E_HXTIFF_FILE_TYPE the child counts in (made by the default tree, copied, sized,
+  // processed), or -1 for every type. A refresh reads it whatever the type.
+  int fileType = -1;
 };
 
 struct GroupSchema {
@@ -136,6 +157,10 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   // value without marking it.
   HRESULT PutValue(unsigned property, const void* value, bool markModified = true);
   HRESULT GetValue(unsigned property, void* value);
+  // A block's setter and getter. The getter fills `size` bytes, the block's fixed size or what
+  // its size property gives, and refuses a stored block that is not what that size says.
+  HRESULT PutBlock(unsigned property, const void* data, ULONG size);
+  HRESULT GetBlock(unsigned property, void* buffer);
   HRESULT AddChild(unsigned child, void** created);
   HRESULT FindChild(unsigned child, IUnknown* wanted, LONG* found);
   HRESULT GetChild(unsigned child, ULONG number, void** result);
@@ -159,10 +184,27 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   }
   E_HXTIFF_MODE Mode() const;
   E_HXTIFF_FILE_TYPE FileType() const;
+  // The memory-mode bytes of a block (null when it has none) and their count; a class's own
+  // edits of single fields go through here, without marking the document.
+  BYTE* HeldBlock(unsigned property, ULONG* size);
+  // Replaces a memory-mode block and its size without marking the document or running a hook.
+  HRESULT KeepBlock(unsigned property, const void* data, ULONG size);
+  // Gives a memory-mode value or text as a default does: without marking the document or
+  // running a hook.
+  template <class T>
+  HRESULT Keep(unsigned property, T value) {
+    return KeepBytes(property, &value, sizeof value);
+  }
+  HRESULT KeepText(unsigned property, const char16_t* text);
 
  private:
   struct State;
   const void* MemberBytes(unsigned property, size_t size) const;
+  HRESULT KeepBytes(unsigned property, const void* value, size_t size);
+  // Whether a child kind counts in this group's file type.
+  bool Counts(const ChildSchema& child) const;
+  // The elements of a list from `from` on learn their positions again.
+  void Renumber(unsigned child, ULONG from);
   // PutValue of a text property; raises its failures.
   HRESULT PutText(unsigned property, BSTR value, bool markModified);
   // Lets go of a single child, and of its file group in a file mode.

@@ -515,9 +515,13 @@ TEST_F(GroupEngine, ListOperationsInMemory) {
   ASSERT_EQ(shelf->InsertMaterial(0), S_OK);
   EXPECT_EQ(shelf->GetMaterialQtyValue(), 3u);
   EXPECT_EQ(shelf->GetMaterialValue(1), first);
-  EXPECT_EQ(IHXTGroupPtr(first)->GetIndexValue(), 0) << "indexes are not renumbered";
+  EXPECT_EQ(IHXTGroupPtr(first)->GetIndexValue(), 1) << "the elements after an insertion move up";
+  EXPECT_EQ(IHXTGroupPtr(shelf->GetMaterialValue(0))->GetIndexValue(), 0);
+  EXPECT_EQ(IHXTGroupPtr(shelf->GetMaterialValue(2))->GetIndexValue(), 2);
   EXPECT_EQ(shelf->RemoveMaterial(0), S_OK);
   EXPECT_EQ(shelf->GetMaterialValue(0), first);
+  EXPECT_EQ(IHXTGroupPtr(first)->GetIndexValue(), 0) << "and move down after a removal";
+  EXPECT_EQ(IHXTGroupPtr(shelf->GetMaterialValue(1))->GetIndexValue(), 1);
   IMaterial* none = nullptr;
   EXPECT_TRUE(FAILED(shelf->GetMaterial(7, &none)));
   EXPECT_EQ(none, nullptr);

@@ -1,0 +1,30 @@
+// What ProbeUTCharacterisation does of its own: a new characterisation is dated at its creation,
+// and its block and procedure names start as "Undefined", whatever the mode.
+#include "CoProbeUTCharacterisation.h"
+
+#include "Platform/Com/Variant.h"
+#include "Platform/Kernel/SystemTime.h"
+
+namespace {
+
+constexpr char16_t kUndefined[] = u"Undefined";
+
+// Now, as an automation date in local time.
+DOUBLE Now() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  DOUBLE date = 0.0;
+  SystemTimeToVariantTime(&now, &date);
+  return date;
+}
+
+}  // namespace
+
+STDMETHODIMP CoProbeUTCharacterisation::InitWithFileOrDefault() {
+  const DOUBLE now = Now();
+  HRESULT hr = Defaults();
+  if (SUCCEEDED(hr) && Mode() == E_HXTIFF_MODE_MEMORY) hr = Keep(kCalibrationDateTime, now);
+  if (SUCCEEDED(hr)) hr = KeepText(kBlockName, kUndefined);
+  if (SUCCEEDED(hr)) hr = KeepText(kProcedureName, kUndefined);
+  return hr;
+}
