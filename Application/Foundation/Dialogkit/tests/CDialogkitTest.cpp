@@ -8,6 +8,7 @@
 namespace {
 
 using dialogkit_test::CScriptOwner;
+using dialogkit_test::ScreenPixel;
 using dialogkit_test::UiTest;
 
 // Exposes the zones for the layout checks.
@@ -208,13 +209,6 @@ TEST_F(DialogkitTest, OtherCommandsDoNotEndTheBox) {
   m_owner.script = {[](HWND box) { ::SendMessage(box, WM_COMMAND, IDCANCEL, 0); },
                     [](HWND box) { ::SendMessage(box, WM_COMMAND, CDialogkit::kFirstButtonId, 0); }};
   EXPECT_EQ(dialog.DoModal(), -2);
-}
-
-COLORREF ScreenPixel(POINT point) {
-  HDC screen = ::GetDC(nullptr);
-  COLORREF colour = ::GetPixel(screen, point.x, point.y);
-  ::ReleaseDC(nullptr, screen);
-  return colour;
 }
 
 TEST_F(DialogkitTest, TheSchemeColoursTheBoxAndItsButtons) {

@@ -53,19 +53,54 @@ class CScriptOwner : public CWnd {
   }
 };
 
+// The boxes of the calling thread that are up: top-level dialogs, topmost first.
+template <class Box>
+std::vector<Box*> BoxesUp() {
+  std::vector<Box*> boxes;
+  for (HWND hwnd = ::GetTopWindow(nullptr); hwnd; hwnd = ::GetWindow(hwnd, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(hwnd)) continue;
+    if (auto* box = dynamic_cast<Box*>(CWnd::FromHandlePermanent(hwnd))) boxes.push_back(box);
+  }
+  return boxes;
+}
+
+inline COLORREF ScreenPixel(POINT point) {
+  HDC screen = ::GetDC(nullptr);
+  COLORREF colour = ::GetPixel(screen, point.x, point.y);
+  ::ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+// Pixels of `colour` on the screen inside `rect` (screen coordinates).
+inline int CountPixels(const RECT& rect, COLORREF colour) {
+  int count = 0;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x) count += ScreenPixel(POINT{x, y}) == colour;
+  return count;
+}
+
 class UiTest : public ::testing::Test {
  protected:
   UiTest() {
     m_screen = platform::Surface::Create(800, 600, platform::PixelFormat::Rgb888);
     platform::SetScreenSurface(m_screen);
     m_owner.Make();
+    // Boxes without an owner of their own go to the thread's main window.
+    m_thread.m_pMainWnd = &m_owner;
   }
   ~UiTest() override {
+    m_thread.m_pMainWnd = nullptr;
     if (m_owner.m_hWnd) m_owner.DestroyWindow();
     CWnd::DeleteTempMap();
   }
 
-  // Steps that press a key, or several steps one after the other.
+  void Script(std::vector<CScriptOwner::Step> steps) {
+    m_owner.script = std::move(steps);
+    m_owner.step = 0;
+  }
+
+ public:
+  // Steps that press or release a key.
   static CScriptOwner::Step Key(BYTE vk) {
     return [vk](HWND) { Press(vk); };
   }
@@ -80,9 +115,12 @@ class UiTest : public ::testing::Test {
     return [vk](HWND) { platform::InjectKey(vk, false); };
   }
 
+ protected:
+
   platform::TemporaryRoot m_root;
   platform::WindowTestDriver m_driver;
   platform::SurfacePtr m_screen;
+  CWinThread m_thread;
   CScriptOwner m_owner;
 };
 
