@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Draws the button pictures: 32 x 32, 8-bit palette BMP files, magenta where the button shows
-through. Usage: MakeBitmaps.py FOLDER [accept] [cancel] [close] writes the BMP files;
-MakeBitmaps.py --table FILE.cpp writes the accept and cancel pictures as the image table of
-the widget library instead (its build takes no image files)."""
+through. Usage: MakeBitmaps.py FOLDER [accept] [cancel] [close] writes the BMP files that the
+widget and message libraries embed."""
 import struct
 import sys
 
@@ -71,28 +70,10 @@ def bmp(pixels):
     return header + info + palette + rows
 
 
-def table(path):
-    arrays, rows = [], []
-    for index, (name, id_name) in enumerate((("accept", "IDB_ACCEPT_UP"), ("cancel", "IDB_CANCEL_UP"))):
-        data = bmp(PICTURES[name][1]())
-        lines = ["    " + " ".join(f"0x{b:02x}," for b in data[i:i + 16]) for i in range(0, len(data), 16)]
-        arrays.append(f"// {PICTURES[name][0]}\nconst unsigned char kImage{index}[] = {{\n" + "\n".join(lines) + "\n};\n")
-        rows.append(f"    {{{id_name}, platform::ImageKind::Bitmap, kImage{index}, {len(data)}}},\n")
-    with open(path, "w") as f:
-        f.write("// The pictures of the accept and cancel buttons, written by MakeBitmaps.py; do not edit.\n"
-                "#include \"Application/Foundation/Widgetkit/WidgetkitResources.h\"\n"
-                "#include \"Platform/Controls/Resources.h\"\n\nnamespace {\n\n" + "\n".join(arrays) +
-                "\nconst platform::ImageEntry kImages[] = {\n" + "".join(rows) + "};\n"
-                "const platform::ModuleImageTable g_images(kImages);\n\n}  // namespace\n")
-
-
 PICTURES = {"accept": ("AcceptUp.bmp", accept), "cancel": ("CancelUp.bmp", cancel), "close": ("CloseUp.bmp", close)}
 
 if __name__ == "__main__":
-    if sys.argv[1] == "--table":
-        table(sys.argv[2])
-    else:
-        for name in sys.argv[2:]:
-            file_name, draw = PICTURES[name]
-            with open(f"{sys.argv[1]}/{file_name}", "wb") as f:
-                f.write(bmp(draw()))
+    for name in sys.argv[2:]:
+        file_name, draw = PICTURES[name]
+        with open(f"{sys.argv[1]}/{file_name}", "wb") as f:
+            f.write(bmp(draw()))
