@@ -27,6 +27,7 @@
 #include "Platform/Mfc/Wnd.h"
 #include "Platform/Mfc/WinApp.h"
 #include "Platform/Mfc/StdControls.h"
+#include "Platform/Mfc/BitmapButton.h"
 #include "Platform/Mfc/DataExchange.h"
 #include "Platform/Mfc/Dialog.h"
 #include "Platform/Mfc/CommonControls.h"

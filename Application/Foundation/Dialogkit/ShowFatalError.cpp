@@ -1,0 +1,59 @@
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
+
+#include "Application/Foundation/Dialogkit/CDiagnosticInterface.h"
+#include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
+#include "Application/Foundation/Dialogkit/DialogkitResources.h"
+#include "Platform/Mfc.h"
+
+namespace {
+
+constexpr UINT kExceptionTextSize = 512;
+
+// Every status id the calling thread registered under gets the note and the dead status.
+void MarkThreadDead(const CString& note) {
+  CDiagnosticInterface client;
+  if (!client.Initialize()) return;
+  CHeartbeatInterface* heartbeat = client.IsHeartbeatInitialized() ? client.GetHeartbeatInterface() : nullptr;
+  if (heartbeat) {
+    const unsigned long threadId = GetCurrentThreadId();
+    unsigned long previous = 0;
+    for (;;) {
+      unsigned long next = 0;
+      if (FAILED(heartbeat->FindStatusID(threadId, previous, next)) || next == 0) break;
+      heartbeat->SetThreadNote(next, note);
+      heartbeat->SetThreadStatus(next, CStatus::eDead);
+      previous = next;
+    }
+  }
+  client.Uninitialize();
+}
+
+}  // namespace
+
+void ShowFatalError(const WCHAR* pSourcePath, unsigned long ulLine, const CException* pException) {
+  const DWORD lastError = GetLastError();
+
+  CString path(pSourcePath ? pSourcePath : u"");
+  int slash = path.ReverseFind(u'\\');
+  CString file = slash < 0 ? path : path.Mid(slash + 1);
+
+  WCHAR exceptionText[kExceptionTextSize] = {};
+  if (pException) pException->GetErrorMessage(exceptionText, kExceptionTextSize);
+
+  HANDLE marker = CreateFile(u"\\Temp\\FatalError.msg", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (marker != INVALID_HANDLE_VALUE) CloseHandle(marker);
+
+  CString note;
+  note.Format(u"Fatal error in FILE: %s at LINE: %d with last error: %d\r\n", file.GetString(),
+              static_cast<int>(ulLine), static_cast<int>(lastError));
+  MarkThreadDead(note);
+
+  if (pException) {
+    Wrapper()->MessageFormatDlg(nullptr, eMT_NONE, IDS_FATAL_ERROR_WITH_EXCEPTION, file.GetString(),
+                                static_cast<int>(ulLine), static_cast<int>(lastError), exceptionText);
+  } else {
+    Wrapper()->MessageFormatDlg(nullptr, eMT_NONE, IDS_FATAL_ERROR, file.GetString(), static_cast<int>(ulLine),
+                                static_cast<int>(lastError));
+  }
+}
