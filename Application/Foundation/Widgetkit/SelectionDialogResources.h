@@ -1,0 +1,15 @@
+// Resource ids of the selection dialogs: their templates, controls and texts.
+#pragma once
+
+#define IDD_DUAL_LIST_SELECTION 130
+#define IDD_SINGLE_LIST_SELECTION 7804
+
+#define IDC_SELECTION_DESCRIPTION 1001
+#define IDC_SELECTION_MEMBER_LIST 1002
+#define IDC_SELECTION_MAIN_LIST 1004
+#define IDC_SELECTION_LIST 1000
+
+#define IDS_SELECTION_SELECT 7801
+#define IDS_SELECTION_CLOSE 7802
+#define IDS_SELECTION_NO_DESCRIPTION 7803
+#define IDS_SELECTION_CANCEL 7804
