@@ -39,7 +39,7 @@ bool OwnerDraw(HWND hwnd) { return (Style(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNE
 bool HasStrings(HWND hwnd) { return !OwnerDraw(hwnd) || (Style(hwnd) & LBS_HASSTRINGS); }
 
 void NotifySel(HWND hwnd, WORD code) {
-  if (Style(hwnd) & LBS_NOTIFY) NotifyCommand(hwnd, code);
+  if (Style(hwnd) & LBS_NOTIFY) NotifyParent(hwnd, code);
 }
 
 int PerPage(HWND hwnd, const ListBox& lb) {
@@ -531,12 +531,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       lb->focused = true;
       InvalidateItem(hwnd, *lb, lb->caret < 0 ? 0 : lb->caret);
       if (lb->items.empty()) InvalidateRect(hwnd, nullptr, TRUE);
-      NotifyCommand(hwnd, LBN_SETFOCUS);
+      NotifyParent(hwnd, LBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       lb->focused = false;
       InvalidateRect(hwnd, nullptr, TRUE);
-      NotifyCommand(hwnd, LBN_KILLFOCUS);
+      NotifyParent(hwnd, LBN_KILLFOCUS);
       return 0;
     case WM_KEYDOWN: OnKey(hwnd, *lb, wParam); return 0;
     case WM_CHAR: OnChar(hwnd, *lb, wParam); return 0;

@@ -13,12 +13,6 @@ void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT style) {
   RegisterClass(&wc);
 }
 
-void NotifyCommand(HWND hwnd, WORD code) {
-  HWND parent = GetParent(hwnd);
-  if (!parent) return;
-  SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
-}
-
 LRESULT NotifyParent(HWND hwnd, UINT code, NMHDR* header) {
   header->hwndFrom = hwnd;
   header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));

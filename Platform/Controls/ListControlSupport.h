@@ -12,8 +12,6 @@ namespace platform::controls {
 // Registers a control class whose windows keep one state pointer.
 void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT style);
 
-// WM_COMMAND to the parent with the control's id and `code`.
-void NotifyCommand(HWND hwnd, WORD code);
 // WM_NOTIFY to the parent; fills the header. Returns the parent's answer.
 LRESULT NotifyParent(HWND hwnd, UINT code, NMHDR* header);
 
