@@ -110,8 +110,10 @@ class Contexts : public SetupObject {
     EXPECT_EQ(gate->GetLevelValue(), v.level);
     EXPECT_EQ(gate->GetMeasurementModeValue(), v.mode);
   }
-  // Gate n of `count` moved away from any default.
-  static GateValues Moved(ULONG n) { return {1e-6 * (n + 1), 2e-6 * (n + 1), static_cast<char>(-10 - n), eGateMeasurementMode_Unused}; }
+  // Gate n moved away from any default.
+  static GateValues Moved(ULONG n) {
+    return {1e-6 * (n + 1), 2e-6 * (n + 1), static_cast<char>(-10 - static_cast<int>(n)), eGateMeasurementMode_Unused};
+  }
 
   // A context whose values, gates and children all differ from their defaults.
   IVqdUT_ContextPtr Sample(ULONG gates) {
