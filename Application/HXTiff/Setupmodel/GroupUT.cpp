@@ -1,7 +1,9 @@
 // What a channel group does of its own: its default children (rulers for every axis and the three
 // palettes of the group base among them), and the settings it reads and writes through its
-// children: the wedge delay, the pulse width and the calibration states.
+// children: the wedge delay, the pulse width and the calibration states; and the global numbers of
+// its contexts.
 #include "CoGroupUT.h"
+#include "Application/HXTiff/Setupmodel/GroupUTContexts.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ STDMETHODIMP CoGroupUT::CreateDefaultTree() {
   if (SUCCEEDED(hr)) hr = Make<ICalculator>([this](ICalculator** c) { return CreateCalculatorGroup(c); });
   for (int n = 0; n < 2 && SUCCEEDED(hr); ++n) hr = Make<IProbeUT>([this](IProbeUT** c) { return AddProbe(c); });
   for (int n = 0; n < 2 && SUCCEEDED(hr); ++n) hr = Make<IWedgeUT>([this](IWedgeUT** c) { return AddWedge(c); });
+  if (SUCCEEDED(hr)) hr = Make<IVqdUT_Context>([this](IVqdUT_Context** c) { return AddContext(c); });
   if (FAILED(hr)) return hr;
 
   // The group base shows a ruler for every axis and the three palettes; a file being written
@@ -134,7 +137,55 @@ STDMETHODIMP CoGroupUT::GetIsCalibratedForAtLeastOneCalibration(LONG* _pbIsCalib
 
 STDMETHODIMP CoGroupUT::GetPulseWidth(DOUBLE* _pdPulseWidthInSecond) {
   if (!_pdPulseWidthInSecond) return S_FALSE;
-  return S_FALSE;
+  IVqdUT_Context* context = ElementAt<IVqdUT_Context>(
+      [this](ULONG* n) { return GetContextQty(n); },
+      [this](ULONG i, IVqdUT_Context** c) { return GetContext(i, c); }, 0);
+  if (!context) return S_FALSE;
+  const HRESULT hr = context->GetPulseWidth(_pdPulseWidthInSecond);
+  context->Release();
+  return FAILED(hr) ? hr : S_OK;
 }
 
-STDMETHODIMP CoGroupUT::SetPulseWidth(DOUBLE) { return S_OK; }
+STDMETHODIMP CoGroupUT::SetPulseWidth(DOUBLE _dPulseWidthInSecond) {
+  ULONG quantity = 0;
+  HRESULT hr = GetContextQty(&quantity);
+  // Every context that fires a beam, and every element of that beam.
+  for (ULONG n = 0; n < quantity && SUCCEEDED(hr); ++n) {
+    IVqdUT_Context* context = nullptr;
+    hr = GetContext(n, &context);
+    if (!context) continue;
+    IVqdUT_Beam* beam = nullptr;
+    context->GetBeamGroup(&beam);
+    if (beam) {
+      hr = context->SetPulseWidth(_dPulseWidthInSecond);
+      BYTE elements = 0;
+      if (SUCCEEDED(hr)) hr = beam->GetElementQuantity(&elements);
+      for (BYTE element = 0; element < elements && SUCCEEDED(hr); ++element)
+        hr = beam->SetEmitterWidth(element, _dPulseWidthInSecond);
+      beam->Release();
+    }
+    context->Release();
+  }
+  return FAILED(hr) ? hr : S_OK;
+}
+
+namespace hxtiff {
+
+HRESULT NumberContexts(IGroupUT* group, ULONG* next) {
+  if (!group || !next) return E_POINTER;
+  ULONG quantity = 0;
+  USHORT current = 0;
+  HRESULT hr = group->SetFirstContext(static_cast<USHORT>(*next));
+  if (SUCCEEDED(hr)) hr = group->GetContextQty(&quantity);
+  if (SUCCEEDED(hr)) hr = group->GetCurrentContext(&current);
+  if (FAILED(hr)) return hr;
+  if (quantity == 0) {
+    hr = group->SetCurrentContext(0);
+    return FAILED(hr) ? hr : group->SetLastContext(0);
+  }
+  if (current >= quantity) hr = group->SetCurrentContext(static_cast<USHORT>(quantity - 1));
+  *next += quantity;
+  return FAILED(hr) ? hr : group->SetLastContext(static_cast<USHORT>(*next - 1));
+}
+
+}  // namespace hxtiff

@@ -8,6 +8,7 @@
 
 #include "Application/HXTiff/Setupmodel/tests/LeafClassFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/ObjectTreeFixture.h"
+#include "Application/HXTiff/Setupmodel/GroupUTContexts.h"
 #include "CoGroupUT.h"
 
 namespace {
@@ -102,7 +103,7 @@ class GroupUTs : public objecttree_test::ObjectTree {
                         : Bare<IGroupUTPtr>(CLSID_GroupUT, u"GroupUT_GROUP", E_HXTIFF_MODE_FILE_SAVE, node);
   }
   // The group's node in the open file.
-  static HXTIFF_NODE_PTR NodeOf(IGroupUT* group) { return IHXTGroupPtr(group)->GethGroupValue(); }
+  static HXTIFF_NODE_PTR NodeOf(IUnknown* group) { return IHXTGroupPtr(group)->GethGroupValue(); }
 
   ULONG SaveGroup(IGroupUT* group) { return Save(IGroupUTPtr(group), CLSID_GroupUT, GroupUT_GROUP, u"GroupUT_GROUP"); }
   IGroupUTPtr ReopenGroup() { return Reopen<IGroupUTPtr>(CLSID_GroupUT, u"GroupUT_GROUP"); }
@@ -128,6 +129,30 @@ class GroupUTs : public objecttree_test::ObjectTree {
     }
   }
 };
+
+TEST_F(GroupUTs, TheInterfaceKeepsItsSlots) {
+  struct Case {
+    size_t slot, expected;
+  };
+  const Case cases[] = {
+      {SlotOf(&IGroupUT::CreateGroupBaseGroup), 7},
+      {SlotOf(&IGroupUT::AddContext), 13},
+      {SlotOf(&IGroupUT::GetContextQty), 16},
+      {SlotOf(&IGroupUT::RemoveWedge), 34},
+      {SlotOf(&IGroupUT::SetUTVoltage_UseOnlyToConvert), 35},
+      {SlotOf(&IGroupUT::SetInterfaceScanOffset), 41},
+      {SlotOf(&IGroupUT::GetVoltage), 96},
+      {SlotOf(&IGroupUT::GetWedgeDelay), 97},
+      {SlotOf(&IGroupUT::SetFilterType), 99},
+      {SlotOf(&IGroupUT::GetIsCalibratedForAtLeastOneCalibration), 108},
+      {SlotOf(&IGroupUT::CreateDefaultTree), 109},
+      {SlotOf(&IGroupUT::GetSize), 113},
+      {SlotOf(&IGroupUT::GetPulseWidth), 114},
+      {SlotOf(&IGroupUT::SetApplyGateParametersByContext), 116},
+      {SlotOf(&IGroupUT::GetThicknessGate2), 137},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected);
+}
 
 TEST_F(GroupUTs, ANewGroupHoldsTheDefaultsAndStoresValuesUnchecked) {
   const SetupClass& c = GroupUTClass();
@@ -187,6 +212,8 @@ TEST_F(GroupUTs, ANewGroupHoldsItsDefaultChildren) {
   IGroupUTPtr group = NewGroup();
   EXPECT_EQ(group->GetProbeQtyValue(), 2u);
   EXPECT_EQ(group->GetWedgeQtyValue(), 2u);
+  ASSERT_EQ(group->GetContextQtyValue(), 1u);
+  EXPECT_EQ(group->GetContextValue(0)->GetGateQtyValue(), 3u) << "the context has its own default tree";
   EXPECT_NE(group->GetUTViewGroupValue(), nullptr);
   EXPECT_NE(group->GetCalculatorGroupValue(), nullptr);
   EXPECT_EQ(group->GetInterfaceUT_UseOnlyToConvertGroupValue()->GetSerialNumberValue(), _bstr_t(u"Contact"))
@@ -350,6 +377,8 @@ TEST_F(GroupUTs, ADefaultGroupIsSavedReopenedAndCopiedBackUnchanged) {
   // A few values deep in the tree, so that the copy has to carry more than the defaults.
   source->SetGain(33.0);
   source->GetWedgeValue(1)->SetDelay(3e-6);
+  source->GetContextValue(0)->SetSumGain(4.0);
+  source->GetContextValue(0)->GetGateValue(2)->SetStart(1e-5);
   source->GetProbeValue(0)->GetProbeUTCharacterisationValue(0)->SetReferenceGain(6.0);
   source->GetGroupBaseGroupValue()->GetRulerInfoValue(5)->SetZoomStart(12.0);
   source->GetUTViewGroupValue()->GetCScanViewValue(1)->SetZoomArea(0.7);
@@ -366,6 +395,9 @@ TEST_F(GroupUTs, ADefaultGroupIsSavedReopenedAndCopiedBackUnchanged) {
     EXPECT_EQ(names + large + tables, announced);
     EXPECT_EQ(opened->GetProbeQtyValue(), 2u);
     EXPECT_EQ(opened->GetWedgeQtyValue(), 2u);
+    EXPECT_EQ(opened->GetContextQtyValue(), 1u);
+    EXPECT_EQ(opened->GetContextValue(0)->GetGateQtyValue(), 3u);
+    EXPECT_EQ(opened->GetContextValue(0)->GetSumGainValue(), 4.0);
     EXPECT_EQ(opened->GetGroupBaseGroupValue()->GetRulerInfoQtyValue(), 18u);
     EXPECT_EQ(opened->GetGroupBaseGroupValue()->GetRulerInfoValue(17)->GetAxisTypeValue(), 17u);
     EXPECT_EQ(opened->GetGroupBaseGroupValue()->GetInfoPaletteValue(1)->GetPaletteEndValue(), 0.01);
@@ -374,12 +406,106 @@ TEST_F(GroupUTs, ADefaultGroupIsSavedReopenedAndCopiedBackUnchanged) {
   }
   ASSERT_EQ(file->Close(0), S_OK);
   EXPECT_EQ(copy->GetGainValue(), 33.0);
+  EXPECT_EQ(copy->GetContextValue(0)->GetGateValue(2)->GetStartValue(), 1e-5);
   EXPECT_EQ(copy->GetInterfaceUT_UseOnlyToConvertGroupValue()->GetProbeSecondaryOffset_UseOnlyToConvertValue(), 0.004);
 
   // Deep comparison: the copy saved again is the same file, byte for byte.
   FreshFile();
   EXPECT_EQ(SaveGroup(copy), announced);
   EXPECT_EQ(HostContent(kHostPath), first);
+}
+
+TEST_F(GroupUTs, ThePulseWidthGoesToEveryContextAndToEachElementOfItsBeam) {
+  struct Case {
+    const char* what;
+    std::vector<BYTE> elements;  // of each context's beam
+  };
+  const Case cases[] = {
+      {"no context", {}},
+      {"one context of 16 elements", {16}},
+      {"three contexts", {4, 1, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IGroupUTPtr group = LoneGroup();
+    for (BYTE elements : c.elements) group->AddContextValue()->GetBeamGroupValue()->SetElementQuantity(elements);
+    double width = -1.0;
+    ASSERT_EQ(group->GetPulseWidth(&width), c.elements.empty() ? S_FALSE : S_OK);
+    EXPECT_EQ(width, c.elements.empty() ? -1.0 : 1e-7) << "context 0's, or untouched";
+    ASSERT_EQ(group->SetPulseWidth(2.5e-7), S_OK);
+    for (ULONG n = 0; n < c.elements.size(); ++n) {
+      IVqdUT_ContextPtr context = group->GetContextValue(n);
+      EXPECT_EQ(context->GetPulseWidthValue(), 2.5e-7) << n;
+      IVqdUT_BeamPtr beam = context->GetBeamGroupValue();
+      ASSERT_EQ(beam->GetElementQuantityValue(), c.elements[n]);
+      for (ULONG e = 0; e < c.elements[n]; ++e) {
+        double emitter = 0.0;
+        ASSERT_EQ(beam->GetEmitterWidth(static_cast<BYTE>(e), &emitter), S_OK);
+        EXPECT_EQ(emitter, 2.5e-7) << n << "/" << e;
+      }
+    }
+    if (!c.elements.empty()) {
+      group->GetContextValue(0)->SetPulseWidth(3e-7);
+      ASSERT_EQ(group->GetPulseWidth(&width), S_OK);
+      EXPECT_EQ(width, 3e-7);
+    }
+    EXPECT_EQ(group->GetPulseWidth(nullptr), S_FALSE);
+  }
+}
+
+TEST_F(GroupUTs, ContextsAreNumberedAcrossTheGroupsAndAnEmptyGroupKeepsZero) {
+  struct Group {
+    ULONG contexts;
+    USHORT current;
+    USHORT first, last, currentAfter;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Group> groups;
+  };
+  const Case cases[] = {
+      {"one group of one context", {{1, 0, 0, 0, 0}}},
+      {"a current beyond the contexts becomes the last", {{3, 3, 0, 2, 2}, {2, 9, 3, 4, 1}}},
+      {"an empty first group", {{0, 4, 0, 0, 0}, {2, 1, 0, 1, 1}}},
+      {"an empty group between two", {{2, 0, 0, 1, 0}, {0, 0, 2, 0, 0}, {3, 1, 2, 4, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<IGroupUTPtr> groups;
+    for (const Group& g : c.groups) {
+      IGroupUTPtr group = LoneGroup();
+      for (ULONG n = 0; n < g.contexts; ++n) group->AddContextValue();
+      group->SetCurrentContext(g.current);
+      group->SetLastContext(1234);
+      groups.push_back(group);
+    }
+    ULONG next = 0;
+    for (IGroupUTPtr& group : groups) ASSERT_EQ(hxtiff::NumberContexts(group, &next), S_OK);
+    ULONG total = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+      EXPECT_EQ(groups[i]->GetFirstContextValue(), c.groups[i].first) << i;
+      EXPECT_EQ(groups[i]->GetLastContextValue(), c.groups[i].last) << i;
+      EXPECT_EQ(groups[i]->GetCurrentContextValue(), c.groups[i].currentAfter) << i;
+      total += c.groups[i].contexts;
+    }
+    EXPECT_EQ(next, total);
+  }
+  ULONG next = 0;
+  EXPECT_EQ(hxtiff::NumberContexts(nullptr, &next), E_POINTER);
+}
+
+TEST_F(GroupUTs, RemovingAContextOfAFileGroupRemovesItsGroupFromTheFile) {
+  {
+    IGroupUTPtr saved = FileGroup(false);
+    saved->AddContextValue()->SetGain(1.0);
+    saved->AddContextValue()->SetGain(2.0);
+    ASSERT_EQ(saved->RemoveContext(0), S_OK);
+    EXPECT_EQ(saved->GetContextQtyValue(), 1u);
+  }
+  ASSERT_EQ(file->Close(1), S_OK);
+  IGroupUTPtr opened = ReopenGroup();
+  ASSERT_EQ(opened->GetContextQtyValue(), 1u);
+  EXPECT_EQ(opened->GetContextValue(0)->GetGainValue(), 2.0);
 }
 
 }  // namespace
