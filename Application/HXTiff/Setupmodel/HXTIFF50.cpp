@@ -509,53 +509,147 @@ STDMETHODIMP CoHXTIFF50Base::GetECTPackagePointer(IDispatch** _ppIECTPackage) {
   if (_ppIECTPackage) *_ppIECTPackage = nullptr;
   return E_NOTIMPL;
 }
-STDMETHODIMP CoHXTIFF50Base::GetGroupBasePointer(ULONG, IGroupBase** _ppIGroupBase) {
-  if (_ppIGroupBase) *_ppIGroupBase = nullptr;
-  return E_NOTIMPL;
+STDMETHODIMP CoHXTIFF50Base::GetGroupUTPointer(ULONG _dwGroupIndex, IGroupUT** _ppIGroupUT) {
+  if (!_ppIGroupUT) return E_POINTER;
+  *_ppIGroupUT = nullptr;
+  return ROOT_ANSWER({
+    ISetupPtr setup;
+    Check(GetSetupGroup(&setup), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    if (!setup) return E_FAIL;
+    ULONG groups = 0;
+    Check(setup->GetGroupQty(&groups), setup, IID_ISetup);  // asked, as the callers always did
+    IGroupUTPtr group = setup->GetGroupUTValue(_dwGroupIndex);
+    return Give(group, _ppIGroupUT);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetGroupUTPointer(ULONG, IDispatch** _ppIGroupUT) {
-  if (_ppIGroupUT) *_ppIGroupUT = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetGroupBasePointer(ULONG _dwGroupIndex, IGroupBase** _ppIGroupBase) {
+  if (!_ppIGroupBase) return E_POINTER;
+  *_ppIGroupBase = nullptr;
+  return ROOT_ANSWER({
+    IGroupBasePtr base;
+    if (m_fileType == E_HXTIFF_FILE_TYPE_UT) {
+      IGroupUTPtr group;
+      Check(GetGroupUTPointer(_dwGroupIndex, &group), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+      base = group->GetGroupBaseGroupValue();
+    }
+    return Give(base, _ppIGroupBase);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetUTContextPointer(ULONG, ULONG, IDispatch** _ppIVqdUT_Context) {
-  if (_ppIVqdUT_Context) *_ppIVqdUT_Context = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetUTContextPointer(ULONG _dwGroupIndex, ULONG _dwContextIndex,
+                                                 IVqdUT_Context** _ppIVqdUT_Context) {
+  if (!_ppIVqdUT_Context) return E_POINTER;
+  *_ppIVqdUT_Context = nullptr;
+  return ROOT_ANSWER({
+    IGroupUTPtr group;
+    Check(GetGroupUTPointer(_dwGroupIndex, &group), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    IVqdUT_ContextPtr context = group->GetContextValue(_dwContextIndex);
+    return Give(context, _ppIVqdUT_Context);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetAScanPointer(ULONG, ULONG, IVqdUT_Ascan** _ppIVqdUT_Ascan) {
-  if (_ppIVqdUT_Ascan) *_ppIVqdUT_Ascan = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetAScanPointer(ULONG _dwGroupIndex, ULONG _dwContextIndex,
+                                             IVqdUT_Ascan** _ppIVqdUT_Ascan) {
+  if (!_ppIVqdUT_Ascan) return E_POINTER;
+  *_ppIVqdUT_Ascan = nullptr;
+  return ROOT_ANSWER({
+    IGroupUTPtr group;
+    Check(GetGroupUTPointer(_dwGroupIndex, &group), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    return GetAScanPointerFromGroupUT(group, _dwContextIndex, _ppIVqdUT_Ascan);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetAScanPointerFromGroupUT(IDispatch*, ULONG, IVqdUT_Ascan** _ppIVqdUT_Ascan) {
-  if (_ppIVqdUT_Ascan) *_ppIVqdUT_Ascan = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetAScanPointerFromGroupUT(IGroupUT* _pIGroupUT, ULONG _dwContextIndex,
+                                                        IVqdUT_Ascan** _ppIVqdUT_Ascan) {
+  if (!_ppIVqdUT_Ascan) return E_POINTER;
+  *_ppIVqdUT_Ascan = nullptr;
+  return ROOT_ANSWER({
+    if (!_pIGroupUT) return E_FAIL;
+    IVqdUT_ContextPtr context = _pIGroupUT->GetContextValue(_dwContextIndex);
+    if (!context) return E_FAIL;
+    IVqdUT_AscanPtr ascan = context->GetAscanGroupValue();
+    return Give(ascan, _ppIVqdUT_Ascan);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetUTBeamPointer(ULONG, ULONG, IVqdUT_Beam** _ppIVqdUT_Beam) {
-  if (_ppIVqdUT_Beam) *_ppIVqdUT_Beam = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetUTBeamPointer(ULONG _dwGroupIndex, ULONG _dwContextIndex,
+                                              IVqdUT_Beam** _ppIVqdUT_Beam) {
+  if (!_ppIVqdUT_Beam) return E_POINTER;
+  *_ppIVqdUT_Beam = nullptr;
+  return ROOT_ANSWER({
+    IGroupUTPtr group;
+    Check(GetGroupUTPointer(_dwGroupIndex, &group), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    return GetUTBeamPointerFromGroupUT(group, _dwContextIndex, _ppIVqdUT_Beam);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetUTBeamPointerFromGroupUT(IDispatch*, ULONG, IVqdUT_Beam** _ppIVqdUT_Beam) {
-  if (_ppIVqdUT_Beam) *_ppIVqdUT_Beam = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetUTBeamPointerFromGroupUT(IGroupUT* _pIGroupUT, ULONG _dwContextIndex,
+                                                         IVqdUT_Beam** _ppIVqdUT_Beam) {
+  if (!_ppIVqdUT_Beam) return E_POINTER;
+  *_ppIVqdUT_Beam = nullptr;
+  return ROOT_ANSWER({
+    if (!_pIGroupUT) return E_FAIL;
+    IVqdUT_ContextPtr context = _pIGroupUT->GetContextValue(_dwContextIndex);
+    if (!context) return E_FAIL;
+    IVqdUT_BeamPtr beam = context->GetBeamGroupValue();
+    return Give(beam, _ppIVqdUT_Beam);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetUTViewPointer(ULONG, IUTView** _ppIUTView) {
-  if (_ppIUTView) *_ppIUTView = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetUTViewPointer(ULONG _dwGroupIndex, IUTView** _ppIUTView) {
+  if (!_ppIUTView) return E_POINTER;
+  *_ppIUTView = nullptr;
+  return ROOT_ANSWER({
+    IGroupUTPtr group;
+    Check(GetGroupUTPointer(_dwGroupIndex, &group), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    IUTViewPtr view = group->GetUTViewGroupValue();
+    return Give(view, _ppIUTView);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetAScanViewPointer(ULONG, IAScanView** _ppIAScanView) {
-  if (_ppIAScanView) *_ppIAScanView = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetAScanViewPointer(ULONG _dwGroupIndex, IAScanView** _ppIAScanView) {
+  if (!_ppIAScanView) return E_POINTER;
+  *_ppIAScanView = nullptr;
+  return ROOT_ANSWER({
+    IGroupUTPtr group;
+    Check(GetGroupUTPointer(_dwGroupIndex, &group), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    return GetAScanViewPointerFromGroupUT(group, _ppIAScanView);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetAScanViewPointerFromGroupUT(IDispatch*, IAScanView** _ppIAScanView) {
-  if (_ppIAScanView) *_ppIAScanView = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetAScanViewPointerFromGroupUT(IGroupUT* _pIGroupUT, IAScanView** _ppIAScanView) {
+  if (!_ppIAScanView) return E_POINTER;
+  *_ppIAScanView = nullptr;
+  return ROOT_ANSWER({
+    if (!_pIGroupUT) return E_FAIL;
+    IUTViewPtr views = _pIGroupUT->GetUTViewGroupValue();
+    if (!views) return E_FAIL;
+    IAScanViewPtr view = views->GetAScanViewValue(0);
+    return Give(view, _ppIAScanView);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetSScanViewPointer(ULONG, ISScanView** _ppISScanView) {
-  if (_ppISScanView) *_ppISScanView = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetSScanViewPointer(ULONG _dwGroupIndex, ISScanView** _ppISScanView) {
+  if (!_ppISScanView) return E_POINTER;
+  *_ppISScanView = nullptr;
+  return ROOT_ANSWER({
+    IGroupUTPtr group;
+    Check(GetGroupUTPointer(_dwGroupIndex, &group), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    return GetSScanViewPointerFromGroupUT(group, _ppISScanView);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetSScanViewPointerFromGroupUT(IDispatch*, ISScanView** _ppISScanView) {
-  if (_ppISScanView) *_ppISScanView = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetSScanViewPointerFromGroupUT(IGroupUT* _pIGroupUT, ISScanView** _ppISScanView) {
+  if (!_ppISScanView) return E_POINTER;
+  *_ppISScanView = nullptr;
+  return ROOT_ANSWER({
+    if (!_pIGroupUT) return E_FAIL;
+    IUTViewPtr views = _pIGroupUT->GetUTViewGroupValue();
+    if (!views) return E_FAIL;
+    ISScanViewPtr view = views->GetSScanViewValue(0);
+    return Give(view, _ppISScanView);
+  });
 }
 
 // ---- Acquired data ------------------------------------------------------------------------------

@@ -84,17 +84,17 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   STDMETHODIMP GetUTPackagePointer(IUTPackage** _ppIUTPackage) override;
   STDMETHODIMP GetUTPackagePointerFromApplication(IDispatch* _pIApplication, IUTPackage** _ppIUTPackage) override;
   STDMETHODIMP GetGroupBasePointer(ULONG _dwGroupIndex, IGroupBase** _ppIGroupBase) override;
-  STDMETHODIMP GetGroupUTPointer(ULONG _dwGroupIndex, IDispatch** _ppIGroupUT) override;
-  STDMETHODIMP GetUTContextPointer(ULONG _dwGroupIndex, ULONG _dwContextIndex, IDispatch** _ppIVqdUT_Context) override;
+  STDMETHODIMP GetGroupUTPointer(ULONG _dwGroupIndex, IGroupUT** _ppIGroupUT) override;
+  STDMETHODIMP GetUTContextPointer(ULONG _dwGroupIndex, ULONG _dwContextIndex, IVqdUT_Context** _ppIVqdUT_Context) override;
   STDMETHODIMP GetAScanPointer(ULONG _dwGroupIndex, ULONG _dwContextIndex, IVqdUT_Ascan** _ppIVqdUT_Ascan) override;
-  STDMETHODIMP GetAScanPointerFromGroupUT(IDispatch* _pIGroupUT, ULONG _dwContextIndex,
+  STDMETHODIMP GetAScanPointerFromGroupUT(IGroupUT* _pIGroupUT, ULONG _dwContextIndex,
                                           IVqdUT_Ascan** _ppIVqdUT_Ascan) override;
   STDMETHODIMP GetUTBeamPointer(ULONG _dwGroupIndex, ULONG _dwContextIndex, IVqdUT_Beam** _ppIVqdUT_Beam) override;
-  STDMETHODIMP GetUTBeamPointerFromGroupUT(IDispatch* _pIGroupUT, ULONG _dwContextIndex,
+  STDMETHODIMP GetUTBeamPointerFromGroupUT(IGroupUT* _pIGroupUT, ULONG _dwContextIndex,
                                            IVqdUT_Beam** _ppIVqdUT_Beam) override;
   STDMETHODIMP GetUTViewPointer(ULONG _dwGroupIndex, IUTView** _ppIUTView) override;
   STDMETHODIMP GetAScanViewPointer(ULONG _dwGroupIndex, IAScanView** _ppIAScanView) override;
-  STDMETHODIMP GetAScanViewPointerFromGroupUT(IDispatch* _pIGroupUT, IAScanView** _ppIAScanView) override;
+  STDMETHODIMP GetAScanViewPointerFromGroupUT(IGroupUT* _pIGroupUT, IAScanView** _ppIAScanView) override;
   STDMETHODIMP GetMechanicalPointer(IMechanical** _ppIMechanical) override;
   STDMETHODIMP GetPatchPointer(IPatch** _ppIPatch) override;
   STDMETHODIMP GetSpecimenPointer(ISpecimen** _ppISpecimen) override;
@@ -102,7 +102,7 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   STDMETHODIMP GetSpecimenInformationPointer(ISpecimenInformation** _ppISpecimenInformation) override;
   STDMETHODIMP GetECTPackagePointer(IDispatch** _ppIECTPackage) override;
   STDMETHODIMP GetSScanViewPointer(ULONG _dwGroupIndex, ISScanView** _ppISScanView) override;
-  STDMETHODIMP GetSScanViewPointerFromGroupUT(IDispatch* _pIGroupUT, ISScanView** _ppISScanView) override;
+  STDMETHODIMP GetSScanViewPointerFromGroupUT(IGroupUT* _pIGroupUT, ISScanView** _ppISScanView) override;
 
   // IHXTGroup: the root has no parent to tell; it records the state itself.
   STDMETHODIMP GetHXTIFFGroupMode(E_HXTIFF_MODE* _peMode) override;

@@ -31,7 +31,14 @@ STDMETHODIMP CoSetup::GetContextQty(ULONG* _pdwContextQty) {
     }
     ULONG groups = 0;
     platform::CheckResult(GetGroupUTQty(&groups), static_cast<ISetup*>(this), IID_ISetup);
-    *_pdwContextQty = 0;
+    ULONG contexts = 0;
+    for (ULONG n = 0; n < groups; ++n) {
+      IGroupUTPtr group;
+      platform::CheckResult(GetGroupUT(n, &group), static_cast<ISetup*>(this), IID_ISetup);
+      if (!group) _com_issue_error(E_POINTER);
+      contexts += group->GetContextQtyValue();
+    }
+    *_pdwContextQty = contexts;
   });
 }
 
@@ -52,23 +59,6 @@ STDMETHODIMP CoSetup::GetGroupQty(ULONG* _pdwGroupQty) {
 }
 
 // ---- Lists whose classes the library does not serve yet --------------------------------------
-
-STDMETHODIMP CoSetup::AddGroupUT(IDispatch** _ppCreatedIGroupUT) {
-  if (_ppCreatedIGroupUT) *_ppCreatedIGroupUT = nullptr;
-  return E_NOTIMPL;
-}
-STDMETHODIMP CoSetup::FindGroupUT(IDispatch*, LONG*) { return E_NOTIMPL; }
-STDMETHODIMP CoSetup::GetGroupUT(ULONG, IDispatch** _ppIGroupUT) {
-  if (_ppIGroupUT) *_ppIGroupUT = nullptr;
-  return E_NOTIMPL;
-}
-STDMETHODIMP CoSetup::GetGroupUTQty(ULONG* _pdwGroupUTQty) {
-  if (!_pdwGroupUTQty) return E_POINTER;
-  *_pdwGroupUTQty = 0;
-  return S_OK;
-}
-STDMETHODIMP CoSetup::InsertGroupUT(ULONG) { return E_NOTIMPL; }
-STDMETHODIMP CoSetup::RemoveGroupUT(ULONG) { return E_INVALIDARG; }
 
 STDMETHODIMP CoSetup::AddSetupECT(IDispatch** _ppCreatedISetupECT) {
   if (_ppCreatedISetupECT) *_ppCreatedISetupECT = nullptr;

@@ -51,7 +51,7 @@ TEST_P(SetupKinds, ADefaultSetupHoldsOneOfEachAndNoAlarms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SetupKinds,
-                         ::testing::Values(Counts{E_HXTIFF_FILE_TYPE_UT, 0, 0}, Counts{E_HXTIFF_FILE_TYPE_ECT, 0, 0}));
+                         ::testing::Values(Counts{E_HXTIFF_FILE_TYPE_UT, 1, 0}, Counts{E_HXTIFF_FILE_TYPE_ECT, 0, 0}));
 
 TEST_F(SetupGroup, EveryCurrentGroupIsStoredAndFindIsNotImplemented) {
   ISetupPtr setup = Setup();
@@ -117,7 +117,8 @@ TEST_F(SetupGroup, TheSizeOfADefaultSetupIsItsItemsAndItsChildren) {
   ASSERT_EQ(setup->GetStripChartViewGroupValue()->GetSize(&childNames, &childValues, &childTables), S_OK);
   ASSERT_EQ(setup->GetSpecimenValue(0)->GetSize(&childNames, &childValues, &childTables), S_OK);
   ASSERT_EQ(setup->GetMaterialValue(0)->GetSize(&childNames, &childValues, &childTables), S_OK);
-  EXPECT_EQ(tables, 16 + 16 + 16 * 4 + childTables);
+  ASSERT_EQ(setup->GetGroupUTValue(0)->GetSize(&childNames, &childValues, &childTables), S_OK);
+  EXPECT_EQ(tables, 16 + 16 + 16 * 5 + childTables);
   EXPECT_EQ(names, 24 + childNames);
   EXPECT_EQ(values, childValues);
 }
