@@ -14,6 +14,7 @@ constexpr unsigned kGenerationsToRoot = 1;
 
 using NumberSetter = HRESULT (STDMETHODCALLTYPE IPreview::*)(ULONG);
 
+// ---- Values repeated on the preview ------------------------------------------------------------
 
 void MirrorNumber(CoGeneralInformation& self, NumberSetter setter, ULONG value) {
   IPreviewPtr preview = hxtiff::DocumentPreviewAbove(&self, kGenerationsToRoot);

@@ -549,7 +549,8 @@ TEST_F(GeneralInformations, ASavedGroupIsItsFieldsThenItsValuesInCopyingOrder) {
                                  0x4CE1, 0x4DE1, 0x4EE1, 0x4FE1, 0x50E1, 0x53E1};
   for (size_t i = 0; i < std::size(kNumbers); ++i) expected.Item(numberTags[i], hxt_TYPE_ULONG, 1, kNumbers[i].sample);
   const uint16_t textTags[] = {0x42E1, 0x43E1, 0x44E1, 0x45E1, 0x47E1, 0x51E1, 0x52E1};
-  for (size_t i = 0; i < std::size(kTexts); ++i) expected.Item(textTags[i], hxt_TYPE_STRING, texts[i].count, texts[i].value);
+  for (size_t i = 0; i < std::size(kTexts); ++i)
+    expected.Item(textTags[i], hxt_TYPE_STRING, texts[i].count, texts[i].value);
   const uint32_t sectionTable = static_cast<uint32_t>(expected.size());
   expected.Item(vectors::kName, hxt_TYPE_STRING, 36, 40).Item(0x3DE1, hxt_TYPE_GROUP, 31, groupTable);
   expected.Patch32(16, 2).Patch32(20, sectionTable).Patch32(24, static_cast<uint32_t>(expected.size()));
