@@ -40,6 +40,8 @@ hxtiff::ChildSchema Top(const char16_t* name, USHORT tag, const CLSID* clsid) {
 const hxtiff::ChildSchema kTopGroups[] = {
     Top<IPreview, &IHXTIFF50::CreatePreviewGroup>(u"Preview_GROUP", Preview_GROUP, &CLSID_Preview),
     Top<ISetup, &IHXTIFF50::CreateSetupGroup>(u"Setup_GROUP", Setup_GROUP, &CLSID_Setup),
+    Top<IGeneralInformation, &IHXTIFF50::CreateGeneralInformationGroup>(
+        u"GeneralInformation_GROUP", GeneralInformation_GROUP, &CLSID_GeneralInformation),
     Top<IDisplay, &IHXTIFF50::CreateDisplayGroup>(u"Display_GROUP", Display_GROUP, &CLSID_Display),
 };
 
@@ -67,7 +69,7 @@ bool Missing(HRESULT hr) { return hr == E_FAIL; }
 
 }  // namespace
 
-enum CoHXTIFF50Base::Top : unsigned { kPreview, kSetup, kDisplay };
+enum CoHXTIFF50Base::Top : unsigned { kPreview, kSetup, kGeneralInformation, kDisplay };
 
 const hxtiff::GroupSchema CoHXTIFF50Base::kSchema = {
     u"HXTIFF50", &IID_IHXTIFF50, FileContent_GROUP, kSectionName, nullptr, 0, kTopGroups, std::size(kTopGroups)};
@@ -125,13 +127,11 @@ STDMETHODIMP CoHXTIFF50Base::CreateDataGroup(IDispatch** _ppCreatedIData) {
   if (_ppCreatedIData) *_ppCreatedIData = nullptr;
   return E_NOTIMPL;
 }
-STDMETHODIMP CoHXTIFF50Base::GetGeneralInformationGroup(IDispatch** _ppIGeneralInformation) {
-  if (_ppIGeneralInformation) *_ppIGeneralInformation = nullptr;
-  return E_NOTIMPL;
+STDMETHODIMP CoHXTIFF50Base::GetGeneralInformationGroup(IGeneralInformation** _ppIGeneralInformation) {
+  return GetSingle(kGeneralInformation, reinterpret_cast<void**>(_ppIGeneralInformation));
 }
-STDMETHODIMP CoHXTIFF50Base::CreateGeneralInformationGroup(IDispatch** _ppCreatedIGeneralInformation) {
-  if (_ppCreatedIGeneralInformation) *_ppCreatedIGeneralInformation = nullptr;
-  return E_NOTIMPL;
+STDMETHODIMP CoHXTIFF50Base::CreateGeneralInformationGroup(IGeneralInformation** _ppCreatedIGeneralInformation) {
+  return CreateSingle(kGeneralInformation, reinterpret_cast<void**>(_ppCreatedIGeneralInformation));
 }
 STDMETHODIMP CoHXTIFF50Base::GetDisplayGroup(IDisplay** _ppIDisplay) {
   return GetSingle(kDisplay, reinterpret_cast<void**>(_ppIDisplay));
@@ -261,8 +261,9 @@ STDMETHODIMP CoHXTIFF50Base::GetIFile(IFile** _ppIFile) {
 
 // ---- Trees --------------------------------------------------------------------------------------
 
-// The eddy-current preview repeats the patch's limits and the mechanical synchronisation as they
-// change; a new document starts with them too, or its first copy would tell another story.
+// The eddy-current preview repeats the patch's limits, the mechanical synchronisation and the
+// acquisition clock as they change; a new document starts with them too, or its first copy
+// would tell another story.
 void CoHXTIFF50Base::AlignEddyCurrentPreview() {
   IPreviewECTPtr preview;
   IPatchPtr patch;
@@ -287,6 +288,11 @@ void CoHXTIFF50Base::AlignEddyCurrentPreview() {
   Check(GetMechanicalPointer(&mechanical), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
   Check(preview->SetSynchro_UseOnlyToConvert(mechanical->GetSynchro_UseOnlyToConvertValue()), preview,
         IID_IPreviewECT);
+  ISetupPtr setup;
+  Check(GetSetupGroup(&setup), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+  ISetupECTPtr eddyCurrent;
+  if (setup->GetSetupECTQtyValue() > 0 && (eddyCurrent = setup->GetSetupECTValue(0)))
+    Check(preview->SetFreqAcqClock(eddyCurrent->GetFreqAcqClockValue()), preview, IID_IPreviewECT);
 }
 
 STDMETHODIMP CoHXTIFF50Base::CreateDefaultTree() {
@@ -532,6 +538,17 @@ STDMETHODIMP CoHXTIFF50Base::GetGroupBasePointer(ULONG _dwGroupIndex, IGroupBase
       IGroupUTPtr group;
       Check(GetGroupUTPointer(_dwGroupIndex, &group), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
       base = group->GetGroupBaseGroupValue();
+    } else if (m_fileType == E_HXTIFF_FILE_TYPE_ECT) {
+      // An eddy-current document's groups are the sectors of its probe.
+      ISetupPtr setup;
+      Check(GetSetupGroup(&setup), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+      if (!setup) return E_FAIL;
+      ULONG groups = 0;
+      Check(setup->GetGroupQty(&groups), setup, IID_ISetup);
+      ISetupECTPtr eddyCurrent = setup->GetSetupECTValue(0);
+      IProbeECTPtr probe = eddyCurrent ? eddyCurrent->GetProbeECTGroupValue() : nullptr;
+      IProbeECTSectorPtr sector = probe ? probe->GetProbeECTSectorValue(_dwGroupIndex) : nullptr;
+      if (sector) base = sector->GetGroupBaseGroupValue();
     }
     return Give(base, _ppIGroupBase);
   });

@@ -45,8 +45,8 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   STDMETHODIMP CreateDataGroup(IDispatch** _ppCreatedIData) override;
   STDMETHODIMP GetDisplayGroup(IDisplay** _ppIDisplay) override;
   STDMETHODIMP CreateDisplayGroup(IDisplay** _ppCreatedIDisplay) override;
-  STDMETHODIMP GetGeneralInformationGroup(IDispatch** _ppIGeneralInformation) override;
-  STDMETHODIMP CreateGeneralInformationGroup(IDispatch** _ppCreatedIGeneralInformation) override;
+  STDMETHODIMP GetGeneralInformationGroup(IGeneralInformation** _ppIGeneralInformation) override;
+  STDMETHODIMP CreateGeneralInformationGroup(IGeneralInformation** _ppCreatedIGeneralInformation) override;
   STDMETHODIMP GetSetupGroup(ISetup** _ppISetup) override;
   STDMETHODIMP CreateSetupGroup(ISetup** _ppCreatedISetup) override;
   STDMETHODIMP GetPreviewGroup(IPreview** _ppIPreview) override;

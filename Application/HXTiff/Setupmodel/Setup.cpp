@@ -1,5 +1,5 @@
-// What the setup group does of its own: the counts of acquisition contexts and of selectable
-// groups, found through the document it belongs to.
+// What the setup group does of its own: its default children by document kind, and the counts of
+// acquisition contexts and of selectable groups, found through the document it belongs to.
 #include "CoSetup.h"
 
 #include "Application/HXTiff/Common/FailureText.h"
@@ -11,7 +11,40 @@ constexpr char16_t kSourcePath[] = u"Application\\HXTiff\\Setupmodel\\Setup";
 // Documents up to this version count their contexts on the old-format device.
 constexpr ULONG kLastDeviceVersion = 6;
 
+// Runs one creating operation and lets go of what it made: the setup keeps it.
+template <class Interface, class Create>
+HRESULT Make(Create create) {
+  Interface* made = nullptr;
+  const HRESULT hr = create(&made);
+  if (made) made->Release();
+  return hr;
+}
+
 }  // namespace
+
+STDMETHODIMP CoSetup::CreateDefaultTree() {
+  HRESULT hr;
+  if (FAILED(hr = Make<IMechanical>([this](IMechanical** p) { return CreateMechanicalGroup(p); })) ||
+      FAILED(hr = Make<IStripChartView>([this](IStripChartView** p) { return CreateStripChartViewGroup(p); })) ||
+      FAILED(hr = Make<ISpecimen>([this](ISpecimen** p) { return AddSpecimen(p); })) ||
+      FAILED(hr = Make<IMaterial>([this](IMaterial** p) { return AddMaterial(p); })))
+    return hr;
+  switch (FileType()) {
+    case E_HXTIFF_FILE_TYPE_UT:
+      // An opened ultrasound file may be an old one: its device is there to be converted.
+      if (Mode() == E_HXTIFF_MODE_FILE_OPEN &&
+          FAILED(hr = Make<IDeviceVqdUT>([this](IDeviceVqdUT** p) { return AddDeviceVqdUT_UseOnlyToConvert(p); })))
+        return hr;
+      hr = Make<IGroupUT>([this](IGroupUT** p) { return AddGroupUT(p); });
+      break;
+    case E_HXTIFF_FILE_TYPE_ECT:
+      hr = Make<ISetupECT>([this](ISetupECT** p) { return AddSetupECT(p); });
+      break;
+    default:
+      break;
+  }
+  return FAILED(hr) ? hr : S_OK;
+}
 
 STDMETHODIMP CoSetup::GetContextQty(ULONG* _pdwContextQty) {
   return hxtiff::RunGuarded(GetRegistration().progId, IID_ISetup, kSourcePath, __LINE__, [&] {
@@ -24,10 +57,11 @@ STDMETHODIMP CoSetup::GetContextQty(ULONG* _pdwContextQty) {
     ULONG version = 0;
     platform::CheckResult(root->GetFileVersion(&version), root, IID_IHXTIFF50);
     if (version <= kLastDeviceVersion) {
-      IDispatch* device = nullptr;
+      IDeviceVqdUTPtr device;
       platform::CheckResult(GetDeviceVqdUT_UseOnlyToConvert(0, &device), static_cast<ISetup*>(this), IID_ISetup);
-      if (device) device->Release();
-      _com_issue_error(E_NOTIMPL);
+      if (!device) _com_issue_error(E_POINTER);
+      *_pdwContextQty = device->GetContextQtyValue();
+      return;
     }
     ULONG groups = 0;
     platform::CheckResult(GetGroupUTQty(&groups), static_cast<ISetup*>(this), IID_ISetup);
@@ -51,46 +85,23 @@ STDMETHODIMP CoSetup::GetGroupQty(ULONG* _pdwGroupQty) {
       if (SUCCEEDED(hr)) *_pdwGroupQty = count;
       return hr;
     }
-    case E_HXTIFF_FILE_TYPE_ECT:
-      return E_NOTIMPL;
+    case E_HXTIFF_FILE_TYPE_ECT: {
+      // The groups of an eddy-current document are the sectors of its probe.
+      HRESULT answer = S_OK;
+      const HRESULT hr = hxtiff::RunGuarded(GetRegistration().progId, IID_ISetup, kSourcePath, __LINE__, [&] {
+        ISetupECTPtr setup;
+        platform::CheckResult(GetSetupECT(0, &setup), static_cast<ISetup*>(this), IID_ISetup);
+        IProbeECTPtr probe;
+        if (setup) platform::CheckResult(setup->GetProbeECTGroup(&probe), setup, IID_ISetupECT);
+        if (!probe) {
+          answer = E_UNEXPECTED;
+          return;
+        }
+        *_pdwGroupQty = probe->GetProbeECTSectorQtyValue();
+      });
+      return FAILED(hr) ? hr : answer;
+    }
     default:
       return E_UNEXPECTED;
   }
 }
-
-// ---- Lists whose classes the library does not serve yet --------------------------------------
-
-STDMETHODIMP CoSetup::AddSetupECT(IDispatch** _ppCreatedISetupECT) {
-  if (_ppCreatedISetupECT) *_ppCreatedISetupECT = nullptr;
-  return E_NOTIMPL;
-}
-STDMETHODIMP CoSetup::FindSetupECT(IDispatch*, LONG*) { return E_NOTIMPL; }
-STDMETHODIMP CoSetup::GetSetupECT(ULONG, IDispatch** _ppISetupECT) {
-  if (_ppISetupECT) *_ppISetupECT = nullptr;
-  return E_NOTIMPL;
-}
-STDMETHODIMP CoSetup::GetSetupECTQty(ULONG* _pdwSetupECTQty) {
-  if (!_pdwSetupECTQty) return E_POINTER;
-  *_pdwSetupECTQty = 0;
-  return S_OK;
-}
-STDMETHODIMP CoSetup::InsertSetupECT(ULONG) { return E_NOTIMPL; }
-STDMETHODIMP CoSetup::RemoveSetupECT(ULONG) { return E_INVALIDARG; }
-
-// The old-format devices come with the conversions of old files; until then the list is empty.
-STDMETHODIMP CoSetup::AddDeviceVqdUT_UseOnlyToConvert(IDispatch** _ppCreatedIDeviceVqdUT) {
-  if (_ppCreatedIDeviceVqdUT) *_ppCreatedIDeviceVqdUT = nullptr;
-  return E_NOTIMPL;
-}
-STDMETHODIMP CoSetup::FindDeviceVqdUT_UseOnlyToConvert(IDispatch*, LONG*) { return E_NOTIMPL; }
-STDMETHODIMP CoSetup::GetDeviceVqdUT_UseOnlyToConvert(ULONG, IDispatch** _ppIDeviceVqdUT) {
-  if (_ppIDeviceVqdUT) *_ppIDeviceVqdUT = nullptr;
-  return E_INVALIDARG;  // no position is inside an empty list
-}
-STDMETHODIMP CoSetup::GetDeviceVqdUT_UseOnlyToConvertQty(ULONG* _pdwDeviceVqdUTQty) {
-  if (!_pdwDeviceVqdUTQty) return E_POINTER;
-  *_pdwDeviceVqdUTQty = 0;
-  return S_OK;
-}
-STDMETHODIMP CoSetup::InsertDeviceVqdUT_UseOnlyToConvert(ULONG) { return E_NOTIMPL; }
-STDMETHODIMP CoSetup::RemoveDeviceVqdUT_UseOnlyToConvert(ULONG) { return E_INVALIDARG; }

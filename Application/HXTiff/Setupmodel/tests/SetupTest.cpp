@@ -51,7 +51,7 @@ TEST_P(SetupKinds, ADefaultSetupHoldsOneOfEachAndNoAlarms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SetupKinds,
-                         ::testing::Values(Counts{E_HXTIFF_FILE_TYPE_UT, 1, 0}, Counts{E_HXTIFF_FILE_TYPE_ECT, 0, 0}));
+                         ::testing::Values(Counts{E_HXTIFF_FILE_TYPE_UT, 1, 0}, Counts{E_HXTIFF_FILE_TYPE_ECT, 0, 1}));
 
 TEST_F(SetupGroup, EveryCurrentGroupIsStoredAndFindIsNotImplemented) {
   ISetupPtr setup = Setup();
