@@ -42,6 +42,7 @@ const hxtiff::ChildSchema kTopGroups[] = {
     Top<ISetup, &IHXTIFF50::CreateSetupGroup>(u"Setup_GROUP", Setup_GROUP, &CLSID_Setup),
     Top<IGeneralInformation, &IHXTIFF50::CreateGeneralInformationGroup>(
         u"GeneralInformation_GROUP", GeneralInformation_GROUP, &CLSID_GeneralInformation),
+    Top<IData, &IHXTIFF50::CreateDataGroup>(u"Data_GROUP", Data_GROUP, &CLSID_Data),
     Top<IDisplay, &IHXTIFF50::CreateDisplayGroup>(u"Display_GROUP", Display_GROUP, &CLSID_Display),
 };
 
@@ -69,7 +70,7 @@ bool Missing(HRESULT hr) { return hr == E_FAIL; }
 
 }  // namespace
 
-enum CoHXTIFF50Base::Top : unsigned { kPreview, kSetup, kGeneralInformation, kDisplay };
+enum CoHXTIFF50Base::Top : unsigned { kPreview, kSetup, kGeneralInformation, kData, kDisplay };
 
 const hxtiff::GroupSchema CoHXTIFF50Base::kSchema = {
     u"HXTIFF50", &IID_IHXTIFF50, FileContent_GROUP, kSectionName, nullptr, 0, kTopGroups, std::size(kTopGroups)};
@@ -119,13 +120,11 @@ STDMETHODIMP CoHXTIFF50Base::CreateApplicationGroup(IDispatch** _ppCreatedIAppli
   if (_ppCreatedIApplication) *_ppCreatedIApplication = nullptr;
   return E_NOTIMPL;
 }
-STDMETHODIMP CoHXTIFF50Base::GetDataGroup(IDispatch** _ppIData) {
-  if (_ppIData) *_ppIData = nullptr;
-  return E_NOTIMPL;
+STDMETHODIMP CoHXTIFF50Base::GetDataGroup(IData** _ppIData) {
+  return GetSingle(kData, reinterpret_cast<void**>(_ppIData));
 }
-STDMETHODIMP CoHXTIFF50Base::CreateDataGroup(IDispatch** _ppCreatedIData) {
-  if (_ppCreatedIData) *_ppCreatedIData = nullptr;
-  return E_NOTIMPL;
+STDMETHODIMP CoHXTIFF50Base::CreateDataGroup(IData** _ppCreatedIData) {
+  return CreateSingle(kData, reinterpret_cast<void**>(_ppCreatedIData));
 }
 STDMETHODIMP CoHXTIFF50Base::GetGeneralInformationGroup(IGeneralInformation** _ppIGeneralInformation) {
   return GetSingle(kGeneralInformation, reinterpret_cast<void**>(_ppIGeneralInformation));
@@ -703,10 +702,32 @@ STDMETHODIMP CoHXTIFF50Base::GetDataArraySize(ULONG* _pdwDataArraySize) {
   });
 }
 
+namespace {
+
+// From this version on, a data file tells its acquired data by the offsets of their blocks.
+constexpr ULONG kPrimaryDataVersion = 0x01040009;
+
+}  // namespace
+
 STDMETHODIMP CoHXTIFF50Base::IsADataFile(LONG* _pbIsADataFile) {
   if (!_pbIsADataFile) return S_FALSE;
   *_pbIsADataFile = 0;
-  return S_OK;
+  return ROOT_ANSWER({
+    IDataPtr data;
+    const HRESULT found = GetDataGroup(&data);
+    if (!data) return Missing(found) || SUCCEEDED(found) ? S_OK : found;
+    ULONG version = 0;
+    Check(GetFileVersion(&version), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    bool acquired = false;
+    if (version < kPrimaryDataVersion)
+      acquired = data->GetDataInformationQtyValue() != 0;
+    else if (m_fileType == E_HXTIFF_FILE_TYPE_UT)
+      acquired = data->GetAScanPrimaryDataValue() != 0 || data->GetCScanPrimaryDataValue() != 0;
+    else if (m_fileType == E_HXTIFF_FILE_TYPE_ECT)
+      acquired = data->GetECTPrimaryDataValue() != 0 || data->GetCScanPrimaryDataValue() != 0;
+    *_pbIsADataFile = acquired ? 1 : 0;
+    return S_OK;
+  });
 }
 
 // ---- The bare group -----------------------------------------------------------------------------

@@ -41,8 +41,8 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   // IHXTIFF50: the top groups
   STDMETHODIMP GetApplicationGroup(IDispatch** _ppIApplication) override;
   STDMETHODIMP CreateApplicationGroup(IDispatch** _ppCreatedIApplication) override;
-  STDMETHODIMP GetDataGroup(IDispatch** _ppIData) override;
-  STDMETHODIMP CreateDataGroup(IDispatch** _ppCreatedIData) override;
+  STDMETHODIMP GetDataGroup(IData** _ppIData) override;
+  STDMETHODIMP CreateDataGroup(IData** _ppCreatedIData) override;
   STDMETHODIMP GetDisplayGroup(IDisplay** _ppIDisplay) override;
   STDMETHODIMP CreateDisplayGroup(IDisplay** _ppCreatedIDisplay) override;
   STDMETHODIMP GetGeneralInformationGroup(IGeneralInformation** _ppIGeneralInformation) override;

@@ -15,7 +15,7 @@ struct SaveRequest {
   LONG networkSaving = 0;  // 1 when the file goes to the network share
   void* mainWnd = nullptr;
   // For a data file: writes the acquired data into the new file and records their offsets in its
-  // data group. A failure abandons the save.
+  // data group (GetDataGroup of the new root). A failure abandons the save.
   HRESULT (*writeData)(IHXTIFF50* saved, void* context) = nullptr;
   void* context = nullptr;
 };
@@ -45,6 +45,15 @@ inline HRESULT SaveDocument(IHXTIFF50* document, const SaveRequest& request) {
   if (FAILED(hr = saved->CreateFile(_bstr_t(request.fileName), request.dataSize))) return fail(hr);
   if (FAILED(hr = saved->CreateStandardTree())) return fail(hr);
   if (FAILED(hr = document->Transfert(saved, 0))) return fail(hr);
+  // No block offset of the live document may survive into the new file: its blocks are not there.
+  IData* data = nullptr;
+  if (FAILED(hr = saved->GetDataGroup(&data)) || !data) return fail(FAILED(hr) ? hr : E_POINTER);
+  if (FAILED(hr = data->SetAScanPrimaryData(0)) || FAILED(hr = data->SetCScanPrimaryData(0)) ||
+      FAILED(hr = data->SetAScanSynchroData(0)) || FAILED(hr = data->SetECTPrimaryData(0))) {
+    data->Release();
+    return fail(hr);
+  }
+  data->Release();
   if (request.writeData && FAILED(hr = request.writeData(saved, request.context))) return fail(hr);
   hr = saved->CloseFile(1);
   return FAILED(hr) ? fail(hr) : S_OK;

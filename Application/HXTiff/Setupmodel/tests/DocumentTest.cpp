@@ -159,7 +159,10 @@ struct DataWriter {
     BYTE* view = nullptr;
     if (FAILED(hr = file->GetFileView(&view)) || !view) return FAILED(hr) ? hr : E_POINTER;
     std::memcpy(view + self.offset, "ACQUIRED", 8);
-    return self.failAfterWriting ? E_FAIL : S_OK;
+    if (self.failAfterWriting) return E_FAIL;
+    IDataPtr data;
+    if (FAILED(hr = saved->GetDataGroup(&data))) return hr;
+    return data->SetAScanPrimaryData(self.offset);
   }
 };
 
@@ -176,6 +179,12 @@ TEST_F(Document, ADataFileKeepsItsBlock) {
   ASSERT_NE(writer.offset, 0u);
 
   IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+  LONG isData = 0;
+  ASSERT_EQ(opened->IsADataFile(&isData), S_OK);
+  EXPECT_EQ(isData, 1);
+  IDataPtr data;
+  ASSERT_EQ(opened->GetDataGroup(&data), S_OK);
+  ASSERT_EQ(data->GetAScanPrimaryDataValue(), writer.offset);
   IFilePtr read;
   HXTIFF_NODE_PTR section = nullptr;
   ASSERT_EQ(IHXTGroupPtr(opened)->GetIFile(&read), S_OK);
@@ -184,6 +193,31 @@ TEST_F(Document, ADataFileKeepsItsBlock) {
   LONG progress = 0;
   ASSERT_EQ(read->Read(section, writer.offset, hxt_TYPE_UCHAR, 8, reinterpret_cast<BYTE*>(block), &progress), S_OK);
   EXPECT_EQ(std::string(block, 8), "ACQUIRED");
+}
+
+TEST_F(Document, NoBlockOffsetOfTheLiveDocumentSurvivesItsSave) {
+  for (E_HXTIFF_FILE_TYPE type : {E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_FILE_TYPE_ECT}) {
+    IHXTIFF50Ptr document = Memory(type);
+    IDataPtr data;
+    ASSERT_EQ(document->GetDataGroup(&data), S_OK);
+    ASSERT_EQ(data->SetAScanPrimaryData(1000), S_OK);
+    ASSERT_EQ(data->SetCScanPrimaryData(2000), S_OK);
+    ASSERT_EQ(data->SetAScanSynchroData(3000), S_OK);
+    ASSERT_EQ(data->SetECTPrimaryData(4000), S_OK);
+    LONG isData = 0;
+    ASSERT_EQ(document->IsADataFile(&isData), S_OK);
+    EXPECT_EQ(isData, 1);
+    ASSERT_EQ(Save(document, kFirst, type), S_OK);
+    IHXTIFF50Ptr opened = Reopen(kFirst, type);
+    IDataPtr saved;
+    ASSERT_EQ(opened->GetDataGroup(&saved), S_OK);
+    EXPECT_EQ(saved->GetAScanPrimaryDataValue(), 0u);
+    EXPECT_EQ(saved->GetCScanPrimaryDataValue(), 0u);
+    EXPECT_EQ(saved->GetAScanSynchroDataValue(), 0u);
+    EXPECT_EQ(saved->GetECTPrimaryDataValue(), 0u);
+    ASSERT_EQ(opened->IsADataFile(&isData), S_OK);
+    EXPECT_EQ(isData, 0);
+  }
 }
 
 TEST_F(Document, ASaveThatFailsHalfWayLeavesThePreviousFile) {
