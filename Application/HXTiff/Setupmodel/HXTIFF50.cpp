@@ -500,11 +500,11 @@ STDMETHODIMP CoHXTIFF50Base::GetSpecimenInformationPointer(ISpecimenInformation*
 
 STDMETHODIMP CoHXTIFF50Base::GetTessivorPointer(IDispatch** _ppITessivor) {
   if (_ppITessivor) *_ppITessivor = nullptr;
-  return E_NOTIMPL;
+  return E_FAIL;
 }
 STDMETHODIMP CoHXTIFF50Base::GetUTPackagePointer(IUTPackage** _ppIUTPackage) {
   if (_ppIUTPackage) *_ppIUTPackage = nullptr;
-  return E_NOTIMPL;
+  return E_FAIL;
 }
 STDMETHODIMP CoHXTIFF50Base::GetUTPackagePointerFromApplication(IDispatch*, IUTPackage** _ppIUTPackage) {
   if (_ppIUTPackage) *_ppIUTPackage = nullptr;
@@ -512,7 +512,7 @@ STDMETHODIMP CoHXTIFF50Base::GetUTPackagePointerFromApplication(IDispatch*, IUTP
 }
 STDMETHODIMP CoHXTIFF50Base::GetECTPackagePointer(IDispatch** _ppIECTPackage) {
   if (_ppIECTPackage) *_ppIECTPackage = nullptr;
-  return E_NOTIMPL;
+  return E_FAIL;
 }
 STDMETHODIMP CoHXTIFF50Base::GetGroupUTPointer(ULONG _dwGroupIndex, IGroupUT** _ppIGroupUT) {
   if (!_ppIGroupUT) return E_POINTER;
@@ -672,13 +672,49 @@ STDMETHODIMP CoHXTIFF50Base::GetSScanViewPointerFromGroupUT(IGroupUT* _pIGroupUT
 
 namespace {
 
+// A data region must fit the format's 32-bit offsets.
+constexpr uint64_t kLargestRegion = 0xFFFFFFFF;
+
+[[noreturn]] void TooLarge() { _com_issue_error(HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW)); }
+
+uint64_t Times(uint64_t a, uint64_t b) {
+  uint64_t product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) TooLarge();
+  return product;
+}
+
+uint64_t Plus(uint64_t a, uint64_t b) {
+  uint64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) TooLarge();
+  return sum;
+}
+
 // Points along one axis of the patch: (end - start) / increment, rounded. A patch that runs
 // backwards, or steps by nothing, cannot be acquired.
 uint64_t AxisPoints(double start, double end, double increment) {
   if (!(increment > 0.0) || !(end >= start) || !std::isfinite(end - start)) _com_issue_error(E_INVALIDARG);
   const double points = std::floor((end - start) / increment + 0.5);
-  if (!(points < 4294967296.0)) _com_issue_error(HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW));
+  if (!(points <= static_cast<double>(kLargestRegion))) TooLarge();
   return static_cast<uint64_t>(points);
+}
+
+// What one position of an ultrasound acquisition stores.
+uint64_t UltrasoundBytesPerPosition(IHXTIFF50& root, ISetup& setup, IUTPackage& package) {
+  const uint64_t contexts = setup.GetContextQtyValue();
+  uint64_t bytes = Times(36, contexts);
+  const EUltrasoundInspectionData inspection = package.GetInspectionDataValue();
+  if (inspection != eUltrasoundInspectionData_All_A_C_Scan && inspection != eUltrasoundInspectionData_Last_A_C_Scan)
+    return bytes;
+  bytes = Plus(bytes, Times(2, contexts));
+  const ULONG groups = setup.GetGroupUTQtyValue();
+  for (ULONG g = 0; g < groups; ++g) {
+    IGroupUTPtr group = setup.GetGroupUTValue(g);
+    IVqdUT_AscanPtr ascan = root.GetAScanPointerValue(g, 0);
+    if (!group || !ascan) _com_issue_error(E_POINTER);
+    const uint64_t sample = ascan->GetDataSizeValue() == VqdUT_DATA_SIZE_16 ? 2 : 1;
+    bytes = Plus(bytes, Times(Times(group->GetContextQtyValue(), ascan->GetPointQtyValue()), sample));
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -688,16 +724,25 @@ STDMETHODIMP CoHXTIFF50Base::GetDataArraySize(ULONG* _pdwDataArraySize) {
   *_pdwDataArraySize = 0;
   if (m_fileType != E_HXTIFF_FILE_TYPE_UT && m_fileType != E_HXTIFF_FILE_TYPE_ECT) return S_FALSE;
   return ROOT_ANSWER({
+    // A document without a setup, a patch or its package has no region to size.
     ISetupPtr setup;
     IPatchPtr patch;
     const HRESULT foundSetup = GetSetupGroup(&setup);
     if (!setup) return Missing(foundSetup) || SUCCEEDED(foundSetup) ? S_OK : foundSetup;
     const HRESULT foundPatch = GetPatchPointer(&patch);
     if (!patch) return Missing(foundPatch) ? S_OK : foundPatch;
+    IUTPackagePtr ultrasound;
+    IDispatchPtr eddyCurrent;
+    const HRESULT found = m_fileType == E_HXTIFF_FILE_TYPE_UT ? GetUTPackagePointer(&ultrasound)
+                                                              : GetECTPackagePointer(&eddyCurrent);
+    if (!ultrasound && !eddyCurrent) return Missing(found) ? S_OK : found;
     const uint64_t positions =
-        AxisPoints(patch->GetScanStartValue(), patch->GetScanEndValue(), patch->GetScanIncrementValue()) *
-        AxisPoints(patch->GetIndexStartValue(), patch->GetIndexEndValue(), patch->GetIndexIncrementValue());
-    (void)positions;
+        Times(AxisPoints(patch->GetScanStartValue(), patch->GetScanEndValue(), patch->GetScanIncrementValue()),
+              AxisPoints(patch->GetIndexStartValue(), patch->GetIndexEndValue(), patch->GetIndexIncrementValue()));
+    uint64_t size = positions;
+    if (ultrasound && positions) size = Times(positions, UltrasoundBytesPerPosition(*this, *setup, *ultrasound));
+    if (size > kLargestRegion) TooLarge();
+    *_pdwDataArraySize = static_cast<ULONG>(size);
     return S_OK;
   });
 }
