@@ -284,6 +284,23 @@ INSTANTIATE_TEST_SUITE_P(
                       PatchCase{3, kTop1, kOff, eInspectionType_OneLineScan, kTop1, kOff},
                       PatchCase{9, kTop1, kOff, eInspectionType_OneLineScan, kTop1, kOff}));
 
+TEST_F(OldFile, AnEddyCurrentFileGetsItsInspectionTypeAndAlarmSoundsToo) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_ECT);
+  document->GetSetupGroupValue()->AddAlarmOutputValue();
+  Write(
+      document, 0x01040012,
+      [](IHXTIFF50* saved) {
+        saved->GetMechanicalPointerValue()->SetSynchro_UseOnlyToConvert(Mechanical_SYNCHRO_HELICOIDAL_UseOnlyToConvert);
+        saved->GetSetupGroupValue()->GetAlarmOutputValue(0)->SetSpeakerFrequency(eAlarmOutputSpeakerFrequency600Hz);
+      },
+      E_HXTIFF_FILE_TYPE_ECT);
+  IHXTIFF50Ptr converted = Converted(E_HXTIFF_FILE_TYPE_ECT);
+  EXPECT_EQ(converted->GetPatchPointerValue()->GetInspectionTypeValue(), eInspectionType_HelicoidalScan);
+  IAlarmOutputPtr output = converted->GetSetupGroupValue()->GetAlarmOutputValue(0);
+  EXPECT_EQ(output->GetAudioOnValue(), 1);
+  EXPECT_EQ(output->GetAudioFrequencyValue(), 600.0);
+}
+
 struct GroupCase {
   int scanType;
   VqdUTContext_enumType context;
