@@ -15,6 +15,17 @@ struct IEddyCurrentPreviewSource : public IUnknown {
 };
 extern const IID IID_IEddyCurrentPreviewSource;
 
+// What the document root answers for its preview group, with a new reference: a memory-mode root
+// without a preview group answers E_FAIL, a file-mode one S_OK and null.
+struct IPreviewSource : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetPreviewGroup(IPreview** _ppIPreview) = 0;
+};
+extern const IID IID_IPreviewSource;
+
+// The preview group of `root`, or null when `root` is no document root or has no preview to give.
+// A failing root raises its failure.
+IPreviewPtr PreviewOfRoot(IUnknown* root);
+
 // The eddy-current preview of the document whose root is `generations` parents above `group`,
 // or null when that group is not a document root or the preview has no eddy-current group.
 // A missing parent and a failing root raise their failure.
