@@ -123,6 +123,26 @@ TEST_F(InstrumentNodes, TheInterfacesKeepTheirSlots) {
   for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected);
 }
 
+TEST_F(InstrumentNodes, TheClassesRegisterUnderTheirProgIds) {
+  struct Case {
+    const CLSID* clsid;
+    const char16_t* progId;
+    const char16_t* independent;
+    const char16_t* description;
+  };
+  const Case cases[] = {
+      {&CLSID_Tessivor, u"Setupmodel.Morvane.1", u"Setupmodel.Morvane", u"Morvane Class"},
+      {&CLSID_Application, u"Setupmodel.Application.1", u"Setupmodel.Application", u"Application Class"},
+  };
+  for (const Case& c : cases) {
+    const platform::TypeLibraryClass* entry = TYPELIB_Hxtiff.FindClass(*c.clsid);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(std::u16string(entry->registration.progId), c.progId);
+    EXPECT_EQ(std::u16string(entry->registration.versionIndependentProgId), c.independent);
+    EXPECT_EQ(std::u16string(entry->registration.description), c.description);
+  }
+}
+
 TEST_F(InstrumentNodes, ANewNodeHoldsItsDefaultsAndItsShortcutsActions) {
   ITessivorPtr node = NewNode();
   EXPECT_EQ(node->GetCurrentDisplayChannelValue(), 0);
