@@ -50,6 +50,21 @@ HRESULT SetActions(ULONG held, const LONG* actions, ULONG count, Get get) {
   return S_OK;
 }
 
+// The preview group of `root`, or null when `root` is no document root or answers none. A root
+// that fails to answer raises its failure.
+IPreviewPtr PreviewOfRoot(IHXTGroup* root) {
+  hxtiff::IDocumentPreviewSource* source = nullptr;
+  if (FAILED(root->QueryInterface(hxtiff::IID_IDocumentPreviewSource, reinterpret_cast<void**>(&source))) ||
+      !source)
+    return nullptr;
+  IPreview* preview = nullptr;
+  const HRESULT hr = source->GetPreviewGroup(&preview);
+  IPreviewPtr held(preview, false);
+  source->Release();
+  if (FAILED(hr)) _com_issue_error(hr);
+  return held;
+}
+
 // The parent of `group`, or null when it has none.
 IHXTGroupPtr ParentOf(IHXTGroup* group) {
   IHXTGroup* parent = nullptr;
@@ -103,7 +118,7 @@ void CoTessivor::OnIsSetupLockChanged() {
   if (FAILED(application.QueryInterface(IID_IApplication, &isApplication)) || !isApplication) return;
   IHXTGroupPtr root = ParentOf(application);
   if (!root) return;
-  IPreviewPtr preview = hxtiff::PreviewOfRoot(root);
+  IPreviewPtr preview = PreviewOfRoot(root);
   if (!preview) return;
   platform::CheckResult(preview->SetIsSetupLock(Member<LONG>(kIsSetupLock)), preview, IID_IPreview);
 }

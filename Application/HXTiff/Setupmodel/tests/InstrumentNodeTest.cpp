@@ -19,11 +19,11 @@ using objecttree_test::kPath;
 using vectors::Bytes;
 
 // A document root above an application group: answers its preview group.
-class RootDouble final : public objecttree_test::Parent, public hxtiff::IPreviewSource {
+class RootDouble final : public objecttree_test::Parent, public hxtiff::IDocumentPreviewSource {
  public:
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (IsEqualIID(iid, hxtiff::IID_IPreviewSource)) {
-      *result = static_cast<hxtiff::IPreviewSource*>(this);
+    if (IsEqualIID(iid, hxtiff::IID_IDocumentPreviewSource)) {
+      *result = static_cast<hxtiff::IDocumentPreviewSource*>(this);
       AddRef();
       return S_OK;
     }
