@@ -1,0 +1,114 @@
+// What an acquisition context does of its own: a new context has its beam, A-scan settings, TCG
+// curve and the three gates I, A and B at their default places; a context made in a file opened
+// for conversion also gets the old alarm output and alarms. The context gain follows the
+// instrument live and never marks the document modified.
+#include "CoVqdUT_Context.h"
+
+namespace {
+
+struct DefaultGate {
+  double start;
+  double range;
+  char level;
+  EGateMeasurementMode measurementMode;
+};
+
+// Gates I, A and B, numbered like EGate.
+constexpr DefaultGate kDefaultGates[] = {
+    {0.0, 6.79e-6, 20, eGateMeasurementMode_Edge},
+    {6.79e-6, 1.0184e-5, 25, eGateMeasurementMode_Peak},
+    {1.358e-5, 6.79e-6, 30, eGateMeasurementMode_Peak},
+};
+constexpr ULONG kDefaultGateQty = sizeof kDefaultGates / sizeof kDefaultGates[0];
+
+// Gives a child reference back at once; the context keeps the child.
+template <class Child>
+HRESULT Made(HRESULT hr, Child** child) {
+  if (*child) (*child)->Release();
+  *child = nullptr;
+  return hr;
+}
+
+// The default values of gate `n`; an index beyond B gets those of a plain gate.
+HRESULT GetDefaultGateStart(USHORT n, double* start) {
+  *start = n < kDefaultGateQty ? kDefaultGates[n].start : 0.0;
+  return S_OK;
+}
+
+HRESULT GetDefaultGateRange(USHORT n, double* range) {
+  *range = n < kDefaultGateQty ? kDefaultGates[n].range : 6.79e-6;
+  return S_OK;
+}
+
+HRESULT GetDefaultGateLevel(USHORT n, char* level) {
+  *level = n < kDefaultGateQty ? kDefaultGates[n].level : 20;
+  return S_OK;
+}
+
+HRESULT GetDefaultGateMeasurementMode(USHORT n, EGateMeasurementMode* mode) {
+  *mode = n < kDefaultGateQty ? kDefaultGates[n].measurementMode : eGateMeasurementMode_Peak;
+  return S_OK;
+}
+
+// Puts gate `n` of `context` at its default place, through the gate's own setters.
+HRESULT PlaceGate(IVqdUT_Context* context, USHORT n) {
+  IVqdUT_Gate* gate = nullptr;
+  HRESULT hr = context->GetGate(n, &gate);
+  if (FAILED(hr)) return hr;
+  if (!gate) return E_POINTER;
+  double start = 0.0;
+  double range = 0.0;
+  char level = 0;
+  EGateMeasurementMode mode = eGateMeasurementMode_Peak;
+  GetDefaultGateStart(n, &start);
+  GetDefaultGateRange(n, &range);
+  GetDefaultGateLevel(n, &level);
+  GetDefaultGateMeasurementMode(n, &mode);
+  if (SUCCEEDED(hr)) hr = gate->SetStart(start);
+  if (SUCCEEDED(hr)) hr = gate->SetRange(range);
+  if (SUCCEEDED(hr)) hr = gate->SetLevel(level);
+  if (SUCCEEDED(hr)) hr = gate->SetMeasurementMode(mode);
+  gate->Release();
+  return hr;
+}
+
+}  // namespace
+
+STDMETHODIMP CoVqdUT_Context::SetGain(DOUBLE _dGain) { return PutValue(kGain, &_dGain, false); }
+
+STDMETHODIMP CoVqdUT_Context::CreateDefaultTree() {
+  IVqdUT_Beam* beam = nullptr;
+  HRESULT hr = Made(CreateBeamGroup(&beam), &beam);
+  if (FAILED(hr)) return hr;
+  IVqdUT_Ascan* ascan = nullptr;
+  if (FAILED(hr = Made(CreateAscanGroup(&ascan), &ascan))) return hr;
+  IVqdUT_TCG* tcg = nullptr;
+  if (FAILED(hr = Made(CreateTCGGroup(&tcg), &tcg))) return hr;
+  const bool converting = Mode() == E_HXTIFF_MODE_FILE_OPEN;
+  if (converting) {
+    IVqdUT_AlarmOutput* output = nullptr;
+    if (FAILED(hr = Made(CreateAlarmOutput_UseOnlyToConvertGroup(&output), &output))) return hr;
+  }
+  for (USHORT n = 0; n < kDefaultGateQty; ++n) {
+    IVqdUT_Gate* gate = nullptr;
+    if (FAILED(hr = Made(AddGate(&gate), &gate))) return hr;
+    // The first three gates are I, A and B, whatever the context held before.
+    if (Mode() == E_HXTIFF_MODE_MEMORY && FAILED(hr = PlaceGate(this, n))) return hr;
+    if (converting) {
+      IVqdUT_Alarm* alarm = nullptr;
+      if (FAILED(hr = Made(AddAlarm_UseOnlyToConvert(&alarm), &alarm))) return hr;
+    }
+  }
+  return S_OK;
+}
+
+STDMETHODIMP CoVqdUT_Context::InitWithFileOrDefault() {
+  HRESULT hr = Defaults();
+  if (FAILED(hr)) return hr;
+  if (FAILED(hr = KeepText(kName, u"InvalidName"))) return hr;
+  // In every mode: a context written straight into a file gets its gates placed there.
+  for (USHORT n = 0; n < kDefaultGateQty; ++n) {
+    if (FAILED(hr = PlaceGate(this, n))) return hr;
+  }
+  return S_OK;
+}
