@@ -380,6 +380,23 @@ TEST_F(ECTPackages, AWholeTreeIsSavedReopenedAndCopiedWithoutLoss) {
   EXPECT_FALSE(parent.notices.empty());
 }
 
+// A file holding two impedance views gives the package the later one.
+TEST_F(ECTPackages, OfTwoViewsOfOneKindInAFileTheLaterIsKept) {
+  const SetupClass impedance = ImpedanceViewClass();
+  std::vector<double> first = Defaults(impedance), second = Defaults(impedance);
+  first[5] = 3;
+  second[5] = 8;
+  WriteHost(kHostPath, treefile_test::FileOfTree({kPackageTag, kPackageName, Items(c, Samples(c), SampleTexts())},
+                                                 {ImageOf(impedance, first), ImageOf(impedance, second)}, false)
+                           .str());
+  IECTPackagePtr opened = Reopened();
+  EXPECT_EQ(opened->GetImpedanceViewGroupValue()->GetTopTourQtyValue(), 8u);
+  EXPECT_EQ(opened->GetCScanViewGroupValue(), nullptr);
+  ULONG names = 0, values = 0, tables = 0;
+  ASSERT_EQ(opened->GetSize(&names, &values, &tables), S_OK);
+  EXPECT_EQ(tables, 16 * (1 + 27) + 16 + 112u) << "one view counted";
+}
+
 TEST_F(ECTPackages, AListIsBroughtToTheSourcesLengthUnlessTheSourceHasNone) {
   struct Case {
     ULONG source, destination, expected;
