@@ -1,5 +1,6 @@
 // The scan patch and the mechanical group of an eddy-current document mirror some of their
-// values into the eddy-current group of the document's preview; they find it through the
+// values into the eddy-current group of the document's preview, and the general information
+// mirrors its summary and user fields into the preview itself; they find it through the
 // document root above them.
 #pragma once
 
@@ -19,5 +20,16 @@ extern const IID IID_IEddyCurrentPreviewSource;
 // or null when that group is not a document root or the preview has no eddy-current group.
 // A missing parent and a failing root raise their failure.
 IPreviewECTPtr EddyCurrentPreviewAbove(IHXTGroup* group, unsigned generations);
+
+// What the document root answers for the groups below it: its preview group, with a new
+// reference; null when the document has none (S_OK in a file mode, E_FAIL in memory mode).
+struct IDocumentPreviewSource : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetPreviewGroup(IPreview** _ppIPreview) = 0;
+};
+extern const IID IID_IDocumentPreviewSource;
+
+// The preview of the document whose root is `generations` parents above `group`, or null when
+// the chain ends before, that group is not a document root or the document has no preview.
+IPreviewPtr DocumentPreviewAbove(IHXTGroup* group, unsigned generations);
 
 }  // namespace hxtiff

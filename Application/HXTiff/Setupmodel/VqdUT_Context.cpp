@@ -29,45 +29,17 @@ HRESULT Made(HRESULT hr, Child** child) {
   return hr;
 }
 
-// The default values of gate `n`; an index beyond B gets those of a plain gate.
-HRESULT GetDefaultGateStart(USHORT n, double* start) {
-  *start = n < kDefaultGateQty ? kDefaultGates[n].start : 0.0;
-  return S_OK;
-}
-
-HRESULT GetDefaultGateRange(USHORT n, double* range) {
-  *range = n < kDefaultGateQty ? kDefaultGates[n].range : 6.79e-6;
-  return S_OK;
-}
-
-HRESULT GetDefaultGateLevel(USHORT n, char* level) {
-  *level = n < kDefaultGateQty ? kDefaultGates[n].level : 20;
-  return S_OK;
-}
-
-HRESULT GetDefaultGateMeasurementMode(USHORT n, EGateMeasurementMode* mode) {
-  *mode = n < kDefaultGateQty ? kDefaultGates[n].measurementMode : eGateMeasurementMode_Peak;
-  return S_OK;
-}
-
-// Puts gate `n` of `context` at its default place, through the gate's own setters.
+// Puts gate `n` (I, A or B) of `context` at its default place, through the gate's own setters.
 HRESULT PlaceGate(IVqdUT_Context* context, USHORT n) {
   IVqdUT_Gate* gate = nullptr;
   HRESULT hr = context->GetGate(n, &gate);
   if (FAILED(hr)) return hr;
   if (!gate) return E_POINTER;
-  double start = 0.0;
-  double range = 0.0;
-  char level = 0;
-  EGateMeasurementMode mode = eGateMeasurementMode_Peak;
-  GetDefaultGateStart(n, &start);
-  GetDefaultGateRange(n, &range);
-  GetDefaultGateLevel(n, &level);
-  GetDefaultGateMeasurementMode(n, &mode);
-  if (SUCCEEDED(hr)) hr = gate->SetStart(start);
-  if (SUCCEEDED(hr)) hr = gate->SetRange(range);
-  if (SUCCEEDED(hr)) hr = gate->SetLevel(level);
-  if (SUCCEEDED(hr)) hr = gate->SetMeasurementMode(mode);
+  const DefaultGate& place = kDefaultGates[n];
+  hr = gate->SetStart(place.start);
+  if (SUCCEEDED(hr)) hr = gate->SetRange(place.range);
+  if (SUCCEEDED(hr)) hr = gate->SetLevel(place.level);
+  if (SUCCEEDED(hr)) hr = gate->SetMeasurementMode(place.measurementMode);
   gate->Release();
   return hr;
 }

@@ -1,0 +1,183 @@
+// What the general information does of its own: the values a preview-only open must show are
+// repeated on the document's preview, and the preview's user fields follow the list of user
+// fields position by position.
+#include "CoGeneralInformation.h"
+
+#include "Application/HXTiff/Setupmodel/PreviewMirror.h"
+#include "Application/HXTiff/Setupmodel/SetupStrings.h"
+#include "Platform/Com/ComError.h"
+
+namespace {
+
+// The general information is a child of the document root.
+constexpr unsigned kGenerationsToRoot = 1;
+
+using NumberSetter = HRESULT (STDMETHODCALLTYPE IPreview::*)(ULONG);
+
+// ---- Values repeated on the preview ------------------------------------------------------------
+
+void MirrorNumber(CoGeneralInformation& self, NumberSetter setter, ULONG value) {
+  IPreviewPtr preview = hxtiff::DocumentPreviewAbove(&self, kGenerationsToRoot);
+  if (preview) platform::CheckResult(((*preview).*setter)(value), preview, IID_IPreview);
+}
+
+}  // namespace
+
+void CoGeneralInformation::OnMajorVersionChanged() {
+  MirrorNumber(*this, &IPreview::SetMajorVersion, Member<ULONG>(kMajorVersion));
+}
+void CoGeneralInformation::OnMinorVersionChanged() {
+  MirrorNumber(*this, &IPreview::SetMinorVersion, Member<ULONG>(kMinorVersion));
+}
+void CoGeneralInformation::OnRevisionVersionChanged() {
+  MirrorNumber(*this, &IPreview::SetRevisionVersion, Member<ULONG>(kRevisionVersion));
+}
+void CoGeneralInformation::OnBuildVersionChanged() {
+  MirrorNumber(*this, &IPreview::SetBuildVersion, Member<ULONG>(kBuildVersion));
+}
+void CoGeneralInformation::OnFileFlags_ForOldApplicationVersionStandardChanged() {
+  MirrorNumber(*this, &IPreview::SetFileFlags_ForOldApplicationVersionStandard,
+               Member<ULONG>(kFileFlags_ForOldApplicationVersionStandard));
+}
+
+void CoGeneralInformation::OnHeaderChanged() {
+  IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
+  if (preview) platform::CheckResult(preview->SetHeader(GetHeaderValue()), preview, IID_IPreview);
+}
+void CoGeneralInformation::OnNotesChanged() {
+  IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
+  if (preview) platform::CheckResult(preview->SetNotes(GetNotesValue()), preview, IID_IPreview);
+}
+void CoGeneralInformation::OnDeviceModelNameChanged() {
+  IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
+  if (preview) platform::CheckResult(preview->SetDeviceModelName(GetDeviceModelNameValue()), preview, IID_IPreview);
+}
+void CoGeneralInformation::OnFormatedSavingApplicationVersionChanged() {
+  IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
+  if (preview)
+    platform::CheckResult(preview->SetFormatedSavingApplicationVersion(GetFormatedSavingApplicationVersionValue()),
+                          preview, IID_IPreview);
+}
+
+// Stamped on every save, so never a change of the document by themselves; the preview's own
+// setter marks it when the preview changes.
+STDMETHODIMP CoGeneralInformation::SetMajorVersion(ULONG _dwMajorVersion) {
+  return PutValue(kMajorVersion, &_dwMajorVersion, false);
+}
+STDMETHODIMP CoGeneralInformation::SetMinorVersion(ULONG _dwMinorVersion) {
+  return PutValue(kMinorVersion, &_dwMinorVersion, false);
+}
+STDMETHODIMP CoGeneralInformation::SetRevisionVersion(ULONG _dwRevisionVersion) {
+  return PutValue(kRevisionVersion, &_dwRevisionVersion, false);
+}
+STDMETHODIMP CoGeneralInformation::SetBuildVersion(ULONG _dwBuildVersion) {
+  return PutValue(kBuildVersion, &_dwBuildVersion, false);
+}
+STDMETHODIMP CoGeneralInformation::SetFileFlags_ForOldApplicationVersionStandard(ULONG _dwFileFlags) {
+  return PutValue(kFileFlags_ForOldApplicationVersionStandard, &_dwFileFlags, false);
+}
+STDMETHODIMP CoGeneralInformation::SetDeviceModelID(eDeviceModelID _eDeviceModelID) {
+  return PutValue(kDeviceModelID, &_eDeviceModelID, false);
+}
+
+// ---- Defaults ----------------------------------------------------------------------------------
+
+// Through the own operations, so that the preview's fields follow.
+STDMETHODIMP CoGeneralInformation::CreateDefaultTree() {
+  for (ULONG n = 0; n < hxtiff::kDefaultUserFieldQty; ++n) {
+    IGenInfoUserField* field = nullptr;
+    const HRESULT hr = AddGenInfoUserField(&field);
+    if (field) field->Release();
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+STDMETHODIMP CoGeneralInformation::InitWithFileOrDefault() {
+  HRESULT hr = Defaults();
+  if (FAILED(hr)) return hr;
+  // Through the fields' setters: in memory mode they reach the preview, in a file mode the file.
+  for (ULONG position = 0; position < hxtiff::kDefaultUserFieldQty; ++position) {
+    IGenInfoUserField* field = nullptr;
+    hr = GetGenInfoUserField(position, &field);
+    if (FAILED(hr)) return hr;
+    IGenInfoUserFieldPtr held(field, false);
+    if (!held) return E_POINTER;
+    const hxtiff::UserFieldText text = hxtiff::DefaultUserField(position);
+    if (FAILED(hr = held->SetName(_bstr_t(text.name))) || FAILED(hr = held->SetValue(_bstr_t(text.value)))) return hr;
+  }
+  return S_OK;
+}
+
+// ---- User fields kept in step with the preview's -----------------------------------------------
+// In memory mode the preview's field at a position always stands for the field at that position
+// here: a new field gets a preview field of its own values, an inserted or removed one moves the
+// preview's fields with it.
+
+namespace {
+
+// Gives the preview's field at `position` the values of `field`.
+HRESULT CopyInto(IPreview* preview, ULONG position, IGenInfoUserField* field) {
+  IPreviewUserField* mirror = nullptr;
+  HRESULT hr = preview->GetPreviewUserField(position, &mirror);
+  IPreviewUserFieldPtr held(mirror, false);
+  if (FAILED(hr)) return hr;
+  if (!held) return E_POINTER;
+  LONG enable = 0;
+  BSTR name = nullptr;
+  BSTR value = nullptr;
+  if (FAILED(hr = field->GetEnable(&enable))) return hr;
+  hr = field->GetName(&name);
+  _bstr_t heldName(name, false);
+  if (FAILED(hr)) return hr;
+  hr = field->GetValue(&value);
+  _bstr_t heldValue(value, false);
+  if (FAILED(hr)) return hr;
+  if (FAILED(hr = held->SetEnable(enable)) || FAILED(hr = held->SetName(heldName))) return hr;
+  return held->SetValue(heldValue);
+}
+
+}  // namespace
+
+STDMETHODIMP CoGeneralInformation::AddGenInfoUserField(IGenInfoUserField** _ppCreatedIGenInfoUserField) {
+  IGenInfoUserField* created = nullptr;
+  HRESULT hr = AddChild(kGenInfoUserField, reinterpret_cast<void**>(&created));
+  IGenInfoUserFieldPtr field(created, false);
+  if (_ppCreatedIGenInfoUserField) *_ppCreatedIGenInfoUserField = nullptr;
+  if (SUCCEEDED(hr) && Mode() == E_HXTIFF_MODE_MEMORY && field) {
+    if (IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot)) {
+      USHORT position = 0;
+      ULONG count = 0;
+      hr = IHXTGroupPtr(field)->GetIndex(&position);
+      while (SUCCEEDED(hr) && SUCCEEDED(hr = preview->GetPreviewUserFieldQty(&count)) && count <= position) {
+        IPreviewUserField* added = nullptr;
+        hr = preview->AddPreviewUserField(&added);
+        if (added) added->Release();
+      }
+      if (SUCCEEDED(hr)) hr = CopyInto(preview, position, field);
+    }
+  }
+  if (SUCCEEDED(hr) && _ppCreatedIGenInfoUserField) *_ppCreatedIGenInfoUserField = field.Detach();
+  return hr;
+}
+
+STDMETHODIMP CoGeneralInformation::InsertGenInfoUserField(ULONG _dwGenInfoUserFieldNumber) {
+  HRESULT hr = InsertChild(kGenInfoUserField, _dwGenInfoUserFieldNumber);
+  if (FAILED(hr) || Mode() != E_HXTIFF_MODE_MEMORY) return hr;
+  IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
+  if (!preview) return hr;
+  ULONG count = 0;
+  if (FAILED(hr = preview->GetPreviewUserFieldQty(&count))) return hr;
+  // The new field is empty and disabled, as the preview's new one is.
+  return count >= _dwGenInfoUserFieldNumber ? preview->InsertPreviewUserField(_dwGenInfoUserFieldNumber) : S_OK;
+}
+
+STDMETHODIMP CoGeneralInformation::RemoveGenInfoUserField(ULONG _dwGenInfoUserFieldNumber) {
+  HRESULT hr = RemoveChild(kGenInfoUserField, _dwGenInfoUserFieldNumber);
+  if (FAILED(hr) || Mode() != E_HXTIFF_MODE_MEMORY) return hr;
+  IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
+  if (!preview) return hr;
+  ULONG count = 0;
+  if (FAILED(hr = preview->GetPreviewUserFieldQty(&count))) return hr;
+  return count > _dwGenInfoUserFieldNumber ? preview->RemovePreviewUserField(_dwGenInfoUserFieldNumber) : S_OK;
+}
