@@ -191,7 +191,8 @@ class ECTPackages : public SetupObject {
   }
 
   // A package with something in every child: values everywhere, two layouts, two channel views,
-  // a scan view and two channels on the strip view.
+  // a scan view, two channels on the strip view and two C-scan configurations, one showing a
+  // channel.
   IECTPackagePtr Populated() {
     IECTPackagePtr package = MakePackage();
     Fill(package, c, Samples(c));
@@ -211,6 +212,12 @@ class ECTPackages : public SetupObject {
     EXPECT_EQ(package->AddViewECTChannelValue()->SetAngle(45), S_OK);
     const SetupClass scan = ViewECTScanClass();
     Fill(package->AddViewECTScanValue(), scan, Samples(scan));
+    IECTCScanConfigPtr config = package->AddECTCScanConfigValue();
+    EXPECT_EQ(config->SetViewMode(2), S_OK);
+    IECTCScanConfigChannelPtr shown = config->AddECTCScanConfigChannelValue();
+    EXPECT_EQ(shown->SetShown(1), S_OK);
+    EXPECT_EQ(shown->SetXOffset(0.25), S_OK);
+    package->AddECTCScanConfigValue();
     return package;
   }
 
@@ -237,6 +244,18 @@ class ECTPackages : public SetupObject {
     ASSERT_EQ(actual->GetViewECTChannelQtyValue(), expected->GetViewECTChannelQtyValue());
     for (ULONG i = 0; i < expected->GetViewECTChannelQtyValue(); ++i)
       EXPECT_EQ(Read(actual->GetViewECTChannelValue(i), channel), Read(expected->GetViewECTChannelValue(i), channel));
+    ASSERT_EQ(actual->GetECTCScanConfigQtyValue(), expected->GetECTCScanConfigQtyValue());
+    for (ULONG i = 0; i < expected->GetECTCScanConfigQtyValue(); ++i) {
+      IECTCScanConfigPtr a = actual->GetECTCScanConfigValue(i), e = expected->GetECTCScanConfigValue(i);
+      EXPECT_EQ(a->GetViewModeValue(), e->GetViewModeValue());
+      ASSERT_EQ(a->GetECTCScanConfigChannelQtyValue(), e->GetECTCScanConfigChannelQtyValue());
+      for (ULONG n = 0; n < e->GetECTCScanConfigChannelQtyValue(); ++n) {
+        IECTCScanConfigChannelPtr ac = a->GetECTCScanConfigChannelValue(n), ec = e->GetECTCScanConfigChannelValue(n);
+        EXPECT_EQ(ac->GetShownValue(), ec->GetShownValue());
+        EXPECT_EQ(ac->GetXOffsetValue(), ec->GetXOffsetValue());
+        EXPECT_EQ(ac->GetYOffsetValue(), ec->GetYOffsetValue());
+      }
+    }
     const SetupClass scan = ViewECTScanClass();
     ASSERT_EQ(actual->GetViewECTScanQtyValue(), expected->GetViewECTScanQtyValue());
     for (ULONG i = 0; i < expected->GetViewECTScanQtyValue(); ++i)
@@ -408,17 +427,21 @@ TEST_F(ECTPackages, AListIsBroughtToTheSourcesLengthUnlessTheSourceHasNone) {
     for (ULONG i = 0; i < k.source; ++i) {
       source->AddLayoutValue()->SetType(static_cast<BYTE>(i + 1));
       source->AddViewECTScanValue()->SetScanID(static_cast<BYTE>(i + 1));
+      source->AddECTCScanConfigValue()->SetViewMode(static_cast<LONG>(i + 1));
     }
     for (ULONG i = 0; i < k.destination; ++i) {
       destination->AddLayoutValue()->SetType(99);
       destination->AddViewECTScanValue()->SetScanID(99);
+      destination->AddECTCScanConfigValue()->SetViewMode(99);
     }
     ASSERT_EQ(source->Transfert(destination), S_OK);
     ASSERT_EQ(destination->GetLayoutQtyValue(), k.expected);
     ASSERT_EQ(destination->GetViewECTScanQtyValue(), k.expected);
+    ASSERT_EQ(destination->GetECTCScanConfigQtyValue(), k.expected);
     for (ULONG i = 0; i < k.source; ++i) {
       EXPECT_EQ(destination->GetLayoutValue(i)->GetTypeValue(), i + 1);
       EXPECT_EQ(destination->GetViewECTScanValue(i)->GetScanIDValue(), i + 1);
+      EXPECT_EQ(destination->GetECTCScanConfigValue(i)->GetViewModeValue(), static_cast<LONG>(i + 1));
     }
   }
 }
