@@ -78,6 +78,8 @@ STDMETHODIMP CoTessivor::CreateDefaultTree() {
   HRESULT hr = S_OK;
   if (FileType() == E_HXTIFF_FILE_TYPE_UT) {
     hr = Make<IUTPackage>(1, [this](IUTPackage** c) { return CreateUTPackageGroup(c); });
+  } else if (FileType() == E_HXTIFF_FILE_TYPE_ECT) {
+    hr = Make<IECTPackage>(1, [this](IECTPackage** c) { return CreateECTPackageGroup(c); });
   }
   if (SUCCEEDED(hr))
     hr = Make<IReportPrintSetup>(1, [this](IReportPrintSetup** c) { return CreateReportPrintSetupGroup(c); });
@@ -121,15 +123,4 @@ void CoTessivor::OnIsSetupLockChanged() {
   IPreviewPtr preview = PreviewOfRoot(root);
   if (!preview) return;
   platform::CheckResult(preview->SetIsSetupLock(Member<LONG>(kIsSetupLock)), preview, IID_IPreview);
-}
-
-// The eddy-current package comes with its class.
-STDMETHODIMP CoTessivor::GetECTPackageGroup(IUnknown** _ppIECTPackage) {
-  if (_ppIECTPackage) *_ppIECTPackage = nullptr;
-  return E_NOTIMPL;
-}
-
-STDMETHODIMP CoTessivor::CreateECTPackageGroup(IUnknown** _ppIECTPackage) {
-  if (_ppIECTPackage) *_ppIECTPackage = nullptr;
-  return E_NOTIMPL;
 }

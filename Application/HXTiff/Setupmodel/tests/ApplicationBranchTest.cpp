@@ -1,4 +1,4 @@
-// A whole application branch, from the application group down to the readings: made with its
+// Whole application branches, from the application group down to the readings: made with their
 // defaults and a few values of each kind, saved, opened again, copied into a new tree and saved
 // again, which gives the same file byte for byte; every save is exactly the size announced.
 #include <gtest/gtest.h>
@@ -80,6 +80,33 @@ void ExpectUltrasound(ITessivor* node) {
   EXPECT_EQ(table->GetDefectUTValue(0)->GetGroupUTIndexValue(), 2u);
 }
 
+// The same for an eddy-current branch, whose node holds the eddy-current package.
+void FillEddyCurrent(ITessivor* node) {
+  ASSERT_EQ(node->SetColorScheme(1), S_OK);
+  std::string voice = SampleAnnotation().substr(0, 3);
+  ASSERT_EQ(node->SetVocalAnnotation(reinterpret_cast<ULONG*>(voice.data()), static_cast<ULONG>(voice.size())), S_OK);
+  node->AddDigitalInputShortcutValue()->SetAction(9);
+  IECTPackagePtr package = node->GetECTPackageGroupValue();
+  ASSERT_EQ(package->SetChannelQty(4), S_OK);
+  package->AddLayoutValue()->SetType(3);
+}
+
+void ExpectEddyCurrent(ITessivor* node) {
+  EXPECT_EQ(node->GetColorSchemeValue(), 1);
+  EXPECT_EQ(Annotation(node), SampleAnnotation().substr(0, 3));
+  ASSERT_EQ(node->GetDigitalInputShortcutQtyValue(), 5u);
+  EXPECT_EQ(node->GetDigitalInputShortcutValue(1)->GetActionValue(), 3);
+  EXPECT_EQ(node->GetDigitalInputShortcutValue(4)->GetActionValue(), 9);
+  EXPECT_EQ(node->GetUserMenuShortcutValue(3)->GetActionValue(), 9);
+  IUTPackage* none = nullptr;
+  node->GetUTPackageGroup(&none);
+  EXPECT_EQ(none, nullptr);
+  IECTPackagePtr package = node->GetECTPackageGroupValue();
+  EXPECT_EQ(package->GetChannelQtyValue(), 4);
+  ASSERT_GE(package->GetLayoutQtyValue(), 1u);
+  EXPECT_EQ(package->GetLayoutValue(package->GetLayoutQtyValue() - 1)->GetTypeValue(), 3);
+}
+
 class ApplicationBranches : public objecttree_test::ObjectTree {
  protected:
   IApplicationPtr NewApplication(E_HXTIFF_FILE_TYPE fileType) {
@@ -142,6 +169,23 @@ TEST_F(ApplicationBranches, AnUltrasoundBranchComesBackWholeAndCopiesIntoTheSame
 
   NewFileObject();
   EXPECT_EQ(SaveApplication(copy, E_HXTIFF_FILE_TYPE_UT), saved) << "the copy is the tree that was saved";
+}
+
+TEST_F(ApplicationBranches, AnEddyCurrentBranchComesBackWholeAndCopiesIntoTheSameFile) {
+  IApplicationPtr application = NewApplication(E_HXTIFF_FILE_TYPE_ECT);
+  FillEddyCurrent(application->GetTessivorGroupValue());
+  const std::string saved = SaveApplication(application, E_HXTIFF_FILE_TYPE_ECT);
+
+  IApplicationPtr opened = ReopenApplication(E_HXTIFF_FILE_TYPE_ECT);
+  ExpectEddyCurrent(opened->GetTessivorGroupValue());
+  IApplicationPtr copy = NewApplication(E_HXTIFF_FILE_TYPE_ECT);
+  ASSERT_EQ(opened->Transfert(copy), S_OK) << platform::ToUtf8(objecttree_test::LastDescription());
+  ExpectEddyCurrent(copy->GetTessivorGroupValue());
+  opened = nullptr;
+  ASSERT_EQ(file->Close(0), S_OK);
+
+  NewFileObject();
+  EXPECT_EQ(SaveApplication(copy, E_HXTIFF_FILE_TYPE_ECT), saved);
 }
 
 TEST_F(ApplicationBranches, AnUntouchedBranchIsItsDefaultsAgainAfterTheRoundTrip) {

@@ -171,17 +171,17 @@ TEST_F(InstrumentNodes, TheDefaultChildrenFollowTheFileTypeAndTheMode) {
     const char* what;
     E_HXTIFF_FILE_TYPE fileType;
     E_HXTIFF_MODE mode;
-    bool package;
+    bool package, eddyCurrentPackage;
     ULONG oldPalettes;
     std::vector<LONG> userMenu, digitalInput;
   };
   const Case cases[] = {
-      {"ultrasound", E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_MODE_MEMORY, true, 0, {0, 2, 1, 10, 12}, {0, 0, 0, 0}},
-      {"eddy current", E_HXTIFF_FILE_TYPE_ECT, E_HXTIFF_MODE_MEMORY, false, 0, {0, 2, 1, 9, 5}, {2, 3, 4, 4}},
-      {"another file type", static_cast<E_HXTIFF_FILE_TYPE>(7), E_HXTIFF_MODE_MEMORY, false, 0, {0, 0, 0, 0, 0},
+      {"ultrasound", E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_MODE_MEMORY, true, false, 0, {0, 2, 1, 10, 12}, {0, 0, 0, 0}},
+      {"eddy current", E_HXTIFF_FILE_TYPE_ECT, E_HXTIFF_MODE_MEMORY, false, true, 0, {0, 2, 1, 9, 5}, {2, 3, 4, 4}},
+      {"another file type", static_cast<E_HXTIFF_FILE_TYPE>(7), E_HXTIFF_MODE_MEMORY, false, false, 0, {0, 0, 0, 0, 0},
        {0, 0, 0, 0}},
-      {"an opened file", E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_MODE_FILE_OPEN, true, 1, {0, 2, 1, 10, 12}, {0, 0, 0, 0}},
-      {"a file being saved", E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_MODE_FILE_SAVE, true, 0, {0, 2, 1, 10, 12},
+      {"an opened file", E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_MODE_FILE_OPEN, true, false, 1, {0, 2, 1, 10, 12}, {0, 0, 0, 0}},
+      {"a file being saved", E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_MODE_FILE_SAVE, true, false, 0, {0, 2, 1, 10, 12},
        {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -196,6 +196,10 @@ TEST_F(InstrumentNodes, TheDefaultChildrenFollowTheFileTypeAndTheMode) {
     node->GetUTPackageGroup(&package);
     EXPECT_EQ(package != nullptr, c.package);
     if (package) package->Release();
+    IECTPackage* eddyCurrent = nullptr;
+    node->GetECTPackageGroup(&eddyCurrent);
+    EXPECT_EQ(eddyCurrent != nullptr, c.eddyCurrentPackage);
+    if (eddyCurrent) eddyCurrent->Release();
     EXPECT_NE(node->GetReportPrintSetupGroupValue(), nullptr);
     EXPECT_EQ(node->GetScanInfoPalette_UseOnlyToConvertQtyValue(), c.oldPalettes);
     EXPECT_EQ(Actions(node, true), c.userMenu);
