@@ -510,7 +510,7 @@ STDMETHODIMP CoHXTIFF50Base::GetUTPackagePointerFromApplication(IDispatch*, IUTP
   if (_ppIUTPackage) *_ppIUTPackage = nullptr;
   return E_NOTIMPL;
 }
-STDMETHODIMP CoHXTIFF50Base::GetECTPackagePointer(IDispatch** _ppIECTPackage) {
+STDMETHODIMP CoHXTIFF50Base::GetECTPackagePointer(IECTPackage** _ppIECTPackage) {
   if (_ppIECTPackage) *_ppIECTPackage = nullptr;
   return E_FAIL;
 }
@@ -732,7 +732,7 @@ STDMETHODIMP CoHXTIFF50Base::GetDataArraySize(ULONG* _pdwDataArraySize) {
     const HRESULT foundPatch = GetPatchPointer(&patch);
     if (!patch) return Missing(foundPatch) ? S_OK : foundPatch;
     IUTPackagePtr ultrasound;
-    IDispatchPtr eddyCurrent;
+    IECTPackagePtr eddyCurrent;
     const HRESULT found = m_fileType == E_HXTIFF_FILE_TYPE_UT ? GetUTPackagePointer(&ultrasound)
                                                               : GetECTPackagePointer(&eddyCurrent);
     if (!ultrasound && !eddyCurrent) return Missing(found) ? S_OK : found;

@@ -100,7 +100,7 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   STDMETHODIMP GetSpecimenPointer(ISpecimen** _ppISpecimen) override;
   STDMETHODIMP GetSpecimenDimensionPointer(ISpecimenDimension** _ppISpecimenDimension) override;
   STDMETHODIMP GetSpecimenInformationPointer(ISpecimenInformation** _ppISpecimenInformation) override;
-  STDMETHODIMP GetECTPackagePointer(IDispatch** _ppIECTPackage) override;
+  STDMETHODIMP GetECTPackagePointer(IECTPackage** _ppIECTPackage) override;
   STDMETHODIMP GetSScanViewPointer(ULONG _dwGroupIndex, ISScanView** _ppISScanView) override;
   STDMETHODIMP GetSScanViewPointerFromGroupUT(IGroupUT* _pIGroupUT, ISScanView** _ppISScanView) override;
 
