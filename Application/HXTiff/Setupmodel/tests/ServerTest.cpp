@@ -137,6 +137,12 @@ TEST_F(SetupmodelServer, ServesDocumentsThatSaveReopenAndSaveAgainIdentically) {
     ASSERT_EQ(bare.CreateInstance(CLSID_HXTGroup), S_OK);
     IProcessObjectPtr process;
     EXPECT_EQ(bare->QueryInterface(IID_IProcessObject, reinterpret_cast<void**>(&process)), E_NOINTERFACE);
+    // The library names the old eddy-current device classes; the server does not serve them.
+    for (const CLSID* described : {&CLSID_DeviceVqdEC, &CLSID_VqdEC_Context, &CLSID_VqdEC_Channel}) {
+      IUnknown* object = nullptr;
+      EXPECT_EQ(CoCreateInstance(*described, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object)),
+                REGDB_E_CLASSNOTREG);
+    }
   }
   CoFreeUnusedLibraries();
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
