@@ -20,7 +20,8 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
                        public platform::ComCoClass<CoHXTIFF50Base, &CLSID_HXTIFF50>,
                        public hxtiff::GroupBase,
                        public platform::DispatchImpl<IHXTIFF50>,
-                       public hxtiff::IEddyCurrentPreviewSource {
+                       public hxtiff::IEddyCurrentPreviewSource,
+                       public hxtiff::IDocumentPreviewSource {
  public:
   DECLARE_TYPELIB_REGISTRATION(TYPELIB_Hxtiff)
   BEGIN_COM_MAP(CoHXTIFF50Base)
@@ -31,6 +32,7 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)
     COM_INTERFACE_ENTRY_IID(hxtiff::IID_IEddyCurrentPreviewSource, hxtiff::IEddyCurrentPreviewSource)
+    COM_INTERFACE_ENTRY_IID(hxtiff::IID_IDocumentPreviewSource, hxtiff::IDocumentPreviewSource)
   END_COM_MAP()
 
   static const hxtiff::GroupSchema kSchema;
@@ -49,7 +51,7 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   STDMETHODIMP CreateGeneralInformationGroup(IGeneralInformation** _ppCreatedIGeneralInformation) override;
   STDMETHODIMP GetSetupGroup(ISetup** _ppISetup) override;
   STDMETHODIMP CreateSetupGroup(ISetup** _ppCreatedISetup) override;
-  STDMETHODIMP GetPreviewGroup(IPreview** _ppIPreview) override;
+  STDMETHODIMP GetPreviewGroup(IPreview** _ppIPreview) override;  // and for the groups that mirror into it
   STDMETHODIMP CreatePreviewGroup(IPreview** _ppCreatedIPreview) override;
 
   // IHXTIFF50: the document
