@@ -41,8 +41,8 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   void FinalRelease();
 
   // IHXTIFF50: the top groups
-  STDMETHODIMP GetApplicationGroup(IDispatch** _ppIApplication) override;
-  STDMETHODIMP CreateApplicationGroup(IDispatch** _ppCreatedIApplication) override;
+  STDMETHODIMP GetApplicationGroup(IApplication** _ppIApplication) override;
+  STDMETHODIMP CreateApplicationGroup(IApplication** _ppCreatedIApplication) override;
   STDMETHODIMP GetDataGroup(IData** _ppIData) override;
   STDMETHODIMP CreateDataGroup(IData** _ppCreatedIData) override;
   STDMETHODIMP GetDisplayGroup(IDisplay** _ppIDisplay) override;
@@ -82,9 +82,9 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   STDMETHODIMP IsADataFile(LONG* _pbIsADataFile) override;
 
   // IHXTIFF50: shortcuts to deep groups
-  STDMETHODIMP GetTessivorPointer(IDispatch** _ppITessivor) override;
+  STDMETHODIMP GetTessivorPointer(ITessivor** _ppITessivor) override;
   STDMETHODIMP GetUTPackagePointer(IUTPackage** _ppIUTPackage) override;
-  STDMETHODIMP GetUTPackagePointerFromApplication(IDispatch* _pIApplication, IUTPackage** _ppIUTPackage) override;
+  STDMETHODIMP GetUTPackagePointerFromApplication(IApplication* _pIApplication, IUTPackage** _ppIUTPackage) override;
   STDMETHODIMP GetGroupBasePointer(ULONG _dwGroupIndex, IGroupBase** _ppIGroupBase) override;
   STDMETHODIMP GetGroupUTPointer(ULONG _dwGroupIndex, IGroupUT** _ppIGroupUT) override;
   STDMETHODIMP GetUTContextPointer(ULONG _dwGroupIndex, ULONG _dwContextIndex, IVqdUT_Context** _ppIVqdUT_Context) override;

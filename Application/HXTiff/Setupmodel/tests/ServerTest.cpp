@@ -121,6 +121,9 @@ TEST_F(SetupmodelServer, ServesDocumentsThatSaveReopenAndSaveAgainIdentically) {
   EXPECT_EQ(ClassesText(u"Setupmodel.HXTIFF50\\CurVer"), u"Setupmodel.HXTIFF50.1");
   EXPECT_EQ(ClassesText(u"Setupmodel.HXTIFF50.1\\CLSID"), u"{077B7909-CACE-4EBD-86F1-BB3106E34ABF}");
   EXPECT_EQ(ClassesText(u"CLSID\\{077B7909-CACE-4EBD-86F1-BB3106E34ABF}\\InprocServer32", u"ThreadingModel"), u"Free");
+  // The instrument node keeps the name it always had.
+  EXPECT_EQ(ClassesText(u"Setupmodel.Morvane.1\\CLSID"), GuidText(CLSID_Tessivor));
+  EXPECT_EQ(ClassesText(u"Setupmodel.Tessivor.1\\CLSID"), u"");
   {
     document_test::Documents documents;
     for (E_HXTIFF_FILE_TYPE type : {E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_FILE_TYPE_ECT}) {
