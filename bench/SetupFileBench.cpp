@@ -1,11 +1,15 @@
 // A setup file of 100,000 items written and read through IFile, beside the same number of
-// bytes written and read with plain file calls.
+// bytes written and read with plain file calls; and a whole document of eight channel groups of
+// 256 contexts each created, saved and reopened, beside copying the bytes of its file.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "Application/HXTiff/Setupmodel/File.h"
+#include "Application/HXTiff/Setupmodel/SaveDocument.h"
+#include "Platform/Com.h"
+#include "Platform/Kernel/Image.h"
 #include "Platform/Win32.h"
 
 namespace {
@@ -146,5 +150,95 @@ void BM_ReadPlainFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_ReadPlainFile)->Arg(16)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
+
+// ---- Whole documents ---------------------------------------------------------------------------
+
+constexpr ULONG kChannelGroups = 8;
+constexpr ULONG kContextsPerGroup = 256;
+constexpr char16_t kDocumentPath[] = u"\\User\\Large.hxt";
+constexpr char16_t kCopyPath[] = u"\\User\\Large.copy";
+
+// A system root with the image's servers registered, as the instrument has it.
+class ServedRoot {
+ public:
+  ServedRoot() {
+    std::string error;
+    m_ready = platform::StageImage(TESSIVOR_IMAGE_MANIFEST, &error);
+    for (const char16_t* name : {u"Objlist.dll", u"Setupmodel.dll"}) {
+      HMODULE module = m_ready ? LoadLibrary(name) : nullptr;
+      auto registerServer = module ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer")) : nullptr;
+      m_ready = registerServer && SUCCEEDED(registerServer());
+      if (module) FreeLibrary(module);
+    }
+  }
+  bool Ready() const { return m_ready; }
+
+ private:
+  platform::TemporaryRoot m_root;
+  bool m_ready = false;
+};
+
+IHXTIFF50Ptr LargeDocument() {
+  IHXTIFF50Ptr root;
+  if (FAILED(root.CreateInstance(CLSID_HXTIFF50))) return nullptr;
+  root->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0);
+  root->CreateStandardTree();
+  ISetupPtr setup;
+  root->GetSetupGroup(&setup);
+  while (setup->GetGroupUTQtyValue() < kChannelGroups) setup->AddGroupUTValue();
+  for (ULONG g = 0; g < kChannelGroups; ++g) {
+    IGroupUTPtr group = setup->GetGroupUTValue(g);
+    while (group->GetContextQtyValue() < kContextsPerGroup) group->AddContextValue();
+  }
+  return root;
+}
+
+HRESULT SaveLarge(IHXTIFF50* document) {
+  hxtiff::SaveRequest request;
+  request.fileName = kDocumentPath;
+  request.version = 0x01080004;
+  return hxtiff::SaveDocument(document, request);
+}
+
+void BM_CreateLargeDocument(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready()) return state.SkipWithError("the image's servers are not there");
+  for (auto _ : state) benchmark::DoNotOptimize(LargeDocument().GetInterfacePtr());
+  state.SetItemsProcessed(state.iterations() * kChannelGroups * kContextsPerGroup);
+}
+BENCHMARK(BM_CreateLargeDocument)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLargeDocument(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready()) return state.SkipWithError("the image's servers are not there");
+  IHXTIFF50Ptr document = LargeDocument();
+  for (auto _ : state) {
+    if (FAILED(SaveLarge(document))) return state.SkipWithError("the save failed");
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t{FileSize(kDocumentPath)});
+}
+BENCHMARK(BM_SaveLargeDocument)->Unit(benchmark::kMillisecond);
+
+void BM_ReopenLargeDocument(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready() || FAILED(SaveLarge(LargeDocument()))) return state.SkipWithError("no document to open");
+  for (auto _ : state) {
+    IHXTIFF50Ptr opened;
+    opened.CreateInstance(CLSID_HXTIFF50);
+    opened->InitHXTIFF(0x01080004, E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0);
+    if (opened->OpenFile(_bstr_t(kDocumentPath)) != S_OK) return state.SkipWithError("the open failed");
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t{FileSize(kDocumentPath)});
+}
+BENCHMARK(BM_ReopenLargeDocument)->Unit(benchmark::kMillisecond);
+
+// What the disk alone costs: the saved file's bytes copied to another file.
+void BM_CopyLargeDocumentBytes(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready() || FAILED(SaveLarge(LargeDocument()))) return state.SkipWithError("no document to copy");
+  for (auto _ : state) CopyFile(kDocumentPath, kCopyPath, FALSE);
+  state.SetBytesProcessed(state.iterations() * int64_t{FileSize(kDocumentPath)});
+}
+BENCHMARK(BM_CopyLargeDocumentBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -304,6 +304,15 @@ void GroupBase::ReleaseGroup() {
   }
 }
 
+void GroupBase::DropChildren() {
+  ReleaseGroup();
+  State& s = *m_state;
+  for (size_t i = 0; i < s.schema.childCount; ++i) {
+    s.singles[i] = nullptr;
+    if (s.lists[i]) s.lists[i]->RemoveAll();
+  }
+}
+
 // ---- IHXTGroup -------------------------------------------------------------------------------
 
 STDMETHODIMP GroupBase::GetHXTIFFGroupMode(E_HXTIFF_MODE* _peMode) {
@@ -838,7 +847,9 @@ HRESULT GroupBase::DefaultTree() {
   });
 }
 
-HRESULT GroupBase::RefreshChildren() {
+HRESULT GroupBase::RefreshChildren() { return RefreshChildren(~0u, ~0u); }
+
+HRESULT GroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
   return Pass([&] {
     State& s = *m_state;
     IFile& file = s.File();
@@ -850,6 +861,7 @@ HRESULT GroupBase::RefreshChildren() {
     }
     ULONG quantity = 0;
     Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
+    if (items != ~0u) quantity = items;
     HRESULT hr = E_FAIL;
     for (ULONG item = 0; item < quantity; ++item) {
       USHORT tag = 0;
@@ -860,7 +872,7 @@ HRESULT GroupBase::RefreshChildren() {
       if (type != hxt_TYPE_GROUP) continue;
       for (size_t i = 0; i < s.schema.childCount; ++i) {
         const ChildSchema& c = s.schema.children[i];
-        if (c.tag != tag) continue;
+        if (c.tag != tag || (onlyChild != ~0u && i != onlyChild)) continue;
         IUnknownPtr object = CreateChild(c);
         IHXTGroupPtr group(object);
         if (!group) _com_issue_error(E_POINTER);

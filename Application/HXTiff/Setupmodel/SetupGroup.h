@@ -151,6 +151,8 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   HRESULT ConstructGroup(LPCOLESTR progId);
   // From FinalRelease: children still held elsewhere forget this parent.
   void ReleaseGroup();
+  // Lets go of every child, leaving the file alone (a document root closing its file).
+  void DropChildren();
 
   // What the class interface forwards to. Values are the bytes of the property's element; for a
   // text, a BSTR to PutValue and a BSTR* to GetValue, which hands out a new string (null when the
@@ -173,6 +175,8 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   HRESULT DefaultTree();
   HRESULT Defaults();
   HRESULT RefreshChildren();
+  // The same over the group's first `items` items only (each must exist), for one kind of child.
+  HRESULT RefreshChildren(ULONG items, unsigned onlyChild);
   HRESULT TransfertTo(IUnknown* destination);
   HRESULT AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize);
 

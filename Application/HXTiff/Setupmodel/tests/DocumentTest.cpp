@@ -1,0 +1,256 @@
+// The document root: default documents, the safe save, opening, copying, sizes and the
+// preview-only reader.
+#include <cstring>
+
+#include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
+
+namespace document_test {
+namespace {
+
+class DocumentKinds : public Document, public ::testing::WithParamInterface<E_HXTIFF_FILE_TYPE> {};
+
+TEST_P(DocumentKinds, SavedReopenedCopiedAndSavedAgainGivesTheSameBytes) {
+  const E_HXTIFF_FILE_TYPE type = GetParam();
+  IHXTIFF50Ptr document = Memory(type);
+  ULONG names = 0, values = 0, tables = 0;
+  ASSERT_EQ(document->GetSize(&names, &values, &tables, 1), S_OK);
+  ASSERT_EQ(Save(document, kFirst, type), S_OK) << platform::ToUtf8(Described());
+  const std::string first = Host(kFirst);
+  // A default document saved into a default tree only grows: its file is exactly its size.
+  EXPECT_EQ(first.size(), names + values + tables);
+
+  IHXTIFF50Ptr opened = Reopen(kFirst, type);
+  ULONG version = 0;
+  ASSERT_EQ(opened->GetFileVersion(&version), S_OK);
+  EXPECT_EQ(version, vectors::kVersion);
+  IHXTIFF50Ptr copy = Copy(opened, type);
+  ASSERT_EQ(Save(copy, kSecond, type), S_OK) << platform::ToUtf8(Described());
+  EXPECT_EQ(Host(kSecond), first);
+  EXPECT_FALSE(HostExists("User/Second.hxt.~sav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(UltrasoundAndEddyCurrent, DocumentKinds,
+                         ::testing::Values(E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_FILE_TYPE_ECT));
+
+TEST_F(Document, ANewDocumentHoldsItsTopGroupsAndIsNotModified) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  IPreviewPtr preview;
+  ISetupPtr setup;
+  IDisplayPtr display;
+  EXPECT_EQ(document->GetPreviewGroup(&preview), S_OK);
+  EXPECT_EQ(document->GetSetupGroup(&setup), S_OK);
+  EXPECT_EQ(document->GetDisplayGroup(&display), S_OK);
+  EXPECT_TRUE(preview && setup && display);
+  LONG modified = 1;
+  ASSERT_EQ(document->IsModified(&modified), S_OK);
+  EXPECT_EQ(modified, 0);
+  E_HXTIFF_FILE_TYPE type = E_HXTIFF_FILE_TYPE_ECT;
+  EXPECT_EQ(document->GetHXTIFFType(&type), S_OK);
+  EXPECT_EQ(type, E_HXTIFF_FILE_TYPE_UT);
+  EXPECT_EQ(document->GetHXTIFFType(nullptr), S_FALSE);
+}
+
+TEST_F(Document, TheGroupsBelowMirrorIntoTheRootsPreview) {
+  IHXTIFF50Ptr eddyCurrent = Memory(E_HXTIFF_FILE_TYPE_ECT);
+  IPreviewECTPtr summary = eddyCurrent->GetPreviewGroupValue()->GetPreviewECTGroupValue();
+  // A new document's summary already agrees with its patch.
+  EXPECT_EQ(summary->GetScanEndValue(), eddyCurrent->GetPatchPointerValue()->GetScanEndValue());
+  ASSERT_EQ(eddyCurrent->GetPatchPointerValue()->SetScanEnd(2.5), S_OK);
+  EXPECT_EQ(summary->GetScanEndValue(), 2.5);
+  // An ultrasound document has no eddy-current summary: its patch changes alone.
+  IHXTIFF50Ptr ultrasound = Memory(E_HXTIFF_FILE_TYPE_UT);
+  EXPECT_EQ(ultrasound->GetPatchPointerValue()->SetScanEnd(2.5), S_OK);
+}
+
+TEST_F(Document, AnEmptyRootHasNoGroupsInMemoryAndNullGroupsInAFile) {
+  IHXTIFF50Ptr memory = Root(E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT);
+  ISetupPtr setup;
+  EXPECT_EQ(memory->GetSetupGroup(&setup), E_FAIL);
+  IHXTIFF50Ptr saving = Root(E_HXTIFF_MODE_FILE_SAVE, E_HXTIFF_FILE_TYPE_UT);
+  ASSERT_EQ(saving->CreateFile(_bstr_t(kFirst), 0), S_OK);
+  EXPECT_EQ(saving->GetSetupGroup(&setup), S_OK);
+  EXPECT_FALSE(setup);
+  EXPECT_EQ(saving->CloseFile(0), S_OK);
+  EXPECT_FALSE(HostExists("User/First.hxt"));
+}
+
+TEST_F(Document, InitialisationHoldsUntilTheFileIsUsed) {
+  IHXTIFF50Ptr root;
+  ASSERT_EQ(root.CreateInstance(CLSID_HXTIFF50), S_OK);
+  // Version 0 is refused, but what came with it is kept.
+  EXPECT_EQ(root->InitHXTIFF(0, E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_ECT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
+            E_UNEXPECTED);
+  E_HXTIFF_FILE_TYPE type = E_HXTIFF_FILE_TYPE_UT;
+  root->GetHXTIFFType(&type);
+  EXPECT_EQ(type, E_HXTIFF_FILE_TYPE_ECT);
+
+  ASSERT_EQ(Save(Memory(E_HXTIFF_FILE_TYPE_UT), kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+  EXPECT_EQ(opened->InitHXTIFF(0x0100, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_ECT, E_NOTIFY_ON_MODIFICATION, 0, 0),
+            S_FALSE);
+  ULONG version = 0;
+  opened->GetFileVersion(&version);
+  EXPECT_EQ(version, vectors::kVersion);
+  E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY;
+  IHXTGroupPtr(opened)->GetHXTIFFGroupMode(&mode);
+  EXPECT_EQ(mode, E_HXTIFF_MODE_FILE_OPEN);
+}
+
+TEST_F(Document, OpeningWhatIsNoDocumentAnswersFalse) {
+  WriteHost("User/Foreign.hxt", std::string(200, 'x'));
+  for (const char16_t* path : {u"\\User\\Missing.hxt", u"\\User\\Foreign.hxt"}) {
+    IHXTIFF50Ptr root = Root(E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT);
+    EXPECT_EQ(root->OpenFile(_bstr_t(path)), S_FALSE) << platform::ToUtf8(path);
+  }
+}
+
+TEST_F(Document, TheSizeOfAPreviewAloneIsThePreviewsShareAndTheSection) {
+  IHXTIFF50Ptr root = Root(E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT);
+  ASSERT_EQ(root->CreateDefaultTreePreview(), S_OK);
+  IPreviewPtr preview;
+  ASSERT_EQ(root->GetPreviewGroup(&preview), S_OK);
+  ULONG previewNames = 0, previewValues = 0, previewTables = 0;
+  ASSERT_EQ(preview->GetSize(&previewNames, &previewValues, &previewTables), S_OK);
+  ULONG names = 9, values = 9, tables = 9;
+  ASSERT_EQ(root->GetSize(&names, &values, &tables, 1), S_OK);
+  EXPECT_EQ(tables, 16 + previewTables + 56);
+  EXPECT_EQ(names, 36 + previewNames);
+  EXPECT_EQ(values, previewValues);
+  // Without calculating, the stored totals come back; the setters replace them.
+  ASSERT_EQ(root->SetLargeValuesSize(5), S_OK);
+  ULONG again[3] = {};
+  ASSERT_EQ(root->GetSize(&again[0], &again[1], &again[2], 0), S_OK);
+  EXPECT_EQ(again[0], names);
+  EXPECT_EQ(again[1], 5u);
+  EXPECT_EQ(again[2], tables);
+}
+
+TEST_F(Document, APreviewOnlyOpenReadsThePreviewAlone) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  IPreviewPtr preview;
+  ASSERT_EQ(document->GetPreviewGroup(&preview), S_OK);
+  ASSERT_EQ(preview->SetNotes(_bstr_t(u"weld 7")), S_OK);
+  ASSERT_EQ(Save(document, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+
+  IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT, 1);
+  IPreviewPtr read;
+  ASSERT_EQ(opened->GetPreviewGroup(&read), S_OK);
+  ASSERT_TRUE(read);
+  BSTR notes = nullptr;
+  ASSERT_EQ(read->GetNotes(&notes), S_OK);
+  EXPECT_EQ(std::u16string(notes), u"weld 7");
+  SysFreeString(notes);
+  ISetupPtr setup;
+  IDisplayPtr display;
+  EXPECT_EQ(opened->GetSetupGroup(&setup), S_OK);
+  EXPECT_EQ(opened->GetDisplayGroup(&display), S_OK);
+  EXPECT_FALSE(setup);
+  EXPECT_FALSE(display);
+}
+
+TEST_F(Document, APreviewOnlyReaderRefusesASectionOfOneItem) {
+  IHXTIFF50Ptr saving = Root(E_HXTIFF_MODE_FILE_SAVE, E_HXTIFF_FILE_TYPE_UT);
+  ASSERT_EQ(saving->CreateFile(_bstr_t(kFirst), 0), S_OK);
+  ASSERT_EQ(saving->CloseFile(1), S_OK);
+  IHXTIFF50Ptr root = Root(E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT, 1);
+  EXPECT_TRUE(FAILED(root->OpenFile(_bstr_t(kFirst))));
+}
+
+// The acquisition's part of a data file: one block placed and written, then a failure when asked.
+struct DataWriter {
+  ULONG offset = 0;
+  bool failAfterWriting = false;
+  static HRESULT Write(IHXTIFF50* saved, void* context) {
+    auto& self = *static_cast<DataWriter*>(context);
+    IHXTGroupPtr group(saved);
+    IFilePtr file;
+    HXTIFF_NODE_PTR section = nullptr;
+    HRESULT hr = group->GetIFile(&file);
+    if (FAILED(hr) || FAILED(hr = group->GethGroup(&section))) return hr;
+    if (FAILED(hr = file->Allocate(section, 8, &self.offset))) return hr;
+    BYTE* view = nullptr;
+    if (FAILED(hr = file->GetFileView(&view)) || !view) return FAILED(hr) ? hr : E_POINTER;
+    std::memcpy(view + self.offset, "ACQUIRED", 8);
+    if (self.failAfterWriting) return E_FAIL;
+    IDataPtr data;
+    if (FAILED(hr = saved->GetDataGroup(&data))) return hr;
+    return data->SetAScanPrimaryData(self.offset);
+  }
+};
+
+TEST_F(Document, ADataFileKeepsItsBlock) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  DataWriter writer;
+  hxtiff::SaveRequest request;
+  request.fileName = kFirst;
+  request.version = vectors::kVersion;
+  request.dataSize = 64;
+  request.writeData = &DataWriter::Write;
+  request.context = &writer;
+  ASSERT_EQ(hxtiff::SaveDocument(document, request), S_OK) << platform::ToUtf8(Described());
+  ASSERT_NE(writer.offset, 0u);
+
+  IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+  LONG isData = 0;
+  ASSERT_EQ(opened->IsADataFile(&isData), S_OK);
+  EXPECT_EQ(isData, 1);
+  IDataPtr data;
+  ASSERT_EQ(opened->GetDataGroup(&data), S_OK);
+  ASSERT_EQ(data->GetAScanPrimaryDataValue(), writer.offset);
+  IFilePtr read;
+  HXTIFF_NODE_PTR section = nullptr;
+  ASSERT_EQ(IHXTGroupPtr(opened)->GetIFile(&read), S_OK);
+  ASSERT_EQ(IHXTGroupPtr(opened)->GethGroup(&section), S_OK);
+  char block[8] = {};
+  LONG progress = 0;
+  ASSERT_EQ(read->Read(section, writer.offset, hxt_TYPE_UCHAR, 8, reinterpret_cast<BYTE*>(block), &progress), S_OK);
+  EXPECT_EQ(std::string(block, 8), "ACQUIRED");
+}
+
+TEST_F(Document, NoBlockOffsetOfTheLiveDocumentSurvivesItsSave) {
+  for (E_HXTIFF_FILE_TYPE type : {E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_FILE_TYPE_ECT}) {
+    IHXTIFF50Ptr document = Memory(type);
+    IDataPtr data;
+    ASSERT_EQ(document->GetDataGroup(&data), S_OK);
+    ASSERT_EQ(data->SetAScanPrimaryData(1000), S_OK);
+    ASSERT_EQ(data->SetCScanPrimaryData(2000), S_OK);
+    ASSERT_EQ(data->SetAScanSynchroData(3000), S_OK);
+    ASSERT_EQ(data->SetECTPrimaryData(4000), S_OK);
+    LONG isData = 0;
+    ASSERT_EQ(document->IsADataFile(&isData), S_OK);
+    EXPECT_EQ(isData, 1);
+    ASSERT_EQ(Save(document, kFirst, type), S_OK);
+    IHXTIFF50Ptr opened = Reopen(kFirst, type);
+    IDataPtr saved;
+    ASSERT_EQ(opened->GetDataGroup(&saved), S_OK);
+    EXPECT_EQ(saved->GetAScanPrimaryDataValue(), 0u);
+    EXPECT_EQ(saved->GetCScanPrimaryDataValue(), 0u);
+    EXPECT_EQ(saved->GetAScanSynchroDataValue(), 0u);
+    EXPECT_EQ(saved->GetECTPrimaryDataValue(), 0u);
+    ASSERT_EQ(opened->IsADataFile(&isData), S_OK);
+    EXPECT_EQ(isData, 0);
+  }
+}
+
+TEST_F(Document, ASaveThatFailsHalfWayLeavesThePreviousFile) {
+  ASSERT_EQ(Save(Memory(E_HXTIFF_FILE_TYPE_UT), kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  const std::string previous = Host(kFirst);
+  ASSERT_FALSE(previous.empty());
+
+  IHXTIFF50Ptr changed = Memory(E_HXTIFF_FILE_TYPE_ECT);
+  DataWriter writer;
+  writer.failAfterWriting = true;
+  hxtiff::SaveRequest request;
+  request.fileName = kFirst;
+  request.version = vectors::kVersion;
+  request.fileType = E_HXTIFF_FILE_TYPE_ECT;
+  request.dataSize = 64;
+  request.writeData = &DataWriter::Write;
+  request.context = &writer;
+  EXPECT_EQ(hxtiff::SaveDocument(changed, request), E_FAIL);
+  EXPECT_EQ(Host(kFirst), previous);
+  EXPECT_FALSE(HostExists("User/First.hxt.~sav"));
+}
+
+}  // namespace
+}  // namespace document_test
