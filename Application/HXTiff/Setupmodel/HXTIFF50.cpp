@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Application/HXTiff/Common/FailureText.h"
+#include "Application/HXTiff/Setupmodel/VersionConversion.h"
 #include "Platform/Com/ComError.h"
 #include "Platform/Com/Variant.h"
 #include "Platform/Kernel/CStreams.h"
@@ -22,7 +23,6 @@ constexpr char16_t kSourcePath[] = u"Application\\HXTiff\\Setupmodel\\HXTIFF50";
 constexpr char16_t kSectionName[] = u"FileContent_GROUP";
 // What the section adds to the group tables besides its items: its header.
 constexpr ULONG kSectionHeaderBytes = 40;
-constexpr ULONG kNoVersionLimit = 0xFFFFFFFF;
 
 // A single top group as the engine reaches it on another root.
 template <class Interface, HRESULT (STDMETHODCALLTYPE IHXTIFF50::*Create)(Interface**)>
@@ -333,7 +333,6 @@ STDMETHODIMP CoHXTIFF50Base::Transfert(IHXTIFF50* _pIDestGroup, ULONG _dwUpdateO
   return ROOT_GUARDED({
     ULONG sourceVersion = 0;
     Check(m_file->GetFileVersion(&sourceVersion), m_file, IID_IFile);
-    const ULONG targetVersion = _dwUpdateOnlyToVersion ? _dwUpdateOnlyToVersion : kNoVersionLimit;
     IHXTIFF50Ptr destination(_pIDestGroup);
     if (!destination) _com_issue_error(E_POINTER);
     if (m_mode == E_HXTIFF_MODE_MEMORY) {
@@ -355,10 +354,9 @@ STDMETHODIMP CoHXTIFF50Base::Transfert(IHXTIFF50* _pIDestGroup, ULONG _dwUpdateO
     Check(destination->SetGroupNameSize(m_groupNameSize), destination, IID_IHXTIFF50);
     Check(destination->SetLargeValuesSize(m_largeValuesSize), destination, IID_IHXTIFF50);
     Check(destination->SetCloseGroupSize(m_closeGroupSize), destination, IID_IHXTIFF50);
-    // The conversions of older documents run here, between the two versions, once they are
-    // part of the model.
-    (void)sourceVersion;
-    (void)targetVersion;
+    // An older document is brought up to date in the copy; its failures leave as they are.
+    hxtiff::conversion::Convert({static_cast<IHXTIFF50*>(this), destination, m_fileType, m_mode}, sourceVersion,
+                                _dwUpdateOnlyToVersion, m_previewOnly != 0);
   });
 }
 
@@ -392,7 +390,9 @@ STDMETHODIMP CoHXTIFF50Base::SetCloseGroupSize(ULONG _dwCloseGroupSize) {
   return S_OK;
 }
 
-STDMETHODIMP CoHXTIFF50Base::UpdateFirstAndLastContextIndexOfAllGroups(IHXTIFF50*) { return E_NOTIMPL; }
+STDMETHODIMP CoHXTIFF50Base::UpdateFirstAndLastContextIndexOfAllGroups(IHXTIFF50* _pIDestGroup) {
+  return hxtiff::conversion::UpdateFirstAndLastContextIndexOfAllGroups(_pIDestGroup);
+}
 
 // ---- Modification notice ------------------------------------------------------------------------
 
