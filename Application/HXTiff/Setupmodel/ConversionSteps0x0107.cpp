@@ -4,6 +4,8 @@
 // and gate synchronisations.
 #include "Application/HXTiff/Setupmodel/ConversionSteps0x0107.h"
 
+#include <initializer_list>
+
 #include "Application/HXTiff/Setupmodel/SetupStrings.h"
 #include "Application/HXTiff/Setupmodel/VersionConversion.h"
 #include "Platform/Com/ComError.h"
@@ -38,6 +40,11 @@ bool SameTextIgnoringCase(const char16_t* a, const char16_t* b) {
   return _wcsicmp(a ? a : u"", b ? b : u"") == 0;
 }
 
+const char16_t* TextOf(const _bstr_t& text) {
+  const WCHAR* raw = text;
+  return raw ? raw : u"";
+}
+
 // ---- 0x01070000 --------------------------------------------------------------------------------
 
 void ConvertAlarmSoundOutput(const Documents& documents) {
@@ -65,12 +72,13 @@ void ConvertAlarmSoundOutput(const Documents& documents) {
 
 // ---- 0x01070001 --------------------------------------------------------------------------------
 
-void SetPositioningUnless(IAxis* axis, EAxisPositioning kept1, EAxisPositioning kept2, EAxisPositioning kept3,
-                          EAxisPositioning otherwise) {
+// An axis keeps a positioning among `kept`; any other becomes `otherwise`.
+void KeepPositioning(IAxis* axis, std::initializer_list<EAxisPositioning> kept, EAxisPositioning otherwise) {
   IAxisPtr held(axis);
   const EAxisPositioning positioning = held->GetPositioningValue();
-  if (positioning != kept1 && positioning != kept2 && positioning != kept3)
-    Check(held->SetPositioning(otherwise), axis);
+  for (EAxisPositioning allowed : kept)
+    if (positioning == allowed) return;
+  Check(held->SetPositioning(otherwise), axis);
 }
 
 void FillInspectionType(const Documents& documents) {
@@ -81,10 +89,11 @@ void FillInspectionType(const Documents& documents) {
   if (synchro == Mechanical_SYNCHRO_TOP_TURN_UseOnlyToConvert ||
       synchro == Mechanical_SYNCHRO_TOP_TURN_ONE_COUNTER_UseOnlyToConvert) {
     // A turn top paced the old scan: the scan axis runs on time or an encoder, the index on a top.
-    SetPositioningUnless(patch->GetAxisValue(0), eAxisPositioning_Time, eAxisPositioning_Encoder1,
-                         eAxisPositioning_Encoder2, eAxisPositioning_Time);
-    SetPositioningUnless(patch->GetAxisValue(1), eAxisPositioning_TopTurn1, eAxisPositioning_TopTurn2,
-                         eAxisPositioning_TopTurn2, eAxisPositioning_TopTurn1);
+    KeepPositioning(patch->GetAxisValue(0),
+                    {eAxisPositioning_Time, eAxisPositioning_Encoder1, eAxisPositioning_Encoder2},
+                    eAxisPositioning_Time);
+    KeepPositioning(patch->GetAxisValue(1), {eAxisPositioning_TopTurn1, eAxisPositioning_TopTurn2},
+                    eAxisPositioning_TopTurn1);
   }
   Check(patch->SetInspectionType(type), patch.GetInterfacePtr());
 }
@@ -119,9 +128,80 @@ void InitializeGroupModeFromContextType(const Documents& documents) {
   }
 }
 
+void TransferReadingsList(const Documents& documents) {
+  IUTPackagePtr package = documents.destination->GetUTPackagePointerValue();
+  IGroupUTPtr first = documents.destination->GetGroupUTPointerValue(0);
+  IReadingsModePtr mode = package->GetReadingsModeValue(static_cast<ULONG>(first->GetGroupModeValue()));
+  Check(mode->SetReadingsListIndex(package->GetReadingsSelector_UseOnlyToConvertValue()), mode.GetInterfacePtr());
+  const ULONG lists = package->GetReadingsList_UseOnlyToConvertQtyValue();
+  for (ULONG i = 0; i < lists; ++i) {
+    IReadingsListPtr old = package->GetReadingsList_UseOnlyToConvertValue(i);
+    IReadingsListPtr target = mode->GetReadingsListValue(i);
+    Check(old->Transfert(target), old.GetInterfacePtr());
+  }
+}
+
 // ---- 0x01080002 --------------------------------------------------------------------------------
 
+void ConvertSaveModeAndInspectionData(const Documents& documents) {
+  IUTPackagePtr package = documents.destination->GetUTPackagePointerValue();
+  const SaveModeAndData converted = SaveModeAndDataOf(package->GetSaveModeValue());
+  Check(package->SetSaveMode(converted.saveMode), package.GetInterfacePtr());
+  Check(package->SetInspectionData(converted.inspectionData), package.GetInterfacePtr());
+  const _bstr_t aScan = package->GetAScanFilenameTemplate_OBSOLETEValue();
+  const _bstr_t cScan = package->GetCScanFilenameTemplate_OBSOLETEValue();
+  const _bstr_t sScan = package->GetSScanFilenameTemplate_OBSOLETEValue();
+  const std::u16string chosen = InspectionDataTemplateOf(TextOf(aScan), TextOf(cScan), TextOf(sScan));
+  Check(package->SetInspectionDataFilenameTemplate(_bstr_t(chosen.c_str())), package.GetInterfacePtr());
+}
+
 // ---- 0x01080003 --------------------------------------------------------------------------------
+
+void ConvertReadingsID(const Documents& documents) {
+  IUTPackagePtr package = documents.destination->GetUTPackagePointerValue();
+  IGroupUTPtr first = documents.destination->GetGroupUTPointerValue(0);
+  const ULONG modes = package->GetReadingsModeQtyValue();
+  for (ULONG m = 0; m < modes; ++m) {
+    IReadingsModePtr mode = package->GetReadingsModeValue(m);
+    const ULONG lists = mode->GetReadingsListQtyValue();
+    for (ULONG l = 0; l < lists; ++l) {
+      IReadingsListPtr list = mode->GetReadingsListValue(l);
+      const ULONG readings = list->GetReadingQtyValue();
+      for (ULONG r = 0; r < readings; ++r) {
+        IReadingPtr reading = list->GetReadingValue(r);
+        EReading id = eReading_None;
+        EGate gate1 = eGate_Invalid, gate2 = eGate_Invalid;
+        EGateMeasurementMode mode1 = eGateMeasurementMode_Unused, mode2 = eGateMeasurementMode_Unused;
+        ConvertE_READINGS_To_EReading(reading->GetID_UseOnlyToConvertValue(), first, id, gate1, mode1, gate2, mode2);
+        // A listed reading keeps its gates: only its identifier moves to the new list.
+        Check(reading->SetID(id), reading.GetInterfacePtr());
+      }
+    }
+  }
+}
+
+void ConvertIndicationsReadingsID(const Documents& documents) {
+  IUTPackagePtr package = documents.destination->GetUTPackagePointerValue();
+  IDefectTableUTPtr table = package->GetDefectTableUTGroupValue();
+  const ULONG indications = table->GetDefectUTQtyValue();
+  for (ULONG i = 0; i < indications; ++i) {
+    IDefectUTPtr indication = table->GetDefectUTValue(i);
+    IGroupUTPtr group = documents.destination->GetGroupUTPointerValue(indication->GetGroupUTIndexValue());
+    for (ULONG r = 0; r < kIndicationReadingQty; ++r) {
+      IReadingPtr reading = indication->GetReadingValue(r);
+      IReading* raw = reading.GetInterfacePtr();
+      EReading id = eReading_None;
+      EGate gate1 = eGate_Invalid, gate2 = eGate_Invalid;
+      EGateMeasurementMode mode1 = eGateMeasurementMode_Unused, mode2 = eGateMeasurementMode_Unused;
+      ConvertE_READINGS_To_EReading(reading->GetID_UseOnlyToConvertValue(), group, id, gate1, mode1, gate2, mode2);
+      Check(reading->SetID(id), raw);
+      Check(reading->SetGate1(gate1), raw);
+      Check(reading->SetGate1MeasurementMode(mode1), raw);
+      Check(reading->SetGate2(gate2), raw);
+      Check(reading->SetGate2MeasurementMode(mode2), raw);
+    }
+  }
+}
 
 // ---- 0x01080004 --------------------------------------------------------------------------------
 
@@ -140,6 +220,39 @@ void ConvertCScansDataSource(const Documents& documents) {
   }
 }
 
+EGateMeasurementMode MeasurementModeOf(IVqdUT_Context* context, EGate gate) {
+  IVqdUT_ContextPtr held(context);
+  return held->GetGateValue(static_cast<ULONG>(gate))->GetMeasurementModeValue();
+}
+
+// The thickness readings of the indications taken on group `g` measure in its thickness gates.
+void ConvertIndicationThicknessInformation(IHXTIFF50* destination, ULONG g) {
+  IGroupUTPtr group = destination->GetGroupUTPointerValue(g);
+  const EGate gate1 = group->GetThicknessGate1Value();
+  const EGate gate2 = group->GetThicknessGate2Value();
+  // No thickness gate: nothing to read a measurement mode from.
+  if (gate1 == eGate_Invalid || gate2 == eGate_Invalid) return;
+  IVqdUT_ContextPtr first = group->GetContextValue(0);
+  const EGateMeasurementMode mode1 = MeasurementModeOf(first, gate1);
+  const EGateMeasurementMode mode2 = MeasurementModeOf(first, gate2);
+  IDefectTableUTPtr table = destination->GetUTPackagePointerValue()->GetDefectTableUTGroupValue();
+  const ULONG indications = table->GetDefectUTQtyValue();
+  for (ULONG i = 0; i < indications; ++i) {
+    IDefectUTPtr indication = table->GetDefectUTValue(i);
+    if (indication->GetGroupUTIndexValue() != g) continue;
+    for (ULONG r = 0; r < kIndicationReadingQty; ++r) {
+      IReadingPtr reading = indication->GetReadingValue(r);
+      const EReading id = reading->GetIDValue();
+      if (id != eReading_Thickness && id != eReading_MaterialLoss) continue;
+      IReading* raw = reading.GetInterfacePtr();
+      Check(reading->SetGate1(gate1), raw);
+      Check(reading->SetGate1MeasurementMode(mode1), raw);
+      Check(reading->SetGate2(gate2), raw);
+      Check(reading->SetGate2MeasurementMode(mode2), raw);
+    }
+  }
+}
+
 void ConvertThicknessMode(const Documents& documents) {
   ISetupPtr setup = documents.destination->GetSetupGroupValue();
   const ULONG groups = setup->GetGroupUTQtyValue();
@@ -154,6 +267,7 @@ void ConvertThicknessMode(const Documents& documents) {
     }
     Check(group->SetThicknessGate1(gate1), group.GetInterfacePtr());
     Check(group->SetThicknessGate2(gate2), group.GetInterfacePtr());
+    ConvertIndicationThicknessInformation(documents.destination, g);
   }
 }
 
@@ -276,14 +390,18 @@ void ConvertTo0x01080000(const Documents& documents) {
   if (documents.fileType != E_HXTIFF_FILE_TYPE_UT) return;
   ConvertScanTypeToLawConfiguration(documents);
   InitializeGroupModeFromContextType(documents);
+  TransferReadingsList(documents);
 }
 
 void ConvertTo0x01080002(const Documents& documents) {
   if (documents.fileType != E_HXTIFF_FILE_TYPE_UT) return;
+  ConvertSaveModeAndInspectionData(documents);
 }
 
 void ConvertTo0x01080003(const Documents& documents) {
   if (documents.fileType != E_HXTIFF_FILE_TYPE_UT) return;
+  ConvertReadingsID(documents);
+  ConvertIndicationsReadingsID(documents);
 }
 
 void ConvertTo0x01080004(const Documents& documents) {

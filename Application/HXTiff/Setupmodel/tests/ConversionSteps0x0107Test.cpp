@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Application/HXTiff/Setupmodel/ConversionSteps0x0107.h"
+#include "Application/HXTiff/Setupmodel/VersionConversion.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
 
 namespace document_test {
@@ -162,6 +163,9 @@ HRESULT WriteOldMembers(IHXTIFF50* saved, void* context) {
   return S_OK;
 }
 
+// Marks the file written as one that holds acquired data, so that it keeps its indications.
+void MarkAcquired(IHXTIFF50* saved) { saved->GetDataGroupValue()->SetAScanPrimaryData(1); }
+
 class OldFile : public Document {
  protected:
   // A new ultrasound document in memory, with `groups` channel groups.
@@ -190,6 +194,14 @@ class OldFile : public Document {
     ULONG version = 0;
     EXPECT_EQ(copy->GetFileVersion(&version), S_OK);
     EXPECT_EQ(version, 0x01080004u) << "a converted document is a current one";
+    return copy;
+  }
+  // The same for a file written with MarkAcquired: a data file, which keeps its indications.
+  IHXTIFF50Ptr ConvertedDataFile() {
+    IHXTIFF50Ptr copy = Converted();
+    LONG dataFile = 0;
+    EXPECT_EQ(copy->IsADataFile(&dataFile), S_OK);
+    EXPECT_EQ(dataFile, 1);
     return copy;
   }
 };
@@ -351,6 +363,132 @@ TEST_F(OldFile, ScanTypesBecomeLawConfigurationsAndContextTypesGroupModes) {
   }
 }
 
+TEST_F(OldFile, TheOldReadingsListsGoToTheReadingsModeOfTheFirstGroup) {
+  for (VqdUTContext_enumType type : {VqdUTContext_TYPE_UT, VqdUTContext_TYPE_PA}) {
+    SCOPED_TRACE(type);
+    const ULONG mode = type == VqdUTContext_TYPE_UT ? 0 : 1;
+    IHXTIFF50Ptr document = Source();
+    document->GetGroupUTPointerValue(0)->GetContextValue(0)->SetType(type);
+    IUTPackagePtr package = document->GetUTPackagePointerValue();
+    IReadingsModePtr target = package->GetReadingsModeValue(mode);
+    const ULONG lists = target->GetReadingsListQtyValue();
+    ASSERT_GT(lists, 0u);
+    for (ULONG i = 0; i < lists; ++i) {
+      IReadingsListPtr old = package->AddReadingsList_UseOnlyToConvertValue();
+      old->GetReadingValue(0)->SetValue(10.0 + i);
+      old->GetReadingValue(0)->SetID_UseOnlyToConvert(20 + i);
+    }
+    Write(document, 0x01070001, [](IHXTIFF50* saved) {
+      saved->GetUTPackagePointerValue()->SetReadingsSelector_UseOnlyToConvert(eReadingsList_2);
+    });
+    IUTPackagePtr converted = Converted()->GetUTPackagePointerValue();
+    IReadingsModePtr readings = converted->GetReadingsModeValue(mode);
+    EXPECT_EQ(readings->GetReadingsListIndexValue(), eReadingsList_2);
+    EXPECT_EQ(converted->GetReadingsModeValue(1 - mode)->GetReadingsListIndexValue(), eReadingsList_1);
+    for (ULONG i = 0; i < lists; ++i) {
+      IReadingPtr reading = readings->GetReadingsListValue(i)->GetReadingValue(0);
+      EXPECT_EQ(reading->GetValueValue(), 10.0 + i);
+      EXPECT_EQ(reading->GetID_UseOnlyToConvertValue(), 20u + i);
+    }
+  }
+}
+
+TEST_F(OldFile, SaveModeAndTemplatesBecomeInspectionData) {
+  struct Case {
+    EUltrasoundSaveMode saveMode;
+    const char16_t *aScan, *cScan, *sScan;
+    EUltrasoundSaveMode convertedMode;
+    EUltrasoundInspectionData data;
+    const char16_t* inspectionTemplate;
+  };
+  const Case cases[] = {
+      {eUltrasoundSaveMode_CScan_UseOnlyToConvert, u"Data####", u"Weld##", u"Data####",
+       eUltrasoundSaveMode_InspectionData, eUltrasoundInspectionData_All_C_Scan, u"Weld##"},
+      {eUltrasoundSaveMode_SScan_UseOnlyToConvert, u"Data####", u"Data####", u"Data####",
+       eUltrasoundSaveMode_InspectionData, eUltrasoundInspectionData_Last_A_C_Scan, u"Data####"},
+      {eUltrasoundSaveMode_Screen, u"data####", u"Data####", u"Pipe#", eUltrasoundSaveMode_Screen,
+       eUltrasoundInspectionData_All_A_C_Scan, u"Pipe#"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saveMode);
+    IHXTIFF50Ptr document = Source();
+    IUTPackagePtr package = document->GetUTPackagePointerValue();
+    package->SetSaveMode(c.saveMode);
+    package->SetInspectionData(eUltrasoundInspectionData_Last_A_C_Scan);
+    package->SetInspectionDataFilenameTemplate(_bstr_t(u"Kept"));
+    Write(document, 0x01080000, [&](IHXTIFF50* saved) {
+      IUTPackagePtr file = saved->GetUTPackagePointerValue();
+      file->SetAScanFilenameTemplate_OBSOLETE(_bstr_t(c.aScan));
+      file->SetCScanFilenameTemplate_OBSOLETE(_bstr_t(c.cScan));
+      file->SetSScanFilenameTemplate_OBSOLETE(_bstr_t(c.sScan));
+    });
+    IUTPackagePtr converted = Converted()->GetUTPackagePointerValue();
+    EXPECT_EQ(converted->GetSaveModeValue(), c.convertedMode);
+    EXPECT_EQ(converted->GetInspectionDataValue(), c.data);
+    const _bstr_t inspectionTemplate = converted->GetInspectionDataFilenameTemplateValue();
+    EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(inspectionTemplate)), c.inspectionTemplate);
+    const _bstr_t oldTemplate = converted->GetCScanFilenameTemplate_OBSOLETEValue();
+    EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(oldTemplate)), c.cScan) << "the old template stays";
+  }
+}
+
+TEST_F(OldFile, ListedReadingsGetTheirNewIdentifiersAndIndicationsTheirGatesToo) {
+  IHXTIFF50Ptr document = Source(3);
+  IUTPackagePtr package = document->GetUTPackagePointerValue();
+  IReadingPtr listed = package->GetReadingsModeValue(1)->GetReadingsListValue(0)->GetReadingValue(0);
+  listed->SetGate1(eGate_B);
+  IDefectTableUTPtr table = package->GetDefectTableUTGroupValue();
+  IDefectUTPtr indication = table->AddDefectUTValue();
+  indication->SetGroupUTIndex(2);
+  // The next step measures thickness readings as the group's first context measures its gates.
+  IVqdUT_ContextPtr context = document->GetGroupUTPointerValue(2)->GetContextValue(0);
+  context->GetGateValue(eGate_B)->SetMeasurementMode(eGateMeasurementMode_Edge);
+  context->GetGateValue(eGate_A)->SetMeasurementMode(eGateMeasurementMode_Peak);
+  Write(document, 0x01080002, [](IHXTIFF50* saved) {
+    MarkAcquired(saved);
+    IUTPackagePtr file = saved->GetUTPackagePointerValue();
+    file->GetReadingsModeValue(1)->GetReadingsListValue(0)->GetReadingValue(0)->SetID_UseOnlyToConvert(7);
+    // Group 2 measured its thickness from the edge of B to the peak of A.
+    saved->GetGroupUTPointerValue(2)->SetThicknessIndex_UseOnlyToConvert(
+        eThicknessMode_B_Edge_Minus_A_Peak_UseOnlyToConvert);
+    IDefectUTPtr old = file->GetDefectTableUTGroupValue()->GetDefectUTValue(0);
+    old->GetReadingValue(0)->SetID_UseOnlyToConvert(11);
+    old->GetReadingValue(1)->SetID_UseOnlyToConvert(9);
+    old->GetReadingValue(2)->SetID_UseOnlyToConvert(99);
+  });
+  IHXTIFF50Ptr document2 = ConvertedDataFile();
+  IUTPackagePtr converted = document2->GetUTPackagePointerValue();
+  // What the old reading table gives for an old identifier measured on a group.
+  struct Expected {
+    EReading id = eReading_Invalid;
+    EGate gate1 = eGate_Qty, gate2 = eGate_Qty;
+    EGateMeasurementMode mode1 = eGateMeasurementMode_Invalid, mode2 = eGateMeasurementMode_Invalid;
+  };
+  auto tableGives = [](ULONG old, IGroupUT* group) {
+    Expected e;
+    ConvertE_READINGS_To_EReading(old, group, e.id, e.gate1, e.mode1, e.gate2, e.mode2);
+    return e;
+  };
+  IReadingPtr reading = converted->GetReadingsModeValue(1)->GetReadingsListValue(0)->GetReadingValue(0);
+  EXPECT_EQ(reading->GetIDValue(), tableGives(7, document2->GetGroupUTPointerValue(0)).id);
+  EXPECT_EQ(reading->GetGate1Value(), eGate_B) << "a listed reading keeps its gates";
+
+  // The indication's readings are read with its own group's old thickness mode.
+  ASSERT_EQ(converted->GetDefectTableUTGroupValue()->GetDefectUTQtyValue(), 1u);
+  IDefectUTPtr kept = converted->GetDefectTableUTGroupValue()->GetDefectUTValue(0);
+  const ULONG olds[] = {11, 9, 99};
+  for (ULONG r = 0; r < std::size(olds); ++r) {
+    SCOPED_TRACE(r);
+    const Expected expected = tableGives(olds[r], document2->GetGroupUTPointerValue(2));
+    IReadingPtr converted = kept->GetReadingValue(r);
+    EXPECT_EQ(converted->GetIDValue(), expected.id);
+    EXPECT_EQ(converted->GetGate1Value(), expected.gate1);
+    EXPECT_EQ(converted->GetGate1MeasurementModeValue(), expected.mode1);
+    EXPECT_EQ(converted->GetGate2Value(), expected.gate2);
+    EXPECT_EQ(converted->GetGate2MeasurementModeValue(), expected.mode2);
+  }
+}
+
 TEST_F(OldFile, CScanSourcesBecomeDataSources) {
   IHXTIFF50Ptr document = Source(2);
   IUTViewPtr views = document->GetGroupUTPointerValue(1)->GetUTViewGroupValue();
@@ -392,11 +530,74 @@ TEST_F(OldFile, ThicknessModesBecomeThicknessGates) {
   }
 }
 
+TEST_F(OldFile, ThicknessReadingsOfIndicationsMeasureInTheThicknessGatesOfTheirGroup) {
+  // Old thickness modes of groups 0 to 3: no gates, (B, A), as before it, (I, I).
+  const int modes[] = {40, 12, 77, 16};
+  constexpr ULONG kGroups = std::size(modes);
+  IHXTIFF50Ptr document = Source(kGroups);
+  for (ULONG g = 0; g < kGroups; ++g) {
+    // Gate I of each first context measures at the edge, gates A and B at the peak.
+    IVqdUT_ContextPtr context = document->GetGroupUTPointerValue(g)->GetContextValue(0);
+    context->GetGateValue(eGate_I)->SetMeasurementMode(eGateMeasurementMode_Edge);
+    context->GetGateValue(eGate_A)->SetMeasurementMode(eGateMeasurementMode_Peak);
+    context->GetGateValue(eGate_B)->SetMeasurementMode(eGateMeasurementMode_Peak);
+  }
+  // Indications on groups 0, 2 and 3 with a thickness, a material loss and a position reading.
+  IDefectTableUTPtr table = document->GetUTPackagePointerValue()->GetDefectTableUTGroupValue();
+  for (ULONG g : {0u, 2u, 3u}) {
+    IDefectUTPtr indication = table->AddDefectUTValue();
+    indication->SetGroupUTIndex(g);
+    const EReading ids[] = {eReading_Thickness, eReading_MaterialLoss, eReading_APosition};
+    for (ULONG r = 0; r < std::size(ids); ++r) {
+      IReadingPtr reading = indication->GetReadingValue(r);
+      reading->SetID(ids[r]);
+      reading->SetGate1(eGate_Qty);
+      reading->SetGate1MeasurementMode(eGateMeasurementMode_Invalid);
+    }
+  }
+  Write(document, 0x01080003, [&](IHXTIFF50* saved) {
+    MarkAcquired(saved);
+    for (ULONG g = 0; g < kGroups; ++g)
+      saved->GetGroupUTPointerValue(g)->SetThicknessIndex_UseOnlyToConvert(
+          static_cast<EThicknessMode_UseOnlyToConvert>(modes[g]));
+  });
+  IHXTIFF50Ptr converted = ConvertedDataFile();
+  IDefectTableUTPtr indications = converted->GetUTPackagePointerValue()->GetDefectTableUTGroupValue();
+  ASSERT_EQ(indications->GetDefectUTQtyValue(), 3u);
+  struct Expected {
+    EGate gate1;
+    EGateMeasurementMode mode1;
+    EGate gate2;
+  };
+  // Group 0 has no thickness gate: its indication keeps what it had.
+  const Expected byIndication[] = {
+      {eGate_Qty, eGateMeasurementMode_Invalid, eGate_A},
+      {eGate_B, eGateMeasurementMode_Peak, eGate_A},
+      {eGate_I, eGateMeasurementMode_Edge, eGate_I},
+  };
+  for (ULONG i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    IDefectUTPtr indication = indications->GetDefectUTValue(i);
+    for (ULONG r = 0; r < 2; ++r) {
+      IReadingPtr reading = indication->GetReadingValue(r);
+      EXPECT_EQ(reading->GetGate1Value(), byIndication[i].gate1);
+      EXPECT_EQ(reading->GetGate1MeasurementModeValue(), byIndication[i].mode1);
+      if (i > 0) {
+        EXPECT_EQ(reading->GetGate2Value(), byIndication[i].gate2);
+      }
+    }
+    IReadingPtr position = indication->GetReadingValue(2);
+    EXPECT_EQ(position->GetGate1Value(), eGate_Qty) << "not a thickness reading";
+    EXPECT_EQ(position->GetGate1MeasurementModeValue(), eGateMeasurementMode_Invalid);
+  }
+}
+
 TEST_F(OldFile, GateReferencesBecomeSynchronisations) {
   IHXTIFF50Ptr document = Source(2);
   IGroupUTPtr second = document->GetGroupUTPointerValue(1);
   while (second->GetContextQtyValue() < 2) second->AddContextValue();
   for (ULONG n = 0; n < 3; ++n) second->GetContextValue(1)->GetGateValue(n)->SetSynchronisation(eGate_B);
+  document->GetGroupUTPointerValue(0)->GetContextValue(0)->GetGateValue(1)->SetSynchronisation(eGate_B);
   // References of gates 0, 1 and 2 of the second group's second context.
   const int references[] = {2, 0, 1};
   Write(document, 0x01080003, [&](IHXTIFF50* saved) {
@@ -412,9 +613,8 @@ TEST_F(OldFile, GateReferencesBecomeSynchronisations) {
   EXPECT_EQ(context->GetGateValue(0)->GetSynchronisationValue(), eGate_A);
   EXPECT_EQ(context->GetGateValue(1)->GetSynchronisationValue(), eGate_Invalid);
   EXPECT_EQ(context->GetGateValue(2)->GetSynchronisationValue(), eGate_I);
-  const EGate before = document->GetGroupUTPointerValue(0)->GetContextValue(0)->GetGateValue(1)->GetSynchronisationValue();
   EXPECT_EQ(converted->GetGroupUTPointerValue(0)->GetContextValue(0)->GetGateValue(1)->GetSynchronisationValue(),
-            before)
+            eGate_B)
       << "an unknown reference changes nothing";
 }
 
