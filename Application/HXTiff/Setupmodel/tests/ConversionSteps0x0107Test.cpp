@@ -456,8 +456,8 @@ TEST_F(OldFile, ListedReadingsGetTheirNewIdentifiersAndIndicationsTheirGatesToo)
     old->GetReadingValue(1)->SetID_UseOnlyToConvert(9);
     old->GetReadingValue(2)->SetID_UseOnlyToConvert(99);
   });
-  IHXTIFF50Ptr document2 = ConvertedDataFile();
-  IUTPackagePtr converted = document2->GetUTPackagePointerValue();
+  IHXTIFF50Ptr convertedDocument = ConvertedDataFile();
+  IUTPackagePtr converted = convertedDocument->GetUTPackagePointerValue();
   // What the old reading table gives for an old identifier measured on a group.
   struct Expected {
     EReading id = eReading_Invalid;
@@ -470,7 +470,7 @@ TEST_F(OldFile, ListedReadingsGetTheirNewIdentifiersAndIndicationsTheirGatesToo)
     return e;
   };
   IReadingPtr reading = converted->GetReadingsModeValue(1)->GetReadingsListValue(0)->GetReadingValue(0);
-  EXPECT_EQ(reading->GetIDValue(), tableGives(7, document2->GetGroupUTPointerValue(0)).id);
+  EXPECT_EQ(reading->GetIDValue(), tableGives(7, convertedDocument->GetGroupUTPointerValue(0)).id);
   EXPECT_EQ(reading->GetGate1Value(), eGate_B) << "a listed reading keeps its gates";
 
   // The indication's readings are read with its own group's old thickness mode.
@@ -479,13 +479,13 @@ TEST_F(OldFile, ListedReadingsGetTheirNewIdentifiersAndIndicationsTheirGatesToo)
   const ULONG olds[] = {11, 9, 99};
   for (ULONG r = 0; r < std::size(olds); ++r) {
     SCOPED_TRACE(r);
-    const Expected expected = tableGives(olds[r], document2->GetGroupUTPointerValue(2));
-    IReadingPtr converted = kept->GetReadingValue(r);
-    EXPECT_EQ(converted->GetIDValue(), expected.id);
-    EXPECT_EQ(converted->GetGate1Value(), expected.gate1);
-    EXPECT_EQ(converted->GetGate1MeasurementModeValue(), expected.mode1);
-    EXPECT_EQ(converted->GetGate2Value(), expected.gate2);
-    EXPECT_EQ(converted->GetGate2MeasurementModeValue(), expected.mode2);
+    const Expected expected = tableGives(olds[r], convertedDocument->GetGroupUTPointerValue(2));
+    IReadingPtr result = kept->GetReadingValue(r);
+    EXPECT_EQ(result->GetIDValue(), expected.id);
+    EXPECT_EQ(result->GetGate1Value(), expected.gate1);
+    EXPECT_EQ(result->GetGate1MeasurementModeValue(), expected.mode1);
+    EXPECT_EQ(result->GetGate2Value(), expected.gate2);
+    EXPECT_EQ(result->GetGate2MeasurementModeValue(), expected.mode2);
   }
 }
 
