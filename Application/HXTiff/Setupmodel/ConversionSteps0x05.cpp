@@ -147,6 +147,9 @@ void ConvertTo0x0A_TransferUTAlarm(const Documents& documents) {
   ISetupPtr setup = Required(SetupOf(documents.destination));
   IVqdUT_ContextPtr context = Required(SourceDevice(documents)->GetContextValue(0));
   IVqdUT_AlarmOutputPtr oldOutput = Required(context->GetAlarmOutput_UseOnlyToConvertGroupValue());
+  // A setup starts without alarms: the three old ones need somewhere to go.
+  while (setup->GetAlarmQtyValue() < 3) Required(setup->AddAlarmValue());
+  while (setup->GetAlarmOutputQtyValue() < 3) Required(setup->AddAlarmOutputValue());
   for (ULONG a = 0; a < 3; ++a) {
     IAlarmPtr alarm = Required(setup->GetAlarmValue(a));
     IAlarmOutputPtr output = Required(setup->GetAlarmOutputValue(a));
