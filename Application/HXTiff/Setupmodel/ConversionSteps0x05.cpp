@@ -3,6 +3,7 @@
 // contexts, probe, wedge, views and calculator.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Application/HXTiff/Setupmodel/VersionConversion.h"
 #include "Application/HXTiff/Setupmodel/VersionConversion0x05.h"
@@ -250,20 +251,14 @@ void ConvertTo0x0B_TransferTrueDepth(const Documents& documents, IUTPackage* pac
   if (package->GetCurrentPath_UseOnlyToConvertValue() != eTrueDepth) return;
   IGroupUTPtr group = Required(GroupOf(Required(SetupOf(documents.destination)), 0));
   const ULONG contexts = group->GetContextQtyValue();
-  double smallest = 90.0;
+  std::vector<double> angles;
+  for (ULONG c = 0; c < contexts; ++c)
+    angles.push_back(Required(Required(group->GetContextValue(c))->GetBeamGroupValue())->GetRefractedAngleValue());
   ULONG chosen = 0;
-  for (ULONG c = 0; c < contexts; ++c) {
-    const double angle = std::fabs(Required(Required(group->GetContextValue(c))->GetBeamGroupValue())->GetRefractedAngleValue());
-    if (angle < smallest) {
-      smallest = angle;
-      chosen = c;
-    }
-  }
-  const double c = std::cos(smallest * 0.017453292519943295);
-  // No beam below 90 degrees gives no true depth to convert to: the ranges stay.
-  if (contexts == 0 || !(c > 1e-9)) return;
+  double cosine = 1.0;
+  if (!TrueDepthContext(angles.data(), contexts, chosen, cosine)) return;
   const double range =
-      Required(Required(group->GetContextValue(chosen))->GetAscanGroupValue())->GetRangeValue() / c;
+      Required(Required(group->GetContextValue(chosen))->GetAscanGroupValue())->GetRangeValue() / cosine;
   for (ULONG n = 0; n < contexts; ++n)
     Check(Required(Required(group->GetContextValue(n))->GetAscanGroupValue())->SetRange(range));
 }
@@ -348,6 +343,41 @@ void LawToElements(const SVqdUT_LawSettings_USE_ONLY_TO_CONVERT& law, SElementSe
   }
 }
 
+bool ConvertedECTLayout(BYTE old, BYTE& layout, eECTComponentChoice& cscan, bool& stripChanges,
+                        eECTComponentChoice& strip) {
+  switch (old) {
+    case e_ECTLayoutListCRScan:
+    case e_ECTLayoutListCIScan: layout = eECTLayoutListC; stripChanges = false; break;
+    case e_ECTLayoutListCR_SI_SR_IScan:
+    case e_ECTLayoutListCI_SI_SR_IScan:
+      layout = eECTLayoutListCSI;
+      stripChanges = true;
+      strip = eBothComponents;
+      break;
+    default: return false;
+  }
+  cscan = old == e_ECTLayoutListCRScan || old == e_ECTLayoutListCR_SI_SR_IScan ? eRealComponent : eImaginaryComponent;
+  return true;
+}
+
+bool TrueDepthContext(const double* angles, ULONG count, ULONG& chosen, double& cosine) {
+  double smallest = 90.0;
+  ULONG found = 0;
+  for (ULONG c = 0; c < count; ++c) {
+    const double angle = std::fabs(angles[c]);
+    if (angle < smallest) {
+      smallest = angle;
+      found = c;
+    }
+  }
+  // Without a beam below 90 degrees the division would blow the ranges up: they stay.
+  const double c = std::cos(smallest * 0.017453292519943295);
+  if (count == 0 || !(smallest < 90.0) || !(c > 0.0)) return false;
+  chosen = found;
+  cosine = c;
+  return true;
+}
+
 // ---- The rows ----
 
 void ConvertTo0x05(const Documents& documents) {
@@ -368,6 +398,19 @@ void ConvertTo0x06(const Documents& documents) {
   ISetupPtr setup = Required(SetupOf(documents.destination));
   IProbeECTPtr probe = Required(Required(setup->GetSetupECTValue(0))->GetProbeECTGroupValue());
   Check(probe->SetProbeType(eECAProbeType));
+
+  // ConvertTo0x06_ConvertECT_LayoutID: a document without the package has no layout to convert.
+  IDispatchPtr dispatch =
+      Optional<IDispatchPtr>([&](IDispatch** p) { return documents.destination->GetECTPackagePointer(p); });
+  IECTPackagePtr package(dispatch);
+  if (!package) return;
+  BYTE layout = 0;
+  eECTComponentChoice cscan = eRealComponent, strip = eRealComponent;
+  bool stripChanges = false;
+  if (!ConvertedECTLayout(package->GetCurrentLayoutValue(), layout, cscan, stripChanges, strip)) return;
+  Check(package->SetCurrentLayout(layout));
+  Check(Required(package->GetCScanViewGroupValue())->SetComponentChoice(cscan));
+  if (stripChanges) Check(Required(package->GetImpedanceStripViewGroupValue())->SetComponentChoice(strip));
 }
 
 void ConvertTo0x0A(const Documents& documents) {

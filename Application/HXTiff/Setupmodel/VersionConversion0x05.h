@@ -15,6 +15,25 @@ bool ConditionA(ULONG old, eAlarmCondition& condition);
 bool ConditionB(ULONG old, eAlarmCondition& condition);
 // The layout of version 0x0B for a layout of version 0x0A.
 eLayoutID ConvertedLayout(LONG layout);
+// The layouts of the eddy-current package before version 0x06.
+enum eECTLayoutID_OLD_FOR_CONVERSION : BYTE {
+  e_ECTLayoutListCRScan = 0,
+  e_ECTLayoutListCIScan = 1,
+  e_ECTLayoutListCR_SI_SR_IScan = 2,
+  e_ECTLayoutListCI_SI_SR_IScan = 3,
+};
+inline constexpr BYTE eECTLayoutListC = 2;
+inline constexpr BYTE eECTLayoutListCSI = 4;
+
+// An old eddy-current layout as a layout, the component its C-scan view shows and, when
+// `stripChanges`, the component its impedance strip view shows; false: the layout stays.
+bool ConvertedECTLayout(BYTE old, BYTE& layout, eECTComponentChoice& cscan, bool& stripChanges,
+                        eECTComponentChoice& strip);
+
+// Of the refracted angles of a group's contexts, the one true depth is measured along: the
+// smallest in magnitude (the first of equals), below 90 degrees. False when none is.
+bool TrueDepthContext(const double* angles, ULONG count, ULONG& chosen, double& cosine);
+
 // The old law record of a beam as its 16 element records.
 void LawToElements(const SVqdUT_LawSettings_USE_ONLY_TO_CONVERT& law, SElementSetting (&elements)[16]);
 

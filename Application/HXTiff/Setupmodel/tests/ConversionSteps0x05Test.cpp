@@ -82,6 +82,60 @@ TEST(Conversion0x05Tables, LayoutsBetweenFifteenAndTwentyNineBecomeTheAScanWithT
   for (const auto& row : rows) EXPECT_EQ(ConvertedLayout(row.old), row.layout) << row.old;
 }
 
+TEST(Conversion0x05Tables, OldEddyCurrentLayoutsChooseTheComponentsTheyShowed) {
+  const struct {
+    BYTE old, layout;
+    eECTComponentChoice cscan;
+    bool stripChanges;
+  } rows[] = {{e_ECTLayoutListCRScan, eECTLayoutListC, eRealComponent, false},
+              {e_ECTLayoutListCIScan, eECTLayoutListC, eImaginaryComponent, false},
+              {e_ECTLayoutListCR_SI_SR_IScan, eECTLayoutListCSI, eRealComponent, true},
+              {e_ECTLayoutListCI_SI_SR_IScan, eECTLayoutListCSI, eImaginaryComponent, true}};
+  for (const auto& row : rows) {
+    BYTE layout = 0xFF;
+    eECTComponentChoice cscan = eComponentChoiceQty, strip = eComponentChoiceQty;
+    bool stripChanges = !row.stripChanges;
+    EXPECT_TRUE(ConvertedECTLayout(row.old, layout, cscan, stripChanges, strip)) << int(row.old);
+    EXPECT_EQ(layout, row.layout) << int(row.old);
+    EXPECT_EQ(cscan, row.cscan) << int(row.old);
+    EXPECT_EQ(stripChanges, row.stripChanges) << int(row.old);
+    if (row.stripChanges) {
+      EXPECT_EQ(strip, eBothComponents) << int(row.old);
+    }
+  }
+  BYTE layout = 7;
+  eECTComponentChoice cscan = eBothComponents, strip = eBothComponents;
+  bool stripChanges = false;
+  EXPECT_FALSE(ConvertedECTLayout(4, layout, cscan, stripChanges, strip));
+  EXPECT_EQ(layout, 7);
+}
+
+TEST(Conversion0x05Tables, TrueDepthFollowsTheFirstOfTheSmallestAnglesBelowNinetyDegrees) {
+  const double kDegree = 0.017453292519943295;
+  const struct {
+    std::vector<double> angles;
+    bool found;
+    ULONG chosen;
+    double angle;
+  } cases[] = {
+      {{40.0, -35.0, 35.0}, true, 1, 35.0},
+      {{0.0}, true, 0, 0.0},
+      {{95.0, -60.0}, true, 1, 60.0},
+      {{}, false, 0, 0.0},
+      // No beam below 90 degrees: nothing to divide by.
+      {{90.0, -90.0, 120.0}, false, 0, 0.0},
+      {{std::nan(""), 20.0}, true, 1, 20.0},
+  };
+  for (const auto& c : cases) {
+    ULONG chosen = 99;
+    double cosine = -1;
+    EXPECT_EQ(TrueDepthContext(c.angles.data(), static_cast<ULONG>(c.angles.size()), chosen, cosine), c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_DOUBLE_EQ(cosine, std::cos(c.angle * kDegree));
+  }
+}
+
 // Little-endian values at byte offsets of a block we lay out ourselves.
 template <class T>
 void Put(std::vector<unsigned char>& bytes, size_t offset, T value) {
