@@ -326,6 +326,13 @@ eLayoutID ConvertedLayout(LONG layout) {
   return layout > 14 && layout < 30 ? eLayoutID_A_C_C_Scan : static_cast<eLayoutID>(layout);
 }
 
+std::u16string MacroFilename(const std::u16string& path) {
+  const size_t slash = path.rfind(u'\\');
+  const size_t dot = path.rfind(u'.');
+  if (slash == std::u16string::npos || dot == std::u16string::npos || dot < slash) return {};
+  return path.substr(slash + 1);
+}
+
 void LawToElements(const SVqdUT_LawSettings_USE_ONLY_TO_CONVERT& law, SElementSetting (&elements)[16]) {
   std::memset(elements, 0, sizeof elements);
   for (int k = 0; k < 16; ++k) {

@@ -2,6 +2,8 @@
 // value that has no row: the document holding it is refused.
 #pragma once
 
+#include <string>
+
 #include "Hxtiff.h"
 
 namespace hxtiff::conversion {
@@ -33,6 +35,10 @@ bool ConvertedECTLayout(BYTE old, BYTE& layout, eECTComponentChoice& cscan, bool
 // Of the refracted angles of a group's contexts, the one true depth is measured along: the
 // smallest in magnitude (the first of equals), below 90 degrees. False when none is.
 bool TrueDepthContext(const double* angles, ULONG count, ULONG& chosen, double& cosine);
+
+// The macro file name of a shortcut from an old user menu's macro path: the part after the last
+// backslash when a dot follows it, else nothing.
+std::u16string MacroFilename(const std::u16string& path);
 
 // The old law record of a beam as its 16 element records.
 void LawToElements(const SVqdUT_LawSettings_USE_ONLY_TO_CONVERT& law, SElementSetting (&elements)[16]);

@@ -136,6 +136,19 @@ TEST(Conversion0x05Tables, TrueDepthFollowsTheFirstOfTheSmallestAnglesBelowNinet
   }
 }
 
+TEST(Conversion0x05Tables, AMacroKeepsTheFileNameOfItsOldPath) {
+  const struct {
+    const char16_t *path, *name;
+  } rows[] = {{u"\\Storage Card\\Macros\\Scan.mac", u"Scan.mac"},
+              {u"\\a.b\\Scan.mac", u"Scan.mac"},
+              {u"C:\\Macro.v2\\Scan", u""},  // the last dot is in a folder name
+              {u"Scan.mac", u""},                // no folder
+              {u"\\Macros\\", u""},
+              {u"\\.mac", u".mac"},
+              {u"", u""}};
+  for (const auto& row : rows) EXPECT_EQ(MacroFilename(row.path), row.name) << platform::ToUtf8(row.path);
+}
+
 // Little-endian values at byte offsets of a block we lay out ourselves.
 template <class T>
 void Put(std::vector<unsigned char>& bytes, size_t offset, T value) {
