@@ -42,8 +42,32 @@ IGroupUTPtr GroupOf(ISetup* setup, ULONG number) {
   return setup ? Optional<IGroupUTPtr>([&](IGroupUT** p) { return setup->GetGroupUT(number, p); }) : nullptr;
 }
 
+// The instrument node of a document: its application group's. A document without the
+// application's groups has no package settings to move: the steps on them do nothing there.
+ITessivorPtr TessivorOf(IHXTIFF50* root) {
+  if (!root) return nullptr;
+  IApplicationPtr application(Optional<IDispatchPtr>([&](IDispatch** p) { return root->GetApplicationGroup(p); }));
+  if (!application) return nullptr;
+  return Optional<ITessivorPtr>([&](ITessivor** p) { return application->GetTessivorGroup(p); });
+}
+
 IUTPackagePtr PackageOf(IHXTIFF50* root) {
-  return root ? Optional<IUTPackagePtr>([&](IUTPackage** p) { return root->GetUTPackagePointer(p); }) : nullptr;
+  ITessivorPtr tessivor = TessivorOf(root);
+  return tessivor ? Optional<IUTPackagePtr>([&](IUTPackage** p) { return tessivor->GetUTPackageGroup(p); }) : nullptr;
+}
+
+// The old scan-information palette of the source.
+IScanInfoPalettePtr SourcePalette(const Documents& documents) {
+  ITessivorPtr tessivor = TessivorOf(documents.source);
+  if (!tessivor) return nullptr;
+  return Optional<IScanInfoPalettePtr>(
+      [&](IScanInfoPalette** p) { return tessivor->GetScanInfoPalette_UseOnlyToConvert(0, p); });
+}
+
+void CopyPalette(IInfoPalette* from, IInfoPalette* to) {
+  Check(to->SetPaletteStart(from->GetPaletteStartValue()));
+  Check(to->SetPaletteEnd(from->GetPaletteEndValue()));
+  Check(to->SetPaletteIndex(from->GetPaletteIndexValue()));
 }
 
 // The old device group of the source setup: every 0x0A step that reads it needs it.
@@ -76,6 +100,64 @@ void ConvertTo0x0A_TransfertAxisAndRulerInformation(const Documents& documents) 
     Check(ruler->SetReferencePosition(oldRuler->GetReferencePositionValue()));
     Check(ruler->SetMeasurePosition(oldRuler->GetMeasurePositionValue()));
   }
+}
+
+void ConvertTo0x0A_TransfertScanInfoPaletteTagToUTPackage(const Documents& documents) {
+  IScanInfoPalettePtr palette = SourcePalette(documents);
+  IUTPackagePtr package = PackageOf(documents.destination);
+  if (!palette || !package) return;
+  Check(package->SetDepthMinThickness(palette->GetDepthMinThickness_UseOnlyToConvertValue()));
+  Check(package->SetDepthMaxThickness(palette->GetDepthMaxThickness_UseOnlyToConvertValue()));
+  IGroupUTPtr group = Required(GroupOf(Required(SetupOf(documents.destination)), 0));
+  Check(group->SetThicknessIndex_UseOnlyToConvert(
+      static_cast<EThicknessMode_UseOnlyToConvert>(palette->GetThicknessIndex_UseOnlyToConvertValue())));
+  Check(package->SetEchoQty(palette->GetEchoQty_UseOnlyToConvertValue()));
+}
+
+void ConvertTo0x0A_TransfertPaletteInformations(const Documents& documents) {
+  IScanInfoPalettePtr palette = SourcePalette(documents);
+  ISetupPtr setup = SetupOf(documents.destination);
+  if (!palette || !setup) return;
+  auto oldPalette = [&](ULONG k) {
+    return Optional<IInfoPalettePtr>([&](IInfoPalette** p) { return palette->GetInfoPalette_UseOnlyToConvert(k, p); });
+  };
+  if (documents.fileType == E_HXTIFF_FILE_TYPE_UT) {
+    IGroupUTPtr group = GroupOf(setup, 0);
+    if (!group || !oldPalette(2)) return;
+    IGroupBasePtr base = Optional<IGroupBasePtr>([&](IGroupBase** p) { return group->GetGroupBaseGroup(p); });
+    IUTViewPtr views = Optional<IUTViewPtr>([&](IUTView** p) { return group->GetUTViewGroup(p); });
+    ICScanViewPtr cscan =
+        views ? Optional<ICScanViewPtr>([&](ICScanView** p) { return views->GetCScanView(0, p); }) : nullptr;
+    if (!base || !cscan) return;
+    Check(base->SetCurrentPalette(palette->GetInfoPaletteIndex_UseOnlyToConvertValue()));
+    // The old count is a byte: a larger one wraps as it did.
+    const BYTE count = static_cast<BYTE>(palette->GetInfoPalette_UseOnlyToConvertQtyValue());
+    IInfoPalettePtr last;
+    for (ULONG k = 0; k < count; ++k) {
+      IInfoPalettePtr old = oldPalette(k);
+      if (!old) continue;
+      last = old;
+      static constexpr ULONG kTarget[] = {0, 2, 1};
+      if (k >= std::size(kTarget)) continue;
+      IInfoPalettePtr target =
+          Optional<IInfoPalettePtr>([&](IInfoPalette** p) { return base->GetInfoPalette(kTarget[k], p); });
+      if (target) CopyPalette(old, target);
+    }
+    if (last) Check(cscan->SetPaletteCompression(last->GetPaletteCompression_UseOnlyToConvertValue()));
+    return;
+  }
+  ISetupECTPtr ect = Optional<ISetupECTPtr>([&](ISetupECT** p) { return setup->GetSetupECT(0, p); });
+  IProbeECTPtr probe = ect ? Optional<IProbeECTPtr>([&](IProbeECT** p) { return ect->GetProbeECTGroup(p); }) : nullptr;
+  IProbeECTSectorPtr sector =
+      probe ? Optional<IProbeECTSectorPtr>([&](IProbeECTSector** p) { return probe->GetProbeECTSector(0, p); })
+            : nullptr;
+  IGroupBasePtr base =
+      sector ? Optional<IGroupBasePtr>([&](IGroupBase** p) { return sector->GetGroupBaseGroup(p); }) : nullptr;
+  if (!base) return;
+  Check(base->SetCurrentPalette(palette->GetInfoPaletteIndex_UseOnlyToConvertValue()));
+  IInfoPalettePtr old = oldPalette(0);
+  IInfoPalettePtr target = Optional<IInfoPalettePtr>([&](IInfoPalette** p) { return base->GetInfoPalette(0, p); });
+  if (old && target) CopyPalette(old, target);
 }
 
 void ConvertTo0x0A_TransfertOldProbeAndWedgeToNewContainerGroup(const Documents& documents) {
@@ -136,12 +218,32 @@ void ConvertTo0x0A_TransferDeviceToGroup(const Documents& documents) {
 }
 
 void ConvertTo0x0A_TransferDeviceToUTPackage(const Documents& documents) {
+  IUTPackagePtr package = PackageOf(documents.destination);
+  if (!package) return;
   IDeviceVqdUTPtr device = SourceDevice(documents);
-  IUTPackagePtr package = Required(PackageOf(documents.destination));
   Check(package->SetAcquisitionRate(device->GetAcquisitionRate_UseOnlyToConvertGroupValue()));
   Check(package->SetAcquisitionRateMode(device->GetAcquisitionRateMode_UseOnlyToConvertGroupValue()));
   Check(package->SetAScanDivider(device->GetAScanDivider_UseOnlyToConvertGroupValue()));
   Check(package->SetRejectLevel(device->GetRejectLevel_UseOnlyToConvertGroupValue()));
+  for (ULONG i = 0; i < 8; ++i) {
+    IVqdUT_AttenuationPtr attenuator = Required(package->GetAttenuationValue(i));
+    Check(attenuator->SetState(Required(device->GetAttenuationValue(i))->GetStateValue()));
+  }
+}
+
+void ConvertTo0x0A_TransferUTPackageToGroupUT(const Documents& documents) {
+  IGroupUTPtr group = GroupOf(Required(SetupOf(documents.destination)), 0);
+  IUTPackagePtr old = PackageOf(documents.source);
+  if (!group || !old) return;
+  IUTViewPtr views = Required(group->GetUTViewGroupValue());
+  IAScanViewPtr oldAScan = Required(old->GetAScanView_UseOnlyToConvertValue(0));
+  IAScanViewPtr aScan = Required(views->GetAScanViewValue(0));
+  Check(oldAScan->Transfert(aScan));
+  Check(Required(old->GetBScanView_UseOnlyToConvertValue(0))->Transfert(Required(views->GetBScanViewValue(0))));
+  Check(Required(old->GetCScanView_UseOnlyToConvertValue(0))->Transfert(Required(views->GetCScanViewValue(0))));
+  Check(Required(old->GetSScanView_UseOnlyToConvertValue(0))->Transfert(Required(views->GetSScanViewValue(0))));
+  Check(Required(old->GetCalculator_UseOnlyToConvertValue(0))->Transfert(Required(group->GetCalculatorGroupValue())));
+  Check(aScan->SetSource(oldAScan->GetSourceValue()));
 }
 
 void ConvertTo0x0A_TransferUTAlarm(const Documents& documents) {
@@ -236,12 +338,29 @@ void ConvertTo0x0A_RemoveInvalidGroupUT(const Documents& documents) {
 }
 
 void ConvertTo0x0A_TransfertLayoutID(const Documents& documents) {
-  IUTPackagePtr package = Required(PackageOf(documents.destination));
+  IUTPackagePtr package = PackageOf(documents.destination);
+  if (!package) return;
   Check(package->SetCurrentLayout_UseOnlyToConvert10To11(
       static_cast<eLayoutID>(package->GetCurrentLayout_UseOnlyToConvertValue())));
 }
 
 // ---- 0x0B ----
+
+void ConvertTo0x0B_TransferUserMenuShortcut(const Documents& documents) {
+  IUTPackagePtr old = PackageOf(documents.source);
+  ITessivorPtr tessivor = TessivorOf(documents.destination);
+  if (!old || !tessivor) return;
+  const ULONG menus = old->GetPAUserMenu_UseOnlyToConvertQtyValue();
+  const ULONG shortcuts = tessivor->GetUserMenuShortcutQtyValue();
+  for (ULONG i = 0; i < menus && i < shortcuts; ++i) {
+    IUserMenuPtr menu = Required(old->GetPAUserMenu_UseOnlyToConvertValue(i));
+    IUserShortcutPtr shortcut = Required(tessivor->GetUserMenuShortcutValue(i));
+    Check(shortcut->SetAction(menu->GetUserItem_UseOnlyToConvertValue()));
+    const _bstr_t path = menu->GetMacroPathAndFilename_UseOnlyToConvertValue();
+    if (path.length() == 0) continue;
+    Check(shortcut->SetMacroFilename(_bstr_t(MacroFilename(static_cast<const char16_t*>(path)).c_str())));
+  }
+}
 
 void ConvertTo0x0B_TransferLayoutID(IUTPackage* package) {
   Check(package->SetCurrentLayout(ConvertedLayout(package->GetCurrentLayout_UseOnlyToConvert10To11Value())));
@@ -430,17 +549,20 @@ void ConvertTo0x0A(const Documents& documents) {
   }
   const bool ultrasound = documents.fileType == E_HXTIFF_FILE_TYPE_UT;
   if (ultrasound) ConvertTo0x0A_TransfertAxisAndRulerInformation(documents);
+  if (ultrasound) ConvertTo0x0A_TransfertScanInfoPaletteTagToUTPackage(documents);
+  ConvertTo0x0A_TransfertPaletteInformations(documents);
   if (ultrasound) ConvertTo0x0A_TransfertOldProbeAndWedgeToNewContainerGroup(documents);
   ConvertTo0x0A_ConvertMinimumThickness(documents);
   if (!ultrasound) return;
   ConvertTo0x0A_TransferCurrentContext(documents);
   ConvertTo0x0A_TransferDeviceToGroup(documents);
-  if (PackageOf(documents.destination)) ConvertTo0x0A_TransferDeviceToUTPackage(documents);
+  ConvertTo0x0A_TransferDeviceToUTPackage(documents);
+  ConvertTo0x0A_TransferUTPackageToGroupUT(documents);
   ConvertTo0x0A_TransferUTAlarm(documents);
   ConvertTo0x0A_TransferAllContext(documents);
   ConvertTo0x0A_ValidAScanPointQtyMode(documents);
   ConvertTo0x0A_RemoveInvalidGroupUT(documents);
-  if (PackageOf(documents.destination)) ConvertTo0x0A_TransfertLayoutID(documents);
+  ConvertTo0x0A_TransfertLayoutID(documents);
   Check(information->SetDeviceModelName(_bstr_t(u"TSVR-M-PA16128")));
 }
 
@@ -454,6 +576,7 @@ void ConvertTo0x0B(const Documents& documents) {
     default: break;
   }
   ConvertTo0x0B_TransferLayoutID(package);
+  ConvertTo0x0B_TransferUserMenuShortcut(documents);
   ConvertTo0x0B_TransferTrueDepth(documents, package);
   ConvertTo0x0B_TransferDataInformation(documents);
   ConvertTo0x0B_ValidCScanZoomArea(documents);
