@@ -1,6 +1,7 @@
 // The conversion steps to versions 0x05 to 0x0D: the first generation of the format, whose main
 // change (0x0A) moved the one device group of a setup into ultrasound groups that own their
 // contexts, probe, wedge, views and calculator.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -106,12 +107,7 @@ void ConvertTo0x0A_TransfertScanInfoPaletteTagToUTPackage(const Documents& docum
   IScanInfoPalettePtr palette = SourcePalette(documents);
   IUTPackagePtr package = PackageOf(documents.destination);
   if (!palette || !package) return;
-  Check(package->SetDepthMinThickness(palette->GetDepthMinThickness_UseOnlyToConvertValue()));
-  Check(package->SetDepthMaxThickness(palette->GetDepthMaxThickness_UseOnlyToConvertValue()));
-  IGroupUTPtr group = Required(GroupOf(Required(SetupOf(documents.destination)), 0));
-  Check(group->SetThicknessIndex_UseOnlyToConvert(
-      static_cast<EThicknessMode_UseOnlyToConvert>(palette->GetThicknessIndex_UseOnlyToConvertValue())));
-  Check(package->SetEchoQty(palette->GetEchoQty_UseOnlyToConvertValue()));
+  MoveScanInformation(palette, package, Required(GroupOf(Required(SetupOf(documents.destination)), 0)));
 }
 
 void ConvertTo0x0A_TransfertPaletteInformations(const Documents& documents) {
@@ -123,27 +119,7 @@ void ConvertTo0x0A_TransfertPaletteInformations(const Documents& documents) {
   };
   if (documents.fileType == E_HXTIFF_FILE_TYPE_UT) {
     IGroupUTPtr group = GroupOf(setup, 0);
-    if (!group || !oldPalette(2)) return;
-    IGroupBasePtr base = Optional<IGroupBasePtr>([&](IGroupBase** p) { return group->GetGroupBaseGroup(p); });
-    IUTViewPtr views = Optional<IUTViewPtr>([&](IUTView** p) { return group->GetUTViewGroup(p); });
-    ICScanViewPtr cscan =
-        views ? Optional<ICScanViewPtr>([&](ICScanView** p) { return views->GetCScanView(0, p); }) : nullptr;
-    if (!base || !cscan) return;
-    Check(base->SetCurrentPalette(palette->GetInfoPaletteIndex_UseOnlyToConvertValue()));
-    // The old count is a byte: a larger one wraps as it did.
-    const BYTE count = static_cast<BYTE>(palette->GetInfoPalette_UseOnlyToConvertQtyValue());
-    IInfoPalettePtr last;
-    for (ULONG k = 0; k < count; ++k) {
-      IInfoPalettePtr old = oldPalette(k);
-      if (!old) continue;
-      last = old;
-      static constexpr ULONG kTarget[] = {0, 2, 1};
-      if (k >= std::size(kTarget)) continue;
-      IInfoPalettePtr target =
-          Optional<IInfoPalettePtr>([&](IInfoPalette** p) { return base->GetInfoPalette(kTarget[k], p); });
-      if (target) CopyPalette(old, target);
-    }
-    if (last) Check(cscan->SetPaletteCompression(last->GetPaletteCompression_UseOnlyToConvertValue()));
+    if (group) MovePaletteInformation(palette, group);
     return;
   }
   ISetupECTPtr ect = Optional<ISetupECTPtr>([&](ISetupECT** p) { return setup->GetSetupECT(0, p); });
@@ -220,30 +196,14 @@ void ConvertTo0x0A_TransferDeviceToGroup(const Documents& documents) {
 void ConvertTo0x0A_TransferDeviceToUTPackage(const Documents& documents) {
   IUTPackagePtr package = PackageOf(documents.destination);
   if (!package) return;
-  IDeviceVqdUTPtr device = SourceDevice(documents);
-  Check(package->SetAcquisitionRate(device->GetAcquisitionRate_UseOnlyToConvertGroupValue()));
-  Check(package->SetAcquisitionRateMode(device->GetAcquisitionRateMode_UseOnlyToConvertGroupValue()));
-  Check(package->SetAScanDivider(device->GetAScanDivider_UseOnlyToConvertGroupValue()));
-  Check(package->SetRejectLevel(device->GetRejectLevel_UseOnlyToConvertGroupValue()));
-  for (ULONG i = 0; i < 8; ++i) {
-    IVqdUT_AttenuationPtr attenuator = Required(package->GetAttenuationValue(i));
-    Check(attenuator->SetState(Required(device->GetAttenuationValue(i))->GetStateValue()));
-  }
+  MoveDeviceToPackage(SourceDevice(documents), package);
 }
 
 void ConvertTo0x0A_TransferUTPackageToGroupUT(const Documents& documents) {
   IGroupUTPtr group = GroupOf(Required(SetupOf(documents.destination)), 0);
   IUTPackagePtr old = PackageOf(documents.source);
   if (!group || !old) return;
-  IUTViewPtr views = Required(group->GetUTViewGroupValue());
-  IAScanViewPtr oldAScan = Required(old->GetAScanView_UseOnlyToConvertValue(0));
-  IAScanViewPtr aScan = Required(views->GetAScanViewValue(0));
-  Check(oldAScan->Transfert(aScan));
-  Check(Required(old->GetBScanView_UseOnlyToConvertValue(0))->Transfert(Required(views->GetBScanViewValue(0))));
-  Check(Required(old->GetCScanView_UseOnlyToConvertValue(0))->Transfert(Required(views->GetCScanViewValue(0))));
-  Check(Required(old->GetSScanView_UseOnlyToConvertValue(0))->Transfert(Required(views->GetSScanViewValue(0))));
-  Check(Required(old->GetCalculator_UseOnlyToConvertValue(0))->Transfert(Required(group->GetCalculatorGroupValue())));
-  Check(aScan->SetSource(oldAScan->GetSourceValue()));
+  MovePackageViewsToGroup(old, group);
 }
 
 void ConvertTo0x0A_TransferUTAlarm(const Documents& documents) {
@@ -350,36 +310,12 @@ void ConvertTo0x0B_TransferUserMenuShortcut(const Documents& documents) {
   IUTPackagePtr old = PackageOf(documents.source);
   ITessivorPtr tessivor = TessivorOf(documents.destination);
   if (!old || !tessivor) return;
-  const ULONG menus = old->GetPAUserMenu_UseOnlyToConvertQtyValue();
-  const ULONG shortcuts = tessivor->GetUserMenuShortcutQtyValue();
-  for (ULONG i = 0; i < menus && i < shortcuts; ++i) {
-    IUserMenuPtr menu = Required(old->GetPAUserMenu_UseOnlyToConvertValue(i));
-    IUserShortcutPtr shortcut = Required(tessivor->GetUserMenuShortcutValue(i));
-    Check(shortcut->SetAction(menu->GetUserItem_UseOnlyToConvertValue()));
-    const _bstr_t path = menu->GetMacroPathAndFilename_UseOnlyToConvertValue();
-    if (path.length() == 0) continue;
-    Check(shortcut->SetMacroFilename(_bstr_t(MacroFilename(static_cast<const char16_t*>(path)).c_str())));
-  }
-}
-
-void ConvertTo0x0B_TransferLayoutID(IUTPackage* package) {
-  Check(package->SetCurrentLayout(ConvertedLayout(package->GetCurrentLayout_UseOnlyToConvert10To11Value())));
+  MoveUserMenus(old, tessivor);
 }
 
 void ConvertTo0x0B_TransferTrueDepth(const Documents& documents, IUTPackage* package) {
   if (package->GetCurrentPath_UseOnlyToConvertValue() != eTrueDepth) return;
-  IGroupUTPtr group = Required(GroupOf(Required(SetupOf(documents.destination)), 0));
-  const ULONG contexts = group->GetContextQtyValue();
-  std::vector<double> angles;
-  for (ULONG c = 0; c < contexts; ++c)
-    angles.push_back(Required(Required(group->GetContextValue(c))->GetBeamGroupValue())->GetRefractedAngleValue());
-  ULONG chosen = 0;
-  double cosine = 1.0;
-  if (!TrueDepthContext(angles.data(), contexts, chosen, cosine)) return;
-  const double range =
-      Required(Required(group->GetContextValue(chosen))->GetAscanGroupValue())->GetRangeValue() / cosine;
-  for (ULONG n = 0; n < contexts; ++n)
-    Check(Required(Required(group->GetContextValue(n))->GetAscanGroupValue())->SetRange(range));
+  MoveTrueDepth(package, Required(GroupOf(Required(SetupOf(documents.destination)), 0)));
 }
 
 void ConvertTo0x0B_TransferDataInformation(const Documents& documents) {
@@ -406,6 +342,104 @@ void ConvertTo0x0B_ValidCScanZoomArea(const Documents& documents) {
 }
 
 }  // namespace
+
+// ---- Parts of the steps, on the objects ----
+
+void MoveScanInformation(IScanInfoPalette* palette, IUTPackage* package, IGroupUT* group) {
+  Check(package->SetDepthMinThickness(palette->GetDepthMinThickness_UseOnlyToConvertValue()));
+  Check(package->SetDepthMaxThickness(palette->GetDepthMaxThickness_UseOnlyToConvertValue()));
+  Check(group->SetThicknessIndex_UseOnlyToConvert(
+      static_cast<EThicknessMode_UseOnlyToConvert>(palette->GetThicknessIndex_UseOnlyToConvertValue())));
+  Check(package->SetEchoQty(palette->GetEchoQty_UseOnlyToConvertValue()));
+}
+
+void MovePaletteInformation(IScanInfoPalette* palette, IGroupUT* group) {
+  auto oldPalette = [&](ULONG k) {
+    return Optional<IInfoPalettePtr>([&](IInfoPalette** p) { return palette->GetInfoPalette_UseOnlyToConvert(k, p); });
+  };
+  if (!oldPalette(2)) return;
+  IGroupBasePtr base = Optional<IGroupBasePtr>([&](IGroupBase** p) { return group->GetGroupBaseGroup(p); });
+  IUTViewPtr views = Optional<IUTViewPtr>([&](IUTView** p) { return group->GetUTViewGroup(p); });
+  ICScanViewPtr cscan =
+      views ? Optional<ICScanViewPtr>([&](ICScanView** p) { return views->GetCScanView(0, p); }) : nullptr;
+  if (!base || !cscan) return;
+  Check(base->SetCurrentPalette(palette->GetInfoPaletteIndex_UseOnlyToConvertValue()));
+  // The old counter was a byte: no more palettes than it can number.
+  const ULONG count = std::min<ULONG>(palette->GetInfoPalette_UseOnlyToConvertQtyValue(), 0x100);
+  IInfoPalettePtr last;
+  for (ULONG k = 0; k < count; ++k) {
+    IInfoPalettePtr old = oldPalette(k);
+    if (!old) continue;
+    last = old;
+    static constexpr ULONG kTarget[] = {0, 2, 1};
+    if (k >= std::size(kTarget)) continue;
+    IInfoPalettePtr target =
+        Optional<IInfoPalettePtr>([&](IInfoPalette** p) { return base->GetInfoPalette(kTarget[k], p); });
+    if (target) CopyPalette(old, target);
+  }
+  if (last) Check(cscan->SetPaletteCompression(last->GetPaletteCompression_UseOnlyToConvertValue()));
+}
+
+void MoveDeviceToPackage(IDeviceVqdUT* device, IUTPackage* package) {
+  Check(package->SetAcquisitionRate(device->GetAcquisitionRate_UseOnlyToConvertGroupValue()));
+  Check(package->SetAcquisitionRateMode(device->GetAcquisitionRateMode_UseOnlyToConvertGroupValue()));
+  Check(package->SetAScanDivider(device->GetAScanDivider_UseOnlyToConvertGroupValue()));
+  Check(package->SetRejectLevel(device->GetRejectLevel_UseOnlyToConvertGroupValue()));
+  for (ULONG i = 0; i < 8; ++i) {
+    IVqdUT_AttenuationPtr attenuator = Required(package->GetAttenuationValue(i));
+    Check(attenuator->SetState(Required(device->GetAttenuationValue(i))->GetStateValue()));
+  }
+}
+
+void MovePackageViewsToGroup(IUTPackage* old, IGroupUT* group) {
+  IUTViewPtr views = Required(group->GetUTViewGroupValue());
+  IAScanViewPtr oldAScan = Required(old->GetAScanView_UseOnlyToConvertValue(0));
+  IAScanViewPtr aScan = Required(views->GetAScanViewValue(0));
+  Check(oldAScan->Transfert(aScan));
+  Check(Required(old->GetBScanView_UseOnlyToConvertValue(0))->Transfert(Required(views->GetBScanViewValue(0))));
+  Check(Required(old->GetCScanView_UseOnlyToConvertValue(0))->Transfert(Required(views->GetCScanViewValue(0))));
+  Check(Required(old->GetSScanView_UseOnlyToConvertValue(0))->Transfert(Required(views->GetSScanViewValue(0))));
+  Check(Required(old->GetCalculator_UseOnlyToConvertValue(0))->Transfert(Required(group->GetCalculatorGroupValue())));
+  Check(aScan->SetSource(oldAScan->GetSourceValue()));
+}
+
+void RenumberPackageTo0x0B(IUTPackage* package) {
+  switch (package->GetSaveModeValue()) {
+    case 2: Check(package->SetSaveMode(eUltrasoundSaveMode_AScan_UseOnlyToConvert)); break;
+    case 3: Check(package->SetSaveMode(eUltrasoundSaveMode_CScan_UseOnlyToConvert)); break;
+    default: break;
+  }
+  // ConvertTo0x0B_TransferLayoutID
+  Check(package->SetCurrentLayout(ConvertedLayout(package->GetCurrentLayout_UseOnlyToConvert10To11Value())));
+}
+
+void MoveUserMenus(IUTPackage* old, ITessivor* tessivor) {
+  const ULONG menus = old->GetPAUserMenu_UseOnlyToConvertQtyValue();
+  const ULONG shortcuts = tessivor->GetUserMenuShortcutQtyValue();
+  for (ULONG i = 0; i < menus && i < shortcuts; ++i) {
+    IUserMenuPtr menu = Required(old->GetPAUserMenu_UseOnlyToConvertValue(i));
+    IUserShortcutPtr shortcut = Required(tessivor->GetUserMenuShortcutValue(i));
+    Check(shortcut->SetAction(menu->GetUserItem_UseOnlyToConvertValue()));
+    const _bstr_t path = menu->GetMacroPathAndFilename_UseOnlyToConvertValue();
+    if (path.length() == 0) continue;
+    Check(shortcut->SetMacroFilename(_bstr_t(MacroFilename(static_cast<const char16_t*>(path)).c_str())));
+  }
+}
+
+void MoveTrueDepth(IUTPackage* package, IGroupUT* group) {
+  if (package->GetCurrentPath_UseOnlyToConvertValue() != eTrueDepth) return;
+  const ULONG contexts = group->GetContextQtyValue();
+  std::vector<double> angles;
+  for (ULONG c = 0; c < contexts; ++c)
+    angles.push_back(Required(Required(group->GetContextValue(c))->GetBeamGroupValue())->GetRefractedAngleValue());
+  ULONG chosen = 0;
+  double cosine = 1.0;
+  if (!TrueDepthContext(angles.data(), contexts, chosen, cosine)) return;
+  const double range =
+      Required(Required(group->GetContextValue(chosen))->GetAscanGroupValue())->GetRangeValue() / cosine;
+  for (ULONG n = 0; n < contexts; ++n)
+    Check(Required(Required(group->GetContextValue(n))->GetAscanGroupValue())->SetRange(range));
+}
 
 // ---- Tables ----
 
@@ -570,12 +604,7 @@ void ConvertTo0x0B(const Documents& documents) {
   if (documents.fileType != E_HXTIFF_FILE_TYPE_UT) return;
   IUTPackagePtr package = PackageOf(documents.destination);
   if (!package) return;
-  switch (package->GetSaveModeValue()) {
-    case 2: Check(package->SetSaveMode(eUltrasoundSaveMode_AScan_UseOnlyToConvert)); break;
-    case 3: Check(package->SetSaveMode(eUltrasoundSaveMode_CScan_UseOnlyToConvert)); break;
-    default: break;
-  }
-  ConvertTo0x0B_TransferLayoutID(package);
+  RenumberPackageTo0x0B(package);
   ConvertTo0x0B_TransferUserMenuShortcut(documents);
   ConvertTo0x0B_TransferTrueDepth(documents, package);
   ConvertTo0x0B_TransferDataInformation(documents);

@@ -43,4 +43,20 @@ std::u16string MacroFilename(const std::u16string& path);
 // The old law record of a beam as its 16 element records.
 void LawToElements(const SVqdUT_LawSettings_USE_ONLY_TO_CONVERT& law, SElementSetting (&elements)[16]);
 
+// Parts of the steps on the objects they change; a missing object is an error.
+// 0x0A: the old scan-information palette into the package and group 0.
+void MoveScanInformation(IScanInfoPalette* palette, IUTPackage* package, IGroupUT* group);
+// 0x0A: the current palette and the info palettes of the old palette into group 0's display.
+void MovePaletteInformation(IScanInfoPalette* palette, IGroupUT* group);
+// 0x0A: the old device's acquisition settings and attenuators into the package.
+void MoveDeviceToPackage(IDeviceVqdUT* device, IUTPackage* package);
+// 0x0A: the old package's first views and calculator into group 0.
+void MovePackageViewsToGroup(IUTPackage* old, IGroupUT* group);
+// 0x0B: the save mode and the layout in the numbering of version 0x0B.
+void RenumberPackageTo0x0B(IUTPackage* package);
+// 0x0B: the old user menus of the package as the instrument's shortcuts.
+void MoveUserMenus(IUTPackage* old, ITessivor* tessivor);
+// 0x0B: a true-depth display corrects the ranges of the group's contexts.
+void MoveTrueDepth(IUTPackage* package, IGroupUT* group);
+
 }  // namespace hxtiff::conversion
