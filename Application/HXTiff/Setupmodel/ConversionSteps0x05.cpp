@@ -441,6 +441,16 @@ void MoveTrueDepth(IUTPackage* package, IGroupUT* group) {
     Check(Required(Required(group->GetContextValue(n))->GetAscanGroupValue())->SetRange(range));
 }
 
+void ConvertECTLayout(IECTPackage* package) {
+  BYTE layout = 0;
+  eECTComponentChoice cscan = eRealComponent, strip = eRealComponent;
+  bool stripChanges = false;
+  if (!ConvertedECTLayout(package->GetCurrentLayoutValue(), layout, cscan, stripChanges, strip)) return;
+  Check(package->SetCurrentLayout(layout));
+  Check(Required(package->GetCScanViewGroupValue())->SetComponentChoice(cscan));
+  if (stripChanges) Check(Required(package->GetImpedanceStripViewGroupValue())->SetComponentChoice(strip));
+}
+
 // ---- Tables ----
 
 bool ConvertedScanType(ULONG old, E_UT_SCAN_TYPE_UseOnlyToConvert& converted) {
@@ -559,18 +569,11 @@ void ConvertTo0x06(const Documents& documents) {
   IProbeECTPtr probe = Required(Required(setup->GetSetupECTValue(0))->GetProbeECTGroupValue());
   Check(probe->SetProbeType(eECAProbeType));
 
-  // ConvertTo0x06_ConvertECT_LayoutID: a document without the package has no layout to convert.
-  IDispatchPtr dispatch =
-      Optional<IDispatchPtr>([&](IDispatch** p) { return documents.destination->GetECTPackagePointer(p); });
-  IECTPackagePtr package(dispatch);
-  if (!package) return;
-  BYTE layout = 0;
-  eECTComponentChoice cscan = eRealComponent, strip = eRealComponent;
-  bool stripChanges = false;
-  if (!ConvertedECTLayout(package->GetCurrentLayoutValue(), layout, cscan, stripChanges, strip)) return;
-  Check(package->SetCurrentLayout(layout));
-  Check(Required(package->GetCScanViewGroupValue())->SetComponentChoice(cscan));
-  if (stripChanges) Check(Required(package->GetImpedanceStripViewGroupValue())->SetComponentChoice(strip));
+  // ConvertTo0x06_ConvertECT_LayoutID
+  ITessivorPtr tessivor = TessivorOf(documents.destination);
+  IECTPackagePtr package =
+      tessivor ? Optional<IECTPackagePtr>([&](IECTPackage** p) { return tessivor->GetECTPackageGroup(p); }) : nullptr;
+  if (package) ConvertECTLayout(package);
 }
 
 void ConvertTo0x0A(const Documents& documents) {

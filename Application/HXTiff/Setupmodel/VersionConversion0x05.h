@@ -44,6 +44,8 @@ std::u16string MacroFilename(const std::u16string& path);
 void LawToElements(const SVqdUT_LawSettings_USE_ONLY_TO_CONVERT& law, SElementSetting (&elements)[16]);
 
 // Parts of the steps on the objects they change; a missing object is an error.
+// 0x06: the layout of the eddy-current package and the components its views show.
+void ConvertECTLayout(IECTPackage* package);
 // 0x0A: the old scan-information palette into the package and group 0.
 void MoveScanInformation(IScanInfoPalette* palette, IUTPackage* package, IGroupUT* group);
 // 0x0A: the current palette and the info palettes of the old palette into group 0's display.

@@ -22,6 +22,28 @@ class ConversionParts : public ObjectTree {
   }
 };
 
+TEST_F(ConversionParts, OldEddyCurrentLayoutsChooseTheComponentsTheirViewsShow) {
+  const struct {
+    BYTE old, layout;
+    eECTComponentChoice cscan, strip;
+  } cases[] = {{e_ECTLayoutListCRScan, eECTLayoutListC, eRealComponent, eImaginaryComponent},
+               {e_ECTLayoutListCIScan, eECTLayoutListC, eImaginaryComponent, eImaginaryComponent},
+               {e_ECTLayoutListCR_SI_SR_IScan, eECTLayoutListCSI, eRealComponent, eBothComponents},
+               {e_ECTLayoutListCI_SI_SR_IScan, eECTLayoutListCSI, eImaginaryComponent, eBothComponents},
+               {7, 7, eBothComponents, eImaginaryComponent}};  // no row: as it was
+  for (const auto& c : cases) {
+    IECTPackagePtr package =
+        Make<IECTPackagePtr>(CLSID_ECTPackage, u"ECTPackage_GROUP", E_HXTIFF_MODE_MEMORY, nullptr, E_HXTIFF_FILE_TYPE_ECT);
+    ASSERT_EQ(package->SetCurrentLayout(c.old), S_OK);
+    ASSERT_EQ(package->GetCScanViewGroupValue()->SetComponentChoice(eBothComponents), S_OK);
+    ASSERT_EQ(package->GetImpedanceStripViewGroupValue()->SetComponentChoice(eImaginaryComponent), S_OK);
+    ConvertECTLayout(package);
+    EXPECT_EQ(package->GetCurrentLayoutValue(), c.layout) << int(c.old);
+    EXPECT_EQ(package->GetCScanViewGroupValue()->GetComponentChoiceValue(), c.cscan) << int(c.old);
+    EXPECT_EQ(package->GetImpedanceStripViewGroupValue()->GetComponentChoiceValue(), c.strip) << int(c.old);
+  }
+}
+
 TEST_F(ConversionParts, TheOldDeviceGivesThePackageItsAcquisitionAndAttenuators) {
   IDeviceVqdUTPtr device = NewDevice();
   ASSERT_EQ(device->SetAcquisitionRate_UseOnlyToConvertGroup(250), S_OK);
