@@ -47,7 +47,8 @@ IGroupUTPtr GroupOf(ISetup* setup, ULONG number) {
 // application's groups has no package settings to move: the steps on them do nothing there.
 ITessivorPtr TessivorOf(IHXTIFF50* root) {
   if (!root) return nullptr;
-  IApplicationPtr application(Optional<IDispatchPtr>([&](IDispatch** p) { return root->GetApplicationGroup(p); }));
+  IApplicationPtr application =
+      Optional<IApplicationPtr>([&](IApplication** p) { return root->GetApplicationGroup(p); });
   if (!application) return nullptr;
   return Optional<ITessivorPtr>([&](ITessivor** p) { return application->GetTessivorGroup(p); });
 }

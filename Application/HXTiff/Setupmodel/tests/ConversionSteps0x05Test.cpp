@@ -273,6 +273,18 @@ struct OldDevice {
   double delay = 0.125;
 };
 
+// The package's old lists as files before 0x0A held them.
+void WriteOldPackage(IHXTIFF50* saving) {
+  IUTPackagePtr package = saving->GetApplicationGroupValue()->GetTessivorGroupValue()->GetUTPackageGroupValue();
+  ASSERT_TRUE(package);
+  IAScanViewPtr aScan = package->AddAScanView_UseOnlyToConvertValue();
+  ASSERT_EQ(aScan->SetSource(E_UT_ASCAN_SOURCE_OVERALL_HIGHEST), S_OK);
+  package->AddBScanView_UseOnlyToConvertValue();
+  ASSERT_EQ(package->AddCScanView_UseOnlyToConvertValue()->SetZoomArea(0.5), S_OK);
+  package->AddSScanView_UseOnlyToConvertValue();
+  package->AddCalculator_UseOnlyToConvertValue();
+}
+
 void WriteDevice(IHXTIFF50* saving, const OldDevice& old) {
   ISetupPtr setup;
   ASSERT_EQ(saving->GetSetupGroup(&setup), S_OK);
@@ -386,6 +398,7 @@ class Version9 : public OldDocument {
   void Write(const OldDevice& device) {
     WriteOld(0x09, E_HXTIFF_FILE_TYPE_UT, current, [&](IHXTIFF50* saving) {
       WriteDevice(saving, device);
+      WriteOldPackage(saving);
       IDisplayPtr display;
       ASSERT_EQ(saving->GetDisplayGroup(&display), S_OK);
       ASSERT_TRUE(display);
@@ -439,6 +452,11 @@ TEST_F(Version9, TheOldDeviceMovesIntoGroupZeroAtVersion10) {
   IGeneralInformationPtr information;
   ASSERT_EQ(converted->GetGeneralInformationGroup(&information), S_OK);
   EXPECT_EQ(std::u16string(information->GetDeviceModelNameValue()), u"TSVR-M-PA16128");
+
+  // The package's old first views become the group's.
+  IUTViewPtr views = group->GetUTViewGroupValue();
+  EXPECT_EQ(views->GetAScanViewValue(0)->GetSourceValue(), E_UT_ASCAN_SOURCE_OVERALL_HIGHEST);
+  EXPECT_EQ(views->GetCScanViewValue(0)->GetZoomAreaValue(), 0.5);
 
   // The old probe and wedge become the transmitter's, their offsets turned around.
   EXPECT_EQ(group->GetProbeValue(0)->GetReferencePointValue(), -0.012);
