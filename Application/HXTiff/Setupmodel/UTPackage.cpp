@@ -1,6 +1,7 @@
 // What the ultrasound package does of its own: a new package holds an indication table, one
 // layout, eight attenuations and a readings mode per group mode; one made while a file is opened
-// also holds the old lists that the conversion of that file reads.
+// also holds the old lists that the conversion of that file reads, its user menus with the fixed
+// values the old instrument gave them.
 #include "CoUTPackage.h"
 
 namespace {
@@ -10,6 +11,13 @@ constexpr ULONG kReadingsModeQty = 2;  // conventional ultrasound, phased array
 constexpr ULONG kOldUserMenuQty = 5;
 constexpr ULONG kOldAlarmQty = 3;
 constexpr ULONG kOldCScanViewQty = 2;
+
+struct OldUserMenu {
+  LONG userItem, menu, subMenu, param;
+};
+constexpr OldUserMenu kOldUserMenus[kOldUserMenuQty] = {
+    {0, 3, 0, 0}, {2, 3, 0, 1}, {1, 3, 0, 2}, {10, 5, 0, 0}, {12, 19, 0, 0},
+};
 
 // Makes `count` children through `add`; the package keeps them.
 template <class Child, class Add>
@@ -44,4 +52,25 @@ STDMETHODIMP CoUTPackage::CreateDefaultTree() {
   if (SUCCEEDED(hr)) hr = Make<ISScanView>(1, [this](ISScanView** c) { return AddSScanView_UseOnlyToConvert(c); });
   if (SUCCEEDED(hr)) hr = Make<ICalculator>(1, [this](ICalculator** c) { return AddCalculator_UseOnlyToConvert(c); });
   return FAILED(hr) ? hr : S_OK;
+}
+
+STDMETHODIMP CoUTPackage::InitWithFileOrDefault() {
+  HRESULT hr = Defaults();
+  if (FAILED(hr) || Mode() != E_HXTIFF_MODE_FILE_OPEN) return FAILED(hr) ? hr : S_OK;
+  // Through the self pointer: the menus of an opened file write their items into it.
+  for (ULONG i = 0; i < kOldUserMenuQty; ++i) {
+    IUserMenu* menu = nullptr;
+    if (FAILED(hr = GetPAUserMenu_UseOnlyToConvert(i, &menu))) return hr;
+    if (!menu) return E_POINTER;
+    const OldUserMenu& values = kOldUserMenus[i];
+    if (FAILED(hr = menu->SetUserItem_UseOnlyToConvert(values.userItem)) ||
+        FAILED(hr = menu->SetMenuID_UseOnlyToConvert(values.menu)) ||
+        FAILED(hr = menu->SetSubMenuID_UseOnlyToConvert(values.subMenu)) ||
+        FAILED(hr = menu->SetParamID_UseOnlyToConvert(values.param))) {
+      menu->Release();
+      return hr;
+    }
+    menu->Release();
+  }
+  return S_OK;
 }
