@@ -185,7 +185,42 @@ void GetThicknessInformationForIndication(IGroupUT* group, EGate& gate1, EGateMe
   mode2 = kThicknessTerms[mode][1].mode;
 }
 
-void RemoveIndicationTableFromHXTIFF(const Documents&) {}
+namespace {
+
+// A group on the road to the indication table: null when it is not there (a root without the
+// application group answers E_NOTIMPL), a raised error when asking failed otherwise.
+template <class Ptr>
+Ptr Present(HRESULT hr, Ptr group) {
+  if (FAILED(hr) && hr != E_FAIL && hr != E_NOTIMPL) _com_issue_error(hr);
+  return group;
+}
+
+}  // namespace
+
+void RemoveIndicationTableFromHXTIFF(const Documents& documents) {
+  if (documents.sourceMode != E_HXTIFF_MODE_FILE_OPEN || !documents.destination) return;
+  LONG isData = 0;
+  const HRESULT hr = documents.destination->IsADataFile(&isData);
+  if (FAILED(hr)) _com_issue_error(hr);
+  if (isData) return;
+  IDispatch* top = nullptr;
+  const HRESULT found = documents.destination->GetApplicationGroup(&top);
+  IApplicationPtr application(top);  // the root hands the group out as a plain dispatch interface
+  if (top) top->Release();
+  if (!Present(found, application)) return;
+  ITessivorPtr tessivor;
+  if (!Present(application->GetTessivorGroup(&tessivor), tessivor)) return;
+  IUTPackagePtr package;
+  if (!Present(tessivor->GetUTPackageGroup(&package), package)) return;
+  IDefectTableUTPtr table;
+  if (!Present(package->GetDefectTableUTGroup(&table), table)) return;
+  for (ULONG n = table->GetDefectUTQtyValue(); n > 0; --n) {
+    const HRESULT removed = table->RemoveDefectUT(n - 1);
+    if (FAILED(removed)) _com_issue_error(removed);
+  }
+  const HRESULT hidden = package->SetDisplayDefectTable(0);
+  if (FAILED(hidden)) _com_issue_error(hidden);
+}
 
 HRESULT UpdateFirstAndLastContextIndexOfAllGroups(IHXTIFF50* destination) {
   if (!destination) return S_FALSE;

@@ -16,6 +16,7 @@ class OldFile : public document_test::Document {
   // default a new one). The test writes the old members on it, then calls Close.
   IHXTIFF50Ptr Write(ULONG version, E_HXTIFF_FILE_TYPE type, IHXTIFF50Ptr document = nullptr,
                      const char16_t* path = kOldFile) {
+    opened = nullptr;  // an earlier open holds the file
     IHXTIFF50Ptr saved;
     EXPECT_EQ(saved.CreateInstance(CLSID_HXTIFF50), S_OK);
     if (!saved) return saved;

@@ -244,6 +244,97 @@ TEST_F(OldReadings, AnUnknownThicknessModeNamesNoGate) {
                          eGateMeasurementMode_Unused}));
 }
 
+// ---- The indication table of opened documents ----
+
+class OpenedIndications : public OldFile {
+ protected:
+  void SetUp() override {
+    OldFile::SetUp();
+    if (!Package(Memory(UT))) GTEST_SKIP() << "the document serves no application group";
+  }
+  // A document whose indication table holds `count` entries and is shown.
+  IHXTIFF50Ptr WithIndications(ULONG count) {
+    IHXTIFF50Ptr document = Memory(UT);
+    IUTPackagePtr package = Package(document);
+    for (ULONG n = 0; n < count; ++n) package->GetDefectTableUTGroupValue()->AddDefectUTValue();
+    EXPECT_EQ(package->SetDisplayDefectTable(1), S_OK);
+    return document;
+  }
+  static IUTPackagePtr Package(IHXTIFF50* document) {
+    IDispatch* top = nullptr;
+    document->GetApplicationGroup(&top);
+    IApplicationPtr application(top);
+    if (top) top->Release();
+    return application ? application->GetTessivorGroupValue()->GetUTPackageGroupValue() : nullptr;
+  }
+  static ULONG IndicationQty(IHXTIFF50* document) {
+    return Package(document)->GetDefectTableUTGroupValue()->GetDefectUTQtyValue();
+  }
+  static LONG Shown(IHXTIFF50* document) { return Package(document)->GetDisplayDefectTableValue(); }
+};
+
+TEST_F(OpenedIndications, AnOpenedSetupStartsWithAnEmptyHiddenTable) {
+  struct Case {
+    const char* what;
+    ULONG version, limit;
+  };
+  // Of the current version no step runs; an old file kept from its steps by the limit still loses it.
+  const Case cases[] = {{"the current version", vectors::kVersion, 0}, {"an old one below its steps", 0x0D, 0x3F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Close(Write(c.version, UT, WithIndications(3)));
+    IHXTIFF50Ptr converted = OpenConverted(UT, c.limit);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(IndicationQty(converted), 0u);
+    EXPECT_EQ(Shown(converted), 0);
+    EXPECT_EQ(IndicationQty(opened), 3u);  // the file itself keeps them
+  }
+}
+
+TEST_F(OpenedIndications, AnOpenedDataFileKeepsItsTable) {
+  IHXTIFF50Ptr saved = Write(vectors::kVersion, UT, WithIndications(2));
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->GetDataGroupValue()->SetAScanPrimaryData(4096), S_OK);
+  Close(saved);
+  IHXTIFF50Ptr converted = OpenConverted(UT);
+  ASSERT_TRUE(converted);
+  EXPECT_EQ(IndicationQty(converted), 2u);
+  EXPECT_EQ(Shown(converted), 1);
+}
+
+TEST_F(OpenedIndications, AnEddyCurrentFileHasNoneToLose) {
+  Close(Write(vectors::kVersion, ECT));
+  EXPECT_TRUE(OpenConverted(ECT));
+}
+
+TEST_F(OpenedIndications, APreviewOnlyCopyClearsNothing) {
+  Close(Write(vectors::kVersion, UT, WithIndications(3)));
+  IHXTIFF50Ptr preview = Reopen(oldfile_test::kOldFile, UT, 1);
+  IHXTIFF50Ptr copy = WithIndications(2);
+  ASSERT_TRUE(preview);
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(preview->Transfert(copy, 0), S_OK) << platform::ToUtf8(document_test::Described());
+  EXPECT_EQ(IndicationQty(copy), 2u);
+  EXPECT_EQ(Shown(copy), 1);
+}
+
+TEST_F(OpenedIndications, CopiesBetweenMemoryDocumentsAndSavesKeepTheTable) {
+  // An old document in memory: saving it runs no step and keeps the table in the file.
+  IHXTIFF50Ptr old;
+  ASSERT_EQ(old.CreateInstance(CLSID_HXTIFF50), S_OK);
+  ASSERT_EQ(old->InitHXTIFF(0x0D, E_HXTIFF_MODE_MEMORY, UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0), S_OK);
+  ASSERT_EQ(old->CreateStandardTree(), S_OK);
+  IHXTIFF50Ptr filled = WithIndications(2);
+  ASSERT_EQ(filled->Transfert(old, 0), S_OK) << platform::ToUtf8(document_test::Described());
+  EXPECT_EQ(IndicationQty(old), 2u);
+  EXPECT_EQ(Shown(old), 1);
+  ASSERT_EQ(Save(old, document_test::kFirst, UT), S_OK) << platform::ToUtf8(document_test::Described());
+  IHXTIFF50Ptr reopened = Reopen(document_test::kFirst, UT);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(IndicationQty(reopened), 2u);
+  EXPECT_EQ(Shown(reopened), 1);
+}
+
 // ---- Context numbering ----
 
 using ContextNumbering = document_test::Document;
