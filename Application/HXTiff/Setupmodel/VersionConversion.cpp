@@ -187,11 +187,11 @@ void GetThicknessInformationForIndication(IGroupUT* group, EGate& gate1, EGateMe
 
 namespace {
 
-// A group on the road to the indication table: null when it is not there (a root without the
-// application group answers E_NOTIMPL), a raised error when asking failed otherwise.
+// A group on the road to the indication table: null when it is not there, a raised error when
+// asking failed otherwise.
 template <class Ptr>
-Ptr Present(HRESULT hr, Ptr group) {
-  if (FAILED(hr) && hr != E_FAIL && hr != E_NOTIMPL) _com_issue_error(hr);
+const Ptr& Present(HRESULT hr, const Ptr& group) {
+  if (FAILED(hr) && hr != E_FAIL) _com_issue_error(hr);
   return group;
 }
 
@@ -203,11 +203,8 @@ void RemoveIndicationTableFromHXTIFF(const Documents& documents) {
   const HRESULT hr = documents.destination->IsADataFile(&isData);
   if (FAILED(hr)) _com_issue_error(hr);
   if (isData) return;
-  IDispatch* top = nullptr;
-  const HRESULT found = documents.destination->GetApplicationGroup(&top);
-  IApplicationPtr application(top);  // the root hands the group out as a plain dispatch interface
-  if (top) top->Release();
-  if (!Present(found, application)) return;
+  IApplicationPtr application;
+  if (!Present(documents.destination->GetApplicationGroup(&application), application)) return;
   ITessivorPtr tessivor;
   if (!Present(application->GetTessivorGroup(&tessivor), tessivor)) return;
   IUTPackagePtr package;

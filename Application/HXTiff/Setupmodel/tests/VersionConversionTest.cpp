@@ -248,10 +248,6 @@ TEST_F(OldReadings, AnUnknownThicknessModeNamesNoGate) {
 
 class OpenedIndications : public OldFile {
  protected:
-  void SetUp() override {
-    OldFile::SetUp();
-    if (!Package(Memory(UT))) GTEST_SKIP() << "the document serves no application group";
-  }
   // A document whose indication table holds `count` entries and is shown.
   IHXTIFF50Ptr WithIndications(ULONG count) {
     IHXTIFF50Ptr document = Memory(UT);
@@ -261,11 +257,7 @@ class OpenedIndications : public OldFile {
     return document;
   }
   static IUTPackagePtr Package(IHXTIFF50* document) {
-    IDispatch* top = nullptr;
-    document->GetApplicationGroup(&top);
-    IApplicationPtr application(top);
-    if (top) top->Release();
-    return application ? application->GetTessivorGroupValue()->GetUTPackageGroupValue() : nullptr;
+    return document->GetApplicationGroupValue()->GetTessivorGroupValue()->GetUTPackageGroupValue();
   }
   static ULONG IndicationQty(IHXTIFF50* document) {
     return Package(document)->GetDefectTableUTGroupValue()->GetDefectUTQtyValue();
