@@ -1,6 +1,7 @@
 // The schedule of the version conversion and the routines its steps share.
 #include "Application/HXTiff/Setupmodel/VersionConversion.h"
 
+#include "Application/HXTiff/Setupmodel/GroupUTContexts.h"
 #include "Platform/Com/ComError.h"
 
 namespace hxtiff::conversion {
@@ -74,21 +75,164 @@ void Convert(const Documents& documents, ULONG sourceVersion, ULONG versionLimit
     RemoveIndicationTableFromHXTIFF(documents);
 }
 
-// Filled in with the shared routines.
-bool ConvertUTVoltageIndexToVoltageValue(const BYTE&, double&) { return false; }
-bool ConvertPAVoltageIndexToVoltageValue(const BYTE&, double&) { return false; }
-void ConvertE_READINGS_To_EReading(ULONG, IGroupUT*, EReading& reading, EGate& gate1, EGateMeasurementMode& mode1,
-                                   EGate& gate2, EGateMeasurementMode& mode2) {
+// ---- Routines the steps share ----
+
+bool ConvertUTVoltageIndexToVoltageValue(const BYTE& index, double& volts) {
+  switch (index) {
+    case 0: volts = 50.0; return true;
+    case 1: volts = 100.0; return true;
+    case 3: volts = 200.0; return true;
+    case 7: volts = 300.0; return true;
+    default: return false;
+  }
+}
+
+bool ConvertPAVoltageIndexToVoltageValue(const BYTE& index, double& volts) {
+  switch (index) {
+    case 0: volts = 40.0; return true;
+    case 1: volts = 80.0; return true;
+    default: return false;
+  }
+}
+
+namespace {
+
+struct OldReadingRow {
+  EReading reading;
+  EGate gate;
+  EGateMeasurementMode mode;
+};
+
+constexpr EGate I = eGate_I, A = eGate_A, B = eGate_B, None = eGate_Invalid;
+constexpr EGateMeasurementMode Peak = eGateMeasurementMode_Peak, Edge = eGateMeasurementMode_Edge,
+                               Unused = eGateMeasurementMode_Unused;
+
+// Indexed by the old reading; the thickness and material-loss rows take their gates from the group.
+constexpr OldReadingRow kOldReadings[eReadings_Qty_UseOnlyToConvert] = {
+    {eReading_APercent, A, Unused}, {eReading_AdBA, A, Unused}, {eReading_AdBR, A, Unused},
+    {eReading_BPercent, B, Unused}, {eReading_BdBB, B, Unused}, {eReading_BdBR, B, Unused},
+    {eReading_APosition, A, Peak}, {eReading_APosition, A, Edge},
+    {eReading_BPosition, B, Peak}, {eReading_BPosition, B, Edge},
+    {eReading_IPosition, I, Edge},
+    {eReading_Thickness, None, Unused}, {eReading_MaterialLoss, None, Unused},
+    {eReading_Ar, None, Unused}, {eReading_Am, None, Unused}, {eReading_Amr, None, Unused},
+    {eReading_Ur, None, Unused}, {eReading_Um, None, Unused}, {eReading_Umr, None, Unused},
+    {eReading_Pr, None, Unused}, {eReading_Pm, None, Unused}, {eReading_Pmr, None, Unused},
+    {eReading_Sr, None, Unused}, {eReading_Sm, None, Unused}, {eReading_Smr, None, Unused},
+    {eReading_Ir, None, Unused}, {eReading_Im, None, Unused}, {eReading_Imr, None, Unused},
+    {eReading_RA, A, Peak}, {eReading_RB, B, Peak}, {eReading_PA, A, Peak}, {eReading_PB, B, Peak},
+    {eReading_DA, A, Peak}, {eReading_DB, B, Peak}, {eReading_SA, A, Peak}, {eReading_SB, B, Peak},
+    {eReading_VsA, A, Peak}, {eReading_VsB, B, Peak}, {eReading_LA, A, Peak}, {eReading_LB, B, Peak},
+    {eReading_EPercent, A, Unused},
+    {eReading_EPosition, A, Peak}, {eReading_E3dB, A, Peak}, {eReading_E6dB, A, Peak},
+    {eReading_E12dB, A, Peak}, {eReading_E20dB, A, Peak}, {eReading_API_DL, A, Peak},
+    {eReading_API_HW, A, Peak},
+    {eReading_AWS_D_A, A, Unused}, {eReading_AWS_D_B, None, Unused},
+    {eReading_AWS_D_C, A, Peak}, {eReading_AWS_D_D, A, Peak}, {eReading_AWS_D_CLASS_45, A, Peak},
+    {eReading_AWS_D_CLASS_60, A, Peak}, {eReading_AWS_D_CLASS_70, A, Peak}, {eReading_AWS_D_CLASS_CL, A, Peak},
+    {eReading_TOFD_ReferenceCursor, None, Unused}, {eReading_TOFD_MeasureCursor, None, Unused},
+    {eReading_TOFD_Length, None, Unused}, {eReading_ScaleFactor, None, Unused},
+    {eReading_ViA, A, Peak}, {eReading_ViB, B, Peak},
+    {eReading_None, None, Unused}, {eReading_Amplitude_Um, None, Unused}, {eReading_Amplitude_Ur, None, Unused},
+    {eReading_IPositionWater, I, Edge}, {eReading_IPosition, I, Peak}, {eReading_IPositionWater, I, Peak},
+};
+
+struct GateAndMode {
+  EGate gate;
+  EGateMeasurementMode mode;
+};
+
+// The two terms of each old thickness mode: the measured one and the one subtracted from it (the
+// same again for a mode of one gate).
+constexpr GateAndMode kThicknessTerms[eThicknessMode_Qty_UseOnlyToConvert][2] = {
+    {{A, Peak}, {A, Peak}}, {{A, Peak}, {I, Peak}}, {{A, Peak}, {I, Edge}},
+    {{A, Edge}, {A, Edge}}, {{A, Edge}, {I, Peak}}, {{A, Edge}, {I, Edge}},
+    {{B, Peak}, {B, Peak}}, {{B, Peak}, {A, Peak}}, {{B, Peak}, {A, Edge}},
+    {{B, Peak}, {I, Peak}}, {{B, Peak}, {I, Edge}},
+    {{B, Edge}, {B, Edge}}, {{B, Edge}, {A, Peak}}, {{B, Edge}, {A, Edge}},
+    {{B, Edge}, {I, Peak}}, {{B, Edge}, {I, Edge}},
+    {{I, Edge}, {I, Edge}}, {{I, Peak}, {I, Peak}},
+};
+
+}  // namespace
+
+void ConvertE_READINGS_To_EReading(ULONG oldReading, IGroupUT* group, EReading& reading, EGate& gate1,
+                                   EGateMeasurementMode& mode1, EGate& gate2, EGateMeasurementMode& mode2) {
   reading = eReading_None;
   gate1 = gate2 = eGate_Invalid;
   mode1 = mode2 = eGateMeasurementMode_Unused;
+  if (oldReading >= eReadings_Qty_UseOnlyToConvert) return;
+  const OldReadingRow& row = kOldReadings[oldReading];
+  reading = row.reading;
+  if (oldReading == eReadings_Thickness_UseOnlyToConvert || oldReading == eReadings_MaterialLoss_UseOnlyToConvert) {
+    GetThicknessInformationForIndication(group, gate1, mode1, gate2, mode2);
+    return;
+  }
+  gate1 = row.gate;
+  mode1 = row.mode;
 }
-void GetThicknessInformationForIndication(IGroupUT*, EGate& gate1, EGateMeasurementMode& mode1, EGate& gate2,
+
+void GetThicknessInformationForIndication(IGroupUT* group, EGate& gate1, EGateMeasurementMode& mode1, EGate& gate2,
                                           EGateMeasurementMode& mode2) {
   gate1 = gate2 = eGate_Invalid;
   mode1 = mode2 = eGateMeasurementMode_Unused;
+  if (!group) _com_issue_error(E_POINTER);
+  const ULONG mode = static_cast<ULONG>(group->GetThicknessIndex_UseOnlyToConvertValue());
+  if (mode >= eThicknessMode_Qty_UseOnlyToConvert) return;
+  gate1 = kThicknessTerms[mode][0].gate;
+  mode1 = kThicknessTerms[mode][0].mode;
+  gate2 = kThicknessTerms[mode][1].gate;
+  mode2 = kThicknessTerms[mode][1].mode;
 }
-void RemoveIndicationTableFromHXTIFF(const Documents&) {}
-HRESULT UpdateFirstAndLastContextIndexOfAllGroups(IHXTIFF50*) { return E_NOTIMPL; }
+
+namespace {
+
+// A group on the road to the indication table: null when it is not there, a raised error when
+// asking failed otherwise.
+template <class Ptr>
+const Ptr& Present(HRESULT hr, const Ptr& group) {
+  if (FAILED(hr) && hr != E_FAIL) _com_issue_error(hr);
+  return group;
+}
+
+}  // namespace
+
+void RemoveIndicationTableFromHXTIFF(const Documents& documents) {
+  if (documents.sourceMode != E_HXTIFF_MODE_FILE_OPEN || !documents.destination) return;
+  LONG isData = 0;
+  const HRESULT hr = documents.destination->IsADataFile(&isData);
+  if (FAILED(hr)) _com_issue_error(hr);
+  if (isData) return;
+  IApplicationPtr application;
+  if (!Present(documents.destination->GetApplicationGroup(&application), application)) return;
+  ITessivorPtr tessivor;
+  if (!Present(application->GetTessivorGroup(&tessivor), tessivor)) return;
+  IUTPackagePtr package;
+  if (!Present(tessivor->GetUTPackageGroup(&package), package)) return;
+  IDefectTableUTPtr table;
+  if (!Present(package->GetDefectTableUTGroup(&table), table)) return;
+  for (ULONG n = table->GetDefectUTQtyValue(); n > 0; --n) {
+    const HRESULT removed = table->RemoveDefectUT(n - 1);
+    if (FAILED(removed)) _com_issue_error(removed);
+  }
+  const HRESULT hidden = package->SetDisplayDefectTable(0);
+  if (FAILED(hidden)) _com_issue_error(hidden);
+}
+
+HRESULT UpdateFirstAndLastContextIndexOfAllGroups(IHXTIFF50* destination) {
+  if (!destination) return S_FALSE;
+  ISetupPtr setup;
+  if (FAILED(destination->GetSetupGroup(&setup)) || !setup) return S_FALSE;
+  ULONG groups = 0;
+  HRESULT hr = setup->GetGroupUTQty(&groups);
+  if (FAILED(hr)) return hr;
+  ULONG next = 0;
+  for (ULONG g = 0; g < groups; ++g) {
+    IGroupUTPtr group;
+    if (FAILED(setup->GetGroupUT(g, &group)) || !group) return S_FALSE;
+    if (FAILED(hr = hxtiff::NumberContexts(group, &next))) return hr;
+  }
+  return S_OK;
+}
 
 }  // namespace hxtiff::conversion
