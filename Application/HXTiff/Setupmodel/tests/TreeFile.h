@@ -1,9 +1,9 @@
 // The bytes of a saved group with one level of children, laid out as the file writes them while a
 // tree is copied into a new save-mode group: first the names, in the order the groups were made
-// (the group, then its default children), then the values that do not fit their item, in the
-// order they were copied, then the children's tables, the group's table and the section's. A
-// group's table holds its name, its children's group items (made with the default tree), then
-// its values.
+// (the group, then its default children), then the values that do not fit their item (doubles,
+// texts longer than one character), in the order they were copied, then the children's tables,
+// the group's table and the section's. A group's table holds its name, its children's group items
+// (made with the default tree), then its values.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ struct Value {
   USHORT tag;
   USHORT type;
   double value;
+  std::u16string text = {};  // of an hxt_TYPE_STRING item
 };
 
 struct GroupImage {
@@ -31,6 +32,7 @@ struct GroupImage {
 inline uint32_t NameBytes(const std::u16string& name) { return static_cast<uint32_t>(2 * (name.size() + 1)); }
 
 inline uint32_t InlineBits(const Value& v) {
+  if (v.type == hxt_TYPE_STRING) return v.text.empty() ? 0 : v.text[0];
   const auto bits = static_cast<int64_t>(v.value);
   switch (v.type) {
     case hxt_TYPE_CHAR:
@@ -39,6 +41,11 @@ inline uint32_t InlineBits(const Value& v) {
     case hxt_TYPE_USHORT: return static_cast<uint16_t>(bits);
     default: return static_cast<uint32_t>(bits);
   }
+}
+
+// A text counts its characters and its terminating zero; a number is one element.
+inline uint32_t CountOf(const Value& v) {
+  return v.type == hxt_TYPE_STRING ? static_cast<uint32_t>(v.text.size() + 1) : 1;
 }
 
 // `childrenFirst`: the children's values were copied before the group's own.
@@ -66,6 +73,10 @@ inline vectors::Bytes FileOfTree(const GroupImage& top, const std::vector<GroupI
         fields[m].push_back(at);
         at += 8;
         large.F64(v.value);
+      } else if (v.type == hxt_TYPE_STRING && v.text.size() > 1) {
+        fields[m].push_back(at);
+        at += NameBytes(v.text);
+        large.Text(v.text);
       } else {
         fields[m].push_back(InlineBits(v));
       }
@@ -87,7 +98,7 @@ inline vectors::Bytes FileOfTree(const GroupImage& top, const std::vector<GroupI
   b.Raw(large.str());
   auto values = [&](size_t m) {
     for (size_t i = 0; i < made[m]->values.size(); ++i)
-      b.Item(made[m]->values[i].tag, made[m]->values[i].type, 1, fields[m][i]);
+      b.Item(made[m]->values[i].tag, made[m]->values[i].type, CountOf(made[m]->values[i]), fields[m][i]);
   };
   for (size_t m = 1; m < made.size(); ++m) {
     b.Item(vectors::kName, hxt_TYPE_STRING, NameBytes(made[m]->name), nameAt[m]);
