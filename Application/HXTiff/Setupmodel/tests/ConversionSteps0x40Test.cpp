@@ -394,6 +394,22 @@ TEST_F(Conversion, ScaleFactorFitsTheRangeToThePoints) {
   }
 }
 
+// A context without points has no sampling to fit: the file opens with its factor.
+TEST_F(Conversion, AFileWithAContextWithoutPointsStillOpens) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  Shape(document, 1, 2, VqdUTContext_TYPE_UT);
+  ASSERT_EQ(Ascan(document, 0, 0)->SetPointQty(0), S_OK);
+  ASSERT_EQ(Context(document, 0, 0)->SetScaleFactor(4), S_OK);
+  ASSERT_EQ(Ascan(document, 0, 1)->SetRange(1e-5), S_OK);
+  ASSERT_EQ(Ascan(document, 0, 1)->SetPointQty(500), S_OK);
+  ASSERT_EQ(Context(document, 0, 1)->SetScaleFactor(3), S_OK);
+  WriteOld(0x01040006, E_HXTIFF_FILE_TYPE_UT, document);
+  IHXTIFF50Ptr converted = OpenConverted(E_HXTIFF_FILE_TYPE_UT);
+  ASSERT_TRUE(converted);
+  EXPECT_EQ(Context(converted, 0, 0)->GetScaleFactorValue(), 4);
+  EXPECT_EQ(Context(converted, 0, 1)->GetScaleFactorValue(), 2);
+}
+
 // ---- 0x01040009 ----
 
 TEST_F(Conversion, A0x01040007DataFileGetsItsRawDataOffsetInTheDataGroup) {
