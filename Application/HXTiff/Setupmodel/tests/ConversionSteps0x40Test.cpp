@@ -333,6 +333,26 @@ TEST_F(Conversion, LastUsedElementFollowsTheOldScanType) {
   }
 }
 
+// An element resolution that is no number ends the conversion with an error; one too large for
+// an element number gives the largest.
+TEST_F(Conversion, AnOddElementResolutionIsRefusedOrBounded) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  Shape(document, 1, 3, VqdUTContext_TYPE_PA);
+  IGroupUTPtr group = Group(document);
+  ICalculatorPtr calculator = group->GetCalculatorGroupValue();
+  ASSERT_EQ(group->SetScanType_UseOnlyToConvert(E_UT_SCAN_TYPE_LINEAR_0), S_OK);
+  ASSERT_EQ(calculator->SetUsedElementResolution(std::nan("")), S_OK);
+  try {
+    hxtiff::conversion::ConvertTo0x01040007(On(document));
+    ADD_FAILURE() << "converted";
+  } catch (const _com_error& error) {
+    EXPECT_EQ(error.Error(), E_INVALIDARG);
+  }
+  ASSERT_EQ(calculator->SetUsedElementResolution(1e300), S_OK);
+  hxtiff::conversion::ConvertTo0x01040007(On(document));
+  EXPECT_EQ(calculator->GetLastUsedElementValue(), 0xFFFFFFFFu);
+}
+
 TEST_F(Conversion, ModelIdentifiersComeFromTheModelNameAndTheFirstContext) {
   struct Case {
     const char16_t* name;
