@@ -1,9 +1,11 @@
 // Palette: one colour palette of the display branch. Its 256 colour entries are a 1024-byte block
 // (red in the low byte of each little-endian word), kept by the class itself; the thirteen
 // built-in palettes are generated here, and new palettes take their default from a cycle that
-// every palette of the process shares.
+// every palette of the process shares. Its special colour table is a block of any length up to
+// 1 MiB, with its size beside it, that the engine keeps.
 #include <array>
 #include <atomic>
+#include <iterator>
 #include <cstring>
 
 #include "Application/HXTiff/Common/FailureText.h"
@@ -174,6 +176,7 @@ class CoPalette : public hxtiff::SetupGroup<CoPalette, IPalette, &CLSID_Palette>
   END_COM_MAP()
 
   static const hxtiff::GroupSchema kSchema;
+  enum Property : unsigned { kSpecialColorTable, kSpecialColorTableSize };
 
   // IPalette
   STDMETHODIMP GetMaxEntriesQuantity(USHORT* _pwMaxEntriesQuantity) override {
@@ -183,6 +186,15 @@ class CoPalette : public hxtiff::SetupGroup<CoPalette, IPalette, &CLSID_Palette>
   }
   STDMETHODIMP SetPaletteColorArray(ULONG* _pdwPaletteColorArray) override;
   STDMETHODIMP GetPaletteColorArray(ULONG* _pdwPaletteColorArray) override;
+  STDMETHODIMP SetSpecialColorTable(BYTE* _pbySpecialColorTable, ULONG _dwSize) override {
+    return PutBlock(kSpecialColorTable, _pbySpecialColorTable, _dwSize);
+  }
+  STDMETHODIMP GetSpecialColorTable(BYTE* _pbySpecialColorTable) override {
+    return GetBlock(kSpecialColorTable, _pbySpecialColorTable);
+  }
+  STDMETHODIMP GetSpecialColorTableSize(ULONG* _pdwSize) override {
+    return GetValue(kSpecialColorTableSize, _pdwSize);
+  }
   STDMETHODIMP InitPaletteColorArray(Display_enumPaletteColor _ePaletteColor) override;
   STDMETHODIMP CreateDefaultTree() override { return DefaultTree(); }
   STDMETHODIMP InitWithFileOrDefault() override;
@@ -199,8 +211,26 @@ class CoPalette : public hxtiff::SetupGroup<CoPalette, IPalette, &CLSID_Palette>
 
 OBJECT_ENTRY_AUTO(CLSID_Palette, CoPalette);
 
+namespace {
+
+constexpr ULONG kSpecialMaxBytes = 1u << 20;
+
+HRESULT CopySpecialColorTable(void* destination, const void* value) {
+  auto block = static_cast<const hxtiff::BlockValue*>(value);
+  return static_cast<IPalette*>(destination)
+      ->SetSpecialColorTable(static_cast<BYTE*>(const_cast<void*>(block->data)), block->size);
+}
+
+const hxtiff::PropertySchema kProperties[] = {
+    {u"SpecialColorTable", Palette_SPECIAL_COLOR_TABLE, hxt_TYPE_BINARY, 0, 0, nullptr, &CopySpecialColorTable,
+     CoPalette::kSpecialColorTableSize, kSpecialMaxBytes},
+    {u"SpecialColorTableSize", Palette_SPECIAL_COLOR_TABLE_SIZE, hxt_TYPE_ULONG, 4, 0, nullptr, nullptr},
+};
+
+}  // namespace
+
 const hxtiff::GroupSchema CoPalette::kSchema = {
-    u"Palette", &IID_IPalette, Palette_GROUP, u"Palette_GROUP", nullptr, 0, nullptr, 0};
+    u"Palette", &IID_IPalette, Palette_GROUP, u"Palette_GROUP", kProperties, std::size(kProperties), nullptr, 0};
 
 HRESULT CoPalette::ReadStored(ColorTable& table, bool& found) {
   found = false;
@@ -270,8 +300,9 @@ STDMETHODIMP CoPalette::InitPaletteColorArray(Display_enumPaletteColor _ePalette
 STDMETHODIMP CoPalette::InitWithFileOrDefault() {
   ColorTable table;
   BuiltIn(NextDefaultPalette(), table);
-  if (Mode() == E_HXTIFF_MODE_MEMORY) m_colors = table;
-  return S_OK;
+  if (Mode() != E_HXTIFF_MODE_MEMORY) return S_OK;
+  m_colors = table;
+  return KeepBlock(kSpecialColorTable, nullptr, 0);
 }
 
 STDMETHODIMP CoPalette::Transfert(IPalette* _pIDestGroup) {
@@ -282,6 +313,8 @@ STDMETHODIMP CoPalette::Transfert(IPalette* _pIDestGroup) {
     if (Mode() != E_HXTIFF_MODE_MEMORY)
       platform::CheckResult(ReadStored(table, found), static_cast<IPalette*>(this), IID_IPalette);
     if (found) platform::CheckResult(_pIDestGroup->SetPaletteColorArray(table.data()), _pIDestGroup, IID_IPalette);
+    // The special colour table, when this palette has one: a destination keeps its own otherwise.
+    platform::CheckResult(TransfertTo(_pIDestGroup), _pIDestGroup, IID_IPalette);
   });
 }
 

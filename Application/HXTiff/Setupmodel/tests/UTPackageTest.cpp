@@ -152,6 +152,24 @@ class Packages : public objecttree_test::ObjectTree {
     return Save(IUTPackagePtr(package), CLSID_UTPackage, UTPackage_GROUP, u"UTPackage_GROUP");
   }
   IUTPackagePtr ReopenPackage() { return Reopen<IUTPackagePtr>(CLSID_UTPackage, u"UTPackage_GROUP"); }
+  // A package with its values and without children, and its save into a package without any.
+  IUTPackagePtr NewChildlessPackage() {
+    IUTPackagePtr package = Bare<IUTPackagePtr>(CLSID_UTPackage, u"UTPackage_GROUP");
+    EXPECT_EQ(package->InitWithFileOrDefault(), S_OK);
+    return package;
+  }
+  ULONG SaveChildless(IUTPackage* package) {
+    ULONG names = 0, values = 0, tables = 0;
+    EXPECT_EQ(package->GetSize(&names, &values, &tables), S_OK);
+    const HXTIFF_NODE_PTR group = Group(CreateWithSection(objecttree_test::kPath), UTPackage_GROUP, u"UTPackage_GROUP");
+    {
+      IUTPackagePtr destination =
+          Bare<IUTPackagePtr>(CLSID_UTPackage, u"UTPackage_GROUP", E_HXTIFF_MODE_FILE_SAVE, group);
+      EXPECT_EQ(package->Transfert(destination), S_OK);
+    }
+    EXPECT_EQ(file->Close(1), S_OK);
+    return names + values + tables;
+  }
 };
 
 TEST_F(Packages, ANewPackageHoldsItsDefaultsAndIsNoChange) {
@@ -187,7 +205,7 @@ TEST_F(Packages, SettingAValueMarksTheDocumentOnlyWhenItChanges) {
 }
 
 TEST_F(Packages, GetSizeCountsEveryItemDoublesAndLongTexts) {
-  IUTPackagePtr package = NewPackage();
+  IUTPackagePtr package = NewChildlessPackage();
   ULONG names = 1, values = 2, tables = 3;
   ASSERT_EQ(package->GetSize(&names, &values, &tables), S_OK);
   EXPECT_EQ(names, 1u + 32);
@@ -237,9 +255,9 @@ Bytes SavedSamples() {
 }
 
 TEST_F(Packages, ASavedPackageIsEveryItemWithItsTagAndType) {
-  IUTPackagePtr package = NewPackage();
+  IUTPackagePtr package = NewChildlessPackage();
   SetSamples(package);
-  const ULONG announced = SavePackage(package);
+  const ULONG announced = SaveChildless(package);
   const Bytes expected = SavedSamples();
   EXPECT_EQ(HostContent(kHostPath), expected.str());
   EXPECT_EQ(kFileFrame + announced, expected.size());
