@@ -204,6 +204,52 @@ void ConvertLayoutID(const Documents& documents) {
   }
 }
 
+// ---- 0x01040005 ----
+
+IReadingPtr ReadingOf(const IReadingsListPtr& list, ULONG number) {
+  return Optional<IReadingPtr>([&](IReading** out) { return list->GetReading(number, out); });
+}
+
+void ConvertReadingsID(const Documents& documents) {
+  IUTPackagePtr package = PackageOf(documents.destination);
+  if (!package || package->GetReadingsList_UseOnlyToConvertQtyValue() < 1) return;
+  IReadingsListPtr list = Optional<IReadingsListPtr>(
+      [&](IReadingsList** out) { return package->GetReadingsList_UseOnlyToConvert(0, out); });
+  if (!list) return;
+  const BYTE ids[] = {package->GetReading1ID_UseOnlyToConvertValue(), package->GetReading2ID_UseOnlyToConvertValue(),
+                      package->GetReading3ID_UseOnlyToConvertValue(), package->GetReading4ID_UseOnlyToConvertValue()};
+  for (ULONG k = 0; k < 4; ++k) {
+    if (IReadingPtr reading = ReadingOf(list, k)) Check(reading, reading->SetID_UseOnlyToConvert(ids[k]));
+  }
+}
+
+void ConvertIndicationReadings(const Documents& documents) {
+  IUTPackagePtr package = PackageOf(documents.destination);
+  if (!package) return;
+  IDefectTableUTPtr table =
+      Optional<IDefectTableUTPtr>([&](IDefectTableUT** out) { return package->GetDefectTableUTGroup(out); });
+  if (!table) return;
+  const ULONG indications = table->GetDefectUTQtyValue();
+  for (ULONG d = 0; d < indications; ++d) {
+    IDefectUTPtr indication = Need(table->GetDefectUTValue(d));
+    const LONG ids[] = {indication->GetReading1ID_UseOnlyToConvertValue(),
+                        indication->GetReading2ID_UseOnlyToConvertValue(),
+                        indication->GetReading3ID_UseOnlyToConvertValue(),
+                        indication->GetReading4ID_UseOnlyToConvertValue()};
+    const double values[] = {indication->GetReading1Value_UseOnlyToConvertValue(),
+                             indication->GetReading2Value_UseOnlyToConvertValue(),
+                             indication->GetReading3Value_UseOnlyToConvertValue(),
+                             indication->GetReading4Value_UseOnlyToConvertValue()};
+    for (ULONG k = 0; k < 4; ++k) {
+      IReadingPtr reading =
+          Optional<IReadingPtr>([&](IReading** out) { return indication->GetReading(k, out); });
+      if (!reading) continue;
+      Check(reading, reading->SetID_UseOnlyToConvert(static_cast<ULONG>(ids[k])));
+      Check(reading, reading->SetValue(values[k]));
+    }
+  }
+}
+
 // ---- 0x01040006 ----
 
 void ConvertAutoPointQty(const Documents& documents) {
@@ -422,7 +468,10 @@ void ConvertTo0x01030002(const Documents& documents) { CorrectProbeSectorID(docu
 
 void ConvertTo0x01040002(const Documents& documents) { ConvertLayoutID(documents); }
 
-void ConvertTo0x01040005(const Documents&) {}
+void ConvertTo0x01040005(const Documents& documents) {
+  ConvertReadingsID(documents);
+  ConvertIndicationReadings(documents);
+}
 
 void ConvertTo0x01040006(const Documents& documents) { ConvertAutoPointQty(documents); }
 

@@ -255,6 +255,88 @@ TEST_F(Conversion, AFileWhoseActiveSectorsNeverMatchStillOpens) {
   EXPECT_EQ(SectorIds(converted), (std::vector<ULONG>{1, 2, 3, 4}));
 }
 
+// ---- 0x01040002 ----
+
+IUTPackagePtr Package(IHXTIFF50* root) {
+  IUTPackage* package = nullptr;
+  EXPECT_EQ(root->GetUTPackagePointer(&package), S_OK);
+  return IUTPackagePtr(package, false);
+}
+
+TEST_F(Conversion, A0x01030002FileLosesItsDroppedLayout) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  ASSERT_TRUE(Package(document));
+  ASSERT_EQ(Package(document)->SetCurrentLayout(eLayoutID_C_S_Scan_NoLongerUsed), S_OK);
+  WriteOld(0x01030002, E_HXTIFF_FILE_TYPE_UT, document);
+  IHXTIFF50Ptr converted = OpenConverted(E_HXTIFF_FILE_TYPE_UT);
+  ASSERT_TRUE(converted);
+  EXPECT_EQ(Package(converted)->GetCurrentLayoutValue(), eLayoutID_A_Scan);
+}
+
+TEST_F(Conversion, OnlyTheDroppedLayoutsBecomeTheAScanLayout) {
+  for (int layout = eLayoutID_A_Scan; layout <= eLayoutID_Multiple_A_S_C_Scan; ++layout) {
+    const bool dropped = layout == eLayoutID_A_B_C_D_Scan || layout == eLayoutID_B_S_Scan_NoLongerUsed ||
+                         layout == eLayoutID_C_S_Scan_NoLongerUsed || layout == eLayoutID_Video_NoLongerUsed;
+    IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+    IUTPackagePtr package = Package(document);
+    ASSERT_TRUE(package);
+    ASSERT_EQ(package->SetCurrentLayout(static_cast<eLayoutID>(layout)), S_OK);
+    hxtiff::conversion::ConvertTo0x01040002(On(document));
+    EXPECT_EQ(package->GetCurrentLayoutValue(), dropped ? eLayoutID_A_Scan : layout) << layout;
+  }
+}
+
+// ---- 0x01040005 ----
+
+TEST_F(Conversion, A0x01040002FileKeepsItsOldReadingIdentifiersInTheReadings) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  ASSERT_TRUE(Package(document));
+  WriteOld(0x01040002, E_HXTIFF_FILE_TYPE_UT, document, [](IHXTIFF50* saved) {
+    IUTPackagePtr package = Package(saved);
+    IReadingsListPtr list = package->AddReadingsList_UseOnlyToConvertValue();
+    for (int k = 0; k < 4; ++k) list->AddReadingValue();
+    ASSERT_EQ(package->SetReading1ID_UseOnlyToConvert(11), S_OK);
+    ASSERT_EQ(package->SetReading2ID_UseOnlyToConvert(7), S_OK);
+    ASSERT_EQ(package->SetReading3ID_UseOnlyToConvert(66), S_OK);
+    ASSERT_EQ(package->SetReading4ID_UseOnlyToConvert(40), S_OK);
+  });
+  // Up to this version only: later versions turn the identifiers into readings of their own.
+  IHXTIFF50Ptr converted = OpenConverted(E_HXTIFF_FILE_TYPE_UT, 0x01040005);
+  ASSERT_TRUE(converted);
+  IReadingsListPtr list = Package(converted)->GetReadingsList_UseOnlyToConvertValue(0);
+  const ULONG expected[] = {11, 7, 66, 40};
+  for (ULONG k = 0; k < 4; ++k) EXPECT_EQ(list->GetReadingValue(k)->GetID_UseOnlyToConvertValue(), expected[k]) << k;
+}
+
+TEST_F(Conversion, IndicationsKeepTheirOldReadingsInTheirReadings) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  IUTPackagePtr package = Package(document);
+  ASSERT_TRUE(package);
+  IDefectTableUTPtr table = package->GetDefectTableUTGroupValue();
+  for (int d = 0; d < 2; ++d) {
+    IDefectUTPtr indication = table->AddDefectUTValue();
+    while (indication->GetReadingQtyValue() < 4) indication->AddReadingValue();
+    ASSERT_EQ(indication->SetReading1ID_UseOnlyToConvert(1 + d), S_OK);
+    ASSERT_EQ(indication->SetReading2ID_UseOnlyToConvert(12), S_OK);
+    ASSERT_EQ(indication->SetReading3ID_UseOnlyToConvert(30), S_OK);
+    ASSERT_EQ(indication->SetReading4ID_UseOnlyToConvert(67), S_OK);
+    ASSERT_EQ(indication->SetReading1Value_UseOnlyToConvert(1.5 + d), S_OK);
+    ASSERT_EQ(indication->SetReading2Value_UseOnlyToConvert(-2.0), S_OK);
+    ASSERT_EQ(indication->SetReading3Value_UseOnlyToConvert(0.25), S_OK);
+    ASSERT_EQ(indication->SetReading4Value_UseOnlyToConvert(1e-3), S_OK);
+  }
+  hxtiff::conversion::ConvertTo0x01040005(On(document));
+  for (ULONG d = 0; d < 2; ++d) {
+    IDefectUTPtr indication = table->GetDefectUTValue(d);
+    const ULONG ids[] = {1 + d, 12, 30, 67};
+    const double values[] = {1.5 + d, -2.0, 0.25, 1e-3};
+    for (ULONG k = 0; k < 4; ++k) {
+      EXPECT_EQ(indication->GetReadingValue(k)->GetID_UseOnlyToConvertValue(), ids[k]) << d << " " << k;
+      EXPECT_DOUBLE_EQ(indication->GetReadingValue(k)->GetValueValue(), values[k]) << d << " " << k;
+    }
+  }
+}
+
 // ---- 0x01040006 ----
 
 TEST_F(Conversion, A0x01040005FileGetsFixedPointQuantitiesForAutomaticOnes) {
@@ -465,6 +547,56 @@ TEST_F(Conversion, AFileWithoutDataInformationKeepsItsOffsets) {
 }
 
 // ---- 0x01040011 ----
+
+
+TEST_F(Conversion, A0x01040009FileFitsItsDepthLimitsToThePart) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  Shape(document, 2, 1, VqdUTContext_TYPE_UT);
+  ASSERT_TRUE(Package(document));
+  ASSERT_EQ(document->GetSetupGroupValue()->GetSpecimenValue(0)->GetSpecimenDimensionGroupValue()->SetZ2(20.0), S_OK);
+  ASSERT_EQ(Package(document)->SetDepthMinThickness(30.0), S_OK);
+  ASSERT_EQ(Package(document)->SetDepthMaxThickness(50.0), S_OK);
+  WriteOld(0x01040009, E_HXTIFF_FILE_TYPE_UT, document);
+  IHXTIFF50Ptr converted = OpenConverted(E_HXTIFF_FILE_TYPE_UT);
+  ASSERT_TRUE(converted);
+  EXPECT_DOUBLE_EQ(Package(converted)->GetDepthMinThicknessValue(), 19.0);
+  EXPECT_DOUBLE_EQ(Package(converted)->GetDepthMaxThicknessValue(), 20.0);
+  for (ULONG g = 0; g < 2; ++g) {
+    IInfoPalettePtr palette = Group(converted, g)->GetGroupBaseGroupValue()->GetInfoPaletteValue(1);
+    EXPECT_DOUBLE_EQ(palette->GetPaletteStartValue(), 19.0) << g;
+    EXPECT_DOUBLE_EQ(palette->GetPaletteEndValue(), 20.0) << g;
+  }
+}
+
+TEST_F(Conversion, DepthLimitsBeyondThePartComeBackToIt) {
+  struct Case {
+    double thickness, minimum, maximum;
+    double minimumAfter, maximumAfter;
+  };
+  const Case cases[] = {
+      {20.0, 30.0, 50.0, 19.0, 20.0},
+      {0.5, 30.0, 50.0, 0.0, 0.5},
+      {20.0, 20.0, 20.0, 19.0, 20.0},   // the minimum at the thickness moves, the maximum stays
+      {20.0, 5.0, 15.0, 5.0, 15.0},     // inside the part: untouched
+  };
+  for (const Case& c : cases) {
+    IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+    IUTPackagePtr package = Package(document);
+    ASSERT_TRUE(package);
+    IInfoPalettePtr palette = Group(document)->GetGroupBaseGroupValue()->GetInfoPaletteValue(1);
+    ASSERT_EQ(palette->SetPaletteStart(-7.0), S_OK);
+    ASSERT_EQ(palette->SetPaletteEnd(-7.0), S_OK);
+    ASSERT_EQ(document->GetSetupGroupValue()->GetSpecimenValue(0)->GetSpecimenDimensionGroupValue()->SetZ2(c.thickness),
+              S_OK);
+    ASSERT_EQ(package->SetDepthMinThickness(c.minimum), S_OK);
+    ASSERT_EQ(package->SetDepthMaxThickness(c.maximum), S_OK);
+    hxtiff::conversion::ConvertTo0x01040011(On(document));
+    EXPECT_DOUBLE_EQ(package->GetDepthMinThicknessValue(), c.minimumAfter) << c.thickness << " " << c.minimum;
+    EXPECT_DOUBLE_EQ(package->GetDepthMaxThicknessValue(), c.maximumAfter) << c.thickness << " " << c.maximum;
+    EXPECT_DOUBLE_EQ(palette->GetPaletteStartValue(), c.minimum >= c.thickness ? c.minimumAfter : -7.0);
+    EXPECT_DOUBLE_EQ(palette->GetPaletteEndValue(), c.maximum > c.thickness ? c.maximumAfter : -7.0);
+  }
+}
 
 TEST_F(Conversion, PulseWidthsGetTheirFloor) {
   IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
