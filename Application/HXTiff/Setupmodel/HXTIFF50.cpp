@@ -40,6 +40,8 @@ hxtiff::ChildSchema Top(const char16_t* name, USHORT tag, const CLSID* clsid) {
 const hxtiff::ChildSchema kTopGroups[] = {
     Top<IPreview, &IHXTIFF50::CreatePreviewGroup>(u"Preview_GROUP", Preview_GROUP, &CLSID_Preview),
     Top<ISetup, &IHXTIFF50::CreateSetupGroup>(u"Setup_GROUP", Setup_GROUP, &CLSID_Setup),
+    Top<IApplication, &IHXTIFF50::CreateApplicationGroup>(u"Application_GROUP", Application_GROUP,
+                                                          &CLSID_Application),
     Top<IGeneralInformation, &IHXTIFF50::CreateGeneralInformationGroup>(
         u"GeneralInformation_GROUP", GeneralInformation_GROUP, &CLSID_GeneralInformation),
     Top<IData, &IHXTIFF50::CreateDataGroup>(u"Data_GROUP", Data_GROUP, &CLSID_Data),
@@ -70,7 +72,7 @@ bool Missing(HRESULT hr) { return hr == E_FAIL; }
 
 }  // namespace
 
-enum CoHXTIFF50Base::Top : unsigned { kPreview, kSetup, kGeneralInformation, kData, kDisplay };
+enum CoHXTIFF50Base::Top : unsigned { kPreview, kSetup, kApplication, kGeneralInformation, kData, kDisplay };
 
 const hxtiff::GroupSchema CoHXTIFF50Base::kSchema = {
     u"HXTIFF50", &IID_IHXTIFF50, FileContent_GROUP, kSectionName, nullptr, 0, kTopGroups, std::size(kTopGroups)};
@@ -112,13 +114,11 @@ void CoHXTIFF50Base::FinalRelease() {
 
 // ---- Top groups ---------------------------------------------------------------------------------
 
-STDMETHODIMP CoHXTIFF50Base::GetApplicationGroup(IDispatch** _ppIApplication) {
-  if (_ppIApplication) *_ppIApplication = nullptr;
-  return E_NOTIMPL;
+STDMETHODIMP CoHXTIFF50Base::GetApplicationGroup(IApplication** _ppIApplication) {
+  return GetSingle(kApplication, reinterpret_cast<void**>(_ppIApplication));
 }
-STDMETHODIMP CoHXTIFF50Base::CreateApplicationGroup(IDispatch** _ppCreatedIApplication) {
-  if (_ppCreatedIApplication) *_ppCreatedIApplication = nullptr;
-  return E_NOTIMPL;
+STDMETHODIMP CoHXTIFF50Base::CreateApplicationGroup(IApplication** _ppCreatedIApplication) {
+  return CreateSingle(kApplication, reinterpret_cast<void**>(_ppCreatedIApplication));
 }
 STDMETHODIMP CoHXTIFF50Base::GetDataGroup(IData** _ppIData) {
   return GetSingle(kData, reinterpret_cast<void**>(_ppIData));
@@ -498,22 +498,53 @@ STDMETHODIMP CoHXTIFF50Base::GetSpecimenInformationPointer(ISpecimenInformation*
   });
 }
 
-STDMETHODIMP CoHXTIFF50Base::GetTessivorPointer(IDispatch** _ppITessivor) {
-  if (_ppITessivor) *_ppITessivor = nullptr;
-  return E_FAIL;
+STDMETHODIMP CoHXTIFF50Base::GetTessivorPointer(ITessivor** _ppITessivor) {
+  if (!_ppITessivor) return E_POINTER;
+  *_ppITessivor = nullptr;
+  return ROOT_ANSWER({
+    IApplicationPtr application;
+    Check(GetApplicationGroup(&application), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    if (!application) return E_FAIL;
+    ITessivorPtr node = application->GetTessivorGroupValue();
+    return Give(node, _ppITessivor);
+  });
 }
+
 STDMETHODIMP CoHXTIFF50Base::GetUTPackagePointer(IUTPackage** _ppIUTPackage) {
-  if (_ppIUTPackage) *_ppIUTPackage = nullptr;
-  return E_FAIL;
+  if (!_ppIUTPackage) return E_POINTER;
+  *_ppIUTPackage = nullptr;
+  return ROOT_ANSWER({
+    ITessivorPtr node;
+    Check(GetTessivorPointer(&node), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    IUTPackagePtr package = node->GetUTPackageGroupValue();
+    return Give(package, _ppIUTPackage);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetUTPackagePointerFromApplication(IDispatch*, IUTPackage** _ppIUTPackage) {
-  if (_ppIUTPackage) *_ppIUTPackage = nullptr;
-  return E_NOTIMPL;
+
+STDMETHODIMP CoHXTIFF50Base::GetUTPackagePointerFromApplication(IApplication* _pIApplication,
+                                                                IUTPackage** _ppIUTPackage) {
+  if (!_ppIUTPackage) return E_POINTER;
+  *_ppIUTPackage = nullptr;
+  return ROOT_ANSWER({
+    if (!_pIApplication) return E_FAIL;
+    ITessivorPtr node = _pIApplication->GetTessivorGroupValue();
+    if (!node) return E_FAIL;
+    IUTPackagePtr package = node->GetUTPackageGroupValue();
+    return Give(package, _ppIUTPackage);
+  });
 }
-STDMETHODIMP CoHXTIFF50Base::GetECTPackagePointer(IDispatch** _ppIECTPackage) {
-  if (_ppIECTPackage) *_ppIECTPackage = nullptr;
-  return E_FAIL;
+
+STDMETHODIMP CoHXTIFF50Base::GetECTPackagePointer(IECTPackage** _ppIECTPackage) {
+  if (!_ppIECTPackage) return E_POINTER;
+  *_ppIECTPackage = nullptr;
+  return ROOT_ANSWER({
+    ITessivorPtr node;
+    Check(GetTessivorPointer(&node), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    IECTPackagePtr package = node->GetECTPackageGroupValue();
+    return Give(package, _ppIECTPackage);
+  });
 }
+
 STDMETHODIMP CoHXTIFF50Base::GetGroupUTPointer(ULONG _dwGroupIndex, IGroupUT** _ppIGroupUT) {
   if (!_ppIGroupUT) return E_POINTER;
   *_ppIGroupUT = nullptr;
@@ -732,7 +763,7 @@ STDMETHODIMP CoHXTIFF50Base::GetDataArraySize(ULONG* _pdwDataArraySize) {
     const HRESULT foundPatch = GetPatchPointer(&patch);
     if (!patch) return Missing(foundPatch) ? S_OK : foundPatch;
     IUTPackagePtr ultrasound;
-    IDispatchPtr eddyCurrent;
+    IECTPackagePtr eddyCurrent;
     const HRESULT found = m_fileType == E_HXTIFF_FILE_TYPE_UT ? GetUTPackagePointer(&ultrasound)
                                                               : GetECTPackagePointer(&eddyCurrent);
     if (!ultrasound && !eddyCurrent) return Missing(found) ? S_OK : found;

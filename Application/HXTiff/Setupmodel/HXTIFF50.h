@@ -20,7 +20,8 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
                        public platform::ComCoClass<CoHXTIFF50Base, &CLSID_HXTIFF50>,
                        public hxtiff::GroupBase,
                        public platform::DispatchImpl<IHXTIFF50>,
-                       public hxtiff::IEddyCurrentPreviewSource {
+                       public hxtiff::IEddyCurrentPreviewSource,
+                       public hxtiff::IDocumentPreviewSource {
  public:
   DECLARE_TYPELIB_REGISTRATION(TYPELIB_Hxtiff)
   BEGIN_COM_MAP(CoHXTIFF50Base)
@@ -31,6 +32,7 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)
     COM_INTERFACE_ENTRY_IID(hxtiff::IID_IEddyCurrentPreviewSource, hxtiff::IEddyCurrentPreviewSource)
+    COM_INTERFACE_ENTRY_IID(hxtiff::IID_IDocumentPreviewSource, hxtiff::IDocumentPreviewSource)
   END_COM_MAP()
 
   static const hxtiff::GroupSchema kSchema;
@@ -39,8 +41,8 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   void FinalRelease();
 
   // IHXTIFF50: the top groups
-  STDMETHODIMP GetApplicationGroup(IDispatch** _ppIApplication) override;
-  STDMETHODIMP CreateApplicationGroup(IDispatch** _ppCreatedIApplication) override;
+  STDMETHODIMP GetApplicationGroup(IApplication** _ppIApplication) override;
+  STDMETHODIMP CreateApplicationGroup(IApplication** _ppCreatedIApplication) override;
   STDMETHODIMP GetDataGroup(IData** _ppIData) override;
   STDMETHODIMP CreateDataGroup(IData** _ppCreatedIData) override;
   STDMETHODIMP GetDisplayGroup(IDisplay** _ppIDisplay) override;
@@ -49,7 +51,7 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   STDMETHODIMP CreateGeneralInformationGroup(IGeneralInformation** _ppCreatedIGeneralInformation) override;
   STDMETHODIMP GetSetupGroup(ISetup** _ppISetup) override;
   STDMETHODIMP CreateSetupGroup(ISetup** _ppCreatedISetup) override;
-  STDMETHODIMP GetPreviewGroup(IPreview** _ppIPreview) override;
+  STDMETHODIMP GetPreviewGroup(IPreview** _ppIPreview) override;  // and for the groups that mirror into it
   STDMETHODIMP CreatePreviewGroup(IPreview** _ppCreatedIPreview) override;
 
   // IHXTIFF50: the document
@@ -80,9 +82,9 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   STDMETHODIMP IsADataFile(LONG* _pbIsADataFile) override;
 
   // IHXTIFF50: shortcuts to deep groups
-  STDMETHODIMP GetTessivorPointer(IDispatch** _ppITessivor) override;
+  STDMETHODIMP GetTessivorPointer(ITessivor** _ppITessivor) override;
   STDMETHODIMP GetUTPackagePointer(IUTPackage** _ppIUTPackage) override;
-  STDMETHODIMP GetUTPackagePointerFromApplication(IDispatch* _pIApplication, IUTPackage** _ppIUTPackage) override;
+  STDMETHODIMP GetUTPackagePointerFromApplication(IApplication* _pIApplication, IUTPackage** _ppIUTPackage) override;
   STDMETHODIMP GetGroupBasePointer(ULONG _dwGroupIndex, IGroupBase** _ppIGroupBase) override;
   STDMETHODIMP GetGroupUTPointer(ULONG _dwGroupIndex, IGroupUT** _ppIGroupUT) override;
   STDMETHODIMP GetUTContextPointer(ULONG _dwGroupIndex, ULONG _dwContextIndex, IVqdUT_Context** _ppIVqdUT_Context) override;
@@ -100,7 +102,7 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   STDMETHODIMP GetSpecimenPointer(ISpecimen** _ppISpecimen) override;
   STDMETHODIMP GetSpecimenDimensionPointer(ISpecimenDimension** _ppISpecimenDimension) override;
   STDMETHODIMP GetSpecimenInformationPointer(ISpecimenInformation** _ppISpecimenInformation) override;
-  STDMETHODIMP GetECTPackagePointer(IDispatch** _ppIECTPackage) override;
+  STDMETHODIMP GetECTPackagePointer(IECTPackage** _ppIECTPackage) override;
   STDMETHODIMP GetSScanViewPointer(ULONG _dwGroupIndex, ISScanView** _ppISScanView) override;
   STDMETHODIMP GetSScanViewPointerFromGroupUT(IGroupUT* _pIGroupUT, ISScanView** _ppISScanView) override;
 

@@ -50,6 +50,18 @@ TEST_F(Document, ANewDocumentHoldsItsTopGroupsAndIsNotModified) {
   EXPECT_EQ(document->GetHXTIFFType(nullptr), S_FALSE);
 }
 
+TEST_F(Document, TheGroupsBelowMirrorIntoTheRootsPreview) {
+  IHXTIFF50Ptr eddyCurrent = Memory(E_HXTIFF_FILE_TYPE_ECT);
+  IPreviewECTPtr summary = eddyCurrent->GetPreviewGroupValue()->GetPreviewECTGroupValue();
+  // A new document's summary already agrees with its patch.
+  EXPECT_EQ(summary->GetScanEndValue(), eddyCurrent->GetPatchPointerValue()->GetScanEndValue());
+  ASSERT_EQ(eddyCurrent->GetPatchPointerValue()->SetScanEnd(2.5), S_OK);
+  EXPECT_EQ(summary->GetScanEndValue(), 2.5);
+  // An ultrasound document has no eddy-current summary: its patch changes alone.
+  IHXTIFF50Ptr ultrasound = Memory(E_HXTIFF_FILE_TYPE_UT);
+  EXPECT_EQ(ultrasound->GetPatchPointerValue()->SetScanEnd(2.5), S_OK);
+}
+
 TEST_F(Document, AnEmptyRootHasNoGroupsInMemoryAndNullGroupsInAFile) {
   IHXTIFF50Ptr memory = Root(E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT);
   ISetupPtr setup;

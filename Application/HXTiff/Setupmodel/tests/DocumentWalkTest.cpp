@@ -122,12 +122,90 @@ TEST_F(DocumentWalk, ADocumentOfAnOldVersionCountsTheContextsOfItsOldDevice) {
   EXPECT_NE(setup->GetContextQtyValue(), setup->GetGroupUTValue(0)->GetContextQtyValue());
 }
 
+TEST_F(DocumentWalk, TheApplicationShortcutsReachTheInstrumentNodeAndItsPackages) {
+  IHXTIFF50Ptr ultrasound = Memory(E_HXTIFF_FILE_TYPE_UT);
+  ITessivorPtr node = ultrasound->GetApplicationGroupValue()->GetTessivorGroupValue();
+  EXPECT_EQ(Identity(ultrasound->GetTessivorPointerValue()), Identity(node));
+  EXPECT_EQ(Identity(ultrasound->GetUTPackagePointerValue()), Identity(node->GetUTPackageGroupValue()));
+  EXPECT_EQ(Identity(ultrasound->GetUTPackagePointerFromApplicationValue(ultrasound->GetApplicationGroupValue())),
+            Identity(node->GetUTPackageGroupValue()));
+  IHXTIFF50Ptr eddyCurrent = Memory(E_HXTIFF_FILE_TYPE_ECT);
+  EXPECT_EQ(Identity(eddyCurrent->GetECTPackagePointerValue()),
+            Identity(eddyCurrent->GetTessivorPointerValue()->GetECTPackageGroupValue()));
+}
+
+// A patch of `scan` by `index` points of increment 1.
+void Patch(IHXTIFF50* document, double scan, double index) {
+  IPatchPtr patch = document->GetPatchPointerValue();
+  ASSERT_EQ(patch->SetScanStart(0.0), S_OK);
+  ASSERT_EQ(patch->SetScanEnd(scan), S_OK);
+  ASSERT_EQ(patch->SetScanIncrement(1.0), S_OK);
+  ASSERT_EQ(patch->SetIndexStart(0.0), S_OK);
+  ASSERT_EQ(patch->SetIndexEnd(index), S_OK);
+  ASSERT_EQ(patch->SetIndexIncrement(1.0), S_OK);
+}
+
+TEST_F(DocumentWalk, AnEddyCurrentDataRegionIsOneBytePerPosition) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_ECT);
+  Patch(document, 100.0, 100.0);
+  EXPECT_EQ(document->GetDataArraySizeValue(), 100u * 100u);
+  Patch(document, 100.0, 0.0);  // no index points: nothing to acquire
+  EXPECT_EQ(document->GetDataArraySizeValue(), 0u);
+}
+
+TEST_F(DocumentWalk, AnUltrasoundDataRegionCountsContextsAndAScanPoints) {
+  IHXTIFF50Ptr document = TwoGroups();
+  Patch(document, 10.0, 5.0);
+  ISetupPtr setup = document->GetSetupGroupValue();
+  IUTPackagePtr package = document->GetUTPackagePointerValue();
+  const uint64_t contexts = setup->GetContextQtyValue();
+  ASSERT_EQ(package->SetInspectionData(eUltrasoundInspectionData_All_C_Scan), S_OK);
+  EXPECT_EQ(document->GetDataArraySizeValue(), 50 * 36 * contexts);
+
+  document->GetAScanPointerValue(0, 0)->SetPointQty(500);
+  document->GetAScanPointerValue(0, 0)->SetDataSize(VqdUT_DATA_SIZE_16);
+  document->GetAScanPointerValue(1, 0)->SetPointQty(300);
+  document->GetAScanPointerValue(1, 0)->SetDataSize(VqdUT_DATA_SIZE_8);
+  uint64_t ascans = setup->GetGroupUTValue(0)->GetContextQtyValue() * 500 * 2 +
+                    setup->GetGroupUTValue(1)->GetContextQtyValue() * 300;
+  for (EUltrasoundInspectionData kind : {eUltrasoundInspectionData_All_A_C_Scan, eUltrasoundInspectionData_Last_A_C_Scan}) {
+    ASSERT_EQ(package->SetInspectionData(kind), S_OK);
+    EXPECT_EQ(document->GetDataArraySizeValue(), 50 * (36 * contexts + 2 * contexts + ascans)) << kind;
+  }
+}
+
+struct BadPatch {
+  double start, end, increment;
+  HRESULT answer;
+};
+
+class DataRegionChecks : public DocumentWalk, public ::testing::WithParamInterface<BadPatch> {};
+
+TEST_P(DataRegionChecks, APatchThatCannotBeAcquiredIsRefusedAndASizeBeyondTheFormatIsAnError) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_ECT);
+  IPatchPtr patch = document->GetPatchPointerValue();
+  ASSERT_EQ(patch->SetScanStart(GetParam().start), S_OK);
+  ASSERT_EQ(patch->SetScanEnd(GetParam().end), S_OK);
+  ASSERT_EQ(patch->SetScanIncrement(GetParam().increment), S_OK);
+  ASSERT_EQ(patch->SetIndexStart(0.0), S_OK);
+  ASSERT_EQ(patch->SetIndexEnd(100000.0), S_OK);
+  ASSERT_EQ(patch->SetIndexIncrement(1.0), S_OK);
+  ULONG size = 7;
+  EXPECT_EQ(document->GetDataArraySize(&size), GetParam().answer);
+  EXPECT_EQ(size, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patches, DataRegionChecks,
+    ::testing::Values(BadPatch{10.0, 0.0, 1.0, E_INVALIDARG}, BadPatch{0.0, 10.0, 0.0, E_INVALIDARG},
+                      BadPatch{0.0, 10.0, -1.0, E_INVALIDARG},
+                      BadPatch{0.0, 100000.0, 1.0, HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW)},
+                      BadPatch{0.0, 1e30, 1e-30, HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW)}));
+
 TEST_F(DocumentWalk, WithoutItsPackageADocumentHasNoDataRegion) {
   IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
   ULONG size = 7;
   EXPECT_EQ(document->GetDataArraySize(nullptr), S_FALSE);
-  EXPECT_EQ(document->GetDataArraySize(&size), S_OK);
-  EXPECT_EQ(size, 0u);
   IHXTIFF50Ptr empty = Root(E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_ECT);
   size = 7;
   EXPECT_EQ(empty->GetDataArraySize(&size), S_OK);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Hxtiff.h"
+#include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
 #include "Platform/Com.h"
 #include "Platform/Kernel/Image.h"
@@ -100,6 +101,54 @@ TEST_F(SetupmodelServer, RegistersTheFileClassAndServesIt) {
   EXPECT_EQ(ClassesText(iface), u"");
   IFilePtr gone;
   EXPECT_EQ(gone.CreateInstance(CLSID_File), REGDB_E_CLASSNOTREG);
+}
+
+// The bytes of a file of the root, read through the platform.
+std::string Bytes(const char16_t* path) {
+  std::string bytes;
+  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  bytes.resize(read);
+  return bytes;
+}
+
+TEST_F(SetupmodelServer, ServesDocumentsThatSaveReopenAndSaveAgainIdentically) {
+  ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
+  EXPECT_EQ(ClassesText(u"Setupmodel.HXTIFF50\\CurVer"), u"Setupmodel.HXTIFF50.1");
+  EXPECT_EQ(ClassesText(u"Setupmodel.HXTIFF50.1\\CLSID"), u"{077B7909-CACE-4EBD-86F1-BB3106E34ABF}");
+  EXPECT_EQ(ClassesText(u"CLSID\\{077B7909-CACE-4EBD-86F1-BB3106E34ABF}\\InprocServer32", u"ThreadingModel"), u"Free");
+  // The instrument node keeps the name it always had.
+  EXPECT_EQ(ClassesText(u"Setupmodel.Morvane.1\\CLSID"), GuidText(CLSID_Tessivor));
+  EXPECT_EQ(ClassesText(u"Setupmodel.Tessivor.1\\CLSID"), u"");
+  {
+    document_test::Documents documents;
+    for (E_HXTIFF_FILE_TYPE type : {E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_FILE_TYPE_ECT}) {
+      ASSERT_EQ(documents.Save(documents.Memory(type), document_test::kFirst, type), S_OK);
+      IHXTIFF50Ptr opened = documents.Reopen(document_test::kFirst, type);
+      ASSERT_EQ(documents.Save(documents.Copy(opened, type), document_test::kSecond, type), S_OK);
+      const std::string first = Bytes(document_test::kFirst);
+      EXPECT_GT(first.size(), 1000u);
+      EXPECT_EQ(Bytes(document_test::kSecond), first) << "file type " << type;
+    }
+    EXPECT_NE(GetModuleHandle(u"Setupmodel.dll"), nullptr);
+    // The bare group is served too, and answers its group interface alone.
+    IHXTGroupPtr bare;
+    ASSERT_EQ(bare.CreateInstance(CLSID_HXTGroup), S_OK);
+    IProcessObjectPtr process;
+    EXPECT_EQ(bare->QueryInterface(IID_IProcessObject, reinterpret_cast<void**>(&process)), E_NOINTERFACE);
+    // The library names the old eddy-current device classes; the server does not serve them.
+    for (const CLSID* described : {&CLSID_DeviceVqdEC, &CLSID_VqdEC_Context, &CLSID_VqdEC_Channel}) {
+      IUnknown* object = nullptr;
+      EXPECT_EQ(CoCreateInstance(*described, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object)),
+                REGDB_E_CLASSNOTREG);
+    }
+  }
+  CoFreeUnusedLibraries();
+  ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
 }
 
 }  // namespace
