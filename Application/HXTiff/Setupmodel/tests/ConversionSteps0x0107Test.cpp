@@ -166,7 +166,7 @@ HRESULT WriteOldMembers(IHXTIFF50* saved, void* context) {
 // Marks the file written as one that holds acquired data, so that it keeps its indications.
 void MarkAcquired(IHXTIFF50* saved) { saved->GetDataGroupValue()->SetAScanPrimaryData(1); }
 
-class OldFile : public Document {
+class FileBefore0x0108 : public Document {
  protected:
   // A new ultrasound document in memory, with `groups` channel groups.
   IHXTIFF50Ptr Source(ULONG groups = 1) {
@@ -206,7 +206,7 @@ class OldFile : public Document {
   }
 };
 
-TEST_F(OldFile, AlarmOutputsGetAudioAndBuzzerSwitchesAndAToneInHertz) {
+TEST_F(FileBefore0x0108, AlarmOutputsGetAudioAndBuzzerSwitchesAndAToneInHertz) {
   struct Output {
     int frequency;
     LONG audioOn, buzzerOn;
@@ -244,7 +244,7 @@ TEST_F(OldFile, AlarmOutputsGetAudioAndBuzzerSwitchesAndAToneInHertz) {
   }
 }
 
-TEST_F(OldFile, AlarmOutputsOfAFileOfThatVersionAreLeftAlone) {
+TEST_F(FileBefore0x0108, AlarmOutputsOfAFileOfThatVersionAreLeftAlone) {
   IHXTIFF50Ptr document = Source();
   document->GetSetupGroupValue()->AddAlarmOutputValue()->SetAudioOn(1);
   Write(document, 0x01070000, [](IHXTIFF50* saved) {
@@ -260,7 +260,7 @@ struct PatchCase {
   EAxisPositioning convertedScan, convertedIndex;
 };
 
-class OldPatch : public OldFile, public ::testing::WithParamInterface<PatchCase> {};
+class OldPatch : public FileBefore0x0108, public ::testing::WithParamInterface<PatchCase> {};
 
 TEST_P(OldPatch, TheSynchronisationGivesTheInspectionTypeAndATurnTopItsAxes) {
   const PatchCase& c = GetParam();
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PatchCase{3, kTop1, kOff, eInspectionType_OneLineScan, kTop1, kOff},
                       PatchCase{9, kTop1, kOff, eInspectionType_OneLineScan, kTop1, kOff}));
 
-TEST_F(OldFile, AnEddyCurrentFileGetsItsInspectionTypeAndAlarmSoundsToo) {
+TEST_F(FileBefore0x0108, AnEddyCurrentFileGetsItsInspectionTypeAndAlarmSoundsToo) {
   IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_ECT);
   document->GetSetupGroupValue()->AddAlarmOutputValue();
   Write(
@@ -332,7 +332,7 @@ void WriteGroups(IHXTIFF50* document, const std::vector<GroupCase>& groups, bool
   }
 }
 
-TEST_F(OldFile, ScanTypesBecomeLawConfigurationsAndContextTypesGroupModes) {
+TEST_F(FileBefore0x0108, ScanTypesBecomeLawConfigurationsAndContextTypesGroupModes) {
   const std::vector<std::vector<GroupCase>> documents = {
       {
           // Depth is sectorial; a conventional group is sectorial whatever its scan type said.
@@ -363,7 +363,7 @@ TEST_F(OldFile, ScanTypesBecomeLawConfigurationsAndContextTypesGroupModes) {
   }
 }
 
-TEST_F(OldFile, TheOldReadingsListsGoToTheReadingsModeOfTheFirstGroup) {
+TEST_F(FileBefore0x0108, TheOldReadingsListsGoToTheReadingsModeOfTheFirstGroup) {
   for (VqdUTContext_enumType type : {VqdUTContext_TYPE_UT, VqdUTContext_TYPE_PA}) {
     SCOPED_TRACE(type);
     const ULONG mode = type == VqdUTContext_TYPE_UT ? 0 : 1;
@@ -393,7 +393,7 @@ TEST_F(OldFile, TheOldReadingsListsGoToTheReadingsModeOfTheFirstGroup) {
   }
 }
 
-TEST_F(OldFile, SaveModeAndTemplatesBecomeInspectionData) {
+TEST_F(FileBefore0x0108, SaveModeAndTemplatesBecomeInspectionData) {
   struct Case {
     EUltrasoundSaveMode saveMode;
     const char16_t *aScan, *cScan, *sScan;
@@ -432,7 +432,7 @@ TEST_F(OldFile, SaveModeAndTemplatesBecomeInspectionData) {
   }
 }
 
-TEST_F(OldFile, ListedReadingsGetTheirNewIdentifiersAndIndicationsTheirGatesToo) {
+TEST_F(FileBefore0x0108, ListedReadingsGetTheirNewIdentifiersAndIndicationsTheirGatesToo) {
   IHXTIFF50Ptr document = Source(3);
   IUTPackagePtr package = document->GetUTPackagePointerValue();
   IReadingPtr listed = package->GetReadingsModeValue(1)->GetReadingsListValue(0)->GetReadingValue(0);
@@ -458,38 +458,37 @@ TEST_F(OldFile, ListedReadingsGetTheirNewIdentifiersAndIndicationsTheirGatesToo)
   });
   IHXTIFF50Ptr convertedDocument = ConvertedDataFile();
   IUTPackagePtr converted = convertedDocument->GetUTPackagePointerValue();
-  // What the old reading table gives for an old identifier measured on a group.
-  struct Expected {
-    EReading id = eReading_Invalid;
-    EGate gate1 = eGate_Qty, gate2 = eGate_Qty;
-    EGateMeasurementMode mode1 = eGateMeasurementMode_Invalid, mode2 = eGateMeasurementMode_Invalid;
-  };
-  auto tableGives = [](ULONG old, IGroupUT* group) {
-    Expected e;
-    ConvertE_READINGS_To_EReading(old, group, e.id, e.gate1, e.mode1, e.gate2, e.mode2);
-    return e;
-  };
   IReadingPtr reading = converted->GetReadingsModeValue(1)->GetReadingsListValue(0)->GetReadingValue(0);
-  EXPECT_EQ(reading->GetIDValue(), tableGives(7, convertedDocument->GetGroupUTPointerValue(0)).id);
+  EXPECT_EQ(reading->GetIDValue(), eReading_APosition);
   EXPECT_EQ(reading->GetGate1Value(), eGate_B) << "a listed reading keeps its gates";
 
   // The indication's readings are read with its own group's old thickness mode.
   ASSERT_EQ(converted->GetDefectTableUTGroupValue()->GetDefectUTQtyValue(), 1u);
   IDefectUTPtr kept = converted->GetDefectTableUTGroupValue()->GetDefectUTValue(0);
-  const ULONG olds[] = {11, 9, 99};
-  for (ULONG r = 0; r < std::size(olds); ++r) {
+  struct Expected {
+    EReading id;
+    EGate gate1;
+    EGateMeasurementMode mode1;
+    EGate gate2;
+    EGateMeasurementMode mode2;
+  };
+  const Expected expected[] = {
+      {eReading_Thickness, eGate_B, eGateMeasurementMode_Edge, eGate_A, eGateMeasurementMode_Peak},
+      {eReading_BPosition, eGate_B, eGateMeasurementMode_Edge, eGate_Invalid, eGateMeasurementMode_Unused},
+      {eReading_None, eGate_Invalid, eGateMeasurementMode_Unused, eGate_Invalid, eGateMeasurementMode_Unused},
+  };
+  for (ULONG r = 0; r < std::size(expected); ++r) {
     SCOPED_TRACE(r);
-    const Expected expected = tableGives(olds[r], convertedDocument->GetGroupUTPointerValue(2));
     IReadingPtr result = kept->GetReadingValue(r);
-    EXPECT_EQ(result->GetIDValue(), expected.id);
-    EXPECT_EQ(result->GetGate1Value(), expected.gate1);
-    EXPECT_EQ(result->GetGate1MeasurementModeValue(), expected.mode1);
-    EXPECT_EQ(result->GetGate2Value(), expected.gate2);
-    EXPECT_EQ(result->GetGate2MeasurementModeValue(), expected.mode2);
+    EXPECT_EQ(result->GetIDValue(), expected[r].id);
+    EXPECT_EQ(result->GetGate1Value(), expected[r].gate1);
+    EXPECT_EQ(result->GetGate1MeasurementModeValue(), expected[r].mode1);
+    EXPECT_EQ(result->GetGate2Value(), expected[r].gate2);
+    EXPECT_EQ(result->GetGate2MeasurementModeValue(), expected[r].mode2);
   }
 }
 
-TEST_F(OldFile, CScanSourcesBecomeDataSources) {
+TEST_F(FileBefore0x0108, CScanSourcesBecomeDataSources) {
   IHXTIFF50Ptr document = Source(2);
   IUTViewPtr views = document->GetGroupUTPointerValue(1)->GetUTViewGroupValue();
   while (views->GetCScanViewQtyValue() < 2) views->AddCScanViewValue();
@@ -505,7 +504,7 @@ TEST_F(OldFile, CScanSourcesBecomeDataSources) {
   EXPECT_EQ(converted->GetCScanViewValue(1)->GetDataSourceValue(), eCScanDataSource_BAmplitude) << "no source: kept";
 }
 
-TEST_F(OldFile, ThicknessModesBecomeThicknessGates) {
+TEST_F(FileBefore0x0108, ThicknessModesBecomeThicknessGates) {
   // Old thickness mode by group, and the gates it gives.
   const std::pair<int, std::pair<EGate, EGate>> groups[] = {
       {40, {eGate_Invalid, eGate_Invalid}},  // nothing before it to follow
@@ -530,7 +529,7 @@ TEST_F(OldFile, ThicknessModesBecomeThicknessGates) {
   }
 }
 
-TEST_F(OldFile, ThicknessReadingsOfIndicationsMeasureInTheThicknessGatesOfTheirGroup) {
+TEST_F(FileBefore0x0108, ThicknessReadingsOfIndicationsMeasureInTheThicknessGatesOfTheirGroup) {
   // Old thickness modes of groups 0 to 3: no gates, (B, A), as before it, (I, I).
   const int modes[] = {40, 12, 77, 16};
   constexpr ULONG kGroups = std::size(modes);
@@ -592,7 +591,7 @@ TEST_F(OldFile, ThicknessReadingsOfIndicationsMeasureInTheThicknessGatesOfTheirG
   }
 }
 
-TEST_F(OldFile, GateReferencesBecomeSynchronisations) {
+TEST_F(FileBefore0x0108, GateReferencesBecomeSynchronisations) {
   IHXTIFF50Ptr document = Source(2);
   IGroupUTPtr second = document->GetGroupUTPointerValue(1);
   while (second->GetContextQtyValue() < 2) second->AddContextValue();

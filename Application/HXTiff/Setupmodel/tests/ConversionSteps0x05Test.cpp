@@ -8,7 +8,7 @@
 
 #include "Application/HXTiff/Setupmodel/VersionConversion.h"
 #include "Application/HXTiff/Setupmodel/VersionConversion0x05.h"
-#include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
+#include "Application/HXTiff/Setupmodel/tests/OldFileFixture.h"
 
 namespace document_test {
 namespace {
@@ -216,20 +216,16 @@ TEST(Conversion0x05Tables, EntryKOfEveryOldLawFieldMakesElementRecordK) {
 
 // ---- Old documents ----
 
-class OldDocument : public Document {
+class OldDocument : public oldfile_test::OldFile {
  protected:
   // Writes a document of `version`: the memory tree `current` gives the file's groups, then
   // `old` writes into the saving root the members that only that version had.
   void WriteOld(ULONG version, E_HXTIFF_FILE_TYPE type, IHXTIFF50* current,
                 const std::function<void(IHXTIFF50*)>& old) {
-    IHXTIFF50Ptr saving;
-    ASSERT_EQ(saving.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(saving->InitHXTIFF(version, E_HXTIFF_MODE_FILE_SAVE, type, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0), S_OK);
-    ASSERT_EQ(saving->CreateFile(_bstr_t(kFirst), 0), S_OK) << platform::ToUtf8(Described());
-    ASSERT_EQ(saving->CreateStandardTree(), S_OK) << platform::ToUtf8(Described());
-    ASSERT_EQ(current->Transfert(saving, 0), S_OK) << platform::ToUtf8(Described());
+    IHXTIFF50Ptr saving = Write(version, type, current, kFirst);
+    ASSERT_TRUE(saving);
     if (old) old(saving);
-    ASSERT_EQ(saving->CloseFile(1), S_OK) << platform::ToUtf8(Described());
+    Close(saving);
   }
   // Opens the file and copies it into a new memory document, converted up to `limit` (0: the
   // current version).

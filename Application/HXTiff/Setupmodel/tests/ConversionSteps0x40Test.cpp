@@ -7,46 +7,25 @@
 #include <vector>
 
 #include "Application/HXTiff/Setupmodel/VersionConversion.h"
-#include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
+#include "Application/HXTiff/Setupmodel/tests/OldFileFixture.h"
 
 namespace {
 
 using Trees = hxtiff::conversion::Documents;
 
-constexpr char16_t kOldFile[] = u"\\User\\Old.hxt";
-
-class Conversion : public document_test::Document {
+class Conversion : public oldfile_test::OldFile {
  protected:
   // Writes `document` as a file of `version`; `old` then adds, on the file's own tree, the members
   // only that version stored.
   void WriteOld(ULONG version, E_HXTIFF_FILE_TYPE type, IHXTIFF50* document,
                 const std::function<void(IHXTIFF50*)>& old = {}) {
-    opened = nullptr;  // a file still open is not written again
-    IHXTIFF50Ptr saved;
-    ASSERT_EQ(saved.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(saved->InitHXTIFF(version, E_HXTIFF_MODE_FILE_SAVE, type, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0), S_OK);
-    ULONG names = 0, values = 0, tables = 0;
-    ASSERT_EQ(document->GetSize(&names, &values, &tables, 1), S_OK);
-    IHXTGroupPtr node(saved);
-    IFile* file = nullptr;
-    ASSERT_EQ(node->GetIFile(&file), S_OK);
-    ASSERT_TRUE(file);
-    // Room for the old members on top of the copy.
-    EXPECT_EQ(file->SetCalculedSize(names * 2 + 4096, values * 2 + 4096, tables * 2 + 4096), S_OK);
-    file->Release();
-    ASSERT_EQ(saved->CreateFile(_bstr_t(kOldFile), 0), S_OK) << platform::ToUtf8(document_test::Described());
-    ASSERT_EQ(saved->CreateStandardTree(), S_OK) << platform::ToUtf8(document_test::Described());
-    ASSERT_EQ(document->Transfert(saved, 0), S_OK) << platform::ToUtf8(document_test::Described());
+    IHXTIFF50Ptr saved = Write(version, type, document);
+    ASSERT_TRUE(saved);
     if (old) old(saved);
-    ASSERT_EQ(saved->CloseFile(1), S_OK) << platform::ToUtf8(document_test::Described());
+    Close(saved);
   }
-  // The old file opened as the programs open it: copied into a new memory document.
   IHXTIFF50Ptr OpenConverted(E_HXTIFF_FILE_TYPE type, ULONG limit = 0, HRESULT expected = S_OK) {
-    opened = Reopen(kOldFile, type);
-    IHXTIFF50Ptr converted = Memory(type);
-    if (!opened || !converted) return nullptr;
-    EXPECT_EQ(opened->Transfert(converted, limit), expected) << platform::ToUtf8(document_test::Described());
-    return converted;
+    return OldFile::OpenConverted(type, limit, oldfile_test::kOldFile, expected);
   }
   // A step run straight on a memory document that stands for both trees.
   static Trees On(IHXTIFF50* document, E_HXTIFF_FILE_TYPE type = E_HXTIFF_FILE_TYPE_UT) {
@@ -82,7 +61,6 @@ class Conversion : public document_test::Document {
     }
   }
 
-  IHXTIFF50Ptr opened;  // the file-open root of the last OpenConverted
 };
 
 // ---- 0x40 ----
