@@ -409,18 +409,12 @@ TEST_F(InstrumentNodes, AnAnnotationThatCannotBeWhatItsSizeSaysIsRefused) {
     const char* what;
     ULONG size;
   };
-  // The node's table at 112 holds the block at 106 (6 bytes) and a size item of `size`.
+  // The node's table holds a block of 6 bytes and a size item of `size`.
   const Case cases[] = {{"a size past the file", 4000}, {"a size past 16 MiB", (16u << 20) + 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Bytes b;
-    b.Header(vectors::kVersion, 2, 160, 192);
-    b.Text(u"FileContent_GROUP").Text(u"Tessivor_GROUP");
-    b.Raw("voice!");
-    b.Item(vectors::kName, hxt_TYPE_STRING, 30, 76)
-        .Item(Tessivor_VOCAL_ANNOTATION, hxt_TYPE_BINARY, 1, 106)
-        .Item(Tessivor_VOCAL_ANNOTATION_SIZE, hxt_TYPE_ULONG, 1, c.size);
-    b.Item(vectors::kName, hxt_TYPE_STRING, 36, 40).Item(Tessivor_GROUP, hxt_TYPE_GROUP, 3, 112);
+    const Bytes b = vectors::SizedBlockFile(u"Tessivor_GROUP", Tessivor_GROUP, Tessivor_VOCAL_ANNOTATION,
+                                            Tessivor_VOCAL_ANNOTATION_SIZE, "voice!", c.size);
     ASSERT_EQ(b.size(), 192u);
     WriteHost(kHostPath, b.str());
     ITessivorPtr opened = Reopen<ITessivorPtr>(CLSID_Tessivor, u"Tessivor_GROUP");

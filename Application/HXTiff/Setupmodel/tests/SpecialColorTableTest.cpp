@@ -158,15 +158,8 @@ TEST_F(SpecialColorTables, ATableThatCannotBeWhatItsSizeSaysIsRefused) {
   const Case cases[] = {{"a size past the file", 400}, {"a size past 1 MiB", (1u << 20) + 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Names at 40 and 76, six bytes at 104, the palette's three items at 110, the section's at 158.
-    Bytes b;
-    b.Header(vectors::kVersion, 2, 158, 190);
-    b.Text(u"FileContent_GROUP").Text(u"Palette_GROUP");
-    b.Raw("abcdef");
-    b.Item(vectors::kName, hxt_TYPE_STRING, 28, 76)
-        .Item(Palette_SPECIAL_COLOR_TABLE, hxt_TYPE_BINARY, 1, 104)
-        .Item(Palette_SPECIAL_COLOR_TABLE_SIZE, hxt_TYPE_ULONG, 1, c.size);
-    b.Item(vectors::kName, hxt_TYPE_STRING, 36, 40).Item(Palette_GROUP, hxt_TYPE_GROUP, 3, 110);
+    const Bytes b = vectors::SizedBlockFile(u"Palette_GROUP", Palette_GROUP, Palette_SPECIAL_COLOR_TABLE,
+                                            Palette_SPECIAL_COLOR_TABLE_SIZE, "abcdef", c.size);
     ASSERT_EQ(b.size(), 190u);
     WriteHost(kHostPath, b.str());
     IPalettePtr opened = Reopen<IPalettePtr>(CLSID_Palette, u"Palette_GROUP");

@@ -63,6 +63,24 @@ constexpr uint16_t kMaterialGroup = 15820;       // Material_GROUP
 constexpr uint16_t kMaterialSpeed = 16076;       // Material_UT_LSPEED
 constexpr uint32_t kVersion = 0x01080004;
 
+// The file of one group `name` (tag `groupTag`) holding only a block and the size item that
+// claims `size` bytes for it: header, section name at 40, group name at 76, the block, the group's
+// three items, the section's two.
+inline Bytes SizedBlockFile(std::u16string_view name, uint16_t groupTag, uint16_t blockTag, uint16_t sizeTag,
+                            std::string_view block, uint32_t size) {
+  const auto nameBytes = static_cast<uint32_t>(2 * (name.size() + 1));
+  const uint32_t blockAt = 76 + nameBytes;
+  const auto tableAt = static_cast<uint32_t>(blockAt + block.size());
+  const uint32_t sectionAt = tableAt + 3 * 16;
+  Bytes b;
+  b.Header(kVersion, 2, sectionAt, sectionAt + 32);
+  b.Text(u"FileContent_GROUP").Text(name);
+  b.Raw(block);
+  b.Item(kName, 1, nameBytes, 76).Item(blockTag, 13, 1, blockAt).Item(sizeTag, 7, 1, size);
+  b.Item(kName, 1, 36, 40).Item(groupTag, 0, 3, tableAt);
+  return b;
+}
+
 // The file of one group "Material_GROUP" holding one double, 178 bytes:
 // header 0-39, section name 40-75, group name 76-105, the double 106-113, the group's table
 // 114-145, the section's table 146-177.
