@@ -431,8 +431,10 @@ TEST_F(Version9, TheOldDeviceMovesIntoGroupZeroAtVersion10) {
   EXPECT_EQ(group->GetProbeModeValue(), device.probeMode);
   EXPECT_EQ(group->GetCurrentContextValue(), device.currentContext);
 
-  // Every old context, its name (none: empty), its values and children.
+  // Every old context, its name (none: empty), its values and children, numbered from 0.
   ASSERT_EQ(group->GetContextQtyValue(), 2u);
+  EXPECT_EQ(group->GetFirstContextValue(), 0);
+  EXPECT_EQ(group->GetLastContextValue(), 1);
   for (ULONG i = 0; i < 2; ++i) {
     IVqdUT_ContextPtr context = group->GetContextValue(i);
     EXPECT_EQ(std::u16string(context->GetNameValue()), std::u16string(device.names[i] ? device.names[i] : u""));
