@@ -12,57 +12,14 @@
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
+#include "Application/HXTiff/Setupmodel/tests/RecordingParent.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
 
 namespace leafclass_test {
 
-// A parent group that records the modified notices its children send up.
-class Parent final : public platform::DispatchImpl<IHXTGroup> {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch) && !IsEqualIID(iid, IID_IHXTGroup)) {
-      *result = nullptr;
-      return E_NOINTERFACE;
-    }
-    *result = static_cast<IHXTGroup*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --m_refs; }  // lives in the fixture
-  STDMETHODIMP GetHXTIFFGroupMode(E_HXTIFF_MODE*) override { return E_NOTIMPL; }
-  STDMETHODIMP GethGroup(HXTIFF_NODE_PTR*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIFile(IFile**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIndex(USHORT*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetParent(IHXTGroup**) override { return E_NOTIMPL; }
-  STDMETHODIMP InitGroup(IUnknown*, HXTIFF_NODE_PTR, USHORT, IHXTGroup*, E_HXTIFF_MODE, E_HXTIFF_FILE_TYPE,
-                         BSTR) override {
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP SetModified(LONG modified) override {
-    notices.push_back(modified);
-    return S_OK;
-  }
-  STDMETHODIMP Refresh() override { return E_NOTIMPL; }
-  STDMETHODIMP SetIndex(USHORT) override { return E_NOTIMPL; }
-
-  std::vector<LONG> notices;
-
- private:
-  ULONG m_refs = 1;
-};
-
-inline std::u16string LastDescription() {
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK || !info) return u"";
-  BSTR text = nullptr;
-  info->GetDescription(&text);
-  std::u16string description = text ? text : u"";
-  SysFreeString(text);
-  info->Release();
-  return description;
-}
+using Parent = setup_test::RecordingParent;
+using setup_test::LastDescription;
 
 // ---- Properties as table rows ---------------------------------------------------------------------
 

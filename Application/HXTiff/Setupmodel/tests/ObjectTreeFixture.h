@@ -9,67 +9,29 @@
 #include <vector>
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
+#include "Application/HXTiff/Setupmodel/tests/RecordingParent.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 #include "Hxtiff.h"
 
 namespace objecttree_test {
 
+using setup_test::LastDescription;
+
 constexpr char16_t kPath[] = u"\\User\\Setup.hxt";
 constexpr char kHostPath[] = "User/Setup.hxt";
 
 // A group above the tested ones: records the modified notices and answers its own parent.
-class Parent : public platform::DispatchImpl<IHXTGroup> {
+class Parent : public setup_test::RecordingParent {
  public:
-  virtual ~Parent() = default;
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch) && !IsEqualIID(iid, IID_IHXTGroup)) {
-      *result = nullptr;
-      return E_NOINTERFACE;
-    }
-    *result = static_cast<IHXTGroup*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --m_refs; }  // lives in the fixture
-  STDMETHODIMP GetHXTIFFGroupMode(E_HXTIFF_MODE*) override { return E_NOTIMPL; }
-  STDMETHODIMP GethGroup(HXTIFF_NODE_PTR*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIFile(IFile**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIndex(USHORT*) override { return E_NOTIMPL; }
   STDMETHODIMP GetParent(IHXTGroup** parent) override {
     *parent = above;
     if (!above) return E_POINTER;
     above->AddRef();
     return S_OK;
   }
-  STDMETHODIMP InitGroup(IUnknown*, HXTIFF_NODE_PTR, USHORT, IHXTGroup*, E_HXTIFF_MODE, E_HXTIFF_FILE_TYPE,
-                         BSTR) override {
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP SetModified(LONG modified) override {
-    notices.push_back(modified);
-    return S_OK;
-  }
-  STDMETHODIMP Refresh() override { return E_NOTIMPL; }
-  STDMETHODIMP SetIndex(USHORT) override { return E_NOTIMPL; }
 
-  std::vector<LONG> notices;
   IHXTGroup* above = nullptr;
-
- private:
-  ULONG m_refs = 1;
 };
-
-inline std::u16string LastDescription() {
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK || !info) return u"";
-  BSTR text = nullptr;
-  info->GetDescription(&text);
-  std::u16string description = text ? text : u"";
-  SysFreeString(text);
-  info->Release();
-  return description;
-}
 
 class ObjectTree : public setupfile_test::SetupFile {
  protected:
