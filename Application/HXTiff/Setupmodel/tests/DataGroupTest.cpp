@@ -9,6 +9,7 @@
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/LeafClassFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/ObjectTreeFixture.h"
 #include "CoData.h"
@@ -77,18 +78,8 @@ TEST(DataInterface, KeepsEachGetterBeforeItsSetter) {
   for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected);
 }
 
-struct Sizes {
-  ULONG names = 0, values = 0, tables = 0;
-  bool operator==(const Sizes&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Sizes& s) {
-  return out << "{" << s.names << ", " << s.values << ", " << s.tables << "}";
-}
-Sizes SizeOf(const IDataPtr& data) {
-  Sizes s;
-  EXPECT_EQ(data->GetSize(&s.names, &s.values, &s.tables), S_OK);
-  return s;
-}
+using setup_test::Sizes;
+using setup_test::SizeOf;
 
 // The sizes of a data group alone, whatever records it holds.
 constexpr Sizes kDataSizes{22, 0, 144};

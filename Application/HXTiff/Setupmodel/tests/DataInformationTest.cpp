@@ -8,6 +8,7 @@
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/LeafClassFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
 #include "CoDataInformation.h"
@@ -117,13 +118,7 @@ std::u16string TextOf(BSTR text) {
   return held;
 }
 
-// One item of a saved record: a number, or a text.
-struct Item {
-  USHORT tag;
-  USHORT type;
-  double number = 0;
-  std::u16string text = {};
-};
+using leafclass_test::Item;
 
 // The items of a record in copying order.
 std::vector<Item> ItemsOf(const SetupClass& c, const std::vector<double>& numbers, const std::u16string& className,
@@ -139,53 +134,13 @@ std::vector<Item> ItemsOf(const SetupClass& c, const std::vector<double>& number
   return items;
 }
 
-// The file of one record holding `items`: header, section name, group name, the doubles and the
-// texts that do not fit their item in item order, the record's table, the section's.
+// The file of one record holding `items`.
 Bytes FileOf(const SetupClass& c, const std::vector<Item>& items) {
-  const std::u16string groupName = c.groupName;
-  const auto nameBytes = static_cast<uint32_t>(2 * (groupName.size() + 1));
-  uint32_t at = 76 + nameBytes;
-  Bytes beside;
-  std::vector<uint32_t> counts, fields;
-  for (const Item& item : items) {
-    if (item.type == hxt_TYPE_STRING) {
-      counts.push_back(static_cast<uint32_t>(item.text.size() + 1));
-      if (item.text.size() > 1) {
-        fields.push_back(at);
-        beside.Text(item.text);
-        at += 2 * counts.back();
-      } else {
-        fields.push_back(item.text.empty() ? 0 : item.text[0]);
-      }
-    } else if (item.type == hxt_TYPE_DOUBLE) {
-      counts.push_back(1);
-      fields.push_back(at);
-      beside.F64(item.number);
-      at += 8;
-    } else {
-      counts.push_back(1);
-      fields.push_back(leafclass_test::InlineField(item.type, item.number));
-    }
-  }
-  const uint32_t tableAt = at;
-  const uint32_t sectionAt = tableAt + 16 * static_cast<uint32_t>(items.size() + 1);
-  Bytes b;
-  b.Header(vectors::kVersion, 2, sectionAt, sectionAt + 32);
-  b.Text(u"FileContent_GROUP").Text(groupName).Raw(beside.str());
-  b.Item(vectors::kName, hxt_TYPE_STRING, nameBytes, 76);
-  for (size_t i = 0; i < items.size(); ++i) b.Item(items[i].tag, items[i].type, counts[i], fields[i]);
-  b.Item(vectors::kName, hxt_TYPE_STRING, 36, 40).Item(c.groupTag, hxt_TYPE_GROUP,
-                                                        static_cast<uint32_t>(items.size() + 1), tableAt);
-  return b;
+  return leafclass_test::GroupFileOf(c.groupTag, c.groupName, items);
 }
 
-struct Sizes {
-  ULONG names = 0, values = 0, tables = 0;
-  bool operator==(const Sizes&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Sizes& s) {
-  return out << "{" << s.names << ", " << s.values << ", " << s.tables << "}";
-}
+using setup_test::Sizes;
+using setup_test::SizeOf;
 
 class DataInformations : public leafclass_test::SetupObject {
  protected:

@@ -7,6 +7,7 @@
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/LeafClassFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/ObjectTreeFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
@@ -50,18 +51,8 @@ constexpr char16_t kChannelName[] = u"ECTCScanConfigChannel_GROUP";
 constexpr USHORT kTag = 15832;
 constexpr USHORT kChannelTag = 15833;
 
-struct Sizes {
-  ULONG names = 0, values = 0, tables = 0;
-  bool operator==(const Sizes&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Sizes& s) {
-  return out << "{" << s.names << ", " << s.values << ", " << s.tables << "}";
-}
-Sizes SizeOf(IECTCScanConfig* config) {
-  Sizes s;
-  EXPECT_EQ(config->GetSize(&s.names, &s.values, &s.tables), S_OK);
-  return s;
-}
+using setup_test::Sizes;
+using setup_test::SizeOf;
 
 class ECTCScanConfigs : public objecttree_test::ObjectTree {
  protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/LeafClassFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/ObjectTreeFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
@@ -23,65 +24,13 @@ using vectors::Bytes;
 
 std::u16string TextOf(const _bstr_t& text) { return text.length() ? std::u16string(text) : std::u16string(); }
 
-struct Sizes {
-  ULONG names = 0, values = 0, tables = 0;
-  bool operator==(const Sizes&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Sizes& s) {
-  return out << "{" << s.names << ", " << s.values << ", " << s.tables << "}";
-}
-template <class Ptr>
-Sizes SizeOf(const Ptr& group) {
-  Sizes s;
-  EXPECT_EQ(group->GetSize(&s.names, &s.values, &s.tables), S_OK);
-  return s;
-}
+using setup_test::Sizes;
+using setup_test::SizeOf;
 
-// One item of a saved group: a number kept in the item, a double or a text beside the table.
-struct Item {
-  USHORT tag;
-  USHORT type;
-  double number = 0;
-  std::u16string text = {};
-};
+using leafclass_test::Item;
 
-// The file of one group holding `items` in that order: header, section name, group name, the
-// doubles and the texts longer than one character in item order, the group's table, the section's.
-Bytes FileOf(USHORT groupTag, const std::u16string& groupName, const std::vector<Item>& items) {
-  const uint32_t nameBytes = static_cast<uint32_t>(2 * (groupName.size() + 1));
-  uint32_t at = 76 + nameBytes;
-  Bytes beside;
-  std::vector<uint32_t> counts, fields;
-  for (const Item& item : items) {
-    if (item.type == hxt_TYPE_STRING) {
-      counts.push_back(static_cast<uint32_t>(item.text.size() + 1));
-      if (item.text.size() > 1) {
-        fields.push_back(at);
-        beside.Text(item.text);
-        at += 2 * counts.back();
-      } else {
-        fields.push_back(item.text.empty() ? 0 : item.text[0]);
-      }
-    } else if (item.type == hxt_TYPE_DOUBLE) {
-      counts.push_back(1);
-      fields.push_back(at);
-      beside.F64(item.number);
-      at += 8;
-    } else {
-      counts.push_back(1);
-      fields.push_back(static_cast<uint32_t>(static_cast<int64_t>(item.number)));
-    }
-  }
-  const uint32_t tableAt = at;
-  const uint32_t sectionAt = tableAt + 16 * static_cast<uint32_t>(items.size() + 1);
-  Bytes b;
-  b.Header(vectors::kVersion, 2, sectionAt, sectionAt + 32);
-  b.Text(u"FileContent_GROUP").Text(groupName).Raw(beside.str());
-  b.Item(vectors::kName, hxt_TYPE_STRING, nameBytes, 76);
-  for (size_t i = 0; i < items.size(); ++i) b.Item(items[i].tag, items[i].type, counts[i], fields[i]);
-  b.Item(vectors::kName, hxt_TYPE_STRING, 36, 40)
-      .Item(groupTag, hxt_TYPE_GROUP, static_cast<uint32_t>(items.size() + 1), tableAt);
-  return b;
+vectors::Bytes FileOf(USHORT groupTag, const std::u16string& groupName, const std::vector<Item>& items) {
+  return leafclass_test::GroupFileOf(groupTag, groupName, items);
 }
 
 // ---- Analog I/O ----------------------------------------------------------------------------------

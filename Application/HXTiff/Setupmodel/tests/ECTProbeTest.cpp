@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/ObjectTreeFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
 #include "Hxtiff.h"
@@ -20,19 +21,8 @@ constexpr char16_t kCharacterisationName[] = u"ProbeECTCharacterisation_GROUP";
 
 std::u16string TextOf(const _bstr_t& text) { return text.length() ? std::u16string(text) : std::u16string(); }
 
-struct Sizes {
-  ULONG names = 0, values = 0, tables = 0;
-  bool operator==(const Sizes&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Sizes& s) {
-  return out << "{" << s.names << ", " << s.values << ", " << s.tables << "}";
-}
-template <class Ptr>
-Sizes SizeOf(const Ptr& group) {
-  Sizes s;
-  EXPECT_EQ(group->GetSize(&s.names, &s.values, &s.tables), S_OK);
-  return s;
-}
+using setup_test::Sizes;
+using setup_test::SizeOf;
 
 class ECTCharacterisations : public objecttree_test::ObjectTree {
  protected:

@@ -10,7 +10,7 @@
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
-#include "Application/HXTiff/Setupmodel/tests/RecordingParent.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/Shelf.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"

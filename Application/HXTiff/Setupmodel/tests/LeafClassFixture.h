@@ -12,7 +12,7 @@
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
-#include "Application/HXTiff/Setupmodel/tests/RecordingParent.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
 
@@ -162,6 +162,53 @@ inline vectors::Bytes FileOf(const SetupClass& c, const std::vector<double>& val
   for (size_t i = 0; i < c.properties.size(); ++i)
     if (present(i)) b.Item(c.properties[i].tag, c.properties[i].type, 1, fields[i]);
   b.Item(vectors::kName, hxt_TYPE_STRING, 36, 40).Item(c.groupTag, hxt_TYPE_GROUP, items, tableAt);
+  return b;
+}
+
+// One item of a saved group: a number kept in the item, a double or a text beside the table.
+struct Item {
+  USHORT tag;
+  USHORT type;
+  double number = 0;
+  std::u16string text = {};
+};
+
+// The file of one group holding `items` in that order: header, section name, group name, the
+// doubles and the texts longer than one character in item order, the group's table, the section's.
+inline vectors::Bytes GroupFileOf(USHORT groupTag, const std::u16string& groupName, const std::vector<Item>& items) {
+  const auto nameBytes = static_cast<uint32_t>(2 * (groupName.size() + 1));
+  uint32_t at = 76 + nameBytes;
+  vectors::Bytes beside;
+  std::vector<uint32_t> counts, fields;
+  for (const Item& item : items) {
+    if (item.type == hxt_TYPE_STRING) {
+      counts.push_back(static_cast<uint32_t>(item.text.size() + 1));
+      if (item.text.size() > 1) {
+        fields.push_back(at);
+        beside.Text(item.text);
+        at += 2 * counts.back();
+      } else {
+        fields.push_back(item.text.empty() ? 0 : item.text[0]);
+      }
+    } else if (item.type == hxt_TYPE_DOUBLE) {
+      counts.push_back(1);
+      fields.push_back(at);
+      beside.F64(item.number);
+      at += 8;
+    } else {
+      counts.push_back(1);
+      fields.push_back(InlineField(item.type, item.number));
+    }
+  }
+  const uint32_t tableAt = at;
+  const uint32_t sectionAt = tableAt + 16 * static_cast<uint32_t>(items.size() + 1);
+  vectors::Bytes b;
+  b.Header(vectors::kVersion, 2, sectionAt, sectionAt + 32);
+  b.Text(u"FileContent_GROUP").Text(groupName).Raw(beside.str());
+  b.Item(vectors::kName, hxt_TYPE_STRING, nameBytes, 76);
+  for (size_t i = 0; i < items.size(); ++i) b.Item(items[i].tag, items[i].type, counts[i], fields[i]);
+  b.Item(vectors::kName, hxt_TYPE_STRING, 36, 40)
+      .Item(groupTag, hxt_TYPE_GROUP, static_cast<uint32_t>(items.size() + 1), tableAt);
   return b;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
-#include "Application/HXTiff/Setupmodel/tests/RecordingParent.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 #include "Hxtiff.h"
 

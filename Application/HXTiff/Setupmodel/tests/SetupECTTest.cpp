@@ -10,6 +10,7 @@
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/ObjectTreeFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/PreviewDouble.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
@@ -25,20 +26,8 @@ using Calls = std::vector<std::pair<std::string, double>>;
 constexpr char16_t kName[] = u"SetupECT_GROUP";
 constexpr USHORT kTag = 15858;
 
-struct Sizes {
-  ULONG names = 0, values = 0, tables = 0;
-  bool operator==(const Sizes&) const = default;
-  Sizes operator+(const Sizes& o) const { return {names + o.names, values + o.values, tables + o.tables}; }
-};
-std::ostream& operator<<(std::ostream& out, const Sizes& s) {
-  return out << "{" << s.names << ", " << s.values << ", " << s.tables << "}";
-}
-template <class Ptr>
-Sizes SizeOf(const Ptr& group) {
-  Sizes s;
-  EXPECT_EQ(group->GetSize(&s.names, &s.values, &s.tables), S_OK);
-  return s;
-}
+using setup_test::Sizes;
+using setup_test::SizeOf;
 std::u16string TextOf(const _bstr_t& text) { return text.length() ? std::u16string(text) : std::u16string(); }
 
 // setup ECT -> setup group (the fixture's parent) -> document root with a recording preview.

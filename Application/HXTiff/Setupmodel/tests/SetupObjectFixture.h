@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Application/HXTiff/Setupmodel/tests/RecordingParent.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 #include "Hxtiff.h"
 #include "Platform/Com.h"

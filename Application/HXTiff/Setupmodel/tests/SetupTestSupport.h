@@ -1,7 +1,11 @@
-// What the tests of the setup objects hang their groups under: a parent that records the modified
-// notices its children send up; and the description of the last error, for failure messages.
+// What the tests of the setup objects share: the parent they hang their groups under, which
+// records the modified notices its children send up; the description of the last error, for
+// failure messages; and the three size totals of a group.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,24 @@ inline std::u16string LastDescription() {
   SysFreeString(text);
   info->Release();
   return description;
+}
+
+// The three totals GetSize adds a group's share to.
+struct Sizes {
+  ULONG names = 0, values = 0, tables = 0;
+  bool operator==(const Sizes&) const = default;
+  Sizes operator+(const Sizes& o) const { return {names + o.names, values + o.values, tables + o.tables}; }
+};
+inline std::ostream& operator<<(std::ostream& out, const Sizes& s) {
+  return out << "{" << s.names << ", " << s.values << ", " << s.tables << "}";
+}
+
+// The share of `group` alone, counted from zero.
+template <class Ptr>
+Sizes SizeOf(const Ptr& group) {
+  Sizes s;
+  EXPECT_EQ(group->GetSize(&s.names, &s.values, &s.tables), S_OK);
+  return s;
 }
 
 }  // namespace setup_test
