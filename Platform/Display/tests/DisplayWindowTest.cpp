@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -151,18 +153,28 @@ TEST_F(DisplayWindowTest, HostKeysReachTheFocusWindow) {
 }
 
 TEST_F(DisplayWindowTest, ARouteOfItsOwnTakesTheKeys) {
-  std::vector<int32_t> routed;  // written on the display's thread, read after Present
+  // Written on the display's thread: a frame presented after the event does not promise that the
+  // route has run by the time Present returns, so the test waits for it.
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::vector<int32_t> routed;
   display->SetKeyRoute([&](int32_t hostKey, bool down) {
-    if (down) routed.push_back(hostKey);
+    if (!down) return;
+    std::lock_guard<std::mutex> hold(lock);
+    routed.push_back(hostKey);
+    arrived.notify_all();
   });
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
   event.key.state = SDL_PRESSED;
   event.key.keysym.sym = SDLK_F5;
   ASSERT_EQ(SDL_PushEvent(&event), 1);
-  // Events come before the frame asked for after them.
   ASSERT_TRUE(display->Present());
-  EXPECT_EQ(routed, std::vector<int32_t>{SDLK_F5});
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    arrived.wait_for(hold, std::chrono::seconds(10), [&] { return !routed.empty(); });
+    EXPECT_EQ(routed, std::vector<int32_t>{SDLK_F5});
+  }
   display->SetKeyRoute(nullptr);
 }
 
