@@ -103,7 +103,7 @@ class ClassEntryRegistrar {
 // the class's source file. The class declares its registration data with
 // DECLARE_CLASS_REGISTRATION (ComCoClass gives a default).
 #define OBJECT_ENTRY_AUTO(clsid, Class)                                                      \
-  static const ::platform::ClassEntryRegistrar PLATFORM_COM_CONCAT(s_objectEntry, __LINE__)( \
+  static const ::platform::ClassEntryRegistrar PLATFORM_COM_CONCAT(s_objectEntry, __COUNTER__)( \
       ::platform::ThisModule(),                                                              \
       ::platform::ClassEntry{&(clsid), &::platform::ComCreator<Class>::CreateInstance,       \
                              &Class::GetRegistration})

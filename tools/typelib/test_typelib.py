@@ -530,7 +530,8 @@ class SchemaTest(GeneratorCase):
             "*static_cast<const DOUBLE*>(value)); }",
             '{u"Speed", Leaf_SPEED, hxt_TYPE_DOUBLE, 8, -1.5, nullptr, &destination::SetSpeed},',
             'const hxtiff::GroupSchema CoLeaf::kSchema = { u"Leaf", &IID_ILeaf, Leaf_GROUP, u"Leaf_GROUP", '
-            "kProperties, std::size(kProperties), nullptr, 0};",
+            "CoLeafSchema::kProperties, std::size(CoLeafSchema::kProperties), nullptr, 0};",
+            "namespace { namespace CoLeafSchema {",
             "STDMETHODIMP CoLeaf::SetSpeed(DOUBLE _dSpeed) { return hxtiff::GroupBase::PutValue(kSpeed, &_dSpeed); }",
             "STDMETHODIMP CoLeaf::GetSpeed(DOUBLE* _pdSpeed) { return hxtiff::GroupBase::GetValue(kSpeed, _pdSpeed); }",
             "STDMETHODIMP CoLeaf::Transfert(ILeaf* _pIDestGroup) { return TransfertTo(_pIDestGroup); }",
@@ -619,9 +620,9 @@ schema Box {
     def test_a_schema_that_copies_its_children_first_says_so_in_its_table(self):
         schema = BOX_SCHEMA.replace("own(CreateDefaultTree)]", "own(CreateDefaultTree), children_first]")
         _, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + schema)["CoBox"]
-        self.assertIn("kProperties, std::size(kProperties), kChildren, std::size(kChildren), true};", flat(source))
+        self.assertIn("CoBoxSchema::kChildren, std::size(CoBoxSchema::kChildren), true};", flat(source))
         _, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"]
-        self.assertIn("kProperties, std::size(kProperties), kChildren, std::size(kChildren)};", flat(source))
+        self.assertIn("CoBoxSchema::kChildren, std::size(CoBoxSchema::kChildren)};", flat(source))
 
     def test_the_classes_are_listed_and_written_beside_the_library(self):
         path = self.workspace.write("Test.idl", in_library(SCHEMA_BASE + LEAF_SCHEMA))

@@ -2045,7 +2045,9 @@ class GroupWriter:
         out = [f"// The schema and the engine calls of {name}.",
                f"// Generated from {self.idl_name} by tools/typelib/typelib.py: edit the description, not this file.",
                f'#include "{name}.h"', "", "#include <iterator>", "",
-               f"OBJECT_ENTRY_AUTO(CLSID_{model.name}, {name});", "", "namespace {", "",
+               f"OBJECT_ENTRY_AUTO(CLSID_{model.name}, {name});", "",
+               "// One namespace per class: the generated classes are compiled several to a unit.",
+               "namespace {", f"namespace {name}Schema {{", "",
                "// The destination's own operations, through its class interface, for Transfert.",
                "namespace destination {", ""]
         for prop in model.properties:
@@ -2109,9 +2111,11 @@ class GroupWriter:
                                       + operations + ["true" if child.convert else "false"]
                                       + ([child.file_type] if child.file_type else []), "},"))
             out += ["};", ""]
-        out += ["}  // namespace", ""]
-        properties = "kProperties, std::size(kProperties)" if model.properties else "nullptr, 0"
-        children = "kChildren, std::size(kChildren)" if model.children else "nullptr, 0"
+        out += [f"}}  // namespace {name}Schema", "}  // namespace", ""]
+        properties = (f"{name}Schema::kProperties, std::size({name}Schema::kProperties)"
+                      if model.properties else "nullptr, 0")
+        children = (f"{name}Schema::kChildren, std::size({name}Schema::kChildren)"
+                    if model.children else "nullptr, 0")
         out.append(f"const hxtiff::GroupSchema {name}::kSchema = {{")
         out.append(f"    {cpp_string(model.name)}, &IID_{interface}, {model.tag}, {cpp_string(model.group_name)},")
         order = ", true" if model.children_first else ""

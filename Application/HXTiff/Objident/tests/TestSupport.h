@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -132,8 +131,12 @@ size_t SlotOf(Member member) {
 
 // Expects a failure text of an operation of `sourcePath` ("File:  <path> \nLine:  <n>").
 inline void ExpectFailureText(const _bstr_t& description, const std::string& sourcePath) {
-  EXPECT_TRUE(std::regex_match(Narrow(description), std::regex("File:  " + sourcePath + " \nLine:  [0-9]+")))
-      << '"' << Narrow(description) << '"';
+  const std::string text = Narrow(description);
+  const std::string head = "File:  " + sourcePath + " \nLine:  ";
+  const std::string line = text.size() > head.size() ? text.substr(head.size()) : std::string();
+  EXPECT_TRUE(text.compare(0, head.size(), head) == 0 && !line.empty() &&
+              line.find_first_not_of("0123456789") == std::string::npos)
+      << '"' << text << '"';
 }
 
 // An object whose query for anything but IUnknown answers `answer`.

@@ -456,7 +456,7 @@ TEST_F(Contexts, AnItemOfAnotherTypeIsRefusedAndNamesTheClass) {
     IVqdUT_ContextPtr opened = OpenGroup(Context());
     IVqdUT_ContextPtr copy = NewContext();
     EXPECT_EQ(opened->Transfert(copy), hxtiff::kCorruptFile);
-    ExpectFailureText(_bstr_t(LastDescription().c_str()), "Application\\\\HXTiff\\\\Setupmodel\\\\VqdUT_Context");
+    ExpectFailureText(_bstr_t(LastDescription().c_str()), "Application\\HXTiff\\Setupmodel\\VqdUT_Context");
     EXPECT_EQ(copy->GetGainValue(), 20.0);
     EXPECT_EQ(NameOf(copy), u"InvalidName");
     opened = nullptr;

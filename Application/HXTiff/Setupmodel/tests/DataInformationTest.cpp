@@ -358,7 +358,7 @@ TEST_F(DataInformations, AnItemOfAnotherTypeIsRefusedAndTheCopyNamesTheRecord) {
     IUnknownPtr copy = Make(c);
     EXPECT_EQ(Transfert(opened, copy, c), hxtiff::kCorruptFile);
     ExpectFailureText(_bstr_t(leafclass_test::LastDescription().c_str()),
-                      "Application\\\\HXTiff\\\\Setupmodel\\\\DataInformation");
+                      "Application\\HXTiff\\Setupmodel\\DataInformation");
     Sizes sizes;
     EXPECT_EQ(As(opened)->GetSize(&sizes.names, &sizes.values, &sizes.tables), hxtiff::kCorruptFile);
     opened = nullptr;

@@ -249,7 +249,7 @@ TEST_F(Palettes, AColourTableRunningPastTheFileIsRefused) {
   const Table before = TableOf(copy);
   EXPECT_EQ(opened->Transfert(copy), hxtiff::kCorruptFile);
   ExpectFailureText(_bstr_t(objecttree_test::LastDescription().c_str()),
-                    "Application\\\\HXTiff\\\\Setupmodel\\\\Palette");
+                    "Application\\HXTiff\\Setupmodel\\Palette");
   EXPECT_EQ(TableOf(copy), before);
 }
 

@@ -511,7 +511,7 @@ TEST_F(ECTPackages, HostileItemsAreRefused) {
     IECTPackagePtr opened(OpenGroup(c));
     IECTPackagePtr copy = MakePackage();
     EXPECT_EQ(opened->Transfert(copy), hxtiff::kCorruptFile);
-    ExpectFailureText(_bstr_t(LastDescription().c_str()), "Application\\\\HXTiff\\\\Setupmodel\\\\ECTPackage");
+    ExpectFailureText(_bstr_t(LastDescription().c_str()), "Application\\HXTiff\\Setupmodel\\ECTPackage");
     opened = nullptr;
     ASSERT_EQ(file->Close(0), S_OK);
   }

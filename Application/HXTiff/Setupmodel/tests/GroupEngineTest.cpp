@@ -29,7 +29,7 @@ using Parent = setup_test::RecordingParent;
 using setup_test::LastDescription;
 
 std::string FailurePath(const char* className) {
-  return std::string("Application\\\\HXTiff\\\\Setupmodel\\\\") + className;
+  return std::string("Application\\HXTiff\\Setupmodel\\") + className;
 }
 
 struct Ruler {

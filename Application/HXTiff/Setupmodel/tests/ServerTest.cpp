@@ -15,7 +15,7 @@ namespace {
 
 constexpr char16_t kServer[] = u"\\Windows\\Setupmodel.dll";
 
-std::u16string GuidText(REFGUID guid) {
+std::u16string WideGuidText(REFGUID guid) {
   OLECHAR text[39];
   StringFromGUID2(guid, text, 39);
   return text;
@@ -56,15 +56,15 @@ class SetupmodelServer : public ::testing::Test {
 
 TEST_F(SetupmodelServer, RegistersTheFileClassAndServesIt) {
   ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
-  const std::u16string key = u"CLSID\\" + GuidText(CLSID_File);
+  const std::u16string key = u"CLSID\\" + WideGuidText(CLSID_File);
   EXPECT_EQ(ClassesText(key), u"File Class");
   EXPECT_EQ(ClassesText(key + u"\\InprocServer32"), kServer);
   EXPECT_EQ(ClassesText(key + u"\\InprocServer32", u"ThreadingModel"), u"Free");
   EXPECT_EQ(ClassesText(key + u"\\TypeLib"), u"{AF6414B7-1916-4A6B-B727-60F037D5E384}");
   EXPECT_EQ(ClassesText(u"Setupmodel.File\\CurVer"), u"Setupmodel.File.1");
-  EXPECT_EQ(ClassesText(u"Setupmodel.File.1\\CLSID"), GuidText(CLSID_File));
-  const std::u16string library = u"TypeLib\\" + GuidText(LIBID_Hxtiff) + u"\\1.0";
-  const std::u16string iface = u"Interface\\" + GuidText(IID_IFile);
+  EXPECT_EQ(ClassesText(u"Setupmodel.File.1\\CLSID"), WideGuidText(CLSID_File));
+  const std::u16string library = u"TypeLib\\" + WideGuidText(LIBID_Hxtiff) + u"\\1.0";
+  const std::u16string iface = u"Interface\\" + WideGuidText(IID_IFile);
   EXPECT_EQ(ClassesText(library), u"Setupmodel 1.0 Type Library");
   EXPECT_EQ(ClassesText(library + u"\\0\\win32"), kServer);
   EXPECT_EQ(ClassesText(iface), u"IFile");
@@ -122,7 +122,7 @@ TEST_F(SetupmodelServer, ServesDocumentsThatSaveReopenAndSaveAgainIdentically) {
   EXPECT_EQ(ClassesText(u"Setupmodel.HXTIFF50.1\\CLSID"), u"{077B7909-CACE-4EBD-86F1-BB3106E34ABF}");
   EXPECT_EQ(ClassesText(u"CLSID\\{077B7909-CACE-4EBD-86F1-BB3106E34ABF}\\InprocServer32", u"ThreadingModel"), u"Free");
   // The instrument node keeps the name it always had.
-  EXPECT_EQ(ClassesText(u"Setupmodel.Morvane.1\\CLSID"), GuidText(CLSID_Tessivor));
+  EXPECT_EQ(ClassesText(u"Setupmodel.Morvane.1\\CLSID"), WideGuidText(CLSID_Tessivor));
   EXPECT_EQ(ClassesText(u"Setupmodel.Tessivor.1\\CLSID"), u"");
   {
     document_test::Documents documents;

@@ -121,7 +121,7 @@ TEST_P(SetupClassTest, AnItemOfAnotherTypeIsRefusedAndNamesTheClass) {
   IUnknownPtr copy = Make(c);
   EXPECT_EQ(Transfert(opened, copy, c), hxtiff::kCorruptFile);
   ExpectFailureText(_bstr_t(LastDescription().c_str()),
-                    std::string("Application\\\\HXTiff\\\\Setupmodel\\\\") + c.name);
+                    std::string("Application\\HXTiff\\Setupmodel\\") + c.name);
   Expect(copy, c, Defaults(c));
 }
 

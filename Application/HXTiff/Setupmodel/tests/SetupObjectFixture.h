@@ -19,9 +19,9 @@ using setup_test::RecordingParent;
 inline constexpr char16_t kPath[] = u"\\User\\Setup.hxt";
 inline constexpr char kHostPath[] = "User/Setup.hxt";
 
-// The failure text's source path of a class, as a pattern.
+// The failure text's source path of a class.
 inline std::string FailurePath(const char* className) {
-  return std::string("Application\\\\HXTiff\\\\Setupmodel\\\\") + className;
+  return std::string("Application\\HXTiff\\Setupmodel\\") + className;
 }
 
 class SetupObject : public setupfile_test::SetupFile {

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Runs a shard of a test executable and reports its cases one by one.
+#   TestShard.sh run RESULTS EXE ARGS...    runs EXE with ARGS, its per-case results in RESULTS
+#   TestShard.sh check RESULTS CASE EXE     the outcome of CASE in that run (77 = skipped)
+# A case without a result (its shard crashed or was cut short before it ended) runs again alone,
+# so that one crash is charged to the case that crashed and to no other.
+mode=$1
+results=$2
+shift 2
+case "$mode" in
+run)
+  exe=$1
+  shift
+  rm -rf "$results" && mkdir -p "$results" || exit 1
+  TESSIVOR_TEST_RESULTS=$results "$exe" "$@"
+  status=$?
+  [ "$status" -eq 0 ] || echo "(the shard's process ended with status $status; its cases report one by one)"
+  exit 0
+  ;;
+check)
+  name=$1
+  exe=$2
+  if [ -e "$results/$name.passed" ]; then exit 0; fi
+  if [ -e "$results/$name.skipped" ]; then echo "skipped"; exit 77; fi
+  if [ -e "$results/$name.failed" ]; then
+    echo "failed in its shard; run alone for its output:"
+    "$exe" --gtest_filter="$name"
+    exit 1
+  fi
+  echo "no result in its shard (the shard ended before it); running alone:"
+  alone=$results/alone.$$
+  rm -rf "$alone" && mkdir -p "$alone" || exit 1
+  TESSIVOR_TEST_RESULTS=$alone "$exe" --gtest_filter="$name"
+  status=$?
+  if [ -e "$alone/$name.skipped" ]; then rm -rf "$alone"; exit 77; fi
+  rm -rf "$alone"
+  exit $status
+  ;;
+esac
+echo "usage: TestShard.sh run|check ..." >&2
+exit 2
