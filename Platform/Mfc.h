@@ -21,6 +21,7 @@
 #include "Platform/Mfc/StdioFile.h"
 #include "Platform/Mfc/ModuleState.h"
 #include "Platform/Mfc/StringTable.h"
+#include "Platform/Mfc/SyncObject.h"
 #include "Platform/Mfc/CmdTarget.h"
 #include "Platform/Mfc/GdiObject.h"
 #include "Platform/Mfc/DC.h"

@@ -1,7 +1,6 @@
 #include "Platform/Kernel/FileMapping.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "Platform/Kernel/FileInternal.h"
 #include "Platform/Kernel/Files.h"
+#include "Platform/Kernel/SharedSegment.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
@@ -23,17 +23,14 @@ namespace {
 
 constexpr ULONGLONG kGranularity = 64 * 1024;
 constexpr uint32_t kMagic = 0x4D535654;  // "TVSM"
-// Bounded wait for a named mapping that another process is removing at this moment.
-constexpr int kOpenRounds = 100;
+constexpr uint32_t kLayoutVersion = 1;
 
-// First page of a named page-file mapping: what every process of the root needs to agree on.
-// It is read and written only under an exclusive flock of the shared-memory object.
-struct SharedHeader {
-  uint32_t magic;
-  uint32_t references;  // mapping objects of every process
+// First page of a named page-file mapping, before its data: what every process of the root
+// needs to agree on. Each mapping object of any process is one reference of the segment.
+struct SharedRecord {
+  SharedSegmentHeader header;
   uint64_t size;
   uint32_t writable;
-  uint32_t reserved;
 };
 
 size_t PageSize() {
@@ -43,15 +40,15 @@ size_t PageSize() {
 
 struct MappingObject : KernelObject {
   ~MappingObject() override;
-  int fd = -1;              // own descriptor (page-file memory) or -1 for a file's
+  int fd = -1;              // own descriptor (unnamed page-file memory) or -1
   off_t dataOffset = 0;     // where the data starts in the descriptor
   ULONGLONG size = 0;
   bool writable = false;
   std::shared_ptr<FileObject> file;  // keeps the file open, with its share mode, while mapped
-  std::string sharedName;            // named page-file memory
+  SharedSegment shared;              // named page-file memory
   std::u16string localName;          // named mapping of a file
 
-  int Descriptor() const { return file ? file->fd : fd; }
+  int Descriptor() const { return file ? file->fd : shared.IsOpen() ? shared.Descriptor() : fd; }
 };
 
 struct View {
@@ -71,22 +68,7 @@ Tables& TheTables() {
   return *tables;
 }
 
-void ReleaseShared(int fd, const std::string& name) {
-  ::flock(fd, LOCK_EX);
-  SharedHeader header{};
-  if (::pread(fd, &header, sizeof header, 0) == sizeof header && header.magic == kMagic) {
-    if (header.references > 0) --header.references;
-    if (header.references == 0) {
-      ::shm_unlink(name.c_str());
-    } else {
-      ::pwrite(fd, &header, sizeof header, 0);
-    }
-  }
-  ::flock(fd, LOCK_UN);
-}
-
 MappingObject::~MappingObject() {
-  if (!sharedName.empty() && fd >= 0) ReleaseShared(fd, sharedName);
   if (fd >= 0) ::close(fd);
   if (!localName.empty()) {
     Tables& tables = TheTables();
@@ -126,55 +108,22 @@ std::string SharedName(std::u16string_view name) {
 // Win32 error; `existed` tells whether it was there before.
 DWORD OpenShared(std::u16string_view name, bool create, ULONGLONG size, bool writable,
                  MappingObject& mapping, bool& existed) {
-  std::string sharedName = SharedName(name);
-  for (int round = 0; round < kOpenRounds; ++round) {
-    int fd = ::shm_open(sharedName.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-    if (fd < 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno);
-    ::flock(fd, LOCK_EX);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) {
-      // Its last user removed it while this process waited: start again.
-      ::flock(fd, LOCK_UN);
-      ::close(fd);
-      continue;
-    }
-    SharedHeader header{};
-    if (st.st_size == 0) {
-      if (!create) {
-        // Its creator has not set it up yet: the mapping does not exist so far.
-        ::flock(fd, LOCK_UN);
-        ::close(fd);
-        return ERROR_FILE_NOT_FOUND;
-      }
-      header = SharedHeader{kMagic, 1, size, writable ? 1u : 0u, 0};
-      if (::ftruncate(fd, static_cast<off_t>(PageSize() + size)) != 0 ||
-          ::pwrite(fd, &header, sizeof header, 0) != sizeof header) {
-        DWORD error = ErrorFromErrno(errno);
-        ::shm_unlink(sharedName.c_str());
-        ::flock(fd, LOCK_UN);
-        ::close(fd);
-        return error == ERROR_DISK_FULL ? ERROR_NOT_ENOUGH_MEMORY : error;
-      }
-      existed = false;
-    } else {
-      if (::pread(fd, &header, sizeof header, 0) != sizeof header || header.magic != kMagic) {
-        ::flock(fd, LOCK_UN);
-        ::close(fd);
-        return ERROR_INVALID_HANDLE;  // the name belongs to something else
-      }
-      ++header.references;
-      ::pwrite(fd, &header, sizeof header, 0);
-      existed = true;
-    }
-    ::flock(fd, LOCK_UN);
-    mapping.fd = fd;
-    mapping.dataOffset = static_cast<off_t>(PageSize());
-    mapping.size = header.size;
-    mapping.writable = header.writable != 0;
-    mapping.sharedName = std::move(sharedName);
-    return ERROR_SUCCESS;
-  }
-  return ERROR_BUSY;
+  SharedSegmentLayout layout{kMagic, kLayoutVersion, sizeof(SharedRecord), create ? PageSize() + size : 0};
+  layout.sizeFixed = false;  // whoever joins takes the size its creator chose
+  layout.keepDescriptor = true;
+  DWORD error = mapping.shared.Open(
+      SharedName(name), layout, create ? SharedSegment::Mode::CreateOrJoin : SharedSegment::Mode::JoinOnly,
+      existed, [&](void* record) {
+        static_cast<SharedRecord*>(record)->size = size;
+        static_cast<SharedRecord*>(record)->writable = writable ? 1u : 0u;
+        return DWORD{ERROR_SUCCESS};
+      });
+  if (error != ERROR_SUCCESS) return error;
+  const SharedRecord& record = *mapping.shared.As<SharedRecord>();
+  mapping.dataOffset = static_cast<off_t>(PageSize());
+  mapping.size = record.size;
+  mapping.writable = record.writable != 0;
+  return ERROR_SUCCESS;
 }
 
 HANDLE FailNull(DWORD error) {

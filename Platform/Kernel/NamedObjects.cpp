@@ -1,17 +1,17 @@
 // Named events, mutexes and semaphores, shared by every process of a system root.
 //
-// Each named object is one POSIX shared-memory object, "<SharedNamePrefix()>obj-<hash>", where
+// Each named object is one shared segment, "<SharedNamePrefix()>obj-<hash>", where
 // the hash is FNV-1a over the UTF-16 name: a name never becomes a path. The full name is kept
 // inside, so that a hash collision is refused (as a name held by another object) instead of
 // mixing two objects. Inside:
-//  - a robust process-shared mutex guarding the object's state, and a futex word that changes
+//  - the segment's robust lock guarding the object's state, and a futex word that changes
 //    on every change of state, on which waiters in any process block;
 //  - for a mutex, a second robust mutex that its owner thread holds for as long as it owns it,
 //    so that the kernel releases it when that thread or its process dies and the next taker
 //    learns it was abandoned;
-//  - a table of the processes that have it open. The last one to close unlinks the object;
-//    a process found dead (by its process id) no longer counts. A process that dies as the
-//    last holder leaves the object until the name is next opened and closed.
+//  - the segment's table of the processes that have it open: the last one to close unlinks the
+//    object. A process that dies as the last holder leaves the object until the name is next
+//    opened and closed.
 // A process keeps one object per name and gives every Create/Open a new handle to it.
 //
 // A wait on a named object alone blocks on the shared state. A wait on several objects that
@@ -19,13 +19,8 @@
 // cannot wake this process's waiters) and is still atomic for wait-all: the named objects are
 // locked in an order that every process shares. A pulse of a named event reaches the waits
 // blocked on that event alone; a wait on several objects may miss it.
-#include <fcntl.h>
 #include <linux/futex.h>
 #include <pthread.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/random.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,37 +28,27 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <map>
-#include <new>
 #include <string>
-#include <thread>
 
-#include "Platform/Kernel/SharedHolders.h"
 #include "Platform/Kernel/Clock.h"
+#include "Platform/Kernel/SharedSegment.h"
 #include "Platform/Kernel/SyncObjects.h"
 #include "Platform/Kernel/SystemRoot.h"
 
 namespace platform {
 namespace {
 
-constexpr uint32_t kReadyMark = 0x4E4F4254;  // written last by the creator
-constexpr int kMaxProcesses = 64;
-// How long an opener waits for a creator to finish setting the object up.
-constexpr auto kSetUpWait = std::chrono::seconds(5);
+constexpr uint32_t kReadyMark = 0x4E4F4254;
+constexpr uint32_t kLayoutVersion = 1;
 // A blocked wait on a named mutex looks at its handle this often, so that closing it ends the wait.
 constexpr uint64_t kMutexCloseCheckMilliseconds = 50;
 
 struct Segment {
-  std::atomic<uint32_t> ready;
-  uint32_t size;
+  SharedSegmentHeader header;  // its lock guards everything below except what the owner mutex guards
   uint32_t kind;
-  uint32_t unlinked;
-  pthread_mutex_t state;  // robust; guards everything below except what the owner mutex guards
-  SharedHolder processes[kMaxProcesses];
   uint32_t nameLength;
   char16_t name[kMaxObjectName];
   std::atomic<uint32_t> sequence;  // futex word, bumped on every change of state
@@ -87,30 +72,6 @@ struct Segment {
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
               std::atomic<uint32_t>::is_always_lock_free && std::atomic<uint64_t>::is_always_lock_free);
 
-// Identifies this process among all (a process id can be reused; this cannot, in practice).
-std::atomic<uint64_t> g_processToken{0};
-
-uint64_t ProcessToken() {
-  uint64_t token = g_processToken.load();
-  while (token == 0) {
-    uint64_t fresh = 0;
-    if (getrandom(&fresh, sizeof fresh, 0) != sizeof fresh) {
-      fresh = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^
-              static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    }
-    if (fresh == 0) continue;
-    if (g_processToken.compare_exchange_strong(token, fresh)) token = fresh;
-  }
-  return token;
-}
-
-void ForgetProcessTokenInChild() { g_processToken.store(0); }
-
-const bool g_forkHandlerInstalled = [] {
-  pthread_atfork(nullptr, nullptr, &ForgetProcessTokenInChild);
-  return true;
-}();
-
 uint64_t HashName(std::u16string_view name) {
   uint64_t hash = 1469598103934665603ull;
   for (char16_t unit : name) {
@@ -128,45 +89,6 @@ std::string SegmentPath(uint64_t key) {
   return SharedNamePrefix() + "obj-" + hex;
 }
 
-DWORD ErrorFromErrno(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return ERROR_ACCESS_DENIED;
-    case EMFILE:
-    case ENFILE:
-      return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM:
-    case ENOSPC:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    case ENAMETOOLONG:
-      return ERROR_FILENAME_EXCED_RANGE;
-    default:
-      return ERROR_GEN_FAILURE;
-  }
-}
-
-bool LockRobust(pthread_mutex_t* mutex) {
-  int result = pthread_mutex_lock(mutex);
-  if (result == EOWNERDEAD) {
-    // A process died in the middle of a few field updates; the state stays usable.
-    pthread_mutex_consistent(mutex);
-    return true;
-  }
-  return result == 0;
-}
-
-bool InitRobustMutex(pthread_mutex_t* mutex, int type) {
-  pthread_mutexattr_t attributes;
-  pthread_mutexattr_init(&attributes);
-  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
-  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
-  pthread_mutexattr_settype(&attributes, type);
-  bool ok = pthread_mutex_init(mutex, &attributes) == 0;
-  pthread_mutexattr_destroy(&attributes);
-  return ok;
-}
-
 long Futex(std::atomic<uint32_t>& word, int operation, uint32_t value, const timespec* timeout) {
   return syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), operation, value, timeout, nullptr, 0);
 }
@@ -178,163 +100,52 @@ void FutexWait(std::atomic<uint32_t>& word, uint32_t expected, uint64_t millisec
 
 void FutexWakeAll(std::atomic<uint32_t>& word) { Futex(word, FUTEX_WAKE, INT_MAX, nullptr); }
 
-// With the state lock held.
-bool AddProcess(Segment& segment) { return AddSharedHolder(segment.processes, kMaxProcesses); }
-
-// With the state lock held: drops this process's reference and those of dead processes;
-// true when nobody holds the object any more.
-bool RemoveProcess(Segment& segment) {
-  return RemoveSharedHolder(segment.processes, kMaxProcesses, false);
-}
-
 struct Mapping {
-  Segment* segment = nullptr;
-  std::string path;
+  SharedSegment segment;
   uint64_t key = 0;
 };
 
-void CloseMapping(Mapping& mapping) {
-  if (!mapping.segment) return;
-  Segment& segment = *mapping.segment;
-  if (LockRobust(&segment.state)) {
-    if (RemoveProcess(segment)) {
-      segment.unlinked = 1;  // an opener that mapped it meanwhile starts again
-      shm_unlink(mapping.path.c_str());
-    }
-    pthread_mutex_unlock(&segment.state);
-  }
-  munmap(mapping.segment, sizeof(Segment));
-  mapping.segment = nullptr;
-}
-
-DWORD SetUpSegment(int fd, const Mapping& mapping, std::u16string_view name,
-                   const NamedObjectParameters& parameters, Segment*& out) {
-  if (ftruncate(fd, sizeof(Segment)) != 0) return ErrorFromErrno(errno);
-  void* memory = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (memory == MAP_FAILED) return ErrorFromErrno(errno);
-  auto* segment = new (memory) Segment();
-  segment->size = sizeof(Segment);
-  segment->kind = static_cast<uint32_t>(parameters.kind);
-  segment->nameLength = static_cast<uint32_t>(name.size());
-  std::copy(name.begin(), name.end(), segment->name);
-  bool ok = InitRobustMutex(&segment->state, PTHREAD_MUTEX_NORMAL) &&
-            InitRobustMutex(&segment->owner, PTHREAD_MUTEX_ERRORCHECK);
-  if (!ok) {
-    munmap(memory, sizeof(Segment));
-    return ERROR_GEN_FAILURE;
-  }
-  segment->manualReset = parameters.manualReset;
-  segment->signaled = parameters.initialState;
-  segment->count = parameters.initialCount;
-  segment->maximum = parameters.maximumCount;
+DWORD SetUpSegment(Segment& segment, std::u16string_view name, const NamedObjectParameters& parameters) {
+  segment.kind = static_cast<uint32_t>(parameters.kind);
+  segment.nameLength = static_cast<uint32_t>(name.size());
+  std::copy(name.begin(), name.end(), segment.name);
+  if (!InitRobustMutex(&segment.owner, PTHREAD_MUTEX_ERRORCHECK)) return ERROR_GEN_FAILURE;
+  segment.manualReset = parameters.manualReset;
+  segment.signaled = parameters.initialState;
+  segment.count = parameters.initialCount;
+  segment.maximum = parameters.maximumCount;
   if (parameters.kind == ObjectKind::Mutex && parameters.initialOwner) {
-    pthread_mutex_lock(&segment->owner);
-    segment->ownerProcess.store(ProcessToken());
-    segment->ownerThread.store(CurrentThreadState().threadId);
-    segment->recursion = 1;
+    pthread_mutex_lock(&segment.owner);
+    segment.ownerProcess.store(ProcessToken());
+    segment.ownerThread.store(CurrentThreadState().threadId);
+    segment.recursion = 1;
   }
-  segment->processes[0] = SharedHolder{getpid(), 1};
-  segment->ready.store(kReadyMark, std::memory_order_release);
-  out = segment;
-  (void)mapping;
   return ERROR_SUCCESS;
 }
 
-enum class Attach { Done, Again, Failed };
-
-Attach AttachSegment(int fd, const Mapping& mapping, std::u16string_view name, ObjectKind kind,
-                     Segment*& out, DWORD& error) {
-  auto giveUp = std::chrono::steady_clock::now() + kSetUpWait;
-  struct stat status;
-  for (;;) {
-    if (fstat(fd, &status) != 0) {
-      error = ErrorFromErrno(errno);
-      return Attach::Failed;
-    }
-    if (status.st_size != 0) break;
-    // The creator sizes it right after creating it; one that died in between leaves it empty.
-    if (std::chrono::steady_clock::now() > giveUp) {
-      error = ERROR_INVALID_HANDLE;
-      return Attach::Failed;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (status.st_size != static_cast<off_t>(sizeof(Segment))) {
-    error = ERROR_INVALID_HANDLE;  // not one of ours, or of another layout
-    return Attach::Failed;
-  }
-  void* memory = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (memory == MAP_FAILED) {
-    error = ErrorFromErrno(errno);
-    return Attach::Failed;
-  }
-  auto* segment = static_cast<Segment*>(memory);
-  auto fail = [&](DWORD code) {
-    munmap(memory, sizeof(Segment));
-    error = code;
-    return Attach::Failed;
-  };
-  while (segment->ready.load(std::memory_order_acquire) != kReadyMark) {
-    if (std::chrono::steady_clock::now() > giveUp) return fail(ERROR_INVALID_HANDLE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (segment->size != sizeof(Segment)) return fail(ERROR_INVALID_HANDLE);
-  if (!LockRobust(&segment->state)) return fail(ERROR_INVALID_HANDLE);
-  if (segment->unlinked) {
-    pthread_mutex_unlock(&segment->state);
-    munmap(memory, sizeof(Segment));
-    return Attach::Again;
-  }
-  bool same = segment->kind == static_cast<uint32_t>(kind) && segment->nameLength == name.size() &&
-              segment->nameLength <= kMaxObjectName &&
-              std::equal(name.begin(), name.end(), segment->name);
-  bool added = same && AddProcess(*segment);
-  pthread_mutex_unlock(&segment->state);
-  if (!same) return fail(ERROR_INVALID_HANDLE);
-  if (!added) return fail(ERROR_TOO_MANY_OPEN_FILES);
-  out = segment;
-  (void)mapping;
-  return Attach::Done;
+// With the segment's lock held: whether it is the object of that name and kind (a hash
+// collision, or another kind of object under the name, is refused).
+DWORD AcceptSegment(const Segment& segment, std::u16string_view name, ObjectKind kind) {
+  bool same = segment.kind == static_cast<uint32_t>(kind) && segment.nameLength == name.size() &&
+              segment.nameLength <= kMaxObjectName && std::equal(name.begin(), name.end(), segment.name);
+  return same ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 DWORD OpenSegment(std::u16string_view name, const NamedObjectParameters& parameters, bool openOnly,
                   Mapping& mapping, bool& existed) {
   mapping.key = HashName(name);
-  mapping.path = SegmentPath(mapping.key);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = -1;
-    if (!openOnly) {
-      fd = shm_open(mapping.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd >= 0) {
-        DWORD error = SetUpSegment(fd, mapping, name, parameters, mapping.segment);
-        close(fd);
-        if (error != ERROR_SUCCESS) shm_unlink(mapping.path.c_str());
-        existed = false;
-        return error;
-      }
-      if (errno != EEXIST) return ErrorFromErrno(errno);
-    }
-    fd = shm_open(mapping.path.c_str(), O_RDWR | O_CLOEXEC, 0);
-    if (fd < 0) {
-      if (errno != ENOENT) return ErrorFromErrno(errno);
-      if (openOnly) return ERROR_FILE_NOT_FOUND;
-      continue;  // its last holder closed it in between: create it
-    }
-    DWORD error = ERROR_SUCCESS;
-    Attach attach = AttachSegment(fd, mapping, name, parameters.kind, mapping.segment, error);
-    close(fd);
-    if (attach == Attach::Again) continue;
-    existed = true;
-    return attach == Attach::Done ? ERROR_SUCCESS : error;
-  }
-  return ERROR_BUSY;
+  SharedSegmentLayout layout{kReadyMark, kLayoutVersion, sizeof(Segment), sizeof(Segment)};
+  return mapping.segment.Open(
+      SegmentPath(mapping.key), layout,
+      openOnly ? SharedSegment::Mode::JoinOnly : SharedSegment::Mode::CreateOrJoin, existed,
+      [&](void* record) { return SetUpSegment(*static_cast<Segment*>(record), name, parameters); },
+      [&](void* record) { return AcceptSegment(*static_cast<Segment*>(record), name, parameters.kind); });
 }
 
 // What every named object has: its mapping and whether its last handle in this process closed.
 class NamedPart {
  public:
   NamedPart(Mapping mapping, ObjectKind kind) : m_mapping(std::move(mapping)), m_kind(kind) {}
-  ~NamedPart() { CloseMapping(m_mapping); }
   NamedPart(const NamedPart&) = delete;
   NamedPart& operator=(const NamedPart&) = delete;
 
@@ -342,10 +153,10 @@ class NamedPart {
   bool Closed() const { return m_closed.load(); }
 
  protected:
-  Segment& Shared() const { return *m_mapping.segment; }
+  Segment& Shared() const { return *m_mapping.segment.As<Segment>(); }
   uint64_t Key() const { return m_mapping.key; }
-  bool LockState() const { return LockRobust(&Shared().state); }
-  void UnlockState() const { pthread_mutex_unlock(&Shared().state); }
+  bool LockState() const { return LockRobust(&Shared().header.lock); }
+  void UnlockState() const { pthread_mutex_unlock(&Shared().header.lock); }
   // With the state lock held, after a change: wakes the waiters of every process.
   void Changed() const { Shared().sequence.fetch_add(1); }
   void WakeAll() const { FutexWakeAll(Shared().sequence); }
@@ -756,7 +567,6 @@ class SharedMutex final : public MutexObject,
 }  // namespace
 
 HANDLE OpenNamedObject(std::u16string_view name, const NamedObjectParameters& parameters, bool openOnly) {
-  (void)g_forkHandlerInstalled;
   if (name.size() > kMaxObjectName) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return nullptr;

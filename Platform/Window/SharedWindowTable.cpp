@@ -1,9 +1,9 @@
 // What the programs of one system root share about windows: registered message numbers and
 // their top-level windows, so that FindWindow and PostMessage reach a window of another program.
 //
-// One POSIX shared-memory object per root, "<SharedNamePrefix()>windows", holds both tables
-// under a robust process-shared mutex, beside the list of the processes that have it open (the
-// last one out unlinks it; a dead process does not count). An entry of a published window names
+// One shared segment per root, "<SharedNamePrefix()>windows", holds both tables under the
+// segment's lock (the last process out unlinks it; a dead process does not count). An entry of
+// a published window names
 // its process by pid and by a random token; entries of a dead process are ignored and pruned
 // as they are met.
 //
@@ -14,15 +14,11 @@
 // size and mark, for a window this process published, carrying a message that holds no pointer.
 // Sending never blocks: a full receiver makes PostMessage fail. Cross-process SendMessage is not
 // offered (ERROR_NOT_SUPPORTED).
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/mman.h>
-#include <sys/random.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -35,11 +31,10 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <new>
 #include <string>
 #include <thread>
 
-#include "Platform/Kernel/SharedHolders.h"
+#include "Platform/Kernel/SharedSegment.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
@@ -51,14 +46,12 @@ namespace {
 
 constexpr uint32_t kReadyMark = 0x57444E57;
 constexpr uint32_t kLayoutVersion = 1;
-constexpr int kMaxProcesses = 64;
 constexpr uint32_t kMaxNames = 1024;
 constexpr uint32_t kNameChars = 255;
 constexpr uint32_t kMaxPublished = 128;
 constexpr uint32_t kTextChars = 255;
 constexpr UINT kFirstRegisteredMessage = 0xC000;
 constexpr uint32_t kRemoteBit = 0x80000000u;
-constexpr auto kSetUpWait = std::chrono::seconds(5);
 
 struct NameEntry {
   uint32_t length;
@@ -79,12 +72,7 @@ struct PublishedEntry {
 };
 
 struct Segment {
-  std::atomic<uint32_t> ready;
-  uint32_t size;
-  uint32_t version;
-  uint32_t unlinked;
-  pthread_mutex_t lock;
-  SharedHolder processes[kMaxProcesses];
+  SharedSegmentHeader header;
   uint32_t nameCount;
   NameEntry names[kMaxNames];
   PublishedEntry windows[kMaxPublished];
@@ -98,7 +86,7 @@ struct Publication {
 
 struct State {
   std::mutex lock;
-  std::map<std::string, Segment*> segments;  // by shared-name prefix, mapped until exit
+  std::map<std::string, SharedSegment> segments;  // by shared-name prefix, mapped until exit
   std::map<HWND, Publication> published;
   bool exitHandler = false;
   // The listener.
@@ -115,26 +103,10 @@ State& TheState() {
   return *state;
 }
 
-std::atomic<uint64_t> g_token{0};
-
-uint64_t ProcessToken() {
-  uint64_t token = g_token.load();
-  while (token == 0) {
-    uint64_t fresh = 0;
-    if (getrandom(&fresh, sizeof fresh, 0) != sizeof fresh) {
-      fresh = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^
-              static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    }
-    if (fresh != 0 && g_token.compare_exchange_strong(token, fresh)) token = fresh;
-  }
-  return token;
-}
-
 // A forked child is another process: new token, no listener, its parent's publications not its own.
 void LockForFork() { TheState().lock.lock(); }
 void UnlockInParent() { TheState().lock.unlock(); }
 void ForgetInChild() {
-  g_token.store(0);
   State& s = TheState();
   s.published.clear();
   s.socket = s.stop = s.sender = -1;
@@ -147,36 +119,10 @@ const bool g_forkHandlerInstalled = [] {
   return true;
 }();
 
-bool LockRobust(pthread_mutex_t* mutex) {
-  int result = pthread_mutex_lock(mutex);
-  if (result == EOWNERDEAD) {
-    pthread_mutex_consistent(mutex);
-    return true;
-  }
-  return result == 0;
-}
-
-class SegmentLock {
+class SegmentLock : public SharedSegmentLock {
  public:
-  explicit SegmentLock(Segment* segment) : m_segment(segment), m_locked(segment && LockRobust(&segment->lock)) {}
-  ~SegmentLock() {
-    if (m_locked) pthread_mutex_unlock(&m_segment->lock);
-  }
-  SegmentLock(const SegmentLock&) = delete;
-  SegmentLock& operator=(const SegmentLock&) = delete;
-  explicit operator bool() const { return m_locked; }
-
- private:
-  Segment* m_segment;
-  bool m_locked;
+  explicit SegmentLock(Segment* segment) : SharedSegmentLock(segment ? &segment->header : nullptr) {}
 };
-
-bool AddProcessLocked(Segment& segment) { return AddSharedHolder(segment.processes, kMaxProcesses); }
-
-// Drops this process and every dead one; true when nobody else holds the table.
-bool RemoveProcessLocked(Segment& segment) {
-  return RemoveSharedHolder(segment.processes, kMaxProcesses, true);
-}
 
 void DetachAll() {
   State& s = TheState();
@@ -192,82 +138,18 @@ void DetachAll() {
   }
   std::lock_guard guard(s.lock);
   int32_t self = getpid();
-  for (auto& [prefix, segment] : s.segments) {
-    SegmentLock lock(segment);
-    if (!lock) continue;
-    for (PublishedEntry& e : segment->windows) {
-      if (e.used && e.pid == self) e.used = 0;
-    }
-    if (RemoveProcessLocked(*segment)) {
-      segment->unlinked = 1;
-      shm_unlink((prefix + "windows").c_str());
+  for (auto& [prefix, shared] : s.segments) {
+    {
+      SegmentLock lock(shared.As<Segment>());
+      if (!lock) continue;
+      for (PublishedEntry& e : shared.As<Segment>()->windows) {
+        if (e.used && e.pid == self) e.used = 0;
+      }
     }
     // The mapping stays: threads may still look at it while the process ends.
+    shared.Leave(true, true);
   }
   s.segments.clear();
-}
-
-Segment* SetUp(int fd) {
-  if (ftruncate(fd, sizeof(Segment)) != 0) return nullptr;
-  void* memory = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (memory == MAP_FAILED) return nullptr;
-  auto* segment = new (memory) Segment();
-  segment->size = sizeof(Segment);
-  segment->version = kLayoutVersion;
-  pthread_mutexattr_t attributes;
-  pthread_mutexattr_init(&attributes);
-  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
-  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
-  bool ok = pthread_mutex_init(&segment->lock, &attributes) == 0;
-  pthread_mutexattr_destroy(&attributes);
-  if (!ok) {
-    munmap(memory, sizeof(Segment));
-    return nullptr;
-  }
-  segment->processes[0] = SharedHolder{getpid(), 1};
-  segment->ready.store(kReadyMark, std::memory_order_release);
-  return segment;
-}
-
-enum class Attach { Done, Again, Failed };
-
-Attach Join(int fd, Segment*& out) {
-  auto giveUp = std::chrono::steady_clock::now() + kSetUpWait;
-  struct stat status;
-  for (;;) {
-    if (fstat(fd, &status) != 0) return Attach::Failed;
-    if (status.st_size != 0) break;
-    if (std::chrono::steady_clock::now() > giveUp) return Attach::Failed;  // its creator died
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (status.st_size != static_cast<off_t>(sizeof(Segment))) return Attach::Failed;
-  void* memory = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (memory == MAP_FAILED) return Attach::Failed;
-  auto* segment = static_cast<Segment*>(memory);
-  while (segment->ready.load(std::memory_order_acquire) != kReadyMark) {
-    if (std::chrono::steady_clock::now() > giveUp) {
-      munmap(memory, sizeof(Segment));
-      return Attach::Failed;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (segment->size != sizeof(Segment) || segment->version != kLayoutVersion || !LockRobust(&segment->lock)) {
-    munmap(memory, sizeof(Segment));
-    return Attach::Failed;
-  }
-  if (segment->unlinked) {
-    pthread_mutex_unlock(&segment->lock);
-    munmap(memory, sizeof(Segment));
-    return Attach::Again;
-  }
-  bool added = AddProcessLocked(*segment);
-  pthread_mutex_unlock(&segment->lock);
-  if (!added) {
-    munmap(memory, sizeof(Segment));
-    return Attach::Failed;
-  }
-  out = segment;
-  return Attach::Done;
 }
 
 // The table of the current system root, mapped on first use.
@@ -276,32 +158,15 @@ Segment* CurrentSegment() {
   State& s = TheState();
   std::lock_guard guard(s.lock);
   auto found = s.segments.find(prefix);
-  if (found != s.segments.end()) return found->second;
-  std::string path = prefix + "windows";
-  Segment* segment = nullptr;
-  for (int attempt = 0; attempt < 100 && !segment; ++attempt) {
-    int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      segment = SetUp(fd);
-      close(fd);
-      if (!segment) {
-        shm_unlink(path.c_str());
-        return nullptr;
-      }
-      break;
-    }
-    if (errno != EEXIST) return nullptr;
-    fd = shm_open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
-    if (fd < 0) {
-      if (errno == ENOENT) continue;  // its last holder closed it in between
-      return nullptr;
-    }
-    Attach attach = Join(fd, segment);
-    close(fd);
-    if (attach == Attach::Failed) return nullptr;
+  if (found != s.segments.end()) return found->second.As<Segment>();
+  SharedSegment shared;
+  bool existed = false;
+  SharedSegmentLayout layout{kReadyMark, kLayoutVersion, sizeof(Segment), sizeof(Segment)};
+  if (shared.Open(prefix + "windows", layout, SharedSegment::Mode::CreateOrJoin, existed) != ERROR_SUCCESS) {
+    return nullptr;
   }
-  if (!segment) return nullptr;
-  s.segments[prefix] = segment;
+  auto* segment = shared.As<Segment>();
+  s.segments.emplace(prefix, std::move(shared));
   if (!s.exitHandler) {
     s.exitHandler = true;
     std::atexit(&DetachAll);

@@ -7,21 +7,6 @@
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Waitable.h"
 
-namespace {
-
-class Lock {
- public:
-  explicit Lock(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-  ~Lock() { LeaveCriticalSection(&m_section); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-
- private:
-  CRITICAL_SECTION& m_section;
-};
-
-}  // namespace
-
 CCircularBuffer::CCircularBuffer(long length, BOOL waitForDataOnRead) {
   InitializeVariables();
   SetBufferLength(length);
@@ -38,7 +23,6 @@ CCircularBuffer::~CCircularBuffer() {
   EnableWaitForDataOnRead(FALSE);
   delete[] m_start;
   if (m_dataEvent) CloseHandle(m_dataEvent);
-  DeleteCriticalSection(&m_lock);
 }
 
 void CCircularBuffer::InitializeVariables() {
@@ -51,15 +35,14 @@ void CCircularBuffer::InitializeVariables() {
   m_dataEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
   m_waitEnabled = FALSE;
   m_aborted = 0;
-  InitializeCriticalSection(&m_lock);
 }
 
-void CCircularBuffer::LockAccess() { EnterCriticalSection(&m_lock); }
+void CCircularBuffer::LockAccess() { m_lock.Lock(); }
 
-void CCircularBuffer::UnlockAccess() { LeaveCriticalSection(&m_lock); }
+void CCircularBuffer::UnlockAccess() { m_lock.Unlock(); }
 
 void CCircularBuffer::SetBufferLength(long length) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   if (m_dataEvent) SetEvent(m_dataEvent);
   delete[] m_start;
   m_start = m_end = m_read = m_write = nullptr;
@@ -75,12 +58,12 @@ void CCircularBuffer::SetBufferLength(long length) {
 void CCircularBuffer::SetBufferLength(long itemCount, long itemSize) {
   long length = itemCount > 0 && itemSize > 0 && itemCount <= 0x7FFFFFFF / itemSize ? itemCount * itemSize : 0;
   SetBufferLength(length);
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   m_itemSize = length > 0 ? itemSize : 0;
 }
 
 void CCircularBuffer::EnableWaitForDataOnRead(BOOL enable) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   if (enable) {
     m_waitEnabled = TRUE;
     m_aborted = 0;
@@ -111,7 +94,7 @@ void CCircularBuffer::CopyOut(BYTE* destination, long size) {
 }
 
 CCircularBuffer::eBufferResult CCircularBuffer::Write(const void* data, const long& size) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   if (!m_start) return eBufferNoStorage;
   if (!data || size <= 0) return eBufferNoData;
   if (size > m_length) return eBufferTooLarge;
@@ -129,7 +112,7 @@ CCircularBuffer::eBufferResult CCircularBuffer::Write(const void* data, const lo
 CCircularBuffer::eBufferResult CCircularBuffer::WriteItem(const void* item) {
   long size;
   {
-    Lock lock(m_lock);
+    CSingleLock lock(&m_lock, TRUE);
     if (!m_start) return eBufferNoStorage;
     if (m_itemSize <= 0) return eBufferNoData;
     size = m_itemSize;
@@ -148,7 +131,7 @@ bool CCircularBuffer::WaitForWriteLocked() {
 }
 
 CCircularBuffer::eBufferResult CCircularBuffer::Read(void* destination, long* size) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   if (!m_start || !destination || !size || *size <= 0 || *size > m_length) {
     if (size) *size = 0;
     return eBufferNothingToRead;
@@ -185,7 +168,7 @@ CCircularBuffer::eBufferResult CCircularBuffer::Read(void* destination, long* si
 }
 
 CCircularBuffer::eBufferResult CCircularBuffer::ReadItem(void* destination) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   if (!m_start || !destination || m_itemSize <= 0) return eBufferNothingToRead;
   while (m_unread < m_itemSize) {
     if (!m_waitEnabled) return eBufferNothingToRead;
@@ -197,17 +180,17 @@ CCircularBuffer::eBufferResult CCircularBuffer::ReadItem(void* destination) {
 }
 
 void CCircularBuffer::SetReadPositionToWritePosition() {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   m_read = m_write;
   m_unread = 0;
 }
 
 DWORD CCircularBuffer::GetNotReadItemQty() {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   return static_cast<DWORD>(m_itemSize > 0 ? m_unread / m_itemSize : m_unread);
 }
 
 long CCircularBuffer::GetBufferLength() {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   return m_length;
 }

@@ -3,8 +3,8 @@
 // Stop the consumer (switch waiting off, then join it) before the buffer is destroyed.
 #pragma once
 
-#include "Platform/Kernel/CriticalSection.h"
 #include "Platform/Kernel/WinTypes.h"
+#include "Platform/Mfc/SyncObject.h"
 
 class CCircularBuffer {
  public:
@@ -64,5 +64,5 @@ class CCircularBuffer {
   HANDLE m_dataEvent;
   BOOL m_waitEnabled;
   int m_aborted;
-  CRITICAL_SECTION m_lock;
+  CCriticalSection m_lock;
 };

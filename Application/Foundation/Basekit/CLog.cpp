@@ -13,17 +13,6 @@ const CString LogSeparator(u'*', 81);
 
 namespace {
 
-class Lock {
- public:
-  explicit Lock(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-  ~Lock() { LeaveCriticalSection(&m_section); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-
- private:
-  CRITICAL_SECTION& m_section;
-};
-
 // " old" before the extension of the file name (a '.' in a folder name does not count).
 CString OldName(const CString& path) {
   int dot = path.ReverseFind(u'.');
@@ -43,11 +32,10 @@ ULONGLONG SizeOf(HANDLE file) {
 
 }  // namespace
 
-CLog::CLog() : m_file(INVALID_HANDLE_VALUE), m_largestSize(0) { InitializeCriticalSection(&m_lock); }
+CLog::CLog() : m_file(INVALID_HANDLE_VALUE), m_largestSize(0) {}
 
 CLog::~CLog() {
   CloseLogFile();
-  DeleteCriticalSection(&m_lock);
 }
 
 void CLog::CloseLocked() {
@@ -75,7 +63,7 @@ bool CLog::OpenLocked(const CString& path, long largestSize) {
 }
 
 bool CLog::SetLogFile(const CString& path, const long& largestSize) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   return OpenLocked(path, largestSize);
 }
 
@@ -95,7 +83,7 @@ bool CLog::Log(LPCTSTR format, ...) {
     text.FormatV(format, args);
     va_end(args);
   }
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   if (m_file == INVALID_HANDLE_VALUE) return false;
   if (SizeOf(m_file) > static_cast<ULONGLONG>(m_largestSize < 0 ? 0 : m_largestSize)) {
     CString path = m_fileName;
@@ -110,12 +98,12 @@ bool CLog::Log(LPCTSTR format, ...) {
 }
 
 bool CLog::InsertSeparator(const CString& text) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   if (m_file == INVALID_HANDLE_VALUE) return false;
   return text.IsEmpty() || WriteLocked(text);
 }
 
 void CLog::CloseLogFile() {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   CloseLocked();
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Platform/Kernel/CString.h"
-#include "Platform/Kernel/CriticalSection.h"
+#include "Platform/Mfc/SyncObject.h"
 
 // The standard separator that programs give to InsertSeparator: 81 asterisks.
 extern const CString LogSeparator;
@@ -32,7 +32,7 @@ class CLog {
   void CloseLocked();
   bool WriteLocked(const CString& text);
 
-  CRITICAL_SECTION m_lock;
+  CCriticalSection m_lock;
   CString m_fileName;
   HANDLE m_file;
   long m_largestSize;

@@ -15,17 +15,6 @@
 
 namespace {
 
-class Lock {
- public:
-  explicit Lock(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-  ~Lock() { LeaveCriticalSection(&m_section); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-
- private:
-  CRITICAL_SECTION& m_section;
-};
-
 constexpr DWORD kNoDelay = 0xFFFFFFFF;
 constexpr DWORD kEndWait = 2000;
 
@@ -64,8 +53,6 @@ CRepetitiveEventCaster::CRepetitiveEventCaster()
       m_registered(nullptr),
       m_heartbeat(nullptr),
       m_lowestDelay(kNoDelay) {
-  InitializeCriticalSection(&m_eventArrayLock);
-  InitializeCriticalSection(&m_otherMemberLock);
 }
 
 CRepetitiveEventCaster::~CRepetitiveEventCaster() {
@@ -82,8 +69,6 @@ CRepetitiveEventCaster::~CRepetitiveEventCaster() {
   SafeCloseHandle(m_endRequest);
   SafeCloseHandle(m_threadEnded);
   SafeCloseHandle(m_registered);
-  DeleteCriticalSection(&m_otherMemberLock);
-  DeleteCriticalSection(&m_eventArrayLock);
 }
 
 void CRepetitiveEventCaster::SafeCloseHandle(HANDLE& handle) {
@@ -151,7 +136,7 @@ bool CRepetitiveEventCaster::AddEventToArray(CEventInformations* information) {
 void CRepetitiveEventCaster::UpdateLowestDelayRegistered() {
   DWORD lowest = kNoDelay;
   for (const CEventInformations* information : m_events) lowest = std::min(lowest, information->GetDelay());
-  Lock lock(m_otherMemberLock);
+  CSingleLock lock(&m_otherMemberLock, TRUE);
   m_lowestDelay = lowest;
 }
 
@@ -159,7 +144,7 @@ long CRepetitiveEventCaster::RegisterEvent(const DWORD& delay, const DWORD& prio
                                            IEventHandler<unsigned int, long>* handler, const unsigned int& first,
                                            const long& second) {
   try {
-    Lock lock(m_eventArrayLock);
+    CSingleLock lock(&m_eventArrayLock, TRUE);
     if (!m_thread) return E_HANDLE;
     auto* information = new (std::nothrow) CEventInformations;
     if (!information) return E_FAIL;
@@ -201,7 +186,7 @@ void CRepetitiveEventCaster::Run() {
     DWORD woken = WaitForMultipleObjects(2, waits, FALSE, timeout);
     if (woken != WAIT_TIMEOUT && woken != WAIT_OBJECT_0 + 1) break;  // the end request, or no events
     {
-      Lock lock(m_eventArrayLock);
+      CSingleLock lock(&m_eventArrayLock, TRUE);
       alive.ReportIfDue();
       for (CEventInformations* information : m_events) {
         if (information->IsDelayReached()) {
@@ -216,7 +201,7 @@ void CRepetitiveEventCaster::Run() {
         alive.ReportIfDue();
       }
     }
-    Lock lock(m_otherMemberLock);
+    CSingleLock lock(&m_otherMemberLock, TRUE);
     timeout = std::min<DWORD>(static_cast<DWORD>(std::min<unsigned long>(maximumDelay, kNoDelay)), m_lowestDelay);
   }
   if (m_heartbeat) m_heartbeat->UnregisterThread(threadId, name);

@@ -11,7 +11,7 @@
 
 #include "Application/Foundation/Events/IEventHandler.h"
 #include "Platform/Kernel/CString.h"
-#include "Platform/Kernel/CriticalSection.h"
+#include "Platform/Mfc/SyncObject.h"
 
 class CEventInformations;
 class IThreadHeartbeat;
@@ -45,8 +45,8 @@ class CRepetitiveEventCaster {
   void Run();
 
   HANDLE m_thread;
-  CRITICAL_SECTION m_eventArrayLock;
-  CRITICAL_SECTION m_otherMemberLock;
+  CCriticalSection m_eventArrayLock;
+  CCriticalSection m_otherMemberLock;
   HANDLE m_endRequest;
   HANDLE m_threadEnded;
   // Set by each registration so that the worker takes the new period at once.

@@ -13,20 +13,17 @@
 #include <vector>
 
 #include "Application/Foundation/Events/CMultiCastEvent.h"
-#include "Platform/Kernel/CriticalSection.h"
 #include "Platform/Kernel/DebugOutput.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Thread.h"
 #include "Platform/Kernel/Waitable.h"
+#include "Platform/Mfc/SyncObject.h"
 
 template <typename T, typename R>
 class CAsyncEvent {
  public:
   CAsyncEvent() {
-    InitializeCriticalSection(&m_tableLock);
-    InitializeCriticalSection(&m_dispatchLock);
-    InitializeCriticalSection(&m_workerLock);
     m_queued = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     m_stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   }
@@ -35,15 +32,12 @@ class CAsyncEvent {
     StopWorker();
     UnregisterAll();
     {
-      Lock lock(m_tableLock);
+      CSingleLock lock(&m_tableLock, TRUE);
       for (Entry& entry : m_entries) delete entry.handlers;
       m_entries.clear();
     }
     if (m_queued) CloseHandle(m_queued);
     if (m_stop) CloseHandle(m_stop);
-    DeleteCriticalSection(&m_workerLock);
-    DeleteCriticalSection(&m_dispatchLock);
-    DeleteCriticalSection(&m_tableLock);
   }
 
   CAsyncEvent(const CAsyncEvent&) = delete;
@@ -53,7 +47,7 @@ class CAsyncEvent {
   virtual void Fire(const DWORD& eventId, T first, R second) {
     bool found = false;
     {
-      Lock lock(m_tableLock);
+      CSingleLock lock(&m_tableLock, TRUE);
       if (Entry* entry = Find(eventId)) {
         entry->pending.push_back(Pending{first, second});
         found = true;
@@ -69,7 +63,7 @@ class CAsyncEvent {
     if (!list) return 1;
     long result;
     {
-      Lock lock(m_dispatchLock);
+      CSingleLock lock(&m_dispatchLock, TRUE);
       result = list->Register(handler);
     }
     UpdateWorker();
@@ -82,7 +76,7 @@ class CAsyncEvent {
     if (!list) return 1;
     long result;
     {
-      Lock lock(m_dispatchLock);
+      CSingleLock lock(&m_dispatchLock, TRUE);
       result = list->Unregister(handler);
     }
     UpdateWorker();
@@ -91,7 +85,7 @@ class CAsyncEvent {
 
   // Ids run 1, 2, 3 ... in creation order. Create every event before the first registration.
   DWORD RegisterEvent() {
-    Lock lock(m_tableLock);
+    CSingleLock lock(&m_tableLock, TRUE);
     m_entries.push_back(Entry{++m_lastEventId, new CMultiCastEvent<T, R>(true), {}});
     return m_lastEventId;
   }
@@ -100,7 +94,7 @@ class CAsyncEvent {
     CMultiCastEvent<T, R>* list = ListOf(eventId);
     if (!list) return;
     {
-      Lock lock(m_dispatchLock);
+      CSingleLock lock(&m_dispatchLock, TRUE);
       list->Clear();
     }
     UpdateWorker();
@@ -108,14 +102,14 @@ class CAsyncEvent {
 
   void UnregisterAll() {
     {
-      Lock lock(m_dispatchLock);
+      CSingleLock lock(&m_dispatchLock, TRUE);
       for (CMultiCastEvent<T, R>* list : Lists()) list->Clear();
     }
     UpdateWorker();
   }
 
   void StartWorker() {
-    Lock lock(m_workerLock);
+    CSingleLock lock(&m_workerLock, TRUE);
     if (m_worker || !m_queued || !m_stop) return;
     ResetEvent(m_stop);
     DWORD id = 0;
@@ -128,7 +122,7 @@ class CAsyncEvent {
   // returns. Waiting is never cut short, because the worker may be inside a handler.
   void StopWorker() {
     if (OnWorker()) return;  // a handler cannot wait for its own thread
-    Lock lock(m_workerLock);
+    CSingleLock lock(&m_workerLock, TRUE);
     if (!m_worker) return;
     SetEvent(m_stop);
     SetEvent(m_queued);
@@ -151,17 +145,6 @@ class CAsyncEvent {
     std::vector<Pending> pending;
   };
 
-  class Lock {
-   public:
-    explicit Lock(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-    ~Lock() { LeaveCriticalSection(&m_section); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-   private:
-    CRITICAL_SECTION& m_section;
-  };
-
   Entry* Find(DWORD eventId) {
     for (Entry& entry : m_entries) {
       if (entry.id == eventId) return entry.handlers ? &entry : nullptr;
@@ -171,13 +154,13 @@ class CAsyncEvent {
 
   // The lists live as long as the caster, so a pointer taken under the table lock stays valid.
   CMultiCastEvent<T, R>* ListOf(DWORD eventId) {
-    Lock lock(m_tableLock);
+    CSingleLock lock(&m_tableLock, TRUE);
     Entry* entry = Find(eventId);
     return entry ? entry->handlers : nullptr;
   }
 
   std::vector<CMultiCastEvent<T, R>*> Lists() {
-    Lock lock(m_tableLock);
+    CSingleLock lock(&m_tableLock, TRUE);
     std::vector<CMultiCastEvent<T, R>*> lists;
     for (const Entry& entry : m_entries) lists.push_back(entry.handlers);
     return lists;
@@ -185,7 +168,7 @@ class CAsyncEvent {
 
   std::size_t HandlerCount() {
     std::vector<CMultiCastEvent<T, R>*> lists = Lists();
-    Lock lock(m_dispatchLock);
+    CSingleLock lock(&m_dispatchLock, TRUE);
     std::size_t count = 0;
     for (const CMultiCastEvent<T, R>* list : lists) count += list->GetCount();
     return count;
@@ -196,7 +179,7 @@ class CAsyncEvent {
   // Starts the worker for the first handler and stops it after the last one.
   void UpdateWorker() {
     if (OnWorker()) return;
-    Lock lock(m_workerLock);
+    CSingleLock lock(&m_workerLock, TRUE);
     std::size_t count = HandlerCount();
     if (count > 0 && !m_worker) {
       StartWorker();
@@ -210,14 +193,14 @@ class CAsyncEvent {
   void DeliverPass() {
     std::vector<Entry> snapshot;
     {
-      Lock lock(m_tableLock);
+      CSingleLock lock(&m_tableLock, TRUE);
       snapshot.reserve(m_entries.size());
       for (Entry& entry : m_entries) {
         snapshot.push_back(Entry{entry.id, entry.handlers, {}});
         snapshot.back().pending.swap(entry.pending);
       }
     }
-    Lock lock(m_dispatchLock);
+    CSingleLock lock(&m_dispatchLock, TRUE);
     for (Entry& entry : snapshot) {
       for (const Pending& notification : entry.pending) {
         try {
@@ -251,8 +234,8 @@ class CAsyncEvent {
   HANDLE m_stop = nullptr;
   HANDLE m_worker = nullptr;
   std::atomic<DWORD> m_workerId{0};
-  CRITICAL_SECTION m_tableLock;
-  CRITICAL_SECTION m_dispatchLock;
-  CRITICAL_SECTION m_workerLock;
+  CCriticalSection m_tableLock;
+  CCriticalSection m_dispatchLock;
+  CCriticalSection m_workerLock;
   DWORD m_lastEventId = 0;
 };

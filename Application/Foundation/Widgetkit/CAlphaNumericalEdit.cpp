@@ -12,18 +12,6 @@ const CString* NumericTable() {
   return table;
 }
 
-// Enters and leaves a critical section on every path.
-class Lock {
- public:
-  explicit Lock(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-  ~Lock() { LeaveCriticalSection(&m_section); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-
- private:
-  CRITICAL_SECTION& m_section;
-};
-
 bool IsBreakAt(const CString& text, int pos) {
   return pos >= 0 && pos + 1 < text.GetLength() && text[pos] == u'\r' && text[pos + 1] == u'\n';
 }
@@ -36,9 +24,9 @@ ON_WM_KEYUP()
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CAlphaNumericalEdit::CAlphaNumericalEdit() { InitializeCriticalSection(&m_lock); }
+CAlphaNumericalEdit::CAlphaNumericalEdit() = default;
 
-CAlphaNumericalEdit::~CAlphaNumericalEdit() { DeleteCriticalSection(&m_lock); }
+CAlphaNumericalEdit::~CAlphaNumericalEdit() = default;
 
 void CAlphaNumericalEdit::SetKeyboardStrings(const CString* strings) { m_keyboardStrings = strings; }
 
@@ -55,7 +43,7 @@ void CAlphaNumericalEdit::StopCommitTimer() {
 
 void CAlphaNumericalEdit::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   {
-    Lock lock(m_lock);
+    CSingleLock lock(&m_lock, TRUE);
     StopCommitTimer();
     if (VQDKeyPadIndexOf(key) != VQD_KEY_NONE) {
       // The release enters the character.
@@ -134,7 +122,7 @@ CString CAlphaNumericalEdit::GetPreviousVQDChar(eVQDKeyPad key, bool numeric) {
 }
 
 void CAlphaNumericalEdit::AddNewCaracter(eVQDKeyPad key, bool forwards) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   const bool numeric = IsNumeric();
   if (!TableFor(numeric)) return;
   if (key != VQD_KEY_UPDOWN && m_pendingKey == VQD_KEY_UPDOWN) m_charIndex = -1;
@@ -179,7 +167,7 @@ void CAlphaNumericalEdit::AddNewCaracter(eVQDKeyPad key, bool forwards) {
 
 void CAlphaNumericalEdit::OnTimer(UINT_PTR id) {
   if (id == kCommitTimer) {
-    Lock lock(m_lock);
+    CSingleLock lock(&m_lock, TRUE);
     StopCommitTimer();
     m_charIndex = -1;
     m_pending = false;

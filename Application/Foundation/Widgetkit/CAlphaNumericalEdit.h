@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Application/Foundation/Widgetkit/CExtendedInputEdit.h"
+#include "Platform/Mfc/SyncObject.h"
 
 class CAlphaNumericalEdit : public CExtendedInputEdit {
  public:
@@ -35,7 +36,7 @@ class CAlphaNumericalEdit : public CExtendedInputEdit {
   eVQDKeyPad m_pendingKey = VQD_KEY_NONE;
   int m_charIndex = -1;
   int m_scrollIndex = -1;
-  CRITICAL_SECTION m_lock;
+  CCriticalSection m_lock;
   const CString* m_keyboardStrings = nullptr;
   UINT_PTR m_commitTimer = 0;
 

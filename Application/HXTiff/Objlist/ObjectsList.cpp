@@ -3,26 +3,11 @@
 #include <algorithm>
 #include <new>
 
-namespace {
-
-class Hold {
- public:
-  explicit Hold(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-  ~Hold() { LeaveCriticalSection(&m_section); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  CRITICAL_SECTION& m_section;
-};
-
-}  // namespace
-
 OBJECT_ENTRY_AUTO(CLSID_ObjectsList, ObjectsList);
 
-ObjectsList::ObjectsList() : ObjectsContainer(GetRegistration().progId) { InitializeCriticalSection(&m_lock); }
+ObjectsList::ObjectsList() : ObjectsContainer(GetRegistration().progId) {}
 
-ObjectsList::~ObjectsList() { DeleteCriticalSection(&m_lock); }
+ObjectsList::~ObjectsList() = default;
 
 HRESULT ObjectsList::FinalConstruct() {
   m_self = this;
@@ -32,7 +17,7 @@ HRESULT ObjectsList::FinalConstruct() {
 void ObjectsList::FinalRelease() {
   Ring elements;
   {
-    Hold hold(m_lock);
+    CSingleLock hold(&m_lock, TRUE);
     elements.swap(m_elements);
     m_keys.clear();
     m_objects.clear();
@@ -46,7 +31,7 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
   *handle = kNoElement;
   if (!object) return Fail(E_POINTER);
   try {
-    Hold hold(m_lock);
+    CSingleLock hold(&m_lock, TRUE);
     const CONTEXT_HANDLE key = Retain(object);
     try {
       m_elements.push_back(object);
@@ -67,7 +52,7 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
 STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   try {
-    Hold hold(m_lock);
+    CSingleLock hold(&m_lock, TRUE);
     const Ring::iterator before = FindNode(handle);  // the end when the handle names nothing: appends
     Retain(object);
     try {
@@ -87,7 +72,7 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   IUnknown* replaced = nullptr;
   try {
-    Hold hold(m_lock);
+    CSingleLock hold(&m_lock, TRUE);
     const Ring::iterator node = FindNode(handle);
     if (node == m_elements.end()) return Fail(E_INVALIDARG);
     Retain(object);
@@ -105,7 +90,7 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
 
 STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
   if (!object) return Fail(E_POINTER);
-  Hold hold(m_lock);
+  CSingleLock hold(&m_lock, TRUE);
   const Ring::iterator node = FindNode(handle);
   *object = node == m_elements.end() ? nullptr : *node;
   if (!*object) return Fail(E_INVALIDARG);
@@ -116,7 +101,7 @@ STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
 STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
   IUnknown* removed = nullptr;
   {
-    Hold hold(m_lock);
+    CSingleLock hold(&m_lock, TRUE);
     const Ring::iterator node = FindNode(handle);
     if (node == m_elements.end()) return S_OK;  // nothing to remove, and the list stays as it is
     removed = *node;
@@ -129,14 +114,14 @@ STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
 
 STDMETHODIMP ObjectsList::GetCount(ULONG* count) {
   if (!count) return Fail(E_POINTER);
-  Hold hold(m_lock);
+  CSingleLock hold(&m_lock, TRUE);
   *count = static_cast<ULONG>(m_elements.size());
   return S_OK;
 }
 
 STDMETHODIMP ObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  Hold hold(m_lock);
+  CSingleLock hold(&m_lock, TRUE);
   *handle = kNoElement;
   *object = nullptr;
   if (m_elements.empty()) return S_OK;
@@ -148,7 +133,7 @@ STDMETHODIMP ObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  Hold hold(m_lock);
+  CSingleLock hold(&m_lock, TRUE);
   *handle = kNoElement;
   *object = nullptr;
   if (m_elements.empty()) return S_OK;
@@ -160,7 +145,7 @@ STDMETHODIMP ObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  Hold hold(m_lock);
+  CSingleLock hold(&m_lock, TRUE);
   *object = nullptr;
   const Ring::iterator node = FindNode(*handle);
   *handle = kNoElement;
@@ -174,7 +159,7 @@ STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  Hold hold(m_lock);
+  CSingleLock hold(&m_lock, TRUE);
   *object = nullptr;
   const Ring::iterator node = FindNode(*handle);
   *handle = kNoElement;

@@ -10,7 +10,7 @@
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
 #include "Application/HXTiff/Objlist/ObjectsContainer.h"
 #include "Platform/Com/ComObject.h"
-#include "Platform/Kernel/CriticalSection.h"
+#include "Platform/Mfc/SyncObject.h"
 
 class ObjectsList : public platform::ComObjectRoot,
                     public platform::ComCoClass<ObjectsList, &CLSID_ObjectsList>,
@@ -57,7 +57,7 @@ class ObjectsList : public platform::ComObjectRoot,
   void Forget(IUnknown* object);
   HRESULT Fail(HRESULT hr);
 
-  CRITICAL_SECTION m_lock;
+  CCriticalSection m_lock;
   Ring m_elements;
   // The handles of the objects in the list, both ways.
   std::unordered_map<IUnknown*, Key> m_keys;

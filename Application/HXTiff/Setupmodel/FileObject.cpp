@@ -150,25 +150,13 @@ struct FileObject::Table {
   }
 };
 
-class FileObject::Lock {
- public:
-  explicit Lock(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-  ~Lock() { LeaveCriticalSection(&m_section); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-
- private:
-  CRITICAL_SECTION& m_section;
-};
-
-FileObject::FileObject() { InitializeCriticalSection(&m_lock); }
+FileObject::FileObject() = default;
 
 FileObject::~FileObject() {
   {
-    Lock lock(m_lock);
+    CSingleLock lock(&m_lock, TRUE);
     if (m_open) Release(false);
   }
-  DeleteCriticalSection(&m_lock);
 }
 
 // ---- Nodes ------------------------------------------------------------------------------
@@ -428,7 +416,7 @@ void FileObject::RemoveFrom(Table& parent, size_t index) {
 // ---- The operations -----------------------------------------------------------------------
 
 HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
   if (node.kind == Kind::File) {
     if (m_fileDesc.wNbr == 0 || m_fileDesc.sCanCreate != 0) RAISE(kInvalidArgument);
@@ -441,7 +429,7 @@ HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) 
 }
 
 HRESULT FileObject::Close(LONG save) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   if (!m_open) return S_FALSE;
   const bool saving = save && m_created;
   if (saving) {
@@ -458,7 +446,7 @@ HRESULT FileObject::Close(LONG save) {
 }
 
 HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   Node node = Find(group);
   if (node.kind != Kind::Group) RAISE(kCorruptFile);
   Table& table = *node.table;
@@ -488,7 +476,7 @@ HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCoun
 HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
   m_dataSize = dataSize;
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   // The name is checked before anything is opened.
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   size_t length = 0;
@@ -533,7 +521,7 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
 
 HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child) {
   if (child) *child = nullptr;
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kNoFile);
   if (!name) RAISE(kInvalidArgument);
@@ -563,7 +551,7 @@ HRESULT FileObject::GetGroup(HXTIFF_NODE_PTR, ULONG, HXTIFF_NODE_PTR* group) {
 
 HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                                 ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
     size_t length = 0;
@@ -604,7 +592,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
 }
 
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
   if (!quantity) RAISE(E_POINTER);
@@ -620,7 +608,7 @@ HRESULT FileObject::IsValidFile(LONG* valid) {
 
 HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   if (!mainNode) RAISE(E_POINTER);
   if (m_open) RAISE(kUnexpected);
@@ -682,7 +670,7 @@ HRESULT FileObject::HXTIFFSizeOf(USHORT type, ULONG* size) {
 
 HRESULT FileObject::Read(HXTIFF_NODE_PTR parent, ULONG fileOffset, USHORT itemType, ULONG itemCount, BYTE* buffer,
                          LONG* progress) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(false, fileOffset, ByteSize(ElementSize(itemType), itemCount), buffer, progress);
   return S_OK;
@@ -692,7 +680,7 @@ HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHO
                                        ULONG* count) {
   if (found) *found = 0;
   if (count) *count = 1;
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
   if (!value) RAISE(E_POINTER);
@@ -731,7 +719,7 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
                                  ULONG* count) {
   if (found) *found = 0;
   if (count) *count = 1;
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
   if (!value && typeSize) RAISE(E_POINTER);
@@ -770,7 +758,7 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
 }
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
@@ -807,7 +795,7 @@ HRESULT FileObject::GetFileVersion(ULONG* version) {
 
 HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize,
                                      ULONG itemCount, const BYTE* value) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
@@ -846,7 +834,7 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
 
 HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,
                           LONG* progress) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(true, fileOffset, length, const_cast<BYTE*>(buffer), progress);
   return S_OK;
@@ -854,7 +842,7 @@ HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length
 
 HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize,
                                    ULONG itemCount, const BYTE* value) {
-  Lock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   Table& table = SectionOrGroup(parent, kInvalidArgument, __LINE__);
   if (!table.writable) RAISE(kReadOnly);
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);

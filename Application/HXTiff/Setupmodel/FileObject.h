@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Hxtiff.h"
-#include "Platform/Kernel/CriticalSection.h"
 #include "Platform/Kernel/WinError.h"
+#include "Platform/Mfc/SyncObject.h"
 
 namespace hxtiff {
 
@@ -99,7 +99,6 @@ class FileObject {
     Kind kind;
     Table* table;
   };
-  class Lock;
 
   Node Find(HXTIFF_NODE_PTR handle) const;
   Table& SectionOrGroup(HXTIFF_NODE_PTR handle, HRESULT failure, int line) const;
@@ -125,7 +124,7 @@ class FileObject {
   void SaveSection();
   void Release(bool keepWrittenFile);
 
-  mutable CRITICAL_SECTION m_lock;
+  mutable CCriticalSection m_lock;
 
   typeNode m_fileNode{};
   typeFileDesc m_fileDesc{};
