@@ -219,6 +219,12 @@ int DeviceHost::Impl::Run(std::string* error) {
   m_root = platform::SystemRoot();
   if (m_root.empty()) return fail(kFailed, "no system root is set");
   platform::HostDevicesInProcess();
+  // The programs the host starts reach it, whatever started the host.
+  if (!std::getenv(platform::kDeviceHostVariable)) {
+    char self[4096];
+    ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) ::setenv(platform::kDeviceHostVariable, std::string(self, static_cast<size_t>(length)).c_str(), 1);
+  }
   std::string lockPath = LockPath();
   if (lockPath.empty()) return fail(kFailed, "the host folder of " + m_root + " cannot be made");
   m_lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -354,15 +354,25 @@ TEST_F(DeviceHostTest, RestartEndsEveryProgramAndBootsAgain) {
   ASSERT_TRUE(Eventually([] { return Exists(u"\\Temp\\started"); }));
 
   HANDLE holder = StartProbe(u"activate hold");
-  ASSERT_TRUE(Eventually([] { return Exists(u"\\Temp\\holding"); }));
+  HANDLE windowed = StartProbe(u"window");
+  ASSERT_TRUE(Eventually([] { return Exists(u"\\Temp\\holding") && Exists(u"\\Temp\\window"); }));
   DeleteFile(u"\\Temp\\started");
   HANDLE junk = CreateFile(u"\\Temp\\junk", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   CloseHandle(junk);
 
   sim::Control control;
   ASSERT_TRUE(control.Restart()) << control.Error();
+  // Asked politely first: the program with a window closes it and ends on its own; the one
+  // without is ended.
+  DWORD code = 0;
+  EXPECT_EQ(WaitForSingleObject(windowed, 10000), WAIT_OBJECT_0);
+  GetExitCodeProcess(windowed, &code);
+  EXPECT_EQ(code, kClosedPolitely);
   EXPECT_EQ(WaitForSingleObject(holder, 10000), WAIT_OBJECT_0);
+  GetExitCodeProcess(holder, &code);
+  EXPECT_NE(code, kClosedPolitely);
   CloseHandle(holder);
+  CloseHandle(windowed);
   EXPECT_FALSE(Exists(u"\\Temp\\junk"));
   EXPECT_TRUE(Eventually([] { return Exists(u"\\Temp\\started"); }));
   EXPECT_EQ(control.Status(), true);

@@ -9,6 +9,8 @@
 //   bind N              result: 1 when SYSINTR_FIRMWARE + N could be bound
 //   mark NAME           creates \Temp\NAME
 //   hold                opens TST1:, creates \Temp\holding and waits (a minute at most)
+//   window              shows a top-level window, creates \Temp\window and runs its message
+//                       loop; closing the window ends the program with kClosedPolitely
 //
 // The exit code is the last result; a failed step ends the program with 0xE0000000 | error.
 #include <string>
@@ -17,8 +19,16 @@
 #include "Platform/Devices.h"
 #include "Platform/Devices/tests/TestDevices.h"
 #include "Platform/Win32.h"
+#include "Platform/Window/WindowManager.h"
+#include "Platform/Window/WindowMessages.h"
+#include "Simulator/DeviceHost/tests/HostTestModel.h"
 
 namespace {
+
+LRESULT CALLBACK ProbeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) PostQuitMessage(static_cast<int>(host_test::kClosedPolitely));
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
 
 std::vector<std::u16string> Words(LPCWSTR line) {
   std::vector<std::u16string> words;
@@ -104,6 +114,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
       result = 1;
     } else if (word == u"mark") {
       MarkFile(argument());
+    } else if (word == u"window") {
+      WNDCLASS windowClass{};
+      windowClass.lpfnWndProc = ProbeWindowProc;
+      windowClass.lpszClassName = u"HostProbeWindow";
+      RegisterClass(&windowClass);
+      HWND window = CreateWindowEx(0, u"HostProbeWindow", u"Probe", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100,
+                                   nullptr, nullptr, nullptr, nullptr);
+      if (!window) Failed();
+      MarkFile(u"window");
+      MSG message;
+      while (GetMessage(&message, nullptr, 0, 0)) DispatchMessage(&message);
+      return static_cast<int>(message.wParam);
     } else if (word == u"hold") {
       OpenDriver();
       MarkFile(u"holding");

@@ -15,6 +15,9 @@ constexpr uint32_t kDmaFill = 0x10;       // write a length: the model fills the
 constexpr uint32_t kDmaFirstWord = 0x14;  // read: the first 32-bit word of the buffer, as the model sees it
 constexpr unsigned kDmaLine = 6;
 
+// The exit code of the probe whose window was closed.
+constexpr uint32_t kClosedPolitely = 0x600D;
+
 // The byte the model writes at offset i of a buffer.
 constexpr uint8_t FillByte(uint32_t i) { return static_cast<uint8_t>((i & 0xFF) ^ 0x5A); }
 
