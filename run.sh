@@ -14,7 +14,9 @@ cmake --build "$build" -j "$(nproc)"
 
 root="$PWD/var/root"
 "$build/Platform/Registry/stage-root" "$build/image-manifest.txt" "$root"
-export TESSIVOR_ROOT="$root"
 
+# The board, its drivers and its services live in the root's device host: it is started for the
+# root, the program runs on it, and the board is powered off when the program ends. (The root is
+# handed to the host, not exported here, so that ending the root's programs spares this script.)
 # The instrument does not boot yet: show what the platform layer under it does today.
-exec "$root/Windows/PlatformDemo.exe" "$@"
+exec "$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/PlatformDemo.exe" "$@"

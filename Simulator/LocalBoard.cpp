@@ -93,6 +93,7 @@ void LocalBoard::TakeEverythingOffTheBus() {
   m_ports.Clear();
   m_pci.Clear();
   m_dma.clear();
+  m_controls.Clear();
 }
 
 bool LocalBoard::IsPoweredOn() const { return m_powered; }
@@ -158,6 +159,24 @@ bool LocalBoard::FreeDmaBuffer(uint32_t physical) {
 void LocalBoard::RaiseInterrupt(unsigned line) {
   if (!m_powered || line >= kInterruptLines) return;
   if (BoardListener* listener = m_listener.load()) listener->OnInterrupt(line);
+}
+
+}  // namespace sim
+
+namespace sim {
+
+void LocalBoard::RequestPower(PowerRequest request) {
+  PowerRequestHandler handler;
+  {
+    std::lock_guard guard(m_requestLock);
+    handler = m_requestHandler;
+  }
+  if (handler) handler(request);
+}
+
+void LocalBoard::SetPowerRequestHandler(PowerRequestHandler handler) {
+  std::lock_guard guard(m_requestLock);
+  m_requestHandler = std::move(handler);
 }
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 
 #include "Simulator/AddressSpace.h"
 #include "Simulator/Board.h"
+#include "Simulator/BoardControls.h"
 #include "Simulator/BoardProfile.h"
 #include "Simulator/DeviceModel.h"
 #include "Simulator/PciBus.h"
@@ -28,6 +30,10 @@ constexpr uint32_t kDmaBase = 0x01000000;
 constexpr uint32_t kDmaLimit = 0x10000000;
 // The largest single DMA buffer.
 constexpr uint32_t kMaxDmaBuffer = 64u << 20;
+
+// What a model (the keyboard controller, the watchdog) asks of the board's power.
+enum class PowerRequest { PowerOff, Restart };
+using PowerRequestHandler = std::function<void(PowerRequest)>;
 
 class LocalBoard final : public Board {
  public:
@@ -66,6 +72,12 @@ class LocalBoard final : public Board {
   const BoardProfile& Profile() const { return m_profile; }
   // Signals a line to the platform; dropped while the board is off or for a line out of range.
   void RaiseInterrupt(unsigned line);
+  // The simulator's controls of the models; emptied at power-off.
+  BoardControls& Controls() { return m_controls; }
+  // A model asks for a power-off or a restart. The host of the board (the device host) acts on
+  // it later, on a thread of its own; without a handler the request is dropped.
+  void RequestPower(PowerRequest request);
+  void SetPowerRequestHandler(PowerRequestHandler handler);
 
  private:
   std::string ProfilePath() const;
@@ -79,6 +91,9 @@ class LocalBoard final : public Board {
   AddressSpace m_memory{m_bus};
   PortSpace m_ports{m_bus};
   PciBus m_pci{m_bus};
+  BoardControls m_controls{m_bus};
+  std::mutex m_requestLock;
+  PowerRequestHandler m_requestHandler;
   BoardProfile m_profile;
   std::vector<std::unique_ptr<DeviceModel>> m_models;
   std::map<uint32_t, uint32_t> m_dma;  // base -> size of the buffers given out

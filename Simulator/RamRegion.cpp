@@ -1,6 +1,7 @@
 #include "Simulator/RamRegion.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sim {
@@ -20,6 +21,22 @@ std::shared_ptr<RamRegion> RamRegion::Create(uint32_t size) {
     return nullptr;
   }
   return std::shared_ptr<RamRegion>(new RamRegion(fd, static_cast<uint8_t*>(data), rounded));
+}
+
+std::shared_ptr<RamRegion> RamRegion::Adopt(int fd, uint32_t size) {
+  struct stat status;
+  if (fd < 0) return nullptr;
+  if (size == 0 || size > kMaxRamRegion || size % kPageSize != 0 || ::fstat(fd, &status) != 0 ||
+      status.st_size < static_cast<off_t>(size)) {
+    ::close(fd);
+    return nullptr;
+  }
+  void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (data == MAP_FAILED) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::shared_ptr<RamRegion>(new RamRegion(fd, static_cast<uint8_t*>(data), size));
 }
 
 RamRegion::~RamRegion() {

@@ -17,6 +17,9 @@ class RamRegion {
   // Zeroed storage of `size` bytes rounded up to whole pages; null for 0, for more than
   // kMaxRamRegion or when the host refuses.
   static std::shared_ptr<RamRegion> Create(uint32_t size);
+  // Maps storage that another process made (a descriptor it passed); takes the descriptor, and
+  // closes it on failure. Null when it is smaller than `size` or cannot be mapped.
+  static std::shared_ptr<RamRegion> Adopt(int fd, uint32_t size);
   ~RamRegion();
   RamRegion(const RamRegion&) = delete;
   RamRegion& operator=(const RamRegion&) = delete;

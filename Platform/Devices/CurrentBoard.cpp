@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Platform/Devices/DevicesInternal.h"
+#include "Platform/Devices/RemoteBoard.h"
 
 namespace platform {
 namespace {
@@ -41,8 +42,14 @@ void SetCurrentBoard(std::shared_ptr<sim::Board> board) {
 
 std::shared_ptr<sim::Board> CurrentBoard() {
   Current& current = TheCurrent();
-  std::lock_guard guard(current.lock);
-  return current.board;
+  {
+    std::lock_guard guard(current.lock);
+    if (current.board) return current.board;
+  }
+  // No board set: the environment may choose the device host for this process.
+  return devices::Remote();
 }
+
+sim::BoardListener& PlatformListener() { return TheCurrent().listener; }
 
 }  // namespace platform

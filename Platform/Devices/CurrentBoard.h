@@ -13,4 +13,8 @@ namespace platform {
 void SetCurrentBoard(std::shared_ptr<sim::Board> board);
 std::shared_ptr<sim::Board> CurrentBoard();
 
+// What the platform listens to a board with. A host that listens to its board itself (to pass
+// interrupts on to other programs) hands the board's events on to it.
+sim::BoardListener& PlatformListener();
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Devices/RemoteBoard.h"
 #include "Platform/Devices/StreamDevice.h"
 #include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/Text.h"
@@ -212,14 +213,18 @@ HANDLE Activate(LPCWSTR keyPath, const REGINI* entries, DWORD entryCount, LPVOID
 }  // namespace
 
 HANDLE ActivateDeviceEx(LPCWSTR key, LPCVOID regEnts, DWORD regEntCount, LPVOID busContext) {
+  // The bus context is a pointer of this process: it cannot reach a driver in the host.
+  if (auto remote = Remote()) return remote->Activate(key, static_cast<const REGINI*>(regEnts), regEntCount, nullptr);
   return Activate(key, static_cast<const REGINI*>(regEnts), regEntCount, busContext, nullptr);
 }
 
 HANDLE ActivateDevice(LPCWSTR key, DWORD clientInfo) {
+  if (auto remote = Remote()) return remote->Activate(key, nullptr, 0, &clientInfo);
   return Activate(key, nullptr, 0, nullptr, &clientInfo);
 }
 
 BOOL DeactivateDevice(HANDLE handle) {
+  if (auto remote = Remote()) return remote->Deactivate(handle);
   std::shared_ptr<StreamDevice> device = table::FindHandle(handle, DeviceKind::Driver);
   // Until its Init has returned, the device is not there to be deactivated.
   if (!device || !device->Started()) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Platform/Devices/DevicesInternal.h"
+#include "Platform/Devices/RemoteBoard.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/WinError.h"
@@ -72,12 +73,23 @@ BOOL InterruptInitialize(DWORD sysintr, HANDLE event, LPVOID, DWORD) {
     Binding& binding = controller.lines[line];
     if (!binding.event) {
       binding = Binding{own, false, false};
-      return TRUE;
+      own = nullptr;
     }
   }
-  CloseHandle(own);
-  SetLastError(ERROR_ALREADY_EXISTS);
-  return FALSE;
+  if (own) {
+    CloseHandle(own);
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return FALSE;
+  }
+  // Through the device host the line is this program's alone, until it unbinds or ends.
+  auto remote = platform::devices::Remote();
+  if (remote && !remote->BindInterrupt(line)) {
+    DWORD error = GetLastError();
+    InterruptDisable(sysintr);
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 VOID InterruptDone(DWORD sysintr) {
@@ -105,5 +117,7 @@ VOID InterruptDisable(DWORD sysintr) {
     event = controller.lines[line].event;
     controller.lines[line] = Binding{};
   }
-  if (event) CloseHandle(event);
+  if (!event) return;
+  CloseHandle(event);
+  if (auto remote = platform::devices::Remote()) remote->UnbindInterrupt(line);
 }

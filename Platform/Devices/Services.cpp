@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/Devices/RemoteBoard.h"
 #include "Platform/Devices/StreamDevice.h"
 #include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/Text.h"
@@ -20,6 +21,7 @@ T Fail(DWORD error, T result) {
 }  // namespace
 
 HANDLE RegisterService(LPCWSTR prefix, DWORD index, LPCWSTR module, DWORD info) {
+  if (auto remote = Remote()) return remote->RegisterService(prefix, index, module, info);
   if (!prefix || wcsnlen(prefix, 4) != 3 || !IsValidPrefix(prefix) || index > 9 || !module ||
       wcsnlen(module, MAX_PATH) >= MAX_PATH) {
     return Fail<HANDLE>(ERROR_INVALID_PARAMETER, nullptr);
@@ -45,6 +47,7 @@ HANDLE RegisterService(LPCWSTR prefix, DWORD index, LPCWSTR module, DWORD info) 
 }
 
 BOOL DeregisterService(HANDLE service) {
+  if (auto remote = Remote()) return remote->DeregisterService(service);
   std::shared_ptr<StreamDevice> device = table::FindHandle(service, DeviceKind::Service);
   if (!device || !device->Started()) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   if (device->IsInCallOnThisThread()) return Fail<BOOL>(ERROR_BUSY, FALSE);
@@ -55,6 +58,7 @@ BOOL DeregisterService(HANDLE service) {
 }
 
 HANDLE GetServiceHandle(LPCWSTR prefixWithIndex, LPWSTR dllName, LPDWORD dllNameBytes) {
+  if (auto remote = Remote()) return remote->GetServiceHandle(prefixWithIndex, dllName, dllNameBytes);
   if (!platform::IsDeviceName(prefixWithIndex) || (dllName && !dllNameBytes)) {
     return Fail<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   }
@@ -78,6 +82,7 @@ HANDLE GetServiceHandle(LPCWSTR prefixWithIndex, LPWSTR dllName, LPDWORD dllName
 
 BOOL ServiceIoControl(HANDLE service, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
                       DWORD outSize, LPDWORD returned, LPOVERLAPPED) {
+  if (auto remote = Remote()) return remote->ServiceIoControl(service, code, in, inSize, out, outSize, returned);
   std::shared_ptr<StreamDevice> device = table::FindHandle(service, DeviceKind::Service);
   if (!device) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   return device->IoControl(code, in, inSize, out, outSize, returned);

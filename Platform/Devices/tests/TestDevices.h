@@ -15,6 +15,9 @@
 // The driver deactivates itself from inside the call: out the BOOL and the error it got.
 #define IOCTL_TEST_DEACTIVATE_SELF CTL_CODE(FILE_DEVICE_UNKNOWN, 0x803, METHOD_BUFFERED, FILE_ANY_ACCESS)
 
+// How often this module's Init ran and how many files are open on it: out TestCounts.
+#define IOCTL_TEST_GET_COUNTS CTL_CODE(FILE_DEVICE_UNKNOWN, 0x804, METHOD_BUFFERED, FILE_ANY_ACCESS)
+
 constexpr DWORD kTestChannels = 4;
 constexpr DWORD kTestStorage = 64;  // bytes a driver instance reads and writes
 
@@ -28,6 +31,10 @@ struct TestIdentity {
   DWORD busValue;     // the DWORD the bus context of ActivateDeviceEx pointed to, or 0
   DWORD clientInfo;   // "ClientInfo" of the active key, or 0
   DWORD activeHandle; // "Hnd" of the active key
+};
+struct TestCounts {
+  DWORD inits;
+  DWORD opens;
 };
 #pragma pack(pop)
 static_assert(sizeof(TestGain) == 8 && offsetof(TestGain, centiDecibels) == 4);

@@ -1,6 +1,7 @@
 // A stream driver of the test image: four gain channels behind I/O controls, 64 bytes of storage
 // to read, write and seek, and a journal of its entry points.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -27,6 +28,7 @@ struct Open {
 
 platform::ContextTable<Device> g_devices;
 platform::ContextTable<Open> g_opens;
+std::atomic<DWORD> g_inits{0};
 std::mutex g_journalLock;
 std::string g_journal;
 
@@ -62,6 +64,7 @@ EXPORT DWORD TestDriverTakeEvents(char* out, DWORD size) {
 
 EXPORT DWORD TST_Init(LPCTSTR activeKey, LPCVOID busContext) {
   Note("init " + platform::ToUtf8(activeKey));
+  ++g_inits;
   HKEY driverKey = OpenDeviceKey(activeKey);
   if (!driverKey) return 0;
   DWORD failInit = QueryDword(driverKey, u"FailInit");
@@ -178,6 +181,13 @@ EXPORT BOOL TST_IOControl(DWORD openContext, DWORD code, PBYTE in, DWORD inSize,
       std::memcpy(out, &device.identity, sizeof device.identity);
       if (returned) *returned = sizeof device.identity;
       return TRUE;
+    case IOCTL_TEST_GET_COUNTS: {
+      TestCounts counts{g_inits.load(), g_opens.Count()};
+      if (!out || outSize < sizeof counts) return Fail(ERROR_INSUFFICIENT_BUFFER);
+      std::memcpy(out, &counts, sizeof counts);
+      if (returned) *returned = sizeof counts;
+      return TRUE;
+    }
     case IOCTL_TEST_DEACTIVATE_SELF: {
       DWORD result[2];
       if (!out || outSize < sizeof result) return Fail(ERROR_INSUFFICIENT_BUFFER);

@@ -1,0 +1,672 @@
+#include "Platform/Devices/RemoteBoard.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/WinError.h"
+#include "Simulator/HostSocket.h"
+
+namespace platform::devices {
+
+using sim::host::Op;
+using sim::host::ReplyHeader;
+using sim::host::RequestHeader;
+
+namespace {
+
+// Posted writes wait at most this long for a read, a bus release or a full buffer to send them.
+constexpr auto kPostDelay = std::chrono::microseconds(200);
+constexpr size_t kPostBuffer = 64 * 1024;
+
+std::atomic<uint64_t> g_nextBoardId{1};
+
+RequestHeader Header(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, size_t size) {
+  RequestHeader h{};
+  h.size = static_cast<uint32_t>(size);
+  h.op = static_cast<uint16_t>(op);
+  h.a = a;
+  h.b = b;
+  h.c = c;
+  h.d = d;
+  return h;
+}
+
+void Append(std::vector<uint8_t>& buffer, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  buffer.insert(buffer.end(), bytes, bytes + size);
+}
+
+template <typename T>
+T Fail(DWORD error, T result) {
+  SetLastError(error);
+  return result;
+}
+
+}  // namespace
+
+// What the session's reader tells: the listener of interrupts, shared with the reader thread.
+struct RemoteBoard::Notify {
+  std::atomic<sim::BoardListener*> listener{nullptr};
+};
+
+// The program's session: the host releases what the program holds when it closes.
+struct RemoteBoard::Session {
+  int fd = -1;
+  uint64_t token = 0;
+  std::atomic<bool> alive{true};
+  ~Session() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// One thread's connection: its calls in order, its posted writes waiting to be sent.
+class RemoteBoard::Lane {
+ public:
+  Lane(uint64_t board, int fd, std::shared_ptr<Session> session)
+      : board(board), fd(fd), session(std::move(session)) {}
+  ~Lane() {
+    std::lock_guard guard(lock);
+    FlushLocked();
+    if (fd >= 0) ::close(fd);
+  }
+  bool Usable() {
+    std::lock_guard guard(lock);
+    return fd >= 0 && session->alive;
+  }
+  void FlushLocked() {
+    if (posted.empty() || fd < 0) return;
+    if (!sim::host::SendAll(fd, posted.data(), posted.size())) BreakLocked();
+    posted.clear();
+  }
+  void BreakLocked() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    posted.clear();
+  }
+
+  const uint64_t board;
+  std::mutex lock;
+  int fd;
+  std::shared_ptr<Session> session;
+  std::vector<uint8_t> posted;
+};
+
+namespace {
+
+// Sends what lanes have posted once it has waited kPostDelay, so that a write followed by a
+// wait for an interrupt reaches its device.
+class Flusher {
+ public:
+  static Flusher& The() {
+    static auto* flusher = new Flusher;  // lanes may post until the process ends
+    return *flusher;
+  }
+  void Add(const std::shared_ptr<RemoteBoard::Lane>& lane) {
+    std::lock_guard guard(m_lock);
+    std::erase_if(m_lanes, [](const auto& weak) { return weak.expired(); });
+    m_lanes.push_back(lane);
+  }
+  void Wake() {
+    {
+      std::lock_guard guard(m_lock);
+      if (m_dirty) return;
+      m_dirty = true;
+    }
+    m_wake.notify_one();
+  }
+
+ private:
+  Flusher() { std::thread([this] { Run(); }).detach(); }
+  void Run() {
+    for (;;) {
+      std::vector<std::weak_ptr<RemoteBoard::Lane>> lanes;
+      {
+        std::unique_lock guard(m_lock);
+        m_wake.wait(guard, [this] { return m_dirty; });
+        lanes = m_lanes;
+      }
+      std::this_thread::sleep_for(kPostDelay);
+      {
+        std::lock_guard guard(m_lock);
+        m_dirty = false;
+      }
+      for (const auto& weak : lanes) {
+        if (auto lane = weak.lock()) {
+          std::lock_guard guard(lane->lock);
+          lane->FlushLocked();
+        }
+      }
+    }
+  }
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  bool m_dirty = false;
+  std::vector<std::weak_ptr<RemoteBoard::Lane>> m_lanes;
+};
+
+thread_local std::shared_ptr<RemoteBoard::Lane> t_lane;
+
+// Reads the session's notices until the host closes it.
+void ReadNotices(std::shared_ptr<RemoteBoard::Session> session, std::shared_ptr<void> notifyHolder,
+                 std::atomic<sim::BoardListener*>* listener) {
+  sim::host::InterruptNotice notice;
+  while (sim::host::ReceiveAll(session->fd, &notice, sizeof notice)) {
+    if (notice.mark != sim::host::kInterruptMark || notice.line >= sim::kInterruptLines) break;
+    if (sim::BoardListener* l = listener->load()) l->OnInterrupt(notice.line);
+  }
+  session->alive = false;
+}
+
+int Hello(int fd, sim::host::Role role, uint64_t token, uint64_t* tokenOut) {
+  RequestHeader h = Header(Op::Hello, static_cast<uint32_t>(role), sim::host::kProtocolVersion,
+                           static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32), 0);
+  ReplyHeader reply{};
+  if (!sim::host::SendAll(fd, &h, sizeof h) || !sim::host::ReceiveAll(fd, &reply, sizeof reply) ||
+      reply.size != 0 || reply.result != 1) {
+    return -1;
+  }
+  if (tokenOut) *tokenOut = reply.value | (uint64_t{reply.value2} << 32);
+  return 0;
+}
+
+}  // namespace
+
+RemoteBoard::RemoteBoard(std::string socketPath, std::string program)
+    : m_socketPath(std::move(socketPath)), m_program(std::move(program)), m_id(g_nextBoardId++),
+      m_notify(std::make_shared<Notify>()) {}
+
+RemoteBoard::~RemoteBoard() {
+  if (t_lane && t_lane->board == m_id) t_lane.reset();
+  std::lock_guard guard(m_sessionLock);
+  if (m_session) ::shutdown(m_session->fd, SHUT_RDWR);
+}
+
+bool RemoteBoard::Connect(std::string* error) { return CurrentSession(true, error) != nullptr; }
+
+std::shared_ptr<RemoteBoard::Session> RemoteBoard::CurrentSession(bool startHost, std::string* error) const {
+  std::lock_guard guard(m_sessionLock);
+  if (m_session && m_session->alive) return m_session;
+  int fd = sim::host::Connect(m_socketPath);
+  if (fd < 0 && startHost && !m_program.empty()) {
+    if (!StartDeviceHost(m_program, {}, error)) return nullptr;
+    fd = sim::host::Connect(m_socketPath);
+  }
+  if (fd < 0) {
+    if (error) *error = "the device host does not answer at " + m_socketPath + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  auto session = std::make_shared<Session>();
+  session->fd = fd;
+  if (Hello(fd, sim::host::Role::Session, 0, &session->token) != 0) {
+    if (error) *error = "the device host refused the session";
+    return nullptr;
+  }
+  // The reader waits for notices as long as the session lasts.
+  sim::host::SetTimeouts(fd, 0);
+  std::thread(ReadNotices, session, m_notify, &m_notify->listener).detach();
+  m_session = session;
+  return session;
+}
+
+std::shared_ptr<RemoteBoard::Lane> RemoteBoard::ThisLane() const {
+  if (t_lane && t_lane->board == m_id && t_lane->Usable()) return t_lane;
+  t_lane.reset();
+  std::shared_ptr<Session> session = CurrentSession(false, nullptr);
+  if (!session) return nullptr;
+  int fd = sim::host::Connect(m_socketPath);
+  if (fd < 0) return nullptr;
+  if (Hello(fd, sim::host::Role::Lane, session->token, nullptr) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  t_lane = std::make_shared<Lane>(m_id, fd, session);
+  Flusher::The().Add(t_lane);
+  return t_lane;
+}
+
+void RemoteBoard::Post(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d) const {
+  std::shared_ptr<Lane> lane = ThisLane();
+  if (!lane) return;  // nothing answers: the write is dropped, as on a dead bus
+  bool wake;
+  {
+    std::lock_guard guard(lane->lock);
+    wake = lane->posted.empty();
+    RequestHeader h = Header(op, a, b, c, d, 0);
+    Append(lane->posted, &h, sizeof h);
+    if (lane->posted.size() >= kPostBuffer || op == Op::UnlockBus) {
+      lane->FlushLocked();
+      wake = false;
+    }
+  }
+  if (wake) Flusher::The().Wake();
+}
+
+void RemoteBoard::Flush() const {
+  if (t_lane && t_lane->board == m_id) {
+    std::lock_guard guard(t_lane->lock);
+    t_lane->FlushLocked();
+  }
+}
+
+bool RemoteBoard::Call(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, const void* payload,
+                       size_t size, Reply& reply) const {
+  std::shared_ptr<Lane> lane = ThisLane();
+  if (!lane) {
+    reply.header.error = ERROR_DEVICE_NOT_CONNECTED;
+    return false;
+  }
+  std::lock_guard guard(lane->lock);
+  RequestHeader h = Header(op, a, b, c, d, size);
+  Append(lane->posted, &h, sizeof h);
+  if (size) Append(lane->posted, payload, size);
+  lane->FlushLocked();
+  reply.fd = -1;
+  bool ok = lane->fd >= 0 && sim::host::ReceiveAll(lane->fd, &reply.header, sizeof reply.header, &reply.fd) &&
+            reply.header.size <= sim::host::kMaxPayload;
+  if (ok) {
+    reply.payload.resize(reply.header.size);
+    ok = reply.header.size == 0 || sim::host::ReceiveAll(lane->fd, reply.payload.data(), reply.payload.size());
+  }
+  if (!ok) {
+    // The stream is out of step or gone: this lane is done, the next call opens another.
+    lane->BreakLocked();
+    if (reply.fd >= 0) ::close(reply.fd);
+    reply = Reply{};
+    reply.header.error = ERROR_GEN_FAILURE;
+    return false;
+  }
+  return true;
+}
+
+bool RemoteBoard::PowerOn(std::string* error) {
+  if (IsPoweredOn()) return true;
+  if (error) *error = "the board of the device host is off";
+  return false;
+}
+
+bool RemoteBoard::IsPoweredOn() const {
+  Reply reply;
+  return Call(Op::IsPoweredOn, 0, 0, 0, 0, nullptr, 0, reply) && reply.header.result == 1;
+}
+
+void RemoteBoard::SetListener(sim::BoardListener* listener) { m_notify->listener = listener; }
+
+void RemoteBoard::LockBus() { Post(Op::LockBus, 0, 0, 0, 0); }
+void RemoteBoard::UnlockBus() { Post(Op::UnlockBus, 0, 0, 0, 0); }
+
+uint32_t RemoteBoard::ReadMemory(uint32_t address, unsigned width) {
+  Reply reply;
+  if (!sim::IsValidWidth(width) || !Call(Op::ReadMemory, address, width, 0, 0, nullptr, 0, reply)) {
+    return sim::AllOnes(width);
+  }
+  return reply.header.value;
+}
+
+void RemoteBoard::WriteMemory(uint32_t address, unsigned width, uint32_t value) {
+  if (sim::IsValidWidth(width)) Post(Op::WriteMemory, address, width, value, 0);
+}
+
+uint32_t RemoteBoard::ReadPort(uint32_t port, unsigned width) {
+  Reply reply;
+  if (!sim::IsValidWidth(width) || !Call(Op::ReadPort, port, width, 0, 0, nullptr, 0, reply)) {
+    return sim::AllOnes(width);
+  }
+  return reply.header.value;
+}
+
+void RemoteBoard::WritePort(uint32_t port, unsigned width, uint32_t value) {
+  if (sim::IsValidWidth(width)) Post(Op::WritePort, port, width, value, 0);
+}
+
+namespace {
+uint32_t ConfigAddress(unsigned bus, unsigned device, unsigned function) {
+  if (bus > 0xFF || device > 0xFF || function > 0xFF) return 0xFFFFFFFF;
+  return bus << 16 | device << 8 | function;
+}
+}  // namespace
+
+uint32_t RemoteBoard::ReadConfig(unsigned bus, unsigned device, unsigned function, unsigned offset,
+                                 unsigned width) {
+  Reply reply;
+  uint32_t target = ConfigAddress(bus, device, function);
+  if (target == 0xFFFFFFFF || !sim::IsValidWidth(width) ||
+      !Call(Op::ReadConfig, target, offset, width, 0, nullptr, 0, reply)) {
+    return sim::AllOnes(width);
+  }
+  return reply.header.value;
+}
+
+void RemoteBoard::WriteConfig(unsigned bus, unsigned device, unsigned function, unsigned offset,
+                              unsigned width, uint32_t value) {
+  uint32_t target = ConfigAddress(bus, device, function);
+  if (target != 0xFFFFFFFF && sim::IsValidWidth(width)) Post(Op::WriteConfig, target, offset, width, value);
+}
+
+sim::RamView RemoteBoard::Adopt(Reply& reply, uint32_t offset) const {
+  int fd = reply.fd;
+  reply.fd = -1;
+  if (reply.header.result != 1 || fd < 0) {
+    if (fd >= 0) ::close(fd);
+    return {};
+  }
+  std::shared_ptr<sim::RamRegion> region = sim::RamRegion::Adopt(fd, reply.header.value2);
+  if (!region || offset >= region->Size()) return {};
+  return sim::RamView{std::move(region), offset};
+}
+
+sim::RamView RemoteBoard::FindRam(uint32_t address, uint32_t size) {
+  Reply reply;
+  if (!Call(Op::FindRam, address, size, 0, 0, nullptr, 0, reply)) return {};
+  return Adopt(reply, reply.header.value);
+}
+
+sim::DmaBuffer RemoteBoard::AllocateDmaBuffer(uint32_t length) {
+  Reply reply;
+  if (!Call(Op::AllocateDma, length, 0, 0, 0, nullptr, 0, reply)) return {};
+  uint32_t physical = reply.header.value;
+  sim::RamView view = Adopt(reply, 0);
+  if (!view) {
+    // The host gave it out, but this program cannot map it: give it back.
+    if (reply.header.result == 1) Call(Op::FreeDma, physical, 0, 0, 0, nullptr, 0, reply);
+    return {};
+  }
+  return sim::DmaBuffer{std::move(view.region), physical};
+}
+
+bool RemoteBoard::FreeDmaBuffer(uint32_t physical) {
+  Reply reply;
+  return Call(Op::FreeDma, physical, 0, 0, 0, nullptr, 0, reply) && reply.header.result == 1;
+}
+
+bool RemoteBoard::BindInterrupt(unsigned line) {
+  Reply reply;
+  if (!Call(Op::BindInterrupt, line, 0, 0, 0, nullptr, 0, reply)) return Fail(reply.header.error, false);
+  if (reply.header.result != 1) return Fail(reply.header.error, false);
+  return true;
+}
+
+void RemoteBoard::UnbindInterrupt(unsigned line) {
+  Reply reply;
+  Call(Op::UnbindInterrupt, line, 0, 0, 0, nullptr, 0, reply);
+}
+
+BOOL RemoteBoard::DeviceCall(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, const void* payload,
+                             size_t size, Reply& reply) const {
+  if (!Call(op, a, b, c, d, payload, size, reply)) return Fail<BOOL>(reply.header.error, FALSE);
+  SetLastError(reply.header.error);
+  return reply.header.result ? TRUE : FALSE;
+}
+
+namespace {
+
+// An open device of the host: the calls go to the host by the file's id.
+class RemoteDeviceFile final : public DeviceFile {
+ public:
+  RemoteDeviceFile(std::shared_ptr<const RemoteBoard> host, uint32_t id) : m_host(std::move(host)), m_id(id) {}
+
+  BOOL Read(LPVOID buffer, DWORD size, LPDWORD read) override {
+    if (!buffer && size) return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    if (size > sim::host::kMaxPayload) size = sim::host::kMaxPayload;
+    RemoteBoard::Reply reply;
+    if (!Call(Op::ReadDevice, m_id, size, 0, 0, nullptr, 0, reply)) return FALSE;
+    DWORD got = static_cast<DWORD>(std::min<size_t>(reply.payload.size(), size));
+    if (got) std::memcpy(buffer, reply.payload.data(), got);
+    if (read) *read = got;
+    return TRUE;
+  }
+  BOOL Write(LPCVOID buffer, DWORD size, LPDWORD written) override {
+    if ((!buffer && size) || size > sim::host::kMaxPayload) return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    RemoteBoard::Reply reply;
+    if (!Call(Op::WriteDevice, m_id, 0, 0, 0, buffer, size, reply)) return FALSE;
+    if (written) *written = std::min(reply.header.value, size);
+    return TRUE;
+  }
+  DWORD Seek(LONG distance, PLONG distanceHigh, DWORD moveMethod) override {
+    RemoteBoard::Reply reply;
+    if (!Call(Op::SeekDevice, m_id, static_cast<uint32_t>(distance), moveMethod, 0, nullptr, 0, reply)) {
+      return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh) *distanceHigh = 0;
+    return reply.header.value;
+  }
+  BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) override {
+    return TransferIoControl(*m_host, Op::IoControl, m_id, code, in, inSize, out, outSize, returned);
+  }
+  void Close() override {
+    RemoteBoard::Reply reply;
+    m_host->Call(Op::CloseDevice, m_id, 0, 0, 0, nullptr, 0, reply);
+  }
+
+  // An I/O control through the host: the input travels, the output comes back whole.
+  static BOOL TransferIoControl(const RemoteBoard& host, Op op, uint32_t target, DWORD code, LPVOID in,
+                                DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) {
+    if ((!in && inSize) || (!out && outSize) || inSize > sim::host::kMaxPayload ||
+        outSize > sim::host::kMaxPayload) {
+      return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    }
+    RemoteBoard::Reply reply;
+    if (!host.Call(op, target, code, inSize, outSize, in, inSize, reply)) {
+      return Fail<BOOL>(reply.header.error, FALSE);
+    }
+    if (out && reply.payload.size() == outSize) std::memcpy(out, reply.payload.data(), outSize);
+    if (returned) *returned = std::min(reply.header.value, outSize);
+    SetLastError(reply.header.error);
+    return reply.header.result ? TRUE : FALSE;
+  }
+
+ private:
+  bool Call(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, const void* payload, size_t size,
+            RemoteBoard::Reply& reply) {
+    if (!m_host->Call(op, a, b, c, d, payload, size, reply)) return Fail(reply.header.error, false);
+    SetLastError(reply.header.error);
+    return reply.header.result != 0;
+  }
+
+  const std::shared_ptr<const RemoteBoard> m_host;
+  const uint32_t m_id;
+};
+
+uint32_t Length(LPCWSTR text) { return static_cast<uint32_t>(wcsnlen(text, sim::host::kMaxText + 1)); }
+
+}  // namespace
+
+HANDLE RemoteBoard::Activate(LPCWSTR key, const REGINI* entries, DWORD entryCount, const DWORD* clientInfo) {
+  if (!key || Length(key) == 0 || Length(key) > sim::host::kMaxText || entryCount > sim::host::kMaxRegEnts ||
+      (entryCount && !entries)) {
+    return Fail<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  }
+  sim::host::PayloadWriter payload;
+  payload.Text(key);
+  for (DWORD i = 0; i < entryCount; ++i) {
+    const REGINI& e = entries[i];
+    if (!e.lpszVal || Length(e.lpszVal) > sim::host::kMaxText || (e.dwLen && !e.pData)) {
+      return Fail<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    }
+    payload.U32(Length(e.lpszVal));
+    payload.U32(e.dwType);
+    payload.U32(e.dwLen);
+    payload.Text(e.lpszVal);
+    payload.Bytes(e.pData, e.dwLen);
+  }
+  if (payload.Data().size() > sim::host::kMaxPayload) return Fail<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  Reply reply;
+  if (!DeviceCall(Op::Activate, Length(key), entryCount, clientInfo ? 1 : 0, clientInfo ? *clientInfo : 0,
+                  payload.Data().data(), payload.Data().size(), reply)) {
+    return INVALID_HANDLE_VALUE;
+  }
+  return HandleFromKey(reply.header.value);
+}
+
+BOOL RemoteBoard::Deactivate(HANDLE device) {
+  Reply reply;
+  return DeviceCall(Op::Deactivate, HandleKey(device), 0, 0, 0, nullptr, 0, reply);
+}
+
+std::shared_ptr<DeviceFile> RemoteBoard::Open(LPCWSTR name, DWORD access, DWORD shareMode) {
+  uint32_t chars = name ? Length(name) : 0;
+  if (chars == 0 || chars > sim::host::kMaxText) return Fail<std::shared_ptr<DeviceFile>>(ERROR_FILE_NOT_FOUND, nullptr);
+  Reply reply;
+  if (!DeviceCall(Op::OpenDevice, chars, access, shareMode, 0, name, chars * sizeof(WCHAR), reply)) return nullptr;
+  return std::make_shared<RemoteDeviceFile>(shared_from_this(), reply.header.value);
+}
+
+HANDLE RemoteBoard::RegisterService(LPCWSTR prefix, DWORD index, LPCWSTR module, DWORD info) {
+  uint32_t prefixChars = prefix ? Length(prefix) : 0, moduleChars = module ? Length(module) : 0;
+  if (prefixChars == 0 || prefixChars > sim::host::kMaxText || moduleChars == 0 || moduleChars > sim::host::kMaxText) {
+    return Fail<HANDLE>(ERROR_INVALID_PARAMETER, nullptr);
+  }
+  std::u16string payload = std::u16string(prefix, prefixChars) + std::u16string(module, moduleChars);
+  Reply reply;
+  if (!DeviceCall(Op::RegisterService, prefixChars, index, moduleChars, info, payload.data(),
+                  payload.size() * sizeof(WCHAR), reply)) {
+    return nullptr;
+  }
+  return HandleFromKey(reply.header.value);
+}
+
+BOOL RemoteBoard::DeregisterService(HANDLE service) {
+  Reply reply;
+  return DeviceCall(Op::DeregisterService, HandleKey(service), 0, 0, 0, nullptr, 0, reply);
+}
+
+HANDLE RemoteBoard::GetServiceHandle(LPCWSTR name, LPWSTR dllName, LPDWORD dllNameBytes) {
+  if (!IsDeviceName(name) || (dllName && !dllNameBytes)) return Fail<HANDLE>(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  Reply reply;
+  if (!DeviceCall(Op::GetServiceHandle, 5, 0, 0, 0, name, 5 * sizeof(WCHAR), reply)) return INVALID_HANDLE_VALUE;
+  if (dllNameBytes) {
+    auto needed = static_cast<DWORD>(reply.payload.size() + sizeof(WCHAR));
+    DWORD available = *dllNameBytes;
+    *dllNameBytes = needed;
+    if (dllName) {
+      if (available < needed) return Fail<HANDLE>(ERROR_INSUFFICIENT_BUFFER, INVALID_HANDLE_VALUE);
+      std::memcpy(dllName, reply.payload.data(), reply.payload.size());
+      dllName[reply.payload.size() / sizeof(WCHAR)] = 0;
+    }
+  }
+  SetLastError(ERROR_SUCCESS);
+  return HandleFromKey(reply.header.value);
+}
+
+BOOL RemoteBoard::ServiceIoControl(HANDLE service, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
+                                   DWORD outSize, LPDWORD returned) {
+  return RemoteDeviceFile::TransferIoControl(*this, Op::ServiceIoControl, HandleKey(service), code, in, inSize,
+                                             out, outSize, returned);
+}
+
+// The choice of this process.
+namespace {
+
+struct Choice {
+  std::mutex lock;
+  bool decided = false;
+  bool inProcess = false;
+  std::shared_ptr<RemoteBoard> remote;
+};
+
+Choice& TheChoice() {
+  static auto* choice = new Choice;
+  return *choice;
+}
+
+std::shared_ptr<DeviceFile> OpenThroughHost(LPCWSTR name, DWORD access, DWORD shareMode) {
+  std::shared_ptr<RemoteBoard> remote = Remote();
+  if (!remote) return Fail<std::shared_ptr<DeviceFile>>(ERROR_FILE_NOT_FOUND, nullptr);
+  return remote->Open(name, access, shareMode);
+}
+
+// A program whose environment names the host opens devices through it from its first call on,
+// before anything else has asked for the board.
+[[maybe_unused]] const bool g_openerInstalled = [] {
+  const char* program = std::getenv(kDeviceHostVariable);
+  if (program && *program) SetDeviceNameOpener(OpenThroughHost);
+  return true;
+}();
+
+// Makes `remote` the board and the device opener of this process.
+void Install(const std::shared_ptr<RemoteBoard>& remote) {
+  SetCurrentBoard(remote);
+  SetDeviceNameOpener(OpenThroughHost);
+}
+
+}  // namespace
+
+std::shared_ptr<RemoteBoard> Remote() {
+  Choice& choice = TheChoice();
+  std::shared_ptr<RemoteBoard> made;
+  {
+    std::lock_guard guard(choice.lock);
+    if (choice.decided || choice.inProcess) return choice.remote;
+    choice.decided = true;
+    const char* program = std::getenv(kDeviceHostVariable);
+    if (!program || !*program) return nullptr;
+    made = std::make_shared<RemoteBoard>(sim::host::SocketPath(), program);
+    choice.remote = made;
+  }
+  // A host that cannot be reached leaves the process with a board whose calls fail, never with
+  // a board of its own.
+  made->Connect();
+  Install(made);
+  return made;
+}
+
+}  // namespace platform::devices
+
+namespace platform {
+
+bool UseDeviceHost(const std::string& program, std::string* error) {
+  std::string chosen = program;
+  if (chosen.empty()) {
+    const char* variable = std::getenv(kDeviceHostVariable);
+    chosen = variable ? variable : "";
+  }
+  auto remote = std::make_shared<devices::RemoteBoard>(sim::host::SocketPath(), chosen);
+  if (!remote->Connect(error)) return false;
+  if (!chosen.empty()) ::setenv(kDeviceHostVariable, chosen.c_str(), 1);
+  devices::Choice& choice = devices::TheChoice();
+  {
+    std::lock_guard guard(choice.lock);
+    choice.decided = true;
+    choice.inProcess = false;
+    choice.remote = remote;
+  }
+  devices::Install(remote);
+  return true;
+}
+
+void StopUsingDeviceHost() {
+  devices::Choice& choice = devices::TheChoice();
+  std::shared_ptr<devices::RemoteBoard> remote;
+  {
+    std::lock_guard guard(choice.lock);
+    remote = std::move(choice.remote);
+    choice.decided = true;
+  }
+  ::unsetenv(kDeviceHostVariable);
+  if (!remote) return;
+  if (CurrentBoard() == remote) SetCurrentBoard(nullptr);
+  SetDeviceNameOpener(nullptr);
+}
+
+bool IsUsingDeviceHost() { return devices::Remote() != nullptr; }
+
+void HostDevicesInProcess() {
+  devices::Choice& choice = devices::TheChoice();
+  std::lock_guard guard(choice.lock);
+  choice.inProcess = true;
+  choice.remote.reset();
+}
+
+bool StartDeviceHost(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {
+  return sim::host::StartHost(program, arguments, error);
+}
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+// The board, the device manager and the services host of the device host, as a program reaches
+// them over the host's socket. Not part of the interface of Platform/Devices: programs choose
+// the host through Platform/Devices/DeviceHost.h and then use the usual calls.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Platform/Devices/DeviceManager.h"
+#include "Platform/Kernel/DeviceIo.h"
+#include "Simulator/Board.h"
+#include "Simulator/HostProtocol.h"
+
+namespace platform::devices {
+
+class RemoteBoard final : public sim::Board, public std::enable_shared_from_this<RemoteBoard> {
+ public:
+  // `socketPath`: the host's socket; `program`: the host program to start when none answers
+  // (empty: none is started).
+  RemoteBoard(std::string socketPath, std::string program);
+  ~RemoteBoard() override;
+  RemoteBoard(const RemoteBoard&) = delete;
+  RemoteBoard& operator=(const RemoteBoard&) = delete;
+
+  // Opens the session (starting the host when allowed); false with a message when it cannot.
+  bool Connect(std::string* error = nullptr);
+
+  // The board's power belongs to the host: PowerOn answers whether it is on, PowerOff does nothing.
+  bool PowerOn(std::string* error = nullptr) override;
+  void PowerOff() override {}
+  bool IsPoweredOn() const override;
+  void SetListener(sim::BoardListener* listener) override;
+  void LockBus() override;
+  void UnlockBus() override;
+  uint32_t ReadMemory(uint32_t address, unsigned width) override;
+  void WriteMemory(uint32_t address, unsigned width, uint32_t value) override;
+  sim::RamView FindRam(uint32_t address, uint32_t size) override;
+  uint32_t ReadPort(uint32_t port, unsigned width) override;
+  void WritePort(uint32_t port, unsigned width, uint32_t value) override;
+  uint32_t ReadConfig(unsigned bus, unsigned device, unsigned function, unsigned offset,
+                      unsigned width) override;
+  void WriteConfig(unsigned bus, unsigned device, unsigned function, unsigned offset,
+                   unsigned width, uint32_t value) override;
+  sim::DmaBuffer AllocateDmaBuffer(uint32_t length) override;
+  bool FreeDmaBuffer(uint32_t physical) override;
+
+  // Interrupt lines this program binds; the host sends their raises to this program alone.
+  bool BindInterrupt(unsigned line);
+  void UnbindInterrupt(unsigned line);
+
+  // The device manager's and the services host's calls, answered as the in-process ones are.
+  HANDLE Activate(LPCWSTR key, const REGINI* entries, DWORD entryCount, const DWORD* clientInfo);
+  BOOL Deactivate(HANDLE device);
+  std::shared_ptr<DeviceFile> Open(LPCWSTR name, DWORD access, DWORD shareMode);
+  HANDLE RegisterService(LPCWSTR prefix, DWORD index, LPCWSTR module, DWORD info);
+  BOOL DeregisterService(HANDLE service);
+  HANDLE GetServiceHandle(LPCWSTR name, LPWSTR dllName, LPDWORD dllNameBytes);
+  BOOL ServiceIoControl(HANDLE service, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+                        LPDWORD returned);
+
+  struct Reply {
+    sim::host::ReplyHeader header{};
+    std::vector<uint8_t> payload;
+    int fd = -1;
+  };
+  // One round trip on this thread's lane, after what it has posted. False (the error to report
+  // in reply.header.error) when the host could not be reached or did not answer in time.
+  bool Call(sim::host::Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, const void* payload,
+            size_t size, Reply& reply) const;
+  // Sends what this thread has posted.
+  void Flush() const;
+
+  class Lane;
+  struct Session;
+
+ private:
+  void Post(sim::host::Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d) const;
+  std::shared_ptr<Lane> ThisLane() const;
+  std::shared_ptr<Session> CurrentSession(bool startHost, std::string* error) const;
+  BOOL DeviceCall(sim::host::Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
+                  const void* payload, size_t size, Reply& reply) const;
+  sim::RamView Adopt(Reply& reply, uint32_t offset) const;
+
+  const std::string m_socketPath;
+  const std::string m_program;
+  const uint64_t m_id;
+  struct Notify;
+  std::shared_ptr<Notify> m_notify;
+  mutable std::mutex m_sessionLock;
+  mutable std::shared_ptr<Session> m_session;
+};
+
+// The host's client when this process uses the device host (decided on first use from the
+// environment, or by UseDeviceHost); null when the board is in the process.
+std::shared_ptr<RemoteBoard> Remote();
+
+}  // namespace platform::devices

@@ -1,0 +1,164 @@
+// The device host program. Without a command it is the host of the root (in the foreground);
+// with one it starts, asks or switches the host of the root:
+//
+//   devicehost [--root PATH] [--profile FILE] [--close-wait MS]     the host itself
+//   devicehost [--root PATH] [options] start                        the host, as a daemon
+//   devicehost [--root PATH] [options] run PROGRAM [ARGUMENTS...]   the host around one program:
+//                                                                    powered off when it ends
+//   devicehost [--root PATH] on | off | restart | status            the board's power
+//   devicehost [--root PATH] list | get NAME | set NAME VALUE       the simulator's controls
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Simulator/Control.h"
+#include "Simulator/DeviceHost/DeviceHost.h"
+#include "Simulator/HostSocket.h"
+
+extern char** environ;
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: devicehost [--root PATH] [--profile FILE] [--close-wait MS]\n"
+               "                  [start | run PROGRAM [ARGS...] | on | off | restart | status |\n"
+               "                   list | get NAME | set NAME VALUE]\n");
+  return 2;
+}
+
+std::string ThisProgram() {
+  char path[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+int RunHost(const sim::DeviceHostOptions& options) {
+  // SIGTERM and SIGINT power the board off as a request does.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+  sim::DeviceHost host(options);
+  std::thread([&host, signals] {
+    int received = 0;
+    if (sigwait(&signals, &received) == 0) host.RequestPowerOff();
+  }).detach();
+  std::string error;
+  int code = host.Run(&error);
+  if (code != sim::DeviceHost::kPoweredOff) std::fprintf(stderr, "devicehost: %s\n", error.c_str());
+  return code;
+}
+
+// Runs a host program around the board and powers the board off when it ends.
+int RunProgram(const std::vector<std::string>& hostArguments, std::vector<std::string> words) {
+  std::string self = ThisProgram(), error;
+  if (!sim::host::StartHost(self, hostArguments, &error)) {
+    std::fprintf(stderr, "devicehost: %s\n", error.c_str());
+    return 1;
+  }
+  ::setenv(platform::kDeviceHostVariable, self.c_str(), 1);
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  int code = 127;
+  if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  } else {
+    std::fprintf(stderr, "devicehost: cannot run %s\n", argv[0]);
+  }
+  sim::Control control;
+  if (control.Connected()) control.PowerOff();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sim::DeviceHostOptions options;
+  std::vector<std::string> hostArguments;
+  int i = 1;
+  for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+    std::string option = argv[i];
+    if (i + 1 >= argc) return Usage();
+    std::string value = argv[++i];
+    if (option == "--root") {
+      platform::SetSystemRoot(value);
+      continue;
+    }
+    if (option == "--profile") {
+      options.profile = value;
+    } else if (option == "--close-wait") {
+      options.closeWaitMilliseconds = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+    } else {
+      return Usage();
+    }
+    hostArguments.push_back(option);
+    hostArguments.push_back(value);
+  }
+  if (platform::SystemRoot().empty()) {
+    std::fprintf(stderr, "devicehost: no system root (TESSIVOR_ROOT or --root)\n");
+    return 2;
+  }
+  if (i == argc) return RunHost(options);
+
+  std::string command = argv[i++];
+  std::vector<std::string> rest(argv + i, argv + argc);
+  if (command == "start") {
+    std::string error;
+    if (!rest.empty()) return Usage();
+    if (sim::host::StartHost(ThisProgram(), hostArguments, &error)) return 0;
+    std::fprintf(stderr, "devicehost: %s\n", error.c_str());
+    return 1;
+  }
+  if (command == "run") return rest.empty() ? Usage() : RunProgram(hostArguments, rest);
+  if (command == "on" || command == "off" || command == "restart" || command == "status") {
+    if (!rest.empty()) return Usage();
+    std::string output;
+    int code = sim::RunBoardCommand(command, ThisProgram(), output);
+    std::printf("%s\n", output.c_str());
+    return code;
+  }
+  sim::Control control;
+  if (command == "list" && rest.empty()) {
+    auto list = control.List();
+    if (!list) {
+      std::fprintf(stderr, "devicehost: %s\n", control.Error().c_str());
+      return 1;
+    }
+    for (const auto& [name, description] : *list) std::printf("%s\t%s\n", name.c_str(), description.c_str());
+    return 0;
+  }
+  if (command == "get" && rest.size() == 1) {
+    auto value = control.Get(rest[0]);
+    if (!value) {
+      std::fprintf(stderr, "devicehost: %s\n", control.Error().c_str());
+      return 1;
+    }
+    std::printf("%s\n", value->c_str());
+    return 0;
+  }
+  if (command == "set" && rest.size() == 2) {
+    if (control.Set(rest[0], rest[1])) return 0;
+    std::fprintf(stderr, "devicehost: %s\n", control.Error().c_str());
+    return 1;
+  }
+  return Usage();
+}

@@ -1,0 +1,558 @@
+// The device host with real programs of the test image: one driver instance and one board for
+// every program of a root, interrupts and DMA memory across processes, the control channel, the
+// board's power, and what happens when a program or the host dies or misbehaves.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Devices.h"
+#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/tests/TestDevices.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Win32.h"
+#include "Simulator/Control.h"
+#include "Simulator/DeviceHost/tests/HostTestModel.h"
+#include "Simulator/HostProtocol.h"
+#include "Simulator/HostSocket.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace host_test;
+
+constexpr DWORD kProbeFailed = 0xE0000000;
+
+bool Eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+bool Exists(const char16_t* path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Runs a host program to its end; its exit status.
+int RunHostProgram(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class DeviceHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    profile = root.path() + "/host-profile.txt";
+    std::ofstream(profile) << "platform = HostTestPlatform\n";
+    WriteDriverKey();
+  }
+  void TearDown() override {
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
+  }
+
+  std::vector<std::string> HostArguments() const { return {"--profile", profile, "--close-wait", "300"}; }
+
+  void StartHost() {
+    std::string error;
+    ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
+    ASSERT_TRUE(platform::UseDeviceHost(TEST_DEVICE_HOST, &error)) << error;
+  }
+
+  static void WriteDriverKey() {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\TestDriver", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    auto text = [&](const char16_t* name, std::u16string value) {
+      RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                    static_cast<DWORD>((value.size() + 1) * 2));
+    };
+    text(u"Dll", u"TestDriver.dll");
+    text(u"Prefix", u"TST");
+    DWORD index = 1;
+    RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
+    RegCloseKey(key);
+  }
+
+  static HANDLE StartProbe(const std::u16string& words) {
+    std::u16string line = u"HostProbe.exe " + words;
+    std::vector<WCHAR> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
+      return nullptr;
+    }
+    CloseHandle(info.hThread);
+    return info.hProcess;
+  }
+
+  static DWORD RunProbe(const std::u16string& words) {
+    HANDLE process = StartProbe(words);
+    if (!process) return kProbeFailed;
+    DWORD code = kProbeFailed;
+    if (WaitForSingleObject(process, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return code;
+  }
+
+  // The active keys of HKLM\Drivers\Active that name `device`, with their "Hnd".
+  static std::vector<DWORD> ActiveHandlesOf(const std::u16string& device) {
+    std::vector<DWORD> handles;
+    HKEY active = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\Active", 0, KEY_READ, &active) != ERROR_SUCCESS) return handles;
+    for (DWORD i = 0;; ++i) {
+      WCHAR name[64];
+      DWORD length = 64;
+      if (RegEnumKeyEx(active, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      HKEY entry = nullptr;
+      RegOpenKeyEx(active, name, 0, KEY_READ, &entry);
+      WCHAR text[16] = {};
+      DWORD size = sizeof text - 2, handle = 0, handleSize = sizeof handle;
+      RegQueryValueEx(entry, u"Name", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+      RegQueryValueEx(entry, u"Hnd", nullptr, nullptr, reinterpret_cast<BYTE*>(&handle), &handleSize);
+      RegCloseKey(entry);
+      if (device == text) handles.push_back(handle);
+    }
+    RegCloseKey(active);
+    return handles;
+  }
+
+  static pid_t HostPid() {
+    std::ifstream lock(sim::host::LockPath());
+    int pid = 0;
+    lock >> pid;
+    return pid;
+  }
+
+  platform::TemporaryRoot root;
+  std::string profile;
+};
+
+TEST_F(DeviceHostTest, TwoProgramsShareOneDriverInstanceAndOneBoard) {
+  StartHost();
+  HANDLE first = StartProbe(u"activate setgain 2 -350 write 0xE0000000 0x1234ABCD hold");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(Eventually([] { return Exists(u"\\Temp\\holding"); }));
+
+  std::vector<DWORD> active = ActiveHandlesOf(u"TST1:");
+  ASSERT_EQ(active.size(), 1u);
+  EXPECT_EQ(RunProbe(u"identity"), active[0]);
+  EXPECT_EQ(RunProbe(u"counts"), 1u);
+  EXPECT_EQ(static_cast<LONG>(RunProbe(u"getgain 2")), -350);
+  EXPECT_EQ(RunProbe(u"read 0xE0000000"), 0x1234ABCDu);
+  // The holder's file and the asking probe's own.
+  EXPECT_EQ(RunProbe(u"opens"), 2u);
+
+  // A program that dies holding a device: the host closes what it held.
+  ::kill(static_cast<pid_t>(GetProcessId(first)), SIGKILL);
+  ASSERT_EQ(WaitForSingleObject(first, 10000), WAIT_OBJECT_0);
+  CloseHandle(first);
+  EXPECT_TRUE(Eventually([] { return RunProbe(u"opens") == 1u; }));
+  // The driver itself stays: it belongs to the root, not to the program that activated it.
+  EXPECT_EQ(ActiveHandlesOf(u"TST1:").size(), 1u);
+}
+
+TEST_F(DeviceHostTest, DeviceCallsThroughTheHostAnswerAsInProcess) {
+  StartHost();
+  HANDLE device = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 77);
+  ASSERT_NE(device, INVALID_HANDLE_VALUE);
+  HANDLE file = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+
+  TestIdentity identity{};
+  DWORD returned = 0;
+  ASSERT_TRUE(DeviceIoControl(file, IOCTL_TEST_GET_IDENTITY, nullptr, 0, &identity, sizeof identity, &returned, nullptr));
+  EXPECT_EQ(returned, sizeof identity);
+  EXPECT_EQ(std::u16string(identity.name), u"TST1:");
+  EXPECT_EQ(identity.clientInfo, 77u);
+
+  // The driver's own errors come back as they are.
+  DWORD channel = 9;
+  TestGain gain{};
+  SetLastError(0);
+  EXPECT_FALSE(DeviceIoControl(file, IOCTL_TEST_GET_GAIN, &channel, sizeof channel, &gain, sizeof gain, &returned, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  const char text[] = "through the host";
+  DWORD written = 0, read = 0;
+  ASSERT_TRUE(WriteFile(file, text, sizeof text, &written, nullptr));
+  EXPECT_EQ(written, sizeof text);
+  EXPECT_EQ(SetFilePointer(file, 8, nullptr, FILE_BEGIN), 8u);
+  char back[64] = {};
+  ASSERT_TRUE(ReadFile(file, back, sizeof back, &read, nullptr));
+  EXPECT_EQ(read, sizeof text - 8);
+  EXPECT_STREQ(back, "the host");
+
+  // Names that are not devices never reach the host's files.
+  EXPECT_EQ(CreateFile(u"XYZ7:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+  // One instance per root: a second activation finds the name taken.
+  EXPECT_EQ(ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_IN_USE));
+
+  CloseHandle(file);
+  EXPECT_TRUE(DeactivateDevice(device));
+  EXPECT_TRUE(ActiveHandlesOf(u"TST1:").empty());
+}
+
+TEST_F(DeviceHostTest, ServicesThroughTheHost) {
+  StartHost();
+  HANDLE service = RegisterService(u"TSV", 0, u"TestService.dll", 5);
+  ASSERT_TRUE(service) << GetLastError();
+  WCHAR module[MAX_PATH];
+  DWORD bytes = sizeof module;
+  EXPECT_EQ(GetServiceHandle(u"TSV0:", module, &bytes), service);
+  EXPECT_EQ(std::u16string(module), u"TestService.dll");
+  DWORD state = 0xFFFF, returned = 0;
+  ASSERT_TRUE(ServiceIoControl(service, IOCTL_SERVICE_STATUS, nullptr, 0, &state, sizeof state, &returned, nullptr));
+  EXPECT_EQ(returned, sizeof state);
+  EXPECT_TRUE(DeregisterService(service));
+  EXPECT_EQ(GetServiceHandle(u"TSV0:", nullptr, nullptr), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(DeviceHostTest, InterruptOfAModelWakesAWaitingThreadOfAProgram) {
+  StartHost();
+  constexpr unsigned kLine = 3;
+  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_TRUE(InterruptInitialize(SYSINTR_FIRMWARE + kLine, event, nullptr, 0));
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  ASSERT_TRUE(regs);
+
+  std::atomic<DWORD> woke{WAIT_FAILED};
+  std::thread waiter([&] { woke = WaitForSingleObject(event, 10000); });
+  regs->Write32(kRaise, kLine);
+  waiter.join();
+  EXPECT_EQ(woke.load(), WAIT_OBJECT_0);
+
+  // Masked until InterruptDone; the raise in between is kept and comes at once after it.
+  regs->Write32(kRaise, kLine);
+  EXPECT_EQ(regs->Read32(kScratch), 0u);  // the raise has been handled by the model
+  EXPECT_EQ(WaitForSingleObject(event, 100), static_cast<DWORD>(WAIT_TIMEOUT));
+  InterruptDone(SYSINTR_FIRMWARE + kLine);
+  EXPECT_EQ(WaitForSingleObject(event, 10000), WAIT_OBJECT_0);
+
+  // The line is this program's: another program cannot bind it, until this one lets go.
+  EXPECT_EQ(RunProbe(u"bind 3"), kProbeFailed | ERROR_ALREADY_EXISTS);
+  InterruptDisable(SYSINTR_FIRMWARE + kLine);
+  EXPECT_EQ(RunProbe(u"bind 3"), 1u);
+  CloseHandle(event);
+}
+
+TEST_F(DeviceHostTest, DmaBufferWrittenByAModelIsReadThroughSharedMemory) {
+  StartHost();
+  DMA_ADAPTER_OBJECT adapter{sizeof(DMA_ADAPTER_OBJECT), PCIBus, 0};
+  PHYSICAL_ADDRESS physical{};
+  constexpr ULONG kLength = 8192;
+  auto* buffer = static_cast<uint8_t*>(HalAllocateCommonBuffer(&adapter, kLength, &physical, FALSE));
+  ASSERT_TRUE(buffer);
+  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_TRUE(InterruptInitialize(SYSINTR_FIRMWARE + kDmaLine, event, nullptr, 0));
+
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  regs->Write32(kDmaAddress, static_cast<DWORD>(physical.QuadPart));
+  regs->Write32(kDmaFill, kLength);
+  ASSERT_EQ(WaitForSingleObject(event, 10000), WAIT_OBJECT_0);
+  bool same = true;
+  for (uint32_t i = 0; i < kLength; ++i) same = same && buffer[i] == FillByte(i);
+  EXPECT_TRUE(same);
+
+  // The same memory the other way: what the program writes, the model reads.
+  const uint32_t word = 0xCAFEF00D;
+  std::memcpy(buffer, &word, sizeof word);
+  EXPECT_EQ(regs->Read32(kDmaFirstWord), word);
+
+  InterruptDisable(SYSINTR_FIRMWARE + kDmaLine);
+  HalFreeCommonBuffer(&adapter, kLength, physical, buffer, FALSE);
+  CloseHandle(event);
+}
+
+TEST_F(DeviceHostTest, PostedWritesKeepTheirOrderAndReachTheModel) {
+  StartHost();
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  for (DWORD i = 1; i <= 5000; ++i) regs->Write32(kScratch, i);
+  EXPECT_EQ(regs->Read32(kScratch), 5000u);
+  // A write with no read after it still arrives: another program sees it.
+  regs->Write32(kScratch, 0x600D);
+  EXPECT_TRUE(Eventually([] { return RunProbe(u"read 0xE0000000") == 0x600Du; }));
+  {
+    platform::BusLock bus;
+    regs->Write32(kScratch, 7);
+    EXPECT_EQ(regs->Read32(kScratch), 7u);
+  }
+  // Nothing answers outside the model's window.
+  EXPECT_EQ(regs->Read32(0x200 - 4), 0xFFFFFFFFu);
+  auto nothing = platform::MapPhysicalWindow(0x90000000, 16);
+  EXPECT_EQ(nothing->Read16(0), 0xFFFFu);
+}
+
+TEST_F(DeviceHostTest, ControlChannelMovesADigitalInputThatAProgramReads) {
+  StartHost();
+  sim::Control control;
+  ASSERT_TRUE(control.Connected()) << control.Error();
+  EXPECT_EQ(RunProbe(u"read 0xE0000004"), 0u);
+  ASSERT_TRUE(control.Set("test.din0", "1")) << control.Error();
+  EXPECT_EQ(RunProbe(u"read 0xE0000004"), 1u);
+  EXPECT_EQ(control.Get("test.din0"), "1");
+
+  struct Refused {
+    const char* name;
+    const char* value;
+    const char* message;
+  } refused[] = {{"test.din0", "2", "test.din0 takes 0 or 1"}, {"test.nothing", "1", "no control named 'test.nothing'"}};
+  for (const Refused& r : refused) {
+    EXPECT_FALSE(control.Set(r.name, r.value)) << r.name;
+    EXPECT_EQ(control.Error(), r.message);
+  }
+  EXPECT_EQ(control.Get("test.din0"), "1");
+  auto list = control.List();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ((*list)[0].first, "test.din0");
+
+  // The command-line client says the same.
+  EXPECT_EQ(RunHostProgram({DEVICE_HOST, "set", "test.din0", "0"}), 0);
+  EXPECT_EQ(RunProbe(u"read 0xE0000004"), 0u);
+  EXPECT_EQ(RunHostProgram({DEVICE_HOST, "set", "test.din0", "x"}), 1);
+}
+
+TEST_F(DeviceHostTest, RestartEndsEveryProgramAndBootsAgain) {
+  HKEY init = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Init", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &init, nullptr), ERROR_SUCCESS);
+  const std::u16string launch = u"HostProbe.exe mark started";
+  RegSetValueEx(init, u"Launch50", 0, REG_SZ, reinterpret_cast<const BYTE*>(launch.c_str()),
+                static_cast<DWORD>((launch.size() + 1) * 2));
+  RegCloseKey(init);
+  StartHost();
+  ASSERT_TRUE(Eventually([] { return Exists(u"\\Temp\\started"); }));
+
+  HANDLE holder = StartProbe(u"activate hold");
+  HANDLE windowed = StartProbe(u"window");
+  ASSERT_TRUE(Eventually([] { return Exists(u"\\Temp\\holding") && Exists(u"\\Temp\\window"); }));
+  DeleteFile(u"\\Temp\\started");
+  HANDLE junk = CreateFile(u"\\Temp\\junk", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  CloseHandle(junk);
+
+  sim::Control control;
+  ASSERT_TRUE(control.Restart()) << control.Error();
+  // Asked politely first: the program with a window closes it and ends on its own; the one
+  // without is ended.
+  DWORD code = 0;
+  EXPECT_EQ(WaitForSingleObject(windowed, 10000), WAIT_OBJECT_0);
+  GetExitCodeProcess(windowed, &code);
+  EXPECT_EQ(code, kClosedPolitely);
+  EXPECT_EQ(WaitForSingleObject(holder, 10000), WAIT_OBJECT_0);
+  GetExitCodeProcess(holder, &code);
+  EXPECT_NE(code, kClosedPolitely);
+  CloseHandle(holder);
+  CloseHandle(windowed);
+  EXPECT_FALSE(Exists(u"\\Temp\\junk"));
+  EXPECT_TRUE(Eventually([] { return Exists(u"\\Temp\\started"); }));
+  EXPECT_EQ(control.Status(), true);
+  // The drivers went with the old boot; the board is there for the new one.
+  EXPECT_TRUE(ActiveHandlesOf(u"TST1:").empty());
+  EXPECT_EQ(RunProbe(u"write 0xE0000000 5 read 0xE0000000"), 5u);
+}
+
+TEST_F(DeviceHostTest, PowerOffEndsEveryProgramAndStopsTheHost) {
+  StartHost();
+  HANDLE holder = StartProbe(u"activate hold");
+  ASSERT_TRUE(Eventually([] { return Exists(u"\\Temp\\holding"); }));
+  // The board's own switch, a program of the image.
+  EXPECT_EQ(RunProbe(u"read 0xE0000000"), 0u);
+  HANDLE tool = nullptr;
+  {
+    std::u16string line = u"Board.exe off";
+    std::vector<WCHAR> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+    CloseHandle(info.hThread);
+    tool = info.hProcess;
+  }
+  ASSERT_EQ(WaitForSingleObject(tool, 20000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(tool, &code);
+  CloseHandle(tool);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(WaitForSingleObject(holder, 10000), WAIT_OBJECT_0);
+  CloseHandle(holder);
+  EXPECT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+
+  // With the host gone, calls fail at once instead of hanging.
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  ASSERT_TRUE(regs);
+  EXPECT_EQ(regs->Read32(kScratch), 0xFFFFFFFFu);
+  EXPECT_EQ(CreateFile(u"TST1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+}
+
+TEST_F(DeviceHostTest, OneHostPerRootAndAStaleSocketIsReplaced) {
+  StartHost();
+  EXPECT_EQ(RunHostProgram({TEST_DEVICE_HOST, "--profile", profile}), 2);
+
+  // The socket is private to the root's owner.
+  struct stat status {};
+  ASSERT_EQ(::stat(sim::host::HostFolder().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(sim::host::SocketPath().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  // A host that dies leaves its socket behind; the next one replaces it.
+  pid_t host = HostPid();
+  ASSERT_GT(host, 0);
+  ::kill(host, SIGKILL);
+  ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+  ASSERT_EQ(::stat(sim::host::SocketPath().c_str(), &status), 0);
+  EXPECT_TRUE(S_ISSOCK(status.st_mode));
+  std::string error;
+  ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
+  EXPECT_EQ(sim::Control().Status(), true);
+}
+
+TEST_F(DeviceHostTest, ProgramsOfADeadHostGetBusErrorsAndFailedCalls) {
+  StartHost();
+  ASSERT_NE(ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0), INVALID_HANDLE_VALUE);
+  HANDLE file = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  regs->Write32(kScratch, 3);
+  EXPECT_EQ(regs->Read32(kScratch), 3u);
+
+  ::kill(HostPid(), SIGKILL);
+  ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+  EXPECT_EQ(regs->Read32(kScratch), 0xFFFFFFFFu);
+  TestCounts counts{};
+  DWORD returned = 0;
+  EXPECT_FALSE(DeviceIoControl(file, IOCTL_TEST_GET_COUNTS, nullptr, 0, &counts, sizeof counts, &returned, nullptr));
+  DWORD error = GetLastError();
+  EXPECT_TRUE(error == ERROR_DEVICE_NOT_CONNECTED || error == ERROR_GEN_FAILURE) << error;
+  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  EXPECT_FALSE(InterruptInitialize(SYSINTR_FIRMWARE + 1, event, nullptr, 0));
+  DMA_ADAPTER_OBJECT adapter{sizeof(DMA_ADAPTER_OBJECT), PCIBus, 0};
+  PHYSICAL_ADDRESS physical{};
+  EXPECT_EQ(HalAllocateCommonBuffer(&adapter, 4096, &physical, FALSE), nullptr);
+  CloseHandle(event);
+  CloseHandle(file);
+}
+
+// Raw bytes at the host, as a hostile or broken program would send them.
+class RawClient {
+ public:
+  RawClient() : fd(sim::host::Connect(sim::host::SocketPath())) {}
+  ~RawClient() {
+    if (fd >= 0) ::close(fd);
+  }
+  bool Send(const void* data, size_t size) { return sim::host::SendAll(fd, data, size); }
+  // Whether the host answered with a reply header (false when it closed the connection).
+  bool Answer(sim::host::ReplyHeader& reply) { return sim::host::ReceiveAll(fd, &reply, sizeof reply); }
+  int fd;
+};
+
+sim::host::RequestHeader Request(sim::host::Op op, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0) {
+  sim::host::RequestHeader h{};
+  h.op = static_cast<uint16_t>(op);
+  h.a = a;
+  h.b = b;
+  h.c = c;
+  h.d = d;
+  return h;
+}
+
+TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
+  StartHost();
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  regs->Write32(kScratch, 42);
+  ASSERT_EQ(regs->Read32(kScratch), 42u);
+
+  struct Case {
+    const char* what;
+    std::vector<sim::host::RequestHeader> requests;
+  } cases[] = {
+      {"no hello first", {Request(sim::host::Op::ReadMemory, kRegisters, 4)}},
+      {"a lane with a made-up session", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion, 1, 2)}},
+      {"another protocol version", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Session), 99)}},
+      {"an unknown operation after a good hello",
+       {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion),
+        Request(static_cast<sim::host::Op>(999))}},
+  };
+  for (const Case& c : cases) {
+    RawClient client;
+    ASSERT_GE(client.fd, 0);
+    for (const auto& request : c.requests) client.Send(&request, sizeof request);
+    sim::host::ReplyHeader reply{};
+    // At most the hello is answered; then the host closes the connection.
+    bool answered = client.Answer(reply);
+    if (answered && reply.result == 1) answered = client.Answer(reply);
+    EXPECT_FALSE(answered && reply.result == 1) << c.what;
+  }
+
+  // A session's lane sees its own files only: ids of another program's files are unknown.
+  {
+    RawClient session;
+    auto hello = Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Session), sim::host::kProtocolVersion);
+    session.Send(&hello, sizeof hello);
+    sim::host::ReplyHeader reply{};
+    ASSERT_TRUE(session.Answer(reply));
+    RawClient lane;
+    auto laneHello = Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion,
+                             reply.value, reply.value2);
+    lane.Send(&laneHello, sizeof laneHello);
+    ASSERT_TRUE(lane.Answer(reply));
+    ASSERT_EQ(reply.result, 1u);
+    for (uint32_t id = 0; id < 4; ++id) {
+      auto read = Request(sim::host::Op::ReadDevice, id, 16);
+      lane.Send(&read, sizeof read);
+      ASSERT_TRUE(lane.Answer(reply));
+      EXPECT_EQ(reply.result, 0u);
+      EXPECT_EQ(reply.error, static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    }
+    // Widths the bus does not have read all ones and reach no model.
+    auto wide = Request(sim::host::Op::ReadMemory, kRegisters, 3);
+    lane.Send(&wide, sizeof wide);
+    ASSERT_TRUE(lane.Answer(reply));
+    EXPECT_EQ(reply.value, 0xFFFFFFu);
+  }
+
+  // The host still serves the well-behaved.
+  EXPECT_EQ(regs->Read32(kScratch), 42u);
+}
+
+TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
+  std::string probe = root.path() + "/Windows/HostProbe.exe";
+  // The probe reads the test model's scratch register, which the host starts at 0, and marks
+  // that it ran.
+  int code = RunHostProgram({TEST_DEVICE_HOST, "--profile", profile, "run", probe, "write", "0xE0000000", "9", "read",
+                             "0xE0000000"});
+  EXPECT_EQ(code, 9);
+  EXPECT_FALSE(sim::Control().Connected());
+}
+
+}  // namespace
