@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Platform/Devices/PhysicalWindow.h"
 #include "System/Boardio/Boardio.h"
@@ -447,6 +448,25 @@ TEST(Boardio, FansWatchdogAndDeadDevicesOfBoard2001) {
   }
   EXPECT_EQ(io.board.Board().RestartRequests(), 1u);
   EXPECT_FALSE(model.WatchdogEnabled());
+}
+
+TEST(Boardio, LedTestLightsEachHalfInTurn) {
+  platform::ManualClock clock;
+  OpenBoardio io(2001);
+  sim::Mainboard& model = io.board.Model();
+  std::thread test([] { EXPECT_EQ(TestLeds(300), 0u); });
+  ASSERT_TRUE(clock.WaitForSleepers(2));  // the watchdog's wait and the test's sleep
+  EXPECT_EQ(model.LedTest(), 0x0000FFFFu);
+  clock.Advance(300);
+  // The second half lights once the test thread has woken and gone to sleep again.
+  for (int i = 0; i < 2000 && model.LedTest() != 0xFFFF0000u; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(model.LedTest(), 0xFFFF0000u);
+  ASSERT_TRUE(clock.WaitForSleepers(2));
+  clock.Advance(300);
+  test.join();
+  EXPECT_EQ(model.LedTest(), 0u);
 }
 
 TEST(Boardio, Board2000HasNoFansWatchdogOrDeadDevices) {
