@@ -448,7 +448,7 @@ BOOL CAcqBoard::IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, D
   // and the caller sees exactly the bytes the code reports.
   BYTE record[kAcqLargestReply] = {};
   BYTE result[kAcqLargestReply] = {};
-  std::memcpy(record, input.data, std::min<DWORD>(input.size, sizeof record));
+  if (input.size) std::memcpy(record, input.data, std::min<DWORD>(input.size, sizeof record));
   if (reply) std::memcpy(result, out, reply);
   acqdriver::AcqRequest request(record, std::min<DWORD>(input.size, sizeof record), result, reply,
                                 input.subUnit);

@@ -142,9 +142,12 @@ DWORD CAcqBoard::ApplyGain(unsigned s, unsigned c, DWORD gain) {
 
 DWORD CAcqBoard::ReadGain(unsigned s, unsigned c) const {
   DWORD scale = m_capabilities.gainScale ? m_capabilities.gainScale : 10;
-  double r = ContextBits(s, c, 12, 16, 10) * 10.0 / scale;
+  // The register's offset of 185 comes off before the high-gain correction is undone, so that a
+  // gain reads back as it was written.
+  double r = ContextBits(s, c, 12, 16, 10) * 10.0 / scale - 185;
+  if (r < 0) r = 0;
   if (!ContextBits(s, c, 6, 27, 1) && r >= 550) r = std::trunc((r - 550) * 1.0857763300760044 + 550);
-  return r > 185 ? static_cast<DWORD>(r) - 185 : 0;
+  return static_cast<DWORD>(r);
 }
 
 void CAcqBoard::SetPulseWidthCode(unsigned s, unsigned c, DWORD w) {
@@ -331,8 +334,8 @@ DWORD CAcqBoard::OnSetUtPulseWidth(AcqRequest& r) {
   unsigned first, last;
   if (!TakeRange(r, first, last)) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
-  DWORD width = std::clamp<DWORD>(r.In<WORD>(4), m_capabilities.minUtPulseWidth,
-                                  std::max(m_capabilities.minUtPulseWidth, m_capabilities.maxUtPulseWidth));
+  DWORD lowest = m_capabilities.minUtPulseWidth, highest = m_capabilities.maxUtPulseWidth;
+  DWORD width = std::clamp<DWORD>(r.In<WORD>(4), lowest, std::max(lowest, highest));
   PaceHold hold(*this);
   for (unsigned c = first; c <= last; ++c) {
     m_pulseWidth[s][c] = static_cast<WORD>(width);
