@@ -150,16 +150,15 @@ void CPABoard::FillCapabilities() {
 
 DWORD CPABoard::SetContextQuantity(unsigned subUnit, DWORD quantity) {
   if (quantity > kMaxContexts) return kAcqOutOfRange;
-  {
-    PaceHold hold(*this);
-    DWORD board = RegisterWord(kPaBoardRegisters);
-    if (quantity == 0) {
-      ResetPaContext(0);
-      SetRegisterWord(kPaBoardRegisters, board & ~0xFFu);
-    } else {
-      for (DWORD c = (board & 0xFF) + 1; c < quantity; ++c) ResetPaContext(c);
-      SetRegisterWord(kPaBoardRegisters, (RegisterWord(kPaBoardRegisters) & ~0xFFu) | (quantity - 1));
-    }
+  // One stop around both layers: the acquisition board then finds the pace already stopped.
+  PaceHold hold(*this);
+  DWORD board = RegisterWord(kPaBoardRegisters);
+  if (quantity == 0) {
+    ResetPaContext(0);
+    SetRegisterWord(kPaBoardRegisters, board & ~0xFFu);
+  } else {
+    for (DWORD c = (board & 0xFF) + 1; c < quantity; ++c) ResetPaContext(c);
+    SetRegisterWord(kPaBoardRegisters, (RegisterWord(kPaBoardRegisters) & ~0xFFu) | (quantity - 1));
   }
   return CAcqBoard::SetContextQuantity(subUnit, quantity);
 }

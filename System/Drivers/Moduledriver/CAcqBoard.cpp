@@ -223,6 +223,16 @@ bool CAcqBoard::Open() {
   return RequestState(eOpen);
 }
 
+bool CAcqBoard::OpenDevice() {
+  std::lock_guard guard(m_ioLock);
+  return Open();
+}
+
+bool CAcqBoard::CloseDevice() {
+  std::lock_guard guard(m_ioLock);
+  return Close();
+}
+
 bool CAcqBoard::Close() {
   StopPace();
   return RequestState(eReady);

@@ -42,6 +42,9 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
 
   bool Open() override;
   bool Close() override;
+  // Open and close under the lock that the I/O controls take.
+  bool OpenDevice();
+  bool CloseDevice();
 
   // The I/O-control entry: header test, the checks of the code's record sizes, dispatch. FALSE
   // for an unknown code (nothing written) and for buffers shorter than the code's records

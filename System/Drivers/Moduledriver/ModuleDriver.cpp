@@ -37,14 +37,14 @@ BOOL ModuleDriver::Deinit(DWORD deviceContext) {
 
 DWORD ModuleDriver::Open(DWORD deviceContext) {
   auto board = Find(deviceContext);
-  if (!board || !board->Open()) return 0;
+  if (!board || !board->OpenDevice()) return 0;
   return deviceContext;
 }
 
 BOOL ModuleDriver::Close(DWORD openContext) {
   auto board = Find(openContext);
   if (!board) return FALSE;
-  board->Close();
+  board->CloseDevice();
   return TRUE;
 }
 
