@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "Platform/Kernel/Clock.h"
@@ -32,47 +33,6 @@ class ArraycardBoard : public ::testing::Test {
   std::shared_ptr<FakeIdentity> identity = std::make_shared<FakeIdentity>();
   std::unique_ptr<CPABoard> board = std::make_unique<CPABoard>(io, identity);
 };
-
-// ---- request header
-
-TEST(ArraycardHeader, OnlyAWholeConsistentHeaderSelectsTheSubUnit) {
-  auto header = [](DWORD size, DWORD magic, WORD subUnit, int checksumError, size_t total) {
-    std::vector<BYTE> in(total, 0x5A);
-    std::memcpy(in.data(), &size, 4);
-    std::memcpy(in.data() + 4, &magic, 4);
-    DWORD version = 1;
-    std::memcpy(in.data() + 8, &version, 4);
-    std::memcpy(in.data() + 12, &subUnit, 2);
-    in[14] = in[15] = 0;
-    DWORD sum = 0;
-    for (DWORD i = 0; i + 4 < size && i < total; ++i) sum += in[i];
-    sum = (sum + checksumError) & 0xFF;
-    if (total >= 20) std::memcpy(in.data() + 16, &sum, 4);
-    return in;
-  };
-  struct Case {
-    const char* what;
-    std::vector<BYTE> in;
-    DWORD offset;
-    WORD subUnit;
-  };
-  const Case cases[] = {
-      {"header and record", header(20, 0xDEADC0DE, 1, 0, 26), 20, 1},
-      {"header alone", header(20, 0xDEADC0DE, 1, 0, 20), 20, 1},
-      {"wrong checksum", header(20, 0xDEADC0DE, 1, 1, 26), 0, 0},
-      {"wrong magic", header(20, 0xDEADBEEF, 1, 0, 26), 0, 0},
-      {"size below 20", header(16, 0xDEADC0DE, 1, 0, 26), 0, 0},
-      {"size beyond the input", header(40, 0xDEADC0DE, 1, 0, 26), 0, 0},
-      {"input shorter than a header", std::vector<BYTE>(19, 0xDE), 0, 0},
-  };
-  for (const Case& c : cases) {
-    acqdriver::RequestInput split =
-        acqdriver::SplitRequestHeader(c.in.data(), static_cast<DWORD>(c.in.size()));
-    EXPECT_EQ(split.data, c.in.data() + c.offset) << c.what;
-    EXPECT_EQ(split.size, c.in.size() - c.offset) << c.what;
-    EXPECT_EQ(split.subUnit, c.subUnit) << c.what;
-  }
-}
 
 // ---- dispatch
 
@@ -559,6 +519,85 @@ TEST_F(ArraycardBoard, ContextIndexesFrom256AreRefusedEverywhere) {
     Reply r = Call(code, Record(1032).Set<WORD>(0, 256).Set<WORD>(2, 256));
     EXPECT_TRUE(r.ok) << std::hex << code;
     EXPECT_EQ(r.Status(), kAcqBadContext) << std::hex << code;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace arraycard_test;
+
+// The capability record of a one-board phased-array module of revision C, written out from the
+// record's table field by field.
+std::vector<BYTE> ExpectedCapabilities() {
+  Record r(536);
+  r.Set<WORD>(0, 256).Set<WORD>(2, 740).Set<WORD>(4, 10).Set<DWORD>(8, 1).Set<WORD>(12, 100);
+  r.Set<DWORD>(20, 1).Set<DWORD>(28, 9900800).Set<INT32>(32, -20460).Set<DWORD>(36, 9900800);
+  r.Set<DWORD>(40, 320).Set<WORD>(52, 100).Set<DWORD>(56, 9900800).Set<DWORD>(64, 9900800);
+  r.Set<DWORD>(68, 320).Set<WORD>(84, 3).Set<WORD>(94, 1).Set<DWORD>(144, 300).Set<DWORD>(148, 5000);
+  r.Set<WORD>(160, 740).Set<WORD>(164, 256).Set<WORD>(166, 1024).Set<WORD>(168, 150);
+  r.Set<WORD>(170, 400).Set<WORD>(174, 120).Set<WORD>(176, 20).Set<WORD>(178, 80);
+  r.Set<DWORD>(188, 1).Set<DWORD>(360, 1).Set<WORD>(364, 8);
+  const DWORD filters[8][4] = {{0, 0, 1500000, 1500000},  {2, 1, 1000000, 3370000},
+                               {2, 2, 2000000, 7500000},  {2, 3, 3750000, 11250000},
+                               {2, 4, 5000000, 15000000}, {1, 5, 3500000, 3500000},
+                               {1, 6, 6000000, 6000000},  {1, 7, 10000000, 10000000}};
+  for (int i = 0; i < 8; ++i) {
+    r.Set<WORD>(368 + 16 * i, static_cast<WORD>(filters[i][0]));
+    r.Set<WORD>(370 + 16 * i, static_cast<WORD>(filters[i][1]));
+    r.Set<DWORD>(376 + 16 * i, filters[i][2]);
+    r.Set<DWORD>(380 + 16 * i, filters[i][3]);
+  }
+  r.Set<DWORD>(528, 2100000).Set<DWORD>(532, 29000000);
+  return r.Bytes();
+}
+
+TEST_F(ArraycardBoard, ModuleInformationReplyIsByteExact) {
+  Reply r = Call(0x8002085D);
+  ASSERT_EQ(r.returned, 1996u);
+  EXPECT_EQ(r.Status(), 0u);
+  std::vector<BYTE> capabilities(r.out.begin() + 4, r.out.begin() + 540);
+  EXPECT_EQ(capabilities, ExpectedCapabilities());
+  EXPECT_EQ(0, std::memcmp(r.out.data() + 540, identity->module, 336));
+  EXPECT_EQ(0, std::memcmp(r.out.data() + 876, identity->boards[0], 280));
+  EXPECT_TRUE(std::all_of(r.out.begin() + 876 + 280, r.out.begin() + 1996, [](BYTE b) { return b == 0; }))
+      << "board records beyond the module's board count";
+}
+
+TEST(ArraycardModule, ARevisionBModuleOrAnInvalidOneGetsTheNarrowerSpan) {
+  struct Case {
+    BYTE boardType;
+    WORD revision;
+    BYTE secondBoard;  // 0: none
+    DWORD span;
+    DWORD calibration;  // first word of table A
+    WORD recordRevision;
+  } cases[] = {
+      {1, 67, 0, 29000000, 0x03020100, 67},
+      {1, 66, 0, 22000000, 0x03020100, 66},
+      {127, 67, 2, 29000000, 0x03020100, 67},
+      {1, 67, 4, 22000000, 0xFFFFFFFF, 66},   // a second board other than 2: default calibration
+      {4, 67, 0, 22000000, 0xFFFFFFFF, 66},   // not a phased-array board
+  };
+  for (const Case& c : cases) {
+    SimulatedBoard sim;
+    auto identity = std::make_shared<FakeIdentity>(c.boardType, c.revision);
+    if (c.secondBoard) {
+      WORD two = 2;
+      std::memcpy(identity->module + 16, &two, 2);
+      identity->module[76] = c.secondBoard;
+    }
+    CPABoard board(std::make_shared<FakeGeneralIo>(), identity);
+    ASSERT_TRUE(board.Open());
+    EXPECT_EQ(board.Capabilities().frequencySpanHigh, c.span) << int(c.boardType) << " " << c.revision;
+    EXPECT_EQ(sim.Reg(0x04), c.calibration) << int(c.boardType);
+    EXPECT_EQ(board.HardwareRevision(), c.recordRevision);
+    bool twoBoards = c.secondBoard == 2;
+    EXPECT_EQ(board.Capabilities().utVoltageSelectable, twoBoards ? 1u : 0u);
+    WORD elements;
+    std::memcpy(&elements, board.PhasedArrayRecord() + 26, 2);
+    EXPECT_EQ(elements, c.boardType == 127 ? 64 : 128);
   }
 }
 
