@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,13 +63,32 @@ class LocalBoard final : public Board {
   PortSpace& Ports() { return m_ports; }
   PciBus& Pci() { return m_pci; }
   std::recursive_mutex& Bus() { return m_bus; }
+  // Where the profile is read from; the board's persistent state lies beside it.
+  std::string ProfilePath() const;
   // The profile the board was powered on with (empty before).
   const BoardProfile& Profile() const { return m_profile; }
   // Signals a line to the platform; dropped while the board is off or for a line out of range.
   void RaiseInterrupt(unsigned line);
 
+  // The first model of type T that is built (the platform is built before the module), so that
+  // a module finds the slots and buses of the platform it is plugged into; null when none.
+  template <typename T>
+  T* FindModel() const {
+    for (const auto& model : m_models) {
+      if (T* found = dynamic_cast<T*>(model.get())) return found;
+    }
+    return nullptr;
+  }
+
+  // A device asks for the board to be restarted (a watchdog that was not fed, a restart bit).
+  // Whoever hosts the board restarts it: the handler runs on the device's thread, possibly with
+  // the bus held, so it must only start the restart, never power the board off itself.
+  void SetRestartHandler(std::function<void()> handler);
+  void RequestRestart();
+  // Restarts requested since the board was built.
+  unsigned RestartRequests() const { return m_restartRequests; }
+
  private:
-  std::string ProfilePath() const;
   void TakeEverythingOffTheBus();
 
   const std::string m_profilePath;
@@ -82,6 +102,9 @@ class LocalBoard final : public Board {
   BoardProfile m_profile;
   std::vector<std::unique_ptr<DeviceModel>> m_models;
   std::map<uint32_t, uint32_t> m_dma;  // base -> size of the buffers given out
+  std::mutex m_restartLock;
+  std::function<void()> m_restartHandler;
+  std::atomic<unsigned> m_restartRequests{0};
 };
 
 }  // namespace sim

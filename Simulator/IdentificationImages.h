@@ -1,0 +1,43 @@
+// Contents of the board's identification memories as the factory writes them: the platform
+// record and the acquisition module's record with its board records, in the current layout or in
+// the older ones that boards in the field still carry, or memories that were erased or zeroed.
+// The image build writes them from the board profile, and a powered board whose memories have
+// no file yet starts with them.
+//
+// Profile settings (all optional):
+//   eeprom.platform = current | legacy | erased | zeroed | absent     (default current)
+//   eeprom.module0  = current | layout1 | layout2 | layout3 | erased | zeroed | absent
+//                     (default current when a module is plugged, else absent)
+//   eeprom.module1  = the same choices (default absent)
+//   platform.revision = 0..4, platform.sdram = Q|R|S|T, platform.serial = text,
+//   platform.mac = six hexadecimal bytes separated by ':'
+//   mainboard.board = 2000 | 2001 (2001 is the platform of type 3)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class BoardProfile;
+
+// The 16-bit cyclic checksum of the identification records.
+uint16_t IdentificationChecksum(const uint8_t* bytes, size_t length);
+
+struct IdentificationImages {
+  // Eight KiB each, or nothing for a memory that is not fitted.
+  std::optional<std::vector<uint8_t>> platform;
+  std::optional<std::vector<uint8_t>> module0;
+  std::optional<std::vector<uint8_t>> module1;
+};
+
+// Null with a message for a setting it does not know.
+std::optional<IdentificationImages> BuildIdentificationImages(const BoardProfile& profile,
+                                                              std::string* error = nullptr);
+
+// The file name of a memory's image in the board folder ("eeprom-a0.bin").
+std::string EepromFileName(uint8_t address);
+
+}  // namespace sim

@@ -1,0 +1,112 @@
+// The instrument's main board (model type "Mainboard"): PCI bus 0 with the companion chip
+// (slot 18: function 0 with the GPIO base and the restart bit, 4 with the frame buffer, 5 with
+// the I/O window that says where the Super I/O is), the general I/O FPGAs (slot 13, and slot 11
+// on board 2001), the module interface FPGA (slot 12) and the module's DSP bridge (slot 15); the
+// Super I/O (configuration at 0x15C/0x15D and 0x2E/0x2F) with its ACCESS.bus master and the three
+// identification memories (0xA0, 0xA4, 0xAE), kept in the board folder of the system root; the
+// processor's configuration registers (0x22/0x23) and the POST port 0x80. The hardware watchdog
+// of board 2001 restarts the board when it is enabled and not fed within its period.
+//
+// Profile settings beside those of IdentificationImages.h:
+//   mainboard.fpgas = placed | present | absent    the FPGAs come up configured with their
+//       windows at the fixed addresses (default), configured with no window placed, or not
+//       configured (they appear on the bus through SetFpgaConfigured)
+//
+// The control side (tests, the device host's control channel) reaches the board's pins through
+// the methods below; each takes the bus.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Platform/Kernel/WinTypes.h"
+
+#include "Simulator/AccessBusController.h"
+#include "Simulator/BarFunction.h"
+#include "Simulator/DeviceModel.h"
+#include "Simulator/GeneralIoFpga.h"
+
+namespace sim {
+
+class LocalBoard;
+
+// PCI slots of bus 0.
+constexpr unsigned kSecondIoFpgaSlot = 11;
+constexpr unsigned kModuleInterfaceSlot = 12;
+constexpr unsigned kPlatformFpgaSlot = 13;
+constexpr unsigned kDspBridgeSlot = 15;
+constexpr unsigned kCompanionSlot = 18;
+
+class Mainboard final : public DeviceModel {
+ public:
+  explicit Mainboard(LocalBoard& board);
+  ~Mainboard() override;
+
+  unsigned BoardId() const { return m_boardId; }  // 2000 or 2001
+
+  // The module interface FPGA (device 0x0300): its three windows answer through the handlers
+  // that the module's model gives them.
+  BarFunction& ModuleInterface() { return *m_moduleInterface; }
+  BarFunction& DspBridge() { return *m_dspBridge; }
+  // An FPGA appears on the bus once configured (slot 11, 12 or 13).
+  bool SetFpgaConfigured(unsigned slot, bool configured);
+
+  // Encoders: counts in the encoder's own direction; the polarity says whether they count down.
+  void MoveEncoder(unsigned encoder, int32_t counts);
+  void TopTurn(unsigned encoder);
+  void SetEncoderPolarity(unsigned encoder, bool inverted);
+  void SetDigitalInput(unsigned input, bool level);
+  void SetGatedInput(unsigned input, bool level);
+  void SetAcquisitionEnable(bool level);
+  void SetDeadDevice(unsigned device, bool dead);
+
+  // What the outputs show (from the FPGA that drives them on this board).
+  uint8_t DigitalOutputs();
+  uint32_t AnalogCodes();  // register 0x40 of the device-13 FPGA
+  uint32_t LedTest();      // register 0x40 of the device-11 FPGA (board 2001)
+  bool FanOn(unsigned fan);
+  bool WatchdogEnabled();
+  uint64_t PaceCount();
+  double PaceFrequencyHz();
+  uint32_t ReferenceClockHz();
+  size_t EncoderFifoLevel();
+
+  // The identification memories and the bus they are on.
+  SerialEeprom* Eeprom(uint8_t address);
+  void HoldAccessBusSda(unsigned toggles);
+  uint8_t PostCode();
+
+ private:
+  GeneralIoFpga& PaceFpga() { return m_fpga11 ? *m_fpga11 : *m_fpga13; }
+  void BuildCompanion();
+  void BuildFpgas(const std::string& fpgas);
+  void BuildSuperIo();
+  void BuildEeproms();
+  void WatchdogLoop();
+
+  LocalBoard& m_board;
+  unsigned m_boardId = 2000;
+  GeneralIoPins m_pins;
+  std::unique_ptr<GeneralIoFpga> m_fpga13;
+  std::unique_ptr<GeneralIoFpga> m_fpga11;
+  std::shared_ptr<BarFunction> m_moduleInterface;
+  std::shared_ptr<BarFunction> m_dspBridge;
+  AccessBusController m_accessBus;
+  // Super I/O configuration: the selected logical device and each device's registers.
+  uint8_t m_superIoIndex = 0;
+  uint8_t m_superIoDevice = 0;
+  uint8_t m_superIo[16][256] = {};
+  uint8_t m_gx1Index = 0;
+  uint8_t m_gx1[256] = {};
+  uint8_t m_postCode = 0;
+
+  // The watchdog waits on the kernel clock, woken when it is enabled, fed or the board goes.
+  HANDLE m_watchdogWake = nullptr;
+  std::atomic<bool> m_stopping{false};
+  std::thread m_watchdog;
+};
+
+}  // namespace sim

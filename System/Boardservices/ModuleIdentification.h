@@ -1,0 +1,39 @@
+// The identification records of the acquisition modules (positions 0 and 1) and of the platform,
+// read from and written to their memories with the layout conversions and the checksum.
+#pragma once
+
+#include "Platform/Kernel/WinTypes.h"
+#include "System/Boardservices/IdentificationRecords.h"
+
+// The 16-bit cyclic checksum of the records.
+WORD IdentificationChecksum(const BYTE* bytes, DWORD length);
+
+BYTE moduleID_GetModuleAccessBusAddress(int position);
+int moduleID_GetModuleQuantity(int* count);
+int moduleID_GetExternModuleQuantity(int* count, tModuleIDAccess reader);
+int moduleID_ReadModuleInfo(SModuleInformations* info);
+int moduleID_ReadModuleInfo2(int position, SModuleInformations* info);
+int moduleID_ReadExternModuleInfo(int position, SModuleInformations* info, tModuleIDAccess reader);
+int moduleID_ReadBoardInfo(int boardIndex, BYTE* boardInfo);
+int moduleID_ReadBoardInfo2(int position, int boardIndex, BYTE* boardInfo);
+int moduleID_ReadExternBoardInfo(int position, int boardIndex, BYTE* boardInfo,
+                                 tModuleIDAccess reader);
+int moduleID_WriteInfo(SModuleInformations* info, BYTE* board0, BYTE* board1, BYTE* board2,
+                       BYTE* board3);
+int moduleID_WriteInfo2(int position, SModuleInformations* info, BYTE* board0, BYTE* board1,
+                        BYTE* board2, BYTE* board3);
+int moduleID_WriteExternInfo(int position, SModuleInformations* info, BYTE* board0, BYTE* board1,
+                             BYTE* board2, BYTE* board3, tModuleIDAccess writer);
+
+WORD ReadInfo(tPlatformIdInformation2* info);
+// ReadInfo through another reader of the platform memory (its position argument is 0).
+WORD ReadPlatformRecord(tPlatformIdInformation2* info, tModuleIDAccess reader);
+WORD WriteInfo(tPlatformIdInformation2* info);
+WORD GetPlatformRevision(WORD* revision);
+
+class CModuleIDHelper {
+ public:
+  WORD GetMainBoardType();
+  bool GetInfoOnPA16_128(WORD* layoutVersion, WORD* board0Revision, WORD* hasType2Board,
+                         WORD* hasOption);
+};
