@@ -1,34 +1,20 @@
 #include "Simulator/PhasedArrayModule.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "Simulator/BarFunction.h"
 #include "Simulator/LocalBoard.h"
-#include "Simulator/PciFunction.h"
+#include "Simulator/Mainboard.h"
 
 namespace sim {
 
 namespace {
 
-std::atomic<PhasedArrayModule*> g_current{nullptr};
-
 constexpr uint32_t kModuleVersionOffset = 0x2000 + 4 * 8;
 constexpr uint32_t kModuleIdentificationOffset = 0x2000;
 constexpr uint32_t kConfigured = 0x2;
-
-PciIdentity InterfaceIdentity() {
-  PciIdentity id;
-  id.vendorId = 0x4B4E;
-  id.deviceId = PhasedArrayModule::kDeviceId;
-  id.revision = 1;
-  id.classCode = 0x118000;
-  id.subsystemVendorId = 'V' | ('Q' << 8);
-  id.subsystemId = 'D';
-  id.interruptPin = 1;
-  return id;
-}
 
 uint32_t Lane(uint32_t word, uint32_t offset, unsigned width) {
   uint32_t shifted = word >> (8 * (offset & 3));
@@ -52,77 +38,28 @@ uint32_t HexSetting(const BoardProfile& profile, const char* key, uint32_t fallb
 
 }  // namespace
 
-class PhasedArrayModule::InterfaceFunction final : public PciFunction {
- public:
-  explicit InterfaceFunction(PhasedArrayModule& owner) : PciFunction(InterfaceIdentity()), m_owner(owner) {
-    DeclareBar(0, 1u << 20, BarKind::Memory);
-    DeclareBar(1, 16u << 20, BarKind::Memory);
-    DeclareBar(2, 1u << 20, BarKind::Memory);
-  }
-
- protected:
-  void OnConfigWritten(unsigned, unsigned) override { m_owner.Remap(); }
-
- private:
-  PhasedArrayModule& m_owner;
-};
-
-PhasedArrayModule::PhasedArrayModule(LocalBoard& board)
+PhasedArrayModule::PhasedArrayModule(LocalBoard& board, BarFunction& moduleInterface)
     : m_board(board), m_registers(kRegisterWindowSize / 4), m_memory(kMemoryWindowSize) {
   m_moduleVersion = HexSetting(board.Profile(), "module.fpga_version", kModuleVersion);
   m_interfaceVersion = HexSetting(board.Profile(), "module.interface_version", kInterfaceVersion);
   m_config[0] = kConfigured;
-  m_function = std::make_shared<InterfaceFunction>(*this);
-  // The firmware has placed the windows and turned memory decoding on.
-  for (unsigned i = 0; i < 3; ++i) m_function->WriteConfig(pci::kBar0 + 4 * i, 4, kFirmwareBars[i]);
-  m_function->WriteConfig(pci::kCommand, 2, pci::kCommandMemory);
-  board.Pci().Attach(kSlot, 0, m_function);
-  g_current = this;
+  moduleInterface.SetHandlers(
+      1, RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadRegisters(o, w); },
+                          [this](uint32_t o, unsigned w, uint32_t v) { WriteRegisters(o, w, v); }});
+  moduleInterface.SetHandlers(
+      2, RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadMemory(o, w); },
+                          [this](uint32_t o, unsigned w, uint32_t v) { WriteMemory(o, w, v); }});
 }
 
-PhasedArrayModule::~PhasedArrayModule() {
-  PhasedArrayModule* self = this;
-  g_current.compare_exchange_strong(self, nullptr);
-}
-
-PhasedArrayModule* PhasedArrayModule::Current() { return g_current; }
-
-void PhasedArrayModule::Remap() {
-  bool decode = (m_function->Command() & pci::kCommandMemory) != 0;
-  uint32_t registers = decode ? m_function->BarAddress(1) : 0;
-  uint32_t memory = decode ? m_function->BarAddress(2) : 0;
-  if (registers != m_registerBase) {
-    if (m_registerBase) {
-      m_board.Memory().Unmap(m_registerBase);
-      m_board.Memory().Unmap(m_registerBase + kConfigWindowOffset);
-    }
-    m_registerBase = 0;
-    if (registers &&
-        m_board.Memory().MapRegisters(
-            registers, kRegisterWindowSize,
-            RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadRegisters(o, w); },
-                             [this](uint32_t o, unsigned w, uint32_t v) { WriteRegisters(o, w, v); }})) {
-      m_board.Memory().MapRegisters(
-          registers + kConfigWindowOffset, kConfigWindowSize,
-          RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadConfigWindow(o, w); },
-                           [this](uint32_t o, unsigned w, uint32_t v) { WriteConfigWindow(o, w, v); }});
-      m_registerBase = registers;
-    }
-  }
-  if (memory != m_memoryBase) {
-    if (m_memoryBase) m_board.Memory().Unmap(m_memoryBase);
-    m_memoryBase = 0;
-    if (memory &&
-        m_board.Memory().MapRegisters(
-            memory, kMemoryWindowSize,
-            RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadMemory(o, w); },
-                             [this](uint32_t o, unsigned w, uint32_t v) { WriteMemory(o, w, v); }}))
-      m_memoryBase = memory;
-  }
-}
+PhasedArrayModule::~PhasedArrayModule() = default;
 
 uint32_t PhasedArrayModule::ReadRegisters(uint32_t offset, unsigned width) {
   uint32_t aligned = offset & ~3u;
+  if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
+    uint32_t config = aligned - kConfigWindowOffset;
+    return Lane(config == 0x4C ? m_interfaceVersion : m_config[config / 4], offset, width);
+  }
+  if (offset >= kRegisterWindowSize) return AllOnes(width);
   uint32_t word = m_registers[aligned / 4];
   if (aligned == kModuleVersionOffset) word = m_moduleVersion;
   if (aligned == kModuleIdentificationOffset) word = kIdentification;
@@ -131,6 +68,13 @@ uint32_t PhasedArrayModule::ReadRegisters(uint32_t offset, unsigned width) {
 
 void PhasedArrayModule::WriteRegisters(uint32_t offset, unsigned width, uint32_t value) {
   uint32_t aligned = offset & ~3u;
+  if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
+    // The status word and the version are read-only.
+    uint32_t config = aligned - kConfigWindowOffset;
+    if (config != 0 && config != 0x4C) m_config[config / 4] = Merge(m_config[config / 4], offset, width, value);
+    return;
+  }
+  if (offset >= kRegisterWindowSize) return;
   if (aligned == kModuleVersionOffset || aligned == kModuleIdentificationOffset) return;
   m_registers[aligned / 4] = Merge(m_registers[aligned / 4], offset, width, value);
 }
@@ -157,18 +101,6 @@ void PhasedArrayModule::WriteMemory(uint32_t offset, unsigned width, uint32_t va
   std::memcpy(m_memory.data() + offset, &value, width);
 }
 
-uint32_t PhasedArrayModule::ReadConfigWindow(uint32_t offset, unsigned width) {
-  uint32_t aligned = offset & ~3u;
-  uint32_t word = aligned == 0x4C ? m_interfaceVersion : m_config[aligned / 4];
-  return Lane(word, offset, width);
-}
-
-void PhasedArrayModule::WriteConfigWindow(uint32_t offset, unsigned width, uint32_t value) {
-  uint32_t aligned = offset & ~3u;
-  if (aligned == 0 || aligned == 0x4C) return;
-  m_config[aligned / 4] = Merge(m_config[aligned / 4], offset, width, value);
-}
-
 uint32_t PhasedArrayModule::RegisterWord(uint32_t offset) const {
   std::lock_guard guard(m_board.Bus());
   return offset + 4 <= kRegisterWindowSize ? m_registers[offset / 4] : 0;
@@ -180,8 +112,10 @@ std::vector<std::array<uint16_t, PhasedArrayModule::kGainTableEntries>> PhasedAr
 }
 
 namespace {
-ModelRegistration g_registration("PhasedArray16x128", [](LocalBoard& board) {
-  return std::make_unique<PhasedArrayModule>(board);
+ModelRegistration g_registration("PhasedArray16x128", [](LocalBoard& board) -> std::unique_ptr<DeviceModel> {
+  Mainboard* mainboard = board.FindModel<Mainboard>();
+  if (!mainboard) return nullptr;
+  return std::make_unique<PhasedArrayModule>(board, mainboard->ModuleInterface());
 });
 }  // namespace
 

@@ -1,22 +1,19 @@
-// The 16/128 phased-array acquisition module as the bus sees it: the module interface FPGA on
-// PCI bus 0, slot 12 (device 0x0300), and the acquisition FPGA behind it.
+// The 16/128 phased-array acquisition module behind the main board's module interface FPGA
+// (PCI bus 0, slot 12). It answers the interface's windows:
 //
-//   BAR0  1 MB   (placed at 0xD0F00000 by the firmware; nothing answers there yet)
-//   BAR1  16 MB  (0xD1000000): the 0xD800-byte register window at +0 (phased-array board
-//                registers at 0, module block at 0x2000 with the FPGA version in word 8, context
-//                blocks at 0x4000 + 64n, phased-array context blocks at 0x8000 + 88n) and the
-//                interface configuration window at +0x800000 (256 bytes: status word 0 with
-//                bit 1 "configured", version 0xE1010201 at 0x4C)
-//   BAR2  1 MB   (0xD2000000): the memory window; the gain port at 0x80000 is a write FIFO that
-//                takes two 10-bit entries per 32-bit write, 512 writes per 1024-entry table
+//   BAR1  16 MB: the 0xD800-byte register window at +0 (phased-array board registers at 0,
+//         module block at 0x2000 with the FPGA version in word 8, context blocks at 0x4000 + 64n,
+//         phased-array context blocks at 0x8000 + 88n) and the interface configuration window at
+//         +0x800000 (256 bytes: status word 0 with bit 1 "configured", version 0xE1010201 at 0x4C)
+//   BAR2  1 MB: the memory window; the gain port at 0x80000 is a write FIFO that takes two
+//         10-bit entries per 32-bit write, 512 writes per 1024-entry table
 //
-// Windows follow the BARs and the memory-decode bit. Board profile keys:
-//   module.fpga_version, module.interface_version   override the version words (hex)
+// It needs the main board ("platform = Mainboard"). Board profile keys:
+//   module.fpga_version, module.interface_version   override the version words (hexadecimal)
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "Simulator/DeviceModel.h"
@@ -24,11 +21,10 @@
 namespace sim {
 
 class LocalBoard;
+class BarFunction;
 
 class PhasedArrayModule final : public DeviceModel {
  public:
-  static constexpr unsigned kSlot = 12;
-  static constexpr uint16_t kDeviceId = 0x0300;
   static constexpr uint32_t kRegisterWindowSize = 0xD800;
   static constexpr uint32_t kConfigWindowOffset = 0x800000;
   static constexpr uint32_t kConfigWindowSize = 0x100;
@@ -38,36 +34,27 @@ class PhasedArrayModule final : public DeviceModel {
   static constexpr uint32_t kModuleVersion = 0xC1020300;
   static constexpr uint32_t kInterfaceVersion = 0xE1010201;
   static constexpr uint32_t kIdentification = 0x4B500110;
-  static constexpr uint32_t kFirmwareBars[3] = {0xD0F00000, 0xD1000000, 0xD2000000};
 
-  explicit PhasedArrayModule(LocalBoard& board);
+  // Gives the interface's windows their handlers; they are called only while the board is on.
+  PhasedArrayModule(LocalBoard& board, BarFunction& moduleInterface);
   ~PhasedArrayModule() override;
 
   // What the model holds, for tests (taken under the bus lock).
   uint32_t RegisterWord(uint32_t offset) const;
   std::vector<std::array<uint16_t, kGainTableEntries>> GainTables() const;
-  // The module on the current board of this process, or null.
-  static PhasedArrayModule* Current();
 
  private:
-  class InterfaceFunction;
-  void Remap();
   uint32_t ReadRegisters(uint32_t offset, unsigned width);
   void WriteRegisters(uint32_t offset, unsigned width, uint32_t value);
   uint32_t ReadMemory(uint32_t offset, unsigned width);
   void WriteMemory(uint32_t offset, unsigned width, uint32_t value);
-  uint32_t ReadConfigWindow(uint32_t offset, unsigned width);
-  void WriteConfigWindow(uint32_t offset, unsigned width, uint32_t value);
 
   LocalBoard& m_board;
-  std::shared_ptr<InterfaceFunction> m_function;
   std::vector<uint32_t> m_registers;
   std::vector<uint8_t> m_memory;
   uint32_t m_config[kConfigWindowSize / 4] = {};
   uint32_t m_moduleVersion = kModuleVersion;
   uint32_t m_interfaceVersion = kInterfaceVersion;
-  uint32_t m_registerBase = 0;  // 0: not mapped
-  uint32_t m_memoryBase = 0;
   std::vector<uint16_t> m_gainFill;
   std::vector<std::array<uint16_t, kGainTableEntries>> m_gainTables;
 };

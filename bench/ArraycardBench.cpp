@@ -21,11 +21,8 @@ namespace {
 class OpenModule {
  public:
   OpenModule() {
-    static sim::ModelRegistration platform("BenchBarePlatform", [](sim::LocalBoard&) {
-      return std::make_unique<sim::DeviceModel>();
-    });
     std::string profile = root.path() + "/profile.txt";
-    std::ofstream(profile) << "platform = BenchBarePlatform\nmodule = PhasedArray16x128\n";
+    std::ofstream(profile) << "platform = Mainboard\nmodule = PhasedArray16x128\n";
     board = std::make_shared<sim::LocalBoard>(profile);
     board->PowerOn();
     platform::SetCurrentBoard(board);

@@ -15,11 +15,8 @@ constexpr uint32_t kMemory = 0xD2000000;
 class PhasedArrayModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static sim::ModelRegistration platform("EmptyPlatform", [](sim::LocalBoard&) {
-      return std::make_unique<sim::DeviceModel>();
-    });
     std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = EmptyPlatform\nmodule = PhasedArray16x128\n";
+    std::ofstream(path) << "platform = Mainboard\nmodule = PhasedArray16x128\n";
     board = std::make_unique<sim::LocalBoard>(path);
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
@@ -30,17 +27,15 @@ class PhasedArrayModuleTest : public ::testing::Test {
   std::unique_ptr<sim::LocalBoard> board;
 };
 
-TEST_F(PhasedArrayModuleTest, TheInterfaceFpgaSitsInSlot12WithTheFirmwareWindows) {
-  EXPECT_EQ(Config(0x02, 2), 0x0300u);
-  EXPECT_EQ(Config(0x2C), 0x00445156u);  // 'V', 'Q', 'D', 0
-  EXPECT_EQ(Config(0x10), 0xD0F00000u);
-  EXPECT_EQ(Config(0x14), kRegisters);
-  EXPECT_EQ(Config(0x18), kMemory);
-  EXPECT_EQ(Config(0x3D, 1), 1u);
-  board->WriteConfig(0, 12, 0, 0x14, 4, 0xFFFFFFFF);
-  EXPECT_EQ(Config(0x14), 0xFF000000u) << "16 MB register BAR";
-  board->WriteConfig(0, 12, 0, 0x18, 4, 0xFFFFFFFF);
-  EXPECT_EQ(Config(0x18), 0xFFF00000u) << "1 MB memory BAR";
+TEST(PhasedArrayModule, NeedsTheMainBoardItPlugsInto) {
+  platform::TemporaryRoot root;
+  static sim::ModelRegistration platform("EmptyPlatform", [](sim::LocalBoard&) {
+    return std::make_unique<sim::DeviceModel>();
+  });
+  std::string path = root.path() + "/profile.txt";
+  std::ofstream(path) << "platform = EmptyPlatform\nmodule = PhasedArray16x128\n";
+  sim::LocalBoard board(path);
+  EXPECT_FALSE(board.PowerOn());
 }
 
 TEST_F(PhasedArrayModuleTest, RegisterWindowVersionWordsAndConfigurationWindow) {
@@ -60,7 +55,7 @@ TEST_F(PhasedArrayModuleTest, RegisterWindowVersionWordsAndConfigurationWindow) 
   board->WriteMemory(kRegisters + 0x4000, 4, 0x11223344);
   board->WriteMemory(kRegisters + 0x4001, 1, 0xAA);
   EXPECT_EQ(board->ReadMemory(kRegisters + 0x4000, 4), 0x1122AA44u);
-  EXPECT_EQ(sim::PhasedArrayModule::Current()->RegisterWord(0x4000), 0x1122AA44u);
+  EXPECT_EQ(board->FindModel<sim::PhasedArrayModule>()->RegisterWord(0x4000), 0x1122AA44u);
   board->WriteMemory(kRegisters + 0x80000C, 4, 0x20);
   EXPECT_EQ(board->ReadMemory(kRegisters + 0x80000C, 4), 0x20u);
 }
@@ -79,9 +74,9 @@ TEST_F(PhasedArrayModuleTest, WindowsFollowTheBarsAndTheDecodeBit) {
 TEST_F(PhasedArrayModuleTest, TheGainPortFillsTablesTwoEntriesPerWrite) {
   for (uint32_t i = 0; i < 511; ++i)
     board->WriteMemory(kMemory + 0x80000, 4, (2 * i) | (2 * i + 1) << 16 | 0xFC00FC00);
-  EXPECT_TRUE(sim::PhasedArrayModule::Current()->GainTables().empty());
+  EXPECT_TRUE(board->FindModel<sim::PhasedArrayModule>()->GainTables().empty());
   board->WriteMemory(kMemory + 0x80000, 4, 1022 | 1023u << 16);
-  auto tables = sim::PhasedArrayModule::Current()->GainTables();
+  auto tables = board->FindModel<sim::PhasedArrayModule>()->GainTables();
   ASSERT_EQ(tables.size(), 1u);
   for (uint32_t i = 0; i < 1024; ++i) ASSERT_EQ(tables[0][i], i) << i;
   // Elsewhere the window is memory.

@@ -1,75 +1,90 @@
 #include "System/Drivers/Moduledriver/GeneralIoPort.h"
 
-#include <atomic>
+#include <cstring>
 
+#include "System/Boardio/Boardio.h"
+#include "System/Boardservices/ModuleIdentification.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
 
 namespace acqdriver {
 
+static_assert(sizeof(TSGeneralIoStatus) == kGeneralIoStatusSize);
+static_assert(sizeof(TSGeneralIoControl) == kGeneralIoControlSize);
+static_assert(sizeof(TSGeneralIoConfig) == kGeneralIoConfigSize);
+static_assert(sizeof(SModuleInformations) == kModuleInformationSize);
+
 namespace {
 
-// No board I/O library: the pace never runs and every request says so.
-class AbsentGeneralIo final : public GeneralIoPort {
+// The board I/O library of this process, opened once per port and closed with it.
+class BoardioPort final : public GeneralIoPort {
  public:
-  bool Open() override { return false; }
-  DWORD SetReferenceClock(BYTE) override { return kAcqNotSupported; }
-  DWORD EnablePace(BYTE) override { return kAcqNotSupported; }
-  bool GetEnablePace() override { return false; }
-  DWORD SelectPaceMode(BYTE, BYTE) override { return kAcqNotSupported; }
-  BYTE GetPaceMode() override { return 2; }
-  DWORD SetPaceFrequency(double, double* applied) override {
-    if (applied) *applied = 0;
-    return kAcqNotSupported;
+  ~BoardioPort() override {
+    if (m_open) DrvGeneralIoDeInit();
   }
-  DWORD GetPaceFrequency(double* hz) override {
-    if (hz) *hz = 0;
-    return kAcqNotSupported;
+  bool Open() override {
+    if (!m_open) m_open = DrvGeneralIoInit(u"\\Storage Card") == 1;
+    return m_open;
   }
-  void SetPaceLimiter(double) override {}
-  DWORD GetPaceLimiter(double* hz) override {
-    if (hz) *hz = 0;
-    return kAcqNotSupported;
+  DWORD SetReferenceClock(BYTE kind) override {
+    ::SetReferenceClock(kind);
+    return 0;
   }
-  DWORD EnableSlowMode(BYTE) override { return kAcqNotSupported; }
-  void SetSlowPace(BYTE) override {}
-  void GeneratePace() override {}
-  void PurgeEncoderFifo() override {}
-  BYTE GetDataProducers() override { return 0; }
-  DWORD GetGeneralIoStatus(BYTE*) override { return kAcqNotSupported; }
-  DWORD GetGeneralIoControl(BYTE*) override { return kAcqNotSupported; }
-  DWORD SetGeneralIoControl(const BYTE*, BYTE*) override { return kAcqNotSupported; }
-  DWORD GetGeneralIoConfig(BYTE*) override { return kAcqNotSupported; }
-  DWORD SetGeneralIoConfig(const BYTE*, BYTE*) override { return kAcqNotSupported; }
+  DWORD EnablePace(BYTE on) override { return ::EnablePace(on); }
+  bool GetEnablePace() override { return ::GetEnablePace() != 0; }
+  DWORD SelectPaceMode(BYTE mode, BYTE source) override { return ::SelectPaceMode(mode, source); }
+  BYTE GetPaceMode() override {
+    BYTE mode = 0;
+    ::GetPaceMode(&mode);
+    return mode;
+  }
+  DWORD SetPaceFrequency(double hz, double* applied) override { return ::SetPaceFrequency(hz, applied); }
+  DWORD GetPaceFrequency(double* hz) override { return ::GetPaceFrequency(hz); }
+  void SetPaceLimiter(double hz) override { ::SetPaceLimiter(hz); }
+  DWORD GetPaceLimiter(double* hz) override { return ::GetPaceLimiter(hz); }
+  DWORD EnableSlowMode(BYTE on) override { return ::EnableSlowMode(on); }
+  void SetSlowPace(BYTE on) override { ::SetSlowPace(on); }
+  void GeneratePace() override { ::GeneratePace(); }
+  void PurgeEncoderFifo() override { ::PurgeEncoderFifo(); }
+  BYTE GetDataProducers() override { return ::GetDataProducers(); }
+  DWORD GetGeneralIoStatus(BYTE* status) override {
+    return ::GetGeneralIoStatus(reinterpret_cast<TSGeneralIoStatus*>(status));
+  }
+  DWORD GetGeneralIoControl(BYTE* control) override {
+    return ::GetGeneralIoControl(reinterpret_cast<TSGeneralIoControl*>(control));
+  }
+  DWORD SetGeneralIoControl(const BYTE* control, BYTE* applied) override {
+    return ::SetGeneralIoControl(reinterpret_cast<const TSGeneralIoControl*>(control),
+                                 reinterpret_cast<TSGeneralIoControl*>(applied));
+  }
+  DWORD GetGeneralIoConfig(BYTE* config) override {
+    return ::GetGeneralIoConfig(reinterpret_cast<TSGeneralIoConfig*>(config));
+  }
+  DWORD SetGeneralIoConfig(const BYTE* config, BYTE* applied) override {
+    return ::SetGeneralIoConfig(reinterpret_cast<const TSGeneralIoConfig*>(config),
+                                reinterpret_cast<TSGeneralIoConfig*>(applied));
+  }
+
+ private:
+  bool m_open = false;
 };
 
-class AbsentIdentity final : public ModuleIdentityPort {
+class IdentificationPort final : public ModuleIdentityPort {
  public:
-  DWORD ReadModuleInfo(BYTE*) override { return 1; }
-  DWORD ReadBoardInfo(unsigned, BYTE*) override { return 1; }
+  DWORD ReadModuleInfo(BYTE* record) override {
+    SModuleInformations info;
+    int result = moduleID_ReadModuleInfo(&info);
+    std::memcpy(record, &info, sizeof info);
+    return static_cast<DWORD>(result);
+  }
+  DWORD ReadBoardInfo(unsigned board, BYTE* record) override {
+    return static_cast<DWORD>(moduleID_ReadBoardInfo(static_cast<int>(board), record));
+  }
 };
-
-std::atomic<GeneralIoFactory> g_generalIo{nullptr};
-std::atomic<ModuleIdentityFactory> g_identity{nullptr};
 
 }  // namespace
 
-void InstallBoardPorts(GeneralIoFactory generalIo, ModuleIdentityFactory identity) {
-  g_generalIo = generalIo;
-  g_identity = identity;
-}
+std::shared_ptr<GeneralIoPort> MakeGeneralIoPort() { return std::make_shared<BoardioPort>(); }
 
-std::shared_ptr<GeneralIoPort> MakeGeneralIoPort() {
-  GeneralIoFactory factory = g_generalIo;
-  if (factory)
-    if (auto port = factory()) return port;
-  return std::make_shared<AbsentGeneralIo>();
-}
-
-std::shared_ptr<ModuleIdentityPort> MakeModuleIdentityPort() {
-  ModuleIdentityFactory factory = g_identity;
-  if (factory)
-    if (auto port = factory()) return port;
-  return std::make_shared<AbsentIdentity>();
-}
+std::shared_ptr<ModuleIdentityPort> MakeModuleIdentityPort() { return std::make_shared<IdentificationPort>(); }
 
 }  // namespace acqdriver

@@ -46,12 +46,7 @@ class ModuleIdentityPort {
   virtual DWORD ReadBoardInfo(unsigned board, BYTE* record) = 0;
 };
 
-// The ports that the next board object of this process gets. Until something installs them the
-// driver has no general I/O and no identification: every pace request then fails with
-// 0x800B0001 and the module opens with its default calibration.
-using GeneralIoFactory = std::shared_ptr<GeneralIoPort> (*)();
-using ModuleIdentityFactory = std::shared_ptr<ModuleIdentityPort> (*)();
-void InstallBoardPorts(GeneralIoFactory generalIo, ModuleIdentityFactory identity);
+// The board I/O library and the identification memory of the platform the driver runs on.
 std::shared_ptr<GeneralIoPort> MakeGeneralIoPort();
 std::shared_ptr<ModuleIdentityPort> MakeModuleIdentityPort();
 

@@ -11,14 +11,13 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Registry/Registry.h"
+#include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
 
 namespace {
 
 using namespace arraycard_test;
-
-std::shared_ptr<FakeGeneralIo> g_io;
 
 class Installer : public CDriverInitialisation {
  public:
@@ -32,11 +31,6 @@ class ArraycardDriver : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    g_io = std::make_shared<FakeGeneralIo>();
-    acqdriver::InstallBoardPorts([]() -> std::shared_ptr<acqdriver::GeneralIoPort> { return g_io; },
-                                 []() -> std::shared_ptr<acqdriver::ModuleIdentityPort> {
-                                   return std::make_shared<FakeIdentity>();
-                                 });
     result = installer.InitKBRW464Driver(u"\\Windows\\");
     ASSERT_TRUE(result) << result.GetCode() << " " << result.GetManagerError();
     device = installer.GetAcquisitionDriverIOControlHandle();
@@ -44,8 +38,6 @@ class ArraycardDriver : public ::testing::Test {
   void TearDown() override {
     CloseHandle(device);
     DeactivateDevice(installer.GetAcquisitionDriverActivationHandle());
-    acqdriver::InstallBoardPorts(nullptr, nullptr);
-    g_io.reset();
   }
 
   Reply Call(DWORD code, const std::vector<BYTE>& in, DWORD outSize) {
@@ -178,13 +170,33 @@ TEST_F(ArraycardDriver, HeaderedRequestsReachTheSameRegistersFromEitherSubUnit) 
   EXPECT_EQ(refused.Status(), kAcqBadContext);
 }
 
-TEST_F(ArraycardDriver, ThePaceRunsAtTheAppliedFrequency) {
+TEST_F(ArraycardDriver, ThePaceRunsOnTheMainBoardAtTheAppliedFrequency) {
   EXPECT_EQ(Call(0x8002084D, {0xE8, 0x03}, 6).Word(4), 1000);
+  EXPECT_EQ(Call(0x800E0890, {}, 4).Status(), 0u);
   EXPECT_EQ(Call(0x80020850, {}, 4).Status(), 0u);
   EXPECT_EQ(Call(0x800E0890, {}, 4).Status(), 1u);
-  EXPECT_EQ(Call(0x8002084E, {}, 6).Word(4), 1000);
-  EXPECT_EQ(Call(0x80020895, {}, 8).Dword(4), 1000000u);
-  EXPECT_TRUE(g_io->pace);
+  // The acquisition starts the generator that the driver enabled.
+  ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
+  StartStop(1);
+  EXPECT_NEAR(sim.Mainboard().PaceFrequencyHz(), 1000.0, 10.0);
+  StartStop(0);
+  DrvGeneralIoDeInit();
+  EXPECT_NEAR(Call(0x8002084E, {}, 6).Word(4), 1000, 10);
+  EXPECT_EQ((sim.ModuleWord(5) >> 31) & 1, 1u) << "armed before the start";
+}
+
+TEST_F(ArraycardDriver, TheModuleIsIdentifiedFromItsMemory) {
+  Reply info = Call(0x8002085D, {}, 1996);
+  ASSERT_EQ(info.returned, 1996u);
+  EXPECT_EQ(info.Byte(540 + 20), 1) << "board 0: the 16/128 main board";
+  EXPECT_EQ(info.Word(540 + 22), 'B');
+  EXPECT_EQ(info.Dword(4 + 532), 22000000u) << "revision B";
+  EXPECT_EQ(info.Dword(4 + 188), 0u) << "its first option turns element sharing off";
+  // Calibration block A of the board record (0x11, then steps of 7) in the first table.
+  EXPECT_EQ(info.Dword(876 + 8), 0x261F1811u);
+  EXPECT_EQ(sim.Reg(0x04), 0x261F1811u);
+  EXPECT_EQ((sim.ModuleWord(11) >> 29) & 3, 2u);
+  EXPECT_EQ(Call(0x8002085F, {}, 20).Status(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/LocalBoard.h"
+#include "Simulator/Mainboard.h"
 #include "Simulator/PhasedArrayModule.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
 #include "System/Drivers/Moduledriver/GeneralIoPort.h"
@@ -122,15 +123,14 @@ class FakeIdentity final : public acqdriver::ModuleIdentityPort {
   }
 };
 
-// Powers a board that carries nothing but the phased-array module and makes it the current one.
+// Powers the main board with the phased-array module plugged and makes it the current one.
 class SimulatedBoard {
  public:
+  static constexpr DWORD kRegisterWindow = 0xD1000000;
+
   explicit SimulatedBoard(const std::string& extraProfile = {}) {
-    static sim::ModelRegistration platform("BarePlatform", [](sim::LocalBoard&) {
-      return std::make_unique<sim::DeviceModel>();
-    });
     std::string path = m_root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = BarePlatform\nmodule = PhasedArray16x128\n" << extraProfile;
+    std::ofstream(path) << "platform = Mainboard\nmodule = PhasedArray16x128\n" << extraProfile;
     board = std::make_shared<sim::LocalBoard>(path);
     std::string error;
     EXPECT_TRUE(board->PowerOn(&error)) << error;
@@ -140,13 +140,14 @@ class SimulatedBoard {
     platform::SetCurrentBoard(nullptr);
     board->PowerOff();
   }
-  sim::PhasedArrayModule& Module() { return *sim::PhasedArrayModule::Current(); }
+  sim::PhasedArrayModule& Module() { return *board->FindModel<sim::PhasedArrayModule>(); }
+  sim::Mainboard& Mainboard() { return *board->FindModel<sim::Mainboard>(); }
   // Register window word, straight from the model.
   DWORD Reg(DWORD offset) { return Module().RegisterWord(offset); }
   DWORD ModuleWord(unsigned word) { return Reg(0x2000 + 4 * word); }
   DWORD ContextWord(unsigned context, unsigned word) { return Reg(0x4000 + 64 * context + 4 * word); }
   void WriteReg(DWORD offset, DWORD value) {
-    board->WriteMemory(sim::PhasedArrayModule::kFirmwareBars[1] + offset, 4, value);
+    board->WriteMemory(kRegisterWindow + offset, 4, value);
   }
 
   std::shared_ptr<sim::LocalBoard> board;

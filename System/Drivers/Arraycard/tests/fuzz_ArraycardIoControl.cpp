@@ -17,11 +17,8 @@ namespace {
 
 struct Bench {
   Bench() {
-    static sim::ModelRegistration platform("FuzzPlatform", [](sim::LocalBoard&) {
-      return std::make_unique<sim::DeviceModel>();
-    });
     std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = FuzzPlatform\nmodule = PhasedArray16x128\n";
+    std::ofstream(path) << "platform = Mainboard\nmodule = PhasedArray16x128\n";
     board = std::make_shared<sim::LocalBoard>(path);
     board->PowerOn();
     platform::SetCurrentBoard(board);
