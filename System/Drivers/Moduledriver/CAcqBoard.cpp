@@ -60,6 +60,17 @@ void CAcqBoard::SetRegisterWord(DWORD offset, DWORD value) {
   m_registers->Write32(offset, value);
 }
 
+namespace {
+
+DWORD FieldOf(DWORD word, unsigned shift, unsigned width) { return (word >> shift) & Mask(width); }
+
+DWORD WithField(DWORD word, unsigned shift, unsigned width, DWORD value) {
+  DWORD mask = Mask(width) << shift;
+  return (word & ~mask) | ((value << shift) & mask);
+}
+
+}  // namespace
+
 DWORD CAcqBoard::ModuleWord(unsigned subUnit, unsigned word) const {
   return RegisterWord(m_layout.moduleBlock + 4 * word);
 }
@@ -69,13 +80,12 @@ void CAcqBoard::SetModuleWord(unsigned subUnit, unsigned word, DWORD value) {
 }
 
 DWORD CAcqBoard::ModuleBits(unsigned subUnit, unsigned word, unsigned shift, unsigned width) const {
-  return (ModuleWord(subUnit, word) >> shift) & Mask(width);
+  return FieldOf(ModuleWord(subUnit, word), shift, width);
 }
 
 void CAcqBoard::SetModuleBits(unsigned subUnit, unsigned word, unsigned shift, unsigned width,
                               DWORD value) {
-  DWORD mask = Mask(width) << shift;
-  SetModuleWord(subUnit, word, (ModuleWord(subUnit, word) & ~mask) | ((value << shift) & mask));
+  SetModuleWord(subUnit, word, WithField(ModuleWord(subUnit, word), shift, width, value));
 }
 
 DWORD CAcqBoard::ContextWord(unsigned subUnit, unsigned context, unsigned word) const {
@@ -90,14 +100,12 @@ void CAcqBoard::SetContextWord(unsigned subUnit, unsigned context, unsigned word
 
 DWORD CAcqBoard::ContextBits(unsigned subUnit, unsigned context, unsigned word, unsigned shift,
                              unsigned width) const {
-  return (ContextWord(subUnit, context, word) >> shift) & Mask(width);
+  return FieldOf(ContextWord(subUnit, context, word), shift, width);
 }
 
 void CAcqBoard::SetContextBits(unsigned subUnit, unsigned context, unsigned word, unsigned shift,
                                unsigned width, DWORD value) {
-  DWORD mask = Mask(width) << shift;
-  DWORD old = ContextWord(subUnit, context, word);
-  SetContextWord(subUnit, context, word, (old & ~mask) | ((value << shift) & mask));
+  SetContextWord(subUnit, context, word, WithField(ContextWord(subUnit, context, word), shift, width, value));
 }
 
 // ---- open and close

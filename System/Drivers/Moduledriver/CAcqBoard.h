@@ -262,6 +262,8 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   DWORD OnGetSyncOnGateI(acqdriver::AcqRequest& request);
   DWORD OnSequenceAmounts(acqdriver::AcqRequest& request);
 
+  DWORD SetGateTimes(acqdriver::AcqRequest& request, bool starts);
+  void ChangeReceiver(unsigned subUnit, unsigned shift, unsigned width, DWORD value, bool changed);
   void WriteReceiverFilter(unsigned subUnit, unsigned context, DWORD filter, DWORD value);
   void WriteFilterExtension(unsigned subUnit, unsigned context, DWORD filter);
   void FillGateReply(unsigned subUnit, unsigned context, unsigned gate, acqdriver::AcqRequest& request);

@@ -34,6 +34,16 @@ bool TakeRange(const AcqRequest& r, unsigned& first, unsigned& last) {
   return true;
 }
 
+// A setter's whole record, its range applied.
+template <typename Record>
+bool TakeRecord(const AcqRequest& r, unsigned& first, unsigned& last, Record& record) {
+  if (!TakeRange(r, first, last)) return false;
+  std::memcpy(&record, r.Input(), sizeof record);
+  record.first = static_cast<WORD>(first);
+  record.last = static_cast<WORD>(last);
+  return true;
+}
+
 void EchoRange(AcqRequest& r, unsigned first, unsigned last) {
   r.Out<WORD>(4, static_cast<WORD>(first));
   r.Out<WORD>(6, static_cast<WORD>(last));
@@ -184,13 +194,10 @@ void CAcqBoard::SetPulseWidthCode(unsigned s, unsigned c, DWORD w) {
 
 DWORD CAcqBoard::OnSetGate(AcqRequest& r) {
   unsigned first, last;
-  if (!TakeRange(r, first, last)) return kAcqBadContext;
   TAcqGate gate;
-  std::memcpy(&gate, r.Input(), sizeof gate);
+  if (!TakeRecord(r, first, last, gate)) return kAcqBadContext;
   unsigned g = gate.gate < kGateCount ? gate.gate : kGateCount - 1;
   std::memset(gate.reserved23, 0, sizeof gate.reserved23);
-  gate.first = static_cast<WORD>(first);
-  gate.last = static_cast<WORD>(last);
   gate.gate = static_cast<BYTE>(g);
   DWORD start = gate.setStart ? std::min<DWORD>(RoundTo10(gate.start), kLargestTime - kSmallestTime) : 0;
   DWORD width = gate.setWidth ? LimitTime(gate.width) : 0;
@@ -256,7 +263,7 @@ DWORD CAcqBoard::OnGetGate(AcqRequest& r) {
   return kAcqOk;
 }
 
-DWORD CAcqBoard::OnGateStarts(AcqRequest& r) {
+DWORD CAcqBoard::SetGateTimes(AcqRequest& r, bool starts) {
   unsigned first, last;
   if (!TakeRange(r, first, last)) return kAcqBadContext;
   unsigned g = r.In<BYTE>(4);
@@ -264,6 +271,7 @@ DWORD CAcqBoard::OnGateStarts(AcqRequest& r) {
   EchoRange(r, first, last);
   if (g >= kGateCount) return kAcqBadGate;
   unsigned s = SubUnitOf(r);
+  unsigned word = starts ? 2 * g : 2 * g + 1;
   DWORD status = kAcqOk;
   PaceHold hold(*this);
   for (unsigned c = first; c <= last; ++c) {
@@ -271,39 +279,20 @@ DWORD CAcqBoard::OnGateStarts(AcqRequest& r) {
       status = kAcqBadContext;
       continue;
     }
-    DWORD start = std::min<DWORD>(RoundTo10(r.In<DWORD>(8 + 4 * c)), kLargestTime);
-    SetContextBits(s, c, 2 * g, 0, 20, start / 10);
-    LimitGateEnd(s, c, g, true);
+    DWORD value = r.In<DWORD>(8 + 4 * c);
+    value = starts ? std::min<DWORD>(RoundTo10(value), kLargestTime) : LimitTime(value);
+    SetContextBits(s, c, word, 0, 20, value / 10);
+    LimitGateEnd(s, c, g, starts);
     RecomputeListening(s, c);
-    r.Out<DWORD>(12 + 4 * c, ContextBits(s, c, 2 * g, 0, 20) * 10);
+    r.Out<DWORD>(12 + 4 * c, ContextBits(s, c, word, 0, 20) * 10);
   }
   ApplyFrequency(0.0, nullptr);
   return status;
 }
 
-DWORD CAcqBoard::OnGateWidths(AcqRequest& r) {
-  unsigned first, last;
-  if (!TakeRange(r, first, last)) return kAcqBadContext;
-  unsigned g = r.In<BYTE>(4);
-  r.OutBytes(4, r.Input(), 1032);
-  EchoRange(r, first, last);
-  if (g >= kGateCount) return kAcqBadGate;
-  unsigned s = SubUnitOf(r);
-  DWORD status = kAcqOk;
-  PaceHold hold(*this);
-  for (unsigned c = first; c <= last; ++c) {
-    if (!ContextBits(s, c, 8, 29 + g, 1)) {
-      status = kAcqBadContext;
-      continue;
-    }
-    SetContextBits(s, c, 2 * g + 1, 0, 20, LimitTime(r.In<DWORD>(8 + 4 * c)) / 10);
-    LimitGateEnd(s, c, g, false);
-    RecomputeListening(s, c);
-    r.Out<DWORD>(12 + 4 * c, ContextBits(s, c, 2 * g + 1, 0, 20) * 10);
-  }
-  ApplyFrequency(0.0, nullptr);
-  return status;
-}
+DWORD CAcqBoard::OnGateStarts(AcqRequest& r) { return SetGateTimes(r, true); }
+
+DWORD CAcqBoard::OnGateWidths(AcqRequest& r) { return SetGateTimes(r, false); }
 
 // ---- averaging and pulse width
 
@@ -419,11 +408,8 @@ DWORD CAcqBoard::OnGetContextField(AcqRequest& r) {
 
 DWORD CAcqBoard::OnSetAScan(AcqRequest& r) {
   unsigned first, last;
-  if (!TakeRange(r, first, last)) return kAcqBadContext;
   TAcqAScan scan;
-  std::memcpy(&scan, r.Input(), sizeof scan);
-  scan.first = static_cast<WORD>(first);
-  scan.last = static_cast<WORD>(last);
+  if (!TakeRecord(r, first, last, scan)) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
   DWORD range = scan.range > kLargestTime ? kLargestTime
                 : scan.range < kSmallestTime ? kSmallestTime
@@ -511,11 +497,8 @@ DWORD CAcqBoard::OnGetAScan(AcqRequest& r) {
 
 DWORD CAcqBoard::OnSetAScanCompression(AcqRequest& r) {
   unsigned first, last;
-  if (!TakeRange(r, first, last)) return kAcqBadContext;
   TAcqAScanCompression scan;
-  std::memcpy(&scan, r.Input(), sizeof scan);
-  scan.first = static_cast<WORD>(first);
-  scan.last = static_cast<WORD>(last);
+  if (!TakeRecord(r, first, last, scan)) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
   DWORD range = std::clamp<DWORD>(scan.range, kSmallestTime, kLargestTime);
   INT64 start = scan.start;

@@ -7,6 +7,19 @@
 
 using acqdriver::AcqRequest;
 
+namespace {
+
+// A record of the board I/O library, filled by `fill`, as the result of the reply.
+template <DWORD Size, typename Fill>
+DWORD ReplyRecord(AcqRequest& r, Fill&& fill) {
+  BYTE record[Size] = {};
+  DWORD status = fill(record);
+  r.OutBytes(4, record, Size);
+  return status;
+}
+
+}  // namespace
+
 DWORD CAcqBoard::OnConstructionStatus(AcqRequest&) { return GetStatus(); }
 
 DWORD CAcqBoard::OnSetContextQuantity(AcqRequest& r) {
@@ -87,37 +100,29 @@ DWORD CAcqBoard::OnGetFamilyCode(AcqRequest& r) {
 DWORD CAcqBoard::OnPaceRunning(AcqRequest&) { return m_io->GetEnablePace() ? 1 : 0; }
 
 DWORD CAcqBoard::OnGetGeneralIoStatus(AcqRequest& r) {
-  BYTE record[kGeneralIoStatusSize] = {};
-  DWORD status = m_io->GetGeneralIoStatus(record);
-  r.OutBytes(4, record, sizeof record);
-  return status;
+  return ReplyRecord<kGeneralIoStatusSize>(r, [&](BYTE* record) { return m_io->GetGeneralIoStatus(record); });
 }
 
 DWORD CAcqBoard::OnGetGeneralIoControl(AcqRequest& r) {
-  BYTE record[kGeneralIoControlSize] = {};
-  DWORD status = m_io->GetGeneralIoControl(record);
-  r.OutBytes(4, record, sizeof record);
-  return status;
+  return ReplyRecord<kGeneralIoControlSize>(r, [&](BYTE* record) { return m_io->GetGeneralIoControl(record); });
 }
 
 DWORD CAcqBoard::OnSetGeneralIoControl(AcqRequest& r) {
-  BYTE applied[kGeneralIoControlSize] = {};
-  DWORD status = m_io->SetGeneralIoControl(r.Input(), applied);
-  r.OutBytes(4, applied, sizeof applied);
-  return status;
+  return ReplyRecord<kGeneralIoControlSize>(
+      r, [&](BYTE* applied) { return m_io->SetGeneralIoControl(r.Input(), applied); });
 }
 
 DWORD CAcqBoard::OnGetGeneralIoConfig(AcqRequest& r) {
-  BYTE record[kGeneralIoConfigSize] = {};
-  DWORD status = m_io->GetGeneralIoConfig(record);
-  r.OutBytes(4, record, sizeof record);
-  return status;
+  return ReplyRecord<kGeneralIoConfigSize>(r, [&](BYTE* record) { return m_io->GetGeneralIoConfig(record); });
 }
 
 DWORD CAcqBoard::OnSetGeneralIoConfig(AcqRequest& r) {
   BYTE applied[kGeneralIoConfigSize] = {};
-  DWORD status = m_io->SetGeneralIoConfig(r.Input(), applied);
-  r.OutBytes(4, applied, sizeof applied);
+  DWORD status = ReplyRecord<kGeneralIoConfigSize>(r, [&](BYTE* record) {
+    DWORD result = m_io->SetGeneralIoConfig(r.Input(), record);
+    std::memcpy(applied, record, sizeof applied);
+    return result;
+  });
   if (status != kAcqOk) return status;
   m_io->SetSlowPace(applied[0] >= 1 && applied[0] <= 3 ? 1 : 0);
   ApplyFrequency(0.0, nullptr);
@@ -195,16 +200,20 @@ DWORD CAcqBoard::OnGetSyncPeriod(AcqRequest& r) {
   return kAcqOk;
 }
 
+// A receiver change takes effect through the change strobe and needs 10 ms to settle.
+void CAcqBoard::ChangeReceiver(unsigned s, unsigned shift, unsigned width, DWORD value, bool changed) {
+  if (!changed) return;
+  SetModuleBits(s, 6, shift, width, value);
+  SetModuleBits(s, 6, 30, 1, 1);
+  Sleep(10);
+}
+
 DWORD CAcqBoard::OnSetReceiverMode(AcqRequest& r) {
   BYTE value = r.In<BYTE>(0);
   if (value > 1) return kAcqInvalidField;
   r.Out<BYTE>(4, value);
   unsigned s = SubUnitOf(r);
-  if (ModuleBits(s, 6, 0, 1) != value) {
-    SetModuleBits(s, 6, 0, 8, value);
-    SetModuleBits(s, 6, 30, 1, 1);
-    Sleep(10);
-  }
+  ChangeReceiver(s, 0, 8, value, ModuleBits(s, 6, 0, 1) != value);
   return kAcqOk;
 }
 
@@ -218,11 +227,7 @@ DWORD CAcqBoard::OnSetAttenuation(AcqRequest& r) {
   DWORD on = value ? 1 : 0;
   r.Out<BYTE>(4, value);
   unsigned s = SubUnitOf(r);
-  if (ModuleBits(s, 6, 8, 1) != on) {
-    SetModuleBits(s, 6, 8, 1, on);
-    SetModuleBits(s, 6, 30, 1, 1);
-    Sleep(10);
-  }
+  ChangeReceiver(s, 8, 1, on, ModuleBits(s, 6, 8, 1) != on);
   return kAcqOk;
 }
 

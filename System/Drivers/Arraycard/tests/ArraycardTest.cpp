@@ -28,6 +28,27 @@ class ArraycardBoard : public ::testing::Test {
   static Record Range(WORD first, WORD last) { return Record().Set<WORD>(0, first).Set<WORD>(2, last); }
   static Record Context(WORD context) { return Record().Set<WORD>(0, context); }
 
+  // A request, the byte count it reports and one value of its reply.
+  struct ReplyCase {
+    const char* what;
+    DWORD code;
+    Record in;
+    DWORD returned;
+    size_t offset;
+    unsigned width;
+    DWORD value;
+  };
+  void ExpectReplies(const std::vector<ReplyCase>& cases) {
+    for (const ReplyCase& c : cases) {
+      Reply r = Call(c.code, c.in);
+      ASSERT_TRUE(r.ok) << c.what;
+      EXPECT_EQ(r.returned, c.returned) << c.what;
+      DWORD value = 0;
+      std::memcpy(&value, r.out.data() + c.offset, c.width);
+      EXPECT_EQ(value, c.value) << c.what;
+    }
+  }
+
   SimulatedBoard sim;
   std::shared_ptr<FakeGeneralIo> io = std::make_shared<FakeGeneralIo>();
   std::shared_ptr<FakeIdentity> identity = std::make_shared<FakeIdentity>();
@@ -139,23 +160,14 @@ TEST_F(ArraycardBoard, OpenWritesTheModuleDefaults) {
 // ---- module services and general codes
 
 TEST_F(ArraycardBoard, ModuleServiceCodes) {
-  struct Case {
-    const char* what;
-    DWORD code;
-    Record in;
-    DWORD returned;
-    size_t offset;  // where the checked value lies
-    unsigned width;
-    DWORD value;
-  };
-  const Case cases[] = {
+  ExpectReplies({
       {"construction status", 0x800E0800, Record(), 4, 0, 4, 0},
       {"quantity after open", 0x800E0802, Record(), 2, 0, 2, 1},
       {"set quantity 3", 0x800E0801, Record().Set<WORD>(0, 3), 4, 0, 4, 0},
       {"quantity 3", 0x800E0802, Record(), 2, 0, 2, 3},
       {"quantity above 256", 0x800E0801, Record().Set<WORD>(0, 257), 4, 0, 4, kAcqOutOfRange},
       {"quantity 0 counts as 1", 0x800E0801, Record().Set<WORD>(0, 0), 4, 0, 4, 0},
-      {"quantity now 3 still", 0x800E0802, Record(), 2, 0, 2, 1},
+      {"quantity after 0 is 1", 0x800E0802, Record(), 2, 0, 2, 1},
       {"module select 0", 0x800E0803, Record().Set<BYTE>(0, 0), 4, 0, 4, 0},
       {"module select 1", 0x800E0803, Record().Set<BYTE>(0, 1), 4, 0, 4, kAcqOutOfRange},
       {"zero byte", 0x800E0804, Record(), 1, 0, 1, 0},
@@ -173,31 +185,14 @@ TEST_F(ArraycardBoard, ModuleServiceCodes) {
       {"purge", 0x800E080E, Record(), 0, 0, 0, 0},
       {"family", 0x800E080F, Record(), 2, 0, 2, 0x800A},
       {"pace stopped", 0x800E0890, Record(), 4, 0, 4, 0},
-  };
-  for (const Case& c : cases) {
-    Reply r = Call(c.code, c.in);
-    ASSERT_TRUE(r.ok) << c.what;
-    EXPECT_EQ(r.returned, c.returned) << c.what;
-    DWORD value = 0;
-    std::memcpy(&value, r.out.data() + c.offset, c.width);
-    EXPECT_EQ(value, c.value) << c.what;
-  }
+  });
   EXPECT_EQ((sim.ModuleWord(4) >> 24) & 0xFF, 0u);
   EXPECT_EQ(sim.ModuleWord(2) & 0x1FF, 7u);
   EXPECT_EQ(io->purges, 1);
 }
 
 TEST_F(ArraycardBoard, GeneralBoardCodes) {
-  struct Case {
-    const char* what;
-    DWORD code;
-    Record in;
-    DWORD returned;
-    size_t offset;
-    unsigned width;
-    DWORD value;
-  };
-  const Case cases[] = {
+  ExpectReplies({
       {"identification low", 0x80020840, Record(), 10, 4, 2, 0x0110},
       {"identification high", 0x80020840, Record(), 10, 6, 2, 0x4B50},
       {"count A 0 -> 1", 0x80020841, Record().Set<WORD>(0, 0), 6, 4, 2, 1},
@@ -228,15 +223,7 @@ TEST_F(ArraycardBoard, GeneralBoardCodes) {
       {"speed mode read", 0x80020905, Record(), 4, 0, 4, 1},
       {"not supported", 0x80020907, Record(), 4, 0, 4, kAcqNotSupported},
       {"UT code not supported", 0x80020A03, Record(), 4, 0, 4, kAcqNotSupported},
-  };
-  for (const Case& c : cases) {
-    Reply r = Call(c.code, c.in);
-    ASSERT_TRUE(r.ok) << c.what;
-    EXPECT_EQ(r.returned, c.returned) << c.what;
-    DWORD value = 0;
-    std::memcpy(&value, r.out.data() + c.offset, c.width);
-    EXPECT_EQ(value, c.value) << c.what;
-  }
+  });
   EXPECT_EQ(sim.ModuleWord(6) & 0x4000'0101u, 0x4000'0101u);
   EXPECT_EQ(io->calls.back(), "single pace");
 }
@@ -455,39 +442,23 @@ TEST_F(ArraycardBoard, PerContextGettersReadBack) {
   Call(0x8002086A, Record().Set<WORD>(0, 0).Set<BYTE>(2, 0));
   Call(0x80020872, Range(0, 0).Set<WORD>(4, 600));
   Call(0x8002087D, Range(0, 0).Set<BYTE>(4, 1).Set<BYTE>(5, 8));
-  struct Case {
-    const char* what;
-    DWORD code;
-    WORD context;
-    DWORD returned;
-    size_t offset;
-    unsigned width;
-    DWORD value;
-  } cases[] = {
-      {"rectification", 0x80020869, 1, 10, 8, 1, 2},
-      {"gain of a type-1 context", 0x80020873, 1, 10, 8, 2, 600},
-      {"gain of a type-0 context", 0x80020873, 0, 10, 8, 2, 599},
-      {"context type", 0x8002086B, 0, 8, 6, 1, 0},
-      {"smoothing on", 0x8002087E, 0, 10, 8, 1, 1},
-      {"smoothing type", 0x8002087E, 0, 10, 9, 1, 8},
-      {"filter none", 0x80020880, 1, 10, 8, 1, 15},
-      {"averaging", 0x80020863, 0, 10, 8, 1, 0},
-      {"A-scan points", 0x8002086D, 0, 32, 24, 4, 512},
-      {"DSP description: points", 0x8002087C, 0, 112, 8, 4, 512},
-      {"DSP description: bits per sample", 0x8002087C, 0, 112, 17, 1, 8},
-      {"DSP description: data amount", 0x8002087C, 0, 112, 108, 4, 512},
-      {"sequence amounts: last", 0x80020889, 0, 40, 6, 2, 1},
-      {"sequence amounts: points of both contexts", 0x80020889, 0, 40, 8, 4, 1024},
-      {"context at 256", 0x80020863, 256, 10, 0, 4, kAcqBadContext},
-  };
-  for (const Case& c : cases) {
-    Reply r = Call(c.code, Context(c.context));
-    ASSERT_TRUE(r.ok) << c.what;
-    EXPECT_EQ(r.returned, c.returned) << c.what;
-    DWORD value = 0;
-    std::memcpy(&value, r.out.data() + c.offset, c.width);
-    EXPECT_EQ(value, c.value) << c.what;
-  }
+  ExpectReplies({
+      {"rectification", 0x80020869, Context(1), 10, 8, 1, 2},
+      {"gain of a type-1 context", 0x80020873, Context(1), 10, 8, 2, 600},
+      {"gain of a type-0 context", 0x80020873, Context(0), 10, 8, 2, 599},
+      {"context type", 0x8002086B, Context(0), 8, 6, 1, 0},
+      {"smoothing on", 0x8002087E, Context(0), 10, 8, 1, 1},
+      {"smoothing type", 0x8002087E, Context(0), 10, 9, 1, 8},
+      {"filter none", 0x80020880, Context(1), 10, 8, 1, 15},
+      {"averaging", 0x80020863, Context(0), 10, 8, 1, 0},
+      {"A-scan points", 0x8002086D, Context(0), 32, 24, 4, 512},
+      {"DSP description: points", 0x8002087C, Context(0), 112, 8, 4, 512},
+      {"DSP description: bits per sample", 0x8002087C, Context(0), 112, 17, 1, 8},
+      {"DSP description: data amount", 0x8002087C, Context(0), 112, 108, 4, 512},
+      {"sequence amounts: last", 0x80020889, Context(0), 40, 6, 2, 1},
+      {"sequence amounts: points of both contexts", 0x80020889, Context(0), 40, 8, 4, 1024},
+      {"context at 256", 0x80020863, Context(256), 10, 0, 4, kAcqBadContext},
+  });
 }
 
 TEST_F(ArraycardBoard, SmoothingWithoutRectificationIsRefusedSilently) {
