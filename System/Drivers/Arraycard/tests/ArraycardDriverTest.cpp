@@ -26,7 +26,8 @@ class Installer : public CDriverInitialisation {
   using CDriverInitialisation::InitKBRW464Driver;
 };
 
-class ArraycardDriver : public ::testing::Test {
+// On either main board: 2000, and 2001 with its second general I/O FPGA.
+class ArraycardDriver : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     std::string error;
@@ -50,13 +51,13 @@ class ArraycardDriver : public ::testing::Test {
     return reply;
   }
 
-  SimulatedBoard sim;
+  SimulatedBoard sim{GetParam()};
   Installer installer;
   CDriverInitialisationResult result;
   HANDLE device = nullptr;
 };
 
-TEST_F(ArraycardDriver, TheDriverKeyHoldsItsValuesInOrder) {
+TEST_P(ArraycardDriver, TheDriverKeyHoldsItsValuesInOrder) {
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\KestrixNDT\\KBRW464", 0, KEY_READ, &key), ERROR_SUCCESS);
   const char16_t* names[] = {u"Dll", u"Prefix", u"Index"};
@@ -77,7 +78,7 @@ TEST_F(ArraycardDriver, TheDriverKeyHoldsItsValuesInOrder) {
   RegCloseKey(key);
 }
 
-TEST_F(ArraycardDriver, OneHandleAtATimeAndNoStream) {
+TEST_P(ArraycardDriver, OneHandleAtATimeAndNoStream) {
   EXPECT_EQ(CreateFile(u"PHA1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
   BYTE buffer[4];
@@ -93,7 +94,7 @@ TEST_F(ArraycardDriver, OneHandleAtATimeAndNoStream) {
 }
 
 // Every general, module-service and per-context code with its input record and fixed reply.
-TEST_F(ArraycardDriver, EveryCodeAnswersWithItsFixedReply) {
+TEST_P(ArraycardDriver, EveryCodeAnswersWithItsFixedReply) {
   struct Case {
     DWORD code;
     DWORD input;
@@ -144,7 +145,7 @@ TEST_F(ArraycardDriver, EveryCodeAnswersWithItsFixedReply) {
   }
 }
 
-TEST_F(ArraycardDriver, HeaderedRequestsReachTheSameRegistersFromEitherSubUnit) {
+TEST_P(ArraycardDriver, HeaderedRequestsReachTheSameRegistersFromEitherSubUnit) {
   auto headered = [](WORD subUnit, std::vector<BYTE> record) {
     std::vector<BYTE> in(20, 0);
     DWORD size = 20, magic = 0xDEADC0DE, version = 1;
@@ -170,7 +171,7 @@ TEST_F(ArraycardDriver, HeaderedRequestsReachTheSameRegistersFromEitherSubUnit) 
   EXPECT_EQ(refused.Status(), kAcqBadContext);
 }
 
-TEST_F(ArraycardDriver, ThePaceRunsOnTheMainBoardAtTheAppliedFrequency) {
+TEST_P(ArraycardDriver, ThePaceRunsOnTheMainBoardAtTheAppliedFrequency) {
   EXPECT_EQ(Call(0x8002084D, {0xE8, 0x03}, 6).Word(4), 1000);
   EXPECT_EQ(Call(0x800E0890, {}, 4).Status(), 0u);
   EXPECT_EQ(Call(0x80020850, {}, 4).Status(), 0u);
@@ -185,7 +186,7 @@ TEST_F(ArraycardDriver, ThePaceRunsOnTheMainBoardAtTheAppliedFrequency) {
   EXPECT_EQ((sim.ModuleWord(5) >> 31) & 1, 1u) << "armed before the start";
 }
 
-TEST_F(ArraycardDriver, TheModuleIsIdentifiedFromItsMemory) {
+TEST_P(ArraycardDriver, TheModuleIsIdentifiedFromItsMemory) {
   Reply info = Call(0x8002085D, {}, 1996);
   ASSERT_EQ(info.returned, 1996u);
   EXPECT_EQ(info.Byte(540 + 20), 1) << "board 0: the 16/128 main board";
@@ -198,5 +199,9 @@ TEST_F(ArraycardDriver, TheModuleIsIdentifiedFromItsMemory) {
   EXPECT_EQ((sim.ModuleWord(11) >> 29) & 3, 2u);
   EXPECT_EQ(Call(0x8002085F, {}, 20).Status(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, ArraycardDriver,
+                         ::testing::Values("mainboard.board = 2000\n", "mainboard.board = 2001\n"),
+                         [](const auto& info) { return info.index == 0 ? "Board2000" : "Board2001"; });
 
 }  // namespace
