@@ -253,6 +253,7 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   DWORD OnSetFilterKind(acqdriver::AcqRequest& request);
   DWORD OnGetFilterKind(acqdriver::AcqRequest& request);
   DWORD OnRangeEcho(acqdriver::AcqRequest& request);
+  DWORD OnFirstContextEcho(acqdriver::AcqRequest& request);
   DWORD OnSetReject(acqdriver::AcqRequest& request);
   DWORD OnGetReject(acqdriver::AcqRequest& request);
   DWORD OnDataProduction(acqdriver::AcqRequest& request);
@@ -263,6 +264,7 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   DWORD OnSequenceAmounts(acqdriver::AcqRequest& request);
 
   DWORD SetGateTimes(acqdriver::AcqRequest& request, bool starts);
+  DWORD EchoRangeRecord(acqdriver::AcqRequest& request, bool firstOnly);
   void ChangeReceiver(unsigned subUnit, unsigned shift, unsigned width, DWORD value, bool changed);
   void WriteReceiverFilter(unsigned subUnit, unsigned context, DWORD filter, DWORD value);
   void WriteFilterExtension(unsigned subUnit, unsigned context, DWORD filter);

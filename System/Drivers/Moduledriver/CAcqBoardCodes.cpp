@@ -87,7 +87,7 @@ const CAcqBoard::Code CAcqBoard::kCodes[] = {
     {0x80020907, 0, 4, K::Status, &CAcqBoard::OnNotSupported},
     {0x80020A00, 2, 12, K::Status, &CAcqBoard::OnGetFilterKind},
     {0x80020A01, 12, 14, K::Status, &CAcqBoard::OnRangeEcho},
-    {0x80020A02, 12, 14, K::Status, &CAcqBoard::OnRangeEcho},
+    {0x80020A02, 12, 14, K::Status, &CAcqBoard::OnFirstContextEcho},
     {0x80020A03, 0, 4, K::Status, &CAcqBoard::OnNotSupported},
     {0x80020A04, 0, 4, K::Status, &CAcqBoard::OnNotSupported},
     {0x800E0800, 0, 4, K::Status, &CAcqBoard::OnConstructionStatus},

@@ -897,15 +897,18 @@ DWORD CAcqBoard::OnGetFilterKind(AcqRequest& r) {
   return kAcqOk;
 }
 
-DWORD CAcqBoard::OnRangeEcho(AcqRequest& r) {
+DWORD CAcqBoard::EchoRangeRecord(AcqRequest& r, bool firstOnly) {
   unsigned first, last;
   if (!TakeRange(r, first, last)) return kAcqBadContext;
   r.OutBytes(4, r.Input(), 10);
-  EchoRange(r, first, first);
-  if (r.In<WORD>(2) >= r.In<WORD>(0)) EchoRange(r, first, last);
+  EchoRange(r, first, firstOnly ? first : last);
   r.Out<WORD>(10, 0);
   return kAcqOk;
 }
+
+DWORD CAcqBoard::OnRangeEcho(AcqRequest& r) { return EchoRangeRecord(r, false); }
+
+DWORD CAcqBoard::OnFirstContextEcho(AcqRequest& r) { return EchoRangeRecord(r, true); }
 
 // ---- reject, production, synchronisation
 

@@ -461,6 +461,25 @@ TEST_F(ArraycardBoard, PerContextGettersReadBack) {
   });
 }
 
+TEST_F(ArraycardBoard, RangeRecordsComeBackWithTheRangeApplied) {
+  Record in = Range(9, 4).Set<DWORD>(4, 0x44332211).Set<DWORD>(8, 0x88776655);
+  struct Case {
+    DWORD code;
+    WORD last;
+  } cases[] = {{0x80020A01, 9}, {0x80020A02, 9}};
+  for (const Case& c : cases) {
+    Reply r = Call(c.code, in);
+    EXPECT_EQ(r.returned, 14u);
+    EXPECT_EQ(r.Word(4), 9);
+    EXPECT_EQ(r.Word(6), c.last);
+    EXPECT_EQ(r.Dword(8), 0x00002211u) << "bytes 6 and 7 of the record cleared";
+    EXPECT_EQ(r.Word(12), 0x6655);
+  }
+  Reply wide = Call(0x80020A02, Range(2, 7).Size(12));
+  EXPECT_EQ(wide.Word(6), 2) << "last := first";
+  EXPECT_EQ(Call(0x80020A01, Range(2, 7).Size(12)).Word(6), 7);
+}
+
 TEST_F(ArraycardBoard, SmoothingWithoutRectificationIsRefusedSilently) {
   Reply r = Call(0x8002087D, Range(0, 0).Set<BYTE>(4, 1).Set<BYTE>(5, 3));
   EXPECT_EQ(r.Status(), 0u);
