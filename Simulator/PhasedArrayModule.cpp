@@ -1,0 +1,122 @@
+#include "Simulator/PhasedArrayModule.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "Simulator/BarFunction.h"
+#include "Simulator/LocalBoard.h"
+#include "Simulator/Mainboard.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kModuleVersionOffset = 0x2000 + 4 * 8;
+constexpr uint32_t kModuleIdentificationOffset = 0x2000;
+constexpr uint32_t kConfigured = 0x2;
+
+uint32_t Lane(uint32_t word, uint32_t offset, unsigned width) {
+  uint32_t shifted = word >> (8 * (offset & 3));
+  return width >= 4 ? shifted : shifted & ((1u << (8 * width)) - 1);
+}
+
+uint32_t Merge(uint32_t word, uint32_t offset, unsigned width, uint32_t value) {
+  if (width >= 4) return value;
+  unsigned shift = 8 * (offset & 3);
+  uint32_t mask = ((1u << (8 * width)) - 1) << shift;
+  return (word & ~mask) | ((value << shift) & mask);
+}
+
+uint32_t HexSetting(const BoardProfile& profile, const char* key, uint32_t fallback) {
+  const std::string* value = profile.Find(key);
+  if (!value) return fallback;
+  char* end = nullptr;
+  unsigned long parsed = std::strtoul(value->c_str(), &end, 16);
+  return end && *end == 0 ? static_cast<uint32_t>(parsed) : fallback;
+}
+
+}  // namespace
+
+PhasedArrayModule::PhasedArrayModule(LocalBoard& board, BarFunction& moduleInterface)
+    : m_board(board), m_registers(kRegisterWindowSize / 4), m_memory(kMemoryWindowSize) {
+  m_moduleVersion = HexSetting(board.Profile(), "module.fpga_version", kModuleVersion);
+  m_interfaceVersion = HexSetting(board.Profile(), "module.interface_version", kInterfaceVersion);
+  m_config[0] = kConfigured;
+  moduleInterface.SetHandlers(
+      1, RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadRegisters(o, w); },
+                          [this](uint32_t o, unsigned w, uint32_t v) { WriteRegisters(o, w, v); }});
+  moduleInterface.SetHandlers(
+      2, RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadMemory(o, w); },
+                          [this](uint32_t o, unsigned w, uint32_t v) { WriteMemory(o, w, v); }});
+}
+
+PhasedArrayModule::~PhasedArrayModule() = default;
+
+uint32_t PhasedArrayModule::ReadRegisters(uint32_t offset, unsigned width) {
+  uint32_t aligned = offset & ~3u;
+  if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
+    uint32_t config = aligned - kConfigWindowOffset;
+    return Lane(config == 0x4C ? m_interfaceVersion : m_config[config / 4], offset, width);
+  }
+  if (offset >= kRegisterWindowSize) return AllOnes(width);
+  uint32_t word = m_registers[aligned / 4];
+  if (aligned == kModuleVersionOffset) word = m_moduleVersion;
+  if (aligned == kModuleIdentificationOffset) word = kIdentification;
+  return Lane(word, offset, width);
+}
+
+void PhasedArrayModule::WriteRegisters(uint32_t offset, unsigned width, uint32_t value) {
+  uint32_t aligned = offset & ~3u;
+  if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
+    // The status word and the version are read-only.
+    uint32_t config = aligned - kConfigWindowOffset;
+    if (config != 0 && config != 0x4C) m_config[config / 4] = Merge(m_config[config / 4], offset, width, value);
+    return;
+  }
+  if (offset >= kRegisterWindowSize) return;
+  if (aligned == kModuleVersionOffset || aligned == kModuleIdentificationOffset) return;
+  m_registers[aligned / 4] = Merge(m_registers[aligned / 4], offset, width, value);
+}
+
+uint32_t PhasedArrayModule::ReadMemory(uint32_t offset, unsigned width) {
+  uint32_t value = 0;
+  std::memcpy(&value, m_memory.data() + offset, width);
+  return value;
+}
+
+void PhasedArrayModule::WriteMemory(uint32_t offset, unsigned width, uint32_t value) {
+  if ((offset & ~3u) == kGainPort) {
+    // Each write carries two entries, low half first.
+    m_gainFill.push_back(static_cast<uint16_t>(value & 0x3FF));
+    m_gainFill.push_back(static_cast<uint16_t>((value >> 16) & 0x3FF));
+    if (m_gainFill.size() >= kGainTableEntries) {
+      std::array<uint16_t, kGainTableEntries> table{};
+      std::memcpy(table.data(), m_gainFill.data(), sizeof table);
+      m_gainTables.push_back(table);
+      m_gainFill.clear();
+    }
+    return;
+  }
+  std::memcpy(m_memory.data() + offset, &value, width);
+}
+
+uint32_t PhasedArrayModule::RegisterWord(uint32_t offset) const {
+  std::lock_guard guard(m_board.Bus());
+  return offset + 4 <= kRegisterWindowSize ? m_registers[offset / 4] : 0;
+}
+
+std::vector<std::array<uint16_t, PhasedArrayModule::kGainTableEntries>> PhasedArrayModule::GainTables() const {
+  std::lock_guard guard(m_board.Bus());
+  return m_gainTables;
+}
+
+namespace {
+ModelRegistration g_registration("PhasedArray16x128", [](LocalBoard& board) -> std::unique_ptr<DeviceModel> {
+  Mainboard* mainboard = board.FindModel<Mainboard>();
+  if (!mainboard) return nullptr;
+  return std::make_unique<PhasedArrayModule>(board, mainboard->ModuleInterface());
+});
+}  // namespace
+
+}  // namespace sim

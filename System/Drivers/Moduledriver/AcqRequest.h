@@ -1,0 +1,68 @@
+// One I/O control as the handlers of a module driver see it: the code's input record after the
+// optional request header, the reply (status word at 0, result from 4) and the sub-unit.
+#pragma once
+
+#include <cstring>
+
+#include "Platform/Kernel/WinTypes.h"
+
+namespace acqdriver {
+
+struct RequestInput {
+  const BYTE* data = nullptr;
+  DWORD size = 0;
+  WORD subUnit = 0;
+};
+
+// The header is taken only when it is whole and consistent: at least 20 bytes, the magic, a size
+// from 20 to the input length and the 8-bit sum of its first (size - 4) bytes. Anything else is a
+// request without header for sub-unit 0.
+RequestInput SplitRequestHeader(const BYTE* in, DWORD inSize);
+
+// The 8-bit sum that a sender puts at offset 16 of a header of `size` bytes.
+DWORD RequestHeaderChecksum(const BYTE* header, DWORD size);
+
+class AcqRequest {
+ public:
+  AcqRequest(const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize, WORD subUnit)
+      : m_in(in), m_inSize(inSize), m_out(out), m_outSize(outSize), m_subUnit(subUnit) {}
+
+  WORD SubUnit() const { return m_subUnit; }
+  DWORD InputSize() const { return m_inSize; }
+  const BYTE* Input() const { return m_in; }
+  BYTE* Output() { return m_out; }
+
+  // Fields beyond the record read 0 and writes beyond the reply are dropped; the dispatcher
+  // has already checked both sizes against the code's record.
+  template <typename T>
+  T In(DWORD offset) const {
+    T value{};
+    if (offset + sizeof(T) <= m_inSize) std::memcpy(&value, m_in + offset, sizeof(T));
+    return value;
+  }
+  template <typename T>
+  void Out(DWORD offset, T value) {
+    if (offset + sizeof(T) <= m_outSize) std::memcpy(m_out + offset, &value, sizeof(T));
+  }
+  template <typename T>
+  T OutValue(DWORD offset) const {
+    T value{};
+    if (offset + sizeof(T) <= m_outSize) std::memcpy(&value, m_out + offset, sizeof(T));
+    return value;
+  }
+  void OutBytes(DWORD offset, const void* data, DWORD size) {
+    if (offset + size <= m_outSize) std::memcpy(m_out + offset, data, size);
+  }
+  void ClearOut(DWORD offset, DWORD size) {
+    if (offset + size <= m_outSize) std::memset(m_out + offset, 0, size);
+  }
+
+ private:
+  const BYTE* m_in;
+  DWORD m_inSize;
+  BYTE* m_out;
+  DWORD m_outSize;
+  WORD m_subUnit;
+};
+
+}  // namespace acqdriver
