@@ -108,6 +108,7 @@ class ClipTester {
     return m_simple || m_region.Contains(static_cast<int>(x), static_cast<int>(y));
   }
   const RECT& Box() const { return m_box; }
+  bool Simple() const { return m_simple; }
 
  private:
   const Region& m_region;
