@@ -75,6 +75,29 @@ void BM_FullScreenMemset(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenMemset);
 
+// The same yardsticks over the screen's own layout: 600 rows of 1600 bytes, 2048 bytes apart.
+void BM_ScreenRowsMemcpy(benchmark::State& state) {
+  std::vector<BYTE> from(static_cast<size_t>(kPitch) * kHeight, 1), to(from.size());
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y) std::memcpy(to.data() + y * kPitch, from.data() + y * kPitch, kWidth * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_ScreenRowsMemcpy);
+
+void BM_ScreenRowsMemset(benchmark::State& state) {
+  std::vector<BYTE> to(static_cast<size_t>(kPitch) * kHeight);
+  int value = 0;
+  for (auto _ : state) {
+    ++value;
+    for (int y = 0; y < kHeight; ++y) std::memset(to.data() + y * kPitch, value & 0xFF, kWidth * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_ScreenRowsMemset);
+
 // A screen-sized blit with each raster operation that reads the source.
 void BM_FullScreenBitBltRop(benchmark::State& state) {
   Screen screen;

@@ -144,7 +144,6 @@ struct Terms {
   }
 };
 
-inline bool RopUsesDest(BYTE r) { return ((r >> 1) & 0x55) != (r & 0x55); }
 
 // One destination span [0, n) of a blit: source values, either converted ones or the raw pixels
 // of a source of the destination's format (ignored when the operation reads no source), pixels
@@ -179,17 +178,30 @@ void CombineSpan(const SpanJob& job) {
   };
   if (job.termCount == 1 && !job.skip) {
     const Terms t = job.terms[0];
+    const DWORD c00 = t.c00 & mask, c01 = t.c01 & mask, c10 = t.c10 & mask, c11 = t.c11 & mask;
+    int k = 0;
+    if constexpr (Raw && Bpp != 24) {
+      // Bitwise on every bit alone: eight bytes of source and destination at a time.
+      const uint64_t w00 = Repeat64(c00, kBytes), w01 = Repeat64(c01, kBytes), w10 = Repeat64(c10, kBytes),
+                     w11 = Repeat64(c11, kBytes);
+      constexpr int kStep = 8 / kBytes;
+      for (; k + kStep <= n; k += kStep) {
+        uint64_t v, w;
+        std::memcpy(&v, raw + k * kBytes, 8);
+        std::memcpy(&w, d + k * kBytes, 8);
+        w = (~v & ((~w & w00) | (w & w01))) | (v & ((~w & w10) | (w & w11)));
+        std::memcpy(d + k * kBytes, &w, 8);
+      }
+    }
     if (!job.readsDest) {
       // Only the source and a fixed pattern matter: no read of the destination.
-      const DWORD zero = t.c00 & mask, one = t.c10 & mask;
-      for (int k = 0; k < n; ++k) {
+      for (; k < n; ++k) {
         const DWORD v = source(k);
-        StorePixel<Bpp>(d + k * kBytes, (~v & zero) | (v & one));
+        StorePixel<Bpp>(d + k * kBytes, (~v & c00) | (v & c10));
       }
       return;
     }
-    const DWORD c00 = t.c00 & mask, c01 = t.c01 & mask, c10 = t.c10 & mask, c11 = t.c11 & mask;
-    for (int k = 0; k < n; ++k) {
+    for (; k < n; ++k) {
       const DWORD v = source(k), w = LoadPixel<Bpp>(d + k * kBytes);
       StorePixel<Bpp>(d + k * kBytes, (~v & ((~w & c00) | (w & c01))) | (v & ((~w & c10) | (w & c11))));
     }
@@ -396,6 +408,12 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
         if (a >= b) continue;
         const int n = static_cast<int>(b - a);
         const size_t k0 = static_cast<size_t>(a - x0);
+        if (!source && !patterned) {
+          const Terms& t = terms[0];
+          AndXorSpan(dest, static_cast<int>(y), static_cast<int>(a), static_cast<int>(b), (t.c00 ^ t.c01) & destMask,
+                     t.c00 & destMask);
+          continue;
+        }
         if (copy && !missing) {
           CopyColumnsRow(bpp, destRow + a * pixelBytes, sourceRow, safeColumns.data() + k0, n, destMask);
           continue;

@@ -67,19 +67,29 @@ void FillSolidCopy(Surface& s, int y, int x0, int x1, DWORD value) {
   }
 }
 
-// value = (value & keep) ^ flip over [x0, x1) of a row of 8 bits or more per pixel.
+// value = (value & keep) ^ flip over n pixels of 8, 16 or 32 bits. The operation works on each
+// bit alone, so eight bytes go at a time with keep and flip repeated across them.
 template <typename T>
 void AndXorRun(BYTE* p, int n, DWORD keep, DWORD flip) {
+  const uint64_t k8 = Repeat64(keep, sizeof(T)), f8 = Repeat64(flip, sizeof(T));
+  const size_t bytes = static_cast<size_t>(n) * sizeof(T);
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    v = (v & k8) ^ f8;
+    std::memcpy(p + i, &v, 8);
+  }
   const auto k = static_cast<T>(keep), f = static_cast<T>(flip);
-  for (int i = 0; i < n; ++i) {
+  for (; i < bytes; i += sizeof(T)) {
     T v;
-    std::memcpy(&v, p + i * sizeof(T), sizeof(T));
+    std::memcpy(&v, p + i, sizeof(T));
     v = static_cast<T>((v & k) ^ f);
-    std::memcpy(p + i * sizeof(T), &v, sizeof(T));
+    std::memcpy(p + i, &v, sizeof(T));
   }
 }
 
-void AndXorSpan(Surface& s, int y, int x0, int x1, DWORD keep, DWORD flip) {
+void AndXorSpanIn(Surface& s, int y, int x0, int x1, DWORD keep, DWORD flip) {
   BYTE* row = s.Row(y);
   int n = x1 - x0;
   switch (s.Bpp()) {
@@ -118,6 +128,10 @@ void PatternCopySpan(BYTE* p, int n, const DWORD* pattern, int width, int px, DW
 }
 
 }  // namespace
+
+void AndXorSpan(Surface& s, int y, int x0, int x1, DWORD keep, DWORD flip) {
+  if (x0 < x1) AndXorSpanIn(s, y, x0, x1, keep, flip);
+}
 
 DWORD Rop2(int rop2, DWORD p, DWORD d) {
   unsigned index = static_cast<unsigned>(rop2 - 1) & 15;
@@ -184,7 +198,7 @@ void FillSpan(Surface& s, int y, int x0, int x1, const Paint& paint) {
     if (s.Bpp() >= 8) {
       // With a solid pen every binary operation is an AND then an XOR on the pixel's bits.
       DWORD zero = Rop2(paint.rop2, paint.solid, 0), one = Rop2(paint.rop2, paint.solid, ~DWORD{0});
-      AndXorSpan(s, y, x0, x1, (zero ^ one) & mask, zero & mask);
+      AndXorSpanIn(s, y, x0, x1, (zero ^ one) & mask, zero & mask);
       return;
     }
     for (int x = x0; x < x1; ++x) s.SetValue(x, y, Rop2(paint.rop2, paint.solid, s.Value(x, y)) & mask);
