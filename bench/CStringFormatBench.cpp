@@ -8,23 +8,26 @@
 
 namespace {
 
+// The readings both arms print, in turn: each arm formats the same values whatever its
+// iteration count, so the two produce texts of the same lengths.
+constexpr double kGains[] = {0.0, 6.25, 12.5, 24.75, 36.0, 48.5, 60.25, 80.0};
+constexpr size_t kGainCount = sizeof(kGains) / sizeof(kGains[0]);
+
 void CStringReading(benchmark::State& state) {
   CString text;
-  double gain = 12.5;
+  size_t i = 0;
   for (auto _ : state) {
-    text.Format(_T("%s: %.2f dB"), _T("Gain"), gain);
+    text.Format(_T("%s: %.2f dB"), _T("Gain"), kGains[i++ % kGainCount]);
     benchmark::DoNotOptimize(text.GetString());
-    gain += 0.25;
   }
 }
 
 void SnprintfReading(benchmark::State& state) {
   char text[64];
-  double gain = 12.5;
+  size_t i = 0;
   for (auto _ : state) {
-    std::snprintf(text, sizeof(text), "%s: %.2f dB", "Gain", gain);
+    std::snprintf(text, sizeof(text), "%s: %.2f dB", "Gain", kGains[i++ % kGainCount]);
     benchmark::DoNotOptimize(text);
-    gain += 0.25;
   }
 }
 

@@ -1,8 +1,12 @@
-// Drawing speed on the board's screen layout: 800x600, 5:6:5, rows 2048 bytes apart.
+// Drawing speed on the board's screen layout: 800x600, 5:6:5, rows 2048 bytes apart. Every
+// raster path runs beside memcpy or memset of the same destination bytes, its yardstick.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/Gdi.h"
@@ -59,6 +63,83 @@ void BM_FullScreenMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenMemcpy);
 
+// The yardstick for fills: the destination bytes set with one memset.
+void BM_FullScreenMemset(benchmark::State& state) {
+  std::vector<BYTE> to(static_cast<size_t>(kWidth) * kHeight * 2);
+  int value = 0;
+  for (auto _ : state) {
+    std::memset(to.data(), ++value & 0xFF, to.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(to.size()));
+}
+BENCHMARK(BM_FullScreenMemset);
+
+// The same yardsticks over the screen's own layout: 600 rows of 1600 bytes, 2048 bytes apart.
+void BM_ScreenRowsMemcpy(benchmark::State& state) {
+  std::vector<BYTE> from(static_cast<size_t>(kPitch) * kHeight, 1), to(from.size());
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y) std::memcpy(to.data() + y * kPitch, from.data() + y * kPitch, kWidth * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_ScreenRowsMemcpy);
+
+void BM_ScreenRowsMemset(benchmark::State& state) {
+  std::vector<BYTE> to(static_cast<size_t>(kPitch) * kHeight);
+  int value = 0;
+  for (auto _ : state) {
+    ++value;
+    for (int y = 0; y < kHeight; ++y) std::memset(to.data() + y * kPitch, value & 0xFF, kWidth * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_ScreenRowsMemset);
+
+// A screen-sized blit with each raster operation that reads the source.
+void BM_FullScreenBitBltRop(benchmark::State& state) {
+  Screen screen;
+  const auto rop = static_cast<DWORD>(state.range(0));
+  HBRUSH brush = CreateSolidBrush(RGB(0, 128, 255));
+  HGDIOBJ oldBrush = SelectObject(screen.dc, brush);
+  for (auto _ : state) {
+    BitBlt(screen.dc, 0, 0, kWidth, kHeight, screen.memory, 0, 0, rop);
+    benchmark::ClobberMemory();
+  }
+  SelectObject(screen.dc, oldBrush);
+  DeleteObject(brush);
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_FullScreenBitBltRop)
+    ->ArgName("rop")
+    ->Arg(SRCAND)
+    ->Arg(SRCPAINT)
+    ->Arg(SRCINVERT)
+    ->Arg(NOTSRCCOPY)
+    ->Arg(MERGECOPY);
+
+// A bitmap of `scale` percent of the screen stretched over the whole screen.
+void BM_FullScreenStretchBlt(benchmark::State& state) {
+  Screen screen;
+  const int width = static_cast<int>(kWidth * state.range(0) / 100);
+  const int height = static_cast<int>(kHeight * state.range(0) / 100);
+  HDC memory = CreateCompatibleDC(screen.dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen.dc, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  PatBlt(memory, 0, 0, width, height, WHITENESS);
+  for (auto _ : state) {
+    StretchBlt(screen.dc, 0, 0, kWidth, kHeight, memory, 0, 0, width, height, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_FullScreenStretchBlt)->ArgName("scale")->Arg(50)->Arg(200);
+
 void BM_FullScreenFillRect(benchmark::State& state) {
   Screen screen;
   HBRUSH brush = CreateSolidBrush(RGB(0, 64, 128));
@@ -71,6 +152,41 @@ void BM_FullScreenFillRect(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
 }
 BENCHMARK(BM_FullScreenFillRect);
+
+// PatBlt over the screen with the brush-only raster operations.
+void BM_FullScreenPatBlt(benchmark::State& state) {
+  Screen screen;
+  const auto rop = static_cast<DWORD>(state.range(0));
+  HBRUSH brush = CreateSolidBrush(RGB(0, 128, 255));
+  HGDIOBJ oldBrush = SelectObject(screen.dc, brush);
+  for (auto _ : state) {
+    PatBlt(screen.dc, 0, 0, kWidth, kHeight, rop);
+    benchmark::ClobberMemory();
+  }
+  SelectObject(screen.dc, oldBrush);
+  DeleteObject(brush);
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_FullScreenPatBlt)->ArgName("rop")->Arg(PATCOPY)->Arg(DSTINVERT)->Arg(PATINVERT)->Arg(BLACKNESS);
+
+// Rectangles filled with a mixing pen mode, as rubber-band selections draw.
+void BM_FullScreenXorRectangle(benchmark::State& state) {
+  Screen screen;
+  HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+  HGDIOBJ oldBrush = SelectObject(screen.dc, brush);
+  HGDIOBJ oldPen = SelectObject(screen.dc, GetStockObject(NULL_PEN));
+  SetROP2(screen.dc, R2_XORPEN);
+  for (auto _ : state) {
+    Rectangle(screen.dc, 0, 0, kWidth + 1, kHeight + 1);
+    benchmark::ClobberMemory();
+  }
+  SetROP2(screen.dc, R2_COPYPEN);
+  SelectObject(screen.dc, oldPen);
+  SelectObject(screen.dc, oldBrush);
+  DeleteObject(brush);
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_FullScreenXorRectangle);
 
 // A thousand short labels, as a full redraw of the instrument's readings does.
 void BM_ThousandDrawTexts(benchmark::State& state) {
@@ -95,6 +211,28 @@ void BM_ThousandDrawTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandDrawTexts);
 
+// Glyphs already in the cache: lines of 80 characters, antialiased on 5:6:5.
+void BM_CachedGlyphs(benchmark::State& state) {
+  Screen screen;
+  LOGFONT lf{};
+  lf.lfHeight = -13;
+  const char16_t face[] = u"Tahoma";
+  std::copy(face, face + 7, lf.lfFaceName);
+  HFONT font = CreateFontIndirect(&lf);
+  SelectObject(screen.dc, font);
+  SetBkMode(screen.dc, TRANSPARENT);
+  const std::u16string line = u"Gain 42.0 dB  Range 100.0 mm  Velocity 5920 m/s  Probe 5L64  Gate A 12.5%";
+  const int count = static_cast<int>(line.size());
+  for (auto _ : state) {
+    for (int y = 0; y < 40; ++y) ExtTextOut(screen.dc, 4, y * 15, 0, nullptr, line.data(), count, nullptr);
+    benchmark::ClobberMemory();
+  }
+  SelectObject(screen.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+  state.SetItemsProcessed(state.iterations() * 40 * count);
+}
+BENCHMARK(BM_CachedGlyphs);
+
 // An A-scan trace: 640 points across the screen.
 void BM_Polyline640(benchmark::State& state) {
   Screen screen;
@@ -113,5 +251,31 @@ void BM_Polyline640(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 640);
 }
 BENCHMARK(BM_Polyline640);
+
+// Long one-pixel lines in every direction, as grids and cursors draw them; counted in pixels.
+void BM_CosmeticLines(benchmark::State& state) {
+  Screen screen;
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+  SelectObject(screen.dc, pen);
+  SetROP2(screen.dc, static_cast<int>(state.range(0)));
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    pixels = 0;
+    for (int k = 0; k <= 40; ++k) {
+      const int x = k * 20, y = k * 15;
+      MoveToEx(screen.dc, x, 0, nullptr);
+      LineTo(screen.dc, kWidth - 1 - x, kHeight - 1);
+      MoveToEx(screen.dc, 0, y, nullptr);
+      LineTo(screen.dc, kWidth - 1, kHeight - 1 - y);
+      pixels += std::max(std::abs(kWidth - 1 - 2 * x), kHeight - 1) + std::max(kWidth - 1, std::abs(kHeight - 1 - 2 * y));
+    }
+    benchmark::ClobberMemory();
+  }
+  SetROP2(screen.dc, R2_COPYPEN);
+  SelectObject(screen.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+BENCHMARK(BM_CosmeticLines)->ArgName("rop2")->Arg(R2_COPYPEN)->Arg(R2_XORPEN);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 #include "Platform/Kernel/WinError.h"
 
@@ -50,6 +52,248 @@ struct Axis {
     }
   }
 };
+
+// Raw value of pixel x of a row, for any format.
+inline DWORD Load(const BYTE* row, long long x, int bpp) {
+  switch (bpp) {
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+    case 8:
+      return row[x];
+    case 16: {
+      uint16_t v;
+      std::memcpy(&v, row + 2 * x, 2);
+      return v;
+    }
+    case 24: {
+      const BYTE* p = row + 3 * x;
+      return p[0] | (p[1] << 8) | (static_cast<DWORD>(p[2]) << 16);
+    }
+    default: {
+      uint32_t v;
+      std::memcpy(&v, row + 4 * x, 4);
+      return v & 0xFFFFFF;
+    }
+  }
+}
+
+// Source values of one destination span, one per destination pixel.
+template <int Bpp>
+void Gather(const BYTE* row, const long long* columns, int n, DWORD* out) {
+  for (int k = 0; k < n; ++k) out[k] = Load(row, columns[k], Bpp);
+}
+
+void GatherRow(const BYTE* row, int bpp, const long long* columns, int n, DWORD* out) {
+  switch (bpp) {
+    case 1:
+      return Gather<1>(row, columns, n, out);
+    case 4:
+      return Gather<4>(row, columns, n, out);
+    case 8:
+      return Gather<8>(row, columns, n, out);
+    case 16:
+      return Gather<16>(row, columns, n, out);
+    case 24:
+      return Gather<24>(row, columns, n, out);
+    default:
+      return Gather<32>(row, columns, n, out);
+  }
+}
+
+// Pixel storage of 8, 16 and 32 bits; 24 bits as three bytes.
+template <int Bpp>
+inline DWORD LoadPixel(const BYTE* p) {
+  if constexpr (Bpp == 24) {
+    return p[0] | (p[1] << 8) | (static_cast<DWORD>(p[2]) << 16);
+  } else {
+    using T = std::conditional_t<Bpp == 8, uint8_t, std::conditional_t<Bpp == 16, uint16_t, uint32_t>>;
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+  }
+}
+
+template <int Bpp>
+inline void StorePixel(BYTE* p, DWORD value) {
+  if constexpr (Bpp == 24) {
+    p[0] = static_cast<BYTE>(value);
+    p[1] = static_cast<BYTE>(value >> 8);
+    p[2] = static_cast<BYTE>(value >> 16);
+  } else {
+    using T = std::conditional_t<Bpp == 8, uint8_t, std::conditional_t<Bpp == 16, uint16_t, uint32_t>>;
+    auto v = static_cast<T>(value);
+    std::memcpy(p, &v, sizeof(T));
+  }
+}
+
+// A ternary operation with a fixed pattern value reduced to the four results of the source and
+// destination bits: result = ~s~d c00 | ~s d c01 | s ~d c10 | s d c11.
+struct Terms {
+  DWORD c00, c01, c10, c11;
+
+  Terms() = default;
+  Terms(BYTE rop, DWORD p)
+      : c00(Rop3(rop, p, 0, 0)),
+        c01(Rop3(rop, p, 0, ~DWORD{0})),
+        c10(Rop3(rop, p, ~DWORD{0}, 0)),
+        c11(Rop3(rop, p, ~DWORD{0}, ~DWORD{0})) {}
+  DWORD Apply(DWORD s, DWORD d) const {
+    return (~s & ((~d & c00) | (d & c01))) | (s & ((~d & c10) | (d & c11)));
+  }
+};
+
+
+// One destination span [0, n) of a blit: source values, either converted ones or the raw pixels
+// of a source of the destination's format (ignored when the operation reads no source), pixels
+// to leave alone (may be null), and the operation's terms, fixed or per pattern column.
+struct SpanJob {
+  BYTE* dest;
+  int n;
+  const DWORD* source;
+  const BYTE* raw;
+  const BYTE* skip;
+  const Terms* terms;  // one entry when the pattern is solid
+  int termCount;
+  int termStart;
+  DWORD mask;
+  bool readsDest;
+};
+
+template <int Bpp, bool Raw>
+void CombineSpan(const SpanJob& job) {
+  constexpr int kBytes = Bpp / 8;
+  BYTE* __restrict d = job.dest;
+  const DWORD* __restrict s = job.source;
+  const BYTE* __restrict raw = job.raw;
+  const int n = job.n;
+  const DWORD mask = job.mask;
+  auto source = [s, raw](int k) -> DWORD {
+    if constexpr (Raw) {
+      return LoadPixel<Bpp>(raw + k * kBytes);
+    } else {
+      return s[k];
+    }
+  };
+  if (job.termCount == 1 && !job.skip) {
+    const Terms t = job.terms[0];
+    const DWORD c00 = t.c00 & mask, c01 = t.c01 & mask, c10 = t.c10 & mask, c11 = t.c11 & mask;
+    int k = 0;
+    if constexpr (Raw && Bpp != 24) {
+      // Bitwise on every bit alone: eight bytes of source and destination at a time.
+      const uint64_t w00 = Repeat64(c00, kBytes), w01 = Repeat64(c01, kBytes), w10 = Repeat64(c10, kBytes),
+                     w11 = Repeat64(c11, kBytes);
+      constexpr int kStep = 8 / kBytes;
+      for (; k + kStep <= n; k += kStep) {
+        uint64_t v, w;
+        std::memcpy(&v, raw + k * kBytes, 8);
+        std::memcpy(&w, d + k * kBytes, 8);
+        w = (~v & ((~w & w00) | (w & w01))) | (v & ((~w & w10) | (w & w11)));
+        std::memcpy(d + k * kBytes, &w, 8);
+      }
+    }
+    if (!job.readsDest) {
+      // Only the source and a fixed pattern matter: no read of the destination.
+      for (; k < n; ++k) {
+        const DWORD v = source(k);
+        StorePixel<Bpp>(d + k * kBytes, (~v & c00) | (v & c10));
+      }
+      return;
+    }
+    for (; k < n; ++k) {
+      const DWORD v = source(k), w = LoadPixel<Bpp>(d + k * kBytes);
+      StorePixel<Bpp>(d + k * kBytes, (~v & ((~w & c00) | (w & c01))) | (v & ((~w & c10) | (w & c11))));
+    }
+    return;
+  }
+  int column = job.termStart;
+  for (int k = 0; k < n; ++k) {
+    const Terms& t = job.terms[column];
+    if (++column == job.termCount) column = 0;
+    if (job.skip && job.skip[k]) continue;
+    StorePixel<Bpp>(d + k * kBytes, t.Apply(source(k), LoadPixel<Bpp>(d + k * kBytes)) & mask);
+  }
+}
+
+template <bool Raw>
+void CombineAs(int bpp, const SpanJob& job) {
+  switch (bpp) {
+    case 8:
+      return CombineSpan<8, Raw>(job);
+    case 16:
+      return CombineSpan<16, Raw>(job);
+    case 24:
+      return CombineSpan<24, Raw>(job);
+    default:
+      return CombineSpan<32, Raw>(job);
+  }
+}
+
+void Combine(int bpp, const SpanJob& job) { return job.raw ? CombineAs<true>(bpp, job) : CombineAs<false>(bpp, job); }
+
+// Shrinking in the AND and OR modes: each destination pixel takes every source pixel that maps
+// to it, ANDed or ORed.
+template <int Bpp>
+void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
+                  const long long* last, int n, bool andScans, DWORD* out) {
+  for (int k = 0; k < n; ++k) {
+    const long long from = first[k] < 0 ? 0 : first[k], to = first[k] < 0 ? 1 : last[k];
+    DWORD value = Load(source.Row(static_cast<int>(rowFirst)), from, Bpp);
+    for (long long sy = rowFirst; sy < rowLast; ++sy) {
+      const BYTE* row = source.Row(static_cast<int>(sy));
+      for (long long sx = from; sx < to; ++sx) {
+        DWORD v = Load(row, sx, Bpp);
+        value = andScans ? (value & v) : (value | v);
+      }
+    }
+    out[k] = value;
+  }
+}
+
+void GatherBlockRow(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
+                    const long long* last, int n, bool andScans, DWORD* out) {
+  switch (source.Bpp()) {
+    case 1:
+      return GatherBlocks<1>(source, rowFirst, rowLast, first, last, n, andScans, out);
+    case 4:
+      return GatherBlocks<4>(source, rowFirst, rowLast, first, last, n, andScans, out);
+    case 8:
+      return GatherBlocks<8>(source, rowFirst, rowLast, first, last, n, andScans, out);
+    case 16:
+      return GatherBlocks<16>(source, rowFirst, rowLast, first, last, n, andScans, out);
+    case 24:
+      return GatherBlocks<24>(source, rowFirst, rowLast, first, last, n, andScans, out);
+    default:
+      return GatherBlocks<32>(source, rowFirst, rowLast, first, last, n, andScans, out);
+  }
+}
+
+// Same format, no conversion, a plain copy: destination pixels straight from source columns,
+// with only the pixel's own bits (the top bit of 5:5:5 and the top byte of 32 bits read as zero).
+template <int Bpp>
+void CopyColumns(BYTE* dest, const BYTE* row, const long long* columns, int n, DWORD mask) {
+  constexpr int kBytes = Bpp / 8;
+  for (int k = 0; k < n; ++k) StorePixel<Bpp>(dest + k * kBytes, LoadPixel<Bpp>(row + columns[k] * kBytes) & mask);
+}
+
+void CopyColumnsRow(int bpp, BYTE* dest, const BYTE* row, const long long* columns, int n, DWORD mask) {
+  switch (bpp) {
+    case 8:
+      return CopyColumns<8>(dest, row, columns, n, mask);
+    case 16:
+      return CopyColumns<16>(dest, row, columns, n, mask);
+    case 24:
+      return CopyColumns<24>(dest, row, columns, n, mask);
+    default:
+      return CopyColumns<32>(dest, row, columns, n, mask);
+  }
+}
+
+int Modulo(long long value, int divisor) {
+  long long m = value % divisor;
+  return static_cast<int>(m < 0 ? m + divisor : m);
+}
 
 }  // namespace
 
@@ -114,6 +358,105 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
   DWORD destMask = dest.ValueMask();
   const auto& clipRects = clip.Rects();
 
+  if (!fast && dest.Bpp() >= 8 && !job.mask) {
+    // Whole spans at a time: gather the source, convert it, combine it with the destination.
+    const int bpp = dest.Bpp();
+    const size_t span = static_cast<size_t>(x1 - x0);
+    const bool sameValues = source && (!job.convert || job.convert->IsIdentity()) && source->Format() == dest.Format();
+    const bool blocks = source && combine && (job.sw > job.dw || job.sh > job.dh);
+    const bool copy = sameValues && !blocks && job.rop == 0xCC && !job.transparent;
+    // One to one from a source of the same values: the combination reads the source row itself.
+    const bool rawSource = sameValues && !blocks && straight && !job.transparent;
+    std::vector<long long> safeColumns;
+    bool missing = false;
+    if (source) {
+      safeColumns = columns.first;
+      for (long long& c : safeColumns) {
+        if (c < 0) {
+          c = 0;
+          missing = true;
+        }
+      }
+    }
+    std::vector<DWORD> values(span, 0);
+    std::vector<BYTE> skips(span, 0);
+    const bool patterned = job.pattern && job.pattern->pattern;
+    std::vector<Terms> terms;
+    if (!patterned) terms.assign(1, Terms(job.rop, job.pattern ? job.pattern->solid : 0));
+    const bool simpleClip = clip.Type() == SIMPLEREGION;
+    long long lastY = -1, lastSourceRow = -1;
+    for (long long y = y0; y < y1; ++y) {
+      size_t ry = static_cast<size_t>(y - y0);
+      if (source && rows.first[ry] < 0) continue;
+      BYTE* destRow = dest.Row(static_cast<int>(y));
+      if (copy && simpleClip && !missing && lastY == y - 1 && lastSourceRow == rows.first[ry]) {
+        // A stretched row repeating the one above it.
+        std::memcpy(destRow + x0 * pixelBytes, dest.Row(static_cast<int>(y - 1)) + x0 * pixelBytes, span * pixelBytes);
+        lastY = y;
+        continue;
+      }
+      const BYTE* sourceRow = source ? source->Row(static_cast<int>(rows.first[ry])) : nullptr;
+      if (patterned) {
+        const Paint& pattern = *job.pattern;
+        const DWORD* row = pattern.pattern + Modulo(y - pattern.orgY, pattern.height) * pattern.width;
+        terms.resize(static_cast<size_t>(pattern.width));
+        for (int c = 0; c < pattern.width; ++c) terms[static_cast<size_t>(c)] = Terms(job.rop, row[c]);
+      }
+      auto [firstRect, lastRect] = clip.RowRects(static_cast<int>(y));
+      for (size_t r = firstRect; r < lastRect; ++r) {
+        long long a = std::max<long long>(x0, clipRects[r].left), b = std::min<long long>(x1, clipRects[r].right);
+        if (a >= b) continue;
+        const int n = static_cast<int>(b - a);
+        const size_t k0 = static_cast<size_t>(a - x0);
+        if (!source && !patterned) {
+          const Terms& t = terms[0];
+          AndXorSpan(dest, static_cast<int>(y), static_cast<int>(a), static_cast<int>(b), (t.c00 ^ t.c01) & destMask,
+                     t.c00 & destMask);
+          continue;
+        }
+        if (copy && !missing) {
+          CopyColumnsRow(bpp, destRow + a * pixelBytes, sourceRow, safeColumns.data() + k0, n, destMask);
+          continue;
+        }
+        bool anySkip = false;
+        const BYTE* raw = nullptr;
+        if (rawSource && !missing) {
+          raw = sourceRow + safeColumns[k0] * static_cast<long long>(pixelBytes);
+        } else if (source) {
+          if (blocks) {
+            GatherBlockRow(*source, rows.first[ry], rows.last[ry], columns.first.data() + k0, columns.last.data() + k0,
+                           n, andScans, values.data());
+          } else {
+            GatherRow(sourceRow, source->Bpp(), safeColumns.data() + k0, n, values.data());
+          }
+          if (missing || job.transparent) {
+            for (int k = 0; k < n; ++k) {
+              skips[static_cast<size_t>(k)] =
+                  columns.first[k0 + static_cast<size_t>(k)] < 0 || (job.transparent && values[static_cast<size_t>(k)] == job.key);
+              anySkip = anySkip || skips[static_cast<size_t>(k)];
+            }
+          }
+          if (job.convert) job.convert->Convert(values.data(), n);
+        }
+        SpanJob spanJob{destRow + a * pixelBytes,
+                        n,
+                        values.data(),
+                        raw,
+                        anySkip ? skips.data() : nullptr,
+                        terms.data(),
+                        static_cast<int>(terms.size()),
+                        patterned ? Modulo(a - job.pattern->orgX, job.pattern->width) : 0,
+                        destMask,
+                        RopUsesDest(job.rop)};
+        Combine(bpp, spanJob);
+      }
+      lastY = y;
+      lastSourceRow = source ? rows.first[ry] : -1;
+    }
+    return;
+  }
+
+  // Every other case (masks, destinations under 8 bits) pixel by pixel.
   for (long long y = y0; y < y1; ++y) {
     size_t ry = static_cast<size_t>(y - y0);
     if (source && rows.first[ry] < 0) continue;

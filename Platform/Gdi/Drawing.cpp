@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "Platform/Gdi/Raster.h"
 #include "Platform/Gdi/WinRect.h"
@@ -20,19 +21,29 @@ const DashPattern kDot{2, {3, 3}};
 const DashPattern kDashDot{4, {9, 6, 3, 6}};
 const DashPattern kDashDotDot{6, {9, 3, 3, 3, 3, 3}};
 
+// A pen value under a binary raster operation: value = (value & keep) ^ flip.
+struct PixelOp {
+  DWORD keep;
+  DWORD flip;
+
+  PixelOp() = default;
+  PixelOp(int rop2, DWORD pen, DWORD mask) {
+    DWORD zero = Rop2(rop2, pen, 0), one = Rop2(rop2, pen, ~DWORD{0});
+    keep = (zero ^ one) & mask;
+    flip = zero & mask;
+  }
+};
+
 // A one-pixel pen realised for a surface.
 struct CosmeticPen {
-  DWORD value = 0;
-  DWORD background = 0;
-  int rop2 = R2_COPYPEN;
   bool opaqueGaps = false;
   bool on[30] = {};  // per step of the pattern
   int period = 1;
+  PixelOp drawn, gap;  // the pen's colour and, in opaque mode, the gaps' background
 
-  CosmeticPen(DeviceContext& dc, const Pen& pen) {
-    value = dc.ValueOf(pen.logical.lopnColor);
-    background = dc.ValueOf(dc.state.bkColor);
-    rop2 = dc.state.rop2;
+  CosmeticPen(DeviceContext& dc, const Pen& pen)
+      : drawn(dc.state.rop2, dc.ValueOf(pen.logical.lopnColor), dc.surface->ValueMask()),
+        gap(dc.state.rop2, dc.ValueOf(dc.state.bkColor), dc.surface->ValueMask()) {
     opaqueGaps = dc.state.bkMode == OPAQUE;
     const DashPattern* pattern = nullptr;
     switch (pen.Style()) {
@@ -62,10 +73,34 @@ struct CosmeticPen {
   }
 };
 
-void PutPixel(Surface& s, long long x, long long y, DWORD value, int rop2) {
-  int ix = static_cast<int>(x), iy = static_cast<int>(y);
-  DWORD out = rop2 == R2_COPYPEN ? value : Rop2(rop2, value, s.Value(ix, iy));
-  s.SetValue(ix, iy, out & s.ValueMask());
+// One pixel of a row; formats under 8 bits go through the surface.
+void PutPixel(Surface& s, BYTE* row, int bpp, long long x, long long y, const PixelOp& op) {
+  int ix = static_cast<int>(x);
+  switch (bpp) {
+    case 8:
+      row[ix] = static_cast<BYTE>((row[ix] & op.keep) ^ op.flip);
+      return;
+    case 16: {
+      uint16_t v = 0;
+      // A plain pen writes without reading: a read per row of a steep line misses the cache.
+      if (op.keep) std::memcpy(&v, row + 2 * ix, 2);
+      v = static_cast<uint16_t>((v & op.keep) ^ op.flip);
+      std::memcpy(row + 2 * ix, &v, 2);
+      return;
+    }
+    case 32: {
+      uint32_t v = 0;
+      if (op.keep) std::memcpy(&v, row + 4 * ix, 4);
+      v = (v & op.keep) ^ op.flip;
+      std::memcpy(row + 4 * ix, &v, 4);
+      return;
+    }
+    default: {
+      int iy = static_cast<int>(y);
+      s.SetValue(ix, iy, (s.Value(ix, iy) & op.keep) ^ op.flip);
+      return;
+    }
+  }
 }
 
 // A one-pixel line from a to b in surface coordinates, b excluded. Along the major axis each
@@ -92,14 +127,25 @@ void CosmeticLine(DeviceContext& dc, const ClipTester& clip, POINT a, POINT b, c
     last = std::min(last, start - low + 1);
   }
   Surface& s = *dc.surface;
+  BYTE* const top = s.Row(0);
+  const ptrdiff_t pitch = s.Pitch();
+  const int bpp = s.Bpp();
+  // The minor offset (2 i minor + major - 1) / (2 major), stepped without a division.
+  const long long twoMajor = 2 * major, twoMinor = 2 * minor;
+  long long numerator = 2 * first * minor + major - 1;
+  long long offset = numerator / twoMajor, rest = numerator % twoMajor;
+  int phase = first < last ? static_cast<int>((dc.styleStep + first) % pen.period) : 0;
   for (long long i = first; i < last; ++i) {
-    long long offset = (2 * i * minor + major - 1) / (2 * major);
     long long x = xMajor ? a.x + i * sx : a.x + offset * sx;
     long long y = xMajor ? a.y + offset * sy : a.y + i * sy;
-    bool on = pen.on[(dc.styleStep + i) % pen.period];
-    if (!on && !pen.opaqueGaps) continue;
-    if (!clip(x, y)) continue;
-    PutPixel(s, x, y, on ? pen.value : pen.background, pen.rop2);
+    bool on = pen.on[phase];
+    if ((on || pen.opaqueGaps) && clip(x, y)) PutPixel(s, top + y * pitch, bpp, x, y, on ? pen.drawn : pen.gap);
+    rest += twoMinor;
+    if (rest >= twoMajor) {
+      rest -= twoMajor;
+      ++offset;
+    }
+    if (++phase == pen.period) phase = 0;
   }
   dc.styleStep = static_cast<int>((dc.styleStep + major) % pen.period);
 }

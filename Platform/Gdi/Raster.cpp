@@ -67,7 +67,71 @@ void FillSolidCopy(Surface& s, int y, int x0, int x1, DWORD value) {
   }
 }
 
+// value = (value & keep) ^ flip over n pixels of 8, 16 or 32 bits. The operation works on each
+// bit alone, so eight bytes go at a time with keep and flip repeated across them.
+template <typename T>
+void AndXorRun(BYTE* p, int n, DWORD keep, DWORD flip) {
+  const uint64_t k8 = Repeat64(keep, sizeof(T)), f8 = Repeat64(flip, sizeof(T));
+  const size_t bytes = static_cast<size_t>(n) * sizeof(T);
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    v = (v & k8) ^ f8;
+    std::memcpy(p + i, &v, 8);
+  }
+  const auto k = static_cast<T>(keep), f = static_cast<T>(flip);
+  for (; i < bytes; i += sizeof(T)) {
+    T v;
+    std::memcpy(&v, p + i, sizeof(T));
+    v = static_cast<T>((v & k) ^ f);
+    std::memcpy(p + i, &v, sizeof(T));
+  }
+}
+
+void AndXorSpanIn(Surface& s, int y, int x0, int x1, DWORD keep, DWORD flip) {
+  BYTE* row = s.Row(y);
+  int n = x1 - x0;
+  switch (s.Bpp()) {
+    case 8:
+      AndXorRun<uint8_t>(row + x0, n, keep, flip);
+      return;
+    case 16:
+      AndXorRun<uint16_t>(row + 2 * x0, n, keep, flip);
+      return;
+    case 32:
+      AndXorRun<uint32_t>(row + 4 * x0, n, keep, flip);
+      return;
+    default: {
+      // 24 bits: the same per byte, three keep and flip bytes in turn.
+      BYTE* p = row + 3 * x0;
+      const BYTE k[3] = {static_cast<BYTE>(keep), static_cast<BYTE>(keep >> 8), static_cast<BYTE>(keep >> 16)};
+      const BYTE f[3] = {static_cast<BYTE>(flip), static_cast<BYTE>(flip >> 8), static_cast<BYTE>(flip >> 16)};
+      for (int i = 0; i < n; ++i, p += 3) {
+        p[0] = static_cast<BYTE>((p[0] & k[0]) ^ f[0]);
+        p[1] = static_cast<BYTE>((p[1] & k[1]) ^ f[1]);
+        p[2] = static_cast<BYTE>((p[2] & k[2]) ^ f[2]);
+      }
+      return;
+    }
+  }
+}
+
+// A brush pattern copied along a row, starting at pattern column px.
+template <typename T>
+void PatternCopySpan(BYTE* p, int n, const DWORD* pattern, int width, int px, DWORD mask) {
+  for (int i = 0; i < n; ++i) {
+    auto v = static_cast<T>(pattern[px] & mask);
+    std::memcpy(p + i * sizeof(T), &v, sizeof(T));
+    if (++px == width) px = 0;
+  }
+}
+
 }  // namespace
+
+void AndXorSpan(Surface& s, int y, int x0, int x1, DWORD keep, DWORD flip) {
+  if (x0 < x1) AndXorSpanIn(s, y, x0, x1, keep, flip);
+}
 
 DWORD Rop2(int rop2, DWORD p, DWORD d) {
   unsigned index = static_cast<unsigned>(rop2 - 1) & 15;
@@ -131,6 +195,12 @@ void FillSpan(Surface& s, int y, int x0, int x1, const Paint& paint) {
   DWORD mask = s.ValueMask();
   if (!paint.pattern) {
     if (paint.rop2 == R2_NOP) return;
+    if (s.Bpp() >= 8) {
+      // With a solid pen every binary operation is an AND then an XOR on the pixel's bits.
+      DWORD zero = Rop2(paint.rop2, paint.solid, 0), one = Rop2(paint.rop2, paint.solid, ~DWORD{0});
+      AndXorSpanIn(s, y, x0, x1, (zero ^ one) & mask, zero & mask);
+      return;
+    }
     for (int x = x0; x < x1; ++x) s.SetValue(x, y, Rop2(paint.rop2, paint.solid, s.Value(x, y)) & mask);
     return;
   }
@@ -138,6 +208,14 @@ void FillSpan(Surface& s, int y, int x0, int x1, const Paint& paint) {
   const DWORD* row = paint.pattern + py * paint.width;
   const BYTE* skipRow = paint.skip ? paint.skip + py * paint.width : nullptr;
   int px = Modulo(static_cast<long long>(x0) - paint.orgX, paint.width);
+  if (!skipRow && paint.rop2 == R2_COPYPEN && (s.Bpp() == 16 || s.Bpp() == 32)) {
+    if (s.Bpp() == 16) {
+      PatternCopySpan<uint16_t>(s.Row(y) + 2 * x0, x1 - x0, row, paint.width, px, mask);
+    } else {
+      PatternCopySpan<uint32_t>(s.Row(y) + 4 * x0, x1 - x0, row, paint.width, px, mask);
+    }
+    return;
+  }
   for (int x = x0; x < x1; ++x) {
     if (!skipRow || !skipRow[px]) {
       DWORD value = paint.rop2 == R2_COPYPEN ? row[px] : Rop2(paint.rop2, row[px], s.Value(x, y));
@@ -240,8 +318,22 @@ DWORD ValueConverter::operator()(DWORD value) const {
 }
 
 void ValueConverter::Convert(DWORD* values, int count) const {
-  if (m_kind == Kind::Identity) return;
-  for (int i = 0; i < count; ++i) values[i] = (*this)(values[i]);
+  switch (m_kind) {
+    case Kind::Identity:
+      return;
+    case Kind::Table: {
+      const DWORD* table = m_table.data();
+      const size_t size = m_table.size();
+      for (int i = 0; i < count; ++i) values[i] = values[i] < size ? table[values[i]] : 0;
+      return;
+    }
+    case Kind::ToMono:
+      for (int i = 0; i < count; ++i) values[i] = values[i] == m_background ? 1 : 0;
+      return;
+    default:
+      for (int i = 0; i < count; ++i) values[i] = (*this)(values[i]);
+      return;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

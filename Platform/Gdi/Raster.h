@@ -3,6 +3,7 @@
 // polygons. Internal to the library.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Platform/Gdi/DeviceContext.h"
@@ -16,6 +17,14 @@ DWORD Rop3(BYTE rop, DWORD pattern, DWORD source, DWORD dest);
 inline BYTE RopIndex(DWORD rop) { return static_cast<BYTE>(rop >> 16); }
 inline bool RopUsesSource(BYTE r) { return ((r >> 2) & 0x33) != (r & 0x33); }
 inline bool RopUsesPattern(BYTE r) { return ((r >> 4) & 0x0F) != (r & 0x0F); }
+inline bool RopUsesDest(BYTE r) { return ((r >> 1) & 0x55) != (r & 0x55); }
+
+// A pixel value of 1, 2 or 4 bytes repeated across 64 bits, for bitwise operations on eight
+// bytes of a row at a time.
+inline uint64_t Repeat64(DWORD value, size_t bytes) {
+  const uint64_t one = ~uint64_t{0} / ((uint64_t{1} << (8 * bytes)) - 1);
+  return (uint64_t{value} & ((uint64_t{1} << (8 * bytes)) - 1)) * one;
+}
 
 // What a span is painted with, in the destination's values.
 struct Paint {
@@ -32,6 +41,9 @@ struct Paint {
   bool Skips(int x, int y) const;
 };
 
+// value = (value & keep) ^ flip over [x0, x1) of row y, on a surface of 8 bits or more per pixel:
+// what every operation comes to when neither a source nor a pattern varies along the row.
+void AndXorSpan(Surface& surface, int y, int x0, int x1, DWORD keep, DWORD flip);
 // Paints [x0, x1) of row y, unclipped.
 void FillSpan(Surface& surface, int y, int x0, int x1, const Paint& paint);
 void FillClippedSpan(Surface& surface, const Region& clip, int y, int x0, int x1, const Paint& paint);
@@ -108,6 +120,7 @@ class ClipTester {
     return m_simple || m_region.Contains(static_cast<int>(x), static_cast<int>(y));
   }
   const RECT& Box() const { return m_box; }
+  bool Simple() const { return m_simple; }
 
  private:
   const Region& m_region;

@@ -1,6 +1,7 @@
 // Fonts, text output and text measurement.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Gdi/TextRender.h"
 #include "Platform/Kernel/WinError.h"
@@ -11,17 +12,53 @@ namespace {
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void Blend(Surface& s, int x, int y, COLORREF color, DWORD value, int coverage) {
-  if (coverage >= 255) {
-    s.SetValue(x, y, value);
-    return;
+// Glyph coverage over the pixel under it, channel by channel.
+struct Blender {
+  int r, g, b;
+
+  explicit Blender(COLORREF color) : r(GetRValue(color)), g(GetGValue(color)), b(GetBValue(color)) {}
+  static int Mix(int over, int back, int coverage) { return (over * coverage + back * (255 - coverage) + 127) / 255; }
+
+  // The direct formats decode and encode their channels here, exactly as the surface's colour
+  // conversions do.
+  void Pixel(BYTE* row, int x, PixelFormat format, int coverage) const {
+    switch (format) {
+      case PixelFormat::Rgb565: {
+        uint16_t v;
+        std::memcpy(&v, row + 2 * x, 2);
+        int ur = ((v >> 11) & 31) << 3, ug = ((v >> 5) & 63) << 2, ub = (v & 31) << 3;
+        v = static_cast<uint16_t>(((Mix(r, ur, coverage) >> 3) << 11) | ((Mix(g, ug, coverage) >> 2) << 5) |
+                                  (Mix(b, ub, coverage) >> 3));
+        std::memcpy(row + 2 * x, &v, 2);
+        return;
+      }
+      case PixelFormat::Rgb555: {
+        uint16_t v;
+        std::memcpy(&v, row + 2 * x, 2);
+        int ur = ((v >> 10) & 31) << 3, ug = ((v >> 5) & 31) << 3, ub = (v & 31) << 3;
+        v = static_cast<uint16_t>(((Mix(r, ur, coverage) >> 3) << 10) | ((Mix(g, ug, coverage) >> 3) << 5) |
+                                  (Mix(b, ub, coverage) >> 3));
+        std::memcpy(row + 2 * x, &v, 2);
+        return;
+      }
+      case PixelFormat::Rgb888: {
+        BYTE* p = row + 3 * x;
+        p[0] = static_cast<BYTE>(Mix(b, p[0], coverage));
+        p[1] = static_cast<BYTE>(Mix(g, p[1], coverage));
+        p[2] = static_cast<BYTE>(Mix(r, p[2], coverage));
+        return;
+      }
+      default: {
+        BYTE* p = row + 4 * x;
+        p[0] = static_cast<BYTE>(Mix(b, p[0], coverage));
+        p[1] = static_cast<BYTE>(Mix(g, p[1], coverage));
+        p[2] = static_cast<BYTE>(Mix(r, p[2], coverage));
+        p[3] = 0;
+        return;
+      }
+    }
   }
-  COLORREF under = s.ColorOf(s.Value(x, y));
-  auto mix = [coverage](int over, int back) { return (over * coverage + back * (255 - coverage) + 127) / 255; };
-  COLORREF mixed = RGB(mix(GetRValue(color), GetRValue(under)), mix(GetGValue(color), GetGValue(under)),
-                       mix(GetBValue(color), GetBValue(under)));
-  s.SetValue(x, y, s.ValueOf(mixed));
-}
+};
 
 }  // namespace
 
@@ -81,6 +118,9 @@ void TextPlacement::DrawGlyphs(const Region& clip, std::u16string_view text, con
   COLORREF color = m_dc.Resolve(m_dc.state.textColor);
   DWORD value = s.ValueOf(color);
   bool antialiased = s.Bpp() >= 16 && m_font.logical.lfQuality != NONANTIALIASED_QUALITY;
+  const Blender blender(color);
+  const PixelFormat format = s.Format();
+  const bool simple = inside.Simple();
   const FontInstance& font = *m_font.instance;
   long long pen = 0;
   for (size_t i = 0; i < text.size(); pen += advances[i], ++i) {
@@ -102,14 +142,23 @@ void TextPlacement::DrawGlyphs(const Region& clip, std::u16string_view text, con
     // Skip glyphs wholly outside the clip box.
     const RECT& box = inside.Box();
     if (gx >= box.right || gy >= box.bottom || gx + glyph->width <= box.left || gy + glyph->rows <= box.top) continue;
+    // With one clip rectangle each glyph row is cut to the box once, not tested per pixel.
+    int from = 0, to = glyph->width;
+    if (simple) {
+      from = static_cast<int>(std::max<long long>(0, box.left - gx));
+      to = static_cast<int>(std::min<long long>(glyph->width, box.right - gx));
+    }
     for (int y = 0; y < glyph->rows; ++y) {
+      long long py = gy + y;
+      if (simple && (py < box.top || py >= box.bottom)) continue;
       const BYTE* row = glyph->coverage.data() + static_cast<size_t>(y) * glyph->width;
-      for (int x = 0; x < glyph->width; ++x) {
-        if (!row[x] || !inside(gx + x, gy + y)) continue;
-        if (antialiased) {
-          Blend(s, static_cast<int>(gx + x), static_cast<int>(gy + y), color, value, row[x]);
+      BYTE* pixels = s.Row(static_cast<int>(std::clamp<long long>(py, 0, s.Height() - 1)));
+      for (int x = from; x < to; ++x) {
+        if (!row[x] || (!simple && !inside(gx + x, py))) continue;
+        if (antialiased && row[x] < 255) {
+          blender.Pixel(pixels, static_cast<int>(gx + x), format, row[x]);
         } else {
-          s.SetValue(static_cast<int>(gx + x), static_cast<int>(gy + y), value);
+          s.SetValue(static_cast<int>(gx + x), static_cast<int>(py), value);
         }
       }
     }

@@ -263,3 +263,175 @@ TEST(BlitTest, PatternOperationsUseTheBrush) {
   EXPECT_TRUE(PatBlt(canvas.dc, 0, 0, 4, 2, PATCOPY));
   EXPECT_EQ(canvas.Picture(), Rows({"#.#.", "##.#"})) << "a null brush paints nothing";
 }
+
+// Every format of 8 bits or more, every shape of transfer and a spread of operations, checked
+// pixel by pixel against the operation's formula on raw values. Sources hold noise, so that
+// every bit of every channel is exercised; the unused top byte of 32-bit pixels included.
+TEST(BlitTest, SpanTransfersFollowThePixelFormula) {
+  struct Format {
+    int bpp;
+    bool rgb565;
+    DWORD mask;
+  } formats[] = {{8, false, 0xFF}, {16, false, 0x7FFF}, {16, true, 0xFFFF}, {24, false, 0xFFFFFF}, {32, false, 0xFFFFFF}};
+  struct Operation {
+    DWORD rop;
+    DWORD (*f)(DWORD p, DWORD s, DWORD d);
+  } operations[] = {
+      {SRCCOPY, [](DWORD, DWORD s, DWORD) { return s; }},
+      {SRCAND, [](DWORD, DWORD s, DWORD d) { return s & d; }},
+      {SRCINVERT, [](DWORD, DWORD s, DWORD d) { return s ^ d; }},
+      {NOTSRCCOPY, [](DWORD, DWORD s, DWORD) { return ~s; }},
+      {MERGECOPY, [](DWORD p, DWORD s, DWORD) { return p & s; }},
+      {0x00B8074A, [](DWORD p, DWORD s, DWORD d) { return ((p ^ d) & s) ^ p; }},  // PSDPxax
+      {PATINVERT, [](DWORD p, DWORD, DWORD d) { return p ^ d; }},
+  };
+  struct Shape {
+    const char* name;
+    int dx, dw, sx, sw;  // rows follow the same numbers
+    bool hatched;        // an 8x8 hatch brush instead of a solid one
+    int mode;            // of stretching
+  } shapes[] = {
+      {"straight", 1, 9, 0, 9, false, COLORONCOLOR},
+      {"doubled", 0, 12, 1, 6, false, BLACKONWHITE},
+      {"halved", 0, 5, 0, 10, true, COLORONCOLOR},
+      {"mirrored", 10, -9, 0, 9, true, COLORONCOLOR},
+      {"partly outside the source", 0, 12, -2, 12, false, COLORONCOLOR},
+      {"shrunk by ANDing", 1, 4, 0, 11, false, BLACKONWHITE},
+      {"shrunk by ORing", 1, 4, 1, 11, true, WHITEONBLACK},
+  };
+  constexpr int kSide = 12;
+  unsigned seed = 12345;
+  auto noise = [&seed] {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<BYTE>(seed >> 16);
+  };
+  for (const Format& format : formats) {
+    Canvas source(kSide, kSide, format.bpp, true, format.rgb565), dest(kSide, kSide, format.bpp, true, format.rgb565);
+    platform::SurfacePtr from = platform::SurfaceOfBitmap(source.bitmap), to = platform::SurfaceOfBitmap(dest.bitmap);
+    HBRUSH solid = CreateSolidBrush(RGB(0x5A, 0xC3, 0x3C)), hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(0xA5, 0x3C, 0xC3));
+    SetBkColor(dest.dc, RGB(0x0F, 0xF0, 0x66));
+    for (const Shape& shape : shapes) {
+      for (const Operation& op : operations) {
+        for (size_t i = 0; i < from->ByteSize(); ++i) source.bits[i] = noise();
+        // 5:5:5 pixels leave their top bit clear, as every bitmap of that format holds them.
+        if (format.bpp == 16 && !format.rgb565) {
+          for (size_t i = 1; i < from->ByteSize(); i += 2) source.bits[i] &= 0x7F;
+        }
+        for (size_t i = 0; i < to->ByteSize(); ++i) dest.bits[i] = noise();
+        std::vector<DWORD> before(kSide * kSide);
+        for (int y = 0; y < kSide; ++y)
+          for (int x = 0; x < kSide; ++x) before[y * kSide + x] = to->Value(x, y);
+        // The brush's value per pixel, as a PATCOPY of it paints them.
+        SelectObject(dest.dc, shape.hatched ? hatch : solid);
+        PatBlt(dest.dc, 0, 0, kSide, kSide, PATCOPY);
+        std::vector<DWORD> brush(kSide * kSide);
+        for (int y = 0; y < kSide; ++y) {
+          for (int x = 0; x < kSide; ++x) {
+            brush[y * kSide + x] = to->Value(x, y);
+            to->SetValue(x, y, before[y * kSide + x]);
+          }
+        }
+        SetStretchBltMode(dest.dc, shape.mode);
+        StretchBlt(dest.dc, shape.dx, shape.dx, shape.dw, shape.dw, source.dc, shape.sx, shape.sx, shape.sw, shape.sw,
+                   op.rop);
+        // Where each destination position samples the source: the centre of its pixel.
+        const int left = std::min(shape.dx, shape.dx + shape.dw + 1), width = std::abs(shape.dw);
+        const bool readsSource = ((op.rop >> 18) & 0x33) != ((op.rop >> 16) & 0x33);
+        // Shrinking in the AND and OR modes takes the whole run [first, last) of source pixels.
+        const bool runs = shape.mode != COLORONCOLOR && shape.sw > width;
+        auto sample = [&](int d, int* last = nullptr) -> int {
+          if (d < left || d >= left + width) return -1;
+          if (!readsSource) return 0;
+          int i = shape.dw < 0 ? width - 1 - (d - left) : d - left;
+          int s = shape.sx + (runs ? i * shape.sw / width : (2 * i + 1) * shape.sw / (2 * width));
+          if (last) *last = runs ? shape.sx + (i + 1) * shape.sw / width : s + 1;
+          return s >= 0 && s < kSide ? s : -1;
+        };
+        auto sourceValue = [&](int x, int y) {
+          int xEnd = 0, yEnd = 0, sx = sample(x, &xEnd), sy = sample(y, &yEnd);
+          DWORD value = from->Value(sx, sy);
+          for (int v = sy; v < yEnd; ++v) {
+            for (int u = sx; u < xEnd; ++u) value = shape.mode == BLACKONWHITE ? value & from->Value(u, v) : value | from->Value(u, v);
+          }
+          return value;
+        };
+        int wrong = 0;
+        for (int y = 0; y < kSide; ++y) {
+          for (int x = 0; x < kSide; ++x) {
+            DWORD d = before[y * kSide + x];
+            int sx = sample(x), sy = sample(y);
+            DWORD expected = sx < 0 || sy < 0 ? d : op.f(brush[y * kSide + x], sourceValue(x, y), d) & format.mask;
+            if (to->Value(x, y) != expected && wrong++ == 0) {
+              ADD_FAILURE() << format.bpp << (format.rgb565 ? " (5:6:5)" : "") << " bits, " << shape.name << ", rop "
+                            << std::hex << op.rop << ": pixel " << std::dec << x << "," << y << " is " << std::hex
+                            << to->Value(x, y) << ", not " << expected;
+            }
+          }
+        }
+        // A straight copy moves whole pixels as they are; every other transfer writes the colour alone.
+        const bool rowCopy = op.rop == SRCCOPY && shape.dw == shape.sw && shape.dw > 0;
+        if (format.bpp == 32 && !rowCopy) {
+          for (int i = 3; i < kSide * kSide * 4; i += 4) {
+            int x = (i / 4) % kSide, y = i / 4 / kSide;
+            if (sample(x) >= 0 && sample(y) >= 0) {
+              EXPECT_EQ(dest.bits[i], 0) << "top byte of " << x << "," << y;
+            }
+          }
+        }
+      }
+    }
+    SelectObject(dest.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(solid);
+    DeleteObject(hatch);
+  }
+}
+
+// Fills with every binary operation on every format of 8 bits or more, with a clip region of
+// two parts, against the formula on the raw values.
+TEST(BlitTest, ClippedMixingFillsFollowThePixelFormula) {
+  const int bpps[] = {8, 16, 24, 32};
+  const int modes[] = {R2_BLACK, R2_NOTMERGEPEN, R2_MASKNOTPEN, R2_NOTCOPYPEN, R2_MASKPENNOT, R2_NOT, R2_XORPEN,
+                       R2_NOTMASKPEN, R2_MASKPEN, R2_NOTXORPEN, R2_NOP, R2_MERGENOTPEN, R2_COPYPEN, R2_MERGEPENNOT,
+                       R2_MERGEPEN, R2_WHITE};
+  for (int bpp : bpps) {
+    Canvas canvas(16, 4, bpp);
+    platform::SurfacePtr surface = platform::SurfaceOfBitmap(canvas.bitmap);
+    HRGN left = CreateRectRgn(0, 0, 5, 4), right = CreateRectRgn(9, 1, 16, 3);
+    CombineRgn(left, left, right, RGN_OR);
+    SelectClipRgn(canvas.dc, left);
+    HBRUSH brush = CreateSolidBrush(RGB(0x3C, 0xA5, 0x5A));
+    HGDIOBJ oldBrush = SelectObject(canvas.dc, brush), oldPen = SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+    const DWORD pen = surface->ValueOf(RGB(0x3C, 0xA5, 0x5A)), mask = surface->ValueMask();
+    // The mode's number less one lists which of the four pen and destination bit pairs give 1.
+    auto Mix = [](int mode, DWORD p, DWORD d) {
+      const int bits = mode - 1;
+      return ((bits & 1) ? ~p & ~d : 0) | ((bits & 2) ? ~p & d : 0) | ((bits & 4) ? p & ~d : 0) | ((bits & 8) ? p & d : 0);
+    };
+    for (int mode : modes) {
+      std::vector<DWORD> before;
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 16; ++x) {
+          surface->SetValue(x, y, static_cast<DWORD>((x * 0x9E3779B1u + y * 0x85EBCA77u) >> 5) * (mode + 1) & mask);
+          before.push_back(surface->Value(x, y));
+        }
+      }
+      SetROP2(canvas.dc, mode);
+      Rectangle(canvas.dc, 0, 0, 17, 5);
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 16; ++x) {
+          DWORD d = before[y * 16 + x];
+          bool inside = x < 5 || (x >= 9 && y >= 1 && y < 3);
+          DWORD expected = inside ? Mix(mode, pen, d) & mask : d;
+          EXPECT_EQ(surface->Value(x, y), expected) << bpp << " bits, mode " << mode << " at " << x << "," << y;
+        }
+      }
+    }
+    SetROP2(canvas.dc, R2_COPYPEN);
+    SelectObject(canvas.dc, oldPen);
+    SelectObject(canvas.dc, oldBrush);
+    SelectClipRgn(canvas.dc, nullptr);
+    DeleteObject(brush);
+    DeleteObject(left);
+    DeleteObject(right);
+  }
+}

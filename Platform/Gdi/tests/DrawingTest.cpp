@@ -392,3 +392,34 @@ TEST(DrawingTest, HugeCoordinatesAreClippedNotWalked) {
   FillRect(canvas.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   EXPECT_EQ(GetPixel(canvas.dc, 0, 0), CLR_INVALID);
 }
+
+// Clipping a line never moves its pixels: each clipped line, dashed or not, is the unclipped
+// one cut to the clip box, wherever along the line the box begins.
+TEST(DrawingTest, ClippedLinesKeepThePixelsOfTheWholeLine) {
+  struct Case {
+    POINT a, b;
+    int style;
+  } cases[] = {{{0, 0}, {39, 13}, PS_SOLID}, {{39, 2}, {1, 29}, PS_DASH},   {{3, 29}, {11, 0}, PS_DOT},
+               {{20, 0}, {21, 29}, PS_SOLID}, {{0, 29}, {39, 0}, PS_DASHDOT}, {{38, 28}, {2, 25}, PS_SOLID}};
+  const RECT clip{7, 5, 30, 22};
+  for (const Case& c : cases) {
+    Canvas whole(40, 30), clipped(40, 30);
+    for (Canvas* canvas : {&whole, &clipped}) {
+      canvas->Fill(kWhite);
+      HPEN pen = CreatePen(c.style, 1, kBlack);
+      HGDIOBJ old = SelectObject(canvas->dc, pen);
+      if (canvas == &clipped) IntersectClipRect(canvas->dc, clip.left, clip.top, clip.right, clip.bottom);
+      MoveToEx(canvas->dc, c.a.x, c.a.y, nullptr);
+      LineTo(canvas->dc, c.b.x, c.b.y);
+      SelectObject(canvas->dc, old);
+      DeleteObject(pen);
+    }
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+        EXPECT_EQ(clipped.At(x, y), inside ? whole.At(x, y) : kWhite)
+            << "line " << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y << " at " << x << "," << y;
+      }
+    }
+  }
+}
