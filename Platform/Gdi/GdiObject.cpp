@@ -32,14 +32,6 @@ std::mutex& SelectionLock() {
   return *lock;
 }
 
-HGDIOBJ HandleOf(DWORD key) { return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(key)); }
-
-// The key a handle carries; 0 for none.
-DWORD KeyOf(HGDIOBJ handle) {
-  auto value = reinterpret_cast<uintptr_t>(handle);
-  return value > 0xFFFFFFFF ? 0 : static_cast<DWORD>(value);
-}
-
 HGDIOBJ Insert(ObjectPtr object, bool stock) {
   if (!object) return nullptr;
   Table& t = TheTable();
@@ -50,7 +42,7 @@ HGDIOBJ Insert(ObjectPtr object, bool stock) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  inserted.handle = HandleOf(key);
+  inserted.handle = HandleOfKey<HGDIOBJ>(key);
   inserted.stock = stock;
   return inserted.handle;
 }
@@ -64,7 +56,7 @@ HGDIOBJ InsertStockObject(ObjectPtr object) { return Insert(std::move(object), t
 ObjectPtr LookupObject(HGDIOBJ handle) {
   Table& t = TheTable();
   std::shared_lock guard(t.lock);
-  const ObjectPtr* object = t.objects.Find(KeyOf(handle));
+  const ObjectPtr* object = t.objects.Find(KeyOfHandle(handle));
   return object ? *object : nullptr;
 }
 
@@ -74,7 +66,7 @@ bool RemoveObject(HGDIOBJ handle, DWORD& error) {
   {
     Table& t = TheTable();
     std::unique_lock guard(t.lock);
-    ObjectPtr* found = t.objects.Find(KeyOf(handle));
+    ObjectPtr* found = t.objects.Find(KeyOfHandle(handle));
     if (!found || !*found) return false;
     if ((*found)->stock) {
       error = ERROR_SUCCESS;
@@ -87,7 +79,7 @@ bool RemoveObject(HGDIOBJ handle, DWORD& error) {
         return false;
       }
     }
-    object = t.objects.Remove(KeyOf(handle));
+    object = t.objects.Remove(KeyOfHandle(handle));
   }
   error = ERROR_SUCCESS;
   return true;  // the object itself goes outside the table lock

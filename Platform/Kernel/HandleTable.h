@@ -29,6 +29,18 @@ struct HandleKeyLayout {
   size_t reuseAfterFree = 0;
 };
 
+// The key a handle value carries: 0 for a value that cannot be one (wider than 32 bits).
+inline uint32_t KeyOfHandle(const void* handle) {
+  auto value = reinterpret_cast<uintptr_t>(handle);
+  return value > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(value);
+}
+
+// The handle value of a key.
+template <typename Handle>
+Handle HandleOfKey(uint32_t key) {
+  return reinterpret_cast<Handle>(static_cast<uintptr_t>(key));
+}
+
 template <typename Object>
 class HandleTable {
  public:

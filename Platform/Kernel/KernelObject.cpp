@@ -28,8 +28,6 @@ std::atomic<PseudoHandleResolver> g_resolvers[kPseudoHandles];
 
 bool IsPseudo(intptr_t value) { return value < 0 && value > -kPseudoHandles; }
 
-// The key a handle value may carry; 0 for none.
-DWORD KeyOfValue(intptr_t value) { return value <= 0 || value > 0xFFFFFFFF ? 0 : static_cast<DWORD>(value); }
 
 }  // namespace
 
@@ -53,7 +51,7 @@ KernelObjectPtr LookupHandle(HANDLE handle) {
     PseudoHandleResolver resolver = g_resolvers[-value].load();
     return resolver ? resolver() : nullptr;
   }
-  DWORD key = KeyOfValue(value);
+  DWORD key = KeyOfHandle(handle);
   if (key == 0) return nullptr;
   Table& t = TheTable();
   std::lock_guard guard(t.lock);
@@ -63,7 +61,7 @@ KernelObjectPtr LookupHandle(HANDLE handle) {
 
 DWORD HandleKey(HANDLE handle) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(handle)); }
 
-HANDLE HandleFromKey(DWORD key) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(key)); }
+HANDLE HandleFromKey(DWORD key) { return HandleOfKey<HANDLE>(key); }
 
 void SetPseudoHandleResolver(HANDLE pseudoHandle, PseudoHandleResolver resolver) {
   auto value = reinterpret_cast<intptr_t>(pseudoHandle);
@@ -80,7 +78,7 @@ BOOL CloseHandle(HANDLE handle) {
   {
     Table& t = TheTable();
     std::lock_guard guard(t.lock);
-    object = t.handles.Remove(KeyOfValue(value));
+    object = t.handles.Remove(KeyOfHandle(handle));
   }
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);

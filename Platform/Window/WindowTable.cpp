@@ -12,19 +12,13 @@
 namespace platform::wm {
 namespace {
 
-// The key a handle carries; 0 for none.
-uint32_t KeyOf(HWND hwnd) {
-  auto value = reinterpret_cast<uintptr_t>(hwnd);
-  return value > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(value);
-}
-
 LRESULT DesktopProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 std::shared_ptr<Window> NewWindowLocked(Manager& m) {
   auto w = std::make_shared<Window>();
   uint32_t key = m.windows.Insert(w);
   if (key == 0) return nullptr;
-  w->handle = reinterpret_cast<HWND>(static_cast<uintptr_t>(key));
+  w->handle = HandleOfKey<HWND>(key);
   return w;
 }
 
@@ -255,7 +249,7 @@ std::u16string TextOf(LPCWSTR text) {
 }
 
 std::shared_ptr<Window> FindLocked(HWND hwnd) {
-  std::shared_ptr<Window>* w = TheManager().windows.Find(KeyOf(hwnd));
+  std::shared_ptr<Window>* w = TheManager().windows.Find(KeyOfHandle(hwnd));
   return w ? *w : nullptr;
 }
 
@@ -386,7 +380,7 @@ void RemoveWindowLocked(Window& w) {
     PurgeWindowLocked(*w.queue, w.handle);
   }
   if (w.cls) --w.cls->windows;
-  m.windows.Remove(KeyOf(w.handle));
+  m.windows.Remove(KeyOfHandle(w.handle));
 }
 
 void ForgetThreadWindowsLocked(DWORD threadId, std::vector<std::shared_ptr<Window>>& gone) {
