@@ -5,6 +5,7 @@
 
 #include "Platform/Gdi/DeviceContext.h"
 #include "Platform/Gdi/Font.h"
+#include "Platform/Kernel/HandleTable.h"
 #include "Platform/Kernel/WinError.h"
 
 namespace platform::gdi {
@@ -12,20 +13,13 @@ namespace {
 
 // Key: generation in bits 22..29, slot + 1 in bits 2..21, bits 1..0 = 10. Bits 30 and 31 stay
 // clear, and the generation is never 0, so a key is never below 1 << 22.
-constexpr DWORD kIndexBits = 20;
-constexpr DWORD kMaxSlots = (1u << kIndexBits) - 2;
-constexpr DWORD kGenerationMask = 0xFF;
-constexpr DWORD kTag = 2;
-
-struct Slot {
-  ObjectPtr object;
-  DWORD generation = 1;
-};
+constexpr HandleKeyLayout kKeyLayout{.tagBits = 2, .tag = 2, .indexBits = 20, .generationBits = 8,
+                                     .firstGeneration = 1, .generationNeverZero = true,
+                                     .capacity = (1u << 20) - 2};
 
 struct Table {
   std::shared_mutex lock;
-  std::vector<Slot> slots;
-  std::vector<DWORD> free;
+  HandleTable<ObjectPtr> objects{kKeyLayout};
 };
 
 Table& TheTable() {
@@ -38,43 +32,19 @@ std::mutex& SelectionLock() {
   return *lock;
 }
 
-HGDIOBJ MakeHandle(DWORD index, DWORD generation) {
-  DWORD key = ((generation & kGenerationMask) << (kIndexBits + 2)) | ((index + 1) << 2) | kTag;
-  return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(key));
-}
-
-bool SplitHandle(HGDIOBJ handle, DWORD& index, DWORD& generation) {
-  auto value = reinterpret_cast<uintptr_t>(handle);
-  if (value > 0x3FFFFFFF || (value & 3) != kTag) return false;
-  auto key = static_cast<DWORD>(value);
-  DWORD slot = (key >> 2) & ((1u << kIndexBits) - 1);
-  generation = key >> (kIndexBits + 2);
-  if (slot == 0 || generation == 0) return false;
-  index = slot - 1;
-  return true;
-}
-
 HGDIOBJ Insert(ObjectPtr object, bool stock) {
   if (!object) return nullptr;
   Table& t = TheTable();
   std::unique_lock guard(t.lock);
-  DWORD index;
-  if (!t.free.empty()) {
-    index = t.free.back();
-    t.free.pop_back();
-  } else {
-    if (t.slots.size() >= kMaxSlots) {
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return nullptr;
-    }
-    index = static_cast<DWORD>(t.slots.size());
-    t.slots.emplace_back();
+  GdiObject& inserted = *object;
+  DWORD key = t.objects.Insert(std::move(object));
+  if (key == 0) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
   }
-  HGDIOBJ handle = MakeHandle(index, t.slots[index].generation);
-  object->handle = handle;
-  object->stock = stock;
-  t.slots[index].object = std::move(object);
-  return handle;
+  inserted.handle = HandleOfKey<HGDIOBJ>(key);
+  inserted.stock = stock;
+  return inserted.handle;
 }
 
 }  // namespace
@@ -84,41 +54,32 @@ HGDIOBJ InsertObject(ObjectPtr object) { return Insert(std::move(object), false)
 HGDIOBJ InsertStockObject(ObjectPtr object) { return Insert(std::move(object), true); }
 
 ObjectPtr LookupObject(HGDIOBJ handle) {
-  DWORD index, generation;
-  if (!SplitHandle(handle, index, generation)) return nullptr;
   Table& t = TheTable();
   std::shared_lock guard(t.lock);
-  if (index >= t.slots.size() || t.slots[index].generation != generation) return nullptr;
-  return t.slots[index].object;
+  const ObjectPtr* object = t.objects.Find(KeyOfHandle(handle));
+  return object ? *object : nullptr;
 }
 
 bool RemoveObject(HGDIOBJ handle, DWORD& error) {
-  DWORD index, generation;
   error = ERROR_INVALID_HANDLE;
-  if (!SplitHandle(handle, index, generation)) return false;
   ObjectPtr object;
   {
     Table& t = TheTable();
     std::unique_lock guard(t.lock);
-    if (index >= t.slots.size() || !t.slots[index].object || t.slots[index].generation != generation) {
-      return false;
-    }
-    if (t.slots[index].object->stock) {
+    ObjectPtr* found = t.objects.Find(KeyOfHandle(handle));
+    if (!found || !*found) return false;
+    if ((*found)->stock) {
       error = ERROR_SUCCESS;
       return true;  // deleting a stock object is harmless and does nothing
     }
     {
       std::lock_guard selection(SelectionLock());
-      if (t.slots[index].object->selections > 0) {
+      if ((*found)->selections > 0) {
         error = ERROR_BUSY;
         return false;
       }
     }
-    object = std::move(t.slots[index].object);
-    t.slots[index].object.reset();
-    DWORD next = (t.slots[index].generation + 1) & kGenerationMask;
-    t.slots[index].generation = next == 0 ? 1 : next;
-    t.free.push_back(index);
+    object = t.objects.Remove(KeyOfHandle(handle));
   }
   error = ERROR_SUCCESS;
   return true;  // the object itself goes outside the table lock

@@ -1,28 +1,21 @@
 #include "Platform/Kernel/KernelObject.h"
 
 #include <mutex>
-#include <vector>
 
+#include "Platform/Kernel/HandleTable.h"
 #include "Platform/Kernel/WinError.h"
 
 namespace platform {
 namespace {
 
-// Index bits and generation bits of a key; the two low bits stay clear so that a key never
-// looks like a pseudo handle (small negative values) or INVALID_HANDLE_VALUE.
-constexpr DWORD kIndexBits = 20;
-constexpr DWORD kMaxSlots = (1u << kIndexBits) - 1;
-constexpr DWORD kGenerationMask = 0x3FF;
-
-struct Slot {
-  KernelObjectPtr object;
-  DWORD generation = 1;
-};
+// The two low bits of a key stay clear so that a key never looks like a pseudo handle (small
+// negative values) or INVALID_HANDLE_VALUE.
+constexpr HandleKeyLayout kKeyLayout{.tagBits = 2, .tag = 0, .indexBits = 20, .generationBits = 10,
+                                     .firstGeneration = 1, .capacity = (1u << 20) - 1};
 
 struct Table {
   std::mutex lock;
-  std::vector<Slot> slots;
-  std::vector<DWORD> free;
+  HandleTable<KernelObjectPtr> handles{kKeyLayout};
 };
 
 Table& TheTable() {
@@ -35,18 +28,6 @@ std::atomic<PseudoHandleResolver> g_resolvers[kPseudoHandles];
 
 bool IsPseudo(intptr_t value) { return value < 0 && value > -kPseudoHandles; }
 
-DWORD MakeKey(DWORD index, DWORD generation) {
-  return ((generation & kGenerationMask) << (kIndexBits + 2)) | ((index + 1) << 2);
-}
-
-bool SplitKey(DWORD key, DWORD& index, DWORD& generation) {
-  if (key == 0 || (key & 3) != 0) return false;
-  DWORD slot = (key >> 2) & kMaxSlots;
-  if (slot == 0) return false;
-  index = slot - 1;
-  generation = key >> (kIndexBits + 2);
-  return true;
-}
 
 }  // namespace
 
@@ -54,21 +35,14 @@ HANDLE InsertHandle(KernelObjectPtr object) {
   if (!object) return nullptr;
   Table& t = TheTable();
   std::lock_guard guard(t.lock);
-  DWORD index;
-  if (!t.free.empty()) {
-    index = t.free.back();
-    t.free.pop_back();
-  } else {
-    if (t.slots.size() >= kMaxSlots) {
-      SetLastError(ERROR_TOO_MANY_OPEN_FILES);
-      return nullptr;
-    }
-    index = static_cast<DWORD>(t.slots.size());
-    t.slots.emplace_back();
+  KernelObject* counted = object.get();
+  DWORD key = t.handles.Insert(std::move(object));
+  if (key == 0) {
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return nullptr;
   }
-  object->handleCount.fetch_add(1);
-  t.slots[index].object = std::move(object);
-  return HandleFromKey(MakeKey(index, t.slots[index].generation));
+  counted->handleCount.fetch_add(1);
+  return HandleFromKey(key);
 }
 
 KernelObjectPtr LookupHandle(HANDLE handle) {
@@ -77,20 +51,17 @@ KernelObjectPtr LookupHandle(HANDLE handle) {
     PseudoHandleResolver resolver = g_resolvers[-value].load();
     return resolver ? resolver() : nullptr;
   }
-  if (value <= 0 || value > 0xFFFFFFFF) return nullptr;
-  DWORD index, generation;
-  if (!SplitKey(static_cast<DWORD>(value), index, generation)) return nullptr;
+  DWORD key = KeyOfHandle(handle);
+  if (key == 0) return nullptr;
   Table& t = TheTable();
   std::lock_guard guard(t.lock);
-  if (index >= t.slots.size()) return nullptr;
-  const Slot& slot = t.slots[index];
-  if ((slot.generation & kGenerationMask) != generation) return nullptr;
-  return slot.object;
+  const KernelObjectPtr* object = t.handles.Find(key);
+  return object ? *object : nullptr;
 }
 
 DWORD HandleKey(HANDLE handle) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(handle)); }
 
-HANDLE HandleFromKey(DWORD key) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(key)); }
+HANDLE HandleFromKey(DWORD key) { return HandleOfKey<HANDLE>(key); }
 
 void SetPseudoHandleResolver(HANDLE pseudoHandle, PseudoHandleResolver resolver) {
   auto value = reinterpret_cast<intptr_t>(pseudoHandle);
@@ -103,24 +74,15 @@ BOOL CloseHandle(HANDLE handle) {
   using namespace platform;
   auto value = reinterpret_cast<intptr_t>(handle);
   if (IsPseudo(value)) return TRUE;  // closing a pseudo handle does nothing
-  DWORD index, generation;
-  if (value <= 0 || value > 0xFFFFFFFF || !SplitKey(static_cast<DWORD>(value), index, generation)) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
   KernelObjectPtr object;
   {
     Table& t = TheTable();
     std::lock_guard guard(t.lock);
-    if (index >= t.slots.size() || !t.slots[index].object ||
-        (t.slots[index].generation & kGenerationMask) != generation) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
-    object = std::move(t.slots[index].object);
-    t.slots[index].object.reset();
-    ++t.slots[index].generation;
-    t.free.push_back(index);
+    object = t.handles.Remove(KeyOfHandle(handle));
+  }
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
   }
   if (object->handleCount.fetch_sub(1) == 1) object->OnLastHandleClosed();
   return TRUE;  // the object itself goes when its last reference (a waiter, a thread) lets go

@@ -1,11 +1,7 @@
 #include "Platform/Kernel/MessageTable.h"
 
-#include <mutex>
-#include <vector>
-
 #include "Platform/Kernel/FormatMessage.h"
-#include "Platform/Kernel/Module.h"
-#include "Platform/Kernel/ModuleInternal.h"
+#include "Platform/Kernel/ModuleResources.h"
 #include "Platform/Kernel/WinError.h"
 
 namespace platform {
@@ -62,25 +58,6 @@ const MessageTableEntry kSystemMessages[] = {
     {ERROR_TIMEOUT, u"This operation returned because the timeout period expired."},
 };
 
-// A table is known either by a module handle given with it or by the binary its object lives in.
-struct Table {
-  HMODULE module;                   // handle registrations
-  const ModuleMessageTable* owner;  // binary registrations
-  const void* image;                // binary registrations: the loader's identity of the binary
-  const MessageTableEntry* entries;
-  size_t count;
-};
-
-struct Tables {
-  std::mutex lock;
-  std::vector<Table> tables;
-};
-
-Tables& AllTables() {
-  static auto* tables = new Tables;  // modules unregister during exit, in any order
-  return *tables;
-}
-
 LPCWSTR Find(const MessageTableEntry* entries, size_t count, DWORD id) {
   for (size_t i = 0; i < count; ++i)
     if (entries[i].id == id && entries[i].text) return entries[i].text;
@@ -96,60 +73,28 @@ LPCWSTR FindSystem(DWORD id) {
 }
 
 bool FindInModule(HMODULE module, DWORD id, std::u16string& pattern) {
-  if (!module) module = ProgramModule();
-  // Asked before taking our lock: a module registers its table while the loader holds the
-  // module table's lock.
-  const void* image = LoadedImageOfModule(module);
-  Tables& all = AllTables();
-  std::lock_guard<std::mutex> hold(all.lock);
-  const Table* found = nullptr;
-  for (const Table& table : all.tables) {
-    if (table.owner ? (image && table.image == image) : table.module == module) {
-      found = &table;
-      if (!table.owner) break;  // a handle's own table wins over its binary's
-    }
-  }
-  // Copied under the lock: a module takes its table back before its image goes away.
-  LPCWSTR text = found ? Find(found->entries, found->count, id) : nullptr;
-  if (!text) return false;
-  pattern = text;
-  return true;
+  // Copied while the tables are held: a module takes its table back before its image goes away.
+  return UseModuleResources(module, ResourceKind::Messages, [&](const void* entries, size_t count) {
+    LPCWSTR text = Find(static_cast<const MessageTableEntry*>(entries), count, id);
+    if (text) pattern = text;
+    return text != nullptr;
+  });
 }
 
 }  // namespace
 
 ModuleMessageTable::ModuleMessageTable(const MessageTableEntry* entries, size_t count) {
-  const void* image = LoadedImageOf(entries);
-  Tables& all = AllTables();
-  std::lock_guard<std::mutex> hold(all.lock);
-  all.tables.push_back(Table{nullptr, this, image, entries, count});
+  AddModuleResources(this, ResourceKind::Messages, entries, count);
 }
 
-ModuleMessageTable::~ModuleMessageTable() {
-  Tables& all = AllTables();
-  std::lock_guard<std::mutex> hold(all.lock);
-  std::erase_if(all.tables, [this](const Table& table) { return table.owner == this; });
-}
+ModuleMessageTable::~ModuleMessageTable() { RemoveModuleResources(this); }
 
 void RegisterMessageTable(HMODULE module, const MessageTableEntry* entries, size_t count) {
   if (!module || !entries) return;
-  Tables& all = AllTables();
-  std::lock_guard<std::mutex> hold(all.lock);
-  for (Table& table : all.tables) {
-    if (!table.owner && table.module == module) {
-      table.entries = entries;
-      table.count = count;
-      return;
-    }
-  }
-  all.tables.push_back(Table{module, nullptr, nullptr, entries, count});
+  SetHandleResources(module, ResourceKind::Messages, entries, count);
 }
 
-void UnregisterMessageTable(HMODULE module) {
-  Tables& all = AllTables();
-  std::lock_guard<std::mutex> hold(all.lock);
-  std::erase_if(all.tables, [module](const Table& table) { return !table.owner && table.module == module; });
-}
+void UnregisterMessageTable(HMODULE module) { ClearHandleResources(module, ResourceKind::Messages); }
 
 DWORD FindMessage(DWORD flags, LPCVOID module, DWORD messageId, std::u16string& pattern) {
   if ((flags & FORMAT_MESSAGE_FROM_HMODULE) &&

@@ -1,72 +1,36 @@
 #include "Platform/Mfc/StringTable.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "Platform/Kernel/CString.h"
-#include "Platform/Kernel/Module.h"
+#include "Platform/Kernel/ModuleResources.h"
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Mfc/ModuleState.h"
 
 namespace platform {
 namespace {
 
-struct Table {
-  const ModuleStringTable* owner;
-  const StringTableEntry* entries;
-  size_t count;
-};
-
-struct Tables {
-  std::mutex lock;
-  std::vector<Table> tables;
-};
-
-Tables& AllTables() {
-  static auto* tables = new Tables;  // binaries take their tables back during exit, in any order
-  return *tables;
-}
-
-const StringTableEntry* FindEntry(const Table& table, UINT id) {
-  for (size_t i = 0; i < table.count; ++i)
-    if (table.entries[i].id == id && table.entries[i].text) return &table.entries[i];
+const StringTableEntry* FindEntry(const StringTableEntry* entries, size_t count, UINT id) {
+  for (size_t i = 0; i < count; ++i)
+    if (entries[i].id == id && entries[i].text) return &entries[i];
   return nullptr;
 }
 
 // Text of string `id` of `module`'s table, copied out, or (with `pointer`) the text itself.
-// The tables that hold the id are taken under the lock and their modules asked for outside it
-// (the module table's lock is taken by a loading module that registers its table); the answer
-// is read under the lock again, from a table still registered.
 bool Find(HINSTANCE module, UINT id, std::u16string* text, LPCWSTR* pointer) {
-  if (!module) module = ProgramModule();
-  Tables& all = AllTables();
-  std::vector<const ModuleStringTable*> candidates;
-  std::vector<const StringTableEntry*> entries;
-  {
-    std::lock_guard<std::mutex> hold(all.lock);
-    for (const Table& table : all.tables) {
-      if (FindEntry(table, id)) {
-        candidates.push_back(table.owner);
-        entries.push_back(table.entries);
-      }
-    }
+  const StringTableEntry* entry = FindModuleResource<StringTableEntry>(
+      module, ResourceKind::Strings, [id, text](const StringTableEntry* entries, size_t count) {
+        const StringTableEntry* found = FindEntry(entries, count, id);
+        if (found && text) *text = found->text;  // copied while the table is held
+        return found;
+      });
+  if (!entry) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return false;
   }
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    if (ModuleFromAddress(entries[i]) != module) continue;
-    std::lock_guard<std::mutex> hold(all.lock);
-    for (const Table& table : all.tables) {
-      if (table.owner != candidates[i] || table.entries != entries[i]) continue;
-      const StringTableEntry* entry = FindEntry(table, id);
-      if (!entry) break;
-      if (text) *text = entry->text;
-      if (pointer) *pointer = entry->text;
-      return true;
-    }
-  }
-  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-  return false;
+  if (pointer) *pointer = entry->text;
+  return true;
 }
 
 bool LoadText(HINSTANCE module, UINT id, std::u16string& text) { return Find(module, id, &text, nullptr); }
@@ -83,16 +47,10 @@ HINSTANCE CurrentModule() { return AfxGetResourceHandle(); }
 }  // namespace
 
 ModuleStringTable::ModuleStringTable(const StringTableEntry* entries, size_t count) {
-  Tables& all = AllTables();
-  std::lock_guard<std::mutex> hold(all.lock);
-  all.tables.push_back(Table{this, entries, entries ? count : 0});
+  AddModuleResources(this, ResourceKind::Strings, entries, count);
 }
 
-ModuleStringTable::~ModuleStringTable() {
-  Tables& all = AllTables();
-  std::lock_guard<std::mutex> hold(all.lock);
-  std::erase_if(all.tables, [this](const Table& table) { return table.owner == this; });
-}
+ModuleStringTable::~ModuleStringTable() { RemoveModuleResources(this); }
 
 }  // namespace platform
 

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Platform/Kernel/HandleTable.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Window/RectList.h"
 #include "Platform/Window/WindowManager.h"
@@ -161,14 +162,16 @@ struct InputState {
   } lastClick;
 };
 
+// HWND layout: index + 1 in the low 16 bits, a 15-bit generation above; the top bit marks a
+// window of another program. A freed slot is reused only once many others are free, so that a
+// stale handle stays invalid for a long time.
+inline constexpr HandleKeyLayout kWindowKeyLayout{.tagBits = 0, .tag = 0, .indexBits = 16, .generationBits = 15,
+                                                  .firstGeneration = 1, .generationNeverZero = true,
+                                                  .capacity = 0xFFFE, .reuseAfterFree = 1024};
+
 struct Manager {
   std::mutex lock;
-  struct Slot {
-    std::shared_ptr<Window> window;
-    uint16_t generation = 1;
-  };
-  std::vector<Slot> slots;
-  std::deque<uint32_t> freeSlots;
+  HandleTable<std::shared_ptr<Window>> windows{kWindowKeyLayout};
   std::vector<HWND> topLevel;  // z-order, topmost first
   HWND desktop = nullptr;
   std::vector<std::shared_ptr<WindowClass>> classes;

@@ -12,35 +12,13 @@
 namespace platform::wm {
 namespace {
 
-// HWND layout: index + 1 in the low 16 bits, a 15-bit generation above; the top bit marks a
-// window of another program. A freed slot is reused only once many others are free, so that a
-// stale handle stays invalid for a long time.
-constexpr uint32_t kMaxSlots = 0xFFFE;
-constexpr size_t kReuseAfterFree = 1024;
-constexpr uint32_t kRemoteBit = 0x80000000u;
-
-HWND MakeHandle(uint32_t index, uint16_t generation) {
-  uint32_t value = (static_cast<uint32_t>(generation & 0x7FFF) << 16) | (index + 1);
-  return reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
-}
-
 LRESULT DesktopProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 std::shared_ptr<Window> NewWindowLocked(Manager& m) {
-  uint32_t index;
-  if (m.freeSlots.size() > kReuseAfterFree || (m.slots.size() >= kMaxSlots && !m.freeSlots.empty())) {
-    index = m.freeSlots.front();
-    m.freeSlots.pop_front();
-  } else if (m.slots.size() < kMaxSlots) {
-    index = static_cast<uint32_t>(m.slots.size());
-    m.slots.emplace_back();
-  } else {
-    return nullptr;
-  }
   auto w = std::make_shared<Window>();
-  Manager::Slot& slot = m.slots[index];
-  w->handle = MakeHandle(index, slot.generation);
-  slot.window = w;
+  uint32_t key = m.windows.Insert(w);
+  if (key == 0) return nullptr;
+  w->handle = HandleOfKey<HWND>(key);
   return w;
 }
 
@@ -271,15 +249,8 @@ std::u16string TextOf(LPCWSTR text) {
 }
 
 std::shared_ptr<Window> FindLocked(HWND hwnd) {
-  auto value = reinterpret_cast<uintptr_t>(hwnd);
-  if (value > 0xFFFFFFFFu || (value & kRemoteBit) || (value & 0xFFFF) == 0) return nullptr;
-  uint32_t index = static_cast<uint32_t>(value & 0xFFFF) - 1;
-  uint16_t generation = static_cast<uint16_t>(value >> 16);
-  Manager& m = TheManager();
-  if (index >= m.slots.size()) return nullptr;
-  const Manager::Slot& slot = m.slots[index];
-  if (!slot.window || (slot.generation & 0x7FFF) != generation) return nullptr;
-  return slot.window;
+  std::shared_ptr<Window>* w = TheManager().windows.Find(KeyOfHandle(hwnd));
+  return w ? *w : nullptr;
 }
 
 bool IsDesktopLocked(HWND hwnd) { return hwnd && hwnd == TheManager().desktop; }
@@ -394,9 +365,9 @@ void RemoveWindowLocked(Window& w) {
   Manager& m = TheManager();
   auto& siblings = SiblingsLocked(w);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), w.handle), siblings.end());
-  for (auto& slot : m.slots) {
-    if (slot.window && slot.window->owner == w.handle) slot.window->owner = nullptr;
-  }
+  m.windows.ForEach([&](const std::shared_ptr<Window>& owned) {
+    if (owned->owner == w.handle) owned->owner = nullptr;
+  });
   if (m.foreground == w.handle) m.foreground = nullptr;
   if (m.capture == w.handle) m.capture = nullptr;
   if (m.input.lastClick.hwnd == w.handle) m.input.lastClick.valid = false;
@@ -409,19 +380,14 @@ void RemoveWindowLocked(Window& w) {
     PurgeWindowLocked(*w.queue, w.handle);
   }
   if (w.cls) --w.cls->windows;
-  auto value = reinterpret_cast<uintptr_t>(w.handle);
-  uint32_t index = static_cast<uint32_t>(value & 0xFFFF) - 1;
-  Manager::Slot& slot = m.slots[index];
-  slot.window.reset();
-  slot.generation = static_cast<uint16_t>(slot.generation % 0x7FFF + 1);
-  m.freeSlots.push_back(index);
+  m.windows.Remove(KeyOfHandle(w.handle));
 }
 
 void ForgetThreadWindowsLocked(DWORD threadId, std::vector<std::shared_ptr<Window>>& gone) {
   Manager& m = TheManager();
-  for (auto& slot : m.slots) {
-    if (slot.window && slot.window->threadId == threadId && slot.window->queue) gone.push_back(slot.window);
-  }
+  m.windows.ForEach([&](const std::shared_ptr<Window>& w) {
+    if (w->threadId == threadId && w->queue) gone.push_back(w);
+  });
   // Children first, so that each one still finds its parent's list.
   std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) {
     auto depth = [](const Window& w) {
@@ -436,15 +402,15 @@ void ForgetThreadWindowsLocked(DWORD threadId, std::vector<std::shared_ptr<Windo
   bool again = true;
   while (again) {
     again = false;
-    for (auto& slot : m.slots) {
-      auto w = slot.window;
-      if (w && w->parent && !FindLocked(w->parent) && w->queue) {
+    m.windows.ForEach([&](const std::shared_ptr<Window>& slot) {
+      auto w = slot;  // its slot empties as it goes
+      if (w->parent && !FindLocked(w->parent) && w->queue) {
         gone.push_back(w);
         w->parent = nullptr;
         RemoveWindowLocked(*w);
         again = true;
       }
-    }
+    });
   }
 }
 

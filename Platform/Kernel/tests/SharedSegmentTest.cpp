@@ -47,6 +47,13 @@ class SharedSegmentTest : public ::testing::Test {
     return segment.Open(m_path, layout, mode, existed, setUp, accept);
   }
 
+  // Opens `segment` as the creator of this test's segment.
+  void Create(SharedSegment& segment) {
+    bool existed = true;
+    ASSERT_EQ(Open(segment, existed), DWORD{ERROR_SUCCESS});
+    ASSERT_FALSE(existed);
+  }
+
   // Runs `child` in a forked process; its exit status.
   template <typename Child>
   int InChild(Child child) {
@@ -89,7 +96,7 @@ TEST_F(SharedSegmentTest, CreatorAndJoinerShareOneSegmentThatTheLastOneOutRemove
 TEST_F(SharedSegmentTest, RefusalsLeaveNothingBehind) {
   SharedSegment creator;
   bool existed = false;
-  ASSERT_EQ(Open(creator, existed), DWORD{ERROR_SUCCESS});
+  ASSERT_NO_FATAL_FAILURE(Create(creator));
   struct Case {
     const char* what;
     SharedSegmentLayout layout;
@@ -133,8 +140,7 @@ TEST_F(SharedSegmentTest, AJoinerWithoutASizeTakesTheCreatorsSize) {
 
 TEST_F(SharedSegmentTest, AProcessThatDiedHoldingTheSegmentNoLongerCounts) {
   SharedSegment creator;
-  bool existed = false;
-  ASSERT_EQ(Open(creator, existed), DWORD{ERROR_SUCCESS});
+  ASSERT_NO_FATAL_FAILURE(Create(creator));
   int joined = InChild([&] {
     SharedSegment joiner;
     bool childExisted = false;
@@ -148,8 +154,7 @@ TEST_F(SharedSegmentTest, AProcessThatDiedHoldingTheSegmentNoLongerCounts) {
 
 TEST_F(SharedSegmentTest, TheLockOfAProcessThatDiedHoldingItIsTakenAgain) {
   SharedSegment creator;
-  bool existed = false;
-  ASSERT_EQ(Open(creator, existed), DWORD{ERROR_SUCCESS});
+  ASSERT_NO_FATAL_FAILURE(Create(creator));
   ASSERT_EQ(InChild([&] { return pthread_mutex_lock(&creator.Header()->lock); }), 0);
   SharedSegmentLock lock(creator.Header());
   EXPECT_TRUE(lock);
@@ -158,7 +163,7 @@ TEST_F(SharedSegmentTest, TheLockOfAProcessThatDiedHoldingItIsTakenAgain) {
 TEST_F(SharedSegmentTest, AFullHolderTableOfLivingProcessesRefusesAnotherOne) {
   SharedSegment creator;
   bool existed = false;
-  ASSERT_EQ(Open(creator, existed), DWORD{ERROR_SUCCESS});
+  ASSERT_NO_FATAL_FAILURE(Create(creator));
   SharedSegmentHeader& header = *creator.Header();
   for (auto& holder : header.holders) holder = platform::SharedHolder{getppid(), 1};
   SharedSegment joiner;
