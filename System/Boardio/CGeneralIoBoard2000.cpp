@@ -13,7 +13,8 @@ namespace {
 
 constexpr DWORD kDevice13 = 13;
 constexpr DWORD kExpectedVersion13 = 0x61020005;
-constexpr DWORD kWindowBytes = 80;
+// 80 bytes are asked for, but the registers reach 0x68: the mapping covers the FPGA's page.
+constexpr DWORD kWindowBytes = 4096;
 constexpr DWORD kWatchdogPeriod = 5000;
 
 // Control register bits.
@@ -440,7 +441,8 @@ DWORD CGeneralIoBoard2000::SetAnalogOutputConfig(const TSAnalogOutputConfig* con
   if (!config) return GENERALIO_MISSING_RECORD;
   DWORD clock = ClockHz();
   if (config->updateRateHz == 0 || config->updateRateHz > clock / 200) return GENERALIO_OUT_OF_RANGE;
-  DWORD mode = std::min<DWORD>(config->mode, 2);
+  DWORD requested = config->mode;  // a copy: the record is packed
+  DWORD mode = std::min<DWORD>(requested, 2);
   Modify13(0x1C, kAnalogFlag | (3u << kAnalogModeShift),
            (config->flag ? kAnalogFlag : 0) | (mode << kAnalogModeShift));
   DWORD n = std::min<DWORD>(clock / (config->updateRateHz * 200) - 1, 0xFFFF);
@@ -465,7 +467,8 @@ DWORD CGeneralIoBoard2000::SetAnalogOutputStatus(TSAnalogOutputStatus* levels,
     return GENERALIO_MISSING_RECORD;
   DWORD codes[2];
   for (int i = 0; i < 2; ++i) {
-    int32_t level = std::clamp<int32_t>(levels->millivolts[i], -5000, 5000);
+    int32_t requested = levels->millivolts[i];  // a copy: the record is packed
+    int32_t level = std::clamp<int32_t>(requested, -5000, 5000);
     applied->millivolts[i] = level;
     codes[i] = static_cast<DWORD>(level * 2047 / 5000 + 2048);
   }

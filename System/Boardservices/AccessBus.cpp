@@ -30,15 +30,28 @@ constexpr int kEndPoll = 2562;
 // many more clocks than that, and a little time on the kernel clock, before it fails.
 constexpr int kRecoveryToggles = 64;
 constexpr DWORD kRecoveryMilliseconds = 100;
+// Every poll is also bounded on the kernel clock, whatever the speed of the port reads.
+constexpr DWORD kPollMilliseconds = 100;
 // The memory's write cycle.
 constexpr DWORD kWriteCycleMilliseconds = 10;
 
 BYTE In(DWORD port) { return CSystemUtil::IOReadByte(port); }
 void Out(DWORD port, BYTE value) { CSystemUtil::IOWrite(port, value); }
 
-// Polls the status until one of `bits` shows; the status read, or 0 when the polls ran out.
+// A bounded wait: at most `reads` tries and kPollMilliseconds of kernel time.
+class Poll {
+ public:
+  explicit Poll(int reads) : m_left(reads), m_began(GetTickCount()) {}
+  bool Again() { return m_left-- > 0 && GetTickCount() - m_began <= kPollMilliseconds; }
+
+ private:
+  int m_left;
+  DWORD m_began;
+};
+
+// Polls the status until one of `bits` shows; the status read, or 0 when the wait ran out.
 BYTE PollStatus(BYTE bits, int reads) {
-  for (int i = 0; i < reads; ++i) {
+  for (Poll poll(reads); poll.Again();) {
     BYTE status = In(kStatus);
     if (status & bits) return status;
   }
@@ -82,7 +95,7 @@ bool SendByte(BYTE value) {
     return false;
   }
   Out(kData, value);
-  for (int i = 0; i < kLongPoll; ++i) {
+  for (Poll poll(kLongPoll); poll.Again();) {
     status = In(kStatus);
     if (status & (kBusError | kNegAck)) {
       Out(kStatus, status & (kNegAck | kBusError));
@@ -103,7 +116,7 @@ bool ReceiveByte(BYTE* value, bool last) {
 bool End() {
   In(kControl1);
   bool idle = false;
-  for (int i = 0; i < kEndPoll && !idle; ++i) idle = In(kControl1) == 0;
+  for (Poll poll(kEndPoll); !idle && poll.Again();) idle = In(kControl1) == 0;
   In(kStatus);
   In(kControlStatus);
   In(kControl1);
