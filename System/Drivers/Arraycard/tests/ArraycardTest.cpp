@@ -335,16 +335,25 @@ TEST_F(ArraycardBoard, PulserPowerLimitOfThePhasedArrayBoard) {
 
 TEST_F(ArraycardBoard, PaceStopWaitsTwoSequencesOnTheKernelClock) {
   platform::ManualClock clock;
-  io->pace = true;
-  DWORD status = 0xFFFF;
-  std::thread request([&] { status = Call(0x80020851).Status(); });
-  ASSERT_TRUE(clock.WaitForSleepers(1));
-  EXPECT_FALSE(io->pace);
-  clock.Advance(9);
-  EXPECT_EQ(clock.Sleepers(), 1u);
-  clock.Advance(1);
-  request.join();
-  EXPECT_EQ(status, 0u);
+  // Context period (units of 10 ns) -> the wait: two sequences of period + dead time 1000, at
+  // least 10 ms.
+  struct Case {
+    DWORD period;
+    uint64_t waitMs;
+  } cases[] = {{10000, 10}, {1000000, 21}, {400000, 10}, {500000, 11}};
+  for (const Case& c : cases) {
+    sim.WriteReg(0x4000 + 4 * 9, c.period);
+    io->pace = true;
+    DWORD status = 0xFFFF;
+    std::thread request([&] { status = Call(0x80020851).Status(); });
+    ASSERT_TRUE(clock.WaitForSleepers(1));
+    EXPECT_FALSE(io->pace);
+    clock.Advance(c.waitMs - 1);
+    EXPECT_EQ(clock.Sleepers(), 1u) << c.period;
+    clock.Advance(1);
+    request.join();
+    EXPECT_EQ(status, 0u);
+  }
 
   // Starting arms the sub-unit before the generator runs.
   sim.WriteReg(0x2000 + 4 * 5, 0);
