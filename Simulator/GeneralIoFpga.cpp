@@ -249,7 +249,9 @@ void GeneralIoFpga::Write(uint32_t offset, uint32_t value) {
         if (value & (1u << (4 * e))) ResetEncoder(e, true);
         if (value & (2u << (4 * e))) ResetEncoder(e, false);
       }
-      m_registers[0x04] = value;
+      // The reset bits act when written and clear themselves, as those of device 13 do; the
+      // gated-input enables (bits 2 and 6) are kept.
+      m_registers[0x04] = value & ~0x33u;
       return;
     case 0x08:
       if (value & (1u << 30)) Purge();

@@ -732,9 +732,7 @@ DWORD CAcqBoard::OnContextDescription(AcqRequest& r) {
   unsigned c = r.In<WORD>(0);
   if (c >= 256) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
-  BYTE* d = r.Output() + 4;
   auto put = [&](DWORD offset, const void* value, DWORD size) { r.OutBytes(4 + offset, value, size); };
-  (void)d;
   WORD context = static_cast<WORD>(c);
   put(0, &context, 2);
   DWORD points = PointQuantity(s, c);

@@ -8,6 +8,7 @@
 #include "System/Drivers/Arraycard/CPABoard.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
 #include "System/Drivers/Moduledriver/AcqRequest.h"
+#include "System/Drivers/Moduledriver/ModuleDriver.h"
 
 namespace {
 
@@ -334,16 +335,25 @@ TEST_F(ArraycardBoard, PulserPowerLimitOfThePhasedArrayBoard) {
 
 TEST_F(ArraycardBoard, PaceStopWaitsTwoSequencesOnTheKernelClock) {
   platform::ManualClock clock;
-  io->pace = true;
-  DWORD status = 0xFFFF;
-  std::thread request([&] { status = Call(0x80020851).Status(); });
-  ASSERT_TRUE(clock.WaitForSleepers(1));
-  EXPECT_FALSE(io->pace);
-  clock.Advance(9);
-  EXPECT_EQ(clock.Sleepers(), 1u);
-  clock.Advance(1);
-  request.join();
-  EXPECT_EQ(status, 0u);
+  // Context period (units of 10 ns) -> the wait: two sequences of period + dead time 1000, at
+  // least 10 ms.
+  struct Case {
+    DWORD period;
+    uint64_t waitMs;
+  } cases[] = {{10000, 10}, {1000000, 21}, {400000, 10}, {500000, 11}};
+  for (const Case& c : cases) {
+    sim.WriteReg(0x4000 + 4 * 9, c.period);
+    io->pace = true;
+    DWORD status = 0xFFFF;
+    std::thread request([&] { status = Call(0x80020851).Status(); });
+    ASSERT_TRUE(clock.WaitForSleepers(1));
+    EXPECT_FALSE(io->pace);
+    clock.Advance(c.waitMs - 1);
+    EXPECT_EQ(clock.Sleepers(), 1u) << c.period;
+    clock.Advance(1);
+    request.join();
+    EXPECT_EQ(status, 0u);
+  }
 
   // Starting arms the sub-unit before the generator runs.
   sim.WriteReg(0x2000 + 4 * 5, 0);
@@ -478,6 +488,135 @@ TEST_F(ArraycardBoard, RangeRecordsComeBackWithTheRangeApplied) {
   Reply wide = Call(0x80020A02, Range(2, 7).Size(12));
   EXPECT_EQ(wide.Word(6), 2) << "last := first";
   EXPECT_EQ(Call(0x80020A01, Range(2, 7).Size(12)).Word(6), 7);
+}
+
+TEST_F(ArraycardBoard, GateStartsGoOnPastContextsWhoseGateIsOff) {
+  Call(0x800E0801, Record().Set<WORD>(0, 3));
+  TAcqGate gate{};
+  gate.gate = 1;
+  gate.enable = 1;
+  gate.setStart = gate.setWidth = 1;
+  gate.width = 2000;
+  for (WORD c : {0, 2}) {
+    gate.first = gate.last = c;
+    Record in;
+    for (size_t i = 0; i < sizeof gate; ++i) in.Set<BYTE>(i, reinterpret_cast<BYTE*>(&gate)[i]);
+    ASSERT_EQ(Call(0x80020860, in).Status(), 0u);
+  }
+  Record starts = Range(0, 2).Set<BYTE>(4, 1).Size(1032);
+  for (DWORD c = 0; c < 3; ++c) starts.Set<DWORD>(8 + 4 * c, 1004 + 1000 * c);
+  Reply r = Call(0x80020881, starts);
+  EXPECT_EQ(r.Status(), kAcqBadContext);
+  EXPECT_EQ(r.Dword(12), 1000u);
+  EXPECT_EQ(r.Dword(16), 2004u) << "a context whose gate is off repeats the request";
+  EXPECT_EQ(r.Dword(20), 3000u);
+  EXPECT_EQ(sim.ContextWord(0, 2) & 0xFFFFF, 100u);
+  EXPECT_EQ(sim.ContextWord(1, 2) & 0xFFFFF, 0u);
+  EXPECT_EQ(sim.ContextWord(2, 2) & 0xFFFFF, 300u);
+  // Gate A of context 0 ends at 3000 ns: the listening length follows, in units of 10 ns
+  // (context 2 also produces its A-scan, which ends later).
+  EXPECT_EQ(sim.ContextWord(0, 8) & 0xFFFFF, 300u);
+  EXPECT_EQ(sim.ContextWord(2, 8) & 0xFFFFF, 512u);
+}
+
+TEST_F(ArraycardBoard, AScanWindowWithExplicitCompression) {
+  struct Case {
+    WORD mode;
+    DWORD factor;
+    DWORD range;
+    DWORD word10;  // bits 0-12
+    DWORD rangeRegister;
+  } cases[] = {
+      {1, 5, 10000, 1u << 12 | 1u << 11 | 5, 1000},
+      {1, 150, 100000, 1u << 12 | 1u << 11 | 100, 10000},
+      {0, 4, 100000, 4, 10000},
+      {2, 9, 20000, 1, 2000},
+  };
+  for (const Case& c : cases) {
+    Record in = Range(0, 0)
+                    .Set<INT32>(4, 0)
+                    .Set<DWORD>(8, 1)
+                    .Set<DWORD>(12, c.range)
+                    .Set<WORD>(18, c.mode)
+                    .Set<DWORD>(24, c.factor)
+                    .Size(36);
+    Reply r = Call(0x80020886, in);
+    EXPECT_EQ(r.Status(), 0u) << c.mode << "/" << c.factor;
+    EXPECT_EQ(sim.ContextWord(0, 10) & 0x1FFF, c.word10) << c.mode << "/" << c.factor;
+    EXPECT_EQ(sim.ContextWord(0, 7) & 0xFFFFF, c.rangeRegister) << c.mode << "/" << c.factor;
+    EXPECT_EQ(r.Dword(4 + 12), c.rangeRegister * 10);
+  }
+  EXPECT_EQ(Call(0x80020886, Range(0, 0).Set<BYTE>(16, 3).Size(36)).Status(), kAcqInvalidField);
+}
+
+TEST(ArraycardPulseWidth, ConventionalCodesFollowTheVoltageState) {
+  SimulatedBoard sim;
+  auto identity = std::make_shared<FakeIdentity>();
+  WORD two = 2;
+  std::memcpy(identity->module + 16, &two, 2);
+  identity->module[76] = 2;
+  CPABoard board(std::make_shared<FakeGeneralIo>(), identity);
+  ASSERT_TRUE(board.Open());
+  auto call = [&](DWORD code, std::vector<BYTE> in) {
+    BYTE out[16];
+    DWORD returned = 0;
+    board.IoControl(code, in.data(), static_cast<DWORD>(in.size()), out, sizeof out, &returned);
+    DWORD status;
+    std::memcpy(&status, out, 4);
+    return status;
+  };
+  struct Case {
+    BYTE voltage;
+    WORD width;
+    DWORD coarse, fine;  // code = coarse * 100 + 100 + fine * 25
+  } cases[] = {
+      {0, 300, 0, 3}, {0, 450, 1, 3}, {0, 1000, 7, 0}, {1, 300, 1, 0},
+      {1, 1000, 7, 2}, {3, 300, 1, 1}, {3, 1000, 7, 3}, {3, 100, 1, 1},  // 100 is taken as 300
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(call(0x80020845, {c.voltage}), 0u);
+    ASSERT_EQ(call(0x80020864, {0, 0, 0, 0, static_cast<BYTE>(c.width), static_cast<BYTE>(c.width >> 8)}), 0u);
+    DWORD word9 = sim.ContextWord(0, 9);
+    EXPECT_EQ((word9 >> 24) & 0x3F, c.coarse) << int(c.voltage) << " " << c.width;
+    EXPECT_EQ(word9 >> 30, c.fine) << int(c.voltage) << " " << c.width;
+  }
+  // A new voltage state encodes the widths already set again.
+  call(0x80020864, {0, 0, 0, 0, 0xE8, 0x03});
+  call(0x80020845, {0});
+  EXPECT_EQ(sim.ContextWord(0, 9) >> 30, 0u);
+  call(0x80020845, {3});
+  EXPECT_EQ(sim.ContextWord(0, 9) >> 30, 3u);
+  EXPECT_EQ(call(0x80020845, {2}), kAcqInvalidField);
+}
+
+TEST(ArraycardEntryPoints, OneDeviceAtContextOne) {
+  SimulatedBoard sim;
+  acqdriver::ModuleDriver driver(
+      [] { return std::make_unique<CPABoard>(std::make_shared<FakeGeneralIo>(), std::make_shared<FakeIdentity>()); });
+  EXPECT_EQ(driver.Open(1), 0u) << "nothing initialised yet";
+  EXPECT_EQ(driver.Init(), 1u);
+  EXPECT_EQ(driver.Init(), 0u) << "the device exists";
+  EXPECT_EQ(driver.Open(1), 1u);
+  EXPECT_EQ(driver.Open(1), 0u) << "already open";
+  struct Case {
+    DWORD context;
+    DWORD read;
+    BOOL close;
+  } cases[] = {{1, 0xFFFFFFFF, TRUE}, {0, 0, FALSE}, {2, 0, FALSE}, {5, 0, FALSE}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(driver.Read(c.context), c.read) << c.context;
+    EXPECT_EQ(driver.Write(c.context), c.read) << c.context;
+    EXPECT_EQ(driver.Seek(c.context), c.read) << c.context;
+    BYTE out[4];
+    DWORD returned = 0;
+    EXPECT_EQ(driver.IoControl(c.context, 0x800E0800, nullptr, 0, out, 4, &returned), c.close) << c.context;
+    EXPECT_EQ(driver.Close(c.context), c.close) << c.context;
+  }
+  EXPECT_EQ(driver.Open(1), 1u) << "closed, so it opens again";
+  EXPECT_FALSE(driver.Deinit(5));
+  EXPECT_TRUE(driver.Deinit(1));
+  EXPECT_FALSE(driver.Deinit(1));
+  EXPECT_EQ(driver.Init(), 1u) << "a new device after the old one went";
 }
 
 TEST_F(ArraycardBoard, SmoothingWithoutRectificationIsRefusedSilently) {
