@@ -80,6 +80,13 @@ class Echo {
     if (m_pid == 0) {
       ::close(pair[0]);
       std::vector<char> in(request), out(answer);
+      if (answer == 0) {
+        // A one-way stream: taken in as large reads as the host's lanes take it.
+        std::vector<char> chunk(65536);
+        while (::read(pair[1], chunk.data(), chunk.size()) > 0) {
+        }
+        ::_exit(0);
+      }
       for (;;) {
         if (!ReadAll(pair[1], in.data(), in.size())) ::_exit(0);
         if (answer && ::write(pair[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(0);
@@ -146,8 +153,10 @@ class Host {
   Host() {
     std::string profile = m_root.path() + "/profile.txt";
     std::ofstream(profile) << "platform = BenchHostPlatform\n";
-#ifdef DEVICE_HOST_BENCH_TEST_IMAGE
-    m_driver = platform::StageImage(DEVICE_HOST_BENCH_TEST_IMAGE);
+#ifdef DEVICE_HOST_BENCH_DRIVER
+    std::string manifest = m_root.path() + "/driver-manifest.txt";
+    std::ofstream(manifest) << DEVICE_HOST_BENCH_DRIVER << "|Windows/TestDriver.dll\n";
+    m_driver = platform::StageImage(manifest);
 #endif
     pid_t child = ::fork();
     if (child == 0) {
@@ -204,6 +213,17 @@ static void BM_VirtualCall(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(model->Read(0x10));
 }
 BENCHMARK(BM_VirtualCall);
+
+// A window adds its bounds check to the board's own (virtual) read: that read, called directly.
+static void BM_InProcessBoardRead32(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  std::string profile = root.path() + "/profile.txt";
+  std::ofstream(profile) << "platform = BenchHostPlatform\n";
+  std::unique_ptr<sim::Board> board = std::make_unique<sim::LocalBoard>(profile);
+  board->PowerOn();
+  for (auto _ : state) benchmark::DoNotOptimize(board->ReadMemory(kRegisters + 0x10, 4));
+}
+BENCHMARK(BM_InProcessBoardRead32);
 
 static void BM_InProcessWindowRead32(benchmark::State& state) {
   platform::TemporaryRoot root;
