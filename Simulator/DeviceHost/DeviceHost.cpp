@@ -81,7 +81,8 @@ struct Session {
 struct Reply {
   ReplyHeader header{};
   std::vector<uint8_t> payload;
-  int fd = -1;  // lent, never closed by the reply
+  int fd = -1;  // lent by `keep`, which stays until the reply is sent
+  std::shared_ptr<RamRegion> keep;
   void Set(bool result, uint32_t value = 0) {
     header.result = result ? 1 : 0;
     header.value = value;
@@ -700,6 +701,7 @@ bool DeviceHost::Impl::HandleLane(Session& session, const Request& request, Repl
       reply.Set(true, ram.offset);
       reply.header.value2 = ram.region->Size();
       reply.fd = ram.region->Fd();
+      reply.keep = ram.region;
       return true;
     }
     case Op::AllocateDma: {
@@ -712,6 +714,7 @@ bool DeviceHost::Impl::HandleLane(Session& session, const Request& request, Repl
       reply.Set(true, buffer.physical);
       reply.header.value2 = buffer.region->Size();
       reply.fd = buffer.region->Fd();
+      reply.keep = buffer.region;
       session.held.push_back({Held::Dma, buffer.physical});
       session.dma[buffer.physical] = std::move(buffer);
       return true;

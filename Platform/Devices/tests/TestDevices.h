@@ -18,6 +18,9 @@
 // How often this module's Init ran and how many files are open on it: out TestCounts.
 #define IOCTL_TEST_GET_COUNTS CTL_CODE(FILE_DEVICE_UNKNOWN, 0x804, METHOD_BUFFERED, FILE_ANY_ACCESS)
 
+// Gives the input back: out the first min(in, out) bytes of in.
+#define IOCTL_TEST_ECHO CTL_CODE(FILE_DEVICE_UNKNOWN, 0x805, METHOD_BUFFERED, FILE_ANY_ACCESS)
+
 constexpr DWORD kTestChannels = 4;
 constexpr DWORD kTestStorage = 64;  // bytes a driver instance reads and writes
 

@@ -188,6 +188,13 @@ EXPORT BOOL TST_IOControl(DWORD openContext, DWORD code, PBYTE in, DWORD inSize,
       if (returned) *returned = sizeof counts;
       return TRUE;
     }
+    case IOCTL_TEST_ECHO: {
+      DWORD n = std::min(inSize, outSize);
+      if (n && (!in || !out)) return Fail(ERROR_INVALID_PARAMETER);
+      if (n) std::memcpy(out, in, n);
+      if (returned) *returned = n;
+      return TRUE;
+    }
     case IOCTL_TEST_DEACTIVATE_SELF: {
       DWORD result[2];
       if (!out || outSize < sizeof result) return Fail(ERROR_INSUFFICIENT_BUFFER);

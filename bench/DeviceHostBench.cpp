@@ -1,0 +1,294 @@
+// What reaching the board costs: in the process (a register read through a physical window,
+// against a plain virtual call) and through the device host (a register read round trip, posted
+// register writes, a 2 KB I/O control round trip), each against a plain Unix-socket ping-pong
+// of the same sizes with a second process, measured in the same run: the floor of this machine.
+//
+// The host runs in a child of the benchmark (forked before any thread starts), with the bench
+// board model built in; the I/O control goes to the test driver of the test image, when the
+// tree was built with its tests. Latencies are given as p50 in microseconds (counter "p50_us"),
+// rates as items per second.
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Platform/Devices.h"
+#include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Win32.h"
+#include "Simulator/Control.h"
+#include "Simulator/DeviceHost/DeviceHost.h"
+#include "Simulator/HostProtocol.h"
+#include "Simulator/HostSocket.h"
+#include "Simulator/LocalBoard.h"
+
+namespace {
+
+constexpr uint32_t kRegisters = 0xE8000000;
+constexpr DWORD kEchoCode = CTL_CODE(FILE_DEVICE_UNKNOWN, 0x805, METHOD_BUFFERED, FILE_ANY_ACCESS);
+constexpr size_t kIoControlBytes = 2048;
+
+struct BenchHostPlatform final : sim::DeviceModel {
+  explicit BenchHostPlatform(sim::LocalBoard& board) {
+    board.Memory().MapRegisters(kRegisters, 0x1000,
+                                sim::RegisterHandlers{[this](uint32_t offset, unsigned) { return value + offset; },
+                                                      [this](uint32_t, unsigned, uint32_t v) { value = v; }});
+  }
+  uint32_t value = 0;
+};
+
+sim::ModelRegistration g_registration("BenchHostPlatform", [](sim::LocalBoard& board) {
+  return std::make_unique<BenchHostPlatform>(board);
+});
+
+using Clock = std::chrono::steady_clock;
+
+// Times each iteration of `step` and reports the median.
+template <typename Step>
+void MeasureP50(benchmark::State& state, Step step) {
+  std::vector<double> samples;
+  samples.reserve(1 << 16);
+  for (auto _ : state) {
+    auto start = Clock::now();
+    step();
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  if (samples.empty()) return;
+  std::nth_element(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 2), samples.end());
+  state.counters["p50_us"] = samples[samples.size() / 2];
+}
+
+// A second process that answers every message of `request` bytes with `answer` bytes, over a
+// socket pair: the plain ping-pong.
+class Echo {
+ public:
+  Echo(size_t request, size_t answer) : m_request(request), m_answer(answer) {
+    int pair[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::close(pair[0]);
+      std::vector<char> in(request), out(answer);
+      if (answer == 0) {
+        // A one-way stream: taken in as large reads as the host's lanes take it.
+        std::vector<char> chunk(65536);
+        while (::read(pair[1], chunk.data(), chunk.size()) > 0) {
+        }
+        ::_exit(0);
+      }
+      for (;;) {
+        if (!ReadAll(pair[1], in.data(), in.size())) ::_exit(0);
+        if (answer && ::write(pair[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(0);
+      }
+    }
+    ::close(pair[1]);
+    m_fd = pair[0];
+  }
+  ~Echo() {
+    ::close(m_fd);
+    int status;
+    ::waitpid(m_pid, &status, 0);
+  }
+  void RoundTrip() {
+    static thread_local std::vector<char> buffer;
+    buffer.resize(std::max(m_request, m_answer));
+    [[maybe_unused]] ssize_t n = ::write(m_fd, buffer.data(), m_request);
+    ReadAll(m_fd, buffer.data(), m_answer);
+  }
+  // Streams `count` one-way messages, `batch` of them per send, and waits until they arrived.
+  void Stream(size_t count, size_t batch) {
+    std::vector<char> data(m_request * batch);
+    for (size_t sent = 0; sent < count; sent += batch) {
+      [[maybe_unused]] ssize_t n = ::write(m_fd, data.data(), data.size());
+    }
+  }
+  static bool ReadAll(int fd, char* data, size_t size) {
+    while (size) {
+      ssize_t got = ::read(fd, data, size);
+      if (got <= 0) return false;
+      data += got;
+      size -= static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+ private:
+  size_t m_request, m_answer;
+  pid_t m_pid = -1;
+  int m_fd = -1;
+};
+
+// The device host of a temporary root, in a child process, and this process on it.
+class Host {
+ public:
+  static Host& The() {
+    static Host host;  // one for the run, forked before the benchmarks' threads
+    return host;
+  }
+  ~Host() {
+    if (m_child <= 0) return;
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
+    int status;
+    ::waitpid(m_child, &status, 0);
+  }
+  bool Ready() const { return m_ready; }
+  bool HasDriver() const { return m_driver; }
+
+ private:
+  Host() {
+    std::string profile = m_root.path() + "/profile.txt";
+    std::ofstream(profile) << "platform = BenchHostPlatform\n";
+#ifdef DEVICE_HOST_BENCH_DRIVER
+    std::string manifest = m_root.path() + "/driver-manifest.txt";
+    std::ofstream(manifest) << DEVICE_HOST_BENCH_DRIVER << "|Windows/TestDriver.dll\n";
+    m_driver = platform::StageImage(manifest);
+#endif
+    pid_t child = ::fork();
+    if (child == 0) {
+      // The registry is opened here first: nothing of it is shared across the fork.
+      if (m_driver) WriteDriverKey();
+      sim::DeviceHostOptions options;
+      options.profile = profile;
+      sim::DeviceHost host(options);
+      ::_exit(host.Run());
+    }
+    m_child = child;
+    for (int i = 0; i < 500 && !m_ready; ++i) {
+      m_ready = sim::Control().Connected();
+      if (!m_ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_ready = m_ready && platform::UseDeviceHost();
+    if (m_driver) m_driver = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0) != INVALID_HANDLE_VALUE;
+  }
+
+  static void WriteDriverKey() {
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\TestDriver", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                   nullptr);
+    auto text = [&](const char16_t* name, std::u16string value) {
+      RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                    static_cast<DWORD>((value.size() + 1) * 2));
+    };
+    text(u"Dll", u"TestDriver.dll");
+    text(u"Prefix", u"TST");
+    RegCloseKey(key);
+  }
+
+  platform::TemporaryRoot m_root;
+  pid_t m_child = -1;
+  bool m_ready = false;
+  bool m_driver = false;
+};
+
+struct Virtual {
+  virtual ~Virtual() = default;
+  virtual uint32_t Read(uint32_t offset) = 0;
+};
+struct Register final : Virtual {
+  uint32_t Read(uint32_t offset) override { return value + offset; }
+  uint32_t value = 0;
+};
+
+}  // namespace
+
+// The floor of an in-process register read: one virtual call into a model's handler.
+static void BM_VirtualCall(benchmark::State& state) {
+  std::unique_ptr<Virtual> model = std::make_unique<Register>();
+  benchmark::DoNotOptimize(model);
+  for (auto _ : state) benchmark::DoNotOptimize(model->Read(0x10));
+}
+BENCHMARK(BM_VirtualCall);
+
+// A window adds its bounds check to the board's own (virtual) read: that read, called directly.
+static void BM_InProcessBoardRead32(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  std::string profile = root.path() + "/profile.txt";
+  std::ofstream(profile) << "platform = BenchHostPlatform\n";
+  std::unique_ptr<sim::Board> board = std::make_unique<sim::LocalBoard>(profile);
+  board->PowerOn();
+  for (auto _ : state) benchmark::DoNotOptimize(board->ReadMemory(kRegisters + 0x10, 4));
+}
+BENCHMARK(BM_InProcessBoardRead32);
+
+static void BM_InProcessWindowRead32(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  std::string profile = root.path() + "/profile.txt";
+  std::ofstream(profile) << "platform = BenchHostPlatform\n";
+  auto board = std::make_shared<sim::LocalBoard>(profile);
+  board->PowerOn();
+  std::shared_ptr<sim::Board> previous = platform::CurrentBoard();
+  platform::SetCurrentBoard(board);
+  auto window = platform::MapPhysicalWindow(kRegisters, 0x1000);
+  for (auto _ : state) benchmark::DoNotOptimize(window->Read32(0x10));
+  platform::SetCurrentBoard(previous);
+}
+BENCHMARK(BM_InProcessWindowRead32);
+
+static void BM_SocketPingPong24(benchmark::State& state) {
+  Echo echo(sizeof(sim::host::RequestHeader), sizeof(sim::host::ReplyHeader));
+  MeasureP50(state, [&] { echo.RoundTrip(); });
+}
+BENCHMARK(BM_SocketPingPong24)->UseRealTime();
+
+static void BM_HostRegisterRead(benchmark::State& state) {
+  if (!Host::The().Ready()) return state.SkipWithError("no device host");
+  auto window = platform::MapPhysicalWindow(kRegisters, 0x1000);
+  MeasureP50(state, [&] { benchmark::DoNotOptimize(window->Read32(0x10)); });
+}
+BENCHMARK(BM_HostRegisterRead)->UseRealTime();
+
+// The floor of posted writes: 24-byte records streamed to another process, 64 KiB per send.
+static void BM_SocketStream24(benchmark::State& state) {
+  Echo echo(sizeof(sim::host::RequestHeader), 0);
+  constexpr size_t kBatch = 65536 / sizeof(sim::host::RequestHeader);
+  for (auto _ : state) echo.Stream(kBatch, kBatch);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBatch));
+}
+BENCHMARK(BM_SocketStream24)->UseRealTime();
+
+static void BM_HostPostedWrites(benchmark::State& state) {
+  if (!Host::The().Ready()) return state.SkipWithError("no device host");
+  auto window = platform::MapPhysicalWindow(kRegisters, 0x1000);
+  constexpr int kRun = 4096;
+  for (auto _ : state) {
+    for (int i = 0; i < kRun; ++i) window->Write32(0x20, static_cast<DWORD>(i));
+  }
+  // Everything posted has reached the model before the clock stops.
+  benchmark::DoNotOptimize(window->Read32(0x20));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRun));
+}
+BENCHMARK(BM_HostPostedWrites)->UseRealTime();
+
+static void BM_SocketPingPong2K(benchmark::State& state) {
+  Echo echo(sizeof(sim::host::RequestHeader) + kIoControlBytes, sizeof(sim::host::ReplyHeader) + kIoControlBytes);
+  MeasureP50(state, [&] { echo.RoundTrip(); });
+}
+BENCHMARK(BM_SocketPingPong2K)->UseRealTime();
+
+static void BM_HostIoControl2K(benchmark::State& state) {
+  if (!Host::The().Ready() || !Host::The().HasDriver()) return state.SkipWithError("no test driver in the host");
+  HANDLE device = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  std::vector<BYTE> in(kIoControlBytes, 0x5A), out(kIoControlBytes);
+  DWORD returned = 0;
+  MeasureP50(state, [&] {
+    benchmark::DoNotOptimize(DeviceIoControl(device, kEchoCode, in.data(), static_cast<DWORD>(in.size()), out.data(),
+                                             static_cast<DWORD>(out.size()), &returned, nullptr));
+  });
+  CloseHandle(device);
+}
+BENCHMARK(BM_HostIoControl2K)->UseRealTime();
