@@ -49,11 +49,12 @@ enum class Op : uint16_t {
   ReadDevice,     // a: file id, b: bytes wanted
   WriteDevice,    // a: file id; payload: the bytes
   SeekDevice,     // a: file id, b: distance, c: method
-  IoControl,      // a: file id, b: code, c: in bytes, d: out bytes; payload: in
+  IoControl,      // a: file id, b: code, c: in bytes, d: out bytes; payload: in, then out as
+                  // the caller holds it (a driver may leave parts of it as they are)
   RegisterService,    // a: prefix chars, b: index, c: module chars, d: info; payload: prefix, module
   DeregisterService,  // a: service handle
   GetServiceHandle,   // a: name chars; payload: name; answer: value: handle, payload: module name
-  ServiceIoControl,   // a: service handle, b: code, c: in bytes, d: out bytes; payload: in
+  ServiceIoControl,   // a: service handle, b: code, c: in bytes, d: out bytes; payload: in, out
   // The simulator's controls and the board's power.
   SetControl = 80,  // a: name chars, b: value chars; payload: name, value (UTF-16)
   GetControl,       // a: name chars; answer payload: value

@@ -449,12 +449,15 @@ class RemoteDeviceFile final : public DeviceFile {
   // An I/O control through the host: the input travels, the output comes back whole.
   static BOOL TransferIoControl(const RemoteBoard& host, Op op, uint32_t target, DWORD code, LPVOID in,
                                 DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) {
-    if ((!in && inSize) || (!out && outSize) || inSize > sim::host::kMaxPayload ||
-        outSize > sim::host::kMaxPayload) {
+    if ((!in && inSize) || (!out && outSize) || uint64_t{inSize} + outSize > sim::host::kMaxPayload) {
       return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
     }
+    // The output goes along as the caller holds it: what the driver leaves alone stays.
+    std::vector<uint8_t> payload(inSize + outSize);
+    if (inSize) std::memcpy(payload.data(), in, inSize);
+    if (outSize) std::memcpy(payload.data() + inSize, out, outSize);
     RemoteBoard::Reply reply;
-    if (!host.Call(op, target, code, inSize, outSize, in, inSize, reply)) {
+    if (!host.Call(op, target, code, inSize, outSize, payload.data(), payload.size(), reply)) {
       return Fail<BOOL>(reply.header.error, FALSE);
     }
     if (out && reply.payload.size() == outSize) std::memcpy(out, reply.payload.data(), outSize);

@@ -862,8 +862,8 @@ void DeviceHost::Impl::HandleDevice(Session& session, const Request& request, Re
     case Op::ServiceIoControl: {
       HANDLE handle = request.op == Op::IoControl ? file(h.a) : platform::HandleFromKey(h.a);
       if (!handle) return reply.Error(ERROR_INVALID_HANDLE);
-      std::vector<uint8_t> in(request.payload, request.payload + request.size);
-      reply.payload.assign(h.d, 0);
+      std::vector<uint8_t> in(request.payload, request.payload + h.c);
+      reply.payload.assign(request.payload + h.c, request.payload + h.c + h.d);
       DWORD returned = 0;
       BOOL ok = request.op == Op::IoControl
                     ? DeviceIoControl(handle, h.b, in.empty() ? nullptr : in.data(), h.c,
