@@ -548,8 +548,8 @@ TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
     std::vector<sim::host::RequestHeader> requests;
   } cases[] = {
       {"no hello first", {Request(sim::host::Op::ReadMemory, kRegisters, 4)}},
-      {"a lane with a made-up session", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion, 1, 2)}},
-      {"another protocol version", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Session), 99)}},
+      {"a lane with a made-up attachment", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion, 1, 2)}},
+      {"another protocol version", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), 99)}},
       {"an unknown operation after a good hello",
        {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion),
         Request(static_cast<sim::host::Op>(999))}},
@@ -565,13 +565,13 @@ TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
     EXPECT_FALSE(answered && reply.result == 1) << c.what;
   }
 
-  // A session's lane sees its own files only: ids of another program's files are unknown.
+  // An attachment's lane sees its own files only: ids of another program's files are unknown.
   {
-    RawClient session;
-    auto hello = Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Session), sim::host::kProtocolVersion);
-    session.Send(&hello, sizeof hello);
+    RawClient attachment;
+    auto hello = Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), sim::host::kProtocolVersion);
+    attachment.Send(&hello, sizeof hello);
     sim::host::ReplyHeader reply{};
-    ASSERT_TRUE(session.Answer(reply));
+    ASSERT_TRUE(attachment.Answer(reply));
     RawClient lane;
     auto laneHello = Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion,
                              reply.value, reply.value2);
