@@ -29,7 +29,7 @@ bool PayloadFits(const RequestHeader& h) {
       return h.size == 0 && h.b <= kMaxPayload;
     case Op::IoControl:
     case Op::ServiceIoControl:
-      return h.size == h.c && h.d <= kMaxPayload;
+      return h.size == uint64_t{h.c} + h.d;
     case Op::RegisterService:
       return h.a <= kMaxText && h.c <= kMaxText && h.size == Chars(uint64_t{h.a} + h.c);
     case Op::SetControl:

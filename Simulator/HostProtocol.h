@@ -1,7 +1,7 @@
 // What programs and the device host say to each other over the host's socket. Every message is
 // a fixed 24-byte header followed by `size` bytes of payload; little-endian, packed, one machine.
 //
-// A program opens one session connection (it names the program; the host sends interrupt notices
+// A program opens one attachment connection (it names the program; the host sends interrupt notices
 // on it and releases everything the program holds when it closes) and one lane per thread for
 // its calls. Requests on a lane are answered in order, except posted ones (register, port and
 // configuration writes, bus lock and release), which get no answer. A control connection speaks
@@ -24,7 +24,7 @@ constexpr uint32_t kMaxText = 1024;
 constexpr uint32_t kMaxRegEnts = 64;
 
 enum class Op : uint16_t {
-  Hello = 1,  // a: role, b: protocol version, c/d: session token (lanes); answer: token in value/value2
+  Hello = 1,  // a: role, b: protocol version, c/d: attachment token (lanes); answer: token in value/value2
   // The bus.
   ReadMemory = 16,  // a: address, b: width
   WriteMemory,      // posted; a: address, b: width, c: value
@@ -49,11 +49,12 @@ enum class Op : uint16_t {
   ReadDevice,     // a: file id, b: bytes wanted
   WriteDevice,    // a: file id; payload: the bytes
   SeekDevice,     // a: file id, b: distance, c: method
-  IoControl,      // a: file id, b: code, c: in bytes, d: out bytes; payload: in
+  IoControl,      // a: file id, b: code, c: in bytes, d: out bytes; payload: in, then out as
+                  // the caller holds it (a driver may leave parts of it as they are)
   RegisterService,    // a: prefix chars, b: index, c: module chars, d: info; payload: prefix, module
   DeregisterService,  // a: service handle
   GetServiceHandle,   // a: name chars; payload: name; answer: value: handle, payload: module name
-  ServiceIoControl,   // a: service handle, b: code, c: in bytes, d: out bytes; payload: in
+  ServiceIoControl,   // a: service handle, b: code, c: in bytes, d: out bytes; payload: in, out
   // The simulator's controls and the board's power.
   SetControl = 80,  // a: name chars, b: value chars; payload: name, value (UTF-16)
   GetControl,       // a: name chars; answer payload: value
@@ -61,7 +62,7 @@ enum class Op : uint16_t {
   Power,            // a: PowerCommand; answer: value: 1 when the board is on
 };
 
-enum class Role : uint32_t { Session = 1, Lane = 2, Control = 3 };
+enum class Role : uint32_t { Attachment = 1, Lane = 2, Control = 3 };
 enum class PowerCommand : uint32_t { Status = 0, Off = 1, Restart = 2 };
 
 #pragma pack(push, 1)
@@ -78,7 +79,7 @@ struct ReplyHeader {
   uint32_t value, value2;
   uint32_t fds;  // descriptors that came with the reply (0 or 1)
 };
-// A notice on the session connection: a line of the board was raised.
+// A notice on the attachment connection: a line of the board was raised.
 struct InterruptNotice {
   uint32_t mark;  // kInterruptMark
   uint32_t line;

@@ -32,7 +32,7 @@ bool SendAll(int socket, const void* data, size_t size, int fd = -1);
 // null). False on error, end of stream or time-out.
 bool ReceiveAll(int socket, void* data, size_t size, int* fd = nullptr);
 
-// Starts the host program for the current root as a daemon (in a session of its own, nobody's
+// Starts the host program for the current root as a daemon (detached from the starter, nobody's
 // child) with `arguments`, and waits at most kCallTimeoutMs until its socket answers. True at
 // once when a host already answers.
 bool StartHost(const std::string& program, const std::vector<std::string>& arguments, std::string* error);

@@ -274,8 +274,9 @@ static void BM_HostPostedWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_HostPostedWrites)->UseRealTime();
 
+// The I/O control's request carries its input and the output as the caller holds it.
 static void BM_SocketPingPong2K(benchmark::State& state) {
-  Echo echo(sizeof(sim::host::RequestHeader) + kIoControlBytes, sizeof(sim::host::ReplyHeader) + kIoControlBytes);
+  Echo echo(sizeof(sim::host::RequestHeader) + 2 * kIoControlBytes, sizeof(sim::host::ReplyHeader) + kIoControlBytes);
   MeasureP50(state, [&] { echo.RoundTrip(); });
 }
 BENCHMARK(BM_SocketPingPong2K)->UseRealTime();

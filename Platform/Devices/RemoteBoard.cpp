@@ -53,17 +53,17 @@ T Fail(DWORD error, T result) {
 
 }  // namespace
 
-// What the session's reader tells: the listener of interrupts, shared with the reader thread.
+// What the attachment's reader tells: the listener of interrupts, shared with the reader thread.
 struct RemoteBoard::Notify {
   std::atomic<sim::BoardListener*> listener{nullptr};
 };
 
-// The program's session: the host releases what the program holds when it closes.
-struct RemoteBoard::Session {
+// The program's attachment: the host releases what the program holds when it closes.
+struct RemoteBoard::Attachment {
   int fd = -1;
   uint64_t token = 0;
   std::atomic<bool> alive{true};
-  ~Session() {
+  ~Attachment() {
     if (fd >= 0) ::close(fd);
   }
 };
@@ -71,8 +71,8 @@ struct RemoteBoard::Session {
 // One thread's connection: its calls in order, its posted writes waiting to be sent.
 class RemoteBoard::Lane {
  public:
-  Lane(uint64_t board, int fd, std::shared_ptr<Session> session)
-      : board(board), fd(fd), session(std::move(session)) {}
+  Lane(uint64_t board, int fd, std::shared_ptr<Attachment> attachment)
+      : board(board), fd(fd), attachment(std::move(attachment)) {}
   ~Lane() {
     std::lock_guard guard(lock);
     FlushLocked();
@@ -80,7 +80,7 @@ class RemoteBoard::Lane {
   }
   bool Usable() {
     std::lock_guard guard(lock);
-    return fd >= 0 && session->alive;
+    return fd >= 0 && attachment->alive;
   }
   void FlushLocked() {
     if (posted.empty() || fd < 0) return;
@@ -96,7 +96,7 @@ class RemoteBoard::Lane {
   const uint64_t board;
   std::mutex lock;
   int fd;
-  std::shared_ptr<Session> session;
+  std::shared_ptr<Attachment> attachment;
   std::vector<uint8_t> posted;
 };
 
@@ -155,15 +155,15 @@ class Flusher {
 
 thread_local std::shared_ptr<RemoteBoard::Lane> t_lane;
 
-// Reads the session's notices until the host closes it.
-void ReadNotices(std::shared_ptr<RemoteBoard::Session> session, std::shared_ptr<void> notifyHolder,
+// Reads the attachment's notices until the host closes it.
+void ReadNotices(std::shared_ptr<RemoteBoard::Attachment> attachment, std::shared_ptr<void> notifyHolder,
                  std::atomic<sim::BoardListener*>* listener) {
   sim::host::InterruptNotice notice;
-  while (sim::host::ReceiveAll(session->fd, &notice, sizeof notice)) {
+  while (sim::host::ReceiveAll(attachment->fd, &notice, sizeof notice)) {
     if (notice.mark != sim::host::kInterruptMark || notice.line >= sim::kInterruptLines) break;
     if (sim::BoardListener* l = listener->load()) l->OnInterrupt(notice.line);
   }
-  session->alive = false;
+  attachment->alive = false;
 }
 
 int Hello(int fd, sim::host::Role role, uint64_t token, uint64_t* tokenOut) {
@@ -186,15 +186,15 @@ RemoteBoard::RemoteBoard(std::string socketPath, std::string program)
 
 RemoteBoard::~RemoteBoard() {
   if (t_lane && t_lane->board == m_id) t_lane.reset();
-  std::lock_guard guard(m_sessionLock);
-  if (m_session) ::shutdown(m_session->fd, SHUT_RDWR);
+  std::lock_guard guard(m_attachmentLock);
+  if (m_attachment) ::shutdown(m_attachment->fd, SHUT_RDWR);
 }
 
-bool RemoteBoard::Connect(std::string* error) { return CurrentSession(true, error) != nullptr; }
+bool RemoteBoard::Connect(std::string* error) { return CurrentAttachment(true, error) != nullptr; }
 
-std::shared_ptr<RemoteBoard::Session> RemoteBoard::CurrentSession(bool startHost, std::string* error) const {
-  std::lock_guard guard(m_sessionLock);
-  if (m_session && m_session->alive) return m_session;
+std::shared_ptr<RemoteBoard::Attachment> RemoteBoard::CurrentAttachment(bool startHost, std::string* error) const {
+  std::lock_guard guard(m_attachmentLock);
+  if (m_attachment && m_attachment->alive) return m_attachment;
   int fd = sim::host::Connect(m_socketPath);
   if (fd < 0 && startHost && !m_program.empty()) {
     if (!StartDeviceHost(m_program, {}, error)) return nullptr;
@@ -204,31 +204,31 @@ std::shared_ptr<RemoteBoard::Session> RemoteBoard::CurrentSession(bool startHost
     if (error) *error = "the device host does not answer at " + m_socketPath + ": " + std::strerror(errno);
     return nullptr;
   }
-  auto session = std::make_shared<Session>();
-  session->fd = fd;
-  if (Hello(fd, sim::host::Role::Session, 0, &session->token) != 0) {
-    if (error) *error = "the device host refused the session";
+  auto attachment = std::make_shared<Attachment>();
+  attachment->fd = fd;
+  if (Hello(fd, sim::host::Role::Attachment, 0, &attachment->token) != 0) {
+    if (error) *error = "the device host refused the attachment";
     return nullptr;
   }
-  // The reader waits for notices as long as the session lasts.
+  // The reader waits for notices as long as the attachment lasts.
   sim::host::SetTimeouts(fd, 0);
-  std::thread(ReadNotices, session, m_notify, &m_notify->listener).detach();
-  m_session = session;
-  return session;
+  std::thread(ReadNotices, attachment, m_notify, &m_notify->listener).detach();
+  m_attachment = attachment;
+  return attachment;
 }
 
 std::shared_ptr<RemoteBoard::Lane> RemoteBoard::ThisLane() const {
   if (t_lane && t_lane->board == m_id && t_lane->Usable()) return t_lane;
   t_lane.reset();
-  std::shared_ptr<Session> session = CurrentSession(false, nullptr);
-  if (!session) return nullptr;
+  std::shared_ptr<Attachment> attachment = CurrentAttachment(false, nullptr);
+  if (!attachment) return nullptr;
   int fd = sim::host::Connect(m_socketPath);
   if (fd < 0) return nullptr;
-  if (Hello(fd, sim::host::Role::Lane, session->token, nullptr) != 0) {
+  if (Hello(fd, sim::host::Role::Lane, attachment->token, nullptr) != 0) {
     ::close(fd);
     return nullptr;
   }
-  t_lane = std::make_shared<Lane>(m_id, fd, session);
+  t_lane = std::make_shared<Lane>(m_id, fd, attachment);
   Flusher::The().Add(t_lane);
   return t_lane;
 }
@@ -449,12 +449,15 @@ class RemoteDeviceFile final : public DeviceFile {
   // An I/O control through the host: the input travels, the output comes back whole.
   static BOOL TransferIoControl(const RemoteBoard& host, Op op, uint32_t target, DWORD code, LPVOID in,
                                 DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) {
-    if ((!in && inSize) || (!out && outSize) || inSize > sim::host::kMaxPayload ||
-        outSize > sim::host::kMaxPayload) {
+    if ((!in && inSize) || (!out && outSize) || uint64_t{inSize} + outSize > sim::host::kMaxPayload) {
       return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
     }
+    // The output goes along as the caller holds it: what the driver leaves alone stays.
+    std::vector<uint8_t> payload(inSize + outSize);
+    if (inSize) std::memcpy(payload.data(), in, inSize);
+    if (outSize) std::memcpy(payload.data() + inSize, out, outSize);
     RemoteBoard::Reply reply;
-    if (!host.Call(op, target, code, inSize, outSize, in, inSize, reply)) {
+    if (!host.Call(op, target, code, inSize, outSize, payload.data(), payload.size(), reply)) {
       return Fail<BOOL>(reply.header.error, FALSE);
     }
     if (out && reply.payload.size() == outSize) std::memcpy(out, reply.payload.data(), outSize);

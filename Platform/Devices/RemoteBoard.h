@@ -26,7 +26,7 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
   RemoteBoard(const RemoteBoard&) = delete;
   RemoteBoard& operator=(const RemoteBoard&) = delete;
 
-  // Opens the session (starting the host when allowed); false with a message when it cannot.
+  // Opens the attachment (starting the host when allowed); false with a message when it cannot.
   bool Connect(std::string* error = nullptr);
 
   // The board's power belongs to the host: PowerOn answers whether it is on, PowerOff does nothing.
@@ -75,12 +75,12 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
   void Flush() const;
 
   class Lane;
-  struct Session;
+  struct Attachment;
 
  private:
   void Post(sim::host::Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d) const;
   std::shared_ptr<Lane> ThisLane() const;
-  std::shared_ptr<Session> CurrentSession(bool startHost, std::string* error) const;
+  std::shared_ptr<Attachment> CurrentAttachment(bool startHost, std::string* error) const;
   BOOL DeviceCall(sim::host::Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                   const void* payload, size_t size, Reply& reply) const;
   sim::RamView Adopt(Reply& reply, uint32_t offset) const;
@@ -90,8 +90,8 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
   const uint64_t m_id;
   struct Notify;
   std::shared_ptr<Notify> m_notify;
-  mutable std::mutex m_sessionLock;
-  mutable std::shared_ptr<Session> m_session;
+  mutable std::mutex m_attachmentLock;
+  mutable std::shared_ptr<Attachment> m_attachment;
 };
 
 // The host's client when this process uses the device host (decided on first use from the

@@ -65,7 +65,7 @@ struct Held {
   uint32_t id;
 };
 
-struct Session {
+struct Attachment {
   pid_t pid = 0;
   uint64_t token = 0;
   int fd = -1;
@@ -129,7 +129,7 @@ class DeviceHost::Impl final : public BoardListener {
   // BoardListener: the host's own drivers hear everything; a bound line also goes to its program.
   void OnInterrupt(unsigned line) override {
     platform::PlatformListener().OnInterrupt(line);
-    std::shared_ptr<Session> owner;
+    std::shared_ptr<Attachment> owner;
     {
       std::lock_guard guard(m_linesLock);
       owner = m_lines[line].lock();
@@ -156,14 +156,14 @@ class DeviceHost::Impl final : public BoardListener {
   void RequestPower(Pending request, pid_t requester);
 
   void Serve(int fd);
-  void ServeSession(int fd, pid_t pid);
-  void ServeLane(int fd, const std::shared_ptr<Session>& session);
+  void ServeAttachment(int fd, pid_t pid);
+  void ServeLane(int fd, const std::shared_ptr<Attachment>& attachment);
   void ServeControl(int fd, pid_t pid);
   bool ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle);
-  bool HandleLane(Session& session, const Request& request, Reply& reply, int& busDepth);
-  void HandleDevice(Session& session, const Request& request, Reply& reply);
+  bool HandleLane(Attachment& attachment, const Request& request, Reply& reply, int& busDepth);
+  void HandleDevice(Attachment& attachment, const Request& request, Reply& reply);
   bool HandleControl(const Request& request, Reply& reply, int fd, pid_t pid);
-  void EndSession(const std::shared_ptr<Session>& session);
+  void EndAttachment(const std::shared_ptr<Attachment>& attachment);
 
   DeviceHostOptions m_options;
   std::string m_root;
@@ -182,11 +182,11 @@ class DeviceHost::Impl final : public BoardListener {
   std::mutex m_boardLock;
   std::shared_ptr<LocalBoard> m_board;  // changed by the thread of Run alone
 
-  std::mutex m_sessionsLock;
-  std::map<uint64_t, std::shared_ptr<Session>> m_sessions;
+  std::mutex m_attachmentsLock;
+  std::map<uint64_t, std::shared_ptr<Attachment>> m_attachments;
 
   std::mutex m_linesLock;
-  std::weak_ptr<Session> m_lines[kInterruptLines];
+  std::weak_ptr<Attachment> m_lines[kInterruptLines];
 
   std::mutex m_servicesLock;
   std::vector<DWORD> m_services;  // registered through the host, in order
@@ -489,32 +489,32 @@ void DeviceHost::Impl::Serve(int fd) {
     timeval forever{0, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &forever, sizeof forever);
     switch (Role(hello.a)) {
-      case Role::Session:
-        ServeSession(fd, peer.pid);
+      case Role::Attachment:
+        ServeAttachment(fd, peer.pid);
         break;
       case Role::Lane: {
         uint64_t token = hello.c | (uint64_t{hello.d} << 32);
-        std::shared_ptr<Session> session;
+        std::shared_ptr<Attachment> attachment;
         {
-          std::lock_guard guard(m_sessionsLock);
-          auto it = m_sessions.find(token);
-          // A lane belongs to the program that opened the session, nobody else.
-          if (it != m_sessions.end() && it->second->pid == peer.pid) session = it->second;
+          std::lock_guard guard(m_attachmentsLock);
+          auto it = m_attachments.find(token);
+          // A lane belongs to the program that opened the attachment, nobody else.
+          if (it != m_attachments.end() && it->second->pid == peer.pid) attachment = it->second;
         }
-        if (session) {
+        if (attachment) {
           {
-            std::lock_guard guard(session->lock);
-            if (session->ended) session.reset();
-            else session->lanes.insert(fd);
+            std::lock_guard guard(attachment->lock);
+            if (attachment->ended) attachment.reset();
+            else attachment->lanes.insert(fd);
           }
         }
         ReplyHeader answer{};
-        answer.result = session ? 1 : 0;
-        answer.error = session ? 0 : ERROR_ACCESS_DENIED;
-        if (session && SendAll(fd, &answer, sizeof answer)) ServeLane(fd, session);
-        if (session) {
-          std::lock_guard guard(session->lock);
-          session->lanes.erase(fd);
+        answer.result = attachment ? 1 : 0;
+        answer.error = attachment ? 0 : ERROR_ACCESS_DENIED;
+        if (attachment && SendAll(fd, &answer, sizeof answer)) ServeLane(fd, attachment);
+        if (attachment) {
+          std::lock_guard guard(attachment->lock);
+          attachment->lanes.erase(fd);
         }
         break;
       }
@@ -535,43 +535,43 @@ void DeviceHost::Impl::Serve(int fd) {
   m_connectionsChanged.notify_all();
 }
 
-void DeviceHost::Impl::ServeSession(int fd, pid_t pid) {
-  auto session = std::make_shared<Session>();
-  session->pid = pid;
-  session->fd = fd;
-  session->token = RandomToken();
+void DeviceHost::Impl::ServeAttachment(int fd, pid_t pid) {
+  auto attachment = std::make_shared<Attachment>();
+  attachment->pid = pid;
+  attachment->fd = fd;
+  attachment->token = RandomToken();
   {
-    std::lock_guard guard(m_sessionsLock);
-    m_sessions[session->token] = session;
+    std::lock_guard guard(m_attachmentsLock);
+    m_attachments[attachment->token] = attachment;
   }
   ReplyHeader reply{};
   reply.result = 1;
-  reply.value = static_cast<uint32_t>(session->token);
-  reply.value2 = static_cast<uint32_t>(session->token >> 32);
+  reply.value = static_cast<uint32_t>(attachment->token);
+  reply.value2 = static_cast<uint32_t>(attachment->token >> 32);
   if (SendAll(fd, &reply, sizeof reply)) {
-    // Nothing more comes on a session: it ends when the program closes it or dies.
+    // Nothing more comes on an attachment: it ends when the program closes it or dies.
     uint8_t byte;
     while (::recv(fd, &byte, 1, 0) > 0) {
     }
   }
-  EndSession(session);
+  EndAttachment(attachment);
 }
 
-void DeviceHost::Impl::EndSession(const std::shared_ptr<Session>& session) {
+void DeviceHost::Impl::EndAttachment(const std::shared_ptr<Attachment>& attachment) {
   {
-    std::lock_guard guard(m_sessionsLock);
-    m_sessions.erase(session->token);
+    std::lock_guard guard(m_attachmentsLock);
+    m_attachments.erase(attachment->token);
   }
   std::vector<Held> held;
   std::map<uint32_t, HANDLE> files;
   std::map<uint32_t, DmaBuffer> dma;
   {
-    std::lock_guard guard(session->lock);
-    session->ended = true;
-    held.swap(session->held);
-    files.swap(session->files);
-    dma.swap(session->dma);
-    for (int lane : session->lanes) ::shutdown(lane, SHUT_RDWR);
+    std::lock_guard guard(attachment->lock);
+    attachment->ended = true;
+    held.swap(attachment->held);
+    files.swap(attachment->files);
+    dma.swap(attachment->dma);
+    for (int lane : attachment->lanes) ::shutdown(lane, SHUT_RDWR);
   }
   // What the program held goes back in reverse order of taking it.
   for (auto it = held.rbegin(); it != held.rend(); ++it) {
@@ -588,7 +588,7 @@ void DeviceHost::Impl::EndSession(const std::shared_ptr<Session>& session) {
         break;
       case Held::Line: {
         std::lock_guard guard(m_linesLock);
-        if (m_lines[it->id].lock() == session) m_lines[it->id].reset();
+        if (m_lines[it->id].lock() == attachment) m_lines[it->id].reset();
         break;
       }
     }
@@ -644,10 +644,10 @@ bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Reques
   }
 }
 
-void DeviceHost::Impl::ServeLane(int fd, const std::shared_ptr<Session>& session) {
+void DeviceHost::Impl::ServeLane(int fd, const std::shared_ptr<Attachment>& attachment) {
   int busDepth = 0;
   ServeStream(fd, [&](const Request& request, Reply& reply) {
-    return HandleLane(*session, request, reply, busDepth);
+    return HandleLane(*attachment, request, reply, busDepth);
   });
   // A program that died holding the bus lets go of it.
   std::shared_ptr<LocalBoard> board = Board();
@@ -656,7 +656,7 @@ void DeviceHost::Impl::ServeLane(int fd, const std::shared_ptr<Session>& session
   }
 }
 
-bool DeviceHost::Impl::HandleLane(Session& session, const Request& request, Reply& reply, int& busDepth) {
+bool DeviceHost::Impl::HandleLane(Attachment& attachment, const Request& request, Reply& reply, int& busDepth) {
   const RequestHeader& h = request.header;
   std::shared_ptr<LocalBoard> board = Board();
   switch (request.op) {
@@ -705,8 +705,8 @@ bool DeviceHost::Impl::HandleLane(Session& session, const Request& request, Repl
       return true;
     }
     case Op::AllocateDma: {
-      std::lock_guard guard(session.lock);
-      DmaBuffer buffer = board && session.dma.size() < kMaxDmaPerProgram ? board->AllocateDmaBuffer(h.a) : DmaBuffer{};
+      std::lock_guard guard(attachment.lock);
+      DmaBuffer buffer = board && attachment.dma.size() < kMaxDmaPerProgram ? board->AllocateDmaBuffer(h.a) : DmaBuffer{};
       if (!buffer) {
         reply.Error(ERROR_NOT_ENOUGH_MEMORY);
         return true;
@@ -715,20 +715,20 @@ bool DeviceHost::Impl::HandleLane(Session& session, const Request& request, Repl
       reply.header.value2 = buffer.region->Size();
       reply.fd = buffer.region->Fd();
       reply.keep = buffer.region;
-      session.held.push_back({Held::Dma, buffer.physical});
-      session.dma[buffer.physical] = std::move(buffer);
+      attachment.held.push_back({Held::Dma, buffer.physical});
+      attachment.dma[buffer.physical] = std::move(buffer);
       return true;
     }
     case Op::FreeDma: {
-      std::lock_guard guard(session.lock);
-      auto it = session.dma.find(h.a);
-      if (it == session.dma.end()) {
+      std::lock_guard guard(attachment.lock);
+      auto it = attachment.dma.find(h.a);
+      if (it == attachment.dma.end()) {
         reply.Error(ERROR_INVALID_PARAMETER);
         return true;
       }
       reply.Set(board && board->FreeDmaBuffer(h.a));
-      session.dma.erase(it);
-      std::erase_if(session.held, [&](const Held& held) { return held.kind == Held::Dma && held.id == h.a; });
+      attachment.dma.erase(it);
+      std::erase_if(attachment.held, [&](const Held& held) { return held.kind == Held::Dma && held.id == h.a; });
       return true;
     }
     case Op::BindInterrupt:
@@ -737,29 +737,29 @@ bool DeviceHost::Impl::HandleLane(Session& session, const Request& request, Repl
         reply.Error(ERROR_INVALID_PARAMETER);
         return true;
       }
-      std::shared_ptr<Session> self;
+      std::shared_ptr<Attachment> self;
       {
-        std::lock_guard guard(m_sessionsLock);
-        auto it = m_sessions.find(session.token);
-        if (it != m_sessions.end()) self = it->second;
+        std::lock_guard guard(m_attachmentsLock);
+        auto it = m_attachments.find(attachment.token);
+        if (it != m_attachments.end()) self = it->second;
       }
       if (!self) {
         reply.Error(ERROR_INVALID_HANDLE);
         return true;
       }
-      std::lock_guard sessionGuard(session.lock);
+      std::lock_guard attachmentGuard(attachment.lock);
       std::lock_guard guard(m_linesLock);
-      std::shared_ptr<Session> owner = m_lines[h.a].lock();
+      std::shared_ptr<Attachment> owner = m_lines[h.a].lock();
       if (request.op == Op::BindInterrupt) {
         if (owner) {
           reply.Error(ERROR_ALREADY_EXISTS);
           return true;
         }
         m_lines[h.a] = self;
-        session.held.push_back({Held::Line, h.a});
+        attachment.held.push_back({Held::Line, h.a});
       } else if (owner == self) {
         m_lines[h.a].reset();
-        std::erase_if(session.held, [&](const Held& held) { return held.kind == Held::Line && held.id == h.a; });
+        std::erase_if(attachment.held, [&](const Held& held) { return held.kind == Held::Line && held.id == h.a; });
       }
       reply.Set(true);
       return true;
@@ -769,7 +769,7 @@ bool DeviceHost::Impl::HandleLane(Session& session, const Request& request, Repl
       return true;
     default:
       if (request.op >= Op::Activate && request.op <= Op::ServiceIoControl) {
-        HandleDevice(session, request, reply);
+        HandleDevice(attachment, request, reply);
         return true;
       }
       // Control requests belong on a control connection.
@@ -778,13 +778,13 @@ bool DeviceHost::Impl::HandleLane(Session& session, const Request& request, Repl
   }
 }
 
-void DeviceHost::Impl::HandleDevice(Session& session, const Request& request, Reply& reply) {
+void DeviceHost::Impl::HandleDevice(Attachment& attachment, const Request& request, Reply& reply) {
   const RequestHeader& h = request.header;
   SetLastError(ERROR_SUCCESS);
   auto file = [&](uint32_t id) -> HANDLE {
-    std::lock_guard guard(session.lock);
-    auto it = session.files.find(id);
-    return it == session.files.end() ? nullptr : it->second;
+    std::lock_guard guard(attachment.lock);
+    auto it = attachment.files.find(id);
+    return it == attachment.files.end() ? nullptr : it->second;
   };
   auto finish = [&](bool result, uint32_t value = 0) {
     reply.Set(result, value);
@@ -811,26 +811,26 @@ void DeviceHost::Impl::HandleDevice(Session& session, const Request& request, Re
       // Only devices: a program never opens the host's files through it.
       if (!platform::IsDeviceName(name.c_str())) return reply.Error(ERROR_FILE_NOT_FOUND);
       {
-        std::lock_guard guard(session.lock);
-        if (session.files.size() >= kMaxFilesPerProgram) return reply.Error(ERROR_TOO_MANY_OPEN_FILES);
+        std::lock_guard guard(attachment.lock);
+        if (attachment.files.size() >= kMaxFilesPerProgram) return reply.Error(ERROR_TOO_MANY_OPEN_FILES);
       }
       HANDLE handle = CreateFile(name.c_str(), h.b, h.c, nullptr, OPEN_EXISTING, 0, nullptr);
       if (handle == INVALID_HANDLE_VALUE) return finish(false);
-      std::lock_guard guard(session.lock);
-      uint32_t id = session.nextFile++;
-      session.files[id] = handle;
-      session.held.push_back({Held::File, id});
+      std::lock_guard guard(attachment.lock);
+      uint32_t id = attachment.nextFile++;
+      attachment.files[id] = handle;
+      attachment.held.push_back({Held::File, id});
       return finish(true, id);
     }
     case Op::CloseDevice: {
       HANDLE handle = nullptr;
       {
-        std::lock_guard guard(session.lock);
-        auto it = session.files.find(h.a);
-        if (it != session.files.end()) {
+        std::lock_guard guard(attachment.lock);
+        auto it = attachment.files.find(h.a);
+        if (it != attachment.files.end()) {
           handle = it->second;
-          session.files.erase(it);
-          std::erase_if(session.held, [&](const Held& held) { return held.kind == Held::File && held.id == h.a; });
+          attachment.files.erase(it);
+          std::erase_if(attachment.held, [&](const Held& held) { return held.kind == Held::File && held.id == h.a; });
         }
       }
       if (!handle) return reply.Error(ERROR_INVALID_HANDLE);
@@ -862,8 +862,8 @@ void DeviceHost::Impl::HandleDevice(Session& session, const Request& request, Re
     case Op::ServiceIoControl: {
       HANDLE handle = request.op == Op::IoControl ? file(h.a) : platform::HandleFromKey(h.a);
       if (!handle) return reply.Error(ERROR_INVALID_HANDLE);
-      std::vector<uint8_t> in(request.payload, request.payload + request.size);
-      reply.payload.assign(h.d, 0);
+      std::vector<uint8_t> in(request.payload, request.payload + h.c);
+      reply.payload.assign(request.payload + h.c, request.payload + h.c + h.d);
       DWORD returned = 0;
       BOOL ok = request.op == Op::IoControl
                     ? DeviceIoControl(handle, h.b, in.empty() ? nullptr : in.data(), h.c,

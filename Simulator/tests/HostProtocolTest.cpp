@@ -96,6 +96,7 @@ TEST(HostProtocolTest, MalformedHeadersAreRefusedBeforeTheirPayloadIsAwaited) {
       {"name over the text bound", Bytes().Header(2 * 2000, uint16_t(Op::OpenDevice), 2000)},
       {"I/O control input not matching", Bytes().Header(8, uint16_t(Op::IoControl), 1, 2, 4, 0)},
       {"I/O control output over the bound", Bytes().Header(0, uint16_t(Op::IoControl), 1, 2, 0, sim::host::kMaxPayload + 1)},
+      {"I/O control sizes that wrap", Bytes().Header(8, uint16_t(Op::IoControl), 1, 2, 0xFFFFFFFC, 12)},
       {"read of a device over the bound", Bytes().Header(0, uint16_t(Op::ReadDevice), 1, sim::host::kMaxPayload + 1)},
       {"too many registry entries", Bytes().Header(2, uint16_t(Op::Activate), 1, sim::host::kMaxRegEnts + 1).Text(u"K")},
       {"unknown power command", Bytes().Header(0, uint16_t(Op::Power), 3)},

@@ -179,6 +179,48 @@ TEST_F(DeviceHostTest, TwoProgramsShareOneDriverInstanceAndOneBoard) {
   EXPECT_EQ(ActiveHandlesOf(u"TST1:").size(), 1u);
 }
 
+TEST_F(DeviceHostTest, TheFirstProgramThatNeedsTheBoardStartsTheHost) {
+  // The root's own profile this time, as the instrument has it.
+  std::ofstream(platform::PlatformStateDir() + "/board/profile.txt") << "platform = HostTestPlatform\n";
+  ::setenv(platform::kDeviceHostVariable, TEST_DEVICE_HOST, 1);
+  EXPECT_FALSE(sim::Control().Connected());
+  EXPECT_EQ(RunProbe(u"write 0xE0000000 11 read 0xE0000000"), 11u);
+  EXPECT_EQ(sim::Control().Status(), true);
+}
+
+TEST_F(DeviceHostTest, WhatADeadProgramHeldGoesBackToTheBoard) {
+  StartHost();
+  HANDLE holder = StartProbe(u"bind 4 dma wait");
+  ASSERT_TRUE(holder);
+  ASSERT_TRUE(Eventually([] { return Exists(u"\\Temp\\holding"); }));
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  DWORD theirs = regs->Read32(kScratch);
+  ASSERT_NE(theirs, 0u);
+
+  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  EXPECT_FALSE(InterruptInitialize(SYSINTR_FIRMWARE + 4, event, nullptr, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  DMA_ADAPTER_OBJECT adapter{sizeof(DMA_ADAPTER_OBJECT), PCIBus, 0};
+  PHYSICAL_ADDRESS mine{};
+  void* first = HalAllocateCommonBuffer(&adapter, 4096, &mine, FALSE);
+  ASSERT_TRUE(first);
+  EXPECT_NE(mine.QuadPart, theirs);
+
+  ::kill(static_cast<pid_t>(GetProcessId(holder)), SIGKILL);
+  ASSERT_EQ(WaitForSingleObject(holder, 10000), WAIT_OBJECT_0);
+  CloseHandle(holder);
+  // The line is free again, and the buffer's memory is given out anew.
+  EXPECT_TRUE(Eventually([&] { return InterruptInitialize(SYSINTR_FIRMWARE + 4, event, nullptr, 0) != FALSE; }));
+  PHYSICAL_ADDRESS again{};
+  void* second = HalAllocateCommonBuffer(&adapter, 4096, &again, FALSE);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(again.QuadPart, theirs);
+  HalFreeCommonBuffer(&adapter, 4096, again, second, FALSE);
+  HalFreeCommonBuffer(&adapter, 4096, mine, first, FALSE);
+  InterruptDisable(SYSINTR_FIRMWARE + 4);
+  CloseHandle(event);
+}
+
 TEST_F(DeviceHostTest, DeviceCallsThroughTheHostAnswerAsInProcess) {
   StartHost();
   HANDLE device = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 77);
@@ -192,6 +234,15 @@ TEST_F(DeviceHostTest, DeviceCallsThroughTheHostAnswerAsInProcess) {
   EXPECT_EQ(returned, sizeof identity);
   EXPECT_EQ(std::u16string(identity.name), u"TST1:");
   EXPECT_EQ(identity.clientInfo, 77u);
+
+  // What the driver writes comes back; what it leaves alone stays as the caller had it.
+  const BYTE in[4] = {1, 2, 3, 4};
+  BYTE out[16];
+  std::memset(out, 0xAB, sizeof out);
+  ASSERT_TRUE(DeviceIoControl(file, IOCTL_TEST_ECHO, const_cast<BYTE*>(in), sizeof in, out, sizeof out, &returned, nullptr));
+  EXPECT_EQ(returned, sizeof in);
+  const BYTE expected[16] = {1, 2, 3, 4, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB};
+  EXPECT_EQ(std::memcmp(out, expected, sizeof out), 0);
 
   // The driver's own errors come back as they are.
   DWORD channel = 9;
@@ -497,8 +548,8 @@ TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
     std::vector<sim::host::RequestHeader> requests;
   } cases[] = {
       {"no hello first", {Request(sim::host::Op::ReadMemory, kRegisters, 4)}},
-      {"a lane with a made-up session", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion, 1, 2)}},
-      {"another protocol version", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Session), 99)}},
+      {"a lane with a made-up attachment", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion, 1, 2)}},
+      {"another protocol version", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), 99)}},
       {"an unknown operation after a good hello",
        {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion),
         Request(static_cast<sim::host::Op>(999))}},
@@ -514,13 +565,13 @@ TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
     EXPECT_FALSE(answered && reply.result == 1) << c.what;
   }
 
-  // A session's lane sees its own files only: ids of another program's files are unknown.
+  // An attachment's lane sees its own files only: ids of another program's files are unknown.
   {
-    RawClient session;
-    auto hello = Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Session), sim::host::kProtocolVersion);
-    session.Send(&hello, sizeof hello);
+    RawClient attachment;
+    auto hello = Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), sim::host::kProtocolVersion);
+    attachment.Send(&hello, sizeof hello);
     sim::host::ReplyHeader reply{};
-    ASSERT_TRUE(session.Answer(reply));
+    ASSERT_TRUE(attachment.Answer(reply));
     RawClient lane;
     auto laneHello = Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion,
                              reply.value, reply.value2);

@@ -8,7 +8,10 @@
 //   write ADDR V        writes a register             read ADDR    result: the register
 //   bind N              result: 1 when SYSINTR_FIRMWARE + N could be bound
 //   mark NAME           creates \Temp\NAME
-//   hold                opens TST1:, creates \Temp\holding and waits (a minute at most)
+//   dma                 allocates a 4 KB DMA buffer and writes its address into the model's
+//                       scratch register
+//   wait                creates \Temp\holding and waits (a minute at most)
+//   hold                opens TST1:, then waits
 //   window              shows a top-level window, creates \Temp\window and runs its message
 //                       loop; closing the window ends the program with kClosedPolitely
 //
@@ -126,8 +129,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
       MSG message;
       while (GetMessage(&message, nullptr, 0, 0)) DispatchMessage(&message);
       return static_cast<int>(message.wParam);
-    } else if (word == u"hold") {
-      OpenDriver();
+    } else if (word == u"dma") {
+      DMA_ADAPTER_OBJECT adapter{sizeof(DMA_ADAPTER_OBJECT), PCIBus, 0};
+      PHYSICAL_ADDRESS physical{};
+      if (!HalAllocateCommonBuffer(&adapter, 4096, &physical, FALSE)) Failed();
+      auto window = platform::MapPhysicalWindow(host_test::kRegisters, 0x100);
+      if (!window) Failed();
+      window->Write32(host_test::kScratch, static_cast<DWORD>(physical.QuadPart));
+      result = window->Read32(host_test::kScratch);
+    } else if (word == u"hold" || word == u"wait") {
+      if (word == u"hold") OpenDriver();
       MarkFile(u"holding");
       for (int n = 0; n < 600; ++n) Sleep(100);
     } else {
