@@ -68,15 +68,39 @@ function(tessivor_version_record target kind)
   set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_TARGETS ${target})
 endfunction()
 
+# Precompiled headers of the libraries: the standard headers nearly every source parses, shared
+# by all libraries, or those plus the headers that PCH names for a library of its own. They are a
+# build-time lever of the test build only: the optimised build (run.sh) turns them off, so that
+# it still checks that every source includes what it uses.
+option(TESSIVOR_PCH "Precompiled headers for the libraries" ON)
+set(TESSIVOR_LIBRARY_PCH <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+                         <string> <unordered_map> <vector>)
+function(tessivor_library_pch name)
+  if(NOT TESSIVOR_PCH)
+    return()
+  endif()
+  if(ARGN)
+    target_precompile_headers(${name} PRIVATE ${TESSIVOR_LIBRARY_PCH} ${ARGN})
+    return()
+  endif()
+  if(NOT TARGET TessivorLibraryPch)
+    add_library(TessivorLibraryPch STATIC ${PROJECT_SOURCE_DIR}/cmake/LibraryPch.cpp)
+    tessivor_settings(TessivorLibraryPch)
+    target_precompile_headers(TessivorLibraryPch PRIVATE ${TESSIVOR_LIBRARY_PCH})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM TessivorLibraryPch)
+endfunction()
+
 # tessivor_library(NAME SHARED|MODULE|STATIC|OBJECT SOURCES ... [LIBS ...] [PRIVATE_LIBS ...]
-#                  [VERSION v] [DESCRIPTION text] [IMAGE path])
+#                  [VERSION v] [DESCRIPTION text] [IMAGE path] [PCH header ...])
 # A deliverable library. SHARED is linked by name, MODULE is loaded by name at run time. STATIC
 # and OBJECT libraries are parts that a deliverable and its tests share; an OBJECT library keeps
 # every object, so that classes that enter a table while the binary loads are never dropped.
 function(tessivor_library name kind)
-  cmake_parse_arguments(ARG "" "VERSION;DESCRIPTION;IMAGE" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "VERSION;DESCRIPTION;IMAGE" "SOURCES;LIBS;PRIVATE_LIBS;PCH" ${ARGN})
   add_library(${name} ${kind} ${ARG_SOURCES})
   tessivor_settings(${name})
+  tessivor_library_pch(${name} ${ARG_PCH})
   if(NOT kind STREQUAL "STATIC" AND NOT kind STREQUAL "OBJECT")
     tessivor_version_record(${name} ${kind} VERSION "${ARG_VERSION}" DESCRIPTION "${ARG_DESCRIPTION}"
                             IMAGE "${ARG_IMAGE}")
@@ -347,7 +371,11 @@ function(tessivor_fuzz deliverable name)
       set(ARG_CORPUS ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
     endif()
   else()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/FuzzDriver.cpp)
+    if(NOT TARGET TessivorFuzzDriver)
+      add_library(TessivorFuzzDriver STATIC ${PROJECT_SOURCE_DIR}/cmake/FuzzDriver.cpp)
+      tessivor_settings(TessivorFuzzDriver)
+    endif()
+    target_link_libraries(${name} PRIVATE TessivorFuzzDriver)
     set(seed)
   endif()
   add_test(NAME ${deliverable}.Fuzz.${name} COMMAND ${name} -runs=${ARG_RUNS} ${seed} ${ARG_CORPUS})

@@ -123,7 +123,7 @@ Ch Upper(Ch c) {
   if constexpr (sizeof(Ch) == 2) {
     return towupper(c);
   } else {
-    WCHAR u = towupper(static_cast<unsigned char>(c));
+    WCHAR u = towupper(static_cast<WCHAR>(static_cast<unsigned char>(c)));
     return u < 0x100 ? static_cast<char>(u) : c;
   }
 }
@@ -133,7 +133,7 @@ Ch Lower(Ch c) {
   if constexpr (sizeof(Ch) == 2) {
     return towlower(c);
   } else {
-    return static_cast<char>(towlower(static_cast<unsigned char>(c)));
+    return static_cast<char>(towlower(static_cast<WCHAR>(static_cast<unsigned char>(c))));
   }
 }
 
@@ -142,7 +142,7 @@ bool IsSpace(Ch c) {
   if constexpr (sizeof(Ch) == 2) {
     return iswspace(c);
   } else {
-    return iswspace(static_cast<unsigned char>(c));
+    return iswspace(static_cast<WCHAR>(static_cast<unsigned char>(c)));
   }
 }
 
