@@ -95,7 +95,9 @@ LPCWSTR FindSystem(DWORD id) {
   return nullptr;
 }
 
-bool FindInModule(HMODULE module, DWORD id, std::u16string& pattern) {
+// ERROR_SUCCESS with the pattern, ERROR_MR_MID_NOT_FOUND when the module's table lacks the id,
+// ERROR_RESOURCE_TYPE_NOT_FOUND when the module has no table at all.
+DWORD FindInModule(HMODULE module, DWORD id, std::u16string& pattern) {
   if (!module) module = ProgramModule();
   // Asked before taking our lock: a module registers its table while the loader holds the
   // module table's lock.
@@ -109,11 +111,12 @@ bool FindInModule(HMODULE module, DWORD id, std::u16string& pattern) {
       if (!table.owner) break;  // a handle's own table wins over its binary's
     }
   }
+  if (!found) return ERROR_RESOURCE_TYPE_NOT_FOUND;
   // Copied under the lock: a module takes its table back before its image goes away.
-  LPCWSTR text = found ? Find(found->entries, found->count, id) : nullptr;
-  if (!text) return false;
+  LPCWSTR text = Find(found->entries, found->count, id);
+  if (!text) return ERROR_MR_MID_NOT_FOUND;
   pattern = text;
-  return true;
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -152,12 +155,17 @@ void UnregisterMessageTable(HMODULE module) {
 }
 
 DWORD FindMessage(DWORD flags, LPCVOID module, DWORD messageId, std::u16string& pattern) {
-  if ((flags & FORMAT_MESSAGE_FROM_HMODULE) &&
-      FindInModule(static_cast<HMODULE>(const_cast<void*>(module)), messageId, pattern))
-    return ERROR_SUCCESS;
+  if (flags & FORMAT_MESSAGE_FROM_HMODULE) {
+    DWORD error = FindInModule(static_cast<HMODULE>(const_cast<void*>(module)), messageId, pattern);
+    // A module without any table ends the search there, as on the board: callers retry the
+    // system's table alone when they see this code.
+    if (error != ERROR_MR_MID_NOT_FOUND) return error;
+  }
   if (flags & FORMAT_MESSAGE_FROM_SYSTEM) {
     if (LPCWSTR text = FindSystem(messageId)) {
+      // The board's message compiler closed every system text with a line break.
       pattern = text;
+      pattern += u"\r\n";
       return ERROR_SUCCESS;
     }
   }
