@@ -181,7 +181,7 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // The same over the group's first `items` items only (each must exist), for one kind of child.
   HRESULT RefreshChildren(ULONG items, unsigned onlyChild);
   // A copy from an opened file of the current version gives the destination exactly this
-  // group's children, unless `exactFromFile` is false (a tree read only in part).
+  // group's children, unless `exactFromFile` is false (a tree of which only some groups were read).
   HRESULT TransfertTo(IUnknown* destination, bool exactFromFile = true);
   HRESULT AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize);
 
