@@ -7,6 +7,11 @@ set(TESSIVOR_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-f
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND TESSIVOR_WARNINGS -Wno-restrict)
 endif()
+# A class object passed through `...` (a CString given to Format) compiles silently otherwise
+# and prints garbage.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND TESSIVOR_WARNINGS -Wconditionally-supported)
+endif()
 
 if(TESSIVOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -97,12 +97,12 @@ FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
   DWORD access = (kind == u'r' && !plus) ? kAccessRead
                  : (kind != u'r' && !plus) ? kAccessWrite
                                            : kAccessRead | kAccessWrite;
-  uint64_t ticket = 0;
-  if (!AcquireShare(KeyOf(st), access, FILE_SHARE_READ | FILE_SHARE_WRITE, ticket)) {
+  int shareFd = -1;
+  if (!AcquireShare(fd, access, FILE_SHARE_READ | FILE_SHARE_WRITE, shareFd)) {
     ::close(fd);
     return FailWith<FILE*>(EACCES, nullptr);
   }
-  ReleaseShare(KeyOf(st), ticket);
+  ReleaseShare(shareFd);
   if (kind == u'w' && ::ftruncate(fd, 0) != 0) {
     int error = errno;
     ::close(fd);
@@ -128,4 +128,12 @@ int _wremove(const WCHAR* path) {
 int _wrename(const WCHAR* oldName, const WCHAR* newName) {
   if (!oldName || !newName) return FailWith(EINVAL, -1);
   return MoveFileW(oldName, newName) ? 0 : FailWith(ErrnoFromError(GetLastError()), -1);
+}
+
+int _fileno(FILE* stream) { return stream ? ::fileno(stream) : -1; }
+
+int _commit(int descriptor) {
+  if (::fsync(descriptor) == 0) return 0;
+  if (errno == EINVAL) return 0;  // a device without a medium to force
+  return -1;
 }

@@ -16,6 +16,11 @@ int _wremove(const WCHAR* path);
 // 0, or -1 with errno ENOENT or EACCES (the new name exists).
 int _wrename(const WCHAR* oldName, const WCHAR* newName);
 
+// The descriptor of a stream, and forcing what was written through it to the medium (after an
+// fflush): 0, or -1 with errno EBADF or EIO.
+int _fileno(FILE* stream);
+int _commit(int descriptor);
+
 #define _tfopen _wfopen
 #define _tremove _wremove
 #define _trename _wrename

@@ -34,30 +34,21 @@ constexpr DWORD kAccessWrite = 2;
 constexpr DWORD kAccessDelete = 4;
 DWORD AccessFromDesired(DWORD desiredAccess);
 
-// Identity of a host file: device and inode.
-struct FileKey {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator<(const FileKey& other) const {
-    return device != other.device ? device < other.device : inode < other.inode;
-  }
-};
-inline FileKey KeyOf(const struct stat& st) { return FileKey{st.st_dev, st.st_ino}; }
-
-// Share modes between the handles of this process. AcquireShare fails (sharing violation) when
-// the new access or share mode conflicts with a handle already open on the same file.
-bool AcquireShare(const FileKey& key, DWORD access, DWORD shareMode, uint64_t& ticket);
-void ReleaseShare(const FileKey& key, uint64_t ticket);
+// Share modes between every handle of every program of the root. AcquireShare fails (sharing
+// violation) when the new access or share mode of the descriptor conflicts with a handle already
+// open on the same file; otherwise `shareFd` holds what it took (-1 when nothing) until
+// ReleaseShare, or until the program ends however it ends.
+bool AcquireShare(int fd, DWORD access, DWORD shareMode, int& shareFd);
+void ReleaseShare(int shareFd);
 // Whether the file may be deleted or renamed now: every open handle shares delete.
-bool SharesDelete(const FileKey& key);
+bool SharesDelete(const std::string& hostPath);
 
 // An open file: the object behind a handle of CreateFile.
 struct FileObject : KernelObject {
   ~FileObject() override;
   int fd = -1;
+  int shareFd = -1;  // holds the handle's share mode
   DWORD access = 0;
-  FileKey key;
-  uint64_t ticket = 0;
   std::u16string volume;  // volume key, for the configured free space
 };
 

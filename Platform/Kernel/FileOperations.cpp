@@ -45,7 +45,7 @@ BOOL DeleteFileW(LPCWSTR lpFileName) {
   struct stat st;
   if (::stat(path.host.c_str(), &st) != 0) return Fail(ErrorFromErrno(errno));
   if (!S_ISREG(st.st_mode) || IsReadOnly(st)) return Fail(ERROR_ACCESS_DENIED);
-  if (!SharesDelete(KeyOf(st))) return Fail(ERROR_SHARING_VIOLATION);
+  if (!SharesDelete(path.host)) return Fail(ERROR_SHARING_VIOLATION);
   // A link is removed itself, never its target.
   if (::unlink(path.entry.c_str()) != 0) return Fail(ErrorFromErrno(errno));
   if (path.entry == path.host && st.st_nlink == 1) {
@@ -79,7 +79,7 @@ BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
       to.platform[from.platform.size()] == u'\\') {
     return Fail(ERROR_ACCESS_DENIED);  // a folder cannot move into itself
   }
-  if (S_ISREG(st.st_mode) && !SharesDelete(KeyOf(st))) return Fail(ERROR_SHARING_VIOLATION);
+  if (S_ISREG(st.st_mode) && !SharesDelete(from.host)) return Fail(ERROR_SHARING_VIOLATION);
 
   std::u16string fromVolume = VolumeKey(from.volume), toVolume = VolumeKey(to.volume);
   ULONGLONG moved = S_ISREG(st.st_mode) && fromVolume != toVolume ? static_cast<ULONGLONG>(st.st_size) : 0;
@@ -126,7 +126,7 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlag
     return Fail(ErrorFromErrno(errno));
   }
   if (!S_ISREG(replaced.st_mode) || IsReadOnly(replaced)) return Fail(ERROR_ACCESS_DENIED);
-  if ((S_ISREG(source.st_mode) && !SharesDelete(KeyOf(source))) || !SharesDelete(KeyOf(replaced))) {
+  if ((S_ISREG(source.st_mode) && !SharesDelete(from.host)) || !SharesDelete(to.host)) {
     return Fail(ERROR_SHARING_VIOLATION);
   }
 

@@ -1,9 +1,10 @@
-// Handles of open files and the calls that work on them; the share-mode and volume tables.
+// Handles of open files and the calls that work on them; share modes and the volume table.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -19,30 +20,40 @@
 namespace platform::files {
 namespace {
 
-struct OpenRecord {
-  uint64_t ticket;
-  DWORD access;
-  DWORD share;
-};
+// Share modes hold between every program of a root, so they live where every program sees
+// them: as open-file-description locks on bytes far beyond any data of the file. A handle
+// holds a shared lock on the byte of each access it has and of each access it refuses to
+// share; the locks go with its descriptor, so a program that ends or dies releases them.
+constexpr off_t kShareBase = 0x7FFFFFFF00000000;
+constexpr DWORD kAccessKinds[] = {kAccessRead, kAccessWrite, kAccessDelete};
+constexpr DWORD kShareFlags[] = {FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_DELETE};
 
-struct ShareTable {
-  std::mutex lock;
-  std::map<FileKey, std::vector<OpenRecord>> open;
-  uint64_t nextTicket = 1;
-};
+off_t HasByte(size_t kind) { return kShareBase + static_cast<off_t>(kind); }
+off_t RefusesByte(size_t kind) { return kShareBase + 3 + static_cast<off_t>(kind); }
 
-ShareTable& Shares() {
-  static auto* table = new ShareTable;  // lives until exit: handles may close from destructors
-  return *table;
+bool Lock(int fd, int command, short type, off_t at, off_t length = 1) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = at;
+  lock.l_len = length;
+  int result;
+  do {
+    result = ::fcntl(fd, command, &lock);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
-bool Conflicts(DWORD access, DWORD share, const OpenRecord& other) {
-  return ((access & kAccessRead) && !(other.share & FILE_SHARE_READ)) ||
-         ((access & kAccessWrite) && !(other.share & FILE_SHARE_WRITE)) ||
-         ((access & kAccessDelete) && !(other.share & FILE_SHARE_DELETE)) ||
-         ((other.access & kAccessRead) && !(share & FILE_SHARE_READ)) ||
-         ((other.access & kAccessWrite) && !(share & FILE_SHARE_WRITE)) ||
-         ((other.access & kAccessDelete) && !(share & FILE_SHARE_DELETE));
+// Whether another descriptor of any program holds a lock on the byte.
+bool HeldElsewhere(int fd, off_t at) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = at;
+  lock.l_len = 1;
+  // A file system without these locks shares everything, as the board's network drives did.
+  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
+  return lock.l_type != F_UNLCK;
 }
 
 struct VolumeSize {
@@ -70,47 +81,47 @@ DWORD AccessFromDesired(DWORD desired) {
   return access;
 }
 
-bool AcquireShare(const FileKey& key, DWORD access, DWORD shareMode, uint64_t& ticket) {
-  ShareTable& table = Shares();
-  std::lock_guard guard(table.lock);
-  ticket = 0;
+bool AcquireShare(int fd, DWORD access, DWORD shareMode, int& shareFd) {
+  shareFd = -1;
   // A handle that neither reads, writes nor deletes takes no part in sharing.
   if (access == 0) return true;
-  auto it = table.open.find(key);
-  if (it != table.open.end()) {
-    for (const OpenRecord& other : it->second) {
-      if (Conflicts(access, shareMode, other)) return false;
+  // The locks live on a descriptor of their own, open for reading whatever the handle's access:
+  // a shared lock needs one.
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  const int locks = ::open(self, O_RDONLY | O_CLOEXEC);
+  if (locks < 0) return true;  // nothing to lock with: this handle shares everything
+  // What the handle has and refuses is taken first and checked after: of two programs opening
+  // at once, each sees the other, so two handles that conflict never both stay.
+  for (size_t kind = 0; kind < 3; ++kind) {
+    if (access & kAccessKinds[kind]) Lock(locks, F_OFD_SETLK, F_RDLCK, HasByte(kind));
+    if (!(shareMode & kShareFlags[kind])) Lock(locks, F_OFD_SETLK, F_RDLCK, RefusesByte(kind));
+  }
+  for (size_t kind = 0; kind < 3; ++kind) {
+    if (((access & kAccessKinds[kind]) && HeldElsewhere(locks, RefusesByte(kind))) ||
+        (!(shareMode & kShareFlags[kind]) && HeldElsewhere(locks, HasByte(kind)))) {
+      ::close(locks);
+      return false;
     }
   }
-  ticket = table.nextTicket++;
-  table.open[key].push_back(OpenRecord{ticket, access, shareMode});
+  shareFd = locks;
   return true;
 }
 
-void ReleaseShare(const FileKey& key, uint64_t ticket) {
-  if (ticket == 0) return;
-  ShareTable& table = Shares();
-  std::lock_guard guard(table.lock);
-  auto it = table.open.find(key);
-  if (it == table.open.end()) return;
-  auto& records = it->second;
-  std::erase_if(records, [&](const OpenRecord& r) { return r.ticket == ticket; });
-  if (records.empty()) table.open.erase(it);
+void ReleaseShare(int shareFd) {
+  if (shareFd >= 0) ::close(shareFd);
 }
 
-bool SharesDelete(const FileKey& key) {
-  ShareTable& table = Shares();
-  std::lock_guard guard(table.lock);
-  auto it = table.open.find(key);
-  if (it == table.open.end()) return true;
-  for (const OpenRecord& other : it->second) {
-    if (!(other.share & FILE_SHARE_DELETE)) return false;
-  }
-  return true;
+bool SharesDelete(const std::string& hostPath) {
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;
+  bool shared = !HeldElsewhere(fd, RefusesByte(2));
+  ::close(fd);
+  return shared;
 }
 
 FileObject::~FileObject() {
-  ReleaseShare(key, ticket);
+  ReleaseShare(shareFd);
   if (fd >= 0) ::close(fd);
 }
 
@@ -294,10 +305,9 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     auto file = std::make_shared<FileObject>();
     file->fd = fd;
     file->access = access;
-    file->key = KeyOf(st);
     file->volume = VolumeKey(path.volume);
     // Sharing is checked before anything is truncated.
-    if (!AcquireShare(file->key, access, dwShareMode, file->ticket)) {
+    if (!AcquireShare(fd, access, dwShareMode, file->shareFd)) {
       return FailHandle(ERROR_SHARING_VIOLATION);
     }
     if (path.exists && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING)) {

@@ -72,13 +72,19 @@ LPCWSTR FindSystem(DWORD id) {
   return nullptr;
 }
 
-bool FindInModule(HMODULE module, DWORD id, std::u16string& pattern) {
+// ERROR_SUCCESS with the pattern, ERROR_MR_MID_NOT_FOUND when the module's table lacks the id,
+// ERROR_RESOURCE_TYPE_NOT_FOUND when the module has no table at all.
+DWORD FindInModule(HMODULE module, DWORD id, std::u16string& pattern) {
+  bool anyTable = false;
   // Copied while the tables are held: a module takes its table back before its image goes away.
-  return UseModuleResources(module, ResourceKind::Messages, [&](const void* entries, size_t count) {
+  const bool found = UseModuleResources(module, ResourceKind::Messages, [&](const void* entries, size_t count) {
+    anyTable = true;
     LPCWSTR text = Find(static_cast<const MessageTableEntry*>(entries), count, id);
     if (text) pattern = text;
     return text != nullptr;
   });
+  if (found) return ERROR_SUCCESS;
+  return anyTable ? ERROR_MR_MID_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND;
 }
 
 }  // namespace
@@ -97,12 +103,17 @@ void RegisterMessageTable(HMODULE module, const MessageTableEntry* entries, size
 void UnregisterMessageTable(HMODULE module) { ClearHandleResources(module, ResourceKind::Messages); }
 
 DWORD FindMessage(DWORD flags, LPCVOID module, DWORD messageId, std::u16string& pattern) {
-  if ((flags & FORMAT_MESSAGE_FROM_HMODULE) &&
-      FindInModule(static_cast<HMODULE>(const_cast<void*>(module)), messageId, pattern))
-    return ERROR_SUCCESS;
+  if (flags & FORMAT_MESSAGE_FROM_HMODULE) {
+    DWORD error = FindInModule(static_cast<HMODULE>(const_cast<void*>(module)), messageId, pattern);
+    // A module without any table ends the search there, as on the board: callers retry the
+    // system's table alone when they see this code.
+    if (error != ERROR_MR_MID_NOT_FOUND) return error;
+  }
   if (flags & FORMAT_MESSAGE_FROM_SYSTEM) {
     if (LPCWSTR text = FindSystem(messageId)) {
+      // The board's message compiler closed every system text with a line break.
       pattern = text;
+      pattern += u"\r\n";
       return ERROR_SUCCESS;
     }
   }

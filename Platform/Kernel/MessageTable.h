@@ -52,7 +52,9 @@ class MessageTableRegistration {
 // The pattern of a message, as FormatMessage looks for it: with FORMAT_MESSAGE_FROM_HMODULE in
 // the module's table (a null module is the program), with FORMAT_MESSAGE_FROM_SYSTEM in the
 // system's table, where an HRESULT of FACILITY_WIN32 also finds the text of its Win32 code;
-// with both, the module's table first. ERROR_SUCCESS, or ERROR_MR_MID_NOT_FOUND.
+// with both, the module's table first. The system's texts end with "\r\n". ERROR_SUCCESS,
+// ERROR_RESOURCE_TYPE_NOT_FOUND when the module has no table at all (the system's table is then
+// not searched), or ERROR_MR_MID_NOT_FOUND.
 DWORD FindMessage(DWORD flags, LPCVOID module, DWORD messageId, std::u16string& pattern);
 
 }  // namespace platform

@@ -109,6 +109,13 @@ std::u16string ProgramPath() {
   return table.modules[0].platform;
 }
 
+FARPROC ProcedureAt(void* symbol) {
+  FARPROC procedure;
+  static_assert(sizeof procedure == sizeof symbol);
+  std::memcpy(&procedure, &symbol, sizeof procedure);
+  return procedure;
+}
+
 // The loader's own record of a binary identifies it: a file loaded again from another root (a
 // link to the same file) is the image the loader already has, under its first path.
 const void* LoadedImageOf(const void* address) {
@@ -250,7 +257,7 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  return reinterpret_cast<FARPROC>(symbol);
+  return platform::ProcedureAt(symbol);
 }
 
 FARPROC GetProcAddress(HMODULE handle, LPCWSTR procName) {

@@ -2,6 +2,7 @@
 // ("Arraycard.dll" is an ELF shared object under that name inside the root).
 #pragma once
 
+#include <cstring>
 #include <string>
 
 #include "Platform/Kernel/WinTypes.h"
@@ -31,6 +32,18 @@ HMODULE ProgramModule();
 // the program, a module it loaded, or a library it was linked with (which gets its handle the
 // first time it is asked for). Not from a static constructor: it takes the module table's lock.
 HMODULE ModuleFromAddress(const void* address);
+
+// A function's code as an address, and a symbol of the loader as the procedure it is. Code and
+// data pointers have one size here, but the language leaves casting between them to the
+// compiler; these copy the bits instead.
+template <class Function>
+const void* CodeAddress(Function* function) {
+  static_assert(sizeof function == sizeof(const void*));
+  const void* address;
+  std::memcpy(&address, &function, sizeof address);
+  return address;
+}
+FARPROC ProcedureAt(void* symbol);
 
 // Platform path of the running program: its place in the system root, or "\<file name>" for a
 // program that runs from outside any root (a test executable in the build tree).

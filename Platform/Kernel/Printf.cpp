@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -264,6 +266,69 @@ bool AppendC(std::basic_string<Ch>& out, const char* cspec, Value value) {
   return true;
 }
 
+// True when `value` lies exactly halfway between two neighbours that have `places` digits
+// after the decimal point (a negative count rounds to tens, hundreds ...).
+bool IsDecimalTie(double value, int places) {
+  if (!std::isfinite(value) || value == 0) return false;
+  if (places >= 0) {
+    // x * 10^q is a half-integer exactly when x * 2^(q+1) is an odd integer.
+    if (places > 1100) return false;
+    double scaled = std::ldexp(std::fabs(value), places + 1);
+    return std::isfinite(scaled) && scaled == std::trunc(scaled) && scaled < 0x1p53 &&
+           std::fmod(scaled, 2.0) == 1.0;
+  }
+  // x / 10^k is a half-integer exactly when x = odd * 5^k * 2^(k-1).
+  int k = -places;
+  if (k > 22) return false;  // 5^k no longer fits the 53 bits of a mantissa
+  int exponent = 0;
+  double fraction = std::frexp(std::fabs(value), &exponent);
+  auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  while ((mantissa & 1) == 0) {
+    mantissa >>= 1;
+    ++exponent;
+  }
+  uint64_t five = 1;
+  for (int i = 0; i < k; ++i) five *= 5;
+  return exponent == k - 1 && mantissa % five == 0;
+}
+
+int DecimalExponent(double value) {
+  double magnitude = std::fabs(value);
+  int e = static_cast<int>(std::floor(std::log10(magnitude)));
+  if (magnitude < std::pow(10.0, e)) --e;
+  else if (magnitude >= std::pow(10.0, e + 1)) ++e;
+  return e;
+}
+
+// The board's C library rounds an exact decimal tie away from zero (0.5 -> "1", 2.5 -> "3");
+// the host's rounds it to even. A tie moved one step away from zero prints the board's digits,
+// and a value that is not a tie is left alone.
+double RoundTiesAwayFromZero(double value, char32_t conversion, int precision) {
+  if (!std::isfinite(value) || value == 0) return value;
+  int places;
+  switch (conversion) {
+    case 'f':
+    case 'F':
+      places = precision < 0 ? 6 : precision;
+      break;
+    case 'e':
+    case 'E':
+      places = (precision < 0 ? 6 : precision) - DecimalExponent(value);
+      break;
+    case 'g':
+    case 'G': {
+      int significant = precision < 0 ? 6 : precision == 0 ? 1 : precision;
+      places = significant - 1 - DecimalExponent(value);
+      break;
+    }
+    default:
+      return value;
+  }
+  if (!IsDecimalTie(value, places)) return value;
+  return std::nextafter(value, value < 0 ? -INFINITY : INFINITY);
+}
+
 template <typename Ch>
 bool FormatInteger(std::basic_string<Ch>& out, const FormatSpec& spec, int width, int precision,
                    FormatArgSource& args) {
@@ -398,7 +463,7 @@ bool FormatOne(std::basic_string<Ch>& out, const FormatSpec& spec, FormatArgSour
     if (!args.Fetch(FormatArgKind::Double, v)) return false;
     char cspec[64];
     BuildCSpec(cspec, s, width, precision, "");
-    return AppendC(out, cspec, v.real);
+    return AppendC(out, cspec, RoundTiesAwayFromZero(v.real, s.conversion, precision));
   }
   // An unknown conversion character is printed as it is.
   if (s.conversion < 0x10000) out.push_back(static_cast<Ch>(s.conversion));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -180,25 +181,46 @@ bool iswalnum(WCHAR c) { return iswalpha(c) || iswdigit(c); }
 bool iswxdigit(WCHAR c) { return iswdigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 bool iswprint(WCHAR c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
 
+// `long` was 32 bits on the board: out-of-range numbers saturate at its limits with ERANGE,
+// where the host's 64-bit long would hand back a value the board never produced.
 long wcstol(const WCHAR* s, WCHAR** end, int base) {
-  return ParseWith<long>(s, end, [base](const char* a, char** e) { return std::strtol(a, e, base); });
+  return ParseWith<long>(s, end, [base](const char* a, char** e) -> long {
+    errno = 0;
+    long long value = std::strtoll(a, e, base);
+    if (value > INT32_MAX || (errno == ERANGE && value > 0)) {
+      errno = ERANGE;
+      return INT32_MAX;
+    }
+    if (value < INT32_MIN || (errno == ERANGE && value < 0)) {
+      errno = ERANGE;
+      return INT32_MIN;
+    }
+    return static_cast<long>(value);
+  });
 }
 
 unsigned long wcstoul(const WCHAR* s, WCHAR** end, int base) {
-  return ParseWith<unsigned long>(s, end,
-                                  [base](const char* a, char** e) { return std::strtoul(a, e, base); });
+  return ParseWith<unsigned long>(s, end, [base](const char* a, char** e) -> unsigned long {
+    errno = 0;
+    unsigned long long value = std::strtoull(a, e, base);
+    const char* digits = a;
+    while (*digits == ' ' || (*digits >= '\t' && *digits <= '\r')) ++digits;
+    const bool negative = *e != a && *digits == '-';
+    // A leading minus negates the magnitude in 32 bits, as the board's library did.
+    unsigned long long magnitude = negative ? 0 - value : value;
+    if (errno == ERANGE || magnitude > UINT32_MAX) {
+      errno = ERANGE;
+      return UINT32_MAX;
+    }
+    return negative ? static_cast<uint32_t>(0u - static_cast<uint32_t>(magnitude)) : static_cast<unsigned long>(magnitude);
+  });
 }
 
 double wcstod(const WCHAR* s, WCHAR** end) {
   return ParseWith<double>(s, end, [](const char* a, char** e) { return std::strtod(a, e); });
 }
 
-int _wtoi(const WCHAR* s) {
-  long v = wcstol(s, nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
+int _wtoi(const WCHAR* s) { return static_cast<int>(wcstol(s, nullptr, 10)); }
 long _wtol(const WCHAR* s) { return wcstol(s, nullptr, 10); }
 double _wtof(const WCHAR* s) { return wcstod(s, nullptr); }
 

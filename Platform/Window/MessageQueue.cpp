@@ -206,13 +206,34 @@ bool InRange(UINT message, UINT filterMin, UINT filterMax) {
   return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
 }
 
-bool MatchesWindow(HWND hwnd, HWND filter) {
-  if (filter == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) return hwnd == nullptr;
-  return !filter || hwnd == filter;
+const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
+
+// The windows a message filter admits: a window admits itself and every window below it,
+// -1 only messages without a window, null everything.
+struct WindowFilter {
+  HWND window = nullptr;
+  std::vector<HWND> family;  // the window and its descendants
+
+  bool Admits(HWND hwnd) const {
+    if (window == kThreadMessagesOnly) return hwnd == nullptr;
+    return !window || std::find(family.begin(), family.end(), hwnd) != family.end();
+  }
+};
+
+// False when the filter names a window that does not exist.
+bool MakeFilter(HWND hwnd, WindowFilter& filter) {
+  filter.window = hwnd;
+  filter.family.clear();
+  if (!hwnd || hwnd == kThreadMessagesOnly) return true;
+  Manager& m = TheManager();
+  std::lock_guard guard(m.lock);
+  if (!FindLocked(hwnd)) return false;
+  filter.family = SubtreeLocked(hwnd);
+  return true;
 }
 
-bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
-  return MatchesWindow(msg.hwnd, filter) && InRange(msg.message, filterMin, filterMax);
+bool Matches(const MSG& msg, const WindowFilter& filter, UINT filterMin, UINT filterMax) {
+  return filter.Admits(msg.hwnd) && InRange(msg.message, filterMin, filterMax);
 }
 
 DWORD InputBits(UINT message) {
@@ -246,7 +267,8 @@ void AnnounceDueTimersLocked(ThreadQueue& queue, uint64_t now) {
 
 enum class Peeked { None, Message, Again };
 
-Peeked PeekOnce(ThreadQueue& queue, MSG& out, HWND filter, UINT filterMin, UINT filterMax, UINT flags) {
+Peeked PeekOnce(ThreadQueue& queue, MSG& out, const WindowFilter& filter, UINT filterMin, UINT filterMax,
+                UINT flags) {
   ThreadData& td = t_data;
   bool remove = (flags & PM_REMOVE) != 0;
   while (ServeOne(queue)) {
@@ -285,11 +307,11 @@ Peeked PeekOnce(ThreadQueue& queue, MSG& out, HWND filter, UINT filterMin, UINT 
     OnInputRetrieved(found);
     if (MouseActivate(found.msg)) return Peeked::Again;
   }
-  bool windowsWanted = filter != reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
+  bool windowsWanted = filter.window != kThreadMessagesOnly;
   if (!got && mayPaint && windowsWanted && InRange(WM_PAINT, filterMin, filterMax)) {
     Manager& m = TheManager();
     std::lock_guard guard(m.lock);
-    HWND hwnd = WindowToPaintLocked(queue.threadId, filter);
+    HWND hwnd = WindowToPaintLocked(queue.threadId, filter.window);
     if (hwnd) {
       found.msg = MSG{hwnd, WM_PAINT, 0, 0, now32, cursor};
       got = true;
@@ -305,7 +327,7 @@ Peeked PeekOnce(ThreadQueue& queue, MSG& out, HWND filter, UINT filterMin, UINT 
     uint64_t now = KernelMilliseconds();
     Timer* best = nullptr;
     for (Timer& t : queue.timers) {
-      if (t.due <= now && MatchesWindow(t.hwnd, filter) && (!best || t.due < best->due)) best = &t;
+      if (t.due <= now && filter.Admits(t.hwnd) && (!best || t.due < best->due)) best = &t;
     }
     if (best) {
       found.msg = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), now32, cursor};
@@ -325,13 +347,6 @@ Peeked PeekOnce(ThreadQueue& queue, MSG& out, HWND filter, UINT filterMin, UINT 
   return Peeked::Message;
 }
 
-bool ValidFilter(HWND filter) {
-  if (!filter || filter == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) return true;
-  Manager& m = TheManager();
-  std::lock_guard guard(m.lock);
-  return FindLocked(filter) != nullptr;
-}
-
 void SetWaiting(ThreadQueue& queue, bool waiting) {
   {
     WaitLock lock;
@@ -341,13 +356,14 @@ void SetWaiting(ThreadQueue& queue, bool waiting) {
 }
 
 // Blocks until something arrives or the next timer the filter admits falls due.
-void WaitForMessages(const std::shared_ptr<ThreadQueue>& queue, HWND filter, UINT filterMin, UINT filterMax) {
+void WaitForMessages(const std::shared_ptr<ThreadQueue>& queue, const WindowFilter& filter, UINT filterMin,
+                     UINT filterMax) {
   uint64_t deadline = kNoDeadline;
   {
     WaitLock lock;
     if (InRange(WM_TIMER, filterMin, filterMax)) {
       for (const Timer& t : queue->timers) {
-        if (MatchesWindow(t.hwnd, filter)) deadline = std::min(deadline, t.due);
+        if (filter.Admits(t.hwnd)) deadline = std::min(deadline, t.due);
       }
     }
   }
@@ -682,13 +698,14 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!ValidFilter(hwnd)) {
+  WindowFilter filter;
+  if (!MakeFilter(hwnd, filter)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   auto queue = CurrentQueue();
   for (;;) {
-    Peeked result = PeekOnce(*queue, *msg, hwnd, filterMin, filterMax, removeFlags);
+    Peeked result = PeekOnce(*queue, *msg, filter, filterMin, filterMax, removeFlags);
     if (result != Peeked::Again) return result == Peeked::Message ? TRUE : FALSE;
   }
 }
@@ -698,15 +715,23 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  if (!ValidFilter(hwnd)) {
+  WindowFilter filter;
+  if (!MakeFilter(hwnd, filter)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return -1;
   }
   auto queue = CurrentQueue();
   for (;;) {
-    Peeked result = PeekOnce(*queue, *msg, hwnd, filterMin, filterMax, PM_REMOVE);
+    Peeked result = PeekOnce(*queue, *msg, filter, filterMin, filterMax, PM_REMOVE);
     if (result == Peeked::Message) return msg->message == WM_QUIT ? FALSE : TRUE;
-    if (result == Peeked::None) WaitForMessages(queue, hwnd, filterMin, filterMax);
+    if (result == Peeked::None) {
+      WaitForMessages(queue, filter, filterMin, filterMax);
+      // Children made while we waited belong to the filter too.
+      if (hwnd && hwnd != kThreadMessagesOnly && !MakeFilter(hwnd, filter)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return -1;
+      }
+    }
   }
 }
 

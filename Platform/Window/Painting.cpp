@@ -196,12 +196,14 @@ RectList VisibleRegionLocked(const Window& w, bool wholeWindow) {
 
 HWND WindowToPaintLocked(DWORD threadId, HWND filter) {
   Manager& m = TheManager();
-  std::vector<HWND> stack(m.topLevel.rbegin(), m.topLevel.rend());
+  // A window filter admits the window and everything below it.
+  std::vector<HWND> stack = filter ? std::vector<HWND>{filter}
+                                   : std::vector<HWND>(m.topLevel.rbegin(), m.topLevel.rend());
   while (!stack.empty()) {
     auto w = FindLocked(stack.back());
     stack.pop_back();
     if (!w || !(w->style & WS_VISIBLE)) continue;
-    if (w->threadId == threadId && w->countedForPaint && (!filter || filter == w->handle)) return w->handle;
+    if (w->threadId == threadId && w->countedForPaint) return w->handle;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(*it);
   }
   return nullptr;

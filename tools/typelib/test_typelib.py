@@ -532,8 +532,8 @@ class SchemaTest(GeneratorCase):
             'const hxtiff::GroupSchema CoLeaf::kSchema = { u"Leaf", &IID_ILeaf, Leaf_GROUP, u"Leaf_GROUP", '
             "CoLeafSchema::kProperties, std::size(CoLeafSchema::kProperties), nullptr, 0};",
             "namespace { namespace CoLeafSchema {",
-            "STDMETHODIMP CoLeaf::SetSpeed(DOUBLE _dSpeed) { return hxtiff::GroupBase::PutValue(kSpeed, &_dSpeed); }",
-            "STDMETHODIMP CoLeaf::GetSpeed(DOUBLE* _pdSpeed) { return hxtiff::GroupBase::GetValue(kSpeed, _pdSpeed); }",
+            "STDMETHODIMP CoLeaf::SetSpeed(DOUBLE _dSpeed) { return hxtiff::CHXTGroupBase::PutValue(kSpeed, &_dSpeed); }",
+            "STDMETHODIMP CoLeaf::GetSpeed(DOUBLE* _pdSpeed) { return hxtiff::CHXTGroupBase::GetValue(kSpeed, _pdSpeed); }",
             "STDMETHODIMP CoLeaf::Transfert(ILeaf* _pIDestGroup) { return TransfertTo(_pIDestGroup); }",
             "return AddSize(a, b, c);"])
         self.assertNotIn("CoLeaf::SetName", source)
@@ -546,8 +546,8 @@ class SchemaTest(GeneratorCase):
             "HRESULT SetName(void* group, const void* value) { return static_cast<ILeaf*>(group)->SetName("
             "*static_cast<const BSTR*>(value)); }",
             '{u"Name", Leaf_NAME, hxt_TYPE_STRING, 2, 0, nullptr, &destination::SetName},',
-            "STDMETHODIMP CoLeaf::SetName(BSTR _Name) { return hxtiff::GroupBase::PutValue(kName, &_Name); }",
-            "STDMETHODIMP CoLeaf::GetName(BSTR* _pName) { return hxtiff::GroupBase::GetValue(kName, _pName); }"])
+            "STDMETHODIMP CoLeaf::SetName(BSTR _Name) { return hxtiff::CHXTGroupBase::PutValue(kName, &_Name); }",
+            "STDMETHODIMP CoLeaf::GetName(BSTR* _pName) { return hxtiff::CHXTGroupBase::GetValue(kName, _pName); }"])
 
     def test_blocks_pass_their_bytes_and_sizes_to_the_engine(self):
         header, source = self.groups(SCHEMA_BASE + BLOCK_BASE + REEL_SCHEMA)["CoReel"]
@@ -575,13 +575,20 @@ class SchemaTest(GeneratorCase):
         self.assertIn('{u"Name", Leaf_NAME, hxt_TYPE_STRING, 2, 0, nullptr, &destination::SetName, '
                       'hxtiff::kNoSizeItem, 0, false, u"Data####"},', flat(source))
 
+    def test_a_text_default_from_the_string_table(self):
+        text = ('[group(Leaf_GROUP, "Leaf_GROUP")]\n'
+                'schema Leaf { [tag(Leaf_NAME), type(hxt_TYPE_STRING), textid(127)] property Name; };')
+        header, source = self.groups(SCHEMA_BASE + text)["CoLeaf"]
+        self.assertIn('{u"Name", Leaf_NAME, hxt_TYPE_STRING, 2, 0, nullptr, &destination::SetName, '
+                      'hxtiff::kNoSizeItem, 0, false, nullptr, 127},', flat(source))
+
     def test_children_hooks_and_own_operations(self):
         header, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"]
         self.assertContainsAll(flat(header), [
             "enum Child : unsigned { kLeafGroup, kLeaf, };", "STDMETHODIMP CreateDefaultTree() override; void "
             "OnCountChanged(); };"])
         self.assertContainsAll(flat(source), [
-            "[](hxtiff::GroupBase& group) { static_cast<CoBox&>(group).OnCountChanged(); }",
+            "[](hxtiff::CHXTGroupBase& group) { static_cast<CoBox&>(group).OnCountChanged(); }",
             '{hxtiff::ChildKind::Single, u"Leaf_GROUP", Leaf_GROUP, &CLSID_Leaf, &hxtiff::OperationsOf<ILeaf>(), 1, '
             "&destination::CreateLeafGroup, nullptr, nullptr, nullptr, false},",
             '{hxtiff::ChildKind::List, u"Leaf_GROUP", Box_GROUP, &CLSID_Leaf, &hxtiff::OperationsOf<ILeaf>(), 0, '
@@ -605,7 +612,7 @@ schema Box {
         self.assertIn("written by hand in Box.cpp. STDMETHODIMP SetCount(ULONG _dwCount) override;", flat(header))
         self.assertNotIn("CoBox::SetCount", source)
         self.assertContainsAll(flat(source), [
-            "CoBox::GetCount(ULONG* _pdwCount) { return hxtiff::GroupBase::GetValue(kCount, _pdwCount); }",
+            "CoBox::GetCount(ULONG* _pdwCount) { return hxtiff::CHXTGroupBase::GetValue(kCount, _pdwCount); }",
             "HRESULT SetCount(void* group, const void* value)",
             "&destination::AddLeaf, &destination::GetLeafQty, &destination::GetLeaf, &destination::RemoveLeaf, true},"])
 
@@ -657,6 +664,12 @@ SCHEMA_ERROR_CASES = [
     ("a text with a number as default", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                                         '[tag(Leaf_NAME), type(hxt_TYPE_STRING), default(1)] property Name; };', 2,
      "a text's default is a string"),
+    ("a string number on a number", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                                    '[tag(Leaf_SPEED), type(hxt_TYPE_DOUBLE), textid(127)] property Speed; };', 2,
+     "textid(N) is the default of a text"),
+    ("a text with two defaults", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+                                 '[tag(Leaf_NAME), type(hxt_TYPE_STRING), default("A"), textid(127)] property Name; };',
+     2, "textid(N) is the default of a text"),
     ("an accessor of another size", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
                                     '[tag(Leaf_SPEED), type(hxt_TYPE_ULONG)] property Speed; };', 2,
      "not an element of 4 byte(s)"),

@@ -388,7 +388,7 @@ _KNOWN_ATTRIBUTES = {
     "async_uuid", "ignore", "threading", "progid", "layout",
     # setup-object schemas
     "group", "tag", "type", "hook", "own", "name", "convert", "bytes", "size", "max", "quiet", "filetype",
-    "children_first",
+    "children_first", "textid",
 }
 
 _THREADING = {"free": "Free", "both": "Both", "apartment": "Apartment", "neutral": "Neutral"}
@@ -1621,7 +1621,8 @@ class Writer:
 # A schema describes the setup object of the library's coclass of the same name for the group
 # engine: the group's tag and name, then in copying order its properties (SetX and GetX of the
 # class interface; tag, item type, default; [hook]: a change hook written by hand; a text,
-# hxt_TYPE_STRING, has BSTR accessors and starts empty, or with its default("..."); a block, hxt_TYPE_BINARY, is either
+# hxt_TYPE_STRING, has BSTR accessors and starts empty, or with its default("...") or textid(N), string N
+# of the server's string table; a block, hxt_TYPE_BINARY, is either
 # bytes(N), N bytes through SetX(T*) and GetX(T*), zero-filled by default, or size(S), max(N): at
 # most N bytes through SetX(T*, ULONG size) and GetX(T*), its size kept in the hxt_TYPE_ULONG
 # property S of the same schema, which has a getter only and follows the block; [quiet]: a
@@ -1664,6 +1665,7 @@ class GroupProperty:
     quiet: bool = False
     block: str = ""       # the size of this block
     text: str = None  # a text's default
+    text_id: int = 0  # a text whose default is this string of the server's table
 
 
 @dataclass
@@ -1899,7 +1901,13 @@ class SchemaChecker:
                                  block=block)
         default = "0"
         text = None
-        if "default" in entry.attrs and item_type == _TEXT_TYPE:
+        text_id = 0
+        if "textid" in entry.attrs:
+            if item_type != _TEXT_TYPE or "default" in entry.attrs:
+                self.fail(entry.line, f"{what}: textid(N) is the default of a text without default(...)")
+            text_id = self.number(entry, "textid", what)
+            text = ""
+        elif "default" in entry.attrs and item_type == _TEXT_TYPE:
             args = entry.attrs["default"].args
             if len(args) != 1 or args[0].kind != "string":
                 self.fail(entry.line, f"{what}: a text's default is a string")
@@ -1920,10 +1928,10 @@ class SchemaChecker:
                 self.fail(entry.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not an element of "
                           f"{size} byte(s) as {item_type}")
         # Qualified: a property may itself be called Value.
-        model.bodies[setter.raw_name] = f"hxtiff::GroupBase::PutValue(k{entry.name}, &{{0}})"
-        model.bodies[getter.raw_name] = f"hxtiff::GroupBase::GetValue(k{entry.name}, {{0}})"
+        model.bodies[setter.raw_name] = f"hxtiff::CHXTGroupBase::PutValue(k{entry.name}, &{{0}})"
+        model.bodies[getter.raw_name] = f"hxtiff::CHXTGroupBase::GetValue(k{entry.name}, {{0}})"
         return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter,
-                             text=text)
+                             text=text, text_id=text_id)
 
     def child(self, entry, interface, methods, model):
         what = f"{entry.kind} {entry.name} of {model.name}"
@@ -2086,13 +2094,15 @@ class GroupWriter:
         if model.properties:
             out.append("const hxtiff::PropertySchema kProperties[] = {")
             for prop in model.properties:
-                hook = (f"[](hxtiff::GroupBase& group) {{ static_cast<{name}&>(group).On{prop.name}Changed(); }}"
+                hook = (f"[](hxtiff::CHXTGroupBase& group) {{ static_cast<{name}&>(group).On{prop.name}Changed(); }}"
                         if prop.hook else "nullptr")
                 copy = f"&destination::{prop.setter.raw_name}" if prop.setter else "nullptr"
                 fields = [cpp_string(prop.name), prop.tag, prop.item_type, str(prop.size), prop.default, hook, copy]
                 if prop.item_type == _BLOCK_TYPE:
                     fields += [f"{name}::k{prop.size_item}" if prop.size_item else "hxtiff::kNoSizeItem",
                                str(prop.max_size), "true" if prop.quiet else "false"]
+                elif prop.text_id:
+                    fields += ["hxtiff::kNoSizeItem", "0", "false", "nullptr", str(prop.text_id)]
                 elif prop.text is not None:
                     fields += ["hxtiff::kNoSizeItem", "0", "false", cpp_string(prop.text)]
                 out.extend(fill_line("    {", fields, "},"))

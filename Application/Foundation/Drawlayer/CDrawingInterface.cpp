@@ -1,5 +1,7 @@
 #include "Application/Foundation/Drawlayer/CDrawingInterface.h"
 
+IMPLEMENT_DYNAMIC(CDrawingInterface, CObject)
+
 CDrawingInterface::CDrawingInterface() = default;
 
 CDrawingInterface::CDrawingInterface(const RECT* viewportRectangle, const POINT* viewportOffsets,

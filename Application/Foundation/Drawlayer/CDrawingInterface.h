@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Platform/Gdi/WinGdi.h"
+#include "Platform/Mfc/Object.h"
 
 template <class T>
 class TSharedArray;
@@ -13,7 +14,11 @@ struct SCompatiblePenSettings;
 struct SCompatibleBrushSettings;
 struct SCompatibleFontSettings;
 
-class CDrawingInterface {
+// A framework object with a run-time class record, by which a blit recognises a peer it can
+// draw from.
+class CDrawingInterface : public CObject {
+  DECLARE_DYNAMIC(CDrawingInterface)
+
  public:
   // Where an interface draws: a device context and the bitmap behind it (either may be null).
   struct UDeviceSource {
@@ -30,7 +35,7 @@ class CDrawingInterface {
                     TSharedArray<POINT>* sharedPoints, CSharedRegionData* sharedRegionData);
   CDrawingInterface(const CDrawingInterface&) = delete;
   CDrawingInterface& operator=(const CDrawingInterface&) = delete;
-  virtual ~CDrawingInterface();
+  ~CDrawingInterface() override;
 
   virtual UDeviceSource GetSource() = 0;
   // Drawing blocks clip to the view port, or to a region of it. They nest: only the outermost

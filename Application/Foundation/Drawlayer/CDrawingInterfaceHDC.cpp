@@ -14,6 +14,12 @@
 
 namespace {
 
+// A peer drawing on a device context, recognised by its run-time class; null for any other.
+CDrawingInterfaceHDC* PeerOf(CDrawingInterface* peer) {
+  return peer && peer->IsKindOf(RUNTIME_CLASS(CDrawingInterfaceHDC)) ? static_cast<CDrawingInterfaceHDC*>(peer)
+                                                                     : nullptr;
+}
+
 // Coordinates come from callers: the sum saturates instead of overflowing.
 int Shift(long long value, long long by) {
   return static_cast<int>(std::clamp<long long>(value + by, INT_MIN, INT_MAX));
@@ -57,6 +63,8 @@ HRGN CDrawingInterfaceHDC::CachedRegion::For(const RECT& rect) {
   }
   return region;
 }
+
+IMPLEMENT_DYNAMIC(CDrawingInterfaceHDC, CDrawingInterface)
 
 CDrawingInterfaceHDC::CDrawingInterfaceHDC() = default;
 
@@ -356,14 +364,14 @@ bool CDrawingInterfaceHDC::DIBlit(const UDeviceSource& source, const RECT& sourc
 
 bool CDrawingInterfaceHDC::DIBlit(CDrawingInterface* peer, const RECT& peerRect, const RECT& ownRect,
                                   eBlitDirection direction) {
-  auto* other = dynamic_cast<CDrawingInterfaceHDC*>(peer);
+  auto* other = PeerOf(peer);
   if (!other) return false;
   return DIBlit(other->GetSource(), Shifted(peerRect, other->Offsets()), ownRect, direction);
 }
 
 bool CDrawingInterfaceHDC::DIBlit(CDrawingInterface* peer, const RECT& peerRect, const RECT& ownRect,
                                   eBlitDirection direction, COLORREF transparent) {
-  auto* other = dynamic_cast<CDrawingInterfaceHDC*>(peer);
+  auto* other = PeerOf(peer);
   if (!other) return false;
   return DIBlit(other->GetSource(), Shifted(peerRect, other->Offsets()), ownRect, direction, transparent);
 }
@@ -375,7 +383,7 @@ bool CDrawingInterfaceHDC::DIBlit(const UDeviceSource& source, HRGN region, cons
 
 bool CDrawingInterfaceHDC::DIBlit(CDrawingInterface* peer, HRGN region, const POINT& offset,
                                   eBlitDirection direction) {
-  auto* other = dynamic_cast<CDrawingInterfaceHDC*>(peer);
+  auto* other = PeerOf(peer);
   if (!other) return false;
   // The region is in the peer's view port: its rectangles lie at the peer's offsets on the
   // peer's device, and land at the same view port place (plus offset) here.

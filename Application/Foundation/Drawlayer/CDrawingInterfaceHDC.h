@@ -8,6 +8,8 @@
 #include "Application/Foundation/Drawlayer/CDrawingInterface.h"
 
 class CDrawingInterfaceHDC : public CDrawingInterface {
+  DECLARE_DYNAMIC(CDrawingInterfaceHDC)
+
  public:
   CDrawingInterfaceHDC();
   CDrawingInterfaceHDC(const RECT* viewportRectangle, const POINT* viewportOffsets, const bool* viewportActive,

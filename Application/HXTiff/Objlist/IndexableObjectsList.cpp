@@ -5,20 +5,21 @@
 
 #include "Platform/Kernel/FormatMessage.h"
 #include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/WinError.h"
 
 namespace {
 
 constexpr LPCTSTR kSourcePath = u"Application/HXTiff/Objlist/IndexableObjectsList";
 
 // The text that describes hr: the module's message table, then the system's, else the
-// application's own wording; without the line end the tables close their texts with.
+// application's own wording; without the line end the tables close their texts with. A module
+// without a table of its own (1813) leaves the search to the system's table alone.
 std::u16string MessageText(HRESULT hr) {
   WCHAR buffer[512];
-  DWORD length = 0;
-  if (HINSTANCE module = platform::ThisModule().Instance())
-    length = FormatMessage(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, module,
-                           static_cast<DWORD>(hr), 0, buffer, std::size(buffer), nullptr);
-  if (length == 0)
+  DWORD length = FormatMessage(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                               platform::ThisModule().Instance(), static_cast<DWORD>(hr), 0, buffer,
+                               std::size(buffer), nullptr);
+  if (length == 0 && GetLastError() == ERROR_RESOURCE_TYPE_NOT_FOUND)
     length = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                            static_cast<DWORD>(hr), 0, buffer, std::size(buffer), nullptr);
   if (length == 0) {

@@ -147,14 +147,14 @@ void ConvertTo0x0A_TransfertOldProbeAndWedgeToNewContainerGroup(const Documents&
     if (!group) continue;
     IProbeUTPtr oldProbe =
         Optional<IProbeUTPtr>([&](IProbeUT** p) { return group->GetProbeUT_UseOnlyToConvertGroup(p); });
-    IProbeUTPtr probe = Optional<IProbeUTPtr>([&](IProbeUT** p) { return group->GetProbe(0, p); });
+    IProbeUTPtr probe = Optional<IProbeUTPtr>([&](IProbeUT** p) { return group->GetProbe(eTxProbe, p); });
     if (oldProbe && probe) {
       Check(oldProbe->Transfert(probe));
       Check(probe->SetReferencePoint(oldProbe->GetReferencePointValue() * -1.0));
     }
     IWedgeUTPtr oldWedge =
         Optional<IWedgeUTPtr>([&](IWedgeUT** p) { return group->GetInterfaceUT_UseOnlyToConvertGroup(p); });
-    IWedgeUTPtr wedge = Optional<IWedgeUTPtr>([&](IWedgeUT** p) { return group->GetWedge(0, p); });
+    IWedgeUTPtr wedge = Optional<IWedgeUTPtr>([&](IWedgeUT** p) { return group->GetWedge(eTxWedge, p); });
     if (oldWedge && wedge) {
       Check(oldWedge->Transfert(wedge));
       Check(wedge->SetProbePrimaryOffset(oldWedge->GetProbePrimaryOffsetValue() * -1.0));

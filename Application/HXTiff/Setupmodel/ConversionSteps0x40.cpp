@@ -10,10 +10,6 @@ namespace hxtiff::conversion {
 
 namespace {
 
-// The two wedges of a group, by number.
-constexpr ULONG kTxWedge = 0;
-constexpr ULONG kRxWedge = 1;
-
 // The shortest pulse the pulsers accept, and how far below it a width counts as too short.
 constexpr double kPulseWidthFloor = 3e-8;
 constexpr double kTolerance = 5e-10;
@@ -70,7 +66,7 @@ IVqdUT_BeamPtr BeamOf(const IVqdUT_ContextPtr& context) {
   return Optional<IVqdUT_BeamPtr>([&](IVqdUT_Beam** out) { return context->GetBeamGroup(out); });
 }
 
-IWedgeUTPtr WedgeOf(const IGroupUTPtr& group, ULONG number) {
+IWedgeUTPtr WedgeOf(const IGroupUTPtr& group, EWedge number) {
   return Optional<IWedgeUTPtr>([&](IWedgeUT** out) { return group->GetWedge(number, out); });
 }
 
@@ -108,7 +104,7 @@ void TransferWedgeOrientation(const Documents& documents) {
     const eOrientationOfProbeOnWedge orientation = group->GetProbeSkewAngle_UseOnlyToConvertValue() >= 180.0
                                                        ? eOrientationOfProbeOnWedge_Reversed
                                                        : eOrientationOfProbeOnWedge_Normal;
-    for (ULONG number : {kTxWedge, kRxWedge}) {
+    for (EWedge number : {eTxWedge, eRxWedge}) {
       if (IWedgeUTPtr wedge = WedgeOf(group, number)) Check(wedge, wedge->SetOrientationOfProbe(orientation));
     }
   }
@@ -148,7 +144,7 @@ void ConvertSecondaryOffset(const Documents& documents) {
   const ULONG groups = setup->GetGroupUTQtyValue();
   for (ULONG g = 0; g < groups; ++g) {
     IGroupUTPtr group = GroupAt(setup, g);
-    const double probeOffset = Need(WedgeOf(group, kTxWedge))->GetProbeSecondaryOffset_UseOnlyToConvertValue();
+    const double probeOffset = Need(WedgeOf(group, eTxWedge))->GetProbeSecondaryOffset_UseOnlyToConvertValue();
     const ULONG contexts = group->GetContextQtyValue();
     for (ULONG c = 0; c < contexts; ++c) {
       IVqdUT_BeamPtr beam = Need(BeamOf(ContextAt(group, c)));

@@ -817,10 +817,15 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
   if (IsInline(bytes)) {
     StoreInline(stored, value, static_cast<size_t>(bytes));
   } else {
-    // Back into its own place only when that place was made for exactly this many bytes.
-    stored = table.placed[index] == bytes ? table.items[index].dwItemValue : Place(bytes);
+    // Back into the old place when the new element size times the old count gives the new byte
+    // count. That rule alone would take an inline value for an offset, or write a value whose
+    // elements grew over what follows its place: only a place made out of line for at least
+    // these bytes is written again.
+    const uint64_t oldBytes = ByteSize(typeSize, table.items[index].dwItemCount);
+    const bool inPlace = oldBytes == bytes && table.placed[index] != 0 && table.placed[index] >= bytes;
+    stored = inPlace ? table.items[index].dwItemValue : Place(bytes);
     Transfer(true, stored, bytes, const_cast<BYTE*>(value), nullptr);
-    placed = static_cast<uint32_t>(bytes);
+    placed = inPlace ? table.placed[index] : static_cast<uint32_t>(bytes);
   }
   typeItem& item = table.items[index];
   item.wItemTag = tag;

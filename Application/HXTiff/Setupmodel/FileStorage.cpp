@@ -107,10 +107,13 @@ class StreamStorage final : public FileStorage {
 
   FILE* Stream() const override { return m_stream; }
 
+  // The new file must be on the medium before it replaces the old one, as the mapped path
+  // makes sure too: a power loss after the replacement must not leave an empty file.
   bool Finish(uint64_t) override {
     FILE* stream = m_stream;
     m_stream = nullptr;
-    return std::fclose(stream) == 0;
+    const bool written = std::fflush(stream) == 0 && _commit(_fileno(stream)) == 0;
+    return std::fclose(stream) == 0 && written;
   }
 
  private:

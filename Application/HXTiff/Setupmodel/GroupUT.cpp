@@ -89,7 +89,7 @@ STDMETHODIMP CoGroupUT::CreateDefaultTree() {
 STDMETHODIMP CoGroupUT::GetWedgeDelay(DOUBLE* _pdDelay) {
   if (!_pdDelay) return S_FALSE;
   IWedgeUT* wedge = ElementAt<IWedgeUT>([this](ULONG* n) { return GetWedgeQty(n); },
-                                        [this](ULONG i, IWedgeUT** w) { return GetWedge(i, w); }, 0);
+                                        [this](ULONG i, IWedgeUT** w) { return GetWedge(i, w); }, eTxWedge);
   if (!wedge) return S_FALSE;
   const HRESULT hr = wedge->GetDelay(_pdDelay);
   wedge->Release();

@@ -95,7 +95,7 @@ HRESULT Answer(LPCOLESTR progId, int line, Operation&& operation) noexcept {
 
 #define ROOT_ANSWER(...) Answer(GetRegistration().progId, __LINE__, [&]() -> HRESULT { __VA_ARGS__ })
 
-CoHXTIFF50Base::CoHXTIFF50Base() : GroupBase(kSchema) {}
+CoHXTIFF50Base::CoHXTIFF50Base() : CHXTGroupBase(kSchema) {}
 
 CoHXTIFF50Base::~CoHXTIFF50Base() = default;
 
@@ -201,9 +201,8 @@ STDMETHODIMP CoHXTIFF50Base::OpenFile(BSTR _FileName) {
   if (!readable) return S_FALSE;
   fclose(readable);
   return ROOT_ANSWER({
-    const HRESULT opened = m_file->Open(_FileName, &m_fileNode);
-    Check(opened, m_file, IID_IFile);
-    if (opened != S_OK) return S_FALSE;  // not a file of this format
+    // Any refusal of the file object, a failure code too, means the file is no document.
+    if (m_file->Open(_FileName, &m_fileNode) != S_OK) return S_FALSE;
     // The section is the group of the file node's last section item.
     ULONG items = 0;
     Check(m_file->GetItemQty(m_fileNode, &items), m_file, IID_IFile);
@@ -267,7 +266,9 @@ void CoHXTIFF50Base::AlignEddyCurrentPreview() {
   IPreviewECTPtr preview;
   IPatchPtr patch;
   IMechanicalPtr mechanical;
-  Check(GetPreviewECTGroup(&preview), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+  // A document whose preview has no eddy-current group has nothing to align.
+  const HRESULT previewFound = GetPreviewECTGroup(&preview);
+  if (FAILED(previewFound) && !Missing(previewFound)) Check(previewFound, static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
   const HRESULT found = GetPatchPointer(&patch);
   if (!preview || !patch) {
     if (!patch && !Missing(found)) Check(found, static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
@@ -350,7 +351,8 @@ STDMETHODIMP CoHXTIFF50Base::Transfert(IHXTIFF50* _pIDestGroup, ULONG _dwUpdateO
         Check(found, static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
       }
     }
-    Check(TransfertTo(destination), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    // A preview-only reader holds the preview alone: the destination keeps its other groups.
+    Check(TransfertTo(destination, m_previewOnly == 0), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
     Check(destination->SetGroupNameSize(m_groupNameSize), destination, IID_IHXTIFF50);
     Check(destination->SetLargeValuesSize(m_largeValuesSize), destination, IID_IHXTIFF50);
     Check(destination->SetCloseGroupSize(m_closeGroupSize), destination, IID_IHXTIFF50);
@@ -435,8 +437,9 @@ STDMETHODIMP CoHXTIFF50Base::GetPreviewECTGroup(IPreviewECT** _ppIPreviewECT) {
   const HRESULT hr = GetPreviewGroup(&preview);
   if (FAILED(hr)) return hr;
   if (!preview) return E_POINTER;
-  preview->GetPreviewECTGroup(_ppIPreviewECT);
-  return S_OK;  // a preview without an eddy-current group has nothing to mirror into
+  // The preview's own answer: a memory-mode preview without an eddy-current group fails, and a
+  // mirror must learn that.
+  return preview->GetPreviewECTGroup(_ppIPreviewECT);
 }
 
 // ---- Shortcuts ----------------------------------------------------------------------------------
@@ -816,7 +819,7 @@ const hxtiff::GroupSchema kBareGroup = {u"HXTGroup", &IID_IHXTGroup, 0, u"", nul
 
 class CoHXTGroup : public platform::ComObjectRoot,
                    public platform::ComCoClass<CoHXTGroup, &CLSID_HXTGroup>,
-                   public hxtiff::GroupBase {
+                   public hxtiff::CHXTGroupBase {
  public:
   DECLARE_TYPELIB_REGISTRATION(TYPELIB_Hxtiff)
   BEGIN_COM_MAP(CoHXTGroup)
@@ -829,7 +832,7 @@ class CoHXTGroup : public platform::ComObjectRoot,
   void FinalRelease() { ReleaseGroup(); }
 
  protected:
-  CoHXTGroup() : GroupBase(kBareGroup) {}
+  CoHXTGroup() : CHXTGroupBase(kBareGroup) {}
 };
 
 OBJECT_ENTRY_AUTO(CLSID_HXTGroup, CoHXTGroup);

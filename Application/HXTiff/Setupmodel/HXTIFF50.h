@@ -18,7 +18,7 @@ inline constexpr UINT kDocumentModifiedMessage = 0x0400 + 300;
 
 class CoHXTIFF50Base : public platform::ComObjectRoot,
                        public platform::ComCoClass<CoHXTIFF50Base, &CLSID_HXTIFF50>,
-                       public hxtiff::GroupBase,
+                       public hxtiff::CHXTGroupBase,
                        public platform::DispatchImpl<IHXTIFF50>,
                        public hxtiff::IEddyCurrentPreviewSource,
                        public hxtiff::IDocumentPreviewSource {

@@ -10,15 +10,16 @@ namespace hxtiff {
 
 // What the document root answers for the groups below it: its preview's eddy-current group,
 // with a new reference. A root without a preview group answers that failure (a null preview
-// gives E_POINTER); a preview without an eddy-current group gives S_OK and null.
+// gives E_POINTER); a preview without an eddy-current group gives the preview's answer: E_FAIL
+// in memory mode, S_OK and null in the file modes.
 struct IEddyCurrentPreviewSource : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetPreviewECTGroup(IPreviewECT** _ppIPreviewECT) = 0;
 };
 extern const IID IID_IEddyCurrentPreviewSource;
 
 // The eddy-current preview of the document whose root is `generations` parents above `group`,
-// or null when that group is not a document root or the preview has no eddy-current group.
-// A missing parent and a failing root raise their failure.
+// or null when that group is not a document root or an opened preview has no eddy-current group.
+// A missing parent, a failing root and a memory-mode preview without one raise their failure.
 IPreviewECTPtr EddyCurrentPreviewAbove(IHXTGroup* group, unsigned generations);
 
 // What the document root answers for the groups below it: its preview group, with a new

@@ -9,20 +9,31 @@ constexpr ULONG kAxisTypeQty = 7;
 constexpr double kPaletteStart = -10.0;
 constexpr double kPaletteEnd = 10.0;
 
+// Adds a ruler and, in memory mode, gives ruler `axisType` (fetched by its position, not the one
+// just added: a second default tree sets the first seven again) that axis type.
 HRESULT AddRuler(IGroupBase& base, ULONG axisType, bool inMemory) {
   IRulerInfo* added = nullptr;
   HRESULT hr = base.AddRulerInfo(&added);
-  IRulerInfoPtr ruler(added, false);
+  if (added) added->Release();
   if (FAILED(hr) || !inMemory) return hr;
+  IRulerInfo* fetched = nullptr;
+  hr = base.GetRulerInfo(axisType, &fetched);
+  IRulerInfoPtr ruler(fetched, false);
+  if (FAILED(hr)) return hr;
   if (!ruler) return E_POINTER;
   return ruler->SetAxisType(axisType);
 }
 
+// Adds a palette and, in memory mode, gives palette 0 its index and range.
 HRESULT AddPalette(IGroupBase& base, bool inMemory) {
   IInfoPalette* added = nullptr;
   HRESULT hr = base.AddInfoPalette(&added);
-  IInfoPalettePtr palette(added, false);
+  if (added) added->Release();
   if (FAILED(hr) || !inMemory) return hr;
+  IInfoPalette* fetched = nullptr;
+  hr = base.GetInfoPalette(0, &fetched);
+  IInfoPalettePtr palette(fetched, false);
+  if (FAILED(hr)) return hr;
   if (!palette) return E_POINTER;
   if (FAILED(hr = palette->SetPaletteIndex(0)) || FAILED(hr = palette->SetPaletteStart(kPaletteStart))) return hr;
   return palette->SetPaletteEnd(kPaletteEnd);

@@ -1,5 +1,6 @@
 // What ProbeUTCharacterisation does of its own: a new characterisation is dated at its creation,
 // and its block and procedure names start as "Undefined", whatever the mode.
+#include "Application/HXTiff/Setupmodel/SetupStrings.h"
 #include "CoProbeUTCharacterisation.h"
 
 #include "Platform/Com/Variant.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr char16_t kUndefined[] = u"Undefined";
+constexpr UINT kUndefinedString = 146;  // "Undefined"
 
 // Now, as an automation date in local time.
 DOUBLE Now() {
@@ -24,7 +25,8 @@ STDMETHODIMP CoProbeUTCharacterisation::InitWithFileOrDefault() {
   const DOUBLE now = Now();
   HRESULT hr = Defaults();
   if (SUCCEEDED(hr) && Mode() == E_HXTIFF_MODE_MEMORY) hr = Keep(kCalibrationDateTime, now);
-  if (SUCCEEDED(hr)) hr = KeepText(kBlockName, kUndefined);
-  if (SUCCEEDED(hr)) hr = KeepText(kProcedureName, kUndefined);
+  const char16_t* undefined = hxtiff::SetupString(kUndefinedString);
+  if (SUCCEEDED(hr)) hr = KeepText(kBlockName, undefined);
+  if (SUCCEEDED(hr)) hr = KeepText(kProcedureName, undefined);
   return hr;
 }

@@ -7,6 +7,7 @@
 #include "Application/HXTiff/Common/FailureText.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Application/HXTiff/Setupmodel/SetupStrings.h"
 #include "OBJLISTLib.h"
 #include "Platform/Kernel/DebugOutput.h"
 #include "Platform/Kernel/Printf.h"
@@ -147,7 +148,7 @@ class OwnedText {
 
 }  // namespace
 
-struct GroupBase::State {
+struct CHXTGroupBase::State {
   explicit State(const GroupSchema& s)
       : schema(s),
         sourcePath(std::u16string(kSourceFolder) + s.className),
@@ -208,21 +209,21 @@ struct GroupBase::State {
   }
 };
 
-GroupBase::GroupBase(const GroupSchema& schema) : m_state(std::make_unique<State>(schema)) {}
+CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(std::make_unique<State>(schema)) {}
 
-GroupBase::~GroupBase() = default;
+CHXTGroupBase::~CHXTGroupBase() = default;
 
-E_HXTIFF_MODE GroupBase::Mode() const { return m_state->mode; }
+E_HXTIFF_MODE CHXTGroupBase::Mode() const { return m_state->mode; }
 
-E_HXTIFF_FILE_TYPE GroupBase::FileType() const { return m_state->fileType; }
+E_HXTIFF_FILE_TYPE CHXTGroupBase::FileType() const { return m_state->fileType; }
 
-const void* GroupBase::MemberBytes(unsigned property, size_t size) const {
+const void* CHXTGroupBase::MemberBytes(unsigned property, size_t size) const {
   static const uint64_t kNone = 0;
   if (property >= m_state->values.size() || size > sizeof(uint64_t)) return &kNone;
   return &m_state->values[property];
 }
 
-HRESULT GroupBase::KeepBytes(unsigned property, const void* value, size_t size) {
+HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t size) {
   return Pass([&] {
     State& s = *m_state;
     const PropertySchema& p = s.Property(property);
@@ -233,7 +234,7 @@ HRESULT GroupBase::KeepBytes(unsigned property, const void* value, size_t size) 
   });
 }
 
-HRESULT GroupBase::KeepText(unsigned property, const char16_t* text) {
+HRESULT CHXTGroupBase::KeepText(unsigned property, const char16_t* text) {
   return Pass([&] {
     State& s = *m_state;
     if (!IsText(s.Property(property))) _com_issue_error(E_INVALIDARG);
@@ -242,11 +243,11 @@ HRESULT GroupBase::KeepText(unsigned property, const char16_t* text) {
   });
 }
 
-bool GroupBase::Counts(const ChildSchema& child) const {
+bool CHXTGroupBase::Counts(const ChildSchema& child) const {
   return child.fileType < 0 || child.fileType == static_cast<int>(m_state->fileType);
 }
 
-void GroupBase::Renumber(unsigned child, ULONG from) {
+void CHXTGroupBase::Renumber(unsigned child, ULONG from) {
   IObjectsContainer& list = m_state->List(child);
   ULONG count = 0;
   Check(list.GetCount(&count), &list, IID_IObjectsContainer);
@@ -259,15 +260,15 @@ void GroupBase::Renumber(unsigned child, ULONG from) {
   }
 }
 
-GroupBase* GroupBase::Of(IUnknown* object) {
+CHXTGroupBase* CHXTGroupBase::Of(IUnknown* object) {
   IHXTGroup* group = nullptr;
   if (!object || FAILED(object->QueryInterface(IID_EngineGroup, reinterpret_cast<void**>(&group))) || !group)
     return nullptr;
   group->Release();  // the caller holds the object
-  return static_cast<GroupBase*>(static_cast<platform::DispatchImpl<IHXTGroup>*>(group));
+  return static_cast<CHXTGroupBase*>(static_cast<platform::DispatchImpl<IHXTGroup>*>(group));
 }
 
-HRESULT GroupBase::ConstructGroup(LPCOLESTR progId) {
+HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId) {
   State& s = *m_state;
   s.progId = progId;
   for (size_t i = 0; i < s.schema.childCount; ++i) {
@@ -278,12 +279,12 @@ HRESULT GroupBase::ConstructGroup(LPCOLESTR progId) {
   return S_OK;
 }
 
-void GroupBase::ReleaseGroup() {
+void CHXTGroupBase::ReleaseGroup() {
   // A child that someone else still holds must not reach this group once it is gone.
   State& s = *m_state;
   IHXTGroup* self = this;
   auto forget = [self](IUnknown* child) {
-    GroupBase* group = Of(child);
+    CHXTGroupBase* group = Of(child);
     if (group && group->m_state->parent == self) group->m_state->parent = nullptr;
   };
   try {
@@ -304,7 +305,7 @@ void GroupBase::ReleaseGroup() {
   }
 }
 
-void GroupBase::DropChildren() {
+void CHXTGroupBase::DropChildren() {
   ReleaseGroup();
   State& s = *m_state;
   for (size_t i = 0; i < s.schema.childCount; ++i) {
@@ -315,19 +316,19 @@ void GroupBase::DropChildren() {
 
 // ---- IHXTGroup -------------------------------------------------------------------------------
 
-STDMETHODIMP GroupBase::GetHXTIFFGroupMode(E_HXTIFF_MODE* _peMode) {
+STDMETHODIMP CHXTGroupBase::GetHXTIFFGroupMode(E_HXTIFF_MODE* _peMode) {
   if (!_peMode) return E_INVALIDARG;
   *_peMode = m_state->mode;
   return S_OK;
 }
 
-STDMETHODIMP GroupBase::GethGroup(HXTIFF_NODE_PTR* _phGroup) {
+STDMETHODIMP CHXTGroupBase::GethGroup(HXTIFF_NODE_PTR* _phGroup) {
   if (!_phGroup) return E_POINTER;
   *_phGroup = m_state->node;
   return S_OK;
 }
 
-STDMETHODIMP GroupBase::GetIFile(IFile** _ppIFile) {
+STDMETHODIMP CHXTGroupBase::GetIFile(IFile** _ppIFile) {
   return Pass([&] {
     if (!_ppIFile) _com_issue_error(E_POINTER);
     *_ppIFile = &m_state->File();
@@ -336,13 +337,13 @@ STDMETHODIMP GroupBase::GetIFile(IFile** _ppIFile) {
   });
 }
 
-STDMETHODIMP GroupBase::GetIndex(USHORT* _pwIndex) {
+STDMETHODIMP CHXTGroupBase::GetIndex(USHORT* _pwIndex) {
   if (!_pwIndex) return E_POINTER;
   *_pwIndex = m_state->index;
   return S_OK;
 }
 
-STDMETHODIMP GroupBase::GetParent(IHXTGroup** _ppIParent) {
+STDMETHODIMP CHXTGroupBase::GetParent(IHXTGroup** _ppIParent) {
   State& s = *m_state;
   if (_ppIParent) *_ppIParent = nullptr;
   return RunGuarded(s.progId, *s.schema.iid, s.sourcePath.c_str(), __LINE__, [&] {
@@ -352,7 +353,7 @@ STDMETHODIMP GroupBase::GetParent(IHXTGroup** _ppIParent) {
   });
 }
 
-STDMETHODIMP GroupBase::InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup, USHORT _wIndex, IHXTGroup* _pIParent,
+STDMETHODIMP CHXTGroupBase::InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup, USHORT _wIndex, IHXTGroup* _pIParent,
                                   E_HXTIFF_MODE _eMode, E_HXTIFF_FILE_TYPE _eFileType, BSTR _GroupName) {
   return Pass([&] {
     State& s = *m_state;
@@ -372,7 +373,7 @@ STDMETHODIMP GroupBase::InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup, US
   });
 }
 
-STDMETHODIMP GroupBase::SetModified(LONG _bModified) {
+STDMETHODIMP CHXTGroupBase::SetModified(LONG _bModified) {
   return Pass([&] {
     IHXTGroup* parent = m_state->parent;
     if (!parent) _com_issue_error(E_POINTER);
@@ -381,20 +382,20 @@ STDMETHODIMP GroupBase::SetModified(LONG _bModified) {
   });
 }
 
-STDMETHODIMP GroupBase::Refresh() { return RefreshChildren(); }
+STDMETHODIMP CHXTGroupBase::Refresh() { return RefreshChildren(); }
 
-STDMETHODIMP GroupBase::SetIndex(USHORT _wIndex) {
+STDMETHODIMP CHXTGroupBase::SetIndex(USHORT _wIndex) {
   m_state->index = _wIndex;
   return S_OK;
 }
 
-STDMETHODIMP GroupBase::InterfaceSupportsErrorInfo(REFIID iid) {
+STDMETHODIMP CHXTGroupBase::InterfaceSupportsErrorInfo(REFIID iid) {
   return IsEqualIID(iid, *m_state->schema.iid) ? S_OK : S_FALSE;
 }
 
 // ---- IProcessObject ----------------------------------------------------------------------------
 
-STDMETHODIMP GroupBase::Process(IUnknown* pParam) {
+STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
   return Pass([&] {
     IHXTIFFProcessPtr parameter(pParam);
     if (!parameter) _com_issue_error(E_POINTER);
@@ -481,7 +482,7 @@ ULONG LargeTextBytes(const PropertySchema& property, uint64_t characters) {
 
 }  // namespace
 
-HRESULT GroupBase::PutValue(unsigned property, const void* value, bool markModified) {
+HRESULT CHXTGroupBase::PutValue(unsigned property, const void* value, bool markModified) {
   return Pass([&] {
     State& s = *m_state;
     const PropertySchema& p = s.Property(property);
@@ -505,7 +506,7 @@ HRESULT GroupBase::PutValue(unsigned property, const void* value, bool markModif
   });
 }
 
-HRESULT GroupBase::PutText(unsigned property, BSTR value, bool markModified) {
+HRESULT CHXTGroupBase::PutText(unsigned property, BSTR value, bool markModified) {
   State& s = *m_state;
   const PropertySchema& p = s.Property(property);
   std::u16string text = TextOf(value);
@@ -528,7 +529,7 @@ HRESULT GroupBase::PutText(unsigned property, BSTR value, bool markModified) {
   return S_OK;
 }
 
-HRESULT GroupBase::GetValue(unsigned property, void* value) {
+HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
   return Pass([&] {
     const State& s = *m_state;
     const PropertySchema& p = s.Property(property);
@@ -555,7 +556,7 @@ HRESULT GroupBase::GetValue(unsigned property, void* value) {
   });
 }
 
-HRESULT GroupBase::Defaults() {
+HRESULT CHXTGroupBase::Defaults() {
   State& s = *m_state;
   for (HeldText& text : s.texts) text = HeldText{};
   if (s.InFile()) return S_OK;
@@ -568,14 +569,15 @@ HRESULT GroupBase::Defaults() {
     } else {
       s.values[i] = DefaultBytes(p);
     }
-    if (IsText(p) && p.defaultText) s.texts[i] = HeldText{p.defaultText, false};
+    const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
+    if (IsText(p) && text) s.texts[i] = HeldText{text, false};
   }
   return S_OK;
 }
 
 // ---- Blocks ------------------------------------------------------------------------------------
 
-ULONG GroupBase::State::BlockSize(unsigned property) const {
+ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   const PropertySchema& p = Property(property);
   if (!IsSized(p)) return p.elementSize;
   if (!InFile()) return static_cast<ULONG>(blocks[property].size());
@@ -586,7 +588,7 @@ ULONG GroupBase::State::BlockSize(unsigned property) const {
   return size;
 }
 
-bool GroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const {
+bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const {
   const PropertySchema& p = Property(property);
   size = BlockSize(property);
   if (IsSized(p) && size == 0) return false;
@@ -606,7 +608,7 @@ bool GroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vector<B
   return found != 0;
 }
 
-HRESULT GroupBase::PutBlock(unsigned property, const void* data, ULONG size) {
+HRESULT CHXTGroupBase::PutBlock(unsigned property, const void* data, ULONG size) {
   return Pass([&] {
     State& s = *m_state;
     const PropertySchema& p = s.Property(property);
@@ -641,7 +643,7 @@ HRESULT GroupBase::PutBlock(unsigned property, const void* data, ULONG size) {
   });
 }
 
-HRESULT GroupBase::GetBlock(unsigned property, void* buffer) {
+HRESULT CHXTGroupBase::GetBlock(unsigned property, void* buffer) {
   return Pass([&] {
     const State& s = *m_state;
     const PropertySchema& p = s.Property(property);
@@ -662,13 +664,13 @@ HRESULT GroupBase::GetBlock(unsigned property, void* buffer) {
   });
 }
 
-BYTE* GroupBase::HeldBlock(unsigned property, ULONG* size) {
+BYTE* CHXTGroupBase::HeldBlock(unsigned property, ULONG* size) {
   std::vector<BYTE>& held = m_state->blocks.at(property);
   if (size) *size = static_cast<ULONG>(held.size());
   return held.empty() ? nullptr : held.data();
 }
 
-HRESULT GroupBase::KeepBlock(unsigned property, const void* data, ULONG size) {
+HRESULT CHXTGroupBase::KeepBlock(unsigned property, const void* data, ULONG size) {
   return Pass([&] {
     State& s = *m_state;
     const PropertySchema& p = s.Property(property);
@@ -710,7 +712,7 @@ HRESULT GiveChild(const ChildSchema& child, IUnknown* object, void** result) {
 
 }  // namespace
 
-HRESULT GroupBase::AddChild(unsigned child, void** created) {
+HRESULT CHXTGroupBase::AddChild(unsigned child, void** created) {
   if (created) *created = nullptr;
   return Pass([&] {
     State& s = *m_state;
@@ -730,7 +732,7 @@ HRESULT GroupBase::AddChild(unsigned child, void** created) {
   });
 }
 
-HRESULT GroupBase::InsertChild(unsigned child, ULONG number) {
+HRESULT CHXTGroupBase::InsertChild(unsigned child, ULONG number) {
   return Pass([&] {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::List);
@@ -751,15 +753,15 @@ HRESULT GroupBase::InsertChild(unsigned child, ULONG number) {
   });
 }
 
-HRESULT GroupBase::FindChild(unsigned child, IUnknown*, LONG* found) {
-  if (found) *found = 0;
+// No class searches its lists: the answer is E_NOTIMPL and the output is left as it was.
+HRESULT CHXTGroupBase::FindChild(unsigned child, IUnknown*, LONG*) {
   return Pass([&] {
     m_state->Child(child, ChildKind::List);
     return E_NOTIMPL;
   });
 }
 
-HRESULT GroupBase::GetChild(unsigned child, ULONG number, void** result) {
+HRESULT CHXTGroupBase::GetChild(unsigned child, ULONG number, void** result) {
   if (result) *result = nullptr;
   return Pass([&] {
     State& s = *m_state;
@@ -773,7 +775,7 @@ HRESULT GroupBase::GetChild(unsigned child, ULONG number, void** result) {
   });
 }
 
-HRESULT GroupBase::GetChildQty(unsigned child, ULONG* count) {
+HRESULT CHXTGroupBase::GetChildQty(unsigned child, ULONG* count) {
   return Pass([&] {
     if (!count) _com_issue_error(E_POINTER);
     IObjectsContainer& list = m_state->List(child);
@@ -782,7 +784,7 @@ HRESULT GroupBase::GetChildQty(unsigned child, ULONG* count) {
   });
 }
 
-HRESULT GroupBase::RemoveChild(unsigned child, ULONG number) {
+HRESULT CHXTGroupBase::RemoveChild(unsigned child, ULONG number) {
   return Pass([&] {
     State& s = *m_state;
     IObjectsContainer& list = s.List(child);
@@ -801,7 +803,7 @@ HRESULT GroupBase::RemoveChild(unsigned child, ULONG number) {
   });
 }
 
-HRESULT GroupBase::CreateSingle(unsigned child, void** result) {
+HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
   if (result) *result = nullptr;
   return Pass([&] {
     State& s = *m_state;
@@ -819,7 +821,7 @@ HRESULT GroupBase::CreateSingle(unsigned child, void** result) {
   });
 }
 
-HRESULT GroupBase::GetSingle(unsigned child, void** result) {
+HRESULT CHXTGroupBase::GetSingle(unsigned child, void** result) {
   if (result) *result = nullptr;
   return Pass([&] {
     State& s = *m_state;
@@ -830,7 +832,7 @@ HRESULT GroupBase::GetSingle(unsigned child, void** result) {
   });
 }
 
-HRESULT GroupBase::DefaultTree() {
+HRESULT CHXTGroupBase::DefaultTree() {
   return Pass([&] {
     const State& s = *m_state;
     for (unsigned i = 0; i < s.schema.childCount; ++i) {
@@ -847,9 +849,9 @@ HRESULT GroupBase::DefaultTree() {
   });
 }
 
-HRESULT GroupBase::RefreshChildren() { return RefreshChildren(~0u, ~0u); }
+HRESULT CHXTGroupBase::RefreshChildren() { return RefreshChildren(~0u, ~0u); }
 
-HRESULT GroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
+HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
   return Pass([&] {
     State& s = *m_state;
     IFile& file = s.File();
@@ -863,6 +865,9 @@ HRESULT GroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
     Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
     if (items != ~0u) quantity = items;
     HRESULT hr = E_FAIL;
+    // A child that cannot be made or initialised does not stop the walk, but its failure is
+    // the answer: the tree is incomplete, and a later item's success must not hide it.
+    HRESULT failure = S_OK;
     for (ULONG item = 0; item < quantity; ++item) {
       USHORT tag = 0;
       USHORT type = 0;
@@ -873,7 +878,13 @@ HRESULT GroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
       for (size_t i = 0; i < s.schema.childCount; ++i) {
         const ChildSchema& c = s.schema.children[i];
         if (c.tag != tag || (onlyChild != ~0u && i != onlyChild)) continue;
-        IUnknownPtr object = CreateChild(c);
+        IUnknownPtr object;
+        hr = object.CreateInstance(*c.clsid);
+        if (SUCCEEDED(hr) && !object) hr = E_POINTER;
+        if (FAILED(hr)) {
+          if (SUCCEEDED(failure)) failure = hr;
+          break;
+        }
         IHXTGroupPtr group(object);
         if (!group) _com_issue_error(E_POINTER);
         if (c.kind == ChildKind::List) {
@@ -886,16 +897,17 @@ HRESULT GroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
           hr = group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, _bstr_t(c.name));
           if (hr == S_OK) s.singles[i] = object;
         }
+        if (FAILED(hr) && SUCCEEDED(failure)) failure = hr;
         break;
       }
     }
-    return hr;
+    return FAILED(failure) ? failure : hr;
   });
 }
 
 // ---- Copy and size -----------------------------------------------------------------------------
 
-HRESULT GroupBase::TransfertTo(IUnknown* destination) {
+HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   State& s = *m_state;
   return RunGuarded(s.progId, *s.schema.iid, s.sourcePath.c_str(), __LINE__, [&] {
     InterfaceRef target;
@@ -928,12 +940,19 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
     };
     if (!s.schema.childrenFirst) copyProperties();
 
-    // A file being written gets exactly this tree; any other destination keeps its own children
-    // where this group has none (a list absent from an opened file leaves the defaults).
+    // A file being written gets exactly this tree, and so does the copy of a tree opened from a
+    // file of the current version: a list emptied before the save stays empty. An older file
+    // lacks what its version did not have yet; there the destination keeps its own children,
+    // which the conversion then works on.
     E_HXTIFF_MODE targetMode = E_HXTIFF_MODE_MEMORY;
     IHXTGroupPtr targetGroup(destination);
     if (targetGroup) Check(targetGroup->GetHXTIFFGroupMode(&targetMode), targetGroup, IID_IHXTGroup);
-    const bool exact = targetMode == E_HXTIFF_MODE_FILE_SAVE;
+    bool exact = targetMode == E_HXTIFF_MODE_FILE_SAVE;
+    if (!exact && exactFromFile && s.mode == E_HXTIFF_MODE_FILE_OPEN) {
+      ULONG version = 0;
+      Check(s.File().GetFileVersion(&version), s.file, IID_IFile);
+      exact = version >= kCurrentVersion;
+    }
 
     for (unsigned i = 0; i < s.schema.childCount; ++i) {
       const ChildSchema& c = s.schema.children[i];
@@ -948,7 +967,7 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
           if (!theirs.Get()) _com_issue_error(E_POINTER);
           Check(c.operations->transfert(mine.Get(), theirs.Get()), static_cast<IUnknown*>(mine.Get()), childIid);
         } else if (exact) {
-          GroupBase* other = Of(destination);
+          CHXTGroupBase* other = Of(destination);
           if (other && &other->m_state->schema == &s.schema) other->DropSingle(i);
         }
         continue;
@@ -990,7 +1009,7 @@ HRESULT GroupBase::TransfertTo(IUnknown* destination) {
   });
 }
 
-void GroupBase::DropSingle(unsigned child) {
+void CHXTGroupBase::DropSingle(unsigned child) {
   State& s = *m_state;
   if (!s.singles[child]) return;
   if (s.InFile()) {
@@ -1003,7 +1022,7 @@ void GroupBase::DropSingle(unsigned child) {
   s.singles[child] = nullptr;
 }
 
-HRESULT GroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
+HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
   return Pass([&] {
     const State& s = *m_state;
     if (!groupNameSize || !largeValuesSize || !closeGroupSize) _com_issue_error(E_POINTER);

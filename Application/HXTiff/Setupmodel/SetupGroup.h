@@ -1,10 +1,11 @@
 // The engine of the setup objects. Every group class of the setup document (Material, RulerInfo,
 // Mechanical ...) is described by one schema: its group tag and name, its properties with their
-// tags, item types and defaults, its single children and its child lists. GroupBase runs what all
-// of them share on that description (the group interface, values in the three modes, the
-// modified state, children, default trees, refresh, copy and size); the class generated from the
-// type library's description forwards its interface to it, and a class's own behaviour (change
-// hooks, derived accessors, conversions) is written beside it by hand.
+// tags, item types and defaults, its single children and its child lists. CHXTGroupBase, the base
+// of every group, runs what all of them share on that description (the group interface, values
+// in the three modes, the modified state, children, default trees, refresh, copy and size); the
+// class generated from the type library's description forwards its interface to it, and a
+// class's own behaviour (change hooks, derived accessors, conversions) is written beside it by
+// hand.
 #pragma once
 
 #include <cstring>
@@ -15,7 +16,7 @@
 
 namespace hxtiff {
 
-class GroupBase;
+class CHXTGroupBase;
 
 // What the engine calls on a group through its class interface (IMaterial, IEncoder ...): on a
 // child, and on the destination of a copy.
@@ -58,7 +59,7 @@ struct PropertySchema {
   ULONG elementSize;   // bytes of one element, that of the accessors' type; 0 for a sized block
   double defaultValue;  // converted to the item type; none for a text or a block
   // Runs after a memory-mode value has been stored; null when the class has none.
-  void (*changed)(GroupBase& group);
+  void (*changed)(CHXTGroupBase& group);
   // The destination's setter, through its class interface, for Transfert (a BlockValue for a
   // block); null for the size of a block, which the block's setter writes.
   HRESULT (*copyTo)(void* destination, const void* value);
@@ -69,6 +70,8 @@ struct PropertySchema {
   bool quiet = false;
   // A text's value in memory mode after InitWithFileOrDefault; null: none given.
   const char16_t* defaultText = nullptr;
+  // Instead: the number of the server's string that is the text's default (0: none).
+  UINT defaultTextString = 0;
 };
 
 // A block as Transfert hands it to the destination's setter.
@@ -118,7 +121,7 @@ struct GroupSchema {
 // their parent links, to make a copy's single children exactly the source's).
 extern const IID IID_EngineGroup;
 
-class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObject, public ISupportErrorInfo {
+class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObject, public ISupportErrorInfo {
  public:
   // IHXTGroup
   STDMETHODIMP GetHXTIFFGroupMode(E_HXTIFF_MODE* _peMode) override;
@@ -139,13 +142,13 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
 
   // The engine group behind an object, or null when it is not one. No reference is added.
-  static GroupBase* Of(IUnknown* object);
+  static CHXTGroupBase* Of(IUnknown* object);
 
  protected:
-  explicit GroupBase(const GroupSchema& schema);
-  ~GroupBase();
-  GroupBase(const GroupBase&) = delete;
-  GroupBase& operator=(const GroupBase&) = delete;
+  explicit CHXTGroupBase(const GroupSchema& schema);
+  ~CHXTGroupBase();
+  CHXTGroupBase(const CHXTGroupBase&) = delete;
+  CHXTGroupBase& operator=(const CHXTGroupBase&) = delete;
 
   // From FinalConstruct: the child containers; progId is the source of the error information.
   HRESULT ConstructGroup(LPCOLESTR progId);
@@ -177,7 +180,9 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
   HRESULT RefreshChildren();
   // The same over the group's first `items` items only (each must exist), for one kind of child.
   HRESULT RefreshChildren(ULONG items, unsigned onlyChild);
-  HRESULT TransfertTo(IUnknown* destination);
+  // A copy from an opened file of the current version gives the destination exactly this
+  // group's children, unless `exactFromFile` is false (a tree of which only some groups were read).
+  HRESULT TransfertTo(IUnknown* destination, bool exactFromFile = true);
   HRESULT AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize);
 
   // For a class's own behaviour: the memory-mode value of a property and the tree's state.
@@ -222,14 +227,14 @@ class GroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObjec
 template <class T, class Interface, const CLSID* Clsid>
 class SetupGroup : public platform::ComObjectRoot,
                    public platform::ComCoClass<T, Clsid>,
-                   public GroupBase,
+                   public CHXTGroupBase,
                    public platform::DispatchImpl<Interface> {
  public:
   HRESULT FinalConstruct() { return ConstructGroup(T::GetRegistration().progId); }
   void FinalRelease() { ReleaseGroup(); }
 
  protected:
-  SetupGroup() : GroupBase(T::kSchema) {}
+  SetupGroup() : CHXTGroupBase(T::kSchema) {}
   ~SetupGroup() = default;
 };
 

@@ -48,6 +48,7 @@ HRESULT Fail(const std::u16string& what, HRESULT hr) {
   if (platform::FormatMessageText(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                   static_cast<DWORD>(hr), platform::InsertArgs::None(), reason) != ERROR_SUCCESS)
     reason = u"Unknown error";
+  while (!reason.empty() && (reason.back() == u'\n' || reason.back() == u'\r')) reason.pop_back();
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
   std::u16string text = u"RegisterServer: " + what + u": " + reason + u" (" + platform::FromUtf8(code) + u")\n";

@@ -33,6 +33,6 @@ TEST(MessageTableTest, ObjectsReportErrorsFromTheirModulesTable) {
   EXPECT_EQ(Counter::ErrorFromTable(E_ACCESSDENIED), E_ACCESSDENIED);
   ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
   _com_error fallback(E_ACCESSDENIED, info);
-  EXPECT_TRUE(fallback.Description() == u"Access is denied.");
+  EXPECT_TRUE(fallback.Description() == u"Access is denied.\r\n") << "the system's text as it is, line end too";
   platform::ThisModule().SetInstance(nullptr);
 }

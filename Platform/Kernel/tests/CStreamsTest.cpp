@@ -49,6 +49,20 @@ TEST_F(CStreams, StreamsWorkOnTheSameNamespace) {
   EXPECT_FALSE(HostExists("Flash Disk/Old.log"));
 }
 
+TEST_F(CStreams, CommitForcesAStreamsFileAndRefusesWhatIsNoFile) {
+  FILE* f = _wfopen(u"\\Storage Card\\Saved.hxt", u"w+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite("setup", 1, 5, f), 5u);
+  ASSERT_EQ(std::fflush(f), 0);
+  EXPECT_EQ(_commit(_fileno(f)), 0);
+  EXPECT_EQ(HostContent("Storage Card/Saved.hxt"), "setup");
+  std::fclose(f);
+  errno = 0;
+  EXPECT_EQ(_commit(-1), -1);
+  EXPECT_EQ(errno, EBADF);
+  EXPECT_EQ(_fileno(nullptr), -1);
+}
+
 TEST_F(CStreams, ErrorsAreErrnoValues) {
   MakeFolder("Storage Card/Setups");
   MakeFile("Storage Card/Setups/A.cfg", "a");

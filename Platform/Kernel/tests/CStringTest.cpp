@@ -435,7 +435,7 @@ TEST(CStringTest, FormatAndAppendFormat) {
   narrow.Format("%s/%S/%d", "a", u"b", 3);
   EXPECT_EQ(narrow, "a/b/3");
   narrow.AppendFormat("%5.1f", 2.25);
-  EXPECT_EQ(narrow, "a/b/3  2.2");
+  EXPECT_EQ(narrow, "a/b/3  2.3");
 }
 
 TEST(CStringTest, CStringACoreSurface) {

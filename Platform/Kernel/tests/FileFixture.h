@@ -2,18 +2,49 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Platform/Win32.h"
 
+extern char** environ;
+
 class FileFixture : public ::testing::Test {
  protected:
+  // Runs FileTestHelper, the second program built beside the tests, in this root and answers
+  // its exit code (-1 when it did not exit normally); waits a generous, bounded time.
+  static int RunHelper(const std::vector<std::string>& arguments) {
+    char self[4096];
+    ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return -1;
+    std::string program(self, static_cast<size_t>(length));
+    program = program.substr(0, program.rfind('/')) + "/FileTestHelper";
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> copies(arguments);
+    for (auto& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    for (int i = 0; i < 12000; ++i) {  // two minutes at most
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -2;
+  }
+
   void TearDown() override { platform::ResetVolumeSizes(); }
 
   // The root as the resolver spells it (without links).

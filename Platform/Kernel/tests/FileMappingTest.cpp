@@ -1,45 +1,14 @@
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "Platform/Kernel/tests/FileFixture.h"
 
-extern char** environ;
-
 namespace {
 
 using FileMappings = FileFixture;
 
 DWORD Err(DWORD code) { return code; }
-
-// Runs the helper program that is built beside this test and answers its exit code; waits a
-// generous, bounded time.
-int RunHelper(const std::vector<std::string>& arguments) {
-  char self[4096];
-  ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return -1;
-  std::string program(self, static_cast<size_t>(length));
-  program = program.substr(0, program.rfind('/')) + "/FileTestHelper";
-  std::vector<char*> argv{program.data()};
-  std::vector<std::string> copies(arguments);
-  for (auto& argument : copies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  for (int i = 0; i < 12000; ++i) {  // two minutes at most
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ::usleep(10000);
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-  return -2;
-}
 
 TEST_F(FileMappings, WritesThroughAViewReachTheFile) {
   HANDLE file = CreateFileForMapping(u"\\Storage Card\\Map.bin", GENERIC_READ | GENERIC_WRITE, 0,

@@ -1,22 +1,59 @@
 // A second program of the same system root, started by the file tests.
 //   FileTestHelper map <name> <expected text> <text to write at offset 100>
 // opens the named page-file mapping, checks the text at its start and writes its answer.
-// Exits 0 when everything held, else the step that failed.
+//   FileTestHelper open <path> <r|w|rw> <share: any of r w d, or 0> <close|exit|crash>
+// opens a file and closes it, ends with it open, or is killed with it open.
+//   FileTestHelper delete <path>
+// Exits 0 when everything held, the Win32 error of a refused open or delete (below 100), else
+// the step that failed.
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Platform/Win32.h"
 
-int main(int argc, char** argv) {
-  if (argc != 5 || std::strcmp(argv[1], "map") != 0) return 10;
+namespace {
+
+int Map(char** argv) {
   std::u16string name = platform::FromUtf8(argv[2]);
   HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str());
-  if (!mapping) return 11;
-  if (GetLastError() != ERROR_ALREADY_EXISTS) return 12;
+  if (!mapping) return 111;
+  if (GetLastError() != ERROR_ALREADY_EXISTS) return 112;
   auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
-  if (!view) return 13;
-  if (std::strncmp(view, argv[3], std::strlen(argv[3])) != 0) return 14;
+  if (!view) return 113;
+  if (std::strncmp(view, argv[3], std::strlen(argv[3])) != 0) return 114;
   std::memcpy(view + 100, argv[4], std::strlen(argv[4]) + 1);
-  if (!UnmapViewOfFile(view) || !CloseHandle(mapping)) return 15;
+  if (!UnmapViewOfFile(view) || !CloseHandle(mapping)) return 115;
   return 0;
+}
+
+int Refused() {
+  DWORD error = GetLastError();
+  return error > 0 && error < 100 ? static_cast<int>(error) : 120;
+}
+
+int Open(char** argv) {
+  std::string access = argv[3], share = argv[4], end = argv[5];
+  DWORD desired = (access.find('r') != std::string::npos ? GENERIC_READ : 0) |
+                  (access.find('w') != std::string::npos ? GENERIC_WRITE : 0);
+  DWORD shareMode = (share.find('r') != std::string::npos ? FILE_SHARE_READ : 0) |
+                    (share.find('w') != std::string::npos ? FILE_SHARE_WRITE : 0) |
+                    (share.find('d') != std::string::npos ? FILE_SHARE_DELETE : 0);
+  HANDLE file = CreateFile(platform::FromUtf8(argv[2]).c_str(), desired, shareMode, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Refused();
+  if (end == "crash") std::raise(SIGKILL);  // dies at once, without a core or any clean-up
+  if (end == "exit") std::_Exit(0);
+  return CloseHandle(file) ? 0 : 121;
+}
+
+int Delete(char** argv) { return DeleteFile(platform::FromUtf8(argv[2]).c_str()) ? 0 : Refused(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "map") == 0) return Map(argv);
+  if (argc == 6 && std::strcmp(argv[1], "open") == 0) return Open(argv);
+  if (argc == 3 && std::strcmp(argv[1], "delete") == 0) return Delete(argv);
+  return 110;
 }

@@ -262,6 +262,38 @@ TEST_F(Files, ShareModesBetweenHandles) {
   EXPECT_FALSE(HostExists("Temp/Shared.dat"));
 }
 
+// The same rules hold between programs: one program's handle decides what another may do, until
+// it is closed or its program ends, however it ends.
+TEST_F(Files, ShareModesHoldBetweenPrograms) {
+  MakeFile("Temp/Setup.hxt", "x");
+  const std::string path = "\\Temp\\Setup.hxt";
+  const int violation = static_cast<int>(ERROR_SHARING_VIOLATION);
+  HANDLE h = CreateFile(u"\\Temp\\Setup.hxt", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(RunHelper({"open", path, "r", "rw", "close"}), 0) << "others may read it";
+  EXPECT_EQ(RunHelper({"open", path, "w", "rw", "close"}), violation) << "but not write it";
+  EXPECT_EQ(RunHelper({"open", path, "r", "r", "close"}), violation) << "nor refuse our writing";
+  EXPECT_EQ(RunHelper({"delete", path}), violation);
+  CloseHandle(h);
+  EXPECT_EQ(RunHelper({"open", path, "rw", "0", "close"}), 0);
+
+  struct Case {
+    const char* end;
+    int exitCode;
+  } ends[] = {{"exit", 0}, {"crash", -1}};
+  for (const Case& c : ends) {
+    SCOPED_TRACE(c.end);
+    ASSERT_EQ(RunHelper({"open", path, "rw", "0", c.end}), c.exitCode);
+    HANDLE after = CreateFile(u"\\Temp\\Setup.hxt", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(after, INVALID_HANDLE_VALUE) << "the program's end released its handle";
+    EXPECT_EQ(RunHelper({"open", path, "r", "rw", "close"}), violation) << "ours shares nothing";
+    CloseHandle(after);
+  }
+  EXPECT_EQ(RunHelper({"delete", path}), 0);
+  EXPECT_FALSE(HostExists("Temp/Setup.hxt"));
+}
+
 TEST_F(Files, ReadOnlyIsRealAndEnforced) {
   ASSERT_TRUE(Write(u"\\User\\Report.txt", "report"));
   ASSERT_TRUE(Write(u"\\User\\Other.txt", "other"));

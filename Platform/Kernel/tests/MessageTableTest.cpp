@@ -43,21 +43,21 @@ TEST(MessageTableTest, ModulesHaveTheirOwnTables) {
   const DWORD_PTR gain[] = {80, 60};
   std::u16string text;
   EXPECT_EQ(Format(FORMAT_MESSAGE_FROM_HMODULE, ultrasound, kNoProbe, {Text(u"P1")}, text),
-            static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
+            static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
   {
     platform::MessageTableRegistration registration(ultrasound, kUltrasoundMessages, 2);
     ASSERT_EQ(Format(FORMAT_MESSAGE_FROM_HMODULE, ultrasound, kGainTooHigh, {80, 60}, text),
               static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(text, u"Gain 80 dB exceeds the limit of 60 dB.");
     EXPECT_EQ(Format(FORMAT_MESSAGE_FROM_HMODULE, other, kGainTooHigh, {80, 60}, text),
-              static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
+              static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
     EXPECT_EQ(Format(FORMAT_MESSAGE_FROM_HMODULE, ultrasound, static_cast<DWORD>(E_FAIL), {}, text),
               static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND))
         << "a module's table holds only its own texts";
     ASSERT_EQ(Format(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM, ultrasound,
                      static_cast<DWORD>(E_FAIL), {}, text),
               static_cast<DWORD>(ERROR_SUCCESS));
-    EXPECT_EQ(text, u"Unspecified error") << "with both sources the system's table follows";
+    EXPECT_EQ(text, u"Unspecified error\r\n") << "with both sources the system's table follows";
 
     // Inserts counted by the caller: one too few fails instead of reading past them.
     text = u"kept";
@@ -72,7 +72,37 @@ TEST(MessageTableTest, ModulesHaveTheirOwnTables) {
     EXPECT_EQ(text, u"Gain 80 dB exceeds the limit of 60 dB.");
   }
   EXPECT_EQ(Format(FORMAT_MESSAGE_FROM_HMODULE, ultrasound, kGainTooHigh, {80, 60}, text),
-            static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
+            static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
+}
+
+// A module without any table answers 1813 even with the system as a second source, so that
+// callers can tell "no table" from "no such message" and retry the system alone.
+TEST(MessageTableTest, AModuleWithoutATableIsNotAMissingMessage) {
+  const HMODULE bare = FakeModule(0x3000);
+  const HMODULE withTable = FakeModule(0x4000);
+  platform::MessageTableRegistration registration(withTable, kUltrasoundMessages, 2);
+  const DWORD both = FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM;
+  struct Case {
+    DWORD flags;
+    HMODULE module;
+    DWORD id;
+    DWORD error;
+    const char16_t* text;
+  } cases[] = {
+      {FORMAT_MESSAGE_FROM_HMODULE, bare, static_cast<DWORD>(E_FAIL), ERROR_RESOURCE_TYPE_NOT_FOUND, nullptr},
+      {both, bare, static_cast<DWORD>(E_FAIL), ERROR_RESOURCE_TYPE_NOT_FOUND, nullptr},
+      {FORMAT_MESSAGE_FROM_HMODULE, withTable, static_cast<DWORD>(E_FAIL), ERROR_MR_MID_NOT_FOUND, nullptr},
+      {both, withTable, static_cast<DWORD>(E_FAIL), ERROR_SUCCESS, u"Unspecified error\r\n"},
+      {both, withTable, 0xA0001234u, ERROR_MR_MID_NOT_FOUND, nullptr},
+      {FORMAT_MESSAGE_FROM_SYSTEM, bare, static_cast<DWORD>(E_FAIL), ERROR_SUCCESS, u"Unspecified error\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::u16string text;
+    EXPECT_EQ(Format(c.flags, c.module, c.id, {}, text), c.error) << std::hex << c.flags << " " << c.id;
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
+    }
+  }
 }
 
 TEST(MessageTableTest, SystemTableHoldsThePlatformsCodes) {
@@ -90,14 +120,14 @@ TEST(MessageTableTest, SystemTableHoldsThePlatformsCodes) {
     std::u16string text;
     ASSERT_EQ(Format(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, c.id, {}, text), static_cast<DWORD>(ERROR_SUCCESS))
         << std::hex << c.id;
-    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(text, std::u16string(c.text) + u"\r\n");
   }
   std::u16string text;
   EXPECT_EQ(Format(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0xA0001234u, {}, text),
             static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
   ASSERT_EQ(Format(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_MR_MID_NOT_FOUND, {Text(u"1234"), Text(u"System")}, text),
             static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_EQ(text, u"The system cannot find message text for message number 0x1234 in the message file for System.");
+  EXPECT_EQ(text, u"The system cannot find message text for message number 0x1234 in the message file for System.\r\n");
 }
 
 TEST(MessageTableTest, ProgramsOwnTableAnswersTheProgramsHandle) {
@@ -128,7 +158,7 @@ TEST(MessageTableTest, LoadedModulesAnswerThroughTheirHandles) {
       << "the program's table is not the module's";
   ASSERT_TRUE(FreeLibrary(module));
   EXPECT_EQ(Format(FORMAT_MESSAGE_FROM_HMODULE, module, kNotCalibrated, {3, Text(u"PA1")}, text),
-            static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND))
+            static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND))
       << "an unloaded module has no texts";
 }
 
@@ -145,5 +175,5 @@ TEST(MessageTableTest, ResolverStandsInForTheTablesUntilRemoved) {
   platform::SetMessageTableResolver(nullptr);
   EXPECT_EQ(Format(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, static_cast<DWORD>(E_FAIL), {}, text),
             static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_EQ(text, u"Unspecified error");
+  EXPECT_EQ(text, u"Unspecified error\r\n");
 }

@@ -91,7 +91,7 @@ TEST(PrintfTest, WidthsPrecisionsAndFlags) {
       {Format(u"[%*d]", 5, 42), u"[   42]"},
       {Format(u"[%*d]", -5, 42), u"[42   ]"},  // a negative '*' width left-justifies
       {Format(u"[%-*d]", -5, 42), u"[42   ]"},
-      {Format(u"[%.*f]", 1, 2.25), u"[2.2]"},
+      {Format(u"[%.*f]", 1, 2.25), u"[2.3]"},  // an exact tie rounds away from zero
       {Format(u"[%.*s]", -1, u"all"), u"[all]"},  // a negative '*' precision is none
       {Format(u"[%*.*f]", 8, 3, -1.5), u"[  -1.500]"},
       {Format(u"%#x|%#X|%#o", 255, 255, 8), u"0xff|0XFF|010"},
@@ -147,6 +147,33 @@ TEST(PrintfTest, NumbersMatchTheCLibrary) {
       EXPECT_EQ(ToUtf8(Format(Wide(format).c_str(), value)), C(format, value))
           << format << " " << value;
     }
+  }
+}
+
+TEST(PrintfTest, ExactDecimalTiesRoundAwayFromZero) {
+  struct Case {
+    const char16_t* format;
+    double value;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {u"%.0f", 0.5, u"1"},          {u"%.0f", 2.5, u"3"},
+      {u"%.0f", -0.5, u"-1"},        {u"%.0f", -2.5, u"-3"},
+      {u"%.1f", 12.25, u"12.3"},     {u"%.1f", -0.25, u"-0.3"},
+      {u"%.2f", 1.125, u"1.13"},     {u"%.1f dB", 40.25, u"40.3 dB"},
+      {u"%.2f MHz", 2.125, u"2.13 MHz"},
+      {u"%.0e", 2.5, u"3e+00"},      {u"%.1e", 1250.0, u"1.3e+03"},
+      {u"%.0e", 25.0, u"3e+01"},     {u"%.0e", 250.0, u"3e+02"},
+      {u"%.1g", 0.25, u"0.3"},       {u"%.2g", 12.5, u"13"},
+      {u"%.0g", 2.5, u"3"},          {u"%5.0f|", 4.5, u"    5|"},
+      // Not ties: left exactly as they are.
+      {u"%.1f", 0.35, u"0.3"},       {u"%.2f", 2.675, u"2.67"},
+      {u"%.1f", 12.26, u"12.3"},     {u"%.0f", 3.5000001, u"4"},
+      {u"%.0e", 35.0, u"4e+01"},     {u"%.0f", 1e22, u"10000000000000000000000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Format(c.format, c.value), c.expected)
+        << ToUtf8(std::u16string(c.format)) << " " << c.value;
   }
 }
 

@@ -3,7 +3,7 @@
 #include "Platform/Kernel/Module.h"
 
 extern "C" __attribute__((visibility("default"))) HMODULE TestLinkedLibrarySelf() {
-  return platform::ModuleFromAddress(reinterpret_cast<const void*>(&TestLinkedLibrarySelf));
+  return platform::ModuleFromAddress(platform::CodeAddress(&TestLinkedLibrarySelf));
 }
 
 namespace {

@@ -6,7 +6,7 @@ extern "C" __attribute__((visibility("default"))) int TestModuleAnswer(int x) { 
 
 // Reports the module's own handle as the loader gave it to the caller.
 extern "C" __attribute__((visibility("default"))) HMODULE TestModuleSelf() {
-  return platform::ModuleFromAddress(reinterpret_cast<const void*>(&TestModuleAnswer));
+  return platform::ModuleFromAddress(platform::CodeAddress(&TestModuleAnswer));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "Platform/Win32.h"
 
 using platform::FromUtf8;
@@ -23,6 +25,55 @@ TEST(TextTest, InvalidSequencesBecomeReplacementCharacters) {
   };
   for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.expected) << c.utf8;
   EXPECT_EQ(ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");  // lone surrogate
+}
+
+// The board's long is 32 bits: numbers beyond it saturate with ERANGE instead of coming back
+// as 64-bit values no caller was written for.
+TEST(TextTest, NumberParsingSaturatesAtTheBoardsLongLimits) {
+  struct SignedCase {
+    const char16_t* text;
+    int base;
+    long expected;
+    bool range;
+    size_t consumed;
+  } signedCases[] = {
+      {u"2147483647", 10, 2147483647L, false, 10},
+      {u"2147483648", 10, 2147483647L, true, 10},
+      {u"-2147483648", 10, -2147483647L - 1, false, 11},
+      {u"-2147483649", 10, -2147483647L - 1, true, 11},
+      {u"99999999999999999999999", 10, 2147483647L, true, 23},
+      {u"-99999999999999999999999", 10, -2147483647L - 1, true, 24},
+      {u"0x80000000", 16, 2147483647L, true, 10},
+      {u"  -12 mm", 10, -12, false, 5},
+  };
+  for (const auto& c : signedCases) {
+    WCHAR* end = nullptr;
+    errno = 0;
+    EXPECT_EQ(wcstol(c.text, &end, c.base), c.expected) << ToUtf8(c.text);
+    EXPECT_EQ(errno == ERANGE, c.range) << ToUtf8(c.text);
+    EXPECT_EQ(static_cast<size_t>(end - c.text), c.consumed) << ToUtf8(c.text);
+    EXPECT_EQ(_wtol(c.text), c.base == 10 ? c.expected : 0) << ToUtf8(c.text);
+  }
+  struct UnsignedCase {
+    const char16_t* text;
+    int base;
+    unsigned long expected;
+    bool range;
+  } unsignedCases[] = {
+      {u"4294967295", 10, 4294967295UL, false},
+      {u"4294967296", 10, 4294967295UL, true},
+      {u"0x1FFFFFFFF", 16, 4294967295UL, true},
+      {u"-1", 10, 4294967295UL, false},  // negated in 32 bits
+      {u"-4294967295", 10, 1UL, false},
+      {u"-4294967296", 10, 4294967295UL, true},
+      {u"99999999999999999999999", 10, 4294967295UL, true},
+  };
+  for (const auto& c : unsignedCases) {
+    errno = 0;
+    EXPECT_EQ(wcstoul(c.text, nullptr, c.base), c.expected) << ToUtf8(c.text);
+    EXPECT_EQ(errno == ERANGE, c.range) << ToUtf8(c.text);
+  }
+  EXPECT_EQ(_wtoi(u"-99999999999"), INT32_MIN);
 }
 
 TEST(TextTest, WideStringFunctions) {

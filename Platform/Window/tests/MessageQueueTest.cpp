@@ -73,6 +73,50 @@ TEST_F(MessageQueueTest, PeekMessageFiltersByWindowAndRange) {
   }
 }
 
+TEST_F(MessageQueueTest, AWindowFilterAlsoTakesItsChildrensMessages) {
+  HWND parent = Make({WS_VISIBLE});
+  HWND child = Make({WS_CHILD | WS_VISIBLE, {0, 0, 50, 50}, parent});
+  HWND grandchild = Make({WS_CHILD | WS_VISIBLE, {0, 0, 20, 20}, child});
+  HWND other = Make({WS_VISIBLE});
+  ValidateRect(parent, nullptr);
+  ValidateRect(child, nullptr);
+  ValidateRect(grandchild, nullptr);
+  ValidateRect(other, nullptr);
+  struct Case {
+    const char* what;
+    HWND filter;
+    std::vector<HWND> expected;  // posted in the order: other, grandchild, parent, child
+  } cases[] = {
+      {"the top window", parent, {grandchild, parent, child}},
+      {"a child", child, {grandchild, child}},
+      {"a leaf", grandchild, {grandchild}},
+      {"another window", other, {other}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (HWND target : {other, grandchild, parent, child}) PostMessage(target, kFirst, 0, 0);
+    std::vector<HWND> seen;
+    MSG msg;
+    while (seen.size() < 10 && PeekMessage(&msg, c.filter, 0, 0, PM_REMOVE)) seen.push_back(msg.hwnd);
+    EXPECT_EQ(seen, c.expected);
+    Drain();
+  }
+
+  // Paint and timers of a child come through the parent's filter as well.
+  InvalidateRect(grandchild, nullptr, FALSE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, parent, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  EXPECT_EQ(msg.hwnd, grandchild);
+  EXPECT_FALSE(PeekMessage(&msg, other, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  ValidateRect(grandchild, nullptr);
+  SetTimer(child, 4, 10, nullptr);
+  m_driver.Clock().Advance(10);
+  ASSERT_TRUE(GetMessage(&msg, parent, WM_TIMER, WM_TIMER));
+  EXPECT_EQ(msg.hwnd, child);
+  EXPECT_EQ(msg.wParam, 4u);
+  KillTimer(child, 4);
+}
+
 TEST_F(MessageQueueTest, QuitEndsGetMessageWhateverTheFilter) {
   HWND hwnd = Make({0});
   PostQuitMessage(7);

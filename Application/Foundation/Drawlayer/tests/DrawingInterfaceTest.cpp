@@ -593,6 +593,18 @@ constexpr auto kOut = CDrawingInterface::eToSource;
 
 }  // namespace
 
+// The blits know a peer by its run-time class, which names the two classes as the framework does.
+TEST_F(BlitTest, PeersAreKnownByTheirRunTimeClass) {
+  EXPECT_STREQ(RUNTIME_CLASS(CDrawingInterface)->m_lpszClassName, "CDrawingInterface");
+  EXPECT_STREQ(RUNTIME_CLASS(CDrawingInterfaceHDC)->m_lpszClassName, "CDrawingInterfaceHDC");
+  EXPECT_EQ(a->GetRuntimeClass(), RUNTIME_CLASS(CDrawingInterfaceHDC));
+  EXPECT_TRUE(a->IsKindOf(RUNTIME_CLASS(CDrawingInterface)));
+  EXPECT_TRUE(a->IsKindOf(RUNTIME_CLASS(CObject)));
+  EXPECT_TRUE(RUNTIME_CLASS(CDrawingInterfaceHDC)->IsDerivedFrom(RUNTIME_CLASS(CDrawingInterface)));
+  EXPECT_FALSE(RUNTIME_CLASS(CDrawingInterface)->IsDerivedFrom(RUNTIME_CLASS(CDrawingInterfaceHDC)));
+  EXPECT_FALSE(b->DIBlit(static_cast<CDrawingInterface*>(nullptr), RECT{0, 0, 1, 1}, RECT{0, 0, 1, 1}, kIn));
+}
+
 TEST_F(BlitTest, CopiesFromAPeerIntoThisInterface) {
   EXPECT_TRUE(b->DIBlit(a, RECT{0, 0, 5, 4}, RECT{1, 1, 6, 5}, kIn));
   EXPECT_EQ(Picture(BitmapOf(b)), Rows({"............",

@@ -147,6 +147,7 @@ TEST_F(Axes, RulerListOperations) {
   IAxisInfoPtr info = NewAxisInfo();
   LONG found = 3;
   EXPECT_EQ(info->FindRulerInfo_UseOnlyToConvert(info->GetRulerInfo_UseOnlyToConvertValue(0), &found), E_NOTIMPL);
+  EXPECT_EQ(found, 3) << "a search that is not made leaves its output alone";
   ASSERT_EQ(info->InsertRulerInfo_UseOnlyToConvert(2), S_OK);
   EXPECT_EQ(info->GetRulerInfo_UseOnlyToConvertValue(2)->GetGroupIndex_UseOnlyToConvertValue(), 0)
       << "an inserted ruler is a default one";

@@ -179,6 +179,7 @@ TEST_F(Contexts, ANewContextHoldsItsDefaultsItsChildrenAndGatesIAB) {
   EXPECT_EQ(output, nullptr);
   LONG found = 3;
   EXPECT_EQ(context->FindGate(context->GetGateValue(0), &found), E_NOTIMPL);
+  EXPECT_EQ(found, 3) << "a search that is not made leaves its output alone";
 }
 
 TEST_F(Contexts, AWholeContextIsSavedReopenedAndCopiedBack) {

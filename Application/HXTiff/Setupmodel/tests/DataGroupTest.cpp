@@ -170,6 +170,7 @@ TEST_F(DataGroups, RecordsAreMadeWithTheirDefaultsAndRenumberedInTheList) {
 
   LONG found = -1;
   EXPECT_EQ(data->FindDataInformation(first, &found), E_NOTIMPL);
+  EXPECT_EQ(found, -1);
   IDataInformationPtr none;
   EXPECT_TRUE(FAILED(data->GetDataInformation(2, &none)));
   EXPECT_EQ(none, nullptr);

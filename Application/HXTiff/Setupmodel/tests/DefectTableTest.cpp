@@ -172,6 +172,7 @@ TEST_F(Indications, ANewTableIsEmptyAndANewEntryHoldsEightReadings) {
   LONG found = 4;
   EXPECT_EQ(table->FindDefectUT(entry, &found), E_NOTIMPL);
   EXPECT_EQ(entry->FindReading(nullptr, &found), E_NOTIMPL);
+  EXPECT_EQ(found, 4);
 }
 
 TEST_F(Indications, GetSizeOfADefaultEntry) {

@@ -349,6 +349,11 @@ TEST_F(Palettes, TheOldDisplayOfAnOpenedFileIsReadButNeverCopiedNorCounted) {
   IUTDisplayPtr empty = Make<IUTDisplayPtr>(CLSID_UTDisplay, u"UTDisplay_GROUP");
   ASSERT_EQ(old->Transfert(empty), S_OK);
   EXPECT_EQ(empty->GetAxisInfo_UseOnlyToConvertQtyValue(), 0u);
+  // A destination of another kind is no failure: nothing is copied into it anyway.
+  IDisplayPtr other = NewDisplay();
+  const ULONG palettes = other->GetPaletteQtyValue();
+  EXPECT_EQ(old->Transfert(reinterpret_cast<IUTDisplay*>(other.GetInterfacePtr())), S_OK);
+  EXPECT_EQ(other->GetPaletteQtyValue(), palettes);
   IDisplayPtr copy = NewDisplay();
   ASSERT_EQ(display->Transfert(copy), S_OK);
   EXPECT_EQ(copy->GetPaletteQtyValue(), 3u);

@@ -2,6 +2,7 @@
 // preview-only reader.
 #include <cstring>
 
+#include "Application/HXTiff/Setupmodel/PreviewMirror.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
 
 namespace document_test {
@@ -32,6 +33,51 @@ TEST_P(DocumentKinds, SavedReopenedCopiedAndSavedAgainGivesTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(UltrasoundAndEddyCurrent, DocumentKinds,
                          ::testing::Values(E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_FILE_TYPE_ECT));
 
+// A setup opened from a file is edited as a memory copy of it: the copy holds exactly the lists
+// the file holds, not the defaults of a new document.
+struct EditedList {
+  const char* what;
+  E_HXTIFF_FILE_TYPE type;
+  ULONG (*count)(IHXTIFF50* document);
+  void (*add)(IHXTIFF50* document);
+  void (*remove)(IHXTIFF50* document, ULONG number);
+};
+
+IVqdUT_ContextPtr FirstContext(IHXTIFF50* document) {
+  return document->GetSetupGroupValue()->GetGroupUTValue(0)->GetContextValue(0);
+}
+
+const EditedList kEditedLists[] = {
+    {"gates of an ultrasound context", E_HXTIFF_FILE_TYPE_UT,
+     [](IHXTIFF50* d) { return FirstContext(d)->GetGateQtyValue(); }, [](IHXTIFF50* d) { FirstContext(d)->AddGateValue(); },
+     [](IHXTIFF50* d, ULONG n) { ASSERT_EQ(FirstContext(d)->RemoveGate(n), S_OK); }},
+    {"encoders of an eddy-current document", E_HXTIFF_FILE_TYPE_ECT,
+     [](IHXTIFF50* d) { return d->GetMechanicalPointerValue()->GetEncoderQtyValue(); },
+     [](IHXTIFF50* d) { d->GetMechanicalPointerValue()->AddEncoderValue(); },
+     [](IHXTIFF50* d, ULONG n) { ASSERT_EQ(d->GetMechanicalPointerValue()->RemoveEncoder(n), S_OK); }},
+};
+
+TEST_F(Document, TheCopyOfAnOpenedFileHoldsExactlyItsLists) {
+  for (const EditedList& list : kEditedLists) {
+    const ULONG defaults = list.count(Memory(list.type));
+    ASSERT_GT(defaults, 1u) << list.what;
+    for (ULONG wanted : {0u, 1u, defaults + 2}) {
+      SCOPED_TRACE(testing::Message() << list.what << ": " << wanted);
+      IHXTIFF50Ptr document = Memory(list.type);
+      while (list.count(document) > wanted) list.remove(document, list.count(document) - 1);
+      while (list.count(document) < wanted) list.add(document);
+      ASSERT_EQ(Save(document, kFirst, list.type), S_OK) << platform::ToUtf8(Described());
+      IHXTIFF50Ptr opened = Reopen(kFirst, list.type);
+      EXPECT_EQ(list.count(opened), wanted);
+      IHXTIFF50Ptr copy = Copy(opened, list.type);
+      EXPECT_EQ(list.count(copy), wanted) << "the copy is what the file holds";
+      // And the copy saved again is the same file.
+      ASSERT_EQ(Save(copy, kSecond, list.type), S_OK);
+      EXPECT_EQ(Host(kSecond), Host(kFirst));
+    }
+  }
+}
+
 TEST_F(Document, ANewDocumentHoldsItsTopGroupsAndIsNotModified) {
   IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
   IPreviewPtr preview;
@@ -60,6 +106,27 @@ TEST_F(Document, TheGroupsBelowMirrorIntoTheRootsPreview) {
   // An ultrasound document has no eddy-current summary: its patch changes alone.
   IHXTIFF50Ptr ultrasound = Memory(E_HXTIFF_FILE_TYPE_UT);
   EXPECT_EQ(ultrasound->GetPatchPointerValue()->SetScanEnd(2.5), S_OK);
+
+  // What the groups below learn of a preview without its eddy-current group is the preview's
+  // own answer: a failure in memory mode, nothing in an opened file.
+  ASSERT_EQ(Save(ultrasound, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  struct Case {
+    const char* what;
+    IHXTIFF50Ptr root;
+    HRESULT expected;
+  } cases[] = {
+      {"memory", ultrasound, E_FAIL},
+      {"opened", Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hxtiff::IEddyCurrentPreviewSource* source = nullptr;
+    ASSERT_EQ(c.root->QueryInterface(hxtiff::IID_IEddyCurrentPreviewSource, reinterpret_cast<void**>(&source)), S_OK);
+    IPreviewECT* preview = reinterpret_cast<IPreviewECT*>(1);
+    EXPECT_EQ(source->GetPreviewECTGroup(&preview), c.expected);
+    EXPECT_EQ(preview, nullptr);
+    source->Release();
+  }
 }
 
 TEST_F(Document, AnEmptyRootHasNoGroupsInMemoryAndNullGroupsInAFile) {
@@ -98,7 +165,10 @@ TEST_F(Document, InitialisationHoldsUntilTheFileIsUsed) {
 
 TEST_F(Document, OpeningWhatIsNoDocumentAnswersFalse) {
   WriteHost("User/Foreign.hxt", std::string(200, 'x'));
-  for (const char16_t* path : {u"\\User\\Missing.hxt", u"\\User\\Foreign.hxt"}) {
+  WriteHost("User/Empty.hxt", "");
+  WriteHost("User/Short.hxt", "II*");
+  for (const char16_t* path :
+       {u"\\User\\Missing.hxt", u"\\User\\Foreign.hxt", u"\\User\\Empty.hxt", u"\\User\\Short.hxt"}) {
     IHXTIFF50Ptr root = Root(E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT);
     EXPECT_EQ(root->OpenFile(_bstr_t(path)), S_FALSE) << platform::ToUtf8(path);
   }

@@ -86,6 +86,7 @@ TEST_F(ECTCScanConfigs, FindIsNotOffered) {
   LONG found = 7;
   EXPECT_EQ(config->FindECTCScanConfigChannel(config->GetECTCScanConfigChannelValue(0), &found), E_NOTIMPL);
   EXPECT_EQ(config->FindECTCScanConfigChannel(nullptr, &found), E_NOTIMPL);
+  EXPECT_EQ(found, 7);
 }
 
 TEST_F(ECTCScanConfigs, APositionOutsideTheListGivesNoChannelAndRemovesNone) {

@@ -132,13 +132,20 @@ TEST_F(ECTSectors, ValuesAreStoredUncheckedAndOnlyANewOneMarksTheDocument) {
 TEST_F(ECTSectors, ASecondDefaultTreeAddsToTheSameGroupBase) {
   IProbeECTSectorPtr sector = MakeSector();
   IGroupBasePtr base = sector->GetGroupBaseGroupValue();
+  // Changed since the first tree: the second sets the first seven rulers and palette 0 again.
+  for (ULONG i = 0; i < kAxisTypes; ++i) ASSERT_EQ(base->GetRulerInfoValue(i)->SetAxisType(40 + i), S_OK);
+  ASSERT_EQ(base->GetInfoPaletteValue(0)->SetPaletteStart(-3.0), S_OK);
   ASSERT_EQ(sector->CreateDefaultTree(), S_OK);
   EXPECT_EQ(sector->GetGroupBaseGroupValue(), base);
   EXPECT_EQ(Count(sector, &S::GetProbeECTElementQty), 2u);
   EXPECT_EQ(Count(sector, &S::GetECTFilterQty), 4u);
   EXPECT_EQ(Count(sector, &S::GetECTAlarmZoneQty), 6u);
-  EXPECT_EQ(base->GetRulerInfoQtyValue(), 2 * kAxisTypes);
-  EXPECT_EQ(base->GetInfoPaletteQtyValue(), 2u);
+  ASSERT_EQ(base->GetRulerInfoQtyValue(), 2 * kAxisTypes);
+  for (ULONG i = 0; i < 2 * kAxisTypes; ++i)
+    EXPECT_EQ(base->GetRulerInfoValue(i)->GetAxisTypeValue(), i < kAxisTypes ? i : 0u) << "ruler " << i;
+  ASSERT_EQ(base->GetInfoPaletteQtyValue(), 2u);
+  EXPECT_EQ(base->GetInfoPaletteValue(0)->GetPaletteStartValue(), -10.0);
+  EXPECT_EQ(base->GetInfoPaletteValue(1)->GetPaletteStartValue(), 0.0) << "the new palette keeps its default";
 }
 
 TEST_F(ECTSectors, TheGroupBaseExistsOnlyOnceCreated) {

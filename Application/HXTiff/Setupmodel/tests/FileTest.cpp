@@ -215,6 +215,60 @@ TEST_F(File, ReplacingInPlaceOrAtTheEnd) {
   EXPECT_EQ(back, large);
 }
 
+// A replacement goes back into the old place when the new element size times the old count is
+// the new byte count, and only into a place made out of line for at least that many bytes.
+TEST_F(File, AReplacementChoosesItsPlaceByTheOldCount) {
+  struct Write {
+    bool append;  // WriteItemValue, whose count field is the byte count; else ReplaceItemValue
+    USHORT type;
+    ULONG typeSize;
+    ULONG count;
+  };
+  struct Case {
+    const char* what;
+    Write first;
+    Write then;
+    bool inPlace;
+  } cases[] = {
+      {"a double again", {false, hxt_TYPE_DOUBLE, 8, 1}, {false, hxt_TYPE_DOUBLE, 8, 1}, true},
+      {"a double as two LONGs", {false, hxt_TYPE_DOUBLE, 8, 1}, {false, hxt_TYPE_LONG, 4, 2}, false},
+      {"written bytes as bytes of another type", {true, hxt_TYPE_UCHAR, 1, 8}, {false, hxt_TYPE_CHAR, 1, 8}, true},
+      {"a written double as a double", {true, hxt_TYPE_DOUBLE, 8, 1}, {false, hxt_TYPE_DOUBLE, 8, 1}, false},
+      {"a string as a wide string of the same bytes", {false, hxt_TYPE_STRING, 1, 12}, {false, hxt_TYPE_STRING, 2, 6},
+       false},
+      {"a string as a wide string of as many characters", {false, hxt_TYPE_STRING, 1, 12},
+       {false, hxt_TYPE_STRING, 2, 12}, false},  // would overwrite what follows
+      {"an inline value as a larger one", {true, hxt_TYPE_USHORT, 2, 1}, {false, hxt_TYPE_LONG, 4, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HXTIFF_NODE_PTR section = CreateWithSection();
+    std::vector<BYTE> first(c.first.typeSize * c.first.count, 0x11);
+    const HRESULT written =
+        c.first.append ? file->WriteItemValue(section, 0x4001, c.first.type, c.first.typeSize, c.first.count, first.data())
+                       : file->ReplaceItemValue(section, 0x4001, c.first.type, c.first.typeSize, c.first.count,
+                                                first.data());
+    ASSERT_EQ(written, S_OK);
+    ASSERT_EQ(Put(section, 0x4002, hxt_TYPE_DOUBLE, 9.0), S_OK);  // right behind the first value
+    const ULONG at = ItemAt(section, 1).dwItemValue;
+    const ULONG end = End(section);
+    std::vector<BYTE> then(c.then.typeSize * c.then.count);
+    for (size_t i = 0; i < then.size(); ++i) then[i] = static_cast<BYTE>(0x40 + i);
+    ASSERT_EQ(file->ReplaceItemValue(section, 0x4001, c.then.type, c.then.typeSize, c.then.count, then.data()), S_OK);
+    const typeItem item = ItemAt(section, 1);
+    EXPECT_EQ(item.dwItemValue, c.inPlace ? at : end);
+    EXPECT_EQ(End(section), c.inPlace ? end : end + static_cast<ULONG>(then.size()));
+    EXPECT_EQ(item.wItemType, c.then.type);
+    EXPECT_EQ(item.dwItemCount, c.then.count);
+    std::vector<BYTE> back(then.size());
+    ASSERT_EQ(file->Read(section, item.dwItemValue, hxt_TYPE_UCHAR, static_cast<ULONG>(back.size()), back.data(), nullptr),
+              S_OK);
+    EXPECT_EQ(back, then);
+    EXPECT_EQ(Get<double>(section, 0x4002), 9.0) << "the value behind is untouched";
+    ASSERT_EQ(file->Close(0), S_OK);
+  }
+}
+
 TEST_F(File, AnOpenedFileIsReadOnly) {
   HXTIFF_NODE_PTR section = CreateWithSection();
   HXTIFF_NODE_PTR material = Group(section, Material_GROUP, u"Material_GROUP");

@@ -610,6 +610,46 @@ TEST_F(Refreshing, ATagTheClassDoesNotKnowCreatesNothing) {
   EXPECT_EQ(ruler, nullptr);
 }
 
+// A class whose objects cannot be made: its factory refuses every creation.
+class RefusingFactory final : public IClassFactory {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) return E_NOINTERFACE;
+    *object = this;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP CreateInstance(IUnknown*, REFIID, void** object) override {
+    if (object) *object = nullptr;
+    return E_OUTOFMEMORY;
+  }
+  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+};
+
+TEST_F(Refreshing, AChildThatCannotBeMadeIsTheAnswerButTheWalkGoesOn) {
+  SaveShelf();
+  IShelfPtr opened = OpenGroup<IShelfPtr>(CLSID_Shelf, u"Shelf_GROUP");
+  // The refusing factory is found before the module's own for the ruler, which the file holds
+  // before the materials.
+  RefusingFactory refusing;
+  platform::ThisModule().RevokeClassObjects();
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(CLSID_RulerInfo, &refusing, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+  ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
+  const HRESULT hr = opened->Refresh();
+  CoRevokeClassObject(cookie);
+  EXPECT_EQ(hr, E_OUTOFMEMORY) << "a later item's success does not hide the missing child";
+  IRulerInfo* ruler = nullptr;
+  EXPECT_EQ(opened->GetRulerGroup(&ruler), S_OK);
+  EXPECT_EQ(ruler, nullptr);
+  EXPECT_EQ(opened->GetMaterialQtyValue(), 3u) << "the items after the failure are still read";
+  ASSERT_EQ(opened->Refresh(), S_OK) << "with the class back, the tree is whole";
+  ExpectShelf(opened);
+}
+
 TEST(HXTIFFProcess, RequestsFromTheItemCountOnAreRefused) {
   ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
   IHXTIFFProcessPtr parameter;

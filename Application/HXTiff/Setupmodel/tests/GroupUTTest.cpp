@@ -212,6 +212,11 @@ TEST_F(GroupUTs, ANewGroupHoldsItsDefaultChildren) {
   IGroupUTPtr group = NewGroup();
   EXPECT_EQ(group->GetProbeQtyValue(), 2u);
   EXPECT_EQ(group->GetWedgeQtyValue(), 2u);
+  // The numbers the type library gives the two probes and wedges reach them.
+  static_assert(eTxProbe == 0 && eRxProbe == 1 && eTxWedge == 0 && eRxWedge == 1);
+  static_assert(sizeof(TContext) == 2 && sizeof(EProbe) == 4 && sizeof(EWedge) == 4);
+  EXPECT_NE(group->GetProbeValue(eRxProbe), group->GetProbeValue(eTxProbe));
+  EXPECT_NE(group->GetWedgeValue(eRxWedge), group->GetWedgeValue(eTxWedge));
   ASSERT_EQ(group->GetContextQtyValue(), 1u);
   EXPECT_EQ(group->GetContextValue(0)->GetGateQtyValue(), 3u) << "the context has its own default tree";
   EXPECT_NE(group->GetUTViewGroupValue(), nullptr);

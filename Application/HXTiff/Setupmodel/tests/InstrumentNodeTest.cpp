@@ -210,6 +210,39 @@ TEST_F(InstrumentNodes, TheDefaultChildrenFollowTheFileTypeAndTheMode) {
   }
 }
 
+// The default tree makes the package of the file type, but a package of the other type that a
+// node holds is copied, counted and read back like its own.
+TEST_F(InstrumentNodes, EveryPresentPackageIsCopiedSizedAndProcessed) {
+  ITessivorPtr node = NewNode(E_HXTIFF_FILE_TYPE_UT);
+  ULONG names = 0, values = 0, tables = 0;
+  ASSERT_EQ(node->GetSize(&names, &values, &tables), S_OK);
+  IECTPackagePtr extra = node->CreateECTPackageGroupValue();
+  extra->AddLayoutValue();
+  extra->AddLayoutValue();
+  ULONG ownNames = 0, ownValues = 0, ownTables = 0;
+  ASSERT_EQ(extra->GetSize(&ownNames, &ownValues, &ownTables), S_OK);
+  ULONG withNames = 0, withValues = 0, withTables = 0;
+  ASSERT_EQ(node->GetSize(&withNames, &withValues, &withTables), S_OK);
+  EXPECT_EQ(withNames, names + ownNames);
+  EXPECT_EQ(withValues, values + ownValues);
+  EXPECT_EQ(withTables, tables + 16 + ownTables) << "its item in the node and its own size";
+
+  ITessivorPtr copy = NewNode(E_HXTIFF_FILE_TYPE_UT);
+  ASSERT_EQ(node->Transfert(copy), S_OK);
+  IECTPackage* copied = nullptr;
+  ASSERT_EQ(copy->GetECTPackageGroup(&copied), S_OK);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(IECTPackagePtr(copied, false)->GetLayoutQtyValue(), 2u);
+
+  Save(node, CLSID_Tessivor, Tessivor_GROUP, u"Tessivor_GROUP");
+  ITessivorPtr opened = Reopen<ITessivorPtr>(CLSID_Tessivor, u"Tessivor_GROUP");
+  IECTPackage* read = nullptr;
+  ASSERT_EQ(opened->GetECTPackageGroup(&read), S_OK);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(IECTPackagePtr(read, false)->GetLayoutQtyValue(), 2u) << "the refresh reached the package's children";
+  EXPECT_NE(opened->GetUTPackageGroupValue(), nullptr);
+}
+
 TEST_F(InstrumentNodes, ActionsAreGivenOnlyToThePositionsTheTablesHave) {
   ITessivorPtr node = NewNode(E_HXTIFF_FILE_TYPE_ECT);
   node->AddUserMenuShortcutValue()->SetAction(77);

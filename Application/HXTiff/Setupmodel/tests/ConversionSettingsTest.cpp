@@ -1,4 +1,4 @@
-// The parts of the conversions to versions 0x0A and 0x0B that move settings between the
+// The steps of the conversions to versions 0x0A and 0x0B that move settings between the
 // application's objects: run on those objects as a document holds them.
 #include <cmath>
 
@@ -10,7 +10,7 @@ namespace {
 
 using namespace hxtiff::conversion;
 
-class ConversionParts : public ObjectTree {
+class ConversionSettings : public ObjectTree {
  protected:
   IUTPackagePtr NewPackage() { return Make<IUTPackagePtr>(CLSID_UTPackage, u"UTPackage_GROUP"); }
   IGroupUTPtr NewGroup() { return Make<IGroupUTPtr>(CLSID_GroupUT, u"GroupUT_GROUP"); }
@@ -22,7 +22,7 @@ class ConversionParts : public ObjectTree {
   }
 };
 
-TEST_F(ConversionParts, OldEddyCurrentLayoutsChooseTheComponentsTheirViewsShow) {
+TEST_F(ConversionSettings, OldEddyCurrentLayoutsChooseTheComponentsTheirViewsShow) {
   const struct {
     BYTE old, layout;
     eECTComponentChoice cscan, strip;
@@ -44,7 +44,7 @@ TEST_F(ConversionParts, OldEddyCurrentLayoutsChooseTheComponentsTheirViewsShow) 
   }
 }
 
-TEST_F(ConversionParts, TheOldDeviceGivesThePackageItsAcquisitionAndAttenuators) {
+TEST_F(ConversionSettings, TheOldDeviceGivesThePackageItsAcquisitionAndAttenuators) {
   IDeviceVqdUTPtr device = NewDevice();
   ASSERT_EQ(device->SetAcquisitionRate_UseOnlyToConvertGroup(250), S_OK);
   ASSERT_EQ(device->SetAcquisitionRateMode_UseOnlyToConvertGroup(VqdUT_ACQ_RATE_MODE_USER), S_OK);
@@ -62,7 +62,7 @@ TEST_F(ConversionParts, TheOldDeviceGivesThePackageItsAcquisitionAndAttenuators)
   for (ULONG i = 0; i < 8; ++i) EXPECT_EQ(package->GetAttenuationValue(i)->GetStateValue(), i % 3 == 0 ? 1 : 0) << i;
 }
 
-TEST_F(ConversionParts, ThePackagesOldViewsAndCalculatorBecomeTheGroups) {
+TEST_F(ConversionSettings, ThePackagesOldViewsAndCalculatorBecomeTheGroups) {
   IUTPackagePtr old = NewPackage();
   IAScanViewPtr aScan = old->AddAScanView_UseOnlyToConvertValue();
   ASSERT_EQ(aScan->SetSource(E_UT_ASCAN_SOURCE_MAX_THICKNESS), S_OK);
@@ -84,7 +84,7 @@ TEST_F(ConversionParts, ThePackagesOldViewsAndCalculatorBecomeTheGroups) {
   EXPECT_THROW(MovePackageViewsToGroup(NewPackage(), group), _com_error);
 }
 
-TEST_F(ConversionParts, SaveModesAndLayoutsTakeTheNumberingOfVersion11) {
+TEST_F(ConversionSettings, SaveModesAndLayoutsTakeTheNumberingOfVersion11) {
   const struct {
     EUltrasoundSaveMode saveMode, savedAs;
     eLayoutID layout, shownAs;
@@ -107,7 +107,7 @@ TEST_F(ConversionParts, SaveModesAndLayoutsTakeTheNumberingOfVersion11) {
   }
 }
 
-TEST_F(ConversionParts, OldUserMenusBecomeShortcutsAsFarAsBothGo) {
+TEST_F(ConversionSettings, OldUserMenusBecomeShortcutsAsFarAsBothGo) {
   ITessivorPtr node = NewNode();
   const ULONG shortcuts = node->GetUserMenuShortcutQtyValue();
   ASSERT_GE(shortcuts, 3u);
@@ -139,7 +139,7 @@ TEST_F(ConversionParts, OldUserMenusBecomeShortcutsAsFarAsBothGo) {
   EXPECT_NO_THROW(MoveUserMenus(old, node));
 }
 
-TEST_F(ConversionParts, TrueDepthGivesEveryContextTheRangeAlongTheSteepestBeam) {
+TEST_F(ConversionSettings, TrueDepthGivesEveryContextTheRangeAlongTheSteepestBeam) {
   const double kDegree = 0.017453292519943295;
   const struct {
     ePathID path;
@@ -170,7 +170,7 @@ TEST_F(ConversionParts, TrueDepthGivesEveryContextTheRangeAlongTheSteepestBeam) 
   }
 }
 
-TEST_F(ConversionParts, TheOldScanInformationGoesToThePackageAndGroupZero) {
+TEST_F(ConversionSettings, TheOldScanInformationGoesToThePackageAndGroupZero) {
   IScanInfoPalettePtr palette = NewPalette();
   ASSERT_EQ(palette->SetDepthMinThickness_UseOnlyToConvert(0.002), S_OK);
   ASSERT_EQ(palette->SetDepthMaxThickness_UseOnlyToConvert(0.04), S_OK);
@@ -185,7 +185,7 @@ TEST_F(ConversionParts, TheOldScanInformationGoesToThePackageAndGroupZero) {
   EXPECT_EQ(group->GetThicknessIndex_UseOnlyToConvertValue(), 12);
 }
 
-TEST_F(ConversionParts, OldInfoPalettesFillTheGroupsPalettesInTheirNewOrder) {
+TEST_F(ConversionSettings, OldInfoPalettesFillTheGroupsPalettesInTheirNewOrder) {
   IScanInfoPalettePtr palette = NewPalette();
   ASSERT_EQ(palette->SetInfoPaletteIndex_UseOnlyToConvert(2), S_OK);
   while (palette->GetInfoPalette_UseOnlyToConvertQtyValue() < 3) palette->AddInfoPalette_UseOnlyToConvertValue();

@@ -1,4 +1,4 @@
-// The numeric parts of an eddy-current probe sector: its alarm zones, filters and elements. Their
+// The numeric settings of an eddy-current probe sector: its alarm zones, filters and elements. Their
 // tables (defaults, values stored unchecked, exact saves, reopening, copies, sizes) and their
 // interfaces' slots.
 #include "Application/HXTiff/Setupmodel/tests/LeafClassFixture.h"
@@ -103,10 +103,10 @@ SetupClass Element() {
           304};
 }
 
-INSTANTIATE_TEST_SUITE_P(ECTSectorParts, SetupClassTest, ::testing::Values(AlarmZone(), Filter(), Element()),
+INSTANTIATE_TEST_SUITE_P(ECTSectorSettings, SetupClassTest, ::testing::Values(AlarmZone(), Filter(), Element()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ECTSectorPartsInterfaces, KeepTheirSlots) {
+TEST(ECTSectorSettingsInterfaces, KeepTheirSlots) {
   struct Case {
     size_t slot;
     size_t expected;
