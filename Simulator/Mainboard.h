@@ -13,7 +13,8 @@
 //       configured (they appear on the bus through SetFpgaConfigured)
 //
 // The control side (tests, the device host's control channel) reaches the board's pins through
-// the methods below; each takes the bus.
+// the methods below; each takes the bus. The control channel has the general I/O inputs as
+// controls: "io.din0".."io.din3" (0 or 1) and "io.encoder0"/"io.encoder1" (signed counts to move).
 #pragma once
 
 #include <atomic>
