@@ -161,26 +161,8 @@ void LocalBoard::RaiseInterrupt(unsigned line) {
   if (BoardListener* listener = m_listener.load()) listener->OnInterrupt(line);
 }
 
-void LocalBoard::SetRestartHandler(std::function<void()> handler) {
-  std::lock_guard guard(m_restartLock);
-  m_restartHandler = std::move(handler);
-}
-
-void LocalBoard::RequestRestart() {
-  ++m_restartRequests;
-  std::function<void()> handler;
-  {
-    std::lock_guard guard(m_restartLock);
-    handler = m_restartHandler;
-  }
-  if (handler) handler();
-}
-
-}  // namespace sim
-
-namespace sim {
-
 void LocalBoard::RequestPower(PowerRequest request) {
+  ++m_powerRequests[static_cast<unsigned>(request)];
   PowerRequestHandler handler;
   {
     std::lock_guard guard(m_requestLock);

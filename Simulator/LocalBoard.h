@@ -76,10 +76,16 @@ class LocalBoard final : public Board {
   void RaiseInterrupt(unsigned line);
   // The simulator's controls of the models; emptied at power-off.
   BoardControls& Controls() { return m_controls; }
-  // A model asks for a power-off or a restart. The host of the board (the device host) acts on
-  // it later, on a thread of its own; without a handler the request is dropped.
+  // A model asks for a power-off or a restart (the keyboard controller, a watchdog that was not
+  // fed, a restart bit). The handler runs on the model's thread, possibly with the bus held, so
+  // it must only start the change: the host of the board (the device host) does it later on a
+  // thread of its own. Without a handler the request is counted and dropped.
   void RequestPower(PowerRequest request);
   void SetPowerRequestHandler(PowerRequestHandler handler);
+  // Requests of that kind since the board was built.
+  unsigned PowerRequests(PowerRequest request) const {
+    return m_powerRequests[static_cast<unsigned>(request)];
+  }
 
   // The first model of type T that is built (the platform is built before the module), so that
   // a module finds the slots and buses of the platform it is plugged into; null when none.
@@ -90,14 +96,6 @@ class LocalBoard final : public Board {
     }
     return nullptr;
   }
-
-  // A device asks for the board to be restarted (a watchdog that was not fed, a restart bit).
-  // Whoever hosts the board restarts it: the handler runs on the device's thread, possibly with
-  // the bus held, so it must only start the restart, never power the board off itself.
-  void SetRestartHandler(std::function<void()> handler);
-  void RequestRestart();
-  // Restarts requested since the board was built.
-  unsigned RestartRequests() const { return m_restartRequests; }
 
  private:
   void TakeEverythingOffTheBus();
@@ -113,12 +111,10 @@ class LocalBoard final : public Board {
   BoardControls m_controls{m_bus};
   std::mutex m_requestLock;
   PowerRequestHandler m_requestHandler;
+  std::atomic<unsigned> m_powerRequests[2] = {};
   BoardProfile m_profile;
   std::vector<std::unique_ptr<DeviceModel>> m_models;
   std::map<uint32_t, uint32_t> m_dma;  // base -> size of the buffers given out
-  std::mutex m_restartLock;
-  std::function<void()> m_restartHandler;
-  std::atomic<unsigned> m_restartRequests{0};
 };
 
 }  // namespace sim

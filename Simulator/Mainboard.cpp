@@ -1,13 +1,16 @@
 #include "Simulator/Mainboard.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Waitable.h"
+#include "Simulator/BoardControls.h"
 #include "Simulator/IdentificationImages.h"
 #include "Simulator/LocalBoard.h"
 
@@ -47,7 +50,7 @@ class CompanionFunction0 final : public BarFunction {
   }
   void WriteDeviceSpecific(unsigned offset, unsigned width, uint32_t value) override {
     // Bit 0 of register 0x44 resets the whole platform.
-    if (offset == 0x44 && (value & 1)) Board().RequestRestart();
+    if (offset == 0x44 && (value & 1)) Board().RequestPower(PowerRequest::Restart);
   }
 
  private:
@@ -114,6 +117,8 @@ Mainboard::Mainboard(LocalBoard& board) : m_board(board) {
                                      [this](uint32_t, unsigned, uint32_t value) {
                                        m_postCode = static_cast<uint8_t>(value);
                                      }});
+
+  RegisterControls();
 
   if (m_fpga11) {
     m_watchdogWake = CreateEvent(nullptr, FALSE, FALSE, nullptr);
@@ -301,12 +306,48 @@ void Mainboard::WatchdogLoop() {
           if (m_fpga11->WatchdogDeadline() == 0 || m_fpga11->WatchdogDeadline() > now) continue;
           m_fpga11->DisableWatchdog();
         }
-        m_board.RequestRestart();
+        m_board.RequestPower(PowerRequest::Restart);
         continue;
       }
       wait = static_cast<DWORD>(deadline - now);
     }
     WaitForSingleObject(m_watchdogWake, wait);
+  }
+}
+
+void Mainboard::RegisterControls() {
+  BoardControls& controls = m_board.Controls();
+  for (unsigned input = 0; input < 4; ++input) {
+    std::string name = "io.din" + std::to_string(input);
+    controls.Register(
+        name, "digital input " + std::to_string(input) + " of the general I/O (0 or 1)",
+        [this, input, name](std::string_view value, std::string* error) {
+          if (value != "0" && value != "1") {
+            if (error) *error = name + " takes 0 or 1";
+            return false;
+          }
+          SetDigitalInput(input, value == "1");
+          return true;
+        },
+        [this, input] { return std::to_string(m_pins.digitalInputs[input] ? 1 : 0); });
+  }
+  for (unsigned encoder = 0; encoder < 2; ++encoder) {
+    std::string name = "io.encoder" + std::to_string(encoder);
+    controls.Register(
+        name,
+        "encoder " + std::to_string(encoder) + ": moves it by the signed counts given; reads the counts moved so far",
+        [this, encoder, name](std::string_view value, std::string* error) {
+          int32_t counts = 0;
+          auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), counts);
+          if (status != std::errc() || end != value.data() + value.size()) {
+            if (error) *error = name + " takes a signed count";
+            return false;
+          }
+          MoveEncoder(encoder, counts);
+          m_encoderMoved[encoder] += counts;
+          return true;
+        },
+        [this, encoder] { return std::to_string(m_encoderMoved[encoder]); });
   }
 }
 

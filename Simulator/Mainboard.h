@@ -13,7 +13,8 @@
 //       configured (they appear on the bus through SetFpgaConfigured)
 //
 // The control side (tests, the device host's control channel) reaches the board's pins through
-// the methods below; each takes the bus.
+// the methods below; each takes the bus. The control channel has the general I/O inputs as
+// controls: "io.din0".."io.din3" (0 or 1) and "io.encoder0"/"io.encoder1" (signed counts to move).
 #pragma once
 
 #include <atomic>
@@ -86,6 +87,8 @@ class Mainboard final : public DeviceModel {
   void BuildSuperIo();
   void BuildEeproms();
   void WatchdogLoop();
+  // The controls of the general I/O inputs: io.din0..3 and io.encoder0..1.
+  void RegisterControls();
 
   LocalBoard& m_board;
   unsigned m_boardId = 2000;
@@ -102,6 +105,7 @@ class Mainboard final : public DeviceModel {
   uint8_t m_gx1Index = 0;
   uint8_t m_gx1[256] = {};
   uint8_t m_postCode = 0;
+  int64_t m_encoderMoved[2] = {};  // through the controls
 
   // The watchdog waits on the kernel clock, woken when it is enabled, fed or the board goes.
   HANDLE m_watchdogWake = nullptr;

@@ -1,20 +1,24 @@
 // What one per-context setting costs on its way to the module: the driver's I/O-control dispatch
-// in the calling process (header test, record checks, handler, register writes), next to a bare
-// function call and to one round trip over a Unix socket, the floor of any call that crosses
-// into the device host.
+// in the calling process (header test, record checks, handler, register writes) and through the
+// device host, next to a bare function call and to the socket ping-pong of the same sizes with
+// another process, the floor of any call that crosses into the device host.
 #include <benchmark/benchmark.h>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
-#include <thread>
+#include <string>
 
+#include "Platform/Devices.h"
 #include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Win32.h"
+#include "Simulator/Control.h"
+#include "Simulator/HostProtocol.h"
 #include "Simulator/LocalBoard.h"
 #include "System/Drivers/Arraycard/CPABoard.h"
+#include "bench/SocketFloor.h"
 
 namespace {
 
@@ -67,32 +71,75 @@ void BM_BareFunctionCall(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFunctionCall);
 
-void BM_UnixSocketRoundTrip(benchmark::State& state) {
-  int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
-    state.SkipWithError("socketpair failed");
-    return;
-  }
-  std::thread echo([fd = pair[1]] {
-    BYTE message[32];
-    for (;;) {
-      ssize_t n = read(fd, message, sizeof message);
-      if (n <= 0 || write(fd, message, n) != n) break;
+// The same setting through the device host: the driver lives in the host's process, reached by
+// one I/O-control round trip. The host is the instrument's own program, for a root of its own.
+class HostedModule {
+ public:
+  HostedModule() {
+    std::string manifest = root.path() + "/driver-manifest.txt";
+    std::ofstream(manifest) << ARRAYCARD_BENCH_DRIVER << "|Windows/Arraycard.dll\n";
+    std::string profile = root.path() + "/profile.txt";
+    std::ofstream(profile) << "platform = Mainboard\nmodule = PhasedArray16x128\n";
+    if (!platform::StageImage(manifest, &error) ||
+        !platform::StartDeviceHost(ARRAYCARD_BENCH_HOST, {"--profile", profile}, &error) ||
+        !platform::UseDeviceHost(ARRAYCARD_BENCH_HOST, &error)) {
+      return;
     }
-  });
-  BYTE message[32] = {};
-  for (auto _ : state) {
-    if (write(pair[0], message, sizeof message) != sizeof message ||
-        read(pair[0], message, sizeof message) <= 0) {
-      state.SkipWithError("socket failed");
-      break;
-    }
+    WriteDriverKey();
+    activation = ActivateDeviceEx(u"Drivers\\KestrixNDT\\KBRW464", nullptr, 0, nullptr);
+    device = CreateFile(u"PHA1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (device == INVALID_HANDLE_VALUE) error = "PHA1: does not open (error " + std::to_string(GetLastError()) + ")";
   }
-  shutdown(pair[0], SHUT_RDWR);
-  close(pair[0]);
-  echo.join();
-  close(pair[1]);
+  ~HostedModule() {
+    if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
+  }
+  bool Ready() const { return device != INVALID_HANDLE_VALUE; }
+
+  static void WriteDriverKey() {
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\KestrixNDT\\KBRW464", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                   nullptr);
+    auto text = [&](const char16_t* name, std::u16string value) {
+      RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                    static_cast<DWORD>((value.size() + 1) * 2));
+    };
+    text(u"Dll", u"Windows\\Arraycard.dll");
+    text(u"Prefix", u"PHA");
+    DWORD index = 1;
+    RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
+    RegCloseKey(key);
+  }
+
+  platform::TemporaryRoot root;
+  std::string error;
+  HANDLE activation = nullptr;
+  HANDLE device = INVALID_HANDLE_VALUE;
+};
+
+// The floor under the hosted call: a ping-pong with another process carrying what the I/O-control
+// request and its reply carry.
+void BM_SocketPingPongPerContextSetter(benchmark::State& state) {
+  bench_floor::Echo echo(sizeof(sim::host::RequestHeader) + 6 + 10, sizeof(sim::host::ReplyHeader) + 10);
+  bench_floor::MeasureP50(state, [&] { echo.RoundTrip(); });
 }
-BENCHMARK(BM_UnixSocketRoundTrip);
+BENCHMARK(BM_SocketPingPongPerContextSetter)->UseRealTime();
+
+void BM_PerContextSetterThroughHost(benchmark::State& state) {
+  HostedModule module;
+  if (!module.Ready()) return state.SkipWithError(module.error.c_str());
+  BYTE in[6] = {7, 0, 7, 0, 120, 0};
+  BYTE out[10];
+  DWORD returned = 0;
+  bench_floor::MeasureP50(state, [&] {
+    benchmark::DoNotOptimize(
+        DeviceIoControl(module.device, 0x80020874, in, sizeof in, out, sizeof out, &returned, nullptr));
+  });
+}
+BENCHMARK(BM_PerContextSetterThroughHost)->UseRealTime();
 
 }  // namespace

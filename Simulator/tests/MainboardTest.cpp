@@ -106,6 +106,35 @@ TEST_F(MainboardTest, ProcessorSuperIoAndPostPorts) {
   EXPECT_EQ(board->ReadPort(0x840 + Bus::kControl2, 1), 0xFFu);
 }
 
+TEST_F(MainboardTest, ControlsMoveTheGeneralIoInputs) {
+  sim::LocalBoard& b = PowerOn("");
+  sim::BoardControls& controls = b.Controls();
+  ASSERT_TRUE(controls.Set("io.din2", "1"));
+  EXPECT_EQ(b.ReadMemory(0xD0D00004, 4) & (1u << 22), 1u << 22);
+  EXPECT_EQ(b.ReadMemory(0xD0D00068, 4) & (1u << 2), 1u << 2);  // the rise is latched
+  EXPECT_EQ(controls.Get("io.din2"), "1");
+  ASSERT_TRUE(controls.Set("io.encoder1", "250"));
+  ASSERT_TRUE(controls.Set("io.encoder1", "-50"));
+  EXPECT_EQ(b.ReadMemory(0xD0D00010, 4), 200u);
+  EXPECT_EQ(controls.Get("io.encoder1"), "200");
+
+  struct Refused {
+    const char* name;
+    const char* value;
+    const char* message;
+  } refused[] = {{"io.din0", "2", "io.din0 takes 0 or 1"},
+                 {"io.encoder0", "12x", "io.encoder0 takes a signed count"},
+                 {"io.encoder0", "", "io.encoder0 takes a signed count"},
+                 {"io.encoder0", "4294967296", "io.encoder0 takes a signed count"}};
+  for (const Refused& r : refused) {
+    std::string error;
+    EXPECT_FALSE(controls.Set(r.name, r.value, &error)) << r.name << " " << r.value;
+    EXPECT_EQ(error, r.message);
+  }
+  EXPECT_EQ(controls.Get("io.din0"), "0");
+  EXPECT_EQ(controls.Get("io.encoder0"), "0");
+}
+
 // --- the ACCESS.bus master, driven register by register ------------------------------------
 
 class AccessBusTest : public ::testing::Test {

@@ -441,12 +441,12 @@ TEST(Boardio, FansWatchdogAndDeadDevicesOfBoard2001) {
     clock.Advance(4000);
     EXPECT_EQ(FeedWatchDog(), 0u);
   }
-  EXPECT_EQ(io.board.Board().RestartRequests(), 0u);
+  EXPECT_EQ(io.board.Board().PowerRequests(sim::PowerRequest::Restart), 0u);
   clock.Advance(5001);
-  for (int i = 0; i < 2000 && io.board.Board().RestartRequests() == 0; ++i) {
+  for (int i = 0; i < 2000 && io.board.Board().PowerRequests(sim::PowerRequest::Restart) == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(io.board.Board().RestartRequests(), 1u);
+  EXPECT_EQ(io.board.Board().PowerRequests(sim::PowerRequest::Restart), 1u);
   EXPECT_FALSE(model.WatchdogEnabled());
 }
 

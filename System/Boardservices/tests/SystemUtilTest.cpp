@@ -105,9 +105,9 @@ TEST(SystemUtil, CompanionChipProcessorAndSuperIo) {
   EXPECT_EQ(index, 0x72);
   EXPECT_EQ(data, 0x73);
 
-  EXPECT_EQ(board.Board().RestartRequests(), 0u);
+  EXPECT_EQ(board.Board().PowerRequests(sim::PowerRequest::Restart), 0u);
   EXPECT_EQ(util.RestartPlatform(), 0u);
-  EXPECT_EQ(board.Board().RestartRequests(), 1u);
+  EXPECT_EQ(board.Board().PowerRequests(sim::PowerRequest::Restart), 1u);
 }
 
 TEST(SystemUtil, PriorityLiftIsNotNested) {

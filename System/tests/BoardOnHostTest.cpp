@@ -1,0 +1,143 @@
+// The board code of the system as the instrument runs it: programs of the image share one board
+// of the device host, with the phased-array module and main board 2001.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Devices.h"
+#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Win32.h"
+#include "Simulator/Control.h"
+
+namespace {
+
+constexpr DWORD kProbeFailed = 0xE0000000;
+
+bool Eventually(const std::function<bool()>& condition, int tenthsOfASecond = 150) {
+  for (int i = 0; i < tenthsOfASecond; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return condition();
+}
+
+bool Exists(const char16_t* path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+class BoardOnHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    profile = root.path() + "/board-2001.txt";
+    std::ofstream(profile) << "platform = Mainboard\nmodule = PhasedArray16x128\nmainboard.board = 2001\n";
+    ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error))
+        << error;
+    ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
+  }
+  void TearDown() override {
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
+  }
+
+  static DWORD RunProbe(const std::u16string& words) {
+    std::u16string line = u"BoardProbe.exe " + words;
+    std::vector<WCHAR> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
+      return kProbeFailed;
+    }
+    CloseHandle(info.hThread);
+    DWORD code = kProbeFailed;
+    if (WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hProcess);
+    return code;
+  }
+
+  static size_t ActiveEntriesOf(const std::u16string& device) {
+    size_t found = 0;
+    HKEY active = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\Active", 0, KEY_READ, &active) != ERROR_SUCCESS) return 0;
+    for (DWORD i = 0;; ++i) {
+      WCHAR name[64];
+      DWORD length = 64;
+      if (RegEnumKeyEx(active, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      HKEY entry = nullptr;
+      if (RegOpenKeyEx(active, name, 0, KEY_READ, &entry) != ERROR_SUCCESS) continue;
+      WCHAR text[16] = {};
+      DWORD size = sizeof text - 2;
+      RegQueryValueEx(entry, u"Name", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+      RegCloseKey(entry);
+      if (device == text) ++found;
+    }
+    RegCloseKey(active);
+    return found;
+  }
+
+  platform::TemporaryRoot root;
+  std::string profile;
+};
+
+TEST_F(BoardOnHost, ASecondProgramReadsWhatTheFirstSetThroughTheSameDriver) {
+  EXPECT_EQ(RunProbe(u"install setavg 3 7"), 7u);
+  EXPECT_EQ(ActiveEntriesOf(u"PHA1:"), 1u);
+  EXPECT_EQ(RunProbe(u"getavg 3"), 7u);
+  EXPECT_EQ(RunProbe(u"getavg 4"), 0u);
+  // Installing again finds the active driver: still one instance, with its settings.
+  EXPECT_EQ(RunProbe(u"install getavg 3"), 7u);
+  EXPECT_EQ(ActiveEntriesOf(u"PHA1:"), 1u);
+}
+
+TEST_F(BoardOnHost, TheControlChannelMovesInputsThatProgramsReadThroughTheBoardLibrary) {
+  sim::Control control;
+  ASSERT_TRUE(control.Connected()) << control.Error();
+  DWORD low = RunProbe(u"din 1");
+  ASSERT_TRUE(control.Set("io.din1", "1")) << control.Error();
+  DWORD high = RunProbe(u"din 1");
+  EXPECT_LE(low, 1u);
+  EXPECT_EQ(high, 1u - low);
+  EXPECT_EQ(RunProbe(u"din 0"), low);  // its neighbour did not move
+
+  EXPECT_EQ(RunProbe(u"encoder 0"), 0u);
+  ASSERT_TRUE(control.Set("io.encoder0", "1500")) << control.Error();
+  ASSERT_TRUE(control.Set("io.encoder0", "-200")) << control.Error();
+  EXPECT_EQ(RunProbe(u"encoder 0"), 1300u);
+  EXPECT_EQ(RunProbe(u"encoder 1"), 0u);
+}
+
+// What asks the board for a restart: the board restarts through the host and boots again, the
+// old boot's volatile state and drivers gone.
+TEST_F(BoardOnHost, RestartRequestsOfTheBoardBootItAgain) {
+  struct Case {
+    const char16_t* probe;
+    const char* what;
+  } cases[] = {{u"watchdog", "a watchdog left unfed"}, {u"restart", "the platform's restart bit"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(RunProbe(u"install setavg 2 3"), 3u);
+    HANDLE mark = CreateFile(u"\\Temp\\before", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(mark, INVALID_HANDLE_VALUE);
+    CloseHandle(mark);
+
+    EXPECT_EQ(RunProbe(c.probe), 0u);
+    // The watchdog's period runs on the host's own clock.
+    EXPECT_TRUE(Eventually([] { return !Exists(u"\\Temp\\before"); }));
+    EXPECT_TRUE(Eventually([] { return sim::Control().Status() == true; }));
+    EXPECT_TRUE(Eventually([] { return ActiveEntriesOf(u"PHA1:") == 0; }));
+    // The new boot answers: the driver installs afresh with its settings at their start.
+    EXPECT_EQ(RunProbe(u"install getavg 2"), 0u);
+    EXPECT_EQ(RunProbe(u"encoder 0"), 0u);
+  }
+}
+
+}  // namespace
