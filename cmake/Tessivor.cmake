@@ -13,6 +13,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND TESSIVOR_WARNINGS -Wconditionally-supported)
 endif()
 
+# lld links the large sanitized binaries in a fraction of the default linker's time.
+find_program(TESSIVOR_LLD ld.lld)
+if(TESSIVOR_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(TESSIVOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

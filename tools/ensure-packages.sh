@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build ccache libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
+packages=(g++ cmake ninja-build ccache lld libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
           libfreetype-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev libxml2-dev libssl-dev
           libtirpc-dev python3 libsdl2-dev xvfb)
 
