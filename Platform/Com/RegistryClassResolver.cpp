@@ -1,6 +1,14 @@
 // The registry-backed stage of class lookup: HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 names
 // the server library, which is loaded once and asked through its DllGetClassObject.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/Com/ClassKeys.h"
@@ -8,6 +16,7 @@
 #include "Platform/Com/Guid.h"
 #include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/Module.h"
+#include "Platform/Kernel/SystemRoot.h"
 
 namespace platform {
 
@@ -16,10 +25,63 @@ namespace {
 // Longest server path taken from the registry, in characters.
 constexpr size_t kMaxServerPath = MAX_PATH - 1;
 
+// How many times classes were registered or unregistered in the current root, by any process:
+// a counter in a file of the platform's state, mapped into every process that looks classes up.
+// Reading it costs a load, so the cache of resolved classes can check it on every lookup.
+class RegistrationStamp {
+ public:
+  ~RegistrationStamp() = delete;  // lives as long as the process, as the resolver does
+
+  uint64_t Read() {
+    uint64_t* counter = Counter();
+    return counter ? std::atomic_ref<uint64_t>(*counter).load(std::memory_order_acquire) : 0;
+  }
+  void Bump() {
+    if (uint64_t* counter = Counter()) std::atomic_ref<uint64_t>(*counter).fetch_add(1, std::memory_order_acq_rel);
+  }
+
+ private:
+  // The mapping of the current root's counter; null without a root.
+  uint64_t* Counter() {
+    const uint64_t root = SystemRootGeneration();
+    if (m_mapped && root == m_root) return m_counter;
+    if (m_counter) ::munmap(m_counter, sizeof(uint64_t));
+    m_counter = nullptr;
+    m_mapped = true;
+    m_root = root;
+    const std::string dir = PlatformStateDir();
+    if (dir.empty()) return nullptr;
+    const int fd = ::open((dir + "/class-registrations").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    // A new file is grown to the counter's size; zero-filled, it reads as no registration yet.
+    if (::fstat(fd, &info) == 0 && (info.st_size >= static_cast<off_t>(sizeof(uint64_t)) ||
+                                    ::ftruncate(fd, sizeof(uint64_t)) == 0)) {
+      void* map = ::mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (map != MAP_FAILED) m_counter = static_cast<uint64_t*>(map);
+    }
+    ::close(fd);
+    return m_counter;
+  }
+
+  uint64_t* m_counter = nullptr;
+  uint64_t m_root = 0;
+  bool m_mapped = false;
+};
+
 class RegistryResolver final : public ComClassResolver {
  public:
   HRESULT GetClassObject(REFCLSID clsid, DWORD context, REFIID iid, void** object) override {
     if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
+    ReleaseStale();
+    {
+      // A class resolved before answers from the cache, as long as nothing was registered or
+      // unregistered, no module freed and the root is the same.
+      std::lock_guard<std::mutex> hold(m_lock);
+      ForgetIfChanged();
+      auto cached = m_classes.find(clsid);
+      if (cached != m_classes.end()) return cached->second.factory->QueryInterface(iid, object);
+    }
     std::u16string path;
     LONG error = com::ReadClassesText(com::ClassKeyPath(clsid) + u"\\InprocServer32", u"", kMaxServerPath, path);
     if (error == ERROR_INVALID_DATA || error == ERROR_MORE_DATA) return REGDB_E_READREGDB;
@@ -29,6 +91,7 @@ class RegistryResolver final : public ComClassResolver {
     HMODULE module = LoadLibrary(path.c_str());
     if (!module) return CO_E_DLLNOTFOUND;
     std::lock_guard<std::mutex> hold(m_lock);
+    ForgetIfChanged();
     Server* server = Find(module);
     if (server) {
       FreeLibrary(module);  // the table holds the module already
@@ -43,7 +106,25 @@ class RegistryResolver final : public ComClassResolver {
       server = &m_servers.back();
     }
     // Under the lock, so that the module cannot be freed while it hands out its class object.
+    IClassFactory* factory = nullptr;
+    if (SUCCEEDED(server->getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))) && factory) {
+      // Kept for the next creations; a class object does not hold its module's lock count.
+      m_classes.emplace(clsid, CachedClass{server->module, factory});
+      return factory->QueryInterface(iid, object);
+    }
     return server->getClassObject(clsid, iid, object);
+  }
+
+  // Registration changed: every class is looked up again, in every process of the root.
+  void Forget() {
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_stamp.Bump();
+      m_seen = m_stamp.Read();
+      for (auto& [clsid, cached] : m_classes) m_stale.push_back(cached.factory);
+      m_classes.clear();
+    }
+    ReleaseStale();
   }
 
   HRESULT ClsidFromProgId(LPCOLESTR progId, CLSID* clsid) override {
@@ -61,6 +142,7 @@ class RegistryResolver final : public ComClassResolver {
 
   void FreeUnusedLibraries() override {
     std::vector<HMODULE> unused;
+    std::vector<IClassFactory*> released;
     {
       std::lock_guard<std::mutex> hold(m_lock);
       std::erase_if(m_servers, [&unused](const Server& server) {
@@ -68,9 +150,17 @@ class RegistryResolver final : public ComClassResolver {
         unused.push_back(server.module);
         return true;
       });
+      // The cached class objects of a freed module go with it.
+      std::erase_if(m_classes, [&](const auto& item) {
+        if (std::find(unused.begin(), unused.end(), item.second.module) == unused.end()) return false;
+        released.push_back(item.second.factory);
+        return true;
+      });
     }
     // Outside the lock: a module's static destructors run now. A load that came in between got
-    // a reference of its own and keeps the module.
+    // a reference of its own and keeps the module. Its class objects are released first, while
+    // their code is still there.
+    for (IClassFactory* factory : released) factory->Release();
     for (HMODULE module : unused) FreeLibrary(module);
   }
 
@@ -93,17 +183,58 @@ class RegistryResolver final : public ComClassResolver {
     return nullptr;
   }
 
+  struct CachedClass {
+    HMODULE module;
+    IClassFactory* factory;  // one reference held
+  };
+
+  // Class objects taken out of the cache, released outside the lock (a release may run the
+  // server's code, which may create objects). Their servers stay loaded: only
+  // FreeUnusedLibraries frees one, and it releases that server's class objects first.
+  void ReleaseStale() {
+    std::vector<IClassFactory*> stale;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      stale.swap(m_stale);
+    }
+    for (IClassFactory* factory : stale) factory->Release();
+  }
+
+  // Called under the lock. The classes of another root are not this root's, and a registration
+  // by any process may have changed what serves a class.
+  void ForgetIfChanged() {
+    const uint64_t root = SystemRootGeneration(), stamp = m_stamp.Read();
+    if (root == m_root && stamp == m_seen) return;
+    m_root = root;
+    m_seen = stamp;
+    for (auto& [clsid, cached] : m_classes) m_stale.push_back(cached.factory);
+    m_classes.clear();
+  }
+
   std::mutex m_lock;
   std::vector<Server> m_servers;
+  std::unordered_map<CLSID, CachedClass, GuidHash> m_classes;
+  std::vector<IClassFactory*> m_stale;
+  uint64_t m_root = SystemRootGeneration();
+  RegistrationStamp& m_stamp = *new RegistrationStamp;
+  uint64_t m_seen = m_stamp.Read();
 };
 
-}  // namespace
-
-ComClassResolver& RegistryClassResolver() {
+RegistryResolver& Resolver() {
   // Never destroyed: modules stay loaded until the process ends, and a static destructor may
   // still create objects.
   static auto* resolver = new RegistryResolver;
   return *resolver;
 }
+
+}  // namespace
+
+ComClassResolver& RegistryClassResolver() { return Resolver(); }
+
+namespace com {
+
+void ClassRegistrationChanged() { Resolver().Forget(); }
+
+}  // namespace com
 
 }  // namespace platform

@@ -112,6 +112,7 @@ HRESULT RegisterServerClasses(const ComModule& module, ServerKind kind) {
       return SELFREG_E_CLASS;
     }
   }
+  com::ClassRegistrationChanged();
   return S_OK;
 }
 
@@ -123,6 +124,7 @@ HRESULT UnregisterServerClasses(const ComModule& module, ServerKind kind) {
   for (size_t i = 0; module.ClassAt(i, entry); ++i) {
     if (RemoveClassKeys(entry, kind, path) != ERROR_SUCCESS) hr = SELFREG_E_CLASS;
   }
+  com::ClassRegistrationChanged();
   return hr;
 }
 

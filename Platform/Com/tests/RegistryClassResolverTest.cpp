@@ -168,6 +168,28 @@ TEST_F(RegistryClassResolverTest, UnusedLibrariesAreFreedOnceTheirObjectsAreGone
   EXPECT_FALSE(ServerLoaded());
 }
 
+// A class once resolved is served from the process's cache, as the board's runtime serves it:
+// the registry is read again only after a registration, an unregistration or the freeing of the
+// class's library.
+TEST_F(RegistryClassResolverTest, ResolvedClassesAreKeptUntilRegistrationChanges) {
+  ASSERT_EQ(Create(CLSID_Gauge), S_OK);
+  auto removeKey = [] { ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, ClassKey(CLSID_Gauge).c_str()), ERROR_SUCCESS); };
+  removeKey();
+  EXPECT_EQ(Create(CLSID_Gauge), S_OK) << "resolved before the key went";
+
+  EXPECT_EQ(CallExport(kServerPath, "DllUnregisterServer"), S_OK);
+  EXPECT_EQ(Create(CLSID_Gauge), REGDB_E_CLASSNOTREG) << "after unregistration";
+  EXPECT_EQ(Create(CLSID_Recorder), REGDB_E_CLASSNOTREG) << "after unregistration";
+
+  ASSERT_EQ(CallExport(kServerPath, "DllRegisterServer"), S_OK);
+  EXPECT_EQ(Create(CLSID_Gauge), S_OK) << "after registration";
+  removeKey();
+  CoFreeUnusedLibraries();
+  ASSERT_FALSE(ServerLoaded());
+  EXPECT_EQ(Create(CLSID_Gauge), REGDB_E_CLASSNOTREG) << "once its library was freed";
+  EXPECT_EQ(Create(CLSID_Recorder), S_OK);
+}
+
 TEST_F(RegistryClassResolverTest, LibraryDescribesItsErrorsFromItsMessageTable) {
   HMODULE server = LoadLibrary(kServerName);
   ASSERT_NE(server, nullptr);
