@@ -169,7 +169,7 @@ class ServedRoot {
   ServedRoot() {
     std::string error;
     m_ready = platform::StageImage(TESSIVOR_IMAGE_MANIFEST, &error);
-    for (const char16_t* name : {u"Objlist.dll", u"Setupmodel.dll"}) {
+    for (const char16_t* name : {u"Objident.dll", u"Objlist.dll", u"Setupmodel.dll"}) {
       HMODULE module = m_ready ? LoadLibrary(name) : nullptr;
       auto registerServer = module ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer")) : nullptr;
       m_ready = registerServer && SUCCEEDED(registerServer());

@@ -31,7 +31,4 @@ LONG WriteClassesText(std::u16string_view keyPath, LPCWSTR valueName, std::u16st
 // Whether the key exists below HKEY_CLASSES_ROOT.
 bool ClassesKeyExists(std::u16string_view keyPath);
 
-// Classes were registered or unregistered: the resolver looks every class up again.
-void ClassRegistrationChanged();
-
 }  // namespace platform::com

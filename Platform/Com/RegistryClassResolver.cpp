@@ -1,12 +1,6 @@
 // The registry-backed stage of class lookup: HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 names
 // the server library, which is loaded once and asked through its DllGetClassObject.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -24,50 +18,6 @@ namespace {
 
 // Longest server path taken from the registry, in characters.
 constexpr size_t kMaxServerPath = MAX_PATH - 1;
-
-// How many times classes were registered or unregistered in the current root, by any process:
-// a counter in a file of the platform's state, mapped into every process that looks classes up.
-// Reading it costs a load, so the cache of resolved classes can check it on every lookup.
-class RegistrationStamp {
- public:
-  ~RegistrationStamp() = delete;  // lives as long as the process, as the resolver does
-
-  uint64_t Read() {
-    uint64_t* counter = Counter();
-    return counter ? std::atomic_ref<uint64_t>(*counter).load(std::memory_order_acquire) : 0;
-  }
-  void Bump() {
-    if (uint64_t* counter = Counter()) std::atomic_ref<uint64_t>(*counter).fetch_add(1, std::memory_order_acq_rel);
-  }
-
- private:
-  // The mapping of the current root's counter; null without a root.
-  uint64_t* Counter() {
-    const uint64_t root = SystemRootGeneration();
-    if (m_mapped && root == m_root) return m_counter;
-    if (m_counter) ::munmap(m_counter, sizeof(uint64_t));
-    m_counter = nullptr;
-    m_mapped = true;
-    m_root = root;
-    const std::string dir = PlatformStateDir();
-    if (dir.empty()) return nullptr;
-    const int fd = ::open((dir + "/class-registrations").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return nullptr;
-    struct stat info {};
-    // A new file is grown to the counter's size; zero-filled, it reads as no registration yet.
-    if (::fstat(fd, &info) == 0 && (info.st_size >= static_cast<off_t>(sizeof(uint64_t)) ||
-                                    ::ftruncate(fd, sizeof(uint64_t)) == 0)) {
-      void* map = ::mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-      if (map != MAP_FAILED) m_counter = static_cast<uint64_t*>(map);
-    }
-    ::close(fd);
-    return m_counter;
-  }
-
-  uint64_t* m_counter = nullptr;
-  uint64_t m_root = 0;
-  bool m_mapped = false;
-};
 
 class RegistryResolver final : public ComClassResolver {
  public:
@@ -113,18 +63,6 @@ class RegistryResolver final : public ComClassResolver {
       return factory->QueryInterface(iid, object);
     }
     return server->getClassObject(clsid, iid, object);
-  }
-
-  // Registration changed: every class is looked up again, in every process of the root.
-  void Forget() {
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      m_stamp.Bump();
-      m_seen = m_stamp.Read();
-      for (auto& [clsid, cached] : m_classes) m_stale.push_back(cached.factory);
-      m_classes.clear();
-    }
-    ReleaseStale();
   }
 
   HRESULT ClsidFromProgId(LPCOLESTR progId, CLSID* clsid) override {
@@ -200,10 +138,11 @@ class RegistryResolver final : public ComClassResolver {
     for (IClassFactory* factory : stale) factory->Release();
   }
 
-  // Called under the lock. The classes of another root are not this root's, and a registration
-  // by any process may have changed what serves a class.
+  // Called under the lock. The classes of another root are not this root's, and a change below
+  // HKEY_CLASSES_ROOT by any process (a registration, an unregistration, an import) may have
+  // changed what serves a class.
   void ForgetIfChanged() {
-    const uint64_t root = SystemRootGeneration(), stamp = m_stamp.Read();
+    const uint64_t root = SystemRootGeneration(), stamp = ClassesChangeStamp();
     if (root == m_root && stamp == m_seen) return;
     m_root = root;
     m_seen = stamp;
@@ -216,8 +155,7 @@ class RegistryResolver final : public ComClassResolver {
   std::unordered_map<CLSID, CachedClass, GuidHash> m_classes;
   std::vector<IClassFactory*> m_stale;
   uint64_t m_root = SystemRootGeneration();
-  RegistrationStamp& m_stamp = *new RegistrationStamp;
-  uint64_t m_seen = m_stamp.Read();
+  uint64_t m_seen = ClassesChangeStamp();
 };
 
 RegistryResolver& Resolver() {
@@ -230,11 +168,5 @@ RegistryResolver& Resolver() {
 }  // namespace
 
 ComClassResolver& RegistryClassResolver() { return Resolver(); }
-
-namespace com {
-
-void ClassRegistrationChanged() { Resolver().Forget(); }
-
-}  // namespace com
 
 }  // namespace platform

@@ -112,7 +112,6 @@ HRESULT RegisterServerClasses(const ComModule& module, ServerKind kind) {
       return SELFREG_E_CLASS;
     }
   }
-  com::ClassRegistrationChanged();
   return S_OK;
 }
 
@@ -124,7 +123,6 @@ HRESULT UnregisterServerClasses(const ComModule& module, ServerKind kind) {
   for (size_t i = 0; module.ClassAt(i, entry); ++i) {
     if (RemoveClassKeys(entry, kind, path) != ERROR_SUCCESS) hr = SELFREG_E_CLASS;
   }
-  com::ClassRegistrationChanged();
   return hr;
 }
 

@@ -24,7 +24,7 @@ struct Module {
   std::u16string platform;
   int references = 0;
   // The names LoadLibrary was given for this module in the root of that generation: asked for
-  // by one of them again, the loaded module answers without a search of the file system.
+  // by one of them again while its file is there, the loaded module answers without a search.
   std::vector<std::u16string> names;
   uint64_t namesRoot = 0;
 };
@@ -194,7 +194,8 @@ HMODULE LoadLibraryEx(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
     Module& loaded = table.modules[i];
     if (loaded.references <= 0 || loaded.namesRoot != root) continue;
     for (const std::u16string& known : loaded.names) {
-      if (_wcsicmp(known.c_str(), fileName) == 0) {
+      // One look at the file it was loaded from, not a search: a file that went is searched for.
+      if (_wcsicmp(known.c_str(), fileName) == 0 && ::access(loaded.host.c_str(), F_OK) == 0) {
         ++loaded.references;
         return KeyOf(i);
       }

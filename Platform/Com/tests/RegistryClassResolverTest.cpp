@@ -168,26 +168,28 @@ TEST_F(RegistryClassResolverTest, UnusedLibrariesAreFreedOnceTheirObjectsAreGone
   EXPECT_FALSE(ServerLoaded());
 }
 
-// A class once resolved is served from the process's cache, as the board's runtime serves it:
-// the registry is read again only after a registration, an unregistration or the freeing of the
-// class's library.
-TEST_F(RegistryClassResolverTest, ResolvedClassesAreKeptUntilRegistrationChanges) {
+// Resolved classes are kept in memory, but never past a change of their registration: whether
+// it comes through the server's registration, a plain registry change or the freeing of the
+// server, the next creation sees it.
+TEST_F(RegistryClassResolverTest, ResolvedClassesFollowEveryChangeOfTheirRegistration) {
   ASSERT_EQ(Create(CLSID_Gauge), S_OK);
-  auto removeKey = [] { ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, ClassKey(CLSID_Gauge).c_str()), ERROR_SUCCESS); };
-  removeKey();
-  EXPECT_EQ(Create(CLSID_Gauge), S_OK) << "resolved before the key went";
+  ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, ClassKey(CLSID_Gauge).c_str()), ERROR_SUCCESS);
+  EXPECT_EQ(Create(CLSID_Gauge), REGDB_E_CLASSNOTREG) << "after its key went";
+  EXPECT_EQ(Create(CLSID_Recorder), S_OK) << "another class of the server";
 
   EXPECT_EQ(CallExport(kServerPath, "DllUnregisterServer"), S_OK);
-  EXPECT_EQ(Create(CLSID_Gauge), REGDB_E_CLASSNOTREG) << "after unregistration";
   EXPECT_EQ(Create(CLSID_Recorder), REGDB_E_CLASSNOTREG) << "after unregistration";
-
   ASSERT_EQ(CallExport(kServerPath, "DllRegisterServer"), S_OK);
   EXPECT_EQ(Create(CLSID_Gauge), S_OK) << "after registration";
-  removeKey();
+
+  // Pointed at another library by a plain registry write: that library is asked.
+  WriteText(ClassKey(CLSID_Gauge) + u"\\InprocServer32", u"", u"\\Windows\\ComPlainModule.dll");
+  EXPECT_EQ(Create(CLSID_Gauge), CO_E_ERRORINDLL);
+  ASSERT_EQ(CallExport(kServerPath, "DllRegisterServer"), S_OK);
+  EXPECT_EQ(Create(CLSID_Gauge), S_OK);
   CoFreeUnusedLibraries();
-  ASSERT_FALSE(ServerLoaded());
-  EXPECT_EQ(Create(CLSID_Gauge), REGDB_E_CLASSNOTREG) << "once its library was freed";
-  EXPECT_EQ(Create(CLSID_Recorder), S_OK);
+  EXPECT_FALSE(ServerLoaded());
+  EXPECT_EQ(Create(CLSID_Gauge), S_OK) << "loaded again once freed";
 }
 
 TEST_F(RegistryClassResolverTest, LibraryDescribesItsErrorsFromItsMessageTable) {

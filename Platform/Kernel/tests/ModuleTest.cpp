@@ -53,21 +53,22 @@ TEST_F(ModuleTest, LoadsByPlatformNameAndResolvesExports) {
   EXPECT_EQ(GetModuleHandle(u"TestModule.dll"), nullptr);
 }
 
-// A module asked for again by a name it was loaded by is the loaded one, without a search: its
-// file may even be gone, as a loaded library's file on the board could not go. A name never
-// used, and any name after a change of root, is looked up on disk.
+// A module asked for again by a name it was loaded by is the loaded one, found without a search
+// of the file system; once its file went, or in another root, the name is looked for again.
 TEST_F(ModuleTest, LoadedModulesAnswerTheNamesTheyWereLoadedBy) {
   HMODULE module = LoadLibrary(u"TestModule.dll");
   ASSERT_NE(module, nullptr);
-  ASSERT_TRUE(DeleteFile(u"\\Windows\\TestModule.dll"));
   EXPECT_EQ(LoadLibrary(u"TestModule.dll"), module);
   EXPECT_EQ(LoadLibrary(u"TESTMODULE.DLL"), module) << "names compare as the file system compares them";
-  EXPECT_EQ(LoadLibrary(u"\\Windows\\TestModule.dll"), nullptr) << "a name not used yet searches the disk";
   {
     platform::TemporaryRoot other;
     EXPECT_EQ(LoadLibrary(u"TestModule.dll"), nullptr) << "another root has no such file";
   }
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(FreeLibrary(module));
+  ASSERT_TRUE(MoveFile(u"\\Windows\\TestModule.dll", u"\\Windows\\Moved.dll"));
+  EXPECT_EQ(LoadLibrary(u"TestModule.dll"), nullptr) << "its file went";
+  ASSERT_TRUE(MoveFile(u"\\Windows\\Moved.dll", u"\\Windows\\TestModule.dll"));
+  EXPECT_EQ(LoadLibrary(u"TestModule.dll"), module);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(FreeLibrary(module));
   EXPECT_FALSE(FreeLibrary(module));
 }
 
