@@ -77,9 +77,10 @@ BENCHMARK(BM_FullScreenMemset);
 
 // The same yardsticks over the screen's own layout: 600 rows of 1600 bytes, 2048 bytes apart.
 void BM_ScreenRowsMemcpy(benchmark::State& state) {
-  std::vector<BYTE> from(static_cast<size_t>(kPitch) * kHeight, 1), to(from.size());
+  // From packed rows, as a screen-sized bitmap holds them.
+  std::vector<BYTE> from(static_cast<size_t>(kWidth) * 2 * kHeight, 1), to(static_cast<size_t>(kPitch) * kHeight);
   for (auto _ : state) {
-    for (int y = 0; y < kHeight; ++y) std::memcpy(to.data() + y * kPitch, from.data() + y * kPitch, kWidth * 2);
+    for (int y = 0; y < kHeight; ++y) std::memcpy(to.data() + y * kPitch, from.data() + y * kWidth * 2, kWidth * 2);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);

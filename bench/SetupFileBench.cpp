@@ -3,6 +3,11 @@
 // 256 contexts each created, saved and reopened, beside copying the bytes of its file.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -164,7 +169,7 @@ class ServedRoot {
   ServedRoot() {
     std::string error;
     m_ready = platform::StageImage(TESSIVOR_IMAGE_MANIFEST, &error);
-    for (const char16_t* name : {u"Objlist.dll", u"Setupmodel.dll"}) {
+    for (const char16_t* name : {u"Objident.dll", u"Objlist.dll", u"Setupmodel.dll"}) {
       HMODULE module = m_ready ? LoadLibrary(name) : nullptr;
       auto registerServer = module ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer")) : nullptr;
       m_ready = registerServer && SUCCEEDED(registerServer());
@@ -232,6 +237,135 @@ void BM_ReopenLargeDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ReopenLargeDocument)->Unit(benchmark::kMillisecond);
 
+// ---- Documents of two sizes beside raw file I/O of the same bytes ---------------------------
+//
+// The instrument's default ultrasound setup and the large one above, each saved and opened, next
+// to writing the same bytes with one write and a flush to the disk, and reading them back. Save
+// and open report their peak memory (resident set above what it was before) beside the file's
+// size; the open one reports what the live document holds per context.
+
+constexpr char16_t kShapedPath[] = u"\\User\\Shaped.hxt";
+constexpr char16_t kRawPath[] = u"\\User\\Shaped.raw";
+
+// range(0): 0 for the default setup (the standard tree alone), else 8 groups of 256 contexts.
+IHXTIFF50Ptr ShapedDocument(int64_t shape) {
+  if (shape != 0) return LargeDocument();
+  IHXTIFF50Ptr root;
+  if (FAILED(root.CreateInstance(CLSID_HXTIFF50))) return nullptr;
+  root->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0);
+  root->CreateStandardTree();
+  return root;
+}
+
+HRESULT SaveShaped(IHXTIFF50* document) {
+  hxtiff::SaveRequest request;
+  request.fileName = kShapedPath;
+  request.version = 0x01080004;
+  return hxtiff::SaveDocument(document, request);
+}
+
+IHXTIFF50Ptr OpenShaped() {
+  IHXTIFF50Ptr opened;
+  if (FAILED(opened.CreateInstance(CLSID_HXTIFF50))) return nullptr;
+  opened->InitHXTIFF(0x01080004, E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0);
+  return opened->OpenFile(_bstr_t(kShapedPath)) == S_OK ? opened : nullptr;
+}
+
+// Heap bytes in use through operator new, and the most since the last reset: every library of
+// the process allocates its objects, tables and buffers through here.
+std::atomic<int64_t> g_heapInUse{0};
+std::atomic<int64_t> g_heapPeak{0};
+
+void CountAllocation(void* block) {
+  const auto size = static_cast<int64_t>(malloc_usable_size(block));
+  const int64_t now = g_heapInUse.fetch_add(size, std::memory_order_relaxed) + size;
+  int64_t peak = g_heapPeak.load(std::memory_order_relaxed);
+  while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
+
+// Peak heap of one call above the heap in use before it.
+template <typename Call>
+int64_t PeakOf(Call call) {
+  const int64_t before = g_heapInUse.load();
+  g_heapPeak.store(before);
+  call();
+  return g_heapPeak.load() - before;
+}
+
+void ReportSize(benchmark::State& state, int64_t peak) {
+  const int64_t size = FileSize(kShapedPath);
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["file_bytes"] = static_cast<double>(size);
+  state.counters["peak_bytes"] = static_cast<double>(peak);
+  state.counters["peak_per_file"] = size ? static_cast<double>(peak) / static_cast<double>(size) : 0;
+}
+
+void BM_SaveDocument(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready()) return state.SkipWithError("the image's servers are not there");
+  IHXTIFF50Ptr document = ShapedDocument(state.range(0));
+  if (!document || FAILED(SaveShaped(document))) return state.SkipWithError("the save failed");
+  for (auto _ : state) {
+    if (FAILED(SaveShaped(document))) return state.SkipWithError("the save failed");
+  }
+  ReportSize(state, PeakOf([&] { SaveShaped(document); }));
+}
+BENCHMARK(BM_SaveDocument)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDocument(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready() || FAILED(SaveShaped(ShapedDocument(state.range(0))))) {
+    return state.SkipWithError("no document to open");
+  }
+  for (auto _ : state) {
+    if (!OpenShaped()) return state.SkipWithError("the open failed");
+  }
+  ReportSize(state, PeakOf([] { OpenShaped(); }));
+  // What an opened document holds while it lives, per context of the large one.
+  const int64_t before = g_heapInUse.load();
+  IHXTIFF50Ptr live = OpenShaped();
+  const int64_t held = g_heapInUse.load() - before;
+  const double contexts = state.range(0) ? double{kChannelGroups} * kContextsPerGroup : 1.0;
+  state.counters["live_bytes_per_context"] = static_cast<double>(held) / contexts;
+}
+BENCHMARK(BM_OpenDocument)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same bytes as the saved document: one write and a flush to the disk, as a save must end.
+void BM_WriteAndFlushBytes(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready() || FAILED(SaveShaped(ShapedDocument(state.range(0))))) {
+    return state.SkipWithError("no document to measure");
+  }
+  const std::vector<BYTE> bytes(FileSize(kShapedPath), 0x5A);
+  for (auto _ : state) {
+    HANDLE h = CreateFile(kRawPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    FlushFileBuffers(h);
+    CloseHandle(h);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_WriteAndFlushBytes)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBytes(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready() || FAILED(SaveShaped(ShapedDocument(state.range(0))))) {
+    return state.SkipWithError("no document to measure");
+  }
+  std::vector<BYTE> bytes(FileSize(kShapedPath));
+  for (auto _ : state) {
+    HANDLE h = CreateFile(kShapedPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD got = 0;
+    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(h);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadBytes)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // What the disk alone costs: the saved file's bytes copied to another file.
 void BM_CopyLargeDocumentBytes(benchmark::State& state) {
   ServedRoot served;
@@ -242,3 +376,28 @@ void BM_CopyLargeDocumentBytes(benchmark::State& state) {
 BENCHMARK(BM_CopyLargeDocumentBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The counting allocator, for the whole process.
+void* operator new(size_t size) {
+  void* block = std::malloc(size ? size : 1);
+  if (!block) throw std::bad_alloc();
+  CountAllocation(block);
+  return block;
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  void* block = std::malloc(size ? size : 1);
+  if (block) CountAllocation(block);
+  return block;
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* block) noexcept {
+  if (!block) return;
+  g_heapInUse.fetch_sub(static_cast<int64_t>(malloc_usable_size(block)), std::memory_order_relaxed);
+  std::free(block);
+}
+void operator delete[](void* block) noexcept { operator delete(block); }
+void operator delete(void* block, size_t) noexcept { operator delete(block); }
+void operator delete[](void* block, size_t) noexcept { operator delete(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { operator delete(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { operator delete(block); }

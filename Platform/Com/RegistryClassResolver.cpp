@@ -1,6 +1,8 @@
 // The registry-backed stage of class lookup: HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 names
 // the server library, which is loaded once and asked through its DllGetClassObject.
+#include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/Com/ClassKeys.h"
@@ -8,6 +10,7 @@
 #include "Platform/Com/Guid.h"
 #include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/Module.h"
+#include "Platform/Kernel/SystemRoot.h"
 
 namespace platform {
 
@@ -20,6 +23,15 @@ class RegistryResolver final : public ComClassResolver {
  public:
   HRESULT GetClassObject(REFCLSID clsid, DWORD context, REFIID iid, void** object) override {
     if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
+    ReleaseStale();
+    {
+      // A class resolved before answers from the cache, as long as nothing was registered or
+      // unregistered, no module freed and the root is the same.
+      std::lock_guard<std::mutex> hold(m_lock);
+      ForgetIfChanged();
+      auto cached = m_classes.find(clsid);
+      if (cached != m_classes.end()) return cached->second.factory->QueryInterface(iid, object);
+    }
     std::u16string path;
     LONG error = com::ReadClassesText(com::ClassKeyPath(clsid) + u"\\InprocServer32", u"", kMaxServerPath, path);
     if (error == ERROR_INVALID_DATA || error == ERROR_MORE_DATA) return REGDB_E_READREGDB;
@@ -29,6 +41,7 @@ class RegistryResolver final : public ComClassResolver {
     HMODULE module = LoadLibrary(path.c_str());
     if (!module) return CO_E_DLLNOTFOUND;
     std::lock_guard<std::mutex> hold(m_lock);
+    ForgetIfChanged();
     Server* server = Find(module);
     if (server) {
       FreeLibrary(module);  // the table holds the module already
@@ -43,6 +56,12 @@ class RegistryResolver final : public ComClassResolver {
       server = &m_servers.back();
     }
     // Under the lock, so that the module cannot be freed while it hands out its class object.
+    IClassFactory* factory = nullptr;
+    if (SUCCEEDED(server->getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))) && factory) {
+      // Kept for the next creations; a class object does not hold its module's lock count.
+      m_classes.emplace(clsid, CachedClass{server->module, factory});
+      return factory->QueryInterface(iid, object);
+    }
     return server->getClassObject(clsid, iid, object);
   }
 
@@ -61,6 +80,7 @@ class RegistryResolver final : public ComClassResolver {
 
   void FreeUnusedLibraries() override {
     std::vector<HMODULE> unused;
+    std::vector<IClassFactory*> released;
     {
       std::lock_guard<std::mutex> hold(m_lock);
       std::erase_if(m_servers, [&unused](const Server& server) {
@@ -68,9 +88,17 @@ class RegistryResolver final : public ComClassResolver {
         unused.push_back(server.module);
         return true;
       });
+      // The cached class objects of a freed module go with it.
+      std::erase_if(m_classes, [&](const auto& item) {
+        if (std::find(unused.begin(), unused.end(), item.second.module) == unused.end()) return false;
+        released.push_back(item.second.factory);
+        return true;
+      });
     }
     // Outside the lock: a module's static destructors run now. A load that came in between got
-    // a reference of its own and keeps the module.
+    // a reference of its own and keeps the module. Its class objects are released first, while
+    // their code is still there.
+    for (IClassFactory* factory : released) factory->Release();
     for (HMODULE module : unused) FreeLibrary(module);
   }
 
@@ -93,17 +121,52 @@ class RegistryResolver final : public ComClassResolver {
     return nullptr;
   }
 
+  struct CachedClass {
+    HMODULE module;
+    IClassFactory* factory;  // one reference held
+  };
+
+  // Class objects taken out of the cache, released outside the lock (a release may run the
+  // server's code, which may create objects). Their servers stay loaded: only
+  // FreeUnusedLibraries frees one, and it releases that server's class objects first.
+  void ReleaseStale() {
+    std::vector<IClassFactory*> stale;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      stale.swap(m_stale);
+    }
+    for (IClassFactory* factory : stale) factory->Release();
+  }
+
+  // Called under the lock. The classes of another root are not this root's, and a change below
+  // HKEY_CLASSES_ROOT by any process (a registration, an unregistration, an import) may have
+  // changed what serves a class.
+  void ForgetIfChanged() {
+    const uint64_t root = SystemRootGeneration(), stamp = ClassesChangeStamp();
+    if (root == m_root && stamp == m_seen) return;
+    m_root = root;
+    m_seen = stamp;
+    for (auto& [clsid, cached] : m_classes) m_stale.push_back(cached.factory);
+    m_classes.clear();
+  }
+
   std::mutex m_lock;
   std::vector<Server> m_servers;
+  std::unordered_map<CLSID, CachedClass, GuidHash> m_classes;
+  std::vector<IClassFactory*> m_stale;
+  uint64_t m_root = SystemRootGeneration();
+  uint64_t m_seen = ClassesChangeStamp();
 };
 
-}  // namespace
-
-ComClassResolver& RegistryClassResolver() {
+RegistryResolver& Resolver() {
   // Never destroyed: modules stay loaded until the process ends, and a static destructor may
   // still create objects.
   static auto* resolver = new RegistryResolver;
   return *resolver;
 }
+
+}  // namespace
+
+ComClassResolver& RegistryClassResolver() { return Resolver(); }
 
 }  // namespace platform

@@ -234,20 +234,32 @@ void Combine(int bpp, const SpanJob& job) { return job.raw ? CombineAs<true>(bpp
 
 // Shrinking in the AND and OR modes: each destination pixel takes every source pixel that maps
 // to it, ANDed or ORed.
+template <int Bpp, bool AndScans>
+void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
+                  const long long* last, int n, DWORD* out) {
+  // Row by row into the output, so each source row is walked once, left to right.
+  for (long long sy = rowFirst; sy < rowLast; ++sy) {
+    const BYTE* row = source.Row(static_cast<int>(sy));
+    const bool firstRow = sy == rowFirst;
+    for (int k = 0; k < n; ++k) {
+      const long long from = first[k] < 0 ? 0 : first[k], to = first[k] < 0 ? 1 : last[k];
+      DWORD value = firstRow ? Load(row, from, Bpp) : out[k];
+      for (long long sx = from + (firstRow ? 1 : 0); sx < to; ++sx) {
+        const DWORD v = Load(row, sx, Bpp);
+        value = AndScans ? (value & v) : (value | v);
+      }
+      out[k] = value;
+    }
+  }
+}
+
 template <int Bpp>
 void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
                   const long long* last, int n, bool andScans, DWORD* out) {
-  for (int k = 0; k < n; ++k) {
-    const long long from = first[k] < 0 ? 0 : first[k], to = first[k] < 0 ? 1 : last[k];
-    DWORD value = Load(source.Row(static_cast<int>(rowFirst)), from, Bpp);
-    for (long long sy = rowFirst; sy < rowLast; ++sy) {
-      const BYTE* row = source.Row(static_cast<int>(sy));
-      for (long long sx = from; sx < to; ++sx) {
-        DWORD v = Load(row, sx, Bpp);
-        value = andScans ? (value & v) : (value | v);
-      }
-    }
-    out[k] = value;
+  if (andScans) {
+    GatherBlocks<Bpp, true>(source, rowFirst, rowLast, first, last, n, out);
+  } else {
+    GatherBlocks<Bpp, false>(source, rowFirst, rowLast, first, last, n, out);
   }
 }
 

@@ -21,6 +21,19 @@ using namespace platform::files;
 
 namespace {
 
+// Grows a mapped file with its blocks allocated: writes through the mapping then never fault
+// in a hole (which allocates block by block, and on a full disk can only end the process with
+// SIGBUS). A file system that cannot allocate ahead just gets the longer, sparse file.
+int GrowMappedFile(int fd, off_t from, off_t to) {
+  if (::fallocate(fd, 0, from, to - from) == 0) return 0;
+  if (errno == EOPNOTSUPP || errno == ENOSYS) return ::ftruncate(fd, to);
+  // Whatever part was allocated goes again: the file keeps the length it had.
+  const int error = errno;
+  if (::ftruncate(fd, from) != 0) {}
+  errno = error;
+  return -1;
+}
+
 constexpr ULONGLONG kGranularity = 64 * 1024;
 constexpr uint32_t kMagic = 0x4D535654;  // "TVSM"
 constexpr uint32_t kLayoutVersion = 1;
@@ -211,7 +224,7 @@ HANDLE CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES, DWORD flProtect,
     // Only a writable mapping may grow its file to the size asked.
     if (!writable) return FailNull(ERROR_ACCESS_DENIED);
     if (!ReserveSpace(file->volume, size - fileSize)) return FailNull(ERROR_DISK_FULL);
-    if (::ftruncate(file->fd, static_cast<off_t>(size)) != 0) {
+    if (GrowMappedFile(file->fd, static_cast<off_t>(fileSize), static_cast<off_t>(size)) != 0) {
       DWORD error = ErrorFromErrno(errno);
       ReleaseSpace(file->volume, size - fileSize);
       return FailNull(error);
@@ -375,7 +388,7 @@ BOOL GrowViewOfFile(LPVOID base, ULONGLONG newSize) {
       SetLastError(ERROR_DISK_FULL);
       return FALSE;
     }
-    if (::ftruncate(file.fd, static_cast<off_t>(newSize)) != 0) {
+    if (GrowMappedFile(file.fd, static_cast<off_t>(fileSize), static_cast<off_t>(newSize)) != 0) {
       DWORD error = ErrorFromErrno(errno);
       ReleaseSpace(file.volume, newSize - fileSize);
       SetLastError(error);

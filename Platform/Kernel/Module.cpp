@@ -9,6 +9,7 @@
 
 #include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/ModuleInternal.h"
+#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
 
@@ -22,7 +23,21 @@ struct Module {
   std::string host;
   std::u16string platform;
   int references = 0;
+  // The names LoadLibrary was given for this module in the root of that generation: asked for
+  // by one of them again while its file is there, the loaded module answers without a search.
+  std::vector<std::u16string> names;
+  uint64_t namesRoot = 0;
 };
+
+void RememberName(Module& module, LPCWSTR name, uint64_t root) {
+  if (module.namesRoot != root) {
+    module.names.clear();
+    module.namesRoot = root;
+  }
+  for (const std::u16string& known : module.names)
+    if (_wcsicmp(known.c_str(), name) == 0) return;
+  module.names.emplace_back(name);
+}
 
 struct ModuleTable {
   std::mutex lock;
@@ -181,6 +196,19 @@ HMODULE LoadLibraryEx(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
   std::lock_guard guard(table.lock);
   EnsureProgram(table);
 
+  const uint64_t root = SystemRootGeneration();
+  for (size_t i = 1; i < table.modules.size(); ++i) {
+    Module& loaded = table.modules[i];
+    if (loaded.references <= 0 || loaded.namesRoot != root) continue;
+    for (const std::u16string& known : loaded.names) {
+      // One look at the file it was loaded from, not a search: a file that went is searched for.
+      if (_wcsicmp(known.c_str(), fileName) == 0 && ::access(loaded.host.c_str(), F_OK) == 0) {
+        ++loaded.references;
+        return KeyOf(i);
+      }
+    }
+  }
+
   DWORD error = ERROR_MOD_NOT_FOUND;
   for (const std::u16string& candidate : Candidates(fileName, table.modules[0].platform)) {
     std::string host;
@@ -196,6 +224,7 @@ HMODULE LoadLibraryEx(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
     for (size_t i = 0; i < table.modules.size(); ++i) {
       if (table.modules[i].references > 0 && table.modules[i].host == host) {
         ++table.modules[i].references;
+        if (i > 0) RememberName(table.modules[i], fileName, root);
         return KeyOf(i);
       }
     }
@@ -205,6 +234,7 @@ HMODULE LoadLibraryEx(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
       return nullptr;
     }
     Module module{library, host, PlatformPathOf(host), 1};
+    RememberName(module, fileName, root);
     for (size_t i = 1; i < table.modules.size(); ++i) {
       if (table.modules[i].references <= 0) {
         table.modules[i] = std::move(module);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -19,6 +20,7 @@ constexpr const char* kRootVariable = "TESSIVOR_ROOT";
 constexpr const char* kStateFolder = ".platform";
 
 std::mutex g_lock;
+std::atomic<uint64_t> g_generation{0};
 
 uint64_t Fnv1a(const std::string& text) {
   uint64_t hash = 1469598103934665603ull;
@@ -56,6 +58,8 @@ std::string SystemRoot() {
   return value ? value : "";
 }
 
+uint64_t SystemRootGeneration() { return g_generation.load(std::memory_order_acquire); }
+
 void SetSystemRoot(const std::string& hostPath) {
   std::lock_guard guard(g_lock);
   if (hostPath.empty()) {
@@ -63,6 +67,7 @@ void SetSystemRoot(const std::string& hostPath) {
   } else {
     setenv(kRootVariable, hostPath.c_str(), 1);
   }
+  g_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string PlatformStateDir() {

@@ -16,6 +16,10 @@ std::string SystemRoot();
 // TESSIVOR_ROOT). Tests use a fresh temporary root each.
 void SetSystemRoot(const std::string& hostPath);
 
+// Counts the changes of root made in this process, so that what is kept per root (loaded
+// modules by name, resolved classes) can tell that it belongs to another one.
+uint64_t SystemRootGeneration();
+
 // Host folder of the platform's own state (registry database, ...) inside the root. It is not
 // part of the instrument's namespace: no platform path reaches it. Created on demand.
 std::string PlatformStateDir();

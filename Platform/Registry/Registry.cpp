@@ -1,12 +1,20 @@
 #include "Platform/Registry/Registry.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Registry/RegistryDatabase.h"
 
@@ -15,12 +23,74 @@ using platform::RegistryKeyId;
 
 namespace {
 
-// An open key: the key's id in the database of the root it was opened in.
+// An open key: the key's id in the database of the root it was opened in, and whether it lies
+// below HKEY_CLASSES_ROOT.
 struct RegistryKey : platform::KernelObject {
-  RegistryKey(RegistryKeyId id, std::string root) : id(id), root(std::move(root)) {}
+  RegistryKey(RegistryKeyId id, std::string root, bool classes) : id(id), root(std::move(root)), classes(classes) {}
   const RegistryKeyId id;
   const std::string root;
+  const bool classes;
 };
+
+bool UnderClasses(HKEY key) {
+  if (key == HKEY_CLASSES_ROOT) return true;
+  auto object = platform::LookupHandleAs<RegistryKey>(key);
+  return object && object->classes;
+}
+
+// The change counter of the classes, shared by every process of a root: a file of the platform's
+// state mapped into each. Mapped on first use and again after a change of root.
+class ClassesStamp {
+ public:
+  uint64_t Read() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    uint64_t* counter = Counter();
+    return counter ? std::atomic_ref<uint64_t>(*counter).load(std::memory_order_acquire) : 0;
+  }
+  void Bump() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (uint64_t* counter = Counter()) std::atomic_ref<uint64_t>(*counter).fetch_add(1, std::memory_order_acq_rel);
+  }
+
+ private:
+  uint64_t* Counter() {
+    const uint64_t root = platform::SystemRootGeneration();
+    if (m_mapped && root == m_root) return m_counter;
+    if (m_counter) ::munmap(m_counter, sizeof(uint64_t));
+    m_counter = nullptr;
+    m_mapped = true;
+    m_root = root;
+    const std::string dir = platform::PlatformStateDir();
+    if (dir.empty()) return nullptr;
+    const int fd = ::open((dir + "/classes-changes").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    // A new file grows to the counter's size and reads as no change yet.
+    if (::fstat(fd, &info) == 0 && (info.st_size >= static_cast<off_t>(sizeof(uint64_t)) ||
+                                    ::ftruncate(fd, sizeof(uint64_t)) == 0)) {
+      void* map = ::mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (map != MAP_FAILED) m_counter = static_cast<uint64_t*>(map);
+    }
+    ::close(fd);
+    return m_counter;
+  }
+
+  std::mutex m_lock;
+  uint64_t* m_counter = nullptr;
+  uint64_t m_root = 0;
+  bool m_mapped = false;
+};
+
+ClassesStamp& Stamp() {
+  static auto* stamp = new ClassesStamp;  // mapped as long as the process lives
+  return *stamp;
+}
+
+// A successful change below HKEY_CLASSES_ROOT is counted for every process.
+LONG Counted(HKEY key, LONG error) {
+  if (error == ERROR_SUCCESS && UnderClasses(key)) Stamp().Bump();
+  return error;
+}
 
 // Opens the process's database for one call.
 struct Call {
@@ -93,7 +163,7 @@ LONG HandleFor(HKEY base, const std::vector<std::u16string_view>& names, Registr
     *result = base;
     return ERROR_SUCCESS;
   }
-  HANDLE handle = platform::InsertHandle(std::make_shared<RegistryKey>(id, db.root()));
+  HANDLE handle = platform::InsertHandle(std::make_shared<RegistryKey>(id, db.root(), UnderClasses(base)));
   if (!handle) return ERROR_TOO_MANY_OPEN_FILES;
   *result = static_cast<HKEY>(handle);
   return ERROR_SUCCESS;
@@ -146,6 +216,7 @@ LONG RegCreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, D
   }
   if (error != ERROR_SUCCESS) return error;
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  if (created) Counted(key, ERROR_SUCCESS);
   return HandleFor(key, names, id, db, result);
 }
 
@@ -203,7 +274,7 @@ LONG RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, cons
   if (!call.db) return call.access.error();
   RegistryKeyId id;
   if ((error = Resolve(key, *call.db, id)) != ERROR_SUCCESS) return error;
-  return call.db->WriteValue(id, name, type, data, dataSize);
+  return Counted(key, call.db->WriteValue(id, name, type, data, dataSize));
 }
 
 LONG RegDeleteValue(HKEY key, LPCWSTR valueName) {
@@ -215,7 +286,7 @@ LONG RegDeleteValue(HKEY key, LPCWSTR valueName) {
   RegistryKeyId id;
   if ((error = Resolve(key, *call.db, id)) != ERROR_SUCCESS) return error;
   error = call.db->DeleteValue(id, name);
-  return error == ERROR_FILE_NOT_FOUND ? MissingOr(*call.db, id, error) : error;
+  return error == ERROR_FILE_NOT_FOUND ? MissingOr(*call.db, id, error) : Counted(key, error);
 }
 
 LONG RegDeleteKey(HKEY key, LPCWSTR subKey) {
@@ -233,7 +304,7 @@ LONG RegDeleteKey(HKEY key, LPCWSTR subKey) {
   if ((error = db.Begin()) != ERROR_SUCCESS) return error;
   error = Walk(db, base, names, id);
   if (error == ERROR_SUCCESS) error = db.DeleteTree(id);
-  return error == ERROR_SUCCESS ? db.Commit() : (db.Rollback(), error);
+  return Counted(key, error == ERROR_SUCCESS ? db.Commit() : (db.Rollback(), error));
 }
 
 LONG RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
@@ -308,3 +379,5 @@ LONG RegFlushKey(HKEY key) {
   if (error == ERROR_SUCCESS) error = call.db->KeyExists(id);
   return error == ERROR_SUCCESS ? call.db->Checkpoint() : error;
 }
+
+uint64_t platform::ClassesChangeStamp() { return Stamp().Read(); }

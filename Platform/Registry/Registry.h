@@ -90,4 +90,8 @@ constexpr DWORD kMaxRegistryKeyName = 255;
 constexpr DWORD kMaxRegistryValueName = 16383;
 constexpr DWORD kMaxRegistryValueData = 1024 * 1024;
 
+// Counts the changes below HKEY_CLASSES_ROOT in the current root, made by any process: what keeps
+// resolved classes checks it before it answers from memory. Reading it costs a load from memory.
+uint64_t ClassesChangeStamp();
+
 }  // namespace platform

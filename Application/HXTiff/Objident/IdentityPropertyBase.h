@@ -1,6 +1,7 @@
 // IdentityPropertyBase: the identity property (IIdentityProperty) that classes of any server
-// compile in. The object creates its own ItemIdentity when it is constructed; Identity put
-// shares another one instead, so that its holders see each other's changes.
+// compile in. The object creates its own ItemIdentity when Identity is first read (most objects,
+// the lists of every setup among them, are never asked); Identity put shares another one
+// instead, so that its holders see each other's changes.
 //
 //   class Thing : public platform::ComObjectRoot, ..., public IdentityPropertyBase<Thing> {
 //     BEGIN_COM_MAP(Thing)
@@ -19,12 +20,7 @@
 template <class T>
 class IdentityPropertyBase : public platform::DispatchImpl<IIdentityProperty> {
  public:
-  IdentityPropertyBase() {
-    // Without an identity the object still works; only Identity get fails then.
-    if (FAILED(CoCreateInstance(CLSID_ItemIdentity, nullptr, CLSCTX_ALL, IID_IItemIdentity,
-                                reinterpret_cast<void**>(&m_identity))))
-      m_identity = nullptr;
-  }
+  IdentityPropertyBase() = default;
   ~IdentityPropertyBase() {
     if (m_identity) m_identity->Release();
   }
@@ -36,6 +32,13 @@ class IdentityPropertyBase : public platform::DispatchImpl<IIdentityProperty> {
       if (!identity) _com_issue_error(E_POINTER);
       *identity = nullptr;
       std::lock_guard<std::mutex> hold(m_identityLock);
+      if (!m_identityDecided) {
+        // Without an identity the object still works; only Identity get fails then.
+        m_identityDecided = true;
+        if (FAILED(CoCreateInstance(CLSID_ItemIdentity, nullptr, CLSCTX_ALL, IID_IItemIdentity,
+                                    reinterpret_cast<void**>(&m_identity))))
+          m_identity = nullptr;
+      }
       if (!m_identity) _com_issue_error(E_POINTER);
       m_identity->AddRef();
       *identity = m_identity;
@@ -57,6 +60,7 @@ class IdentityPropertyBase : public platform::DispatchImpl<IIdentityProperty> {
         std::lock_guard<std::mutex> hold(m_identityLock);
         previous = m_identity;
         m_identity = kept;
+        m_identityDecided = true;
       }
       // Released outside the lock: the last release runs the identity's destruction.
       if (previous) previous->Release();
@@ -73,4 +77,5 @@ class IdentityPropertyBase : public platform::DispatchImpl<IIdentityProperty> {
   // Identity get and put may meet on two threads: the pointer changes hands under the lock.
   std::mutex m_identityLock;
   IItemIdentity* m_identity = nullptr;
+  bool m_identityDecided = false;  // made or put: a null identity then stays null
 };

@@ -168,6 +168,30 @@ TEST_F(RegistryClassResolverTest, UnusedLibrariesAreFreedOnceTheirObjectsAreGone
   EXPECT_FALSE(ServerLoaded());
 }
 
+// Resolved classes are kept in memory, but never past a change of their registration: whether
+// it comes through the server's registration, a plain registry change or the freeing of the
+// server, the next creation sees it.
+TEST_F(RegistryClassResolverTest, ResolvedClassesFollowEveryChangeOfTheirRegistration) {
+  ASSERT_EQ(Create(CLSID_Gauge), S_OK);
+  ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, ClassKey(CLSID_Gauge).c_str()), ERROR_SUCCESS);
+  EXPECT_EQ(Create(CLSID_Gauge), REGDB_E_CLASSNOTREG) << "after its key went";
+  EXPECT_EQ(Create(CLSID_Recorder), S_OK) << "another class of the server";
+
+  EXPECT_EQ(CallExport(kServerPath, "DllUnregisterServer"), S_OK);
+  EXPECT_EQ(Create(CLSID_Recorder), REGDB_E_CLASSNOTREG) << "after unregistration";
+  ASSERT_EQ(CallExport(kServerPath, "DllRegisterServer"), S_OK);
+  EXPECT_EQ(Create(CLSID_Gauge), S_OK) << "after registration";
+
+  // Pointed at another library by a plain registry write: that library is asked.
+  WriteText(ClassKey(CLSID_Gauge) + u"\\InprocServer32", u"", u"\\Windows\\ComPlainModule.dll");
+  EXPECT_EQ(Create(CLSID_Gauge), CO_E_ERRORINDLL);
+  ASSERT_EQ(CallExport(kServerPath, "DllRegisterServer"), S_OK);
+  EXPECT_EQ(Create(CLSID_Gauge), S_OK);
+  CoFreeUnusedLibraries();
+  EXPECT_FALSE(ServerLoaded());
+  EXPECT_EQ(Create(CLSID_Gauge), S_OK) << "loaded again once freed";
+}
+
 TEST_F(RegistryClassResolverTest, LibraryDescribesItsErrorsFromItsMessageTable) {
   HMODULE server = LoadLibrary(kServerName);
   ASSERT_NE(server, nullptr);

@@ -53,6 +53,25 @@ TEST_F(ModuleTest, LoadsByPlatformNameAndResolvesExports) {
   EXPECT_EQ(GetModuleHandle(u"TestModule.dll"), nullptr);
 }
 
+// A module asked for again by a name it was loaded by is the loaded one, found without a search
+// of the file system; once its file went, or in another root, the name is looked for again.
+TEST_F(ModuleTest, LoadedModulesAnswerTheNamesTheyWereLoadedBy) {
+  HMODULE module = LoadLibrary(u"TestModule.dll");
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(LoadLibrary(u"TestModule.dll"), module);
+  EXPECT_EQ(LoadLibrary(u"TESTMODULE.DLL"), module) << "names compare as the file system compares them";
+  {
+    platform::TemporaryRoot other;
+    EXPECT_EQ(LoadLibrary(u"TestModule.dll"), nullptr) << "another root has no such file";
+  }
+  ASSERT_TRUE(MoveFile(u"\\Windows\\TestModule.dll", u"\\Windows\\Moved.dll"));
+  EXPECT_EQ(LoadLibrary(u"TestModule.dll"), nullptr) << "its file went";
+  ASSERT_TRUE(MoveFile(u"\\Windows\\Moved.dll", u"\\Windows\\TestModule.dll"));
+  EXPECT_EQ(LoadLibrary(u"TestModule.dll"), module);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_FALSE(FreeLibrary(module));
+}
+
 TEST_F(ModuleTest, LibrariesLinkedByNameHaveHandlesToo) {
   HMODULE linked = TestLinkedLibrarySelf();
   ASSERT_NE(linked, nullptr);
