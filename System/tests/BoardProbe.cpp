@@ -44,7 +44,7 @@ std::vector<std::u16string> Words(LPCWSTR line) {
   return words;
 }
 
-DWORD Number(const std::u16string& word) { return static_cast<DWORD>(wcstol(word.c_str(), nullptr, 0)); }
+DWORD Number(const std::u16string& word) { return static_cast<DWORD>(wcstoul(word.c_str(), nullptr, 0)); }
 
 [[noreturn]] void Failed(DWORD error) { ExitProcess(0xE0000000 | error); }
 
