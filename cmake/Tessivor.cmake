@@ -24,6 +24,26 @@ if(TESSIVOR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzzing build (tools/fuzz.sh, clang): every library reports coverage to libFuzzer, and the
+# fuzz targets link it (tessivor_fuzz_engine).
+if(TESSIVOR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TESSIVOR_FUZZ needs clang (tools/fuzz.sh chooses it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ThreadSanitizer (./test.sh --tsan). Its runtime excludes AddressSanitizer's.
+if(TESSIVOR_TSAN)
+  if(TESSIVOR_SANITIZE)
+    message(FATAL_ERROR "TESSIVOR_TSAN and TESSIVOR_SANITIZE exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Our own compile settings for one target.
 function(tessivor_settings target)
   target_compile_options(${target} PRIVATE ${TESSIVOR_WARNINGS})
@@ -357,7 +377,13 @@ function(tessivor_screen_tests deliverable)
   endif()
 endfunction()
 
-# tessivor_fuzz(DELIVERABLE NAME SOURCES ... [LIBS ...] [CORPUS folder] [RUNS n])
+# tessivor_fuzz_engine(TARGET): links libFuzzer's engine (and its main) into a fuzz target.
+function(tessivor_fuzz_engine target)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# tessivor_fuzz(DELIVERABLE NAME SOURCES ... [LIBS ...] [CORPUS folder|file ...] [RUNS n])
 # A fuzz target (fuzz_*.cpp defining LLVMFuzzerTestOneInput) beside the tests. With clang it is a
 # libFuzzer program; otherwise it links a small driver that replays the corpus and a fixed number
 # of mutations of it. Either way the test suite runs it for a short, fixed number of runs.
@@ -365,7 +391,7 @@ function(tessivor_fuzz deliverable name)
   if(NOT TESSIVOR_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RUNS" "SOURCES;LIBS;CORPUS" ${ARGN})
   if(NOT ARG_RUNS)
     set(ARG_RUNS 2000)
   endif()
@@ -373,14 +399,19 @@ function(tessivor_fuzz deliverable name)
   tessivor_settings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    tessivor_fuzz_engine(${name})
     set(seed -seed=12345)
-    # libFuzzer writes what it finds into its corpus folder: give it a copy, not the sources.
-    if(ARG_CORPUS AND IS_DIRECTORY "${ARG_CORPUS}")
-      file(COPY ${ARG_CORPUS}/ DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
-      set(ARG_CORPUS ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
-    endif()
+    # libFuzzer writes what it finds into its first corpus folder: give it a copy, not the sources.
+    set(copies)
+    foreach(folder ${ARG_CORPUS})
+      if(IS_DIRECTORY "${folder}")
+        file(COPY ${folder}/ DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+        set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+      endif()
+      list(APPEND copies ${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES copies)
+    set(ARG_CORPUS ${copies})
   else()
     if(NOT TARGET TessivorFuzzDriver)
       add_library(TessivorFuzzDriver STATIC ${PROJECT_SOURCE_DIR}/cmake/FuzzDriver.cpp)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing; given packages,
+# those instead.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build ccache lld libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
           libfreetype-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev libxml2-dev libssl-dev
           libtirpc-dev python3 libsdl2-dev xvfb)
+(($#)) && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -56,8 +56,9 @@ bool ParseBmp(const BYTE* data, size_t size, BmpFile& out) {
   header.biSize = sizeof(BITMAPINFOHEADER);
   LONG width = header.biWidth, height = header.biHeight;
   int bpp = header.biBitCount;
-  if (width <= 0 || height == 0 || height == LONG_MIN || width > Surface::kMaxSide ||
-      std::abs(height) > Surface::kMaxSide || header.biPlanes != 1)
+  // The row count in 64 bits: the most negative 32-bit height has no 32-bit magnitude.
+  long long rows = height < 0 ? -static_cast<long long>(height) : height;
+  if (width <= 0 || rows == 0 || width > Surface::kMaxSide || rows > Surface::kMaxSide || header.biPlanes != 1)
     return false;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
   bool bitfields = header.biCompression == BI_BITFIELDS;
@@ -70,7 +71,7 @@ bool ParseBmp(const BYTE* data, size_t size, BmpFile& out) {
   size_t tableBytes = (colors + masks) * 4;
   if (tableOffset + tableBytes > size) return false;
   size_t stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
-  size_t bitsSize = stride * static_cast<size_t>(std::abs(height));
+  size_t bitsSize = stride * static_cast<size_t>(rows);
   if (offBits < tableOffset || offBits > size || bitsSize > size - offBits) return false;
   out.info.assign((sizeof(BITMAPINFOHEADER) + tableBytes + 3) / 4 + 1, 0);
   header.biClrUsed = static_cast<DWORD>(colors);

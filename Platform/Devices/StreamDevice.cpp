@@ -62,7 +62,7 @@ std::u16string UpperName(std::u16string_view name) {
 // gone.
 class StreamDevice::Call {
  public:
-  explicit Call(StreamDevice& device) : m_device(device), m_lock(device.m_gate) {
+  explicit Call(StreamDevice& device) : m_lock(device.m_gate) {
     m_alive = device.m_alive;
     if (m_alive) t_calls.push_back(&device);
   }
@@ -72,7 +72,6 @@ class StreamDevice::Call {
   bool Alive() const { return m_alive; }
 
  private:
-  StreamDevice& m_device;
   std::shared_lock<std::shared_mutex> m_lock;
   bool m_alive;
 };

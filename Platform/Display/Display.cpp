@@ -1,9 +1,11 @@
 #include "Platform/Display/Display.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 
 #include "Platform/Display/HostWindow.h"
+#include "Platform/Gdi/FrameLock.h"
 #include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Gdi/SurfacePng.h"
 
@@ -22,6 +24,7 @@ SurfacePtr MakeFramebuffer() {
   auto block = std::make_shared<Framebuffer>();
   block->surface = WrapFramebuffer(block->memory.data());
   if (!block->surface) return nullptr;
+  block->surface->EnableFrameLock();  // a host window copies frames out while the system draws
   return SurfacePtr(block, block->surface.get());
 }
 
@@ -57,7 +60,10 @@ Display::~Display() {
   if (ScreenSurface() == m_screen) SetScreenSurface(nullptr);
 }
 
-bool Display::Snapshot(const std::string& hostPath) const { return SavePng(*m_screen, hostPath); }
+bool Display::Snapshot(const std::string& hostPath) const {
+  std::lock_guard guard(m_screen->GetFrameLock()->mutex);  // other threads may be drawing
+  return SavePng(*m_screen, hostPath);
+}
 
 bool Display::Presenting() const { return m_window && m_window->Presenting(); }
 

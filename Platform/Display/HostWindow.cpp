@@ -2,9 +2,11 @@
 // thread: it made the window, so it pumps the window's events and draws into it. Other threads
 // talk to it through a small request record and wake it with an SDL user event.
 //
-// The framebuffer is copied into the texture while the system may be drawing into it, exactly as
-// the board's display controller scans out graphics memory: a frame may show half a drawing,
-// never anything worse, and the next refresh shows the rest.
+// Each refresh copies the framebuffer out under its frame lock, which every drawing call holds,
+// and hands the copy to the texture: a frame shows the screen between two drawing calls, never
+// memory in the middle of being written. A frame may still show half of a window's painting, as
+// the board's display controller scanning out graphics memory would; the next refresh shows the
+// rest.
 #include "Platform/Display/HostWindow.h"
 
 #include <SDL.h>
@@ -13,9 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
+#include "Platform/Gdi/FrameLock.h"
 #include "Platform/Window/InputInjection.h"
 #include "Platform/Window/WindowMessages.h"
 
@@ -187,9 +191,18 @@ class SdlWindow final : public Display::HostWindow {
     m_changed.notify_all();
   }
 
+  void CopyFrame() {
+    constexpr size_t kRowBytes = size_t{kWidth} * 2;
+    m_frame.resize(kRowBytes * kHeight);
+    std::unique_lock<std::recursive_mutex> guard;
+    if (FrameLock* frame = m_screen->GetFrameLock()) guard = std::unique_lock(frame->mutex);
+    for (int y = 0; y < kHeight; ++y) std::memcpy(&m_frame[kRowBytes * y], m_screen->Row(y), kRowBytes);
+  }
+
   std::vector<uint32_t> Draw(bool readBack) {
     std::vector<uint32_t> pixels;
-    SDL_UpdateTexture(m_texture, nullptr, m_screen->Row(0), static_cast<int>(m_screen->Pitch()));
+    CopyFrame();
+    SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), kWidth * 2);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
     if (readBack) {
@@ -297,6 +310,7 @@ class SdlWindow final : public Display::HostWindow {
   SDL_Texture* m_texture = nullptr;
   bool m_touching = false;
   SDL_FingerID m_finger = 0;
+  std::vector<BYTE> m_frame;  // the last frame copied out of the framebuffer
 };
 
 }  // namespace

@@ -308,16 +308,25 @@ int GetDIBits(HDC hdc, HBITMAP handle, UINT start, UINT lines, LPVOID bits, LPBI
   if (h.biCompression == BI_BITFIELDS && h.biBitCount == 32) std::memcpy(masks, kMask888, sizeof kMask888);
   DibLayout dib;
   if (!ParseDib(info, DIB_RGB_COLORS, nullptr, false, dib)) return 0;
-  // The target colour table: the bitmap's own at its own depth, else the default one.
+  // The target colour table: the bitmap's own at its own depth, else the default one. The caller's
+  // header says how large its table is (biClrUsed, else the full table of the depth): never more
+  // entries than that are written, and biClrUsed then tells how many were.
   if (IsIndexed(dib.format)) {
     dib.colors = dib.format == source.Format() ? std::vector<RGBQUAD>(source.Colors(), source.Colors() + source.ColorCount())
                                                : DefaultColorTable(dib.format);
-    h.biClrUsed = 0;
+    size_t full = size_t{1} << h.biBitCount;
+    size_t room = h.biClrUsed ? h.biClrUsed : full;  // ParseDib refused more than the depth holds
+    size_t written = std::min(room, dib.colors.size());
+    h.biClrUsed = written == full ? 0 : static_cast<DWORD>(written);
+    // The table follows the header, whatever its size.
+    BYTE* table = reinterpret_cast<BYTE*>(info) + h.biSize;
     if (usage == DIB_PAL_COLORS) {
-      auto* indexes = reinterpret_cast<WORD*>(info->bmiColors);
-      for (size_t i = 0; i < dib.colors.size(); ++i) indexes[i] = static_cast<WORD>(i);
+      for (size_t i = 0; i < written; ++i) {
+        auto index = static_cast<WORD>(i);
+        std::memcpy(table + i * sizeof index, &index, sizeof index);
+      }
     } else {
-      std::memcpy(info->bmiColors, dib.colors.data(), dib.colors.size() * sizeof(RGBQUAD));
+      std::memcpy(table, dib.colors.data(), written * sizeof(RGBQUAD));
     }
   }
   h.biSizeImage = static_cast<DWORD>(dib.stride * static_cast<size_t>(dib.height));

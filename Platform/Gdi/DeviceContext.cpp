@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Gdi/FrameLock.h"
 #include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Gdi/WinRect.h"
 #include "Platform/Kernel/WinError.h"
@@ -107,6 +108,13 @@ DcLock::DcLock(HDC dc) : m_dc(Lookup<DeviceContext>(dc)) {
     return;
   }
   m_lock = std::unique_lock(m_dc->lock);
+  m_frame.Take(*m_dc);
+}
+
+void FrameGuard::Take(const DeviceContext& dc) {
+  if (FrameLock* frame = dc.surface ? dc.surface->GetFrameLock() : nullptr) {
+    m_lock = std::unique_lock(frame->mutex);
+  }
 }
 
 DcPairLock::DcPairLock(HDC first, HDC second, bool secondRequired)
@@ -122,6 +130,9 @@ DcPairLock::DcPairLock(HDC first, HDC second, bool secondRequired)
     m_lockB = std::unique_lock(m_second->lock, std::defer_lock);
     std::lock(m_lockA, m_lockB);
   }
+  // Frame locks are recursive: two DCs of one surface take its lock twice, harmlessly.
+  m_frameA.Take(*m_first);
+  if (m_second) m_frameB.Take(*m_second);
   m_ok = true;
 }
 

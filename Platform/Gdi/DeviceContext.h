@@ -81,6 +81,16 @@ class DeviceContext : public GdiObject {
   bool m_clipValid = false;
 };
 
+// The frame lock of a DC's surface (see Surface::EnableFrameLock), held for a call; taken after
+// the DC locks.
+class FrameGuard {
+ public:
+  void Take(const DeviceContext& dc);
+
+ private:
+  std::unique_lock<std::recursive_mutex> m_lock;
+};
+
 // Looks up and locks one device context for the length of a call. Sets
 // ERROR_INVALID_HANDLE when the handle is not a DC.
 class DcLock {
@@ -93,6 +103,7 @@ class DcLock {
  private:
   std::shared_ptr<DeviceContext> m_dc;
   std::unique_lock<std::mutex> m_lock;
+  FrameGuard m_frame;
 };
 
 // Locks two device contexts (possibly the same, the second possibly absent) without deadlock.
@@ -106,6 +117,7 @@ class DcPairLock {
  private:
   std::shared_ptr<DeviceContext> m_first, m_second;
   std::unique_lock<std::mutex> m_lockA, m_lockB;
+  FrameGuard m_frameA, m_frameB;
   bool m_ok = false;
 };
 

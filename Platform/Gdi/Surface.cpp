@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/Gdi/FrameLock.h"
+
 namespace platform {
 namespace {
 
@@ -137,6 +139,10 @@ std::shared_ptr<Surface> Surface::Wrap(void* pixels, int width, int height, ptrd
 size_t Surface::ByteSize() const {
   size_t magnitude = m_pitch < 0 ? static_cast<size_t>(-m_pitch) : static_cast<size_t>(m_pitch);
   return magnitude * static_cast<size_t>(m_height);
+}
+
+void Surface::EnableFrameLock() {
+  if (!m_frameLock) m_frameLock = std::make_shared<FrameLock>();
 }
 
 void Surface::SetColors(int start, int count, const RGBQUAD* colors) {

@@ -20,6 +20,8 @@ enum class PixelFormat : uint8_t {
   Rgb8888,  // 32 bits, blue first in memory, the top byte unused
 };
 
+class FrameLock;  // Platform/Gdi/FrameLock.h
+
 int BitsPerPixel(PixelFormat format);
 bool IsIndexed(PixelFormat format);
 
@@ -72,6 +74,11 @@ class Surface {
   // All bits of a pixel set (the mask the raster operations keep).
   DWORD ValueMask() const { return m_mask; }
 
+  // A surface that another thread reads while it is drawn into gets a frame lock, before it is
+  // shared; null for every other surface.
+  void EnableFrameLock();
+  FrameLock* GetFrameLock() const { return m_frameLock.get(); }
+
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
@@ -87,6 +94,7 @@ class Surface {
   ptrdiff_t m_pitch = 0;
   std::vector<BYTE> m_storage;
   std::vector<RGBQUAD> m_colors;
+  std::shared_ptr<FrameLock> m_frameLock;
 };
 
 using SurfacePtr = std::shared_ptr<Surface>;

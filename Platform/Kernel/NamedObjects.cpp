@@ -25,6 +25,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "Platform/Kernel/Sanitizers.h"
+#ifdef TESSIVOR_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -406,6 +411,21 @@ class SharedSemaphore final : public SemaphoreObject, public SharedWaitable, pub
   SharedWaitable* AsShared() override { return this; }
 };
 
+// Takes a process-shared mutex, waiting until a point of the monotonic clock. ThreadSanitizer
+// does not intercept pthread_mutex_clocklock, so the lock is announced to it by hand; unannounced,
+// every later unlock looks like one of a mutex that nobody held.
+int LockUntil(pthread_mutex_t* mutex, const timespec& until) {
+#ifdef TESSIVOR_THREAD_SANITIZER
+  __tsan_mutex_pre_lock(mutex, __tsan_mutex_try_lock);
+#endif
+  int result = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &until);
+#ifdef TESSIVOR_THREAD_SANITIZER
+  bool taken = result == 0 || result == EOWNERDEAD;
+  __tsan_mutex_post_lock(mutex, __tsan_mutex_try_lock | (taken ? 0 : __tsan_mutex_try_lock_failed), 0);
+#endif
+  return result;
+}
+
 class SharedMutex final : public MutexObject,
                           public SharedWaitable,
                           public NamedPart,
@@ -483,7 +503,7 @@ class SharedMutex final : public MutexObject,
           until.tv_nsec -= 1000000000;
           ++until.tv_sec;
         }
-        locked = pthread_mutex_clocklock(&Shared().owner, CLOCK_MONOTONIC, &until);
+        locked = LockUntil(&Shared().owner, until);
         if (locked == ETIMEDOUT) continue;
       }
       if (locked != 0 && locked != EOWNERDEAD) break;

@@ -2,6 +2,7 @@
 
 #include "Platform/Kernel/Text.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* kRootVariable = "TESSIVOR_ROOT";
 constexpr const char* kStateFolder = ".platform";
+constexpr const char* kScratchMark = "/scratch";
 
 std::mutex g_lock;
 std::atomic<uint64_t> g_generation{0};
@@ -78,6 +80,11 @@ std::string PlatformStateDir() {
   return dir;
 }
 
+bool IsScratchRoot() {
+  std::string root = SystemRoot();
+  return !root.empty() && ::access((root + "/" + kStateFolder + kScratchMark).c_str(), F_OK) == 0;
+}
+
 std::string SharedNamePrefix() {
   std::string root = SystemRoot();
   std::error_code ec;
@@ -88,12 +95,17 @@ std::string SharedNamePrefix() {
   return buffer;
 }
 
-TemporaryRoot::TemporaryRoot() : m_previous(SystemRoot()) {
+TemporaryRoot::TemporaryRoot(Durability durability) : m_previous(SystemRoot()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "tessivor-root-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary system root");
   m_path = pattern;
   CreateMountPoints(m_path);
   SetSystemRoot(m_path);
+  if (durability == Durability::Scratch) {
+    std::string mark = PlatformStateDir() + kScratchMark;
+    int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 TemporaryRoot::~TemporaryRoot() {

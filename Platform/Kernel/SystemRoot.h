@@ -24,6 +24,11 @@ uint64_t SystemRootGeneration();
 // part of the instrument's namespace: no platform path reaches it. Created on demand.
 std::string PlatformStateDir();
 
+// A scratch root (a test's temporary one) keeps nothing that must survive a power loss, so the
+// registry of such a root commits without waiting for the disk. The setting lives in the root's
+// platform state, so that every program of the root sees it.
+bool IsScratchRoot();
+
 // Prefix of every POSIX shared-memory name of this root ("/tsv-<hash>-"), so that named
 // objects of two roots never meet.
 std::string SharedNamePrefix();
@@ -36,10 +41,12 @@ bool IsMountPointName(const char16_t* name, MountKind kind = MountKind::Any);
 void CreateMountPoints(const std::string& hostRoot);
 
 // Makes a fresh temporary root with the mount points of the board, sets it and removes it
-// (with everything in it) when destroyed. For tests and demonstrations.
+// (with everything in it) when destroyed. For tests and demonstrations. It is a scratch root
+// unless asked to keep changes as the instrument does (for measurements).
 class TemporaryRoot {
  public:
-  TemporaryRoot();
+  enum class Durability { Scratch, LikeTheInstrument };
+  explicit TemporaryRoot(Durability durability = Durability::Scratch);
   ~TemporaryRoot();
   TemporaryRoot(const TemporaryRoot&) = delete;
   TemporaryRoot& operator=(const TemporaryRoot&) = delete;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Platform/Kernel/Sanitizers.h"
 #include "Platform/Kernel/WaitInternal.h"
 
 namespace platform {
@@ -15,14 +16,7 @@ namespace {
 constexpr int kRelativeBase = 248;
 constexpr int kNormalPriority = kRelativeBase + THREAD_PRIORITY_NORMAL;
 constexpr DWORD kDefaultQuantum = 100;
-#if defined(__SANITIZE_ADDRESS__)
-#define TESSIVOR_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TESSIVOR_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifdef TESSIVOR_ADDRESS_SANITIZER
+#if defined(TESSIVOR_ADDRESS_SANITIZER) || defined(TESSIVOR_THREAD_SANITIZER)
 constexpr size_t kMinimumStack = size_t{2} << 20;  // instrumented frames are much larger
 #else
 constexpr size_t kMinimumStack = size_t{256} << 10;

@@ -38,6 +38,7 @@ class CImageList : public CObject {
 class CProgressCtrl : public CWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetRange(short lower, short upper);
   void SetRange32(int lower, int upper);
@@ -54,6 +55,7 @@ class CProgressCtrl : public CWnd {
 class CListCtrl : public CWnd {
   DECLARE_DYNAMIC(CListCtrl)
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   // Columns.

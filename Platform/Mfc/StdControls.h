@@ -8,6 +8,7 @@
 class CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)
  public:
+  using CWnd::Create;
   BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
   HBITMAP SetBitmap(HBITMAP bitmap);
   HBITMAP GetBitmap() const;
@@ -18,6 +19,7 @@ class CStatic : public CWnd {
 class CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
  public:
+  using CWnd::Create;
   BOOL Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
   UINT GetState() const;
   void SetState(BOOL highlight);
@@ -37,6 +39,7 @@ class CButton : public CWnd {
 class CEdit : public CWnd {
   DECLARE_DYNAMIC(CEdit)
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   BOOL CanUndo() const;
   int GetLineCount() const;
@@ -75,6 +78,7 @@ class CEdit : public CWnd {
 class CListBox : public CWnd {
   DECLARE_DYNAMIC(CListBox)
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetCount() const;
   int GetHorizontalExtent() const;
@@ -118,6 +122,7 @@ class CListBox : public CWnd {
 class CScrollBar : public CWnd {
   DECLARE_DYNAMIC(CScrollBar)
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetScrollPos() const;
   int SetScrollPos(int pos, BOOL redraw = TRUE);

@@ -202,17 +202,18 @@ LONG RegCreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, D
   error = Walk(db, base, names, id);
   bool created = false;
   if (error == ERROR_FILE_NOT_FOUND) {
-    if ((error = db.Begin()) != ERROR_SUCCESS) return error;
-    id = base;
-    for (std::u16string_view name : names) {
-      error = db.FindSubKey(id, name, id);
-      if (error == ERROR_FILE_NOT_FOUND) {
-        error = db.AddSubKey(id, name, id);
-        created = true;
+    error = db.Transaction([&] {
+      id = base;
+      for (std::u16string_view name : names) {
+        LONG found = db.FindSubKey(id, name, id);
+        if (found == ERROR_FILE_NOT_FOUND) {
+          found = db.AddSubKey(id, name, id);
+          created = true;
+        }
+        if (found != ERROR_SUCCESS) return found;
       }
-      if (error != ERROR_SUCCESS) break;
-    }
-    error = error == ERROR_SUCCESS ? db.Commit() : (db.Rollback(), error);
+      return LONG{ERROR_SUCCESS};
+    });
   }
   if (error != ERROR_SUCCESS) return error;
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -274,7 +275,7 @@ LONG RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, cons
   if (!call.db) return call.access.error();
   RegistryKeyId id;
   if ((error = Resolve(key, *call.db, id)) != ERROR_SUCCESS) return error;
-  return Counted(key, call.db->WriteValue(id, name, type, data, dataSize));
+  return Counted(key, call.db->Transaction([&] { return call.db->WriteValue(id, name, type, data, dataSize); }));
 }
 
 LONG RegDeleteValue(HKEY key, LPCWSTR valueName) {
@@ -285,7 +286,7 @@ LONG RegDeleteValue(HKEY key, LPCWSTR valueName) {
   if (!call.db) return call.access.error();
   RegistryKeyId id;
   if ((error = Resolve(key, *call.db, id)) != ERROR_SUCCESS) return error;
-  error = call.db->DeleteValue(id, name);
+  error = call.db->Transaction([&] { return call.db->DeleteValue(id, name); });
   return error == ERROR_FILE_NOT_FOUND ? MissingOr(*call.db, id, error) : Counted(key, error);
 }
 
@@ -301,10 +302,10 @@ LONG RegDeleteKey(HKEY key, LPCWSTR subKey) {
   if ((error = Resolve(key, db, base)) != ERROR_SUCCESS) return error;
   if (names.empty() && platform::PredefinedKeyId(key, root)) return ERROR_ACCESS_DENIED;
   // The whole subtree goes in one transaction: no process ever sees half of it.
-  if ((error = db.Begin()) != ERROR_SUCCESS) return error;
-  error = Walk(db, base, names, id);
-  if (error == ERROR_SUCCESS) error = db.DeleteTree(id);
-  return Counted(key, error == ERROR_SUCCESS ? db.Commit() : (db.Rollback(), error));
+  return Counted(key, db.Transaction([&] {
+    LONG found = Walk(db, base, names, id);
+    return found == ERROR_SUCCESS ? db.DeleteTree(id) : found;
+  }));
 }
 
 LONG RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,

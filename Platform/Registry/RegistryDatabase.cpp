@@ -1,9 +1,17 @@
 #include "Platform/Registry/RegistryDatabase.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Platform/Kernel/SystemRoot.h"
@@ -33,7 +41,8 @@ enum RegistryDatabase::Statement : int {
 namespace {
 
 constexpr const char* kDatabaseFile = "/registry.db";
-constexpr int kBusyTimeoutMs = 5000;
+// How long a call waits for another process's write before it fails.
+constexpr std::chrono::milliseconds kBusyTimeout{5000};
 constexpr int kSchemaVersion = 1;
 
 const char* const kSql[] = {
@@ -119,6 +128,23 @@ std::u16string Fold(std::u16string_view name) {
   for (char16_t& c : folded) c = towlower(c);
   return folded;
 }
+
+// Waits for another connection's lock for as long as the registry's time-out allows. The steps
+// stay short, so that a waiting process takes the lock soon after it is free instead of sleeping
+// through the turns of busier ones; a little jitter keeps waiting processes from waking in step.
+int WaitWhileBusy(void* context, int attempt) {
+  using Clock = std::chrono::steady_clock;
+  auto& since = *static_cast<Clock::time_point*>(context);
+  Clock::time_point now = Clock::now();
+  if (attempt == 0) since = now;
+  if (now - since >= kBusyTimeout) return 0;
+  unsigned jitter = (static_cast<unsigned>(::getpid()) + static_cast<unsigned>(attempt)) * 2654435761u;
+  auto step = std::chrono::microseconds(std::min(50 * (attempt + 1), 1000) + static_cast<int>(jitter >> 25));
+  std::this_thread::sleep_for(step);
+  return 1;
+}
+
+int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // The process's connection. It outlives every static destructor that might still close a key.
 struct Registry {
@@ -260,26 +286,63 @@ RegistryDatabase::~RegistryDatabase() {
   sqlite3_close_v2(m_db);
 }
 
+// A fresh root's database is made whole under a private name and linked into place: every
+// process finds either no file or a complete one, in its final log mode, and none has to change
+// that mode while others use the file (which SQLite cannot wait for).
+LONG RegistryDatabase::CreateDatabaseFile(const std::string& root, const std::string& file) {
+  std::string staging = file + ".new-XXXXXX";
+  int fd = ::mkstemp(staging.data());
+  if (fd < 0) return ERROR_CANTOPEN;
+  ::fchmod(fd, 0644);
+  ::close(fd);
+  LONG error = ERROR_CANTOPEN;
+  {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(staging.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    RegistryDatabase database(root, db);
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(db, 1);
+      // The encoding and the log mode stay in the file.
+      rc = Execute(db, "PRAGMA encoding = 'UTF-16le'; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+      error = rc == SQLITE_OK ? database.CreateSchema() : FromSqlite(rc, true);
+    }
+  }
+  if (error == ERROR_SUCCESS && ::link(staging.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+    error = ERROR_CANTOPEN;  // EEXIST: another process made it first, and theirs is as good
+  }
+  ::unlink(staging.c_str());
+  if (error == ERROR_SUCCESS) {
+    // The new name is durable before any change is written into the file.
+    std::string dir = file.substr(0, file.rfind('/'));
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+      ::fsync(dirFd);
+      ::close(dirFd);
+    }
+  }
+  return error;
+}
+
 LONG RegistryDatabase::Open(const std::string& root, std::unique_ptr<RegistryDatabase>& out) {
   std::string dir = PlatformStateDir();
   if (dir.empty()) return ERROR_CANTOPEN;
   std::string file = dir + kDatabaseFile;
+  if (::access(file.c_str(), F_OK) != 0) {
+    LONG error = CreateDatabaseFile(root, file);
+    if (error != ERROR_SUCCESS) return error;
+  }
   sqlite3* db = nullptr;
   // Our own lock serialises every use of the connection.
-  int rc = sqlite3_open_v2(
-      file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<RegistryDatabase> database(new RegistryDatabase(root, db));
   if (rc != SQLITE_OK) return ERROR_CANTOPEN;
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // The encoding counts only when this call creates the file; the log mode stays in the file.
-  // A full sync at each commit makes every change durable when the call returns.
-  rc = sqlite3_exec(db,
-                    "PRAGMA encoding = 'UTF-16le';"
-                    "PRAGMA journal_mode = WAL;"
-                    "PRAGMA synchronous = FULL;"
-                    "PRAGMA foreign_keys = ON;",
-                    nullptr, nullptr, nullptr);
+  sqlite3_busy_handler(db, WaitWhileBusy, &database->m_busySince);
+  // A full sync at each commit makes every change durable when the call returns; a scratch root
+  // (a test's) needs no protection against power loss and is spared the waits.
+  rc = Execute(db, IsScratchRoot() ? "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;"
+                                   : "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
+  if (rc == SQLITE_OK) rc = database->EnsureWriteAheadLog();
   if (rc != SQLITE_OK) {
     LONG error = FromSqlite(rc, false);
     return error == ERROR_REGISTRY_CORRUPT ? error : ERROR_CANTOPEN;
@@ -288,6 +351,22 @@ LONG RegistryDatabase::Open(const std::string& root, std::unique_ptr<RegistryDat
   if (error != ERROR_SUCCESS) return error;
   out = std::move(database);
   return ERROR_SUCCESS;
+}
+
+// Files made before the log mode was set at creation may still need it; a file in WAL mode is
+// never asked to change.
+int RegistryDatabase::EnsureWriteAheadLog() {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &statement, nullptr);
+  bool wal = false;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    wal = mode && std::strcmp(mode, "wal") == 0;
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_OK || wal) return rc;
+  return Execute(m_db, "PRAGMA journal_mode = WAL");
 }
 
 LONG RegistryDatabase::CreateSchema() {

@@ -3,6 +3,7 @@
 // process's registry lock; results are Win32 error codes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,10 +57,23 @@ class RegistryDatabase {
   // The system root whose database this is.
   const std::string& root() const { return m_root; }
 
-  // A write transaction, for changes of several statements.
+  // A write transaction. It takes the write lock before its first statement, so that it waits
+  // for other writers at its start and never fails part way for their sake.
   LONG Begin();
   LONG Commit();
   void Rollback();
+  // Runs `change` (answering a Win32 error code) in one transaction: all of it or nothing.
+  template <typename Change>
+  LONG Transaction(Change&& change) {
+    LONG error = Begin();
+    if (error != 0) return error;
+    error = change();
+    if (error != 0) {
+      Rollback();
+      return error;
+    }
+    return Commit();
+  }
 
   // ERROR_SUCCESS, or ERROR_KEY_DELETED when the key is gone.
   LONG KeyExists(RegistryKeyId key);
@@ -96,12 +110,15 @@ class RegistryDatabase {
 
   RegistryDatabase(std::string root, sqlite3* db);
   static LONG Open(const std::string& root, std::unique_ptr<RegistryDatabase>& out);
+  static LONG CreateDatabaseFile(const std::string& root, const std::string& file);
+  int EnsureWriteAheadLog();
   LONG CreateSchema();
   sqlite3_stmt* Prepared(Statement which, LONG& error);
 
   std::string m_root;
   sqlite3* m_db;
   sqlite3_stmt* m_statements[16] = {};
+  std::chrono::steady_clock::time_point m_busySince;  // when the current wait for a lock began
 };
 
 }  // namespace platform

@@ -339,7 +339,10 @@ RegistrySeedResult ParseRegistrySeed(std::string_view text,
   return {};
 }
 
-RegistrySeedResult LoadRegistrySeed(const std::string& hostPath) {
+namespace {
+
+// Reads and checks one seed file.
+RegistrySeedResult ReadSeed(const std::string& hostPath, std::vector<RegistrySeedEntry>& entries) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(hostPath.c_str(), "rb"), std::fclose);
   if (!file) {
     LONG error = errno == ENOENT   ? ERROR_FILE_NOT_FOUND
@@ -355,10 +358,22 @@ RegistrySeedResult LoadRegistrySeed(const std::string& hostPath) {
     text.append(chunk, got);
   }
   if (std::ferror(file.get())) return {ERROR_READ_FAULT, 0, Join({"cannot read ", hostPath})};
+  return ParseRegistrySeed(text, entries);
+}
 
-  std::vector<RegistrySeedEntry> entries;
-  RegistrySeedResult result = ParseRegistrySeed(text, entries);
-  if (!result.ok()) return result;
+}  // namespace
+
+RegistrySeedResult LoadRegistrySeed(const std::string& hostPath) { return LoadRegistrySeeds({hostPath}); }
+
+RegistrySeedResult LoadRegistrySeeds(const std::vector<std::string>& hostPaths) {
+  std::vector<std::vector<RegistrySeedEntry>> seeds(hostPaths.size());
+  for (size_t i = 0; i < hostPaths.size(); ++i) {
+    RegistrySeedResult result = ReadSeed(hostPaths[i], seeds[i]);
+    if (!result.ok()) {
+      result.file = hostPaths[i];
+      return result;
+    }
+  }
 
   RegistryDatabase::Access access;
   RegistryDatabase* db = access.database();
@@ -366,16 +381,20 @@ RegistrySeedResult LoadRegistrySeed(const std::string& hostPath) {
     return {access.error(), 0,
             Join({"cannot open the registry (error ", std::to_string(access.error()), ")"})};
   }
-  // One transaction: a seed that fails part way leaves the registry as it was.
-  LONG error = db->Begin();
-  if (error == ERROR_SUCCESS) {
-    result = Apply(*db, entries);
-    if (!result.ok()) {
-      db->Rollback();
-      return result;
+  // One transaction: seeds that fail part way leave the registry as it was, and a fresh root
+  // waits for one commit instead of one for each file.
+  RegistrySeedResult failed;
+  LONG error = db->Transaction([&] {
+    for (size_t i = 0; i < seeds.size(); ++i) {
+      failed = Apply(*db, seeds[i]);
+      if (!failed.ok()) {
+        failed.file = hostPaths[i];
+        return failed.error;
+      }
     }
-    error = db->Commit();
-  }
+    return LONG{ERROR_SUCCESS};
+  });
+  if (!failed.ok()) return failed;
   if (error != ERROR_SUCCESS) {
     return {error, 0, Join({"cannot write the registry (error ", std::to_string(error), ")"})};
   }

@@ -29,6 +29,7 @@ struct RegistrySeedResult {
   LONG error = 0;       // a Win32 error code; ERROR_INVALID_DATA for a bad line
   size_t line = 0;      // the bad line, from 1; 0 when no line is at fault
   std::string message;  // "line 12: bad hex byte "0g"", for people
+  std::string file;     // the seed file at fault, when files were loaded
   bool ok() const { return error == 0; }
 };
 
@@ -51,5 +52,7 @@ RegistrySeedResult ParseRegistrySeed(std::string_view text,
 
 // Loads a seed file into the registry of the current system root, in one transaction.
 RegistrySeedResult LoadRegistrySeed(const std::string& hostPath);
+// Loads seed files in order, all of them in one transaction.
+RegistrySeedResult LoadRegistrySeeds(const std::vector<std::string>& hostPaths);
 
 }  // namespace platform

@@ -515,6 +515,20 @@ class SchemaTest(GeneratorCase):
         writer = typelib.GroupWriter(document.library, "Test.idl", "Engine/Group.h")
         return {s.model.class_name: (writer.header(s.model), writer.source(s.model)) for s in document.schemas}
 
+    def test_a_method_named_as_one_of_the_engines_leaves_the_engines_callable(self):
+        engine = """
+[object, uuid(11111111-2222-3333-4444-555555555560), dual]
+interface IHXTGroup : IDispatch {
+  HRESULT GetSpeed([out, retval] unsigned short* _pwSpeed);
+  HRESULT Refresh();
+};
+"""
+        header, _ = self.groups(engine + SCHEMA_BASE + LEAF_SCHEMA)["CoLeaf"]
+        self.assertIn("using hxtiff::GroupBase::GetSpeed;", header)
+        self.assertNotIn("using hxtiff::GroupBase::Refresh;", header, "the same parameters override both")
+        header, _ = self.groups(SCHEMA_BASE + LEAF_SCHEMA)["CoLeaf"]
+        self.assertNotIn("using", header)
+
     def test_a_leaf_class_forwards_its_interface_to_the_engine(self):
         header, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA)["CoLeaf"]
         self.assertContainsAll(flat(header), [

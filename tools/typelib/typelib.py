@@ -1694,6 +1694,7 @@ class GroupClass:
     bodies: dict = field(default_factory=dict)  # method raw name -> the engine call it forwards to
     own: list = field(default_factory=list)     # methods written by hand
     children_first: bool = False                # Transfert copies the children, then the properties
+    engine: Interface = None                    # the engine's group interface, when in reach
 
 
 class SchemaChecker:
@@ -1757,6 +1758,7 @@ class SchemaChecker:
             own = [token.value for token in self.args(schema.attrs, "own", schema.line, what)]
         model = GroupClass(schema.name, "Co" + schema.name, interface, tag, unquote(group_args[1].value), [], [])
         model.children_first = "children_first" in schema.attrs
+        model.engine = self.checker.interfaces.get("IHXTGroup")
         methods = {m.raw_name: m for m in interface.methods}
         names = set()
         tags = set()
@@ -2037,6 +2039,15 @@ class GroupWriter:
             if method.raw_name in model.bodies:
                 out.extend("  " + line for line in self.signature(method))
                 out[-1] += " override;"
+        # A method that the class interface names again with parameters of its own would hide the
+        # engine's: both stay callable.
+        declared = [m for m in model.interface.methods if m.raw_name in model.bodies] + model.own
+        engine = {m.raw_name: m for m in model.engine.methods} if model.engine else {}
+        hidden = sorted({m.raw_name for m in declared if m.raw_name in engine and
+                         [p.type.cpp() for p in m.params] != [p.type.cpp() for p in engine[m.raw_name].params]})
+        if hidden:
+            out += ["", "  // The engine's methods of the same names."]
+            out.extend(f"  using hxtiff::GroupBase::{method};" for method in hidden)
         hooks = [p for p in model.properties if p.hook]
         if model.own or hooks:
             out += ["", f"  // The class's own behaviour, written by hand in {model.name}.cpp."]

@@ -333,9 +333,12 @@ bool CRegistryTextReader::ParseByteList(const CString& payload, std::vector<BYTE
   for (;;) {
     while (i < length && IsSpace(text[i])) ++i;
     int value = 0, digits = 0;
-    for (int digit; i < length && (digit = HexDigit(text[i])) >= 0; ++i, ++digits) value = value * 16 + digit;
+    for (int digit; i < length && (digit = HexDigit(text[i])) >= 0; ++i, ++digits) {
+      if (digits == 2) return false;  // before a third digit could grow the value past a byte
+      value = value * 16 + digit;
+    }
     while (i < length && IsSpace(text[i])) ++i;
-    if (digits == 0 || digits > 2) return false;
+    if (digits == 0) return false;
     bytes.push_back(static_cast<BYTE>(value));
     if (i == length) return true;
     if (text[i] != u',') return false;

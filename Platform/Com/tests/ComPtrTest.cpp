@@ -48,7 +48,8 @@ TEST(ComPtrTest, HoldsExactlyOneReference) {
     EXPECT_EQ(RefCount(raw), 4u);
     copy = nullptr;
     EXPECT_EQ(RefCount(raw), 3u);
-    held = held;  // self-assignment keeps the reference
+    ICounterPtr& same = held;
+    held = same;  // self-assignment keeps the reference
     EXPECT_EQ(RefCount(raw), 3u);
   }
   EXPECT_EQ(RefCount(raw), 1u);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,18 @@ TEST_F(ResourceImageTest, BitmapFilesLoadFromTheFileSystemAndBrokenOnesAreRefuse
       {"a width of zero", [&] {
          auto bytes = probe;
          bytes[18] = 0;
+         return bytes;
+       }()},
+      {"the most negative height, whose magnitude has no 32 bits", [&] {
+         auto bytes = probe;
+         const BYTE lowest[] = {0x00, 0x00, 0x00, 0x80};
+         std::copy(std::begin(lowest), std::end(lowest), bytes.begin() + 22);
+         return bytes;
+       }()},
+      {"more rows than a bitmap may have", [&] {
+         auto bytes = probe;
+         const BYTE tall[] = {0x00, 0x00, 0x00, 0x01};
+         std::copy(std::begin(tall), std::end(tall), bytes.begin() + 22);
          return bytes;
        }()},
       {"12 bits a pixel", [&] {

@@ -182,6 +182,55 @@ TEST(BitmapTest, GetDIBitsConvertsToTheAskedLayout) {
   EXPECT_EQ(colorAt(4 + 2), kMagenta);
 }
 
+TEST(BitmapTest, GetDIBitsFillsOnlyTheColourTableTheCallerDescribes) {
+  Canvas canvas(4, 2, 8, true);
+  struct Case {
+    DWORD headerSize;
+    DWORD colorsUsed;
+    UINT usage;
+    size_t entries;  // what the caller's table holds
+    DWORD colorsUsedAfter;
+  } cases[] = {{40, 2, DIB_RGB_COLORS, 2, 2},      {40, 0, DIB_RGB_COLORS, 256, 0},
+               {124, 16, DIB_RGB_COLORS, 16, 16},  {40, 3, DIB_PAL_COLORS, 3, 3},
+               {40, 256, DIB_RGB_COLORS, 256, 0}};
+  constexpr BYTE kGuard = 0xEE;
+  for (const Case& c : cases) {
+    size_t entryBytes = c.usage == DIB_RGB_COLORS ? sizeof(RGBQUAD) : sizeof(WORD);
+    size_t recordBytes = c.headerSize + c.entries * entryBytes;
+    std::vector<BYTE> record(recordBytes + 64, kGuard);
+    BITMAPINFOHEADER h{};
+    h.biSize = c.headerSize;
+    h.biWidth = 4;
+    h.biHeight = -2;
+    h.biPlanes = 1;
+    h.biBitCount = 8;
+    h.biCompression = BI_RGB;
+    h.biClrUsed = c.colorsUsed;
+    std::memcpy(record.data(), &h, sizeof h);
+    std::memset(record.data() + sizeof h, 0, c.headerSize - sizeof h);
+    std::vector<BYTE> bits(8, 0);
+    EXPECT_EQ(GetDIBits(canvas.dc, canvas.bitmap, 0, 2, bits.data(), reinterpret_cast<BITMAPINFO*>(record.data()), c.usage),
+              2)
+        << c.headerSize << "/" << c.colorsUsed;
+    std::memcpy(&h, record.data(), sizeof h);
+    EXPECT_EQ(h.biClrUsed, c.colorsUsedAfter) << c.headerSize << "/" << c.colorsUsed;
+    for (size_t i = recordBytes; i < record.size(); ++i) {
+      ASSERT_EQ(record[i], kGuard) << "written past the caller's table at " << i;
+    }
+    // The table starts right behind the header: the last entry is the bitmap's (grey ramp) colour.
+    if (c.usage == DIB_RGB_COLORS) {
+      RGBQUAD last;
+      std::memcpy(&last, record.data() + recordBytes - sizeof last, sizeof last);
+      auto level = static_cast<BYTE>(c.entries - 1);
+      EXPECT_EQ(last.rgbRed, level) << c.headerSize << "/" << c.colorsUsed;
+    } else {
+      WORD last;
+      std::memcpy(&last, record.data() + recordBytes - sizeof last, sizeof last);
+      EXPECT_EQ(last, c.entries - 1);
+    }
+  }
+}
+
 TEST(BitmapTest, SetDIBitsReadsColoursThroughTheDibsTable) {
   Canvas canvas(2, 2, 16, true, true);
   SmallDib dib;

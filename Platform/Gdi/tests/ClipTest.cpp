@@ -10,7 +10,6 @@ using gditest::Rows;
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 HRGN LShape() {
   HRGN upright = CreateRectRgn(1, 1, 4, 5), foot = CreateRectRgn(4, 3, 7, 5);

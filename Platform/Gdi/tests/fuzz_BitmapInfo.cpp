@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (packed) std::memcpy(pixels.data(), data + extent.headerBytes, packed);
   const auto* bmi = reinterpret_cast<const BITMAPINFO*>(header.data());
   long long rows = bmi->bmiHeader.biHeight < 0 ? -static_cast<long long>(bmi->bmiHeader.biHeight) : bmi->bmiHeader.biHeight;
+  // Pictures of many million pixels (deep bytes allow them at one bit a pixel) convert pixel by
+  // pixel for seconds, slower still instrumented: past a million the target only waits.
+  if (rows * bmi->bmiHeader.biWidth > (1 << 20)) return 0;
 
   HDC dc = CreateCompatibleDC(nullptr);
   void* bits = nullptr;

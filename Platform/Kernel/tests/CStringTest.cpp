@@ -76,7 +76,8 @@ TEST(CStringTest, Construction) {
   EXPECT_EQ(assigned, u"narrow");
   assigned = u'w';
   EXPECT_EQ(assigned, u"w");
-  assigned = assigned;
+  CString& same = assigned;  // assigning a string to itself keeps it
+  assigned = same;
   EXPECT_EQ(assigned, u"w");
   assigned.Empty();
   EXPECT_TRUE(assigned.IsEmpty());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/Kernel/Text.h"
+#include "Platform/Registry/tests/RegistryContention.h"
 #include "Platform/Registry/tests/RegistryTestSupport.h"
 
 using namespace registry_test;
@@ -144,4 +145,15 @@ TEST_F(RegistryProcessTest, WritersOfTwoProcessesLoseNothing) {
   Key last;
   ASSERT_EQ(Open(key, u"Sub59", last), ERROR_SUCCESS);
   EXPECT_EQ(ValueNames(last).size(), 2u);
+}
+
+TEST_F(RegistryProcessTest, EightProcessesOpeningAFreshRootAtOnceLoseNothing) {
+  // Every process makes its first call at the same moment, on a root without a database yet, and
+  // all keep writing into one key: no call may fail for the others' sake.
+  ContentionResult result = RunContention(8, 150);
+  ASSERT_TRUE(result.ran);
+  EXPECT_EQ(result.calls, 8 * (2 + 5 * 150));
+  EXPECT_EQ(result.failures, 0);
+  EXPECT_EQ(result.lost, 0);
+  EXPECT_EQ(result.torn, 0);
 }

@@ -14,8 +14,6 @@ namespace {
 using C = IVqdUT_Context;
 using vectors::Bytes;
 
-constexpr size_t kGainRow = 7;
-
 SetupClass Context() {
   return {"VqdUT_Context",
           &CLSID_VqdUT_Context,

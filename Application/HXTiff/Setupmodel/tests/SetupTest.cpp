@@ -13,7 +13,7 @@ using vectors::Bytes;
 
 class SetupGroup : public objecttree_test::ObjectTree {
  protected:
-  ISetupPtr Setup(E_HXTIFF_FILE_TYPE type = E_HXTIFF_FILE_TYPE_UT) {
+  ISetupPtr NewSetup(E_HXTIFF_FILE_TYPE type = E_HXTIFF_FILE_TYPE_UT) {
     return Make<ISetupPtr>(CLSID_Setup, u"Setup_GROUP", E_HXTIFF_MODE_MEMORY, nullptr, type);
   }
   static void Alarms(ISetup* setup, ULONG count) {
@@ -33,7 +33,7 @@ struct Counts {
 class SetupKinds : public SetupGroup, public ::testing::WithParamInterface<Counts> {};
 
 TEST_P(SetupKinds, ADefaultSetupHoldsOneOfEachAndNoAlarms) {
-  ISetupPtr setup = Setup(GetParam().type);
+  ISetupPtr setup = NewSetup(GetParam().type);
   EXPECT_TRUE(setup->GetMechanicalGroupValue());
   EXPECT_TRUE(setup->GetStripChartViewGroupValue());
   EXPECT_EQ(setup->GetSpecimenQtyValue(), 1u);
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SetupKinds,
                          ::testing::Values(Counts{E_HXTIFF_FILE_TYPE_UT, 1, 0}, Counts{E_HXTIFF_FILE_TYPE_ECT, 0, 1}));
 
 TEST_F(SetupGroup, EveryCurrentGroupIsStoredAndFindIsNotImplemented) {
-  ISetupPtr setup = Setup();
+  ISetupPtr setup = NewSetup();
   parent.notices.clear();
   ASSERT_EQ(setup->SetCurrentGroup(200), S_OK);
   EXPECT_EQ(setup->GetCurrentGroupValue(), 200);
@@ -87,7 +87,7 @@ TEST_F(SetupGroup, ABareSetupIsItsNameAndItsCurrentGroup) {
 }
 
 TEST_F(SetupGroup, ADefaultSetupSavedAndReopenedHasItsChildrenAndSize) {
-  ISetupPtr source = Setup();
+  ISetupPtr source = NewSetup();
   ASSERT_EQ(source->SetCurrentGroup(3), S_OK);
   Alarms(source, 2);
   const ULONG size = Save(source, CLSID_Setup, Setup_GROUP, u"Setup_GROUP");
@@ -101,7 +101,7 @@ TEST_F(SetupGroup, ADefaultSetupSavedAndReopenedHasItsChildrenAndSize) {
   EXPECT_TRUE(opened->GetMechanicalGroupValue());
   EXPECT_TRUE(opened->GetStripChartViewGroupValue());
   // Copied back into memory it is the setup it was.
-  ISetupPtr copy = Setup();
+  ISetupPtr copy = NewSetup();
   ASSERT_EQ(opened->Transfert(copy), S_OK);
   EXPECT_EQ(copy->GetCurrentGroupValue(), 3);
   EXPECT_EQ(copy->GetAlarmQtyValue(), 2u);
@@ -109,7 +109,7 @@ TEST_F(SetupGroup, ADefaultSetupSavedAndReopenedHasItsChildrenAndSize) {
 }
 
 TEST_F(SetupGroup, TheSizeOfADefaultSetupIsItsItemsAndItsChildren) {
-  ISetupPtr setup = Setup();
+  ISetupPtr setup = NewSetup();
   ULONG names = 0, values = 0, tables = 0;
   ASSERT_EQ(setup->GetSize(&names, &values, &tables), S_OK);
   ULONG childNames = 0, childValues = 0, childTables = 0;
@@ -133,8 +133,8 @@ struct ListCopy {
 class AlarmCopies : public SetupGroup, public ::testing::WithParamInterface<ListCopy> {};
 
 TEST_P(AlarmCopies, TheDestinationTakesTheSourcesAlarmsOrKeepsItsOwn) {
-  ISetupPtr source = Setup();
-  ISetupPtr destination = Setup();
+  ISetupPtr source = NewSetup();
+  ISetupPtr destination = NewSetup();
   Alarms(source, GetParam().source);
   for (ULONG n = 0; n < GetParam().destination; ++n) destination->AddAlarmValue()->SetGroupA_ID(100);
   ASSERT_EQ(source->Transfert(destination), S_OK);
