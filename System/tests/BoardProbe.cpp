@@ -17,6 +17,7 @@
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CSystemUtil.h"
+#include "Simulator/DeviceHost/tests/ProbeWords.h"
 
 namespace {
 
@@ -29,22 +30,8 @@ class Installer : public CDriverInitialisation {
   using CDriverInitialisation::InitKBRW464Driver;
 };
 
-std::vector<std::u16string> Words(LPCWSTR line) {
-  std::vector<std::u16string> words;
-  std::u16string word;
-  for (const WCHAR* c = line; *c; ++c) {
-    if (*c == u' ') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += *c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
-DWORD Number(const std::u16string& word) { return static_cast<DWORD>(wcstoul(word.c_str(), nullptr, 0)); }
+using host_test::Number;
+using host_test::Words;
 
 [[noreturn]] void Failed(DWORD error) { ExitProcess(0xE0000000 | error); }
 

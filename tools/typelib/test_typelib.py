@@ -524,8 +524,8 @@ interface IHXTGroup : IDispatch {
 };
 """
         header, _ = self.groups(engine + SCHEMA_BASE + LEAF_SCHEMA)["CoLeaf"]
-        self.assertIn("using hxtiff::GroupBase::GetSpeed;", header)
-        self.assertNotIn("using hxtiff::GroupBase::Refresh;", header, "the same parameters override both")
+        self.assertIn("using hxtiff::CHXTGroupBase::GetSpeed;", header)
+        self.assertNotIn("using hxtiff::CHXTGroupBase::Refresh;", header, "the same parameters override both")
         header, _ = self.groups(SCHEMA_BASE + LEAF_SCHEMA)["CoLeaf"]
         self.assertNotIn("using", header)
 

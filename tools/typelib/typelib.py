@@ -2047,7 +2047,7 @@ class GroupWriter:
                          [p.type.cpp() for p in m.params] != [p.type.cpp() for p in engine[m.raw_name].params]})
         if hidden:
             out += ["", "  // The engine's methods of the same names."]
-            out.extend(f"  using hxtiff::GroupBase::{method};" for method in hidden)
+            out.extend(f"  using hxtiff::CHXTGroupBase::{method};" for method in hidden)
         hooks = [p for p in model.properties if p.hook]
         if model.own or hooks:
             out += ["", f"  // The class's own behaviour, written by hand in {model.name}.cpp."]

@@ -25,6 +25,7 @@
 #include "Platform/Window/WindowManager.h"
 #include "Platform/Window/WindowMessages.h"
 #include "Simulator/DeviceHost/tests/HostTestModel.h"
+#include "Simulator/DeviceHost/tests/ProbeWords.h"
 
 namespace {
 
@@ -33,22 +34,8 @@ LRESULT CALLBACK ProbeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-std::vector<std::u16string> Words(LPCWSTR line) {
-  std::vector<std::u16string> words;
-  std::u16string word;
-  for (const WCHAR* c = line; *c; ++c) {
-    if (*c == u' ') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += *c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
-DWORD Number(const std::u16string& word) { return static_cast<DWORD>(wcstoul(word.c_str(), nullptr, 0)); }
+using host_test::Number;
+using host_test::Words;
 
 [[noreturn]] void Failed() { ExitProcess(0xE0000000 | GetLastError()); }
 
