@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -51,7 +52,14 @@ class ClockPump {
   explicit ClockPump(platform::ManualClock& clock, uint64_t step = 10)
       : m_thread([this, &clock, step] {
           while (!m_stop) {
-            if (clock.WaitForSleepers(1, 20)) clock.Advance(step);
+            if (!clock.WaitForSleepers(1, 20)) continue;
+            clock.Advance(step);
+            // A sleeper that the step woke still counts until it runs again: give it the time
+            // to, so that one sleep is not taken for several and the clock does not run ahead
+            // of a thread that a loaded machine is slow to schedule.
+            for (int i = 0; i < 50 && !m_stop && clock.Sleepers() > 0; ++i) {
+              std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
           }
         }) {}
   ~ClockPump() {
