@@ -303,25 +303,21 @@ void RemoteBoard::SetListener(sim::BoardListener* listener) { m_notify->listener
 void RemoteBoard::LockBus() { Post(Op::LockBus, 0, 0, 0, 0); }
 void RemoteBoard::UnlockBus() { Post(Op::UnlockBus, 0, 0, 0, 0); }
 
-uint32_t RemoteBoard::ReadMemory(uint32_t address, unsigned width) {
+uint32_t RemoteBoard::ReadBus(Op op, uint32_t address, unsigned width) const {
   Reply reply;
-  if (!sim::IsValidWidth(width) || !Call(Op::ReadMemory, address, width, 0, 0, nullptr, 0, reply)) {
+  if (!sim::IsValidWidth(width) || !Call(op, address, width, 0, 0, nullptr, 0, reply)) {
     return sim::AllOnes(width);
   }
   return reply.header.value;
 }
+
+uint32_t RemoteBoard::ReadMemory(uint32_t address, unsigned width) { return ReadBus(Op::ReadMemory, address, width); }
 
 void RemoteBoard::WriteMemory(uint32_t address, unsigned width, uint32_t value) {
   if (sim::IsValidWidth(width)) Post(Op::WriteMemory, address, width, value, 0);
 }
 
-uint32_t RemoteBoard::ReadPort(uint32_t port, unsigned width) {
-  Reply reply;
-  if (!sim::IsValidWidth(width) || !Call(Op::ReadPort, port, width, 0, 0, nullptr, 0, reply)) {
-    return sim::AllOnes(width);
-  }
-  return reply.header.value;
-}
+uint32_t RemoteBoard::ReadPort(uint32_t port, unsigned width) { return ReadBus(Op::ReadPort, port, width); }
 
 void RemoteBoard::WritePort(uint32_t port, unsigned width, uint32_t value) {
   if (sim::IsValidWidth(width)) Post(Op::WritePort, port, width, value, 0);

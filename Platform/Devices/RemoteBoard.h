@@ -79,6 +79,8 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
 
  private:
   void Post(sim::host::Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d) const;
+  // A bus read (memory or port) as a round trip; all ones when it cannot be made.
+  uint32_t ReadBus(sim::host::Op op, uint32_t address, unsigned width) const;
   std::shared_ptr<Lane> ThisLane() const;
   std::shared_ptr<Attachment> CurrentAttachment(bool startHost, std::string* error) const;
   BOOL DeviceCall(sim::host::Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d,

@@ -53,36 +53,10 @@ struct Axis {
   }
 };
 
-// Raw value of pixel x of a row, for any format.
-inline DWORD Load(const BYTE* row, long long x, int bpp) {
-  switch (bpp) {
-    case 1:
-      return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-      return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-    case 8:
-      return row[x];
-    case 16: {
-      uint16_t v;
-      std::memcpy(&v, row + 2 * x, 2);
-      return v;
-    }
-    case 24: {
-      const BYTE* p = row + 3 * x;
-      return p[0] | (p[1] << 8) | (static_cast<DWORD>(p[2]) << 16);
-    }
-    default: {
-      uint32_t v;
-      std::memcpy(&v, row + 4 * x, 4);
-      return v & 0xFFFFFF;
-    }
-  }
-}
-
 // Source values of one destination span, one per destination pixel.
 template <int Bpp>
 void Gather(const BYTE* row, const long long* columns, int n, DWORD* out) {
-  for (int k = 0; k < n; ++k) out[k] = Load(row, columns[k], Bpp);
+  for (int k = 0; k < n; ++k) out[k] = RowValue(row, columns[k], Bpp);
 }
 
 void GatherRow(const BYTE* row, int bpp, const long long* columns, int n, DWORD* out) {
@@ -243,9 +217,9 @@ void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, 
     const bool firstRow = sy == rowFirst;
     for (int k = 0; k < n; ++k) {
       const long long from = first[k] < 0 ? 0 : first[k], to = first[k] < 0 ? 1 : last[k];
-      DWORD value = firstRow ? Load(row, from, Bpp) : out[k];
+      DWORD value = firstRow ? RowValue(row, from, Bpp) : out[k];
       for (long long sx = from + (firstRow ? 1 : 0); sx < to; ++sx) {
-        const DWORD v = Load(row, sx, Bpp);
+        const DWORD v = RowValue(row, sx, Bpp);
         value = AndScans ? (value & v) : (value | v);
       }
       out[k] = value;

@@ -27,18 +27,6 @@ const RGBQUAD kStaticHigh[10] = {Quad(255, 251, 240), Quad(160, 160, 164), Quad(
                                  Quad(0, 0, 255),     Quad(255, 0, 255),   Quad(0, 255, 255),
                                  Quad(255, 255, 255)};
 
-inline DWORD Load16(const BYTE* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
-inline DWORD Load32(const BYTE* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 }  // namespace
 
 int BitsPerPixel(PixelFormat format) {
@@ -150,25 +138,7 @@ void Surface::SetColors(int start, int count, const RGBQUAD* colors) {
   for (int i = 0; i < count && start + i < ColorCount(); ++i) m_colors[start + i] = colors[i];
 }
 
-DWORD Surface::Value(int x, int y) const {
-  const BYTE* row = Row(y);
-  switch (m_bpp) {
-    case 1:
-      return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-      return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-    case 8:
-      return row[x];
-    case 16:
-      return Load16(row + 2 * x);
-    case 24: {
-      const BYTE* p = row + 3 * x;
-      return p[0] | (p[1] << 8) | (static_cast<DWORD>(p[2]) << 16);
-    }
-    default:
-      return Load32(row + 4 * x) & 0xFFFFFF;
-  }
-}
+DWORD Surface::Value(int x, int y) const { return RowValue(Row(y), x, m_bpp); }
 
 void Surface::SetValue(int x, int y, DWORD value) {
   BYTE* row = Row(y);

@@ -3,6 +3,7 @@
 // owns one.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,33 @@ class Surface {
 };
 
 using SurfacePtr = std::shared_ptr<Surface>;
+
+// Raw value of pixel x of a row of `bpp` bits per pixel, as Surface::Value reads it; inline for
+// the raster loops that read whole spans.
+inline DWORD RowValue(const BYTE* row, long long x, int bpp) {
+  switch (bpp) {
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+    case 8:
+      return row[x];
+    case 16: {
+      uint16_t v;
+      std::memcpy(&v, row + 2 * x, 2);
+      return v;
+    }
+    case 24: {
+      const BYTE* p = row + 3 * x;
+      return p[0] | (p[1] << 8) | (static_cast<DWORD>(p[2]) << 16);
+    }
+    default: {
+      uint32_t v;
+      std::memcpy(&v, row + 4 * x, 4);
+      return v & 0xFFFFFF;
+    }
+  }
+}
 
 // The default colour table of an indexed format: black and white; the 16 colours of the
 // standard palette; the 256-colour default palette (20 static colours around a colour cube).
