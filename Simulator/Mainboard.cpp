@@ -166,6 +166,8 @@ void Mainboard::BuildCompanion() {
   m_dspBridge->Place(1, kDspBridgeIo);
   m_dspBridge->Place(2, kDspBridgeLocal0);
   m_dspBridge->Place(3, kDspBridgeLocal1);
+  m_bridge = std::make_unique<sim::DspBridge>(m_board, *m_dspBridge);
+  m_dsp = std::make_unique<DspProgram>(m_board, *m_bridge);
 }
 
 void Mainboard::BuildFpgas(const std::string& fpgas) {

@@ -28,6 +28,8 @@
 #include "Simulator/AccessBusController.h"
 #include "Simulator/BarFunction.h"
 #include "Simulator/DeviceModel.h"
+#include "Simulator/DspBridge.h"
+#include "Simulator/DspProgram.h"
 #include "Simulator/GeneralIoFpga.h"
 
 namespace sim {
@@ -52,6 +54,9 @@ class Mainboard final : public DeviceModel {
   // that the module's model gives them.
   BarFunction& ModuleInterface() { return *m_moduleInterface; }
   BarFunction& DspBridge() { return *m_dspBridge; }
+  // The bridge's model and the program running on the DSP behind it.
+  sim::DspBridge& Bridge() { return *m_bridge; }
+  DspProgram& Dsp() { return *m_dsp; }
   // An FPGA appears on the bus once configured (slot 11, 12 or 13).
   bool SetFpgaConfigured(unsigned slot, bool configured);
 
@@ -97,6 +102,8 @@ class Mainboard final : public DeviceModel {
   std::unique_ptr<GeneralIoFpga> m_fpga11;
   std::shared_ptr<BarFunction> m_moduleInterface;
   std::shared_ptr<BarFunction> m_dspBridge;
+  std::unique_ptr<sim::DspBridge> m_bridge;
+  std::unique_ptr<DspProgram> m_dsp;
   AccessBusController m_accessBus;
   // Super I/O configuration: the selected logical device and each device's registers.
   uint8_t m_superIoIndex = 0;
