@@ -2,6 +2,7 @@
 // into the system root, and what the link said on the debug channel.
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
