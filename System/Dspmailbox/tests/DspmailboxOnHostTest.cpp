@@ -40,6 +40,9 @@ TEST(DspmailboxOnHost, BootsAndServesTheMailboxThroughTheDeviceHost) {
   ASSERT_TRUE(control.Connected()) << control.Error();
   EXPECT_EQ(control.Get("dsp.program"), "ut C1030700");
   EXPECT_EQ(control.Get("dsp.running"), "1");
+  std::optional<std::string> state = control.Get("dsp.state");
+  ASSERT_TRUE(state);
+  EXPECT_NE(state->find("viewports=1 "), std::string::npos) << *state;
   control.PowerOff();
   platform::StopUsingDeviceHost();
 }
