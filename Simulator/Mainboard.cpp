@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/KernelObject.h"
@@ -93,6 +94,13 @@ Mainboard::Mainboard(LocalBoard& board) : m_board(board) {
     throw std::runtime_error("mainboard.fpgas must be placed, present or absent");
 
   std::lock_guard bus(board.Bus());
+  std::vector<SlaveSerialLines::Fpga> serial = {{0, 8, 6, 0, 0}, {1, 14, 9, kPlatformFpgaSlot, 0x0301}};
+  if (!profile.ModuleType().empty()) serial.push_back({2, 15, 10, kModuleInterfaceSlot, 0x0300});
+  if (m_boardId == 2001) serial.push_back({4, 15, 38, kSecondIoFpgaSlot, 0x0303});
+  m_gpio = std::make_unique<SlaveSerialLines>(std::move(serial), fpgas != "absent",
+                                              [this](unsigned slot, bool present) {
+                                                m_board.Pci().SetPresent(slot, 0, present);
+                                              });
   BuildCompanion();
   BuildFpgas(fpgas);
   BuildSuperIo();
@@ -138,7 +146,7 @@ Mainboard::~Mainboard() {
 
 void Mainboard::BuildCompanion() {
   auto function0 = std::make_shared<CompanionFunction0>(m_board, Identity(0x0500, 0x060100, 0));
-  function0->DeclareWindow(0, 64, BarKind::Io);
+  function0->DeclareWindow(0, 64, BarKind::Io, m_gpio->Handlers());
   auto function4 = std::make_shared<BarFunction>(m_board, Identity(0x0500, 0x030000, 0));
   function4->DeclareWindow(0, 4u << 20, BarKind::Memory);
   auto function5 = std::make_shared<BarFunction>(m_board, Identity(0x0500, 0x068000, 0));
@@ -157,7 +165,21 @@ void Mainboard::BuildCompanion() {
   function5->Place(0, kSuperIoWindow);
 
   m_dspBridge = std::make_shared<BarFunction>(m_board, Identity(0x0400, 0x068000, 1));
-  m_dspBridge->DeclareWindow(0, 256, BarKind::Memory);
+  m_dma = std::make_unique<BridgeDma>(m_board);
+  m_dspBridge->DeclareWindow(
+      0, 256, BarKind::Memory,
+      RegisterHandlers{[this](uint32_t offset, unsigned width) -> uint32_t {
+                         if (BridgeDma::Handles(offset)) return m_dma->Read(offset, width);
+                         if (width != 4 || (offset & 3)) return AllOnes(width);
+                         return m_bridgeRegisters[offset / 4];
+                       },
+                       [this](uint32_t offset, unsigned width, uint32_t value) {
+                         if (BridgeDma::Handles(offset)) {
+                           m_dma->Write(offset, width, value);
+                         } else if (width == 4 && !(offset & 3)) {
+                           m_bridgeRegisters[offset / 4] = value;
+                         }
+                       }});
   m_dspBridge->DeclareWindow(1, 256, BarKind::Io);
   m_dspBridge->DeclareWindow(2, 4u << 20, BarKind::Memory);
   m_dspBridge->DeclareWindow(3, 4u << 20, BarKind::Memory);

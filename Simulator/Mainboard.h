@@ -10,7 +10,8 @@
 // Profile settings beside those of IdentificationImages.h:
 //   mainboard.fpgas = placed | present | absent    the FPGAs come up configured with their
 //       windows at the fixed addresses (default), configured with no window placed, or not
-//       configured (they appear on the bus through SetFpgaConfigured)
+//       configured (they appear on the bus through SetFpgaConfigured, or once programmed over
+//       the slave-serial lines, SlaveSerialLines.h)
 //
 // The control side (tests, the device host's control channel) reaches the board's pins through
 // the methods below; each takes the bus. The control channel has the general I/O inputs as
@@ -22,13 +23,16 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/Kernel/WinTypes.h"
 
 #include "Simulator/AccessBusController.h"
 #include "Simulator/BarFunction.h"
+#include "Simulator/BridgeDma.h"
 #include "Simulator/DeviceModel.h"
 #include "Simulator/GeneralIoFpga.h"
+#include "Simulator/SlaveSerialLines.h"
 
 namespace sim {
 
@@ -52,6 +56,8 @@ class Mainboard final : public DeviceModel {
   // that the module's model gives them.
   BarFunction& ModuleInterface() { return *m_moduleInterface; }
   BarFunction& DspBridge() { return *m_dspBridge; }
+  // The DMA channel of the DSP bridge (its registers 0x80..0xA8).
+  BridgeDma& Dma() { return *m_dma; }
   // An FPGA appears on the bus once configured (slot 11, 12 or 13).
   bool SetFpgaConfigured(unsigned slot, bool configured);
 
@@ -77,6 +83,8 @@ class Mainboard final : public DeviceModel {
 
   // The identification memories and the bus they are on.
   SerialEeprom* Eeprom(uint8_t address);
+  // The general-purpose I/O lines and the FPGAs configured through them (taken with the bus).
+  SlaveSerialLines& Gpio() { return *m_gpio; }
   void HoldAccessBusSda(unsigned toggles);
   uint8_t PostCode();
 
@@ -93,10 +101,13 @@ class Mainboard final : public DeviceModel {
   LocalBoard& m_board;
   unsigned m_boardId = 2000;
   GeneralIoPins m_pins;
+  std::unique_ptr<SlaveSerialLines> m_gpio;
   std::unique_ptr<GeneralIoFpga> m_fpga13;
   std::unique_ptr<GeneralIoFpga> m_fpga11;
   std::shared_ptr<BarFunction> m_moduleInterface;
   std::shared_ptr<BarFunction> m_dspBridge;
+  std::unique_ptr<BridgeDma> m_dma;
+  uint32_t m_bridgeRegisters[64] = {};
   AccessBusController m_accessBus;
   // Super I/O configuration: the selected logical device and each device's registers.
   uint8_t m_superIoIndex = 0;
