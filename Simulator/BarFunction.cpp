@@ -29,6 +29,20 @@ void BarFunction::SetHandlers(unsigned index, RegisterHandlers handlers) {
   }
 }
 
+bool BarFunction::SetRam(unsigned index, std::shared_ptr<RamRegion> region) {
+  if (index >= pci::kBarCount || !region) return false;
+  std::lock_guard bus(m_board.Bus());
+  Window& window = m_windows[index];
+  if (!window.declared || window.kind != BarKind::Memory || region->Size() != BarSize(index))
+    return false;
+  window.ram = std::move(region);
+  if (window.mapped) {
+    Unmap(index);
+    Update(index);
+  }
+  return true;
+}
+
 void BarFunction::Place(unsigned index, uint32_t address) {
   std::lock_guard bus(m_board.Bus());
   WriteConfig(pci::kBar0 + 4 * index, 4, address);
@@ -64,8 +78,9 @@ void BarFunction::Update(unsigned index) {
   if (window.mapped && (!decode || base != window.base)) Unmap(index);
   if (!decode || window.mapped) return;
   auto handlers = window.handlers;
-  bool placed = io ? m_board.Ports().Map(base, size, handlers)
-                   : m_board.Memory().MapRegisters(base, size, handlers);
+  bool placed = io           ? m_board.Ports().Map(base, size, handlers)
+                : window.ram ? m_board.Memory().MapRam(base, window.ram)
+                             : m_board.Memory().MapRegisters(base, size, handlers);
   if (placed) {
     window.mapped = true;
     window.base = base;

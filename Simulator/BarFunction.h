@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Simulator/AddressSpace.h"
 #include "Simulator/PciFunction.h"
@@ -22,6 +23,9 @@ class BarFunction : public PciFunction {
   // Declares BAR `index` (see PciFunction::DeclareBar) with the handlers of its window.
   bool DeclareWindow(unsigned index, uint32_t size, BarKind kind, RegisterHandlers handlers = {});
   void SetHandlers(unsigned index, RegisterHandlers handlers);
+  // Backs memory BAR `index` with RAM-like storage in place of handlers, so that the platform
+  // reaches the window as shared memory. False unless the region is exactly the BAR's size.
+  bool SetRam(unsigned index, std::shared_ptr<RamRegion> region);
   // Programs a BAR and turns decoding on, as the board's firmware does for fixed devices.
   void Place(unsigned index, uint32_t address);
   // Whether BAR `index` decodes now, and where.
@@ -37,6 +41,7 @@ class BarFunction : public PciFunction {
     bool declared = false;
     BarKind kind = BarKind::Memory;
     RegisterHandlers handlers;
+    std::shared_ptr<RamRegion> ram;
     bool mapped = false;
     uint32_t base = 0;
   };

@@ -4,6 +4,7 @@
 
 #include "Simulator/Board.h"
 #include "Simulator/LocalBoard.h"
+#include "Simulator/RegisterLanes.h"
 
 namespace sim {
 namespace {
@@ -22,17 +23,15 @@ constexpr uint32_t kMaxCount = 8u << 20;
 BridgeDma::BridgeDma(LocalBoard& board, LocalMemory localMemory)
     : m_board(board), m_localMemory(std::move(localMemory)) {}
 
-uint32_t BridgeDma::Read(uint32_t offset, unsigned width) {
-  uint32_t word = m_registers[(offset - kFirstRegister) / 4];
-  uint32_t shifted = word >> (8 * (offset & 3));
-  return width >= 4 ? shifted : shifted & ((1u << (8 * width)) - 1);
+uint32_t BridgeDma::ReadDmaRegister(uint32_t offset, unsigned width) {
+  if (offset < kFirstRegister || offset > kLastRegister + 3) return AllOnes(width);
+  return Lane(m_registers[(offset - kFirstRegister) / 4], offset, width);
 }
 
-void BridgeDma::Write(uint32_t offset, unsigned width, uint32_t value) {
+void BridgeDma::WriteDmaRegister(uint32_t offset, unsigned width, uint32_t value) {
+  if (offset < kFirstRegister || offset > kLastRegister + 3) return;
   uint32_t& word = m_registers[(offset - kFirstRegister) / 4];
-  unsigned shift = 8 * (offset & 3);
-  uint32_t mask = (width >= 4 ? 0xFFFFFFFFu : ((1u << (8 * width)) - 1)) << shift;
-  word = (word & ~mask) | ((value << shift) & mask);
+  word = Merge(word, offset, width, value);
   if ((offset & ~3u) == kCommand && (word & 3) == 3) {
     word &= ~0xFFu;
     Run();

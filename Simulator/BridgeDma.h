@@ -11,11 +11,13 @@
 #include <functional>
 #include <vector>
 
+#include "Simulator/DspBridge.h"
+
 namespace sim {
 
 class LocalBoard;
 
-class BridgeDma {
+class BridgeDma final : public BridgeDmaChannel {
  public:
   static constexpr uint32_t kFirstRegister = 0x80;
   static constexpr uint32_t kLastRegister = 0xA8;
@@ -27,9 +29,8 @@ class BridgeDma {
   using LocalMemory = std::function<uint8_t*(uint32_t offset, uint32_t size)>;
   explicit BridgeDma(LocalBoard& board, LocalMemory localMemory = {});
 
-  static bool Handles(uint32_t offset) { return offset >= kFirstRegister && offset <= kLastRegister + 3; }
-  uint32_t Read(uint32_t offset, unsigned width);
-  void Write(uint32_t offset, unsigned width, uint32_t value);
+  uint32_t ReadDmaRegister(uint32_t offset, unsigned width) override;
+  void WriteDmaRegister(uint32_t offset, unsigned width, uint32_t value) override;
 
   // A channel that never reports done, for tests of the loaders' time-outs.
   void SetStalled(bool stalled) { m_stalled = stalled; }

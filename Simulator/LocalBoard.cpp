@@ -93,6 +93,7 @@ void LocalBoard::TakeEverythingOffTheBus() {
   m_ports.Clear();
   m_pci.Clear();
   m_dma.clear();
+  m_reserved.clear();
   m_controls.Clear();
 }
 
@@ -147,10 +148,23 @@ DmaBuffer LocalBoard::AllocateDmaBuffer(uint32_t length) {
   return DmaBuffer{std::move(region), base};
 }
 
+std::shared_ptr<RamRegion> LocalBoard::MapReservedRam(uint32_t base, uint32_t size) {
+  if (size == 0 || base % kPageSize != 0 || base < kDmaBase || base > kDmaLimit ||
+      kDmaLimit - base < size)
+    return nullptr;
+  std::lock_guard bus(m_bus);
+  std::shared_ptr<RamRegion> region = m_memory.MapRam(base, size);
+  if (region) {
+    m_dma.emplace(base, region->Size());
+    m_reserved.insert(base);
+  }
+  return region;
+}
+
 bool LocalBoard::FreeDmaBuffer(uint32_t physical) {
   std::lock_guard bus(m_bus);
   auto it = m_dma.find(physical);
-  if (it == m_dma.end()) return false;
+  if (it == m_dma.end() || m_reserved.count(physical)) return false;
   m_memory.Unmap(physical);
   m_dma.erase(it);
   return true;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ class LocalBoard final : public Board {
   std::string ProfilePath() const;
   // The profile the board was powered on with (empty before).
   const BoardProfile& Profile() const { return m_profile; }
+  // RAM that the board keeps at a fixed place among the DMA addresses (memory that a device
+  // and the host share at an agreed address); DMA buffers are given out around it. Null when
+  // the range is taken, not page-aligned or outside the DMA addresses.
+  std::shared_ptr<RamRegion> MapReservedRam(uint32_t base, uint32_t size);
   // Signals a line to the platform; dropped while the board is off or for a line out of range.
   void RaiseInterrupt(unsigned line);
   // The simulator's controls of the models; emptied at power-off.
@@ -115,6 +120,7 @@ class LocalBoard final : public Board {
   BoardProfile m_profile;
   std::vector<std::unique_ptr<DeviceModel>> m_models;
   std::map<uint32_t, uint32_t> m_dma;  // base -> size of the buffers given out
+  std::set<uint32_t> m_reserved;       // bases of the reserved RAM among them
 };
 
 }  // namespace sim

@@ -165,21 +165,7 @@ void Mainboard::BuildCompanion() {
   function5->Place(0, kSuperIoWindow);
 
   m_dspBridge = std::make_shared<BarFunction>(m_board, Identity(0x0400, 0x068000, 1));
-  m_dma = std::make_unique<BridgeDma>(m_board);
-  m_dspBridge->DeclareWindow(
-      0, 256, BarKind::Memory,
-      RegisterHandlers{[this](uint32_t offset, unsigned width) -> uint32_t {
-                         if (BridgeDma::Handles(offset)) return m_dma->Read(offset, width);
-                         if (width != 4 || (offset & 3)) return AllOnes(width);
-                         return m_bridgeRegisters[offset / 4];
-                       },
-                       [this](uint32_t offset, unsigned width, uint32_t value) {
-                         if (BridgeDma::Handles(offset)) {
-                           m_dma->Write(offset, width, value);
-                         } else if (width == 4 && !(offset & 3)) {
-                           m_bridgeRegisters[offset / 4] = value;
-                         }
-                       }});
+  m_dspBridge->DeclareWindow(0, 256, BarKind::Memory);
   m_dspBridge->DeclareWindow(1, 256, BarKind::Io);
   m_dspBridge->DeclareWindow(2, 4u << 20, BarKind::Memory);
   m_dspBridge->DeclareWindow(3, 4u << 20, BarKind::Memory);
@@ -188,6 +174,15 @@ void Mainboard::BuildCompanion() {
   m_dspBridge->Place(1, kDspBridgeIo);
   m_dspBridge->Place(2, kDspBridgeLocal0);
   m_dspBridge->Place(3, kDspBridgeLocal1);
+  m_bridge = std::make_unique<sim::DspBridge>(m_board, *m_dspBridge);
+  m_dsp = std::make_unique<DspProgram>(m_board, *m_bridge);
+  // The DMA channel stages its data in the DSP's RAM (local addresses from 0x80000000).
+  m_dma = std::make_unique<BridgeDma>(m_board, [this](uint32_t offset, uint32_t size) -> uint8_t* {
+    const auto& ram = m_bridge->DspRam();
+    if (!ram || static_cast<uint64_t>(offset) + size > ram->Size()) return nullptr;
+    return ram->Data() + offset;
+  });
+  m_bridge->SetDmaChannel(m_dma.get());
 }
 
 void Mainboard::BuildFpgas(const std::string& fpgas) {

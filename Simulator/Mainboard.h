@@ -31,6 +31,8 @@
 #include "Simulator/BarFunction.h"
 #include "Simulator/BridgeDma.h"
 #include "Simulator/DeviceModel.h"
+#include "Simulator/DspBridge.h"
+#include "Simulator/DspProgram.h"
 #include "Simulator/GeneralIoFpga.h"
 #include "Simulator/SlaveSerialLines.h"
 
@@ -56,7 +58,10 @@ class Mainboard final : public DeviceModel {
   // that the module's model gives them.
   BarFunction& ModuleInterface() { return *m_moduleInterface; }
   BarFunction& DspBridge() { return *m_dspBridge; }
-  // The DMA channel of the DSP bridge (its registers 0x80..0xA8).
+  // The bridge's model and the program running on the DSP behind it.
+  sim::DspBridge& Bridge() { return *m_bridge; }
+  DspProgram& Dsp() { return *m_dsp; }
+  // The bridge's DMA channel (its registers 0x80..0xA8).
   BridgeDma& Dma() { return *m_dma; }
   // An FPGA appears on the bus once configured (slot 11, 12 or 13).
   bool SetFpgaConfigured(unsigned slot, bool configured);
@@ -106,8 +111,9 @@ class Mainboard final : public DeviceModel {
   std::unique_ptr<GeneralIoFpga> m_fpga11;
   std::shared_ptr<BarFunction> m_moduleInterface;
   std::shared_ptr<BarFunction> m_dspBridge;
+  std::unique_ptr<sim::DspBridge> m_bridge;
+  std::unique_ptr<DspProgram> m_dsp;
   std::unique_ptr<BridgeDma> m_dma;
-  uint32_t m_bridgeRegisters[64] = {};
   AccessBusController m_accessBus;
   // Super I/O configuration: the selected logical device and each device's registers.
   uint8_t m_superIoIndex = 0;

@@ -7,6 +7,7 @@
 #include "Simulator/BarFunction.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/RegisterLanes.h"
 
 namespace sim {
 
@@ -14,18 +15,6 @@ namespace {
 
 constexpr uint32_t kModuleVersionOffset = 0x2000 + 4 * 8;
 constexpr uint32_t kModuleIdentificationOffset = 0x2000;
-
-uint32_t Lane(uint32_t word, uint32_t offset, unsigned width) {
-  uint32_t shifted = word >> (8 * (offset & 3));
-  return width >= 4 ? shifted : shifted & ((1u << (8 * width)) - 1);
-}
-
-uint32_t Merge(uint32_t word, uint32_t offset, unsigned width, uint32_t value) {
-  if (width >= 4) return value;
-  unsigned shift = 8 * (offset & 3);
-  uint32_t mask = ((1u << (8 * width)) - 1) << shift;
-  return (word & ~mask) | ((value << shift) & mask);
-}
 
 uint32_t HexSetting(const BoardProfile& profile, const char* key, uint32_t fallback) {
   const std::string* value = profile.Find(key);
