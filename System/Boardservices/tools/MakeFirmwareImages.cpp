@@ -1,6 +1,7 @@
 // Writes the firmware images of our own that the system image carries: slave-serial bit files
-// for the platform FPGAs and the module interface FPGA, and the enciphered DMA image of the
-// phased-array module's acquisition FPGA, under the hardware image folder.
+// for the platform FPGAs and the module interface FPGA, the enciphered DMA image of the
+// phased-array module's acquisition FPGA and the DSP programs (Intel HEX and S-records), under
+// the hardware image folder.
 //
 //   make-firmware-images <provisioning file> <output folder>
 //
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "Simulator/ConfigurationFrame.h"
+#include "Simulator/DspProgramImage.h"
 #include "System/Boardservices/FirmwareImage.h"
 
 namespace {
@@ -49,6 +51,23 @@ struct DmaImage {
 constexpr DmaImage kDmaImages[] = {
     {"KBRW464/GFRW419.bit", 1000, 0xC1020300},
 };
+
+// DSP programs, as the DSP step finds them by platform and module.
+struct DspImage {
+  const char* path;
+  sim::DspProgramKind kind;
+  uint32_t version;
+  bool sRecords;  // else Intel HEX
+};
+
+constexpr DspImage kDspImages[] = {
+    {"KBRW614/KBRW464/DSP_ZP_KBRW464.rec", sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion, true},
+    {"KBRW614/KBRW463/DSP_ZP_KBRW463.rec", sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion, false},
+    {"KBRW614/KBRW591/DSP_ZP_KBRW591.rec", sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion, true},
+    {"KBRW614/KBRN826/ECTApp.rec", sim::DspProgramKind::EddyCurrent, sim::kEddyCurrentProgramVersion, false},
+    {"KBRL738/KBRW463/DSP_WQ_KBRW463.rec", sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion, false},
+};
+constexpr size_t kDspProgramWords = 4096;
 
 constexpr uint32_t kBitPayload = 16 << 10;
 constexpr uint32_t kDmaPayload = 40 << 10;
@@ -123,6 +142,11 @@ int main(int argc, char** argv) {
   for (const BitFile& b : kBitFiles) ok = ok && Write(output / kHardware / b.path, MakeBitFile(b, seed++));
   for (const DmaImage& d : kDmaImages) {
     ok = ok && Write(output / kHardware / d.path, MakeDmaImage(d, settings, seed++));
+  }
+  for (const DspImage& d : kDspImages) {
+    std::vector<uint16_t> words = sim::BuildDspBootWords({d.kind, d.version}, kDspProgramWords);
+    std::string text = d.sRecords ? sim::FormatSRecords(words) : sim::FormatIntelHex(words);
+    ok = ok && Write(output / kHardware / d.path, std::vector<uint8_t>(text.begin(), text.end()));
   }
   std::string text = firmware::FormatCipherSettings(settings);
   ok = ok && Write(output / "Windows" / "Firmware.prov", std::vector<uint8_t>(text.begin(), text.end()));
