@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/KernelObject.h"
@@ -93,6 +94,13 @@ Mainboard::Mainboard(LocalBoard& board) : m_board(board) {
     throw std::runtime_error("mainboard.fpgas must be placed, present or absent");
 
   std::lock_guard bus(board.Bus());
+  std::vector<SlaveSerialLines::Fpga> serial = {{0, 8, 6, 0, 0}, {1, 14, 9, kPlatformFpgaSlot, 0x0301}};
+  if (!profile.ModuleType().empty()) serial.push_back({2, 15, 10, kModuleInterfaceSlot, 0x0300});
+  if (m_boardId == 2001) serial.push_back({4, 15, 38, kSecondIoFpgaSlot, 0x0303});
+  m_gpio = std::make_unique<SlaveSerialLines>(std::move(serial), fpgas != "absent",
+                                              [this](unsigned slot, bool present) {
+                                                m_board.Pci().SetPresent(slot, 0, present);
+                                              });
   BuildCompanion();
   BuildFpgas(fpgas);
   BuildSuperIo();
@@ -138,7 +146,7 @@ Mainboard::~Mainboard() {
 
 void Mainboard::BuildCompanion() {
   auto function0 = std::make_shared<CompanionFunction0>(m_board, Identity(0x0500, 0x060100, 0));
-  function0->DeclareWindow(0, 64, BarKind::Io);
+  function0->DeclareWindow(0, 64, BarKind::Io, m_gpio->Handlers());
   auto function4 = std::make_shared<BarFunction>(m_board, Identity(0x0500, 0x030000, 0));
   function4->DeclareWindow(0, 4u << 20, BarKind::Memory);
   auto function5 = std::make_shared<BarFunction>(m_board, Identity(0x0500, 0x068000, 0));
@@ -168,6 +176,13 @@ void Mainboard::BuildCompanion() {
   m_dspBridge->Place(3, kDspBridgeLocal1);
   m_bridge = std::make_unique<sim::DspBridge>(m_board, *m_dspBridge);
   m_dsp = std::make_unique<DspProgram>(m_board, *m_bridge);
+  // The DMA channel stages its data in the DSP's RAM (local addresses from 0x80000000).
+  m_dma = std::make_unique<BridgeDma>(m_board, [this](uint32_t offset, uint32_t size) -> uint8_t* {
+    const auto& ram = m_bridge->DspRam();
+    if (!ram || static_cast<uint64_t>(offset) + size > ram->Size()) return nullptr;
+    return ram->Data() + offset;
+  });
+  m_bridge->SetDmaChannel(m_dma.get());
 }
 
 void Mainboard::BuildFpgas(const std::string& fpgas) {

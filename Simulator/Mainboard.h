@@ -10,7 +10,8 @@
 // Profile settings beside those of IdentificationImages.h:
 //   mainboard.fpgas = placed | present | absent    the FPGAs come up configured with their
 //       windows at the fixed addresses (default), configured with no window placed, or not
-//       configured (they appear on the bus through SetFpgaConfigured)
+//       configured (they appear on the bus through SetFpgaConfigured, or once programmed over
+//       the slave-serial lines, SlaveSerialLines.h)
 //
 // The control side (tests, the device host's control channel) reaches the board's pins through
 // the methods below; each takes the bus. The control channel has the general I/O inputs as
@@ -22,15 +23,18 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/Kernel/WinTypes.h"
 
 #include "Simulator/AccessBusController.h"
 #include "Simulator/BarFunction.h"
+#include "Simulator/BridgeDma.h"
 #include "Simulator/DeviceModel.h"
 #include "Simulator/DspBridge.h"
 #include "Simulator/DspProgram.h"
 #include "Simulator/GeneralIoFpga.h"
+#include "Simulator/SlaveSerialLines.h"
 
 namespace sim {
 
@@ -57,6 +61,8 @@ class Mainboard final : public DeviceModel {
   // The bridge's model and the program running on the DSP behind it.
   sim::DspBridge& Bridge() { return *m_bridge; }
   DspProgram& Dsp() { return *m_dsp; }
+  // The bridge's DMA channel (its registers 0x80..0xA8).
+  BridgeDma& Dma() { return *m_dma; }
   // An FPGA appears on the bus once configured (slot 11, 12 or 13).
   bool SetFpgaConfigured(unsigned slot, bool configured);
 
@@ -82,6 +88,8 @@ class Mainboard final : public DeviceModel {
 
   // The identification memories and the bus they are on.
   SerialEeprom* Eeprom(uint8_t address);
+  // The general-purpose I/O lines and the FPGAs configured through them (taken with the bus).
+  SlaveSerialLines& Gpio() { return *m_gpio; }
   void HoldAccessBusSda(unsigned toggles);
   uint8_t PostCode();
 
@@ -98,12 +106,14 @@ class Mainboard final : public DeviceModel {
   LocalBoard& m_board;
   unsigned m_boardId = 2000;
   GeneralIoPins m_pins;
+  std::unique_ptr<SlaveSerialLines> m_gpio;
   std::unique_ptr<GeneralIoFpga> m_fpga13;
   std::unique_ptr<GeneralIoFpga> m_fpga11;
   std::shared_ptr<BarFunction> m_moduleInterface;
   std::shared_ptr<BarFunction> m_dspBridge;
   std::unique_ptr<sim::DspBridge> m_bridge;
   std::unique_ptr<DspProgram> m_dsp;
+  std::unique_ptr<BridgeDma> m_dma;
   AccessBusController m_accessBus;
   // Super I/O configuration: the selected logical device and each device's registers.
   uint8_t m_superIoIndex = 0;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t kModuleVersionOffset = 0x2000 + 4 * 8;
 constexpr uint32_t kModuleIdentificationOffset = 0x2000;
-constexpr uint32_t kConfigured = 0x2;
 
 uint32_t HexSetting(const BoardProfile& profile, const char* key, uint32_t fallback) {
   const std::string* value = profile.Find(key);
@@ -28,10 +27,14 @@ uint32_t HexSetting(const BoardProfile& profile, const char* key, uint32_t fallb
 }  // namespace
 
 PhasedArrayModule::PhasedArrayModule(LocalBoard& board, BarFunction& moduleInterface)
-    : m_board(board), m_registers(kRegisterWindowSize / 4), m_memory(kMemoryWindowSize) {
+    : m_board(board),
+      m_registers(kRegisterWindowSize / 4),
+      m_memory(kMemoryWindowSize),
+      m_acquisition(kAcquisitionDesign, board.Profile().Get("mainboard.fpgas", "placed") != "absent") {
   m_moduleVersion = HexSetting(board.Profile(), "module.fpga_version", kModuleVersion);
   m_interfaceVersion = HexSetting(board.Profile(), "module.interface_version", kInterfaceVersion);
-  m_config[0] = kConfigured;
+  moduleInterface.SetHandlers(
+      0, RegisterHandlers{{}, [this](uint32_t, unsigned w, uint32_t v) { m_acquisition.WriteData(v, w); }});
   moduleInterface.SetHandlers(
       1, RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadRegisters(o, w); },
                           [this](uint32_t o, unsigned w, uint32_t v) { WriteRegisters(o, w, v); }});
@@ -46,7 +49,11 @@ uint32_t PhasedArrayModule::ReadRegisters(uint32_t offset, unsigned width) {
   uint32_t aligned = offset & ~3u;
   if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
     uint32_t config = aligned - kConfigWindowOffset;
-    return Lane(config == 0x4C ? m_interfaceVersion : m_config[config / 4], offset, width);
+    uint32_t word = config == 0x4C ? m_interfaceVersion
+                    : config == 0  ? m_acquisition.Status()
+                    : config == 4  ? m_acquisition.Control()
+                                   : m_config[config / 4];
+    return Lane(word, offset, width);
   }
   if (offset >= kRegisterWindowSize) return AllOnes(width);
   uint32_t word = m_registers[aligned / 4];
@@ -60,7 +67,9 @@ void PhasedArrayModule::WriteRegisters(uint32_t offset, unsigned width, uint32_t
   if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
     // The status word and the version are read-only.
     uint32_t config = aligned - kConfigWindowOffset;
-    if (config != 0 && config != 0x4C) m_config[config / 4] = Merge(m_config[config / 4], offset, width, value);
+    if (config == 4) {
+      m_acquisition.WriteControl(Merge(m_acquisition.Control(), offset, width, value));
+    } else if (config != 0 && config != 0x4C) m_config[config / 4] = Merge(m_config[config / 4], offset, width, value);
     return;
   }
   if (offset >= kRegisterWindowSize) return;
@@ -93,6 +102,11 @@ void PhasedArrayModule::WriteMemory(uint32_t offset, unsigned width, uint32_t va
 uint32_t PhasedArrayModule::RegisterWord(uint32_t offset) const {
   std::lock_guard guard(m_board.Bus());
   return offset + 4 <= kRegisterWindowSize ? m_registers[offset / 4] : 0;
+}
+
+bool PhasedArrayModule::AcquisitionConfigured() const {
+  std::lock_guard guard(m_board.Bus());
+  return m_acquisition.Configured();
 }
 
 std::vector<std::array<uint16_t, PhasedArrayModule::kGainTableEntries>> PhasedArrayModule::GainTables() const {

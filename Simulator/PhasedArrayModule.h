@@ -4,11 +4,14 @@
 //   BAR1  16 MB: the 0xD800-byte register window at +0 (phased-array board registers at 0,
 //         module block at 0x2000 with the FPGA version in word 8, context blocks at 0x4000 + 64n,
 //         phased-array context blocks at 0x8000 + 88n) and the interface configuration window at
-//         +0x800000 (256 bytes: status word 0 with bit 1 "configured", version 0xE1010201 at 0x4C)
+//         +0x800000 (256 bytes: status word 0 with bit 1 "configured" and bit 2 "configuration
+//         error", control word 4, version 0xE1010201 at 0x4C; AcquisitionFpgaPort.h)
+//   BAR0  64 KB: the acquisition FPGA's configuration data port
 //   BAR2  1 MB: the memory window; the gain port at 0x80000 is a write FIFO that takes two
 //         10-bit entries per 32-bit write, 512 writes per 1024-entry table
 //
-// It needs the main board ("platform = Mainboard"). Board profile keys:
+// It needs the main board ("platform = Mainboard"); its acquisition FPGA comes up configured
+// unless "mainboard.fpgas = absent". Board profile keys:
 //   module.fpga_version, module.interface_version   override the version words (hexadecimal)
 #pragma once
 
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Simulator/AcquisitionFpgaPort.h"
 #include "Simulator/DeviceModel.h"
 
 namespace sim {
@@ -34,6 +38,8 @@ class PhasedArrayModule final : public DeviceModel {
   static constexpr uint32_t kModuleVersion = 0xC1020300;
   static constexpr uint32_t kInterfaceVersion = 0xE1010201;
   static constexpr uint32_t kIdentification = 0x4B500110;
+  // The design its acquisition FPGA takes (the driver's identifier of GFRW419).
+  static constexpr uint16_t kAcquisitionDesign = 1000;
 
   // Gives the interface's windows their handlers; they are called only while the board is on.
   PhasedArrayModule(LocalBoard& board, BarFunction& moduleInterface);
@@ -42,6 +48,7 @@ class PhasedArrayModule final : public DeviceModel {
   // What the model holds, for tests (taken under the bus lock).
   uint32_t RegisterWord(uint32_t offset) const;
   std::vector<std::array<uint16_t, kGainTableEntries>> GainTables() const;
+  bool AcquisitionConfigured() const;
 
  private:
   uint32_t ReadRegisters(uint32_t offset, unsigned width);
@@ -53,6 +60,7 @@ class PhasedArrayModule final : public DeviceModel {
   std::vector<uint32_t> m_registers;
   std::vector<uint8_t> m_memory;
   uint32_t m_config[kConfigWindowSize / 4] = {};
+  AcquisitionFpgaPort m_acquisition;
   uint32_t m_moduleVersion = kModuleVersion;
   uint32_t m_interfaceVersion = kInterfaceVersion;
   std::vector<uint16_t> m_gainFill;

@@ -185,6 +185,8 @@ class RecordingChannel final : public sim::BridgeDmaChannel {
 };
 
 TEST_F(DspBridgeTest, TheDmaChannelRegistersGoToTheirDelegate) {
+  // The main board gives the bridge its own channel; without one the registers read all ones.
+  model->Bridge().SetDmaChannel(nullptr);
   EXPECT_EQ(Reg(0x80), 0xFFFFFFFFu);
   RecordingChannel channel;
   model->Bridge().SetDmaChannel(&channel);
@@ -196,7 +198,7 @@ TEST_F(DspBridgeTest, TheDmaChannelRegistersGoToTheirDelegate) {
   EXPECT_EQ(channel.writes[0].offset, 0x8Cu);
   EXPECT_EQ(channel.writes[1].width, 1u);
   EXPECT_EQ(model->Bridge().Register(0xF4), 0x80000001u);
-  model->Bridge().SetDmaChannel(nullptr);
+  model->Bridge().SetDmaChannel(&model->Dma());
 }
 
 // The text forms, byte for byte, for two words.
