@@ -97,9 +97,11 @@ DWORD CAcqBoard::OnStoreCurve(AcqRequest& r) {
 
   unsigned accepted = 0;
   if (count > 0) {
+    // The records are packed: fields are copied out before they are compared.
+    const WORD maxGain = m_capabilities.maxTcgGain;
     TAcqTCGPoint& p0 = curve.points[0];
-    p0.time = std::max(p0.time, floor);
-    p0.gain = std::min<WORD>(p0.gain, m_capabilities.maxTcgGain);
+    p0.time = std::max(DWORD{p0.time}, floor);
+    p0.gain = std::min(WORD{p0.gain}, maxGain);
     accepted = 1;
     for (unsigned j = 1; j < count; ++j) {
       const TAcqTCGPoint previous = curve.points[accepted - 1];
@@ -107,8 +109,8 @@ DWORD CAcqBoard::OnStoreCurve(AcqRequest& r) {
       if (static_cast<uint64_t>(previous.time) + spacing >= kLatestPoint) break;
       TAcqTCGPoint point = curve.points[j];
       if (point.time < previous.time + spacing) continue;
-      point.gain = std::min<WORD>(point.gain, m_capabilities.maxTcgGain);
-      point.time = std::min(point.time, kLatestPoint);
+      point.gain = std::min(WORD{point.gain}, maxGain);
+      point.time = std::min(DWORD{point.time}, kLatestPoint);
       INT64 limit = static_cast<INT64>(point.time - previous.time) * kLargestGainSlope / 100;
       INT64 rise = static_cast<INT64>(point.gain) - previous.gain;
       if (rise > limit) point.gain = static_cast<WORD>(previous.gain + limit);
@@ -146,7 +148,8 @@ DWORD CAcqBoard::OnApplyCurves(AcqRequest& r) {
       port.Finish();
       continue;
     }
-    DWORD span = curve.points[count - 1].time - std::min(curve.points[count - 1].time, curve.points[0].time);
+    const DWORD firstTime = curve.points[0].time, lastTime = curve.points[count - 1].time;
+    DWORD span = lastTime > firstTime ? lastTime - firstTime : 0;
     DWORD step = std::clamp<DWORD>((((span >> 10) + 9) / 10) * 10, 80, 10230);
     SetContextBits(s, c, 13, 20, 10, step / 10);
     RecomputeGateFollow(s, c);
@@ -197,7 +200,7 @@ DWORD CAcqBoard::OnStoreGainTable(AcqRequest& r) {
   table.first = static_cast<WORD>(first);
   table.last = static_cast<WORD>(last);
   // The record holds 257 values: a larger count would reach past them.
-  table.valueCount = std::clamp<WORD>(table.valueCount, 2, kAcqGainTableValues);
+  table.valueCount = std::clamp<WORD>(WORD{table.valueCount}, 2, kAcqGainTableValues);
   SetModuleBits(s, 11, 9, 1, 1);
   for (unsigned c = first; c <= last; ++c) {
     if (table.enable) {
