@@ -219,6 +219,7 @@ DWORD CAcqBoard::OnSetGate(AcqRequest& r) {
     SetContextBits(s, c, 2 * g, 20, 9, (level * 511 + k * 50) / (k * 100));
     SetContextBits(s, c, 2 * g + 1, 20, 6, flags);
     SetContextBits(s, c, 8, 29 + g, 1, enable);
+    RecomputeGateFollow(s, c);
     LimitGateEnd(s, c, g, false);
     RecomputeListening(s, c);
     gate.start = ContextBits(s, c, 2 * g, 0, 20) * 10;

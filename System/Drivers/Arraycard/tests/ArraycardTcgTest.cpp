@@ -191,6 +191,28 @@ TEST_F(ArraycardTcg, GainTablesKeepAtMost257Values) {
   EXPECT_EQ(pa.Call(kGetTable, Record().Set<WORD>(0, 256)).Status(), kAcqBadContext);
 }
 
+TEST_F(ArraycardTcg, GateFollowComesFromAGateSynchronisedOnGateI) {
+  TAcqGate gate{};
+  gate.gate = 1;
+  gate.enable = 1;
+  gate.start = 1000;
+  gate.width = 1000;
+  gate.synchro = 1;
+  gate.setStart = gate.setWidth = 1;
+  auto follow = [&] { return sim.ContextWord(0, 13) >> 30 & 1; };
+  // Without an enabled curve or table the bit is left alone.
+  pa.Call(0x80020860, OpenedBoard::Of(gate));
+  EXPECT_EQ(follow(), 0u);
+  Store(Curve(0, 0, {{1000, 0}}));
+  pa.Call(0x80020860, OpenedBoard::Of(gate));
+  EXPECT_EQ(follow(), 1u);
+  // The table then starts at the detection of gate I: no point before 400 ns.
+  EXPECT_EQ(Store(Curve(0, 0, {{0, 0}})).points[0].time, 400u);
+  gate.enable = 0;
+  pa.Call(0x80020860, OpenedBoard::Of(gate));
+  EXPECT_EQ(follow(), 0u);
+}
+
 Record Rate(WORD first, WORD last, DWORD spread, WORD rate) {
   return Record().Set<WORD>(0, first).Set<WORD>(2, last).Set<DWORD>(4, spread).Set<WORD>(8, rate);
 }
