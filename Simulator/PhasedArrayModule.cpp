@@ -7,6 +7,7 @@
 #include "Simulator/BarFunction.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/OneWireMaster.h"
 #include "Simulator/RegisterLanes.h"
 
 namespace sim {
@@ -15,6 +16,7 @@ namespace {
 
 constexpr uint32_t kModuleVersionOffset = 0x2000 + 4 * 8;
 constexpr uint32_t kModuleIdentificationOffset = 0x2000;
+constexpr uint32_t kOneWireRegister = 0x50;
 
 uint32_t HexSetting(const BoardProfile& profile, const char* key, uint32_t fallback) {
   const std::string* value = profile.Find(key);
@@ -30,7 +32,8 @@ PhasedArrayModule::PhasedArrayModule(LocalBoard& board, BarFunction& moduleInter
     : m_board(board),
       m_registers(kRegisterWindowSize / 4),
       m_memory(kMemoryWindowSize),
-      m_acquisition(kAcquisitionDesign, board.Profile().Get("mainboard.fpgas", "placed") != "absent") {
+      m_acquisition(kAcquisitionDesign, board.Profile().Get("mainboard.fpgas", "placed") != "absent"),
+      m_oneWire(std::make_unique<OneWireMaster>(board)) {
   m_moduleVersion = HexSetting(board.Profile(), "module.fpga_version", kModuleVersion);
   m_interfaceVersion = HexSetting(board.Profile(), "module.interface_version", kInterfaceVersion);
   moduleInterface.SetHandlers(
@@ -49,6 +52,7 @@ uint32_t PhasedArrayModule::ReadRegisters(uint32_t offset, unsigned width) {
   uint32_t aligned = offset & ~3u;
   if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
     uint32_t config = aligned - kConfigWindowOffset;
+    if (config == kOneWireRegister) return Lane(m_oneWire->Read(), offset, width);
     uint32_t word = config == 0x4C ? m_interfaceVersion
                     : config == 0  ? m_acquisition.Status()
                     : config == 4  ? m_acquisition.Control()
@@ -67,6 +71,10 @@ void PhasedArrayModule::WriteRegisters(uint32_t offset, unsigned width, uint32_t
   if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
     // The status word and the version are read-only.
     uint32_t config = aligned - kConfigWindowOffset;
+    if (config == kOneWireRegister) {
+      m_oneWire->Write(Merge(m_oneWire->Read(), offset, width, value));
+      return;
+    }
     if (config == 4) {
       m_acquisition.WriteControl(Merge(m_acquisition.Control(), offset, width, value));
     } else if (config != 0 && config != 0x4C) m_config[config / 4] = Merge(m_config[config / 4], offset, width, value);

@@ -5,7 +5,8 @@
 //         module block at 0x2000 with the FPGA version in word 8, context blocks at 0x4000 + 64n,
 //         phased-array context blocks at 0x8000 + 88n) and the interface configuration window at
 //         +0x800000 (256 bytes: status word 0 with bit 1 "configured" and bit 2 "configuration
-//         error", control word 4, version 0xE1010201 at 0x4C; AcquisitionFpgaPort.h)
+//         error", control word 4, version 0xE1010201 at 0x4C; AcquisitionFpgaPort.h; the 1-Wire
+//         bus master of the probe connector at 0x50, see OneWireMaster.h)
 //   BAR0  64 KB: the acquisition FPGA's configuration data port
 //   BAR2  1 MB: the memory window; the gain port at 0x80000 is a write FIFO that takes two
 //         10-bit entries per 32-bit write, 512 writes per 1024-entry table
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Simulator/AcquisitionFpgaPort.h"
@@ -26,6 +28,7 @@ namespace sim {
 
 class LocalBoard;
 class BarFunction;
+class OneWireMaster;
 
 class PhasedArrayModule final : public DeviceModel {
  public:
@@ -49,6 +52,7 @@ class PhasedArrayModule final : public DeviceModel {
   uint32_t RegisterWord(uint32_t offset) const;
   std::vector<std::array<uint16_t, kGainTableEntries>> GainTables() const;
   bool AcquisitionConfigured() const;
+  OneWireMaster& OneWire() { return *m_oneWire; }
 
  private:
   uint32_t ReadRegisters(uint32_t offset, unsigned width);
@@ -65,6 +69,7 @@ class PhasedArrayModule final : public DeviceModel {
   uint32_t m_interfaceVersion = kInterfaceVersion;
   std::vector<uint16_t> m_gainFill;
   std::vector<std::array<uint16_t, kGainTableEntries>> m_gainTables;
+  std::unique_ptr<OneWireMaster> m_oneWire;
 };
 
 }  // namespace sim
