@@ -71,12 +71,20 @@ DWORD WithField(DWORD word, unsigned shift, unsigned width, DWORD value) {
 
 }  // namespace
 
+DWORD CAcqBoard::ModuleBlock(unsigned subUnit) const {
+  return subUnit && m_layout.secondSubUnitBlocks ? m_layout.secondModuleBlock : m_layout.moduleBlock;
+}
+
+DWORD CAcqBoard::ContextBlocks(unsigned subUnit) const {
+  return subUnit && m_layout.secondSubUnitBlocks ? m_layout.secondContextBlocks : m_layout.contextBlocks;
+}
+
 DWORD CAcqBoard::ModuleWord(unsigned subUnit, unsigned word) const {
-  return RegisterWord(m_layout.moduleBlock + 4 * word);
+  return RegisterWord(ModuleBlock(subUnit) + 4 * word);
 }
 
 void CAcqBoard::SetModuleWord(unsigned subUnit, unsigned word, DWORD value) {
-  SetRegisterWord(m_layout.moduleBlock + 4 * word, value);
+  SetRegisterWord(ModuleBlock(subUnit) + 4 * word, value);
 }
 
 DWORD CAcqBoard::ModuleBits(unsigned subUnit, unsigned word, unsigned shift, unsigned width) const {
@@ -90,12 +98,12 @@ void CAcqBoard::SetModuleBits(unsigned subUnit, unsigned word, unsigned shift, u
 
 DWORD CAcqBoard::ContextWord(unsigned subUnit, unsigned context, unsigned word) const {
   if (context >= m_layout.contextCount) return 0;
-  return RegisterWord(m_layout.contextBlocks + m_layout.contextBlockSize * context + 4 * word);
+  return RegisterWord(ContextBlocks(subUnit) + m_layout.contextBlockSize * context + 4 * word);
 }
 
 void CAcqBoard::SetContextWord(unsigned subUnit, unsigned context, unsigned word, DWORD value) {
   if (context >= m_layout.contextCount) return;
-  SetRegisterWord(m_layout.contextBlocks + m_layout.contextBlockSize * context + 4 * word, value);
+  SetRegisterWord(ContextBlocks(subUnit) + m_layout.contextBlockSize * context + 4 * word, value);
 }
 
 DWORD CAcqBoard::ContextBits(unsigned subUnit, unsigned context, unsigned word, unsigned shift,

@@ -198,6 +198,9 @@ DWORD CAcqBoard::OnSetGate(AcqRequest& r) {
   if (!TakeRecord(r, first, last, gate)) return kAcqBadContext;
   unsigned g = gate.gate < kGateCount ? gate.gate : kGateCount - 1;
   std::memset(gate.reserved23, 0, sizeof gate.reserved23);
+  gate.subUnitLink = 0;
+  gate.linkGainOffset = 0;
+  std::memset(gate.reserved38, 0, sizeof gate.reserved38);
   gate.gate = static_cast<BYTE>(g);
   DWORD start = gate.setStart ? std::min<DWORD>(RoundTo10(gate.start), kLargestTime - kSmallestTime) : 0;
   DWORD width = gate.setWidth ? LimitTime(gate.width) : 0;
