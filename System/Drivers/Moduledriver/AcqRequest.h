@@ -24,10 +24,14 @@ DWORD RequestHeaderChecksum(const BYTE* header, DWORD size);
 
 class AcqRequest {
  public:
-  AcqRequest(const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize, WORD subUnit)
-      : m_in(in), m_inSize(inSize), m_out(out), m_outSize(outSize), m_subUnit(subUnit) {}
+  AcqRequest(const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize, WORD subUnit,
+             unsigned contextLimit = 256)
+      : m_in(in), m_inSize(inSize), m_out(out), m_outSize(outSize), m_subUnit(subUnit),
+        m_contextLimit(contextLimit) {}
 
   WORD SubUnit() const { return m_subUnit; }
+  // Contexts of a sub-unit: a context number at or above it is refused.
+  unsigned ContextLimit() const { return m_contextLimit; }
   DWORD InputSize() const { return m_inSize; }
   const BYTE* Input() const { return m_in; }
   BYTE* Output() { return m_out; }
@@ -63,6 +67,7 @@ class AcqRequest {
   BYTE* m_out;
   DWORD m_outSize;
   WORD m_subUnit;
+  unsigned m_contextLimit;
 };
 
 }  // namespace acqdriver

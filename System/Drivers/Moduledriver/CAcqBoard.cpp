@@ -442,7 +442,7 @@ void CAcqBoard::ResetContext(unsigned s, unsigned n) {
 void CAcqBoard::RecomputeDataSync(unsigned s) {
   DWORD any = 0;
   for (unsigned c = 0; c < m_contextQuantity[s] && c < m_layout.contextCount; ++c)
-    if (ContextBits(s, c, 10, 16, 1)) any = 1;
+    if (ContextBits(s, c, m_layout.channelMaskWord, m_layout.channelMaskShift, 1)) any = 1;
   SetModuleBits(s, 5, 30, 1, any);
 }
 
@@ -477,7 +477,7 @@ BOOL CAcqBoard::IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, D
   if (input.size) std::memcpy(record, input.data, std::min<DWORD>(input.size, sizeof record));
   if (reply) std::memcpy(result, out, reply);
   acqdriver::AcqRequest request(record, std::min<DWORD>(input.size, sizeof record), result, reply,
-                                input.subUnit);
+                                input.subUnit, m_layout.contextCount);
   std::lock_guard guard(m_ioLock);
   DWORD status = (this->*entry->handler)(request);
   if (entry->kind == ReplyKind::Status && reply >= 4) std::memcpy(result, &status, sizeof status);

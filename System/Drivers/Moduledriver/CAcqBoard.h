@@ -27,6 +27,12 @@ struct AcqBoardLayout {
   DWORD moduleVersion = 0xC1020300;
   DWORD interfaceVersion = 0xE1010201;
   DWORD interfaceVersionOffset = 0x80004C;
+  // Where the boards differ inside the common handlers: the sign of the A-scan delay (word 6),
+  // the 16-bit sample flag (word 8) and the per-context channel mask of the data synchronisation.
+  unsigned startSignBit = 21;
+  unsigned sampleSizeBit = 27;
+  unsigned channelMaskWord = 10;
+  unsigned channelMaskShift = 16;
   // A board whose second sub-unit has blocks of its own (otherwise both share the first).
   bool secondSubUnitBlocks = false;
   DWORD secondModuleBlock = 0;
