@@ -24,6 +24,7 @@ constexpr DWORD kAcqBadSelection = 0x800B0015;
 constexpr DWORD kAcqMappingFailed = 0x800B0016;
 constexpr DWORD kAcqStateRefused = 0x800B0018;
 constexpr DWORD kAcqInvalidField = 0x800B001A;
+constexpr DWORD kAcqLinkedSubUnit = 0x800B001B;
 constexpr DWORD kAcqBadGate = 0x800B0042;
 constexpr DWORD kAcqVersionMismatch = 0x800B0046;
 constexpr DWORD kAcqBadElement = 0x800B0060;
