@@ -211,7 +211,6 @@ bool CUTBoard::Open() {
   }
   SetModuleBits(0, 6, 0, 12, receiverClock);
   SetModuleBits(0, 9, 0, 2, 0);
-  m_optimisation = 20.0;
   m_appliedFrequency = 0.0;
   m_requestedFrequency = 20.0;
   return RequestState(eOpen);

@@ -127,5 +127,4 @@ class CUTBoard : public CAcqBoard {
   DWORD m_linearSlope[kSubUnits][kContexts] = {};
   BYTE m_receiverModes[kSubUnits][8] = {};
   DWORD m_repetitionMode = 0;
-  double m_optimisation = 20.0;
 };
