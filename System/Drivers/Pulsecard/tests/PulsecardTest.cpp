@@ -166,6 +166,16 @@ TEST(PulsecardRegisters, FieldsAfterEachSetter) {
        Record().Set<DWORD>(8, 1000).Set<BYTE>(12, 1).Set<BYTE>(13, 1).Size(16), 20,
        {{true, 5, 28, 2, 1}, {true, 7, 8, 24, 1000}, {true, 5, 30, 1, 1}, {false, 7, 24, 1, 1},
         {false, 8, 28, 1, 1}}},
+      {"A-scan", 0x8002086C,
+       Record().Set<BYTE>(4, 1).Set<INT32>(8, 5000).Set<DWORD>(12, 10000).Set<BYTE>(17, 1).Set<DWORD>(20, 512).Size(28),
+       32, {{false, 6, 0, 20, 500}, {false, 6, 22, 1, 0}, {false, 8, 28, 1, 1}}},
+      {"A-scan with 16-bit samples", 0x80020886,
+       Record().Set<INT32>(4, 2000).Set<DWORD>(8, 1).Set<DWORD>(12, 10000).Set<BYTE>(16, 1).Set<WORD>(18, 1)
+           .Set<DWORD>(24, 2).Size(36),
+       40, {{false, 8, 22, 1, 1}, {false, 6, 0, 20, 200}, {false, 10, 11, 1, 1}, {false, 10, 0, 11, 2}}},
+      {"external trigger with 16-bit samples", 0x8002088D,
+       Record().Set<BYTE>(6, 1).Set<DWORD>(8, 500).Set<BYTE>(12, 1).Size(16), 20,
+       {{false, 8, 22, 1, 1}, {true, 7, 8, 24, 2000}, {false, 6, 28, 4, 0}}},
       {"receiver gain", 0x80020872, Record().Set<WORD>(4, 250), 10,
        {{false, 12, 0, 13, 30 + 80 * 50 / 10}, {false, 12, 13, 2, 1}}},
       {"repetition frequency", 0x80020876, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 14,
@@ -184,6 +194,43 @@ TEST(PulsecardRegisters, FieldsAfterEachSetter) {
       DWORD mask = (1u << e.width) - 1;
       EXPECT_EQ((word >> e.shift) & mask, e.value) << "word " << e.word << " bits " << e.shift;
     }
+  }
+}
+
+TEST(PulsecardRegisters, CodesThatAnswerAValue) {
+  struct Case {
+    const char* name;
+    DWORD code;
+    Record record;
+    DWORD reply, status, offset;
+    unsigned width;
+    DWORD value;
+  };
+  const Case cases[] = {
+      {"receiver modes kept", 0x80020849, Record().Set<BYTE>(0, 1).Set<BYTE>(7, 1), 12, 0, 4, 4, 1},
+      {"receiver modes echoed", 0x80020849, Record().Set<BYTE>(0, 1).Set<BYTE>(7, 1), 12, 0, 8, 4, 0x01000000},
+      {"context check", 0x8002086A, Record().Set<WORD>(0, 15).Size(3), 4, 1, 0, 0, 0},
+      {"context with no value", 0x8002086B, Record().Set<WORD>(0, 3), 8, 0, 4, 4, 3},
+      {"filter code less 127", 0x8002087B, Record().Set<WORD>(0, 0), 10, 0, 8, 2, 0xFF81},
+      {"voltage code", 0x80020846, Record(), 5, 0, 4, 1, 0},
+      {"pulse width of a context never set", 0x80020865, Record().Set<WORD>(0, 2), 10, 0, 8, 2, 0},
+      {"reject of a fresh sub-unit", 0x80020859, Record(), 6, 0, 4, 2, 0},
+      {"identification", 0x80020840, Record(), 10, 0, 4, 4, 0x55540463},
+      {"revision", 0x80020840, Record(), 10, 0, 8, 1, 67},
+      {"cycle time", 0x80020857, Record(), 8, 0, 4, 4, (1000 + 10000) * 10},
+      {"channel map rebuilt", 0x80020907, Record(), 4, 0, 0, 0, 0},
+      {"linked contexts prepared", 0x80020906, Record(), 4, 0, 0, 0, 0},
+      {"maximum frequency", 0x80020901, Record(), 4, 12000, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UtFixture f;
+    Reply reply = f.Call(c.code, c.record, c.reply);
+    ASSERT_EQ(reply.returned, c.reply);
+    EXPECT_EQ(reply.Status(), c.status);
+    DWORD value = c.width == 1 ? reply.Byte(c.offset) : c.width == 2 ? reply.Word(c.offset)
+                : c.width == 4 ? reply.Dword(c.offset) : 0;
+    EXPECT_EQ(value, c.value);
   }
 }
 
