@@ -1,6 +1,7 @@
 #include "Simulator/IdentificationImages.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Simulator/BoardProfile.h"
@@ -135,6 +136,36 @@ std::vector<uint8_t> CurrentModule(unsigned layout, const std::string& serial) {
   return b;
 }
 
+// The conventional UT module: one board of kind 4 whose record (version 2, with the linked
+// table) is the 108-byte channel description: present flags of the eight channels (16-23), the
+// two default words of the context registers (24, 26) and two tables of 2 x 8 gain constants
+// (36, 76).
+std::vector<uint8_t> UtModule(const std::string& serial, uint16_t revision, uint8_t channels, bool link) {
+  std::vector<uint8_t> b = CurrentModule(8, serial);
+  std::fill(b.begin() + 336, b.begin() + 336 + 280, 0);
+  b[20] = 4;
+  Put16(b, 22, revision);
+  b[57] = 4;
+  b[58] = link ? 0x04 : 0x00;
+  Seal(b, 2, 336);
+  std::vector<uint8_t> record(280, 0);
+  Put16(record, 2, 2);
+  Put32(record, 4, 280);
+  const size_t d = 0;
+  for (int ch = 0; ch < 8; ++ch) record[d + 16 + ch] = (channels >> ch) & 1;
+  Put16(record, d + 24, 0x12);
+  Put16(record, d + 26, 0x34);
+  for (int row = 0; row < 2; ++row) {
+    for (int filter = 0; filter < 8; ++filter) {
+      Put16(record, d + 36 + 16 * row + 2 * filter, static_cast<uint16_t>(30 + 20 * row + 2 * filter));
+      Put16(record, d + 76 + 16 * row + 2 * filter, static_cast<uint16_t>(10 + 20 * row + 2 * filter));
+    }
+  }
+  Put16(record, 0, IdentificationChecksum(record.data() + 2, 278));
+  std::copy(record.begin(), record.end(), b.begin() + 336);
+  return b;
+}
+
 std::vector<uint8_t> LegacyModule(unsigned layout, const std::string& serial) {
   std::vector<uint8_t> b = Memory(0xFF);
   std::fill(b.begin(), b.begin() + 480, 0);
@@ -168,9 +199,18 @@ std::vector<uint8_t> LegacyModule(unsigned layout, const std::string& serial) {
   return b;
 }
 
-bool ModuleImage(const std::string& kind, const std::string& serial,
+struct UtFields {
+  bool plugged = false;
+  uint16_t revision = 67;
+  uint8_t channels = 0xFF;
+  bool link = true;
+};
+
+bool ModuleImage(const std::string& kind, const std::string& serial, const UtFields& ut,
                  std::optional<std::vector<uint8_t>>& out, std::string* error) {
-  if (kind == "absent") {
+  if (kind == "current" && ut.plugged) {
+    out = UtModule(serial, ut.revision, ut.channels, ut.link);
+  } else if (kind == "absent") {
     out.reset();
   } else if (kind == "erased") {
     out = Memory(0xFF);
@@ -253,9 +293,31 @@ std::optional<IdentificationImages> BuildIdentificationImages(const BoardProfile
     return std::nullopt;
   }
   std::string serial = profile.Get("module.serial", "TSVR-M0001").substr(0, 27);
+  UtFields ut;
+  ut.plugged = profile.ModuleType() == "ConventionalUt";
+  if (ut.plugged) {
+    char* end = nullptr;
+    std::string revision = profile.Get("module.revision", "67");
+    unsigned long value = std::strtoul(revision.c_str(), &end, 10);
+    std::string channels = profile.Get("module.channels", "ff");
+    char* channelsEnd = nullptr;
+    unsigned long mask = std::strtoul(channels.c_str(), &channelsEnd, 16);
+    if (!end || *end || value > 255 || !channelsEnd || *channelsEnd || mask > 0xFF) {
+      Fail(error, "module.revision must be 0 to 255 and module.channels a hexadecimal byte");
+      return std::nullopt;
+    }
+    std::string link = profile.Get("module.link_option", "1");
+    if (link != "0" && link != "1") {
+      Fail(error, "module.link_option must be 0 or 1");
+      return std::nullopt;
+    }
+    ut.link = link == "1";
+    ut.revision = static_cast<uint16_t>(value);
+    ut.channels = static_cast<uint8_t>(mask);
+  }
   if (!ModuleImage(profile.Get("eeprom.module0", profile.ModuleType().empty() ? "absent" : "current"),
-                   serial, images.module0, error) ||
-      !ModuleImage(profile.Get("eeprom.module1", "absent"), serial, images.module1, error)) {
+                   serial, ut, images.module0, error) ||
+      !ModuleImage(profile.Get("eeprom.module1", "absent"), serial, UtFields{}, images.module1, error)) {
     return std::nullopt;
   }
   return images;

@@ -12,6 +12,9 @@
 //   platform.revision = 0..4, platform.sdram = Q|R|S|T, platform.serial = text,
 //   platform.mac = six hexadecimal bytes separated by ':'
 //   mainboard.board = 2000 | 2001 (2001 is the platform of type 3)
+//   with "module = ConventionalUt": module.revision = 0..255 (default 67) and
+//   module.channels = the present channels as a hexadecimal byte (default ff) and
+//   module.link_option = 0 | 1 (default 1: two sub-units may be linked)
 #pragma once
 
 #include <cstdint>

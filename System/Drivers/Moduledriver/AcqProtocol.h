@@ -24,6 +24,7 @@ constexpr DWORD kAcqBadSelection = 0x800B0015;
 constexpr DWORD kAcqMappingFailed = 0x800B0016;
 constexpr DWORD kAcqStateRefused = 0x800B0018;
 constexpr DWORD kAcqInvalidField = 0x800B001A;
+constexpr DWORD kAcqLinkedSubUnit = 0x800B001B;
 constexpr DWORD kAcqBadGate = 0x800B0042;
 constexpr DWORD kAcqVersionMismatch = 0x800B0046;
 constexpr DWORD kAcqBadElement = 0x800B0060;
@@ -160,9 +161,18 @@ struct TAcqGate {
   BYTE selection;    // 20
   BYTE setStart;     // 21
   BYTE setWidth;     // 22
-  BYTE reserved23[21];
+  BYTE reserved23[9];
+  // Linking a context across the two sub-units of the conventional module, on gate B. The links
+  // send backwall-echo attenuation here: its state is the link flag and its gain the offset by
+  // which the second sub-unit listens lower, so the backwall echo is taken at reduced gain.
+  // Zero on every other module and gate.
+  DWORD subUnitLink;       // 32
+  WORD linkGainOffset;     // 36: tenths of a decibel
+  BYTE reserved38[6];
 };
 static_assert(sizeof(TAcqGate) == 44);
+static_assert(offsetof(TAcqGate, subUnitLink) == 32);
+static_assert(offsetof(TAcqGate, linkGainOffset) == 36);
 static_assert(offsetof(TAcqGate, start) == 8);
 static_assert(offsetof(TAcqGate, level) == 16);
 static_assert(offsetof(TAcqGate, setWidth) == 22);

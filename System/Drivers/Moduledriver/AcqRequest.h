@@ -24,10 +24,14 @@ DWORD RequestHeaderChecksum(const BYTE* header, DWORD size);
 
 class AcqRequest {
  public:
-  AcqRequest(const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize, WORD subUnit)
-      : m_in(in), m_inSize(inSize), m_out(out), m_outSize(outSize), m_subUnit(subUnit) {}
+  AcqRequest(const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize, WORD subUnit,
+             unsigned contextLimit = 256)
+      : m_in(in), m_inSize(inSize), m_out(out), m_outSize(outSize), m_subUnit(subUnit),
+        m_contextLimit(contextLimit) {}
 
   WORD SubUnit() const { return m_subUnit; }
+  // Contexts of a sub-unit: a context number at or above it is refused.
+  unsigned ContextLimit() const { return m_contextLimit; }
   DWORD InputSize() const { return m_inSize; }
   const BYTE* Input() const { return m_in; }
   BYTE* Output() { return m_out; }
@@ -63,14 +67,15 @@ class AcqRequest {
   BYTE* m_out;
   DWORD m_outSize;
   WORD m_subUnit;
+  unsigned m_contextLimit;
 };
 
-// A context range of a setter at offsets 0 and 2: either end at or above 256 refuses it; a last
-// context below the first is taken as the first.
+// A context range of a setter at offsets 0 and 2: either end at or above the board's context count
+// refuses it; a last context below the first is taken as the first.
 inline bool TakeRange(const AcqRequest& r, unsigned& first, unsigned& last) {
   first = r.In<WORD>(0);
   last = r.In<WORD>(2);
-  if (first >= 256 || last >= 256) return false;
+  if (first >= r.ContextLimit() || last >= r.ContextLimit()) return false;
   if (last < first) last = first;
   return true;
 }

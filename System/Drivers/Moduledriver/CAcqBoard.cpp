@@ -73,12 +73,20 @@ DWORD WithField(DWORD word, unsigned shift, unsigned width, DWORD value) {
 
 }  // namespace
 
+DWORD CAcqBoard::ModuleBlock(unsigned subUnit) const {
+  return subUnit && m_layout.secondSubUnitBlocks ? m_layout.secondModuleBlock : m_layout.moduleBlock;
+}
+
+DWORD CAcqBoard::ContextBlocks(unsigned subUnit) const {
+  return subUnit && m_layout.secondSubUnitBlocks ? m_layout.secondContextBlocks : m_layout.contextBlocks;
+}
+
 DWORD CAcqBoard::ModuleWord(unsigned subUnit, unsigned word) const {
-  return RegisterWord(m_layout.moduleBlock + 4 * word);
+  return RegisterWord(ModuleBlock(subUnit) + 4 * word);
 }
 
 void CAcqBoard::SetModuleWord(unsigned subUnit, unsigned word, DWORD value) {
-  SetRegisterWord(m_layout.moduleBlock + 4 * word, value);
+  SetRegisterWord(ModuleBlock(subUnit) + 4 * word, value);
 }
 
 DWORD CAcqBoard::ModuleBits(unsigned subUnit, unsigned word, unsigned shift, unsigned width) const {
@@ -92,12 +100,12 @@ void CAcqBoard::SetModuleBits(unsigned subUnit, unsigned word, unsigned shift, u
 
 DWORD CAcqBoard::ContextWord(unsigned subUnit, unsigned context, unsigned word) const {
   if (context >= m_layout.contextCount) return 0;
-  return RegisterWord(m_layout.contextBlocks + m_layout.contextBlockSize * context + 4 * word);
+  return RegisterWord(ContextBlocks(subUnit) + m_layout.contextBlockSize * context + 4 * word);
 }
 
 void CAcqBoard::SetContextWord(unsigned subUnit, unsigned context, unsigned word, DWORD value) {
   if (context >= m_layout.contextCount) return;
-  SetRegisterWord(m_layout.contextBlocks + m_layout.contextBlockSize * context + 4 * word, value);
+  SetRegisterWord(ContextBlocks(subUnit) + m_layout.contextBlockSize * context + 4 * word, value);
 }
 
 DWORD CAcqBoard::ContextBits(unsigned subUnit, unsigned context, unsigned word, unsigned shift,
@@ -438,7 +446,7 @@ void CAcqBoard::ResetContext(unsigned s, unsigned n) {
 void CAcqBoard::RecomputeDataSync(unsigned s) {
   DWORD any = 0;
   for (unsigned c = 0; c < m_contextQuantity[s] && c < m_layout.contextCount; ++c)
-    if (ContextBits(s, c, 10, 16, 1)) any = 1;
+    if (ContextBits(s, c, m_layout.channelMaskWord, m_layout.channelMaskShift, 1)) any = 1;
   SetModuleBits(s, 5, 30, 1, any);
 }
 
@@ -473,7 +481,7 @@ BOOL CAcqBoard::IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, D
   if (input.size) std::memcpy(record, input.data, std::min<DWORD>(input.size, sizeof record));
   if (reply) std::memcpy(result, out, reply);
   acqdriver::AcqRequest request(record, std::min<DWORD>(input.size, sizeof record), result, reply,
-                                input.subUnit);
+                                input.subUnit, m_layout.contextCount);
   std::lock_guard guard(m_ioLock);
   DWORD status = (this->*entry->handler)(request);
   if (entry->kind == ReplyKind::Status && reply >= 4) std::memcpy(result, &status, sizeof status);

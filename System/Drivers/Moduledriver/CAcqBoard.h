@@ -27,6 +27,16 @@ struct AcqBoardLayout {
   DWORD moduleVersion = 0xC1020300;
   DWORD interfaceVersion = 0xE1010201;
   DWORD interfaceVersionOffset = 0x80004C;
+  // Where the boards differ inside the common handlers: the sign of the A-scan delay (word 6),
+  // the 16-bit sample flag (word 8) and the per-context channel mask of the data synchronisation.
+  unsigned startSignBit = 21;
+  unsigned sampleSizeBit = 27;
+  unsigned channelMaskWord = 10;
+  unsigned channelMaskShift = 16;
+  // A board whose second sub-unit has blocks of its own (otherwise both share the first).
+  bool secondSubUnitBlocks = false;
+  DWORD secondModuleBlock = 0;
+  DWORD secondContextBlocks = 0;
 };
 
 class CAcqBoard : public CAcqDevice, public CDeviceState {
@@ -101,6 +111,8 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   void SetContextBits(unsigned subUnit, unsigned context, unsigned word, unsigned shift,
                       unsigned width, DWORD value);
   DWORD RegisterWord(DWORD offset) const;
+  DWORD ModuleBlock(unsigned subUnit) const;
+  DWORD ContextBlocks(unsigned subUnit) const;
   void SetRegisterWord(DWORD offset, DWORD value);
   unsigned SubUnitOf(const acqdriver::AcqRequest& request) const { return request.SubUnit() ? 1 : 0; }
 

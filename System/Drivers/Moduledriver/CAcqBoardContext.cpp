@@ -43,7 +43,7 @@ void EchoRange(AcqRequest& r, unsigned first, unsigned last) {
 // A getter's context, replied twice.
 bool TakeContext(AcqRequest& r, unsigned& context) {
   context = r.In<WORD>(0);
-  if (context >= 256) return false;
+  if (context >= r.ContextLimit()) return false;
   r.Out<WORD>(4, static_cast<WORD>(context));
   r.Out<WORD>(6, static_cast<WORD>(context));
   return true;
@@ -72,7 +72,7 @@ const FilterRow kKindThree = {7, 33, 0, 1};
 // ---- shared computations
 
 unsigned CAcqBoard::LevelScale(unsigned s, unsigned c) const {
-  return ContextBits(s, c, 8, 27, 1) ? 1 : 2;
+  return ContextBits(s, c, 8, m_layout.sampleSizeBit, 1) ? 1 : 2;
 }
 
 DWORD CAcqBoard::GateEnd(unsigned s, unsigned c, unsigned g) const {
@@ -103,7 +103,7 @@ void CAcqBoard::RecomputeListening(unsigned s, unsigned c) {
   if (ContextBits(s, c, 13, 30, 1)) listening = std::max(listening, GateEnd(s, c, 0));
   if (ContextBits(s, c, 8, 28, 1)) {
     INT64 start = ContextBits(s, c, 6, 0, 20);
-    if (ContextBits(s, c, 6, 21, 1)) start = -start;
+    if (ContextBits(s, c, 6, m_layout.startSignBit, 1)) start = -start;
     INT64 end = start + ContextBits(s, c, 7, 0, 20);
     if (ContextBits(s, c, 6, 20, 1)) end += GateEnd(s, c, 0);
     if (end > 0) listening = std::max<DWORD>(listening, static_cast<DWORD>(std::min<INT64>(end, kLargestEnd)));
@@ -124,12 +124,12 @@ DWORD CAcqBoard::PointQuantity(unsigned s, unsigned c) const {
     n = static_cast<DWORD>(static_cast<double>(range) / compression + 0.5);
   else
     n = static_cast<DWORD>(2.0 * range / compression + 0.5);
-  return ContextBits(s, c, 8, 27, 1) ? n & ~1u : n & ~3u;
+  return ContextBits(s, c, 8, m_layout.sampleSizeBit, 1) ? n & ~1u : n & ~3u;
 }
 
 DWORD CAcqBoard::DataAmount(unsigned s, unsigned c) const {
   DWORD n = PointQuantity(s, c);
-  return ContextBits(s, c, 8, 27, 1) ? n * 2 : n;
+  return ContextBits(s, c, 8, m_layout.sampleSizeBit, 1) ? n * 2 : n;
 }
 
 DWORD CAcqBoard::ApplyGain(unsigned s, unsigned c, DWORD gain) {
@@ -189,6 +189,9 @@ DWORD CAcqBoard::OnSetGate(AcqRequest& r) {
   if (!TakeRecord(r, first, last, gate)) return kAcqBadContext;
   unsigned g = gate.gate < kGateCount ? gate.gate : kGateCount - 1;
   std::memset(gate.reserved23, 0, sizeof gate.reserved23);
+  gate.subUnitLink = 0;
+  gate.linkGainOffset = 0;
+  std::memset(gate.reserved38, 0, sizeof gate.reserved38);
   gate.gate = static_cast<BYTE>(g);
   DWORD start = gate.setStart ? std::min<DWORD>(RoundTo10(gate.start), kLargestTime - kSmallestTime) : 0;
   DWORD width = gate.setWidth ? LimitTime(gate.width) : 0;
@@ -249,7 +252,7 @@ void CAcqBoard::FillGateReply(unsigned s, unsigned c, unsigned g, AcqRequest& r)
 
 DWORD CAcqBoard::OnGetGate(AcqRequest& r) {
   unsigned c = r.In<WORD>(0);
-  if (c >= 256) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   unsigned g = std::min<unsigned>(r.In<BYTE>(4), kGateCount - 1);
   FillGateReply(SubUnitOf(r), c, g, r);
   return kAcqOk;
@@ -329,7 +332,7 @@ DWORD CAcqBoard::OnSetUtPulseWidth(AcqRequest& r) {
 
 DWORD CAcqBoard::OnGetUtPulseWidth(AcqRequest& r) {
   unsigned c = r.In<WORD>(0);
-  if (c >= 256) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   r.Out<WORD>(8, m_pulseWidth[SubUnitOf(r)][c]);
   return kAcqOk;
 }
@@ -364,7 +367,7 @@ DWORD CAcqBoard::OnSetContextType(AcqRequest& r) {
   BYTE type = r.In<BYTE>(2);
   r.Out<WORD>(4, static_cast<WORD>(c));
   r.Out<BYTE>(6, type);
-  if (c >= 256) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   if (type > 1) return kAcqBadSelection;
   SetContextBits(SubUnitOf(r), c, 6, 27, 1, type);
   return kAcqOk;
@@ -372,7 +375,7 @@ DWORD CAcqBoard::OnSetContextType(AcqRequest& r) {
 
 DWORD CAcqBoard::OnGetContextType(AcqRequest& r) {
   unsigned c = r.In<WORD>(0);
-  if (c >= 256) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   r.Out<WORD>(4, static_cast<WORD>(c));
   r.Out<BYTE>(6, static_cast<BYTE>(ContextBits(SubUnitOf(r), c, 6, 27, 1)));
   return kAcqOk;
@@ -391,7 +394,7 @@ DWORD CAcqBoard::OnSetContextField(AcqRequest& r) {
 
 DWORD CAcqBoard::OnGetContextField(AcqRequest& r) {
   unsigned c = r.In<WORD>(0);
-  if (c >= 256) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   r.Out<BYTE>(8, static_cast<BYTE>(ContextBits(SubUnitOf(r), c, 6, 25, 2)));
   return kAcqOk;
 }
@@ -450,9 +453,9 @@ DWORD CAcqBoard::OnSetAScan(AcqRequest& r) {
       if (scan.startGiven) {
         if (cStart < 0) cStart = std::max<INT64>(cStart, -static_cast<INT64>(ContextBits(s, c, 0, 0, 20) * 10));
         SetContextBits(s, c, 6, 0, 20, static_cast<DWORD>(std::llabs(cStart) / 10));
-        SetContextBits(s, c, 6, 21, 1, cStart < 0 ? 1 : 0);
+        SetContextBits(s, c, 6, m_layout.startSignBit, 1, cStart < 0 ? 1 : 0);
       }
-      SetContextBits(s, c, 8, 27, 1, width ? 1 : 0);
+      SetContextBits(s, c, 8, m_layout.sampleSizeBit, 1, width ? 1 : 0);
       SetContextBits(s, c, 8, 28, 1, 1);
       RecomputeListening(s, c);
       scan.range = ContextBits(s, c, 7, 0, 20) * 10;
@@ -472,9 +475,9 @@ void CAcqBoard::FillAScanReply(unsigned s, unsigned c, AcqRequest& r) {
   scan.first = scan.last = static_cast<WORD>(c);
   scan.enable = static_cast<BYTE>(ContextBits(s, c, 8, 28, 1));
   INT32 start = static_cast<INT32>(ContextBits(s, c, 6, 0, 20) * 10);
-  scan.start = ContextBits(s, c, 6, 21, 1) ? -start : start;
+  scan.start = ContextBits(s, c, 6, m_layout.startSignBit, 1) ? -start : start;
   scan.range = ContextBits(s, c, 7, 0, 20) * 10;
-  scan.sampleWidth = ContextBits(s, c, 8, 27, 1) ? 2 : 0;
+  scan.sampleWidth = ContextBits(s, c, 8, m_layout.sampleSizeBit, 1) ? 2 : 0;
   scan.points = PointQuantity(s, c);
   scan.synchronised = static_cast<BYTE>(ContextBits(s, c, 6, 20, 1));
   r.OutBytes(4, &scan, sizeof scan);
@@ -482,7 +485,7 @@ void CAcqBoard::FillAScanReply(unsigned s, unsigned c, AcqRequest& r) {
 
 DWORD CAcqBoard::OnGetAScan(AcqRequest& r) {
   unsigned c = r.In<WORD>(0);
-  if (c >= 256) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   FillAScanReply(SubUnitOf(r), c, r);
   return kAcqOk;
 }
@@ -530,19 +533,19 @@ DWORD CAcqBoard::OnSetAScanCompression(AcqRequest& r) {
       SetContextBits(s, c, 10, 12, 1, decimation);
     }
     SetContextBits(s, c, 10, 0, 11, factor);
-    if (scan.production == 0) SetContextBits(s, c, 10, 16, 8, 0);
+    if (scan.production == 0) SetContextBits(s, c, m_layout.channelMaskWord, m_layout.channelMaskShift, 8, 0);
     SetContextBits(s, c, 8, 28, 1, scan.production & 1);
-    SetContextBits(s, c, 8, 27, 1, scan.sampleWidth & 1 ? 1 : scan.sampleWidth == 2 ? 1 : 0);
+    SetContextBits(s, c, 8, m_layout.sampleSizeBit, 1, scan.sampleWidth & 1 ? 1 : scan.sampleWidth == 2 ? 1 : 0);
     SetContextBits(s, c, 7, 0, 20, range / 10);
     SetContextBits(s, c, 6, 20, 1, scan.synchronised ? 1 : 0);
     INT64 cStart = start;
     if (cStart < 0) cStart = std::max<INT64>(cStart, -static_cast<INT64>(ContextBits(s, c, 0, 0, 20) * 10));
     SetContextBits(s, c, 6, 0, 20, static_cast<DWORD>(std::llabs(cStart) / 10));
-    SetContextBits(s, c, 6, 21, 1, cStart < 0 ? 1 : 0);
+    SetContextBits(s, c, 6, m_layout.startSignBit, 1, cStart < 0 ? 1 : 0);
     RecomputeListening(s, c);
     scan.range = ContextBits(s, c, 7, 0, 20) * 10;
     INT32 back = static_cast<INT32>(ContextBits(s, c, 6, 0, 20) * 10);
-    scan.start = ContextBits(s, c, 6, 21, 1) ? -back : back;
+    scan.start = ContextBits(s, c, 6, m_layout.startSignBit, 1) ? -back : back;
   }
   scan.factor = factor;
   scan.decimation = static_cast<WORD>(decimation);
@@ -554,15 +557,15 @@ DWORD CAcqBoard::OnSetAScanCompression(AcqRequest& r) {
 
 DWORD CAcqBoard::OnGetAScanCompression(AcqRequest& r) {
   unsigned c = r.In<WORD>(0);
-  if (c >= 256) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
   TAcqAScanCompression scan{};
   scan.first = scan.last = static_cast<WORD>(c);
   INT32 start = static_cast<INT32>(ContextBits(s, c, 6, 0, 20) * 10);
-  scan.start = ContextBits(s, c, 6, 21, 1) ? -start : start;
+  scan.start = ContextBits(s, c, 6, m_layout.startSignBit, 1) ? -start : start;
   scan.production = ContextBits(s, c, 8, 28, 1);
   scan.range = ContextBits(s, c, 7, 0, 20) * 10;
-  scan.sampleWidth = ContextBits(s, c, 8, 27, 1) ? 2 : 0;
+  scan.sampleWidth = ContextBits(s, c, 8, m_layout.sampleSizeBit, 1) ? 2 : 0;
   scan.synchronised = static_cast<BYTE>(ContextBits(s, c, 6, 20, 1));
   DWORD factor = std::max<DWORD>(1, ContextBits(s, c, 10, 0, 11));
   scan.mode = ContextBits(s, c, 10, 11, 1) ? 1 : factor == 1 ? 2 : 0;
@@ -624,7 +627,7 @@ DWORD CAcqBoard::OnAScanStarts(AcqRequest& r) {
         start = 0;
     }
     SetContextBits(s, c, 6, 0, 20, static_cast<DWORD>(std::llabs(start) / 10));
-    SetContextBits(s, c, 6, 21, 1, start < 0 ? 1 : 0);
+    SetContextBits(s, c, 6, m_layout.startSignBit, 1, start < 0 ? 1 : 0);
     RecomputeListening(s, c);
     r.Out<INT32>(8 + 4 * c, static_cast<INT32>(start));
   }
@@ -722,7 +725,7 @@ DWORD CAcqBoard::OnGetPulserReceiver(AcqRequest& r) {
 
 DWORD CAcqBoard::OnContextDescription(AcqRequest& r) {
   unsigned c = r.In<WORD>(0);
-  if (c >= 256) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
   auto put = [&](DWORD offset, const void* value, DWORD size) { r.OutBytes(4 + offset, value, size); };
   WORD context = static_cast<WORD>(c);
@@ -733,7 +736,7 @@ DWORD CAcqBoard::OnContextDescription(AcqRequest& r) {
   put(8, &range, 4);
   BYTE kind = ContextBits(s, c, 8, 28, 1) ? (ModuleBits(s, 5, 30, 1) ? 2 : 1) : 0;
   put(12, &kind, 1);
-  BYTE bits = ContextBits(s, c, 8, 27, 1) ? 16 : 8;
+  BYTE bits = ContextBits(s, c, 8, m_layout.sampleSizeBit, 1) ? 16 : 8;
   put(13, &bits, 1);
   BYTE rect = static_cast<BYTE>(ContextBits(s, c, 11, 14, 2));
   put(14, &rect, 1);
@@ -957,17 +960,17 @@ DWORD CAcqBoard::OnSetDataSync(AcqRequest& r) {
     SetModuleBits(s, 7, 8, 24, 1000000 / frequency);
     r.Out<DWORD>(12, 1000000 / ModuleBits(s, 7, 8, 24));
     for (unsigned c = first; c <= last; ++c) {
-      SetContextBits(s, c, 10, 16, 1, 1);
+      SetContextBits(s, c, m_layout.channelMaskWord, m_layout.channelMaskShift, 1, 1);
       SetContextBits(s, c, 8, 28, 1, 1);
       if (width > 1) {
         status = kAcqOutOfRange;
         break;
       }
-      SetContextBits(s, c, 8, 27, 1, width);
+      SetContextBits(s, c, 8, m_layout.sampleSizeBit, 1, width);
       SetContextBits(s, c, 6, 28, 4, 0);
     }
   } else {
-    for (unsigned c = first; c <= last; ++c) SetContextBits(s, c, 10, 16, 1, 0);
+    for (unsigned c = first; c <= last; ++c) SetContextBits(s, c, m_layout.channelMaskWord, m_layout.channelMaskShift, 1, 0);
   }
   RecomputeDataSync(s);
   ApplyFrequency(0.0, nullptr);
@@ -979,9 +982,9 @@ DWORD CAcqBoard::OnGetDataSync(AcqRequest& r) {
   if (!TakeContext(r, c)) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
   DWORD period = ModuleBits(s, 7, 8, 24);
-  r.Out<BYTE>(10, static_cast<BYTE>(ContextBits(s, c, 8, 27, 1)));
+  r.Out<BYTE>(10, static_cast<BYTE>(ContextBits(s, c, 8, m_layout.sampleSizeBit, 1)));
   r.Out<DWORD>(12, period ? 1000000 / period : 0);
-  r.Out<BYTE>(16, static_cast<BYTE>(ModuleBits(s, 5, 30, 1) && ContextBits(s, c, 10, 16, 1)));
+  r.Out<BYTE>(16, static_cast<BYTE>(ModuleBits(s, 5, 30, 1) && ContextBits(s, c, m_layout.channelMaskWord, m_layout.channelMaskShift, 1)));
   r.Out<BYTE>(17, static_cast<BYTE>(ModuleBits(s, 5, 28, 2)));
   return kAcqOk;
 }
@@ -1007,7 +1010,7 @@ DWORD CAcqBoard::OnGetSyncOnGateI(AcqRequest& r) {
 
 DWORD CAcqBoard::OnSequenceAmounts(AcqRequest& r) {
   unsigned first = r.In<WORD>(0);
-  if (first >= 256) return kAcqBadContext;
+  if (first >= r.ContextLimit()) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
   unsigned last = m_contextQuantity[s] - 1;
   DWORD points = 0, amounts = 0, gates = 0;

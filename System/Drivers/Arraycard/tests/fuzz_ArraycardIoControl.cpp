@@ -1,17 +1,14 @@
-// The driver's I/O-control entry with random codes, lengths and bytes. The first eight bytes
-// choose the code, an optional request header and the buffer lengths; the rest is the input.
-// Buffers are exactly as long as stated, so that a read or write past them is caught.
+// The phased-array driver's I/O-control entry with random codes, lengths and bytes, on an opened
+// board of the simulator.
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <memory>
-#include <vector>
 
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/LocalBoard.h"
 #include "System/Drivers/Arraycard/CPABoard.h"
-#include "System/Drivers/Moduledriver/AcqRequest.h"
+#include "System/Drivers/Moduledriver/tests/IoControlFuzz.h"
 
 namespace {
 
@@ -34,30 +31,6 @@ struct Bench {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Bench bench;
-  if (size < 8) return 0;
-  static const DWORD families[4] = {0x80020000, 0x800E0000, 0x800A0000, 0x80020000};
-  DWORD code = families[data[0] & 3] | ((data[1] | data[2] << 8) & 0xFFF);
-  if ((data[0] & 0xC0) == 0xC0) std::memcpy(&code, data + 1, 3), code |= 0x80000000;
-  bool header = data[3] & 1;
-  WORD subUnit = data[3] >> 1;
-  DWORD outSize = (data[4] | data[5] << 8) % 2200;
-  DWORD inLimit = data[6] | data[7] << 8;
-  std::vector<BYTE> input;
-  if (header) {
-    input.resize(20);
-    DWORD headerSize = 20, magic = 0xDEADC0DE, version = 1;
-    std::memcpy(input.data(), &headerSize, 4);
-    std::memcpy(input.data() + 4, &magic, 4);
-    std::memcpy(input.data() + 8, &version, 4);
-    std::memcpy(input.data() + 12, &subUnit, 2);
-    DWORD sum = acqdriver::RequestHeaderChecksum(input.data(), 20);
-    std::memcpy(input.data() + 16, &sum, 4);
-  }
-  input.insert(input.end(), data + 8, data + size);
-  if (input.size() > inLimit) input.resize(inLimit);
-  std::vector<BYTE> output(outSize);
-  DWORD returned = 0;
-  bench.device->IoControl(code, input.empty() ? nullptr : input.data(), static_cast<DWORD>(input.size()),
-                          output.empty() ? nullptr : output.data(), outSize, &returned);
+  acqdriver::FuzzIoControl(*bench.device, data, size);
   return 0;
 }

@@ -1,0 +1,142 @@
+#include "Simulator/ConventionalUtModule.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "Simulator/BarFunction.h"
+#include "Simulator/LocalBoard.h"
+#include "Simulator/Mainboard.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kConfigured = 0x2;
+
+uint32_t Lane(uint32_t word, uint32_t offset, unsigned width) {
+  uint32_t shifted = word >> (8 * (offset & 3));
+  return width >= 4 ? shifted : shifted & ((1u << (8 * width)) - 1);
+}
+
+uint32_t Merge(uint32_t word, uint32_t offset, unsigned width, uint32_t value) {
+  if (width >= 4) return value;
+  unsigned shift = 8 * (offset & 3);
+  uint32_t mask = ((1u << (8 * width)) - 1) << shift;
+  return (word & ~mask) | ((value << shift) & mask);
+}
+
+uint32_t Setting(const BoardProfile& profile, const char* key, int base, uint32_t fallback) {
+  const std::string* value = profile.Find(key);
+  if (!value) return fallback;
+  char* end = nullptr;
+  unsigned long parsed = std::strtoul(value->c_str(), &end, base);
+  return end && *end == 0 ? static_cast<uint32_t>(parsed) : fallback;
+}
+
+bool InCurveMemory(uint32_t aligned) {
+  for (uint32_t base : ConventionalUtModule::kCurveMemories)
+    if (aligned >= base && aligned < base + 512 * 4) return true;
+  return false;
+}
+
+}  // namespace
+
+ConventionalUtModule::ConventionalUtModule(LocalBoard& board, BarFunction& moduleInterface)
+    : m_board(board), m_registers(kRegisterWindowSize / 4), m_memory(kMemoryWindowSize) {
+  uint32_t revision = Setting(board.Profile(), "module.revision", 10, kDefaultRevision) & 0xFF;
+  m_selfTest[0] = Setting(board.Profile(), "module.selftest_word0", 16, kSelfTestWord0);
+  m_selfTest[1] = Setting(board.Profile(), "module.selftest_word1", 16, kSelfTestWord1);
+  m_config[0] = kConfigured;
+  for (uint32_t block : kSubUnitBlocks) {
+    m_registers[block / 4] = kIdentification;
+    m_registers[block / 4 + 1] = revision;
+  }
+  moduleInterface.SetHandlers(
+      1, RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadRegisters(o, w); },
+                          [this](uint32_t o, unsigned w, uint32_t v) { WriteRegisters(o, w, v); }});
+  moduleInterface.SetHandlers(
+      2, RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadMemory(o, w); },
+                          [this](uint32_t o, unsigned w, uint32_t v) { WriteMemory(o, w, v); }});
+}
+
+ConventionalUtModule::~ConventionalUtModule() = default;
+
+bool ConventionalUtModule::ReadOnly(uint32_t aligned) const {
+  // The identification word and the revision byte of each sub-unit.
+  for (uint32_t block : kSubUnitBlocks)
+    if (aligned == block || aligned == block + 4) return true;
+  return false;
+}
+
+uint32_t ConventionalUtModule::ReadRegisters(uint32_t offset, unsigned width) {
+  uint32_t aligned = offset & ~3u;
+  if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
+    uint32_t config = aligned - kConfigWindowOffset;
+    if (config == 0x4C) return Lane(m_selfTest[0], offset, width);
+    if (config == 0x50) return Lane(m_selfTest[1], offset, width);
+    return Lane(m_config[config / 4], offset, width);
+  }
+  if (offset >= kRegisterWindowSize) return AllOnes(width);
+  return Lane(m_registers[aligned / 4], offset, width);
+}
+
+void ConventionalUtModule::WriteRegisters(uint32_t offset, unsigned width, uint32_t value) {
+  uint32_t aligned = offset & ~3u;
+  if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
+    uint32_t config = aligned - kConfigWindowOffset;
+    if (config != 0 && config != 0x4C && config != 0x50)
+      m_config[config / 4] = Merge(m_config[config / 4], offset, width, value);
+    return;
+  }
+  if (offset >= kRegisterWindowSize || ReadOnly(aligned)) return;
+  uint32_t word = Merge(m_registers[aligned / 4], offset, width, value);
+  // Curve entries are 13 bits wide; the upper bits of each half do not exist.
+  if (InCurveMemory(aligned)) word &= kCurveEntryMask | (kCurveEntryMask << 16);
+  m_registers[aligned / 4] = word;
+}
+
+uint32_t ConventionalUtModule::ReadMemory(uint32_t offset, unsigned width) {
+  if (offset + width > kMemoryWindowSize) return AllOnes(width);
+  uint32_t value = 0;
+  std::memcpy(&value, m_memory.data() + offset, width);
+  return value;
+}
+
+void ConventionalUtModule::WriteMemory(uint32_t offset, unsigned width, uint32_t value) {
+  if (offset + width > kMemoryWindowSize) return;
+  std::memcpy(m_memory.data() + offset, &value, width);
+}
+
+uint32_t ConventionalUtModule::RegisterWord(uint32_t offset) const {
+  std::lock_guard guard(m_board.Bus());
+  return offset + 4 <= kRegisterWindowSize ? m_registers[offset / 4] : 0;
+}
+
+uint32_t ConventionalUtModule::ContextWord(unsigned subUnit, unsigned context, unsigned word) const {
+  return RegisterWord(kContextBlocks[subUnit & 1] + kContextBlockSize * context + 4 * word);
+}
+
+uint32_t ConventionalUtModule::SubUnitWord(unsigned subUnit, unsigned word) const {
+  return RegisterWord(kSubUnitBlocks[subUnit & 1] + 4 * word);
+}
+
+uint16_t ConventionalUtModule::CurveEntry(unsigned subUnit, unsigned index) const {
+  uint32_t word = RegisterWord(kCurveMemories[subUnit & 1] + 4 * (index / 2));
+  return static_cast<uint16_t>(index & 1 ? word >> 16 : word & 0xFFFF);
+}
+
+uint32_t ConventionalUtModule::BoardControl() const {
+  std::lock_guard guard(m_board.Bus());
+  return m_config[kBoardControl / 4];
+}
+
+namespace {
+ModelRegistration g_registration("ConventionalUt", [](LocalBoard& board) -> std::unique_ptr<DeviceModel> {
+  Mainboard* mainboard = board.FindModel<Mainboard>();
+  if (!mainboard) return nullptr;
+  return std::make_unique<ConventionalUtModule>(board, mainboard->ModuleInterface());
+});
+}  // namespace
+
+}  // namespace sim

@@ -1,0 +1,43 @@
+// One I/O control from fuzzer bytes, for the drivers' fuzz targets. The first eight bytes choose
+// the code, an optional request header and its sub-unit, and the buffer lengths; the rest is the
+// input. Buffers are exactly as long as stated, so that a read or write past them is caught.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "System/Drivers/Moduledriver/AcqRequest.h"
+#include "System/Drivers/Moduledriver/CAcqBoard.h"
+
+namespace acqdriver {
+
+inline void FuzzIoControl(CAcqBoard& board, const uint8_t* data, size_t size) {
+  if (size < 8) return;
+  static const DWORD families[4] = {0x80020000, 0x800E0000, 0x800A0000, 0x80020000};
+  DWORD code = families[data[0] & 3] | ((data[1] | data[2] << 8) & 0xFFF);
+  if ((data[0] & 0xC0) == 0xC0) std::memcpy(&code, data + 1, 3), code |= 0x80000000;
+  bool header = data[3] & 1;
+  WORD subUnit = data[3] >> 1;
+  DWORD outSize = (data[4] | data[5] << 8) % 2200;
+  DWORD inLimit = data[6] | data[7] << 8;
+  std::vector<BYTE> input;
+  if (header) {
+    input.resize(20);
+    DWORD headerSize = 20, magic = 0xDEADC0DE, version = 1;
+    std::memcpy(input.data(), &headerSize, 4);
+    std::memcpy(input.data() + 4, &magic, 4);
+    std::memcpy(input.data() + 8, &version, 4);
+    std::memcpy(input.data() + 12, &subUnit, 2);
+    DWORD sum = RequestHeaderChecksum(input.data(), 20);
+    std::memcpy(input.data() + 16, &sum, 4);
+  }
+  input.insert(input.end(), data + 8, data + size);
+  if (input.size() > inLimit) input.resize(inLimit);
+  std::vector<BYTE> output(outSize);
+  DWORD returned = 0;
+  board.IoControl(code, input.empty() ? nullptr : input.data(), static_cast<DWORD>(input.size()),
+                  output.empty() ? nullptr : output.data(), outSize, &returned);
+}
+
+}  // namespace acqdriver
