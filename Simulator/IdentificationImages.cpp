@@ -166,6 +166,41 @@ std::vector<uint8_t> UtModule(const std::string& serial, uint16_t revision, uint
   return b;
 }
 
+// A 32-channel phased-array module: board 0 of type 10 and three of type 11, each with its
+// 280-byte record after the module record. `variant` is byte 58 (variant bits 0-1, option bit 2).
+std::vector<uint8_t> Array32ModuleImage(const std::string& serial, uint8_t variant) {
+  std::vector<uint8_t> b = Memory(0xFF);
+  constexpr size_t kBoards = 4, kRecord = 280, kFirst = 336;
+  std::fill(b.begin(), b.begin() + kFirst + kBoards * kRecord, 0);
+  Put16(b, 2, 8);
+  Put32(b, 4, 336);
+  Put32(b, 8, 0x00200020);
+  Put16(b, 16, kBoards);
+  for (size_t i = 0; i < kBoards; ++i) {
+    size_t d = 20 + 56 * i;
+    b[d] = i == 0 ? 10 : 11;
+    Put16(b, d + 2, 'A');
+    PutText(b, d + 4, 32, serial + "-B" + std::to_string(i));
+    Put16(b, d + 36, 0x0001);
+    if (i == 0) b[d + 38] = variant;
+    Put16(b, d + 52, static_cast<uint16_t>(kFirst + kRecord * i));
+  }
+  PutText(b, 244, 8, "20271231");
+  PutText(b, 252, 32, serial);
+  PutText(b, 284, 32, "LOT-0032");
+  for (int i = 0; i < 4; ++i) PutFloat(b, 320 + 4 * i, 1.0f);
+  Seal(b, 2, 336);
+  for (size_t i = 0; i < kBoards; ++i) {
+    std::vector<uint8_t> record(kRecord, 0);
+    Put16(record, 2, 1);
+    Put32(record, 4, kRecord);
+    FillBoardData(record, 8, 256, static_cast<uint8_t>(0x20 + 0x10 * i));
+    Put16(record, 0, IdentificationChecksum(record.data() + 2, kRecord - 2));
+    std::copy(record.begin(), record.end(), b.begin() + kFirst + kRecord * i);
+  }
+  return b;
+}
+
 std::vector<uint8_t> LegacyModule(unsigned layout, const std::string& serial) {
   std::vector<uint8_t> b = Memory(0xFF);
   std::fill(b.begin(), b.begin() + 480, 0);
@@ -206,7 +241,7 @@ struct UtFields {
   bool link = true;
 };
 
-bool ModuleImage(const std::string& kind, const std::string& serial, const UtFields& ut,
+bool ModuleImage(const std::string& kind, const std::string& serial, const UtFields& ut, uint8_t variant,
                  std::optional<std::vector<uint8_t>>& out, std::string* error) {
   if (kind == "current" && ut.plugged) {
     out = UtModule(serial, ut.revision, ut.channels, ut.link);
@@ -218,6 +253,8 @@ bool ModuleImage(const std::string& kind, const std::string& serial, const UtFie
     out = Memory(0x00);
   } else if (kind == "current") {
     out = CurrentModule(8, serial);
+  } else if (kind == "array32") {
+    out = Array32ModuleImage(serial, variant);
   } else if (kind == "layout3") {
     out = CurrentModule(3, serial);
   } else if (kind == "layout1") {
@@ -272,6 +309,19 @@ std::optional<IdentificationImages> BuildIdentificationImages(const BoardProfile
     return std::nullopt;
   }
   fields.sdram = static_cast<uint8_t>(sdram[0]);
+  // Platform type 4 is the 2000 board's later sub-type that the 32-channel module was made for.
+  std::string type = profile.Get("platform.type", fields.type == 3 ? "3" : "2");
+  if (type != "0" && type != "2" && type != "4" && !(type == "3" && fields.type == 3)) {
+    Fail(error, "platform.type must be 0, 2 or 4 on the 2000 board");
+    return std::nullopt;
+  }
+  fields.type = static_cast<uint8_t>(type[0] - '0');
+  std::string variantText = profile.Get("module.variant", "6");
+  if (variantText.size() != 1 || variantText[0] < '0' || variantText[0] > '7') {
+    Fail(error, "module.variant must be 0 to 7");
+    return std::nullopt;
+  }
+  uint8_t variant = static_cast<uint8_t>(variantText[0] - '0');
   fields.serial = profile.Get("platform.serial", fields.serial).substr(0, 31);
   if (const std::string* mac = profile.Find("platform.mac"); mac && !ParseMac(*mac, fields.mac)) {
     Fail(error, "platform.mac must be six hexadecimal bytes separated by ':'");
@@ -315,9 +365,11 @@ std::optional<IdentificationImages> BuildIdentificationImages(const BoardProfile
     ut.revision = static_cast<uint16_t>(value);
     ut.channels = static_cast<uint8_t>(mask);
   }
-  if (!ModuleImage(profile.Get("eeprom.module0", profile.ModuleType().empty() ? "absent" : "current"),
-                   serial, ut, images.module0, error) ||
-      !ModuleImage(profile.Get("eeprom.module1", "absent"), serial, UtFields{}, images.module1, error)) {
+  std::string plugged = profile.ModuleType().empty()              ? "absent"
+                        : profile.ModuleType() == "PhasedArray32" ? "array32"
+                                                                  : "current";
+  if (!ModuleImage(profile.Get("eeprom.module0", plugged), serial, ut, variant, images.module0, error) ||
+      !ModuleImage(profile.Get("eeprom.module1", "absent"), serial, UtFields{}, variant, images.module1, error)) {
     return std::nullopt;
   }
   return images;

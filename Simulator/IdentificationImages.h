@@ -6,8 +6,9 @@
 //
 // Profile settings (all optional):
 //   eeprom.platform = current | legacy | erased | zeroed | absent     (default current)
-//   eeprom.module0  = current | layout1 | layout2 | layout3 | erased | zeroed | absent
-//                     (default current when a module is plugged, else absent)
+//   eeprom.module0  = current | array32 | layout1 | layout2 | layout3 | erased | zeroed | absent
+//                     (default when a module is plugged: array32 for PhasedArray32, else
+//                     current; absent otherwise)
 //   eeprom.module1  = the same choices (default absent)
 //   platform.revision = 0..4, platform.sdram = Q|R|S|T, platform.serial = text,
 //   platform.mac = six hexadecimal bytes separated by ':'
@@ -15,6 +16,9 @@
 //   with "module = ConventionalUt": module.revision = 0..255 (default 67) and
 //   module.channels = the present channels as a hexadecimal byte (default ff) and
 //   module.link_option = 0 | 1 (default 1: two sub-units may be linked)
+//   platform.type = 0 | 2 | 4 on the 2000 board (default 2)
+//   module.variant = 0..7, byte 58 of a 32-channel module record: variant in bits 0-1, option
+//                    bit 2 (default 6: variant 2 with the option)
 #pragma once
 
 #include <cstdint>

@@ -253,6 +253,21 @@ bool CAcqBoard::CloseDevice() {
   return Close();
 }
 
+DWORD CAcqBoard::ReadDevice(void* buffer, DWORD size) {
+  std::lock_guard guard(m_ioLock);
+  return Read(buffer, size);
+}
+
+DWORD CAcqBoard::WriteDevice(const void* buffer, DWORD size) {
+  std::lock_guard guard(m_ioLock);
+  return Write(buffer, size);
+}
+
+DWORD CAcqBoard::SeekDevice(long distance, WORD method) {
+  std::lock_guard guard(m_ioLock);
+  return Seek(distance, method);
+}
+
 bool CAcqBoard::Close() {
   StopPace();
   return RequestState(eReady);

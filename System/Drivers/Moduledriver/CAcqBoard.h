@@ -55,6 +55,10 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   // Open and close under the lock that the I/O controls take.
   bool OpenDevice();
   bool CloseDevice();
+  // The stream calls, under the same lock.
+  DWORD ReadDevice(void* buffer, DWORD size);
+  DWORD WriteDevice(const void* buffer, DWORD size);
+  DWORD SeekDevice(long distance, WORD method);
 
   // The I/O-control entry: header test, the checks of the code's record sizes, dispatch. FALSE
   // for an unknown code (nothing written) and for buffers shorter than the code's records
@@ -81,10 +85,11 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
     double sequenceNs = 0;
   };
   FrequencyLimits MaximumFrequency(unsigned subUnit, DWORD speedMode);
-  // Applies `requested` Hz (0: the stored request); the status of the pace generator.
-  DWORD ApplyFrequency(double requested, double* replied);
+  // Applies `requested` Hz (0: the stored request); the status of the pace generator. A board
+  // with its own timing registers gives its own.
+  virtual DWORD ApplyFrequency(double requested, double* replied);
   // In units of 10 ns.
-  DWORD SequenceDuration(unsigned subUnit) const;
+  virtual DWORD SequenceDuration(unsigned subUnit) const;
   virtual DWORD PulserPowerLimit(double meanListeningNs, DWORD speedMode) { return 0; }
   double GetRequestedFrequency() const { return m_requestedFrequency; }
   double GetAppliedFrequency() const { return m_appliedFrequency; }

@@ -16,9 +16,10 @@ class CAcqDevice {
 
   virtual bool Open() = 0;
   virtual bool Close() = 0;
-  virtual DWORD Read() { return static_cast<DWORD>(-1); }
-  virtual DWORD Seek() { return static_cast<DWORD>(-1); }
-  virtual DWORD Write() { return static_cast<DWORD>(-1); }
+  // The stream side of the device; a module without a memory window answers -1.
+  virtual DWORD Read(void* buffer, DWORD size) { return static_cast<DWORD>(-1); }
+  virtual DWORD Seek(long distance, WORD method) { return static_cast<DWORD>(-1); }
+  virtual DWORD Write(const void* buffer, DWORD size) { return static_cast<DWORD>(-1); }
 
   WORD GetFamilyCode() const { return m_familyCode; }
   BYTE GetInterruptLine() const { return m_interruptLine; }

@@ -79,6 +79,10 @@ class IdentificationPort final : public ModuleIdentityPort {
   DWORD ReadBoardInfo(unsigned board, BYTE* record) override {
     return static_cast<DWORD>(moduleID_ReadBoardInfo(static_cast<int>(board), record));
   }
+  BYTE ReadPlatformType() override {
+    tPlatformIdInformation2 platform{};
+    return ReadInfo(&platform) == 0 ? platform.platformType : 0;
+  }
 };
 
 }  // namespace

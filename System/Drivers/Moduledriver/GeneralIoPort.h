@@ -44,6 +44,8 @@ class ModuleIdentityPort {
   virtual DWORD ReadModuleInfo(BYTE* record) = 0;
   // The 280-byte board-information record of a board of the module; 0 when read.
   virtual DWORD ReadBoardInfo(unsigned board, BYTE* record) = 0;
+  // The platform type of the platform record (byte 57); 0 when it cannot be read.
+  virtual BYTE ReadPlatformType() { return 0; }
 };
 
 // The board I/O library and the identification memory of the platform the driver runs on.

@@ -48,9 +48,20 @@ BOOL ModuleDriver::Close(DWORD openContext) {
   return TRUE;
 }
 
-DWORD ModuleDriver::Read(DWORD openContext) { return Find(openContext) ? static_cast<DWORD>(-1) : 0; }
-DWORD ModuleDriver::Write(DWORD openContext) { return Find(openContext) ? static_cast<DWORD>(-1) : 0; }
-DWORD ModuleDriver::Seek(DWORD openContext) { return Find(openContext) ? static_cast<DWORD>(-1) : 0; }
+DWORD ModuleDriver::Read(DWORD openContext, void* buffer, DWORD size) {
+  auto board = Find(openContext);
+  return board ? board->ReadDevice(buffer, size) : 0;
+}
+
+DWORD ModuleDriver::Write(DWORD openContext, const void* buffer, DWORD size) {
+  auto board = Find(openContext);
+  return board ? board->WriteDevice(buffer, size) : 0;
+}
+
+DWORD ModuleDriver::Seek(DWORD openContext, long distance, WORD method) {
+  auto board = Find(openContext);
+  return board ? board->SeekDevice(distance, method) : 0;
+}
 
 BOOL ModuleDriver::IoControl(DWORD openContext, DWORD code, const BYTE* in, DWORD inSize,
                              BYTE* out, DWORD outSize, DWORD* returned) {

@@ -25,9 +25,9 @@ class ModuleDriver {
   BOOL Deinit(DWORD deviceContext);
   DWORD Open(DWORD deviceContext);
   BOOL Close(DWORD openContext);
-  DWORD Read(DWORD openContext);
-  DWORD Write(DWORD openContext);
-  DWORD Seek(DWORD openContext);
+  DWORD Read(DWORD openContext, void* buffer, DWORD size);
+  DWORD Write(DWORD openContext, const void* buffer, DWORD size);
+  DWORD Seek(DWORD openContext, long distance, WORD method);
   BOOL IoControl(DWORD openContext, DWORD code, const BYTE* in, DWORD inSize, BYTE* out,
                  DWORD outSize, DWORD* returned);
 

@@ -604,10 +604,10 @@ TEST(ArraycardEntryPoints, OneDeviceAtContextOne) {
     BOOL close;
   } cases[] = {{1, 0xFFFFFFFF, TRUE}, {0, 0, FALSE}, {2, 0, FALSE}, {5, 0, FALSE}};
   for (const Case& c : cases) {
-    EXPECT_EQ(driver.Read(c.context), c.read) << c.context;
-    EXPECT_EQ(driver.Write(c.context), c.read) << c.context;
-    EXPECT_EQ(driver.Seek(c.context), c.read) << c.context;
     BYTE out[4];
+    EXPECT_EQ(driver.Read(c.context, out, 4), c.read) << c.context;
+    EXPECT_EQ(driver.Write(c.context, out, 4), c.read) << c.context;
+    EXPECT_EQ(driver.Seek(c.context, 0, 0), c.read) << c.context;
     DWORD returned = 0;
     EXPECT_EQ(driver.IoControl(c.context, 0x800E0800, nullptr, 0, out, 4, &returned), c.close) << c.context;
     EXPECT_EQ(driver.Close(c.context), c.close) << c.context;
