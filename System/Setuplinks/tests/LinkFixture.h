@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "Hxtiff.h"
@@ -48,5 +49,33 @@ class LinkTest : public ::testing::Test {
   RecordedFeedback feedback;
   RecordingDriver& driver() { return installed->driver(); }
 };
+
+}  // namespace setuplinks_test
+
+namespace setuplinks_test {
+
+// A record built by hand, field by field, little-endian.
+class Bytes {
+ public:
+  explicit Bytes(size_t size) : m_bytes(size, 0) {}
+  Bytes& U8(size_t offset, BYTE v) { return Put(offset, &v, 1); }
+  Bytes& U16(size_t offset, WORD v) { return Put(offset, &v, 2); }
+  Bytes& U32(size_t offset, DWORD v) { return Put(offset, &v, 4); }
+  const std::vector<BYTE>& bytes() const { return m_bytes; }
+
+ private:
+  Bytes& Put(size_t offset, const void* v, size_t n) {
+    std::memcpy(m_bytes.data() + offset, v, n);
+    return *this;
+  }
+  std::vector<BYTE> m_bytes;
+};
+
+// The input of the last call of `code` (empty when there was none).
+inline std::vector<BYTE> LastInput(const RecordingDriver& driver, DWORD code) {
+  for (auto it = driver.calls.rbegin(); it != driver.calls.rend(); ++it)
+    if (it->code == code) return it->in;
+  return {};
+}
 
 }  // namespace setuplinks_test
