@@ -82,7 +82,7 @@ std::string Golden(const char* name) {
 
 // The two-group phased-array setup of the trace: a few values away from the defaults so that
 // the records show where each one goes.
-void ShapeTwoGroups(LinkTest& t, IHXTIFF50Ptr& document) {
+void ShapeTwoGroups(IHXTIFF50Ptr& document) {
   for (ULONG g = 0; g < 2; ++g) {
     IGroupUTPtr group = document->GetGroupUTPointerValue(g);
     ASSERT_EQ(group->SetVoltage(80.0), S_OK);
@@ -110,7 +110,7 @@ TEST_F(LinkTest, AWholeSetupPushSendsTheFixedOrder) {
   for (const PushRow& row : rows) {
     SCOPED_TRACE(row.module);
     MakeDocument({2, 2});
-    ShapeTwoGroups(*this, document);
+    ShapeTwoGroups(document);
     MakeLink();
     ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
     EXPECT_TRUE(feedback.fatalLines.empty());
