@@ -29,7 +29,7 @@ class RecordedFeedback : public setuplinks::LinkFeedback {
 
 // The link's view of a test: the document, the driver, the limits it read and the link.
 class LinkTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 
