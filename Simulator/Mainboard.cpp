@@ -13,6 +13,7 @@
 #include "Simulator/BoardControls.h"
 #include "Simulator/IdentificationImages.h"
 #include "Simulator/LocalBoard.h"
+#include "Simulator/RtcExtendedRam.h"
 
 namespace sim {
 namespace {
@@ -246,6 +247,8 @@ void Mainboard::BuildSuperIo() {
           m_superIo[m_superIoDevice & 15][m_superIoIndex] = byte;
         }
       }};
+  std::filesystem::path folder = std::filesystem::path(m_board.ProfilePath()).parent_path();
+  m_rtcExtended = std::make_unique<RtcExtendedRam>(m_board, (folder / "rtc-extended.bin").string());
   m_board.Ports().Map(0x15C, 2, configuration);
   m_board.Ports().Map(0x2E, 2, configuration);
   // The ACCESS.bus answers at the base its logical device gives, while that device is active.

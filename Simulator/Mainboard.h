@@ -3,7 +3,8 @@
 // the I/O window that says where the Super I/O is), the general I/O FPGAs (slot 13, and slot 11
 // on board 2001), the module interface FPGA (slot 12) and the module's DSP bridge (slot 15); the
 // Super I/O (configuration at 0x15C/0x15D and 0x2E/0x2F) with its ACCESS.bus master and the three
-// identification memories (0xA0, 0xA4, 0xAE), kept in the board folder of the system root; the
+// identification memories (0xA0, 0xA4, 0xAE), kept in the board folder of the system root, as is
+// the clock's battery-backed extended bank (ports 0x72/0x73, RtcExtendedRam.h); the
 // processor's configuration registers (0x22/0x23) and the POST port 0x80. The hardware watchdog
 // of board 2001 restarts the board when it is enabled and not fed within its period.
 //
@@ -33,6 +34,7 @@
 namespace sim {
 
 class LocalBoard;
+class RtcExtendedRam;
 
 // PCI slots of bus 0.
 constexpr unsigned kSecondIoFpgaSlot = 11;
@@ -98,6 +100,7 @@ class Mainboard final : public DeviceModel {
   std::shared_ptr<BarFunction> m_moduleInterface;
   std::shared_ptr<BarFunction> m_dspBridge;
   AccessBusController m_accessBus;
+  std::unique_ptr<RtcExtendedRam> m_rtcExtended;
   // Super I/O configuration: the selected logical device and each device's registers.
   uint8_t m_superIoIndex = 0;
   uint8_t m_superIoDevice = 0;

@@ -7,6 +7,7 @@
 #include "Simulator/BarFunction.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/OneWireMaster.h"
 
 namespace sim {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr uint32_t kModuleVersionOffset = 0x2000 + 4 * 8;
 constexpr uint32_t kModuleIdentificationOffset = 0x2000;
 constexpr uint32_t kConfigured = 0x2;
+constexpr uint32_t kOneWireRegister = 0x50;
 
 uint32_t Lane(uint32_t word, uint32_t offset, unsigned width) {
   uint32_t shifted = word >> (8 * (offset & 3));
@@ -39,7 +41,10 @@ uint32_t HexSetting(const BoardProfile& profile, const char* key, uint32_t fallb
 }  // namespace
 
 PhasedArrayModule::PhasedArrayModule(LocalBoard& board, BarFunction& moduleInterface)
-    : m_board(board), m_registers(kRegisterWindowSize / 4), m_memory(kMemoryWindowSize) {
+    : m_board(board),
+      m_registers(kRegisterWindowSize / 4),
+      m_memory(kMemoryWindowSize),
+      m_oneWire(std::make_unique<OneWireMaster>(board)) {
   m_moduleVersion = HexSetting(board.Profile(), "module.fpga_version", kModuleVersion);
   m_interfaceVersion = HexSetting(board.Profile(), "module.interface_version", kInterfaceVersion);
   m_config[0] = kConfigured;
@@ -57,6 +62,7 @@ uint32_t PhasedArrayModule::ReadRegisters(uint32_t offset, unsigned width) {
   uint32_t aligned = offset & ~3u;
   if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
     uint32_t config = aligned - kConfigWindowOffset;
+    if (config == kOneWireRegister) return Lane(m_oneWire->Read(), offset, width);
     return Lane(config == 0x4C ? m_interfaceVersion : m_config[config / 4], offset, width);
   }
   if (offset >= kRegisterWindowSize) return AllOnes(width);
@@ -71,6 +77,10 @@ void PhasedArrayModule::WriteRegisters(uint32_t offset, unsigned width, uint32_t
   if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
     // The status word and the version are read-only.
     uint32_t config = aligned - kConfigWindowOffset;
+    if (config == kOneWireRegister) {
+      m_oneWire->Write(Merge(m_oneWire->Read(), offset, width, value));
+      return;
+    }
     if (config != 0 && config != 0x4C) m_config[config / 4] = Merge(m_config[config / 4], offset, width, value);
     return;
   }

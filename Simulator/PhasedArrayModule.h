@@ -4,7 +4,8 @@
 //   BAR1  16 MB: the 0xD800-byte register window at +0 (phased-array board registers at 0,
 //         module block at 0x2000 with the FPGA version in word 8, context blocks at 0x4000 + 64n,
 //         phased-array context blocks at 0x8000 + 88n) and the interface configuration window at
-//         +0x800000 (256 bytes: status word 0 with bit 1 "configured", version 0xE1010201 at 0x4C)
+//         +0x800000 (256 bytes: status word 0 with bit 1 "configured", version 0xE1010201 at 0x4C,
+//         the 1-Wire bus master of the probe connector at 0x50, see OneWireMaster.h)
 //   BAR2  1 MB: the memory window; the gain port at 0x80000 is a write FIFO that takes two
 //         10-bit entries per 32-bit write, 512 writes per 1024-entry table
 //
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Simulator/DeviceModel.h"
@@ -22,6 +24,7 @@ namespace sim {
 
 class LocalBoard;
 class BarFunction;
+class OneWireMaster;
 
 class PhasedArrayModule final : public DeviceModel {
  public:
@@ -42,6 +45,7 @@ class PhasedArrayModule final : public DeviceModel {
   // What the model holds, for tests (taken under the bus lock).
   uint32_t RegisterWord(uint32_t offset) const;
   std::vector<std::array<uint16_t, kGainTableEntries>> GainTables() const;
+  OneWireMaster& OneWire() { return *m_oneWire; }
 
  private:
   uint32_t ReadRegisters(uint32_t offset, unsigned width);
@@ -57,6 +61,7 @@ class PhasedArrayModule final : public DeviceModel {
   uint32_t m_interfaceVersion = kInterfaceVersion;
   std::vector<uint16_t> m_gainFill;
   std::vector<std::array<uint16_t, kGainTableEntries>> m_gainTables;
+  std::unique_ptr<OneWireMaster> m_oneWire;
 };
 
 }  // namespace sim

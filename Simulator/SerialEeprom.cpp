@@ -1,10 +1,7 @@
 #include "Simulator/SerialEeprom.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 #include "Platform/Kernel/Clock.h"
+#include "Simulator/PersistentFile.h"
 
 namespace sim {
 
@@ -68,19 +65,7 @@ void SerialEeprom::Stop() {
 }
 
 void SerialEeprom::Save() const {
-  if (m_file.empty()) return;
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(m_file).parent_path(), ignored);
-  std::string temporary = m_file + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(m_bytes.data()), kSize);
-    if (!out.flush()) {
-      std::filesystem::remove(temporary, ignored);
-      return;
-    }
-  }
-  std::filesystem::rename(temporary, m_file, ignored);
+  if (!m_file.empty()) ReplaceFile(m_file, m_bytes.data(), kSize);
 }
 
 }  // namespace sim

@@ -59,9 +59,7 @@ void CPABoard::ResetPaContext(unsigned n) {
   SetPaContextWord(n, 0, 0x00010001);
   SetPaContextWord(n, 21, 0);
   // The voltage code goes back to the lowest the board has.
-  DWORD board = RegisterWord(kPaBoardRegisters);
-  DWORD code = m_hardwareRevision < 67 ? 1 : 0;
-  SetRegisterWord(kPaBoardRegisters, (board & ~(1u << 9)) | (code << 9));
+  SetVoltageCode(0);
   SetContextBits(0, n, 11, 31, 1, 0);
   SetContextBits(0, n, 11, 16, 14, 0);
   SetContextBits(0, n, 6, 25, 2, 0);

@@ -205,6 +205,101 @@ static_assert(sizeof(TAcqAScanCompression) == 36);
 static_assert(offsetof(TAcqAScanCompression, mode) == 18);
 static_assert(offsetof(TAcqAScanCompression, factor) == 24);
 
+// One element of a focal law: the transmitting or receiving element, its delay in delay units,
+// the pulse width (transmit) or gain in tenths of a dB (receive) and its state.
+struct TAcqFocalLawEntry {
+  WORD element;     // 0
+  WORD reserved2;   // 2
+  DWORD delay;      // 4
+  WORD value;       // 8: pulse width in ns or gain
+  BYTE state;       // 10: 1 on, 2 off, 0 refused
+  BYTE reserved11;  // 11
+};
+static_assert(sizeof(TAcqFocalLawEntry) == 12);
+static_assert(offsetof(TAcqFocalLawEntry, delay) == 4);
+static_assert(offsetof(TAcqFocalLawEntry, value) == 8);
+static_assert(offsetof(TAcqFocalLawEntry, state) == 10);
+
+constexpr unsigned kAcqFocalLawEntries = 64;
+
+struct TAcqFocalLaw {
+  WORD context;                                    // 0
+  WORD reserved2;                                  // 2
+  TAcqFocalLawEntry transmit[kAcqFocalLawEntries]; // 4
+  TAcqFocalLawEntry receive[kAcqFocalLawEntries];  // 772
+  WORD sameElements;                               // 1540
+  WORD reserved1542;                               // 1542
+  BYTE reserved[16];                               // 1544
+};
+static_assert(sizeof(TAcqFocalLaw) == 1560);
+static_assert(offsetof(TAcqFocalLaw, transmit) == 4);
+static_assert(offsetof(TAcqFocalLaw, receive) == 772);
+static_assert(offsetof(TAcqFocalLaw, sameElements) == 1540);
+static_assert(offsetof(TAcqFocalLaw, reserved) == 1544);
+
+// The reply of a whole focal law, after the status word.
+struct TAcqFocalLawReply {
+  TAcqFocalLaw law;           // 0
+  DWORD frequencyChanged;     // 1560
+  WORD newFrequency;          // 1564
+  WORD reserved1566;          // 1566
+  WORD summedGain;            // 1568
+  WORD reserved1570;          // 1570
+};
+static_assert(sizeof(TAcqFocalLawReply) == 1572);
+static_assert(offsetof(TAcqFocalLawReply, frequencyChanged) == 1560);
+static_assert(offsetof(TAcqFocalLawReply, newFrequency) == 1564);
+static_assert(offsetof(TAcqFocalLawReply, summedGain) == 1568);
+
+constexpr unsigned kAcqTcgPoints = 256;
+
+struct TAcqTCGPoint {
+  DWORD time;       // 0: ns
+  WORD gain;        // 4: tenths of a dB
+  WORD reserved6;   // 6
+};
+static_assert(sizeof(TAcqTCGPoint) == 8);
+
+// A time-corrected gain curve for a range of contexts.
+struct TAcqTCG {
+  WORD first;                          // 0
+  WORD last;                           // 2
+  BYTE enable;                         // 4
+  BYTE reserved5;                      // 5
+  WORD pointCount;                     // 6
+  BYTE option;                         // 8
+  BYTE form;                           // 9: 1 amplitude, 0 decibel
+  WORD reserved10;                     // 10
+  DWORD timeOffset;                    // 12: ns
+  TAcqTCGPoint points[kAcqTcgPoints];  // 16
+};
+static_assert(sizeof(TAcqTCG) == 2064);
+static_assert(offsetof(TAcqTCG, pointCount) == 6);
+static_assert(offsetof(TAcqTCG, option) == 8);
+static_assert(offsetof(TAcqTCG, form) == 9);
+static_assert(offsetof(TAcqTCG, timeOffset) == 12);
+static_assert(offsetof(TAcqTCG, points) == 16);
+
+// The record carries 257 values; a larger count reaches no further than that.
+constexpr unsigned kAcqGainTableValues = 257;
+
+// Gain-table values given directly, in gain-register units.
+struct TAcqGainTable {
+  WORD first;                           // 0
+  WORD last;                            // 2
+  BYTE enable;                          // 4
+  BYTE reserved5;                       // 5
+  WORD valueCount;                      // 6: 2..1024
+  WORD samplesPerEntry;                 // 8
+  WORD values[kAcqGainTableValues];     // 10
+  DWORD aScanStart;                     // 524: units of 10 ns, written by the driver
+};
+static_assert(sizeof(TAcqGainTable) == 528);
+static_assert(offsetof(TAcqGainTable, valueCount) == 6);
+static_assert(offsetof(TAcqGainTable, samplesPerEntry) == 8);
+static_assert(offsetof(TAcqGainTable, values) == 10);
+static_assert(offsetof(TAcqGainTable, aScanStart) == 524);
+
 #pragma pack(pop)
 
 // Sizes of the records the drivers pass through from the board I/O library and the

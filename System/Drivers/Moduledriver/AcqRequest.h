@@ -65,4 +65,14 @@ class AcqRequest {
   WORD m_subUnit;
 };
 
+// A context range of a setter at offsets 0 and 2: either end at or above 256 refuses it; a last
+// context below the first is taken as the first.
+inline bool TakeRange(const AcqRequest& r, unsigned& first, unsigned& last) {
+  first = r.In<WORD>(0);
+  last = r.In<WORD>(2);
+  if (first >= 256 || last >= 256) return false;
+  if (last < first) last = first;
+  return true;
+}
+
 }  // namespace acqdriver

@@ -18,7 +18,9 @@ CAcqBoard::CAcqBoard(const AcqBoardLayout& layout,
                      std::shared_ptr<acqdriver::ModuleIdentityPort> identity)
     : m_layout(layout),
       m_io(generalIo ? std::move(generalIo) : acqdriver::MakeGeneralIoPort()),
-      m_identity(identity ? std::move(identity) : acqdriver::MakeModuleIdentityPort()) {
+      m_identity(identity ? std::move(identity) : acqdriver::MakeModuleIdentityPort()),
+      m_curves(std::make_unique<TAcqTCG[]>(kSubUnits * kMaxContexts)),
+      m_gainTables(std::make_unique<TAcqGainTable[]>(kSubUnits * kMaxContexts)) {
   m_interruptLine = 10;
   ReadBaseAddresses(m_layout.pciDevice);
   m_registers = MapPhysical(m_baseAddresses[1] & ~0xFu, m_layout.registerWindowSize);
@@ -181,6 +183,8 @@ bool CAcqBoard::Open() {
   }
   std::memset(m_moduleInformation, 0, sizeof m_moduleInformation);
   std::memset(m_boardRecords, 0, sizeof m_boardRecords);
+  std::fill_n(m_curves.get(), kSubUnits * kMaxContexts, TAcqTCG{});
+  std::fill_n(m_gainTables.get(), kSubUnits * kMaxContexts, TAcqGainTable{});
   DWORD read = m_identity ? m_identity->ReadModuleInfo(m_moduleInformation) : 1;
   m_moduleKind = m_moduleInformation[57] == 4 ? 4 : 0;
   WORD boards = 0;

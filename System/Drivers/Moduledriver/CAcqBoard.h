@@ -134,6 +134,7 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   DWORD ReadGain(unsigned subUnit, unsigned context) const;
   void SetPulseWidthCode(unsigned subUnit, unsigned context, DWORD width);
   DWORD ContextQuantity(unsigned subUnit) const { return m_contextQuantity[subUnit]; }
+  void WriteReceiverFilter(unsigned subUnit, unsigned context, DWORD filter, DWORD value);
 
   const AcqBoardLayout m_layout;
   std::shared_ptr<acqdriver::GeneralIoPort> m_io;
@@ -157,6 +158,9 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   BYTE m_smoothingType[kSubUnits][kMaxContexts] = {};
   WORD m_filterKind[kSubUnits][kMaxContexts] = {};
   WORD m_filterValue[kSubUnits][kMaxContexts] = {};
+  // The last curve and gain table sent for every context; cleared at open.
+  std::unique_ptr<TAcqTCG[]> m_curves;
+  std::unique_ptr<TAcqGainTable[]> m_gainTables;
 
  private:
   const Code* FindCode(DWORD code) const;
@@ -263,10 +267,22 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   DWORD OnGetSyncOnGateI(acqdriver::AcqRequest& request);
   DWORD OnSequenceAmounts(acqdriver::AcqRequest& request);
 
+  // Time-corrected gain and acquisition rate.
+  DWORD OnStoreCurve(acqdriver::AcqRequest& request);
+  DWORD OnGetCurve(acqdriver::AcqRequest& request);
+  DWORD OnApplyCurves(acqdriver::AcqRequest& request);
+  DWORD OnStoreGainTable(acqdriver::AcqRequest& request);
+  DWORD OnGetGainTable(acqdriver::AcqRequest& request);
+  DWORD OnApplyGainTables(acqdriver::AcqRequest& request);
+  DWORD OnSetAcquisitionRate(acqdriver::AcqRequest& request);
+  DWORD OnGetAcquisitionRate(acqdriver::AcqRequest& request);
+  DWORD EarliestTableTime(unsigned subUnit, unsigned context) const;
+  void RecomputeGateFollow(unsigned subUnit, unsigned context);
+  DWORD ContextRate(unsigned subUnit, unsigned context) const;
+
   DWORD SetGateTimes(acqdriver::AcqRequest& request, bool starts);
   DWORD EchoRangeRecord(acqdriver::AcqRequest& request, bool firstOnly);
   void ChangeReceiver(unsigned subUnit, unsigned shift, unsigned width, DWORD value, bool changed);
-  void WriteReceiverFilter(unsigned subUnit, unsigned context, DWORD filter, DWORD value);
   void WriteFilterExtension(unsigned subUnit, unsigned context, DWORD filter);
   void FillGateReply(unsigned subUnit, unsigned context, unsigned gate, acqdriver::AcqRequest& request);
   void FillAScanReply(unsigned subUnit, unsigned context, acqdriver::AcqRequest& request);

@@ -8,6 +8,7 @@
 #include "System/Drivers/Moduledriver/CAcqBoard.h"
 
 using acqdriver::AcqRequest;
+using acqdriver::TakeRange;
 
 namespace {
 
@@ -22,16 +23,6 @@ DWORD LimitTime(DWORD ns) {
   if (ns > kLargestTime) return kLargestTime;
   if (ns < kSmallestTime) return kSmallestTime;
   return RoundTo10(ns);
-}
-
-// A context range of a setter: either end at or above 256 refuses it; a last context below the
-// first is taken as the first.
-bool TakeRange(const AcqRequest& r, unsigned& first, unsigned& last) {
-  first = r.In<WORD>(0);
-  last = r.In<WORD>(2);
-  if (first >= 256 || last >= 256) return false;
-  if (last < first) last = first;
-  return true;
 }
 
 // A setter's whole record, its range applied.

@@ -16,6 +16,7 @@
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
 #include "Simulator/PhasedArrayModule.h"
+#include "System/Drivers/Arraycard/CPABoard.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
 #include "System/Drivers/Moduledriver/GeneralIoPort.h"
 
@@ -184,6 +185,10 @@ class Record {
     std::memcpy(m_bytes.data() + offset, &value, sizeof(T));
     return *this;
   }
+  Record& Raw(const BYTE* data, size_t size) {
+    m_bytes.assign(data, data + size);
+    return *this;
+  }
   Record& Size(size_t size) {
     m_bytes.resize(size);
     return *this;
@@ -192,6 +197,39 @@ class Record {
 
  private:
   std::vector<BYTE> m_bytes;
+};
+
+// An opened phased-array board on the simulated module, with a caller of its I/O controls.
+class OpenedBoard {
+ public:
+  explicit OpenedBoard(std::shared_ptr<FakeIdentity> identity = std::make_shared<FakeIdentity>())
+      : identity(std::move(identity)), board(std::make_unique<CPABoard>(io, this->identity)) {
+    EXPECT_TRUE(board->Open());
+  }
+
+  Reply Call(DWORD code, const Record& in = Record(), DWORD outSize = kAcqLargestReply) {
+    Reply reply;
+    reply.out.assign(outSize, 0xCC);
+    std::vector<BYTE> input = in.Bytes();
+    reply.ok = board->IoControl(code, input.data(), static_cast<DWORD>(input.size()), reply.out.data(),
+                                outSize, &reply.returned);
+    return reply;
+  }
+  template <typename T>
+  static Record Of(const T& record) {
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&record);
+    return Record().Raw(bytes, sizeof record);
+  }
+  template <typename T>
+  static T As(const Reply& reply, size_t offset = 4) {
+    T record{};
+    std::memcpy(&record, reply.out.data() + offset, sizeof record);
+    return record;
+  }
+
+  std::shared_ptr<FakeGeneralIo> io = std::make_shared<FakeGeneralIo>();
+  std::shared_ptr<FakeIdentity> identity;
+  std::unique_ptr<CPABoard> board;
 };
 
 }  // namespace arraycard_test

@@ -1,0 +1,73 @@
+// The 1-Wire bus master of the module's interface FPGA (a 32-bit register in its configuration
+// window) and the identification memory of the probe plugged into the module's connector.
+//
+// Register: bits 0-7 byte to send, 8-15 byte received, 16 start sending, 17 start receiving,
+// 18 reset pulse with presence detection, 19 mode bit, 24 done (read-only), 25 presence
+// (read-only). The start bits clear themselves; every operation completes at once.
+//
+// The probe memory answers a reset with its presence, read ROM (0x33) with its 8-byte ROM id
+// (family code first, 1-Wire CRC-8 last), skip ROM (0xCC) and, after a ROM command, read memory
+// (0xF0) with a two-byte address (low byte first), then its bytes from there on. A receive that no
+// device drives reads 0xFF.
+//
+// Controls (registered on the board):
+//   onewire.probe    1 plugged, 0 unplugged
+//   onewire.rom      14 hex digits: family code and the six serial bytes, in bus order; the CRC
+//                    is computed
+//   onewire.memory   hex bytes written into the memory from address 0
+//   onewire.hang     1: the master never signals done (a broken bus master)
+// Profile key "onewire.probe = plugged" plugs a probe at power-on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+class LocalBoard;
+
+class OneWireMaster {
+ public:
+  static constexpr uint32_t kDone = 1u << 24;
+  static constexpr uint32_t kPresence = 1u << 25;
+  static constexpr uint32_t kMemorySize = 1024;
+
+  // Registers the controls on the board.
+  explicit OneWireMaster(LocalBoard& board);
+
+  uint32_t Read() const { return m_register; }
+  void Write(uint32_t value);
+
+  // The control side (the board's bus held).
+  void Plug(bool plugged) { m_plugged = plugged; }
+  bool Plugged() const { return m_plugged; }
+  // Family code and serial; the CRC is added.
+  void SetRom(const std::array<uint8_t, 7>& familyAndSerial);
+  const std::array<uint8_t, 8>& Rom() const { return m_rom; }
+  void Fill(uint32_t address, const std::vector<uint8_t>& bytes);
+  void SetHang(bool hang) { m_hang = hang; }
+
+  // The 1-Wire CRC-8 (x^8 + x^5 + x^4 + 1, least significant bit first).
+  static uint8_t Crc8(const uint8_t* data, size_t length);
+
+ private:
+  enum class State { Idle, RomCommand, ReadRom, Function, AddressLow, AddressHigh, ReadMemory };
+  bool Reset();
+  void Send(uint8_t byte);
+  uint8_t Receive();
+  void RegisterControls(LocalBoard& board);
+
+  uint32_t m_register = 0;
+  bool m_plugged = false;
+  bool m_hang = false;
+  State m_state = State::Idle;
+  unsigned m_romIndex = 0;
+  uint16_t m_address = 0;
+  std::array<uint8_t, 8> m_rom{};
+  std::vector<uint8_t> m_memory = std::vector<uint8_t>(kMemorySize, 0xFF);
+};
+
+}  // namespace sim
