@@ -6,6 +6,7 @@
 
 #include "Platform/Kernel/WinTypes.h"
 #include "System/Setuplinks/CDrvLink.h"
+#include "System/Drivers/Moduledriver/UtLinkRecords.h"
 #include "System/Setuplinks/CUTLimitsSource.h"
 
 struct IHXTIFF50;
@@ -15,10 +16,6 @@ struct IVqdUT_Beam;
 struct IVqdUT_Gate;
 struct IVqdUT_TCG;
 struct IProbeUT;
-struct TUtTCGPoint;
-struct TUtTCGDef;
-struct TUtCGateDef;
-struct TUtAnswer;
 enum VqdUTContext_enumType : LONG;
 enum VqdUT_enumAveragingFactor : LONG;
 enum VqdUTReceiver_enumMode : LONG;

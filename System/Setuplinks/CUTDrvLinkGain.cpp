@@ -129,35 +129,35 @@ HRESULT CUTDrvLink::SetHXTIFFBeam2Drv(BYTE group, WORD context, IVqdUT_Beam* bea
     TUtFocalLaw law{};
     law.context = GetHardwareContext(group, context);
     for (BYTE i = 0; i < elements; ++i) {
-      TUtFocalEmitter& e = law.emitters[i];
+      TAcqFocalLawEntry& e = law.transmit[i];
       e.element = static_cast<WORD>(beam->GetEmitterElementValue(i) + pulserOffset);
-      e.delay = static_cast<INT32>(DelayToTenths(beam->GetEmitterDelayValue(i)));
-      e.width = width;
+      e.delay = static_cast<DWORD>(static_cast<INT32>(DelayToTenths(beam->GetEmitterDelayValue(i))));
+      e.value = width;
       e.state = static_cast<BYTE>(beam->GetEmitterStateValue(i));
-      TUtFocalReceiver& r = law.receivers[i];
+      TAcqFocalLawEntry& r = law.receive[i];
       r.element = static_cast<WORD>(beam->GetReceiverElementValue(i) + receiverOffset);
       r.delay = receiverDelay(beam->GetReceiverDelayValue(i));
-      r.gain = static_cast<WORD>(beam->GetReceiverGainValue(i) * 10.0);
+      r.value = static_cast<WORD>(beam->GetReceiverGainValue(i) * 10.0);
       r.state = static_cast<BYTE>(beam->GetReceiverStateValue(i));
     }
-    law.receiverMode = static_cast<WORD>(beam->GetReceiverModeValue(0));
+    law.sameElements = static_cast<WORD>(beam->GetReceiverModeValue(0));
 
     TUtLongAnswer answer{};
     if (FAILED(CallDriver(kIoFocalLaw, &law, sizeof law, &answer, sizeof answer))) return E_FAIL;
     TUtFocalLaw applied{};
     std::memcpy(&applied, answer.record, sizeof applied);
     for (BYTE i = 0; i < elements; ++i) {
-      const TUtFocalEmitter& e = applied.emitters[i];
-      const TUtFocalReceiver& r = applied.receivers[i];
+      const TAcqFocalLawEntry& e = applied.transmit[i];
+      const TAcqFocalLawEntry& r = applied.receive[i];
       Put(beam->SetEmitterElement(i, static_cast<TElement>(e.element - pulserOffset)));
       Put(beam->SetEmitterState(i, e.state));
-      Put(beam->SetEmitterDelay(i, DelayFromTenths(static_cast<DWORD>(e.delay))));
+      Put(beam->SetEmitterDelay(i, DelayFromTenths(e.delay)));
       Put(beam->SetReceiverElement(i, static_cast<TElement>(r.element - receiverOffset)));
       Put(beam->SetReceiverState(i, r.state));
       Put(beam->SetReceiverDelay(i, DelayFromTenths(r.delay)));
-      Put(beam->SetReceiverGain(i, r.gain * 0.1));
+      Put(beam->SetReceiverGain(i, r.value * 0.1));
     }
-    Put(groupUT->SetPulseWidth(applied.emitters[0].width / 1e10));
+    Put(groupUT->SetPulseWidth(applied.transmit[0].value / 1e10));
     Put(groupUT->GetContextValue(context)->SetSumGain(Read<WORD>(&answer, 1572) * 0.1));
     return S_OK;
   } catch (const _com_error&) {

@@ -24,14 +24,14 @@ void ForEachReachedGate(IHXTIFF50* raw, BYTE firstGroup, BYTE lastGroup, bool al
 void KeepFields(TUtCGateDef& definition, const TUtAnswer& answer) {
   TUtCGateDef applied{};
   std::memcpy(&applied, answer.record, sizeof applied);
-  definition.on = applied.on;
+  definition.enable = applied.enable;
   definition.level = applied.level;
+  definition.mode = applied.mode;
+  definition.synchro = applied.synchro;
   definition.flag = applied.flag;
-  definition.source = applied.source;
-  definition.event = applied.event;
-  definition.thresholdType = applied.thresholdType;
-  definition.backwallState = applied.backwallState;
-  definition.backwallGain = applied.backwallGain;
+  definition.selection = applied.selection;
+  Write<DWORD>(&definition, kUtGateBackwallState, Read<DWORD>(&applied, kUtGateBackwallState));
+  Write<WORD>(&definition, kUtGateBackwallGain, Read<WORD>(&applied, kUtGateBackwallGain));
 }
 
 bool SourceToGate(BYTE source, EGate& gate) {
@@ -89,9 +89,9 @@ HRESULT CUTDrvLink::SetGateMode2Drv(BYTE group, BYTE gate, WORD context, bool al
     TUtAnswer answer{};
     HRESULT hr = ReadModifyWriteGate(
         reach, gate, definition, answer,
-        [](TUtCGateDef& d, const void* v) { d.thresholdType = *static_cast<const BYTE*>(v); }, &value);
+        [](TUtCGateDef& d, const void* v) { d.selection = *static_cast<const BYTE*>(v); }, &value);
     if (FAILED(hr)) return hr;
-    *type = static_cast<VqdUTGate_enumThresholdType>(Read<BYTE>(&answer, 4 + offsetof(TUtCGateDef, thresholdType)));
+    *type = static_cast<VqdUTGate_enumThresholdType>(Read<BYTE>(&answer, 4 + offsetof(TUtCGateDef, selection)));
     ForEachReachedGate(m_InspectionFile, reach.firstGroup, reach.lastGroup, reach.all, context, gate,
                        [&](IVqdUT_GatePtr g) { Put(g->SetThresholdType(*type)); });
     return S_OK;
@@ -128,12 +128,12 @@ HRESULT CUTDrvLink::SetGateSynchronisation2Drv(BYTE group, EGate gate, WORD cont
     TUtAnswer answer{};
     HRESULT hr = ReadModifyWriteGate(reach, static_cast<BYTE>(gate), definition, answer,
                                      [](TUtCGateDef& d, const void* v) {
-                                       d.source = static_cast<const BYTE*>(v)[0];
-                                       d.event = static_cast<const BYTE*>(v)[1];
+                                       d.synchro = static_cast<const BYTE*>(v)[0];
+                                       d.flag = static_cast<const BYTE*>(v)[1];
                                      },
                                      fields);
     if (FAILED(hr)) return hr;
-    SourceToGate(Read<BYTE>(&answer, 4 + offsetof(TUtCGateDef, source)), sync);
+    SourceToGate(Read<BYTE>(&answer, 4 + offsetof(TUtCGateDef, synchro)), sync);
     ForEachReachedGate(m_InspectionFile, reach.firstGroup, reach.lastGroup, reach.all, context,
                        static_cast<BYTE>(gate), [&](IVqdUT_GatePtr g) { Put(g->SetSynchronisation(sync)); });
     double start = GateOf(groupUT, context, static_cast<BYTE>(gate))->GetStartValue();
@@ -244,10 +244,10 @@ HRESULT CUTDrvLink::SetHXTIFFGate2Drv(BYTE group, WORD context, IVqdUT_Gate* gat
     definition.first = reach.firstHw;
     definition.last = reach.lastHw;
     definition.gate = number;
-    definition.on = 1;
+    definition.enable = 1;
     definition.level = static_cast<BYTE>(std::abs(static_cast<int>(level)));
-    SourceAndEvent(groupUT, context, gate->GetSynchronisationValue(), definition.source, definition.event);
-    definition.thresholdType = static_cast<BYTE>(gate->GetThresholdTypeValue());
+    SourceAndEvent(groupUT, context, gate->GetSynchronisationValue(), definition.synchro, definition.flag);
+    definition.selection = static_cast<BYTE>(gate->GetThresholdTypeValue());
     TUtAnswer answer{};
     HRESULT hr = CallDriver(kIoSetGate, &definition, sizeof definition, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
@@ -258,9 +258,9 @@ HRESULT CUTDrvLink::SetHXTIFFGate2Drv(BYTE group, WORD context, IVqdUT_Gate* gat
     double start = gate->GetStartValue();
     if (FAILED(hr = SetGateStart2Drv(group, number, context, allContexts, start))) return hr;
     EGate sync = gate->GetSynchronisationValue();
-    SourceToGate(applied.source, sync);
+    SourceToGate(applied.synchro, sync);
     const signed char appliedLevel = static_cast<signed char>(level < 0 ? -int{applied.level} : int{applied.level});
-    const auto threshold = static_cast<VqdUTGate_enumThresholdType>(applied.thresholdType);
+    const auto threshold = static_cast<VqdUTGate_enumThresholdType>(applied.selection);
     ForEachReachedGate(m_InspectionFile, reach.firstGroup, reach.lastGroup, true, context, number,
                        [&](IVqdUT_GatePtr g) {
                          Put(g->SetSynchronisation(sync));
@@ -287,15 +287,15 @@ HRESULT CUTDrvLink::SetBackwallEchoAttenuationState2Drv(BYTE group, BYTE gate, b
     TUtAnswer answer{};
     HRESULT hr = ReadModifyWriteGate(own, gate, definition, answer,
                                      [](TUtCGateDef& d, const void* v) {
-                                       d.backwallState = static_cast<const Value*>(v)->state;
-                                       d.backwallGain = static_cast<const Value*>(v)->gain;
+                                       Write<DWORD>(&d, kUtGateBackwallState, static_cast<const Value*>(v)->state);
+                                       Write<WORD>(&d, kUtGateBackwallGain, static_cast<const Value*>(v)->gain);
                                      },
                                      &value);
     if (FAILED(hr)) return hr;
     IGroupUTPtr groupUT = IHXTIFF50Ptr(m_InspectionFile)->GetGroupUTPointerValue(group);
-    Put(groupUT->SetBackwallEchoAttenuationDB(Read<WORD>(&answer, 4 + offsetof(TUtCGateDef, backwallGain)) * 0.1));
+    Put(groupUT->SetBackwallEchoAttenuationDB(Read<WORD>(&answer, 4 + kUtGateBackwallGain) * 0.1));
     Put(groupUT->SetBackwallEchoAttenuationState(
-        static_cast<LONG>(Read<DWORD>(&answer, 4 + offsetof(TUtCGateDef, backwallState)))));
+        static_cast<LONG>(Read<DWORD>(&answer, 4 + kUtGateBackwallState))));
     return S_OK;
   } catch (const _com_error&) {
     return E_UNEXPECTED;
@@ -313,7 +313,7 @@ LONG CUTDrvLink::GetBackwallEchoAttenuationStateFromDrv(BYTE group, BYTE gate, b
     definition.gate = gate;
     TUtAnswer answer{};
     if (FAILED(CallDriver(kIoGetGate, &definition, sizeof definition, &answer, sizeof answer))) return 0;
-    return static_cast<LONG>(Read<DWORD>(&answer, 36));
+    return static_cast<LONG>(Read<DWORD>(&answer, 4 + kUtGateBackwallState));
   } catch (const _com_error&) {
     return 0;
   }

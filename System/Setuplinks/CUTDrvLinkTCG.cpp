@@ -48,8 +48,8 @@ HRESULT CUTDrvLink::SetTCG(BYTE group, WORD context, IVqdUT_TCG* tcgRaw) {
     record->first = record->last = GetHardwareContext(group, context);
     record->enable = CurveModeOf(groupUT) == eSizingCurve_TCG ? 1 : 0;
     const WORD n = std::min<WORD>(tcg->GetActivePointQtyValue(), kMaximumPoints);
-    record->pointQty = n;
-    record->timeReference = static_cast<INT32>(Nearest(delay * 1e9));
+    record->pointCount = n;
+    record->timeOffset = static_cast<DWORD>(static_cast<INT32>(Nearest(delay * 1e9)));
     for (WORD i = 0; i < n; ++i) {
       IVqdUT_TCGPointPtr point = tcg->GetTCGPointValue(i);
       record->points[i].gain = static_cast<WORD>(Nearest(point->GetGainValue() * 10.0));
@@ -60,7 +60,7 @@ HRESULT CUTDrvLink::SetTCG(BYTE group, WORD context, IVqdUT_TCG* tcgRaw) {
     if (FAILED(hr)) return hr;
     TUtTCGDef applied{};
     std::memcpy(&applied, answer.record, sizeof applied);
-    return UpdateHXTIFFTCGGainAndTime(group, context, false, applied.pointQty, applied.points);
+    return UpdateHXTIFFTCGGainAndTime(group, context, false, applied.pointCount, applied.points);
   } catch (const _com_error&) {
     return E_UNEXPECTED;
   }
@@ -107,7 +107,7 @@ HRESULT CUTDrvLink::ReadModifyWriteTCG(BYTE group, WORD context, bool allContext
   if (!updateSetup) return S_OK;
   TUtTCGDef applied{};
   std::memcpy(&applied, answer.record, sizeof applied);
-  return UpdateHXTIFFTCGGainAndTime(group, context, allContexts, applied.pointQty, applied.points);
+  return UpdateHXTIFFTCGGainAndTime(group, context, allContexts, applied.pointCount, applied.points);
 }
 
 HRESULT CUTDrvLink::SetTCGPointPosition2Drv(BYTE group, WORD context, bool allContexts, WORD point, bool updateSetup,
@@ -119,7 +119,7 @@ HRESULT CUTDrvLink::SetTCGPointPosition2Drv(BYTE group, WORD context, bool allCo
         group, context, allContexts,
         [](TUtTCGDef& r, const void* v) {
           const auto* p = static_cast<const PointValue*>(v);
-          if (p->index >= std::min<WORD>(r.pointQty, kUtTCGPoints)) return false;
+          if (p->index >= std::min<WORD>(r.pointCount, kUtTCGPoints)) return false;
           r.points[p->index].time = static_cast<DWORD>(Nearest(p->value * 1e9));
           return true;
         },
@@ -139,7 +139,7 @@ HRESULT CUTDrvLink::SetTCGGain2Drv(BYTE group, WORD context, bool allContexts, W
         group, context, allContexts,
         [](TUtTCGDef& r, const void* v) {
           const auto* p = static_cast<const PointValue*>(v);
-          if (p->index >= std::min<WORD>(r.pointQty, kUtTCGPoints)) return false;
+          if (p->index >= std::min<WORD>(r.pointCount, kUtTCGPoints)) return false;
           r.points[p->index].gain = static_cast<WORD>(Nearest(p->value * 10.0));
           return true;
         },
@@ -158,7 +158,7 @@ HRESULT CUTDrvLink::AddTCGPoint2Drv(BYTE group, WORD context, bool allContexts, 
         group, context, allContexts,
         [](TUtTCGDef& r, const void* v) {
           const WORD a = *static_cast<const WORD*>(v);
-          const WORD q = r.pointQty & 0xFF;
+          const WORD q = r.pointCount & 0xFF;
           // A full curve takes no more points; a point is added after an existing one.
           if (q >= kMaximumPoints || a >= q) return false;
           std::copy_backward(r.points + a + 1, r.points + q, r.points + q + 1);
@@ -173,7 +173,7 @@ HRESULT CUTDrvLink::AddTCGPoint2Drv(BYTE group, WORD context, bool allContexts, 
             const double slope = (static_cast<double>(n.gain) - p.gain) / static_cast<DWORD>(n.time - p.time);
             added.gain = static_cast<WORD>(std::trunc((p.gain - p.time * slope) + added.time * slope));
           }
-          r.pointQty = static_cast<WORD>(q + 1);
+          r.pointCount = static_cast<WORD>(q + 1);
           return true;
         },
         &after, answer, true);
@@ -189,10 +189,10 @@ HRESULT CUTDrvLink::DeleteTCGPoint2Drv(BYTE group, WORD context, bool allContext
         group, context, allContexts,
         [](TUtTCGDef& r, const void* v) {
           const WORD k = *static_cast<const WORD*>(v);
-          const WORD q = std::min<WORD>(r.pointQty, kUtTCGPoints);
+          const WORD q = std::min<WORD>(r.pointCount, kUtTCGPoints);
           if (k >= q) return false;
           std::copy(r.points + k + 1, r.points + q, r.points + k);
-          r.pointQty = static_cast<WORD>(q - 1);
+          r.pointCount = static_cast<WORD>(q - 1);
           return true;
         },
         &point, answer, true);
@@ -215,7 +215,7 @@ HRESULT CUTDrvLink::ApplyTCG(BYTE group, bool onGateI) {
       std::memcpy(&record, answer.record, sizeof record);
       double delay = 0;
       if (!onGateI) GetBeamAndWedgeDelay(groupUT, static_cast<WORD>(h - first), delay);
-      record.timeReference = onGateI ? 0 : static_cast<INT32>(Nearest(delay * 1e9));
+      record.timeOffset = onGateI ? 0 : static_cast<DWORD>(static_cast<INT32>(Nearest(delay * 1e9)));
       record.first = record.last = hw;
       answer = {};
       if (FAILED(hr = CallDriver(kIoSetTCG, &record, sizeof record, &answer, sizeof answer))) return hr;

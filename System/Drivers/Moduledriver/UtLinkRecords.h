@@ -39,58 +39,24 @@ static_assert(offsetof(TUtAScanDef, range) == 12);
 static_assert(offsetof(TUtAScanDef, sampleWidth) == 16);
 static_assert(offsetof(TUtAScanDef, startGiven) == 17);
 
-// The gate definition as the link reads it. The bytes at 17 to 20 are the same bytes the
-// framework's TAcqGate names mode, synchro, flag and selection.
-struct TUtCGateDef {
-  WORD first;              // 0
-  WORD last;               // 2
-  BYTE gate;               // 4: 0 I, 1 A, 2 B
-  BYTE on;                 // 5
-  WORD reserved6;          // 6
-  DWORD start;             // 8: ns
-  DWORD range;             // 12: ns
-  BYTE level;              // 16: magnitude
-  BYTE flag;               // 17
-  BYTE source;             // 18: 0 pulse, 1 gate I, 2 gate A
-  BYTE event;              // 19: 1 peak, 0 edge
-  BYTE thresholdType;      // 20
-  BYTE reserved21[11];     // 21
-  DWORD backwallState;     // 32
-  WORD backwallGain;       // 36: tenths of a dB
-  BYTE reserved38[6];      // 38
-};
-static_assert(sizeof(TUtCGateDef) == 44);
-static_assert(sizeof(TUtCGateDef) == sizeof(TAcqGate));
-static_assert(offsetof(TUtCGateDef, start) == 8);
-static_assert(offsetof(TUtCGateDef, level) == 16);
-static_assert(offsetof(TUtCGateDef, source) == 18);
-static_assert(offsetof(TUtCGateDef, thresholdType) == 20);
-static_assert(offsetof(TUtCGateDef, backwallState) == 32);
-static_assert(offsetof(TUtCGateDef, backwallGain) == 36);
+// The gate definition is the framework's record. The link's names for its bytes: 17 (mode)
+// is the flag a whole-gate send clears, 18 (synchro) the synchronisation source, 19 (flag) the
+// event type of the source gate (1 peak, 0 edge), 20 (selection) the threshold type, 32 and 36
+// the backwall-echo attenuation state and gain.
+using TUtCGateDef = TAcqGate;
+static_assert(offsetof(TUtCGateDef, mode) == 17);
+static_assert(offsetof(TUtCGateDef, synchro) == 18);
+static_assert(offsetof(TUtCGateDef, flag) == 19);
+static_assert(offsetof(TUtCGateDef, selection) == 20);
+// The backwall-echo words lie in the bytes the framework keeps after `reserved23`.
+constexpr size_t kUtGateBackwallState = 32;  // u32
+constexpr size_t kUtGateBackwallGain = 36;   // u16, tenths of a dB
+static_assert(offsetof(TUtCGateDef, reserved23) == 23 && sizeof(TUtCGateDef) == kUtGateBackwallGain + 8);
 
-struct TUtTCGPoint {
-  DWORD time;      // 0: ns
-  WORD gain;       // 4: tenths of a dB
-  WORD reserved6;  // 6
-};
-static_assert(sizeof(TUtTCGPoint) == 8);
-
-struct TUtTCGDef {
-  WORD first;              // 0
-  WORD last;               // 2
-  BYTE enable;             // 4
-  BYTE reserved5;          // 5
-  WORD pointQty;           // 6
-  BYTE flag1;              // 8
-  BYTE flag2;              // 9
-  WORD reserved10;         // 10
-  INT32 timeReference;     // 12: ns
-  TUtTCGPoint points[kUtTCGPoints];  // 16
-};
-static_assert(sizeof(TUtTCGDef) == 2064);
-static_assert(offsetof(TUtTCGDef, pointQty) == 6);
-static_assert(offsetof(TUtTCGDef, timeReference) == 12);
-static_assert(offsetof(TUtTCGDef, points) == 16);
+// TCG curves: the framework's record; `timeOffset` holds the signed time reference in ns.
+using TUtTCGPoint = TAcqTCGPoint;
+using TUtTCGDef = TAcqTCG;
+static_assert(kUtTCGPoints == kAcqTcgPoints);
 
 struct TUtLinearTCGDef {
   WORD first;           // 0
@@ -135,37 +101,11 @@ struct TUtGateTimes {
 static_assert(sizeof(TUtGateTimes) == 1032);
 static_assert(offsetof(TUtGateTimes, value) == 8);
 
-struct TUtFocalEmitter {
-  WORD element;    // 0
-  WORD reserved2;  // 2
-  INT32 delay;     // 4: tenths of a ns
-  WORD width;      // 8: tenths of a ns
-  BYTE state;      // 10
-  BYTE reserved11; // 11
-};
-static_assert(sizeof(TUtFocalEmitter) == 12);
-
-struct TUtFocalReceiver {
-  WORD element;    // 0
-  WORD reserved2;  // 2
-  DWORD delay;     // 4: tenths of a ns, all 32 bits
-  WORD gain;       // 8: tenths of a dB
-  BYTE state;      // 10
-  BYTE reserved11; // 11
-};
-static_assert(sizeof(TUtFocalReceiver) == 12);
-
-struct TUtFocalLaw {
-  WORD context;                                        // 0
-  WORD reserved2;                                      // 2
-  TUtFocalEmitter emitters[kUtFocalLawElements];       // 4
-  TUtFocalReceiver receivers[kUtFocalLawElements];     // 772
-  WORD receiverMode;                                   // 1540
-  BYTE reserved1542[18];                               // 1542
-};
-static_assert(sizeof(TUtFocalLaw) == 1560);
-static_assert(offsetof(TUtFocalLaw, receivers) == 772);
-static_assert(offsetof(TUtFocalLaw, receiverMode) == 1540);
+// The focal law: the framework's record. Transmit entries carry a signed delay and the pulse
+// width in `value`, receive entries the whole 32-bit delay and the gain; the word at 1540 is the
+// beam's receiver mode.
+using TUtFocalLaw = TAcqFocalLaw;
+static_assert(kUtFocalLawElements == kAcqFocalLawEntries);
 
 struct TUtPAPulseWidth {
   WORD context;

@@ -141,7 +141,7 @@ TEST_F(LinkTest, TCGPointEdits) {
     driver().change = [&c](DWORD code, const BYTE*, DWORD, BYTE* out) {
       if (code != 0x80020871) return;
       TUtTCGDef curve{};
-      curve.pointQty = static_cast<WORD>(c.curve.size());
+      curve.pointCount = static_cast<WORD>(c.curve.size());
       for (size_t i = 0; i < c.curve.size(); ++i) curve.points[i] = {c.curve[i].first, c.curve[i].second, 0};
       std::memcpy(out + 4, &curve, sizeof curve);
     };
@@ -154,7 +154,7 @@ TEST_F(LinkTest, TCGPointEdits) {
     ASSERT_EQ(in.size(), sizeof(TUtTCGDef));
     TUtTCGDef sent{};
     std::memcpy(&sent, in.data(), sizeof sent);
-    ASSERT_EQ(sent.pointQty, c.sent.size());
+    ASSERT_EQ(sent.pointCount, c.sent.size());
     for (size_t i = 0; i < c.sent.size(); ++i) {
       EXPECT_EQ(sent.points[i].time, c.sent[i].first) << i;
       EXPECT_EQ(sent.points[i].gain, c.sent[i].second) << i;
