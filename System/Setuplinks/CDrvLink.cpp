@@ -23,6 +23,12 @@ CDrvLink::~CDrvLink() = default;
 
 HRESULT CDrvLink::CallDriver(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize) const {
   DWORD returned = 0;
+  return CallDriver(code, in, inSize, out, outSize, returned);
+}
+
+HRESULT CDrvLink::CallDriver(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
+                             DWORD& returned) const {
+  returned = 0;
   BOOL ok = DeviceIoControl(m_hDriver, code, const_cast<void*>(in), inSize, out, outSize, &returned, nullptr);
   return ok ? S_OK : E_FAIL;
 }

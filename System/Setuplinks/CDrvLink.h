@@ -24,6 +24,8 @@ class CDrvLink {
 
   // S_OK when the device call succeeds, E_FAIL otherwise; the byte count is not used.
   HRESULT CallDriver(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize) const;
+  // The same, with the number of answer bytes the driver reported.
+  HRESULT CallDriver(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD& returned) const;
 
   HANDLE m_hDriver;
 };

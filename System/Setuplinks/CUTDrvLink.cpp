@@ -2,6 +2,8 @@
 // per-context call, and the filter and voltage conversions.
 #include "System/Setuplinks/CUTDrvLink.h"
 
+#include <algorithm>
+
 #include "System/Setuplinks/LinkFeedback.h"
 #include "System/Setuplinks/LinkSupport.h"
 
@@ -205,7 +207,18 @@ HRESULT CUTDrvLink::SendRange(DWORD code, const Reach& reach, void* record, DWOR
   Write<WORD>(record, 0, reach.firstHw);
   Write<WORD>(record, 2, reach.lastHw);
   answer = {};
-  return CallDriver(code, record, size, &answer, sizeof answer);
+  return CallWithEcho(code, record, size, &answer, sizeof answer);
+}
+
+HRESULT CUTDrvLink::CallWithEcho(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize) {
+  DWORD returned = 0;
+  HRESULT hr = CallDriver(code, in, inSize, out, outSize, returned);
+  if (FAILED(hr) || outSize < 4) return hr;
+  const DWORD echoEnd = std::min<DWORD>(outSize, 4 + inSize);
+  const DWORD reported = std::max<DWORD>(returned, 4);
+  if (reported < echoEnd)
+    std::memcpy(static_cast<BYTE*>(out) + reported, static_cast<const BYTE*>(in) + (reported - 4), echoEnd - reported);
+  return hr;
 }
 
 // ---- Conversions ----

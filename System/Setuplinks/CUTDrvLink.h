@@ -174,6 +174,9 @@ class CUTDrvLink : public CDrvLink {
   bool GetBeamAndWedgeDelay(IGroupUT* group, IVqdUT_Beam* beam, double& delay) const;
   double SoundPathFactor(IGroupUT* group, WORD context) const;
 
+  // A call whose answer echoes the record as applied. A driver that reports a shorter answer
+  // applied the fields it did not report as they were asked: they are echoed from the request.
+  HRESULT CallWithEcho(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize);
   // The common per-context procedure: record with the range, one call, the answer.
   HRESULT SendRange(DWORD code, const Reach& reach, void* record, DWORD size, TUtAnswer& answer);
   HRESULT ReadModifyWriteGate(const Reach& reach, BYTE gate, TUtCGateDef& definition, TUtAnswer& answer,

@@ -44,7 +44,7 @@ HRESULT CUTDrvLink::SetHXTIFFAscan2Drv(BYTE group, WORD context, bool allContext
         record.startGiven = 1;
         record.synchronised = sync;
         TUtAnswer answer{};
-        result = CallDriver(kIoSetAScan, &record, sizeof record, &answer, sizeof answer);
+        result = CallWithEcho(kIoSetAScan, &record, sizeof record, &answer, sizeof answer);
         if (FAILED(result)) return result;
         TUtAScanDef applied{};
         std::memcpy(&applied, answer.record, sizeof applied);
@@ -110,7 +110,7 @@ HRESULT CUTDrvLink::SendAScanSynchronisation(BYTE group) {
     record.startGiven = 0;
     record.synchronised = sync;
     TUtAnswer second{};
-    if (FAILED(hr = CallDriver(kIoSetAScan, &record, sizeof record, &second, sizeof second))) return hr;
+    if (FAILED(hr = CallWithEcho(kIoSetAScan, &record, sizeof record, &second, sizeof second))) return hr;
     hr = UpdateStartRangePointQtyAndPRFFromDriver(group, true, 0xFFFF);
     UpdateScaleFactorFromDriver(group, true, 0xFFFF);
     return hr;
@@ -260,7 +260,7 @@ HRESULT CUTDrvLink::SetAScanGate2Drv(BYTE group, WORD context, bool allContexts,
     record.startGiven = 0;
     record.points = points;
     TUtAnswer second{};
-    if (FAILED(hr = CallDriver(kIoSetAScan, &record, sizeof record, &second, sizeof second))) return hr;
+    if (FAILED(hr = CallWithEcho(kIoSetAScan, &record, sizeof record, &second, sizeof second))) return hr;
     TUtAScanDef applied{};
     std::memcpy(&applied, second.record, sizeof applied);
     points = applied.points;

@@ -57,7 +57,7 @@ HRESULT CUTDrvLink::SetGeneralGain2Drv(BYTE group, double& gain) {
     record.first = firstHw;
     record.last = lastHw;
     TUtAnswer answer{};
-    if (FAILED(CallDriver(kIoGains, &record, sizeof record, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kIoGains, &record, sizeof record, &answer, sizeof answer))) return E_FAIL;
     const WORD applied = Read<WORD>(&answer, 8 + 2u * largestHw);
     gain = Nearest(applied - largest * 10.0) * 0.1;
     for (unsigned g = firstGroup; g <= lastGroup; ++g) Put(file->GetGroupUTPointerValue(g)->SetGain(gain));
@@ -84,7 +84,7 @@ HRESULT CUTDrvLink::SetHXTIFFBeamGainOffset2Drv(BYTE group, WORD context, bool a
       record.gain[h] = GainEntry((offset + groupGain) * 10.0, maximumTenths);
     }
     TUtAnswer answer{};
-    if (FAILED(CallDriver(kIoGains, &record, sizeof record, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kIoGains, &record, sizeof record, &answer, sizeof answer))) return E_FAIL;
     for (unsigned h = firstHw; h <= lastHw && h < kUtHardwareContexts; ++h) {
       const double applied = Read<WORD>(&answer, 8 + 2u * h) * 0.1 - groupGain;
       Put(groupUT->GetContextValue(h - groupFirst)->GetBeamGroupValue()->SetGainOffset(applied));
@@ -143,7 +143,7 @@ HRESULT CUTDrvLink::SetHXTIFFBeam2Drv(BYTE group, WORD context, IVqdUT_Beam* bea
     law.sameElements = static_cast<WORD>(beam->GetReceiverModeValue(0));
 
     TUtLongAnswer answer{};
-    if (FAILED(CallDriver(kIoFocalLaw, &law, sizeof law, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kIoFocalLaw, &law, sizeof law, &answer, sizeof answer))) return E_FAIL;
     TUtFocalLaw applied{};
     std::memcpy(&applied, answer.record, sizeof applied);
     for (BYTE i = 0; i < elements; ++i) {
@@ -170,7 +170,7 @@ HRESULT CUTDrvLink::SetVoltage2Drv(BYTE, DWORD code, BYTE& driverIndex) {
   try {
     TUtLongAnswer answer{};
     const DWORD answerSize = code == kIoVoltagePA ? kUtLongAnswerSize : kUtAnswerSize;
-    if (FAILED(CallDriver(code, &driverIndex, 1, &answer, answerSize))) return E_FAIL;
+    if (FAILED(CallWithEcho(code, &driverIndex, 1, &answer, answerSize))) return E_FAIL;
     driverIndex = Read<BYTE>(&answer, 4);
     IHXTIFF50Ptr file(m_InspectionFile);
     if (code == kIoVoltagePA && Read<DWORD>(&answer, 8) == 1)
@@ -210,7 +210,7 @@ HRESULT CUTDrvLink::SetAttenuation2Drv(BYTE group, WORD context, bool& on) {
     std::memcpy(table, answer.record, sizeof table);
     table[receiver] = on ? 1 : 0;
     answer = {};
-    if (FAILED(CallDriver(kIoWriteAttenuation, table, sizeof table, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kIoWriteAttenuation, table, sizeof table, &answer, sizeof answer))) return E_FAIL;
     on = answer.record[receiver] != 0;
     Put(file->GetUTPackagePointerValue()->GetAttenuationValue(receiver)->SetState(on ? 1 : 0));
     return S_OK;
@@ -240,7 +240,7 @@ HRESULT CUTDrvLink::SetPRFSpeed2Drv(WORD& prf, bool optimise) {
     DWORD flag = optimise ? 1 : 0, reply = 0;
     if (FAILED(CallDriver(kIoPRFOptimise, &flag, sizeof flag, &reply, sizeof reply))) return E_FAIL;
     TUtAnswer answer{};
-    if (FAILED(CallDriver(kIoSetPRF, &prf, sizeof prf, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kIoSetPRF, &prf, sizeof prf, &answer, sizeof answer))) return E_FAIL;
     prf = Read<WORD>(&answer, 4);
     Put(IHXTIFF50Ptr(m_InspectionFile)->GetUTPackagePointerValue()->SetAcquisitionRate(prf));
     return S_OK;

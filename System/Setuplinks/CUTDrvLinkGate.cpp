@@ -57,7 +57,7 @@ HRESULT CUTDrvLink::ReadModifyWriteGate(const Reach& reach, BYTE gate, TUtCGateD
   KeepFields(definition, answer);
   change(definition, value);
   answer = {};
-  return CallDriver(kIoSetGate, &definition, sizeof definition, &answer, sizeof answer);
+  return CallWithEcho(kIoSetGate, &definition, sizeof definition, &answer, sizeof answer);
 }
 
 HRESULT CUTDrvLink::SetGateLevel2Drv(BYTE group, BYTE gate, WORD context, bool allContexts, signed char& level) {
@@ -169,7 +169,7 @@ HRESULT CUTDrvLink::SetGateStart2Drv(BYTE group, BYTE gate, WORD context, bool a
       }
     }
     TUtAnswer answer{};
-    HRESULT hr = CallDriver(kIoGateStarts, &block, sizeof block, &answer, sizeof answer);
+    HRESULT hr = CallWithEcho(kIoGateStarts, &block, sizeof block, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     for (unsigned g = reach.firstGroup; g <= reach.lastGroup; ++g) {
       IGroupUTPtr groupUT = file->GetGroupUTPointerValue(g);
@@ -210,7 +210,7 @@ HRESULT CUTDrvLink::SetGateRange2Drv(BYTE group, BYTE gate, WORD context, bool a
       }
     }
     TUtAnswer answer{};
-    HRESULT hr = CallDriver(kIoGateRanges, &block, sizeof block, &answer, sizeof answer);
+    HRESULT hr = CallWithEcho(kIoGateRanges, &block, sizeof block, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     const unsigned index = reach.firstHw + (allContexts ? context : 0u);
     if (index >= kUtHardwareContexts) return E_UNEXPECTED;
@@ -249,7 +249,7 @@ HRESULT CUTDrvLink::SetHXTIFFGate2Drv(BYTE group, WORD context, IVqdUT_Gate* gat
     SourceAndEvent(groupUT, context, gate->GetSynchronisationValue(), definition.synchro, definition.flag);
     definition.selection = static_cast<BYTE>(gate->GetThresholdTypeValue());
     TUtAnswer answer{};
-    HRESULT hr = CallDriver(kIoSetGate, &definition, sizeof definition, &answer, sizeof answer);
+    HRESULT hr = CallWithEcho(kIoSetGate, &definition, sizeof definition, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     TUtCGateDef applied{};
     std::memcpy(&applied, answer.record, sizeof applied);

@@ -94,7 +94,7 @@ HRESULT CUTDrvLink::SetContextType2Drv(BYTE group, WORD context, bool allContext
       Write<WORD>(record, 0, static_cast<WORD>(h));
       record[2] = static_cast<BYTE>(type);
       TUtAnswer answer{};
-      if (FAILED(CallDriver(kIoContextType, record, sizeof record, &answer, sizeof answer))) return E_FAIL;
+      if (FAILED(CallWithEcho(kIoContextType, record, sizeof record, &answer, sizeof answer))) return E_FAIL;
       type = static_cast<VqdUTContext_enumType>(Read<BYTE>(&answer, 6));
       Put(groupUT->GetContextValue(h - groupFirst)->SetType(type));
     }
@@ -202,7 +202,7 @@ HRESULT CUTDrvLink::SetPAPulseWidth2Drv(BYTE group, double& width, bool& prfChan
     for (unsigned h = reach.firstHw; h <= reach.lastHw; ++h) {
       record.context = static_cast<WORD>(h);
       answer = {};
-      HRESULT hr = CallDriver(kIoPAPulseWidth, &record, sizeof record, &answer, sizeof answer);
+      HRESULT hr = CallWithEcho(kIoPAPulseWidth, &record, sizeof record, &answer, sizeof answer);
       if (FAILED(hr)) {
         Fatal(__LINE__);
         if (SUCCEEDED(first)) first = hr;
@@ -238,7 +238,7 @@ HRESULT CUTDrvLink::SetUTProbeMode2Drv(BYTE group, WORD, VqdUTReceiver_enumMode&
       std::memcpy(table, answer.record, sizeof table);
       table[pulser] = throughTransmission ? 0 : static_cast<BYTE>(requested);
       answer = {};
-      if (FAILED(CallDriver(kIoWriteReceiverModes, table, sizeof table, &answer, sizeof answer))) return E_FAIL;
+      if (FAILED(CallWithEcho(kIoWriteReceiverModes, table, sizeof table, &answer, sizeof answer))) return E_FAIL;
       const BYTE applied = answer.record[pulser];
       mode = (applied == 0 && throughTransmission) ? requested : static_cast<VqdUTReceiver_enumMode>(applied);
       Put(groupUT->SetProbeMode(mode));
@@ -298,7 +298,7 @@ HRESULT CUTDrvLink::SetProbeReceiver2Drv(BYTE group, WORD context, bool allConte
 HRESULT CUTDrvLink::SetReject2Drv(WORD& level) {
   try {
     TUtAnswer answer{};
-    HRESULT hr = CallDriver(kIoReject, &level, sizeof level, &answer, sizeof answer);
+    HRESULT hr = CallWithEcho(kIoReject, &level, sizeof level, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     level = Read<WORD>(&answer, 4);
     Put(IHXTIFF50Ptr(m_InspectionFile)->GetUTPackagePointerValue()->SetRejectLevel(level));
@@ -318,7 +318,7 @@ HRESULT CUTDrvLink::SetSumGain2Drv(BYTE group, WORD context, bool allContexts, b
     record[4] = automatic ? 1 : 0;
     Write<WORD>(record, 6, static_cast<WORD>(static_cast<int>(Nearest(gain * 10.0))));
     TUtLongAnswer answer{};
-    if (FAILED(CallDriver(kIoSumGain, record, sizeof record, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kIoSumGain, record, sizeof record, &answer, sizeof answer))) return E_FAIL;
     automatic = Read<BYTE>(&answer, 8) != 0;
     gain = Read<WORD>(&answer, 10) * 0.1;
     ForEachReached(m_InspectionFile, group, group, allContexts, context, [&](IGroupUTPtr&, IVqdUT_ContextPtr c) {

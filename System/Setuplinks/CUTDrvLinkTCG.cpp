@@ -56,7 +56,7 @@ HRESULT CUTDrvLink::SetTCG(BYTE group, WORD context, IVqdUT_TCG* tcgRaw) {
       record->points[i].time = static_cast<DWORD>(Nearest(point->GetTimeValue() * 1e9));
     }
     TUtAnswer answer{};
-    HRESULT hr = CallDriver(kIoSetTCG, record.get(), sizeof *record, &answer, sizeof answer);
+    HRESULT hr = CallWithEcho(kIoSetTCG, record.get(), sizeof *record, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     TUtTCGDef applied{};
     std::memcpy(&applied, answer.record, sizeof applied);
@@ -81,7 +81,7 @@ HRESULT CUTDrvLink::SendTCGEnable2Drv(BYTE group) {
       record.first = record.last = h;
       record.enable = enable;
       answer = {};
-      if (FAILED(hr = CallDriver(kIoSetTCG, &record, sizeof record, &answer, sizeof answer))) return hr;
+      if (FAILED(hr = CallWithEcho(kIoSetTCG, &record, sizeof record, &answer, sizeof answer))) return hr;
     }
     return S_OK;
   } catch (const _com_error&) {
@@ -103,7 +103,7 @@ HRESULT CUTDrvLink::ReadModifyWriteTCG(BYTE group, WORD context, bool allContext
   record.first = first;
   record.last = last;
   answer = {};
-  if (FAILED(hr = CallDriver(kIoSetTCG, &record, sizeof record, &answer, sizeof answer))) return hr;
+  if (FAILED(hr = CallWithEcho(kIoSetTCG, &record, sizeof record, &answer, sizeof answer))) return hr;
   if (!updateSetup) return S_OK;
   TUtTCGDef applied{};
   std::memcpy(&applied, answer.record, sizeof applied);
@@ -218,7 +218,7 @@ HRESULT CUTDrvLink::ApplyTCG(BYTE group, bool onGateI) {
       record.timeOffset = onGateI ? 0 : static_cast<DWORD>(static_cast<INT32>(Nearest(delay * 1e9)));
       record.first = record.last = hw;
       answer = {};
-      if (FAILED(hr = CallDriver(kIoSetTCG, &record, sizeof record, &answer, sizeof answer))) return hr;
+      if (FAILED(hr = CallWithEcho(kIoSetTCG, &record, sizeof record, &answer, sizeof answer))) return hr;
     }
     DWORD reply = 0;
     return CallDriver(kIoApplyTCG, nullptr, 0, &reply, sizeof reply);

@@ -101,14 +101,17 @@ void ShapeTwoGroups(IHXTIFF50Ptr& document) {
 
 struct PushRow {
   const char* module;
+  bool pha1;  // the phased-array module's own driver, else the recording one
   const char* golden;
 };
 
 TEST_F(LinkTest, AWholeSetupPushSendsTheFixedOrder) {
   // Every module driver that answers the link's codes gets a row.
-  const PushRow rows[] = {{"recording module", "TwoGroupPush.trace"}};
+  const PushRow rows[] = {{"recording module", false, "TwoGroupPush.trace"},
+                          {"PHA1", true, "TwoGroupPush.trace"}};
   for (const PushRow& row : rows) {
     SCOPED_TRACE(row.module);
+    if (row.pha1) UsePha1();
     MakeDocument({2, 2});
     ShapeTwoGroups(document);
     MakeLink();
@@ -123,26 +126,32 @@ TEST_F(LinkTest, AWholeSetupPushSendsTheFixedOrder) {
 }
 
 TEST_F(LinkTest, AfterAPushTheDriverHoldsWhatTheSetupSays) {
-  MakeDocument({2, 3});
-  ASSERT_EQ(document->GetAScanPointerValue(1, 2)->SetDataSize(VqdUT_DATA_SIZE_16), S_OK);
-  MakeLink();
-  ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
-  const std::vector<BYTE> quantity = LastInput(driver(), 0x800E0801);
-  ASSERT_EQ(quantity.size(), 2u);
-  EXPECT_EQ(quantity[0] | quantity[1] << 8, document->GetSetupGroupValue()->GetContextQtyValue());
-  for (ULONG g = 0; g < 2; ++g) {
-    const ULONG contexts = Group(g)->GetContextQtyValue();
-    for (ULONG c = 0; c < contexts; ++c) {
-      const WORD hw = static_cast<WORD>(Group(g)->GetFirstContextValue() + c);
-      TUtAnswer answer{};
-      DWORD returned = 0;
-      ASSERT_TRUE(DeviceIoControl(installed->handle, 0x8002086D, const_cast<WORD*>(&hw), 2, &answer, sizeof answer,
-                                  &returned, nullptr));
-      TUtAScanDef held{};
-      std::memcpy(&held, answer.record, sizeof held);
-      IVqdUT_AscanPtr ascan = AScan(g, c);
-      const ULONG sample = ascan->GetDataSizeValue() == VqdUT_DATA_SIZE_16 ? 2 : 1;
-      EXPECT_EQ(ascan->GetPointQtyValue() * sample, held.points * (held.sampleWidth ? 2u : 1u)) << g << "/" << c;
+  for (bool onPha1 : {false, true}) {
+    SCOPED_TRACE(onPha1 ? "PHA1" : "recording module");
+    if (onPha1) UsePha1();
+    MakeDocument({2, 3});
+    ASSERT_EQ(document->GetAScanPointerValue(1, 2)->SetDataSize(VqdUT_DATA_SIZE_16), S_OK);
+    // A voltage both modules offer: a module that applies another one fails the push.
+    for (ULONG g = 0; g < 2; ++g) ASSERT_EQ(Group(g)->SetVoltage(80.0), S_OK);
+    MakeLink();
+    ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
+    const std::vector<BYTE> quantity = LastInput(driver(), 0x800E0801);
+    ASSERT_EQ(quantity.size(), 2u);
+    EXPECT_EQ(quantity[0] | quantity[1] << 8, document->GetSetupGroupValue()->GetContextQtyValue());
+    for (ULONG g = 0; g < 2; ++g) {
+      const ULONG contexts = Group(g)->GetContextQtyValue();
+      for (ULONG c = 0; c < contexts; ++c) {
+        const WORD hw = static_cast<WORD>(Group(g)->GetFirstContextValue() + c);
+        TUtAnswer answer{};
+        DWORD returned = 0;
+        ASSERT_TRUE(DeviceIoControl(installed->handle, 0x8002086D, const_cast<WORD*>(&hw), 2, &answer, sizeof answer,
+                                    &returned, nullptr));
+        TUtAScanDef held{};
+        std::memcpy(&held, answer.record, sizeof held);
+        IVqdUT_AscanPtr ascan = AScan(g, c);
+        const ULONG sample = ascan->GetDataSizeValue() == VqdUT_DATA_SIZE_16 ? 2 : 1;
+        EXPECT_EQ(ascan->GetPointQtyValue() * sample, held.points * (held.sampleWidth ? 2u : 1u)) << g << "/" << c;
+      }
     }
   }
 }

@@ -16,6 +16,7 @@ void LinkTest::TearDown() {
   limits.reset();
   document = nullptr;
   installed.reset();
+  pha1.reset();
   CUTDrvLink::ForgetModuleInformation();
   platform::ThisModule().RevokeClassObjects();
 }
@@ -38,12 +39,21 @@ void LinkTest::MakeDocument(const std::vector<ULONG>& contexts, VqdUTContext_enu
 }
 
 void LinkTest::MakeLink() {
+  CUTDrvLink::ForgetModuleInformation();
   limits = std::make_unique<CModuleLimitsSource>(installed->handle);
   IHXTIFF50* raw = document.GetInterfacePtr();
   const DWORD code = 0x800A08AF;
   link = std::make_unique<CUTDrvLink>(installed->handle, limits.get(), raw, code);
   link->SetFeedback(&feedback);
   driver().Clear();
+}
+
+void LinkTest::UsePha1() {
+  link.reset();
+  installed.reset();
+  pha1 = std::make_unique<Pha1Module>();
+  installed = std::make_unique<InstalledDriver>(pha1->handle());
+  ASSERT_NE(installed->handle, INVALID_HANDLE_VALUE);
 }
 
 void LinkTest::SetLinks(const std::vector<eGroupLink>& links) {

@@ -51,6 +51,7 @@ BOOL RecordingDriver::IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out,
   const unsigned seen = m_seen[code]++;
   if (refused.count(code)) return FALSE;
   if (auto limit = failAfter.find(code); limit != failAfter.end() && seen >= limit->second) return FALSE;
+  if (forwardTo) return DeviceIoControl(forwardTo, code, in, inSize, out, outSize, returned, nullptr);
   BYTE* output = static_cast<BYTE*>(out);
   if (output && outSize) {
     Answer(code, input, input ? inSize : 0, output, outSize);
@@ -190,7 +191,8 @@ void RecordingDriver::Answer(DWORD code, const BYTE* in, DWORD inSize, BYTE* out
   }
 }
 
-InstalledDriver::InstalledDriver() : m_driver(std::make_shared<RecordingDriver>()) {
+InstalledDriver::InstalledDriver(HANDLE forwardTo) : m_driver(std::make_shared<RecordingDriver>()) {
+  m_driver->forwardTo = forwardTo;
   g_installed = m_driver;
   m_previous = platform::SetDeviceNameOpener(&Open);
   handle = CreateFile(u"FAK1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

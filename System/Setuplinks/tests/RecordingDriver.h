@@ -43,6 +43,9 @@ class RecordingDriver : public platform::DeviceFile {
   // Runs after the standard answer and may change it.
   std::function<void(DWORD code, const BYTE* in, DWORD inSize, BYTE* out)> change;
 
+  // When set, calls go on to this real driver instead of being answered here.
+  HANDLE forwardTo = nullptr;
+
   // What the module reports of itself.
   WORD maximumGainTenths = 800;
   WORD maximumTcgGainTenths = 740;
@@ -67,10 +70,11 @@ class RecordingDriver : public platform::DeviceFile {
   std::map<DWORD, unsigned> m_seen;
 };
 
-// Installs a driver under "FAK1:" for the life of the object and gives its handle.
+// Installs a driver under "FAK1:" for the life of the object and gives its handle; with a real
+// driver's handle, the recording driver passes every call on to it.
 class InstalledDriver {
  public:
-  InstalledDriver();
+  explicit InstalledDriver(HANDLE forwardTo = nullptr);
   ~InstalledDriver();
   InstalledDriver(const InstalledDriver&) = delete;
   InstalledDriver& operator=(const InstalledDriver&) = delete;
