@@ -19,6 +19,13 @@ bool BarFunction::DeclareWindow(unsigned index, uint32_t size, BarKind kind,
   return true;
 }
 
+bool BarFunction::DeclareRamWindow(unsigned index, std::shared_ptr<RamRegion> ram) {
+  if (!ram || !DeclareWindow(index, ram->Size(), BarKind::Memory)) return false;
+  std::lock_guard bus(m_board.Bus());
+  m_windows[index].ram = std::move(ram);
+  return true;
+}
+
 void BarFunction::SetHandlers(unsigned index, RegisterHandlers handlers) {
   if (index >= pci::kBarCount) return;
   std::lock_guard bus(m_board.Bus());
@@ -64,8 +71,9 @@ void BarFunction::Update(unsigned index) {
   if (window.mapped && (!decode || base != window.base)) Unmap(index);
   if (!decode || window.mapped) return;
   auto handlers = window.handlers;
-  bool placed = io ? m_board.Ports().Map(base, size, handlers)
-                   : m_board.Memory().MapRegisters(base, size, handlers);
+  bool placed = io           ? m_board.Ports().Map(base, size, handlers)
+                : window.ram ? m_board.Memory().MapRam(base, window.ram)
+                             : m_board.Memory().MapRegisters(base, size, handlers);
   if (placed) {
     window.mapped = true;
     window.base = base;

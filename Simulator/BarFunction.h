@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Simulator/AddressSpace.h"
 #include "Simulator/PciFunction.h"
+#include "Simulator/RamRegion.h"
 
 namespace sim {
 
@@ -21,6 +23,9 @@ class BarFunction : public PciFunction {
 
   // Declares BAR `index` (see PciFunction::DeclareBar) with the handlers of its window.
   bool DeclareWindow(unsigned index, uint32_t size, BarKind kind, RegisterHandlers handlers = {});
+  // Declares memory BAR `index` over RAM-like storage (graphics memory): the window is plain
+  // memory of the region's size, which keeps its contents while the BAR moves.
+  bool DeclareRamWindow(unsigned index, std::shared_ptr<RamRegion> ram);
   void SetHandlers(unsigned index, RegisterHandlers handlers);
   // Programs a BAR and turns decoding on, as the board's firmware does for fixed devices.
   void Place(unsigned index, uint32_t address);
@@ -37,6 +42,7 @@ class BarFunction : public PciFunction {
     bool declared = false;
     BarKind kind = BarKind::Memory;
     RegisterHandlers handlers;
+    std::shared_ptr<RamRegion> ram;
     bool mapped = false;
     uint32_t base = 0;
   };
