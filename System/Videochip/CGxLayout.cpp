@@ -1,6 +1,7 @@
 #include "System/Videochip/CGxLayout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -37,6 +38,13 @@ WORD Load(const BYTE* at) {
   WORD pixel;
   std::memcpy(&pixel, at, 2);
   return pixel;
+}
+
+// Toward zero, as the clipping always truncated; far-off points stay at the ends of int.
+int Truncate(double value) {
+  if (!(value > -2147483648.0)) return INT_MIN;
+  if (!(value < 2147483647.0)) return INT_MAX;
+  return static_cast<int>(value);
 }
 
 BYTE Clamp(double value) {
@@ -132,8 +140,8 @@ BOOL CGxLayout::ClipLineToViewport(int& x0, int& y0, int& x1, int& y1) {
     return FALSE;
   auto inside = [&](int x, int y) { return x >= 0 && x <= xmax && y >= 0 && y <= ymax; };
   if (inside(x0, y0) && inside(x1, y1)) return TRUE;
-  const int dx = x0 - x1;
-  const int dy = y0 - y1;
+  const long long dx = static_cast<long long>(x0) - x1;
+  const long long dy = static_cast<long long>(y0) - y1;
   if (dx == 0) {
     y0 = std::clamp(y0, 0, ymax);
     y1 = std::clamp(y1, 0, ymax);
@@ -144,9 +152,9 @@ BOOL CGxLayout::ClipLineToViewport(int& x0, int& y0, int& x1, int& y1) {
     const double m = double(dy) / double(dx);
     auto clip = [&](int& x, int& y) {
       int xc = std::clamp(x, 0, xmax);
-      int yPrime = static_cast<int>(xc * m + (y - x * m));
+      int yPrime = Truncate(xc * m + (y - double(x) * m));
       int yc = std::clamp(yPrime, 0, ymax);
-      x = static_cast<int>((xc * m + yc - yPrime) / m);
+      x = Truncate((xc * m + yc - yPrime) / m);
       y = yc;
     };
     clip(x0, y0);
