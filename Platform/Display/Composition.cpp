@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Simulator/Board.h"
+#include "Simulator/RamRegion.h"
 
 namespace platform {
 
@@ -43,13 +44,12 @@ std::shared_ptr<sim::RamRegion> FindGraphicsMemory(sim::Board& board) {
   return view.region;
 }
 
-bool ReadOverlay(sim::Board& board, OverlayState& state) {
+bool ReadOverlay(sim::Board& board, std::shared_ptr<sim::RamRegion> memory, OverlayState& state) {
   state = OverlayState{};
   uint32_t memoryBase = Bar(board, 0x10);
   uint32_t processor = Bar(board, 0x14);
-  if (memoryBase < kProcessorFromMemory || processor == 0) return false;
-  state.memory = FindGraphicsMemory(board);
-  if (!state.memory) return false;
+  if (memoryBase < kProcessorFromMemory || processor == 0 || !memory) return false;
+  state.memory = std::move(memory);
   uint32_t controller = memoryBase - kProcessorFromMemory + kDisplayController;
   auto vp = [&](uint32_t offset) { return board.ReadMemory(processor + offset, 4); };
 

@@ -36,9 +36,9 @@ struct OverlayState {
 // The board's graphics memory when it has one (the desktop at offset 0); null otherwise.
 std::shared_ptr<sim::RamRegion> FindGraphicsMemory(sim::Board& board);
 
-// Reads the overlay from the board. False (and no overlay) when the video function or its
-// graphics memory is missing.
-bool ReadOverlay(sim::Board& board, OverlayState& state);
+// Reads the overlay from the board, whose graphics memory (FindGraphicsMemory) is `memory`. False
+// (and no overlay) when the video function is missing.
+bool ReadOverlay(sim::Board& board, std::shared_ptr<sim::RamRegion> memory, OverlayState& state);
 
 // Composes one frame: 800x600 5:6:5 pixels into `out` (rows `outPitch` pixels apart) from the
 // desktop rows (`desktopPitch` bytes apart) and, when given and enabled, the overlay.

@@ -11,6 +11,7 @@
 #include "Platform/Gdi/FrameLock.h"
 #include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Gdi/SurfacePng.h"
+#include "Simulator/RamRegion.h"
 
 namespace platform {
 
@@ -25,9 +26,9 @@ struct Framebuffer {
   SurfacePtr surface;
 };
 
-SurfacePtr MakeFramebuffer(sim::Board* board) {
+SurfacePtr MakeFramebuffer(std::shared_ptr<sim::RamRegion> graphics) {
   auto block = std::make_shared<Framebuffer>();
-  if (board) block->graphics = FindGraphicsMemory(*board);
+  block->graphics = std::move(graphics);
   BYTE* pixels;
   if (block->graphics) {
     pixels = block->graphics->Data();
@@ -49,8 +50,8 @@ DisplayMode DisplayModeFromEnvironment() {
 }
 
 Display::Display(DisplayMode mode, std::shared_ptr<sim::Board> board)
-    : m_mode(mode), m_screen(MakeFramebuffer(board.get())) {
-  if (board && FindGraphicsMemory(*board)) m_board = std::move(board);
+    : m_mode(mode), m_graphics(board ? FindGraphicsMemory(*board) : nullptr), m_screen(MakeFramebuffer(m_graphics)) {
+  if (m_graphics) m_board = std::move(board);
 }
 
 std::unique_ptr<Display> Display::Open(DisplayMode mode, std::string* error) {
@@ -80,7 +81,7 @@ Display::~Display() {
 void Display::Compose(uint16_t* out) const {
   // The registers first: the frame lock is held only while the desktop is copied out.
   OverlayState overlay;
-  bool composed = m_board && ReadOverlay(*m_board, overlay);
+  bool composed = m_board && ReadOverlay(*m_board, m_graphics, overlay);
   std::lock_guard guard(m_screen->GetFrameLock()->mutex);  // other threads may be drawing
   ComposeFrame(m_screen->Row(0), m_screen->Pitch(), composed ? &overlay : nullptr, out, kWidth);
 }

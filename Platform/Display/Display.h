@@ -14,7 +14,8 @@
 
 namespace sim {
 class Board;
-}
+class RamRegion;
+}  // namespace sim
 
 namespace platform {
 
@@ -75,6 +76,7 @@ class Display {
 
   DisplayMode m_mode;
   std::shared_ptr<sim::Board> m_board;  // the board whose graphics memory is the screen
+  std::shared_ptr<sim::RamRegion> m_graphics;
   SurfacePtr m_screen;
   std::unique_ptr<HostWindow> m_window;
 };
