@@ -19,6 +19,13 @@ bool BarFunction::DeclareWindow(unsigned index, uint32_t size, BarKind kind,
   return true;
 }
 
+bool BarFunction::DeclareRamWindow(unsigned index, std::shared_ptr<RamRegion> ram) {
+  if (!ram || !DeclareWindow(index, ram->Size(), BarKind::Memory)) return false;
+  std::lock_guard bus(m_board.Bus());
+  m_windows[index].ram = std::move(ram);
+  return true;
+}
+
 void BarFunction::SetHandlers(unsigned index, RegisterHandlers handlers) {
   if (index >= pci::kBarCount) return;
   std::lock_guard bus(m_board.Bus());

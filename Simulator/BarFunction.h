@@ -10,6 +10,7 @@
 
 #include "Simulator/AddressSpace.h"
 #include "Simulator/PciFunction.h"
+#include "Simulator/RamRegion.h"
 
 namespace sim {
 
@@ -22,6 +23,9 @@ class BarFunction : public PciFunction {
 
   // Declares BAR `index` (see PciFunction::DeclareBar) with the handlers of its window.
   bool DeclareWindow(unsigned index, uint32_t size, BarKind kind, RegisterHandlers handlers = {});
+  // Declares memory BAR `index` over RAM-like storage (graphics memory): the window is plain
+  // memory of the region's size, which keeps its contents while the BAR moves.
+  bool DeclareRamWindow(unsigned index, std::shared_ptr<RamRegion> ram);
   void SetHandlers(unsigned index, RegisterHandlers handlers);
   // Backs memory BAR `index` with RAM-like storage in place of handlers, so that the platform
   // reaches the window as shared memory. False unless the region is exactly the BAR's size.

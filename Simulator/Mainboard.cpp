@@ -27,7 +27,10 @@ constexpr uint32_t kOtherClass = 0x118000;  // data acquisition controller
 // Fixed places that the board's firmware gives its devices.
 constexpr uint32_t kGpioBase = 0x6400;
 constexpr uint32_t kSuperIoWindow = 0x6480;
-constexpr uint32_t kFrameBuffer = 0x40800000;
+constexpr uint32_t kGxBase = 0x40000000;  // GX_BASE 1
+constexpr uint32_t kFrameBuffer = kGxBase + 0x800000;
+constexpr uint32_t kVideoProcessor = 0x40020000;
+constexpr uint32_t kVideoInputPort = 0x40021000;
 constexpr uint32_t kDspBridgeRegisters = 0xD0000000;
 constexpr uint32_t kDspBridgeIo = 0x6500;
 constexpr uint32_t kDspBridgeLocal0 = 0xD0400000;
@@ -149,7 +152,6 @@ void Mainboard::BuildCompanion() {
   auto function0 = std::make_shared<CompanionFunction0>(m_board, Identity(0x0500, 0x060100, 0));
   function0->DeclareWindow(0, 64, BarKind::Io, m_gpio->Handlers());
   auto function4 = std::make_shared<BarFunction>(m_board, Identity(0x0500, 0x030000, 0));
-  function4->DeclareWindow(0, 4u << 20, BarKind::Memory);
   auto function5 = std::make_shared<BarFunction>(m_board, Identity(0x0500, 0x068000, 0));
   // The first register of this window says where the Super I/O decodes: bits 26..25 = 3 is
   // 0x15C/0x15D.
@@ -162,7 +164,8 @@ void Mainboard::BuildCompanion() {
   m_board.Pci().Attach(kCompanionSlot, 4, function4);
   m_board.Pci().Attach(kCompanionSlot, 5, function5);
   function0->Place(0, kGpioBase);
-  function4->Place(0, kFrameBuffer);
+  m_video = std::make_unique<VideoHardware>(m_board, *function4, kGxBase, kFrameBuffer, kVideoProcessor,
+                                            kVideoInputPort);
   function5->Place(0, kSuperIoWindow);
 
   m_dspBridge = std::make_shared<BarFunction>(m_board, Identity(0x0400, 0x068000, 1));

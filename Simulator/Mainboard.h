@@ -1,5 +1,6 @@
 // The instrument's main board (model type "Mainboard"): PCI bus 0 with the companion chip
-// (slot 18: function 0 with the GPIO base and the restart bit, 4 with the frame buffer, 5 with
+// (slot 18: function 0 with the GPIO base and the restart bit, 4 with graphics memory and the
+// video processor and input port (VideoHardware.h), 5 with
 // the I/O window that says where the Super I/O is), the general I/O FPGAs (slot 13, and slot 11
 // on board 2001), the module interface FPGA (slot 12) and the module's DSP bridge (slot 15); the
 // Super I/O (configuration at 0x15C/0x15D and 0x2E/0x2F) with its ACCESS.bus master and the three
@@ -36,6 +37,7 @@
 #include "Simulator/DspProgram.h"
 #include "Simulator/GeneralIoFpga.h"
 #include "Simulator/SlaveSerialLines.h"
+#include "Simulator/VideoHardware.h"
 
 namespace sim {
 
@@ -88,6 +90,9 @@ class Mainboard final : public DeviceModel {
   uint32_t ReferenceClockHz();
   size_t EncoderFifoLevel();
 
+  // Graphics memory, display controller, video processor and video input port.
+  VideoHardware& Video() { return *m_video; }
+
   // The identification memories and the bus they are on.
   SerialEeprom* Eeprom(uint8_t address);
   // The general-purpose I/O lines and the FPGAs configured through them (taken with the bus).
@@ -118,6 +123,7 @@ class Mainboard final : public DeviceModel {
   std::unique_ptr<BridgeDma> m_dma;
   AccessBusController m_accessBus;
   std::unique_ptr<RtcExtendedRam> m_rtcExtended;
+  std::unique_ptr<VideoHardware> m_video;
   // Super I/O configuration: the selected logical device and each device's registers.
   uint8_t m_superIoIndex = 0;
   uint8_t m_superIoDevice = 0;

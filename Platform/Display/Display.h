@@ -1,5 +1,7 @@
 // The screen: the desktop framebuffer that GDI draws into, shown headless (snapshots to PNG on
-// request) or in a window of the host.
+// request) or in a window of the host. On a board with graphics memory the desktop is the start
+// of that memory, and what is shown is the composite of the video processor (Composition.h): the
+// desktop with the colour-keyed video overlay.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,11 @@
 #include <vector>
 
 #include "Platform/Gdi/Surface.h"
+
+namespace sim {
+class Board;
+class RamRegion;
+}  // namespace sim
 
 namespace platform {
 
@@ -28,8 +35,8 @@ class Display {
   static constexpr int kHeight = 600;
   static constexpr int kPitch = 2048;
 
-  // Makes the framebuffer (black), installs it as the screen surface and, for Window, opens the
-  // host window that presents it. Null when the window cannot be opened (`error` says why).
+  // Makes the framebuffer (black; the current board's graphics memory when it has one, as it is),
+  // installs it as the screen surface and, for Window, opens the host window that presents it. Null when the window cannot be opened (`error` says why).
   // One display at a time: the host window belongs to the process.
   static std::unique_ptr<Display> Open(DisplayMode mode, std::string* error = nullptr);
   // Closes the window and uninstalls the screen surface if it is still ours. Windows that keep a
@@ -41,8 +48,11 @@ class Display {
   DisplayMode Mode() const { return m_mode; }
   const SurfacePtr& Screen() const { return m_screen; }
 
-  // Writes what the framebuffer holds now as a PNG on the host. False when it cannot be written.
+  // Writes what the screen shows now (the framebuffer, with the overlay composed in) as a PNG on
+  // the host. False when it cannot be written.
   bool Snapshot(const std::string& hostPath) const;
+  // What the screen shows now: 800x600 5:6:5 pixels, row by row.
+  void Compose(uint16_t* out) const;
 
   // Whether the host window shows the framebuffer. Closing the window ends the presentation only:
   // the system keeps running headless (the instrument has no close box; powering off is the
@@ -62,9 +72,11 @@ class Display {
   class HostWindow;
 
  private:
-  explicit Display(DisplayMode mode);
+  Display(DisplayMode mode, std::shared_ptr<sim::Board> board);
 
   DisplayMode m_mode;
+  std::shared_ptr<sim::Board> m_board;  // the board whose graphics memory is the screen
+  std::shared_ptr<sim::RamRegion> m_graphics;
   SurfacePtr m_screen;
   std::unique_ptr<HostWindow> m_window;
 };

@@ -2,8 +2,8 @@
 // thread: it made the window, so it pumps the window's events and draws into it. Other threads
 // talk to it through a small request record and wake it with an SDL user event.
 //
-// Each refresh copies the framebuffer out under its frame lock, which every drawing call holds,
-// and hands the copy to the texture: a frame shows the screen between two drawing calls, never
+// Each refresh composes the screen (Display::Compose copies the framebuffer out under its frame
+// lock, which every drawing call holds, and lays the video overlay in) and hands it to the texture: a frame shows the screen between two drawing calls, never
 // memory in the middle of being written. A frame may still show half of a window's painting, as
 // the board's display controller scanning out graphics memory would; the next refresh shows the
 // rest.
@@ -41,7 +41,7 @@ void InjectMappedKey(int32_t hostKey, bool down) {
 
 class SdlWindow final : public Display::HostWindow {
  public:
-  explicit SdlWindow(SurfacePtr screen) : m_screen(std::move(screen)) {}
+  explicit SdlWindow(FrameSource frames) : m_frames(std::move(frames)) {}
 
   ~SdlWindow() override {
     {
@@ -192,11 +192,8 @@ class SdlWindow final : public Display::HostWindow {
   }
 
   void CopyFrame() {
-    constexpr size_t kRowBytes = size_t{kWidth} * 2;
-    m_frame.resize(kRowBytes * kHeight);
-    std::unique_lock<std::recursive_mutex> guard;
-    if (FrameLock* frame = m_screen->GetFrameLock()) guard = std::unique_lock(frame->mutex);
-    for (int y = 0; y < kHeight; ++y) std::memcpy(&m_frame[kRowBytes * y], m_screen->Row(y), kRowBytes);
+    m_frame.resize(size_t{kWidth} * kHeight);
+    m_frames(m_frame.data());
   }
 
   std::vector<uint32_t> Draw(bool readBack) {
@@ -287,7 +284,7 @@ class SdlWindow final : public Display::HostWindow {
     }
   }
 
-  SurfacePtr m_screen;
+  FrameSource m_frames;
   std::thread m_thread;
 
   mutable std::mutex m_lock;
@@ -310,17 +307,17 @@ class SdlWindow final : public Display::HostWindow {
   SDL_Texture* m_texture = nullptr;
   bool m_touching = false;
   SDL_FingerID m_finger = 0;
-  std::vector<BYTE> m_frame;  // the last frame copied out of the framebuffer
+  std::vector<uint16_t> m_frame;  // the last frame composed
 };
 
 }  // namespace
 
-std::unique_ptr<Display::HostWindow> Display::HostWindow::Open(SurfacePtr screen, std::string& error) {
+std::unique_ptr<Display::HostWindow> Display::HostWindow::Open(FrameSource frames, std::string& error) {
   if (g_windowOpen.exchange(true)) {
     error = "a display window is already open";
     return nullptr;
   }
-  auto window = std::make_unique<SdlWindow>(std::move(screen));
+  auto window = std::make_unique<SdlWindow>(std::move(frames));
   if (!window->Start(error)) return nullptr;  // the destructor lets the next one open
   return window;
 }

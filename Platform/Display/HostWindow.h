@@ -2,6 +2,8 @@
 // the thread that made a window to pump its events and draw into it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,8 +13,11 @@ namespace platform {
 
 class Display::HostWindow {
  public:
+  // Writes one frame of 800x600 5:6:5 pixels, row by row.
+  using FrameSource = std::function<void(uint16_t* out)>;
+
   // Null when the host has no display to open a window on; `error` says why.
-  static std::unique_ptr<HostWindow> Open(SurfacePtr screen, std::string& error);
+  static std::unique_ptr<HostWindow> Open(FrameSource frames, std::string& error);
   virtual ~HostWindow() = default;
 
   virtual bool Presenting() const = 0;

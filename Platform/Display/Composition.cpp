@@ -1,0 +1,140 @@
+#include "Platform/Display/Composition.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Simulator/Board.h"
+#include "Simulator/RamRegion.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr unsigned kCompanionSlot = 18;
+constexpr unsigned kVideoFunction = 4;
+constexpr uint32_t kGraphicsMemoryBytes = 4u << 20;
+constexpr uint32_t kProcessorFromMemory = 0x800000;  // graphics memory lies at the GX base + 8 MB
+constexpr uint32_t kDisplayController = 0x8000;
+constexpr uint32_t kRgbBits = 0xF8FCF8;  // the bits a 5:6:5 pixel reaches when widened
+
+uint32_t Bar(sim::Board& board, unsigned reg) {
+  uint32_t value = board.ReadConfig(0, kCompanionSlot, kVideoFunction, reg, 4);
+  return value == 0xFFFFFFFFu ? 0 : value & ~0xFu;
+}
+
+// The 5:6:5 bits that a 24-bit key or mask names.
+uint16_t To565(uint32_t rgb) {
+  return static_cast<uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
+}
+
+// A timing field as the video library reads it.
+int TimingField(sim::Board& board, uint32_t controller, uint32_t offset) {
+  return static_cast<int>((board.ReadMemory(controller + offset, 4) >> 16) & 0x7F8);
+}
+
+}  // namespace
+
+std::shared_ptr<sim::RamRegion> FindGraphicsMemory(sim::Board& board) {
+  uint32_t base = Bar(board, 0x10);
+  if (base == 0) return nullptr;
+  sim::RamView view = board.FindRam(base, kGraphicsMemoryBytes);
+  if (!view || view.offset != 0) return nullptr;
+  return view.region;
+}
+
+bool ReadOverlay(sim::Board& board, std::shared_ptr<sim::RamRegion> memory, OverlayState& state) {
+  state = OverlayState{};
+  uint32_t memoryBase = Bar(board, 0x10);
+  uint32_t processor = Bar(board, 0x14);
+  if (memoryBase < kProcessorFromMemory || processor == 0 || !memory) return false;
+  state.memory = std::move(memory);
+  uint32_t controller = memoryBase - kProcessorFromMemory + kDisplayController;
+  auto vp = [&](uint32_t offset) { return board.ReadMemory(processor + offset, 4); };
+
+  uint32_t control = vp(0x00);
+  bool shown = (board.ReadMemory(controller + 0x304, 4) >> 28) & 1;
+  // Only the 5:6:5 format is composed; the capture formats show the desktop alone.
+  state.enabled = (control & 1) && shown && ((control >> 2) & 3) == 0;
+  int horizontal = static_cast<int16_t>(TimingField(board, controller, 0x330) -
+                                        TimingField(board, controller, 0x338) - 14);
+  int vertical = static_cast<int16_t>(TimingField(board, controller, 0x340) -
+                                      TimingField(board, controller, 0x348) + 1);
+  uint32_t across = vp(0x08), down = vp(0x0C);
+  state.left = static_cast<int>(across & 0x7FF) - horizontal;
+  state.width = static_cast<int>((across >> 16) & 0x7FF) - static_cast<int>(across & 0x7FF);
+  state.top = static_cast<int>(down & 0x7FF) - vertical;
+  state.height = static_cast<int>((down >> 16) & 0x7FF) - static_cast<int>(down & 0x7FF);
+  uint32_t scale = vp(0x10);
+  state.scaleX = scale & 0x3FFF;
+  state.scaleY = (scale >> 16) & 0x3FFF;
+  state.key = vp(0x14) & 0xFFFFFF;
+  state.mask = vp(0x18) & 0xFFFFFF;
+  unsigned lineSize = ((control >> 8) & 0xFF) * 2 + (((control >> 27) & 1) ? 512 : 0);
+  state.pitch = size_t{lineSize} * 2;
+  state.panX = ((control >> 16) & 0xFF) * 2;
+  uint32_t offset = board.ReadMemory(controller + 0x320, 4);
+  if (offset >= state.memory->Size() || (offset & 1)) {
+    state.enabled = false;
+    return true;
+  }
+  state.buffer = state.memory->Data() + offset;
+  state.bufferBytes = state.memory->Size() - offset;
+  return true;
+}
+
+void ComposeFrame(const uint8_t* desktop, ptrdiff_t desktopPitch, const OverlayState* overlay,
+                  uint16_t* out, size_t outPitch) {
+  constexpr size_t kRowBytes = size_t{kWidth} * 2;
+  bool on = overlay && overlay->enabled && overlay->buffer && overlay->width > 0 && overlay->height > 0 &&
+            overlay->scaleX && overlay->scaleY;
+  // A key with bits that no widened pixel has never matches.
+  on = on && ((overlay->key & overlay->mask) & ~kRgbBits) == 0;
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  uint16_t key = 0, mask = 0;
+  // Source columns of the window, and the current source line scaled across it.
+  thread_local std::vector<uint32_t> columns;
+  thread_local std::vector<uint16_t> scaled;
+  size_t reach = 0;
+  if (on) {
+    x0 = std::clamp(overlay->left, 0, kWidth);
+    x1 = std::clamp(overlay->left + overlay->width, 0, kWidth);
+    y0 = std::clamp(overlay->top, 0, kHeight);
+    y1 = std::clamp(overlay->top + overlay->height, 0, kHeight);
+    key = To565(overlay->key & overlay->mask);
+    mask = To565(overlay->mask);
+    columns.resize(size_t(std::max(x1 - x0, 0)));
+    scaled.resize(columns.size());
+    for (int x = x0; x < x1; ++x) {
+      uint64_t source = (uint64_t(x - overlay->left) * overlay->scaleX >> 13) + overlay->panX;
+      columns[size_t(x - x0)] = static_cast<uint32_t>(source);
+      reach = std::max<size_t>(reach, (source + 1) * 2);
+    }
+    on = x0 < x1 && y0 < y1 && reach <= overlay->pitch;
+  }
+  uint64_t scaledLine = ~uint64_t{0};
+  for (int y = 0; y < kHeight; ++y) {
+    const uint16_t* row = reinterpret_cast<const uint16_t*>(desktop + y * desktopPitch);
+    uint16_t* target = out + size_t(y) * outPitch;
+    uint64_t line = on && y >= y0 && y < y1 ? uint64_t(y - overlay->top) * overlay->scaleY >> 13 : 0;
+    if (!on || y < y0 || y >= y1 || line * overlay->pitch + reach > overlay->bufferBytes) {
+      std::memcpy(target, row, kRowBytes);
+      continue;
+    }
+    if (line != scaledLine) {
+      const uint16_t* source = reinterpret_cast<const uint16_t*>(overlay->buffer + line * overlay->pitch);
+      for (size_t i = 0; i < columns.size(); ++i) scaled[i] = source[columns[i]];
+      scaledLine = line;
+    }
+    std::memcpy(target, row, size_t(x0) * 2);
+    const uint16_t* video = scaled.data() - x0;
+    for (int x = x0; x < x1; ++x) {
+      uint16_t pixel = row[x];
+      target[x] = (pixel & mask) == key ? video[x] : pixel;
+    }
+    std::memcpy(target + x1, row + x1, size_t(kWidth - x1) * 2);
+  }
+}
+
+}  // namespace platform
