@@ -16,7 +16,7 @@
 
 namespace sim::host {
 
-constexpr uint32_t kProtocolVersion = 1;
+constexpr uint32_t kProtocolVersion = 2;
 // The largest payload of one message: I/O-control buffers, reads and writes of devices.
 constexpr uint32_t kMaxPayload = 1u << 20;
 // Text in a request (registry key paths, control names and values), in characters.

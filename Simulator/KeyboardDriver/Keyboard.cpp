@@ -187,12 +187,14 @@ class Device {
   void DeliverKey(uint8_t event) {
     const sim::KeypadKey* key = sim::FindKeypadKey(static_cast<uint8_t>(event & 0x7F));
     if (!key || !key->virtualKey) return;
-    platform::DeviceCaller target = 0;
-    {
-      std::lock_guard guard(m_clientsLock);
-      if (!m_clients.empty()) target = m_clients.back().caller;
+    std::lock_guard guard(m_clientsLock);
+    // A program that ended without unregistering gives way to the one registered before it.
+    while (!m_clients.empty()) {
+      platform::DeviceCaller target = m_clients.back().caller;
+      if (platform::InjectKeyToDeviceCaller(target, key->virtualKey, !(event & 0x80))) return;
+      std::erase_if(m_clients, [&](const Client& c) { return c.caller == target; });
     }
-    platform::InjectKeyToDeviceCaller(target, key->virtualKey, !(event & 0x80));
+    platform::InjectKeyToDeviceCaller(0, key->virtualKey, !(event & 0x80));
   }
 
   void Notify(sim::KeyboardEvent event) {
