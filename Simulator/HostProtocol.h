@@ -16,7 +16,7 @@
 
 namespace sim::host {
 
-constexpr uint32_t kProtocolVersion = 1;
+constexpr uint32_t kProtocolVersion = 2;
 // The largest payload of one message: I/O-control buffers, reads and writes of devices.
 constexpr uint32_t kMaxPayload = 1u << 20;
 // Text in a request (registry key paths, control names and values), in characters.
@@ -93,6 +93,24 @@ static_assert(sizeof(ReplyHeader) == 24 && offsetof(ReplyHeader, result) == 4 &&
               offsetof(ReplyHeader, value2) == 16 && offsetof(ReplyHeader, fds) == 20);
 static_assert(sizeof(InterruptNotice) == 8);
 constexpr uint32_t kInterruptMark = 0x51524E49;  // "INRQ"
+
+// A notice on the attachment connection: a device of the host posts to a window of the program,
+// or hands it a key (platform::DeviceCallerMessage). Its first eight bytes read as an
+// InterruptNotice does; the mark tells the two apart.
+#pragma pack(push, 1)
+struct CallerNotice {
+  uint32_t mark;  // kCallerMark
+  uint32_t kind;  // 1 post, 2 key
+  uint32_t hwnd;
+  uint32_t message;
+  uint64_t wParam;
+  int64_t lParam;
+};
+#pragma pack(pop)
+static_assert(sizeof(CallerNotice) == 32 && offsetof(CallerNotice, kind) == 4 && offsetof(CallerNotice, hwnd) == 8 &&
+              offsetof(CallerNotice, message) == 12 && offsetof(CallerNotice, wParam) == 16 &&
+              offsetof(CallerNotice, lParam) == 24);
+constexpr uint32_t kCallerMark = 0x4C4C4143;  // "CALL"
 
 // Whether a request gets no answer.
 bool IsPosted(Op op);

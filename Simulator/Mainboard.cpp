@@ -131,6 +131,7 @@ Mainboard::Mainboard(LocalBoard& board) : m_board(board) {
                                      }});
 
   RegisterControls();
+  m_keyboard = std::make_unique<KeyboardController>(board);
 
   if (m_fpga11) {
     m_watchdogWake = CreateEvent(nullptr, FALSE, FALSE, nullptr);

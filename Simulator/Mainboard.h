@@ -6,7 +6,8 @@
 // Super I/O (configuration at 0x15C/0x15D and 0x2E/0x2F) with its ACCESS.bus master and the three
 // identification memories (0xA0, 0xA4, 0xAE), kept in the board folder of the system root, as is
 // the clock's battery-backed extended bank (ports 0x72/0x73, RtcExtendedRam.h); the
-// processor's configuration registers (0x22/0x23) and the POST port 0x80. The hardware watchdog
+// processor's configuration registers (0x22/0x23), the POST port 0x80 and the keyboard
+// microcontroller (KeyboardController.h). The hardware watchdog
 // of board 2001 restarts the board when it is enabled and not fed within its period.
 //
 // Profile settings beside those of IdentificationImages.h:
@@ -36,6 +37,7 @@
 #include "Simulator/DspBridge.h"
 #include "Simulator/DspProgram.h"
 #include "Simulator/GeneralIoFpga.h"
+#include "Simulator/KeyboardController.h"
 #include "Simulator/SlaveSerialLines.h"
 #include "Simulator/VideoHardware.h"
 
@@ -100,6 +102,9 @@ class Mainboard final : public DeviceModel {
   void HoldAccessBusSda(unsigned toggles);
   uint8_t PostCode();
 
+  // The keyboard microcontroller (keypad, batteries, temperatures, LEDs, power).
+  KeyboardController& Keyboard() { return *m_keyboard; }
+
  private:
   GeneralIoFpga& PaceFpga() { return m_fpga11 ? *m_fpga11 : *m_fpga13; }
   void BuildCompanion();
@@ -132,6 +137,7 @@ class Mainboard final : public DeviceModel {
   uint8_t m_gx1[256] = {};
   uint8_t m_postCode = 0;
   int64_t m_encoderMoved[2] = {};  // through the controls
+  std::unique_ptr<KeyboardController> m_keyboard;
 
   // The watchdog waits on the kernel clock, woken when it is enabled, fed or the board goes.
   HANDLE m_watchdogWake = nullptr;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/DeviceCaller.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
@@ -158,10 +159,20 @@ thread_local std::shared_ptr<RemoteBoard::Lane> t_lane;
 // Reads the attachment's notices until the host closes it.
 void ReadNotices(std::shared_ptr<RemoteBoard::Attachment> attachment, std::shared_ptr<void> notifyHolder,
                  std::atomic<sim::BoardListener*>* listener) {
-  sim::host::InterruptNotice notice;
-  while (sim::host::ReceiveAll(attachment->fd, &notice, sizeof notice)) {
-    if (notice.mark != sim::host::kInterruptMark || notice.line >= sim::kInterruptLines) break;
-    if (sim::BoardListener* l = listener->load()) l->OnInterrupt(notice.line);
+  sim::host::CallerNotice notice;
+  constexpr size_t kHead = sizeof(sim::host::InterruptNotice);
+  while (sim::host::ReceiveAll(attachment->fd, &notice, kHead)) {
+    if (notice.mark == sim::host::kCallerMark) {
+      if (!sim::host::ReceiveAll(attachment->fd, reinterpret_cast<uint8_t*>(&notice) + kHead, sizeof notice - kHead)) break;
+      platform::DeviceCallerMessage message{static_cast<platform::DeviceCallerMessage::Kind>(notice.kind), notice.hwnd,
+                                            notice.message, notice.wParam, notice.lParam};
+      // What the host's drivers post is checked here as well: only messages without pointers.
+      platform::DeliverDeviceCallerMessage(message);
+      continue;
+    }
+    uint32_t line = notice.kind;  // the second word of an InterruptNotice
+    if (notice.mark != sim::host::kInterruptMark || line >= sim::kInterruptLines) break;
+    if (sim::BoardListener* l = listener->load()) l->OnInterrupt(line);
   }
   attachment->alive = false;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Gdi/Surface.h"
@@ -25,8 +26,10 @@ enum class DisplayMode { Headless, Window };
 DisplayMode DisplayModeFromEnvironment();
 
 // A key of the host keyboard (its SDL keycode) pressed or released in the display window.
-// The default route injects the mapped virtual key (VirtualKeyOfHostKey); the keyboard
-// controller model replaces it to deliver the board's keypad codes instead.
+// The default route presses the front-panel key it stands for (KeypadKeyOfHostKey) on the
+// keyboard controller of the board this process reaches, whose driver delivers the keypad's
+// codes; a key with no front-panel key, or with no keyboard controller to take it, is injected
+// as the mapped virtual key of a desktop keyboard (VirtualKeyOfHostKey).
 using HostKeyRoute = std::function<void(int32_t hostKey, bool down)>;
 
 class Display {
@@ -83,5 +86,7 @@ class Display {
 
 // The virtual key of a host key (an SDL keycode), or 0 for keys the system does not know.
 uint8_t VirtualKeyOfHostKey(int32_t hostKey);
+// The front-panel key that a host key stands for (a name of Simulator/KeypadLayout.h), or empty.
+std::string_view KeypadKeyOfHostKey(int32_t hostKey);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// Host keys as the virtual keys of a desktop keyboard, for running the system at a PC. The
-// board's keypad is another story: its codes come from the keyboard controller model.
+// Host keys as the virtual keys of a desktop keyboard, for running the system at a PC, and as the
+// keys of the instrument's front panel, which the keyboard controller model turns into the
+// keypad's own codes.
 #include <SDL_keycode.h>
 
 #include "Platform/Display/Display.h"
@@ -57,6 +58,37 @@ uint8_t VirtualKeyOfHostKey(int32_t hostKey) {
     case SDLK_RIGHTBRACKET: return VK_RBRACKET;
     case SDLK_QUOTE: return VK_APOSTROPHE;
     default: return 0;
+  }
+}
+
+std::string_view KeypadKeyOfHostKey(int32_t hostKey) {
+  static constexpr std::string_view kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  static constexpr std::string_view kFunctions[] = {"f1", "f2", "f3", "f4", "f5", "f6",
+                                                    "f7", "f8", "f9", "f10", "f11", "f12"};
+  if (hostKey >= SDLK_0 && hostKey <= SDLK_9) return kDigits[hostKey - SDLK_0];
+  if (hostKey >= SDLK_KP_1 && hostKey <= SDLK_KP_9) return kDigits[1 + hostKey - SDLK_KP_1];
+  if (hostKey >= SDLK_F1 && hostKey <= SDLK_F12) return kFunctions[hostKey - SDLK_F1];
+  switch (hostKey) {
+    case SDLK_KP_0: return "0";
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return "minus";
+    case SDLK_PERIOD:
+    case SDLK_KP_PERIOD: return "point";
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "enter";
+    case SDLK_ESCAPE: return "escape";
+    case SDLK_HOME: return "home";
+    case SDLK_DELETE: return "delete";
+    case SDLK_APPLICATION: return "apps";
+    case SDLK_PAGEUP: return "caret-left";
+    case SDLK_PAGEDOWN: return "caret-right";
+    case SDLK_INSERT: return "command";
+    case SDLK_PAUSE: return "power";
+    default: return {};
   }
 }
 

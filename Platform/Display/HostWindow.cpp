@@ -19,6 +19,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Platform/Devices/BoardControl.h"
 #include "Platform/Gdi/FrameLock.h"
 #include "Platform/Window/InputInjection.h"
 #include "Platform/Window/WindowMessages.h"
@@ -36,6 +37,11 @@ constexpr int kHeight = Display::kHeight;
 std::atomic<bool> g_windowOpen{false};
 
 void InjectMappedKey(int32_t hostKey, bool down) {
+  std::string_view keypadKey = KeypadKeyOfHostKey(hostKey);
+  if (!keypadKey.empty() &&
+      SetBoardControl("keyboard.key", std::string(keypadKey) + (down ? ":down" : ":up"))) {
+    return;
+  }
   if (uint8_t vk = VirtualKeyOfHostKey(hostKey)) InjectKey(vk, down);
 }
 

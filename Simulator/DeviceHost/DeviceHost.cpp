@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/DeviceCaller.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/Services.h"
@@ -164,6 +165,7 @@ class DeviceHost::Impl final : public BoardListener {
   void HandleDevice(Attachment& attachment, const Request& request, Reply& reply);
   bool HandleControl(const Request& request, Reply& reply, int fd, pid_t pid);
   void EndAttachment(const std::shared_ptr<Attachment>& attachment);
+  bool SendToProgram(platform::DeviceCaller caller, const platform::DeviceCallerMessage& message);
 
   DeviceHostOptions m_options;
   std::string m_root;
@@ -245,6 +247,11 @@ int DeviceHost::Impl::Run(std::string* error) {
   m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_wakeFd < 0) return fail(kFailed, "no event descriptor");
 
+  // What the host's drivers post to a program goes back on that program's attachment.
+  platform::SetDeviceCallerRoute([this](platform::DeviceCaller caller, const platform::DeviceCallerMessage& message) {
+    return SendToProgram(caller, message);
+  });
+
   std::string bootError;
   if (!Boot(&bootError)) Log("the board stays off: " + bootError);
 
@@ -292,6 +299,7 @@ int DeviceHost::Impl::Run(std::string* error) {
     if (pending == Pending::Off) break;
   }
   Close();
+  platform::SetDeviceCallerRoute(nullptr);
   return code;
 }
 
@@ -780,6 +788,7 @@ bool DeviceHost::Impl::HandleLane(Attachment& attachment, const Request& request
 
 void DeviceHost::Impl::HandleDevice(Attachment& attachment, const Request& request, Reply& reply) {
   const RequestHeader& h = request.header;
+  platform::DeviceCallScope caller(attachment.token);
   SetLastError(ERROR_SUCCESS);
   auto file = [&](uint32_t id) -> HANDLE {
     std::lock_guard guard(attachment.lock);
@@ -903,6 +912,21 @@ void DeviceHost::Impl::HandleDevice(Attachment& attachment, const Request& reque
     default:
       return reply.Error(ERROR_INVALID_FUNCTION);
   }
+}
+
+bool DeviceHost::Impl::SendToProgram(platform::DeviceCaller caller, const platform::DeviceCallerMessage& message) {
+  std::shared_ptr<Attachment> attachment;
+  {
+    std::lock_guard guard(m_attachmentsLock);
+    auto it = m_attachments.find(caller);
+    if (it != m_attachments.end()) attachment = it->second;
+  }
+  if (!attachment) return false;
+  CallerNotice notice{kCallerMark, message.kind, message.hwnd, message.message, message.wParam, message.lParam};
+  std::lock_guard guard(attachment->lock);
+  // Never blocks a driver: a program that does not read its notices loses them.
+  return !attachment->ended &&
+         ::send(attachment->fd, &notice, sizeof notice, MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof notice);
 }
 
 void DeviceHost::Impl::ServeControl(int fd, pid_t pid) {

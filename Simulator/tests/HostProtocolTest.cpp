@@ -60,6 +60,20 @@ TEST(HostProtocolTest, ARegisterWriteIsTwentyFourBytesInTheirOrder) {
   EXPECT_FALSE(sim::host::IsPosted(Op::ReadMemory));
 }
 
+// What a driver of the host posts to a window of a program, on that program's attachment: its
+// first eight bytes read as an interrupt notice would, the mark telling the two apart.
+TEST(HostProtocolTest, ACallerNoticeIsThirtyTwoBytesInTheirOrder) {
+  sim::host::CallerNotice notice{sim::host::kCallerMark, 1, 0x00018003, 1232, 0x0102030405060708ull, -2};
+  uint8_t raw[sizeof notice];
+  std::memcpy(raw, &notice, sizeof notice);
+  const uint8_t expected[32] = {0x43, 0x41, 0x4C, 0x4C, 0x01, 0x00, 0x00, 0x00, 0x03, 0x80, 0x01, 0x00,
+                                0xD0, 0x04, 0x00, 0x00, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,
+                                0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_EQ(sizeof raw, sizeof expected);
+  EXPECT_EQ(std::memcmp(raw, expected, sizeof expected), 0);
+  EXPECT_NE(sim::host::kCallerMark, sim::host::kInterruptMark);
+}
+
 TEST(HostProtocolTest, RequestsAreTakenOneAtATimeWithTheirPayload) {
   Bytes bytes;
   bytes.Header(10, uint16_t(Op::OpenDevice), 5, 0xC0000000, 0).Text(u"TST1:");

@@ -4,6 +4,7 @@
 
 #include "Platform/Display/Display.h"
 #include "Platform/Window/VirtualKeys.h"
+#include "Simulator/KeypadLayout.h"
 
 namespace {
 
@@ -30,6 +31,33 @@ TEST(HostKeysTest, MapsTheKeysOfADesktopKeyboard) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::VirtualKeyOfHostKey(c.host), c.vk) << "host key " << c.host;
+  }
+}
+
+// The front panel at a PC: every key the panel has, from the keys a person finds first.
+TEST(HostKeysTest, MapsTheFrontPanelsKeys) {
+  struct Case {
+    int32_t host;
+    const char* key;
+  };
+  const Case cases[] = {
+      {SDLK_0, "0"},           {SDLK_5, "5"},             {SDLK_9, "9"},          {SDLK_KP_0, "0"},
+      {SDLK_KP_1, "1"},        {SDLK_KP_9, "9"},          {SDLK_MINUS, "minus"},  {SDLK_KP_MINUS, "minus"},
+      {SDLK_PERIOD, "point"},  {SDLK_KP_PERIOD, "point"}, {SDLK_UP, "up"},        {SDLK_DOWN, "down"},
+      {SDLK_LEFT, "left"},     {SDLK_RIGHT, "right"},     {SDLK_RETURN, "enter"}, {SDLK_KP_ENTER, "enter"},
+      {SDLK_ESCAPE, "escape"}, {SDLK_HOME, "home"},       {SDLK_DELETE, "delete"}, {SDLK_APPLICATION, "apps"},
+      {SDLK_PAGEUP, "caret-left"}, {SDLK_PAGEDOWN, "caret-right"}, {SDLK_INSERT, "command"},
+      {SDLK_F1, "f1"},         {SDLK_F12, "f12"},         {SDLK_PAUSE, "power"},
+      // Keys the panel does not have stay desktop keys.
+      {SDLK_a, ""},            {SDLK_TAB, ""},            {SDLK_BACKSPACE, ""},   {SDLK_LSHIFT, ""},
+      {SDLK_F13, ""},          {-1, ""},
+  };
+  for (const Case& c : cases) {
+    std::string_view key = platform::KeypadKeyOfHostKey(c.host);
+    EXPECT_EQ(key, c.key) << "host key " << c.host;
+    if (!key.empty()) {
+      EXPECT_NE(sim::FindKeypadKey(key), nullptr) << key;
+    }
   }
 }
 

@@ -1,0 +1,156 @@
+// Keys pressed in the display window are the front panel's: they reach the focus window as the
+// keypad's codes through the keyboard controller and its driver, and the power key reaches the
+// registered window as the power button's notification. Keys the panel does not have stay keys of
+// a desktop keyboard.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/DeviceManager.h"
+#include "Platform/Devices/KeyboardIoControl.h"
+#include "Platform/Display/Display.h"
+#include "Platform/Kernel/DeviceIo.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Registry/Registry.h"
+#include "Platform/Window/InputInjection.h"
+#include "Platform/Window/WindowManager.h"
+#include "Simulator/LocalBoard.h"
+
+namespace {
+
+struct Received {
+  UINT message;
+  WPARAM wParam;
+};
+std::vector<Received> g_received;
+
+LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_KBD_SHUTDOWN_REQUEST) {
+    g_received.push_back({message, wParam});
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class KeyboardScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    std::string path = root.path() + "/profile.txt";
+    std::ofstream(path) << "platform = Mainboard\n";
+    board = std::make_shared<sim::LocalBoard>(path);
+    ASSERT_TRUE(board->PowerOn(&error)) << error;
+    platform::SetCurrentBoard(board);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\Test\\Keyboard", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_SUCCESS);
+    const char16_t dll[] = u"Windows\\Keyboard.dll";
+    const char16_t prefix[] = u"TKB";
+    RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll), sizeof dll);
+    RegSetValueEx(key, u"Prefix", 0, REG_SZ, reinterpret_cast<const BYTE*>(prefix), sizeof prefix);
+    RegCloseKey(key);
+    activation = ActivateDeviceEx(u"Drivers\\Test\\Keyboard", nullptr, 0, nullptr);
+    ASSERT_NE(activation, INVALID_HANDLE_VALUE) << GetLastError();
+    device = CreateFile(u"TKB1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+
+    platform::ResetInputState();
+    display = platform::Display::Open(platform::DisplayMode::Window, &error);
+    ASSERT_TRUE(display) << error;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = Recorder;
+    wc.lpszClassName = u"KeypadView";
+    RegisterClass(&wc);
+    window = CreateWindowEx(0, u"KeypadView", u"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SetFocus(window);
+    uint32_t windowKey = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+    DWORD returned = 0;
+    ASSERT_TRUE(DeviceIoControl(device, IOCTL_KBD_ADD_CLIENT_NOTIFICATION, &windowKey, 4, nullptr, 0, &returned,
+                                nullptr));
+    g_received.clear();
+  }
+  void TearDown() override {
+    if (window) DestroyWindow(window);
+    UnregisterClass(u"KeypadView", nullptr);
+    display.reset();
+    if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
+    if (activation != INVALID_HANDLE_VALUE) DeactivateDevice(activation);
+    platform::SetCurrentBoard(nullptr);
+    if (board) board->PowerOff();
+  }
+
+  static void Press(SDL_Keycode host) {
+    for (bool down : {true, false}) {
+      SDL_Event event{};
+      event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      event.key.keysym.sym = host;
+      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+  }
+
+  bool PumpUntil(size_t count) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (g_received.size() < count && std::chrono::steady_clock::now() < deadline) {
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return g_received.size() >= count;
+  }
+
+  platform::TemporaryRoot root;
+  std::shared_ptr<sim::LocalBoard> board;
+  HANDLE activation = INVALID_HANDLE_VALUE;
+  HANDLE device = INVALID_HANDLE_VALUE;
+  std::unique_ptr<platform::Display> display;
+  HWND window = nullptr;
+};
+
+TEST_F(KeyboardScreen, HostKeysArriveAsTheKeypadsCodes) {
+  ASSERT_EQ(GetFocus(), window);
+  struct Case {
+    SDL_Keycode host;
+    UINT message;  // of the press
+    WPARAM code;
+  };
+  // Each row goes alone: keys of the panel come through the driver's thread, the others straight
+  // from the window's, so only one row at a time has a known order.
+  const Case cases[] = {
+      {SDLK_5, WM_KEYDOWN, 139},           {SDLK_KP_0, WM_KEYDOWN, 149},     {SDLK_MINUS, WM_KEYDOWN, 146},
+      {SDLK_KP_PERIOD, WM_KEYDOWN, 136},   {SDLK_PAGEUP, WM_KEYDOWN, 7},      {SDLK_PAGEDOWN, WM_KEYDOWN, 11},
+      {SDLK_INSERT, WM_KEYDOWN, 235},      {SDLK_F3, WM_KEYDOWN, VK_F3},      {SDLK_RETURN, WM_KEYDOWN, VK_RETURN},
+      {SDLK_a, WM_KEYDOWN, 'A'},           {SDLK_PAUSE, WM_KBD_SHUTDOWN_REQUEST, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.host));
+    g_received.clear();
+    Press(c.host);
+    size_t expected = c.message == WM_KEYDOWN ? 2 : 1;
+    ASSERT_TRUE(PumpUntil(expected));
+    ASSERT_EQ(g_received.size(), expected);
+    EXPECT_EQ(g_received[0].message, c.message);
+    EXPECT_EQ(g_received[0].wParam, c.code);
+    if (expected == 2) {
+      EXPECT_EQ(g_received[1].message, UINT(WM_KEYUP));
+      EXPECT_EQ(g_received[1].wParam, c.code);
+    }
+  }
+}
+
+}  // namespace
