@@ -167,15 +167,6 @@ DWORD CUTBoard::OnRebuildChannelMap(AcqRequest&) {
 
 namespace {
 
-// A range of a UT request: both ends inside the sub-unit, the last raised to the first.
-bool TakeRange(const AcqRequest& r, unsigned& first, unsigned& last) {
-  first = r.In<WORD>(0);
-  last = r.In<WORD>(2);
-  if (first >= CUTBoard::kContexts || last >= CUTBoard::kContexts) return false;
-  if (last < first) last = first;
-  return true;
-}
-
 void EchoRange(AcqRequest& r, unsigned first, unsigned last) {
   r.Out<WORD>(4, static_cast<WORD>(first));
   r.Out<WORD>(6, static_cast<WORD>(last));

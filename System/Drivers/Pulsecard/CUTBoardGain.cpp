@@ -25,14 +25,6 @@ T Get(const BYTE* record, DWORD offset) {
 constexpr DWORD kLargestTcgTime = 10000000;
 constexpr WORD kEntryMask = 0x1FFF;
 
-bool TakeRange(const AcqRequest& r, unsigned& first, unsigned& last) {
-  first = r.In<WORD>(0);
-  last = r.In<WORD>(2);
-  if (first >= CUTBoard::kContexts || last >= CUTBoard::kContexts) return false;
-  if (last < first) last = first;
-  return true;
-}
-
 DWORD Less(DWORD value, DWORD amount) { return value > amount ? value - amount : 0; }
 
 // The start of a curve: the reference `g` against the start constant `f` that the run shares.

@@ -18,9 +18,15 @@ EXPORT DWORD UTS_Init(LPCWSTR, LPCVOID) { return Driver().Init(); }
 EXPORT BOOL UTS_Deinit(DWORD deviceContext) { return Driver().Deinit(deviceContext); }
 EXPORT DWORD UTS_Open(DWORD deviceContext, DWORD, DWORD) { return Driver().Open(deviceContext); }
 EXPORT BOOL UTS_Close(DWORD openContext) { return Driver().Close(openContext); }
-EXPORT DWORD UTS_Read(DWORD openContext, LPVOID, DWORD) { return Driver().Read(openContext); }
-EXPORT DWORD UTS_Write(DWORD openContext, LPCVOID, DWORD) { return Driver().Write(openContext); }
-EXPORT DWORD UTS_Seek(DWORD openContext, long, WORD) { return Driver().Seek(openContext); }
+EXPORT DWORD UTS_Read(DWORD openContext, LPVOID buffer, DWORD size) {
+  return Driver().Read(openContext, buffer, size);
+}
+EXPORT DWORD UTS_Write(DWORD openContext, LPCVOID buffer, DWORD size) {
+  return Driver().Write(openContext, buffer, size);
+}
+EXPORT DWORD UTS_Seek(DWORD openContext, long distance, WORD method) {
+  return Driver().Seek(openContext, distance, method);
+}
 EXPORT BOOL UTS_IOControl(DWORD openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out,
                           DWORD outSize, PDWORD returned) {
   return Driver().IoControl(openContext, code, in, inSize, out, outSize, returned);
