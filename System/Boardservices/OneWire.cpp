@@ -86,13 +86,13 @@ bool Locate() {
   CSystemUtil util;
   for (DWORD slot = bus.scanFrom; slot < 32; ++slot) {
     if (util.ReadPCIConfigRegisterDWord(slot, 0, 0x2C) != kSubsystemId) continue;
-    // Found or not mapped, a later call starts from here; a failed scan starts again from 0,
-    // as the FPGA may not have been configured yet.
+    // A later call (after a failed mapping or a release) looks here first.
     bus.scanFrom = slot;
     DWORD bar = util.ReadPCIConfigRegisterDWord(slot, 0, 0x14) & ~0xFu;
     bus.window = platform::MapPhysicalWindow(bar | kConfigurationWindow, kWindowSize);
     return bus.window != nullptr;
   }
+  // The interface FPGA may be configured later: the next call scans the whole bus again.
   bus.scanFrom = 0;
   return false;
 }

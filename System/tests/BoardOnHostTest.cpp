@@ -115,6 +115,22 @@ TEST_F(BoardOnHost, TheControlChannelMovesInputsThatProgramsReadThroughTheBoardL
   EXPECT_EQ(RunProbe(u"encoder 1"), 0u);
 }
 
+TEST_F(BoardOnHost, TheProbeMemoryAndTheCmosBlockAreReachedThroughTheHost) {
+  sim::Control control;
+  ASSERT_TRUE(control.Connected()) << control.Error();
+  EXPECT_EQ(RunProbe(u"romid 0"), kProbeFailed | ERROR_NOT_READY);
+  ASSERT_TRUE(control.Set("onewire.rom", "021CB801000000")) << control.Error();
+  ASSERT_TRUE(control.Set("onewire.probe", "1")) << control.Error();
+  EXPECT_EQ(RunProbe(u"romid 0"), 0x01B81C02u);
+  EXPECT_EQ(RunProbe(u"romid 4"), 0xA2000000u);  // the CRC-8 last
+
+  // The block is written, the board restarts, and the block reads back with its checksum.
+  EXPECT_EQ(RunProbe(u"cmoswrite 0x20000"), 0u);
+  ASSERT_TRUE(control.Restart()) << control.Error();
+  EXPECT_TRUE(Eventually([] { return sim::Control().Status() == true; }));
+  EXPECT_EQ(RunProbe(u"cmosread"), 0x20000u);
+}
+
 // What asks the board for a restart: the board restarts through the host and boots again, the
 // old boot's volatile state and drivers gone.
 TEST_F(BoardOnHost, RestartRequestsOfTheBoardBootItAgain) {

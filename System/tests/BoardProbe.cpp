@@ -7,6 +7,9 @@
 //   encoder N           result: position of encoder N, read through the board I/O library
 //   watchdog            enables the board's watchdog and leaves it unfed
 //   restart             sets the platform's restart bit
+//   romid N             result: bytes N to N + 3 of the probe memory's ROM id, read over 1-Wire
+//   cmoswrite FLAGS     writes the CMOS block with these start-up flags
+//   cmosread            result: the start-up flags of the CMOS block, which must read back valid
 //
 // The exit code is the last result; a failed step ends the program with 0xE0000000 | error.
 #include <string>
@@ -16,7 +19,9 @@
 #include "Platform/Win32.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Boardservices/CCmos.h"
 #include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardservices/OneWire.h"
 #include "Simulator/DeviceHost/tests/ProbeWords.h"
 
 namespace {
@@ -92,6 +97,21 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
       if (result != 0) Failed(result & 0xFFFF);
     } else if (word == u"restart") {
       result = CSystemUtil().RestartPlatform();
+    } else if (word == u"romid") {
+      DWORD first = Number(argument());
+      DWORD count = 0;
+      BYTE rom[8] = {};
+      if (first > 4 || !OneWire_InitBus(&count) || !OneWire_GetSerialNumber(0, rom)) Failed(ERROR_NOT_READY);
+      OneWire_DeInitBus();
+      result = rom[first] | rom[first + 1] << 8 | rom[first + 2] << 16 | static_cast<DWORD>(rom[first + 3]) << 24;
+    } else if (word == u"cmoswrite") {
+      CCmos cmos;
+      cmos.Params().startupFlags = Number(argument());
+      result = static_cast<DWORD>(cmos.Write());
+    } else if (word == u"cmosread") {
+      CCmos cmos;
+      if (cmos.Read() != CCmos::eSuccess) Failed(ERROR_CRC);
+      result = cmos.Params().startupFlags;
     } else {
       Failed(ERROR_INVALID_PARAMETER);
     }

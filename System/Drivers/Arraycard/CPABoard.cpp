@@ -73,6 +73,8 @@ bool CPABoard::Open() {
   if (!CAcqBoard::Open()) return false;
   DWORD board = RegisterWord(kPaBoardRegisters);
   SetRegisterWord(kPaBoardRegisters, (board & ~0xFFu) | (1u << 8));
+  std::memset(m_sumAutomatic, 0, sizeof m_sumAutomatic);
+  std::memset(m_sumGain, 0, sizeof m_sumGain);
   ResetPaContext(0);
   ResetPaContext(1);
   FillPhasedArrayRecord();
