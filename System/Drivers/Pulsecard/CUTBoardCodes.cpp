@@ -257,7 +257,6 @@ DWORD CUTBoard::OnGetGate(AcqRequest& r) {
   gate.synchro = (options & 2) ? 1 : (options & 4) ? 2 : 0;
   gate.flag = (options >> 3) & 1;
   gate.selection = (options & 16) ? 1 : (options & 32) ? 2 : 0;
-  gate.setStart = gate.setWidth = 1;
   if (g == 2 && s == 0 && Linked(c)) {
     gate.subUnitLink = 1;
     gate.linkGainOffset = m_linkGainOffset[c];
