@@ -280,16 +280,6 @@ void KeyboardController::SetPiggyTemperature(unsigned sensor, uint32_t tenthsOfA
   if (sensor < 4) m_piggy[sensor] = tenthsOfAKelvin;
 }
 
-bool KeyboardController::LedOn(unsigned led) {
-  std::lock_guard bus(m_board.Bus());
-  return led < 8 && (m_leds >> led & 1);
-}
-
-uint32_t KeyboardController::Brightness() {
-  std::lock_guard bus(m_board.Bus());
-  return m_brightness;
-}
-
 void KeyboardController::RegisterControls() {
   BoardControls& controls = m_board.Controls();
   controls.Register(

@@ -75,11 +75,6 @@ class KeyboardController final : public DeviceModel {
   void SetExternalSupply(bool plugged);
   void SetTemperature(unsigned sensor, uint32_t tenthsOfAKelvin);
   void SetPiggyTemperature(unsigned sensor, uint32_t tenthsOfAKelvin);
-  bool LedOn(unsigned led);
-  uint32_t Brightness();
-
-  // Runs one command as the port interface does; for tests of the model.
-  KeyboardStatus Execute(uint8_t command, const std::vector<uint8_t>& parameters, std::vector<uint8_t>& reply);
 
  private:
   struct Battery {
@@ -90,6 +85,8 @@ class KeyboardController final : public DeviceModel {
 
   uint8_t ReadPort(uint32_t offset);
   void WritePort(uint32_t offset, uint8_t value);
+  // One command with its parameters; the reply replaces the one before.
+  KeyboardStatus Execute(uint8_t command, const std::vector<uint8_t>& parameters, std::vector<uint8_t>& reply);
   void RegisterControls();
   void Queue(std::deque<uint8_t>& queue, uint8_t value);
   void Notify(KeyboardEvent event);
