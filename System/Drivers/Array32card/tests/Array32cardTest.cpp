@@ -54,6 +54,24 @@ TEST_F(Array32Board, OpenWritesTheModuleDefaults) {
   EXPECT_TRUE(device->Open()) << "closed, so it opens again";
 }
 
+TEST(Array32Identity, AnUnreadableMemoryFillsTheElementTablesWithOnes) {
+  SimulatedBoard32 sim;
+  auto identity = std::make_shared<FakeIdentity32>();
+  identity->moduleResult = 1;
+  CPA32DriverContext device(std::make_shared<FakeGeneralIo>(), identity);
+  ASSERT_TRUE(device.Open());
+  for (unsigned bank = 0; bank < 2; ++bank) {
+    EXPECT_EQ(sim.Bank(bank, 0x14), 0xFFFFFFFFu) << bank;
+    EXPECT_EQ(sim.Bank(bank, 0xA4 + 124), 0xFFFFFFFFu) << bank;
+  }
+  // A second board whose kind is not 10 is not read either.
+  identity = std::make_shared<FakeIdentity32>();
+  identity->module[20] = 1;
+  CPA32DriverContext other(std::make_shared<FakeGeneralIo>(), identity);
+  ASSERT_TRUE(other.Open());
+  EXPECT_EQ(sim.Bank(0, 0x14), 0xFFFFFFFFu);
+}
+
 TEST(Array32Entry, OneDeviceAtContextOneAndStaleHandlesAnswerNothing) {
   SimulatedBoard32 sim;
   acqdriver::ModuleDriver driver([] {
