@@ -241,6 +241,11 @@ DWORD CPA32BoardDevice::SetContextQuantity(unsigned subUnit, DWORD quantity) {
   return kAcqOk;
 }
 
+void CPA32BoardDevice::ArmSubUnits() {
+  SetGeneralBits(0x08, 9, 1, 1);
+  SetGeneralBits(0x14, 21, 1, 1);
+}
+
 void CPA32BoardDevice::RecomputeTriggerMode() {
   DWORD any = 0;
   for (unsigned c = 0; c < Quantity() && c < kMaxContexts; ++c)

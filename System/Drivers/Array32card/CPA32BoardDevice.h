@@ -89,7 +89,7 @@ class CPA32BoardDevice : public CAcqBoard {
   const Code* FindOwnCode(DWORD code) const override;
   DWORD SetContextQuantity(unsigned subUnit, DWORD quantity) override;
   void ResetContext(unsigned subUnit, unsigned context) override;
-  void ArmSubUnits() override {}
+  void ArmSubUnits() override;
   void FillCapabilities() override;
 
   // Hooks of the driver context.
