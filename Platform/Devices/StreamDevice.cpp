@@ -77,9 +77,10 @@ class StreamDevice::Call {
 };
 
 bool IsValidPrefix(std::u16string_view prefix) {
-  return prefix.size() == 3 && std::all_of(prefix.begin(), prefix.end(), [](char16_t c) {
-           return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-         });
+  auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+  auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  return prefix.size() == 3 && letter(prefix[0]) &&
+         std::all_of(prefix.begin() + 1, prefix.end(), [&](char16_t c) { return letter(c) || digit(c); });
 }
 
 std::shared_ptr<StreamDevice> StreamDevice::Load(DeviceKind kind, std::u16string_view prefix,

@@ -128,7 +128,7 @@ std::vector<std::shared_ptr<StreamDevice>> All();
 
 }  // namespace table
 
-// Whether a prefix is three ASCII letters.
+// Whether a prefix is an ASCII letter followed by two ASCII letters or digits.
 bool IsValidPrefix(std::u16string_view prefix);
 
 }  // namespace platform::devices

@@ -10,6 +10,7 @@ namespace {
 std::atomic<DeviceNameOpener> g_opener{nullptr};
 
 bool IsAsciiLetter(WCHAR c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsAsciiDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
@@ -17,8 +18,10 @@ DeviceNameOpener SetDeviceNameOpener(DeviceNameOpener opener) { return g_opener.
 
 bool IsDeviceName(LPCWSTR name) {
   if (!name) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (!IsAsciiLetter(name[i])) return false;
+  // A letter, then letters or digits: "P321:" is the 32-channel module's driver.
+  if (!IsAsciiLetter(name[0])) return false;
+  for (int i = 1; i < 3; ++i) {
+    if (!IsAsciiLetter(name[i]) && !IsAsciiDigit(name[i])) return false;
   }
   return name[3] >= u'0' && name[3] <= u'9' && name[4] == u':' && name[5] == 0;
 }

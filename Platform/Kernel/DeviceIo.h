@@ -1,7 +1,7 @@
-// Device files: names of the form "COM1:" (three letters, one digit, a colon) name stream
-// devices, not files. CreateFile hands such a name to the opener that the device manager
-// installs; the handle it gets back refers to a DeviceFile, to which ReadFile, WriteFile,
-// SetFilePointer, DeviceIoControl and CloseHandle are passed on. The kernel itself knows no
+// Device files: names of the form "COM1:" or "P321:" (a three-character prefix, one digit, a
+// colon) name stream devices, not files. CreateFile hands such a name to the opener that the
+// device manager installs; the handle it gets back refers to a DeviceFile, to which ReadFile,
+// WriteFile, SetFilePointer, DeviceIoControl and CloseHandle are passed on. The kernel itself knows no
 // device: without an opener, or for a name the opener does not know, CreateFile fails with
 // ERROR_FILE_NOT_FOUND.
 #pragma once
@@ -50,7 +50,8 @@ using DeviceNameOpener = std::shared_ptr<DeviceFile> (*)(LPCWSTR name, DWORD des
 // Installs the opener of device names and returns the one it replaces (null for none).
 DeviceNameOpener SetDeviceNameOpener(DeviceNameOpener opener);
 
-// Whether CreateFile takes the name for a device: exactly three ASCII letters, a digit and ':'.
+// Whether CreateFile takes the name for a device: an ASCII letter, two ASCII letters or digits,
+// a digit and ':'.
 bool IsDeviceName(LPCWSTR name);
 
 // For CreateFile: opens the device and gives a handle to it, or INVALID_HANDLE_VALUE.

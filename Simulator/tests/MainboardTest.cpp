@@ -266,6 +266,10 @@ TEST(IdentificationImages, ProfileChoicesAndTheirChecks) {
       {"platform.revision = 5", false, 0, 0},
       {"platform.mac = 00:11:22", false, 0, 0},
       {"eeprom.module0 = layout9", false, 0, 0},
+      {"platform.type = 4", true, 8, 4},
+      {"platform.type = 3", false, 0, 0},
+      {"platform.type = 3\nmainboard.board = 2001", true, 8, 3},
+      {"module.variant = 8", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);

@@ -90,14 +90,15 @@ class DeviceIoTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(DeviceNameTest, OnlyThreeLettersADigitAndAColonNameADevice) {
+TEST(DeviceNameTest, OnlyALetterTwoLettersOrDigitsADigitAndAColonNameADevice) {
   struct Case {
     const WCHAR* name;
     bool device;
   } cases[] = {
       {u"COM1:", true},   {u"pha0:", true},   {u"DiA9:", true},    {u"COM1", false},
       {u"COM10:", false}, {u"CO1:", false},   {u"COMX:", false},   {u"COM1:x", false},
-      {u"\\COM1:", false}, {u"C0M1:", false}, {u"\u00c4BC1:", false}, {u"", false},
+      {u"\\COM1:", false}, {u"C0M1:", true}, {u"\u00c4BC1:", false}, {u"", false},
+      {u"P321:", true},   {u"1AB1:", false},  {u"P3-1:", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::IsDeviceName(c.name), c.device) << platform::ToUtf8(c.name);

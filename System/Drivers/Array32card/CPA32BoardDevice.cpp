@@ -129,11 +129,15 @@ bool CPA32BoardDevice::Open() {
   bool read = m_identity && m_identity->ReadModuleInfo(m_moduleInformation) == 0;
   WORD boards = 0;
   std::memcpy(&boards, m_moduleInformation + 16, sizeof boards);
+  // Board records are read while their kinds follow: 10 for board 0, 11 for the others. The
+  // element tables come from board 0's, so the module counts as read only with that one.
+  bool board0 = false;
   for (unsigned b = 0; read && b < kModuleBoardRecords && b < boards; ++b) {
     BYTE kind = m_moduleInformation[20 + 56 * b];
-    if (kind != (b == 0 ? 10 : 11)) break;
-    if (m_identity->ReadBoardInfo(b, m_boardRecords[b]) != 0) read = b > 0;
+    if (kind != (b == 0 ? 10 : 11) || m_identity->ReadBoardInfo(b, m_boardRecords[b]) != 0) break;
+    if (b == 0) board0 = true;
   }
+  read = read && board0;
   m_moduleValid = read;
   m_variant = m_moduleInformation[58] & 3;
   m_option = (m_moduleInformation[58] & 4) != 0;
@@ -235,6 +239,11 @@ DWORD CPA32BoardDevice::SetContextQuantity(unsigned subUnit, DWORD quantity) {
   RecomputeTriggerMode();
   ApplyFrequency(0.0, nullptr);
   return kAcqOk;
+}
+
+void CPA32BoardDevice::ArmSubUnits() {
+  SetGeneralBits(0x08, 9, 1, 1);
+  SetGeneralBits(0x14, 21, 1, 1);
 }
 
 void CPA32BoardDevice::RecomputeTriggerMode() {

@@ -23,10 +23,10 @@ class CPA32BoardDevice : public CAcqBoard {
   static constexpr unsigned kCurveSamples = 257;
   static constexpr DWORD kTimeLimit = 9900800;  // ns
 
-  // The three enumerations the acquisition side speaks in; kept apart on purpose.
+  // How a beam's sum gain is chosen, and how an A-scan stores its points: two enumerations that
+  // share their small numbers and nothing else.
   enum class LawMode : BYTE { Given = 0, ElementCount = 1 };
   enum class ScanDataMode : BYTE { Bytes = 0, Words = 1, WordsSigned = 2 };
-  enum class StoreMode : BYTE { Off = 0, Points = 1, Curve = 2 };
 
 #pragma pack(push, 1)
   struct TcgPoint {
@@ -89,7 +89,7 @@ class CPA32BoardDevice : public CAcqBoard {
   const Code* FindOwnCode(DWORD code) const override;
   DWORD SetContextQuantity(unsigned subUnit, DWORD quantity) override;
   void ResetContext(unsigned subUnit, unsigned context) override;
-  void ArmSubUnits() override {}
+  void ArmSubUnits() override;
   void FillCapabilities() override;
 
   // Hooks of the driver context.

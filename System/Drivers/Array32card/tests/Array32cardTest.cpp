@@ -54,6 +54,43 @@ TEST_F(Array32Board, OpenWritesTheModuleDefaults) {
   EXPECT_TRUE(device->Open()) << "closed, so it opens again";
 }
 
+TEST_F(Array32Board, RegisterUpdatesStopThePaceAndReArmTheBanks) {
+  io->pace = true;
+  io->calls.clear();
+  ASSERT_EQ(Status(0x80020872, Range(0, 0).Set<WORD>(4, 100)), 0u);
+  EXPECT_EQ(io->calls, (std::vector<std::string>{"pace off", "pace on"}));
+  EXPECT_EQ((sim.Bank(0, 0x00) >> 18) & 1, 1u);
+  EXPECT_EQ((sim.Bank(1, 0x00) >> 18) & 1, 1u);
+  // A refused update restarts it as well; a read-back leaves it alone.
+  io->calls.clear();
+  Record conflict = Record().Set<WORD>(0, 0).Set<WORD>(2, 5).Set<BYTE>(12, 2).Size(13);
+  EXPECT_EQ(Status(0x800A08A2, conflict), kAcqElementChannelOff);
+  EXPECT_EQ(io->calls, (std::vector<std::string>{"pace off", "pace on"}));
+  io->calls.clear();
+  Call(0x80020873, Context(0));
+  EXPECT_TRUE(io->calls.empty());
+  EXPECT_TRUE(device->Close());
+  EXPECT_FALSE(io->pace) << "closing stops the pace for good";
+}
+
+TEST(Array32Identity, AnUnreadableMemoryFillsTheElementTablesWithOnes) {
+  SimulatedBoard32 sim;
+  auto identity = std::make_shared<FakeIdentity32>();
+  identity->moduleResult = 1;
+  CPA32DriverContext device(std::make_shared<FakeGeneralIo>(), identity);
+  ASSERT_TRUE(device.Open());
+  for (unsigned bank = 0; bank < 2; ++bank) {
+    EXPECT_EQ(sim.Bank(bank, 0x14), 0xFFFFFFFFu) << bank;
+    EXPECT_EQ(sim.Bank(bank, 0xA4 + 124), 0xFFFFFFFFu) << bank;
+  }
+  // A second board whose kind is not 10 is not read either.
+  identity = std::make_shared<FakeIdentity32>();
+  identity->module[20] = 1;
+  CPA32DriverContext other(std::make_shared<FakeGeneralIo>(), identity);
+  ASSERT_TRUE(other.Open());
+  EXPECT_EQ(sim.Bank(0, 0x14), 0xFFFFFFFFu);
+}
+
 TEST(Array32Entry, OneDeviceAtContextOneAndStaleHandlesAnswerNothing) {
   SimulatedBoard32 sim;
   acqdriver::ModuleDriver driver([] {
