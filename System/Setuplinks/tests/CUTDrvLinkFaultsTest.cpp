@@ -309,3 +309,23 @@ TEST_F(LinkTest, TheModuleMaximumGainIsReadOnce) {
 
 }  // namespace
 }  // namespace setuplinks_test
+
+namespace setuplinks_test {
+namespace {
+
+// A driver that reports only its status word applied the record as it was asked.
+TEST_F(LinkTest, AnUnreportedValueIsTakenAsAsked) {
+  MakeDocument({2});
+  for (ULONG c = 0; c < 2; ++c) ASSERT_EQ(Context(0, c)->SetType(VqdUTContext_TYPE_PA), S_OK);
+  MakeLink();
+  driver().reported[0x8002086A] = 4;
+  driver().change = [](DWORD code, const BYTE*, DWORD, BYTE* out) {
+    if (code == 0x8002086A) std::memset(out + 4, 0xEE, 8);  // what a short answer leaves is not read
+  };
+  auto type = VqdUTContext_TYPE_PA;
+  ASSERT_EQ(link->SetHXTIFFGroup2Drv(0, 0), S_OK);
+  for (ULONG c = 0; c < 2; ++c) EXPECT_EQ(Context(0, c)->GetTypeValue(), type);
+}
+
+}  // namespace
+}  // namespace setuplinks_test

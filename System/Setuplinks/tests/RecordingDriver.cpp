@@ -57,7 +57,7 @@ BOOL RecordingDriver::IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out,
     Answer(code, input, input ? inSize : 0, output, outSize);
     if (change) change(code, input, inSize, output);
   }
-  if (returned) *returned = outSize;
+  if (returned) *returned = reported.count(code) ? std::min(reported[code], outSize) : outSize;
   return TRUE;
 }
 
