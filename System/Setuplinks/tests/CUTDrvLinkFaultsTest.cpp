@@ -307,11 +307,6 @@ TEST_F(LinkTest, TheModuleMaximumGainIsReadOnce) {
   EXPECT_EQ(driver().Count(0x8002085D), 2u) << "a failed read is tried again, a good one is kept";
 }
 
-}  // namespace
-}  // namespace setuplinks_test
-
-namespace setuplinks_test {
-namespace {
 
 // A driver that reports only its status word applied the record as it was asked.
 TEST_F(LinkTest, AnUnreportedValueIsTakenAsAsked) {
@@ -325,6 +320,15 @@ TEST_F(LinkTest, AnUnreportedValueIsTakenAsAsked) {
   auto type = VqdUTContext_TYPE_PA;
   ASSERT_EQ(link->SetHXTIFFGroup2Drv(0, 0), S_OK);
   for (ULONG c = 0; c < 2; ++c) EXPECT_EQ(Context(0, c)->GetTypeValue(), type);
+}
+
+
+TEST_F(LinkTest, ASetupOfMoreGroupsThanTheModuleHasContextsIsRefused) {
+  MakeDocument(std::vector<ULONG>(257, 1));
+  MakeLink();
+  EXPECT_EQ(link->ResetDriverWithAllHXTIFF(), E_INVALIDARG);
+  EXPECT_TRUE(driver().calls.empty());
+  EXPECT_EQ(feedback.fatalLines.size(), 1u);
 }
 
 }  // namespace
