@@ -41,8 +41,9 @@ HRESULT CUTDrvLink::SetGeneralGain2Drv(BYTE group, double& gain) {
         }
       }
     }
+    // A module whose maximum could not be read is not taken to allow 0 dB only.
     const double maximum = GetModuleMaximumGain();
-    if (largest + gain > maximum) gain = maximum - largest;
+    if (maximum > 0 && largest + gain > maximum) gain = maximum - largest;
 
     const double maximumTenths = maximum > 0 ? maximum * 10.0 : kNoModuleMaximum;
     TUtContextGains record{};

@@ -22,6 +22,17 @@ TEST_F(LinkTest, GainEntriesStayWithinZeroAndTheModuleMaximum) {
   EXPECT_EQ(offsets[6] | offsets[7] << 8, 0);
 }
 
+TEST_F(LinkTest, AnUnreadableModuleMaximumDoesNotLimitTheGain) {
+  MakeDocument({1});
+  MakeLink();
+  driver().refused = {0x8002085D};
+  double gain = 30.0;
+  ASSERT_EQ(link->SetGeneralGain2Drv(0, gain), S_OK);
+  const std::vector<BYTE> gains = LastInput(driver(), 0x80020884);
+  EXPECT_EQ(gains[4] | gains[5] << 8, 300);
+  EXPECT_DOUBLE_EQ(gain, 30.0);
+}
+
 TEST_F(LinkTest, FocalLawReceiverDelaysKeepAllTheirBits) {
   MakeDocument({1});
   IVqdUT_BeamPtr beam = Context(0, 0)->GetBeamGroupValue();
