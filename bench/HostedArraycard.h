@@ -12,6 +12,7 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
 #include "Simulator/Control.h"
+#include "bench/DriverKey.h"
 
 namespace bench_hosted {
 
@@ -46,18 +47,8 @@ class HostedArraycard {
   bool Ready() const { return device != INVALID_HANDLE_VALUE; }
 
   static void WriteDriverKey() {
-    HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\KestrixNDT\\KBRW464", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                   nullptr);
-    auto text = [&](const char16_t* name, std::u16string value) {
-      RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                    static_cast<DWORD>((value.size() + 1) * 2));
-    };
-    text(u"Dll", u"Windows\\Arraycard.dll");
-    text(u"Prefix", u"PHA");
-    DWORD index = 1;
-    RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
-    RegCloseKey(key);
+    const DWORD index = 1;
+    bench_hosted::WriteDriverKey(u"Drivers\\KestrixNDT\\KBRW464", u"Windows\\Arraycard.dll", u"PHA", &index);
   }
 
   platform::TemporaryRoot root;
