@@ -18,6 +18,7 @@
 #include "Simulator/HostProtocol.h"
 #include "Simulator/LocalBoard.h"
 #include "System/Drivers/Arraycard/CPABoard.h"
+#include "bench/HostedArraycard.h"
 #include "bench/SocketFloor.h"
 
 namespace {
@@ -73,52 +74,9 @@ BENCHMARK(BM_BareFunctionCall);
 
 // The same setting through the device host: the driver lives in the host's process, reached by
 // one I/O-control round trip. The host is the instrument's own program, for a root of its own.
-class HostedModule {
+class HostedModule : public bench_hosted::HostedArraycard {
  public:
-  HostedModule() {
-    std::string manifest = root.path() + "/driver-manifest.txt";
-    std::ofstream(manifest) << ARRAYCARD_BENCH_DRIVER << "|Windows/Arraycard.dll\n";
-    std::string profile = root.path() + "/profile.txt";
-    std::ofstream(profile) << "platform = Mainboard\nmodule = PhasedArray16x128\n";
-    if (!platform::StageImage(manifest, &error) ||
-        !platform::StartDeviceHost(ARRAYCARD_BENCH_HOST, {"--profile", profile}, &error) ||
-        !platform::UseDeviceHost(ARRAYCARD_BENCH_HOST, &error)) {
-      return;
-    }
-    WriteDriverKey();
-    activation = ActivateDeviceEx(u"Drivers\\KestrixNDT\\KBRW464", nullptr, 0, nullptr);
-    device = CreateFile(u"PHA1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (device == INVALID_HANDLE_VALUE) error = "PHA1: does not open (error " + std::to_string(GetLastError()) + ")";
-  }
-  ~HostedModule() {
-    if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
-    {
-      sim::Control control;
-      if (control.Connected()) control.PowerOff();
-    }
-    platform::StopUsingDeviceHost();
-  }
-  bool Ready() const { return device != INVALID_HANDLE_VALUE; }
-
-  static void WriteDriverKey() {
-    HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\KestrixNDT\\KBRW464", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                   nullptr);
-    auto text = [&](const char16_t* name, std::u16string value) {
-      RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                    static_cast<DWORD>((value.size() + 1) * 2));
-    };
-    text(u"Dll", u"Windows\\Arraycard.dll");
-    text(u"Prefix", u"PHA");
-    DWORD index = 1;
-    RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
-    RegCloseKey(key);
-  }
-
-  platform::TemporaryRoot root;
-  std::string error;
-  HANDLE activation = nullptr;
-  HANDLE device = INVALID_HANDLE_VALUE;
+  HostedModule() : HostedArraycard(ARRAYCARD_BENCH_HOST, ARRAYCARD_BENCH_DRIVER, nullptr) {}
 };
 
 // The floor under the hosted call: a ping-pong with another process carrying what the I/O-control

@@ -32,6 +32,7 @@
 #include "Simulator/HostProtocol.h"
 #include "Simulator/HostSocket.h"
 #include "Simulator/LocalBoard.h"
+#include "bench/DriverKey.h"
 #include "bench/SocketFloor.h"
 
 namespace {
@@ -104,16 +105,7 @@ class Host {
   }
 
   static void WriteDriverKey() {
-    HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\TestDriver", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                   nullptr);
-    auto text = [&](const char16_t* name, std::u16string value) {
-      RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                    static_cast<DWORD>((value.size() + 1) * 2));
-    };
-    text(u"Dll", u"TestDriver.dll");
-    text(u"Prefix", u"TST");
-    RegCloseKey(key);
+    bench_hosted::WriteDriverKey(u"Drivers\\BuiltIn\\TestDriver", u"TestDriver.dll", u"TST", nullptr);
   }
 
   platform::TemporaryRoot m_root;

@@ -48,7 +48,7 @@ bool CModuleLimitsSource::Refresh() {
   m_filters.clear();
   m_maximumPRF = m_focalDelayLimit = 0;
 
-  TUtAnswer common{};
+  TUtLongAnswer common{};
   if (!Call(m_hDriver, kModuleInformation, &common, sizeof common) || common.status != 0) return false;
   const BYTE* bytes = reinterpret_cast<const BYTE*>(&common);
   TAcqModuleCapabilities caps{};

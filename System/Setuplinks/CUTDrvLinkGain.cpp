@@ -1,5 +1,6 @@
 // Gains, focal law, pulser voltage, receiver attenuation and PRF.
 #include <algorithm>
+#include <vector>
 
 #include "System/Setuplinks/CUTDrvLink.h"
 #include "System/Setuplinks/LinkSupport.h"
@@ -40,8 +41,9 @@ HRESULT CUTDrvLink::SetGeneralGain2Drv(BYTE group, double& gain) {
         }
       }
     }
+    // A module whose maximum could not be read is not taken to allow 0 dB only.
     const double maximum = GetModuleMaximumGain();
-    if (largest + gain > maximum) gain = maximum - largest;
+    if (maximum > 0 && largest + gain > maximum) gain = maximum - largest;
 
     const double maximumTenths = maximum > 0 ? maximum * 10.0 : kNoModuleMaximum;
     TUtContextGains record{};
@@ -126,21 +128,28 @@ HRESULT CUTDrvLink::SetHXTIFFBeam2Drv(BYTE group, WORD context, IVqdUT_Beam* bea
       return static_cast<DWORD>(std::min(value, 4294967295.0));
     };
 
+    // The element records are read and written whole: one call each way, not one per field.
+    const ULONG size = beam->GetElementSettingsSizeValue();
+    std::vector<SElementSetting> records(size / sizeof(SElementSetting));
+    if (records.size() < elements) return E_UNEXPECTED;
+    if (!records.empty()) Put(beam->GetElementSettings(records.data()));
+
     TUtFocalLaw law{};
     law.context = GetHardwareContext(group, context);
     for (BYTE i = 0; i < elements; ++i) {
+      const SElementSetting& element = records[i];
       TAcqFocalLawEntry& e = law.transmit[i];
-      e.element = static_cast<WORD>(beam->GetEmitterElementValue(i) + pulserOffset);
-      e.delay = static_cast<DWORD>(static_cast<INT32>(DelayToTenths(beam->GetEmitterDelayValue(i))));
+      e.element = static_cast<WORD>(element.wEmitterElement + pulserOffset);
+      e.delay = static_cast<DWORD>(static_cast<INT32>(DelayToTenths(element.dEmitterDelay)));
       e.value = width;
-      e.state = static_cast<BYTE>(beam->GetEmitterStateValue(i));
+      e.state = static_cast<BYTE>(element.lEmitterState);
       TAcqFocalLawEntry& r = law.receive[i];
-      r.element = static_cast<WORD>(beam->GetReceiverElementValue(i) + receiverOffset);
-      r.delay = receiverDelay(beam->GetReceiverDelayValue(i));
-      r.value = static_cast<WORD>(beam->GetReceiverGainValue(i) * 10.0);
-      r.state = static_cast<BYTE>(beam->GetReceiverStateValue(i));
+      r.element = static_cast<WORD>(element.wReceiverElement + receiverOffset);
+      r.delay = receiverDelay(element.dReceiverDelay);
+      r.value = static_cast<WORD>(element.dReceiverGain * 10.0);
+      r.state = static_cast<BYTE>(element.lReceiverState);
     }
-    law.sameElements = static_cast<WORD>(beam->GetReceiverModeValue(0));
+    law.sameElements = elements ? static_cast<WORD>(records[0].lReceiverMode) : 0;
 
     TUtLongAnswer answer{};
     if (FAILED(CallWithEcho(kIoFocalLaw, &law, sizeof law, &answer, sizeof answer))) return E_FAIL;
@@ -149,14 +158,16 @@ HRESULT CUTDrvLink::SetHXTIFFBeam2Drv(BYTE group, WORD context, IVqdUT_Beam* bea
     for (BYTE i = 0; i < elements; ++i) {
       const TAcqFocalLawEntry& e = applied.transmit[i];
       const TAcqFocalLawEntry& r = applied.receive[i];
-      Put(beam->SetEmitterElement(i, static_cast<TElement>(e.element - pulserOffset)));
-      Put(beam->SetEmitterState(i, e.state));
-      Put(beam->SetEmitterDelay(i, DelayFromTenths(e.delay)));
-      Put(beam->SetReceiverElement(i, static_cast<TElement>(r.element - receiverOffset)));
-      Put(beam->SetReceiverState(i, r.state));
-      Put(beam->SetReceiverDelay(i, DelayFromTenths(r.delay)));
-      Put(beam->SetReceiverGain(i, r.value * 0.1));
+      SElementSetting& element = records[i];
+      element.wEmitterElement = static_cast<TElement>(e.element - pulserOffset);
+      element.lEmitterState = e.state;
+      element.dEmitterDelay = DelayFromTenths(e.delay);
+      element.wReceiverElement = static_cast<TElement>(r.element - receiverOffset);
+      element.lReceiverState = r.state;
+      element.dReceiverDelay = DelayFromTenths(r.delay);
+      element.dReceiverGain = r.value * 0.1;
     }
+    if (!records.empty()) Put(beam->SetElementSettings(records.data(), size));
     Put(groupUT->SetPulseWidth(applied.transmit[0].value / 1e10));
     Put(groupUT->GetContextValue(context)->SetSumGain(Read<WORD>(&answer, 1572) * 0.1));
     return S_OK;

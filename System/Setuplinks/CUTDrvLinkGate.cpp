@@ -215,7 +215,8 @@ HRESULT CUTDrvLink::SetGateRange2Drv(BYTE group, BYTE gate, WORD context, bool a
     const unsigned index = reach.firstHw + (allContexts ? context : 0u);
     if (index >= kUtHardwareContexts) return E_UNEXPECTED;
     IGroupUTPtr named = file->GetGroupUTPointerValue(group);
-    range = (Read<DWORD>(&answer, 12 + 4u * index) * SoundPathFactor(named, context) + 0.5) / 1e9;
+    // Rounded to the whole nanosecond: a half left in would grow the range at every read-back.
+    range = std::trunc(Read<DWORD>(&answer, 12 + 4u * index) * SoundPathFactor(named, context) + 0.5) / 1e9;
     ForEachReachedGate(m_InspectionFile, reach.firstGroup, reach.lastGroup, reach.all, context, gate,
                        [&](IVqdUT_GatePtr g) { Put(g->SetRange(range)); });
     return S_OK;

@@ -22,6 +22,17 @@ TEST_F(LinkTest, GainEntriesStayWithinZeroAndTheModuleMaximum) {
   EXPECT_EQ(offsets[6] | offsets[7] << 8, 0);
 }
 
+TEST_F(LinkTest, AnUnreadableModuleMaximumDoesNotLimitTheGain) {
+  MakeDocument({1});
+  MakeLink();
+  driver().refused = {0x8002085D};
+  double gain = 30.0;
+  ASSERT_EQ(link->SetGeneralGain2Drv(0, gain), S_OK);
+  const std::vector<BYTE> gains = LastInput(driver(), 0x80020884);
+  EXPECT_EQ(gains[4] | gains[5] << 8, 300);
+  EXPECT_DOUBLE_EQ(gain, 30.0);
+}
+
 TEST_F(LinkTest, FocalLawReceiverDelaysKeepAllTheirBits) {
   MakeDocument({1});
   IVqdUT_BeamPtr beam = Context(0, 0)->GetBeamGroupValue();
@@ -305,6 +316,30 @@ TEST_F(LinkTest, TheModuleMaximumGainIsReadOnce) {
   EXPECT_DOUBLE_EQ(link->GetModuleMaximumGain(), 80.0);
   EXPECT_DOUBLE_EQ(link->GetModuleMaximumGain(), 80.0);
   EXPECT_EQ(driver().Count(0x8002085D), 2u) << "a failed read is tried again, a good one is kept";
+}
+
+
+// A driver that reports only its status word applied the record as it was asked.
+TEST_F(LinkTest, AnUnreportedValueIsTakenAsAsked) {
+  MakeDocument({2});
+  for (ULONG c = 0; c < 2; ++c) ASSERT_EQ(Context(0, c)->SetType(VqdUTContext_TYPE_PA), S_OK);
+  MakeLink();
+  driver().reported[0x8002086A] = 4;
+  driver().change = [](DWORD code, const BYTE*, DWORD, BYTE* out) {
+    if (code == 0x8002086A) std::memset(out + 4, 0xEE, 8);  // what a short answer leaves is not read
+  };
+  auto type = VqdUTContext_TYPE_PA;
+  ASSERT_EQ(link->SetHXTIFFGroup2Drv(0, 0), S_OK);
+  for (ULONG c = 0; c < 2; ++c) EXPECT_EQ(Context(0, c)->GetTypeValue(), type);
+}
+
+
+TEST_F(LinkTest, ASetupOfMoreGroupsThanTheModuleHasContextsIsRefused) {
+  MakeDocument(std::vector<ULONG>(257, 1));
+  MakeLink();
+  EXPECT_EQ(link->ResetDriverWithAllHXTIFF(), E_INVALIDARG);
+  EXPECT_TRUE(driver().calls.empty());
+  EXPECT_EQ(feedback.fatalLines.size(), 1u);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ BOOL RecordingDriver::IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out,
     Answer(code, input, input ? inSize : 0, output, outSize);
     if (change) change(code, input, inSize, output);
   }
-  if (returned) *returned = outSize;
+  if (returned) *returned = reported.count(code) ? std::min(reported[code], outSize) : outSize;
   return TRUE;
 }
 
@@ -88,7 +88,7 @@ void RecordingDriver::ModuleInformation(BYTE* out, bool withPhasedArray) const {
 void RecordingDriver::Answer(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize) {
   // A module that applies what it is asked: status 0, then the record as given.
   Put<DWORD>(out, 0, 0);
-  if (outSize > 4) std::memcpy(out + 4, in, std::min<DWORD>(inSize, outSize - 4));
+  if (outSize > 4 && in && inSize) std::memcpy(out + 4, in, std::min<DWORD>(inSize, outSize - 4));
   const WORD context = inSize >= 2 ? At<WORD>(in, 0) : 0;
   switch (code) {
     case 0x8002085D:

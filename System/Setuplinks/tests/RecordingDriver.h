@@ -37,6 +37,8 @@ class RecordingDriver : public platform::DeviceFile {
   std::vector<DWORD> Codes() const;
   size_t Count(DWORD code) const;
 
+  // Answer sizes reported for a code, when shorter than the buffer.
+  std::map<DWORD, DWORD> reported;
   // Codes answered FALSE; `failAfter` lets the first n calls of a code through.
   std::set<DWORD> refused;
   std::map<DWORD, unsigned> failAfter;
