@@ -34,6 +34,33 @@ int TimingField(sim::Board& board, uint32_t controller, uint32_t offset) {
   return static_cast<int>((board.ReadMemory(controller + offset, 4) >> 16) & 0x7F8);
 }
 
+// The inner loops stand alone so that their pointers are known apart and they run as vectors.
+// Four source pixels a store: the loads are independent, the stores a quarter as many.
+void Gather(const uint16_t* __restrict source, const uint32_t* __restrict columns, uint16_t* __restrict into,
+            size_t count) {
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t four = uint64_t{source[columns[i]]} | uint64_t{source[columns[i + 1]]} << 16 |
+                    uint64_t{source[columns[i + 2]]} << 32 | uint64_t{source[columns[i + 3]]} << 48;
+    std::memcpy(into + i, &four, 8);
+  }
+  for (; i < count; ++i) into[i] = source[columns[i]];
+}
+
+// The desktop, or the video where the desktop shows the key; whether it showed it anywhere. Wider
+// vectors where the processor has them.
+__attribute__((target_clones("avx2", "default"))) bool Select(const uint16_t* __restrict desktop, const uint16_t* __restrict video, uint16_t* __restrict into,
+            size_t count, uint16_t mask, uint16_t key) {
+  uint16_t keyed = 0;
+  for (size_t i = 0; i < count; ++i) {
+    uint16_t pixel = desktop[i];
+    uint16_t take = static_cast<uint16_t>(-static_cast<int>((pixel & mask) == key));
+    into[i] = static_cast<uint16_t>((video[i] & take) | (pixel & ~take));
+    keyed |= take;
+  }
+  return keyed != 0;
+}
+
 }  // namespace
 
 std::shared_ptr<sim::RamRegion> FindGraphicsMemory(sim::Board& board) {
@@ -94,8 +121,8 @@ void ComposeFrame(const uint8_t* desktop, ptrdiff_t desktopPitch, const OverlayS
   int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   uint16_t key = 0, mask = 0;
   // Source columns of the window, and the current source line scaled across it.
-  thread_local std::vector<uint32_t> columns;
-  thread_local std::vector<uint16_t> scaled;
+  std::vector<uint32_t> columns;
+  std::vector<uint16_t> scaled;
   size_t reach = 0;
   if (on) {
     x0 = std::clamp(overlay->left, 0, kWidth);
@@ -113,7 +140,11 @@ void ComposeFrame(const uint8_t* desktop, ptrdiff_t desktopPitch, const OverlayS
     }
     on = x0 < x1 && y0 < y1 && reach <= overlay->pitch;
   }
+  const size_t span = columns.size();
+  const uint32_t* sourceColumn = columns.data();
+  uint16_t* video = scaled.data();
   uint64_t scaledLine = ~uint64_t{0};
+  bool keyedAbove = true;
   for (int y = 0; y < kHeight; ++y) {
     const uint16_t* row = reinterpret_cast<const uint16_t*>(desktop + y * desktopPitch);
     uint16_t* target = out + size_t(y) * outPitch;
@@ -122,16 +153,19 @@ void ComposeFrame(const uint8_t* desktop, ptrdiff_t desktopPitch, const OverlayS
       std::memcpy(target, row, kRowBytes);
       continue;
     }
-    if (line != scaledLine) {
-      const uint16_t* source = reinterpret_cast<const uint16_t*>(overlay->buffer + line * overlay->pitch);
-      for (size_t i = 0; i < columns.size(); ++i) scaled[i] = source[columns[i]];
+    // A line is composed with the video line already scaled, and again with the right one only
+    // when the desktop shows the key there: lines without the key never scale video.
+    auto scale = [&] {
+      Gather(reinterpret_cast<const uint16_t*>(overlay->buffer + line * overlay->pitch), sourceColumn, video, span);
       scaledLine = line;
-    }
+    };
+    const uint16_t* shown = row + x0;
     std::memcpy(target, row, size_t(x0) * 2);
-    const uint16_t* video = scaled.data() - x0;
-    for (int x = x0; x < x1; ++x) {
-      uint16_t pixel = row[x];
-      target[x] = (pixel & mask) == key ? video[x] : pixel;
+    if (line != scaledLine && keyedAbove) scale();
+    keyedAbove = Select(shown, video, target + x0, span, mask, key);
+    if (keyedAbove && line != scaledLine) {
+      scale();
+      Select(shown, video, target + x0, span, mask, key);
     }
     std::memcpy(target + x1, row + x1, size_t(kWidth - x1) * 2);
   }

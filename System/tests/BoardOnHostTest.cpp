@@ -11,10 +11,13 @@
 
 #include "Platform/Devices.h"
 #include "Platform/Devices/DeviceHost.h"
+#include "Platform/Display/Display.h"
+#include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
 #include "Simulator/Control.h"
+#include "System/Videochip/tests/CompositeScene.h"
 
 namespace {
 
@@ -154,6 +157,29 @@ TEST_F(BoardOnHost, RestartRequestsOfTheBoardBootItAgain) {
     EXPECT_EQ(RunProbe(u"install getavg 2"), 0u);
     EXPECT_EQ(RunProbe(u"encoder 0"), 0u);
   }
+}
+
+// This program's GDI and video library draw into the host board's graphics memory, and the
+// screen it shows is the host's video processor's composite.
+TEST_F(BoardOnHost, VideoOverlayOnTheHostBoard) {
+  GXVideoInit();
+  auto display = platform::Display::Open(platform::DisplayMode::Headless);
+  ASSERT_TRUE(display);
+  {
+    CGxLayout layout;
+    testing_video::DrawCompositeScene(layout);
+    std::string path = root.path() + "/composite.png";
+    ASSERT_TRUE(display->Snapshot(path));
+    platform::SurfacePtr image = platform::LoadPng(path);
+    ASSERT_TRUE(image);
+    platform::SurfacePtr expected = platform::Surface::Create(1, 1, platform::PixelFormat::Rgb565);
+    for (const testing_video::ScenePixel& p : testing_video::CompositeExpectations()) {
+      EXPECT_EQ(image->ColorOf(image->Value(p.x, p.y)), expected->ColorOf(p.pixel))
+          << p.why << " (" << p.x << "," << p.y << ")";
+    }
+  }
+  display.reset();
+  GXVideoRelease();
 }
 
 }  // namespace

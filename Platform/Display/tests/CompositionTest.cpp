@@ -56,6 +56,11 @@ TEST(CompositionTest, OverlayThroughTheKey) {
         {18, 20, kMagenta}, {10, 28, kMagenta}, {10, 19, kMagenta}}},
       {"desktop that is not the key", [](Frame& f) { f.SetDesktop(12, 20, kGrey); },
        {{12, 20, kGrey}, {13, 20, 2}}},
+      {"a line without the key, then lines with it",
+       [](Frame& f) {
+         for (int x = 0; x < kWidth; ++x) f.SetDesktop(x, 22, kGrey);
+       },
+       {{10, 22, kGrey}, {10, 23, 5}, {11, 23, 5}, {12, 23, 6}, {10, 24, 9}}},
       {"the mask leaves low bits out",
        [](Frame& f) {
          f.overlay.mask = 0xF000F0;

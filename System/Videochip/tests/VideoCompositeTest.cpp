@@ -30,7 +30,6 @@ TEST_F(VideoCompositeTest, SnapshotShowsTheLayoutThroughTheKeyHole) {
   ASSERT_TRUE(image);
   platform::SurfacePtr expected = platform::Surface::Create(1, 1, platform::PixelFormat::Rgb565);
   for (const testing_video::ScenePixel& p : testing_video::CompositeExpectations()) {
-    expected->SetValue(0, 0, p.pixel);
     EXPECT_EQ(image->ColorOf(image->Value(p.x, p.y)), expected->ColorOf(p.pixel))
         << p.why << " (" << p.x << "," << p.y << ")";
   }
@@ -41,7 +40,6 @@ TEST_F(VideoCompositeTest, SnapshotShowsTheLayoutThroughTheKeyHole) {
   image = platform::LoadPng(path);
   std::filesystem::remove(path);
   ASSERT_TRUE(image);
-  expected->SetValue(0, 0, testing_video::kMagenta);
   EXPECT_EQ(image->ColorOf(image->Value(300, 300)), expected->ColorOf(testing_video::kMagenta));
 }
 
