@@ -1,6 +1,7 @@
 #include "Simulator/IdentificationImages.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Simulator/BoardProfile.h"
@@ -232,6 +233,15 @@ std::optional<IdentificationImages> BuildIdentificationImages(const BoardProfile
     return std::nullopt;
   }
   fields.sdram = static_cast<uint8_t>(sdram[0]);
+  if (const std::string* type = profile.Find("platform.type")) {
+    char* end = nullptr;
+    unsigned long value = std::strtoul(type->c_str(), &end, 10);
+    if (type->empty() || *end != 0 || value > 255) {
+      Fail(error, "platform.type must be 0 to 255");
+      return std::nullopt;
+    }
+    fields.type = static_cast<uint8_t>(value);
+  }
   fields.serial = profile.Get("platform.serial", fields.serial).substr(0, 31);
   if (const std::string* mac = profile.Find("platform.mac"); mac && !ParseMac(*mac, fields.mac)) {
     Fail(error, "platform.mac must be six hexadecimal bytes separated by ':'");

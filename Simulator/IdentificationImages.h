@@ -12,6 +12,8 @@
 //   platform.revision = 0..4, platform.sdram = Q|R|S|T, platform.serial = text,
 //   platform.mac = six hexadecimal bytes separated by ':'
 //   mainboard.board = 2000 | 2001 (2001 is the platform of type 3)
+//   platform.type = 0..255 (the platform type byte; default 2 on board 2000, 3 on 2001; the
+//                   hardware initialisation takes 0 and 4 for a board 2000 platform)
 #pragma once
 
 #include <cstdint>
