@@ -88,9 +88,13 @@ TEST(HardwareInitialisation, FailureMatrix) {
        [](PoweredBoard& b) { std::filesystem::remove(b.Root() + kHardware + "KBRW464/GFRW419.bit"); }, false,
        {{5, 12}}},
       {"missing platform bit file", kMainBoardAlone,
-       // Revision 1 takes the "b" image. Without its FPGA the board library cannot open either,
-       // and that is what the entry reports.
-       [](PoweredBoard& b) { std::filesystem::remove(b.Root() + kHardware + "KBRW614/GFRN352b.bit"); }, false,
+       // Without its FPGA the board library cannot open either, and that is what the entry
+       // reports. (The revision that picks the image is kept per process: both images go.)
+       [](PoweredBoard& b) {
+         std::filesystem::remove(b.Root() + kHardware + "KBRW614/GFRN352b.bit");
+         std::filesystem::remove(b.Root() + kHardware + "KBRW614/GFRN352c.bit");
+       },
+       false,
        {{3, 25}}},
       {"driver of another version", kMainBoardAlone,
        [](PoweredBoard& b) {
