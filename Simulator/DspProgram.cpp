@@ -257,6 +257,24 @@ void DspProgram::RegisterControls() {
         return false;
       },
       [this] { return std::string(m_ut.running ? "1" : "0"); });
+  controls.Register(
+      "dsp.state", "what the DSP program was told: counts of its view ports, scans, palettes, laws and more",
+      [](std::string_view, std::string* error) {
+        if (error) *error = "dsp.state is read-only";
+        return false;
+      },
+      [this] {
+        const DspUtState& ut = m_ut;
+        auto count = [](const char* name, size_t n) { return std::string(name) + "=" + std::to_string(n) + " "; };
+        std::string text = count("viewports", ut.viewPorts.size()) + count("scans", ut.scans.size()) +
+                           count("palettes", ut.palettes.size()) + count("zooms", ut.zooms.size()) +
+                           count("laws", ut.laws.size()) + count("formations", ut.formations.size()) +
+                           count("contexts", ut.contextFormats.size()) + count("alarms", ut.alarms.size()) +
+                           count("alarm_outputs", ut.alarmOutputs.size()) +
+                           count("analog_outputs", ut.analogOutputs.size());
+        text += "storage=" + std::string(ut.storage.empty() ? "0" : "1") + " encoders=" + (ut.encoders.empty() ? "0" : "1");
+        return text;
+      });
 }
 
 }  // namespace sim

@@ -12,7 +12,8 @@
 //
 // Profile setting: dsp.silent_boots = n   the first n programs booted stay silent (a DSP
 // that needs reloading). Controls: "dsp.program" (read: none, or kind and version),
-// "dsp.silent_boots" (read and set), "dsp.running" (read: acquisition running 0 or 1).
+// "dsp.silent_boots" (read and set), "dsp.running" (read: acquisition running 0 or 1),
+// "dsp.state" (read: how much of each kind of definition the program holds).
 #pragma once
 
 #include <cstdint>

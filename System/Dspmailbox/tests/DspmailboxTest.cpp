@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/Clock.h"
 #include "Simulator/DspBridge.h"
 #include "Simulator/DspProgram.h"
@@ -35,6 +36,12 @@ TEST(Dspmailbox, OpensAreCountedAndEveryCallOnAClosedLinkFails) {
   EXPECT_EQ(InitDSP(u"\\Storage Card\\dsp.rec"), 0);
   DSPReset();
 
+  // Without a board the bridge cannot be mapped: the open fails whole, and a later one tries again.
+  std::shared_ptr<sim::Board> board = platform::CurrentBoard();
+  platform::SetCurrentBoard(nullptr);
+  EXPECT_FALSE(link.Open());
+  EXPECT_EQ(DSPCommandSend(&version), 0);
+  platform::SetCurrentBoard(board);
   ASSERT_TRUE(link.Open());
   EXPECT_EQ(link.Bridge().ControlRegister(), 0x8C06u) << "opening holds the DSP in reset";
   ASSERT_EQ(InitDSP(link.Image("dsp.rec", UtImage()).c_str()), 1);

@@ -1,0 +1,83 @@
+// The link beside the phased-array module's own driver ("PHA1:"), as the instrument starts them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Platform/Devices/DeviceManager.h"
+#include "Platform/Kernel/Clock.h"
+#include "Platform/Kernel/DeviceIo.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/KernelObject.h"
+#include "Simulator/DspProgram.h"
+#include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Dspmailbox/DspUtCommands.h"
+#include "System/Dspmailbox/tests/DspLinkFixture.h"
+
+namespace {
+
+class Installer : public CDriverInitialisation {
+ public:
+  using CDriverInitialisation::GetAcquisitionDriverActivationHandle;
+  using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
+  using CDriverInitialisation::InitKBRW464Driver;
+};
+
+std::vector<BYTE> Query(HANDLE device, DWORD code, WORD context, DWORD outSize) {
+  BYTE input[25] = {};
+  DWORD header[4] = {20, 0xDEADC0DE, 1, 0};
+  std::memcpy(input, header, sizeof header);
+  BYTE sum = 0;
+  for (int i = 0; i < 16; ++i) sum = static_cast<BYTE>(sum + input[i]);
+  input[16] = sum;
+  std::memcpy(input + 20, &context, 2);
+  std::memcpy(input + 22, &context, 2);
+  input[24] = 2;
+  std::vector<BYTE> out(outSize, 0);
+  DWORD returned = 0;
+  EXPECT_TRUE(DeviceIoControl(device, code, input, sizeof input, out.data(), outSize, &returned, nullptr));
+  return out;
+}
+
+TEST(DspmailboxWithDriver, VersionsPassAndTheDataFormatFollowsTheDriversContexts) {
+  platform::ManualClock clock;
+  testing_board::ClockPump pump(clock);
+  dsp_test::DspLink link("module = PhasedArray16x128");
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  Installer installer;
+  ASSERT_TRUE(installer.InitKBRW464Driver(u"\\Windows\\"));
+  HANDLE device = installer.GetAcquisitionDriverIOControlHandle();
+  ASSERT_TRUE(link.Open());
+  ASSERT_EQ(InitDSP(link.Image("dsp.rec", dsp_test::UtImage()).c_str()), 1);
+
+  TDspLinkVersion record{};
+  EXPECT_EQ(DspLinkCheckVersion(device, eDspApplicationPhasedArray, &record), 0u);
+  EXPECT_EQ(record.failedPart, 0u);
+
+  WORD contexts = 0;
+  std::vector<BYTE> quantity = Query(device, 0x800E0802, 0, 2);
+  std::memcpy(&contexts, quantity.data(), 2);
+  ASSERT_GT(contexts, 0);
+  DspUtDataFormat(device);
+  sim::DspUtState state = link.Dsp().UtState();
+  ASSERT_EQ(state.dataFormat.size(), 9u);
+  EXPECT_EQ(state.dataFormat[1], contexts);
+  EXPECT_EQ(state.dataFormat[2], 0u) << "one sub-unit";
+  ASSERT_EQ(state.contextFormats.size(), contexts);
+  for (WORD c = 0; c < contexts; ++c) {
+    std::vector<BYTE> description = Query(device, 0x8002087C, c, 2068);
+    const std::vector<uint32_t>& format = state.contextFormats[{0, c}];
+    ASSERT_EQ(format.size(), (244u - 8) / 4) << c;
+    DWORD points, range;
+    std::memcpy(&points, description.data() + 8, 4);
+    std::memcpy(&range, description.data() + 12, 4);
+    EXPECT_EQ(format[(16 - 8) / 4], points) << c;
+    EXPECT_EQ(format[(20 - 8) / 4], range) << c;
+    EXPECT_EQ(format[(52 - 8) / 4], static_cast<uint32_t>(description[0x15]) - 1) << c;
+  }
+
+  CloseHandle(device);
+  DeactivateDevice(installer.GetAcquisitionDriverActivationHandle());
+}
+
+}  // namespace
