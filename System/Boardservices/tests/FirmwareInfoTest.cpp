@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "Platform/Kernel/Files.h"
+#include "Platform/Kernel/SystemRoot.h"
 #include "System/Boardservices/CBoardInitialisationResult.h"
+#include "System/Boardservices/CDiskStorageCapacityInfo.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CFirmwareInfo.h"
 #include "System/Boardservices/CHardwareInitialisationResult.h"
@@ -97,6 +100,22 @@ TEST(InitialisationResults, AssignmentsCarryWhatTheyShould) {
   entry = CHardwareInitialisationResult::eModuleWarning;
   EXPECT_FALSE(entry);
   EXPECT_EQ(entry.GetBoardCode(), 14u);
+}
+
+TEST(DiskStorageCapacityInfo, ReportsTheVolumeOfTheFolder) {
+  platform::TemporaryRoot root;
+  CreateDirectoryW(u"\\Flash Disk", nullptr);
+  platform::SetVolumeSize(u"Flash Disk", 64ull << 20, 48ull << 20);
+  CDiskStorageCapacityInfo info;
+  CDiskStorageCapacityInfo::SDiskStorage storage{1, 2, 3};
+  ASSERT_TRUE(info.GetDiskStorageCapacityInfo(u"\\Flash Disk\\", &storage));
+  EXPECT_EQ(storage.totalBytes, 64ull << 20);
+  EXPECT_EQ(storage.totalFreeBytes, 48ull << 20);
+  EXPECT_EQ(storage.freeBytesAvailableToCaller, 48ull << 20);
+  CDiskStorageCapacityInfo::SDiskStorage untouched{1, 2, 3};
+  EXPECT_FALSE(info.GetDiskStorageCapacityInfo(u"\\Nowhere\\", &untouched));  // no such volume
+  EXPECT_EQ(untouched.totalBytes, 2u);
+  EXPECT_FALSE(info.GetDiskStorageCapacityInfo(u"\\Flash Disk", nullptr));
 }
 
 }  // namespace
