@@ -1,6 +1,7 @@
 #include "Simulator/BridgeDma.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Simulator/Board.h"
 #include "Simulator/LocalBoard.h"
