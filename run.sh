@@ -18,5 +18,10 @@ root="$PWD/var/root"
 # The board, its drivers and its services live in the root's device host: it is started for the
 # root, the program runs on it, and the board is powered off when the program ends. (The root is
 # handed to the host, not exported here, so that ending the root's programs spares this script.)
-# The instrument does not boot yet: show what the platform layer under it does today.
+# The instrument does not boot yet: power the board and bring its hardware up as the instrument's
+# start-up does (FPGAs, module driver, DSP program), then show what the platform layer under it
+# does today.
+"$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/HardwareDemo.exe" ||
+  echo "(the hardware initialisation reported a failure)"
+echo
 exec "$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/PlatformDemo.exe" "$@"

@@ -1,6 +1,7 @@
 #include "Simulator/BridgeDma.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Simulator/Board.h"
 #include "Simulator/LocalBoard.h"
@@ -56,7 +57,7 @@ void BridgeDma::Run() {
   uint32_t local = m_registers[(kLocalAddress - kFirstRegister) / 4];
   bool toPci = (m_registers[(kDirection - kFirstRegister) / 4] & kToPci) != 0;
   uint8_t* memory = count <= kMaxCount ? Local(local, count) : nullptr;
-  if (count && memory) {
+  if (count && memory && !m_dropping) {
     AddressSpace& space = m_board.Memory();
     if (!toPci) {
       space.CopyOut(pci, memory, count);

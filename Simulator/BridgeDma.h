@@ -32,8 +32,10 @@ class BridgeDma final : public BridgeDmaChannel {
   uint32_t ReadDmaRegister(uint32_t offset, unsigned width) override;
   void WriteDmaRegister(uint32_t offset, unsigned width, uint32_t value) override;
 
-  // A channel that never reports done, for tests of the loaders' time-outs.
+  // A channel that never reports done, or one that reports done without moving the data, for
+  // tests of the loaders' time-outs.
   void SetStalled(bool stalled) { m_stalled = stalled; }
+  void SetDropping(bool dropping) { m_dropping = dropping; }
   // Transfers started since power-on.
   uint64_t Transfers() const { return m_transfers; }
 
@@ -46,6 +48,7 @@ class BridgeDma final : public BridgeDmaChannel {
   std::vector<uint8_t> m_staging;
   uint32_t m_registers[(kLastRegister - kFirstRegister) / 4 + 1] = {};
   bool m_stalled = false;
+  bool m_dropping = false;
   uint64_t m_transfers = 0;
 };
 

@@ -309,13 +309,15 @@ std::optional<IdentificationImages> BuildIdentificationImages(const BoardProfile
     return std::nullopt;
   }
   fields.sdram = static_cast<uint8_t>(sdram[0]);
-  // Platform type 4 is the 2000 board's later sub-type that the 32-channel module was made for.
-  std::string type = profile.Get("platform.type", fields.type == 3 ? "3" : "2");
-  if (type != "0" && type != "2" && type != "4" && !(type == "3" && fields.type == 3)) {
-    Fail(error, "platform.type must be 0, 2 or 4 on the 2000 board");
-    return std::nullopt;
+  if (const std::string* type = profile.Find("platform.type")) {
+    char* end = nullptr;
+    unsigned long value = std::strtoul(type->c_str(), &end, 10);
+    if (type->empty() || *end != 0 || value > 255) {
+      Fail(error, "platform.type must be 0 to 255");
+      return std::nullopt;
+    }
+    fields.type = static_cast<uint8_t>(value);
   }
-  fields.type = static_cast<uint8_t>(type[0] - '0');
   std::string variantText = profile.Get("module.variant", "6");
   if (variantText.size() != 1 || variantText[0] < '0' || variantText[0] > '7') {
     Fail(error, "module.variant must be 0 to 7");

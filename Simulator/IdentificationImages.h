@@ -16,7 +16,9 @@
 //   with "module = ConventionalUt": module.revision = 0..255 (default 67) and
 //   module.channels = the present channels as a hexadecimal byte (default ff) and
 //   module.link_option = 0 | 1 (default 1: two sub-units may be linked)
-//   platform.type = 0 | 2 | 4 on the 2000 board (default 2)
+//   platform.type = 0..255 (the platform type byte; default 2 on board 2000, 3 on 2001; the
+//                   hardware initialisation takes 0 and 4 for a board 2000 platform, 4 being the
+//                   sub-type the 32-channel module was made for)
 //   module.variant = 0..7, byte 58 of a 32-channel module record: variant in bits 0-1, option
 //                    bit 2 (default 6: variant 2 with the option)
 #pragma once

@@ -261,6 +261,8 @@ TEST(IdentificationImages, ProfileChoicesAndTheirChecks) {
   } cases[] = {
       {"", true, 8, 2},
       {"mainboard.board = 2001", true, 8, 3},
+      {"platform.type = 4", true, 8, 4},
+      {"platform.type = 256", false, 0, 0},
       {"eeprom.platform = legacy\nmainboard.board = 2001", true, 1, 3},
       {"mainboard.board = 2002", false, 0, 0},
       {"platform.revision = 5", false, 0, 0},

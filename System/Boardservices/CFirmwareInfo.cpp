@@ -5,6 +5,7 @@
 #include "Platform/Devices/PhysicalWindow.h"
 #include "System/Boardservices/CSystemUtil.h"
 #include "System/Boardservices/ModuleIdentification.h"
+#include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Memport/Memport.h"
 
 namespace {
@@ -118,4 +119,14 @@ void CFirmwareInfo::GetAcquisitionFPGAVersion(CString& text) {
     (this->*reader)(text);
     if (text != kNotAvailable) return;
   }
+}
+
+void CFirmwareInfo::GetDSPVersion(DWORD& version) {
+  if (!DspGetDspVersion(&version)) version = kNoVersion;
+}
+
+void CFirmwareInfo::GetDSPVersion(CString& text) {
+  DWORD version = kNoVersion;
+  GetDSPVersion(version);
+  VersionDwordToString(version, text);
 }

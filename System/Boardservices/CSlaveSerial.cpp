@@ -1,5 +1,7 @@
 #include "System/Boardservices/CSlaveSerial.h"
 
+#include <cstdint>
+
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "System/Boardservices/CSystemUtil.h"

@@ -1,5 +1,7 @@
 #include "System/Boardservices/CVirtex.h"
 
+#include <cstdint>
+
 #include <cstring>
 
 #include "Platform/Devices/DmaBuffers.h"

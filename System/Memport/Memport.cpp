@@ -1,5 +1,7 @@
 #include "System/Memport/Memport.h"
 
+#include <cstdint>
+
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -290,4 +290,18 @@ TEST_F(DmaLoad, ATransferThatNeverEndsIsTriedFiveTimes) {
   EXPECT_FALSE(Module().AcquisitionConfigured());
 }
 
+TEST_F(DmaLoad, DoneThatNeverComesIsWaitedForABoundedTime) {
+  platform::ManualClock clock;
+  ClockPump pump(clock, 50);
+  {
+    std::lock_guard bus(board.Board().Bus());
+    board.Model().Dma().SetDropping(true);
+  }
+  CString path = kAcquisitionImage;
+  EXPECT_EQ(virtex.LoadVirtexCodeDMA(path, 0x0300, 1), CVirtex::eDoneTimeout);
+  EXPECT_EQ(Transfers(), 5u * 2);  // five attempts of one block
+  EXPECT_GE(clock.Now(), 5u * 1000);
+  EXPECT_FALSE(Module().AcquisitionConfigured());
+}
+
 }  // namespace

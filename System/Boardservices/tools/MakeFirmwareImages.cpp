@@ -15,6 +15,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Simulator/ConfigurationFrame.h"
@@ -105,8 +106,9 @@ std::vector<uint8_t> MakeBitFile(const BitFile& b, uint32_t seed) {
   std::memcpy(header.magic, "TVBF", 4);
   header.headerSize = firmware::kBitHeaderSize;
   header.formatVersion = 1;
-  std::strncpy(header.design, b.design, sizeof header.design);
-  std::strncpy(header.board, b.board, sizeof header.board);
+  // NUL padded: the header starts zeroed and the names are shorter than their fields.
+  std::string_view(b.design).copy(header.design, sizeof header.design - 1);
+  std::string_view(b.board).copy(header.board, sizeof header.board - 1);
   header.bodyLength = static_cast<uint32_t>(body.size());
   header.version = b.version;
   std::vector<uint8_t> file(sizeof header);

@@ -544,7 +544,7 @@ TEST(PulsecardLifeCycle, OneDeviceOneOpenAndStaleHandlesRefused) {
   EXPECT_EQ(driver.Open(2), 0u);
   EXPECT_TRUE(driver.Close(1));
   EXPECT_EQ(driver.Open(1), 1u);
-  EXPECT_EQ(driver.Read(1), static_cast<DWORD>(-1));
+  EXPECT_EQ(driver.Read(1, nullptr, 0), static_cast<DWORD>(-1));
   BYTE out[4] = {};
   DWORD returned = 0;
   EXPECT_TRUE(driver.IoControl(1, 0x800E0800, nullptr, 0, out, 4, &returned));

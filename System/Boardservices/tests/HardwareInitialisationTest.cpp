@@ -1,0 +1,203 @@
+// The hardware initialisation from power-on, on the simulated board with the firmware images of
+// the system image: in this process, and through the device host as the instrument runs it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceManager.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Registry/Registry.h"
+#include "Simulator/Control.h"
+#include "Simulator/PhasedArrayModule.h"
+#include "System/Boardservices/CHardwareInitialisation.h"
+#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardservices/tests/PoweredBoard.h"
+
+namespace {
+
+using testing_board::PoweredBoard;
+
+constexpr const char16_t* kImages = u"\\Storage Card\\App\\UT\\Hardware\\";
+constexpr const char* kHardware = "/Storage Card/App/UT/Hardware/";
+// A board 2000 of the platform type that carries the main board alone, with blank FPGAs.
+constexpr const char* kBlankBoard = "module = PhasedArray16x128\n";
+constexpr const char* kBlankFpgas = "mainboard.fpgas = absent\n";
+constexpr const char* kMainBoardAlone = "platform.type = 0\n";
+
+struct Entry {
+  DWORD code;
+  DWORD board;
+  DWORD expected = 0xFFFFFFFF;
+  DWORD current = 0xFFFFFFFF;
+  const char16_t* text = u"";
+};
+
+bool OnBus(WORD device) {
+  CSystemUtil util;
+  DWORD slot = 0;
+  return util.FindDeviceOnPCIBus(device, slot);
+}
+
+// Closes and deactivates the driver as the caller of the initialisation does at exit.
+void ReleaseDriver(CHardwareInitialisation& init) {
+  if (HANDLE device = init.GetAcquisitionDriverIOControlHandle()) CloseHandle(device);
+  if (HANDLE active = init.GetAcquisitionDriverActivationHandle()) DeactivateDevice(active);
+  init.Uninit();
+}
+
+TEST(HardwareInitialisation, BringsUpABlankBoardWithNoEntries) {
+  PoweredBoard board(std::string(kBlankBoard) + kBlankFpgas + kMainBoardAlone);
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  ASSERT_FALSE(OnBus(0x0301));
+
+  CHardwareInitialisation init;
+  EXPECT_EQ(init.GetAcquisitionDriverIOControlHandle(), nullptr);
+  CArray<CHardwareInitialisationResult> results;
+  ASSERT_TRUE(init.Init(kImages, &results));
+  EXPECT_EQ(results.GetSize(), 0);
+  EXPECT_TRUE(OnBus(0x0301));
+  EXPECT_TRUE(OnBus(0x0300));
+  EXPECT_TRUE(board.Board().FindModel<sim::PhasedArrayModule>()->AcquisitionConfigured());
+  auto running = board.Model().Dsp().Running();
+  ASSERT_TRUE(running.has_value());
+  EXPECT_EQ(running->version, 0xC1030700u);
+  EXPECT_NE(init.GetAcquisitionDriverActivationHandle(), nullptr);
+  EXPECT_NE(init.GetAcquisitionDriverIOControlHandle(), nullptr);
+  ReleaseDriver(init);
+  EXPECT_EQ(init.GetAcquisitionDriverIOControlHandle(), nullptr);
+  // A second Uninit closes nothing twice.
+  init.Uninit();
+}
+
+TEST(HardwareInitialisation, FailureMatrix) {
+  struct Case {
+    const char* what;
+    const char* profile;
+    std::function<void(PoweredBoard&)> prepare;
+    bool ok;
+    std::vector<Entry> entries;
+  } cases[] = {
+      {"missing acquisition bit file", kMainBoardAlone,
+       [](PoweredBoard& b) { std::filesystem::remove(b.Root() + kHardware + "KBRW464/GFRW419.bit"); }, false,
+       {{5, 12}}},
+      {"missing platform bit file", kMainBoardAlone,
+       // Without its FPGA the board library cannot open either, and that is what the entry
+       // reports. (The revision that picks the image is kept per process: both images go.)
+       [](PoweredBoard& b) {
+         std::filesystem::remove(b.Root() + kHardware + "KBRW614/GFRN352b.bit");
+         std::filesystem::remove(b.Root() + kHardware + "KBRW614/GFRN352c.bit");
+       },
+       false,
+       {{3, 25}}},
+      {"driver of another version", kMainBoardAlone,
+       [](PoweredBoard& b) {
+         std::filesystem::copy_file(b.Root() + "/Windows/OlderDriver.dll", b.Root() + kHardware + "KBRW464/Arraycard.dll",
+                                    std::filesystem::copy_options::overwrite_existing);
+       },
+       true, {{4, 16, 0xC1020400, 0xC1020300}}},
+      {"acquisition FPGA of another version", "platform.type = 4\nmodule.fpga_version = C1020301", [](PoweredBoard&) {}, true,
+       {{4, 14, 0xC1020300, 0xC1020301, u"GFRW419"}}},
+      {"silent DSP", kMainBoardAlone, [](PoweredBoard& b) { b.Model().Dsp().SetSilentBoots(100); }, false,
+       {{7, 27, 0xC1030700, 0xFFFFFFFF}}},
+      {"phased-array module on the platform of type 3", "mainboard.board = 2001", [](PoweredBoard&) {}, false,
+       {{7, 2}}},
+      // With its FPGAs configured the board library opens, and the platform type is what fails.
+      {"unsupported platform type", "mainboard.fpgas = placed\nplatform.type = 2", [](PoweredBoard&) {}, false,
+       {{3, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string profile = std::string(c.profile) + "\n";
+    if (profile.find("mainboard.fpgas") == std::string::npos) profile += kBlankFpgas;
+    PoweredBoard board(std::string(kBlankBoard) + profile);
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    c.prepare(board);
+    CHardwareInitialisation init;
+    CArray<CHardwareInitialisationResult> results;
+    EXPECT_EQ(init.Init(kImages, &results), c.ok);
+    ASSERT_EQ(results.GetSize(), static_cast<INT_PTR>(c.entries.size()));
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      const CHardwareInitialisationResult& r = results[static_cast<INT_PTR>(i)];
+      EXPECT_EQ(r.GetCode(), c.entries[i].code);
+      EXPECT_EQ(r.GetBoardCode(), c.entries[i].board);
+      EXPECT_EQ(r.GetExpected(), c.entries[i].expected);
+      EXPECT_EQ(r.GetCurrent(), c.entries[i].current);
+      EXPECT_EQ(std::u16string(r.GetText().GetString()), c.entries[i].text);
+      EXPECT_FALSE(r);
+    }
+    ReleaseDriver(init);
+  }
+}
+
+TEST(HardwareInitialisation, AMissingAcquisitionImageLeavesTheDriverUnregistered) {
+  PoweredBoard board(std::string(kBlankBoard) + kBlankFpgas + kMainBoardAlone);
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  std::filesystem::remove(board.Root() + kHardware + "KBRW464/GFRW419.bit");
+  CHardwareInitialisation init;
+  CArray<CHardwareInitialisationResult> results;
+  EXPECT_FALSE(init.Init(kImages, &results));
+  HKEY key = nullptr;
+  EXPECT_NE(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\KestrixNDT\\KBRW464", 0, KEY_READ, &key), ERROR_SUCCESS);
+  // Nothing was sent to the acquisition FPGA.
+  EXPECT_EQ(board.Model().Dma().Transfers(), 0u);
+  init.Uninit();
+}
+
+TEST(HardwareInitialisation, RecordsThatCannotBeReadStopBeforeAnyHardware) {
+  struct Case {
+    const char* profile;
+    DWORD code;
+  } cases[] = {
+      {"eeprom.platform = erased\nmodule = PhasedArray16x128", 1},
+      {"platform.type = 0", 2},  // no module plugged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    PoweredBoard board(std::string(kBlankFpgas) + c.profile);
+    CHardwareInitialisation init;
+    CArray<CHardwareInitialisationResult> results;
+    EXPECT_FALSE(init.Init(kImages, &results));
+    ASSERT_EQ(results.GetSize(), 1);
+    EXPECT_EQ(results[0].GetCode(), c.code);
+    EXPECT_NE(results[0].GetBoardCode(), 0u);
+    EXPECT_FALSE(OnBus(0x0301));
+    EXPECT_EQ(init.GetAcquisitionDriverActivationHandle(), nullptr);
+  }
+}
+
+TEST(HardwareInitialisation, ThroughTheDeviceHost) {
+  platform::TemporaryRoot root;
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  std::string profile = root.path() + "/blank-board.txt";
+  std::ofstream(profile) << "platform = Mainboard\n" << kBlankBoard << kBlankFpgas << kMainBoardAlone;
+  ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error)) << error;
+  ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
+  {
+    EXPECT_FALSE(OnBus(0x0300));
+    CHardwareInitialisation init;
+    CArray<CHardwareInitialisationResult> results;
+    EXPECT_TRUE(init.Init(kImages, &results));
+    EXPECT_EQ(results.GetSize(), 0);
+    EXPECT_TRUE(OnBus(0x0301));
+    EXPECT_TRUE(OnBus(0x0300));
+    EXPECT_NE(init.GetAcquisitionDriverIOControlHandle(), nullptr);
+    ReleaseDriver(init);
+  }
+  {
+    sim::Control control;
+    if (control.Connected()) control.PowerOff();
+  }
+  platform::StopUsingDeviceHost();
+}
+
+}  // namespace
