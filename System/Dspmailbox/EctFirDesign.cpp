@@ -94,12 +94,27 @@ class Remez {
     m_ad.assign(n, 0);
     m_y.assign(n, 0);
     for (size_t j = 0; j < n; ++j) m_x[j] = std::cos(2 * kPi * m_grid[ext[j]]);
+    // Barycentric weights 1 / prod(x_j - x_k), kept in range by working with their logarithms:
+    // only their ratios matter, and a long filter's products would under- or overflow.
+    std::vector<double> logs(n);
+    std::vector<bool> negative(n);
+    double largest = -HUGE_VAL;
     for (size_t j = 0; j < n; ++j) {
-      double product = 1;
+      double sum = 0;
+      bool sign = false;
       for (size_t k = 0; k < n; ++k) {
-        if (k != j) product *= 2 * (m_x[j] - m_x[k]);
+        if (k == j) continue;
+        double difference = m_x[j] - m_x[k];
+        sum -= std::log(std::max(std::fabs(difference), 1e-300));
+        sign ^= difference < 0;
       }
-      m_ad[j] = product == 0 ? 0 : 1 / product;
+      logs[j] = sum;
+      negative[j] = sign;
+      largest = std::max(largest, sum);
+    }
+    for (size_t j = 0; j < n; ++j) {
+      double weight = std::exp(logs[j] - largest);
+      m_ad[j] = negative[j] ? -weight : weight;
     }
     double numerator = 0, denominator = 0, sign = 1;
     for (size_t j = 0; j < n; ++j) {
@@ -325,6 +340,14 @@ EctFirPass EctFirDesignPass(WORD band, WORD taps, const TEctFirFilter& filter) {
   }
 
   pass.taps = Remez(n, pass.edges, pass.gains, pass.weights).Design();
+  for (double tap : pass.taps) {
+    if (!std::isfinite(tap)) {
+      // Bands this length cannot approximate; nothing usable to send.
+      pass.taps.clear();
+      pass.status = kEctFirBandTooNarrow;
+      return pass;
+    }
+  }
   std::array<double, kEctFirResponsePoints> response = EctFirResponse(pass.taps);
   int k1 = std::clamp(static_cast<int>(std::trunc(f1 * 4096)), 0, kEctFirResponsePoints - 1);
   double fL = ThreeDbPoint(response, 0, k1) / 4096.0;

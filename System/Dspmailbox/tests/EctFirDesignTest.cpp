@@ -188,3 +188,30 @@ TEST(EctFirDesign, DesignStatusesPassThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EctFirDesign, EveryLengthAndBandGivesFiniteTaps) {
+  const TEctFirFilter filters[] = {
+      {0.1, 0.3, 0.1, 0.05, 40},
+      {0.0153, 0.48, 3, 0.0001, 80},
+      {0.4, 0.46, 0.01, 0.2, 20},
+  };
+  for (const TEctFirFilter& filter : filters) {
+    for (WORD band = 0; band < 4; ++band) {
+      for (WORD taps : {4, 5, 6, 99, 199, 200}) {
+        EctFirDesign design = EctDesignFirFilter(band, taps, filter);
+        SCOPED_TRACE(testing::Message() << "band " << band << ", " << taps << " taps, f1 " << filter.f1);
+        ASSERT_EQ(design.status, 0u);
+        ASSERT_GE(design.tapCount, taps - 1);
+        ASSERT_LE(design.tapCount, taps);
+        for (double value : design.report) ASSERT_TRUE(std::isfinite(value));
+        bool largest = false;
+        for (int n = 0; n < design.tapCount; ++n) largest |= std::abs(design.q[n]) >= 32767;
+        EXPECT_TRUE(largest) << "the largest tap is full scale";
+      }
+    }
+  }
+}
+
+}  // namespace
