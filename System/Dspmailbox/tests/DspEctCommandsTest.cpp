@@ -185,39 +185,42 @@ TEST_F(EctCommands, ChecksReturnTheirStatusAndSendNothing) {
   TEctProbeDefinition probe{};
   probe.count = 65;
   TEctAnalogDefinition analog{0, 4, 0};
-  const std::vector<std::pair<const char*, std::pair<std::function<TSEctDspLinkReturn()>, DWORD>>> cases = {
-      {"mix, group 0 and kind 7: the group first", {[&] { return DspEctSetMix(0, 7, &mix); }, 9}},
-      {"mix, kind 5", {[&] { return DspEctSetMix(1, 5, &mix); }, 10}},
-      {"mix, type 3", {[&] { return DspEctSetMix(1, 1, &badType); }, 3}},
-      {"mix, negative gain", {[&] { return DspEctSetMix(1, 1, &negativeGain); }, 3}},
-      {"area, group 0 and kind 7: the kind first", {[&] { return DspEctSetArea(0, 7, 0, &area); }, 10}},
-      {"area, group 0", {[&] { return DspEctSetArea(0, 1, 0, &area); }, 9}},
-      {"area 2", {[&] { return DspEctSetArea(1, 3, 2, &area); }, 3}},
-      {"area, element 65", {[&] { return DspEctSetArea(1, 1, 0, &farElement); }, 3}},
-      {"area, close length above 10", {[&] { return DspEctSetArea(1, 1, 0, &longClose); }, 3}},
-      {"area, window above 400", {[&] { return DspEctSetArea(1, 1, 0, &longWindow); }, 3}},
-      {"offset vector 3", {[&] { return DspEctSetOffsetVector(1, 3, 3, &vector); }, 3}},
-      {"offset vector, kind 5", {[&] { return DspEctSetOffsetVector(1, 5, 0, &vector); }, 10}},
-      {"offset vector, group 0", {[&] { return DspEctSetOffsetVector(0, 1, 0, &vector); }, 9}},
-      {"offset vector, mode 5", {[&] { return DspEctSetOffsetVector(1, 1, 0, &badMode); }, 3}},
-      {"offset vector, no pairs", {[&] { return DspEctSetOffsetVector(1, 1, 0, &noPairs); }, 3}},
-      {"probe block 6", {[&] { return DspEctSetProbeBlock(1, 1, 6, &probe); }, 3}},
-      {"probe block, 65 pairs", {[&] { return DspEctSetProbeBlock(1, 1, 0, &probe); }, 3}},
-      {"probe block, group 0", {[&] { return DspEctSetProbeBlock(0, 2, 0, &probe); }, 9}},
-      {"override index 64", {[&] { return DspEctSetOveride(1, 64, 0); }, 3}},
-      {"override kind 0", {[&] { return DspEctSetOveride(0, 1, 0); }, 6}},
-      {"override kind 5", {[&] { return DspEctSetOveride(5, 1, 0); }, 6}},
-      {"analog kind 5", {[&] { return DspEctSetAnalog(5, 0, &analog); }, 6}},
-      {"analog selector 4", {[&] { return DspEctSetAnalog(1, 0, &analog); }, 6}},
-      {"analog output 2", {[&] { return DspEctSetAnalog(0, 2, &analog); }, 6}},
-      {"alarm output 16", {[&] { return DspEctAlarmHardwareOutputDefine(16, 0, 0, 0, 0, 0); }, 3}},
-      {"alarm output reset 16", {[&] { return DspEctAlarmHardwareReset(16); }, 3}},
-      {"alarm bind to 16", {[&] { return DspEctAlarmBind(1, 1, 16); }, 3}},
+  struct Case {
+    const char* name;
+    std::function<TSEctDspLinkReturn()> call;
+    DWORD status;
+  };
+  const Case cases[] = {
+      {"mix, group 0 and kind 7: the group first", [&] { return DspEctSetMix(0, 7, &mix); }, 9},
+      {"mix, kind 5", [&] { return DspEctSetMix(1, 5, &mix); }, 10},
+      {"mix, type 3", [&] { return DspEctSetMix(1, 1, &badType); }, 3},
+      {"mix, negative gain", [&] { return DspEctSetMix(1, 1, &negativeGain); }, 3},
+      {"area, group 0 and kind 7: the kind first", [&] { return DspEctSetArea(0, 7, 0, &area); }, 10},
+      {"area, group 0", [&] { return DspEctSetArea(0, 1, 0, &area); }, 9},
+      {"area 2", [&] { return DspEctSetArea(1, 3, 2, &area); }, 3},
+      {"area, element 65", [&] { return DspEctSetArea(1, 1, 0, &farElement); }, 3},
+      {"area, close length above 10", [&] { return DspEctSetArea(1, 1, 0, &longClose); }, 3},
+      {"area, window above 400", [&] { return DspEctSetArea(1, 1, 0, &longWindow); }, 3},
+      {"offset vector 3", [&] { return DspEctSetOffsetVector(1, 3, 3, &vector); }, 3},
+      {"offset vector, kind 5", [&] { return DspEctSetOffsetVector(1, 5, 0, &vector); }, 10},
+      {"offset vector, group 0", [&] { return DspEctSetOffsetVector(0, 1, 0, &vector); }, 9},
+      {"offset vector, mode 5", [&] { return DspEctSetOffsetVector(1, 1, 0, &badMode); }, 3},
+      {"offset vector, no pairs", [&] { return DspEctSetOffsetVector(1, 1, 0, &noPairs); }, 3},
+      {"probe block 6", [&] { return DspEctSetProbeBlock(1, 1, 6, &probe); }, 3},
+      {"probe block, 65 pairs", [&] { return DspEctSetProbeBlock(1, 1, 0, &probe); }, 3},
+      {"probe block, group 0", [&] { return DspEctSetProbeBlock(0, 2, 0, &probe); }, 9},
+      {"override index 64", [&] { return DspEctSetOveride(1, 64, 0); }, 3},
+      {"override kind 0", [&] { return DspEctSetOveride(0, 1, 0); }, 6},
+      {"override kind 5", [&] { return DspEctSetOveride(5, 1, 0); }, 6},
+      {"analog kind 5", [&] { return DspEctSetAnalog(5, 0, &analog); }, 6},
+      {"analog selector 4", [&] { return DspEctSetAnalog(1, 0, &analog); }, 6},
+      {"analog output 2", [&] { return DspEctSetAnalog(0, 2, &analog); }, 6},
+      {"alarm output 16", [&] { return DspEctAlarmHardwareOutputDefine(16, 0, 0, 0, 0, 0); }, 3},
+      {"alarm output reset 16", [&] { return DspEctAlarmHardwareReset(16); }, 3},
+      {"alarm bind to 16", [&] { return DspEctAlarmBind(1, 1, 16); }, 3},
   };
   size_t before = Taken();
-  for (const auto& [name, check] : cases) {
-    EXPECT_EQ(check.first().status, check.second) << name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(c.call().status, c.status) << c.name;
   EXPECT_EQ(Taken(), before);
 }
 
