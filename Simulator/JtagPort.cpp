@@ -18,7 +18,7 @@ uint32_t JtagPort::Read(uint32_t offset) const {
   if (offset == 0x48) return m_versionReady ? m_version : 0;
   bool shifting = m_state == ShiftDr || m_state == ShiftIr;
   bool tdo = shifting && Enabled() && !m_shift.empty() && m_shift.front();
-  if (m_state == ShiftDr && m_forced) tdo = !m_forced->empty() && (*m_forced)[m_shifted % m_forced->size()];
+  if (m_state == ShiftDr && m_forced) tdo = !m_forced->empty() && (*m_forced)[m_in.size() % m_forced->size()];
   return m_register | (tdo ? kTdo : 0) | (m_versionReady ? kVersionReady : 0);
 }
 
@@ -49,32 +49,33 @@ void JtagPort::RisingEdge(bool tms, bool tdi) {
     case CaptureDr:
       ++m_dataScans;
       m_shift.assign(m_lastUpdate.begin(), m_lastUpdate.end());
-      m_shifted = 0;
+      m_in.clear();
       break;
     case CaptureIr:
       m_shift.assign(kInstructionBits, false);
       m_shift[0] = true;
-      m_shifted = 0;
+      m_in.clear();
       break;
     case ShiftDr:
     case ShiftIr:
       if (!m_shift.empty()) m_shift.pop_front();
-      m_shift.push_back(tdi);
-      ++m_shifted;
+      m_in.push_back(tdi);
+      if (m_in.size() > kMaxDataBits) m_in.pop_front();
       break;
     default:
       break;
   }
   unsigned next = Next(tms);
   if (next == UpdateDr) {
-    // The register holds the bits shifted in this scan (the last ones when it overflowed).
-    size_t kept = m_shifted < m_shift.size() ? m_shifted : m_shift.size();
-    m_lastUpdate.assign(m_shift.end() - static_cast<std::ptrdiff_t>(kept), m_shift.end());
+    m_lastUpdate.assign(m_in.begin(), m_in.end());
   } else if (next == UpdateIr) {
-    uint32_t ir = 0;
-    size_t bits = m_shift.size() < 32 ? m_shift.size() : 32;
-    for (size_t i = 0; i < bits; ++i) ir |= (m_shift[m_shift.size() - bits + i] ? 1u : 0u) << i;
-    m_instruction = ir;
+    // The register keeps the last bits shifted in, the capture's where fewer were.
+    std::deque<bool> ir(m_shift.begin(), m_shift.end());
+    ir.insert(ir.end(), m_in.begin(), m_in.end());
+    while (ir.size() > kInstructionBits) ir.pop_front();
+    uint32_t value = 0;
+    for (size_t i = 0; i < ir.size(); ++i) value |= (ir[i] ? 1u : 0u) << i;
+    m_instruction = value;
   } else if (next == TestLogicReset && m_state != TestLogicReset) {
     m_instruction = 0xFF;
   }

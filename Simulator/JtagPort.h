@@ -12,6 +12,7 @@
 // verifies), repeating its pattern for as long as the scan goes on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -23,6 +24,7 @@ class JtagPort {
  public:
   static constexpr uint32_t kDefaultVersion = 0x00010004;
   static constexpr unsigned kInstructionBits = 8;
+  static constexpr size_t kMaxDataBits = 256;
 
   enum TapState : unsigned {
     TestLogicReset = 0, RunTestIdle, SelectDrScan, CaptureDr, ShiftDr, Exit1Dr, PauseDr, Exit2Dr, UpdateDr,
@@ -54,8 +56,8 @@ class JtagPort {
   uint32_t m_register = 0;  // the written bits
   unsigned m_state = TestLogicReset;
   uint64_t m_clocks = 0;
-  std::deque<bool> m_shift;
-  unsigned m_shifted = 0;  // bits shifted in this scan
+  std::deque<bool> m_shift;  // what is still to come out on TDO
+  std::deque<bool> m_in;     // what came in on TDI in this scan
   uint32_t m_instruction = 0xFF;
   std::vector<bool> m_lastUpdate;
   std::optional<std::vector<bool>> m_forced;
