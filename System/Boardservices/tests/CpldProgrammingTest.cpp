@@ -175,6 +175,31 @@ TEST_F(CpldProgramming, RetriesWaitLongerEachTime) {
   }
 }
 
+// Lines whose TDO reads 0 for the first `zeros` reads and 1 afterwards: a part that verifies on
+// the second try.
+class SecondTryLines final : public cpld::JtagLines {
+ public:
+  explicit SecondTryLines(unsigned zeros) : m_zeros(zeros) {}
+  void SetTms(bool) override {}
+  void SetTdi(bool) override {}
+  void SetTck(bool) override {}
+  bool Tdo() override { return m_reads++ >= m_zeros; }
+  void Wait(uint32_t microseconds) override { waits.push_back(microseconds); }
+  std::vector<uint32_t> waits;
+
+ private:
+  unsigned m_zeros;
+  unsigned m_reads = 0;
+};
+
+TEST(XsvfPlayer, ARetryDoesNotRaiseTheRunTestTimeOfLaterCommands) {
+  SecondTryLines lines(8);
+  Bytes image = Concat({{XREPEAT, 2}, RunTest(100), Size(8), {XSDRTDO, 0x00, 0xFF, XSDR, 0x00, XCOMPLETE}});
+  EXPECT_EQ(cpld::PlayXsvf(image.data(), image.size(), lines), cpld::eNone);
+  // The passing retry still waits the raised time; the next command waits the file's.
+  EXPECT_EQ(lines.waits, (std::vector<uint32_t>{125, 125, 100}));
+}
+
 std::vector<DWORD> g_progress;
 sim::DspBridge* g_bridge = nullptr;
 bool g_heldThroughout = true;
@@ -223,6 +248,16 @@ TEST_F(CpldProgramming, VersionWordAndASilentCpld) {
   EXPECT_EQ(drv.GetCpldVersion(), 0x00425013u);
   EXPECT_EQ(drv.GetCpldVersion(), 0x00425013u);  // a second request is answered too
   Tap().SetVersionAnswers(false);
+  EXPECT_EQ(drv.GetCpldVersion(), 0u);
+}
+
+TEST(CpldProgrammingWithoutPort, NothingPlaysAndNoVersionIsRead) {
+  PoweredBoard board{"mainboard.fpgas = absent"};
+  ASSERT_TRUE(board.Powered());
+  std::ofstream(board.Root() + "/cpld.xsvf", std::ios::binary) << '\0';
+  CPLDDrv drv;
+  EXPECT_EQ(drv.LoadProgram(u"\\cpld.xsvf", nullptr), CPLDDrv::ePortNotOpened);
+  EXPECT_EQ(board.Model().Jtag().Clocks(), 0u);
   EXPECT_EQ(drv.GetCpldVersion(), 0u);
 }
 
