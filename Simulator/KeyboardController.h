@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Simulator/AvrIsp.h"
 #include "Simulator/DeviceModel.h"
 
 namespace sim {
@@ -75,6 +76,8 @@ class KeyboardController final : public DeviceModel {
   void SetExternalSupply(bool plugged);
   void SetTemperature(unsigned sensor, uint32_t tenthsOfAKelvin);
   void SetPiggyTemperature(unsigned sensor, uint32_t tenthsOfAKelvin);
+  // Its memories as the in-circuit programming interface reaches them (SpiMaster.h).
+  AvrIsp& Isp() { return m_isp; }
 
  private:
   struct Battery {
@@ -117,6 +120,7 @@ class KeyboardController final : public DeviceModel {
   KeyboardStatus m_status = KeyboardStatus::Done;
   std::deque<uint8_t> m_keys;
   std::deque<uint8_t> m_events;
+  AvrIsp m_isp;
 };
 
 }  // namespace sim

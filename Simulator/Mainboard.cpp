@@ -132,6 +132,8 @@ Mainboard::Mainboard(LocalBoard& board) : m_board(board) {
 
   RegisterControls();
   m_keyboard = std::make_unique<KeyboardController>(board);
+  m_spi = std::make_unique<SpiMaster>(m_keyboard->Isp());
+  m_codec = std::make_unique<AudioCodec>(board);
 
   if (m_fpga11) {
     m_watchdogWake = CreateEvent(nullptr, FALSE, FALSE, nullptr);
@@ -197,7 +199,23 @@ void Mainboard::BuildFpgas(const std::string& fpgas) {
     return (m_fpga13->Register(0x1C) & (1u << 20)) ? 50000000u : 40000000u;
   });
   auto platformFpga = std::make_shared<BarFunction>(m_board, Identity(0x0301, kOtherClass, 1));
-  platformFpga->DeclareWindow(0, 4096, BarKind::Memory, FpgaHandlers(m_board, *m_fpga13, false));
+  // Registers 0x48/0x4C are the JTAG port and 0x50 the SPI master; the rest is general I/O.
+  RegisterHandlers general = FpgaHandlers(m_board, *m_fpga13, false);
+  RegisterHandlers platformRegisters{
+      [this, general](uint32_t offset, unsigned width) -> uint32_t {
+        if (width == 4 && JtagPort::Owns(offset)) return m_jtag.Read(offset);
+        if (width == 4 && offset == SpiMaster::kOffset) return m_spi ? m_spi->Read() : AllOnes(width);
+        return general.read(offset, width);
+      },
+      [this, general](uint32_t offset, unsigned width, uint32_t value) {
+        if (width == 4 && JtagPort::Owns(offset)) return m_jtag.Write(offset, value);
+        if (width == 4 && offset == SpiMaster::kOffset) {
+          if (m_spi) m_spi->Write(value);
+          return;
+        }
+        general.write(offset, width, value);
+      }};
+  platformFpga->DeclareWindow(0, 4096, BarKind::Memory, platformRegisters);
   platformFpga->DeclareWindow(1, 4096, BarKind::Memory, FpgaHandlers(m_board, *m_fpga13, true));
   m_board.Pci().Attach(kPlatformFpgaSlot, 0, platformFpga, present);
   if (placed) {

@@ -6,8 +6,10 @@
 // Super I/O (configuration at 0x15C/0x15D and 0x2E/0x2F) with its ACCESS.bus master and the three
 // identification memories (0xA0, 0xA4, 0xAE), kept in the board folder of the system root, as is
 // the clock's battery-backed extended bank (ports 0x72/0x73, RtcExtendedRam.h); the
-// processor's configuration registers (0x22/0x23), the POST port 0x80 and the keyboard
-// microcontroller (KeyboardController.h). The hardware watchdog
+// processor's configuration registers (0x22/0x23), the POST port 0x80, the keyboard
+// microcontroller (KeyboardController.h) with its programming interface on the SPI master of the
+// slot-13 FPGA (SpiMaster.h), the CPLD on that FPGA's JTAG port (JtagPort.h) and the audio codec
+// (AudioCodec.h). The hardware watchdog
 // of board 2001 restarts the board when it is enabled and not fed within its period.
 //
 // Profile settings beside those of IdentificationImages.h:
@@ -31,14 +33,17 @@
 #include "Platform/Kernel/WinTypes.h"
 
 #include "Simulator/AccessBusController.h"
+#include "Simulator/AudioCodec.h"
 #include "Simulator/BarFunction.h"
 #include "Simulator/BridgeDma.h"
 #include "Simulator/DeviceModel.h"
 #include "Simulator/DspBridge.h"
 #include "Simulator/DspProgram.h"
 #include "Simulator/GeneralIoFpga.h"
+#include "Simulator/JtagPort.h"
 #include "Simulator/KeyboardController.h"
 #include "Simulator/SlaveSerialLines.h"
+#include "Simulator/SpiMaster.h"
 #include "Simulator/VideoHardware.h"
 
 namespace sim {
@@ -104,6 +109,10 @@ class Mainboard final : public DeviceModel {
 
   // The keyboard microcontroller (keypad, batteries, temperatures, LEDs, power).
   KeyboardController& Keyboard() { return *m_keyboard; }
+  // The slot-13 FPGA's JTAG port with the CPLD, and its SPI master to the keyboard controller.
+  JtagPort& Jtag() { return m_jtag; }
+  SpiMaster& Spi() { return *m_spi; }
+  AudioCodec& Codec() { return *m_codec; }
 
  private:
   GeneralIoFpga& PaceFpga() { return m_fpga11 ? *m_fpga11 : *m_fpga13; }
@@ -138,6 +147,9 @@ class Mainboard final : public DeviceModel {
   uint8_t m_postCode = 0;
   int64_t m_encoderMoved[2] = {};  // through the controls
   std::unique_ptr<KeyboardController> m_keyboard;
+  JtagPort m_jtag;
+  std::unique_ptr<SpiMaster> m_spi;
+  std::unique_ptr<AudioCodec> m_codec;
 
   // The watchdog waits on the kernel clock, woken when it is enabled, fed or the board goes.
   HANDLE m_watchdogWake = nullptr;
