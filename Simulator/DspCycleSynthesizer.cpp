@@ -97,7 +97,6 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
   request.pulseWidthNs = setup.pulseWidthNs;
   request.encoder[0] = encoders[0];
   request.encoder[1] = encoders[1];
-  std::fill(m_raw.begin(), m_raw.begin() + samples, 0.0f);
   if (samples) m_source->Fill(request, std::span<float>(m_raw.data(), samples));
   auto raw = [&](int64_t i) { return i >= 0 && i < samples ? m_raw[static_cast<size_t>(i)] : 0.0f; };
 
