@@ -12,11 +12,13 @@
 // Playback (command 0x8): the program takes the one cycle the host left at the given addresses
 // (count slot 1) and keeps it for drawing; the slot is cleared.
 //
-// Controls: "dsp.acquisition" (read: running, cycles, halves, lost, overrun, last error).
+// Controls: "dsp.acquisition" (read: running, cycles, halves, lost, overrun, alarm outputs, last
+// error).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,6 +60,12 @@ class DspAcquisition {
   bool Start(const DspUtState& state);
   void Stop();
   void ResetOverrun();
+  // Alarm outputs: a cycle that raises one latches it on until a reset names it; a trigger sets
+  // it by hand. The hardware definitions (0x402) say which LEDs and TTL outputs each drives.
+  void SetAlarmHardware(const std::map<uint32_t, std::vector<uint32_t>>& outputs);
+  void ResetAlarmOutput(uint32_t output);
+  void TriggerAlarmOutput(uint32_t output);
+  uint16_t AlarmOutputs() const;
   void Playback(const std::vector<uint32_t>& payload);
   // The program was reloaded or reset: nothing runs any more.
   void Halt();
@@ -83,6 +91,7 @@ class DspAcquisition {
   void Post(std::vector<unsigned>& interrupts);
   void WritePosition(uint8_t* out);
   void RegisterControls();
+  void DriveAlarms();
 
   LocalBoard& m_board;
   Mainboard* m_mainboard = nullptr;
@@ -100,6 +109,8 @@ class DspAcquisition {
   DspAcquisitionCounters m_counters;
   std::string m_error;
   DspPlayedCycle m_played;
+  uint16_t m_alarmOutputs = 0;
+  uint32_t m_alarmLeds[16] = {}, m_alarmTtl[16] = {};
 
   std::atomic<bool> m_stopping{false};
   void* m_wake = nullptr;

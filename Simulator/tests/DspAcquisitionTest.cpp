@@ -430,6 +430,39 @@ TEST_F(DspAcquisitionTest, AlarmOutputsFollowTheDefinitions) {
   }
 }
 
+TEST_F(DspAcquisitionTest, RaisedOutputsLatchOnTheGeneralIoUntilReset) {
+  WriteContexts({ContextSpec{}});
+  Layout layout = Prepare(true, 0);
+  sim::DspUtState state;
+  state.alarms[0] = {0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // gate A
+  state.alarmBindings[{0, 9}] = {0, 9, 1, 0};
+  auto& dsp = Acquisition();
+  {
+    std::lock_guard bus(board->Bus());
+    // Output 9 drives TTL output 1, output 3 TTL output 2.
+    dsp.SetAlarmHardware({{9, {9, 0, 0x2, 0, 0, 0, 0, 0, 0}}, {3, {3, 0, 0x4, 0, 0, 0, 0, 0, 0}}});
+  }
+  EXPECT_EQ(mainboard->DigitalOutputs() & 0x6, 0);
+  Pace(1000);
+  ASSERT_TRUE(Start(Storage(layout), state));
+  Step(5);
+  Stop();
+  EXPECT_EQ(dsp.AlarmOutputs(), 1u << 9);
+  EXPECT_EQ(mainboard->DigitalOutputs() & 0x6, 0x2);
+  {
+    std::lock_guard bus(board->Bus());
+    dsp.TriggerAlarmOutput(3);
+    dsp.ResetAlarmOutput(9);
+  }
+  EXPECT_EQ(dsp.AlarmOutputs(), 1u << 3);
+  EXPECT_EQ(mainboard->DigitalOutputs() & 0x6, 0x4);
+  {
+    std::lock_guard bus(board->Bus());
+    dsp.Halt();
+  }
+  EXPECT_EQ(mainboard->DigitalOutputs() & 0x6, 0);
+}
+
 TEST_F(DspAcquisitionTest, PlaybackTakesTheOneCycleTheHostLeft) {
   WriteContexts(std::vector<ContextSpec>(2, ContextSpec{}));
   Layout layout = Prepare(true, 8);
