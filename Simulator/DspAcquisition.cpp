@@ -92,7 +92,7 @@ bool DspAcquisition::Start(const DspUtState& state) {
   Mainboard* mainboard = m_board.FindModel<Mainboard>();
   if (!module || !mainboard) return fail("no phased-array module to acquire from");
   std::vector<DspContextSetup> contexts =
-      ReadContextSetups([module](uint32_t offset) { return module->RegisterWord(offset); });
+      ReadContextSetups([module](uint32_t offset) { return module->RegisterWord(offset); }, module->GainTables());
   // Unchanged contexts keep what they measured.
   if (contexts != m_synth.Contexts()) m_synth.SetContexts(std::move(contexts));
   m_synth.SetAlarms(ReadAlarmSetup(state.alarms, state.alarmBindings));

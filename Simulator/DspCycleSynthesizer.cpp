@@ -91,6 +91,15 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
   request.startNs = 0;
   request.samples = samples;
   request.gainTenthsDb = setup.gainTenthsDb;
+  if (!setup.tcgTable.empty()) {
+    // The table's gain at each raw sample; none before its start.
+    m_tcg.resize(samples);
+    for (uint32_t i = 0; i < samples; ++i) {
+      uint32_t entry = i < setup.tcgStart ? 0 : std::min<uint32_t>((i - setup.tcgStart) / setup.tcgStep, 1023);
+      m_tcg[i] = i < setup.tcgStart ? 0 : static_cast<int16_t>(setup.tcgTable[std::min<size_t>(entry, setup.tcgTable.size() - 1)]);
+    }
+    request.tcgGain = std::span<const int16_t>(m_tcg.data(), samples);
+  }
   request.firstElement = setup.firstElement;
   request.transmitDelaysNs = setup.transmitDelaysNs;
   request.receiveDelaysNs = setup.receiveDelaysNs;
