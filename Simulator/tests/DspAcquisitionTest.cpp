@@ -17,11 +17,15 @@
 #include "Simulator/DspAcquisition.h"
 #include "Simulator/DspCycleSetup.h"
 #include "Simulator/DspProgram.h"
+#include "Simulator/DspProgramImage.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
 
 namespace {
 
+constexpr uint32_t kBridgeRegisters = 0xD0000000;
+constexpr uint32_t kBridgeLocal0 = 0xD0400000;
+constexpr uint32_t kBridgeLocal1 = 0xD0800000;
 constexpr uint32_t kModuleRegisters = 0xD1000000;
 constexpr uint32_t kPaceFpga = 0xD0D00000;  // general I/O of board 2000
 constexpr uint32_t kCommonBufferBytes = 0x80000;
@@ -203,6 +207,40 @@ class DspAcquisitionTest : public ::testing::Test {
   sim::Mainboard* mainboard = nullptr;
   sim::DmaBuffer dma;
 };
+
+// The program as the host reaches it: booted through the bridge, commands through the mailbox.
+TEST_F(DspAcquisitionTest, TheMailboxStartsAndStopsTheCycles) {
+  auto bridge = [&](uint32_t offset, uint32_t value) { board->WriteMemory(kBridgeRegisters + offset, 4, value); };
+  bridge(0x04, sim::DspBridge::kSelectControl);
+  board->WriteMemory(kBridgeLocal0, 4, 0x8C06);
+  board->WriteMemory(kBridgeLocal0, 4, 0x8C0E);
+  for (uint16_t word : sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 8)) {
+    bridge(0x04, sim::DspBridge::kSelectBootPort);
+    board->WriteMemory(kBridgeLocal0, 2, word);
+  }
+  auto send = [&](uint32_t code, const std::vector<uint32_t>& payload = {}) {
+    std::vector<uint32_t> message = {static_cast<uint32_t>(8 + 4 * payload.size()), code};
+    message.insert(message.end(), payload.begin(), payload.end());
+    bridge(0x48, 1);
+    std::memcpy(board->FindRam(kBridgeLocal1 + sim::DspProgram::kMailboxBuffer, 4).Data(), message.data(), 4 * message.size());
+    uint32_t length = static_cast<uint32_t>(4 * message.size());
+    std::memcpy(board->FindRam(kBridgeLocal1 + sim::DspProgram::kMailboxStatus, 4).Data(), &length, 4);
+    bridge(0x48, 0);
+  };
+  WriteContexts(std::vector<ContextSpec>(3, ContextSpec{}));
+  Layout layout = Prepare(true, 4);
+  send(0x11, Storage(layout));
+  Pace(10000);
+  send(0x5);
+  EXPECT_TRUE(Acquisition().Running()) << Acquisition().LastError();
+  Step(layout.capacity / 10 + 1);
+  EXPECT_EQ(Count(0), layout.capacity);
+  EXPECT_EQ(board->Controls().Get("dsp.acquisition").value_or("").rfind("running=1 cycles=", 0), 0u);
+  send(0x9);
+  EXPECT_FALSE(Acquisition().Running());
+  Step(10);
+  EXPECT_EQ(Count(1), 0);
+}
 
 TEST_F(DspAcquisitionTest, CyclesParseBackAtTheOffsetsTheRegistersGive) {
   struct Setup {
