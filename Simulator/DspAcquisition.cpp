@@ -91,8 +91,9 @@ bool DspAcquisition::Start(const DspUtState& state) {
   PhasedArrayModule* module = m_board.FindModel<PhasedArrayModule>();
   Mainboard* mainboard = m_board.FindModel<Mainboard>();
   if (!module || !mainboard) return fail("no phased-array module to acquire from");
-  std::vector<DspContextSetup> contexts =
-      ReadContextSetups([module](uint32_t offset) { return module->RegisterWord(offset); }, module->GainTables());
+  m_module = module;
+  m_settings = module->SettingsGeneration();
+  std::vector<DspContextSetup> contexts = ReadContexts();
   // Unchanged contexts keep what they measured.
   if (contexts != m_synth.Contexts()) m_synth.SetContexts(std::move(contexts));
   m_synth.SetAlarms(ReadAlarmSetup(state.alarms, state.alarmBindings));
@@ -120,6 +121,28 @@ bool DspAcquisition::Start(const DspUtState& state) {
   }
   SetEvent(m_wake);
   return true;
+}
+
+std::vector<DspContextSetup> DspAcquisition::ReadContexts() const {
+  PhasedArrayModule* module = m_module;
+  return ReadContextSetups([module](uint32_t offset) { return module->RegisterWord(offset); }, module->GainTables());
+}
+
+void DspAcquisition::FollowSettings() {
+  uint64_t generation = m_module->SettingsGeneration();
+  if (generation == m_settings) return;
+  m_settings = generation;
+  std::vector<DspContextSetup> contexts = ReadContexts();
+  if (contexts == m_synth.Contexts()) return;
+  uint32_t ascan = 0;
+  for (const DspContextSetup& setup : contexts) ascan += setup.AScanBytes();
+  bool fits = contexts.size() * kCScanRecordBytes == m_synth.CScanBytesPerCycle() &&
+              (!m_storage.ascan.Present() || ascan == m_synth.AScanBytesPerCycle());
+  if (!fits) {
+    m_error = "the module's cycle changed size; the layout of the start is kept";
+    return;
+  }
+  m_synth.SetContexts(std::move(contexts));
 }
 
 void DspAcquisition::Stop() {
@@ -174,6 +197,7 @@ void DspAcquisition::CatchUp() {
     // may be going while it runs.
     Mainboard* mainboard = m_mainboard;
     if (!m_running || !mainboard) return;
+    FollowSettings();
     uint64_t paces = mainboard->PaceCount();
     uint64_t due = paces - m_paces;
     m_paces = paces;

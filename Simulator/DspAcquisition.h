@@ -7,7 +7,9 @@
 // its oldest cycle has waited kLatencyMilliseconds. The program never writes into a half whose
 // count the host has not cleared: cycles that find no free half are lost and the overrun flag
 // is set (command 0xB clears it); a backlog longer than two halves is dropped the same way, so
-// the bus is never held for long. Start and quick start begin again with half A.
+// the bus is never held for long. Start and quick start begin again with half A. Settings the
+// driver changes while the cycles run (gain, gates, focal laws) are followed; a change of a
+// cycle's size waits for the next start, which lays the buffers out again.
 //
 // Playback (command 0x8): the program takes the one cycle the host left at the given addresses
 // (count slot 1) and keeps it for drawing; the slot is cleared.
@@ -31,6 +33,7 @@ namespace sim {
 
 class LocalBoard;
 class Mainboard;
+class PhasedArrayModule;
 struct DspUtState;
 
 struct DspAcquisitionCounters {
@@ -92,9 +95,13 @@ class DspAcquisition {
   void WritePosition(uint8_t* out);
   void RegisterControls();
   void DriveAlarms();
+  std::vector<DspContextSetup> ReadContexts() const;
+  void FollowSettings();
 
   LocalBoard& m_board;
   Mainboard* m_mainboard = nullptr;
+  PhasedArrayModule* m_module = nullptr;
+  uint64_t m_settings = 0;  // the module's settings generation the contexts were read at
   BackWallEchoSource m_backWall;
   DspCycleSynthesizer m_synth{m_backWall};
   bool m_running = false;

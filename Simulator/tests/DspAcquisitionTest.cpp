@@ -501,6 +501,27 @@ TEST_F(DspAcquisitionTest, RaisedOutputsLatchOnTheGeneralIoUntilReset) {
   EXPECT_EQ(mainboard->DigitalOutputs() & 0x6, 0);
 }
 
+TEST_F(DspAcquisitionTest, SettingsChangedWhileRunningAreFollowedUnlessTheCycleGrows) {
+  WriteContexts({ContextSpec{}});
+  Layout layout = Prepare(true, 0);
+  Pace(1000);
+  ASSERT_TRUE(Start(Storage(layout)));
+  auto amplitude = [&](unsigned half, uint32_t cycle) {
+    return static_cast<int32_t>((Word(layout.cscan + half * layout.capacity * 36 + cycle * 36 + 20) & 0x3FF) << 22) >> 22;
+  };
+  Step(5);
+  Module(0x4000 + 4 * 12, (185 + 140) << 16);  // 14 dB: half the echo
+  Step(sim::DspAcquisition::kLatencyMilliseconds);
+  ASSERT_GT(Count(0), 10u);
+  EXPECT_NEAR(amplitude(0, 1), 0.8 * 511, 12);
+  EXPECT_NEAR(amplitude(0, Count(0) - 1), 0.4 * 511, 8);
+  Module(0x4000 + 4 * 7, 2048);  // twice the points: the buffers were laid out for fewer
+  Step(sim::DspAcquisition::kLatencyMilliseconds);
+  EXPECT_GT(Count(1), 0u);
+  EXPECT_NEAR(amplitude(1, Count(1) - 1), 0.4 * 511, 8);
+  EXPECT_FALSE(Acquisition().LastError().empty());
+}
+
 TEST_F(DspAcquisitionTest, PlaybackTakesTheOneCycleTheHostLeft) {
   WriteContexts(std::vector<ContextSpec>(2, ContextSpec{}));
   Layout layout = Prepare(true, 8);
