@@ -522,6 +522,27 @@ TEST_F(DspAcquisitionTest, SettingsChangedWhileRunningAreFollowedUnlessTheCycleG
   EXPECT_FALSE(Acquisition().LastError().empty());
 }
 
+TEST_F(DspAcquisitionTest, TheStatusWordMarksTheCycleAfterATopTurn) {
+  WriteContexts({ContextSpec{true, false, true, 1, 64}});
+  Layout layout = Prepare(true, 8);
+  Pace(1000, 2);  // encoder 2 alone: the one encoder word is encoder 2's
+  ASSERT_TRUE(Start(Storage(layout)));
+  mainboard->MoveEncoder(1, 40);
+  Step(3);
+  mainboard->TopTurn(1);  // loads encoder 2's preset (0)
+  Step(3);
+  Stop();
+  Step(1);
+  ASSERT_GE(layout.capacity, 6u);
+  std::vector<uint32_t> status, encoder;
+  for (uint32_t cycle = 0; cycle < 6; ++cycle) {
+    status.push_back(Word(layout.position + 8 * cycle));
+    encoder.push_back(Word(layout.position + 8 * cycle + 4));
+  }
+  EXPECT_EQ(status, (std::vector<uint32_t>{0, 0, 0, 1u << 25, 0, 0}));
+  EXPECT_EQ(encoder, (std::vector<uint32_t>{40, 40, 40, 0, 0, 0}));
+}
+
 TEST_F(DspAcquisitionTest, PlaybackTakesTheOneCycleTheHostLeft) {
   WriteContexts(std::vector<ContextSpec>(2, ContextSpec{}));
   Layout layout = Prepare(true, 8);
