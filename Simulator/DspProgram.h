@@ -7,10 +7,10 @@
 //   0x1FBE08  the message: u32 length, u32 code, payload
 //
 // It answers the version request 0x1003, takes every command of the ultrasound set and keeps
-// what it was told (UtState), and answers the requests 0x1001..0x100A from that. The
+// what it was told (UtState), and answers the requests 0x1001..0x100A from that. While started it
+// writes acquisition cycles into the host's buffers (DspAcquisition.h); drawing comes later. The
 // eddy-current program takes the commands 0x1..0x1D (EcState) and answers 0x1004 (playback
-// cycles) and 0x1005 (processing times, settable). Acquisition cycles and drawing build on
-// this state later.
+// cycles) and 0x1005 (processing times, settable).
 //
 // Profile setting: dsp.silent_boots = n   the first n programs booted stay silent (a DSP
 // that needs reloading). Controls: "dsp.program" (read: none, or kind and version),
@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 
 namespace sim {
 
+class DspAcquisition;
 class LocalBoard;
 
 // What the ultrasound program was told; payload words from message offset 8 on.
@@ -110,6 +112,8 @@ class DspProgram final : public DspCore {
   // The next `count` programs that boot stay silent.
   void SetSilentBoots(unsigned count);
   void SetBScanPosition(int32_t millionths);
+  // The acquisition cycles the program produces while started.
+  DspAcquisition& Acquisition() { return *m_acquisition; }
 
   void OnReset(bool held) override;
   void OnBootWord(uint16_t word) override;
@@ -136,6 +140,7 @@ class DspProgram final : public DspCore {
   DspEcState m_ec;
   uint32_t m_ecPlayBackCycles = 0;
   std::vector<uint32_t> m_ecTicks;
+  std::unique_ptr<DspAcquisition> m_acquisition;
 };
 
 }  // namespace sim
