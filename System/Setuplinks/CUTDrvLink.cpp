@@ -288,6 +288,14 @@ bool CUTDrvLink::ConvertHXTIFFVoltageToDriverVoltage(double volts, BYTE& driverI
   return true;
 }
 
+bool CUTDrvLink::IsOfferedVoltage(double volts) {
+  CDWordValues values, indexes;
+  const INT_PTR n = GetDriverVoltageValueAndIndex(values, indexes);
+  for (INT_PTR i = 0; i < n; ++i)
+    if (std::fabs(static_cast<double>(values[i]) - volts) < 5e-10) return true;
+  return false;
+}
+
 bool CUTDrvLink::ConvertDriverVoltageToHXTIFFVoltage(BYTE driverIndex, double& volts) {
   volts = 0.0;
   CDWordValues values, indexes;

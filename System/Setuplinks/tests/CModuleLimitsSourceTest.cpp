@@ -67,7 +67,7 @@ TEST_F(LinkTest, NoModuleInformationNoLimits) {
 }
 
 TEST_F(LinkTest, LimitsOfThePhasedArrayModulesOwnDriver) {
-  UsePha1();
+  UseModule(ModuleKind::Pha1);
   CModuleLimitsSource source(installed->handle);
   EXPECT_TRUE(source.IsPhasedArray());
   CDWordValues volts, hertz, indexes;
