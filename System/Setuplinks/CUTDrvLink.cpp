@@ -255,9 +255,7 @@ WORD CUTDrvLink::ConvertFrequencyHertzToDriverIndex(double hertz) {
 }
 
 double CUTDrvLink::ConvertDriverIndexToFrequencyHertz(BYTE index) {
-  static const double kTable[] = {0,       1e6,   1.5e6, 2e6,  2.25e6, 4e6,
-                                  5e6,     7.5e6, 10e6,  12e6, 15e6,   20e6};
-  return index < std::size(kTable) ? kTable[index] : 0.0;
+  return index < std::size(kDriverFilterHertz) ? static_cast<double>(kDriverFilterHertz[index]) : 0.0;
 }
 
 INT_PTR CUTDrvLink::GetDriverVoltageValueAndIndex(CDWordValues& volts, CDWordValues& indexes) {

@@ -116,13 +116,16 @@ const ModuleRow kModules[] = {{"recording module", std::nullopt, VqdUTContext_TY
                               {"P321", ModuleKind::P321, VqdUTContext_TYPE_PA}};
 
 TEST_F(LinkTest, AWholeSetupPushSendsTheFixedOrder) {
-  // The modules that apply every value of this setup as asked share one trace. The others have
-  // their own, checked in by hand:
-  // - UTS1 takes no focal law: no context initialisation (0x800A08A8), focal law (0x800A08A9),
-  //   summed gain (0x800A08A6), receiver filter by kind (0x800A08AB) or pulse widths
-  //   (0x800A08AC); its voltage goes with the conventional code 0x80020845, and 80 V, which it
-  //   does not offer, is sent as index 0.
-  // - P321 ...
+  // PHA1 and P321 apply every value of this setup as asked and speak the same phased-array
+  // codes: they share the recording module's trace. UTS1 has its own, checked in by hand:
+  // - no focal law: no context initialisation (0x800A08A8), summed gain (0x800A08A6), focal law
+  //   (0x800A08A9) or element pulse widths (0x800A08AC); the width goes once per group with the
+  //   conventional 0x80020864;
+  // - context type 0 (conventional) in the 0x8002086A records;
+  // - the conventional context steps: receiver modes (0x8002084A/49), attenuation
+  //   (0x8002084C/4B) and the receiver filter 0x8002085A in place of 0x800A08AB;
+  // - the voltage with the conventional code 0x80020845: 80 V is not in its list (50, 100, 200,
+  //   300 V), so it goes as index 0.
   const std::map<std::string, const char*> golden = {{"recording module", "TwoGroupPush.trace"},
                                                      {"PHA1", "TwoGroupPush.trace"},
                                                      {"UTS1", "TwoGroupPushUts1.trace"},
