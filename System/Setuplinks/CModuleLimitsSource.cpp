@@ -1,8 +1,8 @@
 #include "System/Setuplinks/CModuleLimitsSource.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/WinError.h"
