@@ -1,8 +1,8 @@
 #include "System/Setuplinks/CModuleLimitsSource.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/WinError.h"
@@ -72,23 +72,29 @@ bool CModuleLimitsSource::Refresh() {
       m_voltages.push_back({At<WORD>(bytes, kUtVoltageCount + 2 + 4 * k), At<WORD>(bytes, kUtVoltageCount + 4 + 4 * k)});
   }
 
-  // Filters: a centre-frequency entry names its frequency; a band-pass entry is centred on the
-  // geometric mean of its edges. Entries of kind 0 are no filter.
-  auto addFilters = [this, bytes](size_t offset, size_t count) {
+  // Filters: the driver filter indexes whose frequency one of the module's filters passes, a
+  // centre-frequency entry at that frequency or a band-pass between its edges. Entries of kind 0
+  // are no filter.
+  std::vector<TAcqFilterEntry> table;
+  auto addTable = [&table, bytes](size_t offset, size_t count) {
     for (size_t k = 0; k < count; ++k) {
       TAcqFilterEntry entry{};
       std::memcpy(&entry, bytes + offset + k * sizeof entry, sizeof entry);
-      if (entry.kind == 1)
-        m_filters.push_back({entry.lowHz, entry.number});
-      else if (entry.kind == 2)
-        m_filters.push_back({static_cast<DWORD>(std::lround(std::sqrt(double(entry.lowHz) * entry.highHz))), entry.number});
+      table.push_back(entry);
     }
   };
   if (m_phasedArray && caps.paFilterTablePresent)
-    addFilters(kCapabilities + offsetof(TAcqModuleCapabilities, paFilters), std::min<size_t>(caps.paFilterCount, 8));
+    addTable(kCapabilities + offsetof(TAcqModuleCapabilities, paFilters), std::min<size_t>(caps.paFilterCount, 8));
   else if (!m_phasedArray && caps.utFilterTablePresent) {
     const size_t offset = kCapabilities + offsetof(TAcqModuleCapabilities, utFilters);
-    addFilters(offset, std::min<size_t>(caps.utFilterCount, (kUtFiltersEnd - offset) / sizeof(TAcqFilterEntry)));
+    addTable(offset, std::min<size_t>(caps.utFilterCount, (kUtFiltersEnd - offset) / sizeof(TAcqFilterEntry)));
+  }
+  for (DWORD index = 1; index < std::size(kDriverFilterHertz); ++index) {
+    const DWORD hertz = kDriverFilterHertz[index];
+    const bool passed = std::any_of(table.begin(), table.end(), [hertz](const TAcqFilterEntry& e) {
+      return (e.kind == 1 && e.lowHz == hertz) || (e.kind == 2 && e.lowHz <= hertz && hertz <= e.highHz);
+    });
+    if (passed) m_filters.push_back({hertz, index});
   }
 
   m_aScanLow = caps.minAScanStart > 0 ? static_cast<DWORD>(caps.minAScanStart) : 0;

@@ -255,9 +255,7 @@ WORD CUTDrvLink::ConvertFrequencyHertzToDriverIndex(double hertz) {
 }
 
 double CUTDrvLink::ConvertDriverIndexToFrequencyHertz(BYTE index) {
-  static const double kTable[] = {0,       1e6,   1.5e6, 2e6,  2.25e6, 4e6,
-                                  5e6,     7.5e6, 10e6,  12e6, 15e6,   20e6};
-  return index < std::size(kTable) ? kTable[index] : 0.0;
+  return index < std::size(kDriverFilterHertz) ? static_cast<double>(kDriverFilterHertz[index]) : 0.0;
 }
 
 INT_PTR CUTDrvLink::GetDriverVoltageValueAndIndex(CDWordValues& volts, CDWordValues& indexes) {
@@ -286,6 +284,14 @@ bool CUTDrvLink::ConvertHXTIFFVoltageToDriverVoltage(double volts, BYTE& driverI
     }
   }
   return true;
+}
+
+bool CUTDrvLink::IsOfferedVoltage(double volts) {
+  CDWordValues values, indexes;
+  const INT_PTR n = GetDriverVoltageValueAndIndex(values, indexes);
+  for (INT_PTR i = 0; i < n; ++i)
+    if (std::fabs(static_cast<double>(values[i]) - volts) < 5e-10) return true;
+  return false;
 }
 
 bool CUTDrvLink::ConvertDriverVoltageToHXTIFFVoltage(BYTE driverIndex, double& volts) {

@@ -168,6 +168,8 @@ class CUTDrvLink : public CDrvLink {
   WORD ConvertFrequencyHertzToDriverIndex(double hertz);
   double ConvertDriverIndexToFrequencyHertz(BYTE index);
   bool ConvertHXTIFFVoltageToDriverVoltage(double volts, BYTE& driverIndex);
+  // Whether the module's voltage list holds the voltage.
+  bool IsOfferedVoltage(double volts);
   INT_PTR GetDriverVoltageValueAndIndex(CArray<DWORD, DWORD>& volts, CArray<DWORD, DWORD>& indexes);
   bool GetBeamAndWedgeDelay(IGroupUT* group, WORD context, double& delay) const;
   bool GetBeamAndWedgeDelay(IGroupUT* group, IVqdUT_Context* context, double& delay) const;

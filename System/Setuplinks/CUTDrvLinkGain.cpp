@@ -203,7 +203,10 @@ HRESULT CUTDrvLink::SetHXTIFFVoltage2Drv(BYTE group) {
     if (!ConvertHXTIFFVoltageToDriverVoltage(volts, index)) return E_FAIL;
     const BYTE asked = index;
     HRESULT hr = SetVoltage2Drv(group, m_ulVoltageIoControl, index);
-    if (SUCCEEDED(hr) && index != asked) return E_FAIL;
+    // Only a voltage the module offers must come back as asked. Any other one (0 V in a new
+    // setup, a voltage of another module) goes as index 0, which the module may replace by one
+    // of its own; the setup now holds that one, and the push goes on.
+    if (SUCCEEDED(hr) && index != asked && IsOfferedVoltage(volts)) return E_FAIL;
     return hr;
   } catch (const _com_error&) {
     return E_UNEXPECTED;

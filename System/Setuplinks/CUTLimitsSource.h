@@ -8,6 +8,12 @@
 
 using CDWordValues = CArray<DWORD, DWORD>;
 
+// The receiver filters the link and the modules name by driver filter index, 1 to 11, with their
+// centre frequencies in hertz; 0 is no filter. A module's own filter table numbers its hardware
+// filters otherwise: the module maps each driver index onto one of them.
+inline constexpr DWORD kDriverFilterHertz[12] = {0,       1000000, 1500000,  2000000,  2250000,  4000000,
+                                                 5000000, 7500000, 10000000, 12000000, 15000000, 20000000};
+
 class CUTLimitsSource {
  public:
   virtual ~CUTLimitsSource() = default;

@@ -20,8 +20,10 @@ TEST_F(LinkTest, LimitsOfAPhasedArrayModule) {
   EXPECT_EQ(Values(volts), (std::vector<DWORD>{40, 80}));
   EXPECT_EQ(Values(indexes), (std::vector<DWORD>{0, 1}));
   ASSERT_TRUE(source.GetReceiverFilters(hertz, filters));
-  EXPECT_EQ(Values(hertz), (std::vector<DWORD>{3500000, 4000000})) << "a band-pass is centred on its geometric mean";
-  EXPECT_EQ(Values(filters), (std::vector<DWORD>{5, 4}));
+  // The band of 2 to 8 MHz passes the driver's 2, 2.25, 4, 5 and 7.5 MHz; no driver filter is at
+  // 3.5 MHz, and the module's own numbers (5, 4) are not driver indexes.
+  EXPECT_EQ(Values(hertz), (std::vector<DWORD>{2000000, 2250000, 4000000, 5000000, 7500000}));
+  EXPECT_EQ(Values(filters), (std::vector<DWORD>{3, 4, 5, 6, 7}));
   DWORD low = 0, high = 0;
   ASSERT_TRUE(source.GetPulseWidthRange(low, high));
   EXPECT_EQ(low, 30u);
@@ -66,19 +68,33 @@ TEST_F(LinkTest, NoModuleInformationNoLimits) {
   EXPECT_FALSE(source.GetAScanTimeLimit(low, high));
 }
 
-TEST_F(LinkTest, LimitsOfThePhasedArrayModulesOwnDriver) {
-  UsePha1();
-  CModuleLimitsSource source(installed->handle);
-  EXPECT_TRUE(source.IsPhasedArray());
-  CDWordValues volts, hertz, indexes;
-  EXPECT_TRUE(source.GetVoltages(volts));
-  EXPECT_GT(volts.GetSize(), 0);
-  ASSERT_TRUE(source.GetReceiverFilters(hertz, indexes));
-  EXPECT_EQ(hertz.GetSize(), 7) << "the table's filter of kind 0 is no filter";
-  DWORD low = 0, high = 0;
-  ASSERT_TRUE(source.GetPulseWidthRange(low, high));
-  EXPECT_EQ(low, 30u);
-  EXPECT_EQ(high, 500u);
+TEST_F(LinkTest, LimitsOfEachModulesOwnDriver) {
+  // Filters as driver indexes: PHA1's bands reach 15 MHz, so every index but 20 MHz; UTS1's
+  // reach 32 MHz.
+  struct Row {
+    ModuleKind module;
+    bool phasedArray;
+    std::vector<DWORD> filters;
+    DWORD pulseLow, pulseHigh;
+  } rows[] = {{ModuleKind::Pha1, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 30, 500},
+              {ModuleKind::Uts1, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 30, 1000},
+              {ModuleKind::P321, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 30, 500}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ModuleName(row.module));
+    UseModule(row.module);
+    CModuleLimitsSource source(installed->handle);
+    EXPECT_EQ(source.IsPhasedArray(), row.phasedArray);
+    CDWordValues volts, hertz, indexes;
+    EXPECT_TRUE(source.GetVoltages(volts));
+    EXPECT_GT(volts.GetSize(), 0);
+    ASSERT_TRUE(source.GetReceiverFilters(hertz, indexes));
+    EXPECT_EQ(Values(indexes), row.filters);
+    for (INT_PTR i = 0; i < indexes.GetSize(); ++i) EXPECT_EQ(hertz[i], kDriverFilterHertz[indexes[i]]);
+    DWORD low = 0, high = 0;
+    ASSERT_TRUE(source.GetPulseWidthRange(low, high));
+    EXPECT_EQ(low, row.pulseLow);
+    EXPECT_EQ(high, row.pulseHigh);
+  }
 }
 
 }  // namespace

@@ -170,5 +170,83 @@ TEST_F(LinkTest, SmoothingFrequencyKeptOrReplaced) {
   }
 }
 
+// The same round trips through the modules' own drivers, where a real module does it.
+struct RealModule {
+  ModuleKind module;
+  VqdUTContext_enumType type;
+};
+const RealModule kRealModules[] = {{ModuleKind::Pha1, VqdUTContext_TYPE_PA},
+                                   {ModuleKind::Uts1, VqdUTContext_TYPE_UT},
+                                   {ModuleKind::P321, VqdUTContext_TYPE_PA}};
+
+TEST_F(LinkTest, EachModuleTakesTheGainClampedToItsMaximumLessTheLargestOffset) {
+  // Both phased-array modules allow 74 dB, the conventional one 100 dB: 73 dB is what is left
+  // beside the largest offset on each.
+  struct Row {
+    RealModule module;
+    double offsets[3];
+    std::vector<WORD> sent;
+  } rows[] = {{kRealModules[0], {0.0, 0.5, 1.0}, {730, 735, 740}},
+              {kRealModules[1], {0.0, 13.5, 27.0}, {730, 865, 1000}},
+              {kRealModules[2], {0.0, 0.5, 1.0}, {730, 735, 740}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ModuleName(row.module.module));
+    UseModule(row.module.module);
+    MakeDocument({3}, row.module.type);
+    for (ULONG c = 0; c < 3; ++c) ASSERT_EQ(Context(0, c)->GetBeamGroupValue()->SetGainOffset(row.offsets[c]), S_OK);
+    MakeLink();
+    double gain = 75.0;
+    ASSERT_EQ(link->SetGeneralGain2Drv(0, gain), S_OK);
+    const std::vector<BYTE> in = LastInput(driver(), 0x80020884);
+    ASSERT_EQ(in.size(), 516u);
+    for (size_t h = 0; h < 3; ++h) EXPECT_EQ(in[4 + 2 * h] | in[5 + 2 * h] << 8, row.sent[h]) << h;
+    EXPECT_DOUBLE_EQ(gain, 73.0);
+    EXPECT_DOUBLE_EQ(Group(0)->GetGainValue(), 73.0);
+  }
+}
+
+TEST_F(LinkTest, EachModuleRoundsAPointQuantityAndTheAScanStays) {
+  for (const RealModule& row : kRealModules) {
+    SCOPED_TRACE(ModuleName(row.module));
+    UseModule(row.module);
+    MakeDocument({1}, row.type);
+    WithDelays(document);
+    ASSERT_EQ(AScan(0, 0)->SetPointQty(1001), S_OK);
+    ASSERT_EQ(AScan(0, 0)->SetRange(10e-6), S_OK);
+    MakeLink();
+    EXPECT_EQ(link->SetHXTIFFAscan2Drv(0, 0, false), E_UNEXPECTED);
+    EXPECT_EQ(AScan(0, 0)->GetPointQtyValue(), 1001u);
+    EXPECT_NEAR(AScan(0, 0)->GetRangeValue(), 10e-6, 1e-15);
+    const WORD context = 0;
+    TUtAnswer answer{};
+    DWORD returned = 0;
+    ASSERT_TRUE(DeviceIoControl(installed->handle, 0x8002086D, const_cast<WORD*>(&context), 2, &answer, sizeof answer,
+                                &returned, nullptr));
+    TUtAScanDef held{};
+    std::memcpy(&held, answer.record, sizeof held);
+    EXPECT_EQ(held.points, 1000u) << "eight-bit points go in steps of 4";
+  }
+}
+
+TEST_F(LinkTest, EachModuleKeepsTheSmoothingFrequencyItApplies) {
+  for (const RealModule& row : kRealModules) {
+    SCOPED_TRACE(ModuleName(row.module));
+    UseModule(row.module);
+    MakeDocument({1}, row.type);
+    MakeLink();
+    // Smoothing acts on a rectified signal only.
+    BYTE rectification = 2;
+    ASSERT_EQ(link->SetRectification2Drv(0, 0, true, rectification), S_OK);
+    double hertz = 4.8e6;
+    bool on = true;
+    ASSERT_EQ(link->SetSmoothStateAndFrequency2Drv(0, 0, true, hertz, on), S_OK);
+    EXPECT_EQ(LastInput(driver(), 0x8002087D)[5], 6) << "5 MHz is the nearest driver filter";
+    EXPECT_TRUE(on);
+    EXPECT_DOUBLE_EQ(hertz, 4.8e6);
+    EXPECT_DOUBLE_EQ(Group(0)->GetProbeValue(0)->GetFrequencyValue(), 4.8e6);
+    EXPECT_EQ(Context(0, 0)->GetSmoothStateValue(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace setuplinks_test

@@ -1,6 +1,9 @@
 // The ultrasound link against a module that applies what it is asked, and one that changes it.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "System/Setuplinks/tests/LinkFixture.h"
@@ -99,20 +102,38 @@ void ShapeTwoGroups(IHXTIFF50Ptr& document) {
   ASSERT_EQ(tcg->GetTCGPointValue(1)->SetGain(12.0), S_OK);
 }
 
-struct PushRow {
-  const char* module;
-  bool pha1;  // the phased-array module's own driver, else the recording one
-  const char* golden;
+// The rows of the module tests: none, the recording driver answers as a module that applies
+// what it is asked; else the calls go on to the module's own driver on a simulated board.
+struct ModuleRow {
+  const char* name;
+  std::optional<ModuleKind> module;
+  VqdUTContext_enumType type;
 };
 
+const ModuleRow kModules[] = {{"recording module", std::nullopt, VqdUTContext_TYPE_PA},
+                              {"PHA1", ModuleKind::Pha1, VqdUTContext_TYPE_PA},
+                              {"UTS1", ModuleKind::Uts1, VqdUTContext_TYPE_UT},
+                              {"P321", ModuleKind::P321, VqdUTContext_TYPE_PA}};
+
 TEST_F(LinkTest, AWholeSetupPushSendsTheFixedOrder) {
-  // Every module driver that answers the link's codes gets a row.
-  const PushRow rows[] = {{"recording module", false, "TwoGroupPush.trace"},
-                          {"PHA1", true, "TwoGroupPush.trace"}};
-  for (const PushRow& row : rows) {
-    SCOPED_TRACE(row.module);
-    if (row.pha1) UsePha1();
-    MakeDocument({2, 2});
+  // PHA1 and P321 apply every value of this setup as asked and speak the same phased-array
+  // codes: they share the recording module's trace. UTS1 has its own, checked in by hand:
+  // - no focal law: no context initialisation (0x800A08A8), summed gain (0x800A08A6), focal law
+  //   (0x800A08A9) or element pulse widths (0x800A08AC); the width goes once per group with the
+  //   conventional 0x80020864;
+  // - context type 0 (conventional) in the 0x8002086A records;
+  // - the conventional context steps: receiver modes (0x8002084A/49), attenuation
+  //   (0x8002084C/4B) and the receiver filter 0x8002085A in place of 0x800A08AB;
+  // - the voltage with the conventional code 0x80020845: 80 V is not in its list (50, 100, 200,
+  //   300 V), so it goes as index 0.
+  const std::map<std::string, const char*> golden = {{"recording module", "TwoGroupPush.trace"},
+                                                     {"PHA1", "TwoGroupPush.trace"},
+                                                     {"UTS1", "TwoGroupPushUts1.trace"},
+                                                     {"P321", "TwoGroupPush.trace"}};
+  for (const ModuleRow& row : kModules) {
+    SCOPED_TRACE(row.name);
+    if (row.module) UseModule(*row.module);
+    MakeDocument({2, 2}, row.type);
     ShapeTwoGroups(document);
     MakeLink();
     ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
@@ -120,40 +141,96 @@ TEST_F(LinkTest, AWholeSetupPushSendsTheFixedOrder) {
     const std::vector<DWORD> codes = driver().Codes();
     ASSERT_GE(codes.size(), 5u);
     EXPECT_EQ(codes[0], 0x800E0801u);
-    for (size_t i = 1; i <= 4; ++i) EXPECT_EQ(codes[i], 0x800A08A8u) << "every context is initialised first";
-    EXPECT_EQ(Trace(driver().calls), Golden(row.golden));
+    if (row.type == VqdUTContext_TYPE_PA) {
+      for (size_t i = 1; i <= 4; ++i) EXPECT_EQ(codes[i], 0x800A08A8u) << "every context is initialised first";
+    } else {
+      EXPECT_EQ(driver().Count(0x800A08A8), 0u);
+    }
+    EXPECT_EQ(Trace(driver().calls), Golden(golden.at(row.name)));
+  }
+}
+
+// What acquisition relies on: the driver was given the setup's context quantity, and each
+// context's A-scan bytes from the setup are what the driver reports.
+void ExpectDriverHoldsTheSetup(LinkTest& t) {
+  const std::vector<BYTE> quantity = LastInput(t.driver(), 0x800E0801);
+  ASSERT_EQ(quantity.size(), 2u);
+  EXPECT_EQ(quantity[0] | quantity[1] << 8, t.document->GetSetupGroupValue()->GetContextQtyValue());
+  const ULONG groups = t.document->GetSetupGroupValue()->GetGroupUTQtyValue();
+  for (ULONG g = 0; g < groups; ++g) {
+    const ULONG contexts = t.Group(g)->GetContextQtyValue();
+    for (ULONG c = 0; c < contexts; ++c) {
+      const WORD hw = static_cast<WORD>(t.Group(g)->GetFirstContextValue() + c);
+      TUtAnswer answer{};
+      DWORD returned = 0;
+      ASSERT_TRUE(DeviceIoControl(t.installed->handle, 0x8002086D, const_cast<WORD*>(&hw), 2, &answer, sizeof answer,
+                                  &returned, nullptr));
+      TUtAScanDef held{};
+      std::memcpy(&held, answer.record, sizeof held);
+      IVqdUT_AscanPtr ascan = t.AScan(g, c);
+      const ULONG sample = ascan->GetDataSizeValue() == VqdUT_DATA_SIZE_16 ? 2 : 1;
+      EXPECT_EQ(ascan->GetPointQtyValue() * sample, held.points * (held.sampleWidth ? 2u : 1u)) << g << "/" << c;
+    }
   }
 }
 
 TEST_F(LinkTest, AfterAPushTheDriverHoldsWhatTheSetupSays) {
-  for (bool onPha1 : {false, true}) {
-    SCOPED_TRACE(onPha1 ? "PHA1" : "recording module");
-    if (onPha1) UsePha1();
-    MakeDocument({2, 3});
+  for (const ModuleRow& row : kModules) {
+    SCOPED_TRACE(row.name);
+    if (row.module) UseModule(*row.module);
+    MakeDocument({2, 3}, row.type);
     ASSERT_EQ(document->GetAScanPointerValue(1, 2)->SetDataSize(VqdUT_DATA_SIZE_16), S_OK);
-    // A voltage both modules offer: a module that applies another one fails the push.
-    for (ULONG g = 0; g < 2; ++g) ASSERT_EQ(Group(g)->SetVoltage(80.0), S_OK);
     MakeLink();
     ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
-    const std::vector<BYTE> quantity = LastInput(driver(), 0x800E0801);
-    ASSERT_EQ(quantity.size(), 2u);
-    EXPECT_EQ(quantity[0] | quantity[1] << 8, document->GetSetupGroupValue()->GetContextQtyValue());
-    for (ULONG g = 0; g < 2; ++g) {
-      const ULONG contexts = Group(g)->GetContextQtyValue();
-      for (ULONG c = 0; c < contexts; ++c) {
-        const WORD hw = static_cast<WORD>(Group(g)->GetFirstContextValue() + c);
-        TUtAnswer answer{};
-        DWORD returned = 0;
-        ASSERT_TRUE(DeviceIoControl(installed->handle, 0x8002086D, const_cast<WORD*>(&hw), 2, &answer, sizeof answer,
-                                    &returned, nullptr));
-        TUtAScanDef held{};
-        std::memcpy(&held, answer.record, sizeof held);
-        IVqdUT_AscanPtr ascan = AScan(g, c);
-        const ULONG sample = ascan->GetDataSizeValue() == VqdUT_DATA_SIZE_16 ? 2 : 1;
-        EXPECT_EQ(ascan->GetPointQtyValue() * sample, held.points * (held.sampleWidth ? 2u : 1u)) << g << "/" << c;
-      }
+    ExpectDriverHoldsTheSetup(*this);
+  }
+}
+
+TEST_F(LinkTest, TheDefaultSetupPushesOnEveryModule) {
+  // A new setup holds 0 V, which no module offers: it goes as index 0 and every group then holds
+  // the voltage the module applied (PHA1 below revision 67 offers 80 V alone and takes 0 as 1).
+  struct Row {
+    ModuleRow module;
+    double volts;
+    DWORD readVoltage;  // the code that reads the module's voltage index back
+    BYTE index;
+  };
+  const Row rows[] = {{kModules[0], 40.0, 0x800A08B0, 0},
+                      {kModules[1], 80.0, 0x800A08B0, 1},
+                      {kModules[2], 50.0, 0x80020846, 0},
+                      {kModules[3], 40.0, 0x800A08B0, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.module.name);
+    if (row.module.module) UseModule(*row.module.module);
+    MakeDocument({1, 2}, row.module.type);
+    ASSERT_EQ(Group(0)->GetVoltageValue(), 0.0);
+    MakeLink();
+    EXPECT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
+    EXPECT_TRUE(feedback.fatalLines.empty());
+    const DWORD code = VoltageCode(row.module.module.value_or(ModuleKind::Pha1));
+    const auto first = std::find_if(driver().calls.begin(), driver().calls.end(),
+                                    [code](const IoCall& call) { return call.code == code; });
+    ASSERT_NE(first, driver().calls.end());
+    EXPECT_EQ(first->in, std::vector<BYTE>{0}) << "the first group's 0 V";
+    for (ULONG g = 0; g < 2; ++g) EXPECT_DOUBLE_EQ(Group(g)->GetVoltageValue(), row.volts) << "group " << g;
+    BYTE answer[8] = {};
+    DWORD returned = 0;
+    ASSERT_TRUE(DeviceIoControl(installed->handle, row.readVoltage, nullptr, 0, answer, 5, &returned, nullptr));
+    if (row.module.module) {
+      EXPECT_EQ(answer[4], row.index) << "what the module holds";
     }
   }
+}
+
+TEST_F(LinkTest, AnOfferedVoltageTheModuleReplacesFailsThePush) {
+  MakeDocument({1});
+  ASSERT_EQ(Group(0)->SetVoltage(40.0), S_OK);
+  MakeLink();
+  driver().change = [](DWORD code, const BYTE*, DWORD, BYTE* out) {
+    if (code == 0x800A08AF) out[4] = 1;
+  };
+  EXPECT_EQ(link->ResetDriverWithAllHXTIFF(), E_FAIL);
+  EXPECT_DOUBLE_EQ(Group(0)->GetVoltageValue(), 80.0) << "the setup still shows what the module applied";
 }
 
 TEST_F(LinkTest, PushesOfNoGroupsAndWhileSuspended) {

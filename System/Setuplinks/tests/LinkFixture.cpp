@@ -16,7 +16,7 @@ void LinkTest::TearDown() {
   limits.reset();
   document = nullptr;
   installed.reset();
-  pha1.reset();
+  module.reset();
   CUTDrvLink::ForgetModuleInformation();
   platform::ThisModule().RevokeClassObjects();
 }
@@ -42,17 +42,18 @@ void LinkTest::MakeLink() {
   CUTDrvLink::ForgetModuleInformation();
   limits = std::make_unique<CModuleLimitsSource>(installed->handle);
   IHXTIFF50* raw = document.GetInterfacePtr();
-  const DWORD code = 0x800A08AF;
+  const DWORD code = module ? VoltageCode(module->kind()) : 0x800A08AF;
   link = std::make_unique<CUTDrvLink>(installed->handle, limits.get(), raw, code);
   link->SetFeedback(&feedback);
   driver().Clear();
 }
 
-void LinkTest::UsePha1() {
+void LinkTest::UseModule(ModuleKind kind) {
   link.reset();
   installed.reset();
-  pha1 = std::make_unique<Pha1Module>();
-  installed = std::make_unique<InstalledDriver>(pha1->handle());
+  module.reset();
+  module = std::make_unique<SimulatedModule>(kind);
+  installed = std::make_unique<InstalledDriver>(module->handle());
   ASSERT_NE(installed->handle, INVALID_HANDLE_VALUE);
 }
 

@@ -11,8 +11,8 @@
 #include "System/Setuplinks/CModuleLimitsSource.h"
 #include "System/Setuplinks/CUTDrvLink.h"
 #include "System/Setuplinks/LinkFeedback.h"
-#include "System/Setuplinks/tests/Pha1Module.h"
 #include "System/Setuplinks/tests/RecordingDriver.h"
+#include "System/Setuplinks/tests/SimulatedModule.h"
 
 namespace setuplinks_test {
 
@@ -37,16 +37,17 @@ class LinkTest : public ::testing::Test {
   // A document of `groups` ultrasound groups of the given context counts, all of `type`,
   // contexts numbered one after the other.
   void MakeDocument(const std::vector<ULONG>& contexts, VqdUTContext_enumType type = VqdUTContext_TYPE_PA);
-  // The link on the recording driver; it forgets what an earlier module told it.
+  // The link on the recording driver, with the voltage code of the module in use; it forgets
+  // what an earlier module told it.
   void MakeLink();
-  // From now on the recording driver passes every call on to the phased-array module's driver.
-  void UsePha1();
+  // From now on the recording driver passes every call on to this module's own driver.
+  void UseModule(ModuleKind kind);
   IGroupUTPtr Group(ULONG g) { return document->GetGroupUTPointerValue(g); }
   IVqdUT_ContextPtr Context(ULONG g, ULONG c) { return Group(g)->GetContextValue(c); }
   IVqdUT_AscanPtr AScan(ULONG g, ULONG c) { return document->GetAScanPointerValue(g, c); }
   void SetLinks(const std::vector<eGroupLink>& links);
 
-  std::unique_ptr<Pha1Module> pha1;
+  std::unique_ptr<SimulatedModule> module;
   std::unique_ptr<InstalledDriver> installed;
   IHXTIFF50Ptr document;
   std::unique_ptr<CModuleLimitsSource> limits;
