@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "Simulator/DspAcquisition.h"
 #include "Simulator/LocalBoard.h"
 
 namespace sim {
@@ -31,7 +32,8 @@ std::vector<uint32_t> WithCode(uint32_t code, const std::vector<uint32_t>& paylo
 
 }  // namespace
 
-DspProgram::DspProgram(LocalBoard& board, DspBridge& bridge) : m_board(board), m_bridge(bridge) {
+DspProgram::DspProgram(LocalBoard& board, DspBridge& bridge)
+    : m_board(board), m_bridge(bridge), m_acquisition(std::make_unique<DspAcquisition>(board)) {
   const std::string* silent = board.Profile().Find("dsp.silent_boots");
   if (silent) m_silentBoots = static_cast<unsigned>(std::stoul(*silent));
   RegisterControls();
@@ -72,6 +74,7 @@ void DspProgram::SetBScanPosition(int32_t millionths) {
 
 void DspProgram::OnReset(bool held) {
   m_running.reset();
+  m_acquisition->Halt();
   m_collecting = !held;
   m_boot.Restart();
 }
@@ -86,6 +89,7 @@ void DspProgram::OnBootWord(uint16_t word) {
   if (m_boots <= m_silentBoots) return;
   // A program starts with an empty mailbox and knows nothing of what an earlier one was told.
   m_running = m_boot.Program();
+  m_acquisition->Halt();
   int32_t position = m_ut.bscanPosition;
   m_ut = DspUtState();
   m_ut.bscanPosition = position;
@@ -178,9 +182,24 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
     case 0x3: ut.contextFormats[{first, second}] = payload; break;
     case 0x4:
     case 0xC: ut.formations[{code, first}] = payload; break;
-    case 0x5: ut.running = true; break;
+    case 0x5:
+      ut.running = true;
+      m_acquisition->Start(ut);  // a storage it cannot use leaves it started but silent
+      break;
     case 0x7: ut.playback = true; break;
-    case 0x9: ut.running = false; ut.playback = false; break;
+    case 0x8:
+      ut.other[code] = payload;
+      m_acquisition->Playback(payload);
+      break;
+    case 0x9:
+      ut.running = false;
+      ut.playback = false;
+      m_acquisition->Stop();
+      break;
+    case 0xB:
+      ut.other[code] = payload;
+      m_acquisition->ResetOverrun();
+      break;
     case 0xF:
       if (first == 0xFFFFFFFF) {
         ut.formations.clear();

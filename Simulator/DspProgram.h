@@ -7,8 +7,8 @@
 //   0x1FBE08  the message: u32 length, u32 code, payload
 //
 // It answers the version request 0x1003, takes every command of the ultrasound set and keeps
-// what it was told (UtState), and answers the requests 0x1001..0x100A from that. Acquisition
-// cycles and drawing build on this state later.
+// what it was told (UtState), and answers the requests 0x1001..0x100A from that. While started it
+// writes acquisition cycles into the host's buffers (DspAcquisition.h); drawing comes later.
 //
 // Profile setting: dsp.silent_boots = n   the first n programs booted stay silent (a DSP
 // that needs reloading). Controls: "dsp.program" (read: none, or kind and version),
@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@
 
 namespace sim {
 
+class DspAcquisition;
 class LocalBoard;
 
 // What the ultrasound program was told; payload words from message offset 8 on.
@@ -89,6 +91,8 @@ class DspProgram final : public DspCore {
   // The next `count` programs that boot stay silent.
   void SetSilentBoots(unsigned count);
   void SetBScanPosition(int32_t millionths);
+  // The acquisition cycles the program produces while started.
+  DspAcquisition& Acquisition() { return *m_acquisition; }
 
   void OnReset(bool held) override;
   void OnBootWord(uint16_t word) override;
@@ -111,6 +115,7 @@ class DspProgram final : public DspCore {
   unsigned m_silentBoots = 0;
   unsigned m_taken = 0;
   DspUtState m_ut;
+  std::unique_ptr<DspAcquisition> m_acquisition;
 };
 
 }  // namespace sim

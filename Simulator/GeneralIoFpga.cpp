@@ -41,6 +41,15 @@ uint32_t GeneralIoFpga::PresetOffset(unsigned encoder) const {
 
 uint32_t GeneralIoFpga::ReferenceClockHz() const { return m_clockHz(); }
 
+uint8_t GeneralIoFpga::DataProducers() const {
+  uint32_t control = Control();
+  return static_cast<uint8_t>(((control >> 17) & 1) | (((control >> 18) & 1) << 1) | (((control >> 16) & 1) << 2));
+}
+
+int32_t GeneralIoFpga::EncoderPosition(unsigned encoder) const {
+  return encoder < 2 ? static_cast<int32_t>(Register(PositionOffset(encoder))) : 0;
+}
+
 uint32_t GeneralIoFpga::InputsRegister() {
   uint32_t live = 0;
   for (unsigned i = 0; i < 4; ++i) {
@@ -140,6 +149,7 @@ void GeneralIoFpga::MoveEncoder(unsigned encoder, int32_t counts) {
 void GeneralIoFpga::TopTurn(unsigned encoder) {
   if (encoder > 1) return;
   Advance();
+  ++m_topTurns[encoder];
   ResetEncoder(encoder, true);
 }
 

@@ -45,6 +45,11 @@ class GeneralIoFpga {
   void TopTurn(unsigned encoder);
   void SetDigitalInput(unsigned input, bool level);
   uint32_t ReferenceClockHz() const;  // from the device-13 control bits
+  int32_t EncoderPosition(unsigned encoder) const;
+  // The data producers as the board library sees them: bit 0 encoder 0, bit 1 encoder 1, bit 2.
+  uint8_t DataProducers() const;
+  // Top-turn pulses an encoder has seen since power-on.
+  uint64_t TopTurns(unsigned encoder) const { return encoder < 2 ? m_topTurns[encoder] : 0; }
   uint64_t PaceCount();
   // The pace frequency the logic runs at now (limited by the limiter); 0 when stopped.
   double PaceFrequencyHz();
@@ -79,6 +84,7 @@ class GeneralIoFpga {
   uint64_t m_lastAdvance = 0;
   double m_paceFraction = 0;
   uint64_t m_watchdogDeadline = 0;
+  uint64_t m_topTurns[2] = {};
 };
 
 }  // namespace sim

@@ -458,6 +458,21 @@ uint32_t Mainboard::ReferenceClockHz() {
   return m_fpga13->ReferenceClockHz();
 }
 
+int32_t Mainboard::EncoderPosition(unsigned encoder) {
+  std::lock_guard bus(m_board.Bus());
+  return PaceFpga().EncoderPosition(encoder);
+}
+
+uint64_t Mainboard::TopTurns(unsigned encoder) {
+  std::lock_guard bus(m_board.Bus());
+  return PaceFpga().TopTurns(encoder);
+}
+
+uint8_t Mainboard::DataProducers() {
+  std::lock_guard bus(m_board.Bus());
+  return PaceFpga().DataProducers();
+}
+
 size_t Mainboard::EncoderFifoLevel() {
   std::lock_guard bus(m_board.Bus());
   return PaceFpga().FifoLevel();

@@ -91,6 +91,9 @@ class Mainboard final : public DeviceModel {
   double PaceFrequencyHz();
   uint32_t ReferenceClockHz();
   size_t EncoderFifoLevel();
+  int32_t EncoderPosition(unsigned encoder);
+  uint64_t TopTurns(unsigned encoder);
+  uint8_t DataProducers();
 
   // Graphics memory, display controller, video processor and video input port.
   VideoHardware& Video() { return *m_video; }

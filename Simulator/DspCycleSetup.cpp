@@ -1,0 +1,160 @@
+#include "Simulator/DspCycleSetup.h"
+
+#include <algorithm>
+
+namespace sim {
+namespace {
+
+constexpr uint32_t kModuleBlock = 0x2000;
+constexpr uint32_t kContextBlocks = 0x4000;
+constexpr uint32_t kContextBlockBytes = 64;
+constexpr uint32_t kLawBlocks = 0x8000;
+constexpr uint32_t kLawBlockBytes = 88;
+constexpr uint32_t kChannels = 16;
+constexpr uint32_t kGainOffset = 185;  // gain register of 0 dB
+
+uint32_t Bits(uint32_t word, unsigned low, unsigned count) { return (word >> low) & ((1u << count) - 1); }
+
+// Channel delay words hold coarse steps of 100 units and fine steps of 25, a unit 10 ps.
+uint16_t DelayNs(uint32_t coarse, uint32_t fine) {
+  return static_cast<uint16_t>((coarse * 100 + fine * 25 + 50) / 100);
+}
+
+void ReadFocalLaw(const ModuleRegisterReader& read, DspContextSetup& setup) {
+  uint32_t base = kLawBlocks + kLawBlockBytes * setup.context;
+  uint32_t word0 = read(base);
+  bool any = false;
+  for (uint32_t element = 0; element < 128; ++element) {
+    // Word 4 holds elements 0-31, word 1 elements 96-127.
+    uint32_t bits = read(base + 4 * (4 - element / 32));
+    if (!(bits & (1u << (element % 32)))) continue;
+    uint32_t channel = element % kChannels;
+    uint32_t delays = read(base + 4 * (5 + channel));
+    if (!any) setup.firstElement = element;
+    any = true;
+    if (word0 & (1u << (16 + channel)))
+      setup.transmitDelaysNs.push_back(DelayNs(Bits(delays, 0, 10), Bits(delays, 16, 2)));
+    if (word0 & (1u << channel))
+      setup.receiveDelaysNs.push_back(DelayNs(Bits(delays, 20, 10), Bits(delays, 30, 2)));
+  }
+}
+
+int32_t GainTenthsDb(uint32_t word6, uint32_t word12) {
+  int32_t gain = static_cast<int32_t>(Bits(word12, 16, 10));
+  // Below the knee the register is linear; above it the driver compressed the gain.
+  if (!(word6 & (1u << 27)) && gain >= 550) gain = static_cast<int32_t>((gain - 550) * 1.0857763300760044 + 550);
+  return gain - static_cast<int32_t>(kGainOffset);
+}
+
+}  // namespace
+
+uint32_t DspContextSetup::Points() const {
+  if (!ascan) return 0;
+  uint32_t n;
+  if (compression <= 1) {
+    n = range;
+  } else if (compressionLimited || compressionIsFactor || rectification != 0) {
+    n = static_cast<uint32_t>(static_cast<double>(range) / compression + 0.5);
+  } else {
+    n = static_cast<uint32_t>(2.0 * range / compression + 0.5);
+  }
+  return wide ? n & ~1u : n & ~3u;
+}
+
+std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read) {
+  uint32_t count = Bits(read(kModuleBlock + 4 * 4), 24, 8) + 1;
+  std::vector<DspContextSetup> setups(count);
+  for (uint32_t c = 0; c < count; ++c) {
+    uint32_t base = kContextBlocks + kContextBlockBytes * c;
+    uint32_t word[16];
+    for (uint32_t i = 0; i < 16; ++i) word[i] = read(base + 4 * i);
+    DspContextSetup& s = setups[c];
+    s.context = c;
+    for (uint32_t g = 0; g < kGatesPerContext; ++g) {
+      DspGateSetup& gate = s.gates[g];
+      gate.produced = word[8] & (1u << (29 + g));
+      gate.start = Bits(word[2 * g], 0, 20);
+      gate.level = Bits(word[2 * g], 20, 9);
+      gate.width = Bits(word[2 * g + 1], 0, 20);
+      uint32_t flags = word[2 * g + 1];
+      gate.reference = (flags & (1u << 22)) && g == 2 ? 2 : (flags & (1u << 21)) && g != 0 ? 1 : 0;
+    }
+    s.ascan = word[8] & (1u << 28);
+    s.wide = word[8] & (1u << 27);
+    s.listening = Bits(word[8], 0, 20);
+    uint32_t magnitude = Bits(word[6], 0, 20);
+    s.start = (word[6] & (1u << 21)) ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+    s.startOnGateI = word[6] & (1u << 20);
+    s.repetitions = Bits(word[6], 28, 4) + 1;
+    s.range = Bits(word[7], 0, 20);
+    s.compression = Bits(word[10], 0, 11);
+    s.compressionLimited = word[10] & (1u << 11);
+    s.compressionIsFactor = word[10] & (1u << 12);
+    s.rectification = Bits(word[11], 14, 2);
+    s.gainTenthsDb = GainTenthsDb(word[6], word[12]);
+    uint32_t coarse = Bits(word[9], 24, 6), fine = Bits(word[9], 30, 2);
+    s.pulseWidthNs = coarse || fine ? coarse * 100 + 100 + fine * 25 : 0;
+    ReadFocalLaw(read, s);
+  }
+  return setups;
+}
+
+uint32_t DspStorage::PerCycle(const DspRegion& region) const {
+  if (!region.Present() || capacity == 0) return 0;
+  return (region.half[1] - region.half[0]) / capacity;
+}
+
+std::optional<DspStorage> ParseDataStorage(const std::vector<uint32_t>& payload, std::string* error) {
+  auto fail = [error](const char* text) -> std::optional<DspStorage> {
+    if (error) *error = text;
+    return std::nullopt;
+  };
+  auto at = [&payload](size_t i) { return i < payload.size() ? payload[i] : 0u; };
+  DspStorage storage;
+  storage.capacity = at(1);
+  DspRegion* regions[] = {&storage.counts, &storage.ascan, &storage.cscan, &storage.position};
+  for (size_t entry = 0; entry < 4; ++entry) {
+    regions[entry]->half[0] = at(5 * entry + 3);
+    regions[entry]->half[1] = at(5 * entry + 4);
+  }
+  if (storage.capacity == 0) return fail("the storage declares no capacity");
+  if (!storage.counts.Present()) return fail("the storage declares no cycle counts");
+  for (size_t entry = 1; entry < 4; ++entry) {
+    const DspRegion& region = *regions[entry];
+    if ((region.half[0] == 0) != (region.half[1] == 0)) return fail("a region has one half only");
+    if (!region.Present()) continue;
+    if (region.half[1] <= region.half[0]) return fail("a region's half B lies before its half A");
+    if ((region.half[1] - region.half[0]) % storage.capacity) return fail("a region's halves do not hold whole cycles");
+  }
+  if (!storage.cscan.Present()) return fail("the storage declares no C-scan region");
+  return storage;
+}
+
+bool DspAlarmSetup::Empty() const {
+  return std::all_of(bindings.begin(), bindings.end(), [](const auto& b) { return b.empty(); });
+}
+
+DspAlarmSetup ReadAlarmSetup(const std::map<uint32_t, std::vector<uint32_t>>& alarms,
+                             const std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>>& bindings) {
+  DspAlarmSetup setup;
+  for (const auto& [number, words] : alarms) {
+    // Only the conventional form (18 words) carries conditions the program evaluates.
+    if (words.size() < 17 || words.size() == 14) continue;
+    DspAlarm alarm;
+    for (unsigned c = 0; c < 2; ++c) {
+      const uint32_t* w = words.data() + 1 + 5 * c;
+      alarm.conditions[c] = {w[0] != 0, w[3] != 0, w[4], w[1], w[2]};
+    }
+    alarm.conjunction = words[16] == 1;
+    setup.alarms[number] = alarm;
+  }
+  for (const auto& [key, words] : bindings) {
+    uint32_t output = key.second;
+    bool bound = words.size() >= 3 && words[2] != 0;
+    if (output < setup.bindings.size() && bound && setup.alarms.count(key.first))
+      setup.bindings[output].push_back(key.first);
+  }
+  return setup;
+}
+
+}  // namespace sim

@@ -1,0 +1,110 @@
+// What the DSP's acquisition works from, read where the real program reads it: the contexts from
+// the phased-array module's register window as its driver left them (module block at 0x2000,
+// context blocks at 0x4000 + 64n, focal-law blocks at 0x8000 + 88n), the buffers from the storage
+// declaration (command 0x11) and the alarms from commands 0x401 and 0x403.
+//
+// Storage declaration, payload words from message offset 8: 20-byte entries of kind, value,
+// value, half A address, half B address. Entry 0 (kind 1, capacity in cycles, 50) holds the two
+// cycle-count slots, entry 1 (kind 1) the A-scan halves, entry 2 (kind 3) the C-scan halves,
+// entry 3 (kind 4) the position halves; an absent region is all zero. A region's bytes per cycle
+// are the distance of its halves over the capacity.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+// A 32-bit word of the module's register window, by byte offset.
+using ModuleRegisterReader = std::function<uint32_t(uint32_t offset)>;
+
+constexpr uint32_t kCScanRecordBytes = 36;
+constexpr uint32_t kGatesPerContext = 3;
+constexpr uint32_t kMaxContexts = 256;
+
+struct DspGateSetup {
+  bool produced = false;
+  uint32_t start = 0;      // 10 ns units, from the pulse or from the reference gate's edge
+  uint32_t width = 0;      // 10 ns units
+  uint32_t level = 0;      // 9-bit level register
+  unsigned reference = 0;  // 0 the pulse, 1 gate I's detection, 2 gate A's detection
+  bool operator==(const DspGateSetup&) const = default;
+};
+
+struct DspContextSetup {
+  uint32_t context = 0;        // hardware context index
+  bool ascan = false;          // A-scan produced
+  bool wide = false;           // 16-bit samples
+  unsigned rectification = 0;  // register: 0 bipolar, 2 full wave, 3 positive, 1 negative half-wave
+  uint32_t compression = 1;    // register value
+  bool compressionLimited = false;
+  bool compressionIsFactor = false;
+  int32_t start = 0;           // A-scan start, 10 ns units (negative before the pulse)
+  bool startOnGateI = false;   // A-scan start counted from gate I's detection
+  uint32_t range = 0;          // 10 ns units
+  uint32_t listening = 0;      // listening length, 10 ns units
+  uint32_t repetitions = 1;
+  int32_t gainTenthsDb = 0;
+  std::array<DspGateSetup, kGatesPerContext> gates;
+  // Focal law: elements on, with their transmit and receive delays (ns).
+  uint32_t firstElement = 0;
+  std::vector<uint16_t> transmitDelaysNs;
+  std::vector<uint16_t> receiveDelaysNs;
+  uint32_t pulseWidthNs = 0;
+
+  // Points of the A-scan as the driver derives them, and the bytes they take.
+  uint32_t Points() const;
+  uint32_t AScanBytes() const { return Points() * (wide ? 2 : 1); }
+  bool Rectified() const { return rectification != 0; }
+  bool operator==(const DspContextSetup&) const = default;
+};
+
+// The contexts of the module's firing sequence (module word 4 bits 24-31 + 1 of them).
+std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read);
+
+struct DspRegion {
+  uint32_t half[2] = {};  // physical addresses of half A and half B, 0 when absent
+  bool Present() const { return half[0] != 0 && half[1] != 0; }
+};
+
+struct DspStorage {
+  uint32_t capacity = 0;  // cycles per half
+  DspRegion counts, ascan, cscan, position;
+
+  // Bytes per cycle of a region, 0 when absent.
+  uint32_t PerCycle(const DspRegion& region) const;
+};
+
+// The storage declaration, or an error when it cannot be used (no capacity, a half B below its
+// half A, a count slot pair missing, a region that does not divide into the capacity).
+std::optional<DspStorage> ParseDataStorage(const std::vector<uint32_t>& payload, std::string* error);
+
+// One alarm of the conventional form (0x401): two conditions on a context range each.
+struct DspAlarmCondition {
+  bool enabled = false;
+  bool negated = false;
+  uint32_t code = 0;  // 0 thickness above, 1 thickness below, 2 gate A, 3 gate B, 4 gate I
+  uint32_t firstContext = 0, lastContext = 0;
+};
+struct DspAlarm {
+  DspAlarmCondition conditions[2];
+  bool conjunction = false;  // AND; OR otherwise
+};
+
+struct DspAlarmSetup {
+  std::map<uint32_t, DspAlarm> alarms;
+  // Per alarm output (0-15), the alarms bound to it.
+  std::array<std::vector<uint32_t>, 16> bindings;
+  bool Empty() const;
+};
+
+DspAlarmSetup ReadAlarmSetup(const std::map<uint32_t, std::vector<uint32_t>>& alarms,
+                             const std::map<std::pair<uint32_t, uint32_t>, std::vector<uint32_t>>& bindings);
+
+}  // namespace sim
