@@ -172,7 +172,7 @@ struct Active {
 std::vector<Active> Aperture(const std::vector<BeamSetup::Element>& elements, unsigned count) {
   std::vector<Active> active;
   for (const auto& element : elements) {
-    if (element.element < count) active.push_back({element.element, element.delay / 10.0});
+    if (element.element < count) active.push_back({element.element, element.delayNs});
   }
   return active;
 }
@@ -230,10 +230,14 @@ bool AcousticScene::LoadFile(std::string_view platformPath, std::string* error) 
   return true;
 }
 
-void AcousticScene::RegisterControls(BoardControls& controls) {
+void AcousticScene::RegisterControls(BoardControls& controls, std::function<void()> changed) {
   controls.Register(
       "scene.file", "acoustic scene in front of the probe: a scene file's path, or default",
-      [this](std::string_view value, std::string* error) { return LoadFile(value, error); },
+      [this, changed = std::move(changed)](std::string_view value, std::string* error) {
+        if (!LoadFile(value, error)) return false;
+        if (changed) changed();
+        return true;
+      },
       [this] { return SceneName(); });
 }
 
@@ -304,9 +308,13 @@ void AcousticScene::Render(const SceneDescription& scene, const BeamSetup& beam,
   }
 
   double noise = kElementNoise * std::sqrt(static_cast<double>(receive.size()));
+  double tcgDb = 0;
+  double gain = beam.summedGain * std::pow(10.0, beam.gainDb / 20);
   for (size_t k = 0; k < count; ++k) {
-    double ns = static_cast<double>(beam.startNs) + static_cast<double>(k) * kSampleNs;
-    double gain = beam.summedGain * std::pow(10.0, (beam.gainDb + beam.TcgDb(ns)) / 20);
+    if (beam.TcgDb(k) != tcgDb) {
+      tcgDb = beam.TcgDb(k);
+      gain = beam.summedGain * std::pow(10.0, (beam.gainDb + tcgDb) / 20);
+    }
     clean[k] = static_cast<float>(sum[k] * gain);
     noiseScale[k] = static_cast<float>(noise * gain);
   }
@@ -349,10 +357,11 @@ std::shared_ptr<const AcousticScene::Picture> AcousticScene::PictureFor(unsigned
   return picture;
 }
 
-void AcousticScene::Synthesize(unsigned context, const BeamSetup& beam, double probeX, uint64_t cycle, float* out) {
+void AcousticScene::Synthesize(unsigned context, const BeamSetup& beam, double probeX, uint64_t noiseKey,
+                               float* out) {
   std::shared_ptr<const Picture> picture = PictureFor(context, beam, probeX);
   const std::vector<float>& noise = NoiseTable();
-  uint64_t state = cycle * 0x100000001B3ull + context;
+  uint64_t state = noiseKey * 0x100000001B3ull + context;
   size_t offset = static_cast<size_t>(SplitMix(state));
   const float* clean = picture->clean.data();
   const float* scale = picture->noiseScale.data();
@@ -364,6 +373,32 @@ void AcousticScene::Synthesize(unsigned context, const BeamSetup& beam, double p
     for (size_t r = 0; r < run; ++r) out[k + r] = clean[k + r] + scale[k + r] * n[r];
     k += run;
   }
+}
+
+
+void AcousticScene::Fill(const EchoRequest& request, std::span<float> out) {
+  std::lock_guard lock(m_fillLock);
+  BeamSetup& beam = m_request;
+  beam.samples = static_cast<uint32_t>(std::min<size_t>(request.samples, out.size()));
+  beam.startNs = request.startNs;
+  beam.gainDb = request.gainTenthsDb / 10.0;
+  beam.summedGain = 1;
+  // An empty law is one element that fires and listens without delay.
+  static constexpr uint16_t kNoDelay[1] = {0};
+  bool single = request.transmitDelaysNs.empty() && request.receiveDelaysNs.empty();
+  auto aperture = [&](std::span<const uint16_t> delays, std::vector<BeamSetup::Element>& elements) {
+    if (single) delays = kNoDelay;
+    elements.clear();
+    for (size_t i = 0; i < delays.size() && request.firstElement + i <= 0xFFFF; ++i) {
+      elements.push_back({static_cast<uint16_t>(request.firstElement + i), static_cast<double>(delays[i])});
+    }
+  };
+  aperture(request.transmitDelaysNs, beam.transmit);
+  aperture(request.receiveDelaysNs, beam.receive);
+  beam.tcgTenthsDb.assign(request.tcgGain.begin(), request.tcgGain.end());
+
+  uint64_t key = static_cast<uint32_t>(request.encoder[0]) | uint64_t{static_cast<uint32_t>(request.encoder[1])} << 32;
+  Synthesize(request.context, beam, ProbePosition(request.encoder[0], request.encoder[1]), key, out.data());
 }
 
 }  // namespace sim

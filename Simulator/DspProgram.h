@@ -28,6 +28,7 @@
 
 namespace sim {
 
+class AcousticScene;
 class DspAcquisition;
 class LocalBoard;
 
@@ -115,6 +116,8 @@ class DspProgram final : public DspCore {
   unsigned m_silentBoots = 0;
   unsigned m_taken = 0;
   DspUtState m_ut;
+  // The probe's scene; it outlives the acquisition that draws echoes from it.
+  std::unique_ptr<AcousticScene> m_scene;
   std::unique_ptr<DspAcquisition> m_acquisition;
 };
 

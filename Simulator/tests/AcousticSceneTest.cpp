@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -140,10 +142,10 @@ TEST(AcousticScene, SteeredLawThroughAWedgeFollowsTheRefractedRay) {
   }
   double centreDelayNs = 0;
   for (unsigned i = 0; i < 16; ++i) {
-    auto units = static_cast<uint32_t>(std::lround((delays[i] - lowest) * 10 / 25) * 25);
-    beam.transmit.push_back({static_cast<uint16_t>(i), units});
-    beam.receive.push_back({static_cast<uint16_t>(i), units});
-    centreDelayNs += units / 10.0 / 16;
+    double ns = std::round((delays[i] - lowest) / 2.5) * 2.5;
+    beam.transmit.push_back({static_cast<uint16_t>(i), ns});
+    beam.receive.push_back({static_cast<uint16_t>(i), ns});
+    centreDelayNs += ns / 16;
   }
   std::vector<float> ascan = Render(scene, beam);
   double expected = 2 * (wedgePath / cw + (depth / std::cos(refracted) - radius) / cs) + 2 * centreDelayNs / 1000;
@@ -154,8 +156,8 @@ TEST(AcousticScene, SteeredLawThroughAWedgeFollowsTheRefractedRay) {
   // The same law steered the other way loses the hole: the echo is the law's, not the scene's.
   BeamSetup mirrored = beam;
   for (unsigned i = 0; i < 16; ++i) {
-    mirrored.transmit[i].delay = beam.transmit[15 - i].delay;
-    mirrored.receive[i].delay = beam.receive[15 - i].delay;
+    mirrored.transmit[i].delayNs = beam.transmit[15 - i].delayNs;
+    mirrored.receive[i].delayNs = beam.receive[15 - i].delayNs;
   }
   Peak off = PeakBetween(Render(scene, mirrored), mirrored, expected - 2, expected + 2);
   EXPECT_LT(Db(off.amplitude / peak.amplitude), -6);
@@ -168,16 +170,13 @@ TEST(AcousticScene, TimeCorrectedGainFlattensEqualHoles) {
   std::vector<float> plain = Render(scene, beam);
 
   // The curve that undoes the spread and attenuation after the first hole, from the analytic
-  // model, as 10-bit tenths of a dB every 100 ns.
-  beam.tcg = true;
-  beam.tcgStartNs = 2000;
-  beam.tcgStepNs = 100;
+  // model, in tenths of a dB held for 100 ns each, up to 12 us.
   const double firstDepth = 10;
-  for (unsigned k = 0; k < BeamSetup::kTcgEntries; ++k) {
-    double us = (beam.tcgStartNs + k * beam.tcgStepNs) / 1000.0;
+  for (unsigned k = 0; k < 1200; ++k) {
+    double us = (k / 10 * 10) / 100.0;
     double depth = std::max(firstDepth, us * c / 2 + radius);
     double db = Db(HoleEcho(firstDepth, attenuation) / HoleEcho(depth, attenuation));
-    beam.tcgTable[k] = static_cast<uint16_t>(std::lround(db * 10) & 0x3FF);
+    beam.tcgTenthsDb.push_back(static_cast<int16_t>(std::lround(db * 10)));
   }
   std::vector<float> corrected = Render(scene, beam);
   Peak before[2], after[2];
@@ -188,6 +187,9 @@ TEST(AcousticScene, TimeCorrectedGainFlattensEqualHoles) {
   }
   EXPECT_GT(Db(before[0].amplitude / before[1].amplitude), 10);
   EXPECT_NEAR(Db(after[0].amplitude / after[1].amplitude), 0, 1);
+  // Beyond the curve its last value holds.
+  EXPECT_EQ(beam.TcgDb(1199), beam.TcgDb(5000));
+  EXPECT_EQ(beam.TcgDb(0), 0);
 }
 
 TEST(AcousticScene, GainAndSummedGainScaleTheEcho) {
@@ -271,6 +273,66 @@ TEST(AcousticScene, NoiseRepeatsPerCycleAndRidesOnThePicture) {
   EXPECT_NEAR(rms / scale[0], 1, 0.15);
   // Noise stays a small part of the echoes at this gain.
   EXPECT_LT(rms, 0.05 * PeakBetween(clean, beam, 7.9, 9.5).amplitude);
+}
+
+TEST(AcousticScene, AnswersTheDspModelsRequests) {
+  SceneDescription scene = SceneDescription::Default();
+  scene.encoder = 2;
+  scene.countsPerMm = 4;
+  AcousticScene acoustic(scene);
+  const uint16_t transmit[] = {0, 5, 10, 15};
+  const uint16_t receive[] = {15, 10, 5, 0};
+  const int16_t tcg[] = {0, 10, 60};
+  sim::EchoRequest request;
+  request.context = 2;
+  request.startNs = 1000;
+  request.samples = 900;
+  request.gainTenthsDb = 235;
+  request.firstElement = 3;
+  request.transmitDelaysNs = transmit;
+  request.receiveDelaysNs = receive;
+  request.tcgGain = tcg;
+  request.encoder[0] = 999;  // not the probe's encoder
+  request.encoder[1] = 8;
+
+  // What the request says, as a beam: elements 3 to 6 with their delays, the probe 2 mm on.
+  BeamSetup beam;
+  beam.startNs = 1000;
+  beam.samples = 900;
+  beam.gainDb = 23.5;
+  beam.tcgTenthsDb = {0, 10, 60};
+  for (uint16_t i = 0; i < 4; ++i) {
+    beam.transmit.push_back({static_cast<uint16_t>(3 + i), static_cast<double>(transmit[i])});
+    beam.receive.push_back({static_cast<uint16_t>(3 + i), static_cast<double>(receive[i])});
+  }
+  std::vector<float> filled(1000, 7.0f), clean(900), scale(900);
+  acoustic.Fill(request, std::span<float>(filled));
+  AcousticScene::Render(scene, beam, 2, clean.data(), scale.data());
+  double noise = 0;
+  for (size_t k = 0; k < 900; ++k) noise = std::max(noise, std::abs(double{filled[k]} - clean[k]) / scale[k]);
+  EXPECT_LT(noise, 6);  // what is left is the noise alone
+  EXPECT_GT(PeakBetween(clean, beam, 7.9, 9.5).amplitude, 0.01);
+  EXPECT_EQ(filled[900], 7.0f);  // nothing beyond the request's samples
+
+  // Same request, same samples.
+  std::vector<float> again(1000, 7.0f);
+  acoustic.Fill(request, std::span<float>(again));
+  EXPECT_EQ(filled, again);
+
+  // An empty law is element `firstElement` alone, without delay.
+  request.transmitDelaysNs = {};
+  request.receiveDelaysNs = {};
+  request.tcgGain = {};
+  request.firstElement = 0;
+  request.encoder[1] = 0;
+  request.gainTenthsDb = 500;
+  request.startNs = 0;
+  request.samples = 1200;
+  std::vector<float> single(1200);
+  acoustic.Fill(request, std::span<float>(single));
+  BeamSetup one = SingleElement(0, 50, 1200);
+  std::vector<float> expected = Render(scene, one);
+  EXPECT_NEAR(PeakBetween(single, one, 7.9, 9.5).amplitude, PeakBetween(expected, one, 7.9, 9.5).amplitude, 0.01);
 }
 
 TEST(AcousticScene, PicturesFollowTheBeamAndTheScene) {
