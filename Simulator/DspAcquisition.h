@@ -46,7 +46,7 @@ struct DspPlayedCycle {
 class DspAcquisition {
  public:
   static constexpr unsigned kInterruptLine = 10;
-  static constexpr uint64_t kLatencyMilliseconds = 20;
+  static constexpr uint64_t kLatencyMilliseconds = 50;
 
   explicit DspAcquisition(LocalBoard& board);
   ~DspAcquisition();

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "Simulator/DspCycleSetup.h"
+#include "Simulator/DspCycleSynthesizer.h"
+
+namespace {
+
+// Raw samples given by hand, at 10 ns from the pulse.
+class TableSource final : public sim::EchoSource {
+ public:
+  explicit TableSource(std::vector<float> samples) : m_samples(std::move(samples)) {}
+  void Fill(const sim::EchoRequest& request, std::span<float> out) override {
+    ++calls;
+    last = request;
+    for (uint32_t i = 0; i < request.samples; ++i) out[i] = i < m_samples.size() ? m_samples[i] : 0.0f;
+  }
+  unsigned calls = 0;
+  sim::EchoRequest last;
+
+ private:
+  std::vector<float> m_samples;
+};
+
+const std::vector<float> kSamples = {0, 0, 0.25f, 0.6f, 1.2f, -0.3f, 0, 0};
+
+sim::DspContextSetup EightPoints(unsigned rectification, bool wide) {
+  sim::DspContextSetup s;
+  s.context = 5;
+  s.ascan = true;
+  s.wide = wide;
+  s.rectification = rectification;
+  s.compression = 1;
+  s.range = 8;
+  s.listening = 8;
+  s.gates[1] = {true, 2, 4, wide ? 128u : 63u, 0};  // gate A over samples 2-5, just above and below 25 %
+  s.gates[2] = {true, 5, 1, 0, 0};                  // gate B over the negative sample, no level
+  return s;
+}
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
+  std::vector<uint8_t> bytes;
+  for (uint32_t w : words)
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+  return bytes;
+}
+
+TEST(DspCycleSynthesizer, AScanAndRecordBytesOfEachEncoding) {
+  struct Case {
+    const char* name;
+    unsigned rectification;
+    bool wide;
+    std::vector<uint8_t> ascan;
+    std::vector<uint8_t> record;
+  } cases[] = {
+      {"8-bit full wave", 2, false, {0, 0, 63, 153, 255, 76, 0, 0},
+       Words({0x05000000, 0, 0, 2, 4, 0xC10001FF, 0, 5, 0x01000099})},
+      {"8-bit positive half-wave", 3, false, {0, 0, 63, 153, 255, 0, 0, 0},
+       Words({0x05000000, 0, 0, 2, 4, 0xC10001FF, 0, 5, 0x01000000})},
+      {"8-bit bipolar", 0, false, {0, 0, 32, 77, 127, 216, 0, 0},
+       Words({0x05000000, 0, 0, 2, 4, 0xC10001FF, 0, 5, 0x01000367})},
+      {"16-bit full wave", 2, true,
+       {0, 0, 0, 0, 0xFF, 0x3F, 0x99, 0x99, 0xFF, 0xFF, 0xCC, 0x4C, 0, 0, 0, 0},
+       Words({0x05000000, 0, 0, 3, 4, 0xC10001FF, 0, 5, 0x01000099})},
+      {"16-bit bipolar", 0, true,
+       {0, 0, 0, 0, 0x00, 0x20, 0xCC, 0x4C, 0xFF, 0x7F, 0x9A, 0xD9, 0, 0, 0, 0},
+       Words({0x05000000, 0, 0, 3, 4, 0xC10001FF, 0, 5, 0x01000367})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableSource source(kSamples);
+    sim::DspCycleSynthesizer synth(source);
+    synth.SetContexts({EightPoints(c.rectification, c.wide)});
+    ASSERT_EQ(synth.AScanBytesPerCycle(), c.ascan.size());
+    std::vector<uint8_t> ascan(c.ascan.size()), cscan(36);
+    int32_t encoders[2] = {0, 0};
+    synth.Synthesize(encoders, ascan.data(), cscan.data());
+    EXPECT_EQ(ascan, c.ascan);
+    EXPECT_EQ(cscan, c.record);
+  }
+}
+
+TEST(DspCycleSynthesizer, ASteadySceneIsMeasuredOncePerProbePosition) {
+  TableSource source(kSamples);
+  sim::DspCycleSynthesizer synth(source);
+  synth.SetContexts({EightPoints(2, false), EightPoints(2, false)});
+  std::vector<uint8_t> ascan(16), cscan(72);
+  int32_t here[2] = {10, 0}, there[2] = {11, 0};
+  for (int i = 0; i < 5; ++i) synth.Synthesize(here, ascan.data(), cscan.data());
+  EXPECT_EQ(source.calls, 2u);
+  synth.Synthesize(there, ascan.data(), cscan.data());
+  EXPECT_EQ(source.calls, 4u);
+  EXPECT_EQ(source.last.encoder[0], 11);
+  synth.Synthesize(there, nullptr, cscan.data());  // no A-scan region: records only
+  EXPECT_EQ(source.calls, 4u);
+}
+
+TEST(DspCycleSynthesizer, AGateFollowingAnUndetectedGateMeasuresNothing) {
+  TableSource source(kSamples);
+  sim::DspCycleSynthesizer synth(source);
+  sim::DspContextSetup s = EightPoints(2, false);
+  s.gates[0] = {true, 0, 2, 200, 0};  // gate I sees nothing above 78 %
+  s.gates[1].reference = 1;
+  s.gates[2] = {true, 1, 2, 10, 0};   // gate B from the pulse crosses at sample 2
+  synth.SetContexts({s});
+  std::vector<uint8_t> ascan(8), cscan(36);
+  int32_t encoders[2] = {};
+  synth.Synthesize(encoders, ascan.data(), cscan.data());
+  EXPECT_EQ(cscan, Words({0x05000000, 0, 0x01000000, 0, 0, 0, 2, 2, 0x41000080}));
+}
+
+TEST(DspCycleSetup, ContextsDecodeFromTheRegisterWindow) {
+  std::map<uint32_t, uint32_t> registers;
+  registers[0x2000 + 16] = 2u << 24;  // three contexts
+  auto context = [&](uint32_t c, uint32_t word, uint32_t value) { registers[0x4000 + 64 * c + 4 * word] = value; };
+  // 0: 10240 ns at factor 2, 8 bits, rectified: 512 points; gain 20 dB; averaging 4.
+  context(0, 6, 3u << 28);
+  context(0, 7, 1024);
+  context(0, 8, 1u << 28 | 1u << 29 | 2048);
+  context(0, 10, 2 | 1u << 12);
+  context(0, 11, 2u << 14);
+  context(0, 12, 385u << 16);
+  // 1: bipolar, register twice the factor 4, 16 bits: 2 x 1000 / 8 = 250 points, even; start -50.
+  context(1, 6, 5 | 1u << 21 | 1u << 20);
+  context(1, 7, 1000);
+  context(1, 8, 1u << 27 | 1u << 28);
+  context(1, 10, 8);
+  context(1, 12, (185 + 600) << 16);  // above the knee (context type 0)
+  // 2: no A-scan; gate B after gate A's detection.
+  context(2, 4, 40 | 300u << 20);
+  context(2, 5, 20 | 1u << 22);
+  context(2, 8, 1u << 31);
+  // Focal law of context 0: elements 3 and 20 transmit and receive.
+  registers[0x8000] = (1u << 3 | 1u << 4) | (1u << 3 | 1u << 4) << 16;
+  registers[0x8000 + 16] = 1u << 3 | 1u << 20;
+  registers[0x8000 + 4 * (5 + 3)] = 2 | 1u << 16 | 4u << 20 | 2u << 30;  // 225 / 450 units
+  registers[0x8000 + 4 * (5 + 4)] = 10 | 10u << 20;                       // 1000 units
+  auto setups = sim::ReadContextSetups([&](uint32_t offset) { return registers[offset]; });
+  ASSERT_EQ(setups.size(), 3u);
+  EXPECT_EQ(setups[0].Points(), 512u);
+  EXPECT_EQ(setups[0].AScanBytes(), 512u);
+  EXPECT_EQ(setups[0].gainTenthsDb, 200);
+  EXPECT_EQ(setups[0].repetitions, 4u);
+  EXPECT_TRUE(setups[0].gates[0].produced);
+  EXPECT_EQ(setups[0].firstElement, 3u);
+  EXPECT_EQ(setups[0].transmitDelaysNs, (std::vector<uint16_t>{2, 10}));
+  EXPECT_EQ(setups[0].receiveDelaysNs, (std::vector<uint16_t>{5, 10}));
+  EXPECT_EQ(setups[1].Points(), 250u);
+  EXPECT_EQ(setups[1].AScanBytes(), 500u);
+  EXPECT_EQ(setups[1].start, -5);
+  EXPECT_TRUE(setups[1].startOnGateI);
+  EXPECT_EQ(setups[1].gainTenthsDb, static_cast<int32_t>((785 - 550) * 1.0857763300760044 + 550) - 185);
+  EXPECT_EQ(setups[2].AScanBytes(), 0u);
+  EXPECT_EQ(setups[2].gates[2].reference, 2u);
+  EXPECT_EQ(setups[2].gates[2].start, 40u);
+  EXPECT_EQ(setups[2].gates[2].level, 300u);
+}
+
+TEST(DspCycleSetup, StorageDeclarationReadsAsHalvesAAndB) {
+  // Capacity 10; counts at 0x1000/0x1010, A-scan 100 bytes a cycle, C-scan 36, positions 8.
+  std::vector<uint32_t> words = {1, 10, 50, 0x1000, 0x1010, 1, 0, 0, 0x2000, 0x23E8,
+                                 3, 0, 0, 0x1020, 0x1188, 4, 0, 0, 0x3000, 0x3050};
+  words.resize(60);
+  std::string error;
+  auto storage = sim::ParseDataStorage(words, &error);
+  ASSERT_TRUE(storage) << error;
+  EXPECT_EQ(storage->capacity, 10u);
+  EXPECT_EQ(storage->PerCycle(storage->ascan), 100u);
+  EXPECT_EQ(storage->PerCycle(storage->cscan), 36u);
+  EXPECT_EQ(storage->PerCycle(storage->position), 8u);
+  EXPECT_EQ(storage->counts.half[1], 0x1010u);
+  for (size_t word : {8, 9, 18, 19}) words[word] = 0;  // no A-scans, no positions
+  storage = sim::ParseDataStorage(words, &error);
+  ASSERT_TRUE(storage) << error;
+  EXPECT_EQ(storage->PerCycle(storage->ascan), 0u);
+  EXPECT_EQ(storage->PerCycle(storage->position), 0u);
+  EXPECT_FALSE(sim::ParseDataStorage({}, &error));
+}
+
+}  // namespace
