@@ -12,6 +12,7 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/AcousticScene.h"
 #include "Simulator/BoardControls.h"
+#include "Simulator/LocalBoard.h"
 
 namespace {
 
@@ -397,6 +398,27 @@ TEST(AcousticScene, SceneFileThroughTheBoardControl) {
 
   EXPECT_TRUE(controls.Set("scene.file", "default", &error));
   EXPECT_EQ(acoustic.Scene().thickness, 25);
+}
+
+// The board's DSP draws its echoes from a scene that starts as the default plate and is chosen
+// through the board's controls, power cycle after power cycle.
+TEST(AcousticScene, TheBoardOffersItsSceneOnTheControls) {
+  platform::TemporaryRoot root;
+  std::filesystem::create_directories(root.path() + "/Flash Disk");
+  std::ofstream(root.path() + "/Flash Disk/plate.txt")
+      << "specimen thickness=40 longitudinal=5.92 shear=3.23\n"
+         "probe elements=64 pitch=0.5 width=0.4 frequency=5 bandwidth=0.6\n";
+  std::ofstream(root.path() + "/profile.txt") << "platform = Mainboard\nmodule = PhasedArray16x128\n";
+  sim::LocalBoard board(root.path() + "/profile.txt");
+  std::string error;
+  for (int power = 0; power < 2; ++power) {
+    ASSERT_TRUE(board.PowerOn(&error)) << error;
+    EXPECT_EQ(board.Controls().Get("scene.file"), "default");
+    EXPECT_FALSE(board.Controls().Set("scene.file", "\\Flash Disk\\none.txt", &error));
+    EXPECT_TRUE(board.Controls().Set("scene.file", "\\Flash Disk\\plate.txt", &error)) << error;
+    EXPECT_EQ(board.Controls().Get("scene.file"), "\\Flash Disk\\plate.txt");
+    board.PowerOff();
+  }
 }
 
 }  // namespace
