@@ -7,11 +7,14 @@
 #include <numbers>
 #include <span>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/AcousticScene.h"
 #include "Simulator/BoardControls.h"
+#include "Simulator/DspCycleSynthesizer.h"
 #include "Simulator/LocalBoard.h"
 
 namespace {
@@ -419,6 +422,37 @@ TEST(AcousticScene, TheBoardOffersItsSceneOnTheControls) {
     EXPECT_EQ(board.Controls().Get("scene.file"), "\\Flash Disk\\plate.txt");
     board.PowerOff();
   }
+}
+
+// The DSP model's cycle carries the scene's back wall where the plate puts it: a 16-element law
+// without delays, 16-bit full-wave A-scan of 12 us without compression.
+TEST(AcousticScene, CyclesOfTheDspModelCarryTheScenesEchoes) {
+  AcousticScene acoustic;
+  sim::DspCycleSynthesizer synthesizer(acoustic);
+  sim::DspContextSetup setup;
+  setup.ascan = true;
+  setup.wide = true;
+  setup.rectification = 2;
+  setup.range = 1200;
+  setup.gainTenthsDb = 200;
+  setup.transmitDelaysNs.assign(16, 0);
+  setup.receiveDelaysNs.assign(16, 0);
+  synthesizer.SetContexts({setup});
+  ASSERT_EQ(synthesizer.AScanBytesPerCycle(), 2400u);
+
+  std::vector<uint8_t> ascan(2400), cscan(sim::kCScanRecordBytes);
+  const int32_t encoders[2] = {0, 0};
+  synthesizer.Synthesize(encoders, ascan.data(), cscan.data());
+  size_t peak = 0;
+  unsigned highest = 0;
+  for (size_t i = 0; i < 1200; ++i) {
+    unsigned value = ascan[2 * i] | ascan[2 * i + 1] << 8;
+    if (value > highest) std::tie(highest, peak) = std::pair(value, i);
+  }
+  EXPECT_NEAR(static_cast<double>(peak) / 100, 2 * 25 / 5.92, 0.1);
+  // On screen and unclipped.
+  EXPECT_GT(highest, 65535u / 10);
+  EXPECT_LT(highest, 65535u);
 }
 
 }  // namespace
