@@ -12,9 +12,9 @@
 namespace sim {
 namespace {
 
-// One element pair's echo off a back wall 25 mm away, at 0 dB and unit summed gain, is
-// 0.0002 of full scale: a single element needs about 48 dB, a 16-element aperture about 20 dB,
-// as on the instrument.
+// One element pair's echo off a back wall 25 mm away, at 0 dB and unit summed gain, is 0.0002
+// of full scale: a single small element needs about 70 dB to fill the screen, a 16-element
+// aperture about 25 dB, as on the instrument.
 constexpr double kSensitivity = 0.01;
 // The receiver's noise at its input, per receiving element, in full-scale units.
 constexpr double kElementNoise = 2e-6;
