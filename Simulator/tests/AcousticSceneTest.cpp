@@ -107,6 +107,30 @@ TEST(AcousticScene, BackWallOfTheDefaultPlate) {
   EXPECT_EQ(PeakBetween(ascan, beam, 0.5, 3).amplitude, 0);
 }
 
+TEST(AcousticScene, EveryKindOfReflectorEchoesFromWhereItIs) {
+  struct Case {
+    const char* name;
+    SceneDescription::Reflector reflector;
+    double pathMm;  // one way, from element 0 at x = 0
+  };
+  const Case cases[] = {
+      {"side-drilled hole", {Kind::SideDrilledHole, 0, 12, 2}, 11},
+      {"flat-bottom hole", {Kind::FlatBottomHole, 0, 15, 2}, 15},
+      {"notch on the back wall", {Kind::Notch, 6, 25, 3}, std::hypot(6.0, 25.0)},
+      {"back wall", {Kind::BackWall, 0, 25, 0}, 25},
+  };
+  for (const auto& c : cases) {
+    SceneDescription scene = SceneDescription::Default();
+    scene.reflectors = {c.reflector};
+    BeamSetup beam = SingleElement(0, 60, 1500);
+    std::vector<float> ascan = Render(scene, beam);
+    double expected = 2 * c.pathMm / 5.92;
+    Peak peak = PeakBetween(ascan, beam, 0, 15);
+    EXPECT_NEAR(peak.timeUs, expected, 0.1) << c.name;
+    EXPECT_GT(peak.amplitude, 0.01) << c.name;
+  }
+}
+
 TEST(AcousticScene, SteeredLawThroughAWedgeFollowsTheRefractedRay) {
   const double cw = 2.33, cs = 3.23, height = 5, pitch = 0.6, wedgeAngle = 36;
   const double refracted = 45 * std::numbers::pi / 180;
