@@ -91,8 +91,9 @@ bool DspAcquisition::Start(const DspUtState& state) {
   PhasedArrayModule* module = m_board.FindModel<PhasedArrayModule>();
   Mainboard* mainboard = m_board.FindModel<Mainboard>();
   if (!module || !mainboard) return fail("no phased-array module to acquire from");
-  std::vector<DspContextSetup> contexts =
-      ReadContextSetups([module](uint32_t offset) { return module->RegisterWord(offset); });
+  m_module = module;
+  m_settings = module->SettingsGeneration();
+  std::vector<DspContextSetup> contexts = ReadContexts();
   // Unchanged contexts keep what they measured.
   if (contexts != m_synth.Contexts()) m_synth.SetContexts(std::move(contexts));
   m_synth.SetAlarms(ReadAlarmSetup(state.alarms, state.alarmBindings));
@@ -122,13 +123,42 @@ bool DspAcquisition::Start(const DspUtState& state) {
   return true;
 }
 
+std::vector<DspContextSetup> DspAcquisition::ReadContexts() const {
+  PhasedArrayModule* module = m_module;
+  return ReadContextSetups([module](uint32_t offset) { return module->RegisterWord(offset); }, module->GainTables());
+}
+
+void DspAcquisition::FollowSettings() {
+  uint64_t generation = m_module->SettingsGeneration();
+  if (generation == m_settings) return;
+  m_settings = generation;
+  std::vector<DspContextSetup> contexts = ReadContexts();
+  if (contexts == m_synth.Contexts()) return;
+  uint32_t ascan = 0;
+  for (const DspContextSetup& setup : contexts) ascan += setup.AScanBytes();
+  bool fits = contexts.size() * kCScanRecordBytes == m_synth.CScanBytesPerCycle() &&
+              (!m_storage.ascan.Present() || ascan == m_synth.AScanBytesPerCycle());
+  if (!fits) {
+    m_error = "the module's cycle changed size; the layout of the start is kept";
+    return;
+  }
+  m_synth.SetContexts(std::move(contexts));
+}
+
 void DspAcquisition::Stop() {
   // A half not yet posted is dropped: the host clears both counts before the next start.
   m_running = false;
   m_filled = 0;
 }
 
-void DspAcquisition::Halt() { Stop(); }
+void DspAcquisition::Halt() {
+  // A program that starts again knows nothing of the outputs the previous one held.
+  Stop();
+  m_alarmOutputs = 0;
+  std::fill(std::begin(m_alarmLeds), std::end(m_alarmLeds), 0);
+  std::fill(std::begin(m_alarmTtl), std::end(m_alarmTtl), 0);
+  DriveAlarms();
+}
 
 void DspAcquisition::ResetOverrun() { m_counters.overrun = false; }
 
@@ -167,6 +197,7 @@ void DspAcquisition::CatchUp() {
     // may be going while it runs.
     Mainboard* mainboard = m_mainboard;
     if (!m_running || !mainboard) return;
+    FollowSettings();
     uint64_t paces = mainboard->PaceCount();
     uint64_t due = paces - m_paces;
     m_paces = paces;
@@ -181,6 +212,7 @@ void DspAcquisition::CatchUp() {
     int32_t encoders[2] = {mainboard->EncoderPosition(0), mainboard->EncoderPosition(1)};
     uint32_t ascanBytes = m_synth.AScanBytesPerCycle();
     uint32_t cscanBytes = m_synth.CScanBytesPerCycle();
+    uint16_t raised = 0;
     for (uint64_t i = 0; i < due; ++i) {
       Half& half = m_halves[m_half];
       if (m_filled == 0) {
@@ -193,11 +225,15 @@ void DspAcquisition::CatchUp() {
       }
       uint8_t* ascan = half.ascan ? half.ascan.Data() + static_cast<size_t>(m_filled) * ascanBytes : nullptr;
       uint8_t* cscan = half.cscan.Data() + static_cast<size_t>(m_filled) * cscanBytes;
-      m_synth.Synthesize(encoders, ascan, cscan);
+      raised |= m_synth.Synthesize(encoders, ascan, cscan);
       if (half.position) WritePosition(half.position.Data() + static_cast<size_t>(m_filled) * m_positionBytes);
       if (++m_filled == m_storage.capacity) Post(interrupts);
     }
     if (m_filled > 0 && now - m_firstCycleAt >= kLatencyMilliseconds) Post(interrupts);
+    if (raised & ~m_alarmOutputs) {
+      m_alarmOutputs |= raised;
+      DriveAlarms();
+    }
   }
   for (unsigned line : interrupts) m_board.RaiseInterrupt(line);
 }
@@ -219,6 +255,45 @@ void DspAcquisition::Playback(const std::vector<uint32_t>& payload) {
   take(at(4), m_positionBytes, m_played.position);
   ++m_counters.playbacks;
   StoreCount(count, 0);
+}
+
+void DspAcquisition::SetAlarmHardware(const std::map<uint32_t, std::vector<uint32_t>>& outputs) {
+  for (uint32_t n = 0; n < 16; ++n) {
+    auto it = outputs.find(n);
+    bool defined = it != outputs.end() && it->second.size() >= 3;
+    m_alarmLeds[n] = defined ? it->second[1] : 0;
+    m_alarmTtl[n] = defined ? it->second[2] : 0;
+  }
+  DriveAlarms();
+}
+
+void DspAcquisition::ResetAlarmOutput(uint32_t output) {
+  if (output >= 16) return;
+  m_alarmOutputs &= static_cast<uint16_t>(~(1u << output));
+  DriveAlarms();
+}
+
+void DspAcquisition::TriggerAlarmOutput(uint32_t output) {
+  if (output >= 16) return;
+  m_alarmOutputs |= static_cast<uint16_t>(1u << output);
+  DriveAlarms();
+}
+
+uint16_t DspAcquisition::AlarmOutputs() const {
+  std::lock_guard bus(m_board.Bus());
+  return m_alarmOutputs;
+}
+
+void DspAcquisition::DriveAlarms() {
+  Mainboard* mainboard = m_mainboard ? m_mainboard : m_board.FindModel<Mainboard>();
+  if (!mainboard) return;
+  uint32_t leds = 0, ttl = 0;
+  for (uint32_t n = 0; n < 16; ++n) {
+    if (!(m_alarmOutputs & (1u << n))) continue;
+    leds |= m_alarmLeds[n];
+    ttl |= m_alarmTtl[n];
+  }
+  mainboard->DriveAlarmOutputs(leds, ttl);
 }
 
 DspAcquisitionCounters DspAcquisition::Counters() const {
@@ -252,6 +327,7 @@ void DspAcquisition::RegisterControls() {
         return "running=" + std::to_string(m_running ? 1 : 0) + " cycles=" + std::to_string(m_counters.cycles) +
                " halves=" + std::to_string(m_counters.halves) + " lost=" + std::to_string(m_counters.lost) +
                " overrun=" + std::to_string(m_counters.overrun ? 1 : 0) +
+               " alarms=" + std::to_string(m_alarmOutputs) +
                (m_error.empty() ? std::string() : " error=" + m_error);
       });
 }

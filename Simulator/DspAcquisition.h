@@ -7,16 +7,20 @@
 // its oldest cycle has waited kLatencyMilliseconds. The program never writes into a half whose
 // count the host has not cleared: cycles that find no free half are lost and the overrun flag
 // is set (command 0xB clears it); a backlog longer than two halves is dropped the same way, so
-// the bus is never held for long. Start and quick start begin again with half A.
+// the bus is never held for long. Start and quick start begin again with half A. Settings the
+// driver changes while the cycles run (gain, gates, focal laws) are followed; a change of a
+// cycle's size waits for the next start, which lays the buffers out again.
 //
 // Playback (command 0x8): the program takes the one cycle the host left at the given addresses
 // (count slot 1) and keeps it for drawing; the slot is cleared.
 //
-// Controls: "dsp.acquisition" (read: running, cycles, halves, lost, overrun, last error).
+// Controls: "dsp.acquisition" (read: running, cycles, halves, lost, overrun, alarm outputs, last
+// error).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +33,7 @@ namespace sim {
 
 class LocalBoard;
 class Mainboard;
+class PhasedArrayModule;
 struct DspUtState;
 
 struct DspAcquisitionCounters {
@@ -58,6 +63,12 @@ class DspAcquisition {
   bool Start(const DspUtState& state);
   void Stop();
   void ResetOverrun();
+  // Alarm outputs: a cycle that raises one latches it on until a reset names it; a trigger sets
+  // it by hand. The hardware definitions (0x402) say which LEDs and TTL outputs each drives.
+  void SetAlarmHardware(const std::map<uint32_t, std::vector<uint32_t>>& outputs);
+  void ResetAlarmOutput(uint32_t output);
+  void TriggerAlarmOutput(uint32_t output);
+  uint16_t AlarmOutputs() const;
   void Playback(const std::vector<uint32_t>& payload);
   // The program was reloaded or reset: nothing runs any more.
   void Halt();
@@ -83,9 +94,14 @@ class DspAcquisition {
   void Post(std::vector<unsigned>& interrupts);
   void WritePosition(uint8_t* out);
   void RegisterControls();
+  void DriveAlarms();
+  std::vector<DspContextSetup> ReadContexts() const;
+  void FollowSettings();
 
   LocalBoard& m_board;
   Mainboard* m_mainboard = nullptr;
+  PhasedArrayModule* m_module = nullptr;
+  uint64_t m_settings = 0;  // the module's settings generation the contexts were read at
   BackWallEchoSource m_backWall;
   DspCycleSynthesizer m_synth{m_backWall};
   bool m_running = false;
@@ -100,6 +116,8 @@ class DspAcquisition {
   DspAcquisitionCounters m_counters;
   std::string m_error;
   DspPlayedCycle m_played;
+  uint16_t m_alarmOutputs = 0;
+  uint32_t m_alarmLeds[16] = {}, m_alarmTtl[16] = {};
 
   std::atomic<bool> m_stopping{false};
   void* m_wake = nullptr;

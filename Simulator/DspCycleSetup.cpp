@@ -61,8 +61,10 @@ uint32_t DspContextSetup::Points() const {
   return wide ? n & ~1u : n & ~3u;
 }
 
-std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read) {
+std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
+                                               const std::vector<GainTable>& gainTables) {
   uint32_t count = Bits(read(kModuleBlock + 4 * 4), 24, 8) + 1;
+  size_t firstTable = gainTables.size() >= count ? gainTables.size() - count : gainTables.size();
   std::vector<DspContextSetup> setups(count);
   for (uint32_t c = 0; c < count; ++c) {
     uint32_t base = kContextBlocks + kContextBlockBytes * c;
@@ -92,6 +94,12 @@ std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read)
     s.compressionIsFactor = word[10] & (1u << 12);
     s.rectification = Bits(word[11], 14, 2);
     s.gainTenthsDb = GainTenthsDb(word[6], word[12]);
+    if ((word[12] & (1u << 30)) && firstTable + c < gainTables.size()) {
+      const GainTable& table = gainTables[firstTable + c];
+      s.tcgTable.assign(table.begin(), table.end());
+      s.tcgStart = Bits(word[13], 0, 20);
+      s.tcgStep = std::max(1u, Bits(word[13], 20, 10));
+    }
     uint32_t coarse = Bits(word[9], 24, 6), fine = Bits(word[9], 30, 2);
     s.pulseWidthNs = coarse || fine ? coarse * 100 + 100 + fine * 25 : 0;
     ReadFocalLaw(read, s);

@@ -51,6 +51,10 @@ struct DspContextSetup {
   uint32_t listening = 0;      // listening length, 10 ns units
   uint32_t repetitions = 1;
   int32_t gainTenthsDb = 0;
+  // Time-corrected gain, when on: entries in tenths of a dB, each for `tcgStep` x 10 ns from
+  // `tcgStart` (10 ns units); the last entry holds to the end.
+  std::vector<uint16_t> tcgTable;
+  uint32_t tcgStart = 0, tcgStep = 1;
   std::array<DspGateSetup, kGatesPerContext> gates;
   // Focal law: elements on, with their transmit and receive delays (ns).
   uint32_t firstElement = 0;
@@ -65,8 +69,13 @@ struct DspContextSetup {
   bool operator==(const DspContextSetup&) const = default;
 };
 
-// The contexts of the module's firing sequence (module word 4 bits 24-31 + 1 of them).
-std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read);
+using GainTable = std::array<uint16_t, 1024>;
+
+// The contexts of the module's firing sequence (module word 4 bits 24-31 + 1 of them). The gain
+// tables are those the module's gain port took, oldest first: the last pass holds one table per
+// context, in context order.
+std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
+                                               const std::vector<GainTable>& gainTables = {});
 
 struct DspRegion {
   uint32_t half[2] = {};  // physical addresses of half A and half B, 0 when absent

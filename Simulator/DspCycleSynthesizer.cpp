@@ -91,13 +91,21 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
   request.startNs = 0;
   request.samples = samples;
   request.gainTenthsDb = setup.gainTenthsDb;
+  if (!setup.tcgTable.empty()) {
+    // The table's gain at each raw sample; none before its start.
+    m_tcg.resize(samples);
+    for (uint32_t i = 0; i < samples; ++i) {
+      uint32_t entry = i < setup.tcgStart ? 0 : std::min<uint32_t>((i - setup.tcgStart) / setup.tcgStep, 1023);
+      m_tcg[i] = i < setup.tcgStart ? 0 : static_cast<int16_t>(setup.tcgTable[std::min<size_t>(entry, setup.tcgTable.size() - 1)]);
+    }
+    request.tcgGain = std::span<const int16_t>(m_tcg.data(), samples);
+  }
   request.firstElement = setup.firstElement;
   request.transmitDelaysNs = setup.transmitDelaysNs;
   request.receiveDelaysNs = setup.receiveDelaysNs;
   request.pulseWidthNs = setup.pulseWidthNs;
   request.encoder[0] = encoders[0];
   request.encoder[1] = encoders[1];
-  std::fill(m_raw.begin(), m_raw.begin() + samples, 0.0f);
   if (samples) m_source->Fill(request, std::span<float>(m_raw.data(), samples));
   auto raw = [&](int64_t i) { return i >= 0 && i < samples ? m_raw[static_cast<size_t>(i)] : 0.0f; };
 

@@ -57,6 +57,7 @@ class DspCycleSynthesizer {
   bool m_alarmsEmpty = true;
   uint32_t m_ascanBytes = 0;
   std::vector<float> m_raw;
+  std::vector<int16_t> m_tcg;
 };
 
 }  // namespace sim

@@ -233,14 +233,22 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
     case 0x20D: ut.zooms[{code, second}] = payload; break;
     case 0x302: ut.vipHeight = first; break;
     case 0x401: ut.alarms[first] = payload; break;
-    case 0x402: ut.alarmOutputs[first] = payload; break;
+    case 0x402:
+      ut.alarmOutputs[first] = payload;
+      m_acquisition->SetAlarmHardware(ut.alarmOutputs);
+      break;
     case 0x403: ut.alarmBindings[{first, second}] = payload; break;
     case 0x404:
       for (uint32_t output = 0; output < kAlarmOutputs; ++output) {
-        if (At(payload, output) == 1) ut.alarmResets.push_back(output);
+        if (At(payload, output) != 1) continue;
+        ut.alarmResets.push_back(output);
+        m_acquisition->ResetAlarmOutput(output);
       }
       break;
-    case 0x405: ut.alarmTriggers.push_back(first); break;
+    case 0x405:
+      ut.alarmTriggers.push_back(first);
+      m_acquisition->TriggerAlarmOutput(first);
+      break;
     case 0x501: ut.encoders = payload; break;
     case 0x601: ut.analogOutputs[first] = payload; break;
     case 0x602: ut.analogSpan = payload; break;

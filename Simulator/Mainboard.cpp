@@ -420,7 +420,13 @@ void Mainboard::SetDeadDevice(unsigned device, bool dead) {
 
 uint8_t Mainboard::DigitalOutputs() {
   std::lock_guard bus(m_board.Bus());
-  return PaceFpga().DigitalOutputs();
+  return static_cast<uint8_t>(PaceFpga().DigitalOutputs() | (m_alarmTtl & 0xF));
+}
+
+void Mainboard::DriveAlarmOutputs(uint32_t leds, uint32_t ttl) {
+  std::lock_guard bus(m_board.Bus());
+  m_alarmLeds = leds;
+  m_alarmTtl = ttl;
 }
 
 uint32_t Mainboard::AnalogCodes() {
@@ -430,7 +436,7 @@ uint32_t Mainboard::AnalogCodes() {
 
 uint32_t Mainboard::LedTest() {
   std::lock_guard bus(m_board.Bus());
-  return m_fpga11 ? m_fpga11->Register(0x40) : 0;
+  return m_fpga11 ? m_fpga11->Register(0x40) | m_alarmLeds : 0;
 }
 
 bool Mainboard::FanOn(unsigned fan) {

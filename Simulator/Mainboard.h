@@ -94,6 +94,9 @@ class Mainboard final : public DeviceModel {
   int32_t EncoderPosition(unsigned encoder);
   uint64_t TopTurns(unsigned encoder);
   uint8_t DataProducers();
+  // What the DSP's alarm outputs drive (the masks of their hardware definitions): TTL outputs
+  // show in DigitalOutputs, LEDs in LedTest.
+  void DriveAlarmOutputs(uint32_t leds, uint32_t ttl);
 
   // Graphics memory, display controller, video processor and video input port.
   VideoHardware& Video() { return *m_video; }
@@ -128,6 +131,8 @@ class Mainboard final : public DeviceModel {
   std::shared_ptr<BarFunction> m_dspBridge;
   std::unique_ptr<sim::DspBridge> m_bridge;
   std::unique_ptr<DspProgram> m_dsp;
+  uint32_t m_alarmLeds = 0;
+  uint32_t m_alarmTtl = 0;
   std::unique_ptr<BridgeDma> m_dma;
   AccessBusController m_accessBus;
   std::unique_ptr<RtcExtendedRam> m_rtcExtended;

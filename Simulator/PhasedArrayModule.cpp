@@ -82,7 +82,14 @@ void PhasedArrayModule::WriteRegisters(uint32_t offset, unsigned width, uint32_t
   }
   if (offset >= kRegisterWindowSize) return;
   if (aligned == kModuleVersionOffset || aligned == kModuleIdentificationOffset) return;
-  m_registers[aligned / 4] = Merge(m_registers[aligned / 4], offset, width, value);
+  uint32_t merged = Merge(m_registers[aligned / 4], offset, width, value);
+  if (merged != m_registers[aligned / 4]) ++m_generation;
+  m_registers[aligned / 4] = merged;
+}
+
+uint64_t PhasedArrayModule::SettingsGeneration() const {
+  std::lock_guard guard(m_board.Bus());
+  return m_generation;
 }
 
 uint32_t PhasedArrayModule::ReadMemory(uint32_t offset, unsigned width) {
@@ -101,6 +108,7 @@ void PhasedArrayModule::WriteMemory(uint32_t offset, unsigned width, uint32_t va
       std::memcpy(table.data(), m_gainFill.data(), sizeof table);
       m_gainTables.push_back(table);
       m_gainFill.clear();
+      ++m_generation;
     }
     return;
   }

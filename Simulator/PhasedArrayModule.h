@@ -52,6 +52,9 @@ class PhasedArrayModule final : public DeviceModel {
   uint32_t RegisterWord(uint32_t offset) const;
   std::vector<std::array<uint16_t, kGainTableEntries>> GainTables() const;
   bool AcquisitionConfigured() const;
+  // Changes with every register or gain table the module takes, so that a reader of the
+  // settings knows when to read them again.
+  uint64_t SettingsGeneration() const;
   OneWireMaster& OneWire() { return *m_oneWire; }
 
  private:
@@ -68,6 +71,7 @@ class PhasedArrayModule final : public DeviceModel {
   uint32_t m_moduleVersion = kModuleVersion;
   uint32_t m_interfaceVersion = kInterfaceVersion;
   std::vector<uint16_t> m_gainFill;
+  uint64_t m_generation = 0;
   std::vector<std::array<uint16_t, kGainTableEntries>> m_gainTables;
   std::unique_ptr<OneWireMaster> m_oneWire;
 };

@@ -17,11 +17,15 @@
 #include "Simulator/DspAcquisition.h"
 #include "Simulator/DspCycleSetup.h"
 #include "Simulator/DspProgram.h"
+#include "Simulator/DspProgramImage.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
 
 namespace {
 
+constexpr uint32_t kBridgeRegisters = 0xD0000000;
+constexpr uint32_t kBridgeLocal0 = 0xD0400000;
+constexpr uint32_t kBridgeLocal1 = 0xD0800000;
 constexpr uint32_t kModuleRegisters = 0xD1000000;
 constexpr uint32_t kPaceFpga = 0xD0D00000;  // general I/O of board 2000
 constexpr uint32_t kCommonBufferBytes = 0x80000;
@@ -205,6 +209,40 @@ class DspAcquisitionTest : public ::testing::Test {
   sim::Mainboard* mainboard = nullptr;
   sim::DmaBuffer dma;
 };
+
+// The program as the host reaches it: booted through the bridge, commands through the mailbox.
+TEST_F(DspAcquisitionTest, TheMailboxStartsAndStopsTheCycles) {
+  auto bridge = [&](uint32_t offset, uint32_t value) { board->WriteMemory(kBridgeRegisters + offset, 4, value); };
+  bridge(0x04, sim::DspBridge::kSelectControl);
+  board->WriteMemory(kBridgeLocal0, 4, 0x8C06);
+  board->WriteMemory(kBridgeLocal0, 4, 0x8C0E);
+  for (uint16_t word : sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 8)) {
+    bridge(0x04, sim::DspBridge::kSelectBootPort);
+    board->WriteMemory(kBridgeLocal0, 2, word);
+  }
+  auto send = [&](uint32_t code, const std::vector<uint32_t>& payload = {}) {
+    std::vector<uint32_t> message = {static_cast<uint32_t>(8 + 4 * payload.size()), code};
+    message.insert(message.end(), payload.begin(), payload.end());
+    bridge(0x48, 1);
+    std::memcpy(board->FindRam(kBridgeLocal1 + sim::DspProgram::kMailboxBuffer, 4).Data(), message.data(), 4 * message.size());
+    uint32_t length = static_cast<uint32_t>(4 * message.size());
+    std::memcpy(board->FindRam(kBridgeLocal1 + sim::DspProgram::kMailboxStatus, 4).Data(), &length, 4);
+    bridge(0x48, 0);
+  };
+  WriteContexts(std::vector<ContextSpec>(3, ContextSpec{}));
+  Layout layout = Prepare(true, 4);
+  send(0x11, Storage(layout));
+  Pace(10000);
+  send(0x5);
+  EXPECT_TRUE(Acquisition().Running()) << Acquisition().LastError();
+  Step(layout.capacity / 10 + 1);
+  EXPECT_EQ(Count(0), layout.capacity);
+  EXPECT_EQ(board->Controls().Get("dsp.acquisition").value_or("").rfind("running=1 cycles=", 0), 0u);
+  send(0x9);
+  EXPECT_FALSE(Acquisition().Running());
+  Step(10);
+  EXPECT_EQ(Count(1), 0);
+}
 
 TEST_F(DspAcquisitionTest, CyclesParseBackAtTheOffsetsTheRegistersGive) {
   struct Setup {
@@ -430,6 +468,81 @@ TEST_F(DspAcquisitionTest, AlarmOutputsFollowTheDefinitions) {
       EXPECT_EQ((Word(layout.cscan + 4 * w) >> b) & 1, 0u) << "output " << other;
     }
   }
+}
+
+TEST_F(DspAcquisitionTest, RaisedOutputsLatchOnTheGeneralIoUntilReset) {
+  WriteContexts({ContextSpec{}});
+  Layout layout = Prepare(true, 0);
+  sim::DspUtState state;
+  state.alarms[0] = {0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // gate A
+  state.alarmBindings[{0, 9}] = {0, 9, 1, 0};
+  auto& dsp = Acquisition();
+  {
+    std::lock_guard bus(board->Bus());
+    // Output 9 drives TTL output 1, output 3 TTL output 2.
+    dsp.SetAlarmHardware({{9, {9, 0, 0x2, 0, 0, 0, 0, 0, 0}}, {3, {3, 0, 0x4, 0, 0, 0, 0, 0, 0}}});
+  }
+  EXPECT_EQ(mainboard->DigitalOutputs() & 0x6, 0);
+  Pace(1000);
+  ASSERT_TRUE(Start(Storage(layout), state));
+  Step(5);
+  Stop();
+  EXPECT_EQ(dsp.AlarmOutputs(), 1u << 9);
+  EXPECT_EQ(mainboard->DigitalOutputs() & 0x6, 0x2);
+  {
+    std::lock_guard bus(board->Bus());
+    dsp.TriggerAlarmOutput(3);
+    dsp.ResetAlarmOutput(9);
+  }
+  EXPECT_EQ(dsp.AlarmOutputs(), 1u << 3);
+  EXPECT_EQ(mainboard->DigitalOutputs() & 0x6, 0x4);
+  {
+    std::lock_guard bus(board->Bus());
+    dsp.Halt();
+  }
+  EXPECT_EQ(mainboard->DigitalOutputs() & 0x6, 0);
+}
+
+TEST_F(DspAcquisitionTest, SettingsChangedWhileRunningAreFollowedUnlessTheCycleGrows) {
+  WriteContexts({ContextSpec{}});
+  Layout layout = Prepare(true, 0);
+  Pace(1000);
+  ASSERT_TRUE(Start(Storage(layout)));
+  auto amplitude = [&](unsigned half, uint32_t cycle) {
+    return static_cast<int32_t>((Word(layout.cscan + half * layout.capacity * 36 + cycle * 36 + 20) & 0x3FF) << 22) >> 22;
+  };
+  Step(5);
+  Module(0x4000 + 4 * 12, (185 + 140) << 16);  // 14 dB: half the echo
+  Step(sim::DspAcquisition::kLatencyMilliseconds);
+  ASSERT_GT(Count(0), 10u);
+  EXPECT_NEAR(amplitude(0, 1), 0.8 * 511, 12);
+  EXPECT_NEAR(amplitude(0, Count(0) - 1), 0.4 * 511, 8);
+  Module(0x4000 + 4 * 7, 2048);  // twice the points: the buffers were laid out for fewer
+  Step(sim::DspAcquisition::kLatencyMilliseconds);
+  EXPECT_GT(Count(1), 0u);
+  EXPECT_NEAR(amplitude(1, Count(1) - 1), 0.4 * 511, 8);
+  EXPECT_FALSE(Acquisition().LastError().empty());
+}
+
+TEST_F(DspAcquisitionTest, TheStatusWordMarksTheCycleAfterATopTurn) {
+  WriteContexts({ContextSpec{true, false, true, 1, 64}});
+  Layout layout = Prepare(true, 8);
+  Pace(1000, 2);  // encoder 2 alone: the one encoder word is encoder 2's
+  ASSERT_TRUE(Start(Storage(layout)));
+  mainboard->MoveEncoder(1, 40);
+  Step(3);
+  mainboard->TopTurn(1);  // loads encoder 2's preset (0)
+  Step(3);
+  Stop();
+  Step(1);
+  ASSERT_GE(layout.capacity, 6u);
+  std::vector<uint32_t> status, encoder;
+  for (uint32_t cycle = 0; cycle < 6; ++cycle) {
+    status.push_back(Word(layout.position + 8 * cycle));
+    encoder.push_back(Word(layout.position + 8 * cycle + 4));
+  }
+  EXPECT_EQ(status, (std::vector<uint32_t>{0, 0, 0, 1u << 25, 0, 0}));
+  EXPECT_EQ(encoder, (std::vector<uint32_t>{40, 40, 40, 0, 0, 0}));
 }
 
 TEST_F(DspAcquisitionTest, PlaybackTakesTheOneCycleTheHostLeft) {

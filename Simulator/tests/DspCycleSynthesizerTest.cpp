@@ -97,6 +97,22 @@ TEST(DspCycleSynthesizer, ASteadySceneIsMeasuredOncePerProbePosition) {
   EXPECT_EQ(source.calls, 4u);
 }
 
+TEST(DspCycleSynthesizer, TheTcgTableReachesTheSourceSampleBySample) {
+  TableSource source(kSamples);
+  sim::DspCycleSynthesizer synth(source);
+  sim::DspContextSetup s = EightPoints(2, false);
+  s.listening = 20;
+  s.tcgTable = {5, 7, 9};
+  s.tcgStart = 3;
+  s.tcgStep = 4;
+  synth.SetContexts({s});
+  std::vector<uint8_t> ascan(8), cscan(36);
+  int32_t encoders[2] = {};
+  synth.Synthesize(encoders, ascan.data(), cscan.data());
+  std::vector<int16_t> expected = {0, 0, 0, 5, 5, 5, 5, 7, 7, 7, 7, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+  EXPECT_EQ(std::vector<int16_t>(source.last.tcgGain.begin(), source.last.tcgGain.end()), expected);
+}
+
 TEST(DspCycleSynthesizer, AGateFollowingAnUndetectedGateMeasuresNothing) {
   TableSource source(kSamples);
   sim::DspCycleSynthesizer synth(source);
@@ -121,7 +137,8 @@ TEST(DspCycleSetup, ContextsDecodeFromTheRegisterWindow) {
   context(0, 8, 1u << 28 | 1u << 29 | 2048);
   context(0, 10, 2 | 1u << 12);
   context(0, 11, 2u << 14);
-  context(0, 12, 385u << 16);
+  context(0, 12, 385u << 16 | 1u << 30);  // TCG on, from 100 ns, 40 ns an entry
+  context(0, 13, 10 | 4u << 20);
   // 1: bipolar, register twice the factor 4, 16 bits: 2 x 1000 / 8 = 250 points, even; start -50.
   context(1, 6, 5 | 1u << 21 | 1u << 20);
   context(1, 7, 1000);
@@ -137,7 +154,11 @@ TEST(DspCycleSetup, ContextsDecodeFromTheRegisterWindow) {
   registers[0x8000 + 16] = 1u << 3 | 1u << 20;
   registers[0x8000 + 4 * (5 + 3)] = 2 | 1u << 16 | 4u << 20 | 2u << 30;  // 225 / 450 units
   registers[0x8000 + 4 * (5 + 4)] = 10 | 10u << 20;                       // 1000 units
-  auto setups = sim::ReadContextSetups([&](uint32_t offset) { return registers[offset]; });
+  // An older pass, then one table per context; context 0's rises by 1 dB an entry.
+  std::vector<sim::GainTable> tables(4);
+  for (uint16_t i = 0; i < 1024; ++i) tables[1][i] = static_cast<uint16_t>(10 * i);
+  tables[0].fill(999);
+  auto setups = sim::ReadContextSetups([&](uint32_t offset) { return registers[offset]; }, tables);
   ASSERT_EQ(setups.size(), 3u);
   EXPECT_EQ(setups[0].Points(), 512u);
   EXPECT_EQ(setups[0].AScanBytes(), 512u);
@@ -147,6 +168,11 @@ TEST(DspCycleSetup, ContextsDecodeFromTheRegisterWindow) {
   EXPECT_EQ(setups[0].firstElement, 3u);
   EXPECT_EQ(setups[0].transmitDelaysNs, (std::vector<uint16_t>{2, 10}));
   EXPECT_EQ(setups[0].receiveDelaysNs, (std::vector<uint16_t>{5, 10}));
+  ASSERT_EQ(setups[0].tcgTable.size(), 1024u);
+  EXPECT_EQ(setups[0].tcgTable[3], 30u);
+  EXPECT_EQ(setups[0].tcgStart, 10u);
+  EXPECT_EQ(setups[0].tcgStep, 4u);
+  EXPECT_TRUE(setups[1].tcgTable.empty()) << "TCG off";
   EXPECT_EQ(setups[1].Points(), 250u);
   EXPECT_EQ(setups[1].AScanBytes(), 500u);
   EXPECT_EQ(setups[1].start, -5);
