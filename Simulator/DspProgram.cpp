@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "Simulator/AcousticScene.h"
 #include "Simulator/DspAcquisition.h"
 #include "Simulator/LocalBoard.h"
 
@@ -36,9 +37,14 @@ std::vector<uint32_t> WithCode(uint32_t code, const std::vector<uint32_t>& paylo
 }  // namespace
 
 DspProgram::DspProgram(LocalBoard& board, DspBridge& bridge)
-    : m_board(board), m_bridge(bridge), m_acquisition(std::make_unique<DspAcquisition>(board)) {
+    : m_board(board),
+      m_bridge(bridge),
+      m_scene(std::make_unique<AcousticScene>()),
+      m_acquisition(std::make_unique<DspAcquisition>(board)) {
   const std::string* silent = board.Profile().Find("dsp.silent_boots");
   if (silent) m_silentBoots = static_cast<unsigned>(std::stoul(*silent));
+  m_acquisition->SetEchoSource(m_scene.get());
+  m_scene->RegisterControls(board.Controls(), [this] { m_acquisition->SetEchoSource(m_scene.get()); });
   RegisterControls();
   bridge.SetCore(this);
 }

@@ -30,6 +30,7 @@
 
 namespace sim {
 
+class AcousticScene;
 class DspAcquisition;
 class LocalBoard;
 
@@ -140,6 +141,8 @@ class DspProgram final : public DspCore {
   DspEcState m_ec;
   uint32_t m_ecPlayBackCycles = 0;
   std::vector<uint32_t> m_ecTicks;
+  // The probe's scene; it outlives the acquisition that draws echoes from it.
+  std::unique_ptr<AcousticScene> m_scene;
   std::unique_ptr<DspAcquisition> m_acquisition;
 };
 

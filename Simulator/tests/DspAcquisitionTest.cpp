@@ -81,6 +81,8 @@ class DspAcquisitionTest : public ::testing::Test {
     board->SetListener(&listener);
     mainboard = board->FindModel<sim::Mainboard>();
     ASSERT_NE(mainboard, nullptr);
+    // The layout is measured on the fixed back-wall echo, not on the board's acoustic scene.
+    Acquisition().SetEchoSource(nullptr);
     dma = board->AllocateDmaBuffer(kCommonBufferBytes);
     ASSERT_TRUE(dma);
   }

@@ -1,0 +1,87 @@
+// What the acoustic scene costs the DSP model: one context's A-scan for a 16-element law over the
+// default plate, once its picture is kept (a copy and a noise add, per cycle while nothing moves),
+// next to a plain copy of the same bytes; and the picture itself, drawn when the law, the scene or
+// the probe's cell changes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "Simulator/AcousticScene.h"
+
+namespace {
+
+constexpr uint16_t kDelays[16] = {0, 12, 25, 37, 50, 62, 75, 87, 100, 112, 125, 137, 150, 162, 175, 187};
+
+sim::EchoRequest Request(uint32_t samples) {
+  sim::EchoRequest request;
+  request.samples = samples;
+  request.gainTenthsDb = 200;
+  request.transmitDelaysNs = kDelays;
+  request.receiveDelaysNs = kDelays;
+  return request;
+}
+
+// Samples of 10 ns: 1024 is a 10 us A-scan (the 25 mm plate), 8192 the longest uncompressed one.
+void BM_SteadyContext(benchmark::State& state) {
+  sim::AcousticScene scene;
+  sim::EchoRequest request = Request(static_cast<uint32_t>(state.range(0)));
+  std::vector<float> out(request.samples);
+  scene.Fill(request, out);
+  for (auto _ : state) {
+    scene.Fill(request, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * request.samples * sizeof(float));
+}
+BENCHMARK(BM_SteadyContext)->Arg(1024)->Arg(8192);
+
+void BM_CopyOfTheSameBytes(benchmark::State& state) {
+  std::vector<float> from(static_cast<size_t>(state.range(0)), 1.0f), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(float));
+    benchmark::DoNotOptimize(to.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * sizeof(float));
+}
+BENCHMARK(BM_CopyOfTheSameBytes)->Arg(1024)->Arg(8192);
+
+// Drawing the picture anew: every element pair of the law against every reflector.
+void BM_PictureOfOneContext(benchmark::State& state) {
+  sim::SceneDescription scene = sim::SceneDescription::Default();
+  sim::BeamSetup beam;
+  beam.samples = static_cast<uint32_t>(state.range(0));
+  beam.gainDb = 20;
+  for (uint16_t i = 0; i < 16; ++i) {
+    beam.transmit.push_back({i, static_cast<double>(kDelays[i])});
+    beam.receive.push_back({i, static_cast<double>(kDelays[i])});
+  }
+  std::vector<float> clean(beam.samples), noise(beam.samples);
+  for (auto _ : state) {
+    sim::AcousticScene::Render(scene, beam, 0, clean.data(), noise.data());
+    benchmark::DoNotOptimize(clean.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * beam.samples * sizeof(float));
+}
+BENCHMARK(BM_PictureOfOneContext)->Arg(1024)->Arg(8192);
+
+// What a move into a new position cell (or a new scene) costs a 16-context sequence: every
+// context's picture drawn anew.
+void BM_NewCellSixteenContexts(benchmark::State& state) {
+  sim::AcousticScene scene;
+  sim::EchoRequest request = Request(1024);
+  std::vector<float> out(request.samples);
+  for (auto _ : state) {
+    scene.SetScene(sim::SceneDescription::Default(), "default");  // drops every kept picture
+    for (uint32_t context = 0; context < 16; ++context) {
+      request.context = context;
+      scene.Fill(request, out);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 16 * request.samples * sizeof(float));
+}
+BENCHMARK(BM_NewCellSixteenContexts);
+
+}  // namespace
