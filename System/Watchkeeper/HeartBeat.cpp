@@ -14,6 +14,11 @@
 namespace {
 
 constexpr DWORD kDefaultWatchdogValue = 60000;
+constexpr DWORD kNotRespondingDelay = 30000;
+constexpr DWORD kStillRunningInterval = 300000;
+constexpr long kHeartbeatLogSize = 61440;
+constexpr long kThreadRunningLogSize = 512;
+constexpr DWORD kStopWait = 3000;
 constexpr SIZE_T kValidationStack = 1024;
 
 bool SameThread(const SThreadInformations& a, const SThreadInformations& b) {

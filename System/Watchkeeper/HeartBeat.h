@@ -24,12 +24,6 @@ struct SHeartbeatSettings {
 
 class CHeartBeat {
  public:
-  static constexpr DWORD kNotRespondingDelay = 30000;
-  static constexpr DWORD kStillRunningInterval = 300000;
-  static constexpr long kHeartbeatLogSize = 61440;
-  static constexpr long kThreadRunningLogSize = 512;
-  static constexpr DWORD kStopWait = 3000;
-
   CHeartBeat();
   virtual ~CHeartBeat();
   CHeartBeat(const CHeartBeat&) = delete;

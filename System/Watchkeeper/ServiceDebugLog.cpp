@@ -2,6 +2,7 @@
 
 namespace {
 const LPCTSTR kDebugLogFile = _T("\\System\\System\\Watchkeeper_DEBUG.txt");
+constexpr long kLargestSize = 1024;
 }
 
 CServiceDebugLog::CServiceDebugLog() {

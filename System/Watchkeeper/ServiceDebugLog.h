@@ -9,8 +9,6 @@
 
 class CServiceDebugLog : public CDebugService {
  public:
-  static constexpr long kLargestSize = 1024;
-
   CServiceDebugLog();
   ~CServiceDebugLog() override;
   CServiceDebugLog(const CServiceDebugLog&) = delete;

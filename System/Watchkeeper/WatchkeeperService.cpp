@@ -93,7 +93,24 @@ CWatchkeeperService::CWatchkeeperService() : m_bBoardIoReady(false) {
   m_Heartbeat.SetDebuggingPointer(m_pDebuggingPointer);
 }
 
-CWatchkeeperService::~CWatchkeeperService() { m_Heartbeat.Stop(); }
+CWatchkeeperService::~CWatchkeeperService() {
+  m_Heartbeat.Stop();
+  // The library goes with the service: a later service of the process opens it anew, on the
+  // board that is there then.
+  if (m_bBoardIoReady) DrvGeneralIoDeInit();
+}
+
+BOOL CWatchkeeperService::Deinit(DWORD instanceContext) {
+  try {
+    CServiceLock lock(*this);
+    BOOL done = CServiceBase::Deinit(instanceContext);
+    if (done && InstanceCount() == 0) m_Heartbeat.Stop();
+    return done;
+  } catch (...) {
+    SERVICE_REFUSE();
+    return FALSE;
+  }
+}
 
 BOOL CWatchkeeperService::IOControl(DWORD openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out,
                                     DWORD outSize, PDWORD returned) {

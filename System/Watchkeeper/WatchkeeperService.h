@@ -10,6 +10,10 @@ class CWatchkeeperService : public CServiceBase {
   CWatchkeeperService();
   ~CWatchkeeperService() override;
 
+  // The last de-initialisation also stops the heartbeat: the services host unloads the library
+  // next, and a validation thread must neither outlive the library nor be joined while the
+  // loader unloads it.
+  BOOL Deinit(DWORD instanceContext) override;
   BOOL IOControl(DWORD openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize,
                  PDWORD returned) override;
 

@@ -431,4 +431,34 @@ TEST(WatchkeeperService, TheLibraryAnswersThroughTheServicesHost) {
   EXPECT_EQ(state, DWORD{SERVICE_STATE_OFF});
   CloseHandle(device);
   EXPECT_TRUE(DeregisterService(service));
+  // Unloaded: nothing of it is left to hold the board library or run a thread.
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) EXPECT_EQ(line.find("Watchkeeper.dll"), std::string::npos) << line;
+}
+
+// The services host unloads the library after the last de-initialisation: the heartbeat ends
+// there, its watchdog switched off, rather than in the unload.
+TEST(WatchkeeperService, TheLastDeinitialisationEndsTheHeartbeat) {
+  platform::ManualClock clock;
+  testing_board::PoweredBoard board("mainboard.board = 2001");
+  CWatchkeeperService service;
+  service.ProcessAttach();
+  ASSERT_EQ(service.Init(0), 1u);
+  ASSERT_EQ(service.Init(0), 1u);
+  ASSERT_EQ(service.Open(1, 0, 0), 1u);
+  ASSERT_TRUE(service.IOControl(1, IOCTL_SERVICE_START, nullptr, 0, nullptr, 0, nullptr));
+  ASSERT_TRUE(service.IOControl(1, IOCTL_HEARTBEAT_START, nullptr, 0, nullptr, 0, nullptr));
+  // The board's watchdog waits, and the validation thread its first period.
+  ASSERT_TRUE(clock.WaitForSleepers(2));
+  clock.Advance(2500);
+  ASSERT_TRUE(Eventually([&] { return board.Model().WatchdogEnabled(); })) << "fed at the first pass";
+  ASSERT_TRUE(service.IOControl(1, IOCTL_SERVICE_STOP, nullptr, 0, nullptr, 0, nullptr));
+  ASSERT_TRUE(service.Close(1));
+  ASSERT_TRUE(service.Deinit(1));
+  EXPECT_TRUE(service.Heartbeat().IsStarted()) << "another instance is left";
+  ASSERT_TRUE(service.Deinit(1));
+  EXPECT_FALSE(service.Heartbeat().IsStarted());
+  EXPECT_FALSE(board.Model().WatchdogEnabled());
+  service.ProcessDetach();
 }
