@@ -5,7 +5,6 @@
 
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/KernelObject.h"
-#include "Platform/Kernel/WinError.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Thread.h"
 #include "Platform/Kernel/Waitable.h"
@@ -94,10 +93,7 @@ CThreadStatus* CHeartBeat::Start(const SHeartbeatSettings& settings) {
 
 void CHeartBeat::Stop() {
   if (m_hThread) {
-    if (!SetEvent(m_hStopSignal)) {
-      GetLastError();
-      DIAGNOSTIC_ASSERT(m_pDebuggingPointer, false);
-    }
+    if (!SetEvent(m_hStopSignal)) DIAGNOSTIC_ASSERT(m_pDebuggingPointer, false);
     // The thread is never ended by force: it takes no service lock and looks at the stop signal
     // at each wait, so at worst it finishes the pass it is in.
     if (WaitForSingleObject(m_hThread, kStopWait) != WAIT_OBJECT_0) {

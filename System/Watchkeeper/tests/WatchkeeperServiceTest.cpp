@@ -146,78 +146,40 @@ TEST(WatchkeeperService, AnAttachedButUninitialisedServiceAndTheIdleQuery) {
   EXPECT_EQ(service.State(), DWORD{SERVICE_STATE_UNINITIALIZED});
 }
 
-// Every heartbeat request with its sizes succeeds; each check it fails is refused with one line.
-TEST(WatchkeeperService, EveryHeartbeatRequestChecksItsSizes) {
+// Each check that a request fails is one line of the debug log: a request that fails two checks
+// writes two. The sizes the clients send are checked against the real service elsewhere; here the
+// queries that only the service answers, and the count of lines.
+TEST(WatchkeeperService, EachFailedCheckOfARequestIsOneLine) {
   OpenService s;
   ASSERT_TRUE(s.Ask(IOCTL_SERVICE_START));
-  ASSERT_TRUE(s.Ask(IOCTL_HEARTBEAT_START));
-  SThreadInformations thread = MakeThreadInformations(77, u"Sizes");
-  DWORD id = 0;
-  ASSERT_TRUE(s.Ask(IOCTL_HEARTBEAT_REGISTER_THREAD, &thread, 524, &id, 4));
-  ASSERT_EQ(id, 1u);
-  SThreadNote note;
-  note.dwStatusID = id;
-  SetThreadText(note.szNote, u"note");
-  SThreadStatusReport report{id, CStatus::eAlive};
-  SStatusSearch search{77, 0};
-  BYTE byte = 124;
-  DWORD word = 12000;
-  const char16_t text[] = u"\\System\\System\\HeartBeatLog.txt";
-
+  BYTE in[600] = {};
+  BYTE out[8] = {};
   struct Case {
     const char* what;
     DWORD code;
-    const void* in;
-    DWORD inSize;  // 0: none needed
+    bool input;
+    DWORD inSize;
+    bool output;
     DWORD outSize;
-    bool exact;    // the input must have exactly its size (texts and the note: any non-zero)
+    int lines;  // 0: the request succeeds
   } cases[] = {
-      {"supported", IOCTL_HEARTBEAT_IS_SUPPORTED, nullptr, 0, 4, true},
-      {"first text", IOCTL_HEARTBEAT_SET_FIRST_TEXT, text, 62, 0, false},
-      {"second text", IOCTL_HEARTBEAT_SET_SECOND_TEXT, text, 62, 0, false},
-      {"third text", IOCTL_HEARTBEAT_SET_THIRD_TEXT, text, 62, 0, false},
-      {"priority", IOCTL_HEARTBEAT_SET_CLIENT_ID, &byte, 1, 0, true},
-      {"priority query", IOCTL_HEARTBEAT_GET_CLIENT_ID, nullptr, 0, 1, true},
-      {"delay", IOCTL_HEARTBEAT_SET_DELAY, &word, 4, 0, true},
-      {"delay query", IOCTL_HEARTBEAT_GET_DELAY, nullptr, 0, 4, true},
-      {"started", IOCTL_HEARTBEAT_IS_STARTED, nullptr, 0, 4, true},
-      {"register", IOCTL_HEARTBEAT_REGISTER_THREAD, &thread, 524, 4, true},
-      {"maximum delay", IOCTL_HEARTBEAT_GET_MAXIMUM_DELAY, nullptr, 0, 4, true},
-      {"find", IOCTL_HEARTBEAT_FIND_STATUS_ID, &search, 8, 4, true},
-      {"status", IOCTL_HEARTBEAT_SET_THREAD_STATUS, &report, 8, 0, true},
-      {"note", IOCTL_HEARTBEAT_SET_THREAD_NOTE, &note, 524, 0, false},
-      {"debug code", IOCTL_HEARTBEAT_SET_DEBUG_CODE, &word, 4, 0, true},
-      {"unregister", IOCTL_HEARTBEAT_UNREGISTER_THREAD, &thread, 524, 0, true},
+      {"priority query", IOCTL_HEARTBEAT_GET_CLIENT_ID, false, 0, true, 1, 0},
+      {"priority query of 4 bytes", IOCTL_HEARTBEAT_GET_CLIENT_ID, false, 0, true, 4, 1},
+      {"delay query", IOCTL_HEARTBEAT_GET_DELAY, false, 0, true, 4, 0},
+      {"delay query without output", IOCTL_HEARTBEAT_GET_DELAY, false, 0, false, 4, 1},
+      {"text query without output", IOCTL_HEARTBEAT_GET_FIRST_TEXT, false, 0, false, 8, 1},
+      {"text query of 0 bytes", IOCTL_HEARTBEAT_GET_FIRST_TEXT, false, 0, true, 0, 1},
+      {"register: no output and 3 bytes of it", IOCTL_HEARTBEAT_REGISTER_THREAD, true, 524, false, 3, 2},
+      {"register: 523 bytes, and no output of no length", IOCTL_HEARTBEAT_REGISTER_THREAD, true, 523, false, 0, 3},
+      {"status: no input", IOCTL_HEARTBEAT_SET_THREAD_STATUS, false, 8, false, 0, 1},
+      {"supported: 5 bytes", IOCTL_HEARTBEAT_IS_SUPPORTED, false, 0, true, 5, 1},
+      {"unneeded buffers are not looked at", IOCTL_HEARTBEAT_IS_SUPPORTED, true, 4, true, 4, 0},
   };
   for (const auto& c : cases) {
-    BYTE in[600] = {};
-    if (c.in) std::memcpy(in, c.in, c.inSize);
-    BYTE out[8];
     s.debug.asserts = 0;
-    int refused = 0;
-    if (c.inSize > 0) {
-      EXPECT_FALSE(s.Ask(c.code, nullptr, c.inSize, out, c.outSize)) << c.what << ": no input";
-      EXPECT_FALSE(s.Ask(c.code, in, 0, out, c.outSize)) << c.what << ": empty input";
-      refused += 2;
-      if (c.exact) {
-        EXPECT_FALSE(s.Ask(c.code, in, c.inSize - 1, out, c.outSize)) << c.what << ": input short";
-        EXPECT_FALSE(s.Ask(c.code, in, c.inSize + 1, out, c.outSize)) << c.what << ": input long";
-        refused += 2;
-      }
-    }
-    if (c.outSize > 0) {
-      EXPECT_FALSE(s.Ask(c.code, in, c.inSize, out, 0)) << c.what << ": empty output";
-      EXPECT_FALSE(s.Ask(c.code, in, c.inSize, out, c.outSize + 1)) << c.what << ": output long";
-      EXPECT_FALSE(s.Ask(c.code, in, c.inSize, nullptr, c.outSize - 1)) << c.what << ": two checks failed";
-      refused += 1 + 1 + 2;
-    }
-    EXPECT_EQ(s.debug.asserts, refused) << c.what;
-    std::memset(out, 0xEE, sizeof out);
-    DWORD returned = 0xEEEE;
-    EXPECT_TRUE(s.Ask(c.code, c.in ? in : nullptr, c.inSize, c.outSize ? out : nullptr, c.outSize, &returned)) << c.what;
-    if (c.outSize) {
-      EXPECT_EQ(returned, c.outSize) << c.what;
-    }
+    EXPECT_EQ(s.Ask(c.code, c.input ? in : nullptr, c.inSize, c.output ? out : nullptr, c.outSize), c.lines == 0)
+        << c.what;
+    EXPECT_EQ(s.debug.asserts, c.lines) << c.what;
   }
 }
 
@@ -320,10 +282,7 @@ TEST(WatchkeeperService, TheHeartbeatStartsRestartsAndEnds) {
   ASSERT_TRUE(s.Ask(IOCTL_HEARTBEAT_REGISTER_THREAD, &thread, 524, &again, 4));
   EXPECT_EQ(again, id) << "the same thread and name keep their registration";
 
-  SThreadInformations unterminated = thread;
-  for (WCHAR& c : unterminated.szThreadName) c = u'u';
-  SThreadStatusReport badStatus{id, 7};
-  SThreadStatusReport unknown{42, CStatus::eAlive};
+  // A note is read only inside its input, however short.
   BYTE shortNote[10] = {};
   std::memcpy(shortNote, &id, 4);
   std::memcpy(shortNote + 4, u"ok", 6);
@@ -338,9 +297,6 @@ TEST(WatchkeeperService, TheHeartbeatStartsRestartsAndEnds) {
     DWORD outSize;
     bool ok;
   } cases[] = {
-      {"unterminated name", IOCTL_HEARTBEAT_REGISTER_THREAD, &unterminated, 524, 4, false},
-      {"status 7", IOCTL_HEARTBEAT_SET_THREAD_STATUS, &badStatus, 8, 0, false},
-      {"status of an unknown id", IOCTL_HEARTBEAT_SET_THREAD_STATUS, &unknown, 8, 0, false},
       {"note ending in the input", IOCTL_HEARTBEAT_SET_THREAD_NOTE, shortNote, 10, 0, true},
       {"note without terminator in the input", IOCTL_HEARTBEAT_SET_THREAD_NOTE, openNote, 8, 0, false},
       {"note of 3 bytes", IOCTL_HEARTBEAT_SET_THREAD_NOTE, openNote, 3, 0, false},

@@ -16,7 +16,7 @@
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
-#include "Simulator/Control.h"
+#include "Simulator/DeviceHost/tests/HostedPrograms.h"
 #include "System/Watchkeeper/DiagnosticRecords.h"
 
 namespace {
@@ -38,32 +38,13 @@ class DiagnosticServiceOnHost : public ::testing::Test {
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
     // The test program runs from the root's top folder: its service library is "\Watchkeeper.dll".
     ASSERT_TRUE(CopyFile(u"\\Windows\\Watchkeeper.dll", u"\\Watchkeeper.dll", FALSE)) << GetLastError();
-    std::string profile = root.path() + "/board-2001.txt";
-    std::ofstream(profile) << "platform = Mainboard\nmainboard.board = 2001\n";
-    ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error)) << error;
-    ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
+    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\nmainboard.board = 2001\n", DEVICE_HOST, &error))
+        << error;
   }
-  void TearDown() override {
-    {
-      sim::Control control;
-      if (control.Connected()) control.PowerOff();
-    }
-    platform::StopUsingDeviceHost();
-  }
+  void TearDown() override { host_test::ReleaseHostedBoard(); }
 
   static DWORD RunProbe(const std::u16string& words) {
-    std::u16string line = u"DiagnosticProbe.exe " + words;
-    std::vector<WCHAR> buffer(line.begin(), line.end());
-    buffer.push_back(0);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
-      return kProbeFailed;
-    }
-    CloseHandle(info.hThread);
-    DWORD code = kProbeFailed;
-    if (WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
-    CloseHandle(info.hProcess);
-    return code;
+    return host_test::RunProgram(u"DiagnosticProbe.exe " + words, kProbeFailed);
   }
   std::string SystemFile(const char* name) const {
     std::ifstream file(root.path() + "/System/System/" + name, std::ios::binary);
