@@ -11,4 +11,10 @@ class CDebugService {
   virtual ~CDebugService() = default;
   // Writes "ASSERT IN FILE: %s AT LINE: %d\r\n" when `condition` is false.
   virtual void Assert(bool condition, LPCTSTR sourceFile, int line) = 0;
+  // Writes "TRACE: "%s" IN FILE: %s at LINE: %d\r\n"; only the heartbeat's thread traces.
+  virtual void Trace(LPCTSTR text, LPCTSTR sourceFile, int line) {
+    (void)text;
+    (void)sourceFile;
+    (void)line;
+  }
 };

@@ -27,6 +27,13 @@ static_assert(sizeof(WCHAR) == 2);
 #define IOCTL_HEARTBEAT_SET_THIRD_TEXT HEARTBEAT_CONTROL(56)
 #define IOCTL_HEARTBEAT_SET_CLIENT_ID HEARTBEAT_CONTROL(58)
 #define IOCTL_HEARTBEAT_SET_DELAY HEARTBEAT_CONTROL(60)
+// The same settings read back: a text query answers the text and its terminator (bytes returned
+// is then the text's length in characters), the id 1 byte, the delay 4 bytes.
+#define IOCTL_HEARTBEAT_GET_FIRST_TEXT HEARTBEAT_CONTROL(51)
+#define IOCTL_HEARTBEAT_GET_SECOND_TEXT HEARTBEAT_CONTROL(53)
+#define IOCTL_HEARTBEAT_GET_THIRD_TEXT HEARTBEAT_CONTROL(55)
+#define IOCTL_HEARTBEAT_GET_CLIENT_ID HEARTBEAT_CONTROL(57)
+#define IOCTL_HEARTBEAT_GET_DELAY HEARTBEAT_CONTROL(59)
 // No input or output: ends the set-up and starts the heartbeat; fails when it cannot start.
 #define IOCTL_HEARTBEAT_START HEARTBEAT_CONTROL(61)
 // No input, 4-byte output: non-zero while the heartbeat runs.
@@ -49,7 +56,12 @@ static_assert(sizeof(WCHAR) == 2);
 #define IOCTL_HEARTBEAT_SET_DEBUG_CODE HEARTBEAT_CONTROL(70)
 
 static_assert(IOCTL_HEARTBEAT_IS_SUPPORTED == 0x010400C8);
+static_assert(IOCTL_HEARTBEAT_GET_FIRST_TEXT == 0x010400CC);
 static_assert(IOCTL_HEARTBEAT_SET_FIRST_TEXT == 0x010400D0);
+static_assert(IOCTL_HEARTBEAT_GET_SECOND_TEXT == 0x010400D4);
+static_assert(IOCTL_HEARTBEAT_GET_THIRD_TEXT == 0x010400DC);
+static_assert(IOCTL_HEARTBEAT_GET_CLIENT_ID == 0x010400E4);
+static_assert(IOCTL_HEARTBEAT_GET_DELAY == 0x010400EC);
 static_assert(IOCTL_HEARTBEAT_SET_SECOND_TEXT == 0x010400D8);
 static_assert(IOCTL_HEARTBEAT_SET_THIRD_TEXT == 0x010400E0);
 static_assert(IOCTL_HEARTBEAT_SET_CLIENT_ID == 0x010400E8);

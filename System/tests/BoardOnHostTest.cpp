@@ -18,6 +18,7 @@
 #include "Platform/Win32.h"
 #include "Simulator/Control.h"
 #include "System/Videochip/tests/CompositeScene.h"
+#include "Simulator/DeviceHost/tests/HostedPrograms.h"
 
 namespace {
 
@@ -38,33 +39,14 @@ class BoardOnHost : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    profile = root.path() + "/board-2001.txt";
-    std::ofstream(profile) << "platform = Mainboard\nmodule = PhasedArray16x128\nmainboard.board = 2001\n";
-    ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error))
+    ASSERT_TRUE(host_test::UseHostedBoard(
+        root.path(), "platform = Mainboard\nmodule = PhasedArray16x128\nmainboard.board = 2001\n", DEVICE_HOST, &error))
         << error;
-    ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
   }
-  void TearDown() override {
-    {
-      sim::Control control;
-      if (control.Connected()) control.PowerOff();
-    }
-    platform::StopUsingDeviceHost();
-  }
+  void TearDown() override { host_test::ReleaseHostedBoard(); }
 
   static DWORD RunProbe(const std::u16string& words) {
-    std::u16string line = u"BoardProbe.exe " + words;
-    std::vector<WCHAR> buffer(line.begin(), line.end());
-    buffer.push_back(0);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
-      return kProbeFailed;
-    }
-    CloseHandle(info.hThread);
-    DWORD code = kProbeFailed;
-    if (WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
-    CloseHandle(info.hProcess);
-    return code;
+    return host_test::RunProgram(u"BoardProbe.exe " + words, kProbeFailed);
   }
 
   static size_t ActiveEntriesOf(const std::u16string& device) {
@@ -88,7 +70,6 @@ class BoardOnHost : public ::testing::Test {
   }
 
   platform::TemporaryRoot root;
-  std::string profile;
 };
 
 TEST_F(BoardOnHost, ASecondProgramReadsWhatTheFirstSetThroughTheSameDriver) {

@@ -17,6 +17,17 @@ class CDiagnosticInterfaceTest : public DiagnosticServiceTest {
   static SThreadInformations Thread(DWORD id, const char16_t* name) { return MakeThreadInformations(id, name); }
 };
 
+// What must hold whichever library answers: the service itself or the test service.
+class ClientsOfEitherService : public DiagnosticServiceTest, public ::testing::WithParamInterface<const char16_t*> {
+ protected:
+  ClientsOfEitherService() : DiagnosticServiceTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Services, ClientsOfEitherService, ::testing::Values(kRealServiceImage, kTestServiceImage),
+                         [](const auto& info) {
+                           return std::string(std::u16string_view(info.param) == kRealServiceImage ? "Real" : "Test");
+                         });
+
 }  // namespace
 
 TEST_F(CDiagnosticInterfaceTest, ConnectsByRegisteringTheServiceBesideTheProgram) {
@@ -264,7 +275,7 @@ TEST_F(CDiagnosticInterfaceTest, TheLastClientDestroyedTakesTheServiceAway) {
 
 // Programs connect and disconnect at any moment: one whose disconnection stops the service
 // never deregisters it under another that is connecting.
-TEST_F(CDiagnosticInterfaceTest, ClientsThatComeAndGoTogetherAlwaysConnect) {
+TEST_P(ClientsOfEitherService, ClientsThatComeAndGoTogetherAlwaysConnect) {
   constexpr int kClients = 4, kRounds = 25;
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
@@ -279,9 +290,9 @@ TEST_F(CDiagnosticInterfaceTest, ClientsThatComeAndGoTogetherAlwaysConnect) {
         }
         CHeartbeatInterface* heartbeat = client.GetHeartbeatInterface();
         unsigned long id = 0;
-        if (!heartbeat || heartbeat->RegisterThread(Thread(100 + t, u"Worker"), id) != S_OK ||
-            heartbeat->SetThreadStatus(id, CStatus::eAlive) != S_OK ||
-            heartbeat->UnregisterThread(Thread(100 + t, u"Worker")) != S_OK) {
+        SThreadInformations worker = MakeThreadInformations(100 + t, u"Worker");
+        if (!heartbeat || heartbeat->RegisterThread(worker, id) != S_OK ||
+            heartbeat->SetThreadStatus(id, CStatus::eAlive) != S_OK || heartbeat->UnregisterThread(worker) != S_OK) {
           ++failures;
         }
         client.Uninitialize();

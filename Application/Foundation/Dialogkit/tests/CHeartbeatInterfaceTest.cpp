@@ -68,7 +68,7 @@ TEST_F(CHeartbeatInterfaceTest, AThreadRegistersReportsAndUnregisters) {
 
   ASSERT_EQ(heartbeat->UnregisterThread(acquisition), S_OK);
   EXPECT_EQ(Snapshot().registrations, 0u);
-  EXPECT_EQ(heartbeat->UnregisterThread(acquisition), E_FAIL) << "nothing left to unregister";
+  EXPECT_EQ(heartbeat->UnregisterThread(acquisition), S_OK) << "nothing left to unregister is no failure";
   EXPECT_EQ(heartbeat->SetThreadStatus(id, CStatus::eAlive), E_FAIL) << "the id names nothing now";
 }
 

@@ -1,6 +1,8 @@
-// The requests of the diagnostic service as its clients rely on them, asked directly of the test
-// service: what the client classes are tested against is what the service must answer.
+// The requests of the diagnostic service as its clients rely on them, asked directly of the
+// service itself and of the test service that the client classes are tested against: both must
+// answer alike. The board (2001) gives the service its watchdog, and so its period.
 #include "Application/Foundation/Dialogkit/tests/DialogkitTestSupport.h"
+#include "System/Boardservices/tests/PoweredBoard.h"
 #include "System/Watchkeeper/DiagnosticRecords.h"
 #include "System/Watchkeeper/ThreadStatus.h"
 
@@ -8,11 +10,14 @@ using namespace dialogkit_test;
 
 namespace {
 
-class DiagnosticProtocolTest : public DiagnosticServiceTest {
+const char16_t* const kTestService = u"\\Watchkeeper.dll";
+const char16_t* const kRealService = u"\\Windows\\Watchkeeper.dll";
+
+class DiagnosticProtocolTest : public DiagnosticServiceTest, public ::testing::WithParamInterface<const char16_t*> {
  protected:
   void SetUp() override {
     DiagnosticServiceTest::SetUp();
-    service = RegisterService(u"DIA", 0, u"\\Watchkeeper.dll", 0);
+    service = RegisterService(u"DIA", 0, GetParam(), 0);
     ASSERT_NE(service, nullptr) << GetLastError();
     device = CreateFile(u"DIA0:", 0, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(device, INVALID_HANDLE_VALUE) << GetLastError();
@@ -40,18 +45,41 @@ class DiagnosticProtocolTest : public DiagnosticServiceTest {
     EXPECT_TRUE(Ask(code, nullptr, 0, 4, &value));
     return value;
   }
+  // The registrations of a thread, found as a client finds them.
+  size_t Registrations(DWORD threadId) {
+    size_t found = 0;
+    DWORD previous = 0;
+    for (;;) {
+      SStatusSearch search{threadId, previous};
+      DWORD next = 0;
+      if (!Ask(IOCTL_HEARTBEAT_FIND_STATUS_ID, &search, 8, 4, &next) || next == 0) return found;
+      ++found;
+      previous = next;
+    }
+  }
+  std::u16string Text(DWORD code) {
+    char16_t text[64] = {};
+    EXPECT_TRUE(DeviceIoControl(device, code, nullptr, 0, text, sizeof text, nullptr, nullptr));
+    return text;
+  }
+  // Only the test service tells the state of a registration.
+  bool Inspectable() const { return GetParam() == kTestService; }
   void StartHeartbeat() {
     ASSERT_TRUE(Ask(IOCTL_SERVICE_START));
     ASSERT_TRUE(Ask(IOCTL_HEARTBEAT_START));
   }
 
+  testing_board::PoweredBoard board{"mainboard.board = 2001"};
   HANDLE service = nullptr;
   HANDLE device = INVALID_HANDLE_VALUE;
 };
 
+INSTANTIATE_TEST_SUITE_P(Services, DiagnosticProtocolTest, ::testing::Values(kRealService, kTestService),
+                         [](const auto& info) { return std::string(info.param == kRealService ? "Real" : "Test"); });
+
 }  // namespace
 
-TEST_F(DiagnosticProtocolTest, StartStateAndStopCountTheClients) {
+TEST_P(DiagnosticProtocolTest, StartStateAndStopCountTheClients) {
   EXPECT_EQ(AskValue(IOCTL_SERVICE_STATUS), DWORD{SERVICE_STATE_STARTING_UP});
   EXPECT_FALSE(Ask(IOCTL_HEARTBEAT_IS_SUPPORTED, nullptr, 0, 4)) << "refused before the start";
   ASSERT_TRUE(Ask(IOCTL_SERVICE_START));
@@ -69,8 +97,9 @@ TEST_F(DiagnosticProtocolTest, StartStateAndStopCountTheClients) {
 }
 
 // Every request with the sizes it must have succeeds; one byte more or less on either side, or
-// a missing buffer, fails and changes nothing.
-TEST_F(DiagnosticProtocolTest, EveryRequestTakesExactlyItsSizes) {
+// a missing buffer, fails and changes nothing. Buffers that a request does not need are not
+// looked at.
+TEST_P(DiagnosticProtocolTest, EveryRequestTakesExactlyItsSizes) {
   StartHeartbeat();
   SThreadInformations thread = MakeThreadInformations(77, u"Sizes");
   DWORD id = 0;
@@ -112,9 +141,9 @@ TEST_F(DiagnosticProtocolTest, EveryRequestTakesExactlyItsSizes) {
     BYTE in[600] = {};
     if (c.in) std::memcpy(in, c.in, c.inSize);
     const void* input = c.in ? in : nullptr;
-    // A text takes any length but none; every other input and output is exact.
+    // A text or a note takes any length but none; every other input and output is exact.
     bool anyLength = c.code == IOCTL_HEARTBEAT_SET_FIRST_TEXT || c.code == IOCTL_HEARTBEAT_SET_SECOND_TEXT ||
-                     c.code == IOCTL_HEARTBEAT_SET_THIRD_TEXT;
+                     c.code == IOCTL_HEARTBEAT_SET_THIRD_TEXT || c.code == IOCTL_HEARTBEAT_SET_THREAD_NOTE;
     if (c.inSize > 0) {
       EXPECT_FALSE(Ask(c.code, nullptr, c.inSize, c.outSize)) << c.what << ": no input";
       EXPECT_FALSE(Ask(c.code, input, 0, c.outSize)) << c.what << ": empty input";
@@ -122,15 +151,11 @@ TEST_F(DiagnosticProtocolTest, EveryRequestTakesExactlyItsSizes) {
         EXPECT_FALSE(Ask(c.code, input, c.inSize - 1, c.outSize)) << c.what << ": input short";
         EXPECT_FALSE(Ask(c.code, input, c.inSize + 1, c.outSize)) << c.what << ": input long";
       }
-    } else {
-      EXPECT_FALSE(Ask(c.code, in, 4, c.outSize)) << c.what << ": unexpected input";
     }
     if (c.outSize > 0) {
       EXPECT_FALSE(Ask(c.code, input, c.inSize, 0)) << c.what << ": no output";
       EXPECT_FALSE(Ask(c.code, input, c.inSize, c.outSize - 1)) << c.what << ": output short";
       EXPECT_FALSE(Ask(c.code, input, c.inSize, c.outSize + 1)) << c.what << ": output long";
-    } else {
-      EXPECT_FALSE(Ask(c.code, input, c.inSize, 4)) << c.what << ": unexpected output";
     }
     DWORD returned = 0;
     EXPECT_TRUE(Ask(c.code, input, c.inSize, c.outSize, nullptr, &returned)) << c.what;
@@ -138,10 +163,10 @@ TEST_F(DiagnosticProtocolTest, EveryRequestTakesExactlyItsSizes) {
       EXPECT_EQ(returned, c.outSize) << c.what;
     }
   }
-  EXPECT_EQ(Snapshot().registrations, 0u) << "the failed registrations added nothing";
+  EXPECT_EQ(Registrations(77), 0u) << "the failed registrations added nothing";
 }
 
-TEST_F(DiagnosticProtocolTest, TheSetUpIsKeptAndTheHeartbeatStartsAndEnds) {
+TEST_P(DiagnosticProtocolTest, TheSetUpIsKeptAndTheHeartbeatStartsAndEnds) {
   ASSERT_TRUE(Ask(IOCTL_SERVICE_START));
   const WCHAR first[] = u"\\System\\System\\HeartBeatLog.txt", second[] = u"\\Storage Card", third[] = u"\\App\\UT";
   ASSERT_TRUE(Ask(IOCTL_HEARTBEAT_SET_FIRST_TEXT, first, 31 * 2, 0));
@@ -151,12 +176,14 @@ TEST_F(DiagnosticProtocolTest, TheSetUpIsKeptAndTheHeartbeatStartsAndEnds) {
   DWORD delay = 12000;
   ASSERT_TRUE(Ask(IOCTL_HEARTBEAT_SET_CLIENT_ID, &id, 1, 0));
   ASSERT_TRUE(Ask(IOCTL_HEARTBEAT_SET_DELAY, &delay, 4, 0));
-  TestWatchkeeperSnapshot s = Snapshot();
-  EXPECT_EQ(std::u16string(s.texts[0]), first);
-  EXPECT_EQ(std::u16string(s.texts[1]), second);
-  EXPECT_EQ(std::u16string(s.texts[2]), third);
-  EXPECT_EQ(s.clientId, 124);
-  EXPECT_EQ(s.delay, 12000u);
+  EXPECT_EQ(Text(IOCTL_HEARTBEAT_GET_FIRST_TEXT), first);
+  EXPECT_EQ(Text(IOCTL_HEARTBEAT_GET_SECOND_TEXT), second);
+  EXPECT_EQ(Text(IOCTL_HEARTBEAT_GET_THIRD_TEXT), third);
+  BYTE readId = 0;
+  DWORD returned = 0;
+  ASSERT_TRUE(DeviceIoControl(device, IOCTL_HEARTBEAT_GET_CLIENT_ID, nullptr, 0, &readId, 1, &returned, nullptr));
+  EXPECT_EQ(readId, 124);
+  EXPECT_EQ(AskValue(IOCTL_HEARTBEAT_GET_DELAY), 12000u);
 
   EXPECT_EQ(AskValue(IOCTL_HEARTBEAT_IS_STARTED), 0u);
   EXPECT_EQ(AskValue(IOCTL_HEARTBEAT_GET_MAXIMUM_DELAY), 0u) << "no heartbeat, no delay";
@@ -171,7 +198,7 @@ TEST_F(DiagnosticProtocolTest, TheSetUpIsKeptAndTheHeartbeatStartsAndEnds) {
 }
 
 // What the service refuses besides sizes, and what it answers instead of refusing.
-TEST_F(DiagnosticProtocolTest, RefusalsOfTheRegistrationRequests) {
+TEST_P(DiagnosticProtocolTest, RefusalsOfTheRegistrationRequests) {
   ASSERT_TRUE(Ask(IOCTL_SERVICE_START));
   SThreadInformations thread = MakeThreadInformations(9, u"Worker");
   SThreadInformations stranger = MakeThreadInformations(9, u"Stranger");
@@ -214,21 +241,26 @@ TEST_F(DiagnosticProtocolTest, RefusalsOfTheRegistrationRequests) {
     DWORD outSize;
   } refused[] = {
       {"unterminated name", IOCTL_HEARTBEAT_REGISTER_THREAD, &unterminated, 524, 4},
-      {"unregister a stranger", IOCTL_HEARTBEAT_UNREGISTER_THREAD, &stranger, 524, 0},
       {"status of an unknown id", IOCTL_HEARTBEAT_SET_THREAD_STATUS, &unknownId, 8, 0},
       {"status 7", IOCTL_HEARTBEAT_SET_THREAD_STATUS, &badStatus, 8, 0},
       {"note without terminator", IOCTL_HEARTBEAT_SET_THREAD_NOTE, &longNote, 524, 0},
       {"note of an unknown id", IOCTL_HEARTBEAT_SET_THREAD_NOTE, &noteOfNobody, 524, 0},
   };
   for (const auto& c : refused) EXPECT_FALSE(Ask(c.code, c.in, c.inSize, c.outSize)) << c.what;
-  EXPECT_EQ(Snapshot().registrations, 1u);
-  EXPECT_EQ(ThreadState(id), DWORD{CStatus::eAlive}) << "the refused status changed nothing";
+  EXPECT_EQ(Registrations(9), 1u);
+  if (Inspectable()) {
+    EXPECT_EQ(ThreadState(id), DWORD{CStatus::eAlive}) << "the refused status changed nothing";
+  }
 
+  // Removing what is not there is no failure: a stranger, or a thread already gone.
+  EXPECT_TRUE(Ask(IOCTL_HEARTBEAT_UNREGISTER_THREAD, &stranger, 524, 0));
+  EXPECT_EQ(Registrations(9), 1u);
   ASSERT_TRUE(Ask(IOCTL_HEARTBEAT_UNREGISTER_THREAD, &thread, 524, 0));
-  EXPECT_FALSE(Ask(IOCTL_HEARTBEAT_UNREGISTER_THREAD, &thread, 524, 0)) << "nothing left to unregister";
+  EXPECT_EQ(Registrations(9), 0u);
+  EXPECT_TRUE(Ask(IOCTL_HEARTBEAT_UNREGISTER_THREAD, &thread, 524, 0));
 }
 
-TEST_F(DiagnosticProtocolTest, TheServiceReachedByItsServiceHandleIsTheSame) {
+TEST_P(DiagnosticProtocolTest, TheServiceReachedByItsServiceHandleIsTheSame) {
   ASSERT_TRUE(Ask(IOCTL_SERVICE_START));
   DWORD state = 0, returned = 0;
   ASSERT_TRUE(ServiceIoControl(service, IOCTL_SERVICE_STATUS, nullptr, 0, &state, 4, &returned, nullptr));

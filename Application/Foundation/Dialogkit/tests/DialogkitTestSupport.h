@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Application/Foundation/Dialogkit/tests/TestWatchkeeper.h"
@@ -17,13 +18,21 @@
 
 namespace dialogkit_test {
 
+// The libraries a test can put where programs look for the service: the test service, or the
+// service itself (which has no readers of its own: only the protocol observes it).
+constexpr const char16_t* kTestServiceImage = u"\\Windows\\TestWatchkeeper.dll";
+constexpr const char16_t* kRealServiceImage = u"\\Windows\\Watchkeeper.dll";
+
 class DiagnosticServiceTest : public ::testing::Test {
  protected:
+  explicit DiagnosticServiceTest(const char16_t* library = kTestServiceImage) : m_library(library) {}
+
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
     // A test executable runs from the root's top folder: its service library is "\Watchkeeper.dll".
-    ASSERT_TRUE(CopyFile(u"\\Windows\\TestWatchkeeper.dll", u"\\Watchkeeper.dll", FALSE)) << GetLastError();
+    ASSERT_TRUE(CopyFile(m_library, u"\\Watchkeeper.dll", FALSE)) << GetLastError();
+    if (!IsTestService()) return;
     m_module = LoadLibrary(u"\\Watchkeeper.dll");
     ASSERT_NE(m_module, nullptr);
     m_takeRequests = Export<TestWatchkeeperTakeRequestsFunction>("TestWatchkeeperTakeRequests");
@@ -44,6 +53,8 @@ class DiagnosticServiceTest : public ::testing::Test {
       FreeLibrary(m_module);
     }
   }
+
+  bool IsTestService() const { return std::u16string_view(m_library) == kTestServiceImage; }
 
   // The requests since the last call, "start;state;register".
   std::string Requests() {
@@ -90,6 +101,7 @@ class DiagnosticServiceTest : public ::testing::Test {
   F Export(const char* name) {
     return reinterpret_cast<F>(GetProcAddress(m_module, name));
   }
+  const char16_t* m_library;
   HMODULE m_module = nullptr;
   TestWatchkeeperTakeRequestsFunction m_takeRequests = nullptr;
   TestWatchkeeperSetFaultsFunction m_setFaults = nullptr;

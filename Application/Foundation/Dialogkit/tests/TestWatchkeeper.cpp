@@ -99,6 +99,11 @@ const char* RequestName(DWORD code) {
     case IOCTL_HEARTBEAT_SET_THREAD_STATUS: return "status";
     case IOCTL_HEARTBEAT_SET_THREAD_NOTE: return "note";
     case IOCTL_HEARTBEAT_SET_DEBUG_CODE: return "debug";
+    case IOCTL_HEARTBEAT_GET_FIRST_TEXT: return "get1";
+    case IOCTL_HEARTBEAT_GET_SECOND_TEXT: return "get2";
+    case IOCTL_HEARTBEAT_GET_THIRD_TEXT: return "get3";
+    case IOCTL_HEARTBEAT_GET_CLIENT_ID: return "getid";
+    case IOCTL_HEARTBEAT_GET_DELAY: return "getdelay";
     default: return "other";
   }
 }
@@ -164,6 +169,28 @@ BOOL HeartbeatControl(Service& s, DWORD code, PBYTE in, DWORD inSize, PBYTE out,
       s.texts[(code - IOCTL_HEARTBEAT_SET_FIRST_TEXT) / 8] = text;
       return TRUE;
     }
+    case IOCTL_HEARTBEAT_GET_FIRST_TEXT:
+    case IOCTL_HEARTBEAT_GET_SECOND_TEXT:
+    case IOCTL_HEARTBEAT_GET_THIRD_TEXT: {
+      // The text and its terminator, its length in characters as bytes returned; nothing when
+      // there is no room, and still a success.
+      if (!out || outSize == 0) return Fail();
+      const std::u16string& text = s.texts[(code - IOCTL_HEARTBEAT_GET_FIRST_TEXT) / 8];
+      DWORD length = static_cast<DWORD>(text.size());
+      if (returned) *returned = 0;
+      if (outSize < (length + 1) * 2) return TRUE;
+      std::memcpy(out, text.c_str(), (length + 1) * 2);
+      if (returned) *returned = length;
+      return TRUE;
+    }
+    case IOCTL_HEARTBEAT_GET_CLIENT_ID:
+      if (!Sized(in, inSize, 0, out, outSize, 1)) return Fail();
+      out[0] = s.clientId;
+      if (returned) *returned = 1;
+      return TRUE;
+    case IOCTL_HEARTBEAT_GET_DELAY:
+      if (!Sized(in, inSize, 0, out, outSize, 4)) return Fail();
+      return Answer(out, returned, s.delay);
     case IOCTL_HEARTBEAT_SET_CLIENT_ID:
       if (!Sized(in, inSize, 1, out, outSize, 0)) return Fail();
       s.clientId = in[0];
@@ -197,7 +224,8 @@ BOOL HeartbeatControl(Service& s, DWORD code, PBYTE in, DWORD inSize, PBYTE out,
       if (!Sized(in, inSize, sizeof(SThreadInformations), out, outSize, 0) || !s.heartbeatStarted) return Fail();
       SThreadInformations record;
       std::memcpy(&record, in, sizeof record);
-      return s.table.Unregister(record) ? TRUE : Fail();
+      s.table.Unregister(record);  // none to remove is no failure
+      return TRUE;
     }
     case IOCTL_HEARTBEAT_GET_MAXIMUM_DELAY:
       if (!Sized(in, inSize, 0, out, outSize, 4)) return Fail();
@@ -217,11 +245,17 @@ BOOL HeartbeatControl(Service& s, DWORD code, PBYTE in, DWORD inSize, PBYTE out,
       return s.table.SetStatus(report.dwStatusID, static_cast<CStatus::eStatus>(report.dwStatus)) ? TRUE : Fail();
     }
     case IOCTL_HEARTBEAT_SET_THREAD_NOTE: {
-      if (!Sized(in, inSize, sizeof(SThreadNote), out, outSize, 0) || !s.heartbeatStarted) return Fail();
-      SThreadNote note;
-      std::memcpy(&note, in, sizeof note);
-      // The table reads no further than the field: a note without terminator is too long.
-      return s.table.SetNote(note.dwStatusID, note.szNote) ? TRUE : Fail();
+      // Any length that holds the id; the text must end inside the input and the field.
+      if (!in || inSize < 4 || outSize != 0 || !s.heartbeatStarted) return Fail();
+      DWORD statusId = 0;
+      std::memcpy(&statusId, in, 4);
+      std::u16string text(std::min<size_t>((inSize - 4) / 2, THREAD_TEXT_LENGTH), u'\0');
+      std::memcpy(text.data(), in + 4, text.size() * 2);
+      size_t end = text.find(u'\0');
+      if (end == std::u16string::npos) return Fail();
+      text.resize(end);
+      unsigned long id = statusId;
+      return s.table.SetNote(id, text.c_str()) ? TRUE : Fail();
     }
     case IOCTL_HEARTBEAT_SET_DEBUG_CODE:
       if (!Sized(in, inSize, 4, out, outSize, 0)) return Fail();

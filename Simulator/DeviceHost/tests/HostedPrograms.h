@@ -1,0 +1,50 @@
+// What tests of programs on the device host share: a board of a given profile powered by the
+// host of the current root, used by this process; and a program of the image run to its end.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Win32.h"
+#include "Simulator/Control.h"
+
+namespace host_test {
+
+// Writes `profile` into `root` (the system root's host folder), starts the host program `host`
+// on it and uses it. False with the reason in `error`.
+inline bool UseHostedBoard(const std::string& root, const std::string& profile, const char* host,
+                           std::string* error) {
+  std::string path = root + "/board-profile.txt";
+  std::ofstream(path) << profile;
+  return platform::StartDeviceHost(host, {"--profile", path, "--close-wait", "300"}, error) &&
+         platform::UseDeviceHost(host, error);
+}
+
+// Powers the hosted board off and lets go of the host.
+inline void ReleaseHostedBoard() {
+  {
+    sim::Control control;
+    if (control.Connected()) control.PowerOff();
+  }
+  platform::StopUsingDeviceHost();
+}
+
+// Runs a program of the image with its command line; its exit code, or `failed` when it could
+// not start or did not end within 20 s.
+inline DWORD RunProgram(const std::u16string& commandLine, DWORD failed) {
+  std::vector<WCHAR> buffer(commandLine.begin(), commandLine.end());
+  buffer.push_back(0);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
+    return failed;
+  }
+  CloseHandle(info.hThread);
+  DWORD code = failed;
+  if (WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hProcess);
+  return code;
+}
+
+}  // namespace host_test
