@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -593,18 +594,27 @@ std::shared_ptr<DeviceFile> OpenThroughHost(LPCWSTR name, DWORD access, DWORD sh
   return remote->Open(name, access, shareMode);
 }
 
+// The opener the host's replaced: the process's own devices open again once it stops using the
+// host.
+constinit std::atomic<DeviceNameOpener> g_openerBefore{nullptr};
+
+void InstallHostOpener() {
+  DeviceNameOpener previous = SetDeviceNameOpener(OpenThroughHost);
+  if (previous != OpenThroughHost) g_openerBefore = previous;
+}
+
 // A program whose environment names the host opens devices through it from its first call on,
 // before anything else has asked for the board.
 [[maybe_unused]] const bool g_openerInstalled = [] {
   const char* program = std::getenv(kDeviceHostVariable);
-  if (program && *program) SetDeviceNameOpener(OpenThroughHost);
+  if (program && *program) InstallHostOpener();
   return true;
 }();
 
 // Makes `remote` the board and the device opener of this process.
 void Install(const std::shared_ptr<RemoteBoard>& remote) {
   SetCurrentBoard(remote);
-  SetDeviceNameOpener(OpenThroughHost);
+  InstallHostOpener();
 }
 
 }  // namespace
@@ -627,6 +637,8 @@ std::shared_ptr<RemoteBoard> Remote() {
   Install(made);
   return made;
 }
+
+void RestoreOwnOpener() { SetDeviceNameOpener(g_openerBefore.exchange(nullptr)); }
 
 }  // namespace platform::devices
 
@@ -663,7 +675,7 @@ void StopUsingDeviceHost() {
   ::unsetenv(kDeviceHostVariable);
   if (!remote) return;
   if (CurrentBoard() == remote) SetCurrentBoard(nullptr);
-  SetDeviceNameOpener(nullptr);
+  devices::RestoreOwnOpener();
 }
 
 bool IsUsingDeviceHost() { return devices::Remote() != nullptr; }

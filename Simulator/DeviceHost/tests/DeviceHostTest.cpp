@@ -274,6 +274,21 @@ TEST_F(DeviceHostTest, DeviceCallsThroughTheHostAnswerAsInProcess) {
   EXPECT_TRUE(ActiveHandlesOf(u"TST1:").empty());
 }
 
+TEST_F(DeviceHostTest, AProgramThatStopsUsingTheHostOpensItsOwnDevicesAgain) {
+  HANDLE own = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 5);
+  ASSERT_NE(own, INVALID_HANDLE_VALUE) << GetLastError();
+  StartHost();
+  platform::StopUsingDeviceHost();
+  HANDLE file = CreateFile(u"TST1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  TestIdentity identity{};
+  DWORD returned = 0;
+  ASSERT_TRUE(DeviceIoControl(file, IOCTL_TEST_GET_IDENTITY, nullptr, 0, &identity, sizeof identity, &returned, nullptr));
+  EXPECT_EQ(identity.clientInfo, 5u) << "the process's own instance answers";
+  CloseHandle(file);
+  EXPECT_TRUE(DeactivateDevice(own));
+}
+
 TEST_F(DeviceHostTest, ServicesThroughTheHost) {
   StartHost();
   HANDLE service = RegisterService(u"TSV", 0, u"TestService.dll", 5);
