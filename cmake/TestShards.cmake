@@ -4,13 +4,18 @@
 # requires), and each case is a test of its own that reports its outcome in that run. Cases
 # that match an ISOLATE pattern keep a process of their own.
 # Set by the caller: EXE DELIVERABLE RESULTS SHARD_SIZE ISOLATE RUNNER TIMEOUT WORKDIR TESTS_SCRIPT
+# SETTINGS_SCRIPT
 
 if(NOT EXISTS "${EXE}")
   add_test("${DELIVERABLE}.NOT_BUILT" "${EXE}")
   return()
 endif()
 
-if(NOT EXISTS "${TESTS_SCRIPT}" OR "${EXE}" IS_NEWER_THAN "${TESTS_SCRIPT}")
+# The list is made again when the executable, its shard settings (this file's caller) or this
+# script changed since.
+if(NOT EXISTS "${TESTS_SCRIPT}" OR "${EXE}" IS_NEWER_THAN "${TESTS_SCRIPT}"
+   OR "${SETTINGS_SCRIPT}" IS_NEWER_THAN "${TESTS_SCRIPT}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${TESTS_SCRIPT}")
   execute_process(COMMAND "${EXE}" --gtest_list_tests
                   WORKING_DIRECTORY "${WORKDIR}"
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status
