@@ -24,6 +24,11 @@ fs::path LocalEntry(LPCWSTR localName) {
   if (name.find_first_of(u"\\/:*?\"<>|") != std::u16string::npos || name == u"." || name == u"..") return {};
   std::string host;
   if (platform::ResolvePath(u"\\Network", host) != ERROR_SUCCESS) return {};
+  // Names are compared as the board does: an entry of another case is the same name.
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(host, ec)) {
+    if (_wcsicmp(platform::FromUtf8(entry.path().filename().string()).c_str(), name.c_str()) == 0) return entry.path();
+  }
   return fs::path(host) / platform::ToUtf8(name);
 }
 
