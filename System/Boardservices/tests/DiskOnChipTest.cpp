@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Devices/CallerBuffers.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/FatUtilities.h"
 #include "Platform/Devices/StorageManager.h"
@@ -359,6 +360,73 @@ TEST_F(FlashDisk, ReloadsItsDriver) {
 
   EXPECT_EQ(m_disk.ReloadDriver(u"DSK7:", kDriverKey).m_code, CDiskOnChip::kNoActiveDriver);
   EXPECT_EQ(m_disk.ReloadDriver(u"DSK1:", u"Drivers\\BuiltIn\\Nothing").m_code, CDiskOnChip::kActivationFailed);
+}
+
+// The driver's records as bytes laid out by hand, so that both sides of the controls keep the
+// layout and not only agree with each other.
+TEST_F(FlashDisk, AnswersRecordsLaidOutByHand) {
+  HANDLE disk = CreateFile(u"DSK1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(disk, INVALID_HANDLE_VALUE);
+  DWORD returned = 0;
+  auto put32 = [](std::vector<BYTE>& b, size_t at, DWORD v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<BYTE>(v >> (8 * i));
+  };
+
+  // Volume information: the unit size at offset 20, the status after the 56-byte record.
+  std::vector<BYTE> info(60, 0xEE);
+  ASSERT_TRUE(DeviceIoControl(disk, 3000, nullptr, 0, info.data(), 60, &returned, nullptr));
+  EXPECT_EQ(std::vector<BYTE>(info.begin() + 20, info.begin() + 22), (std::vector<BYTE>{0x00, 0x40}));
+  EXPECT_EQ(std::vector<BYTE>(info.begin() + 56, info.end()), std::vector<BYTE>(4, 0));
+
+  // Information on partition 1: size, second size and state at 16, 20 and 24.
+  std::vector<BYTE> request = {1, 6, 0, 0, 'B', 'O', 'O', 'T', 0, 0, 0, 0, 8, 0, 0, 0,
+                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  BYTE status[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  ASSERT_TRUE(DeviceIoControl(disk, 3005, request.data(), 32, status, 4, &returned, nullptr));
+  EXPECT_EQ(std::vector<BYTE>(status, status + 4), std::vector<BYTE>(4, 0));
+  EXPECT_EQ(std::vector<BYTE>(request.begin() + 16, request.end()),
+            (std::vector<BYTE>{0x00, 0x00, 0xF4, 0x00, 0x00, 0x00, 0xF4, 0x00, 0, 0, 0, 0, 0, 0, 0, 0}));
+  // The wrong signature for the partition.
+  request[1] = 6;
+  std::memcpy(&request[4], "BIOS", 4);
+  ASSERT_TRUE(DeviceIoControl(disk, 3005, request.data(), 32, status, 4, &returned, nullptr));
+  EXPECT_NE(std::vector<BYTE>(status, status + 4), std::vector<BYTE>(4, 0));
+
+  // The IPL: the image's key, 16-bit 0, 16-bit 1024.
+  std::vector<BYTE> image = Pattern(1024, 0x21);
+  platform::CallerBufferLoan imageLoan(image.data(), 1024);
+  std::vector<BYTE> ipl = {0, 0, 0, 0, 0x00, 0x00, 0x00, 0x04};
+  put32(ipl, 0, imageLoan.Key());
+  ASSERT_TRUE(DeviceIoControl(disk, 3026, ipl.data(), 8, status, 4, &returned, nullptr));
+  EXPECT_EQ(std::vector<BYTE>(status, status + 4), std::vector<BYTE>(4, 0));
+  BYTE back[1024];
+  ASSERT_EQ(m_disk.ReadIPL(back).m_code, 0u);
+  EXPECT_EQ(std::vector<BYTE>(back, back + 1024), image);
+
+  // A format to one data partition and binary partitions of 0x8000 and 0x10000 bytes.
+  std::vector<BYTE> binary = {0x00, 0x80, 0x00, 0x00, 'B', 'I', 'O', 'S', 8, '0', '0', '0', '0', '0', '0', '0', '0', 0, 0, 0,
+                              0x00, 0x00, 0x01, 0x00, 'B', 'O', 'O', 'T', 8, '0', '0', '0', '0', '0', '0', '0', '0', 0, 0, 0};
+  std::vector<BYTE> data = {0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 2, '0', '0', '0', '0', '0', '0', '0', '0', 0, 0, 0};
+  platform::CallerBufferLoan binaryLoan(binary.data(), static_cast<DWORD>(binary.size()));
+  platform::CallerBufferLoan dataLoan(data.data(), static_cast<DWORD>(data.size()));
+  std::vector<BYTE> format = {0, 0, 0, 0, 98, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
+  put32(format, 8, dataLoan.Key());
+  put32(format, 12, binaryLoan.Key());
+  ASSERT_TRUE(DeviceIoControl(disk, 3009, format.data(), 36, status, 4, &returned, nullptr));
+  EXPECT_EQ(std::vector<BYTE>(status, status + 4), std::vector<BYTE>(4, 0));
+
+  // The partition count: the count byte, the status at offset 4.
+  std::vector<BYTE> count(8, 0xEE);
+  ASSERT_TRUE(DeviceIoControl(disk, 3016, nullptr, 0, count.data(), 8, &returned, nullptr));
+  EXPECT_EQ(count, (std::vector<BYTE>{1, 0, 0, 0, 0, 0, 0, 0}));
+  CloseHandle(disk);
+  DWORD size = 0;
+  ASSERT_EQ(m_disk.GetInfoBin(0, &size, nullptr, nullptr).m_code, 0u);
+  EXPECT_EQ(size, 0x8000u);
+  ASSERT_EQ(m_disk.GetInfoBin(1, &size, nullptr, nullptr).m_code, 0u);
+  EXPECT_EQ(size, 0x10000u);
 }
 
 // The FAT volumes of the root.
