@@ -102,9 +102,6 @@ DWORD Percent(ULONGLONG done, ULONGLONG total) {
   return total == 0 ? 100 : static_cast<DWORD>(done * 100 / total);
 }
 
-// The progress function of the running format, for the driver's progress.
-CDiskOnChip::FormatProgress g_formatProgress = nullptr;
-
 }  // namespace
 
 CResult CDiskOnChip::GetInfo(VolumeInfoRecord& info) {
@@ -504,8 +501,9 @@ CResult CDiskOnChip::Format(bool onlyIfNeeded, FormatProgress progress, bool* fo
     // A check that could not be made is no reason to format, nor a success.
     if (!check.IsOk() || !needed) return check;
   }
+  // The driver reports no progress of its own (the request carries no progress key), so the
+  // format is reported at its start and its end.
   if (progress) progress(0);
-  g_formatProgress = progress;
   FlashBinaryPartitionEntry binary[2] = {};
   const DWORD binarySizes[2] = {kBiosSize, kBootSize};
   for (int i = 0; i < 2; ++i) {
@@ -535,14 +533,10 @@ CResult CDiskOnChip::Format(bool onlyIfNeeded, FormatProgress progress, bool* fo
   CResult result;
   {
     Disk disk;
-    if (!disk.IsOpen()) {
-      g_formatProgress = nullptr;
-      return Result(kCannotOpenDevice);
-    }
+    if (!disk.IsOpen()) return Result(kCannotOpenDevice);
     BYTE status[4] = {};
     result = disk.Control(FL_IOCTL_FORMAT_PHYSICAL, &request, sizeof request, status, sizeof status, 0, kFormatStatus);
   }
-  g_formatProgress = nullptr;
   if (!result.IsOk()) return result;
   if (formatted) *formatted = true;
   result = Mount(false, u"DSK1:");

@@ -120,7 +120,7 @@ TEST_F(Network, RebindsTheAdapterThroughTheNetworkDevice) {
   // The device takes the eight-character name with its NUL, 18 bytes, and nothing else.
   HANDLE device = CreateFile(u"NDS0:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(device, INVALID_HANDLE_VALUE);
+  ASSERT_NE(device, INVALID_HANDLE_VALUE) << GetLastError();
   char16_t names[500] = {};
   DWORD returned = 0;
   ASSERT_TRUE(DeviceIoControl(device, 0x17003A, nullptr, 0, names, sizeof names, &returned, nullptr));
