@@ -155,6 +155,27 @@ TEST(CFirmwareProgrammation, AUtBoardBesideARevisionBPhasedArrayBoardTakesItsIma
   EXPECT_EQ(device, chain.m_activation);
 }
 
+TEST(CFirmwareProgrammation, OnThePlatformOfType3TheUtCallTakesTheSecondFpgaAndTheCqProgram) {
+  FirmwareChain chain("mainboard.board = 2001\n");
+  SModuleInformations module{};
+  ASSERT_EQ(moduleID_ReadModuleInfo(&module), eModuleID_Success);
+  module.boardCount = 2;
+  module.boards[1] = module.boards[0];
+  module.boards[1].boardType = eAcqBoard_UTBesidePA;
+  module.boards[1].boardInfoOffset = 0;
+  ASSERT_EQ(moduleID_WriteInfo(&module, nullptr, nullptr, nullptr, nullptr), eModuleID_Success);
+  chain.Copy("KBRL738/GFRL283.bit", "FPGA/GFRL283.bit");
+  chain.Copy("KBRL738/KBRW463/DSP_WQ_KBRW463.rec", "DSP/CQApp463.rec");
+  ASSERT_FALSE(OnBus(0x0303));
+
+  std::vector<Error> errors;
+  ASSERT_TRUE(chain.Run(false, errors));
+  EXPECT_EQ(errors, (std::vector<Error>{CFirmwareProgrammation::eDriverVersion, CFirmwareProgrammation::eDspVersion,
+                                        CFirmwareProgrammation::eDspLinkStamp}));
+  EXPECT_TRUE(OnBus(0x0303));
+  EXPECT_EQ(chain.m_programming.GetDSPExpectedVersion(), VersionText(0x61000004));
+}
+
 TEST(CFirmwareProgrammation, StopsAtTheFirstStoppingError) {
   struct Case {
     const char* what;
@@ -166,6 +187,8 @@ TEST(CFirmwareProgrammation, StopsAtTheFirstStoppingError) {
       {"acquisition image missing", "platform.type = 0", [](FirmwareChain& c) { c.Remove("FPGA/GFRW419_OCG.bit"); }, true,
        {CFirmwareProgrammation::eAcquisitionImageMissing}},
       {"platform image missing", "platform.type = 0", [](FirmwareChain& c) { c.Remove("FPGA/GFRN352.bit"); }, true,
+       {CFirmwareProgrammation::eBitFileNotOpened}},
+      {"second platform image missing", "mainboard.board = 2001", [](FirmwareChain&) {}, false,
        {CFirmwareProgrammation::eBitFileNotOpened}},
       {"no driver key", "platform.type = 0", [](FirmwareChain& c) { c.RemoveDriverKey(); }, true,
        {CFirmwareProgrammation::eDriverFailed}},
