@@ -12,6 +12,7 @@
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Simulator/BoardControls.h"
+#include "Simulator/FlashDiskState.h"
 #include "Simulator/IdentificationImages.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/RtcExtendedRam.h"
@@ -108,6 +109,7 @@ Mainboard::Mainboard(LocalBoard& board) : m_board(board) {
   BuildCompanion();
   BuildFpgas(fpgas);
   BuildSuperIo();
+  BuildFlashDiskWindow();
   BuildEeproms();
 
   // The processor's configuration registers: GX_BASE (0xB8) 1 puts the processor's memory
@@ -149,6 +151,19 @@ Mainboard::~Mainboard() {
     m_watchdog.join();
   }
   if (m_watchdogWake) CloseHandle(m_watchdogWake);
+}
+
+// The flash disk's IPL, read-only in the BIOS extension area where the boot firmware finds it.
+void Mainboard::BuildFlashDiskWindow() {
+  m_board.Memory().MapRegisters(kFlashDiskIplPhysical, kFlashDiskIplSize,
+                                {[](uint32_t offset, unsigned width) -> uint32_t {
+                                   uint32_t value = 0;
+                                   for (unsigned i = 0; i < width; ++i) {
+                                     value |= uint32_t{FlashDiskIplByte(offset + i)} << (8 * i);
+                                   }
+                                   return value;
+                                 },
+                                 [](uint32_t, unsigned, uint32_t) {}});
 }
 
 void Mainboard::BuildCompanion() {

@@ -8,8 +8,8 @@
 // the clock's battery-backed extended bank (ports 0x72/0x73, RtcExtendedRam.h); the
 // processor's configuration registers (0x22/0x23), the POST port 0x80, the keyboard
 // microcontroller (KeyboardController.h) with its programming interface on the SPI master of the
-// slot-13 FPGA (SpiMaster.h), the CPLD on that FPGA's JTAG port (JtagPort.h) and the audio codec
-// (AudioCodec.h). The hardware watchdog
+// slot-13 FPGA (SpiMaster.h), the CPLD on that FPGA's JTAG port (JtagPort.h), the audio codec
+// (AudioCodec.h) and the flash disk's IPL at 0xCA000 (FlashDiskState.h). The hardware watchdog
 // of board 2001 restarts the board when it is enabled and not fed within its period.
 //
 // Profile settings beside those of IdentificationImages.h:
@@ -57,6 +57,9 @@ constexpr unsigned kModuleInterfaceSlot = 12;
 constexpr unsigned kPlatformFpgaSlot = 13;
 constexpr unsigned kDspBridgeSlot = 15;
 constexpr unsigned kCompanionSlot = 18;
+// The flash disk's IPL in physical memory.
+constexpr uint32_t kFlashDiskIplPhysical = 0xCA000;
+constexpr uint32_t kFlashDiskIplSize = 1024;
 
 class Mainboard final : public DeviceModel {
  public:
@@ -125,6 +128,7 @@ class Mainboard final : public DeviceModel {
   void BuildCompanion();
   void BuildFpgas(const std::string& fpgas);
   void BuildSuperIo();
+  void BuildFlashDiskWindow();
   void BuildEeproms();
   void WatchdogLoop();
   // The controls of the general I/O inputs: io.din0..3 and io.encoder0..1.

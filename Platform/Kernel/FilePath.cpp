@@ -60,7 +60,12 @@ bool InsideNamespace(const std::string& root, const std::string& path) {
   if (path.compare(0, prefix.size(), prefix) != 0) return false;
   std::string_view rest(path.data() + prefix.size(), path.size() - prefix.size());
   std::string_view first = rest.substr(0, rest.find('/'));
-  return first != kStateFolderHost;
+  if (first != kStateFolderHost) return true;
+  // The shares of the simulated network live in the state folder; a connected share is a link
+  // under "\Network" that leads there.
+  constexpr std::string_view kShares = "/network/";
+  std::string_view below = rest.substr(first.size());
+  return below.size() > kShares.size() && below.compare(0, kShares.size(), kShares) == 0;
 }
 
 bool IsStateFolder(std::string_view hostName) { return hostName == kStateFolderHost; }

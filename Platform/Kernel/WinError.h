@@ -196,3 +196,13 @@ constexpr HRESULT HRESULT_FROM_WIN32(unsigned long x) {
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
+
+// Network connections.
+#ifndef ERROR_BAD_NETPATH
+#define ERROR_BAD_NETPATH 53L
+#define ERROR_BAD_NET_NAME 67L
+#define ERROR_ALREADY_ASSIGNED 85L
+#define ERROR_BAD_DEVICE 1200L
+#define ERROR_CONNECTION_UNAVAIL 1201L
+#define ERROR_NOT_CONNECTED 2250L
+#endif

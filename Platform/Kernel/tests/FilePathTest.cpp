@@ -18,6 +18,14 @@ class FilePathTest : public FileFixture {
     ASSERT_EQ(::symlink("../Storage Card/App", Host("User/in").c_str()), 0);
     ASSERT_EQ(::symlink("nowhere", Host("User/dangling").c_str()), 0);
     ASSERT_EQ(::symlink("../.platform", Host("User/state").c_str()), 0);
+    // A connected share of the simulated network, and links into the rest of the state.
+    std::string state = platform::PlatformStateDir().substr(root_.path().size() + 1);
+    MakeFolder(state + "/network/LABPC/Docs");
+    MakeFolder(state + "/networks");
+    MakeFile(state + "/network/LABPC/Docs/a.txt", "a");
+    ASSERT_EQ(::symlink("../.platform/network/LABPC/Docs", Host("Network/Docs").c_str()), 0);
+    ASSERT_EQ(::symlink("../.platform/network", Host("Network/all").c_str()), 0);
+    ASSERT_EQ(::symlink("../.platform/networks", Host("Network/near").c_str()), 0);
   }
 };
 
@@ -60,6 +68,10 @@ TEST_F(FilePathTest, ResolvesPlatformPathsInsideTheRootOnly) {
       {u"\\User\\out\\passwd", ERROR_ACCESS_DENIED, nullptr},
       {u"\\User\\dangling", ERROR_ACCESS_DENIED, nullptr},
       {u"\\User\\state\\registry.db", ERROR_ACCESS_DENIED, nullptr},
+      {u"\\Network\\Docs\\a.txt", 0, ".platform/network/LABPC/Docs/a.txt"},
+      {u"\\Network\\all\\LABPC", ERROR_ACCESS_DENIED, nullptr},
+      {u"\\Network\\near", ERROR_ACCESS_DENIED, nullptr},
+      {u"\\.platform\\network\\LABPC\\Docs\\a.txt", ERROR_ACCESS_DENIED, nullptr},
       {u"\\.platform", ERROR_ACCESS_DENIED, nullptr},
       {u"\\.PLATFORM\\registry.db", ERROR_ACCESS_DENIED, nullptr},
       {u"\\Temp\\..\\.platform\\new.txt", ERROR_ACCESS_DENIED, nullptr},

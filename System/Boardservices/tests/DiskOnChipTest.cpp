@@ -1,0 +1,526 @@
+// The flash disk through its driver on a powered board: partitions, IPL, binary images and their
+// directory, layout check and format, driver reload; and the scan of a FAT volume.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Devices/CallerBuffers.h"
+#include "Platform/Devices/DeviceManager.h"
+#include "Platform/Devices/FatUtilities.h"
+#include "Platform/Devices/StorageManager.h"
+#include "Platform/Kernel/DeviceIo.h"
+#include "Platform/Kernel/Files.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/WinError.h"
+#include "Platform/Mfc/StringArray.h"
+#include "Platform/Registry/Registry.h"
+#include "System/Boardservices/CDiskOnChip.h"
+#include "System/Boardservices/CFatFileSystem.h"
+#include "System/Boardservices/tests/PoweredBoard.h"
+
+namespace {
+
+using testing_board::PoweredBoard;
+
+constexpr const char16_t* kDriverKey = u"Drivers\\BuiltIn\\FlashDisk";
+constexpr DWORD kUnit = 0x4000;
+
+void SetText(HKEY key, const char16_t* name, const std::u16string& text) {
+  RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+}
+void SetDword(HKEY key, const char16_t* name, DWORD value) {
+  RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+// The activation handle of a device by its name in the active keys; null when none.
+HANDLE ActiveDevice(const std::u16string& name) {
+  HKEY active;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, DEVLOAD_ACTIVE_KEY, 0, KEY_ALL_ACCESS, &active) != ERROR_SUCCESS) return nullptr;
+  HANDLE found = nullptr;
+  WCHAR sub[64];
+  for (DWORD i = 0; !found; ++i) {
+    DWORD length = 64;
+    if (RegEnumKeyEx(active, i, sub, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    HKEY key;
+    if (RegOpenKeyEx(active, sub, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) continue;
+    WCHAR text[32] = {};
+    DWORD size = sizeof text, type = 0, handle = 0, handleSize = 4;
+    if (RegQueryValueEx(key, DEVLOAD_DEVNAME_VALNAME, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) ==
+            ERROR_SUCCESS &&
+        name == text &&
+        RegQueryValueEx(key, DEVLOAD_HANDLE_VALNAME, nullptr, &type, reinterpret_cast<BYTE*>(&handle), &handleSize) ==
+            ERROR_SUCCESS) {
+      found = platform::HandleFromKey(handle);
+    }
+    RegCloseKey(key);
+  }
+  RegCloseKey(active);
+  return found;
+}
+
+class FlashDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_board.Powered());
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kDriverKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    SetText(key, DEVLOAD_DLLNAME_VALNAME, u"Flashdisk.dll");
+    SetText(key, DEVLOAD_PREFIX_VALNAME, u"DSK");
+    SetDword(key, DEVLOAD_INDEX_VALNAME, 1);
+    RegCloseKey(key);
+    ASSERT_NE(ActivateDevice(kDriverKey, 0), INVALID_HANDLE_VALUE);
+  }
+  void TearDown() override {
+    if (HANDLE device = ActiveDevice(u"DSK1:")) DeactivateDevice(device);
+    platform::ResetVolumeSizes();
+  }
+
+  // Writes a file of the instrument's file system.
+  std::u16string WriteFile(const std::string& path, const std::vector<BYTE>& data) {
+    std::ofstream(m_board.Root() + "/" + path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    std::u16string platformPath = u"\\";
+    for (char c : path) platformPath += c == '/' ? u'\\' : static_cast<char16_t>(c);
+    return platformPath;
+  }
+  static std::vector<BYTE> Pattern(size_t size, BYTE seed) {
+    std::vector<BYTE> data(size);
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<BYTE>(seed + i * 7 + (i >> 8));
+    return data;
+  }
+  bool Exists(const std::string& path) { return std::filesystem::exists(m_board.Root() + "/" + path); }
+
+  PoweredBoard m_board{""};
+  CDiskOnChip m_disk;
+};
+
+std::vector<DWORD> g_percents;
+void RecordProgress(const CString&, DWORD percent) { g_percents.push_back(percent); }
+void RecordFormatProgress(DWORD percent) { g_percents.push_back(percent); }
+
+TEST_F(FlashDisk, ReportsThePartitionsOfTheFactoryLayout) {
+  VolumeInfoRecord info{};
+  ASSERT_EQ(m_disk.GetInfo(info).m_code, 0u);
+  EXPECT_EQ(info.physicalUnitSize, kUnit);
+
+  struct Case {
+    int partition;
+    DWORD code, size, state;
+  } cases[] = {{0, 0, 0x20000, 2}, {1, 0, 0xF40000, 0}, {2, CDiskOnChip::kBadPartition, 0, 0},
+               {-1, CDiskOnChip::kBadPartition, 0, 0}};
+  for (const Case& c : cases) {
+    DWORD size = 0, second = 0, state = 0;
+    EXPECT_EQ(m_disk.GetInfoBin(c.partition, &size, &second, &state).m_code, c.code) << c.partition;
+    EXPECT_EQ(size, c.size) << c.partition;
+    EXPECT_EQ(second, c.size) << c.partition;
+    EXPECT_EQ(state, c.state) << c.partition;
+  }
+  DWORD count = 0;
+  ASSERT_EQ(m_disk.GetNumberOfBDTLPartitions(count).m_code, 0u);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(m_disk.VerifyVolume().m_code, CDiskOnChip::kNotSupported);
+}
+
+TEST_F(FlashDisk, WritesTheIplAndReadsItBackFromPhysicalMemory) {
+  std::vector<BYTE> image = Pattern(1024, 3);
+  std::u16string path = WriteFile("Temp/ipl.bin", image);
+  bool written = false;
+  ASSERT_EQ(m_disk.WriteIPL(path.c_str(), true, &written).m_code, 0u);
+  EXPECT_TRUE(written);
+
+  BYTE ipl[1024] = {};
+  ASSERT_EQ(m_disk.ReadIPL(ipl).m_code, 0u);
+  EXPECT_EQ(std::vector<BYTE>(ipl, ipl + 1024), image);
+  bool same = false;
+  ASSERT_EQ(m_disk.CompareIPLToFile(path.c_str(), same).m_code, 0u);
+  EXPECT_TRUE(same);
+
+  // The same image again is not written.
+  written = false;
+  ASSERT_EQ(m_disk.WriteIPL(path.c_str(), true, &written).m_code, 0u);
+  EXPECT_FALSE(written);
+}
+
+TEST_F(FlashDisk, RefusesIplFilesThatAreNotAnIpl) {
+  ASSERT_EQ(m_disk.WriteIPL(WriteFile("Temp/good.bin", Pattern(1024, 1)).c_str(), false, nullptr).m_code, 0u);
+  struct Case {
+    const char* name;
+    std::vector<BYTE> data;
+    bool create;
+    DWORD writeCode, compareCode;
+  } cases[] = {
+      {"Temp/short.bin", Pattern(1023, 1), true, CDiskOnChip::kBadIplLength, 0},
+      {"Temp/long.bin", Pattern(1025, 1), true, CDiskOnChip::kBadIplLength, 0},
+      {"Temp/missing.bin", {}, false, CDiskOnChip::kCannotReadFile, CDiskOnChip::kCannotReadFile},
+  };
+  for (const Case& c : cases) {
+    std::u16string path = u"\\" + std::u16string(c.name, c.name + std::strlen(c.name));
+    for (char16_t& ch : path) ch = ch == u'/' ? u'\\' : ch;
+    if (c.create) WriteFile(c.name, c.data);
+    bool written = false, same = true;
+    EXPECT_EQ(m_disk.WriteIPL(path.c_str(), true, &written).m_code, c.writeCode) << c.name;
+    EXPECT_FALSE(written) << c.name;
+    EXPECT_EQ(m_disk.CompareIPLToFile(path.c_str(), same).m_code, c.compareCode) << c.name;
+    EXPECT_FALSE(same) << c.name;
+  }
+  // The IPL on the disk is still the good one.
+  BYTE ipl[1024];
+  ASSERT_EQ(m_disk.ReadIPL(ipl).m_code, 0u);
+  EXPECT_EQ(std::vector<BYTE>(ipl, ipl + 1024), Pattern(1024, 1));
+}
+
+TEST_F(FlashDisk, WritesOneImageOnlyWhenItDiffers) {
+  std::vector<BYTE> image = Pattern(3000, 9);
+  std::u16string path = WriteFile("Temp/boot.img", image);
+  g_percents.clear();
+  bool written = false;
+  ASSERT_EQ(m_disk.WriteBin(path.c_str(), 1, true, &written, RecordProgress).m_code, 0u);
+  EXPECT_TRUE(written);
+  // Compared first (the erased partition differs in the first chunk), then written in chunks of
+  // 1024 bytes.
+  EXPECT_EQ(g_percents, (std::vector<DWORD>{0, 34, 100, 0, 34, 68, 100, 100}));
+
+  std::vector<BYTE> back(3000);
+  ASSERT_EQ(m_disk.ReadBin(1, back.data(), 3000, 0).m_code, 0u);
+  EXPECT_EQ(back, image);
+
+  written = false;
+  ASSERT_EQ(m_disk.WriteBin(path.c_str(), 1, true, &written, nullptr).m_code, 0u);
+  EXPECT_FALSE(written);
+
+  image[2500] ^= 0xFF;
+  WriteFile("Temp/boot.img", image);
+  bool same = true;
+  ASSERT_EQ(m_disk.CompareBinToFile(path.c_str(), 1, same, nullptr).m_code, 0u);
+  EXPECT_FALSE(same);
+  ASSERT_EQ(m_disk.WriteBin(path.c_str(), 1, true, &written, nullptr).m_code, 0u);
+  EXPECT_TRUE(written);
+  ASSERT_EQ(m_disk.CompareBinToFile(path.c_str(), 1, same, nullptr).m_code, 0u);
+  EXPECT_TRUE(same);
+
+  // An image larger than the partition is refused by the driver with its status.
+  std::u16string huge = WriteFile("Temp/huge.img", std::vector<BYTE>(0x20000 + 1, 0x5A));
+  CDiskOnChip::CResult result = m_disk.WriteBin(huge.c_str(), 0, false, nullptr, nullptr);
+  EXPECT_EQ(result.m_code, CDiskOnChip::kBinaryWriteStatus);
+  EXPECT_NE(result.m_status, 0u);
+}
+
+TEST_F(FlashDisk, KeepsSeveralImagesBehindADirectory) {
+  CStringArray paths;
+  std::vector<std::vector<BYTE>> files = {Pattern(1, 1), Pattern(kUnit, 2), Pattern(kUnit + 1, 3)};
+  for (size_t i = 0; i < files.size(); ++i) {
+    paths.Add(WriteFile("Temp/part" + std::to_string(i) + ".bin", files[i]).c_str());
+  }
+  bool written = false;
+  ASSERT_EQ(m_disk.WriteBin(paths, 0, true, &written, nullptr).m_code, 0u);
+  EXPECT_TRUE(written);
+
+  // 'U', 1, count, 0, then start unit and size of each file.
+  const std::vector<BYTE> expected = {'U', 1, 3, 0, 0, 0, 0, 0,                     //
+                                      1, 0, 0, 0, 1, 0, 0, 0,                         //
+                                      2, 0, 0, 0, 0x00, 0x40, 0, 0,                   //
+                                      3, 0, 0, 0, 0x01, 0x40, 0, 0,                   //
+                                      0xFF};                                          // erased after it
+  std::vector<BYTE> directory(expected.size());
+  ASSERT_EQ(m_disk.ReadBin(0, directory.data(), static_cast<DWORD>(directory.size()), 0).m_code, 0u);
+  EXPECT_EQ(directory, expected);
+
+  DWORD count = 0;
+  ASSERT_EQ(m_disk.GetBinMultiFileQuantity(0, count).m_code, 0u);
+  EXPECT_EQ(count, 3u);
+  for (int i = 0; i < 3; ++i) {
+    DWORD size = 0;
+    ASSERT_EQ(m_disk.GetBinMultiFileSize(0, i, size).m_code, 0u);
+    EXPECT_EQ(size, files[i].size());
+    std::vector<BYTE> back(files[i].size() + 10, 0);
+    ASSERT_EQ(m_disk.ReadBin(0, i, back.data(), static_cast<DWORD>(back.size())).m_code, 0u);
+    back.resize(files[i].size());
+    EXPECT_EQ(back, files[i]) << i;
+    bool same = false;
+    ASSERT_EQ(m_disk.CompareBinToFile(paths[i], 0, i, same, nullptr).m_code, 0u);
+    EXPECT_TRUE(same) << i;
+  }
+  DWORD size = 0;
+  EXPECT_EQ(m_disk.GetBinMultiFileSize(0, 3, size).m_code, CDiskOnChip::kBadFileIndex);
+
+  // The same images again: nothing is written.
+  written = false;
+  ASSERT_EQ(m_disk.WriteBin(paths, 0, true, &written, nullptr).m_code, 0u);
+  EXPECT_FALSE(written);
+  // A shorter first image that the stored one begins with is still a new image.
+  files[0].clear();
+  WriteFile("Temp/part0.bin", files[0]);
+  ASSERT_EQ(m_disk.WriteBin(paths, 0, true, &written, nullptr).m_code, 0u);
+  EXPECT_TRUE(written);
+  ASSERT_EQ(m_disk.GetBinMultiFileSize(0, 0, size).m_code, 0u);
+  EXPECT_EQ(size, 0u);
+
+  // A missing image stops the write before the directory.
+  paths.Add(u"\\Temp\\none.bin");
+  EXPECT_EQ(m_disk.WriteBin(paths, 0, false, nullptr, nullptr).m_code, CDiskOnChip::kCannotReadFile);
+  EXPECT_EQ(m_disk.GetBinMultiFileQuantity(0, count).m_code, CDiskOnChip::kNoDirectory);
+}
+
+TEST_F(FlashDisk, APartitionWithOneImageHasNoDirectory) {
+  ASSERT_EQ(m_disk.WriteBin(WriteFile("Temp/one.bin", Pattern(100, 0x40)).c_str(), 1, false, nullptr, nullptr).m_code,
+            0u);
+  DWORD count = 0;
+  EXPECT_EQ(m_disk.GetBinMultiFileQuantity(1, count).m_code, CDiskOnChip::kNoDirectory);
+  BYTE buffer[4];
+  EXPECT_EQ(m_disk.ReadBin(1, 0, buffer, 4).m_code, CDiskOnChip::kNoDirectory);
+}
+
+TEST_F(FlashDisk, ChecksTheLayoutForThePlatformType) {
+  struct Case {
+    int platformType;
+    bool needed;
+  } cases[] = {{0, false}, {4, false}, {1, true}};
+  for (const Case& c : cases) {
+    bool needed = !c.needed;
+    ASSERT_EQ(m_disk.IsFormatNeeded(needed, c.platformType).m_code, 0u);
+    EXPECT_EQ(needed, c.needed) << c.platformType;
+  }
+  // A "\System" volume of another size needs a format.
+  platform::SetVolumeSize(u"System", 8u << 20, 8u << 20);
+  bool needed = false;
+  ASSERT_EQ(m_disk.IsFormatNeeded(needed, 0).m_code, 0u);
+  EXPECT_TRUE(needed);
+}
+
+TEST_F(FlashDisk, FormatsOnlyWhenNeeded) {
+  ASSERT_EQ(m_disk.WriteBin(WriteFile("Temp/bios.bin", Pattern(500, 1)).c_str(), 0, false, nullptr, nullptr).m_code,
+            0u);
+  WriteFile("Flash Disk/data.txt", Pattern(10, 1));
+
+  g_percents.clear();
+  bool formatted = false;
+  ASSERT_EQ(m_disk.Format(true, RecordFormatProgress, &formatted, 0).m_code, 0u);
+  EXPECT_FALSE(formatted);
+  EXPECT_TRUE(g_percents.empty());
+
+  ASSERT_EQ(m_disk.Format(true, RecordFormatProgress, &formatted, 1).m_code, 0u);
+  EXPECT_TRUE(formatted);
+  EXPECT_EQ(g_percents, (std::vector<DWORD>{0, 100}));
+  DWORD count = 0;
+  ASSERT_EQ(m_disk.GetNumberOfBDTLPartitions(count).m_code, 0u);
+  EXPECT_EQ(count, 1u);
+  EXPECT_FALSE(Exists("Flash Disk/data.txt"));
+  // Binary partition 0 is erased.
+  BYTE first[4];
+  ASSERT_EQ(m_disk.ReadBin(0, first, 4, 0).m_code, 0u);
+  EXPECT_EQ(std::vector<BYTE>(first, first + 4), std::vector<BYTE>(4, 0xFF));
+  bool needed = true;
+  ASSERT_EQ(m_disk.IsFormatNeeded(needed, 1).m_code, 0u);
+  EXPECT_FALSE(needed);
+
+  // Back to two data partitions, "\System" sized as the check expects.
+  ASSERT_EQ(m_disk.Format(false, nullptr, &formatted, 0).m_code, 0u);
+  ASSERT_EQ(m_disk.IsFormatNeeded(needed, 0).m_code, 0u);
+  EXPECT_FALSE(needed);
+}
+
+TEST_F(FlashDisk, AFailedCheckIsNotTakenForAFormattedDisk) {
+  TearDown();  // no driver
+  g_percents.clear();
+  bool formatted = false;
+  CDiskOnChip::CResult result = m_disk.Format(true, RecordFormatProgress, &formatted, 0);
+  EXPECT_EQ(result.m_code, CDiskOnChip::kCannotOpenDevice);
+  EXPECT_FALSE(formatted);
+  EXPECT_TRUE(g_percents.empty());
+  VolumeInfoRecord info;
+  EXPECT_EQ(m_disk.GetInfo(info).m_code, CDiskOnChip::kCannotOpenDevice);
+}
+
+TEST_F(FlashDisk, ReloadsItsDriver) {
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  SetDword(key, u"Flags", 4);
+  RegCloseKey(key);
+  HANDLE before = ActiveDevice(u"DSK1:");
+  ASSERT_EQ(m_disk.ReloadDriver(u"DSK1:", kDriverKey).m_code, 0u);
+  HANDLE after = ActiveDevice(u"DSK1:");
+  EXPECT_NE(after, nullptr);
+  EXPECT_NE(after, before);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  DWORD flags = 0, size = sizeof flags;
+  EXPECT_EQ(RegQueryValueEx(key, u"Flags", nullptr, nullptr, reinterpret_cast<BYTE*>(&flags), &size),
+            ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+  VolumeInfoRecord info;
+  EXPECT_EQ(m_disk.GetInfo(info).m_code, 0u);
+
+  EXPECT_EQ(m_disk.ReloadDriver(u"DSK7:", kDriverKey).m_code, CDiskOnChip::kNoActiveDriver);
+  EXPECT_EQ(m_disk.ReloadDriver(u"DSK1:", u"Drivers\\BuiltIn\\Nothing").m_code, CDiskOnChip::kActivationFailed);
+}
+
+// The driver's records as bytes laid out by hand, so that both sides of the controls keep the
+// layout and not only agree with each other.
+TEST_F(FlashDisk, AnswersRecordsLaidOutByHand) {
+  HANDLE disk = CreateFile(u"DSK1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(disk, INVALID_HANDLE_VALUE);
+  DWORD returned = 0;
+  auto put32 = [](std::vector<BYTE>& b, size_t at, DWORD v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<BYTE>(v >> (8 * i));
+  };
+
+  // Volume information: the unit size at offset 20, the status after the 56-byte record.
+  std::vector<BYTE> info(60, 0xEE);
+  ASSERT_TRUE(DeviceIoControl(disk, 3000, nullptr, 0, info.data(), 60, &returned, nullptr));
+  EXPECT_EQ(std::vector<BYTE>(info.begin() + 20, info.begin() + 22), (std::vector<BYTE>{0x00, 0x40}));
+  EXPECT_EQ(std::vector<BYTE>(info.begin() + 56, info.end()), std::vector<BYTE>(4, 0));
+
+  // Information on partition 1: size, second size and state at 16, 20 and 24.
+  std::vector<BYTE> request = {1, 6, 0, 0, 'B', 'O', 'O', 'T', 0, 0, 0, 0, 8, 0, 0, 0,
+                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  BYTE status[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  ASSERT_TRUE(DeviceIoControl(disk, 3005, request.data(), 32, status, 4, &returned, nullptr));
+  EXPECT_EQ(std::vector<BYTE>(status, status + 4), std::vector<BYTE>(4, 0));
+  EXPECT_EQ(std::vector<BYTE>(request.begin() + 16, request.end()),
+            (std::vector<BYTE>{0x00, 0x00, 0xF4, 0x00, 0x00, 0x00, 0xF4, 0x00, 0, 0, 0, 0, 0, 0, 0, 0}));
+  // The wrong signature for the partition.
+  request[1] = 6;
+  std::memcpy(&request[4], "BIOS", 4);
+  ASSERT_TRUE(DeviceIoControl(disk, 3005, request.data(), 32, status, 4, &returned, nullptr));
+  EXPECT_NE(std::vector<BYTE>(status, status + 4), std::vector<BYTE>(4, 0));
+
+  // The IPL: the image's key, 16-bit 0, 16-bit 1024.
+  std::vector<BYTE> image = Pattern(1024, 0x21);
+  platform::CallerBufferLoan imageLoan(image.data(), 1024);
+  std::vector<BYTE> ipl = {0, 0, 0, 0, 0x00, 0x00, 0x00, 0x04};
+  put32(ipl, 0, imageLoan.Key());
+  ASSERT_TRUE(DeviceIoControl(disk, 3026, ipl.data(), 8, status, 4, &returned, nullptr));
+  EXPECT_EQ(std::vector<BYTE>(status, status + 4), std::vector<BYTE>(4, 0));
+  BYTE back[1024];
+  ASSERT_EQ(m_disk.ReadIPL(back).m_code, 0u);
+  EXPECT_EQ(std::vector<BYTE>(back, back + 1024), image);
+
+  // A format to one data partition and binary partitions of 0x8000 and 0x10000 bytes.
+  std::vector<BYTE> binary = {0x00, 0x80, 0x00, 0x00, 'B', 'I', 'O', 'S', 8, '0', '0', '0', '0', '0', '0', '0', '0', 0, 0, 0,
+                              0x00, 0x00, 0x01, 0x00, 'B', 'O', 'O', 'T', 8, '0', '0', '0', '0', '0', '0', '0', '0', 0, 0, 0};
+  std::vector<BYTE> data = {0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 2, '0', '0', '0', '0', '0', '0', '0', '0', 0, 0, 0};
+  platform::CallerBufferLoan binaryLoan(binary.data(), static_cast<DWORD>(binary.size()));
+  platform::CallerBufferLoan dataLoan(data.data(), static_cast<DWORD>(data.size()));
+  std::vector<BYTE> format = {0, 0, 0, 0, 98, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
+  put32(format, 8, dataLoan.Key());
+  put32(format, 12, binaryLoan.Key());
+  ASSERT_TRUE(DeviceIoControl(disk, 3009, format.data(), 36, status, 4, &returned, nullptr));
+  EXPECT_EQ(std::vector<BYTE>(status, status + 4), std::vector<BYTE>(4, 0));
+
+  // The partition count: the count byte, the status at offset 4.
+  std::vector<BYTE> count(8, 0xEE);
+  ASSERT_TRUE(DeviceIoControl(disk, 3016, nullptr, 0, count.data(), 8, &returned, nullptr));
+  EXPECT_EQ(count, (std::vector<BYTE>{1, 0, 0, 0, 0, 0, 0, 0}));
+  CloseHandle(disk);
+  DWORD size = 0;
+  ASSERT_EQ(m_disk.GetInfoBin(0, &size, nullptr, nullptr).m_code, 0u);
+  EXPECT_EQ(size, 0x8000u);
+  ASSERT_EQ(m_disk.GetInfoBin(1, &size, nullptr, nullptr).m_code, 0u);
+  EXPECT_EQ(size, 0x10000u);
+}
+
+// The FAT volumes of the root.
+class FatVolume : public FlashDisk {};
+
+BOOL g_answer = FALSE;
+std::vector<std::u16string> g_messages;
+BOOL Answer(LPWSTR message, LPWSTR, BOOL) {
+  g_messages.push_back(message);
+  return g_answer;
+}
+BOOL RecordPercent(DWORD percent) {
+  g_percents.push_back(percent);
+  return TRUE;
+}
+
+TEST_F(FatVolume, ScanRemovesTheLostChainFilesAndMountsTheVolumeAgain) {
+  WriteFile("Storage Card/report.txt", Pattern(20, 1));
+  WriteFile("Storage Card/FILE0001.CHK", Pattern(20, 2));
+  WriteFile("Storage Card/file0042.chk", Pattern(20, 3));
+  WriteFile("Storage Card/FILE01.CHK", Pattern(20, 4));
+  WriteFile("Storage Card/FILE0003.CHK.txt", Pattern(20, 5));
+  g_percents.clear();
+  CFatFileSystem fat;
+  EXPECT_EQ(fat.Scan(u"Storage Card\\", TRUE, RecordPercent, Answer), CFatFileSystem::eSuccess);
+  EXPECT_FALSE(g_percents.empty());
+  EXPECT_EQ(g_percents.back(), 100u);
+  EXPECT_TRUE(Exists("Storage Card/report.txt"));
+  EXPECT_FALSE(Exists("Storage Card/FILE0001.CHK"));
+  EXPECT_FALSE(Exists("Storage Card/file0042.chk"));
+  EXPECT_TRUE(Exists("Storage Card/FILE01.CHK"));
+  EXPECT_TRUE(Exists("Storage Card/FILE0003.CHK.txt"));
+
+  // Mounted again: the storage manager names its volume.
+  HANDLE store = OpenStore(u"DSK1:");
+  ASSERT_NE(store, INVALID_HANDLE_VALUE);
+  PARTINFO part{};
+  part.cbSize = sizeof part;
+  HANDLE search = FindFirstPartition(store, &part);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(std::u16string(part.szVolumeName), u"\\Storage Card");
+  FindClosePartition(search);
+  CloseHandle(store);
+}
+
+TEST_F(FatVolume, ScanWithoutTheFlagKeepsTheCheckFiles) {
+  WriteFile("Storage Card/FILE0001.CHK", Pattern(20, 2));
+  CFatFileSystem fat;
+  EXPECT_EQ(fat.Scan(u"\\Storage Card", FALSE, nullptr, nullptr), CFatFileSystem::eSuccess);
+  EXPECT_TRUE(Exists("Storage Card/FILE0001.CHK"));
+}
+
+TEST_F(FatVolume, ScanOfAFolderWithoutVolumeTouchesNothing) {
+  std::filesystem::create_directories(m_board.Root() + "/Temp/Card");
+  WriteFile("Temp/Card/FILE0001.CHK", Pattern(20, 2));
+  CFatFileSystem fat;
+  EXPECT_EQ(fat.Scan(u"\\Temp\\Card", TRUE, nullptr, nullptr), CFatFileSystem::eNoPartitionMounted);
+  EXPECT_EQ(fat.Scan(u"\\Nowhere", TRUE, nullptr, nullptr), CFatFileSystem::eNoPartitionMounted);
+  EXPECT_TRUE(Exists("Temp/Card/FILE0001.CHK"));
+}
+
+TEST_F(FatVolume, FormatEmptiesTheVolumeOnlyWhenConfirmed) {
+  WriteFile("Storage Card/report.txt", Pattern(20, 1));
+  std::filesystem::create_directories(m_board.Root() + "/Storage Card/Setups");
+  WriteFile("Storage Card/Setups/a.ini", Pattern(20, 1));
+  HANDLE store = OpenStore(u"DSK1:");
+  ASSERT_NE(store, INVALID_HANDLE_VALUE);
+  HANDLE partition = OpenPartition(store, u"Part00");
+  ASSERT_NE(partition, INVALID_HANDLE_VALUE);
+  DISK_INFO info{};
+  DWORD returned = 0;
+  ASSERT_TRUE(DeviceIoControl(partition, DISK_IOCTL_GETINFO, &info, sizeof info, &info, sizeof info, &returned,
+                              nullptr));
+  EXPECT_EQ(info.di_bytes_per_sect, 512u);
+
+  FMTVOLOPTS options{};
+  g_messages.clear();
+  g_answer = FALSE;
+  EXPECT_EQ(FormatVolume(partition, &info, &options, RecordPercent, Answer), DWORD{ERROR_CANCELLED});
+  EXPECT_EQ(g_messages.size(), 1u);
+  EXPECT_TRUE(Exists("Storage Card/report.txt"));
+  EXPECT_EQ(FormatVolume(partition, &info, &options, RecordPercent, nullptr), DWORD{ERROR_CANCELLED});
+
+  g_answer = TRUE;
+  EXPECT_EQ(FormatVolume(partition, &info, &options, RecordPercent, Answer), DWORD{ERROR_SUCCESS});
+  EXPECT_FALSE(Exists("Storage Card/report.txt"));
+  EXPECT_FALSE(Exists("Storage Card/Setups"));
+  EXPECT_TRUE(Exists("Storage Card"));
+  DEFRAGOPTS defrag{};
+  EXPECT_EQ(DefragVolume(partition, &info, &defrag, nullptr, nullptr), DWORD{ERROR_SUCCESS});
+  CloseHandle(partition);
+  CloseHandle(store);
+  // Anything but a partition handle.
+  EXPECT_EQ(ScanVolume(nullptr, &info, nullptr, nullptr, nullptr), DWORD{ERROR_INVALID_HANDLE});
+}
+
+}  // namespace
