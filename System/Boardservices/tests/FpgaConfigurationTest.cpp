@@ -121,6 +121,31 @@ TEST(SlaveSerial, BitsGoOutMostSignificantFirstOnRisingEdges) {
   EXPECT_TRUE(board.Lines().PinLevel(8));  // the clock stays high
 }
 
+TEST(SlaveSerial, TheHandshakeOnInitIsBounded) {
+  struct Case {
+    const char* what;
+    const char* profile;
+    bool badStreamFirst;  // an FPGA that saw a bad stream holds INIT low
+    int id;
+    CSlaveSerial::eErrorCode expected;
+  } cases[] = {
+      {"an FPGA answers", "mainboard.fpgas = absent", false, 1, CSlaveSerial::eSuccess},
+      {"nothing on that PROG line", "mainboard.fpgas = absent", false, 3, CSlaveSerial::eInitNotLow},
+      {"INIT held low by another FPGA", "", true, 0, CSlaveSerial::eInitNotHigh},
+      {"no such FPGA", "", false, 7, CSlaveSerial::eUnsupportedFpga},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Staged board(c.profile);
+    if (c.badStreamFirst) {
+      board.Write("other.bit", board.Read("Storage Card/App/UT/Hardware/KBRW464/GFRN419.bit"));
+      CSlaveSerial().ProgramFPGA(CSlaveSerial::eFPGA_GFRN352, u"\\Temp\\other.bit", true, nullptr);
+    }
+    Programmer programmer;
+    EXPECT_EQ(programmer.InitFpgaDownload(static_cast<CSlaveSerial::eFPGA_ID>(c.id), false), c.expected);
+  }
+}
+
 TEST(SlaveSerial, FilesThatAreNotBitFilesAreRefusedBeforeTheReset) {
   Staged board("");
   std::vector<uint8_t> good = board.Read("Storage Card/App/UT/Hardware/KBRW614/GFRN352c.bit");
