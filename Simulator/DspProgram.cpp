@@ -18,6 +18,9 @@ constexpr uint32_t kAcqCaps[] = {8192, 256, 16};
 constexpr uint32_t kEnvelopeWords = (112 - kHeaderBytes) / 4;
 constexpr uint32_t kPxAlarmWords = 14;
 constexpr uint32_t kAlarmOutputs = 16;
+// Processing times of the eddy-current program in 20 ns ticks: 0.4 ms and 0.1 ms of them make
+// one cycle, a maximum rate of 2000 Hz.
+const std::vector<uint32_t> kEcTicks = {1000, 20000, 1000, 1000, 5000, 1000};
 
 uint32_t At(const std::vector<uint32_t>& words, size_t index) {
   return index < words.size() ? words[index] : 0;
@@ -60,6 +63,22 @@ DspUtState DspProgram::UtState() const {
   return m_ut;
 }
 
+DspEcState DspProgram::EcState() const {
+  std::lock_guard bus(m_board.Bus());
+  return m_ec;
+}
+
+void DspProgram::SetEcPlayBackCycles(uint32_t cycles) {
+  std::lock_guard bus(m_board.Bus());
+  m_ecPlayBackCycles = cycles;
+}
+
+void DspProgram::SetEcProcessingTicks(const std::vector<uint32_t>& ticks) {
+  std::lock_guard bus(m_board.Bus());
+  m_ecTicks = ticks;
+  m_ecTicks.resize(6, 0);
+}
+
 void DspProgram::SetSilentBoots(unsigned count) {
   std::lock_guard bus(m_board.Bus());
   m_silentBoots = m_boots + count;
@@ -89,6 +108,7 @@ void DspProgram::OnBootWord(uint16_t word) {
   int32_t position = m_ut.bscanPosition;
   m_ut = DspUtState();
   m_ut.bscanPosition = position;
+  m_ec = DspEcState();
   PutWord(kMailboxStatus, 0);
 }
 
@@ -117,7 +137,11 @@ void DspProgram::OnHostAccessDone() {
     std::memcpy(payload.data(), m_bridge.DspRam()->Data() + kMailboxBuffer + kHeaderBytes, payload.size() * 4);
   std::optional<std::vector<uint32_t>> reply = Answer(code, payload);
   if (!reply) {
-    if (m_running->kind == DspProgramKind::Ultrasound) Take(code, payload);
+    if (m_running->kind == DspProgramKind::Ultrasound) {
+      Take(code, payload);
+    } else {
+      TakeEc(code, payload);
+    }
     PutWord(kMailboxStatus, 0);
     return;
   }
@@ -131,6 +155,11 @@ void DspProgram::OnHostAccessDone() {
 
 std::optional<std::vector<uint32_t>> DspProgram::Answer(uint32_t code, const std::vector<uint32_t>& payload) {
   if (code == 0x1003) return std::vector<uint32_t>{m_running->version};
+  if (m_running->kind == DspProgramKind::EddyCurrent) {
+    if (code == 0x1004) return std::vector<uint32_t>{m_ecPlayBackCycles};
+    if (code == 0x1005) return m_ecTicks.empty() ? kEcTicks : m_ecTicks;
+    return std::nullopt;
+  }
   if (m_running->kind != DspProgramKind::Ultrasound) return std::nullopt;
   uint32_t viewport = At(payload, 0);
   auto port = m_ut.viewPorts.find(viewport);
@@ -223,6 +252,23 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
   }
 }
 
+void DspProgram::TakeEc(uint32_t code, const std::vector<uint32_t>& payload) {
+  DspEcState& ec = m_ec;
+  switch (code) {
+    case 0x3: ec.running = ec.playback = ec.simulation = false; break;
+    case 0x5: ec.running = true; break;
+    case 0xA: ++ec.applies; break;
+    case 0xB: ++ec.overrunResets; break;
+    case 0xF: ec.running = ec.playback = true; break;
+    case 0x16: ec.simulation = true; break;
+    case 0x18: ++ec.saturationResets; break;
+    default: break;
+  }
+  ec.last[code] = payload;
+  if (ec.log.size() == DspEcState::kLogLimit) ec.log.erase(ec.log.begin());
+  ec.log.emplace_back(code, payload);
+}
+
 void DspProgram::RegisterControls() {
   BoardControls& controls = m_board.Controls();
   controls.Register(
@@ -256,7 +302,7 @@ void DspProgram::RegisterControls() {
         if (error) *error = "dsp.running is read-only";
         return false;
       },
-      [this] { return std::string(m_ut.running ? "1" : "0"); });
+      [this] { return std::string(m_ut.running || m_ec.running ? "1" : "0"); });
   controls.Register(
       "dsp.state", "what the DSP program was told: counts of its view ports, scans, palettes, laws and more",
       [](std::string_view, std::string* error) {

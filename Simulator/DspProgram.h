@@ -7,8 +7,10 @@
 //   0x1FBE08  the message: u32 length, u32 code, payload
 //
 // It answers the version request 0x1003, takes every command of the ultrasound set and keeps
-// what it was told (UtState), and answers the requests 0x1001..0x100A from that. Acquisition
-// cycles and drawing build on this state later.
+// what it was told (UtState), and answers the requests 0x1001..0x100A from that. The
+// eddy-current program takes the commands 0x1..0x1D (EcState) and answers 0x1004 (playback
+// cycles) and 0x1005 (processing times, settable). Acquisition cycles and drawing build on
+// this state later.
 //
 // Profile setting: dsp.silent_boots = n   the first n programs booted stay silent (a DSP
 // that needs reloading). Controls: "dsp.program" (read: none, or kind and version),
@@ -68,6 +70,21 @@ struct DspUtState {
   int32_t bscanPosition = 0;                   // millionths, for request 0x1005
 };
 
+// What the eddy-current program was told: each message's payload words from offset 8 on.
+struct DspEcState {
+  using Words = std::vector<uint32_t>;
+  static constexpr size_t kLogLimit = 256;
+
+  bool running = false;
+  bool playback = false;
+  bool simulation = false;
+  uint32_t applies = 0;          // 0xA
+  uint32_t overrunResets = 0;    // 0xB
+  uint32_t saturationResets = 0; // 0x18
+  std::map<uint32_t, Words> last;                  // the last message of each code
+  std::vector<std::pair<uint32_t, Words>> log;     // every message in order (the latest kLogLimit)
+};
+
 class DspProgram final : public DspCore {
  public:
   static constexpr uint32_t kMailboxStatus = 0x1FBE04;
@@ -86,6 +103,10 @@ class DspProgram final : public DspCore {
   // Messages taken from the mailbox since power-on.
   unsigned MessagesTaken() const;
   DspUtState UtState() const;
+  DspEcState EcState() const;
+  // What the eddy-current program answers to 0x1004 and 0x1005 (six times in 20 ns ticks).
+  void SetEcPlayBackCycles(uint32_t cycles);
+  void SetEcProcessingTicks(const std::vector<uint32_t>& ticks);
   // The next `count` programs that boot stay silent.
   void SetSilentBoots(unsigned count);
   void SetBScanPosition(int32_t millionths);
@@ -98,6 +119,7 @@ class DspProgram final : public DspCore {
   uint32_t Word(uint32_t offset) const;
   void PutWord(uint32_t offset, uint32_t value);
   void Take(uint32_t code, const std::vector<uint32_t>& payload);
+  void TakeEc(uint32_t code, const std::vector<uint32_t>& payload);
   // The reply's payload from offset 8, or nothing for a code that is not a request.
   std::optional<std::vector<uint32_t>> Answer(uint32_t code, const std::vector<uint32_t>& payload);
   void RegisterControls();
@@ -111,6 +133,9 @@ class DspProgram final : public DspCore {
   unsigned m_silentBoots = 0;
   unsigned m_taken = 0;
   DspUtState m_ut;
+  DspEcState m_ec;
+  uint32_t m_ecPlayBackCycles = 0;
+  std::vector<uint32_t> m_ecTicks;
 };
 
 }  // namespace sim

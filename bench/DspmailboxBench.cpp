@@ -23,6 +23,7 @@
 #include "Simulator/Mainboard.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Dspmailbox/Dspmailbox.h"
+#include "System/Dspmailbox/EctFirDesign.h"
 
 namespace {
 
@@ -135,3 +136,17 @@ static void BM_BareMailboxRoundTrip(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareMailboxRoundTrip);
+
+// The eddy-current filter design that setting a FIR filter runs on the caller's thread: two
+// equiripple designs and the response measurements, by tap count. Sending the settings of a
+// sector waits on it, so it should stay well below the time a user notices (tens of ms).
+static void BM_EctFirDesign(benchmark::State& state) {
+  TEctFirFilter filter{0.1, 0.25, 0.1, 0.01, 40};
+  WORD taps = static_cast<WORD>(state.range(0));
+  for (auto _ : state) {
+    EctFirDesign design = EctDesignFirFilter(eEctFirBandPass, taps, filter);
+    if (design.status != 0) return state.SkipWithError("design failed");
+    benchmark::DoNotOptimize(design);
+  }
+}
+BENCHMARK(BM_EctFirDesign)->Arg(35)->Arg(101)->Arg(199)->Unit(benchmark::kMillisecond);

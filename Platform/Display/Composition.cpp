@@ -47,6 +47,22 @@ void Gather(const uint16_t* __restrict source, const uint32_t* __restrict column
   for (; i < count; ++i) into[i] = source[columns[i]];
 }
 
+// Video in YUYV words (U, Y0, V, Y1 from the low byte: two pixels a word), as the input port
+// captures it, to 5:6:5 with the studio-range conversion.
+uint16_t YuvPixel(const uint8_t* words, uint32_t column) {
+  const uint8_t* word = words + 4 * size_t(column / 2);
+  int y = word[(column & 1) ? 3 : 1] - 16, u = word[0] - 128, v = word[2] - 128;
+  auto channel = [](int value) { return std::clamp((value + 128) >> 8, 0, 255); };
+  int red = channel(298 * y + 409 * v);
+  int green = channel(298 * y - 100 * u - 208 * v);
+  int blue = channel(298 * y + 516 * u);
+  return static_cast<uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
+}
+
+void GatherYuv(const uint8_t* source, const uint32_t* columns, uint16_t* into, size_t count) {
+  for (size_t i = 0; i < count; ++i) into[i] = YuvPixel(source, columns[i]);
+}
+
 // The desktop, or the video where the desktop shows the key; whether it showed it anywhere. Wider
 // vectors where the processor has them.
 __attribute__((target_clones("avx2", "default"))) bool Select(const uint16_t* __restrict desktop, const uint16_t* __restrict video, uint16_t* __restrict into,
@@ -83,7 +99,9 @@ bool ReadOverlay(sim::Board& board, std::shared_ptr<sim::RamRegion> memory, Over
   uint32_t control = vp(0x00);
   bool shown = (board.ReadMemory(controller + 0x304, 4) >> 28) & 1;
   // Only the 5:6:5 format is composed; the capture formats show the desktop alone.
-  state.enabled = (control & 1) && shown && ((control >> 2) & 3) == 0;
+  // The RGB conversion turns captured YUYV words into pixels; without it the 5:6:5 format shows.
+  state.yuv = (vp(0x4C) >> 10) & 1;
+  state.enabled = (control & 1) && shown && (state.yuv || ((control >> 2) & 3) == 0);
   int horizontal = static_cast<int16_t>(TimingField(board, controller, 0x330) -
                                         TimingField(board, controller, 0x338) - 14);
   int vertical = static_cast<int16_t>(TimingField(board, controller, 0x340) -
@@ -136,7 +154,7 @@ void ComposeFrame(const uint8_t* desktop, ptrdiff_t desktopPitch, const OverlayS
     for (int x = x0; x < x1; ++x) {
       uint64_t source = (uint64_t(x - overlay->left) * overlay->scaleX >> 13) + overlay->panX;
       columns[size_t(x - x0)] = static_cast<uint32_t>(source);
-      reach = std::max<size_t>(reach, (source + 1) * 2);
+      reach = std::max<size_t>(reach, overlay->yuv ? (source / 2 + 1) * 4 : (source + 1) * 2);
     }
     on = x0 < x1 && y0 < y1 && reach <= overlay->pitch;
   }
@@ -156,7 +174,12 @@ void ComposeFrame(const uint8_t* desktop, ptrdiff_t desktopPitch, const OverlayS
     // A line is composed with the video line already scaled, and again with the right one only
     // when the desktop shows the key there: lines without the key never scale video.
     auto scale = [&] {
-      Gather(reinterpret_cast<const uint16_t*>(overlay->buffer + line * overlay->pitch), sourceColumn, video, span);
+      const uint8_t* source = overlay->buffer + line * overlay->pitch;
+      if (overlay->yuv) {
+        GatherYuv(source, sourceColumn, video, span);
+      } else {
+        Gather(reinterpret_cast<const uint16_t*>(source), sourceColumn, video, span);
+      }
       scaledLine = line;
     };
     const uint16_t* shown = row + x0;

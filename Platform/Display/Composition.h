@@ -1,6 +1,7 @@
 // What the board's video processor puts on the screen: the desktop (the first 600 lines of
 // graphics memory) and, inside the overlay window, the video buffer the display controller names,
-// scaled, wherever the desktop pixel matches the colour key under its mask.
+// scaled, wherever the desktop pixel matches the colour key under its mask. The buffer holds 5:6:5
+// pixels, or captured YUYV words while the processor's RGB conversion is on.
 //
 // The overlay is read from the board's registers as the display hardware sees them each frame:
 // the companion's video function (bus 0, device 18, function 4) gives graphics memory (BAR 0x10)
@@ -30,6 +31,7 @@ struct OverlayState {
   size_t bufferBytes = 0;                        // from `buffer` to the end of graphics memory
   size_t pitch = 0;                              // bytes per buffer line
   unsigned panX = 0;                             // pixels
+  bool yuv = false;                              // the buffer holds YUYV words, not 5:6:5
   std::shared_ptr<sim::RamRegion> memory;        // keeps `buffer` alive
 };
 

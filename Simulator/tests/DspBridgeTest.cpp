@@ -158,6 +158,41 @@ TEST_F(DspBridgeTest, TheMailboxAnswersVersionsAndKeepsCommands) {
   EXPECT_EQ(board->Controls().Get("dsp.running"), "1");
 }
 
+TEST_F(DspBridgeTest, TheEddyCurrentProgramKeepsItsCommandsAndAnswersItsRequests) {
+  Boot(sim::BuildDspBootWords({sim::DspProgramKind::EddyCurrent, sim::kEddyCurrentProgramVersion}, 8));
+  EXPECT_EQ(Send({20, 0x9, 1, 2, 3}), 0u);
+  EXPECT_EQ(Send({8, 0x5}), 0u);
+  EXPECT_EQ(Send({8, 0xA}), 0u);
+  EXPECT_EQ(Send({12, 0x9, 7}), 0u);
+  sim::DspEcState state = model->Dsp().EcState();
+  EXPECT_TRUE(state.running);
+  EXPECT_EQ(state.applies, 1u);
+  EXPECT_EQ(state.last[0x9], (std::vector<uint32_t>{7}));
+  ASSERT_EQ(state.log.size(), 4u);
+  EXPECT_EQ(state.log[0], (std::pair<uint32_t, std::vector<uint32_t>>{0x9, {1, 2, 3}}));
+  EXPECT_EQ(board->Controls().Get("dsp.running"), "1");
+  // The ultrasound program's state is not touched.
+  EXPECT_FALSE(model->Dsp().UtState().running);
+
+  // Playback cycles and processing times, in 20 ns ticks.
+  EXPECT_EQ(Send({8, 0x1004}), 0x8000000Cu);
+  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 0u);
+  HostWrite(sim::DspProgram::kMailboxStatus, {0});
+  model->Dsp().SetEcPlayBackCycles(12);
+  model->Dsp().SetEcProcessingTicks({1, 2, 3});
+  EXPECT_EQ(Send({8, 0x1004}), 0x8000000Cu);
+  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 12u);
+  HostWrite(sim::DspProgram::kMailboxStatus, {0});
+  EXPECT_EQ(Send({8, 0x1005}), 0x80000020u);
+  for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8 + 4 * k), k < 3 ? k + 1 : 0);
+  HostWrite(sim::DspProgram::kMailboxStatus, {0});
+  // Stop, and a program booted again knows nothing of what the last one was told.
+  EXPECT_EQ(Send({8, 0x3}), 0u);
+  EXPECT_FALSE(model->Dsp().EcState().running);
+  Boot(sim::BuildDspBootWords({sim::DspProgramKind::EddyCurrent, sim::kEddyCurrentProgramVersion}, 8));
+  EXPECT_TRUE(model->Dsp().EcState().log.empty());
+}
+
 TEST_F(DspBridgeTest, SilentBootsCountDown) {
   ASSERT_TRUE(board->Controls().Set("dsp.silent_boots", "1"));
   auto words = sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 4);

@@ -269,7 +269,7 @@ TEST(IdentificationImages, ProfileChoicesAndTheirChecks) {
       {"platform.mac = 00:11:22", false, 0, 0},
       {"eeprom.module0 = layout9", false, 0, 0},
       {"platform.type = 4", true, 8, 4},
-      {"platform.type = 3", false, 0, 0},
+      {"platform.type = 3", true, 8, 3},
       {"platform.type = 3\nmainboard.board = 2001", true, 8, 3},
       {"module.variant = 8", false, 0, 0},
   };

@@ -9,9 +9,12 @@
 
 #include "Platform/Kernel/DeviceIo.h"
 #include "System/Boardio/Boardio.h"
+#include "System/Dspmailbox/DspMessage.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
 
 namespace {
+
+using dspmailbox::Message;
 
 constexpr DWORD kViewWidth = 640;
 constexpr DWORD kViewHeight = 400;
@@ -34,39 +37,6 @@ constexpr DWORD kPhysicalAddresses = 0x80020852;
 constexpr DWORD kDriverInputSize = 2084;
 constexpr DWORD kDriverOutputSize = 2068;
 constexpr DWORD kMaxSubUnits = 2;
-
-class Message {
- public:
-  Message() { Clear(); }
-  void Clear() { std::memset(&m_command, 0, sizeof m_command); }
-  Message& Begin(DWORD length, DWORD code) {
-    Put(0, length);
-    Put(4, code);
-    return *this;
-  }
-  // Words from offset 8 on.
-  Message& Words(std::initializer_list<DWORD> words) {
-    DWORD offset = 8;
-    for (DWORD word : words) {
-      Put(offset, word);
-      offset += 4;
-    }
-    return *this;
-  }
-  void Put(DWORD offset, DWORD value) { std::memcpy(Bytes() + offset, &value, 4); }
-  DWORD Get(DWORD offset) const {
-    DWORD value;
-    std::memcpy(&value, reinterpret_cast<const BYTE*>(&m_command) + offset, 4);
-    return value;
-  }
-  BYTE* Bytes() { return reinterpret_cast<BYTE*>(&m_command); }
-  TDspCommand* Command() { return &m_command; }
-  void Send() { DSPCommandSend(&m_command); }
-  bool Request(Message& reply) { return DSPRequest(&m_command, reply.Command(), sizeof(TDspCommand)) != 0; }
-
- private:
-  TDspCommand m_command;
-};
 
 void Send(DWORD length, DWORD code, std::initializer_list<DWORD> words = {}) {
   Message message;

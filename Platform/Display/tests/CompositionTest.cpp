@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -75,6 +76,14 @@ TEST(CompositionTest, OverlayThroughTheKey) {
       {"window above the screen", [](Frame& f) { f.overlay.top = -2; }, {{10, 0, 5}, {10, 5, 13}, {10, 6, kMagenta}}},
       {"lines past the buffer show the desktop", [](Frame& f) { f.overlay.bufferBytes = 16; },
        {{10, 21, 1}, {10, 23, 5}, {10, 24, kMagenta}}},
+      {"captured YUYV words",
+       [](Frame& f) {
+         f.overlay.yuv = true;
+         const uint32_t words[] = {128u | 235u << 8 | 128u << 16 | 16u << 24,  // white, black
+                                   90u | 81u << 8 | 240u << 16 | 81u << 24};   // red, red
+         std::memcpy(f.video.data(), words, sizeof words);
+       },
+       {{10, 20, 0xFFFF}, {12, 20, 0x0000}, {14, 20, 0xF800}, {17, 20, 0xF800}}},
       {"panned two pixels", [](Frame& f) { f.overlay.panX = 2; f.overlay.width = 4; }, {{10, 20, 3}, {13, 20, 4}}},
   };
   for (const Case& c : cases) {

@@ -345,10 +345,11 @@ DWORD CPA32BoardDevice::ExtraTime(unsigned c) const {
 
 DWORD CPA32BoardDevice::SequenceDuration(unsigned) const {
   DWORD overhead = GeneralBits(0x10, 0, 10);
-  DWORD total = 0;
+  UINT64 total = 0;
   for (unsigned c = 0; c < Quantity() && c < kMaxContexts; ++c)
-    total += (Ctx(c, 10, 28, 4) + 1) * (overhead + Ctx(c, 13, 0, 24));
-  return total;
+    total += static_cast<UINT64>(Ctx(c, 10, 28, 4) + 1) * (overhead + Ctx(c, 13, 0, 24));
+  // 256 long contexts averaged 16 times overflow 32 bits: the longest sequence answers for them.
+  return static_cast<DWORD>(std::min<UINT64>(total, 0xFFFFFFFF));
 }
 
 // ---- pulse repetition frequency

@@ -390,6 +390,23 @@ TEST_F(CGxLayoutTest, DuplicateLine) {
   }
 }
 
+// The origin is taken at placement; a line size changed later must not carry drawing past the
+// buffer, which here ends graphics memory.
+TEST_F(CGxLayoutTest, DrawingStaysInsideTheBufferWhenLinesGrow) {
+  CGxLayout whole;
+  ASSERT_TRUE(whole.SetPosition(RECT{0, 0, 199, 99}));
+  SetVideoLineSize(1000);
+  whole.SetColor(0x2222);
+  whole.SetPixel(199, 99);
+  whole.Fill();
+  whole.Line(0, 99, 199, 99);
+  const size_t bufferBytes = (Dc(0x328) >> 16) * 64;
+  EXPECT_EQ(Dc(0x320) + bufferBytes, 4u << 20);
+  // Lines of 1,000 pixels: line 20 is the last to start inside the buffer's 20,480 pixels.
+  EXPECT_EQ(PixelAt(Dc(0x320) + 2 * 20199), 0x2222);
+  EXPECT_EQ(PixelAt(Dc(0x320) + 2 * 20200), 0);
+}
+
 TEST_F(CGxLayoutTest, NothingBeforePlacement) {
   CGxLayout unplaced;
   unplaced.SetColor(0x5555);

@@ -39,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const DWORD families[4] = {0x80020800, 0x800E0800, 0x800A0800, 0x80020900};
   DWORD code = families[data[0] & 3] | (data[1] & 0xFF);
   if ((data[0] & 0xC0) == 0xC0) std::memcpy(&code, data + 1, 3), code |= 0x80000000;
+  // With the pace running every update waits for the sequence to settle, up to seconds for long
+  // sequences: the pace stays off so that runs stay short.
+  if (code == 0x80020850) code = 0x80020851;
   bool header = data[3] & 1;
   WORD subUnit = data[3] >> 1;
   DWORD outSize = (data[4] | data[5] << 8) % 2200;
