@@ -232,4 +232,32 @@ TEST_F(VirtualMemoryParserTest, FailedWriteKeepsThePreviousMap) {
   EXPECT_EQ(GetFileAttributes(u"\\Storage Card\\Map.new"), INVALID_FILE_ATTRIBUTES);
 }
 
+// The board's slots over this process's own space: the records tile each range without gap or
+// overlap, whatever the host has mapped there.
+TEST(VirtualMemoryParser, RangesOfThisProcessAreTiled) {
+  platform::UseHostProcessMap();
+  CVirtualMemoryParser parser;
+  struct Range {
+    const char16_t* start;
+    const char16_t* end;
+  } ranges[] = {{u"0X00000000", u"0X02000000"}, {u"0X04000000", u"0X42000000"}, {u"0XC2000000", u"0XC4000000"}};
+  for (const Range& range : ranges) {
+    ASSERT_TRUE(parser.Parse(CString(range.start), CString(range.end)));
+    CArray<MEMORY_BASIC_INFORMATION> results;
+    parser.GetResults(results);
+    ASSERT_GT(results.GetSize(), 0);
+    DWORD_PTR first = 0, end = 0;
+    ASSERT_TRUE(parser.ConvertStringAddressToValue(CString(range.start), first));
+    ASSERT_TRUE(parser.ConvertStringAddressToValue(CString(range.end), end));
+    EXPECT_EQ(reinterpret_cast<DWORD_PTR>(results[0].BaseAddress), first);
+    for (INT_PTR i = 1; i < results.GetSize(); ++i) {
+      EXPECT_EQ(reinterpret_cast<DWORD_PTR>(results[i].BaseAddress),
+                reinterpret_cast<DWORD_PTR>(results[i - 1].BaseAddress) + results[i - 1].RegionSize)
+          << i;
+    }
+    const MEMORY_BASIC_INFORMATION& last = results[results.GetUpperBound()];
+    EXPECT_GE(reinterpret_cast<DWORD_PTR>(last.BaseAddress) + last.RegionSize, end);
+  }
+}
+
 }  // namespace
