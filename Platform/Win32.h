@@ -31,5 +31,7 @@
 #include "Platform/Kernel/Module.h"
 #include "Platform/Kernel/Process.h"
 #include "Platform/Kernel/VersionInfo.h"
+#include "Platform/Kernel/VirtualMemory.h"
+#include "Platform/Kernel/SystemMemory.h"
 #include "Platform/Registry/Registry.h"
 #include "Platform/Registry/TimeZone.h"

@@ -4,23 +4,44 @@
 
 #include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/Module.h"
+#include "Platform/Kernel/SystemMemory.h"
 #include "Platform/Kernel/VersionInfo.h"
 
 namespace {
 
+// The running program's platform path; empty when it has none.
+CString ProgramPath() {
+  WCHAR path[MAX_PATH] = {};
+  return CString(GetModuleFileName(nullptr, path, MAX_PATH) ? path : u"");
+}
+
 // The running program's version record; empty without one.
 std::vector<BYTE> ProgramRecord() {
-  WCHAR path[MAX_PATH] = {};
-  if (!GetModuleFileName(nullptr, path, MAX_PATH)) return {};
+  CString path = ProgramPath();
+  if (path.IsEmpty()) return {};
   DWORD handle = 0;
-  DWORD size = GetFileVersionInfoSize(path, &handle);
+  DWORD size = GetFileVersionInfoSize(path.GetString(), &handle);
   if (size == 0) return {};
   std::vector<BYTE> record(size);
-  if (!GetFileVersionInfo(path, handle, size, record.data())) return {};
+  if (!GetFileVersionInfo(path.GetString(), handle, size, record.data())) return {};
   return record;
 }
 
 }  // namespace
+
+BOOL CSystemInfo::GetMainProcessInfo(SMainProcessInfo* info) {
+  if (!info) return FALSE;
+  OSVERSIONINFO os{};
+  os.dwOSVersionInfoSize = sizeof os;
+  GetVersionEx(&os);
+  info->osMajorVersion = os.dwMajorVersion;
+  info->osMinorVersion = os.dwMinorVersion;
+  info->osBuildNumber = os.dwBuildNumber;
+  CString folder = ProgramPath();
+  info->folder = folder.Left(folder.ReverseFind(u'\\') + 1);
+  info->version = GetFormatedCurrentApplicationVersion();
+  return TRUE;
+}
 
 void CSystemInfo::GetCurrentApplicationVersion(DWORD& major, DWORD& minor, DWORD& build, DWORD& revision) {
   major = minor = build = revision = 0;

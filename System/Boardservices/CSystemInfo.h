@@ -1,4 +1,4 @@
-// The running program's version texts.
+// The running program's folder and version texts, and the operating system's version.
 #pragma once
 
 #include "Platform/Kernel/CString.h"
@@ -6,8 +6,19 @@
 
 class CSystemInfo {
  public:
+  struct SMainProcessInfo {
+    CString folder;   // the running program's folder, ending in a backslash
+    CString version;  // its product version
+    DWORD osMajorVersion;
+    DWORD osMinorVersion;
+    DWORD osBuildNumber;
+  };
+
   CSystemInfo() = default;
   virtual ~CSystemInfo() = default;
+
+  // FALSE for a null record.
+  BOOL GetMainProcessInfo(SMainProcessInfo* info);
 
   // The product version: high and low words of its most significant part, then of its least
   // significant part; all 0 without a version record.

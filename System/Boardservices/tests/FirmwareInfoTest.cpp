@@ -44,6 +44,20 @@ TEST(FirmwareInfo, OldFileVersionStandard) {
   }
 }
 
+// The test program lives outside the system root, so the board sees it directly under "\".
+TEST(FirmwareInfo, MainProcessInfo) {
+  platform::TemporaryRoot root;
+  CSystemInfo system;
+  EXPECT_FALSE(system.GetMainProcessInfo(nullptr));
+  CSystemInfo::SMainProcessInfo info{CString(u"old"), CString(u"old"), 1, 1, 1};
+  ASSERT_TRUE(system.GetMainProcessInfo(&info));
+  EXPECT_EQ(Text(info.folder), u"\\");
+  EXPECT_EQ(Text(info.version), Text(CSystemInfo::GetFormatedCurrentApplicationVersion()));
+  EXPECT_EQ(info.osMajorVersion, 5u);
+  EXPECT_EQ(info.osMinorVersion, 0u);
+  EXPECT_EQ(info.osBuildNumber, 1400u);
+}
+
 TEST(FirmwareInfo, AcquisitionVersionsByModuleKind) {
   {
     PoweredBoard board("module = PhasedArray16x128\nmodule.fpga_version = 61020304");
