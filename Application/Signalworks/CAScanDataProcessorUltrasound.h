@@ -11,7 +11,7 @@
 
 class CAScanDataProcessorUltrasound : public CDataProcessorUltrasound {
  public:
-  enum eAScanDataType { eRectified = 0, eBipolar = 1 };
+  enum eAScanDataType : int { eRectified = 0, eBipolar = 1 };
 
   struct SDataPositionUltrasoundAScan {
     SDataPositionUltrasound position;  // its data pointer holds the A-scan's samples

@@ -10,8 +10,8 @@ class CCircularBuffer;
 
 class CDataSequence {
  public:
-  enum ESequence { eScanLineSequence = 0, eLastAcquiredDataSequence = 1 };
-  enum EDataState { eDataContinue = 0, eDataLast = 1, eNoData = 2 };
+  enum ESequence : int { eScanLineSequence = 0, eLastAcquiredDataSequence = 1 };
+  enum EDataState : int { eDataContinue = 0, eDataLast = 1, eNoData = 2 };
 
   CDataSequence();
   virtual ~CDataSequence();

@@ -3,11 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "Platform/Com/ComError.h"
+#include "Platform/Mfc/Array.h"
 
 namespace signalworks_test {
+
+// One value per group, written in place: Values{3, 2}.
+struct Values : CDWordArray {
+  Values(std::initializer_list<DWORD> values) {
+    for (DWORD v : values) Add(v);
+  }
+};
 
 // Runs `action` and expects it to raise `code` with `text` as description.
 template <class Action>
