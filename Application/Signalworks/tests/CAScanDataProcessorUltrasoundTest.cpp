@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "Application/Signalworks/CAScanDataParserUltrasound.h"
@@ -264,4 +265,20 @@ TEST_F(AScanFixture, SixteenBitGroupsAddressTheirAScans) {
   processor.SetCurrentPosition(0, 0, 0, 2, handle);
   processor.GetAScanRAWData(handle, &data, nullptr);
   EXPECT_EQ(data - wide.data(), 400);
+}
+
+TEST_F(AScanFixture, ZeroDimensionIsKeptByTheProcessorBeforeTheRaise) {
+  HDATA handle = 0;
+  processor.SetCurrentPosition(0, 0, 0, 0, handle);
+  ExpectRaises([&] { processor.SetDataArrayDimensions(0, 2); }, signalworks::kInvalidPatchDimension,
+               u"Invalid patch dimension.");
+  DWORD scan = 1;
+  DWORD index = 0;
+  processor.GetDataArrayDimensions(&scan, &index);
+  EXPECT_EQ(scan, 0u);
+  EXPECT_EQ(index, 2u);
+  EXPECT_EQ(processor.GetRequestQuantity(), 1u);
+  // The lock was released on the way out: another thread can take it.
+  std::thread other([&] { processor.GetDataArrayDimensions(&scan, &index); });
+  other.join();
 }
