@@ -212,7 +212,7 @@ bool CAcquisition::AcquisitionThreadAlive() const {
 
 bool CAcquisition::WaitAcknowledge(int event, const char16_t* unit, unsigned long line) {
   DWORD waited = 0;
-  while (waited < kHandshakeTimeoutMs) {
+  while (waited < m_handshakeTimeoutMs) {
     DWORD result = WaitForSingleObject(m_events[event], kHandshakeSliceMs);
     if (result == WAIT_OBJECT_0) return true;
     if (result != WAIT_TIMEOUT) break;
@@ -289,6 +289,9 @@ int CAcquisition::Stop() {
     m_stopCount = 0;
     return 0;
   }
+  // Answers left over from a handshake that failed must not stand for this one.
+  ResetEvent(m_events[evResumedAck]);
+  ResetEvent(m_events[evStoppedAck]);
   ResetEvent(m_events[evRun]);
   SetEvent(m_events[evStopRequest]);
   bool acknowledged = true;
@@ -306,6 +309,7 @@ int CAcquisition::Stop() {
 int CAcquisition::Pause() {
   if (!m_acquisitionThread) return 0;
   if (++m_pauseCount > 1) return 1;
+  ResetEvent(m_events[evPausedAck]);
   SetEvent(m_events[evPauseRequest]);
   bool acknowledged = true;
   if (IsSet(m_events[evRun])) {
@@ -327,6 +331,7 @@ int CAcquisition::Resume() {
   if (IsSet(m_events[evRun])) {
     ActionOnUnPause();
     if (m_threadPaused) {
+      ResetEvent(m_events[evResumedAck]);
       SetEvent(m_events[evPauseRequest]);
       acknowledged = WaitAcknowledge(evResumedAck, kUnit, 817);
     } else {
@@ -351,6 +356,7 @@ int CAcquisition::HardUnPause() {
     ResetEvent(m_events[evPauseRequest]);
     return 1;
   }
+  ResetEvent(m_events[evResumedAck]);
   SetEvent(m_events[evPauseRequest]);
   SetEvent(m_events[evDataReady]);
   return WaitAcknowledge(evResumedAck, kUnit, 876) ? 1 : 0;
@@ -391,9 +397,10 @@ void CAcquisition::Kill() {
     }
     SetEvent(m_events[evKill]);
     SetEvent(m_events[evRun]);
+    SetEvent(m_events[evDataReady]);
+    if (m_threadPaused) SetEvent(m_events[evPauseRequest]);
     // Threads that never ran (a start that failed half-way) are let go so they can end.
     ResumeThread(m_acquisitionThread);
-    if (m_interruptThread) ResumeThread(m_interruptThread);
     // Every wait of the thread is bounded and looks at the kill event; a thread still inside a
     // processing step is waited for, since its memory cannot go from under it.
     DWORD waited = 0;
@@ -404,6 +411,7 @@ void CAcquisition::Kill() {
   }
   if (m_events[evThreadEnded]) SetEvent(m_events[evThreadEnded]);
   if (m_interruptThread) {
+    ResumeThread(m_interruptThread);
     DWORD waited = 0;
     while (WaitForSingleObject(m_interruptThread, kInterruptSliceMs) == WAIT_TIMEOUT) {
       waited += kInterruptSliceMs;
@@ -712,6 +720,10 @@ bool CAcquisition::IsPaceDisabled() const {
 
 bool CAcquisition::RequestPauseIfPaused() {
   if (m_pauseCount == 0) return false;
+  // The pace stays off: the count falls without the hardware transition.
+  EnterCriticalSection(&m_paceMutex);
+  if (m_paceDisableCount > 0) --m_paceDisableCount;
+  LeaveCriticalSection(&m_paceMutex);
   SetEvent(m_events[evDataReady]);
   SetEvent(m_events[evPauseRequest]);
   return true;

@@ -234,6 +234,7 @@ class CAcquisition {
   CString m_storageFolder;
   CAcquisitionDataLink* m_dataLink = nullptr;
   const char16_t* m_setupError = nullptr;
+  DWORD m_handshakeTimeoutMs = kHandshakeTimeoutMs;
 
  private:
   bool WaitAcknowledge(int event, const char16_t* unit, unsigned long line);
