@@ -95,3 +95,27 @@ const char16_t* CheckSetupFigures(const SetupFigures& figures, const AxisSynchro
 unsigned long AcquisitionOrderCell(unsigned long k, const POINT& first, unsigned long columns, unsigned long rows);
 
 }  // namespace acq
+
+// How the widest linear group of the setup lays its beams along the index axis.
+enum class LinearLayout { eNone, eLinear, eLinearZeroDegree };
+
+// The patch as the setup gives it, and what fitting writes back.
+struct PatchSettings {
+  double scanStart = 0, scanEnd = 1, scanIncrement = 1;
+  double indexStart = 0, indexEnd = 1, indexIncrement = 1;
+  int scanAxisPositioning = acq::eTime;
+  int indexAxisPositioning = acq::eTime;
+  LinearLayout widestGroup = LinearLayout::eNone;
+  double widestGroupIndexStep = 0;       // beam spacing of the widest linear group
+  unsigned long widestGroupContexts = 0; // its beams
+  unsigned long contextCount = 1;        // of the whole setup
+  double patchIndexEncoderError = 0;
+};
+
+// Per-context offsets of a linear group, in cells, for the encoder-position checks.
+struct ContextOffsets {
+  const double* scan = nullptr;
+  const double* index = nullptr;
+  unsigned long count = 0;
+  double groupIndexStep = 0;  // of group 0
+};

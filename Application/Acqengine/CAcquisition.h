@@ -200,6 +200,14 @@ class CAcquisition {
   // Continuous cell position of a cycle from its position words (already polarity-corrected).
   CellPosition CyclePosition(const std::uint32_t* words);
 
+  // Turns the patch of the setup into the engine's patch: cell counts, increments, fitting to
+  // the storage; writes the corrected ends and encoder tolerance back into `settings`. True when
+  // the patch had to change.
+  bool ApplyPatchSettings(PatchSettings& settings);
+  EEncoderPositionState ScanEncoderPositionState(long position, LinearLayout layout, const ContextOffsets& offsets) const;
+  EEncoderPositionState IndexEncoderPositionState(long position, LinearLayout layout, const ContextOffsets& offsets,
+                                                  double patchIndexEncoderError) const;
+
   // Primary storage.
   void FindPrimaryBufferSize();
   // Maps the storage (kept between starts) and zeroes its first `usedBytes`; false on failure.

@@ -367,3 +367,91 @@ bool CAcquisition::IsPatchBufferWrappedAround(const bool& acknowledge) {
   LeaveCriticalSection(&m_acquisitionLock);
   return wrapped;
 }
+
+bool CAcquisition::ApplyPatchSettings(PatchSettings& settings) {
+  const PatchSettings read = settings;
+  const bool linear = settings.widestGroup != LinearLayout::eNone;
+  // In a linear scan one row spans every beam of the group.
+  const double rowLength = linear ? settings.widestGroupIndexStep * settings.widestGroupContexts : read.indexIncrement;
+  m_patch.scanStart = read.scanStart;
+  m_patch.scanIncrement = read.scanIncrement;
+  m_patch.indexStart = read.indexStart;
+  m_patch.indexIncrement = rowLength;
+  const double columns = std::trunc((read.scanEnd - read.scanStart) / read.scanIncrement + 0.5);
+  m_columns = columns >= 1 ? static_cast<unsigned long>(columns) : 1;
+  if (read.scanAxisPositioning != acq::eOff && read.indexAxisPositioning == acq::eOff) {
+    m_rows = 1;
+  } else {
+    const double rows = std::trunc((read.indexEnd - read.indexStart) / read.indexIncrement + 0.5);
+    m_rows = rows >= 1 ? static_cast<unsigned long>(rows) : 1;
+  }
+  ValidatePatchIndexParameters();
+  ValidatePatchScanParameters();
+  settings.scanEnd = m_patch.scanEnd;
+  settings.scanIncrement = m_patch.scanIncrement;
+  settings.indexEnd = m_patch.indexEnd;
+  settings.indexIncrement = m_patch.indexIncrement;
+  const bool unchanged = settings.scanEnd == read.scanEnd && settings.indexEnd == read.indexEnd &&
+                         settings.scanIncrement == read.scanIncrement && settings.indexIncrement == read.indexIncrement;
+  if (settings.widestGroup == LinearLayout::eLinear && (m_scanMode == acq::eEnc2Enc1 || m_scanMode == acq::eEnc1Enc2) &&
+      settings.contextCount >= 2) {
+    if (!unchanged) {
+      const double error = read.patchIndexEncoderError;
+      settings.patchIndexEncoderError = error != 0 && error <= settings.indexIncrement ? error : settings.indexIncrement;
+    }
+  } else {
+    settings.patchIndexEncoderError = 0;
+  }
+  m_storageNeeded = CalculateSpaceRequired(m_columns, m_rows);
+  FirePatchChangedEventIfNeeded();
+  return !unchanged;
+}
+
+CAcquisition::EEncoderPositionState CAcquisition::ScanEncoderPositionState(long position, LinearLayout layout,
+                                                                           const ContextOffsets& offsets) const {
+  const double s = m_patch.scanStepsPerCell;
+  const double origin = m_patch.scanStart / m_patch.scanIncrement;
+  const bool twoEncoders = m_scanMode == acq::eEnc2Enc1 || m_scanMode == acq::eEnc1Enc2;
+  double d;
+  if ((twoEncoders && m_patch.helicoidal) || (m_scanMode >= acq::eEnc1Time && m_scanMode <= acq::eEnc2DigitalTopTurn)) {
+    if (m_columns == 0) return eOutside;
+    d = std::fmod((position + 0.49 * s) / s - origin, static_cast<double>(m_columns));
+    if (d <= -kTolerance) d += m_columns;
+    d = std::floor(d);
+  } else if (twoEncoders || m_scanMode == acq::eEnc2Off || m_scanMode == acq::eEnc1Off) {
+    d = position / s - origin;
+  } else {
+    return eOutside;
+  }
+  const unsigned long contexts = offsets.count ? offsets.count : 1;
+  for (unsigned long context = 0; context < contexts; ++context) {
+    double shifted = d;
+    if (layout == LinearLayout::eLinearZeroDegree && offsets.scan) shifted += offsets.scan[context];
+    const double column = std::floor(shifted + 0.49);
+    if (column < 0 || column >= m_columns) return eOutside;
+  }
+  return eInside;
+}
+
+CAcquisition::EEncoderPositionState CAcquisition::IndexEncoderPositionState(long position, LinearLayout layout,
+                                                                            const ContextOffsets& offsets,
+                                                                            double patchIndexEncoderError) const {
+  if (m_scanMode != acq::eEnc2Enc1 && m_scanMode != acq::eEnc1Enc2 && m_scanMode != acq::eTimeEnc1 &&
+      m_scanMode != acq::eTimeEnc2) {
+    return eOutside;
+  }
+  const double d = position / m_patch.indexStepsPerCell - m_patch.indexStart / m_patch.indexIncrement;
+  const unsigned long contexts = offsets.count ? offsets.count : 1;
+  for (unsigned long context = 0; context < contexts; ++context) {
+    const double value = layout == LinearLayout::eLinearZeroDegree
+                             ? d + (offsets.index ? offsets.index[context] : 0) + offsets.groupIndexStep * 0.5
+                             : d + 0.49;
+    const double row = std::floor(value);
+    if (row < 0 || row >= m_rows) return eOutside;
+    if (layout == LinearLayout::eLinear &&
+        std::fabs(d - row) - patchIndexEncoderError / m_patch.indexIncrement >= kTolerance) {
+      return eInsideOutOfTolerance;
+    }
+  }
+  return eInside;
+}

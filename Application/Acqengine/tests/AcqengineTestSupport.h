@@ -59,7 +59,10 @@ class StillEngine : public CAcquisition {
     FindPrimaryBufferSize();
   }
 
+  using CAcquisition::ApplyPatchSettings;
   using CAcquisition::AxisMaxLimitBinarySearch;
+  using CAcquisition::IndexEncoderPositionState;
+  using CAcquisition::ScanEncoderPositionState;
   using CAcquisition::CleanStorage;
   using CAcquisition::CreatePrimaryStorage;
   using CAcquisition::CyclePosition;
