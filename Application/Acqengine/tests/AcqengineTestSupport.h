@@ -51,6 +51,14 @@ class StillEngine : public CAcquisition {
     m_columns = columns;
     m_rows = rows;
   }
+  void SetPatch(unsigned long columns, unsigned long rows, double scanIncrement, double scanStart,
+                double indexIncrement, double indexStart) {
+    SetPatch(columns, rows);
+    m_patch.scanIncrement = scanIncrement;
+    m_patch.scanStart = scanStart;
+    m_patch.indexIncrement = indexIncrement;
+    m_patch.indexStart = indexStart;
+  }
   PatchGeometry& Geometry() { return m_patch; }
   void SetQuantity(unsigned long quantity) { SetAcquisitionQuantity(quantity); }
   void SetAvailable(unsigned long maximumPatch, unsigned long long memory) {
@@ -95,5 +103,16 @@ class StillEngine : public CAcquisition {
   std::mutex m_reportLock;
   std::vector<Report> m_reports;
 };
+
+// Axis synchronisations with both encoders at one resolution.
+inline AxisSynchroInput Axes(int scan, int index, double resolution = 1, bool helicoidal = false) {
+  AxisSynchroInput input;
+  input.scanPositioning = scan;
+  input.indexPositioning = index;
+  input.encoderResolution[0] = resolution;
+  input.encoderResolution[1] = resolution;
+  input.inspectionType = helicoidal ? 2 : 0;
+  return input;
+}
 
 }  // namespace acq_test

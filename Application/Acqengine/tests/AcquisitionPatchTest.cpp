@@ -9,6 +9,7 @@
 using namespace acq;
 using acq_test::RecordingLink;
 using acq_test::Report;
+using acq_test::Axes;
 using acq_test::StillEngine;
 
 namespace {
@@ -131,18 +132,8 @@ TEST(AcquisitionPatch, CyclePositionsByScanMode) {
   };
   for (const PositionCase& c : cases) {
     StillEngine engine;
-    engine.SetPatch(10, 3);
-    engine.Geometry().scanIncrement = 1;
-    engine.Geometry().indexIncrement = 1;
-    engine.Geometry().scanStart = 0;
-    engine.Geometry().indexStart = 0;
-    AxisSynchroInput input;
-    input.scanPositioning = c.scan;
-    input.indexPositioning = c.index;
-    input.encoderResolution[0] = 100;
-    input.encoderResolution[1] = 100;
-    input.inspectionType = c.helicoidal ? 2 : 0;
-    ASSERT_TRUE(engine.GetAxisSynchro(input)) << c.name;
+    engine.SetPatch(10, 3, 1, 0, 1, 0);
+    ASSERT_TRUE(engine.GetAxisSynchro(Axes(c.scan, c.index, 100, c.helicoidal))) << c.name;
     engine.SetQuantity(c.quantity);
     const CellPosition position = engine.CyclePosition(c.words);
     EXPECT_NEAR(position.scan, c.expectedScan, 1e-9) << c.name;
@@ -152,17 +143,8 @@ TEST(AcquisitionPatch, CyclePositionsByScanMode) {
 
 TEST(AcquisitionPatch, InversePolarityNegatesOnlyItsEncoder) {
   StillEngine engine;
-  engine.SetPatch(10, 10);
-  engine.Geometry().scanIncrement = 1;
-  engine.Geometry().indexIncrement = 1;
-  engine.Geometry().scanStart = -10;
-  engine.Geometry().indexStart = -10;
-  AxisSynchroInput input;
-  input.scanPositioning = eEncoder1;
-  input.indexPositioning = eEncoder2;
-  input.encoderResolution[0] = 1;
-  input.encoderResolution[1] = 1;
-  engine.GetAxisSynchro(input);
+  engine.SetPatch(10, 10, 1, -10, 1, -10);
+  engine.GetAxisSynchro(Axes(eEncoder1, eEncoder2));
   engine.SetInversePolarity(1);
   const std::uint32_t words[3] = {0, 3, 4};
   const CellPosition position = engine.CyclePosition(words);
@@ -295,14 +277,8 @@ TEST(AcquisitionPatch, FirstPointOfTheRingAndWrapAcknowledgement) {
 
 TEST(AcquisitionPatch, WorldPositionsToCells) {
   StillEngine engine;
-  engine.SetPatch(20, 5);
-  engine.Geometry().scanIncrement = 2;
-  engine.Geometry().scanStart = 10;
-  engine.Geometry().indexIncrement = 0.5;
-  engine.Geometry().indexStart = 1;
-  AxisSynchroInput input;
-  input.scanPositioning = eEncoder1;
-  input.indexPositioning = eEncoder2;
+  engine.SetPatch(20, 5, 2, 10, 0.5, 1);
+  AxisSynchroInput input = Axes(eEncoder1, eEncoder2);
   engine.GetAxisSynchro(input);
   unsigned long column = 99, row = 99;
   engine.TransformWorldScanIntoPatchScan(20, column);

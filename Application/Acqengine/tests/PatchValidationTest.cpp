@@ -4,6 +4,7 @@
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
 
 using namespace acq;
+using acq_test::Axes;
 using acq_test::StillEngine;
 
 namespace {
@@ -76,10 +77,7 @@ TEST(PatchValidation, IndexEncoderToleranceOfLinearTwoEncoderScans) {
   for (const Case& c : cases) {
     StillEngine engine;
     engine.SetAvailable(0x12C00000, 0x20000000ULL);
-    AxisSynchroInput axes;
-    axes.scanPositioning = c.scan;
-    axes.indexPositioning = c.index;
-    engine.GetAxisSynchro(axes);
+    engine.GetAxisSynchro(Axes(c.scan, c.index));
     // Two beams 1 apart: rows of 2.
     PatchSettings settings = Settings(0, 10, 1, 0, c.indexEnd, 2);
     settings.widestGroup = c.layout;
@@ -124,13 +122,7 @@ TEST(PatchValidation, EncoderPositionsAgainstThePatch) {
     engine.SetAvailable(0x12C00000, 0x20000000ULL);
     PatchSettings settings = Settings(0, 10, 1, 0, 5, 1);
     engine.ApplyPatchSettings(settings);
-    AxisSynchroInput axes;
-    axes.scanPositioning = c.scan;
-    axes.indexPositioning = c.index;
-    axes.encoderResolution[0] = 100;
-    axes.encoderResolution[1] = 100;
-    axes.inspectionType = c.helicoidal ? 2 : 0;
-    ASSERT_TRUE(engine.GetAxisSynchro(axes)) << c.name;
+    ASSERT_TRUE(engine.GetAxisSynchro(Axes(c.scan, c.index, 100, c.helicoidal))) << c.name;
     const ContextOffsets none;
     const auto state = c.scanAxis ? engine.ScanEncoderPositionState(c.position, c.layout, none)
                                   : engine.IndexEncoderPositionState(c.position, c.layout, none, 0.2);
@@ -143,10 +135,7 @@ TEST(PatchValidation, ZeroDegreeBeamsAreCheckedWithTheirOffsets) {
   engine.SetAvailable(0x12C00000, 0x20000000ULL);
   PatchSettings settings = Settings(0, 10, 1, 0, 5, 1);
   engine.ApplyPatchSettings(settings);
-  AxisSynchroInput axes;
-  axes.scanPositioning = eEncoder1;
-  axes.indexPositioning = eEncoder2;
-  engine.GetAxisSynchro(axes);
+  engine.GetAxisSynchro(Axes(eEncoder1, eEncoder2));
   const double scanOffsets[2] = {0, 3};
   const double indexOffsets[2] = {0, 1};
   ContextOffsets offsets{scanOffsets, indexOffsets, 2, 1};
