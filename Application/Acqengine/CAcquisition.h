@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 
 #include "Application/Acqengine/AcquisitionPatch.h"
 #include "Application/Foundation/Events/CAsyncEvent.h"
@@ -15,6 +16,7 @@
 #include "Platform/Kernel/WinTypes.h"
 
 class CAcquisitionDataLink;
+class CAcquisitionProgress;
 
 // The value of the alarm-output events.
 struct SAlarmOutputParam {
@@ -214,6 +216,16 @@ class CAcquisition {
   bool CreatePrimaryStorage(unsigned long usedBytes);
   void DestroyPrimaryStorage();
   BYTE* PrimaryStorage() const { return m_storageView; }
+  // Copies `total` bytes of a storage array into a data file, cell by cell in acquisition order
+  // from the oldest cell: through `stream` at `fileOffset` when there is one, else into
+  // `fileView` + `fileOffset`. 0 (S_OK), or E_UNEXPECTED when the stream fails.
+  long WritePrimaryBuffer(const BYTE* source, unsigned long fileOffset, FILE* stream, BYTE* fileView,
+                          unsigned long total, unsigned long element, unsigned long messageId,
+                          CAcquisitionProgress* progress);
+  // Reads such a block back in file order: the oldest saved cell becomes cell 0. 0, or E_FAIL
+  // when the stream cannot be positioned or ends early.
+  long ReadPrimaryBuffer(BYTE* destination, unsigned long fileOffset, FILE* stream, unsigned long total,
+                         unsigned long element, unsigned long messageId, CAcquisitionProgress* progress);
 
   // Every setup figure used as a divisor, and the group and context limits, checked once.
   bool ValidateSetupFigures(const SetupFigures& figures, const AxisSynchroInput& axes);

@@ -80,6 +80,8 @@ class StillEngine : public CAcquisition {
   using CAcquisition::GetNewDataQtyWithReset;
   using CAcquisition::IsPatchBufferWrappedAround;
   using CAcquisition::PrimaryStorage;
+  using CAcquisition::ReadPrimaryBuffer;
+  using CAcquisition::WritePrimaryBuffer;
   using CAcquisition::ValidatePatchIndexParameters;
   using CAcquisition::ValidatePatchScanParameters;
   using CAcquisition::ValidateSetupFigures;
