@@ -43,6 +43,7 @@ void BM_PrepareAgain(benchmark::State& state) {
   StorageEngine engine;
   const unsigned long used = static_cast<unsigned long>(state.range(0)) * kMB;
   engine.CreatePrimaryStorage(used);
+  std::memset(engine.PrimaryStorage(), 1, used);  // as the previous acquisition left it
   for (auto _ : state) benchmark::DoNotOptimize(engine.CreatePrimaryStorage(used));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * used);
 }
