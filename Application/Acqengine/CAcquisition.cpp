@@ -205,6 +205,10 @@ bool CAcquisition::IsRunning() const { return IsSet(m_events[evRun]); }
 
 bool CAcquisition::IsInAnalysisMode() const { return IsSet(m_events[evAnalysis]); }
 
+bool CAcquisition::IsCommonBufferIdle() const {
+  return m_commonBuffer && (m_threadPaused || m_prepareFailed || !IsSet(m_events[evRun]));
+}
+
 bool CAcquisition::AcquisitionThreadAlive() const {
   return m_acquisitionThread && WaitForSingleObject(m_acquisitionThread, 0) == WAIT_TIMEOUT &&
          !IsSet(m_events[evThreadEnded]);

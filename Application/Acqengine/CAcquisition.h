@@ -86,6 +86,9 @@ class CAcquisition {
   bool IsRunning() const;
   bool IsPaused() const { return m_pauseCount > 0; }
   bool IsInAnalysisMode() const;
+  // The DSP writes half A of the common buffer while it acquires: a playback or an image request
+  // may use that half only while the acquisition is stopped or its thread paused.
+  bool IsCommonBufferIdle() const;
   unsigned long GetAcquisitionQuantity() const { return m_acquisitionQty; }
   unsigned long GetColumnQty() const { return m_columns; }
   unsigned long GetRowQty() const { return m_rows; }

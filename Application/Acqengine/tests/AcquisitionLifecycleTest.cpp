@@ -394,6 +394,18 @@ TEST_F(AcquisitionLifecycle, HalvesLandInStorageInTurn) {
   EXPECT_EQ(engine->GetPatchFirstPointInBuffer().y, 1);
 }
 
+TEST_F(AcquisitionLifecycle, CommonBufferIsFreeForPlaybackOnlyWhenTheDspIsHeld) {
+  EXPECT_FALSE(engine->IsCommonBufferIdle()) << "no buffer yet";
+  ASSERT_EQ(engine->Start(true), 1);
+  EXPECT_FALSE(engine->IsCommonBufferIdle());
+  ASSERT_EQ(engine->Pause(), 1);
+  EXPECT_TRUE(engine->IsCommonBufferIdle());
+  ASSERT_EQ(engine->Resume(), 1);
+  EXPECT_FALSE(engine->IsCommonBufferIdle());
+  ASSERT_EQ(engine->Stop(), 1);
+  EXPECT_TRUE(engine->IsCommonBufferIdle());
+}
+
 TEST_F(AcquisitionLifecycle, CountAboveTheCapacityIsDroppedAndTheDspRestarted) {
   ASSERT_EQ(engine->Start(true), 1);
   engine->FillHalf(true, kCapacity + 1, 0);
