@@ -72,6 +72,7 @@ class StillEngine : public CAcquisition {
   using CAcquisition::IndexEncoderPositionState;
   using CAcquisition::ScanEncoderPositionState;
   using CAcquisition::CleanStorage;
+  using CAcquisition::CountTransfer;
   using CAcquisition::CreatePrimaryStorage;
   using CAcquisition::CyclePosition;
   using CAcquisition::DestroyPrimaryStorage;

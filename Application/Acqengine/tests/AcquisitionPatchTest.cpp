@@ -5,6 +5,7 @@
 
 #include "Application/Acqengine/AcquisitionPatch.h"
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
+#include "Platform/Kernel/Clock.h"
 
 using namespace acq;
 using acq_test::RecordingLink;
@@ -359,6 +360,32 @@ TEST(AcquisitionPatch, SetupFiguresUsedAsDivisorsAreCheckedOnce) {
     EXPECT_EQ(engine.ValidateSetupFigures(c.figures, c.axes), c.accepted) << c.name;
     EXPECT_EQ(engine.SetupError() == nullptr, c.accepted) << c.name;
   }
+}
+
+TEST(AcquisitionPatch, StatisticsAreRatesSinceTheLastRead) {
+  platform::ManualClock clock(1000);
+  StillEngine engine;
+  engine.CountTransfer(40);
+  engine.EnableStatisticalServices();
+  engine.SetQuantity(100);
+  for (int i = 0; i < 6; ++i) engine.CountTransfer(50);
+  clock.Advance(2000);
+  unsigned long transfers = 0, milliseconds = 0, cycles = 0;
+  engine.GetStatistics(transfers, milliseconds, cycles);
+  EXPECT_EQ(transfers, 3u);
+  EXPECT_EQ(milliseconds, 150u);
+  EXPECT_EQ(cycles, 100u);
+  // No time since the last read: no rate yet, and nothing divided by zero.
+  engine.CountTransfer(10);
+  engine.GetStatistics(transfers, milliseconds, cycles);
+  EXPECT_EQ(transfers, 0u);
+  EXPECT_EQ(milliseconds, 0u);
+  EXPECT_EQ(cycles, 0u);
+  engine.DisableStatisticalServices();
+  engine.CountTransfer(10);
+  clock.Advance(1000);
+  engine.GetStatistics(transfers, milliseconds, cycles);
+  EXPECT_EQ(transfers, 0u) << "nothing is counted while disabled";
 }
 
 TEST(AcquisitionPatch, AcquisitionOrderStartsAtTheOldestCell) {
