@@ -8,35 +8,19 @@
 #include <cstring>
 #include <vector>
 
-#include "Application/Acqengine/CAcquisition.h"
+#include "Application/Acqengine/tests/AcqengineTestSupport.h"
 
 namespace {
 
 constexpr unsigned long kMB = 0x100000;
 
-class StorageEngine : public CAcquisition {
+// The engine without threads that the engine's tests use, over 512 MB of RAM (300 MB storage).
+class StorageEngine : public acq_test::StillEngine {
  public:
-  StorageEngine() : CAcquisition(nullptr) {
-    FindPrimaryBufferSize();
-    m_columns = 1000;
-    m_rows = 1;
+  StorageEngine() {
+    SetAvailable(0x12C00000, 512ULL * kMB);
+    SetPatch(1000, 1);
   }
-  ~StorageEngine() override { Kill(); }
-  unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override {
-    return columns * rows;
-  }
-  using CAcquisition::CreatePrimaryStorage;
-  using CAcquisition::PrimaryStorage;
-  using CAcquisition::WritePrimaryBuffer;
-
- protected:
-  bool Prepare() override { return true; }
-  void ThreadStart(const bool&) override {}
-  void ThreadStop() override {}
-  void ProcessData() override {}
-  bool ValidateAllPatchParameters(bool*) override { return false; }
-  unsigned long long GetPhysicalMemorySize() override { return 512ULL * kMB; }
-  void ReportFatalError(const char16_t*, unsigned long) override {}
 };
 
 void BM_PrepareAgain(benchmark::State& state) {
