@@ -1,0 +1,121 @@
+// Engines and data links for the engine's tests: an engine with the module steps reduced to
+// bookkeeping, whose fatal-error reports are recorded instead of shown.
+#pragma once
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "Application/Acqengine/CAcquisition.h"
+#include "Application/Acqengine/CAcquisitionDataLink.h"
+
+namespace acq_test {
+
+using Report = std::pair<std::u16string, unsigned long>;
+
+class RecordingLink : public CAcquisitionDataLink {
+ public:
+  void SetNewDataPosition(const POINT& cell, bool) override { last = cell; }
+  bool AddData(unsigned long cellNumber) override {
+    cells.push_back(cellNumber);
+    return overflow;
+  }
+  void ResetDataPositions() override { ++resets; }
+  POINT GetPatchLastPointInBuffer() override { return last; }
+  void SetWrapAroundValidationState(bool scan, bool index) override { wrap = {scan, index}; }
+
+  POINT last{0, 0};
+  std::vector<unsigned long> cells;
+  bool overflow = false;
+  int resets = 0;
+  std::pair<bool, bool> wrap{false, false};
+};
+
+// An engine without threads: geometry, counters and storage.
+class StillEngine : public CAcquisition {
+ public:
+  explicit StillEngine(CAcquisitionDataLink* link = nullptr, unsigned long bytesPerCell = 1)
+      : CAcquisition(link), m_bytesPerCell(bytesPerCell) {}
+  ~StillEngine() override { Kill(); }
+
+  unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override {
+    return columns * rows * m_bytesPerCell;
+  }
+
+  std::vector<Report> Reports() {
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    return m_reports;
+  }
+
+  void SetPatch(unsigned long columns, unsigned long rows) {
+    m_columns = columns;
+    m_rows = rows;
+  }
+  void SetPatch(unsigned long columns, unsigned long rows, double scanIncrement, double scanStart,
+                double indexIncrement, double indexStart) {
+    SetPatch(columns, rows);
+    m_patch.scanIncrement = scanIncrement;
+    m_patch.scanStart = scanStart;
+    m_patch.indexIncrement = indexIncrement;
+    m_patch.indexStart = indexStart;
+  }
+  PatchGeometry& Geometry() { return m_patch; }
+  void SetQuantity(unsigned long quantity) { SetAcquisitionQuantity(quantity); }
+  void SetAvailable(unsigned long maximumPatch, unsigned long long memory) {
+    m_memory = memory;
+    SetMaximumPatchSize(maximumPatch);
+    FindPrimaryBufferSize();
+  }
+
+  using CAcquisition::ApplyPatchSettings;
+  using CAcquisition::AxisMaxLimitBinarySearch;
+  using CAcquisition::IndexEncoderPositionState;
+  using CAcquisition::ScanEncoderPositionState;
+  using CAcquisition::CleanStorage;
+  using CAcquisition::CountTransfer;
+  using CAcquisition::CreatePrimaryStorage;
+  using CAcquisition::CyclePosition;
+  using CAcquisition::DestroyPrimaryStorage;
+  using CAcquisition::FireDataGroupChangedIfNeeded;
+  using CAcquisition::GetAxisSynchro;
+  using CAcquisition::GetNewDataQtyWithReset;
+  using CAcquisition::IsPatchBufferWrappedAround;
+  using CAcquisition::PrimaryStorage;
+  using CAcquisition::ReadPrimaryBuffer;
+  using CAcquisition::WritePrimaryBuffer;
+  using CAcquisition::ValidatePatchIndexParameters;
+  using CAcquisition::ValidatePatchScanParameters;
+  using CAcquisition::ValidateSetupFigures;
+  using CAcquisition::SetupError;
+
+ protected:
+  bool Prepare() override { return true; }
+  void ThreadStart(const bool&) override {}
+  void ThreadStop() override {}
+  void ProcessData() override {}
+  bool ValidateAllPatchParameters(bool*) override { return false; }
+  unsigned long long GetPhysicalMemorySize() override { return m_memory; }
+  void ReportFatalError(const char16_t* unit, unsigned long line) override {
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    m_reports.emplace_back(unit, line);
+  }
+
+ private:
+  unsigned long m_bytesPerCell;
+  unsigned long long m_memory = 0x8000000ULL;
+  std::mutex m_reportLock;
+  std::vector<Report> m_reports;
+};
+
+// Axis synchronisations with both encoders at one resolution.
+inline AxisSynchroInput Axes(int scan, int index, double resolution = 1, bool helicoidal = false) {
+  AxisSynchroInput input;
+  input.scanPositioning = scan;
+  input.indexPositioning = index;
+  input.encoderResolution[0] = resolution;
+  input.encoderResolution[1] = resolution;
+  input.inspectionType = helicoidal ? 2 : 0;
+  return input;
+}
+
+}  // namespace acq_test
