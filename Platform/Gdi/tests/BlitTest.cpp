@@ -298,6 +298,10 @@ TEST(BlitTest, SpanTransfersFollowThePixelFormula) {
       {"partly outside the source", 0, 12, -2, 12, false, COLORONCOLOR},
       {"shrunk by ANDing", 1, 4, 0, 11, false, BLACKONWHITE},
       {"shrunk by ORing", 1, 4, 1, 11, true, WHITEONBLACK},
+      {"halved by ANDing", 0, 6, 0, 12, false, BLACKONWHITE},
+      {"shrunk by ANDing from outside the source", 0, 4, -3, 12, true, BLACKONWHITE},
+      {"tripled from inside a source pixel", -2, 14, 1, 5, false, COLORONCOLOR},
+      {"doubled up to a cut pair", 3, 10, 0, 5, true, BLACKONWHITE},
   };
   constexpr int kSide = 12;
   unsigned seed = 12345;
