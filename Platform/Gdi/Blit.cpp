@@ -232,7 +232,7 @@ void GatherPackedBlocks(const Surface& source, long long rowFirst, long long row
 // its columns of that one row.
 template <int Bpp, bool AndScans>
 void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
-                  const long long* last, int n, std::vector<BYTE>& line, DWORD* out) {
+                  const long long* last, int n, bool pairs, std::vector<BYTE>& line, DWORD* out) {
   long long lo = first[0], hi = last[0];
   for (int k = 0; k < n; ++k) {
     lo = std::min(lo, first[k]);
@@ -261,6 +261,15 @@ void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, 
   }
   // Raw pixels as RowValue reads them: 32-bit pixels without their unused top byte.
   constexpr DWORD kKeep = Bpp == 32 ? 0xFFFFFF : 0xFFFFFFFF;
+  if (pairs && last[n - 1] - first[0] == 2LL * n) {
+    // Halving across: pixel k takes columns 2k and 2k + 1 of the combined row.
+    const BYTE* __restrict p = acc + (first[0] - lo) * kBytes;
+    for (int k = 0; k < n; ++k) {
+      const DWORD a = LoadPixel<Bpp>(p + 2 * k * kBytes), b = LoadPixel<Bpp>(p + (2 * k + 1) * kBytes);
+      out[k] = (AndScans ? (a & b) : (a | b)) & kKeep;
+    }
+    return;
+  }
   for (int k = 0; k < n; ++k) {
     const BYTE* p = acc + (first[k] - lo) * kBytes;
     DWORD value = LoadPixel<Bpp>(p);
@@ -275,7 +284,7 @@ void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, 
 
 template <int Bpp>
 void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
-                  const long long* last, int n, bool andScans, std::vector<BYTE>& line, DWORD* out) {
+                  const long long* last, int n, bool andScans, bool pairs, std::vector<BYTE>& line, DWORD* out) {
   if constexpr (Bpp < 8) {
     if (andScans) {
       GatherPackedBlocks<Bpp, true>(source, rowFirst, rowLast, first, last, n, out);
@@ -283,27 +292,29 @@ void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, 
       GatherPackedBlocks<Bpp, false>(source, rowFirst, rowLast, first, last, n, out);
     }
   } else if (andScans) {
-    GatherBlocks<Bpp, true>(source, rowFirst, rowLast, first, last, n, line, out);
+    GatherBlocks<Bpp, true>(source, rowFirst, rowLast, first, last, n, pairs, line, out);
   } else {
-    GatherBlocks<Bpp, false>(source, rowFirst, rowLast, first, last, n, line, out);
+    GatherBlocks<Bpp, false>(source, rowFirst, rowLast, first, last, n, pairs, line, out);
   }
 }
 
+// pairs: the columns run two by two from first[0] (a stretch to half the width, not mirrored).
 void GatherBlockRow(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
-                    const long long* last, int n, bool andScans, std::vector<BYTE>& line, DWORD* out) {
+                    const long long* last, int n, bool andScans, bool pairs, std::vector<BYTE>& line,
+                    DWORD* out) {
   switch (source.Bpp()) {
     case 1:
-      return GatherBlocks<1>(source, rowFirst, rowLast, first, last, n, andScans, line, out);
+      return GatherBlocks<1>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
     case 4:
-      return GatherBlocks<4>(source, rowFirst, rowLast, first, last, n, andScans, line, out);
+      return GatherBlocks<4>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
     case 8:
-      return GatherBlocks<8>(source, rowFirst, rowLast, first, last, n, andScans, line, out);
+      return GatherBlocks<8>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
     case 16:
-      return GatherBlocks<16>(source, rowFirst, rowLast, first, last, n, andScans, line, out);
+      return GatherBlocks<16>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
     case 24:
-      return GatherBlocks<24>(source, rowFirst, rowLast, first, last, n, andScans, line, out);
+      return GatherBlocks<24>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
     default:
-      return GatherBlocks<32>(source, rowFirst, rowLast, first, last, n, andScans, line, out);
+      return GatherBlocks<32>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
   }
 }
 
@@ -330,6 +341,22 @@ void CopyColumnsRow(int bpp, BYTE* dest, const BYTE* row, const long long* colum
 
 // The same plain copy stretched up by a whole factor: destination pixel i of the stretch shows
 // source column i / factor, so each source pixel is read once and written `factor` times.
+// Each of `count` source pixels written twice, in a loop the compiler can widen.
+template <int Bpp>
+void DoublePixels(BYTE* __restrict dest, const BYTE* __restrict from, int count, DWORD mask) {
+  constexpr int kBytes = Bpp / 8;
+  for (int j = 0; j < count; ++j) {
+    const DWORD v = LoadPixel<Bpp>(from + j * kBytes) & mask;
+    if constexpr (Bpp == 16) {
+      const uint32_t both = v * 0x10001u;
+      std::memcpy(dest + 4 * j, &both, 4);
+    } else {
+      StorePixel<Bpp>(dest + 2 * j * kBytes, v);
+      StorePixel<Bpp>(dest + (2 * j + 1) * kBytes, v);
+    }
+  }
+}
+
 template <int Bpp>
 void UpscaleColumns(BYTE* dest, const BYTE* row, long long i0, int n, long long factor, DWORD mask) {
   constexpr int kBytes = Bpp / 8;
@@ -337,14 +364,15 @@ void UpscaleColumns(BYTE* dest, const BYTE* row, long long i0, int n, long long 
   long long phase = i0 % factor;
   int k = 0;
   while (k < n) {
-    const DWORD v = LoadPixel<Bpp>(from) & mask;
-    from += kBytes;
     if (phase == 0 && factor == 2 && k + 2 <= n) {
-      StorePixel<Bpp>(dest + k * kBytes, v);
-      StorePixel<Bpp>(dest + (k + 1) * kBytes, v);
-      k += 2;
+      const int pairs = (n - k) / 2;
+      DoublePixels<Bpp>(dest + k * kBytes, from, pairs, mask);
+      from += pairs * kBytes;
+      k += 2 * pairs;
       continue;
     }
+    const DWORD v = LoadPixel<Bpp>(from) & mask;
+    from += kBytes;
     const int run = static_cast<int>(std::min<long long>(factor - phase, n - k));
     for (int j = 0; j < run; ++j) StorePixel<Bpp>(dest + (k + j) * kBytes, v);
     k += run;
@@ -444,6 +472,8 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
     const bool rawSource = sameValues && !blocks && straight && !job.transparent;
     // Stretching up by a whole factor across: source column sx + (x - dx) / factor.
     const long long factor = source && !flipX && job.dw > job.sw && job.dw % job.sw == 0 ? job.dw / job.sw : 0;
+    // Shrinking to half the width: destination pixel i combines source columns sx + 2i, sx + 2i + 1.
+    const bool halving = blocks && !flipX && job.sw == 2 * job.dw;
     std::vector<long long> safeColumns;
     bool missing = false;
     if (source) {
@@ -508,7 +538,7 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
         } else if (source) {
           if (blocks) {
             GatherBlockRow(*source, rows.first[ry], rows.last[ry], columns.first.data() + k0, columns.last.data() + k0,
-                           n, andScans, line, values.data());
+                           n, andScans, halving, line, values.data());
           } else {
             GatherRow(sourceRow, source->Bpp(), safeColumns.data() + k0, n, values.data());
           }
