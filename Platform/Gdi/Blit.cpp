@@ -233,16 +233,28 @@ void GatherPackedBlocks(const Surface& source, long long rowFirst, long long row
 template <int Bpp, bool AndScans>
 void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
                   const long long* last, int n, bool pairs, std::vector<BYTE>& line, DWORD* out) {
-  long long lo = first[0], hi = last[0];
-  for (int k = 0; k < n; ++k) {
-    lo = std::min(lo, first[k]);
-    hi = std::max(hi, last[k]);
-  }
-  if (lo < 0) {
+  // Columns run one way along the span (mirrored or not), and only its ends can fall outside
+  // the source: the ends bound it.
+  const long long lo = std::min(first[0], first[n - 1]), hi = std::max(last[0], last[n - 1]);
+  if (first[0] < 0 || first[n - 1] < 0) {
     GatherPackedBlocks<Bpp, AndScans>(source, rowFirst, rowLast, first, last, n, out);
     return;
   }
   constexpr int kBytes = Bpp / 8;
+  // Raw pixels as RowValue reads them: 32-bit pixels without their unused top byte.
+  constexpr DWORD kKeep = Bpp == 32 ? 0xFFFFFF : 0xFFFFFFFF;
+  pairs = pairs && last[n - 1] - first[0] == 2LL * n;
+  if (pairs && rowLast - rowFirst == 2) {
+    // Halving both ways: each pixel straight from its two by two source pixels.
+    const BYTE* __restrict p = source.Row(static_cast<int>(rowFirst)) + first[0] * kBytes;
+    const BYTE* __restrict q = source.Row(static_cast<int>(rowFirst + 1)) + first[0] * kBytes;
+    for (int k = 0; k < n; ++k) {
+      const DWORD a = LoadPixel<Bpp>(p + 2 * k * kBytes), b = LoadPixel<Bpp>(p + (2 * k + 1) * kBytes);
+      const DWORD c = LoadPixel<Bpp>(q + 2 * k * kBytes), d = LoadPixel<Bpp>(q + (2 * k + 1) * kBytes);
+      out[k] = (AndScans ? (a & b & c & d) : (a | b | c | d)) & kKeep;
+    }
+    return;
+  }
   const size_t bytes = static_cast<size_t>(hi - lo) * kBytes;
   line.resize(bytes + 8);
   BYTE* acc = line.data();
@@ -259,9 +271,7 @@ void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, 
     }
     for (; i < bytes; ++i) acc[i] = static_cast<BYTE>(AndScans ? (acc[i] & row[i]) : (acc[i] | row[i]));
   }
-  // Raw pixels as RowValue reads them: 32-bit pixels without their unused top byte.
-  constexpr DWORD kKeep = Bpp == 32 ? 0xFFFFFF : 0xFFFFFFFF;
-  if (pairs && last[n - 1] - first[0] == 2LL * n) {
+  if (pairs) {
     // Halving across: pixel k takes columns 2k and 2k + 1 of the combined row.
     const BYTE* __restrict p = acc + (first[0] - lo) * kBytes;
     for (int k = 0; k < n; ++k) {
