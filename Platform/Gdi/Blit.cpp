@@ -206,12 +206,11 @@ void CombineAs(int bpp, const SpanJob& job) {
 
 void Combine(int bpp, const SpanJob& job) { return job.raw ? CombineAs<true>(bpp, job) : CombineAs<false>(bpp, job); }
 
-// Shrinking in the AND and OR modes: each destination pixel takes every source pixel that maps
-// to it, ANDed or ORed.
+// Pixel by pixel, row by row, so each source row is walked once: sources under 8 bits, and
+// spans that reach outside the source.
 template <int Bpp, bool AndScans>
-void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
-                  const long long* last, int n, DWORD* out) {
-  // Row by row into the output, so each source row is walked once, left to right.
+void GatherPackedBlocks(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
+                        const long long* last, int n, DWORD* out) {
   for (long long sy = rowFirst; sy < rowLast; ++sy) {
     const BYTE* row = source.Row(static_cast<int>(sy));
     const bool firstRow = sy == rowFirst;
@@ -227,31 +226,105 @@ void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, 
   }
 }
 
-template <int Bpp>
+// Shrinking in the AND and OR modes: each destination pixel takes every source pixel that maps
+// to it, ANDed or ORed. The source rows are first combined byte for byte (AND and OR act on every
+// bit alone), eight bytes at a time, over the columns the span reads; then each pixel combines
+// its columns of that one row.
+template <int Bpp, bool AndScans>
 void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
-                  const long long* last, int n, bool andScans, DWORD* out) {
-  if (andScans) {
-    GatherBlocks<Bpp, true>(source, rowFirst, rowLast, first, last, n, out);
-  } else {
-    GatherBlocks<Bpp, false>(source, rowFirst, rowLast, first, last, n, out);
+                  const long long* last, int n, bool pairs, std::vector<BYTE>& line, DWORD* out) {
+  // Columns run one way along the span (mirrored or not), and only its ends can fall outside
+  // the source: the ends bound it.
+  const long long lo = std::min(first[0], first[n - 1]), hi = std::max(last[0], last[n - 1]);
+  if (first[0] < 0 || first[n - 1] < 0) {
+    GatherPackedBlocks<Bpp, AndScans>(source, rowFirst, rowLast, first, last, n, out);
+    return;
+  }
+  constexpr int kBytes = Bpp / 8;
+  // Raw pixels as RowValue reads them: 32-bit pixels without their unused top byte.
+  constexpr DWORD kKeep = Bpp == 32 ? 0xFFFFFF : 0xFFFFFFFF;
+  pairs = pairs && last[n - 1] - first[0] == 2LL * n;
+  if (pairs && rowLast - rowFirst == 2) {
+    // Halving both ways: each pixel straight from its two by two source pixels.
+    const BYTE* __restrict p = source.Row(static_cast<int>(rowFirst)) + first[0] * kBytes;
+    const BYTE* __restrict q = source.Row(static_cast<int>(rowFirst + 1)) + first[0] * kBytes;
+    for (int k = 0; k < n; ++k) {
+      const DWORD a = LoadPixel<Bpp>(p + 2 * k * kBytes), b = LoadPixel<Bpp>(p + (2 * k + 1) * kBytes);
+      const DWORD c = LoadPixel<Bpp>(q + 2 * k * kBytes), d = LoadPixel<Bpp>(q + (2 * k + 1) * kBytes);
+      out[k] = (AndScans ? (a & b & c & d) : (a | b | c | d)) & kKeep;
+    }
+    return;
+  }
+  const size_t bytes = static_cast<size_t>(hi - lo) * kBytes;
+  line.resize(bytes + 8);
+  BYTE* acc = line.data();
+  std::memcpy(acc, source.Row(static_cast<int>(rowFirst)) + lo * kBytes, bytes);
+  for (long long sy = rowFirst + 1; sy < rowLast; ++sy) {
+    const BYTE* row = source.Row(static_cast<int>(sy)) + lo * kBytes;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, acc + i, 8);
+      std::memcpy(&b, row + i, 8);
+      a = AndScans ? (a & b) : (a | b);
+      std::memcpy(acc + i, &a, 8);
+    }
+    for (; i < bytes; ++i) acc[i] = static_cast<BYTE>(AndScans ? (acc[i] & row[i]) : (acc[i] | row[i]));
+  }
+  if (pairs) {
+    // Halving across: pixel k takes columns 2k and 2k + 1 of the combined row.
+    const BYTE* __restrict p = acc + (first[0] - lo) * kBytes;
+    for (int k = 0; k < n; ++k) {
+      const DWORD a = LoadPixel<Bpp>(p + 2 * k * kBytes), b = LoadPixel<Bpp>(p + (2 * k + 1) * kBytes);
+      out[k] = (AndScans ? (a & b) : (a | b)) & kKeep;
+    }
+    return;
+  }
+  for (int k = 0; k < n; ++k) {
+    const BYTE* p = acc + (first[k] - lo) * kBytes;
+    DWORD value = LoadPixel<Bpp>(p);
+    for (long long sx = first[k] + 1; sx < last[k]; ++sx) {
+      p += kBytes;
+      const DWORD v = LoadPixel<Bpp>(p);
+      value = AndScans ? (value & v) : (value | v);
+    }
+    out[k] = value & kKeep;
   }
 }
 
+template <int Bpp>
+void GatherBlocks(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
+                  const long long* last, int n, bool andScans, bool pairs, std::vector<BYTE>& line, DWORD* out) {
+  if constexpr (Bpp < 8) {
+    if (andScans) {
+      GatherPackedBlocks<Bpp, true>(source, rowFirst, rowLast, first, last, n, out);
+    } else {
+      GatherPackedBlocks<Bpp, false>(source, rowFirst, rowLast, first, last, n, out);
+    }
+  } else if (andScans) {
+    GatherBlocks<Bpp, true>(source, rowFirst, rowLast, first, last, n, pairs, line, out);
+  } else {
+    GatherBlocks<Bpp, false>(source, rowFirst, rowLast, first, last, n, pairs, line, out);
+  }
+}
+
+// pairs: the columns run two by two from first[0] (a stretch to half the width, not mirrored).
 void GatherBlockRow(const Surface& source, long long rowFirst, long long rowLast, const long long* first,
-                    const long long* last, int n, bool andScans, DWORD* out) {
+                    const long long* last, int n, bool andScans, bool pairs, std::vector<BYTE>& line,
+                    DWORD* out) {
   switch (source.Bpp()) {
     case 1:
-      return GatherBlocks<1>(source, rowFirst, rowLast, first, last, n, andScans, out);
+      return GatherBlocks<1>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
     case 4:
-      return GatherBlocks<4>(source, rowFirst, rowLast, first, last, n, andScans, out);
+      return GatherBlocks<4>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
     case 8:
-      return GatherBlocks<8>(source, rowFirst, rowLast, first, last, n, andScans, out);
+      return GatherBlocks<8>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
     case 16:
-      return GatherBlocks<16>(source, rowFirst, rowLast, first, last, n, andScans, out);
+      return GatherBlocks<16>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
     case 24:
-      return GatherBlocks<24>(source, rowFirst, rowLast, first, last, n, andScans, out);
+      return GatherBlocks<24>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
     default:
-      return GatherBlocks<32>(source, rowFirst, rowLast, first, last, n, andScans, out);
+      return GatherBlocks<32>(source, rowFirst, rowLast, first, last, n, andScans, pairs, line, out);
   }
 }
 
@@ -273,6 +346,60 @@ void CopyColumnsRow(int bpp, BYTE* dest, const BYTE* row, const long long* colum
       return CopyColumns<24>(dest, row, columns, n, mask);
     default:
       return CopyColumns<32>(dest, row, columns, n, mask);
+  }
+}
+
+// The same plain copy stretched up by a whole factor: destination pixel i of the stretch shows
+// source column i / factor, so each source pixel is read once and written `factor` times.
+// Each of `count` source pixels written twice, in a loop the compiler can widen.
+template <int Bpp>
+void DoublePixels(BYTE* __restrict dest, const BYTE* __restrict from, int count, DWORD mask) {
+  constexpr int kBytes = Bpp / 8;
+  for (int j = 0; j < count; ++j) {
+    const DWORD v = LoadPixel<Bpp>(from + j * kBytes) & mask;
+    if constexpr (Bpp == 16) {
+      const uint32_t both = v * 0x10001u;
+      std::memcpy(dest + 4 * j, &both, 4);
+    } else {
+      StorePixel<Bpp>(dest + 2 * j * kBytes, v);
+      StorePixel<Bpp>(dest + (2 * j + 1) * kBytes, v);
+    }
+  }
+}
+
+template <int Bpp>
+void UpscaleColumns(BYTE* dest, const BYTE* row, long long i0, int n, long long factor, DWORD mask) {
+  constexpr int kBytes = Bpp / 8;
+  const BYTE* from = row + (i0 / factor) * kBytes;
+  long long phase = i0 % factor;
+  int k = 0;
+  while (k < n) {
+    if (phase == 0 && factor == 2 && k + 2 <= n) {
+      const int pairs = (n - k) / 2;
+      DoublePixels<Bpp>(dest + k * kBytes, from, pairs, mask);
+      from += pairs * kBytes;
+      k += 2 * pairs;
+      continue;
+    }
+    const DWORD v = LoadPixel<Bpp>(from) & mask;
+    from += kBytes;
+    const int run = static_cast<int>(std::min<long long>(factor - phase, n - k));
+    for (int j = 0; j < run; ++j) StorePixel<Bpp>(dest + (k + j) * kBytes, v);
+    k += run;
+    phase = 0;
+  }
+}
+
+void UpscaleColumnsRow(int bpp, BYTE* dest, const BYTE* row, long long i0, int n, long long factor, DWORD mask) {
+  switch (bpp) {
+    case 8:
+      return UpscaleColumns<8>(dest, row, i0, n, factor, mask);
+    case 16:
+      return UpscaleColumns<16>(dest, row, i0, n, factor, mask);
+    case 24:
+      return UpscaleColumns<24>(dest, row, i0, n, factor, mask);
+    default:
+      return UpscaleColumns<32>(dest, row, i0, n, factor, mask);
   }
 }
 
@@ -353,6 +480,10 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
     const bool copy = sameValues && !blocks && job.rop == 0xCC && !job.transparent;
     // One to one from a source of the same values: the combination reads the source row itself.
     const bool rawSource = sameValues && !blocks && straight && !job.transparent;
+    // Stretching up by a whole factor across: source column sx + (x - dx) / factor.
+    const long long factor = source && !flipX && job.dw > job.sw && job.dw % job.sw == 0 ? job.dw / job.sw : 0;
+    // Shrinking to half the width: destination pixel i combines source columns sx + 2i, sx + 2i + 1.
+    const bool halving = blocks && !flipX && job.sw == 2 * job.dw;
     std::vector<long long> safeColumns;
     bool missing = false;
     if (source) {
@@ -366,6 +497,7 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
     }
     std::vector<DWORD> values(span, 0);
     std::vector<BYTE> skips(span, 0);
+    std::vector<BYTE> line;
     const bool patterned = job.pattern && job.pattern->pattern;
     std::vector<Terms> terms;
     if (!patterned) terms.assign(1, Terms(job.rop, job.pattern ? job.pattern->solid : 0));
@@ -400,6 +532,11 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
                      t.c00 & destMask);
           continue;
         }
+        if (copy && !missing && factor) {
+          UpscaleColumnsRow(bpp, destRow + a * pixelBytes, sourceRow + job.sx * static_cast<long long>(pixelBytes),
+                            a - job.dx, n, factor, destMask);
+          continue;
+        }
         if (copy && !missing) {
           CopyColumnsRow(bpp, destRow + a * pixelBytes, sourceRow, safeColumns.data() + k0, n, destMask);
           continue;
@@ -411,7 +548,7 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
         } else if (source) {
           if (blocks) {
             GatherBlockRow(*source, rows.first[ry], rows.last[ry], columns.first.data() + k0, columns.last.data() + k0,
-                           n, andScans, values.data());
+                           n, andScans, halving, line, values.data());
           } else {
             GatherRow(sourceRow, source->Bpp(), safeColumns.data() + k0, n, values.data());
           }

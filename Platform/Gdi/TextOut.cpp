@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "Platform/Gdi/TextRender.h"
 #include "Platform/Kernel/WinError.h"
@@ -58,6 +59,47 @@ struct Blender {
       }
     }
   }
+};
+
+// The blend of one colour over 5:6:5 pixels as tables, exactly the values Blender gives: a row per
+// coverage value, filled the first time that coverage occurs, so that a colour drawn once costs
+// only the rows its glyphs use. Kept per thread for the last colour drawn.
+class Blend565 {
+ public:
+  static Blend565& ForColor(COLORREF color) {
+    thread_local std::unique_ptr<Blend565> table;
+    if (!table) table = std::make_unique<Blend565>();
+    if (table->m_color != color) {
+      table->m_color = color;
+      std::memset(table->m_ready, 0, sizeof table->m_ready);
+    }
+    return *table;
+  }
+
+  uint16_t Over(uint16_t v, int coverage) {
+    if (!m_ready[coverage]) Fill(coverage);
+    return static_cast<uint16_t>(m_red[coverage][v >> 11] | m_green[coverage][(v >> 5) & 63] |
+                                 m_blue[coverage][v & 31]);
+  }
+
+ private:
+  void Fill(int coverage) {
+    const Blender blender(m_color);
+    for (int u = 0; u < 32; ++u) {
+      m_red[coverage][u] = static_cast<uint16_t>((Blender::Mix(blender.r, u << 3, coverage) >> 3) << 11);
+      m_blue[coverage][u] = static_cast<uint16_t>(Blender::Mix(blender.b, u << 3, coverage) >> 3);
+    }
+    for (int u = 0; u < 64; ++u) {
+      m_green[coverage][u] = static_cast<uint16_t>((Blender::Mix(blender.g, u << 2, coverage) >> 2) << 5);
+    }
+    m_ready[coverage] = true;
+  }
+
+  COLORREF m_color = CLR_INVALID;
+  bool m_ready[256] = {};
+  uint16_t m_red[256][32];
+  uint16_t m_green[256][64];
+  uint16_t m_blue[256][32];
 };
 
 }  // namespace
@@ -122,6 +164,7 @@ void TextPlacement::DrawGlyphs(const Region& clip, std::u16string_view text, con
   const PixelFormat format = s.Format();
   const bool simple = inside.Simple();
   const FontInstance& font = *m_font.instance;
+  Blend565* blend565 = antialiased && format == PixelFormat::Rgb565 ? &Blend565::ForColor(color) : nullptr;
   long long pen = 0;
   for (size_t i = 0; i < text.size(); pen += advances[i], ++i) {
     char32_t code = CodeAt(text, i);
@@ -153,6 +196,19 @@ void TextPlacement::DrawGlyphs(const Region& clip, std::u16string_view text, con
       if (simple && (py < box.top || py >= box.bottom)) continue;
       const BYTE* row = glyph->coverage.data() + static_cast<size_t>(y) * glyph->width;
       BYTE* pixels = s.Row(static_cast<int>(std::clamp<long long>(py, 0, s.Height() - 1)));
+      if (blend565 && simple) {
+        // The screen's own format: full coverage is the text colour, the rest from the tables.
+        for (int x = from; x < to; ++x) {
+          const int c = row[x];
+          if (!c) continue;
+          BYTE* at = pixels + 2 * (gx + x);
+          uint16_t v;
+          std::memcpy(&v, at, 2);
+          v = c == 255 ? static_cast<uint16_t>(value) : blend565->Over(v, c);
+          std::memcpy(at, &v, 2);
+        }
+        continue;
+      }
       for (int x = from; x < to; ++x) {
         if (!row[x] || (!simple && !inside(gx + x, py))) continue;
         if (antialiased && row[x] < 255) {

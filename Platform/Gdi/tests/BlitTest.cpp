@@ -298,6 +298,10 @@ TEST(BlitTest, SpanTransfersFollowThePixelFormula) {
       {"partly outside the source", 0, 12, -2, 12, false, COLORONCOLOR},
       {"shrunk by ANDing", 1, 4, 0, 11, false, BLACKONWHITE},
       {"shrunk by ORing", 1, 4, 1, 11, true, WHITEONBLACK},
+      {"halved by ANDing", 0, 6, 0, 12, false, BLACKONWHITE},
+      {"shrunk by ANDing from outside the source", 0, 4, -3, 12, true, BLACKONWHITE},
+      {"tripled from inside a source pixel", -2, 14, 1, 5, false, COLORONCOLOR},
+      {"doubled up to a cut pair", 3, 10, 0, 5, true, BLACKONWHITE},
   };
   constexpr int kSide = 12;
   unsigned seed = 12345;
@@ -433,5 +437,34 @@ TEST(BlitTest, ClippedMixingFillsFollowThePixelFormula) {
     DeleteObject(brush);
     DeleteObject(left);
     DeleteObject(right);
+  }
+}
+
+// Shrinking to half the width and a third of the height combines each pixel's two by three
+// source pixels, in either mode.
+TEST(BlitTest, ShrinkingByUnevenFactorsCombinesWholeBlocks) {
+  for (int mode : {BLACKONWHITE, WHITEONBLACK}) {
+    Canvas source(8, 6, 16, true, true), dest(4, 2, 16, true, true);
+    platform::SurfacePtr from = platform::SurfaceOfBitmap(source.bitmap), to = platform::SurfaceOfBitmap(dest.bitmap);
+    unsigned seed = 99;
+    for (int y = 0; y < 6; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        seed = seed * 1103515245 + 12345;
+        from->SetValue(x, y, (seed >> 12) & 0xFFFF);
+      }
+    }
+    SetStretchBltMode(dest.dc, mode);
+    StretchBlt(dest.dc, 0, 0, 4, 2, source.dc, 0, 0, 8, 6, SRCCOPY);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        DWORD expected = from->Value(2 * x, 3 * y);
+        for (int v = 3 * y; v < 3 * y + 3; ++v) {
+          for (int u = 2 * x; u < 2 * x + 2; ++u) {
+            expected = mode == BLACKONWHITE ? expected & from->Value(u, v) : expected | from->Value(u, v);
+          }
+        }
+        EXPECT_EQ(to->Value(x, y), expected) << "mode " << mode << ", pixel " << x << "," << y;
+      }
+    }
   }
 }

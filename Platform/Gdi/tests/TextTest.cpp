@@ -45,7 +45,8 @@ HFONT MakeFont(const FontChoice& choice) {
 // A canvas with black text on white paper in a font of its own.
 class TextCanvas : public Canvas {
  public:
-  TextCanvas(int width, int height, const FontChoice& choice, int bpp = 24) : Canvas(width, height, bpp) {
+  TextCanvas(int width, int height, const FontChoice& choice, int bpp = 24, bool rgb565 = false)
+      : Canvas(width, height, bpp, true, rgb565) {
     Fill(kWhite);
     m_font = MakeFont(choice);
     m_old = SelectObject(dc, m_font);
@@ -417,5 +418,37 @@ TEST(TextTest, DrawTextClipsToItsRectangleUnlessTold) {
     } else {
       EXPECT_LE(inked.right, 30);
     }
+  }
+}
+
+// Smooth text on 5:6:5 under one clip rectangle takes a quicker way than under a clip of several;
+// both must give the same pixels over every background, in every colour, and when the colour
+// changes between runs.
+TEST(TextTest, SmoothTextOn565IsTheSameUnderEveryClip) {
+  constexpr int kWidth = 90, kHeight = 64;
+  const COLORREF colors[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x37, 0xC8, 0x91), RGB(0x37, 0xC8, 0x91),
+                             RGB(0xF0, 0x0F, 0x5A)};
+  const FontChoice fonts[] = {kTahoma, {u"Tahoma", -17, 0, FW_BOLD, 1}};
+  for (const FontChoice& font : fonts) {
+    TextCanvas quick(kWidth, kHeight, font, 16, true), reference(kWidth, kHeight, font, 16, true);
+    for (Canvas* c : {&quick, &reference}) {
+      unsigned seed = 777;
+      const size_t bytes = platform::SurfaceOfBitmap(c->bitmap)->ByteSize();
+      for (size_t i = 0; i < bytes; ++i) {
+        seed = seed * 1103515245 + 12345;
+        c->bits[i] = static_cast<BYTE>(seed >> 16);
+      }
+    }
+    // Everything but one corner pixel, away from the text: a clip of several rectangles.
+    ExcludeClipRect(reference.dc, kWidth - 1, kHeight - 1, kWidth, kHeight);
+    int y = -4;
+    for (COLORREF color : colors) {
+      for (TextCanvas* c : {&quick, &reference}) {
+        SetTextColor(c->dc, color);
+        c->Out(-3, y, u"Gain 42.0 dB @&%");
+      }
+      y += 9;
+    }
+    EXPECT_EQ(Differences(quick, reference), 0) << font.height;
   }
 }
