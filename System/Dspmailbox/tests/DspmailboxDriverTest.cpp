@@ -1,4 +1,5 @@
-// The link beside the phased-array module's own driver ("PHA1:"), as the instrument starts them.
+// The link beside the phased-array modules' own drivers ("PHA1:", "P321:"), as the instrument
+// starts them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +21,7 @@ class Installer : public CDriverInitialisation {
   using CDriverInitialisation::GetAcquisitionDriverActivationHandle;
   using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
   using CDriverInitialisation::InitKBRW464Driver;
+  using CDriverInitialisation::InitKBRW591Driver;
 };
 
 std::vector<BYTE> Query(HANDLE device, DWORD code, WORD context, DWORD outSize) {
@@ -75,6 +77,46 @@ TEST(DspmailboxWithDriver, VersionsPassAndTheDataFormatFollowsTheDriversContexts
     EXPECT_EQ(format[(20 - 8) / 4], range) << c;
     EXPECT_EQ(format[(52 - 8) / 4], static_cast<uint32_t>(description[0x15]) - 1) << c;
   }
+
+  CloseHandle(device);
+  DeactivateDevice(installer.GetAcquisitionDriverActivationHandle());
+}
+
+// The 32-channel module keeps its context quantity where the link reads the sub-unit count: with
+// eight contexts the link still takes one sub-unit.
+TEST(DspmailboxWithDriver, The32ChannelModuleIsOneSubUnit) {
+  platform::ManualClock clock;
+  testing_board::ClockPump pump(clock);
+  dsp_test::DspLink link("module = PhasedArray32\nplatform.type = 4");
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  Installer installer;
+  ASSERT_TRUE(installer.InitKBRW591Driver(u"\\Windows\\"));
+  HANDLE device = installer.GetAcquisitionDriverIOControlHandle();
+  ASSERT_TRUE(link.Open());
+  ASSERT_EQ(InitDSP(link.Image("dsp.rec", dsp_test::UtImage()).c_str()), 1);
+
+  constexpr WORD kContexts = 8;
+  WORD quantity = kContexts;
+  DWORD status = 1, returned = 0;
+  ASSERT_TRUE(DeviceIoControl(device, 0x800E0801, &quantity, sizeof quantity, &status, sizeof status, &returned,
+                              nullptr));
+  ASSERT_EQ(status, 0u);
+  std::vector<BYTE> information(2068, 0);
+  ASSERT_TRUE(DeviceIoControl(device, 0x8002085D, nullptr, 0, information.data(),
+                              static_cast<DWORD>(information.size()), &returned, nullptr));
+  WORD field = 0;
+  std::memcpy(&field, information.data() + 0x62, 2);
+  ASSERT_EQ(field, kContexts) << "the context quantity sits where other modules give their sub-units";
+
+  DspUtDataFormat(device);
+  sim::DspUtState state = link.Dsp().UtState();
+  ASSERT_EQ(state.dataFormat.size(), 9u);
+  EXPECT_EQ(state.dataFormat[0], 1u) << "active sub-units";
+  EXPECT_EQ(state.dataFormat[1], kContexts);
+  EXPECT_EQ(state.dataFormat[2], 0u) << "no second sub-unit";
+  EXPECT_EQ(state.contextFormats.size(), kContexts);
+  for (const auto& [key, words] : state.contextFormats) EXPECT_EQ(key.first, 0u) << key.second;
 
   CloseHandle(device);
   DeactivateDevice(installer.GetAcquisitionDriverActivationHandle());
