@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/Clock.h"
@@ -24,6 +26,36 @@ class Installer : public CDriverInitialisation {
   using CDriverInitialisation::InitKBRW591Driver;
 };
 
+// A module's driver loaded on the simulated board, beside the open link with the DSP booted.
+class DriverBesideLink {
+ public:
+  using Install = CDriverInitialisationResult (Installer::*)(const CString&);
+
+  explicit DriverBesideLink(const std::string& profile) : link(profile) {}
+  ~DriverBesideLink() {
+    if (!device) return;
+    CloseHandle(device);
+    DeactivateDevice(installer.GetAcquisitionDriverActivationHandle());
+  }
+
+  ::testing::AssertionResult Start(Install install) {
+    std::string error;
+    if (!platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) return ::testing::AssertionFailure() << error;
+    if (!(installer.*install)(u"\\Windows\\")) return ::testing::AssertionFailure() << "driver not loaded";
+    device = installer.GetAcquisitionDriverIOControlHandle();
+    if (!link.Open()) return ::testing::AssertionFailure() << "link not opened";
+    if (InitDSP(link.Image("dsp.rec", dsp_test::UtImage()).c_str()) != 1)
+      return ::testing::AssertionFailure() << "DSP not booted";
+    return ::testing::AssertionSuccess();
+  }
+
+  platform::ManualClock clock;
+  testing_board::ClockPump pump{clock};
+  dsp_test::DspLink link;
+  Installer installer;
+  HANDLE device = nullptr;
+};
+
 std::vector<BYTE> Query(HANDLE device, DWORD code, WORD context, DWORD outSize) {
   BYTE input[25] = {};
   DWORD header[4] = {20, 0xDEADC0DE, 1, 0};
@@ -41,16 +73,10 @@ std::vector<BYTE> Query(HANDLE device, DWORD code, WORD context, DWORD outSize) 
 }
 
 TEST(DspmailboxWithDriver, VersionsPassAndTheDataFormatFollowsTheDriversContexts) {
-  platform::ManualClock clock;
-  testing_board::ClockPump pump(clock);
-  dsp_test::DspLink link("module = PhasedArray16x128");
-  std::string error;
-  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-  Installer installer;
-  ASSERT_TRUE(installer.InitKBRW464Driver(u"\\Windows\\"));
-  HANDLE device = installer.GetAcquisitionDriverIOControlHandle();
-  ASSERT_TRUE(link.Open());
-  ASSERT_EQ(InitDSP(link.Image("dsp.rec", dsp_test::UtImage()).c_str()), 1);
+  DriverBesideLink module("module = PhasedArray16x128");
+  ASSERT_TRUE(module.Start(&Installer::InitKBRW464Driver));
+  HANDLE device = module.device;
+  dsp_test::DspLink& link = module.link;
 
   TDspLinkVersion record{};
   EXPECT_EQ(DspLinkCheckVersion(device, eDspApplicationPhasedArray, &record), 0u);
@@ -77,24 +103,15 @@ TEST(DspmailboxWithDriver, VersionsPassAndTheDataFormatFollowsTheDriversContexts
     EXPECT_EQ(format[(20 - 8) / 4], range) << c;
     EXPECT_EQ(format[(52 - 8) / 4], static_cast<uint32_t>(description[0x15]) - 1) << c;
   }
-
-  CloseHandle(device);
-  DeactivateDevice(installer.GetAcquisitionDriverActivationHandle());
 }
 
 // The 32-channel module keeps its context quantity where the link reads the sub-unit count: with
 // eight contexts the link still takes one sub-unit.
 TEST(DspmailboxWithDriver, The32ChannelModuleIsOneSubUnit) {
-  platform::ManualClock clock;
-  testing_board::ClockPump pump(clock);
-  dsp_test::DspLink link("module = PhasedArray32\nplatform.type = 4");
-  std::string error;
-  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-  Installer installer;
-  ASSERT_TRUE(installer.InitKBRW591Driver(u"\\Windows\\"));
-  HANDLE device = installer.GetAcquisitionDriverIOControlHandle();
-  ASSERT_TRUE(link.Open());
-  ASSERT_EQ(InitDSP(link.Image("dsp.rec", dsp_test::UtImage()).c_str()), 1);
+  DriverBesideLink module("module = PhasedArray32\nplatform.type = 4");
+  ASSERT_TRUE(module.Start(&Installer::InitKBRW591Driver));
+  HANDLE device = module.device;
+  dsp_test::DspLink& link = module.link;
 
   constexpr WORD kContexts = 8;
   WORD quantity = kContexts;
@@ -117,9 +134,6 @@ TEST(DspmailboxWithDriver, The32ChannelModuleIsOneSubUnit) {
   EXPECT_EQ(state.dataFormat[2], 0u) << "no second sub-unit";
   EXPECT_EQ(state.contextFormats.size(), kContexts);
   for (const auto& [key, words] : state.contextFormats) EXPECT_EQ(key.first, 0u) << key.second;
-
-  CloseHandle(device);
-  DeactivateDevice(installer.GetAcquisitionDriverActivationHandle());
 }
 
 }  // namespace
