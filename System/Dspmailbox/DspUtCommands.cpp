@@ -37,6 +37,10 @@ constexpr DWORD kPhysicalAddresses = 0x80020852;
 constexpr DWORD kDriverInputSize = 2084;
 constexpr DWORD kDriverOutputSize = 2068;
 constexpr DWORD kMaxSubUnits = 2;
+// Board kind of the module identification record's first board descriptor, inside the module
+// information reply (record at 540, descriptor 0 at 20 in it).
+constexpr DWORD kFirstBoardType = 540 + 20;
+constexpr BYTE kArray32FirstBoard = 10;
 
 void Send(DWORD length, DWORD code, std::initializer_list<DWORD> words = {}) {
   Message message;
@@ -105,12 +109,16 @@ class Driver {
 
 DWORD SubUnitCount(Driver& driver) {
   if (!driver.Call(kModuleInformation, nullptr, 0) || driver.Status() != 0) return 1;
+  // Read everything before the second-sub-unit call replaces the reply.
+  const BYTE* information = driver.Reply();
+  bool secondSubUnit = At<DWORD>(information, 0x30) != 0;
+  // The 32-channel module keeps its context quantity where the others give their sub-units.
+  DWORD capability = information[kFirstBoardType] == kArray32FirstBoard ? 1 : At<WORD>(information, 0x62);
   DWORD count = 1;
-  if (At<DWORD>(driver.Reply(), 0x30) != 0) {
+  if (secondSubUnit) {
     driver.CallFor(kSecondSubUnit, 0);
     count = 2;
   }
-  DWORD capability = At<WORD>(driver.Reply(), 0x62);
   return std::min(std::max(count, capability), kMaxSubUnits);
 }
 

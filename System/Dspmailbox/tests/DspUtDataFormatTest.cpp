@@ -1,6 +1,7 @@
 // The data format messages built from a module driver's answers, with a scripted driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -22,6 +23,10 @@ class ScriptedDriver final : public platform::DeviceFile {
  public:
   std::set<std::pair<WORD, WORD>> failingContexts;
   WORD contexts[2] = {3, 1};
+  // Module information: sub-unit field (0x62), second-sub-unit word (0x30), first board's kind.
+  WORD subUnitField = 2;
+  DWORD secondSubUnit = 0;
+  BYTE firstBoard = 0;
   BYTE description[2068] = {};
   std::vector<DWORD> codes;
 
@@ -41,7 +46,13 @@ class ScriptedDriver final : public platform::DeviceFile {
     auto put = [reply](DWORD offset, DWORD value, size_t width = 4) { std::memcpy(reply + offset, &value, width); };
     switch (code) {
       case 0x8002085D:
-        put(0x62, 2, 2);  // two sub-units
+        put(0x62, subUnitField, 2);
+        put(0x30, secondSubUnit);
+        reply[540 + 20] = firstBoard;
+        break;
+      case 0x80020906:
+        put(0x62, 0x7777, 2);  // its reply must not be read as the module information
+        reply[540 + 20] = 0;
         break;
       case 0x800E0802:
         put(0, contexts[subUnit], 2);
@@ -180,6 +191,40 @@ TEST_F(DataFormat, AFailedModuleInformationMeansOneSubUnit) {
   sim::DspUtState state = link.Dsp().UtState();
   EXPECT_EQ(state.contextFormats.size(), 2u);
   EXPECT_EQ(state.dataFormat[0], 2u);
+}
+
+TEST_F(DataFormat, SubUnitsFromTheModuleInformation) {
+  constexpr BYTE kArray128 = 1, kArray32 = 10;
+  struct Case {
+    const char* name;
+    BYTE firstBoard;
+    WORD subUnitField;
+    DWORD secondSubUnit;
+    DWORD subUnits;
+  };
+  const Case cases[] = {
+      {"32-channel: the field is its context quantity", kArray32, 64, 0, 1},
+      {"32-channel with one context", kArray32, 1, 0, 1},
+      {"16/128 with a second sub-unit", kArray128, 1, 1, 2},
+      {"16/128 giving two sub-units", kArray128, 2, 0, 2},
+      {"16/128 giving more, capped", kArray128, 9, 0, 2},
+      {"16/128 giving none", kArray128, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_driver->firstBoard = c.firstBoard;
+    g_driver->subUnitField = c.subUnitField;
+    g_driver->secondSubUnit = c.secondSubUnit;
+    g_driver->codes.clear();
+    DspUtDataFormat(device);
+    const std::vector<DWORD>& codes = g_driver->codes;
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x800E0802u), static_cast<long>(c.subUnits));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x80020906u), c.secondSubUnit ? 1 : 0);
+    sim::DspUtState state = link.Dsp().UtState();
+    ASSERT_EQ(state.dataFormat.size(), 9u);
+    EXPECT_EQ(state.dataFormat[0], c.subUnits);
+    EXPECT_EQ(state.dataFormat[2], c.subUnits == 2 ? 1u : 0u) << "contexts of sub-unit 1";
+  }
 }
 
 }  // namespace

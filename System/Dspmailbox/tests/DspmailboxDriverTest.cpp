@@ -1,7 +1,10 @@
-// The link beside the phased-array module's own driver ("PHA1:"), as the instrument starts them.
+// The link beside the phased-array modules' own drivers ("PHA1:", "P321:"), as the instrument
+// starts them.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/Clock.h"
@@ -20,6 +23,37 @@ class Installer : public CDriverInitialisation {
   using CDriverInitialisation::GetAcquisitionDriverActivationHandle;
   using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
   using CDriverInitialisation::InitKBRW464Driver;
+  using CDriverInitialisation::InitKBRW591Driver;
+};
+
+// A module's driver loaded on the simulated board, beside the open link with the DSP booted.
+class DriverBesideLink {
+ public:
+  using Install = CDriverInitialisationResult (Installer::*)(const CString&);
+
+  explicit DriverBesideLink(const std::string& profile) : link(profile) {}
+  ~DriverBesideLink() {
+    if (!device) return;
+    CloseHandle(device);
+    DeactivateDevice(installer.GetAcquisitionDriverActivationHandle());
+  }
+
+  ::testing::AssertionResult Start(Install install) {
+    std::string error;
+    if (!platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) return ::testing::AssertionFailure() << error;
+    if (!(installer.*install)(u"\\Windows\\")) return ::testing::AssertionFailure() << "driver not loaded";
+    device = installer.GetAcquisitionDriverIOControlHandle();
+    if (!link.Open()) return ::testing::AssertionFailure() << "link not opened";
+    if (InitDSP(link.Image("dsp.rec", dsp_test::UtImage()).c_str()) != 1)
+      return ::testing::AssertionFailure() << "DSP not booted";
+    return ::testing::AssertionSuccess();
+  }
+
+  platform::ManualClock clock;
+  testing_board::ClockPump pump{clock};
+  dsp_test::DspLink link;
+  Installer installer;
+  HANDLE device = nullptr;
 };
 
 std::vector<BYTE> Query(HANDLE device, DWORD code, WORD context, DWORD outSize) {
@@ -39,16 +73,10 @@ std::vector<BYTE> Query(HANDLE device, DWORD code, WORD context, DWORD outSize) 
 }
 
 TEST(DspmailboxWithDriver, VersionsPassAndTheDataFormatFollowsTheDriversContexts) {
-  platform::ManualClock clock;
-  testing_board::ClockPump pump(clock);
-  dsp_test::DspLink link("module = PhasedArray16x128");
-  std::string error;
-  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-  Installer installer;
-  ASSERT_TRUE(installer.InitKBRW464Driver(u"\\Windows\\"));
-  HANDLE device = installer.GetAcquisitionDriverIOControlHandle();
-  ASSERT_TRUE(link.Open());
-  ASSERT_EQ(InitDSP(link.Image("dsp.rec", dsp_test::UtImage()).c_str()), 1);
+  DriverBesideLink module("module = PhasedArray16x128");
+  ASSERT_TRUE(module.Start(&Installer::InitKBRW464Driver));
+  HANDLE device = module.device;
+  dsp_test::DspLink& link = module.link;
 
   TDspLinkVersion record{};
   EXPECT_EQ(DspLinkCheckVersion(device, eDspApplicationPhasedArray, &record), 0u);
@@ -75,9 +103,37 @@ TEST(DspmailboxWithDriver, VersionsPassAndTheDataFormatFollowsTheDriversContexts
     EXPECT_EQ(format[(20 - 8) / 4], range) << c;
     EXPECT_EQ(format[(52 - 8) / 4], static_cast<uint32_t>(description[0x15]) - 1) << c;
   }
+}
 
-  CloseHandle(device);
-  DeactivateDevice(installer.GetAcquisitionDriverActivationHandle());
+// The 32-channel module keeps its context quantity where the link reads the sub-unit count: with
+// eight contexts the link still takes one sub-unit.
+TEST(DspmailboxWithDriver, The32ChannelModuleIsOneSubUnit) {
+  DriverBesideLink module("module = PhasedArray32\nplatform.type = 4");
+  ASSERT_TRUE(module.Start(&Installer::InitKBRW591Driver));
+  HANDLE device = module.device;
+  dsp_test::DspLink& link = module.link;
+
+  constexpr WORD kContexts = 8;
+  WORD quantity = kContexts;
+  DWORD status = 1, returned = 0;
+  ASSERT_TRUE(DeviceIoControl(device, 0x800E0801, &quantity, sizeof quantity, &status, sizeof status, &returned,
+                              nullptr));
+  ASSERT_EQ(status, 0u);
+  std::vector<BYTE> information(2068, 0);
+  ASSERT_TRUE(DeviceIoControl(device, 0x8002085D, nullptr, 0, information.data(),
+                              static_cast<DWORD>(information.size()), &returned, nullptr));
+  WORD field = 0;
+  std::memcpy(&field, information.data() + 0x62, 2);
+  ASSERT_EQ(field, kContexts) << "the context quantity sits where other modules give their sub-units";
+
+  DspUtDataFormat(device);
+  sim::DspUtState state = link.Dsp().UtState();
+  ASSERT_EQ(state.dataFormat.size(), 9u);
+  EXPECT_EQ(state.dataFormat[0], 1u) << "active sub-units";
+  EXPECT_EQ(state.dataFormat[1], kContexts);
+  EXPECT_EQ(state.dataFormat[2], 0u) << "no second sub-unit";
+  EXPECT_EQ(state.contextFormats.size(), kContexts);
+  for (const auto& [key, words] : state.contextFormats) EXPECT_EQ(key.first, 0u) << key.second;
 }
 
 }  // namespace
