@@ -15,28 +15,53 @@ constexpr uint32_t kGainOffset = 185;  // gain register of 0 dB
 
 uint32_t Bits(uint32_t word, unsigned low, unsigned count) { return (word >> low) & ((1u << count) - 1); }
 
-// Channel delay words hold coarse steps of 100 units and fine steps of 25, a unit 10 ps.
-uint16_t DelayNs(uint32_t coarse, uint32_t fine) {
-  return static_cast<uint16_t>((coarse * 100 + fine * 25 + 50) / 100);
-}
+// Channel delay words hold coarse steps of 100 units and fine steps of 25, a unit 0.1 ns.
+uint32_t DelayTenthsNs(uint32_t coarse, uint32_t fine) { return coarse * 100 + fine * 25; }
 
+// The focal-law block: word 0 the receive (bits 0-15) and transmit (bits 16-31) channels on,
+// words 4 down to 1 the element bits (0-31 in word 4), words 5-20 the channels' delays, word 21
+// the receive element offset (first receive element less the first transmit one). An element is
+// multiplexed onto channel element mod 16. Transmit channels fire the element marked for them;
+// receive channels listen on the element marked for them when the law shares its elements
+// (offset 0), else on the element of their channel in the 16-element window from the first
+// receive element.
 void ReadFocalLaw(const ModuleRegisterReader& read, DspContextSetup& setup) {
   uint32_t base = kLawBlocks + kLawBlockBytes * setup.context;
-  uint32_t word0 = read(base);
-  bool any = false;
+  uint32_t channels = read(base);
+  int32_t offset = static_cast<int16_t>(read(base + 4 * 21) & 0xFFFF);
+  int32_t marked[kChannels];
+  std::fill(std::begin(marked), std::end(marked), -1);
   for (uint32_t element = 0; element < 128; ++element) {
-    // Word 4 holds elements 0-31, word 1 elements 96-127.
-    uint32_t bits = read(base + 4 * (4 - element / 32));
-    if (!(bits & (1u << (element % 32)))) continue;
-    uint32_t channel = element % kChannels;
-    uint32_t delays = read(base + 4 * (5 + channel));
-    if (!any) setup.firstElement = element;
-    any = true;
-    if (word0 & (1u << (16 + channel)))
-      setup.transmitDelaysNs.push_back(DelayNs(Bits(delays, 0, 10), Bits(delays, 16, 2)));
-    if (word0 & (1u << channel))
-      setup.receiveDelaysNs.push_back(DelayNs(Bits(delays, 20, 10), Bits(delays, 30, 2)));
+    if (!(read(base + 4 * (4 - element / 32)) & (1u << (element % 32)))) continue;
+    if (marked[element % kChannels] < 0) marked[element % kChannels] = static_cast<int32_t>(element);
   }
+  int32_t firstTransmit = -1;
+  for (uint32_t k = 0; k < kChannels; ++k) {
+    if (!(channels & (1u << (16 + k)))) continue;
+    // A channel on without a marked element (a context just reset) fires its first element.
+    int32_t element = marked[k] >= 0 ? marked[k] : static_cast<int32_t>(k);
+    uint32_t delays = read(base + 4 * (5 + k));
+    setup.transmit.push_back({static_cast<uint16_t>(element), DelayTenthsNs(Bits(delays, 0, 10), Bits(delays, 16, 2))});
+    if (firstTransmit < 0 || element < firstTransmit) firstTransmit = element;
+  }
+  int32_t window = std::max(0, firstTransmit) + offset;
+  for (uint32_t k = 0; k < kChannels; ++k) {
+    if (!(channels & (1u << k))) continue;
+    int32_t element = marked[k];
+    if (offset != 0 || element < 0) {
+      element = window + static_cast<int32_t>((k + kChannels - static_cast<uint32_t>(window) % kChannels) % kChannels);
+      if (window < 0) element = -1;
+    }
+    if (element < 0 || element >= 128) continue;
+    uint32_t delays = read(base + 4 * (5 + k));
+    setup.receive.push_back({static_cast<uint16_t>(element), DelayTenthsNs(Bits(delays, 20, 10), Bits(delays, 30, 2))});
+  }
+  auto byElement = [](const EchoElement& a, const EchoElement& b) { return a.element < b.element; };
+  std::sort(setup.transmit.begin(), setup.transmit.end(), byElement);
+  std::sort(setup.receive.begin(), setup.receive.end(), byElement);
+  // Summed gain register: 128 x 10^(gain / 200); 0 is a law never given one, taken as unity.
+  uint32_t summed = Bits(read(kContextBlocks + kContextBlockBytes * setup.context + 4 * 12), 0, 16);
+  setup.summedGain = summed ? summed / 128.0 : 1.0;
 }
 
 int32_t GainTenthsDb(uint32_t word6, uint32_t word12) {

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "Simulator/EchoSource.h"
+
 namespace sim {
 
 // A 32-bit word of the module's register window, by byte offset.
@@ -56,10 +58,12 @@ struct DspContextSetup {
   std::vector<uint16_t> tcgTable;
   uint32_t tcgStart = 0, tcgStep = 1;
   std::array<DspGateSetup, kGatesPerContext> gates;
-  // Focal law: elements on, with their transmit and receive delays (ns).
-  uint32_t firstElement = 0;
-  std::vector<uint16_t> transmitDelaysNs;
-  std::vector<uint16_t> receiveDelaysNs;
+  // Focal law: the elements that fire and those that listen, with their delays (0.1 ns); both
+  // empty on a module without focal laws. The summed gain is the linear factor on the sum over
+  // the receive aperture.
+  std::vector<EchoElement> transmit;
+  std::vector<EchoElement> receive;
+  double summedGain = 1;
   uint32_t pulseWidthNs = 0;
 
   // Points of the A-scan as the driver derives them, and the bytes they take.
