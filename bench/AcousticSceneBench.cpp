@@ -57,8 +57,8 @@ void BM_PictureOfOneContext(benchmark::State& state) {
   beam.samples = static_cast<uint32_t>(state.range(0));
   beam.gainDb = 20;
   for (uint16_t i = 0; i < 16; ++i) {
-    beam.transmit.push_back({i, static_cast<double>(kDelays[i])});
-    beam.receive.push_back({i, static_cast<double>(kDelays[i])});
+    beam.transmit.push_back({i, kLaw[i].delayTenthsNs / 10.0});
+    beam.receive.push_back({i, kLaw[i].delayTenthsNs / 10.0});
   }
   std::vector<float> clean(beam.samples), noise(beam.samples);
   for (auto _ : state) {
