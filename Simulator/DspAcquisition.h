@@ -34,6 +34,7 @@ namespace sim {
 class LocalBoard;
 class Mainboard;
 class PhasedArrayModule;
+class ConventionalUtModule;
 struct DspUtState;
 
 struct DspAcquisitionCounters {
@@ -100,7 +101,9 @@ class DspAcquisition {
 
   LocalBoard& m_board;
   Mainboard* m_mainboard = nullptr;
+  // The module the cycles are read from: the phased-array one, or the conventional one.
   PhasedArrayModule* m_module = nullptr;
+  ConventionalUtModule* m_utModule = nullptr;
   uint64_t m_settings = 0;  // the module's settings generation the contexts were read at
   BackWallEchoSource m_backWall;
   DspCycleSynthesizer m_synth{m_backWall};

@@ -5,7 +5,6 @@
 namespace sim {
 namespace {
 
-constexpr uint32_t kModuleBlock = 0x2000;
 constexpr uint32_t kContextBlocks = 0x4000;
 constexpr uint32_t kContextBlockBytes = 64;
 constexpr uint32_t kLawBlocks = 0x8000;
@@ -87,12 +86,13 @@ uint32_t DspContextSetup::Points() const {
 }
 
 std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
-                                               const std::vector<GainTable>& gainTables) {
-  uint32_t count = Bits(read(kModuleBlock + 4 * 4), 24, 8) + 1;
+                                               const std::vector<GainTable>& gainTables,
+                                               const DspModuleLayout& layout) {
+  uint32_t count = Bits(read(layout.moduleBlock + 4 * 4), 24, 8) + 1;
   size_t firstTable = gainTables.size() >= count ? gainTables.size() - count : gainTables.size();
   std::vector<DspContextSetup> setups(count);
   for (uint32_t c = 0; c < count; ++c) {
-    uint32_t base = kContextBlocks + kContextBlockBytes * c;
+    uint32_t base = layout.contextBlocks + layout.contextBlockBytes * c;
     uint32_t word[16];
     for (uint32_t i = 0; i < 16; ++i) word[i] = read(base + 4 * i);
     DspContextSetup& s = setups[c];
@@ -107,10 +107,10 @@ std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
       gate.reference = (flags & (1u << 22)) && g == 2 ? 2 : (flags & (1u << 21)) && g != 0 ? 1 : 0;
     }
     s.ascan = word[8] & (1u << 28);
-    s.wide = word[8] & (1u << 27);
+    s.wide = word[8] & (1u << layout.sampleSizeBit);
     s.listening = Bits(word[8], 0, 20);
     uint32_t magnitude = Bits(word[6], 0, 20);
-    s.start = (word[6] & (1u << 21)) ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+    s.start = (word[6] & (1u << layout.startSignBit)) ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
     s.startOnGateI = word[6] & (1u << 20);
     s.repetitions = Bits(word[6], 28, 4) + 1;
     s.range = Bits(word[7], 0, 20);
@@ -118,7 +118,7 @@ std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
     s.compressionLimited = word[10] & (1u << 11);
     s.compressionIsFactor = word[10] & (1u << 12);
     s.rectification = Bits(word[11], 14, 2);
-    s.gainTenthsDb = GainTenthsDb(word[6], word[12]);
+    if (layout.phasedArray) s.gainTenthsDb = GainTenthsDb(word[6], word[12]);
     if ((word[12] & (1u << 30)) && firstTable + c < gainTables.size()) {
       const GainTable& table = gainTables[firstTable + c];
       s.tcgTable.assign(table.begin(), table.end());
@@ -127,7 +127,7 @@ std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
     }
     uint32_t coarse = Bits(word[9], 24, 6), fine = Bits(word[9], 30, 2);
     s.pulseWidthNs = coarse || fine ? coarse * 100 + 100 + fine * 25 : 0;
-    ReadFocalLaw(read, s);
+    if (layout.phasedArray) ReadFocalLaw(read, s);
   }
   return setups;
 }

@@ -1,7 +1,8 @@
 // What the DSP's acquisition works from, read where the real program reads it: the contexts from
-// the phased-array module's register window as its driver left them (module block at 0x2000,
-// context blocks at 0x4000 + 64n, focal-law blocks at 0x8000 + 88n), the buffers from the storage
-// declaration (command 0x11) and the alarms from commands 0x401 and 0x403.
+// the module's register window as its driver left them (phased-array module: module block at
+// 0x2000, context blocks at 0x4000 + 64n, focal-law blocks at 0x8000 + 88n; conventional module:
+// context blocks at 0x4000 + 128n), the buffers from the storage declaration (command 0x11) and
+// the alarms from commands 0x401 and 0x403.
 //
 // Storage declaration, payload words from message offset 8: 20-byte entries of kind, value,
 // value, half A address, half B address. Entry 0 (kind 1, capacity in cycles, 50) holds the two
@@ -75,11 +76,29 @@ struct DspContextSetup {
 
 using GainTable = std::array<uint16_t, 1024>;
 
+// Where a module keeps what the common context engine of its driver writes. The word layout of
+// a context is the same on every module; its place, its size and two flag bits differ.
+struct DspModuleLayout {
+  uint32_t moduleBlock = 0x2000;
+  uint32_t contextBlocks = 0x4000;
+  uint32_t contextBlockBytes = 64;
+  unsigned startSignBit = 21;   // word 6
+  unsigned sampleSizeBit = 27;  // word 8
+  // The phased-array module: focal laws at 0x8000 + 88n, the summed gain, and the receiver gain
+  // in word 12 bits 16-25 (tenths of a dB over 185). Without them a context is one element.
+  bool phasedArray = true;
+};
+constexpr DspModuleLayout kPhasedArrayLayout{};
+// The conventional module's sub-unit 0. Its receiver gain register holds calibrated steps whose
+// constants live in the module's identification memory, not in its registers.
+constexpr DspModuleLayout kConventionalUtLayout{0x2000, 0x4000, 128, 22, 22, false};
+
 // The contexts of the module's firing sequence (module word 4 bits 24-31 + 1 of them). The gain
 // tables are those the module's gain port took, oldest first: the last pass holds one table per
 // context, in context order.
 std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
-                                               const std::vector<GainTable>& gainTables = {});
+                                               const std::vector<GainTable>& gainTables = {},
+                                               const DspModuleLayout& layout = kPhasedArrayLayout);
 
 struct DspRegion {
   uint32_t half[2] = {};  // physical addresses of half A and half B, 0 when absent
