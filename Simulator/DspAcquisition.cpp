@@ -9,6 +9,7 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Waitable.h"
+#include "Simulator/Array32Module.h"
 #include "Simulator/ConventionalUtModule.h"
 #include "Simulator/DspProgram.h"
 #include "Simulator/LocalBoard.h"
@@ -91,10 +92,12 @@ bool DspAcquisition::Start(const DspUtState& state) {
   if (!storage) return fail(error);
   PhasedArrayModule* module = m_board.FindModel<PhasedArrayModule>();
   ConventionalUtModule* utModule = module ? nullptr : m_board.FindModel<ConventionalUtModule>();
+  Array32Module* array32 = module || utModule ? nullptr : m_board.FindModel<Array32Module>();
   Mainboard* mainboard = m_board.FindModel<Mainboard>();
-  if ((!module && !utModule) || !mainboard) return fail("no acquisition module to acquire from");
+  if ((!module && !utModule && !array32) || !mainboard) return fail("no acquisition module to acquire from");
   m_module = module;
   m_utModule = utModule;
+  m_array32 = array32;
   m_settings = module ? module->SettingsGeneration() : 0;
   std::vector<DspContextSetup> contexts = ReadContexts();
   // Unchanged contexts keep what they measured.
@@ -127,6 +130,8 @@ bool DspAcquisition::Start(const DspUtState& state) {
 }
 
 std::vector<DspContextSetup> DspAcquisition::ReadContexts() const {
+  if (Array32Module* array32 = m_array32)
+    return ReadArray32ContextSetups([array32](uint32_t offset) { return array32->Word(offset); });
   if (ConventionalUtModule* ut = m_utModule)
     return ReadContextSetups([ut](uint32_t offset) { return ut->RegisterWord(offset); }, {}, kConventionalUtLayout);
   PhasedArrayModule* module = m_module;
@@ -134,7 +139,7 @@ std::vector<DspContextSetup> DspAcquisition::ReadContexts() const {
 }
 
 void DspAcquisition::FollowSettings() {
-  // The conventional module counts no changes: its few contexts are read again each time.
+  // The other modules count no changes: their contexts are read again each time.
   if (m_module) {
     uint64_t generation = m_module->SettingsGeneration();
     if (generation == m_settings) return;

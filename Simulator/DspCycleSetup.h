@@ -100,6 +100,12 @@ std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
                                                const std::vector<GainTable>& gainTables = {},
                                                const DspModuleLayout& layout = kPhasedArrayLayout);
 
+// The 32-channel module's contexts: general registers at 0x840000 (0x08 bits 12-19 the context
+// quantity less one, 0x1C bits 4-6 the channel banks beyond the first), context records at
+// 0x880000 + 128n, TCG tables at 0x900000 + 2048n, beam records at 0x40000 + 96n in every bank's
+// block (bank b at b x 0x200000).
+std::vector<DspContextSetup> ReadArray32ContextSetups(const ModuleRegisterReader& read);
+
 struct DspRegion {
   uint32_t half[2] = {};  // physical addresses of half A and half B, 0 when absent
   bool Present() const { return half[0] != 0 && half[1] != 0; }

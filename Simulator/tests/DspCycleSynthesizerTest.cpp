@@ -259,6 +259,63 @@ TEST(DspCycleSetup, FocalLawsCarryBothSidesAsTheRegistersSayThem) {
   }
 }
 
+// The 32-channel module's own records: gain twice in tenths, levels to 2047 in 16 bits, TCG
+// entries twice in tenths, beams over two banks of 16 channels.
+TEST(DspCycleSetup, Array32ContextsDecodeFromTheirRecords) {
+  using E = sim::EchoElement;
+  std::map<uint32_t, uint32_t> registers;
+  registers[0x840008] = 1u << 12;  // two contexts
+  registers[0x84001C] = 1u << 4;   // bank 1 present
+  auto context = [&](uint32_t c, uint32_t word, uint32_t value) { registers[0x880000 + 128 * c + 4 * word] = value; };
+  // 0: 16-bit, gate A at 50 % after gate I, A-scan from -100 ns, 20 dB, summed 6 dB, TCG on.
+  context(0, 0, 10 | 1023u << 20);
+  context(0, 2, 800 | 1023u << 20);
+  context(0, 3, 100 | 1u << 21);
+  context(0, 10, 10 | 1u << 21 | 3u << 28);
+  context(0, 11, 1000);
+  context(0, 12, 1100 | 1u << 22 | 1u << 26 | 3u << 27);
+  context(0, 14, 4 | 1u << 12);
+  context(0, 15, 2u << 14);
+  context(0, 16, 128 | 400u << 16 | 1u << 30);
+  context(0, 17, 15 | 8u << 20);
+  registers[0x900000 + 4 * 1] = 20 | 40u << 16;  // entries 2 and 3: 1 and 2 dB
+  // 1: 8-bit, no A-scan; gate A at 50 % of 511.
+  context(1, 2, 100 | 255u << 20);
+  context(1, 12, 1u << 28);
+  // Beam 1: channel 3 of bank 0 (element 3) and channel 1 of bank 1 (element 17) both ways.
+  auto beam = [&](unsigned bank, uint32_t word, uint32_t value) { registers[bank * 0x200000 + 0x40000 + 96 + 4 * word] = value; };
+  beam(0, 0, 1u << 3 | 1u << 19);
+  beam(0, 4, 1u << 3);
+  beam(0, 5 + 3, 4 | 250u << 20);
+  beam(1, 0, 1u << 1 | 1u << 17);
+  beam(1, 4, 1u << 17);
+  beam(1, 5 + 1, 1 | 1u << 16);
+
+  auto setups = sim::ReadArray32ContextSetups([&](uint32_t offset) { return registers[offset]; });
+  ASSERT_EQ(setups.size(), 2u);
+  const sim::DspContextSetup& a = setups[0];
+  EXPECT_TRUE(a.ascan && a.wide);
+  EXPECT_EQ(a.start, -10);
+  EXPECT_EQ(a.repetitions, 4u);
+  EXPECT_EQ(a.Points(), 250u);
+  EXPECT_EQ(a.gainTenthsDb, 200);
+  EXPECT_DOUBLE_EQ(a.summedGain, 2.0);
+  EXPECT_EQ(a.gates[1].level, 255u);
+  EXPECT_EQ(a.gates[1].reference, 1u);
+  EXPECT_TRUE(a.gates[0].produced && a.gates[1].produced && !a.gates[2].produced);
+  ASSERT_EQ(a.tcgTable.size(), 1024u);
+  EXPECT_EQ(a.tcgTable[2], 10u);
+  EXPECT_EQ(a.tcgTable[3], 20u);
+  EXPECT_EQ(a.tcgStart, 15u);
+  EXPECT_EQ(a.tcgStep, 8u);
+  const sim::DspContextSetup& b = setups[1];
+  EXPECT_EQ(b.AScanBytes(), 0u);
+  EXPECT_EQ(b.gates[1].level, 128u) << "half of 511, counted twice in 8 bits";
+  EXPECT_TRUE(b.tcgTable.empty());
+  EXPECT_EQ(b.transmit, (std::vector<E>{{3, 400}, {17, 125}}));
+  EXPECT_EQ(b.receive, (std::vector<E>{{3, 25000}, {17, 0}}));
+}
+
 TEST(DspCycleSetup, StorageDeclarationReadsAsHalvesAAndB) {
   // Capacity 10; counts at 0x1000/0x1010, A-scan 100 bytes a cycle, C-scan 36, positions 8.
   std::vector<uint32_t> words = {1, 10, 50, 0x1000, 0x1010, 1, 0, 0, 0x2000, 0x23E8,
