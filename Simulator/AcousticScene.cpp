@@ -382,19 +382,17 @@ void AcousticScene::Fill(const EchoRequest& request, std::span<float> out) {
   beam.samples = static_cast<uint32_t>(std::min<size_t>(request.samples, out.size()));
   beam.startNs = request.startNs;
   beam.gainDb = request.gainTenthsDb / 10.0;
-  beam.summedGain = 1;
-  // An empty law is one element that fires and listens without delay.
-  static constexpr uint16_t kNoDelay[1] = {0};
-  bool single = request.transmitDelaysNs.empty() && request.receiveDelaysNs.empty();
-  auto aperture = [&](std::span<const uint16_t> delays, std::vector<BeamSetup::Element>& elements) {
-    if (single) delays = kNoDelay;
+  beam.summedGain = request.summedGain;
+  // An empty law is element 0 alone, firing and listening without delay.
+  static constexpr EchoElement kSingle[1] = {};
+  bool single = request.transmit.empty() && request.receive.empty();
+  auto aperture = [&](std::span<const EchoElement> law, std::vector<BeamSetup::Element>& elements) {
+    if (single) law = kSingle;
     elements.clear();
-    for (size_t i = 0; i < delays.size() && request.firstElement + i <= 0xFFFF; ++i) {
-      elements.push_back({static_cast<uint16_t>(request.firstElement + i), static_cast<double>(delays[i])});
-    }
+    for (const EchoElement& e : law) elements.push_back({e.element, e.delayTenthsNs / 10.0});
   };
-  aperture(request.transmitDelaysNs, beam.transmit);
-  aperture(request.receiveDelaysNs, beam.receive);
+  aperture(request.transmit, beam.transmit);
+  aperture(request.receive, beam.receive);
   beam.tcgTenthsDb.assign(request.tcgGain.begin(), request.tcgGain.end());
 
   uint64_t key = static_cast<uint32_t>(request.encoder[0]) | uint64_t{static_cast<uint32_t>(request.encoder[1])} << 32;

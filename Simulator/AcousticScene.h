@@ -68,8 +68,8 @@ class AcousticScene final : public EchoSource {
   // Fills `out` (beam.samples values) for a context; `noiseKey` picks the noise.
   void Synthesize(unsigned context, const BeamSetup& beam, double probeX, uint64_t noiseKey, float* out);
 
-  // The DSP model's request: the aperture from its first element, delays in ns, the probe at
-  // the encoders' position; no summed gain is applied.
+  // The DSP model's request: its transmit and receive elements with their delays, its summed
+  // gain, the probe at the encoders' position.
   void Fill(const EchoRequest& request, std::span<float> out) override;
 
   // The noise-free picture and the noise's scale per sample, uncached.

@@ -9,6 +9,8 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Waitable.h"
+#include "Simulator/Array32Module.h"
+#include "Simulator/ConventionalUtModule.h"
 #include "Simulator/DspProgram.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
@@ -89,10 +91,14 @@ bool DspAcquisition::Start(const DspUtState& state) {
   std::optional<DspStorage> storage = ParseDataStorage(state.storage, &error);
   if (!storage) return fail(error);
   PhasedArrayModule* module = m_board.FindModel<PhasedArrayModule>();
+  ConventionalUtModule* utModule = module ? nullptr : m_board.FindModel<ConventionalUtModule>();
+  Array32Module* array32 = module || utModule ? nullptr : m_board.FindModel<Array32Module>();
   Mainboard* mainboard = m_board.FindModel<Mainboard>();
-  if (!module || !mainboard) return fail("no phased-array module to acquire from");
+  if ((!module && !utModule && !array32) || !mainboard) return fail("no acquisition module to acquire from");
   m_module = module;
-  m_settings = module->SettingsGeneration();
+  m_utModule = utModule;
+  m_array32 = array32;
+  m_settings = module ? module->SettingsGeneration() : 0;
   std::vector<DspContextSetup> contexts = ReadContexts();
   // Unchanged contexts keep what they measured.
   if (contexts != m_synth.Contexts()) m_synth.SetContexts(std::move(contexts));
@@ -124,14 +130,21 @@ bool DspAcquisition::Start(const DspUtState& state) {
 }
 
 std::vector<DspContextSetup> DspAcquisition::ReadContexts() const {
+  if (Array32Module* array32 = m_array32)
+    return ReadArray32ContextSetups([array32](uint32_t offset) { return array32->Word(offset); });
+  if (ConventionalUtModule* ut = m_utModule)
+    return ReadContextSetups([ut](uint32_t offset) { return ut->RegisterWord(offset); }, {}, kConventionalUtLayout);
   PhasedArrayModule* module = m_module;
   return ReadContextSetups([module](uint32_t offset) { return module->RegisterWord(offset); }, module->GainTables());
 }
 
 void DspAcquisition::FollowSettings() {
-  uint64_t generation = m_module->SettingsGeneration();
-  if (generation == m_settings) return;
-  m_settings = generation;
+  // The other modules count no changes: their contexts are read again each time.
+  if (m_module) {
+    uint64_t generation = m_module->SettingsGeneration();
+    if (generation == m_settings) return;
+    m_settings = generation;
+  }
   std::vector<DspContextSetup> contexts = ReadContexts();
   if (contexts == m_synth.Contexts()) return;
   uint32_t ascan = 0;

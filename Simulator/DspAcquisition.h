@@ -34,6 +34,8 @@ namespace sim {
 class LocalBoard;
 class Mainboard;
 class PhasedArrayModule;
+class ConventionalUtModule;
+class Array32Module;
 struct DspUtState;
 
 struct DspAcquisitionCounters {
@@ -100,7 +102,11 @@ class DspAcquisition {
 
   LocalBoard& m_board;
   Mainboard* m_mainboard = nullptr;
+  // The module the cycles are read from: the 16/128 phased-array one, the conventional one or
+  // the 32-channel one.
   PhasedArrayModule* m_module = nullptr;
+  ConventionalUtModule* m_utModule = nullptr;
+  Array32Module* m_array32 = nullptr;
   uint64_t m_settings = 0;  // the module's settings generation the contexts were read at
   BackWallEchoSource m_backWall;
   DspCycleSynthesizer m_synth{m_backWall};

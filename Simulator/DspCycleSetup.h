@@ -1,7 +1,8 @@
 // What the DSP's acquisition works from, read where the real program reads it: the contexts from
-// the phased-array module's register window as its driver left them (module block at 0x2000,
-// context blocks at 0x4000 + 64n, focal-law blocks at 0x8000 + 88n), the buffers from the storage
-// declaration (command 0x11) and the alarms from commands 0x401 and 0x403.
+// the module's register window as its driver left them (phased-array module: module block at
+// 0x2000, context blocks at 0x4000 + 64n, focal-law blocks at 0x8000 + 88n; conventional module:
+// context blocks at 0x4000 + 128n), the buffers from the storage declaration (command 0x11) and
+// the alarms from commands 0x401 and 0x403.
 //
 // Storage declaration, payload words from message offset 8: 20-byte entries of kind, value,
 // value, half A address, half B address. Entry 0 (kind 1, capacity in cycles, 50) holds the two
@@ -18,6 +19,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Simulator/EchoSource.h"
 
 namespace sim {
 
@@ -56,10 +59,12 @@ struct DspContextSetup {
   std::vector<uint16_t> tcgTable;
   uint32_t tcgStart = 0, tcgStep = 1;
   std::array<DspGateSetup, kGatesPerContext> gates;
-  // Focal law: elements on, with their transmit and receive delays (ns).
-  uint32_t firstElement = 0;
-  std::vector<uint16_t> transmitDelaysNs;
-  std::vector<uint16_t> receiveDelaysNs;
+  // Focal law: the elements that fire and those that listen, with their delays (0.1 ns); both
+  // empty on a module without focal laws. The summed gain is the linear factor on the sum over
+  // the receive aperture.
+  std::vector<EchoElement> transmit;
+  std::vector<EchoElement> receive;
+  double summedGain = 1;
   uint32_t pulseWidthNs = 0;
 
   // Points of the A-scan as the driver derives them, and the bytes they take.
@@ -71,11 +76,35 @@ struct DspContextSetup {
 
 using GainTable = std::array<uint16_t, 1024>;
 
+// Where a module keeps what the common context engine of its driver writes. The word layout of
+// a context is the same on every module; its place, its size and two flag bits differ.
+struct DspModuleLayout {
+  uint32_t moduleBlock = 0x2000;
+  uint32_t contextBlocks = 0x4000;
+  uint32_t contextBlockBytes = 64;
+  unsigned startSignBit = 21;   // word 6
+  unsigned sampleSizeBit = 27;  // word 8
+  // The phased-array module: focal laws at 0x8000 + 88n, the summed gain, and the receiver gain
+  // in word 12 bits 16-25 (tenths of a dB over 185). Without them a context is one element.
+  bool phasedArray = true;
+};
+constexpr DspModuleLayout kPhasedArrayLayout{};
+// The conventional module's sub-unit 0. Its receiver gain register holds calibrated steps whose
+// constants live in the module's identification memory, not in its registers.
+constexpr DspModuleLayout kConventionalUtLayout{0x2000, 0x4000, 128, 22, 22, false};
+
 // The contexts of the module's firing sequence (module word 4 bits 24-31 + 1 of them). The gain
 // tables are those the module's gain port took, oldest first: the last pass holds one table per
 // context, in context order.
 std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
-                                               const std::vector<GainTable>& gainTables = {});
+                                               const std::vector<GainTable>& gainTables = {},
+                                               const DspModuleLayout& layout = kPhasedArrayLayout);
+
+// The 32-channel module's contexts: general registers at 0x840000 (0x08 bits 12-19 the context
+// quantity less one, 0x1C bits 4-6 the channel banks beyond the first), context records at
+// 0x880000 + 128n, TCG tables at 0x900000 + 2048n, beam records at 0x40000 + 96n in every bank's
+// block (bank b at b x 0x200000).
+std::vector<DspContextSetup> ReadArray32ContextSetups(const ModuleRegisterReader& read);
 
 struct DspRegion {
   uint32_t half[2] = {};  // physical addresses of half A and half B, 0 when absent

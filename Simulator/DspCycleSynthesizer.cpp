@@ -81,33 +81,40 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
     uint64_t origin = gate.reference == 1 ? ends[0] : gate.reference == 2 ? ends[1] : 0;
     ends[g] = origin + gate.start + gate.width;
   }
+  // The A-scan may start before the pulse: the raw buffer then starts there too.
   int64_t ascanStart = setup.start + (setup.startOnGateI ? static_cast<int64_t>(ends[0]) : 0);
+  int64_t origin = std::min<int64_t>(0, setup.start);
   uint64_t last = std::max<uint64_t>({setup.listening, ends[0], ends[1], ends[2],
                                       static_cast<uint64_t>(std::max<int64_t>(0, ascanStart + setup.range))});
-  uint32_t samples = static_cast<uint32_t>(std::min<uint64_t>(last, kMaxRawSamples));
+  uint32_t samples = static_cast<uint32_t>(std::min<uint64_t>(last - origin, kMaxRawSamples));
   if (m_raw.size() < samples) m_raw.resize(samples);
   EchoRequest request;
   request.context = setup.context;
-  request.startNs = 0;
+  request.startNs = static_cast<int32_t>(origin * 10);
   request.samples = samples;
   request.gainTenthsDb = setup.gainTenthsDb;
+  request.summedGain = setup.summedGain;
   if (!setup.tcgTable.empty()) {
     // The table's gain at each raw sample; none before its start.
     m_tcg.resize(samples);
-    for (uint32_t i = 0; i < samples; ++i) {
-      uint32_t entry = i < setup.tcgStart ? 0 : std::min<uint32_t>((i - setup.tcgStart) / setup.tcgStep, 1023);
-      m_tcg[i] = i < setup.tcgStart ? 0 : static_cast<int16_t>(setup.tcgTable[std::min<size_t>(entry, setup.tcgTable.size() - 1)]);
+    for (uint32_t k = 0; k < samples; ++k) {
+      int64_t i = origin + k;
+      uint32_t entry = i < setup.tcgStart ? 0 : std::min<uint32_t>(static_cast<uint32_t>(i - setup.tcgStart) / setup.tcgStep, 1023);
+      m_tcg[k] = i < setup.tcgStart ? 0 : static_cast<int16_t>(setup.tcgTable[std::min<size_t>(entry, setup.tcgTable.size() - 1)]);
     }
     request.tcgGain = std::span<const int16_t>(m_tcg.data(), samples);
   }
-  request.firstElement = setup.firstElement;
-  request.transmitDelaysNs = setup.transmitDelaysNs;
-  request.receiveDelaysNs = setup.receiveDelaysNs;
+  request.transmit = setup.transmit;
+  request.receive = setup.receive;
   request.pulseWidthNs = setup.pulseWidthNs;
   request.encoder[0] = encoders[0];
   request.encoder[1] = encoders[1];
   if (samples) m_source->Fill(request, std::span<float>(m_raw.data(), samples));
-  auto raw = [&](int64_t i) { return i >= 0 && i < samples ? m_raw[static_cast<size_t>(i)] : 0.0f; };
+  // Raw sample at time i x 10 ns from the pulse.
+  auto raw = [&](int64_t i) {
+    int64_t k = i - origin;
+    return k >= 0 && k < samples ? m_raw[static_cast<size_t>(k)] : 0.0f;
+  };
 
   // Gates, in order, so that a gate that follows another's detection finds its edge.
   out.record = {};
@@ -124,13 +131,13 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
       origin = edges[ref];
     }
     uint32_t begin = origin + gate.start;
-    uint32_t end = std::min<uint32_t>(begin + gate.width, samples);
+    uint32_t end = static_cast<uint32_t>(std::min<int64_t>(begin + gate.width, samples + origin));
     float threshold = gate.level * threshold_scale / 511.0f;
     float peak = 0, signedPeak = 0;
     uint32_t peakAt = begin, edgeAt = 0;
     bool crossed = false;
     for (uint32_t i = begin; i < end; ++i) {
-      float v = m_raw[i];
+      float v = raw(i);
       float r = Rectify(v, setup.rectification);
       if (!crossed && r >= threshold && threshold > 0) {
         crossed = true;
@@ -158,7 +165,7 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
   uint32_t width = setup.wide ? 2 : 1;
   out.ascan.assign(static_cast<size_t>(points) * width, 0);
   if (points) {
-    int64_t first = setup.start + (setup.startOnGateI && out.detected[0] ? edges[0] : 0);
+    int64_t first = int64_t{setup.start} + (setup.startOnGateI && out.detected[0] ? int64_t{edges[0]} : 0);
     double step = static_cast<double>(setup.range) / points;
     for (uint32_t p = 0; p < points; ++p) {
       int64_t from = first + static_cast<int64_t>(p * step);

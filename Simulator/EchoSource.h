@@ -7,8 +7,10 @@
 //     pulse; the model compresses, rectifies and quantises them afterwards;
 //   - an amplitude is signed, full screen height is +/-1.0 after gain and TCG (the receiver
 //     saturates beyond); the source applies `gainTenthsDb` and the TCG curve itself;
-//   - `transmitDelaysNs`/`receiveDelaysNs` are the focal law, one entry per element of the
-//     aperture, in element order starting at `firstElement`; an empty law is a single element;
+//   - `transmit`/`receive` are the focal law: the elements that fire and those that listen, each
+//     with its delay in tenths of a nanosecond (the unit of the module's delay registers); the
+//     two sides may name different elements; both empty: element 0 alone, without delay;
+//   - `summedGain` is the linear factor the module applies to the sum over the receive aperture;
 //   - the probe position comes from the general I/O encoders (quadrature counts);
 //   - `Fill` may be called from the pace's thread with the board's bus held: it must not block,
 //     allocate per call in steady state, or touch the board. Same request, same samples (noise
@@ -21,17 +23,23 @@
 
 namespace sim {
 
+struct EchoElement {
+  uint16_t element = 0;
+  uint32_t delayTenthsNs = 0;
+  bool operator==(const EchoElement&) const = default;
+};
+
 struct EchoRequest {
   uint32_t context = 0;          // hardware context index
-  uint32_t startNs = 0;          // first sample, from the pulse
+  int32_t startNs = 0;           // first sample, from the pulse (negative: before it)
   uint32_t samples = 0;          // raw samples at 10 ns
   int32_t gainTenthsDb = 0;      // receiver gain
   // TCG: gain added at each raw sample (tenths of dB), from the first sample on; the last entry
   // holds beyond the table's end; empty: flat.
   std::span<const int16_t> tcgGain;
-  uint32_t firstElement = 0;
-  std::span<const uint16_t> transmitDelaysNs;
-  std::span<const uint16_t> receiveDelaysNs;
+  double summedGain = 1;
+  std::span<const EchoElement> transmit;
+  std::span<const EchoElement> receive;
   uint32_t pulseWidthNs = 0;
   int32_t encoder[2] = {};        // probe position, quadrature counts
 };

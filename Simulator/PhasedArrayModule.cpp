@@ -107,6 +107,7 @@ void PhasedArrayModule::WriteMemory(uint32_t offset, unsigned width, uint32_t va
       std::array<uint16_t, kGainTableEntries> table{};
       std::memcpy(table.data(), m_gainFill.data(), sizeof table);
       m_gainTables.push_back(table);
+      if (m_gainTables.size() > kGainTablesKept) m_gainTables.pop_front();
       m_gainFill.clear();
       ++m_generation;
     }
@@ -127,7 +128,7 @@ bool PhasedArrayModule::AcquisitionConfigured() const {
 
 std::vector<std::array<uint16_t, PhasedArrayModule::kGainTableEntries>> PhasedArrayModule::GainTables() const {
   std::lock_guard guard(m_board.Bus());
-  return m_gainTables;
+  return {m_gainTables.begin(), m_gainTables.end()};
 }
 
 namespace {

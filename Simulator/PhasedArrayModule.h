@@ -17,7 +17,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,8 @@ class PhasedArrayModule final : public DeviceModel {
   static constexpr uint32_t kMemoryWindowSize = 0x100000;
   static constexpr uint32_t kGainPort = 0x80000;
   static constexpr uint32_t kGainTableEntries = 1024;
+  // A pass writes one table per context: more than the largest pass is never read.
+  static constexpr size_t kGainTablesKept = 256;
   static constexpr uint32_t kModuleVersion = 0xC1020300;
   static constexpr uint32_t kInterfaceVersion = 0xE1010201;
   static constexpr uint32_t kIdentification = 0x4B500110;
@@ -50,6 +54,7 @@ class PhasedArrayModule final : public DeviceModel {
 
   // What the model holds, for tests (taken under the bus lock).
   uint32_t RegisterWord(uint32_t offset) const;
+  // The latest tables the gain port took, oldest first (at most kGainTablesKept).
   std::vector<std::array<uint16_t, kGainTableEntries>> GainTables() const;
   bool AcquisitionConfigured() const;
   // Changes with every register or gain table the module takes, so that a reader of the
@@ -72,7 +77,7 @@ class PhasedArrayModule final : public DeviceModel {
   uint32_t m_interfaceVersion = kInterfaceVersion;
   std::vector<uint16_t> m_gainFill;
   uint64_t m_generation = 0;
-  std::vector<std::array<uint16_t, kGainTableEntries>> m_gainTables;
+  std::deque<std::array<uint16_t, kGainTableEntries>> m_gainTables;
   std::unique_ptr<OneWireMaster> m_oneWire;
 };
 

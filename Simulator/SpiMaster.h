@@ -11,6 +11,7 @@
 // Status: bit 0 the receive queue is empty, bit 2 the transmit queue is empty.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 

@@ -12,14 +12,17 @@
 
 namespace {
 
-constexpr uint16_t kDelays[16] = {0, 12, 25, 37, 50, 62, 75, 87, 100, 112, 125, 137, 150, 162, 175, 187};
+// Elements 0-15, delays rising by 12.5 ns (0.1 ns units).
+constexpr sim::EchoElement kLaw[16] = {{0, 0},     {1, 125},   {2, 250},   {3, 375},  {4, 500},   {5, 625},
+                                       {6, 750},   {7, 875},   {8, 1000},  {9, 1125}, {10, 1250}, {11, 1375},
+                                       {12, 1500}, {13, 1625}, {14, 1750}, {15, 1875}};
 
 sim::EchoRequest Request(uint32_t samples) {
   sim::EchoRequest request;
   request.samples = samples;
   request.gainTenthsDb = 200;
-  request.transmitDelaysNs = kDelays;
-  request.receiveDelaysNs = kDelays;
+  request.transmit = kLaw;
+  request.receive = kLaw;
   return request;
 }
 
@@ -54,8 +57,8 @@ void BM_PictureOfOneContext(benchmark::State& state) {
   beam.samples = static_cast<uint32_t>(state.range(0));
   beam.gainDb = 20;
   for (uint16_t i = 0; i < 16; ++i) {
-    beam.transmit.push_back({i, static_cast<double>(kDelays[i])});
-    beam.receive.push_back({i, static_cast<double>(kDelays[i])});
+    beam.transmit.push_back({i, kLaw[i].delayTenthsNs / 10.0});
+    beam.receive.push_back({i, kLaw[i].delayTenthsNs / 10.0});
   }
   std::vector<float> clean(beam.samples), noise(beam.samples);
   for (auto _ : state) {

@@ -31,9 +31,10 @@ std::vector<sim::DspContextSetup> PhasedArraySetup() {
     s.listening = 1024;
     s.gainTenthsDb = 200;
     s.gates[1] = {true, 800, 100, 128, 0};
-    s.firstElement = c;
-    s.transmitDelaysNs.assign(16, 0);
-    s.receiveDelaysNs.assign(16, 0);
+    for (uint32_t e = 0; e < 16; ++e) {
+      s.transmit.push_back({static_cast<uint16_t>(c + e), 0});
+      s.receive.push_back({static_cast<uint16_t>(c + e), 0});
+    }
   }
   return contexts;
 }

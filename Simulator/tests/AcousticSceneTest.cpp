@@ -308,30 +308,32 @@ TEST(AcousticScene, AnswersTheDspModelsRequests) {
   scene.encoder = 2;
   scene.countsPerMm = 4;
   AcousticScene acoustic(scene);
-  const uint16_t transmit[] = {0, 5, 10, 15};
-  const uint16_t receive[] = {15, 10, 5, 0};
+  // Transmit on elements 3-6, receive on 5-8, delays in 0.1 ns.
+  const sim::EchoElement transmit[] = {{3, 0}, {4, 50}, {5, 100}, {6, 155}};
+  const sim::EchoElement receive[] = {{5, 150}, {6, 100}, {7, 50}, {8, 0}};
   const int16_t tcg[] = {0, 10, 60};
   sim::EchoRequest request;
   request.context = 2;
   request.startNs = 1000;
   request.samples = 900;
   request.gainTenthsDb = 235;
-  request.firstElement = 3;
-  request.transmitDelaysNs = transmit;
-  request.receiveDelaysNs = receive;
+  request.summedGain = 1.5;
+  request.transmit = transmit;
+  request.receive = receive;
   request.tcgGain = tcg;
   request.encoder[0] = 999;  // not the probe's encoder
   request.encoder[1] = 8;
 
-  // What the request says, as a beam: elements 3 to 6 with their delays, the probe 2 mm on.
+  // What the request says, as a beam: its elements with their delays in ns, the probe 2 mm on.
   BeamSetup beam;
   beam.startNs = 1000;
   beam.samples = 900;
   beam.gainDb = 23.5;
+  beam.summedGain = 1.5;
   beam.tcgTenthsDb = {0, 10, 60};
   for (uint16_t i = 0; i < 4; ++i) {
-    beam.transmit.push_back({static_cast<uint16_t>(3 + i), static_cast<double>(transmit[i])});
-    beam.receive.push_back({static_cast<uint16_t>(3 + i), static_cast<double>(receive[i])});
+    beam.transmit.push_back({transmit[i].element, transmit[i].delayTenthsNs / 10.0});
+    beam.receive.push_back({receive[i].element, receive[i].delayTenthsNs / 10.0});
   }
   std::vector<float> filled(1000, 7.0f), clean(900), scale(900);
   acoustic.Fill(request, std::span<float>(filled));
@@ -347,11 +349,11 @@ TEST(AcousticScene, AnswersTheDspModelsRequests) {
   acoustic.Fill(request, std::span<float>(again));
   EXPECT_EQ(filled, again);
 
-  // An empty law is element `firstElement` alone, without delay.
-  request.transmitDelaysNs = {};
-  request.receiveDelaysNs = {};
+  // An empty law is element 0 alone, without delay.
+  request.transmit = {};
+  request.receive = {};
+  request.summedGain = 1;
   request.tcgGain = {};
-  request.firstElement = 0;
   request.encoder[1] = 0;
   request.gainTenthsDb = 500;
   request.startNs = 0;
@@ -459,8 +461,10 @@ TEST(AcousticScene, CyclesOfTheDspModelCarryTheScenesEchoes) {
   setup.rectification = 2;
   setup.range = 1200;
   setup.gainTenthsDb = 200;
-  setup.transmitDelaysNs.assign(16, 0);
-  setup.receiveDelaysNs.assign(16, 0);
+  for (uint16_t e = 0; e < 16; ++e) {
+    setup.transmit.push_back({e, 0});
+    setup.receive.push_back({e, 0});
+  }
   synthesizer.SetContexts({setup});
   ASSERT_EQ(synthesizer.AScanBytesPerCycle(), 2400u);
 

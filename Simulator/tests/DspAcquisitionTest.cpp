@@ -59,22 +59,49 @@ struct Layout {
   uint32_t cscan = 0, ascan = 0, position = 0;  // offsets of the half-A regions
 };
 
-// The driver's point count of a context, from its register words.
-uint32_t DriverPoints(uint32_t word7, uint32_t word8, uint32_t word10, uint32_t word11) {
-  if (!(word8 & (1u << 28))) return 0;
-  uint32_t r = word7 & 0xFFFFF, c = word10 & 0x7FF;
+// The driver's point count of a context: range r and compression c (10 ns units), whether the
+// compression is a factor or limited, rectified, two bytes a point.
+uint32_t DriverPoints(uint32_t r, uint32_t c, bool factor, bool rectified, bool wide) {
   uint32_t n;
   if (c <= 1) n = r;
-  else if ((word10 & (3u << 11)) || ((word11 >> 14) & 3)) n = static_cast<uint32_t>(static_cast<double>(r) / c + 0.5);
+  else if (factor || rectified) n = static_cast<uint32_t>(static_cast<double>(r) / c + 0.5);
   else n = static_cast<uint32_t>(2.0 * r / c + 0.5);
-  return (word8 & (1u << 27)) ? n & ~1u : n & ~3u;
+  return wide ? n & ~1u : n & ~3u;
 }
 
 class DspAcquisitionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { PowerOn(kPhasedArray); }
+
+  // The modules the program reads: where their driver keeps the contexts, and the echo the
+  // fixed back wall gives at the gain the contexts are written with (the conventional module's
+  // gain steps are calibrated by constants outside its registers: it stays at 0 dB).
+  struct ModuleKind {
+    const char* model;
+    uint32_t contextBlockBytes;
+    unsigned sampleSizeBit;
+    double echo;  // of full scale
+  };
+  static constexpr ModuleKind kPhasedArray{"PhasedArray16x128", 64, 27, 0.8};
+  static constexpr ModuleKind kConventionalUt{"ConventionalUt", 128, 22, 0.08};
+  // Context records of its own: at 0x880000, the context quantity in general register 0x08.
+  static constexpr ModuleKind kArray32{"PhasedArray32", 128, 22, 0.8};
+  bool Records32() const { return module.model == kArray32.model; }
+  uint32_t ContextOffset(uint32_t c, uint32_t word) const {
+    return (Records32() ? 0x880000 : 0x4000) + module.contextBlockBytes * c + 4 * word;
+  }
+  uint32_t CountOffset() const { return Records32() ? 0x840008 : 0x2000 + 16; }
+  unsigned CountShift() const { return Records32() ? 12 : 24; }
+
+  void PowerOn(const ModuleKind& kind) {
+    if (board) {
+      TearDown();
+      dma = {};
+      listener.interrupts = 0;
+    }
+    module = kind;
     std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmainboard.board = 2000\nmodule = PhasedArray16x128\n";
+    std::ofstream(path) << "platform = Mainboard\nmainboard.board = 2000\nmodule = " << kind.model << "\n";
     board = std::make_unique<sim::LocalBoard>(path);
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
@@ -98,19 +125,33 @@ class DspAcquisitionTest : public ::testing::Test {
 
   // Contexts as the driver leaves them: a gate A around the back wall at 50 %, 20 dB of gain.
   void WriteContexts(const std::vector<ContextSpec>& specs) {
-    Module(0x2000 + 16, static_cast<uint32_t>(specs.size() - 1) << 24);
+    Module(CountOffset(), static_cast<uint32_t>(specs.size() - 1) << CountShift());
+    auto word = [&](uint32_t c, uint32_t w, uint32_t value) { Module(ContextOffset(c, w), value); };
     for (uint32_t c = 0; c < specs.size(); ++c) {
       const ContextSpec& s = specs[c];
-      uint32_t base = 0x4000 + 64 * c;
-      uint32_t level = s.wide ? 256 : 128;  // 50 %: the level register counts twice as much in 8 bits
-      Module(base + 4 * 2, 800 | level << 20);  // gate A from 8000 ns
-      Module(base + 4 * 3, 100);                 // for 1000 ns
-      Module(base + 4 * 6, 0);
-      Module(base + 4 * 7, s.ascan ? s.range : 0);
-      Module(base + 4 * 8, 1100 | (s.wide ? 1u << 27 : 0) | (s.ascan ? 1u << 28 : 0) | 1u << 30);
-      Module(base + 4 * 10, s.compression | 1u << 12);
-      Module(base + 4 * 11, s.rectified ? 2u << 14 : 0);
-      Module(base + 4 * 12, (185 + 200) << 16);
+      // Five eighths of the echo: the level register counts twice as much in 8 bits.
+      uint32_t level = static_cast<uint32_t>(module.echo * 5 / 8 * (s.wide ? 511 : 255));
+      if (Records32()) {
+        // Levels to 2047 in the 16-bit mode, to 511 otherwise, of full scale.
+        level = static_cast<uint32_t>(module.echo * 5 / 8 * (s.wide ? 2047 : 511));
+        word(c, 2, 800 | level << 20);
+        word(c, 3, 100);
+        word(c, 10, 0);
+        word(c, 11, s.ascan ? s.range : 0);
+        word(c, 12, 1100 | (s.wide ? 1u << 22 : 0) | (s.ascan ? 1u << 26 : 0) | 1u << 28);
+        word(c, 14, s.compression | 1u << 12);
+        word(c, 15, s.rectified ? 2u << 14 : 0);
+        word(c, 16, 400u << 16);  // 20 dB, twice in tenths
+        continue;
+      }
+      word(c, 2, 800 | level << 20);  // gate A from 8000 ns
+      word(c, 3, 100);                 // for 1000 ns
+      word(c, 6, 0);
+      word(c, 7, s.ascan ? s.range : 0);
+      word(c, 8, 1100 | (s.wide ? 1u << module.sampleSizeBit : 0) | (s.ascan ? 1u << 28 : 0) | 1u << 30);
+      word(c, 10, s.compression | 1u << 12);
+      word(c, 11, s.rectified ? 2u << 14 : 0);
+      word(c, 12, (185 + 200) << 16);
     }
   }
 
@@ -118,12 +159,19 @@ class DspAcquisitionTest : public ::testing::Test {
   // halves, sized from what the registers say.
   Layout Prepare(bool ascans, uint32_t positionBytes) {
     Layout layout;
-    layout.contexts = (ModuleWord(0x2000 + 16) >> 24) + 1;
+    layout.contexts = ((ModuleWord(CountOffset()) >> CountShift()) & 0xFF) + 1;
+    auto word = [&](uint32_t c, uint32_t w) { return ModuleWord(ContextOffset(c, w)); };
     for (uint32_t c = 0; c < layout.contexts; ++c) {
-      uint32_t base = 0x4000 + 64 * c;
-      uint32_t bytes = DriverPoints(ModuleWord(base + 28), ModuleWord(base + 32), ModuleWord(base + 40),
-                                    ModuleWord(base + 44)) *
-                       ((ModuleWord(base + 32) & (1u << 27)) ? 2 : 1);
+      bool records32 = Records32();
+      uint32_t flags = word(c, records32 ? 12 : 8);
+      bool ascan = flags & (1u << (records32 ? 26 : 28));
+      bool wide = flags & (1u << module.sampleSizeBit);
+      uint32_t compression = word(c, records32 ? 14 : 10);
+      bool rectified = (word(c, records32 ? 15 : 11) >> 14) & 3;
+      uint32_t points = ascan ? DriverPoints(word(c, records32 ? 11 : 7) & 0xFFFFF, compression & 0x7FF,
+                                             compression & (3u << 11), rectified, wide)
+                              : 0;
+      uint32_t bytes = points * (wide ? 2 : 1);
       layout.ascanBytes.push_back(bytes);
       layout.ascanPerCycle += bytes;
     }
@@ -208,6 +256,7 @@ class DspAcquisitionTest : public ::testing::Test {
   Listener listener;
   sim::Mainboard* mainboard = nullptr;
   sim::DmaBuffer dma;
+  ModuleKind module = kPhasedArray;
 };
 
 // The program as the host reaches it: booted through the bridge, commands through the mailbox.
@@ -247,19 +296,27 @@ TEST_F(DspAcquisitionTest, TheMailboxStartsAndStopsTheCycles) {
 TEST_F(DspAcquisitionTest, CyclesParseBackAtTheOffsetsTheRegistersGive) {
   struct Setup {
     const char* name;
+    const ModuleKind* kind;
     uint32_t contexts;
     bool wide, ascans, rectified;
     uint32_t positionBytes;
     uint32_t range;
   } setups[] = {
-      {"one context, 8-bit", 1, false, true, true, 0, 1024},
-      {"16 contexts, 16-bit", 16, true, true, true, 4, 1024},
-      {"16 contexts, 8-bit bipolar", 16, false, true, false, 12, 1024},
-      {"256 contexts, C-scan only", 256, false, false, true, 8, 1024},
-      {"256 contexts, 16-bit", 256, true, true, true, 12, 1024},
+      {"one context, 8-bit", &kPhasedArray, 1, false, true, true, 0, 1024},
+      {"16 contexts, 16-bit", &kPhasedArray, 16, true, true, true, 4, 1024},
+      {"16 contexts, 8-bit bipolar", &kPhasedArray, 16, false, true, false, 12, 1024},
+      {"256 contexts, C-scan only", &kPhasedArray, 256, false, false, true, 8, 1024},
+      {"256 contexts, 16-bit", &kPhasedArray, 256, true, true, true, 12, 1024},
+      {"conventional, one context, 8-bit", &kConventionalUt, 1, false, true, true, 4, 1024},
+      {"conventional, 16 contexts, 16-bit bipolar", &kConventionalUt, 16, true, true, false, 12, 1024},
+      {"conventional, 16 contexts, C-scan only", &kConventionalUt, 16, false, false, true, 8, 1024},
+      {"32-channel, one context, 8-bit", &kArray32, 1, false, true, true, 0, 1024},
+      {"32-channel, 16 contexts, 8-bit bipolar", &kArray32, 16, false, true, false, 4, 1024},
+      {"32-channel, 256 contexts, 16-bit", &kArray32, 256, true, true, true, 12, 1024},
   };
   for (const Setup& s : setups) {
     SCOPED_TRACE(s.name);
+    if (s.kind->model != module.model) PowerOn(*s.kind);
     // Contexts differ in compression, so that each A-scan has its own length.
     std::vector<ContextSpec> specs(s.contexts);
     for (uint32_t c = 0; c < s.contexts; ++c)
@@ -288,18 +345,18 @@ TEST_F(DspAcquisitionTest, CyclesParseBackAtTheOffsetsTheRegistersGive) {
       ASSERT_EQ(gateA & (1u << 24 | 1u << 30), 1u << 24 | 1u << 30) << "gate A measured and detected";
       EXPECT_NEAR(static_cast<double>(Word(record + 16) & 0xFFFFF), 845, 1) << "peak at the back wall";
       int32_t amplitude = static_cast<int32_t>((gateA & 0x3FF) << 22) >> 22;
-      EXPECT_NEAR(amplitude, 0.8 * 511, 12) << "80 % at 20 dB";
+      EXPECT_NEAR(amplitude, module.echo * 511, 12) << "the back wall's echo at the context's gain";
       if (!s.ascans) continue;
       // Each A-scan holds the back wall at the point its own compression puts it.
       uint32_t bytes = layout.ascanBytes[j], width = s.wide ? 2 : 1, points = bytes / width;
       uint32_t peakPoint = 0, peak = 0;
       for (uint32_t p = 0; p < points; ++p) {
         uint32_t v = s.wide ? static_cast<uint32_t>(ascan[2 * p] | ascan[2 * p + 1] << 8) : ascan[p];
-        if (!s.rectified) v = s.wide ? static_cast<uint32_t>(std::abs(static_cast<int16_t>(v))) : (v < 128 ? 2 * v : 2 * (255 - v));
+        if (!s.rectified) v = s.wide ? 2 * static_cast<uint32_t>(std::abs(static_cast<int16_t>(v))) : (v < 128 ? 2 * v : 2 * (255 - v));
         if (v > peak) peak = v, peakPoint = p;
       }
       EXPECT_NEAR(peakPoint, 845.0 * points / s.range, 1.5);
-      EXPECT_GT(peak, (s.wide ? 65535u : 255u) * 7 / 10);
+      EXPECT_GT(peak, (s.wide ? 65535u : 255u) * module.echo * 7 / 8);
       ascan += bytes;
     }
     if (s.positionBytes) {

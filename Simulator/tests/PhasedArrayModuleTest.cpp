@@ -84,4 +84,17 @@ TEST_F(PhasedArrayModuleTest, TheGainPortFillsTablesTwoEntriesPerWrite) {
   EXPECT_EQ(board->ReadMemory(kMemory + 0x40000, 2), 0xBEEFu);
 }
 
+// A setup pushed again and again rewrites its tables; the module keeps the latest ones only.
+TEST_F(PhasedArrayModuleTest, RepeatedTcgPassesKeepTheLatestTablesOnly) {
+  auto* module = board->FindModel<sim::PhasedArrayModule>();
+  const uint32_t passes = 3, perPass = 200;
+  for (uint32_t table = 0; table < passes * perPass; ++table)
+    for (uint32_t i = 0; i < 512; ++i) board->WriteMemory(kMemory + 0x80000, 4, table % 1024 | (table % 1024) << 16);
+  auto tables = module->GainTables();
+  ASSERT_EQ(tables.size(), sim::PhasedArrayModule::kGainTablesKept);
+  // Oldest first, ending with the last table written.
+  EXPECT_EQ(tables.back()[0], passes * perPass - 1);
+  EXPECT_EQ(tables.front()[1023], passes * perPass - sim::PhasedArrayModule::kGainTablesKept);
+}
+
 }  // namespace
