@@ -1,6 +1,8 @@
 // The document root: default documents, the safe save, opening, copying, sizes and the
 // preview-only reader.
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "Application/HXTiff/Setupmodel/PreviewMirror.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
@@ -32,6 +34,37 @@ TEST_P(DocumentKinds, SavedReopenedCopiedAndSavedAgainGivesTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(UltrasoundAndEddyCurrent, DocumentKinds,
                          ::testing::Values(E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_FILE_TYPE_ECT));
+
+// A document of several channel groups and contexts, each context with its own gain and a
+// varying number of gates, saved, reopened and saved again, gives the bytes the format had when
+// this document was first written (its size and FNV-1a digest).
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001B3ull;
+  return hash;
+}
+
+TEST_F(Document, ALargeSetupKeepsItsExactBytes) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  ISetupPtr setup = document->GetSetupGroupValue();
+  while (setup->GetGroupUTQtyValue() < 3) setup->AddGroupUTValue();
+  for (ULONG g = 0; g < 3; ++g) {
+    IGroupUTPtr group = setup->GetGroupUTValue(g);
+    while (group->GetContextQtyValue() < 12) group->AddContextValue();
+    for (ULONG c = 0; c < 12; ++c) {
+      IVqdUT_ContextPtr context = group->GetContextValue(c);
+      ASSERT_EQ(context->SetGain(10.0 + g + c * 0.5), S_OK);
+      for (ULONG gate = 0; gate < c % 3; ++gate) context->AddGateValue();
+    }
+  }
+  ASSERT_EQ(Save(document, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
+  const std::string first = Host(kFirst);
+  EXPECT_EQ(first.size(), 221524u);
+  EXPECT_EQ(Fnv1a(first), 0x71CF4C5CE1EECA9Bull);
+  ASSERT_EQ(Save(Copy(Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT), E_HXTIFF_FILE_TYPE_UT), kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK)
+      << platform::ToUtf8(Described());
+  EXPECT_EQ(Host(kSecond), first);
+}
 
 // A setup opened from a file is edited as a memory copy of it: the copy holds exactly the lists
 // the file holds, not the defaults of a new document.
