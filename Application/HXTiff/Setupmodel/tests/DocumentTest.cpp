@@ -1,5 +1,6 @@
 // The document root: default documents, the safe save, opening, copying, sizes and the
 // preview-only reader.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -44,7 +45,41 @@ uint64_t Fnv1a(const std::string& bytes) {
   return hash;
 }
 
+// New palettes take their colours in turn from a cycle the whole process shares: let it come
+// round to its start, where it stood when the digest was taken.
+IPalettePtr LonePalette(IHXTGroup* parent) {
+  IPalettePtr palette;
+  EXPECT_EQ(palette.CreateInstance(CLSID_Palette), S_OK);
+  IHXTGroupPtr group(palette);
+  if (group) {
+    EXPECT_EQ(group->InitGroup(nullptr, nullptr, 0, parent, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                               _bstr_t(u"Palette_GROUP")),
+              S_OK);
+  }
+  return palette;
+}
+
+void BringThePaletteCycleToItsStart(IHXTIFF50* scratch) {
+  using Table = std::array<ULONG, 256>;
+  IHXTGroupPtr parent(scratch);
+  IPalettePtr reference = LonePalette(parent);
+  ASSERT_TRUE(reference);
+  ASSERT_EQ(reference->InitPaletteColorArray(Display_PALETTE_GREY_UNLOCKED), S_OK);
+  Table grey{};
+  ASSERT_EQ(reference->GetPaletteColorArray(grey.data()), S_OK);
+  for (int turn = 0; turn < 3; ++turn) {
+    IPalettePtr probe = LonePalette(parent);
+    ASSERT_TRUE(probe);
+    ASSERT_EQ(probe->InitWithFileOrDefault(), S_OK);
+    Table taken{};
+    ASSERT_EQ(probe->GetPaletteColorArray(taken.data()), S_OK);
+    if (taken == grey) return;  // the last of the cycle: the next palette starts it again
+  }
+  FAIL() << "no palette took the grey table in three turns";
+}
+
 TEST_F(Document, ALargeSetupKeepsItsExactBytes) {
+  BringThePaletteCycleToItsStart(Memory(E_HXTIFF_FILE_TYPE_UT));
   IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
   ISetupPtr setup = document->GetSetupGroupValue();
   while (setup->GetGroupUTQtyValue() < 3) setup->AddGroupUTValue();
