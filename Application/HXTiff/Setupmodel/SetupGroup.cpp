@@ -1,7 +1,9 @@
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
 
+#include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Application/HXTiff/Common/FailureText.h"
@@ -20,6 +22,16 @@ namespace {
 
 constexpr char16_t kSourceFolder[] = u"Application\\HXTiff\\Setupmodel\\";
 constexpr ULONG kItemBytes = 16;
+
+// The source named in a class's failure texts, made once per class rather than once per group.
+const char16_t* SourcePathOf(const GroupSchema& schema) {
+  static std::mutex lock;
+  static std::unordered_map<const GroupSchema*, std::u16string> paths;
+  std::lock_guard<std::mutex> hold(lock);
+  auto [it, added] = paths.try_emplace(&schema);
+  if (added) it->second = std::u16string(kSourceFolder) + schema.className;
+  return it->second.c_str();
+}
 
 // One reference on an interface that the engine knows only by its IID.
 class InterfaceRef {
@@ -151,7 +163,7 @@ class OwnedText {
 struct CHXTGroupBase::State {
   explicit State(const GroupSchema& s)
       : schema(s),
-        sourcePath(std::u16string(kSourceFolder) + s.className),
+        sourcePath(SourcePathOf(s)),
         values(s.propertyCount),
         texts(s.propertyCount),
         blocks(s.propertyCount),
@@ -167,7 +179,7 @@ struct CHXTGroupBase::State {
   }
 
   const GroupSchema& schema;
-  std::u16string sourcePath;
+  const char16_t* sourcePath;  // shared by every group of the class
   LPCOLESTR progId = nullptr;
   USHORT index = 0;
   HXTIFF_NODE_PTR node = nullptr;
@@ -346,7 +358,7 @@ STDMETHODIMP CHXTGroupBase::GetIndex(USHORT* _pwIndex) {
 STDMETHODIMP CHXTGroupBase::GetParent(IHXTGroup** _ppIParent) {
   State& s = *m_state;
   if (_ppIParent) *_ppIParent = nullptr;
-  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath.c_str(), __LINE__, [&] {
+  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath, __LINE__, [&] {
     if (!_ppIParent || !s.parent) _com_issue_error(E_POINTER);
     *_ppIParent = s.parent;
     s.parent->AddRef();
@@ -909,7 +921,7 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
 
 HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   State& s = *m_state;
-  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath.c_str(), __LINE__, [&] {
+  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath, __LINE__, [&] {
     InterfaceRef target;
     Query(destination, *s.schema.iid, target);
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
