@@ -208,7 +208,7 @@ struct CHXTGroupBase::State {
   IHXTGroup* parent = nullptr;  // not counted: a group never keeps its parent alive
   E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY;
   E_HXTIFF_FILE_TYPE fileType = E_HXTIFF_FILE_TYPE_UT;
-  std::u16string name;
+  size_t nameLength = 0;  // of the name the group was given; only its size is ever needed
   std::vector<uint64_t> values;              // memory-mode values, one element each
   std::vector<HeldText> texts;               // memory-mode texts, one per text property
   std::vector<std::vector<BYTE>> blocks;     // memory-mode blocks, one per block property
@@ -401,7 +401,7 @@ STDMETHODIMP CHXTGroupBase::InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup
     State& s = *m_state;
     s.mode = _eMode;
     s.fileType = _eFileType;
-    s.name.assign(_GroupName ? _GroupName : u"", _GroupName ? SysStringLen(_GroupName) : 0);
+    s.nameLength = _GroupName ? SysStringLen(_GroupName) : 0;
     if (_eMode != E_HXTIFF_MODE_MEMORY &&
         ((_eMode != E_HXTIFF_MODE_FILE_OPEN && _eMode != E_HXTIFF_MODE_FILE_SAVE) || !_hGroup))
       return E_INVALIDARG;
@@ -1121,7 +1121,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     *closeGroupSize += kItemBytes * items;
     *largeValuesSize += large;
     // The name the parent gave: one class may serve lists of different names.
-    const size_t nameLength = s.name.empty() ? std::char_traits<char16_t>::length(s.schema.name) : s.name.size();
+    const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.schema.name) : s.nameLength;
     *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
     for (const auto& [c, element] : children) {
       InterfaceRef typed;
