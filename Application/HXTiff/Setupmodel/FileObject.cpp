@@ -384,6 +384,10 @@ void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
     }
     into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, std::move(child), 0);
   }
+  // Every table is loaded once (tables never overlap): its loaded copy goes as soon as it is built,
+  // so that an open never holds the whole tree twice.
+  decltype(tree.tables[index].items)().swap(tree.tables[index].items);
+  decltype(tree.tables[index].children)().swap(tree.tables[index].children);
 }
 
 // ---- Closing ------------------------------------------------------------------------------
