@@ -64,6 +64,62 @@ FileHeader FromRecord(const typeFileHeader& record) {
 
 bool ClosesLikeGroup(USHORT type) { return type == kTypeGroup || type == kMarkerBit; }
 
+// Places per tag in one open-addressed array: a table gets a handful of allocations however many
+// items it holds, where a node-based map would take one per tag.
+template <typename Places>
+class TagIndex {
+ public:
+  Places* Find(USHORT tag) {
+    if (m_slots.empty()) return nullptr;
+    for (size_t at = Home(tag);; at = (at + 1) & (m_slots.size() - 1)) {
+      Slot& slot = m_slots[at];
+      if (!slot.used) return nullptr;
+      if (slot.tag == tag) return &slot.places;
+    }
+  }
+  const Places* Find(USHORT tag) const { return const_cast<TagIndex*>(this)->Find(tag); }
+  // The places of `tag`, given `initial` when the tag is new.
+  Places& Emplace(USHORT tag, const Places& initial) {
+    if (Places* found = Find(tag)) return *found;
+    if ((m_count + 1) * 4 > m_slots.size() * 3) Grow();
+    ++m_count;
+    return Insert(tag, initial);
+  }
+  // Room for `count` tags without growing, for a table whose item count is known.
+  void Reserve(size_t count) {
+    size_t size = 16;
+    while (size * 3 < count * 4) size *= 2;
+    if (m_count == 0 && size > m_slots.size()) m_slots.assign(size, Slot{});
+  }
+  void Clear() {
+    decltype(m_slots)().swap(m_slots);
+    m_count = 0;
+  }
+
+ private:
+  struct Slot {
+    Places places;
+    USHORT tag;
+    bool used;
+  };
+  size_t Home(USHORT tag) const { return (tag * 0x9E37u >> 4) & (m_slots.size() - 1); }
+  Places& Insert(USHORT tag, const Places& places) {
+    size_t at = Home(tag);
+    while (m_slots[at].used) at = (at + 1) & (m_slots.size() - 1);
+    m_slots[at] = Slot{places, tag, true};
+    return m_slots[at].places;
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(16, m_slots.size() * 2));
+    old.swap(m_slots);
+    for (const Slot& slot : old)
+      if (slot.used) Insert(slot.tag, slot.places);
+  }
+
+  std::vector<Slot> m_slots;  // a power of two in size, at most three quarters used
+  size_t m_count = 0;
+};
+
 }  // namespace
 
 std::u16string FileFailure::Text() const { return FailureText(kSource, line).GetString(); }
@@ -90,7 +146,7 @@ struct FileObject::Table {
     size_t last;
   };
   static constexpr size_t kNoItem = SIZE_MAX;
-  std::unordered_map<USHORT, TagPlaces> byTag;
+  TagIndex<TagPlaces> byTag;
 
   typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section.groupDesc : group; }
 
@@ -114,7 +170,7 @@ struct FileObject::Table {
   }
   void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) {
     const size_t index = items.size();
-    TagPlaces& places = byTag.try_emplace(item.wItemTag, TagPlaces{kNoItem, index}).first->second;
+    TagPlaces& places = byTag.Emplace(item.wItemTag, TagPlaces{kNoItem, index});
     places.last = index;
     items.push_back(item);
     children.push_back(std::move(child));
@@ -124,7 +180,7 @@ struct FileObject::Table {
   }
   // An item that lost its marker may now be the first one a look-up finds.
   void Seen(size_t index) {
-    TagPlaces& places = byTag.at(items[index].wItemTag);
+    TagPlaces& places = *byTag.Find(items[index].wItemTag);
     if (!(items[index].wItemType & kMarkerBit) && (places.first == kNoItem || index < places.first))
       places.first = index;
   }
@@ -135,18 +191,18 @@ struct FileObject::Table {
     decltype(children)().swap(children);
     decltype(placed)().swap(placed);
     decltype(name)().swap(name);
-    decltype(byTag)().swap(byTag);
+    byTag.Clear();
     hasName = false;
     Sync();
   }
 
   const typeItem* FindFirst(USHORT tag) const {
-    auto it = byTag.find(tag);
-    return it == byTag.end() || it->second.first == kNoItem ? nullptr : &items[it->second.first];
+    const TagPlaces* places = byTag.Find(tag);
+    return !places || places->first == kNoItem ? nullptr : &items[places->first];
   }
   size_t FindLast(USHORT tag) const {
-    auto it = byTag.find(tag);
-    return it == byTag.end() ? kNoItem : it->second.last;
+    const TagPlaces* places = byTag.Find(tag);
+    return places ? places->last : kNoItem;
   }
 };
 
@@ -316,6 +372,7 @@ void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
   into.items.reserve(count);
   into.children.reserve(count);
   into.placed.reserve(count);
+  into.byTag.Reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const ItemRecord record = tree.tables[index].items[i];
     const uint32_t childIndex = tree.tables[index].children[i];
@@ -327,6 +384,10 @@ void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
     }
     into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, std::move(child), 0);
   }
+  // Every table is loaded once (tables never overlap): its loaded copy goes as soon as it is built,
+  // so that an open never holds the whole tree twice.
+  decltype(tree.tables[index].items)().swap(tree.tables[index].items);
+  decltype(tree.tables[index].children)().swap(tree.tables[index].children);
 }
 
 // ---- Closing ------------------------------------------------------------------------------
@@ -643,6 +704,7 @@ HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
     m_section = NewTable(SECTION_DESC, nullptr, false);
     m_section->section.fileHeader = ToRecord(tree.header);
     Register(*m_section);
+    m_tables.reserve(m_tables.size() + tree.tables.size());
     BuildTable(tree, 0, *m_section);
   } catch (...) {
     Release(false);

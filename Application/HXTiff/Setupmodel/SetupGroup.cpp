@@ -1,7 +1,10 @@
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
 
+#include <mutex>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Application/HXTiff/Common/FailureText.h"
@@ -146,28 +149,58 @@ class OwnedText {
   BSTR m_text = nullptr;
 };
 
+// What every group of a class shares, made once per class: the source of its failure texts and
+// where its texts and blocks are held, so that a group keeps room only for the properties that
+// are texts or blocks.
+struct ClassLayout {
+  std::u16string sourcePath;
+  std::vector<unsigned> slot;    // per property: its place among the texts or the blocks
+  std::vector<unsigned> sizeOf;  // per property: the block it is the size of
+  unsigned texts = 0;
+  unsigned blocks = 0;
+};
+
+const ClassLayout& LayoutOf(const GroupSchema& schema) {
+  static std::mutex lock;
+  static std::unordered_map<const GroupSchema*, ClassLayout> layouts;
+  std::lock_guard<std::mutex> hold(lock);
+  auto [it, added] = layouts.try_emplace(&schema);
+  ClassLayout& layout = it->second;
+  if (!added) return layout;
+  layout.sourcePath = std::u16string(kSourceFolder) + schema.className;
+  layout.slot.assign(schema.propertyCount, kNoSizeItem);
+  layout.sizeOf.assign(schema.propertyCount, kNoSizeItem);
+  for (unsigned i = 0; i < schema.propertyCount; ++i) {
+    const PropertySchema& p = schema.properties[i];
+    if (IsText(p)) layout.slot[i] = layout.texts++;
+    if (!IsBlock(p)) continue;
+    layout.slot[i] = layout.blocks++;
+    if (IsSized(p) && p.sizeItem < schema.propertyCount) layout.sizeOf[p.sizeItem] = i;
+  }
+  return layout;
+}
+
 }  // namespace
 
 struct CHXTGroupBase::State {
   explicit State(const GroupSchema& s)
       : schema(s),
-        sourcePath(std::u16string(kSourceFolder) + s.className),
+        layout(LayoutOf(s)),
+        sourcePath(layout.sourcePath.c_str()),
         values(s.propertyCount),
-        texts(s.propertyCount),
-        blocks(s.propertyCount),
-        sizeOf(s.propertyCount, kNoSizeItem),
+        texts(layout.texts),
+        blocks(layout.blocks),
         lists(s.childCount),
         singles(s.childCount) {
     for (unsigned i = 0; i < s.propertyCount; ++i) {
       const PropertySchema& p = s.properties[i];
-      if (!IsBlock(p)) continue;
-      if (IsSized(p) && p.sizeItem < s.propertyCount) sizeOf[p.sizeItem] = i;
-      if (!IsSized(p)) blocks[i].assign(p.elementSize, 0);
+      if (IsBlock(p) && !IsSized(p)) Block(i).assign(p.elementSize, 0);
     }
   }
 
   const GroupSchema& schema;
-  std::u16string sourcePath;
+  const ClassLayout& layout;
+  const char16_t* sourcePath;  // shared by every group of the class
   LPCOLESTR progId = nullptr;
   USHORT index = 0;
   HXTIFF_NODE_PTR node = nullptr;
@@ -175,11 +208,10 @@ struct CHXTGroupBase::State {
   IHXTGroup* parent = nullptr;  // not counted: a group never keeps its parent alive
   E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY;
   E_HXTIFF_FILE_TYPE fileType = E_HXTIFF_FILE_TYPE_UT;
-  std::u16string name;
+  size_t nameLength = 0;  // of the name the group was given; only its size is ever needed
   std::vector<uint64_t> values;              // memory-mode values, one element each
-  std::vector<HeldText> texts;               // memory-mode texts (text properties only)
-  std::vector<std::vector<BYTE>> blocks;     // memory-mode blocks (block properties only)
-  std::vector<unsigned> sizeOf;              // per property: the block it is the size of
+  std::vector<HeldText> texts;               // memory-mode texts, one per text property
+  std::vector<std::vector<BYTE>> blocks;     // memory-mode blocks, one per block property
   std::vector<IObjectsContainerPtr> lists;   // per child kind: its container (lists only)
   std::vector<IUnknownPtr> singles;          // per child kind: the held child (singles only)
 
@@ -196,7 +228,17 @@ struct CHXTGroupBase::State {
     if (child >= schema.childCount || schema.children[child].kind != kind) _com_issue_error(E_INVALIDARG);
     return schema.children[child];
   }
-  bool IsSizeItem(unsigned property) const { return sizeOf[property] != kNoSizeItem; }
+  bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
+  // The memory-mode text or block of a property of that kind.
+  HeldText& Text(unsigned property) { return texts[Slot(property, texts.size())]; }
+  const HeldText& Text(unsigned property) const { return texts[Slot(property, texts.size())]; }
+  std::vector<BYTE>& Block(unsigned property) { return blocks[Slot(property, blocks.size())]; }
+  const std::vector<BYTE>& Block(unsigned property) const { return blocks[Slot(property, blocks.size())]; }
+  size_t Slot(unsigned property, size_t held) const {
+    const unsigned at = property < layout.slot.size() ? layout.slot[property] : kNoSizeItem;
+    if (at >= held) _com_issue_error(E_INVALIDARG);
+    return at;
+  }
   // The size of a block as it stands: fixed, or its size item, held or stored.
   ULONG BlockSize(unsigned property) const;
   // A block as it stands, when it exists: a sized block of size 0 does not. `bytes` may be null
@@ -238,7 +280,7 @@ HRESULT CHXTGroupBase::KeepText(unsigned property, const char16_t* text) {
   return Pass([&] {
     State& s = *m_state;
     if (!IsText(s.Property(property))) _com_issue_error(E_INVALIDARG);
-    s.texts[property] = HeldText{text ? std::u16string(text) : std::u16string(), text == nullptr};
+    s.Text(property) = HeldText{text ? std::u16string(text) : std::u16string(), text == nullptr};
     return S_OK;
   });
 }
@@ -346,7 +388,7 @@ STDMETHODIMP CHXTGroupBase::GetIndex(USHORT* _pwIndex) {
 STDMETHODIMP CHXTGroupBase::GetParent(IHXTGroup** _ppIParent) {
   State& s = *m_state;
   if (_ppIParent) *_ppIParent = nullptr;
-  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath.c_str(), __LINE__, [&] {
+  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath, __LINE__, [&] {
     if (!_ppIParent || !s.parent) _com_issue_error(E_POINTER);
     *_ppIParent = s.parent;
     s.parent->AddRef();
@@ -359,7 +401,7 @@ STDMETHODIMP CHXTGroupBase::InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup
     State& s = *m_state;
     s.mode = _eMode;
     s.fileType = _eFileType;
-    s.name.assign(_GroupName ? _GroupName : u"", _GroupName ? SysStringLen(_GroupName) : 0);
+    s.nameLength = _GroupName ? SysStringLen(_GroupName) : 0;
     if (_eMode != E_HXTIFF_MODE_MEMORY &&
         ((_eMode != E_HXTIFF_MODE_FILE_OPEN && _eMode != E_HXTIFF_MODE_FILE_SAVE) || !_hGroup))
       return E_INVALIDARG;
@@ -517,7 +559,7 @@ HRESULT CHXTGroupBase::PutText(unsigned property, BSTR value, bool markModified)
           s.file, IID_IFile);
     return S_OK;
   }
-  HeldText& held = s.texts[property];
+  HeldText& held = s.Text(property);
   // A null text is the empty one: giving it for an empty text changes nothing.
   if (markModified && text != held.characters) {
     IHXTGroup* self = this;
@@ -542,7 +584,7 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
       if (s.InFile()) {
         ReadStoredText(s.File(), s.node, p, text);
       } else {
-        text.Assign(s.texts[property]);
+        text.Assign(s.Text(property));
       }
       result = text.Detach();
       return S_OK;
@@ -565,12 +607,12 @@ HRESULT CHXTGroupBase::Defaults() {
     // A sized block and its size stay together; the class gives such a block its default.
     if (s.IsSizeItem(i) || IsSized(p)) continue;
     if (IsBlock(p)) {
-      s.blocks[i].assign(p.elementSize, 0);
+      s.Block(i).assign(p.elementSize, 0);
     } else {
       s.values[i] = DefaultBytes(p);
     }
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
-    if (IsText(p) && text) s.texts[i] = HeldText{text, false};
+    if (IsText(p) && text) s.Text(i) = HeldText{text, false};
   }
   return S_OK;
 }
@@ -580,7 +622,7 @@ HRESULT CHXTGroupBase::Defaults() {
 ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   const PropertySchema& p = Property(property);
   if (!IsSized(p)) return p.elementSize;
-  if (!InFile()) return static_cast<ULONG>(blocks[property].size());
+  if (!InFile()) return static_cast<ULONG>(Block(property).size());
   ULONG size = 0;
   ReadStored(File(), node, Property(p.sizeItem), &size);
   // A size no setter could have written: the group is not what it claims.
@@ -593,7 +635,7 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   size = BlockSize(property);
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
-    if (bytes) *bytes = blocks[property];
+    if (bytes) *bytes = Block(property);
     return true;
   }
   // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
@@ -629,7 +671,7 @@ HRESULT CHXTGroupBase::PutBlock(unsigned property, const void* data, ULONG size)
       }
       return S_OK;
     }
-    std::vector<BYTE>& held = s.blocks[property];
+    std::vector<BYTE>& held = s.Block(property);
     const bool same = held.size() == size && (size == 0 || std::memcmp(held.data(), bytes, size) == 0);
     if (!same && !p.quiet) {
       IHXTGroup* self = this;
@@ -665,7 +707,13 @@ HRESULT CHXTGroupBase::GetBlock(unsigned property, void* buffer) {
 }
 
 BYTE* CHXTGroupBase::HeldBlock(unsigned property, ULONG* size) {
-  std::vector<BYTE>& held = m_state->blocks.at(property);
+  State& s = *m_state;
+  if (property >= s.schema.propertyCount) throw std::out_of_range("no such property");
+  if (!IsBlock(s.schema.properties[property])) {
+    if (size) *size = 0;  // no block held
+    return nullptr;
+  }
+  std::vector<BYTE>& held = s.Block(property);
   if (size) *size = static_cast<ULONG>(held.size());
   return held.empty() ? nullptr : held.data();
 }
@@ -677,7 +725,7 @@ HRESULT CHXTGroupBase::KeepBlock(unsigned property, const void* data, ULONG size
     if (!IsBlock(p) || (IsSized(p) ? size > p.maxSize : size != p.elementSize)) _com_issue_error(E_INVALIDARG);
     if (size && !data) _com_issue_error(E_POINTER);
     auto bytes = static_cast<const BYTE*>(data);
-    s.blocks[property].assign(bytes, bytes + size);
+    s.Block(property).assign(bytes, bytes + size);
     if (IsSized(p)) s.values[p.sizeItem] = size;
     return S_OK;
   });
@@ -909,7 +957,7 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
 
 HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   State& s = *m_state;
-  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath.c_str(), __LINE__, [&] {
+  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath, __LINE__, [&] {
     InterfaceRef target;
     Query(destination, *s.schema.iid, target);
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
@@ -928,7 +976,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
         }
         if (IsText(p)) {
           OwnedText text;
-          const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.texts[i]), true);
+          const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.Text(i)), true);
           BSTR given = text.Get();
           if (exists) Check(p.copyTo(target.Get(), &given), targetUnknown, *s.schema.iid);
           continue;
@@ -1039,7 +1087,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
         continue;
       }
       if (IsText(p)) {
-        uint64_t characters = s.texts[i].characters.size();
+        uint64_t characters = s.Text(i).characters.size();
         if (s.InFile()) {
           OwnedText text;
           if (!ReadStoredText(s.File(), s.node, p, text)) continue;
@@ -1073,7 +1121,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     *closeGroupSize += kItemBytes * items;
     *largeValuesSize += large;
     // The name the parent gave: one class may serve lists of different names.
-    const size_t nameLength = s.name.empty() ? std::char_traits<char16_t>::length(s.schema.name) : s.name.size();
+    const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.schema.name) : s.nameLength;
     *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
     for (const auto& [c, element] : children) {
       InterfaceRef typed;

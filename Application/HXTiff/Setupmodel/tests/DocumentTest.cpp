@@ -1,6 +1,9 @@
 // The document root: default documents, the safe save, opening, copying, sizes and the
 // preview-only reader.
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "Application/HXTiff/Setupmodel/PreviewMirror.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
@@ -32,6 +35,71 @@ TEST_P(DocumentKinds, SavedReopenedCopiedAndSavedAgainGivesTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(UltrasoundAndEddyCurrent, DocumentKinds,
                          ::testing::Values(E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_FILE_TYPE_ECT));
+
+// A document of several channel groups and contexts, each context with its own gain and a
+// varying number of gates, saved, reopened and saved again, gives the bytes the format had when
+// this document was first written (its size and FNV-1a digest).
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001B3ull;
+  return hash;
+}
+
+// New palettes take their colours in turn from a cycle the whole process shares: let it come
+// round to its start, where it stood when the digest was taken.
+IPalettePtr LonePalette(IHXTGroup* parent) {
+  IPalettePtr palette;
+  EXPECT_EQ(palette.CreateInstance(CLSID_Palette), S_OK);
+  IHXTGroupPtr group(palette);
+  if (group) {
+    EXPECT_EQ(group->InitGroup(nullptr, nullptr, 0, parent, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                               _bstr_t(u"Palette_GROUP")),
+              S_OK);
+  }
+  return palette;
+}
+
+void BringThePaletteCycleToItsStart(IHXTIFF50* scratch) {
+  using Table = std::array<ULONG, 256>;
+  IHXTGroupPtr parent(scratch);
+  IPalettePtr reference = LonePalette(parent);
+  ASSERT_TRUE(reference);
+  ASSERT_EQ(reference->InitPaletteColorArray(Display_PALETTE_GREY_UNLOCKED), S_OK);
+  Table grey{};
+  ASSERT_EQ(reference->GetPaletteColorArray(grey.data()), S_OK);
+  for (int turn = 0; turn < 3; ++turn) {
+    IPalettePtr probe = LonePalette(parent);
+    ASSERT_TRUE(probe);
+    ASSERT_EQ(probe->InitWithFileOrDefault(), S_OK);
+    Table taken{};
+    ASSERT_EQ(probe->GetPaletteColorArray(taken.data()), S_OK);
+    if (taken == grey) return;  // the last of the cycle: the next palette starts it again
+  }
+  FAIL() << "no palette took the grey table in three turns";
+}
+
+TEST_F(Document, ALargeSetupKeepsItsExactBytes) {
+  BringThePaletteCycleToItsStart(Memory(E_HXTIFF_FILE_TYPE_UT));
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  ISetupPtr setup = document->GetSetupGroupValue();
+  while (setup->GetGroupUTQtyValue() < 3) setup->AddGroupUTValue();
+  for (ULONG g = 0; g < 3; ++g) {
+    IGroupUTPtr group = setup->GetGroupUTValue(g);
+    while (group->GetContextQtyValue() < 12) group->AddContextValue();
+    for (ULONG c = 0; c < 12; ++c) {
+      IVqdUT_ContextPtr context = group->GetContextValue(c);
+      ASSERT_EQ(context->SetGain(10.0 + g + c * 0.5), S_OK);
+      for (ULONG gate = 0; gate < c % 3; ++gate) context->AddGateValue();
+    }
+  }
+  ASSERT_EQ(Save(document, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
+  const std::string first = Host(kFirst);
+  EXPECT_EQ(first.size(), 221524u);
+  EXPECT_EQ(Fnv1a(first), 0x71CF4C5CE1EECA9Bull);
+  ASSERT_EQ(Save(Copy(Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT), E_HXTIFF_FILE_TYPE_UT), kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK)
+      << platform::ToUtf8(Described());
+  EXPECT_EQ(Host(kSecond), first);
+}
 
 // A setup opened from a file is edited as a memory copy of it: the copy holds exactly the lists
 // the file holds, not the defaults of a new document.
