@@ -1,5 +1,6 @@
 #include "Platform/Devices/CallerBuffers.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "Platform/Devices/FlashDiskIoControl.h"
@@ -42,8 +43,13 @@ constexpr DWORD kIplWriteKeys[] = {offsetof(FlashIplWriteInput, imageKey)};
 DWORD LendCallerBuffer(void* data, DWORD size) {
   if (!data) return 0;
   Loans& loans = TheLoans();
-  std::lock_guard<std::mutex> hold(loans.lock);
-  return loans.table.Insert(CallerBuffer{static_cast<BYTE*>(data), size});
+  DWORD key;
+  {
+    std::lock_guard<std::mutex> hold(loans.lock);
+    key = loans.table.Insert(CallerBuffer{static_cast<BYTE*>(data), size});
+  }
+  if (key && t_copies) t_copies->m_lentHere.push_back(key);
+  return key;
 }
 
 void ReturnCallerBuffer(DWORD key) {
@@ -55,7 +61,10 @@ void ReturnCallerBuffer(DWORD key) {
 
 CallerBuffer FindCallerBuffer(DWORD key) {
   if (key == 0) return {};
-  if (t_copies) return t_copies->Find(key);
+  if (t_copies) {
+    const auto& here = t_copies->m_lentHere;
+    if (std::find(here.begin(), here.end(), key) == here.end()) return t_copies->Find(key);
+  }
   Loans& loans = TheLoans();
   std::lock_guard<std::mutex> hold(loans.lock);
   const CallerBuffer* found = loans.table.Find(key);

@@ -33,8 +33,9 @@ CallerBuffer FindCallerBuffer(DWORD key);
 std::span<const DWORD> CallerBufferKeyOffsets(DWORD code);
 
 // Copies of caller buffers that came with a request of another process. While one is in place on
-// a thread, keys resolve on that thread against its copies only, never against the loans of this
-// process, so a request reaches nothing but what it brought.
+// a thread, keys resolve on that thread against its copies and the loans made on that thread
+// since, never against other loans of this process, so a request reaches nothing but what it
+// brought.
 class CallerBufferCopies {
  public:
   CallerBufferCopies();
@@ -48,7 +49,12 @@ class CallerBufferCopies {
   const std::vector<std::pair<DWORD, std::vector<BYTE>>>& Entries() const { return m_entries; }
 
  private:
+  friend DWORD LendCallerBuffer(void* data, DWORD size);
+  friend CallerBuffer FindCallerBuffer(DWORD key);
+
   std::vector<std::pair<DWORD, std::vector<BYTE>>> m_entries;
+  // Loans that code run for the request made on this thread: they stay reachable.
+  std::vector<DWORD> m_lentHere;
   CallerBufferCopies* m_previous;
 };
 

@@ -62,6 +62,13 @@ TEST(CallerBuffersTest, CopiesHideTheLoansOfTheProcessWhileInPlace) {
     std::thread([&] { seen = FindCallerBuffer(loan.Key()).data; }).join();
     EXPECT_EQ(seen, own);
 
+    // What code run for the request lends on this thread is its own and stays reachable.
+    BYTE later[2] = {};
+    {
+      platform::CallerBufferLoan nested(later, sizeof later);
+      EXPECT_EQ(FindCallerBuffer(nested.Key()).data, later);
+    }
+
     {
       CallerBufferCopies inner;
       EXPECT_EQ(FindCallerBuffer(0x12340000).data, nullptr);
