@@ -8,7 +8,7 @@ namespace {
 bool IsKnown(uint16_t op) {
   return (op == uint16_t(Op::Hello)) ||
          (op >= uint16_t(Op::ReadMemory) && op <= uint16_t(Op::IsPoweredOn)) ||
-         (op >= uint16_t(Op::Activate) && op <= uint16_t(Op::ServiceIoControl)) ||
+         (op >= uint16_t(Op::Activate) && op <= uint16_t(Op::IoControlWithBuffers)) ||
          (op >= uint16_t(Op::SetControl) && op <= uint16_t(Op::Power));
 }
 
@@ -30,6 +30,8 @@ bool PayloadFits(const RequestHeader& h) {
     case Op::IoControl:
     case Op::ServiceIoControl:
       return h.size == uint64_t{h.c} + h.d;
+    case Op::IoControlWithBuffers:
+      return h.size >= uint64_t{h.c} + h.d + sizeof(uint32_t);
     case Op::RegisterService:
       return h.a <= kMaxText && h.c <= kMaxText && h.size == Chars(uint64_t{h.a} + h.c);
     case Op::SetControl:
@@ -97,6 +99,32 @@ void PayloadWriter::Text(std::u16string_view text) { Bytes(text.data(), Chars(te
 void PayloadWriter::Bytes(const void* data, size_t count) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   m_data.insert(m_data.end(), bytes, bytes + count);
+}
+
+void WriteCallerBuffers(PayloadWriter& payload, const std::vector<CallerBufferBytes>& buffers) {
+  payload.U32(static_cast<uint32_t>(buffers.size()));
+  for (const CallerBufferBytes& buffer : buffers) {
+    payload.U32(buffer.key);
+    payload.U32(buffer.size);
+  }
+  for (const CallerBufferBytes& buffer : buffers) payload.Bytes(buffer.data, buffer.size);
+}
+
+bool ReadCallerBuffers(const uint8_t* data, size_t size, std::vector<CallerBufferBytes>& buffers) {
+  PayloadReader reader(data, size);
+  uint32_t count = 0;
+  if (!reader.U32(count) || count > kMaxCallerBuffers) return false;
+  buffers.assign(count, {});
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!reader.U32(buffers[i].key) || !reader.U32(buffers[i].size) || buffers[i].key == 0) return false;
+    for (uint32_t j = 0; j < i; ++j) {
+      if (buffers[j].key == buffers[i].key) return false;
+    }
+  }
+  for (CallerBufferBytes& buffer : buffers) {
+    if (!reader.Bytes(buffer.size, buffer.data)) return false;
+  }
+  return reader.AtEnd();
 }
 
 bool ReadActivation(const Request& request, std::u16string& key, std::vector<RegistryEntry>& entries) {

@@ -22,6 +22,8 @@ constexpr uint32_t kMaxPayload = 1u << 20;
 // Text in a request (registry key paths, control names and values), in characters.
 constexpr uint32_t kMaxText = 1024;
 constexpr uint32_t kMaxRegEnts = 64;
+// Caller buffers that one I/O control may take along.
+constexpr uint32_t kMaxCallerBuffers = 4;
 
 enum class Op : uint16_t {
   Hello = 1,  // a: role, b: protocol version, c/d: attachment token (lanes); answer: token in value/value2
@@ -55,6 +57,9 @@ enum class Op : uint16_t {
   DeregisterService,  // a: service handle
   GetServiceHandle,   // a: name chars; payload: name; answer: value: handle, payload: module name
   ServiceIoControl,   // a: service handle, b: code, c: in bytes, d: out bytes; payload: in, out
+  IoControlWithBuffers,  // as IoControl, for a record that names caller buffers; payload: in, out,
+                         // then the buffers (WriteCallerBuffers); answer payload: out, in, then
+                         // each buffer's bytes in the order they came, as the driver left them
   // The simulator's controls and the board's power.
   SetControl = 80,  // a: name chars, b: value chars; payload: name, value (UTF-16)
   GetControl,       // a: name chars; answer payload: value
@@ -156,6 +161,18 @@ class PayloadWriter {
  private:
   std::vector<uint8_t> m_data;
 };
+
+// A caller buffer as it travels with an I/O control: u32 count, then per buffer u32 key and
+// u32 size, then the bytes of every buffer in that order.
+struct CallerBufferBytes {
+  uint32_t key = 0;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+};
+void WriteCallerBuffers(PayloadWriter& payload, const std::vector<CallerBufferBytes>& buffers);
+// False for more than kMaxCallerBuffers, a key 0 or named twice, sizes past the end or bytes left
+// over; `buffers` point into `data`.
+bool ReadCallerBuffers(const uint8_t* data, size_t size, std::vector<CallerBufferBytes>& buffers);
 
 // A REGINI entry as it travels.
 struct RegistryEntry {

@@ -3,13 +3,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include "Platform/Devices/CallerBuffers.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceCaller.h"
 #include "Platform/Devices/DeviceHost.h"
@@ -447,6 +450,7 @@ class RemoteDeviceFile final : public DeviceFile {
     return reply.header.value;
   }
   BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) override {
+    if (!CallerBufferKeyOffsets(code).empty()) return TransferWithBuffers(code, in, inSize, out, outSize, returned);
     return TransferIoControl(*m_host, Op::IoControl, m_id, code, in, inSize, out, outSize, returned);
   }
   void Close() override {
@@ -480,6 +484,56 @@ class RemoteDeviceFile final : public DeviceFile {
     if (!m_host->Call(op, a, b, c, d, payload, size, reply)) return Fail(reply.header.error, false);
     SetLastError(reply.header.error);
     return reply.header.result != 0;
+  }
+
+  // An I/O control whose record names caller buffers: copies of the loans it names travel with
+  // it, and what the driver left in the record and in those buffers comes back. Only the named
+  // loans, each within its own size, are read and written.
+  BOOL TransferWithBuffers(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) {
+    if ((!in && inSize) || (!out && outSize)) return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    auto* record = static_cast<BYTE*>(in);
+    std::vector<sim::host::CallerBufferBytes> buffers;
+    uint64_t sent = uint64_t{inSize} + outSize + sizeof(uint32_t);
+    uint64_t answered = uint64_t{inSize} + outSize;
+    for (DWORD offset : CallerBufferKeyOffsets(code)) {
+      if (uint64_t{offset} + sizeof(DWORD) > inSize) continue;
+      DWORD key;
+      std::memcpy(&key, record + offset, sizeof key);
+      CallerBuffer buffer = FindCallerBuffer(key);
+      // A key that names no loan goes without a copy: the driver refuses it as it would here.
+      bool named = std::any_of(buffers.begin(), buffers.end(), [&](const auto& b) { return b.key == key; });
+      if (!buffer.data || named) continue;
+      buffers.push_back({key, buffer.data, buffer.size});
+      sent += 2 * sizeof(uint32_t) + buffer.size;
+      answered += buffer.size;
+    }
+    if (sent > sim::host::kMaxPayload) return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    sim::host::PayloadWriter payload;
+    payload.Bytes(in, inSize);
+    payload.Bytes(out, outSize);
+    sim::host::WriteCallerBuffers(payload, buffers);
+    RemoteBoard::Reply reply;
+    if (!m_host->Call(Op::IoControlWithBuffers, m_id, code, inSize, outSize, payload.Data().data(),
+                      payload.Data().size(), reply)) {
+      return Fail<BOOL>(reply.header.error, FALSE);
+    }
+    if (reply.payload.size() == answered) {
+      const uint8_t* at = reply.payload.data();
+      auto copyBack = [&at](void* to, size_t size) {
+        // Bytes the driver left as they were are not written, so a loan of memory that the
+        // caller only reads stays untouched.
+        if (size && std::memcmp(to, at, size) != 0) std::memcpy(to, at, size);
+        at += size;
+      };
+      copyBack(out, outSize);
+      copyBack(in, inSize);
+      for (const auto& buffer : buffers) copyBack(const_cast<uint8_t*>(buffer.data), buffer.size);
+    } else if (reply.header.result) {
+      return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    }
+    if (returned) *returned = std::min(reply.header.value, outSize);
+    SetLastError(reply.header.error);
+    return reply.header.result ? TRUE : FALSE;
   }
 
   const std::shared_ptr<const RemoteBoard> m_host;

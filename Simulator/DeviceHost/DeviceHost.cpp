@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Devices/CallerBuffers.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceCaller.h"
 #include "Platform/Devices/DeviceHost.h"
@@ -776,7 +777,7 @@ bool DeviceHost::Impl::HandleLane(Attachment& attachment, const Request& request
       reply.Set(board && board->IsPoweredOn());
       return true;
     default:
-      if (request.op >= Op::Activate && request.op <= Op::ServiceIoControl) {
+      if (request.op >= Op::Activate && request.op <= Op::IoControlWithBuffers) {
         HandleDevice(attachment, request, reply);
         return true;
       }
@@ -868,17 +869,36 @@ void DeviceHost::Impl::HandleDevice(Attachment& attachment, const Request& reque
       return finish(position != INVALID_SET_FILE_POINTER, position);
     }
     case Op::IoControl:
+    case Op::IoControlWithBuffers:
     case Op::ServiceIoControl: {
-      HANDLE handle = request.op == Op::IoControl ? file(h.a) : platform::HandleFromKey(h.a);
+      HANDLE handle = request.op == Op::ServiceIoControl ? platform::HandleFromKey(h.a) : file(h.a);
       if (!handle) return reply.Error(ERROR_INVALID_HANDLE);
+      // Always in place: a key in a record reaches only the copies this request brought, never
+      // a loan of the host's own.
+      platform::CallerBufferCopies copies;
+      if (request.op == Op::IoControlWithBuffers) {
+        std::vector<CallerBufferBytes> buffers;
+        size_t at = size_t{h.c} + h.d;
+        if (!ReadCallerBuffers(request.payload + at, request.size - at, buffers)) {
+          return reply.Error(ERROR_INVALID_PARAMETER);
+        }
+        for (const CallerBufferBytes& buffer : buffers) copies.Add(buffer.key, buffer.data, buffer.size);
+      }
       std::vector<uint8_t> in(request.payload, request.payload + h.c);
       reply.payload.assign(request.payload + h.c, request.payload + h.c + h.d);
       DWORD returned = 0;
-      BOOL ok = request.op == Op::IoControl
-                    ? DeviceIoControl(handle, h.b, in.empty() ? nullptr : in.data(), h.c,
-                                      reply.payload.empty() ? nullptr : reply.payload.data(), h.d, &returned, nullptr)
-                    : ServiceIoControl(handle, h.b, in.empty() ? nullptr : in.data(), h.c,
-                                       reply.payload.empty() ? nullptr : reply.payload.data(), h.d, &returned, nullptr);
+      BOOL ok = request.op == Op::ServiceIoControl
+                    ? ServiceIoControl(handle, h.b, in.empty() ? nullptr : in.data(), h.c,
+                                       reply.payload.empty() ? nullptr : reply.payload.data(), h.d, &returned, nullptr)
+                    : DeviceIoControl(handle, h.b, in.empty() ? nullptr : in.data(), h.c,
+                                      reply.payload.empty() ? nullptr : reply.payload.data(), h.d, &returned, nullptr);
+      if (request.op == Op::IoControlWithBuffers) {
+        // What the driver wrote into the record and the buffers goes back to the caller.
+        reply.payload.insert(reply.payload.end(), in.begin(), in.end());
+        for (const auto& entry : copies.Entries()) {
+          reply.payload.insert(reply.payload.end(), entry.second.begin(), entry.second.end());
+        }
+      }
       return finish(ok, std::min<DWORD>(returned, h.d));
     }
     case Op::RegisterService: {

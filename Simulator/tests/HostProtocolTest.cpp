@@ -111,6 +111,8 @@ TEST(HostProtocolTest, MalformedHeadersAreRefusedBeforeTheirPayloadIsAwaited) {
       {"I/O control input not matching", Bytes().Header(8, uint16_t(Op::IoControl), 1, 2, 4, 0)},
       {"I/O control output over the bound", Bytes().Header(0, uint16_t(Op::IoControl), 1, 2, 0, sim::host::kMaxPayload + 1)},
       {"I/O control sizes that wrap", Bytes().Header(8, uint16_t(Op::IoControl), 1, 2, 0xFFFFFFFC, 12)},
+      {"I/O control without room for its buffer count", Bytes().Header(7, uint16_t(Op::IoControlWithBuffers), 1, 2, 4, 0)},
+      {"I/O control with buffers, sizes that wrap", Bytes().Header(8, uint16_t(Op::IoControlWithBuffers), 1, 2, 0xFFFFFFFC, 8)},
       {"read of a device over the bound", Bytes().Header(0, uint16_t(Op::ReadDevice), 1, sim::host::kMaxPayload + 1)},
       {"too many registry entries", Bytes().Header(2, uint16_t(Op::Activate), 1, sim::host::kMaxRegEnts + 1).Text(u"K")},
       {"unknown power command", Bytes().Header(0, uint16_t(Op::Power), 3)},
@@ -164,6 +166,65 @@ TEST(HostProtocolTest, ActivationRecordsCarryTheKeyAndEachRegistryEntry) {
     changed.data.insert(changed.data.end(), body.begin(), body.end());
     ASSERT_EQ(Decode(changed, request, consumed), Decoded::Complete) << v.what;
     EXPECT_FALSE(sim::host::ReadActivation(request, key, entries)) << v.what;
+  }
+}
+
+// A binary-partition write as a program sends it: the 32-byte record naming key 0x00010007, a
+// 4-byte status, then one caller buffer of three bytes.
+TEST(HostProtocolTest, CallerBuffersFollowTheRecordAndTheOutput) {
+  std::vector<uint8_t> record(32, 0);
+  record[1] = 3;
+  record[28] = 0x07;
+  record[30] = 0x01;
+  const uint8_t data[3] = {0xA1, 0xB2, 0xC3};
+  sim::host::PayloadWriter payload;
+  payload.Bytes(record.data(), record.size());
+  payload.U32(0xEEEEEEEE);
+  sim::host::WriteCallerBuffers(payload, {{0x00010007, data, 3}});
+  Bytes expected;
+  expected.data = record;
+  expected.U32(0xEEEEEEEE).U32(1).U32(0x00010007).U32(3);
+  expected.data.insert(expected.data.end(), {0xA1, 0xB2, 0xC3});
+  ASSERT_EQ(payload.Data(), expected.data);
+
+  Bytes bytes;
+  bytes.Header(static_cast<uint32_t>(expected.data.size()), 60, 4, 3005, 32, 4);
+  bytes.data.insert(bytes.data.end(), expected.data.begin(), expected.data.end());
+  sim::host::Request request;
+  size_t consumed = 0;
+  ASSERT_EQ(Decode(bytes, request, consumed), Decoded::Complete);
+  EXPECT_EQ(request.op, Op::IoControlWithBuffers);
+  std::vector<sim::host::CallerBufferBytes> buffers;
+  ASSERT_TRUE(sim::host::ReadCallerBuffers(request.payload + 36, request.size - 36, buffers));
+  ASSERT_EQ(buffers.size(), 1u);
+  EXPECT_EQ(buffers[0].key, 0x00010007u);
+  ASSERT_EQ(buffers[0].size, 3u);
+  EXPECT_EQ(std::memcmp(buffers[0].data, data, 3), 0);
+
+  // No buffer at all is a count of zero.
+  std::vector<uint8_t> none = Bytes().U32(0).data;
+  EXPECT_TRUE(sim::host::ReadCallerBuffers(none.data(), none.size(), buffers));
+  EXPECT_TRUE(buffers.empty());
+}
+
+TEST(HostProtocolTest, CallerBufferListsThatDoNotAddUpAreRefused) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"nothing", Bytes()},
+      {"more buffers than allowed",
+       Bytes().U32(sim::host::kMaxCallerBuffers + 1).U32(1).U32(0).U32(2).U32(0).U32(3).U32(0).U32(4).U32(0).U32(5).U32(0)},
+      {"key zero", Bytes().U32(1).U32(0).U32(1).U32(0xAA)},
+      {"one key twice", Bytes().U32(2).U32(9).U32(1).U32(9).U32(1).U32(0xBBAA)},
+      {"size past the end", Bytes().U32(1).U32(9).U32(5).U32(0xAA)},
+      {"size that wraps", Bytes().U32(2).U32(9).U32(0xFFFFFFFF).U32(8).U32(2).U32(0xAA)},
+      {"bytes left over", Bytes().U32(1).U32(9).U32(1).U32(0xAA)},
+      {"entry cut short", Bytes().U32(1).U32(9)},
+  };
+  for (const Case& c : cases) {
+    std::vector<sim::host::CallerBufferBytes> buffers;
+    EXPECT_FALSE(sim::host::ReadCallerBuffers(c.bytes.data.data(), c.bytes.data.size(), buffers)) << c.what;
   }
 }
 

@@ -29,6 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
       }
     }
+    if (request.op == sim::host::Op::IoControlWithBuffers) {
+      // The decoder let through only what holds the input, the output and a count.
+      size_t at = size_t{request.header.c} + request.header.d;
+      if (at + 4 > request.size) __builtin_trap();
+      std::vector<sim::host::CallerBufferBytes> buffers;
+      if (sim::host::ReadCallerBuffers(request.payload + at, request.size - at, buffers)) {
+        const uint8_t* end = request.payload + request.size;
+        for (const auto& buffer : buffers) {
+          if (buffer.key == 0 || buffer.data < request.payload + at || buffer.size > size_t(end - buffer.data)) {
+            __builtin_trap();
+          }
+        }
+      }
+    }
     start += consumed;
   }
   return 0;

@@ -1,7 +1,11 @@
 // The flash disk through its driver on a powered board: partitions, IPL, binary images and their
-// directory, layout check and format, driver reload; and the scan of a FAT volume.
+// directory, layout check and format, driver reload; the same through the device host, with the
+// refusals of buffers a request was not lent; and the scan of a FAT volume.
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Devices/CallerBuffers.h"
+#include "Platform/Devices/DeviceHost.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/FatUtilities.h"
 #include "Platform/Devices/StorageManager.h"
@@ -16,9 +21,13 @@
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Mfc/StringArray.h"
 #include "Platform/Registry/Registry.h"
+#include "Simulator/Control.h"
+#include "Simulator/HostProtocol.h"
+#include "Simulator/HostSocket.h"
 #include "System/Boardservices/CDiskOnChip.h"
 #include "System/Boardservices/CFatFileSystem.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
@@ -64,38 +73,48 @@ HANDLE ActiveDevice(const std::u16string& name) {
   return found;
 }
 
+// Registers "DSK1:" and loads its driver.
+void ActivateDriver() {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kDriverKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  SetText(key, DEVLOAD_DLLNAME_VALNAME, u"Flashdisk.dll");
+  SetText(key, DEVLOAD_PREFIX_VALNAME, u"DSK");
+  SetDword(key, DEVLOAD_INDEX_VALNAME, 1);
+  RegCloseKey(key);
+  ASSERT_NE(ActivateDevice(kDriverKey, 0), INVALID_HANDLE_VALUE);
+}
+
+// Writes a file of the instrument's file system under `root`; its platform path.
+std::u16string WriteRootFile(const std::string& root, const std::string& path, const std::vector<BYTE>& data) {
+  std::ofstream(root + "/" + path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  std::u16string platformPath = u"\\";
+  for (char c : path) platformPath += c == '/' ? u'\\' : static_cast<char16_t>(c);
+  return platformPath;
+}
+
+std::vector<BYTE> Pattern(size_t size, BYTE seed) {
+  std::vector<BYTE> data(size);
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<BYTE>(seed + i * 7 + (i >> 8));
+  return data;
+}
+
 class FlashDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_board.Powered());
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kDriverKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    SetText(key, DEVLOAD_DLLNAME_VALNAME, u"Flashdisk.dll");
-    SetText(key, DEVLOAD_PREFIX_VALNAME, u"DSK");
-    SetDword(key, DEVLOAD_INDEX_VALNAME, 1);
-    RegCloseKey(key);
-    ASSERT_NE(ActivateDevice(kDriverKey, 0), INVALID_HANDLE_VALUE);
+    ActivateDriver();
   }
   void TearDown() override {
     if (HANDLE device = ActiveDevice(u"DSK1:")) DeactivateDevice(device);
     platform::ResetVolumeSizes();
   }
 
-  // Writes a file of the instrument's file system.
   std::u16string WriteFile(const std::string& path, const std::vector<BYTE>& data) {
-    std::ofstream(m_board.Root() + "/" + path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    std::u16string platformPath = u"\\";
-    for (char c : path) platformPath += c == '/' ? u'\\' : static_cast<char16_t>(c);
-    return platformPath;
-  }
-  static std::vector<BYTE> Pattern(size_t size, BYTE seed) {
-    std::vector<BYTE> data(size);
-    for (size_t i = 0; i < size; ++i) data[i] = static_cast<BYTE>(seed + i * 7 + (i >> 8));
-    return data;
+    return WriteRootFile(m_board.Root(), path, data);
   }
   bool Exists(const std::string& path) { return std::filesystem::exists(m_board.Root() + "/" + path); }
 
@@ -427,6 +446,330 @@ TEST_F(FlashDisk, AnswersRecordsLaidOutByHand) {
   EXPECT_EQ(size, 0x8000u);
   ASSERT_EQ(m_disk.GetInfoBin(1, &size, nullptr, nullptr).m_code, 0u);
   EXPECT_EQ(size, 0x10000u);
+}
+
+// The same disk with its driver in the device host, as every program of the instrument's root
+// reaches it: the buffers a record names travel with the request and come back as the driver
+// left them.
+class FlashDiskOnHost : public ::testing::Test {
+ protected:
+  // Writes from memory, as the disk does for its directory.
+  struct Disk : CDiskOnChip {
+    using CDiskOnChip::WriteBufferBin;
+  };
+
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    std::string profile = m_root.path() + "/board-profile.txt";
+    std::ofstream(profile) << "platform = Mainboard\n";
+    ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error)) << error;
+    ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
+    m_hosted = true;
+    ActivateDriver();
+  }
+  void TearDown() override {
+    if (!m_hosted) return;
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
+  }
+  std::u16string WriteFile(const std::string& path, const std::vector<BYTE>& data) {
+    return WriteRootFile(m_root.path(), path, data);
+  }
+
+  platform::TemporaryRoot m_root;
+  bool m_hosted = false;
+  Disk m_disk;
+};
+
+TEST_F(FlashDiskOnHost, AnswersAsInProcess) {
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"partition information, answered in the record",
+       [&] {
+         DWORD size = 0, second = 0, state = 0;
+         ASSERT_EQ(m_disk.GetInfoBin(0, &size, &second, &state).m_code, 0u);
+         EXPECT_EQ(size, 0x20000u);
+         EXPECT_EQ(second, 0x20000u);
+         EXPECT_EQ(state, 2u);
+         ASSERT_EQ(m_disk.GetInfoBin(1, &size, nullptr, nullptr).m_code, 0u);
+         EXPECT_EQ(size, 0xF40000u);
+         EXPECT_EQ(m_disk.GetInfoBin(2, &size, nullptr, nullptr).m_code, CDiskOnChip::kBadPartition);
+       }},
+      {"an image written from a file in chunks and read back",
+       [&] {
+         std::vector<BYTE> image = Pattern(3000, 9);
+         bool written = false;
+         ASSERT_EQ(m_disk.WriteBin(WriteFile("Temp/boot.img", image).c_str(), 1, true, &written, nullptr).m_code, 0u);
+         EXPECT_TRUE(written);
+         std::vector<BYTE> back(3000);
+         ASSERT_EQ(m_disk.ReadBin(1, back.data(), 3000, 0).m_code, 0u);
+         EXPECT_EQ(back, image);
+         bool same = false;
+         ASSERT_EQ(m_disk.CompareBinToFile(u"\\Temp\\boot.img", 1, same, nullptr).m_code, 0u);
+         EXPECT_TRUE(same);
+       }},
+      {"a buffer written at a later unit and read back with its neighbours erased",
+       [&] {
+         std::vector<BYTE> data = Pattern(1500, 4);
+         ASSERT_EQ(m_disk.WriteBufferBin(data.data(), 1500, 0, 2).m_code, 0u);
+         std::vector<BYTE> back(1500 + 8, 0);
+         ASSERT_EQ(m_disk.ReadBin(0, back.data(), 1500, 2).m_code, 0u);
+         EXPECT_EQ(std::vector<BYTE>(back.begin(), back.begin() + 1500), data);
+         // Nothing past what was asked for is written.
+         EXPECT_EQ(std::vector<BYTE>(back.begin() + 1500, back.end()), std::vector<BYTE>(8, 0));
+         BYTE before[4];
+         ASSERT_EQ(m_disk.ReadBin(0, before, 4, 1).m_code, 0u);
+         EXPECT_EQ(std::vector<BYTE>(before, before + 4), std::vector<BYTE>(4, 0xFF));
+       }},
+      {"an image larger than the partition, refused with the driver's status",
+       [&] {
+         std::u16string huge = WriteFile("Temp/huge.img", std::vector<BYTE>(0x20000 + 1, 0x5A));
+         CDiskOnChip::CResult result = m_disk.WriteBin(huge.c_str(), 0, false, nullptr, nullptr);
+         EXPECT_EQ(result.m_code, CDiskOnChip::kBinaryWriteStatus);
+         EXPECT_NE(result.m_status, 0u);
+       }},
+      {"the IPL written and read back from physical memory",
+       [&] {
+         std::vector<BYTE> image = Pattern(1024, 3);
+         std::u16string path = WriteFile("Temp/ipl.bin", image);
+         bool written = false;
+         ASSERT_EQ(m_disk.WriteIPL(path.c_str(), true, &written).m_code, 0u);
+         EXPECT_TRUE(written);
+         BYTE ipl[1024] = {};
+         ASSERT_EQ(m_disk.ReadIPL(ipl).m_code, 0u);
+         EXPECT_EQ(std::vector<BYTE>(ipl, ipl + 1024), image);
+         written = false;
+         ASSERT_EQ(m_disk.WriteIPL(path.c_str(), true, &written).m_code, 0u);
+         EXPECT_FALSE(written);
+       }},
+      {"a format to one data partition and back",
+       [&] {
+         ASSERT_EQ(m_disk.WriteBin(WriteFile("Temp/bios.bin", Pattern(500, 1)).c_str(), 0, false, nullptr, nullptr).m_code,
+                   0u);
+         WriteFile("Flash Disk/data.txt", Pattern(10, 1));
+         bool formatted = false;
+         ASSERT_EQ(m_disk.Format(true, nullptr, &formatted, 1).m_code, 0u);
+         EXPECT_TRUE(formatted);
+         DWORD count = 0;
+         ASSERT_EQ(m_disk.GetNumberOfBDTLPartitions(count).m_code, 0u);
+         EXPECT_EQ(count, 1u);
+         EXPECT_FALSE(std::filesystem::exists(m_root.path() + "/Flash Disk/data.txt"));
+         BYTE first[4];
+         ASSERT_EQ(m_disk.ReadBin(0, first, 4, 0).m_code, 0u);
+         EXPECT_EQ(std::vector<BYTE>(first, first + 4), std::vector<BYTE>(4, 0xFF));
+         // Back to two data partitions and the binary partitions of the factory.
+         ASSERT_EQ(m_disk.Format(false, nullptr, &formatted, 0).m_code, 0u);
+         ASSERT_EQ(m_disk.GetNumberOfBDTLPartitions(count).m_code, 0u);
+         EXPECT_EQ(count, 2u);
+         DWORD size = 0;
+         ASSERT_EQ(m_disk.GetInfoBin(1, &size, nullptr, nullptr).m_code, 0u);
+         EXPECT_EQ(size, 0xF40000u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.run();
+  }
+}
+
+// A binary-partition request as bytes: partition 0 ("BIOS"), `operation`, `length`, the data key.
+std::vector<BYTE> BinaryRequest(BYTE operation, DWORD length, DWORD key) {
+  std::vector<BYTE> request = {0, operation, 0, 0, 'B', 'I', 'O', 'S', 0, 0, 0, 0, 8, 0, 0, 0,
+                               0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+  std::memcpy(&request[20], &length, 4);
+  std::memcpy(&request[28], &key, 4);
+  return request;
+}
+
+TEST_F(FlashDiskOnHost, RefusesBuffersItWasNotLent) {
+  std::vector<BYTE> stored = Pattern(64, 0x30);
+  ASSERT_EQ(m_disk.WriteBufferBin(stored.data(), 64, 0, 0).m_code, 0u);
+  HANDLE disk = CreateFile(u"DSK1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(disk, INVALID_HANDLE_VALUE);
+  DWORD returned = 0;
+  BYTE status[4];
+  auto startRead = [&] {
+    std::vector<BYTE> start = BinaryRequest(BDK_START_READ, 64, 0);
+    start[24] = 0;
+    ASSERT_TRUE(DeviceIoControl(disk, 3005, start.data(), 32, status, 4, &returned, nullptr));
+    ASSERT_EQ(std::vector<BYTE>(status, status + 4), std::vector<BYTE>(4, 0));
+  };
+
+  // Keys that name no loan of this program reach the driver as nothing: its status says so.
+  DWORD returnedKey;
+  {
+    BYTE gone[64];
+    platform::CallerBufferLoan loan(gone, sizeof gone);
+    returnedKey = loan.Key();
+  }
+  struct Case {
+    const char* what;
+    DWORD key;
+  } unknown[] = {{"key zero", 0}, {"a key never given", 0x7FFC0003}, {"a returned loan", returnedKey}};
+  for (const Case& c : unknown) {
+    startRead();
+    std::vector<BYTE> read = BinaryRequest(BDK_READ, 64, c.key);
+    ASSERT_TRUE(DeviceIoControl(disk, 3005, read.data(), 32, status, 4, &returned, nullptr)) << c.what;
+    EXPECT_EQ(std::vector<BYTE>(status, status + 4), (std::vector<BYTE>{FL_STATUS_BAD_PARAMETER, 0, 0, 0})) << c.what;
+  }
+
+  // A loan of more than one request carries is refused before it leaves the program.
+  std::vector<BYTE> large(sim::host::kMaxPayload, 0xA5);
+  platform::CallerBufferLoan largeLoan(large.data(), static_cast<DWORD>(large.size()));
+  startRead();
+  std::vector<BYTE> oversize = BinaryRequest(BDK_READ, 64, largeLoan.Key());
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(DeviceIoControl(disk, 3005, oversize.data(), 32, status, 4, &returned, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(large, std::vector<BYTE>(large.size(), 0xA5));
+
+  // A loan of exactly its size is read into, and only the bytes read.
+  std::vector<BYTE> buffer(100, 0x11);
+  platform::CallerBufferLoan loan(buffer.data(), 100);
+  startRead();
+  std::vector<BYTE> read = BinaryRequest(BDK_READ, 64, loan.Key());
+  ASSERT_TRUE(DeviceIoControl(disk, 3005, read.data(), 32, status, 4, &returned, nullptr));
+  EXPECT_EQ(std::vector<BYTE>(status, status + 4), std::vector<BYTE>(4, 0));
+  EXPECT_EQ(std::vector<BYTE>(buffer.begin(), buffer.begin() + 64), stored);
+  EXPECT_EQ(std::vector<BYTE>(buffer.begin() + 64, buffer.end()), std::vector<BYTE>(36, 0x11));
+  CloseHandle(disk);
+}
+
+// Raw requests at the host, as another program that knows this one's keys would send them.
+class RawLane {
+ public:
+  RawLane() {
+    m_attachment = sim::host::Connect(sim::host::SocketPath());
+    sim::host::ReplyHeader reply{};
+    if (!Send(Header(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), sim::host::kProtocolVersion),
+              m_attachment) ||
+        !Answer(reply, m_attachment)) {
+      return;
+    }
+    m_lane = sim::host::Connect(sim::host::SocketPath());
+    Send(Header(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion, reply.value,
+                reply.value2),
+         m_lane);
+    if (!Answer(reply, m_lane) || reply.result != 1) return;
+    std::u16string name = u"DSK1:";
+    sim::host::RequestHeader open = Header(sim::host::Op::OpenDevice, 5, GENERIC_READ | GENERIC_WRITE, 0);
+    open.size = 10;
+    if (Send(open, m_lane) && sim::host::SendAll(m_lane, name.data(), 10) && Answer(reply, m_lane) &&
+        reply.result == 1) {
+      m_file = reply.value;
+    }
+  }
+  ~RawLane() {
+    if (m_lane >= 0) ::close(m_lane);
+    if (m_attachment >= 0) ::close(m_attachment);
+  }
+  bool Ready() const { return m_file != 0; }
+
+  // An I/O control of the open disk with `payload` after the header; false when the host dropped
+  // the connection.
+  bool IoControl(sim::host::Op op, DWORD code, uint32_t in, uint32_t out, const std::vector<BYTE>& payload,
+                 sim::host::ReplyHeader& reply, std::vector<BYTE>& answer) {
+    sim::host::RequestHeader h = Header(op, m_file, code, in, out);
+    h.size = static_cast<uint32_t>(payload.size());
+    if (!Send(h, m_lane) || !sim::host::SendAll(m_lane, payload.data(), payload.size()) || !Answer(reply, m_lane)) {
+      return false;
+    }
+    answer.resize(reply.size);
+    return reply.size == 0 || sim::host::ReceiveAll(m_lane, answer.data(), answer.size());
+  }
+
+ private:
+  static sim::host::RequestHeader Header(sim::host::Op op, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0,
+                                         uint32_t d = 0) {
+    sim::host::RequestHeader h{};
+    h.op = static_cast<uint16_t>(op);
+    h.a = a;
+    h.b = b;
+    h.c = c;
+    h.d = d;
+    return h;
+  }
+  static bool Send(const sim::host::RequestHeader& h, int fd) { return sim::host::SendAll(fd, &h, sizeof h); }
+  static bool Answer(sim::host::ReplyHeader& reply, int fd) { return sim::host::ReceiveAll(fd, &reply, sizeof reply); }
+
+  int m_attachment = -1;
+  int m_lane = -1;
+  uint32_t m_file = 0;
+};
+
+TEST_F(FlashDiskOnHost, AnotherProgramReachesNothingBehindThisProgramsKeys) {
+  std::vector<BYTE> stored = Pattern(64, 0x50);
+  ASSERT_EQ(m_disk.WriteBufferBin(stored.data(), 64, 0, 0).m_code, 0u);
+  // This program's loan, alive while the other program names its key.
+  std::vector<BYTE> mine(64, 0x22);
+  platform::CallerBufferLoan loan(mine.data(), 64);
+
+  RawLane other;
+  ASSERT_TRUE(other.Ready());
+  sim::host::ReplyHeader reply{};
+  std::vector<BYTE> answer;
+  auto send = [&](sim::host::Op op, BYTE operation, DWORD key, const std::vector<BYTE>& buffers) {
+    std::vector<BYTE> payload = BinaryRequest(operation, 64, key);
+    payload.insert(payload.end(), 4, 0xEE);  // the status, as the caller holds it
+    payload.insert(payload.end(), buffers.begin(), buffers.end());
+    return other.IoControl(op, 3005, 32, 4, payload, reply, answer);
+  };
+  auto u32 = [](std::vector<BYTE>& b, DWORD v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<BYTE>(v >> (8 * i)));
+  };
+  std::vector<BYTE> none;
+  u32(none, 0);
+
+  struct Case {
+    const char* what;
+    sim::host::Op op;
+    std::vector<BYTE> buffers;
+  } cases[] = {
+      {"a plain request naming the key", sim::host::Op::IoControl, {}},
+      {"a request that brings no copy of the key", sim::host::Op::IoControlWithBuffers, none},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(send(sim::host::Op::IoControl, BDK_START_READ, 0, {})) << c.what;
+    ASSERT_TRUE(send(c.op, BDK_READ, loan.Key(), c.buffers)) << c.what;
+    EXPECT_EQ(reply.result, 1u) << c.what;
+    ASSERT_GE(answer.size(), 4u) << c.what;
+    EXPECT_EQ(std::vector<BYTE>(answer.begin(), answer.begin() + 4), (std::vector<BYTE>{FL_STATUS_BAD_PARAMETER, 0, 0, 0}))
+        << c.what;
+  }
+
+  // Copies it brings are all it reaches: it reads into its own copy, of the size it said.
+  std::vector<BYTE> own;
+  u32(own, 1);
+  u32(own, loan.Key());
+  u32(own, 64);
+  own.insert(own.end(), 64, 0x33);
+  ASSERT_TRUE(send(sim::host::Op::IoControl, BDK_START_READ, 0, {}));
+  ASSERT_TRUE(send(sim::host::Op::IoControlWithBuffers, BDK_READ, loan.Key(), own));
+  ASSERT_EQ(answer.size(), 4u + 32 + 64);
+  EXPECT_EQ(std::vector<BYTE>(answer.begin(), answer.begin() + 4), std::vector<BYTE>(4, 0));
+  EXPECT_EQ(std::vector<BYTE>(answer.begin() + 36, answer.end()), stored);
+
+  // A list of copies that does not add up is refused whole.
+  std::vector<BYTE> twice;
+  u32(twice, 2);
+  u32(twice, loan.Key());
+  u32(twice, 1);
+  u32(twice, loan.Key());
+  u32(twice, 1);
+  twice.push_back(1);
+  twice.push_back(2);
+  ASSERT_TRUE(send(sim::host::Op::IoControlWithBuffers, BDK_READ, loan.Key(), twice));
+  EXPECT_EQ(reply.result, 0u);
+  EXPECT_EQ(reply.error, static_cast<uint32_t>(ERROR_INVALID_PARAMETER));
+
+  // This program's memory saw none of it.
+  EXPECT_EQ(mine, std::vector<BYTE>(64, 0x22));
 }
 
 // The FAT volumes of the root.
