@@ -1,5 +1,7 @@
 #include "Platform/Devices/StorageManager.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
