@@ -99,6 +99,9 @@ class CAcquisition {
   e_StoreMode GetStorageMode() const { return m_storeMode; }
   bool IsTimeOverrun();
   unsigned long GetNewDataQtyWithoutReset() const { return m_newDataQty; }
+  // Copies `size` bytes of primary storage from `offset` into `out`; false, with nothing copied,
+  // when no storage is mapped or the range passes its end.
+  bool ReadPrimaryStorage(unsigned long offset, BYTE* out, unsigned long size);
   unsigned long GetStopCount() const { return m_stopCount; }
   unsigned long GetPauseCount() const { return m_pauseCount; }
 

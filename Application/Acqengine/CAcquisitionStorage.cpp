@@ -58,6 +58,14 @@ bool CAcquisition::CreatePrimaryStorage(unsigned long usedBytes) {
   return ok;
 }
 
+bool CAcquisition::ReadPrimaryStorage(unsigned long offset, BYTE* out, unsigned long size) {
+  EnterCriticalSection(&m_storageLock);
+  const bool ok = m_storageView && out && offset <= m_storageMappedBytes && size <= m_storageMappedBytes - offset;
+  if (ok && size) std::memcpy(out, m_storageView + offset, size);
+  LeaveCriticalSection(&m_storageLock);
+  return ok;
+}
+
 void CAcquisition::DestroyPrimaryStorage() {
   EnterCriticalSection(&m_storageLock);
   if (m_storageView && !UnmapViewOfFile(m_storageView)) ReportFatalError(kStorageUnit, 176);

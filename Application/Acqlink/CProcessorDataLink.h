@@ -1,0 +1,21 @@
+// The engine's data link served by a data processor: new cells go to the processor's data zone
+// and, in acquisition order, to its data sequence.
+#pragma once
+
+#include "Application/Acqengine/CAcquisitionDataLink.h"
+
+class CDataProcessor;
+
+class CProcessorDataLink : public CAcquisitionDataLink {
+ public:
+  explicit CProcessorDataLink(CDataProcessor& processor);
+
+  void SetNewDataPosition(const POINT& cell, bool publish) override;
+  bool AddData(unsigned long cellNumber) override;
+  void ResetDataPositions() override;
+  POINT GetPatchLastPointInBuffer() override;
+  void SetWrapAroundValidationState(bool scan, bool index) override;
+
+ private:
+  CDataProcessor& m_processor;
+};
