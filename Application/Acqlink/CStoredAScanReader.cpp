@@ -7,6 +7,19 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/UTDataAccess.h"
 
+StoredAScanLayout LayoutOfGroups(const std::vector<StoredGroupShape>& groups) {
+  StoredAScanLayout layout;
+  for (const StoredGroupShape& group : groups) {
+    layout.groupContexts.push_back(group.contexts);
+    for (unsigned long k = 0; k < group.contexts; ++k) {
+      layout.aScanOffset.push_back(layout.cellBytes);
+      layout.aScanBytes.push_back(group.points * group.sampleBytes);
+      layout.cellBytes += group.points * group.sampleBytes;
+    }
+  }
+  return layout;
+}
+
 bool CStoredAScanReader::SetLayout(const StoredAScanLayout& layout) {
   if (layout.aScanOffset.size() != layout.aScanBytes.size()) return false;
   for (size_t k = 0; k < layout.aScanOffset.size(); ++k) {

@@ -18,6 +18,18 @@ struct StoredAScanLayout {
   std::vector<unsigned long> groupContexts;
 };
 
+// One group as the engine stores it: its contexts, the points of each A-scan and the bytes of a
+// point (1, or 2 for 16-bit A-scans).
+struct StoredGroupShape {
+  unsigned long contexts = 0;
+  unsigned long points = 0;
+  unsigned long sampleBytes = 1;
+};
+
+// Cells holding the groups one after the other and each group's contexts one after the other: the
+// order in which the A-scan processor addresses them, so both read the same bytes.
+StoredAScanLayout LayoutOfGroups(const std::vector<StoredGroupShape>& groups);
+
 class CStoredAScanReader : public cscanbuilder::StoredAScans {
  public:
   static constexpr unsigned long kNoContext = 0xFFFFFFFF;

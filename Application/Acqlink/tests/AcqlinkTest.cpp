@@ -15,6 +15,8 @@
 #include "Application/Acqlink/CProcessorDataLink.h"
 #include "Application/Acqlink/CStoredAScanReader.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
+#include "Application/Signalworks/Hdata.h"
+#include "Platform/Mfc/Array.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 
@@ -46,6 +48,7 @@ class LinkedEngine : public CAcquisition {
   unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override {
     return columns * rows * kCellBytes;
   }
+  using CAcquisition::PrimaryStorage;
 
   // Fills the due half with `count` cycles: cycle i holds bytes first+i, first+i+1, ... so that
   // each A-scan can be told apart; then raises the interrupt and waits until they are stored.
@@ -279,6 +282,51 @@ TEST_F(JoinedPath, StoredAScanLayoutsAndContextMapping) {
   EXPECT_EQ(reader.TransformToHardwareContextIndex(1, 1), 2u);
   EXPECT_EQ(reader.TransformToHardwareContextIndex(0, 1), CStoredAScanReader::kNoContext);
   EXPECT_EQ(reader.TransformToHardwareContextIndex(2, 0), CStoredAScanReader::kNoContext);
+}
+
+// A 16-bit group of 2 points and an 8-bit group of 4 points fill the same 8-byte cells: the
+// A-scan processor, sized with the same groups, addresses the bytes the reader copies.
+TEST_F(JoinedPath, TheAScanProcessorAndTheReaderAgreeOnMixedLayouts) {
+  const std::vector<StoredGroupShape> groups = {{1, 2, 2}, {1, 4, 1}};
+  const StoredAScanLayout layout = LayoutOfGroups(groups);
+  EXPECT_EQ(layout.cellBytes, kCellBytes);
+  EXPECT_EQ(layout.aScanOffset, (std::vector<unsigned long>{0, 4}));
+  CStoredAScanReader reader(*engine);
+  ASSERT_TRUE(reader.SetLayout(layout));
+
+  CDWordArray contexts, points, sizes;
+  for (const StoredGroupShape& g : groups) {
+    contexts.Add(g.contexts);
+    points.Add(g.points);
+    sizes.Add(g.sampleBytes);
+  }
+  ASSERT_TRUE(processor.SetContextQuantities(contexts));
+  ASSERT_TRUE(processor.SetDataQuantities(points));
+  ASSERT_TRUE(processor.SetSampleSizes(sizes));
+  std::vector<short> alignment(kColumns * kRows * kContexts, 0);
+  ASSERT_TRUE(processor.SetDataArrayPointer(engine->PrimaryStorage()));
+  ASSERT_TRUE(processor.SetAlignmentArrayPointer(alignment.data()));
+  ASSERT_TRUE(processor.IsInitialized());
+
+  engine->Acquire(7, 1);
+  for (DWORD cell = 0; cell < 7; ++cell) {
+    for (DWORD group = 0; group < 2; ++group) {
+      SCOPED_TRACE(testing::Message() << "cell " << cell << " group " << group);
+      HDATA handle{};
+      processor.SetCurrentPosition(cell, group, 0, handle);
+      BYTE* samples = nullptr;
+      short shift = 1;
+      processor.GetAScanRAWData(handle, &samples, &shift);
+      processor.CloseHDATA(handle);
+      ASSERT_NE(samples, nullptr);
+      std::array<BYTE, kAScanBytes> fromReader{};
+      ASSERT_TRUE(reader.GetAScanData(reader.TransformToHardwareContextIndex(group, 0), cell % kColumns,
+                                      cell / kColumns, fromReader.data(), kAScanBytes));
+      EXPECT_EQ(std::memcmp(samples, fromReader.data(), kAScanBytes), 0);
+      EXPECT_EQ(fromReader[0], static_cast<BYTE>(1 + cell * kCellBytes + group * 4));
+      EXPECT_EQ(shift, 0);
+    }
+  }
 }
 
 TEST(StoredAScanReaderTest, NothingIsReadWithoutStorage) {
