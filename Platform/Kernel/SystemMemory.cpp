@@ -106,6 +106,7 @@ void GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer) {
   if (!lpBuffer) return;
   HostMemory host = ReadHostMemory();
   platform::BoardMemorySource board = g_boardMemory.load();
+  // A board's record gives its whole RAM; the host gives what the store leaves to programs.
   uint64_t programBytes = board ? board() : 0;
   if (programBytes == 0) {
     DWORD totalPages = TotalPages();

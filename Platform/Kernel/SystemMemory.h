@@ -2,7 +2,8 @@
 // (the RAM file system), the operating system's version.
 //
 // How the figures come from the host and the system root:
-// - the board's RAM is the host's physical memory, in whole pages of the host's page size;
+// - the RAM that the store and programs share is the host's physical memory, in whole pages of
+//   the host's page size (also with a board present: the split is the host's);
 // - the object store takes a number of those pages, kept in the root's platform state so that
 //   every program of the root sees the same split; a root that never set it gives the store a
 //   quarter of the RAM; the rest is program memory;
