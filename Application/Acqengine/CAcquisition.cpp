@@ -14,6 +14,7 @@
 #include "Platform/Kernel/Thread.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/WinError.h"
+#include "System/Boardservices/CMemoryInfo.h"
 
 namespace {
 
@@ -46,8 +47,9 @@ DMA_ADAPTER_OBJECT Adapter() {
 }  // namespace
 
 unsigned long long InstrumentPhysicalMemory() {
-  // The board's platform record fixes the SDRAM at 128 MB.
-  return 0x8000000ULL;
+  CMemoryInfo memory;
+  CMemoryInfo::SMemoryInfo info{};
+  return memory.GetMemoryInfo(&info) ? info.totalPhysical : 0;
 }
 
 CAcquisition::CAcquisition(CAcquisitionDataLink* dataLink) : m_dataLink(dataLink) {

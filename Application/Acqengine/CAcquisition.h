@@ -27,7 +27,8 @@ struct SAlarmOutputParam {
 };
 static_assert(sizeof(SAlarmOutputParam) == 16);
 
-// The physical memory figure the primary storage is sized from.
+// The physical memory figure the primary storage is sized from: the total physical memory the
+// system reports (the board's RAM by its platform record when a board is present).
 unsigned long long InstrumentPhysicalMemory();
 // Primary storage for that much RAM: 64 MB up to 128 MB, 160 MB up to 256 MB, 300 MB above.
 unsigned long PrimaryStorageSizeFor(unsigned long long physicalBytes);

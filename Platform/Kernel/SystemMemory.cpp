@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr const char* kDivisionFile = "/memory-division";
+
+std::atomic<platform::BoardMemorySource> g_boardMemory{nullptr};
 
 uint64_t PageSize() { return static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)); }
 
@@ -97,12 +100,18 @@ DWORD Saturated(uint64_t value) { return static_cast<DWORD>(std::min<uint64_t>(v
 
 }  // namespace
 
+void platform::SetBoardMemorySource(BoardMemorySource source) { g_boardMemory.store(source); }
+
 void GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer) {
   if (!lpBuffer) return;
   HostMemory host = ReadHostMemory();
-  uint64_t page = PageSize();
-  DWORD totalPages = TotalPages();
-  uint64_t programBytes = static_cast<uint64_t>(totalPages - StorePages(totalPages)) * page;
+  platform::BoardMemorySource board = g_boardMemory.load();
+  // A board's record gives its whole RAM; the host gives what the store leaves to programs.
+  uint64_t programBytes = board ? board() : 0;
+  if (programBytes == 0) {
+    DWORD totalPages = TotalPages();
+    programBytes = static_cast<uint64_t>(totalPages - StorePages(totalPages)) * PageSize();
+  }
   uint64_t available =
       host.total ? static_cast<uint64_t>(static_cast<unsigned __int128>(programBytes) * host.available / host.total)
                  : 0;

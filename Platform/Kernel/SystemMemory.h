@@ -2,17 +2,23 @@
 // (the RAM file system), the operating system's version.
 //
 // How the figures come from the host and the system root:
-// - the board's RAM is the host's physical memory, in whole pages of the host's page size;
+// - the RAM that the store and programs share is the host's physical memory, in whole pages of
+//   the host's page size (also with a board present: the split is the host's);
 // - the object store takes a number of those pages, kept in the root's platform state so that
 //   every program of the root sees the same split; a root that never set it gives the store a
 //   quarter of the RAM; the rest is program memory;
 // - the object store's content is every file of the root outside the mounted volumes ("\",
 //   "\Windows", "\Temp" ...); its free size is its size less those files;
 // - GlobalMemoryStatus reports the program memory as physical memory, available in the same
-//   proportion as the host's available memory, and the memory load from the two; the virtual
+//   proportion as the host's available memory, and the memory load from the two; when a board is
+//   present and its platform record can be read, the physical memory is instead the board's RAM
+//   as the record's SDRAM size code gives it ('Q' 64 MB, 'R' 128 MB, 'S' 256 MB, 'T' 512 MB),
+//   available in the same proportion; the host's figure stays where no board answers; the virtual
 //   figures are those of the calling process's application space (VirtualMemory.h); there is no
 //   page file.
 #pragma once
+
+#include <cstdint>
 
 #include "Platform/Kernel/WinTypes.h"
 
@@ -67,6 +73,11 @@ BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
 #define GetVersionEx GetVersionExW
 
 namespace platform {
+
+// The bytes of RAM the present board's platform record gives, 0 when no board is present or its
+// record cannot be read. The board services install it; without one the host's figure holds.
+using BoardMemorySource = uint64_t (*)();
+void SetBoardMemorySource(BoardMemorySource source);
 
 // The board's operating system version: 5.0, build 1400, no service pack.
 constexpr DWORD kOsMajorVersion = 5;

@@ -2,10 +2,31 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
+#include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/SystemMemory.h"
+#include "System/Boardservices/ModuleIdentification.h"
 
 namespace {
+
+// The RAM fitted does not change while a board is up: its record is read once per board.
+uint64_t PresentBoardMemory() {
+  static std::mutex lock;
+  static std::weak_ptr<sim::Board> known;
+  static uint64_t knownBytes = 0;
+  std::shared_ptr<sim::Board> board = platform::CurrentBoard();
+  if (!board || !board->IsPoweredOn()) return 0;
+  std::lock_guard<std::mutex> hold(lock);
+  if (known.lock() == board && knownBytes) return knownBytes;
+  tPlatformIdInformation2 record{};
+  knownBytes = ReadInfo(&record) == ePlatformID_Success ? SdramSizeBytes(record.sdramSizeCode) : 0;
+  known = board;
+  return knownBytes;
+}
+
+const bool g_boardMemoryInstalled = (platform::SetBoardMemorySource(PresentBoardMemory), true);
 
 // A board with more than 4 GB reports the most a field holds rather than a wrapped figure.
 DWORD Saturated(uint64_t value) { return static_cast<DWORD>(std::min<uint64_t>(value, 0xFFFFFFFFu)); }

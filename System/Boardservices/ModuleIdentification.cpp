@@ -382,6 +382,11 @@ void FillPlatformDefaults(tPlatformIdInformation2* info, bool fromLegacyImage) {
 
 }  // namespace
 
+uint64_t SdramSizeBytes(uint8_t code) {
+  if (code < 'Q' || code > 'T') return 0;
+  return (64ULL << 20) << (code - 'Q');
+}
+
 WORD ReadInfo(tPlatformIdInformation2* info) { return ReadPlatformRecord(info, PlatformReader); }
 
 WORD ReadPlatformRecord(tPlatformIdInformation2* info, tModuleIDAccess reader) {

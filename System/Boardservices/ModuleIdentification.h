@@ -2,6 +2,8 @@
 // read from and written to their memories with the layout conversions and the checksum.
 #pragma once
 
+#include <cstdint>
+
 #include "Platform/Kernel/WinTypes.h"
 #include "System/Boardservices/IdentificationRecords.h"
 
@@ -30,6 +32,9 @@ WORD ReadInfo(tPlatformIdInformation2* info);
 WORD ReadPlatformRecord(tPlatformIdInformation2* info, tModuleIDAccess reader);
 WORD WriteInfo(tPlatformIdInformation2* info);
 WORD GetPlatformRevision(WORD* revision);
+// The RAM that the platform record's SDRAM size code stands for: 'Q' 64 MB, 'R' 128 MB, 'S' 256 MB,
+// 'T' 512 MB; 0 for any other code.
+uint64_t SdramSizeBytes(uint8_t code);
 
 class CModuleIDHelper {
  public:

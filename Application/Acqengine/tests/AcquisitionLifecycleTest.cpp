@@ -70,6 +70,8 @@ class FakeEngine : public CAcquisition {
   unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override {
     return columns * rows * 4;
   }
+  // No board here: a 128 MB instrument rather than the host's memory.
+  unsigned long long GetPhysicalMemorySize() override { return 0x8000000ULL; }
 
   // The DSP: one half filled with `count` cycles whose values continue from `first`.
   void FillHalf(bool halfA, std::uint16_t count, std::uint32_t first) {

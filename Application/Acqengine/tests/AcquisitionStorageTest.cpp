@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Application/Acqengine/CAcquisitionProgress.h"
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
+#include "Platform/Kernel/SystemMemory.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "System/Boardservices/tests/PoweredBoard.h"
 
 using acq_test::Axes;
 using acq_test::RecordingLink;
@@ -25,6 +30,30 @@ TEST(AcquisitionStorage, SizeFollowsThePhysicalMemory) {
   const Case cases[] = {{64 * kMB, 0x4000000}, {128 * kMB, 0x4000000}, {129 * kMB, 0xA000000},
                         {256 * kMB, 0xA000000}, {257 * kMB, 0x12C00000}, {1024 * kMB, 0x12C00000}};
   for (const Case& c : cases) EXPECT_EQ(PrimaryStorageSizeFor(c.memory), c.storage) << c.memory / kMB << " MB";
+}
+
+// The figure comes from the board's platform record, as the system reports it.
+TEST(AcquisitionStorage, SizeFollowsTheBoardsSdramCode) {
+  struct Case {
+    const char* code;
+    unsigned long long memory;
+    unsigned long storage;
+  };
+  const Case cases[] = {{"Q", 64 * kMB, 0x4000000}, {"R", 128 * kMB, 0x4000000}, {"S", 256 * kMB, 0xA000000},
+                        {"T", 512 * kMB, 0x12C00000}};
+  for (const Case& c : cases) {
+    testing_board::PoweredBoard board(std::string("platform.sdram = ") + c.code);
+    ASSERT_TRUE(board.Powered());
+    EXPECT_EQ(InstrumentPhysicalMemory(), c.memory) << c.code;
+    EXPECT_EQ(PrimaryStorageSizeFor(InstrumentPhysicalMemory()), c.storage) << c.code;
+  }
+}
+
+TEST(AcquisitionStorage, WithoutABoardTheHostsFigureHolds) {
+  platform::TemporaryRoot root;
+  MEMORYSTATUS status{};
+  GlobalMemoryStatus(&status);
+  EXPECT_EQ(InstrumentPhysicalMemory(), std::min<unsigned long long>(status.dwTotalPhys, 0xFFFFFFFFULL));
 }
 
 TEST(AcquisitionStorage, AvailableStorageIsCappedByTheMaximumPatchSize) {

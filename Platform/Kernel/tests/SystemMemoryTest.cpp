@@ -122,4 +122,34 @@ TEST(SystemMemoryTest, StoreHoldsTheFilesOutsideTheVolumes) {
   EXPECT_FALSE(GetSystemMemoryDivision(&pages, nullptr, &pages));
 }
 
+uint64_t g_boardBytes = 0;
+uint64_t FakeBoardMemory() { return g_boardBytes; }
+
+TEST(SystemMemoryTest, PhysicalMemoryIsTheBoardsWhenItsRecordAnswers) {
+  platform::TemporaryRoot root;
+  MEMORYSTATUS host{};
+  GlobalMemoryStatus(&host);
+  platform::SetBoardMemorySource(FakeBoardMemory);
+  struct Case {
+    uint64_t board;
+    SIZE_T total;
+  } cases[] = {{128ULL << 20, 128ULL << 20}, {512ULL << 20, 512ULL << 20}, {0, host.dwTotalPhys}};
+  for (const Case& c : cases) {
+    g_boardBytes = c.board;
+    MEMORYSTATUS status{};
+    GlobalMemoryStatus(&status);
+    EXPECT_EQ(status.dwTotalPhys, c.total) << c.board;
+    EXPECT_LE(status.dwAvailPhys, status.dwTotalPhys) << c.board;
+    EXPECT_LE(status.dwMemoryLoad, 100u) << c.board;
+  }
+  // The split of the store stays the host's, whatever the board reports.
+  g_boardBytes = 64ULL << 20;
+  Division division = ReadDivision();
+  EXPECT_EQ(division.store, (division.store + division.ram) / 4);
+  platform::SetBoardMemorySource(nullptr);
+  MEMORYSTATUS status{};
+  GlobalMemoryStatus(&status);
+  EXPECT_EQ(status.dwTotalPhys, host.dwTotalPhys);
+}
+
 }  // namespace

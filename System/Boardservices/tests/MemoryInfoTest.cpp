@@ -4,8 +4,11 @@
 #include <fstream>
 #include <string>
 
+#include "Platform/Kernel/SystemMemory.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "System/Boardservices/CMemoryInfo.h"
+#include "System/Boardservices/ModuleIdentification.h"
+#include "System/Boardservices/tests/PoweredBoard.h"
 
 namespace {
 
@@ -69,6 +72,68 @@ TEST(MemoryInfo, StoreSizeInWholePages) {
   ASSERT_TRUE(info.SetObjectStoreSize(storage.storeSize - storage.storeFreeSize + 0x300000));
   ASSERT_TRUE(info.GetMemoryInfo(&storage));
   EXPECT_EQ(storage.storeFreeSize, 0x300000u - 1);
+}
+
+constexpr uint64_t kMB = 1ULL << 20;
+
+TEST(MemoryInfo, SdramCodeGivesTheBoardsRam) {
+  struct Case {
+    uint8_t code;
+    uint64_t bytes;
+  } cases[] = {{'Q', 64 * kMB}, {'R', 128 * kMB}, {'S', 256 * kMB}, {'T', 512 * kMB},
+               {'P', 0},        {'U', 0},         {0, 0},           {0xFF, 0}};
+  for (const Case& c : cases) EXPECT_EQ(SdramSizeBytes(c.code), c.bytes) << int{c.code};
+}
+
+TEST(MemoryInfo, PhysicalMemoryFollowsTheBoardsPlatformRecord) {
+  for (char code : {'Q', 'R', 'S', 'T'}) {
+    testing_board::PoweredBoard board(std::string("platform.sdram = ") + code);
+    ASSERT_TRUE(board.Powered());
+    MEMORYSTATUS status{};
+    GlobalMemoryStatus(&status);
+    EXPECT_EQ(status.dwTotalPhys, SdramSizeBytes(static_cast<uint8_t>(code))) << code;
+    EXPECT_LE(status.dwAvailPhys, status.dwTotalPhys) << code;
+    CMemoryInfo info;
+    CMemoryInfo::SMemoryInfo memory{};
+    ASSERT_TRUE(info.GetMemoryInfo(&memory));
+    EXPECT_EQ(memory.totalPhysical, SdramSizeBytes(static_cast<uint8_t>(code))) << code;
+  }
+}
+
+// Without a board, or with a platform memory that gives no record, the host's figure holds.
+TEST(MemoryInfo, HostFigureWithoutAReadablePlatformRecord) {
+  MEMORYSTATUS host{};
+  {
+    platform::TemporaryRoot root;
+    GlobalMemoryStatus(&host);
+  }
+  for (const char* eeprom : {"erased", "zeroed", "absent"}) {
+    testing_board::PoweredBoard board(std::string("platform.sdram = Q\neeprom.platform = ") + eeprom);
+    ASSERT_TRUE(board.Powered());
+    MEMORYSTATUS status{};
+    GlobalMemoryStatus(&status);
+    EXPECT_EQ(status.dwTotalPhys, host.dwTotalPhys) << eeprom;
+  }
+  platform::TemporaryRoot root;
+  MEMORYSTATUS status{};
+  GlobalMemoryStatus(&status);
+  EXPECT_EQ(status.dwTotalPhys, host.dwTotalPhys);
+}
+
+// A record rewritten under a powered board is not seen until the board is set up again, as the
+// boot loader sizes the RAM once.
+TEST(MemoryInfo, RecordIsReadOncePerBoard) {
+  testing_board::PoweredBoard board("platform.sdram = S");
+  ASSERT_TRUE(board.Powered());
+  MEMORYSTATUS status{};
+  GlobalMemoryStatus(&status);
+  EXPECT_EQ(status.dwTotalPhys, 256 * kMB);
+  tPlatformIdInformation2 record{};
+  ASSERT_EQ(ReadInfo(&record), ePlatformID_Success);
+  record.sdramSizeCode = 'T';
+  ASSERT_EQ(WriteInfo(&record), ePlatformID_Success);
+  GlobalMemoryStatus(&status);
+  EXPECT_EQ(status.dwTotalPhys, 256 * kMB);
 }
 
 }  // namespace
