@@ -182,12 +182,7 @@ bool CUTBoard::Open() {
   std::memset(m_linearSlope, 0, sizeof m_linearSlope);
   std::memset(m_linkGainOffset, 0, sizeof m_linkGainOffset);
 
-  m_io->SetReferenceClock(1);
-  m_io->EnablePace(0);
-  m_io->SelectPaceMode(2, 0);
-  double applied = 0;
-  m_io->SetPaceFrequency(20.0, &applied);
-  m_io->EnableSlowMode(0);
+  ResetPaceGenerator();
 
   DWORD gainScale = Info16(4);
   DWORD receiverClock = gainScale * (m_hardwareRevision < 66 ? 68 : 69);
