@@ -21,25 +21,17 @@
 namespace pulsecard_test {
 
 using arraycard_test::FakeGeneralIo;
+using arraycard_test::ProfileBoard;
 using arraycard_test::Record;
+using arraycard_test::CallEntry;
 using arraycard_test::Reply;
 
-class UtBoard {
+class UtBoard : public ProfileBoard {
  public:
   static constexpr DWORD kRegisterWindow = 0xD1000000;
 
-  explicit UtBoard(const std::string& extraProfile = {}) {
-    std::string path = m_root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmodule = ConventionalUt\n" << extraProfile;
-    board = std::make_shared<sim::LocalBoard>(path);
-    std::string error;
-    EXPECT_TRUE(board->PowerOn(&error)) << error;
-    platform::SetCurrentBoard(board);
-  }
-  ~UtBoard() {
-    platform::SetCurrentBoard(nullptr);
-    board->PowerOff();
-  }
+  explicit UtBoard(const std::string& extraProfile = {})
+      : ProfileBoard("platform = Mainboard\nmodule = ConventionalUt\n" + extraProfile) {}
   sim::ConventionalUtModule& Module() { return *board->FindModel<sim::ConventionalUtModule>(); }
   DWORD Context(unsigned subUnit, unsigned context, unsigned word) {
     return Module().ContextWord(subUnit, context, word);
@@ -50,10 +42,6 @@ class UtBoard {
   }
   DWORD Control(unsigned subUnit, unsigned word) { return Module().SubUnitWord(subUnit, word); }
 
-  std::shared_ptr<sim::LocalBoard> board;
-
- private:
-  platform::TemporaryRoot m_root;
 };
 
 // The sub-unit header in front of a record.
@@ -79,11 +67,7 @@ class UtFixture {
   }
   Reply Call(DWORD code, const std::vector<BYTE>& in, DWORD outSize, WORD subUnit = 0) {
     std::vector<BYTE> input = subUnit ? ForSubUnit(subUnit, in) : in;
-    Reply reply;
-    reply.out.assign(outSize, 0xCC);
-    reply.ok = device->IoControl(code, input.empty() ? nullptr : input.data(),
-                                 static_cast<DWORD>(input.size()), reply.out.data(), outSize, &reply.returned);
-    return reply;
+    return CallEntry(input, outSize, [&](auto... a) { return device->IoControl(code, a...); });
   }
   Reply Call(DWORD code, const Record& in, DWORD outSize, WORD subUnit = 0) {
     return Call(code, in.Bytes(), outSize, subUnit);
