@@ -19,10 +19,10 @@
 
 namespace array32card_test {
 
+using arraycard_test::CallEntry;
 using arraycard_test::FakeGeneralIo;
 using arraycard_test::ProfileBoard;
 using arraycard_test::Record;
-using arraycard_test::CallEntry;
 using arraycard_test::Reply;
 
 // The module record of a 32-channel module: board 0 of kind 10, boards 1-3 of kind 11, the

@@ -15,6 +15,7 @@
 #include "Simulator/LocalBoard.h"
 #include "System/Drivers/Moduledriver/AcqRequest.h"
 #include "System/Drivers/Moduledriver/CAcqBoard.h"
+#include "System/Drivers/Moduledriver/tests/SubUnitRequest.h"
 
 namespace acqdriver {
 
@@ -41,18 +42,8 @@ inline void FuzzIoControlBuffers(CAcqBoard& board, DWORD code, const uint8_t* da
   WORD subUnit = data[3] >> 1;
   DWORD outSize = (data[4] | data[5] << 8) % 2200;
   DWORD inLimit = data[6] | data[7] << 8;
-  std::vector<BYTE> input;
-  if (header) {
-    input.resize(20);
-    DWORD headerSize = 20, magic = 0xDEADC0DE, version = 1;
-    std::memcpy(input.data(), &headerSize, 4);
-    std::memcpy(input.data() + 4, &magic, 4);
-    std::memcpy(input.data() + 8, &version, 4);
-    std::memcpy(input.data() + 12, &subUnit, 2);
-    DWORD sum = RequestHeaderChecksum(input.data(), 20);
-    std::memcpy(input.data() + 16, &sum, 4);
-  }
-  input.insert(input.end(), data + 8, data + size);
+  std::vector<BYTE> record(data + 8, data + size);
+  std::vector<BYTE> input = header ? ForSubUnit(subUnit, record) : record;
   if (input.size() > inLimit) input.resize(inLimit);
   std::vector<BYTE> output(outSize);
   DWORD returned = 0;

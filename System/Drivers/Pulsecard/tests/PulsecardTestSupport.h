@@ -16,14 +16,15 @@
 #include "Simulator/LocalBoard.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
 #include "System/Drivers/Moduledriver/AcqRequest.h"
+#include "System/Drivers/Moduledriver/tests/SubUnitRequest.h"
 #include "System/Drivers/Pulsecard/CUTBoard.h"
 
 namespace pulsecard_test {
 
+using arraycard_test::CallEntry;
 using arraycard_test::FakeGeneralIo;
 using arraycard_test::ProfileBoard;
 using arraycard_test::Record;
-using arraycard_test::CallEntry;
 using arraycard_test::Reply;
 
 class UtBoard : public ProfileBoard {
@@ -44,19 +45,7 @@ class UtBoard : public ProfileBoard {
 
 };
 
-// The sub-unit header in front of a record.
-inline std::vector<BYTE> ForSubUnit(WORD subUnit, const std::vector<BYTE>& record) {
-  std::vector<BYTE> in(20, 0);
-  DWORD size = 20, magic = 0xDEADC0DE, version = 1;
-  std::memcpy(in.data(), &size, 4);
-  std::memcpy(in.data() + 4, &magic, 4);
-  std::memcpy(in.data() + 8, &version, 4);
-  std::memcpy(in.data() + 12, &subUnit, 2);
-  DWORD sum = acqdriver::RequestHeaderChecksum(in.data(), 20);
-  std::memcpy(in.data() + 16, &sum, 4);
-  in.insert(in.end(), record.begin(), record.end());
-  return in;
-}
+using acqdriver::ForSubUnit;
 
 // The board object opened on the simulated module.
 class UtFixture {
