@@ -7,8 +7,10 @@
 
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/KernelObject.h"
+#include "System/Drivers/Moduledriver/RecordBytes.h"
 
 using acqdriver::AcqRequest;
+using acqdriver::Put;
 
 namespace {
 
@@ -24,11 +26,6 @@ AcqBoardLayout Array32Layout() {
   layout.gainCurveArea = CPA32BoardDevice::kTcgMemory;
   layout.moduleVersion = CPA32BoardDevice::kFpgaVersion;
   return layout;
-}
-
-template <typename T>
-void Put(BYTE* block, DWORD offset, T value) {
-  std::memcpy(block + offset, &value, sizeof value);
 }
 
 constexpr DWORD kSetVoltage = 15;

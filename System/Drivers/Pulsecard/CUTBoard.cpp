@@ -5,6 +5,10 @@
 
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Platform/Kernel/Clock.h"
+#include "System/Drivers/Moduledriver/RecordBytes.h"
+
+using acqdriver::Get;
+using acqdriver::Put;
 
 namespace {
 
@@ -24,18 +28,6 @@ AcqBoardLayout UtLayout() {
   layout.channelMaskWord = 7;
   layout.channelMaskShift = 24;
   return layout;
-}
-
-template <typename T>
-void Put(BYTE* record, DWORD offset, T value) {
-  std::memcpy(record + offset, &value, sizeof value);
-}
-
-template <typename T>
-T Get(const BYTE* record, DWORD offset) {
-  T value;
-  std::memcpy(&value, record + offset, sizeof value);
-  return value;
 }
 
 struct UtFilter {
