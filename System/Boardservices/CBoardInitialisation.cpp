@@ -1,8 +1,5 @@
 #include "System/Boardservices/CBoardInitialisation.h"
 
-#include <cstring>
-#include <vector>
-
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
@@ -10,6 +7,7 @@
 #include "System/Boardservices/CFirmwareInfo.h"
 #include "System/Boardservices/CSystemUtil.h"
 #include "System/Boardservices/CVirtex.h"
+#include "System/Boardservices/DriverVersionBlock.h"
 #include "System/Boardservices/ModuleIdentification.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 
@@ -18,38 +16,12 @@ namespace {
 using Result = CBoardInitialisationResult;
 
 constexpr DWORD kDriverVersion = 0xC1020400;
-constexpr DWORD kVersionBlockCode = 0x8002085F;
-constexpr DWORD kVersionBlockSize = 2068;
-constexpr DWORD kFpgaMismatch = 0x800B0046;
 constexpr DWORD kEddyBoardInformation = 0x800E0826;
 constexpr DWORD kUtProgramVersion = 0xC1030700;
 constexpr DWORD kEddyProgramVersion = 0xA1010007;
 
 bool IsPhasedArray(BYTE type) { return type == 1 || type == 12 || type == 126 || type == 127; }
 bool IsMainBoardOnly(BYTE platform) { return platform == 0 || platform == 4; }
-
-DWORD Word(const BYTE* block, size_t offset) {
-  DWORD value;
-  std::memcpy(&value, block + offset, sizeof value);
-  return value;
-}
-
-const char16_t* FpgaName(DWORD identifier) {
-  switch (identifier) {
-    case 1000:
-      return u"GFRW419";
-    case 1001:
-      return u"GFRW651";
-    case 1002:
-      return u"GFRW652";
-    case 1003:
-      return u"GFRW538";
-    case 1004:
-      return u"GFRN419";
-    default:
-      return u"";
-  }
-}
 
 }  // namespace
 
@@ -127,22 +99,19 @@ CModuleInitialisation::CModuleInitialisation(const SModuleInformations* module, 
 
 Result CModuleInitialisation::CheckDriverVersion(DWORD expected) {
   Result result;
-  std::vector<BYTE> block(kVersionBlockSize, 0);
-  DWORD returned = 0;
-  if (!DeviceIoControl(GetAcquisitionDriverIOControlHandle(), kVersionBlockCode, nullptr, 0, block.data(),
-                       kVersionBlockSize, &returned, nullptr)) {
-    return result = Result::eDriverFailed;
-  }
-  DWORD driver = Word(block.data(), 4);
+  DriverVersionBlock block;
+  if (!ReadDriverVersionBlock(GetAcquisitionDriverIOControlHandle(), block)) return result = Result::eDriverFailed;
+  DWORD driver = block.driverVersion;
   if (driver != expected) {
     result = Result::eDriverVersionWarning;
     result.SetValues(expected, driver);
     return result;
   }
-  if (Word(block.data(), 0) == kFpgaMismatch && Word(block.data(), 12) != Word(block.data(), 16)) {
+  if (block.FpgaMismatch() && block.fpgaVersion != block.fpgaExpectedVersion) {
     result = Result::eFpgaVersionWarning;
-    result.SetValues(Word(block.data(), 16), Word(block.data(), 12));
-    result.SetText(FpgaName(Word(block.data(), 8)));
+    result.SetValues(block.fpgaExpectedVersion, block.fpgaVersion);
+    const char16_t* name = FpgaNameOf(block.fpgaIdentifier);
+    result.SetText(name ? name : u"");
   }
   return result;
 }

@@ -13,6 +13,7 @@
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Mfc/StringArray.h"
 #include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardservices/WholeFile.h"
 
 namespace {
 
@@ -68,20 +69,6 @@ class Disk {
  private:
   HANDLE m_handle;
 };
-
-bool ReadWholeFile(const CString& path, std::vector<BYTE>& data) {
-  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD size = GetFileSize(file, nullptr);
-  bool ok = size != INVALID_FILE_SIZE;
-  if (ok) {
-    data.resize(size);
-    DWORD read = 0;
-    ok = size == 0 || (ReadFile(file, data.data(), size, &read, nullptr) && read == size);
-  }
-  CloseHandle(file);
-  return ok;
-}
 
 // The size of a file; false when it cannot be opened.
 bool FileSize(const CString& path, DWORD& size) {

@@ -21,6 +21,26 @@ void ForEachReachedGate(IHXTIFF50* raw, BYTE firstGroup, BYTE lastGroup, bool al
   }
 }
 
+// The per-context gate times of every context a setting reaches, each `nanoseconds(group, context)`.
+template <typename R, typename F>
+TUtGateTimes GateTimes(IHXTIFF50Ptr& file, const R& reach, WORD context, BYTE gate, F&& nanoseconds) {
+  TUtGateTimes block{};
+  block.first = reach.firstHw;
+  block.last = reach.lastHw;
+  block.gate = gate;
+  unsigned h = reach.firstHw;
+  for (unsigned g = reach.firstGroup; g <= reach.lastGroup; ++g) {
+    IGroupUTPtr groupUT = file->GetGroupUTPointerValue(g);
+    const ULONG quantity = reach.all ? groupUT->GetContextQtyValue() : 1u;
+    for (ULONG i = 0; i < quantity; ++i, ++h) {
+      const WORD c = static_cast<WORD>(reach.all ? i : context);
+      const double value = nanoseconds(groupUT, c);
+      if (h < kUtHardwareContexts) block.value[h] = static_cast<DWORD>(std::clamp(value, 0.0, 4294967295.0));
+    }
+  }
+  return block;
+}
+
 void KeepFields(TUtCGateDef& definition, const TUtAnswer& answer) {
   TUtCGateDef applied{};
   std::memcpy(&applied, answer.record, sizeof applied);
@@ -154,20 +174,9 @@ HRESULT CUTDrvLink::SetGateStart2Drv(BYTE group, BYTE gate, WORD context, bool a
       if (fromPulse && GetBeamAndWedgeDelay(g, c, d)) return d * 1e9;
       return 0.0;
     };
-    TUtGateTimes block{};
-    block.first = reach.firstHw;
-    block.last = reach.lastHw;
-    block.gate = gate;
-    unsigned h = reach.firstHw;
-    for (unsigned g = reach.firstGroup; g <= reach.lastGroup; ++g) {
-      IGroupUTPtr groupUT = file->GetGroupUTPointerValue(g);
-      const ULONG quantity = reach.all ? groupUT->GetContextQtyValue() : 1u;
-      for (ULONG i = 0; i < quantity; ++i, ++h) {
-        const WORD c = static_cast<WORD>(reach.all ? i : context);
-        const double value = start * 1e9 / SoundPathFactor(groupUT, c) + delayNs(groupUT, c);
-        if (h < kUtHardwareContexts) block.value[h] = static_cast<DWORD>(std::clamp(value, 0.0, 4294967295.0));
-      }
-    }
+    TUtGateTimes block = GateTimes(file, reach, context, gate, [&](IGroupUTPtr& g, WORD c) {
+      return start * 1e9 / SoundPathFactor(g, c) + delayNs(g, c);
+    });
     TUtAnswer answer{};
     HRESULT hr = CallWithEcho(kIoGateStarts, &block, sizeof block, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
@@ -195,20 +204,9 @@ HRESULT CUTDrvLink::SetGateRange2Drv(BYTE group, BYTE gate, WORD context, bool a
   try {
     IHXTIFF50Ptr file(m_InspectionFile);
     const Reach reach = ReachOf(group, context, allContexts, Sharing::Gate);
-    TUtGateTimes block{};
-    block.first = reach.firstHw;
-    block.last = reach.lastHw;
-    block.gate = gate;
-    unsigned h = reach.firstHw;
-    for (unsigned g = reach.firstGroup; g <= reach.lastGroup; ++g) {
-      IGroupUTPtr groupUT = file->GetGroupUTPointerValue(g);
-      const ULONG quantity = reach.all ? groupUT->GetContextQtyValue() : 1u;
-      for (ULONG i = 0; i < quantity; ++i, ++h) {
-        const WORD c = static_cast<WORD>(reach.all ? i : context);
-        const double value = range * 1e9 / SoundPathFactor(groupUT, c) + 0.5;
-        if (h < kUtHardwareContexts) block.value[h] = static_cast<DWORD>(std::clamp(value, 0.0, 4294967295.0));
-      }
-    }
+    TUtGateTimes block = GateTimes(file, reach, context, gate, [&](IGroupUTPtr& g, WORD c) {
+      return range * 1e9 / SoundPathFactor(g, c) + 0.5;
+    });
     TUtAnswer answer{};
     HRESULT hr = CallWithEcho(kIoGateRanges, &block, sizeof block, &answer, sizeof answer);
     if (FAILED(hr)) return hr;

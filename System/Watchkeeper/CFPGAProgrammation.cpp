@@ -1,46 +1,19 @@
 #include "System/Watchkeeper/CFPGAProgrammation.h"
 
-#include <cstring>
-#include <vector>
+#include <algorithm>
 
 #include "Application/Foundation/Basekit/CDriverManager.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
-#include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
 #include "System/Boardservices/CSystemUtil.h"
 #include "System/Boardservices/CVirtex.h"
+#include "System/Boardservices/DriverVersionBlock.h"
 #include "System/Boardservices/IdentificationRecords.h"
 #include "System/Boardservices/ModuleIdentification.h"
 
 namespace {
 
 constexpr DWORD kExpectedDriverVersion = 0xE1010407;
-constexpr DWORD kVersionBlockCode = 0x8002085F;
-constexpr DWORD kVersionBlockSize = 2068;
-constexpr DWORD kFpgaMismatch = 0x800B0046;
-
-DWORD Word(const BYTE* block, size_t offset) {
-  DWORD value;
-  std::memcpy(&value, block + offset, sizeof value);
-  return value;
-}
-
-const char16_t* FpgaName(DWORD identifier) {
-  switch (identifier) {
-    case 1000:
-      return u"GFRW419";
-    case 1001:
-      return u"GFRW651";
-    case 1002:
-      return u"GFRW652";
-    case 1003:
-      return u"GFRW538";
-    case 1004:
-      return u"GFRN419";
-    default:
-      return nullptr;
-  }
-}
 
 bool IsPhasedArrayBoard(BYTE type) { return type == 1 || type == 12; }
 
@@ -145,21 +118,17 @@ CFPGAProgrammation::EError CFPGAProgrammation::StartDriver(const BoardSearch& bo
   if (active == CDriverManager::eDriverNotActive) active = drivers.ActivateDeviceWrapper(key, &activation);
   if (active != CDriverManager::eSuccess) return eDriverFailed;
   if (drivers.CreateFileWrapper(CString(prefix) + u"1:", &ioControl) != CDriverManager::eSuccess) return eDriverFailed;
-  std::vector<BYTE> block(kVersionBlockSize, 0);
-  DWORD returned = 0;
-  if (!DeviceIoControl(ioControl, kVersionBlockCode, nullptr, 0, block.data(), kVersionBlockSize, &returned,
-                       nullptr)) {
-    return eDriverFailed;
-  }
-  m_driverVersion = Word(block.data(), 4);
+  DriverVersionBlock block;
+  if (!ReadDriverVersionBlock(ioControl, block)) return eDriverFailed;
+  m_driverVersion = block.driverVersion;
   BYTE type = board.boardType;
   m_expectedDriverVersion =
       type == 1 || type == 2 || type == 4 || type == 10 || type == 12 ? kExpectedDriverVersion : 0;
   if (m_driverVersion != m_expectedDriverVersion) return eDriverVersion;
-  m_fpgaVersion = Word(block.data(), 12);
-  m_fpgaExpectedVersion = Word(block.data(), 16);
-  if (Word(block.data(), 0) != kFpgaMismatch) return eSuccess;
-  if (const char16_t* name = FpgaName(Word(block.data(), 8))) m_fpgaName = name;
+  m_fpgaVersion = block.fpgaVersion;
+  m_fpgaExpectedVersion = block.fpgaExpectedVersion;
+  if (!block.FpgaMismatch()) return eSuccess;
+  if (const char16_t* name = FpgaNameOf(block.fpgaIdentifier)) m_fpgaName = name;
   return eFpgaVersionMismatch;
 }
 

@@ -7,8 +7,10 @@
 
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/KernelObject.h"
+#include "System/Drivers/Moduledriver/RecordBytes.h"
 
 using acqdriver::AcqRequest;
+using acqdriver::Put;
 
 namespace {
 
@@ -24,11 +26,6 @@ AcqBoardLayout Array32Layout() {
   layout.gainCurveArea = CPA32BoardDevice::kTcgMemory;
   layout.moduleVersion = CPA32BoardDevice::kFpgaVersion;
   return layout;
-}
-
-template <typename T>
-void Put(BYTE* block, DWORD offset, T value) {
-  std::memcpy(block + offset, &value, sizeof value);
 }
 
 constexpr DWORD kSetVoltage = 15;
@@ -147,12 +144,7 @@ bool CPA32BoardDevice::Open() {
   std::memset(m_tcgPoints, 0, sizeof m_tcgPoints);
   std::memset(m_tcgCurves, 0, sizeof m_tcgCurves);
 
-  m_io->SetReferenceClock(1);
-  m_io->EnablePace(0);
-  m_io->SelectPaceMode(2, 0);
-  double applied = 0;
-  m_io->SetPaceFrequency(20.0, &applied);
-  m_io->EnableSlowMode(0);
+  ResetPaceGenerator();
 
   SetGeneralBits(0x1C, 31, 1, 1);
   SetGeneralBits(0x08, 12, 8, 0);
@@ -415,20 +407,7 @@ DWORD CPA32BoardDevice::ApplyFrequency(double requested, double* replied) {
   } else {
     prf = 1e9 / (limit.total + 50);
   }
-  m_io->SetPaceLimiter(prf);
-  double limiter = 0;
-  m_io->GetPaceLimiter(&limiter);
-  m_appliedFrequency = prf;
-  double reply = prf, pace = prf;
-  if (m_io->GetPaceMode() == 0) {
-    reply = limiter;
-    pace = std::min(prf, 20.0);
-    // A power limit of 0 means none, as everywhere else in the computation.
-    if (limit.secondPower > 0) pace = std::min(pace, limit.secondPower);
-  }
-  if (replied) *replied = reply;
-  double applied = 0;
-  return m_io->SetPaceFrequency(pace, &applied);
+  return ApplyPaceFrequency(prf, limit.secondPower, replied);
 }
 
 void CPA32BoardDevice::PrfTail(AcqRequest& r, DWORD changedAt, DWORD prfAt) {

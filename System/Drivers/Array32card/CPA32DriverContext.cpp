@@ -6,14 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "System/Drivers/Moduledriver/RecordBytes.h"
+
 using acqdriver::AcqRequest;
+using acqdriver::Put;
 
 namespace {
-
-template <typename T>
-void Put(BYTE* block, DWORD offset, T value) {
-  std::memcpy(block + offset, &value, sizeof value);
-}
 
 // Tenths of dB by the number of receiving channels of a beam, 0 to 64.
 constexpr WORD kElementCountGain[65] = {

@@ -5,14 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "System/Drivers/Moduledriver/RecordBytes.h"
+
+using acqdriver::Put;
+
 namespace {
 
 AcqBoardLayout PhasedArrayLayout() { return AcqBoardLayout{}; }
-
-template <typename T>
-void Put(BYTE* record, DWORD offset, T value) {
-  std::memcpy(record + offset, &value, sizeof value);
-}
 
 }  // namespace
 

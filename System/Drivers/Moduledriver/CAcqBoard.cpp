@@ -211,12 +211,7 @@ bool CAcqBoard::Open() {
   LoadBoardCalibration();
   FillCapabilities();
 
-  m_io->SetReferenceClock(1);
-  m_io->EnablePace(0);
-  m_io->SelectPaceMode(2, 0);
-  double applied = 0;
-  m_io->SetPaceFrequency(20.0, &applied);
-  m_io->EnableSlowMode(0);
+  ResetPaceGenerator();
 
   for (unsigned s = 0; s < kSubUnits; ++s) {
     SetModuleBits(s, 4, 24, 8, 0);
@@ -376,6 +371,19 @@ DWORD CAcqBoard::ApplyFrequency(double requested, double* replied) {
       SetContextBits(0, c, 9, 0, 20, std::min<DWORD>(period + step, ceiling));
     }
   }
+  return ApplyPaceFrequency(frequency, limits.speedLimit, replied);
+}
+
+void CAcqBoard::ResetPaceGenerator() {
+  m_io->SetReferenceClock(1);
+  m_io->EnablePace(0);
+  m_io->SelectPaceMode(2, 0);
+  double applied = 0;
+  m_io->SetPaceFrequency(20.0, &applied);
+  m_io->EnableSlowMode(0);
+}
+
+DWORD CAcqBoard::ApplyPaceFrequency(double frequency, double powerLimit, double* replied) {
   m_io->SetPaceLimiter(frequency);
   double limiter = 0;
   m_io->GetPaceLimiter(&limiter);
@@ -385,7 +393,8 @@ DWORD CAcqBoard::ApplyFrequency(double requested, double* replied) {
   if (m_io->GetPaceMode() == 0) {
     reply = limiter;
     pace = std::min(pace, 20.0);
-    if (limits.speedLimit > 0) pace = std::min(pace, limits.speedLimit);
+    // A power limit of 0 means none, as everywhere else in the computation.
+    if (powerLimit > 0) pace = std::min(pace, powerLimit);
   }
   if (replied) *replied = reply;
   double applied = 0;

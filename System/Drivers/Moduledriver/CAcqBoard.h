@@ -121,6 +121,11 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   void SetRegisterWord(DWORD offset, DWORD value);
   unsigned SubUnitOf(const acqdriver::AcqRequest& request) const { return request.SubUnit() ? 1 : 0; }
 
+  // The pace generator as an opened board starts: reference clock, stopped, 20 Hz, no slow mode.
+  void ResetPaceGenerator();
+  // Sets the limiter to `frequency` and the pace to it, capped at 20 Hz and `powerLimit` (0: none)
+  // while the pace is internal; the reply is the limiter then. The pace generator's status.
+  DWORD ApplyPaceFrequency(double frequency, double powerLimit, double* replied);
   // Stops the pace when it runs and waits two sequences (at least 10 ms); true when it ran.
   bool StopPace();
   void StartPace();

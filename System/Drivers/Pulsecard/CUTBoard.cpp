@@ -5,6 +5,10 @@
 
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Platform/Kernel/Clock.h"
+#include "System/Drivers/Moduledriver/RecordBytes.h"
+
+using acqdriver::Get;
+using acqdriver::Put;
 
 namespace {
 
@@ -24,18 +28,6 @@ AcqBoardLayout UtLayout() {
   layout.channelMaskWord = 7;
   layout.channelMaskShift = 24;
   return layout;
-}
-
-template <typename T>
-void Put(BYTE* record, DWORD offset, T value) {
-  std::memcpy(record + offset, &value, sizeof value);
-}
-
-template <typename T>
-T Get(const BYTE* record, DWORD offset) {
-  T value;
-  std::memcpy(&value, record + offset, sizeof value);
-  return value;
 }
 
 struct UtFilter {
@@ -182,12 +174,7 @@ bool CUTBoard::Open() {
   std::memset(m_linearSlope, 0, sizeof m_linearSlope);
   std::memset(m_linkGainOffset, 0, sizeof m_linkGainOffset);
 
-  m_io->SetReferenceClock(1);
-  m_io->EnablePace(0);
-  m_io->SelectPaceMode(2, 0);
-  double applied = 0;
-  m_io->SetPaceFrequency(20.0, &applied);
-  m_io->EnableSlowMode(0);
+  ResetPaceGenerator();
 
   DWORD gainScale = Info16(4);
   DWORD receiverClock = gainScale * (m_hardwareRevision < 66 ? 68 : 69);

@@ -4,23 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "System/Drivers/Moduledriver/RecordBytes.h"
 #include "System/Drivers/Pulsecard/CUTBoard.h"
 
 using acqdriver::AcqRequest;
+using acqdriver::Get;
+using acqdriver::Put;
 
 namespace {
-
-template <typename T>
-void Put(BYTE* record, DWORD offset, T value) {
-  std::memcpy(record + offset, &value, sizeof value);
-}
-
-template <typename T>
-T Get(const BYTE* record, DWORD offset) {
-  T value;
-  std::memcpy(&value, record + offset, sizeof value);
-  return value;
-}
 
 constexpr DWORD kLargestTcgTime = 10000000;
 constexpr WORD kEntryMask = 0x1FFF;

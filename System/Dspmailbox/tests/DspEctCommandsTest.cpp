@@ -18,6 +18,7 @@
 #include "Simulator/EddycardDriver/EddyCurrentDevice.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Dspmailbox/DspEctCommands.h"
+#include "System/Dspmailbox/tests/ControlOnlyFile.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
 
 namespace {
@@ -28,17 +29,13 @@ constexpr size_t kPayloadWords = (2620 - 8) / 4;
 constexpr double K = 32767 / 14.14;
 
 // The simulated module driver behind "ECT1:", with codes that can be made to fail.
-class EctFile final : public platform::DeviceFile {
+class EctFile final : public dsp_test::ControlOnlyFile {
  public:
   explicit EctFile(const sim::EddyCurrentConfig& config) : device(config) {}
   sim::EddyCurrentDevice device;
   std::set<DWORD> failing;
   std::vector<DWORD> codes;
 
-  BOOL Read(LPVOID, DWORD, LPDWORD) override { return FALSE; }
-  BOOL Write(LPCVOID, DWORD, LPDWORD) override { return FALSE; }
-  DWORD Seek(LONG, PLONG, DWORD) override { return 0; }
-  void Close() override {}
   BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) override {
     codes.push_back(code);
     if (failing.count(code)) return FALSE;

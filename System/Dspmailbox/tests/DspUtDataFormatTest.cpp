@@ -12,6 +12,7 @@
 #include "Simulator/DspProgram.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Dspmailbox/DspUtCommands.h"
+#include "System/Dspmailbox/tests/ControlOnlyFile.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using Words = std::vector<uint32_t>;
 
 // Answers the codes the data format asks, per sub-unit (from the request header) and context.
-class ScriptedDriver final : public platform::DeviceFile {
+class ScriptedDriver final : public dsp_test::ControlOnlyFile {
  public:
   std::set<std::pair<WORD, WORD>> failingContexts;
   WORD contexts[2] = {3, 1};
@@ -30,10 +31,6 @@ class ScriptedDriver final : public platform::DeviceFile {
   BYTE description[2068] = {};
   std::vector<DWORD> codes;
 
-  BOOL Read(LPVOID, DWORD, LPDWORD) override { return FALSE; }
-  BOOL Write(LPCVOID, DWORD, LPDWORD) override { return FALSE; }
-  DWORD Seek(LONG, PLONG, DWORD) override { return 0; }
-  void Close() override {}
   BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) override {
     codes.push_back(code);
     const BYTE* input = static_cast<const BYTE*>(in);

@@ -99,6 +99,17 @@ class FirmwareChain {
   HANDLE m_ioControl = nullptr;
 };
 
+// Board 1 of the module becomes a UT board beside the phased-array board 0.
+void PlaceAUtBoardBesideThePhasedArrayBoard() {
+  SModuleInformations module{};
+  ASSERT_EQ(moduleID_ReadModuleInfo(&module), eModuleID_Success);
+  module.boardCount = 2;
+  module.boards[1] = module.boards[0];
+  module.boards[1].boardType = eAcqBoard_UTBesidePA;
+  module.boards[1].boardInfoOffset = 0;
+  ASSERT_EQ(moduleID_WriteInfo(&module, nullptr, nullptr, nullptr, nullptr), eModuleID_Success);
+}
+
 TEST(CFirmwareProgrammation, ProgramsAPhasedArrayModuleAndWarnsOfTheNewerVersions) {
   FirmwareChain chain("platform.type = 0\n");
   ASSERT_FALSE(OnBus(0x0301));
@@ -133,14 +144,7 @@ TEST(CFirmwareProgrammation, ProgramsAPhasedArrayModuleAndWarnsOfTheNewerVersion
 
 TEST(CFirmwareProgrammation, AUtBoardBesideARevisionBPhasedArrayBoardTakesItsImageAndDriver) {
   FirmwareChain chain("platform.type = 0\n");
-  // Board 1 of the module becomes a UT board beside the revision-B phased-array board 0.
-  SModuleInformations module{};
-  ASSERT_EQ(moduleID_ReadModuleInfo(&module), eModuleID_Success);
-  module.boardCount = 2;
-  module.boards[1] = module.boards[0];
-  module.boards[1].boardType = eAcqBoard_UTBesidePA;
-  module.boards[1].boardInfoOffset = 0;
-  ASSERT_EQ(moduleID_WriteInfo(&module, nullptr, nullptr, nullptr, nullptr), eModuleID_Success);
+  ASSERT_NO_FATAL_FAILURE(PlaceAUtBoardBesideThePhasedArrayBoard());
   chain.Copy("KBRW614/KBRW464/DSP_ZP_KBRW464.rec", "DSP/UtApp464.rec");
 
   std::vector<Error> errors;
@@ -157,13 +161,7 @@ TEST(CFirmwareProgrammation, AUtBoardBesideARevisionBPhasedArrayBoardTakesItsIma
 
 TEST(CFirmwareProgrammation, OnThePlatformOfType3TheUtCallTakesTheSecondFpgaAndTheCqProgram) {
   FirmwareChain chain("mainboard.board = 2001\n");
-  SModuleInformations module{};
-  ASSERT_EQ(moduleID_ReadModuleInfo(&module), eModuleID_Success);
-  module.boardCount = 2;
-  module.boards[1] = module.boards[0];
-  module.boards[1].boardType = eAcqBoard_UTBesidePA;
-  module.boards[1].boardInfoOffset = 0;
-  ASSERT_EQ(moduleID_WriteInfo(&module, nullptr, nullptr, nullptr, nullptr), eModuleID_Success);
+  ASSERT_NO_FATAL_FAILURE(PlaceAUtBoardBesideThePhasedArrayBoard());
   chain.Copy("KBRL738/GFRL283.bit", "FPGA/GFRL283.bit");
   chain.Copy("KBRL738/KBRW463/DSP_WQ_KBRW463.rec", "DSP/CQApp463.rec");
   ASSERT_FALSE(OnBus(0x0303));

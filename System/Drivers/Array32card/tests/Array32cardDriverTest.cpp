@@ -42,12 +42,7 @@ class Array32Driver : public ::testing::Test {
   }
 
   Reply Call(DWORD code, const Record& in = Record(), DWORD outSize = kAcqLargestReply) {
-    Reply reply;
-    reply.out.assign(outSize, 0xCC);
-    std::vector<BYTE> input = in.Bytes();
-    reply.ok = DeviceIoControl(device, code, input.empty() ? nullptr : input.data(), static_cast<DWORD>(input.size()),
-                               reply.out.data(), outSize, &reply.returned, nullptr);
-    return reply;
+    return CallEntry(in.Bytes(), outSize, [&](auto... a) { return DeviceIoControl(device, code, a..., nullptr); });
   }
 
   SimulatedBoard32 sim;

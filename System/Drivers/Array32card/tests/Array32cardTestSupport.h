@@ -19,7 +19,9 @@
 
 namespace array32card_test {
 
+using arraycard_test::CallEntry;
 using arraycard_test::FakeGeneralIo;
+using arraycard_test::ProfileBoard;
 using arraycard_test::Record;
 using arraycard_test::Reply;
 
@@ -55,22 +57,12 @@ class FakeIdentity32 final : public acqdriver::ModuleIdentityPort {
 };
 
 // Powers the main board with the 32-channel module plugged and makes it the current one.
-class SimulatedBoard32 {
+class SimulatedBoard32 : public ProfileBoard {
  public:
   static constexpr DWORD kBar1 = 0xD1000000;
 
-  explicit SimulatedBoard32(const std::string& extraProfile = {}) {
-    std::string path = m_root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmodule = PhasedArray32\nplatform.type = 4\n" << extraProfile;
-    board = std::make_shared<sim::LocalBoard>(path);
-    std::string error;
-    EXPECT_TRUE(board->PowerOn(&error)) << error;
-    platform::SetCurrentBoard(board);
-  }
-  ~SimulatedBoard32() {
-    platform::SetCurrentBoard(nullptr);
-    board->PowerOff();
-  }
+  explicit SimulatedBoard32(const std::string& extraProfile = {})
+      : ProfileBoard("platform = Mainboard\nmodule = PhasedArray32\nplatform.type = 4\n" + extraProfile) {}
   sim::Array32Module& Module() { return *board->FindModel<sim::Array32Module>(); }
   DWORD General(DWORD offset) { return Module().GeneralWord(offset); }
   DWORD Context(unsigned context, unsigned word) { return Module().ContextWord(context, word); }
@@ -78,10 +70,6 @@ class SimulatedBoard32 {
   DWORD Beam(unsigned bank, unsigned beam, DWORD offset) { return Bank(bank, 0x40000 + 96 * beam + offset); }
   void Write(DWORD offset, DWORD value) { board->WriteMemory(kBar1 + offset, 4, value); }
 
-  std::shared_ptr<sim::LocalBoard> board;
-
- private:
-  platform::TemporaryRoot m_root;
 };
 
 // A driver context on the simulated board, opened, with a caller of its I/O controls.
@@ -95,12 +83,7 @@ class Array32Fixture : public ::testing::Test {
   }
 
   Reply Call(DWORD code, const Record& in = Record(), DWORD outSize = kAcqLargestReply) {
-    Reply reply;
-    reply.out.assign(outSize, 0xCC);
-    std::vector<BYTE> input = in.Bytes();
-    reply.ok = device->IoControl(code, input.empty() ? nullptr : input.data(), static_cast<DWORD>(input.size()),
-                                 reply.out.data(), outSize, &reply.returned);
-    return reply;
+    return CallEntry(in.Bytes(), outSize, [&](auto... a) { return device->IoControl(code, a...); });
   }
   DWORD Status(DWORD code, const Record& in = Record()) { return Call(code, in).Status(); }
   static Record Range(WORD first, WORD last) { return Record().Set<WORD>(0, first).Set<WORD>(2, last); }

@@ -42,13 +42,7 @@ class ArraycardDriver : public ::testing::TestWithParam<const char*> {
   }
 
   Reply Call(DWORD code, const std::vector<BYTE>& in, DWORD outSize) {
-    Reply reply;
-    reply.out.assign(outSize, 0xCC);
-    std::vector<BYTE> input = in;
-    reply.ok = DeviceIoControl(device, code, input.empty() ? nullptr : input.data(),
-                               static_cast<DWORD>(input.size()), reply.out.data(), outSize,
-                               &reply.returned, nullptr);
-    return reply;
+    return CallEntry(in, outSize, [&](auto... a) { return DeviceIoControl(device, code, a..., nullptr); });
   }
 
   SimulatedBoard sim{GetParam()};

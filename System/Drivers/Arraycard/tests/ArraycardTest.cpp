@@ -19,12 +19,7 @@ class ArraycardBoard : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(board->Open()); }
 
   Reply Call(DWORD code, const Record& in = Record(), DWORD outSize = kAcqLargestReply) {
-    Reply reply;
-    reply.out.assign(outSize, 0xCC);
-    std::vector<BYTE> input = in.Bytes();
-    reply.ok = board->IoControl(code, input.data(), static_cast<DWORD>(input.size()), reply.out.data(),
-                                outSize, &reply.returned);
-    return reply;
+    return CallEntry(in.Bytes(), outSize, [&](auto... a) { return board->IoControl(code, a...); });
   }
   static Record Range(WORD first, WORD last) { return Record().Set<WORD>(0, first).Set<WORD>(2, last); }
   static Record Context(WORD context) { return Record().Set<WORD>(0, context); }

@@ -124,23 +124,37 @@ class FakeIdentity final : public acqdriver::ModuleIdentityPort {
   }
 };
 
-// Powers the main board with the phased-array module plugged and makes it the current one.
-class SimulatedBoard {
+// Powers the main board with the module a profile names and makes it the current one.
+class ProfileBoard {
  public:
-  static constexpr DWORD kRegisterWindow = 0xD1000000;
-
-  explicit SimulatedBoard(const std::string& extraProfile = {}) {
+  explicit ProfileBoard(const std::string& profile) {
     std::string path = m_root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmodule = PhasedArray16x128\n" << extraProfile;
+    std::ofstream(path) << profile;
     board = std::make_shared<sim::LocalBoard>(path);
     std::string error;
     EXPECT_TRUE(board->PowerOn(&error)) << error;
     platform::SetCurrentBoard(board);
   }
-  ~SimulatedBoard() {
+  ~ProfileBoard() {
     platform::SetCurrentBoard(nullptr);
     board->PowerOff();
   }
+  ProfileBoard(const ProfileBoard&) = delete;
+  ProfileBoard& operator=(const ProfileBoard&) = delete;
+
+  std::shared_ptr<sim::LocalBoard> board;
+
+ private:
+  platform::TemporaryRoot m_root;
+};
+
+// Powers the main board with the phased-array module plugged and makes it the current one.
+class SimulatedBoard : public ProfileBoard {
+ public:
+  static constexpr DWORD kRegisterWindow = 0xD1000000;
+
+  explicit SimulatedBoard(const std::string& extraProfile = {})
+      : ProfileBoard("platform = Mainboard\nmodule = PhasedArray16x128\n" + extraProfile) {}
   sim::PhasedArrayModule& Module() { return *board->FindModel<sim::PhasedArrayModule>(); }
   sim::Mainboard& Mainboard() { return *board->FindModel<sim::Mainboard>(); }
   // Register window word, straight from the model.
@@ -150,11 +164,6 @@ class SimulatedBoard {
   void WriteReg(DWORD offset, DWORD value) {
     board->WriteMemory(kRegisterWindow + offset, 4, value);
   }
-
-  std::shared_ptr<sim::LocalBoard> board;
-
- private:
-  platform::TemporaryRoot m_root;
 };
 
 struct Reply {
@@ -174,6 +183,17 @@ struct Reply {
   }
   BYTE Byte(size_t offset) const { return out[offset]; }
 };
+
+// One call of an I/O-control entry, given as `entry(in, inSize, out, outSize, &returned)`. The
+// reply starts as 0xCC bytes, so that what the entry did not write shows.
+template <class Entry>
+Reply CallEntry(std::vector<BYTE> input, DWORD outSize, Entry entry) {
+  Reply reply;
+  reply.out.assign(outSize, 0xCC);
+  reply.ok = entry(input.empty() ? nullptr : input.data(), static_cast<DWORD>(input.size()), reply.out.data(), outSize,
+                   &reply.returned);
+  return reply;
+}
 
 // Input records built field by field.
 class Record {
@@ -208,12 +228,7 @@ class OpenedBoard {
   }
 
   Reply Call(DWORD code, const Record& in = Record(), DWORD outSize = kAcqLargestReply) {
-    Reply reply;
-    reply.out.assign(outSize, 0xCC);
-    std::vector<BYTE> input = in.Bytes();
-    reply.ok = board->IoControl(code, input.data(), static_cast<DWORD>(input.size()), reply.out.data(),
-                                outSize, &reply.returned);
-    return reply;
+    return CallEntry(in.Bytes(), outSize, [&](auto... a) { return board->IoControl(code, a...); });
   }
   template <typename T>
   static Record Of(const T& record) {

@@ -1,36 +1,12 @@
 // The phased-array driver's I/O-control entry with random codes, lengths and bytes, on an opened
 // board of the simulator.
 #include <cstdint>
-#include <fstream>
-#include <memory>
 
-#include "Platform/Devices/CurrentBoard.h"
-#include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/LocalBoard.h"
 #include "System/Drivers/Arraycard/CPABoard.h"
 #include "System/Drivers/Moduledriver/tests/IoControlFuzz.h"
 
-namespace {
-
-struct Bench {
-  Bench() {
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmodule = PhasedArray16x128\n";
-    board = std::make_shared<sim::LocalBoard>(path);
-    board->PowerOn();
-    platform::SetCurrentBoard(board);
-    device = std::make_unique<CPABoard>();
-    device->Open();
-  }
-  platform::TemporaryRoot root;
-  std::shared_ptr<sim::LocalBoard> board;
-  std::unique_ptr<CPABoard> device;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Bench bench;
+  static acqdriver::FuzzBench<CPABoard> bench("platform = Mainboard\nmodule = PhasedArray16x128\n");
   acqdriver::FuzzIoControl(*bench.device, data, size);
   return 0;
 }

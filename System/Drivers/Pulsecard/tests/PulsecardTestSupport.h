@@ -16,30 +16,23 @@
 #include "Simulator/LocalBoard.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
 #include "System/Drivers/Moduledriver/AcqRequest.h"
+#include "System/Drivers/Moduledriver/tests/SubUnitRequest.h"
 #include "System/Drivers/Pulsecard/CUTBoard.h"
 
 namespace pulsecard_test {
 
+using arraycard_test::CallEntry;
 using arraycard_test::FakeGeneralIo;
+using arraycard_test::ProfileBoard;
 using arraycard_test::Record;
 using arraycard_test::Reply;
 
-class UtBoard {
+class UtBoard : public ProfileBoard {
  public:
   static constexpr DWORD kRegisterWindow = 0xD1000000;
 
-  explicit UtBoard(const std::string& extraProfile = {}) {
-    std::string path = m_root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmodule = ConventionalUt\n" << extraProfile;
-    board = std::make_shared<sim::LocalBoard>(path);
-    std::string error;
-    EXPECT_TRUE(board->PowerOn(&error)) << error;
-    platform::SetCurrentBoard(board);
-  }
-  ~UtBoard() {
-    platform::SetCurrentBoard(nullptr);
-    board->PowerOff();
-  }
+  explicit UtBoard(const std::string& extraProfile = {})
+      : ProfileBoard("platform = Mainboard\nmodule = ConventionalUt\n" + extraProfile) {}
   sim::ConventionalUtModule& Module() { return *board->FindModel<sim::ConventionalUtModule>(); }
   DWORD Context(unsigned subUnit, unsigned context, unsigned word) {
     return Module().ContextWord(subUnit, context, word);
@@ -50,25 +43,9 @@ class UtBoard {
   }
   DWORD Control(unsigned subUnit, unsigned word) { return Module().SubUnitWord(subUnit, word); }
 
-  std::shared_ptr<sim::LocalBoard> board;
-
- private:
-  platform::TemporaryRoot m_root;
 };
 
-// The sub-unit header in front of a record.
-inline std::vector<BYTE> ForSubUnit(WORD subUnit, const std::vector<BYTE>& record) {
-  std::vector<BYTE> in(20, 0);
-  DWORD size = 20, magic = 0xDEADC0DE, version = 1;
-  std::memcpy(in.data(), &size, 4);
-  std::memcpy(in.data() + 4, &magic, 4);
-  std::memcpy(in.data() + 8, &version, 4);
-  std::memcpy(in.data() + 12, &subUnit, 2);
-  DWORD sum = acqdriver::RequestHeaderChecksum(in.data(), 20);
-  std::memcpy(in.data() + 16, &sum, 4);
-  in.insert(in.end(), record.begin(), record.end());
-  return in;
-}
+using acqdriver::ForSubUnit;
 
 // The board object opened on the simulated module.
 class UtFixture {
@@ -79,11 +56,7 @@ class UtFixture {
   }
   Reply Call(DWORD code, const std::vector<BYTE>& in, DWORD outSize, WORD subUnit = 0) {
     std::vector<BYTE> input = subUnit ? ForSubUnit(subUnit, in) : in;
-    Reply reply;
-    reply.out.assign(outSize, 0xCC);
-    reply.ok = device->IoControl(code, input.empty() ? nullptr : input.data(),
-                                 static_cast<DWORD>(input.size()), reply.out.data(), outSize, &reply.returned);
-    return reply;
+    return CallEntry(input, outSize, [&](auto... a) { return device->IoControl(code, a...); });
   }
   Reply Call(DWORD code, const Record& in, DWORD outSize, WORD subUnit = 0) {
     return Call(code, in.Bytes(), outSize, subUnit);
