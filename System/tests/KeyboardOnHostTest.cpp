@@ -17,24 +17,15 @@
 #include "Platform/Window/InputInjection.h"
 #include "Platform/Window/WindowManager.h"
 #include "Simulator/Control.h"
+#include "Simulator/tests/KeyRecorder.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CFrontalKeyboard.h"
 
 namespace {
 
-struct Received {
-  UINT message;
-  WPARAM wParam;
-};
-std::vector<Received> g_received;
-
-LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN || message == WM_KEYUP || (message >= WM_USER && message < 0x8000)) {
-    g_received.push_back({message, wParam});
-    return 0;
-  }
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
+using sim::testing::g_received;
+using sim::testing::Received;
+using sim::testing::Recorder;
 
 bool Eventually(const std::function<bool()>& condition, int tenthsOfASecond = 150) {
   for (int i = 0; i < tenthsOfASecond; ++i) {

@@ -18,15 +18,13 @@
 #include "Platform/Window/InputInjection.h"
 #include "Platform/Window/WindowManager.h"
 #include "Simulator/tests/DriverOnBoard.h"
+#include "Simulator/tests/KeyRecorder.h"
 
 namespace {
 
-struct Received {
-  UINT message;
-  WPARAM wParam;
-};
-std::vector<Received> g_received;
+using sim::testing::g_received;
 
+// Only the keys and the power button's notification, of all the driver posts.
 LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_KBD_SHUTDOWN_REQUEST) {
     g_received.push_back({message, wParam});

@@ -14,24 +14,15 @@
 #include "Platform/Window/WindowManager.h"
 #include "Simulator/Mainboard.h"
 #include "Simulator/tests/DriverOnBoard.h"
+#include "Simulator/tests/KeyRecorder.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-struct Received {
-  UINT message;
-  WPARAM wParam;
-};
-std::vector<Received> g_received;
-
-LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN || message == WM_KEYUP || (message >= WM_USER && message < 0x8000)) {
-    g_received.push_back({message, wParam});
-    return 0;
-  }
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
+using sim::testing::g_received;
+using sim::testing::Received;
+using sim::testing::Recorder;
 
 class KeyboardDriver : public sim::testing::DriverOnBoard {
  protected:
