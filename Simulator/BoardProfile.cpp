@@ -1,5 +1,6 @@
 #include "Simulator/BoardProfile.h"
 
+#include <cstdlib>
 #include <fstream>
 
 namespace sim {
@@ -131,6 +132,14 @@ const std::string* BoardProfile::Find(std::string_view key) const {
 std::string BoardProfile::Get(std::string_view key, std::string_view fallback) const {
   const std::string* value = Find(key);
   return value ? *value : std::string(fallback);
+}
+
+uint32_t BoardProfile::Number(std::string_view key, int base, uint32_t fallback) const {
+  const std::string* value = Find(key);
+  if (!value) return fallback;
+  char* end = nullptr;
+  unsigned long parsed = std::strtoul(value->c_str(), &end, base);
+  return end && *end == 0 ? static_cast<uint32_t>(parsed) : fallback;
 }
 
 }  // namespace sim

@@ -1,10 +1,10 @@
 #include "Simulator/PhasedArrayModule.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "Simulator/BarFunction.h"
+#include "Simulator/BoardProfile.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
 #include "Simulator/OneWireMaster.h"
@@ -18,14 +18,6 @@ constexpr uint32_t kModuleVersionOffset = 0x2000 + 4 * 8;
 constexpr uint32_t kModuleIdentificationOffset = 0x2000;
 constexpr uint32_t kOneWireRegister = 0x50;
 
-uint32_t HexSetting(const BoardProfile& profile, const char* key, uint32_t fallback) {
-  const std::string* value = profile.Find(key);
-  if (!value) return fallback;
-  char* end = nullptr;
-  unsigned long parsed = std::strtoul(value->c_str(), &end, 16);
-  return end && *end == 0 ? static_cast<uint32_t>(parsed) : fallback;
-}
-
 }  // namespace
 
 PhasedArrayModule::PhasedArrayModule(LocalBoard& board, BarFunction& moduleInterface)
@@ -34,8 +26,8 @@ PhasedArrayModule::PhasedArrayModule(LocalBoard& board, BarFunction& moduleInter
       m_memory(kMemoryWindowSize),
       m_acquisition(kAcquisitionDesign, board.Profile().Get("mainboard.fpgas", "placed") != "absent"),
       m_oneWire(std::make_unique<OneWireMaster>(board)) {
-  m_moduleVersion = HexSetting(board.Profile(), "module.fpga_version", kModuleVersion);
-  m_interfaceVersion = HexSetting(board.Profile(), "module.interface_version", kInterfaceVersion);
+  m_moduleVersion = board.Profile().Number("module.fpga_version", 16, kModuleVersion);
+  m_interfaceVersion = board.Profile().Number("module.interface_version", 16, kInterfaceVersion);
   moduleInterface.SetHandlers(
       0, RegisterHandlers{{}, [this](uint32_t, unsigned w, uint32_t v) { m_acquisition.WriteData(v, w); }});
   moduleInterface.SetHandlers(
