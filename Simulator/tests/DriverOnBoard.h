@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Registry/Registry.h"
 #include "Simulator/LocalBoard.h"
+#include "Simulator/tests/MainboardProfile.h"
 
 namespace sim::testing {
 
@@ -44,9 +44,7 @@ class DriverOnBoard : public ::testing::Test {
   void BootDriver(const DriverKey& driver, const std::string& profileLines = "") {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\n" << profileLines;
-    board = std::make_shared<sim::LocalBoard>(path);
+    board = sim::testing::MainboardFromProfile(root, profileLines);
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     platform::SetCurrentBoard(board);
     HKEY key = nullptr;
