@@ -3,19 +3,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "Simulator/TextLines.h"
+
 namespace sim {
 namespace {
 
-bool Fail(std::string* error, size_t line, const std::string& message) {
-  if (error) *error = line ? "line " + std::to_string(line) + ": " + message : message;
-  return false;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+using text::Fail;
+using text::Trim;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

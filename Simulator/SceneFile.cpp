@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "Simulator/TextLines.h"
+
 namespace sim {
 namespace {
 
@@ -33,16 +35,8 @@ constexpr Limit kEncoder{"encoder", 0, 2};
 constexpr Limit kResolution{"resolution", 0.001, 100000};
 constexpr Limit kCell{"cell", 0.01, 10};
 
-bool Fail(std::string* error, size_t line, const std::string& message) {
-  if (error) *error = line ? "line " + std::to_string(line) + ": " + message : message;
-  return false;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+using text::Fail;
+using text::Trim;
 
 std::string_view NextWord(std::string_view& text) {
   text = Trim(text);
