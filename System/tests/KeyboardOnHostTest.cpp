@@ -24,6 +24,7 @@
 namespace {
 
 using sim::testing::g_received;
+using sim::testing::PumpUntil;
 using sim::testing::Received;
 using sim::testing::Recorder;
 
@@ -69,18 +70,6 @@ class KeyboardOnHost : public ::testing::Test {
       if (control.Connected()) control.PowerOff();
     }
     platform::StopUsingDeviceHost();
-  }
-
-  // Dispatches this thread's messages until `count` arrived (bounded real time: the host delivers).
-  bool PumpUntil(size_t count, int milliseconds = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      if (g_received.size() >= count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return g_received.size() >= count;
   }
 
   platform::TemporaryRoot root;

@@ -5,11 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Platform/Devices/KeyboardIoControl.h"
@@ -23,6 +21,7 @@
 namespace {
 
 using sim::testing::g_received;
+using sim::testing::PumpUntil;
 
 // Only the keys and the power button's notification, of all the driver posts.
 LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -73,16 +72,6 @@ class KeyboardScreen : public sim::testing::DriverOnBoard {
       event.key.keysym.sym = host;
       ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
-  }
-
-  bool PumpUntil(size_t count) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (g_received.size() < count && std::chrono::steady_clock::now() < deadline) {
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return g_received.size() >= count;
   }
 
   std::unique_ptr<platform::Display> display;

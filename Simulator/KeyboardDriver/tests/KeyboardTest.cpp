@@ -3,9 +3,7 @@
 // requests it makes of the board.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Platform/Devices/KeyboardIoControl.h"
@@ -21,6 +19,7 @@ namespace {
 using Bytes = std::vector<BYTE>;
 
 using sim::testing::g_received;
+using sim::testing::PumpUntil;
 using sim::testing::Received;
 using sim::testing::Recorder;
 
@@ -63,19 +62,6 @@ class KeyboardDriver : public sim::testing::DriverOnBoard {
   Bytes WindowKey() {
     uint32_t key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
     return Bytes(reinterpret_cast<BYTE*>(&key), reinterpret_cast<BYTE*>(&key) + 4);
-  }
-
-  // Dispatches this thread's messages until `count` arrived or a bounded real time passed: the
-  // driver's thread delivers them.
-  bool PumpUntil(size_t count, int milliseconds = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      if (g_received.size() >= count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return g_received.size() >= count;
   }
 
   HWND window = nullptr;
