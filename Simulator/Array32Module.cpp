@@ -8,6 +8,7 @@
 #include "Simulator/BoardProfile.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/MemoryWindow.h"
 #include "Simulator/RegisterLanes.h"
 
 namespace sim {
@@ -81,17 +82,9 @@ void Array32Module::WriteRegisters(uint32_t offset, unsigned width, uint32_t val
   Store32(m_bar1, aligned, word);
 }
 
-uint32_t Array32Module::ReadMemory(uint32_t offset, unsigned width) {
-  if (offset + width > kMemoryWindowSize) return AllOnes(width);
-  uint32_t value = 0;
-  std::memcpy(&value, m_bar2.data() + offset, width);
-  return value;
-}
+uint32_t Array32Module::ReadMemory(uint32_t offset, unsigned width) { return ReadWindow(m_bar2, offset, width); }
 
-void Array32Module::WriteMemory(uint32_t offset, unsigned width, uint32_t value) {
-  if (offset + width > kMemoryWindowSize) return;
-  std::memcpy(m_bar2.data() + offset, &value, width);
-}
+void Array32Module::WriteMemory(uint32_t offset, unsigned width, uint32_t value) { WriteWindow(m_bar2, offset, width, value); }
 
 uint32_t Array32Module::Word(uint32_t offset) const {
   std::lock_guard guard(m_board.Bus());

@@ -1,12 +1,12 @@
 #include "Simulator/ConventionalUtModule.h"
 
-#include <cstring>
 #include <mutex>
 
 #include "Simulator/BarFunction.h"
 #include "Simulator/BoardProfile.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/MemoryWindow.h"
 #include "Simulator/RegisterLanes.h"
 
 namespace sim {
@@ -77,17 +77,9 @@ void ConventionalUtModule::WriteRegisters(uint32_t offset, unsigned width, uint3
   m_registers[aligned / 4] = word;
 }
 
-uint32_t ConventionalUtModule::ReadMemory(uint32_t offset, unsigned width) {
-  if (offset + width > kMemoryWindowSize) return AllOnes(width);
-  uint32_t value = 0;
-  std::memcpy(&value, m_memory.data() + offset, width);
-  return value;
-}
+uint32_t ConventionalUtModule::ReadMemory(uint32_t offset, unsigned width) { return ReadWindow(m_memory, offset, width); }
 
-void ConventionalUtModule::WriteMemory(uint32_t offset, unsigned width, uint32_t value) {
-  if (offset + width > kMemoryWindowSize) return;
-  std::memcpy(m_memory.data() + offset, &value, width);
-}
+void ConventionalUtModule::WriteMemory(uint32_t offset, unsigned width, uint32_t value) { WriteWindow(m_memory, offset, width, value); }
 
 uint32_t ConventionalUtModule::RegisterWord(uint32_t offset) const {
   std::lock_guard guard(m_board.Bus());

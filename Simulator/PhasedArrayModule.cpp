@@ -7,6 +7,7 @@
 #include "Simulator/BoardProfile.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/MemoryWindow.h"
 #include "Simulator/OneWireMaster.h"
 #include "Simulator/RegisterLanes.h"
 
@@ -84,11 +85,7 @@ uint64_t PhasedArrayModule::SettingsGeneration() const {
   return m_generation;
 }
 
-uint32_t PhasedArrayModule::ReadMemory(uint32_t offset, unsigned width) {
-  uint32_t value = 0;
-  std::memcpy(&value, m_memory.data() + offset, width);
-  return value;
-}
+uint32_t PhasedArrayModule::ReadMemory(uint32_t offset, unsigned width) { return ReadWindow(m_memory, offset, width); }
 
 void PhasedArrayModule::WriteMemory(uint32_t offset, unsigned width, uint32_t value) {
   if ((offset & ~3u) == kGainPort) {
@@ -105,7 +102,7 @@ void PhasedArrayModule::WriteMemory(uint32_t offset, unsigned width, uint32_t va
     }
     return;
   }
-  std::memcpy(m_memory.data() + offset, &value, width);
+  WriteWindow(m_memory, offset, width, value);
 }
 
 uint32_t PhasedArrayModule::RegisterWord(uint32_t offset) const {
