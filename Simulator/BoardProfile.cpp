@@ -9,6 +9,8 @@ namespace sim {
 namespace {
 
 using text::Fail;
+using text::IsPrintable;
+using text::NextLine;
 using text::Trim;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -37,16 +39,9 @@ bool ParseInto(std::string_view text, std::vector<std::pair<std::string, std::st
   size_t number = 0;
   while (!text.empty()) {
     ++number;
-    size_t cut = text.find('\n');
-    std::string_view line = text.substr(0, cut);
-    text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line = NextLine(text);
     if (line.size() > BoardProfile::kMaxLine) return Fail(error, number, "line too long");
-    for (char c : line) {
-      if (c != '\t' && (c < 0x20 || c > 0x7E)) {
-        return Fail(error, number, "only printable ASCII is allowed");
-      }
-    }
+    if (!IsPrintable(line)) return Fail(error, number, "only printable ASCII is allowed");
     line = Trim(line);
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
 

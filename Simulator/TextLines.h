@@ -1,5 +1,5 @@
 // What the simulator's small line-based text files (the board profile, the scene file) share:
-// errors that name the line, and values trimmed of blanks.
+// errors that name the line, lines taken one at a time, and values trimmed of blanks.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,23 @@ inline std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
+}
+
+// Takes the next line off `text`, without its line end ("\n" or "\r\n").
+inline std::string_view NextLine(std::string_view& text) {
+  size_t cut = text.find('\n');
+  std::string_view line = text.substr(0, cut);
+  text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// Printable ASCII and tabs only.
+inline bool IsPrintable(std::string_view line) {
+  for (char c : line) {
+    if (c != '\t' && (c < 0x20 || c > 0x7E)) return false;
+  }
+  return true;
 }
 
 }  // namespace sim::text
