@@ -1,6 +1,5 @@
 #include "Simulator/Array32Module.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -9,6 +8,8 @@
 #include "Simulator/BoardProfile.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/MemoryWindow.h"
+#include "Simulator/RegisterLanes.h"
 
 namespace sim {
 
@@ -20,14 +21,6 @@ constexpr uint32_t kGeneralVersion = Array32Module::kGeneralRegisters + 0x20;
 // Bits of the two general registers that the hardware drives itself.
 constexpr uint32_t kTimingFixed = 0xFFu << 12;
 constexpr uint32_t kPresenceFixed = 0x7FFFFFF0u;
-
-uint32_t HexSetting(const BoardProfile& profile, const char* key, uint32_t fallback) {
-  const std::string* value = profile.Find(key);
-  if (!value) return fallback;
-  char* end = nullptr;
-  unsigned long parsed = std::strtoul(value->c_str(), &end, 16);
-  return end && *end == 0 ? static_cast<uint32_t>(parsed) : fallback;
-}
 
 uint32_t Load32(const std::vector<uint8_t>& bytes, uint32_t offset) {
   uint32_t value;
@@ -45,8 +38,8 @@ Array32Module::Array32Module(LocalBoard& board, BarFunction& moduleInterface)
     : m_board(board), m_bar1(kDecodedSize), m_bar2(kMemoryWindowSize) {
   std::string banks = board.Profile().Get("module.banks", "2");
   if (banks.size() == 1 && banks[0] >= '1' && banks[0] <= '4') m_banks = static_cast<unsigned>(banks[0] - '0');
-  m_fpgaVersion = HexSetting(board.Profile(), "module.fpga_version", kFpgaVersion);
-  m_bankVersion = HexSetting(board.Profile(), "module.bank_version", kBankVersion);
+  m_fpgaVersion = board.Profile().Number("module.fpga_version", 16, kFpgaVersion);
+  m_bankVersion = board.Profile().Number("module.bank_version", 16, kBankVersion);
   uint32_t presence = 0;
   for (unsigned b = 1; b < m_banks; ++b) presence |= 1u << (3 + b);
   presence |= kBankTerm << 10 | kSequenceTerm << 17 | kTriggerTerm << 26;
@@ -74,8 +67,7 @@ uint32_t Array32Module::ReadRegisters(uint32_t offset, unsigned width) {
   uint32_t word = Load32(m_bar1, aligned);
   if (aligned == kGeneralVersion) word = m_fpgaVersion;
   if (aligned == 0x04) word = m_bankVersion;
-  uint32_t shifted = word >> (8 * (offset & 3));
-  return width >= 4 ? shifted : shifted & ((1u << (8 * width)) - 1);
+  return Lane(word, offset, width);
 }
 
 void Array32Module::WriteRegisters(uint32_t offset, unsigned width, uint32_t value) {
@@ -83,29 +75,16 @@ void Array32Module::WriteRegisters(uint32_t offset, unsigned width, uint32_t val
   uint32_t aligned = offset & ~3u;
   if (aligned == kGeneralVersion || aligned == 0x04) return;
   uint32_t old = Load32(m_bar1, aligned);
-  uint32_t word = value;
-  if (width < 4) {
-    unsigned shift = 8 * (offset & 3);
-    uint32_t mask = ((1u << (8 * width)) - 1) << shift;
-    word = (old & ~mask) | ((value << shift) & mask);
-  }
+  uint32_t word = Merge(old, offset, width, value);
   if (aligned == kGeneralTiming) word = (word & ~kTimingFixed) | (old & kTimingFixed);
   if (aligned == kGeneralPresence) word = (word & ~kPresenceFixed) | (old & kPresenceFixed);
   if (aligned == kResetRegister && (word & 1) && !(old & 1)) ++m_resets;
   Store32(m_bar1, aligned, word);
 }
 
-uint32_t Array32Module::ReadMemory(uint32_t offset, unsigned width) {
-  if (offset + width > kMemoryWindowSize) return AllOnes(width);
-  uint32_t value = 0;
-  std::memcpy(&value, m_bar2.data() + offset, width);
-  return value;
-}
+uint32_t Array32Module::ReadMemory(uint32_t offset, unsigned width) { return ReadWindow(m_bar2, offset, width); }
 
-void Array32Module::WriteMemory(uint32_t offset, unsigned width, uint32_t value) {
-  if (offset + width > kMemoryWindowSize) return;
-  std::memcpy(m_bar2.data() + offset, &value, width);
-}
+void Array32Module::WriteMemory(uint32_t offset, unsigned width, uint32_t value) { WriteWindow(m_bar2, offset, width, value); }
 
 uint32_t Array32Module::Word(uint32_t offset) const {
   std::lock_guard guard(m_board.Bus());

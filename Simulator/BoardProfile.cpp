@@ -1,20 +1,17 @@
 #include "Simulator/BoardProfile.h"
 
+#include <cstdlib>
 #include <fstream>
+
+#include "Simulator/TextLines.h"
 
 namespace sim {
 namespace {
 
-bool Fail(std::string* error, size_t line, const std::string& message) {
-  if (error) *error = line ? "line " + std::to_string(line) + ": " + message : message;
-  return false;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+using text::Fail;
+using text::IsPrintable;
+using text::NextLine;
+using text::Trim;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -42,16 +39,9 @@ bool ParseInto(std::string_view text, std::vector<std::pair<std::string, std::st
   size_t number = 0;
   while (!text.empty()) {
     ++number;
-    size_t cut = text.find('\n');
-    std::string_view line = text.substr(0, cut);
-    text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line = NextLine(text);
     if (line.size() > BoardProfile::kMaxLine) return Fail(error, number, "line too long");
-    for (char c : line) {
-      if (c != '\t' && (c < 0x20 || c > 0x7E)) {
-        return Fail(error, number, "only printable ASCII is allowed");
-      }
-    }
+    if (!IsPrintable(line)) return Fail(error, number, "only printable ASCII is allowed");
     line = Trim(line);
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
 
@@ -131,6 +121,14 @@ const std::string* BoardProfile::Find(std::string_view key) const {
 std::string BoardProfile::Get(std::string_view key, std::string_view fallback) const {
   const std::string* value = Find(key);
   return value ? *value : std::string(fallback);
+}
+
+uint32_t BoardProfile::Number(std::string_view key, int base, uint32_t fallback) const {
+  const std::string* value = Find(key);
+  if (!value) return fallback;
+  char* end = nullptr;
+  unsigned long parsed = std::strtoul(value->c_str(), &end, base);
+  return end && *end == 0 ? static_cast<uint32_t>(parsed) : fallback;
 }
 
 }  // namespace sim

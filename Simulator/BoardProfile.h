@@ -12,6 +12,7 @@
 // entries and lines of 512 characters. Anything else is refused with the line it is on.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ class BoardProfile {
   // The value of a key (any case); null when absent.
   const std::string* Find(std::string_view key) const;
   std::string Get(std::string_view key, std::string_view fallback = {}) const;
+  // The value read whole as an unsigned number in `base`; the fallback when absent or not one.
+  uint32_t Number(std::string_view key, int base, uint32_t fallback) const;
   // Every entry, keys in lower case, in file order.
   const std::vector<std::pair<std::string, std::string>>& Entries() const { return m_entries; }
 

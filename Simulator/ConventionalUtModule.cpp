@@ -1,38 +1,19 @@
 #include "Simulator/ConventionalUtModule.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 #include "Simulator/BarFunction.h"
+#include "Simulator/BoardProfile.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/MemoryWindow.h"
+#include "Simulator/RegisterLanes.h"
 
 namespace sim {
 
 namespace {
 
 constexpr uint32_t kConfigured = 0x2;
-
-uint32_t Lane(uint32_t word, uint32_t offset, unsigned width) {
-  uint32_t shifted = word >> (8 * (offset & 3));
-  return width >= 4 ? shifted : shifted & ((1u << (8 * width)) - 1);
-}
-
-uint32_t Merge(uint32_t word, uint32_t offset, unsigned width, uint32_t value) {
-  if (width >= 4) return value;
-  unsigned shift = 8 * (offset & 3);
-  uint32_t mask = ((1u << (8 * width)) - 1) << shift;
-  return (word & ~mask) | ((value << shift) & mask);
-}
-
-uint32_t Setting(const BoardProfile& profile, const char* key, int base, uint32_t fallback) {
-  const std::string* value = profile.Find(key);
-  if (!value) return fallback;
-  char* end = nullptr;
-  unsigned long parsed = std::strtoul(value->c_str(), &end, base);
-  return end && *end == 0 ? static_cast<uint32_t>(parsed) : fallback;
-}
 
 bool InCurveMemory(uint32_t aligned) {
   for (uint32_t base : ConventionalUtModule::kCurveMemories)
@@ -44,9 +25,9 @@ bool InCurveMemory(uint32_t aligned) {
 
 ConventionalUtModule::ConventionalUtModule(LocalBoard& board, BarFunction& moduleInterface)
     : m_board(board), m_registers(kRegisterWindowSize / 4), m_memory(kMemoryWindowSize) {
-  uint32_t revision = Setting(board.Profile(), "module.revision", 10, kDefaultRevision) & 0xFF;
-  m_selfTest[0] = Setting(board.Profile(), "module.selftest_word0", 16, kSelfTestWord0);
-  m_selfTest[1] = Setting(board.Profile(), "module.selftest_word1", 16, kSelfTestWord1);
+  uint32_t revision = board.Profile().Number("module.revision", 10, kDefaultRevision) & 0xFF;
+  m_selfTest[0] = board.Profile().Number("module.selftest_word0", 16, kSelfTestWord0);
+  m_selfTest[1] = board.Profile().Number("module.selftest_word1", 16, kSelfTestWord1);
   m_config[0] = kConfigured;
   for (uint32_t block : kSubUnitBlocks) {
     m_registers[block / 4] = kIdentification;
@@ -96,17 +77,9 @@ void ConventionalUtModule::WriteRegisters(uint32_t offset, unsigned width, uint3
   m_registers[aligned / 4] = word;
 }
 
-uint32_t ConventionalUtModule::ReadMemory(uint32_t offset, unsigned width) {
-  if (offset + width > kMemoryWindowSize) return AllOnes(width);
-  uint32_t value = 0;
-  std::memcpy(&value, m_memory.data() + offset, width);
-  return value;
-}
+uint32_t ConventionalUtModule::ReadMemory(uint32_t offset, unsigned width) { return ReadWindow(m_memory, offset, width); }
 
-void ConventionalUtModule::WriteMemory(uint32_t offset, unsigned width, uint32_t value) {
-  if (offset + width > kMemoryWindowSize) return;
-  std::memcpy(m_memory.data() + offset, &value, width);
-}
+void ConventionalUtModule::WriteMemory(uint32_t offset, unsigned width, uint32_t value) { WriteWindow(m_memory, offset, width, value); }
 
 uint32_t ConventionalUtModule::RegisterWord(uint32_t offset) const {
   std::lock_guard guard(m_board.Bus());

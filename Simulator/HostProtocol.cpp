@@ -45,6 +45,17 @@ bool PayloadFits(const RequestHeader& h) {
 
 }  // namespace
 
+RequestHeader MakeRequest(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, size_t size) {
+  RequestHeader h{};
+  h.size = static_cast<uint32_t>(size);
+  h.op = static_cast<uint16_t>(op);
+  h.a = a;
+  h.b = b;
+  h.c = c;
+  h.d = d;
+  return h;
+}
+
 bool IsPosted(Op op) {
   return op == Op::WriteMemory || op == Op::WritePort || op == Op::WriteConfig || op == Op::LockBus ||
          op == Op::UnlockBus;

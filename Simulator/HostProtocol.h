@@ -119,6 +119,8 @@ constexpr uint32_t kCallerMark = 0x4C4C4143;  // "CALL"
 
 // Whether a request gets no answer.
 bool IsPosted(Op op);
+// A request's header, for a payload of `size` bytes.
+RequestHeader MakeRequest(Op op, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0, size_t size = 0);
 
 // A request taken off the stream; `payload` points into the stream's buffer.
 struct Request {

@@ -1,12 +1,13 @@
 #include "Simulator/PhasedArrayModule.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "Simulator/BarFunction.h"
+#include "Simulator/BoardProfile.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/MemoryWindow.h"
 #include "Simulator/OneWireMaster.h"
 #include "Simulator/RegisterLanes.h"
 
@@ -18,14 +19,6 @@ constexpr uint32_t kModuleVersionOffset = 0x2000 + 4 * 8;
 constexpr uint32_t kModuleIdentificationOffset = 0x2000;
 constexpr uint32_t kOneWireRegister = 0x50;
 
-uint32_t HexSetting(const BoardProfile& profile, const char* key, uint32_t fallback) {
-  const std::string* value = profile.Find(key);
-  if (!value) return fallback;
-  char* end = nullptr;
-  unsigned long parsed = std::strtoul(value->c_str(), &end, 16);
-  return end && *end == 0 ? static_cast<uint32_t>(parsed) : fallback;
-}
-
 }  // namespace
 
 PhasedArrayModule::PhasedArrayModule(LocalBoard& board, BarFunction& moduleInterface)
@@ -34,8 +27,8 @@ PhasedArrayModule::PhasedArrayModule(LocalBoard& board, BarFunction& moduleInter
       m_memory(kMemoryWindowSize),
       m_acquisition(kAcquisitionDesign, board.Profile().Get("mainboard.fpgas", "placed") != "absent"),
       m_oneWire(std::make_unique<OneWireMaster>(board)) {
-  m_moduleVersion = HexSetting(board.Profile(), "module.fpga_version", kModuleVersion);
-  m_interfaceVersion = HexSetting(board.Profile(), "module.interface_version", kInterfaceVersion);
+  m_moduleVersion = board.Profile().Number("module.fpga_version", 16, kModuleVersion);
+  m_interfaceVersion = board.Profile().Number("module.interface_version", 16, kInterfaceVersion);
   moduleInterface.SetHandlers(
       0, RegisterHandlers{{}, [this](uint32_t, unsigned w, uint32_t v) { m_acquisition.WriteData(v, w); }});
   moduleInterface.SetHandlers(
@@ -92,11 +85,7 @@ uint64_t PhasedArrayModule::SettingsGeneration() const {
   return m_generation;
 }
 
-uint32_t PhasedArrayModule::ReadMemory(uint32_t offset, unsigned width) {
-  uint32_t value = 0;
-  std::memcpy(&value, m_memory.data() + offset, width);
-  return value;
-}
+uint32_t PhasedArrayModule::ReadMemory(uint32_t offset, unsigned width) { return ReadWindow(m_memory, offset, width); }
 
 void PhasedArrayModule::WriteMemory(uint32_t offset, unsigned width, uint32_t value) {
   if ((offset & ~3u) == kGainPort) {
@@ -113,7 +102,7 @@ void PhasedArrayModule::WriteMemory(uint32_t offset, unsigned width, uint32_t va
     }
     return;
   }
-  std::memcpy(m_memory.data() + offset, &value, width);
+  WriteWindow(m_memory, offset, width, value);
 }
 
 uint32_t PhasedArrayModule::RegisterWord(uint32_t offset) const {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "Simulator/TextLines.h"
+
 namespace sim {
 namespace {
 
@@ -33,16 +35,10 @@ constexpr Limit kEncoder{"encoder", 0, 2};
 constexpr Limit kResolution{"resolution", 0.001, 100000};
 constexpr Limit kCell{"cell", 0.01, 10};
 
-bool Fail(std::string* error, size_t line, const std::string& message) {
-  if (error) *error = line ? "line " + std::to_string(line) + ": " + message : message;
-  return false;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+using text::Fail;
+using text::IsPrintable;
+using text::NextLine;
+using text::Trim;
 
 std::string_view NextWord(std::string_view& text) {
   text = Trim(text);
@@ -280,19 +276,14 @@ std::optional<SceneDescription> SceneFile::Parse(std::string_view text, std::str
   size_t number = 0;
   while (!text.empty()) {
     ++number;
-    size_t cut = text.find('\n');
-    std::string_view line = text.substr(0, cut);
-    text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line = NextLine(text);
     if (line.size() > kMaxLine) {
       Fail(error, number, "line too long");
       return std::nullopt;
     }
-    for (char c : line) {
-      if (c != '\t' && (c < 0x20 || c > 0x7E)) {
-        Fail(error, number, "only printable ASCII is allowed");
-        return std::nullopt;
-      }
+    if (!IsPrintable(line)) {
+      Fail(error, number, "only printable ASCII is allowed");
+      return std::nullopt;
     }
     line = Trim(line);
     if (line.empty() || line.front() == '#') continue;

@@ -34,17 +34,6 @@ constexpr size_t kPostBuffer = 64 * 1024;
 
 std::atomic<uint64_t> g_nextBoardId{1};
 
-RequestHeader Header(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, size_t size) {
-  RequestHeader h{};
-  h.size = static_cast<uint32_t>(size);
-  h.op = static_cast<uint16_t>(op);
-  h.a = a;
-  h.b = b;
-  h.c = c;
-  h.d = d;
-  return h;
-}
-
 void Append(std::vector<uint8_t>& buffer, const void* data, size_t size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   buffer.insert(buffer.end(), bytes, bytes + size);
@@ -182,7 +171,7 @@ void ReadNotices(std::shared_ptr<RemoteBoard::Attachment> attachment, std::share
 }
 
 int Hello(int fd, sim::host::Role role, uint64_t token, uint64_t* tokenOut) {
-  RequestHeader h = Header(Op::Hello, static_cast<uint32_t>(role), sim::host::kProtocolVersion,
+  RequestHeader h = sim::host::MakeRequest(Op::Hello, static_cast<uint32_t>(role), sim::host::kProtocolVersion,
                            static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32), 0);
   ReplyHeader reply{};
   if (!sim::host::SendAll(fd, &h, sizeof h) || !sim::host::ReceiveAll(fd, &reply, sizeof reply) ||
@@ -255,7 +244,7 @@ void RemoteBoard::Post(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d) co
   {
     std::lock_guard guard(lane->lock);
     wake = lane->posted.empty();
-    RequestHeader h = Header(op, a, b, c, d, 0);
+    RequestHeader h = sim::host::MakeRequest(op, a, b, c, d, 0);
     Append(lane->posted, &h, sizeof h);
     if (lane->posted.size() >= kPostBuffer || op == Op::UnlockBus) {
       lane->FlushLocked();
@@ -280,7 +269,7 @@ bool RemoteBoard::Call(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, co
     return false;
   }
   std::lock_guard guard(lane->lock);
-  RequestHeader h = Header(op, a, b, c, d, size);
+  RequestHeader h = sim::host::MakeRequest(op, a, b, c, d, size);
   Append(lane->posted, &h, sizeof h);
   if (size) Append(lane->posted, payload, size);
   lane->FlushLocked();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Platform/Devices/CallerBuffers.h"
-#include "Platform/Devices/DriverContexts.h"
+#include "Platform/Devices/StreamDriverContexts.h"
 #include "Platform/Devices/FlashDiskIoControl.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/WinError.h"
@@ -312,45 +312,29 @@ class FlashDisk {
 struct Device {
   FlashDisk disk;
 };
-struct Open {
-  DWORD device;
-  Transfer transfer;
-};
-
-platform::ContextTable<Device>& Devices() {
-  static platform::ContextTable<Device> table;
-  return table;
-}
-platform::ContextTable<Open>& Opens() {
-  static platform::ContextTable<Open> table;
-  return table;
+platform::StreamDriverContexts<Device, Transfer>& Contexts() {
+  static platform::StreamDriverContexts<Device, Transfer> contexts;
+  return contexts;
 }
 
 }  // namespace
 
 EXPORT DWORD DSK_Init(LPCWSTR, LPCVOID) {
   SizeVolumes(ReadLayout());
-  return Devices().Insert(std::make_shared<Device>());
+  return Contexts().Init(std::make_shared<Device>());
 }
 
-EXPORT BOOL DSK_Deinit(DWORD deviceContext) { return Devices().Remove(deviceContext) != nullptr; }
+EXPORT BOOL DSK_Deinit(DWORD deviceContext) { return Contexts().Deinit(deviceContext); }
 
-EXPORT DWORD DSK_Open(DWORD deviceContext, DWORD, DWORD) {
-  if (!Devices().Find(deviceContext)) return 0;
-  return Opens().Insert(std::make_shared<Open>(Open{deviceContext, {}}));
-}
+EXPORT DWORD DSK_Open(DWORD deviceContext, DWORD, DWORD) { return Contexts().Open(deviceContext); }
 
-EXPORT BOOL DSK_Close(DWORD openContext) { return Opens().Remove(openContext) != nullptr; }
+EXPORT BOOL DSK_Close(DWORD openContext) { return Contexts().Close(openContext); }
 
 EXPORT BOOL DSK_IOControl(DWORD openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize,
                           PDWORD returned) {
-  std::shared_ptr<Open> open = Opens().Find(openContext);
-  std::shared_ptr<Device> device = open ? Devices().Find(open->device) : nullptr;
-  if (!device) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  return device->disk.IoControl(open->transfer, code, in, inSize, out, outSize, returned);
+  auto [file, device] = Contexts().Resolve(openContext);
+  if (!device) return FALSE;
+  return device->disk.IoControl(file->state, code, in, inSize, out, outSize, returned);
 }
 
 EXPORT void DSK_PowerUp(DWORD) {}

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Platform/Devices/DriverContexts.h"
+#include "Platform/Devices/StreamDriverContexts.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Registry/Registry.h"
@@ -20,17 +20,10 @@ namespace {
 constexpr const char16_t* kAdapter = u"DP838151";
 
 struct Device {};
-struct Open {
-  DWORD device;
-};
 
-platform::ContextTable<Device>& Devices() {
-  static platform::ContextTable<Device> table;
-  return table;
-}
-platform::ContextTable<Open>& Opens() {
-  static platform::ContextTable<Open> table;
-  return table;
+platform::StreamDriverContexts<Device>& Contexts() {
+  static platform::StreamDriverContexts<Device> contexts;
+  return contexts;
 }
 
 BOOL Fail(DWORD error) {
@@ -67,20 +60,17 @@ BOOL Rebind(PBYTE in, DWORD inSize) {
 
 }  // namespace
 
-EXPORT DWORD NDS_Init(LPCWSTR, LPCVOID) { return Devices().Insert(std::make_shared<Device>()); }
+EXPORT DWORD NDS_Init(LPCWSTR, LPCVOID) { return Contexts().Init(std::make_shared<Device>()); }
 
-EXPORT BOOL NDS_Deinit(DWORD deviceContext) { return Devices().Remove(deviceContext) != nullptr; }
+EXPORT BOOL NDS_Deinit(DWORD deviceContext) { return Contexts().Deinit(deviceContext); }
 
-EXPORT DWORD NDS_Open(DWORD deviceContext, DWORD, DWORD) {
-  if (!Devices().Find(deviceContext)) return 0;
-  return Opens().Insert(std::make_shared<Open>(Open{deviceContext}));
-}
+EXPORT DWORD NDS_Open(DWORD deviceContext, DWORD, DWORD) { return Contexts().Open(deviceContext); }
 
-EXPORT BOOL NDS_Close(DWORD openContext) { return Opens().Remove(openContext) != nullptr; }
+EXPORT BOOL NDS_Close(DWORD openContext) { return Contexts().Close(openContext); }
 
 EXPORT BOOL NDS_IOControl(DWORD openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize,
                           PDWORD returned) {
-  if (!Opens().Find(openContext)) return Fail(ERROR_INVALID_HANDLE);
+  if (!Contexts().IsOpen(openContext)) return Fail(ERROR_INVALID_HANDLE);
   switch (code) {
     case IOCTL_NDIS_GET_ADAPTER_NAMES:
       return AdapterNames(out, outSize, returned);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 
 #include "Platform/Kernel/SystemRoot.h"
@@ -9,6 +8,7 @@
 #include "Simulator/IdentificationImages.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/VoltageControl.h"
+#include "Simulator/tests/MainboardProfile.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ constexpr uint32_t kBar1 = 0xD1000000;
 class Array32ModuleTest : public ::testing::Test {
  protected:
   void PowerOn(const std::string& extra = {}) {
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmodule = PhasedArray32\n" << extra;
-    board = std::make_unique<sim::LocalBoard>(path);
+    board = sim::testing::MainboardFromProfile(root, "module = PhasedArray32\n" + extra);
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +29,28 @@ TEST(BoardProfileTest, ReadsTypesAndSettings) {
   auto bare = sim::BoardProfile::Parse("platform=P\nmodule=None", &error);
   ASSERT_TRUE(bare) << error;
   EXPECT_EQ(bare->ModuleType(), "") << "'none' plugs no module";
+}
+
+TEST(BoardProfileTest, NumbersAreWholeValuesOrTheFallback) {
+  std::string error;
+  auto profile = sim::BoardProfile::Parse(
+      "platform = P\nversion = 1A2b\nrevision = 10\nprefixed = 0x10\nunit = 12 mV\n", &error);
+  ASSERT_TRUE(profile) << error;
+  struct Case {
+    const char* key;
+    int base;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"version", 16, 0x1A2B},
+      {"revision", 10, 10},
+      {"revision", 16, 0x10},
+      {"prefixed", 16, 0x10},
+      {"prefixed", 10, 7},  // stops at 'x': not a whole number
+      {"unit", 10, 7},
+      {"missing", 16, 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(profile->Number(c.key, c.base, 7), c.expected) << c.key << " base " << c.base;
 }
 
 TEST(BoardProfileTest, RefusesWhatItCannotTrust) {

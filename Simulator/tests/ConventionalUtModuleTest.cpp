@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 
 #include "Platform/Kernel/SystemRoot.h"
@@ -8,6 +7,7 @@
 #include "Simulator/ConventionalUtModule.h"
 #include "Simulator/IdentificationImages.h"
 #include "Simulator/LocalBoard.h"
+#include "Simulator/tests/MainboardProfile.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ constexpr uint32_t kMemory = 0xD2000000;
 class ConventionalUtModuleTest : public ::testing::Test {
  protected:
   void PowerOn(const std::string& extra = {}) {
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmodule = ConventionalUt\n" << extra;
-    board = std::make_unique<sim::LocalBoard>(path);
+    board = sim::testing::MainboardFromProfile(root, "module = ConventionalUt\n" + extra);
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
   }

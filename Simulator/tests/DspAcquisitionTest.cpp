@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 #include <thread>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +19,7 @@
 #include "Simulator/DspProgramImage.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/tests/MainboardProfile.h"
 
 namespace {
 
@@ -100,9 +100,7 @@ class DspAcquisitionTest : public ::testing::Test {
       listener.interrupts = 0;
     }
     module = kind;
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmainboard.board = 2000\nmodule = " << kind.model << "\n";
-    board = std::make_unique<sim::LocalBoard>(path);
+    board = sim::testing::MainboardFromProfile(root, std::string("mainboard.board = 2000\nmodule = ") + kind.model + "\n");
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     board->SetListener(&listener);

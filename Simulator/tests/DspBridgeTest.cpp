@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "Simulator/DspProgramImage.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/tests/MainboardProfile.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ constexpr uint32_t kLocal1 = 0xD0800000;
 class DspBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\n";
-    board = std::make_unique<sim::LocalBoard>(path);
+    board = sim::testing::MainboardFromProfile(root);
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     model = board->FindModel<sim::Mainboard>();

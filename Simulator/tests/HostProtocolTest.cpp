@@ -58,6 +58,13 @@ TEST(HostProtocolTest, ARegisterWriteIsTwentyFourBytesInTheirOrder) {
   EXPECT_EQ(request.header.b, 4u);
   EXPECT_EQ(request.header.c, 0xCAFEF00Du);
   EXPECT_FALSE(sim::host::IsPosted(Op::ReadMemory));
+
+  sim::host::RequestHeader made = sim::host::MakeRequest(Op::WriteMemory, 0xE0000010, 4, 0xCAFEF00D);
+  EXPECT_EQ(std::memcmp(&made, expected, sizeof expected), 0) << "the header a client sends is the same";
+  Bytes sized;
+  sized.Header(0x102, 17, 1, 2, 3, 4);
+  made = sim::host::MakeRequest(Op::WriteMemory, 1, 2, 3, 4, 0x102);
+  EXPECT_EQ(std::memcmp(&made, sized.data.data(), sizeof made), 0);
 }
 
 // What a driver of the host posts to a window of a program, on that program's attachment: its

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "Simulator/KeyboardController.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/tests/MainboardProfile.h"
 
 namespace {
 
@@ -32,9 +32,7 @@ class CountingListener final : public sim::BoardListener {
 class KeyboardControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\n";
-    board = std::make_unique<sim::LocalBoard>(path);
+    board = sim::testing::MainboardFromProfile(root);
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     board->SetListener(&listener);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "Simulator/IdentificationImages.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/tests/MainboardProfile.h"
 
 namespace {
 
@@ -20,9 +20,7 @@ using Bus = sim::AccessBusController;
 class MainboardTest : public ::testing::Test {
  protected:
   sim::LocalBoard& PowerOn(const std::string& settings) {
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\n" << settings << "\n";
-    board = std::make_unique<sim::LocalBoard>(path);
+    board = sim::testing::MainboardFromProfile(root, settings + "\n");
     std::string error;
     EXPECT_TRUE(board->PowerOn(&error)) << error;
     return *board;

@@ -8,6 +8,7 @@
 #include "Simulator/LocalBoard.h"
 #include "Simulator/OneWireMaster.h"
 #include "Simulator/PhasedArrayModule.h"
+#include "Simulator/tests/MainboardProfile.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ constexpr uint32_t kSend = 1u << 16, kReceive = 1u << 17, kReset = 1u << 18;
 class OneWireMasterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmodule = PhasedArray16x128\nonewire.probe = plugged\n";
-    board = std::make_unique<sim::LocalBoard>(path);
+    board = sim::testing::MainboardFromProfile(root, "module = PhasedArray16x128\nonewire.probe = plugged\n");
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
   }

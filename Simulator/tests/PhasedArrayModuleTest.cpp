@@ -6,6 +6,7 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/LocalBoard.h"
 #include "Simulator/PhasedArrayModule.h"
+#include "Simulator/tests/MainboardProfile.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ constexpr uint32_t kMemory = 0xD2000000;
 class PhasedArrayModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\nmodule = PhasedArray16x128\n";
-    board = std::make_unique<sim::LocalBoard>(path);
+    board = sim::testing::MainboardFromProfile(root, "module = PhasedArray16x128\n");
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
   }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
 #include "Simulator/VideoHardware.h"
+#include "Simulator/tests/MainboardProfile.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ constexpr uint32_t kController = 0x40008000;
 class VideoHardwareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\n";
-    board = std::make_unique<sim::LocalBoard>(path);
+    board = sim::testing::MainboardFromProfile(root);
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     memory = board->ReadConfig(0, 18, 4, 0x10, 4);

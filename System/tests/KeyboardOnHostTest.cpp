@@ -17,24 +17,16 @@
 #include "Platform/Window/InputInjection.h"
 #include "Platform/Window/WindowManager.h"
 #include "Simulator/Control.h"
+#include "Simulator/tests/KeyRecorder.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CFrontalKeyboard.h"
 
 namespace {
 
-struct Received {
-  UINT message;
-  WPARAM wParam;
-};
-std::vector<Received> g_received;
-
-LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN || message == WM_KEYUP || (message >= WM_USER && message < 0x8000)) {
-    g_received.push_back({message, wParam});
-    return 0;
-  }
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
+using sim::testing::g_received;
+using sim::testing::PumpUntil;
+using sim::testing::Received;
+using sim::testing::Recorder;
 
 bool Eventually(const std::function<bool()>& condition, int tenthsOfASecond = 150) {
   for (int i = 0; i < tenthsOfASecond; ++i) {
@@ -78,18 +70,6 @@ class KeyboardOnHost : public ::testing::Test {
       if (control.Connected()) control.PowerOff();
     }
     platform::StopUsingDeviceHost();
-  }
-
-  // Dispatches this thread's messages until `count` arrived (bounded real time: the host delivers).
-  bool PumpUntil(size_t count, int milliseconds = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      if (g_received.size() >= count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return g_received.size() >= count;
   }
 
   platform::TemporaryRoot root;

@@ -542,15 +542,7 @@ class RawClient {
   int fd;
 };
 
-sim::host::RequestHeader Request(sim::host::Op op, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0) {
-  sim::host::RequestHeader h{};
-  h.op = static_cast<uint16_t>(op);
-  h.a = a;
-  h.b = b;
-  h.c = c;
-  h.d = d;
-  return h;
-}
+using sim::host::MakeRequest;
 
 TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
   StartHost();
@@ -562,12 +554,12 @@ TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
     const char* what;
     std::vector<sim::host::RequestHeader> requests;
   } cases[] = {
-      {"no hello first", {Request(sim::host::Op::ReadMemory, kRegisters, 4)}},
-      {"a lane with a made-up attachment", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion, 1, 2)}},
-      {"another protocol version", {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), 99)}},
+      {"no hello first", {MakeRequest(sim::host::Op::ReadMemory, kRegisters, 4)}},
+      {"a lane with a made-up attachment", {MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion, 1, 2)}},
+      {"another protocol version", {MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), 99)}},
       {"an unknown operation after a good hello",
-       {Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion),
-        Request(static_cast<sim::host::Op>(999))}},
+       {MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion),
+        MakeRequest(static_cast<sim::host::Op>(999))}},
   };
   for (const Case& c : cases) {
     RawClient client;
@@ -583,25 +575,25 @@ TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
   // An attachment's lane sees its own files only: ids of another program's files are unknown.
   {
     RawClient attachment;
-    auto hello = Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), sim::host::kProtocolVersion);
+    auto hello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), sim::host::kProtocolVersion);
     attachment.Send(&hello, sizeof hello);
     sim::host::ReplyHeader reply{};
     ASSERT_TRUE(attachment.Answer(reply));
     RawClient lane;
-    auto laneHello = Request(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion,
+    auto laneHello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion,
                              reply.value, reply.value2);
     lane.Send(&laneHello, sizeof laneHello);
     ASSERT_TRUE(lane.Answer(reply));
     ASSERT_EQ(reply.result, 1u);
     for (uint32_t id = 0; id < 4; ++id) {
-      auto read = Request(sim::host::Op::ReadDevice, id, 16);
+      auto read = MakeRequest(sim::host::Op::ReadDevice, id, 16);
       lane.Send(&read, sizeof read);
       ASSERT_TRUE(lane.Answer(reply));
       EXPECT_EQ(reply.result, 0u);
       EXPECT_EQ(reply.error, static_cast<DWORD>(ERROR_INVALID_HANDLE));
     }
     // Widths the bus does not have read all ones and reach no model.
-    auto wide = Request(sim::host::Op::ReadMemory, kRegisters, 3);
+    auto wide = MakeRequest(sim::host::Op::ReadMemory, kRegisters, 3);
     lane.Send(&wide, sizeof wide);
     ASSERT_TRUE(lane.Answer(reply));
     EXPECT_EQ(reply.value, 0xFFFFFFu);

@@ -3,80 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "Platform/Devices/CurrentBoard.h"
-#include "Platform/Devices/DeviceManager.h"
-#include "Platform/Kernel/DeviceIo.h"
-#include "Platform/Kernel/Image.h"
-#include "Platform/Kernel/KernelObject.h"
-#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/WinError.h"
-#include "Platform/Registry/Registry.h"
 #include "Simulator/EddycardDriver/EddyCurrentDevice.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/tests/DriverOnBoard.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-struct Reply {
-  BOOL ok = FALSE;
-  DWORD error = 0;
-  DWORD returned = 0;
-  Bytes out;
-};
-
-class EddycardDriver : public ::testing::Test {
+class EddycardDriver : public sim::testing::DriverOnBoard {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\n";
-    board = std::make_shared<sim::LocalBoard>(path);
-    ASSERT_TRUE(board->PowerOn(&error)) << error;
-    platform::SetCurrentBoard(board);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\KestrixNDT\\KBRN826", 0, nullptr, 0, KEY_ALL_ACCESS,
-                             nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const char16_t dll[] = u"Storage Card\\App\\UT\\Hardware\\KBRN826\\Eddycard.dll";
-    const char16_t prefix[] = u"ECT";
-    DWORD index = 1;
-    RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll), sizeof dll);
-    RegSetValueEx(key, u"Prefix", 0, REG_SZ, reinterpret_cast<const BYTE*>(prefix), sizeof prefix);
-    RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
-    RegCloseKey(key);
-    activation = ActivateDeviceEx(u"Drivers\\KestrixNDT\\KBRN826", nullptr, 0, nullptr);
-    ASSERT_NE(activation, INVALID_HANDLE_VALUE) << GetLastError();
-    device = CreateFile(u"ECT1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(device, INVALID_HANDLE_VALUE) << GetLastError();
+    BootDriver({u"Drivers\\KestrixNDT\\KBRN826", u"Storage Card\\App\\UT\\Hardware\\KBRN826\\Eddycard.dll", u"ECT", 1,
+                u"ECT1:"});
   }
-  void TearDown() override {
-    if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
-    if (activation != INVALID_HANDLE_VALUE) DeactivateDevice(activation);
-    platform::SetCurrentBoard(nullptr);
-    if (board) board->PowerOff();
-  }
-
-  Reply Call(DWORD code, Bytes in, DWORD outSize) {
-    Reply reply;
-    reply.out.assign(outSize, 0xCC);
-    SetLastError(0);
-    reply.ok = DeviceIoControl(device, code, in.empty() ? nullptr : in.data(), static_cast<DWORD>(in.size()),
-                               outSize ? reply.out.data() : nullptr, outSize, &reply.returned, nullptr);
-    reply.error = reply.ok ? 0 : GetLastError();
-    return reply;
-  }
-
-  platform::TemporaryRoot root;
-  std::shared_ptr<sim::LocalBoard> board;
-  HANDLE activation = INVALID_HANDLE_VALUE;
-  HANDLE device = INVALID_HANDLE_VALUE;
+  void TearDown() override { ShutDownDriver(); }
 };
 
 TEST_F(EddycardDriver, AnswersItsIoControlsWithExactReplies) {

@@ -5,35 +5,25 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Platform/Devices/CurrentBoard.h"
-#include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/KeyboardIoControl.h"
 #include "Platform/Display/Display.h"
 #include "Platform/Kernel/DeviceIo.h"
-#include "Platform/Kernel/Image.h"
-#include "Platform/Kernel/KernelObject.h"
-#include "Platform/Kernel/SystemRoot.h"
-#include "Platform/Registry/Registry.h"
 #include "Platform/Window/InputInjection.h"
 #include "Platform/Window/WindowManager.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/tests/DriverOnBoard.h"
+#include "Simulator/tests/KeyRecorder.h"
 
 namespace {
 
-struct Received {
-  UINT message;
-  WPARAM wParam;
-};
-std::vector<Received> g_received;
+using sim::testing::g_received;
+using sim::testing::PumpUntil;
 
+// Only the keys and the power button's notification, of all the driver posts.
 LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_KBD_SHUTDOWN_REQUEST) {
     g_received.push_back({message, wParam});
@@ -42,31 +32,14 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-class KeyboardScreen : public ::testing::Test {
+class KeyboardScreen : public sim::testing::DriverOnBoard {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\n";
-    board = std::make_shared<sim::LocalBoard>(path);
-    ASSERT_TRUE(board->PowerOn(&error)) << error;
-    platform::SetCurrentBoard(board);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\Test\\Keyboard", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
-              ERROR_SUCCESS);
-    const char16_t dll[] = u"Windows\\Keyboard.dll";
-    const char16_t prefix[] = u"TKB";
-    RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll), sizeof dll);
-    RegSetValueEx(key, u"Prefix", 0, REG_SZ, reinterpret_cast<const BYTE*>(prefix), sizeof prefix);
-    RegCloseKey(key);
-    activation = ActivateDeviceEx(u"Drivers\\Test\\Keyboard", nullptr, 0, nullptr);
-    ASSERT_NE(activation, INVALID_HANDLE_VALUE) << GetLastError();
-    device = CreateFile(u"TKB1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    BootDriver({u"Drivers\\Test\\Keyboard", u"Windows\\Keyboard.dll", u"TKB", 0, u"TKB1:"});
+    if (HasFatalFailure()) return;
 
+    std::string error;
     platform::ResetInputState();
     display = platform::Display::Open(platform::DisplayMode::Window, &error);
     ASSERT_TRUE(display) << error;
@@ -88,10 +61,7 @@ class KeyboardScreen : public ::testing::Test {
     if (window) DestroyWindow(window);
     UnregisterClass(u"KeypadView", nullptr);
     display.reset();
-    if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
-    if (activation != INVALID_HANDLE_VALUE) DeactivateDevice(activation);
-    platform::SetCurrentBoard(nullptr);
-    if (board) board->PowerOff();
+    ShutDownDriver();
   }
 
   static void Press(SDL_Keycode host) {
@@ -104,20 +74,6 @@ class KeyboardScreen : public ::testing::Test {
     }
   }
 
-  bool PumpUntil(size_t count) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (g_received.size() < count && std::chrono::steady_clock::now() < deadline) {
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return g_received.size() >= count;
-  }
-
-  platform::TemporaryRoot root;
-  std::shared_ptr<sim::LocalBoard> board;
-  HANDLE activation = INVALID_HANDLE_VALUE;
-  HANDLE device = INVALID_HANDLE_VALUE;
   std::unique_ptr<platform::Display> display;
   HWND window = nullptr;
 };

@@ -3,105 +3,43 @@
 // requests it makes of the board.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Platform/Devices/CurrentBoard.h"
-#include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/KeyboardIoControl.h"
-#include "Platform/Kernel/DeviceIo.h"
-#include "Platform/Kernel/Image.h"
-#include "Platform/Kernel/KernelObject.h"
-#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/WinError.h"
-#include "Platform/Registry/Registry.h"
 #include "Platform/Window/InputInjection.h"
 #include "Platform/Window/WindowManager.h"
-#include "Simulator/LocalBoard.h"
 #include "Simulator/Mainboard.h"
+#include "Simulator/tests/DriverOnBoard.h"
+#include "Simulator/tests/KeyRecorder.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-struct Received {
-  UINT message;
-  WPARAM wParam;
-};
-std::vector<Received> g_received;
+using sim::testing::g_received;
+using sim::testing::PumpUntil;
+using sim::testing::Received;
+using sim::testing::Recorder;
 
-LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN || message == WM_KEYUP || (message >= WM_USER && message < 0x8000)) {
-    g_received.push_back({message, wParam});
-    return 0;
-  }
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-class KeyboardDriver : public ::testing::Test {
+class KeyboardDriver : public sim::testing::DriverOnBoard {
  protected:
   void SetUp() override { Boot(""); }
   void TearDown() override { ShutDown(); }
 
   void Boot(const std::string& profileLines) {
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\n" << profileLines;
-    board = std::make_shared<sim::LocalBoard>(path);
-    ASSERT_TRUE(board->PowerOn(&error)) << error;
-    platform::SetCurrentBoard(board);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\Test\\Keyboard", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
-              ERROR_SUCCESS);
-    const char16_t dll[] = u"Windows\\Keyboard.dll";
-    const char16_t prefix[] = u"TKB";
-    DWORD index = 1;
-    RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll), sizeof dll);
-    RegSetValueEx(key, u"Prefix", 0, REG_SZ, reinterpret_cast<const BYTE*>(prefix), sizeof prefix);
-    RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
-    RegCloseKey(key);
-    activation = ActivateDeviceEx(u"Drivers\\Test\\Keyboard", nullptr, 0, nullptr);
-    ASSERT_NE(activation, INVALID_HANDLE_VALUE) << GetLastError();
-    device = CreateFile(u"TKB1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(device, INVALID_HANDLE_VALUE) << GetLastError();
+    BootDriver({u"Drivers\\Test\\Keyboard", u"Windows\\Keyboard.dll", u"TKB", 1, u"TKB1:"}, profileLines);
   }
 
   void ShutDown() {
     if (window) DestroyWindow(window);
     window = nullptr;
     UnregisterClass(u"KeyboardRecorder", nullptr);
-    if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
-    device = INVALID_HANDLE_VALUE;
-    if (activation != INVALID_HANDLE_VALUE) DeactivateDevice(activation);
-    activation = INVALID_HANDLE_VALUE;
-    platform::SetCurrentBoard(nullptr);
-    if (board) board->PowerOff();
-    board.reset();
+    ShutDownDriver();
   }
 
   sim::KeyboardController& Controller() { return board->FindModel<sim::Mainboard>()->Keyboard(); }
-
-  struct Reply {
-    BOOL ok = FALSE;
-    DWORD error = 0;
-    DWORD returned = 0;
-    Bytes out;
-  };
-  Reply Call(DWORD code, Bytes in, DWORD outSize) {
-    Reply reply;
-    reply.out.assign(outSize, 0xCC);
-    SetLastError(0);
-    reply.ok = DeviceIoControl(device, code, in.empty() ? nullptr : in.data(), static_cast<DWORD>(in.size()),
-                               outSize ? reply.out.data() : nullptr, outSize, &reply.returned, nullptr);
-    reply.error = reply.ok ? 0 : GetLastError();
-    return reply;
-  }
 
   void Control(const std::string& name, const std::string& value) {
     std::string error;
@@ -126,23 +64,6 @@ class KeyboardDriver : public ::testing::Test {
     return Bytes(reinterpret_cast<BYTE*>(&key), reinterpret_cast<BYTE*>(&key) + 4);
   }
 
-  // Dispatches this thread's messages until `count` arrived or a bounded real time passed: the
-  // driver's thread delivers them.
-  bool PumpUntil(size_t count, int milliseconds = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      if (g_received.size() >= count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return g_received.size() >= count;
-  }
-
-  platform::TemporaryRoot root;
-  std::shared_ptr<sim::LocalBoard> board;
-  HANDLE activation = INVALID_HANDLE_VALUE;
-  HANDLE device = INVALID_HANDLE_VALUE;
   HWND window = nullptr;
 };
 
