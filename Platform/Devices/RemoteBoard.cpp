@@ -637,27 +637,18 @@ std::shared_ptr<DeviceFile> OpenThroughHost(LPCWSTR name, DWORD access, DWORD sh
   return remote->Open(name, access, shareMode);
 }
 
-// The opener the host's replaced: the process's own devices open again once it stops using the
-// host.
-constinit std::atomic<DeviceNameOpener> g_openerBefore{nullptr};
-
-void InstallHostOpener() {
-  DeviceNameOpener previous = SetDeviceNameOpener(OpenThroughHost);
-  if (previous != OpenThroughHost) g_openerBefore = previous;
-}
-
 // A program whose environment names the host opens devices through it from its first call on,
 // before anything else has asked for the board.
 [[maybe_unused]] const bool g_openerInstalled = [] {
   const char* program = std::getenv(kDeviceHostVariable);
-  if (program && *program) InstallHostOpener();
+  if (program && *program) SetDeviceNameOpener(OpenThroughHost);
   return true;
 }();
 
 // Makes `remote` the board and the device opener of this process.
 void Install(const std::shared_ptr<RemoteBoard>& remote) {
   SetCurrentBoard(remote);
-  InstallHostOpener();
+  SetDeviceNameOpener(OpenThroughHost);
 }
 
 }  // namespace
@@ -680,8 +671,6 @@ std::shared_ptr<RemoteBoard> Remote() {
   Install(made);
   return made;
 }
-
-void RestoreOwnOpener() { SetDeviceNameOpener(g_openerBefore.exchange(nullptr)); }
 
 }  // namespace platform::devices
 
@@ -718,7 +707,7 @@ void StopUsingDeviceHost() {
   ::unsetenv(kDeviceHostVariable);
   if (!remote) return;
   if (CurrentBoard() == remote) SetCurrentBoard(nullptr);
-  devices::RestoreOwnOpener();
+  SetDeviceNameOpener(nullptr);
 }
 
 bool IsUsingDeviceHost() { return devices::Remote() != nullptr; }

@@ -256,10 +256,8 @@ std::shared_ptr<DeviceFile> OpenByName(LPCWSTR name, DWORD access, DWORD shareMo
 }  // namespace
 
 bool Claim(const std::shared_ptr<StreamDevice>& device) {
-  // Devices of this process open here unless another opener (the device host's) is in place;
-  // a process that stopped using the host has none, and gets this one back.
-  DeviceNameOpener previous = SetDeviceNameOpener(OpenByName);
-  if (previous && previous != OpenByName) SetDeviceNameOpener(previous);
+  static const bool installed = (SetOwnDeviceOpener(OpenByName), true);
+  (void)installed;
   Table& t = TheTable();
   std::lock_guard guard(t.lock);
   std::u16string key = UpperName(device->Name());

@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 
 std::atomic<DeviceNameOpener> g_opener{nullptr};
+std::atomic<DeviceNameOpener> g_ownOpener{nullptr};
 
 bool IsAsciiLetter(WCHAR c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsAsciiDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
@@ -15,6 +16,8 @@ bool IsAsciiDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 }  // namespace
 
 DeviceNameOpener SetDeviceNameOpener(DeviceNameOpener opener) { return g_opener.exchange(opener); }
+
+void SetOwnDeviceOpener(DeviceNameOpener opener) { g_ownOpener = opener; }
 
 bool IsDeviceName(LPCWSTR name) {
   if (!name) return false;
@@ -28,6 +31,7 @@ bool IsDeviceName(LPCWSTR name) {
 
 HANDLE OpenDeviceFile(LPCWSTR name, DWORD desiredAccess, DWORD shareMode) {
   DeviceNameOpener opener = g_opener.load();
+  if (!opener) opener = g_ownOpener.load();
   if (!opener) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;

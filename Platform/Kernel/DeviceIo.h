@@ -50,6 +50,10 @@ using DeviceNameOpener = std::shared_ptr<DeviceFile> (*)(LPCWSTR name, DWORD des
 // Installs the opener of device names and returns the one it replaces (null for none).
 DeviceNameOpener SetDeviceNameOpener(DeviceNameOpener opener);
 
+// Installs the opener of the process's own devices, used whenever no opener of device names is
+// installed: a process that stops using another opener (the device host's) opens its own again.
+void SetOwnDeviceOpener(DeviceNameOpener opener);
+
 // Whether CreateFile takes the name for a device: an ASCII letter, two ASCII letters or digits,
 // a digit and ':'.
 bool IsDeviceName(LPCWSTR name);
