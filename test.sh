@@ -13,7 +13,15 @@ if [ "${1:-}" = "--tsan" ]; then
   sanitizer=(-DTESSIVOR_TSAN=ON)
 fi
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  # Precompiled headers are only cacheable with these sloppinesses, and then the preprocessor's
+  # output no longer tells a header's #defines apart: a header whose change was only in its
+  # #defines got an old precompiled header back. The depend mode keys every result on the
+  # contents of the files the compiler read instead.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_DEPEND=1
+fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${sanitizer[@]}" "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
