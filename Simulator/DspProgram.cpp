@@ -8,6 +8,7 @@
 
 #include "Simulator/AcousticScene.h"
 #include "Simulator/DspAcquisition.h"
+#include "Simulator/EddyCurrentModule.h"
 #include "Simulator/LocalBoard.h"
 
 namespace sim {
@@ -40,7 +41,8 @@ DspProgram::DspProgram(LocalBoard& board, DspBridge& bridge)
     : m_board(board),
       m_bridge(bridge),
       m_scene(std::make_unique<AcousticScene>()),
-      m_acquisition(std::make_unique<DspAcquisition>(board)) {
+      m_acquisition(std::make_unique<DspAcquisition>(board)),
+      m_ecModule(std::make_shared<EddyCurrentModule>()) {
   const std::string* silent = board.Profile().Find("dsp.silent_boots");
   if (silent) m_silentBoots = static_cast<unsigned>(std::stoul(*silent));
   m_acquisition->SetEchoSource(m_scene.get());

@@ -32,6 +32,7 @@ namespace sim {
 
 class AcousticScene;
 class DspAcquisition;
+class EddyCurrentModule;
 class LocalBoard;
 
 // What the ultrasound program was told; payload words from message offset 8 on.
@@ -115,6 +116,8 @@ class DspProgram final : public DspCore {
   void SetBScanPosition(int32_t millionths);
   // The acquisition cycles the program produces while started.
   DspAcquisition& Acquisition() { return *m_acquisition; }
+  // The eddy-current module plugged beside the DSP, as its driver programs it.
+  const std::shared_ptr<EddyCurrentModule>& EcModule() const { return m_ecModule; }
 
   void OnReset(bool held) override;
   void OnBootWord(uint16_t word) override;
@@ -144,6 +147,7 @@ class DspProgram final : public DspCore {
   // The probe's scene; it outlives the acquisition that draws echoes from it.
   std::unique_ptr<AcousticScene> m_scene;
   std::unique_ptr<DspAcquisition> m_acquisition;
+  std::shared_ptr<EddyCurrentModule> m_ecModule;
 };
 
 }  // namespace sim
