@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "Platform/Kernel/Clock.h"
@@ -144,6 +145,10 @@ class DspEcAcquisition::Processor {
       // The first filter of a raw channel (the lowest output number) shapes its entry.
       if (At(words, 2) == 1 && channel < m_filters.size() && m_filters[channel].empty()) m_filters[channel] = words;
     }
+    m_overrides.assign(m_layout.rawChannels, std::nullopt);
+    for (const auto& [channel, value] : state.overrides) {
+      if (channel < m_overrides.size()) m_overrides[channel] = static_cast<double>(value);
+    }
     m_mixes.clear();
     for (const auto& [number, words] : state.mixes) m_mixes.push_back({number, words});
     m_blocks.clear();
@@ -164,6 +169,7 @@ class DspEcAcquisition::Processor {
       history.insert(history.begin(), p);
       if (history.size() > kHistory) history.pop_back();
       if (!m_filters[k].empty()) p = Filter(m_filters[k], history);
+      if (m_overrides[k]) p = {*m_overrides[k], *m_overrides[k]};
       m_values[k] = p;
       Write(channels + 4 * k, p);
     }
@@ -253,6 +259,7 @@ class DspEcAcquisition::Processor {
   std::vector<Matrix> m_rotations;
   std::map<uint32_t, Matrix> m_mixRotations;
   std::vector<std::vector<uint32_t>> m_filters;
+  std::vector<std::optional<double>> m_overrides;
   std::vector<std::pair<uint32_t, std::vector<uint32_t>>> m_mixes;
   std::map<uint32_t, std::vector<uint32_t>> m_blocks;
   std::vector<std::vector<uint32_t>> m_areas;

@@ -19,7 +19,8 @@
 //                    {i16 X, i16 Y}; raw channel k = parsing k / inputs, the (k mod inputs)-th
 //                    active input
 //   channel block    per raw channel {i16 X, i16 Y} after the program's offset vectors,
-//                    rotation and gain, and its first filter
+//                    rotation and gain, and its first filter; an overridden channel holds its
+//                    value in both
 //   mix, merge, block 1, block 2, block 3, area, block 4, block 5
 //                    {i16 X, i16 Y} per defined mix, per channel of each probe block and per
 //                    area (no merge channels)

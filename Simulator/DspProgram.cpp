@@ -341,6 +341,13 @@ void DspProgram::TakeEc(uint32_t code, const std::vector<uint32_t>& payload) {
       // The remove-all form names the source kind whose filters go.
       Keep(ec.filters, first, payload, [second](const auto& item) { return At(item.second, 2) == second; });
       break;
+    case 0xE:
+      if (At(payload, 0) == 1) {
+        ec.overrides[first] = static_cast<int32_t>(second);
+      } else {
+        ec.overrides.erase(first);
+      }
+      break;
     case 0x11: Keep(ec.mixes, first, payload, every); break;
     case 0x12: Keep(ec.offsets, first, payload, every); break;
     case 0x13: Keep(ec.alarms, first, payload, every); break;

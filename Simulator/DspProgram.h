@@ -99,6 +99,7 @@ struct DspEcState {
   std::map<uint32_t, Words> alarms;    // 0x13 by alarm
   std::map<uint32_t, Words> blocks;    // 0x17 by block index
   std::map<Key, Words> areas;          // 0x19 by kind, area number
+  std::map<uint32_t, int32_t> overrides;  // 0xE: raw channel -> the value it is held at
 };
 
 class DspProgram final : public DspCore {

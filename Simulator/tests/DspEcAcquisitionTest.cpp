@@ -272,6 +272,56 @@ TEST_F(DspEcAcquisitionTest, PlaysBackTheHalvesTheHostHandsOver) {
   EXPECT_NE(Acquisition().LastError(), "");
 }
 
+TEST_F(DspEcAcquisitionTest, FiltersAndOverridesShapeTheirChannels) {
+  sim::DspEcState state = State(20);
+  // {action, output channel, source kind 1 (raw), source channel, type, its fields}
+  state.filters[2] = {1, 2, 1, 0, 2, 0, 4};  // mean of 4, low pass
+  state.filters[3] = {1, 3, 1, 1, 2, 1, 4};  // mean of 4, high pass
+  state.filters[4] = {1, 4, 1, 2, 4, 2};     // delay of 2
+  std::vector<uint32_t> fir(209, 0);
+  fir = {1, 5, 1, 3, 1, 1, 2, 16384, 16384};  // two taps of 16384 / 32768 x 1 / 1
+  fir.resize(209, 0);
+  fir[207] = fir[208] = 1;
+  state.filters[5] = fir;
+  state.filters[6] = {1, 6, 1, 0, 4, 3};     // a second filter of channel 0 shapes another output
+  state.overrides[4] = -5;
+  ASSERT_TRUE(Start(state, true)) << Acquisition().LastError();
+  // Channels 0 to 4 see X = 10 i on cycle i.
+  for (uint32_t i = 0; i < 8; ++i) {
+    uint8_t* raw = Buffer() + 2 * H + 64 + i * kRawBytes;
+    std::memset(raw, 0, kRawBytes);
+    for (uint32_t k = 0; k < 5; ++k) {
+      int16_t x = static_cast<int16_t>(10 * i);
+      std::memcpy(raw + 20 + 4 * k, &x, 2);
+    }
+  }
+  uint32_t count = 8;
+  std::memcpy(Buffer() + 2 * H + 32, &count, 4);
+  Acquisition().CatchUp();
+  ASSERT_EQ(Count(0), 8);
+
+  struct Case {
+    const char* name;
+    uint32_t channel;
+    int (*x)(int i);
+  };
+  const Case cases[] = {
+      {"mean, low pass", 0, [](int i) { return i < 3 ? 5 * i : 10 * i - 15; }},
+      {"mean, high pass", 1, [](int i) { return i < 3 ? 5 * i : 15; }},
+      {"delay", 2, [](int i) { return i < 2 ? 0 : 10 * (i - 2); }},
+      {"FIR", 3, [](int i) { return i < 1 ? 0 : 10 * i - 5; }},
+      {"override", 4, [](int) { return -5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 8; ++i) {
+      const uint8_t* entry = Buffer() + 32 + i * kCycleBytes + kRawBytes + 4 * c.channel;
+      EXPECT_EQ(I16(entry), c.x(i)) << i;
+      EXPECT_EQ(I16(entry + 2), c.channel == 4 ? -5 : 0) << i;
+    }
+  }
+}
+
 TEST_F(DspEcAcquisitionTest, LaysOutTheBlocksTheProgramWasGiven) {
   sim::DspEcState state = State(4, kCycleBytes + 32);
   state.mixes[1] = {1, 1, 1, 1, 1, 0, 1};
