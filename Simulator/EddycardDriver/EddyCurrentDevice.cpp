@@ -295,6 +295,16 @@ void EddyCurrentDevice::Balance(BYTE* out, const EddyCurrentSettings& settings) 
   }
 }
 
+std::shared_ptr<EddyCurrentModule> EddyCurrentDevice::Module() const {
+  std::lock_guard lock(m_lock);
+  return m_module;
+}
+
+void EddyCurrentDevice::Bind(std::shared_ptr<EddyCurrentModule> module) {
+  std::lock_guard lock(m_lock);
+  m_module = module ? std::move(module) : std::make_shared<EddyCurrentModule>();
+}
+
 std::vector<uint8_t> EddyCurrentDevice::BoardInformation() const {
   std::lock_guard lock(m_lock);
   return m_boardInformation;

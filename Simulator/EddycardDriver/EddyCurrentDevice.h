@@ -103,7 +103,9 @@ class EddyCurrentDevice {
 
   // The board information given last (empty before any).
   std::vector<uint8_t> BoardInformation() const;
-  const std::shared_ptr<EddyCurrentModule>& Module() const { return m_module; }
+  std::shared_ptr<EddyCurrentModule> Module() const;
+  // The module of a board that came up (null: one of its own, as it was at power-on).
+  void Bind(std::shared_ptr<EddyCurrentModule> module);
 
  private:
   // The module's controls; the status to answer.

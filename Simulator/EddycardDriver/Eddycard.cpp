@@ -44,5 +44,8 @@ EXPORT BOOL ECT_IOControl(DWORD openContext, DWORD code, PBYTE in, DWORD inSize,
   return Contexts().IoControl(openContext, code, in, inSize, out, outSize, returned);
 }
 
-EXPORT void ECT_PowerUp(DWORD) {}
+// A board that powers up again has a module of its own, which knows nothing yet.
+EXPORT void ECT_PowerUp(DWORD deviceContext) {
+  if (std::shared_ptr<Device> device = Contexts().DeviceOf(deviceContext)) device->Bind(BoardModule());
+}
 EXPORT void ECT_PowerDown(DWORD) {}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -280,6 +281,17 @@ TEST_F(EddycardDriver, BalancesTheUsedSlotsAndReportsWhatIsLeft) {
   // A new frequency unbalances the probe again.
   ASSERT_TRUE(Call(0x80040810, Context(0, 50000, 0), 24).ok);
   EXPECT_FALSE(board->FindModel<sim::Mainboard>()->Dsp().EcModule()->Settings().balanced);
+}
+
+TEST_F(EddycardDriver, ProgramsTheModuleOfABoardThatCameUpAgain) {
+  ASSERT_TRUE(Call(0x800E0801, U16(3), 4).ok);
+  board->PowerOff();
+  std::string error;
+  ASSERT_TRUE(board->PowerOn(&error)) << error;
+  auto module = board->FindModel<sim::Mainboard>()->Dsp().EcModule();
+  EXPECT_EQ(module->Settings().contextQuantity, 0) << "a module that was switched off knows nothing";
+  ASSERT_TRUE(Call(0x80040837, {}, 4).ok);
+  EXPECT_TRUE(module->Settings().paceOn);
 }
 
 TEST(EddyCurrentDevice, RepliesFollowItsConfiguration) {
