@@ -137,6 +137,7 @@ class CECTDrvLink : public CDrvLink {
   DWORD CalculMinMaxFilterFreq(double* minimumLow, double* maximumLow, double* minimumHigh, double* maximumHigh);
   void GetTransitionBandWidth(double* bandwidth) const { *bandwidth = m_dTransitionBandWidth; }
   WORD GetTapQty() const { return m_wTapQty; }
+  const TEctFilterDefinition& GetFilterWork() const { return m_FilterWork; }
   DWORD SetMix2Drv(IProbeECT* probe, IProbeECTSector* mix, DWORD groupIndex, int shifted);
   DWORD RemoveMix2Drv(DWORD groupIndex);
   DWORD CreateBlock1(IProbeECT* probe);
