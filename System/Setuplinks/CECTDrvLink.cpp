@@ -538,7 +538,9 @@ DWORD CECTDrvLink::InitHardwareAndDSP(DWORD groupIndex, int singleGroup, IProbeE
       }
     }
   }
-  return 0;
+  // A mix's own record was cleared at its turn, after its inputs were aligned: without a
+  // filter of its own nothing would give it back the delay it carries.
+  return m_wMixQty ? UpdateSampleDelay(probe) : 0;
 }
 
 DWORD CECTDrvLink::StartAcquisition(IProbeECT* probe) {

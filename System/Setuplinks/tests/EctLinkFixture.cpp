@@ -115,18 +115,24 @@ std::vector<std::vector<BYTE>> EctDriver::Inputs(DWORD code) const {
 
 void EctLinkTest::SetUp() {
   ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-  board = std::make_unique<dsp_test::DspLink>();
   driver = std::make_shared<EctDriver>();
   g_driver = driver;
+  PowerBoard();
   m_previous = platform::SetDeviceNameOpener(&OpenEct);
   handle = CreateFile(u"ECT1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  driver->dspCount = [this] { return board->Dsp().EcState().log.size(); };
+  CECTDrvLink::ClearNoiseInfo();
+}
+
+void EctLinkTest::PowerBoard() {
+  board.reset();
+  board = std::make_unique<dsp_test::DspLink>();
   ASSERT_TRUE(board->Open());
   const std::string image =
       dsp_test::UtImage(true, sim::kEddyCurrentProgramVersion, sim::DspProgramKind::EddyCurrent);
   ASSERT_EQ(InitDSP(board->Image("ECTApp.rec", image).c_str()), 1);
-  driver->dspCount = [this] { return board->Dsp().EcState().log.size(); };
-  CECTDrvLink::ClearNoiseInfo();
+  m_dspMark = 0;
 }
 
 void EctLinkTest::TearDown() {
@@ -143,6 +149,8 @@ void EctLinkTest::TearDown() {
 }
 
 void EctLinkTest::MakeDocument() {
+  // The DSP model keeps the latest messages only: a case of its own starts on a fresh board.
+  if (board->Dsp().EcState().log.size() > 32) PowerBoard();
   ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
   ASSERT_EQ(document->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_ECT,
                                  E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),

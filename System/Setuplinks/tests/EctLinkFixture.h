@@ -92,6 +92,7 @@ class EctLinkTest : public ::testing::Test {
   std::unique_ptr<CECTDrvLink> link;
 
  private:
+  void PowerBoard();
   platform::DeviceNameOpener m_previous = nullptr;
   size_t m_dspMark = 0;
 };
