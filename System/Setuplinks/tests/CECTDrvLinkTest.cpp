@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Simulator/DspProgram.h"
+#include "Simulator/EddyCurrentModule.h"
 #include "System/Setuplinks/EctLinkSupport.h"
 #include "System/Setuplinks/tests/EctLinkFixture.h"
 
@@ -263,6 +265,25 @@ TEST_F(EctLinkTest, ADefaultSetupInitialisesAsTheHandCheckedTrace) {
   Clear();
   ASSERT_EQ(link->SetGroupInfo(probe), 0u);
   EXPECT_EQ(Trace(), Golden("EctDefaultInit.trace"));
+}
+
+TEST_F(EctLinkTest, ADefaultSetupInitialisesTheSimulatedModuleAsTheSameTrace) {
+  MakeDocument();
+  driver->Simulate(board->Dsp().EcModule());
+  Clear();
+  ASSERT_EQ(link->SetGroupInfo(probe), 0u);
+  EXPECT_EQ(Trace(), Golden("EctDefaultInit.trace"));
+  // What the module now runs: one context of the group's generator, entry 0 at 0 dB.
+  const sim::EddyCurrentSettings module = board->Dsp().EcModule()->Settings();
+  EXPECT_EQ(module.contextQuantity, 1);
+  EXPECT_EQ(module.entryMask, 0x1);
+  EXPECT_EQ(module.contexts[0].frequency, 800000u);
+  EXPECT_EQ(module.contexts[0].doubleLevel, 4.0);
+  EXPECT_EQ(module.entryGain[0], 0.0);
+  EXPECT_EQ(module.generator, 1u);
+  EXPECT_EQ(module.secondGenerator, 1u);
+  EXPECT_EQ(Group(0)->GetFrequencyValue(), 800000.0);
+  EXPECT_EQ(Group(0)->GetInjectionValue(), 2.0);
 }
 
 }  // namespace

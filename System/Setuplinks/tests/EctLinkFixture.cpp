@@ -53,7 +53,7 @@ BOOL EctDriver::IoControl(DWORD code, LPVOID inPtr, DWORD inSize, LPVOID outPtr,
   BYTE* out = static_cast<BYTE*>(outPtr);
   calls.push_back({code, std::vector<BYTE>(in, in + (in ? inSize : 0)), outSize});
   dspBefore.push_back(dspCount ? dspCount() : 0);
-  if (!LinkCode(code)) return m_device.IoControl(code, in, inSize, out, outSize, returned);
+  if (m_simulated || !LinkCode(code)) return m_device.IoControl(code, in, inSize, out, outSize, returned);
   if (!out || outSize < 8) return FALSE;
   std::memset(out, 0, outSize);
   const WORD context = inSize >= 2 ? At<WORD>(in, 0) % 16 : 0;
@@ -98,6 +98,11 @@ BOOL EctDriver::IoControl(DWORD code, LPVOID inPtr, DWORD inSize, LPVOID outPtr,
   if (change) change(code, in, out);
   if (returned) *returned = outSize;
   return TRUE;
+}
+
+void EctDriver::Simulate(std::shared_ptr<sim::EddyCurrentModule> module) {
+  m_device.Bind(std::move(module));
+  m_simulated = true;
 }
 
 size_t EctDriver::Count(DWORD code) const {

@@ -53,9 +53,12 @@ class EctDriver final : public dsp_test::ControlOnlyFile {
   std::function<void(DWORD code, const BYTE* in, BYTE* out)> change;
   size_t Count(DWORD code) const;
   std::vector<std::vector<BYTE>> Inputs(DWORD code) const;
+  // From now on every call goes to the driver's device model, programming the board's module.
+  void Simulate(std::shared_ptr<sim::EddyCurrentModule> module);
 
  private:
   sim::EddyCurrentDevice m_device;
+  bool m_simulated = false;
   DWORD m_frequency[16] = {};
   double m_level[16] = {};
 };
