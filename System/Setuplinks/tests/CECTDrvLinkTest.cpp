@@ -177,6 +177,54 @@ TEST_F(EctLayout, ProbeConnectionAndInputGoToTheDriver) {
   EXPECT_EQ(link->GetInput(), 2);
 }
 
+TEST_F(EctLayout, EachContextGetsTheGroupsGeneratorAndTheGroupTakesWhatTheModuleApplied) {
+  struct Case {
+    double hz, upper;
+    LONG sent;
+  };
+  const Case cases[] = {{1000.5, 6e6, 1001}, {1000.49, 6e6, 1000}, {7e6, 6e6, 6000000}};
+  for (const Case& c : cases) {
+    MakeProbe({4});
+    ASSERT_EQ(Group(0)->SetFrequency(c.hz), S_OK);
+    ASSERT_EQ(Group(0)->SetUpperFrequency(c.upper), S_OK);
+    ASSERT_EQ(Group(0)->SetInjection(3.0), S_OK);
+    driver->change = [](DWORD code, const BYTE*, BYTE* out) {
+      if (code == kMultiplexer) {
+        const double level = 6.2;
+        std::memcpy(out + 16, &level, sizeof level);
+      }
+    };
+    ASSERT_EQ(link->SetGroupInfo(probe), 0u);
+    EXPECT_EQ(At<LONG>(driver->Inputs(kFrequency).back(), 4), c.sent) << c.hz;
+    EXPECT_EQ(At<double>(driver->Inputs(kDriveLevel).back(), 8), 6.0) << c.hz;
+    EXPECT_EQ(Group(0)->GetFrequencyValue(), c.sent) << c.hz;
+    EXPECT_DOUBLE_EQ(Group(0)->GetInjectionValue(), 3.1) << c.hz;
+  }
+}
+
+TEST_F(EctLayout, AnAnalogOutputFollowsItsGroupOrIsSwitchedOff) {
+  constexpr uint32_t kDspAnalog = 0x15;
+  MakeProbe({4, 4});
+  IECTAnalogIOPtr analog = setup->GetECTAnalogIOGroupValue();
+  ASSERT_EQ(analog->SetActive(1), S_OK);
+  ASSERT_EQ(analog->SetGroup(1), S_OK);
+  ASSERT_EQ(analog->SetChannel(2), S_OK);
+  ASSERT_EQ(link->SetGroupInfo(probe), 0u);
+  Clear();
+  ASSERT_EQ(link->SetAnalogChannel(setup), 0u);
+  std::vector<Words> sent;
+  for (const Words& w : Sent(kDspAnalog)) sent.push_back(Words(w.begin(), w.begin() + 6));
+  // {action, output, 1, kind, source channel, component}
+  EXPECT_EQ(sent, (std::vector<Words>{{4, 0, 1, 0, 0, 0}, {4, 1, 1, 0, 0, 0}, {1, 0, 1, 1, 6, 0}, {1, 1, 1, 1, 6, 1}}));
+  EXPECT_EQ(analog->GetActiveValue(), 1);
+
+  ASSERT_EQ(Group(1)->SetActive(0), S_OK);
+  Clear();
+  ASSERT_EQ(link->SetAnalogChannel(setup), 0u);
+  EXPECT_EQ(Sent(kDspAnalog).size(), 2u);
+  EXPECT_EQ(analog->GetActiveValue(), 0);
+}
+
 // Gains.
 
 struct GainCase {
