@@ -1,4 +1,4 @@
-// What the parts of the eddy-current link share: the driver's I/O-control codes, unit helpers and
+// What the parts of the eddy-current link share: the driver's I/O-control codes, unit conversions and
 // the bounded filter retry. Only the link's own sources and tests include it.
 #pragma once
 
