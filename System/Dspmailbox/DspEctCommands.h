@@ -5,6 +5,8 @@
 // a check fails. Every payload field is a 32-bit word.
 #pragma once
 
+#include <cstddef>
+
 #include "Platform/Kernel/WinTypes.h"
 #include "System/Dspmailbox/EctFirDesign.h"
 
@@ -105,7 +107,14 @@ struct TEctAlarmDefinition {
   WORD valueA;
   WORD valueB;
   DWORD c[4];
+  BYTE reserved[20];
 };
+static_assert(sizeof(TEctAlarmZone) == 40);
+static_assert(offsetof(TEctAlarmZone, ring) == 16);
+static_assert(sizeof(TEctAlarmDefinition) == 2608);
+static_assert(offsetof(TEctAlarmDefinition, zones) == 8);
+static_assert(offsetof(TEctAlarmDefinition, valueA) == 2568);
+static_assert(offsetof(TEctAlarmDefinition, c) == 2572);
 
 struct TEctOffsetVectorDefinition {
   DWORD count;
