@@ -204,7 +204,6 @@ void CECTAcquisition::GetMaxCycleDSPTransferAllowed() {
 
 bool CECTAcquisition::Prepare() {
   m_secondAcquisitionCount = 0;
-  if (!m_layoutError && !CreatePrimaryStorage(m_storageNeeded)) Refuse(u"No primary storage.");
   if (m_layoutError || !CommonBuffer()) return false;
   m_acquisitionHalfBytes = static_cast<ULONG>(MaxCyclesPerHalf() * m_ulCycleByteQty);
   const unsigned long long end =
@@ -216,7 +215,11 @@ bool CECTAcquisition::Prepare() {
   m_acquisitionHalfA = CommonBuffer() + 2 * kCountSlotBytes;
   m_playbackCounts = m_acquisitionHalfA + 2 * m_acquisitionHalfBytes;
   m_playbackHalfA = m_playbackCounts + 2 * kCountSlotBytes;
+  return LayOutStorage();
+}
 
+bool CECTAcquisition::LayOutStorage() {
+  if (m_layoutError || !CreatePrimaryStorage(m_storageNeeded)) return false;
   // The five storages from offset 0; each must fit the storage the patch needs.
   BYTE* start = PrimaryStorage();
   unsigned long offset = 0;
@@ -374,14 +377,19 @@ int CECTAcquisition::GetNumberOfActiveFilter() const {
 
 bool CECTAcquisition::ValidateAllPatchParameters(bool* dataPartSizeChanged) {
   m_layoutError = nullptr;
-  GetAxisSynchro(m_axes);
-  GetHXTIFFSettings();
-  if (m_setupPatch.scanIncrement <= 0 || m_setupPatch.indexIncrement <= 0 || m_dFinestElementPitch <= 0) {
+  if (!(m_setupPatch.scanIncrement > 0) || !(m_setupPatch.indexIncrement > 0)) {
     Refuse(u"A patch increment is not positive.");
     return false;
   }
   m_patch.scanIncrement = m_setupPatch.scanIncrement;
   m_patch.scanStart = m_setupPatch.scanStart;
+  m_patch.indexIncrement = m_setupPatch.indexIncrement;
+  if (!GetAxisSynchro(m_axes)) Refuse(u"The patch axes cannot be acquired together.");
+  GetHXTIFFSettings();
+  if (!(m_dFinestElementPitch > 0)) {
+    Refuse(u"A probe group's element pitch is not positive.");
+    return false;
+  }
   double indexIncrement = m_setupPatch.indexIncrement;
   long n = std::max(1l, Nearest(m_dFinestElementPitch / indexIncrement));
   indexIncrement = m_dFinestElementPitch / n;
@@ -414,6 +422,8 @@ bool CECTAcquisition::ValidateAllPatchParameters(bool* dataPartSizeChanged) {
   } else {
     ReportFatalError(kUnit, 319);
   }
+  // The encoders' steps per cell follow the increments just settled.
+  GetAxisSynchro(m_axes);
   UpdateElementOffset();
   m_ulDisplayByteQty = CalculateDisplaySpaceRequired(m_columns, m_rows);
   m_storageNeeded = CalculateSpaceRequired(m_columns, m_rows);

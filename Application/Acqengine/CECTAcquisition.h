@@ -101,6 +101,9 @@ class CECTAcquisition : public CAcquisition {
   void EnableDSP(const bool& quickStart) override;
   HANDLE CreateAcquisitionThread(unsigned long boardType) override;
 
+  // Maps primary storage and lays the five storages out in it; false when one does not fit.
+  bool LayOutStorage();
+
   // Cycle processing.
   void ProcessDSPCycle();
   void ProcessDSP(const BYTE* cycle);
