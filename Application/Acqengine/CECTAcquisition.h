@@ -116,6 +116,7 @@ class CECTAcquisition : public CAcquisition {
 
   // How long a replay waits for the acquisition thread to store a half.
   DWORD m_replayWaitMs = kReplayFinalWaitMs;
+  DWORD m_replayFinalWaitMs = kReplayFinalWaitMs;
 
   // Group data, indexed by group number (1-based; entry 0 unused).
   BYTE m_GroupActiveElementQty[kGroupSlots] = {};

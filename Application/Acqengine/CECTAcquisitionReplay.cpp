@@ -51,7 +51,7 @@ long CECTAcquisition::Reload(acq::EctDataFile* file, bool loadData, unsigned lon
   // and the pace off while the block is read, and the replay that follows resumes it.
   if (IsCreated()) {
     Stop();
-    Pause();
+    if (!IsPaused()) Pause();
     Start(false);
   }
   if (!loadData) return kFail;
@@ -198,7 +198,7 @@ void CECTAcquisition::SendBackDSPData(int restore) {
       half ^= 1;
     }
   }
-  WaitForSingleObject(m_events[evSpare], kReplayFinalWaitMs);
+  WaitForSingleObject(m_events[evSpare], m_replayFinalWaitMs);
   ResetEvent(m_events[evSpare]);
   Store32(m_playbackCounts, 0);
   Store32(m_playbackCounts + kCountSlotBytes, 0);

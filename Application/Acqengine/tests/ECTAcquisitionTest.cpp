@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "Application/Acqengine/tests/ECTAcquisitionTestSupport.h"
+#include "Platform/Kernel/Clock.h"
+#include "Platform/Kernel/WinError.h"
 
 using ect_test::RawProbe;
 using ect_test::TestEngine;
@@ -311,6 +314,281 @@ TEST(ECTAcquisitionProcessing, TopTurnCyclesAreSpreadOverTheRows) {
       EXPECT_EQ(engine.XY(0, cell.column, cell.row).first, cell.x) << c.name << " row " << cell.row;
     }
   }
+}
+
+}  // namespace
+
+// ---- end to end on a fake DSP ----------------------------------------------------------------
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 3000) {
+  for (int waited = 0; waited < milliseconds; waited += 1) {
+    if (condition()) return true;
+    Sleep(1);
+  }
+  return condition();
+}
+
+std::uint32_t Load32(const BYTE* at) { return std::atomic_ref<const std::uint32_t>(*reinterpret_cast<const std::uint32_t*>(at)).load(); }
+std::uint16_t Load16(const BYTE* at) { return std::atomic_ref<const std::uint16_t>(*reinterpret_cast<const std::uint16_t*>(at)).load(); }
+
+// A data file in a temporary stream; its data group starts after a preamble of 64 bytes.
+class FakeDataFile : public acq::EctDataFile {
+ public:
+  FakeDataFile() {
+    const std::vector<BYTE> preamble(64, 0xEE);
+    std::fwrite(preamble.data(), 1, preamble.size(), m_file);
+  }
+  ~FakeDataFile() override { std::fclose(m_file); }
+  bool Allocate(unsigned long size, unsigned long* position) override {
+    *position = m_end;
+    m_end += size;
+    return true;
+  }
+  FILE* Stream() override { return m_file; }
+  bool ReplaceItemValue(unsigned short tag, unsigned long value) override {
+    items.emplace_back(tag, value);
+    return true;
+  }
+  unsigned long ItemValue(unsigned short tag) override {
+    for (const auto& item : items) {
+      if (item.first == tag) return item.second;
+    }
+    return 0;
+  }
+  POINT LastAcquiredPosition() override { return POINT{9, 2}; }
+  unsigned long AcquisitionQuantity() override { return 30; }
+  std::vector<BYTE> Bytes(unsigned long position, unsigned long size) {
+    std::vector<BYTE> bytes(size);
+    std::fseek(m_file, static_cast<long>(position), SEEK_SET);
+    bytes.resize(std::fread(bytes.data(), 1, size, m_file));
+    return bytes;
+  }
+
+  std::vector<std::pair<unsigned short, unsigned long>> items;
+
+ private:
+  FILE* m_file = std::tmpfile();
+  unsigned long m_end = 64;
+};
+
+// The DSP in playback: takes each playback half the engine hands over, turns its raw parts into
+// whole cycles (the channel's X/Y is the raw data word after the status word) in the next
+// acquisition half, hands the playback half back and raises the interrupt.
+class PlaybackDsp {
+ public:
+  explicit PlaybackDsp(TestEngine& engine) : m_engine(engine), m_thread([this] { Run(); }) {}
+  ~PlaybackDsp() {
+    m_stop = true;
+    m_thread.join();
+  }
+  std::vector<unsigned long> Halves() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_halves;
+  }
+
+ private:
+  void Run() {
+    bool acquisitionA = true;
+    while (!m_stop) {
+      for (int half = 0; half < 2 && m_engine.module.playing; ++half) {
+        const std::uint32_t count = Load32(m_engine.PlaybackCount(half));
+        if (count == 0) continue;
+        BYTE* out = m_engine.HalfData(acquisitionA);
+        const unsigned long raw = m_engine.RawCycleByteQty(), cycle = m_engine.CycleByteQty();
+        for (std::uint32_t k = 0; k < count; ++k) {
+          const BYTE* in = m_engine.PlaybackHalf(half) + k * raw;
+          std::memset(out + k * cycle, 0, cycle);
+          std::memcpy(out + k * cycle, in, raw);
+          std::memcpy(out + k * cycle + raw, in + raw - 4, 4);
+        }
+        {
+          std::lock_guard<std::mutex> lock(m_lock);
+          m_halves.push_back(count);
+        }
+        std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(m_engine.PlaybackCount(half))).store(0);
+        std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(m_engine.CommonBuffer() + (acquisitionA ? 0 : 16)))
+            .store(static_cast<std::uint16_t>(count));
+        acquisitionA = !acquisitionA;
+        SetEvent(m_engine.boundEvent);
+      }
+      Sleep(1);
+    }
+  }
+
+  TestEngine& m_engine;
+  std::atomic<bool> m_stop{false};
+  std::mutex m_lock;
+  std::vector<unsigned long> m_halves;
+  std::thread m_thread;
+};
+
+class ECTAcquisitionEndToEnd : public testing::Test {
+ protected:
+  static constexpr long kColumns = 10, kRows = 4;
+
+  void SetUp() override {
+    engine.settings.tables[acq::eTableChannels][0] = 1;
+    engine.SetActiveAlarmQty(1);
+    engine.Configure(RawProbe({4}, 1.0), Patch(kColumns, 4), acq::eEncoder2, acq::eEncoder1);
+    ASSERT_EQ(engine.GetColumnQty(), static_cast<unsigned long>(kColumns));
+    ASSERT_EQ(engine.GetRowQty(), static_cast<unsigned long>(kRows));
+    ASSERT_EQ(engine.Start(true), 1);
+  }
+
+  // Cycle k lies at column k mod 10, row k / 10; its channel reads X = 7k + 1, Y = -k and its raw
+  // data word after the status word carries the same pair, as the DSP's playback expects.
+  std::vector<BYTE> CycleOf(int k) const {
+    const short x = static_cast<short>(7 * k + 1), y = static_cast<short>(-k);
+    std::vector<BYTE> cycle = engine.Cycle(k / kColumns, k % kColumns, {{x, y}}, 0x100u + k);
+    std::memcpy(cycle.data() + engine.RawCycleByteQty() - 4, &x, 2);
+    std::memcpy(cycle.data() + engine.RawCycleByteQty() - 2, &y, 2);
+    return cycle;
+  }
+
+  // The DSP fills one acquisition half with cycles first..first+count-1 and interrupts.
+  void FillHalf(bool halfA, int first, int count) {
+    for (int k = 0; k < count; ++k) {
+      const std::vector<BYTE> cycle = CycleOf(first + k);
+      std::memcpy(engine.HalfData(halfA) + k * engine.CycleByteQty(), cycle.data(), cycle.size());
+    }
+    BYTE* word = engine.CommonBuffer() + (halfA ? 0 : 16);
+    std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(word)).store(static_cast<std::uint16_t>(count));
+    SetEvent(engine.boundEvent);
+    ASSERT_TRUE(WaitUntil([&] { return Load16(word) == 0; }));
+  }
+
+  // The raw storage as exported: cells row by row, empty ones all 0x66.
+  std::vector<BYTE> ExpectedRaw() const {
+    std::vector<BYTE> bytes;
+    for (int k = 0; k < kColumns * kRows; ++k) {
+      if (k < 30) {
+        const std::vector<BYTE> cycle = CycleOf(k);
+        bytes.insert(bytes.end(), cycle.begin(), cycle.begin() + engine.RawCycleByteQty());
+      } else {
+        bytes.insert(bytes.end(), engine.RawCycleByteQty(), 0x66);
+      }
+    }
+    return bytes;
+  }
+
+  void ExpectPlanesHoldTheCycles() {
+    for (int k = 0; k < kColumns * kRows; ++k) {
+      const auto xy = engine.XY(0, k % kColumns, k / kColumns);
+      if (k < 30) {
+        EXPECT_EQ(xy, std::make_pair(7 * k + 1, -k)) << "cell " << k;
+      } else {
+        EXPECT_EQ(xy.first, kNoData) << "cell " << k;
+      }
+    }
+  }
+
+  TestEngine engine;
+};
+
+TEST_F(ECTAcquisitionEndToEnd, HalvesFillTheFiveStorages) {
+  EXPECT_EQ(engine.module.addresses[0], 0x00200000u);
+  EXPECT_EQ(engine.module.addresses[2], 0x00200010u);
+  EXPECT_EQ(engine.module.cyclesPerHalf, engine.MaxCycles());
+  EXPECT_TRUE(engine.module.paceOn);
+  FillHalf(true, 0, 15);
+  FillHalf(false, 15, 15);
+  EXPECT_EQ(engine.GetAcquisitionQuantity(), 30u);
+
+  const std::vector<BYTE> raw = ExpectedRaw();
+  EXPECT_EQ(std::memcmp(engine.Raw(), raw.data(), raw.size()), 0);
+  ExpectPlanesHoldTheCycles();
+  for (long column = 0; column < kColumns; ++column) {
+    std::uint32_t alarm;
+    std::memcpy(&alarm, engine.Alarms() + 4 * column, 4);
+    EXPECT_EQ(alarm, 0x100u + 20 + column) << column;  // the column's last cycle
+  }
+
+  void *plane = nullptr, *alarms = nullptr;
+  bool wrapped = true;
+  EXPECT_TRUE(engine.GetReadings(&plane, &alarms, 0, &wrapped, true));
+  EXPECT_EQ(alarms, engine.Alarms());
+  EXPECT_FALSE(engine.GetReadings(&plane, &alarms, 1, &wrapped, true));  // one plane only
+  EXPECT_EQ(plane, nullptr);
+  std::int32_t* planes[1] = {};
+  const unsigned long ids[1] = {0};
+  unsigned char status = 0xFF;
+  EXPECT_TRUE(engine.GetDataAcquired(planes, ids, 1, &wrapped, false, &status));
+  EXPECT_NE(planes[0], nullptr);
+  EXPECT_EQ(status, 0);
+  void* display = nullptr;
+  unsigned long size = 0;
+  EXPECT_TRUE(engine.GetDisplayBuffer(&display, size));
+  EXPECT_EQ(size, 32u * kColumns);
+
+  // Cleaning puts every storage back to its first content: no data in raw and X/Y, zero in the
+  // display and alarm storages.
+  std::memset(const_cast<BYTE*>(engine.Display()), 0x5A, size);
+  ASSERT_TRUE(engine.Pause());
+  engine.CleanStorage();
+  const std::vector<BYTE> noData(raw.size(), 0x66);
+  EXPECT_EQ(std::memcmp(engine.Raw(), noData.data(), noData.size()), 0);
+  EXPECT_EQ(engine.XY(0, 3, 1).first, kNoData);
+  const std::vector<BYTE> zero(size, 0);
+  EXPECT_EQ(std::memcmp(engine.Display(), zero.data(), size), 0);
+  EXPECT_EQ(std::memcmp(engine.Alarms(), zero.data(), 4 * kColumns), 0);
+  EXPECT_TRUE(engine.Reports().empty());
+}
+
+TEST_F(ECTAcquisitionEndToEnd, ExportReloadAndReplay) {
+  FillHalf(true, 0, 15);
+  FillHalf(false, 15, 15);
+  const std::vector<BYTE> raw = ExpectedRaw();
+
+  EXPECT_EQ(engine.ExportRawData(nullptr, 0), static_cast<long>(0x80004005));
+  FakeDataFile file;
+  ASSERT_EQ(engine.ExportRawData(&file, 0), S_OK);
+  ASSERT_EQ(file.items.size(), 1u);
+  EXPECT_EQ(file.items[0].first, 0x41DA);
+  EXPECT_EQ(file.items[0].second, 64u);
+  EXPECT_EQ(file.Bytes(64, raw.size() + 1), raw);  // the block and nothing after it
+  EXPECT_EQ(file.Bytes(0, 64), std::vector<BYTE>(64, 0xEE));
+
+  // Data larger than the patch's storage: only the setup is used.
+  EXPECT_EQ(engine.Reload(&file, true, engine.StorageNeeded() + 1), static_cast<long>(0x80004005));
+  EXPECT_EQ(engine.messages, std::vector<unsigned long>{2003});
+  EXPECT_EQ(engine.Reload(nullptr, true, 0), static_cast<long>(0x80070057));
+  EXPECT_EQ(engine.Reload(&file, false, 0), static_cast<long>(0x80004005));
+
+  engine.CleanStorageToDataByte();
+  ASSERT_EQ(engine.Reload(&file, true, engine.GetDataPartSize()), S_OK);
+  EXPECT_EQ(std::memcmp(engine.Raw(), raw.data(), raw.size()), 0);
+  EXPECT_EQ(engine.GetAcquisitionQuantity(), 30u);
+  EXPECT_EQ(engine.GetPauseCount(), 1u);  // however often it reloaded
+
+  // The replay sends the 30 stored cycles in halves of 16 and 14 and the planes are rebuilt.
+  {
+    PlaybackDsp dsp(engine);
+    engine.SendBackDSPData(0);
+    EXPECT_EQ(dsp.Halves(), (std::vector<unsigned long>{16, 14}));
+  }
+  ExpectPlanesHoldTheCycles();
+  EXPECT_TRUE(engine.IsPaused());
+  EXPECT_FALSE(engine.module.playing);
+  EXPECT_TRUE(engine.Reports().empty());
+}
+
+// A DSP that never takes a playback half: the replay gives up after its bounded wait instead of
+// holding the caller.
+TEST_F(ECTAcquisitionEndToEnd, ReplayWithoutADspEndsWithinItsWait) {
+  FillHalf(true, 0, 15);
+  FillHalf(false, 15, 15);
+  ASSERT_TRUE(engine.Pause());
+  engine.SendBackDSPData(0);
+  EXPECT_TRUE(engine.IsPaused());
+  EXPECT_FALSE(engine.module.playing);
+  ASSERT_FALSE(engine.Reports().empty());
+  EXPECT_EQ(engine.Reports().front().second, 1560u);
+  // Nothing was acquired: the restoring replay of an empty patch does nothing at all.
+  TestEngine idle;
+  idle.SendBackDSPData(1);
+  EXPECT_TRUE(idle.module.Trace().empty());
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ class TestEngine : public CECTAcquisition {
   explicit TestEngine(CAcquisitionDataLink* link = nullptr) : CECTAcquisition(link) {
     m_handshakeTimeoutMs = 3000;
     m_replayWaitMs = 3000;
+    m_replayFinalWaitMs = 300;
     SetModule(&module);
     SetECTDrvLink(&settings);
   }
