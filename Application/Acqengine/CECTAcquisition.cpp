@@ -157,24 +157,28 @@ void CECTAcquisition::ThreadStop() {
 }
 
 void CECTAcquisition::ActionOnUnPause() {
-  ResetGroupSettling(false, nullptr);
+  ResetGroupSettling(false);
   m_secondAcquisitionCount = 0;
 }
 
-void CECTAcquisition::ResetGroupSettling(bool withDelays, unsigned long* largestDelay) {
+unsigned long CECTAcquisition::ResetGroupSettling(bool replay) {
   std::fill(std::begin(m_SampleDelay), std::end(m_SampleDelay), 0ul);
   std::fill(std::begin(m_StabilisationCount), std::end(m_StabilisationCount), 0ul);
-  if (!m_pECTDrvLink) return;
+  if (!m_pECTDrvLink) return 0;
+  unsigned long extra = 0, largest = 0;
   const unsigned long sectors = std::min<unsigned long>(m_probe.sectors.size(), acq::kEctMaxGroups);
   for (unsigned long s = 0; s < sectors; ++s) {
-    if (withDelays && !m_probe.sectors[s].active) continue;
+    if (replay && !m_probe.sectors[s].active) continue;
     m_StabilisationCount[s + 1] = m_pECTDrvLink->GetStabTime(s);
-    if (withDelays && !IsStripMode()) {
-      const unsigned long delay = std::min(m_pECTDrvLink->GetSampleDelay(s), acq::kEctMaxSampleDelay);
-      m_SampleDelay[s + 1] = delay;
-      if (largestDelay && delay > *largestDelay) *largestDelay = delay;
+    if (!replay || IsStripMode()) continue;
+    const unsigned long delay = std::min(m_pECTDrvLink->GetSampleDelay(s), acq::kEctMaxSampleDelay);
+    m_SampleDelay[s + 1] = delay;
+    if (delay > largest) {
+      extra += delay;
+      largest = delay;
     }
   }
+  return extra;
 }
 
 // ---- the common buffer --------------------------------------------------------------------

@@ -154,7 +154,6 @@ class CECTAcquisition : public CAcquisition {
   int m_bCalibrationEnabled = 0;
   unsigned long m_secondAcquisitionCount = 0;
   POINT m_ReplayRestorePosition{0, 0};
-  POINT m_LastPosition{0, 0};
   int m_bBalanced = 0;
   bool m_topTurnWrapPending = true;
 
@@ -180,7 +179,9 @@ class CECTAcquisition : public CAcquisition {
   void InterpolateTopTurn(unsigned long plane, long column, long row, std::int32_t x, std::int32_t y);
   bool ReaderReady(bool needNewData, bool full, unsigned long line);
   BYTE* PlaneAddress(unsigned long planeId) const;
-  void ResetGroupSettling(bool withDelays, unsigned long* largestDelay);
+  // Clears the delay lines and restarts every group's settling; for a replay, of the active
+  // groups only, with their sample delays, answering the extra cycles those delays hold back.
+  unsigned long ResetGroupSettling(bool replay);
   void PublishPlaybackHalf(int half, unsigned long cycles);
 
   acq::EctSettings* m_pECTDrvLink = nullptr;

@@ -157,7 +157,7 @@ POINT CECTAcquisition::CycleCell(const BYTE* cycle) {
 }
 
 bool CECTAcquisition::ReadCell(unsigned long plane, long column, long row, std::int32_t& x, std::int32_t& y) const {
-  if (column < 0 || row < 0 || column >= static_cast<long>(m_columns) || row >= static_cast<long>(m_rows)) return false;
+  if (!m_pXYStorage || column < 0 || row < 0 || column >= static_cast<long>(m_columns) || row >= static_cast<long>(m_rows)) return false;
   const BYTE* cell = m_pXYStorage + (static_cast<size_t>(plane) * m_rows * m_columns +
                                      static_cast<size_t>(row) * m_columns + static_cast<size_t>(column)) * 8;
   x = Word(cell);
@@ -166,7 +166,7 @@ bool CECTAcquisition::ReadCell(unsigned long plane, long column, long row, std::
 }
 
 void CECTAcquisition::WriteCell(unsigned long plane, long column, long row, std::int32_t x, std::int32_t y) {
-  if (column < 0 || row < 0 || column >= static_cast<long>(m_columns) || row >= static_cast<long>(m_rows)) return;
+  if (!m_pXYStorage || column < 0 || row < 0 || column >= static_cast<long>(m_columns) || row >= static_cast<long>(m_rows)) return;
   BYTE* cell = m_pXYStorage + (static_cast<size_t>(plane) * m_rows * m_columns + static_cast<size_t>(row) * m_columns +
                                static_cast<size_t>(column)) * 8;
   std::memcpy(cell, &x, 4);

@@ -137,26 +137,8 @@ void CECTAcquisition::SendBackDSPData(int restore) {
     m_progress->SetPosition(0);
   }
 
-  unsigned long largestDelay = 0;
-  {
-    unsigned long before = 0;
-    std::fill(std::begin(m_SampleDelay), std::end(m_SampleDelay), 0ul);
-    std::fill(std::begin(m_StabilisationCount), std::end(m_StabilisationCount), 0ul);
-    const unsigned long sectors = std::min<unsigned long>(m_probe.sectors.size(), acq::kEctMaxGroups);
-    for (unsigned long s = 0; s < sectors && m_pECTDrvLink; ++s) {
-      if (!m_probe.sectors[s].active) continue;
-      m_StabilisationCount[s + 1] = m_pECTDrvLink->GetStabTime(s);
-      if (IsStripMode()) continue;
-      const unsigned long delay = std::min(m_pECTDrvLink->GetSampleDelay(s), acq::kEctMaxSampleDelay);
-      m_SampleDelay[s + 1] = delay;
-      if (delay > before) {
-        q += delay;
-        before = delay;
-      }
-    }
-    largestDelay = before;
-  }
-  (void)largestDelay;
+  // The delay lines hold back cycles: they are sent again to flush them.
+  q += ResetGroupSettling(true);
 
   const unsigned long rawBytes = m_ulRawCycleByteQty;
   int half = 0;

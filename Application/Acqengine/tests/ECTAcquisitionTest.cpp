@@ -269,6 +269,29 @@ TEST(ECTAcquisitionProcessing, StabilisationCountsDownByTheTurnStep) {
   EXPECT_EQ(engine.Stabilisation(1), 0u);
 }
 
+// The link keeps 64 channel flags and the area table has 96 entries: entries past the flags are
+// stored without asking the link for a flag it does not have.
+TEST(ECTAcquisitionProcessing, AreaEntriesPastTheChannelFlags) {
+  TestEngine engine;
+  acq::EctProbe probe = RawProbe({1, 35, 35}, 0.0);
+  probe.sectors[1].signalType = probe.sectors[2].signalType = acq::eSignalArea;
+  engine.settings.tables[acq::eTableChannels][0] = 1;
+  for (unsigned long i = 0; i < 70; ++i) engine.settings.tables[acq::eTableArea][i] = i < 35 ? 2 : 3;
+  engine.settings.enabled[3] = 0;
+  engine.Configure(probe, Patch(4, 1), acq::eEncoder2, acq::eEncoder1);
+  ASSERT_TRUE(engine.LayOut());
+  ASSERT_EQ(engine.BlockBytes(acq::eTableArea), 70u * 4);
+  std::vector<BYTE> cycle = engine.Cycle(0, 0, {{1, 1}});
+  // Every area element lies on cell (0, 0): the last one written there is the group's last entry.
+  for (short i = 0; i < 70; ++i) {
+    std::memcpy(cycle.data() + engine.RawCycleByteQty() + 4 + 4 * i, &i, 2);
+  }
+  engine.Process(cycle);
+  EXPECT_LT(engine.settings.asked, 64u);
+  EXPECT_EQ(engine.XY(1, 0, 0).first, 34);
+  EXPECT_EQ(engine.XY(2, 0, 0).first, 69);
+}
+
 // A rotating probe: a turn's cycles are collected, then spread over the rows during the next
 // turn; the rows between two written cells are interpolated.
 TEST(ECTAcquisitionProcessing, TopTurnCyclesAreSpreadOverTheRows) {
