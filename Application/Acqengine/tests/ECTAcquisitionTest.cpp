@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "Application/Acqengine/CAcquisitionProgress.h"
 #include "Application/Acqengine/tests/ECTAcquisitionTestSupport.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/WinError.h"
@@ -269,6 +270,84 @@ TEST(ECTAcquisitionProcessing, StabilisationCountsDownByTheTurnStep) {
   EXPECT_EQ(engine.Stabilisation(1), 0u);
 }
 
+TEST(ECTAcquisitionProcessing, CycleCellPerScanMode) {
+  struct Case {
+    const char* name;
+    int scan, index;
+    int inverse;  // encoder index whose polarity is inverted, or -1
+    std::int32_t w1, w2;
+    unsigned long quantity;
+    long column, row;
+  };
+  // Scan increment 10 on encoders of one step: 10 steps a column; nearest(2.5) = 3.
+  const Case cases[] = {
+      {"encoder 2 scans, encoder 1 indexes", acq::eEncoder2, acq::eEncoder1, -1, 2, 25, 0, 3, 2},
+      {"an inverted encoder 2", acq::eEncoder2, acq::eEncoder1, 1, 2, -25, 0, 3, 2},
+      {"encoder 1 scans, encoder 2 indexes", acq::eEncoder1, acq::eEncoder2, -1, 25, 1, 0, 3, 1},
+      {"a line on encoder 2 reads word 1", acq::eEncoder2, acq::eOff, 1, -25, 0, 0, 3, 0},
+      {"a line on encoder 1", acq::eEncoder1, acq::eOff, -1, 34, 0, 0, 3, 0},
+      {"strip chart by the cycle count", acq::eTime, acq::eOff, -1, 0, 0, 13, 3, 0},
+      {"the strip wraps to column 0", acq::eTime, acq::eOff, -1, 0, 0, 10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TestEngine engine;
+    engine.settings.tables[acq::eTableChannels][0] = 1;
+    if (c.inverse >= 0) engine.SetInversePolarity(static_cast<unsigned long>(c.inverse));
+    acq::EctPatch patch = Patch(100, 4);
+    patch.scanIncrement = 10;
+    engine.Configure(RawProbe({1}, 1.0), patch, c.scan, c.index);
+    ASSERT_EQ(engine.GetColumnQty(), 10u) << c.name;
+    ASSERT_TRUE(engine.LayOut()) << c.name;
+    engine.SetQuantity(c.quantity);
+    const std::vector<BYTE> cycle = engine.Cycle(c.w1, c.w2, {{42, 0}});
+    engine.Process(cycle);
+    const unsigned long raw = engine.RawCycleByteQty();
+    const unsigned long rawRow = engine.RawRowQty() > 1 ? static_cast<unsigned long>(c.row) : 0;
+    EXPECT_EQ(std::memcmp(engine.Raw() + (rawRow * 10 + c.column) * raw, cycle.data(), raw), 0) << c.name;
+    EXPECT_EQ(engine.XY(0, c.column, c.row).first, 42) << c.name;
+    EXPECT_EQ(engine.GetAcquisitionQuantity(), c.quantity + 1) << c.name;
+  }
+}
+
+class CountingHandler : public IEventHandler<unsigned long, unsigned long> {
+ public:
+  explicit CountingHandler(int* fired) : m_fired(fired) {}
+  void Invoke(unsigned long first, unsigned long second) override { *m_fired += first == 0 && second == 0; }
+  bool IsEqual(const IEventHandler* other) const override { return other == this; }
+
+ private:
+  int* m_fired;
+};
+
+// After every processed half, while enabled, balanced and with a filter on.
+TEST(ECTAcquisitionProcessing, SaturationNotification) {
+  struct Case {
+    bool enabled, balanced, filter;
+    int fired;
+  };
+  const Case cases[] = {{true, true, true, 1}, {false, true, true, 0}, {true, false, true, 0}, {true, true, false, 0}};
+  for (const Case& c : cases) {
+    TestEngine engine;
+    engine.settings.tables[acq::eTableChannels][0] = 1;
+    acq::EctProbe probe = RawProbe({1}, 1.0);
+    probe.sectors[0].filterTypes[1] = c.filter ? 2 : 0;
+    engine.Configure(probe, Patch(4, 1), acq::eEncoder2, acq::eEncoder1);
+    int fired = 0;
+    engine.SaturationEvent()->Register(new CountingHandler(&fired));
+    ASSERT_EQ(engine.Start(true), 1);
+    ASSERT_EQ(engine.Pause(), 1);
+    engine.SetSaturationEventState(c.enabled);
+    engine.SetIsBalanced(c.balanced);
+    const std::vector<BYTE> cycle = engine.Cycle(0, 1, {{1, 1}});
+    std::memcpy(engine.HalfData(true), cycle.data(), cycle.size());
+    const std::uint16_t one = 1;
+    std::memcpy(engine.CommonBuffer(), &one, 2);
+    engine.ProcessData();
+    EXPECT_EQ(fired, c.fired) << c.enabled << c.balanced << c.filter;
+    EXPECT_EQ(engine.XY(0, 1, 0).first, 1);
+  }
+}
+
 // The link keeps 64 channel flags and the area table has 96 entries: entries past the flags are
 // stored without asking the link for a flag it does not have.
 TEST(ECTAcquisitionProcessing, AreaEntriesPastTheChannelFlags) {
@@ -447,6 +526,14 @@ class PlaybackDsp {
   std::thread m_thread;
 };
 
+class RecordingProgress : public CAcquisitionProgress {
+ public:
+  void Open(unsigned long id, long high) override { opened.emplace_back(id, high); }
+  void SetPosition(long position) override { last = position; }
+  std::vector<std::pair<unsigned long, long>> opened;
+  long last = -1;
+};
+
 class ECTAcquisitionEndToEnd : public testing::Test {
  protected:
   static constexpr long kColumns = 10, kRows = 4;
@@ -565,6 +652,8 @@ TEST_F(ECTAcquisitionEndToEnd, ExportReloadAndReplay) {
   const std::vector<BYTE> raw = ExpectedRaw();
 
   EXPECT_EQ(engine.ExportRawData(nullptr, 0), static_cast<long>(0x80004005));
+  RecordingProgress progress;
+  engine.SetProgress(&progress);
   FakeDataFile file;
   ASSERT_EQ(engine.ExportRawData(&file, 0), S_OK);
   ASSERT_EQ(file.items.size(), 1u);
@@ -585,7 +674,9 @@ TEST_F(ECTAcquisitionEndToEnd, ExportReloadAndReplay) {
   EXPECT_EQ(engine.GetAcquisitionQuantity(), 30u);
   EXPECT_EQ(engine.GetPauseCount(), 1u);  // however often it reloaded
 
-  // The replay sends the 30 stored cycles in halves of 16 and 14 and the planes are rebuilt.
+  // The replay sends the 30 stored cycles in halves of 16 and 14 and the planes are rebuilt;
+  // it looks at all 40 cells, 4 seconds at 10 cycles a second: long enough to show its progress.
+  engine.settings.rate = 10;
   {
     PlaybackDsp dsp(engine);
     engine.SendBackDSPData(0);
@@ -594,6 +685,9 @@ TEST_F(ECTAcquisitionEndToEnd, ExportReloadAndReplay) {
   ExpectPlanesHoldTheCycles();
   EXPECT_TRUE(engine.IsPaused());
   EXPECT_FALSE(engine.module.playing);
+  const unsigned long block = static_cast<unsigned long>(raw.size());
+  EXPECT_EQ(progress.opened, (std::vector<std::pair<unsigned long, long>>{{2002, block}, {2009, block}, {2010, 4}}));
+  EXPECT_EQ(progress.last, 4);
   EXPECT_TRUE(engine.Reports().empty());
 }
 

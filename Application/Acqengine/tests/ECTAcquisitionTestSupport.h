@@ -174,6 +174,7 @@ class TestEngine : public CECTAcquisition {
     m_StabilisationCount[g] = count;
     m_ulTopTurnCyclesPerRow = step;
   }
+  void SetQuantity(unsigned long quantity) { SetAcquisitionQuantity(quantity); }
   using CECTAcquisition::CommonBuffer;
   using CECTAcquisition::PrimaryStorage;
   using CECTAcquisition::ProcessData;
