@@ -8,6 +8,8 @@
 
 #include "Simulator/AcousticScene.h"
 #include "Simulator/DspAcquisition.h"
+#include "Simulator/DspEcAcquisition.h"
+#include "Simulator/EddyCurrentModule.h"
 #include "Simulator/LocalBoard.h"
 
 namespace sim {
@@ -40,7 +42,9 @@ DspProgram::DspProgram(LocalBoard& board, DspBridge& bridge)
     : m_board(board),
       m_bridge(bridge),
       m_scene(std::make_unique<AcousticScene>()),
-      m_acquisition(std::make_unique<DspAcquisition>(board)) {
+      m_acquisition(std::make_unique<DspAcquisition>(board)),
+      m_ecModule(std::make_shared<EddyCurrentModule>()),
+      m_ecAcquisition(std::make_unique<DspEcAcquisition>(board, m_ecModule)) {
   const std::string* silent = board.Profile().Find("dsp.silent_boots");
   if (silent) m_silentBoots = static_cast<unsigned>(std::stoul(*silent));
   m_acquisition->SetEchoSource(m_scene.get());
@@ -100,6 +104,7 @@ void DspProgram::SetBScanPosition(int32_t millionths) {
 void DspProgram::OnReset(bool held) {
   m_running.reset();
   m_acquisition->Halt();
+  m_ecAcquisition->Halt();
   m_collecting = !held;
   m_boot.Restart();
 }
@@ -115,6 +120,7 @@ void DspProgram::OnBootWord(uint16_t word) {
   // A program starts with an empty mailbox and knows nothing of what an earlier one was told.
   m_running = m_boot.Program();
   m_acquisition->Halt();
+  m_ecAcquisition->Halt();
   int32_t position = m_ut.bscanPosition;
   m_ut = DspUtState();
   m_ut.bscanPosition = position;
@@ -285,21 +291,79 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
   }
 }
 
+namespace {
+
+// A definition kept by its key as the message's action says: 1 and 2 define, 3 removes one,
+// 4 removes every one that `all` selects.
+template <typename Map, typename Key, typename All>
+void Keep(Map& map, const Key& key, const std::vector<uint32_t>& payload, All all) {
+  switch (At(payload, 0)) {
+    case 1:
+    case 2: map[key] = payload; break;
+    case 3: map.erase(key); break;
+    case 4: std::erase_if(map, all); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 void DspProgram::TakeEc(uint32_t code, const std::vector<uint32_t>& payload) {
   DspEcState& ec = m_ec;
+  uint32_t first = At(payload, 1);
+  uint32_t second = At(payload, 2);
+  auto every = [](const auto&) { return true; };
   switch (code) {
-    case 0x3: ec.running = ec.playback = ec.simulation = false; break;
-    case 0x5: ec.running = true; break;
+    case 0x3:
+      ec.running = ec.playback = ec.simulation = false;
+      m_ecAcquisition->Stop();
+      m_ecAcquisition->SetFreeRunning(false);
+      break;
+    case 0x5:
+    case 0xF:
+      ec.running = true;
+      ec.playback = code == 0xF;
+      // The layout is what was defined before the start; a storage it cannot use leaves it
+      // started but silent.
+      ec.last[code] = payload;
+      m_ecAcquisition->Start(ec, ec.playback, m_ecPlayBackCycles);
+      break;
+    case 0x9:
+      Keep(ec.rotations, DspEcState::Key{second, first}, payload,
+           [second](const auto& item) { return item.first.first == second; });
+      break;
     case 0xA: ++ec.applies; break;
-    case 0xB: ++ec.overrunResets; break;
-    case 0xF: ec.running = ec.playback = true; break;
-    case 0x16: ec.simulation = true; break;
+    case 0xB:
+      ++ec.overrunResets;
+      m_ecAcquisition->ResetOverrun();
+      break;
+    case 0xC:
+      // The remove-all form names the source kind whose filters go.
+      Keep(ec.filters, first, payload, [second](const auto& item) { return At(item.second, 2) == second; });
+      break;
+    case 0xE:
+      if (At(payload, 0) == 1) {
+        ec.overrides[first] = static_cast<int32_t>(second);
+      } else {
+        ec.overrides.erase(first);
+      }
+      break;
+    case 0x11: Keep(ec.mixes, first, payload, every); break;
+    case 0x12: Keep(ec.offsets, first, payload, every); break;
+    case 0x13: Keep(ec.alarms, first, payload, every); break;
+    case 0x16:
+      ec.simulation = true;
+      m_ecAcquisition->SetFreeRunning(true);
+      break;
+    case 0x17: Keep(ec.blocks, second, payload, [second](const auto& item) { return item.first == second; }); break;
     case 0x18: ++ec.saturationResets; break;
+    case 0x19: Keep(ec.areas, DspEcState::Key{second, first}, payload, every); break;
     default: break;
   }
   ec.last[code] = payload;
   if (ec.log.size() == DspEcState::kLogLimit) ec.log.erase(ec.log.begin());
   ec.log.emplace_back(code, payload);
+  m_ecAcquisition->Follow(ec);
 }
 
 void DspProgram::RegisterControls() {

@@ -10,7 +10,8 @@
 // what it was told (UtState), and answers the requests 0x1001..0x100A from that. While started it
 // writes acquisition cycles into the host's buffers (DspAcquisition.h); drawing comes later. The
 // eddy-current program takes the commands 0x1..0x1D (EcState) and answers 0x1004 (playback
-// cycles) and 0x1005 (processing times, settable).
+// cycles) and 0x1005 (processing times, settable); started, it writes its cycles into the
+// host's halves (DspEcAcquisition.h).
 //
 // Profile setting: dsp.silent_boots = n   the first n programs booted stay silent (a DSP
 // that needs reloading). Controls: "dsp.program" (read: none, or kind and version),
@@ -32,6 +33,8 @@ namespace sim {
 
 class AcousticScene;
 class DspAcquisition;
+class DspEcAcquisition;
+class EddyCurrentModule;
 class LocalBoard;
 
 // What the ultrasound program was told; payload words from message offset 8 on.
@@ -86,6 +89,17 @@ struct DspEcState {
   uint32_t saturationResets = 0; // 0x18
   std::map<uint32_t, Words> last;                  // the last message of each code
   std::vector<std::pair<uint32_t, Words>> log;     // every message in order (the latest kLogLimit)
+  // The definitions in force, as their actions (1 add, 2 change, 3 remove one, 4 remove all)
+  // left them.
+  using Key = std::pair<uint32_t, uint32_t>;
+  std::map<Key, Words> rotations;      // 0x9 by signal kind, channel number
+  std::map<uint32_t, Words> filters;   // 0xC by output channel number
+  std::map<uint32_t, Words> mixes;     // 0x11 by mix number
+  std::map<uint32_t, Words> offsets;   // 0x12 by vector number
+  std::map<uint32_t, Words> alarms;    // 0x13 by alarm
+  std::map<uint32_t, Words> blocks;    // 0x17 by block index
+  std::map<Key, Words> areas;          // 0x19 by kind, area number
+  std::map<uint32_t, int32_t> overrides;  // 0xE: raw channel -> the value it is held at
 };
 
 class DspProgram final : public DspCore {
@@ -115,6 +129,10 @@ class DspProgram final : public DspCore {
   void SetBScanPosition(int32_t millionths);
   // The acquisition cycles the program produces while started.
   DspAcquisition& Acquisition() { return *m_acquisition; }
+  // The eddy-current module plugged beside the DSP, as its driver programs it, and the
+  // eddy-current program's cycles.
+  const std::shared_ptr<EddyCurrentModule>& EcModule() const { return m_ecModule; }
+  DspEcAcquisition& EcAcquisition() { return *m_ecAcquisition; }
 
   void OnReset(bool held) override;
   void OnBootWord(uint16_t word) override;
@@ -139,11 +157,14 @@ class DspProgram final : public DspCore {
   unsigned m_taken = 0;
   DspUtState m_ut;
   DspEcState m_ec;
-  uint32_t m_ecPlayBackCycles = 0;
+  // Raw cycles a playback half may hold, as the program reports them.
+  uint32_t m_ecPlayBackCycles = 16;
   std::vector<uint32_t> m_ecTicks;
   // The probe's scene; it outlives the acquisition that draws echoes from it.
   std::unique_ptr<AcousticScene> m_scene;
   std::unique_ptr<DspAcquisition> m_acquisition;
+  std::shared_ptr<EddyCurrentModule> m_ecModule;
+  std::unique_ptr<DspEcAcquisition> m_ecAcquisition;
 };
 
 }  // namespace sim

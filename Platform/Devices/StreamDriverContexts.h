@@ -39,6 +39,9 @@ class StreamDriverContexts {
     return m_files.Insert(std::make_shared<File>(File{deviceContext, {}}));
   }
   BOOL Close(DWORD openContext) { return m_files.Remove(openContext) != nullptr; }
+  // The device of an XXX_Init context (what XXX_PowerUp and XXX_PowerDown are given); null when
+  // it is gone.
+  std::shared_ptr<Device> DeviceOf(DWORD deviceContext) const { return m_devices.Find(deviceContext); }
   bool IsOpen(DWORD openContext) const { return m_files.Find(openContext) != nullptr; }
 
   // The open file and its device; both null, with ERROR_INVALID_HANDLE set, when the file or

@@ -1,6 +1,9 @@
 #include "Simulator/EddycardDriver/EddyCurrentDevice.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Platform/Kernel/WinError.h"
 
@@ -12,42 +15,60 @@ constexpr uint32_t kBadSelector = 0x800B0015;
 constexpr uint8_t kInterruptLine = 10;
 constexpr uint16_t kFamilyCode = 0x800A;
 constexpr uint8_t kMaxSelector = 5;
+constexpr uint8_t kMaxInput = 4;
+constexpr DWORD kSlots = EddyCurrentSettings::kSlots;
+constexpr DWORD kContextLevels = 2 * kSlots * 4;
 
 BOOL Fail(DWORD error) {
   SetLastError(error);
   return FALSE;
 }
 
-// The reply under construction: `size` bytes cleared, then the fields.
-class Reply {
- public:
-  Reply(BYTE* out, DWORD size) : m_out(out), m_size(size) { std::memset(out, 0, size); }
-  template <typename T>
-  void Put(DWORD offset, T value) {
-    std::memcpy(m_out + offset, &value, sizeof value);
-  }
-  DWORD Size() const { return m_size; }
+template <typename T>
+T Get(const BYTE* record, DWORD offset) {
+  T value;
+  std::memcpy(&value, record + offset, sizeof value);
+  return value;
+}
 
- private:
-  BYTE* m_out;
-  DWORD m_size;
-};
+template <typename T>
+void Put(BYTE* record, DWORD offset, T value) {
+  std::memcpy(record + offset, &value, sizeof value);
+}
 
 struct Sizes {
   DWORD in;
-  DWORD out;
+  DWORD out;       // the least the caller must give
+  DWORD full = 0;  // what is answered when there is room (0: `out`)
 };
 
 bool SizesOf(DWORD code, Sizes* sizes) {
   switch (code) {
     case kEctGetBaseAddress: *sizes = {0, 8}; return true;
-    case kEctGetParsingQuantity: *sizes = {0, 2}; return true;
-    case kEctGetActiveInput: *sizes = {0, 1}; return true;
+    // The DSP link reads the sub-unit count as 16 bits and the inputs as a byte; the
+    // acquisition engine gives 4 bytes for both.
+    case kEctGetParsingQuantity: *sizes = {0, 2, 4}; return true;
+    case kEctGetActiveInput: *sizes = {0, 1, 4}; return true;
     case kEctGetN1Value:
     case kEctGetN1ShiftValue: *sizes = {2, kEctN1ReplySize}; return true;
     case kEctRateLimiterPrepare: *sizes = {0, 4}; return true;
     case kEctRateLimiterRecord: *sizes = {0, kEctRateLimiterRecordSize}; return true;
     case kEctBoardInformation: *sizes = {kEctBoardInformationSize, 1}; return true;
+    case kEctSetFrequency:
+    case kEctSetDriveLevel:
+    case kEctSetEntryGain: *sizes = {kEctContextRecordSize, kEctContextReplySize}; return true;
+    case kEctSetMultiplexer: *sizes = {kEctMultiplexerRecordSize, kEctContextReplySize}; return true;
+    case kEctProbeConnectionStatus: *sizes = {0, kEctReplyProbeStatus + 1}; return true;
+    case kEctSelectInput: *sizes = {1, 4}; return true;
+    case kEctEnableEntries: *sizes = {2, 4}; return true;
+    case kEctBalance: *sizes = {0, kEctBalanceReplySize}; return true;
+    case kEctBalanceSecondGenerator: *sizes = {kEctSecondGeneratorRecordSize, kEctBalanceReplySize}; return true;
+    case kEctBalanceOffsets: *sizes = {4, kEctOffsetsReplySize}; return true;
+    case kEctEnableProbeConnection: *sizes = {2, 4}; return true;
+    case kEctContextQuantity: *sizes = {2, 4}; return true;
+    case kEctGenerators: *sizes = {8, 4}; return true;
+    case kEctPaceOn:
+    case kEctPaceOff: *sizes = {0, 0, 4}; return true;
     case 0x800E0800: *sizes = {0, 4}; return true;   // status kept from construction
     case 0x800E0803: *sizes = {1, 4}; return true;
     case 0x800E0804: *sizes = {0, 1}; return true;
@@ -59,7 +80,34 @@ bool SizesOf(DWORD code, Sizes* sizes) {
   }
 }
 
+bool IsModuleControl(DWORD code) {
+  switch (code) {
+    case kEctSetFrequency:
+    case kEctSetDriveLevel:
+    case kEctSetMultiplexer:
+    case kEctProbeConnectionStatus:
+    case kEctSelectInput:
+    case kEctEnableEntries:
+    case kEctSetEntryGain:
+    case kEctBalance:
+    case kEctBalanceSecondGenerator:
+    case kEctBalanceOffsets:
+    case kEctEnableProbeConnection:
+    case kEctContextQuantity:
+    case kEctGenerators:
+    case kEctPaceOn:
+    case kEctPaceOff:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+EddyCurrentDevice::EddyCurrentDevice(EddyCurrentConfig config, std::shared_ptr<EddyCurrentModule> module)
+    : m_config(std::move(config)),
+      m_module(module ? std::move(module) : std::make_shared<EddyCurrentModule>()) {}
 
 BOOL EddyCurrentDevice::IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize,
                                   DWORD* returned) {
@@ -67,6 +115,7 @@ BOOL EddyCurrentDevice::IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE
   if (!SizesOf(code, &sizes)) return Fail(ERROR_NOT_SUPPORTED);
   if (inSize < sizes.in || (sizes.in && !in)) return Fail(ERROR_INVALID_PARAMETER);
   if (outSize < sizes.out || (sizes.out && !out)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  DWORD size = sizes.full && out && outSize >= sizes.full ? sizes.full : sizes.out;
   std::lock_guard lock(m_lock);
   uint16_t subUnit = 0;
   if (code == kEctGetN1Value || code == kEctGetN1ShiftValue) {
@@ -74,39 +123,186 @@ BOOL EddyCurrentDevice::IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE
     const std::vector<uint16_t>& values = code == kEctGetN1Value ? m_config.n1 : m_config.n1Shift;
     if (subUnit >= m_config.subUnits || subUnit >= values.size()) return Fail(ERROR_INVALID_PARAMETER);
   }
-  Reply reply(out, sizes.out);
+  if (size) std::memset(out, 0, size);
+  if (IsModuleControl(code)) {
+    uint32_t status = Program(code, in, size ? out : nullptr);
+    if (size >= 4) Put(out, 0, status);
+    if (returned) *returned = size;
+    return TRUE;
+  }
   switch (code) {
     case kEctGetBaseAddress:
-      reply.Put(0, m_config.baseAddress[0]);
-      reply.Put(4, m_config.baseAddress[1]);
+      Put(out, 0, m_config.baseAddress[0]);
+      Put(out, 4, m_config.baseAddress[1]);
       break;
-    case kEctGetParsingQuantity: reply.Put(0, m_config.subUnits); break;
-    case kEctGetActiveInput: reply.Put(0, m_config.activeInputs); break;
+    case kEctGetParsingQuantity:
+      if (size == 4) {
+        Put(out, 0, uint32_t{m_config.subUnits});
+      } else {
+        Put(out, 0, m_config.subUnits);
+      }
+      break;
+    case kEctGetActiveInput: out[0] = m_config.activeInputs; break;
     case kEctGetN1Value:
     case kEctGetN1ShiftValue:
-      reply.Put(4, subUnit);
-      reply.Put(10, code == kEctGetN1Value ? m_config.n1[subUnit] : m_config.n1Shift[subUnit]);
+      Put(out, 4, subUnit);
+      Put(out, 10, code == kEctGetN1Value ? m_config.n1[subUnit] : m_config.n1Shift[subUnit]);
       break;
     case kEctBoardInformation:
       m_boardInformation.assign(in, in + kEctBoardInformationSize);
-      reply.Put(0, uint8_t{1});
+      out[0] = 1;
       break;
-    case 0x800E0803: reply.Put(0, in[0] == 0 ? 0u : kBadValue); break;
+    case 0x800E0803: Put(out, 0, in[0] == 0 ? 0u : kBadValue); break;
     case 0x800E0805:
       if (in[0] > kMaxSelector) {
-        reply.Put(0, kBadSelector);
+        Put(out, 0, kBadSelector);
       } else {
         m_selector = in[0];
-        reply.Put(0, uint32_t{m_selector});
+        Put(out, 0, uint32_t{m_selector});
       }
       break;
-    case 0x800E0806: reply.Put(0, m_selector); break;
-    case 0x800E080C: reply.Put(0, kInterruptLine); break;
-    case 0x800E080F: reply.Put(0, kFamilyCode); break;
+    case 0x800E0806: out[0] = m_selector; break;
+    case 0x800E080C: out[0] = kInterruptLine; break;
+    case 0x800E080F: Put(out, 0, kFamilyCode); break;
     default: break;  // status 0 and nothing else
   }
-  if (returned) *returned = reply.Size();
+  if (returned) *returned = size;
   return TRUE;
+}
+
+uint32_t EddyCurrentDevice::Program(DWORD code, const BYTE* in, BYTE* out) {
+  EddyCurrentSettings settings = m_module->Settings();
+  auto context = [&]() -> EddyCurrentContext* {
+    uint16_t index = Get<uint16_t>(in, 0);
+    return index < EddyCurrentSettings::kContexts ? &settings.contexts[index] : nullptr;
+  };
+  // The context's state as the frequency, level and multiplexer replies give it.
+  auto answerContext = [&](const EddyCurrentContext& c, double value) {
+    Put(out, kEctReplyIndex, Get<uint16_t>(in, 0));
+    Put(out, kEctReplyFrequency, c.frequency);
+    Put(out, kEctReplyValue, value);
+  };
+  switch (code) {
+    case kEctSetFrequency: {
+      EddyCurrentContext* c = context();
+      double bandwidth = Get<double>(in, 8);
+      if (!c || !std::isfinite(bandwidth) || bandwidth < 0) return kEctStatusRefused;
+      int64_t hertz = Get<int32_t>(in, 4);
+      c->frequency = static_cast<uint32_t>(std::clamp<int64_t>(hertz, kEctMinFrequency, kEctMaxFrequency));
+      c->bandwidth = bandwidth;
+      settings.balanced = false;
+      answerContext(*c, c->bandwidth);
+      break;
+    }
+    case kEctSetDriveLevel: {
+      EddyCurrentContext* c = context();
+      double level = Get<double>(in, 8);
+      if (!c || !std::isfinite(level)) return kEctStatusRefused;
+      c->doubleLevel = std::clamp(level, 0.0, kEctMaxDoubleLevel);
+      settings.balanced = false;
+      answerContext(*c, c->doubleLevel);
+      break;
+    }
+    case kEctSetMultiplexer: {
+      EddyCurrentContext* c = context();
+      if (!c) return kEctStatusRefused;
+      c->positiveEntry = in[3];
+      c->negativeEntry = in[4];
+      c->transmitter = in[5];
+      settings.balanced = false;
+      answerContext(*c, c->doubleLevel);
+      out[kEctReplyEntries] = c->positiveEntry;
+      out[kEctReplyEntries + 1] = c->negativeEntry;
+      out[kEctReplyEntries + 2] = c->transmitter;
+      break;
+    }
+    case kEctProbeConnectionStatus:
+      out[kEctReplyProbeStatus] = m_config.probeConnected;
+      return 0;
+    case kEctSelectInput:
+      if (in[0] > kMaxInput) return kEctStatusRefused;
+      settings.input = in[0];
+      break;
+    case kEctEnableEntries: {
+      uint16_t mask = Get<uint16_t>(in, 0);
+      if (mask >> EddyCurrentSettings::kEntries) return kEctStatusRefused;
+      settings.entryMask = mask;
+      break;
+    }
+    case kEctSetEntryGain: {
+      uint16_t entry = Get<uint16_t>(in, 0);
+      double gain = Get<double>(in, 8);
+      if (entry < 1 || entry > EddyCurrentSettings::kEntries || !std::isfinite(gain)) return kEctStatusRefused;
+      settings.entryGain[entry - 1] = std::clamp(gain, 0.0, kEctMaxEntryGain);
+      Put(out, kEctReplyIndex, entry);
+      Put(out, kEctReplyValue, settings.entryGain[entry - 1]);
+      break;
+    }
+    case kEctBalanceSecondGenerator:
+      for (DWORD context = 0; context < EddyCurrentSettings::kContexts; ++context) {
+        if (!std::isfinite(Get<double>(in, kContextLevels + 8 * context))) return kEctStatusRefused;
+      }
+      [[fallthrough]];
+    case kEctBalance:
+      settings.balanced = true;
+      Balance(out, settings);
+      break;
+    case kEctBalanceOffsets: {
+      uint32_t which = Get<uint32_t>(in, 0);
+      if (which > 1) return kEctStatusRefused;
+      for (DWORD slot = 0; slot < kSlots; ++slot) {
+        if (!settings.SlotUsed(slot)) continue;
+        EddyCurrentPair pair =
+            which == 1 ? EddyCurrentModule::Offset(slot, settings.balanced) : EddyCurrentModule::Noise(slot);
+        Put(out, kEctOffsetPairs + 4 * slot, pair.real);
+        Put(out, kEctOffsetPairs + 4 * slot + 2, pair.imaginary);
+      }
+      return 0;
+    }
+    case kEctEnableProbeConnection:
+      if (in[0] != in[1] || in[0] > 1) return kEctStatusRefused;
+      settings.probeConnection = in[0];
+      break;
+    case kEctContextQuantity: {
+      uint16_t quantity = Get<uint16_t>(in, 0);
+      if (quantity > EddyCurrentSettings::kContexts) return kEctStatusRefused;
+      settings.contextQuantity = quantity;
+      break;
+    }
+    case kEctGenerators: {
+      uint32_t second = Get<uint32_t>(in, 4);
+      if (second > 1) return kEctStatusRefused;
+      settings.generator = Get<uint32_t>(in, 0);
+      settings.secondGenerator = second;
+      break;
+    }
+    case kEctPaceOn:
+    case kEctPaceOff:
+      settings.paceOn = code == kEctPaceOn;
+      break;
+    default:
+      return 0;
+  }
+  m_module->Apply(settings);
+  return 0;
+}
+
+void EddyCurrentDevice::Balance(BYTE* out, const EddyCurrentSettings& settings) const {
+  for (DWORD slot = 0; slot < kSlots; ++slot) {
+    if (!settings.SlotUsed(slot)) continue;
+    Put(out, kEctBalanceRatios + 8 * slot, EddyCurrentModule::UnbalanceRatio(slot));
+    Put(out, kEctBalancePhases + 8 * slot, EddyCurrentModule::UnbalancePhase(slot));
+  }
+}
+
+std::shared_ptr<EddyCurrentModule> EddyCurrentDevice::Module() const {
+  std::lock_guard lock(m_lock);
+  return m_module;
+}
+
+void EddyCurrentDevice::Bind(std::shared_ptr<EddyCurrentModule> module) {
+  std::lock_guard lock(m_lock);
+  m_module = module ? std::move(module) : std::make_shared<EddyCurrentModule>();
 }
 
 std::vector<uint8_t> EddyCurrentDevice::BoardInformation() const {

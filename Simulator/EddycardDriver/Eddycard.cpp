@@ -1,8 +1,12 @@
 // The eddy-current module's stream driver, prefix ECT: one device, ECT1: (EddyCurrentDevice.h).
 #include <memory>
 
+#include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/StreamDriverContexts.h"
+#include "Simulator/DspProgram.h"
 #include "Simulator/EddycardDriver/EddyCurrentDevice.h"
+#include "Simulator/LocalBoard.h"
+#include "Simulator/Mainboard.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -15,9 +19,19 @@ platform::StreamDriverContexts<Device>& Contexts() {
   return contexts;
 }
 
+// The module of the board the driver runs beside, so that what it is told reaches the DSP's
+// cycles; none when the board is elsewhere or has no DSP.
+std::shared_ptr<sim::EddyCurrentModule> BoardModule() {
+  auto board = std::dynamic_pointer_cast<sim::LocalBoard>(platform::CurrentBoard());
+  sim::Mainboard* mainboard = board ? board->FindModel<sim::Mainboard>() : nullptr;
+  return mainboard ? mainboard->Dsp().EcModule() : nullptr;
+}
+
 }  // namespace
 
-EXPORT DWORD ECT_Init(LPCWSTR, LPCVOID) { return Contexts().Init(std::make_shared<Device>()); }
+EXPORT DWORD ECT_Init(LPCWSTR, LPCVOID) {
+  return Contexts().Init(std::make_shared<Device>(sim::EddyCurrentConfig{}, BoardModule()));
+}
 
 EXPORT BOOL ECT_Deinit(DWORD deviceContext) { return Contexts().Deinit(deviceContext); }
 
@@ -30,5 +44,8 @@ EXPORT BOOL ECT_IOControl(DWORD openContext, DWORD code, PBYTE in, DWORD inSize,
   return Contexts().IoControl(openContext, code, in, inSize, out, outSize, returned);
 }
 
-EXPORT void ECT_PowerUp(DWORD) {}
+// A board that powers up again has a module of its own, which knows nothing yet.
+EXPORT void ECT_PowerUp(DWORD deviceContext) {
+  if (std::shared_ptr<Device> device = Contexts().DeviceOf(deviceContext)) device->Bind(BoardModule());
+}
 EXPORT void ECT_PowerDown(DWORD) {}

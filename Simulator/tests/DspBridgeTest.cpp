@@ -174,7 +174,7 @@ TEST_F(DspBridgeTest, TheEddyCurrentProgramKeepsItsCommandsAndAnswersItsRequests
 
   // Playback cycles and processing times, in 20 ns ticks.
   EXPECT_EQ(Send({8, 0x1004}), 0x8000000Cu);
-  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 0u);
+  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 16u);
   HostWrite(sim::DspProgram::kMailboxStatus, {0});
   model->Dsp().SetEcPlayBackCycles(12);
   model->Dsp().SetEcProcessingTicks({1, 2, 3});
