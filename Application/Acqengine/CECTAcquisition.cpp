@@ -69,7 +69,8 @@ void CECTAcquisition::SetActiveAlarmQty(unsigned char quantity) {
 }
 
 void CECTAcquisition::Refuse(const char16_t* reason) {
-  if (!m_layoutError) m_layoutError = reason;
+  const char16_t* none = nullptr;
+  m_layoutError.compare_exchange_strong(none, reason);
 }
 
 bool CECTAcquisition::IsTwoAxisMode() const { return m_scanMode == acq::eEnc2Enc1 || m_scanMode == acq::eEnc1Enc2; }
@@ -366,6 +367,7 @@ void CECTAcquisition::GetHXTIFFSettings() {
   m_ulCycleByteQty = m_ulRawCycleByteQty + m_ulAlarmByteQty;
   for (unsigned long bytes : m_BlockByteQty) m_ulCycleByteQty += bytes;
   m_TopTurn.m_cycleByteQty = m_ulCycleByteQty;
+  m_activeFilterQty = GetNumberOfActiveFilter();
   m_bBalanced = 0;
 }
 
@@ -428,6 +430,9 @@ bool CECTAcquisition::ValidateAllPatchParameters(bool* dataPartSizeChanged) {
   }
   // The encoders' steps per cell follow the increments just settled.
   GetAxisSynchro(m_axes);
+  m_topTurnRowRatio = m_patch.indexIncrement > 0 && m_setupPatch.indexIncrement > 0
+                          ? m_setupPatch.indexIncrement / m_patch.indexIncrement
+                          : 1.0;
   UpdateElementOffset();
   m_ulDisplayByteQty = CalculateDisplaySpaceRequired(m_columns, m_rows);
   m_storageNeeded = CalculateSpaceRequired(m_columns, m_rows);

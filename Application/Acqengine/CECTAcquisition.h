@@ -4,6 +4,7 @@
 // primary storage, and replays stored raw data through the DSP after a settings change.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "Application/Acqengine/CAcquisition.h"
@@ -76,7 +77,7 @@ class CECTAcquisition : public CAcquisition {
   bool ValidateAllPatchParameters(bool* dataPartSizeChanged) override;
   // False when a figure from the setup, the link or the module cannot be laid out; the engine
   // then does not start its DSP.
-  bool LayoutAccepted() const { return m_layoutError == nullptr; }
+  bool LayoutAccepted() const { return m_layoutError.load() == nullptr; }
   const char16_t* LayoutError() const { return m_layoutError; }
 
   unsigned long CycleByteQty() const { return m_ulCycleByteQty; }
@@ -142,7 +143,7 @@ class CECTAcquisition : public CAcquisition {
   long m_ElementOffset[acq::eTableCount][acq::kEctMaxTableEntries][2] = {};
   unsigned long m_ulPlaneQty = 0;
   BYTE m_byCycleStatus = 0;
-  bool m_bSaturationEventEnabled = false;
+  std::atomic<bool> m_bSaturationEventEnabled{false};
   unsigned long m_SampleDelay[kGroupSlots] = {};
   unsigned long m_StabilisationCount[kGroupSlots] = {};
   POINT m_DelayedPosition[kGroupSlots][acq::kEctMaxSampleDelay] = {};
@@ -154,7 +155,10 @@ class CECTAcquisition : public CAcquisition {
   int m_bCalibrationEnabled = 0;
   unsigned long m_secondAcquisitionCount = 0;
   POINT m_ReplayRestorePosition{0, 0};
-  int m_bBalanced = 0;
+  std::atomic<int> m_bBalanced{0};
+  // Settings the acquisition thread uses, taken when the layout is made.
+  int m_activeFilterQty = 0;
+  double m_topTurnRowRatio = 1.0;
   bool m_topTurnWrapPending = true;
 
   // DMA layout of the common buffer.
@@ -195,5 +199,5 @@ class CECTAcquisition : public CAcquisition {
   double m_dSavedIndexEnd = 0.0;
   double m_dSavedIndexIncrement = 0.0;
   CMultiCastEvent<unsigned long, unsigned long> m_SaturationEvent;
-  const char16_t* m_layoutError = nullptr;
+  std::atomic<const char16_t*> m_layoutError{nullptr};
 };

@@ -100,7 +100,7 @@ void CECTAcquisition::ProcessData() {
     if ((static_cast<std::uint32_t>(Word(cycle + statusOffset)) >> 29) == 1) running = true;
   }
   m_byCycleStatus |= running ? 1 : 0;
-  if (m_bSaturationEventEnabled && m_bBalanced && GetNumberOfActiveFilter() > 0) m_SaturationEvent.Fire(0, 0);
+  if (m_bSaturationEventEnabled && m_bBalanced && m_activeFilterQty > 0) m_SaturationEvent.Fire(0, 0);
   LeaveCriticalSection(AcquisitionLock());
 
   if (StatisticsEnabled()) CountTransfer(GetTickCount() - started);
@@ -131,8 +131,7 @@ POINT CECTAcquisition::CycleCell(const BYTE* cycle) {
   const double indexSteps = m_patch.indexStepsPerCell != 0 ? m_patch.indexStepsPerCell : 1.0;
   const double perCell = m_patch.cyclesPerCell > 0 ? m_patch.cyclesPerCell : 1.0;
   auto topTurnRow = [&] {
-    const double ratio = m_patch.indexIncrement != 0 ? m_setupPatch.indexIncrement / m_patch.indexIncrement : 1.0;
-    return Nearest(m_TopTurn.m_processingRow / (ratio != 0 ? ratio : 1.0) - b);
+    return Nearest(m_TopTurn.m_processingRow / m_topTurnRowRatio - b);
   };
   switch (m_scanMode) {
     case acq::eEnc2Enc1: return At(Nearest(e2 / scanSteps - a), Nearest(e1 / indexSteps - b));

@@ -96,6 +96,9 @@ void CECTAcquisition::SendBackDSPData(int restore) {
   double rate = m_pECTDrvLink ? m_pECTDrvLink->GetDspRateLimiterHz() : 0.0;
   if (!(rate >= 1.0)) rate = 1.0;  // a rate of 0 would divide the progress by zero
 
+  // The playback must not mix with acquired cycles: the acquisition holds still until the
+  // replay resumes it.
+  if (!IsPaused()) Pause();
   m_secondAcquisitionCount = 0;
   m_bReplayRunning = 1;
   Store16(CommonBuffer(), 0);
