@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -9,6 +11,23 @@
 #include "Application/Acqengine/tests/ECTAcquisitionTestSupport.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/WinError.h"
+
+// Heap allocations of the thread that counts them: the cycle processing must make none.
+namespace {
+thread_local bool g_countAllocations = false;
+std::atomic<unsigned long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_countAllocations) ++g_allocations;
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 using ect_test::RawProbe;
 using ect_test::TestEngine;
@@ -345,6 +364,40 @@ TEST(ECTAcquisitionProcessing, SaturationNotification) {
     engine.ProcessData();
     EXPECT_EQ(fired, c.fired) << c.enabled << c.balanced << c.filter;
     EXPECT_EQ(engine.XY(0, 1, 0).first, 1);
+  }
+}
+
+TEST(ECTAcquisitionProcessing, AHalfIsProcessedWithoutAllocating) {
+  struct Case {
+    const char* name;
+    int scan, index;
+  };
+  const Case cases[] = {{"two axes with element rows", acq::eEncoder2, acq::eEncoder1},
+                        {"rotating probe", acq::eEncoder2, acq::eTopTurn1}};
+  for (const Case& c : cases) {
+    TestEngine engine;
+    engine.module.inputs = 0b0011;
+    engine.settings.tables[acq::eTableChannels][0] = 1;
+    engine.settings.tables[acq::eTableChannels][1] = 1;
+    engine.settings.delay[0] = 3;
+    engine.settings.stab[0] = 2;
+    engine.Configure(RawProbe({2}, 2.0), Patch(8, 4, 0.5), c.scan, c.index);
+    ASSERT_EQ(engine.Start(true), 1) << c.name;
+    ASSERT_EQ(engine.Pause(), 1) << c.name;
+    std::vector<BYTE> half;
+    for (int k = 0; k < 200; ++k) {
+      const std::vector<BYTE> cycle = engine.Cycle(k / 10, k % 8, {{static_cast<short>(k), 1}, {2, 3}});
+      half.insert(half.end(), cycle.begin(), cycle.end());
+    }
+    std::memcpy(engine.HalfData(true), half.data(), half.size());
+    const std::uint16_t count = 200;
+    std::memcpy(engine.CommonBuffer(), &count, 2);
+    g_allocations = 0;
+    g_countAllocations = true;
+    engine.ProcessData();
+    g_countAllocations = false;
+    EXPECT_EQ(g_allocations.load(), 0u) << c.name;
+    EXPECT_GT(engine.GetAcquisitionQuantity(), 0u) << c.name;
   }
 }
 
