@@ -210,6 +210,65 @@ TEST(ECTAcquisitionControl, CalibrationSpansOneGroupsElements) {
   EXPECT_EQ(engine.PostReceiverMessage(0x8001, 1, 2), 1);  // no receiver yet
 }
 
+TEST(ECTAcquisitionControl, DspAndPaceFollowStartPauseAndStop) {
+  TestEngine engine;
+  engine.settings.tables[acq::eTableChannels][0] = 1;
+  engine.Configure(RawProbe({1}, 1.0), Patch(4, 1), acq::eEncoder2, acq::eEncoder1);
+  ASSERT_EQ(engine.Start(true), 1);
+  ASSERT_EQ(engine.Pause(), 1);
+  ASSERT_EQ(engine.Resume(), 1);
+  ASSERT_EQ(engine.Stop(), 1);
+  const std::vector<std::string> expected = {
+      "control 800E0802", "control 8004082F",  // the layout asks the module
+      "init",                                  // the threads are created
+      "control 80040838", "stop",              // the thread starts with everything off
+      "init", "control 800E0802", "control 8004082F", "storage", "start", "control 80040837",
+      "control 80040838", "stop",                                  // pause
+      "init", "storage", "start", "control 80040837",              // resume
+      "control 80040838", "stop",                                  // stop
+  };
+  EXPECT_EQ(engine.module.Trace(), expected);
+  EXPECT_EQ(engine.module.addresses[1], 0x00200020u);  // half A after both count words
+  EXPECT_EQ(engine.module.addresses[3], 0x00200020u + engine.module.cyclesPerHalf * engine.CycleByteQty());
+}
+
+TEST(ECTAcquisitionControl, UnsupportedScanModeIsReported) {
+  TestEngine engine;
+  engine.Configure(RawProbe({1}, 1.0), Patch(4, 1), acq::eTime, acq::eTime);
+  ASSERT_EQ(engine.GetScanMode(), static_cast<unsigned long>(acq::eTimeTime));
+  const std::vector<acq_test::Report> reports = engine.Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], (acq_test::Report{u"ECTAcquisition", 319}));
+  ASSERT_TRUE(engine.LayOut());
+  engine.Process(engine.Cycle(0, 0, {}));
+  EXPECT_EQ(engine.Reports().back(), (acq_test::Report{u"ECTThreadFunctions", 757}));
+}
+
+// A rotating probe's strip has wrapped once its turns passed every column; the first answer
+// after that waits for the displays to take the wrap.
+TEST(ECTAcquisitionControl, TopTurnWrapAround) {
+  TestEngine engine;
+  engine.Configure(RawProbe({1}, 1.0), Patch(4, 2), acq::eOff, acq::eTopTurn1);
+  ASSERT_EQ(engine.GetColumnQty(), 4u);
+  struct Step {
+    unsigned long turns;
+    bool in, reset, scrolled, out;
+  };
+  const Step steps[] = {
+      {1, true, true, false, false}, {5, true, true, false, false},   // 3 columns passed
+      {6, false, true, true, false},                                  // the caller asks nothing
+      {6, true, false, true, false}, {6, true, true, true, false},   // still pending, then taken
+      {6, true, true, true, true},   {40, true, false, true, true},
+  };
+  for (const Step& step : steps) {
+    engine.SetTurnCount(step.turns);
+    EXPECT_EQ(engine.IsTopTurnScrolled(), step.scrolled) << step.turns;
+    bool wrapped = step.in;
+    engine.IsPatchBufferWrappedAroundTopTurn(&wrapped, step.reset);
+    EXPECT_EQ(wrapped, step.out) << step.turns;
+  }
+}
+
 // ---- cycle processing -----------------------------------------------------------------------
 
 struct CycleSpec {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,7 +19,9 @@ namespace ect_test {
 class FakeModule : public acq::EctModule {
  public:
   bool Control(DWORD code, DWORD* answer) override {
-    Note("control " + std::to_string(code));
+    char text[24];
+    std::snprintf(text, sizeof text, "control %08X", static_cast<unsigned>(code));
+    Note(text);
     if (code == CECTAcquisition::kControlParsingQty) *answer = parsing;
     else if (code == CECTAcquisition::kControlActiveInput) *answer = inputs;
     else *answer = 0;
@@ -175,6 +178,7 @@ class TestEngine : public CECTAcquisition {
     m_ulTopTurnCyclesPerRow = step;
   }
   void SetQuantity(unsigned long quantity) { SetAcquisitionQuantity(quantity); }
+  void SetTurnCount(unsigned long turns) { m_TopTurn.m_turnCount = turns; }
   using CECTAcquisition::CommonBuffer;
   using CECTAcquisition::PrimaryStorage;
   using CECTAcquisition::ProcessData;
