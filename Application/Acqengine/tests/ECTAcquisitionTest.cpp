@@ -483,6 +483,29 @@ TEST(ECTAcquisitionProcessing, AreaEntriesPastTheChannelFlags) {
   EXPECT_EQ(engine.XY(2, 0, 0).first, 69);
 }
 
+TEST(ECTAcquisitionProcessing, ATurnKeepsItsFirst20000Cycles) {
+  std::vector<BYTE> storage(2 * CTopTurnBuffer::kCyclesPerBuffer * 4, 0);
+  CTopTurnBuffer turn;
+  turn.SetBuffers(storage.data(), storage.data() + storage.size() / 2);
+  turn.m_cycleByteQty = 4;
+  turn.Reset();
+  for (std::uint32_t k = 0; k < CTopTurnBuffer::kCyclesPerBuffer; ++k) {
+    ASSERT_TRUE(turn.Append(reinterpret_cast<const BYTE*>(&k)));
+  }
+  const std::uint32_t extra = 0xABCDEF01;
+  EXPECT_FALSE(turn.Append(reinterpret_cast<const BYTE*>(&extra)));
+  EXPECT_EQ(turn.m_cycleCount, CTopTurnBuffer::kCyclesPerBuffer);
+  std::uint32_t last;
+  std::memcpy(&last, storage.data() + storage.size() / 2 - 4, 4);
+  EXPECT_EQ(last, CTopTurnBuffer::kCyclesPerBuffer - 1);
+  EXPECT_EQ(storage[storage.size() / 2], 0);  // the other buffer untouched
+  // A reset restarts the collection but keeps the buffers and the cycle size.
+  turn.Reset();
+  EXPECT_EQ(turn.m_cycleCount, 0u);
+  EXPECT_EQ(turn.m_current, storage.data());
+  EXPECT_EQ(turn.m_cycleByteQty, 4u);
+}
+
 // A rotating probe: a turn's cycles are collected, then spread over the rows during the next
 // turn; the rows between two written cells are interpolated.
 TEST(ECTAcquisitionProcessing, TopTurnCyclesAreSpreadOverTheRows) {
