@@ -308,6 +308,7 @@ bool DspEcAcquisition::Map(const std::vector<uint32_t>& storage, uint32_t playba
   }
   // Playback halves hold at most 32 KB of raw parts.
   m_playCapacity = std::min(playbackCycles, kMaxPlaybackBytes / rawBytes);
+  if (m_playback && m_playCapacity == 0) return false;
   for (unsigned h = 0; h < 2; ++h) {
     m_playHalves[h] = {};
     if (m_playCapacity == 0) continue;

@@ -26,6 +26,8 @@
 //                    area (no merge channels)
 //   alarm word       4 bytes when an alarm is defined
 //
+// Simulation (command 0x16) starts the cycles at the scene's rate without the module's pace.
+//
 // Playback (command 0xF): the program takes the playback half whose count is not 0, processes
 // its raw parts as if acquired into the acquisition halves, posts them and gives the playback
 // half back by clearing its count.

@@ -352,8 +352,10 @@ void DspProgram::TakeEc(uint32_t code, const std::vector<uint32_t>& payload) {
     case 0x12: Keep(ec.offsets, first, payload, every); break;
     case 0x13: Keep(ec.alarms, first, payload, every); break;
     case 0x16:
+      // Cycles of the scene alone, at its rate, whatever the module's pace.
       ec.simulation = true;
       m_ecAcquisition->SetFreeRunning(true);
+      m_ecAcquisition->Start(ec, false, m_ecPlayBackCycles);
       break;
     case 0x17: Keep(ec.blocks, second, payload, [second](const auto& item) { return item.first == second; }); break;
     case 0x18: ++ec.saturationResets; break;

@@ -7,6 +7,7 @@
 
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/DspBridge.h"
+#include "Simulator/DspEcAcquisition.h"
 #include "Simulator/DspProgram.h"
 #include "Simulator/DspProgramImage.h"
 #include "Simulator/LocalBoard.h"
@@ -251,6 +252,44 @@ TEST(DspProgramImage, BootWordsCarryKindVersionAndAZeroSum) {
   uint16_t sum = 0;
   for (uint16_t word : words) sum = static_cast<uint16_t>(sum + word);
   EXPECT_EQ(sum, 0);
+}
+
+TEST_F(DspBridgeTest, TheEddyCurrentProgramKeepsItsDefinitionsAndStartsItsCycles) {
+  Boot(sim::BuildDspBootWords({sim::DspProgramKind::EddyCurrent, sim::kEddyCurrentProgramVersion}, 8));
+  // {length, code, action, number, kind ...}: rotations of raw channels 1 and 2 and of mix 1,
+  // then every raw one removed; two mixes, one removed; a probe block of two channels.
+  for (const std::vector<uint32_t>& message : std::vector<std::vector<uint32_t>>{
+           {24, 0x9, 1, 1, 1, 0}, {24, 0x9, 1, 2, 1, 0}, {24, 0x9, 1, 1, 2, 0}, {24, 0x9, 4, 1, 1, 0},
+           {20, 0x11, 1, 1, 1}, {20, 0x11, 1, 2, 1}, {20, 0x11, 3, 2, 1},
+           {40, 0x17, 1, 1, 1, 2, 1, 0, 1, 1}, {20, 0x12, 1, 1, 2}, {20, 0x12, 4, 0, 0}}) {
+    ASSERT_EQ(Send(message), 0u);
+  }
+  sim::DspEcState state = model->Dsp().EcState();
+  ASSERT_EQ(state.rotations.size(), 1u);
+  EXPECT_EQ(state.rotations.begin()->first, (sim::DspEcState::Key{2, 1}));
+  ASSERT_EQ(state.mixes.size(), 1u);
+  EXPECT_EQ(state.mixes.begin()->first, 1u);
+  EXPECT_EQ(state.blocks.count(1), 1u);
+  EXPECT_TRUE(state.offsets.empty());
+
+  // Two parsings of two inputs, one encoder; halves of 3 cycles in a common buffer.
+  sim::DmaBuffer dma = board->AllocateDmaBuffer(0x80000);
+  ASSERT_TRUE(dma);
+  uint32_t b = dma.physical;
+  ASSERT_EQ(Send({16, 0x2, 2, 2}), 0u);
+  ASSERT_EQ(Send({12, 0xD, 1}), 0u);
+  ASSERT_EQ(Send({44, 0x6, 3, b, b + 32, b + 16, b + 32 + 3 * 60, b + 400, b + 432, b + 416, b + 2000}), 0u);
+  EXPECT_FALSE(model->Dsp().EcAcquisition().Running());
+  ASSERT_EQ(Send({8, 0x5}), 0u);
+  EXPECT_TRUE(model->Dsp().EcAcquisition().Running()) << model->Dsp().EcAcquisition().LastError();
+  // 8 + (2 + 4) x 4 raw bytes, 4 channels, one mix, two block-1 entries.
+  sim::DspEcLayout layout = model->Dsp().EcAcquisition().Layout();
+  EXPECT_EQ(layout.RawBytes(), 32u);
+  EXPECT_EQ(layout.CycleBytes(), 32u + 16 + 4 + 8);
+  ASSERT_EQ(Send({8, 0x3}), 0u);
+  EXPECT_FALSE(model->Dsp().EcAcquisition().Running());
+  ASSERT_EQ(Send({8, 0x16}), 0u);
+  EXPECT_TRUE(model->Dsp().EcAcquisition().Running()) << "simulation runs on the scene alone";
 }
 
 }  // namespace
