@@ -11,10 +11,10 @@
 
 namespace {
 
+using acq::Nearest;
+
 constexpr const char16_t* kUnit = u"ECTAcquisition";
 constexpr const char16_t* kThreadUnit = u"ECTThreadFunctions";
-
-long Nearest(double x) { return static_cast<long>(x + 0.5); }
 
 void StoreWord(BYTE* at, std::uint32_t value) { std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(at)).store(value); }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-long Nearest(double x) { return static_cast<long>(x + 0.5); }
+using acq::Nearest;
 
 std::int32_t Word(const BYTE* at) {
   std::int32_t value;

@@ -14,11 +14,11 @@
 
 namespace {
 
+using acq::Nearest;
+
 constexpr long kFail = static_cast<long>(0x80004005);
 constexpr long kInvalidArg = static_cast<long>(0x80070057);
 constexpr unsigned long kTextExporting = 2002, kTextImporting = 2009, kTextProcessing = 2010, kTextTooLarge = 2003;
-
-long Nearest(double x) { return static_cast<long>(x + 0.5); }
 
 void Store32(BYTE* at, std::uint32_t value) { std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(at)).store(value); }
 void Store16(BYTE* at, std::uint16_t value) { std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(at)).store(value); }

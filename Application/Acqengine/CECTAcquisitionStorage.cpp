@@ -11,16 +11,27 @@
 
 unsigned long CECTAcquisition::CalculateSpaceRequired(unsigned long columns, unsigned long rows) const {
   if (m_ulCycleByteQty == 0) const_cast<CECTAcquisition*>(this)->ReportFatalError(u"ECTAcquisition", 388);
+  // Saturating: a patch too large for any storage must not wrap round to a small size.
+  constexpr unsigned long kMax = ~0ul;
+  auto mul = [](unsigned long a, unsigned long b) {
+    unsigned long product;
+    return __builtin_mul_overflow(a, b, &product) ? kMax : product;
+  };
+  auto add = [](unsigned long a, unsigned long b) {
+    unsigned long sum;
+    return __builtin_add_overflow(a, b, &sum) ? kMax : sum;
+  };
+  const unsigned long cells = mul(columns, rows);
   unsigned long raw = 0;
   if (IsTwoAxisMode()) {
-    raw = m_ulRawCycleByteQty * columns * rows;
+    raw = mul(m_ulRawCycleByteQty, cells);
   } else if (IsOneLineMode()) {
-    raw = m_ulRawCycleByteQty * columns;
+    raw = mul(m_ulRawCycleByteQty, columns);
   } else if (IsTopTurnMode()) {
-    raw = m_ulCycleByteQty * 2 * CTopTurnBuffer::kCyclesPerBuffer + m_ulRawCycleByteQty * columns * rows;
+    raw = add(mul(m_ulCycleByteQty, 2 * CTopTurnBuffer::kCyclesPerBuffer), mul(m_ulRawCycleByteQty, cells));
   }
-  return raw + m_ulPlaneQty * columns * rows * 8 + CalculateDisplaySpaceRequired(columns, rows) +
-         m_ulAlarmByteQty * columns;
+  return add(add(raw, mul(mul(m_ulPlaneQty, cells), 8)),
+             add(mul(32, std::max(columns, rows)), mul(m_ulAlarmByteQty, columns)));
 }
 
 unsigned long CECTAcquisition::CalculateDisplaySpaceRequired(unsigned long columns, unsigned long rows) {

@@ -115,4 +115,14 @@ class EctDataFile {
 
 constexpr unsigned short kTagEctPrimaryData = 0x41DA;
 
+// nearest(x): the truncation toward zero of x + 0.5, held within what a cell count can be so
+// that a position or increment read from a setup never overflows the conversion.
+inline long Nearest(double x) {
+  constexpr double kLimit = 1e12;
+  const double v = x + 0.5;
+  if (!(v > -kLimit)) return -static_cast<long>(kLimit);
+  if (v > kLimit) return static_cast<long>(kLimit);
+  return static_cast<long>(v);
+}
+
 }  // namespace acq

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -192,6 +193,35 @@ TEST(ECTAcquisitionLayout, OutOfRangeFiguresAreRefused) {
   sound.Configure(RawProbe({2, 2}, 1.0), Patch(10, 2), acq::eEncoder2, acq::eEncoder1);
   EXPECT_TRUE(sound.LayoutAccepted());
   EXPECT_TRUE(sound.LayOut());
+}
+
+// A patch from a hostile setup: no increment, or more cells than any storage holds.
+TEST(ECTAcquisitionLayout, PatchesThatCannotBeStoredAreRefused) {
+  struct Case {
+    const char* name;
+    double scanEnd, scanIncrement, indexEnd, indexIncrement;
+    int scan, index;
+  };
+  const Case cases[] = {
+      {"no scan increment", 10, 0, 2, 1, acq::eEncoder2, acq::eEncoder1},
+      {"a negative index increment", 10, 1, 2, -1, acq::eEncoder2, acq::eEncoder1},
+      {"an increment that is not a number", 10, std::nan(""), 2, 1, acq::eEncoder2, acq::eEncoder1},
+      {"columns without end", 1e300, 1, 2, 1, acq::eEncoder2, acq::eEncoder1},
+      {"rows without end", 10, 1, 1e300, 1e-300, acq::eEncoder2, acq::eEncoder1},
+      {"a line without end", 1e300, 1e-300, 1, 1, acq::eEncoder1, acq::eOff},
+  };
+  for (const Case& c : cases) {
+    TestEngine engine;
+    engine.settings.tables[acq::eTableChannels][0] = 1;
+    acq::EctPatch patch = Patch(c.scanEnd, c.indexEnd, c.indexIncrement);
+    patch.scanIncrement = c.scanIncrement;
+    engine.Configure(RawProbe({1}, 1.0), patch, c.scan, c.index);
+    EXPECT_FALSE(engine.LayOut()) << c.name;
+  }
+  // Sizes past what 64 bits count stay past every storage instead of wrapping round.
+  TestEngine engine;
+  engine.Configure(RawProbe({1, 1}, 1.0), Patch(10, 2), acq::eEncoder2, acq::eEncoder1);
+  EXPECT_EQ(engine.CalculateSpaceRequired(1ul << 40, 1ul << 40), ~0ul);
 }
 
 TEST(ECTAcquisitionControl, CalibrationSpansOneGroupsElements) {
