@@ -143,6 +143,14 @@ TEST(ECTAcquisitionLayout, CommonBufferHalvesAndPlayback) {
     EXPECT_EQ(engine.PlaybackCyclesPerHalf(), c.playback) << c.dspCycles;
     EXPECT_EQ(engine.MaxCycles(), c.maxCycles) << c.dspCycles;
   }
+  // A parsing quantity whose cycle does not fit a half: nothing is laid out.
+  TestEngine engine;
+  engine.module.inputs = 0;
+  engine.module.parsing = 0x10000;
+  engine.Configure(RawProbe({1}, 1.0), Patch(10, 1), acq::eEncoder2, acq::eEncoder1);
+  EXPECT_FALSE(engine.LayOut());
+  EXPECT_EQ(engine.MaxCycles(), 0u);
+  EXPECT_EQ(engine.Reports().back(), (acq_test::Report{u"ECTThreadFunctions", 311}));
 }
 
 TEST(ECTAcquisitionLayout, SpaceRequiredPerScanMode) {
