@@ -611,12 +611,13 @@ std::uint16_t Load16(const BYTE* at) { return std::atomic_ref<const std::uint16_
 // A data file in a temporary stream; its data group starts after a preamble of 64 bytes.
 class FakeDataFile : public acq::EctDataFile {
  public:
-  FakeDataFile() {
+  explicit FakeDataFile(bool allocates = true) : m_allocates(allocates) {
     const std::vector<BYTE> preamble(64, 0xEE);
     std::fwrite(preamble.data(), 1, preamble.size(), m_file);
   }
   ~FakeDataFile() override { std::fclose(m_file); }
   bool Allocate(unsigned long size, unsigned long* position) override {
+    if (!m_allocates) return false;
     *position = m_end;
     m_end += size;
     return true;
@@ -644,6 +645,7 @@ class FakeDataFile : public acq::EctDataFile {
   std::vector<std::pair<unsigned short, unsigned long>> items;
 
  private:
+  bool m_allocates;
   FILE* m_file = std::tmpfile();
   unsigned long m_end = 64;
 };
@@ -661,6 +663,10 @@ class PlaybackDsp {
   std::vector<unsigned long> Halves() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_halves;
+  }
+  bool ReaderAnswered() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_readerAnswered;
   }
 
  private:
@@ -681,6 +687,9 @@ class PlaybackDsp {
         {
           std::lock_guard<std::mutex> lock(m_lock);
           m_halves.push_back(count);
+          void *plane = nullptr, *alarms = nullptr;
+          bool wrapped = false;
+          m_readerAnswered = m_readerAnswered || m_engine.GetReadings(&plane, &alarms, 0, &wrapped, true);
         }
         std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(m_engine.PlaybackCount(half))).store(0);
         std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(m_engine.CommonBuffer() + (acquisitionA ? 0 : 16)))
@@ -696,6 +705,7 @@ class PlaybackDsp {
   std::atomic<bool> m_stop{false};
   std::mutex m_lock;
   std::vector<unsigned long> m_halves;
+  bool m_readerAnswered = false;
   std::thread m_thread;
 };
 
@@ -834,6 +844,16 @@ TEST_F(ECTAcquisitionEndToEnd, ExportReloadAndReplay) {
   EXPECT_EQ(file.items[0].second, 64u);
   EXPECT_EQ(file.Bytes(64, raw.size() + 1), raw);  // the block and nothing after it
   EXPECT_EQ(file.Bytes(0, 64), std::vector<BYTE>(64, 0xEE));
+  FakeDataFile full(false);
+  EXPECT_EQ(engine.ExportRawData(&full, 0), static_cast<long>(0x80004005));
+  EXPECT_TRUE(full.items.empty());
+
+  // A block cut short loads nothing: the raw storage holds no half of it.
+  FakeDataFile cut;
+  std::fwrite(raw.data(), 1, raw.size() / 2, cut.Stream());
+  cut.ReplaceItemValue(0x41DA, 64);
+  EXPECT_EQ(engine.Reload(&cut, true, engine.GetDataPartSize()), static_cast<long>(0x80004005));
+  EXPECT_EQ(std::memcmp(engine.Raw(), std::vector<BYTE>(raw.size(), 0x66).data(), raw.size()), 0);
 
   // Data larger than the patch's storage: only the setup is used.
   EXPECT_EQ(engine.Reload(&file, true, engine.StorageNeeded() + 1), static_cast<long>(0x80004005));
@@ -854,14 +874,17 @@ TEST_F(ECTAcquisitionEndToEnd, ExportReloadAndReplay) {
     PlaybackDsp dsp(engine);
     engine.SendBackDSPData(0);
     EXPECT_EQ(dsp.Halves(), (std::vector<unsigned long>{16, 14}));
+    EXPECT_FALSE(dsp.ReaderAnswered());  // the displays get nothing while the planes are rebuilt
   }
   ExpectPlanesHoldTheCycles();
   EXPECT_TRUE(engine.IsPaused());
   EXPECT_FALSE(engine.module.playing);
   const unsigned long block = static_cast<unsigned long>(raw.size());
-  EXPECT_EQ(progress.opened, (std::vector<std::pair<unsigned long, long>>{{2002, block}, {2009, block}, {2010, 4}}));
+  EXPECT_EQ(progress.opened,
+            (std::vector<std::pair<unsigned long, long>>{{2002, block}, {2009, block}, {2009, block}, {2010, 4}}));
   EXPECT_EQ(progress.last, 4);
-  EXPECT_TRUE(engine.Reports().empty());
+  // The only error is the block cut short.
+  EXPECT_EQ(engine.Reports(), (std::vector<acq_test::Report>{{u"FileIO", 209}}));
 }
 
 // A DSP that never takes a playback half: the replay gives up after its bounded wait instead of
