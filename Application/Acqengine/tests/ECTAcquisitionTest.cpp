@@ -425,6 +425,32 @@ TEST(ECTAcquisitionProcessing, CycleCellPerScanMode) {
   }
 }
 
+// Each resume lets the groups settle again before their values are shown.
+TEST(ECTAcquisitionProcessing, ResumeRestartsTheSettling) {
+  TestEngine engine;
+  engine.settings.tables[acq::eTableChannels][0] = 1;
+  engine.settings.stab[0] = 2;
+  engine.Configure(RawProbe({1}, 1.0), Patch(8, 1), acq::eEncoder2, acq::eEncoder1);
+  ASSERT_EQ(engine.Start(true), 1);
+  auto processThree = [&](int first) {
+    ASSERT_EQ(engine.Pause(), 1);
+    std::vector<BYTE> half;
+    for (int k = first; k < first + 3; ++k) {
+      const std::vector<BYTE> cycle = engine.Cycle(0, k, {{static_cast<short>(10 + k), 0}});
+      half.insert(half.end(), cycle.begin(), cycle.end());
+    }
+    std::memcpy(engine.HalfData(true), half.data(), half.size());
+    const std::uint16_t count = 3;
+    std::memcpy(engine.CommonBuffer(), &count, 2);
+    engine.ProcessData();
+  };
+  processThree(0);
+  ASSERT_EQ(engine.Resume(), 1);
+  processThree(3);
+  const std::int32_t expected[6] = {kNoData, kNoData, 12, kNoData, kNoData, 15};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(engine.XY(0, k, 0).first, expected[k]) << k;
+}
+
 class CountingHandler : public IEventHandler<unsigned long, unsigned long> {
  public:
   explicit CountingHandler(int* fired) : m_fired(fired) {}
