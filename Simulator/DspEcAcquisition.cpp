@@ -83,7 +83,8 @@ DspEcLayout DspEcLayout::From(const DspEcState& state) {
     auto it = state.last.find(code);
     return it == state.last.end() ? std::vector<uint32_t>() : it->second;
   };
-  layout.positionBytes = 4 + 4 * static_cast<uint32_t>(std::popcount(At(last(0xD), 0) & 7));
+  layout.producers = At(last(0xD), 0) & 7;
+  layout.positionBytes = 4 + 4 * static_cast<uint32_t>(std::popcount(layout.producers));
   std::vector<uint32_t> format = last(0x2);
   layout.parsings = At(format, 0);
   layout.inputs = At(format, 1);
@@ -394,15 +395,18 @@ void DspEcAcquisition::Post(std::vector<unsigned>& interrupts) {
   m_half ^= 1;
 }
 
-void DspEcAcquisition::WriteRaw(uint8_t* cycle) {
+void DspEcAcquisition::WriteRaw(uint8_t* cycle, const EddyCurrentSettings& module) {
   const DspEcLayout& l = m_layout;
   std::memset(cycle, 0, l.RawBytes());
-  uint32_t producers = (l.positionBytes - 4) / 4;
   uint32_t words[3] = {m_mainboard ? static_cast<uint32_t>(m_mainboard->EncoderPosition(0)) : 0,
                        m_mainboard ? static_cast<uint32_t>(m_mainboard->EncoderPosition(1)) : 0,
                        static_cast<uint32_t>(m_cycle / kCyclesPerTurn)};
-  for (uint32_t i = 0; i < producers && i < 3; ++i) PutWord(cycle + 4 + 4 * i, words[i]);
-  EddyCurrentSettings module = m_module->Settings();
+  uint8_t* at = cycle + 4;
+  for (uint32_t i = 0; i < 3; ++i) {
+    if (!(l.producers >> i & 1)) continue;
+    PutWord(at, words[i]);
+    at += 4;
+  }
   uint8_t* raw = cycle + l.positionBytes + l.parsings * 4;
   for (uint32_t k = 0; k < l.rawChannels; ++k) {
     uint32_t context = k / l.inputs;
@@ -417,6 +421,7 @@ void DspEcAcquisition::WriteRaw(uint8_t* cycle) {
 }
 
 void DspEcAcquisition::Acquire(uint64_t cycles, uint64_t now, std::vector<unsigned>& interrupts) {
+  EddyCurrentSettings module = m_module->Settings();
   for (uint64_t i = 0; i < cycles; ++i, ++m_cycle) {
     uint8_t* cycle = NextCycle(now);
     if (!cycle) {
@@ -424,7 +429,7 @@ void DspEcAcquisition::Acquire(uint64_t cycles, uint64_t now, std::vector<unsign
       m_counters.overrun = true;
       continue;
     }
-    WriteRaw(cycle);
+    WriteRaw(cycle, module);
     m_processor->Process(cycle);
     if (++m_filled == m_capacity) Post(interrupts);
   }

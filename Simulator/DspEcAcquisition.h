@@ -50,12 +50,14 @@ namespace sim {
 
 class EddyCurrentModule;
 class LocalBoard;
+struct EddyCurrentSettings;
 class Mainboard;
 struct DspEcState;
 
 // Sizes of one cycle, from what the program was told.
 struct DspEcLayout {
   enum Block { kChannels, kMix, kMerge, kBlock1, kBlock2, kBlock3, kArea, kBlock4, kBlock5, kBlocks };
+  uint32_t producers = 0;      // bits 0 to 2: encoder 1, encoder 2, turn marker
   uint32_t positionBytes = 4;
   uint32_t parsings = 0;
   uint32_t inputs = 0;
@@ -131,7 +133,7 @@ class DspEcAcquisition {
   void Post(std::vector<unsigned>& interrupts);
   void Acquire(uint64_t cycles, uint64_t now, std::vector<unsigned>& interrupts);
   void Play(uint64_t now, std::vector<unsigned>& interrupts);
-  void WriteRaw(uint8_t* cycle);
+  void WriteRaw(uint8_t* cycle, const EddyCurrentSettings& module);
   void RegisterControls();
 
   LocalBoard& m_board;

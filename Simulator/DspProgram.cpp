@@ -293,11 +293,12 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
 
 namespace {
 
-// A definition kept by its key as the message's action says: 1 and 2 define, 3 removes one,
+// A definition kept by its key as the message's action says: 0 to 2 define, 3 removes one,
 // 4 removes every one that `all` selects.
 template <typename Map, typename Key, typename All>
 void Keep(Map& map, const Key& key, const std::vector<uint32_t>& payload, All all) {
   switch (At(payload, 0)) {
+    case 0:
     case 1:
     case 2: map[key] = payload; break;
     case 3: map.erase(key); break;

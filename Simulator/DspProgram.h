@@ -89,7 +89,7 @@ struct DspEcState {
   uint32_t saturationResets = 0; // 0x18
   std::map<uint32_t, Words> last;                  // the last message of each code
   std::vector<std::pair<uint32_t, Words>> log;     // every message in order (the latest kLogLimit)
-  // The definitions in force, as their actions (1 add, 2 change, 3 remove one, 4 remove all)
+  // The definitions in force, as their actions (0 to 2 define, 3 remove one, 4 remove all)
   // left them.
   using Key = std::pair<uint32_t, uint32_t>;
   std::map<Key, Words> rotations;      // 0x9 by signal kind, channel number

@@ -177,6 +177,10 @@ TEST_F(DspEcAcquisitionTest, CyclesCarryTheModulesPointsAndTheProgramsChannels) 
   vector[135] = static_cast<uint32_t>(int32_t{unbalance.imaginary});
   state.offsets[1] = vector;
   state.rotations[{1, 2}] = {1, 2, 1, 0, 0, 16384, 0, 16384, 14, 14, 14, 14};
+  // Encoder 2 and the turn marker: the same 12 header bytes, in the order of the producers.
+  state.last[0xD] = {0x6};
+  ASSERT_TRUE(board->Controls().Set("io.encoder1", "-25"));
+  int32_t encoder = board->FindModel<sim::Mainboard>()->EncoderPosition(1);
   ASSERT_TRUE(Start(state));
   Pace(true);
   Acquisition().CatchUp();
@@ -188,6 +192,9 @@ TEST_F(DspEcAcquisitionTest, CyclesCarryTheModulesPointsAndTheProgramsChannels) 
     SCOPED_TRACE(c);
     const uint8_t* cycle = Buffer() + 32 + c * kCycleBytes;
     EXPECT_EQ(U32(cycle), 0u) << "status word";
+    EXPECT_EQ(static_cast<int32_t>(U32(cycle + 4)), encoder);
+    EXPECT_NE(encoder, 0);
+    EXPECT_EQ(U32(cycle + 8), 0u) << "the first turn";
     const uint8_t* raw = cycle + 12 + 8;
     const uint8_t* channels = cycle + kRawBytes;
     sim::EddyCurrentPoint lift = scene.LiftOff(c);
