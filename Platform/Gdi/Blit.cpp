@@ -21,6 +21,22 @@ bool SharesMemory(const Surface& a, const Surface& b) {
   return a0 < b0 + b.ByteSize() && b0 < a0 + a.ByteSize();
 }
 
+// The quotients of a numerator that grows by a fixed step, all numbers non-negative.
+struct Quotients {
+  long long q, r, dq, dr, divisor;
+
+  Quotients(long long numerator, long long step, long long d)
+      : q(numerator / d), r(numerator % d), dq(step / d), dr(step % d), divisor(d) {}
+  void Next() {
+    q += dq;
+    r += dr;
+    if (r >= divisor) {
+      ++q;
+      r -= divisor;
+    }
+  }
+};
+
 // Source positions [first, last) that one destination position samples; first < 0 when it
 // falls outside the source. Stretching samples the source at the centre of each destination
 // pixel; shrinking in the AND and OR modes takes every source pixel that maps to it.
@@ -32,16 +48,16 @@ struct Axis {
     size_t n = static_cast<size_t>(std::max(0LL, to - from));
     first.resize(n);
     last.resize(n);
+    // Position i = from - destStart + k (never negative) takes [i S / D, (i + 1) S / D) when
+    // runs combine, else the one at (2i + 1) S / 2D; the quotients are stepped, not divided.
+    const long long i0 = from - destStart;
+    const bool runs = combine && sourceLength > destLength;
+    Quotients step = runs ? Quotients(i0 * sourceLength, sourceLength, destLength)
+                          : Quotients((2 * i0 + 1) * sourceLength, 2 * sourceLength, 2 * destLength);
     for (size_t k = 0; k < n; ++k) {
-      long long i = from + static_cast<long long>(k) - destStart;
-      long long a, b;
-      if (combine && sourceLength > destLength) {
-        a = i * sourceLength / destLength;
-        b = (i + 1) * sourceLength / destLength;
-      } else {
-        a = (2 * i + 1) * sourceLength / (2 * destLength);
-        b = a + 1;
-      }
+      long long a = step.q, b;
+      step.Next();
+      b = runs ? step.q : a + 1;
       if (flip) {
         long long mirroredA = sourceLength - b, mirroredB = sourceLength - a;
         a = mirroredA;
