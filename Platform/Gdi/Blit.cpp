@@ -349,8 +349,8 @@ void GatherBlockRow(const Surface& source, long long rowFirst, long long rowLast
 }
 
 // A plain copy shrinking to half the width in the AND or OR mode: destination pixel k takes
-// source columns 2k and 2k + 1 of rows p and q, written straight into the destination. Loops
-// the compiler can widen.
+// source columns 2k and 2k + 1 of rows p and q, written straight into the destination; the
+// screen's 16 bits eight pixels at a time, the other formats in loops the compiler can widen.
 template <int Bpp, bool AndScans>
 void HalveCopy(BYTE* __restrict dest, const BYTE* __restrict p, const BYTE* __restrict q, int n, DWORD mask) {
   constexpr int kBytes = Bpp / 8;

@@ -324,8 +324,7 @@ void DrawFigure(DeviceContext& dc, Figure figure, int l, int t, int r, int b, in
 
   if (figure == Figure::Rectangle) {
     // Interior and ring are rectangles: painted straight through the clip, without span lists.
-    RoundBox in = inner;
-    if (hasPen && width <= 1) in = RoundBox{left + 1, top + 1, right - 1, bottom - 1, 0, 0};
+    const RoundBox in = hasPen && width <= 1 ? RoundBox{left + 1, top + 1, right - 1, bottom - 1, 0, 0} : inner;
     const bool interior = in.left < in.right && in.top < in.bottom;
     if (interior && !brush.IsNull()) PaintBox(dc, in.left, in.top, in.right, in.bottom, brush.paint());
     if (!hasPen) return;

@@ -1,6 +1,5 @@
 // Fonts, text output and text measurement.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -89,10 +88,9 @@ class Blend565x8 {
     const __m128i r = Mix(m_r, _mm_slli_epi16(_mm_srli_epi16(v, 11), 3), coverage, rest);
     const __m128i g = Mix(m_g, _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi16(0xFC)), coverage, rest);
     const __m128i b = Mix(m_b, _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8)), coverage, rest);
-    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(r, 8), _mm_set1_epi16(static_cast<short>(0xF800))),
-                                                  _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3)),
-                                     _mm_srli_epi16(b, 3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    const __m128i red = _mm_and_si128(_mm_slli_epi16(r, 8), _mm_set1_epi16(static_cast<short>(0xF800)));
+    const __m128i green = _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_or_si128(red, green), _mm_srli_epi16(b, 3)));
   }
 
  private:
@@ -214,7 +212,9 @@ void TextPlacement::DrawGlyphs(const Region& clip, std::u16string_view text, con
       BYTE* pixels = s.Row(static_cast<int>(std::clamp<long long>(py, 0, s.Height() - 1)));
       int x = x0;
 #if defined(__SSE2__)
-      // The screen's own format eight pixels at a time, while eight fit inside the clip box.
+      // The screen's own format eight pixels at a time, while eight fit inside the clip box. Pixels
+      // past the ink go back as they were: the box is this call's alone to draw into (the DC is
+      // locked, and the screen's frame lock is held).
       if (vector565) {
         for (; x < x1 && gx + x + 8 <= box.right; x += 8) {
           blend565.Over(pixels + 2 * (gx + x), row + x, std::min(8, x1 - x));
