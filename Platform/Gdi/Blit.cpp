@@ -8,6 +8,10 @@
 
 #include "Platform/Kernel/WinError.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::gdi {
 namespace {
 
@@ -16,6 +20,22 @@ bool SharesMemory(const Surface& a, const Surface& b) {
   const BYTE* b0 = b.Bits();
   return a0 < b0 + b.ByteSize() && b0 < a0 + a.ByteSize();
 }
+
+// The quotients of a numerator that grows by a fixed step, all numbers non-negative.
+struct Quotients {
+  long long q, r, dq, dr, divisor;
+
+  Quotients(long long numerator, long long step, long long d)
+      : q(numerator / d), r(numerator % d), dq(step / d), dr(step % d), divisor(d) {}
+  void Next() {
+    q += dq;
+    r += dr;
+    if (r >= divisor) {
+      ++q;
+      r -= divisor;
+    }
+  }
+};
 
 // Source positions [first, last) that one destination position samples; first < 0 when it
 // falls outside the source. Stretching samples the source at the centre of each destination
@@ -28,16 +48,16 @@ struct Axis {
     size_t n = static_cast<size_t>(std::max(0LL, to - from));
     first.resize(n);
     last.resize(n);
+    // Position i = from - destStart + k (never negative) takes [i S / D, (i + 1) S / D) when
+    // runs combine, else the one at (2i + 1) S / 2D; the quotients are stepped, not divided.
+    const long long i0 = from - destStart;
+    const bool runs = combine && sourceLength > destLength;
+    Quotients step = runs ? Quotients(i0 * sourceLength, sourceLength, destLength)
+                          : Quotients((2 * i0 + 1) * sourceLength, 2 * sourceLength, 2 * destLength);
     for (size_t k = 0; k < n; ++k) {
-      long long i = from + static_cast<long long>(k) - destStart;
-      long long a, b;
-      if (combine && sourceLength > destLength) {
-        a = i * sourceLength / destLength;
-        b = (i + 1) * sourceLength / destLength;
-      } else {
-        a = (2 * i + 1) * sourceLength / (2 * destLength);
-        b = a + 1;
-      }
+      long long a = step.q, b;
+      step.Next();
+      b = runs ? step.q : a + 1;
       if (flip) {
         long long mirroredA = sourceLength - b, mirroredB = sourceLength - a;
         a = mirroredA;
@@ -328,6 +348,92 @@ void GatherBlockRow(const Surface& source, long long rowFirst, long long rowLast
   }
 }
 
+// A plain copy shrinking to half the width in the AND or OR mode: destination pixel k takes
+// source columns 2k and 2k + 1 of rows p and q, written straight into the destination; the
+// screen's 16 bits eight pixels at a time, the other formats in loops the compiler can widen.
+template <int Bpp, bool AndScans>
+void HalveCopy(BYTE* __restrict dest, const BYTE* __restrict p, const BYTE* __restrict q, int n, DWORD mask) {
+  constexpr int kBytes = Bpp / 8;
+  if constexpr (Bpp == 16) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Eight pixels at a time: each 32-bit lane holds a source pair; its combination is formed in
+    // the lane's top half, brought down with its sign so that the saturating pack keeps it exact.
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(mask));
+    for (; k + 8 <= n; k += 8) {
+      const auto* pv = reinterpret_cast<const __m128i*>(p + 4 * k);
+      const auto* qv = reinterpret_cast<const __m128i*>(q + 4 * k);
+      __m128i lo = _mm_loadu_si128(pv), hi = _mm_loadu_si128(pv + 1);
+      if constexpr (AndScans) {
+        lo = _mm_and_si128(lo, _mm_loadu_si128(qv));
+        hi = _mm_and_si128(hi, _mm_loadu_si128(qv + 1));
+        lo = _mm_and_si128(lo, _mm_slli_epi32(lo, 16));
+        hi = _mm_and_si128(hi, _mm_slli_epi32(hi, 16));
+      } else {
+        lo = _mm_or_si128(lo, _mm_loadu_si128(qv));
+        hi = _mm_or_si128(hi, _mm_loadu_si128(qv + 1));
+        lo = _mm_or_si128(lo, _mm_slli_epi32(lo, 16));
+        hi = _mm_or_si128(hi, _mm_slli_epi32(hi, 16));
+      }
+      const __m128i packed = _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 2 * k), _mm_and_si128(packed, keep));
+    }
+#endif
+    for (; k < n; ++k) {
+      uint32_t a, c;
+      std::memcpy(&a, p + 4 * k, 4);
+      std::memcpy(&c, q + 4 * k, 4);
+      const uint32_t t = AndScans ? (a & c) : (a | c);
+      const auto v = static_cast<uint16_t>((AndScans ? (t & (t >> 16)) : (t | (t >> 16))) & mask);
+      std::memcpy(dest + 2 * k, &v, 2);
+    }
+  } else {
+    for (int k = 0; k < n; ++k) {
+      const DWORD a = LoadPixel<Bpp>(p + 2 * k * kBytes), b = LoadPixel<Bpp>(p + (2 * k + 1) * kBytes);
+      const DWORD c = LoadPixel<Bpp>(q + 2 * k * kBytes), d = LoadPixel<Bpp>(q + (2 * k + 1) * kBytes);
+      StorePixel<Bpp>(dest + k * kBytes, (AndScans ? (a & b & c & d) : (a | b | c | d)) & mask);
+    }
+  }
+}
+
+template <int Bpp>
+void HalveCopyAs(bool andScans, BYTE* dest, const BYTE* p, const BYTE* q, int n, DWORD mask) {
+  if (andScans) {
+    HalveCopy<Bpp, true>(dest, p, q, n, mask);
+  } else {
+    HalveCopy<Bpp, false>(dest, p, q, n, mask);
+  }
+}
+
+// The same over the source rows [rowFirst, rowLast) from column `from`: more than two rows are
+// first combined byte for byte into `line`.
+void HalveCopyRow(const Surface& source, long long rowFirst, long long rowLast, long long from, bool andScans,
+                  BYTE* dest, int n, DWORD mask, std::vector<BYTE>& line) {
+  const int bpp = source.Bpp();
+  const size_t pixelBytes = static_cast<size_t>(bpp / 8), bytes = 2 * static_cast<size_t>(n) * pixelBytes;
+  const BYTE* p = source.Row(static_cast<int>(rowFirst)) + from * static_cast<long long>(pixelBytes);
+  const BYTE* q = source.Row(static_cast<int>(rowLast - 1)) + from * static_cast<long long>(pixelBytes);
+  if (rowLast - rowFirst > 2) {
+    line.resize(bytes);
+    std::memcpy(line.data(), p, bytes);
+    for (long long sy = rowFirst + 1; sy + 1 < rowLast; ++sy) {
+      const BYTE* row = source.Row(static_cast<int>(sy)) + from * static_cast<long long>(pixelBytes);
+      for (size_t i = 0; i < bytes; ++i) line[i] = static_cast<BYTE>(andScans ? (line[i] & row[i]) : (line[i] | row[i]));
+    }
+    p = line.data();
+  }
+  switch (bpp) {
+    case 8:
+      return HalveCopyAs<8>(andScans, dest, p, q, n, mask);
+    case 16:
+      return HalveCopyAs<16>(andScans, dest, p, q, n, mask);
+    case 24:
+      return HalveCopyAs<24>(andScans, dest, p, q, n, mask);
+    default:
+      return HalveCopyAs<32>(andScans, dest, p, q, n, mask);
+  }
+}
+
 // Same format, no conversion, a plain copy: destination pixels straight from source columns,
 // with only the pixel's own bits (the top bit of 5:5:5 and the top byte of 32 bits read as zero).
 template <int Bpp>
@@ -484,6 +590,7 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
     const long long factor = source && !flipX && job.dw > job.sw && job.dw % job.sw == 0 ? job.dw / job.sw : 0;
     // Shrinking to half the width: destination pixel i combines source columns sx + 2i, sx + 2i + 1.
     const bool halving = blocks && !flipX && job.sw == 2 * job.dw;
+    const bool halveCopy = halving && sameValues && job.rop == 0xCC && !job.transparent && source->Bpp() >= 8;
     std::vector<long long> safeColumns;
     bool missing = false;
     if (source) {
@@ -539,6 +646,12 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
         }
         if (copy && !missing) {
           CopyColumnsRow(bpp, destRow + a * pixelBytes, sourceRow, safeColumns.data() + k0, n, destMask);
+          continue;
+        }
+        if (halveCopy && !missing && columns.first[k0] >= 0 &&
+            columns.last[k0 + static_cast<size_t>(n) - 1] - columns.first[k0] == 2LL * n) {
+          HalveCopyRow(*source, rows.first[ry], rows.last[ry], columns.first[k0], andScans, destRow + a * pixelBytes,
+                       n, destMask, line);
           continue;
         }
         bool anySkip = false;

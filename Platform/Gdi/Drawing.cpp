@@ -171,12 +171,14 @@ void AddStroke(SpanSet& spans, const std::vector<POINT>& points, bool closed, in
 
 RECT SpanBounds(DeviceContext& dc) { return dc.Clip().Box(); }
 
-void PaintWithPen(DeviceContext& dc, SpanSet& spans) {
+Paint PenPaint(DeviceContext& dc) {
   Paint paint;
   paint.solid = dc.ValueOf(dc.state.pen->logical.lopnColor);
   paint.rop2 = dc.state.rop2;
-  spans.Paint(*dc.surface, dc.Clip(), paint);
+  return paint;
 }
+
+void PaintWithPen(DeviceContext& dc, SpanSet& spans) { spans.Paint(*dc.surface, dc.Clip(), PenPaint(dc)); }
 
 // Draws a path with the DC's pen: one-pixel pens segment by segment (each end excluded, the
 // dash pattern running on), wide pens as one stroke.
@@ -261,6 +263,24 @@ RoundBox MakeBox(Figure figure, long long l, long long t, long long r, long long
   return box;
 }
 
+// Paints [l, r) x [t, b) through the clip; coordinates beyond the clip box are cut to it first.
+void PaintBox(DeviceContext& dc, long long l, long long t, long long r, long long b, const Paint& paint) {
+  const Region& clip = dc.Clip();
+  const RECT& box = clip.Box();
+  RECT rect{static_cast<LONG>(std::clamp<long long>(l, box.left, box.right)),
+            static_cast<LONG>(std::clamp<long long>(t, box.top, box.bottom)),
+            static_cast<LONG>(std::clamp<long long>(r, box.left, box.right)),
+            static_cast<LONG>(std::clamp<long long>(b, box.top, box.bottom))};
+  FillClippedRect(*dc.surface, clip, rect, paint);
+}
+
+// A styled one-pixel outline runs its dashes around the rectangle.
+void StrokeStyledFrame(DeviceContext& dc, long long left, long long top, long long right, long long bottom) {
+  auto x0 = static_cast<int>(left), y0 = static_cast<int>(top);
+  auto x1 = static_cast<int>(right - 1), y1 = static_cast<int>(bottom - 1);
+  StrokePath(dc, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, true);
+}
+
 void DrawFigure(DeviceContext& dc, Figure figure, int l, int t, int r, int b, int ew, int eh) {
   long long left = dc.SurfaceX(l), top = dc.SurfaceY(t), right = dc.SurfaceX(r), bottom = dc.SurfaceY(b);
   if (left > right) std::swap(left, right);
@@ -300,6 +320,29 @@ void DrawFigure(DeviceContext& dc, Figure figure, int l, int t, int r, int b, in
                     eh + (outBottom - outTop) - (bottom - top));
     inner = MakeBox(figure, inLeft, inTop, std::max(inLeft, inRight), std::max(inTop, inBottom),
                     ew - (right - left) + (inRight - inLeft), eh - (bottom - top) + (inBottom - inTop));
+  }
+
+  if (figure == Figure::Rectangle) {
+    // Interior and ring are rectangles: painted straight through the clip, without span lists.
+    const RoundBox in = hasPen && width <= 1 ? RoundBox{left + 1, top + 1, right - 1, bottom - 1, 0, 0} : inner;
+    const bool interior = in.left < in.right && in.top < in.bottom;
+    if (interior && !brush.IsNull()) PaintBox(dc, in.left, in.top, in.right, in.bottom, brush.paint());
+    if (!hasPen) return;
+    if (width <= 1 && pen.Style() != PS_SOLID && pen.Style() != PS_INSIDEFRAME) {
+      StrokeStyledFrame(dc, left, top, right, bottom);
+      return;
+    }
+    Paint paint = PenPaint(dc);
+    const RoundBox& out = outer;
+    if (!interior) {
+      PaintBox(dc, out.left, out.top, out.right, out.bottom, paint);
+      return;
+    }
+    PaintBox(dc, out.left, out.top, out.right, in.top, paint);
+    PaintBox(dc, out.left, in.bottom, out.right, out.bottom, paint);
+    PaintBox(dc, out.left, in.top, in.left, in.bottom, paint);
+    PaintBox(dc, in.right, in.top, out.right, in.bottom, paint);
+    return;
   }
 
   SpanSet fill(bounds), stroke(bounds);
@@ -345,13 +388,6 @@ void DrawFigure(DeviceContext& dc, Figure figure, int l, int t, int r, int b, in
   }
   if (!brush.IsNull()) fill.Paint(*dc.surface, clip, brush.paint());
   if (!hasPen) return;
-  if (figure == Figure::Rectangle && width <= 1 && pen.Style() != PS_SOLID && pen.Style() != PS_INSIDEFRAME) {
-    // A styled outline runs its dashes around the rectangle.
-    auto x0 = static_cast<int>(left), y0 = static_cast<int>(top);
-    auto x1 = static_cast<int>(right - 1), y1 = static_cast<int>(bottom - 1);
-    StrokePath(dc, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, true);
-    return;
-  }
   PaintWithPen(dc, stroke);
 }
 

@@ -161,13 +161,20 @@ GlyphPtr CopyBitmap(FT_GlyphSlot slot) {
   glyph->top = slot->bitmap_top;
   glyph->width = static_cast<int>(b.width);
   glyph->rows = static_cast<int>(b.rows);
-  glyph->coverage.resize(static_cast<size_t>(glyph->width) * glyph->rows);
+  glyph->coverage.resize(static_cast<size_t>(glyph->width) * glyph->rows + Glyph::kPadding);
   for (int y = 0; y < glyph->rows; ++y) {
     const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
+    BYTE* out = glyph->coverage.data() + static_cast<size_t>(y) * glyph->width;
+    int first = glyph->width, last = 0;
     for (int x = 0; x < glyph->width; ++x) {
       BYTE value = b.pixel_mode == FT_PIXEL_MODE_MONO ? (((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0) : row[x];
-      glyph->coverage[static_cast<size_t>(y) * glyph->width + x] = value;
+      out[x] = value;
+      if (value) {
+        first = std::min(first, x);
+        last = x + 1;
+      }
     }
+    if (first < last) glyph->extents.push_back(GlyphExtent{y, first, last});
   }
   return glyph;
 }
@@ -181,7 +188,9 @@ GlyphPtr RenderLocked(FT_Face face, double emX, double emY, char32_t code, bool 
       FT_Render_Glyph(face->glyph, antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {
     result = CopyBitmap(face->glyph);
   } else {
-    result = std::make_shared<Glyph>();
+    auto empty = std::make_shared<Glyph>();
+    empty->coverage.resize(Glyph::kPadding);
+    result = empty;
   }
   FT_Set_Transform(face, nullptr, nullptr);
   return result;
@@ -247,7 +256,11 @@ GlyphPtr FontInstance::Render(char32_t code, bool antialiased) const {
   auto it = m_glyphs.find(key);
   if (it != m_glyphs.end()) return it->second;
   GlyphPtr glyph = RenderLocked(m_face->face, m_emX, m_emY, code, antialiased, nullptr, nullptr);
-  if (m_glyphs.size() < 4096) m_glyphs.emplace(key, glyph);
+  if (m_glyphs.size() < 4096) {
+    m_glyphs.emplace(key, glyph);
+    // The map keeps the glyph for the instance's life: its Latin-1 ones are read without a lock.
+    if (code < 256) m_latinGlyphs[2 * code + (antialiased ? 1 : 0)].store(glyph.get(), std::memory_order_release);
+  }
   return glyph;
 }
 

@@ -1,8 +1,13 @@
 // Fonts, text output and text measurement.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Platform/Gdi/TextRender.h"
 #include "Platform/Kernel/WinError.h"
@@ -61,46 +66,43 @@ struct Blender {
   }
 };
 
-// The blend of one colour over 5:6:5 pixels as tables, exactly the values Blender gives: a row per
-// coverage value, filled the first time that coverage occurs, so that a colour drawn once costs
-// only the rows its glyphs use. Kept per thread for the last colour drawn.
-class Blend565 {
+#if defined(__SSE2__)
+// Blender's 5:6:5 formula on eight pixels at once, exactly: every product and sum fits a 16-bit
+// lane, and (x + 1 + (x >> 8)) >> 8 is x / 255 for every sum the formula forms. Lanes whose
+// coverage is zero come back unchanged.
+class Blend565x8 {
  public:
-  static Blend565& ForColor(COLORREF color) {
-    thread_local std::unique_ptr<Blend565> table;
-    if (!table) table = std::make_unique<Blend565>();
-    if (table->m_color != color) {
-      table->m_color = color;
-      std::memset(table->m_ready, 0, sizeof table->m_ready);
-    }
-    return *table;
-  }
+  explicit Blend565x8(const Blender& color)
+      : m_r(_mm_set1_epi16(static_cast<short>(color.r))),
+        m_g(_mm_set1_epi16(static_cast<short>(color.g))),
+        m_b(_mm_set1_epi16(static_cast<short>(color.b))) {}
 
-  uint16_t Over(uint16_t v, int coverage) {
-    if (!m_ready[coverage]) Fill(coverage);
-    return static_cast<uint16_t>(m_red[coverage][v >> 11] | m_green[coverage][(v >> 5) & 63] |
-                                 m_blue[coverage][v & 31]);
+  // Pixels at p under coverage c, the lanes from n on left alone.
+  void Over(BYTE* p, const BYTE* c, int n) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+    __m128i coverage = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)), zero);
+    coverage = _mm_and_si128(coverage, _mm_cmplt_epi16(lanes, _mm_set1_epi16(static_cast<short>(n))));
+    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), coverage);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i r = Mix(m_r, _mm_slli_epi16(_mm_srli_epi16(v, 11), 3), coverage, rest);
+    const __m128i g = Mix(m_g, _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi16(0xFC)), coverage, rest);
+    const __m128i b = Mix(m_b, _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8)), coverage, rest);
+    const __m128i red = _mm_and_si128(_mm_slli_epi16(r, 8), _mm_set1_epi16(static_cast<short>(0xF800)));
+    const __m128i green = _mm_slli_epi16(_mm_and_si128(g, _mm_set1_epi16(0xFC)), 3);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_or_si128(red, green), _mm_srli_epi16(b, 3)));
   }
 
  private:
-  void Fill(int coverage) {
-    const Blender blender(m_color);
-    for (int u = 0; u < 32; ++u) {
-      m_red[coverage][u] = static_cast<uint16_t>((Blender::Mix(blender.r, u << 3, coverage) >> 3) << 11);
-      m_blue[coverage][u] = static_cast<uint16_t>(Blender::Mix(blender.b, u << 3, coverage) >> 3);
-    }
-    for (int u = 0; u < 64; ++u) {
-      m_green[coverage][u] = static_cast<uint16_t>((Blender::Mix(blender.g, u << 2, coverage) >> 2) << 5);
-    }
-    m_ready[coverage] = true;
+  static __m128i Mix(__m128i over, __m128i back, __m128i coverage, __m128i rest) {
+    const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(over, coverage), _mm_mullo_epi16(back, rest)),
+                                    _mm_set1_epi16(127));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
   }
 
-  COLORREF m_color = CLR_INVALID;
-  bool m_ready[256] = {};
-  uint16_t m_red[256][32];
-  uint16_t m_green[256][64];
-  uint16_t m_blue[256][32];
+  __m128i m_r, m_g, m_b;
 };
+#endif
 
 }  // namespace
 
@@ -164,21 +166,31 @@ void TextPlacement::DrawGlyphs(const Region& clip, std::u16string_view text, con
   const PixelFormat format = s.Format();
   const bool simple = inside.Simple();
   const FontInstance& font = *m_font.instance;
-  Blend565* blend565 = antialiased && format == PixelFormat::Rgb565 ? &Blend565::ForColor(color) : nullptr;
+#if defined(__SSE2__)
+  const bool vector565 = antialiased && format == PixelFormat::Rgb565 && simple;
+  const Blend565x8 blend565(blender);
+#endif
+  const long long originX = std::llround(m_origin.x), originY = std::llround(m_origin.y);
   long long pen = 0;
   for (size_t i = 0; i < text.size(); pen += advances[i], ++i) {
     char32_t code = CodeAt(text, i);
     if (code == kTrail) continue;
-    GlyphPtr glyph;
+    GlyphPtr held;
+    const Glyph* glyph;
     long long gx, gy;
     if (m_degrees == 0) {
-      glyph = font.Render(code, antialiased);
-      gx = std::llround(m_origin.x) + pen + glyph->left;
-      gy = std::llround(m_origin.y) - glyph->top;
+      glyph = font.Cached(code, antialiased);
+      if (!glyph) {
+        held = font.Render(code, antialiased);
+        glyph = held.get();
+      }
+      gx = originX + pen + glyph->left;
+      gy = originY - glyph->top;
     } else {
       DPoint p = At(static_cast<double>(pen), 0);
       double ix = std::floor(p.x), iy = std::floor(p.y);
-      glyph = font.RenderTurned(code, antialiased, m_degrees, p.x - ix, p.y - iy);
+      held = font.RenderTurned(code, antialiased, m_degrees, p.x - ix, p.y - iy);
+      glyph = held.get();
       gx = static_cast<long long>(ix) + glyph->left;
       gy = static_cast<long long>(iy) - glyph->top;
     }
@@ -191,25 +203,25 @@ void TextPlacement::DrawGlyphs(const Region& clip, std::u16string_view text, con
       from = static_cast<int>(std::max<long long>(0, box.left - gx));
       to = static_cast<int>(std::min<long long>(glyph->width, box.right - gx));
     }
-    for (int y = 0; y < glyph->rows; ++y) {
-      long long py = gy + y;
+    for (const GlyphExtent& extent : glyph->extents) {
+      const int y = extent.y;
+      const long long py = gy + y;
       if (simple && (py < box.top || py >= box.bottom)) continue;
+      const int x0 = std::max(extent.x0, from), x1 = std::min(extent.x1, to);
       const BYTE* row = glyph->coverage.data() + static_cast<size_t>(y) * glyph->width;
       BYTE* pixels = s.Row(static_cast<int>(std::clamp<long long>(py, 0, s.Height() - 1)));
-      if (blend565 && simple) {
-        // The screen's own format: full coverage is the text colour, the rest from the tables.
-        for (int x = from; x < to; ++x) {
-          const int c = row[x];
-          if (!c) continue;
-          BYTE* at = pixels + 2 * (gx + x);
-          uint16_t v;
-          std::memcpy(&v, at, 2);
-          v = c == 255 ? static_cast<uint16_t>(value) : blend565->Over(v, c);
-          std::memcpy(at, &v, 2);
+      int x = x0;
+#if defined(__SSE2__)
+      // The screen's own format eight pixels at a time, while eight fit inside the clip box. Pixels
+      // past the ink go back as they were: the box is this call's alone to draw into (the DC is
+      // locked, and the screen's frame lock is held).
+      if (vector565) {
+        for (; x < x1 && gx + x + 8 <= box.right; x += 8) {
+          blend565.Over(pixels + 2 * (gx + x), row + x, std::min(8, x1 - x));
         }
-        continue;
       }
-      for (int x = from; x < to; ++x) {
+#endif
+      for (; x < x1; ++x) {
         if (!row[x] || (!simple && !inside(gx + x, py))) continue;
         if (antialiased && row[x] < 255) {
           blender.Pixel(pixels, static_cast<int>(gx + x), format, row[x]);

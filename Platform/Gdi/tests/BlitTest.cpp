@@ -302,8 +302,11 @@ TEST(BlitTest, SpanTransfersFollowThePixelFormula) {
       {"shrunk by ANDing from outside the source", 0, 4, -3, 12, true, BLACKONWHITE},
       {"tripled from inside a source pixel", -2, 14, 1, 5, false, COLORONCOLOR},
       {"doubled up to a cut pair", 3, 10, 0, 5, true, BLACKONWHITE},
+      {"halved by ANDing, eight pixels at a time", 1, 11, 1, 22, false, BLACKONWHITE},
+      {"halved by ORing, eight pixels at a time", 0, 10, 3, 20, true, WHITEONBLACK},
+      {"halved by ANDing up to a cut pair", 2, 10, 5, 20, false, BLACKONWHITE},
   };
-  constexpr int kSide = 12;
+  constexpr int kSide = 24;
   unsigned seed = 12345;
   auto noise = [&seed] {
     seed = seed * 1103515245 + 12345;
@@ -354,8 +357,9 @@ TEST(BlitTest, SpanTransfersFollowThePixelFormula) {
         auto sourceValue = [&](int x, int y) {
           int xEnd = 0, yEnd = 0, sx = sample(x, &xEnd), sy = sample(y, &yEnd);
           DWORD value = from->Value(sx, sy);
-          for (int v = sy; v < yEnd; ++v) {
-            for (int u = sx; u < xEnd; ++u) value = shape.mode == BLACKONWHITE ? value & from->Value(u, v) : value | from->Value(u, v);
+          // A run cut by the source's edge combines what is left of it.
+          for (int v = sy; v < std::min(yEnd, kSide); ++v) {
+            for (int u = sx; u < std::min(xEnd, kSide); ++u) value = shape.mode == BLACKONWHITE ? value & from->Value(u, v) : value | from->Value(u, v);
           }
           return value;
         };
@@ -444,19 +448,19 @@ TEST(BlitTest, ClippedMixingFillsFollowThePixelFormula) {
 // source pixels, in either mode.
 TEST(BlitTest, ShrinkingByUnevenFactorsCombinesWholeBlocks) {
   for (int mode : {BLACKONWHITE, WHITEONBLACK}) {
-    Canvas source(8, 6, 16, true, true), dest(4, 2, 16, true, true);
+    Canvas source(20, 6, 16, true, true), dest(10, 2, 16, true, true);
     platform::SurfacePtr from = platform::SurfaceOfBitmap(source.bitmap), to = platform::SurfaceOfBitmap(dest.bitmap);
     unsigned seed = 99;
     for (int y = 0; y < 6; ++y) {
-      for (int x = 0; x < 8; ++x) {
+      for (int x = 0; x < 20; ++x) {
         seed = seed * 1103515245 + 12345;
         from->SetValue(x, y, (seed >> 12) & 0xFFFF);
       }
     }
     SetStretchBltMode(dest.dc, mode);
-    StretchBlt(dest.dc, 0, 0, 4, 2, source.dc, 0, 0, 8, 6, SRCCOPY);
+    StretchBlt(dest.dc, 0, 0, 10, 2, source.dc, 0, 0, 20, 6, SRCCOPY);
     for (int y = 0; y < 2; ++y) {
-      for (int x = 0; x < 4; ++x) {
+      for (int x = 0; x < 10; ++x) {
         DWORD expected = from->Value(2 * x, 3 * y);
         for (int v = 3 * y; v < 3 * y + 3; ++v) {
           for (int u = 2 * x; u < 2 * x + 2; ++u) {

@@ -221,6 +221,58 @@ TEST(DrawingTest, RectanglesExcludeTheirRightAndBottomEdges) {
   }
 }
 
+// Rectangles are painted as boxes; a rounded rectangle with square corners takes the general figure
+// path. Both must light the same pixels, under every pen, mixing mode, format and clip.
+TEST(DrawingTest, RectanglesMatchSquareCorneredRoundRects) {
+  struct Pen {
+    int style, width;
+  } pens[] = {{PS_NULL, 1}, {PS_SOLID, 1}, {PS_SOLID, 2}, {PS_SOLID, 3}, {PS_INSIDEFRAME, 4}};
+  const RECT boxes[] = {{2, 3, 15, 11}, {4, 4, 5, 9}, {3, 2, 5, 4}, {-3, -2, 9, 6}, {6, 5, 40, 30},
+                        {-100000, 2, 100000, 7}, {9, 9, 9, 12}};
+  const int bpps[] = {1, 8, 16, 24};
+  for (int bpp : bpps) {
+    // A varied background, so that mixing modes show what they read.
+    Canvas background(18, 14, bpp, true, bpp == 16);
+    for (int y = 0; y < background.height; ++y) {
+      for (int x = 0; x < background.width; ++x) SetPixel(background.dc, x, y, RGB(x * 14, y * 18, (x ^ y) * 16));
+    }
+    for (bool clipped : {false, true}) {
+      for (int rop2 : {R2_COPYPEN, R2_XORPEN}) {
+        for (const Pen& p : pens) {
+          for (const RECT& box : boxes) {
+            Canvas rectangle(18, 14, bpp, true, bpp == 16), rounded(18, 14, bpp, true, bpp == 16);
+            for (Canvas* c : {&rectangle, &rounded}) {
+              BitBlt(c->dc, 0, 0, c->width, c->height, background.dc, 0, 0, SRCCOPY);
+              HRGN clip = CreateRectRgn(1, 1, 12, 13);
+              HRGN more = CreateRectRgn(13, 4, 17, 9);
+              CombineRgn(clip, clip, more, RGN_OR);
+              if (clipped) SelectClipRgn(c->dc, clip);
+              DeleteObject(more);
+              DeleteObject(clip);
+              SetROP2(c->dc, rop2);
+              SelectObject(c->dc, CreatePen(p.style, p.width, RGB(200, 40, 90)));
+              SelectObject(c->dc, CreateSolidBrush(RGB(30, 160, 220)));
+            }
+            Rectangle(rectangle.dc, box.left, box.top, box.right, box.bottom);
+            RoundRect(rounded.dc, box.left, box.top, box.right, box.bottom, 0, 0);
+            for (Canvas* c : {&rectangle, &rounded}) {
+              DeleteObject(SelectObject(c->dc, GetStockObject(BLACK_PEN)));
+              DeleteObject(SelectObject(c->dc, GetStockObject(WHITE_BRUSH)));
+            }
+            for (int y = 0; y < rectangle.height; ++y) {
+              for (int x = 0; x < rectangle.width; ++x) {
+                ASSERT_EQ(rectangle.At(x, y), rounded.At(x, y))
+                    << bpp << " bits, clipped " << clipped << ", rop2 " << rop2 << ", pen " << p.style << "/"
+                    << p.width << ", box " << box.left << "," << box.top << " at " << x << "," << y;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(DrawingTest, EllipsesAndRoundedRectanglesFitTheirBox) {
   {
     Canvas canvas(8, 6);

@@ -423,32 +423,39 @@ TEST(TextTest, DrawTextClipsToItsRectangleUnlessTold) {
 
 // Smooth text on 5:6:5 under one clip rectangle takes a quicker way than under a clip of several;
 // both must give the same pixels over every background, in every colour, and when the colour
-// changes between runs.
+// changes between runs, whether the rectangle is the whole bitmap or cuts the glyphs.
 TEST(TextTest, SmoothTextOn565IsTheSameUnderEveryClip) {
-  constexpr int kWidth = 90, kHeight = 64;
+  constexpr int kWidth = 90, kHeight = 80;
   const COLORREF colors[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x37, 0xC8, 0x91), RGB(0x37, 0xC8, 0x91),
                              RGB(0xF0, 0x0F, 0x5A)};
-  const FontChoice fonts[] = {kTahoma, {u"Tahoma", -17, 0, FW_BOLD, 1}};
+  const FontChoice fonts[] = {kTahoma, {u"Tahoma", -17, 0, FW_BOLD, 1}, {u"Tahoma", -28}};
   for (const FontChoice& font : fonts) {
-    TextCanvas quick(kWidth, kHeight, font, 16, true), reference(kWidth, kHeight, font, 16, true);
-    for (Canvas* c : {&quick, &reference}) {
-      unsigned seed = 777;
-      const size_t bytes = platform::SurfaceOfBitmap(c->bitmap)->ByteSize();
-      for (size_t i = 0; i < bytes; ++i) {
-        seed = seed * 1103515245 + 12345;
-        c->bits[i] = static_cast<BYTE>(seed >> 16);
+    for (bool cut : {false, true}) {
+      TextCanvas quick(kWidth, kHeight, font, 16, true), reference(kWidth, kHeight, font, 16, true);
+      if (cut) {
+        for (TextCanvas* c : {&quick, &reference}) IntersectClipRect(c->dc, 5, 3, 71, 77);
       }
-    }
-    // Everything but one corner pixel, away from the text: a clip of several rectangles.
-    ExcludeClipRect(reference.dc, kWidth - 1, kHeight - 1, kWidth, kHeight);
-    int y = -4;
-    for (COLORREF color : colors) {
-      for (TextCanvas* c : {&quick, &reference}) {
-        SetTextColor(c->dc, color);
-        c->Out(-3, y, u"Gain 42.0 dB @&%");
+      for (Canvas* c : {&quick, &reference}) {
+        unsigned seed = 777;
+        const size_t bytes = platform::SurfaceOfBitmap(c->bitmap)->ByteSize();
+        for (size_t i = 0; i < bytes; ++i) {
+          seed = seed * 1103515245 + 12345;
+          c->bits[i] = static_cast<BYTE>(seed >> 16);
+        }
       }
-      y += 9;
+      // Less a pixel that no text reaches: a clip of several rectangles.
+      ExcludeClipRect(reference.dc, 5, 76, 6, 77);
+      int y = -4;
+      for (COLORREF color : colors) {
+        for (TextCanvas* c : {&quick, &reference}) {
+          SetTextColor(c->dc, color);
+          c->Out(-3, y, u"Gain 42.0 dB @&%");
+        }
+        y += 9;
+      }
+      // Into the last pixels of the bitmap, where nothing may be touched past its right edge.
+      for (TextCanvas* c : {&quick, &reference}) c->Out(kWidth - 5, kHeight + font.height, u"gj");
+      EXPECT_EQ(Differences(quick, reference), 0) << font.height << (cut ? ", cut" : "");
     }
-    EXPECT_EQ(Differences(quick, reference), 0) << font.height;
   }
 }
