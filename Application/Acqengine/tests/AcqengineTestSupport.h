@@ -144,8 +144,8 @@ class SectionEngine : public StillEngine {
 
   // False when the storage cannot hold the layout.
   bool Layout(unsigned long columns, unsigned long rows, unsigned long contexts, unsigned long aScanCycleBytes,
-              e_StoreMode mode, bool sync) {
-    SetAvailable(0x12C00000, 0x8000000ULL);
+              e_StoreMode mode, bool sync, unsigned long long memory = 0x8000000ULL) {
+    SetAvailable(0x12C00000, memory);
     SetPatch(columns, rows);
     m_contextsPerCycle = contexts;
     m_storeMode = mode;
