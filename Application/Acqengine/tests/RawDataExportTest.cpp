@@ -345,23 +345,32 @@ TEST_F(RawDataSection, AFailedReloadLeavesCleanStorageAndNoOpenFile) {
       {"last cell outside the patch", [&](IHXTIFF50* d) { setData(d, &IData::SetLastXACQPosition, 2); },
        document_test::kFirst, E_FAIL, {}},
   };
+  auto check = [&](const char* name, IHXTIFF50* document, const char16_t* path, HRESULT result, const Report& report) {
+    FillPattern(engine, used, 99);
+    engine.SetQuantity(4);
+    const size_t streams = OpenStreams();
+    EXPECT_EQ(engine.Reload(document, path, true, engine.PartSize()), result) << name;
+    EXPECT_EQ(OpenStreams(), streams) << name << ": the file is closed";
+    EXPECT_EQ(Bytes(engine.PrimaryStorage(), engine.PrimaryStorage() + used), Bytes(used, 0)) << name;
+    EXPECT_EQ(engine.GetAcquisitionQuantity(), 0u) << name;
+    const std::vector<Report> reports = engine.Reports();
+    if (report.second) {
+      ASSERT_FALSE(reports.empty()) << name;
+      EXPECT_EQ(reports.back(), report) << name;
+    }
+  };
   for (const Case& c : cases) {
     WriteHost("User/First.hxt", whole);
     IHXTIFF50Ptr opened = Copy(Opened(), E_HXTIFF_FILE_TYPE_UT);
     c.damage(opened);
-    FillPattern(engine, used, 99);
-    engine.SetQuantity(4);
-    const size_t streams = OpenStreams();
-    EXPECT_EQ(engine.Reload(opened, c.path, true, engine.PartSize()), c.result) << c.name;
-    EXPECT_EQ(OpenStreams(), streams) << c.name << ": the file is closed";
-    EXPECT_EQ(Bytes(engine.PrimaryStorage(), engine.PrimaryStorage() + used), Bytes(used, 0)) << c.name;
-    EXPECT_EQ(engine.GetAcquisitionQuantity(), 0u) << c.name;
-    const std::vector<Report> reports = engine.Reports();
-    if (c.report.second) {
-      ASSERT_FALSE(reports.empty()) << c.name;
-      EXPECT_EQ(reports.back(), c.report) << c.name;
-    }
+    check(c.name, opened, c.path, c.result, c.report);
   }
+  // A document that cannot answer: the reload reports it and answers E_UNEXPECTED.
+  WriteHost("User/First.hxt", whole);
+  IHXTIFF50Ptr bare;
+  ASSERT_EQ(bare.CreateInstance(CLSID_HXTIFF50), S_OK);
+  check("document without a tree", bare, document_test::kFirst, E_UNEXPECTED, {u"UTFileIO", 427});
+  EXPECT_EQ(engine.Export(bare, 0), E_FAIL);
 }
 
 TEST_F(RawDataSection, AReloadThatCannotOrNeedNotLoadLeavesTheStorageAlone) {

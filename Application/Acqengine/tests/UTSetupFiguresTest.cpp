@@ -208,6 +208,8 @@ TEST_F(UTSetupReading, SetupsTheEngineCannotAcquireAreRefusedWithAReason) {
          ASSERT_EQ(Context(d, 0, 1)->GetBeamGroupValue()->SetRefractedAngle(90), S_OK);
        },
        u"A beam measured in true depth must not be refracted at 90 degrees."},
+      {"groups sharing contexts", {2, 2}, [](IHXTIFF50* d) { ASSERT_EQ(Group(d, 1)->SetFirstContext(1), S_OK); },
+       u"The contexts of the groups do not follow each other within the setup's contexts."},
       {"nine groups", {1, 1, 1, 1, 1, 1, 1, 1, 1}, [](IHXTIFF50*) {}, u"A setup holds at most 8 groups."},
       {"257 contexts", {200, 57}, [](IHXTIFF50*) {}, u"A setup holds 1 to 256 contexts."},
   };
