@@ -2,6 +2,7 @@
 // offsets and the C-scan records, each one block of the data group, and their reload.
 #include "Application/Acqengine/UTFileIO.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,14 +40,28 @@ void Check(HRESULT hr) {
   if (FAILED(hr)) _com_issue_error(hr);
 }
 
-// One block of the section: its array, one element per cell, and where its offset is recorded.
+// One block of the section: its array, one element per cell, the texts shown while it moves, the
+// item of the data group that records where it starts, and whether the section holds it.
 struct Block {
   BYTE* array;
   unsigned long element;
   unsigned long exportText;
   unsigned long importText;
   unsigned short tag;
+  ULONG (*recordedOffset)(IData* data);
+  bool present;
 };
+
+// In file order: the A-scans, their synchronisation offsets, the C-scans.
+std::array<Block, 3> SectionBlocks(const RawDataArrays& arrays, unsigned long contexts, bool cScanOnly) {
+  return {{{arrays.aScan, arrays.aScanCycleBytes, acq::eExportingAScans, acq::eImportingAScans, Data_ASCAN_PRIMARY_DATA,
+            [](IData* data) { return data->GetAScanPrimaryDataValue(); }, !cScanOnly},
+           {arrays.syncOffsets, contexts * acq::kSyncOffsetBytes, acq::eExportingSyncOffsets, acq::eImportingSyncOffsets,
+            Data_ASCAN_SYNCHRO_DATA, [](IData* data) { return data->GetAScanSynchroDataValue(); },
+            !cScanOnly && arrays.syncProduced},
+           {arrays.cScan, contexts * acq::kCScanRecordBytes, acq::eExportingCScans, acq::eImportingCScans,
+            Data_CSCAN_PRIMARY_DATA, [](IData* data) { return data->GetCScanPrimaryDataValue(); }, true}}};
+}
 
 struct FileCloser {
   void operator()(FILE* stream) const { std::fclose(stream); }
@@ -56,12 +71,9 @@ using Stream = std::unique_ptr<FILE, FileCloser>;
 }  // namespace
 
 unsigned long CAcquisition::RawDataPartSize(const RawDataArrays& arrays) const {
-  const unsigned long cells = m_columns * m_rows;
-  unsigned long size = m_contextsPerCycle * acq::kCScanRecordBytes * cells;
-  if (m_storeMode != eCScanOnly) {
-    size += arrays.aScanCycleBytes * cells;
-    if (arrays.syncProduced) size += m_contextsPerCycle * acq::kSyncOffsetBytes * cells;
-  }
+  unsigned long size = 0;
+  for (const Block& block : SectionBlocks(arrays, m_contextsPerCycle, m_storeMode == eCScanOnly))
+    if (block.present) size += block.element * m_columns * m_rows;
   return size;
 }
 
@@ -113,19 +125,8 @@ HRESULT CAcquisition::ExportRawDataSection(IHXTIFF50* document, int writeMode, c
       Check(file->ReplaceItemValue(node, block.tag, hxt_TYPE_ULONG, sizeof(ULONG), 1, reinterpret_cast<BYTE*>(&offset)));
       return true;
     };
-    const unsigned long contexts = m_contextsPerCycle;
-    if (m_storeMode != eCScanOnly) {
-      if (!write({arrays.aScan, arrays.aScanCycleBytes, acq::eExportingAScans, acq::eImportingAScans,
-                  Data_ASCAN_PRIMARY_DATA}))
-        return E_FAIL;
-      if (arrays.syncProduced &&
-          !write({arrays.syncOffsets, contexts * acq::kSyncOffsetBytes, acq::eExportingSyncOffsets,
-                  acq::eImportingSyncOffsets, Data_ASCAN_SYNCHRO_DATA}))
-        return E_FAIL;
-    }
-    if (!write({arrays.cScan, contexts * acq::kCScanRecordBytes, acq::eExportingCScans, acq::eImportingCScans,
-                Data_CSCAN_PRIMARY_DATA}))
-      return E_FAIL;
+    for (const Block& block : SectionBlocks(arrays, m_contextsPerCycle, m_storeMode == eCScanOnly))
+      if (block.present && !write(block)) return E_FAIL;
     return S_OK;
   } catch (...) {
     return E_FAIL;
@@ -137,16 +138,17 @@ HRESULT CAcquisition::ReloadRawDataSection(IHXTIFF50* document, const CString& p
                                            CAcquisitionProgress* progress) {
   if (!document) return E_INVALIDARG;
   const unsigned long cells = m_columns * m_rows;
-  const unsigned long contexts = m_contextsPerCycle;
+  // Synchronisation offsets are read whenever the file holds them.
+  RawDataArrays held = arrays;
+  held.syncProduced = true;
+  const std::array<Block, 3> blocks = SectionBlocks(held, m_contextsPerCycle, m_storeMode == eCScanOnly);
   Stream stream;
   // What a failed reload leaves: empty arrays and counters, never part of a file.
   auto clean = [&] {
     stream.reset();
     CleanStorage();
-    if (arrays.cScan) std::memset(arrays.cScan, 0, static_cast<size_t>(cells) * contexts * acq::kCScanRecordBytes);
-    if (m_storeMode == eCScanOnly) return;
-    if (arrays.aScan) std::memset(arrays.aScan, 0, static_cast<size_t>(cells) * arrays.aScanCycleBytes);
-    if (arrays.syncOffsets) std::memset(arrays.syncOffsets, 0, static_cast<size_t>(cells) * contexts * acq::kSyncOffsetBytes);
+    for (const Block& block : blocks)
+      if (block.present && block.array) std::memset(block.array, 0, static_cast<size_t>(block.element) * cells);
   };
   try {
     Start(false);
@@ -170,16 +172,8 @@ HRESULT CAcquisition::ReloadRawDataSection(IHXTIFF50* document, const CString& p
                                block.importText, progress) == 0;
     };
     bool loaded = true;
-    if (m_storeMode != eCScanOnly) {
-      loaded = read(data->GetAScanPrimaryDataValue(), {arrays.aScan, arrays.aScanCycleBytes, acq::eExportingAScans,
-                                                       acq::eImportingAScans, Data_ASCAN_PRIMARY_DATA}) &&
-               read(data->GetAScanSynchroDataValue(),
-                    {arrays.syncOffsets, contexts * acq::kSyncOffsetBytes, acq::eExportingSyncOffsets,
-                     acq::eImportingSyncOffsets, Data_ASCAN_SYNCHRO_DATA});
-    }
-    loaded = loaded && read(data->GetCScanPrimaryDataValue(),
-                            {arrays.cScan, contexts * acq::kCScanRecordBytes, acq::eExportingCScans,
-                             acq::eImportingCScans, Data_CSCAN_PRIMARY_DATA});
+    for (const Block& block : blocks)
+      if (loaded && block.present) loaded = read(block.recordedOffset(data), block);
     // The last position comes from the file: a cell outside the patch is a damaged file.
     const ULONG x = data->GetLastXACQPositionValue();
     const ULONG y = data->GetLastYACQPositionValue();
