@@ -42,8 +42,6 @@ CDoublePoint BeamOnPatch(IGroupUT* group, IVqdUT_Context* context) {
   return conversion.result.point;
 }
 
-bool IsFinite(double value) { return std::isfinite(value); }
-
 }  // namespace
 
 const char16_t* ReadUTSetupFigures(IHXTIFF50* document, UTSetupFigures& out) {
@@ -56,8 +54,6 @@ const char16_t* ReadUTSetupFigures(IHXTIFF50* document, UTSetupFigures& out) {
     const ULONG contextCount = setup->GetContextQtyValue();
     read.figures.groupCount = groupCount;
     read.figures.contextCount = contextCount;
-    if (groupCount > kMaximumGroups) return u"A setup holds at most 8 groups.";
-    if (contextCount == 0 || contextCount > kMaximumContexts) return u"A setup holds 1 to 256 contexts.";
 
     // The patch, its axes and the encoders come from patch 0 of the mechanical group.
     IMechanicalPtr mechanical = setup->GetMechanicalGroupValue();
@@ -90,6 +86,7 @@ const char16_t* ReadUTSetupFigures(IHXTIFF50* document, UTSetupFigures& out) {
     read.figures.encoderResolution[0] = read.axes.encoderResolution[0];
     read.figures.encoderResolution[1] = read.axes.encoderResolution[1];
     read.figures.scanRatio = read.axes.scanRatio;
+    // The divisors, and the group and context limits, before any group is walked.
     if (const char16_t* refused = CheckSetupFigures(read.figures, read.axes)) return refused;
 
     // The groups: their contexts in hardware order, the A-scan bytes of a cycle, the beam spacing.
@@ -115,7 +112,7 @@ const char16_t* ReadUTSetupFigures(IHXTIFF50* document, UTSetupFigures& out) {
           if (!beam) _com_issue_error(E_POINTER);
           const double cosine = std::cos(beam->GetRefractedAngleValue() * kPi / 180.0);
           // Depths are times divided by this cosine: a beam refracted at 90 degrees has no depth.
-          if (!IsFinite(cosine) || std::fabs(cosine) < 1e-9)
+          if (!std::isfinite(cosine) || std::fabs(cosine) < 1e-9)
             return u"A beam measured in true depth must not be refracted at 90 degrees.";
         }
         IVqdUT_AscanPtr aScan = context->GetAscanGroupValue();
@@ -136,7 +133,7 @@ const char16_t* ReadUTSetupFigures(IHXTIFF50* document, UTSetupFigures& out) {
         shape.indexStep = std::max(std::fabs(second.GetYValue() - first.GetYValue()), kSmallestIndexStep);
       }
       if (IsLinear(shape.scanMode)) {
-        if (!IsFinite(shape.indexStep) || shape.indexStep <= 0)
+        if (!std::isfinite(shape.indexStep) || shape.indexStep <= 0)
           return u"The beams of a linear group must be spaced along the index axis.";
         const double span = shape.contexts * shape.indexStep;
         if (span > widestSpan) {
