@@ -1,12 +1,15 @@
 // The acquisition engine's storage paths next to the plain memory and file operations they
 // stand beside: laying out the primary storage again for a new acquisition (goal: at most twice
 // the time to zero the bytes used) and exporting a storage array into a data file (goal: at
-// least half the speed of writing the same bytes), both the block writer alone and the whole
-// data section saved into a data file of the setup document.
+// least half the speed of writing the same bytes), both the block writer alone beside a plain
+// write, and the whole data section saved into a data file of the setup document beside a plain
+// file written and flushed to the disk as durably.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,13 +67,24 @@ void BM_ExportDataSection(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportDataSection)->Arg(64)->Arg(300)->Unit(benchmark::kMillisecond);
 
-// A root of the run's own with the image staged and its setup servers registered.
+// A root of the run's own with the image's setup servers staged and registered; nothing else of
+// the image needs to be built.
 class ServedRoot {
  public:
   ServedRoot() {
+    const char16_t* servers[] = {u"Objident.dll", u"Objlist.dll", u"Setupmodel.dll"};
+    std::ifstream image(TESSIVOR_IMAGE_MANIFEST);
+    const std::string manifest = m_root.path() + "/servers.manifest";
+    std::ofstream staged(manifest);
+    for (std::string line; std::getline(image, line);) {
+      for (const char* name : {"/Objident.dll", "/Objlist.dll", "/Setupmodel.dll"})
+        if (line.size() > std::strlen(name) && line.compare(line.size() - std::strlen(name), std::string::npos, name) == 0)
+          staged << line << '\n';
+    }
+    staged.close();
     std::string error;
-    m_ready = platform::StageImage(TESSIVOR_IMAGE_MANIFEST, &error);
-    for (const char16_t* name : {u"Objident.dll", u"Objlist.dll", u"Setupmodel.dll"}) {
+    m_ready = platform::StageImage(manifest, &error);
+    for (const char16_t* name : servers) {
       HMODULE module = m_ready ? LoadLibrary(name) : nullptr;
       auto registerServer = module ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer")) : nullptr;
       m_ready = registerServer && SUCCEEDED(registerServer());
@@ -88,7 +102,7 @@ class ServedRoot {
 void BM_ExportDataSectionIntoDataFile(benchmark::State& state) {
   ServedRoot served;
   if (!served.Ready()) {
-    state.SkipWithError("the image or its servers are missing");
+    state.SkipWithError("the setup servers are missing");
     return;
   }
   acq_test::RecordingLink link;
@@ -122,6 +136,27 @@ void BM_ExportDataSectionIntoDataFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * engine.PartSize());
 }
 BENCHMARK(BM_ExportDataSectionIntoDataFile)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the saved data file stands beside: the same bytes written into a new file of the same
+// volume and flushed to the disk, as a save must leave them.
+void BM_PlainFileSave(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  const size_t used = static_cast<size_t>(state.range(0)) * kMB;
+  std::vector<char> bytes(used, 1);
+  const std::string path = root.path() + "/plain.bin";
+  for (auto _ : state) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, used, file) != used || std::fflush(file) != 0 || fsync(fileno(file)) != 0) {
+      state.SkipWithError("the plain file could not be written");
+      if (file) std::fclose(file);
+      return;
+    }
+    std::fclose(file);
+    std::remove(path.c_str());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * used);
+}
+BENCHMARK(BM_PlainFileSave)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainFileWrite(benchmark::State& state) {
   const size_t used = static_cast<size_t>(state.range(0)) * kMB;
