@@ -2,6 +2,7 @@
 // a saved document, read back from the file into the same cells, and the failures of both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -214,6 +215,7 @@ TEST_F(RawDataSection, ExportThenReloadGivesTheSameCellsByteForByte) {
       {"into the file view", CAcquisition::eAScanAndCScan, true, 0, 0},
       {"through the file stream", CAcquisition::eAScanAndCScan, true, 1, 1},
       {"C-scans only", CAcquisition::eCScanOnly, false, 0, 0},
+      {"no synchronisation offsets", CAcquisition::eAScanAndCScan, false, 0, 0},
   };
   for (const Case& c : cases) {
     RecordingLink link;
@@ -235,11 +237,15 @@ TEST_F(RawDataSection, ExportThenReloadGivesTheSameCellsByteForByte) {
     IHXTIFF50Ptr opened = Opened();
     EXPECT_EQ(engine.Reload(opened, document_test::kFirst, true, engine.PartSize(), &progress), S_OK) << c.name;
     const Bytes after(engine.PrimaryStorage(), engine.PrimaryStorage() + used);
+    // A block the file does not hold leaves its array as it was.
+    Bytes expected = before;
+    const size_t cScanBytes = 12 * 3 * 36;
     if (c.mode == CAcquisition::eCScanOnly) {
-      const size_t cScanBytes = 12 * 3 * 36;
-      EXPECT_TRUE(std::equal(before.begin(), before.begin() + cScanBytes, after.begin())) << c.name;
+      expected.resize(cScanBytes);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), after.begin())) << c.name;
     } else {
-      EXPECT_TRUE(before == after) << c.name;
+      if (!c.sync) std::fill(expected.begin() + cScanBytes + 12 * 27, expected.end(), 0xCD);
+      EXPECT_TRUE(expected == after) << c.name;
     }
     EXPECT_EQ(link.last.x, 2) << c.name;
     EXPECT_EQ(link.last.y, 1) << c.name;
