@@ -1,14 +1,24 @@
 // The acquisition engine's storage paths next to the plain memory and file operations they
 // stand beside: laying out the primary storage again for a new acquisition (goal: at most twice
 // the time to zero the bytes used) and exporting a storage array into a data file (goal: at
-// least half the speed of writing the same bytes).
+// least half the speed of writing the same bytes), both the block writer alone beside a plain
+// write, and the whole data section saved into a data file of the setup document beside a plain
+// file written and flushed to the disk as durably.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
+#include "Application/HXTiff/Setupmodel/SaveDocument.h"
+#include "Hxtiff.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/Module.h"
+#include "Platform/Kernel/SystemRoot.h"
 
 namespace {
 
@@ -56,6 +66,97 @@ void BM_ExportDataSection(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * used);
 }
 BENCHMARK(BM_ExportDataSection)->Arg(64)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// A root of the run's own with the image's setup servers staged and registered; nothing else of
+// the image needs to be built.
+class ServedRoot {
+ public:
+  ServedRoot() {
+    const char16_t* servers[] = {u"Objident.dll", u"Objlist.dll", u"Setupmodel.dll"};
+    std::ifstream image(TESSIVOR_IMAGE_MANIFEST);
+    const std::string manifest = m_root.path() + "/servers.manifest";
+    std::ofstream staged(manifest);
+    for (std::string line; std::getline(image, line);) {
+      for (const char* name : {"/Objident.dll", "/Objlist.dll", "/Setupmodel.dll"})
+        if (line.size() > std::strlen(name) && line.compare(line.size() - std::strlen(name), std::string::npos, name) == 0)
+          staged << line << '\n';
+    }
+    staged.close();
+    std::string error;
+    m_ready = platform::StageImage(manifest, &error);
+    for (const char16_t* name : servers) {
+      HMODULE module = m_ready ? LoadLibrary(name) : nullptr;
+      auto registerServer = module ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer")) : nullptr;
+      m_ready = registerServer && SUCCEEDED(registerServer());
+    }
+  }
+  bool Ready() const { return m_ready; }
+
+ private:
+  platform::TemporaryRoot m_root;
+  bool m_ready = false;
+};
+
+// The whole section of a 1024 by 1024 patch of C-scans and A-scans (its size in MB the argument),
+// saved with the document into a data file as the instrument saves one.
+void BM_ExportDataSectionIntoDataFile(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready()) {
+    state.SkipWithError("the setup servers are missing");
+    return;
+  }
+  acq_test::RecordingLink link;
+  acq_test::SectionEngine engine(&link);
+  engine.GetAxisSynchro(acq_test::Axes(acq::eEncoder1, acq::eEncoder2));
+  const unsigned long cycleBytes = static_cast<unsigned long>(state.range(0)) - 2 * 36 - 2 * 2;  // bytes per cell
+  if (!engine.Layout(1024, 1024, 2, cycleBytes, CAcquisition::eAScanAndCScan, true, 512ULL * kMB)) {
+    state.SkipWithError("the storage cannot hold the section");
+    return;
+  }
+  std::memset(engine.PrimaryStorage(), 1, engine.PartSize());
+  IHXTIFF50Ptr document;
+  if (FAILED(document.CreateInstance(CLSID_HXTIFF50))) {
+    state.SkipWithError("no setup document");
+    return;
+  }
+  document->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0);
+  document->CreateStandardTree();
+  hxtiff::SaveRequest request;
+  request.fileName = u"\\User\\Data.hxt";
+  request.version = 0x01080004;
+  request.dataSize = engine.PartSize();
+  request.context = &engine;
+  request.writeData = [](IHXTIFF50* saved, void* raw) { return static_cast<acq_test::SectionEngine*>(raw)->Export(saved, 0); };
+  for (auto _ : state) {
+    if (FAILED(hxtiff::SaveDocument(document, request))) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * engine.PartSize());
+}
+BENCHMARK(BM_ExportDataSectionIntoDataFile)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the saved data file stands beside: the same bytes written into a new file of the same
+// volume and flushed to the disk, as a save must leave them.
+void BM_PlainFileSave(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  const size_t used = static_cast<size_t>(state.range(0)) * kMB;
+  std::vector<char> bytes(used, 1);
+  const std::string path = root.path() + "/plain.bin";
+  for (auto _ : state) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, used, file) != used || std::fflush(file) != 0 || fsync(fileno(file)) != 0) {
+      state.SkipWithError("the plain file could not be written");
+      if (file) std::fclose(file);
+      return;
+    }
+    std::fclose(file);
+    std::remove(path.c_str());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * used);
+}
+BENCHMARK(BM_PlainFileSave)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainFileWrite(benchmark::State& state) {
   const size_t used = static_cast<size_t>(state.range(0)) * kMB;

@@ -17,6 +17,8 @@
 
 class CAcquisitionDataLink;
 class CAcquisitionProgress;
+struct IHXTIFF50;
+struct RawDataArrays;
 
 // The value of the alarm-output events.
 struct SAlarmOutputParam {
@@ -233,6 +235,13 @@ class CAcquisition {
   // when the stream cannot be positioned or ends early.
   long ReadPrimaryBuffer(BYTE* destination, unsigned long fileOffset, FILE* stream, unsigned long total,
                          unsigned long element, unsigned long messageId, CAcquisitionProgress* progress);
+  // The acquired-data section of a data file (UTFileIO.cpp): its size, the export of the arrays
+  // into blocks of the document's data group and their reload into the same cells.
+  unsigned long RawDataPartSize(const RawDataArrays& arrays) const;
+  HRESULT ExportRawDataSection(IHXTIFF50* document, int writeMode, const RawDataArrays& arrays,
+                               CAcquisitionProgress* progress);
+  HRESULT ReloadRawDataSection(IHXTIFF50* document, const CString& path, bool loadData, unsigned long dataSize,
+                               const RawDataArrays& arrays, CAcquisitionProgress* progress);
 
   // Every setup figure used as a divisor, and the group and context limits, checked once.
   bool ValidateSetupFigures(const SetupFigures& figures, const AxisSynchroInput& axes);

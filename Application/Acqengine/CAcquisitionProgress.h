@@ -1,5 +1,5 @@
-// Where the engine shows the progress of a long copy of acquired data: the instrument's progress
-// box, or a test's recorder.
+// Where the engine shows the progress of a long copy of acquired data, and the warning that stops
+// one: the instrument's progress and message boxes, or a test's recorder.
 #pragma once
 
 class CAcquisitionProgress {
@@ -7,4 +7,6 @@ class CAcquisitionProgress {
   virtual ~CAcquisitionProgress() = default;
   virtual void Open(unsigned long messageId, long high) = 0;
   virtual void SetPosition(long position) = 0;
+  // A warning box (OK only) with the text of `messageId`.
+  virtual void Warn(unsigned long messageId) = 0;
 };

@@ -8,6 +8,8 @@
 
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/CAcquisitionDataLink.h"
+#include "Application/Acqengine/CAcquisitionProgress.h"
+#include "Application/Acqengine/UTFileIO.h"
 
 namespace acq_test {
 
@@ -29,6 +31,22 @@ class RecordingLink : public CAcquisitionDataLink {
   bool overflow = false;
   int resets = 0;
   std::pair<bool, bool> wrap{false, false};
+};
+
+class RecordingProgress : public CAcquisitionProgress {
+ public:
+  void Open(unsigned long messageId, long high) override {
+    opened = messageId;
+    this->high = high;
+    ++opens;
+  }
+  void SetPosition(long position) override { positions.push_back(position); }
+  void Warn(unsigned long messageId) override { warnings.push_back(messageId); }
+  unsigned long opened = 0;
+  long high = 0;
+  int opens = 0;
+  std::vector<long> positions;
+  std::vector<unsigned long> warnings;
 };
 
 // An engine without threads: geometry, counters and storage.
@@ -117,5 +135,51 @@ inline AxisSynchroInput Axes(int scan, int index, double resolution = 1, bool he
   input.inspectionType = helicoidal ? 2 : 0;
   return input;
 }
+
+// An engine whose primary storage holds the arrays of an ultrasound data section, laid out one
+// after the other from the start of the storage as the ultrasound engine lays them.
+class SectionEngine : public StillEngine {
+ public:
+  explicit SectionEngine(CAcquisitionDataLink* link) : StillEngine(link) {}
+
+  // False when the storage cannot hold the layout.
+  bool Layout(unsigned long columns, unsigned long rows, unsigned long contexts, unsigned long aScanCycleBytes,
+              e_StoreMode mode, bool sync, unsigned long long memory = 0x8000000ULL) {
+    SetAvailable(0x12C00000, memory);
+    SetPatch(columns, rows);
+    m_contextsPerCycle = contexts;
+    m_storeMode = mode;
+    m_cellBytes = contexts * acq::kCScanRecordBytes;
+    if (mode != eCScanOnly) m_cellBytes += aScanCycleBytes + contexts * acq::kSyncOffsetBytes;
+    if (!CreatePrimaryStorage(CalculateSpaceRequired(columns, rows))) return false;
+    const unsigned long cells = columns * rows;
+    arrays = RawDataArrays{};
+    arrays.cScan = PrimaryStorage();
+    if (mode != eCScanOnly) {
+      arrays.aScan = arrays.cScan + cells * contexts * acq::kCScanRecordBytes;
+      arrays.syncOffsets = arrays.aScan + cells * aScanCycleBytes;
+    }
+    arrays.aScanCycleBytes = aScanCycleBytes;
+    arrays.syncProduced = sync;
+    return true;
+  }
+  unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override {
+    return columns * rows * m_cellBytes;
+  }
+  HRESULT Export(IHXTIFF50* document, int writeMode, CAcquisitionProgress* progress = nullptr) {
+    return ExportRawDataSection(document, writeMode, arrays, progress);
+  }
+  HRESULT Reload(IHXTIFF50* document, const CString& path, bool loadData, unsigned long dataSize,
+                 CAcquisitionProgress* progress = nullptr) {
+    return ReloadRawDataSection(document, path, loadData, dataSize, arrays, progress);
+  }
+  unsigned long PartSize() const { return RawDataPartSize(arrays); }
+  using StillEngine::SetQuantity;
+
+  RawDataArrays arrays;
+
+ private:
+  unsigned long m_cellBytes = 0;
+};
 
 }  // namespace acq_test

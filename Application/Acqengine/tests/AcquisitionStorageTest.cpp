@@ -15,6 +15,7 @@
 
 using acq_test::Axes;
 using acq_test::RecordingLink;
+using acq_test::RecordingProgress;
 using acq_test::Report;
 using acq_test::StillEngine;
 
@@ -94,18 +95,6 @@ TEST(AcquisitionStorage, MappingIsKeptBetweenStartsAndOnlyTheNextLayoutIsZeroed)
   engine.DestroyPrimaryStorage();
   EXPECT_TRUE(engine.Reports().empty());
 }
-
-class RecordingProgress : public CAcquisitionProgress {
- public:
-  void Open(unsigned long messageId, long high) override {
-    opened = messageId;
-    this->high = high;
-  }
-  void SetPosition(long position) override { positions.push_back(position); }
-  unsigned long opened = 0;
-  long high = 0;
-  std::vector<long> positions;
-};
 
 // A 4 by 3 time ring whose cell i holds the element {i, 0x80 + i}.
 struct RingFixture {

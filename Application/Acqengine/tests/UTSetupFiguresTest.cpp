@@ -1,0 +1,236 @@
+// What the ultrasound engine reads of a live setup document: a default setup, edited setups, and
+// the setups it refuses because it would divide by one of their values or cannot hold them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Application/Acqengine/UTFileIO.h"
+#include "Application/Acqengine/UTSetupFigures.h"
+#include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
+
+namespace {
+
+class UTSetupReading : public document_test::Document {
+ protected:
+  // A default ultrasound document whose groups hold the given numbers of contexts.
+  IHXTIFF50Ptr Setup(const std::vector<ULONG>& contexts) {
+    IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+    ISetupPtr setup = document->GetSetupGroupValue();
+    while (setup->GetGroupUTQtyValue() > contexts.size()) EXPECT_EQ(setup->RemoveGroupUT(setup->GetGroupUTQtyValue() - 1), S_OK);
+    while (setup->GetGroupUTQtyValue() < contexts.size()) setup->AddGroupUTValue();
+    for (ULONG g = 0; g < contexts.size(); ++g) {
+      IGroupUTPtr group = setup->GetGroupUTValue(g);
+      while (group->GetContextQtyValue() > contexts[g]) EXPECT_EQ(group->RemoveContext(group->GetContextQtyValue() - 1), S_OK);
+      while (group->GetContextQtyValue() < contexts[g]) group->AddContextValue();
+    }
+    EXPECT_EQ(document->UpdateFirstAndLastContextIndexOfAllGroups(document), S_OK);
+    return document;
+  }
+  static IGroupUTPtr Group(IHXTIFF50* document, ULONG g) { return document->GetSetupGroupValue()->GetGroupUTValue(g); }
+  static IVqdUT_ContextPtr Context(IHXTIFF50* document, ULONG g, ULONG c) { return Group(document, g)->GetContextValue(c); }
+  static IPatchPtr Patch(IHXTIFF50* document) {
+    return document->GetSetupGroupValue()->GetMechanicalGroupValue()->GetPatchValue(0);
+  }
+  static void Axes(IHXTIFF50* document, EAxisPositioning scan, EAxisPositioning index) {
+    ASSERT_EQ(Patch(document)->GetAxisValue(0)->SetPositioning(scan), S_OK);
+    ASSERT_EQ(Patch(document)->GetAxisValue(1)->SetPositioning(index), S_OK);
+  }
+  static void AScan(IHXTIFF50* document, ULONG g, ULONG c, ULONG points, VqdUT_enumDataSize size) {
+    IVqdUT_AscanPtr aScan = Context(document, g, c)->GetAscanGroupValue();
+    ASSERT_EQ(aScan->SetPointQty(points), S_OK);
+    ASSERT_EQ(aScan->SetDataSize(size), S_OK);
+  }
+  static void Beam(IHXTIFF50* document, ULONG g, ULONG c, double primary, double secondary) {
+    IVqdUT_BeamPtr beam = Context(document, g, c)->GetBeamGroupValue();
+    ASSERT_EQ(beam->SetPrimaryOffset(primary), S_OK);
+    ASSERT_EQ(beam->SetSecondaryOffsetCentered(secondary), S_OK);
+  }
+};
+
+TEST_F(UTSetupReading, ADefaultSetupGivesTheEngineOneGroupOnATimePatch) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  UTSetupFigures figures;
+  ASSERT_EQ(acq::ReadUTSetupFigures(document, figures), nullptr);
+  ISetupPtr setup = document->GetSetupGroupValue();
+  IPatchPtr patch = Patch(document);
+  EXPECT_EQ(figures.figures.groupCount, setup->GetGroupUTQtyValue());
+  EXPECT_EQ(figures.figures.contextCount, setup->GetContextQtyValue());
+  ASSERT_EQ(figures.groups.size(), setup->GetGroupUTQtyValue());
+  EXPECT_EQ(figures.cScanCycleBytes, figures.figures.contextCount * 36);
+  unsigned long bytes = 0;
+  for (const UTGroupSetup& group : figures.groups)
+    for (unsigned long b : group.aScanBytes) bytes += b;
+  EXPECT_EQ(figures.aScanCycleBytes, bytes);
+  EXPECT_GT(figures.aScanCycleBytes, 0u);
+  EXPECT_EQ(figures.patch.scanStart, patch->GetScanStartValue());
+  EXPECT_EQ(figures.patch.scanEnd, patch->GetScanEndValue());
+  EXPECT_EQ(figures.patch.indexIncrement, patch->GetIndexIncrementValue());
+  EXPECT_EQ(figures.figures.scanIncrement, patch->GetScanIncrementValue());
+  EXPECT_EQ(figures.axes.scanPositioning, patch->GetAxisValue(0)->GetPositioningValue());
+  EXPECT_NE(acq::ScanModeFor(figures.axes.scanPositioning, figures.axes.indexPositioning), 0u);
+}
+
+// Three groups of 1, 4 and 2 contexts with mixed A-scans, on two encoders.
+TEST_F(UTSetupReading, GroupsContextsAndAScanBytesFollowTheSetup) {
+  IHXTIFF50Ptr document = Setup({1, 4, 2});
+  const ULONG points[3][4] = {{100}, {64, 64, 128, 10}, {256, 300}};
+  const VqdUT_enumDataSize sizes[3] = {VqdUT_DATA_SIZE_8, VqdUT_DATA_SIZE_16, VqdUT_DATA_SIZE_8};
+  const ULONG counts[3] = {1, 4, 2};
+  for (ULONG g = 0; g < 3; ++g)
+    for (ULONG c = 0; c < counts[g]; ++c) AScan(document, g, c, points[g][c], sizes[g]);
+  Axes(document, eAxisPositioning_Encoder1, eAxisPositioning_Encoder2);
+  IMechanicalPtr mechanical = document->GetSetupGroupValue()->GetMechanicalGroupValue();
+  while (mechanical->GetEncoderQtyValue() < 2) mechanical->AddEncoderValue();
+  ASSERT_EQ(mechanical->GetEncoderValue(0)->SetResolution(12.5), S_OK);
+  ASSERT_EQ(mechanical->GetEncoderValue(1)->SetResolution(40), S_OK);
+
+  UTSetupFigures figures;
+  ASSERT_EQ(acq::ReadUTSetupFigures(document, figures), nullptr);
+  EXPECT_EQ(figures.figures.groupCount, 3u);
+  EXPECT_EQ(figures.figures.contextCount, 7u);
+  ASSERT_EQ(figures.groups.size(), 3u);
+  const unsigned long first[3] = {0, 1, 5};
+  const std::vector<unsigned long> bytes[3] = {{100}, {128, 128, 256, 20}, {256, 300}};
+  for (ULONG g = 0; g < 3; ++g) {
+    EXPECT_EQ(figures.groups[g].firstContext, first[g]) << g;
+    EXPECT_EQ(figures.groups[g].contexts, counts[g]) << g;
+    EXPECT_EQ(figures.groups[g].aScanBytes, bytes[g]) << g;
+  }
+  EXPECT_EQ(figures.groups[1].aScanPoints, (std::vector<unsigned long>{64, 64, 128, 10}));
+  EXPECT_EQ(figures.aScanCycleBytes, 100u + 532u + 556u);
+  EXPECT_EQ(figures.cScanCycleBytes, 7u * 36u);
+  EXPECT_EQ(figures.axes.scanPositioning, acq::eEncoder1);
+  EXPECT_EQ(figures.axes.indexPositioning, acq::eEncoder2);
+  EXPECT_EQ(figures.axes.encoderResolution[0], 12.5);
+  EXPECT_EQ(figures.axes.encoderResolution[1], 40);
+  EXPECT_EQ(figures.figures.encoderResolution[1], 40);
+}
+
+TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
+  struct Case {
+    const char* name;
+    std::vector<ULONG> contexts;
+    std::vector<eLawConfiguration> laws;
+    double beamStep;  // along the probe's secondary axis
+    double skew;
+    LinearLayout layout;
+    unsigned long widest;
+    double indexStep;
+    unsigned long rowContexts;
+  };
+  const Case cases[] = {
+      {"sectorial only", {4}, {eLawConfiguration_Sectorial}, 0.6, 0, LinearLayout::eNone, 0, 0, 0},
+      {"one linear group of 16 beams", {16}, {eLawConfiguration_Linear}, 0.6, 0, LinearLayout::eLinear, 0, 0.6, 16},
+      {"the wider of two linear groups", {4, 8}, {eLawConfiguration_Linear, eLawConfiguration_Linear0Degree}, 0.5, 0,
+       LinearLayout::eLinearZeroDegree, 1, 0.5, 8},
+      {"beams at one place", {2}, {eLawConfiguration_Linear}, 0, 0, LinearLayout::eLinear, 0, 0.0001, 2},
+      // The setup's skew counts tenths of a degree: 600 turns the probe by 60 degrees.
+      {"skewed by 600 tenths", {2}, {eLawConfiguration_Linear}, 1.0, 600, LinearLayout::eLinear, 0, 0.5, 2},
+  };
+  for (const Case& c : cases) {
+    IHXTIFF50Ptr document = Setup(c.contexts);
+    for (ULONG g = 0; g < c.contexts.size(); ++g) {
+      ASSERT_EQ(Group(document, g)->SetLawConfiguration(c.laws[g]), S_OK) << c.name;
+      ASSERT_EQ(Group(document, g)->SetInterfaceSkewAngle(c.skew), S_OK) << c.name;
+      for (ULONG k = 0; k < c.contexts[g]; ++k) Beam(document, g, k, 0, k * c.beamStep);
+    }
+    UTSetupFigures figures;
+    ASSERT_EQ(acq::ReadUTSetupFigures(document, figures), nullptr) << c.name;
+    EXPECT_EQ(figures.patch.widestGroup, c.layout) << c.name;
+    EXPECT_EQ(figures.widestLinearGroup, c.widest) << c.name;
+    EXPECT_NEAR(figures.patch.widestGroupIndexStep, c.indexStep, 1e-12) << c.name;
+    EXPECT_EQ(figures.patch.widestGroupContexts, c.rowContexts) << c.name;
+  }
+}
+
+TEST_F(UTSetupReading, ALinearGroupAtZeroDegreeOffsetsEachBeamOnThePatch) {
+  IHXTIFF50Ptr document = Setup({3});
+  ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear0Degree), S_OK);
+  ASSERT_EQ(Group(document, 0)->SetInterfaceSkewAngle(0), S_OK);
+  for (ULONG k = 0; k < 3; ++k) Beam(document, 0, k, 2.0 * k, 0.5 * k);
+  Axes(document, eAxisPositioning_Encoder2, eAxisPositioning_Encoder1);
+  IMechanicalPtr mechanical = document->GetSetupGroupValue()->GetMechanicalGroupValue();
+  while (mechanical->GetEncoderQtyValue() < 2) mechanical->AddEncoderValue();
+  ASSERT_EQ(Patch(document)->SetScanIncrement(0.5), S_OK);
+  ASSERT_EQ(Patch(document)->SetIndexIncrement(0.25), S_OK);
+  UTSetupFigures figures;
+  ASSERT_EQ(acq::ReadUTSetupFigures(document, figures), nullptr);
+  EXPECT_EQ(figures.contextScanOffsets, (std::vector<double>{0, 4, 8}));
+  EXPECT_EQ(figures.contextIndexOffsets, (std::vector<double>{0, 2, 4}));
+}
+
+// Every value the engine divides by, and the limits of its tables, refused with a reason; what the
+// caller held stays as it was.
+TEST_F(UTSetupReading, SetupsTheEngineCannotAcquireAreRefusedWithAReason) {
+  using Edit = std::function<void(IHXTIFF50*)>;
+  auto encoders = [](IHXTIFF50* d, double first, double second) {
+    IMechanicalPtr mechanical = d->GetSetupGroupValue()->GetMechanicalGroupValue();
+    while (mechanical->GetEncoderQtyValue() < 2) mechanical->AddEncoderValue();
+    ASSERT_EQ(mechanical->GetEncoderValue(0)->SetResolution(first), S_OK);
+    ASSERT_EQ(mechanical->GetEncoderValue(1)->SetResolution(second), S_OK);
+  };
+  struct Case {
+    const char* name;
+    std::vector<ULONG> contexts;
+    Edit edit;
+    const char16_t* reason;
+  };
+  const Case cases[] = {
+      {"scan increment 0", {1}, [](IHXTIFF50* d) { ASSERT_EQ(Patch(d)->SetScanIncrement(0), S_OK); },
+       u"The scan increment must be above 0."},
+      {"index increment 0", {1}, [](IHXTIFF50* d) { ASSERT_EQ(Patch(d)->SetIndexIncrement(0), S_OK); },
+       u"The index increment must be above 0."},
+      {"scan encoder resolution 0", {1},
+       [&](IHXTIFF50* d) {
+         Axes(d, eAxisPositioning_Encoder1, eAxisPositioning_Off);
+         encoders(d, 0, 10);
+       },
+       u"The encoder resolution must not be 0."},
+      {"index encoder resolution 0", {1},
+       [&](IHXTIFF50* d) {
+         Axes(d, eAxisPositioning_Encoder1, eAxisPositioning_Encoder2);
+         encoders(d, 10, 0);
+       },
+       u"The encoder resolution must not be 0."},
+      {"axis ratio 0", {1},
+       [](IHXTIFF50* d) {
+         Axes(d, eAxisPositioning_Time, eAxisPositioning_Time);
+         ASSERT_EQ(Patch(d)->GetAxisValue(0)->SetRatio(0), S_OK);
+       },
+       u"The scan axis ratio must be above 0."},
+      {"scale factor 0", {1, 2}, [](IHXTIFF50* d) { ASSERT_EQ(Context(d, 1, 1)->SetScaleFactor(0), S_OK); },
+       u"The scale factor of a context must not be 0."},
+      {"true depth at 90 degrees", {2},
+       [](IHXTIFF50* d) {
+         ASSERT_EQ(Group(d, 0)->SetSoundPath(eTrueDepth), S_OK);
+         ASSERT_EQ(Context(d, 0, 1)->GetBeamGroupValue()->SetRefractedAngle(90), S_OK);
+       },
+       u"A beam measured in true depth must not be refracted at 90 degrees."},
+      {"groups sharing contexts", {2, 2}, [](IHXTIFF50* d) { ASSERT_EQ(Group(d, 1)->SetFirstContext(1), S_OK); },
+       u"The contexts of the groups do not follow each other within the setup's contexts."},
+      {"nine groups", {1, 1, 1, 1, 1, 1, 1, 1, 1}, [](IHXTIFF50*) {}, u"A setup holds at most 8 groups."},
+      {"257 contexts", {200, 57}, [](IHXTIFF50*) {}, u"A setup holds 1 to 256 contexts."},
+  };
+  for (const Case& c : cases) {
+    IHXTIFF50Ptr document = Setup(c.contexts);
+    c.edit(document);
+    UTSetupFigures figures;
+    figures.aScanCycleBytes = 12345;
+    const char16_t* reason = acq::ReadUTSetupFigures(document, figures);
+    ASSERT_NE(reason, nullptr) << c.name;
+    EXPECT_EQ(std::u16string(reason), std::u16string(c.reason)) << c.name;
+    EXPECT_EQ(figures.aScanCycleBytes, 12345u) << c.name;
+    EXPECT_TRUE(figures.groups.empty()) << c.name;
+  }
+  // At 90 degrees a beam measured along its path is fine.
+  IHXTIFF50Ptr document = Setup({1});
+  ASSERT_EQ(Group(document, 0)->SetSoundPath(eHalfPath), S_OK);
+  ASSERT_EQ(Context(document, 0, 0)->GetBeamGroupValue()->SetRefractedAngle(90), S_OK);
+  UTSetupFigures figures;
+  EXPECT_EQ(acq::ReadUTSetupFigures(document, figures), nullptr);
+  EXPECT_NE(acq::ReadUTSetupFigures(nullptr, figures), nullptr);
+}
+
+}  // namespace
