@@ -112,8 +112,6 @@ class CECTAcquisition : public CAcquisition {
   void UpdateElementOffset();
   void UpdateElementOffsetSpecific(unsigned long entryQty, const unsigned long* groupTable, long (*offsets)[2]);
 
-  // Shows one of the module's texts to the user (the application's message box).
-  virtual void ShowMessage(unsigned long textId) { (void)textId; }
 
   // How long a replay waits for the acquisition thread to store a half.
   DWORD m_replayWaitMs = kReplayFinalWaitMs;

@@ -56,7 +56,7 @@ long CECTAcquisition::Reload(acq::EctDataFile* file, bool loadData, unsigned lon
   }
   if (!loadData) return kFail;
   if (dataSize > m_storageNeeded) {
-    ShowMessage(kTextTooLarge);
+    if (m_progress) m_progress->Warn(kTextTooLarge);
     return kFail;
   }
   FILE* stream = file->Stream();

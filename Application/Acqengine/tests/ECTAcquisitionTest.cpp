@@ -739,7 +739,9 @@ class RecordingProgress : public CAcquisitionProgress {
  public:
   void Open(unsigned long id, long high) override { opened.emplace_back(id, high); }
   void SetPosition(long position) override { last = position; }
+  void Warn(unsigned long messageId) override { warnings.push_back(messageId); }
   std::vector<std::pair<unsigned long, long>> opened;
+  std::vector<unsigned long> warnings;
   long last = -1;
 };
 
@@ -883,7 +885,7 @@ TEST_F(ECTAcquisitionEndToEnd, ExportReloadAndReplay) {
 
   // Data larger than the patch's storage: only the setup is used.
   EXPECT_EQ(engine.Reload(&file, true, engine.StorageNeeded() + 1), static_cast<long>(0x80004005));
-  EXPECT_EQ(engine.messages, std::vector<unsigned long>{2003});
+  EXPECT_EQ(progress.warnings, std::vector<unsigned long>{2003});
   EXPECT_EQ(engine.Reload(nullptr, true, 0), static_cast<long>(0x80070057));
   EXPECT_EQ(engine.Reload(&file, false, 0), static_cast<long>(0x80004005));
 

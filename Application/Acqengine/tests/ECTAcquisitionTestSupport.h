@@ -187,7 +187,6 @@ class TestEngine : public CECTAcquisition {
     std::lock_guard<std::mutex> lock(m_reportLock);
     return m_reports;
   }
-  std::vector<unsigned long> messages;
   HANDLE boundEvent = nullptr;
   FakeModule module;
   FakeSettings settings;
@@ -198,7 +197,6 @@ class TestEngine : public CECTAcquisition {
     std::lock_guard<std::mutex> lock(m_reportLock);
     m_reports.emplace_back(unit, line);
   }
-  void ShowMessage(unsigned long id) override { messages.push_back(id); }
   bool QueryBoardType(WORD& type) override { return type = 3, true; }
   bool QueryInterruptLine(BYTE& line) override { return line = 10, true; }
   void* AllocateCommonBuffer(DWORD& physical) override {
