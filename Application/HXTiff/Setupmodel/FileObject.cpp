@@ -217,13 +217,83 @@ FileObject::~FileObject() {
 
 // ---- Nodes ------------------------------------------------------------------------------
 
+size_t FileObject::NodeIndex::Home(const void* node) const {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >> m_shift);
+}
+
+FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
+  if (m_count == 0) return nullptr;
+  const size_t mask = m_slots.size() - 1;
+  for (size_t at = Home(node);; at = (at + 1) & mask) {
+    const Slot& slot = m_slots[at];
+    if (slot.node == node) return slot.table;
+    if (!slot.node) return nullptr;
+  }
+}
+
+void FileObject::NodeIndex::Insert(const void* node, Table* table) {
+  if ((m_count + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(64, m_slots.size() * 2));
+  const size_t mask = m_slots.size() - 1;
+  size_t at = Home(node);
+  while (m_slots[at].node && m_slots[at].node != node) at = (at + 1) & mask;
+  if (!m_slots[at].node) ++m_count;
+  m_slots[at] = Slot{node, table};
+}
+
+// Linear probing without tombstones: the entries after the freed slot move back to where a
+// look-up would reach them.
+void FileObject::NodeIndex::Erase(const void* node) {
+  if (m_count == 0) return;
+  const size_t mask = m_slots.size() - 1;
+  size_t at = Home(node);
+  while (m_slots[at].node != node) {
+    if (!m_slots[at].node) return;
+    at = (at + 1) & mask;
+  }
+  for (size_t next = (at + 1) & mask; m_slots[next].node; next = (next + 1) & mask) {
+    const size_t home = Home(m_slots[next].node);
+    // The entry may fill the hole unless its home lies cyclically after the hole, up to it.
+    if (((next - home) & mask) >= ((next - at) & mask)) {
+      m_slots[at] = m_slots[next];
+      at = next;
+    }
+  }
+  m_slots[at] = Slot{};
+  --m_count;
+}
+
+void FileObject::NodeIndex::Reserve(size_t count) {
+  size_t slots = std::max<size_t>(64, m_slots.size());
+  while (slots * 3 < (m_count + count) * 4) slots *= 2;
+  if (slots > m_slots.size()) Rehash(slots);
+}
+
+void FileObject::NodeIndex::Clear() {
+  decltype(m_slots)().swap(m_slots);
+  m_count = 0;
+  m_shift = 64;
+}
+
+void FileObject::NodeIndex::Rehash(size_t slots) {
+  std::vector<Slot> old(slots);
+  old.swap(m_slots);
+  m_shift = 64 - static_cast<unsigned>(std::countr_zero(slots));
+  const size_t mask = slots - 1;
+  for (const Slot& slot : old) {
+    if (!slot.node) continue;
+    size_t at = Home(slot.node);
+    while (m_slots[at].node) at = (at + 1) & mask;
+    m_slots[at] = slot;
+  }
+}
+
 FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
   if (!handle) return {Kind::None, nullptr};
   if (handle == reinterpret_cast<const BYTE*>(&m_fileNode))
     return {m_fileNode.sType == FILE_DESC ? Kind::File : Kind::None, nullptr};
-  auto it = m_tables.find(handle);
-  if (it == m_tables.end()) return {Kind::None, nullptr};
-  return {it->second->node.sType == SECTION_DESC ? Kind::Section : Kind::Group, it->second};
+  Table* table = m_tables.Find(handle);
+  if (!table) return {Kind::None, nullptr};
+  return {table->node.sType == SECTION_DESC ? Kind::Section : Kind::Group, table};
 }
 
 FileObject::Table& FileObject::SectionOrGroup(HXTIFF_NODE_PTR handle, HRESULT failure, int line) const {
@@ -253,14 +323,14 @@ std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* paren
   return table;
 }
 
-void FileObject::Register(Table& table) { m_tables.emplace(&table.node, &table); }
+void FileObject::Register(Table& table) { m_tables.Insert(&table.node, &table); }
 
 void FileObject::Retire(std::unique_ptr<Table> table) {
   std::vector<Table*> pending{table.get()};
   while (!pending.empty()) {
     Table* current = pending.back();
     pending.pop_back();
-    m_tables.erase(&current->node);
+    m_tables.Erase(&current->node);
     for (auto& child : current->children)
       if (child) pending.push_back(child.get());
   }
@@ -346,7 +416,7 @@ void FileObject::CreateSection(LPCWSTR name) {
   try {
     Place(kHeaderSize);
   } catch (...) {
-    m_tables.erase(&section->node);
+    m_tables.Erase(&section->node);
     throw;
   }
   m_section = std::move(section);
@@ -443,7 +513,7 @@ void FileObject::SaveSection() {
 }
 
 void FileObject::Release(bool keepWrittenFile) {
-  m_tables.clear();
+  m_tables.Clear();
   m_retired.clear();
   m_section.reset();
   m_fileNode = typeNode{};
@@ -704,7 +774,7 @@ HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
     m_section = NewTable(SECTION_DESC, nullptr, false);
     m_section->section.fileHeader = ToRecord(tree.header);
     Register(*m_section);
-    m_tables.reserve(m_tables.size() + tree.tables.size());
+    m_tables.Reserve(tree.tables.size() + 1);
     BuildTable(tree, 0, *m_section);
   } catch (...) {
     Release(false);

@@ -212,7 +212,9 @@ struct CHXTGroupBase::State {
   std::vector<uint64_t> values;              // memory-mode values, one element each
   std::vector<HeldText> texts;               // memory-mode texts, one per text property
   std::vector<std::vector<BYTE>> blocks;     // memory-mode blocks, one per block property
-  std::vector<IObjectsContainerPtr> lists;   // per child kind: its container (lists only)
+  // Per child kind: its container (lists only), made when the list is first used, so that the
+  // many groups whose lists stay empty hold none.
+  std::vector<IObjectsContainerPtr> lists;
   std::vector<IUnknownPtr> singles;          // per child kind: the held child (singles only)
 
   bool InFile() const { return mode != E_HXTIFF_MODE_MEMORY; }
@@ -244,10 +246,22 @@ struct CHXTGroupBase::State {
   // A block as it stands, when it exists: a sized block of size 0 does not. `bytes` may be null
   // to learn the size alone.
   bool StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const;
-  IObjectsContainer& List(unsigned child) const {
+  IObjectsContainer& List(unsigned child) {
     Child(child, ChildKind::List);
-    if (!lists[child]) _com_issue_error(E_POINTER);
+    if (!lists[child]) {
+      const HRESULT hr = lists[child].CreateInstance(CLSID_IndexableObjectsList);
+      if (FAILED(hr)) _com_issue_error(hr);
+      if (!lists[child]) _com_issue_error(E_POINTER);
+    }
     return *lists[child];
+  }
+  // The number of elements of a list; one never made is empty.
+  ULONG Count(unsigned child) {
+    Child(child, ChildKind::List);
+    if (!lists[child]) return 0;
+    ULONG count = 0;
+    Check(lists[child]->GetCount(&count), lists[child], IID_IObjectsContainer);
+    return count;
   }
 };
 
@@ -311,13 +325,7 @@ CHXTGroupBase* CHXTGroupBase::Of(IUnknown* object) {
 }
 
 HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId) {
-  State& s = *m_state;
-  s.progId = progId;
-  for (size_t i = 0; i < s.schema.childCount; ++i) {
-    if (s.schema.children[i].kind != ChildKind::List) continue;
-    const HRESULT hr = s.lists[i].CreateInstance(CLSID_IndexableObjectsList);
-    if (FAILED(hr)) return hr;
-  }
+  m_state->progId = progId;
   return S_OK;
 }
 
@@ -826,8 +834,7 @@ HRESULT CHXTGroupBase::GetChild(unsigned child, ULONG number, void** result) {
 HRESULT CHXTGroupBase::GetChildQty(unsigned child, ULONG* count) {
   return Pass([&] {
     if (!count) _com_issue_error(E_POINTER);
-    IObjectsContainer& list = m_state->List(child);
-    Check(list.GetCount(count), &list, IID_IObjectsContainer);
+    *count = m_state->Count(child);
     return S_OK;
   });
 }
@@ -937,8 +944,9 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
         if (!group) _com_issue_error(E_POINTER);
         if (c.kind == ChildKind::List) {
           CONTEXT_HANDLE position = 0;
-          hr = s.lists[i]->Add(object, &position);
-          Check(hr, s.lists[i], IID_IObjectsContainer);
+          IObjectsContainer& list = s.List(static_cast<unsigned>(i));
+          hr = list.Add(object, &position);
+          Check(hr, &list, IID_IObjectsContainer);
           hr = group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType,
                                 _bstr_t(c.name));
         } else {
@@ -1020,10 +1028,8 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
         }
         continue;
       }
-      IObjectsContainer& list = s.List(i);
-      ULONG mine = 0;
+      const ULONG mine = s.Count(i);
       ULONG theirs = 0;
-      Check(list.GetCount(&mine), &list, IID_IObjectsContainer);
       Check(c.count(target.Get(), &theirs), targetUnknown, *s.schema.iid);
       if (mine > 0 || exact) {
         // Each step must move the count, or the loop would never end.
@@ -1044,6 +1050,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
         }
       }
       for (ULONG n = 0; n < mine; ++n) {
+        IObjectsContainer& list = s.List(i);
         IUnknownPtr element;
         Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
         InterfaceRef source, copy;
