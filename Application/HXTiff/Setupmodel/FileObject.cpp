@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <utility>
 
 #include "Application/HXTiff/Common/FailureText.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
@@ -95,6 +97,11 @@ class TagIndex {
     decltype(m_slots)().swap(m_slots);
     m_count = 0;
   }
+  bool Empty() const { return m_count == 0; }
+  void Swap(TagIndex& other) noexcept {
+    m_slots.swap(other.m_slots);
+    std::swap(m_count, other.m_count);
+  }
 
  private:
   struct Slot {
@@ -140,12 +147,15 @@ struct FileObject::Table {
   bool writable = false;
   Table* parent = nullptr;
   // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
-  // last one, which an update changes; so that large groups are not searched item by item.
+  // last one, which an update changes; so that large groups are not searched item by item. A
+  // table of a few items is searched item by item and has no index: most groups are that small.
   struct TagPlaces {
-    size_t first;
-    size_t last;
+    uint32_t first;
+    uint32_t last;
   };
   static constexpr size_t kNoItem = SIZE_MAX;
+  static constexpr uint32_t kNoPlace = UINT32_MAX;
+  static constexpr size_t kIndexedFrom = 16;  // items
   TagIndex<TagPlaces> byTag;
 
   typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section.groupDesc : group; }
@@ -170,19 +180,35 @@ struct FileObject::Table {
   }
   void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) {
     const size_t index = items.size();
-    TagPlaces& places = byTag.Emplace(item.wItemTag, TagPlaces{kNoItem, index});
-    places.last = index;
+    // The index grows before anything else changes: a failure leaves the table as it was.
+    if (index + 1 >= kIndexedFrom) {
+      if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
+      if (byTag.Empty()) IndexItems();
+      byTag.Emplace(item.wItemTag, TagPlaces{kNoPlace, 0}).last = static_cast<uint32_t>(index);
+    }
     items.push_back(item);
     children.push_back(std::move(child));
     placed.push_back(placedBytes);
     Seen(index);
     Sync();
   }
+  // The index of the items so far, made whole before it replaces the empty one.
+  void IndexItems() {
+    TagIndex<TagPlaces> index;
+    index.Reserve(std::max(items.size() * 2, items.capacity()));
+    for (size_t i = 0; i < items.size(); ++i) {
+      TagPlaces& places = index.Emplace(items[i].wItemTag, TagPlaces{kNoPlace, 0});
+      places.last = static_cast<uint32_t>(i);
+      if (!(items[i].wItemType & kMarkerBit) && places.first == kNoPlace) places.first = static_cast<uint32_t>(i);
+    }
+    byTag.Swap(index);
+  }
   // An item that lost its marker may now be the first one a look-up finds.
   void Seen(size_t index) {
+    if (byTag.Empty()) return;
     TagPlaces& places = *byTag.Find(items[index].wItemTag);
-    if (!(items[index].wItemType & kMarkerBit) && (places.first == kNoItem || index < places.first))
-      places.first = index;
+    if (!(items[index].wItemType & kMarkerBit) && (places.first == kNoPlace || index < places.first))
+      places.first = static_cast<uint32_t>(index);
   }
 
   // A closed group keeps its node; its table, name and children are gone.
@@ -197,10 +223,20 @@ struct FileObject::Table {
   }
 
   const typeItem* FindFirst(USHORT tag) const {
+    if (byTag.Empty()) {
+      for (const typeItem& item : items)
+        if (item.wItemTag == tag && !(item.wItemType & kMarkerBit)) return &item;
+      return nullptr;
+    }
     const TagPlaces* places = byTag.Find(tag);
-    return !places || places->first == kNoItem ? nullptr : &items[places->first];
+    return !places || places->first == kNoPlace ? nullptr : &items[places->first];
   }
   size_t FindLast(USHORT tag) const {
+    if (byTag.Empty()) {
+      for (size_t i = items.size(); i-- > 0;)
+        if (items[i].wItemTag == tag) return i;
+      return kNoItem;
+    }
     const TagPlaces* places = byTag.Find(tag);
     return places ? places->last : kNoItem;
   }
@@ -442,7 +478,6 @@ void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
   into.items.reserve(count);
   into.children.reserve(count);
   into.placed.reserve(count);
-  into.byTag.Reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const ItemRecord record = tree.tables[index].items[i];
     const uint32_t childIndex = tree.tables[index].children[i];

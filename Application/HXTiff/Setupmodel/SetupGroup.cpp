@@ -187,16 +187,8 @@ struct CHXTGroupBase::State {
       : schema(s),
         layout(LayoutOf(s)),
         sourcePath(layout.sourcePath.c_str()),
-        values(s.propertyCount),
-        texts(layout.texts),
-        blocks(layout.blocks),
         lists(s.childCount),
-        singles(s.childCount) {
-    for (unsigned i = 0; i < s.propertyCount; ++i) {
-      const PropertySchema& p = s.properties[i];
-      if (IsBlock(p) && !IsSized(p)) Block(i).assign(p.elementSize, 0);
-    }
-  }
+        singles(s.childCount) {}
 
   const GroupSchema& schema;
   const ClassLayout& layout;
@@ -209,6 +201,10 @@ struct CHXTGroupBase::State {
   E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY;
   E_HXTIFF_FILE_TYPE fileType = E_HXTIFF_FILE_TYPE_UT;
   size_t nameLength = 0;  // of the name the group was given; only its size is ever needed
+  // The memory-mode contents, made when first written: a group of a file being read or written
+  // keeps its values in the file, and until then every value reads as zero, every text as none
+  // and every block of a fixed size as zeros.
+  bool held = false;
   std::vector<uint64_t> values;              // memory-mode values, one element each
   std::vector<HeldText> texts;               // memory-mode texts, one per text property
   std::vector<std::vector<BYTE>> blocks;     // memory-mode blocks, one per block property
@@ -231,11 +227,38 @@ struct CHXTGroupBase::State {
     return schema.children[child];
   }
   bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
-  // The memory-mode text or block of a property of that kind.
-  HeldText& Text(unsigned property) { return texts[Slot(property, texts.size())]; }
-  const HeldText& Text(unsigned property) const { return texts[Slot(property, texts.size())]; }
-  std::vector<BYTE>& Block(unsigned property) { return blocks[Slot(property, blocks.size())]; }
-  const std::vector<BYTE>& Block(unsigned property) const { return blocks[Slot(property, blocks.size())]; }
+  void Hold() {
+    if (held) return;
+    values.assign(schema.propertyCount, 0);
+    texts.resize(layout.texts);
+    blocks.resize(layout.blocks);
+    for (unsigned i = 0; i < schema.propertyCount; ++i) {
+      const PropertySchema& p = schema.properties[i];
+      if (IsBlock(p) && !IsSized(p)) blocks[layout.slot[i]].assign(p.elementSize, 0);
+    }
+    held = true;
+  }
+  // The memory-mode value, text or block of a property of that kind (its index checked).
+  uint64_t& Value(unsigned property) {
+    Hold();
+    return values[property];
+  }
+  uint64_t ValueOf(unsigned property) const { return held ? values[property] : 0; }
+  HeldText& Text(unsigned property) {
+    const size_t at = Slot(property, layout.texts);
+    Hold();
+    return texts[at];
+  }
+  const HeldText& Text(unsigned property) const {
+    static const HeldText kNone;
+    const size_t at = Slot(property, layout.texts);
+    return held ? texts[at] : kNone;
+  }
+  std::vector<BYTE>& Block(unsigned property) {
+    const size_t at = Slot(property, layout.blocks);
+    Hold();
+    return blocks[at];
+  }
   size_t Slot(unsigned property, size_t held) const {
     const unsigned at = property < layout.slot.size() ? layout.slot[property] : kNoSizeItem;
     if (at >= held) _com_issue_error(E_INVALIDARG);
@@ -284,8 +307,9 @@ HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t si
     State& s = *m_state;
     const PropertySchema& p = s.Property(property);
     if (IsText(p) || IsBlock(p) || s.IsSizeItem(property) || size != p.elementSize) _com_issue_error(E_INVALIDARG);
-    s.values[property] = 0;
-    std::memcpy(&s.values[property], value, size);
+    uint64_t& held = s.Value(property);
+    held = 0;
+    std::memcpy(&held, value, size);
     return S_OK;
   });
 }
@@ -546,11 +570,12 @@ HRESULT CHXTGroupBase::PutValue(unsigned property, const void* value, bool markM
             s.file, IID_IFile);
       return S_OK;
     }
-    if (markModified && !SameValue(p, &s.values[property], value)) {
+    uint64_t& held = s.Value(property);
+    if (markModified && !SameValue(p, &held, value)) {
       IHXTGroup* self = this;
       Check(self->SetModified(1), self, IID_IHXTGroup);
     }
-    std::memcpy(&s.values[property], value, p.elementSize);
+    std::memcpy(&held, value, p.elementSize);
     if (p.changed) p.changed(*this);
     return S_OK;
   });
@@ -600,7 +625,8 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
     if (s.InFile()) {
       ReadStored(s.File(), s.node, p, value);
     } else {
-      std::memcpy(value, &s.values[property], p.elementSize);
+      const uint64_t held = s.ValueOf(property);
+      std::memcpy(value, &held, p.elementSize);
     }
     return S_OK;
   });
@@ -617,7 +643,7 @@ HRESULT CHXTGroupBase::Defaults() {
     if (IsBlock(p)) {
       s.Block(i).assign(p.elementSize, 0);
     } else {
-      s.values[i] = DefaultBytes(p);
+      s.Value(i) = DefaultBytes(p);
     }
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
     if (IsText(p) && text) s.Text(i) = HeldText{text, false};
@@ -630,7 +656,7 @@ HRESULT CHXTGroupBase::Defaults() {
 ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   const PropertySchema& p = Property(property);
   if (!IsSized(p)) return p.elementSize;
-  if (!InFile()) return static_cast<ULONG>(Block(property).size());
+  if (!InFile()) return held ? static_cast<ULONG>(blocks[Slot(property, layout.blocks)].size()) : 0;
   ULONG size = 0;
   ReadStored(File(), node, Property(p.sizeItem), &size);
   // A size no setter could have written: the group is not what it claims.
@@ -643,7 +669,9 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   size = BlockSize(property);
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
-    if (bytes) *bytes = Block(property);
+    // A fixed block never written is its zeros.
+    if (bytes && held) *bytes = blocks[Slot(property, layout.blocks)];
+    if (bytes && !held) bytes->assign(size, 0);
     return true;
   }
   // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
@@ -686,7 +714,7 @@ HRESULT CHXTGroupBase::PutBlock(unsigned property, const void* data, ULONG size)
       Check(self->SetModified(1), self, IID_IHXTGroup);
     }
     held.assign(bytes, bytes + size);
-    if (IsSized(p)) s.values[p.sizeItem] = size;
+    if (IsSized(p)) s.Value(p.sizeItem) = size;
     if (IsSized(p) && s.Property(p.sizeItem).changed) s.Property(p.sizeItem).changed(*this);
     if (p.changed) p.changed(*this);
     return S_OK;
@@ -734,7 +762,7 @@ HRESULT CHXTGroupBase::KeepBlock(unsigned property, const void* data, ULONG size
     if (size && !data) _com_issue_error(E_POINTER);
     auto bytes = static_cast<const BYTE*>(data);
     s.Block(property).assign(bytes, bytes + size);
-    if (IsSized(p)) s.values[p.sizeItem] = size;
+    if (IsSized(p)) s.Value(p.sizeItem) = size;
     return S_OK;
   });
 }
@@ -990,7 +1018,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
           continue;
         }
         uint64_t value = 0;
-        const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.values[i], true);
+        const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.ValueOf(i), true);
         if (exists) Check(p.copyTo(target.Get(), &value), targetUnknown, *s.schema.iid);
       }
     };
