@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "Application/HXTiff/Common/FailureText.h"
@@ -134,7 +135,7 @@ std::u16string FileFailure::Text() const { return FailureText(kSource, line).Get
 // One section or group: the node that callers hold, its descriptor and its table.
 struct FileObject::Table {
   typeNode node{};
-  typeSectionDesc section{};  // sections only
+  std::unique_ptr<typeSectionDesc> section;  // sections only
   typeGroupDesc group{};      // groups only
   std::vector<typeItem> items;
   // Per item: the child group loaded or created under it (what pNode stood for), or null.
@@ -142,8 +143,7 @@ struct FileObject::Table {
   // Per item: the bytes this object placed out of line for its current value, 0 otherwise; a
   // replacement of the same size goes back there.
   std::vector<uint32_t> placed;
-  std::u16string name;
-  bool hasName = false;
+  const std::u16string* name = nullptr;  // in the file object's pool; none for a group read
   bool writable = false;
   Table* parent = nullptr;
   // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
@@ -158,12 +158,12 @@ struct FileObject::Table {
   static constexpr size_t kIndexedFrom = 16;  // items
   TagIndex<TagPlaces> byTag;
 
-  typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section.groupDesc : group; }
+  typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section->groupDesc : group; }
 
   void Sync() {
     typeGroupDesc& desc = Desc();
     desc.sAccessMode = static_cast<SHORT>(writable ? WRITE_ACCESS_MODE : READ_ACCESS_MODE);
-    desc.ptcName = hasName ? name.data() : nullptr;
+    desc.ptcName = name ? const_cast<char16_t*>(name->data()) : nullptr;
     desc.dwNumOfItems = static_cast<ULONG>(items.size());
     desc.pItems = items.empty() ? nullptr : items.data();
   }
@@ -216,9 +216,8 @@ struct FileObject::Table {
     decltype(items)().swap(items);
     decltype(children)().swap(children);
     decltype(placed)().swap(placed);
-    decltype(name)().swap(name);
+    name = nullptr;
     byTag.Clear();
-    hasName = false;
     Sync();
   }
 
@@ -343,15 +342,25 @@ bool FileObject::PreviewOnly() const {
   return flag && *flag != 0;
 }
 
+struct FileObject::NamePool {
+  std::unordered_set<std::u16string> names;
+};
+
+const std::u16string& FileObject::Named(LPCWSTR name) {
+  if (!m_names) m_names = std::make_unique<NamePool>();
+  return *m_names->names.emplace(name ? name : u"").first;
+}
+
 std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable) {
   auto table = std::make_unique<Table>();
   table->node.sType = type;
   table->node.pFileDesc = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
   if (type == GROUP_DESC) {
-    table->node.pSection = reinterpret_cast<HXTIFF_NODE_PTR>(&m_section->section);
+    table->node.pSection = reinterpret_cast<HXTIFF_NODE_PTR>(m_section->section.get());
     table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&table->group);
   } else {
-    table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&table->section);
+    table->section = std::make_unique<typeSectionDesc>();
+    table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(table->section.get());
   }
   table->parent = parent;
   table->writable = writable;
@@ -444,9 +453,8 @@ void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t cou
 
 void FileObject::CreateSection(LPCWSTR name) {
   auto section = NewTable(SECTION_DESC, nullptr, true);
-  section->section.fileHeader = ToRecord(NewHeader(m_version));
-  section->name = name;
-  section->hasName = true;
+  section->section->fileHeader = ToRecord(NewHeader(m_version));
+  section->name = &Named(name);
   section->Sync();
   Register(*section);
   try {
@@ -463,8 +471,7 @@ void FileObject::CreateSection(LPCWSTR name) {
 
 FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR name) {
   auto child = NewTable(GROUP_DESC, &parent, true);
-  child->name = name;
-  child->hasName = true;
+  child->name = &Named(name);
   child->Sync();
   parent.MakeRoom();
   Table& group = *child;
@@ -530,7 +537,7 @@ void FileObject::SaveSection() {
     CloseChildren(section, 0, closing, true);
     const uint32_t at = Place(uint64_t{section.items.size()} * kItemSize);
     WriteTable(section, at);
-    typeFileHeader& header = section.section.fileHeader;
+    typeFileHeader& header = section.section->fileHeader;
     header.dwFileContentsOffset = at;
     header.dwFileContentsItems = static_cast<ULONG>(section.items.size());
     header.dwFileLength = static_cast<ULONG>(m_end);
@@ -551,6 +558,7 @@ void FileObject::Release(bool keepWrittenFile) {
   m_tables.Clear();
   m_retired.clear();
   m_section.reset();
+  m_names.reset();
   m_fileNode = typeNode{};
   m_fileDesc = typeFileDesc{};
   m_open = false;
@@ -721,8 +729,8 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
     size_t length = 0;
-    if (table && table->hasName)
-      for (; length + 1 < kNameBuffer && length < table->name.size(); ++length) groupName[length] = table->name[length];
+    if (table && table->name)
+      for (; length + 1 < kNameBuffer && length < table->name->size(); ++length) groupName[length] = (*table->name)[length];
     groupName[length] = 0;
   };
   auto store = [&](USHORT itemTag, USHORT itemType, ULONG itemCount, ULONG itemValue, Table* child) {
@@ -738,7 +746,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   switch (node.kind) {
     case Kind::File:
       if (index >= m_fileDesc.wNbr) return E_UNEXPECTED;
-      store(0, 0, m_section->section.fileHeader.dwFileContentsItems, 0, m_section.get());
+      store(0, 0, m_section->section->fileHeader.dwFileContentsItems, 0, m_section.get());
       return S_OK;
     case Kind::Section:
     case Kind::Group: {
@@ -807,7 +815,7 @@ HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
     m_stream = m_storage->Stream();
     m_created = false;
     m_section = NewTable(SECTION_DESC, nullptr, false);
-    m_section->section.fileHeader = ToRecord(tree.header);
+    m_section->section->fileHeader = ToRecord(tree.header);
     Register(*m_section);
     m_tables.Reserve(tree.tables.size() + 1);
     BuildTable(tree, 0, *m_section);

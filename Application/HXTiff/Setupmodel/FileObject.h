@@ -93,6 +93,7 @@ class FileObject {
 
  private:
   struct Table;
+  struct NamePool;
   enum class Kind { None, File, Section, Group };
   struct Node {
     Kind kind;
@@ -104,6 +105,7 @@ class FileObject {
   bool PreviewOnly() const;
 
   std::unique_ptr<Table> NewTable(SHORT type, Table* parent, bool writable);
+  const std::u16string& Named(LPCWSTR name);
   void Register(Table& table);
   void Retire(std::unique_ptr<Table> table);
   void CreateSection(LPCWSTR name);
@@ -127,6 +129,9 @@ class FileObject {
 
   typeNode m_fileNode{};
   typeFileDesc m_fileDesc{};
+  // The names of the groups written, each kept once however many groups bear it; it outlives
+  // the tables that point into it.
+  std::unique_ptr<NamePool> m_names;
   std::unique_ptr<Table> m_section;
   // Every live section and group by its node, in one open-addressed array: registering and
   // retiring a table allocate nothing, and a look-up touches one or two cache lines.

@@ -187,8 +187,7 @@ struct CHXTGroupBase::State {
       : schema(s),
         layout(LayoutOf(s)),
         sourcePath(layout.sourcePath.c_str()),
-        lists(s.childCount),
-        singles(s.childCount) {}
+        kinds(s.childCount) {}
 
   const GroupSchema& schema;
   const ClassLayout& layout;
@@ -204,14 +203,19 @@ struct CHXTGroupBase::State {
   // The memory-mode contents, made when first written: a group of a file being read or written
   // keeps its values in the file, and until then every value reads as zero, every text as none
   // and every block of a fixed size as zeros.
-  bool held = false;
-  std::vector<uint64_t> values;              // memory-mode values, one element each
-  std::vector<HeldText> texts;               // memory-mode texts, one per text property
-  std::vector<std::vector<BYTE>> blocks;     // memory-mode blocks, one per block property
-  // Per child kind: its container (lists only), made when the list is first used, so that the
-  // many groups whose lists stay empty hold none.
-  std::vector<IObjectsContainerPtr> lists;
-  std::vector<IUnknownPtr> singles;          // per child kind: the held child (singles only)
+  struct Memory {
+    std::vector<uint64_t> values;           // one element each
+    std::vector<HeldText> texts;            // one per text property
+    std::vector<std::vector<BYTE>> blocks;  // one per block property
+  };
+  std::unique_ptr<Memory> memory;
+  // Per child kind: the container of a list, made when the list is first used, so that the many
+  // groups whose lists stay empty hold none; or the held child of a single.
+  struct Kind {
+    IObjectsContainerPtr list;
+    IUnknownPtr single;
+  };
+  std::vector<Kind> kinds;
 
   bool InFile() const { return mode != E_HXTIFF_MODE_MEMORY; }
   IFile& File() const {
@@ -227,37 +231,34 @@ struct CHXTGroupBase::State {
     return schema.children[child];
   }
   bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
-  void Hold() {
-    if (held) return;
-    values.assign(schema.propertyCount, 0);
-    texts.resize(layout.texts);
-    blocks.resize(layout.blocks);
+  Memory& Hold() {
+    if (memory) return *memory;
+    auto made = std::make_unique<Memory>();
+    made->values.assign(schema.propertyCount, 0);
+    made->texts.resize(layout.texts);
+    made->blocks.resize(layout.blocks);
     for (unsigned i = 0; i < schema.propertyCount; ++i) {
       const PropertySchema& p = schema.properties[i];
-      if (IsBlock(p) && !IsSized(p)) blocks[layout.slot[i]].assign(p.elementSize, 0);
+      if (IsBlock(p) && !IsSized(p)) made->blocks[layout.slot[i]].assign(p.elementSize, 0);
     }
-    held = true;
+    memory = std::move(made);
+    return *memory;
   }
   // The memory-mode value, text or block of a property of that kind (its index checked).
-  uint64_t& Value(unsigned property) {
-    Hold();
-    return values[property];
-  }
-  uint64_t ValueOf(unsigned property) const { return held ? values[property] : 0; }
+  uint64_t& Value(unsigned property) { return Hold().values[property]; }
+  uint64_t ValueOf(unsigned property) const { return memory ? memory->values[property] : 0; }
   HeldText& Text(unsigned property) {
     const size_t at = Slot(property, layout.texts);
-    Hold();
-    return texts[at];
+    return Hold().texts[at];
   }
   const HeldText& Text(unsigned property) const {
     static const HeldText kNone;
     const size_t at = Slot(property, layout.texts);
-    return held ? texts[at] : kNone;
+    return memory ? memory->texts[at] : kNone;
   }
   std::vector<BYTE>& Block(unsigned property) {
     const size_t at = Slot(property, layout.blocks);
-    Hold();
-    return blocks[at];
+    return Hold().blocks[at];
   }
   size_t Slot(unsigned property, size_t held) const {
     const unsigned at = property < layout.slot.size() ? layout.slot[property] : kNoSizeItem;
@@ -271,19 +272,19 @@ struct CHXTGroupBase::State {
   bool StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const;
   IObjectsContainer& List(unsigned child) {
     Child(child, ChildKind::List);
-    if (!lists[child]) {
-      const HRESULT hr = lists[child].CreateInstance(CLSID_IndexableObjectsList);
+    if (!kinds[child].list) {
+      const HRESULT hr = kinds[child].list.CreateInstance(CLSID_IndexableObjectsList);
       if (FAILED(hr)) _com_issue_error(hr);
-      if (!lists[child]) _com_issue_error(E_POINTER);
+      if (!kinds[child].list) _com_issue_error(E_POINTER);
     }
-    return *lists[child];
+    return *kinds[child].list;
   }
   // The number of elements of a list; one never made is empty.
   ULONG Count(unsigned child) {
     Child(child, ChildKind::List);
-    if (!lists[child]) return 0;
+    if (!kinds[child].list) return 0;
     ULONG count = 0;
-    Check(lists[child]->GetCount(&count), lists[child], IID_IObjectsContainer);
+    Check(kinds[child].list->GetCount(&count), kinds[child].list, IID_IObjectsContainer);
     return count;
   }
 };
@@ -298,8 +299,9 @@ E_HXTIFF_FILE_TYPE CHXTGroupBase::FileType() const { return m_state->fileType; }
 
 const void* CHXTGroupBase::MemberBytes(unsigned property, size_t size) const {
   static const uint64_t kNone = 0;
-  if (property >= m_state->values.size() || size > sizeof(uint64_t)) return &kNone;
-  return &m_state->values[property];
+  const State& s = *m_state;
+  if (!s.memory || property >= s.memory->values.size() || size > sizeof(uint64_t)) return &kNone;
+  return &s.memory->values[property];
 }
 
 HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t size) {
@@ -363,13 +365,13 @@ void CHXTGroupBase::ReleaseGroup() {
   };
   try {
     for (size_t i = 0; i < s.schema.childCount; ++i) {
-      if (s.singles[i]) forget(s.singles[i]);
-      if (!s.lists[i]) continue;
+      if (s.kinds[i].single) forget(s.kinds[i].single);
+      if (!s.kinds[i].list) continue;
       ULONG count = 0;
-      if (FAILED(s.lists[i]->GetCount(&count))) continue;
+      if (FAILED(s.kinds[i].list->GetCount(&count))) continue;
       for (ULONG n = 0; n < count; ++n) {
         IUnknown* child = nullptr;
-        if (SUCCEEDED(s.lists[i]->GetAt(n, &child)) && child) {
+        if (SUCCEEDED(s.kinds[i].list->GetAt(n, &child)) && child) {
           forget(child);
           child->Release();
         }
@@ -383,8 +385,8 @@ void CHXTGroupBase::DropChildren() {
   ReleaseGroup();
   State& s = *m_state;
   for (size_t i = 0; i < s.schema.childCount; ++i) {
-    s.singles[i] = nullptr;
-    if (s.lists[i]) s.lists[i]->RemoveAll();
+    s.kinds[i].single = nullptr;
+    if (s.kinds[i].list) s.kinds[i].list->RemoveAll();
   }
 }
 
@@ -491,8 +493,8 @@ STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
     for (size_t i = 0; i < s.schema.childCount; ++i) {
       if (!Counts(s.schema.children[i])) continue;
       IUnknown* holder = s.schema.children[i].kind == ChildKind::List
-                             ? static_cast<IUnknown*>(s.lists[i].GetInterfacePtr())
-                             : s.singles[i].GetInterfacePtr();
+                             ? static_cast<IUnknown*>(s.kinds[i].list.GetInterfacePtr())
+                             : s.kinds[i].single.GetInterfacePtr();
       if (!holder) continue;
       IProcessObjectPtr process(holder);
       if (!process) _com_issue_error(E_POINTER);
@@ -634,7 +636,8 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
 
 HRESULT CHXTGroupBase::Defaults() {
   State& s = *m_state;
-  for (HeldText& text : s.texts) text = HeldText{};
+  if (s.memory)
+    for (HeldText& text : s.memory->texts) text = HeldText{};
   if (s.InFile()) return S_OK;
   for (unsigned i = 0; i < s.schema.propertyCount; ++i) {
     const PropertySchema& p = s.schema.properties[i];
@@ -656,7 +659,7 @@ HRESULT CHXTGroupBase::Defaults() {
 ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   const PropertySchema& p = Property(property);
   if (!IsSized(p)) return p.elementSize;
-  if (!InFile()) return held ? static_cast<ULONG>(blocks[Slot(property, layout.blocks)].size()) : 0;
+  if (!InFile()) return memory ? static_cast<ULONG>(memory->blocks[Slot(property, layout.blocks)].size()) : 0;
   ULONG size = 0;
   ReadStored(File(), node, Property(p.sizeItem), &size);
   // A size no setter could have written: the group is not what it claims.
@@ -670,8 +673,8 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
     // A fixed block never written is its zeros.
-    if (bytes && held) *bytes = blocks[Slot(property, layout.blocks)];
-    if (bytes && !held) bytes->assign(size, 0);
+    if (bytes && memory) *bytes = memory->blocks[Slot(property, layout.blocks)];
+    if (bytes && !memory) bytes->assign(size, 0);
     return true;
   }
   // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
@@ -891,14 +894,14 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
   return Pass([&] {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::Single);
-    if (s.singles[child]) return GiveChild(c, s.singles[child], result);
+    if (s.kinds[child].single) return GiveChild(c, s.kinds[child].single, result);
     HXTIFF_NODE_PTR node = nullptr;
     if (s.InFile()) Check(s.File().CreateGroup(c.tag, _bstr_t(c.name), s.node, &node), s.file, IID_IFile);
     IUnknownPtr object = CreateChild(c);
     IHXTGroupPtr group(object);
     if (!group) _com_issue_error(E_POINTER);
     Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, _bstr_t(c.name)), group, IID_IHXTGroup);
-    s.singles[child] = object;
+    s.kinds[child].single = object;
     CompleteChild(c, object, s.mode);
     return GiveChild(c, object, result);
   });
@@ -910,8 +913,8 @@ HRESULT CHXTGroupBase::GetSingle(unsigned child, void** result) {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     if (!result) _com_issue_error(E_POINTER);
-    if (!s.singles[child]) return s.InFile() ? S_OK : E_FAIL;
-    return GiveChild(c, s.singles[child], result);
+    if (!s.kinds[child].single) return s.InFile() ? S_OK : E_FAIL;
+    return GiveChild(c, s.kinds[child].single, result);
   });
 }
 
@@ -941,8 +944,8 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
     if (!s.node) _com_issue_error(E_POINTER);
     // The children are rebuilt from the file: none of the previous ones may stay beside them.
     for (size_t i = 0; i < s.schema.childCount; ++i) {
-      s.singles[i] = nullptr;
-      if (s.lists[i]) Check(s.lists[i]->RemoveAll(), s.lists[i], IID_IObjectsContainer);
+      s.kinds[i].single = nullptr;
+      if (s.kinds[i].list) Check(s.kinds[i].list->RemoveAll(), s.kinds[i].list, IID_IObjectsContainer);
     }
     ULONG quantity = 0;
     Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
@@ -979,7 +982,7 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
                                 _bstr_t(c.name));
         } else {
           hr = group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, _bstr_t(c.name));
-          if (hr == S_OK) s.singles[i] = object;
+          if (hr == S_OK) s.kinds[i].single = object;
         }
         if (FAILED(hr) && SUCCEEDED(failure)) failure = hr;
         break;
@@ -1044,9 +1047,9 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       if (!Counts(c)) continue;
       const IID& childIid = *c.operations->iid;
       if (c.kind == ChildKind::Single) {
-        if (s.singles[i]) {
+        if (s.kinds[i].single) {
           InterfaceRef mine, theirs;
-          Query(s.singles[i], childIid, mine);
+          Query(s.kinds[i].single, childIid, mine);
           Check(c.add(target.Get(), theirs.Out()), targetUnknown, *s.schema.iid);
           if (!theirs.Get()) _com_issue_error(E_POINTER);
           Check(c.operations->transfert(mine.Get(), theirs.Get()), static_cast<IUnknown*>(mine.Get()), childIid);
@@ -1094,15 +1097,15 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
 
 void CHXTGroupBase::DropSingle(unsigned child) {
   State& s = *m_state;
-  if (!s.singles[child]) return;
+  if (!s.kinds[child].single) return;
   if (s.InFile()) {
-    IHXTGroupPtr group(s.singles[child]);
+    IHXTGroupPtr group(s.kinds[child].single);
     if (!group) _com_issue_error(E_POINTER);
     HXTIFF_NODE_PTR node = nullptr;
     Check(group->GethGroup(&node), group, IID_IHXTGroup);
     Check(s.File().RemoveGroup(node, s.node), s.file, IID_IFile);
   }
-  s.singles[child] = nullptr;
+  s.kinds[child].single = nullptr;
 }
 
 HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
@@ -1142,13 +1145,13 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     for (size_t i = 0; i < s.schema.childCount; ++i) {
       if (s.schema.children[i].convertOnly) continue;
       if (!Counts(s.schema.children[i])) continue;
-      if (s.singles[i]) children.emplace_back(&s.schema.children[i], s.singles[i]);
-      if (!s.lists[i]) continue;
+      if (s.kinds[i].single) children.emplace_back(&s.schema.children[i], s.kinds[i].single);
+      if (!s.kinds[i].list) continue;
       ULONG count = 0;
-      Check(s.lists[i]->GetCount(&count), s.lists[i], IID_IObjectsContainer);
+      Check(s.kinds[i].list->GetCount(&count), s.kinds[i].list, IID_IObjectsContainer);
       for (ULONG n = 0; n < count; ++n) {
         IUnknownPtr element;
-        Check(s.lists[i]->GetAt(n, &element), s.lists[i], IID_IObjectsContainer);
+        Check(s.kinds[i].list->GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
         children.emplace_back(&s.schema.children[i], element);
       }
     }
