@@ -98,11 +98,6 @@ class TagIndex {
     decltype(m_slots)().swap(m_slots);
     m_count = 0;
   }
-  bool Empty() const { return m_count == 0; }
-  void Swap(TagIndex& other) noexcept {
-    m_slots.swap(other.m_slots);
-    std::swap(m_count, other.m_count);
-  }
 
  private:
   struct Slot {
@@ -140,8 +135,8 @@ struct FileObject::Table {
   std::vector<typeItem> items;
   // Per item: the child group loaded or created under it (what pNode stood for), or null.
   std::vector<std::unique_ptr<Table>> children;
-  // Per item: the bytes this object placed out of line for its current value, 0 otherwise; a
-  // replacement of the same size goes back there.
+  // Per item of a table being written: the bytes this object placed out of line for its current
+  // value, 0 otherwise; a replacement of the same size goes back there. A table read has none.
   std::vector<uint32_t> placed;
   const std::u16string* name = nullptr;  // in the file object's pool; none for a group read
   bool writable = false;
@@ -156,7 +151,7 @@ struct FileObject::Table {
   static constexpr size_t kNoItem = SIZE_MAX;
   static constexpr uint32_t kNoPlace = UINT32_MAX;
   static constexpr size_t kIndexedFrom = 16;  // items
-  TagIndex<TagPlaces> byTag;
+  std::unique_ptr<TagIndex<TagPlaces>> byTag;
 
   typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section->groupDesc : group; }
 
@@ -171,42 +166,42 @@ struct FileObject::Table {
   // Room for one more item, so that Append cannot fail half way.
   void MakeRoom() {
     if (items.size() < items.capacity() && children.size() < children.capacity() &&
-        placed.size() < placed.capacity())
+        (!writable || placed.size() < placed.capacity()))
       return;
-    const size_t room = std::max<size_t>(8, items.size() * 2);
+    const size_t room = std::max<size_t>(4, items.size() * 2);
     items.reserve(room);
     children.reserve(room);
-    placed.reserve(room);
+    if (writable) placed.reserve(room);
   }
   void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) {
     const size_t index = items.size();
     // The index grows before anything else changes: a failure leaves the table as it was.
     if (index + 1 >= kIndexedFrom) {
       if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
-      if (byTag.Empty()) IndexItems();
-      byTag.Emplace(item.wItemTag, TagPlaces{kNoPlace, 0}).last = static_cast<uint32_t>(index);
+      if (!byTag) IndexItems();
+      byTag->Emplace(item.wItemTag, TagPlaces{kNoPlace, 0}).last = static_cast<uint32_t>(index);
     }
     items.push_back(item);
     children.push_back(std::move(child));
-    placed.push_back(placedBytes);
+    if (writable) placed.push_back(placedBytes);
     Seen(index);
     Sync();
   }
   // The index of the items so far, made whole before it replaces the empty one.
   void IndexItems() {
-    TagIndex<TagPlaces> index;
-    index.Reserve(std::max(items.size() * 2, items.capacity()));
+    auto index = std::make_unique<TagIndex<TagPlaces>>();
+    index->Reserve(std::max(items.size() * 2, items.capacity()));
     for (size_t i = 0; i < items.size(); ++i) {
-      TagPlaces& places = index.Emplace(items[i].wItemTag, TagPlaces{kNoPlace, 0});
+      TagPlaces& places = index->Emplace(items[i].wItemTag, TagPlaces{kNoPlace, 0});
       places.last = static_cast<uint32_t>(i);
       if (!(items[i].wItemType & kMarkerBit) && places.first == kNoPlace) places.first = static_cast<uint32_t>(i);
     }
-    byTag.Swap(index);
+    byTag = std::move(index);
   }
   // An item that lost its marker may now be the first one a look-up finds.
   void Seen(size_t index) {
-    if (byTag.Empty()) return;
-    TagPlaces& places = *byTag.Find(items[index].wItemTag);
+    if (!byTag) return;
+    TagPlaces& places = *byTag->Find(items[index].wItemTag);
     if (!(items[index].wItemType & kMarkerBit) && (places.first == kNoPlace || index < places.first))
       places.first = static_cast<uint32_t>(index);
   }
@@ -217,26 +212,26 @@ struct FileObject::Table {
     decltype(children)().swap(children);
     decltype(placed)().swap(placed);
     name = nullptr;
-    byTag.Clear();
+    byTag.reset();
     Sync();
   }
 
   const typeItem* FindFirst(USHORT tag) const {
-    if (byTag.Empty()) {
+    if (!byTag) {
       for (const typeItem& item : items)
         if (item.wItemTag == tag && !(item.wItemType & kMarkerBit)) return &item;
       return nullptr;
     }
-    const TagPlaces* places = byTag.Find(tag);
+    const TagPlaces* places = byTag->Find(tag);
     return !places || places->first == kNoPlace ? nullptr : &items[places->first];
   }
   size_t FindLast(USHORT tag) const {
-    if (byTag.Empty()) {
+    if (!byTag) {
       for (size_t i = items.size(); i-- > 0;)
         if (items[i].wItemTag == tag) return i;
       return kNoItem;
     }
-    const TagPlaces* places = byTag.Find(tag);
+    const TagPlaces* places = byTag->Find(tag);
     return places ? places->last : kNoItem;
   }
 };
@@ -484,7 +479,6 @@ void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
   const size_t count = tree.tables[index].items.size();
   into.items.reserve(count);
   into.children.reserve(count);
-  into.placed.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const ItemRecord record = tree.tables[index].items[i];
     const uint32_t childIndex = tree.tables[index].children[i];
