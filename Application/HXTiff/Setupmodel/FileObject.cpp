@@ -133,7 +133,8 @@ struct FileObject::Table {
   std::unique_ptr<typeSectionDesc> section;  // sections only
   typeGroupDesc group{};      // groups only
   std::vector<typeItem> items;
-  // Per item: the child group loaded or created under it (what pNode stood for), or null.
+  // Per item: the child group loaded or created under it (what pNode stood for), or null; empty
+  // while no item has a child group, as in most groups.
   std::vector<std::unique_ptr<Table>> children;
   // Per item of a table being written: the bytes this object placed out of line for its current
   // value, 0 otherwise; a replacement of the same size goes back there. A table read has none.
@@ -165,24 +166,28 @@ struct FileObject::Table {
 
   // Room for one more item, so that Append cannot fail half way.
   void MakeRoom() {
-    if (items.size() < items.capacity() && children.size() < children.capacity() &&
+    if (items.size() < items.capacity() && (children.empty() || children.size() < children.capacity()) &&
         (!writable || placed.size() < placed.capacity()))
       return;
     const size_t room = std::max<size_t>(4, items.size() * 2);
     items.reserve(room);
-    children.reserve(room);
+    if (!children.empty()) children.reserve(room);
     if (writable) placed.reserve(room);
   }
   void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) {
     const size_t index = items.size();
-    // The index grows before anything else changes: a failure leaves the table as it was.
+    // What may allocate comes first, the index last: a failure leaves the table as it was.
+    if (child && children.empty()) {
+      children.reserve(std::max(items.capacity(), index + 1));
+      children.resize(index);
+    }
     if (index + 1 >= kIndexedFrom) {
       if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
       if (!byTag) IndexItems();
       byTag->Emplace(item.wItemTag, TagPlaces{kNoPlace, 0}).last = static_cast<uint32_t>(index);
     }
     items.push_back(item);
-    children.push_back(std::move(child));
+    if (!children.empty()) children.push_back(std::move(child));
     if (writable) placed.push_back(placedBytes);
     Seen(index);
     Sync();
@@ -205,6 +210,8 @@ struct FileObject::Table {
     if (!(items[index].wItemType & kMarkerBit) && (places.first == kNoPlace || index < places.first))
       places.first = static_cast<uint32_t>(index);
   }
+
+  Table* ChildAt(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
 
   // A closed group keeps its node; its table, name and children are gone.
   void Clear() {
@@ -478,7 +485,6 @@ FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR na
 void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
   const size_t count = tree.tables[index].items.size();
   into.items.reserve(count);
-  into.children.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const ItemRecord record = tree.tables[index].items[i];
     const uint32_t childIndex = tree.tables[index].children[i];
@@ -501,7 +507,7 @@ void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
 void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool save) {
   for (size_t i = first; i < first + count && i < table.items.size(); ++i) {
     typeItem& item = table.items[i];
-    if (!ClosesLikeGroup(item.wItemType) || !table.children[i]) continue;
+    if (!ClosesLikeGroup(item.wItemType) || !table.ChildAt(i)) continue;
     // The child's count and table offset go straight into its item.
     CloseTable(*table.children[i], save, &item.dwItemCount, &item.dwItemValue);
     Retire(std::move(table.children[i]));
@@ -569,11 +575,11 @@ void FileObject::Release(bool keepWrittenFile) {
 
 void FileObject::RemoveFrom(Table& parent, size_t index) {
   parent.items[index].wItemType = kTypeString;
-  Table& group = *parent.children[index];
+  Table& group = *parent.ChildAt(index);
   for (size_t i = group.items.size(); i-- > 0;) {
     typeItem& item = group.items[i];
     if (item.wItemType & kMarkerBit) continue;
-    if (item.wItemType == kTypeGroup && group.children[i]) {
+    if (item.wItemType == kTypeGroup && group.ChildAt(i)) {
       RemoveFrom(group, i);
     } else {
       item.wItemType = kTypeString;
@@ -747,7 +753,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
       Table& table = *node.table;
       if (index >= table.items.size()) return E_UNEXPECTED;
       const typeItem& item = table.items[index];
-      Table* child = item.wItemType == kTypeGroup ? table.children[index].get() : nullptr;
+      Table* child = item.wItemType == kTypeGroup ? table.ChildAt(index) : nullptr;
       store(item.wItemTag, item.wItemType, item.dwItemCount, item.dwItemValue, child);
       return S_OK;
     }
@@ -933,7 +939,8 @@ HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
   Table& table = *node.table;
   if (!table.writable) RAISE(kReadOnly);
   for (size_t i = table.items.size(); i-- > 0;) {
-    if (table.children[i] && reinterpret_cast<HXTIFF_NODE_PTR>(&table.children[i]->node) == group) {
+    Table* child = table.ChildAt(i);
+    if (child && reinterpret_cast<HXTIFF_NODE_PTR>(&child->node) == group) {
       RemoveFrom(table, i);
       return S_OK;
     }
