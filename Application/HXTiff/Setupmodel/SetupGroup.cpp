@@ -153,11 +153,21 @@ class OwnedText {
 // where its texts and blocks are held, so that a group keeps room only for the properties that
 // are texts or blocks.
 struct ClassLayout {
+  ClassLayout() = default;
+  ClassLayout(const ClassLayout&) = delete;
+  ClassLayout& operator=(const ClassLayout&) = delete;
+  ~ClassLayout() {
+    for (BSTR name : childNames) SysFreeString(name);
+  }
+
   std::u16string sourcePath;
   std::vector<unsigned> slot;    // per property: its place among the texts or the blocks
   std::vector<unsigned> sizeOf;  // per property: the block it is the size of
   unsigned texts = 0;
   unsigned blocks = 0;
+  // Per child kind: its group name as the file and the child are given it, made once rather
+  // than for every child.
+  std::vector<BSTR> childNames;
 };
 
 const ClassLayout& LayoutOf(const GroupSchema& schema) {
@@ -167,15 +177,25 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
   auto [it, added] = layouts.try_emplace(&schema);
   ClassLayout& layout = it->second;
   if (!added) return layout;
-  layout.sourcePath = std::u16string(kSourceFolder) + schema.className;
-  layout.slot.assign(schema.propertyCount, kNoSizeItem);
-  layout.sizeOf.assign(schema.propertyCount, kNoSizeItem);
-  for (unsigned i = 0; i < schema.propertyCount; ++i) {
-    const PropertySchema& p = schema.properties[i];
-    if (IsText(p)) layout.slot[i] = layout.texts++;
-    if (!IsBlock(p)) continue;
-    layout.slot[i] = layout.blocks++;
-    if (IsSized(p) && p.sizeItem < schema.propertyCount) layout.sizeOf[p.sizeItem] = i;
+  try {
+    layout.sourcePath = std::u16string(kSourceFolder) + schema.className;
+    layout.slot.assign(schema.propertyCount, kNoSizeItem);
+    layout.sizeOf.assign(schema.propertyCount, kNoSizeItem);
+    for (unsigned i = 0; i < schema.propertyCount; ++i) {
+      const PropertySchema& p = schema.properties[i];
+      if (IsText(p)) layout.slot[i] = layout.texts++;
+      if (!IsBlock(p)) continue;
+      layout.slot[i] = layout.blocks++;
+      if (IsSized(p) && p.sizeItem < schema.propertyCount) layout.sizeOf[p.sizeItem] = i;
+    }
+    layout.childNames.reserve(schema.childCount);
+    for (size_t i = 0; i < schema.childCount; ++i) {
+      layout.childNames.push_back(SysAllocString(schema.children[i].name));
+      if (schema.children[i].name && !layout.childNames.back()) throw std::bad_alloc();
+    }
+  } catch (...) {
+    layouts.erase(it);  // a half-made layout never serves: the next group of the class tries again
+    throw;
   }
   return layout;
 }
@@ -806,13 +826,14 @@ HRESULT CHXTGroupBase::AddChild(unsigned child, void** created) {
     const ChildSchema& c = s.Child(child, ChildKind::List);
     IObjectsContainer& list = s.List(child);
     HXTIFF_NODE_PTR node = nullptr;
-    if (s.InFile() && s.node) Check(s.File().CreateGroup(c.tag, _bstr_t(c.name), s.node, &node), s.file, IID_IFile);
+    const BSTR name = s.layout.childNames[child];
+    if (s.InFile() && s.node) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
     IUnknownPtr object = CreateChild(c);
     CONTEXT_HANDLE position = 0;
     Check(list.Add(object, &position), &list, IID_IObjectsContainer);
     IHXTGroupPtr group(object);
     if (!group) _com_issue_error(E_POINTER);
-    Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType, _bstr_t(c.name)),
+    Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType, name),
           group, IID_IHXTGroup);
     CompleteChild(c, object, s.mode);
     return GiveChild(c, object, created);
@@ -830,7 +851,8 @@ HRESULT CHXTGroupBase::InsertChild(unsigned child, ULONG number) {
     Check(list.InsertAt(number, object), &list, IID_IObjectsContainer);
     IHXTGroupPtr group(object);
     if (!group) _com_issue_error(E_POINTER);
-    Check(group->InitGroup(s.file, nullptr, static_cast<USHORT>(number), this, s.mode, s.fileType, _bstr_t(c.name)),
+    Check(group->InitGroup(s.file, nullptr, static_cast<USHORT>(number), this, s.mode, s.fileType,
+                           s.layout.childNames[child]),
           group, IID_IHXTGroup);
     // Every element, the new one too (the container may have put it last), is told its position:
     // no two may report the same.
@@ -896,11 +918,12 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     if (s.kinds[child].single) return GiveChild(c, s.kinds[child].single, result);
     HXTIFF_NODE_PTR node = nullptr;
-    if (s.InFile()) Check(s.File().CreateGroup(c.tag, _bstr_t(c.name), s.node, &node), s.file, IID_IFile);
+    const BSTR name = s.layout.childNames[child];
+    if (s.InFile()) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
     IUnknownPtr object = CreateChild(c);
     IHXTGroupPtr group(object);
     if (!group) _com_issue_error(E_POINTER);
-    Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, _bstr_t(c.name)), group, IID_IHXTGroup);
+    Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, name), group, IID_IHXTGroup);
     s.kinds[child].single = object;
     CompleteChild(c, object, s.mode);
     return GiveChild(c, object, result);
@@ -979,9 +1002,9 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
           hr = list.Add(object, &position);
           Check(hr, &list, IID_IObjectsContainer);
           hr = group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType,
-                                _bstr_t(c.name));
+                                s.layout.childNames[i]);
         } else {
-          hr = group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, _bstr_t(c.name));
+          hr = group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, s.layout.childNames[i]);
           if (hr == S_OK) s.kinds[i].single = object;
         }
         if (FAILED(hr) && SUCCEEDED(failure)) failure = hr;
