@@ -77,7 +77,7 @@ IObjectsContainer& IndexableObjectsList::Inner() const {
 // index never leaves an element in the inner list without a position.
 void IndexableObjectsList::MakeRoom() {
   if (m_index.size() >= kNoElement - 1) _com_issue_error(E_OUTOFMEMORY);  // positions are 32-bit
-  if (m_index.size() == m_index.capacity()) m_index.reserve(std::max<size_t>(8, m_index.capacity() * 2));
+  if (m_index.size() == m_index.capacity()) m_index.reserve(std::max<size_t>(4, m_index.capacity() * 2));
 }
 
 STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
@@ -85,7 +85,7 @@ STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle)
     if (!handle) _com_issue_error(E_POINTER);
     *handle = kNoElement;
     MakeRoom();
-    m_index.push_back(Inner().AddValue(object));
+    m_index.push_back(Position{Inner().AddValue(object), object});
     *handle = static_cast<CONTEXT_HANDLE>(m_index.size() - 1);
   });
 }
@@ -95,7 +95,7 @@ STDMETHODIMP IndexableObjectsList::InsertAt(CONTEXT_HANDLE position, IUnknown* o
     if (position > m_index.size()) return;  // beyond the end (or "negative"): nothing changes
     MakeRoom();
     const CONTEXT_HANDLE inner = Inner().AddValue(object);
-    m_index.insert(m_index.begin() + position, inner);
+    m_index.insert(m_index.begin() + position, Position{inner, object});
   });
 }
 
@@ -104,8 +104,8 @@ STDMETHODIMP IndexableObjectsList::SetAt(CONTEXT_HANDLE position, IUnknown* obje
     if (position >= m_index.size()) _com_issue_error(E_INVALIDARG);
     // The new object is taken before the old one is given back: the handle of an object is known
     // only from the call that adds it. The inner list's order does not matter.
-    const CONTEXT_HANDLE replaced = m_index[position];
-    m_index[position] = Inner().AddValue(object);
+    const CONTEXT_HANDLE replaced = m_index[position].handle;
+    m_index[position] = Position{Inner().AddValue(object), object};
     platform::CheckResult(Inner().RemoveAt(replaced), m_inner, IID_IObjectsContainer);
   });
 }
@@ -115,16 +115,17 @@ STDMETHODIMP IndexableObjectsList::GetAt(CONTEXT_HANDLE position, IUnknown** obj
     if (!object) _com_issue_error(E_POINTER);
     *object = nullptr;
     if (position >= m_index.size()) _com_issue_error(E_INVALIDARG);
-    IUnknownPtr element = Inner().GetAtValue(m_index[position]);
+    IUnknown* element = m_index[position].object;
     if (!element) _com_issue_error(E_POINTER);
-    *object = element.Detach();
+    element->AddRef();
+    *object = element;
   });
 }
 
 STDMETHODIMP IndexableObjectsList::RemoveAt(CONTEXT_HANDLE position) {
   return Guard(__LINE__, [&] {
     if (position >= m_index.size()) return;  // out of range: nothing changes
-    const CONTEXT_HANDLE removed = m_index[position];
+    const CONTEXT_HANDLE removed = m_index[position].handle;
     m_index.erase(m_index.begin() + position);
     platform::CheckResult(Inner().RemoveAt(removed), m_inner, IID_IObjectsContainer);
   });

@@ -47,6 +47,13 @@ class IndexableObjectsList : public platform::ComObjectRoot,
   template <typename Operation>
   HRESULT Guard(int line, Operation&& operation);
 
+  // A position: the inner list's handle of the element and its object, which the inner list
+  // holds for as long as the position stands, so that reading a position asks the inner list
+  // nothing.
+  struct Position {
+    CONTEXT_HANDLE handle;
+    IUnknown* object;
+  };
   IObjectsContainer* m_inner = nullptr;  // owned
-  std::vector<CONTEXT_HANDLE> m_index;   // the inner handles in visible order
+  std::vector<Position> m_index;         // in visible order
 };

@@ -39,6 +39,7 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
       Forget(object);
       throw;
     }
+    Placed(object, std::prev(m_elements.end()));
     object->AddRef();
     *handle = key;
     return S_OK;
@@ -55,12 +56,14 @@ STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
     CSingleLock hold(&m_lock, TRUE);
     const Ring::iterator before = FindNode(handle);  // the end when the handle names nothing: appends
     Retain(object);
+    Ring::iterator node;
     try {
-      m_elements.insert(before, object);
+      node = m_elements.insert(before, object);
     } catch (...) {
       Forget(object);
       throw;
     }
+    Placed(object, node);
     object->AddRef();
     return S_OK;
   } catch (const std::bad_alloc&) {
@@ -79,6 +82,7 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
     object->AddRef();
     replaced = *node;
     *node = object;
+    Placed(object, node);
     Forget(replaced);
   } catch (const std::bad_alloc&) {
     return Fail(E_OUTOFMEMORY);
@@ -175,7 +179,24 @@ STDMETHODIMP ObjectsList::GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object)
 ObjectsList::Ring::iterator ObjectsList::FindNode(CONTEXT_HANDLE handle) {
   const auto named = m_objects.find(handle);
   if (named == m_objects.end()) return m_elements.end();
-  return std::find(m_elements.begin(), m_elements.end(), named->second);
+  const auto key = m_keys.find(named->second);
+  return key == m_keys.end() ? m_elements.end() : key->second.first;
+}
+
+void ObjectsList::FindFirst(Key& key, IUnknown* object) {
+  key.first = std::find(m_elements.begin(), m_elements.end(), object);
+}
+
+// An object held once is where it was just put; one held more often than once is searched for,
+// as the node just added may stand before or after its earlier occurrences.
+void ObjectsList::Placed(IUnknown* object, Ring::iterator node) {
+  const auto known = m_keys.find(object);
+  if (known == m_keys.end()) return;
+  if (known->second.occurrences == 1) {
+    known->second.first = node;
+  } else {
+    FindFirst(known->second, object);
+  }
 }
 
 CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
@@ -198,7 +219,7 @@ CONTEXT_HANDLE ObjectsList::Retain(IUnknown* object) {
   } while (key == 0 || key == kNoElement || m_objects.count(key));
   m_objects.emplace(key, object);
   try {
-    m_keys.emplace(object, Key{key, 1});
+    m_keys.emplace(object, Key{key, 1, m_elements.end()});
   } catch (...) {
     m_objects.erase(key);
     throw;
@@ -210,7 +231,10 @@ CONTEXT_HANDLE ObjectsList::Retain(IUnknown* object) {
 void ObjectsList::Forget(IUnknown* object) {
   const auto known = m_keys.find(object);
   if (known == m_keys.end()) return;
-  if (--known->second.occurrences > 0) return;
+  if (--known->second.occurrences > 0) {
+    FindFirst(known->second, object);
+    return;
+  }
   m_objects.erase(known->second.handle);
   m_keys.erase(known);
 }

@@ -49,12 +49,16 @@ class ObjectsList : public platform::ComObjectRoot,
   struct Key {
     CONTEXT_HANDLE handle;
     ULONG occurrences;
+    Ring::iterator first;  // the occurrence nearest the front, which the handle names
   };
 
   Ring::iterator FindNode(CONTEXT_HANDLE handle);
   CONTEXT_HANDLE HandleOf(IUnknown* object) const;
   CONTEXT_HANDLE Retain(IUnknown* object);
   void Forget(IUnknown* object);
+  // The object now stands at `node` too: its first occurrence may have moved.
+  void Placed(IUnknown* object, Ring::iterator node);
+  void FindFirst(Key& key, IUnknown* object);
   HRESULT Fail(HRESULT hr);
 
   CCriticalSection m_lock;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <memory_resource>
 
 namespace hxtiff {
 
@@ -58,7 +59,9 @@ class TreeLoader {
     const uint64_t readSize = uint64_t{read} * kItemSize;
     if (readSize > 0 && !Claim(offset, offset + readSize)) return Fail("table reached twice or overlapping another");
 
-    std::vector<uint8_t> bytes(static_cast<size_t>(readSize));
+    // One buffer serves every table: a table's items are decoded before its children are read.
+    std::vector<uint8_t>& bytes = m_bytes;
+    bytes.resize(static_cast<size_t>(readSize));
     if (readSize > 0 && !m_source.ReadAt(offset, bytes.data(), bytes.size())) return LoadResult::ReadFailed;
     index = static_cast<uint32_t>(m_tree.tables.size());
     m_tree.tables.emplace_back();
@@ -91,7 +94,10 @@ class TreeLoader {
   LoadedTree& m_tree;
   std::string* m_why;
   uint64_t m_used = 0;
-  std::map<uint64_t, uint64_t> m_claimed;
+  std::vector<uint8_t> m_bytes;
+  // The claimed ranges live as long as the load: their nodes come from one growing arena.
+  std::pmr::monotonic_buffer_resource m_arena;
+  std::pmr::map<uint64_t, uint64_t> m_claimed{&m_arena};
 };
 
 }  // namespace

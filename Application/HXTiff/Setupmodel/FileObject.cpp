@@ -4,7 +4,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 
 #include "Application/HXTiff/Common/FailureText.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
@@ -127,81 +130,115 @@ std::u16string FileFailure::Text() const { return FailureText(kSource, line).Get
 // One section or group: the node that callers hold, its descriptor and its table.
 struct FileObject::Table {
   typeNode node{};
-  typeSectionDesc section{};  // sections only
+  std::unique_ptr<typeSectionDesc> section;  // sections only
   typeGroupDesc group{};      // groups only
   std::vector<typeItem> items;
-  // Per item: the child group loaded or created under it (what pNode stood for), or null.
+  // Per item: the child group loaded or created under it (what pNode stood for), or null; empty
+  // while no item has a child group, as in most groups.
   std::vector<std::unique_ptr<Table>> children;
-  // Per item: the bytes this object placed out of line for its current value, 0 otherwise; a
-  // replacement of the same size goes back there.
+  // Per item of a table being written: the bytes this object placed out of line for its current
+  // value, 0 otherwise; a replacement of the same size goes back there. A table read has none.
   std::vector<uint32_t> placed;
-  std::u16string name;
-  bool hasName = false;
+  const std::u16string* name = nullptr;  // in the file object's pool; none for a group read
   bool writable = false;
   Table* parent = nullptr;
   // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
-  // last one, which an update changes; so that large groups are not searched item by item.
+  // last one, which an update changes; so that large groups are not searched item by item. A
+  // table of a few items is searched item by item and has no index: most groups are that small.
   struct TagPlaces {
-    size_t first;
-    size_t last;
+    uint32_t first;
+    uint32_t last;
   };
   static constexpr size_t kNoItem = SIZE_MAX;
-  TagIndex<TagPlaces> byTag;
+  static constexpr uint32_t kNoPlace = UINT32_MAX;
+  static constexpr size_t kIndexedFrom = 16;  // items
+  std::unique_ptr<TagIndex<TagPlaces>> byTag;
 
-  typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section.groupDesc : group; }
+  typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section->groupDesc : group; }
 
   void Sync() {
     typeGroupDesc& desc = Desc();
     desc.sAccessMode = static_cast<SHORT>(writable ? WRITE_ACCESS_MODE : READ_ACCESS_MODE);
-    desc.ptcName = hasName ? name.data() : nullptr;
+    desc.ptcName = name ? const_cast<char16_t*>(name->data()) : nullptr;
     desc.dwNumOfItems = static_cast<ULONG>(items.size());
     desc.pItems = items.empty() ? nullptr : items.data();
   }
 
   // Room for one more item, so that Append cannot fail half way.
   void MakeRoom() {
-    if (items.size() < items.capacity() && children.size() < children.capacity() &&
-        placed.size() < placed.capacity())
+    if (items.size() < items.capacity() && (children.empty() || children.size() < children.capacity()) &&
+        (!writable || placed.size() < placed.capacity()))
       return;
-    const size_t room = std::max<size_t>(8, items.size() * 2);
+    const size_t room = std::max<size_t>(4, items.size() * 2);
     items.reserve(room);
-    children.reserve(room);
-    placed.reserve(room);
+    if (!children.empty()) children.reserve(room);
+    if (writable) placed.reserve(room);
   }
   void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) {
     const size_t index = items.size();
-    TagPlaces& places = byTag.Emplace(item.wItemTag, TagPlaces{kNoItem, index});
-    places.last = index;
+    // What may allocate comes first, the index last: a failure leaves the table as it was.
+    if (child && children.empty()) {
+      children.reserve(std::max(items.capacity(), index + 1));
+      children.resize(index);
+    }
+    if (index + 1 >= kIndexedFrom) {
+      if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
+      if (!byTag) IndexItems();
+      byTag->Emplace(item.wItemTag, TagPlaces{kNoPlace, 0}).last = static_cast<uint32_t>(index);
+    }
     items.push_back(item);
-    children.push_back(std::move(child));
-    placed.push_back(placedBytes);
+    if (!children.empty()) children.push_back(std::move(child));
+    if (writable) placed.push_back(placedBytes);
     Seen(index);
     Sync();
   }
+  // The index of the items so far, made whole before it replaces the empty one.
+  void IndexItems() {
+    auto index = std::make_unique<TagIndex<TagPlaces>>();
+    index->Reserve(std::max(items.size() * 2, items.capacity()));
+    for (size_t i = 0; i < items.size(); ++i) {
+      TagPlaces& places = index->Emplace(items[i].wItemTag, TagPlaces{kNoPlace, 0});
+      places.last = static_cast<uint32_t>(i);
+      if (!(items[i].wItemType & kMarkerBit) && places.first == kNoPlace) places.first = static_cast<uint32_t>(i);
+    }
+    byTag = std::move(index);
+  }
   // An item that lost its marker may now be the first one a look-up finds.
   void Seen(size_t index) {
-    TagPlaces& places = *byTag.Find(items[index].wItemTag);
-    if (!(items[index].wItemType & kMarkerBit) && (places.first == kNoItem || index < places.first))
-      places.first = index;
+    if (!byTag) return;
+    TagPlaces& places = *byTag->Find(items[index].wItemTag);
+    if (!(items[index].wItemType & kMarkerBit) && (places.first == kNoPlace || index < places.first))
+      places.first = static_cast<uint32_t>(index);
   }
+
+  Table* ChildAt(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
 
   // A closed group keeps its node; its table, name and children are gone.
   void Clear() {
     decltype(items)().swap(items);
     decltype(children)().swap(children);
     decltype(placed)().swap(placed);
-    decltype(name)().swap(name);
-    byTag.Clear();
-    hasName = false;
+    name = nullptr;
+    byTag.reset();
     Sync();
   }
 
   const typeItem* FindFirst(USHORT tag) const {
-    const TagPlaces* places = byTag.Find(tag);
-    return !places || places->first == kNoItem ? nullptr : &items[places->first];
+    if (!byTag) {
+      for (const typeItem& item : items)
+        if (item.wItemTag == tag && !(item.wItemType & kMarkerBit)) return &item;
+      return nullptr;
+    }
+    const TagPlaces* places = byTag->Find(tag);
+    return !places || places->first == kNoPlace ? nullptr : &items[places->first];
   }
   size_t FindLast(USHORT tag) const {
-    const TagPlaces* places = byTag.Find(tag);
+    if (!byTag) {
+      for (size_t i = items.size(); i-- > 0;)
+        if (items[i].wItemTag == tag) return i;
+      return kNoItem;
+    }
+    const TagPlaces* places = byTag->Find(tag);
     return places ? places->last : kNoItem;
   }
 };
@@ -217,13 +254,83 @@ FileObject::~FileObject() {
 
 // ---- Nodes ------------------------------------------------------------------------------
 
+size_t FileObject::NodeIndex::Home(const void* node) const {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >> m_shift);
+}
+
+FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
+  if (m_count == 0) return nullptr;
+  const size_t mask = m_slots.size() - 1;
+  for (size_t at = Home(node);; at = (at + 1) & mask) {
+    const Slot& slot = m_slots[at];
+    if (slot.node == node) return slot.table;
+    if (!slot.node) return nullptr;
+  }
+}
+
+void FileObject::NodeIndex::Insert(const void* node, Table* table) {
+  if ((m_count + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(64, m_slots.size() * 2));
+  const size_t mask = m_slots.size() - 1;
+  size_t at = Home(node);
+  while (m_slots[at].node && m_slots[at].node != node) at = (at + 1) & mask;
+  if (!m_slots[at].node) ++m_count;
+  m_slots[at] = Slot{node, table};
+}
+
+// Linear probing without tombstones: the entries after the freed slot move back to where a
+// look-up would reach them.
+void FileObject::NodeIndex::Erase(const void* node) {
+  if (m_count == 0) return;
+  const size_t mask = m_slots.size() - 1;
+  size_t at = Home(node);
+  while (m_slots[at].node != node) {
+    if (!m_slots[at].node) return;
+    at = (at + 1) & mask;
+  }
+  for (size_t next = (at + 1) & mask; m_slots[next].node; next = (next + 1) & mask) {
+    const size_t home = Home(m_slots[next].node);
+    // The entry may fill the hole unless its home lies cyclically after the hole, up to it.
+    if (((next - home) & mask) >= ((next - at) & mask)) {
+      m_slots[at] = m_slots[next];
+      at = next;
+    }
+  }
+  m_slots[at] = Slot{};
+  --m_count;
+}
+
+void FileObject::NodeIndex::Reserve(size_t count) {
+  size_t slots = std::max<size_t>(64, m_slots.size());
+  while (slots * 3 < (m_count + count) * 4) slots *= 2;
+  if (slots > m_slots.size()) Rehash(slots);
+}
+
+void FileObject::NodeIndex::Clear() {
+  decltype(m_slots)().swap(m_slots);
+  m_count = 0;
+  m_shift = 64;
+}
+
+void FileObject::NodeIndex::Rehash(size_t slots) {
+  std::vector<Slot> old(slots);
+  old.swap(m_slots);
+  m_shift = 64 - static_cast<unsigned>(std::countr_zero(slots));
+  const size_t mask = slots - 1;
+  for (const Slot& slot : old) {
+    if (!slot.node) continue;
+    size_t at = Home(slot.node);
+    while (m_slots[at].node) at = (at + 1) & mask;
+    m_slots[at] = slot;
+  }
+}
+
 FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
   if (!handle) return {Kind::None, nullptr};
   if (handle == reinterpret_cast<const BYTE*>(&m_fileNode))
     return {m_fileNode.sType == FILE_DESC ? Kind::File : Kind::None, nullptr};
-  auto it = m_tables.find(handle);
-  if (it == m_tables.end()) return {Kind::None, nullptr};
-  return {it->second->node.sType == SECTION_DESC ? Kind::Section : Kind::Group, it->second};
+  Table* table = m_tables.Find(handle);
+  if (!table) return {Kind::None, nullptr};
+  return {table->node.sType == SECTION_DESC ? Kind::Section : Kind::Group, table};
 }
 
 FileObject::Table& FileObject::SectionOrGroup(HXTIFF_NODE_PTR handle, HRESULT failure, int line) const {
@@ -237,15 +344,25 @@ bool FileObject::PreviewOnly() const {
   return flag && *flag != 0;
 }
 
+struct FileObject::NamePool {
+  std::unordered_set<std::u16string> names;
+};
+
+const std::u16string& FileObject::Named(LPCWSTR name) {
+  if (!m_names) m_names = std::make_unique<NamePool>();
+  return *m_names->names.emplace(name ? name : u"").first;
+}
+
 std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable) {
   auto table = std::make_unique<Table>();
   table->node.sType = type;
   table->node.pFileDesc = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
   if (type == GROUP_DESC) {
-    table->node.pSection = reinterpret_cast<HXTIFF_NODE_PTR>(&m_section->section);
+    table->node.pSection = reinterpret_cast<HXTIFF_NODE_PTR>(m_section->section.get());
     table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&table->group);
   } else {
-    table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&table->section);
+    table->section = std::make_unique<typeSectionDesc>();
+    table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(table->section.get());
   }
   table->parent = parent;
   table->writable = writable;
@@ -253,14 +370,14 @@ std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* paren
   return table;
 }
 
-void FileObject::Register(Table& table) { m_tables.emplace(&table.node, &table); }
+void FileObject::Register(Table& table) { m_tables.Insert(&table.node, &table); }
 
 void FileObject::Retire(std::unique_ptr<Table> table) {
   std::vector<Table*> pending{table.get()};
   while (!pending.empty()) {
     Table* current = pending.back();
     pending.pop_back();
-    m_tables.erase(&current->node);
+    m_tables.Erase(&current->node);
     for (auto& child : current->children)
       if (child) pending.push_back(child.get());
   }
@@ -338,15 +455,14 @@ void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t cou
 
 void FileObject::CreateSection(LPCWSTR name) {
   auto section = NewTable(SECTION_DESC, nullptr, true);
-  section->section.fileHeader = ToRecord(NewHeader(m_version));
-  section->name = name;
-  section->hasName = true;
+  section->section->fileHeader = ToRecord(NewHeader(m_version));
+  section->name = &Named(name);
   section->Sync();
   Register(*section);
   try {
     Place(kHeaderSize);
   } catch (...) {
-    m_tables.erase(&section->node);
+    m_tables.Erase(&section->node);
     throw;
   }
   m_section = std::move(section);
@@ -357,8 +473,7 @@ void FileObject::CreateSection(LPCWSTR name) {
 
 FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR name) {
   auto child = NewTable(GROUP_DESC, &parent, true);
-  child->name = name;
-  child->hasName = true;
+  child->name = &Named(name);
   child->Sync();
   parent.MakeRoom();
   Table& group = *child;
@@ -370,9 +485,6 @@ FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR na
 void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
   const size_t count = tree.tables[index].items.size();
   into.items.reserve(count);
-  into.children.reserve(count);
-  into.placed.reserve(count);
-  into.byTag.Reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const ItemRecord record = tree.tables[index].items[i];
     const uint32_t childIndex = tree.tables[index].children[i];
@@ -395,7 +507,7 @@ void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
 void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool save) {
   for (size_t i = first; i < first + count && i < table.items.size(); ++i) {
     typeItem& item = table.items[i];
-    if (!ClosesLikeGroup(item.wItemType) || !table.children[i]) continue;
+    if (!ClosesLikeGroup(item.wItemType) || !table.ChildAt(i)) continue;
     // The child's count and table offset go straight into its item.
     CloseTable(*table.children[i], save, &item.dwItemCount, &item.dwItemValue);
     Retire(std::move(table.children[i]));
@@ -425,7 +537,7 @@ void FileObject::SaveSection() {
     CloseChildren(section, 0, closing, true);
     const uint32_t at = Place(uint64_t{section.items.size()} * kItemSize);
     WriteTable(section, at);
-    typeFileHeader& header = section.section.fileHeader;
+    typeFileHeader& header = section.section->fileHeader;
     header.dwFileContentsOffset = at;
     header.dwFileContentsItems = static_cast<ULONG>(section.items.size());
     header.dwFileLength = static_cast<ULONG>(m_end);
@@ -443,9 +555,10 @@ void FileObject::SaveSection() {
 }
 
 void FileObject::Release(bool keepWrittenFile) {
-  m_tables.clear();
+  m_tables.Clear();
   m_retired.clear();
   m_section.reset();
+  m_names.reset();
   m_fileNode = typeNode{};
   m_fileDesc = typeFileDesc{};
   m_open = false;
@@ -462,11 +575,11 @@ void FileObject::Release(bool keepWrittenFile) {
 
 void FileObject::RemoveFrom(Table& parent, size_t index) {
   parent.items[index].wItemType = kTypeString;
-  Table& group = *parent.children[index];
+  Table& group = *parent.ChildAt(index);
   for (size_t i = group.items.size(); i-- > 0;) {
     typeItem& item = group.items[i];
     if (item.wItemType & kMarkerBit) continue;
-    if (item.wItemType == kTypeGroup && group.children[i]) {
+    if (item.wItemType == kTypeGroup && group.ChildAt(i)) {
       RemoveFrom(group, i);
     } else {
       item.wItemType = kTypeString;
@@ -616,8 +729,8 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
     size_t length = 0;
-    if (table && table->hasName)
-      for (; length + 1 < kNameBuffer && length < table->name.size(); ++length) groupName[length] = table->name[length];
+    if (table && table->name)
+      for (; length + 1 < kNameBuffer && length < table->name->size(); ++length) groupName[length] = (*table->name)[length];
     groupName[length] = 0;
   };
   auto store = [&](USHORT itemTag, USHORT itemType, ULONG itemCount, ULONG itemValue, Table* child) {
@@ -633,14 +746,14 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   switch (node.kind) {
     case Kind::File:
       if (index >= m_fileDesc.wNbr) return E_UNEXPECTED;
-      store(0, 0, m_section->section.fileHeader.dwFileContentsItems, 0, m_section.get());
+      store(0, 0, m_section->section->fileHeader.dwFileContentsItems, 0, m_section.get());
       return S_OK;
     case Kind::Section:
     case Kind::Group: {
       Table& table = *node.table;
       if (index >= table.items.size()) return E_UNEXPECTED;
       const typeItem& item = table.items[index];
-      Table* child = item.wItemType == kTypeGroup ? table.children[index].get() : nullptr;
+      Table* child = item.wItemType == kTypeGroup ? table.ChildAt(index) : nullptr;
       store(item.wItemTag, item.wItemType, item.dwItemCount, item.dwItemValue, child);
       return S_OK;
     }
@@ -702,9 +815,9 @@ HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
     m_stream = m_storage->Stream();
     m_created = false;
     m_section = NewTable(SECTION_DESC, nullptr, false);
-    m_section->section.fileHeader = ToRecord(tree.header);
+    m_section->section->fileHeader = ToRecord(tree.header);
     Register(*m_section);
-    m_tables.reserve(m_tables.size() + tree.tables.size());
+    m_tables.Reserve(tree.tables.size() + 1);
     BuildTable(tree, 0, *m_section);
   } catch (...) {
     Release(false);
@@ -826,7 +939,8 @@ HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
   Table& table = *node.table;
   if (!table.writable) RAISE(kReadOnly);
   for (size_t i = table.items.size(); i-- > 0;) {
-    if (table.children[i] && reinterpret_cast<HXTIFF_NODE_PTR>(&table.children[i]->node) == group) {
+    Table* child = table.ChildAt(i);
+    if (child && reinterpret_cast<HXTIFF_NODE_PTR>(&child->node) == group) {
       RemoveFrom(table, i);
       return S_OK;
     }

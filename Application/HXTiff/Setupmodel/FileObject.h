@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Hxtiff.h"
@@ -94,6 +93,7 @@ class FileObject {
 
  private:
   struct Table;
+  struct NamePool;
   enum class Kind { None, File, Section, Group };
   struct Node {
     Kind kind;
@@ -105,6 +105,7 @@ class FileObject {
   bool PreviewOnly() const;
 
   std::unique_ptr<Table> NewTable(SHORT type, Table* parent, bool writable);
+  const std::u16string& Named(LPCWSTR name);
   void Register(Table& table);
   void Retire(std::unique_ptr<Table> table);
   void CreateSection(LPCWSTR name);
@@ -128,8 +129,33 @@ class FileObject {
 
   typeNode m_fileNode{};
   typeFileDesc m_fileDesc{};
+  // The names of the groups written, each kept once however many groups bear it; it outlives
+  // the tables that point into it.
+  std::unique_ptr<NamePool> m_names;
   std::unique_ptr<Table> m_section;
-  std::unordered_map<const void*, Table*> m_tables;  // every live section and group node
+  // Every live section and group by its node, in one open-addressed array: registering and
+  // retiring a table allocate nothing, and a look-up touches one or two cache lines.
+  class NodeIndex {
+   public:
+    Table* Find(const void* node) const;
+    void Insert(const void* node, Table* table);
+    void Erase(const void* node);
+    void Reserve(size_t count);
+    void Clear();
+
+   private:
+    struct Slot {
+      const void* node;
+      Table* table;
+    };
+    size_t Home(const void* node) const;
+    void Rehash(size_t slots);
+
+    std::vector<Slot> m_slots;  // a power of two in size, at most three quarters used
+    size_t m_count = 0;
+    unsigned m_shift = 64;
+  };
+  NodeIndex m_tables;
   std::vector<std::unique_ptr<Table>> m_retired;     // closed groups: memory kept, handles dead
   std::atomic<bool> m_open{false};
 

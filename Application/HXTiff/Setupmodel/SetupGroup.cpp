@@ -153,11 +153,21 @@ class OwnedText {
 // where its texts and blocks are held, so that a group keeps room only for the properties that
 // are texts or blocks.
 struct ClassLayout {
+  ClassLayout() = default;
+  ClassLayout(const ClassLayout&) = delete;
+  ClassLayout& operator=(const ClassLayout&) = delete;
+  ~ClassLayout() {
+    for (BSTR name : childNames) SysFreeString(name);
+  }
+
   std::u16string sourcePath;
   std::vector<unsigned> slot;    // per property: its place among the texts or the blocks
   std::vector<unsigned> sizeOf;  // per property: the block it is the size of
   unsigned texts = 0;
   unsigned blocks = 0;
+  // Per child kind: its group name as the file and the child are given it, made once rather
+  // than for every child.
+  std::vector<BSTR> childNames;
 };
 
 const ClassLayout& LayoutOf(const GroupSchema& schema) {
@@ -167,15 +177,25 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
   auto [it, added] = layouts.try_emplace(&schema);
   ClassLayout& layout = it->second;
   if (!added) return layout;
-  layout.sourcePath = std::u16string(kSourceFolder) + schema.className;
-  layout.slot.assign(schema.propertyCount, kNoSizeItem);
-  layout.sizeOf.assign(schema.propertyCount, kNoSizeItem);
-  for (unsigned i = 0; i < schema.propertyCount; ++i) {
-    const PropertySchema& p = schema.properties[i];
-    if (IsText(p)) layout.slot[i] = layout.texts++;
-    if (!IsBlock(p)) continue;
-    layout.slot[i] = layout.blocks++;
-    if (IsSized(p) && p.sizeItem < schema.propertyCount) layout.sizeOf[p.sizeItem] = i;
+  try {
+    layout.sourcePath = std::u16string(kSourceFolder) + schema.className;
+    layout.slot.assign(schema.propertyCount, kNoSizeItem);
+    layout.sizeOf.assign(schema.propertyCount, kNoSizeItem);
+    for (unsigned i = 0; i < schema.propertyCount; ++i) {
+      const PropertySchema& p = schema.properties[i];
+      if (IsText(p)) layout.slot[i] = layout.texts++;
+      if (!IsBlock(p)) continue;
+      layout.slot[i] = layout.blocks++;
+      if (IsSized(p) && p.sizeItem < schema.propertyCount) layout.sizeOf[p.sizeItem] = i;
+    }
+    layout.childNames.reserve(schema.childCount);
+    for (size_t i = 0; i < schema.childCount; ++i) {
+      layout.childNames.push_back(SysAllocString(schema.children[i].name));
+      if (schema.children[i].name && !layout.childNames.back()) throw std::bad_alloc();
+    }
+  } catch (...) {
+    layouts.erase(it);  // a half-made layout never serves: the next group of the class tries again
+    throw;
   }
   return layout;
 }
@@ -187,16 +207,7 @@ struct CHXTGroupBase::State {
       : schema(s),
         layout(LayoutOf(s)),
         sourcePath(layout.sourcePath.c_str()),
-        values(s.propertyCount),
-        texts(layout.texts),
-        blocks(layout.blocks),
-        lists(s.childCount),
-        singles(s.childCount) {
-    for (unsigned i = 0; i < s.propertyCount; ++i) {
-      const PropertySchema& p = s.properties[i];
-      if (IsBlock(p) && !IsSized(p)) Block(i).assign(p.elementSize, 0);
-    }
-  }
+        kinds(s.childCount) {}
 
   const GroupSchema& schema;
   const ClassLayout& layout;
@@ -209,11 +220,22 @@ struct CHXTGroupBase::State {
   E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY;
   E_HXTIFF_FILE_TYPE fileType = E_HXTIFF_FILE_TYPE_UT;
   size_t nameLength = 0;  // of the name the group was given; only its size is ever needed
-  std::vector<uint64_t> values;              // memory-mode values, one element each
-  std::vector<HeldText> texts;               // memory-mode texts, one per text property
-  std::vector<std::vector<BYTE>> blocks;     // memory-mode blocks, one per block property
-  std::vector<IObjectsContainerPtr> lists;   // per child kind: its container (lists only)
-  std::vector<IUnknownPtr> singles;          // per child kind: the held child (singles only)
+  // The memory-mode contents, made when first written: a group of a file being read or written
+  // keeps its values in the file, and until then every value reads as zero, every text as none
+  // and every block of a fixed size as zeros.
+  struct Memory {
+    std::vector<uint64_t> values;           // one element each
+    std::vector<HeldText> texts;            // one per text property
+    std::vector<std::vector<BYTE>> blocks;  // one per block property
+  };
+  std::unique_ptr<Memory> memory;
+  // Per child kind: the container of a list, made when the list is first used, so that the many
+  // groups whose lists stay empty hold none; or the held child of a single.
+  struct Kind {
+    IObjectsContainerPtr list;
+    IUnknownPtr single;
+  };
+  std::vector<Kind> kinds;
 
   bool InFile() const { return mode != E_HXTIFF_MODE_MEMORY; }
   IFile& File() const {
@@ -229,11 +251,35 @@ struct CHXTGroupBase::State {
     return schema.children[child];
   }
   bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
-  // The memory-mode text or block of a property of that kind.
-  HeldText& Text(unsigned property) { return texts[Slot(property, texts.size())]; }
-  const HeldText& Text(unsigned property) const { return texts[Slot(property, texts.size())]; }
-  std::vector<BYTE>& Block(unsigned property) { return blocks[Slot(property, blocks.size())]; }
-  const std::vector<BYTE>& Block(unsigned property) const { return blocks[Slot(property, blocks.size())]; }
+  Memory& Hold() {
+    if (memory) return *memory;
+    auto made = std::make_unique<Memory>();
+    made->values.assign(schema.propertyCount, 0);
+    made->texts.resize(layout.texts);
+    made->blocks.resize(layout.blocks);
+    for (unsigned i = 0; i < schema.propertyCount; ++i) {
+      const PropertySchema& p = schema.properties[i];
+      if (IsBlock(p) && !IsSized(p)) made->blocks[layout.slot[i]].assign(p.elementSize, 0);
+    }
+    memory = std::move(made);
+    return *memory;
+  }
+  // The memory-mode value, text or block of a property of that kind (its index checked).
+  uint64_t& Value(unsigned property) { return Hold().values[property]; }
+  uint64_t ValueOf(unsigned property) const { return memory ? memory->values[property] : 0; }
+  HeldText& Text(unsigned property) {
+    const size_t at = Slot(property, layout.texts);
+    return Hold().texts[at];
+  }
+  const HeldText& Text(unsigned property) const {
+    static const HeldText kNone;
+    const size_t at = Slot(property, layout.texts);
+    return memory ? memory->texts[at] : kNone;
+  }
+  std::vector<BYTE>& Block(unsigned property) {
+    const size_t at = Slot(property, layout.blocks);
+    return Hold().blocks[at];
+  }
   size_t Slot(unsigned property, size_t held) const {
     const unsigned at = property < layout.slot.size() ? layout.slot[property] : kNoSizeItem;
     if (at >= held) _com_issue_error(E_INVALIDARG);
@@ -244,10 +290,22 @@ struct CHXTGroupBase::State {
   // A block as it stands, when it exists: a sized block of size 0 does not. `bytes` may be null
   // to learn the size alone.
   bool StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const;
-  IObjectsContainer& List(unsigned child) const {
+  IObjectsContainer& List(unsigned child) {
     Child(child, ChildKind::List);
-    if (!lists[child]) _com_issue_error(E_POINTER);
-    return *lists[child];
+    if (!kinds[child].list) {
+      const HRESULT hr = kinds[child].list.CreateInstance(CLSID_IndexableObjectsList);
+      if (FAILED(hr)) _com_issue_error(hr);
+      if (!kinds[child].list) _com_issue_error(E_POINTER);
+    }
+    return *kinds[child].list;
+  }
+  // The number of elements of a list; one never made is empty.
+  ULONG Count(unsigned child) {
+    Child(child, ChildKind::List);
+    if (!kinds[child].list) return 0;
+    ULONG count = 0;
+    Check(kinds[child].list->GetCount(&count), kinds[child].list, IID_IObjectsContainer);
+    return count;
   }
 };
 
@@ -261,8 +319,9 @@ E_HXTIFF_FILE_TYPE CHXTGroupBase::FileType() const { return m_state->fileType; }
 
 const void* CHXTGroupBase::MemberBytes(unsigned property, size_t size) const {
   static const uint64_t kNone = 0;
-  if (property >= m_state->values.size() || size > sizeof(uint64_t)) return &kNone;
-  return &m_state->values[property];
+  const State& s = *m_state;
+  if (!s.memory || property >= s.memory->values.size() || size > sizeof(uint64_t)) return &kNone;
+  return &s.memory->values[property];
 }
 
 HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t size) {
@@ -270,8 +329,9 @@ HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t si
     State& s = *m_state;
     const PropertySchema& p = s.Property(property);
     if (IsText(p) || IsBlock(p) || s.IsSizeItem(property) || size != p.elementSize) _com_issue_error(E_INVALIDARG);
-    s.values[property] = 0;
-    std::memcpy(&s.values[property], value, size);
+    uint64_t& held = s.Value(property);
+    held = 0;
+    std::memcpy(&held, value, size);
     return S_OK;
   });
 }
@@ -311,13 +371,7 @@ CHXTGroupBase* CHXTGroupBase::Of(IUnknown* object) {
 }
 
 HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId) {
-  State& s = *m_state;
-  s.progId = progId;
-  for (size_t i = 0; i < s.schema.childCount; ++i) {
-    if (s.schema.children[i].kind != ChildKind::List) continue;
-    const HRESULT hr = s.lists[i].CreateInstance(CLSID_IndexableObjectsList);
-    if (FAILED(hr)) return hr;
-  }
+  m_state->progId = progId;
   return S_OK;
 }
 
@@ -331,13 +385,13 @@ void CHXTGroupBase::ReleaseGroup() {
   };
   try {
     for (size_t i = 0; i < s.schema.childCount; ++i) {
-      if (s.singles[i]) forget(s.singles[i]);
-      if (!s.lists[i]) continue;
+      if (s.kinds[i].single) forget(s.kinds[i].single);
+      if (!s.kinds[i].list) continue;
       ULONG count = 0;
-      if (FAILED(s.lists[i]->GetCount(&count))) continue;
+      if (FAILED(s.kinds[i].list->GetCount(&count))) continue;
       for (ULONG n = 0; n < count; ++n) {
         IUnknown* child = nullptr;
-        if (SUCCEEDED(s.lists[i]->GetAt(n, &child)) && child) {
+        if (SUCCEEDED(s.kinds[i].list->GetAt(n, &child)) && child) {
           forget(child);
           child->Release();
         }
@@ -351,8 +405,8 @@ void CHXTGroupBase::DropChildren() {
   ReleaseGroup();
   State& s = *m_state;
   for (size_t i = 0; i < s.schema.childCount; ++i) {
-    s.singles[i] = nullptr;
-    if (s.lists[i]) s.lists[i]->RemoveAll();
+    s.kinds[i].single = nullptr;
+    if (s.kinds[i].list) s.kinds[i].list->RemoveAll();
   }
 }
 
@@ -459,8 +513,8 @@ STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
     for (size_t i = 0; i < s.schema.childCount; ++i) {
       if (!Counts(s.schema.children[i])) continue;
       IUnknown* holder = s.schema.children[i].kind == ChildKind::List
-                             ? static_cast<IUnknown*>(s.lists[i].GetInterfacePtr())
-                             : s.singles[i].GetInterfacePtr();
+                             ? static_cast<IUnknown*>(s.kinds[i].list.GetInterfacePtr())
+                             : s.kinds[i].single.GetInterfacePtr();
       if (!holder) continue;
       IProcessObjectPtr process(holder);
       if (!process) _com_issue_error(E_POINTER);
@@ -538,11 +592,12 @@ HRESULT CHXTGroupBase::PutValue(unsigned property, const void* value, bool markM
             s.file, IID_IFile);
       return S_OK;
     }
-    if (markModified && !SameValue(p, &s.values[property], value)) {
+    uint64_t& held = s.Value(property);
+    if (markModified && !SameValue(p, &held, value)) {
       IHXTGroup* self = this;
       Check(self->SetModified(1), self, IID_IHXTGroup);
     }
-    std::memcpy(&s.values[property], value, p.elementSize);
+    std::memcpy(&held, value, p.elementSize);
     if (p.changed) p.changed(*this);
     return S_OK;
   });
@@ -592,7 +647,8 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
     if (s.InFile()) {
       ReadStored(s.File(), s.node, p, value);
     } else {
-      std::memcpy(value, &s.values[property], p.elementSize);
+      const uint64_t held = s.ValueOf(property);
+      std::memcpy(value, &held, p.elementSize);
     }
     return S_OK;
   });
@@ -600,7 +656,8 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
 
 HRESULT CHXTGroupBase::Defaults() {
   State& s = *m_state;
-  for (HeldText& text : s.texts) text = HeldText{};
+  if (s.memory)
+    for (HeldText& text : s.memory->texts) text = HeldText{};
   if (s.InFile()) return S_OK;
   for (unsigned i = 0; i < s.schema.propertyCount; ++i) {
     const PropertySchema& p = s.schema.properties[i];
@@ -609,7 +666,7 @@ HRESULT CHXTGroupBase::Defaults() {
     if (IsBlock(p)) {
       s.Block(i).assign(p.elementSize, 0);
     } else {
-      s.values[i] = DefaultBytes(p);
+      s.Value(i) = DefaultBytes(p);
     }
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
     if (IsText(p) && text) s.Text(i) = HeldText{text, false};
@@ -622,7 +679,7 @@ HRESULT CHXTGroupBase::Defaults() {
 ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   const PropertySchema& p = Property(property);
   if (!IsSized(p)) return p.elementSize;
-  if (!InFile()) return static_cast<ULONG>(Block(property).size());
+  if (!InFile()) return memory ? static_cast<ULONG>(memory->blocks[Slot(property, layout.blocks)].size()) : 0;
   ULONG size = 0;
   ReadStored(File(), node, Property(p.sizeItem), &size);
   // A size no setter could have written: the group is not what it claims.
@@ -635,7 +692,9 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   size = BlockSize(property);
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
-    if (bytes) *bytes = Block(property);
+    // A fixed block never written is its zeros.
+    if (bytes && memory) *bytes = memory->blocks[Slot(property, layout.blocks)];
+    if (bytes && !memory) bytes->assign(size, 0);
     return true;
   }
   // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
@@ -678,7 +737,7 @@ HRESULT CHXTGroupBase::PutBlock(unsigned property, const void* data, ULONG size)
       Check(self->SetModified(1), self, IID_IHXTGroup);
     }
     held.assign(bytes, bytes + size);
-    if (IsSized(p)) s.values[p.sizeItem] = size;
+    if (IsSized(p)) s.Value(p.sizeItem) = size;
     if (IsSized(p) && s.Property(p.sizeItem).changed) s.Property(p.sizeItem).changed(*this);
     if (p.changed) p.changed(*this);
     return S_OK;
@@ -726,7 +785,7 @@ HRESULT CHXTGroupBase::KeepBlock(unsigned property, const void* data, ULONG size
     if (size && !data) _com_issue_error(E_POINTER);
     auto bytes = static_cast<const BYTE*>(data);
     s.Block(property).assign(bytes, bytes + size);
-    if (IsSized(p)) s.values[p.sizeItem] = size;
+    if (IsSized(p)) s.Value(p.sizeItem) = size;
     return S_OK;
   });
 }
@@ -767,13 +826,14 @@ HRESULT CHXTGroupBase::AddChild(unsigned child, void** created) {
     const ChildSchema& c = s.Child(child, ChildKind::List);
     IObjectsContainer& list = s.List(child);
     HXTIFF_NODE_PTR node = nullptr;
-    if (s.InFile() && s.node) Check(s.File().CreateGroup(c.tag, _bstr_t(c.name), s.node, &node), s.file, IID_IFile);
+    const BSTR name = s.layout.childNames[child];
+    if (s.InFile() && s.node) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
     IUnknownPtr object = CreateChild(c);
     CONTEXT_HANDLE position = 0;
     Check(list.Add(object, &position), &list, IID_IObjectsContainer);
     IHXTGroupPtr group(object);
     if (!group) _com_issue_error(E_POINTER);
-    Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType, _bstr_t(c.name)),
+    Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType, name),
           group, IID_IHXTGroup);
     CompleteChild(c, object, s.mode);
     return GiveChild(c, object, created);
@@ -791,7 +851,8 @@ HRESULT CHXTGroupBase::InsertChild(unsigned child, ULONG number) {
     Check(list.InsertAt(number, object), &list, IID_IObjectsContainer);
     IHXTGroupPtr group(object);
     if (!group) _com_issue_error(E_POINTER);
-    Check(group->InitGroup(s.file, nullptr, static_cast<USHORT>(number), this, s.mode, s.fileType, _bstr_t(c.name)),
+    Check(group->InitGroup(s.file, nullptr, static_cast<USHORT>(number), this, s.mode, s.fileType,
+                           s.layout.childNames[child]),
           group, IID_IHXTGroup);
     // Every element, the new one too (the container may have put it last), is told its position:
     // no two may report the same.
@@ -826,8 +887,7 @@ HRESULT CHXTGroupBase::GetChild(unsigned child, ULONG number, void** result) {
 HRESULT CHXTGroupBase::GetChildQty(unsigned child, ULONG* count) {
   return Pass([&] {
     if (!count) _com_issue_error(E_POINTER);
-    IObjectsContainer& list = m_state->List(child);
-    Check(list.GetCount(count), &list, IID_IObjectsContainer);
+    *count = m_state->Count(child);
     return S_OK;
   });
 }
@@ -856,14 +916,15 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
   return Pass([&] {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::Single);
-    if (s.singles[child]) return GiveChild(c, s.singles[child], result);
+    if (s.kinds[child].single) return GiveChild(c, s.kinds[child].single, result);
     HXTIFF_NODE_PTR node = nullptr;
-    if (s.InFile()) Check(s.File().CreateGroup(c.tag, _bstr_t(c.name), s.node, &node), s.file, IID_IFile);
+    const BSTR name = s.layout.childNames[child];
+    if (s.InFile()) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
     IUnknownPtr object = CreateChild(c);
     IHXTGroupPtr group(object);
     if (!group) _com_issue_error(E_POINTER);
-    Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, _bstr_t(c.name)), group, IID_IHXTGroup);
-    s.singles[child] = object;
+    Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, name), group, IID_IHXTGroup);
+    s.kinds[child].single = object;
     CompleteChild(c, object, s.mode);
     return GiveChild(c, object, result);
   });
@@ -875,8 +936,8 @@ HRESULT CHXTGroupBase::GetSingle(unsigned child, void** result) {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     if (!result) _com_issue_error(E_POINTER);
-    if (!s.singles[child]) return s.InFile() ? S_OK : E_FAIL;
-    return GiveChild(c, s.singles[child], result);
+    if (!s.kinds[child].single) return s.InFile() ? S_OK : E_FAIL;
+    return GiveChild(c, s.kinds[child].single, result);
   });
 }
 
@@ -906,8 +967,8 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
     if (!s.node) _com_issue_error(E_POINTER);
     // The children are rebuilt from the file: none of the previous ones may stay beside them.
     for (size_t i = 0; i < s.schema.childCount; ++i) {
-      s.singles[i] = nullptr;
-      if (s.lists[i]) Check(s.lists[i]->RemoveAll(), s.lists[i], IID_IObjectsContainer);
+      s.kinds[i].single = nullptr;
+      if (s.kinds[i].list) Check(s.kinds[i].list->RemoveAll(), s.kinds[i].list, IID_IObjectsContainer);
     }
     ULONG quantity = 0;
     Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
@@ -937,13 +998,14 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
         if (!group) _com_issue_error(E_POINTER);
         if (c.kind == ChildKind::List) {
           CONTEXT_HANDLE position = 0;
-          hr = s.lists[i]->Add(object, &position);
-          Check(hr, s.lists[i], IID_IObjectsContainer);
+          IObjectsContainer& list = s.List(static_cast<unsigned>(i));
+          hr = list.Add(object, &position);
+          Check(hr, &list, IID_IObjectsContainer);
           hr = group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType,
-                                _bstr_t(c.name));
+                                s.layout.childNames[i]);
         } else {
-          hr = group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, _bstr_t(c.name));
-          if (hr == S_OK) s.singles[i] = object;
+          hr = group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, s.layout.childNames[i]);
+          if (hr == S_OK) s.kinds[i].single = object;
         }
         if (FAILED(hr) && SUCCEEDED(failure)) failure = hr;
         break;
@@ -982,7 +1044,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
           continue;
         }
         uint64_t value = 0;
-        const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.values[i], true);
+        const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.ValueOf(i), true);
         if (exists) Check(p.copyTo(target.Get(), &value), targetUnknown, *s.schema.iid);
       }
     };
@@ -1008,9 +1070,9 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       if (!Counts(c)) continue;
       const IID& childIid = *c.operations->iid;
       if (c.kind == ChildKind::Single) {
-        if (s.singles[i]) {
+        if (s.kinds[i].single) {
           InterfaceRef mine, theirs;
-          Query(s.singles[i], childIid, mine);
+          Query(s.kinds[i].single, childIid, mine);
           Check(c.add(target.Get(), theirs.Out()), targetUnknown, *s.schema.iid);
           if (!theirs.Get()) _com_issue_error(E_POINTER);
           Check(c.operations->transfert(mine.Get(), theirs.Get()), static_cast<IUnknown*>(mine.Get()), childIid);
@@ -1020,10 +1082,8 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
         }
         continue;
       }
-      IObjectsContainer& list = s.List(i);
-      ULONG mine = 0;
+      const ULONG mine = s.Count(i);
       ULONG theirs = 0;
-      Check(list.GetCount(&mine), &list, IID_IObjectsContainer);
       Check(c.count(target.Get(), &theirs), targetUnknown, *s.schema.iid);
       if (mine > 0 || exact) {
         // Each step must move the count, or the loop would never end.
@@ -1044,6 +1104,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
         }
       }
       for (ULONG n = 0; n < mine; ++n) {
+        IObjectsContainer& list = s.List(i);
         IUnknownPtr element;
         Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
         InterfaceRef source, copy;
@@ -1059,15 +1120,15 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
 
 void CHXTGroupBase::DropSingle(unsigned child) {
   State& s = *m_state;
-  if (!s.singles[child]) return;
+  if (!s.kinds[child].single) return;
   if (s.InFile()) {
-    IHXTGroupPtr group(s.singles[child]);
+    IHXTGroupPtr group(s.kinds[child].single);
     if (!group) _com_issue_error(E_POINTER);
     HXTIFF_NODE_PTR node = nullptr;
     Check(group->GethGroup(&node), group, IID_IHXTGroup);
     Check(s.File().RemoveGroup(node, s.node), s.file, IID_IFile);
   }
-  s.singles[child] = nullptr;
+  s.kinds[child].single = nullptr;
 }
 
 HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
@@ -1107,13 +1168,13 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     for (size_t i = 0; i < s.schema.childCount; ++i) {
       if (s.schema.children[i].convertOnly) continue;
       if (!Counts(s.schema.children[i])) continue;
-      if (s.singles[i]) children.emplace_back(&s.schema.children[i], s.singles[i]);
-      if (!s.lists[i]) continue;
+      if (s.kinds[i].single) children.emplace_back(&s.schema.children[i], s.kinds[i].single);
+      if (!s.kinds[i].list) continue;
       ULONG count = 0;
-      Check(s.lists[i]->GetCount(&count), s.lists[i], IID_IObjectsContainer);
+      Check(s.kinds[i].list->GetCount(&count), s.kinds[i].list, IID_IObjectsContainer);
       for (ULONG n = 0; n < count; ++n) {
         IUnknownPtr element;
-        Check(s.lists[i]->GetAt(n, &element), s.lists[i], IID_IObjectsContainer);
+        Check(s.kinds[i].list->GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
         children.emplace_back(&s.schema.children[i], element);
       }
     }

@@ -46,6 +46,36 @@ TEST(ObjectsList, TheSameObjectAddedTwiceHasOneHandleAndRemovalTakesTheFrontOne)
   EXPECT_EQ(Ids(list), (std::vector<LONG>{2}));
 }
 
+// A duplicate put before an object's front occurrence becomes what its handle names; removing
+// the front one hands the handle on to the next occurrence.
+TEST(ObjectsList, AHandleFollowsItsObjectsFrontOccurrence) {
+  IObjectsContainerPtr list = NewList();
+  const std::vector<CONTEXT_HANDLE> h = Fill(list, {1, 2, 3});
+  IUnknownPtr third = list->GetAtValue(h[2]);
+  ASSERT_EQ(list->InsertAt(h[0], third), S_OK);  // 3 1 2 3
+  EXPECT_EQ(list->GetCountValue(), 4u);
+  CONTEXT_HANDLE at = kNone;
+  EXPECT_EQ(IdOf(list->GetFirstValue(&at)), 3);
+  EXPECT_EQ(at, h[2]);
+  EXPECT_EQ(IdOf(list->GetNextValue(&at)), 3);
+  EXPECT_EQ(at, h[0]) << "the handle names the front 3";
+
+  IUnknownPtr first = list->GetAtValue(h[0]);
+  ASSERT_EQ(list->SetAt(h[2], first), S_OK);  // 1 1 2 3: the front 3 became a 1
+  at = h[2];
+  EXPECT_EQ(IdOf(list->GetNextValue(&at)), 3);
+  EXPECT_EQ(at, kNone) << "the 3 left is the last";
+  EXPECT_EQ(IdOf(list->GetFirstValue(&at)), 1);
+  EXPECT_EQ(at, h[0]);
+
+  ASSERT_EQ(list->RemoveAt(h[0]), S_OK);
+  ASSERT_EQ(list->RemoveAt(h[1]), S_OK);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 3}));
+  at = h[0];
+  EXPECT_EQ(IdOf(list->GetNextValue(&at)), 1);
+  EXPECT_EQ(at, h[2]);
+}
+
 TEST(ObjectsList, HandlesAreKeysThatSurviveOtherChangesAndDieWithTheirElement) {
   IObjectsContainerPtr list = NewList();
   std::vector<CONTEXT_HANDLE> handles = Fill(list, {10, 20, 30});

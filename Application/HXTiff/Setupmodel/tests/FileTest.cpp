@@ -448,6 +448,41 @@ TEST_F(File, MarkedItemsAreInvisibleToLookUps) {
   EXPECT_EQ(ChildAt(section, 4), nullptr);
 }
 
+// A look-up finds the first item of a tag and a replacement changes the last one, alike in a
+// table of a few items, in one that grows past a few while it is written, and in a large one;
+// and again once the file is reopened.
+TEST_F(File, LookUpsAgreeInSmallAndLargeTables) {
+  for (ULONG fillers : {0u, 14u, 40u}) {
+    SCOPED_TRACE(fillers);
+    HXTIFF_NODE_PTR section = CreateWithSection();
+    for (ULONG i = 0; i < fillers; ++i) ASSERT_EQ(Put(section, static_cast<USHORT>(0x5000 + i), hxt_TYPE_ULONG, i), S_OK);
+    BYTE one = 1, two = 2, three = 3;
+    ASSERT_EQ(file->WriteItemValue(section, 0x4001, hxt_TYPE_UCHAR, 1, 1, &one), S_OK);
+    ASSERT_EQ(file->WriteItemValue(section, 0x4001, hxt_TYPE_UCHAR, 1, 1, &two), S_OK);
+    ASSERT_EQ(file->ReplaceItemValue(section, 0x4001, hxt_TYPE_UCHAR, 1, 1, &three), S_OK);
+    ASSERT_EQ(Put(section, 0x4002, hxt_TYPE_UCHAR, BYTE{4}), S_OK);
+    ULONG quantity = 0;
+    ASSERT_EQ(file->GetItemQty(section, &quantity), S_OK);
+    EXPECT_EQ(quantity, fillers + 4) << "the name, the fillers, two of 0x4001 and 0x4002";
+    EXPECT_EQ(ItemAt(section, fillers + 2).dwItemValue & 0xFF, 3u) << "the replacement went to the last";
+    auto lookUps = [&](HXTIFF_NODE_PTR table) {
+      LONG found = 0;
+      EXPECT_EQ(Get<BYTE>(table, 0x4001, &found), 1);
+      EXPECT_EQ(found, 1);
+      EXPECT_EQ(Get<BYTE>(table, 0x4002), 4);
+      if (fillers) {
+        EXPECT_EQ(Get<ULONG>(table, static_cast<USHORT>(0x5000 + fillers - 1)), fillers - 1);
+      }
+      EXPECT_EQ(Get<ULONG>(table, 0x4003, &found), 0u);
+      EXPECT_EQ(found, 0);
+    };
+    lookUps(section);
+    ASSERT_EQ(file->Close(1), S_OK);
+    lookUps(SectionOf(Open()));
+    file->Close(0);
+  }
+}
+
 // Failures that are raised carry the setup model's failure text; the interface says so.
 TEST_F(File, FailuresAndTheirKinds) {
   ISupportErrorInfoPtr support(file);
