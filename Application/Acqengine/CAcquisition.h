@@ -112,6 +112,7 @@ class CAcquisition {
 
   void FirePatchChangedEventIfNeeded();
   void FireAlarmOutput(bool on, const SAlarmOutputParam& value);
+  bool HasAlarmOutputHandlers() const { return m_alarmOnHandlers != 0 || m_alarmOffHandlers != 0; }
   void FireResetPatchStarted();
   void FireResetPatchCompleted();
 
