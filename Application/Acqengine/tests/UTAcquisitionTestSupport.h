@@ -124,6 +124,7 @@ class FakeDspEngine : public CUTAcquisition {
   }
   BYTE* Cpu(DWORD physical) { return physical ? CommonBuffer() + (physical - kPhysical) : nullptr; }
   void Raise() { SetEvent(boundEvent); }
+  bool DueHalfA() const { return IsHalfASelected(); }
   std::vector<Report> Reports() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_reports;
