@@ -58,6 +58,7 @@ struct ContextData {
   BYTE state = acq::kDataStateDetection;
   BYTE alarms = 0;
   BYTE tag = 0;  // fills the rest of the record and the A-scan
+  const BYTE* record = nullptr;  // when given, the whole 36-byte record instead
 };
 
 class FakeDspEngine : public CUTAcquisition {
@@ -94,6 +95,7 @@ class FakeDspEngine : public CUTAcquisition {
         cscan[0] = d.amplitude;
         cscan[1] = d.state;
         cscan[2] = d.alarms;
+        if (d.record) std::memcpy(cscan, d.record, acq::kCScanRecordBytes);
         cscan += acq::kCScanRecordBytes;
         if (ascan) {
           std::memset(ascan, d.tag, GetAScanContextByteQty(j));
