@@ -172,6 +172,90 @@ TEST_F(UTProcessData, PlaybackAndImageOnlyWhileTheBufferIsIdle) {
   EXPECT_EQ(engine->images, 2);
 }
 
+TEST(UTProcessDataZeroDegree, BeamsLandAtTheirScanOffsetInTheirSlot) {
+  RecordingLink link;
+  ScriptedRecords records;
+  FakeDspEngine engine(&link, &records);
+  UTSettings settings = acq_test::OneContextGroups(1, 4, 3);
+  settings.groups[0].lawConfiguration = 2;
+  settings.groups[0].contextCount = 2;
+  settings.contextCount = 2;
+  settings.contexts[1] = settings.contexts[0];
+  settings.contexts[1].patchX = 1;  // one scan cell ahead of beam 0
+  settings.contexts[1].patchY = 1;
+  ASSERT_TRUE(engine.Setup(settings));
+  ASSERT_EQ(engine.Start(true), 1);
+  ASSERT_DOUBLE_EQ(engine.GetContextScanOffset(1), 1);
+  const unsigned long columns = engine.GetColumnQty();
+  ASSERT_EQ(columns, 4u);
+  engine.Transfer({Tagged(1), Tagged(2), Tagged(3), Tagged(4)});
+  ASSERT_TRUE(engine.Taken(4));
+  struct Expect {
+    unsigned long cell, slot;
+    BYTE tag;
+  };
+  const Expect expected[] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 2}, {1, 1, 1}, {3, 0, 4}, {3, 1, 3}};
+  for (const Expect& e : expected) {
+    EXPECT_EQ(engine.CScan(e.cell, e.slot)[35], e.tag) << "cell " << e.cell << " slot " << e.slot;
+    EXPECT_EQ(engine.AScan(e.cell, e.slot)[0], e.tag) << "cell " << e.cell << " slot " << e.slot;
+  }
+  EXPECT_EQ(engine.GetNewDataQtyWithoutReset(), 7u) << "beam 1 of the last cycle falls past the patch";
+}
+
+TEST(UTCompression, ThicknessKeepsTheLargestOrTheSmallest) {
+  struct Case {
+    const char* name;
+    unsigned long type;
+    std::vector<std::pair<BYTE, BYTE>> cycles;  // thickness, data state
+    BYTE stored;
+  };
+  const Case cases[] = {
+      {"maximum: a smaller one is declined", acq::eCompressionMaxThickness, {{50, 3}, {40, 3}}, 50},
+      {"maximum: a larger one replaces", acq::eCompressionMaxThickness, {{50, 3}, {60, 3}}, 60},
+      {"minimum: a smaller one replaces", acq::eCompressionMinThickness, {{50, 3}, {40, 3}}, 40},
+      {"minimum: a larger one is declined", acq::eCompressionMinThickness, {{50, 3}, {60, 3}}, 50},
+      {"no detection never replaces a detection", acq::eCompressionMinThickness, {{50, 3}, {10, 1}}, 50},
+      {"anything replaces a stored record without detection", acq::eCompressionMaxThickness, {{50, 1}, {10, 3}}, 10},
+      {"last keeps the newest", acq::eCompressionLast, {{50, 3}, {10, 1}}, 10},
+  };
+  for (const Case& c : cases) {
+    RecordingLink link;
+    ScriptedRecords records;
+    FakeDspEngine engine(&link, &records);
+    UTSettings settings = acq_test::OneContextGroups(1, 1, 1);
+    settings.groups[0].compressionType = c.type;
+    ASSERT_TRUE(engine.Setup(settings)) << c.name;
+    ASSERT_EQ(engine.Start(true), 1) << c.name;
+    std::vector<Cycle> cycles;
+    for (const auto& [thickness, state] : c.cycles) cycles.push_back({ContextData{thickness, state, 0, 0}});
+    engine.Transfer(cycles);
+    ASSERT_TRUE(engine.Taken(cycles.size())) << c.name;
+    EXPECT_EQ(engine.CScan(0, 0)[0], c.stored) << c.name;
+  }
+}
+
+TEST(UTStorage, CScanOnlyLaysOutNoAScanRegions) {
+  RecordingLink link;
+  ScriptedRecords records;
+  FakeDspEngine engine(&link, &records);
+  ASSERT_TRUE(engine.Setup(acq_test::OneContextGroups(2, 4, 3)));
+  engine.SetStorageMode(CAcquisition::eCScanOnly);
+  ASSERT_EQ(engine.Start(true), 1);
+  EXPECT_EQ(engine.GetTransferCapacity(), 0x3FFF0u / (4 + 72));
+  EXPECT_EQ(engine.declared[1], 0u);
+  EXPECT_EQ(engine.declared[5], 0u);
+  EXPECT_EQ(records.ascans, nullptr);
+  engine.Transfer({Tagged(7)});
+  ASSERT_TRUE(engine.Taken(1));
+  EXPECT_EQ(engine.CScan(0, 1)[35], 7);
+  unsigned char out[4];
+  EXPECT_FALSE(engine.GetAScanData(0, 0, 0, out));
+
+  // Cleaning the storage clears the records.
+  engine.CleanStorage();
+  EXPECT_EQ(engine.CScan(0, 1)[35], 0);
+}
+
 // ---- DSP and pace -------------------------------------------------------------------------
 
 TEST(UTAcquisition, StartDeclaresTheLayoutAndRunsTheDspWithThePace) {
