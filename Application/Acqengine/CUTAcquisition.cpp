@@ -252,28 +252,27 @@ void CUTAcquisition::ActivateAscanProduction() {
   if (!DriverControl(kIoctlAScanProduction, record, sizeof(record))) ReportFatalError(kThreadUnit, 289);
 }
 
-bool CUTAcquisition::InitializePrimaryCScanStorage(unsigned long& offset) {
-  const unsigned long bytes = m_cellsLaidOut * m_ulCScanCycleByteQty;
-  if (offset + bytes > m_storageArraysBytes) return false;
-  m_pCScanStorage = PrimaryStorage() + offset;
+BYTE* CUTAcquisition::LayStorageArray(unsigned long bytesPerCell, unsigned long& offset) const {
+  const unsigned long bytes = m_cellsLaidOut * bytesPerCell;
+  if (offset + bytes > m_storageArraysBytes) return nullptr;
+  BYTE* array = PrimaryStorage() + offset;
   offset += bytes;
-  return true;
+  return array;
+}
+
+bool CUTAcquisition::InitializePrimaryCScanStorage(unsigned long& offset) {
+  m_pCScanStorage = LayStorageArray(m_ulCScanCycleByteQty, offset);
+  return m_pCScanStorage != nullptr;
 }
 
 bool CUTAcquisition::InitializePrimaryAScanStorage(unsigned long& offset) {
-  const unsigned long bytes = m_cellsLaidOut * m_ulAScanCycleByteQty;
-  if (offset + bytes > m_storageArraysBytes) return false;
-  m_pAScanStorage = PrimaryStorage() + offset;
-  offset += bytes;
-  return true;
+  m_pAScanStorage = LayStorageArray(m_ulAScanCycleByteQty, offset);
+  return m_pAScanStorage != nullptr;
 }
 
 bool CUTAcquisition::InitializePrimaryAScanOffsetStorage(unsigned long& offset) {
-  const unsigned long bytes = m_cellsLaidOut * m_contextsPerCycle * 2;
-  if (offset + bytes > m_storageArraysBytes) return false;
-  m_pAScanSyncOffsets = reinterpret_cast<short*>(PrimaryStorage() + offset);
-  offset += bytes;
-  return true;
+  m_pAScanSyncOffsets = reinterpret_cast<short*>(LayStorageArray(m_contextsPerCycle * sizeof(short), offset));
+  return m_pAScanSyncOffsets != nullptr;
 }
 
 bool CUTAcquisition::Prepare() {

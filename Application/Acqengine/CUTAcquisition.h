@@ -107,6 +107,7 @@ class CUTAcquisition : public CAcquisition {
   bool InitializePrimaryCScanStorage(unsigned long& offset);
   bool InitializePrimaryAScanStorage(unsigned long& offset);
   bool InitializePrimaryAScanOffsetStorage(unsigned long& offset);
+  BYTE* LayStorageArray(unsigned long bytesPerCell, unsigned long& offset) const;
 
   enum CompressionOperation : BYTE { eKeepLast, eKeepAmplitude, eKeepThickness };
   bool Compress(const unsigned long& context, const unsigned char* stored, const unsigned char* received);

@@ -16,34 +16,18 @@
 
 namespace {
 
-using acq_test::Report;
-
 constexpr uint32_t kModuleRegisters = 0xD1000000;
 constexpr uint32_t kPaceFpga = 0xD0D00000;  // general I/O of board 2000
 constexpr uint32_t kPaceHz = 2000;
 constexpr unsigned long kContexts = 2;
 constexpr unsigned long kPoints = 512;  // a range of 1024 at a compression factor of 2
 
-class BoardEngine : public CUTAcquisition {
+class BoardEngine : public acq_test::DriverlessEngine {
  public:
-  BoardEngine(CAcquisitionDataLink* link, sim::LocalBoard& board) : CUTAcquisition(link, nullptr), m_board(board) {}
+  BoardEngine(CAcquisitionDataLink* link, sim::LocalBoard& board) : DriverlessEngine(link, nullptr), m_board(board) {}
   ~BoardEngine() override { Kill(); }
 
-  std::vector<Report> Reports() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_reports;
-  }
-  using CAcquisition::PrimaryStorage;
-
  protected:
-  bool QueryBoardType(WORD& type) override {
-    type = 3;
-    return true;
-  }
-  bool QueryInterruptLine(BYTE& line) override {
-    line = 10;
-    return true;
-  }
   bool DriverControl(DWORD code, const void*, DWORD) override {
     if (code == kIoctlPaceOn) {
       Fpga(0x28, 40000000 / (32 * kPaceHz) - 2);
@@ -54,18 +38,11 @@ class BoardEngine : public CUTAcquisition {
     }
     return true;
   }
-  unsigned long long GetPhysicalMemorySize() override { return 0x8000000ULL; }
-  void ReportFatalError(const char16_t* unit, unsigned long line) override {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_reports.emplace_back(unit, line);
-  }
 
  private:
   void Fpga(uint32_t offset, uint32_t value) { m_board.WriteMemory(kPaceFpga + offset, 4, value); }
 
   sim::LocalBoard& m_board;
-  std::mutex m_lock;
-  std::vector<Report> m_reports;
 };
 
 class UTAcquisitionOnBoard : public testing::Test {

@@ -61,13 +61,44 @@ struct ContextData {
   const BYTE* record = nullptr;  // when given, the whole 36-byte record instead
 };
 
-class FakeDspEngine : public CUTAcquisition {
+// The engine without a module driver: a 128 MB instrument, the module's board type and interrupt
+// line answered here, fatal-error reports recorded.
+class DriverlessEngine : public CUTAcquisition {
+ public:
+  DriverlessEngine(CAcquisitionDataLink* link, CUTRecordLink* records) : CUTAcquisition(link, records) {
+    m_handshakeTimeoutMs = 2000;
+  }
+  std::vector<Report> Reports() {
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    return m_reports;
+  }
+  using CAcquisition::PrimaryStorage;
+
+ protected:
+  unsigned long long GetPhysicalMemorySize() override { return 0x8000000ULL; }
+  bool QueryBoardType(WORD& type) override {
+    type = 3;
+    return true;
+  }
+  bool QueryInterruptLine(BYTE& line) override {
+    line = 10;
+    return true;
+  }
+  void ReportFatalError(const char16_t* unit, unsigned long line) override {
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    m_reports.emplace_back(unit, line);
+  }
+
+ private:
+  std::mutex m_reportLock;
+  std::vector<Report> m_reports;
+};
+
+class FakeDspEngine : public DriverlessEngine {
  public:
   static constexpr DWORD kPhysical = 0x00200000;
 
-  explicit FakeDspEngine(CAcquisitionDataLink* link, CUTRecordLink* records) : CUTAcquisition(link, records) {
-    m_handshakeTimeoutMs = 2000;
-  }
+  explicit FakeDspEngine(CAcquisitionDataLink* link, CUTRecordLink* records) : DriverlessEngine(link, records) {}
   ~FakeDspEngine() override { Kill(); }
 
   bool Setup(const UTSettings& settings) {
@@ -127,17 +158,12 @@ class FakeDspEngine : public CUTAcquisition {
   BYTE* Cpu(DWORD physical) { return physical ? CommonBuffer() + (physical - kPhysical) : nullptr; }
   void Raise() { SetEvent(boundEvent); }
   bool DueHalfA() const { return IsHalfASelected(); }
-  std::vector<Report> Reports() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_reports;
-  }
   std::vector<DWORD> Controls() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_controls;
   }
 
   using CAcquisition::CommonBuffer;
-  using CAcquisition::PrimaryStorage;
   using CUTAcquisition::ProcessData;
   using CAcquisition::SetupError;
 
@@ -170,15 +196,6 @@ class FakeDspEngine : public CUTAcquisition {
     m_controls.push_back(code);
     return !failControls;
   }
-  unsigned long long GetPhysicalMemorySize() override { return 0x8000000ULL; }
-  bool QueryBoardType(WORD& type) override {
-    type = 3;
-    return true;
-  }
-  bool QueryInterruptLine(BYTE& line) override {
-    line = 10;
-    return true;
-  }
   void* AllocateCommonBuffer(DWORD& physical) override {
     physical = kPhysical;
     return std::calloc(1, kCommonBufferBytes);
@@ -190,14 +207,9 @@ class FakeDspEngine : public CUTAcquisition {
   }
   void UnbindInterrupt(DWORD) override {}
   void InterruptHandled(DWORD) override {}
-  void ReportFatalError(const char16_t* unit, unsigned long line) override {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_reports.emplace_back(unit, line);
-  }
 
  private:
   std::mutex m_lock;
-  std::vector<Report> m_reports;
   std::vector<DWORD> m_controls;
   std::atomic<bool> m_nextHalfA{true};
 };
