@@ -661,9 +661,9 @@ void CAcquisition::PutLastPositionWritten(const POINT& cell, const unsigned long
     const double unread = static_cast<double>(static_cast<unsigned long>(
         (m_newDataQty - m_overrunBase) / m_patch.cyclesPerCell / m_contextsPerCycle + 0.5));
     if (m_scanMode == acq::eTimeTime || m_scanMode == acq::eTimeOff) {
-      overrun = unread / cells >= 1.0;
+      overrun = unread >= cells;
     } else if (m_scanMode == acq::eTimeEnc1 || m_scanMode == acq::eTimeEnc2 || m_scanMode == acq::eTimeDigitalTopTurn) {
-      overrun = unread / m_columns >= 1.0;
+      overrun = unread >= m_columns;
     }
   }
   m_timeOverrun = overrun || sequenceOverflow;

@@ -191,7 +191,11 @@ class CAcquisition {
   void CountTransfer(DWORD milliseconds);
   bool StatisticsEnabled() const { return m_statisticsEnabled; }
   void SetAcquisitionQuantity(unsigned long quantity) { m_acquisitionQty = quantity; }
-  void AddAcquisitionQuantity(unsigned long cycles) { m_acquisitionQty += cycles; }
+  // Callers hold the acquisition lock, as every other writer does: a plain store is enough, and
+  // keeps a locked instruction out of the per-cycle path.
+  void AddAcquisitionQuantity(unsigned long cycles) {
+    m_acquisitionQty.store(m_acquisitionQty.load(std::memory_order_relaxed) + cycles, std::memory_order_release);
+  }
 
   unsigned long GetNewDataQtyWithReset();
   void ResetReadPosition();

@@ -471,6 +471,7 @@ void CUTAcquisition::ProcessData() {
   // Half a beam step of group 0, in index cells.
   const double indexHalfStep = m_patch.indexIncrement > 0 ? m_GroupIndexStep[0] / m_patch.indexIncrement : 0;
 
+  const bool alarms = m_records && HasAlarmOutputHandlers();
   EnterCriticalSection(AcquisitionLock());
   const double tolerance = m_patch.indexIncrement > 0 ? m_dPatchIndexEncoderError / m_patch.indexIncrement : 0;
   for (unsigned long i = 0; i < count; ++i) {
@@ -481,25 +482,24 @@ void CUTAcquisition::ProcessData() {
       if (storeAScans && m_pLastAScanCycle) std::memcpy(m_pLastAScanCycle.get(), ascan, aBytes);
       if (m_pLastCScanCycle) std::memcpy(m_pLastCScanCycle.get(), cscan, cBytes);
     }
+    // Beams of other groups share the cycle's cell.
+    const double cycleScanCell = std::floor(cycle.scan + 0.49);
+    const double cycleIndexCell = std::floor(cycle.index + 0.49);
     unsigned long cscanOffset = 0;
     unsigned long ascanOffset = 0;
     bool store = true;
     for (unsigned long j = 0; j < contexts; ++j) {
       const unsigned long contextBytes = m_AScanContextByteQty[j];
-      double scanCell, indexCell, indexValue;
+      double scanCell = cycleScanCell, indexCell = cycleIndexCell;
       unsigned long slot = j;
       if (zeroDegree) {
         scanCell = std::floor(cycle.scan + m_ContextScanOffset[j] + 0.49);
-        indexValue = cycle.index + m_ContextIndexOffset[j] + indexHalfStep * 0.5;
+        const double indexValue = cycle.index + m_ContextIndexOffset[j] + indexHalfStep * 0.5;
         indexCell = std::floor(indexValue);
         if (cycle.indexFromEncoder) {
           slot = static_cast<unsigned long>(std::trunc(std::fabs(indexValue - indexCell) * contexts));
           slot = std::min(slot, contexts - 1);
         }
-      } else {
-        scanCell = std::floor(cycle.scan + 0.49);
-        indexCell = std::floor(cycle.index + 0.49);
-        indexValue = cycle.index;
       }
       bool inside = scanCell >= 0 && scanCell < columns && indexCell >= 0 && indexCell < rows;
       if (inside && linear && std::fabs(cycle.index - indexCell) - tolerance >= 5e-10) inside = false;
@@ -509,7 +509,7 @@ void CUTAcquisition::ProcessData() {
         const unsigned long cellIndex = columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x);
         if (cBytes != 0) {
           BYTE* target = m_pCScanStorage + cellIndex * cBytes + (zeroDegree ? slot * acq::kCScanRecordBytes : cscanOffset);
-          ProcessAlarms(cscan, cell);
+          if (alarms) ProcessAlarms(cscan, cell);
           store = Compress(j, target, cscan);
           if (store) std::memcpy(target, cscan, acq::kCScanRecordBytes);
           if (helicoidalClear && cell.x == 0 && j == 0 && columns > 1) {
@@ -532,6 +532,12 @@ void CUTAcquisition::ProcessData() {
   LeaveCriticalSection(AcquisitionLock());
   if (statistics) CountTransfer(GetTickCount() - started);
   ReleaseDueHalf();
+}
+
+void CUTAcquisition::PutLastPositionWritten(const POINT& cell, const unsigned long& context) {
+  // Each beam of a 0-degree group has a cell of its own: every one is published like a first beam.
+  const bool zeroDegree = m_GroupScanMode[m_ulWidestLinearGroup] == acq::eUTScanModeLinearZeroDegree;
+  CAcquisition::PutLastPositionWritten(cell, zeroDegree ? 0 : context);
 }
 
 // ---- reading and playback -----------------------------------------------------------------

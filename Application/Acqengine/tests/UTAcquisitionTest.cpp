@@ -200,6 +200,7 @@ TEST(UTProcessDataZeroDegree, BeamsLandAtTheirScanOffsetInTheirSlot) {
     EXPECT_EQ(engine.AScan(e.cell, e.slot)[0], e.tag) << "cell " << e.cell << " slot " << e.slot;
   }
   EXPECT_EQ(engine.GetNewDataQtyWithoutReset(), 7u) << "beam 1 of the last cycle falls past the patch";
+  EXPECT_EQ(link.cells, (std::vector<unsigned long>{0, 1, 1, 2, 2, 3, 3})) << "every beam publishes its cell";
 }
 
 TEST(UTCompression, ThicknessKeepsTheLargestOrTheSmallest) {
