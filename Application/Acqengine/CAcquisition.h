@@ -279,6 +279,8 @@ class CAcquisition {
   static DWORD WINAPI AcquisitionThreadEntry(LPVOID self);
   static DWORD WINAPI InterruptThreadEntry(LPVOID self);
   void FireStd(unsigned long* id);
+  unsigned long UnreadCells(unsigned long unread) const;
+  unsigned long OverrunThreshold(double limit);
 
   CAsyncEvent<SAlarmOutputParam, long> m_alarmCaster;
   DWORD m_alarmOnId = 0;
@@ -313,6 +315,12 @@ class CAcquisition {
   unsigned long m_overrunBase = 0;
   bool m_wrapValidationPending = true;
   bool m_timeOverrun = false;
+  struct {
+    double cyclesPerCell = 0;
+    unsigned long contexts = 0;
+    double limit = 0;
+    unsigned long threshold = 0;
+  } m_overrunFor;
 
   CRITICAL_SECTION m_acquisitionLock;
   // Guards the pace-disable count and the hardware transition it decides; never held across calls.

@@ -510,7 +510,7 @@ void CUTAcquisition::ProcessData() {
         if (cBytes != 0) {
           BYTE* target = m_pCScanStorage + cellIndex * cBytes + (zeroDegree ? slot * acq::kCScanRecordBytes : cscanOffset);
           if (alarms) ProcessAlarms(cscan, cell);
-          store = Compress(j, target, cscan);
+          store = m_compression[j] == eKeepLast || Compress(j, target, cscan);
           if (store) std::memcpy(target, cscan, acq::kCScanRecordBytes);
           if (helicoidalClear && cell.x == 0 && j == 0 && columns > 1) {
             std::memset(m_pCScanStorage + cellIndex * cBytes + cBytes, 0, (columns - 1) * cBytes);
