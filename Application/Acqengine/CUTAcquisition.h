@@ -24,6 +24,9 @@ class CUTAcquisition : public CAcquisition {
   // The setup as the document gives it. False, with the engine unchanged, when it breaks the
   // limits of the engine (groups, contexts, empty A-scans); SetupError tells why.
   bool SetUTSettings(const UTSettings& settings);
+  // The settings as the engine holds them: the patch ends, increments and index encoder error
+  // after fitting, for the document to take back.
+  const UTSettings& GetUTSettings() const { return m_settings; }
 
   void GetHXTIFFValues() { GetHXTIFFSettings(); }
   void UpdateScanMode();
