@@ -1,24 +1,52 @@
 // The acquisition engine's storage paths next to the plain memory and file operations they
 // stand beside: laying out the primary storage again for a new acquisition (goal: at most twice
-// the time to zero the bytes used) and exporting a storage array into a data file (goal: at
+// the time to zero the bytes used), exporting a storage array into a data file (goal: at
 // least half the speed of writing the same bytes), both the block writer alone beside a plain
 // write, and the whole data section saved into a data file of the setup document beside a plain
-// file written and flushed to the disk as durably.
+// file written and flushed to the disk as durably, and processing one full DMA half of cycles
+// (goal: at least a quarter of a memcpy of the same bytes, and no heap allocation).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
+#include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/HXTiff/Setupmodel/SaveDocument.h"
 #include "Hxtiff.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Kernel/SystemRoot.h"
+
+// Every heap allocation of this program is counted, so that a benchmark can tell how many its
+// loop made. The replacements stay out of line: inlined, the compiler would pair malloc and
+// free with the builtin new and delete.
+namespace {
+std::atomic<unsigned long long> g_allocations{0};
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t bytes) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t bytes) { return operator new(bytes); }
+[[gnu::noinline]] void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(bytes ? bytes : 1);
+}
+[[gnu::noinline]] void* operator new[](std::size_t bytes, const std::nothrow_t& tag) noexcept { return operator new(bytes, tag); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -171,5 +199,70 @@ void BM_PlainFileWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * used);
 }
 BENCHMARK(BM_PlainFileWrite)->Arg(64)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// A data link that only counts, as cheap as the engine's own bookkeeping allows.
+class CountingLink : public CAcquisitionDataLink {
+ public:
+  void SetNewDataPosition(const POINT&, bool) override { ++positions; }
+  bool AddData(unsigned long) override { return false; }
+  void ResetDataPositions() override {}
+  POINT GetPatchLastPointInBuffer() override { return POINT{0, 0}; }
+  void SetWrapAroundValidationState(bool, bool) override {}
+  unsigned long positions = 0;
+};
+
+// Contexts per cycle, bytes per A-scan sample; 256 points per A-scan on a 32 x 8 time patch.
+UTSettings HalfSettings(unsigned long contexts, bool sixteenBit) {
+  UTSettings settings = acq_test::OneContextGroups(1, 32, 8, 256);
+  settings.groups[0].contextCount = contexts;
+  settings.contextCount = contexts;
+  for (unsigned long c = 0; c < contexts; ++c) {
+    settings.contexts[c].pointQty = 256;
+    settings.contexts[c].sixteenBit = sixteenBit;
+  }
+  return settings;
+}
+
+// One full half of cycles (the DSP's 262,128 bytes at most) taken into primary storage, the
+// engine paused so that only the benchmark touches the halves.
+void BM_ProcessFullHalf(benchmark::State& state) {
+  CountingLink link;
+  acq_test::ScriptedRecords records;
+  acq_test::FakeDspEngine engine(&link, &records);
+  if (!engine.Setup(HalfSettings(static_cast<unsigned long>(state.range(0)), state.range(1) == 2)) ||
+      engine.Start(true) != 1 || engine.Pause() != 1) {
+    state.SkipWithError("the engine did not start");
+    return;
+  }
+  const unsigned long capacity = engine.GetTransferCapacity();
+  const unsigned long cycleBytes =
+      engine.GetPositionBytesPerCycle() + engine.GetCScanCycleByteQty() + engine.GetAScanCycleByteQty();
+  std::memset(engine.CommonBuffer() + 2 * CAcquisition::kCountSlotBytes, 0x33,
+              2 * static_cast<size_t>(capacity) * cycleBytes);
+  const unsigned long long before = g_allocations.load();
+  for (auto _ : state) {
+    engine.SetCount(engine.DueHalfA(), static_cast<std::uint16_t>(capacity));
+    engine.ProcessData();
+  }
+  state.counters["allocations_per_half"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["cycles_per_half"] = capacity;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * capacity * cycleBytes);
+}
+BENCHMARK(BM_ProcessFullHalf)
+    ->ArgNames({"contexts", "sample_bytes"})
+    ->ArgsProduct({{1, 16, 256}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same bytes of a full half copied once.
+void BM_MemcpyFullHalf(benchmark::State& state) {
+  std::vector<char> source(CUTAcquisition::kHalfDataBytes, 0x33), target(CUTAcquisition::kHalfDataBytes);
+  for (auto _ : state) {
+    std::memcpy(target.data(), source.data(), source.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * source.size());
+}
+BENCHMARK(BM_MemcpyFullHalf)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Application/Acqengine/CAcquisition.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -658,16 +659,37 @@ void CAcquisition::PutLastPositionWritten(const POINT& cell, const unsigned long
   bool overrun = false;
   const double cells = static_cast<double>(m_columns) * m_rows;
   if (m_patch.cyclesPerCell > 0 && m_contextsPerCycle > 0 && cells > 0) {
-    const double unread = static_cast<double>(static_cast<unsigned long>(
-        (m_newDataQty - m_overrunBase) / m_patch.cyclesPerCell / m_contextsPerCycle + 0.5));
+    double limit = 0;
     if (m_scanMode == acq::eTimeTime || m_scanMode == acq::eTimeOff) {
-      overrun = unread / cells >= 1.0;
+      limit = cells;
     } else if (m_scanMode == acq::eTimeEnc1 || m_scanMode == acq::eTimeEnc2 || m_scanMode == acq::eTimeDigitalTopTurn) {
-      overrun = unread / m_columns >= 1.0;
+      limit = m_columns;
     }
+    if (limit > 0) overrun = m_newDataQty - m_overrunBase >= OverrunThreshold(limit);
   }
   m_timeOverrun = overrun || sequenceOverflow;
   LeaveCriticalSection(&m_acquisitionLock);
+}
+
+// The unread cells of `unread` new data, rounded as the display counts them.
+unsigned long CAcquisition::UnreadCells(unsigned long unread) const {
+  return static_cast<unsigned long>(unread / m_patch.cyclesPerCell / m_contextsPerCycle + 0.5);
+}
+
+// The fewest new data whose unread cells reach `limit`. Found once per geometry from the rounding
+// itself, so that the test per stored context needs no division and gives the same answer.
+unsigned long CAcquisition::OverrunThreshold(double limit) {
+  if (m_overrunFor.cyclesPerCell == m_patch.cyclesPerCell && m_overrunFor.contexts == m_contextsPerCycle &&
+      m_overrunFor.limit == limit) {
+    return m_overrunFor.threshold;
+  }
+  const double estimate = (limit - 0.5) * m_patch.cyclesPerCell * m_contextsPerCycle;
+  constexpr double kLargest = 9.0e18;
+  unsigned long threshold = estimate > 1 ? static_cast<unsigned long>(std::min(estimate, kLargest)) : 0;
+  while (threshold > 0 && UnreadCells(threshold - 1) >= limit) --threshold;
+  while (UnreadCells(threshold) < limit && threshold < static_cast<unsigned long>(kLargest)) ++threshold;
+  m_overrunFor = {m_patch.cyclesPerCell, m_contextsPerCycle, limit, threshold};
+  return threshold;
 }
 
 void CAcquisition::EnableStatisticalServices() {

@@ -114,6 +114,7 @@ class CAcquisition {
 
   void FirePatchChangedEventIfNeeded();
   void FireAlarmOutput(bool on, const SAlarmOutputParam& value);
+  bool HasAlarmOutputHandlers() const { return m_alarmOnHandlers != 0 || m_alarmOffHandlers != 0; }
   void FireResetPatchStarted();
   void FireResetPatchCompleted();
 
@@ -192,7 +193,11 @@ class CAcquisition {
   void CountTransfer(DWORD milliseconds);
   bool StatisticsEnabled() const { return m_statisticsEnabled; }
   void SetAcquisitionQuantity(unsigned long quantity) { m_acquisitionQty = quantity; }
-  void AddAcquisitionQuantity(unsigned long cycles) { m_acquisitionQty += cycles; }
+  // Callers hold the acquisition lock, as every other writer does: a plain store is enough, and
+  // keeps a locked instruction out of the per-cycle path.
+  void AddAcquisitionQuantity(unsigned long cycles) {
+    m_acquisitionQty.store(m_acquisitionQty.load(std::memory_order_relaxed) + cycles, std::memory_order_release);
+  }
 
   unsigned long GetNewDataQtyWithReset();
   void ResetReadPosition();
@@ -283,6 +288,8 @@ class CAcquisition {
   static DWORD WINAPI AcquisitionThreadEntry(LPVOID self);
   static DWORD WINAPI InterruptThreadEntry(LPVOID self);
   void FireStd(unsigned long* id);
+  unsigned long UnreadCells(unsigned long unread) const;
+  unsigned long OverrunThreshold(double limit);
 
   CAsyncEvent<SAlarmOutputParam, long> m_alarmCaster;
   DWORD m_alarmOnId = 0;
@@ -317,6 +324,12 @@ class CAcquisition {
   unsigned long m_overrunBase = 0;
   bool m_wrapValidationPending = true;
   bool m_timeOverrun = false;
+  struct {
+    double cyclesPerCell = 0;
+    unsigned long contexts = 0;
+    double limit = 0;
+    unsigned long threshold = 0;
+  } m_overrunFor;
 
   CRITICAL_SECTION m_acquisitionLock;
   // Guards the pace-disable count and the hardware transition it decides; never held across calls.

@@ -319,6 +319,33 @@ TEST(AcquisitionPatch, OverrunWhenUnreadCellsFillThePatch) {
   EXPECT_TRUE(engine.IsTimeOverrun());
 }
 
+TEST(AcquisitionPatch, OverrunComesAtTheCountTheRoundedUnreadCellsGive) {
+  struct Case {
+    double cyclesPerCell;
+    unsigned long contexts;
+    int index;  // time or an encoder: the whole patch or one row
+  };
+  const Case cases[] = {{1, 1, eTime}, {0.3, 3, eTime}, {2.5, 7, eTime}, {3, 2, eEncoder1}, {0.7, 256, eEncoder2}};
+  for (const Case& c : cases) {
+    const double limit = c.index == eTime ? 12 : 4;
+    unsigned long expected = 0;
+    while (static_cast<unsigned long>(expected / c.cyclesPerCell / c.contexts + 0.5) < limit) ++expected;
+    for (unsigned long count : {expected - 1, expected}) {
+      StillEngine engine;
+      engine.SetPatch(4, 3);
+      SetupFigures figures;
+      figures.contextCount = c.contexts;
+      AxisSynchroInput axes = Axes(eTime, c.index);
+      axes.scanRatio = c.cyclesPerCell;
+      ASSERT_TRUE(engine.ValidateSetupFigures(figures, axes));
+      ASSERT_TRUE(engine.GetAxisSynchro(axes));
+      for (unsigned long i = 0; i < count; ++i) engine.PutLastPositionWritten(POINT{0, 0}, 1);
+      EXPECT_EQ(engine.IsTimeOverrun(), count == expected)
+          << c.cyclesPerCell << " cycles a cell, " << c.contexts << " contexts, " << count << " new data";
+    }
+  }
+}
+
 TEST(AcquisitionPatch, SetupFiguresUsedAsDivisorsAreCheckedOnce) {
   struct Case {
     const char* name;

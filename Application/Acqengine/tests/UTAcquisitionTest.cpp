@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
+
+using acq_test::ContextData;
+using acq_test::FakeDspEngine;
+using acq_test::RecordingLink;
+using acq_test::Report;
+using acq_test::ScriptedRecords;
+
+namespace {
+
+using Cycle = std::vector<ContextData>;
+
+Cycle Tagged(BYTE tag, BYTE amplitude1 = 50) { return {ContextData{50, 3, 0, tag}, ContextData{amplitude1, 3, 0, tag}}; }
+
+std::vector<Cycle> Tags(BYTE first, BYTE last) {
+  std::vector<Cycle> cycles;
+  for (int tag = first; tag <= last; ++tag) cycles.push_back(Tagged(static_cast<BYTE>(tag)));
+  return cycles;
+}
+
+// 2 contexts (group 0 keeps the last record, group 1 the largest amplitude) on a 4x3 helicoidal
+// time patch with 4-point A-scans.
+class UTProcessData : public testing::Test {
+ protected:
+  UTProcessData() {
+    UTSettings settings = acq_test::OneContextGroups(2, 4, 3, 4, true);
+    settings.groups[1].compressionType = acq::eCompressionAmplitude;
+    engine->Setup(settings);
+  }
+  RecordingLink link;
+  ScriptedRecords records;
+  std::unique_ptr<FakeDspEngine> engine = std::make_unique<FakeDspEngine>(&link, &records);
+};
+
+TEST_F(UTProcessData, CyclesLandInTheirCellsThroughWrapClearAndCompression) {
+  ASSERT_EQ(engine->Start(true), 1);
+  ASSERT_EQ(engine->GetColumnQty(), 4u);
+  ASSERT_EQ(engine->GetRowQty(), 3u);
+  struct Expect {
+    unsigned long cell, context;
+    BYTE cscanTag;  // 0: the record was cleared
+    BYTE ascanTag;
+  };
+  struct Step {
+    const char* name;
+    std::vector<Cycle> cycles;
+    std::vector<Expect> expected;
+  };
+  const Step steps[] = {
+      {"the first row", Tags(1, 4), {{0, 0, 1, 1}, {0, 1, 1, 1}, {3, 0, 4, 4}, {3, 1, 4, 4}}},
+      {"the rest of the patch", Tags(5, 12), {{4, 0, 5, 5}, {7, 1, 8, 8}, {11, 0, 12, 12}, {11, 1, 12, 12}}},
+      {"the wrap to cell 0 clears the rest of its row; a lower amplitude is declined",
+       {Tagged(13, 40)},
+       {{0, 0, 13, 13}, {0, 1, 1, 1}, {1, 0, 0, 2}, {1, 1, 0, 2}, {3, 1, 0, 4}, {4, 0, 5, 5}, {11, 1, 12, 12}}},
+      {"a cleared record is replaced by any record", {Tagged(14, 10)}, {{1, 0, 14, 14}, {1, 1, 14, 14}, {2, 0, 0, 3}}},
+  };
+  unsigned long quantity = 0;
+  for (const Step& step : steps) {
+    engine->Transfer(step.cycles);
+    quantity += step.cycles.size();
+    ASSERT_TRUE(engine->Taken(quantity)) << step.name;
+    for (const Expect& e : step.expected) {
+      const BYTE* record = engine->CScan(e.cell, e.context);
+      const BYTE* ascan = engine->AScan(e.cell, e.context);
+      if (e.cscanTag == 0) {
+        EXPECT_TRUE(std::all_of(record, record + 36, [](BYTE b) { return b == 0; }))
+            << step.name << " cell " << e.cell << " context " << e.context;
+      } else {
+        EXPECT_EQ(record[35], e.cscanTag) << step.name << " cell " << e.cell << " context " << e.context;
+      }
+      EXPECT_TRUE(std::all_of(ascan, ascan + 4, [&](BYTE b) { return b == e.ascanTag; }))
+          << step.name << " A-scan of cell " << e.cell << " context " << e.context;
+    }
+  }
+  EXPECT_EQ(engine->GetLastCScanCycle()[35], 14);
+  EXPECT_EQ(engine->GetLastAScanCycle()[0], 14);
+  EXPECT_EQ(link.cells.size(), 14u) << "context 0 publishes each cycle's cell";
+  EXPECT_EQ(link.cells.back(), 1u);
+  EXPECT_TRUE(engine->Reports().empty());
+}
+
+TEST_F(UTProcessData, EmptyAndOversizedTransfers) {
+  ASSERT_EQ(engine->Start(true), 1);
+  const int startsBefore = engine->quickStarts;
+  // A count of 0 is not a transfer: nothing moves, the same half stays due.
+  engine->SetCount(true, 0);
+  engine->Raise();
+  engine->Transfer(Tags(1, 1));
+  ASSERT_TRUE(engine->Taken(1));
+  EXPECT_EQ(engine->CScan(0, 0)[35], 1);
+
+  // A count the half cannot hold is reported, dropped and the DSP restarted: acquisition goes on.
+  engine->SetCount(false, static_cast<std::uint16_t>(engine->GetTransferCapacity() + 1));
+  engine->Raise();
+  ASSERT_TRUE(acq_test::WaitFor([&] { return engine->Count(false) == 0 && engine->quickStarts > startsBefore; }));
+  const auto reports = engine->Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].second, 1010u);
+  EXPECT_EQ(engine->GetAcquisitionQuantity(), 1u);
+  engine->Transfer(Tags(2, 2));  // the restarted DSP begins again with half A
+  ASSERT_TRUE(engine->Taken(2));
+  EXPECT_EQ(engine->CScan(1, 0)[35], 2);
+}
+
+class AlarmRecorder : public IEventHandler<SAlarmOutputParam, long> {
+ public:
+  void Invoke(SAlarmOutputParam value, long) override {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_seen.push_back(value);
+  }
+  std::vector<SAlarmOutputParam> Seen() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_seen;
+  }
+  bool IsEqual(const IEventHandler* other) const override { return other == this; }
+
+ private:
+  std::mutex m_lock;
+  std::vector<SAlarmOutputParam> m_seen;
+};
+
+TEST_F(UTProcessData, AnAlarmOutputFiresOnceWhenItTurnsOnAndOnceWhenOff) {
+  // The engine owns its handlers.
+  auto* on = new AlarmRecorder;
+  auto* off = new AlarmRecorder;
+  engine->RegisterToAlarmOutputOnEvent(on);
+  engine->RegisterToAlarmOutputOffEvent(off);
+  ASSERT_EQ(engine->Start(true), 1);
+  std::vector<Cycle> cycles = Tags(1, 5);
+  for (int i : {1, 2, 3}) cycles[i][0].alarms = 0x04;  // output 2 on at cells 1..3, both contexts agree
+  for (int i : {1, 2, 3}) cycles[i][1].alarms = 0x04;
+  engine->Transfer(cycles);
+  ASSERT_TRUE(engine->Taken(5));
+  ASSERT_TRUE(acq_test::WaitFor([&] { return on->Seen().size() == 1 && off->Seen().size() == 1; }));
+  EXPECT_EQ(on->Seen()[0].output, 2);
+  EXPECT_EQ(on->Seen()[0].scanCell, 1);
+  EXPECT_EQ(off->Seen()[0].output, 2);
+  EXPECT_EQ(off->Seen()[0].scanCell, 0) << "cell 4 is the first of row 1";
+  EXPECT_EQ(off->Seen()[0].indexCell, 1);
+}
+
+TEST_F(UTProcessData, PlaybackAndImageOnlyWhileTheBufferIsIdle) {
+  ASSERT_EQ(engine->Start(true), 1);
+  engine->Transfer(Tags(1, 2));
+  ASSERT_TRUE(engine->Taken(2));
+  void* image = nullptr;
+  EXPECT_FALSE(engine->SendDSPSScanData(0, POINT{1, 0})) << "the DSP is writing half A";
+  EXPECT_FALSE(engine->GetDSPBitmap(&image, 0));
+  EXPECT_EQ(image, nullptr);
+  EXPECT_EQ(engine->playbacks, 0);
+  EXPECT_EQ(engine->images, 0);
+
+  ASSERT_EQ(engine->Pause(), 1);
+  ASSERT_TRUE(engine->SendDSPSScanData(0, POINT{1, 0}));
+  EXPECT_EQ(engine->playbacks, 1);
+  EXPECT_EQ(engine->Count(true), 1);
+  EXPECT_EQ(engine->Cpu(engine->declared[1])[0], 2) << "the A-scans of cell 1 wait in half A";
+  EXPECT_EQ(engine->Cpu(engine->declared[2])[35], 2);
+  EXPECT_FALSE(engine->SendDSPSScanData(0, POINT{4, 0})) << "outside the patch";
+  EXPECT_TRUE(engine->GetDSPBitmap(&image, 0));
+  EXPECT_EQ(image, engine->Cpu(engine->declared[1]));
+  ASSERT_EQ(engine->Resume(), 1);
+
+  ASSERT_EQ(engine->Stop(), 1);
+  EXPECT_TRUE(engine->GetDSPBitmap(&image, 0));
+  EXPECT_EQ(engine->images, 2);
+}
+
+TEST(UTProcessDataZeroDegree, BeamsLandAtTheirScanOffsetInTheirSlot) {
+  RecordingLink link;
+  ScriptedRecords records;
+  FakeDspEngine engine(&link, &records);
+  UTSettings settings = acq_test::OneContextGroups(1, 4, 3);
+  settings.groups[0].lawConfiguration = 2;
+  settings.groups[0].contextCount = 2;
+  settings.contextCount = 2;
+  settings.contexts[1] = settings.contexts[0];
+  settings.contexts[1].patchX = 1;  // one scan cell ahead of beam 0
+  settings.contexts[1].patchY = 1;
+  ASSERT_TRUE(engine.Setup(settings));
+  ASSERT_EQ(engine.Start(true), 1);
+  ASSERT_DOUBLE_EQ(engine.GetContextScanOffset(1), 1);
+  const unsigned long columns = engine.GetColumnQty();
+  ASSERT_EQ(columns, 4u);
+  engine.Transfer({Tagged(1), Tagged(2), Tagged(3), Tagged(4)});
+  ASSERT_TRUE(engine.Taken(4));
+  struct Expect {
+    unsigned long cell, slot;
+    BYTE tag;
+  };
+  const Expect expected[] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 2}, {1, 1, 1}, {3, 0, 4}, {3, 1, 3}};
+  for (const Expect& e : expected) {
+    EXPECT_EQ(engine.CScan(e.cell, e.slot)[35], e.tag) << "cell " << e.cell << " slot " << e.slot;
+    EXPECT_EQ(engine.AScan(e.cell, e.slot)[0], e.tag) << "cell " << e.cell << " slot " << e.slot;
+  }
+  EXPECT_EQ(engine.GetNewDataQtyWithoutReset(), 7u) << "beam 1 of the last cycle falls past the patch";
+  EXPECT_EQ(link.cells, (std::vector<unsigned long>{0, 1, 1, 2, 2, 3, 3})) << "every beam publishes its cell";
+}
+
+TEST(UTCompression, ThicknessKeepsTheLargestOrTheSmallest) {
+  struct Case {
+    const char* name;
+    unsigned long type;
+    std::vector<std::pair<BYTE, BYTE>> cycles;  // thickness, data state
+    BYTE stored;
+  };
+  const Case cases[] = {
+      {"maximum: a smaller one is declined", acq::eCompressionMaxThickness, {{50, 3}, {40, 3}}, 50},
+      {"maximum: a larger one replaces", acq::eCompressionMaxThickness, {{50, 3}, {60, 3}}, 60},
+      {"minimum: a smaller one replaces", acq::eCompressionMinThickness, {{50, 3}, {40, 3}}, 40},
+      {"minimum: a larger one is declined", acq::eCompressionMinThickness, {{50, 3}, {60, 3}}, 50},
+      {"no detection never replaces a detection", acq::eCompressionMinThickness, {{50, 3}, {10, 1}}, 50},
+      {"anything replaces a stored record without detection", acq::eCompressionMaxThickness, {{50, 1}, {10, 3}}, 10},
+      {"last keeps the newest", acq::eCompressionLast, {{50, 3}, {10, 1}}, 10},
+  };
+  for (const Case& c : cases) {
+    RecordingLink link;
+    ScriptedRecords records;
+    FakeDspEngine engine(&link, &records);
+    UTSettings settings = acq_test::OneContextGroups(1, 1, 1);
+    settings.groups[0].compressionType = c.type;
+    ASSERT_TRUE(engine.Setup(settings)) << c.name;
+    ASSERT_EQ(engine.Start(true), 1) << c.name;
+    std::vector<Cycle> cycles;
+    for (const auto& [thickness, state] : c.cycles) cycles.push_back({ContextData{thickness, state, 0, 0}});
+    engine.Transfer(cycles);
+    ASSERT_TRUE(engine.Taken(cycles.size())) << c.name;
+    EXPECT_EQ(engine.CScan(0, 0)[0], c.stored) << c.name;
+  }
+}
+
+TEST(UTStorage, CScanOnlyLaysOutNoAScanRegions) {
+  RecordingLink link;
+  ScriptedRecords records;
+  FakeDspEngine engine(&link, &records);
+  ASSERT_TRUE(engine.Setup(acq_test::OneContextGroups(2, 4, 3)));
+  engine.SetStorageMode(CAcquisition::eCScanOnly);
+  ASSERT_EQ(engine.Start(true), 1);
+  EXPECT_EQ(engine.GetTransferCapacity(), 0x3FFF0u / (4 + 72));
+  EXPECT_EQ(engine.declared[1], 0u);
+  EXPECT_EQ(engine.declared[5], 0u);
+  EXPECT_EQ(records.ascans, nullptr);
+  engine.Transfer({Tagged(7)});
+  ASSERT_TRUE(engine.Taken(1));
+  EXPECT_EQ(engine.CScan(0, 1)[35], 7);
+  unsigned char out[4];
+  EXPECT_FALSE(engine.GetAScanData(0, 0, 0, out));
+
+  // Cleaning the storage clears the records.
+  engine.CleanStorage();
+  EXPECT_EQ(engine.CScan(0, 1)[35], 0);
+}
+
+// ---- DSP and pace -------------------------------------------------------------------------
+
+TEST(UTAcquisition, StartDeclaresTheLayoutAndRunsTheDspWithThePace) {
+  RecordingLink link;
+  ScriptedRecords records;
+  FakeDspEngine engine(&link, &records);
+  ASSERT_TRUE(engine.Setup(acq_test::OneContextGroups(2, 4, 3, 5)));
+  ASSERT_EQ(engine.Start(true), 1);
+  // One cycle: 4 position bytes, 2 x 36 C-scan bytes, 2 x 5 A-scan bytes.
+  const unsigned long capacity = 0x3FFF0 / (4 + 72 + 10);
+  EXPECT_EQ(engine.GetTransferCapacity(), capacity);
+  const DWORD p = FakeDspEngine::kPhysical;
+  const DWORD cscanA = p + 32, ascanA = cscanA + 2 * capacity * 72, positionA = ascanA + 2 * capacity * 10;
+  const DWORD expected[9] = {p, ascanA, cscanA, positionA, p + 16, ascanA + capacity * 10, cscanA + capacity * 72,
+                             positionA + capacity * 4, capacity};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(engine.declared[i], expected[i]) << "word " << i;
+  EXPECT_EQ(engine.inits, 2) << "once when the threads are made, once per acquisition";
+  EXPECT_EQ(engine.stops, 1) << "the thread begins with the DSP idle";
+  EXPECT_EQ(engine.starts, 1);
+  EXPECT_EQ(engine.quickStarts, 0);
+  EXPECT_EQ(engine.Controls(), (std::vector<DWORD>{CUTAcquisition::kIoctlPaceOff, CUTAcquisition::kIoctlAScanProduction,
+                                                   CUTAcquisition::kIoctlReadBackSettings, CUTAcquisition::kIoctlPaceOn}));
+  EXPECT_NE(records.cscans, nullptr);
+  EXPECT_EQ(records.ascans, records.cscans + 12 * 72);
+
+  // Nested pace pairs touch the hardware once each way.
+  engine.DisablePace(true);
+  engine.DisablePace(true);
+  engine.EnablePace(true, false);
+  engine.EnablePace(true, false);
+  EXPECT_EQ(engine.stops, 2);
+  EXPECT_EQ(engine.starts, 2);
+  const auto controls = engine.Controls();
+  EXPECT_EQ(std::count(controls.begin(), controls.end(), CUTAcquisition::kIoctlPaceOff), 2);
+  EXPECT_EQ(std::count(controls.begin(), controls.end(), CUTAcquisition::kIoctlPaceOn), 2);
+
+  // A stalled DSP is restarted quickly after a quiet slice.
+  engine.acquiring = false;
+  ASSERT_TRUE(acq_test::WaitFor([&] { return engine.quickStarts >= 1; }));
+  engine.acquiring = true;
+  EXPECT_EQ(engine.Stop(), 1);
+  EXPECT_TRUE(engine.IsPaceDisabled());
+}
+
+TEST(UTAcquisition, ALayoutBeyondTheStorageOrAFailedIoControlIsReported) {
+  RecordingLink link;
+  ScriptedRecords records;
+  FakeDspEngine engine(&link, &records);
+  ASSERT_TRUE(engine.Setup(acq_test::OneContextGroups(1, 4, 3)));
+  engine.failControls = true;
+  ASSERT_EQ(engine.Start(true), 1);
+  const auto reports = engine.Reports();
+  std::vector<unsigned long> lines;
+  for (const Report& r : reports) lines.push_back(r.second);
+  EXPECT_EQ(lines, (std::vector<unsigned long>{1276, 289, 401, 1261}));
+}
+
+TEST(UTAcquisition, SettingsBreakingTheEngineLimitsAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(UTSettings&)> change;
+  };
+  const Case cases[] = {
+      {"nine groups", [](UTSettings& s) { s.groupCount = 9; }},
+      {"no context", [](UTSettings& s) { s.contextCount = 0; }},
+      {"contexts not adding up", [](UTSettings& s) { s.groups[0].contextCount = 2; }},
+      {"an unknown law configuration", [](UTSettings& s) { s.groups[0].lawConfiguration = 4; }},
+      {"a scan increment of 0", [](UTSettings& s) { s.patch.scanIncrement = 0; }},
+  };
+  for (const Case& c : cases) {
+    FakeDspEngine engine(nullptr, nullptr);
+    ASSERT_TRUE(engine.Setup(acq_test::OneContextGroups(2, 4, 3))) << c.name;
+    const unsigned long cycleBytes = engine.GetAScanCycleByteQty();
+    UTSettings settings = acq_test::OneContextGroups(2, 4, 3, 9);
+    c.change(settings);
+    EXPECT_FALSE(engine.SetUTSettings(settings)) << c.name;
+    EXPECT_NE(engine.SetupError(), nullptr) << c.name;
+    EXPECT_EQ(engine.GetAScanCycleByteQty(), cycleBytes) << c.name << ": the engine keeps its setup";
+  }
+}
+
+TEST(UTAcquisition, CycleSizesAndStorage) {
+  FakeDspEngine engine(nullptr, nullptr);
+  UTSettings settings = acq_test::OneContextGroups(1, 4, 3);
+  settings.groups[0].contextCount = 64;
+  settings.groups[0].lawConfiguration = 1;
+  settings.contextCount = 64;
+  for (unsigned long c = 0; c < 64; ++c) {
+    settings.contexts[c].pointQty = 512;
+    settings.contexts[c].sixteenBit = true;
+    settings.contexts[c].patchY = c * 0.5;
+  }
+  ASSERT_TRUE(engine.SetUTSettings(settings));
+  EXPECT_EQ(engine.GetAScanContextByteQty(0), 1024u);
+  EXPECT_EQ(engine.GetAScanCycleByteQty(), 65536u);
+  EXPECT_EQ(engine.GetMaximumAScanSize(), 1024u);
+  EXPECT_EQ(engine.GetAScanDataOffset(3), 3072u);
+  engine.GetHXTIFFValues();
+  EXPECT_DOUBLE_EQ(engine.GetGroupIndexStep(0), 0.5);
+  EXPECT_EQ(engine.GetCScanCycleByteQty(), 64u * 36);
+  // Cycle bytes 65536 + 128 + 2304; the product saturates at the 32-bit limit.
+  EXPECT_EQ(engine.CalculateSpaceRequired(4, 3), 12u * (65536 + 128 + 2304));
+  EXPECT_EQ(engine.CalculateSpaceRequired(1048576, 256), 4294967295u);
+  EXPECT_EQ(engine.CalculateSpaceRequired(0, 3), 0u);
+  ASSERT_EQ(engine.Reports().size(), 1u);
+  EXPECT_EQ(engine.Reports()[0].second, 505u);
+}
+
+TEST(UTAcquisition, ReferenceGroupAndZeroDegreeOffsets) {
+  FakeDspEngine engine(nullptr, nullptr);
+  UTSettings settings = acq_test::OneContextGroups(3, 4, 3);
+  // Group 0 sectorial; groups 1 and 2 linear with equal spans: the first keeps the reference.
+  settings.groups[1].lawConfiguration = 1;
+  settings.groups[1].elementPitch = 2;
+  settings.groups[2].lawConfiguration = 1;
+  settings.groups[2].elementPitch = 2;
+  ASSERT_TRUE(engine.Setup(settings));
+  engine.GetHXTIFFValues();
+  EXPECT_EQ(engine.GetWidestLinearGroup(), 1u);
+
+  // One linear group at 0 degrees: beams are offset by their position, in cells.
+  UTSettings zero = acq_test::OneContextGroups(1, 10, 3);
+  zero.groups[0].lawConfiguration = 2;
+  zero.groups[0].contextCount = 2;
+  zero.contextCount = 2;
+  zero.contexts[1] = zero.contexts[0];
+  zero.contexts[1].patchX = 3;
+  zero.contexts[1].patchY = 1;
+  zero.patch.scanIncrement = 2;
+  ASSERT_TRUE(engine.Setup(zero));
+  engine.GetHXTIFFValues();
+  EXPECT_DOUBLE_EQ(engine.GetContextScanOffset(1), 1.5);
+  EXPECT_DOUBLE_EQ(engine.GetContextIndexOffset(1), 0) << "the index is not on an encoder";
+  EXPECT_DOUBLE_EQ(engine.GetGroupIndexStep(0), 1);
+}
+
+}  // namespace
