@@ -2,6 +2,7 @@
 // it, and the texts shown while they move.
 #pragma once
 
+#include "Application/Acqengine/UTAcquisitionSettings.h"
 #include "Platform/Kernel/WinTypes.h"
 
 // The arrays as the derived engine laid them out in primary storage, one element per patch cell.
@@ -15,7 +16,6 @@ struct RawDataArrays {
 
 namespace acq {
 
-constexpr unsigned long kCScanRecordBytes = 36;
 constexpr unsigned long kSyncOffsetBytes = 2;
 
 // Progress and message texts of the data section.

@@ -7,15 +7,9 @@
 #include <vector>
 
 #include "Application/Acqengine/AcquisitionPatch.h"
+#include "Application/Acqengine/UTAcquisitionSettings.h"
 
 struct IHXTIFF50;
-
-namespace acq {
-
-// The scan mode of a group, from its law configuration.
-enum UTScanMode : unsigned long { eUTScanModeLinear = 1100001, eUTScanModeSectorial = 1100002, eUTScanModeLinearZeroDegree = 1100005 };
-
-}  // namespace acq
 
 struct UTGroupSetup {
   unsigned long firstContext = 0;  // hardware context of the group's context 0
