@@ -940,4 +940,50 @@ TEST_F(ECTAcquisitionEndToEnd, ReplayWithoutADspEndsWithinItsWait) {
   EXPECT_TRUE(idle.module.Trace().empty());
 }
 
+// A strip stores each cycle at the column its count reaches, the replayed ones too: a wrapped
+// strip is replayed from its oldest column, so that every column gets its own cycle back, on the
+// first replay as on later ones.
+TEST(ECTAcquisitionStripReplay, EveryColumnGetsItsOwnCycleBack) {
+  constexpr int kStripColumns = 10, kCycles = 37;
+  TestEngine engine;
+  engine.settings.tables[acq::eTableChannels][0] = 1;
+  engine.Configure(RawProbe({1}, 1.0), Patch(kStripColumns, 1), acq::eTime, acq::eOff);
+  ASSERT_EQ(engine.GetColumnQty(), static_cast<unsigned long>(kStripColumns));
+  ASSERT_EQ(engine.Start(true), 1);
+  // Cycle k reads X = 7k + 1, in its channel and in its raw data as the playback expects.
+  bool halfA = true;
+  for (int first = 0; first < kCycles; first += 15) {
+    const int count = std::min(15, kCycles - first);
+    for (int k = 0; k < count; ++k) {
+      const short x = static_cast<short>(7 * (first + k) + 1);
+      std::vector<BYTE> cycle = engine.Cycle(0, 0, {{x, 0}});
+      std::memcpy(cycle.data() + engine.RawCycleByteQty() - 4, &x, 2);
+      std::memcpy(engine.HalfData(halfA) + k * engine.CycleByteQty(), cycle.data(), cycle.size());
+    }
+    BYTE* word = engine.CommonBuffer() + (halfA ? 0 : 16);
+    std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(word)).store(static_cast<std::uint16_t>(count));
+    SetEvent(engine.boundEvent);
+    ASSERT_TRUE(WaitUntil([&] { return Load16(word) == 0; }));
+    halfA = !halfA;
+  }
+  ASSERT_EQ(engine.GetAcquisitionQuantity(), static_cast<unsigned long>(kCycles));
+  auto expectLastCycles = [&](const char* when) {
+    for (int column = 0; column < kStripColumns; ++column) {
+      const int last = column + 10 * ((kCycles - 1 - column) / 10);
+      EXPECT_EQ(engine.XY(0, column, 0).first, 7 * last + 1) << when << ", column " << column;
+    }
+  };
+  expectLastCycles("acquired");
+  for (const char* when : {"first replay", "second replay"}) {
+    {
+      PlaybackDsp dsp(engine);
+      engine.SendBackDSPData(1);
+      EXPECT_EQ(dsp.Halves(), (std::vector<unsigned long>{kStripColumns}));
+    }
+    expectLastCycles(when);
+    EXPECT_EQ(engine.GetAcquisitionQuantity(), static_cast<unsigned long>(kCycles));
+  }
+  EXPECT_TRUE(engine.Reports().empty());
+}
+
 }  // namespace
