@@ -2,7 +2,7 @@
 // pushed into the module and its DSP program by the settings link, the module's driver loaded by
 // the device manager from the image, the engine reading the link, the probe and the patch of the
 // same document, cycles stored, exported into a saved data file, reloaded from it and replayed
-// through the DSP.
+// through the DSP. The board runs in this process, and in the device host as on the instrument.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,17 @@
 #include "Application/HXTiff/Setupmodel/SaveDocument.h"
 #include "Hxtiff.h"
 #include "Platform/Com/ComModule.h"
+#include "Platform/Devices/DeviceHost.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Simulator/Control.h"
 #include "Simulator/DspEcAcquisition.h"
 #include "Simulator/DspProgram.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
 #include "System/Setuplinks/CECTDrvLink.h"
 
@@ -82,17 +87,121 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000) {
   return condition();
 }
 
-class ECTEndToEnd : public testing::Test {
+// A cycle as the DSP program lays it out, in bytes.
+struct CycleLayout {
+  unsigned long raw = 0, alarm = 0, cycle = 0;
+  std::vector<unsigned long> blocks;  // the channel block, then the derived ones in cycle order
+};
+
+struct PlayedBack {
+  std::uint64_t halves = 0, cycles = 0;
+};
+
+std::string EcProgramImage() {
+  return dsp_test::UtImage(true, sim::kEddyCurrentProgramVersion, sim::DspProgramKind::EddyCurrent);
+}
+
+// The main board with its DSP running the eddy-current program and the image staged in its root.
+class BoardSite {
+ public:
+  virtual ~BoardSite() = default;
+  virtual std::string Root() const = 0;
+  virtual CycleLayout Layout() = 0;
+  virtual PlayedBack Played() = 0;
+  bool ready = false;
+};
+
+class BoardInThisProcess final : public BoardSite {
+ public:
+  BoardInThisProcess() {
+    std::string error;
+    ready = m_link.Open() && InitDSP(m_link.Image("ECTApp.rec", EcProgramImage()).c_str()) == 1 &&
+            platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error);
+  }
+  std::string Root() const override { return m_link.Board().Root(); }
+  CycleLayout Layout() override {
+    const sim::DspEcLayout layout = m_link.Dsp().EcAcquisition().Layout();
+    return {layout.RawBytes(), layout.alarmBytes, layout.CycleBytes(),
+            std::vector<unsigned long>(std::begin(layout.blockBytes), std::end(layout.blockBytes))};
+  }
+  PlayedBack Played() override {
+    const sim::DspEcCounters counters = m_link.Dsp().EcAcquisition().Counters();
+    return {counters.playedHalves, counters.playedCycles};
+  }
+
+ private:
+  mutable dsp_test::DspLink m_link;
+};
+
+// The board in the device host, as the instrument runs it: its drivers load there, and what the
+// DSP program did is read through the board's controls.
+class BoardOnTheDeviceHost final : public BoardSite {
+ public:
+  BoardOnTheDeviceHost() {
+    std::string error;
+    const std::string profile = m_root.path() + "/profile.txt";
+    std::ofstream(profile) << "platform = Mainboard\n";
+    std::filesystem::create_directories(m_root.path() + "/Storage Card");
+    std::ofstream(m_root.path() + "/Storage Card/ECTApp.rec", std::ios::binary) << EcProgramImage();
+    ready = platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error) &&
+            platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error) &&
+            platform::UseDeviceHost(DEVICE_HOST, &error);
+    EXPECT_TRUE(ready) << error;
+    if (!ready) return;
+    m_hosted = true;
+    DrvGeneralIoInit(nullptr);
+    m_mailbox = DspmailboxInit(nullptr) == 1;
+    ready = m_mailbox && InitDSP(u"\\Storage Card\\ECTApp.rec") == 1;
+  }
+  ~BoardOnTheDeviceHost() override {
+    if (m_mailbox) DspmailboxDeInit();
+    if (!m_hosted) return;
+    DrvGeneralIoDeInit();
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
+  }
+  std::string Root() const override { return m_root.path(); }
+  CycleLayout Layout() override {
+    CycleLayout layout;
+    layout.raw = std::stoul(Field("raw_bytes"));
+    layout.alarm = std::stoul(Field("alarm_bytes"));
+    layout.cycle = std::stoul(Field("cycle_bytes"));
+    std::stringstream blocks(Field("block_bytes"));
+    for (std::string bytes; std::getline(blocks, bytes, ',');) layout.blocks.push_back(std::stoul(bytes));
+    return layout;
+  }
+  PlayedBack Played() override { return {std::stoull(Field("played")), std::stoull(Field("played_cycles"))}; }
+
+ private:
+  // One name=value field of what the eddy-current program reports; "0" when it is missing.
+  std::string Field(const std::string& name) {
+    sim::Control control;
+    const std::string text = " " + control.Get("ec.acquisition").value_or("");
+    const size_t at = text.find(" " + name + "=");
+    if (at == std::string::npos) return "0";
+    const size_t from = at + name.size() + 2;
+    return text.substr(from, text.find(' ', from) - from);
+  }
+
+  platform::TemporaryRoot m_root;
+  bool m_hosted = false;
+  bool m_mailbox = false;
+};
+
+class ECTEndToEnd : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    ASSERT_TRUE(board.Open());
-    const std::string image =
-        dsp_test::UtImage(true, sim::kEddyCurrentProgramVersion, sim::DspProgramKind::EddyCurrent);
-    ASSERT_EQ(InitDSP(board.Image("ECTApp.rec", image).c_str()), 1);
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    std::filesystem::create_directories(board.Board().Root() + "/User");
+    if (GetParam()) {
+      board = std::make_unique<BoardOnTheDeviceHost>();
+    } else {
+      board = std::make_unique<BoardInThisProcess>();
+    }
+    ASSERT_TRUE(board->ready);
+    std::filesystem::create_directories(board->Root() + "/User");
     // The module's own driver, registered and loaded as the hardware initialisation does it.
     const CDriverInitialisationResult loaded = installer.InitKBRN826Driver(u"\\Windows\\");
     ASSERT_TRUE(loaded) << loaded.GetCode();
@@ -108,6 +217,7 @@ class ECTEndToEnd : public testing::Test {
     document = nullptr;
     if (driver) CloseHandle(driver);
     DeactivateDevice(installer.GetAcquisitionDriverActivationHandle());
+    board.reset();
     platform::ThisModule().RevokeClassObjects();
   }
 
@@ -238,13 +348,13 @@ class ECTEndToEnd : public testing::Test {
   }
 
   std::vector<BYTE> FileBytes(unsigned long offset, size_t size) {
-    std::ifstream in(board.Board().Root() + "/User/Eddy.hxt", std::ios::binary);
+    std::ifstream in(board->Root() + "/User/Eddy.hxt", std::ios::binary);
     std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (offset + size > bytes.size()) return {};
     return std::vector<BYTE>(bytes.begin() + offset, bytes.begin() + offset + size);
   }
 
-  dsp_test::DspLink board;
+  std::unique_ptr<BoardSite> board;
   Installer installer;
   HANDLE driver = nullptr;
   IHXTIFF50Ptr document;
@@ -256,7 +366,7 @@ class ECTEndToEnd : public testing::Test {
 
 // What the engine reads of the link after the whole setup and its blocks went to the module: the
 // group number of every output channel of each signal type, nothing past the link's own tables.
-TEST_F(ECTEndToEnd, TheEngineReadsTheLinksTablesAsGroupNumbers) {
+TEST_P(ECTEndToEnd, TheEngineReadsTheLinksTablesAsGroupNumbers) {
   ASSERT_NO_FATAL_FAILURE(InitialiseModule());
   const std::vector<unsigned long> none;
   struct Case {
@@ -304,23 +414,24 @@ TEST_F(ECTEndToEnd, TheEngineReadsTheLinksTablesAsGroupNumbers) {
   EXPECT_EQ(settings->GetDspRateLimiterHz(), static_cast<double>(link->GetDspRateLimiterHz()));
 }
 
-TEST_F(ECTEndToEnd, AStartedSetupIsStoredExportedReloadedAndReplayed) {
+TEST_P(ECTEndToEnd, AStartedSetupIsStoredExportedReloadedAndReplayed) {
   ASSERT_NO_FATAL_FAILURE(InitialiseModule());
   ASSERT_NO_FATAL_FAILURE(StartEngine());
 
   // The cycle the DSP program lays out for this setup is the one the engine sized: the raw part
   // with its one position word, eight channels, one mix per element of the mix group, the probe
   // block's eight channels and one area per element of the area group.
-  const sim::DspEcLayout layout = board.Dsp().EcAcquisition().Layout();
-  EXPECT_EQ(layout.RawBytes(), engine->RawCycleByteQty());
-  for (int block = 0; block < sim::DspEcLayout::kBlocks; ++block)
-    EXPECT_EQ(layout.blockBytes[block], engine->BlockBytes(block)) << "block " << block;
-  EXPECT_EQ(layout.blockBytes[sim::DspEcLayout::kChannels], 8u * 4);
-  EXPECT_EQ(layout.blockBytes[sim::DspEcLayout::kMix], 4u * 4);
-  EXPECT_EQ(layout.blockBytes[sim::DspEcLayout::kBlock1], 8u * 4);
-  EXPECT_EQ(layout.blockBytes[sim::DspEcLayout::kArea], 4u * 4);
-  EXPECT_EQ(layout.alarmBytes, engine->AlarmBytes());
-  EXPECT_EQ(layout.CycleBytes(), engine->CycleByteQty());
+  const CycleLayout layout = board->Layout();
+  EXPECT_EQ(layout.raw, engine->RawCycleByteQty());
+  ASSERT_EQ(layout.blocks.size(), static_cast<size_t>(acq::eTableCount));
+  for (int block = 0; block < acq::eTableCount; ++block)
+    EXPECT_EQ(layout.blocks[block], engine->BlockBytes(block)) << "block " << block;
+  EXPECT_EQ(layout.blocks[acq::eTableChannels], 8u * 4);
+  EXPECT_EQ(layout.blocks[acq::eTableMix], 4u * 4);
+  EXPECT_EQ(layout.blocks[acq::eTableBlock1], 8u * 4);
+  EXPECT_EQ(layout.blocks[acq::eTableArea], 4u * 4);
+  EXPECT_EQ(layout.alarm, engine->AlarmBytes());
+  EXPECT_EQ(layout.cycle, engine->CycleByteQty());
   ASSERT_EQ(engine->GetColumnQty(), static_cast<unsigned long>(kColumns));
 
   // Time runs along the strip: once it has wrapped every column holds a cycle.
@@ -358,17 +469,22 @@ TEST_F(ECTEndToEnd, AStartedSetupIsStoredExportedReloadedAndReplayed) {
 
   // Replayed through the program's playback halves: 30 cycles in halves of 16 and 14, and the
   // planes rebuilt from them as they were acquired.
-  const sim::DspEcCounters before = board.Dsp().EcAcquisition().Counters();
+  const PlayedBack before = board->Played();
   ASSERT_EQ(engine->PlaybackCyclesPerHalf(), 16u);
   engine->SendBackDSPData(1);
-  const sim::DspEcCounters after = board.Dsp().EcAcquisition().Counters();
-  EXPECT_EQ(after.playedHalves - before.playedHalves, 2u);
-  EXPECT_EQ(after.playedCycles - before.playedCycles, static_cast<std::uint64_t>(kColumns));
+  const PlayedBack after = board->Played();
+  EXPECT_EQ(after.halves - before.halves, 2u);
+  EXPECT_EQ(after.cycles - before.cycles, static_cast<std::uint64_t>(kColumns));
   EXPECT_EQ(engine->Raw(), raw);
   EXPECT_EQ(engine->Planes(), planes);
   EXPECT_EQ(engine->GetAcquisitionQuantity(), acquired);
   EXPECT_TRUE(engine->IsPaused());
   EXPECT_TRUE(engine->Reports().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Board, ECTEndToEnd, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OnTheDeviceHost" : "InThisProcess";
+                         });
 
 }  // namespace
