@@ -83,6 +83,33 @@ TEST(ECTAcquisitionLayout, CycleLayoutFollowsTheModuleAndTheProbe) {
   }
 }
 
+// The DSP program outputs what the link defined: a mix per element of the mix group, active or
+// not, an area per element of the area's reference group, a probe-block channel per element of
+// its raw groups. Each derived block holds one entry per entry of its table.
+TEST(ECTAcquisitionLayout, DerivedBlocksHoldAnEntryPerOutputTheLinkDefined) {
+  TestEngine engine;
+  acq::EctProbe probe = RawProbe({4, 4, 4, 2, 4}, 1.0);
+  probe.sectors[2].signalType = acq::eSignalMix;
+  probe.sectors[2].elements[1].active = false;
+  probe.sectors[3].signalType = acq::eSignalArea;  // two elements, on a reference group of four
+  probe.sectors[4].signalType = acq::eSignalBlock1;
+  probe.sectors[4].elements[3].active = false;
+  for (unsigned long i = 0; i < 4; ++i) {
+    engine.settings.tables[acq::eTableChannels][i] = 1;
+    engine.settings.tables[acq::eTableChannels][4 + i] = 2;
+    engine.settings.tables[acq::eTableMix][i] = 3;
+    engine.settings.tables[acq::eTableArea][i] = 4;
+    engine.settings.tables[acq::eTableBlock1][i] = 5;
+  }
+  engine.module.inputs = 0b1111;
+  engine.module.parsing = 2;
+  engine.Configure(probe, Patch(10, 4), acq::eEncoder2, acq::eEncoder1);
+  ASSERT_TRUE(engine.LayoutAccepted());
+  const unsigned long expected[acq::eTableCount] = {32, 16, 0, 16, 0, 0, 16, 0, 0};
+  for (int t = 0; t < acq::eTableCount; ++t) EXPECT_EQ(engine.BlockBytes(t), expected[t]) << t;
+  EXPECT_EQ(engine.CycleByteQty(), engine.RawCycleByteQty() + 32 + 3 * 16);
+}
+
 TEST(ECTAcquisitionLayout, FinestPitchSizesTheIndexAxis) {
   auto group = [](unsigned long elements, double pitch, bool active = true) {
     acq::EctSector sector = RawProbe({elements}, pitch).sectors[0];

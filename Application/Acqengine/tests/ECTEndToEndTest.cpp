@@ -222,7 +222,8 @@ class ECTEndToEnd : public testing::TestWithParam<bool> {
   }
 
   // The default eddy-current setup with what the acquisition needs edited in: two raw groups of
-  // four elements a millimetre apart, a mix of the two and an area on the first; a patch of 30
+  // four elements a millimetre apart, a mix of the two with one element left out and an area on
+  // the first; a patch of 30
   // columns scanned in time, one cycle a column, with no encoder producing positions.
   void MakeDocument() {
     ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
@@ -240,6 +241,8 @@ class ECTEndToEnd : public testing::TestWithParam<bool> {
     IProbeECTSectorPtr mix = AddGroup(ProbeECTSector_SIGNAL_MIX);
     ASSERT_EQ(mix->SetRefID(0), S_OK);
     ASSERT_EQ(mix->SetSubID(1), S_OK);
+    // An element the displays leave out still has its mix in the DSP program.
+    ASSERT_EQ(mix->GetProbeECTElementValue(1)->SetActive(0), S_OK);
     ASSERT_EQ(AddGroup(ProbeECTSector_SIGNAL_AREA)->SetRefID(0), S_OK);
 
     IMechanicalPtr mechanical = setup->GetMechanicalGroupValue();
