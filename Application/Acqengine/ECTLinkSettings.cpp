@@ -1,7 +1,5 @@
 #include "Application/Acqengine/ECTLinkSettings.h"
 
-#include <algorithm>
-
 #include "System/Setuplinks/CECTDrvLink.h"
 
 namespace acq {

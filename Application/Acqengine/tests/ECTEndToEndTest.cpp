@@ -223,8 +223,7 @@ class ECTEndToEnd : public testing::TestWithParam<bool> {
 
   // The default eddy-current setup with what the acquisition needs edited in: two raw groups of
   // four elements a millimetre apart, a mix of the two with one element left out and an area on
-  // the first; a patch of 30
-  // columns scanned in time, one cycle a column, with no encoder producing positions.
+  // the first; a patch of 30 columns scanned in time, one cycle a column.
   void MakeDocument() {
     ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
     ASSERT_EQ(document->InitHXTIFF(kDocumentVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_ECT,
@@ -256,8 +255,6 @@ class ECTEndToEnd : public testing::TestWithParam<bool> {
     ASSERT_EQ(patch->GetAxisValue(0)->SetPositioning(eAxisPositioning_Time), S_OK);
     ASSERT_EQ(patch->GetAxisValue(0)->SetRatio(1), S_OK);
     ASSERT_EQ(patch->GetAxisValue(1)->SetPositioning(eAxisPositioning_Off), S_OK);
-    for (ULONG e = 0; e < mechanical->GetEncoderQtyValue(); ++e)
-      ASSERT_EQ(mechanical->GetEncoderValue(e)->SetEnableData(Encoder_SYNCHRO_OFF), S_OK);
 
     link = std::make_unique<CECTDrvLink>(driver, *new CECTDrvLinkExternData);
     settings = std::make_unique<acq::EctLinkSettings>(*link);
