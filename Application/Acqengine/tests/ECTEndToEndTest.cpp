@@ -34,6 +34,7 @@
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
+#include "System/Setuplinks/CECTAlarmDrvLink.h"
 #include "System/Setuplinks/CECTDrvLink.h"
 
 namespace {
@@ -268,6 +269,7 @@ class ECTEndToEnd : public testing::TestWithParam<bool> {
       EXPECT_EQ(group->RemoveProbeECTElement(group->GetProbeECTElementQtyValue() - 1), S_OK);
     while (group->GetProbeECTElementQtyValue() < 4) group->AddProbeECTElementValue();
     while (group->GetECTFilterQtyValue() < 2) group->AddECTFilterValue();
+    while (group->GetECTAlarmZoneQtyValue() < 1) group->AddECTAlarmZoneValue();
     for (ULONG j = 0; j < 4; ++j) {
       IProbeECTElementPtr element = group->GetProbeECTElementValue(j);
       EXPECT_EQ(element->SetGeoID(static_cast<USHORT>(j)), S_OK);
@@ -290,6 +292,17 @@ class ECTEndToEnd : public testing::TestWithParam<bool> {
     ASSERT_EQ(SetGeneralIoConfig(&config, &applied), 0u);
     ASSERT_EQ(link->SetGroupInfo(probe), 0u);
     ASSERT_EQ(link->CreateBlock1(probe), 0u);
+    // An alarm on a zone of the first group: every cycle then ends with the alarm word.
+    IECTAlarmZonePtr zone = probe->GetProbeECTSectorValue(0)->GetECTAlarmZoneValue(0);
+    ASSERT_EQ(zone->SetShape(eECTAlarmShape_Rect), S_OK);
+    ASSERT_EQ(zone->SetMiddleHorizontal(1.0), S_OK);
+    ASSERT_EQ(zone->SetLengthHorizontal(0.5), S_OK);
+    ASSERT_EQ(zone->SetMiddleVertical(1.0), S_OK);
+    ASSERT_EQ(zone->SetLengthVertical(0.5), S_OK);
+    IAlarmPtr alarm = document->GetSetupGroupValue()->AddAlarmValue();
+    ASSERT_EQ(alarm->SetGroupACondition(eAlarmCondition1), S_OK);
+    ASSERT_EQ(alarm->SetGroupA_ID(0), S_OK);
+    ASSERT_EQ(link->GetECTAlarmDrvLink()->AddAlarm(1, alarm, probe), S_OK);
   }
 
   // The engine on the same driver, reading the link and the document.
@@ -297,6 +310,7 @@ class ECTEndToEnd : public testing::TestWithParam<bool> {
     EctSetupFigures figures;
     ASSERT_EQ(acq::ReadEctSetupFigures(document, figures), nullptr);
     engine->SetECTDrvLink(settings.get());
+    engine->SetActiveAlarmQty(1);
     engine->SetProbe(figures.probe);
     engine->SetPatchSettings(figures.patch);
     engine->SetAxes(figures.axes);
@@ -430,6 +444,7 @@ TEST_P(ECTEndToEnd, AStartedSetupIsStoredExportedReloadedAndReplayed) {
   EXPECT_EQ(layout.blocks[acq::eTableMix], 4u * 4);
   EXPECT_EQ(layout.blocks[acq::eTableBlock1], 8u * 4);
   EXPECT_EQ(layout.blocks[acq::eTableArea], 4u * 4);
+  EXPECT_EQ(layout.alarm, 4u);
   EXPECT_EQ(layout.alarm, engine->AlarmBytes());
   EXPECT_EQ(layout.cycle, engine->CycleByteQty());
   ASSERT_EQ(engine->GetColumnQty(), static_cast<unsigned long>(kColumns));
