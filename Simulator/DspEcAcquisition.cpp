@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "Platform/Kernel/Clock.h"
@@ -73,6 +74,13 @@ Matrix RotationGain(const std::vector<uint32_t>& words) {
   double v[4];
   for (unsigned i = 0; i < 4; ++i) v[i] = Fixed(At(words, 4 + i), At(words, 8 + i));
   return {v[0], -v[1], v[3], v[2]};
+}
+
+// The bytes of the channel block and of each derived block, in cycle order: "32,16,0,...".
+std::string BlockBytesText(const DspEcLayout& layout) {
+  std::string text;
+  for (uint32_t bytes : layout.blockBytes) text += (text.empty() ? "" : ",") + std::to_string(bytes);
+  return text;
 }
 
 }  // namespace
@@ -533,7 +541,7 @@ void DspEcAcquisition::RegisterControls() {
       [this] { return m_scene.Text(); });
   controls.Register(
       "ec.acquisition", "the eddy-current program's cycles: running, playback, cycles and halves posted, lost, "
-      "overrun, playback halves taken, last error",
+      "overrun, playback halves and cycles taken, the bytes of a cycle and of its parts, last error",
       [](std::string_view, std::string* error) {
         if (error) *error = "ec.acquisition is read-only";
         return false;
@@ -543,6 +551,9 @@ void DspEcAcquisition::RegisterControls() {
                " cycles=" + std::to_string(m_counters.cycles) + " halves=" + std::to_string(m_counters.halves) +
                " lost=" + std::to_string(m_counters.lost) + " overrun=" + std::to_string(m_counters.overrun ? 1 : 0) +
                " played=" + std::to_string(m_counters.playedHalves) +
+               " played_cycles=" + std::to_string(m_counters.playedCycles) + " cycle_bytes=" +
+               std::to_string(m_layout.CycleBytes()) + " raw_bytes=" + std::to_string(m_layout.RawBytes()) +
+               " block_bytes=" + BlockBytesText(m_layout) + " alarm_bytes=" + std::to_string(m_layout.alarmBytes) +
                (m_error.empty() ? std::string() : " error=" + m_error);
       });
 }

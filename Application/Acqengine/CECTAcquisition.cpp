@@ -316,7 +316,6 @@ void CECTAcquisition::GetHXTIFFSettings() {
     m_dFinestElementPitch = 1000.0;
     m_byFinestGroupElementQty = 0;
   }
-  unsigned long elementSum[acq::eTableCount] = {};
   static const int kTableOfSignal[10] = {-1, -1, acq::eTableMix, acq::eTableMerge, acq::eTableBlock1, acq::eTableBlock2,
                                          acq::eTableBlock3, acq::eTableArea, acq::eTableBlock4, acq::eTableBlock5};
   for (unsigned long s = 0; s < std::min(sectors, acq::kEctMaxGroups); ++s) {
@@ -337,7 +336,6 @@ void CECTAcquisition::GetHXTIFFSettings() {
     if (sector.signalType >= acq::eSignalMix && sector.signalType <= acq::eSignalBlock5) {
       const int table = kTableOfSignal[sector.signalType];
       ++m_BlockGroupQty[table];
-      elementSum[table] += active;
     }
     if (m_pECTDrvLink) {
       if (!IsStripMode()) {
@@ -355,14 +353,17 @@ void CECTAcquisition::GetHXTIFFSettings() {
       m_byFinestGroupElementQty = static_cast<BYTE>(active);
     }
   }
-  // A block's entries are what its groups' active elements give, at most its table.
-  for (int t = acq::eTableMix; t < acq::eTableCount; ++t) {
-    if (elementSum[t] > acq::kEctTableEntries[t]) Refuse(u"A signal block has more elements than its table.");
-  }
-
   m_ulRawCycleByteQty = m_positionBytes + 4 * (m_contextsPerCycle + m_ulParsingQty);
   m_BlockByteQty[acq::eTableChannels] = 4 * m_contextsPerCycle;
-  for (int t = acq::eTableMix; t < acq::eTableCount; ++t) m_BlockByteQty[t] = 4 * elementSum[t];
+  // A derived block holds one entry per output the link defined in the DSP program, which is one
+  // per entry of its table: every element of a mix or probe-block group, active or not, and every
+  // element of an area's reference group. Counting only the active elements of the groups would
+  // cut the block short and shift every part after it.
+  for (int t = acq::eTableMix; t < acq::eTableCount; ++t) {
+    unsigned long defined = 0;
+    for (unsigned long i = 0; i < acq::kEctTableEntries[t]; ++i) defined += m_GroupTable[t][i] != 0;
+    m_BlockByteQty[t] = 4 * defined;
+  }
   m_ulAlarmByteQty = m_bAlarmActive ? 4 : 0;
   m_ulCycleByteQty = m_ulRawCycleByteQty + m_ulAlarmByteQty;
   for (unsigned long bytes : m_BlockByteQty) m_ulCycleByteQty += bytes;

@@ -30,18 +30,25 @@ long CECTAcquisition::ExportRawData(acq::EctDataFile* file, int) {
   const unsigned long size = GetDataPartSize();
   unsigned long position = 0;
   if (!m_pRawStorage || size == 0 || !file->Allocate(size, &position)) return kFail;
-  FILE* stream = file->Stream();
-  if (!stream || std::fseek(stream, static_cast<long>(position), SEEK_SET) != 0) return kFail;
+  // A file saved locally is mapped and written in place; one saved over the network, through
+  // its stream.
+  BYTE* view = file->View();
+  FILE* stream = view ? nullptr : file->Stream();
+  if (!view && (!stream || std::fseek(stream, static_cast<long>(position), SEEK_SET) != 0)) return kFail;
   if (m_progress) m_progress->Open(kTextExporting, static_cast<long>(size));
   // Cells go out in raw-storage order, row by row, a row at a time.
   const unsigned long chunk = std::max(1ul, m_columns) * m_ulRawCycleByteQty;
   for (unsigned long done = 0; done < size;) {
     const unsigned long bytes = std::min(chunk, size - done);
-    if (std::fwrite(m_pRawStorage + done, 1, bytes, stream) != bytes) return kFail;
+    if (view) {
+      std::memcpy(view + position + done, m_pRawStorage + done, bytes);
+    } else if (std::fwrite(m_pRawStorage + done, 1, bytes, stream) != bytes) {
+      return kFail;
+    }
     done += bytes;
     if (m_progress) m_progress->SetPosition(static_cast<long>(done));
   }
-  if (std::fflush(stream) != 0) return kFail;
+  if (stream && std::fflush(stream) != 0) return kFail;
   return file->ReplaceItemValue(acq::kTagEctPrimaryData, position) ? S_OK : kFail;
 }
 
@@ -122,8 +129,12 @@ void CECTAcquisition::SendBackDSPData(int restore) {
   if (topTurn) {
     if (IsTopTurnScrolled()) c0 = static_cast<unsigned long>(m_ReplayRestorePosition.x + 2) % m_columns;
   } else if (m_scanMode == acq::eTimeOff) {
-    c0 = static_cast<unsigned long>(m_ReplayRestorePosition.x + 1) % m_columns;
+    // A strip stores each cycle at the column its count reaches, the replayed ones too: the
+    // sending starts at the column the next cycle takes, the oldest one, so that every column
+    // gets its own cycle back. The restore position would be stale before the first restoring
+    // replay and after a reload.
     const double perCell = m_patch.cyclesPerCell > 0 ? m_patch.cyclesPerCell : 1.0;
+    c0 = static_cast<unsigned long>(std::max(0l, Nearest(GetAcquisitionQuantity() / perCell))) % m_columns;
     const unsigned long filled = static_cast<unsigned long>(GetAcquisitionQuantity() / perCell);
     if (filled < m_columns && restore) {
       q = filled;

@@ -104,6 +104,8 @@ class EctDataFile {
   virtual bool Allocate(unsigned long size, unsigned long* position) = 0;
   // The open stream the block is written through.
   virtual FILE* Stream() = 0;
+  // The file mapped in memory, offsets from its start; null when it is written through the stream.
+  virtual BYTE* View() { return nullptr; }
   // Records a 32-bit tag value (item type 7, size 4, count 1) in the data group.
   virtual bool ReplaceItemValue(unsigned short tag, unsigned long value) = 0;
   // The tag value, 0 when the file has none.

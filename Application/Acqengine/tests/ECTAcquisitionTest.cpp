@@ -83,6 +83,33 @@ TEST(ECTAcquisitionLayout, CycleLayoutFollowsTheModuleAndTheProbe) {
   }
 }
 
+// The DSP program outputs what the link defined: a mix per element of the mix group, active or
+// not, an area per element of the area's reference group, a probe-block channel per element of
+// its raw groups. Each derived block holds one entry per entry of its table.
+TEST(ECTAcquisitionLayout, DerivedBlocksHoldAnEntryPerOutputTheLinkDefined) {
+  TestEngine engine;
+  acq::EctProbe probe = RawProbe({4, 4, 4, 2, 4}, 1.0);
+  probe.sectors[2].signalType = acq::eSignalMix;
+  probe.sectors[2].elements[1].active = false;
+  probe.sectors[3].signalType = acq::eSignalArea;  // two elements, on a reference group of four
+  probe.sectors[4].signalType = acq::eSignalBlock1;
+  probe.sectors[4].elements[3].active = false;
+  for (unsigned long i = 0; i < 4; ++i) {
+    engine.settings.tables[acq::eTableChannels][i] = 1;
+    engine.settings.tables[acq::eTableChannels][4 + i] = 2;
+    engine.settings.tables[acq::eTableMix][i] = 3;
+    engine.settings.tables[acq::eTableArea][i] = 4;
+    engine.settings.tables[acq::eTableBlock1][i] = 5;
+  }
+  engine.module.inputs = 0b1111;
+  engine.module.parsing = 2;
+  engine.Configure(probe, Patch(10, 4), acq::eEncoder2, acq::eEncoder1);
+  ASSERT_TRUE(engine.LayoutAccepted());
+  const unsigned long expected[acq::eTableCount] = {32, 16, 0, 16, 0, 0, 16, 0, 0};
+  for (int t = 0; t < acq::eTableCount; ++t) EXPECT_EQ(engine.BlockBytes(t), expected[t]) << t;
+  EXPECT_EQ(engine.CycleByteQty(), engine.RawCycleByteQty() + 32 + 3 * 16);
+}
+
 TEST(ECTAcquisitionLayout, FinestPitchSizesTheIndexAxis) {
   auto group = [](unsigned long elements, double pitch, bool active = true) {
     acq::EctSector sector = RawProbe({elements}, pitch).sectors[0];
@@ -938,6 +965,52 @@ TEST_F(ECTAcquisitionEndToEnd, ReplayWithoutADspEndsWithinItsWait) {
   TestEngine idle;
   idle.SendBackDSPData(1);
   EXPECT_TRUE(idle.module.Trace().empty());
+}
+
+// A strip stores each cycle at the column its count reaches, the replayed ones too: a wrapped
+// strip is replayed from its oldest column, so that every column gets its own cycle back, on the
+// first replay as on later ones.
+TEST(ECTAcquisitionStripReplay, EveryColumnGetsItsOwnCycleBack) {
+  constexpr int kStripColumns = 10, kCycles = 37;
+  TestEngine engine;
+  engine.settings.tables[acq::eTableChannels][0] = 1;
+  engine.Configure(RawProbe({1}, 1.0), Patch(kStripColumns, 1), acq::eTime, acq::eOff);
+  ASSERT_EQ(engine.GetColumnQty(), static_cast<unsigned long>(kStripColumns));
+  ASSERT_EQ(engine.Start(true), 1);
+  // Cycle k reads X = 7k + 1, in its channel and in its raw data as the playback expects.
+  bool halfA = true;
+  for (int first = 0; first < kCycles; first += 15) {
+    const int count = std::min(15, kCycles - first);
+    for (int k = 0; k < count; ++k) {
+      const short x = static_cast<short>(7 * (first + k) + 1);
+      std::vector<BYTE> cycle = engine.Cycle(0, 0, {{x, 0}});
+      std::memcpy(cycle.data() + engine.RawCycleByteQty() - 4, &x, 2);
+      std::memcpy(engine.HalfData(halfA) + k * engine.CycleByteQty(), cycle.data(), cycle.size());
+    }
+    BYTE* word = engine.CommonBuffer() + (halfA ? 0 : 16);
+    std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(word)).store(static_cast<std::uint16_t>(count));
+    SetEvent(engine.boundEvent);
+    ASSERT_TRUE(WaitUntil([&] { return Load16(word) == 0; }));
+    halfA = !halfA;
+  }
+  ASSERT_EQ(engine.GetAcquisitionQuantity(), static_cast<unsigned long>(kCycles));
+  auto expectLastCycles = [&](const char* when) {
+    for (int column = 0; column < kStripColumns; ++column) {
+      const int last = column + 10 * ((kCycles - 1 - column) / 10);
+      EXPECT_EQ(engine.XY(0, column, 0).first, 7 * last + 1) << when << ", column " << column;
+    }
+  };
+  expectLastCycles("acquired");
+  for (const char* when : {"first replay", "second replay"}) {
+    {
+      PlaybackDsp dsp(engine);
+      engine.SendBackDSPData(1);
+      EXPECT_EQ(dsp.Halves(), (std::vector<unsigned long>{kStripColumns}));
+    }
+    expectLastCycles(when);
+    EXPECT_EQ(engine.GetAcquisitionQuantity(), static_cast<unsigned long>(kCycles));
+  }
+  EXPECT_TRUE(engine.Reports().empty());
 }
 
 }  // namespace
