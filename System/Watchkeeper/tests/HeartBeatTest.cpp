@@ -21,13 +21,26 @@ class Supervision {
  public:
   explicit Supervision(unsigned boardId = 2001, DWORD initialDelay = 0, const char16_t* log = u"\\System\\System\\HeartBeatLog.txt")
       : io(boardId) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    idle = clock.Sleepers();
+    idle = SettledSleepers();
     heartbeat.SetDebuggingPointer(&debug);
     settings.LogFilePath = log;
     settings.InitialDelay = initialDelay;
   }
   ~Supervision() { heartbeat.Stop(); }
+
+  // The board's threads, and any an earlier test of this program left winding down, settle into
+  // their waits first: the count that holds for 50 ms is the one without the heartbeat. A fixed
+  // pause took a thread still on its way for none, and a pass was then taken as over too early.
+  size_t SettledSleepers() const {
+    size_t last = clock.Sleepers();
+    for (int steady = 0, i = 0; steady < 5 && i < 300; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const size_t now = clock.Sleepers();
+      steady = now == last ? steady + 1 : 0;
+      last = now;
+    }
+    return last;
+  }
 
   void Start() {
     registry = heartbeat.Start(settings);
