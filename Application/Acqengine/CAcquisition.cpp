@@ -650,6 +650,11 @@ bool CAcquisition::IsDataPartSizeChange() {
 
 void CAcquisition::PutLastPositionWritten(const POINT& cell, const unsigned long& context) {
   EnterCriticalSection(&m_acquisitionLock);
+  NoteCellWritten(cell, context);
+  LeaveCriticalSection(&m_acquisitionLock);
+}
+
+void CAcquisition::NoteCellWritten(const POINT& cell, unsigned long context) {
   bool sequenceOverflow = false;
   if (context == 0 && m_dataLink) {
     m_dataLink->SetNewDataPosition(cell, true);
@@ -668,7 +673,6 @@ void CAcquisition::PutLastPositionWritten(const POINT& cell, const unsigned long
     if (limit > 0) overrun = m_newDataQty - m_overrunBase >= OverrunThreshold(limit);
   }
   m_timeOverrun = overrun || sequenceOverflow;
-  LeaveCriticalSection(&m_acquisitionLock);
 }
 
 // The unread cells of `unread` new data, rounded as the display counts them.

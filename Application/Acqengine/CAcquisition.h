@@ -215,6 +215,9 @@ class CAcquisition {
   unsigned long AxisMaxLimitBinarySearch(unsigned long value, int axis) const;
   // Continuous cell position of a cycle from its position words (already polarity-corrected).
   CellPosition CyclePosition(const std::uint32_t* words);
+  // What PutLastPositionWritten records, for a caller that already holds the acquisition lock:
+  // the cycle loop takes the lock once per half, not once per stored context.
+  void NoteCellWritten(const POINT& cell, unsigned long context);
 
   // Turns the patch of the setup into the engine's patch: cell counts, increments, fitting to
   // the storage; writes the corrected ends and encoder tolerance back into `settings`. True when
@@ -270,6 +273,9 @@ class CAcquisition {
   unsigned long m_storageNeeded = 0;
   e_StoreMode m_storeMode = eAScanAndCScan;
   unsigned long m_rotationCount = 0;
+  // The time axes' cells of the last cycle placed, stepped on from one cycle to the next.
+  acq::SteppedDivision m_timeColumn;
+  acq::SteppedDivision m_timeRow;
   bool m_inversePolarity[2] = {false, false};
   void* m_driver = nullptr;
   CString m_storageFolder;

@@ -505,7 +505,8 @@ void CUTAcquisition::ProcessData() {
       if (inside && linear && std::fabs(cycle.index - indexCell) - tolerance >= 5e-10) inside = false;
       if (inside) {
         const POINT cell{static_cast<LONG>(scanCell), static_cast<LONG>(indexCell)};
-        PutLastPositionWritten(cell, j);
+        // As PutLastPositionWritten records it; the lock is already held for the whole half.
+        NoteCellWritten(cell, zeroDegree ? 0 : j);
         const unsigned long cellIndex = columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x);
         if (cBytes != 0) {
           BYTE* target = m_pCScanStorage + cellIndex * cBytes + (zeroDegree ? slot * acq::kCScanRecordBytes : cscanOffset);
