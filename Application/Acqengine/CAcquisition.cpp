@@ -650,8 +650,23 @@ bool CAcquisition::IsDataPartSizeChange() {
 
 void CAcquisition::PutLastPositionWritten(const POINT& cell, const unsigned long& context) {
   EnterCriticalSection(&m_acquisitionLock);
+  PrepareCellNotes();
   NoteCellWritten(cell, context);
   LeaveCriticalSection(&m_acquisitionLock);
+}
+
+void CAcquisition::PrepareCellNotes() {
+  m_overrunCheck = {false, 0};
+  const double cells = static_cast<double>(m_columns) * m_rows;
+  if (m_patch.cyclesPerCell > 0 && m_contextsPerCycle > 0 && cells > 0) {
+    double limit = 0;
+    if (m_scanMode == acq::eTimeTime || m_scanMode == acq::eTimeOff) {
+      limit = cells;
+    } else if (m_scanMode == acq::eTimeEnc1 || m_scanMode == acq::eTimeEnc2 || m_scanMode == acq::eTimeDigitalTopTurn) {
+      limit = m_columns;
+    }
+    if (limit > 0) m_overrunCheck = {true, OverrunThreshold(limit)};
+  }
 }
 
 void CAcquisition::NoteCellWritten(const POINT& cell, unsigned long context) {
@@ -661,17 +676,7 @@ void CAcquisition::NoteCellWritten(const POINT& cell, unsigned long context) {
     sequenceOverflow = m_dataLink->AddData(m_columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x));
   }
   ++m_newDataQty;
-  bool overrun = false;
-  const double cells = static_cast<double>(m_columns) * m_rows;
-  if (m_patch.cyclesPerCell > 0 && m_contextsPerCycle > 0 && cells > 0) {
-    double limit = 0;
-    if (m_scanMode == acq::eTimeTime || m_scanMode == acq::eTimeOff) {
-      limit = cells;
-    } else if (m_scanMode == acq::eTimeEnc1 || m_scanMode == acq::eTimeEnc2 || m_scanMode == acq::eTimeDigitalTopTurn) {
-      limit = m_columns;
-    }
-    if (limit > 0) overrun = m_newDataQty - m_overrunBase >= OverrunThreshold(limit);
-  }
+  const bool overrun = m_overrunCheck.active && m_newDataQty - m_overrunBase >= m_overrunCheck.threshold;
   m_timeOverrun = overrun || sequenceOverflow;
 }
 

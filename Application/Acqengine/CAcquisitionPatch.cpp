@@ -166,9 +166,7 @@ CellPosition CAcquisition::CyclePosition(const std::uint32_t* words) {
   };
   switch (m_scanMode) {
     case eTimeTime:
-      position.scan = timeColumn(a);
-      m_timeRow.Divide(m_timeColumn.quotient, rows);
-      position.index = static_cast<double>(m_timeRow.remainder);
+      position = TimeRingPosition();
       break;
     case eTimeOff:
       position.scan = timeColumn(static_cast<unsigned long>(a / m_patch.cyclesPerCell + 0.5));

@@ -23,6 +23,18 @@ void StoreCount(BYTE* word, std::uint16_t value) {
 
 BYTE* NewBuffer(unsigned long bytes) { return new (std::nothrow) BYTE[std::max(bytes, 1ul)](); }
 
+// A C-scan record into its cell, every load before the first store: a record and its cell often
+// lie at the same offset of their pages, and a load behind a store to that offset waits for it.
+void CopyCScanRecord(BYTE* target, const BYTE* record) {
+  static_assert(acq::kCScanRecordBytes == 4 * sizeof(std::uint64_t) + sizeof(std::uint32_t));
+  std::uint64_t words[4];
+  std::uint32_t last;
+  std::memcpy(words, record, sizeof(words));
+  std::memcpy(&last, record + sizeof(words), sizeof(last));
+  std::memcpy(target, words, sizeof(words));
+  std::memcpy(target + sizeof(words), &last, sizeof(last));
+}
+
 }  // namespace
 
 namespace acq {
@@ -468,23 +480,31 @@ void CUTAcquisition::ProcessData() {
   const bool zeroDegree = referenceMode == acq::eUTScanModeLinearZeroDegree;
   const bool linear = referenceMode == acq::eUTScanModeLinear;
   const bool helicoidalClear = m_scanMode == acq::eTimeTime && m_patch.helicoidal;
+  // The time ring's cells are whole numbers stepped cycle by cycle: no position word, no rounding.
+  const bool timeRing = m_scanMode == acq::eTimeTime && !zeroDegree && columns != 0 && rows != 0;
   // Half a beam step of group 0, in index cells.
   const double indexHalfStep = m_patch.indexIncrement > 0 ? m_GroupIndexStep[0] / m_patch.indexIncrement : 0;
 
   const bool alarms = m_records && HasAlarmOutputHandlers();
   EnterCriticalSection(AcquisitionLock());
+  PrepareCellNotes();
   const double tolerance = m_patch.indexIncrement > 0 ? m_dPatchIndexEncoderError / m_patch.indexIncrement : 0;
   for (unsigned long i = 0; i < count; ++i) {
-    std::uint32_t words[4] = {};
-    if (position) std::memcpy(words, position + i * m_positionBytes, positionBytes);
-    const CellPosition cycle = CyclePosition(words);
+    CellPosition cycle;
+    if (timeRing) {
+      cycle = TimeRingPosition();
+    } else {
+      std::uint32_t words[4] = {};
+      if (position) std::memcpy(words, position + i * m_positionBytes, positionBytes);
+      cycle = CyclePosition(words);
+    }
     if (i + 1 == count) {
       if (storeAScans && m_pLastAScanCycle) std::memcpy(m_pLastAScanCycle.get(), ascan, aBytes);
       if (m_pLastCScanCycle) std::memcpy(m_pLastCScanCycle.get(), cscan, cBytes);
     }
     // Beams of other groups share the cycle's cell.
-    const double cycleScanCell = std::floor(cycle.scan + 0.49);
-    const double cycleIndexCell = std::floor(cycle.index + 0.49);
+    const double cycleScanCell = timeRing ? cycle.scan : std::floor(cycle.scan + 0.49);
+    const double cycleIndexCell = timeRing ? cycle.index : std::floor(cycle.index + 0.49);
     unsigned long cscanOffset = 0;
     unsigned long ascanOffset = 0;
     bool store = true;
@@ -512,7 +532,7 @@ void CUTAcquisition::ProcessData() {
           BYTE* target = m_pCScanStorage + cellIndex * cBytes + (zeroDegree ? slot * acq::kCScanRecordBytes : cscanOffset);
           if (alarms) ProcessAlarms(cscan, cell);
           store = m_compression[j] == eKeepLast || Compress(j, target, cscan);
-          if (store) std::memcpy(target, cscan, acq::kCScanRecordBytes);
+          if (store) CopyCScanRecord(target, cscan);
           if (helicoidalClear && cell.x == 0 && j == 0 && columns > 1) {
             std::memset(m_pCScanStorage + cellIndex * cBytes + cBytes, 0, (columns - 1) * cBytes);
           }
