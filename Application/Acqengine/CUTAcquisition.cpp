@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "Application/Acqengine/StorageCopy.h"
 #include "Application/Acqengine/UTDataAccess.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/DeviceIo.h"
@@ -471,6 +472,8 @@ void CUTAcquisition::ProcessData() {
   const BYTE* position = m_pPositionRegionCpu ? m_pPositionRegionCpu + (halfA ? 0 : m_ulPositionRegionHalfSize) : nullptr;
   const unsigned long positionBytes = std::min<unsigned long>(m_positionBytes, 16);
   const bool storeAScans = m_storeMode != eCScanOnly && ascan && m_pAScanStorage;
+  const bool streamAScans =
+      storeAScans && static_cast<std::size_t>(m_cellsLaidOut) * m_ulAScanCycleByteQty >= acq::kStreamedStorageBytes;
   const unsigned long contexts = m_contextsPerCycle;
   const unsigned long columns = m_columns;
   const unsigned long rows = m_rows;
@@ -540,7 +543,14 @@ void CUTAcquisition::ProcessData() {
         if (storeAScans && store) {
           const unsigned long inCell = zeroDegree ? contextBytes * slot : ascanOffset;
           // Beams of unequal size cannot share a cell by slot: nothing lands outside the cell.
-          if (inCell + contextBytes <= aBytes) std::memcpy(m_pAScanStorage + cellIndex * aBytes + inCell, ascan, contextBytes);
+          if (inCell + contextBytes <= aBytes) {
+            BYTE* target = m_pAScanStorage + cellIndex * aBytes + inCell;
+            if (streamAScans) {
+              acq::StreamCopy(target, ascan, contextBytes);
+            } else {
+              std::memcpy(target, ascan, contextBytes);
+            }
+          }
         }
       }
       cscan += acq::kCScanRecordBytes;
@@ -550,6 +560,7 @@ void CUTAcquisition::ProcessData() {
     }
     AddAcquisitionQuantity(1);
   }
+  if (streamAScans) acq::StreamFence();
   LeaveCriticalSection(AcquisitionLock());
   if (statistics) CountTransfer(GetTickCount() - started);
   ReleaseDueHalf();
