@@ -94,6 +94,34 @@ const char16_t* CheckSetupFigures(const SetupFigures& figures, const AxisSynchro
 // wrapping from the last row to the first.
 unsigned long AcquisitionOrderCell(unsigned long k, const POINT& first, unsigned long columns, unsigned long rows);
 
+// value / divisor and value % divisor for a value that mostly grows by one from call to call (the
+// cycle count of a time axis): one step instead of two divisions per cycle. Any other value, or
+// another divisor, is divided afresh, so the answer is always the division's.
+struct SteppedDivision {
+  unsigned long divisor = 0;  // 0: nothing divided yet
+  unsigned long value = 0;
+  unsigned long quotient = 0;
+  unsigned long remainder = 0;
+
+  void Divide(unsigned long newValue, unsigned long newDivisor) {
+    if (newDivisor == divisor) {
+      if (newValue == value) return;
+      if (newValue - value == 1 && newValue != 0) {
+        value = newValue;
+        if (++remainder == divisor) {
+          remainder = 0;
+          ++quotient;
+        }
+        return;
+      }
+    }
+    divisor = newDivisor;
+    value = newValue;
+    quotient = newValue / newDivisor;
+    remainder = newValue % newDivisor;
+  }
+};
+
 }  // namespace acq
 
 // How the widest linear group of the setup lays its beams along the index axis.

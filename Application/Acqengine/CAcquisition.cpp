@@ -650,13 +650,13 @@ bool CAcquisition::IsDataPartSizeChange() {
 
 void CAcquisition::PutLastPositionWritten(const POINT& cell, const unsigned long& context) {
   EnterCriticalSection(&m_acquisitionLock);
-  bool sequenceOverflow = false;
-  if (context == 0 && m_dataLink) {
-    m_dataLink->SetNewDataPosition(cell, true);
-    sequenceOverflow = m_dataLink->AddData(m_columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x));
-  }
-  ++m_newDataQty;
-  bool overrun = false;
+  PrepareCellNotes();
+  NoteCellWritten(cell, context);
+  LeaveCriticalSection(&m_acquisitionLock);
+}
+
+void CAcquisition::PrepareCellNotes() {
+  m_overrunCheck = {false, 0};
   const double cells = static_cast<double>(m_columns) * m_rows;
   if (m_patch.cyclesPerCell > 0 && m_contextsPerCycle > 0 && cells > 0) {
     double limit = 0;
@@ -665,10 +665,19 @@ void CAcquisition::PutLastPositionWritten(const POINT& cell, const unsigned long
     } else if (m_scanMode == acq::eTimeEnc1 || m_scanMode == acq::eTimeEnc2 || m_scanMode == acq::eTimeDigitalTopTurn) {
       limit = m_columns;
     }
-    if (limit > 0) overrun = m_newDataQty - m_overrunBase >= OverrunThreshold(limit);
+    if (limit > 0) m_overrunCheck = {true, OverrunThreshold(limit)};
   }
+}
+
+void CAcquisition::NoteCellWritten(const POINT& cell, unsigned long context) {
+  bool sequenceOverflow = false;
+  if (context == 0 && m_dataLink) {
+    m_dataLink->SetNewDataPosition(cell, true);
+    sequenceOverflow = m_dataLink->AddData(m_columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x));
+  }
+  ++m_newDataQty;
+  const bool overrun = m_overrunCheck.active && m_newDataQty - m_overrunBase >= m_overrunCheck.threshold;
   m_timeOverrun = overrun || sequenceOverflow;
-  LeaveCriticalSection(&m_acquisitionLock);
 }
 
 // The unread cells of `unread` new data, rounded as the display counts them.

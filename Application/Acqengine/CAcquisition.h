@@ -215,6 +215,20 @@ class CAcquisition {
   unsigned long AxisMaxLimitBinarySearch(unsigned long value, int axis) const;
   // Continuous cell position of a cycle from its position words (already polarity-corrected).
   CellPosition CyclePosition(const std::uint32_t* words);
+  // What PutLastPositionWritten records, for a caller that already holds the acquisition lock:
+  // the cycle loop takes the lock once per half, not once per stored context. PrepareCellNotes
+  // finds the overrun limit of the geometry once, before the notes of a half.
+  void PrepareCellNotes();
+  void NoteCellWritten(const POINT& cell, unsigned long context);
+  // The cell of the time ring for the cycle count, stepped on from the last cycle's.
+  CellPosition TimeRingPosition() {
+    m_timeColumn.Divide(m_acquisitionQty.load(std::memory_order_relaxed), m_columns);
+    m_timeRow.Divide(m_timeColumn.quotient, m_rows);
+    CellPosition position;
+    position.scan = static_cast<double>(m_timeColumn.remainder);
+    position.index = static_cast<double>(m_timeRow.remainder);
+    return position;
+  }
 
   // Turns the patch of the setup into the engine's patch: cell counts, increments, fitting to
   // the storage; writes the corrected ends and encoder tolerance back into `settings`. True when
@@ -270,6 +284,9 @@ class CAcquisition {
   unsigned long m_storageNeeded = 0;
   e_StoreMode m_storeMode = eAScanAndCScan;
   unsigned long m_rotationCount = 0;
+  // The time axes' cells of the last cycle placed, stepped on from one cycle to the next.
+  acq::SteppedDivision m_timeColumn;
+  acq::SteppedDivision m_timeRow;
   bool m_inversePolarity[2] = {false, false};
   void* m_driver = nullptr;
   CString m_storageFolder;
@@ -330,6 +347,10 @@ class CAcquisition {
     double limit = 0;
     unsigned long threshold = 0;
   } m_overrunFor;
+  struct {
+    bool active = false;  // only the time-driven scan axes can overrun
+    unsigned long threshold = 0;
+  } m_overrunCheck;
 
   CRITICAL_SECTION m_acquisitionLock;
   // Guards the pace-disable count and the hardware transition it decides; never held across calls.

@@ -145,11 +145,16 @@ CellPosition CAcquisition::CyclePosition(const std::uint32_t* words) {
     const double value = static_cast<std::int32_t>(word);
     return m_inversePolarity[number - 1] ? -value : value;
   };
-  const double scanOrigin = m_patch.scanStart / m_patch.scanIncrement;
-  const double indexOrigin = m_patch.indexStart / m_patch.indexIncrement;
+  // Only the encoder axes need the origins: the time axes keep their divisions out of the cycle.
+  auto scanOrigin = [&] { return m_patch.scanStart / m_patch.scanIncrement; };
+  auto indexOrigin = [&] { return m_patch.indexStart / m_patch.indexIncrement; };
+  auto timeColumn = [&](unsigned long quantity) {
+    m_timeColumn.Divide(quantity, cols);
+    return static_cast<double>(m_timeColumn.remainder);
+  };
   auto helical = [&](double value) {
     const double s = m_patch.scanStepsPerCell;
-    const double h = (s * 0.49 + value) / s - scanOrigin;
+    const double h = (s * 0.49 + value) / s - scanOrigin();
     m_patch.helicalPosition = h;
     double x = std::fmod(h, static_cast<double>(cols));
     if (x <= -kTolerance) x += cols;
@@ -161,33 +166,32 @@ CellPosition CAcquisition::CyclePosition(const std::uint32_t* words) {
   };
   switch (m_scanMode) {
     case eTimeTime:
-      position.scan = static_cast<double>(a % cols);
-      position.index = static_cast<double>((a / cols) % rows);
+      position = TimeRingPosition();
       break;
     case eTimeOff:
-      position.scan = static_cast<double>(static_cast<unsigned long>(a / m_patch.cyclesPerCell + 0.5) % cols);
+      position.scan = timeColumn(static_cast<unsigned long>(a / m_patch.cyclesPerCell + 0.5));
       break;
     case eEnc2Enc1:
     case eEnc1Enc2: {
       const bool scanOnTwo = m_scanMode == eEnc2Enc1;
       const double scanValue = encoder(scanOnTwo ? 2 : 1, words[scanOnTwo ? 2 : 1]);
       const double indexValue = encoder(scanOnTwo ? 1 : 2, words[scanOnTwo ? 1 : 2]);
-      position.scan = m_patch.helicoidal ? helical(scanValue) : scanValue / m_patch.scanStepsPerCell - scanOrigin;
-      position.index = indexValue / m_patch.indexStepsPerCell - indexOrigin;
+      position.scan = m_patch.helicoidal ? helical(scanValue) : scanValue / m_patch.scanStepsPerCell - scanOrigin();
+      position.index = indexValue / m_patch.indexStepsPerCell - indexOrigin();
       position.indexFromEncoder = true;
       break;
     }
     case eEnc2Off:
     case eEnc1Off:
-      position.scan = encoder(m_scanMode == eEnc1Off ? 1 : 2, words[1]) / m_patch.scanStepsPerCell - scanOrigin;
+      position.scan = encoder(m_scanMode == eEnc1Off ? 1 : 2, words[1]) / m_patch.scanStepsPerCell - scanOrigin();
       break;
     case eTimeEnc1:
     case eTimeEnc2:
-      position.scan = static_cast<double>(a % cols);
-      position.index = encoder(m_scanMode == eTimeEnc1 ? 1 : 2, words[1]) / m_patch.indexStepsPerCell - indexOrigin;
+      position.scan = timeColumn(a);
+      position.index = encoder(m_scanMode == eTimeEnc1 ? 1 : 2, words[1]) / m_patch.indexStepsPerCell - indexOrigin();
       break;
     case eTimeDigitalTopTurn:
-      position.scan = static_cast<double>(a % cols);
+      position.scan = timeColumn(a);
       position.index = turn(words[0]);
       break;
     case eEnc1Time:

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
+#include "Application/Acqengine/StorageCopy.h"
 #include "Application/Acqengine/UTDataAccess.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/DeviceIo.h"
@@ -22,6 +24,18 @@ void StoreCount(BYTE* word, std::uint16_t value) {
 }
 
 BYTE* NewBuffer(unsigned long bytes) { return new (std::nothrow) BYTE[std::max(bytes, 1ul)](); }
+
+// A C-scan record into its cell, every load before the first store: a record and its cell often
+// lie at the same offset of their pages, and a load behind a store to that offset waits for it.
+void CopyCScanRecord(BYTE* target, const BYTE* record) {
+  static_assert(acq::kCScanRecordBytes == 4 * sizeof(std::uint64_t) + sizeof(std::uint32_t));
+  std::uint64_t words[4];
+  std::uint32_t last;
+  std::memcpy(words, record, sizeof(words));
+  std::memcpy(&last, record + sizeof(words), sizeof(last));
+  std::memcpy(target, words, sizeof(words));
+  std::memcpy(target + sizeof(words), &last, sizeof(last));
+}
 
 }  // namespace
 
@@ -459,6 +473,8 @@ void CUTAcquisition::ProcessData() {
   const BYTE* position = m_pPositionRegionCpu ? m_pPositionRegionCpu + (halfA ? 0 : m_ulPositionRegionHalfSize) : nullptr;
   const unsigned long positionBytes = std::min<unsigned long>(m_positionBytes, 16);
   const bool storeAScans = m_storeMode != eCScanOnly && ascan && m_pAScanStorage;
+  const bool streamAScans =
+      storeAScans && static_cast<std::size_t>(m_cellsLaidOut) * m_ulAScanCycleByteQty >= acq::kStreamedStorageBytes;
   const unsigned long contexts = m_contextsPerCycle;
   const unsigned long columns = m_columns;
   const unsigned long rows = m_rows;
@@ -468,23 +484,31 @@ void CUTAcquisition::ProcessData() {
   const bool zeroDegree = referenceMode == acq::eUTScanModeLinearZeroDegree;
   const bool linear = referenceMode == acq::eUTScanModeLinear;
   const bool helicoidalClear = m_scanMode == acq::eTimeTime && m_patch.helicoidal;
+  // The time ring's cells are whole numbers stepped cycle by cycle: no position word, no rounding.
+  const bool timeRing = m_scanMode == acq::eTimeTime && !zeroDegree && columns != 0 && rows != 0;
   // Half a beam step of group 0, in index cells.
   const double indexHalfStep = m_patch.indexIncrement > 0 ? m_GroupIndexStep[0] / m_patch.indexIncrement : 0;
 
   const bool alarms = m_records && HasAlarmOutputHandlers();
   EnterCriticalSection(AcquisitionLock());
+  PrepareCellNotes();
   const double tolerance = m_patch.indexIncrement > 0 ? m_dPatchIndexEncoderError / m_patch.indexIncrement : 0;
   for (unsigned long i = 0; i < count; ++i) {
-    std::uint32_t words[4] = {};
-    if (position) std::memcpy(words, position + i * m_positionBytes, positionBytes);
-    const CellPosition cycle = CyclePosition(words);
+    CellPosition cycle;
+    if (timeRing) {
+      cycle = TimeRingPosition();
+    } else {
+      std::uint32_t words[4] = {};
+      if (position) std::memcpy(words, position + i * m_positionBytes, positionBytes);
+      cycle = CyclePosition(words);
+    }
     if (i + 1 == count) {
       if (storeAScans && m_pLastAScanCycle) std::memcpy(m_pLastAScanCycle.get(), ascan, aBytes);
       if (m_pLastCScanCycle) std::memcpy(m_pLastCScanCycle.get(), cscan, cBytes);
     }
     // Beams of other groups share the cycle's cell.
-    const double cycleScanCell = std::floor(cycle.scan + 0.49);
-    const double cycleIndexCell = std::floor(cycle.index + 0.49);
+    const double cycleScanCell = timeRing ? cycle.scan : std::floor(cycle.scan + 0.49);
+    const double cycleIndexCell = timeRing ? cycle.index : std::floor(cycle.index + 0.49);
     unsigned long cscanOffset = 0;
     unsigned long ascanOffset = 0;
     bool store = true;
@@ -505,13 +529,14 @@ void CUTAcquisition::ProcessData() {
       if (inside && linear && std::fabs(cycle.index - indexCell) - tolerance >= 5e-10) inside = false;
       if (inside) {
         const POINT cell{static_cast<LONG>(scanCell), static_cast<LONG>(indexCell)};
-        PutLastPositionWritten(cell, j);
+        // As PutLastPositionWritten records it; the lock is already held for the whole half.
+        NoteCellWritten(cell, zeroDegree ? 0 : j);
         const unsigned long cellIndex = columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x);
         if (cBytes != 0) {
           BYTE* target = m_pCScanStorage + cellIndex * cBytes + (zeroDegree ? slot * acq::kCScanRecordBytes : cscanOffset);
           if (alarms) ProcessAlarms(cscan, cell);
           store = m_compression[j] == eKeepLast || Compress(j, target, cscan);
-          if (store) std::memcpy(target, cscan, acq::kCScanRecordBytes);
+          if (store) CopyCScanRecord(target, cscan);
           if (helicoidalClear && cell.x == 0 && j == 0 && columns > 1) {
             std::memset(m_pCScanStorage + cellIndex * cBytes + cBytes, 0, (columns - 1) * cBytes);
           }
@@ -519,7 +544,14 @@ void CUTAcquisition::ProcessData() {
         if (storeAScans && store) {
           const unsigned long inCell = zeroDegree ? contextBytes * slot : ascanOffset;
           // Beams of unequal size cannot share a cell by slot: nothing lands outside the cell.
-          if (inCell + contextBytes <= aBytes) std::memcpy(m_pAScanStorage + cellIndex * aBytes + inCell, ascan, contextBytes);
+          if (inCell + contextBytes <= aBytes) {
+            BYTE* target = m_pAScanStorage + cellIndex * aBytes + inCell;
+            if (streamAScans) {
+              acq::StreamCopy(target, ascan, contextBytes);
+            } else {
+              std::memcpy(target, ascan, contextBytes);
+            }
+          }
         }
       }
       cscan += acq::kCScanRecordBytes;
@@ -529,6 +561,7 @@ void CUTAcquisition::ProcessData() {
     }
     AddAcquisitionQuantity(1);
   }
+  if (streamAScans) acq::StreamFence();
   LeaveCriticalSection(AcquisitionLock());
   if (statistics) CountTransfer(GetTickCount() - started);
   ReleaseDueHalf();

@@ -44,7 +44,8 @@ class CUTAcquisition : public CAcquisition {
 
   // Processes the half that is due (acquisition thread).
   void ProcessData() override;
-  void PutLastPositionWritten(const POINT& cell, const unsigned long& context) override;
+  // Final: the cycle loop records its cells directly, the way this does.
+  void PutLastPositionWritten(const POINT& cell, const unsigned long& context) final;
 
   // Plays a stored cycle back through the DSP / asks the DSP for a view port's image. Both write
   // into half A of the common buffer, so they act only while the acquisition is paused or stopped.

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "Platform/Kernel/Thread.h"
+#include "Platform/Kernel/WaitInternal.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section) { *section = CRITICAL
 void DeleteCriticalSection(LPCRITICAL_SECTION section) { *section = CRITICAL_SECTION{}; }
 
 void EnterCriticalSection(LPCRITICAL_SECTION section) {
-  DWORD self = GetCurrentThreadId();
+  DWORD self = platform::CurrentThreadId();
   // Only this thread ever stores its own id, so a relaxed read cannot mistake another owner.
   if (std::atomic_ref<DWORD>(section->OwnerThread).load(std::memory_order_relaxed) == self) {
     ++section->RecursionCount;
@@ -50,7 +50,7 @@ void EnterCriticalSection(LPCRITICAL_SECTION section) {
 }
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
-  DWORD self = GetCurrentThreadId();
+  DWORD self = platform::CurrentThreadId();
   if (std::atomic_ref<DWORD>(section->OwnerThread).load(std::memory_order_relaxed) == self) {
     ++section->RecursionCount;
     return TRUE;
@@ -65,7 +65,7 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
 
 void LeaveCriticalSection(LPCRITICAL_SECTION section) {
   std::atomic_ref<DWORD> owner(section->OwnerThread);
-  if (owner.load(std::memory_order_relaxed) != GetCurrentThreadId()) return;
+  if (owner.load(std::memory_order_relaxed) != platform::CurrentThreadId()) return;
   if (--section->RecursionCount != 0) return;
   owner.store(0, std::memory_order_relaxed);
   std::atomic_ref<LONG> state(section->LockCount);

@@ -58,8 +58,15 @@ struct ThreadState {
   std::shared_ptr<Waitable> thread;
 };
 ThreadState& CurrentThreadState();
-// The calling thread's id, cheaply.
-DWORD CurrentThreadId();
+// The calling thread's id, cached per thread (0 until first asked). Initial-exec, so that a
+// critical section reads it with one instruction instead of a call through the dynamic TLS
+// resolver: the kernel library is always loaded with the program.
+extern constinit thread_local DWORD t_threadId __attribute__((tls_model("initial-exec")));
+DWORD CacheCurrentThreadId();
+inline DWORD CurrentThreadId() {
+  const DWORD id = t_threadId;
+  return id != 0 ? id : CacheCurrentThreadId();
+}
 
 struct WaitingThread {
   DWORD threadId;

@@ -237,8 +237,6 @@ class ObjectList {
 };
 
 thread_local ThreadState t_state;
-// Constant-initialised, so reading it needs no guard: critical sections ask for it every time.
-thread_local DWORD t_threadId = 0;
 
 void RefreshThreadIdAfterFork() {
   t_threadId = 0;
@@ -294,11 +292,10 @@ ThreadState::~ThreadState() {
 
 ThreadState& CurrentThreadState() { return t_state; }
 
-DWORD CurrentThreadId() {
-  DWORD id = t_threadId;
-  if (id == 0) t_threadId = id = static_cast<DWORD>(gettid());
-  return id;
-}
+// Constant-initialised, so reading it needs no guard: critical sections ask for it every time.
+constinit thread_local DWORD t_threadId __attribute__((tls_model("initial-exec"))) = 0;
+
+DWORD CacheCurrentThreadId() { return t_threadId = static_cast<DWORD>(gettid()); }
 
 void NoteOwnedLocked(ThreadState& state, const std::shared_ptr<MutexObject>& mutex) {
   state.ownedMutexes.push_back(mutex);

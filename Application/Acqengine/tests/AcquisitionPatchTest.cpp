@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "Application/Acqengine/AcquisitionPatch.h"
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
@@ -140,6 +141,61 @@ TEST(AcquisitionPatch, CyclePositionsByScanMode) {
     EXPECT_NEAR(position.scan, c.expectedScan, 1e-9) << c.name;
     EXPECT_NEAR(position.index, c.expectedIndex, 1e-9) << c.name;
   }
+}
+
+TEST(AcquisitionPatch, TimeCellsSteppedCycleByCycleAreTheDivisionsCells) {
+  // The cells of the time axes follow the cycle count from one cycle to the next; every count the
+  // engine can meet must still give the cell its division gives.
+  struct Case {
+    const char* name;
+    int index;  // eTime: a ring over the whole patch; eOff: one row, ratio cycles a cell
+    double ratio;
+    unsigned long columns, rows;
+    std::vector<unsigned long> quantities;
+  };
+  std::vector<unsigned long> run;
+  for (unsigned long q = 0; q < 40; ++q) run.push_back(q);  // column and row wraps, and the ring's
+  const unsigned long top = ~0UL;
+  const Case cases[] = {
+      {"one by one", eTime, 1, 4, 3, run},
+      {"one column", eTime, 1, 1, 5, run},
+      {"one row", eTime, 1, 7, 1, run},
+      {"the same count twice, a reset, jumps", eTime, 1, 4, 3, {5, 5, 6, 0, 1, 13, 12, 11, 100, 101, 3}},
+      {"past the largest count", eTime, 1, 5, 3, {top - 2, top - 1, top, 0, 1}},
+      {"time scan, encoder index", eEncoder1, 1, 6, 2, {0, 1, 5, 6, 7, 2, 2, 3}},
+      {"time scan, top turn index", eDigitalInputTopTurn, 1, 3, 2, run},
+      {"ratio cycles a cell", eOff, 2.5, 4, 1, run},
+      {"fractional ratio", eOff, 0.3, 7, 1, run},
+  };
+  for (const Case& c : cases) {
+    StillEngine engine;
+    engine.SetPatch(c.columns, c.rows, 1, 0, 1, 0);
+    AxisSynchroInput axes = Axes(eTime, c.index);
+    axes.scanRatio = c.ratio;
+    ASSERT_TRUE(engine.GetAxisSynchro(axes)) << c.name;
+    const std::uint32_t words[3] = {0, 0, 0};
+    for (unsigned long q : c.quantities) {
+      engine.SetQuantity(q);
+      const CellPosition position = engine.CyclePosition(words);
+      const unsigned long scanned = c.index == eOff ? static_cast<unsigned long>(q / c.ratio + 0.5) : q;
+      EXPECT_EQ(position.scan, static_cast<double>(scanned % c.columns)) << c.name << ", count " << q;
+      if (c.index == eTime) {
+        EXPECT_EQ(position.index, static_cast<double>((q / c.columns) % c.rows)) << c.name << ", count " << q;
+      }
+    }
+  }
+  // A patch laid out again between two cycles divides by its own cell counts.
+  StillEngine engine;
+  engine.SetPatch(4, 3, 1, 0, 1, 0);
+  ASSERT_TRUE(engine.GetAxisSynchro(Axes(eTime, eTime)));
+  const std::uint32_t words[3] = {0, 0, 0};
+  engine.SetQuantity(10);
+  engine.CyclePosition(words);
+  engine.SetPatch(3, 5, 1, 0, 1, 0);
+  engine.SetQuantity(11);
+  const CellPosition position = engine.CyclePosition(words);
+  EXPECT_EQ(position.scan, 2);
+  EXPECT_EQ(position.index, 3);
 }
 
 TEST(AcquisitionPatch, InversePolarityNegatesOnlyItsEncoder) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "Application/Acqengine/StorageCopy.h"
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 
 using acq_test::ContextData;
@@ -201,6 +203,39 @@ TEST(UTProcessDataZeroDegree, BeamsLandAtTheirScanOffsetInTheirSlot) {
   }
   EXPECT_EQ(engine.GetNewDataQtyWithoutReset(), 7u) << "beam 1 of the last cycle falls past the patch";
   EXPECT_EQ(link.cells, (std::vector<unsigned long>{0, 1, 1, 2, 2, 3, 3})) << "every beam publishes its cell";
+}
+
+TEST(UTProcessDataLargeStorage, AScansStreamedPastTheCachesLandWholeInTheirCells) {
+  // 256 beams of unequal sizes (every alignment in the cell) on a patch whose A-scans fill more
+  // storage than the caches hold.
+  RecordingLink link;
+  ScriptedRecords records;
+  FakeDspEngine engine(&link, &records);
+  UTSettings settings = acq_test::OneContextGroups(1, 32, 8);
+  constexpr unsigned long kBeams = 256;
+  settings.groups[0].contextCount = kBeams;
+  settings.contextCount = kBeams;
+  for (unsigned long c = 0; c < kBeams; ++c) settings.contexts[c].pointQty = 200 + c % 7;
+  ASSERT_TRUE(engine.Setup(settings));
+  ASSERT_EQ(engine.Start(true), 1);
+  const unsigned long cells = engine.GetColumnQty() * engine.GetRowQty();
+  ASSERT_GE(static_cast<std::size_t>(cells) * engine.GetAScanCycleByteQty(), acq::kStreamedStorageBytes);
+  auto cycle = [](BYTE first) {
+    Cycle beams;
+    for (unsigned long c = 0; c < kBeams; ++c) beams.push_back(ContextData{50, 3, 0, static_cast<BYTE>(first + c)});
+    return beams;
+  };
+  engine.Transfer({cycle(1), cycle(101)});
+  ASSERT_TRUE(engine.Taken(2));
+  for (unsigned long cell = 0; cell < 3; ++cell) {
+    for (unsigned long c = 0; c < kBeams; ++c) {
+      const BYTE* stored = engine.AScan(cell, c);
+      const BYTE tag = cell == 2 ? 0 : static_cast<BYTE>((cell == 0 ? 1 : 101) + c);
+      const unsigned long bytes = engine.GetAScanContextByteQty(c);
+      EXPECT_TRUE(std::all_of(stored, stored + bytes, [&](BYTE b) { return b == tag; })) << "cell " << cell << " beam " << c;
+      EXPECT_EQ(engine.CScan(cell, c)[35], tag) << "cell " << cell << " beam " << c;
+    }
+  }
 }
 
 TEST(UTCompression, ThicknessKeepsTheLargestOrTheSmallest) {
