@@ -6,7 +6,8 @@ class CAcquisitionProgress {
  public:
   virtual ~CAcquisitionProgress() = default;
   virtual void Open(unsigned long messageId, long high) = 0;
-  virtual void SetPosition(long position) = 0;
+  // False once the user cancelled: the operation that shows the progress may end early.
+  virtual bool SetPosition(long position) = 0;
   // A warning box (OK only) with the text of `messageId`.
   virtual void Warn(unsigned long messageId) = 0;
 };

@@ -64,6 +64,9 @@ class CECTAcquisition : public CAcquisition {
                        bool full, unsigned char* status);
   bool GetReadings(void** plane, void** alarms, unsigned long planeId, bool* wrapped, const bool& full);
   bool GetDisplayBuffer(void** buffer, unsigned long& size);
+  // The second set of planes a display may ask for lies past the planes the X/Y storage holds:
+  // it answers the rectangle and the wrap flag, hands out no plane and answers false.
+  bool GetS4DataAcquired(void** plane, unsigned long planeId, RECT& rectangle, bool* wrapped, const bool& full);
   bool IsTopTurnScrolled() const;
   void IsPatchBufferWrappedAroundTopTurn(bool* wrapped, const bool& reset);
 

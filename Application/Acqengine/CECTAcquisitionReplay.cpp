@@ -178,7 +178,8 @@ void CECTAcquisition::SendBackDSPData(int restore) {
       ++packed;
     }
     ++k;
-    if (showProgress && k % rateStep == 0) m_progress->SetPosition(Nearest(k / rate));
+    // A cancelled progress sends what is packed and ends the replay.
+    if (showProgress && k % rateStep == 0 && !m_progress->SetPosition(Nearest(k / rate))) k = q;
     if ((packed == m_playbackCyclesPerHalf || k >= q) && packed != 0) {
       if (!firstHalf) {
         // The DSP takes the next half once the acquisition thread has stored the last one; a

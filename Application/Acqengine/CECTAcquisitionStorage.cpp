@@ -125,6 +125,20 @@ bool CECTAcquisition::GetReadings(void** plane, void** alarms, unsigned long pla
   return true;
 }
 
+bool CECTAcquisition::GetS4DataAcquired(void** plane, unsigned long planeId, RECT& rectangle, bool* wrapped,
+                                        const bool& full) {
+  if (plane) *plane = nullptr;
+  rectangle = RECT{0, 0, 0, 0};
+  if (!plane || !ReaderReady(true, full, 757)) return false;
+  EnterCriticalSection(AcquisitionLock());
+  if (full) rectangle = RECT{0, static_cast<LONG>(m_rows), static_cast<LONG>(m_columns), 0};
+  if (wrapped) *wrapped = IsPatchBufferWrappedAround(true);
+  LeaveCriticalSection(AcquisitionLock());
+  // Plane m_PlaneIndex[planeId + 1] + m_ulPlaneQty is never inside the storage.
+  (void)planeId;
+  return false;
+}
+
 bool CECTAcquisition::GetDisplayBuffer(void** buffer, unsigned long& size) {
   if (!buffer) return false;
   *buffer = nullptr;

@@ -40,7 +40,10 @@ class RecordingProgress : public CAcquisitionProgress {
     this->high = high;
     ++opens;
   }
-  void SetPosition(long position) override { positions.push_back(position); }
+  bool SetPosition(long position) override {
+    positions.push_back(position);
+    return true;
+  }
   void Warn(unsigned long messageId) override { warnings.push_back(messageId); }
   unsigned long opened = 0;
   long high = 0;

@@ -773,7 +773,11 @@ class PlaybackDsp {
 class RecordingProgress : public CAcquisitionProgress {
  public:
   void Open(unsigned long id, long high) override { opened.emplace_back(id, high); }
-  void SetPosition(long position) override { last = position; }
+  bool SetPosition(long position) override {
+    last = position;
+    return cancelAt < 0 || position < cancelAt;
+  }
+  long cancelAt = -1;  // the position at which the user cancels
   void Warn(unsigned long messageId) override { warnings.push_back(messageId); }
   std::vector<std::pair<unsigned long, long>> opened;
   std::vector<unsigned long> warnings;
@@ -867,6 +871,14 @@ TEST_F(ECTAcquisitionEndToEnd, HalvesFillTheFiveStorages) {
   EXPECT_EQ(alarms, engine.Alarms());
   EXPECT_FALSE(engine.GetReadings(&plane, &alarms, 1, &wrapped, true));  // one plane only
   EXPECT_EQ(plane, nullptr);
+  // The second set of planes lies past the storage: the rectangle, but no plane.
+  RECT rectangle{9, 9, 9, 9};
+  plane = &rectangle;
+  EXPECT_FALSE(engine.GetS4DataAcquired(&plane, 0, rectangle, &wrapped, true));
+  EXPECT_EQ(plane, nullptr);
+  EXPECT_EQ(rectangle.top, kRows);
+  EXPECT_EQ(rectangle.right, kColumns);
+  EXPECT_EQ(rectangle.left + rectangle.bottom, 0);
   std::int32_t* planes[1] = {};
   const unsigned long ids[1] = {0};
   unsigned char status = 0xFF;
@@ -948,6 +960,23 @@ TEST_F(ECTAcquisitionEndToEnd, ExportReloadAndReplay) {
   EXPECT_EQ(progress.last, 4);
   // The only error is the block cut short.
   EXPECT_EQ(engine.Reports(), (std::vector<acq_test::Report>{{u"FileIO", 209}}));
+}
+
+// The user cancels the replay's progress after its first second: what is packed goes out and the
+// sending ends.
+TEST_F(ECTAcquisitionEndToEnd, ACancelledProgressEndsTheReplayEarly) {
+  FillHalf(true, 0, 15);
+  FillHalf(false, 15, 15);
+  ASSERT_TRUE(engine.Pause());
+  RecordingProgress progress;
+  progress.cancelAt = 1;
+  engine.SetProgress(&progress);
+  engine.settings.rate = 10;
+  PlaybackDsp dsp(engine);
+  engine.SendBackDSPData(0);
+  // The first ten cells looked at, column by column over four rows, hold eight cycles.
+  EXPECT_EQ(dsp.Halves(), (std::vector<unsigned long>{8}));
+  EXPECT_EQ(progress.last, 4);  // the end is still shown
 }
 
 // A DSP that never takes a playback half: the replay gives up after its bounded wait instead of
