@@ -280,7 +280,8 @@ void CUTAcquisition::GetHXTIFFSettings() {
       m_ContextScanOffset[c] = m_settings.contexts[c].patchX / m_patch.scanIncrement;
       if (indexEncoder) m_ContextIndexOffset[c] = m_settings.contexts[c].patchY / m_patch.indexIncrement;
     }
-  }  UpdateAllGateReferences();
+  }
+  UpdateAllGateReferences();
 }
 
 void CUTAcquisition::GetMaxCycleDSPTransferAllowed() {

@@ -45,7 +45,7 @@ bool CProcessorRecordLink::AlarmOutputState(const BYTE* record, BYTE output, boo
 }
 
 void CProcessorRecordLink::SetStorage(BYTE* cscans, BYTE* ascans, short* offsets) {
-  m_cscans.SetDataArrayPointer(reinterpret_cast<DWORD*>(cscans));
+  m_cscans.SetDataArrayPointer(m_cScansAddressed ? reinterpret_cast<DWORD*>(cscans) : nullptr);
   if (!m_ascans) return;
   m_ascans->SetDataArrayPointer(m_aScansAddressed ? ascans : nullptr);
   m_ascans->SetAlignmentArrayPointer(m_aScansAddressed ? offsets : nullptr);
@@ -66,14 +66,24 @@ void CProcessorRecordLink::SetLayout(const UTSettings& settings, unsigned long c
       if (group[c].pointQty != group[0].pointQty || group[c].sixteenBit != group[0].sixteenBit) m_aScansAddressed = false;
     first += count;
   }
-  m_cscans.SetCScanRAWDataGateDataSize(kGateBlockBytes);
-  m_cscans.SetCScanRAWDataGateQuantity(acq::kGatesPerContext);
-  m_cscans.SetDataArrayDimensions(columns, rows);
-  m_cscans.SetContextQuantities(contexts);
+  // The processors raise their refusals (a group without contexts or points): such a layout
+  // leaves them without storage rather than ending the acquisition thread.
+  try {
+    m_cscans.SetCScanRAWDataGateDataSize(kGateBlockBytes);
+    m_cscans.SetCScanRAWDataGateQuantity(acq::kGatesPerContext);
+    m_cscans.SetDataArrayDimensions(columns, rows);
+    m_cScansAddressed = m_cscans.SetContextQuantities(contexts);
+  } catch (...) {
+    m_cScansAddressed = false;
+  }
   if (!m_ascans) return;
-  m_ascans->SetDataArrayDimensions(columns, rows);
-  m_aScansAddressed = m_aScansAddressed && m_ascans->SetContextQuantities(contexts) &&
-                      m_ascans->SetDataQuantities(points) && m_ascans->SetSampleSizes(sampleBytes);
+  try {
+    m_ascans->SetDataArrayDimensions(columns, rows);
+    m_aScansAddressed = m_aScansAddressed && m_ascans->SetContextQuantities(contexts) &&
+                        m_ascans->SetDataQuantities(points) && m_ascans->SetSampleSizes(sampleBytes);
+  } catch (...) {
+    m_aScansAddressed = false;
+  }
 }
 
 void CProcessorRecordLink::SetGateReferences(const acq::GateReference (*references)[acq::kGatesPerContext],

@@ -114,11 +114,13 @@ TEST(ProcessorLayout, TheEngineSizesTheProcessorsFromItsSetup) {
     const char* name;
     unsigned long secondPoints;
     bool secondSixteenBit;
+    bool oneGroup;  // both beams in group 0
     bool addressed;
   };
   const Case cases[] = {
-      {"one 8-bit and one 16-bit group", 2, true, true},
-      {"a group of two beams of different sizes", 6, false, false},
+      {"one 8-bit and one 16-bit group", 2, true, false, true},
+      {"a group of two beams of different sizes", 6, false, true, false},
+      {"a group without A-scan points", 0, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,8 +130,7 @@ TEST(ProcessorLayout, TheEngineSizesTheProcessorsFromItsSetup) {
     CProcessorRecordLink records{cscans, &ascans};
     acq_test::FakeDspEngine engine(&data, &records);
     UTSettings settings = acq_test::OneContextGroups(2, 2, 1, 4);
-    if (!c.addressed) {
-      // Both beams in group 0.
+    if (c.oneGroup) {
       settings.groupCount = 1;
       settings.groups[0].contextCount = 2;
     }
@@ -138,6 +139,7 @@ TEST(ProcessorLayout, TheEngineSizesTheProcessorsFromItsSetup) {
     ASSERT_TRUE(engine.Setup(settings));
     ASSERT_EQ(engine.Start(true), 1);
     EXPECT_EQ(records.AScansAddressed(), c.addressed);
+    EXPECT_TRUE(records.CScansAddressed());
     EXPECT_TRUE(cscans.IsInitialized());
     EXPECT_EQ(ascans.IsInitialized(), c.addressed);
     engine.Transfer({{{50, 3, 0, 0x11}, {50, 3, 0, 0x22}}, {{50, 3, 0, 0x33}, {50, 3, 0, 0x44}}});
