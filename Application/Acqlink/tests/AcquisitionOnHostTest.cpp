@@ -1,0 +1,153 @@
+// The ultrasound acquisition as the instrument runs it: the board in the device host, the module's
+// driver on "PHA1:", a default setup pushed by the setup link, the engine acquiring what the DSP
+// model produces, the processors reading it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Application/Acqengine/CUTAcquisition.h"
+#include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
+#include "Application/Acqlink/CProcessorDataLink.h"
+#include "Application/Acqlink/CProcessorRecordLink.h"
+#include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
+#include "Application/HXTiff/Setupmodel/SaveDocument.h"
+#include "Hxtiff.h"
+#include "Platform/Com/ComModule.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Simulator/DeviceHost/tests/HostedPrograms.h"
+#include "Simulator/DspProgramImage.h"
+#include "System/Boardio/Boardio.h"
+#include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Dspmailbox/Dspmailbox.h"
+#include "System/Setuplinks/CModuleLimitsSource.h"
+#include "System/Setuplinks/CUTDrvLink.h"
+
+namespace {
+
+constexpr ULONG kVersion = 0x01080004;
+constexpr char16_t kDataFile[] = u"\\User\\Line.hxt";
+
+class Installer : public CDriverInitialisation {
+ public:
+  using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
+  using CDriverInitialisation::InitKBRW464Driver;
+};
+
+TEST(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
+  platform::TemporaryRoot root;
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\nmodule = PhasedArray16x128\n", DEVICE_HOST,
+                                        &error))
+      << error;
+  ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
+  ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
+  // The general I/O runs from the instrument's start: the pace then follows its enable bit.
+  StartStop(1);
+  {
+    Installer installer;
+    ASSERT_TRUE(installer.InitKBRW464Driver(u"\\Windows\\"));
+    HANDLE driver = installer.GetAcquisitionDriverIOControlHandle();
+    ASSERT_NE(driver, nullptr);
+    std::filesystem::create_directories(root.path() + "/Storage Card");
+    std::ofstream(root.path() + "/Storage Card/dsp.rec", std::ios::binary) << sim::FormatSRecords(
+        sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 500));
+    ASSERT_EQ(DspmailboxInit(nullptr), 1);
+    ASSERT_EQ(InitDSP(u"\\Storage Card\\dsp.rec"), 1);
+
+    IHXTIFF50Ptr document;
+    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
+    ASSERT_EQ(document->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
+              S_OK);
+    ASSERT_EQ(document->CreateStandardTree(), S_OK);
+    CUTDrvLink::ForgetModuleInformation();
+    CModuleLimitsSource limits(driver);
+    IHXTIFF50* raw = document.GetInterfacePtr();
+    CUTDrvLink link(driver, &limits, raw, 0x800A08AF);
+    ASSERT_EQ(link.ResetDriverWithAllHXTIFF(), S_OK);
+
+    CCScanDataProcessorUltrasound cscans;
+    CAScanDataProcessorUltrasound ascans;
+    CProcessorDataLink data{cscans};
+    CProcessorRecordLink records{cscans, &ascans};
+    auto engine = std::make_unique<CUTAcquisition>(&data, &records);
+    ASSERT_TRUE(engine->SetSetupDocument(document));
+    engine->InitACQMgr(driver, u"\\Temp", nullptr);
+    ASSERT_EQ(engine->Start(true), 1);
+    // The default setup scans one line on time: the pace the link programmed drives the DSP model.
+    ASSERT_EQ(engine->GetScanMode(), acq::eTimeOff);
+    const unsigned long columns = engine->GetColumnQty();
+    ASSERT_EQ(engine->GetRowQty(), 1u);
+    ASSERT_TRUE(acq_test::WaitFor([&] { return engine->GetAcquisitionQuantity() >= 20; }, 10000))
+        << "cycles: " << engine->GetAcquisitionQuantity();
+    ASSERT_EQ(engine->Pause(), 1);
+    const unsigned long taken = engine->GetAcquisitionQuantity();
+    ASSERT_LT(taken, columns) << "the line has not wrapped";
+
+    // Cycle k sits in column k: the newest in the last one, every earlier column holds a record.
+    const unsigned long cBytes = engine->GetCScanCycleByteQty();
+    const unsigned long aBytes = engine->GetAScanCycleByteQty();
+    const BYTE* cStorage = engine->GetCScanDataPointer();
+    ASSERT_NE(cStorage, nullptr);
+    EXPECT_EQ(std::memcmp(cStorage + (taken - 1) * cBytes, engine->GetLastCScanCycle(), cBytes), 0);
+    auto filled = [&](unsigned long column) {
+      const BYTE* record = cStorage + column * cBytes;
+      return std::any_of(record, record + cBytes, [](BYTE b) { return b != 0; });
+    };
+    for (unsigned long column = 0; column < taken; ++column) EXPECT_TRUE(filled(column)) << "column " << column;
+    EXPECT_FALSE(filled(taken)) << "nothing past the newest cycle";
+
+    // The processors read the stored cells by handle: the A-scan where the engine stored it.
+    HDATA handle{};
+    ascans.SetCurrentPosition(taken - 1, 0, 0, 0, handle);
+    BYTE* samples = nullptr;
+    short shift = 0;
+    ascans.GetAScanRAWData(handle, &samples, &shift);
+    ascans.CloseHDATA(handle);
+    const BYTE* aStorage = cStorage + columns * cBytes;
+    EXPECT_EQ(samples, aStorage + (taken - 1) * aBytes);
+    cscans.SetCurrentPosition(taken - 1, 0, 0, 0, handle);
+    CCScanDataProcessorUltrasound::ECScanDataState state = CCScanDataProcessorUltrasound::eNoData;
+    LONG amplitude = 0;
+    cscans.GetAmplitude(handle, CCScanDataProcessorUltrasound::eGateA, state, amplitude);
+    cscans.CloseHDATA(handle);
+    EXPECT_NE(state, CCScanDataProcessorUltrasound::eNoData);
+
+    // The data section goes into a data file of the setup and comes back into the same cells.
+    const unsigned long used = engine->GetDataPartSize();
+    const std::vector<BYTE> before(cStorage, cStorage + used);
+    hxtiff::SaveRequest request;
+    request.fileName = kDataFile;
+    request.version = kVersion;
+    request.dataSize = used;
+    request.writeData = [](IHXTIFF50* saved, void* raw) { return static_cast<CUTAcquisition*>(raw)->ExportRawData(saved, 0); };
+    request.context = engine.get();
+    ASSERT_EQ(hxtiff::SaveDocument(document, request), S_OK);
+    ASSERT_EQ(engine->Stop(), 1);
+    std::memset(const_cast<BYTE*>(cStorage), 0xCD, used);
+    IHXTIFF50Ptr opened;
+    ASSERT_EQ(opened.CreateInstance(CLSID_HXTIFF50), S_OK);
+    ASSERT_EQ(opened->InitHXTIFF(kVersion, E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
+              S_OK);
+    ASSERT_EQ(opened->OpenFile(_bstr_t(kDataFile)), S_OK);
+    ASSERT_EQ(engine->Reload(opened, kDataFile, true, used), S_OK);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), cStorage)) << "reloaded byte for byte";
+    EXPECT_EQ(engine->GetAcquisitionQuantity(), taken);
+    opened = nullptr;
+    engine.reset();
+    DspmailboxDeInit();
+  }
+  DrvGeneralIoDeInit();
+  platform::ThisModule().RevokeClassObjects();
+  host_test::ReleaseHostedBoard();
+}
+
+}  // namespace
