@@ -14,6 +14,8 @@
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/Acqlink/CProcessorDataLink.h"
 #include "Application/Acqlink/CProcessorRecordLink.h"
+#include "Application/Acqlink/CStoredAScanReader.h"
+#include "Application/Cscanbuilder/Cscanbuilder.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Application/HXTiff/Setupmodel/SaveDocument.h"
@@ -142,6 +144,38 @@ TEST(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
     EXPECT_TRUE(std::equal(before.begin(), before.end(), cStorage)) << "reloaded byte for byte";
     EXPECT_EQ(engine->GetAcquisitionQuantity(), taken);
     opened = nullptr;
+
+    // Gate A moved past the end of every A-scan: the software C-scan rebuilds gate A of each
+    // acquired cell from its stored A-scans (no value found), gate I stays as the DSP gave it.
+    const UTSettings& settings = engine->GetUTSettings();
+    CStoredAScanReader reader(*engine);
+    ASSERT_TRUE(reader.SetLayout(LayoutOfGroups(
+        {{settings.groups[0].contextCount, settings.contexts[0].pointQty, settings.contexts[0].sixteenBit ? 2ul : 1ul}})));
+    ISetupPtr setup = document->GetSetupGroupValue();
+    IGroupUTPtr group = setup->GetGroupUTValue(0);
+    for (ULONG c = 0; c < group->GetContextQtyValue(); ++c)
+      ASSERT_EQ(group->GetContextValue(c)->GetGateValue(1)->SetStart(1e6), S_OK);
+    // The rebuild itself, without the progress box that needs a display.
+    const auto gate = CCScanDataProcessorUltrasound::eGateA;
+    ASSERT_TRUE(cscanbuilder::RebuildGate(gate, 0, cscanbuilder::ReadContextSettings(group, gate), reader, ascans, cscans,
+                                          nullptr));
+    constexpr unsigned long kGateBytes = 12;
+    unsigned long detectedBefore = 0;
+    for (unsigned long column = 0; column < taken; ++column) {
+      DWORD gateA[3];
+      std::memcpy(gateA, before.data() + column * cBytes + kGateBytes, sizeof(gateA));
+      if (gateA[0] != 0 || gateA[1] != 0) ++detectedBefore;
+    }
+    EXPECT_EQ(detectedBefore, taken) << "the DSP model's gate A found the echo in every cell";
+    for (unsigned long column = 0; column < taken; ++column) {
+      const BYTE* record = cStorage + column * cBytes;
+      DWORD gateA[3];
+      std::memcpy(gateA, record + kGateBytes, sizeof(gateA));
+      EXPECT_EQ(gateA[0], 0u) << "column " << column;
+      EXPECT_EQ(gateA[1], 0u) << "column " << column;
+      EXPECT_EQ(gateA[2], 1u << 24) << "column " << column << ": present, nothing detected";
+      EXPECT_EQ(std::memcmp(record, before.data() + column * cBytes, kGateBytes), 0) << "gate I of column " << column;
+    }
     engine.reset();
     DspmailboxDeInit();
   }
