@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Application/Acqengine/CUTAcquisition.h"
@@ -23,6 +24,7 @@
 #include "Platform/Com/ComModule.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Simulator/Control.h"
 #include "Simulator/DeviceHost/tests/HostedPrograms.h"
 #include "Simulator/DspProgramImage.h"
 #include "System/Boardio/Boardio.h"
@@ -42,39 +44,61 @@ class Installer : public CDriverInitialisation {
   using CDriverInitialisation::InitKBRW464Driver;
 };
 
-TEST(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
-  platform::TemporaryRoot root;
-  std::string error;
-  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-  ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\nmodule = PhasedArray16x128\n", DEVICE_HOST,
-                                        &error))
-      << error;
-  ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-  ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
-  // The general I/O runs from the instrument's start: the pace then follows its enable bit.
-  StartStop(1);
-  {
-    Installer installer;
+class AcquisitionOnHost : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\nmodule = PhasedArray16x128\n",
+                                          DEVICE_HOST, &error))
+        << error;
+    hosted = true;
+    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
+    ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
+    // The general I/O runs from the instrument's start: the pace then follows its enable bit.
+    StartStop(1);
     ASSERT_TRUE(installer.InitKBRW464Driver(u"\\Windows\\"));
-    HANDLE driver = installer.GetAcquisitionDriverIOControlHandle();
+    driver = installer.GetAcquisitionDriverIOControlHandle();
     ASSERT_NE(driver, nullptr);
     std::filesystem::create_directories(root.path() + "/Storage Card");
     std::ofstream(root.path() + "/Storage Card/dsp.rec", std::ios::binary) << sim::FormatSRecords(
         sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 500));
     ASSERT_EQ(DspmailboxInit(nullptr), 1);
     ASSERT_EQ(InitDSP(u"\\Storage Card\\dsp.rec"), 1);
-
-    IHXTIFF50Ptr document;
     ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+    ASSERT_EQ(document->InitHXTIFF(kVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
                                    E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
               S_OK);
     ASSERT_EQ(document->CreateStandardTree(), S_OK);
     CUTDrvLink::ForgetModuleInformation();
-    CModuleLimitsSource limits(driver);
+    limits = std::make_unique<CModuleLimitsSource>(driver);
     IHXTIFF50* raw = document.GetInterfacePtr();
-    CUTDrvLink link(driver, &limits, raw, 0x800A08AF);
-    ASSERT_EQ(link.ResetDriverWithAllHXTIFF(), S_OK);
+    link = std::make_unique<CUTDrvLink>(driver, limits.get(), raw, 0x800A08AF);
+  }
+  void TearDown() override {
+    link.reset();
+    limits.reset();
+    document = nullptr;
+    if (!hosted) return;
+    DspmailboxDeInit();
+    DrvGeneralIoDeInit();
+    platform::ThisModule().RevokeClassObjects();
+    host_test::ReleaseHostedBoard();
+  }
+  IPatchPtr Patch() { return document->GetSetupGroupValue()->GetMechanicalGroupValue()->GetPatchValue(0); }
+
+  platform::TemporaryRoot root;
+  bool hosted = false;
+  Installer installer;
+  HANDLE driver = nullptr;
+  IHXTIFF50Ptr document;
+  std::unique_ptr<CModuleLimitsSource> limits;
+  std::unique_ptr<CUTDrvLink> link;
+};
+
+TEST_F(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
+  {
+    ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
 
     CCScanDataProcessorUltrasound cscans;
     CAScanDataProcessorUltrasound ascans;
@@ -176,12 +200,46 @@ TEST(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
       EXPECT_EQ(gateA[2], 1u << 24) << "column " << column << ": present, nothing detected";
       EXPECT_EQ(std::memcmp(record, before.data() + column * cBytes, kGateBytes), 0) << "gate I of column " << column;
     }
-    engine.reset();
-    DspmailboxDeInit();
   }
-  DrvGeneralIoDeInit();
-  platform::ThisModule().RevokeClassObjects();
-  host_test::ReleaseHostedBoard();
+}
+
+// A line scanned on encoder 1: each scripted move of the encoder by one cell paces one cycle into
+// the cell under the probe.
+TEST_F(AcquisitionOnHost, EncoderMovesPlaceCyclesInTheirColumns) {
+  IMechanicalPtr mechanical = document->GetSetupGroupValue()->GetMechanicalGroupValue();
+  while (mechanical->GetEncoderQtyValue() < 1) mechanical->AddEncoderValue();
+  constexpr double kStepsPerMm = 10;
+  ASSERT_EQ(mechanical->GetEncoderValue(0)->SetResolution(kStepsPerMm), S_OK);
+  ASSERT_EQ(Patch()->GetAxisValue(0)->SetPositioning(eAxisPositioning_Encoder1), S_OK);
+  ASSERT_EQ(Patch()->GetAxisValue(1)->SetPositioning(eAxisPositioning_Off), S_OK);
+  ASSERT_EQ(Patch()->SetScanStart(0), S_OK);
+  ASSERT_EQ(Patch()->SetScanEnd(20), S_OK);
+  ASSERT_EQ(Patch()->SetScanIncrement(1), S_OK);
+  ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
+  bool accepted = false;
+  ASSERT_EQ(link->SetEncoder(mechanical, accepted), S_OK);
+  EXPECT_TRUE(accepted);
+
+  CCScanDataProcessorUltrasound cscans;
+  CAScanDataProcessorUltrasound ascans;
+  CProcessorDataLink data{cscans};
+  CProcessorRecordLink records{cscans, &ascans};
+  auto engine = std::make_unique<CUTAcquisition>(&data, &records);
+  ASSERT_TRUE(engine->SetSetupDocument(document));
+  engine->InitACQMgr(driver, u"\\Temp", nullptr);
+  ASSERT_EQ(engine->GetScanMode(), acq::eEnc1Off);
+  ASSERT_EQ(engine->Start(true), 1);
+  sim::Control control;
+  ASSERT_TRUE(control.Connected()) << control.Error();
+  for (long column = 1; column <= 5; ++column) {
+    const unsigned long before = engine->GetAcquisitionQuantity();
+    ASSERT_TRUE(control.Set("io.encoder0", std::to_string(static_cast<int>(kStepsPerMm)))) << control.Error();
+    ASSERT_TRUE(acq_test::WaitFor([&] { return engine->GetAcquisitionQuantity() > before; }, 5000)) << column;
+    EXPECT_EQ(engine->GetAcquisitionQuantity(), static_cast<unsigned long>(column)) << "one pace a cell";
+    EXPECT_EQ(data.GetPatchLastPointInBuffer().x, column);
+    EXPECT_EQ(data.GetPatchLastPointInBuffer().y, 0);
+  }
+  EXPECT_EQ(engine->Stop(), 1);
 }
 
 }  // namespace
