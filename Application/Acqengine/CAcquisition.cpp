@@ -417,6 +417,8 @@ void CAcquisition::Kill() {
     }
   }
   if (m_events[evThreadEnded]) SetEvent(m_events[evThreadEnded]);
+  // The interrupt thread sees the end as soon as it wakes, without waiting for its slice to pass.
+  if (m_events[evInterrupt]) SetEvent(m_events[evInterrupt]);
   if (m_interruptThread) {
     ResumeThread(m_interruptThread);
     DWORD waited = 0;
@@ -484,6 +486,7 @@ DWORD CAcquisition::InterruptThreadBody() {
   for (;;) {
     DWORD result = WaitForSingleObject(m_events[evInterrupt], kInterruptSliceMs);
     if (result == WAIT_OBJECT_0) {
+      if (IsSet(m_events[evThreadEnded])) break;
       SetEvent(m_events[evDataReady]);
       InterruptHandled(m_interruptLine + 16u);
     } else if (result != WAIT_TIMEOUT) {

@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "Application/Acqengine/StorageCopy.h"
 #include "Application/Acqengine/UTDataAccess.h"
+#include "Application/Acqengine/UTFileIO.h"
+#include "Application/Acqengine/UTSetupFigures.h"
+#include "Hxtiff.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Waitable.h"
@@ -55,6 +59,13 @@ unsigned long UTScanModeOf(unsigned long lawConfiguration) {
   }
 }
 
+GateReference GateReferenceOf(const int (&synchronisation)[kGatesPerContext],
+                              const int (&measurementMode)[kGatesPerContext], unsigned long gate) {
+  const int reference = gate < kGatesPerContext ? synchronisation[gate] : -1;
+  if (reference < 0 || reference >= static_cast<int>(kGatesPerContext)) return {};
+  return {1, static_cast<std::uint32_t>(reference), measurementMode[reference] == 1 ? 1u : 0u};
+}
+
 }  // namespace acq
 
 CUTAcquisition::CUTAcquisition(CAcquisitionDataLink* dataLink, CUTRecordLink* records)
@@ -67,6 +78,7 @@ CUTAcquisition::~CUTAcquisition() {
   Kill();
   if (m_records) m_records->SetStorage(nullptr, nullptr, nullptr);
   m_records = nullptr;
+  if (m_document) m_document->Release();
 }
 
 // ---- setup --------------------------------------------------------------------------------
@@ -98,6 +110,49 @@ bool CUTAcquisition::SetUTSettings(const UTSettings& settings) {
   UpdateScanMode();
   UpdateAScanCycleDataByteQty();
   return true;
+}
+
+bool CUTAcquisition::SetSetupDocument(IHXTIFF50* document) {
+  auto settings = std::make_unique<UTSettings>();
+  if (const char16_t* refused = acq::ReadUTSetupFigures(document, *settings)) {
+    m_setupError = refused;
+    return false;
+  }
+  if (!SetUTSettings(*settings)) return false;
+  document->AddRef();
+  if (m_document) m_document->Release();
+  m_document = document;
+  return true;
+}
+
+bool CUTAcquisition::WasAScanSynchronizationProduced() const {
+  if (m_document) {
+    try {
+      ISetupPtr setup = m_document->GetSetupGroupValue();
+      const ULONG groups = setup ? setup->GetGroupUTQtyValue() : 0;
+      for (ULONG g = 0; g < groups; ++g) {
+        IGroupUTPtr group = setup->GetGroupUTValue(g);
+        if (group && group->GetIsAScansResynchronizedValue() != 0) return true;
+      }
+      return false;
+    } catch (...) {
+      // A document that cannot answer: what it said when it was given.
+    }
+  }
+  for (unsigned long g = 0; g < m_settings.groupCount; ++g)
+    if (m_settings.groups[g].aScansResynchronized) return true;
+  return false;
+}
+
+void CUTAcquisition::UpdateAllGateReferences() {
+  if (!m_records) return;
+  const unsigned long contexts = std::min<unsigned long>(m_settings.contextCount, kMaximumContexts);
+  for (unsigned long c = 0; c < contexts; ++c) {
+    const UTContextSettings& context = m_settings.contexts[c];
+    for (unsigned long gate = 0; gate < acq::kGatesPerContext; ++gate)
+      m_gateReferences[c][gate] = acq::GateReferenceOf(context.gateSynchronisation, context.gateMeasurementMode, gate);
+  }
+  m_records->SetGateReferences(m_gateReferences, contexts);
 }
 
 void CUTAcquisition::UpdateScanMode() {
@@ -240,6 +295,7 @@ void CUTAcquisition::GetHXTIFFSettings() {
       if (indexEncoder) m_ContextIndexOffset[c] = m_settings.contexts[c].patchY / m_patch.indexIncrement;
     }
   }
+  UpdateAllGateReferences();
 }
 
 void CUTAcquisition::GetMaxCycleDSPTransferAllowed() {
@@ -334,7 +390,10 @@ bool CUTAcquisition::Prepare() {
     m_cellsLaidOut = 0;
     return false;
   }
-  if (m_records) m_records->SetStorage(m_pCScanStorage, m_pAScanStorage, m_pAScanSyncOffsets);
+  if (m_records) {
+    m_records->SetLayout(m_settings, m_columns, m_rows);
+    m_records->SetStorage(m_pCScanStorage, m_pAScanStorage, m_pAScanSyncOffsets);
+  }
   UpdateDataCompression();
   if (!DriverControl(kIoctlReadBackSettings, nullptr, 0)) ReportFatalError(kThreadUnit, 401);
   return true;
@@ -458,6 +517,38 @@ void CUTAcquisition::ResetAScanSynchronizationOffsetArray() {
   EnterCriticalSection(AcquisitionLock());
   if (PrimaryStorage() && m_pAScanSyncOffsets) std::memset(m_pAScanSyncOffsets, 0, m_cellsLaidOut * m_contextsPerCycle * 2);
   LeaveCriticalSection(AcquisitionLock());
+  for (unsigned long g = 0; g < m_settings.groupCount; ++g) m_settings.groups[g].aScansResynchronized = false;
+  if (!m_document) return;
+  try {
+    ISetupPtr setup = m_document->GetSetupGroupValue();
+    const ULONG groups = setup ? setup->GetGroupUTQtyValue() : 0;
+    for (ULONG g = 0; g < groups; ++g)
+      if (IGroupUTPtr group = setup->GetGroupUTValue(g)) group->SetIsAScansResynchronized(FALSE);
+  } catch (...) {
+    // The offsets are cleared; a document that cannot take the flag keeps its own.
+  }
+}
+
+// ---- the data section of a data file --------------------------------------------------------
+
+RawDataArrays CUTAcquisition::StorageArrays() const {
+  RawDataArrays arrays;
+  arrays.cScan = m_pCScanStorage;
+  arrays.aScan = m_pAScanStorage;
+  arrays.syncOffsets = reinterpret_cast<BYTE*>(m_pAScanSyncOffsets);
+  arrays.aScanCycleBytes = m_ulAScanCycleByteQty;
+  arrays.syncProduced = WasAScanSynchronizationProduced();
+  return arrays;
+}
+
+unsigned long CUTAcquisition::GetDataPartSize() const { return RawDataPartSize(StorageArrays()); }
+
+HRESULT CUTAcquisition::ExportRawData(IHXTIFF50* document, int writeMode) {
+  return ExportRawDataSection(document, writeMode, StorageArrays(), m_rawDataProgress);
+}
+
+HRESULT CUTAcquisition::Reload(IHXTIFF50* document, const CString& path, bool loadData, unsigned long dataSize) {
+  return ReloadRawDataSection(document, path, loadData, dataSize, StorageArrays(), m_rawDataProgress);
 }
 
 // ---- the transfer -------------------------------------------------------------------------

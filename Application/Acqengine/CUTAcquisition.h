@@ -8,6 +8,11 @@
 
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/UTAcquisitionSettings.h"
+#include "Platform/Kernel/CString.h"
+
+class CAcquisitionProgress;
+struct IHXTIFF50;
+struct RawDataArrays;
 
 class CUTAcquisition : public CAcquisition {
  public:
@@ -24,9 +29,25 @@ class CUTAcquisition : public CAcquisition {
   // The setup as the document gives it. False, with the engine unchanged, when it breaks the
   // limits of the engine (groups, contexts, empty A-scans); SetupError tells why.
   bool SetUTSettings(const UTSettings& settings);
+  using CAcquisition::SetupError;
   // The settings as the engine holds them: the patch ends, increments and index encoder error
   // after fitting, for the document to take back.
   const UTSettings& GetUTSettings() const { return m_settings; }
+  // The setup of a live document, read with acq::ReadUTSetupFigures. The engine keeps the
+  // document to tell its groups when their A-scans lose their synchronisation offsets. False, with
+  // the engine unchanged, when the reader or SetUTSettings refuses it; SetupError tells why.
+  bool SetSetupDocument(IHXTIFF50* document);
+
+  // The acquired-data section of a data file: its size, the export of primary storage into the
+  // document's data group and the reload of a saved section into the same cells.
+  unsigned long GetDataPartSize() const override;
+  HRESULT ExportRawData(IHXTIFF50* document, int writeMode);
+  HRESULT Reload(IHXTIFF50* document, const CString& path, bool loadData, unsigned long dataSize);
+  void SetRawDataProgress(CAcquisitionProgress* progress) { m_rawDataProgress = progress; }
+  // Some group's stored A-scans carry synchronisation offsets.
+  bool WasAScanSynchronizationProduced() const;
+  // The gate references of every context handed to the C-scan records' reader.
+  void UpdateAllGateReferences();
 
   void GetHXTIFFValues() { GetHXTIFFSettings(); }
   void UpdateScanMode();
@@ -89,6 +110,7 @@ class CUTAcquisition : public CAcquisition {
   void DisableDSP() override;
   void EnableDSP(const bool& quickStart) override;
   void ActivateAscanProduction();
+  RawDataArrays StorageArrays() const;
 
   // Compression operations: true when the new record is to replace the stored one.
   bool ProcessCompressionLast(const unsigned long& context, const unsigned char* const stored,
@@ -152,4 +174,7 @@ class CUTAcquisition : public CAcquisition {
   bool m_dspStopped = false;
   unsigned long m_storageArraysBytes = 0;
   unsigned long m_cellsLaidOut = 0;
+  acq::GateReference m_gateReferences[kMaximumContexts][acq::kGatesPerContext] = {};
+  IHXTIFF50* m_document = nullptr;  // one reference held
+  CAcquisitionProgress* m_rawDataProgress = nullptr;
 };

@@ -26,6 +26,19 @@ struct ThicknessSpec {
   std::uint32_t secondMode = 0;
 };
 
+// Where a gate's time origin lies, as the C-scan records' reader takes it: on the pulse
+// {0, 3 (no gate), 2 (no measurement)}, or on another gate {1, that gate, 1 when it measures by
+// edge else 0}.
+struct GateReference {
+  std::uint32_t synchronized = 0;
+  std::uint32_t gate = 3;
+  std::uint32_t measurement = 2;
+};
+constexpr unsigned long kGatesPerContext = 3;
+// The reference of `gate` of a context from its gates' synchronisations and measurement modes.
+GateReference GateReferenceOf(const int (&synchronisation)[kGatesPerContext],
+                              const int (&measurementMode)[kGatesPerContext], unsigned long gate);
+
 constexpr unsigned long kCScanRecordBytes = 36;
 constexpr int kDataStateDetection = 3;
 constexpr unsigned long kAlarmOutputs = 16;
@@ -40,6 +53,7 @@ struct UTGroupSettings {
   unsigned long compressionType = acq::eCompressionLast;
   std::uint32_t thicknessGate1 = 0;
   std::uint32_t thicknessGate2 = 0;
+  bool aScansResynchronized = false;  // its stored A-scans carry synchronisation offsets
 };
 
 struct UTContextSettings {
@@ -49,6 +63,8 @@ struct UTContextSettings {
   double patchX = 0;
   double patchY = 0;
   int gateMeasurementMode[3] = {0, 0, 0};
+  // The gate each gate is synchronised on (0 I, 1 A, 2 B); -1 for the pulse.
+  int gateSynchronisation[3] = {-1, -1, -1};
 };
 
 // Contexts are numbered through all groups in group order (the hardware context).
@@ -75,4 +91,13 @@ class CUTRecordLink {
   virtual bool AlarmOutputState(const BYTE* record, BYTE output, bool& on) const = 0;
   // The storage arrays were laid out (null: they are gone). A-scan bytes are per context.
   virtual void SetStorage(BYTE* cscans, BYTE* ascans, short* offsets) = 0;
+  // The shape of what is about to be stored, before SetStorage: the patch cells and the
+  // settings' groups and A-scans.
+  virtual void SetLayout(const UTSettings& settings, unsigned long columns, unsigned long rows) {
+    (void)settings, (void)columns, (void)rows;
+  }
+  // Per hardware context, the references of its three gates.
+  virtual void SetGateReferences(const acq::GateReference (*references)[acq::kGatesPerContext], unsigned long contexts) {
+    (void)references, (void)contexts;
+  }
 };

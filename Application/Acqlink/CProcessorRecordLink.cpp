@@ -45,8 +45,57 @@ bool CProcessorRecordLink::AlarmOutputState(const BYTE* record, BYTE output, boo
 }
 
 void CProcessorRecordLink::SetStorage(BYTE* cscans, BYTE* ascans, short* offsets) {
-  m_cscans.SetDataArrayPointer(reinterpret_cast<DWORD*>(cscans));
+  m_cscans.SetDataArrayPointer(m_cScansAddressed ? reinterpret_cast<DWORD*>(cscans) : nullptr);
   if (!m_ascans) return;
-  m_ascans->SetDataArrayPointer(ascans);
-  m_ascans->SetAlignmentArrayPointer(offsets);
+  m_ascans->SetDataArrayPointer(m_aScansAddressed ? ascans : nullptr);
+  m_ascans->SetAlignmentArrayPointer(m_aScansAddressed ? offsets : nullptr);
+}
+
+void CProcessorRecordLink::SetLayout(const UTSettings& settings, unsigned long columns, unsigned long rows) {
+  constexpr DWORD kGateBlockBytes = acq::kCScanRecordBytes / acq::kGatesPerContext;
+  CDWordArray contexts, points, sampleBytes;
+  m_aScansAddressed = true;
+  unsigned long first = 0;
+  for (unsigned long g = 0; g < settings.groupCount && g < kMaximumGroups; ++g) {
+    const unsigned long count = settings.groups[g].contextCount;
+    contexts.Add(count);
+    const UTContextSettings* group = settings.contexts + first;
+    points.Add(count ? group[0].pointQty : 0);
+    sampleBytes.Add(count && group[0].sixteenBit ? 2 : 1);
+    for (unsigned long c = 1; c < count && first + c < kMaximumContexts; ++c)
+      if (group[c].pointQty != group[0].pointQty || group[c].sixteenBit != group[0].sixteenBit) m_aScansAddressed = false;
+    first += count;
+  }
+  // The processors raise their refusals (a group without contexts or points): such a layout
+  // leaves them without storage rather than ending the acquisition thread.
+  try {
+    m_cscans.SetCScanRAWDataGateDataSize(kGateBlockBytes);
+    m_cscans.SetCScanRAWDataGateQuantity(acq::kGatesPerContext);
+    m_cscans.SetDataArrayDimensions(columns, rows);
+    m_cScansAddressed = m_cscans.SetContextQuantities(contexts);
+  } catch (...) {
+    m_cScansAddressed = false;
+  }
+  if (!m_ascans) return;
+  try {
+    m_ascans->SetDataArrayDimensions(columns, rows);
+    m_aScansAddressed = m_aScansAddressed && m_ascans->SetContextQuantities(contexts) &&
+                        m_ascans->SetDataQuantities(points) && m_ascans->SetSampleSizes(sampleBytes);
+  } catch (...) {
+    m_aScansAddressed = false;
+  }
+}
+
+void CProcessorRecordLink::SetGateReferences(const acq::GateReference (*references)[acq::kGatesPerContext],
+                                             unsigned long contexts) {
+  // Contexts past those given follow the pulse.
+  static_assert(Processor::kGateCount == acq::kGatesPerContext);
+  Processor::ContextReferences table[Processor::kContextCount];
+  for (DWORD c = 0; c < Processor::kContextCount; ++c) {
+    for (DWORD gate = 0; gate < Processor::kGateCount; ++gate) {
+      const acq::GateReference reference = c < contexts ? references[c][gate] : acq::GateReference{};
+      table[c][gate] = {reference.synchronized, Gate(reference.gate), Measurement(reference.measurement)};
+    }
+  }
+  m_cscans.SetGateReferences(table);
 }

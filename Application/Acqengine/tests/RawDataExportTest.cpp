@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
+#include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
 #include "Platform/Kernel/Files.h"
 
@@ -400,6 +402,83 @@ TEST_F(RawDataSection, AReloadThatCannotOrNeedNotLoadLeavesTheStorageAlone) {
   EXPECT_NE(acq::RawDataText(acq::eDataTooLarge), nullptr);
   EXPECT_EQ(Bytes(engine.PrimaryStorage(), engine.PrimaryStorage() + used), held);
   EXPECT_EQ(engine.GetAcquisitionQuantity(), 4u);
+}
+
+// The ultrasound engine's own section (on the document fixture's manual clock: the engine must
+// end its threads without waiting for a slice of time to pass): what it laid out in primary storage goes into the file and
+// comes back into the same cells, and its size follows the storage mode and the groups' flags.
+class UTEngineSection : public RawDataSection {
+ protected:
+  void SetUp() override {
+    RawDataSection::SetUp();
+    UTSettings settings = acq_test::OneContextGroups(2, 4, 3, 6);
+    settings.groups[1].aScansResynchronized = true;
+    ASSERT_TRUE(engine.Setup(settings));
+  }
+  HRESULT Save() {
+    hxtiff::SaveRequest request;
+    request.fileName = document_test::kFirst;
+    request.version = vectors::kVersion;
+    request.dataSize = engine.GetDataPartSize();
+    request.writeData = [](IHXTIFF50* saved, void* raw) {
+      return static_cast<acq_test::FakeDspEngine*>(raw)->ExportRawData(saved, 0);
+    };
+    request.context = &engine;
+    live = Memory(E_HXTIFF_FILE_TYPE_UT);
+    return hxtiff::SaveDocument(live, request);
+  }
+
+  acq_test::RecordingLink link;
+  acq_test::ScriptedRecords records;
+  acq_test::FakeDspEngine engine{&link, &records};
+};
+
+TEST_F(UTEngineSection, DataPartSizeFollowsStorageModeAndSynchronisation) {
+  struct Case {
+    const char* name;
+    CAcquisition::e_StoreMode mode;
+    bool resynchronized;
+    unsigned long bytes;
+  };
+  // 12 cells of 2 contexts: C-scans 72 bytes a cell, A-scans 12, offsets 4.
+  const Case cases[] = {
+      {"A-scans, C-scans and offsets", CAcquisition::eAScanAndCScan, true, 12 * (72 + 12 + 4)},
+      {"no group resynchronised", CAcquisition::eAScanAndCScan, false, 12 * (72 + 12)},
+      {"C-scans only", CAcquisition::eCScanOnly, true, 12 * 72},
+  };
+  for (const Case& c : cases) {
+    UTSettings settings = engine.GetUTSettings();
+    settings.groups[1].aScansResynchronized = c.resynchronized;
+    ASSERT_TRUE(engine.SetUTSettings(settings)) << c.name;
+    engine.SetStorageMode(c.mode);
+    EXPECT_EQ(engine.GetDataPartSize(), c.bytes) << c.name;
+  }
+}
+
+TEST_F(UTEngineSection, ExportedCellsReloadByteForByte) {
+  ASSERT_EQ(engine.Start(true), 1);
+  std::vector<std::vector<acq_test::ContextData>> cycles;
+  for (BYTE k = 0; k < 7; ++k) cycles.push_back({{static_cast<BYTE>(10 + k), 3, 0, static_cast<BYTE>(0x40 + k)},
+                                                  {static_cast<BYTE>(20 + k), 3, 0, static_cast<BYTE>(0x80 + k)}});
+  engine.Transfer(cycles);
+  ASSERT_TRUE(engine.Taken(7));
+  ASSERT_EQ(engine.Pause(), 1);
+  const unsigned long used = engine.GetDataPartSize();
+  ASSERT_EQ(used, 12u * (72 + 12 + 4));
+  const Bytes before(engine.PrimaryStorage(), engine.PrimaryStorage() + used);
+  ASSERT_EQ(Save(), S_OK);
+  const SavedSection saved = SectionOf(Opened());
+  EXPECT_NE(saved.sync, 0u);
+  EXPECT_EQ(saved.quantity, 7u);
+
+  std::memset(engine.PrimaryStorage(), 0xCD, used);
+  ASSERT_EQ(engine.Reload(Opened(), document_test::kFirst, true, used), S_OK);
+  const Bytes after(engine.PrimaryStorage(), engine.PrimaryStorage() + used);
+  EXPECT_TRUE(before == after);
+  EXPECT_EQ(engine.GetAcquisitionQuantity(), 7u);
+  EXPECT_EQ(engine.Reload(Opened(), document_test::kFirst, true, used + 1), E_FAIL) << "larger than the storage";
+  EXPECT_EQ(engine.Resume(), 1);
+  EXPECT_EQ(engine.Stop(), 1);
 }
 
 }  // namespace

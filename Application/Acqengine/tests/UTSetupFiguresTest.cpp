@@ -8,6 +8,7 @@
 
 #include "Application/Acqengine/UTFileIO.h"
 #include "Application/Acqengine/UTSetupFigures.h"
+#include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
 
 namespace {
@@ -51,29 +52,29 @@ class UTSetupReading : public document_test::Document {
 
 TEST_F(UTSetupReading, ADefaultSetupGivesTheEngineOneGroupOnATimePatch) {
   IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
-  UTSetupFigures figures;
-  ASSERT_EQ(acq::ReadUTSetupFigures(document, figures), nullptr);
+  UTSettings settings;
+  ASSERT_EQ(acq::ReadUTSetupFigures(document, settings), nullptr);
   ISetupPtr setup = document->GetSetupGroupValue();
   IPatchPtr patch = Patch(document);
-  EXPECT_EQ(figures.figures.groupCount, setup->GetGroupUTQtyValue());
-  EXPECT_EQ(figures.figures.contextCount, setup->GetContextQtyValue());
-  ASSERT_EQ(figures.groups.size(), setup->GetGroupUTQtyValue());
-  EXPECT_EQ(figures.cScanCycleBytes, figures.figures.contextCount * 36);
-  unsigned long bytes = 0;
-  for (const UTGroupSetup& group : figures.groups)
-    for (unsigned long b : group.aScanBytes) bytes += b;
-  EXPECT_EQ(figures.aScanCycleBytes, bytes);
-  EXPECT_GT(figures.aScanCycleBytes, 0u);
-  EXPECT_EQ(figures.patch.scanStart, patch->GetScanStartValue());
-  EXPECT_EQ(figures.patch.scanEnd, patch->GetScanEndValue());
-  EXPECT_EQ(figures.patch.indexIncrement, patch->GetIndexIncrementValue());
-  EXPECT_EQ(figures.figures.scanIncrement, patch->GetScanIncrementValue());
-  EXPECT_EQ(figures.axes.scanPositioning, patch->GetAxisValue(0)->GetPositioningValue());
-  EXPECT_NE(acq::ScanModeFor(figures.axes.scanPositioning, figures.axes.indexPositioning), 0u);
+  EXPECT_EQ(settings.groupCount, setup->GetGroupUTQtyValue());
+  EXPECT_EQ(settings.contextCount, setup->GetContextQtyValue());
+  EXPECT_GT(settings.contexts[0].pointQty, 0u);
+  EXPECT_EQ(settings.patch.scanStart, patch->GetScanStartValue());
+  EXPECT_EQ(settings.patch.scanEnd, patch->GetScanEndValue());
+  EXPECT_EQ(settings.patch.indexIncrement, patch->GetIndexIncrementValue());
+  EXPECT_EQ(settings.patch.scanIncrement, patch->GetScanIncrementValue());
+  EXPECT_EQ(settings.axes.scanPositioning, patch->GetAxisValue(0)->GetPositioningValue());
+  EXPECT_NE(acq::ScanModeFor(settings.axes.scanPositioning, settings.axes.indexPositioning), 0u);
+  // What the engine takes, it takes as read.
+  acq_test::DriverlessEngine engine(nullptr, nullptr);
+  ASSERT_TRUE(engine.SetSetupDocument(document));
+  EXPECT_EQ(engine.GetUTSettings().contextCount, settings.contextCount);
+  EXPECT_EQ(engine.GetAScanContextByteQty(0), settings.contexts[0].pointQty * (settings.contexts[0].sixteenBit ? 2 : 1));
 }
 
-// Three groups of 1, 4 and 2 contexts with mixed A-scans, on two encoders.
-TEST_F(UTSetupReading, GroupsContextsAndAScanBytesFollowTheSetup) {
+// Three groups of 1, 4 and 2 contexts with mixed A-scans, on two encoders, their gates, compression
+// and synchronisation flags.
+TEST_F(UTSetupReading, GroupsContextsAndAScansFollowTheSetup) {
   IHXTIFF50Ptr document = Setup({1, 4, 2});
   const ULONG points[3][4] = {{100}, {64, 64, 128, 10}, {256, 300}};
   const VqdUT_enumDataSize sizes[3] = {VqdUT_DATA_SIZE_8, VqdUT_DATA_SIZE_16, VqdUT_DATA_SIZE_8};
@@ -85,27 +86,42 @@ TEST_F(UTSetupReading, GroupsContextsAndAScanBytesFollowTheSetup) {
   while (mechanical->GetEncoderQtyValue() < 2) mechanical->AddEncoderValue();
   ASSERT_EQ(mechanical->GetEncoderValue(0)->SetResolution(12.5), S_OK);
   ASSERT_EQ(mechanical->GetEncoderValue(1)->SetResolution(40), S_OK);
+  ASSERT_EQ(Group(document, 2)->SetDataCompressionType(eDataCompressionTypeMinimumThickness), S_OK);
+  ASSERT_EQ(Group(document, 2)->SetThicknessGate1(eGate_A), S_OK);
+  ASSERT_EQ(Group(document, 2)->SetThicknessGate2(eGate_B), S_OK);
+  ASSERT_EQ(Group(document, 1)->SetIsAScansResynchronized(1), S_OK);
+  IVqdUT_GatePtr gateB = Context(document, 1, 2)->GetGateValue(2);
+  ASSERT_EQ(gateB->SetSynchronisation(eGate_A), S_OK);
+  ASSERT_EQ(Context(document, 1, 2)->GetGateValue(1)->SetMeasurementMode(eGateMeasurementMode_Edge), S_OK);
 
-  UTSetupFigures figures;
-  ASSERT_EQ(acq::ReadUTSetupFigures(document, figures), nullptr);
-  EXPECT_EQ(figures.figures.groupCount, 3u);
-  EXPECT_EQ(figures.figures.contextCount, 7u);
-  ASSERT_EQ(figures.groups.size(), 3u);
-  const unsigned long first[3] = {0, 1, 5};
-  const std::vector<unsigned long> bytes[3] = {{100}, {128, 128, 256, 20}, {256, 300}};
-  for (ULONG g = 0; g < 3; ++g) {
-    EXPECT_EQ(figures.groups[g].firstContext, first[g]) << g;
-    EXPECT_EQ(figures.groups[g].contexts, counts[g]) << g;
-    EXPECT_EQ(figures.groups[g].aScanBytes, bytes[g]) << g;
+  UTSettings settings;
+  ASSERT_EQ(acq::ReadUTSetupFigures(document, settings), nullptr);
+  EXPECT_EQ(settings.groupCount, 3u);
+  EXPECT_EQ(settings.contextCount, 7u);
+  const unsigned long hardwarePoints[7] = {100, 64, 64, 128, 10, 256, 300};
+  const bool sixteen[7] = {false, true, true, true, true, false, false};
+  for (ULONG c = 0; c < 7; ++c) {
+    EXPECT_EQ(settings.contexts[c].pointQty, hardwarePoints[c]) << c;
+    EXPECT_EQ(settings.contexts[c].sixteenBit, sixteen[c]) << c;
   }
-  EXPECT_EQ(figures.groups[1].aScanPoints, (std::vector<unsigned long>{64, 64, 128, 10}));
-  EXPECT_EQ(figures.aScanCycleBytes, 100u + 532u + 556u);
-  EXPECT_EQ(figures.cScanCycleBytes, 7u * 36u);
-  EXPECT_EQ(figures.axes.scanPositioning, acq::eEncoder1);
-  EXPECT_EQ(figures.axes.indexPositioning, acq::eEncoder2);
-  EXPECT_EQ(figures.axes.encoderResolution[0], 12.5);
-  EXPECT_EQ(figures.axes.encoderResolution[1], 40);
-  EXPECT_EQ(figures.figures.encoderResolution[1], 40);
+  for (ULONG g = 0; g < 3; ++g) EXPECT_EQ(settings.groups[g].contextCount, counts[g]) << g;
+  EXPECT_EQ(settings.groups[2].compressionType, acq::eCompressionMinThickness);
+  EXPECT_EQ(settings.groups[2].thicknessGate1, 1u);
+  EXPECT_EQ(settings.groups[2].thicknessGate2, 2u);
+  EXPECT_FALSE(settings.groups[0].aScansResynchronized);
+  EXPECT_TRUE(settings.groups[1].aScansResynchronized);
+  EXPECT_EQ(settings.contexts[3].gateSynchronisation[2], 1);
+  EXPECT_EQ(settings.contexts[3].gateMeasurementMode[1], 1);
+  EXPECT_EQ(settings.axes.scanPositioning, acq::eEncoder1);
+  EXPECT_EQ(settings.axes.indexPositioning, acq::eEncoder2);
+  EXPECT_EQ(settings.axes.encoderResolution[0], 12.5);
+  EXPECT_EQ(settings.axes.encoderResolution[1], 40);
+
+  // The engine sums the A-scan bytes of a cycle from the same figures.
+  acq_test::DriverlessEngine engine(nullptr, nullptr);
+  ASSERT_TRUE(engine.SetSetupDocument(document));
+  EXPECT_EQ(engine.GetAScanCycleByteQty(), 100u + 532u + 556u);
+  EXPECT_EQ(engine.GetAScanDataOffset(5), 100u + 532u);
 }
 
 TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
@@ -115,19 +131,18 @@ TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
     std::vector<eLawConfiguration> laws;
     double beamStep;  // along the probe's secondary axis
     double skew;
-    LinearLayout layout;
+    unsigned long widestScanMode;
     unsigned long widest;
     double indexStep;
-    unsigned long rowContexts;
   };
   const Case cases[] = {
-      {"sectorial only", {4}, {eLawConfiguration_Sectorial}, 0.6, 0, LinearLayout::eNone, 0, 0, 0},
-      {"one linear group of 16 beams", {16}, {eLawConfiguration_Linear}, 0.6, 0, LinearLayout::eLinear, 0, 0.6, 16},
+      {"sectorial only", {4}, {eLawConfiguration_Sectorial}, 0.6, 0, acq::eUTScanModeSectorial, 0, 0.6},
+      {"one linear group of 16 beams", {16}, {eLawConfiguration_Linear}, 0.6, 0, acq::eUTScanModeLinear, 0, 0.6},
       {"the wider of two linear groups", {4, 8}, {eLawConfiguration_Linear, eLawConfiguration_Linear0Degree}, 0.5, 0,
-       LinearLayout::eLinearZeroDegree, 1, 0.5, 8},
-      {"beams at one place", {2}, {eLawConfiguration_Linear}, 0, 0, LinearLayout::eLinear, 0, 0.0001, 2},
+       acq::eUTScanModeLinearZeroDegree, 1, 0.5},
+      {"beams at one place", {2}, {eLawConfiguration_Linear}, 0, 0, acq::eUTScanModeLinear, 0, 0.0001},
       // The setup's skew counts tenths of a degree: 600 turns the probe by 60 degrees.
-      {"skewed by 600 tenths", {2}, {eLawConfiguration_Linear}, 1.0, 600, LinearLayout::eLinear, 0, 0.5, 2},
+      {"skewed by 600 tenths", {2}, {eLawConfiguration_Linear}, 1.0, 600, acq::eUTScanModeLinear, 0, 0.5},
   };
   for (const Case& c : cases) {
     IHXTIFF50Ptr document = Setup(c.contexts);
@@ -136,12 +151,12 @@ TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
       ASSERT_EQ(Group(document, g)->SetInterfaceSkewAngle(c.skew), S_OK) << c.name;
       for (ULONG k = 0; k < c.contexts[g]; ++k) Beam(document, g, k, 0, k * c.beamStep);
     }
-    UTSetupFigures figures;
-    ASSERT_EQ(acq::ReadUTSetupFigures(document, figures), nullptr) << c.name;
-    EXPECT_EQ(figures.patch.widestGroup, c.layout) << c.name;
-    EXPECT_EQ(figures.widestLinearGroup, c.widest) << c.name;
-    EXPECT_NEAR(figures.patch.widestGroupIndexStep, c.indexStep, 1e-12) << c.name;
-    EXPECT_EQ(figures.patch.widestGroupContexts, c.rowContexts) << c.name;
+    acq_test::DriverlessEngine engine(nullptr, nullptr);
+    ASSERT_TRUE(engine.SetSetupDocument(document)) << c.name;
+    engine.GetHXTIFFValues();
+    EXPECT_EQ(engine.GetWidestLinearGroup(), c.widest) << c.name;
+    EXPECT_EQ(engine.GetGroupScanMode(c.widest), c.widestScanMode) << c.name;
+    EXPECT_NEAR(engine.GetGroupIndexStep(c.widest), c.indexStep, 1e-12) << c.name;
   }
 }
 
@@ -155,10 +170,13 @@ TEST_F(UTSetupReading, ALinearGroupAtZeroDegreeOffsetsEachBeamOnThePatch) {
   while (mechanical->GetEncoderQtyValue() < 2) mechanical->AddEncoderValue();
   ASSERT_EQ(Patch(document)->SetScanIncrement(0.5), S_OK);
   ASSERT_EQ(Patch(document)->SetIndexIncrement(0.25), S_OK);
-  UTSetupFigures figures;
-  ASSERT_EQ(acq::ReadUTSetupFigures(document, figures), nullptr);
-  EXPECT_EQ(figures.contextScanOffsets, (std::vector<double>{0, 4, 8}));
-  EXPECT_EQ(figures.contextIndexOffsets, (std::vector<double>{0, 2, 4}));
+  acq_test::DriverlessEngine engine(nullptr, nullptr);
+  ASSERT_TRUE(engine.SetSetupDocument(document));
+  engine.InitACQMgr(nullptr, u"\\Temp", nullptr);
+  for (ULONG k = 0; k < 3; ++k) {
+    EXPECT_DOUBLE_EQ(engine.GetContextScanOffset(k), 4.0 * k) << k;
+    EXPECT_DOUBLE_EQ(engine.GetContextIndexOffset(k), 2.0 * k) << k;
+  }
 }
 
 // Every value the engine divides by, and the limits of its tables, refused with a reason; what the
@@ -216,21 +234,27 @@ TEST_F(UTSetupReading, SetupsTheEngineCannotAcquireAreRefusedWithAReason) {
   for (const Case& c : cases) {
     IHXTIFF50Ptr document = Setup(c.contexts);
     c.edit(document);
-    UTSetupFigures figures;
-    figures.aScanCycleBytes = 12345;
-    const char16_t* reason = acq::ReadUTSetupFigures(document, figures);
+    UTSettings settings;
+    settings.contexts[0].pointQty = 12345;
+    const char16_t* reason = acq::ReadUTSetupFigures(document, settings);
     ASSERT_NE(reason, nullptr) << c.name;
     EXPECT_EQ(std::u16string(reason), std::u16string(c.reason)) << c.name;
-    EXPECT_EQ(figures.aScanCycleBytes, 12345u) << c.name;
-    EXPECT_TRUE(figures.groups.empty()) << c.name;
+    EXPECT_EQ(settings.contexts[0].pointQty, 12345u) << c.name;
+    EXPECT_EQ(settings.groupCount, 0u) << c.name;
+    // The engine refuses it with the same reason and keeps what it held.
+    acq_test::DriverlessEngine engine(nullptr, nullptr);
+    EXPECT_FALSE(engine.SetSetupDocument(document)) << c.name;
+    ASSERT_NE(engine.SetupError(), nullptr) << c.name;
+    EXPECT_EQ(std::u16string(engine.SetupError()), std::u16string(c.reason)) << c.name;
+    EXPECT_EQ(engine.GetUTSettings().contextCount, 0u) << c.name;
   }
   // At 90 degrees a beam measured along its path is fine.
   IHXTIFF50Ptr document = Setup({1});
   ASSERT_EQ(Group(document, 0)->SetSoundPath(eHalfPath), S_OK);
   ASSERT_EQ(Context(document, 0, 0)->GetBeamGroupValue()->SetRefractedAngle(90), S_OK);
-  UTSetupFigures figures;
-  EXPECT_EQ(acq::ReadUTSetupFigures(document, figures), nullptr);
-  EXPECT_NE(acq::ReadUTSetupFigures(nullptr, figures), nullptr);
+  UTSettings settings;
+  EXPECT_EQ(acq::ReadUTSetupFigures(document, settings), nullptr);
+  EXPECT_NE(acq::ReadUTSetupFigures(nullptr, settings), nullptr);
 }
 
 }  // namespace

@@ -107,4 +107,82 @@ TEST_F(ProcessorRecordLink, AlarmOutputsAndThicknessAreReadFromTheRecord) {
   EXPECT_NE(dataState, Processor::eDetection) << "gates outside the record give no thickness";
 }
 
+// The engine sizes both processors from its setup when it lays out storage: the A-scan processor
+// then reads the bytes the engine stored, or, for a group whose beams differ in size, nothing.
+TEST(ProcessorLayout, TheEngineSizesTheProcessorsFromItsSetup) {
+  struct Case {
+    const char* name;
+    unsigned long secondPoints;
+    bool secondSixteenBit;
+    bool oneGroup;  // both beams in group 0
+    bool addressed;
+  };
+  const Case cases[] = {
+      {"one 8-bit and one 16-bit group", 2, true, false, true},
+      {"a group of two beams of different sizes", 6, false, true, false},
+      {"a group without A-scan points", 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Processor cscans;
+    CAScanDataProcessorUltrasound ascans;
+    CProcessorDataLink data{cscans};
+    CProcessorRecordLink records{cscans, &ascans};
+    acq_test::FakeDspEngine engine(&data, &records);
+    UTSettings settings = acq_test::OneContextGroups(2, 2, 1, 4);
+    if (c.oneGroup) {
+      settings.groupCount = 1;
+      settings.groups[0].contextCount = 2;
+    }
+    settings.contexts[1].pointQty = c.secondPoints;
+    settings.contexts[1].sixteenBit = c.secondSixteenBit;
+    ASSERT_TRUE(engine.Setup(settings));
+    ASSERT_EQ(engine.Start(true), 1);
+    EXPECT_EQ(records.AScansAddressed(), c.addressed);
+    EXPECT_TRUE(records.CScansAddressed());
+    EXPECT_TRUE(cscans.IsInitialized());
+    EXPECT_EQ(ascans.IsInitialized(), c.addressed);
+    engine.Transfer({{{50, 3, 0, 0x11}, {50, 3, 0, 0x22}}, {{50, 3, 0, 0x33}, {50, 3, 0, 0x44}}});
+    ASSERT_TRUE(engine.Taken(2));
+    if (c.addressed) {
+      EXPECT_EQ(ascans.GetSampleSize(1), 2u);
+      EXPECT_EQ(ascans.GetDataQuantities(1), 2u);
+      HDATA handle{};
+      ascans.SetCurrentPosition(1, 0, 1, 0, handle);
+      BYTE* samples = nullptr;
+      short shift = 0;
+      ascans.GetAScanRAWData(handle, &samples, &shift);
+      ascans.CloseHDATA(handle);
+      ASSERT_NE(samples, nullptr);
+      EXPECT_EQ(samples, engine.AScan(1, 1));
+      EXPECT_EQ(samples[0], 0x44);
+    }
+    EXPECT_EQ(engine.Stop(), 1);
+  }
+}
+
+// Every context's gate references reach the C-scan processor as the setup synchronises its gates.
+TEST(GateReferences, FollowTheGatesSynchronisation) {
+  struct Case {
+    const char* name;
+    int synchronisation[3];
+    int modes[3];
+    unsigned long gate;
+    acq::GateReference expected;
+  };
+  const Case cases[] = {
+      {"on the pulse", {-1, -1, -1}, {0, 0, 0}, 1, {0, 3, 2}},
+      {"on gate A measured by edge", {-1, -1, 1}, {0, 1, 0}, 2, {1, 1, 1}},
+      {"on gate I measured by peak", {-1, 0, -1}, {0, 0, 0}, 1, {1, 0, 0}},
+      {"on a gate that does not exist", {-1, 7, -1}, {0, 0, 0}, 1, {0, 3, 2}},
+      {"a gate past the three", {-1, -1, -1}, {0, 0, 0}, 3, {0, 3, 2}},
+  };
+  for (const Case& c : cases) {
+    const acq::GateReference r = acq::GateReferenceOf(c.synchronisation, c.modes, c.gate);
+    EXPECT_EQ(r.synchronized, c.expected.synchronized) << c.name;
+    EXPECT_EQ(r.gate, c.expected.gate) << c.name;
+    EXPECT_EQ(r.measurement, c.expected.measurement) << c.name;
+  }
+}
+
 }  // namespace

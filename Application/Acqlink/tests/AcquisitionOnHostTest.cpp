@@ -1,0 +1,245 @@
+// The ultrasound acquisition as the instrument runs it: the board in the device host, the module's
+// driver on "PHA1:", a default setup pushed by the setup link, the engine acquiring what the DSP
+// model produces, the processors reading it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Acqengine/CUTAcquisition.h"
+#include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
+#include "Application/Acqlink/CProcessorDataLink.h"
+#include "Application/Acqlink/CProcessorRecordLink.h"
+#include "Application/Acqlink/CStoredAScanReader.h"
+#include "Application/Cscanbuilder/Cscanbuilder.h"
+#include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
+#include "Application/HXTiff/Setupmodel/SaveDocument.h"
+#include "Hxtiff.h"
+#include "Platform/Com/ComModule.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Simulator/Control.h"
+#include "Simulator/DeviceHost/tests/HostedPrograms.h"
+#include "Simulator/DspProgramImage.h"
+#include "System/Boardio/Boardio.h"
+#include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Dspmailbox/Dspmailbox.h"
+#include "System/Setuplinks/CModuleLimitsSource.h"
+#include "System/Setuplinks/CUTDrvLink.h"
+
+namespace {
+
+constexpr ULONG kVersion = 0x01080004;
+constexpr char16_t kDataFile[] = u"\\User\\Line.hxt";
+
+class Installer : public CDriverInitialisation {
+ public:
+  using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
+  using CDriverInitialisation::InitKBRW464Driver;
+};
+
+class AcquisitionOnHost : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\nmodule = PhasedArray16x128\n",
+                                          DEVICE_HOST, &error))
+        << error;
+    hosted = true;
+    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
+    ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
+    // The general I/O runs from the instrument's start: the pace then follows its enable bit.
+    StartStop(1);
+    ASSERT_TRUE(installer.InitKBRW464Driver(u"\\Windows\\"));
+    driver = installer.GetAcquisitionDriverIOControlHandle();
+    ASSERT_NE(driver, nullptr);
+    std::filesystem::create_directories(root.path() + "/Storage Card");
+    std::ofstream(root.path() + "/Storage Card/dsp.rec", std::ios::binary) << sim::FormatSRecords(
+        sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 500));
+    ASSERT_EQ(DspmailboxInit(nullptr), 1);
+    ASSERT_EQ(InitDSP(u"\\Storage Card\\dsp.rec"), 1);
+    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
+    ASSERT_EQ(document->InitHXTIFF(kVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
+              S_OK);
+    ASSERT_EQ(document->CreateStandardTree(), S_OK);
+    CUTDrvLink::ForgetModuleInformation();
+    limits = std::make_unique<CModuleLimitsSource>(driver);
+    IHXTIFF50* raw = document.GetInterfacePtr();
+    link = std::make_unique<CUTDrvLink>(driver, limits.get(), raw, 0x800A08AF);
+  }
+  void TearDown() override {
+    link.reset();
+    limits.reset();
+    document = nullptr;
+    if (!hosted) return;
+    DspmailboxDeInit();
+    DrvGeneralIoDeInit();
+    platform::ThisModule().RevokeClassObjects();
+    host_test::ReleaseHostedBoard();
+  }
+  IPatchPtr Patch() { return document->GetSetupGroupValue()->GetMechanicalGroupValue()->GetPatchValue(0); }
+
+  platform::TemporaryRoot root;
+  bool hosted = false;
+  Installer installer;
+  HANDLE driver = nullptr;
+  IHXTIFF50Ptr document;
+  std::unique_ptr<CModuleLimitsSource> limits;
+  std::unique_ptr<CUTDrvLink> link;
+};
+
+TEST_F(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
+  {
+    ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
+
+    CCScanDataProcessorUltrasound cscans;
+    CAScanDataProcessorUltrasound ascans;
+    CProcessorDataLink data{cscans};
+    CProcessorRecordLink records{cscans, &ascans};
+    auto engine = std::make_unique<CUTAcquisition>(&data, &records);
+    ASSERT_TRUE(engine->SetSetupDocument(document));
+    engine->InitACQMgr(driver, u"\\Temp", nullptr);
+    ASSERT_EQ(engine->Start(true), 1);
+    // The default setup scans one line on time: the pace the link programmed drives the DSP model.
+    ASSERT_EQ(engine->GetScanMode(), acq::eTimeOff);
+    const unsigned long columns = engine->GetColumnQty();
+    ASSERT_EQ(engine->GetRowQty(), 1u);
+    ASSERT_TRUE(acq_test::WaitFor([&] { return engine->GetAcquisitionQuantity() >= 20; }, 10000))
+        << "cycles: " << engine->GetAcquisitionQuantity();
+    ASSERT_EQ(engine->Pause(), 1);
+    const unsigned long taken = engine->GetAcquisitionQuantity();
+    ASSERT_LT(taken, columns) << "the line has not wrapped";
+
+    // Cycle k sits in column k: the newest in the last one, every earlier column holds a record.
+    const unsigned long cBytes = engine->GetCScanCycleByteQty();
+    const unsigned long aBytes = engine->GetAScanCycleByteQty();
+    const BYTE* cStorage = engine->GetCScanDataPointer();
+    ASSERT_NE(cStorage, nullptr);
+    EXPECT_EQ(std::memcmp(cStorage + (taken - 1) * cBytes, engine->GetLastCScanCycle(), cBytes), 0);
+    auto filled = [&](unsigned long column) {
+      const BYTE* record = cStorage + column * cBytes;
+      return std::any_of(record, record + cBytes, [](BYTE b) { return b != 0; });
+    };
+    for (unsigned long column = 0; column < taken; ++column) EXPECT_TRUE(filled(column)) << "column " << column;
+    EXPECT_FALSE(filled(taken)) << "nothing past the newest cycle";
+
+    // The processors read the stored cells by handle: the A-scan where the engine stored it.
+    HDATA handle{};
+    ascans.SetCurrentPosition(taken - 1, 0, 0, 0, handle);
+    BYTE* samples = nullptr;
+    short shift = 0;
+    ascans.GetAScanRAWData(handle, &samples, &shift);
+    ascans.CloseHDATA(handle);
+    const BYTE* aStorage = cStorage + columns * cBytes;
+    EXPECT_EQ(samples, aStorage + (taken - 1) * aBytes);
+    cscans.SetCurrentPosition(taken - 1, 0, 0, 0, handle);
+    CCScanDataProcessorUltrasound::ECScanDataState state = CCScanDataProcessorUltrasound::eNoData;
+    LONG amplitude = 0;
+    cscans.GetAmplitude(handle, CCScanDataProcessorUltrasound::eGateA, state, amplitude);
+    cscans.CloseHDATA(handle);
+    EXPECT_NE(state, CCScanDataProcessorUltrasound::eNoData);
+
+    // The data section goes into a data file of the setup and comes back into the same cells.
+    const unsigned long used = engine->GetDataPartSize();
+    const std::vector<BYTE> before(cStorage, cStorage + used);
+    hxtiff::SaveRequest request;
+    request.fileName = kDataFile;
+    request.version = kVersion;
+    request.dataSize = used;
+    request.writeData = [](IHXTIFF50* saved, void* raw) { return static_cast<CUTAcquisition*>(raw)->ExportRawData(saved, 0); };
+    request.context = engine.get();
+    ASSERT_EQ(hxtiff::SaveDocument(document, request), S_OK);
+    ASSERT_EQ(engine->Stop(), 1);
+    std::memset(const_cast<BYTE*>(cStorage), 0xCD, used);
+    IHXTIFF50Ptr opened;
+    ASSERT_EQ(opened.CreateInstance(CLSID_HXTIFF50), S_OK);
+    ASSERT_EQ(opened->InitHXTIFF(kVersion, E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
+              S_OK);
+    ASSERT_EQ(opened->OpenFile(_bstr_t(kDataFile)), S_OK);
+    ASSERT_EQ(engine->Reload(opened, kDataFile, true, used), S_OK);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), cStorage)) << "reloaded byte for byte";
+    EXPECT_EQ(engine->GetAcquisitionQuantity(), taken);
+    opened = nullptr;
+
+    // Gate A moved past the end of every A-scan: the software C-scan rebuilds gate A of each
+    // acquired cell from its stored A-scans (no value found), gate I stays as the DSP gave it.
+    const UTSettings& settings = engine->GetUTSettings();
+    CStoredAScanReader reader(*engine);
+    ASSERT_TRUE(reader.SetLayout(LayoutOfGroups(
+        {{settings.groups[0].contextCount, settings.contexts[0].pointQty, settings.contexts[0].sixteenBit ? 2ul : 1ul}})));
+    ISetupPtr setup = document->GetSetupGroupValue();
+    IGroupUTPtr group = setup->GetGroupUTValue(0);
+    for (ULONG c = 0; c < group->GetContextQtyValue(); ++c)
+      ASSERT_EQ(group->GetContextValue(c)->GetGateValue(1)->SetStart(1e6), S_OK);
+    // The rebuild itself, without the progress box that needs a display.
+    const auto gate = CCScanDataProcessorUltrasound::eGateA;
+    ASSERT_TRUE(cscanbuilder::RebuildGate(gate, 0, cscanbuilder::ReadContextSettings(group, gate), reader, ascans, cscans,
+                                          nullptr));
+    constexpr unsigned long kGateBytes = 12;
+    unsigned long detectedBefore = 0;
+    for (unsigned long column = 0; column < taken; ++column) {
+      DWORD gateA[3];
+      std::memcpy(gateA, before.data() + column * cBytes + kGateBytes, sizeof(gateA));
+      if (gateA[0] != 0 || gateA[1] != 0) ++detectedBefore;
+    }
+    EXPECT_EQ(detectedBefore, taken) << "the DSP model's gate A found the echo in every cell";
+    for (unsigned long column = 0; column < taken; ++column) {
+      const BYTE* record = cStorage + column * cBytes;
+      DWORD gateA[3];
+      std::memcpy(gateA, record + kGateBytes, sizeof(gateA));
+      EXPECT_EQ(gateA[0], 0u) << "column " << column;
+      EXPECT_EQ(gateA[1], 0u) << "column " << column;
+      EXPECT_EQ(gateA[2], 1u << 24) << "column " << column << ": present, nothing detected";
+      EXPECT_EQ(std::memcmp(record, before.data() + column * cBytes, kGateBytes), 0) << "gate I of column " << column;
+    }
+  }
+}
+
+// A line scanned on encoder 1: each scripted move of the encoder by one cell paces one cycle into
+// the cell under the probe.
+TEST_F(AcquisitionOnHost, EncoderMovesPlaceCyclesInTheirColumns) {
+  IMechanicalPtr mechanical = document->GetSetupGroupValue()->GetMechanicalGroupValue();
+  while (mechanical->GetEncoderQtyValue() < 1) mechanical->AddEncoderValue();
+  constexpr double kStepsPerMm = 10;
+  ASSERT_EQ(mechanical->GetEncoderValue(0)->SetResolution(kStepsPerMm), S_OK);
+  ASSERT_EQ(Patch()->GetAxisValue(0)->SetPositioning(eAxisPositioning_Encoder1), S_OK);
+  ASSERT_EQ(Patch()->GetAxisValue(1)->SetPositioning(eAxisPositioning_Off), S_OK);
+  ASSERT_EQ(Patch()->SetScanStart(0), S_OK);
+  ASSERT_EQ(Patch()->SetScanEnd(20), S_OK);
+  ASSERT_EQ(Patch()->SetScanIncrement(1), S_OK);
+  ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
+  bool accepted = false;
+  ASSERT_EQ(link->SetEncoder(mechanical, accepted), S_OK);
+  EXPECT_TRUE(accepted);
+
+  CCScanDataProcessorUltrasound cscans;
+  CAScanDataProcessorUltrasound ascans;
+  CProcessorDataLink data{cscans};
+  CProcessorRecordLink records{cscans, &ascans};
+  auto engine = std::make_unique<CUTAcquisition>(&data, &records);
+  ASSERT_TRUE(engine->SetSetupDocument(document));
+  engine->InitACQMgr(driver, u"\\Temp", nullptr);
+  ASSERT_EQ(engine->GetScanMode(), acq::eEnc1Off);
+  ASSERT_EQ(engine->Start(true), 1);
+  sim::Control control;
+  ASSERT_TRUE(control.Connected()) << control.Error();
+  for (long column = 1; column <= 5; ++column) {
+    const unsigned long before = engine->GetAcquisitionQuantity();
+    ASSERT_TRUE(control.Set("io.encoder0", std::to_string(static_cast<int>(kStepsPerMm)))) << control.Error();
+    ASSERT_TRUE(acq_test::WaitFor([&] { return engine->GetAcquisitionQuantity() > before; }, 5000)) << column;
+    EXPECT_EQ(engine->GetAcquisitionQuantity(), static_cast<unsigned long>(column)) << "one pace a cell";
+    EXPECT_EQ(data.GetPatchLastPointInBuffer().x, column);
+    EXPECT_EQ(data.GetPatchLastPointInBuffer().y, 0);
+  }
+  EXPECT_EQ(engine->Stop(), 1);
+}
+
+}  // namespace
