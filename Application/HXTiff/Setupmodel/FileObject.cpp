@@ -136,9 +136,6 @@ struct FileObject::Table {
   // Per item: the child group loaded or created under it (what pNode stood for), or null; empty
   // while no item has a child group, as in most groups.
   std::vector<std::unique_ptr<Table>> children;
-  // Per item of a table being written: the bytes this object placed out of line for its current
-  // value, 0 otherwise; a replacement of the same size goes back there. A table read has none.
-  std::vector<uint32_t> placed;
   const std::u16string* name = nullptr;  // in the file object's pool; none for a group read
   bool writable = false;
   Table* parent = nullptr;
@@ -165,16 +162,15 @@ struct FileObject::Table {
   }
 
   // Room for one more item, so that Append cannot fail half way.
+  // Grows by half: tables being written are many and small, and their slack is held until the
+  // file closes.
   void MakeRoom() {
-    if (items.size() < items.capacity() && (children.empty() || children.size() < children.capacity()) &&
-        (!writable || placed.size() < placed.capacity()))
-      return;
-    const size_t room = std::max<size_t>(4, items.size() * 2);
+    if (items.size() < items.capacity() && (children.empty() || children.size() < children.capacity())) return;
+    const size_t room = std::max<size_t>(4, items.size() + items.size() / 2);
     items.reserve(room);
     if (!children.empty()) children.reserve(room);
-    if (writable) placed.reserve(room);
   }
-  void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) {
+  void Append(const typeItem& item, std::unique_ptr<Table> child) {
     const size_t index = items.size();
     // What may allocate comes first, the index last: a failure leaves the table as it was.
     if (child && children.empty()) {
@@ -188,7 +184,6 @@ struct FileObject::Table {
     }
     items.push_back(item);
     if (!children.empty()) children.push_back(std::move(child));
-    if (writable) placed.push_back(placedBytes);
     Seen(index);
     Sync();
   }
@@ -211,13 +206,17 @@ struct FileObject::Table {
       places.first = static_cast<uint32_t>(index);
   }
 
+  // Per item of a table being written: the bytes this object placed out of line for its current
+  // value, 0 otherwise; a replacement of the same size goes back there. Kept in the item's pNode,
+  // which links nothing in memory here (children does) and is written as 0.
+  static uint32_t Placed(const typeItem& item) { return item.pNode; }
+
   Table* ChildAt(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
 
   // A closed group keeps its node; its table, name and children are gone.
   void Clear() {
     decltype(items)().swap(items);
     decltype(children)().swap(children);
-    decltype(placed)().swap(placed);
     name = nullptr;
     byTag.reset();
     Sync();
@@ -442,15 +441,14 @@ void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t cou
   if (byteSize && !value) RAISE(E_POINTER);
   table.MakeRoom();
   typeItem item{tag, type, static_cast<ULONG>(countField), 0, 0};
-  uint32_t placed = 0;
   if (IsInline(byteSize)) {
     StoreInline(item.dwItemValue, value, static_cast<size_t>(byteSize));
   } else {
     item.dwItemValue = Place(byteSize);
     Transfer(true, item.dwItemValue, byteSize, const_cast<BYTE*>(value), nullptr);
-    placed = static_cast<uint32_t>(byteSize);
+    item.pNode = static_cast<uint32_t>(byteSize);
   }
-  table.Append(item, nullptr, placed);
+  table.Append(item, nullptr);
 }
 
 void FileObject::CreateSection(LPCWSTR name) {
@@ -477,7 +475,7 @@ FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR na
   child->Sync();
   parent.MakeRoom();
   Table& group = *child;
-  parent.Append(typeItem{tag, kTypeGroup, 1, 0, 0}, std::move(child), 0);
+  parent.Append(typeItem{tag, kTypeGroup, 1, 0, 0}, std::move(child));
   Register(group);
   return group;
 }
@@ -494,7 +492,7 @@ void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
       Register(*child);
       BuildTable(tree, childIndex - 1, *child);
     }
-    into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, std::move(child), 0);
+    into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, std::move(child));
   }
   // Every table is loaded once (tables never overlap): its loaded copy goes as soon as it is built,
   // so that an open never holds the whole tree twice.
@@ -765,6 +763,18 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   RAISE(kInvalidArgument);
 }
 
+bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const {
+  CSingleLock lock(&m_lock, TRUE);
+  const Node node = Find(group);
+  if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
+  if (node.kind == Kind::None) RAISE(kInvalidArgument);
+  const typeItem* item = node.table->FindFirst(tag);
+  if (!item) return false;
+  if (type) *type = item->wItemType;
+  if (count) *count = item->dwItemCount;
+  return true;
+}
+
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
   CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
@@ -998,17 +1008,18 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
     // elements grew over what follows its place: only a place made out of line for at least
     // these bytes is written again.
     const uint64_t oldBytes = ByteSize(typeSize, table.items[index].dwItemCount);
-    const bool inPlace = oldBytes == bytes && table.placed[index] != 0 && table.placed[index] >= bytes;
+    const uint32_t held = Table::Placed(table.items[index]);
+    const bool inPlace = oldBytes == bytes && held != 0 && held >= bytes;
     stored = inPlace ? table.items[index].dwItemValue : Place(bytes);
     Transfer(true, stored, bytes, const_cast<BYTE*>(value), nullptr);
-    placed = inPlace ? table.placed[index] : static_cast<uint32_t>(bytes);
+    placed = inPlace ? held : static_cast<uint32_t>(bytes);
   }
   typeItem& item = table.items[index];
   item.wItemTag = tag;
   item.wItemType = type;
   item.dwItemCount = itemCount;
   item.dwItemValue = stored;
-  table.placed[index] = placed;
+  item.pNode = placed;
   table.Seen(index);
   return S_OK;
 }

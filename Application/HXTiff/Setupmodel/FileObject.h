@@ -90,6 +90,9 @@ class FileObject {
   HRESULT GetFileView(BYTE** view);
   HRESULT GetFile(void** stream);
   HRESULT SetCalculedSize(ULONG groupNameSize, ULONG largeValuesSize, ULONG closeGroupSize);
+  // The type and count of the item a look-up of `tag` in `group` finds (marked items passed
+  // over), without walking the group item by item; false when there is none.
+  bool FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const;
 
  private:
   struct Table;

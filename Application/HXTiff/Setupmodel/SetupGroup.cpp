@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/HXTiff/Common/FailureText.h"
+#include "Application/HXTiff/Setupmodel/File.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
 #include "Application/HXTiff/Setupmodel/SetupStrings.h"
@@ -204,22 +205,20 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
 
 struct CHXTGroupBase::State {
   explicit State(const GroupSchema& s)
-      : schema(s),
-        layout(LayoutOf(s)),
-        sourcePath(layout.sourcePath.c_str()),
-        kinds(s.childCount) {}
+      : schema(s), layout(LayoutOf(s)), kinds(s.childCount ? std::make_unique<Kind[]>(s.childCount) : nullptr) {}
 
+  // Every document holds tens of thousands of groups: what is here is kept small, and what all
+  // groups of a class share lives in the layout.
   const GroupSchema& schema;
   const ClassLayout& layout;
-  const char16_t* sourcePath;  // shared by every group of the class
   LPCOLESTR progId = nullptr;
-  USHORT index = 0;
   HXTIFF_NODE_PTR node = nullptr;
   IFilePtr file;
   IHXTGroup* parent = nullptr;  // not counted: a group never keeps its parent alive
   E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY;
   E_HXTIFF_FILE_TYPE fileType = E_HXTIFF_FILE_TYPE_UT;
-  size_t nameLength = 0;  // of the name the group was given; only its size is ever needed
+  UINT nameLength = 0;  // of the name the group was given; only its size is ever needed
+  USHORT index = 0;
   // The memory-mode contents, made when first written: a group of a file being read or written
   // keeps its values in the file, and until then every value reads as zero, every text as none
   // and every block of a fixed size as zeros.
@@ -235,8 +234,9 @@ struct CHXTGroupBase::State {
     IObjectsContainerPtr list;
     IUnknownPtr single;
   };
-  std::vector<Kind> kinds;
+  std::unique_ptr<Kind[]> kinds;  // one per child kind of the schema
 
+  const char16_t* SourcePath() const { return layout.sourcePath.c_str(); }
   bool InFile() const { return mode != E_HXTIFF_MODE_MEMORY; }
   IFile& File() const {
     if (!file) _com_issue_error(E_POINTER);
@@ -442,7 +442,7 @@ STDMETHODIMP CHXTGroupBase::GetIndex(USHORT* _pwIndex) {
 STDMETHODIMP CHXTGroupBase::GetParent(IHXTGroup** _ppIParent) {
   State& s = *m_state;
   if (_ppIParent) *_ppIParent = nullptr;
-  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath, __LINE__, [&] {
+  return RunGuarded(s.progId, *s.schema.iid, s.SourcePath(), __LINE__, [&] {
     if (!_ppIParent || !s.parent) _com_issue_error(E_POINTER);
     *_ppIParent = s.parent;
     s.parent->AddRef();
@@ -531,6 +531,17 @@ namespace {
 // Whether the group of a file holds the property, checked against what the property is: an item
 // of another type, or a scalar of another count, is corrupt, never copied into the caller's value.
 bool Holds(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property) {
+  // Our own file object finds the item through its tag index: a group's reads stay linear in its
+  // items rather than quadratic.
+  if (CoFile* direct = CoFile::Of(&file)) {
+    LONG found = 0;
+    USHORT type = 0;
+    ULONG count = 0;
+    Check(direct->FindItem(node, property.tag, &found, &type, &count), &file, IID_IFile);
+    if (!found) return false;
+    if (type != property.itemType || (!IsText(property) && count != 1)) _com_issue_error(kCorruptFile);
+    return true;
+  }
   ULONG quantity = 0;
   Check(file.GetItemQty(node, &quantity), &file, IID_IFile);
   for (ULONG i = 0; i < quantity; ++i) {
@@ -1019,7 +1030,7 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
 
 HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   State& s = *m_state;
-  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath, __LINE__, [&] {
+  return RunGuarded(s.progId, *s.schema.iid, s.SourcePath(), __LINE__, [&] {
     InterfaceRef target;
     Query(destination, *s.schema.iid, target);
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
