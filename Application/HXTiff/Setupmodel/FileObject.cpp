@@ -137,7 +137,6 @@ struct FileObject::Table {
   // while no item has a child group, as in most groups.
   std::vector<std::unique_ptr<Table>> children;
   const std::u16string* name = nullptr;  // in the file object's pool; none for a group read
-  bool writable = false;
   Table* parent = nullptr;
   // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
   // last one, which an update changes; so that large groups are not searched item by item. A
@@ -152,10 +151,12 @@ struct FileObject::Table {
   std::unique_ptr<TagIndex<TagPlaces>> byTag;
 
   typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section->groupDesc : group; }
+  const typeGroupDesc& Desc() const { return node.sType == SECTION_DESC ? section->groupDesc : group; }
+  // Kept in the descriptor alone: tables are many, and every byte of one counts.
+  bool Writable() const { return Desc().sAccessMode == WRITE_ACCESS_MODE; }
 
   void Sync() {
     typeGroupDesc& desc = Desc();
-    desc.sAccessMode = static_cast<SHORT>(writable ? WRITE_ACCESS_MODE : READ_ACCESS_MODE);
     desc.ptcName = name ? const_cast<char16_t*>(name->data()) : nullptr;
     desc.dwNumOfItems = static_cast<ULONG>(items.size());
     desc.pItems = items.empty() ? nullptr : items.data();
@@ -364,7 +365,7 @@ std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* paren
     table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(table->section.get());
   }
   table->parent = parent;
-  table->writable = writable;
+  table->Desc().sAccessMode = static_cast<SHORT>(writable ? WRITE_ACCESS_MODE : READ_ACCESS_MODE);
   table->Sync();
   return table;
 }
@@ -516,7 +517,7 @@ HRESULT FileObject::CloseTable(Table& table, bool save, ULONG* itemCount, ULONG*
   if (itemCount) *itemCount = static_cast<ULONG>(table.items.size());
   CloseChildren(table, 0, table.items.size(), save);
   HRESULT hr = S_FALSE;
-  if (table.writable) {
+  if (table.Writable()) {
     if (table.items.empty()) RAISE(kFailure);
     const uint32_t at = Place(uint64_t{table.items.size()} * kItemSize);
     if (offset) *offset = at;
@@ -705,7 +706,7 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
     CreateSection(name);
     created = m_section.get();
   } else {
-    if (!node.table->writable) RAISE(kReadOnly);
+    if (!node.table->Writable()) RAISE(kReadOnly);
     created = &AppendGroup(*node.table, groupId, name);
   }
   const uint64_t characters = std::char_traits<char16_t>::length(name);
@@ -947,7 +948,7 @@ HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
-  if (!table.writable) RAISE(kReadOnly);
+  if (!table.Writable()) RAISE(kReadOnly);
   for (size_t i = table.items.size(); i-- > 0;) {
     Table* child = table.ChildAt(i);
     if (child && reinterpret_cast<HXTIFF_NODE_PTR>(&child->node) == group) {
@@ -985,7 +986,7 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
-  if (!table.writable) return E_UNEXPECTED;
+  if (!table.Writable()) return E_UNEXPECTED;
   // Groups come from CreateGroup only, and no writer sets the marker.
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
   const uint64_t bytes = ByteSize(typeSize, itemCount);
@@ -1036,7 +1037,7 @@ HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT ty
                                    ULONG itemCount, const BYTE* value) {
   CSingleLock lock(&m_lock, TRUE);
   Table& table = SectionOrGroup(parent, kInvalidArgument, __LINE__);
-  if (!table.writable) RAISE(kReadOnly);
+  if (!table.Writable()) RAISE(kReadOnly);
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
   const uint64_t bytes = ByteSize(typeSize, itemCount);
   AppendValue(table, tag, type, bytes, bytes, value);
