@@ -30,6 +30,7 @@ class CoFile : public platform::ComObjectRoot,
   static CoFile* Of(IFile* file);
   // FileObject::FindItem with IFile's failures: *found is 1 when the group holds the tag.
   HRESULT FindItem(HXTIFF_NODE_PTR group, USHORT tag, LONG* found, USHORT* type, ULONG* count);
+  void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
 
   STDMETHODIMP Allocate(HXTIFF_NODE_PTR _pParentNode, ULONG _kdwSize, ULONG* _pdwOffset) override;
   STDMETHODIMP Close(LONG _bSave) override;

@@ -130,13 +130,11 @@ std::u16string FileFailure::Text() const { return FailureText(kSource, line).Get
 // One section or group: the node that callers hold, its descriptor and its table.
 struct FileObject::Table {
   typeNode node{};
-  std::unique_ptr<typeSectionDesc> section;  // sections only
   typeGroupDesc group{};      // groups only
   std::vector<typeItem> items;
   // Per item: the child group loaded or created under it (what pNode stood for), or null; empty
   // while no item has a child group, as in most groups.
   std::vector<std::unique_ptr<Table>> children;
-  const std::u16string* name = nullptr;  // in the file object's pool; none for a group read
   Table* parent = nullptr;
   // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
   // last one, which an update changes; so that large groups are not searched item by item. A
@@ -150,14 +148,18 @@ struct FileObject::Table {
   static constexpr size_t kIndexedFrom = 16;  // items
   std::unique_ptr<TagIndex<TagPlaces>> byTag;
 
-  typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section->groupDesc : group; }
-  const typeGroupDesc& Desc() const { return node.sType == SECTION_DESC ? section->groupDesc : group; }
-  // Kept in the descriptor alone: tables are many, and every byte of one counts.
+  // Tables are many, and every byte of one counts: what the descriptors hold is kept there alone.
+  // A section's descriptor is the file object's, where its node points.
+  typeSectionDesc& Section() const { return *reinterpret_cast<typeSectionDesc*>(node.pInfo); }
+  typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? Section().groupDesc : group; }
+  const typeGroupDesc& Desc() const { return node.sType == SECTION_DESC ? Section().groupDesc : group; }
   bool Writable() const { return Desc().sAccessMode == WRITE_ACCESS_MODE; }
+  // The name, in the file object's pool; none for a group read.
+  const char16_t* Name() const { return Desc().ptcName; }
+  void Name(const std::u16string& pooled) { Desc().ptcName = const_cast<char16_t*>(pooled.c_str()); }
 
   void Sync() {
     typeGroupDesc& desc = Desc();
-    desc.ptcName = name ? const_cast<char16_t*>(name->data()) : nullptr;
     desc.dwNumOfItems = static_cast<ULONG>(items.size());
     desc.pItems = items.empty() ? nullptr : items.data();
   }
@@ -218,7 +220,7 @@ struct FileObject::Table {
   void Clear() {
     decltype(items)().swap(items);
     decltype(children)().swap(children);
-    name = nullptr;
+    Desc().ptcName = nullptr;
     byTag.reset();
     Sync();
   }
@@ -358,11 +360,11 @@ std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* paren
   table->node.sType = type;
   table->node.pFileDesc = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
   if (type == GROUP_DESC) {
-    table->node.pSection = reinterpret_cast<HXTIFF_NODE_PTR>(m_section->section.get());
+    table->node.pSection = m_section->node.pInfo;
     table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&table->group);
   } else {
-    table->section = std::make_unique<typeSectionDesc>();
-    table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(table->section.get());
+    m_sectionDesc = std::make_unique<typeSectionDesc>();
+    table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(m_sectionDesc.get());
   }
   table->parent = parent;
   table->Desc().sAccessMode = static_cast<SHORT>(writable ? WRITE_ACCESS_MODE : READ_ACCESS_MODE);
@@ -454,8 +456,8 @@ void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t cou
 
 void FileObject::CreateSection(LPCWSTR name) {
   auto section = NewTable(SECTION_DESC, nullptr, true);
-  section->section->fileHeader = ToRecord(NewHeader(m_version));
-  section->name = &Named(name);
+  section->Section().fileHeader = ToRecord(NewHeader(m_version));
+  section->Name(Named(name));
   section->Sync();
   Register(*section);
   try {
@@ -472,7 +474,7 @@ void FileObject::CreateSection(LPCWSTR name) {
 
 FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR name) {
   auto child = NewTable(GROUP_DESC, &parent, true);
-  child->name = &Named(name);
+  child->Name(Named(name));
   child->Sync();
   parent.MakeRoom();
   Table& group = *child;
@@ -536,7 +538,7 @@ void FileObject::SaveSection() {
     CloseChildren(section, 0, closing, true);
     const uint32_t at = Place(uint64_t{section.items.size()} * kItemSize);
     WriteTable(section, at);
-    typeFileHeader& header = section.section->fileHeader;
+    typeFileHeader& header = section.Section().fileHeader;
     header.dwFileContentsOffset = at;
     header.dwFileContentsItems = static_cast<ULONG>(section.items.size());
     header.dwFileLength = static_cast<ULONG>(m_end);
@@ -557,6 +559,7 @@ void FileObject::Release(bool keepWrittenFile) {
   m_tables.Clear();
   m_retired.clear();
   m_section.reset();
+  m_sectionDesc.reset();
   m_names.reset();
   m_fileNode = typeNode{};
   m_fileDesc = typeFileDesc{};
@@ -728,8 +731,9 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
     size_t length = 0;
-    if (table && table->name)
-      for (; length + 1 < kNameBuffer && length < table->name->size(); ++length) groupName[length] = (*table->name)[length];
+    const char16_t* name = table ? table->Name() : nullptr;
+    if (name)
+      for (; length + 1 < kNameBuffer && name[length]; ++length) groupName[length] = name[length];
     groupName[length] = 0;
   };
   auto store = [&](USHORT itemTag, USHORT itemType, ULONG itemCount, ULONG itemValue, Table* child) {
@@ -745,7 +749,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   switch (node.kind) {
     case Kind::File:
       if (index >= m_fileDesc.wNbr) return E_UNEXPECTED;
-      store(0, 0, m_section->section->fileHeader.dwFileContentsItems, 0, m_section.get());
+      store(0, 0, m_section->Section().fileHeader.dwFileContentsItems, 0, m_section.get());
       return S_OK;
     case Kind::Section:
     case Kind::Group: {
@@ -774,6 +778,19 @@ bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG
   if (type) *type = item->wItemType;
   if (count) *count = item->dwItemCount;
   return true;
+}
+
+void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
+  CSingleLock lock(&m_lock, TRUE);
+  const Node node = Find(group);
+  if (node.kind != Kind::Group || !node.table->Writable() || count <= node.table->items.capacity()) return;
+  try {
+    Table& table = *node.table;
+    table.items.reserve(count);
+    if (!table.children.empty()) table.children.reserve(count);
+  } catch (const std::bad_alloc&) {
+    // Only room ahead of time: the items still go in one by one.
+  }
 }
 
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
@@ -826,7 +843,7 @@ HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
     m_stream = m_storage->Stream();
     m_created = false;
     m_section = NewTable(SECTION_DESC, nullptr, false);
-    m_section->section->fileHeader = ToRecord(tree.header);
+    m_section->Section().fileHeader = ToRecord(tree.header);
     Register(*m_section);
     m_tables.Reserve(tree.tables.size() + 1);
     BuildTable(tree, 0, *m_section);

@@ -93,6 +93,9 @@ class FileObject {
   // The type and count of the item a look-up of `tag` in `group` finds (marked items passed
   // over), without walking the group item by item; false when there is none.
   bool FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const;
+  // Room for `count` items in a group being written, when the writer knows about how many it will
+  // hold: a hint only, which never fails.
+  void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept;
 
  private:
   struct Table;
@@ -135,6 +138,7 @@ class FileObject {
   // The names of the groups written, each kept once however many groups bear it; it outlives
   // the tables that point into it.
   std::unique_ptr<NamePool> m_names;
+  std::unique_ptr<typeSectionDesc> m_sectionDesc;  // the section's, which its node points at
   std::unique_ptr<Table> m_section;
   // Every live section and group by its node, in one open-addressed array: registering and
   // retiring a table allocate nothing, and a look-up touches one or two cache lines.
