@@ -20,8 +20,7 @@ void ObjectsList::FinalRelease() {
     CSingleLock hold(&m_lock, TRUE);
     elements.swap(m_elements);
     decltype(m_keys)().swap(m_keys);
-    decltype(m_byObject)().swap(m_byObject);
-    decltype(m_byHandle)().swap(m_byHandle);
+    decltype(m_index)().swap(m_index);
   }
   m_self = nullptr;
   for (IUnknown* element : elements) element->Release();
@@ -244,8 +243,8 @@ size_t HomeOf(CONTEXT_HANDLE handle, size_t mask) {
 }
 
 // The slot of the entry that `matches`, or the free slot where the probe ended.
-template <typename Matches>
-size_t Probe(const std::vector<uint32_t>& slots, size_t home, Matches matches) {
+template <typename Slots, typename Matches>
+size_t Probe(const Slots& slots, size_t home, Matches matches) {
   const size_t mask = slots.size() - 1;
   size_t at = home;
   while (slots[at] != kFree && !matches(slots[at] - 1)) at = (at + 1) & mask;
@@ -254,8 +253,8 @@ size_t Probe(const std::vector<uint32_t>& slots, size_t home, Matches matches) {
 
 // Linear probing without tombstones: the entries after the freed slot move back to where a
 // probe would reach them.
-template <typename Home>
-void FreeSlot(std::vector<uint32_t>& slots, size_t at, Home home) {
+template <typename Slots, typename Home>
+void FreeSlot(const Slots& slots, size_t at, Home home) {
   const size_t mask = slots.size() - 1;
   for (size_t next = (at + 1) & mask; slots[next] != kFree; next = (next + 1) & mask) {
     if (((next - home(slots[next] - 1)) & mask) >= ((next - at) & mask)) {
@@ -268,66 +267,77 @@ void FreeSlot(std::vector<uint32_t>& slots, size_t at, Home home) {
 
 }  // namespace
 
+ObjectsList::Slots ObjectsList::ByObject() const {
+  return Slots{const_cast<uint32_t*>(m_index.data()), m_index.size() / 2};
+}
+
+ObjectsList::Slots ObjectsList::ByHandle() const {
+  return Slots{const_cast<uint32_t*>(m_index.data()) + m_index.size() / 2, m_index.size() / 2};
+}
+
 ObjectsList::Key* ObjectsList::KeyOf(IUnknown* object) const {
   if (m_keys.empty()) return nullptr;
   const auto& keys = m_keys;
-  const size_t at = Probe(m_byObject, HomeOf(object, m_byObject.size() - 1),
+  const Slots byObject = ByObject();
+  const size_t at = Probe(byObject, HomeOf(object, byObject.size() - 1),
                           [&](uint32_t position) { return keys[position].object == object; });
-  return m_byObject[at] == kFree ? nullptr : const_cast<Key*>(&m_keys[m_byObject[at] - 1]);
+  return byObject[at] == kFree ? nullptr : const_cast<Key*>(&m_keys[byObject[at] - 1]);
 }
 
 ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
   if (m_keys.empty()) return nullptr;
   const auto& keys = m_keys;
-  const size_t at = Probe(m_byHandle, HomeOf(handle, m_byHandle.size() - 1),
+  const Slots byHandle = ByHandle();
+  const size_t at = Probe(byHandle, HomeOf(handle, byHandle.size() - 1),
                           [&](uint32_t position) { return keys[position].handle == handle; });
-  return m_byHandle[at] == kFree ? nullptr : const_cast<Key*>(&m_keys[m_byHandle[at] - 1]);
+  return byHandle[at] == kFree ? nullptr : const_cast<Key*>(&m_keys[byHandle[at] - 1]);
 }
 
 void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle) {
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
   // Everything that may allocate comes before the first change.
   if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(4, m_keys.capacity() * 2));
-  if ((m_keys.size() + 1) * 2 > m_byObject.size()) {
-    const size_t slots = std::max<size_t>(8, m_byObject.size() * 2);
-    std::vector<uint32_t> byObject(slots, kFree), byHandle(slots, kFree);
+  if ((m_keys.size() + 1) * 2 > m_index.size() / 2) {
+    const size_t slots = std::max<size_t>(8, m_index.size());
+    std::vector<uint32_t> index(2 * slots, kFree);
+    const Slots byObject{index.data(), slots}, byHandle{index.data() + slots, slots};
     for (size_t i = 0; i < m_keys.size(); ++i) {
       byObject[Probe(byObject, HomeOf(m_keys[i].object, slots - 1), [](uint32_t) { return false; })] =
           static_cast<uint32_t>(i + 1);
       byHandle[Probe(byHandle, HomeOf(m_keys[i].handle, slots - 1), [](uint32_t) { return false; })] =
           static_cast<uint32_t>(i + 1);
     }
-    m_byObject.swap(byObject);
-    m_byHandle.swap(byHandle);
+    m_index.swap(index);
   }
   m_keys.push_back(Key{object, handle, 1, m_elements.end()});
   const auto position = static_cast<uint32_t>(m_keys.size());
-  m_byObject[Probe(m_byObject, HomeOf(object, m_byObject.size() - 1), [](uint32_t) { return false; })] = position;
-  m_byHandle[Probe(m_byHandle, HomeOf(handle, m_byHandle.size() - 1), [](uint32_t) { return false; })] = position;
+  const Slots byObject = ByObject(), byHandle = ByHandle();
+  byObject[Probe(byObject, HomeOf(object, byObject.size() - 1), [](uint32_t) { return false; })] = position;
+  byHandle[Probe(byHandle, HomeOf(handle, byHandle.size() - 1), [](uint32_t) { return false; })] = position;
 }
 
 void ObjectsList::EraseKey(Key& key) {
   const auto position = static_cast<uint32_t>(&key - m_keys.data());
-  const size_t objectMask = m_byObject.size() - 1;
-  const size_t handleMask = m_byHandle.size() - 1;
+  const Slots byObject = ByObject(), byHandle = ByHandle();
+  const size_t objectMask = byObject.size() - 1;
+  const size_t handleMask = byHandle.size() - 1;
   auto objectHome = [&](uint32_t at) { return HomeOf(m_keys[at].object, objectMask); };
   auto handleHome = [&](uint32_t at) { return HomeOf(m_keys[at].handle, handleMask); };
   auto is = [](uint32_t wanted) { return [wanted](uint32_t at) { return at == wanted; }; };
-  FreeSlot(m_byObject, Probe(m_byObject, objectHome(position), is(position)), objectHome);
-  FreeSlot(m_byHandle, Probe(m_byHandle, handleHome(position), is(position)), handleHome);
+  FreeSlot(byObject, Probe(byObject, objectHome(position), is(position)), objectHome);
+  FreeSlot(byHandle, Probe(byHandle, handleHome(position), is(position)), handleHome);
   // The last key takes the freed place, and its index entries follow it.
   const auto last = static_cast<uint32_t>(m_keys.size() - 1);
   if (position != last) {
-    m_byObject[Probe(m_byObject, objectHome(last), is(last))] = position + 1;
-    m_byHandle[Probe(m_byHandle, handleHome(last), is(last))] = position + 1;
+    byObject[Probe(byObject, objectHome(last), is(last))] = position + 1;
+    byHandle[Probe(byHandle, handleHome(last), is(last))] = position + 1;
     m_keys[position] = m_keys[last];
   }
   m_keys.pop_back();
   if (m_keys.empty()) {
     // An emptied list holds nothing.
     decltype(m_keys)().swap(m_keys);
-    decltype(m_byObject)().swap(m_byObject);
-    decltype(m_byHandle)().swap(m_byHandle);
+    decltype(m_index)().swap(m_index);
   }
 }
 

@@ -69,14 +69,22 @@ class ObjectsList : public platform::ComObjectRoot,
   // Adds a key; throws std::bad_alloc with nothing changed.
   void AddKey(IUnknown* object, CONTEXT_HANDLE handle);
   void EraseKey(Key& key);
+  struct Slots {
+    uint32_t* data;
+    size_t count;
+    size_t size() const { return count; }
+    uint32_t& operator[](size_t at) const { return data[at]; }
+  };
+  Slots ByObject() const;
+  Slots ByHandle() const;
 
   CCriticalSection m_lock;
   Ring m_elements;
   // The handles of the objects in the list, one key each, in no order; every list of the setup
   // document holds one, so two open-addressed indexes of positions in m_keys (0 for a free slot,
-  // else position + 1), at most half full, find them without a node per key.
+  // else position + 1), at most half full and kept in one block, find them without a node per
+  // key.
   std::vector<Key> m_keys;
-  std::vector<uint32_t> m_byObject;
-  std::vector<uint32_t> m_byHandle;
+  std::vector<uint32_t> m_index;  // by object in its first half, by handle in its second
   CONTEXT_HANDLE m_nextKey = 1;
 };

@@ -260,23 +260,27 @@ size_t FileObject::NodeIndex::Home(const void* node) const {
   return static_cast<size_t>((reinterpret_cast<uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >> m_shift);
 }
 
+// A slot holds the table alone: its node, the key, is a member of it, found without reading it.
+const void* FileObject::NodeIndex::NodeOf(const Table* table) { return table ? &table->node : nullptr; }
+
 FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   if (m_count == 0) return nullptr;
   const size_t mask = m_slots.size() - 1;
   for (size_t at = Home(node);; at = (at + 1) & mask) {
-    const Slot& slot = m_slots[at];
-    if (slot.node == node) return slot.table;
-    if (!slot.node) return nullptr;
+    Table* table = m_slots[at];
+    if (!table) return nullptr;
+    if (NodeOf(table) == node) return table;
   }
 }
 
-void FileObject::NodeIndex::Insert(const void* node, Table* table) {
+void FileObject::NodeIndex::Insert(Table* table) {
   if ((m_count + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(64, m_slots.size() * 2));
   const size_t mask = m_slots.size() - 1;
+  const void* node = NodeOf(table);
   size_t at = Home(node);
-  while (m_slots[at].node && m_slots[at].node != node) at = (at + 1) & mask;
-  if (!m_slots[at].node) ++m_count;
-  m_slots[at] = Slot{node, table};
+  while (m_slots[at] && NodeOf(m_slots[at]) != node) at = (at + 1) & mask;
+  if (!m_slots[at]) ++m_count;
+  m_slots[at] = table;
 }
 
 // Linear probing without tombstones: the entries after the freed slot move back to where a
@@ -285,19 +289,19 @@ void FileObject::NodeIndex::Erase(const void* node) {
   if (m_count == 0) return;
   const size_t mask = m_slots.size() - 1;
   size_t at = Home(node);
-  while (m_slots[at].node != node) {
-    if (!m_slots[at].node) return;
+  while (NodeOf(m_slots[at]) != node) {
+    if (!m_slots[at]) return;
     at = (at + 1) & mask;
   }
-  for (size_t next = (at + 1) & mask; m_slots[next].node; next = (next + 1) & mask) {
-    const size_t home = Home(m_slots[next].node);
+  for (size_t next = (at + 1) & mask; m_slots[next]; next = (next + 1) & mask) {
+    const size_t home = Home(NodeOf(m_slots[next]));
     // The entry may fill the hole unless its home lies cyclically after the hole, up to it.
     if (((next - home) & mask) >= ((next - at) & mask)) {
       m_slots[at] = m_slots[next];
       at = next;
     }
   }
-  m_slots[at] = Slot{};
+  m_slots[at] = nullptr;
   --m_count;
 }
 
@@ -314,15 +318,15 @@ void FileObject::NodeIndex::Clear() {
 }
 
 void FileObject::NodeIndex::Rehash(size_t slots) {
-  std::vector<Slot> old(slots);
+  std::vector<Table*> old(slots, nullptr);
   old.swap(m_slots);
   m_shift = 64 - static_cast<unsigned>(std::countr_zero(slots));
   const size_t mask = slots - 1;
-  for (const Slot& slot : old) {
-    if (!slot.node) continue;
-    size_t at = Home(slot.node);
-    while (m_slots[at].node) at = (at + 1) & mask;
-    m_slots[at] = slot;
+  for (Table* table : old) {
+    if (!table) continue;
+    size_t at = Home(NodeOf(table));
+    while (m_slots[at]) at = (at + 1) & mask;
+    m_slots[at] = table;
   }
 }
 
@@ -372,7 +376,7 @@ std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* paren
   return table;
 }
 
-void FileObject::Register(Table& table) { m_tables.Insert(&table.node, &table); }
+void FileObject::Register(Table& table) { m_tables.Insert(&table); }
 
 void FileObject::Retire(std::unique_ptr<Table> table) {
   std::vector<Table*> pending{table.get()};

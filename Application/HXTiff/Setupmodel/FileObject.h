@@ -145,20 +145,17 @@ class FileObject {
   class NodeIndex {
    public:
     Table* Find(const void* node) const;
-    void Insert(const void* node, Table* table);
+    void Insert(Table* table);
     void Erase(const void* node);
     void Reserve(size_t count);
     void Clear();
 
    private:
-    struct Slot {
-      const void* node;
-      Table* table;
-    };
+    static const void* NodeOf(const Table* table);
     size_t Home(const void* node) const;
     void Rehash(size_t slots);
 
-    std::vector<Slot> m_slots;  // a power of two in size, at most three quarters used
+    std::vector<Table*> m_slots;  // a power of two in size, at most three quarters used
     size_t m_count = 0;
     unsigned m_shift = 64;
   };
