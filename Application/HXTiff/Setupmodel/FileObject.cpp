@@ -193,7 +193,7 @@ struct FileObject::Table {
   // The index of the items so far, made whole before it replaces the empty one.
   void IndexItems() {
     auto index = std::make_unique<TagIndex<TagPlaces>>();
-    index->Reserve(std::max(items.size() * 2, items.capacity()));
+    index->Reserve(std::max(items.size() + 1, items.capacity()));
     for (size_t i = 0; i < items.size(); ++i) {
       TagPlaces& places = index->Emplace(items[i].wItemTag, TagPlaces{kNoPlace, 0});
       places.last = static_cast<uint32_t>(i);
