@@ -4,8 +4,9 @@
 // come and go, and names nothing once its object has left the list.
 #pragma once
 
+#include <cstdint>
 #include <list>
-#include <unordered_map>
+#include <vector>
 
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
 #include "Application/HXTiff/Objlist/ObjectsContainer.h"
@@ -47,6 +48,7 @@ class ObjectsList : public platform::ComObjectRoot,
  private:
   using Ring = std::list<IUnknown*>;
   struct Key {
+    IUnknown* object;
     CONTEXT_HANDLE handle;
     ULONG occurrences;
     Ring::iterator first;  // the occurrence nearest the front, which the handle names
@@ -61,10 +63,28 @@ class ObjectsList : public platform::ComObjectRoot,
   void FindFirst(Key& key, IUnknown* object);
   HRESULT Fail(HRESULT hr);
 
+  // The keys, found by object and by handle.
+  Key* KeyOf(IUnknown* object) const;
+  Key* KeyNamed(CONTEXT_HANDLE handle) const;
+  // Adds a key; throws std::bad_alloc with nothing changed.
+  void AddKey(IUnknown* object, CONTEXT_HANDLE handle);
+  void EraseKey(Key& key);
+  struct Slots {
+    uint32_t* data;
+    size_t count;
+    size_t size() const { return count; }
+    uint32_t& operator[](size_t at) const { return data[at]; }
+  };
+  Slots ByObject() const;
+  Slots ByHandle() const;
+
   CCriticalSection m_lock;
   Ring m_elements;
-  // The handles of the objects in the list, both ways.
-  std::unordered_map<IUnknown*, Key> m_keys;
-  std::unordered_map<CONTEXT_HANDLE, IUnknown*> m_objects;
+  // The handles of the objects in the list, one key each, in no order; every list of the setup
+  // document holds one, so two open-addressed indexes of positions in m_keys (0 for a free slot,
+  // else position + 1), at most half full and kept in one block, find them without a node per
+  // key.
+  std::vector<Key> m_keys;
+  std::vector<uint32_t> m_index;  // by object in its first half, by handle in its second
   CONTEXT_HANDLE m_nextKey = 1;
 };

@@ -8,6 +8,8 @@
 
 OBJECT_ENTRY_AUTO(CLSID_File, CoFile);
 
+const IID hxtiff::IID_EngineFile = platform::GuidFromText("1F2C1E1F-E0DE-40E0-A5BA-CBF5EC597789");
+
 namespace {
 
 // A failure that is not one of the file object's own: said on the debug channel, as the
@@ -36,6 +38,22 @@ HRESULT CoFile::Guard(Operation&& operation) {
   } catch (...) {
     return ReportUnexpected("unknown exception");
   }
+}
+
+CoFile* CoFile::Of(IFile* file) {
+  IFile* own = nullptr;
+  if (!file || FAILED(file->QueryInterface(hxtiff::IID_EngineFile, reinterpret_cast<void**>(&own))) || !own)
+    return nullptr;
+  own->Release();  // the caller holds the object
+  return static_cast<CoFile*>(own);
+}
+
+HRESULT CoFile::FindItem(HXTIFF_NODE_PTR group, USHORT tag, LONG* found, USHORT* type, ULONG* count) {
+  return Guard([&] {
+    if (!found) return E_POINTER;
+    *found = m_file.FindItem(group, tag, type, count) ? 1 : 0;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP CoFile::Allocate(HXTIFF_NODE_PTR _pParentNode, ULONG _kdwSize, ULONG* _pdwOffset) {

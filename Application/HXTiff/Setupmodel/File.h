@@ -7,6 +7,11 @@
 #include "Hxtiff.h"
 #include "Platform/Com/ComObject.h"
 
+namespace hxtiff {
+// Answered by CoFile alone, so that the setup engine can reach its file object directly.
+extern const IID IID_EngineFile;
+}  // namespace hxtiff
+
 class CoFile : public platform::ComObjectRoot,
                public platform::ComCoClass<CoFile, &CLSID_File>,
                public platform::SupportErrorInfo<CoFile>,
@@ -17,7 +22,15 @@ class CoFile : public platform::ComObjectRoot,
     COM_INTERFACE_ENTRY(IFile)
     COM_INTERFACE_ENTRY2(IDispatch, IFile)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
+    COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineFile, IFile)
   END_COM_MAP()
+
+  // The CoFile behind a file interface, or null when it is another implementation. No reference
+  // is added.
+  static CoFile* Of(IFile* file);
+  // FileObject::FindItem with IFile's failures: *found is 1 when the group holds the tag.
+  HRESULT FindItem(HXTIFF_NODE_PTR group, USHORT tag, LONG* found, USHORT* type, ULONG* count);
+  void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
 
   STDMETHODIMP Allocate(HXTIFF_NODE_PTR _pParentNode, ULONG _kdwSize, ULONG* _pdwOffset) override;
   STDMETHODIMP Close(LONG _bSave) override;

@@ -130,17 +130,11 @@ std::u16string FileFailure::Text() const { return FailureText(kSource, line).Get
 // One section or group: the node that callers hold, its descriptor and its table.
 struct FileObject::Table {
   typeNode node{};
-  std::unique_ptr<typeSectionDesc> section;  // sections only
   typeGroupDesc group{};      // groups only
   std::vector<typeItem> items;
   // Per item: the child group loaded or created under it (what pNode stood for), or null; empty
   // while no item has a child group, as in most groups.
   std::vector<std::unique_ptr<Table>> children;
-  // Per item of a table being written: the bytes this object placed out of line for its current
-  // value, 0 otherwise; a replacement of the same size goes back there. A table read has none.
-  std::vector<uint32_t> placed;
-  const std::u16string* name = nullptr;  // in the file object's pool; none for a group read
-  bool writable = false;
   Table* parent = nullptr;
   // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
   // last one, which an update changes; so that large groups are not searched item by item. A
@@ -154,27 +148,32 @@ struct FileObject::Table {
   static constexpr size_t kIndexedFrom = 16;  // items
   std::unique_ptr<TagIndex<TagPlaces>> byTag;
 
-  typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? section->groupDesc : group; }
+  // Tables are many, and every byte of one counts: what the descriptors hold is kept there alone.
+  // A section's descriptor is the file object's, where its node points.
+  typeSectionDesc& Section() const { return *reinterpret_cast<typeSectionDesc*>(node.pInfo); }
+  typeGroupDesc& Desc() { return node.sType == SECTION_DESC ? Section().groupDesc : group; }
+  const typeGroupDesc& Desc() const { return node.sType == SECTION_DESC ? Section().groupDesc : group; }
+  bool Writable() const { return Desc().sAccessMode == WRITE_ACCESS_MODE; }
+  // The name, in the file object's pool; none for a group read.
+  const char16_t* Name() const { return Desc().ptcName; }
+  void Name(const std::u16string& pooled) { Desc().ptcName = const_cast<char16_t*>(pooled.c_str()); }
 
   void Sync() {
     typeGroupDesc& desc = Desc();
-    desc.sAccessMode = static_cast<SHORT>(writable ? WRITE_ACCESS_MODE : READ_ACCESS_MODE);
-    desc.ptcName = name ? const_cast<char16_t*>(name->data()) : nullptr;
     desc.dwNumOfItems = static_cast<ULONG>(items.size());
     desc.pItems = items.empty() ? nullptr : items.data();
   }
 
   // Room for one more item, so that Append cannot fail half way.
+  // Grows by half: tables being written are many and small, and their slack is held until the
+  // file closes.
   void MakeRoom() {
-    if (items.size() < items.capacity() && (children.empty() || children.size() < children.capacity()) &&
-        (!writable || placed.size() < placed.capacity()))
-      return;
-    const size_t room = std::max<size_t>(4, items.size() * 2);
+    if (items.size() < items.capacity() && (children.empty() || children.size() < children.capacity())) return;
+    const size_t room = std::max<size_t>(4, items.size() + items.size() / 2);
     items.reserve(room);
     if (!children.empty()) children.reserve(room);
-    if (writable) placed.reserve(room);
   }
-  void Append(const typeItem& item, std::unique_ptr<Table> child, uint32_t placedBytes) {
+  void Append(const typeItem& item, std::unique_ptr<Table> child) {
     const size_t index = items.size();
     // What may allocate comes first, the index last: a failure leaves the table as it was.
     if (child && children.empty()) {
@@ -188,14 +187,13 @@ struct FileObject::Table {
     }
     items.push_back(item);
     if (!children.empty()) children.push_back(std::move(child));
-    if (writable) placed.push_back(placedBytes);
     Seen(index);
     Sync();
   }
   // The index of the items so far, made whole before it replaces the empty one.
   void IndexItems() {
     auto index = std::make_unique<TagIndex<TagPlaces>>();
-    index->Reserve(std::max(items.size() * 2, items.capacity()));
+    index->Reserve(std::max(items.size() + 1, items.capacity()));
     for (size_t i = 0; i < items.size(); ++i) {
       TagPlaces& places = index->Emplace(items[i].wItemTag, TagPlaces{kNoPlace, 0});
       places.last = static_cast<uint32_t>(i);
@@ -211,14 +209,18 @@ struct FileObject::Table {
       places.first = static_cast<uint32_t>(index);
   }
 
+  // Per item of a table being written: the bytes this object placed out of line for its current
+  // value, 0 otherwise; a replacement of the same size goes back there. Kept in the item's pNode,
+  // which links nothing in memory here (children does) and is written as 0.
+  static uint32_t Placed(const typeItem& item) { return item.pNode; }
+
   Table* ChildAt(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
 
   // A closed group keeps its node; its table, name and children are gone.
   void Clear() {
     decltype(items)().swap(items);
     decltype(children)().swap(children);
-    decltype(placed)().swap(placed);
-    name = nullptr;
+    Desc().ptcName = nullptr;
     byTag.reset();
     Sync();
   }
@@ -258,23 +260,27 @@ size_t FileObject::NodeIndex::Home(const void* node) const {
   return static_cast<size_t>((reinterpret_cast<uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >> m_shift);
 }
 
+// A slot holds the table alone: its node, the key, is a member of it, found without reading it.
+const void* FileObject::NodeIndex::NodeOf(const Table* table) { return table ? &table->node : nullptr; }
+
 FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   if (m_count == 0) return nullptr;
   const size_t mask = m_slots.size() - 1;
   for (size_t at = Home(node);; at = (at + 1) & mask) {
-    const Slot& slot = m_slots[at];
-    if (slot.node == node) return slot.table;
-    if (!slot.node) return nullptr;
+    Table* table = m_slots[at];
+    if (!table) return nullptr;
+    if (NodeOf(table) == node) return table;
   }
 }
 
-void FileObject::NodeIndex::Insert(const void* node, Table* table) {
+void FileObject::NodeIndex::Insert(Table* table) {
   if ((m_count + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(64, m_slots.size() * 2));
   const size_t mask = m_slots.size() - 1;
+  const void* node = NodeOf(table);
   size_t at = Home(node);
-  while (m_slots[at].node && m_slots[at].node != node) at = (at + 1) & mask;
-  if (!m_slots[at].node) ++m_count;
-  m_slots[at] = Slot{node, table};
+  while (m_slots[at] && NodeOf(m_slots[at]) != node) at = (at + 1) & mask;
+  if (!m_slots[at]) ++m_count;
+  m_slots[at] = table;
 }
 
 // Linear probing without tombstones: the entries after the freed slot move back to where a
@@ -283,19 +289,19 @@ void FileObject::NodeIndex::Erase(const void* node) {
   if (m_count == 0) return;
   const size_t mask = m_slots.size() - 1;
   size_t at = Home(node);
-  while (m_slots[at].node != node) {
-    if (!m_slots[at].node) return;
+  while (NodeOf(m_slots[at]) != node) {
+    if (!m_slots[at]) return;
     at = (at + 1) & mask;
   }
-  for (size_t next = (at + 1) & mask; m_slots[next].node; next = (next + 1) & mask) {
-    const size_t home = Home(m_slots[next].node);
+  for (size_t next = (at + 1) & mask; m_slots[next]; next = (next + 1) & mask) {
+    const size_t home = Home(NodeOf(m_slots[next]));
     // The entry may fill the hole unless its home lies cyclically after the hole, up to it.
     if (((next - home) & mask) >= ((next - at) & mask)) {
       m_slots[at] = m_slots[next];
       at = next;
     }
   }
-  m_slots[at] = Slot{};
+  m_slots[at] = nullptr;
   --m_count;
 }
 
@@ -312,15 +318,15 @@ void FileObject::NodeIndex::Clear() {
 }
 
 void FileObject::NodeIndex::Rehash(size_t slots) {
-  std::vector<Slot> old(slots);
+  std::vector<Table*> old(slots, nullptr);
   old.swap(m_slots);
   m_shift = 64 - static_cast<unsigned>(std::countr_zero(slots));
   const size_t mask = slots - 1;
-  for (const Slot& slot : old) {
-    if (!slot.node) continue;
-    size_t at = Home(slot.node);
-    while (m_slots[at].node) at = (at + 1) & mask;
-    m_slots[at] = slot;
+  for (Table* table : old) {
+    if (!table) continue;
+    size_t at = Home(NodeOf(table));
+    while (m_slots[at]) at = (at + 1) & mask;
+    m_slots[at] = table;
   }
 }
 
@@ -358,19 +364,19 @@ std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* paren
   table->node.sType = type;
   table->node.pFileDesc = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
   if (type == GROUP_DESC) {
-    table->node.pSection = reinterpret_cast<HXTIFF_NODE_PTR>(m_section->section.get());
+    table->node.pSection = m_section->node.pInfo;
     table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&table->group);
   } else {
-    table->section = std::make_unique<typeSectionDesc>();
-    table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(table->section.get());
+    m_sectionDesc = std::make_unique<typeSectionDesc>();
+    table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(m_sectionDesc.get());
   }
   table->parent = parent;
-  table->writable = writable;
+  table->Desc().sAccessMode = static_cast<SHORT>(writable ? WRITE_ACCESS_MODE : READ_ACCESS_MODE);
   table->Sync();
   return table;
 }
 
-void FileObject::Register(Table& table) { m_tables.Insert(&table.node, &table); }
+void FileObject::Register(Table& table) { m_tables.Insert(&table); }
 
 void FileObject::Retire(std::unique_ptr<Table> table) {
   std::vector<Table*> pending{table.get()};
@@ -442,21 +448,20 @@ void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t cou
   if (byteSize && !value) RAISE(E_POINTER);
   table.MakeRoom();
   typeItem item{tag, type, static_cast<ULONG>(countField), 0, 0};
-  uint32_t placed = 0;
   if (IsInline(byteSize)) {
     StoreInline(item.dwItemValue, value, static_cast<size_t>(byteSize));
   } else {
     item.dwItemValue = Place(byteSize);
     Transfer(true, item.dwItemValue, byteSize, const_cast<BYTE*>(value), nullptr);
-    placed = static_cast<uint32_t>(byteSize);
+    item.pNode = static_cast<uint32_t>(byteSize);
   }
-  table.Append(item, nullptr, placed);
+  table.Append(item, nullptr);
 }
 
 void FileObject::CreateSection(LPCWSTR name) {
   auto section = NewTable(SECTION_DESC, nullptr, true);
-  section->section->fileHeader = ToRecord(NewHeader(m_version));
-  section->name = &Named(name);
+  section->Section().fileHeader = ToRecord(NewHeader(m_version));
+  section->Name(Named(name));
   section->Sync();
   Register(*section);
   try {
@@ -473,11 +478,11 @@ void FileObject::CreateSection(LPCWSTR name) {
 
 FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR name) {
   auto child = NewTable(GROUP_DESC, &parent, true);
-  child->name = &Named(name);
+  child->Name(Named(name));
   child->Sync();
   parent.MakeRoom();
   Table& group = *child;
-  parent.Append(typeItem{tag, kTypeGroup, 1, 0, 0}, std::move(child), 0);
+  parent.Append(typeItem{tag, kTypeGroup, 1, 0, 0}, std::move(child));
   Register(group);
   return group;
 }
@@ -494,7 +499,7 @@ void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
       Register(*child);
       BuildTable(tree, childIndex - 1, *child);
     }
-    into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, std::move(child), 0);
+    into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, std::move(child));
   }
   // Every table is loaded once (tables never overlap): its loaded copy goes as soon as it is built,
   // so that an open never holds the whole tree twice.
@@ -518,7 +523,7 @@ HRESULT FileObject::CloseTable(Table& table, bool save, ULONG* itemCount, ULONG*
   if (itemCount) *itemCount = static_cast<ULONG>(table.items.size());
   CloseChildren(table, 0, table.items.size(), save);
   HRESULT hr = S_FALSE;
-  if (table.writable) {
+  if (table.Writable()) {
     if (table.items.empty()) RAISE(kFailure);
     const uint32_t at = Place(uint64_t{table.items.size()} * kItemSize);
     if (offset) *offset = at;
@@ -537,7 +542,7 @@ void FileObject::SaveSection() {
     CloseChildren(section, 0, closing, true);
     const uint32_t at = Place(uint64_t{section.items.size()} * kItemSize);
     WriteTable(section, at);
-    typeFileHeader& header = section.section->fileHeader;
+    typeFileHeader& header = section.Section().fileHeader;
     header.dwFileContentsOffset = at;
     header.dwFileContentsItems = static_cast<ULONG>(section.items.size());
     header.dwFileLength = static_cast<ULONG>(m_end);
@@ -558,6 +563,7 @@ void FileObject::Release(bool keepWrittenFile) {
   m_tables.Clear();
   m_retired.clear();
   m_section.reset();
+  m_sectionDesc.reset();
   m_names.reset();
   m_fileNode = typeNode{};
   m_fileDesc = typeFileDesc{};
@@ -707,7 +713,7 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
     CreateSection(name);
     created = m_section.get();
   } else {
-    if (!node.table->writable) RAISE(kReadOnly);
+    if (!node.table->Writable()) RAISE(kReadOnly);
     created = &AppendGroup(*node.table, groupId, name);
   }
   const uint64_t characters = std::char_traits<char16_t>::length(name);
@@ -729,8 +735,9 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
     size_t length = 0;
-    if (table && table->name)
-      for (; length + 1 < kNameBuffer && length < table->name->size(); ++length) groupName[length] = (*table->name)[length];
+    const char16_t* name = table ? table->Name() : nullptr;
+    if (name)
+      for (; length + 1 < kNameBuffer && name[length]; ++length) groupName[length] = name[length];
     groupName[length] = 0;
   };
   auto store = [&](USHORT itemTag, USHORT itemType, ULONG itemCount, ULONG itemValue, Table* child) {
@@ -746,7 +753,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   switch (node.kind) {
     case Kind::File:
       if (index >= m_fileDesc.wNbr) return E_UNEXPECTED;
-      store(0, 0, m_section->section->fileHeader.dwFileContentsItems, 0, m_section.get());
+      store(0, 0, m_section->Section().fileHeader.dwFileContentsItems, 0, m_section.get());
       return S_OK;
     case Kind::Section:
     case Kind::Group: {
@@ -763,6 +770,31 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   // A file node without a file has no section to describe.
   if (group == reinterpret_cast<const BYTE*>(&m_fileNode)) return E_UNEXPECTED;
   RAISE(kInvalidArgument);
+}
+
+bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const {
+  CSingleLock lock(&m_lock, TRUE);
+  const Node node = Find(group);
+  if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
+  if (node.kind == Kind::None) RAISE(kInvalidArgument);
+  const typeItem* item = node.table->FindFirst(tag);
+  if (!item) return false;
+  if (type) *type = item->wItemType;
+  if (count) *count = item->dwItemCount;
+  return true;
+}
+
+void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
+  CSingleLock lock(&m_lock, TRUE);
+  const Node node = Find(group);
+  if (node.kind != Kind::Group || !node.table->Writable() || count <= node.table->items.capacity()) return;
+  try {
+    Table& table = *node.table;
+    table.items.reserve(count);
+    if (!table.children.empty()) table.children.reserve(count);
+  } catch (const std::bad_alloc&) {
+    // Only room ahead of time: the items still go in one by one.
+  }
 }
 
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
@@ -815,7 +847,7 @@ HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
     m_stream = m_storage->Stream();
     m_created = false;
     m_section = NewTable(SECTION_DESC, nullptr, false);
-    m_section->section->fileHeader = ToRecord(tree.header);
+    m_section->Section().fileHeader = ToRecord(tree.header);
     Register(*m_section);
     m_tables.Reserve(tree.tables.size() + 1);
     BuildTable(tree, 0, *m_section);
@@ -937,7 +969,7 @@ HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
-  if (!table.writable) RAISE(kReadOnly);
+  if (!table.Writable()) RAISE(kReadOnly);
   for (size_t i = table.items.size(); i-- > 0;) {
     Table* child = table.ChildAt(i);
     if (child && reinterpret_cast<HXTIFF_NODE_PTR>(&child->node) == group) {
@@ -975,7 +1007,7 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
-  if (!table.writable) return E_UNEXPECTED;
+  if (!table.Writable()) return E_UNEXPECTED;
   // Groups come from CreateGroup only, and no writer sets the marker.
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
   const uint64_t bytes = ByteSize(typeSize, itemCount);
@@ -998,17 +1030,18 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
     // elements grew over what follows its place: only a place made out of line for at least
     // these bytes is written again.
     const uint64_t oldBytes = ByteSize(typeSize, table.items[index].dwItemCount);
-    const bool inPlace = oldBytes == bytes && table.placed[index] != 0 && table.placed[index] >= bytes;
+    const uint32_t held = Table::Placed(table.items[index]);
+    const bool inPlace = oldBytes == bytes && held != 0 && held >= bytes;
     stored = inPlace ? table.items[index].dwItemValue : Place(bytes);
     Transfer(true, stored, bytes, const_cast<BYTE*>(value), nullptr);
-    placed = inPlace ? table.placed[index] : static_cast<uint32_t>(bytes);
+    placed = inPlace ? held : static_cast<uint32_t>(bytes);
   }
   typeItem& item = table.items[index];
   item.wItemTag = tag;
   item.wItemType = type;
   item.dwItemCount = itemCount;
   item.dwItemValue = stored;
-  table.placed[index] = placed;
+  item.pNode = placed;
   table.Seen(index);
   return S_OK;
 }
@@ -1025,7 +1058,7 @@ HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT ty
                                    ULONG itemCount, const BYTE* value) {
   CSingleLock lock(&m_lock, TRUE);
   Table& table = SectionOrGroup(parent, kInvalidArgument, __LINE__);
-  if (!table.writable) RAISE(kReadOnly);
+  if (!table.Writable()) RAISE(kReadOnly);
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
   const uint64_t bytes = ByteSize(typeSize, itemCount);
   AppendValue(table, tag, type, bytes, bytes, value);

@@ -90,6 +90,12 @@ class FileObject {
   HRESULT GetFileView(BYTE** view);
   HRESULT GetFile(void** stream);
   HRESULT SetCalculedSize(ULONG groupNameSize, ULONG largeValuesSize, ULONG closeGroupSize);
+  // The type and count of the item a look-up of `tag` in `group` finds (marked items passed
+  // over), without walking the group item by item; false when there is none.
+  bool FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const;
+  // Room for `count` items in a group being written, when the writer knows about how many it will
+  // hold: a hint only, which never fails.
+  void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept;
 
  private:
   struct Table;
@@ -132,26 +138,24 @@ class FileObject {
   // The names of the groups written, each kept once however many groups bear it; it outlives
   // the tables that point into it.
   std::unique_ptr<NamePool> m_names;
+  std::unique_ptr<typeSectionDesc> m_sectionDesc;  // the section's, which its node points at
   std::unique_ptr<Table> m_section;
   // Every live section and group by its node, in one open-addressed array: registering and
   // retiring a table allocate nothing, and a look-up touches one or two cache lines.
   class NodeIndex {
    public:
     Table* Find(const void* node) const;
-    void Insert(const void* node, Table* table);
+    void Insert(Table* table);
     void Erase(const void* node);
     void Reserve(size_t count);
     void Clear();
 
    private:
-    struct Slot {
-      const void* node;
-      Table* table;
-    };
+    static const void* NodeOf(const Table* table);
     size_t Home(const void* node) const;
     void Rehash(size_t slots);
 
-    std::vector<Slot> m_slots;  // a power of two in size, at most three quarters used
+    std::vector<Table*> m_slots;  // a power of two in size, at most three quarters used
     size_t m_count = 0;
     unsigned m_shift = 64;
   };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/HXTiff/Common/FailureText.h"
+#include "Application/HXTiff/Setupmodel/File.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
 #include "Application/HXTiff/Setupmodel/SetupStrings.h"
@@ -160,6 +161,7 @@ struct ClassLayout {
     for (BSTR name : childNames) SysFreeString(name);
   }
 
+  const GroupSchema* schema = nullptr;
   std::u16string sourcePath;
   std::vector<unsigned> slot;    // per property: its place among the texts or the blocks
   std::vector<unsigned> sizeOf;  // per property: the block it is the size of
@@ -178,6 +180,7 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
   ClassLayout& layout = it->second;
   if (!added) return layout;
   try {
+    layout.schema = &schema;
     layout.sourcePath = std::u16string(kSourceFolder) + schema.className;
     layout.slot.assign(schema.propertyCount, kNoSizeItem);
     layout.sizeOf.assign(schema.propertyCount, kNoSizeItem);
@@ -204,22 +207,19 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
 
 struct CHXTGroupBase::State {
   explicit State(const GroupSchema& s)
-      : schema(s),
-        layout(LayoutOf(s)),
-        sourcePath(layout.sourcePath.c_str()),
-        kinds(s.childCount) {}
+      : layout(LayoutOf(s)), kinds(s.childCount ? std::make_unique<Kind[]>(s.childCount) : nullptr) {}
 
-  const GroupSchema& schema;
-  const ClassLayout& layout;
-  const char16_t* sourcePath;  // shared by every group of the class
+  // Every document holds tens of thousands of groups: what is here is kept small, and what all
+  // groups of a class share lives in the layout.
+  const ClassLayout& layout;  // with the schema, shared by every group of the class
   LPCOLESTR progId = nullptr;
-  USHORT index = 0;
   HXTIFF_NODE_PTR node = nullptr;
   IFilePtr file;
   IHXTGroup* parent = nullptr;  // not counted: a group never keeps its parent alive
   E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY;
   E_HXTIFF_FILE_TYPE fileType = E_HXTIFF_FILE_TYPE_UT;
-  size_t nameLength = 0;  // of the name the group was given; only its size is ever needed
+  UINT nameLength = 0;  // of the name the group was given; only its size is ever needed
+  USHORT index = 0;
   // The memory-mode contents, made when first written: a group of a file being read or written
   // keeps its values in the file, and until then every value reads as zero, every text as none
   // and every block of a fixed size as zeros.
@@ -235,30 +235,32 @@ struct CHXTGroupBase::State {
     IObjectsContainerPtr list;
     IUnknownPtr single;
   };
-  std::vector<Kind> kinds;
+  std::unique_ptr<Kind[]> kinds;  // one per child kind of the schema
 
+  const GroupSchema& Schema() const { return *layout.schema; }
+  const char16_t* SourcePath() const { return layout.sourcePath.c_str(); }
   bool InFile() const { return mode != E_HXTIFF_MODE_MEMORY; }
   IFile& File() const {
     if (!file) _com_issue_error(E_POINTER);
     return *file;
   }
   const PropertySchema& Property(unsigned property) const {
-    if (property >= schema.propertyCount) _com_issue_error(E_INVALIDARG);
-    return schema.properties[property];
+    if (property >= Schema().propertyCount) _com_issue_error(E_INVALIDARG);
+    return Schema().properties[property];
   }
   const ChildSchema& Child(unsigned child, ChildKind kind) const {
-    if (child >= schema.childCount || schema.children[child].kind != kind) _com_issue_error(E_INVALIDARG);
-    return schema.children[child];
+    if (child >= Schema().childCount || Schema().children[child].kind != kind) _com_issue_error(E_INVALIDARG);
+    return Schema().children[child];
   }
   bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
   Memory& Hold() {
     if (memory) return *memory;
     auto made = std::make_unique<Memory>();
-    made->values.assign(schema.propertyCount, 0);
+    made->values.assign(Schema().propertyCount, 0);
     made->texts.resize(layout.texts);
     made->blocks.resize(layout.blocks);
-    for (unsigned i = 0; i < schema.propertyCount; ++i) {
-      const PropertySchema& p = schema.properties[i];
+    for (unsigned i = 0; i < Schema().propertyCount; ++i) {
+      const PropertySchema& p = Schema().properties[i];
       if (IsBlock(p) && !IsSized(p)) made->blocks[layout.slot[i]].assign(p.elementSize, 0);
     }
     memory = std::move(made);
@@ -384,7 +386,7 @@ void CHXTGroupBase::ReleaseGroup() {
     if (group && group->m_state->parent == self) group->m_state->parent = nullptr;
   };
   try {
-    for (size_t i = 0; i < s.schema.childCount; ++i) {
+    for (size_t i = 0; i < s.Schema().childCount; ++i) {
       if (s.kinds[i].single) forget(s.kinds[i].single);
       if (!s.kinds[i].list) continue;
       ULONG count = 0;
@@ -404,7 +406,7 @@ void CHXTGroupBase::ReleaseGroup() {
 void CHXTGroupBase::DropChildren() {
   ReleaseGroup();
   State& s = *m_state;
-  for (size_t i = 0; i < s.schema.childCount; ++i) {
+  for (size_t i = 0; i < s.Schema().childCount; ++i) {
     s.kinds[i].single = nullptr;
     if (s.kinds[i].list) s.kinds[i].list->RemoveAll();
   }
@@ -442,7 +444,7 @@ STDMETHODIMP CHXTGroupBase::GetIndex(USHORT* _pwIndex) {
 STDMETHODIMP CHXTGroupBase::GetParent(IHXTGroup** _ppIParent) {
   State& s = *m_state;
   if (_ppIParent) *_ppIParent = nullptr;
-  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath, __LINE__, [&] {
+  return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     if (!_ppIParent || !s.parent) _com_issue_error(E_POINTER);
     *_ppIParent = s.parent;
     s.parent->AddRef();
@@ -465,6 +467,18 @@ STDMETHODIMP CHXTGroupBase::InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup
     s.node = _hGroup;
     s.index = _wIndex;
     if (_pIParent) s.parent = _pIParent;
+    // A group being written will hold its name, its properties and its children: its table is
+    // sized for them at once rather than grown step by step.
+    if (_eMode == E_HXTIFF_MODE_FILE_SAVE && file) {
+      if (CoFile* direct = CoFile::Of(file)) {
+        size_t items = 1 + s.Schema().propertyCount;
+        for (size_t i = 0; i < s.Schema().childCount; ++i) {
+          const ChildSchema& c = s.Schema().children[i];
+          if (!c.convertOnly && Counts(c)) items += c.kind == ChildKind::Single ? 1 : c.defaultCount;
+        }
+        direct->ReserveItems(_hGroup, items);
+      }
+    }
     return S_OK;
   });
 }
@@ -486,7 +500,7 @@ STDMETHODIMP CHXTGroupBase::SetIndex(USHORT _wIndex) {
 }
 
 STDMETHODIMP CHXTGroupBase::InterfaceSupportsErrorInfo(REFIID iid) {
-  return IsEqualIID(iid, *m_state->schema.iid) ? S_OK : S_FALSE;
+  return IsEqualIID(iid, *m_state->Schema().iid) ? S_OK : S_FALSE;
 }
 
 // ---- IProcessObject ----------------------------------------------------------------------------
@@ -510,9 +524,9 @@ STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
               .c_str());
     }
     const State& s = *m_state;
-    for (size_t i = 0; i < s.schema.childCount; ++i) {
-      if (!Counts(s.schema.children[i])) continue;
-      IUnknown* holder = s.schema.children[i].kind == ChildKind::List
+    for (size_t i = 0; i < s.Schema().childCount; ++i) {
+      if (!Counts(s.Schema().children[i])) continue;
+      IUnknown* holder = s.Schema().children[i].kind == ChildKind::List
                              ? static_cast<IUnknown*>(s.kinds[i].list.GetInterfacePtr())
                              : s.kinds[i].single.GetInterfacePtr();
       if (!holder) continue;
@@ -531,6 +545,17 @@ namespace {
 // Whether the group of a file holds the property, checked against what the property is: an item
 // of another type, or a scalar of another count, is corrupt, never copied into the caller's value.
 bool Holds(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property) {
+  // Our own file object finds the item through its tag index: a group's reads stay linear in its
+  // items rather than quadratic.
+  if (CoFile* direct = CoFile::Of(&file)) {
+    LONG found = 0;
+    USHORT type = 0;
+    ULONG count = 0;
+    Check(direct->FindItem(node, property.tag, &found, &type, &count), &file, IID_IFile);
+    if (!found) return false;
+    if (type != property.itemType || (!IsText(property) && count != 1)) _com_issue_error(kCorruptFile);
+    return true;
+  }
   ULONG quantity = 0;
   Check(file.GetItemQty(node, &quantity), &file, IID_IFile);
   for (ULONG i = 0; i < quantity; ++i) {
@@ -659,8 +684,8 @@ HRESULT CHXTGroupBase::Defaults() {
   if (s.memory)
     for (HeldText& text : s.memory->texts) text = HeldText{};
   if (s.InFile()) return S_OK;
-  for (unsigned i = 0; i < s.schema.propertyCount; ++i) {
-    const PropertySchema& p = s.schema.properties[i];
+  for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
+    const PropertySchema& p = s.Schema().properties[i];
     // A sized block and its size stay together; the class gives such a block its default.
     if (s.IsSizeItem(i) || IsSized(p)) continue;
     if (IsBlock(p)) {
@@ -767,8 +792,8 @@ HRESULT CHXTGroupBase::GetBlock(unsigned property, void* buffer) {
 
 BYTE* CHXTGroupBase::HeldBlock(unsigned property, ULONG* size) {
   State& s = *m_state;
-  if (property >= s.schema.propertyCount) throw std::out_of_range("no such property");
-  if (!IsBlock(s.schema.properties[property])) {
+  if (property >= s.Schema().propertyCount) throw std::out_of_range("no such property");
+  if (!IsBlock(s.Schema().properties[property])) {
     if (size) *size = 0;  // no block held
     return nullptr;
   }
@@ -944,8 +969,8 @@ HRESULT CHXTGroupBase::GetSingle(unsigned child, void** result) {
 HRESULT CHXTGroupBase::DefaultTree() {
   return Pass([&] {
     const State& s = *m_state;
-    for (unsigned i = 0; i < s.schema.childCount; ++i) {
-      const ChildSchema& c = s.schema.children[i];
+    for (unsigned i = 0; i < s.Schema().childCount; ++i) {
+      const ChildSchema& c = s.Schema().children[i];
       if (!Counts(c)) continue;
       for (ULONG n = 0; n < c.defaultCount; ++n) {
         InterfaceRef created;
@@ -966,7 +991,7 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
     IFile& file = s.File();
     if (!s.node) _com_issue_error(E_POINTER);
     // The children are rebuilt from the file: none of the previous ones may stay beside them.
-    for (size_t i = 0; i < s.schema.childCount; ++i) {
+    for (size_t i = 0; i < s.Schema().childCount; ++i) {
       s.kinds[i].single = nullptr;
       if (s.kinds[i].list) Check(s.kinds[i].list->RemoveAll(), s.kinds[i].list, IID_IObjectsContainer);
     }
@@ -984,8 +1009,8 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
       hr = file.GetItemInfo(s.node, item, &tag, &type, nullptr, nullptr, &node, nullptr);
       Check(hr, &file, IID_IFile);
       if (type != hxt_TYPE_GROUP) continue;
-      for (size_t i = 0; i < s.schema.childCount; ++i) {
-        const ChildSchema& c = s.schema.children[i];
+      for (size_t i = 0; i < s.Schema().childCount; ++i) {
+        const ChildSchema& c = s.Schema().children[i];
         if (c.tag != tag || (onlyChild != ~0u && i != onlyChild)) continue;
         IUnknownPtr object;
         hr = object.CreateInstance(*c.clsid);
@@ -1019,36 +1044,36 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
 
 HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   State& s = *m_state;
-  return RunGuarded(s.progId, *s.schema.iid, s.sourcePath, __LINE__, [&] {
+  return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     InterfaceRef target;
-    Query(destination, *s.schema.iid, target);
+    Query(destination, *s.Schema().iid, target);
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
 
     auto copyProperties = [&] {
-      for (unsigned i = 0; i < s.schema.propertyCount; ++i) {
-        const PropertySchema& p = s.schema.properties[i];
+      for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
+        const PropertySchema& p = s.Schema().properties[i];
         if (s.IsSizeItem(i)) continue;  // written with its block
         if (IsBlock(p)) {
           std::vector<BYTE> bytes;
           ULONG size = 0;
           if (!s.StoredBlock(i, size, &bytes)) continue;
           const BlockValue block{bytes.data(), size};
-          Check(p.copyTo(target.Get(), &block), targetUnknown, *s.schema.iid);
+          Check(p.copyTo(target.Get(), &block), targetUnknown, *s.Schema().iid);
           continue;
         }
         if (IsText(p)) {
           OwnedText text;
           const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.Text(i)), true);
           BSTR given = text.Get();
-          if (exists) Check(p.copyTo(target.Get(), &given), targetUnknown, *s.schema.iid);
+          if (exists) Check(p.copyTo(target.Get(), &given), targetUnknown, *s.Schema().iid);
           continue;
         }
         uint64_t value = 0;
         const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.ValueOf(i), true);
-        if (exists) Check(p.copyTo(target.Get(), &value), targetUnknown, *s.schema.iid);
+        if (exists) Check(p.copyTo(target.Get(), &value), targetUnknown, *s.Schema().iid);
       }
     };
-    if (!s.schema.childrenFirst) copyProperties();
+    if (!s.Schema().childrenFirst) copyProperties();
 
     // A file being written gets exactly this tree, and so does the copy of a tree opened from a
     // file of the current version: a list emptied before the save stays empty. An older file
@@ -1064,8 +1089,8 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       exact = version >= kCurrentVersion;
     }
 
-    for (unsigned i = 0; i < s.schema.childCount; ++i) {
-      const ChildSchema& c = s.schema.children[i];
+    for (unsigned i = 0; i < s.Schema().childCount; ++i) {
+      const ChildSchema& c = s.Schema().children[i];
       if (c.convertOnly) continue;
       if (!Counts(c)) continue;
       const IID& childIid = *c.operations->iid;
@@ -1073,32 +1098,32 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
         if (s.kinds[i].single) {
           InterfaceRef mine, theirs;
           Query(s.kinds[i].single, childIid, mine);
-          Check(c.add(target.Get(), theirs.Out()), targetUnknown, *s.schema.iid);
+          Check(c.add(target.Get(), theirs.Out()), targetUnknown, *s.Schema().iid);
           if (!theirs.Get()) _com_issue_error(E_POINTER);
           Check(c.operations->transfert(mine.Get(), theirs.Get()), static_cast<IUnknown*>(mine.Get()), childIid);
         } else if (exact) {
           CHXTGroupBase* other = Of(destination);
-          if (other && &other->m_state->schema == &s.schema) other->DropSingle(i);
+          if (other && &other->m_state->Schema() == &s.Schema()) other->DropSingle(i);
         }
         continue;
       }
       const ULONG mine = s.Count(i);
       ULONG theirs = 0;
-      Check(c.count(target.Get(), &theirs), targetUnknown, *s.schema.iid);
+      Check(c.count(target.Get(), &theirs), targetUnknown, *s.Schema().iid);
       if (mine > 0 || exact) {
         // Each step must move the count, or the loop would never end.
         while (theirs < mine) {
           InterfaceRef added;
-          Check(c.add(target.Get(), added.Out()), targetUnknown, *s.schema.iid);
+          Check(c.add(target.Get(), added.Out()), targetUnknown, *s.Schema().iid);
           ULONG now = 0;
-          Check(c.count(target.Get(), &now), targetUnknown, *s.schema.iid);
+          Check(c.count(target.Get(), &now), targetUnknown, *s.Schema().iid);
           if (now <= theirs) _com_issue_error(E_UNEXPECTED);
           theirs = now;
         }
         while (theirs > mine) {
-          Check(c.remove(target.Get(), theirs - 1), targetUnknown, *s.schema.iid);
+          Check(c.remove(target.Get(), theirs - 1), targetUnknown, *s.Schema().iid);
           ULONG now = 0;
-          Check(c.count(target.Get(), &now), targetUnknown, *s.schema.iid);
+          Check(c.count(target.Get(), &now), targetUnknown, *s.Schema().iid);
           if (now >= theirs) _com_issue_error(E_UNEXPECTED);
           theirs = now;
         }
@@ -1109,12 +1134,12 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
         Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
         InterfaceRef source, copy;
         Query(element, childIid, source);
-        Check(c.get(target.Get(), n, copy.Out()), targetUnknown, *s.schema.iid);
+        Check(c.get(target.Get(), n, copy.Out()), targetUnknown, *s.Schema().iid);
         if (!copy.Get()) _com_issue_error(E_POINTER);
         Check(c.operations->transfert(source.Get(), copy.Get()), static_cast<IUnknown*>(source.Get()), childIid);
       }
     }
-    if (s.schema.childrenFirst) copyProperties();
+    if (s.Schema().childrenFirst) copyProperties();
   });
 }
 
@@ -1137,8 +1162,8 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     if (!groupNameSize || !largeValuesSize || !closeGroupSize) _com_issue_error(E_POINTER);
     ULONG items = 1;  // the name item
     ULONG large = 0;
-    for (unsigned i = 0; i < s.schema.propertyCount; ++i) {
-      const PropertySchema& p = s.schema.properties[i];
+    for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
+      const PropertySchema& p = s.Schema().properties[i];
       if (s.IsSizeItem(i)) continue;  // counted with its block
       if (IsBlock(p)) {
         ULONG size = 0;
@@ -1165,24 +1190,24 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     }
     // The children: one item each in this table, then what each occupies itself.
     std::vector<std::pair<const ChildSchema*, IUnknownPtr>> children;
-    for (size_t i = 0; i < s.schema.childCount; ++i) {
-      if (s.schema.children[i].convertOnly) continue;
-      if (!Counts(s.schema.children[i])) continue;
-      if (s.kinds[i].single) children.emplace_back(&s.schema.children[i], s.kinds[i].single);
+    for (size_t i = 0; i < s.Schema().childCount; ++i) {
+      if (s.Schema().children[i].convertOnly) continue;
+      if (!Counts(s.Schema().children[i])) continue;
+      if (s.kinds[i].single) children.emplace_back(&s.Schema().children[i], s.kinds[i].single);
       if (!s.kinds[i].list) continue;
       ULONG count = 0;
       Check(s.kinds[i].list->GetCount(&count), s.kinds[i].list, IID_IObjectsContainer);
       for (ULONG n = 0; n < count; ++n) {
         IUnknownPtr element;
         Check(s.kinds[i].list->GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
-        children.emplace_back(&s.schema.children[i], element);
+        children.emplace_back(&s.Schema().children[i], element);
       }
     }
     items += static_cast<ULONG>(children.size());
     *closeGroupSize += kItemBytes * items;
     *largeValuesSize += large;
     // The name the parent gave: one class may serve lists of different names.
-    const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.schema.name) : s.nameLength;
+    const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.Schema().name) : s.nameLength;
     *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
     for (const auto& [c, element] : children) {
       InterfaceRef typed;

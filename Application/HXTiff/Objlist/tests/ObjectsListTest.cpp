@@ -99,6 +99,46 @@ TEST(ObjectsList, HandlesAreKeysThatSurviveOtherChangesAndDieWithTheirElement) {
   EXPECT_EQ(object, nullptr);
 }
 
+// Enough elements that the keys are found through grown indexes, removed in a scattered order so
+// that the keys left behind move: every handle keeps naming its own object throughout.
+TEST(ObjectsList, ManyHandlesStayTrueThroughGrowthAndScatteredRemovals) {
+  IObjectsContainerPtr list = NewList();
+  constexpr LONG kCount = 100;
+  std::vector<IUnknownPtr> objects;
+  std::vector<CONTEXT_HANDLE> handles;
+  for (LONG id = 0; id < kCount; ++id) {
+    objects.push_back(Element::Create(id));
+    handles.push_back(list->AddValue(objects.back()));
+  }
+  EXPECT_EQ(list->AddValue(objects[37]), handles[37]) << "a duplicate keeps its handle";
+  std::vector<bool> present(kCount, true);
+  for (LONG step = 0; step < kCount; ++step) {
+    const LONG id = (step * 37) % kCount;  // every id once, out of order
+    ASSERT_EQ(list->RemoveAt(handles[id]), S_OK);
+    // 37 was there twice: its front occurrence went, the other stays under the same handle.
+    if (id != 37) present[id] = false;
+    if (step % 10 != 0) continue;
+    for (LONG other = 0; other < kCount; ++other) {
+      IUnknown* object = nullptr;
+      const HRESULT hr = list->GetAt(handles[other], &object);
+      if (present[other]) {
+        EXPECT_EQ(hr, S_OK) << other;
+        EXPECT_EQ(IdOf(object), other);
+      } else {
+        EXPECT_EQ(hr, E_INVALIDARG) << other;
+      }
+      if (object) object->Release();
+    }
+  }
+  EXPECT_EQ(list->GetCountValue(), 1u);
+  ASSERT_EQ(list->RemoveAt(handles[37]), S_OK);
+  EXPECT_EQ(list->GetCountValue(), 0u);
+  // An emptied list takes elements again, under handles it never gave before.
+  const CONTEXT_HANDLE again = list->AddValue(objects[5]);
+  for (CONTEXT_HANDLE handle : handles) EXPECT_NE(again, handle);
+  EXPECT_EQ(IdOf(list->GetAtValue(again)), 5);
+}
+
 TEST(ObjectsList, InsertAtSetAtAndRemoveAtByHandle) {
   using Change = std::function<HRESULT(IObjectsContainer*, const std::vector<CONTEXT_HANDLE>&)>;
   struct Case {

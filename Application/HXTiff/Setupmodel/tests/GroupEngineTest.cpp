@@ -429,17 +429,25 @@ TEST_F(GroupEngine, AnItemOfAnotherTypeOrCountIsCorruptNotCopied) {
   }
 }
 
+// Alike in a group of a few items and in one large enough to be looked up by tag.
 TEST_F(GroupEngine, AMarkedItemIsPassedOverForTheNextOfItsTag) {
-  Bytes b;
-  b.Header(vectors::kVersion, 2, 156, 188);
-  b.Text(u"FileContent_GROUP").Text(u"RulerInfo_GROUP");
-  b.Item(vectors::kName, hxt_TYPE_STRING, 32, 76)
-      .Item(RulerInfo_AXIS_TYPE, hxt_TYPE_DOUBLE | hxtiff::kMarkerBit, 1, 0)
-      .Item(RulerInfo_AXIS_TYPE, hxt_TYPE_ULONG, 1, 12);
-  b.Item(vectors::kName, hxt_TYPE_STRING, 36, 40).Item(RulerInfo_GROUP, hxt_TYPE_GROUP, 3, 108);
-  WriteHost(kHostPath, b.str());
-  IRulerInfoPtr opened = OpenGroup<IRulerInfoPtr>(CLSID_RulerInfo, u"RulerInfo_GROUP");
-  EXPECT_EQ(opened->GetAxisTypeValue(), 12u);
+  for (ULONG fillers : {0u, 20u}) {
+    SCOPED_TRACE(fillers);
+    Bytes b;
+    b.Header(vectors::kVersion, 2, 172 + 16 * fillers, 204 + 16 * fillers);
+    b.Text(u"FileContent_GROUP").Text(u"RulerInfo_GROUP");
+    b.Item(vectors::kName, hxt_TYPE_STRING, 32, 76);
+    for (ULONG i = 0; i < fillers; ++i) b.Item(static_cast<USHORT>(0x7000 + i), hxt_TYPE_ULONG, 1, i);
+    b.Item(RulerInfo_AXIS_TYPE, hxt_TYPE_DOUBLE | hxtiff::kMarkerBit, 1, 0)
+        .Item(RulerInfo_AXIS_TYPE, hxt_TYPE_ULONG, 1, 12)
+        .Item(RulerInfo_AXIS_TYPE, hxt_TYPE_DOUBLE, 1, 0);  // a later item of the tag: never read
+    b.Item(vectors::kName, hxt_TYPE_STRING, 36, 40).Item(RulerInfo_GROUP, hxt_TYPE_GROUP, 4 + fillers, 108);
+    WriteHost(kHostPath, b.str());
+    IRulerInfoPtr opened = OpenGroup<IRulerInfoPtr>(CLSID_RulerInfo, u"RulerInfo_GROUP");
+    EXPECT_EQ(opened->GetAxisTypeValue(), 12u);
+    opened = nullptr;
+    EXPECT_EQ(file->Close(0), S_OK);
+  }
 }
 
 // ---- Children ------------------------------------------------------------------------------------
