@@ -9,6 +9,7 @@
 #include "Platform/Kernel/WinError.h"
 #include "Simulator/DspProgram.h"
 #include "System/Dspmailbox/Dspmailbox.h"
+#include "System/Drivers/Moduledriver/RecordBytes.h"
 
 namespace setuplinks_test {
 
@@ -22,17 +23,7 @@ std::shared_ptr<platform::DeviceFile> OpenEct(LPCWSTR name, DWORD, DWORD) {
   return nullptr;
 }
 
-template <typename T>
-T At(const BYTE* bytes, size_t offset) {
-  T value{};
-  std::memcpy(&value, bytes + offset, sizeof value);
-  return value;
-}
-
-template <typename T>
-void Put(BYTE* bytes, size_t offset, T value) {
-  std::memcpy(bytes + offset, &value, sizeof value);
-}
+using acqdriver::Put;
 
 // Codes of the link's own records; anything else goes to the module's device model.
 bool LinkCode(DWORD code) {
@@ -56,17 +47,17 @@ BOOL EctDriver::IoControl(DWORD code, LPVOID inPtr, DWORD inSize, LPVOID outPtr,
   if (m_simulated || !LinkCode(code)) return m_device.IoControl(code, in, inSize, out, outSize, returned);
   if (!out || outSize < 8) return FALSE;
   std::memset(out, 0, outSize);
-  const WORD context = inSize >= 2 ? At<WORD>(in, 0) % 16 : 0;
+  const WORD context = inSize >= 2 ? acqdriver::Get<WORD>(in, 0) % 16 : 0;
   switch (code) {
     case 0x80040810:
-      m_frequency[context] = At<DWORD>(in, 4);
+      m_frequency[context] = acqdriver::Get<DWORD>(in, 4);
       if (outSize >= 24) {
         Put<DWORD>(out, 12, m_frequency[context]);
-        Put<double>(out, 16, At<double>(in, 8));
+        Put<double>(out, 16, acqdriver::Get<double>(in, 8));
       }
       break;
     case 0x80040814:
-      m_level[context] = At<double>(in, 8);
+      m_level[context] = acqdriver::Get<double>(in, 8);
       if (outSize >= 24) Put<double>(out, 16, m_level[context]);
       break;
     case 0x80040816:
@@ -79,7 +70,7 @@ BOOL EctDriver::IoControl(DWORD code, LPVOID inPtr, DWORD inSize, LPVOID outPtr,
       out[8] = 1;
       break;
     case 0x80040830:
-      if (outSize >= 24) Put<double>(out, 16, appliedGain(At<double>(in, 8)));
+      if (outSize >= 24) Put<double>(out, 16, appliedGain(acqdriver::Get<double>(in, 8)));
       break;
     case 0x8004083A:
     case 0x8004083C:
@@ -89,7 +80,7 @@ BOOL EctDriver::IoControl(DWORD code, LPVOID inPtr, DWORD inSize, LPVOID outPtr,
       }
       break;
     case 0x8004083D:
-      if (outSize >= 264) std::memcpy(out + 8, At<DWORD>(in, 0) == 1 ? &offsets[0][0] : &noise[0][0], 256);
+      if (outSize >= 264) std::memcpy(out + 8, acqdriver::Get<DWORD>(in, 0) == 1 ? &offsets[0][0] : &noise[0][0], 256);
       break;
     default:
       break;

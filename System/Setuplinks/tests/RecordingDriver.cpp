@@ -6,6 +6,7 @@
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/WinError.h"
+#include "System/Drivers/Moduledriver/RecordBytes.h"
 
 namespace setuplinks_test {
 
@@ -19,17 +20,7 @@ std::shared_ptr<platform::DeviceFile> Open(LPCWSTR name, DWORD, DWORD) {
   return nullptr;
 }
 
-template <typename T>
-T At(const BYTE* bytes, size_t offset) {
-  T value{};
-  std::memcpy(&value, bytes + offset, sizeof value);
-  return value;
-}
-
-template <typename T>
-void Put(BYTE* bytes, size_t offset, T value) {
-  std::memcpy(bytes + offset, &value, sizeof value);
-}
+using acqdriver::Put;
 
 }  // namespace
 
@@ -89,7 +80,7 @@ void RecordingDriver::Answer(DWORD code, const BYTE* in, DWORD inSize, BYTE* out
   // A module that applies what it is asked: status 0, then the record as given.
   Put<DWORD>(out, 0, 0);
   if (outSize > 4 && in && inSize) std::memcpy(out + 4, in, std::min<DWORD>(inSize, outSize - 4));
-  const WORD context = inSize >= 2 ? At<WORD>(in, 0) : 0;
+  const WORD context = inSize >= 2 ? acqdriver::Get<WORD>(in, 0) : 0;
   switch (code) {
     case 0x8002085D:
       if (outSize >= 2068) ModuleInformation(out, false);
@@ -105,7 +96,7 @@ void RecordingDriver::Answer(DWORD code, const BYTE* in, DWORD inSize, BYTE* out
       Put<DWORD>(out, 4, repetitionLimit);
       break;
     case 0x8002086E:
-      for (unsigned h = context; h <= At<WORD>(in, 2) && h < 256; ++h) m_scale[h] = At<WORD>(in, 6);
+      for (unsigned h = context; h <= acqdriver::Get<WORD>(in, 2) && h < 256; ++h) m_scale[h] = acqdriver::Get<WORD>(in, 6);
       break;
     case 0x8002086C: {
       TUtAScanDef record{};
@@ -163,7 +154,7 @@ void RecordingDriver::Answer(DWORD code, const BYTE* in, DWORD inSize, BYTE* out
       std::memcpy(m_receiverModes, in, sizeof m_receiverModes);
       break;
     case 0x8002084D:
-      prf = At<WORD>(in, 0);
+      prf = acqdriver::Get<WORD>(in, 0);
       break;
     case 0x8002084E:
       Put<DWORD>(out, 4, prf);
@@ -209,7 +200,7 @@ std::string TraceLine(const IoCall& call) {
   char head[40];
   std::snprintf(head, sizeof head, "%08X ", static_cast<unsigned>(call.code));
   std::string line = head;
-  line += call.in.size() >= 2 ? std::to_string(At<WORD>(call.in.data(), 0)) : "-";
+  line += call.in.size() >= 2 ? std::to_string(acqdriver::Get<WORD>(call.in.data(), 0)) : "-";
   size_t used = call.in.size();
   while (used > 0 && call.in[used - 1] == 0) --used;
   line += ' ';
