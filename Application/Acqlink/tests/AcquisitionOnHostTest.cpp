@@ -179,10 +179,10 @@ TEST_F(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
     IGroupUTPtr group = setup->GetGroupUTValue(0);
     for (ULONG c = 0; c < group->GetContextQtyValue(); ++c)
       ASSERT_EQ(group->GetContextValue(c)->GetGateValue(1)->SetStart(1e6), S_OK);
-    // The rebuild itself, without the progress box that needs a display.
-    const auto gate = CCScanDataProcessorUltrasound::eGateA;
-    ASSERT_TRUE(cscanbuilder::RebuildGate(gate, 0, cscanbuilder::ReadContextSettings(group, gate), reader, ascans, cscans,
-                                          nullptr));
+    // The gate change as the views hand it over, its progress box up without a display.
+    CCScanDataProcessorUltrasound::eGate gate = CCScanDataProcessorUltrasound::eGateA;
+    unsigned long groupIndex = 0;
+    ASSERT_TRUE(cscanbuilder_GateChanged(gate, setup, group, groupIndex, &reader, &ascans, &cscans));
     constexpr unsigned long kGateBytes = 12;
     unsigned long detectedBefore = 0;
     for (unsigned long column = 0; column < taken; ++column) {

@@ -189,6 +189,8 @@ long CDialogkit::SizeMessageZoneRect(long lOffset) {
   } else {
     // Measured, fitted and drawn with the device context's own font, all three alike.
     CDC* dc = m_MessageZone.GetDC();
+    // No display, no context to measure with: the zone keeps the template's size.
+    if (dc == nullptr) return lOffset;
     dc->DrawText(m_strMessage, &needed, DT_CALCRECT | kTextFormat);
     m_MessageZone.ReleaseDC(dc);
   }

@@ -108,6 +108,18 @@ TEST_F(DialogkitTest, TheLayoutFollowsTheKindAndTheMessage) {
   }
 }
 
+// Without a display there is no device context to measure the message with: the box still comes
+// up, its message zone as the template made it, the other zones laid out as usual.
+TEST_F(DialogkitTest, WithoutADisplayTheMessageZoneKeepsTheTemplateSize) {
+  platform::SetScreenSurface(nullptr);
+  for (const char16_t* text : {kShort, kThreeLines}) {
+    Layout layout = Show(text, eMT_OK);
+    EXPECT_EQ(layout.message, CRect(12, 11, 289, 78));
+    EXPECT_EQ(layout.extra.top, layout.message.bottom + 5);
+    EXPECT_EQ(layout.buttons.Height(), 34);
+  }
+}
+
 // Three buttons of its own (kind 7 makes none) need 360 pixels, 83 more than the zone.
 class CThreeButtons : public CProbeDialog {
  public:
