@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "Simulator/DspProgramImage.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Setuplinks/CModuleLimitsSource.h"
 #include "System/Setuplinks/CUTDrvLink.h"
@@ -37,6 +41,62 @@ namespace {
 
 constexpr ULONG kVersion = 0x01080004;
 constexpr char16_t kDataFile[] = u"\\User\\Line.hxt";
+
+// What the instrument sends the DSP program for the setup's alarms: each alarm's two conditions
+// on the context ranges of their groups, then every output bound to the alarms of its mask.
+void ProgramAlarms(ISetup* setup) {
+  struct DspCondition {
+    WORD code;
+    int enabled, negated;
+  };
+  // By eAlarmCondition: none, gates A, B, I, their negations, maximum and minimum thickness.
+  constexpr DspCondition kConditions[] = {{0, 0, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}, {2, 1, 1},
+                                          {3, 1, 1}, {4, 1, 1}, {0, 1, 0}, {1, 1, 0}};
+  const ULONG alarms = setup->GetAlarmQtyValue();
+  for (ULONG a = 0; a < alarms; ++a) {
+    IAlarmPtr alarm = setup->GetAlarmValue(a);
+    IGroupUTPtr groupA = setup->GetGroupUTValue(static_cast<ULONG>(alarm->GetGroupA_IDValue()));
+    IGroupUTPtr groupB = setup->GetGroupUTValue(static_cast<ULONG>(alarm->GetGroupB_IDValue()));
+    const DspCondition& a1 = kConditions[alarm->GetGroupAConditionValue()];
+    const DspCondition& b1 = kConditions[alarm->GetGroupBConditionValue()];
+    DspUtAlarmDefine(static_cast<WORD>(a), a1.enabled, a1.code, groupA->GetFirstContextValue(),
+                     groupA->GetLastContextValue(), a1.negated, b1.enabled, b1.code, groupB->GetFirstContextValue(),
+                     groupB->GetLastContextValue(), b1.negated, alarm->GetOperatorValue() == eAlarmOperatorAND ? 1 : 0);
+  }
+  for (ULONG o = 0; o < setup->GetAlarmOutputQtyValue(); ++o) {
+    IAlarmOutputPtr output = setup->GetAlarmOutputValue(o);
+    const ULONG mask = output->GetAlarmAssociatedBitMaskValue();
+    for (ULONG a = 0; a < alarms; ++a)
+      DspUtAlarmBind(static_cast<WORD>(a), static_cast<WORD>(o), (mask >> a) & 1, output->GetCountValue());
+  }
+}
+
+// The alarm-output switches the engine casts, as they come.
+class AlarmSwitches : public IEventHandler<SAlarmOutputParam, long> {
+ public:
+  void Invoke(SAlarmOutputParam value, long) override {
+    {
+      std::lock_guard lock(m_lock);
+      m_seen.push_back(value);
+    }
+    m_arrived.notify_all();
+  }
+  bool IsEqual(const IEventHandler* other) const override { return other == this; }
+  // At least `count` switches within five seconds.
+  bool Await(size_t count) {
+    std::unique_lock lock(m_lock);
+    return m_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return m_seen.size() >= count; });
+  }
+  std::vector<SAlarmOutputParam> Seen() {
+    std::lock_guard lock(m_lock);
+    return m_seen;
+  }
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_arrived;
+  std::vector<SAlarmOutputParam> m_seen;
+};
 
 class Installer : public CDriverInitialisation {
  public:
@@ -239,6 +299,68 @@ TEST_F(AcquisitionOnHost, EncoderMovesPlaceCyclesInTheirColumns) {
     EXPECT_EQ(data.GetPatchLastPointInBuffer().x, column);
     EXPECT_EQ(data.GetPatchLastPointInBuffer().y, 0);
   }
+  EXPECT_EQ(engine->Stop(), 1);
+}
+
+// An alarm on gate A of group 0 drives output 0: the DSP model raises it in the cycles whose echo
+// crosses gate A's threshold, and the engine casts the output's switch on, then off when a scene
+// without that echo comes in front of the probe.
+TEST_F(AcquisitionOnHost, AnEchoInTheAlarmGateSwitchesItsOutputOnAndItsAbsenceOff) {
+  ISetupPtr setup = document->GetSetupGroupValue();
+  IAlarmPtr alarm = setup->AddAlarmValue();
+  ASSERT_EQ(alarm->SetGroupA_ID(0), S_OK);
+  ASSERT_EQ(alarm->SetGroupACondition(eAlarmCondition1), S_OK);
+  ASSERT_EQ(alarm->SetGroupB_ID(0), S_OK);
+  ASSERT_EQ(alarm->SetGroupBCondition(eAlarmConditionNone), S_OK);
+  ASSERT_EQ(alarm->SetOperator(eAlarmOperatorOR), S_OK);
+  IAlarmOutputPtr output = setup->AddAlarmOutputValue();
+  ASSERT_EQ(output->SetAlarmAssociatedBitMask(1), S_OK);
+  ASSERT_EQ(output->SetCount(1), S_OK);
+  // 30 dB more than the default: the back wall in gate A then crosses the gate's threshold.
+  IGroupUTPtr group = setup->GetGroupUTValue(0);
+  ASSERT_EQ(group->SetGain(group->GetGainValue() + 30), S_OK);
+  ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
+  ProgramAlarms(setup);
+
+  // The same plate, once with its holes and back wall and once without a reflector.
+  std::filesystem::create_directories(root.path() + "/Flash Disk");
+  const std::string plate =
+      "specimen thickness=25 longitudinal=5.92 shear=3.23\n"
+      "probe elements=16 pitch=0.6 width=0.5 frequency=5 bandwidth=0.6\n";
+  std::ofstream(root.path() + "/Flash Disk/echo.txt")
+      << plate << "sdh x=8 depth=10 diameter=1.5\nsdh x=12 depth=18 diameter=1.5\nbackwall\n";
+  std::ofstream(root.path() + "/Flash Disk/quiet.txt") << plate;
+  sim::Control control;
+  ASSERT_TRUE(control.Connected()) << control.Error();
+  ASSERT_TRUE(control.Set("scene.file", "\\Flash Disk\\echo.txt")) << control.Error();
+
+  CCScanDataProcessorUltrasound cscans;
+  CAScanDataProcessorUltrasound ascans;
+  CProcessorDataLink data{cscans};
+  CProcessorRecordLink records{cscans, &ascans};
+  auto engine = std::make_unique<CUTAcquisition>(&data, &records);
+  ASSERT_TRUE(engine->SetSetupDocument(document));
+  engine->InitACQMgr(driver, u"\\Temp", nullptr);
+  // The engine owns its handlers.
+  auto* on = new AlarmSwitches;
+  auto* off = new AlarmSwitches;
+  engine->RegisterToAlarmOutputOnEvent(on);
+  engine->RegisterToAlarmOutputOffEvent(off);
+  ASSERT_EQ(engine->Start(true), 1);
+
+  ASSERT_TRUE(on->Await(1)) << "cycles: " << engine->GetAcquisitionQuantity();
+  EXPECT_EQ(on->Seen()[0].output, 0);
+  EXPECT_EQ(on->Seen()[0].scanCell, 0) << "the first cycle already holds the echo";
+  EXPECT_EQ(on->Seen()[0].indexCell, 0);
+  EXPECT_TRUE(off->Seen().empty());
+
+  ASSERT_TRUE(control.Set("scene.file", "\\Flash Disk\\quiet.txt")) << control.Error();
+  ASSERT_TRUE(off->Await(1)) << "cycles: " << engine->GetAcquisitionQuantity();
+  EXPECT_EQ(off->Seen()[0].output, 0);
+  EXPECT_EQ(off->Seen()[0].indexCell, 0);
+  EXPECT_EQ(engine->Pause(), 1);
+  EXPECT_EQ(on->Seen().size(), 1u) << "on once while the echo lasted";
+  EXPECT_EQ(off->Seen().size(), 1u);
   EXPECT_EQ(engine->Stop(), 1);
 }
 
