@@ -15,6 +15,27 @@ namespace acq_test {
 
 using Report = std::pair<std::u16string, unsigned long>;
 
+// An engine whose fatal-error reports are recorded instead of shown.
+template <typename Engine>
+class ReportingEngine : public Engine {
+ public:
+  using Engine::Engine;
+  std::vector<Report> Reports() {
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    return m_reports;
+  }
+
+ protected:
+  void ReportFatalError(const char16_t* unit, unsigned long line) override {
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    m_reports.emplace_back(unit, line);
+  }
+
+ private:
+  std::mutex m_reportLock;
+  std::vector<Report> m_reports;
+};
+
 class RecordingLink : public CAcquisitionDataLink {
  public:
   void SetNewDataPosition(const POINT& cell, bool) override { last = cell; }
@@ -53,20 +74,16 @@ class RecordingProgress : public CAcquisitionProgress {
 };
 
 // An engine without threads: geometry, counters and storage.
-class StillEngine : public CAcquisition {
+class StillEngine : public ReportingEngine<CAcquisition> {
  public:
   explicit StillEngine(CAcquisitionDataLink* link = nullptr, unsigned long bytesPerCell = 1)
-      : CAcquisition(link), m_bytesPerCell(bytesPerCell) {}
+      : ReportingEngine<CAcquisition>(link), m_bytesPerCell(bytesPerCell) {}
   ~StillEngine() override { Kill(); }
 
   unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override {
     return columns * rows * m_bytesPerCell;
   }
 
-  std::vector<Report> Reports() {
-    std::lock_guard<std::mutex> lock(m_reportLock);
-    return m_reports;
-  }
 
   void SetPatch(unsigned long columns, unsigned long rows) {
     m_columns = columns;
@@ -116,16 +133,10 @@ class StillEngine : public CAcquisition {
   void ProcessData() override {}
   bool ValidateAllPatchParameters(bool*) override { return false; }
   unsigned long long GetPhysicalMemorySize() override { return m_memory; }
-  void ReportFatalError(const char16_t* unit, unsigned long line) override {
-    std::lock_guard<std::mutex> lock(m_reportLock);
-    m_reports.emplace_back(unit, line);
-  }
 
  private:
   unsigned long m_bytesPerCell;
   unsigned long long m_memory = 0x8000000ULL;
-  std::mutex m_reportLock;
-  std::vector<Report> m_reports;
 };
 
 // Axis synchronisations with both encoders at one resolution.

@@ -52,9 +52,9 @@ class RecordingCaster : public CAsyncEvent<unsigned int, long> {
 
 // An engine on a fake module: the DSP is the test, which fills halves of the common buffer and
 // raises the interrupt; each cycle is one 32-bit value stored in the cell the time ring gives.
-class FakeEngine : public CAcquisition {
+class FakeEngine : public acq_test::ReportingEngine<CAcquisition> {
  public:
-  explicit FakeEngine(CAcquisitionDataLink* link) : CAcquisition(link) {
+  explicit FakeEngine(CAcquisitionDataLink* link) : acq_test::ReportingEngine<CAcquisition>(link) {
     m_handshakeTimeoutMs = 1500;
     InitializeStdEventCaster(&caster);
     InitializeAcquisitionPausedEvent(&m_paused);
@@ -92,10 +92,6 @@ class FakeEngine : public CAcquisition {
     std::uint32_t value;
     std::memcpy(&value, PrimaryStorage() + cell * 4, 4);
     return value;
-  }
-  std::vector<Report> Reports() {
-    std::lock_guard<std::mutex> lock(m_reportLock);
-    return m_reports;
   }
 
   using CAcquisition::CommonBuffer;
@@ -191,15 +187,9 @@ class FakeEngine : public CAcquisition {
   }
   void UnbindInterrupt(DWORD) override { ++unbinds; }
   void InterruptHandled(DWORD) override { ++interruptsDone; }
-  void ReportFatalError(const char16_t* unit, unsigned long line) override {
-    std::lock_guard<std::mutex> lock(m_reportLock);
-    m_reports.emplace_back(unit, line);
-  }
 
  private:
   unsigned long m_paused = kPausedId, m_unpaused = kUnpausedId, m_patchChanged = kPatchChangedId;
-  std::mutex m_reportLock;
-  std::vector<Report> m_reports;
 };
 
 class AcquisitionLifecycle : public testing::Test {

@@ -37,14 +37,10 @@ std::shared_ptr<platform::DeviceFile> OpenEct(LPCWSTR name, DWORD, DWORD) {
 }
 
 // The instrument's engine: every module step through the driver, the DSP link and the board.
-class BoardEngine : public CECTAcquisition {
+class BoardEngine : public acq_test::ReportingEngine<CECTAcquisition> {
  public:
-  BoardEngine() : CECTAcquisition(nullptr) { SetECTDrvLink(&settings); }
+  BoardEngine() : acq_test::ReportingEngine<CECTAcquisition>(nullptr) { SetECTDrvLink(&settings); }
   ~BoardEngine() override { Kill(); }
-  std::vector<acq_test::Report> Reports() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_reports;
-  }
   const BYTE* RawCell(unsigned long cell) const { return m_pRawStorage + cell * m_ulRawCycleByteQty; }
   std::int32_t X(unsigned long cell) const {
     std::int32_t x;
@@ -55,14 +51,6 @@ class BoardEngine : public CECTAcquisition {
 
  protected:
   unsigned long long GetPhysicalMemorySize() override { return 0x8000000ULL; }
-  void ReportFatalError(const char16_t* unit, unsigned long line) override {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_reports.emplace_back(unit, line);
-  }
-
- private:
-  std::mutex m_lock;
-  std::vector<acq_test::Report> m_reports;
 };
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {

@@ -109,9 +109,9 @@ inline acq::EctProbe RawProbe(std::vector<unsigned long> elements, double pitch)
   return probe;
 }
 
-class TestEngine : public CECTAcquisition {
+class TestEngine : public acq_test::ReportingEngine<CECTAcquisition> {
  public:
-  explicit TestEngine(CAcquisitionDataLink* link = nullptr) : CECTAcquisition(link) {
+  explicit TestEngine(CAcquisitionDataLink* link = nullptr) : acq_test::ReportingEngine<CECTAcquisition>(link) {
     m_handshakeTimeoutMs = 3000;
     m_replayWaitMs = 3000;
     m_replayFinalWaitMs = 300;
@@ -183,20 +183,12 @@ class TestEngine : public CECTAcquisition {
   using CECTAcquisition::PrimaryStorage;
   using CECTAcquisition::ProcessData;
 
-  std::vector<acq_test::Report> Reports() {
-    std::lock_guard<std::mutex> lock(m_reportLock);
-    return m_reports;
-  }
   HANDLE boundEvent = nullptr;
   FakeModule module;
   FakeSettings settings;
 
  protected:
   unsigned long long GetPhysicalMemorySize() override { return 0x8000000ULL; }
-  void ReportFatalError(const char16_t* unit, unsigned long line) override {
-    std::lock_guard<std::mutex> lock(m_reportLock);
-    m_reports.emplace_back(unit, line);
-  }
   bool QueryBoardType(WORD& type) override { return type = 3, true; }
   bool QueryInterruptLine(BYTE& line) override { return line = 10, true; }
   void* AllocateCommonBuffer(DWORD& physical) override {
@@ -207,10 +199,6 @@ class TestEngine : public CECTAcquisition {
   bool BindInterrupt(DWORD, HANDLE event) override { return boundEvent = event, true; }
   void UnbindInterrupt(DWORD) override {}
   void InterruptHandled(DWORD) override {}
-
- private:
-  std::mutex m_reportLock;
-  std::vector<acq_test::Report> m_reports;
 };
 
 }  // namespace ect_test

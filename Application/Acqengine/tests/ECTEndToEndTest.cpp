@@ -50,9 +50,9 @@ class Installer : public CDriverInitialisation {
   using CDriverInitialisation::InitKBRN826Driver;
 };
 
-class Engine : public CECTAcquisition {
+class Engine : public acq_test::ReportingEngine<CECTAcquisition> {
  public:
-  Engine() : CECTAcquisition(nullptr) {}
+  Engine() : acq_test::ReportingEngine<CECTAcquisition>(nullptr) {}
   ~Engine() override { Kill(); }
   unsigned long BlockBytes(int block) const { return m_BlockByteQty[block]; }
   unsigned long AlarmBytes() const { return m_ulAlarmByteQty; }
@@ -63,21 +63,9 @@ class Engine : public CECTAcquisition {
   std::vector<BYTE> Planes() const {
     return std::vector<BYTE>(m_pXYStorage, m_pXYStorage + m_ulPlaneQty * m_columns * m_rows * 8);
   }
-  std::vector<acq_test::Report> Reports() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_reports;
-  }
 
  protected:
   unsigned long long GetPhysicalMemorySize() override { return 0x8000000ULL; }
-  void ReportFatalError(const char16_t* unit, unsigned long line) override {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_reports.emplace_back(unit, line);
-  }
-
- private:
-  std::mutex m_lock;
-  std::vector<acq_test::Report> m_reports;
 };
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000) {

@@ -63,14 +63,10 @@ struct ContextData {
 
 // The engine without a module driver: a 128 MB instrument, the module's board type and interrupt
 // line answered here, fatal-error reports recorded.
-class DriverlessEngine : public CUTAcquisition {
+class DriverlessEngine : public acq_test::ReportingEngine<CUTAcquisition> {
  public:
-  DriverlessEngine(CAcquisitionDataLink* link, CUTRecordLink* records) : CUTAcquisition(link, records) {
+  DriverlessEngine(CAcquisitionDataLink* link, CUTRecordLink* records) : acq_test::ReportingEngine<CUTAcquisition>(link, records) {
     m_handshakeTimeoutMs = 2000;
-  }
-  std::vector<Report> Reports() {
-    std::lock_guard<std::mutex> lock(m_reportLock);
-    return m_reports;
   }
   using CAcquisition::PrimaryStorage;
 
@@ -84,14 +80,6 @@ class DriverlessEngine : public CUTAcquisition {
     line = 10;
     return true;
   }
-  void ReportFatalError(const char16_t* unit, unsigned long line) override {
-    std::lock_guard<std::mutex> lock(m_reportLock);
-    m_reports.emplace_back(unit, line);
-  }
-
- private:
-  std::mutex m_reportLock;
-  std::vector<Report> m_reports;
 };
 
 class FakeDspEngine : public DriverlessEngine {
