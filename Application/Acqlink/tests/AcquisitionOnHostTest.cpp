@@ -250,7 +250,9 @@ TEST_F(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
       std::memcpy(gateA, before.data() + column * cBytes + kGateBytes, sizeof(gateA));
       if (gateA[0] != 0 || gateA[1] != 0) ++detectedBefore;
     }
-    EXPECT_EQ(detectedBefore, taken) << "the DSP model's gate A found the echo in every cell";
+    // Only that the DSP model gave gate A a value (its peak position) in every cell, so that the
+    // rebuild below must change each of them; at this gain the detection bit is not set.
+    EXPECT_EQ(detectedBefore, taken) << "the DSP model gave gate A a value in every cell";
     for (unsigned long column = 0; column < taken; ++column) {
       const BYTE* record = cStorage + column * cBytes;
       DWORD gateA[3];
