@@ -220,6 +220,9 @@ STDMETHODIMP CoHXTIFF50Base::OpenFile(BSTR _FileName) {
     Check(refresh.CreateInstance(CLSID_HXTIFFProcess), nullptr, IID_IHXTIFFProcess);
     Check(refresh->put_eProcessToDo(eProcessRefresh), refresh, IID_IHXTIFFProcess);
     Check(Process(refresh), static_cast<IProcessObject*>(this), IID_IProcessObject);
+    // The top groups are made now, so that a file they cannot be read from is refused here; the
+    // groups below them wait until they are needed.
+    ReadChildren();
     return S_OK;
   });
 }

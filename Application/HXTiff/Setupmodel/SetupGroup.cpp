@@ -220,6 +220,9 @@ struct CHXTGroupBase::State {
   E_HXTIFF_FILE_TYPE fileType = E_HXTIFF_FILE_TYPE_UT;
   UINT nameLength = 0;  // of the name the group was given; only its size is ever needed
   USHORT index = 0;
+  // Refreshed from an opened file, its children not made yet: they are read when something first
+  // needs them, so that an opened document costs only the groups that are reached.
+  bool unread = false;
   // The memory-mode contents, made when first written: a group of a file being read or written
   // keeps its values in the file, and until then every value reads as zero, every text as none
   // and every block of a fixed size as zeros.
@@ -406,9 +409,41 @@ void CHXTGroupBase::ReleaseGroup() {
 void CHXTGroupBase::DropChildren() {
   ReleaseGroup();
   State& s = *m_state;
+  s.unread = false;
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
     s.kinds[i].single = nullptr;
     if (s.kinds[i].list) s.kinds[i].list->RemoveAll();
+  }
+}
+
+void CHXTGroupBase::ReadChildren() {
+  State& s = *m_state;
+  if (!s.unread) return;
+  s.unread = false;
+  // The class's own refresh: the document root of a preview reader reads its preview alone.
+  IHXTGroup* self = this;
+  const HRESULT hr = self->Refresh();
+  if (FAILED(hr)) {
+    // Every operation that needs the children fails alike until they can be made.
+    s.unread = true;
+    _com_issue_error(hr);
+  }
+  // A deep refresh stops where a refresh answers a success other than S_OK.
+  if (hr != S_OK) return;
+  auto unread = [](IUnknown* child) {
+    if (CHXTGroupBase* group = Of(child); group && group->m_state->mode == E_HXTIFF_MODE_FILE_OPEN)
+      group->m_state->unread = true;
+  };
+  for (size_t i = 0; i < s.Schema().childCount; ++i) {
+    if (s.kinds[i].single) unread(s.kinds[i].single);
+    if (!s.kinds[i].list) continue;
+    ULONG count = 0;
+    Check(s.kinds[i].list->GetCount(&count), s.kinds[i].list, IID_IObjectsContainer);
+    for (ULONG n = 0; n < count; ++n) {
+      IUnknownPtr element;
+      Check(s.kinds[i].list->GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
+      unread(element);
+    }
   }
 }
 
@@ -457,6 +492,7 @@ STDMETHODIMP CHXTGroupBase::InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup
     State& s = *m_state;
     s.mode = _eMode;
     s.fileType = _eFileType;
+    s.unread = false;
     s.nameLength = _GroupName ? SysStringLen(_GroupName) : 0;
     if (_eMode != E_HXTIFF_MODE_MEMORY &&
         ((_eMode != E_HXTIFF_MODE_FILE_OPEN && _eMode != E_HXTIFF_MODE_FILE_SAVE) || !_hGroup))
@@ -515,6 +551,16 @@ STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
     Check(parameter->get_FirstlParam(&first), parameter, IID_IHXTIFFProcess);
 
     HRESULT hr = S_OK;
+    State& s = *m_state;
+    if (request == eProcessRefresh && first != 1 && s.mode == E_HXTIFF_MODE_FILE_OPEN) {
+      // A deep refresh of an opened file: the children go, and the file is read again for them
+      // when they are first needed.
+      s.File();
+      if (!s.node) _com_issue_error(E_POINTER);
+      EmptyChildren();
+      s.unread = true;
+      return S_OK;
+    }
     if (request == eProcessRefresh) {
       hr = Refresh();
       if (hr != S_OK || first == 1) return hr;
@@ -523,7 +569,7 @@ STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
           platform::Format(u"HXTIFF50 - IDevice: Unsuported process attempted (#%d)\n", static_cast<int>(request))
               .c_str());
     }
-    const State& s = *m_state;
+    ReadChildren();
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
       if (!Counts(s.Schema().children[i])) continue;
       IUnknown* holder = s.Schema().children[i].kind == ChildKind::List
@@ -849,6 +895,7 @@ HRESULT CHXTGroupBase::AddChild(unsigned child, void** created) {
   return Pass([&] {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::List);
+    ReadChildren();
     IObjectsContainer& list = s.List(child);
     HXTIFF_NODE_PTR node = nullptr;
     const BSTR name = s.layout.childNames[child];
@@ -869,6 +916,7 @@ HRESULT CHXTGroupBase::InsertChild(unsigned child, ULONG number) {
   return Pass([&] {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::List);
+    ReadChildren();
     IObjectsContainer& list = s.List(child);
     // A child inserted without a file group could never be saved: refused before anything changes.
     if (s.InFile()) return E_INVALIDARG;
@@ -901,6 +949,7 @@ HRESULT CHXTGroupBase::GetChild(unsigned child, ULONG number, void** result) {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::List);
     if (!result) _com_issue_error(E_POINTER);
+    ReadChildren();
     IObjectsContainer& list = s.List(child);
     IUnknownPtr object;
     Check(list.GetAt(number, &object), &list, IID_IObjectsContainer);
@@ -912,6 +961,8 @@ HRESULT CHXTGroupBase::GetChild(unsigned child, ULONG number, void** result) {
 HRESULT CHXTGroupBase::GetChildQty(unsigned child, ULONG* count) {
   return Pass([&] {
     if (!count) _com_issue_error(E_POINTER);
+    m_state->Child(child, ChildKind::List);
+    ReadChildren();
     *count = m_state->Count(child);
     return S_OK;
   });
@@ -920,6 +971,8 @@ HRESULT CHXTGroupBase::GetChildQty(unsigned child, ULONG* count) {
 HRESULT CHXTGroupBase::RemoveChild(unsigned child, ULONG number) {
   return Pass([&] {
     State& s = *m_state;
+    s.Child(child, ChildKind::List);
+    ReadChildren();
     IObjectsContainer& list = s.List(child);
     if (s.InFile()) {
       IUnknownPtr object;
@@ -941,6 +994,7 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
   return Pass([&] {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::Single);
+    ReadChildren();
     if (s.kinds[child].single) return GiveChild(c, s.kinds[child].single, result);
     HXTIFF_NODE_PTR node = nullptr;
     const BSTR name = s.layout.childNames[child];
@@ -961,6 +1015,7 @@ HRESULT CHXTGroupBase::GetSingle(unsigned child, void** result) {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     if (!result) _com_issue_error(E_POINTER);
+    ReadChildren();
     if (!s.kinds[child].single) return s.InFile() ? S_OK : E_FAIL;
     return GiveChild(c, s.kinds[child].single, result);
   });
@@ -985,16 +1040,22 @@ HRESULT CHXTGroupBase::DefaultTree() {
 
 HRESULT CHXTGroupBase::RefreshChildren() { return RefreshChildren(~0u, ~0u); }
 
+void CHXTGroupBase::EmptyChildren() {
+  State& s = *m_state;
+  for (size_t i = 0; i < s.Schema().childCount; ++i) {
+    s.kinds[i].single = nullptr;
+    if (s.kinds[i].list) Check(s.kinds[i].list->RemoveAll(), s.kinds[i].list, IID_IObjectsContainer);
+  }
+}
+
 HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
   return Pass([&] {
     State& s = *m_state;
     IFile& file = s.File();
     if (!s.node) _com_issue_error(E_POINTER);
     // The children are rebuilt from the file: none of the previous ones may stay beside them.
-    for (size_t i = 0; i < s.Schema().childCount; ++i) {
-      s.kinds[i].single = nullptr;
-      if (s.kinds[i].list) Check(s.kinds[i].list->RemoveAll(), s.kinds[i].list, IID_IObjectsContainer);
-    }
+    s.unread = false;
+    EmptyChildren();
     ULONG quantity = 0;
     Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
     if (items != ~0u) quantity = items;
@@ -1047,6 +1108,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     InterfaceRef target;
     Query(destination, *s.Schema().iid, target);
+    ReadChildren();
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
 
     auto copyProperties = [&] {
@@ -1160,6 +1222,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
   return Pass([&] {
     const State& s = *m_state;
     if (!groupNameSize || !largeValuesSize || !closeGroupSize) _com_issue_error(E_POINTER);
+    ReadChildren();
     ULONG items = 1;  // the name item
     ULONG large = 0;
     for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {

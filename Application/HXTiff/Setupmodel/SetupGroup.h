@@ -156,6 +156,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   void ReleaseGroup();
   // Lets go of every child, leaving the file alone (a document root closing its file).
   void DropChildren();
+  // Makes the children of a group refreshed from an opened file when they are first needed, each
+  // of them waiting in turn for its own; raises when they cannot be made.
+  void ReadChildren();
 
   // What the class interface forwards to. Values are the bytes of the property's element; for a
   // text, a BSTR to PutValue and a BSTR* to GetValue, which hands out a new string (null when the
@@ -219,6 +222,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   HRESULT PutText(unsigned property, BSTR value, bool markModified);
   // Lets go of a single child, and of its file group in a file mode.
   void DropSingle(unsigned child);
+  // Lets go of every child, leaving the file alone; raises what a list answers.
+  void EmptyChildren();
 
   std::unique_ptr<State> m_state;
 };
