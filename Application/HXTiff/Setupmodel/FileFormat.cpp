@@ -28,8 +28,8 @@ void Refuse(std::string* why, const char* reason) {
 // Loads tables depth first and keeps the byte ranges they occupy.
 class TreeLoader {
  public:
-  TreeLoader(ByteSource& source, LoadedTree& tree, std::string* why)
-      : m_source(source), m_tree(tree), m_why(why) {}
+  TreeLoader(ByteSource& source, LoadedTree& tree, std::string* why, TreeKeeping keeping)
+      : m_source(source), m_tree(tree), m_why(why), m_keepAll(keeping == TreeKeeping::Whole) {}
 
   LoadResult Run(bool previewOnly) {
     const uint64_t fileSize = m_source.Size();
@@ -63,20 +63,30 @@ class TreeLoader {
     std::vector<uint8_t>& bytes = m_bytes;
     bytes.resize(static_cast<size_t>(readSize));
     if (readSize > 0 && !m_source.ReadAt(offset, bytes.data(), bytes.size())) return LoadResult::ReadFailed;
-    index = static_cast<uint32_t>(m_tree.tables.size());
-    m_tree.tables.emplace_back();
-    LoadedTable& table = m_tree.tables.back();
-    table.items.resize(read);
-    table.children.assign(read, 0);
-    for (uint32_t i = 0; i < read; ++i) table.items[i] = DecodeItem(&bytes[size_t{i} * kItemSize]);
+    // A table that is only checked is decoded into its depth's scratch list, which the tables
+    // below it leave alone.
+    const bool keep = m_keepAll || depth == 0;
+    std::vector<ItemRecord>* items = nullptr;
+    if (keep) {
+      index = static_cast<uint32_t>(m_tree.tables.size());
+      m_tree.tables.emplace_back();
+      m_tree.tables.back().children.assign(read, 0);
+      items = &m_tree.tables.back().items;
+    } else {
+      if (m_scratch.size() <= depth) m_scratch.resize(depth + 1);
+      items = &m_scratch[depth];
+    }
+    items->resize(read);
+    for (uint32_t i = 0; i < read; ++i) (*items)[i] = DecodeItem(&bytes[size_t{i} * kItemSize]);
 
     for (uint32_t i = 0; i < read; ++i) {
-      const ItemRecord item = m_tree.tables[index].items[i];  // the vector of tables grows below
+      // The vector of tables grows below: the list is found again for every item.
+      const ItemRecord item = keep ? m_tree.tables[index].items[i] : m_scratch[depth][i];
       if (item.type != kTypeGroup) continue;
       uint32_t child = 0;
       LoadResult result = Load(item.value, item.count, item.count, depth + 1, child);
       if (result != LoadResult::Loaded) return result;
-      m_tree.tables[index].children[i] = child + 1;
+      if (m_keepAll) m_tree.tables[index].children[i] = child + 1;
     }
     return LoadResult::Loaded;
   }
@@ -93,8 +103,10 @@ class TreeLoader {
   ByteSource& m_source;
   LoadedTree& m_tree;
   std::string* m_why;
+  bool m_keepAll;
   uint64_t m_used = 0;
   std::vector<uint8_t> m_bytes;
+  std::vector<std::vector<ItemRecord>> m_scratch;  // per depth, for the tables not kept
   // The claimed ranges live as long as the load: their nodes come from one growing arena.
   std::pmr::monotonic_buffer_resource m_arena;
   std::pmr::map<uint64_t, uint64_t> m_claimed{&m_arena};
@@ -171,9 +183,9 @@ void LoadInline(uint32_t field, void* value, size_t size) {
   if (size) std::memcpy(value, bytes, size < kInlineBytes ? size : kInlineBytes);
 }
 
-LoadResult LoadTree(ByteSource& source, bool previewOnly, LoadedTree& tree, std::string* why) {
+LoadResult LoadTree(ByteSource& source, bool previewOnly, LoadedTree& tree, std::string* why, TreeKeeping keeping) {
   tree = LoadedTree{};
-  return TreeLoader(source, tree, why).Run(previewOnly);
+  return TreeLoader(source, tree, why, keeping).Run(previewOnly);
 }
 
 }  // namespace hxtiff

@@ -116,13 +116,19 @@ enum class LoadResult {
 // How deep groups may nest below the section before a file is refused.
 inline constexpr unsigned kMaxGroupDepth = 32;
 
+// What a load keeps of the tables it checked: all of them, or the section's alone (its children
+// all 0), for a reader that reads the groups' tables again when it reaches them.
+enum class TreeKeeping { Whole, Section };
+
 // Loads the header and every table reachable through group items (type exactly 0), depth
 // first. Nothing is allocated or read before it is known to lie inside the file: the header's
 // used length must fit the file, every table must lie between the header and the used length,
 // no two tables may share a byte (so that no table is reached twice and the work is bounded by
 // the file's size) and groups nest at most kMaxGroupDepth deep. With `previewOnly` only the
-// first two records of the section's table are read. `why` says what was refused.
-LoadResult LoadTree(ByteSource& source, bool previewOnly, LoadedTree& tree, std::string* why = nullptr);
+// first two records of the section's table are read. `why` says what was refused. Every table is
+// checked whatever `keeping` says.
+LoadResult LoadTree(ByteSource& source, bool previewOnly, LoadedTree& tree, std::string* why = nullptr,
+                    TreeKeeping keeping = TreeKeeping::Whole);
 
 // Whether [offset, offset + size) lies inside [0, end).
 constexpr bool Inside(uint64_t offset, uint64_t size, uint64_t end) {

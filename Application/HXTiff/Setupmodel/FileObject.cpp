@@ -305,12 +305,6 @@ void FileObject::NodeIndex::Erase(const void* node) {
   --m_count;
 }
 
-void FileObject::NodeIndex::Reserve(size_t count) {
-  size_t slots = std::max<size_t>(64, m_slots.size());
-  while (slots * 3 < (m_count + count) * 4) slots *= 2;
-  if (slots > m_slots.size()) Rehash(slots);
-}
-
 void FileObject::NodeIndex::Clear() {
   decltype(m_slots)().swap(m_slots);
   m_count = 0;
@@ -487,24 +481,30 @@ FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR na
   return group;
 }
 
-void FileObject::BuildTable(LoadedTree& tree, uint32_t index, Table& into) {
-  const size_t count = tree.tables[index].items.size();
-  into.items.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    const ItemRecord record = tree.tables[index].items[i];
-    const uint32_t childIndex = tree.tables[index].children[i];
-    std::unique_ptr<Table> child;
-    if (childIndex) {
-      child = NewTable(GROUP_DESC, &into, false);
-      Register(*child);
-      BuildTable(tree, childIndex - 1, *child);
-    }
-    into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, std::move(child));
-  }
-  // Every table is loaded once (tables never overlap): its loaded copy goes as soon as it is built,
-  // so that an open never holds the whole tree twice.
-  decltype(tree.tables[index].items)().swap(tree.tables[index].items);
-  decltype(tree.tables[index].children)().swap(tree.tables[index].children);
+void FileObject::BuildTable(const std::vector<ItemRecord>& records, Table& into) {
+  into.items.reserve(records.size());
+  for (const ItemRecord& record : records)
+    into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, nullptr);
+}
+
+FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
+  if (Table* child = parent.ChildAt(index)) return child;
+  // Only a group of an opened file waits to be read: a group written is made with its item.
+  if (m_created || parent.Writable() || parent.items[index].wItemType != kTypeGroup) return nullptr;
+  // The open checked every table of the file; the bytes are read again, inside the used length.
+  const typeItem& item = parent.items[index];
+  const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
+  std::vector<BYTE> bytes(static_cast<size_t>(size));
+  ReadStored(item.dwItemValue, bytes.data(), size);
+  std::vector<ItemRecord> records(item.dwItemCount);
+  for (size_t i = 0; i < records.size(); ++i) records[i] = DecodeItem(&bytes[i * kItemSize]);
+  auto child = NewTable(GROUP_DESC, &parent, false);
+  BuildTable(records, *child);
+  if (parent.children.empty()) parent.children.resize(parent.items.size());
+  Table& reached = *child;
+  Register(reached);
+  parent.children[index] = std::move(child);
+  return &reached;
 }
 
 // ---- Closing ------------------------------------------------------------------------------
@@ -759,8 +759,9 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
     case Kind::Group: {
       Table& table = *node.table;
       if (index >= table.items.size()) return E_UNEXPECTED;
+      // A group of an opened file gets its table when its handle is first handed out.
       const typeItem& item = table.items[index];
-      Table* child = item.wItemType == kTypeGroup ? table.ChildAt(index) : nullptr;
+      Table* child = item.wItemType != kTypeGroup ? nullptr : subGroup ? Reach(table, index) : table.ChildAt(index);
       store(item.wItemTag, item.wItemType, item.dwItemCount, item.dwItemValue, child);
       return S_OK;
     }
@@ -831,8 +832,9 @@ HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
       RAISE(kUnexpected);
     }
   }
+  // Every table is checked now; only the section's is kept, the groups' are read when reached.
   LoadedTree tree;
-  switch (LoadTree(*storage, PreviewOnly(), tree)) {
+  switch (LoadTree(*storage, PreviewOnly(), tree, nullptr, TreeKeeping::Section)) {
     case LoadResult::Loaded:
       break;
     case LoadResult::Refused:
@@ -849,8 +851,7 @@ HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
     m_section = NewTable(SECTION_DESC, nullptr, false);
     m_section->Section().fileHeader = ToRecord(tree.header);
     Register(*m_section);
-    m_tables.Reserve(tree.tables.size() + 1);
-    BuildTable(tree, 0, *m_section);
+    BuildTable(tree.tables[0].items, *m_section);
   } catch (...) {
     Release(false);
     throw;

@@ -6,7 +6,8 @@
 // Handles (HXTIFF_NODE_PTR) point at typeNode records inside this object. Every handle a caller
 // passes is looked up first: one that this object did not hand out, or that a close retired,
 // counts as a node of no kind. A file being written goes to a name beside its own and takes its
-// place only when Close with saving completes.
+// place only when Close with saving completes. An opened file is checked whole when it opens,
+// but a group's table is read into memory only when the group's handle is first handed out.
 #pragma once
 
 #include <atomic>
@@ -22,7 +23,7 @@
 namespace hxtiff {
 
 class FileStorage;
-struct LoadedTree;
+struct ItemRecord;
 
 // The kinds of failure an operation raises.
 inline constexpr HRESULT kInvalidArgument = E_INVALIDARG;
@@ -127,7 +128,10 @@ class FileObject {
   uint64_t ReadLimit() const;
   void ReadStored(uint64_t offset, void* buffer, uint64_t size);
 
-  void BuildTable(LoadedTree& tree, uint32_t index, Table& into);
+  void BuildTable(const std::vector<ItemRecord>& records, Table& into);
+  // The table of the group under item `index` of `parent`, read from the file when a group of an
+  // opened file is first reached; null when the item has no group.
+  Table* Reach(Table& parent, size_t index);
   void SaveSection();
   void Release(bool keepWrittenFile);
 
@@ -147,7 +151,6 @@ class FileObject {
     Table* Find(const void* node) const;
     void Insert(Table* table);
     void Erase(const void* node);
-    void Reserve(size_t count);
     void Clear();
 
    private:
