@@ -27,6 +27,13 @@ inline std::u16string Described() {
   return description;
 }
 
+// The identity of a COM object, to tell whether two calls gave the same one.
+inline IUnknownPtr Identity(IUnknown* object) {
+  IUnknownPtr identity;
+  if (object) object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+  return identity;
+}
+
 // Makes documents with HXTIFF50 from whatever serves the class: the test's own class table or
 // the registered server.
 class Documents {

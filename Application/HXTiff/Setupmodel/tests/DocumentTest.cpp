@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "Application/HXTiff/Setupmodel/PreviewMirror.h"
@@ -388,6 +389,127 @@ TEST_F(Document, ASaveThatFailsHalfWayLeavesThePreviousFile) {
   EXPECT_EQ(hxtiff::SaveDocument(changed, request), E_FAIL);
   EXPECT_EQ(Host(kFirst), previous);
   EXPECT_FALSE(HostExists("User/First.hxt.~sav"));
+}
+
+// ---- Opened documents read their groups when they are reached ---------------------------------
+
+// A document of nested lists (channel groups, contexts, gates), singles (beams), a text (the
+// notes) and a block (a palette's colours), each context and gate with values of its own.
+IHXTIFF50Ptr NestedDocument(Documents& documents) {
+  IHXTIFF50Ptr document = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+  ISetupPtr setup = document->GetSetupGroupValue();
+  while (setup->GetGroupUTQtyValue() < 3) setup->AddGroupUTValue();
+  for (ULONG g = 0; g < 3; ++g) {
+    IGroupUTPtr group = setup->GetGroupUTValue(g);
+    while (group->GetContextQtyValue() < 4) group->AddContextValue();
+    for (ULONG c = 0; c < 4; ++c) {
+      IVqdUT_ContextPtr context = group->GetContextValue(c);
+      EXPECT_EQ(context->SetGain(20.0 + g + c * 0.25), S_OK);
+      while (context->GetGateQtyValue() > c % 3 + 1) EXPECT_EQ(context->RemoveGate(context->GetGateQtyValue() - 1), S_OK);
+      for (ULONG n = 0; n < context->GetGateQtyValue(); ++n) EXPECT_EQ(context->GetGateValue(n)->SetStart(g + c + n * 1e-6), S_OK);
+    }
+  }
+  EXPECT_EQ(document->GetGeneralInformationGroupValue()->SetNotes(_bstr_t(u"weld 7")), S_OK);
+  return document;
+}
+
+// What a walk down the tree reads, one line per value. With `refreshEach`, every group is
+// refreshed from its file before its children are read: the tree built step by step.
+std::string Walk(IHXTIFF50* document, bool refreshEach) {
+  std::ostringstream out;
+  auto reached = [&](IUnknown* group) {
+    if (refreshEach) {
+      EXPECT_EQ(IHXTGroupPtr(group)->Refresh(), S_OK);
+    }
+  };
+  reached(document);
+  BSTR notes = nullptr;
+  IGeneralInformationPtr information = document->GetGeneralInformationGroupValue();
+  reached(information);
+  EXPECT_EQ(information->GetNotes(&notes), S_OK);
+  out << "notes " << platform::ToUtf8(notes ? notes : u"") << "\n";
+  SysFreeString(notes);
+  ISetupPtr setup = document->GetSetupGroupValue();
+  reached(setup);
+  out << "groups " << setup->GetGroupUTQtyValue() << "\n";
+  for (ULONG g = 0; g < setup->GetGroupUTQtyValue(); ++g) {
+    IGroupUTPtr group = setup->GetGroupUTValue(g);
+    reached(group);
+    out << " contexts " << group->GetContextQtyValue() << "\n";
+    for (ULONG c = 0; c < group->GetContextQtyValue(); ++c) {
+      IVqdUT_ContextPtr context = group->GetContextValue(c);
+      reached(context);
+      IVqdUT_BeamPtr beam;
+      EXPECT_EQ(context->GetBeamGroup(&beam), S_OK);
+      out << "  gain " << context->GetGainValue() << " beam " << (beam ? "yes" : "no") << " gates "
+          << context->GetGateQtyValue() << "\n";
+      for (ULONG n = 0; n < context->GetGateQtyValue(); ++n) out << "   start " << context->GetGateValue(n)->GetStartValue() << "\n";
+    }
+  }
+  IDisplayPtr display = document->GetDisplayGroupValue();
+  reached(display);
+  out << "palettes " << display->GetPaletteQtyValue() << "\n";
+  if (display->GetPaletteQtyValue() > 0) {
+    std::array<ULONG, 256> colours{};
+    EXPECT_EQ(display->GetPaletteValue(0)->GetPaletteColorArray(colours.data()), S_OK);
+    for (ULONG colour : colours) out << colour << " ";
+    out << "\n";
+  }
+  return out.str();
+}
+
+TEST_F(Document, AnOpenedDocumentReadsTheTreeThatWasSaved) {
+  IHXTIFF50Ptr source = NestedDocument(*this);
+  ASSERT_EQ(Save(source, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
+  const std::string saved = Walk(source, false);
+  ASSERT_NE(saved.find("gain 21.75"), std::string::npos) << saved;
+
+  IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+  EXPECT_EQ(Walk(opened, false), saved);
+  EXPECT_EQ(Walk(Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT), true), saved) << "refreshed group by group";
+  EXPECT_EQ(Walk(opened, false), saved) << "a second walk finds the same";
+
+  // The groups reached stay what they were: lists and singles hand out the same objects.
+  auto context = [&] { return Identity(opened->GetSetupGroupValue()->GetGroupUTValue(2)->GetContextValue(3)); };
+  const IUnknownPtr first = context();
+  EXPECT_EQ(context(), first);
+  IVqdUT_ContextPtr typed(first);
+  EXPECT_EQ(Identity(typed->GetBeamGroupValue()), Identity(typed->GetBeamGroupValue()));
+  EXPECT_EQ(Identity(typed->GetGateValue(0)), Identity(typed->GetGateValue(0)));
+}
+
+TEST_F(Document, TheCopyOfADocumentOpenedAndPartlyReadIsTheFile) {
+  ASSERT_EQ(Save(NestedDocument(*this), kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
+  IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+  // Some groups reached before the copy, the others only by it.
+  EXPECT_EQ(opened->GetSetupGroupValue()->GetGroupUTValue(1)->GetContextValue(2)->GetGateQtyValue(), 3u);
+  ASSERT_EQ(Save(Copy(opened, E_HXTIFF_FILE_TYPE_UT), kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK)
+      << platform::ToUtf8(Described());
+  EXPECT_EQ(Host(kSecond), Host(kFirst));
+}
+
+TEST_F(Document, OpeningMakesTheSameObjectsWhateverTheFileHolds) {
+  ASSERT_EQ(Save(Memory(E_HXTIFF_FILE_TYPE_UT), kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  ASSERT_EQ(Save(NestedDocument(*this), kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  auto live = [] { return platform::ThisModule().LockCount(); };
+  const LONG before = live();
+  IHXTIFF50Ptr small = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+  const LONG smallCost = live() - before;
+  IHXTIFF50Ptr large = Reopen(kSecond, E_HXTIFF_FILE_TYPE_UT);
+  EXPECT_EQ(live() - before, 2 * smallCost) << "the groups below the top ones are not made";
+
+  // A context reached makes its children once; its siblings' children are still not made.
+  IGroupUTPtr group = large->GetSetupGroupValue()->GetGroupUTValue(0);
+  IVqdUT_ContextPtr context = group->GetContextValue(0);
+  const LONG atContexts = live();
+  EXPECT_EQ(context->GetGateQtyValue(), 1u);
+  const LONG ownChildren = live() - atContexts;
+  EXPECT_GT(ownChildren, 0);
+  EXPECT_EQ(context->GetGateQtyValue(), 1u);
+  EXPECT_NE(context->GetBeamGroupValue(), nullptr);
+  EXPECT_EQ(live() - atContexts, ownChildren) << "made once, then kept";
+  EXPECT_EQ(group->GetContextQtyValue(), 4u);
+  EXPECT_EQ(live() - atContexts, ownChildren) << "the other contexts' children wait";
 }
 
 }  // namespace

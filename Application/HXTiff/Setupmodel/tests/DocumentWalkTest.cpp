@@ -8,12 +8,6 @@
 namespace document_test {
 namespace {
 
-IUnknownPtr Identity(IUnknown* object) {
-  IUnknownPtr identity;
-  if (object) object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
-  return identity;
-}
-
 struct Shortcut {
   const char* name;
   std::function<IUnknownPtr(IHXTIFF50*)> shortcut;
