@@ -1,9 +1,7 @@
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 
+#include <algorithm>
 #include <cstring>
-#include <iterator>
-#include <map>
-#include <memory_resource>
 
 namespace hxtiff {
 
@@ -40,6 +38,7 @@ class TreeLoader {
     if (!IsOwnHeader(m_tree.header)) return Fail("not a header of this format");
     m_used = m_tree.header.length;
     if (m_used < kHeaderSize || m_used > fileSize) return Fail("used length outside the file");
+    m_claimed.assign(static_cast<size_t>((m_used + 63) / 64), 0);
     uint32_t read = m_tree.header.contentsItems;
     if (previewOnly && read > 2) read = 2;
     uint32_t index = 0;
@@ -91,12 +90,22 @@ class TreeLoader {
     return LoadResult::Loaded;
   }
 
-  // Records [start, end) as used by a table; false when it meets one already loaded.
+  // Records [start, end) as used by a table; false when it meets one already loaded. One bit per
+  // byte of the used length: linear in the tables' bytes, whatever order they come in.
   bool Claim(uint64_t start, uint64_t end) {
-    auto next = m_claimed.lower_bound(start);
-    if (next != m_claimed.end() && next->first < end) return false;
-    if (next != m_claimed.begin() && std::prev(next)->second > start) return false;
-    m_claimed.emplace(start, end);
+    auto each = [&](auto&& visit) {
+      for (uint64_t at = start; at < end;) {
+        const uint64_t word = at / 64;
+        const uint64_t bit = at % 64;
+        const uint64_t bits = std::min<uint64_t>(64 - bit, end - at);
+        const uint64_t mask = (bits == 64 ? ~uint64_t{0} : ((uint64_t{1} << bits) - 1)) << bit;
+        if (!visit(m_claimed[static_cast<size_t>(word)], mask)) return false;
+        at += bits;
+      }
+      return true;
+    };
+    if (!each([](uint64_t word, uint64_t mask) { return (word & mask) == 0; })) return false;
+    each([](uint64_t& word, uint64_t mask) { return (word |= mask), true; });
     return true;
   }
 
@@ -107,9 +116,7 @@ class TreeLoader {
   uint64_t m_used = 0;
   std::vector<uint8_t> m_bytes;
   std::vector<std::vector<ItemRecord>> m_scratch;  // per depth, for the tables not kept
-  // The claimed ranges live as long as the load: their nodes come from one growing arena.
-  std::pmr::monotonic_buffer_resource m_arena;
-  std::pmr::map<uint64_t, uint64_t> m_claimed{&m_arena};
+  std::vector<uint64_t> m_claimed;  // the bytes of the used length that tables occupy
 };
 
 }  // namespace

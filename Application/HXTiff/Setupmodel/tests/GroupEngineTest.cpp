@@ -658,6 +658,38 @@ TEST_F(Refreshing, AChildThatCannotBeMadeIsTheAnswerButTheWalkGoesOn) {
   ExpectShelf(opened);
 }
 
+// A deep refresh of an opened group makes no children: they are made by the first operation that
+// needs them, which answers the failure when one cannot be made.
+TEST_F(Refreshing, AnOpenedGroupMakesItsChildrenWhenTheyAreFirstNeeded) {
+  SaveShelf();
+  IShelfPtr opened = OpenGroup<IShelfPtr>(CLSID_Shelf, u"Shelf_GROUP");
+  IProcessObjectPtr process(opened);
+  const LONG before = platform::ThisModule().LockCount();
+  ASSERT_EQ(process->Process(Request(eProcessRefresh)), S_OK);
+  EXPECT_EQ(platform::ThisModule().LockCount(), before) << "no child is made by the refresh";
+
+  RefusingFactory refusing;
+  platform::ThisModule().RevokeClassObjects();
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(CLSID_RulerInfo, &refusing, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+  ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
+  ULONG count = 7;
+  EXPECT_EQ(opened->GetMaterialQty(&count), E_OUTOFMEMORY);
+  IRulerInfo* ruler = nullptr;
+  EXPECT_EQ(opened->GetRulerGroup(&ruler), E_OUTOFMEMORY) << "every operation that needs the children";
+  EXPECT_EQ(ruler, nullptr);
+  CoRevokeClassObject(cookie);
+
+  // With the class back, the children are made once and kept.
+  ExpectShelf(opened);
+  const LONG made = platform::ThisModule().LockCount();
+  EXPECT_GT(made, before);
+  IUnknownPtr material = opened->GetMaterialValue(1);
+  EXPECT_EQ(IUnknownPtr(opened->GetMaterialValue(1)), material);
+  ExpectShelf(opened);
+  EXPECT_EQ(platform::ThisModule().LockCount(), made);
+}
+
 TEST(HXTIFFProcess, RequestsFromTheItemCountOnAreRefused) {
   ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
   IHXTIFFProcessPtr parameter;

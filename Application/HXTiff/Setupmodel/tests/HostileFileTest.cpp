@@ -1,8 +1,10 @@
 // Files that lie: refused at Open as a foreign header is, or, for a value that does not fit
 // what its reader holds, a failure that copies nothing. Opened through the mapped view and
 // through the stream alike.
+#include <string>
 #include <vector>
 
+#include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 
 namespace {
@@ -71,6 +73,60 @@ TEST_P(HostileFile, LayoutsThatLieAreRefusedLikeAForeignHeader) {
   HXTIFF_NODE_PTR main = nullptr;
   EXPECT_EQ(OpenBytes(vectors::WorkedExample(2.0), &main), S_OK);
   EXPECT_EQ(Get<double>(ChildAt(SectionOf(main), 1), Material_UT_LSPEED), 2.0);
+}
+
+// A chain of groups, each table (16 bytes from 40 on) holding one item: a group item leading to
+// the next table, and in the last table `last`.
+Bytes Chain(uint32_t groups, uint32_t lastType, uint32_t lastCount, uint32_t lastValue, uint32_t extra = 0) {
+  Bytes b;
+  b.Header(vectors::kVersion, 1, 40, 40 + 16 * (groups + 1) + extra);
+  for (uint32_t i = 0; i < groups; ++i) b.Item(15820, hxt_TYPE_GROUP, 1, 40 + 16 * (i + 1));
+  b.Item(16076, static_cast<uint16_t>(lastType), lastCount, lastValue);
+  b.Raw(std::string(extra, '\0'));
+  return b;
+}
+
+// The groups' tables are read when they are reached, but the whole tree is checked at Open: a
+// table deep down that lies is refused as one below the section is.
+TEST_P(HostileFile, ADeepTableThatLiesIsRefusedAtOpen) {
+  struct Case {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"a deep table past the used length", Chain(4, hxt_TYPE_GROUP, 1, 40 + 16 * 5)},
+      {"a deep table sharing its parent's bytes", Chain(4, hxt_TYPE_GROUP, 1, 40 + 16 * 3 + 8, 16)},
+      {"a deep table reached twice", Chain(4, hxt_TYPE_GROUP, 1, 40 + 16 * 2)},
+      {"groups nested too deep", Chain(hxtiff::kMaxGroupDepth + 1, hxt_TYPE_LONG, 1, 5)},
+  };
+  for (const Case& c : cases) {
+    HXTIFF_NODE_PTR main = reinterpret_cast<HXTIFF_NODE_PTR>(1);
+    EXPECT_EQ(OpenBytes(c.file, &main), S_FALSE) << c.what;
+    EXPECT_EQ(main, nullptr) << c.what;
+  }
+
+  // As deep as allowed: every table is reached step by step, each handle the same when asked
+  // again, and the deepest value is read.
+  HXTIFF_NODE_PTR main = nullptr;
+  ASSERT_EQ(OpenBytes(Chain(hxtiff::kMaxGroupDepth, hxt_TYPE_LONG, 1, 5), &main), S_OK);
+  HXTIFF_NODE_PTR group = SectionOf(main);
+  for (uint32_t depth = 0; depth < hxtiff::kMaxGroupDepth; ++depth) {
+    HXTIFF_NODE_PTR next = ChildAt(group, 0);
+    ASSERT_NE(next, nullptr) << depth;
+    EXPECT_EQ(ChildAt(group, 0), next) << depth;
+    ULONG items = 0;
+    ASSERT_EQ(file->GetItemQty(next, &items), S_OK);
+    EXPECT_EQ(items, 1u) << depth;
+    group = next;
+  }
+  EXPECT_EQ(ItemAt(group, 0).wItemType, hxt_TYPE_LONG);
+  EXPECT_EQ(Get<LONG>(group, 16076), 5);
+  HXTIFF_NODE_PTR none = reinterpret_cast<HXTIFF_NODE_PTR>(1);
+  EXPECT_EQ(file->GetItemInfo(group, 0, nullptr, nullptr, nullptr, nullptr, &none, nullptr), S_OK);
+  EXPECT_EQ(none, nullptr) << "a value item leads to no group";
+  // A closed file retires every handle it handed out.
+  ASSERT_EQ(file->Close(0), S_OK);
+  ULONG items = 0;
+  EXPECT_EQ(file->GetItemQty(group, &items), E_INVALIDARG);
 }
 
 TEST_P(HostileFile, OldVersionsWithoutTheIdAreAccepted) {
