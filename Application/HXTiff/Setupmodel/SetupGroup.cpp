@@ -426,7 +426,7 @@ void CHXTGroupBase::ReadChildren() {
   if (FAILED(hr)) {
     // Every operation that needs the children fails alike until they can be made.
     s.unread = true;
-    _com_issue_error(hr);
+    Check(hr, self, *s.Schema().iid);
   }
   // A deep refresh stops where a refresh answers a success other than S_OK.
   if (hr != S_OK) return;

@@ -9,7 +9,10 @@
 #include "Application/HXTiff/Setupmodel/SaveDocument.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 #include "Hxtiff.h"
+#include "Platform/Com/ComPtr.h"
 #include "Platform/Kernel/Clock.h"
+
+_COM_SMARTPTR_TYPEDEF(IUnknown, __uuidof(IUnknown));
 
 namespace document_test {
 
