@@ -1003,11 +1003,23 @@ HRESULT FileObject::GetFileVersion(ULONG* version) {
 
 HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize,
                                      ULONG itemCount, const BYTE* value) {
+  const ItemWrite write{tag, type, typeSize, itemCount, value};
+  return ReplaceItemValues(parent, &write, 1);
+}
+
+HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count) {
   CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
   if (!table.Writable()) return E_UNEXPECTED;
+  if (count && !values) RAISE(E_POINTER);
+  for (size_t i = 0; i < count; ++i) ReplaceIn(table, values[i]);
+  return S_OK;
+}
+
+void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
+  const auto [tag, type, typeSize, itemCount, value] = write;
   // Groups come from CreateGroup only, and no writer sets the marker.
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
   const uint64_t bytes = ByteSize(typeSize, itemCount);
@@ -1017,7 +1029,7 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
   const size_t index = table.FindLast(tag);
   if (index == Table::kNoItem) {
     AppendValue(table, tag, type, itemCount, bytes, value);
-    return S_OK;
+    return;
   }
 
   uint32_t stored = 0;
@@ -1043,7 +1055,6 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
   item.dwItemValue = stored;
   item.pNode = placed;
   table.Seen(index);
-  return S_OK;
 }
 
 HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,
