@@ -432,7 +432,9 @@ void FileObject::ReadStored(uint64_t offset, void* buffer, uint64_t size) {
 }
 
 void FileObject::WriteTable(const Table& table, uint32_t offset) {
-  std::vector<BYTE> bytes(table.items.size() * kItemSize);
+  // One buffer serves every table of a close.
+  std::vector<BYTE>& bytes = m_tableBytes;
+  bytes.resize(table.items.size() * kItemSize);
   for (size_t i = 0; i < table.items.size(); ++i) {
     const typeItem& item = table.items[i];
     EncodeItem(ItemRecord{item.wItemTag, item.wItemType, item.dwItemCount, item.dwItemValue}, &bytes[i * kItemSize]);
@@ -515,7 +517,13 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
     if (!ClosesLikeGroup(item.wItemType) || !table.ChildAt(i)) continue;
     // The child's count and table offset go straight into its item.
     CloseTable(*table.children[i], save, &item.dwItemCount, &item.dwItemValue);
-    Retire(std::move(table.children[i]));
+    // A whole file being closed lets its tables go as they are written: no handle is looked up
+    // again before the node index is cleared.
+    if (m_closingFile) {
+      table.children[i].reset();
+    } else {
+      Retire(std::move(table.children[i]));
+    }
   }
 }
 
@@ -539,6 +547,7 @@ void FileObject::SaveSection() {
     Table& section = *m_section;
     size_t closing = section.items.size();
     if (PreviewOnly()) closing = std::min<size_t>(closing, 2);
+    m_closingFile = true;
     CloseChildren(section, 0, closing, true);
     const uint32_t at = Place(uint64_t{section.items.size()} * kItemSize);
     WriteTable(section, at);
@@ -560,6 +569,8 @@ void FileObject::SaveSection() {
 }
 
 void FileObject::Release(bool keepWrittenFile) {
+  m_closingFile = false;
+  decltype(m_tableBytes)().swap(m_tableBytes);
   m_tables.Clear();
   m_retired.clear();
   m_section.reset();

@@ -174,6 +174,8 @@ class FileObject {
   };
   NodeIndex m_tables;
   std::vector<std::unique_ptr<Table>> m_retired;     // closed groups: memory kept, handles dead
+  bool m_closingFile = false;       // Close is writing every table: none is retired one by one
+  std::vector<BYTE> m_tableBytes;  // a table's records on their way to the file
   std::atomic<bool> m_open{false};
 
   // The disk side.
