@@ -1295,32 +1295,31 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
       if (p.elementSize > kInlineBytes) large += p.elementSize;
     }
     // The children: one item each in this table, then what each occupies itself.
-    std::vector<std::pair<const ChildSchema*, IUnknownPtr>> children;
+    auto addChild = [&](const ChildSchema& c, IUnknown* element) {
+      ++items;
+      InterfaceRef typed;
+      Query(element, *c.operations->iid, typed);
+      Check(c.operations->getSize(typed.Get(), groupNameSize, largeValuesSize, closeGroupSize), element,
+            *c.operations->iid);
+    };
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
-      if (s.Schema().children[i].convertOnly) continue;
-      if (!Counts(s.Schema().children[i])) continue;
-      if (s.kinds[i].single) children.emplace_back(&s.Schema().children[i], s.kinds[i].single);
+      const ChildSchema& c = s.Schema().children[i];
+      if (c.convertOnly || !Counts(c)) continue;
+      if (s.kinds[i].single) addChild(c, s.kinds[i].single);
       if (!s.kinds[i].list) continue;
       ULONG count = 0;
       Check(s.kinds[i].list->GetCount(&count), s.kinds[i].list, IID_IObjectsContainer);
       for (ULONG n = 0; n < count; ++n) {
         IUnknownPtr element;
         Check(s.kinds[i].list->GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
-        children.emplace_back(&s.Schema().children[i], element);
+        addChild(c, element);
       }
     }
-    items += static_cast<ULONG>(children.size());
     *closeGroupSize += kItemBytes * items;
     *largeValuesSize += large;
     // The name the parent gave: one class may serve lists of different names.
     const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.Schema().name) : s.nameLength;
     *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
-    for (const auto& [c, element] : children) {
-      InterfaceRef typed;
-      Query(element, *c->operations->iid, typed);
-      Check(c->operations->getSize(typed.Get(), groupNameSize, largeValuesSize, closeGroupSize), element,
-            *c->operations->iid);
-    }
     return S_OK;
   });
 }
