@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <unordered_set>
@@ -351,12 +352,20 @@ bool FileObject::PreviewOnly() const {
 }
 
 struct FileObject::NamePool {
-  std::unordered_set<std::u16string> names;
+  // Found by a view of the caller's name: a name already held costs no string of its own.
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
+  };
+  std::unordered_set<std::u16string, Hash, std::equal_to<>> names;
 };
 
 const std::u16string& FileObject::Named(LPCWSTR name) {
   if (!m_names) m_names = std::make_unique<NamePool>();
-  return *m_names->names.emplace(name ? name : u"").first;
+  const std::u16string_view wanted = name ? std::u16string_view(name) : std::u16string_view();
+  const auto found = m_names->names.find(wanted);
+  if (found != m_names->names.end()) return *found;
+  return *m_names->names.emplace(wanted).first;
 }
 
 std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable) {
