@@ -1062,13 +1062,29 @@ void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
   // A group being written from a live one takes its values as one batch into its file group: the
   // setters' writes, in the setters' order, under one look-up of the group.
   CoFile* file = !s.InFile() && d.mode == E_HXTIFF_MODE_FILE_SAVE && d.file ? CoFile::Of(d.file) : nullptr;
+  // The batch's room is the thread's, kept from one group to the next: a save copies tens of
+  // thousands of groups. Taken while in use, so that a copy run from a setter has its own.
+  thread_local std::vector<ItemWrite> spareBatch;
+  thread_local std::vector<ULONG> spareSizes;
   std::vector<ItemWrite> batch;
   std::vector<ULONG> sizes;  // of the sized blocks in the batch, which their size items point at
   std::vector<BYTE> zeros;   // the bytes of a fixed block never written
   if (file) {
+    batch.swap(spareBatch);
+    sizes.swap(spareSizes);
+    batch.clear();
+    sizes.clear();
     batch.reserve(schema.propertyCount);
     sizes.reserve(s.layout.blocks);
   }
+  struct GiveBack {
+    std::vector<ItemWrite>& batch;
+    std::vector<ULONG>& sizes;
+    ~GiveBack() {
+      if (batch.capacity() > spareBatch.capacity()) batch.swap(spareBatch);
+      if (sizes.capacity() > spareSizes.capacity()) sizes.swap(spareSizes);
+    }
+  } giveBack{batch, sizes};
   auto flush = [&] {
     if (batch.empty()) return;
     Check(file->ReplaceItemValues(d.node, batch.data(), batch.size()), d.file, IID_IFile);
