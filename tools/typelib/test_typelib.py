@@ -628,7 +628,24 @@ schema Box {
         self.assertContainsAll(flat(source), [
             "CoBox::GetCount(ULONG* _pdwCount) { return hxtiff::CHXTGroupBase::GetValue(kCount, _pdwCount); }",
             "HRESULT SetCount(void* group, const void* value)",
+            # The setter written by hand is marked in the schema, every field before the mark given.
+            '{u"Count", Box_COUNT, hxt_TYPE_ULONG, 4, 0, nullptr, &destination::SetCount, hxtiff::kNoSizeItem, 0, '
+            "false, nullptr, 0, true},",
             "&destination::AddLeaf, &destination::GetLeafQty, &destination::GetLeaf, &destination::RemoveLeaf, true},"])
+
+    def test_a_block_or_text_with_a_setter_written_by_hand_is_marked_after_its_own_fields(self):
+        reel = REEL_SCHEMA.replace('[group(Reel_GROUP, "Reel_GROUP")]', '[group(Reel_GROUP, "Reel_GROUP"), own(SetRecords)]')
+        header, source = self.groups(SCHEMA_BASE + BLOCK_BASE + reel)["CoReel"]
+        self.assertContainsAll(flat(source), [
+            '{u"Records", Reel_RECORDS, hxt_TYPE_BINARY, 0, 0, nullptr, &destination::SetRecords, '
+            "CoReel::kRecordsSize, 4080, false, nullptr, 0, true},",
+            '{u"Old", Reel_OLD, hxt_TYPE_BINARY, 784, 0, nullptr, &destination::SetOld, hxtiff::kNoSizeItem, 784, '
+            "true},"])
+        text = ('[group(Leaf_GROUP, "Leaf_GROUP"), own(SetName)]\n'
+                'schema Leaf { [tag(Leaf_NAME), type(hxt_TYPE_STRING), default("Data####")] property Name; };')
+        header, source = self.groups(SCHEMA_BASE + text)["CoLeaf"]
+        self.assertIn('{u"Name", Leaf_NAME, hxt_TYPE_STRING, 2, 0, nullptr, &destination::SetName, '
+                      'hxtiff::kNoSizeItem, 0, false, u"Data####", 0, true},', flat(source))
 
     def test_a_child_of_one_file_type_names_it_last_in_its_row(self):
         text = BOX_SCHEMA.replace('default(1)] single', 'default(1), filetype(E_HXTIFF_FILE_TYPE_ECT)] single')

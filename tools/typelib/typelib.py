@@ -1636,6 +1636,8 @@ class Writer:
 # properties and children unless own(...) names them. Every other method of the interface is the
 # class's own and is written by hand. [children_first] on the schema makes Transfert copy the
 # children before the properties.
+# A property whose setter is written by hand is marked so in its schema (ownSetter): a copy
+# between two groups of the engine reaches it through that setter alone.
 # For each schema the generator writes Co<Name>.h and Co<Name>.cpp: the class, its schema table and
 # the methods that forward to the engine.
 
@@ -2109,6 +2111,8 @@ class GroupWriter:
                         if prop.hook else "nullptr")
                 copy = f"&destination::{prop.setter.raw_name}" if prop.setter else "nullptr"
                 fields = [cpp_string(prop.name), prop.tag, prop.item_type, str(prop.size), prop.default, hook, copy]
+                # A setter written by hand is the only way in for a copy: the schema says so.
+                own_setter = bool(prop.setter) and prop.setter.raw_name not in model.bodies
                 if prop.item_type == _BLOCK_TYPE:
                     fields += [f"{name}::k{prop.size_item}" if prop.size_item else "hxtiff::kNoSizeItem",
                                str(prop.max_size), "true" if prop.quiet else "false"]
@@ -2116,6 +2120,9 @@ class GroupWriter:
                     fields += ["hxtiff::kNoSizeItem", "0", "false", "nullptr", str(prop.text_id)]
                 elif prop.text is not None:
                     fields += ["hxtiff::kNoSizeItem", "0", "false", cpp_string(prop.text)]
+                if own_setter:
+                    defaults = ["hxtiff::kNoSizeItem", "0", "false", "nullptr", "0"]
+                    fields += defaults[len(fields) - 7:] + ["true"]
                 out.extend(fill_line("    {", fields, "},"))
             out += ["};", ""]
         if model.children:

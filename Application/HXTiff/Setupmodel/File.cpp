@@ -56,6 +56,10 @@ HRESULT CoFile::FindItem(HXTIFF_NODE_PTR group, USHORT tag, LONG* found, USHORT*
   });
 }
 
+HRESULT CoFile::ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count) {
+  return Guard([&] { return m_file.ReplaceItemValues(group, values, count); });
+}
+
 STDMETHODIMP CoFile::Allocate(HXTIFF_NODE_PTR _pParentNode, ULONG _kdwSize, ULONG* _pdwOffset) {
   return Guard([&] { return m_file.Allocate(_pParentNode, _kdwSize, _pdwOffset); });
 }

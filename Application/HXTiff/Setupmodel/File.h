@@ -31,6 +31,8 @@ class CoFile : public platform::ComObjectRoot,
   // FileObject::FindItem with IFile's failures: *found is 1 when the group holds the tag.
   HRESULT FindItem(HXTIFF_NODE_PTR group, USHORT tag, LONG* found, USHORT* type, ULONG* count);
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
+  // FileObject::ReplaceItemValues with IFile's failures: a group's values in one call.
+  HRESULT ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count);
 
   STDMETHODIMP Allocate(HXTIFF_NODE_PTR _pParentNode, ULONG _kdwSize, ULONG* _pdwOffset) override;
   STDMETHODIMP Close(LONG _bSave) override;

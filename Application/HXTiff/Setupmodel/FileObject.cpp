@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <unordered_set>
@@ -345,12 +346,20 @@ bool FileObject::PreviewOnly() const {
 }
 
 struct FileObject::NamePool {
-  std::unordered_set<std::u16string> names;
+  // Found by a view of the caller's name: a name already held costs no string of its own.
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
+  };
+  std::unordered_set<std::u16string, Hash, std::equal_to<>> names;
 };
 
 const std::u16string& FileObject::Named(LPCWSTR name) {
   if (!m_names) m_names = std::make_unique<NamePool>();
-  return *m_names->names.emplace(name ? name : u"").first;
+  const std::u16string_view wanted = name ? std::u16string_view(name) : std::u16string_view();
+  const auto found = m_names->names.find(wanted);
+  if (found != m_names->names.end()) return *found;
+  return *m_names->names.emplace(wanted).first;
 }
 
 std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable) {
@@ -426,7 +435,9 @@ void FileObject::ReadStored(uint64_t offset, void* buffer, uint64_t size) {
 }
 
 void FileObject::WriteTable(const Table& table, uint32_t offset) {
-  std::vector<BYTE> bytes(table.items.size() * kItemSize);
+  // One buffer serves every table of a close.
+  std::vector<BYTE>& bytes = m_tableBytes;
+  bytes.resize(table.items.size() * kItemSize);
   for (size_t i = 0; i < table.items.size(); ++i) {
     const typeItem& item = table.items[i];
     EncodeItem(ItemRecord{item.wItemTag, item.wItemType, item.dwItemCount, item.dwItemValue}, &bytes[i * kItemSize]);
@@ -515,7 +526,13 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
     if (!ClosesLikeGroup(item.wItemType) || !table.ChildAt(i)) continue;
     // The child's count and table offset go straight into its item.
     CloseTable(*table.children[i], save, &item.dwItemCount, &item.dwItemValue);
-    Retire(std::move(table.children[i]));
+    // A whole file being closed lets its tables go as they are written: no handle is looked up
+    // again before the node index is cleared.
+    if (m_closingFile) {
+      table.children[i].reset();
+    } else {
+      Retire(std::move(table.children[i]));
+    }
   }
 }
 
@@ -539,6 +556,7 @@ void FileObject::SaveSection() {
     Table& section = *m_section;
     size_t closing = section.items.size();
     if (PreviewOnly()) closing = std::min<size_t>(closing, 2);
+    m_closingFile = true;
     CloseChildren(section, 0, closing, true);
     const uint32_t at = Place(uint64_t{section.items.size()} * kItemSize);
     WriteTable(section, at);
@@ -560,6 +578,8 @@ void FileObject::SaveSection() {
 }
 
 void FileObject::Release(bool keepWrittenFile) {
+  m_closingFile = false;
+  decltype(m_tableBytes)().swap(m_tableBytes);
   m_tables.Clear();
   m_retired.clear();
   m_section.reset();
@@ -1004,11 +1024,23 @@ HRESULT FileObject::GetFileVersion(ULONG* version) {
 
 HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize,
                                      ULONG itemCount, const BYTE* value) {
+  const ItemWrite write{tag, type, typeSize, itemCount, value};
+  return ReplaceItemValues(parent, &write, 1);
+}
+
+HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count) {
   CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
   if (!table.Writable()) return E_UNEXPECTED;
+  if (count && !values) RAISE(E_POINTER);
+  for (size_t i = 0; i < count; ++i) ReplaceIn(table, values[i]);
+  return S_OK;
+}
+
+void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
+  const auto [tag, type, typeSize, itemCount, value] = write;
   // Groups come from CreateGroup only, and no writer sets the marker.
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
   const uint64_t bytes = ByteSize(typeSize, itemCount);
@@ -1018,7 +1050,7 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
   const size_t index = table.FindLast(tag);
   if (index == Table::kNoItem) {
     AppendValue(table, tag, type, itemCount, bytes, value);
-    return S_OK;
+    return;
   }
 
   uint32_t stored = 0;
@@ -1044,7 +1076,6 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
   item.dwItemValue = stored;
   item.pNode = placed;
   table.Seen(index);
-  return S_OK;
 }
 
 HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,

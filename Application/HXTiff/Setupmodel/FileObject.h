@@ -52,6 +52,15 @@ inline constexpr size_t kNameBuffer = 128;
 // Read and Write with progress move this many bytes per step.
 inline constexpr uint32_t kTransferChunk = 0x40000;
 
+// One value for ReplaceItemValues: the parameters of one ReplaceItemValue.
+struct ItemWrite {
+  USHORT tag;
+  USHORT type;
+  ULONG typeSize;
+  ULONG itemCount;
+  const BYTE* value;
+};
+
 class FileObject {
  public:
   FileObject();
@@ -85,6 +94,9 @@ class FileObject {
   HRESULT GetFileVersion(ULONG* version);
   HRESULT ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize, ULONG itemCount,
                            const BYTE* value);
+  // ReplaceItemValue of each value in turn, into one group, with its answers; the values before a
+  // failure stay written, as they would one call at a time.
+  HRESULT ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count);
   HRESULT Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer, LONG* progress);
   HRESULT WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize, ULONG itemCount,
                          const BYTE* value);
@@ -117,6 +129,7 @@ class FileObject {
   void Retire(std::unique_ptr<Table> table);
   void CreateSection(LPCWSTR name);
   Table& AppendGroup(Table& parent, USHORT tag, LPCWSTR name);
+  void ReplaceIn(Table& table, const ItemWrite& write);
   void AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
                    const BYTE* value);
   uint32_t Place(uint64_t size);
@@ -164,6 +177,8 @@ class FileObject {
   };
   NodeIndex m_tables;
   std::vector<std::unique_ptr<Table>> m_retired;     // closed groups: memory kept, handles dead
+  bool m_closingFile = false;       // Close is writing every table: none is retired one by one
+  std::vector<BYTE> m_tableBytes;  // a table's records on their way to the file
   std::atomic<bool> m_open{false};
 
   // The disk side.

@@ -51,8 +51,10 @@ class MappedStorage final : public FileStorage {
 
   bool Finish(uint64_t length) override {
     bool ok = true;
-    if (m_growable) ok = FlushViewOfFile(m_view, static_cast<SIZE_T>(std::min(length, m_size))) != FALSE;
-    if (m_view) UnmapViewOfFile(m_view);
+    // The view's pages stay the file's once it is unmapped: the one flush after the file is cut to
+    // its length puts them and the length on the medium together, where flushing the view first
+    // would sync the bytes twice.
+    if (m_view) ok = UnmapViewOfFile(m_view) != FALSE;
     if (m_mapping) CloseHandle(m_mapping);
     m_view = nullptr;
     m_mapping = nullptr;

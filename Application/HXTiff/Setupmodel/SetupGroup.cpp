@@ -1,10 +1,12 @@
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Application/HXTiff/Common/FailureText.h"
@@ -1103,6 +1105,120 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
 
 // ---- Copy and size -----------------------------------------------------------------------------
 
+namespace {
+
+std::atomic<bool> g_directCopies{true};
+
+}  // namespace
+
+bool CHXTGroupBase::DirectCopies() { return g_directCopies.load(std::memory_order_relaxed); }
+
+void CHXTGroupBase::SetDirectCopies(bool direct) { g_directCopies.store(direct, std::memory_order_relaxed); }
+
+void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
+  State& s = *m_state;
+  State& d = *twin.m_state;
+  const GroupSchema& schema = s.Schema();
+  auto targetUnknown = static_cast<IUnknown*>(target);
+  // A group being written from a live one takes its values as one batch into its file group: the
+  // setters' writes, in the setters' order, under one look-up of the group.
+  CoFile* file = !s.InFile() && d.mode == E_HXTIFF_MODE_FILE_SAVE && d.file ? CoFile::Of(d.file) : nullptr;
+  // The batch's room is the thread's, kept from one group to the next: a save copies tens of
+  // thousands of groups. Taken while in use, so that a copy run from a setter has its own.
+  thread_local std::vector<ItemWrite> spareBatch;
+  thread_local std::vector<ULONG> spareSizes;
+  std::vector<ItemWrite> batch;
+  std::vector<ULONG> sizes;  // of the sized blocks in the batch, which their size items point at
+  std::vector<BYTE> zeros;   // the bytes of a fixed block never written
+  if (file) {
+    batch.swap(spareBatch);
+    sizes.swap(spareSizes);
+    batch.clear();
+    sizes.clear();
+    batch.reserve(schema.propertyCount);
+    sizes.reserve(s.layout.blocks);
+  }
+  struct GiveBack {
+    std::vector<ItemWrite>& batch;
+    std::vector<ULONG>& sizes;
+    ~GiveBack() {
+      if (batch.capacity() > spareBatch.capacity()) batch.swap(spareBatch);
+      if (sizes.capacity() > spareSizes.capacity()) sizes.swap(spareSizes);
+    }
+  } giveBack{batch, sizes};
+  auto flush = [&] {
+    if (batch.empty()) return;
+    Check(file->ReplaceItemValues(d.node, batch.data(), batch.size()), d.file, IID_IFile);
+    batch.clear();
+  };
+  static const uint64_t kZero = 0;
+  for (unsigned i = 0; i < schema.propertyCount; ++i) {
+    const PropertySchema& p = schema.properties[i];
+    if (s.IsSizeItem(i)) continue;  // written with its block
+    if (p.ownSetter || !file) {
+      // What the class interface's path does, value by value; a hand-written setter keeps its
+      // place in the order of the writes.
+      if (file) flush();
+      HRESULT hr = S_OK;
+      if (IsBlock(p)) {
+        std::vector<BYTE> bytes;
+        ULONG size = 0;
+        if (!s.StoredBlock(i, size, &bytes)) continue;
+        const BlockValue block{bytes.data(), size};
+        hr = p.ownSetter ? p.copyTo(target, &block) : twin.PutBlock(i, block.data, block.size);
+      } else if (IsText(p)) {
+        OwnedText text;
+        const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.Text(i)), true);
+        if (!exists) continue;
+        BSTR given = text.Get();
+        hr = p.ownSetter ? p.copyTo(target, &given) : twin.PutValue(i, &given);
+      } else {
+        uint64_t value = 0;
+        const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.ValueOf(i), true);
+        if (!exists) continue;
+        hr = p.ownSetter ? p.copyTo(target, &value) : twin.PutValue(i, &value);
+      }
+      Check(hr, targetUnknown, *schema.iid);
+      continue;
+    }
+    // The memory-mode value as the setter would write it.
+    if (IsBlock(p)) {
+      const ULONG size = s.BlockSize(i);
+      if (IsSized(p) && size == 0) continue;
+      if (IsSized(p) ? size > p.maxSize : size != p.elementSize) Check(E_INVALIDARG, targetUnknown, *schema.iid);
+      const BYTE* bytes = nullptr;
+      if (s.memory) {
+        const std::vector<BYTE>& held = s.memory->blocks[s.Slot(i, s.layout.blocks)];
+        if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, *schema.iid);
+        bytes = held.data();
+      } else {
+        if (zeros.size() < size) zeros.assign(size, 0);
+        bytes = zeros.data();
+      }
+      batch.push_back({p.tag, p.itemType, size, 1, bytes});
+      if (IsSized(p)) {
+        const PropertySchema& sizeItem = s.Property(p.sizeItem);
+        sizes.push_back(size);
+        batch.push_back({sizeItem.tag, sizeItem.itemType, sizeItem.elementSize, 1,
+                         reinterpret_cast<const BYTE*>(&sizes.back())});
+      }
+      continue;
+    }
+    if (IsText(p)) {
+      const HeldText& held = std::as_const(s).Text(i);
+      // The file keeps a text up to its first zero, and that zero.
+      const size_t length = std::char_traits<char16_t>::length(held.characters.c_str());
+      if (length >= UINT32_MAX / sizeof(char16_t)) Check(E_INVALIDARG, targetUnknown, *schema.iid);
+      batch.push_back({p.tag, p.itemType, p.elementSize, static_cast<ULONG>(length + 1),
+                       reinterpret_cast<const BYTE*>(held.characters.c_str())});
+      continue;
+    }
+    const uint64_t* value = s.memory ? &s.memory->values[i] : &kZero;
+    batch.push_back({p.tag, p.itemType, p.elementSize, 1, reinterpret_cast<const BYTE*>(value)});
+  }
+  if (file) flush();
+}
+
 HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   State& s = *m_state;
   return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
@@ -1111,7 +1227,13 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
     ReadChildren();
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
 
+    // Between two engine groups of one class, values whose destination setter is the engine's
+    // own go straight in; those of a hand-written setter go through it.
+    CHXTGroupBase* twin = DirectCopies() ? Of(destination) : nullptr;
+    if (twin && &twin->m_state->Schema() != &s.Schema()) twin = nullptr;
+
     auto copyProperties = [&] {
+      if (twin) return CopyPropertiesTo(*twin, target.Get());
       for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
         const PropertySchema& p = s.Schema().properties[i];
         if (s.IsSizeItem(i)) continue;  // written with its block
@@ -1252,32 +1374,31 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
       if (p.elementSize > kInlineBytes) large += p.elementSize;
     }
     // The children: one item each in this table, then what each occupies itself.
-    std::vector<std::pair<const ChildSchema*, IUnknownPtr>> children;
+    auto addChild = [&](const ChildSchema& c, IUnknown* element) {
+      ++items;
+      InterfaceRef typed;
+      Query(element, *c.operations->iid, typed);
+      Check(c.operations->getSize(typed.Get(), groupNameSize, largeValuesSize, closeGroupSize), element,
+            *c.operations->iid);
+    };
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
-      if (s.Schema().children[i].convertOnly) continue;
-      if (!Counts(s.Schema().children[i])) continue;
-      if (s.kinds[i].single) children.emplace_back(&s.Schema().children[i], s.kinds[i].single);
+      const ChildSchema& c = s.Schema().children[i];
+      if (c.convertOnly || !Counts(c)) continue;
+      if (s.kinds[i].single) addChild(c, s.kinds[i].single);
       if (!s.kinds[i].list) continue;
       ULONG count = 0;
       Check(s.kinds[i].list->GetCount(&count), s.kinds[i].list, IID_IObjectsContainer);
       for (ULONG n = 0; n < count; ++n) {
         IUnknownPtr element;
         Check(s.kinds[i].list->GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
-        children.emplace_back(&s.Schema().children[i], element);
+        addChild(c, element);
       }
     }
-    items += static_cast<ULONG>(children.size());
     *closeGroupSize += kItemBytes * items;
     *largeValuesSize += large;
     // The name the parent gave: one class may serve lists of different names.
     const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.Schema().name) : s.nameLength;
     *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
-    for (const auto& [c, element] : children) {
-      InterfaceRef typed;
-      Query(element, *c->operations->iid, typed);
-      Check(c->operations->getSize(typed.Get(), groupNameSize, largeValuesSize, closeGroupSize), element,
-            *c->operations->iid);
-    }
     return S_OK;
   });
 }

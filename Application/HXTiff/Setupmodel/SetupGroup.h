@@ -72,6 +72,9 @@ struct PropertySchema {
   const char16_t* defaultText = nullptr;
   // Instead: the number of the server's string that is the text's default (0: none).
   UINT defaultTextString = 0;
+  // The class interface's setter is written by hand: a copy goes through copyTo, never straight
+  // into the destination's engine.
+  bool ownSetter = false;
 };
 
 // A block as Transfert hands it to the destination's setter.
@@ -143,6 +146,11 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
 
   // The engine group behind an object, or null when it is not one. No reference is added.
   static CHXTGroupBase* Of(IUnknown* object);
+  // Whether a copy between two engine groups of one class moves the values without the class
+  // interface (the default). Off, every value goes through the destination's setter: for tests
+  // that compare the two paths.
+  static bool DirectCopies();
+  static void SetDirectCopies(bool direct);
 
  protected:
   explicit CHXTGroupBase(const GroupSchema& schema);
@@ -214,6 +222,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   struct State;
   const void* MemberBytes(unsigned property, size_t size) const;
   HRESULT KeepBytes(unsigned property, const void* value, size_t size);
+  // The properties of this group into `twin`, a group of the same class whose class interface
+  // is `target`.
+  void CopyPropertiesTo(CHXTGroupBase& twin, void* target);
   // Whether a child kind counts in this group's file type.
   bool Counts(const ChildSchema& child) const;
   // The elements of a list from `from` on learn their positions again.

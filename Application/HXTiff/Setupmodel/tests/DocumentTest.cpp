@@ -5,8 +5,11 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Application/HXTiff/Setupmodel/PreviewMirror.h"
+#include "Application/HXTiff/Setupmodel/SetupGroup.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
 
 namespace document_test {
@@ -100,6 +103,101 @@ TEST_F(Document, ALargeSetupKeepsItsExactBytes) {
   ASSERT_EQ(Save(Copy(Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT), E_HXTIFF_FILE_TYPE_UT), kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK)
       << platform::ToUtf8(Described());
   EXPECT_EQ(Host(kSecond), first);
+}
+
+// A save moves the values of the live document into the new file's groups without their class
+// interfaces, except through setters written by hand: the file holds the bytes that the class
+// interfaces would have written, whatever the document holds.
+class DirectCopy : public Document {
+ protected:
+  void TearDown() override {
+    hxtiff::CHXTGroupBase::SetDirectCopies(true);
+    Document::TearDown();
+  }
+
+  // The bytes of `document` saved, and of an editable copy of the saved file saved again: through
+  // the class interfaces, then directly.
+  std::pair<std::string, std::string> Saved(IHXTIFF50* document, E_HXTIFF_FILE_TYPE type, bool direct) {
+    hxtiff::CHXTGroupBase::SetDirectCopies(direct);
+    EXPECT_EQ(Save(document, kFirst, type), S_OK) << platform::ToUtf8(Described());
+    EXPECT_EQ(Save(Copy(Reopen(kFirst, type), type), kSecond, type), S_OK) << platform::ToUtf8(Described());
+    return {Host(kFirst), Host(kSecond)};
+  }
+  void ExpectTheSameBytes(IHXTIFF50* document, E_HXTIFF_FILE_TYPE type) {
+    const auto throughInterfaces = Saved(document, type, false);
+    const auto direct = Saved(document, type, true);
+    ASSERT_GT(throughInterfaces.first.size(), 0u);
+    // Compared whole, without printing megabytes of a file.
+    EXPECT_TRUE(direct.first == throughInterfaces.first) << "the save of the live document";
+    EXPECT_TRUE(direct.second == throughInterfaces.second) << "the save of a copy of the saved file";
+  }
+
+  // A voice note of `words` words, each telling its place; none at all for 0.
+  static void Annotate(IHXTIFF50* document, ULONG words) {
+    std::vector<ULONG> note(words);
+    for (ULONG i = 0; i < words; ++i) note[i] = 0xA0000000u + i;
+    ASSERT_EQ(document->GetApplicationGroupValue()->GetTessivorGroupValue()->SetVocalAnnotation(note.data(), words * 4),
+              S_OK);
+  }
+};
+
+TEST_F(DirectCopy, AnUltrasoundSetupOfVariedGroupsIsWrittenAsTheSettersWriteIt) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  ISetupPtr setup = document->GetSetupGroupValue();
+  while (setup->GetGroupUTQtyValue() < 3) setup->AddGroupUTValue();
+  for (ULONG g = 0; g < 3; ++g) {
+    IGroupUTPtr group = setup->GetGroupUTValue(g);
+    // Grown past the defaults, then shrunk from the middle and the end.
+    while (group->GetContextQtyValue() < 7) group->AddContextValue();
+    ASSERT_EQ(group->RemoveContext(2), S_OK);
+    if (g == 1) {
+      ASSERT_EQ(group->RemoveContext(group->GetContextQtyValue() - 1), S_OK);
+    }
+    for (ULONG c = 0; c < group->GetContextQtyValue(); ++c) {
+      IVqdUT_ContextPtr context = group->GetContextValue(c);
+      ASSERT_EQ(context->SetGain(12.5 + g + c * 0.25), S_OK);  // a setter written by hand
+      for (ULONG gate = 0; gate < (c + g) % 3; ++gate) context->AddGateValue();
+      if (c % 2 && context->GetGateQtyValue()) {
+        ASSERT_EQ(context->RemoveGate(0), S_OK);
+      }
+      if ((c + g) % 4 == 3) continue;  // no beam at all
+      IVqdUT_BeamPtr beam = context->CreateBeamGroupValue();
+      // Blocks of a varying size (none, one and several elements) and of a fixed size.
+      std::vector<SElementSetting> elements((c + g) % 3);
+      for (size_t e = 0; e < elements.size(); ++e) {
+        elements[e].dReceiverDelay = 0.5 * static_cast<double>(e + c);
+        elements[e].lReceiverState = static_cast<LONG>(g * 10 + e);
+      }
+      ASSERT_EQ(beam->SetElementSettings(elements.data(), static_cast<ULONG>(elements.size() * sizeof(SElementSetting))),
+                S_OK);
+      std::array<ULONG, 196> law{};
+      for (size_t i = 0; i < law.size(); ++i) law[i] = static_cast<ULONG>(i * (c + 1));
+      if (c % 2 == 0) {
+        ASSERT_EQ(beam->SetLawSettings_UseOnlyToConvert(law.data()), S_OK);
+      }
+    }
+    // Texts: empty, short enough to sit in the item, and long.
+    IProbeUTPtr probe = group->GetProbeQtyValue() ? group->GetProbeValue(0) : group->AddProbeValue();
+    while (probe->GetProbeUTCharacterisationQtyValue() < 3) probe->AddProbeUTCharacterisationValue();
+    const char16_t* names[] = {u"", u"V", u"Calibration block of the weld line, second series"};
+    for (ULONG k = 0; k < 3; ++k) {
+      ASSERT_EQ(probe->GetProbeUTCharacterisationValue(k)->SetBlockName(_bstr_t(names[(k + g) % 3])), S_OK);
+    }
+  }
+  Annotate(document, 3000);
+  ExpectTheSameBytes(document, E_HXTIFF_FILE_TYPE_UT);
+}
+
+TEST_F(DirectCopy, AnEddyCurrentSetupIsWrittenAsTheSettersWriteIt) {
+  for (ULONG encoders : {0u, 1u, 5u}) {
+    SCOPED_TRACE(encoders);
+    IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_ECT);
+    IMechanicalPtr mechanical = document->GetMechanicalPointerValue();
+    while (mechanical->GetEncoderQtyValue() > encoders) ASSERT_EQ(mechanical->RemoveEncoder(0), S_OK);
+    while (mechanical->GetEncoderQtyValue() < encoders) mechanical->AddEncoderValue();
+    Annotate(document, encoders);
+    ExpectTheSameBytes(document, E_HXTIFF_FILE_TYPE_ECT);
+  }
 }
 
 // A setup opened from a file is edited as a memory copy of it: the copy holds exactly the lists
