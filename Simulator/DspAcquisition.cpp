@@ -203,6 +203,7 @@ void DspAcquisition::Post(std::vector<unsigned>& interrupts) {
 }
 
 void DspAcquisition::CatchUp() {
+  std::lock_guard catchingUp(m_catchingUp);
   std::vector<unsigned> interrupts;
   {
     std::lock_guard bus(m_board.Bus());

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -128,6 +129,9 @@ class DspAcquisition {
   std::atomic<bool> m_stopping{false};
   void* m_wake = nullptr;
   std::thread m_worker;
+  // Held through a whole catch-up, the interrupts it raises included: whoever catches up after
+  // the worker sees what the worker's catch-up raised.
+  std::mutex m_catchingUp;
 };
 
 }  // namespace sim

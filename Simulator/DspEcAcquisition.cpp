@@ -469,6 +469,7 @@ void DspEcAcquisition::Play(uint64_t now, std::vector<unsigned>& interrupts) {
 }
 
 void DspEcAcquisition::CatchUp() {
+  std::lock_guard catchingUp(m_catchingUp);
   std::vector<unsigned> interrupts;
   {
     std::lock_guard bus(m_board.Bus());
