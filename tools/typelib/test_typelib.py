@@ -633,6 +633,19 @@ schema Box {
             "false, nullptr, 0, true},",
             "&destination::AddLeaf, &destination::GetLeafQty, &destination::GetLeaf, &destination::RemoveLeaf, true},"])
 
+    def test_a_transfert_or_child_operation_written_by_hand_marks_the_schema(self):
+        plain = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"][1]
+        self.assertNotIn("false, true};", flat(plain))
+        cases = [("own(CreateDefaultTree, Transfert)]", ", false, true};"),
+                 ("own(CreateDefaultTree, AddLeaf)]", ", false, true};"),
+                 ("own(CreateDefaultTree, GetLeafQty), children_first]", ", true, true};")]
+        for own, row_end in cases:
+            with self.subTest(own=own):
+                box = BOX_SCHEMA.replace("own(CreateDefaultTree)]", own)
+                self.assertNotEqual(box, BOX_SCHEMA)
+                source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + box)["CoBox"][1]
+                self.assertIn(row_end, flat(source))
+
     def test_a_block_or_text_with_a_setter_written_by_hand_is_marked_after_its_own_fields(self):
         reel = REEL_SCHEMA.replace('[group(Reel_GROUP, "Reel_GROUP")]', '[group(Reel_GROUP, "Reel_GROUP"), own(SetRecords)]')
         header, source = self.groups(SCHEMA_BASE + BLOCK_BASE + reel)["CoReel"]

@@ -2146,7 +2146,13 @@ class GroupWriter:
                     if model.children else "nullptr, 0")
         out.append(f"const hxtiff::GroupSchema {name}::kSchema = {{")
         out.append(f"    {cpp_string(model.name)}, &IID_{interface}, {model.tag}, {cpp_string(model.group_name)},")
+        # A copy into a group whose Transfert or child operations are written by hand must reach
+        # them through its object: the schema says so.
+        own = {m.raw_name for m in model.own}
+        own_copy = "Transfert" in own or any(m.raw_name in own for c in model.children for m in c.methods.values())
         order = ", true" if model.children_first else ""
+        if own_copy:
+            order = (", true" if model.children_first else ", false") + ", true"
         out.append(f"    {properties}, {children}{order}}};")
         out.append("")
         for method in model.interface.methods:
