@@ -674,7 +674,7 @@ HRESULT CHXTGroupBase::PutValue(unsigned property, const void* value, bool markM
       return S_OK;
     }
     uint64_t& held = s.Value(property);
-    if (markModified && !SameValue(p, &held, value)) {
+    if (markModified && !p.quiet && !SameValue(p, &held, value)) {
       IHXTGroup* self = this;
       Check(self->SetModified(1), self, IID_IHXTGroup);
     }
@@ -1591,8 +1591,9 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
       valid = false;
       break;
     }
-    Recipe::Step step{std::move(change), ids[change.node], 0};
-    if (step.change.kind == FileChange::Kind::Removed) step.group = ids[step.change.group];
+    const unsigned node = ids[change.node];
+    const unsigned removed = change.kind == FileChange::Kind::Removed ? ids[change.group] : 0;
+    Recipe::Step step{std::move(change), node, removed};
     learnt->names.push_back(std::move(step.change.name));
     if (step.change.kind == FileChange::Kind::Group) {
       const unsigned id = static_cast<unsigned>(ids.size());

@@ -68,7 +68,8 @@ struct PropertySchema {
   // A block of varying size: the property that holds its size, and the largest size it takes.
   unsigned sizeItem = kNoSizeItem;
   ULONG maxSize = 0;
-  // A block whose memory-mode changes never mark the document (a value kept for conversions).
+  // A block or number whose memory-mode changes never mark the document (a value kept for
+  // conversions, a setting that is no change of the document).
   bool quiet = false;
   // A text's value in memory mode after InitWithFileOrDefault; null: none given.
   const char16_t* defaultText = nullptr;
