@@ -621,7 +621,6 @@ void FileObject::RecordChanges(std::vector<FileChange>* log) noexcept {
 }
 
 void FileObject::Log(FileChange::Kind kind, HXTIFF_NODE_PTR node) const {
-  if (!m_log) return;
   FileChange change;
   change.kind = kind;
   change.node = node;
@@ -629,7 +628,6 @@ void FileObject::Log(FileChange::Kind kind, HXTIFF_NODE_PTR node) const {
 }
 
 void FileObject::LogWrite(FileChange::Kind kind, HXTIFF_NODE_PTR node, const ItemWrite& write) {
-  if (!m_log) return;
   FileChange change;
   change.kind = kind;
   change.node = node;
@@ -654,13 +652,13 @@ HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) 
   }
   if (!offset) RAISE(E_POINTER);
   *offset = Place(size);
-  Log(FileChange::Kind::Other, parent);
+  if (m_log) Log(FileChange::Kind::Other, parent);
   return S_OK;
 }
 
 HRESULT FileObject::Close(LONG save) {
   CSingleLock lock(&m_lock, TRUE);
-  Log(FileChange::Kind::Other, nullptr);
+  if (m_log) Log(FileChange::Kind::Other, nullptr);
   if (!m_open) return S_FALSE;
   const bool saving = save && m_created;
   if (saving) {
@@ -678,7 +676,7 @@ HRESULT FileObject::Close(LONG save) {
 
 HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset) {
   CSingleLock lock(&m_lock, TRUE);
-  Log(FileChange::Kind::Other, group);
+  if (m_log) Log(FileChange::Kind::Other, group);
   Node node = Find(group);
   if (node.kind != Kind::Group) RAISE(kCorruptFile);
   Table& table = *node.table;
@@ -793,7 +791,7 @@ HRESULT FileObject::GetGroup(HXTIFF_NODE_PTR, ULONG, HXTIFF_NODE_PTR* group) {
 HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                                 ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName) {
   CSingleLock lock(&m_lock, TRUE);
-  Log(FileChange::Kind::Look, group);
+  if (m_log) Log(FileChange::Kind::Look, group);
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
     size_t length = 0;
@@ -837,7 +835,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
 
 bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const {
   CSingleLock lock(&m_lock, TRUE);
-  Log(FileChange::Kind::Look, group);
+  if (m_log) Log(FileChange::Kind::Look, group);
   const Node node = Find(group);
   if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
@@ -863,7 +861,7 @@ void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
 
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
   CSingleLock lock(&m_lock, TRUE);
-  Log(FileChange::Kind::Look, parent);
+  if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
   if (!quantity) RAISE(E_POINTER);
@@ -943,7 +941,7 @@ HRESULT FileObject::HXTIFFSizeOf(USHORT type, ULONG* size) {
 HRESULT FileObject::Read(HXTIFF_NODE_PTR parent, ULONG fileOffset, USHORT itemType, ULONG itemCount, BYTE* buffer,
                          LONG* progress) {
   CSingleLock lock(&m_lock, TRUE);
-  Log(FileChange::Kind::Other, parent);
+  if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(false, fileOffset, ByteSize(ElementSize(itemType), itemCount), buffer, progress);
   return S_OK;
@@ -954,7 +952,7 @@ HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHO
   if (found) *found = 0;
   if (count) *count = 1;
   CSingleLock lock(&m_lock, TRUE);
-  Log(FileChange::Kind::Look, parent);
+  if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
   if (!value) RAISE(E_POINTER);
@@ -994,7 +992,7 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
   if (found) *found = 0;
   if (count) *count = 1;
   CSingleLock lock(&m_lock, TRUE);
-  Log(FileChange::Kind::Look, parent);
+  if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
   if (!value && typeSize) RAISE(E_POINTER);
@@ -1091,7 +1089,7 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
   if (count && !values) RAISE(E_POINTER);
   for (size_t i = 0; i < count; ++i) {
     ReplaceIn(table, values[i]);
-    LogWrite(FileChange::Kind::Value, parent, values[i]);
+    if (m_log) LogWrite(FileChange::Kind::Value, parent, values[i]);
   }
   return S_OK;
 }
@@ -1138,7 +1136,7 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
 HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,
                           LONG* progress) {
   CSingleLock lock(&m_lock, TRUE);
-  Log(FileChange::Kind::Other, parent);
+  if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(true, fileOffset, length, const_cast<BYTE*>(buffer), progress);
   return S_OK;
@@ -1152,7 +1150,7 @@ HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT ty
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
   const uint64_t bytes = ByteSize(typeSize, itemCount);
   AppendValue(table, tag, type, bytes, bytes, value);
-  LogWrite(FileChange::Kind::Appended, parent, ItemWrite{tag, type, typeSize, itemCount, value});
+  if (m_log) LogWrite(FileChange::Kind::Appended, parent, ItemWrite{tag, type, typeSize, itemCount, value});
   return S_OK;
 }
 

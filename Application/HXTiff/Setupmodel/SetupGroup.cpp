@@ -1516,10 +1516,19 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
   if (recipe && recipe->valid) {
     // The default tree done again: the same changes, in the same order, on new groups.
     std::vector<HXTIFF_NODE_PTR> nodes{made.node};
+    // Values that follow each other into one group go in one call, as a batch of the same writes.
+    std::vector<ItemWrite> values;
+    HXTIFF_NODE_PTR valuesNode = nullptr;
+    auto flush = [&] {
+      if (values.empty()) return;
+      Check(writing.file.ReplaceItemValues(valuesNode, values.data(), values.size()), &file, IID_IFile);
+      values.clear();
+    };
     for (size_t k = 0; k < recipe->steps.size(); ++k) {
       const Recipe::Step& step = recipe->steps[k];
       const FileChange& change = step.change;
       const HXTIFF_NODE_PTR node = nodes[step.node];
+      if (change.kind != FileChange::Kind::Value || node != valuesNode) flush();
       switch (change.kind) {
         case FileChange::Kind::Group: {
           HXTIFF_NODE_PTR created = nullptr;
@@ -1528,11 +1537,10 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
           nodes.push_back(created);
           break;
         }
-        case FileChange::Kind::Value: {
-          const ItemWrite write{change.tag, change.type, change.typeSize, change.itemCount, change.value.data()};
-          Check(writing.file.ReplaceItemValues(node, &write, 1), &file, IID_IFile);
+        case FileChange::Kind::Value:
+          valuesNode = node;
+          values.push_back({change.tag, change.type, change.typeSize, change.itemCount, change.value.data()});
           break;
-        }
         case FileChange::Kind::Appended:
           Check(file.WriteItemValue(node, change.tag, change.type, change.typeSize, change.itemCount,
                                     const_cast<BYTE*>(change.value.data())),
@@ -1545,6 +1553,7 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
           _com_issue_error(E_UNEXPECTED);
       }
     }
+    flush();
     // The groups' places among the children, as the default tree left them.
     struct Place {
       static void Fill(const Shape& shape, const std::vector<HXTIFF_NODE_PTR>& nodes, Shadow& shadow) {
