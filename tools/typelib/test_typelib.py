@@ -633,6 +633,27 @@ schema Box {
             "false, nullptr, 0, true},",
             "&destination::AddLeaf, &destination::GetLeafQty, &destination::GetLeaf, &destination::RemoveLeaf, true},"])
 
+    def test_a_quiet_number_is_set_without_marking_and_says_so_in_its_row(self):
+        leaf = LEAF_SCHEMA.replace("type(hxt_TYPE_DOUBLE)", "type(hxt_TYPE_DOUBLE), quiet", 1)
+        self.assertNotEqual(leaf, LEAF_SCHEMA)
+        header, source = self.groups(SCHEMA_BASE + leaf)["CoLeaf"]
+        self.assertIn("{ return hxtiff::CHXTGroupBase::PutValue(kSpeed, &_dSpeed, false); }", flat(source))
+        self.assertIn("&destination::SetSpeed, hxtiff::kNoSizeItem, 0, true},", flat(source))
+        self.assertNotIn("SetSpeed", flat(header).split("written by hand")[1])
+
+    def test_a_transfert_or_child_operation_written_by_hand_marks_the_schema(self):
+        plain = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"][1]
+        self.assertNotIn("false, true};", flat(plain))
+        cases = [("own(CreateDefaultTree, Transfert)]", ", false, true};"),
+                 ("own(CreateDefaultTree, AddLeaf)]", ", false, true};"),
+                 ("own(CreateDefaultTree, GetLeafQty), children_first]", ", true, true};")]
+        for own, row_end in cases:
+            with self.subTest(own=own):
+                box = BOX_SCHEMA.replace("own(CreateDefaultTree)]", own)
+                self.assertNotEqual(box, BOX_SCHEMA)
+                source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + box)["CoBox"][1]
+                self.assertIn(row_end, flat(source))
+
     def test_a_block_or_text_with_a_setter_written_by_hand_is_marked_after_its_own_fields(self):
         reel = REEL_SCHEMA.replace('[group(Reel_GROUP, "Reel_GROUP")]', '[group(Reel_GROUP, "Reel_GROUP"), own(SetRecords)]')
         header, source = self.groups(SCHEMA_BASE + BLOCK_BASE + reel)["CoReel"]
@@ -751,7 +772,9 @@ BLOCK_ERROR_CASES = [
      "property Records;\n[tag(Reel_RECORDS_SIZE), type(hxt_TYPE_ULONG)] property Speed; };", 3,
      "written by SetRecords only"),
     ("block options on a number", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
-     "[tag(Leaf_SPEED), type(hxt_TYPE_DOUBLE), quiet] property Speed; };", 2, "quiet(...) is for a block"),
+     "[tag(Leaf_SPEED), type(hxt_TYPE_DOUBLE), bytes(8)] property Speed; };", 2, "bytes(...) is for a block"),
+    ("a quiet text", '[group(Leaf_GROUP, "Leaf_GROUP")] schema Leaf {\n'
+     "[tag(Leaf_NAME), type(hxt_TYPE_STRING), quiet] property Name; };", 2, "quiet is for a block or a number"),
 ]
 
 

@@ -1626,7 +1626,7 @@ class Writer:
 # bytes(N), N bytes through SetX(T*) and GetX(T*), zero-filled by default, or size(S), max(N): at
 # most N bytes through SetX(T*, ULONG size) and GetX(T*), its size kept in the hxt_TYPE_ULONG
 # property S of the same schema, which has a getter only and follows the block; [quiet]: a
-# block whose memory-mode changes never mark the document) and its
+# block or number whose memory-mode changes never mark the document) and its
 # children (a list: AddN, FindN, GetN, GetNQty, InsertN, RemoveN; a single child: CreateN and GetN;
 # default(n): how many CreateDefaultTree makes; [convert]: read from old files for their conversion
 # only, so neither copied nor counted in the size; filetype(E_HXTIFF_FILE_TYPE_..): a child that
@@ -1885,9 +1885,12 @@ class SchemaChecker:
         if len(type_args) != 1 or type_args[0].value not in carried:
             self.fail(entry.line, f"{what}: the engine carries the item types {', '.join(carried)}")
         item_type = type_args[0].value
-        for name in ("size", "max", "bytes", "quiet"):
+        for name in ("size", "max", "bytes"):
             if name in entry.attrs and item_type != _BLOCK_TYPE:
                 self.fail(entry.line, f"{what}: {name}(...) is for a block ({_BLOCK_TYPE})")
+        quiet = "quiet" in entry.attrs
+        if quiet and item_type == _TEXT_TYPE:
+            self.fail(entry.line, f"{what}: quiet is for a block or a number")
         if item_type == _BLOCK_TYPE:
             return self.block(entry, tag, methods, model)
         size = _ITEM_TYPES[item_type]
@@ -1931,11 +1934,12 @@ class SchemaChecker:
             elif self.value_size(ref) != size:
                 self.fail(entry.line, f"{what}: {method.raw_name} takes {ref.cpp()}, not an element of "
                           f"{size} byte(s) as {item_type}")
-        # Qualified: a property may itself be called Value.
-        model.bodies[setter.raw_name] = f"hxtiff::CHXTGroupBase::PutValue(k{entry.name}, &{{0}})"
+        # Qualified: a property may itself be called Value. A quiet one never marks the document.
+        unmarked = ", false" if quiet else ""
+        model.bodies[setter.raw_name] = f"hxtiff::CHXTGroupBase::PutValue(k{entry.name}, &{{0}}{unmarked})"
         model.bodies[getter.raw_name] = f"hxtiff::CHXTGroupBase::GetValue(k{entry.name}, {{0}})"
         return GroupProperty(entry.name, tag, item_type, size, default, "hook" in entry.attrs, setter, getter,
-                             text=text, text_id=text_id)
+                             text=text, text_id=text_id, quiet=quiet)
 
     def child(self, entry, interface, methods, model):
         what = f"{entry.kind} {entry.name} of {model.name}"
@@ -2120,6 +2124,8 @@ class GroupWriter:
                     fields += ["hxtiff::kNoSizeItem", "0", "false", "nullptr", str(prop.text_id)]
                 elif prop.text is not None:
                     fields += ["hxtiff::kNoSizeItem", "0", "false", cpp_string(prop.text)]
+                elif prop.quiet:
+                    fields += ["hxtiff::kNoSizeItem", "0", "true"]
                 if own_setter:
                     defaults = ["hxtiff::kNoSizeItem", "0", "false", "nullptr", "0"]
                     fields += defaults[len(fields) - 7:] + ["true"]
@@ -2146,7 +2152,13 @@ class GroupWriter:
                     if model.children else "nullptr, 0")
         out.append(f"const hxtiff::GroupSchema {name}::kSchema = {{")
         out.append(f"    {cpp_string(model.name)}, &IID_{interface}, {model.tag}, {cpp_string(model.group_name)},")
+        # A copy into a group whose Transfert or child operations are written by hand must reach
+        # them through its object: the schema says so.
+        own = {m.raw_name for m in model.own}
+        own_copy = "Transfert" in own or any(m.raw_name in own for c in model.children for m in c.methods.values())
         order = ", true" if model.children_first else ""
+        if own_copy:
+            order = (", true" if model.children_first else ", false") + ", true"
         out.append(f"    {properties}, {children}{order}}};")
         out.append("")
         for method in model.interface.methods:

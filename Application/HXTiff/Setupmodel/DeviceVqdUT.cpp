@@ -1,5 +1,5 @@
 // What the old device group does of its own: a new one holds one context, eight probe modes and
-// eight attenuations; its gain follows the instrument live and never marks the document modified.
+// eight attenuations.
 #include "CoDeviceVqdUT.h"
 
 namespace {
@@ -16,10 +16,6 @@ constexpr int kProbeModeQty = 8;
 constexpr int kAttenuationQty = 8;
 
 }  // namespace
-
-STDMETHODIMP CoDeviceVqdUT::SetGain_UseOnlyToConvertGroup(DOUBLE _dGain) {
-  return PutValue(kGain_UseOnlyToConvertGroup, &_dGain, false);
-}
 
 STDMETHODIMP CoDeviceVqdUT::CreateDefaultTree() {
   IVqdUT_Context* context = nullptr;

@@ -3,6 +3,8 @@
 // information, so that a caller's throwing smart pointer raises them with that text.
 #pragma once
 
+#include <vector>
+
 #include "Application/HXTiff/Setupmodel/FileObject.h"
 #include "Hxtiff.h"
 #include "Platform/Com/ComObject.h"
@@ -33,6 +35,8 @@ class CoFile : public platform::ComObjectRoot,
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
   // FileObject::ReplaceItemValues with IFile's failures: a group's values in one call.
   HRESULT ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count);
+  // FileObject::RecordChanges.
+  void RecordChanges(std::vector<hxtiff::FileChange>* log) noexcept { m_file.RecordChanges(log); }
 
   STDMETHODIMP Allocate(HXTIFF_NODE_PTR _pParentNode, ULONG _kdwSize, ULONG* _pdwOffset) override;
   STDMETHODIMP Close(LONG _bSave) override;

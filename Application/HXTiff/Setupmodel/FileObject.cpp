@@ -613,6 +613,33 @@ void FileObject::RemoveFrom(Table& parent, size_t index) {
   }
 }
 
+// ---- Recording ----------------------------------------------------------------------------
+
+void FileObject::RecordChanges(std::vector<FileChange>* log) noexcept {
+  CSingleLock lock(&m_lock, TRUE);
+  m_log = log;
+}
+
+void FileObject::Log(FileChange::Kind kind, HXTIFF_NODE_PTR node) const {
+  FileChange change;
+  change.kind = kind;
+  change.node = node;
+  m_log->push_back(std::move(change));
+}
+
+void FileObject::LogWrite(FileChange::Kind kind, HXTIFF_NODE_PTR node, const ItemWrite& write) {
+  FileChange change;
+  change.kind = kind;
+  change.node = node;
+  change.tag = write.tag;
+  change.type = write.type;
+  change.typeSize = write.typeSize;
+  change.itemCount = write.itemCount;
+  const uint64_t bytes = ByteSize(write.typeSize, write.itemCount);
+  if (bytes && write.value) change.value.assign(write.value, write.value + bytes);
+  m_log->push_back(std::move(change));
+}
+
 // ---- The operations -----------------------------------------------------------------------
 
 HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) {
@@ -625,11 +652,13 @@ HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) 
   }
   if (!offset) RAISE(E_POINTER);
   *offset = Place(size);
+  if (m_log) Log(FileChange::Kind::Other, parent);
   return S_OK;
 }
 
 HRESULT FileObject::Close(LONG save) {
   CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Other, nullptr);
   if (!m_open) return S_FALSE;
   const bool saving = save && m_created;
   if (saving) {
@@ -647,6 +676,7 @@ HRESULT FileObject::Close(LONG save) {
 
 HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset) {
   CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Other, group);
   Node node = Find(group);
   if (node.kind != Kind::Group) RAISE(kCorruptFile);
   Table& table = *node.table;
@@ -740,6 +770,15 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
   const uint64_t count = GroupNameCount(characters);
   AppendValue(*created, kGroupNameTag, kTypeString, count, count, reinterpret_cast<const BYTE*>(name));
   *child = reinterpret_cast<HXTIFF_NODE_PTR>(&created->node);
+  if (m_log) {
+    FileChange change;
+    change.kind = node.kind == Kind::File ? FileChange::Kind::Other : FileChange::Kind::Group;
+    change.node = parent;
+    change.group = *child;
+    change.tag = groupId;
+    change.name = name;
+    m_log->push_back(std::move(change));
+  }
   return S_OK;
 }
 
@@ -752,6 +791,7 @@ HRESULT FileObject::GetGroup(HXTIFF_NODE_PTR, ULONG, HXTIFF_NODE_PTR* group) {
 HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                                 ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName) {
   CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Look, group);
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
     size_t length = 0;
@@ -795,6 +835,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
 
 bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const {
   CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Look, group);
   const Node node = Find(group);
   if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
@@ -820,6 +861,7 @@ void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
 
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
   CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
   if (!quantity) RAISE(E_POINTER);
@@ -899,6 +941,7 @@ HRESULT FileObject::HXTIFFSizeOf(USHORT type, ULONG* size) {
 HRESULT FileObject::Read(HXTIFF_NODE_PTR parent, ULONG fileOffset, USHORT itemType, ULONG itemCount, BYTE* buffer,
                          LONG* progress) {
   CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(false, fileOffset, ByteSize(ElementSize(itemType), itemCount), buffer, progress);
   return S_OK;
@@ -909,6 +952,7 @@ HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHO
   if (found) *found = 0;
   if (count) *count = 1;
   CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
   if (!value) RAISE(E_POINTER);
@@ -948,6 +992,7 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
   if (found) *found = 0;
   if (count) *count = 1;
   CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
   if (!value && typeSize) RAISE(E_POINTER);
@@ -995,6 +1040,13 @@ HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
     Table* child = table.ChildAt(i);
     if (child && reinterpret_cast<HXTIFF_NODE_PTR>(&child->node) == group) {
       RemoveFrom(table, i);
+      if (m_log) {
+        FileChange change;
+        change.kind = FileChange::Kind::Removed;
+        change.node = parent;
+        change.group = group;
+        m_log->push_back(std::move(change));
+      }
       return S_OK;
     }
   }
@@ -1035,7 +1087,10 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
   Table& table = *node.table;
   if (!table.Writable()) return E_UNEXPECTED;
   if (count && !values) RAISE(E_POINTER);
-  for (size_t i = 0; i < count; ++i) ReplaceIn(table, values[i]);
+  for (size_t i = 0; i < count; ++i) {
+    ReplaceIn(table, values[i]);
+    if (m_log) LogWrite(FileChange::Kind::Value, parent, values[i]);
+  }
   return S_OK;
 }
 
@@ -1081,6 +1136,7 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
 HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,
                           LONG* progress) {
   CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(true, fileOffset, length, const_cast<BYTE*>(buffer), progress);
   return S_OK;
@@ -1094,6 +1150,7 @@ HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT ty
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
   const uint64_t bytes = ByteSize(typeSize, itemCount);
   AppendValue(table, tag, type, bytes, bytes, value);
+  if (m_log) LogWrite(FileChange::Kind::Appended, parent, ItemWrite{tag, type, typeSize, itemCount, value});
   return S_OK;
 }
 

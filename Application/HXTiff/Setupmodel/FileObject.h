@@ -61,6 +61,22 @@ struct ItemWrite {
   const BYTE* value;
 };
 
+// One thing a writer did to the file, as a log of them tells it, so that it can be done again
+// elsewhere: a group made or removed under `node`, a value replaced or appended in it, or a look
+// at it; anything else (placing or moving bytes, closing) is Other.
+struct FileChange {
+  enum class Kind : uint8_t { Group, Value, Appended, Removed, Look, Other };
+  Kind kind = Kind::Other;
+  HXTIFF_NODE_PTR node = nullptr;
+  HXTIFF_NODE_PTR group = nullptr;  // the group made or removed
+  USHORT tag = 0;
+  USHORT type = 0;
+  ULONG typeSize = 0;
+  ULONG itemCount = 0;
+  std::vector<BYTE> value;
+  std::u16string name;  // of the group made
+};
+
 class FileObject {
  public:
   FileObject();
@@ -109,6 +125,8 @@ class FileObject {
   // Room for `count` items in a group being written, when the writer knows about how many it will
   // hold: a hint only, which never fails.
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept;
+  // Every operation from now on is also told to `log`, until this is called with null.
+  void RecordChanges(std::vector<FileChange>* log) noexcept;
 
  private:
   struct Table;
@@ -140,6 +158,9 @@ class FileObject {
   void Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buffer, LONG* progress);
   uint64_t ReadLimit() const;
   void ReadStored(uint64_t offset, void* buffer, uint64_t size);
+
+  void Log(FileChange::Kind kind, HXTIFF_NODE_PTR node) const;
+  void LogWrite(FileChange::Kind kind, HXTIFF_NODE_PTR node, const ItemWrite& write);
 
   void BuildTable(const std::vector<ItemRecord>& records, Table& into);
   // The table of the group under item `index` of `parent`, read from the file when a group of an
@@ -180,6 +201,7 @@ class FileObject {
   bool m_closingFile = false;       // Close is writing every table: none is retired one by one
   std::vector<BYTE> m_tableBytes;  // a table's records on their way to the file
   std::atomic<bool> m_open{false};
+  std::vector<FileChange>* m_log = nullptr;  // set while a writer's operations are recorded
 
   // The disk side.
   std::unique_ptr<FileStorage> m_storage;

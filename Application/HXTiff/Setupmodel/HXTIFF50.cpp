@@ -75,7 +75,8 @@ bool Missing(HRESULT hr) { return hr == E_FAIL; }
 enum CoHXTIFF50Base::Top : unsigned { kPreview, kSetup, kApplication, kGeneralInformation, kData, kDisplay };
 
 const hxtiff::GroupSchema CoHXTIFF50Base::kSchema = {
-    u"HXTIFF50", &IID_IHXTIFF50, FileContent_GROUP, kSectionName, nullptr, 0, kTopGroups, std::size(kTopGroups)};
+    u"HXTIFF50", &IID_IHXTIFF50, FileContent_GROUP, kSectionName, nullptr, 0, kTopGroups, std::size(kTopGroups),
+    false, true};
 
 // The root's guard: a failure raised inside leaves with the root's failure text.
 #define ROOT_GUARDED(...) \

@@ -230,7 +230,8 @@ const hxtiff::PropertySchema kProperties[] = {
 }  // namespace
 
 const hxtiff::GroupSchema CoPalette::kSchema = {
-    u"Palette", &IID_IPalette, Palette_GROUP, u"Palette_GROUP", kProperties, std::size(kProperties), nullptr, 0};
+    u"Palette", &IID_IPalette, Palette_GROUP, u"Palette_GROUP", kProperties, std::size(kProperties), nullptr, 0,
+    false, true};
 
 HRESULT CoPalette::ReadStored(ColorTable& table, bool& found) {
   found = false;

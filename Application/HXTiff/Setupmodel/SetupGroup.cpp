@@ -1,6 +1,8 @@
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -172,6 +174,9 @@ struct ClassLayout {
   // Per child kind: its group name as the file and the child are given it, made once rather
   // than for every child.
   std::vector<BSTR> childNames;
+  // A copy into a group of the class needs its object: a setter, Transfert or an operation on
+  // the children is written by hand.
+  bool needsObject = false;
 };
 
 const ClassLayout& LayoutOf(const GroupSchema& schema) {
@@ -193,6 +198,8 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
       layout.slot[i] = layout.blocks++;
       if (IsSized(p) && p.sizeItem < schema.propertyCount) layout.sizeOf[p.sizeItem] = i;
     }
+    layout.needsObject = schema.ownCopy;
+    for (unsigned i = 0; i < schema.propertyCount; ++i) layout.needsObject |= schema.properties[i].ownSetter;
     layout.childNames.reserve(schema.childCount);
     for (size_t i = 0; i < schema.childCount; ++i) {
       layout.childNames.push_back(SysAllocString(schema.children[i].name));
@@ -432,9 +439,10 @@ void CHXTGroupBase::ReadChildren() {
   }
   // A deep refresh stops where a refresh answers a success other than S_OK.
   if (hr != S_OK) return;
+  // Children read from a file wait in turn for theirs; so do those of a file being written, whose
+  // groups were written without objects.
   auto unread = [](IUnknown* child) {
-    if (CHXTGroupBase* group = Of(child); group && group->m_state->mode == E_HXTIFF_MODE_FILE_OPEN)
-      group->m_state->unread = true;
+    if (CHXTGroupBase* group = Of(child); group && group->m_state->InFile()) group->m_state->unread = true;
   };
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
     if (s.kinds[i].single) unread(s.kinds[i].single);
@@ -666,7 +674,7 @@ HRESULT CHXTGroupBase::PutValue(unsigned property, const void* value, bool markM
       return S_OK;
     }
     uint64_t& held = s.Value(property);
-    if (markModified && !SameValue(p, &held, value)) {
+    if (markModified && !p.quiet && !SameValue(p, &held, value)) {
       IHXTGroup* self = this;
       Check(self->SetModified(1), self, IID_IHXTGroup);
     }
@@ -1116,13 +1124,21 @@ bool CHXTGroupBase::DirectCopies() { return g_directCopies.load(std::memory_orde
 void CHXTGroupBase::SetDirectCopies(bool direct) { g_directCopies.store(direct, std::memory_order_relaxed); }
 
 void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
-  State& s = *m_state;
-  State& d = *twin.m_state;
-  const GroupSchema& schema = s.Schema();
-  auto targetUnknown = static_cast<IUnknown*>(target);
+  const State& s = *m_state;
+  const State& d = *twin.m_state;
   // A group being written from a live one takes its values as one batch into its file group: the
   // setters' writes, in the setters' order, under one look-up of the group.
   CoFile* file = !s.InFile() && d.mode == E_HXTIFF_MODE_FILE_SAVE && d.file ? CoFile::Of(d.file) : nullptr;
+  WriteProperties(file, d.file, d.node, &twin, target);
+}
+
+void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NODE_PTR node, CHXTGroupBase* twin,
+                                    void* target) {
+  State& s = *m_state;
+  const GroupSchema& schema = s.Schema();
+  // Failures are the destination's: its class interface, or its file when it has no object.
+  IUnknown* const targetUnknown = target ? static_cast<IUnknown*>(target) : destination;
+  const IID& targetIid = target ? *schema.iid : IID_IFile;
   // The batch's room is the thread's, kept from one group to the next: a save copies tens of
   // thousands of groups. Taken while in use, so that a copy run from a setter has its own.
   thread_local std::vector<ItemWrite> spareBatch;
@@ -1148,7 +1164,7 @@ void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
   } giveBack{batch, sizes};
   auto flush = [&] {
     if (batch.empty()) return;
-    Check(file->ReplaceItemValues(d.node, batch.data(), batch.size()), d.file, IID_IFile);
+    Check(file->ReplaceItemValues(node, batch.data(), batch.size()), destination, IID_IFile);
     batch.clear();
   };
   static const uint64_t kZero = 0;
@@ -1158,6 +1174,7 @@ void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
     if (p.ownSetter || !file) {
       // What the class interface's path does, value by value; a hand-written setter keeps its
       // place in the order of the writes.
+      if (!twin) Check(E_UNEXPECTED, targetUnknown, targetIid);
       if (file) flush();
       HRESULT hr = S_OK;
       if (IsBlock(p)) {
@@ -1165,31 +1182,31 @@ void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
         ULONG size = 0;
         if (!s.StoredBlock(i, size, &bytes)) continue;
         const BlockValue block{bytes.data(), size};
-        hr = p.ownSetter ? p.copyTo(target, &block) : twin.PutBlock(i, block.data, block.size);
+        hr = p.ownSetter ? p.copyTo(target, &block) : twin->PutBlock(i, block.data, block.size);
       } else if (IsText(p)) {
         OwnedText text;
         const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.Text(i)), true);
         if (!exists) continue;
         BSTR given = text.Get();
-        hr = p.ownSetter ? p.copyTo(target, &given) : twin.PutValue(i, &given);
+        hr = p.ownSetter ? p.copyTo(target, &given) : twin->PutValue(i, &given);
       } else {
         uint64_t value = 0;
         const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.ValueOf(i), true);
         if (!exists) continue;
-        hr = p.ownSetter ? p.copyTo(target, &value) : twin.PutValue(i, &value);
+        hr = p.ownSetter ? p.copyTo(target, &value) : twin->PutValue(i, &value);
       }
-      Check(hr, targetUnknown, *schema.iid);
+      Check(hr, targetUnknown, targetIid);
       continue;
     }
     // The memory-mode value as the setter would write it.
     if (IsBlock(p)) {
       const ULONG size = s.BlockSize(i);
       if (IsSized(p) && size == 0) continue;
-      if (IsSized(p) ? size > p.maxSize : size != p.elementSize) Check(E_INVALIDARG, targetUnknown, *schema.iid);
+      if (IsSized(p) ? size > p.maxSize : size != p.elementSize) Check(E_INVALIDARG, targetUnknown, targetIid);
       const BYTE* bytes = nullptr;
       if (s.memory) {
         const std::vector<BYTE>& held = s.memory->blocks[s.Slot(i, s.layout.blocks)];
-        if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, *schema.iid);
+        if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, targetIid);
         bytes = held.data();
       } else {
         if (zeros.size() < size) zeros.assign(size, 0);
@@ -1208,7 +1225,7 @@ void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
       const HeldText& held = std::as_const(s).Text(i);
       // The file keeps a text up to its first zero, and that zero.
       const size_t length = std::char_traits<char16_t>::length(held.characters.c_str());
-      if (length >= UINT32_MAX / sizeof(char16_t)) Check(E_INVALIDARG, targetUnknown, *schema.iid);
+      if (length >= UINT32_MAX / sizeof(char16_t)) Check(E_INVALIDARG, targetUnknown, targetIid);
       batch.push_back({p.tag, p.itemType, p.elementSize, static_cast<ULONG>(length + 1),
                        reinterpret_cast<const BYTE*>(held.characters.c_str())});
       continue;
@@ -1231,6 +1248,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
     // own go straight in; those of a hand-written setter go through it.
     CHXTGroupBase* twin = DirectCopies() ? Of(destination) : nullptr;
     if (twin && &twin->m_state->Schema() != &s.Schema()) twin = nullptr;
+    if (twin && WriteDirect(*twin)) return;
 
     auto copyProperties = [&] {
       if (twin) return CopyPropertiesTo(*twin, target.Get());
@@ -1325,6 +1343,339 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
     }
     if (s.Schema().childrenFirst) copyProperties();
   });
+}
+
+// ---- The direct save ------------------------------------------------------------------------
+
+// A group of the file being written, without its object: its file group and, per child kind of
+// its class, the groups of its single child (none or one) or of its list, in order.
+struct CHXTGroupBase::Shadow {
+  HXTIFF_NODE_PTR node = nullptr;
+  std::vector<std::vector<Shadow>> kinds;
+};
+
+struct CHXTGroupBase::Writing {
+  CoFile& file;
+  IFile* destination;
+  E_HXTIFF_FILE_TYPE fileType;
+};
+
+namespace {
+
+// What a new child's default tree does to its file group in a file being written, learnt once per
+// kind of child and file type from the first child made with its object: the changes in order,
+// their groups numbered (0 the child's own, then each group made in turn), and the groups that
+// end up as the children of each group.
+struct Shape {
+  unsigned id = 0;
+  std::vector<std::vector<Shape>> kinds;
+};
+
+struct Recipe {
+  struct Step {
+    FileChange change;
+    unsigned node;
+    unsigned group;
+  };
+  bool valid = false;  // false: the default tree reaches outside its own groups, or not only the file's tables
+  std::vector<Step> steps;
+  std::vector<std::u16string> names;  // of the groups made, by step
+  Shape shape;
+};
+
+using RecipeKey = std::pair<const ChildSchema*, int>;
+
+struct RecipeKeyHash {
+  size_t operator()(const RecipeKey& key) const noexcept {
+    return std::hash<const void*>()(key.first) * 31 + static_cast<size_t>(key.second);
+  }
+};
+
+std::mutex g_recipesLock;
+std::unordered_map<RecipeKey, std::shared_ptr<const Recipe>, RecipeKeyHash> g_recipes;
+
+std::shared_ptr<const Recipe> FindRecipe(const RecipeKey& key) {
+  std::lock_guard<std::mutex> hold(g_recipesLock);
+  auto it = g_recipes.find(key);
+  return it == g_recipes.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+bool CHXTGroupBase::ShadowOf(CHXTGroupBase& group, Shadow& shadow) {
+  State& g = *group.m_state;
+  group.ReadChildren();
+  shadow.node = g.node;
+  shadow.kinds.assign(g.Schema().childCount, {});
+  auto add = [&](size_t kind, IUnknown* child) {
+    CHXTGroupBase* engine = Of(child);
+    if (!engine || engine->m_state->file != g.file) return false;
+    shadow.kinds[kind].emplace_back();
+    return ShadowOf(*engine, shadow.kinds[kind].back());
+  };
+  for (size_t i = 0; i < g.Schema().childCount; ++i) {
+    if (g.kinds[i].single && !add(i, g.kinds[i].single)) return false;
+    if (!g.kinds[i].list) continue;
+    const ULONG count = g.Count(static_cast<unsigned>(i));
+    for (ULONG n = 0; n < count; ++n) {
+      IUnknownPtr element;
+      Check(g.kinds[i].list->GetAt(n, &element), g.kinds[i].list, IID_IObjectsContainer);
+      if (!add(i, element)) return false;
+    }
+  }
+  return true;
+}
+
+bool CHXTGroupBase::WriteDirect(CHXTGroupBase& twin) {
+  State& s = *m_state;
+  State& d = *twin.m_state;
+  // From a live tree into a file being written by our own file object, between groups whose
+  // copy is the engine's alone.
+  if (s.InFile() || d.mode != E_HXTIFF_MODE_FILE_SAVE || !d.file || !d.node || s.layout.needsObject) return false;
+  CoFile* file = CoFile::Of(d.file);
+  if (!file) return false;
+  Shadow into;
+  if (!ShadowOf(twin, into)) return false;
+  // The destination's children are written in its file without objects; it reads them from
+  // there when they are next needed.
+  twin.DropChildren();
+  twin.m_state->unread = true;
+  Writing writing{*file, d.file, d.fileType};
+  WriteNode(writing, into);
+  return true;
+}
+
+void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
+  State& s = *m_state;
+  const GroupSchema& schema = s.Schema();
+  if (into.kinds.size() != schema.childCount) _com_issue_error(E_UNEXPECTED);
+  ReadChildren();
+  auto properties = [&] { WriteProperties(&writing.file, writing.destination, into.node, nullptr, nullptr); };
+  if (!schema.childrenFirst) properties();
+  auto remove = [&](std::vector<Shadow>& groups) {
+    Check(writing.destination->RemoveGroup(groups.back().node, into.node), writing.destination, IID_IFile);
+    groups.pop_back();
+  };
+  for (unsigned i = 0; i < schema.childCount; ++i) {
+    const ChildSchema& c = schema.children[i];
+    if (c.convertOnly || !Counts(c)) continue;
+    std::vector<Shadow>& theirs = into.kinds[i];
+    const BSTR name = s.layout.childNames[i];
+    if (c.kind == ChildKind::Single) {
+      if (s.kinds[i].single) {
+        if (theirs.empty()) {
+          theirs.emplace_back();
+          MakeChild(writing, c, name, into.node, theirs.front(), 0);
+        }
+        CopyChild(writing, c, name, s.kinds[i].single, theirs.front(), 0);
+      } else if (!theirs.empty()) {
+        remove(theirs);
+      }
+      continue;
+    }
+    const ULONG mine = s.Count(i);
+    while (theirs.size() < mine) {
+      theirs.emplace_back();
+      MakeChild(writing, c, name, into.node, theirs.back(), static_cast<ULONG>(theirs.size() - 1));
+    }
+    while (theirs.size() > mine) remove(theirs);
+    for (ULONG n = 0; n < mine; ++n) {
+      IUnknownPtr element;
+      Check(s.List(i).GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
+      CopyChild(writing, c, name, element, theirs[n], n);
+      theirs[n] = Shadow{};  // written: what it held is no longer needed
+    }
+  }
+  if (schema.childrenFirst) properties();
+}
+
+namespace {
+
+// The object of a child whose group `node` of the file being written exists.
+IUnknownPtr MakeObject(IFile* file, E_HXTIFF_FILE_TYPE fileType, const ChildSchema& child, BSTR name,
+                       HXTIFF_NODE_PTR node, ULONG index, IHXTGroup* parent) {
+  IUnknownPtr object = CreateChild(child);
+  IHXTGroupPtr group(object);
+  if (!group) _com_issue_error(E_POINTER);
+  Check(group->InitGroup(file, node, static_cast<USHORT>(index), parent, E_HXTIFF_MODE_FILE_SAVE, fileType, name),
+        group, IID_IHXTGroup);
+  return object;
+}
+
+Shape ShapeOf(const CHXTGroupBase::Shadow& shadow, const std::unordered_map<HXTIFF_NODE_PTR, unsigned>& ids,
+              bool& valid);
+
+}  // namespace
+
+void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR name, HXTIFF_NODE_PTR parent,
+                              Shadow& made, ULONG index) {
+  IFile& file = *writing.destination;
+  Check(file.CreateGroup(child.tag, name, parent, &made.node), &file, IID_IFile);
+  const RecipeKey key{&child, static_cast<int>(writing.fileType)};
+  std::shared_ptr<const Recipe> recipe = FindRecipe(key);
+  if (recipe && recipe->valid) {
+    // The default tree done again: the same changes, in the same order, on new groups.
+    std::vector<HXTIFF_NODE_PTR> nodes{made.node};
+    // Values that follow each other into one group go in one call, as a batch of the same writes.
+    std::vector<ItemWrite> values;
+    HXTIFF_NODE_PTR valuesNode = nullptr;
+    auto flush = [&] {
+      if (values.empty()) return;
+      Check(writing.file.ReplaceItemValues(valuesNode, values.data(), values.size()), &file, IID_IFile);
+      values.clear();
+    };
+    for (size_t k = 0; k < recipe->steps.size(); ++k) {
+      const Recipe::Step& step = recipe->steps[k];
+      const FileChange& change = step.change;
+      const HXTIFF_NODE_PTR node = nodes[step.node];
+      if (change.kind != FileChange::Kind::Value || node != valuesNode) flush();
+      switch (change.kind) {
+        case FileChange::Kind::Group: {
+          HXTIFF_NODE_PTR created = nullptr;
+          Check(file.CreateGroup(change.tag, const_cast<BSTR>(recipe->names[k].c_str()), node, &created), &file,
+                IID_IFile);
+          nodes.push_back(created);
+          break;
+        }
+        case FileChange::Kind::Value:
+          valuesNode = node;
+          values.push_back({change.tag, change.type, change.typeSize, change.itemCount, change.value.data()});
+          break;
+        case FileChange::Kind::Appended:
+          Check(file.WriteItemValue(node, change.tag, change.type, change.typeSize, change.itemCount,
+                                    const_cast<BYTE*>(change.value.data())),
+                &file, IID_IFile);
+          break;
+        case FileChange::Kind::Removed:
+          Check(file.RemoveGroup(nodes[step.group], node), &file, IID_IFile);
+          break;
+        default:
+          _com_issue_error(E_UNEXPECTED);
+      }
+    }
+    flush();
+    // The groups' places among the children, as the default tree left them.
+    struct Place {
+      static void Fill(const Shape& shape, const std::vector<HXTIFF_NODE_PTR>& nodes, Shadow& shadow) {
+        shadow.node = nodes[shape.id];
+        shadow.kinds.resize(shape.kinds.size());
+        for (size_t i = 0; i < shape.kinds.size(); ++i) {
+          shadow.kinds[i].resize(shape.kinds[i].size());
+          for (size_t n = 0; n < shape.kinds[i].size(); ++n) Fill(shape.kinds[i][n], nodes, shadow.kinds[i][n]);
+        }
+      }
+    };
+    Place::Fill(recipe->shape, nodes, made);
+    return;
+  }
+  // The first child of its kind, or one whose default tree cannot be done again: made with its
+  // object, its changes learnt on the way when they have not been tried yet.
+  std::vector<FileChange> log;
+  const bool learning = !recipe;
+  struct Stop {
+    CoFile* file;
+    ~Stop() {
+      if (file) file->RecordChanges(nullptr);
+    }
+  } stop{learning ? &writing.file : nullptr};
+  if (learning) writing.file.RecordChanges(&log);
+  IUnknownPtr object = MakeObject(writing.destination, writing.fileType, child, name, made.node, index, nullptr);
+  CompleteChild(child, object, E_HXTIFF_MODE_FILE_SAVE);
+  if (learning) writing.file.RecordChanges(nullptr);
+  CHXTGroupBase* engine = Of(object);
+  if (!engine || !ShadowOf(*engine, made)) _com_issue_error(E_UNEXPECTED);
+  if (!learning) return;
+
+  auto learnt = std::make_shared<Recipe>();
+  std::unordered_map<HXTIFF_NODE_PTR, unsigned> ids{{made.node, 0u}};
+  bool valid = true;
+  for (FileChange& change : log) {
+    auto known = [&](HXTIFF_NODE_PTR node) { return ids.find(node) != ids.end(); };
+    if (change.kind == FileChange::Kind::Look) {
+      valid &= known(change.node);
+      continue;
+    }
+    if (change.kind == FileChange::Kind::Other || !known(change.node) ||
+        (change.kind == FileChange::Kind::Removed && !known(change.group))) {
+      valid = false;
+      break;
+    }
+    const unsigned node = ids[change.node];
+    const unsigned removed = change.kind == FileChange::Kind::Removed ? ids[change.group] : 0;
+    Recipe::Step step{std::move(change), node, removed};
+    learnt->names.push_back(std::move(step.change.name));
+    if (step.change.kind == FileChange::Kind::Group) {
+      const unsigned id = static_cast<unsigned>(ids.size());
+      ids.emplace(step.change.group, id);
+    }
+    step.change.node = nullptr;
+    step.change.group = nullptr;
+    learnt->steps.push_back(std::move(step));
+  }
+  if (valid) learnt->shape = ShapeOf(made, ids, valid);
+  learnt->valid = valid;
+  std::lock_guard<std::mutex> hold(g_recipesLock);
+  g_recipes.emplace(key, std::move(learnt));
+}
+
+namespace {
+
+Shape ShapeOf(const CHXTGroupBase::Shadow& shadow, const std::unordered_map<HXTIFF_NODE_PTR, unsigned>& ids,
+              bool& valid) {
+  Shape shape;
+  const auto it = ids.find(shadow.node);
+  if (it == ids.end()) {
+    valid = false;
+    return shape;
+  }
+  shape.id = it->second;
+  shape.kinds.resize(shadow.kinds.size());
+  for (size_t i = 0; i < shadow.kinds.size(); ++i)
+    for (const CHXTGroupBase::Shadow& child : shadow.kinds[i]) shape.kinds[i].push_back(ShapeOf(child, ids, valid));
+  return shape;
+}
+
+}  // namespace
+
+void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR name, IUnknown* source, Shadow& into,
+                              ULONG index) {
+  CHXTGroupBase* engine = Of(source);
+  if (engine && !engine->m_state->InFile() && !engine->m_state->layout.needsObject && into.kinds.size() == engine->m_state->Schema().childCount) {
+    engine->WriteNode(writing, into);
+    return;
+  }
+  // The class copies itself: into the object of its group, with the objects of its children.
+  struct Build {
+    static IUnknownPtr Object(Writing& writing, const ChildSchema& child, BSTR name, Shadow& into, ULONG index,
+                              IHXTGroup* parent) {
+      IUnknownPtr object = MakeObject(writing.destination, writing.fileType, child, name, into.node, index, parent);
+      CHXTGroupBase* made = Of(object);
+      if (!made) _com_issue_error(E_POINTER);
+      State& m = *made->m_state;
+      if (into.kinds.size() != m.Schema().childCount) _com_issue_error(E_UNEXPECTED);
+      IHXTGroup* self = made;
+      for (unsigned i = 0; i < m.Schema().childCount; ++i) {
+        const ChildSchema& c = m.Schema().children[i];
+        for (size_t n = 0; n < into.kinds[i].size(); ++n) {
+          IUnknownPtr element = Object(writing, c, m.layout.childNames[i], into.kinds[i][n], static_cast<ULONG>(n), self);
+          if (c.kind == ChildKind::Single) {
+            m.kinds[i].single = element;
+          } else {
+            CONTEXT_HANDLE position = 0;
+            IObjectsContainer& list = m.List(i);
+            Check(list.Add(element, &position), &list, IID_IObjectsContainer);
+          }
+        }
+      }
+      return object;
+    }
+  };
+  IUnknownPtr object = Build::Object(writing, child, name, into, index, nullptr);
+  InterfaceRef mine, theirs;
+  Query(source, *child.operations->iid, mine);
+  Query(object, *child.operations->iid, theirs);
+  Check(child.operations->transfert(mine.Get(), theirs.Get()), static_cast<IUnknown*>(mine.Get()),
+        *child.operations->iid);
 }
 
 void CHXTGroupBase::DropSingle(unsigned child) {

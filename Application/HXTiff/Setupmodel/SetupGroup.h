@@ -14,6 +14,8 @@
 #include "Hxtiff.h"
 #include "Platform/Com/ComObject.h"
 
+class CoFile;
+
 namespace hxtiff {
 
 class CHXTGroupBase;
@@ -66,7 +68,8 @@ struct PropertySchema {
   // A block of varying size: the property that holds its size, and the largest size it takes.
   unsigned sizeItem = kNoSizeItem;
   ULONG maxSize = 0;
-  // A block whose memory-mode changes never mark the document (a value kept for conversions).
+  // A block or number whose memory-mode changes never mark the document (a value kept for
+  // conversions, a setting that is no change of the document).
   bool quiet = false;
   // A text's value in memory mode after InitWithFileOrDefault; null: none given.
   const char16_t* defaultText = nullptr;
@@ -118,6 +121,9 @@ struct GroupSchema {
   const ChildSchema* children;  // in the order of processing and copying
   size_t childCount;
   bool childrenFirst = false;  // Transfert copies the children before the properties
+  // Transfert or an operation on the children is written by hand: a copy into a group of the
+  // class goes through its object.
+  bool ownCopy = false;
 };
 
 // Answered by every engine group, so that the engine recognises its own objects (to let go of
@@ -151,6 +157,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // that compare the two paths.
   static bool DirectCopies();
   static void SetDirectCopies(bool direct);
+  // A group of a file being written, known by its file group alone.
+  struct Shadow;
 
  protected:
   explicit CHXTGroupBase(const GroupSchema& schema);
@@ -225,6 +233,19 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // The properties of this group into `twin`, a group of the same class whose class interface
   // is `target`.
   void CopyPropertiesTo(CHXTGroupBase& twin, void* target);
+  // The same into the file group `node` of a file being written, through `twin`'s setters where
+  // one is written by hand (none when twin is null) or when there is no file object to batch in.
+  void WriteProperties(CoFile* file, IFile* destination, HXTIFF_NODE_PTR node, CHXTGroupBase* twin, void* target);
+  // A copy into a group being written, its children's file groups written straight from this
+  // tree without an object for each: false when the copy must go through the objects.
+  struct Writing;
+  bool WriteDirect(CHXTGroupBase& twin);
+  void WriteNode(Writing& writing, Shadow& into);
+  static void MakeChild(Writing& writing, const ChildSchema& child, BSTR name, HXTIFF_NODE_PTR parent, Shadow& made,
+                        ULONG index);
+  static void CopyChild(Writing& writing, const ChildSchema& child, BSTR name, IUnknown* source, Shadow& into,
+                        ULONG index);
+  static bool ShadowOf(CHXTGroupBase& group, Shadow& shadow);
   // Whether a child kind counts in this group's file type.
   bool Counts(const ChildSchema& child) const;
   // The elements of a list from `from` on learn their positions again.

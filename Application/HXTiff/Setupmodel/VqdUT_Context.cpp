@@ -1,7 +1,6 @@
 // What an acquisition context does of its own: a new context has its beam, A-scan settings, TCG
 // curve and the three gates I, A and B at their default places; a context made in a file opened
-// for conversion also gets the old alarm output and alarms. The context gain follows the
-// instrument live and never marks the document modified.
+// for conversion also gets the old alarm output and alarms.
 #include "CoVqdUT_Context.h"
 
 namespace {
@@ -45,8 +44,6 @@ HRESULT PlaceGate(IVqdUT_Context* context, USHORT n) {
 }
 
 }  // namespace
-
-STDMETHODIMP CoVqdUT_Context::SetGain(DOUBLE _dGain) { return PutValue(kGain, &_dGain, false); }
 
 STDMETHODIMP CoVqdUT_Context::CreateDefaultTree() {
   IVqdUT_Beam* beam = nullptr;

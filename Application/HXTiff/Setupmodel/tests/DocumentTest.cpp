@@ -105,6 +105,28 @@ TEST_F(Document, ALargeSetupKeepsItsExactBytes) {
   EXPECT_EQ(Host(kSecond), first);
 }
 
+// The acquisition's part of a data file: one block placed and written, then a failure when asked.
+struct DataWriter {
+  ULONG offset = 0;
+  bool failAfterWriting = false;
+  static HRESULT Write(IHXTIFF50* saved, void* context) {
+    auto& self = *static_cast<DataWriter*>(context);
+    IHXTGroupPtr group(saved);
+    IFilePtr file;
+    HXTIFF_NODE_PTR section = nullptr;
+    HRESULT hr = group->GetIFile(&file);
+    if (FAILED(hr) || FAILED(hr = group->GethGroup(&section))) return hr;
+    if (FAILED(hr = file->Allocate(section, 8, &self.offset))) return hr;
+    BYTE* view = nullptr;
+    if (FAILED(hr = file->GetFileView(&view)) || !view) return FAILED(hr) ? hr : E_POINTER;
+    std::memcpy(view + self.offset, "ACQUIRED", 8);
+    if (self.failAfterWriting) return E_FAIL;
+    IDataPtr data;
+    if (FAILED(hr = saved->GetDataGroup(&data))) return hr;
+    return data->SetAScanPrimaryData(self.offset);
+  }
+};
+
 // A save moves the values of the live document into the new file's groups without their class
 // interfaces, except through setters written by hand: the file holds the bytes that the class
 // interfaces would have written, whatever the document holds.
@@ -116,16 +138,26 @@ class DirectCopy : public Document {
   }
 
   // The bytes of `document` saved, and of an editable copy of the saved file saved again: through
-  // the class interfaces, then directly.
-  std::pair<std::string, std::string> Saved(IHXTIFF50* document, E_HXTIFF_FILE_TYPE type, bool direct) {
+  // the class interfaces, then directly. A data file has its block written after the copy.
+  std::pair<std::string, std::string> Saved(IHXTIFF50* document, E_HXTIFF_FILE_TYPE type, bool direct, bool data) {
     hxtiff::CHXTGroupBase::SetDirectCopies(direct);
-    EXPECT_EQ(Save(document, kFirst, type), S_OK) << platform::ToUtf8(Described());
+    DataWriter writer;
+    hxtiff::SaveRequest request;
+    request.fileName = kFirst;
+    request.version = vectors::kVersion;
+    request.fileType = type;
+    if (data) {
+      request.dataSize = 64;
+      request.writeData = &DataWriter::Write;
+      request.context = &writer;
+    }
+    EXPECT_EQ(hxtiff::SaveDocument(document, request), S_OK) << platform::ToUtf8(Described());
     EXPECT_EQ(Save(Copy(Reopen(kFirst, type), type), kSecond, type), S_OK) << platform::ToUtf8(Described());
     return {Host(kFirst), Host(kSecond)};
   }
-  void ExpectTheSameBytes(IHXTIFF50* document, E_HXTIFF_FILE_TYPE type) {
-    const auto throughInterfaces = Saved(document, type, false);
-    const auto direct = Saved(document, type, true);
+  void ExpectTheSameBytes(IHXTIFF50* document, E_HXTIFF_FILE_TYPE type, bool data = false) {
+    const auto throughInterfaces = Saved(document, type, false, data);
+    const auto direct = Saved(document, type, true, data);
     ASSERT_GT(throughInterfaces.first.size(), 0u);
     // Compared whole, without printing megabytes of a file.
     EXPECT_TRUE(direct.first == throughInterfaces.first) << "the save of the live document";
@@ -198,6 +230,90 @@ TEST_F(DirectCopy, AnEddyCurrentSetupIsWrittenAsTheSettersWriteIt) {
     Annotate(document, encoders);
     ExpectTheSameBytes(document, E_HXTIFF_FILE_TYPE_ECT);
   }
+}
+
+TEST_F(DirectCopy, TheStandardTreeAndADataFileAreWrittenAsTheSettersWriteThem) {
+  for (E_HXTIFF_FILE_TYPE type : {E_HXTIFF_FILE_TYPE_UT, E_HXTIFF_FILE_TYPE_ECT}) {
+    for (bool data : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << (data ? ", data file" : ""));
+      ExpectTheSameBytes(Memory(type), type, data);
+    }
+  }
+}
+
+// Lists grown past their defaults, emptied and shrunk; single children made or left out; groups
+// whose class copies itself or adds its children by hand (palettes with and without special
+// colours, user fields).
+TEST_F(DirectCopy, ListsSinglesAndClassesThatCopyThemselvesAreWrittenAsTheSettersWriteThem) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  ISetupPtr setup = document->GetSetupGroupValue();
+  while (setup->GetGroupUTQtyValue() < 2) setup->AddGroupUTValue();
+  IGroupUTPtr grown = setup->GetGroupUTValue(0);
+  while (grown->GetContextQtyValue() < 5) grown->AddContextValue();
+  IVqdUT_ContextPtr emptied = grown->GetContextValue(0);
+  while (emptied->GetGateQtyValue() > 0) ASSERT_EQ(emptied->RemoveGate(0), S_OK);
+  IVqdUT_ContextPtr longer = grown->GetContextValue(3);
+  while (longer->GetGateQtyValue() < 6) longer->AddGateValue();
+  ASSERT_EQ(longer->GetGateValue(5)->SetStart(1.5e-6), S_OK);
+  IGroupUTPtr shrunk = setup->GetGroupUTValue(1);
+  while (shrunk->GetProbeQtyValue() > 0) ASSERT_EQ(shrunk->RemoveProbe(shrunk->GetProbeQtyValue() - 1), S_OK);
+
+  while (setup->GetSpecimenQtyValue() < 3) setup->AddSpecimenValue();
+  ASSERT_EQ(setup->GetSpecimenValue(0)->CreateSpecimenDefectGroupValue()->SetCenterX(12.5), S_OK);
+  setup->GetSpecimenValue(2)->CreateSpecimenOverlayGroupValue();
+
+  IDisplayPtr display = document->GetDisplayGroupValue();
+  const ULONG palettes = display->GetPaletteQtyValue();
+  for (int i = 0; i < 3; ++i) display->AddPaletteValue();
+  std::string special = "special colours of the new palette";
+  ASSERT_EQ(display->GetPaletteValue(palettes + 1)->SetSpecialColorTable(reinterpret_cast<BYTE*>(special.data()),
+                                                                         static_cast<ULONG>(special.size())),
+            S_OK);
+  ASSERT_EQ(display->GetPaletteValue(0)->SetSpecialColorTable(reinterpret_cast<BYTE*>(special.data()), 4), S_OK);
+
+  IGeneralInformationPtr information = document->GetGeneralInformationGroupValue();
+  const ULONG fields = information->GetGenInfoUserFieldQtyValue();
+  for (int i = 0; i < 2; ++i) information->AddGenInfoUserFieldValue();
+  ASSERT_EQ(information->GetGenInfoUserFieldValue(fields + 1)->SetValue(_bstr_t(u"Weld 7")), S_OK);
+
+  ExpectTheSameBytes(document, E_HXTIFF_FILE_TYPE_UT);
+}
+
+// A document opened from a file that lacks single children its default tree makes (the beams of
+// two contexts, one of the defaults and one added) is saved without them.
+TEST_F(DirectCopy, SinglesTheSourceLacksAreDroppedAsTheSettersDropThem) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  IGroupUTPtr group = document->GetSetupGroupValue()->GetGroupUTValue(0);
+  while (group->GetContextQtyValue() < 3) group->AddContextValue();
+  ASSERT_EQ(Save(document, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
+  {
+    // The file rewritten without those beams.
+    IHXTIFF50Ptr saved = Root(E_HXTIFF_MODE_FILE_SAVE, E_HXTIFF_FILE_TYPE_UT);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->CreateFile(_bstr_t(kSecond), 0), S_OK);
+    ASSERT_EQ(saved->CreateStandardTree(), S_OK);
+    ASSERT_EQ(document->Transfert(saved, 0), S_OK) << platform::ToUtf8(Described());
+    IFilePtr file;
+    ASSERT_EQ(IHXTGroupPtr(saved)->GetIFile(&file), S_OK);
+    IGroupUTPtr written = saved->GetSetupGroupValue()->GetGroupUTValue(0);
+    ASSERT_EQ(written->GetContextQtyValue(), 3u);
+    for (ULONG c : {0u, 2u}) {
+      IVqdUT_ContextPtr context = written->GetContextValue(c);
+      IVqdUT_BeamPtr beam;
+      ASSERT_EQ(context->GetBeamGroup(&beam), S_OK);
+      ASSERT_TRUE(beam);
+      HXTIFF_NODE_PTR beamNode = nullptr, contextNode = nullptr;
+      ASSERT_EQ(IHXTGroupPtr(beam)->GethGroup(&beamNode), S_OK);
+      ASSERT_EQ(IHXTGroupPtr(context)->GethGroup(&contextNode), S_OK);
+      ASSERT_EQ(file->RemoveGroup(beamNode, contextNode), S_OK);
+    }
+    ASSERT_EQ(saved->CloseFile(1), S_OK);
+  }
+  IHXTIFF50Ptr lacking = Copy(Reopen(kSecond, E_HXTIFF_FILE_TYPE_UT), E_HXTIFF_FILE_TYPE_UT);
+  IGroupUTPtr copied = lacking->GetSetupGroupValue()->GetGroupUTValue(0);
+  IVqdUT_BeamPtr none;
+  ASSERT_EQ(copied->GetContextValue(2)->GetBeamGroup(&none), E_FAIL);
+  ExpectTheSameBytes(lacking, E_HXTIFF_FILE_TYPE_UT);
 }
 
 // A setup opened from a file is edited as a memory copy of it: the copy holds exactly the lists
@@ -392,28 +508,6 @@ TEST_F(Document, APreviewOnlyReaderRefusesASectionOfOneItem) {
   IHXTIFF50Ptr root = Root(E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT, 1);
   EXPECT_TRUE(FAILED(root->OpenFile(_bstr_t(kFirst))));
 }
-
-// The acquisition's part of a data file: one block placed and written, then a failure when asked.
-struct DataWriter {
-  ULONG offset = 0;
-  bool failAfterWriting = false;
-  static HRESULT Write(IHXTIFF50* saved, void* context) {
-    auto& self = *static_cast<DataWriter*>(context);
-    IHXTGroupPtr group(saved);
-    IFilePtr file;
-    HXTIFF_NODE_PTR section = nullptr;
-    HRESULT hr = group->GetIFile(&file);
-    if (FAILED(hr) || FAILED(hr = group->GethGroup(&section))) return hr;
-    if (FAILED(hr = file->Allocate(section, 8, &self.offset))) return hr;
-    BYTE* view = nullptr;
-    if (FAILED(hr = file->GetFileView(&view)) || !view) return FAILED(hr) ? hr : E_POINTER;
-    std::memcpy(view + self.offset, "ACQUIRED", 8);
-    if (self.failAfterWriting) return E_FAIL;
-    IDataPtr data;
-    if (FAILED(hr = saved->GetDataGroup(&data))) return hr;
-    return data->SetAScanPrimaryData(self.offset);
-  }
-};
 
 TEST_F(Document, ADataFileKeepsItsBlock) {
   IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
