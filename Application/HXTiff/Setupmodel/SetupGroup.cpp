@@ -313,6 +313,20 @@ struct CHXTGroupBase::State {
     }
     return *kinds[child].list;
   }
+  // Calls `visit` with the held single of a child kind and with every element of its list.
+  template <typename Visit>
+  void EachHeld(size_t kind, Visit&& visit) const {
+    if (kinds[kind].single) visit(kinds[kind].single.GetInterfacePtr());
+    const IObjectsContainerPtr& list = kinds[kind].list;
+    if (!list) return;
+    ULONG count = 0;
+    Check(list->GetCount(&count), list, IID_IObjectsContainer);
+    for (ULONG n = 0; n < count; ++n) {
+      IUnknownPtr element;
+      Check(list->GetAt(n, &element), list, IID_IObjectsContainer);
+      visit(element.GetInterfacePtr());
+    }
+  }
   // The number of elements of a list; one never made is empty.
   ULONG Count(unsigned child) {
     Child(child, ChildKind::List);
@@ -444,17 +458,7 @@ void CHXTGroupBase::ReadChildren() {
   auto unread = [](IUnknown* child) {
     if (CHXTGroupBase* group = Of(child); group && group->m_state->InFile()) group->m_state->unread = true;
   };
-  for (size_t i = 0; i < s.Schema().childCount; ++i) {
-    if (s.kinds[i].single) unread(s.kinds[i].single);
-    if (!s.kinds[i].list) continue;
-    ULONG count = 0;
-    Check(s.kinds[i].list->GetCount(&count), s.kinds[i].list, IID_IObjectsContainer);
-    for (ULONG n = 0; n < count; ++n) {
-      IUnknownPtr element;
-      Check(s.kinds[i].list->GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
-      unread(element);
-    }
-  }
+  for (size_t i = 0; i < s.Schema().childCount; ++i) s.EachHeld(i, unread);
 }
 
 // ---- IHXTGroup -------------------------------------------------------------------------------
@@ -1735,15 +1739,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
       const ChildSchema& c = s.Schema().children[i];
       if (c.convertOnly || !Counts(c)) continue;
-      if (s.kinds[i].single) addChild(c, s.kinds[i].single);
-      if (!s.kinds[i].list) continue;
-      ULONG count = 0;
-      Check(s.kinds[i].list->GetCount(&count), s.kinds[i].list, IID_IObjectsContainer);
-      for (ULONG n = 0; n < count; ++n) {
-        IUnknownPtr element;
-        Check(s.kinds[i].list->GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
-        addChild(c, element);
-      }
+      s.EachHeld(i, [&](IUnknown* element) { addChild(c, element); });
     }
     *closeGroupSize += kItemBytes * items;
     *largeValuesSize += large;
