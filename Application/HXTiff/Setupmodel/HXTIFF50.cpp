@@ -300,7 +300,10 @@ void CoHXTIFF50Base::AlignEddyCurrentPreview() {
 }
 
 STDMETHODIMP CoHXTIFF50Base::CreateDefaultTree() {
-  HRESULT hr = DefaultTree();
+  // A file being written gets its standard tree as file groups: the copy that fills it needs no
+  // object for them, and a save's memory stays near the size of its file.
+  HRESULT hr = m_mode == E_HXTIFF_MODE_FILE_SAVE ? DefaultTreeInFile() : S_FALSE;
+  if (hr == S_FALSE) hr = DefaultTree();
   if (FAILED(hr)) return hr;
   if (m_mode == E_HXTIFF_MODE_MEMORY && m_fileType == E_HXTIFF_FILE_TYPE_ECT &&
       FAILED(hr = ROOT_GUARDED(AlignEddyCurrentPreview();)))

@@ -1684,6 +1684,7 @@ void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR n
 
 void CHXTGroupBase::DropSingle(unsigned child) {
   State& s = *m_state;
+  ReadChildren();
   if (!s.kinds[child].single) return;
   if (s.InFile()) {
     IHXTGroupPtr group(s.kinds[child].single);
@@ -1746,6 +1747,30 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     // The name the parent gave: one class may serve lists of different names.
     const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.Schema().name) : s.nameLength;
     *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
+    return S_OK;
+  });
+}
+
+HRESULT CHXTGroupBase::DefaultTreeInFile() {
+  return Pass([&] {
+    State& s = *m_state;
+    if (!DirectCopies() || s.mode != E_HXTIFF_MODE_FILE_SAVE || !s.file || !s.node || s.unread) return S_FALSE;
+    CoFile* file = CoFile::Of(s.file);
+    if (!file) return S_FALSE;
+    for (unsigned i = 0; i < s.Schema().childCount; ++i) {
+      if (s.kinds[i].single || (s.kinds[i].list && s.Count(i) > 0)) return S_FALSE;
+    }
+    Writing writing{*file, s.file, s.fileType};
+    for (unsigned i = 0; i < s.Schema().childCount; ++i) {
+      const ChildSchema& c = s.Schema().children[i];
+      if (!Counts(c)) continue;
+      const ULONG count = c.kind == ChildKind::Single && c.defaultCount > 1 ? 1 : c.defaultCount;
+      for (ULONG n = 0; n < count; ++n) {
+        Shadow made;
+        MakeChild(writing, c, s.layout.childNames[i], s.node, made, n);
+      }
+    }
+    s.unread = true;
     return S_OK;
   });
 }

@@ -195,6 +195,11 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   HRESULT CreateSingle(unsigned child, void** result);
   HRESULT GetSingle(unsigned child, void** result);
   HRESULT DefaultTree();
+  // The same in a file being written by the engine's own file object: the default children as
+  // file groups alone, each done as its kind's learnt default tree, read back as objects when
+  // first needed. S_FALSE, with nothing done, where that cannot be (another mode or file object,
+  // children already held, direct copies switched off).
+  HRESULT DefaultTreeInFile();
   HRESULT Defaults();
   HRESULT RefreshChildren();
   // The same over the group's first `items` items only (each must exist), for one kind of child.

@@ -241,6 +241,34 @@ TEST_F(DirectCopy, TheStandardTreeAndADataFileAreWrittenAsTheSettersWriteThem) {
   }
 }
 
+// A file being written gets its standard tree as file groups: the root and its file object are
+// all the objects it holds until a group is asked for, and then the groups asked for come back.
+TEST_F(DirectCopy, TheStandardTreeOfAFileBeingWrittenHoldsNoObjectPerGroup) {
+  auto live = [] { return platform::ThisModule().LockCount(); };
+  auto standardTree = [&](bool direct) {
+    hxtiff::CHXTGroupBase::SetDirectCopies(direct);
+    const LONG before = live();
+    IHXTIFF50Ptr saved;
+    EXPECT_EQ(saved.CreateInstance(CLSID_HXTIFF50), S_OK);
+    EXPECT_EQ(saved->InitHXTIFF(vectors::kVersion, E_HXTIFF_MODE_FILE_SAVE, E_HXTIFF_FILE_TYPE_UT,
+                                E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
+              S_OK);
+    EXPECT_EQ(saved->CreateFile(_bstr_t(kFirst), 0), S_OK);
+    EXPECT_EQ(saved->CreateStandardTree(), S_OK);
+    const LONG held = live() - before;
+    ISetupPtr setup = saved->GetSetupGroupValue();
+    EXPECT_NE(setup, nullptr);
+    EXPECT_EQ(setup ? setup->GetGroupUTQtyValue() : 0u, 1u);
+    EXPECT_EQ(saved->CloseFile(1), S_OK);
+    return held;
+  };
+  standardTree(true);  // the default trees are learnt with their objects the first time
+  const LONG direct = standardTree(true);
+  const LONG withObjects = standardTree(false);
+  EXPECT_LE(direct, 2) << "the root and its file object";
+  EXPECT_GT(withObjects, 50) << "a group's object each";
+}
+
 // Lists grown past their defaults, emptied and shrunk; single children made or left out; groups
 // whose class copies itself or adds its children by hand (palettes with and without special
 // colours, user fields).
