@@ -1356,6 +1356,31 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
 struct CHXTGroupBase::Shadow {
   HXTIFF_NODE_PTR node = nullptr;
   std::vector<std::vector<Shadow>> kinds;
+  // False while its groups are still to be read from the file: a group written without objects
+  // is measured there when the copy reaches it, rather than made as objects to be measured.
+  bool known = true;
+
+  // Reads the groups below from the file, by the child kinds of `schema` (a group's class), as a
+  // refresh would find them.
+  void Know(const GroupSchema& schema, IFile& file) {
+    if (known) return;
+    kinds.assign(schema.childCount, {});
+    ULONG quantity = 0;
+    Check(file.GetItemQty(node, &quantity), &file, IID_IFile);
+    for (ULONG item = 0; item < quantity; ++item) {
+      USHORT tag = 0;
+      USHORT type = 0;
+      HXTIFF_NODE_PTR child = nullptr;
+      Check(file.GetItemInfo(node, item, &tag, &type, nullptr, nullptr, &child, nullptr), &file, IID_IFile);
+      if (type != hxt_TYPE_GROUP) continue;
+      for (size_t i = 0; i < schema.childCount; ++i) {
+        if (schema.children[i].tag != tag) continue;
+        kinds[i].push_back(Shadow{child, {}, false});
+        break;
+      }
+    }
+    known = true;
+  }
 };
 
 struct CHXTGroupBase::Writing {
@@ -1408,6 +1433,10 @@ std::shared_ptr<const Recipe> FindRecipe(const RecipeKey& key) {
 
 bool CHXTGroupBase::ShadowOf(CHXTGroupBase& group, Shadow& shadow) {
   State& g = *group.m_state;
+  if (g.unread && g.mode == E_HXTIFF_MODE_FILE_SAVE) {
+    shadow = Shadow{g.node, {}, false};
+    return true;
+  }
   group.ReadChildren();
   shadow.node = g.node;
   shadow.kinds.assign(g.Schema().childCount, {});
@@ -1452,6 +1481,7 @@ bool CHXTGroupBase::WriteDirect(CHXTGroupBase& twin) {
 void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
   State& s = *m_state;
   const GroupSchema& schema = s.Schema();
+  into.Know(schema, *writing.destination);
   if (into.kinds.size() != schema.childCount) _com_issue_error(E_UNEXPECTED);
   ReadChildren();
   auto properties = [&] { WriteProperties(&writing.file, writing.destination, into.node, nullptr, nullptr); };
@@ -1628,7 +1658,7 @@ Shape ShapeOf(const CHXTGroupBase::Shadow& shadow, const std::unordered_map<HXTI
               bool& valid) {
   Shape shape;
   const auto it = ids.find(shadow.node);
-  if (it == ids.end()) {
+  if (it == ids.end() || !shadow.known) {
     valid = false;
     return shape;
   }
@@ -1656,6 +1686,7 @@ void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR n
       CHXTGroupBase* made = Of(object);
       if (!made) _com_issue_error(E_POINTER);
       State& m = *made->m_state;
+      into.Know(m.Schema(), *writing.destination);
       if (into.kinds.size() != m.Schema().childCount) _com_issue_error(E_UNEXPECTED);
       IHXTGroup* self = made;
       for (unsigned i = 0; i < m.Schema().childCount; ++i) {
