@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "Application/Acqengine/PatchBounds.h"
 #include "Hxtiff.h"
 #include "Platform/Kernel/CStreams.h"
 
@@ -72,12 +73,7 @@ const char16_t* ReadEctSetupFigures(IHXTIFF50* document, EctSetupFigures& out) {
     if (!mechanical) _com_issue_error(E_POINTER);
     IPatchPtr patch = PatchOf(document);
     EctPatch& p = read.patch;
-    p.scanStart = patch->GetScanStartValue();
-    p.scanEnd = patch->GetScanEndValue();
-    p.scanIncrement = patch->GetScanIncrementValue();
-    p.indexStart = patch->GetIndexStartValue();
-    p.indexEnd = patch->GetIndexEndValue();
-    p.indexIncrement = patch->GetIndexIncrementValue();
+    ReadPatchBounds(patch, p);
     IAxisPtr scanAxis = patch->GetAxisValue(0);
     IAxisPtr indexAxis = patch->GetAxisValue(1);
     if (!scanAxis || !indexAxis) _com_issue_error(E_POINTER);

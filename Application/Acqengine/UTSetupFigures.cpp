@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Application/Acqengine/PatchBounds.h"
 #include "Application/Skewcalc/CProbePatchPositionConverter.h"
 #include "Hxtiff.h"
 
@@ -50,12 +51,7 @@ const char16_t* ReadUTSetupFigures(IHXTIFF50* document, UTSettings& out) {
     IPatchPtr patch = mechanical->GetPatchValue(0);
     if (!patch) _com_issue_error(E_POINTER);
     PatchSettings& p = read->patch;
-    p.scanStart = patch->GetScanStartValue();
-    p.scanEnd = patch->GetScanEndValue();
-    p.scanIncrement = patch->GetScanIncrementValue();
-    p.indexStart = patch->GetIndexStartValue();
-    p.indexEnd = patch->GetIndexEndValue();
-    p.indexIncrement = patch->GetIndexIncrementValue();
+    ReadPatchBounds(patch, p);
     p.contextCount = contextCount;
     read->patchIndexEncoderError = patch->GetPatchIndexEncoderErrorValue();
     IAxisPtr scanAxis = patch->GetAxisValue(0);

@@ -147,6 +147,22 @@ class AcquisitionOnHost : public testing::Test {
   }
   IPatchPtr Patch() { return document->GetSetupGroupValue()->GetMechanicalGroupValue()->GetPatchValue(0); }
 
+  // An engine on the fixture's driver and document, with the processors it stores for.
+  struct Acquiring {
+    CCScanDataProcessorUltrasound cscans;
+    CAScanDataProcessorUltrasound ascans;
+    CProcessorDataLink data{cscans};
+    CProcessorRecordLink records{cscans, &ascans};
+    CUTAcquisition engine{&data, &records};
+  };
+  // Null when the engine refuses the document.
+  std::unique_ptr<Acquiring> Acquisition() {
+    auto run = std::make_unique<Acquiring>();
+    if (!run->engine.SetSetupDocument(document)) return nullptr;
+    run->engine.InitACQMgr(driver, u"\\Temp", nullptr);
+    return run;
+  }
+
   platform::TemporaryRoot root;
   bool hosted = false;
   Installer installer;
@@ -160,13 +176,9 @@ TEST_F(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
   {
     ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
 
-    CCScanDataProcessorUltrasound cscans;
-    CAScanDataProcessorUltrasound ascans;
-    CProcessorDataLink data{cscans};
-    CProcessorRecordLink records{cscans, &ascans};
-    auto engine = std::make_unique<CUTAcquisition>(&data, &records);
-    ASSERT_TRUE(engine->SetSetupDocument(document));
-    engine->InitACQMgr(driver, u"\\Temp", nullptr);
+    auto run = Acquisition();
+    ASSERT_TRUE(run) << "the engine refused the setup";
+    CUTAcquisition* engine = &run->engine;
     ASSERT_EQ(engine->Start(true), 1);
     // The default setup scans one line on time: the pace the link programmed drives the DSP model.
     ASSERT_EQ(engine->GetScanMode(), acq::eTimeOff);
@@ -193,18 +205,18 @@ TEST_F(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
 
     // The processors read the stored cells by handle: the A-scan where the engine stored it.
     HDATA handle{};
-    ascans.SetCurrentPosition(taken - 1, 0, 0, 0, handle);
+    run->ascans.SetCurrentPosition(taken - 1, 0, 0, 0, handle);
     BYTE* samples = nullptr;
     short shift = 0;
-    ascans.GetAScanRAWData(handle, &samples, &shift);
-    ascans.CloseHDATA(handle);
+    run->ascans.GetAScanRAWData(handle, &samples, &shift);
+    run->ascans.CloseHDATA(handle);
     const BYTE* aStorage = cStorage + columns * cBytes;
     EXPECT_EQ(samples, aStorage + (taken - 1) * aBytes);
-    cscans.SetCurrentPosition(taken - 1, 0, 0, 0, handle);
+    run->cscans.SetCurrentPosition(taken - 1, 0, 0, 0, handle);
     CCScanDataProcessorUltrasound::ECScanDataState state = CCScanDataProcessorUltrasound::eNoData;
     LONG amplitude = 0;
-    cscans.GetAmplitude(handle, CCScanDataProcessorUltrasound::eGateA, state, amplitude);
-    cscans.CloseHDATA(handle);
+    run->cscans.GetAmplitude(handle, CCScanDataProcessorUltrasound::eGateA, state, amplitude);
+    run->cscans.CloseHDATA(handle);
     EXPECT_NE(state, CCScanDataProcessorUltrasound::eNoData);
 
     // The data section goes into a data file of the setup and comes back into the same cells.
@@ -215,7 +227,7 @@ TEST_F(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
     request.version = kVersion;
     request.dataSize = used;
     request.writeData = [](IHXTIFF50* saved, void* raw) { return static_cast<CUTAcquisition*>(raw)->ExportRawData(saved, 0); };
-    request.context = engine.get();
+    request.context = engine;
     ASSERT_EQ(hxtiff::SaveDocument(document, request), S_OK);
     ASSERT_EQ(engine->Stop(), 1);
     std::memset(const_cast<BYTE*>(cStorage), 0xCD, used);
@@ -242,7 +254,7 @@ TEST_F(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
     // The gate change as the views hand it over, its progress box up without a display.
     CCScanDataProcessorUltrasound::eGate gate = CCScanDataProcessorUltrasound::eGateA;
     unsigned long groupIndex = 0;
-    ASSERT_TRUE(cscanbuilder_GateChanged(gate, setup, group, groupIndex, &reader, &ascans, &cscans));
+    ASSERT_TRUE(cscanbuilder_GateChanged(gate, setup, group, groupIndex, &reader, &run->ascans, &run->cscans));
     constexpr unsigned long kGateBytes = 12;
     unsigned long detectedBefore = 0;
     for (unsigned long column = 0; column < taken; ++column) {
@@ -282,13 +294,9 @@ TEST_F(AcquisitionOnHost, EncoderMovesPlaceCyclesInTheirColumns) {
   ASSERT_EQ(link->SetEncoder(mechanical, accepted), S_OK);
   EXPECT_TRUE(accepted);
 
-  CCScanDataProcessorUltrasound cscans;
-  CAScanDataProcessorUltrasound ascans;
-  CProcessorDataLink data{cscans};
-  CProcessorRecordLink records{cscans, &ascans};
-  auto engine = std::make_unique<CUTAcquisition>(&data, &records);
-  ASSERT_TRUE(engine->SetSetupDocument(document));
-  engine->InitACQMgr(driver, u"\\Temp", nullptr);
+  auto run = Acquisition();
+  ASSERT_TRUE(run) << "the engine refused the setup";
+  CUTAcquisition* engine = &run->engine;
   ASSERT_EQ(engine->GetScanMode(), acq::eEnc1Off);
   ASSERT_EQ(engine->Start(true), 1);
   sim::Control control;
@@ -298,8 +306,8 @@ TEST_F(AcquisitionOnHost, EncoderMovesPlaceCyclesInTheirColumns) {
     ASSERT_TRUE(control.Set("io.encoder0", std::to_string(static_cast<int>(kStepsPerMm)))) << control.Error();
     ASSERT_TRUE(acq_test::WaitFor([&] { return engine->GetAcquisitionQuantity() > before; }, 5000)) << column;
     EXPECT_EQ(engine->GetAcquisitionQuantity(), static_cast<unsigned long>(column)) << "one pace a cell";
-    EXPECT_EQ(data.GetPatchLastPointInBuffer().x, column);
-    EXPECT_EQ(data.GetPatchLastPointInBuffer().y, 0);
+    EXPECT_EQ(run->data.GetPatchLastPointInBuffer().x, column);
+    EXPECT_EQ(run->data.GetPatchLastPointInBuffer().y, 0);
   }
   EXPECT_EQ(engine->Stop(), 1);
 }
@@ -336,13 +344,9 @@ TEST_F(AcquisitionOnHost, AnEchoInTheAlarmGateSwitchesItsOutputOnAndItsAbsenceOf
   ASSERT_TRUE(control.Connected()) << control.Error();
   ASSERT_TRUE(control.Set("scene.file", "\\Flash Disk\\echo.txt")) << control.Error();
 
-  CCScanDataProcessorUltrasound cscans;
-  CAScanDataProcessorUltrasound ascans;
-  CProcessorDataLink data{cscans};
-  CProcessorRecordLink records{cscans, &ascans};
-  auto engine = std::make_unique<CUTAcquisition>(&data, &records);
-  ASSERT_TRUE(engine->SetSetupDocument(document));
-  engine->InitACQMgr(driver, u"\\Temp", nullptr);
+  auto run = Acquisition();
+  ASSERT_TRUE(run) << "the engine refused the setup";
+  CUTAcquisition* engine = &run->engine;
   // The engine owns its handlers.
   auto* on = new AlarmSwitches;
   auto* off = new AlarmSwitches;
