@@ -728,12 +728,12 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
   } else {
     const uint64_t size = uint64_t{dataSize} + m_groupNameSize + m_largeValuesSize + m_closeGroupSize;
     StorageError error;
-    storage = CreateMappedStorage(saving.c_str(), size, error);
+    storage = CreateWrittenStorage(saving.c_str(), size, error);
     if (!storage) RAISE(error.file ? HRESULT_FROM_WIN32(error.code) : kUnexpected);
   }
 
   m_storage = std::move(storage);
-  m_view = m_storage->View();
+  m_view = nullptr;  // mapped when a writer first asks for it
   m_stream = m_storage->Stream();
   m_created = true;
   m_fileName.swap(name);
@@ -1156,6 +1156,10 @@ HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT ty
 
 HRESULT FileObject::GetFileView(BYTE** view) {
   if (!view) return E_POINTER;
+  if (!m_view) {
+    CSingleLock lock(&m_lock, TRUE);
+    if (!m_view && m_created && m_storage) m_view = m_storage->View();
+  }
   *view = m_view;
   return S_OK;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Platform/Win32.h"
 
@@ -47,7 +48,7 @@ class MappedStorage final : public FileStorage {
     return true;
   }
 
-  BYTE* View() const override { return m_view; }
+  BYTE* View() override { return m_view; }
 
   bool Finish(uint64_t length) override {
     bool ok = true;
@@ -81,6 +82,159 @@ class MappedStorage final : public FileStorage {
   BYTE* m_view;
   uint64_t m_size;
   bool m_growable;
+};
+
+// A large file being written keeps its newest bytes in memory, a window of an eighth of its
+// expected size at most, and writes them to the file in one go: filling the pages of a mapped
+// file costs a fault per page, and a setup is never looked at through a view. Everything before
+// the window is in the file; what was never written reads as zeros. The first View() puts the
+// window in the file and maps it: from then on the mapped storage does the work, under the same
+// file. A file expected under kBufferedFrom is mapped at once: its pages are few, and a window
+// would add to its memory more than it saves.
+constexpr uint64_t kBufferedFrom = 512 * 1024;
+constexpr uint64_t kLargestWindow = 1024 * 1024;
+
+class BufferedStorage final : public FileStorage {
+ public:
+  BufferedStorage(HANDLE file, uint64_t size, size_t window) : m_file(file), m_size(size), m_length(window) {
+    m_window.reserve(window);
+  }
+  ~BufferedStorage() override {
+    if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
+  }
+
+  // The file's length becomes `size`, and the volume holds room for it.
+  bool SizeFile(uint64_t size) {
+    LONG high = static_cast<LONG>(size >> 32);
+    SetLastError(NO_ERROR);
+    if (SetFilePointer(m_file, static_cast<LONG>(size & 0xFFFFFFFF), &high, FILE_BEGIN) ==
+            INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR)
+      return false;
+    return SetEndOfFile(m_file) != FALSE;
+  }
+
+  bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
+    if (m_mapped) return m_mapped->ReadAt(offset, buffer, size);
+    if (!Inside(offset, size, m_size)) return false;
+    auto* out = static_cast<BYTE*>(buffer);
+    if (offset < m_start) {
+      const auto count = static_cast<size_t>(std::min<uint64_t>(size, m_start - offset));
+      if (!FileAt(false, offset, out, count)) return false;
+      offset += count;
+      out += count;
+      size -= count;
+    }
+    const uint64_t held = m_start + m_window.size();
+    if (size && offset < held) {
+      const auto count = static_cast<size_t>(std::min<uint64_t>(size, held - offset));
+      std::memcpy(out, m_window.data() + (offset - m_start), count);
+      out += count;
+      size -= count;
+    }
+    if (size) std::memset(out, 0, size);
+    return true;
+  }
+  uint64_t Size() const override { return m_mapped ? m_mapped->Size() : m_size; }
+
+  bool WriteAt(uint64_t offset, const void* buffer, size_t size) override {
+    if (m_mapped) return m_mapped->WriteAt(offset, buffer, size);
+    if (!Inside(offset, size, m_size)) return false;
+    if (size == 0) return true;
+    auto* in = static_cast<BYTE*>(const_cast<void*>(buffer));
+    const uint64_t end = offset + size;
+    if (end > m_start + m_length && !Spill()) return false;
+    if (offset < m_start) {
+      const auto count = static_cast<size_t>(std::min<uint64_t>(size, m_start - offset));
+      if (!FileAt(true, offset, in, count)) return false;
+      offset += count;
+      in += count;
+      size -= count;
+      if (size == 0) return true;
+    }
+    if (end > m_start + m_length) {
+      // More than the window holds: straight to the file (the window is empty), which the window
+      // follows from then on.
+      if (!FileAt(true, offset, in, size)) return false;
+      m_start = end;
+      return true;
+    }
+    const auto at = static_cast<size_t>(offset - m_start);
+    if (at == m_window.size()) {
+      m_window.insert(m_window.end(), in, in + size);
+    } else {
+      if (m_window.size() < at + size) m_window.resize(at + size);
+      std::memcpy(m_window.data() + at, in, size);
+    }
+    return true;
+  }
+
+  bool Reserve(uint64_t end) override {
+    if (m_mapped) return m_mapped->Reserve(end);
+    if (end <= m_size) return true;
+    if (end > kLargestFile) return false;
+    // Grown as a mapped file grows, so that the volume is asked for room rarely.
+    uint64_t wanted = std::min(RoundUp(std::max(end, m_size + m_size / 2), kGrowthStep), kLargestFile);
+    if (!SizeFile(wanted)) {
+      wanted = end;
+      if (!SizeFile(wanted)) return false;
+    }
+    m_size = wanted;
+    return true;
+  }
+
+  BYTE* View() override {
+    if (!m_mapped) {
+      if (!Spill()) return nullptr;
+      HANDLE mapping = CreateFileMapping(m_file, nullptr, PAGE_READWRITE, static_cast<DWORD>(m_size >> 32),
+                                         static_cast<DWORD>(m_size), nullptr);
+      BYTE* view = mapping ? static_cast<BYTE*>(platform::MapGrowableViewOfFile(mapping, kLargestFile)) : nullptr;
+      if (!view) {
+        if (mapping) CloseHandle(mapping);
+        return nullptr;
+      }
+      m_mapped = std::make_unique<MappedStorage>(m_file, mapping, view, m_size, true);
+      m_file = INVALID_HANDLE_VALUE;
+      decltype(m_window)().swap(m_window);
+    }
+    return m_mapped->View();
+  }
+
+  bool Finish(uint64_t length) override {
+    if (m_mapped) return m_mapped->Finish(length);
+    bool ok = Spill() && SizeFile(length) && FlushFileBuffers(m_file);
+    ok = CloseHandle(m_file) && ok;
+    m_file = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  bool FileAt(bool write, uint64_t offset, BYTE* buffer, size_t size) {
+    LONG high = static_cast<LONG>(offset >> 32);
+    SetLastError(NO_ERROR);
+    if (SetFilePointer(m_file, static_cast<LONG>(offset & 0xFFFFFFFF), &high, FILE_BEGIN) ==
+            INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR)
+      return false;
+    DWORD done = 0;
+    const BOOL ok = write ? WriteFile(m_file, buffer, static_cast<DWORD>(size), &done, nullptr)
+                          : ReadFile(m_file, buffer, static_cast<DWORD>(size), &done, nullptr);
+    return ok && done == size;
+  }
+  // The window goes to the file, and starts again after it.
+  bool Spill() {
+    if (!m_window.empty() && !FileAt(true, m_start, m_window.data(), m_window.size())) return false;
+    m_start += m_window.size();
+    m_window.clear();
+    return true;
+  }
+
+  HANDLE m_file;
+  uint64_t m_size;        // the file's length: what may be written
+  uint64_t m_start = 0;   // the file offset of the window's first byte
+  std::vector<BYTE> m_window;
+  size_t m_length;  // the most the window holds
+  std::unique_ptr<MappedStorage> m_mapped;
 };
 
 class StreamStorage final : public FileStorage {
@@ -132,27 +286,25 @@ class StreamStorage final : public FileStorage {
 
 }  // namespace
 
-std::unique_ptr<FileStorage> CreateMappedStorage(LPCWSTR path, uint64_t size, StorageError& error) {
-  size = std::clamp<uint64_t>(RoundUp(size, kGrowthStep), kGrowthStep, kLargestFile);
+std::unique_ptr<FileStorage> CreateWrittenStorage(LPCWSTR path, uint64_t expected, StorageError& error) {
+  const uint64_t size = std::clamp<uint64_t>(RoundUp(expected, kGrowthStep), kGrowthStep, kLargestFile);
   HANDLE file = CreateFileForMapping(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_RANDOM_ACCESS,
+                                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS,
                                      nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = StorageError{true, GetLastError()};
     return nullptr;
   }
-  HANDLE mapping = CreateFileMapping(file, nullptr, PAGE_READWRITE, static_cast<DWORD>(size >> 32),
-                                     static_cast<DWORD>(size), nullptr);
-  BYTE* view = mapping ? static_cast<BYTE*>(platform::MapGrowableViewOfFile(mapping, kLargestFile)) : nullptr;
-  if (!view) {
+  const bool mapNow = expected < kBufferedFrom;
+  const auto window = mapNow ? 0 : static_cast<size_t>(std::clamp<uint64_t>(expected / 8, kGrowthStep, kLargestWindow));
+  auto storage = std::make_unique<BufferedStorage>(file, size, window);
+  if (!storage->SizeFile(size) || (mapNow && !storage->View())) {
     error = StorageError{false, GetLastError()};
-    if (mapping) CloseHandle(mapping);
-    CloseHandle(file);
+    storage.reset();
     DeleteFile(path);
     return nullptr;
   }
-  return std::make_unique<MappedStorage>(file, mapping, view, size, true);
+  return storage;
 }
 
 std::unique_ptr<FileStorage> OpenMappedStorage(LPCWSTR path, StorageError& error) {

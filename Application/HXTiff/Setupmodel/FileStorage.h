@@ -1,6 +1,7 @@
-// The disk side of a file object: a file written or read through a mapped view, or through a C
-// stream when a document is saved over the network. Offsets are absolute (the section starts at
-// 0); a transfer outside what the storage holds fails and moves nothing.
+// The disk side of a file object: a file written through a buffer (mapped once a view of it is
+// asked for) or read through a mapped view, or through a C stream when a document is saved over
+// the network. Offsets are absolute (the section starts at 0); a transfer outside what the
+// storage holds fails and moves nothing.
 #pragma once
 
 #include <cstdio>
@@ -18,8 +19,9 @@ class FileStorage : public ByteSource {
   virtual bool WriteAt(uint64_t offset, const void* buffer, size_t size) = 0;
   // Makes [0, end) writable; a mapped file grows, in place, when it must.
   virtual bool Reserve(uint64_t end) = 0;
-  // Base of the mapped view (file offset 0), or null.
-  virtual BYTE* View() const { return nullptr; }
+  // Base of the mapped view (file offset 0), or null. A file being written is mapped now if it
+  // was not yet; the base stays the same as long as the storage lives.
+  virtual BYTE* View() { return nullptr; }
   // The stream, or null.
   virtual FILE* Stream() const { return nullptr; }
   // Flushes what was written, cuts the file at `length` and releases it.
@@ -35,8 +37,9 @@ struct StorageError {
   DWORD code = 0;
 };
 
-// A new file of `size` bytes written through a view that may later grow up to kLargestFile.
-std::unique_ptr<FileStorage> CreateMappedStorage(LPCWSTR path, uint64_t size, StorageError& error);
+// A new file of `size` bytes, written through a buffer until its view is asked for, then through
+// the view, which may later grow up to kLargestFile.
+std::unique_ptr<FileStorage> CreateWrittenStorage(LPCWSTR path, uint64_t size, StorageError& error);
 // An existing file, read through a read-only view of all of it.
 std::unique_ptr<FileStorage> OpenMappedStorage(LPCWSTR path, StorageError& error);
 // A new file written through a C stream ("w+b"), or an existing one read through one ("rb").

@@ -1,5 +1,6 @@
 // Saving: a file is written beside its name and takes the old file's place only when Close with
 // saving completes; a mapped file grows in place when the sizes computed beforehand fall short.
+#include <cstring>
 #include <vector>
 
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
@@ -127,6 +128,37 @@ TEST_F(Saving, TheMappedViewGrowsInPlace) {
 
   data = ChildAt(SectionOf(Open()), 1);
   EXPECT_EQ(Get<double>(data, 0x4000 + 4999), 4999 * 0.5);
+  EXPECT_EQ(Get<ULONG>(data, Data_ASCAN_PRIMARY_DATA), block);
+}
+
+// A large file is written through memory until a writer asks for its view: the view then holds
+// every byte written before, and the saved file what went through either.
+TEST_F(Saving, AViewAskedForLateHoldsWhatCameBefore) {
+  HXTIFF_NODE_PTR section = CreateWithSection(u"\\User\\Setup.hxt", 4 << 20);
+  HXTIFF_NODE_PTR data = Group(section, Data_GROUP, u"Data_GROUP");
+  for (USHORT i = 0; i < 2000; ++i) ASSERT_EQ(Put(data, static_cast<USHORT>(0x4000 + i), hxt_TYPE_DOUBLE, i * 0.25), S_OK);
+  const ULONG blockSize = 1 << 20;
+  std::vector<BYTE> scan(blockSize);
+  for (ULONG i = 0; i < blockSize; ++i) scan[i] = static_cast<BYTE>(i * 13);
+  ULONG block = 0;
+  ASSERT_EQ(file->Allocate(data, blockSize, &block), S_OK);
+  ASSERT_EQ(file->Write(data, block, blockSize, scan.data(), nullptr), S_OK);
+  ASSERT_EQ(Put(data, 0x5000, hxt_TYPE_DOUBLE, 7.5), S_OK);  // placed after the block, still in memory
+  BYTE* view = nullptr;
+  ASSERT_EQ(file->GetFileView(&view), S_OK);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(std::memcmp(view + block, scan.data(), blockSize), 0);
+  view[block] = 0xA5;
+  ASSERT_EQ(Put(data, Data_ASCAN_PRIMARY_DATA, hxt_TYPE_ULONG, block), S_OK);
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  const std::string saved = HostContent("User/Setup.hxt");
+  scan[0] = 0xA5;
+  ASSERT_GE(saved.size(), block + blockSize);
+  EXPECT_EQ(std::memcmp(saved.data() + block, scan.data(), blockSize), 0);
+  data = ChildAt(SectionOf(Open()), 1);
+  EXPECT_EQ(Get<double>(data, 0x4000 + 1999), 1999 * 0.25);
+  EXPECT_EQ(Get<double>(data, 0x5000), 7.5);
   EXPECT_EQ(Get<ULONG>(data, Data_ASCAN_PRIMARY_DATA), block);
 }
 

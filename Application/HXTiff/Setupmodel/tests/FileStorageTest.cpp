@@ -1,0 +1,145 @@
+// A file being written: a large one through a window of memory, a small one or one whose view was
+// asked for through its mapping. Whatever order the bytes come in, the file holds each at its
+// offset, reads see the newest bytes, and what was never written is zero.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Application/HXTiff/Setupmodel/FileStorage.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Win32.h"
+
+namespace {
+
+using hxtiff::FileStorage;
+using hxtiff::StorageError;
+
+constexpr char16_t kPath[] = u"\\User\\Written.hxt";
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+
+class WrittenStorage : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::ResetVolumeSizes(); }
+
+  std::string HostContent() const {
+    std::ifstream in(root.path() + "/User/Written.hxt", std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  std::unique_ptr<FileStorage> Create(uint64_t expected) {
+    StorageError error;
+    auto storage = hxtiff::CreateWrittenStorage(kPath, expected, error);
+    EXPECT_NE(storage, nullptr) << "code " << error.code;
+    return storage;
+  }
+
+  // Writes `size` bytes of a pattern at `offset`, into the storage and the model of the file.
+  void Write(FileStorage& storage, uint64_t offset, size_t size, char seed) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7);
+    ASSERT_TRUE(storage.WriteAt(offset, bytes.data(), size)) << "at " << offset;
+    if (model.size() < offset + size) model.resize(offset + size, '\0');
+    model.replace(offset, size, bytes);
+  }
+  // Every range asked for reads as the model has it, zeros past what was written.
+  void ExpectReads(FileStorage& storage, uint64_t offset, size_t size) {
+    std::string read(size, '\x55');
+    ASSERT_TRUE(storage.ReadAt(offset, read.data(), size)) << "at " << offset;
+    std::string expected = offset < model.size() ? model.substr(offset, size) : std::string();
+    expected.resize(size, '\0');
+    EXPECT_TRUE(read == expected) << "reading " << size << " bytes at " << offset;
+  }
+
+  platform::TemporaryRoot root;
+  std::string model;
+};
+
+// Appends past several windows, a rewrite of bytes the file has already, one across the file and
+// the window, one larger than a window, and one after a gap left unwritten: then every kind of
+// read, the saved bytes, and the same again for a file mapped at once.
+TEST_F(WrittenStorage, EveryByteLandsAtItsOffset) {
+  for (const uint64_t expected : {8 * kMiB, uint64_t{64} << 10}) {
+    SCOPED_TRACE(expected);
+    model.clear();
+    auto storage = Create(expected);
+    ASSERT_NE(storage, nullptr);
+    const uint64_t window = 1 * kMiB;  // an eighth of 8 MiB
+    uint64_t end = 0;
+    for (int i = 0; end < 2 * window + 4000; ++i) {
+      const size_t size = 4 + (i * 37) % 300;
+      ASSERT_TRUE(storage->Reserve(end + size));
+      Write(*storage, end, size, static_cast<char>(i));
+      end += size;
+    }
+    Write(*storage, 10, 20, 'a');                 // long in the file
+    Write(*storage, 2 * window - 8, 16, 'b');     // across the file and the window
+    ASSERT_TRUE(storage->Reserve(end + 3 * window + 8000));
+    Write(*storage, end + 1000, 3 * window, 'c');  // more than a window, after a gap
+    end += 1000 + 3 * window;
+    Write(*storage, end + 4000, 1000, 'd');        // after another gap
+    end += 5000;
+    Write(*storage, end - 1000, 10, 'e');          // back into the newest bytes
+
+    for (const auto& [offset, size] : {std::pair<uint64_t, size_t>{0, 64}, {2 * window - 100, 300},
+                                       {end - 6000, 6000}, {end - 3 * window - 6000, 200}, {0, size_t(end)},
+                                       {end, 500}, {end - 10, 600}})
+      ExpectReads(*storage, offset, size);
+    EXPECT_FALSE(storage->ReadAt(storage->Size() - 4, model.data(), 8)) << "past the file's length";
+    EXPECT_FALSE(storage->WriteAt(storage->Size() - 4, model.data(), 8)) << "past the file's length";
+
+    ASSERT_TRUE(storage->Finish(end));
+    EXPECT_TRUE(HostContent() == model.substr(0, end)) << "the saved file";
+  }
+}
+
+// A view asked for half way holds what was written before, and bytes written through it or after
+// it reach the file; the base stays while the file grows.
+TEST_F(WrittenStorage, AViewAskedForLateSeesEverythingBeforeIt) {
+  auto storage = Create(8 * kMiB);
+  ASSERT_NE(storage, nullptr);
+  Write(*storage, 0, 3 * kMiB + 123, 'x');  // more than a window: straight to the file
+  Write(*storage, 3 * kMiB + 123, 5000, 'w');  // in memory
+  BYTE* view = storage->View();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(std::memcmp(view, model.data(), model.size()), 0);
+  std::memcpy(view + 100, "THROUGH THE VIEW", 16);
+  model.replace(100, 16, "THROUGH THE VIEW");
+  Write(*storage, 3 * kMiB + 6000, 64, 'y');
+  ASSERT_TRUE(storage->Reserve(12 * kMiB));
+  EXPECT_EQ(storage->View(), view);
+  view[12 * kMiB - 1] = 'z';
+  model.resize(12 * kMiB, '\0');
+  model.back() = 'z';
+  ExpectReads(*storage, 0, model.size());
+  ASSERT_TRUE(storage->Finish(12 * kMiB));
+  EXPECT_TRUE(HostContent() == model);
+}
+
+// The volume is asked for room when the file is made and when it grows: what it cannot hold is
+// refused and leaves the file as it was.
+TEST_F(WrittenStorage, RoomTheVolumeCannotGiveIsRefused) {
+  platform::SetVolumeSize(u"\\User", 4 * kMiB, 5 * kMiB / 2);
+  StorageError error;
+  EXPECT_EQ(hxtiff::CreateWrittenStorage(kPath, 5 * kMiB, error), nullptr);
+  EXPECT_FALSE(error.file);
+  EXPECT_EQ(error.code, DWORD{ERROR_DISK_FULL});
+  EXPECT_EQ(GetFileAttributes(kPath), INVALID_FILE_ATTRIBUTES) << "nothing stays";
+
+  auto storage = Create(2 * kMiB);
+  ASSERT_NE(storage, nullptr);
+  Write(*storage, 0, 600 << 10, 'p');
+  EXPECT_FALSE(storage->Reserve(4 * kMiB));
+  EXPECT_EQ(storage->Size(), 2 * kMiB);
+  ASSERT_TRUE(storage->Reserve(2 * kMiB + 1000)) << "the bare need when growth by half does not fit";
+  EXPECT_EQ(storage->Size(), 2 * kMiB + 1000);
+  ExpectReads(*storage, 0, 700 << 10);
+  ASSERT_TRUE(storage->Finish(600 << 10));
+  EXPECT_TRUE(HostContent() == model);
+}
+
+}  // namespace
