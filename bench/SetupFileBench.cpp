@@ -272,7 +272,11 @@ IHXTIFF50Ptr OpenShaped() {
 }
 
 // Heap bytes in use through operator new, and the most since the last reset: every library of
-// the process allocates its objects, tables and buffers through here.
+// the process allocates its objects, tables and buffers through here. Counted only while a call
+// is measured: the timed loops run with the plain allocator, as the raw file I/O beside them does.
+// What a measured call gives back of what was allocated before it counts as it would with
+// counting always on: the change over the call is the same.
+std::atomic<bool> g_counting{false};
 std::atomic<int64_t> g_heapInUse{0};
 std::atomic<int64_t> g_heapPeak{0};
 
@@ -284,13 +288,19 @@ void CountAllocation(void* block) {
   }
 }
 
-// Peak heap of one call above the heap in use before it.
+// Heap in use, counted while `call` runs: its peak and what it still holds, above the start.
+struct HeapUse {
+  int64_t peak;
+  int64_t held;
+};
 template <typename Call>
-int64_t PeakOf(Call call) {
+HeapUse Measure(Call call) {
   const int64_t before = g_heapInUse.load();
   g_heapPeak.store(before);
+  g_counting.store(true);
   call();
-  return g_heapPeak.load() - before;
+  g_counting.store(false);
+  return HeapUse{g_heapPeak.load() - before, g_heapInUse.load() - before};
 }
 
 void ReportSize(benchmark::State& state, int64_t peak) {
@@ -309,7 +319,7 @@ void BM_SaveDocument(benchmark::State& state) {
   for (auto _ : state) {
     if (FAILED(SaveShaped(document))) return state.SkipWithError("the save failed");
   }
-  ReportSize(state, PeakOf([&] { SaveShaped(document); }));
+  ReportSize(state, Measure([&] { SaveShaped(document); }).peak);
 }
 BENCHMARK(BM_SaveDocument)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -321,11 +331,10 @@ void BM_OpenDocument(benchmark::State& state) {
   for (auto _ : state) {
     if (!OpenShaped()) return state.SkipWithError("the open failed");
   }
-  ReportSize(state, PeakOf([] { OpenShaped(); }));
+  ReportSize(state, Measure([] { OpenShaped(); }).peak);
   // What an opened document holds while it lives, per context of the large one.
-  const int64_t before = g_heapInUse.load();
-  IHXTIFF50Ptr live = OpenShaped();
-  const int64_t held = g_heapInUse.load() - before;
+  IHXTIFF50Ptr live;
+  const int64_t held = Measure([&] { live = OpenShaped(); }).held;
   const double contexts = state.range(0) ? double{kChannelGroups} * kContextsPerGroup : 1.0;
   state.counters["live_bytes_per_context"] = static_cast<double>(held) / contexts;
 }
@@ -377,27 +386,30 @@ BENCHMARK(BM_CopyLargeDocumentBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The counting allocator, for the whole process.
+// The counting allocator, for the whole process. These are the allocation functions themselves:
+// free() pairs with the malloc() behind them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
   void* block = std::malloc(size ? size : 1);
   if (!block) throw std::bad_alloc();
-  CountAllocation(block);
+  if (g_counting.load(std::memory_order_relaxed)) CountAllocation(block);
   return block;
 }
 void* operator new[](size_t size) { return operator new(size); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
   void* block = std::malloc(size ? size : 1);
-  if (block) CountAllocation(block);
+  if (block && g_counting.load(std::memory_order_relaxed)) CountAllocation(block);
   return block;
 }
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* block) noexcept {
-  if (!block) return;
-  g_heapInUse.fetch_sub(static_cast<int64_t>(malloc_usable_size(block)), std::memory_order_relaxed);
+static void FreeCounted(void* block) noexcept {
+  if (block && g_counting.load(std::memory_order_relaxed))
+    g_heapInUse.fetch_sub(static_cast<int64_t>(malloc_usable_size(block)), std::memory_order_relaxed);
   std::free(block);
 }
-void operator delete[](void* block) noexcept { operator delete(block); }
-void operator delete(void* block, size_t) noexcept { operator delete(block); }
-void operator delete[](void* block, size_t) noexcept { operator delete(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { operator delete(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { operator delete(block); }
+void operator delete(void* block) noexcept { FreeCounted(block); }
+void operator delete[](void* block) noexcept { FreeCounted(block); }
+void operator delete(void* block, size_t) noexcept { FreeCounted(block); }
+void operator delete[](void* block, size_t) noexcept { FreeCounted(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { FreeCounted(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { FreeCounted(block); }
