@@ -81,6 +81,11 @@ STDMETHODIMP CoFile::CreateGroup(USHORT _wGroupID, BSTR _pszNewGroupName, HXTIFF
   return Guard([&] { return m_file.CreateGroup(_wGroupID, _pszNewGroupName, _pParentNode, _ppNewChildNode); });
 }
 
+HRESULT CoFile::CreateSizedGroup(USHORT groupId, BSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
+                                 size_t items) {
+  return Guard([&] { return m_file.CreateGroup(groupId, name, parent, child, items); });
+}
+
 STDMETHODIMP CoFile::GetGroup(HXTIFF_NODE_PTR _pParentNode, ULONG _dwGroupOffset, HXTIFF_NODE_PTR* _ppGroupNode) {
   return Guard([&] { return m_file.GetGroup(_pParentNode, _dwGroupOffset, _ppGroupNode); });
 }

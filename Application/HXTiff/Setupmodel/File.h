@@ -33,6 +33,9 @@ class CoFile : public platform::ComObjectRoot,
   // FileObject::FindItem with IFile's failures: *found is 1 when the group holds the tag.
   HRESULT FindItem(HXTIFF_NODE_PTR group, USHORT tag, LONG* found, USHORT* type, ULONG* count);
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
+  // CreateGroup with room for `items` items in the new group, when the writer knows how many it
+  // will hold.
+  HRESULT CreateSizedGroup(USHORT groupId, BSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t items);
   // FileObject::ReplaceItemValues with IFile's failures: a group's values in one call.
   HRESULT ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count);
   // FileObject::RecordChanges.

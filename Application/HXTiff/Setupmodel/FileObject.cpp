@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -128,15 +129,118 @@ class TagIndex {
 
 std::u16string FileFailure::Text() const { return FailureText(kSource, line).GetString(); }
 
+// Memory for the tables of one file: taken from the heap in blocks that grow with the file,
+// handed out in pieces, and a piece given back kept for the next piece of its size. A file holds
+// tens of thousands of small tables that live and die with it: this costs one heap allocation per
+// block instead of a few per table. Not locked: the file object's lock covers it.
+class FileObject::Pool {
+ public:
+  Pool() = default;
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool() {
+    for (void* block : m_blocks) ::operator delete(block);
+  }
+
+  void* Take(size_t bytes) {
+    const size_t units = Units(bytes);
+    if (units > kLargest) return ::operator new(bytes);
+    if (void* piece = m_free[units]) {
+      m_free[units] = *static_cast<void**>(piece);
+      return piece;
+    }
+    const size_t size = units * kUnit;
+    if (size > static_cast<size_t>(m_end - m_next)) NewBlock(size);
+    void* piece = m_next;
+    m_next += size;
+    return piece;
+  }
+  void Give(void* piece, size_t bytes) noexcept {
+    const size_t units = Units(bytes);
+    if (units > kLargest) {
+      ::operator delete(piece);
+      return;
+    }
+    *static_cast<void**>(piece) = m_free[units];
+    m_free[units] = piece;
+  }
+
+ private:
+  static constexpr size_t kUnit = 16;
+  static constexpr size_t kLargest = 64;  // in units: larger pieces come from the heap
+  static constexpr size_t kFirstBlock = 1024;
+  static constexpr size_t kLargestBlock = 4 * 1024;
+  static size_t Units(size_t bytes) { return bytes == 0 ? 1 : (bytes + kUnit - 1) / kUnit; }
+
+  // Blocks double up to kLargestBlock, so that a small file takes little and the unused end of
+  // the newest block stays small.
+  void NewBlock(size_t least) {
+    const size_t size = std::max(least, m_blockSize);
+    if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(std::max<size_t>(16, m_blocks.size() * 2));
+    // What is left of the block before goes to the pieces of its size.
+    if (const auto left = static_cast<size_t>(m_end - m_next); left >= kUnit) Give(m_next, left / kUnit * kUnit);
+    auto* block = static_cast<std::byte*>(::operator new(size));
+    m_blocks.push_back(block);
+    m_next = block;
+    m_end = block + size;
+    m_blockSize = std::min(m_blockSize * 2, kLargestBlock);
+  }
+
+  std::vector<void*> m_blocks;
+  std::byte* m_next = nullptr;
+  std::byte* m_end = nullptr;
+  size_t m_blockSize = kFirstBlock;
+  void* m_free[kLargest + 1] = {};
+};
+
+// The allocator of a table's arrays: from the file's pool.
+template <typename T>
+struct FileObject::PoolAllocator {
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+
+  explicit PoolAllocator(Pool* from) noexcept : pool(from) {}
+  template <typename U>
+  PoolAllocator(const PoolAllocator<U>& other) noexcept : pool(other.pool) {}
+
+  T* allocate(size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(pool->Take(count * sizeof(T)));
+  }
+  void deallocate(T* pointer, size_t count) noexcept { pool->Give(pointer, count * sizeof(T)); }
+  template <typename U>
+  bool operator==(const PoolAllocator<U>& other) const noexcept {
+    return pool == other.pool;
+  }
+
+  Pool* pool;
+};
+
 // One section or group: the node that callers hold, its descriptor and its table.
 struct FileObject::Table {
+  explicit Table(Pool* from) : items(PoolAllocator<typeItem>(from)), children(PoolAllocator<Child>(from)), pool(from) {}
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  // A table and its arrays come from the pool of its file, and go back there.
+  static void* operator new(size_t size, Pool* from) { return from->Take(size); }
+  static void operator delete(void* piece, Pool* from) noexcept { from->Give(piece, sizeof(Table)); }
+  static void operator delete(Table* table, std::destroying_delete_t) noexcept {
+    Pool* from = table->pool;
+    table->~Table();
+    from->Give(table, sizeof(Table));
+  }
+
+  using Child = std::unique_ptr<Table>;
   typeNode node{};
   typeGroupDesc group{};      // groups only
-  std::vector<typeItem> items;
+  std::vector<typeItem, PoolAllocator<typeItem>> items;
   // Per item: the child group loaded or created under it (what pNode stood for), or null; empty
   // while no item has a child group, as in most groups.
-  std::vector<std::unique_ptr<Table>> children;
+  std::vector<Child, PoolAllocator<Child>> children;
   Table* parent = nullptr;
+  Pool* pool;
   // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
   // last one, which an update changes; so that large groups are not searched item by item. A
   // table of a few items is searched item by item and has no index: most groups are that small.
@@ -219,8 +323,8 @@ struct FileObject::Table {
 
   // A closed group keeps its node; its table, name and children are gone.
   void Clear() {
-    decltype(items)().swap(items);
-    decltype(children)().swap(children);
+    decltype(items)(items.get_allocator()).swap(items);
+    decltype(children)(children.get_allocator()).swap(children);
     Desc().ptcName = nullptr;
     byTag.reset();
     Sync();
@@ -363,7 +467,8 @@ const std::u16string& FileObject::Named(LPCWSTR name) {
 }
 
 std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable) {
-  auto table = std::make_unique<Table>();
+  if (!m_pool) m_pool = std::make_unique<Pool>();
+  std::unique_ptr<Table> table(new (m_pool.get()) Table(m_pool.get()));
   table->node.sType = type;
   table->node.pFileDesc = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
   if (type == GROUP_DESC) {
@@ -481,9 +586,16 @@ void FileObject::CreateSection(LPCWSTR name) {
   m_fileDesc.pSectionTable = reinterpret_cast<HXTIFF_NODE_PTR>(&m_section->node);
 }
 
-FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR name) {
+FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR name, size_t room) {
   auto child = NewTable(GROUP_DESC, &parent, true);
   child->Name(Named(name));
+  if (room > 0 && room < UINT32_MAX) {
+    try {
+      child->items.reserve(room);
+    } catch (const std::bad_alloc&) {
+      // Only room ahead of time: the items still go in one by one.
+    }
+  }
   child->Sync();
   parent.MakeRoom();
   Table& group = *child;
@@ -584,6 +696,7 @@ void FileObject::Release(bool keepWrittenFile) {
   m_retired.clear();
   m_section.reset();
   m_sectionDesc.reset();
+  m_pool.reset();  // after every table
   m_names.reset();
   m_fileNode = typeNode{};
   m_fileDesc = typeFileDesc{};
@@ -749,7 +862,8 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
   return S_OK;
 }
 
-HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child) {
+HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
+                                size_t room) {
   if (child) *child = nullptr;
   CSingleLock lock(&m_lock, TRUE);
   Node node = Find(parent);
@@ -764,7 +878,7 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
     created = m_section.get();
   } else {
     if (!node.table->Writable()) RAISE(kReadOnly);
-    created = &AppendGroup(*node.table, groupId, name);
+    created = &AppendGroup(*node.table, groupId, name, room);
   }
   const uint64_t characters = std::char_traits<char16_t>::length(name);
   const uint64_t count = GroupNameCount(characters);

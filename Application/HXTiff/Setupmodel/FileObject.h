@@ -89,7 +89,9 @@ class FileObject {
   HRESULT Close(LONG save);
   HRESULT CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset);
   HRESULT Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode);
-  HRESULT CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child);
+  // `room`: how many items the new group will hold, when the writer knows; a hint only.
+  HRESULT CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
+                      size_t room = 0);
   HRESULT GetGroup(HXTIFF_NODE_PTR parent, ULONG groupOffset, HXTIFF_NODE_PTR* group);
   HRESULT GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                       ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName);
@@ -129,6 +131,9 @@ class FileObject {
   void RecordChanges(std::vector<FileChange>* log) noexcept;
 
  private:
+  class Pool;
+  template <typename T>
+  struct PoolAllocator;
   struct Table;
   struct NamePool;
   enum class Kind { None, File, Section, Group };
@@ -146,7 +151,7 @@ class FileObject {
   void Register(Table& table);
   void Retire(std::unique_ptr<Table> table);
   void CreateSection(LPCWSTR name);
-  Table& AppendGroup(Table& parent, USHORT tag, LPCWSTR name);
+  Table& AppendGroup(Table& parent, USHORT tag, LPCWSTR name, size_t room);
   void ReplaceIn(Table& table, const ItemWrite& write);
   void AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
                    const BYTE* value);
@@ -173,6 +178,8 @@ class FileObject {
 
   typeNode m_fileNode{};
   typeFileDesc m_fileDesc{};
+  // Where the tables and their arrays live; it outlives them.
+  std::unique_ptr<Pool> m_pool;
   // The names of the groups written, each kept once however many groups bear it; it outlives
   // the tables that point into it.
   std::unique_ptr<NamePool> m_names;

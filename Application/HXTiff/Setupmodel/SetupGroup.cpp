@@ -1409,6 +1409,7 @@ struct Recipe {
   bool valid = false;  // false: the default tree reaches outside its own groups, or not only the file's tables
   std::vector<Step> steps;
   std::vector<std::u16string> names;  // of the groups made, by step
+  std::vector<ULONG> items;           // by group: how many items the default tree left in it
   Shape shape;
 };
 
@@ -1544,9 +1545,13 @@ Shape ShapeOf(const CHXTGroupBase::Shadow& shadow, const std::unordered_map<HXTI
 void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR name, HXTIFF_NODE_PTR parent,
                               Shadow& made, ULONG index) {
   IFile& file = *writing.destination;
-  Check(file.CreateGroup(child.tag, name, parent, &made.node), &file, IID_IFile);
   const RecipeKey key{&child, static_cast<int>(writing.fileType)};
   std::shared_ptr<const Recipe> recipe = FindRecipe(key);
+  // Each group made from a recipe gets room for the items its default tree leaves in it at once.
+  auto roomOf = [&](unsigned id) -> size_t {
+    return recipe && recipe->valid && id < recipe->items.size() ? recipe->items[id] : 0;
+  };
+  Check(writing.file.CreateSizedGroup(child.tag, name, parent, &made.node, roomOf(0)), &file, IID_IFile);
   if (recipe && recipe->valid) {
     // The default tree done again: the same changes, in the same order, on new groups.
     std::vector<HXTIFF_NODE_PTR> nodes{made.node};
@@ -1566,8 +1571,9 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
       switch (change.kind) {
         case FileChange::Kind::Group: {
           HXTIFF_NODE_PTR created = nullptr;
-          Check(file.CreateGroup(change.tag, const_cast<BSTR>(recipe->names[k].c_str()), node, &created), &file,
-                IID_IFile);
+          Check(writing.file.CreateSizedGroup(change.tag, const_cast<BSTR>(recipe->names[k].c_str()), node, &created,
+                                              roomOf(static_cast<unsigned>(nodes.size()))),
+                &file, IID_IFile);
           nodes.push_back(created);
           break;
         }
@@ -1647,6 +1653,12 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
     learnt->steps.push_back(std::move(step));
   }
   if (valid) learnt->shape = ShapeOf(made, ids, valid);
+  if (valid) {
+    learnt->items.resize(ids.size());
+    // A hint only: a group the default tree removed again gets none.
+    for (const auto& [node, id] : ids)
+      if (FAILED(file.GetItemQty(node, &learnt->items[id]))) learnt->items[id] = 0;
+  }
   learnt->valid = valid;
   std::lock_guard<std::mutex> hold(g_recipesLock);
   g_recipes.emplace(key, std::move(learnt));
