@@ -14,6 +14,15 @@ constexpr uint64_t kGrowthStep = 64 * 1024;
 
 uint64_t RoundUp(uint64_t value, uint64_t step) { return (value + step - 1) / step * step; }
 
+// The file's position moves to `offset`.
+bool MoveTo(HANDLE file, uint64_t offset) {
+  LONG high = static_cast<LONG>(offset >> 32);
+  SetLastError(NO_ERROR);
+  return SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFF), &high, FILE_BEGIN) !=
+             INVALID_SET_FILE_POINTER ||
+         GetLastError() == NO_ERROR;
+}
+
 class MappedStorage final : public FileStorage {
  public:
   MappedStorage(HANDLE file, HANDLE mapping, BYTE* view, uint64_t size, bool growable)
@@ -59,12 +68,7 @@ class MappedStorage final : public FileStorage {
     if (m_mapping) CloseHandle(m_mapping);
     m_view = nullptr;
     m_mapping = nullptr;
-    if (m_growable) {
-      LONG high = static_cast<LONG>(length >> 32);
-      ok = ok && SetFilePointer(m_file, static_cast<LONG>(length & 0xFFFFFFFF), &high, FILE_BEGIN) !=
-                     INVALID_SET_FILE_POINTER;
-      ok = ok && SetEndOfFile(m_file) && FlushFileBuffers(m_file);
-    }
+    if (m_growable) ok = ok && MoveTo(m_file, length) && SetEndOfFile(m_file) && FlushFileBuffers(m_file);
     ok = CloseHandle(m_file) && ok;
     m_file = INVALID_HANDLE_VALUE;
     return ok;
@@ -104,27 +108,13 @@ class BufferedStorage final : public FileStorage {
   }
 
   // The file's length becomes `size`, and the volume holds room for it.
-  bool SizeFile(uint64_t size) {
-    LONG high = static_cast<LONG>(size >> 32);
-    SetLastError(NO_ERROR);
-    if (SetFilePointer(m_file, static_cast<LONG>(size & 0xFFFFFFFF), &high, FILE_BEGIN) ==
-            INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR)
-      return false;
-    return SetEndOfFile(m_file) != FALSE;
-  }
+  bool SizeFile(uint64_t size) { return MoveTo(m_file, size) && SetEndOfFile(m_file); }
 
   bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
     if (m_mapped) return m_mapped->ReadAt(offset, buffer, size);
     if (!Inside(offset, size, m_size)) return false;
     auto* out = static_cast<BYTE*>(buffer);
-    if (offset < m_start) {
-      const auto count = static_cast<size_t>(std::min<uint64_t>(size, m_start - offset));
-      if (!FileAt(false, offset, out, count)) return false;
-      offset += count;
-      out += count;
-      size -= count;
-    }
+    if (!BeforeWindow(false, offset, out, size)) return false;
     const uint64_t held = m_start + m_window.size();
     if (size && offset < held) {
       const auto count = static_cast<size_t>(std::min<uint64_t>(size, held - offset));
@@ -144,14 +134,8 @@ class BufferedStorage final : public FileStorage {
     auto* in = static_cast<BYTE*>(const_cast<void*>(buffer));
     const uint64_t end = offset + size;
     if (end > m_start + m_length && !Spill()) return false;
-    if (offset < m_start) {
-      const auto count = static_cast<size_t>(std::min<uint64_t>(size, m_start - offset));
-      if (!FileAt(true, offset, in, count)) return false;
-      offset += count;
-      in += count;
-      size -= count;
-      if (size == 0) return true;
-    }
+    if (!BeforeWindow(true, offset, in, size)) return false;
+    if (size == 0) return true;
     if (end > m_start + m_length) {
       // More than the window holds: straight to the file (the window is empty), which the window
       // follows from then on.
@@ -209,13 +193,19 @@ class BufferedStorage final : public FileStorage {
   }
 
  private:
+  // The part of a transfer that lies before the window goes through the file; the transfer
+  // goes on after it.
+  bool BeforeWindow(bool write, uint64_t& offset, BYTE*& bytes, size_t& size) {
+    if (offset >= m_start) return true;
+    const auto count = static_cast<size_t>(std::min<uint64_t>(size, m_start - offset));
+    if (!FileAt(write, offset, bytes, count)) return false;
+    offset += count;
+    bytes += count;
+    size -= count;
+    return true;
+  }
   bool FileAt(bool write, uint64_t offset, BYTE* buffer, size_t size) {
-    LONG high = static_cast<LONG>(offset >> 32);
-    SetLastError(NO_ERROR);
-    if (SetFilePointer(m_file, static_cast<LONG>(offset & 0xFFFFFFFF), &high, FILE_BEGIN) ==
-            INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR)
-      return false;
+    if (!MoveTo(m_file, offset)) return false;
     DWORD done = 0;
     const BOOL ok = write ? WriteFile(m_file, buffer, static_cast<DWORD>(size), &done, nullptr)
                           : ReadFile(m_file, buffer, static_cast<DWORD>(size), &done, nullptr);
