@@ -278,6 +278,17 @@ struct FileObject::Table {
     items.reserve(room);
     if (!children.empty()) children.reserve(room);
   }
+  // Room for `more` items at once, when a writer brings that many together; a hint only.
+  void RoomFor(size_t more) noexcept {
+    const size_t room = std::max(items.size() + more, items.size() + items.size() / 2);
+    if (room <= items.capacity() && (children.empty() || room <= children.capacity())) return;
+    try {
+      items.reserve(room);
+      if (!children.empty()) children.reserve(room);
+    } catch (const std::bad_alloc&) {
+      // The items still go in one by one.
+    }
+  }
   void Append(const typeItem& item, std::unique_ptr<Table> child) {
     const size_t index = items.size();
     // What may allocate comes first, the index last: a failure leaves the table as it was.
@@ -1201,6 +1212,8 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
   Table& table = *node.table;
   if (!table.Writable()) return E_UNEXPECTED;
   if (count && !values) RAISE(E_POINTER);
+  // A group's values in one batch are mostly new to it: room for them all at once.
+  if (count > 1) table.RoomFor(count);
   for (size_t i = 0; i < count; ++i) {
     ReplaceIn(table, values[i]);
     if (m_log) LogWrite(FileChange::Kind::Value, parent, values[i]);
