@@ -296,14 +296,17 @@ struct FileObject::Table {
       children.reserve(std::max(items.capacity(), index + 1));
       children.resize(index);
     }
+    TagPlaces* places = nullptr;
     if (index + 1 >= kIndexedFrom) {
       if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
       if (!byTag) IndexItems();
-      byTag->Emplace(item.wItemTag, TagPlaces{kNoPlace, 0}).last = static_cast<uint32_t>(index);
+      places = &byTag->Emplace(item.wItemTag, TagPlaces{kNoPlace, 0});
+      places->last = static_cast<uint32_t>(index);
     }
     items.push_back(item);
     if (!children.empty()) children.push_back(std::move(child));
-    Seen(index);
+    if (places && !(item.wItemType & kMarkerBit) && places->first == kNoPlace)
+      places->first = static_cast<uint32_t>(index);
     Sync();
   }
   // The index of the items so far, made whole before it replaces the empty one.
@@ -551,13 +554,12 @@ void FileObject::ReadStored(uint64_t offset, void* buffer, uint64_t size) {
 }
 
 void FileObject::WriteTable(const Table& table, uint32_t offset) {
-  // One buffer serves every table of a close.
+  // One buffer serves every table of a close. The items in memory are the file's records, but
+  // for pNode, which the file holds as 0.
   std::vector<BYTE>& bytes = m_tableBytes;
   bytes.resize(table.items.size() * kItemSize);
-  for (size_t i = 0; i < table.items.size(); ++i) {
-    const typeItem& item = table.items[i];
-    EncodeItem(ItemRecord{item.wItemTag, item.wItemType, item.dwItemCount, item.dwItemValue}, &bytes[i * kItemSize]);
-  }
+  if (!bytes.empty()) std::memcpy(bytes.data(), table.items.data(), bytes.size());
+  for (size_t at = offsetof(typeItem, pNode); at < bytes.size(); at += kItemSize) std::memset(&bytes[at], 0, 4);
   Transfer(true, offset, bytes.size(), bytes.data(), nullptr);
 }
 
