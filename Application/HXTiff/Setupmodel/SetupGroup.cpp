@@ -177,6 +177,11 @@ struct ClassLayout {
   // A copy into a group of the class needs its object: a setter, Transfert or an operation on
   // the children is written by hand.
   bool needsObject = false;
+  // What the plain values (neither texts, blocks nor block sizes) of a group held in memory add to
+  // its size, the same for every group of the class; the others are sized one by one.
+  ULONG plainItems = 0;
+  ULONG plainLarge = 0;
+  std::vector<unsigned> sizedAlone;
 };
 
 const ClassLayout& LayoutOf(const GroupSchema& schema) {
@@ -200,6 +205,16 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
     }
     layout.needsObject = schema.ownCopy;
     for (unsigned i = 0; i < schema.propertyCount; ++i) layout.needsObject |= schema.properties[i].ownSetter;
+    for (unsigned i = 0; i < schema.propertyCount; ++i) {
+      const PropertySchema& p = schema.properties[i];
+      if (layout.sizeOf[i] != kNoSizeItem) continue;  // counted with its block
+      if (IsBlock(p) || IsText(p)) {
+        layout.sizedAlone.push_back(i);
+        continue;
+      }
+      ++layout.plainItems;
+      if (p.elementSize > kInlineBytes) layout.plainLarge += p.elementSize;
+    }
     layout.childNames.reserve(schema.childCount);
     for (size_t i = 0; i < schema.childCount; ++i) {
       layout.childNames.push_back(SysAllocString(schema.children[i].name));
@@ -1746,31 +1761,39 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     ReadChildren();
     ULONG items = 1;  // the name item
     ULONG large = 0;
-    for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
+    auto size = [&](unsigned i) {
       const PropertySchema& p = s.Schema().properties[i];
-      if (s.IsSizeItem(i)) continue;  // counted with its block
+      if (s.IsSizeItem(i)) return;  // counted with its block
       if (IsBlock(p)) {
-        ULONG size = 0;
-        if (!s.StoredBlock(i, size, nullptr)) continue;
+        ULONG bytes = 0;
+        if (!s.StoredBlock(i, bytes, nullptr)) return;
         items += IsSized(p) ? 2 : 1;
-        if (!IsInline(size)) large += size;
-        continue;
+        if (!IsInline(bytes)) large += bytes;
+        return;
       }
       if (IsText(p)) {
         uint64_t characters = s.Text(i).characters.size();
         if (s.InFile()) {
           OwnedText text;
-          if (!ReadStoredText(s.File(), s.node, p, text)) continue;
+          if (!ReadStoredText(s.File(), s.node, p, text)) return;
           characters = SysStringLen(text.Get());
         }
         ++items;
         large += LargeTextBytes(p, characters);
-        continue;
+        return;
       }
       uint64_t value = 0;
-      if (s.InFile() && !ReadStored(s.File(), s.node, p, &value)) continue;
+      if (s.InFile() && !ReadStored(s.File(), s.node, p, &value)) return;
       ++items;
       if (p.elementSize > kInlineBytes) large += p.elementSize;
+    };
+    if (s.InFile()) {
+      for (unsigned i = 0; i < s.Schema().propertyCount; ++i) size(i);
+    } else {
+      // In memory every plain value is held: the class's sum serves.
+      items += s.layout.plainItems;
+      large += s.layout.plainLarge;
+      for (unsigned i : s.layout.sizedAlone) size(i);
     }
     // The children: one item each in this table, then what each occupies itself.
     auto addChild = [&](const ChildSchema& c, IUnknown* element) {
