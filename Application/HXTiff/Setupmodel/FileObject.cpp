@@ -1,6 +1,7 @@
 #include "Application/HXTiff/Setupmodel/FileObject.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -470,14 +471,31 @@ struct FileObject::NamePool {
     size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
   };
   std::unordered_set<std::u16string, Hash, std::equal_to<>> names;
+  // The pooled name last found for a caller's string, by where the caller keeps it: writers pass
+  // the same strings of their classes again and again, and comparing one costs less than hashing
+  // it. A hint only: the text is compared before it serves.
+  struct Recent {
+    const char16_t* at = nullptr;
+    const std::u16string* pooled = nullptr;
+  };
+  std::array<Recent, 256> recent{};
 };
 
 const std::u16string& FileObject::Named(LPCWSTR name) {
   if (!m_names) m_names = std::make_unique<NamePool>();
+  NamePool::Recent& recent = m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 56];
+  if (name && recent.at == name) {
+    // Compared up to the first difference: a shorter name ends there, at its terminator.
+    const std::u16string& pooled = *recent.pooled;
+    size_t same = 0;
+    while (same < pooled.size() && name[same] == pooled[same]) ++same;
+    if (same == pooled.size() && name[same] == 0) return pooled;
+  }
   const std::u16string_view wanted = name ? std::u16string_view(name) : std::u16string_view();
-  const auto found = m_names->names.find(wanted);
-  if (found != m_names->names.end()) return *found;
-  return *m_names->names.emplace(wanted).first;
+  auto found = m_names->names.find(wanted);
+  if (found == m_names->names.end()) found = m_names->names.emplace(wanted).first;
+  recent = NamePool::Recent{name, &*found};
+  return *found;
 }
 
 std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable) {
