@@ -244,14 +244,15 @@ struct FileObject::Table {
   Pool* pool;
   // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
   // last one, which an update changes; so that large groups are not searched item by item. A
-  // table of a few items is searched item by item and has no index: most groups are that small.
+  // table of a few dozen items is searched item by item and has no index: a scan of that many
+  // costs less than keeping an index up to date, and most groups are smaller.
   struct TagPlaces {
     uint32_t first;
     uint32_t last;
   };
   static constexpr size_t kNoItem = SIZE_MAX;
   static constexpr uint32_t kNoPlace = UINT32_MAX;
-  static constexpr size_t kIndexedFrom = 16;  // items
+  static constexpr size_t kIndexedFrom = 32;  // items
   std::unique_ptr<TagIndex<TagPlaces>> byTag;
 
   // Tables are many, and every byte of one counts: what the descriptors hold is kept there alone.
