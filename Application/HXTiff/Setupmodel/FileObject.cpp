@@ -280,17 +280,20 @@ struct FileObject::Table {
     items.reserve(room);
     if (!children.empty()) children.reserve(room);
   }
-  // Room for `more` items at once, when a writer brings that many together; a hint only.
-  void RoomFor(size_t more) noexcept {
-    const size_t room = std::max(items.size() + more, items.size() + items.size() / 2);
-    if (room <= items.capacity() && (children.empty() || room <= children.capacity())) return;
+  // Room for `total` items ahead of time, when a writer knows about how many the table will
+  // hold: a hint only, which never fails.
+  void Reserve(size_t total) noexcept {
+    if (total > UINT32_MAX) return;  // more than a table can hold
+    if (total <= items.capacity() && (children.empty() || total <= children.capacity())) return;
     try {
-      items.reserve(room);
-      if (!children.empty()) children.reserve(room);
+      items.reserve(total);
+      if (!children.empty()) children.reserve(total);
     } catch (const std::bad_alloc&) {
       // The items still go in one by one.
     }
   }
+  // Room for `more` items at once, when a writer brings that many together.
+  void RoomFor(size_t more) noexcept { Reserve(std::max(items.size() + more, items.size() + items.size() / 2)); }
   void Append(const typeItem& item, std::unique_ptr<Table> child) {
     const size_t index = items.size();
     // What may allocate comes first, the index last: a failure leaves the table as it was.
@@ -621,13 +624,7 @@ void FileObject::CreateSection(LPCWSTR name) {
 FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR name, size_t room) {
   auto child = NewTable(GROUP_DESC, &parent, true);
   child->Name(Named(name));
-  if (room > 0 && room < UINT32_MAX) {
-    try {
-      child->items.reserve(room);
-    } catch (const std::bad_alloc&) {
-      // Only room ahead of time: the items still go in one by one.
-    }
-  }
+  child->Reserve(room);
   child->Sync();
   parent.MakeRoom();
   Table& group = *child;
@@ -765,24 +762,21 @@ void FileObject::RecordChanges(std::vector<FileChange>* log) noexcept {
   m_log = log;
 }
 
-void FileObject::Log(FileChange::Kind kind, HXTIFF_NODE_PTR node) const {
-  FileChange change;
+FileChange& FileObject::Log(FileChange::Kind kind, HXTIFF_NODE_PTR node) const {
+  FileChange& change = m_log->emplace_back();
   change.kind = kind;
   change.node = node;
-  m_log->push_back(std::move(change));
+  return change;
 }
 
 void FileObject::LogWrite(FileChange::Kind kind, HXTIFF_NODE_PTR node, const ItemWrite& write) {
-  FileChange change;
-  change.kind = kind;
-  change.node = node;
+  FileChange& change = Log(kind, node);
   change.tag = write.tag;
   change.type = write.type;
   change.typeSize = write.typeSize;
   change.itemCount = write.itemCount;
   const uint64_t bytes = ByteSize(write.typeSize, write.itemCount);
   if (bytes && write.value) change.value.assign(write.value, write.value + bytes);
-  m_log->push_back(std::move(change));
 }
 
 // ---- The operations -----------------------------------------------------------------------
@@ -917,13 +911,10 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
   AppendValue(*created, kGroupNameTag, kTypeString, count, count, reinterpret_cast<const BYTE*>(name));
   *child = reinterpret_cast<HXTIFF_NODE_PTR>(&created->node);
   if (m_log) {
-    FileChange change;
-    change.kind = node.kind == Kind::File ? FileChange::Kind::Other : FileChange::Kind::Group;
-    change.node = parent;
+    FileChange& change = Log(node.kind == Kind::File ? FileChange::Kind::Other : FileChange::Kind::Group, parent);
     change.group = *child;
     change.tag = groupId;
     change.name = name;
-    m_log->push_back(std::move(change));
   }
   return S_OK;
 }
@@ -995,14 +986,7 @@ bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG
 void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
   CSingleLock lock(&m_lock, TRUE);
   const Node node = Find(group);
-  if (node.kind != Kind::Group || !node.table->Writable() || count <= node.table->items.capacity()) return;
-  try {
-    Table& table = *node.table;
-    table.items.reserve(count);
-    if (!table.children.empty()) table.children.reserve(count);
-  } catch (const std::bad_alloc&) {
-    // Only room ahead of time: the items still go in one by one.
-  }
+  if (node.kind == Kind::Group && node.table->Writable()) node.table->Reserve(count);
 }
 
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
@@ -1186,13 +1170,7 @@ HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
     Table* child = table.ChildAt(i);
     if (child && reinterpret_cast<HXTIFF_NODE_PTR>(&child->node) == group) {
       RemoveFrom(table, i);
-      if (m_log) {
-        FileChange change;
-        change.kind = FileChange::Kind::Removed;
-        change.node = parent;
-        change.group = group;
-        m_log->push_back(std::move(change));
-      }
+      if (m_log) Log(FileChange::Kind::Removed, parent).group = group;
       return S_OK;
     }
   }

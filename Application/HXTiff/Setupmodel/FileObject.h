@@ -164,7 +164,8 @@ class FileObject {
   uint64_t ReadLimit() const;
   void ReadStored(uint64_t offset, void* buffer, uint64_t size);
 
-  void Log(FileChange::Kind kind, HXTIFF_NODE_PTR node) const;
+  // The change just told to the log, for the caller to complete.
+  FileChange& Log(FileChange::Kind kind, HXTIFF_NODE_PTR node) const;
   void LogWrite(FileChange::Kind kind, HXTIFF_NODE_PTR node, const ItemWrite& write);
 
   void BuildTable(const std::vector<ItemRecord>& records, Table& into);

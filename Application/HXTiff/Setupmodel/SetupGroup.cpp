@@ -1142,6 +1142,30 @@ bool CHXTGroupBase::DirectCopies() { return g_directCopies.load(std::memory_orde
 
 void CHXTGroupBase::SetDirectCopies(bool direct) { g_directCopies.store(direct, std::memory_order_relaxed); }
 
+HRESULT CHXTGroupBase::GiveProperty(unsigned property, void* target, CHXTGroupBase* twin) {
+  State& s = *m_state;
+  const PropertySchema& p = s.Schema().properties[property];
+  if (IsBlock(p)) {
+    std::vector<BYTE> bytes;
+    ULONG size = 0;
+    if (!s.StoredBlock(property, size, &bytes)) return S_FALSE;
+    const BlockValue block{bytes.data(), size};
+    return twin ? twin->PutBlock(property, block.data, block.size) : p.copyTo(target, &block);
+  }
+  if (IsText(p)) {
+    OwnedText text;
+    const bool exists =
+        s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.Text(property)), true);
+    if (!exists) return S_FALSE;
+    BSTR given = text.Get();
+    return twin ? twin->PutValue(property, &given) : p.copyTo(target, &given);
+  }
+  uint64_t value = 0;
+  const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.ValueOf(property), true);
+  if (!exists) return S_FALSE;
+  return twin ? twin->PutValue(property, &value) : p.copyTo(target, &value);
+}
+
 void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
   const State& s = *m_state;
   const State& d = *twin.m_state;
@@ -1195,26 +1219,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
       // place in the order of the writes.
       if (!twin) Check(E_UNEXPECTED, targetUnknown, targetIid);
       if (file) flush();
-      HRESULT hr = S_OK;
-      if (IsBlock(p)) {
-        std::vector<BYTE> bytes;
-        ULONG size = 0;
-        if (!s.StoredBlock(i, size, &bytes)) continue;
-        const BlockValue block{bytes.data(), size};
-        hr = p.ownSetter ? p.copyTo(target, &block) : twin->PutBlock(i, block.data, block.size);
-      } else if (IsText(p)) {
-        OwnedText text;
-        const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.Text(i)), true);
-        if (!exists) continue;
-        BSTR given = text.Get();
-        hr = p.ownSetter ? p.copyTo(target, &given) : twin->PutValue(i, &given);
-      } else {
-        uint64_t value = 0;
-        const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.ValueOf(i), true);
-        if (!exists) continue;
-        hr = p.ownSetter ? p.copyTo(target, &value) : twin->PutValue(i, &value);
-      }
-      Check(hr, targetUnknown, targetIid);
+      Check(GiveProperty(i, target, p.ownSetter ? nullptr : twin), targetUnknown, targetIid);
       continue;
     }
     // The memory-mode value as the setter would write it.
@@ -1272,26 +1277,8 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
     auto copyProperties = [&] {
       if (twin) return CopyPropertiesTo(*twin, target.Get());
       for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
-        const PropertySchema& p = s.Schema().properties[i];
         if (s.IsSizeItem(i)) continue;  // written with its block
-        if (IsBlock(p)) {
-          std::vector<BYTE> bytes;
-          ULONG size = 0;
-          if (!s.StoredBlock(i, size, &bytes)) continue;
-          const BlockValue block{bytes.data(), size};
-          Check(p.copyTo(target.Get(), &block), targetUnknown, *s.Schema().iid);
-          continue;
-        }
-        if (IsText(p)) {
-          OwnedText text;
-          const bool exists = s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.Text(i)), true);
-          BSTR given = text.Get();
-          if (exists) Check(p.copyTo(target.Get(), &given), targetUnknown, *s.Schema().iid);
-          continue;
-        }
-        uint64_t value = 0;
-        const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.ValueOf(i), true);
-        if (exists) Check(p.copyTo(target.Get(), &value), targetUnknown, *s.Schema().iid);
+        Check(GiveProperty(i, target.Get(), nullptr), targetUnknown, *s.Schema().iid);
       }
     };
     if (!s.Schema().childrenFirst) copyProperties();
@@ -1456,23 +1443,19 @@ bool CHXTGroupBase::ShadowOf(CHXTGroupBase& group, Shadow& shadow) {
   group.ReadChildren();
   shadow.node = g.node;
   shadow.kinds.assign(g.Schema().childCount, {});
-  auto add = [&](size_t kind, IUnknown* child) {
-    CHXTGroupBase* engine = Of(child);
-    if (!engine || engine->m_state->file != g.file) return false;
-    shadow.kinds[kind].emplace_back();
-    return ShadowOf(*engine, shadow.kinds[kind].back());
-  };
-  for (size_t i = 0; i < g.Schema().childCount; ++i) {
-    if (g.kinds[i].single && !add(i, g.kinds[i].single)) return false;
-    if (!g.kinds[i].list) continue;
-    const ULONG count = g.Count(static_cast<unsigned>(i));
-    for (ULONG n = 0; n < count; ++n) {
-      IUnknownPtr element;
-      Check(g.kinds[i].list->GetAt(n, &element), g.kinds[i].list, IID_IObjectsContainer);
-      if (!add(i, element)) return false;
-    }
+  // Every child must be an engine group of the same file; the walk stops at the first that is not.
+  bool shadowed = true;
+  for (size_t i = 0; shadowed && i < g.Schema().childCount; ++i) {
+    g.EachHeld(i, [&](IUnknown* child) {
+      CHXTGroupBase* engine = shadowed ? Of(child) : nullptr;
+      if (!engine || engine->m_state->file != g.file) {
+        shadowed = false;
+        return;
+      }
+      shadowed = ShadowOf(*engine, shadow.kinds[i].emplace_back());
+    });
   }
-  return true;
+  return shadowed;
 }
 
 bool CHXTGroupBase::WriteDirect(CHXTGroupBase& twin) {

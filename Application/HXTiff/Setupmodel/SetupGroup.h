@@ -235,6 +235,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   struct State;
   const void* MemberBytes(unsigned property, size_t size) const;
   HRESULT KeepBytes(unsigned property, const void* value, size_t size);
+  // Property `property` of this group to a destination: into `twin`'s engine when there is one,
+  // else through `target`'s setter (the destination's class interface). S_FALSE, with nothing
+  // given, when this group holds no value of it.
+  HRESULT GiveProperty(unsigned property, void* target, CHXTGroupBase* twin);
   // The properties of this group into `twin`, a group of the same class whose class interface
   // is `target`.
   void CopyPropertiesTo(CHXTGroupBase& twin, void* target);

@@ -15,6 +15,19 @@
 namespace document_test {
 namespace {
 
+// An ultrasound document grown to `groups` channel groups of at least `contexts` contexts each;
+// `each` is handed every one of those contexts with its group's and its own number.
+template <typename Each>
+void GrowContexts(IHXTIFF50* document, ULONG groups, ULONG contexts, Each each) {
+  ISetupPtr setup = document->GetSetupGroupValue();
+  while (setup->GetGroupUTQtyValue() < groups) setup->AddGroupUTValue();
+  for (ULONG g = 0; g < groups; ++g) {
+    IGroupUTPtr group = setup->GetGroupUTValue(g);
+    while (group->GetContextQtyValue() < contexts) group->AddContextValue();
+    for (ULONG c = 0; c < contexts; ++c) each(g, c, group->GetContextValue(c));
+  }
+}
+
 class DocumentKinds : public Document, public ::testing::WithParamInterface<E_HXTIFF_FILE_TYPE> {};
 
 TEST_P(DocumentKinds, SavedReopenedCopiedAndSavedAgainGivesTheSameBytes) {
@@ -85,17 +98,11 @@ void BringThePaletteCycleToItsStart(IHXTIFF50* scratch) {
 TEST_F(Document, ALargeSetupKeepsItsExactBytes) {
   BringThePaletteCycleToItsStart(Memory(E_HXTIFF_FILE_TYPE_UT));
   IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
-  ISetupPtr setup = document->GetSetupGroupValue();
-  while (setup->GetGroupUTQtyValue() < 3) setup->AddGroupUTValue();
-  for (ULONG g = 0; g < 3; ++g) {
-    IGroupUTPtr group = setup->GetGroupUTValue(g);
-    while (group->GetContextQtyValue() < 12) group->AddContextValue();
-    for (ULONG c = 0; c < 12; ++c) {
-      IVqdUT_ContextPtr context = group->GetContextValue(c);
-      ASSERT_EQ(context->SetGain(10.0 + g + c * 0.5), S_OK);
-      for (ULONG gate = 0; gate < c % 3; ++gate) context->AddGateValue();
-    }
-  }
+  GrowContexts(document, 3, 12, [](ULONG g, ULONG c, IVqdUT_ContextPtr context) {
+    ASSERT_EQ(context->SetGain(10.0 + g + c * 0.5), S_OK);
+    for (ULONG gate = 0; gate < c % 3; ++gate) context->AddGateValue();
+  });
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(Save(document, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
   const std::string first = Host(kFirst);
   EXPECT_EQ(first.size(), 221524u);
@@ -617,18 +624,11 @@ TEST_F(Document, ASaveThatFailsHalfWayLeavesThePreviousFile) {
 // notes) and a block (a palette's colours), each context and gate with values of its own.
 IHXTIFF50Ptr NestedDocument(Documents& documents) {
   IHXTIFF50Ptr document = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
-  ISetupPtr setup = document->GetSetupGroupValue();
-  while (setup->GetGroupUTQtyValue() < 3) setup->AddGroupUTValue();
-  for (ULONG g = 0; g < 3; ++g) {
-    IGroupUTPtr group = setup->GetGroupUTValue(g);
-    while (group->GetContextQtyValue() < 4) group->AddContextValue();
-    for (ULONG c = 0; c < 4; ++c) {
-      IVqdUT_ContextPtr context = group->GetContextValue(c);
-      EXPECT_EQ(context->SetGain(20.0 + g + c * 0.25), S_OK);
-      while (context->GetGateQtyValue() > c % 3 + 1) EXPECT_EQ(context->RemoveGate(context->GetGateQtyValue() - 1), S_OK);
-      for (ULONG n = 0; n < context->GetGateQtyValue(); ++n) EXPECT_EQ(context->GetGateValue(n)->SetStart(g + c + n * 1e-6), S_OK);
-    }
-  }
+  GrowContexts(document, 3, 4, [](ULONG g, ULONG c, IVqdUT_ContextPtr context) {
+    EXPECT_EQ(context->SetGain(20.0 + g + c * 0.25), S_OK);
+    while (context->GetGateQtyValue() > c % 3 + 1) EXPECT_EQ(context->RemoveGate(context->GetGateQtyValue() - 1), S_OK);
+    for (ULONG n = 0; n < context->GetGateQtyValue(); ++n) EXPECT_EQ(context->GetGateValue(n)->SetStart(g + c + n * 1e-6), S_OK);
+  });
   EXPECT_EQ(document->GetGeneralInformationGroupValue()->SetNotes(_bstr_t(u"weld 7")), S_OK);
   return document;
 }
