@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstddef>
+#include <vector>
 
+#include "Platform/Kernel/Sanitizers.h"
 #include "Platform/Win32.h"
 
 TEST(MemoryTest, LocalBlocksKeepTheirSizeAndFlags) {
@@ -64,4 +67,22 @@ TEST(MemoryTest, FixedGlobalBlocksAreTheirOwnHandle) {
   SetLastError(0);
   EXPECT_EQ(GlobalAlloc(0x8000, 4), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(MemoryTest, FreedHeapStaysWithTheProgram) {
+#if defined(TESSIVOR_ADDRESS_SANITIZER) || defined(TESSIVOR_THREAD_SANITIZER)
+  GTEST_SKIP() << "a sanitizer's allocator keeps a heap of its own";
+#else
+  // 16 MiB in blocks of 64 KiB, freed from the heap's top down.
+  std::vector<void*> blocks;
+  for (int i = 0; i < 256; ++i) blocks.push_back(malloc(64 << 10));
+  const size_t grown = mallinfo2().arena;
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) free(*it);
+  EXPECT_GE(mallinfo2().arena + (1 << 20), grown) << "the heap gave its top back to the host";
+  // A block of 1.5 MiB comes from the heap too, not from a mapping of its own.
+  const size_t mapped = mallinfo2().hblkhd;
+  void* large = malloc(3 << 19);
+  EXPECT_EQ(mallinfo2().hblkhd, mapped);
+  free(large);
+#endif
 }
