@@ -570,19 +570,33 @@ void FileObject::Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buff
   }
 }
 
+void FileObject::Put(uint32_t offset, uint64_t size, const BYTE* bytes) {
+  // Where the storage keeps the bytes when it can give that place, else through a transfer.
+  if (BYTE* out = size ? m_storage->Claim(offset, static_cast<size_t>(size)) : nullptr) {
+    std::memcpy(out, bytes, static_cast<size_t>(size));
+    return;
+  }
+  Transfer(true, offset, size, const_cast<BYTE*>(bytes), nullptr);
+}
+
 void FileObject::ReadStored(uint64_t offset, void* buffer, uint64_t size) {
   if (!Inside(offset, size, ReadLimit())) RAISE(kCorruptFile);
   if (!m_storage->ReadAt(offset, buffer, static_cast<size_t>(size))) RAISE(kUnexpected);
 }
 
 void FileObject::WriteTable(const Table& table, uint32_t offset) {
-  // One buffer serves every table of a close. The items in memory are the file's records, but
-  // for pNode, which the file holds as 0.
-  std::vector<BYTE>& bytes = m_tableBytes;
-  bytes.resize(table.items.size() * kItemSize);
-  if (!bytes.empty()) std::memcpy(bytes.data(), table.items.data(), bytes.size());
-  for (size_t at = offsetof(typeItem, pNode); at < bytes.size(); at += kItemSize) std::memset(&bytes[at], 0, 4);
-  Transfer(true, offset, bytes.size(), bytes.data(), nullptr);
+  // The items in memory are the file's records, but for pNode, which the file holds as 0.
+  const size_t size = table.items.size() * kItemSize;
+  BYTE* out = size ? m_storage->Claim(offset, size) : nullptr;
+  const bool inPlace = out != nullptr;
+  if (!inPlace) {
+    // One buffer serves every table of a close that the storage cannot take in place.
+    m_tableBytes.resize(size);
+    out = m_tableBytes.data();
+  }
+  if (size) std::memcpy(out, table.items.data(), size);
+  for (size_t at = offsetof(typeItem, pNode); at < size; at += kItemSize) std::memset(out + at, 0, 4);
+  if (!inPlace) Transfer(true, offset, size, out, nullptr);
 }
 
 // ---- Building the tree ------------------------------------------------------------------
@@ -597,7 +611,7 @@ void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t cou
     StoreInline(item.dwItemValue, value, static_cast<size_t>(byteSize));
   } else {
     item.dwItemValue = Place(byteSize);
-    Transfer(true, item.dwItemValue, byteSize, const_cast<BYTE*>(value), nullptr);
+    Put(item.dwItemValue, byteSize, value);
     item.pNode = static_cast<uint32_t>(byteSize);
   }
   table.Append(item, nullptr);
@@ -1211,6 +1225,7 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
   Table& table = *node.table;
   if (!table.Writable()) return E_UNEXPECTED;
   if (count && !values) RAISE(E_POINTER);
+  if (!m_log && AppendRun(table, values, count)) return S_OK;
   // A group's values in one batch are mostly new to it: room for them all at once.
   if (count > 1) table.RoomFor(count);
   for (size_t i = 0; i < count; ++i) {
@@ -1247,7 +1262,7 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
     const uint32_t held = Table::Placed(table.items[index]);
     const bool inPlace = oldBytes == bytes && held != 0 && held >= bytes;
     stored = inPlace ? table.items[index].dwItemValue : Place(bytes);
-    Transfer(true, stored, bytes, const_cast<BYTE*>(value), nullptr);
+    Put(stored, bytes, value);
     placed = inPlace ? held : static_cast<uint32_t>(bytes);
   }
   typeItem& item = table.items[index];
@@ -1257,6 +1272,47 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
   item.dwItemValue = stored;
   item.pNode = placed;
   table.Seen(index);
+}
+
+bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) {
+  // A batch of values new to a small table, as a group copied into a file being written brings
+  // them, goes in as one run: its bytes placed together and its items appended at once, the same
+  // file as one by one. Any other batch, or one that would fail, goes value by value.
+  const size_t had = table.items.size();
+  if (count == 0 || table.byTag || had + count >= Table::kIndexedFrom) return false;
+  uint64_t outOfLine = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const ItemWrite& write = values[i];
+    if (write.type == kTypeGroup || (write.type & kMarkerBit)) return false;
+    const uint64_t bytes = ByteSize(write.typeSize, write.itemCount);
+    if (bytes > UINT32_MAX || (bytes && !write.value)) return false;
+    // A tag already there, in the table or earlier in the batch, is replaced.
+    for (size_t k = 0; k < had; ++k)
+      if (table.items[k].wItemTag == write.tag) return false;
+    for (size_t k = 0; k < i; ++k)
+      if (values[k].tag == write.tag) return false;
+    if (!IsInline(bytes)) outOfLine += bytes;
+  }
+  table.items.reserve(had + count);
+  if (!table.children.empty()) table.children.reserve(had + count);
+  uint32_t at = outOfLine ? Place(outOfLine) : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const auto [tag, type, typeSize, itemCount, value] = values[i];
+    const uint64_t bytes = ByteSize(typeSize, itemCount);
+    typeItem item{tag, type, itemCount, 0, 0};
+    if (IsInline(bytes)) {
+      StoreInline(item.dwItemValue, value, static_cast<size_t>(bytes));
+    } else {
+      Put(at, bytes, value);
+      item.dwItemValue = at;
+      item.pNode = static_cast<uint32_t>(bytes);
+      at += static_cast<uint32_t>(bytes);
+    }
+    table.items.push_back(item);
+    if (!table.children.empty()) table.children.emplace_back();
+  }
+  table.Sync();
+  return true;
 }
 
 HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,

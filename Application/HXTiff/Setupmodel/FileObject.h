@@ -153,6 +153,7 @@ class FileObject {
   void CreateSection(LPCWSTR name);
   Table& AppendGroup(Table& parent, USHORT tag, LPCWSTR name, size_t room);
   void ReplaceIn(Table& table, const ItemWrite& write);
+  bool AppendRun(Table& table, const ItemWrite* values, size_t count);
   void AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
                    const BYTE* value);
   uint32_t Place(uint64_t size);
@@ -161,6 +162,8 @@ class FileObject {
   void RemoveFrom(Table& parent, size_t index);
   void WriteTable(const Table& table, uint32_t offset);
   void Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buffer, LONG* progress);
+  // Bytes placed: written, or put where the storage keeps them.
+  void Put(uint32_t offset, uint64_t size, const BYTE* bytes);
   uint64_t ReadLimit() const;
   void ReadStored(uint64_t offset, void* buffer, uint64_t size);
 

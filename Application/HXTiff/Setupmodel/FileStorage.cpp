@@ -42,6 +42,10 @@ class MappedStorage final : public FileStorage {
     return true;
   }
 
+  BYTE* Claim(uint64_t offset, size_t size) override {
+    return m_growable && Inside(offset, size, m_size) ? m_view + offset : nullptr;
+  }
+
   bool Reserve(uint64_t end) override {
     if (end <= m_size) return true;
     if (!m_growable || end > kLargestFile) return false;
@@ -100,9 +104,8 @@ constexpr uint64_t kLargestWindow = 1024 * 1024;
 
 class BufferedStorage final : public FileStorage {
  public:
-  BufferedStorage(HANDLE file, uint64_t size, size_t window) : m_file(file), m_size(size), m_length(window) {
-    m_window.reserve(window);
-  }
+  BufferedStorage(HANDLE file, uint64_t size, size_t window)
+      : m_file(file), m_size(size), m_window(window ? new BYTE[window] : nullptr), m_length(window) {}
   ~BufferedStorage() override {
     if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
   }
@@ -115,10 +118,10 @@ class BufferedStorage final : public FileStorage {
     if (!Inside(offset, size, m_size)) return false;
     auto* out = static_cast<BYTE*>(buffer);
     if (!BeforeWindow(false, offset, out, size)) return false;
-    const uint64_t held = m_start + m_window.size();
+    const uint64_t held = m_start + m_held;
     if (size && offset < held) {
       const auto count = static_cast<size_t>(std::min<uint64_t>(size, held - offset));
-      std::memcpy(out, m_window.data() + (offset - m_start), count);
+      std::memcpy(out, m_window.get() + (offset - m_start), count);
       out += count;
       size -= count;
     }
@@ -144,13 +147,20 @@ class BufferedStorage final : public FileStorage {
       return true;
     }
     const auto at = static_cast<size_t>(offset - m_start);
-    if (at == m_window.size()) {
-      m_window.insert(m_window.end(), in, in + size);
-    } else {
-      if (m_window.size() < at + size) m_window.resize(at + size);
-      std::memcpy(m_window.data() + at, in, size);
-    }
+    if (at > m_held) std::memset(m_window.get() + m_held, 0, at - m_held);  // a gap reads as zeros
+    std::memcpy(m_window.get() + at, in, size);
+    m_held = std::max(m_held, at + size);
     return true;
+  }
+
+  BYTE* Claim(uint64_t offset, size_t size) override {
+    if (m_mapped) return m_mapped->Claim(offset, size);
+    // Only bytes that follow those held and fit in a window.
+    if (size == 0 || size > m_length || offset != m_start + m_held || !Inside(offset, size, m_size)) return nullptr;
+    if (offset + size > m_start + m_length && !Spill()) return nullptr;
+    BYTE* at = m_window.get() + m_held;
+    m_held += size;
+    return at;
   }
 
   bool Reserve(uint64_t end) override {
@@ -179,7 +189,7 @@ class BufferedStorage final : public FileStorage {
       }
       m_mapped = std::make_unique<MappedStorage>(m_file, mapping, view, m_size, true);
       m_file = INVALID_HANDLE_VALUE;
-      decltype(m_window)().swap(m_window);
+      m_window.reset();
     }
     return m_mapped->View();
   }
@@ -213,17 +223,18 @@ class BufferedStorage final : public FileStorage {
   }
   // The window goes to the file, and starts again after it.
   bool Spill() {
-    if (!m_window.empty() && !FileAt(true, m_start, m_window.data(), m_window.size())) return false;
-    m_start += m_window.size();
-    m_window.clear();
+    if (m_held && !FileAt(true, m_start, m_window.get(), m_held)) return false;
+    m_start += m_held;
+    m_held = 0;
     return true;
   }
 
   HANDLE m_file;
   uint64_t m_size;        // the file's length: what may be written
   uint64_t m_start = 0;   // the file offset of the window's first byte
-  std::vector<BYTE> m_window;
-  size_t m_length;  // the most the window holds
+  std::unique_ptr<BYTE[]> m_window;
+  size_t m_held = 0;  // bytes in the window
+  size_t m_length;    // the most the window holds
   std::unique_ptr<MappedStorage> m_mapped;
 };
 

@@ -17,6 +17,9 @@ class FileStorage : public ByteSource {
   virtual ~FileStorage() = default;
 
   virtual bool WriteAt(uint64_t offset, const void* buffer, size_t size) = 0;
+  // Where the `size` bytes at `offset` of a file being written can be put directly, or null when
+  // they must go through WriteAt. The caller puts every one of them there before its next call.
+  virtual BYTE* Claim(uint64_t /*offset*/, size_t /*size*/) { return nullptr; }
   // Makes [0, end) writable; a mapped file grows, in place, when it must.
   virtual bool Reserve(uint64_t end) = 0;
   // Base of the mapped view (file offset 0), or null. A file being written is mapped now if it

@@ -46,6 +46,21 @@ class WrittenStorage : public ::testing::Test {
     if (model.size() < offset + size) model.resize(offset + size, '\0');
     model.replace(offset, size, bytes);
   }
+  // The same through a place the storage gives, or WriteAt where it gives none, as a file object
+  // puts its bytes; true when it gave one.
+  bool Put(FileStorage& storage, uint64_t offset, size_t size, char seed) {
+    BYTE* place = storage.Claim(offset, size);
+    if (!place) {
+      Write(storage, offset, size, seed);
+      return false;
+    }
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7);
+    std::memcpy(place, bytes.data(), size);
+    if (model.size() < offset + size) model.resize(offset + size, '\0');
+    model.replace(offset, size, bytes);
+    return true;
+  }
   // Every range asked for reads as the model has it, zeros past what was written.
   void ExpectReads(FileStorage& storage, uint64_t offset, size_t size) {
     std::string read(size, '\x55');
@@ -95,6 +110,43 @@ TEST_F(WrittenStorage, EveryByteLandsAtItsOffset) {
     ASSERT_TRUE(storage->Finish(end));
     EXPECT_TRUE(HostContent() == model.substr(0, end)) << "the saved file";
   }
+}
+
+// A place is given for bytes that follow the newest ones, when they fit in a window (the full
+// window goes to the file first); bytes behind them, after a gap or larger than a window go
+// through WriteAt. Once mapped, every place in the file is given. Either way each byte lands at
+// its offset.
+TEST_F(WrittenStorage, PlacesGivenHoldTheirBytesWhereTheyBelong) {
+  const uint64_t window = 1 * kMiB;
+  auto storage = Create(8 * kMiB);
+  ASSERT_NE(storage, nullptr);
+  uint64_t end = 0;
+  size_t given = 0;
+  for (int i = 0; end < 2 * window + 5000; ++i) {
+    const size_t size = 16 + (i * 53) % 4000;
+    given += Put(*storage, end, size, static_cast<char>(i)) ? 1 : 0;
+    end += size;
+  }
+  EXPECT_GT(given, 500u) << "every append that fits is given a place";
+  struct Row {
+    int64_t from;  // from the end
+    size_t size;
+    const char* what;
+  } refused[] = {{-100, 50, "behind the newest bytes"}, {-10, 20, "over the newest bytes"},
+                 {100, 50, "after a gap"}, {0, size_t(window) + 1, "larger than a window"}};
+  for (const Row& row : refused) {
+    EXPECT_FALSE(Put(*storage, end + row.from, row.size, 'r')) << row.what;
+    end = std::max<uint64_t>(end, end + row.from + row.size);
+  }
+  EXPECT_TRUE(Put(*storage, end, 300, 's')) << "after bytes that went through WriteAt";
+  end += 300;
+  ExpectReads(*storage, 0, size_t(end));
+  BYTE* view = storage->View();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(Put(*storage, 1000, 64, 'm')) << "mapped: anywhere in the file";
+  EXPECT_EQ(storage->Claim(storage->Size() - 4, 8), nullptr) << "past the file's length";
+  ASSERT_TRUE(storage->Finish(end));
+  EXPECT_TRUE(HostContent() == model);
 }
 
 // A view asked for half way holds what was written before, and bytes written through it or after

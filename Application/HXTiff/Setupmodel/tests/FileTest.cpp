@@ -2,6 +2,7 @@
 #include <thread>
 #include <vector>
 
+#include "Application/HXTiff/Setupmodel/File.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 
@@ -266,6 +267,63 @@ TEST_F(File, AReplacementChoosesItsPlaceByTheOldCount) {
     EXPECT_EQ(back, then);
     EXPECT_EQ(Get<double>(section, 0x4002), 9.0) << "the value behind is untouched";
     ASSERT_EQ(file->Close(0), S_OK);
+  }
+}
+
+// A batch of values does to a group what its writes do one by one: values new to it, beside a
+// group and a value it holds, replacing one of its own or one earlier in the batch, enough to
+// index the group, empty ones, and a write that fails half way. Both files are saved byte for
+// byte the same.
+TEST_F(File, ABatchOfValuesIsItsWritesOneByOne) {
+  const double d[2] = {1.5, -2.25};
+  const uint32_t number = 0x01020304;
+  const std::u16string text = u"batched text";
+  auto textWrite = [&](USHORT tag) {
+    return hxtiff::ItemWrite{tag, hxt_TYPE_STRING, 2, static_cast<ULONG>(text.size() + 1),
+                             reinterpret_cast<const BYTE*>(text.c_str())};
+  };
+  const hxtiff::ItemWrite doubles{0x4010, hxt_TYPE_DOUBLE, 8, 2, reinterpret_cast<const BYTE*>(d)};
+  const hxtiff::ItemWrite inlined{0x4011, hxt_TYPE_ULONG, 4, 1, reinterpret_cast<const BYTE*>(&number)};
+  const hxtiff::ItemWrite empty{0x4012, hxt_TYPE_UCHAR, 1, 0, nullptr};
+  struct Case {
+    const char* what;
+    size_t heldValues;  // values the group holds before the batch: tags 0x4100 on
+    std::vector<hxtiff::ItemWrite> batch;
+    bool fails;
+  };
+  std::vector<hxtiff::ItemWrite> many;
+  for (USHORT tag = 0x4200; tag < 0x420F; ++tag) many.push_back(textWrite(tag));
+  const Case cases[] = {
+      {"new values", 0, {doubles, inlined, textWrite(0x4013), empty}, false},
+      {"one the group holds", 2, {doubles, {0x4101, hxt_TYPE_DOUBLE, 8, 1, reinterpret_cast<const BYTE*>(d)}}, false},
+      {"one twice", 0, {doubles, inlined, {0x4010, hxt_TYPE_DOUBLE, 8, 1, reinterpret_cast<const BYTE*>(d + 1)}}, false},
+      {"enough to index the group", 20, many, false},
+      {"a group half way", 1, {doubles, {0x4014, hxtiff::kTypeGroup, 4, 1, reinterpret_cast<const BYTE*>(&number)}, inlined},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string saved[2];
+    for (const bool batched : {true, false}) {
+      HXTIFF_NODE_PTR section = CreateWithSection(batched ? u"\\User\\Batched.hxt" : u"\\User\\Single.hxt");
+      HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Batched_GROUP");
+      Group(group, 0x6001, u"Child_GROUP");
+      for (size_t i = 0; i < c.heldValues; ++i) ASSERT_EQ(Put(group, static_cast<USHORT>(0x4100 + i), hxt_TYPE_DOUBLE, d[1]), S_OK);
+      HRESULT hr = S_OK;
+      if (batched) {
+        hr = CoFile::Of(file)->ReplaceItemValues(group, c.batch.data(), c.batch.size());
+      } else {
+        for (const hxtiff::ItemWrite& w : c.batch) {
+          hr = file->ReplaceItemValue(group, w.tag, w.type, w.typeSize, w.itemCount, const_cast<BYTE*>(w.value));
+          if (FAILED(hr)) break;
+        }
+      }
+      EXPECT_EQ(FAILED(hr), c.fails) << std::hex << hr;
+      ASSERT_EQ(file->Close(1), S_OK);
+      saved[batched] = HostContent(batched ? "User/Batched.hxt" : "User/Single.hxt");
+    }
+    EXPECT_FALSE(saved[1].empty());
+    EXPECT_TRUE(saved[0] == saved[1]) << "the two files differ";
   }
 }
 
