@@ -178,12 +178,6 @@ ItemRecord DecodeItem(const uint8_t* bytes) {
   return ItemRecord{Get16(bytes), Get16(bytes + 2), Get32(bytes + 4), Get32(bytes + 8)};
 }
 
-void StoreInline(uint32_t& field, const void* value, size_t size) {
-  uint8_t bytes[kInlineBytes] = {};
-  if (size) std::memcpy(bytes, value, size < kInlineBytes ? size : kInlineBytes);
-  field = Get32(bytes);
-}
-
 void LoadInline(uint32_t field, void* value, size_t size) {
   uint8_t bytes[kInlineBytes];
   Put32(bytes, field);

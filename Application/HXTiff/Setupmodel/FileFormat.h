@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,11 @@ void EncodeItem(const ItemRecord& item, uint8_t* bytes);
 ItemRecord DecodeItem(const uint8_t* bytes);
 
 // The first bytes of a 32-bit field as they lie on disk, for values kept inside an item.
-void StoreInline(uint32_t& field, const void* value, size_t size);
+inline void StoreInline(uint32_t& field, const void* value, size_t size) {
+  uint8_t bytes[kInlineBytes] = {};
+  if (size) std::memcpy(bytes, value, size < kInlineBytes ? size : kInlineBytes);
+  field = uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
+}
 void LoadInline(uint32_t field, void* value, size_t size);
 
 // Reads bytes of a file at absolute offsets; false when they cannot be read.

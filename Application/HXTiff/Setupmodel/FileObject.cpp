@@ -1280,22 +1280,34 @@ bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) 
   // file as one by one. Any other batch, or one that would fail, goes value by value.
   const size_t had = table.items.size();
   if (count == 0 || table.byTag || had + count >= Table::kIndexedFrom) return false;
+  // A tag already there, in the table or earlier in the batch, is replaced: the tags seen so far
+  // by their low bits, so that only a tag that shares them is looked for.
+  uint64_t seen = 0;
+  auto bit = [](USHORT tag) { return uint64_t{1} << (tag & 63); };
+  for (size_t k = 0; k < had; ++k) seen |= bit(table.items[k].wItemTag);
   uint64_t outOfLine = 0;
   for (size_t i = 0; i < count; ++i) {
     const ItemWrite& write = values[i];
     if (write.type == kTypeGroup || (write.type & kMarkerBit)) return false;
     const uint64_t bytes = ByteSize(write.typeSize, write.itemCount);
     if (bytes > UINT32_MAX || (bytes && !write.value)) return false;
-    // A tag already there, in the table or earlier in the batch, is replaced.
-    for (size_t k = 0; k < had; ++k)
-      if (table.items[k].wItemTag == write.tag) return false;
-    for (size_t k = 0; k < i; ++k)
-      if (values[k].tag == write.tag) return false;
+    if (seen & bit(write.tag)) {
+      for (size_t k = 0; k < had; ++k)
+        if (table.items[k].wItemTag == write.tag) return false;
+      for (size_t k = 0; k < i; ++k)
+        if (values[k].tag == write.tag) return false;
+    }
+    seen |= bit(write.tag);
     if (!IsInline(bytes)) outOfLine += bytes;
   }
   table.items.reserve(had + count);
   if (!table.children.empty()) table.children.reserve(had + count);
-  uint32_t at = outOfLine ? Place(outOfLine) : 0;
+  uint32_t at = 0;
+  BYTE* out = nullptr;
+  if (outOfLine) {
+    at = Place(outOfLine);
+    out = m_storage->Claim(at, static_cast<size_t>(outOfLine));
+  }
   for (size_t i = 0; i < count; ++i) {
     const auto [tag, type, typeSize, itemCount, value] = values[i];
     const uint64_t bytes = ByteSize(typeSize, itemCount);
@@ -1303,7 +1315,12 @@ bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) 
     if (IsInline(bytes)) {
       StoreInline(item.dwItemValue, value, static_cast<size_t>(bytes));
     } else {
-      Put(at, bytes, value);
+      if (out) {
+        std::memcpy(out, value, static_cast<size_t>(bytes));
+        out += bytes;
+      } else {
+        Transfer(true, at, bytes, const_cast<BYTE*>(value), nullptr);
+      }
       item.dwItemValue = at;
       item.pNode = static_cast<uint32_t>(bytes);
       at += static_cast<uint32_t>(bytes);

@@ -1184,27 +1184,33 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
   const IID& targetIid = target ? *schema.iid : IID_IFile;
   // The batch's room is the thread's, kept from one group to the next: a save copies tens of
   // thousands of groups. Taken while in use, so that a copy run from a setter has its own.
-  thread_local std::vector<ItemWrite> spareBatch;
-  thread_local std::vector<ULONG> spareSizes;
-  std::vector<ItemWrite> batch;
-  std::vector<ULONG> sizes;  // of the sized blocks in the batch, which their size items point at
-  std::vector<BYTE> zeros;   // the bytes of a fixed block never written
+  struct Room {
+    std::vector<ItemWrite> batch;
+    std::vector<ULONG> sizes;  // of the sized blocks in the batch, which their size items point at
+  };
+  thread_local Room spareRoom;
+  Room room;
+  std::vector<ItemWrite>& batch = room.batch;
+  std::vector<ULONG>& sizes = room.sizes;
+  std::vector<BYTE> zeros;  // the bytes of a fixed block never written
+  Room* spare = nullptr;
   if (file) {
-    batch.swap(spareBatch);
-    sizes.swap(spareSizes);
+    spare = &spareRoom;
+    std::swap(room, *spare);
     batch.clear();
     sizes.clear();
     batch.reserve(schema.propertyCount);
     sizes.reserve(s.layout.blocks);
   }
   struct GiveBack {
-    std::vector<ItemWrite>& batch;
-    std::vector<ULONG>& sizes;
+    Room& room;
+    Room* spare;
     ~GiveBack() {
-      if (batch.capacity() > spareBatch.capacity()) batch.swap(spareBatch);
-      if (sizes.capacity() > spareSizes.capacity()) sizes.swap(spareSizes);
+      if (!spare) return;
+      if (room.batch.capacity() > spare->batch.capacity()) room.batch.swap(spare->batch);
+      if (room.sizes.capacity() > spare->sizes.capacity()) room.sizes.swap(spare->sizes);
     }
-  } giveBack{batch, sizes};
+  } giveBack{room, spare};
   auto flush = [&] {
     if (batch.empty()) return;
     Check(file->ReplaceItemValues(node, batch.data(), batch.size()), destination, IID_IFile);
