@@ -1694,34 +1694,13 @@ void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR n
     engine->WriteNode(writing, into);
     return;
   }
-  // The class copies itself: into the object of its group, with the objects of its children.
-  struct Build {
-    static IUnknownPtr Object(Writing& writing, const ChildSchema& child, BSTR name, Shadow& into, ULONG index,
-                              IHXTGroup* parent) {
-      IUnknownPtr object = MakeObject(writing.destination, writing.fileType, child, name, into.node, index, parent);
-      CHXTGroupBase* made = Of(object);
-      if (!made) _com_issue_error(E_POINTER);
-      State& m = *made->m_state;
-      into.Know(m.Schema(), *writing.destination);
-      if (into.kinds.size() != m.Schema().childCount) _com_issue_error(E_UNEXPECTED);
-      IHXTGroup* self = made;
-      for (unsigned i = 0; i < m.Schema().childCount; ++i) {
-        const ChildSchema& c = m.Schema().children[i];
-        for (size_t n = 0; n < into.kinds[i].size(); ++n) {
-          IUnknownPtr element = Object(writing, c, m.layout.childNames[i], into.kinds[i][n], static_cast<ULONG>(n), self);
-          if (c.kind == ChildKind::Single) {
-            m.kinds[i].single = element;
-          } else {
-            CONTEXT_HANDLE position = 0;
-            IObjectsContainer& list = m.List(i);
-            Check(list.Add(element, &position), &list, IID_IObjectsContainer);
-          }
-        }
-      }
-      return object;
-    }
-  };
-  IUnknownPtr object = Build::Object(writing, child, name, into, index, nullptr);
+  // The class copies itself, into the object of its group; the objects of the group's children
+  // are made from the file when the copy first reaches them, as for any group of a file being
+  // written whose children were written without objects.
+  IUnknownPtr object = MakeObject(writing.destination, writing.fileType, child, name, into.node, index, nullptr);
+  CHXTGroupBase* made = Of(object);
+  if (!made) _com_issue_error(E_POINTER);
+  made->m_state->unread = true;
   InterfaceRef mine, theirs;
   Query(source, *child.operations->iid, mine);
   Query(object, *child.operations->iid, theirs);
