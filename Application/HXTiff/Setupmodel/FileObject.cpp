@@ -1319,7 +1319,7 @@ bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) 
         std::memcpy(out, value, static_cast<size_t>(bytes));
         out += bytes;
       } else {
-        Transfer(true, at, bytes, const_cast<BYTE*>(value), nullptr);
+        Put(at, bytes, value);
       }
       item.dwItemValue = at;
       item.pNode = static_cast<uint32_t>(bytes);
