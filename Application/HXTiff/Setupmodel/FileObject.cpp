@@ -1281,9 +1281,10 @@ bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) 
   const size_t had = table.items.size();
   if (count == 0 || table.byTag || had + count >= Table::kIndexedFrom) return false;
   // A tag already there, in the table or earlier in the batch, is replaced: the tags seen so far
-  // by their low bits, so that only a tag that shares them is looked for.
+  // by six bits of their hash, so that only a tag that shares them is looked for. (A class's tags
+  // often share their low byte.)
   uint64_t seen = 0;
-  auto bit = [](USHORT tag) { return uint64_t{1} << (tag & 63); };
+  auto bit = [](USHORT tag) { return uint64_t{1} << ((tag * 0x9E3779B1u) >> 26); };
   for (size_t k = 0; k < had; ++k) seen |= bit(table.items[k].wItemTag);
   uint64_t outOfLine = 0;
   for (size_t i = 0; i < count; ++i) {
