@@ -174,10 +174,6 @@ void EncodeItem(const ItemRecord& item, uint8_t* bytes) {
   Put32(bytes + 12, 0);
 }
 
-ItemRecord DecodeItem(const uint8_t* bytes) {
-  return ItemRecord{Get16(bytes), Get16(bytes + 2), Get32(bytes + 4), Get32(bytes + 8)};
-}
-
 void LoadInline(uint32_t field, void* value, size_t size) {
   uint8_t bytes[kInlineBytes];
   Put32(bytes, field);

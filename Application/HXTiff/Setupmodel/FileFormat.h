@@ -81,7 +81,19 @@ bool IsOwnHeader(const FileHeader& header);
 
 // An item record as it is stored: pNode is written as 0.
 void EncodeItem(const ItemRecord& item, uint8_t* bytes);
-ItemRecord DecodeItem(const uint8_t* bytes);
+// Inline: a table's items are decoded by the hundred thousand when a large file is opened.
+inline ItemRecord DecodeItem(const uint8_t* bytes) {
+  auto get16 = [](const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); };
+  auto get32 = [](const uint8_t* at) {
+    return uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
+  };
+  ItemRecord item;
+  item.tag = get16(bytes);
+  item.type = get16(bytes + 2);
+  item.count = get32(bytes + 4);
+  item.value = get32(bytes + 8);
+  return item;
+}
 
 // The first bytes of a 32-bit field as they lie on disk, for values kept inside an item.
 inline void StoreInline(uint32_t& field, const void* value, size_t size) {
