@@ -1417,7 +1417,8 @@ struct Recipe {
   bool valid = false;  // false: the default tree reaches outside its own groups, or not only the file's tables
   std::vector<Step> steps;
   std::vector<std::u16string> names;  // of the groups made, by step
-  std::vector<ULONG> items;           // by group: how many items the default tree left in it
+  // By group: room for the items the default tree left in it and the values a copy brings.
+  std::vector<ULONG> items;
   Shape shape;
 };
 
@@ -1658,10 +1659,26 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
   }
   if (valid) learnt->shape = ShapeOf(made, ids, valid);
   if (valid) {
+    // A copy brings at most one value per property of each group's class.
+    std::unordered_map<HXTIFF_NODE_PTR, ULONG> values;
+    struct Walk {
+      static void Count(CHXTGroupBase& group, std::unordered_map<HXTIFF_NODE_PTR, ULONG>& values) {
+        const State& g = *group.m_state;
+        values[g.node] = static_cast<ULONG>(g.Schema().propertyCount);
+        for (size_t i = 0; i < g.Schema().childCount; ++i) {
+          g.EachHeld(i, [&](IUnknown* child) {
+            if (CHXTGroupBase* held = Of(child)) Count(*held, values);
+          });
+        }
+      }
+    };
+    Walk::Count(*engine, values);
     learnt->items.resize(ids.size());
     // A hint only: a group the default tree removed again gets none.
-    for (const auto& [node, id] : ids)
+    for (const auto& [node, id] : ids) {
       if (FAILED(file.GetItemQty(node, &learnt->items[id]))) learnt->items[id] = 0;
+      if (auto it = values.find(node); it != values.end()) learnt->items[id] += it->second;
+    }
   }
   learnt->valid = valid;
   std::lock_guard<std::mutex> hold(g_recipesLock);
