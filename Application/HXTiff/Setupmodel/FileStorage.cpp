@@ -92,14 +92,15 @@ class MappedStorage final : public FileStorage {
   bool m_growable;
 };
 
-// A large file being written keeps its newest bytes in memory, a window of an eighth of its
-// expected size at most, and writes them to the file in one go: filling the pages of a mapped
-// file costs a fault per page, and a setup is never looked at through a view. Everything before
-// the window is in the file; what was never written reads as zeros. The first View() puts the
-// window in the file and maps it: from then on the mapped storage does the work, under the same
-// file. A file expected under kBufferedFrom is mapped at once: its pages are few, and a window
-// would add to its memory more than it saves.
-constexpr uint64_t kBufferedFrom = 512 * 1024;
+// A file being written keeps its newest bytes in memory, a window of a part of its expected size,
+// and writes them to the file in one go: filling the pages of a mapped file costs a fault per
+// page, mapping and unmapping it a call each, and a setup is never looked at through a view.
+// Everything before the window is in the file; what was never written reads as zeros. The first
+// View() puts the window in the file and maps it: from then on the mapped storage does the work,
+// under the same file. A file expected under kSmallFile gets a quarter of its size, at least
+// kSmallestWindow (few writes to the file); a larger one an eighth, up to kLargestWindow.
+constexpr uint64_t kSmallFile = 512 * 1024;
+constexpr uint64_t kSmallestWindow = 4 * 1024;
 constexpr uint64_t kLargestWindow = 1024 * 1024;
 
 class BufferedStorage final : public FileStorage {
@@ -296,10 +297,10 @@ std::unique_ptr<FileStorage> CreateWrittenStorage(LPCWSTR path, uint64_t expecte
     error = StorageError{true, GetLastError()};
     return nullptr;
   }
-  const bool mapNow = expected < kBufferedFrom;
-  const auto window = mapNow ? 0 : static_cast<size_t>(std::clamp<uint64_t>(expected / 8, kGrowthStep, kLargestWindow));
-  auto storage = std::make_unique<BufferedStorage>(file, size, window);
-  if (!storage->SizeFile(size) || (mapNow && !storage->View())) {
+  const uint64_t window = expected < kSmallFile ? std::max(expected / 4, kSmallestWindow)
+                                                : std::clamp<uint64_t>(expected / 8, kGrowthStep, kLargestWindow);
+  auto storage = std::make_unique<BufferedStorage>(file, size, static_cast<size_t>(window));
+  if (!storage->SizeFile(size)) {
     error = StorageError{false, GetLastError()};
     storage.reset();
     DeleteFile(path);

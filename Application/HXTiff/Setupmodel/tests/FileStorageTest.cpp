@@ -76,7 +76,7 @@ class WrittenStorage : public ::testing::Test {
 
 // Appends past several windows, a rewrite of bytes the file has already, one across the file and
 // the window, one larger than a window, and one after a gap left unwritten: then every kind of
-// read, the saved bytes, and the same again for a file mapped at once.
+// read, the saved bytes, and the same again for a small file, whose window is much smaller.
 TEST_F(WrittenStorage, EveryByteLandsAtItsOffset) {
   for (const uint64_t expected : {8 * kMiB, uint64_t{64} << 10}) {
     SCOPED_TRACE(expected);
