@@ -539,7 +539,10 @@ void FileObject::Retire(std::unique_ptr<Table> table) {
 uint32_t FileObject::Place(uint64_t size) {
   const uint64_t end = m_end + size;
   if (end > UINT32_MAX) RAISE(kUnexpected);
-  if (m_created && !m_storage->Reserve(end)) RAISE(kUnexpected);
+  if (m_created && end > m_room) {
+    if (!m_storage->Reserve(end)) RAISE(kUnexpected);
+    m_room = m_storage->Size();
+  }
   const auto offset = static_cast<uint32_t>(m_end);
   m_end = end;
   m_fileDesc.dwFileOffset = static_cast<ULONG>(end);
@@ -750,6 +753,7 @@ void FileObject::Release(bool keepWrittenFile) {
   if (m_created && !keepWrittenFile) DeleteFile(m_savingName.c_str());
   m_created = false;
   m_end = 0;
+  m_room = 0;
   m_used = 0;
   m_fileName.clear();
   m_savingName.clear();
@@ -886,6 +890,7 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
   }
 
   m_storage = std::move(storage);
+  m_room = 0;
   m_view = nullptr;  // mapped when a writer first asks for it
   m_stream = m_storage->Stream();
   m_created = true;

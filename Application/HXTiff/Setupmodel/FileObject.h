@@ -222,6 +222,7 @@ class FileObject {
   std::u16string m_fileName;
   std::u16string m_savingName;
   uint64_t m_end = 0;   // the allocation pointer
+  uint64_t m_room = 0;  // what the storage of a file being written has room for, as far as known
   uint64_t m_used = 0;  // the used length of an opened file
 
   // Settings that stay from one file to the next.
