@@ -79,19 +79,21 @@ FileHeader DecodeHeader(const uint8_t* bytes);
 // Byte order, file type and, from version 3 on, the proprietary id.
 bool IsOwnHeader(const FileHeader& header);
 
+// Little-endian fields as the file holds them.
+inline uint16_t Get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+inline uint32_t Get32(const uint8_t* at) {
+  return uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
+}
+
 // An item record as it is stored: pNode is written as 0.
 void EncodeItem(const ItemRecord& item, uint8_t* bytes);
 // Inline: a table's items are decoded by the hundred thousand when a large file is opened.
 inline ItemRecord DecodeItem(const uint8_t* bytes) {
-  auto get16 = [](const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); };
-  auto get32 = [](const uint8_t* at) {
-    return uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
-  };
   ItemRecord item;
-  item.tag = get16(bytes);
-  item.type = get16(bytes + 2);
-  item.count = get32(bytes + 4);
-  item.value = get32(bytes + 8);
+  item.tag = Get16(bytes);
+  item.type = Get16(bytes + 2);
+  item.count = Get32(bytes + 4);
+  item.value = Get32(bytes + 8);
   return item;
 }
 
@@ -99,7 +101,7 @@ inline ItemRecord DecodeItem(const uint8_t* bytes) {
 inline void StoreInline(uint32_t& field, const void* value, size_t size) {
   uint8_t bytes[kInlineBytes] = {};
   if (size) std::memcpy(bytes, value, size < kInlineBytes ? size : kInlineBytes);
-  field = uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
+  field = Get32(bytes);
 }
 void LoadInline(uint32_t field, void* value, size_t size);
 

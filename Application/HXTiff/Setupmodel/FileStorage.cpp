@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "Platform/Win32.h"
 
@@ -13,6 +12,22 @@ namespace {
 constexpr uint64_t kGrowthStep = 64 * 1024;
 
 uint64_t RoundUp(uint64_t value, uint64_t step) { return (value + step - 1) / step * step; }
+
+// A file being written grows to at least half again its `size`, so that a long series of small
+// values grows it rarely; to the bare need `end` when the volume has no room for more. `resize`
+// makes the file that long, and answers whether it could.
+template <typename Resize>
+bool Grow(uint64_t& size, uint64_t end, Resize resize) {
+  if (end <= size) return true;
+  if (end > kLargestFile) return false;
+  uint64_t wanted = std::min(RoundUp(std::max(end, size + size / 2), kGrowthStep), kLargestFile);
+  if (!resize(wanted)) {
+    wanted = end;
+    if (!resize(wanted)) return false;
+  }
+  size = wanted;
+  return true;
+}
 
 // The file's position moves to `offset`.
 bool MoveTo(HANDLE file, uint64_t offset) {
@@ -48,17 +63,7 @@ class MappedStorage final : public FileStorage {
 
   bool Reserve(uint64_t end) override {
     if (end <= m_size) return true;
-    if (!m_growable || end > kLargestFile) return false;
-    // Grow by at least half again, so that a long series of small values grows the file rarely;
-    // fall back to the bare need when the volume has no room for more.
-    uint64_t wanted = RoundUp(std::max(end, m_size + m_size / 2), kGrowthStep);
-    if (wanted > kLargestFile) wanted = kLargestFile;
-    if (!platform::GrowViewOfFile(m_view, wanted)) {
-      wanted = end;
-      if (!platform::GrowViewOfFile(m_view, wanted)) return false;
-    }
-    m_size = wanted;
-    return true;
+    return m_growable && Grow(m_size, end, [&](uint64_t size) { return platform::GrowViewOfFile(m_view, size); });
   }
 
   BYTE* View() override { return m_view; }
@@ -106,7 +111,7 @@ constexpr uint64_t kLargestWindow = 1024 * 1024;
 class BufferedStorage final : public FileStorage {
  public:
   BufferedStorage(HANDLE file, uint64_t size, size_t window)
-      : m_file(file), m_size(size), m_window(window ? new BYTE[window] : nullptr), m_length(window) {}
+      : m_file(file), m_size(size), m_window(std::make_unique_for_overwrite<BYTE[]>(window)), m_length(window) {}
   ~BufferedStorage() override {
     if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
   }
@@ -166,16 +171,7 @@ class BufferedStorage final : public FileStorage {
 
   bool Reserve(uint64_t end) override {
     if (m_mapped) return m_mapped->Reserve(end);
-    if (end <= m_size) return true;
-    if (end > kLargestFile) return false;
-    // Grown as a mapped file grows, so that the volume is asked for room rarely.
-    uint64_t wanted = std::min(RoundUp(std::max(end, m_size + m_size / 2), kGrowthStep), kLargestFile);
-    if (!SizeFile(wanted)) {
-      wanted = end;
-      if (!SizeFile(wanted)) return false;
-    }
-    m_size = wanted;
-    return true;
+    return Grow(m_size, end, [&](uint64_t size) { return SizeFile(size); });
   }
 
   BYTE* View() override {

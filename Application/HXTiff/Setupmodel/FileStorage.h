@@ -40,9 +40,9 @@ struct StorageError {
   DWORD code = 0;
 };
 
-// A new file of `size` bytes, written through a buffer until its view is asked for, then through
-// the view, which may later grow up to kLargestFile.
-std::unique_ptr<FileStorage> CreateWrittenStorage(LPCWSTR path, uint64_t size, StorageError& error);
+// A new file sized for the `expected` bytes, written through a buffer until its view is asked
+// for, then through the view, which may later grow up to kLargestFile.
+std::unique_ptr<FileStorage> CreateWrittenStorage(LPCWSTR path, uint64_t expected, StorageError& error);
 // An existing file, read through a read-only view of all of it.
 std::unique_ptr<FileStorage> OpenMappedStorage(LPCWSTR path, StorageError& error);
 // A new file written through a C stream ("w+b"), or an existing one read through one ("rb").

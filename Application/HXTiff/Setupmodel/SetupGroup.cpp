@@ -1533,11 +1533,11 @@ namespace {
 
 // The object of a child whose group `node` of the file being written exists.
 IUnknownPtr MakeObject(IFile* file, E_HXTIFF_FILE_TYPE fileType, const ChildSchema& child, BSTR name,
-                       HXTIFF_NODE_PTR node, ULONG index, IHXTGroup* parent) {
+                       HXTIFF_NODE_PTR node, ULONG index) {
   IUnknownPtr object = CreateChild(child);
   IHXTGroupPtr group(object);
   if (!group) _com_issue_error(E_POINTER);
-  Check(group->InitGroup(file, node, static_cast<USHORT>(index), parent, E_HXTIFF_MODE_FILE_SAVE, fileType, name),
+  Check(group->InitGroup(file, node, static_cast<USHORT>(index), nullptr, E_HXTIFF_MODE_FILE_SAVE, fileType, name),
         group, IID_IHXTGroup);
   return object;
 }
@@ -1624,7 +1624,7 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
     }
   } stop{learning ? &writing.file : nullptr};
   if (learning) writing.file.RecordChanges(&log);
-  IUnknownPtr object = MakeObject(writing.destination, writing.fileType, child, name, made.node, index, nullptr);
+  IUnknownPtr object = MakeObject(writing.destination, writing.fileType, child, name, made.node, index);
   CompleteChild(child, object, E_HXTIFF_MODE_FILE_SAVE);
   if (learning) writing.file.RecordChanges(nullptr);
   CHXTGroupBase* engine = Of(object);
@@ -1714,7 +1714,7 @@ void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR n
   // The class copies itself, into the object of its group; the objects of the group's children
   // are made from the file when the copy first reaches them, as for any group of a file being
   // written whose children were written without objects.
-  IUnknownPtr object = MakeObject(writing.destination, writing.fileType, child, name, into.node, index, nullptr);
+  IUnknownPtr object = MakeObject(writing.destination, writing.fileType, child, name, into.node, index);
   CHXTGroupBase* made = Of(object);
   if (!made) _com_issue_error(E_POINTER);
   made->m_state->unread = true;
