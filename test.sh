@@ -21,6 +21,10 @@ if command -v ccache >/dev/null; then
   # contents of the files the compiler read instead.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_DEPEND=1
+  # Paths relative to the checkout, so that another clone of the same tree (CI's) finds the
+  # same results.
+  export CCACHE_BASEDIR=$PWD
+  export CCACHE_NOHASHDIR=1
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${sanitizer[@]}" "${launcher[@]}" >/dev/null

@@ -19,12 +19,24 @@ public:
   void OnTestEnd(const testing::TestInfo& info) override {
     const testing::TestResult& result = *info.result();
     const char* outcome = result.Skipped() ? "skipped" : result.Passed() ? "passed" : "failed";
-    Mark(std::string(info.test_suite_name()) + "." + info.name() + "." + outcome);
+    Mark(FileName(std::string(info.test_suite_name()) + "." + info.name()) + "." + outcome);
   }
 
   void OnTestProgramEnd(const testing::UnitTest&) override { Mark(".complete"); }
 
 private:
+  // A parameterised case's name holds "/", which a file name cannot: TestShard.sh encodes the
+  // same way ("%" as "%25", "/" as "%2F").
+  static std::string FileName(const std::string& name) {
+    std::string encoded;
+    for (char c : name) {
+      if (c == '%') encoded += "%25";
+      else if (c == '/') encoded += "%2F";
+      else encoded += c;
+    }
+    return encoded;
+  }
+
   void Mark(const std::string& name) const {
     if (FILE* file = std::fopen((folder_ + "/" + name).c_str(), "w")) {
       std::fclose(file);

@@ -20,9 +20,11 @@ run)
 check)
   name=$1
   exe=$2
-  if [ -e "$results/$name.passed" ]; then exit 0; fi
-  if [ -e "$results/$name.skipped" ]; then echo "skipped"; exit 77; fi
-  if [ -e "$results/$name.failed" ]; then
+  # Result files name a case as TestMain.cpp writes them: "%" as "%25", "/" as "%2F".
+  file=$(printf '%s' "$name" | sed -e 's/%/%25/g' -e 's|/|%2F|g')
+  if [ -e "$results/$file.passed" ]; then exit 0; fi
+  if [ -e "$results/$file.skipped" ]; then echo "skipped"; exit 77; fi
+  if [ -e "$results/$file.failed" ]; then
     echo "failed in its shard; run alone for its output:"
     "$exe" --gtest_filter="$name"
     exit 1
@@ -32,7 +34,7 @@ check)
   rm -rf "$alone" && mkdir -p "$alone" || exit 1
   TESSIVOR_TEST_RESULTS=$alone "$exe" --gtest_filter="$name"
   status=$?
-  if [ -e "$alone/$name.skipped" ]; then rm -rf "$alone"; exit 77; fi
+  if [ -e "$alone/$file.skipped" ]; then rm -rf "$alone"; exit 77; fi
   rm -rf "$alone"
   exit $status
   ;;
