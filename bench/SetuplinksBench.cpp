@@ -14,10 +14,10 @@
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
-#include "System/Setuplinks/CModuleLimitsSource.h"
-#include "System/Setuplinks/CUTDrvLink.h"
-#include "System/Setuplinks/LinkFeedback.h"
-#include "System/Setuplinks/tests/RecordingDriver.h"
+#include "System/Interface/Setuplinks/CModuleLimitsSource.h"
+#include "System/Interface/Setuplinks/CUTDrvLink.h"
+#include "System/Interface/Setuplinks/LinkFeedback.h"
+#include "System/Interface/Setuplinks/tests/RecordingDriver.h"
 #include "bench/HostedArraycard.h"
 
 namespace {

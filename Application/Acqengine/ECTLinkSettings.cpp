@@ -1,6 +1,6 @@
 #include "Application/Acqengine/ECTLinkSettings.h"
 
-#include "System/Setuplinks/CECTDrvLink.h"
+#include "System/Interface/Setuplinks/CECTDrvLink.h"
 
 namespace acq {
 

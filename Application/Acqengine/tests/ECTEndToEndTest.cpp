@@ -34,8 +34,8 @@
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
-#include "System/Setuplinks/CECTAlarmDrvLink.h"
-#include "System/Setuplinks/CECTDrvLink.h"
+#include "System/Interface/Setuplinks/CECTAlarmDrvLink.h"
+#include "System/Interface/Setuplinks/CECTDrvLink.h"
 
 namespace {
 

@@ -34,8 +34,8 @@
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Dspmailbox/Dspmailbox.h"
-#include "System/Setuplinks/CModuleLimitsSource.h"
-#include "System/Setuplinks/CUTDrvLink.h"
+#include "System/Interface/Setuplinks/CModuleLimitsSource.h"
+#include "System/Interface/Setuplinks/CUTDrvLink.h"
 
 namespace {
 
