@@ -319,7 +319,7 @@ void CUTAcquisition::ActivateAscanProduction() {
   std::memcpy(record + 2, &last, 2);
   const std::uint32_t one = 1;
   for (int word = 0; word < 4; ++word) std::memcpy(record + 4 + 4 * word, &one, 4);
-  if (!DriverControl(kIoctlAScanProduction, record, sizeof(record))) ReportFatalError(kThreadUnit, 289);
+  if (!DriverControl(kAcqIoDataProduction, record, sizeof(record))) ReportFatalError(kThreadUnit, 289);
 }
 
 BYTE* CUTAcquisition::LayStorageArray(unsigned long bytesPerCell, unsigned long& offset) const {
@@ -395,7 +395,7 @@ bool CUTAcquisition::Prepare() {
     m_records->SetStorage(m_pCScanStorage, m_pAScanStorage, m_pAScanSyncOffsets);
   }
   UpdateDataCompression();
-  if (!DriverControl(kIoctlReadBackSettings, nullptr, 0)) ReportFatalError(kThreadUnit, 401);
+  if (!DriverControl(kAcqIoGetFrequency, nullptr, 0)) ReportFatalError(kThreadUnit, 401);
   return true;
 }
 
@@ -750,12 +750,12 @@ void CUTAcquisition::ThreadStart(const bool& quickStart) {
 }
 
 void CUTAcquisition::DisablePaceGeneration() {
-  if (!DriverControl(kIoctlPaceOff, nullptr, 0)) ReportFatalError(kUnit, 1276);
+  if (!DriverControl(kAcqIoStopPace, nullptr, 0)) ReportFatalError(kUnit, 1276);
 }
 
 void CUTAcquisition::EnablePaceGeneration() {
   if (!DspAcquiring()) DspStart(true);
-  if (!DriverControl(kIoctlPaceOn, nullptr, 0)) ReportFatalError(kUnit, 1261);
+  if (!DriverControl(kAcqIoStartPace, nullptr, 0)) ReportFatalError(kUnit, 1261);
 }
 
 void CUTAcquisition::DisableDSP() {

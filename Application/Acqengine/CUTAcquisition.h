@@ -9,6 +9,7 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/UTAcquisitionSettings.h"
 #include "Platform/Kernel/CString.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 class CAcquisitionProgress;
 struct IHXTIFF50;
@@ -17,10 +18,6 @@ struct RawDataArrays;
 class CUTAcquisition : public CAcquisition {
  public:
   static constexpr ULONG kHalfDataBytes = 0x3FFF0;  // what one half holds, counts excluded
-  static constexpr DWORD kIoctlAScanProduction = 0x80020885;
-  static constexpr DWORD kIoctlReadBackSettings = 0x8002084E;
-  static constexpr DWORD kIoctlPaceOn = 0x80020850;
-  static constexpr DWORD kIoctlPaceOff = 0x80020851;
   static constexpr DWORD kIoctlReplyBytes = 0x814;
 
   CUTAcquisition(CAcquisitionDataLink* dataLink, CUTRecordLink* records);

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Platform/Kernel/DeviceIo.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 
-constexpr DWORD kVersionBlockCode = 0x8002085F;
 constexpr DWORD kVersionBlockSize = 2068;
 constexpr DWORD kFpgaMismatch = 0x800B0046;
 
@@ -24,7 +24,7 @@ bool DriverVersionBlock::FpgaMismatch() const { return status == kFpgaMismatch; 
 bool ReadDriverVersionBlock(HANDLE ioControl, DriverVersionBlock& block) {
   std::vector<BYTE> bytes(kVersionBlockSize, 0);
   DWORD returned = 0;
-  if (!DeviceIoControl(ioControl, kVersionBlockCode, nullptr, 0, bytes.data(), kVersionBlockSize, &returned,
+  if (!DeviceIoControl(ioControl, kAcqIoVersionCheck, nullptr, 0, bytes.data(), kVersionBlockSize, &returned,
                        nullptr)) {
     return false;
   }

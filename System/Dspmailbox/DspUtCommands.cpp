@@ -9,6 +9,7 @@
 
 #include "Platform/Kernel/DeviceIo.h"
 #include "System/Boardio/Boardio.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Dspmailbox/DspMessage.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
 
@@ -23,17 +24,8 @@ constexpr DWORD kAlarmOutputs = 16;
 constexpr DWORD kSupportedQuantity = 16;
 
 // Driver I/O controls that the data format reads.
-constexpr DWORD kModuleInformation = 0x8002085D;
-constexpr DWORD kSecondSubUnit = 0x80020906;
 constexpr DWORD kContextQuantity = 0x800E0802;
-constexpr DWORD kContextDescription = 0x8002087C;
-constexpr DWORD kAScanWindow = 0x80020887;
-constexpr DWORD kGate = 0x80020861;
-constexpr DWORD kAppliedGain = 0x80020873;
 constexpr DWORD kGeneralIoConfig = 0x800E089D;
-constexpr DWORD kSequenceDuration = 0x80020857;
-constexpr DWORD kSyncPeriod = 0x80020848;
-constexpr DWORD kPhysicalAddresses = 0x80020852;
 constexpr DWORD kDriverInputSize = 2084;
 constexpr DWORD kDriverOutputSize = 2068;
 constexpr DWORD kMaxSubUnits = 2;
@@ -108,7 +100,7 @@ class Driver {
 };
 
 DWORD SubUnitCount(Driver& driver) {
-  if (!driver.Call(kModuleInformation, nullptr, 0) || driver.Status() != 0) return 1;
+  if (!driver.Call(kAcqIoModuleInformation, nullptr, 0) || driver.Status() != 0) return 1;
   // Read everything before the second-sub-unit call replaces the reply.
   const BYTE* information = driver.Reply();
   bool secondSubUnit = At<DWORD>(information, 0x30) != 0;
@@ -116,7 +108,7 @@ DWORD SubUnitCount(Driver& driver) {
   DWORD capability = information[kFirstBoardType] == kArray32FirstBoard ? 1 : At<WORD>(information, 0x62);
   DWORD count = 1;
   if (secondSubUnit) {
-    driver.CallFor(kSecondSubUnit, 0);
+    driver.CallFor(kAcqIoPrepareLinked, 0);
     count = 2;
   }
   return std::min(std::max(count, capability), kMaxSubUnits);
@@ -125,7 +117,7 @@ DWORD SubUnitCount(Driver& driver) {
 // The context's format into `message` (words it does not write keep the previous context's);
 // false, with nothing written, when the driver could not describe the context.
 bool ContextFormat(Driver& driver, Message& message, WORD m, WORD c, DWORD subUnits) {
-  if (!driver.CallOk(kContextDescription, m, c, 2)) return false;
+  if (!driver.CallOk(kAcqIoContextDescription, m, c, 2)) return false;
   const BYTE* d = driver.Reply();
   DWORD points = At<DWORD>(d, 8);
   BYTE kind = d[0x10];
@@ -160,13 +152,13 @@ bool ContextFormat(Driver& driver, Message& message, WORD m, WORD c, DWORD subUn
       active = true;
     }
   }
-  driver.CallFor(kAScanWindow, m, c, 2);
+  driver.CallFor(kAcqIoGetAScanCompression, m, c, 2);
   message.Put(36, At<DWORD>(driver.Reply(), 8));
-  driver.CallFor(kGate, m, c, 2);
+  driver.CallFor(kAcqIoGetGate, m, c, 2);
   bool linked = At<DWORD>(driver.Reply(), 0x24) != 0;
   message.Put(60, linked ? 0xFFFFFFFF : 0);
   message.Put(64, linked ? (m + 1) % subUnits : 0);
-  driver.CallFor(kAppliedGain, m, c, 2);
+  driver.CallFor(kAcqIoGetGain, m, c, 2);
   message.Put(72, At<WORD>(driver.Reply(), 8));
   message.Put(0, 244);
   message.Put(4, 0x3);
@@ -190,7 +182,7 @@ void DspUtInit(HANDLE driver) {
   DWORD addresses[2] = {0, 0};
   if (driver) {
     DWORD returned = 0;
-    DeviceIoControl(driver, kPhysicalAddresses, nullptr, 0, addresses, sizeof addresses, &returned, nullptr);
+    DeviceIoControl(driver, kAcqIoPhysicalAddresses, nullptr, 0, addresses, sizeof addresses, &returned, nullptr);
   }
   DWORD bar0 = 0, bar1 = 0;
   GetFpgaIoBar(&bar0, &bar1);
@@ -227,9 +219,9 @@ void DspUtDataFormat(HANDLE handle) {
   message.Clear();
   message.Begin(44, 0x2).Words({activeSubUnits, contexts[0], contexts[1], pace, producers});
   for (WORD m = 0; m < subUnits; ++m) {
-    driver.CallFor(kSequenceDuration, m);
+    driver.CallFor(kAcqIoSequenceDuration, m);
     message.Put(28 + 4 * m, At<DWORD>(driver.Reply(), 4));
-    bool synchronised = driver.Call(kSyncPeriod, nullptr, 0) && driver.Status() == 0 && driver.Reply()[4] != 0;
+    bool synchronised = driver.Call(kAcqIoGetSyncPeriod, nullptr, 0) && driver.Status() == 0 && driver.Reply()[4] != 0;
     message.Put(36 + 4 * m, synchronised ? 1 : 0);
   }
   message.Send();

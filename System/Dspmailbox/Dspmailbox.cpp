@@ -15,6 +15,7 @@
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/WinError.h"
 #include "System/Boardio/Boardio.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Dspmailbox/DSPDrv.h"
 #include "System/Dspmailbox/DspImage.h"
 
@@ -28,7 +29,6 @@ constexpr DWORD kInitPauseMs = 4;
 // Program images are some hundred kilobytes; anything far larger is no image.
 constexpr DWORD kMaxImageSize = 64u << 20;
 
-constexpr DWORD kDriverVersionCode = 0x8002085F;
 constexpr DWORD kDriverReplySize = 2068;
 constexpr DWORD kExpectedDriver = 0xE1020303;
 constexpr DWORD kExpectedBoardLibrary = 0xC1000100;
@@ -239,7 +239,7 @@ DWORD DspLinkCheckVersion(HANDLE driver, eDspApplicationType type, TDspLinkVersi
   if (type != eDspApplicationEddyCurrent) {
     std::vector<BYTE> reply(kDriverReplySize, 0);
     DWORD returned = 0;
-    if (!DeviceIoControl(driver, kDriverVersionCode, nullptr, 0, reply.data(), kDriverReplySize, &returned, nullptr))
+    if (!DeviceIoControl(driver, kAcqIoVersionCheck, nullptr, 0, reply.data(), kDriverReplySize, &returned, nullptr))
       return kDspLinkRequestFailed;
     DWORD driverVersion;
     std::memcpy(&driverVersion, reply.data() + 4, sizeof driverVersion);

@@ -23,11 +23,9 @@
 #include "System/Boardservices/CSystemUtil.h"
 #include "System/Boardservices/OneWire.h"
 #include "Simulator/DeviceHost/tests/ProbeWords.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
-
-constexpr DWORD kSetAveraging = 0x80020862;
-constexpr DWORD kGetAveraging = 0x80020863;
 
 class Installer : public CDriverInitialisation {
  public:
@@ -75,7 +73,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
       if (set) in[4] = static_cast<BYTE>(Number(argument()));
       BYTE out[10] = {};
       DWORD returned = 0;
-      if (!DeviceIoControl(driver(), set ? kSetAveraging : kGetAveraging, in, set ? 5 : 2, out, sizeof out,
+      if (!DeviceIoControl(driver(), set ? kAcqIoSetAveraging : kAcqIoGetAveraging, in, set ? 5 : 2, out, sizeof out,
                            &returned, nullptr)) {
         Failed(GetLastError());
       }

@@ -29,11 +29,11 @@ class BoardEngine : public acq_test::DriverlessEngine {
 
  protected:
   bool DriverControl(DWORD code, const void*, DWORD) override {
-    if (code == kIoctlPaceOn) {
+    if (code == kAcqIoStartPace) {
       Fpga(0x28, 40000000 / (32 * kPaceHz) - 2);
       Fpga(0x2C, 0);
       Fpga(0x1C, 0x89);
-    } else if (code == kIoctlPaceOff) {
+    } else if (code == kAcqIoStopPace) {
       Fpga(0x1C, 0);
     }
     return true;

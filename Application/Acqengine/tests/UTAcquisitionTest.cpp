@@ -312,8 +312,8 @@ TEST(UTAcquisition, StartDeclaresTheLayoutAndRunsTheDspWithThePace) {
   EXPECT_EQ(engine.stops, 1) << "the thread begins with the DSP idle";
   EXPECT_EQ(engine.starts, 1);
   EXPECT_EQ(engine.quickStarts, 0);
-  EXPECT_EQ(engine.Controls(), (std::vector<DWORD>{CUTAcquisition::kIoctlPaceOff, CUTAcquisition::kIoctlAScanProduction,
-                                                   CUTAcquisition::kIoctlReadBackSettings, CUTAcquisition::kIoctlPaceOn}));
+  EXPECT_EQ(engine.Controls(), (std::vector<DWORD>{kAcqIoStopPace, kAcqIoDataProduction,
+                                                   kAcqIoGetFrequency, kAcqIoStartPace}));
   EXPECT_NE(records.cscans, nullptr);
   EXPECT_EQ(records.ascans, records.cscans + 12 * 72);
 
@@ -325,8 +325,8 @@ TEST(UTAcquisition, StartDeclaresTheLayoutAndRunsTheDspWithThePace) {
   EXPECT_EQ(engine.stops, 2);
   EXPECT_EQ(engine.starts, 2);
   const auto controls = engine.Controls();
-  EXPECT_EQ(std::count(controls.begin(), controls.end(), CUTAcquisition::kIoctlPaceOff), 2);
-  EXPECT_EQ(std::count(controls.begin(), controls.end(), CUTAcquisition::kIoctlPaceOn), 2);
+  EXPECT_EQ(std::count(controls.begin(), controls.end(), kAcqIoStopPace), 2);
+  EXPECT_EQ(std::count(controls.begin(), controls.end(), kAcqIoStartPace), 2);
 
   // A stalled DSP is restarted quickly after a quiet slice.
   engine.acquiring = false;

@@ -32,6 +32,7 @@
 #include "Simulator/DspProgramImage.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Interface/Setuplinks/CModuleLimitsSource.h"
@@ -133,7 +134,7 @@ class AcquisitionOnHost : public testing::Test {
     CUTDrvLink::ForgetModuleInformation();
     limits = std::make_unique<CModuleLimitsSource>(driver);
     IHXTIFF50* raw = document.GetInterfacePtr();
-    link = std::make_unique<CUTDrvLink>(driver, limits.get(), raw, 0x800A08AF);
+    link = std::make_unique<CUTDrvLink>(driver, limits.get(), raw, kAcqIoSetPaVoltage);
   }
   void TearDown() override {
     link.reset();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/Kernel/WinTypes.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -11,7 +12,7 @@ EXPORT BOOL PHA_Deinit(DWORD) { return TRUE; }
 EXPORT DWORD PHA_Open(DWORD, DWORD, DWORD) { return 1; }
 EXPORT BOOL PHA_Close(DWORD) { return TRUE; }
 EXPORT BOOL PHA_IOControl(DWORD, DWORD code, PBYTE, DWORD, PBYTE out, DWORD outSize, PDWORD returned) {
-  if (code != 0x8002085F || !out || outSize < 20) return FALSE;
+  if (code != kAcqIoVersionCheck || !out || outSize < 20) return FALSE;
   std::memset(out, 0, outSize);
   const DWORD version = 0xC1020300;
   std::memcpy(out + 4, &version, sizeof version);

@@ -6,6 +6,7 @@
 
 #include "System/Drivers/Array32card/BeamFormat.h"
 #include "System/Drivers/Array32card/CPA32DriverContext.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 using acqdriver::AcqRequest;
 
@@ -24,28 +25,28 @@ using K = CAcqBoard::ReplyKind;
 
 // clang-format off
 const CAcqBoard::Code CPA32DriverContext::kPaCodes[] = {
-    {0x800A08A0, 128, 4, K::Status, H(OnWriteElementTable)},
-    {0x800A08A1, 0, 132, K::Status, H(OnReadElementTable)},
+    {kAcqIoSetElementTable, 128, 4, K::Status, H(OnWriteElementTable)},
+    {kAcqIoGetElementTable, 0, 132, K::Status, H(OnReadElementTable)},
     // Answers beyond the 20 bytes it reports are not written.
-    {0x800A08A2, 13, 20, K::Status, H(OnTransmitElement)},
-    {0x800A08A3, 4, 20, K::Status, H(OnReadTransmitElement)},
-    {0x800A08A4, 9, 16, K::Status, H(OnReceiveElement)},
-    {0x800A08A5, 4, 16, K::Status, H(OnReadReceiveElement)},
-    {0x800A08A6, 8, 12, K::Status, H(OnSumGain)},
-    {0x800A08A7, 2, 12, K::Status, H(OnReadSumGain)},
-    {0x800A08A8, 2, 4, K::Status, H(OnClearBeam)},
-    {0x800A08A9, 1560, 1576, K::Status, H(OnWholeBeam)},
-    {0x800A08AA, 2, 1564, K::Status, H(OnReadWholeBeam)},
-    {0x800A08AB, 8, 12, K::Status, H(OnPaFilter)},
+    {kAcqIoSetTransmitElement, 13, 20, K::Status, H(OnTransmitElement)},
+    {kAcqIoGetTransmitElement, 4, 20, K::Status, H(OnReadTransmitElement)},
+    {kAcqIoSetReceiveElement, 9, 16, K::Status, H(OnReceiveElement)},
+    {kAcqIoGetReceiveElement, 4, 16, K::Status, H(OnReadReceiveElement)},
+    {kAcqIoSetSummedGain, 8, 12, K::Status, H(OnSumGain)},
+    {kAcqIoGetSummedGain, 2, 12, K::Status, H(OnReadSumGain)},
+    {kAcqIoClearFocalLaw, 2, 4, K::Status, H(OnClearBeam)},
+    {kAcqIoSetFocalLaw, 1560, 1576, K::Status, H(OnWholeBeam)},
+    {kAcqIoGetFocalLaw, 2, 1564, K::Status, H(OnReadWholeBeam)},
+    {kAcqIoSetPaFilter, 8, 12, K::Status, H(OnPaFilter)},
     // The PRF tail follows the widths and the index: the reply reports it.
-    {0x800A08AC, 130, 142, K::Status, H(OnPulseWidth)},
-    {0x800A08AD, 2, 134, K::Status, H(OnReadPulseWidth)},
-    {0x800A08AE, 2, 12, K::Status, H(OnReadPaFilter)},
-    {0x800A08AF, 1, 14, K::Status, H(OnPaVoltage)},
-    {0x800A08B0, 0, 5, K::Status, H(OnReadPaVoltage)},
-    {0x800A08B1, 0, 4, K::Status, H(OnPaNothing)},
-    {0x800A08B2, 0, 2096, K::Status, H(OnCapabilities)},
-    {0x800A08B3, 4, 4, K::Status, H(OnSelectWindow)},
+    {kAcqIoSetPaPulseWidths, 130, 142, K::Status, H(OnPulseWidth)},
+    {kAcqIoGetPaPulseWidths, 2, 134, K::Status, H(OnReadPulseWidth)},
+    {kAcqIoGetPaFilter, 2, 12, K::Status, H(OnReadPaFilter)},
+    {kAcqIoSetPaVoltage, 1, 14, K::Status, H(OnPaVoltage)},
+    {kAcqIoGetPaVoltage, 0, 5, K::Status, H(OnReadPaVoltage)},
+    {kAcqIoReserved08B1, 0, 4, K::Status, H(OnPaNothing)},
+    {kAcqIoPaInformation, 0, 2096, K::Status, H(OnCapabilities)},
+    {kAcqIoSelectMemoryWindow, 4, 4, K::Status, H(OnSelectWindow)},
 };
 // clang-format on
 const size_t CPA32DriverContext::kPaCodeCount = sizeof kPaCodes / sizeof kPaCodes[0];

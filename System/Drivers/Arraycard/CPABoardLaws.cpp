@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "System/Drivers/Arraycard/CPABoard.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 using acqdriver::AcqRequest;
 using acqdriver::TakeRange;
@@ -71,26 +72,26 @@ using H = CAcqBoard::Handler;
 
 // clang-format off
 const CAcqBoard::Code CPABoard::kPaCodes[] = {
-    {0x800A08A0, 128, 4, K::Status, static_cast<H>(&CPABoard::OnSetCalibration)},
-    {0x800A08A1, 0, 132, K::Status, static_cast<H>(&CPABoard::OnGetCalibration)},
-    {0x800A08A2, 13, 20, K::Status, static_cast<H>(&CPABoard::OnTransmitElement)},
-    {0x800A08A3, 4, 20, K::Status, static_cast<H>(&CPABoard::OnGetTransmitElement)},
-    {0x800A08A4, 9, 16, K::Status, static_cast<H>(&CPABoard::OnReceiveElement)},
-    {0x800A08A5, 4, 16, K::Status, static_cast<H>(&CPABoard::OnGetReceiveElement)},
-    {0x800A08A6, 8, 12, K::Status, static_cast<H>(&CPABoard::OnSetSummedGain)},
-    {0x800A08A7, 2, 12, K::Status, static_cast<H>(&CPABoard::OnGetSummedGain)},
-    {0x800A08A8, 2, 4, K::Status, static_cast<H>(&CPABoard::OnClearLaw)},
-    {0x800A08A9, sizeof(TAcqFocalLaw), 4 + sizeof(TAcqFocalLawReply), K::Status, static_cast<H>(&CPABoard::OnSetFocalLaw)},
-    {0x800A08AA, 2, 4 + sizeof(TAcqFocalLaw), K::Status, static_cast<H>(&CPABoard::OnGetFocalLaw)},
-    {0x800A08AB, 8, 12, K::Status, static_cast<H>(&CPABoard::OnSetPaFilterKind)},
-    {0x800A08AC, 130, 134, K::Status, static_cast<H>(&CPABoard::OnSetPulseWidths)},
-    {0x800A08AD, 2, 134, K::Status, static_cast<H>(&CPABoard::OnGetPulseWidths)},
-    {0x800A08AE, 2, 12, K::Status, static_cast<H>(&CPABoard::OnGetPaFilterKind)},
-    {0x800A08AF, 1, 5, K::Status, static_cast<H>(&CPABoard::OnSetVoltage)},
-    {0x800A08B0, 0, 5, K::Status, static_cast<H>(&CPABoard::OnGetVoltage)},
-    {0x800A08B1, 0, 4, K::Status, static_cast<H>(&CPABoard::OnPaNothing)},
-    {0x800A08B2, 0, 2096, K::Status, static_cast<H>(&CPABoard::OnPaInformation)},
-    {0x800A08B3, 0, 4, K::Status, static_cast<H>(&CPABoard::OnPaFamily)},
+    {kAcqIoSetElementTable, 128, 4, K::Status, static_cast<H>(&CPABoard::OnSetCalibration)},
+    {kAcqIoGetElementTable, 0, 132, K::Status, static_cast<H>(&CPABoard::OnGetCalibration)},
+    {kAcqIoSetTransmitElement, 13, 20, K::Status, static_cast<H>(&CPABoard::OnTransmitElement)},
+    {kAcqIoGetTransmitElement, 4, 20, K::Status, static_cast<H>(&CPABoard::OnGetTransmitElement)},
+    {kAcqIoSetReceiveElement, 9, 16, K::Status, static_cast<H>(&CPABoard::OnReceiveElement)},
+    {kAcqIoGetReceiveElement, 4, 16, K::Status, static_cast<H>(&CPABoard::OnGetReceiveElement)},
+    {kAcqIoSetSummedGain, 8, 12, K::Status, static_cast<H>(&CPABoard::OnSetSummedGain)},
+    {kAcqIoGetSummedGain, 2, 12, K::Status, static_cast<H>(&CPABoard::OnGetSummedGain)},
+    {kAcqIoClearFocalLaw, 2, 4, K::Status, static_cast<H>(&CPABoard::OnClearLaw)},
+    {kAcqIoSetFocalLaw, sizeof(TAcqFocalLaw), 4 + sizeof(TAcqFocalLawReply), K::Status, static_cast<H>(&CPABoard::OnSetFocalLaw)},
+    {kAcqIoGetFocalLaw, 2, 4 + sizeof(TAcqFocalLaw), K::Status, static_cast<H>(&CPABoard::OnGetFocalLaw)},
+    {kAcqIoSetPaFilter, 8, 12, K::Status, static_cast<H>(&CPABoard::OnSetPaFilterKind)},
+    {kAcqIoSetPaPulseWidths, 130, 134, K::Status, static_cast<H>(&CPABoard::OnSetPulseWidths)},
+    {kAcqIoGetPaPulseWidths, 2, 134, K::Status, static_cast<H>(&CPABoard::OnGetPulseWidths)},
+    {kAcqIoGetPaFilter, 2, 12, K::Status, static_cast<H>(&CPABoard::OnGetPaFilterKind)},
+    {kAcqIoSetPaVoltage, 1, 5, K::Status, static_cast<H>(&CPABoard::OnSetVoltage)},
+    {kAcqIoGetPaVoltage, 0, 5, K::Status, static_cast<H>(&CPABoard::OnGetVoltage)},
+    {kAcqIoReserved08B1, 0, 4, K::Status, static_cast<H>(&CPABoard::OnPaNothing)},
+    {kAcqIoPaInformation, 0, 2096, K::Status, static_cast<H>(&CPABoard::OnPaInformation)},
+    {kAcqIoSelectMemoryWindow, 0, 4, K::Status, static_cast<H>(&CPABoard::OnPaFamily)},
 };
 // clang-format on
 

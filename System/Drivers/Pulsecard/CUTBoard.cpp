@@ -5,6 +5,7 @@
 
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Platform/Kernel/Clock.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/RecordBytes.h"
 
 using acqdriver::Get;
@@ -43,7 +44,7 @@ constexpr UtFilter kFilters[8] = {
 CUTBoard::CUTBoard(std::shared_ptr<acqdriver::GeneralIoPort> generalIo,
                    std::shared_ptr<acqdriver::ModuleIdentityPort> identity)
     : CAcqBoard(UtLayout(), std::move(generalIo), std::move(identity)) {
-  // The UT module keeps the periods that 0x80020876 wrote; the common frequency path only limits.
+  // The UT module keeps the periods that kAcqIoSetAcquisitionRate wrote; the common frequency path only limits.
   m_spread = 0;
   m_repetitionLimit = 12000;
   m_familyCode = kAcqFamilyGeneral;

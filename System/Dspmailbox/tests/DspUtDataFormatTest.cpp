@@ -11,6 +11,7 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Simulator/DspProgram.h"
 #include "System/Boardio/Boardio.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Dspmailbox/tests/ControlOnlyFile.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
@@ -42,39 +43,39 @@ class ScriptedDriver final : public dsp_test::ControlOnlyFile {
     BYTE* reply = static_cast<BYTE*>(out);
     auto put = [reply](DWORD offset, DWORD value, size_t width = 4) { std::memcpy(reply + offset, &value, width); };
     switch (code) {
-      case 0x8002085D:
+      case kAcqIoModuleInformation:
         put(0x62, subUnitField, 2);
         put(0x30, secondSubUnit);
         reply[540 + 20] = firstBoard;
         break;
-      case 0x80020906:
+      case kAcqIoPrepareLinked:
         put(0x62, 0x7777, 2);  // its reply must not be read as the module information
         reply[540 + 20] = 0;
         break;
       case 0x800E0802:
         put(0, contexts[subUnit], 2);
         break;
-      case 0x8002087C:
+      case kAcqIoContextDescription:
         if (failingContexts.count({subUnit, context})) return FALSE;
         std::memcpy(reply, description, sizeof description);
         if (context == 2) std::memset(reply + 0x1C, 0, 48);  // no gate, no synchronisation
         break;
-      case 0x80020887:
+      case kAcqIoGetAScanCompression:
         put(8, static_cast<DWORD>(-20));
         break;
-      case 0x80020861:
+      case kAcqIoGetGate:
         put(0x24, 1);
         break;
-      case 0x80020873:
+      case kAcqIoGetGain:
         put(8, 245, 2);
         break;
       case 0x800E089D:
         reply[5] = 0x0D;
         break;
-      case 0x80020857:
+      case kAcqIoSequenceDuration:
         put(4, 1000 + subUnit);
         break;
-      case 0x80020848:
+      case kAcqIoGetSyncPeriod:
         reply[4] = 1;
         break;
       default:
@@ -216,7 +217,7 @@ TEST_F(DataFormat, SubUnitsFromTheModuleInformation) {
     DspUtDataFormat(device);
     const std::vector<DWORD>& codes = g_driver->codes;
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x800E0802u), static_cast<long>(c.subUnits));
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x80020906u), c.secondSubUnit ? 1 : 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kAcqIoPrepareLinked), c.secondSubUnit ? 1 : 0);
     sim::DspUtState state = link.Dsp().UtState();
     ASSERT_EQ(state.dataFormat.size(), 9u);
     EXPECT_EQ(state.dataFormat[0], c.subUnits);

@@ -13,6 +13,7 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Simulator/DspProgram.h"
 #include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
 
@@ -93,7 +94,7 @@ TEST(DspmailboxWithDriver, VersionsPassAndTheDataFormatFollowsTheDriversContexts
   EXPECT_EQ(state.dataFormat[2], 0u) << "one sub-unit";
   ASSERT_EQ(state.contextFormats.size(), contexts);
   for (WORD c = 0; c < contexts; ++c) {
-    std::vector<BYTE> description = Query(device, 0x8002087C, c, 2068);
+    std::vector<BYTE> description = Query(device, kAcqIoContextDescription, c, 2068);
     const std::vector<uint32_t>& format = state.contextFormats[{0, c}];
     ASSERT_EQ(format.size(), (244u - 8) / 4) << c;
     DWORD points, range;
@@ -120,7 +121,7 @@ TEST(DspmailboxWithDriver, The32ChannelModuleIsOneSubUnit) {
                               nullptr));
   ASSERT_EQ(status, 0u);
   std::vector<BYTE> information(2068, 0);
-  ASSERT_TRUE(DeviceIoControl(device, 0x8002085D, nullptr, 0, information.data(),
+  ASSERT_TRUE(DeviceIoControl(device, kAcqIoModuleInformation, nullptr, 0, information.data(),
                               static_cast<DWORD>(information.size()), &returned, nullptr));
   WORD field = 0;
   std::memcpy(&field, information.data() + 0x62, 2);

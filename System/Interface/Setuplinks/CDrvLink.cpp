@@ -4,12 +4,12 @@
 
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/WinError.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/UtLinkRecords.h"
 
 namespace {
 
 constexpr DWORD kGetBoardType = 0x800E080F;
-constexpr DWORD kModuleInformation = 0x8002085D;
 
 // One value for the whole process: every link talks to the same module.
 bool g_maximumGainRead = false;
@@ -43,7 +43,7 @@ HRESULT CDrvLink::GetBoardType(eBoardType& type) {
 double CDrvLink::GetModuleMaximumGain() const {
   if (!g_maximumGainRead) {
     TUtAnswer answer{};
-    if (SUCCEEDED(CallDriver(kModuleInformation, nullptr, 0, &answer, sizeof answer))) {
+    if (SUCCEEDED(CallDriver(kAcqIoModuleInformation, nullptr, 0, &answer, sizeof answer))) {
       WORD tenths = 0;
       std::memcpy(&tenths, reinterpret_cast<const BYTE*>(&answer) + 6, sizeof tenths);
       g_maximumGain = tenths * 0.1;

@@ -6,13 +6,10 @@
 
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/WinError.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/UtLinkRecords.h"
 
 namespace {
-
-constexpr DWORD kModuleInformation = 0x8002085D;
-constexpr DWORD kPhasedArrayInformation = 0x800A08B2;
-constexpr DWORD kGetRepetitionLimit = 0x80020901;
 
 // Offsets in the answers: the capability block follows the status word; the phased-array block
 // sits at 540 of the phased-array answer.
@@ -49,7 +46,7 @@ bool CModuleLimitsSource::Refresh() {
   m_maximumPRF = m_focalDelayLimit = 0;
 
   TUtLongAnswer common{};
-  if (!Call(m_hDriver, kModuleInformation, &common, sizeof common) || common.status != 0) return false;
+  if (!Call(m_hDriver, kAcqIoModuleInformation, &common, sizeof common) || common.status != 0) return false;
   const BYTE* bytes = reinterpret_cast<const BYTE*>(&common);
   TAcqModuleCapabilities caps{};
   std::memcpy(&caps, bytes + kCapabilities, sizeof caps);
@@ -57,7 +54,7 @@ bool CModuleLimitsSource::Refresh() {
 
   TUtLongAnswer pa{};
   const BYTE* paBytes = reinterpret_cast<const BYTE*>(&pa);
-  m_phasedArray = Call(m_hDriver, kPhasedArrayInformation, &pa, sizeof pa) && pa.status == 0 &&
+  m_phasedArray = Call(m_hDriver, kAcqIoPaInformation, &pa, sizeof pa) && pa.status == 0 &&
                   At<WORD>(paBytes, kPaChannelCount) > 0;
 
   // Voltage pairs (volts, driver index), bounded by the room their block has.
@@ -105,7 +102,7 @@ bool CModuleLimitsSource::Refresh() {
 
   // The repetition limit the module holds when the source is made is its own maximum.
   BYTE limit[8] = {};
-  if (Call(m_hDriver, kGetRepetitionLimit, limit, sizeof limit) && At<DWORD>(limit, 0) == 0)
+  if (Call(m_hDriver, kAcqIoGetRepetitionLimit, limit, sizeof limit) && At<DWORD>(limit, 0) == 0)
     m_maximumPRF = At<DWORD>(limit, 4);
   return true;
 }

@@ -80,7 +80,7 @@ void CUTDrvLink::Fatal(unsigned long line) { m_pFeedback->FatalError(u"UTDrvLink
 double CUTDrvLink::GetTCGMaximumGain() {
   if (!g_tcgMaximumGainRead) {
     TUtAnswer answer{};
-    if (SUCCEEDED(CallDriver(kIoModuleInformation, nullptr, 0, &answer, sizeof answer))) {
+    if (SUCCEEDED(CallDriver(kAcqIoModuleInformation, nullptr, 0, &answer, sizeof answer))) {
       g_tcgMaximumGain = Read<WORD>(&answer, 164) * 0.1;
       g_tcgMaximumGainRead = true;
     }

@@ -44,7 +44,7 @@ HRESULT CUTDrvLink::SetHXTIFFAscan2Drv(BYTE group, WORD context, bool allContext
         record.startGiven = 1;
         record.synchronised = sync;
         TUtAnswer answer{};
-        result = CallWithEcho(kIoSetAScan, &record, sizeof record, &answer, sizeof answer);
+        result = CallWithEcho(kAcqIoSetAScan, &record, sizeof record, &answer, sizeof answer);
         if (FAILED(result)) return result;
         TUtAScanDef applied{};
         std::memcpy(&applied, answer.record, sizeof applied);
@@ -101,7 +101,7 @@ HRESULT CUTDrvLink::SendAScanSynchronisation(BYTE group) {
     const BYTE sync = groupUT->GetAScanSynchronisationValue() == eAScanSynchronisation_IPosition ? 1 : 0;
     const WORD first = groupUT->GetFirstContextValue(), last = groupUT->GetLastContextValue();
     TUtAnswer answer{};
-    HRESULT hr = CallDriver(kIoGetAScan, &first, sizeof first, &answer, sizeof answer);
+    HRESULT hr = CallDriver(kAcqIoGetAScan, &first, sizeof first, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     TUtAScanDef record{};
     std::memcpy(&record, answer.record, sizeof record);
@@ -110,7 +110,7 @@ HRESULT CUTDrvLink::SendAScanSynchronisation(BYTE group) {
     record.startGiven = 0;
     record.synchronised = sync;
     TUtAnswer second{};
-    if (FAILED(hr = CallWithEcho(kIoSetAScan, &record, sizeof record, &second, sizeof second))) return hr;
+    if (FAILED(hr = CallWithEcho(kAcqIoSetAScan, &record, sizeof record, &second, sizeof second))) return hr;
     hr = UpdateStartRangePointQtyAndPRFFromDriver(group, true, 0xFFFF);
     UpdateScaleFactorFromDriver(group, true, 0xFFFF);
     return hr;
@@ -130,7 +130,7 @@ HRESULT CUTDrvLink::UpdateStartRangePointQtyAndPRFFromDriver(BYTE group, bool al
     TUtAnswer answer{};
     for (unsigned h = first; h <= last; ++h) {
       const WORD hw = static_cast<WORD>(h);
-      if (FAILED(CallDriver(kIoGetAScan, &hw, sizeof hw, &answer, sizeof answer))) return E_FAIL;
+      if (FAILED(CallDriver(kAcqIoGetAScan, &hw, sizeof hw, &answer, sizeof answer))) return E_FAIL;
       const WORD r = static_cast<WORD>(h - f);
       double delay = 0;
       GetBeamAndWedgeDelay(groupUT, r, delay);
@@ -140,7 +140,7 @@ HRESULT CUTDrvLink::UpdateStartRangePointQtyAndPRFFromDriver(BYTE group, bool al
       Put(ascan->SetPointQty(Read<DWORD>(&answer, 24)));
     }
     TUtAnswer rate{};
-    if (FAILED(CallDriver(kIoGetPRF, nullptr, 0, &rate, sizeof rate))) return E_FAIL;
+    if (FAILED(CallDriver(kAcqIoGetFrequency, nullptr, 0, &rate, sizeof rate))) return E_FAIL;
     Put(file->GetUTPackagePointerValue()->SetAcquisitionRate(static_cast<USHORT>(Read<DWORD>(&rate, 4))));
     return S_OK;
   } catch (const _com_error&) {
@@ -158,7 +158,7 @@ void CUTDrvLink::UpdateScaleFactorFromDriver(BYTE group, bool allContexts, WORD 
     TUtAnswer answer{};
     for (unsigned h = first; h <= last; ++h) {
       const WORD hw = static_cast<WORD>(h);
-      if (FAILED(CallDriver(kIoGetScaleFactor, &hw, sizeof hw, &answer, sizeof answer))) continue;
+      if (FAILED(CallDriver(kAcqIoGetAScanCompression, &hw, sizeof hw, &answer, sizeof answer))) continue;
       Put(groupUT->GetContextValue(h - f)->SetScaleFactor(static_cast<USHORT>(Read<DWORD>(&answer, 28))));
     }
   } catch (const _com_error&) {
@@ -215,7 +215,7 @@ HRESULT CUTDrvLink::SetAScanDelay2Drv(BYTE group, WORD context) {
       }
     }
     TUtAnswer answer{};
-    HRESULT hr = CallDriver(kIoAScanDelays, &record, sizeof record, &answer, sizeof answer);
+    HRESULT hr = CallDriver(kAcqIoAScanStarts, &record, sizeof record, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     if (o != s) {
       for (unsigned g = firstGroup; g <= lastGroup; ++g) {
@@ -250,7 +250,7 @@ HRESULT CUTDrvLink::SetAScanGate2Drv(BYTE group, WORD context, bool allContexts,
     if (points > perContext) points = perContext & ~3u;
 
     TUtAnswer answer{};
-    HRESULT hr = CallDriver(kIoGetAScan, &reach.firstHw, sizeof reach.firstHw, &answer, sizeof answer);
+    HRESULT hr = CallDriver(kAcqIoGetAScan, &reach.firstHw, sizeof reach.firstHw, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     TUtAScanDef record{};
     std::memcpy(&record, answer.record, sizeof record);
@@ -260,14 +260,14 @@ HRESULT CUTDrvLink::SetAScanGate2Drv(BYTE group, WORD context, bool allContexts,
     record.startGiven = 0;
     record.points = points;
     TUtAnswer second{};
-    if (FAILED(hr = CallWithEcho(kIoSetAScan, &record, sizeof record, &second, sizeof second))) return hr;
+    if (FAILED(hr = CallWithEcho(kAcqIoSetAScan, &record, sizeof record, &second, sizeof second))) return hr;
     TUtAScanDef applied{};
     std::memcpy(&applied, second.record, sizeof applied);
     points = applied.points;
     range = applied.range / 1e9;
 
     TUtAnswer scale{};
-    hr = CallDriver(kIoGetCompression, &reach.firstHw, sizeof reach.firstHw, &scale, sizeof scale);
+    hr = CallDriver(kAcqIoGetCompression, &reach.firstHw, sizeof reach.firstHw, &scale, sizeof scale);
     if (SUCCEEDED(hr)) {
       const USHORT factor = Read<WORD>(&scale, 10);
       for (unsigned g = reach.firstGroup; g <= reach.lastGroup; ++g) {

@@ -59,7 +59,7 @@ HRESULT CUTDrvLink::SetGeneralGain2Drv(BYTE group, double& gain) {
     record.first = firstHw;
     record.last = lastHw;
     TUtAnswer answer{};
-    if (FAILED(CallWithEcho(kIoGains, &record, sizeof record, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kAcqIoSetGains, &record, sizeof record, &answer, sizeof answer))) return E_FAIL;
     const WORD applied = Read<WORD>(&answer, 8 + 2u * largestHw);
     gain = Nearest(applied - largest * 10.0) * 0.1;
     for (unsigned g = firstGroup; g <= lastGroup; ++g) Put(file->GetGroupUTPointerValue(g)->SetGain(gain));
@@ -86,7 +86,7 @@ HRESULT CUTDrvLink::SetHXTIFFBeamGainOffset2Drv(BYTE group, WORD context, bool a
       record.gain[h] = GainEntry((offset + groupGain) * 10.0, maximumTenths);
     }
     TUtAnswer answer{};
-    if (FAILED(CallWithEcho(kIoGains, &record, sizeof record, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kAcqIoSetGains, &record, sizeof record, &answer, sizeof answer))) return E_FAIL;
     for (unsigned h = firstHw; h <= lastHw && h < kUtHardwareContexts; ++h) {
       const double applied = Read<WORD>(&answer, 8 + 2u * h) * 0.1 - groupGain;
       Put(groupUT->GetContextValue(h - groupFirst)->GetBeamGroupValue()->SetGainOffset(applied));
@@ -152,7 +152,7 @@ HRESULT CUTDrvLink::SetHXTIFFBeam2Drv(BYTE group, WORD context, IVqdUT_Beam* bea
     law.sameElements = elements ? static_cast<WORD>(records[0].lReceiverMode) : 0;
 
     TUtLongAnswer answer{};
-    if (FAILED(CallWithEcho(kIoFocalLaw, &law, sizeof law, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kAcqIoSetFocalLaw, &law, sizeof law, &answer, sizeof answer))) return E_FAIL;
     TUtFocalLaw applied{};
     std::memcpy(&applied, answer.record, sizeof applied);
     for (BYTE i = 0; i < elements; ++i) {
@@ -177,14 +177,14 @@ HRESULT CUTDrvLink::SetHXTIFFBeam2Drv(BYTE group, WORD context, IVqdUT_Beam* bea
 }
 
 HRESULT CUTDrvLink::SetVoltage2Drv(BYTE, DWORD code, BYTE& driverIndex) {
-  if (code != kIoVoltageUT && code != kIoVoltagePA) return E_INVALIDARG;
+  if (code != kAcqIoSetUtVoltage && code != kAcqIoSetPaVoltage) return E_INVALIDARG;
   try {
     TUtLongAnswer answer{};
-    const DWORD answerSize = code == kIoVoltagePA ? kUtLongAnswerSize : kUtAnswerSize;
+    const DWORD answerSize = code == kAcqIoSetPaVoltage ? kUtLongAnswerSize : kUtAnswerSize;
     if (FAILED(CallWithEcho(code, &driverIndex, 1, &answer, answerSize))) return E_FAIL;
     driverIndex = Read<BYTE>(&answer, 4);
     IHXTIFF50Ptr file(m_InspectionFile);
-    if (code == kIoVoltagePA && Read<DWORD>(&answer, 8) == 1)
+    if (code == kAcqIoSetPaVoltage && Read<DWORD>(&answer, 8) == 1)
       Put(file->GetUTPackagePointerValue()->SetAcquisitionRate(static_cast<USHORT>(Read<DWORD>(&answer, 12))));
     double volts = 0;
     if (!ConvertDriverVoltageToHXTIFFVoltage(driverIndex, volts)) return E_FAIL;
@@ -219,12 +219,12 @@ HRESULT CUTDrvLink::SetAttenuation2Drv(BYTE group, WORD context, bool& on) {
     const BYTE receiver = file->GetGroupUTPointerValue(group)->GetContextValue(context)->GetProbeReceiverValue();
     if (receiver > 7) return E_INVALIDARG;
     TUtAnswer answer{};
-    if (FAILED(CallDriver(kIoReadAttenuation, nullptr, 0, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallDriver(kAcqIoGetAttenuation, nullptr, 0, &answer, sizeof answer))) return E_FAIL;
     BYTE table[8];
     std::memcpy(table, answer.record, sizeof table);
     table[receiver] = on ? 1 : 0;
     answer = {};
-    if (FAILED(CallWithEcho(kIoWriteAttenuation, table, sizeof table, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kAcqIoSetAttenuation, table, sizeof table, &answer, sizeof answer))) return E_FAIL;
     on = answer.record[receiver] != 0;
     Put(file->GetUTPackagePointerValue()->GetAttenuationValue(receiver)->SetState(on ? 1 : 0));
     return S_OK;
@@ -243,7 +243,7 @@ HRESULT CUTDrvLink::UpdateMaximumPRF2Drv() {
     if (data == eUltrasoundInspectionData_All_A_C_Scan || data == eUltrasoundInspectionData_Last_A_C_Scan)
       high = std::min<DWORD>(high, 6000);
     TUtAnswer answer{};
-    return CallDriver(kIoMaximumPRF, &high, sizeof high, &answer, sizeof answer);
+    return CallDriver(kAcqIoSetRepetitionLimit, &high, sizeof high, &answer, sizeof answer);
   } catch (const _com_error&) {
     return E_UNEXPECTED;
   }
@@ -252,9 +252,9 @@ HRESULT CUTDrvLink::UpdateMaximumPRF2Drv() {
 HRESULT CUTDrvLink::SetPRFSpeed2Drv(WORD& prf, bool optimise) {
   try {
     DWORD flag = optimise ? 1 : 0, reply = 0;
-    if (FAILED(CallDriver(kIoPRFOptimise, &flag, sizeof flag, &reply, sizeof reply))) return E_FAIL;
+    if (FAILED(CallDriver(kAcqIoSetSpeedMode, &flag, sizeof flag, &reply, sizeof reply))) return E_FAIL;
     TUtAnswer answer{};
-    if (FAILED(CallWithEcho(kIoSetPRF, &prf, sizeof prf, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kAcqIoSetFrequency, &prf, sizeof prf, &answer, sizeof answer))) return E_FAIL;
     prf = Read<WORD>(&answer, 4);
     Put(IHXTIFF50Ptr(m_InspectionFile)->GetUTPackagePointerValue()->SetAcquisitionRate(prf));
     return S_OK;

@@ -72,12 +72,12 @@ HRESULT CUTDrvLink::ReadModifyWriteGate(const Reach& reach, BYTE gate, TUtCGateD
   definition.last = reach.lastHw;
   definition.gate = gate;
   answer = {};
-  HRESULT hr = CallDriver(kIoGetGate, &definition, sizeof definition, &answer, sizeof answer);
+  HRESULT hr = CallDriver(kAcqIoGetGate, &definition, sizeof definition, &answer, sizeof answer);
   if (FAILED(hr)) return hr;
   KeepFields(definition, answer);
   change(definition, value);
   answer = {};
-  return CallWithEcho(kIoSetGate, &definition, sizeof definition, &answer, sizeof answer);
+  return CallWithEcho(kAcqIoSetGate, &definition, sizeof definition, &answer, sizeof answer);
 }
 
 HRESULT CUTDrvLink::SetGateLevel2Drv(BYTE group, BYTE gate, WORD context, bool allContexts, signed char& level) {
@@ -178,7 +178,7 @@ HRESULT CUTDrvLink::SetGateStart2Drv(BYTE group, BYTE gate, WORD context, bool a
       return start * 1e9 / SoundPathFactor(g, c) + delayNs(g, c);
     });
     TUtAnswer answer{};
-    HRESULT hr = CallWithEcho(kIoGateStarts, &block, sizeof block, &answer, sizeof answer);
+    HRESULT hr = CallWithEcho(kAcqIoGateStarts, &block, sizeof block, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     for (unsigned g = reach.firstGroup; g <= reach.lastGroup; ++g) {
       IGroupUTPtr groupUT = file->GetGroupUTPointerValue(g);
@@ -208,7 +208,7 @@ HRESULT CUTDrvLink::SetGateRange2Drv(BYTE group, BYTE gate, WORD context, bool a
       return range * 1e9 / SoundPathFactor(g, c) + 0.5;
     });
     TUtAnswer answer{};
-    HRESULT hr = CallWithEcho(kIoGateRanges, &block, sizeof block, &answer, sizeof answer);
+    HRESULT hr = CallWithEcho(kAcqIoGateWidths, &block, sizeof block, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     const unsigned index = reach.firstHw + (allContexts ? context : 0u);
     if (index >= kUtHardwareContexts) return E_UNEXPECTED;
@@ -248,7 +248,7 @@ HRESULT CUTDrvLink::SetHXTIFFGate2Drv(BYTE group, WORD context, IVqdUT_Gate* gat
     SourceAndEvent(groupUT, context, gate->GetSynchronisationValue(), definition.synchro, definition.flag);
     definition.selection = static_cast<BYTE>(gate->GetThresholdTypeValue());
     TUtAnswer answer{};
-    HRESULT hr = CallWithEcho(kIoSetGate, &definition, sizeof definition, &answer, sizeof answer);
+    HRESULT hr = CallWithEcho(kAcqIoSetGate, &definition, sizeof definition, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     TUtCGateDef applied{};
     std::memcpy(&applied, answer.record, sizeof applied);
@@ -311,7 +311,7 @@ LONG CUTDrvLink::GetBackwallEchoAttenuationStateFromDrv(BYTE group, BYTE gate, b
     GetHardwareFirstAndLastContextIndex(group, group, allContexts, context, definition.first, definition.last);
     definition.gate = gate;
     TUtAnswer answer{};
-    if (FAILED(CallDriver(kIoGetGate, &definition, sizeof definition, &answer, sizeof answer))) return 0;
+    if (FAILED(CallDriver(kAcqIoGetGate, &definition, sizeof definition, &answer, sizeof answer))) return 0;
     return static_cast<LONG>(Read<DWORD>(&answer, 4 + kUtGateBackwallState));
   } catch (const _com_error&) {
     return 0;

@@ -107,7 +107,7 @@ HRESULT CUTDrvLink::PushGroups(BYTE firstGroup, BYTE lastGroup) {
     for (unsigned h = firstHw; h <= lastHw; ++h) {
       const WORD context = static_cast<WORD>(h);
       DWORD reply = 0;
-      if (FAILED(CallDriver(kIoInitContext, &context, sizeof context, &reply, sizeof reply)) || reply != 0) {
+      if (FAILED(CallDriver(kAcqIoClearFocalLaw, &context, sizeof context, &reply, sizeof reply)) || reply != 0) {
         Fatal(__LINE__);
         return E_FAIL;
       }
@@ -175,11 +175,11 @@ HRESULT CUTDrvLink::SetHXTIFFContext2Drv(BYTE group, WORD context, IProbeUT* pro
     const VqdUTContext_enumType type =
         IHXTIFF50Ptr(m_InspectionFile)->GetGroupUTPointerValue(group)->GetContextValue(context)->GetTypeValue();
     if (type == VqdUTContext_TYPE_PA) {
-      if (FAILED(hr = SetHXTIFFFilterFrequency2Drv(group, context, true, probe, kIoFilterPA))) return hr;
+      if (FAILED(hr = SetHXTIFFFilterFrequency2Drv(group, context, true, probe, kAcqIoSetPaFilter))) return hr;
     } else if (type == VqdUTContext_TYPE_UT) {
       if (FAILED(hr = SetHXTIFFUTProbeMode2Drv(group, context))) return hr;
       if (FAILED(hr = SetHXTIFFAttenuation2Drv(group, context))) return hr;
-      if (FAILED(hr = SetHXTIFFFilterFrequency2Drv(group, context, true, probe, kIoFilterUT))) return hr;
+      if (FAILED(hr = SetHXTIFFFilterFrequency2Drv(group, context, true, probe, kAcqIoSetUtFilter))) return hr;
     } else {
       return E_FAIL;
     }

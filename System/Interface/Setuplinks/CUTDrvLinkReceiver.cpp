@@ -32,7 +32,7 @@ HRESULT CUTDrvLink::SetRectification2Drv(BYTE group, WORD context, bool allConte
     BYTE record[6] = {};
     record[4] = rectification;
     TUtAnswer answer{};
-    if (FAILED(SendRange(kIoRectification, reach, record, sizeof record, answer))) return E_FAIL;
+    if (FAILED(SendRange(kAcqIoSetRectification, reach, record, sizeof record, answer))) return E_FAIL;
     rectification = Read<BYTE>(&answer, 8);
     IHXTIFF50Ptr file(m_InspectionFile);
     for (unsigned g = reach.firstGroup; g <= reach.lastGroup; ++g) {
@@ -55,7 +55,7 @@ HRESULT CUTDrvLink::SetUTAveragingFactor2Drv(BYTE group, WORD context, bool allC
     BYTE record[6] = {};
     record[4] = static_cast<BYTE>(factor);
     TUtAnswer answer{};
-    if (FAILED(SendRange(kIoAveraging, reach, record, sizeof record, answer))) return E_FAIL;
+    if (FAILED(SendRange(kAcqIoSetAveraging, reach, record, sizeof record, answer))) return E_FAIL;
     factor = static_cast<VqdUT_enumAveragingFactor>(Read<BYTE>(&answer, 8));
     ForEachReached(m_InspectionFile, reach.firstGroup, reach.lastGroup, reach.all, context,
                    [&](IGroupUTPtr&, IVqdUT_ContextPtr c) { Put(c->SetAveragingFactor(factor)); });
@@ -73,7 +73,7 @@ HRESULT CUTDrvLink::SetCompression2Drv(BYTE group, WORD context, bool allContext
     record[4] = static_cast<BYTE>(file->GetGroupUTPointerValue(group)->GetContextValue(context)->GetScaleTypeValue());
     Write<WORD>(record, 6, static_cast<WORD>(scale));
     TUtAnswer answer{};
-    if (FAILED(SendRange(kIoCompression, reach, record, sizeof record, answer))) return E_FAIL;
+    if (FAILED(SendRange(kAcqIoSetCompression, reach, record, sizeof record, answer))) return E_FAIL;
     scale = Read<WORD>(&answer, 10);
     ForEachReached(m_InspectionFile, reach.firstGroup, reach.lastGroup, reach.all, context,
                    [&](IGroupUTPtr&, IVqdUT_ContextPtr c) { Put(c->SetScaleFactor(static_cast<USHORT>(scale))); });
@@ -94,7 +94,7 @@ HRESULT CUTDrvLink::SetContextType2Drv(BYTE group, WORD context, bool allContext
       Write<WORD>(record, 0, static_cast<WORD>(h));
       record[2] = static_cast<BYTE>(type);
       TUtAnswer answer{};
-      if (FAILED(CallWithEcho(kIoContextType, record, sizeof record, &answer, sizeof answer))) return E_FAIL;
+      if (FAILED(CallWithEcho(kAcqIoSetContextType, record, sizeof record, &answer, sizeof answer))) return E_FAIL;
       type = static_cast<VqdUTContext_enumType>(Read<BYTE>(&answer, 6));
       Put(groupUT->GetContextValue(h - groupFirst)->SetType(type));
     }
@@ -114,7 +114,7 @@ HRESULT CUTDrvLink::SetSmoothStateAndFrequency2Drv(BYTE group, WORD context, boo
     record[4] = on ? 1 : 0;
     record[5] = static_cast<BYTE>(index);
     TUtAnswer answer{};
-    if (FAILED(SendRange(kIoSmoothing, reach, record, sizeof record, answer))) return E_FAIL;
+    if (FAILED(SendRange(kAcqIoSetSmoothing, reach, record, sizeof record, answer))) return E_FAIL;
     on = Read<BYTE>(&answer, 8) != 0;
     const BYTE applied = Read<BYTE>(&answer, 9);
     if (applied != static_cast<BYTE>(index)) hertz = ConvertDriverIndexToFrequencyHertz(applied);
@@ -182,7 +182,7 @@ HRESULT CUTDrvLink::SetUTPulseWidth2Drv(BYTE group, double& width) {
     BYTE record[6] = {};
     Write<WORD>(record, 4, static_cast<WORD>(std::trunc(width * 1e10 + 0.5)));
     TUtAnswer answer{};
-    if (FAILED(SendRange(kIoUTPulseWidth, reach, record, sizeof record, answer))) return E_FAIL;
+    if (FAILED(SendRange(kAcqIoSetUtPulseWidth, reach, record, sizeof record, answer))) return E_FAIL;
     width = Read<WORD>(&answer, 8) / 1e10;
     IHXTIFF50Ptr file(m_InspectionFile);
     for (unsigned g = reach.firstGroup; g <= reach.lastGroup; ++g) Put(file->GetGroupUTPointerValue(g)->SetPulseWidth(width));
@@ -202,7 +202,7 @@ HRESULT CUTDrvLink::SetPAPulseWidth2Drv(BYTE group, double& width, bool& prfChan
     for (unsigned h = reach.firstHw; h <= reach.lastHw; ++h) {
       record.context = static_cast<WORD>(h);
       answer = {};
-      HRESULT hr = CallWithEcho(kIoPAPulseWidth, &record, sizeof record, &answer, sizeof answer);
+      HRESULT hr = CallWithEcho(kAcqIoSetPaPulseWidths, &record, sizeof record, &answer, sizeof answer);
       if (FAILED(hr)) {
         Fatal(__LINE__);
         if (SUCCEEDED(first)) first = hr;
@@ -233,12 +233,12 @@ HRESULT CUTDrvLink::SetUTProbeMode2Drv(BYTE group, WORD, VqdUTReceiver_enumMode&
       const BYTE pulser = groupUT->GetContextValue(0)->GetProbePulserValue();
       if (pulser > 7) return E_INVALIDARG;
       TUtAnswer answer{};
-      if (FAILED(CallDriver(kIoReadReceiverModes, nullptr, 0, &answer, sizeof answer))) return E_FAIL;
+      if (FAILED(CallDriver(kAcqIoGetReceiverMode, nullptr, 0, &answer, sizeof answer))) return E_FAIL;
       BYTE table[8];
       std::memcpy(table, answer.record, sizeof table);
       table[pulser] = throughTransmission ? 0 : static_cast<BYTE>(requested);
       answer = {};
-      if (FAILED(CallWithEcho(kIoWriteReceiverModes, table, sizeof table, &answer, sizeof answer))) return E_FAIL;
+      if (FAILED(CallWithEcho(kAcqIoSetReceiverMode, table, sizeof table, &answer, sizeof answer))) return E_FAIL;
       const BYTE applied = answer.record[pulser];
       mode = (applied == 0 && throughTransmission) ? requested : static_cast<VqdUTReceiver_enumMode>(applied);
       Put(groupUT->SetProbeMode(mode));
@@ -257,7 +257,7 @@ HRESULT CUTDrvLink::SetProbePulserAndReceiver2Drv(BYTE group, WORD context, bool
     record[4] = pulser;
     record[5] = receiver;
     TUtAnswer answer{};
-    if (FAILED(SendRange(kIoPulserReceiver, reach, record, sizeof record, answer))) return E_FAIL;
+    if (FAILED(SendRange(kAcqIoSetPulserReceiver, reach, record, sizeof record, answer))) return E_FAIL;
     pulser = Read<BYTE>(&answer, 8);
     receiver = Read<BYTE>(&answer, 9);
     ForEachReached(m_InspectionFile, reach.firstGroup, reach.lastGroup, reach.all, context,
@@ -298,7 +298,7 @@ HRESULT CUTDrvLink::SetProbeReceiver2Drv(BYTE group, WORD context, bool allConte
 HRESULT CUTDrvLink::SetReject2Drv(WORD& level) {
   try {
     TUtAnswer answer{};
-    HRESULT hr = CallWithEcho(kIoReject, &level, sizeof level, &answer, sizeof answer);
+    HRESULT hr = CallWithEcho(kAcqIoSetReject, &level, sizeof level, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     level = Read<WORD>(&answer, 4);
     Put(IHXTIFF50Ptr(m_InspectionFile)->GetUTPackagePointerValue()->SetRejectLevel(level));
@@ -318,7 +318,7 @@ HRESULT CUTDrvLink::SetSumGain2Drv(BYTE group, WORD context, bool allContexts, b
     record[4] = automatic ? 1 : 0;
     Write<WORD>(record, 6, static_cast<WORD>(static_cast<int>(Nearest(gain * 10.0))));
     TUtLongAnswer answer{};
-    if (FAILED(CallWithEcho(kIoSumGain, record, sizeof record, &answer, sizeof answer))) return E_FAIL;
+    if (FAILED(CallWithEcho(kAcqIoSetSummedGain, record, sizeof record, &answer, sizeof answer))) return E_FAIL;
     automatic = Read<BYTE>(&answer, 8) != 0;
     gain = Read<WORD>(&answer, 10) * 0.1;
     ForEachReached(m_InspectionFile, group, group, allContexts, context, [&](IGroupUTPtr&, IVqdUT_ContextPtr c) {

@@ -56,7 +56,7 @@ HRESULT CUTDrvLink::SetTCG(BYTE group, WORD context, IVqdUT_TCG* tcgRaw) {
       record->points[i].time = static_cast<DWORD>(Nearest(point->GetTimeValue() * 1e9));
     }
     TUtAnswer answer{};
-    HRESULT hr = CallWithEcho(kIoSetTCG, record.get(), sizeof *record, &answer, sizeof answer);
+    HRESULT hr = CallWithEcho(kAcqIoSetTcg, record.get(), sizeof *record, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     TUtTCGDef applied{};
     std::memcpy(&applied, answer.record, sizeof applied);
@@ -74,14 +74,14 @@ HRESULT CUTDrvLink::SendTCGEnable2Drv(BYTE group) {
     for (ULONG c = 0; c < quantity; ++c) {
       const WORD h = GetHardwareContext(group, static_cast<WORD>(c));
       TUtAnswer answer{};
-      HRESULT hr = CallDriver(kIoGetTCG, &h, sizeof h, &answer, sizeof answer);
+      HRESULT hr = CallDriver(kAcqIoGetTcg, &h, sizeof h, &answer, sizeof answer);
       if (FAILED(hr)) return hr;
       TUtTCGDef record{};
       std::memcpy(&record, answer.record, sizeof record);
       record.first = record.last = h;
       record.enable = enable;
       answer = {};
-      if (FAILED(hr = CallWithEcho(kIoSetTCG, &record, sizeof record, &answer, sizeof answer))) return hr;
+      if (FAILED(hr = CallWithEcho(kAcqIoSetTcg, &record, sizeof record, &answer, sizeof answer))) return hr;
     }
     return S_OK;
   } catch (const _com_error&) {
@@ -95,7 +95,7 @@ HRESULT CUTDrvLink::ReadModifyWriteTCG(BYTE group, WORD context, bool allContext
   WORD first = 0, last = 0;
   GetHardwareFirstAndLastContextIndex(group, group, allContexts, context, first, last);
   answer = {};
-  HRESULT hr = CallDriver(kIoGetTCG, &first, sizeof first, &answer, sizeof answer);
+  HRESULT hr = CallDriver(kAcqIoGetTcg, &first, sizeof first, &answer, sizeof answer);
   if (FAILED(hr)) return hr;
   TUtTCGDef record{};
   std::memcpy(&record, answer.record, sizeof record);
@@ -103,7 +103,7 @@ HRESULT CUTDrvLink::ReadModifyWriteTCG(BYTE group, WORD context, bool allContext
   record.first = first;
   record.last = last;
   answer = {};
-  if (FAILED(hr = CallWithEcho(kIoSetTCG, &record, sizeof record, &answer, sizeof answer))) return hr;
+  if (FAILED(hr = CallWithEcho(kAcqIoSetTcg, &record, sizeof record, &answer, sizeof answer))) return hr;
   if (!updateSetup) return S_OK;
   TUtTCGDef applied{};
   std::memcpy(&applied, answer.record, sizeof applied);
@@ -209,7 +209,7 @@ HRESULT CUTDrvLink::ApplyTCG(BYTE group, bool onGateI) {
     for (unsigned h = first; h <= last; ++h) {
       const WORD hw = static_cast<WORD>(h);
       TUtAnswer answer{};
-      HRESULT hr = CallDriver(kIoGetTCG, &hw, sizeof hw, &answer, sizeof answer);
+      HRESULT hr = CallDriver(kAcqIoGetTcg, &hw, sizeof hw, &answer, sizeof answer);
       if (FAILED(hr)) return hr;
       TUtTCGDef record{};
       std::memcpy(&record, answer.record, sizeof record);
@@ -218,10 +218,10 @@ HRESULT CUTDrvLink::ApplyTCG(BYTE group, bool onGateI) {
       record.timeOffset = onGateI ? 0 : static_cast<DWORD>(static_cast<INT32>(Nearest(delay * 1e9)));
       record.first = record.last = hw;
       answer = {};
-      if (FAILED(hr = CallWithEcho(kIoSetTCG, &record, sizeof record, &answer, sizeof answer))) return hr;
+      if (FAILED(hr = CallWithEcho(kAcqIoSetTcg, &record, sizeof record, &answer, sizeof answer))) return hr;
     }
     DWORD reply = 0;
-    return CallDriver(kIoApplyTCG, nullptr, 0, &reply, sizeof reply);
+    return CallDriver(kAcqIoApplyTcgCurves, nullptr, 0, &reply, sizeof reply);
   } catch (const _com_error&) {
     return E_UNEXPECTED;
   }
@@ -247,7 +247,7 @@ HRESULT CUTDrvLink::SendLinearTCG2Drv(BYTE group, bool onGateI) {
       record.startDelay = static_cast<INT32>(std::trunc(onGateI ? D : Nearest(delay * 1e9) + D));
       record.attenuation = A;
       TUtAnswer answer{};
-      result = CallDriver(kIoLinearTCG, &record, sizeof record, &answer, sizeof answer);
+      result = CallDriver(kAcqIoSetLinearTcg, &record, sizeof record, &answer, sizeof answer);
     }
     return result;
   } catch (const _com_error&) {

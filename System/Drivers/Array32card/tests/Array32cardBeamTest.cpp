@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "System/Drivers/Array32card/tests/Array32cardTestSupport.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(Array32Beams, SingleTransmitElements) {
       {"beam 256", Element(256, 3, 1), kAcqBadContext, 0xCC, 0xCCCCCCCC},
   };
   for (const Case& c : cases) {
-    Reply r = Call(0x800A08A2, c.in);
+    Reply r = Call(kAcqIoSetTransmitElement, c.in);
     EXPECT_EQ(r.Status(), c.status) << c.what;
     EXPECT_EQ(r.returned, 20u) << c.what;
     EXPECT_EQ(r.Byte(16), c.state) << c.what;
@@ -54,7 +55,7 @@ TEST_F(Array32Beams, SingleTransmitElements) {
   EXPECT_EQ(sim.Beam(0, 0, 0x10), 1u << 20) << "enable word of bank 0";
   EXPECT_EQ(sim.Beam(1, 0, 0x10), 1u << 20) << "and of bank 1";
   EXPECT_EQ(sim.Beam(1, 0, 0x14 + 16) & 0x303FF, 1023u | 3u << 16);
-  Reply off = Call(0x800A08A2, Element(0, 20, 2));
+  Reply off = Call(kAcqIoSetTransmitElement, Element(0, 20, 2));
   EXPECT_EQ(off.Byte(16), 2);
   EXPECT_EQ(sim.Beam(1, 0, 0x00), 0u);
   EXPECT_EQ(sim.Beam(1, 0, 0x10), 0u);
@@ -62,19 +63,19 @@ TEST_F(Array32Beams, SingleTransmitElements) {
 
 TEST_F(Array32Beams, ReceiveElementReappliesTheSumGain) {
   Record in = Record().Set<WORD>(0, 0).Set<WORD>(2, 17).Set<DWORD>(4, 1030).Set<BYTE>(8, 1).Size(9);
-  Reply r = Call(0x800A08A4, in);
+  Reply r = Call(kAcqIoSetReceiveElement, in);
   ASSERT_EQ(r.Status(), 0u);
   EXPECT_EQ(r.Dword(8), 1025u);
   EXPECT_EQ(r.Byte(12), 1);
   // Two receiving channels now: the element-count gain of 46.1 dB.
-  EXPECT_EQ(Call(0x800A08A7, Context(0)).Word(10), 461);
-  Reply back = Call(0x800A08A5, Record().Set<WORD>(0, 0).Set<WORD>(2, 17));
+  EXPECT_EQ(Call(kAcqIoGetSummedGain, Context(0)).Word(10), 461);
+  Reply back = Call(kAcqIoGetReceiveElement, Record().Set<WORD>(0, 0).Set<WORD>(2, 17));
   EXPECT_EQ(back.Dword(8), 1025u);
   EXPECT_EQ(back.Byte(12), 1);
 }
 
 TEST_F(Array32Beams, WholeBeamProgramsBothBanksAndDisablesConflicts) {
-  Reply r = Call(0x800A08A9, Law(0, {5, 21, 8}, {5, 21, 8}));
+  Reply r = Call(kAcqIoSetFocalLaw, Law(0, {5, 21, 8}, {5, 21, 8}));
   ASSERT_EQ(r.Status(), 0u);
   EXPECT_EQ(r.Word(4 + 1540), 1) << "pairing";
   EXPECT_EQ(sim.Beam(0, 0, 0x00), (1u << 5 | 1u << 8) << 16 | (1u << 5 | 1u << 8));
@@ -88,7 +89,7 @@ TEST_F(Array32Beams, WholeBeamProgramsBothBanksAndDisablesConflicts) {
   EXPECT_EQ(r.Dword(4 + 4 + 12 + 4), 250u);
   EXPECT_EQ(r.Word(4 + 772 + 8), 120);
   EXPECT_EQ(r.Word(4 + 1568), 426) << "the element-count gain of three receiving channels";
-  Reply back = Call(0x800A08AA, Context(0));
+  Reply back = Call(kAcqIoGetFocalLaw, Context(0));
   EXPECT_EQ(back.Word(4 + 4), 5);
   EXPECT_EQ(back.Word(4 + 16), 8);
   EXPECT_EQ(back.Word(4 + 28), 21) << "sorted by element";
@@ -96,7 +97,7 @@ TEST_F(Array32Beams, WholeBeamProgramsBothBanksAndDisablesConflicts) {
   EXPECT_EQ(back.Dword(4 + 1544), 1200u);
   EXPECT_EQ(back.Dword(4 + 1556), 5u);
   // Two transmit entries on element 5: the second is disabled, the rest still programmed.
-  r = Call(0x800A08A9, Law(0, {5, 5, 9}, {}));
+  r = Call(kAcqIoSetFocalLaw, Law(0, {5, 5, 9}, {}));
   EXPECT_EQ(r.Status(), kAcqBadElement);
   EXPECT_EQ(r.Byte(4 + 4 + 12 + 10), 0);
   EXPECT_EQ(sim.Beam(0, 0, 0x00), (1u << 5 | 1u << 9) << 16);
@@ -109,11 +110,11 @@ TEST_F(Array32Beams, PulseWidthsAreHeldAndCorrectedForTheVoltage) {
   for (const Case& c : cases) {
     Record in = Record().Set<WORD>(0, 0);
     for (int i = 0; i < 64; ++i) in.Set<WORD>(2 + 2 * i, c.requested);
-    Reply r = Call(0x800A08AC, in);
+    Reply r = Call(kAcqIoSetPaPulseWidths, in);
     ASSERT_EQ(r.Status(), 0u);
     EXPECT_EQ(r.Word(6), c.applied) << c.requested;
     EXPECT_EQ(r.Word(6 + 2 * 31), c.applied) << c.requested << ": every answer word carries the width";
-    EXPECT_EQ(Call(0x800A08AD, Context(0)).Word(6 + 2 * 40), c.applied) << c.requested;
+    EXPECT_EQ(Call(kAcqIoGetPaPulseWidths, Context(0)).Word(6 + 2 * 40), c.applied) << c.requested;
   }
 }
 
@@ -163,32 +164,32 @@ TEST(Array32Width, VoltageCorrectionTable) {
 TEST_F(Array32Beams, PrfAndPowerLimitsOfOneBeamSet) {
   ASSERT_EQ(Status(0x800E0801, Record().Set<WORD>(0, 4)), 0u);
   for (WORD e : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25})
-    ASSERT_EQ(Call(0x800A08A2, Element(2, e, 1)).Status(), 0u) << e;
+    ASSERT_EQ(Call(kAcqIoSetTransmitElement, Element(2, e, 1)).Status(), 0u) << e;
   Record widths = Record().Set<WORD>(0, 3);
   for (int i = 0; i < 64; ++i) widths.Set<WORD>(2 + 2 * i, 2000);
-  ASSERT_EQ(Call(0x800A08AC, widths).Status(), 0u);
-  ASSERT_EQ(Status(0x80020862, Range(1, 1).Set<BYTE>(4, 3)), 0u);
-  ASSERT_EQ(Call(0x800A08AF, Record().Set<BYTE>(0, 3)).Byte(4), 3);
+  ASSERT_EQ(Call(kAcqIoSetPaPulseWidths, widths).Status(), 0u);
+  ASSERT_EQ(Status(kAcqIoSetAveraging, Range(1, 1).Set<BYTE>(4, 3)), 0u);
+  ASSERT_EQ(Call(kAcqIoSetPaVoltage, Record().Set<BYTE>(0, 3)).Byte(4), 3);
 
   // N 20, W 200 ns, V 115, F 7, d 5120 ns: the width term 2e9 / (1000 W) = 10000 rules.
   EXPECT_EQ(device->PowerLimit(0, 5120, 0), 10000u / 7);
   EXPECT_EQ(device->PowerLimit(0, 5120, 1), 20000u / 7) << "100 ns pulses in the PRF mode";
   // The data rate allows 6.4e6 / 2048 bytes = 3125 Hz; the power limit lowers it.
-  Reply r = Call(0x8002084D, Record().Set<WORD>(0, 5000));
+  Reply r = Call(kAcqIoSetFrequency, Record().Set<WORD>(0, 5000));
   EXPECT_EQ(r.Status(), 0u);
   EXPECT_EQ(r.Word(4), 1428);
   EXPECT_DOUBLE_EQ(io->limiter, 1428.0);
   // The slack of 1e9 / 1428 - 7 x 16330 - 50 ns spreads over the 7 firings.
   for (unsigned c = 0; c < 4; ++c) EXPECT_EQ(sim.Context(c, 13) & 0xFFFFFF, 633u + 8370u) << c;
-  EXPECT_EQ(Call(0x80020904, Record().Set<DWORD>(0, 1)).Dword(0), 1u);
+  EXPECT_EQ(Call(kAcqIoSetSpeedMode, Record().Set<DWORD>(0, 1)).Dword(0), 1u);
   EXPECT_DOUBLE_EQ(io->frequency, 2857.0);
   // In pace mode 0 the pace runs at no more than 20 Hz; the answer is the limiter.
   io->mode = 0;
-  ASSERT_EQ(Call(0x80020904, Record().Set<DWORD>(0, 0)).Dword(0), 0u);
-  EXPECT_EQ(Call(0x8002084D, Record().Set<WORD>(0, 5000)).Word(4), 1428);
+  ASSERT_EQ(Call(kAcqIoSetSpeedMode, Record().Set<DWORD>(0, 0)).Dword(0), 0u);
+  EXPECT_EQ(Call(kAcqIoSetFrequency, Record().Set<WORD>(0, 5000)).Word(4), 1428);
   EXPECT_DOUBLE_EQ(io->frequency, 20.0);
   // No pulsing channel at all: no power limit.
-  for (WORD beam = 0; beam < 4; ++beam) ASSERT_EQ(Status(0x800A08A8, Context(beam)), 0u);
+  for (WORD beam = 0; beam < 4; ++beam) ASSERT_EQ(Status(kAcqIoClearFocalLaw, Context(beam)), 0u);
   EXPECT_EQ(device->PowerLimit(0, 5120, 0), 0u);
 }
 
@@ -199,7 +200,7 @@ TEST(Array32Power, AModuleWithoutAVoltageListHasNoPowerLimit) {
   EXPECT_EQ(device.PowerLimit(0, 5120, 0), 0u);
   BYTE in = 0, out[14];
   DWORD returned = 0;
-  ASSERT_TRUE(device.IoControl(0x800A08AF, &in, 1, out, sizeof out, &returned));
+  ASSERT_TRUE(device.IoControl(kAcqIoSetPaVoltage, &in, 1, out, sizeof out, &returned));
   DWORD status;
   std::memcpy(&status, out, 4);
   EXPECT_EQ(status, kAcqInvalidField) << "no volts for any index";

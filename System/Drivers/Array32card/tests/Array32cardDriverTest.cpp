@@ -15,6 +15,7 @@
 #include "Simulator/VoltageControl.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Drivers/Array32card/tests/Array32cardTestSupport.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 
@@ -109,10 +110,10 @@ TEST_F(Array32Driver, BoardMemoryWindowsThroughReadFileAndWriteFile) {
   EXPECT_EQ(count, 13u);
   EXPECT_TRUE(std::equal(back.begin(), back.begin() + 13, data.begin()));
   // Window 1 lies in bank 0's block; window 3 would need a third bank.
-  ASSERT_EQ(Call(0x800A08B3, Record().Set<WORD>(2, 1), 4).Status(), 0u);
+  ASSERT_EQ(Call(kAcqIoSelectMemoryWindow, Record().Set<WORD>(2, 1), 4).Status(), 0u);
   ASSERT_TRUE(WriteFile(device, "\x5A\xA5", 2, &count, nullptr));
   EXPECT_EQ(sim.Module().Bytes(0x100000, 2), (std::vector<uint8_t>{0x5A, 0xA5}));
-  EXPECT_EQ(Call(0x800A08B3, Record().Set<WORD>(2, 3), 4).Status(), kAcqOutOfRange);
+  EXPECT_EQ(Call(kAcqIoSelectMemoryWindow, Record().Set<WORD>(2, 3), 4).Status(), kAcqOutOfRange);
   EXPECT_FALSE(WriteFile(device, "x", 1, &count, nullptr)) << "a refused selection leaves none";
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "System/Drivers/Array32card/tests/Array32cardTestSupport.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(Array32Settings, AScanRangePointsAndStart) {
       {"two bytes per point: points even", AScan(0, 0, 1000, 101, 1), 0, 1020, 102, 0, 1 | 1u << 12},
   };
   for (const Case& c : cases) {
-    Reply r = Call(0x8002086C, c.in);
+    Reply r = Call(kAcqIoSetAScan, c.in);
     ASSERT_EQ(r.Status(), 0u) << c.what;
     EXPECT_EQ(r.Byte(8), 1) << c.what;
     EXPECT_EQ(static_cast<INT32>(r.Dword(12)), c.start) << c.what;
@@ -69,8 +70,8 @@ TEST_F(Array32Settings, AScanRangePointsAndStart) {
 }
 
 TEST_F(Array32Settings, NegativeStartFollowsGateZero) {
-  ASSERT_EQ(Call(0x80020860, Gate(0, 0, 1000, 320)).Status(), 0u);
-  Reply r = Call(0x8002086C, AScan(0, -500, 1000, 100, 0, 1));
+  ASSERT_EQ(Call(kAcqIoSetGate, Gate(0, 0, 1000, 320)).Status(), 0u);
+  Reply r = Call(kAcqIoSetAScan, AScan(0, -500, 1000, 100, 0, 1));
   EXPECT_EQ(static_cast<INT32>(r.Dword(12)), -500);
   EXPECT_EQ(sim.Context(0, 10) & 0x3FFFFF, 50u | 1u << 20 | 1u << 21);
   // Not earlier than minus gate 0's start, and never before -20460 ns.
@@ -102,7 +103,7 @@ TEST_F(Array32Settings, GateEndLimitAndAcquisitionLength) {
   EXPECT_EQ(g.Byte(22), 2) << "source accepted";
   EXPECT_EQ(sim.Context(0, 5) & 0xFFFFF, 990080u - 980000u - 1501u);
   // A source beyond the gate's own index falls back to the pulse.
-  EXPECT_EQ(Call(0x80020860, Gate(0, 1, 1000, 320, 0, 3)).Byte(22), 0);
+  EXPECT_EQ(Call(kAcqIoSetGate, Gate(0, 1, 1000, 320, 0, 3)).Byte(22), 0);
   // The end of everything is past 9.9 ms: the length is held there.
   EXPECT_EQ(sim.Context(0, 12) & 0xFFFFF, 990080u);
   EXPECT_EQ((sim.Context(0, 11) >> 20) & 0x3FF, 1020u);
@@ -110,27 +111,27 @@ TEST_F(Array32Settings, GateEndLimitAndAcquisitionLength) {
 
 TEST_F(Array32Settings, GateTimesPerContext) {
   ASSERT_EQ(Status(0x800E0801, Record().Set<WORD>(0, 2)), 0u);
-  ASSERT_EQ(Call(0x80020860, Gate(1, 1, 1000, 320)).Status(), 0u);
+  ASSERT_EQ(Call(kAcqIoSetGate, Gate(1, 1, 1000, 320)).Status(), 0u);
   Record starts = Range(0, 1).Set<BYTE>(4, 1).Set<DWORD>(8, 777).Set<DWORD>(12, 2345).Size(1032);
-  Reply r = Call(0x80020881, starts);
+  Reply r = Call(kAcqIoGateStarts, starts);
   EXPECT_EQ(r.Status(), kAcqBadContext) << "gate 1 is off on context 0";
   EXPECT_EQ(r.Dword(12), 777u) << "answered unchanged";
   EXPECT_EQ(r.Dword(16), 2350u);
   EXPECT_EQ(sim.Context(1, 2) & 0xFFFFF, 235u);
   Record widths = Range(1, 1).Set<BYTE>(4, 1).Set<DWORD>(12, 100).Size(1032);
-  EXPECT_EQ(Call(0x80020882, widths).Dword(16), 320u);
-  EXPECT_EQ(Call(0x80020881, Range(0, 1).Set<BYTE>(4, 5).Size(1032)).Status(), kAcqBadGate);
+  EXPECT_EQ(Call(kAcqIoGateWidths, widths).Dword(16), 320u);
+  EXPECT_EQ(Call(kAcqIoGateStarts, Range(0, 1).Set<BYTE>(4, 5).Size(1032)).Status(), kAcqBadGate);
 }
 
 // The record the DSP link builds its data format from, byte for byte.
 TEST_F(Array32Settings, DataFormatRecord) {
   ASSERT_EQ(Status(0x800E0801, Record().Set<WORD>(0, 3)), 0u);
-  ASSERT_EQ(Status(0x80020868, Range(2, 2).Set<BYTE>(4, 1)), 0u);
-  ASSERT_EQ(Call(0x8002086C, AScan(2, 2000, 5000, 100, 1)).Status(), 0u);
-  ASSERT_EQ(Status(0x80020862, Range(2, 2).Set<BYTE>(4, 3)), 0u);
+  ASSERT_EQ(Status(kAcqIoSetRectification, Range(2, 2).Set<BYTE>(4, 1)), 0u);
+  ASSERT_EQ(Call(kAcqIoSetAScan, AScan(2, 2000, 5000, 100, 1)).Status(), 0u);
+  ASSERT_EQ(Status(kAcqIoSetAveraging, Range(2, 2).Set<BYTE>(4, 3)), 0u);
   Record gate0 = Gate(2, 0, 1000, 500, 50).Set<BYTE>(17, 1).Set<BYTE>(19, 1).Set<BYTE>(20, 1);
-  ASSERT_EQ(Call(0x80020860, gate0).Status(), 0u);
-  ASSERT_EQ(Call(0x80020860, Gate(2, 1, 300, 320, 100, 1)).Status(), 0u);
+  ASSERT_EQ(Call(kAcqIoSetGate, gate0).Status(), 0u);
+  ASSERT_EQ(Call(kAcqIoSetGate, Gate(2, 1, 300, 320, 100, 1)).Status(), 0u);
 
   const BYTE expected[112] = {
       0, 0, 0, 0,                  // status
@@ -151,17 +152,17 @@ TEST_F(Array32Settings, DataFormatRecord) {
       0, 0, 0, 0, 0, 0, 0, 0,
       200, 0, 0, 0,                // data bytes per cycle
   };
-  Reply r = Call(0x8002087C, Context(2));
+  Reply r = Call(kAcqIoContextDescription, Context(2));
   ASSERT_EQ(r.returned, 112u);
   for (size_t i = 0; i < sizeof expected; ++i) EXPECT_EQ(r.Byte(i), expected[i]) << "byte " << i - 4;
   // Without its A-scan the kind and the fields it governs are 0.
-  ASSERT_EQ(Status(0x80020885, Range(2, 2).Set<DWORD>(8, 1).Size(24)), 0u);
-  r = Call(0x8002087C, Context(2));
+  ASSERT_EQ(Status(kAcqIoDataProduction, Range(2, 2).Set<DWORD>(8, 1).Size(24)), 0u);
+  r = Call(kAcqIoContextDescription, Context(2));
   EXPECT_EQ(r.Byte(16), 0);
   EXPECT_EQ(r.Dword(8), 0u);
   EXPECT_EQ(r.Byte(18), 2) << "the rectification code stays";
   EXPECT_EQ(r.Dword(108), 0u);
-  EXPECT_EQ(Call(0x8002087C, Context(256)).Status(), kAcqBadContext);
+  EXPECT_EQ(Call(kAcqIoContextDescription, Context(256)).Status(), kAcqBadContext);
 }
 
 TEST_F(Array32Settings, TriggeredAcquisitionNeverStoresAZeroPeriod) {
@@ -177,29 +178,29 @@ TEST_F(Array32Settings, TriggeredAcquisitionNeverStoresAZeroPeriod) {
       {1000000, 1, 0, 1}, {3, 2, kAcqOutOfRange, 1},
   };
   for (const Case& c : cases) {
-    Reply r = Call(0x8002088D, trigger(c.rate, c.mode));
+    Reply r = Call(kAcqIoSetDataSync, trigger(c.rate, c.mode));
     EXPECT_EQ(r.Status(), c.status) << c.rate;
     EXPECT_EQ((sim.General(0x18) >> 8) & 0xFFFFFF, c.period) << c.rate;
   }
   EXPECT_EQ((sim.General(0x14) >> 20) & 1, 1u) << "context 0 is triggered";
   EXPECT_EQ((sim.Context(0, 12) >> 22) & 3, 1u) << "data mode 1";
-  Reply back = Call(0x8002088E, Range(0, 0).Size(16));
+  Reply back = Call(kAcqIoGetDataSync, Range(0, 0).Size(16));
   EXPECT_EQ(back.Byte(16), 1);
   EXPECT_EQ(back.Dword(12), 1000000u);
   // The data format calls a triggered context's A-scan kind 2.
-  EXPECT_EQ(Call(0x8002087C, Context(0)).Byte(16), 2);
+  EXPECT_EQ(Call(kAcqIoContextDescription, Context(0)).Byte(16), 2);
 }
 
 TEST_F(Array32Settings, RangePrfWithoutDataHasNoRateCeiling) {
-  ASSERT_EQ(Status(0x80020885, Range(0, 0).Size(24)), 0u) << "no A-scan anywhere";
-  Reply r = Call(0x80020876, Range(0, 0).Set<DWORD>(4, 0).Set<WORD>(8, 100).Size(10));
+  ASSERT_EQ(Status(kAcqIoDataProduction, Range(0, 0).Size(24)), 0u) << "no A-scan anywhere";
+  Reply r = Call(kAcqIoSetAcquisitionRate, Range(0, 0).Set<DWORD>(4, 0).Set<WORD>(8, 100).Size(10));
   ASSERT_EQ(r.Status(), 0u);
   EXPECT_EQ(r.Dword(8), 0u) << "the driver no longer computes the periods";
   EXPECT_EQ(r.Word(12), 100);
   EXPECT_EQ(sim.Context(0, 13) & 0xFFFFFF, 999000u);
-  EXPECT_EQ(Call(0x80020877, Context(0)).Word(12), 100);
+  EXPECT_EQ(Call(kAcqIoGetAcquisitionRate, Context(0)).Word(12), 100);
   // PRF 0 hands the periods back to the driver.
-  EXPECT_EQ(Call(0x80020876, Range(0, 0).Size(10)).Dword(8), 1u);
+  EXPECT_EQ(Call(kAcqIoSetAcquisitionRate, Range(0, 0).Size(10)).Dword(8), 1u);
 }
 
 TEST_F(Array32Settings, TcgPointsAreKeptSpacedAndTabled) {
@@ -208,16 +209,16 @@ TEST_F(Array32Settings, TcgPointsAreKeptSpacedAndTabled) {
     for (size_t i = 0; i < list.size(); ++i) r.Set<DWORD>(16 + 8 * i, list[i].first).Set<WORD>(20 + 8 * i, list[i].second);
     return r.Size(2064);
   };
-  EXPECT_EQ(Call(0x80020870, points(1, {})).Status(), kAcqInvalidField);
-  EXPECT_EQ(Call(0x80020871, Context(0)).Byte(8), 0) << "nothing stored";
+  EXPECT_EQ(Call(kAcqIoSetTcg, points(1, {})).Status(), kAcqInvalidField);
+  EXPECT_EQ(Call(kAcqIoGetTcg, Context(0)).Byte(8), 0) << "nothing stored";
   // 30 ns after the first point is too close; the slope is held at 20 % of the time step.
-  Reply r = Call(0x80020870, points(1, {{1000, 0}, {1030, 50}, {2000, 500}}));
+  Reply r = Call(kAcqIoSetTcg, points(1, {{1000, 0}, {1030, 50}, {2000, 500}}));
   ASSERT_EQ(r.Status(), 0u);
   EXPECT_EQ(r.Word(10), 2) << "two points kept";
   EXPECT_EQ(r.Dword(28), 2000u);
   EXPECT_EQ(r.Word(32), 200);
-  r = Call(0x80020870, points(1, {{1000, 0}, {2000, 100}}));
-  ASSERT_EQ(Call(0x8002085B).Status(), 0u);
+  r = Call(kAcqIoSetTcg, points(1, {{1000, 0}, {2000, 100}}));
+  ASSERT_EQ(Call(kAcqIoApplyTcgCurves).Status(), 0u);
   EXPECT_EQ((sim.Context(0, 17) >> 20) & 0x3FF, 8u) << "a step of 80 ns, the lower bound";
   EXPECT_EQ(sim.Context(0, 17) & 0xFFFFF, 93u) << "(1000 - 70) / 10";
   EXPECT_EQ((sim.Context(0, 16) >> 30) & 1, 1u);
@@ -227,8 +228,8 @@ TEST_F(Array32Settings, TcgPointsAreKeptSpacedAndTabled) {
   EXPECT_EQ(sim.Module().Word(kTcg + 4 * 6), 200u | 200u << 16);
   EXPECT_EQ(sim.Module().Word(kTcg + 4 * 511), 200u | 200u << 16);
   // Off again: zero words and TCG off.
-  Call(0x80020870, points(0, {{1000, 0}}));
-  ASSERT_EQ(Call(0x8002085B).Status(), 0u);
+  Call(kAcqIoSetTcg, points(0, {{1000, 0}}));
+  ASSERT_EQ(Call(kAcqIoApplyTcgCurves).Status(), 0u);
   EXPECT_EQ(sim.Module().Word(kTcg), 0u);
   EXPECT_EQ((sim.Context(0, 16) >> 30) & 1, 0u);
 }
@@ -240,14 +241,14 @@ TEST_F(Array32Settings, TcgCurveCountIsHeldToTheRecord) {
   struct Case {
     WORD count, stored;
   } cases[] = {{0, 2}, {1, 2}, {100, 100}, {257, 257}, {2000, 257}};
-  for (const Case& c : cases) EXPECT_EQ(Call(0x8002088A, curve(c.count, 1, 2)).Word(10), c.stored) << c.count;
-  Call(0x8002088A, curve(2, 10, 20));
+  for (const Case& c : cases) EXPECT_EQ(Call(kAcqIoSetGainTable, curve(c.count, 1, 2)).Word(10), c.stored) << c.count;
+  Call(kAcqIoSetGainTable, curve(2, 10, 20));
   EXPECT_EQ((sim.Context(0, 16) >> 30) & 3, 3u);
-  Reply back = Call(0x8002088C, Context(0));
+  Reply back = Call(kAcqIoGetGainTable, Context(0));
   EXPECT_EQ(back.returned, 2068u);
   EXPECT_EQ(back.Word(14), 10);
   EXPECT_EQ(back.Byte(532), 0xCC) << "only the record is written";
-  ASSERT_EQ(Call(0x8002088B).Status(), 0u);
+  ASSERT_EQ(Call(kAcqIoApplyGainTables).Status(), 0u);
   EXPECT_EQ(sim.Module().Word(0x900000), 20u | 40u << 16);
   EXPECT_EQ(sim.Module().Word(0x900000 + 4 * 100), 40u | 40u << 16);
   EXPECT_EQ((sim.Context(0, 17) >> 20) & 0x3FF, 3u);

@@ -7,6 +7,7 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Simulator/VoltageControl.h"
 #include "System/Drivers/Array32card/tests/Array32cardTestSupport.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/ModuleDriver.h"
 
 namespace {
@@ -57,17 +58,17 @@ TEST_F(Array32Board, OpenWritesTheModuleDefaults) {
 TEST_F(Array32Board, RegisterUpdatesStopThePaceAndReArmTheBanks) {
   io->pace = true;
   io->calls.clear();
-  ASSERT_EQ(Status(0x80020872, Range(0, 0).Set<WORD>(4, 100)), 0u);
+  ASSERT_EQ(Status(kAcqIoSetGain, Range(0, 0).Set<WORD>(4, 100)), 0u);
   EXPECT_EQ(io->calls, (std::vector<std::string>{"pace off", "pace on"}));
   EXPECT_EQ((sim.Bank(0, 0x00) >> 18) & 1, 1u);
   EXPECT_EQ((sim.Bank(1, 0x00) >> 18) & 1, 1u);
   // A refused update restarts it as well; a read-back leaves it alone.
   io->calls.clear();
   Record conflict = Record().Set<WORD>(0, 0).Set<WORD>(2, 5).Set<BYTE>(12, 2).Size(13);
-  EXPECT_EQ(Status(0x800A08A2, conflict), kAcqElementChannelOff);
+  EXPECT_EQ(Status(kAcqIoSetTransmitElement, conflict), kAcqElementChannelOff);
   EXPECT_EQ(io->calls, (std::vector<std::string>{"pace off", "pace on"}));
   io->calls.clear();
-  Call(0x80020873, Context(0));
+  Call(kAcqIoGetGain, Context(0));
   EXPECT_TRUE(io->calls.empty());
   EXPECT_TRUE(device->Close());
   EXPECT_FALSE(io->pace) << "closing stops the pace for good";
@@ -135,7 +136,7 @@ TEST(Array32Version, TheCheckNamesTheUnitWhoseVersionDiffers) {
     ASSERT_TRUE(device.Open());
     BYTE out[20];
     DWORD returned = 0;
-    ASSERT_TRUE(device.IoControl(0x8002085F, nullptr, 0, out, sizeof out, &returned));
+    ASSERT_TRUE(device.IoControl(kAcqIoVersionCheck, nullptr, 0, out, sizeof out, &returned));
     EXPECT_EQ(returned, 20u);
     DWORD words[5];
     std::memcpy(words, out, sizeof words);
@@ -152,43 +153,43 @@ TEST_F(Array32Board, EveryCodeAnswersWithItsReply) {
     DWORD code, input, reply;
   };
   const Case cases[] = {
-      {0x80020840, 0, 10},     {0x80020841, 2, 6},      {0x80020842, 0, 6},      {0x80020843, 2, 6},
-      {0x80020844, 0, 4},      {0x80020845, 1, 5},      {0x80020846, 0, 5},      {0x80020847, 12, 16},
-      {0x80020848, 0, 16},     {0x80020849, 8, 12},     {0x8002084A, 0, 12},     {0x8002084B, 0, 12},
-      {0x8002084C, 0, 12},     {0x8002084D, 2, 6},      {0x8002084E, 0, 6},      {0x8002084F, 0, 4},
-      {0x80020850, 0, 4},      {0x80020851, 0, 4},      {0x80020852, 0, 8},      {0x80020853, 0, 0},
-      {0x80020856, 0, 0},      {0x80020857, 0, 8},      {0x80020858, 2, 6},      {0x80020859, 0, 6},
-      {0x8002085A, 8, 12},     {0x8002085B, 0, 4},      {0x8002085D, 0, 1996},   {0x8002085E, 4, 4},
-      {0x8002085F, 0, 20},     {0x80020860, 44, 48},    {0x80020861, 5, 48},     {0x80020862, 5, 10},
-      {0x80020863, 2, 10},     {0x80020864, 6, 4},      {0x80020865, 2, 4},      {0x80020868, 5, 10},
-      {0x80020869, 2, 10},     {0x8002086A, 2, 4},      {0x8002086B, 2, 8},      {0x8002086C, 28, 32},
-      {0x8002086D, 2, 32},     {0x8002086E, 8, 12},     {0x8002086F, 2, 12},     {0x80020870, 2064, 2068},
-      {0x80020871, 2, 2068},   {0x80020872, 6, 10},     {0x80020873, 2, 10},     {0x80020874, 6, 10},
-      {0x80020875, 2, 10},     {0x80020876, 10, 16},    {0x80020877, 2, 16},     {0x80020878, 6, 10},
-      {0x80020879, 2, 10},     {0x8002087A, 5, 10},     {0x8002087B, 0, 10},     {0x8002087C, 2, 112},
-      {0x8002087D, 6, 10},     {0x8002087E, 2, 10},     {0x8002087F, 6, 10},     {0x80020880, 2, 10},
-      {0x80020881, 1032, 1036}, {0x80020882, 1032, 1036}, {0x80020883, 1028, 1032}, {0x80020884, 516, 520},
-      {0x80020885, 24, 32},    {0x80020886, 36, 40},    {0x80020887, 2, 40},     {0x80020888, 4, 520},
-      {0x80020889, 4, 40},     {0x8002088A, 528, 532},  {0x8002088B, 0, 4},      {0x8002088C, 2, 2068},
-      {0x8002088D, 16, 20},    {0x8002088E, 16, 20},    {0x8002088F, 6, 10},     {0x80020893, 4, 10},
-      {0x80020894, 4, 8},      {0x80020895, 0, 8},      {0x80020900, 4, 4},      {0x80020901, 0, 4},
-      {0x80020902, 16, 20},    {0x80020903, 0, 20},     {0x80020904, 4, 4},      {0x80020905, 0, 4},
-      {0x80020907, 0, 4},      {0x80020A00, 2, 12},     {0x80020A01, 7, 14},     {0x80020A02, 5, 14},
-      {0x80020A03, 0, 144},    {0x80020A04, 0, 144},    {0x800E0800, 0, 4},      {0x800E0801, 2, 4},
+      {kAcqIoIdentification, 0, 10},     {kAcqIoSetCountA, 2, 6},      {kAcqIoGetCountA, 0, 6},      {kAcqIoSetCountB, 2, 6},
+      {kAcqIoGetCountB, 0, 4},      {kAcqIoSetUtVoltage, 1, 5},      {kAcqIoGetUtVoltage, 0, 5},      {kAcqIoSetSyncPeriod, 12, 16},
+      {kAcqIoGetSyncPeriod, 0, 16},     {kAcqIoSetReceiverMode, 8, 12},     {kAcqIoGetReceiverMode, 0, 12},     {kAcqIoSetAttenuation, 0, 12},
+      {kAcqIoGetAttenuation, 0, 12},     {kAcqIoSetFrequency, 2, 6},      {kAcqIoGetFrequency, 0, 6},      {kAcqIoReserved084F, 0, 4},
+      {kAcqIoStartPace, 0, 4},      {kAcqIoStopPace, 0, 4},      {kAcqIoPhysicalAddresses, 0, 8},      {kAcqIoSinglePace, 0, 0},
+      {kAcqIoReserved0856, 0, 0},      {kAcqIoSequenceDuration, 0, 8},      {kAcqIoSetReject, 2, 6},      {kAcqIoGetReject, 0, 6},
+      {kAcqIoSetUtFilter, 8, 12},     {kAcqIoApplyTcgCurves, 0, 4},      {kAcqIoModuleInformation, 0, 1996},   {kAcqIoSetVoltageHandle, 4, 4},
+      {kAcqIoVersionCheck, 0, 20},     {kAcqIoSetGate, 44, 48},    {kAcqIoGetGate, 5, 48},     {kAcqIoSetAveraging, 5, 10},
+      {kAcqIoGetAveraging, 2, 10},     {kAcqIoSetUtPulseWidth, 6, 4},      {kAcqIoGetUtPulseWidth, 2, 4},      {kAcqIoSetRectification, 5, 10},
+      {kAcqIoGetRectification, 2, 10},     {kAcqIoSetContextType, 2, 4},      {kAcqIoGetContextType, 2, 8},      {kAcqIoSetAScan, 28, 32},
+      {kAcqIoGetAScan, 2, 32},     {kAcqIoSetCompression, 8, 12},     {kAcqIoGetCompression, 2, 12},     {kAcqIoSetTcg, 2064, 2068},
+      {kAcqIoGetTcg, 2, 2068},   {kAcqIoSetGain, 6, 10},     {kAcqIoGetGain, 2, 10},     {kAcqIoSetContextValue, 6, 10},
+      {kAcqIoGetContextValue, 2, 10},     {kAcqIoSetAcquisitionRate, 10, 16},    {kAcqIoGetAcquisitionRate, 2, 16},     {kAcqIoSetPulserReceiver, 6, 10},
+      {kAcqIoGetPulserReceiver, 2, 10},     {kAcqIoSetContextField, 5, 10},     {kAcqIoGetContextField, 0, 10},     {kAcqIoContextDescription, 2, 112},
+      {kAcqIoSetSmoothing, 6, 10},     {kAcqIoGetSmoothing, 2, 10},     {kAcqIoSetReceiverFilter, 6, 10},     {kAcqIoGetReceiverFilter, 2, 10},
+      {kAcqIoGateStarts, 1032, 1036}, {kAcqIoGateWidths, 1032, 1036}, {kAcqIoAScanStarts, 1028, 1032}, {kAcqIoSetGains, 516, 520},
+      {kAcqIoDataProduction, 24, 32},    {kAcqIoSetAScanCompression, 36, 40},    {kAcqIoGetAScanCompression, 2, 40},     {kAcqIoGetGains, 4, 520},
+      {kAcqIoSequenceAmounts, 4, 40},     {kAcqIoSetGainTable, 528, 532},  {kAcqIoApplyGainTables, 0, 4},      {kAcqIoGetGainTable, 2, 2068},
+      {kAcqIoSetDataSync, 16, 20},    {kAcqIoGetDataSync, 16, 20},    {kAcqIoSetSyncOnGateI, 6, 10},     {kAcqIoGetSyncOnGateI, 4, 10},
+      {kAcqIoSetFrequencyMilli, 4, 8},      {kAcqIoGetFrequencyMilli, 0, 8},      {kAcqIoSetRepetitionLimit, 4, 4},      {kAcqIoGetRepetitionLimit, 0, 4},
+      {kAcqIoSetEnables, 16, 20},    {kAcqIoGetEnables, 0, 20},     {kAcqIoSetSpeedMode, 4, 4},      {kAcqIoGetSpeedMode, 0, 4},
+      {kAcqIoRebuildChannelMap, 0, 4},      {kAcqIoGetUtFilter, 2, 12},     {kAcqIoSetGateMode, 7, 14},     {kAcqIoGetGateMode, 5, 14},
+      {kAcqIoSetLinearTcg, 0, 144},    {kAcqIoGetLinearTcg, 0, 144},    {0x800E0800, 0, 4},      {0x800E0801, 2, 4},
       {0x800E0802, 0, 2},      {0x800E0803, 1, 4},      {0x800E0804, 0, 1},      {0x800E0805, 1, 4},
       {0x800E0806, 0, 1},      {0x800E0807, 1, 4},      {0x800E0808, 0, 1},      {0x800E0809, 1, 4},
       {0x800E080A, 0, 1},      {0x800E080B, 0, 1},      {0x800E080C, 0, 1},      {0x800E080E, 0, 0},
       {0x800E080F, 0, 2},      {0x800E0890, 0, 4},      {0x800E089A, 0, 144},    {0x800E089B, 0, 108},
-      {0x800E089C, 104, 108},  {0x800E089D, 0, 76},     {0x800E089E, 72, 76},    {0x800A08A0, 256, 4},
-      {0x800A08A1, 0, 132},    {0x800A08A2, 13, 20},    {0x800A08A3, 4, 20},     {0x800A08A4, 9, 16},
-      {0x800A08A5, 4, 16},     {0x800A08A6, 8, 12},     {0x800A08A7, 2, 12},     {0x800A08A8, 2, 4},
-      {0x800A08A9, 1560, 1576}, {0x800A08AA, 2, 1564},  {0x800A08AB, 8, 12},     {0x800A08AC, 130, 142},
-      {0x800A08AD, 2, 134},    {0x800A08AE, 2, 12},     {0x800A08AF, 1, 14},     {0x800A08B0, 0, 5},
-      {0x800A08B1, 0, 4},      {0x800A08B2, 0, 2096},   {0x800A08B3, 4, 4},
+      {0x800E089C, 104, 108},  {0x800E089D, 0, 76},     {0x800E089E, 72, 76},    {kAcqIoSetElementTable, 256, 4},
+      {kAcqIoGetElementTable, 0, 132},    {kAcqIoSetTransmitElement, 13, 20},    {kAcqIoGetTransmitElement, 4, 20},     {kAcqIoSetReceiveElement, 9, 16},
+      {kAcqIoGetReceiveElement, 4, 16},     {kAcqIoSetSummedGain, 8, 12},     {kAcqIoGetSummedGain, 2, 12},     {kAcqIoClearFocalLaw, 2, 4},
+      {kAcqIoSetFocalLaw, 1560, 1576}, {kAcqIoGetFocalLaw, 2, 1564},  {kAcqIoSetPaFilter, 8, 12},     {kAcqIoSetPaPulseWidths, 130, 142},
+      {kAcqIoGetPaPulseWidths, 2, 134},    {kAcqIoGetPaFilter, 2, 12},     {kAcqIoSetPaVoltage, 1, 14},     {kAcqIoGetPaVoltage, 0, 5},
+      {kAcqIoReserved08B1, 0, 4},      {kAcqIoPaInformation, 0, 2096},   {kAcqIoSelectMemoryWindow, 4, 4},
   };
   for (const Case& c : cases) {
     Record in(c.input);
-    if (c.code == 0x800A08A0) in.Size(128);  // one bank's table: accepted as a record, refused as a whole
+    if (c.code == kAcqIoSetElementTable) in.Size(128);  // one bank's table: accepted as a record, refused as a whole
     Reply whole = Call(c.code, in, kAcqLargestReply + 4);
     ASSERT_TRUE(whole.ok) << std::hex << c.code;
     EXPECT_EQ(whole.returned, c.reply) << std::hex << c.code;
@@ -196,13 +197,13 @@ TEST_F(Array32Board, EveryCodeAnswersWithItsReply) {
     if (c.reply) {
       EXPECT_FALSE(Call(c.code, in, c.reply - 1).ok) << std::hex << c.code;
     }
-    if (c.input && c.code != 0x800A08A0) {
+    if (c.input && c.code != kAcqIoSetElementTable) {
       EXPECT_FALSE(Call(c.code, Record(c.input - 1)).ok) << std::hex << c.code;
     }
   }
   EXPECT_FALSE(Call(0x800A08B4).ok) << "outside the phased-array codes";
   EXPECT_FALSE(Call(0x80020A05).ok);
-  EXPECT_EQ(Call(0x800A08A0, Record(128)).Status(), kAcqOutOfRange) << "two banks need two tables";
+  EXPECT_EQ(Call(kAcqIoSetElementTable, Record(128)).Status(), kAcqOutOfRange) << "two banks need two tables";
 }
 
 TEST_F(Array32Board, ModuleCodesAnswerTheirValues) {
@@ -224,24 +225,24 @@ TEST_F(Array32Board, ModuleCodesAnswerTheirValues) {
       {"selector 1 refused", 0x800E0803, Record().Set<BYTE>(0, 1), 0, 4, kAcqOutOfRange},
       {"encoder direction 4 refused", 0x800E0807, Record().Set<BYTE>(0, 4), 0, 4, kAcqOutOfRange},
       {"encoder direction", 0x800E0808, Record(), 0, 1, 1},
-      {"count B in the status", 0x80020844, Record(), 0, 4, 0x40},
-      {"attenuation", 0x8002084B, Record(), 0, 4, kAcqNotSupported},
-      {"linear TCG", 0x80020A03, Record(), 0, 4, kAcqNotSupported},
-      {"largest PRF held", 0x80020900, Record().Set<DWORD>(0, 15000), 0, 4, 12000},
-      {"PRF mode stored", 0x80020904, Record().Set<DWORD>(0, 1), 0, 4, 1},
-      {"PRF mode read", 0x80020905, Record(), 0, 4, 1},
-      {"voltage index 2 is not in the list", 0x800A08AF, Record().Set<BYTE>(0, 2), 0, 4, kAcqInvalidField},
-      {"common voltage code, same list", 0x80020845, Record().Set<BYTE>(0, 3), 4, 1, 3},
-      {"status block: voltage count", 0x800A08B2, Record(), 0x21C + 0x24, 2, 3},
-      {"status block: 115 V on index 3", 0x800A08B2, Record(), 0x21C + 0x26 + 8, 4, 115 | 3u << 16},
-      {"status block: element quantity", 0x800A08B2, Record(), 0x21C + 0x1A, 2, 128},
-      {"status block: channel quantity", 0x800A08B2, Record(), 0x21C + 0x1C, 2, 32},
-      {"module information: context quantity", 0x8002085D, Record(), 4 + 0x5E, 2, 1},
-      {"module information: gate quantity", 0x8002085D, Record(), 4 + 0x54, 2, 5},
-      {"module information: smallest A-scan start", 0x8002085D, Record(), 4 + 0x20, 4, 0xFFFFB014},
-      {"module information: board record 0 kind", 0x8002085D, Record(), 0x21C + 20, 1, 10},
-      {"window 3 needs 48 channels", 0x800A08B3, Record().Set<WORD>(2, 3), 0, 4, kAcqOutOfRange},
-      {"clearing answers 1", 0x800A08B3, Record().Set<WORD>(0, 1).Size(4), 0, 4, 1},
+      {"count B in the status", kAcqIoGetCountB, Record(), 0, 4, 0x40},
+      {"attenuation", kAcqIoSetAttenuation, Record(), 0, 4, kAcqNotSupported},
+      {"linear TCG", kAcqIoSetLinearTcg, Record(), 0, 4, kAcqNotSupported},
+      {"largest PRF held", kAcqIoSetRepetitionLimit, Record().Set<DWORD>(0, 15000), 0, 4, 12000},
+      {"PRF mode stored", kAcqIoSetSpeedMode, Record().Set<DWORD>(0, 1), 0, 4, 1},
+      {"PRF mode read", kAcqIoGetSpeedMode, Record(), 0, 4, 1},
+      {"voltage index 2 is not in the list", kAcqIoSetPaVoltage, Record().Set<BYTE>(0, 2), 0, 4, kAcqInvalidField},
+      {"common voltage code, same list", kAcqIoSetUtVoltage, Record().Set<BYTE>(0, 3), 4, 1, 3},
+      {"status block: voltage count", kAcqIoPaInformation, Record(), 0x21C + 0x24, 2, 3},
+      {"status block: 115 V on index 3", kAcqIoPaInformation, Record(), 0x21C + 0x26 + 8, 4, 115 | 3u << 16},
+      {"status block: element quantity", kAcqIoPaInformation, Record(), 0x21C + 0x1A, 2, 128},
+      {"status block: channel quantity", kAcqIoPaInformation, Record(), 0x21C + 0x1C, 2, 32},
+      {"module information: context quantity", kAcqIoModuleInformation, Record(), 4 + 0x5E, 2, 1},
+      {"module information: gate quantity", kAcqIoModuleInformation, Record(), 4 + 0x54, 2, 5},
+      {"module information: smallest A-scan start", kAcqIoModuleInformation, Record(), 4 + 0x20, 4, 0xFFFFB014},
+      {"module information: board record 0 kind", kAcqIoModuleInformation, Record(), 0x21C + 20, 1, 10},
+      {"window 3 needs 48 channels", kAcqIoSelectMemoryWindow, Record().Set<WORD>(2, 3), 0, 4, kAcqOutOfRange},
+      {"clearing answers 1", kAcqIoSelectMemoryWindow, Record().Set<WORD>(0, 1).Size(4), 0, 4, 1},
   };
   for (const Case& c : cases) {
     Reply r = Call(c.code, c.in);
@@ -292,40 +293,40 @@ TEST_F(Array32Board, SettersWriteTheirRegisterFields) {
   const Case cases[] = {
       {"context quantity", 0x800E0801, Record().Set<WORD>(0, 8), At::General, 0x08, 12, 8, 7},
       {"  in every bank", 0x800E0801, Record().Set<WORD>(0, 8), At::Bank1, 0x00, 0, 8, 7},
-      {"count A held at 1", 0x80020841, Record().Set<WORD>(0, 0), At::General, 0x0C, 0, 16, 1},
-      {"count A held at 8192", 0x80020841, Record().Set<WORD>(0, 9000), At::General, 0x0C, 0, 16, 8192},
-      {"count B held at 512", 0x80020843, Record().Set<WORD>(0, 600), At::General, 0x0C, 16, 16, 512},
-      {"trigger mode", 0x80020847, Record().Set<BYTE>(0, 1).Set<DWORD>(4, 0x1FFFFFF).Size(12), At::General, 0x14, 20, 1, 1},
-      {"trigger value held", 0x80020847, Record().Set<BYTE>(0, 1).Set<DWORD>(4, 0x1FFFFFF).Size(12), At::General, 0x18, 8, 24, 0xFFFFFF},
-      {"trigger off", 0x80020847, Record(12), At::General, 0x14, 20, 1, 0},
+      {"count A held at 1", kAcqIoSetCountA, Record().Set<WORD>(0, 0), At::General, 0x0C, 0, 16, 1},
+      {"count A held at 8192", kAcqIoSetCountA, Record().Set<WORD>(0, 9000), At::General, 0x0C, 0, 16, 8192},
+      {"count B held at 512", kAcqIoSetCountB, Record().Set<WORD>(0, 600), At::General, 0x0C, 16, 16, 512},
+      {"trigger mode", kAcqIoSetSyncPeriod, Record().Set<BYTE>(0, 1).Set<DWORD>(4, 0x1FFFFFF).Size(12), At::General, 0x14, 20, 1, 1},
+      {"trigger value held", kAcqIoSetSyncPeriod, Record().Set<BYTE>(0, 1).Set<DWORD>(4, 0x1FFFFFF).Size(12), At::General, 0x18, 8, 24, 0xFFFFFF},
+      {"trigger off", kAcqIoSetSyncPeriod, Record(12), At::General, 0x14, 20, 1, 0},
       // Context 0 has word 12 bit 20 set: a data-mode factor of 2.
-      {"reject level 50 %", 0x80020858, Record().Set<WORD>(0, 50), At::General, 0x10, 20, 9, 128},
-      {"reject level held at 100 %", 0x80020858, Record().Set<WORD>(0, 300), At::General, 0x10, 20, 9, 256},
-      {"averaging 7", 0x80020862, Range(0, 7).Set<BYTE>(4, 7), At::Context, 10, 28, 4, 7},
-      {"averaging 2 is no code", 0x80020862, Range(0, 7).Set<BYTE>(4, 2), At::Context, 10, 28, 4, 0},
-      {"rectification 1", 0x80020868, Range(0, 7).Set<BYTE>(4, 1), At::Context, 15, 14, 2, 2},
-      {"compression on, held at 100", 0x8002086E, Range(0, 7).Set<BYTE>(4, 1).Set<WORD>(6, 150), At::Context, 14, 0, 13, 100 | 3u << 11},
-      {"compression off with rectification", 0x8002086E, Range(0, 7).Set<WORD>(6, 500), At::Context, 14, 0, 13, 500 | 2u << 11},
-      {"rectification off", 0x80020868, Range(0, 7).Set<BYTE>(4, 0), At::Context, 15, 13, 3, 0},
-      {"compression off, doubled", 0x8002086E, Range(0, 7).Set<WORD>(6, 500), At::Context, 14, 0, 13, 1000},
-      {"compression off, 2000 from 1000", 0x8002086E, Range(0, 7).Set<WORD>(6, 1500), At::Context, 14, 0, 13, 2000},
-      {"gain held at 740", 0x80020872, Range(0, 7).Set<WORD>(4, 800), At::Context, 16, 16, 12, 1480},
-      {"reject held at 2550", 0x80020874, Range(0, 7).Set<WORD>(4, 3000), At::Context, 18, 0, 8, 255},
-      {"receiver filter 3", 0x8002087F, Range(0, 7).Set<BYTE>(4, 3).Set<BYTE>(5, 40), At::Context, 15, 16, 16, 0x8000 | 0x2628},
-      {"receiver filter 8 refused", 0x8002087F, Range(0, 7).Set<BYTE>(4, 8).Set<BYTE>(5, 40), At::Context, 15, 16, 14, 0x2628},
-      {"receiver filter off", 0x8002087F, Range(0, 7).Set<BYTE>(4, 15).Size(6), At::Context, 15, 16, 16, 0},
-      {"synchronised on gate 0", 0x8002088F, Range(0, 7).Set<WORD>(4, 1), At::Context, 10, 20, 1, 1},
-      {"enables of every context", 0x80020902, Record().Set<WORD>(0, 1).Set<DWORD>(4, 1).Set<DWORD>(12, 9), At::Context, 10, 22, 3, 6},
-      {"  and of the module", 0x80020902, Record().Set<WORD>(0, 1).Set<DWORD>(4, 1).Set<DWORD>(12, 9), At::General, 0x10, 10, 2, 1},
-      {"gate 2 mode", 0x80020A01, Range(0, 7).Set<BYTE>(4, 2).Set<BYTE>(6, 7), At::Context, 5, 27, 2, 3},
+      {"reject level 50 %", kAcqIoSetReject, Record().Set<WORD>(0, 50), At::General, 0x10, 20, 9, 128},
+      {"reject level held at 100 %", kAcqIoSetReject, Record().Set<WORD>(0, 300), At::General, 0x10, 20, 9, 256},
+      {"averaging 7", kAcqIoSetAveraging, Range(0, 7).Set<BYTE>(4, 7), At::Context, 10, 28, 4, 7},
+      {"averaging 2 is no code", kAcqIoSetAveraging, Range(0, 7).Set<BYTE>(4, 2), At::Context, 10, 28, 4, 0},
+      {"rectification 1", kAcqIoSetRectification, Range(0, 7).Set<BYTE>(4, 1), At::Context, 15, 14, 2, 2},
+      {"compression on, held at 100", kAcqIoSetCompression, Range(0, 7).Set<BYTE>(4, 1).Set<WORD>(6, 150), At::Context, 14, 0, 13, 100 | 3u << 11},
+      {"compression off with rectification", kAcqIoSetCompression, Range(0, 7).Set<WORD>(6, 500), At::Context, 14, 0, 13, 500 | 2u << 11},
+      {"rectification off", kAcqIoSetRectification, Range(0, 7).Set<BYTE>(4, 0), At::Context, 15, 13, 3, 0},
+      {"compression off, doubled", kAcqIoSetCompression, Range(0, 7).Set<WORD>(6, 500), At::Context, 14, 0, 13, 1000},
+      {"compression off, 2000 from 1000", kAcqIoSetCompression, Range(0, 7).Set<WORD>(6, 1500), At::Context, 14, 0, 13, 2000},
+      {"gain held at 740", kAcqIoSetGain, Range(0, 7).Set<WORD>(4, 800), At::Context, 16, 16, 12, 1480},
+      {"reject held at 2550", kAcqIoSetContextValue, Range(0, 7).Set<WORD>(4, 3000), At::Context, 18, 0, 8, 255},
+      {"receiver filter 3", kAcqIoSetReceiverFilter, Range(0, 7).Set<BYTE>(4, 3).Set<BYTE>(5, 40), At::Context, 15, 16, 16, 0x8000 | 0x2628},
+      {"receiver filter 8 refused", kAcqIoSetReceiverFilter, Range(0, 7).Set<BYTE>(4, 8).Set<BYTE>(5, 40), At::Context, 15, 16, 14, 0x2628},
+      {"receiver filter off", kAcqIoSetReceiverFilter, Range(0, 7).Set<BYTE>(4, 15).Size(6), At::Context, 15, 16, 16, 0},
+      {"synchronised on gate 0", kAcqIoSetSyncOnGateI, Range(0, 7).Set<WORD>(4, 1), At::Context, 10, 20, 1, 1},
+      {"enables of every context", kAcqIoSetEnables, Record().Set<WORD>(0, 1).Set<DWORD>(4, 1).Set<DWORD>(12, 9), At::Context, 10, 22, 3, 6},
+      {"  and of the module", kAcqIoSetEnables, Record().Set<WORD>(0, 1).Set<DWORD>(4, 1).Set<DWORD>(12, 9), At::General, 0x10, 10, 2, 1},
+      {"gate 2 mode", kAcqIoSetGateMode, Range(0, 7).Set<BYTE>(4, 2).Set<BYTE>(6, 7), At::Context, 5, 27, 2, 3},
       {"encoder direction", 0x800E0807, Record().Set<BYTE>(0, 0), At::General, 0x08, 4, 1, 0},
       {"acquisition source", 0x800E0809, Record().Set<BYTE>(0, 5), At::General, 0x08, 0, 3, 5},
-      {"rectification for smoothing", 0x80020868, Range(0, 7).Set<BYTE>(4, 2), At::Context, 15, 14, 2, 3},
-      {"smoothing kind 7", 0x8002087D, Range(0, 7).Set<BYTE>(4, 1).Set<BYTE>(5, 7), At::Context, 15, 0, 14, 29 | 5u << 9 | 3u << 12},
-      {"pulser voltage index 1", 0x800A08AF, Record().Set<BYTE>(0, 1), At::General, 0x10, 29, 2, 1},
-      {"sum gain held at 48.2 dB", 0x800A08A6, Range(0, 7).Set<WORD>(6, 600), At::Context, 16, 0, 16, 16451},
-      {"UT filter type 1 number 8", 0x8002085A, Range(0, 7).Set<WORD>(4, 1).Set<WORD>(6, 8), At::Context, 15, 16, 16, 0x8000 | 0x2800 | 26},
-      {"PA filter type 1 number 6", 0x800A08AB, Range(0, 7).Set<WORD>(4, 1).Set<WORD>(6, 6), At::Context, 15, 16, 16, 0x8000 | 0x3400 | 45},
+      {"rectification for smoothing", kAcqIoSetRectification, Range(0, 7).Set<BYTE>(4, 2), At::Context, 15, 14, 2, 3},
+      {"smoothing kind 7", kAcqIoSetSmoothing, Range(0, 7).Set<BYTE>(4, 1).Set<BYTE>(5, 7), At::Context, 15, 0, 14, 29 | 5u << 9 | 3u << 12},
+      {"pulser voltage index 1", kAcqIoSetPaVoltage, Record().Set<BYTE>(0, 1), At::General, 0x10, 29, 2, 1},
+      {"sum gain held at 48.2 dB", kAcqIoSetSummedGain, Range(0, 7).Set<WORD>(6, 600), At::Context, 16, 0, 16, 16451},
+      {"UT filter type 1 number 8", kAcqIoSetUtFilter, Range(0, 7).Set<WORD>(4, 1).Set<WORD>(6, 8), At::Context, 15, 16, 16, 0x8000 | 0x2800 | 26},
+      {"PA filter type 1 number 6", kAcqIoSetPaFilter, Range(0, 7).Set<WORD>(4, 1).Set<WORD>(6, 6), At::Context, 15, 16, 16, 0x8000 | 0x3400 | 45},
   };
   for (const Case& c : cases) {
     Reply r = Call(c.code, c.in);
@@ -353,10 +354,10 @@ TEST_F(Array32Board, SumGainGoesThroughTheLogRegister) {
       {1, 0, 16262, 481},
   };
   for (const Case& c : cases) {
-    Reply r = Call(0x800A08A6, Range(1, 1).Set<BYTE>(4, c.mode).Set<WORD>(6, c.gain));
+    Reply r = Call(kAcqIoSetSummedGain, Range(1, 1).Set<BYTE>(4, c.mode).Set<WORD>(6, c.gain));
     EXPECT_EQ(r.Word(10), c.applied) << c.gain;
     EXPECT_EQ(sim.Context(1, 16) & 0xFFFF, c.reg) << c.gain;
-    EXPECT_EQ(Call(0x800A08A7, Context(1)).Word(10), c.applied) << c.gain;
+    EXPECT_EQ(Call(kAcqIoGetSummedGain, Context(1)).Word(10), c.applied) << c.gain;
   }
   const std::pair<unsigned, WORD> table[] = {{0, 0}, {1, 481}, {2, 461}, {15, 286}, {16, 280}, {32, 220}, {64, 160}, {65, 160}};
   for (auto [channels, gain] : table) EXPECT_EQ(CPA32DriverContext::ElementCountGain(channels), gain) << channels;
@@ -385,11 +386,11 @@ TEST_F(Array32Board, PhasedArrayFilterMapping) {
       {4, 0, kAcqBadRectification, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    Reply r = Call(0x800A08AB, Range(0, 0).Set<WORD>(4, c.type).Set<WORD>(6, c.number));
+    Reply r = Call(kAcqIoSetPaFilter, Range(0, 0).Set<WORD>(4, c.type).Set<WORD>(6, c.number));
     EXPECT_EQ(r.Status(), c.status) << c.type << "/" << c.number;
     EXPECT_EQ((sim.Context(0, 15) >> 16) & 0x3FFF, c.field) << c.type << "/" << c.number;
     EXPECT_EQ(sim.Context(0, 15) >> 31, c.flag) << c.type << "/" << c.number;
-    EXPECT_EQ(Call(0x800A08AE, Context(0)).Word(10), c.storedNumber) << c.type << "/" << c.number;
+    EXPECT_EQ(Call(kAcqIoGetPaFilter, Context(0)).Word(10), c.storedNumber) << c.type << "/" << c.number;
   }
 }
 

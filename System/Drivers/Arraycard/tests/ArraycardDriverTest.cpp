@@ -14,6 +14,7 @@
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 
@@ -95,27 +96,27 @@ TEST_P(ArraycardDriver, EveryCodeAnswersWithItsFixedReply) {
     DWORD reply;
   };
   const Case cases[] = {
-      {0x80020840, 0, 10},  {0x80020841, 2, 6},      {0x80020842, 0, 6},      {0x80020843, 2, 6},
-      {0x80020844, 0, 4},   {0x80020845, 1, 5},      {0x80020846, 0, 5},      {0x80020847, 12, 16},
-      {0x80020848, 0, 16},  {0x80020849, 1, 5},      {0x8002084A, 0, 5},      {0x8002084B, 1, 5},
-      {0x8002084C, 0, 5},   {0x8002084D, 2, 6},      {0x8002084E, 0, 6},      {0x8002084F, 0, 4},
-      {0x80020850, 0, 4},   {0x80020851, 0, 4},      {0x80020852, 0, 8},      {0x80020853, 0, 0},
-      {0x80020856, 0, 0},   {0x80020857, 0, 8},      {0x80020858, 2, 6},      {0x80020859, 0, 6},
-      {0x8002085A, 8, 12},  {0x8002085D, 0, 1996},   {0x8002085E, 4, 4},      {0x8002085F, 0, 20},
-      {0x80020860, 44, 48}, {0x80020861, 5, 48},     {0x80020862, 5, 10},     {0x80020863, 2, 10},
-      {0x80020864, 6, 4},   {0x80020865, 2, 4},      {0x80020868, 5, 10},     {0x80020869, 2, 10},
-      {0x8002086A, 3, 4},   {0x8002086B, 2, 8},      {0x8002086C, 28, 32},    {0x8002086D, 2, 32},
-      {0x8002086E, 8, 12},  {0x8002086F, 2, 12},     {0x80020872, 6, 10},     {0x80020873, 2, 10},
-      {0x80020874, 6, 10},  {0x80020875, 2, 10},     {0x80020878, 6, 10},     {0x80020879, 2, 10},
-      {0x8002087A, 5, 10},  {0x8002087B, 2, 10},     {0x8002087C, 2, 112},    {0x8002087D, 6, 10},
-      {0x8002087E, 2, 10},  {0x8002087F, 6, 10},     {0x80020880, 2, 10},     {0x80020881, 1032, 1036},
-      {0x80020882, 1032, 1036}, {0x80020883, 1028, 1032}, {0x80020884, 516, 520}, {0x80020885, 28, 32},
-      {0x80020886, 36, 40}, {0x80020887, 2, 40},     {0x80020888, 4, 520},    {0x80020889, 2, 40},
-      {0x8002088D, 16, 20}, {0x8002088E, 2, 20},     {0x8002088F, 6, 10},     {0x80020893, 4, 10},
-      {0x80020894, 4, 8},   {0x80020895, 0, 8},      {0x80020900, 4, 4},      {0x80020901, 0, 4},
-      {0x80020902, 0, 20},  {0x80020903, 0, 20},     {0x80020904, 4, 4},      {0x80020905, 0, 4},
-      {0x80020907, 0, 4},   {0x80020A00, 2, 12},     {0x80020A01, 12, 14},    {0x80020A02, 12, 14},
-      {0x80020A03, 0, 4},   {0x80020A04, 0, 4},      {0x800E0800, 0, 4},      {0x800E0801, 2, 4},
+      {kAcqIoIdentification, 0, 10},  {kAcqIoSetCountA, 2, 6},      {kAcqIoGetCountA, 0, 6},      {kAcqIoSetCountB, 2, 6},
+      {kAcqIoGetCountB, 0, 4},   {kAcqIoSetUtVoltage, 1, 5},      {kAcqIoGetUtVoltage, 0, 5},      {kAcqIoSetSyncPeriod, 12, 16},
+      {kAcqIoGetSyncPeriod, 0, 16},  {kAcqIoSetReceiverMode, 1, 5},      {kAcqIoGetReceiverMode, 0, 5},      {kAcqIoSetAttenuation, 1, 5},
+      {kAcqIoGetAttenuation, 0, 5},   {kAcqIoSetFrequency, 2, 6},      {kAcqIoGetFrequency, 0, 6},      {kAcqIoReserved084F, 0, 4},
+      {kAcqIoStartPace, 0, 4},   {kAcqIoStopPace, 0, 4},      {kAcqIoPhysicalAddresses, 0, 8},      {kAcqIoSinglePace, 0, 0},
+      {kAcqIoReserved0856, 0, 0},   {kAcqIoSequenceDuration, 0, 8},      {kAcqIoSetReject, 2, 6},      {kAcqIoGetReject, 0, 6},
+      {kAcqIoSetUtFilter, 8, 12},  {kAcqIoModuleInformation, 0, 1996},   {kAcqIoSetVoltageHandle, 4, 4},      {kAcqIoVersionCheck, 0, 20},
+      {kAcqIoSetGate, 44, 48}, {kAcqIoGetGate, 5, 48},     {kAcqIoSetAveraging, 5, 10},     {kAcqIoGetAveraging, 2, 10},
+      {kAcqIoSetUtPulseWidth, 6, 4},   {kAcqIoGetUtPulseWidth, 2, 4},      {kAcqIoSetRectification, 5, 10},     {kAcqIoGetRectification, 2, 10},
+      {kAcqIoSetContextType, 3, 4},   {kAcqIoGetContextType, 2, 8},      {kAcqIoSetAScan, 28, 32},    {kAcqIoGetAScan, 2, 32},
+      {kAcqIoSetCompression, 8, 12},  {kAcqIoGetCompression, 2, 12},     {kAcqIoSetGain, 6, 10},     {kAcqIoGetGain, 2, 10},
+      {kAcqIoSetContextValue, 6, 10},  {kAcqIoGetContextValue, 2, 10},     {kAcqIoSetPulserReceiver, 6, 10},     {kAcqIoGetPulserReceiver, 2, 10},
+      {kAcqIoSetContextField, 5, 10},  {kAcqIoGetContextField, 2, 10},     {kAcqIoContextDescription, 2, 112},    {kAcqIoSetSmoothing, 6, 10},
+      {kAcqIoGetSmoothing, 2, 10},  {kAcqIoSetReceiverFilter, 6, 10},     {kAcqIoGetReceiverFilter, 2, 10},     {kAcqIoGateStarts, 1032, 1036},
+      {kAcqIoGateWidths, 1032, 1036}, {kAcqIoAScanStarts, 1028, 1032}, {kAcqIoSetGains, 516, 520}, {kAcqIoDataProduction, 28, 32},
+      {kAcqIoSetAScanCompression, 36, 40}, {kAcqIoGetAScanCompression, 2, 40},     {kAcqIoGetGains, 4, 520},    {kAcqIoSequenceAmounts, 2, 40},
+      {kAcqIoSetDataSync, 16, 20}, {kAcqIoGetDataSync, 2, 20},     {kAcqIoSetSyncOnGateI, 6, 10},     {kAcqIoGetSyncOnGateI, 4, 10},
+      {kAcqIoSetFrequencyMilli, 4, 8},   {kAcqIoGetFrequencyMilli, 0, 8},      {kAcqIoSetRepetitionLimit, 4, 4},      {kAcqIoGetRepetitionLimit, 0, 4},
+      {kAcqIoSetEnables, 0, 20},  {kAcqIoGetEnables, 0, 20},     {kAcqIoSetSpeedMode, 4, 4},      {kAcqIoGetSpeedMode, 0, 4},
+      {kAcqIoRebuildChannelMap, 0, 4},   {kAcqIoGetUtFilter, 2, 12},     {kAcqIoSetGateMode, 12, 14},    {kAcqIoGetGateMode, 12, 14},
+      {kAcqIoSetLinearTcg, 0, 4},   {kAcqIoGetLinearTcg, 0, 4},      {0x800E0800, 0, 4},      {0x800E0801, 2, 4},
       {0x800E0802, 0, 2},   {0x800E0803, 1, 4},      {0x800E0804, 0, 1},      {0x800E0805, 1, 4},
       {0x800E0806, 0, 1},   {0x800E0807, 1, 4},      {0x800E0808, 0, 1},      {0x800E0809, 1, 4},
       {0x800E080A, 0, 1},   {0x800E080B, 0, 1},      {0x800E080C, 0, 1},      {0x800E080E, 0, 0},
@@ -157,18 +158,18 @@ TEST_P(ArraycardDriver, HeaderedRequestsReachTheSameRegistersFromEitherSubUnit) 
   EXPECT_EQ(Call(0x800E0801, headered(1, {5, 0}), 4).Status(), 0u);
   EXPECT_EQ(Call(0x800E0802, headered(1, {}), 2).Word(0), 5);
   EXPECT_EQ((sim.ModuleWord(4) >> 24) & 0xFF, 4u);
-  EXPECT_EQ(Call(0x80020874, headered(0, {3, 0, 3, 0, 100, 0}), 10).Status(), 0u);
+  EXPECT_EQ(Call(kAcqIoSetContextValue, headered(0, {3, 0, 3, 0, 100, 0}), 10).Status(), 0u);
   EXPECT_EQ(sim.ContextWord(3, 14) & 0xFF, 10u);
   // A context index of 256 in a range: refused, still a known code.
-  Reply refused = Call(0x80020874, headered(0, {0, 0, 0, 1, 100, 0}), 10);
+  Reply refused = Call(kAcqIoSetContextValue, headered(0, {0, 0, 0, 1, 100, 0}), 10);
   EXPECT_TRUE(refused.ok);
   EXPECT_EQ(refused.Status(), kAcqBadContext);
 }
 
 TEST_P(ArraycardDriver, ThePaceRunsOnTheMainBoardAtTheAppliedFrequency) {
-  EXPECT_EQ(Call(0x8002084D, {0xE8, 0x03}, 6).Word(4), 1000);
+  EXPECT_EQ(Call(kAcqIoSetFrequency, {0xE8, 0x03}, 6).Word(4), 1000);
   EXPECT_EQ(Call(0x800E0890, {}, 4).Status(), 0u);
-  EXPECT_EQ(Call(0x80020850, {}, 4).Status(), 0u);
+  EXPECT_EQ(Call(kAcqIoStartPace, {}, 4).Status(), 0u);
   EXPECT_EQ(Call(0x800E0890, {}, 4).Status(), 1u);
   // The acquisition starts the generator that the driver enabled.
   ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
@@ -176,12 +177,12 @@ TEST_P(ArraycardDriver, ThePaceRunsOnTheMainBoardAtTheAppliedFrequency) {
   EXPECT_NEAR(sim.Mainboard().PaceFrequencyHz(), 1000.0, 10.0);
   StartStop(0);
   DrvGeneralIoDeInit();
-  EXPECT_NEAR(Call(0x8002084E, {}, 6).Word(4), 1000, 10);
+  EXPECT_NEAR(Call(kAcqIoGetFrequency, {}, 6).Word(4), 1000, 10);
   EXPECT_EQ((sim.ModuleWord(5) >> 31) & 1, 1u) << "armed before the start";
 }
 
 TEST_P(ArraycardDriver, TheModuleIsIdentifiedFromItsMemory) {
-  Reply info = Call(0x8002085D, {}, 1996);
+  Reply info = Call(kAcqIoModuleInformation, {}, 1996);
   ASSERT_EQ(info.returned, 1996u);
   EXPECT_EQ(info.Byte(540 + 20), 1) << "board 0: the 16/128 main board";
   EXPECT_EQ(info.Word(540 + 22), 'B');
@@ -191,7 +192,7 @@ TEST_P(ArraycardDriver, TheModuleIsIdentifiedFromItsMemory) {
   EXPECT_EQ(info.Dword(876 + 8), 0x261F1811u);
   EXPECT_EQ(sim.Reg(0x04), 0x261F1811u);
   EXPECT_EQ((sim.ModuleWord(11) >> 29) & 3, 2u);
-  EXPECT_EQ(Call(0x8002085F, {}, 20).Status(), 0u);
+  EXPECT_EQ(Call(kAcqIoVersionCheck, {}, 20).Status(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ArraycardDriver,

@@ -12,6 +12,7 @@
 #include "Simulator/DspCycleSetup.h"
 #include "Simulator/DspCycleSynthesizer.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ TEST_F(ArraycardEcho, TimeCorrectedGainFlattensTwoEqualHoles) {
   EXPECT_NEAR(20 * std::log10(nearTcg.amplitude / nearPlain.amplitude), 0, 1) << "the near hole keeps its level";
 
   // Pushed again and again, the setup reads the same and the module's tables stay bounded.
-  for (int pass = 0; pass < 300; ++pass) ASSERT_EQ(pa.Call(0x8002085B).Status(), 0u);
+  for (int pass = 0; pass < 300; ++pass) ASSERT_EQ(pa.Call(kAcqIoApplyTcgCurves).Status(), 0u);
   sim::DspContextSetup again;
   Cycle(scene, &again);
   EXPECT_EQ(again.tcgTable, setup.tcgTable);

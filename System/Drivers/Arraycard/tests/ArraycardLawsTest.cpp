@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(ArraycardLaws, AFocalLawLoadsAndReadsBack) {
   EXPECT_EQ(PaWord(sim, 1, 4), 0xF0u);
   EXPECT_EQ(PaWord(sim, 1, 21), 0u);
 
-  Reply get = pa.Call(0x800A08AA, Record().Set<WORD>(0, 1));
+  Reply get = pa.Call(kAcqIoGetFocalLaw, Record().Set<WORD>(0, 1));
   EXPECT_EQ(get.returned, 1564u);
   EXPECT_EQ(get.Status(), 0u);
   auto back = OpenedBoard::As<TAcqFocalLaw>(get);
@@ -194,7 +195,7 @@ TEST_F(ArraycardLaws, AFocalLawLoadsAndReadsBack) {
   EXPECT_EQ(back.receive[4].element, 0u);
 
   // Clearing the context empties its block.
-  EXPECT_EQ(pa.Call(0x800A08A8, Record().Set<WORD>(0, 1)).Status(), 0u);
+  EXPECT_EQ(pa.Call(kAcqIoClearFocalLaw, Record().Set<WORD>(0, 1)).Status(), 0u);
   for (unsigned w = 0; w < 22; ++w) EXPECT_EQ(PaWord(sim, 1, w), 0u) << w;
 }
 
@@ -211,7 +212,7 @@ TEST_F(ArraycardLaws, RefusedEntriesAreMarkedAndTheRestIsLoaded) {
       {"two channels", Law(0, {1, 2}, {1, 2}), 0, 1, 1, 0x00060006},
   };
   for (const Case& c : cases) {
-    Reply r = pa.Call(0x800A08A9, OpenedBoard::Of(c.law));
+    Reply r = pa.Call(kAcqIoSetFocalLaw, OpenedBoard::Of(c.law));
     EXPECT_EQ(r.Status(), c.status) << c.what;
     auto applied = OpenedBoard::As<TAcqFocalLawReply>(r);
     EXPECT_EQ(applied.law.transmit[0].state, 1u) << c.what;
@@ -219,20 +220,20 @@ TEST_F(ArraycardLaws, RefusedEntriesAreMarkedAndTheRestIsLoaded) {
     EXPECT_EQ(applied.law.receive[1].state, c.secondReceive) << c.what;
     EXPECT_EQ(PaWord(sim, 0, 0), c.channels) << c.what;
   }
-  EXPECT_EQ(pa.Call(0x800A08A9, OpenedBoard::Of(Law(1, {1}, {1}))).Status(), kAcqOutOfRange);
-  EXPECT_EQ(pa.Call(0x800A08AA, Record().Set<WORD>(0, 300)).Status(), kAcqBadContext);
+  EXPECT_EQ(pa.Call(kAcqIoSetFocalLaw, OpenedBoard::Of(Law(1, {1}, {1}))).Status(), kAcqOutOfRange);
+  EXPECT_EQ(pa.Call(kAcqIoGetFocalLaw, Record().Set<WORD>(0, 300)).Status(), kAcqBadContext);
 }
 
 TEST(ArraycardLawOffset, AReceiveApertureShiftedFromTheTransmitOneReadsBack) {
   SimulatedBoard sim;
   OpenedBoard pa(Identity(67, true));
-  Reply set = pa.Call(0x800A08A9, OpenedBoard::Of(Law(0, {0, 1, 2, 3}, {2, 3, 4, 5})));
+  Reply set = pa.Call(kAcqIoSetFocalLaw, OpenedBoard::Of(Law(0, {0, 1, 2, 3}, {2, 3, 4, 5})));
   ASSERT_EQ(set.Status(), 0u);
   EXPECT_EQ(OpenedBoard::As<TAcqFocalLawReply>(set).law.sameElements, 0u);
   EXPECT_EQ(PaWord(sim, 0, 21), 2u);
   EXPECT_EQ(PaWord(sim, 0, 4), 0x0Fu);  // receive entries mark no element
   EXPECT_EQ((sim.ContextWord(0, 14) >> 8) & 1, 1u);
-  auto back = OpenedBoard::As<TAcqFocalLaw>(pa.Call(0x800A08AA, Record().Set<WORD>(0, 0)));
+  auto back = OpenedBoard::As<TAcqFocalLaw>(pa.Call(kAcqIoGetFocalLaw, Record().Set<WORD>(0, 0)));
   EXPECT_EQ(back.sameElements, 0u);
   for (unsigned j = 0; j < 4; ++j) {
     EXPECT_EQ(back.transmit[j].element, j) << j;
@@ -257,14 +258,14 @@ TEST(ArraycardFilters, FilterByKindFollowsTheHardwareRevision) {
   for (const Case& c : cases) {
     SimulatedBoard sim;
     OpenedBoard pa(Identity(c.revision));
-    Reply r = pa.Call(0x800A08AB, Record().Set<WORD>(0, 0).Set<WORD>(2, 0).Set<WORD>(4, c.kind).Set<WORD>(6, c.value));
+    Reply r = pa.Call(kAcqIoSetPaFilter, Record().Set<WORD>(0, 0).Set<WORD>(2, 0).Set<WORD>(4, c.kind).Set<WORD>(6, c.value));
     EXPECT_EQ(r.Status(), c.status) << c.kind << "/" << c.value;
     if (c.status) continue;
     DWORD word11 = sim.ContextWord(0, 11);
     EXPECT_EQ((word11 >> 16) & 0x3FFF, c.filterField) << c.kind << "/" << c.value << " rev " << c.revision;
     EXPECT_EQ(word11 >> 31, c.extension) << c.kind << "/" << c.value << " rev " << c.revision;
     EXPECT_EQ((sim.ContextWord(0, 6) >> 25) & 3, c.contextField) << c.kind << "/" << c.value;
-    Reply stored = pa.Call(0x800A08AE, Record().Set<WORD>(0, 0));
+    Reply stored = pa.Call(kAcqIoGetPaFilter, Record().Set<WORD>(0, 0));
     EXPECT_EQ(stored.Word(8), c.kind);
     EXPECT_EQ(stored.Word(10), c.value);
   }
@@ -278,18 +279,18 @@ TEST(ArraycardVoltage, OlderBoardsStayAtTheHigherVoltage) {
   for (const Case& c : cases) {
     SimulatedBoard sim;
     OpenedBoard pa(Identity(c.revision));
-    Reply r = pa.Call(0x800A08AF, Record().Set<BYTE>(0, c.requested));
+    Reply r = pa.Call(kAcqIoSetPaVoltage, Record().Set<BYTE>(0, c.requested));
     EXPECT_EQ(r.returned, 5u);
     EXPECT_EQ(r.Byte(4), c.applied) << c.revision;
     EXPECT_EQ((sim.Reg(0) >> 9) & 1, c.applied) << c.revision;
-    EXPECT_EQ(pa.Call(0x800A08B0).Byte(4), c.applied) << c.revision;
+    EXPECT_EQ(pa.Call(kAcqIoGetPaVoltage).Byte(4), c.applied) << c.revision;
   }
 }
 
 TEST_F(ArraycardLaws, PulseWidthsGoToTheChannelsThatTransmit) {
   Record widths = Record().Set<WORD>(0, 0);
   for (unsigned n = 0; n < 64; ++n) widths.Set<WORD>(2 + 2 * n, static_cast<WORD>(600 + n));
-  Reply r = pa.Call(0x800A08AC, widths);
+  Reply r = pa.Call(kAcqIoSetPaPulseWidths, widths);
   EXPECT_EQ(r.returned, 134u);
   EXPECT_EQ(r.Word(6), 600u);
   EXPECT_EQ(r.Word(6 + 2 * 63), 600u);
@@ -298,22 +299,22 @@ TEST_F(ArraycardLaws, PulseWidthsGoToTheChannelsThatTransmit) {
   EXPECT_EQ((channel0 >> 10) & 0x3F, 2u);
   EXPECT_EQ((channel0 >> 18) & 3, 3u);
   EXPECT_EQ(PaWord(sim, 0, 6), 0u);
-  EXPECT_EQ(pa.Call(0x800A08AD, Record().Set<WORD>(0, 0)).Word(6 + 2 * 10), 600u);
-  EXPECT_EQ(pa.Call(0x800A08AD, Record().Set<WORD>(0, 256)).Status(), kAcqBadContext);
+  EXPECT_EQ(pa.Call(kAcqIoGetPaPulseWidths, Record().Set<WORD>(0, 0)).Word(6 + 2 * 10), 600u);
+  EXPECT_EQ(pa.Call(kAcqIoGetPaPulseWidths, Record().Set<WORD>(0, 256)).Status(), kAcqBadContext);
 }
 
 TEST_F(ArraycardLaws, CalibrationInformationAndFamily) {
   Record table(128);
   for (unsigned i = 0; i < 128; ++i) table.Set<BYTE>(i, static_cast<BYTE>(0xFF - i));
-  EXPECT_EQ(pa.Call(0x800A08A0, table).Status(), 0u);
+  EXPECT_EQ(pa.Call(kAcqIoSetElementTable, table).Status(), 0u);
   EXPECT_EQ(sim.Reg(0x04), 0xFCFDFEFFu);
   EXPECT_EQ(sim.Reg(0x94), 0x83828180u);  // the second table stays
-  Reply back = pa.Call(0x800A08A1);
+  Reply back = pa.Call(kAcqIoGetElementTable);
   EXPECT_EQ(back.returned, 132u);
   EXPECT_EQ(back.Byte(4), 0xFF);
   EXPECT_EQ(back.Byte(4 + 127), 0x80);
 
-  Reply info = pa.Call(0x800A08B2);
+  Reply info = pa.Call(kAcqIoPaInformation);
   EXPECT_EQ(info.returned, 2096u);
   EXPECT_EQ(info.Word(4), 256u);             // capabilities: contexts
   EXPECT_EQ(info.Dword(540), 102300u);       // largest delay
@@ -322,8 +323,8 @@ TEST_F(ArraycardLaws, CalibrationInformationAndFamily) {
   EXPECT_EQ(info.Dword(540 + 96), 19000000u);
   EXPECT_EQ(info.Byte(640 + 20), 1);         // module information: board type
   EXPECT_EQ(info.Byte(976 + 8 + 5), 5);      // first board record, calibration block A
-  EXPECT_EQ(pa.Call(0x800A08B3).Status(), 1u);
-  EXPECT_EQ(pa.Call(0x800A08B1).Status(), 0u);
+  EXPECT_EQ(pa.Call(kAcqIoSelectMemoryWindow).Status(), 1u);
+  EXPECT_EQ(pa.Call(kAcqIoReserved08B1).Status(), 0u);
 }
 
 }  // namespace

@@ -5,19 +5,11 @@
 #include <vector>
 
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 
 using namespace arraycard_test;
-
-constexpr DWORD kStoreCurve = 0x80020870;
-constexpr DWORD kGetCurve = 0x80020871;
-constexpr DWORD kApplyCurves = 0x8002085B;
-constexpr DWORD kStoreTable = 0x8002088A;
-constexpr DWORD kGetTable = 0x8002088C;
-constexpr DWORD kApplyTables = 0x8002088B;
-constexpr DWORD kSetRate = 0x80020876;
-constexpr DWORD kGetRate = 0x80020877;
 
 using Points = std::vector<std::pair<DWORD, WORD>>;
 
@@ -36,7 +28,7 @@ TAcqTCG Curve(WORD first, WORD last, const Points& points, DWORD offset = 0, BYT
 class ArraycardTcg : public ::testing::Test {
  protected:
   TAcqTCG Store(const TAcqTCG& curve, DWORD* status = nullptr) {
-    Reply r = pa.Call(kStoreCurve, OpenedBoard::Of(curve));
+    Reply r = pa.Call(kAcqIoSetTcg, OpenedBoard::Of(curve));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.returned, 2068u);
     if (status) *status = r.Status();
@@ -80,7 +72,7 @@ TEST_F(ArraycardTcg, StoredPointsAreSpacedLimitedAndSlopeBounded) {
     }
     EXPECT_EQ(stored.points[c.stored.size()].time, 0u) << c.what;
     // The store of the context holds the same record.
-    TAcqTCG kept = OpenedBoard::As<TAcqTCG>(pa.Call(kGetCurve, Record().Set<WORD>(0, 3)));
+    TAcqTCG kept = OpenedBoard::As<TAcqTCG>(pa.Call(kAcqIoGetTcg, Record().Set<WORD>(0, 3)));
     EXPECT_EQ(std::memcmp(&kept, &stored, sizeof kept), 0) << c.what;
   }
   EXPECT_EQ(sim.ModuleWord(11) >> 9 & 1, 1u);
@@ -91,10 +83,10 @@ TEST_F(ArraycardTcg, RefusedCurvesStoreNothing) {
   DWORD status = 0;
   Store(Curve(0, 0, {}), &status);
   EXPECT_EQ(status, kAcqInvalidField);
-  EXPECT_EQ(OpenedBoard::As<TAcqTCG>(pa.Call(kGetCurve, Record().Set<WORD>(0, 0))).pointCount, 2u);
+  EXPECT_EQ(OpenedBoard::As<TAcqTCG>(pa.Call(kAcqIoGetTcg, Record().Set<WORD>(0, 0))).pointCount, 2u);
   Store(Curve(0, 256, {{1000, 10}}), &status);
   EXPECT_EQ(status, kAcqBadContext);
-  Reply beyond = pa.Call(kGetCurve, Record().Set<WORD>(0, 256));
+  Reply beyond = pa.Call(kAcqIoGetTcg, Record().Set<WORD>(0, 256));
   EXPECT_EQ(beyond.Status(), kAcqBadContext);
   EXPECT_EQ(beyond.Byte(4), 0xCC);
 }
@@ -105,7 +97,7 @@ TEST_F(ArraycardTcg, TheTableStepFollowsTheCurveSpan) {
   } cases[] = {{50000, 80}, {81920, 80}, {92160, 90}, {102400, 100}, {103424, 110}, {9999000, 9770}};
   for (const Case& c : cases) {
     Store(Curve(0, 0, {{1000, 0}, {1000 + c.span, 0}}));
-    pa.Call(kApplyCurves);
+    pa.Call(kAcqIoApplyTcgCurves);
     EXPECT_EQ((sim.ContextWord(0, 13) >> 20) & 0x3FF, c.step / 10) << c.span;
   }
 }
@@ -113,7 +105,7 @@ TEST_F(ArraycardTcg, TheTableStepFollowsTheCurveSpan) {
 TEST_F(ArraycardTcg, AppliedCurvesStreamTheirTables) {
   // From 150 ns (the earliest table time) to 950 ns: ten entries of 80 ns rising by 10.
   Store(Curve(0, 0, {{150, 0}, {950, 100}}));
-  ASSERT_EQ(pa.Call(kApplyCurves).Status(), 0u);
+  ASSERT_EQ(pa.Call(kAcqIoApplyTcgCurves).Status(), 0u);
   auto tables = Tables();
   ASSERT_EQ(tables.size(), 1u);
   for (unsigned k = 0; k < 10; ++k) EXPECT_EQ(tables[0][k], 10 * (k + 1)) << k;
@@ -124,7 +116,7 @@ TEST_F(ArraycardTcg, AppliedCurvesStreamTheirTables) {
 
   // The same curve in amplitude form.
   Store(Curve(0, 0, {{150, 0}, {950, 100}}, 0, 1));
-  pa.Call(kApplyCurves);
+  pa.Call(kAcqIoApplyTcgCurves);
   tables = Tables();
   ASSERT_EQ(tables.size(), 2u);
   for (unsigned k = 0; k < 10; ++k)
@@ -134,7 +126,7 @@ TEST_F(ArraycardTcg, AppliedCurvesStreamTheirTables) {
 
   // A disabled curve clears the bit and loads zeros.
   Store(Curve(0, 0, {{150, 0}}, 0, 0, 0));
-  pa.Call(kApplyCurves);
+  pa.Call(kAcqIoApplyTcgCurves);
   tables = Tables();
   ASSERT_EQ(tables.size(), 3u);
   EXPECT_EQ(sim.ContextWord(0, 12) >> 30 & 1, 0u);
@@ -144,7 +136,7 @@ TEST_F(ArraycardTcg, AppliedCurvesStreamTheirTables) {
 TEST_F(ArraycardTcg, AnOffsetUsesUpTheEarliestTimeAcrossContexts) {
   SetQuantity(2);
   Store(Curve(0, 1, {{1000, 0}, {2000, 0}}, 100));
-  pa.Call(kApplyCurves);
+  pa.Call(kAcqIoApplyTcgCurves);
   // Context 0: the offset takes 100 of the 150 ns; context 1 starts from the 50 left.
   EXPECT_EQ(sim.ContextWord(0, 13) & 0xFFFFF, 95u);
   EXPECT_EQ(sim.ContextWord(1, 13) & 0xFFFFF, 105u);
@@ -158,18 +150,18 @@ TEST_F(ArraycardTcg, GainTablesKeepAtMost257Values) {
   table.valueCount = 1024;
   table.samplesPerEntry = 3;
   for (unsigned j = 0; j < kAcqGainTableValues; ++j) table.values[j] = static_cast<WORD>(j);
-  Reply stored = pa.Call(kStoreTable, OpenedBoard::Of(table));
+  Reply stored = pa.Call(kAcqIoSetGainTable, OpenedBoard::Of(table));
   EXPECT_EQ(stored.returned, 532u);
   EXPECT_EQ(stored.Status(), 0u);
   EXPECT_EQ(stored.Word(4 + 6), 257u);
   EXPECT_EQ(stored.Dword(4 + 524), 500u);
   EXPECT_EQ(sim.ContextWord(0, 12) >> 30, 3u);
-  Reply kept = pa.Call(kGetTable, Record().Set<WORD>(0, 0));
+  Reply kept = pa.Call(kAcqIoGetGainTable, Record().Set<WORD>(0, 0));
   EXPECT_EQ(kept.returned, 2068u);
   EXPECT_EQ(kept.Word(4 + 6), 257u);
   EXPECT_EQ(kept.Word(4 + 10 + 2 * 256), 256u);
 
-  ASSERT_EQ(pa.Call(kApplyTables).Status(), 0u);
+  ASSERT_EQ(pa.Call(kAcqIoApplyGainTables).Status(), 0u);
   auto tables = Tables();
   ASSERT_EQ(tables.size(), 1u);
   for (unsigned j = 0; j < 257; ++j) ASSERT_EQ(tables[0][j], j) << j;
@@ -183,12 +175,12 @@ TEST_F(ArraycardTcg, GainTablesKeepAtMost257Values) {
   } counts[] = {{0, 2}, {1, 2}, {2, 2}, {100, 100}, {257, 257}, {0xFFFF, 257}};
   for (const Count& c : counts) {
     table.valueCount = c.requested;
-    EXPECT_EQ(pa.Call(kStoreTable, OpenedBoard::Of(table)).Word(4 + 6), c.kept) << c.requested;
+    EXPECT_EQ(pa.Call(kAcqIoSetGainTable, OpenedBoard::Of(table)).Word(4 + 6), c.kept) << c.requested;
   }
   table.enable = 0;
-  pa.Call(kStoreTable, OpenedBoard::Of(table));
+  pa.Call(kAcqIoSetGainTable, OpenedBoard::Of(table));
   EXPECT_EQ(sim.ContextWord(0, 12) >> 30, 2u);
-  EXPECT_EQ(pa.Call(kGetTable, Record().Set<WORD>(0, 256)).Status(), kAcqBadContext);
+  EXPECT_EQ(pa.Call(kAcqIoGetGainTable, Record().Set<WORD>(0, 256)).Status(), kAcqBadContext);
 }
 
 TEST_F(ArraycardTcg, GateFollowComesFromAGateSynchronisedOnGateI) {
@@ -201,15 +193,15 @@ TEST_F(ArraycardTcg, GateFollowComesFromAGateSynchronisedOnGateI) {
   gate.setStart = gate.setWidth = 1;
   auto follow = [&] { return sim.ContextWord(0, 13) >> 30 & 1; };
   // Without an enabled curve or table the bit is left alone.
-  pa.Call(0x80020860, OpenedBoard::Of(gate));
+  pa.Call(kAcqIoSetGate, OpenedBoard::Of(gate));
   EXPECT_EQ(follow(), 0u);
   Store(Curve(0, 0, {{1000, 0}}));
-  pa.Call(0x80020860, OpenedBoard::Of(gate));
+  pa.Call(kAcqIoSetGate, OpenedBoard::Of(gate));
   EXPECT_EQ(follow(), 1u);
   // The table then starts at the detection of gate I: no point before 400 ns.
   EXPECT_EQ(Store(Curve(0, 0, {{0, 0}})).points[0].time, 400u);
   gate.enable = 0;
-  pa.Call(0x80020860, OpenedBoard::Of(gate));
+  pa.Call(kAcqIoSetGate, OpenedBoard::Of(gate));
   EXPECT_EQ(follow(), 0u);
 }
 
@@ -220,12 +212,12 @@ Record Rate(WORD first, WORD last, DWORD spread, WORD rate) {
 TEST_F(ArraycardTcg, AcquisitionRate) {
   SetQuantity(2);
   // 100 Hz on context 0: a period of 10 ms less the dead time of 10 us.
-  Reply hundred = pa.Call(kSetRate, Rate(0, 0, 0, 100));
+  Reply hundred = pa.Call(kAcqIoSetAcquisitionRate, Rate(0, 0, 0, 100));
   EXPECT_EQ(hundred.returned, 16u);
   EXPECT_EQ(hundred.Dword(8), 0u);
   EXPECT_EQ(hundred.Word(12), 100u);
   EXPECT_EQ(sim.ContextWord(0, 9) & 0xFFFFF, 999000u);
-  Reply read = pa.Call(kGetRate, Record().Set<WORD>(0, 0));
+  Reply read = pa.Call(kAcqIoGetAcquisitionRate, Record().Set<WORD>(0, 0));
   EXPECT_EQ(read.Dword(8), 0u);
   EXPECT_EQ(read.Word(12), 100u);
 
@@ -234,17 +226,17 @@ TEST_F(ArraycardTcg, AcquisitionRate) {
     sim.WriteReg(0x4000 + 64 * c + 4 * 7, 100000);
     sim.WriteReg(0x4000 + 64 * c + 4 * 8, sim.ContextWord(c, 8) | 1u << 28);
   }
-  Reply lowered = pa.Call(kSetRate, Rate(1, 1, 0, 1000));
+  Reply lowered = pa.Call(kAcqIoSetAcquisitionRate, Rate(1, 1, 0, 1000));
   EXPECT_EQ(lowered.Word(12), 162u);
   EXPECT_EQ(sim.ContextWord(0, 9) & 0xFFFFF, 612497u);
   EXPECT_EQ(sim.ContextWord(1, 9) & 0xFFFFF, 612497u);
 
   // A rate of 0 only sets the spread flag.
-  Reply spread = pa.Call(kSetRate, Rate(0, 0, 0, 0));
+  Reply spread = pa.Call(kAcqIoSetAcquisitionRate, Rate(0, 0, 0, 0));
   EXPECT_EQ(spread.Dword(8), 1u);
   DWORD period = sim.ContextWord(0, 9) & 0xFFFFF;
   EXPECT_EQ(spread.Word(12), static_cast<WORD>(1000000000ull / ((period + 1000) * 10)));
-  EXPECT_EQ(pa.Call(kSetRate, Rate(0, 256, 0, 10)).Status(), kAcqBadContext);
+  EXPECT_EQ(pa.Call(kAcqIoSetAcquisitionRate, Rate(0, 256, 0, 10)).Status(), kAcqBadContext);
 }
 
 }  // namespace

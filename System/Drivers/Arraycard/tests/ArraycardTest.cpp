@@ -7,6 +7,7 @@
 #include "Platform/Kernel/WinError.h"
 #include "System/Drivers/Arraycard/CPABoard.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/AcqRequest.h"
 #include "System/Drivers/Moduledriver/ModuleDriver.h"
 
@@ -68,8 +69,8 @@ TEST_F(ArraycardBoard, BuffersShorterThanTheCodesRecordsAreRefused) {
     DWORD code;
     DWORD inSize, outSize;
   } cases[] = {
-      {0x80020860, 43, 48}, {0x80020860, 44, 47}, {0x80020881, 1031, 1036}, {0x8002085D, 0, 1995},
-      {0x800E080F, 0, 1},   {0x800E0801, 1, 4},   {0x800E089E, 71, 76},     {0x8002085F, 0, 19},
+      {kAcqIoSetGate, 43, 48}, {kAcqIoSetGate, 44, 47}, {kAcqIoGateStarts, 1031, 1036}, {kAcqIoModuleInformation, 0, 1995},
+      {0x800E080F, 0, 1},   {0x800E0801, 1, 4},   {0x800E089E, 71, 76},     {kAcqIoVersionCheck, 0, 19},
   };
   for (const Case& c : cases) {
     SetLastError(0);
@@ -94,14 +95,14 @@ TEST_F(ArraycardBoard, BuffersShorterThanTheCodesRecordsAreRefused) {
 }
 
 TEST_F(ArraycardBoard, ACodeWritesOnlyTheBytesItReports) {
-  Call(0x80020864, Range(0, 0).Set<WORD>(4, 1000));
-  Reply r = Call(0x80020865, Context(0), 16);
+  Call(kAcqIoSetUtPulseWidth, Range(0, 0).Set<WORD>(4, 1000));
+  Reply r = Call(kAcqIoGetUtPulseWidth, Context(0), 16);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.returned, 4u);
   EXPECT_EQ(r.Status(), 0u);
   for (size_t i = 4; i < 16; ++i) EXPECT_EQ(r.out[i], 0xCC) << i;
 
-  Reply untouched = Call(0x80020906, Record(), 0);
+  Reply untouched = Call(kAcqIoPrepareLinked, Record(), 0);
   EXPECT_TRUE(untouched.ok);
   EXPECT_EQ(untouched.returned, 0xFFFFFFFFu);
 }
@@ -189,36 +190,36 @@ TEST_F(ArraycardBoard, ModuleServiceCodes) {
 
 TEST_F(ArraycardBoard, GeneralBoardCodes) {
   ExpectReplies({
-      {"identification low", 0x80020840, Record(), 10, 4, 2, 0x0110},
-      {"identification high", 0x80020840, Record(), 10, 6, 2, 0x4B50},
-      {"count A 0 -> 1", 0x80020841, Record().Set<WORD>(0, 0), 6, 4, 2, 1},
-      {"count A 5000 -> 4096", 0x80020841, Record().Set<WORD>(0, 5000), 6, 4, 2, 4096},
-      {"count A read", 0x80020842, Record(), 6, 4, 2, 4096},
-      {"count B 600 -> 512", 0x80020843, Record().Set<WORD>(0, 600), 6, 4, 2, 512},
-      {"count B in the status", 0x80020844, Record(), 4, 0, 4, 512},
-      {"UT voltage on a one-board module", 0x80020845, Record().Set<BYTE>(0, 1), 5, 0, 4, 1},
-      {"UT voltage read", 0x80020846, Record(), 5, 4, 1, 0},
-      {"sync period limited", 0x80020847, Record().Set<BYTE>(0, 5).Set<DWORD>(4, 0x1234567).Set<WORD>(8, 0).Set<WORD>(10, 999), 16, 8, 4, 0xFFFFFF},
-      {"sync enable reduced", 0x80020848, Record(), 16, 4, 1, 1},
-      {"receiver mode 2", 0x80020849, Record().Set<BYTE>(0, 2), 5, 0, 4, kAcqInvalidField},
-      {"receiver mode 1", 0x80020849, Record().Set<BYTE>(0, 1), 5, 4, 1, 1},
-      {"receiver mode read", 0x8002084A, Record(), 5, 4, 1, 1},
-      {"attenuation on", 0x8002084B, Record().Set<BYTE>(0, 9), 5, 4, 1, 9},
-      {"attenuation read", 0x8002084C, Record(), 5, 4, 1, 1},
-      {"nothing", 0x8002084F, Record(), 4, 0, 4, 0},
-      {"register window", 0x80020852, Record(), 8, 0, 4, 0xD1000000},
-      {"memory window", 0x80020852, Record(), 8, 4, 4, 0xD2000000},
-      {"single pace", 0x80020853, Record(), 0, 0, 0, 0},
-      {"sequence of one context", 0x80020857, Record(), 8, 4, 4, 110000},
-      {"u32 ignored", 0x8002085E, Record().Set<DWORD>(0, 5), 4, 0, 4, 0},
-      {"limit 15000 -> 12000", 0x80020900, Record().Set<DWORD>(0, 15000), 4, 0, 4, 12000},
-      {"limit 0 -> 1", 0x80020900, Record().Set<DWORD>(0, 0), 4, 0, 4, 1},
-      {"limit read", 0x80020901, Record(), 4, 0, 4, 1},
-      {"zero record", 0x80020902, Record(), 20, 16, 4, 0},
-      {"speed mode 1", 0x80020904, Record().Set<DWORD>(0, 1), 4, 0, 4, 1},
-      {"speed mode read", 0x80020905, Record(), 4, 0, 4, 1},
-      {"not supported", 0x80020907, Record(), 4, 0, 4, kAcqNotSupported},
-      {"UT code not supported", 0x80020A03, Record(), 4, 0, 4, kAcqNotSupported},
+      {"identification low", kAcqIoIdentification, Record(), 10, 4, 2, 0x0110},
+      {"identification high", kAcqIoIdentification, Record(), 10, 6, 2, 0x4B50},
+      {"count A 0 -> 1", kAcqIoSetCountA, Record().Set<WORD>(0, 0), 6, 4, 2, 1},
+      {"count A 5000 -> 4096", kAcqIoSetCountA, Record().Set<WORD>(0, 5000), 6, 4, 2, 4096},
+      {"count A read", kAcqIoGetCountA, Record(), 6, 4, 2, 4096},
+      {"count B 600 -> 512", kAcqIoSetCountB, Record().Set<WORD>(0, 600), 6, 4, 2, 512},
+      {"count B in the status", kAcqIoGetCountB, Record(), 4, 0, 4, 512},
+      {"UT voltage on a one-board module", kAcqIoSetUtVoltage, Record().Set<BYTE>(0, 1), 5, 0, 4, 1},
+      {"UT voltage read", kAcqIoGetUtVoltage, Record(), 5, 4, 1, 0},
+      {"sync period limited", kAcqIoSetSyncPeriod, Record().Set<BYTE>(0, 5).Set<DWORD>(4, 0x1234567).Set<WORD>(8, 0).Set<WORD>(10, 999), 16, 8, 4, 0xFFFFFF},
+      {"sync enable reduced", kAcqIoGetSyncPeriod, Record(), 16, 4, 1, 1},
+      {"receiver mode 2", kAcqIoSetReceiverMode, Record().Set<BYTE>(0, 2), 5, 0, 4, kAcqInvalidField},
+      {"receiver mode 1", kAcqIoSetReceiverMode, Record().Set<BYTE>(0, 1), 5, 4, 1, 1},
+      {"receiver mode read", kAcqIoGetReceiverMode, Record(), 5, 4, 1, 1},
+      {"attenuation on", kAcqIoSetAttenuation, Record().Set<BYTE>(0, 9), 5, 4, 1, 9},
+      {"attenuation read", kAcqIoGetAttenuation, Record(), 5, 4, 1, 1},
+      {"nothing", kAcqIoReserved084F, Record(), 4, 0, 4, 0},
+      {"register window", kAcqIoPhysicalAddresses, Record(), 8, 0, 4, 0xD1000000},
+      {"memory window", kAcqIoPhysicalAddresses, Record(), 8, 4, 4, 0xD2000000},
+      {"single pace", kAcqIoSinglePace, Record(), 0, 0, 0, 0},
+      {"sequence of one context", kAcqIoSequenceDuration, Record(), 8, 4, 4, 110000},
+      {"u32 ignored", kAcqIoSetVoltageHandle, Record().Set<DWORD>(0, 5), 4, 0, 4, 0},
+      {"limit 15000 -> 12000", kAcqIoSetRepetitionLimit, Record().Set<DWORD>(0, 15000), 4, 0, 4, 12000},
+      {"limit 0 -> 1", kAcqIoSetRepetitionLimit, Record().Set<DWORD>(0, 0), 4, 0, 4, 1},
+      {"limit read", kAcqIoGetRepetitionLimit, Record(), 4, 0, 4, 1},
+      {"zero record", kAcqIoSetEnables, Record(), 20, 16, 4, 0},
+      {"speed mode 1", kAcqIoSetSpeedMode, Record().Set<DWORD>(0, 1), 4, 0, 4, 1},
+      {"speed mode read", kAcqIoGetSpeedMode, Record(), 4, 0, 4, 1},
+      {"not supported", kAcqIoRebuildChannelMap, Record(), 4, 0, 4, kAcqNotSupported},
+      {"UT code not supported", kAcqIoSetLinearTcg, Record(), 4, 0, 4, kAcqNotSupported},
   });
   EXPECT_EQ(sim.ModuleWord(6) & 0x4000'0101u, 0x4000'0101u);
   EXPECT_EQ(io->calls.back(), "single pace");
@@ -263,7 +264,7 @@ TEST(ArraycardVersion, TheCheckNamesTheUnitWhoseVersionDiffers) {
     ASSERT_TRUE(board.Open());
     BYTE out[20];
     DWORD returned = 0;
-    ASSERT_TRUE(board.IoControl(0x8002085F, nullptr, 0, out, 20, &returned));
+    ASSERT_TRUE(board.IoControl(kAcqIoVersionCheck, nullptr, 0, out, 20, &returned));
     TAcqDriverVersion v;
     std::memcpy(&v, out, 20);
     EXPECT_EQ(returned, 20u);
@@ -278,26 +279,26 @@ TEST(ArraycardVersion, TheCheckNamesTheUnitWhoseVersionDiffers) {
 // ---- pace and frequency
 
 TEST_F(ArraycardBoard, SpreadSlackFillsTheRequestedPeriod) {
-  Reply r = Call(0x8002084D, Record().Set<WORD>(0, 1000));
+  Reply r = Call(kAcqIoSetFrequency, Record().Set<WORD>(0, 1000));
   EXPECT_EQ(r.Status(), 0u);
   EXPECT_EQ(r.Word(4), 1000);
-  EXPECT_EQ(Call(0x80020857).Dword(4), 1000000u - 50u);
+  EXPECT_EQ(Call(kAcqIoSequenceDuration).Dword(4), 1000000u - 50u);
   EXPECT_DOUBLE_EQ(io->limiter, 1000.0);
   EXPECT_DOUBLE_EQ(io->frequency, 1000.0);
 }
 
 TEST_F(ArraycardBoard, ARequestAboveTheMaximumIsLoweredButKept) {
   // One A-scan context of 512 points: the repetition limit (12000) is the tightest bound.
-  Call(0x80020885, Range(0, 0).Set<DWORD>(4, 1).Size(28));
-  EXPECT_EQ(Call(0x8002084D, Record().Set<WORD>(0, 20000)).Word(4), 12000);
+  Call(kAcqIoDataProduction, Range(0, 0).Set<DWORD>(4, 1).Size(28));
+  EXPECT_EQ(Call(kAcqIoSetFrequency, Record().Set<WORD>(0, 20000)).Word(4), 12000);
   EXPECT_DOUBLE_EQ(board->GetRequestedFrequency(), 20000.0);
-  Call(0x80020900, Record().Set<DWORD>(0, 6000));
-  EXPECT_EQ(Call(0x8002084D, Record().Set<WORD>(0, 0)).Word(4), 6000);
-  Call(0x80020900, Record().Set<DWORD>(0, 12000));
-  EXPECT_EQ(Call(0x80020894, Record().Set<DWORD>(0, 0)).Dword(4), 12000000u);
+  Call(kAcqIoSetRepetitionLimit, Record().Set<DWORD>(0, 6000));
+  EXPECT_EQ(Call(kAcqIoSetFrequency, Record().Set<WORD>(0, 0)).Word(4), 6000);
+  Call(kAcqIoSetRepetitionLimit, Record().Set<DWORD>(0, 12000));
+  EXPECT_EQ(Call(kAcqIoSetFrequencyMilli, Record().Set<DWORD>(0, 0)).Dword(4), 12000000u);
   // In pace mode 0 the reply is the limiter and the generator runs at 20 Hz at most.
   io->mode = 0;
-  EXPECT_EQ(Call(0x8002084D, Record().Set<WORD>(0, 500)).Word(4), 500);
+  EXPECT_EQ(Call(kAcqIoSetFrequency, Record().Set<WORD>(0, 500)).Word(4), 500);
   EXPECT_DOUBLE_EQ(io->frequency, 20.0);
 }
 
@@ -678,7 +679,7 @@ std::vector<BYTE> ExpectedCapabilities() {
 }
 
 TEST_F(ArraycardBoard, ModuleInformationReplyIsByteExact) {
-  Reply r = Call(0x8002085D);
+  Reply r = Call(kAcqIoModuleInformation);
   ASSERT_EQ(r.returned, 1996u);
   EXPECT_EQ(r.Status(), 0u);
   std::vector<BYTE> capabilities(r.out.begin() + 4, r.out.begin() + 540);

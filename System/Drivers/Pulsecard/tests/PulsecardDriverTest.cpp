@@ -10,6 +10,7 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Registry/Registry.h"
 #include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Pulsecard/tests/PulsecardTestSupport.h"
 
 namespace {
@@ -67,29 +68,29 @@ TEST_F(PulsecardDriver, EveryCodeAnswersWithItsFixedReply) {
     DWORD code, input, reply;
   };
   const Case cases[] = {
-      {0x80020840, 0, 10},      {0x80020841, 2, 6},       {0x80020842, 0, 6},       {0x80020843, 2, 6},
-      {0x80020844, 0, 4},       {0x80020845, 1, 5},       {0x80020846, 0, 5},       {0x80020847, 12, 16},
-      {0x80020848, 0, 16},      {0x80020849, 8, 12},      {0x8002084A, 0, 12},      {0x8002084B, 1, 5},
-      {0x8002084C, 0, 5},       {0x8002084D, 2, 6},       {0x8002084E, 0, 6},       {0x8002084F, 0, 4},
-      {0x80020850, 0, 4},       {0x80020851, 0, 4},       {0x80020852, 0, 8},       {0x80020853, 0, 0},
-      {0x80020856, 0, 0},       {0x80020857, 0, 8},       {0x80020858, 2, 6},       {0x80020859, 0, 6},
-      {0x8002085A, 8, 12},      {0x8002085B, 0, 4},       {0x8002085D, 0, 1996},    {0x8002085F, 0, 20},
-      {0x80020860, 44, 48},     {0x80020861, 5, 48},      {0x80020862, 5, 10},      {0x80020863, 2, 10},
-      {0x80020864, 6, 10},      {0x80020865, 2, 10},      {0x80020868, 5, 10},      {0x80020869, 2, 10},
-      {0x8002086A, 3, 4},       {0x8002086B, 2, 8},       {0x8002086C, 28, 32},     {0x8002086D, 2, 32},
-      {0x8002086E, 8, 12},      {0x8002086F, 2, 12},      {0x80020870, 2064, 2068}, {0x80020871, 2, 2068},
-      {0x80020872, 6, 10},      {0x80020873, 2, 10},      {0x80020874, 6, 10},      {0x80020875, 2, 10},
-      {0x80020876, 10, 14},     {0x80020877, 2, 16},      {0x80020878, 6, 10},      {0x80020879, 2, 10},
-      {0x8002087A, 5, 10},      {0x8002087B, 2, 10},      {0x8002087C, 2, 112},     {0x8002087D, 6, 10},
-      {0x8002087E, 2, 10},      {0x8002087F, 6, 10},      {0x80020880, 2, 10},      {0x80020881, 1032, 1036},
-      {0x80020882, 1032, 1036}, {0x80020883, 1028, 1032}, {0x80020884, 516, 520},   {0x80020885, 28, 32},
-      {0x80020886, 36, 40},     {0x80020887, 2, 40},      {0x80020888, 4, 520},     {0x80020889, 2, 40},
-      {0x8002088A, 528, 532},   {0x8002088B, 0, 4},       {0x8002088C, 2, 532},     {0x8002088D, 16, 20},
-      {0x8002088E, 2, 20},      {0x8002088F, 6, 10},      {0x80020893, 4, 10},      {0x80020894, 4, 8},
-      {0x80020895, 0, 8},       {0x80020900, 4, 4},       {0x80020901, 0, 4},       {0x80020902, 0, 20},
-      {0x80020903, 0, 20},      {0x80020904, 4, 4},       {0x80020905, 0, 4},       {0x80020906, 0, 4},
-      {0x80020907, 0, 4},       {0x80020A00, 2, 12},      {0x80020A01, 12, 14},     {0x80020A02, 12, 14},
-      {0x80020A03, 140, 144},   {0x80020A04, 2, 144},     {0x800E0800, 0, 4},       {0x800E0801, 2, 4},
+      {kAcqIoIdentification, 0, 10},      {kAcqIoSetCountA, 2, 6},       {kAcqIoGetCountA, 0, 6},       {kAcqIoSetCountB, 2, 6},
+      {kAcqIoGetCountB, 0, 4},       {kAcqIoSetUtVoltage, 1, 5},       {kAcqIoGetUtVoltage, 0, 5},       {kAcqIoSetSyncPeriod, 12, 16},
+      {kAcqIoGetSyncPeriod, 0, 16},      {kAcqIoSetReceiverMode, 8, 12},      {kAcqIoGetReceiverMode, 0, 12},      {kAcqIoSetAttenuation, 1, 5},
+      {kAcqIoGetAttenuation, 0, 5},       {kAcqIoSetFrequency, 2, 6},       {kAcqIoGetFrequency, 0, 6},       {kAcqIoReserved084F, 0, 4},
+      {kAcqIoStartPace, 0, 4},       {kAcqIoStopPace, 0, 4},       {kAcqIoPhysicalAddresses, 0, 8},       {kAcqIoSinglePace, 0, 0},
+      {kAcqIoReserved0856, 0, 0},       {kAcqIoSequenceDuration, 0, 8},       {kAcqIoSetReject, 2, 6},       {kAcqIoGetReject, 0, 6},
+      {kAcqIoSetUtFilter, 8, 12},      {kAcqIoApplyTcgCurves, 0, 4},       {kAcqIoModuleInformation, 0, 1996},    {kAcqIoVersionCheck, 0, 20},
+      {kAcqIoSetGate, 44, 48},     {kAcqIoGetGate, 5, 48},      {kAcqIoSetAveraging, 5, 10},      {kAcqIoGetAveraging, 2, 10},
+      {kAcqIoSetUtPulseWidth, 6, 10},      {kAcqIoGetUtPulseWidth, 2, 10},      {kAcqIoSetRectification, 5, 10},      {kAcqIoGetRectification, 2, 10},
+      {kAcqIoSetContextType, 3, 4},       {kAcqIoGetContextType, 2, 8},       {kAcqIoSetAScan, 28, 32},     {kAcqIoGetAScan, 2, 32},
+      {kAcqIoSetCompression, 8, 12},      {kAcqIoGetCompression, 2, 12},      {kAcqIoSetTcg, 2064, 2068}, {kAcqIoGetTcg, 2, 2068},
+      {kAcqIoSetGain, 6, 10},      {kAcqIoGetGain, 2, 10},      {kAcqIoSetContextValue, 6, 10},      {kAcqIoGetContextValue, 2, 10},
+      {kAcqIoSetAcquisitionRate, 10, 14},     {kAcqIoGetAcquisitionRate, 2, 16},      {kAcqIoSetPulserReceiver, 6, 10},      {kAcqIoGetPulserReceiver, 2, 10},
+      {kAcqIoSetContextField, 5, 10},      {kAcqIoGetContextField, 2, 10},      {kAcqIoContextDescription, 2, 112},     {kAcqIoSetSmoothing, 6, 10},
+      {kAcqIoGetSmoothing, 2, 10},      {kAcqIoSetReceiverFilter, 6, 10},      {kAcqIoGetReceiverFilter, 2, 10},      {kAcqIoGateStarts, 1032, 1036},
+      {kAcqIoGateWidths, 1032, 1036}, {kAcqIoAScanStarts, 1028, 1032}, {kAcqIoSetGains, 516, 520},   {kAcqIoDataProduction, 28, 32},
+      {kAcqIoSetAScanCompression, 36, 40},     {kAcqIoGetAScanCompression, 2, 40},      {kAcqIoGetGains, 4, 520},     {kAcqIoSequenceAmounts, 2, 40},
+      {kAcqIoSetGainTable, 528, 532},   {kAcqIoApplyGainTables, 0, 4},       {kAcqIoGetGainTable, 2, 532},     {kAcqIoSetDataSync, 16, 20},
+      {kAcqIoGetDataSync, 2, 20},      {kAcqIoSetSyncOnGateI, 6, 10},      {kAcqIoGetSyncOnGateI, 4, 10},      {kAcqIoSetFrequencyMilli, 4, 8},
+      {kAcqIoGetFrequencyMilli, 0, 8},       {kAcqIoSetRepetitionLimit, 4, 4},       {kAcqIoGetRepetitionLimit, 0, 4},       {kAcqIoSetEnables, 0, 20},
+      {kAcqIoGetEnables, 0, 20},      {kAcqIoSetSpeedMode, 4, 4},       {kAcqIoGetSpeedMode, 0, 4},       {kAcqIoPrepareLinked, 0, 4},
+      {kAcqIoRebuildChannelMap, 0, 4},       {kAcqIoGetUtFilter, 2, 12},      {kAcqIoSetGateMode, 12, 14},     {kAcqIoGetGateMode, 12, 14},
+      {kAcqIoSetLinearTcg, 140, 144},   {kAcqIoGetLinearTcg, 2, 144},     {0x800E0800, 0, 4},       {0x800E0801, 2, 4},
       {0x800E0802, 0, 2},       {0x800E0803, 1, 4},       {0x800E0804, 0, 1},       {0x800E0805, 1, 4},
       {0x800E0806, 0, 1},       {0x800E0807, 1, 4},       {0x800E0808, 0, 1},       {0x800E0809, 1, 4},
       {0x800E080A, 0, 1},       {0x800E080B, 0, 1},       {0x800E080C, 0, 1},       {0x800E080E, 0, 0},
@@ -115,7 +116,7 @@ TEST_F(PulsecardDriver, EveryCodeAnswersWithItsFixedReply) {
 TEST_F(PulsecardDriver, CommonModuleCodes) {
   EXPECT_EQ(Call(0x800E080C, {}, 1).Byte(0), 10) << "interrupt line";
   EXPECT_EQ(Call(0x800E080F, {}, 2).Word(0), 0x8002);
-  Reply bars = Call(0x80020852, {}, 8);
+  Reply bars = Call(kAcqIoPhysicalAddresses, {}, 8);
   EXPECT_EQ(bars.Dword(0), 0xD1000000u);
   EXPECT_EQ(bars.Dword(4), 0xD2000000u);
   EXPECT_EQ(Call(0x800E0801, {5, 0}, 4).Status(), 0u);
@@ -127,7 +128,7 @@ TEST_F(PulsecardDriver, CommonModuleCodes) {
   EXPECT_EQ((sim.Control(1, 4) >> 24) & 0xFF, 6u);
   headered[16] ^= 1;
   EXPECT_EQ(Call(0x800E0801, headered, 4).Status(), kAcqOutOfRange) << "taken as 20 contexts";
-  EXPECT_EQ(Call(0x8002085F, {}, 20).Status(), 0u);
+  EXPECT_EQ(Call(kAcqIoVersionCheck, {}, 20).Status(), 0u);
 }
 
 }  // namespace

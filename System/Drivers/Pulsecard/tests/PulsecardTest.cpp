@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/ModuleDriver.h"
 #include "System/Drivers/Pulsecard/tests/PulsecardTestSupport.h"
 
@@ -40,7 +41,7 @@ TEST(PulsecardIdentification, TheModuleMemoryDecidesSubUnitsGainScaleLinkAndChan
     EXPECT_EQ(f.device->SubUnitCount(), c.subUnits);
     EXPECT_EQ(f.device->HardwareRevision(), c.revision);
     EXPECT_EQ(f.device->Linkable(), c.linkable);
-    Reply info = f.Call(0x8002085D, Record(), 1996);
+    Reply info = f.Call(kAcqIoModuleInformation, Record(), 1996);
     EXPECT_EQ(info.Word(4 + 4), c.gainScale);
     EXPECT_EQ(info.Dword(4 + 44), c.linkable ? 1u : 0u);
     for (unsigned i = 0; i < 4; ++i) {
@@ -52,7 +53,7 @@ TEST(PulsecardIdentification, TheModuleMemoryDecidesSubUnitsGainScaleLinkAndChan
 
 TEST(PulsecardIdentification, ModuleInformationAnswerByteForByte) {
   UtFixture f;
-  Reply info = f.Call(0x8002085D, Record(), 1996);
+  Reply info = f.Call(kAcqIoModuleInformation, Record(), 1996);
   ASSERT_EQ(info.returned, 1996u);
   EXPECT_EQ(info.Status(), 0u);
   struct Field {
@@ -126,27 +127,27 @@ TEST(PulsecardRegisters, FieldsAfterEachSetter) {
     std::vector<Expect> expect;
   };
   const Case cases[] = {
-      {"averaging", 0x80020862, Record().Set<WORD>(2, 0).Set<BYTE>(4, 7), 10, {{false, 6, 28, 4, 7}}},
-      {"unknown averaging code", 0x80020862, Record().Set<WORD>(2, 0).Set<BYTE>(4, 5), 10, {{false, 6, 28, 4, 0}}},
-      {"pulse width below the range", 0x80020864, Record().Set<WORD>(4, 250), 10,
+      {"averaging", kAcqIoSetAveraging, Record().Set<WORD>(2, 0).Set<BYTE>(4, 7), 10, {{false, 6, 28, 4, 7}}},
+      {"unknown averaging code", kAcqIoSetAveraging, Record().Set<WORD>(2, 0).Set<BYTE>(4, 5), 10, {{false, 6, 28, 4, 0}}},
+      {"pulse width below the range", kAcqIoSetUtPulseWidth, Record().Set<WORD>(4, 250), 10,
        {{false, 9, 22, 8, 0}, {false, 9, 30, 2, 3}}},
-      {"pulse width above the range", 0x80020864, Record().Set<WORD>(4, 10050), 10,
+      {"pulse width above the range", kAcqIoSetUtPulseWidth, Record().Set<WORD>(4, 10050), 10,
        {{false, 9, 22, 8, 97}, {false, 9, 30, 2, 3}}},
-      {"rectification", 0x80020868, Record().Set<WORD>(2, 0).Set<BYTE>(4, 1), 10, {{false, 11, 14, 2, 2}}},
-      {"context reject", 0x80020874, Record().Set<WORD>(4, 100), 10, {{false, 14, 0, 8, 10}}},
-      {"filter by type", 0x8002085A, Record().Set<WORD>(4, 1).Set<WORD>(6, 5), 12,
+      {"rectification", kAcqIoSetRectification, Record().Set<WORD>(2, 0).Set<BYTE>(4, 1), 10, {{false, 11, 14, 2, 2}}},
+      {"context reject", kAcqIoSetContextValue, Record().Set<WORD>(4, 100), 10, {{false, 14, 0, 8, 10}}},
+      {"filter by type", kAcqIoSetUtFilter, Record().Set<WORD>(4, 1).Set<WORD>(6, 5), 12,
        {{false, 6, 25, 3, 3}, {false, 12, 0, 13, 36 + 185 * 0}}},
-      {"filter mode 2", 0x8002085A, Record().Set<WORD>(4, 2).Size(8), 12, {{false, 6, 25, 3, 0}}},
-      {"filter of another mode", 0x8002085A, Record().Set<WORD>(4, 3).Size(8), 12, {{false, 6, 25, 3, 7}}},
-      {"A-scan on gate I", 0x8002088F, Record().Set<WORD>(4, 1), 10, {{false, 6, 20, 2, 1}}},
-      {"production", 0x80020885,
+      {"filter mode 2", kAcqIoSetUtFilter, Record().Set<WORD>(4, 2).Size(8), 12, {{false, 6, 25, 3, 0}}},
+      {"filter of another mode", kAcqIoSetUtFilter, Record().Set<WORD>(4, 3).Size(8), 12, {{false, 6, 25, 3, 7}}},
+      {"A-scan on gate I", kAcqIoSetSyncOnGateI, Record().Set<WORD>(4, 1), 10, {{false, 6, 20, 2, 1}}},
+      {"production", kAcqIoDataProduction,
        Record().Set<DWORD>(4, 1).Set<DWORD>(8, 1).Set<DWORD>(12, 0).Set<DWORD>(16, 1).Size(28), 32,
        {{false, 8, 28, 4, 0xB}}},
-      {"no A-scan clears its window", 0x80020885, Record().Size(28), 32,
+      {"no A-scan clears its window", kAcqIoDataProduction, Record().Size(28), 32,
        {{false, 6, 0, 20, 0}, {false, 7, 0, 20, 0}, {false, 8, 28, 4, 0}}},
-      {"sub-unit reject", 0x80020858, Record().Set<WORD>(0, 50), 6, {{true, 11, 16, 9, 200}}},
-      {"pulser voltage", 0x80020845, Record().Set<BYTE>(0, 3), 5, {{true, 4, 0, 3, 3}}},
-      {"gate A", 0x80020860,
+      {"sub-unit reject", kAcqIoSetReject, Record().Set<WORD>(0, 50), 6, {{true, 11, 16, 9, 200}}},
+      {"pulser voltage", kAcqIoSetUtVoltage, Record().Set<BYTE>(0, 3), 5, {{true, 4, 0, 3, 3}}},
+      {"gate A", kAcqIoSetGate,
        Record()
            .Set<BYTE>(4, 1)
            .Set<BYTE>(5, 1)
@@ -160,25 +161,25 @@ TEST(PulsecardRegisters, FieldsAfterEachSetter) {
        48,
        {{false, 2, 0, 20, 123}, {false, 2, 20, 9, 200}, {false, 3, 0, 20, 500}, {false, 3, 20, 11, 2},
         {false, 8, 30, 1, 1}}},
-      {"channels", 0x80020878, Record().Set<BYTE>(4, 1).Set<BYTE>(5, 2), 10,
+      {"channels", kAcqIoSetPulserReceiver, Record().Set<BYTE>(4, 1).Set<BYTE>(5, 2), 10,
        {{false, 11, 16, 8, 0x04}, {false, 11, 24, 8, 0x10}, {false, 10, 26, 1, 1}, {true, 9, 24, 8, 0x10}}},
-      {"external trigger", 0x8002088D,
+      {"external trigger", kAcqIoSetDataSync,
        Record().Set<DWORD>(8, 1000).Set<BYTE>(12, 1).Set<BYTE>(13, 1).Size(16), 20,
        {{true, 5, 28, 2, 1}, {true, 7, 8, 24, 1000}, {true, 5, 30, 1, 1}, {false, 7, 24, 1, 1},
         {false, 8, 28, 1, 1}}},
-      {"A-scan", 0x8002086C,
+      {"A-scan", kAcqIoSetAScan,
        Record().Set<BYTE>(4, 1).Set<INT32>(8, 5000).Set<DWORD>(12, 10000).Set<BYTE>(17, 1).Set<DWORD>(20, 512).Size(28),
        32, {{false, 6, 0, 20, 500}, {false, 6, 22, 1, 0}, {false, 8, 28, 1, 1}}},
-      {"A-scan with 16-bit samples", 0x80020886,
+      {"A-scan with 16-bit samples", kAcqIoSetAScanCompression,
        Record().Set<INT32>(4, 2000).Set<DWORD>(8, 1).Set<DWORD>(12, 10000).Set<BYTE>(16, 1).Set<WORD>(18, 1)
            .Set<DWORD>(24, 2).Size(36),
        40, {{false, 8, 22, 1, 1}, {false, 6, 0, 20, 200}, {false, 10, 11, 1, 1}, {false, 10, 0, 11, 2}}},
-      {"external trigger with 16-bit samples", 0x8002088D,
+      {"external trigger with 16-bit samples", kAcqIoSetDataSync,
        Record().Set<BYTE>(6, 1).Set<DWORD>(8, 500).Set<BYTE>(12, 1).Size(16), 20,
        {{false, 8, 22, 1, 1}, {true, 7, 8, 24, 2000}, {false, 6, 28, 4, 0}}},
-      {"receiver gain", 0x80020872, Record().Set<WORD>(4, 250), 10,
+      {"receiver gain", kAcqIoSetGain, Record().Set<WORD>(4, 250), 10,
        {{false, 12, 0, 13, 30 + 80 * 50 / 10}, {false, 12, 13, 2, 1}}},
-      {"repetition frequency", 0x80020876, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 14,
+      {"repetition frequency", kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 14,
        {{false, 9, 0, 20, 99000}}},
       {"context quantity", 0x800E0801, Record().Set<WORD>(0, 4), 4, {{true, 4, 24, 8, 3}}},
   };
@@ -207,20 +208,20 @@ TEST(PulsecardRegisters, CodesThatAnswerAValue) {
     DWORD value;
   };
   const Case cases[] = {
-      {"receiver modes kept", 0x80020849, Record().Set<BYTE>(0, 1).Set<BYTE>(7, 1), 12, 0, 4, 4, 1},
-      {"receiver modes echoed", 0x80020849, Record().Set<BYTE>(0, 1).Set<BYTE>(7, 1), 12, 0, 8, 4, 0x01000000},
-      {"context check", 0x8002086A, Record().Set<WORD>(0, 15).Size(3), 4, 1, 0, 0, 0},
-      {"context with no value", 0x8002086B, Record().Set<WORD>(0, 3), 8, 0, 4, 4, 3},
-      {"filter code less 127", 0x8002087B, Record().Set<WORD>(0, 0), 10, 0, 8, 2, 0xFF81},
-      {"voltage code", 0x80020846, Record(), 5, 0, 4, 1, 0},
-      {"pulse width of a context never set", 0x80020865, Record().Set<WORD>(0, 2), 10, 0, 8, 2, 0},
-      {"reject of a fresh sub-unit", 0x80020859, Record(), 6, 0, 4, 2, 0},
-      {"identification", 0x80020840, Record(), 10, 0, 4, 4, 0x55540463},
-      {"revision", 0x80020840, Record(), 10, 0, 8, 1, 67},
-      {"cycle time", 0x80020857, Record(), 8, 0, 4, 4, (1000 + 10000) * 10},
-      {"channel map rebuilt", 0x80020907, Record(), 4, 0, 0, 0, 0},
-      {"linked contexts prepared", 0x80020906, Record(), 4, 0, 0, 0, 0},
-      {"maximum frequency", 0x80020901, Record(), 4, 12000, 0, 0, 0},
+      {"receiver modes kept", kAcqIoSetReceiverMode, Record().Set<BYTE>(0, 1).Set<BYTE>(7, 1), 12, 0, 4, 4, 1},
+      {"receiver modes echoed", kAcqIoSetReceiverMode, Record().Set<BYTE>(0, 1).Set<BYTE>(7, 1), 12, 0, 8, 4, 0x01000000},
+      {"context check", kAcqIoSetContextType, Record().Set<WORD>(0, 15).Size(3), 4, 1, 0, 0, 0},
+      {"context with no value", kAcqIoGetContextType, Record().Set<WORD>(0, 3), 8, 0, 4, 4, 3},
+      {"filter code less 127", kAcqIoGetContextField, Record().Set<WORD>(0, 0), 10, 0, 8, 2, 0xFF81},
+      {"voltage code", kAcqIoGetUtVoltage, Record(), 5, 0, 4, 1, 0},
+      {"pulse width of a context never set", kAcqIoGetUtPulseWidth, Record().Set<WORD>(0, 2), 10, 0, 8, 2, 0},
+      {"reject of a fresh sub-unit", kAcqIoGetReject, Record(), 6, 0, 4, 2, 0},
+      {"identification", kAcqIoIdentification, Record(), 10, 0, 4, 4, 0x55540463},
+      {"revision", kAcqIoIdentification, Record(), 10, 0, 8, 1, 67},
+      {"cycle time", kAcqIoSequenceDuration, Record(), 8, 0, 4, 4, (1000 + 10000) * 10},
+      {"channel map rebuilt", kAcqIoRebuildChannelMap, Record(), 4, 0, 0, 0, 0},
+      {"linked contexts prepared", kAcqIoPrepareLinked, Record(), 4, 0, 0, 0, 0},
+      {"maximum frequency", kAcqIoGetRepetitionLimit, Record(), 4, 12000, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,22 +237,22 @@ TEST(PulsecardRegisters, CodesThatAnswerAValue) {
 
 TEST(PulsecardRegisters, RepetitionFrequencyAndPulserLimitAnswerWhatWasApplied) {
   UtFixture f;
-  Reply prf = f.Call(0x80020876, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 14);
+  Reply prf = f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 14);
   EXPECT_EQ(prf.Word(12), 1000);
-  Reply read = f.Call(0x80020877, Record().Set<WORD>(0, 0), 16);
+  Reply read = f.Call(kAcqIoGetAcquisitionRate, Record().Set<WORD>(0, 0), 16);
   EXPECT_EQ(read.Dword(8), 1u);
   EXPECT_EQ(read.Word(12), 1000);
   // A frequency of 0 changes no period.
-  EXPECT_EQ(f.Call(0x80020876, Record().Set<DWORD>(4, 0).Set<WORD>(8, 0), 14).Word(12), 1000);
+  EXPECT_EQ(f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 0).Set<WORD>(8, 0), 14).Word(12), 1000);
   EXPECT_EQ(f.sim.Field(0, 0, 9, 0, 20), 99000u);
   // Mode 0 without any sample load has no data-rate limit: nothing divides by it.
-  f.Call(0x80020885, Record().Size(28), 32);
-  EXPECT_EQ(f.Call(0x80020876, Record().Set<DWORD>(4, 0).Set<WORD>(8, 20000), 14).Status(), 0u);
+  f.Call(kAcqIoDataProduction, Record().Size(28), 32);
+  EXPECT_EQ(f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 0).Set<WORD>(8, 20000), 14).Status(), 0u);
 
-  f.Call(0x80020864, Record().Set<WORD>(4, 1000), 10);
-  f.Call(0x80020862, Record().Set<BYTE>(4, 1), 10);
+  f.Call(kAcqIoSetUtPulseWidth, Record().Set<WORD>(4, 1000), 10);
+  f.Call(kAcqIoSetAveraging, Record().Set<BYTE>(4, 1), 10);
   EXPECT_EQ(f.device->GetPulserPrfLimit(0), 10000u) << "0.2 % of the time at 200 V and below";
-  f.Call(0x80020845, Record().Set<BYTE>(0, 7), 5);
+  f.Call(kAcqIoSetUtVoltage, Record().Set<BYTE>(0, 7), 5);
   EXPECT_EQ(f.device->GetPulserPrfLimit(0), 5000u) << "0.1 % at 300 V";
 }
 
@@ -266,7 +267,7 @@ TEST(PulsecardGain, StageAndRegisterFromTheWorkedExamples) {
       {339, 339, 1, 1044}, {340, 340, 2, 30},      {1200, 1000, 2, 3990},
   };
   for (const Case& c : cases) {
-    Reply reply = f.Call(0x80020872, Record().Set<WORD>(4, c.gain), 10);
+    Reply reply = f.Call(kAcqIoSetGain, Record().Set<WORD>(4, c.gain), 10);
     EXPECT_EQ(reply.Word(8), c.applied) << c.gain;
     EXPECT_EQ(f.sim.Field(0, 0, 12, 13, 2), c.stage) << c.gain;
     EXPECT_EQ(f.sim.Field(0, 0, 12, 0, 13), c.reg) << c.gain;

@@ -1,5 +1,6 @@
 // Values at the edges: sums that would wrap, delays beyond 16 bits, a spent point budget, TCG
 // indexes outside the curve, refused calls, partial pulse-width sends and unknown limits.
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Interface/Setuplinks/tests/LinkFixture.h"
 
 namespace setuplinks_test {
@@ -11,13 +12,13 @@ TEST_F(LinkTest, GainEntriesStayWithinZeroAndTheModuleMaximum) {
   MakeLink();
   double gain = -1.0;
   ASSERT_EQ(link->SetGeneralGain2Drv(0, gain), S_OK);
-  const std::vector<BYTE> gains = LastInput(driver(), 0x80020884);
+  const std::vector<BYTE> gains = LastInput(driver(), kAcqIoSetGains);
   EXPECT_EQ(gains[4] | gains[5] << 8, 0) << "-1 dB is sent as 0, not as 65526";
   EXPECT_EQ(gains[6] | gains[7] << 8, 0);
 
   ASSERT_EQ(Group(0)->SetGain(2.0), S_OK);
   ASSERT_EQ(link->SetHXTIFFBeamGainOffset2Drv(0, 0, true), S_OK);
-  const std::vector<BYTE> offsets = LastInput(driver(), 0x80020884);
+  const std::vector<BYTE> offsets = LastInput(driver(), kAcqIoSetGains);
   EXPECT_EQ(offsets[4] | offsets[5] << 8, 20);
   EXPECT_EQ(offsets[6] | offsets[7] << 8, 0);
 }
@@ -25,10 +26,10 @@ TEST_F(LinkTest, GainEntriesStayWithinZeroAndTheModuleMaximum) {
 TEST_F(LinkTest, AnUnreadableModuleMaximumDoesNotLimitTheGain) {
   MakeDocument({1});
   MakeLink();
-  driver().refused = {0x8002085D};
+  driver().refused = {kAcqIoModuleInformation};
   double gain = 30.0;
   ASSERT_EQ(link->SetGeneralGain2Drv(0, gain), S_OK);
-  const std::vector<BYTE> gains = LastInput(driver(), 0x80020884);
+  const std::vector<BYTE> gains = LastInput(driver(), kAcqIoSetGains);
   EXPECT_EQ(gains[4] | gains[5] << 8, 300);
   EXPECT_DOUBLE_EQ(gain, 30.0);
 }
@@ -41,7 +42,7 @@ TEST_F(LinkTest, FocalLawReceiverDelaysKeepAllTheirBits) {
   for (BYTE i = 0; i < 3; ++i) ASSERT_EQ(beam->SetReceiverDelay(i, delays[i]), S_OK);
   MakeLink();
   ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
-  const std::vector<BYTE> law = LastInput(driver(), 0x800A08A9);
+  const std::vector<BYTE> law = LastInput(driver(), kAcqIoSetFocalLaw);
   ASSERT_EQ(law.size(), 1560u);
   const DWORD expected[] = {100000, 65535, 102300};  // the last one at the module's limit
   for (size_t i = 0; i < 3; ++i) {
@@ -150,14 +151,14 @@ TEST_F(LinkTest, TCGPointEdits) {
     MakeDocument({1});
     MakeLink();
     driver().change = [&c](DWORD code, const BYTE*, DWORD, BYTE* out) {
-      if (code != 0x80020871) return;
+      if (code != kAcqIoGetTcg) return;
       TUtTCGDef curve{};
       curve.pointCount = static_cast<WORD>(c.curve.size());
       for (size_t i = 0; i < c.curve.size(); ++i) curve.points[i] = {c.curve[i].first, c.curve[i].second, 0};
       std::memcpy(out + 4, &curve, sizeof curve);
     };
     EXPECT_EQ(c.edit(*link), c.result);
-    const std::vector<BYTE> in = LastInput(driver(), 0x80020870);
+    const std::vector<BYTE> in = LastInput(driver(), kAcqIoSetTcg);
     if (c.sent.empty()) {
       EXPECT_TRUE(in.empty()) << "nothing sent";
       continue;
@@ -182,7 +183,7 @@ TEST_F(LinkTest, AFullCurveFromTheModuleNeverReadsAsEmpty) {
   const ULONG objects = tcg->GetTCGPointQtyValue();
   while (tcg->GetTCGPointQtyValue() < 255) tcg->AddTCGPointValue();
   driver().change = [](DWORD code, const BYTE*, DWORD, BYTE* out) {
-    if (code == 0x80020870) {
+    if (code == kAcqIoSetTcg) {
       const WORD full = 256;
       std::memcpy(out + 4 + 6, &full, 2);
     }
@@ -199,32 +200,32 @@ TEST_F(LinkTest, ARefusedCallWritesNothing) {
     std::function<HRESULT(LinkTest&)> set;
     std::function<bool(LinkTest&)> unchanged;
   } cases[] = {
-      {"rectification", 0x80020868,
+      {"rectification", kAcqIoSetRectification,
        [](LinkTest& t) {
          for (ULONG c = 0; c < 2; ++c) t.Context(0, c)->SetRectificationState(0);
          BYTE r = 3;
          return t.link->SetRectification2Drv(0, 0, true, r);
        },
        [](LinkTest& t) { return t.Context(0, 1)->GetRectificationStateValue() != 3; }},
-      {"general gain", 0x80020884,
+      {"general gain", kAcqIoSetGains,
        [](LinkTest& t) {
          double g = 41.0;
          return t.link->SetGeneralGain2Drv(0, g);
        },
        [](LinkTest& t) { return t.Group(0)->GetGainValue() != 41.0; }},
-      {"pulser and receiver", 0x80020878,
+      {"pulser and receiver", kAcqIoSetPulserReceiver,
        [](LinkTest& t) {
          BYTE p = 5;
          return t.link->SetProbePulser2Drv(0, 0, true, p);
        },
        [](LinkTest& t) { return t.Context(0, 1)->GetProbePulserValue() != 5; }},
-      {"reject", 0x80020858,
+      {"reject", kAcqIoSetReject,
        [](LinkTest& t) {
          WORD level = 33;
          return t.link->SetReject2Drv(level);
        },
        [](LinkTest& t) { return t.document->GetUTPackagePointerValue()->GetRejectLevelValue() != 33; }},
-      {"sum gain", 0x800A08A6,
+      {"sum gain", kAcqIoSetSummedGain,
        [](LinkTest& t) {
          bool automatic = false;
          double g = 12.25;
@@ -246,11 +247,11 @@ TEST_F(LinkTest, APhasedArrayPulseWidthIsWrittenOnlyWhenEveryContextTookIt) {
   MakeDocument({3});
   ASSERT_EQ(Group(0)->SetPulseWidth(50e-9), S_OK);
   MakeLink();
-  driver().failAfter[0x800A08AC] = 1;
+  driver().failAfter[kAcqIoSetPaPulseWidths] = 1;
   double width = 100e-9;
   bool adjusted = false;
   EXPECT_EQ(link->SetPulseWidth2Drv(0, &width, &adjusted), E_FAIL);
-  EXPECT_EQ(driver().Count(0x800A08AC), 3u) << "every context is still sent";
+  EXPECT_EQ(driver().Count(kAcqIoSetPaPulseWidths), 3u) << "every context is still sent";
   EXPECT_DOUBLE_EQ(Group(0)->GetPulseWidthValue(), 50e-9);
   EXPECT_EQ(feedback.fatalLines.size(), 3u) << "two refused contexts and the failed send";
 }
@@ -271,14 +272,14 @@ TEST_F(LinkTest, PulseWidthWithinTheModuleRangeOrAsAskedWithoutOne) {
     SCOPED_TRACE(c.name);
     MakeDocument({2});
     installed->driver().change = [&c](DWORD code, const BYTE*, DWORD, BYTE* out) {
-      if (code == 0x8002085D && !c.rangeKnown) std::memset(out + 4 + 144, 0, 8);
+      if (code == kAcqIoModuleInformation && !c.rangeKnown) std::memset(out + 4 + 144, 0, 8);
     };
     MakeLink();
     feedback = {};
     double width = c.asked;
     bool adjusted = true;
     ASSERT_EQ(link->SetPulseWidth2Drv(0, &width, &adjusted), S_OK);
-    const std::vector<BYTE> in = LastInput(driver(), 0x800A08AC);
+    const std::vector<BYTE> in = LastInput(driver(), kAcqIoSetPaPulseWidths);
     ASSERT_EQ(in.size(), 130u);
     for (size_t e = 0; e < 64; ++e) EXPECT_EQ(in[2 + 2 * e] | in[3 + 2 * e] << 8, c.sentTenths) << e;
     EXPECT_DOUBLE_EQ(width, c.sentTenths / 1e10);
@@ -292,7 +293,7 @@ TEST_F(LinkTest, AVoltageOutsideTheModuleListIsSentAsIndexZero) {
   ASSERT_EQ(Group(0)->SetVoltage(100.0), S_OK);
   MakeLink();
   ASSERT_EQ(link->SetHXTIFFGroup2Drv(0, 0), S_OK);
-  EXPECT_EQ(LastInput(driver(), 0x800A08AF), std::vector<BYTE>{0});
+  EXPECT_EQ(LastInput(driver(), kAcqIoSetPaVoltage), std::vector<BYTE>{0});
   EXPECT_DOUBLE_EQ(Group(0)->GetVoltageValue(), 40.0) << "the setup holds what index 0 means on this module";
   double volts = 0;
   EXPECT_TRUE(link->ConvertDriverVoltageToHXTIFFVoltage(1, volts));
@@ -310,29 +311,27 @@ TEST_F(LinkTest, TheNearestReceiverFilter) {
 TEST_F(LinkTest, TheModuleMaximumGainIsReadOnce) {
   MakeDocument({1});
   MakeLink();
-  driver().refused = {0x8002085D};
+  driver().refused = {kAcqIoModuleInformation};
   EXPECT_EQ(link->GetModuleMaximumGain(), 0.0);
   driver().refused.clear();
   EXPECT_DOUBLE_EQ(link->GetModuleMaximumGain(), 80.0);
   EXPECT_DOUBLE_EQ(link->GetModuleMaximumGain(), 80.0);
-  EXPECT_EQ(driver().Count(0x8002085D), 2u) << "a failed read is tried again, a good one is kept";
+  EXPECT_EQ(driver().Count(kAcqIoModuleInformation), 2u) << "a failed read is tried again, a good one is kept";
 }
-
 
 // A driver that reports only its status word applied the record as it was asked.
 TEST_F(LinkTest, AnUnreportedValueIsTakenAsAsked) {
   MakeDocument({2});
   for (ULONG c = 0; c < 2; ++c) ASSERT_EQ(Context(0, c)->SetType(VqdUTContext_TYPE_PA), S_OK);
   MakeLink();
-  driver().reported[0x8002086A] = 4;
+  driver().reported[kAcqIoSetContextType] = 4;
   driver().change = [](DWORD code, const BYTE*, DWORD, BYTE* out) {
-    if (code == 0x8002086A) std::memset(out + 4, 0xEE, 8);  // what a short answer leaves is not read
+    if (code == kAcqIoSetContextType) std::memset(out + 4, 0xEE, 8);  // what a short answer leaves is not read
   };
   auto type = VqdUTContext_TYPE_PA;
   ASSERT_EQ(link->SetHXTIFFGroup2Drv(0, 0), S_OK);
   for (ULONG c = 0; c < 2; ++c) EXPECT_EQ(Context(0, c)->GetTypeValue(), type);
 }
-
 
 TEST_F(LinkTest, ASetupOfMoreGroupsThanTheModuleHasContextsIsRefused) {
   MakeDocument(std::vector<ULONG>(257, 1));

@@ -1,5 +1,6 @@
 // The request bytes of each setter family, built by hand field by field, and what comes back
 // into the setup when the module applies them.
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Interface/Setuplinks/tests/LinkFixture.h"
 
 namespace setuplinks_test {
@@ -197,7 +198,7 @@ TEST_F(LinkTest, EachModuleTakesTheGainClampedToItsMaximumLessTheLargestOffset) 
     MakeLink();
     double gain = 75.0;
     ASSERT_EQ(link->SetGeneralGain2Drv(0, gain), S_OK);
-    const std::vector<BYTE> in = LastInput(driver(), 0x80020884);
+    const std::vector<BYTE> in = LastInput(driver(), kAcqIoSetGains);
     ASSERT_EQ(in.size(), 516u);
     for (size_t h = 0; h < 3; ++h) EXPECT_EQ(in[4 + 2 * h] | in[5 + 2 * h] << 8, row.sent[h]) << h;
     EXPECT_DOUBLE_EQ(gain, 73.0);
@@ -220,7 +221,7 @@ TEST_F(LinkTest, EachModuleRoundsAPointQuantityAndTheAScanStays) {
     const WORD context = 0;
     TUtAnswer answer{};
     DWORD returned = 0;
-    ASSERT_TRUE(DeviceIoControl(installed->handle, 0x8002086D, const_cast<WORD*>(&context), 2, &answer, sizeof answer,
+    ASSERT_TRUE(DeviceIoControl(installed->handle, kAcqIoGetAScan, const_cast<WORD*>(&context), 2, &answer, sizeof answer,
                                 &returned, nullptr));
     TUtAScanDef held{};
     std::memcpy(&held, answer.record, sizeof held);
@@ -240,7 +241,7 @@ TEST_F(LinkTest, EachModuleKeepsTheSmoothingFrequencyItApplies) {
     double hertz = 4.8e6;
     bool on = true;
     ASSERT_EQ(link->SetSmoothStateAndFrequency2Drv(0, 0, true, hertz, on), S_OK);
-    EXPECT_EQ(LastInput(driver(), 0x8002087D)[5], 6) << "5 MHz is the nearest driver filter";
+    EXPECT_EQ(LastInput(driver(), kAcqIoSetSmoothing)[5], 6) << "5 MHz is the nearest driver filter";
     EXPECT_TRUE(on);
     EXPECT_DOUBLE_EQ(hertz, 4.8e6);
     EXPECT_DOUBLE_EQ(Group(0)->GetProbeValue(0)->GetFrequencyValue(), 4.8e6);

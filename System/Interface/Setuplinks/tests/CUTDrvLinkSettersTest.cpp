@@ -1,6 +1,7 @@
 // Setters one by one: what they send for a value and what they make of the module's answer.
 #include <cmath>
 
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Interface/Setuplinks/tests/LinkFixture.h"
 
 namespace setuplinks_test {
@@ -153,7 +154,7 @@ TEST_F(LinkTest, WhatEachKindOfLinkShares) {
          signed char level = 30;
          l.SetGateLevel2Drv(1, eGate_A, 0, false, level);
        },
-       0x80020860, 2, 2},
+       kAcqIoSetGate, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +175,7 @@ TEST_F(LinkTest, SumGainRoundsHalvesAwayFromZero) {
   bool automatic = false;
   double gain = 12.25;
   ASSERT_EQ(link->SetSumGain2Drv(0, 1, false, automatic, gain), S_OK);
-  EXPECT_EQ(LastInput(driver(), 0x800A08A6), Bytes(8).U16(0, 1).U16(2, 1).U16(6, 123).bytes());
+  EXPECT_EQ(LastInput(driver(), kAcqIoSetSummedGain), Bytes(8).U16(0, 1).U16(2, 1).U16(6, 123).bytes());
   EXPECT_DOUBLE_EQ(gain, 12.3);
   EXPECT_DOUBLE_EQ(Context(0, 1)->GetSumGainValue(), 12.3);
 }

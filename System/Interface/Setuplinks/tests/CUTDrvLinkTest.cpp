@@ -6,12 +6,11 @@
 #include <optional>
 #include <sstream>
 
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Interface/Setuplinks/tests/LinkFixture.h"
 
 namespace setuplinks_test {
 namespace {
-
-constexpr DWORD kAveraging = 0x80020862;
 
 // ---- Linked runs --------------------------------------------------------------------------------
 
@@ -45,7 +44,7 @@ TEST_F(LinkTest, ASettingReachesItsLinkedRunOnly) {
     if (!c.linking) link->DisableGroupLink();
     auto factor = VqdUT_AVG_FACTOR_4;
     ASSERT_EQ(link->SetUTAveragingFactor2Drv(c.group, 1, false, factor), S_OK);
-    const std::vector<BYTE> in = LastInput(driver(), kAveraging);
+    const std::vector<BYTE> in = LastInput(driver(), kAcqIoSetAveraging);
     ASSERT_EQ(in.size(), 6u);
     EXPECT_EQ(in[0] | in[1] << 8, c.firstHw);
     EXPECT_EQ(in[2] | in[3] << 8, c.lastHw);
@@ -118,13 +117,13 @@ const ModuleRow kModules[] = {{"recording module", std::nullopt, VqdUTContext_TY
 TEST_F(LinkTest, AWholeSetupPushSendsTheFixedOrder) {
   // PHA1 and P321 apply every value of this setup as asked and speak the same phased-array
   // codes: they share the recording module's trace. UTS1 has its own, checked in by hand:
-  // - no focal law: no context initialisation (0x800A08A8), summed gain (0x800A08A6), focal law
-  //   (0x800A08A9) or element pulse widths (0x800A08AC); the width goes once per group with the
-  //   conventional 0x80020864;
-  // - context type 0 (conventional) in the 0x8002086A records;
-  // - the conventional context steps: receiver modes (0x8002084A/49), attenuation
-  //   (0x8002084C/4B) and the receiver filter 0x8002085A in place of 0x800A08AB;
-  // - the voltage with the conventional code 0x80020845: 80 V is not in its list (50, 100, 200,
+  // - no focal law: no context initialisation (kAcqIoClearFocalLaw), summed gain (kAcqIoSetSummedGain), focal law
+  //   (kAcqIoSetFocalLaw) or element pulse widths (kAcqIoSetPaPulseWidths); the width goes once per group with the
+  //   conventional kAcqIoSetUtPulseWidth;
+  // - context type 0 (conventional) in the kAcqIoSetContextType records;
+  // - the conventional context steps: receiver modes (kAcqIoGetReceiverMode/49), attenuation
+  //   (kAcqIoGetAttenuation/4B) and the receiver filter kAcqIoSetUtFilter in place of kAcqIoSetPaFilter;
+  // - the voltage with the conventional code kAcqIoSetUtVoltage: 80 V is not in its list (50, 100, 200,
   //   300 V), so it goes as index 0.
   const std::map<std::string, const char*> golden = {{"recording module", "TwoGroupPush.trace"},
                                                      {"PHA1", "TwoGroupPush.trace"},
@@ -142,9 +141,9 @@ TEST_F(LinkTest, AWholeSetupPushSendsTheFixedOrder) {
     ASSERT_GE(codes.size(), 5u);
     EXPECT_EQ(codes[0], 0x800E0801u);
     if (row.type == VqdUTContext_TYPE_PA) {
-      for (size_t i = 1; i <= 4; ++i) EXPECT_EQ(codes[i], 0x800A08A8u) << "every context is initialised first";
+      for (size_t i = 1; i <= 4; ++i) EXPECT_EQ(codes[i], kAcqIoClearFocalLaw) << "every context is initialised first";
     } else {
-      EXPECT_EQ(driver().Count(0x800A08A8), 0u);
+      EXPECT_EQ(driver().Count(kAcqIoClearFocalLaw), 0u);
     }
     EXPECT_EQ(Trace(driver().calls), Golden(golden.at(row.name)));
   }
@@ -163,7 +162,7 @@ void ExpectDriverHoldsTheSetup(LinkTest& t) {
       const WORD hw = static_cast<WORD>(t.Group(g)->GetFirstContextValue() + c);
       TUtAnswer answer{};
       DWORD returned = 0;
-      ASSERT_TRUE(DeviceIoControl(t.installed->handle, 0x8002086D, const_cast<WORD*>(&hw), 2, &answer, sizeof answer,
+      ASSERT_TRUE(DeviceIoControl(t.installed->handle, kAcqIoGetAScan, const_cast<WORD*>(&hw), 2, &answer, sizeof answer,
                                   &returned, nullptr));
       TUtAScanDef held{};
       std::memcpy(&held, answer.record, sizeof held);

@@ -1,6 +1,7 @@
 #include "System/Interface/Setuplinks/tests/LinkFixture.h"
 
 #include "Platform/Com/ComModule.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace setuplinks_test {
 
@@ -42,7 +43,7 @@ void LinkTest::MakeLink() {
   CUTDrvLink::ForgetModuleInformation();
   limits = std::make_unique<CModuleLimitsSource>(installed->handle);
   IHXTIFF50* raw = document.GetInterfacePtr();
-  const DWORD code = module ? VoltageCode(module->kind()) : 0x800A08AF;
+  const DWORD code = module ? VoltageCode(module->kind()) : kAcqIoSetPaVoltage;
   link = std::make_unique<CUTDrvLink>(installed->handle, limits.get(), raw, code);
   link->SetFeedback(&feedback);
   driver().Clear();

@@ -6,6 +6,7 @@
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/WinError.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/RecordBytes.h"
 
 namespace setuplinks_test {
@@ -82,23 +83,23 @@ void RecordingDriver::Answer(DWORD code, const BYTE* in, DWORD inSize, BYTE* out
   if (outSize > 4 && in && inSize) std::memcpy(out + 4, in, std::min<DWORD>(inSize, outSize - 4));
   const WORD context = inSize >= 2 ? acqdriver::Get<WORD>(in, 0) : 0;
   switch (code) {
-    case 0x8002085D:
+    case kAcqIoModuleInformation:
       if (outSize >= 2068) ModuleInformation(out, false);
       break;
-    case 0x800A08B2:
+    case kAcqIoPaInformation:
       if (!phasedArray) {
         Put<DWORD>(out, 0, 0x800B0001);
       } else if (outSize >= 2096) {
         ModuleInformation(out, true);
       }
       break;
-    case 0x80020901:
+    case kAcqIoGetRepetitionLimit:
       Put<DWORD>(out, 4, repetitionLimit);
       break;
-    case 0x8002086E:
+    case kAcqIoSetCompression:
       for (unsigned h = context; h <= acqdriver::Get<WORD>(in, 2) && h < 256; ++h) m_scale[h] = acqdriver::Get<WORD>(in, 6);
       break;
-    case 0x8002086C: {
+    case kAcqIoSetAScan: {
       TUtAScanDef record{};
       std::memcpy(&record, in, sizeof record);
       const WORD scale = m_scale.count(context) ? m_scale[context] : 1;
@@ -112,54 +113,54 @@ void RecordingDriver::Answer(DWORD code, const BYTE* in, DWORD inSize, BYTE* out
       std::memcpy(out + 4, &record, sizeof record);
       break;
     }
-    case 0x8002086D:
+    case kAcqIoGetAScan:
       if (m_ascans.count(context)) std::memcpy(out + 4, &m_ascans[context], sizeof(TUtAScanDef));
       break;
-    case 0x8002086F:
+    case kAcqIoGetCompression:
       Put<WORD>(out, 10, m_scale.count(context) ? m_scale[context] : 1);
       break;
-    case 0x80020887:
+    case kAcqIoGetAScanCompression:
       Put<DWORD>(out, 28, m_scale.count(context) ? m_scale[context] : 1);
       break;
-    case 0x80020870: {
+    case kAcqIoSetTcg: {
       TUtTCGDef record{};
       std::memcpy(&record, in, sizeof record);
       for (unsigned h = record.first; h <= record.last && h < 256; ++h) m_tcgs[h] = record;
       break;
     }
-    case 0x80020871:
+    case kAcqIoGetTcg:
       if (m_tcgs.count(context)) std::memcpy(out + 4, &m_tcgs[context], sizeof(TUtTCGDef));
       break;
-    case 0x80020860: {
+    case kAcqIoSetGate: {
       TUtCGateDef record{};
       std::memcpy(&record, in, sizeof record);
       for (unsigned h = record.first; h <= record.last && h < 256; ++h) m_gates[{static_cast<WORD>(h), record.gate}] = record;
       break;
     }
-    case 0x80020861: {
+    case kAcqIoGetGate: {
       const BYTE gate = inSize > 4 ? in[4] : 0;
       if (m_gates.count({context, gate})) std::memcpy(out + 4, &m_gates[{context, gate}], sizeof(TUtCGateDef));
       break;
     }
-    case 0x8002084C:
+    case kAcqIoGetAttenuation:
       std::memcpy(out + 4, m_attenuation, sizeof m_attenuation);
       break;
-    case 0x8002084B:
+    case kAcqIoSetAttenuation:
       std::memcpy(m_attenuation, in, sizeof m_attenuation);
       break;
-    case 0x8002084A:
+    case kAcqIoGetReceiverMode:
       std::memcpy(out + 4, m_receiverModes, sizeof m_receiverModes);
       break;
-    case 0x80020849:
+    case kAcqIoSetReceiverMode:
       std::memcpy(m_receiverModes, in, sizeof m_receiverModes);
       break;
-    case 0x8002084D:
+    case kAcqIoSetFrequency:
       prf = acqdriver::Get<WORD>(in, 0);
       break;
-    case 0x8002084E:
+    case kAcqIoGetFrequency:
       Put<DWORD>(out, 4, prf);
       break;
-    case 0x800A08AC:
+    case kAcqIoSetPaPulseWidths:
       // Element 0's width echoes at answer offset 6; no PRF change.
       if (outSize >= 144) {
         Put<DWORD>(out, 136, 0);

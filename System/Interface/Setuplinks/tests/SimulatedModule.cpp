@@ -12,6 +12,7 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/LocalBoard.h"
 #include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace setuplinks_test {
 
@@ -53,7 +54,7 @@ const char* ModuleName(ModuleKind kind) {
   return "PHA1";
 }
 
-DWORD VoltageCode(ModuleKind kind) { return kind == ModuleKind::Uts1 ? 0x80020845 : 0x800A08AF; }
+DWORD VoltageCode(ModuleKind kind) { return kind == ModuleKind::Uts1 ? kAcqIoSetUtVoltage : kAcqIoSetPaVoltage; }
 
 struct SimulatedModule::State {
   platform::TemporaryRoot root;
