@@ -9,6 +9,9 @@
 #include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 using acqdriver::AcqRequest;
+using acqdriver::TakeContext;
+using acqdriver::TakeEchoedRange;
+using acqdriver::TakeRange;
 
 namespace {
 
@@ -57,7 +60,7 @@ const CAcqBoard::Code* CPA32DriverContext::FindOwnCode(DWORD code) const {
 }
 
 DWORD CPA32DriverContext::CheckBeam(WORD beam) const {
-  if (beam > 255) return kAcqBadContext;
+  if (beam >= m_layout.contextCount) return kAcqBadContext;
   if (beam >= Quantity()) return kAcqOutOfRange;
   return kAcqOk;
 }
@@ -84,7 +87,7 @@ DWORD CPA32DriverContext::ElementChange(AcqRequest& r, bool transmit) {
   WORD beam = r.In<WORD>(0), element = r.In<WORD>(2);
   DWORD delay = transmit ? r.In<DWORD>(8) : r.In<DWORD>(4);
   BYTE operation = transmit ? r.In<BYTE>(12) : r.In<BYTE>(8);
-  if (beam > 255) return kAcqBadContext;
+  if (beam >= r.ContextLimit()) return kAcqBadContext;
   if (element >= ElementQuantity()) return kAcqBadElement;
   if (beam >= Quantity()) return kAcqOutOfRange;
   r.Out<WORD>(4, beam);
@@ -138,7 +141,7 @@ DWORD CPA32DriverContext::ElementChange(AcqRequest& r, bool transmit) {
 
 DWORD CPA32DriverContext::ElementRead(AcqRequest& r, bool transmit) {
   WORD beam = r.In<WORD>(0), element = r.In<WORD>(2);
-  if (beam > 255) return kAcqBadContext;
+  if (beam >= r.ContextLimit()) return kAcqBadContext;
   if (element >= ElementQuantity()) return kAcqBadElement;
   r.Out<WORD>(4, beam);
   r.Out<WORD>(6, element);
@@ -165,9 +168,8 @@ DWORD CPA32DriverContext::OnReadReceiveElement(AcqRequest& r) { return ElementRe
 // ---- sum gain
 
 DWORD CPA32DriverContext::OnSumGain(AcqRequest& r) {
-  WORD first = r.In<WORD>(0), last = r.In<WORD>(2);
-  if (first > 255 || last > 255) return kAcqBadContext;
-  last = std::max(first, last);
+  unsigned first, last;
+  if (!TakeRange(r, first, last)) return kAcqBadContext;
   BYTE mode = r.In<BYTE>(4);
   r.Out<WORD>(4, first);
   r.Out<WORD>(6, last);
@@ -178,10 +180,8 @@ DWORD CPA32DriverContext::OnSumGain(AcqRequest& r) {
 }
 
 DWORD CPA32DriverContext::OnReadSumGain(AcqRequest& r) {
-  WORD beam = r.In<WORD>(0);
-  if (beam > 255) return kAcqBadContext;
-  r.Out<WORD>(4, beam);
-  r.Out<WORD>(6, beam);
+  unsigned beam;
+  if (!TakeContext(r, beam)) return kAcqBadContext;
   r.Out<BYTE>(8, m_sumGainMode);
   r.Out<WORD>(10, static_cast<WORD>(SumGainOf(Ctx(beam, 16, 0, 16))));
   return kAcqOk;
@@ -189,7 +189,7 @@ DWORD CPA32DriverContext::OnReadSumGain(AcqRequest& r) {
 
 DWORD CPA32DriverContext::OnClearBeam(AcqRequest& r) {
   WORD beam = r.In<WORD>(0);
-  if (beam > 255) return kAcqBadContext;
+  if (beam >= r.ContextLimit()) return kAcqBadContext;
   for (unsigned b = 0; b < m_banks; ++b)
     for (DWORD o = 0; o < kBeamRecordSize; o += 4) SetBeam(b, beam, o, 0);
   return kAcqOk;
@@ -418,9 +418,8 @@ DWORD CPA32DriverContext::ApplyPaFilter(unsigned beam, WORD type, WORD number) {
 }
 
 DWORD CPA32DriverContext::OnPaFilter(AcqRequest& r) {
-  WORD first = r.In<WORD>(0), last = r.In<WORD>(2);
-  if (first > 255 || last > 255) return kAcqBadContext;
-  last = std::max(first, last);
+  unsigned first, last;
+  if (!TakeRange(r, first, last)) return kAcqBadContext;
   WORD type = r.In<WORD>(4), number = r.In<WORD>(6);
   DWORD status = kAcqOk;
   for (unsigned beam = first; beam <= last; ++beam) status = ApplyPaFilter(beam, type, number);
@@ -432,10 +431,8 @@ DWORD CPA32DriverContext::OnPaFilter(AcqRequest& r) {
 }
 
 DWORD CPA32DriverContext::OnReadPaFilter(AcqRequest& r) {
-  WORD beam = r.In<WORD>(0);
-  if (beam > 255) return kAcqBadContext;
-  r.Out<WORD>(4, beam);
-  r.Out<WORD>(6, beam);
+  unsigned beam;
+  if (!TakeContext(r, beam)) return kAcqBadContext;
   r.Out<WORD>(8, m_paFilterType[beam]);
   r.Out<WORD>(10, m_paFilterNumber[beam]);
   return kAcqOk;
@@ -470,7 +467,7 @@ DWORD CPA32DriverContext::OnPulseWidth(AcqRequest& r) {
 
 DWORD CPA32DriverContext::OnReadPulseWidth(AcqRequest& r) {
   WORD beam = r.In<WORD>(0);
-  if (beam > 255) return kAcqBadContext;
+  if (beam >= r.ContextLimit()) return kAcqBadContext;
   PaceHold hold(*this);
   r.Out<WORD>(4, beam);
   for (unsigned i = 0; i < 64; ++i) r.Out<WORD>(6 + 2 * i, m_pulseWidth[0][beam]);

@@ -8,23 +8,15 @@
 #include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 using acqdriver::AcqRequest;
+using acqdriver::TakeContext;
+using acqdriver::TakeEchoedRange;
+using acqdriver::TakeRange;
 
 namespace {
 
 struct Range {
   unsigned first = 0, last = 0;
 };
-
-// The range at the start of a record; the answer echoes it with last raised to first.
-bool TakeRange(AcqRequest& r, Range& range) {
-  WORD first = r.In<WORD>(0), last = r.In<WORD>(2);
-  if (first > 255 || last > 255) return false;
-  range.first = first;
-  range.last = std::max(first, last);
-  r.Out<WORD>(4, first);
-  r.Out<WORD>(6, static_cast<WORD>(range.last));
-  return true;
-}
 
 // Copies the request into the answer after the status word, as far as both go.
 void Echo(AcqRequest& r) {
@@ -322,7 +314,7 @@ DWORD CPA32BoardDevice::WriteFilter(unsigned c, DWORD code, DWORD parameter) {
 DWORD CPA32BoardDevice::OnSetUtFilter(AcqRequest& r) {
   Range range;
   Echo(r);
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   WORD type = r.In<WORD>(4), number = r.In<WORD>(6);
   struct Setting {
     DWORD code, parameter;
@@ -360,10 +352,8 @@ DWORD CPA32BoardDevice::OnSetUtFilter(AcqRequest& r) {
 }
 
 DWORD CPA32BoardDevice::OnGetUtFilter(AcqRequest& r) {
-  WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
-  r.Out<WORD>(4, c);
-  r.Out<WORD>(6, c);
+  unsigned c;
+  if (!TakeContext(r, c)) return kAcqBadContext;
   r.Out<WORD>(8, m_utFilterType[c]);
   r.Out<WORD>(10, m_utFilterNumber[c]);
   return kAcqOk;
@@ -372,17 +362,15 @@ DWORD CPA32BoardDevice::OnGetUtFilter(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnSetReceiverFilter32(AcqRequest& r) {
   Range range;
   Echo(r);
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   DWORD status = kAcqOk;
   for (unsigned c = range.first; c <= range.last; ++c) status = WriteFilter(c, r.In<BYTE>(4), r.In<BYTE>(5));
   return status;
 }
 
 DWORD CPA32BoardDevice::OnGetReceiverFilter32(AcqRequest& r) {
-  WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
-  r.Out<WORD>(4, c);
-  r.Out<WORD>(6, c);
+  unsigned c;
+  if (!TakeContext(r, c)) return kAcqBadContext;
   r.Out<BYTE>(8, static_cast<BYTE>(Ctx(c, 15, 29, 1) ? Ctx(c, 15, 25, 3) : 15));
   return kAcqOk;
 }
@@ -393,7 +381,7 @@ DWORD CPA32BoardDevice::OnSetGate32(AcqRequest& r) {
   Range range;
   Echo(r);
   r.ClearOut(28, 20);
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   unsigned g = std::min<BYTE>(r.In<BYTE>(4), kGates - 1);
   bool setStart = r.In<BYTE>(21) != 0, setWidth = r.In<BYTE>(22) != 0;
   DWORD start = r.In<DWORD>(8), width = r.In<DWORD>(12);
@@ -432,7 +420,7 @@ DWORD CPA32BoardDevice::OnSetGate32(AcqRequest& r) {
 
 DWORD CPA32BoardDevice::OnGetGate32(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   unsigned g = std::min<BYTE>(r.In<BYTE>(4), kGates - 1);
   DWORD k = LevelFactor(c);
   DWORD scale = Ctx(c, 12, 22, 1) ? 2047 : 511;
@@ -456,7 +444,7 @@ DWORD CPA32BoardDevice::SetGateTimes32(AcqRequest& r, bool starts) {
   BYTE g = r.In<BYTE>(4);
   if (g >= kGates) return kAcqBadGate;
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   DWORD status = kAcqOk;
   PaceHold hold(*this);
   for (unsigned c = range.first; c <= range.last; ++c) {
@@ -485,7 +473,7 @@ DWORD CPA32BoardDevice::OnGateWidths32(AcqRequest& r) { return SetGateTimes32(r,
 DWORD CPA32BoardDevice::OnSetGateMode(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   BYTE g = r.In<BYTE>(4);
   if (g >= kGates) return kAcqBadGate;
   for (unsigned c = range.first; c <= range.last; ++c) SetCtx(c, 2 * g + 1, 27, 2, r.In<BYTE>(6) & 3);
@@ -495,7 +483,7 @@ DWORD CPA32BoardDevice::OnSetGateMode(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnGetGateMode(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   BYTE g = r.In<BYTE>(4);
   if (g >= kGates) return kAcqBadGate;
   r.Out<BYTE>(10, static_cast<BYTE>(Ctx(range.first, 2 * g + 1, 27, 2)));
@@ -507,7 +495,7 @@ DWORD CPA32BoardDevice::OnGetGateMode(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnSetAveraging32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   BYTE code = r.In<BYTE>(4);
   if ((code != 0 && code != 1 && code != 3 && code != 7 && code != 15) || GeneralBits(0x14, 20, 1)) code = 0;
   for (unsigned c = range.first; c <= range.last; ++c) SetCtx(c, 10, 28, 4, code);
@@ -517,30 +505,28 @@ DWORD CPA32BoardDevice::OnSetAveraging32(AcqRequest& r) {
 }
 
 DWORD CPA32BoardDevice::OnGetAveraging32(AcqRequest& r) {
-  WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
-  r.Out<WORD>(4, c);
-  r.Out<WORD>(6, c);
+  unsigned c;
+  if (!TakeContext(r, c)) return kAcqBadContext;
   r.Out<BYTE>(8, static_cast<BYTE>(Ctx(c, 10, 28, 4)));
   return kAcqOk;
 }
 
 DWORD CPA32BoardDevice::OnSetPulseWidth32(AcqRequest& r) {
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   for (unsigned c = range.first; c <= range.last; ++c) m_pulseWidth[0][c] = r.In<WORD>(4);
   return kAcqOk;
 }
 
 DWORD CPA32BoardDevice::OnGetPulseWidth32(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  return c > 255 ? kAcqBadContext : kAcqOk;
+  return c >= r.ContextLimit() ? kAcqBadContext : kAcqOk;
 }
 
 DWORD CPA32BoardDevice::OnSetRectification32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   BYTE value = r.In<BYTE>(4);
   DWORD code = value == 1 ? 2 : value == 2 ? 3 : value == 3 ? 1 : 0;
   for (unsigned c = range.first; c <= range.last; ++c) {
@@ -552,7 +538,7 @@ DWORD CPA32BoardDevice::OnSetRectification32(AcqRequest& r) {
 
 DWORD CPA32BoardDevice::OnGetRectification32(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   static const BYTE kBack[4] = {0, 3, 1, 2};
   r.Out<WORD>(4, c);
   r.Out<WORD>(6, c);
@@ -561,12 +547,12 @@ DWORD CPA32BoardDevice::OnGetRectification32(AcqRequest& r) {
 }
 
 DWORD CPA32BoardDevice::OnSetContextType32(AcqRequest& r) {
-  return r.In<WORD>(0) > 255 ? kAcqBadContext : kAcqOk;
+  return r.In<WORD>(0) >= r.ContextLimit() ? kAcqBadContext : kAcqOk;
 }
 
 DWORD CPA32BoardDevice::OnGetContextType32(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   r.Out<WORD>(4, c);
   r.Out<WORD>(6, 1);
   return kAcqOk;
@@ -575,7 +561,7 @@ DWORD CPA32BoardDevice::OnGetContextType32(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnSetCompression32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   BYTE on = r.In<BYTE>(4) ? 1 : 0;
   WORD factor = r.In<WORD>(6);
   PaceHold hold(*this);
@@ -603,7 +589,7 @@ DWORD CPA32BoardDevice::OnSetCompression32(AcqRequest& r) {
 
 DWORD CPA32BoardDevice::OnGetCompression32(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   DWORD field = Ctx(c, 14, 0, 11);
   bool doubled = !Ctx(c, 14, 12, 1);
   r.Out<WORD>(4, c);
@@ -616,7 +602,7 @@ DWORD CPA32BoardDevice::OnGetCompression32(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnSetGain32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   WORD gain = std::min<WORD>(r.In<WORD>(4), 740);
   PaceHold hold(*this);
   for (unsigned c = range.first; c <= range.last; ++c) SetCtx(c, 16, 16, 12, gain * 20u / 10);
@@ -625,10 +611,8 @@ DWORD CPA32BoardDevice::OnSetGain32(AcqRequest& r) {
 }
 
 DWORD CPA32BoardDevice::OnGetGain32(AcqRequest& r) {
-  WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
-  r.Out<WORD>(4, c);
-  r.Out<WORD>(6, c);
+  unsigned c;
+  if (!TakeContext(r, c)) return kAcqBadContext;
   r.Out<WORD>(8, static_cast<WORD>(Ctx(c, 16, 16, 12) * 10 / 20));
   return kAcqOk;
 }
@@ -636,7 +620,7 @@ DWORD CPA32BoardDevice::OnGetGain32(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnSetGains32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   PaceHold hold(*this);
   for (unsigned c = range.first; c <= range.last; ++c) {
     WORD gain = std::min<WORD>(r.In<WORD>(4 + 2 * c), 740);
@@ -649,7 +633,7 @@ DWORD CPA32BoardDevice::OnSetGains32(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnGetGains32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   for (unsigned c = range.first; c <= range.last; ++c)
     r.Out<WORD>(8 + 2 * c, static_cast<WORD>(Ctx(c, 16, 16, 12) * 10 / 20));
   return kAcqOk;
@@ -658,7 +642,7 @@ DWORD CPA32BoardDevice::OnGetGains32(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnSetReject32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   WORD reject = std::min<WORD>(r.In<WORD>(4), 2550);
   PaceHold hold(*this);
   for (unsigned c = range.first; c <= range.last; ++c) SetCtx(c, 18, 0, 8, reject / 10);
@@ -667,10 +651,8 @@ DWORD CPA32BoardDevice::OnSetReject32(AcqRequest& r) {
 }
 
 DWORD CPA32BoardDevice::OnGetReject32(AcqRequest& r) {
-  WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
-  r.Out<WORD>(4, c);
-  r.Out<WORD>(6, c);
+  unsigned c;
+  if (!TakeContext(r, c)) return kAcqBadContext;
   r.Out<WORD>(8, static_cast<WORD>(Ctx(c, 18, 0, 8) * 10));
   return kAcqOk;
 }
@@ -678,29 +660,27 @@ DWORD CPA32BoardDevice::OnGetReject32(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnSetPulserReceiver32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   return r.In<BYTE>(4) > 7 ? kAcqInvalidField : kAcqOk;
 }
 
 DWORD CPA32BoardDevice::OnEchoContext(AcqRequest& r) {
-  WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
-  r.Out<WORD>(4, c);
-  r.Out<WORD>(6, c);
+  unsigned c;
+  if (!TakeContext(r, c)) return kAcqBadContext;
   return kAcqOk;
 }
 
 DWORD CPA32BoardDevice::OnSetContextValue32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   return r.In<BYTE>(4) > 3 ? kAcqInvalidField : kAcqOk;
 }
 
 DWORD CPA32BoardDevice::OnSetSmoothing32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   BYTE on = r.In<BYTE>(4), kind = r.In<BYTE>(5);
   struct Setting {
     BYTE kind, number, flag;
@@ -730,10 +710,8 @@ DWORD CPA32BoardDevice::OnSetSmoothing32(AcqRequest& r) {
 }
 
 DWORD CPA32BoardDevice::OnGetSmoothing32(AcqRequest& r) {
-  WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
-  r.Out<WORD>(4, c);
-  r.Out<WORD>(6, c);
+  unsigned c;
+  if (!TakeContext(r, c)) return kAcqBadContext;
   r.Out<BYTE>(8, static_cast<BYTE>(Ctx(c, 15, 13, 1)));
   r.Out<BYTE>(9, m_smoothingType[0][c]);
   return kAcqOk;
@@ -742,7 +720,7 @@ DWORD CPA32BoardDevice::OnGetSmoothing32(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnSetSyncOnGate0(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   WORD sync = r.In<WORD>(4);
   if (sync > 1) return kAcqOutOfRange;
   for (unsigned c = range.first; c <= range.last; ++c) {
@@ -755,7 +733,7 @@ DWORD CPA32BoardDevice::OnSetSyncOnGate0(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnGetSyncOnGate0(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   r.Out<WORD>(8, static_cast<WORD>(Ctx(range.last, 10, 20, 1)));
   return kAcqOk;
 }
@@ -888,7 +866,7 @@ DWORD RoundRange(DWORD range) {
 DWORD CPA32BoardDevice::OnSetAScan32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   ScanDataMode mode = DataModeOf(r.In<BYTE>(16));
   DWORD points = RoundPoints(r.In<DWORD>(20), mode);
   DWORD requestedRange = RoundRange(r.In<DWORD>(12));
@@ -931,7 +909,7 @@ void CPA32BoardDevice::FillAScanReply32(unsigned c, AcqRequest& r, DWORD at) {
 
 DWORD CPA32BoardDevice::OnGetAScan32(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   FillAScanReply32(c, r, 4);
   return kAcqOk;
 }
@@ -939,7 +917,7 @@ DWORD CPA32BoardDevice::OnGetAScan32(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnAScanStarts32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   PaceHold hold(*this);
   for (unsigned c = range.first; c <= range.last; ++c) {
     INT64 start = r.In<INT32>(4 + 4 * c);
@@ -963,7 +941,7 @@ DWORD CPA32BoardDevice::OnAScanStarts32(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnDataProduction32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   DWORD a = r.In<DWORD>(4), b = r.In<DWORD>(8), c2 = r.In<DWORD>(12), d = r.In<DWORD>(16);
   PaceHold hold(*this);
   for (unsigned c = range.first; c <= range.last; ++c) {
@@ -984,7 +962,7 @@ DWORD CPA32BoardDevice::OnDataProduction32(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnSetAScanCompression32(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   BYTE dataMode = r.In<BYTE>(16);
   if (dataMode > 2) return kAcqInvalidField;
   ScanDataMode mode = DataModeOf(dataMode);
@@ -1013,7 +991,7 @@ DWORD CPA32BoardDevice::OnSetAScanCompression32(AcqRequest& r) {
 
 DWORD CPA32BoardDevice::OnGetAScanCompression32(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   INT32 magnitude = static_cast<INT32>(Ctx(c, 10, 0, 20) * 10);
   DWORD bits = Ctx(c, 12, 22, 2);
   r.Out<WORD>(4, c);
@@ -1032,7 +1010,7 @@ DWORD CPA32BoardDevice::OnGetAScanCompression32(AcqRequest& r) {
 
 DWORD CPA32BoardDevice::OnDataFormat(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   r.ClearOut(4, 108);
   BYTE kind = 0;
   bool triggered = GeneralBits(0x14, 20, 1) != 0;
@@ -1071,7 +1049,7 @@ DWORD CPA32BoardDevice::OnDataFormat(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnDataVolume(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   DWORD last = Quantity() - 1;
   r.Out<WORD>(6, static_cast<WORD>(last));
   DWORD points = 0, bytes = 0, gates = 0;
@@ -1099,7 +1077,7 @@ DWORD CPA32BoardDevice::OnSetTriggered(AcqRequest& r) {
   Echo(r);
   PaceHold hold(*this);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   r.Out<WORD>(8, 0);
   DWORD status = kAcqOk;
   if (r.In<BYTE>(12)) {
@@ -1134,7 +1112,7 @@ DWORD CPA32BoardDevice::OnSetTriggered(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnGetTriggered(AcqRequest& r) {
   Echo(r);
   WORD first = r.In<WORD>(0);
-  if (first > 255) return kAcqBadContext;
+  if (first >= r.ContextLimit()) return kAcqBadContext;
   r.Out<WORD>(6, first);
   r.Out<WORD>(8, 0);
   bool on = GeneralBits(0x14, 20, 1) && Ctx(first, 13, 24, 1);
@@ -1152,7 +1130,7 @@ DWORD CPA32BoardDevice::OnGetTriggered(AcqRequest& r) {
 DWORD CPA32BoardDevice::OnSetRangePrf(AcqRequest& r) {
   Echo(r);
   Range range;
-  if (!TakeRange(r, range)) return kAcqBadContext;
+  if (!TakeEchoedRange(r, range.first, range.last)) return kAcqBadContext;
   DWORD automatic = r.In<DWORD>(4);
   WORD prf = r.In<WORD>(8);
   m_prfComputing = (automatic || prf == 0) ? 1 : 0;
@@ -1194,7 +1172,7 @@ DWORD CPA32BoardDevice::OnSetRangePrf(AcqRequest& r) {
 
 DWORD CPA32BoardDevice::OnGetRangePrf(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   double period = (static_cast<double>(Ctx(c, 13, 0, 24)) + GeneralBits(0x10, 0, 10)) * (Ctx(c, 10, 28, 4) + 1) * 10;
   r.Out<WORD>(4, c);
   r.Out<WORD>(6, c);
@@ -1206,9 +1184,8 @@ DWORD CPA32BoardDevice::OnGetRangePrf(AcqRequest& r) {
 // ---- TCG records
 
 DWORD CPA32BoardDevice::OnSetTcgPoints(AcqRequest& r) {
-  WORD first = r.In<WORD>(0), last = r.In<WORD>(2);
-  if (first > 255 || last > 255) return kAcqBadContext;
-  last = std::max(first, last);
+  unsigned first, last;
+  if (!TakeRange(r, first, last)) return kAcqBadContext;
   PaceHold hold(*this);
   TcgPointRecord in;
   std::memcpy(&in, r.Input(), sizeof in);
@@ -1252,15 +1229,14 @@ DWORD CPA32BoardDevice::OnSetTcgPoints(AcqRequest& r) {
 
 DWORD CPA32BoardDevice::OnGetTcgPoints(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   r.OutBytes(4, &m_tcgPoints[c], sizeof(TcgPointRecord));
   return kAcqOk;
 }
 
 DWORD CPA32BoardDevice::OnSetTcgCurve(AcqRequest& r) {
-  WORD first = r.In<WORD>(0), last = r.In<WORD>(2);
-  if (first > 255 || last > 255) return kAcqBadContext;
-  last = std::max(first, last);
+  unsigned first, last;
+  if (!TakeRange(r, first, last)) return kAcqBadContext;
   PaceHold hold(*this);
   TcgCurveRecord record;
   std::memcpy(&record, r.Input(), sizeof record);
@@ -1286,7 +1262,7 @@ DWORD CPA32BoardDevice::OnSetTcgCurve(AcqRequest& r) {
 
 DWORD CPA32BoardDevice::OnGetTcgCurve(AcqRequest& r) {
   WORD c = r.In<WORD>(0);
-  if (c > 255) return kAcqBadContext;
+  if (c >= r.ContextLimit()) return kAcqBadContext;
   r.OutBytes(4, &m_tcgCurves[c], sizeof(TcgCurveRecord));
   return kAcqOk;
 }

@@ -80,4 +80,25 @@ inline bool TakeRange(const AcqRequest& r, unsigned& first, unsigned& last) {
   return true;
 }
 
+// The range as a setter's answer echoes it, at offsets 4 and 6.
+inline void EchoRange(AcqRequest& r, unsigned first, unsigned last) {
+  r.Out<WORD>(4, static_cast<WORD>(first));
+  r.Out<WORD>(6, static_cast<WORD>(last));
+}
+
+// TakeRange, with the range taken echoed.
+inline bool TakeEchoedRange(AcqRequest& r, unsigned& first, unsigned& last) {
+  if (!TakeRange(r, first, last)) return false;
+  EchoRange(r, first, last);
+  return true;
+}
+
+// A getter's context at offset 0, echoed twice when taken.
+inline bool TakeContext(AcqRequest& r, unsigned& context) {
+  context = r.In<WORD>(0);
+  if (context >= r.ContextLimit()) return false;
+  EchoRange(r, context, context);
+  return true;
+}
+
 }  // namespace acqdriver

@@ -8,6 +8,8 @@
 #include "System/Drivers/Moduledriver/CAcqBoard.h"
 
 using acqdriver::AcqRequest;
+using acqdriver::EchoRange;
+using acqdriver::TakeContext;
 using acqdriver::TakeRange;
 
 namespace {
@@ -32,20 +34,6 @@ bool TakeRecord(const AcqRequest& r, unsigned& first, unsigned& last, Record& re
   std::memcpy(&record, r.Input(), sizeof record);
   record.first = static_cast<WORD>(first);
   record.last = static_cast<WORD>(last);
-  return true;
-}
-
-void EchoRange(AcqRequest& r, unsigned first, unsigned last) {
-  r.Out<WORD>(4, static_cast<WORD>(first));
-  r.Out<WORD>(6, static_cast<WORD>(last));
-}
-
-// A getter's context, replied twice.
-bool TakeContext(AcqRequest& r, unsigned& context) {
-  context = r.In<WORD>(0);
-  if (context >= r.ContextLimit()) return false;
-  r.Out<WORD>(4, static_cast<WORD>(context));
-  r.Out<WORD>(6, static_cast<WORD>(context));
   return true;
 }
 

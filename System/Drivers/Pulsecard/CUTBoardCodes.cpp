@@ -8,6 +8,8 @@
 #include "System/Drivers/Pulsecard/CUTBoard.h"
 
 using acqdriver::AcqRequest;
+using acqdriver::EchoRange;
+using acqdriver::TakeContext;
 
 namespace {
 
@@ -165,22 +167,6 @@ DWORD CUTBoard::OnRebuildChannelMap(AcqRequest&) {
 }
 
 // ---- per-context codes
-
-namespace {
-
-void EchoRange(AcqRequest& r, unsigned first, unsigned last) {
-  r.Out<WORD>(4, static_cast<WORD>(first));
-  r.Out<WORD>(6, static_cast<WORD>(last));
-}
-
-bool TakeContext(AcqRequest& r, unsigned& context) {
-  context = r.In<WORD>(0);
-  if (context >= CUTBoard::kContexts) return false;
-  EchoRange(r, context, context);
-  return true;
-}
-
-}  // namespace
 
 DWORD CUTBoard::OnSetGate(AcqRequest& r) {
   unsigned first, last;
