@@ -3,8 +3,8 @@
 #include <memory>
 #include <mutex>
 
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardio/CGeneralIoBoard2001.h"
-#include "System/Boardservices/ModuleIdentification.h"
 
 namespace {
 

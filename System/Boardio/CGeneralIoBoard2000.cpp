@@ -6,8 +6,8 @@
 
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Platform/Kernel/Clock.h"
-#include "System/Boardservices/CBoardLock.h"
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CBoardLock.h"
+#include "System/Boardaccess/CSystemUtil.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // The board services library: its hardware layer comes from Boardaccess; the services that
 // build on it join this library as they are written.
-#include "System/Boardservices/ModuleIdentification.h"
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
+#include "System/Boardaccess/ModuleIdentification.h"

@@ -3,12 +3,12 @@
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
+#include "System/Boardaccess/CSystemUtil.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CFirmwareInfo.h"
-#include "System/Boardservices/CSystemUtil.h"
 #include "System/Boardservices/CVirtex.h"
 #include "System/Boardservices/DriverVersionBlock.h"
-#include "System/Boardservices/ModuleIdentification.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "Platform/Kernel/CString.h"
 #include "Platform/Kernel/WinTypes.h"
+#include "System/Boardaccess/IdentificationRecords.h"
 #include "System/Boardservices/CBoardInitialisationResult.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CSlaveSerial.h"
-#include "System/Boardservices/IdentificationRecords.h"
 
 class CBoardInitialisation {
  public:

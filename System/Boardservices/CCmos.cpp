@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Mfc/StringArray.h"
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
 #include "System/Boardservices/WholeFile.h"
 
 namespace {

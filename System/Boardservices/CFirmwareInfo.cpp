@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Platform/Devices/PhysicalWindow.h"
-#include "System/Boardservices/CSystemUtil.h"
-#include "System/Boardservices/ModuleIdentification.h"
+#include "System/Boardaccess/CSystemUtil.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Memport/Memport.h"
 

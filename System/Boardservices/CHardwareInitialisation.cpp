@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "System/Boardservices/ModuleIdentification.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 
 namespace {
 using Board = CBoardInitialisationResult;

@@ -7,7 +7,7 @@
 
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/SystemMemory.h"
-#include "System/Boardservices/ModuleIdentification.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 
 namespace {
 

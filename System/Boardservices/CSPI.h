@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Platform/Kernel/WinTypes.h"
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
 
 class CSPI {
  public:

@@ -9,7 +9,7 @@
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
 #include "System/Boardservices/FirmwareImage.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Platform/Kernel/Clock.h"
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
 
 #define EXPORT __attribute__((visibility("default")))
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
 #include "System/Videochip/LineWalk.h"
 #include "System/Videochip/VideoState.h"
 #include "System/Videochip/Videochip.h"

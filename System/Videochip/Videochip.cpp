@@ -9,7 +9,7 @@
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/DebugOutput.h"
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
 #include "System/Videochip/LineWalk.h"
 #include "System/Videochip/VideoState.h"
 

@@ -5,11 +5,11 @@
 #include "Application/Foundation/Basekit/CDriverManager.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Platform/Kernel/Files.h"
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
+#include "System/Boardaccess/IdentificationRecords.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardservices/CVirtex.h"
 #include "System/Boardservices/DriverVersionBlock.h"
-#include "System/Boardservices/IdentificationRecords.h"
-#include "System/Boardservices/ModuleIdentification.h"
 
 namespace {
 

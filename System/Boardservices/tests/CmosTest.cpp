@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "System/Boardaccess/CSystemUtil.h"
 #include "System/Boardservices/CCmos.h"
-#include "System/Boardservices/CSystemUtil.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Simulator/JtagPort.h"
+#include "System/Boardaccess/CSystemUtil.h"
 #include "System/Boardservices/CPLDDrv.h"
-#include "System/Boardservices/CSystemUtil.h"
 #include "System/Boardservices/XsvfPlayer.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 

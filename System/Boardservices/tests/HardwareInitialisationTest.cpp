@@ -15,8 +15,8 @@
 #include "Platform/Registry/Registry.h"
 #include "Simulator/Control.h"
 #include "Simulator/PhasedArrayModule.h"
+#include "System/Boardaccess/CSystemUtil.h"
 #include "System/Boardservices/CHardwareInitialisation.h"
-#include "System/Boardservices/CSystemUtil.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 
 namespace {

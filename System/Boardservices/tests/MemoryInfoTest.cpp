@@ -6,8 +6,8 @@
 
 #include "Platform/Kernel/SystemMemory.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardservices/CMemoryInfo.h"
-#include "System/Boardservices/ModuleIdentification.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardio/Boardio.h"
-#include "System/Boardservices/ModuleIdentification.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
 
 namespace acqdriver {

@@ -13,9 +13,9 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Registry/Registry.h"
 #include "Simulator/PhasedArrayModule.h"
+#include "System/Boardaccess/CSystemUtil.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardservices/CFirmwareInfo.h"
-#include "System/Boardservices/CSystemUtil.h"
-#include "System/Boardservices/ModuleIdentification.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 #include "System/Watchkeeper/CFirmwareProgrammation.h"
 

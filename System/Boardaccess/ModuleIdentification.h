@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Platform/Kernel/WinTypes.h"
-#include "System/Boardservices/IdentificationRecords.h"
+#include "System/Boardaccess/IdentificationRecords.h"
 
 // The 16-bit cyclic checksum of the records.
 WORD IdentificationChecksum(const BYTE* bytes, DWORD length);

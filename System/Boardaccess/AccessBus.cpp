@@ -1,8 +1,8 @@
-#include "System/Boardservices/AccessBus.h"
+#include "System/Boardaccess/AccessBus.h"
 
 #include "Platform/Kernel/Clock.h"
-#include "System/Boardservices/CBoardLock.h"
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CBoardLock.h"
+#include "System/Boardaccess/CSystemUtil.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "System/Boardservices/AccessBus.h"
-#include "System/Boardservices/ModuleIdentification.h"
+#include "System/Boardaccess/AccessBus.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 
 namespace {

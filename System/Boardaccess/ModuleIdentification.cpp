@@ -1,4 +1,4 @@
-#include "System/Boardservices/ModuleIdentification.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "System/Boardservices/AccessBus.h"
+#include "System/Boardaccess/AccessBus.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "System/Boardservices/ModuleIdentification.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 
 namespace {
 

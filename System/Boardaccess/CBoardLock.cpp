@@ -1,4 +1,4 @@
-#include "System/Boardservices/CBoardLock.h"
+#include "System/Boardaccess/CBoardLock.h"
 
 #include <mutex>
 

@@ -4,7 +4,7 @@
 
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Platform/Kernel/Thread.h"
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 
 namespace {

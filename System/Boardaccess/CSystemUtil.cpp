@@ -1,4 +1,4 @@
-#include "System/Boardservices/CSystemUtil.h"
+#include "System/Boardaccess/CSystemUtil.h"
 
 #include <cstdint>
 #include <cstring>

@@ -5,8 +5,8 @@
 
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "System/Boardservices/CBoardLock.h"
-#include "System/Boardservices/ModuleIdentification.h"
+#include "System/Boardaccess/CBoardLock.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 
 namespace {
