@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Simulator/DspProgram.h"
-#include "Simulator/EddyCurrentModule.h"
+#include "Simulator/Dsp/DspProgram.h"
+#include "Simulator/Modules/EddyCurrentModule.h"
 #include "System/Setuplinks/EctLinkSupport.h"
 #include "System/Setuplinks/tests/EctLinkFixture.h"
 
