@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "Simulator/AcousticScene.h"
+#include "Simulator/Scene/AcousticScene.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "Platform/Devices.h"
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/HostProtocol.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
-#include "Simulator/Control.h"
-#include "Simulator/HostProtocol.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/LocalBoard.h"
 #include "System/Drivers/Arraycard/CPABoard.h"
 #include "bench/HostedArraycard.h"
 #include "bench/SocketFloor.h"

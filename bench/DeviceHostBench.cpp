@@ -23,15 +23,15 @@
 #include <vector>
 
 #include "Platform/Devices.h"
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/HostProtocol.h"
+#include "Platform/Devices/HostSocket.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Win32.h"
-#include "Simulator/Control.h"
+#include "Simulator/Bus/LocalBoard.h"
 #include "Simulator/DeviceHost/DeviceHost.h"
-#include "Simulator/HostProtocol.h"
-#include "Simulator/HostSocket.h"
-#include "Simulator/LocalBoard.h"
 #include "bench/DriverKey.h"
 #include "bench/SocketFloor.h"
 

@@ -7,7 +7,7 @@
 #include "Platform/Devices.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Win32.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/LocalBoard.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/ConfigurationFrame.h"
-#include "Simulator/Control.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/ConfigurationFrame.h"
+#include "Simulator/Bus/LocalBoard.h"
 #include "System/Boardservices/CSlaveSerial.h"
 #include "System/Boardservices/FirmwareImage.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "Platform/Devices.h"
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
-#include "Simulator/Control.h"
 #include "bench/DriverKey.h"
 
 namespace bench_hosted {

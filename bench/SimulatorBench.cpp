@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Simulator/DspCycleSetup.h"
-#include "Simulator/DspCycleSynthesizer.h"
+#include "Simulator/Dsp/DspCycleSetup.h"
+#include "Simulator/Dsp/DspCycleSynthesizer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Display/Composition.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/LocalBoard.h"
 #include "System/Videochip/CGxLayout.h"
 #include "System/Videochip/Videochip.h"
 

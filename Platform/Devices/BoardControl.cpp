@@ -3,10 +3,9 @@
 #include <memory>
 #include <mutex>
 
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceHost.h"
-#include "Simulator/Control.h"
-#include "Simulator/LocalBoard.h"
 
 namespace platform {
 
@@ -25,12 +24,12 @@ bool SetBoardControl(const std::string& name, const std::string& value, std::str
     if (error) *error = control->Error();
     return false;
   }
-  auto board = std::dynamic_pointer_cast<sim::LocalBoard>(CurrentBoard());
+  auto board = CurrentBoard();
   if (!board) {
     if (error) *error = "no board";
     return false;
   }
-  return board->Controls().Set(name, value, error);
+  return board->SetControl(name, value, error);
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The simulator's controls of the board this process reaches (Simulator/BoardControls.h): those
+// The simulator's controls of the board this process reaches (the board's BoardControls): those
 // of the board in the process, or, through the device host, those of the host's board. For the
 // parts of the platform that stand in for the world outside the board: the display window's keys
 // are the front panel's.

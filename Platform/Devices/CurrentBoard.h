@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Simulator/Board.h"
+#include "Platform/Devices/Board.h"
 
 namespace platform {
 

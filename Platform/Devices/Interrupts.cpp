@@ -2,12 +2,12 @@
 
 #include <mutex>
 
+#include "Platform/Devices/Board.h"
 #include "Platform/Devices/DevicesInternal.h"
 #include "Platform/Devices/RemoteBoard.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/WinError.h"
-#include "Simulator/Board.h"
 
 static_assert(SYSINTR_MAXIMUM - SYSINTR_FIRMWARE == sim::kInterruptLines);
 

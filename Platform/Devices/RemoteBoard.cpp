@@ -16,9 +16,9 @@
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceCaller.h"
 #include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/HostSocket.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
-#include "Simulator/HostSocket.h"
 
 namespace platform::devices {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Devices/Board.h"
 #include "Platform/Devices/DeviceManager.h"
+#include "Platform/Devices/HostProtocol.h"
 #include "Platform/Kernel/DeviceIo.h"
-#include "Simulator/Board.h"
-#include "Simulator/HostProtocol.h"
 
 namespace platform::devices {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Simulator/Board.h"
-#include "Simulator/RamRegion.h"
+#include "Platform/Devices/Board.h"
+#include "Platform/Devices/RamRegion.h"
 
 namespace platform {
 

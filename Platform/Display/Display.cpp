@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/RamRegion.h"
 #include "Platform/Display/Composition.h"
 #include "Platform/Display/HostWindow.h"
 #include "Platform/Gdi/FrameLock.h"
 #include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Gdi/SurfacePng.h"
-#include "Simulator/RamRegion.h"
 
 namespace platform {
 

@@ -86,7 +86,7 @@ class Display {
 
 // The virtual key of a host key (an SDL keycode), or 0 for keys the system does not know.
 uint8_t VirtualKeyOfHostKey(int32_t hostKey);
-// The front-panel key that a host key stands for (a name of Simulator/KeypadLayout.h), or empty.
+// The front-panel key that a host key stands for (a name of Platform/Devices/KeypadLayout.h), or empty.
 std::string_view KeypadKeyOfHostKey(int32_t hostKey);
 
 }  // namespace platform

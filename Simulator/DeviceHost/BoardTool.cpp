@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Win32.h"
-#include "Simulator/Control.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
   std::string command = platform::ToUtf8(commandLine);

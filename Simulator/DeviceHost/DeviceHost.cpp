@@ -30,6 +30,8 @@
 #include "Platform/Devices/DeviceCaller.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Devices/DeviceManager.h"
+#include "Platform/Devices/HostProtocol.h"
+#include "Platform/Devices/HostSocket.h"
 #include "Platform/Devices/Services.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
@@ -41,9 +43,7 @@
 #include "Platform/Registry/Registry.h"
 #include "Platform/Window/WindowManager.h"
 #include "Platform/Window/WindowMessages.h"
-#include "Simulator/HostProtocol.h"
-#include "Simulator/HostSocket.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/LocalBoard.h"
 
 namespace sim {
 

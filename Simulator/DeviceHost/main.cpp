@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/HostSocket.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/Control.h"
 #include "Simulator/DeviceHost/DeviceHost.h"
-#include "Simulator/HostSocket.h"
 
 extern char** environ;
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Platform/Kernel/WinTypes.h"
-#include "Simulator/EddyCurrentModule.h"
+#include "Simulator/Modules/EddyCurrentModule.h"
 
 namespace sim {
 

@@ -3,10 +3,10 @@
 
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/StreamDriverContexts.h"
-#include "Simulator/DspProgram.h"
+#include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Dsp/DspProgram.h"
 #include "Simulator/EddycardDriver/EddyCurrentDevice.h"
-#include "Simulator/LocalBoard.h"
-#include "Simulator/Mainboard.h"
+#include "Simulator/Mainboard/Mainboard.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 

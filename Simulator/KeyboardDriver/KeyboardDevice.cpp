@@ -5,12 +5,12 @@
 
 #include "Platform/Devices/Interrupts.h"
 #include "Platform/Devices/KeyboardIoControl.h"
+#include "Platform/Devices/KeypadLayout.h"
 #include "Platform/Devices/PortIo.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/WinError.h"
-#include "Simulator/KeypadLayout.h"
 
 namespace sim {
 namespace {

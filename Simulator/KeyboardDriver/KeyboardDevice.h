@@ -1,5 +1,5 @@
 // The keyboard microcontroller's driver device: passes the I/O controls of
-// Platform/Devices/KeyboardIoControl.h to the controller (Simulator/KeyboardController.h), keeps
+// Platform/Devices/KeyboardIoControl.h to the controller (Simulator/Mainboard/KeyboardController.h), keeps
 // the windows registered for notifications, and on the controller's interrupt turns key events
 // into keypad key messages and notifications into window messages.
 //
@@ -13,7 +13,7 @@
 
 #include "Platform/Devices/DeviceCaller.h"
 #include "Platform/Kernel/WinTypes.h"
-#include "Simulator/KeyboardController.h"
+#include "Simulator/Mainboard/KeyboardController.h"
 
 namespace sim {
 

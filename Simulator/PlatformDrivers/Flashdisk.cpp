@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "Platform/Devices/CallerBuffers.h"
-#include "Platform/Devices/StreamDriverContexts.h"
 #include "Platform/Devices/FlashDiskIoControl.h"
+#include "Platform/Devices/StreamDriverContexts.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/WinError.h"
-#include "Simulator/FlashDiskState.h"
-#include "Simulator/PersistentFile.h"
+#include "Simulator/Bus/PersistentFile.h"
+#include "Simulator/Mainboard/FlashDiskState.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "Simulator/BoardProfile.h"
-#include "Simulator/IdentificationImages.h"
+#include "Simulator/Bus/BoardProfile.h"
+#include "Simulator/Mainboard/IdentificationImages.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "Platform/Devices.h"
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Display/Display.h"
 #include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
-#include "Simulator/Control.h"
-#include "System/Videochip/tests/CompositeScene.h"
 #include "Simulator/DeviceHost/tests/HostedPrograms.h"
+#include "System/Videochip/tests/CompositeScene.h"
 
 namespace {
 

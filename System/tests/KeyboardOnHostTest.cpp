@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "Platform/Devices.h"
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
 #include "Platform/Window/InputInjection.h"
 #include "Platform/Window/WindowManager.h"
-#include "Simulator/Control.h"
-#include "Simulator/tests/KeyRecorder.h"
+#include "Simulator/TestSupport/KeyRecorder.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CFrontalKeyboard.h"
 

@@ -11,7 +11,7 @@
 
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
-#include "Simulator/DspAcquisition.h"
+#include "Simulator/Dsp/DspAcquisition.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
 
 namespace {

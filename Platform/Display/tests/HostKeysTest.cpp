@@ -2,9 +2,9 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include "Platform/Devices/KeypadLayout.h"
 #include "Platform/Display/Display.h"
 #include "Platform/Window/VirtualKeys.h"
-#include "Simulator/KeypadLayout.h"
 
 namespace {
 

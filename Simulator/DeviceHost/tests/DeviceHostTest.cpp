@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "Platform/Devices.h"
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/HostProtocol.h"
+#include "Platform/Devices/HostSocket.h"
 #include "Platform/Devices/tests/TestDevices.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Win32.h"
-#include "Simulator/Control.h"
 #include "Simulator/DeviceHost/tests/HostTestModel.h"
-#include "Simulator/HostProtocol.h"
-#include "Simulator/HostSocket.h"
 
 extern char** environ;
 

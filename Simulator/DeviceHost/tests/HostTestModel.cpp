@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/LocalBoard.h"
 
 namespace {
 

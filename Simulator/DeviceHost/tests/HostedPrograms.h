@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Win32.h"
-#include "Simulator/Control.h"
 
 namespace host_test {
 

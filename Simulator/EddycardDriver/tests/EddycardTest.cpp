@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "Platform/Kernel/WinError.h"
-#include "Simulator/DspProgram.h"
-#include "Simulator/EddyCurrentModule.h"
+#include "Simulator/Dsp/DspProgram.h"
 #include "Simulator/EddycardDriver/EddyCurrentDevice.h"
-#include "Simulator/Mainboard.h"
-#include "Simulator/tests/DriverOnBoard.h"
+#include "Simulator/Mainboard/Mainboard.h"
+#include "Simulator/Modules/EddyCurrentModule.h"
+#include "Simulator/TestSupport/DriverOnBoard.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Window/InputInjection.h"
 #include "Platform/Window/WindowManager.h"
-#include "Simulator/tests/DriverOnBoard.h"
-#include "Simulator/tests/KeyRecorder.h"
+#include "Simulator/TestSupport/DriverOnBoard.h"
+#include "Simulator/TestSupport/KeyRecorder.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Window/InputInjection.h"
 #include "Platform/Window/WindowManager.h"
-#include "Simulator/Mainboard.h"
-#include "Simulator/tests/DriverOnBoard.h"
-#include "Simulator/tests/KeyRecorder.h"
+#include "Simulator/Mainboard/Mainboard.h"
+#include "Simulator/TestSupport/DriverOnBoard.h"
+#include "Simulator/TestSupport/KeyRecorder.h"
 
 namespace {
 

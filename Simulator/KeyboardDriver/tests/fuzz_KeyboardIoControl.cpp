@@ -8,8 +8,8 @@
 
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Simulator/Bus/LocalBoard.h"
 #include "Simulator/KeyboardDriver/KeyboardDevice.h"
-#include "Simulator/LocalBoard.h"
 
 namespace {
 

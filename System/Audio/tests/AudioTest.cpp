@@ -3,7 +3,7 @@
 #include <fstream>
 #include <filesystem>
 
-#include "Simulator/AudioCodec.h"
+#include "Simulator/Mainboard/AudioCodec.h"
 #include "System/Audio/CPlayerControl.h"
 #include "System/Audio/CRecordControl.h"
 #include "System/Boardservices/tests/PoweredBoard.h"

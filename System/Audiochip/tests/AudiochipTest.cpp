@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Simulator/AudioCodec.h"
+#include "Simulator/Mainboard/AudioCodec.h"
 #include "System/Audiochip/Audiochip.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 

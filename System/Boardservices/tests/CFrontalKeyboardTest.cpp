@@ -18,7 +18,7 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/WinError.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/LocalBoard.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CFrontalKeyboard.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Devices/PhysicalWindow.h"
-#include "Simulator/JtagPort.h"
+#include "Simulator/Mainboard/JtagPort.h"
 #include "System/Boardaccess/CSystemUtil.h"
 #include "System/Boardservices/CPLDDrv.h"
 #include "System/Boardservices/XsvfPlayer.h"

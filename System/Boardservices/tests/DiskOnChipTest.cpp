@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Devices/CallerBuffers.h"
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/FatUtilities.h"
+#include "Platform/Devices/HostProtocol.h"
+#include "Platform/Devices/HostSocket.h"
 #include "Platform/Devices/StorageManager.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
@@ -25,9 +28,6 @@
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Mfc/StringArray.h"
 #include "Platform/Registry/Registry.h"
-#include "Simulator/Control.h"
-#include "Simulator/HostProtocol.h"
-#include "Simulator/HostSocket.h"
 #include "System/Boardservices/CDiskOnChip.h"
 #include "System/Boardservices/CFatFileSystem.h"
 #include "System/Boardservices/tests/PoweredBoard.h"

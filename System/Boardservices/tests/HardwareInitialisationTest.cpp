@@ -7,14 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Registry/Registry.h"
-#include "Simulator/Control.h"
-#include "Simulator/PhasedArrayModule.h"
+#include "Simulator/Modules/PhasedArrayModule.h"
 #include "System/Boardaccess/CSystemUtil.h"
 #include "System/Boardservices/CHardwareInitialisation.h"
 #include "System/Boardservices/tests/PoweredBoard.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Platform/Kernel/Clock.h"
-#include "Simulator/AvrIsp.h"
-#include "Simulator/SpiMaster.h"
+#include "Simulator/Mainboard/AvrIsp.h"
+#include "Simulator/Mainboard/SpiMaster.h"
 #include "System/Boardservices/CSPI.h"
 #include "System/Boardservices/HexImage.h"
 #include "System/Boardservices/tests/PoweredBoard.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <thread>
 
-#include "Simulator/OneWireMaster.h"
-#include "Simulator/PhasedArrayModule.h"
+#include "Simulator/Modules/OneWireMaster.h"
+#include "Simulator/Modules/PhasedArrayModule.h"
 #include "System/Boardservices/OneWire.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 

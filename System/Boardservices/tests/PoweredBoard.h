@@ -14,8 +14,8 @@
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/LocalBoard.h"
-#include "Simulator/Mainboard.h"
+#include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Mainboard/Mainboard.h"
 
 namespace testing_board {
 

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Simulator/ConfigurationFrame.h"
-#include "Simulator/DspProgramImage.h"
+#include "Simulator/Bus/ConfigurationFrame.h"
+#include "Simulator/Dsp/DspProgramImage.h"
 #include "System/Boardservices/FirmwareImage.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
-#include "Simulator/DspProgram.h"
+#include "Simulator/Dsp/DspProgram.h"
 #include "Simulator/EddycardDriver/EddyCurrentDevice.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Dspmailbox/DspEctCommands.h"

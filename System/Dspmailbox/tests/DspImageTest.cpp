@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Simulator/DspProgramImage.h"
+#include "Simulator/Dsp/DspProgramImage.h"
 #include "System/Dspmailbox/DspImage.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "Platform/Kernel/DebugOutput.h"
 #include "Platform/Kernel/Text.h"
-#include "Simulator/DspProgramImage.h"
+#include "Simulator/Dsp/DspProgramImage.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 #include "System/Dspmailbox/Dspmailbox.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Platform/Kernel/Clock.h"
-#include "Simulator/DspProgram.h"
+#include "Simulator/Dsp/DspProgram.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"

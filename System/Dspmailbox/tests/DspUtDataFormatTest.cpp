@@ -9,7 +9,7 @@
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
-#include "Simulator/DspProgram.h"
+#include "Simulator/Dsp/DspProgram.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Dspmailbox/DspUtCommands.h"

@@ -11,7 +11,7 @@
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"
-#include "Simulator/DspProgram.h"
+#include "Simulator/Dsp/DspProgram.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Dspmailbox/DspUtCommands.h"

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/Control.h"
-#include "Simulator/DspProgramImage.h"
+#include "Simulator/Dsp/DspProgramImage.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 

@@ -4,8 +4,8 @@
 
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/Clock.h"
-#include "Simulator/DspBridge.h"
-#include "Simulator/DspProgram.h"
+#include "Simulator/Dsp/DspBridge.h"
+#include "Simulator/Dsp/DspProgram.h"
 #include "System/Dspmailbox/DSPDrv.h"
 #include "System/Dspmailbox/DspImage.h"
 #include "System/Dspmailbox/Dspmailbox.h"

@@ -6,7 +6,7 @@
 
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Platform/Kernel/WinError.h"
-#include "Simulator/PhasedArrayModule.h"
+#include "Simulator/Modules/PhasedArrayModule.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 #include "System/Memport/Memport.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "Simulator/VideoHardware.h"
+#include "Simulator/Mainboard/VideoHardware.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 #include "System/Videochip/Videochip.h"
 

@@ -12,7 +12,7 @@
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Registry/Registry.h"
-#include "Simulator/PhasedArrayModule.h"
+#include "Simulator/Modules/PhasedArrayModule.h"
 #include "System/Boardaccess/CSystemUtil.h"
 #include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardservices/CFirmwareInfo.h"

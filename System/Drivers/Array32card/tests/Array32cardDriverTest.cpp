@@ -12,7 +12,7 @@
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Registry/Registry.h"
-#include "Simulator/VoltageControl.h"
+#include "Simulator/Mainboard/VoltageControl.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Drivers/Array32card/tests/Array32cardTestSupport.h"
 #include "System/Drivers/Moduledriver/AcqIoControls.h"

@@ -5,7 +5,7 @@
 
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/KernelObject.h"
-#include "Simulator/VoltageControl.h"
+#include "Simulator/Mainboard/VoltageControl.h"
 #include "System/Drivers/Array32card/tests/Array32cardTestSupport.h"
 #include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/ModuleDriver.h"

@@ -12,8 +12,8 @@
 
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/Array32Module.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Modules/Array32Module.h"
 #include "System/Drivers/Array32card/CPA32DriverContext.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
 

@@ -8,9 +8,9 @@
 #include <numbers>
 #include <vector>
 
-#include "Simulator/AcousticScene.h"
-#include "Simulator/DspCycleSetup.h"
-#include "Simulator/DspCycleSynthesizer.h"
+#include "Simulator/Dsp/DspCycleSetup.h"
+#include "Simulator/Dsp/DspCycleSynthesizer.h"
+#include "Simulator/Scene/AcousticScene.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
 #include "System/Drivers/Moduledriver/AcqIoControls.h"
 

@@ -13,9 +13,9 @@
 
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/LocalBoard.h"
-#include "Simulator/Mainboard.h"
-#include "Simulator/PhasedArrayModule.h"
+#include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Mainboard/Mainboard.h"
+#include "Simulator/Modules/PhasedArrayModule.h"
 #include "System/Drivers/Arraycard/CPABoard.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
 #include "System/Drivers/Moduledriver/GeneralIoPort.h"

@@ -12,7 +12,7 @@
 
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/LocalBoard.h"
 #include "System/Drivers/Moduledriver/AcqRequest.h"
 #include "System/Drivers/Moduledriver/CAcqBoard.h"
 #include "System/Drivers/Moduledriver/tests/SubUnitRequest.h"

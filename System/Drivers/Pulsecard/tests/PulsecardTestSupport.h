@@ -12,8 +12,8 @@
 
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/ConventionalUtModule.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Modules/ConventionalUtModule.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
 #include "System/Drivers/Moduledriver/AcqRequest.h"
 #include "System/Drivers/Moduledriver/tests/SubUnitRequest.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Simulator/DspProgram.h"
+#include "Simulator/Dsp/DspProgram.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Interface/Setuplinks/tests/EctLinkFixture.h"
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Simulator/DspProgram.h"
-#include "Simulator/EddyCurrentModule.h"
+#include "Simulator/Dsp/DspProgram.h"
+#include "Simulator/Modules/EddyCurrentModule.h"
 #include "System/Interface/Setuplinks/EctLinkSupport.h"
 #include "System/Interface/Setuplinks/tests/EctLinkFixture.h"
 

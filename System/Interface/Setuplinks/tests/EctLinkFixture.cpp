@@ -7,9 +7,9 @@
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/WinError.h"
-#include "Simulator/DspProgram.h"
-#include "System/Dspmailbox/Dspmailbox.h"
+#include "Simulator/Dsp/DspProgram.h"
 #include "System/Drivers/Moduledriver/RecordBytes.h"
+#include "System/Dspmailbox/Dspmailbox.h"
 
 namespace setuplinks_test {
 

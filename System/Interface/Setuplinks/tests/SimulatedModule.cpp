@@ -10,7 +10,7 @@
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/LocalBoard.h"
+#include "Simulator/Bus/LocalBoard.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Drivers/Moduledriver/AcqIoControls.h"
 

@@ -1,0 +1,236 @@
+#include "Platform/Devices/HostSocket.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "Platform/Kernel/SystemRoot.h"
+
+namespace sim::host {
+namespace {
+
+// A socket address for `path`; a path too long for sun_path is reached through a descriptor of
+// its folder, which `folder` keeps open until the call is done.
+bool Address(const std::string& path, sockaddr_un& address, int& folder) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  folder = -1;
+  std::string target = path;
+  if (target.size() >= sizeof address.sun_path) {
+    size_t cut = path.rfind('/');
+    if (cut == std::string::npos) return false;
+    folder = ::open(path.substr(0, cut).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    target = "/proc/self/fd/" + std::to_string(folder) + path.substr(cut);
+    if (target.size() >= sizeof address.sun_path) {
+      ::close(folder);
+      folder = -1;
+      errno = ENAMETOOLONG;
+      return false;
+    }
+  }
+  std::memcpy(address.sun_path, target.c_str(), target.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+std::string HostFolder() {
+  std::string state = platform::PlatformStateDir();
+  if (state.empty()) return {};
+  std::string folder = state + "/host";
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  // Whoever made it, only the root's owner reaches the socket.
+  ::chmod(folder.c_str(), 0700);
+  return folder;
+}
+
+std::string SocketPath() {
+  std::string folder = HostFolder();
+  return folder.empty() ? folder : folder + "/socket";
+}
+
+std::string LockPath() {
+  std::string folder = HostFolder();
+  return folder.empty() ? folder : folder + "/lock";
+}
+
+int Connect(const std::string& path) {
+  sockaddr_un address;
+  int folder;
+  if (path.empty() || !Address(path, address, folder)) {
+    if (path.empty()) errno = ENOENT;
+    return -1;
+  }
+  int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    int error = errno;
+    ::close(s);
+    s = -1;
+    errno = error;
+  }
+  if (folder >= 0) ::close(folder);
+  if (s >= 0) SetTimeouts(s, kCallTimeoutMs);
+  return s;
+}
+
+void SetTimeouts(int socket, int timeoutMs) {
+  timeval bound{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+  ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+}
+
+int Listen(const std::string& path) {
+  sockaddr_un address;
+  int folder;
+  if (!Address(path, address, folder)) return -1;
+  int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  mode_t previous = ::umask(0177);
+  bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::chmod(path.c_str(), 0600) == 0 && ::listen(s, 64) == 0;
+  ::umask(previous);
+  int error = errno;
+  if (folder >= 0) ::close(folder);
+  if (!ok) {
+    if (s >= 0) ::close(s);
+    errno = error;
+    return -1;
+  }
+  return s;
+}
+
+bool SendAll(int socket, const void* data, size_t size, int fd) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    iovec io{const_cast<uint8_t*>(bytes), size};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    if (fd >= 0) {
+      message.msg_control = control;
+      message.msg_controllen = sizeof control;
+      cmsghdr* header = CMSG_FIRSTHDR(&message);
+      header->cmsg_level = SOL_SOCKET;
+      header->cmsg_type = SCM_RIGHTS;
+      header->cmsg_len = CMSG_LEN(sizeof(int));
+      std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+    }
+    ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    if (sent > 0) {
+      bytes += sent;
+      size -= static_cast<size_t>(sent);
+      fd = -1;
+      continue;
+    }
+    if (sent < 0 && errno == EINTR) continue;
+    return false;  // an error, or the bound passed (EAGAIN)
+  }
+  return true;
+}
+
+bool ReceiveAll(int socket, void* data, size_t size, int* fd) {
+  auto* bytes = static_cast<uint8_t*>(data);
+  while (size > 0) {
+    iovec io{bytes, size};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    if (got > 0) {
+      for (cmsghdr* h = CMSG_FIRSTHDR(&message); h; h = CMSG_NXTHDR(&message, h)) {
+        if (h->cmsg_level != SOL_SOCKET || h->cmsg_type != SCM_RIGHTS) continue;
+        size_t count = (h->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+          int passed;
+          std::memcpy(&passed, CMSG_DATA(h) + i * sizeof(int), sizeof passed);
+          if (fd && *fd < 0) {
+            *fd = passed;
+          } else {
+            ::close(passed);
+          }
+        }
+      }
+      bytes += got;
+      size -= static_cast<size_t>(got);
+      continue;
+    }
+    if (got == 0) {
+      errno = ECONNRESET;
+      return false;
+    }
+    if (errno == EINTR) continue;
+    return false;  // an error, or the bound passed (EAGAIN)
+  }
+  return true;
+}
+
+bool StartHost(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {
+  std::string socket = SocketPath();
+  if (socket.empty()) {
+    if (error) *error = "no system root is set";
+    return false;
+  }
+  if (int fd = Connect(socket); fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  // The host writes into a log of its folder, never into the starter's output (a test runner
+  // would wait for that to close).
+  std::string logPath = HostFolder() + "/log";
+  int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  pid_t child = ::fork();
+  if (child < 0) {
+    if (error) *error = std::string("cannot start the device host: ") + std::strerror(errno);
+    if (log >= 0) ::close(log);
+    if (null >= 0) ::close(null);
+    return false;
+  }
+  if (child == 0) {
+    ::setsid();
+    if (null >= 0) ::dup2(null, 0);
+    if (log >= 0) {
+      ::dup2(log, 1);
+      ::dup2(log, 2);
+    }
+    if (::fork() == 0) {
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::_exit(0);
+  }
+  if (log >= 0) ::close(log);
+  if (null >= 0) ::close(null);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (int fd = Connect(socket); fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (error) *error = "the device host " + program + " did not start";
+  return false;
+}
+
+}  // namespace sim::host

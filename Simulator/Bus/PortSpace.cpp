@@ -1,0 +1,57 @@
+#include "Simulator/Bus/PortSpace.h"
+
+namespace sim {
+
+bool PortSpace::Map(uint32_t base, uint32_t count, RegisterHandlers handlers) {
+  if (count == 0 || base >= kPortCount || count > kPortCount - base) return false;
+  uint32_t end = base + count;
+  std::lock_guard guard(m_bus);
+  auto next = m_ranges.lower_bound(base);
+  if (next != m_ranges.end() && next->first < end) return false;
+  if (next != m_ranges.begin() && std::prev(next)->second.end > base) return false;
+  m_ranges.emplace(base, Range{end, std::make_shared<const RegisterHandlers>(std::move(handlers))});
+  return true;
+}
+
+bool PortSpace::Unmap(uint32_t base) {
+  std::lock_guard guard(m_bus);
+  return m_ranges.erase(base) != 0;
+}
+
+void PortSpace::Clear() {
+  std::lock_guard guard(m_bus);
+  m_ranges.clear();
+}
+
+const PortSpace::Range* PortSpace::Find(uint32_t port, unsigned width, uint32_t& base) const {
+  if (port >= kPortCount) return nullptr;
+  auto it = m_ranges.upper_bound(port);
+  if (it == m_ranges.begin()) return nullptr;
+  --it;
+  if (uint64_t{port} + width > it->second.end) return nullptr;
+  base = it->first;
+  return &it->second;
+}
+
+uint32_t PortSpace::Read(uint32_t port, unsigned width) {
+  if (!IsValidWidth(width)) return AllOnes(4);
+  std::lock_guard guard(m_bus);
+  uint32_t base;
+  const Range* range = Find(port, width, base);
+  if (!range) return AllOnes(width);
+  std::shared_ptr<const RegisterHandlers> handlers = range->handlers;
+  if (!handlers->read) return AllOnes(width);
+  return handlers->read(port - base, width) & AllOnes(width);
+}
+
+void PortSpace::Write(uint32_t port, unsigned width, uint32_t value) {
+  if (!IsValidWidth(width)) return;
+  std::lock_guard guard(m_bus);
+  uint32_t base;
+  const Range* range = Find(port, width, base);
+  if (!range) return;
+  std::shared_ptr<const RegisterHandlers> handlers = range->handlers;
+  if (handlers->write) handlers->write(port - base, width, value & AllOnes(width));
+}
+
+}  // namespace sim

@@ -1,0 +1,135 @@
+// The acquisition half of the DSP's ultrasound program: while started, one cycle per pace tick of
+// the general I/O board (simulated time), written into the host's common buffer as the storage
+// declaration laid it out, halves A then B in turn.
+//
+// A half is posted by writing its 16-bit cycle count into its slot after its data, then raising
+// interrupt line 10, once per half. A half is posted when it is full, or with fewer cycles when
+// its oldest cycle has waited kLatencyMilliseconds. The program never writes into a half whose
+// count the host has not cleared: cycles that find no free half are lost and the overrun flag
+// is set (command 0xB clears it); a backlog longer than two halves is dropped the same way, so
+// the bus is never held for long. Start and quick start begin again with half A. Settings the
+// driver changes while the cycles run (gain, gates, focal laws) are followed; a change of a
+// cycle's size waits for the next start, which lays the buffers out again.
+//
+// Playback (command 0x8): the program takes the one cycle the host left at the given addresses
+// (count slot 1) and keeps it for drawing; the slot is cleared.
+//
+// Controls: "dsp.acquisition" (read: running, cycles, halves, lost, overrun, alarm outputs, last
+// error).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <mutex>
+#include <vector>
+
+#include "Platform/Devices/Board.h"
+#include "Simulator/Dsp/DspCycleSynthesizer.h"
+#include "Simulator/Dsp/TickWorker.h"
+
+namespace sim {
+
+class LocalBoard;
+class AcquisitionIo;
+class PhasedArrayModule;
+class ConventionalUtModule;
+class Array32Module;
+struct DspUtState;
+
+struct DspAcquisitionCounters {
+  uint64_t cycles = 0;       // cycles posted to the host
+  uint64_t halves = 0;       // halves posted (one interrupt each)
+  uint64_t lost = 0;         // cycles that found no free half
+  bool overrun = false;
+  uint64_t playbacks = 0;
+};
+
+struct DspPlayedCycle {
+  std::vector<uint8_t> ascan, cscan, position;
+};
+
+class DspAcquisition {
+ public:
+  static constexpr unsigned kInterruptLine = 10;
+  static constexpr uint64_t kLatencyMilliseconds = 50;
+
+  explicit DspAcquisition(LocalBoard& board);
+  ~DspAcquisition();
+  DspAcquisition(const DspAcquisition&) = delete;
+  DspAcquisition& operator=(const DspAcquisition&) = delete;
+
+  // The program's commands; called with the bus held. Start reads the module's registers, the
+  // storage declaration and the alarms; false (and nothing acquired) when they cannot be used.
+  bool Start(const DspUtState& state);
+  void Stop();
+  void ResetOverrun();
+  // Alarm outputs: a cycle that raises one latches it on until a reset names it; a trigger sets
+  // it by hand. The hardware definitions (0x402) say which LEDs and TTL outputs each drives.
+  void SetAlarmHardware(const std::map<uint32_t, std::vector<uint32_t>>& outputs);
+  void ResetAlarmOutput(uint32_t output);
+  void TriggerAlarmOutput(uint32_t output);
+  uint16_t AlarmOutputs() const;
+  void Playback(const std::vector<uint32_t>& payload);
+  // The program was reloaded or reset: nothing runs any more.
+  void Halt();
+
+  bool Running() const { return m_running; }
+  // Produces what the pace has asked for up to now (the worker does it every millisecond).
+  void CatchUp();
+  bool Running();
+
+  // For tests and the controls (taken under the bus).
+  DspAcquisitionCounters Counters() const;
+  std::string LastError() const;
+  DspPlayedCycle LastPlayed() const;
+  // The scene; null restores the built-in back wall. The source outlives its installation.
+  void SetEchoSource(EchoSource* source);
+
+ private:
+  struct Half {
+    RamView ascan, cscan, position;
+    uint16_t* count = nullptr;
+  };
+  bool MapHalves(const DspStorage& storage);
+  void Post(std::vector<unsigned>& interrupts);
+  void WritePosition(uint8_t* out);
+  void RegisterControls();
+  void DriveAlarms();
+  std::vector<DspContextSetup> ReadContexts() const;
+  void FollowSettings();
+
+  LocalBoard& m_board;
+  AcquisitionIo* m_mainboard = nullptr;
+  // The module the cycles are read from: the 16/128 phased-array one, the conventional one or
+  // the 32-channel one.
+  PhasedArrayModule* m_module = nullptr;
+  ConventionalUtModule* m_utModule = nullptr;
+  Array32Module* m_array32 = nullptr;
+  uint64_t m_settings = 0;  // the module's settings generation the contexts were read at
+  BackWallEchoSource m_backWall;
+  DspCycleSynthesizer m_synth{m_backWall};
+  bool m_running = false;
+  DspStorage m_storage;
+  uint32_t m_positionBytes = 0;
+  Half m_halves[2];
+  unsigned m_half = 0;        // the half being filled
+  uint32_t m_filled = 0;      // cycles in it
+  uint64_t m_firstCycleAt = 0;
+  uint64_t m_paces = 0;       // pace count already served
+  uint64_t m_topTurns = 0;
+  DspAcquisitionCounters m_counters;
+  std::string m_error;
+  DspPlayedCycle m_played;
+  uint16_t m_alarmOutputs = 0;
+  uint32_t m_alarmLeds[16] = {}, m_alarmTtl[16] = {};
+
+  TickWorker m_worker{[this] { return Running(); }, [this] { CatchUp(); }};
+  // Held through a whole catch-up, the interrupts it raises included: whoever catches up after
+  // the worker sees what the worker's catch-up raised.
+  std::mutex m_catchingUp;
+};
+
+}  // namespace sim

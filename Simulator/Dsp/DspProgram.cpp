@@ -1,0 +1,426 @@
+#include "Simulator/Dsp/DspProgram.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Dsp/DspAcquisition.h"
+#include "Simulator/Dsp/DspEcAcquisition.h"
+#include "Simulator/Modules/EddyCurrentModule.h"
+#include "Simulator/Scene/AcousticScene.h"
+
+namespace sim {
+namespace {
+
+constexpr uint32_t kReplyMarker = 0x80000000;
+constexpr uint32_t kHeaderBytes = 8;
+// What the program reports of itself (request 0x1008): points per A-scan, laws, view ports.
+constexpr uint32_t kAcqCaps[] = {8192, 256, 16};
+constexpr uint32_t kEnvelopeWords = (112 - kHeaderBytes) / 4;
+constexpr uint32_t kPxAlarmWords = 14;
+constexpr uint32_t kAlarmOutputs = 16;
+// Processing times of the eddy-current program in 20 ns ticks: 0.4 ms and 0.1 ms of them make
+// one cycle, a maximum rate of 2000 Hz.
+const std::vector<uint32_t> kEcTicks = {1000, 20000, 1000, 1000, 5000, 1000};
+
+uint32_t At(const std::vector<uint32_t>& words, size_t index) {
+  return index < words.size() ? words[index] : 0;
+}
+
+std::vector<uint32_t> WithCode(uint32_t code, const std::vector<uint32_t>& payload) {
+  std::vector<uint32_t> words = {code};
+  words.insert(words.end(), payload.begin(), payload.end());
+  return words;
+}
+
+}  // namespace
+
+DspProgram::DspProgram(LocalBoard& board, DspBridge& bridge)
+    : m_board(board),
+      m_bridge(bridge),
+      m_scene(std::make_unique<AcousticScene>()),
+      m_acquisition(std::make_unique<DspAcquisition>(board)),
+      m_ecModule(std::make_shared<EddyCurrentModule>()),
+      m_ecAcquisition(std::make_unique<DspEcAcquisition>(board, m_ecModule)) {
+  const std::string* silent = board.Profile().Find("dsp.silent_boots");
+  if (silent) m_silentBoots = static_cast<unsigned>(std::stoul(*silent));
+  m_acquisition->SetEchoSource(m_scene.get());
+  m_scene->RegisterControls(board.Controls(), [this] { m_acquisition->SetEchoSource(m_scene.get()); });
+  RegisterControls();
+  bridge.SetCore(this);
+}
+
+DspProgram::~DspProgram() { m_bridge.SetCore(nullptr); }
+
+std::optional<DspProgramIdentity> DspProgram::Running() const {
+  std::lock_guard bus(m_board.Bus());
+  return m_running;
+}
+
+unsigned DspProgram::Boots() const {
+  std::lock_guard bus(m_board.Bus());
+  return m_boots;
+}
+
+unsigned DspProgram::MessagesTaken() const {
+  std::lock_guard bus(m_board.Bus());
+  return m_taken;
+}
+
+DspUtState DspProgram::UtState() const {
+  std::lock_guard bus(m_board.Bus());
+  return m_ut;
+}
+
+DspEcState DspProgram::EcState() const {
+  std::lock_guard bus(m_board.Bus());
+  return m_ec;
+}
+
+void DspProgram::SetEcPlayBackCycles(uint32_t cycles) {
+  std::lock_guard bus(m_board.Bus());
+  m_ecPlayBackCycles = cycles;
+}
+
+void DspProgram::SetEcProcessingTicks(const std::vector<uint32_t>& ticks) {
+  std::lock_guard bus(m_board.Bus());
+  m_ecTicks = ticks;
+  m_ecTicks.resize(6, 0);
+}
+
+void DspProgram::SetSilentBoots(unsigned count) {
+  std::lock_guard bus(m_board.Bus());
+  m_silentBoots = m_boots + count;
+}
+
+void DspProgram::SetBScanPosition(int32_t millionths) {
+  std::lock_guard bus(m_board.Bus());
+  m_ut.bscanPosition = millionths;
+}
+
+void DspProgram::OnReset(bool held) {
+  m_running.reset();
+  m_acquisition->Halt();
+  m_ecAcquisition->Halt();
+  m_collecting = !held;
+  m_boot.Restart();
+}
+
+void DspProgram::OnBootWord(uint16_t word) {
+  if (!m_collecting) return;
+  DspBootStream::State state = m_boot.Add(word);
+  if (state == DspBootStream::State::Collecting) return;
+  m_collecting = false;
+  if (state == DspBootStream::State::Rejected) return;
+  ++m_boots;
+  if (m_boots <= m_silentBoots) return;
+  // A program starts with an empty mailbox and knows nothing of what an earlier one was told.
+  m_running = m_boot.Program();
+  m_acquisition->Halt();
+  m_ecAcquisition->Halt();
+  int32_t position = m_ut.bscanPosition;
+  m_ut = DspUtState();
+  m_ut.bscanPosition = position;
+  m_ec = DspEcState();
+  PutWord(kMailboxStatus, 0);
+}
+
+uint32_t DspProgram::Word(uint32_t offset) const {
+  uint32_t value;
+  std::memcpy(&value, m_bridge.DspRam()->Data() + offset, 4);
+  return value;
+}
+
+void DspProgram::PutWord(uint32_t offset, uint32_t value) {
+  std::memcpy(m_bridge.DspRam()->Data() + offset, &value, 4);
+}
+
+void DspProgram::OnHostAccessDone() {
+  if (!m_running) return;
+  uint32_t status = Word(kMailboxStatus);
+  if (status == 0 || (status & kReplyMarker)) return;
+  ++m_taken;
+  if (status < kHeaderBytes || status > kMailboxCapacity) {
+    PutWord(kMailboxStatus, 0);  // nothing it can read: dropped
+    return;
+  }
+  uint32_t code = Word(kMailboxBuffer + 4);
+  std::vector<uint32_t> payload((status - kHeaderBytes) / 4);
+  if (!payload.empty())
+    std::memcpy(payload.data(), m_bridge.DspRam()->Data() + kMailboxBuffer + kHeaderBytes, payload.size() * 4);
+  std::optional<std::vector<uint32_t>> reply = Answer(code, payload);
+  if (!reply) {
+    if (m_running->kind == DspProgramKind::Ultrasound) {
+      Take(code, payload);
+    } else {
+      TakeEc(code, payload);
+    }
+    PutWord(kMailboxStatus, 0);
+    return;
+  }
+  uint32_t length = kHeaderBytes + static_cast<uint32_t>(reply->size() * 4);
+  PutWord(kMailboxBuffer, length);
+  PutWord(kMailboxBuffer + 4, code);
+  if (!reply->empty())
+    std::memcpy(m_bridge.DspRam()->Data() + kMailboxBuffer + kHeaderBytes, reply->data(), reply->size() * 4);
+  PutWord(kMailboxStatus, kReplyMarker | length);
+}
+
+std::optional<std::vector<uint32_t>> DspProgram::Answer(uint32_t code, const std::vector<uint32_t>& payload) {
+  if (code == 0x1003) return std::vector<uint32_t>{m_running->version};
+  if (m_running->kind == DspProgramKind::EddyCurrent) {
+    if (code == 0x1004) return std::vector<uint32_t>{m_ecPlayBackCycles};
+    if (code == 0x1005) return m_ecTicks.empty() ? kEcTicks : m_ecTicks;
+    return std::nullopt;
+  }
+  if (m_running->kind != DspProgramKind::Ultrasound) return std::nullopt;
+  uint32_t viewport = At(payload, 0);
+  auto port = m_ut.viewPorts.find(viewport);
+  bool defined = port != m_ut.viewPorts.end();
+  switch (code) {
+    case 0x1001:
+      if (!defined) return std::vector<uint32_t>(4, 0);
+      return std::vector<uint32_t>{port->second.left, port->second.top, port->second.width, port->second.height};
+    case 0x1002: {
+      // The law's column of the S-scan, from its top to its bottom.
+      if (!defined || port->second.width == 0) return std::vector<uint32_t>(4, 0);
+      uint32_t x = port->second.left + At(payload, 1) % port->second.width;
+      return std::vector<uint32_t>{x, port->second.top, x, port->second.top + port->second.height - 1};
+    }
+    case 0x1004:
+      return std::vector<uint32_t>{defined ? 1u : 0u};
+    case 0x1005:
+      return std::vector<uint32_t>{static_cast<uint32_t>(m_ut.bscanPosition)};
+    case 0x1006:
+      return std::vector<uint32_t>(kEnvelopeWords, 0);
+    case 0x1007:
+      return std::vector<uint32_t>{m_ut.running ? 1u : 0u};
+    case 0x1008:
+      return std::vector<uint32_t>(std::begin(kAcqCaps), std::end(kAcqCaps));
+    case 0x1009:
+      return std::vector<uint32_t>{static_cast<uint32_t>(m_ut.viewPorts.size())};
+    case 0x100A: {
+      std::vector<uint32_t> record(kPxAlarmWords, 0);
+      auto alarm = m_ut.alarms.find(viewport);
+      if (alarm != m_ut.alarms.end() && alarm->second.size() == kPxAlarmWords) record = alarm->second;
+      return record;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
+  DspUtState& ut = m_ut;
+  uint32_t first = At(payload, 0);
+  uint32_t second = At(payload, 1);
+  switch (code) {
+    case 0x1: ut.init = payload; break;
+    case 0x2: ut.dataFormat = payload; break;
+    case 0x3: ut.contextFormats[{first, second}] = payload; break;
+    case 0x4:
+    case 0xC: ut.formations[{code, first}] = payload; break;
+    case 0x5:
+      ut.running = true;
+      m_acquisition->Start(ut);  // a storage it cannot use leaves it started but silent
+      break;
+    case 0x7: ut.playback = true; break;
+    case 0x8:
+      ut.other[code] = payload;
+      m_acquisition->Playback(payload);
+      break;
+    case 0x9:
+      ut.running = false;
+      ut.playback = false;
+      m_acquisition->Stop();
+      break;
+    case 0xB:
+      ut.other[code] = payload;
+      m_acquisition->ResetOverrun();
+      break;
+    case 0xF:
+      if (first == 0xFFFFFFFF) {
+        ut.formations.clear();
+      } else {
+        ut.formations.erase({0x4, first});
+        ut.formations.erase({0xC, first});
+      }
+      break;
+    case 0x11: ut.storage = payload; break;
+    case 0x101: ut.viewPorts[first] = {At(payload, 1), At(payload, 2), At(payload, 3), At(payload, 4), At(payload, 5)}; break;
+    case 0x102: ut.viewPorts.erase(first); break;
+    case 0x103: ut.palettes[first] = std::vector<uint32_t>(payload.begin() + (payload.empty() ? 0 : 1), payload.end()); break;
+    case 0x201:
+    case 0x202:
+    case 0x206: ut.scans[second] = WithCode(code, payload); break;
+    case 0x203: ut.scans.erase(first); break;
+    case 0x204: ut.laws[first] = {static_cast<int32_t>(At(payload, 1)), static_cast<int32_t>(At(payload, 2)), static_cast<int32_t>(At(payload, 4))}; break;
+    case 0x205: ++ut.defineCompletes; break;
+    case 0x207:
+    case 0x209: ut.references[second] = WithCode(code, payload); break;
+    case 0x208:
+    case 0x20A:
+    case 0x20B:
+    case 0x20C:
+    case 0x20D: ut.zooms[{code, second}] = payload; break;
+    case 0x302: ut.vipHeight = first; break;
+    case 0x401: ut.alarms[first] = payload; break;
+    case 0x402:
+      ut.alarmOutputs[first] = payload;
+      m_acquisition->SetAlarmHardware(ut.alarmOutputs);
+      break;
+    case 0x403: ut.alarmBindings[{first, second}] = payload; break;
+    case 0x404:
+      for (uint32_t output = 0; output < kAlarmOutputs; ++output) {
+        if (At(payload, output) != 1) continue;
+        ut.alarmResets.push_back(output);
+        m_acquisition->ResetAlarmOutput(output);
+      }
+      break;
+    case 0x405:
+      ut.alarmTriggers.push_back(first);
+      m_acquisition->TriggerAlarmOutput(first);
+      break;
+    case 0x501: ut.encoders = payload; break;
+    case 0x601: ut.analogOutputs[first] = payload; break;
+    case 0x602: ut.analogSpan = payload; break;
+    default: ut.other[code] = payload; break;
+  }
+}
+
+namespace {
+
+// A definition kept by its key as the message's action says: 0 to 2 define, 3 removes one,
+// 4 removes every one that `all` selects.
+template <typename Map, typename Key, typename All>
+void Keep(Map& map, const Key& key, const std::vector<uint32_t>& payload, All all) {
+  switch (At(payload, 0)) {
+    case 0:
+    case 1:
+    case 2: map[key] = payload; break;
+    case 3: map.erase(key); break;
+    case 4: std::erase_if(map, all); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void DspProgram::TakeEc(uint32_t code, const std::vector<uint32_t>& payload) {
+  DspEcState& ec = m_ec;
+  uint32_t first = At(payload, 1);
+  uint32_t second = At(payload, 2);
+  auto every = [](const auto&) { return true; };
+  switch (code) {
+    case 0x3:
+      ec.running = ec.playback = ec.simulation = false;
+      m_ecAcquisition->Stop();
+      m_ecAcquisition->SetFreeRunning(false);
+      break;
+    case 0x5:
+    case 0xF:
+      ec.running = true;
+      ec.playback = code == 0xF;
+      // The layout is what was defined before the start; a storage it cannot use leaves it
+      // started but silent.
+      ec.last[code] = payload;
+      m_ecAcquisition->Start(ec, ec.playback, m_ecPlayBackCycles);
+      break;
+    case 0x9:
+      Keep(ec.rotations, DspEcState::Key{second, first}, payload,
+           [second](const auto& item) { return item.first.first == second; });
+      break;
+    case 0xA: ++ec.applies; break;
+    case 0xB:
+      ++ec.overrunResets;
+      m_ecAcquisition->ResetOverrun();
+      break;
+    case 0xC:
+      // The remove-all form names the source kind whose filters go.
+      Keep(ec.filters, first, payload, [second](const auto& item) { return At(item.second, 2) == second; });
+      break;
+    case 0xE:
+      if (At(payload, 0) == 1) {
+        ec.overrides[first] = static_cast<int32_t>(second);
+      } else {
+        ec.overrides.erase(first);
+      }
+      break;
+    case 0x11: Keep(ec.mixes, first, payload, every); break;
+    case 0x12: Keep(ec.offsets, first, payload, every); break;
+    case 0x13: Keep(ec.alarms, first, payload, every); break;
+    case 0x16:
+      // Cycles of the scene alone, at its rate, whatever the module's pace.
+      ec.simulation = true;
+      m_ecAcquisition->SetFreeRunning(true);
+      m_ecAcquisition->Start(ec, false, m_ecPlayBackCycles);
+      break;
+    case 0x17: Keep(ec.blocks, second, payload, [second](const auto& item) { return item.first == second; }); break;
+    case 0x18: ++ec.saturationResets; break;
+    case 0x19: Keep(ec.areas, DspEcState::Key{second, first}, payload, every); break;
+    default: break;
+  }
+  ec.last[code] = payload;
+  if (ec.log.size() == DspEcState::kLogLimit) ec.log.erase(ec.log.begin());
+  ec.log.emplace_back(code, payload);
+  m_ecAcquisition->Follow(ec);
+}
+
+void DspProgram::RegisterControls() {
+  BoardControls& controls = m_board.Controls();
+  controls.Register(
+      "dsp.program", "the DSP's running program: none, or its kind (ut, ec) and version",
+      [](std::string_view, std::string* error) {
+        if (error) *error = "dsp.program is read-only";
+        return false;
+      },
+      [this] {
+        if (!m_running) return std::string("none");
+        char version[16];
+        std::snprintf(version, sizeof version, "%08X", m_running->version);
+        return std::string(m_running->kind == DspProgramKind::Ultrasound ? "ut " : "ec ") + version;
+      });
+  controls.Register(
+      "dsp.silent_boots", "programs that boot from now on without answering (a count)",
+      [this](std::string_view value, std::string* error) {
+        unsigned count = 0;
+        auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), count);
+        if (status != std::errc() || end != value.data() + value.size()) {
+          if (error) *error = "dsp.silent_boots takes a count";
+          return false;
+        }
+        m_silentBoots = m_boots + count;
+        return true;
+      },
+      [this] { return std::to_string(m_silentBoots > m_boots ? m_silentBoots - m_boots : 0); });
+  controls.Register(
+      "dsp.running", "whether the DSP program acquires (0 or 1)",
+      [](std::string_view, std::string* error) {
+        if (error) *error = "dsp.running is read-only";
+        return false;
+      },
+      [this] { return std::string(m_ut.running || m_ec.running ? "1" : "0"); });
+  controls.Register(
+      "dsp.state", "what the DSP program was told: counts of its view ports, scans, palettes, laws and more",
+      [](std::string_view, std::string* error) {
+        if (error) *error = "dsp.state is read-only";
+        return false;
+      },
+      [this] {
+        const DspUtState& ut = m_ut;
+        auto count = [](const char* name, size_t n) { return std::string(name) + "=" + std::to_string(n) + " "; };
+        std::string text = count("viewports", ut.viewPorts.size()) + count("scans", ut.scans.size()) +
+                           count("palettes", ut.palettes.size()) + count("zooms", ut.zooms.size()) +
+                           count("laws", ut.laws.size()) + count("formations", ut.formations.size()) +
+                           count("contexts", ut.contextFormats.size()) + count("alarms", ut.alarms.size()) +
+                           count("alarm_outputs", ut.alarmOutputs.size()) +
+                           count("analog_outputs", ut.analogOutputs.size());
+        text += "storage=" + std::string(ut.storage.empty() ? "0" : "1") + " encoders=" + (ut.encoders.empty() ? "0" : "1");
+        return text;
+      });
+}
+
+}  // namespace sim

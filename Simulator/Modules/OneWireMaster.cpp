@@ -1,0 +1,174 @@
+#include "Simulator/Modules/OneWireMaster.h"
+
+#include "Simulator/Bus/HexText.h"
+#include "Simulator/Bus/LocalBoard.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kSend = 1u << 16;
+constexpr uint32_t kReceive = 1u << 17;
+constexpr uint32_t kReset = 1u << 18;
+
+constexpr uint8_t kReadRom = 0x33;
+constexpr uint8_t kSkipRom = 0xCC;
+constexpr uint8_t kReadMemory = 0xF0;
+
+// A probe memory of our own family code and serial, until a control changes it.
+constexpr std::array<uint8_t, 7> kDefaultRom = {0x2D, 0x51, 0x7E, 0x09, 0x30, 0x00, 0x00};
+
+}  // namespace
+
+OneWireMaster::OneWireMaster(LocalBoard& board) {
+  SetRom(kDefaultRom);
+  m_plugged = board.Profile().Get("onewire.probe") == "plugged";
+  RegisterControls(board);
+}
+
+uint8_t OneWireMaster::Crc8(const uint8_t* data, size_t length) {
+  uint8_t crc = 0;
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t byte = data[i];
+    for (int bit = 0; bit < 8; ++bit) {
+      bool mix = (crc ^ byte) & 1;
+      crc >>= 1;
+      if (mix) crc ^= 0x8C;
+      byte >>= 1;
+    }
+  }
+  return crc;
+}
+
+void OneWireMaster::SetRom(const std::array<uint8_t, 7>& familyAndSerial) {
+  std::copy(familyAndSerial.begin(), familyAndSerial.end(), m_rom.begin());
+  m_rom[7] = Crc8(m_rom.data(), 7);
+}
+
+void OneWireMaster::Fill(uint32_t address, const std::vector<uint8_t>& bytes) {
+  for (size_t i = 0; i < bytes.size() && address + i < kMemorySize; ++i) m_memory[address + i] = bytes[i];
+}
+
+void OneWireMaster::Write(uint32_t value) {
+  // Done and presence are the master's own; the start bits never stay set.
+  uint32_t status = m_register & (kDone | kPresence);
+  m_register = (value & ~(kDone | kPresence | kSend | kReceive | kReset)) | status;
+  if (!(value & (kSend | kReceive | kReset))) return;
+  m_register &= ~kDone;
+  if (m_hang) return;
+  if (value & kReset) {
+    m_register = Reset() ? m_register | kPresence : m_register & ~kPresence;
+  } else if (value & kSend) {
+    Send(static_cast<uint8_t>(value & 0xFF));
+  } else {
+    m_register = (m_register & ~0xFF00u) | (static_cast<uint32_t>(Receive()) << 8);
+  }
+  m_register |= kDone;
+}
+
+bool OneWireMaster::Reset() {
+  m_state = m_plugged ? State::RomCommand : State::Idle;
+  return m_plugged;
+}
+
+void OneWireMaster::Send(uint8_t byte) {
+  if (!m_plugged) return;
+  switch (m_state) {
+    case State::RomCommand:
+      if (byte == kReadRom) {
+        m_state = State::ReadRom;
+        m_romIndex = 0;
+      } else {
+        m_state = byte == kSkipRom ? State::Function : State::Idle;
+      }
+      break;
+    case State::ReadRom:
+    case State::Function:
+      m_state = byte == kReadMemory ? State::AddressLow : State::Idle;
+      break;
+    case State::AddressLow:
+      m_address = byte;
+      m_state = State::AddressHigh;
+      break;
+    case State::AddressHigh:
+      m_address = static_cast<uint16_t>(m_address | byte << 8);
+      m_state = State::ReadMemory;
+      break;
+    default:
+      m_state = State::Idle;
+  }
+}
+
+uint8_t OneWireMaster::Receive() {
+  if (!m_plugged) return 0xFF;
+  if (m_state == State::ReadRom && m_romIndex < m_rom.size()) {
+    uint8_t byte = m_rom[m_romIndex++];
+    // After its id the device waits for a function command.
+    if (m_romIndex == m_rom.size()) m_state = State::Function;
+    return byte;
+  }
+  if (m_state == State::ReadMemory) {
+    uint8_t byte = m_address < kMemorySize ? m_memory[m_address] : 0xFF;
+    ++m_address;
+    return byte;
+  }
+  return 0xFF;
+}
+
+void OneWireMaster::RegisterControls(LocalBoard& board) {
+  BoardControls& controls = board.Controls();
+  auto flag = [](std::string_view value, std::string* error, const char* name, bool& out) {
+    if (value != "0" && value != "1") {
+      if (error) *error = std::string(name) + " takes 0 or 1";
+      return false;
+    }
+    out = value == "1";
+    return true;
+  };
+  controls.Register(
+      "onewire.probe", "probe identification memory on the 1-Wire bus (1 plugged, 0 unplugged)",
+      [this, flag](std::string_view value, std::string* error) {
+        bool plugged = false;
+        if (!flag(value, error, "onewire.probe", plugged)) return false;
+        Plug(plugged);
+        return true;
+      },
+      [this] { return std::string(m_plugged ? "1" : "0"); });
+  controls.Register(
+      "onewire.rom", "ROM id of the probe memory: family code and serial, 14 hex digits",
+      [this](std::string_view value, std::string* error) {
+        std::vector<uint8_t> bytes;
+        if (!ParseHexBytes(value, bytes) || bytes.size() != 7) {
+          if (error) *error = "onewire.rom takes 14 hex digits";
+          return false;
+        }
+        std::array<uint8_t, 7> rom{};
+        std::copy(bytes.begin(), bytes.end(), rom.begin());
+        SetRom(rom);
+        return true;
+      },
+      [this] { return HexBytes(m_rom.data(), m_rom.size()); });
+  controls.Register(
+      "onewire.memory", "contents of the probe memory from address 0, in hex bytes",
+      [this](std::string_view value, std::string* error) {
+        std::vector<uint8_t> bytes;
+        if (!ParseHexBytes(value, bytes) || bytes.size() > kMemorySize) {
+          if (error) *error = "onewire.memory takes up to 1024 hex bytes";
+          return false;
+        }
+        Fill(0, bytes);
+        return true;
+      },
+      [this] { return HexBytes(m_memory.data(), m_memory.size()); });
+  controls.Register(
+      "onewire.hang", "1: the 1-Wire master never completes an operation",
+      [this, flag](std::string_view value, std::string* error) {
+        bool hang = false;
+        if (!flag(value, error, "onewire.hang", hang)) return false;
+        SetHang(hang);
+        return true;
+      },
+      [this] { return std::string(m_hang ? "1" : "0"); });
+}
+
+}  // namespace sim

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Platform/Kernel/SystemRoot.h"
+#include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Modules/OneWireMaster.h"
+#include "Simulator/Modules/PhasedArrayModule.h"
+#include "Simulator/TestSupport/MainboardProfile.h"
+
+namespace {
+
+constexpr uint32_t kMaster = 0xD1800050;
+constexpr uint32_t kSend = 1u << 16, kReceive = 1u << 17, kReset = 1u << 18;
+
+class OneWireMasterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board = sim::testing::MainboardFromProfile(root, "module = PhasedArray16x128\nonewire.probe = plugged\n");
+    std::string error;
+    ASSERT_TRUE(board->PowerOn(&error)) << error;
+  }
+  uint32_t Register() { return board->ReadMemory(kMaster, 4); }
+  void Start(uint32_t bits) { board->WriteMemory(kMaster, 4, Register() | bits); }
+  uint8_t ReceiveByte() {
+    Start(kReceive);
+    return static_cast<uint8_t>(Register() >> 8);
+  }
+  void SendByte(uint8_t byte) {
+    board->WriteMemory(kMaster, 4, (Register() & ~0xFFu) | byte);
+    Start(kSend);
+  }
+
+  platform::TemporaryRoot root;
+  std::unique_ptr<sim::LocalBoard> board;
+};
+
+TEST_F(OneWireMasterTest, StartBitsClearThemselvesAndDoneAndPresenceAreReadOnly) {
+  EXPECT_EQ(Register(), 0u);
+  Start(kReset);
+  EXPECT_EQ(Register(), sim::OneWireMaster::kDone | sim::OneWireMaster::kPresence);
+  board->WriteMemory(kMaster, 4, 0);
+  EXPECT_EQ(Register(), sim::OneWireMaster::kDone | sim::OneWireMaster::kPresence);
+  // The mode bit is a plain bit of the register.
+  board->WriteMemory(kMaster, 4, 1u << 19);
+  EXPECT_EQ(Register() & (1u << 19), 1u << 19);
+
+  ASSERT_TRUE(board->Controls().Set("onewire.hang", "1"));
+  Start(kReceive);
+  EXPECT_EQ(Register() & sim::OneWireMaster::kDone, 0u);
+}
+
+TEST_F(OneWireMasterTest, ReadRomAndReadMemoryFollowTheirCommands) {
+  ASSERT_TRUE(board->Controls().Set("onewire.memory", "A0A1A2"));
+  Start(kReset);
+  SendByte(0x33);
+  const uint8_t expected[8] = {0x2D, 0x51, 0x7E, 0x09, 0x30, 0x00, 0x00, 0x4C};
+  for (uint8_t byte : expected) EXPECT_EQ(ReceiveByte(), byte);
+  // A function command may follow the ROM id directly.
+  SendByte(0xF0);
+  SendByte(0x01);
+  SendByte(0x00);
+  EXPECT_EQ(ReceiveByte(), 0xA1);
+  EXPECT_EQ(ReceiveByte(), 0xA2);
+  // An unknown ROM command leaves the device silent until the next reset.
+  Start(kReset);
+  SendByte(0x55);
+  SendByte(0xF0);
+  EXPECT_EQ(ReceiveByte(), 0xFF);
+  ASSERT_TRUE(board->Controls().Set("onewire.probe", "0"));
+  Start(kReset);
+  EXPECT_EQ(Register() & sim::OneWireMaster::kPresence, 0u);
+}
+
+TEST_F(OneWireMasterTest, ControlsRefuseWhatTheyCannotTake) {
+  struct Case {
+    const char* name;
+    const char* value;
+  } cases[] = {{"onewire.probe", "yes"}, {"onewire.rom", "2D51"}, {"onewire.rom", "2D517E09300G00"},
+               {"onewire.memory", "ABC"}, {"onewire.hang", "2"}, {"rtc.extended", "0"}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(board->Controls().Set(c.name, c.value, &error)) << c.name << " " << c.value;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
+  EXPECT_EQ(board->Controls().Get("onewire.rom").value(), "2D517E093000004C");
+}
+
+TEST(RtcExtendedRam, CellsLiveInTheBoardFolderAcrossBoards) {
+  platform::TemporaryRoot root;
+  std::string path = root.path() + "/profile.txt";
+  std::ofstream(path) << "platform = Mainboard\n";
+  {
+    sim::LocalBoard board(path);
+    ASSERT_TRUE(board.PowerOn());
+    board.WritePort(0x72, 1, 5);
+    board.WritePort(0x73, 1, 0x42);
+    board.WritePort(0x72, 1, 127);
+    board.WritePort(0x73, 1, 0x7F);
+    ASSERT_TRUE(board.Controls().Set("rtc.extended", "0102"));
+    board.PowerOff();
+  }
+  sim::LocalBoard again(path);
+  ASSERT_TRUE(again.PowerOn());
+  std::string cells = again.Controls().Get("rtc.extended").value();
+  EXPECT_EQ(cells.substr(0, 12), "010200000042");
+  EXPECT_EQ(cells.substr(254), "7F");
+  again.WritePort(0x72, 1, 5);
+  EXPECT_EQ(again.ReadPort(0x73, 1), 0x42u);
+  EXPECT_EQ(again.ReadPort(0x72, 1), 5u);
+}
+
+}  // namespace
