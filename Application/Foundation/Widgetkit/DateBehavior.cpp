@@ -1,7 +1,6 @@
 #include "Application/Foundation/Widgetkit/DateBehavior.h"
 
 #include <algorithm>
-#include <cwctype>
 
 namespace {
 
@@ -320,22 +319,6 @@ bool DateBehavior::DateChar(TCHAR c) {
   return false;
 }
 
-void DateBehavior::_OnChar(UINT code, UINT, UINT) {
-  if (m_pEdit->IsReadOnly()) return;
-  const TCHAR c = static_cast<TCHAR>(code);
-  if (std::iswprint(c)) {
-    DateChar(c);
-    return;
-  }
-  int start = 0, end = 0;
-  m_pEdit->GetSel(start, end);
-  if (c == u'\b' && start < m_pEdit->GetWindowTextLength()) {
-    ProcessKeyDown(VK_LEFT);
-    return;
-  }
-  EnterChar(c);
-}
-
 bool DateBehavior::DateKeyDown(UINT key) {
   int start = 0, end = 0;
   m_pEdit->GetSel(start, end);
@@ -359,22 +342,6 @@ bool DateBehavior::DateKeyDown(UINT key) {
     return true;
   }
   return false;
-}
-
-void DateBehavior::_OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  if (m_pEdit->IsReadOnly()) return;
-  if (key == VK_UP || key == VK_DOWN) {
-    DateKeyDown(key);
-    return;
-  }
-  if (key == VK_DELETE) {
-    int start = 0, end = 0;
-    m_pEdit->GetSel(start, end);
-    const int length = m_pEdit->GetWindowTextLength();
-    if (end == length || start == length - 1) ProcessKeyDown(VK_DELETE);
-    return;
-  }
-  Behavior::_OnKeyDown(key, repeat, flags);
 }
 
 // ---- Validity

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "Application/Foundation/Widgetkit/CExtendedDataTypeEdit.h"
+#include "Application/Foundation/Widgetkit/FieldBehavior.h"
 
 enum : UINT { DATE_BEHAVIOR_DAY_BEFORE_MONTH = 0x1000 };
 
-class DateBehavior : virtual public CExtendedDataTypeEdit::Behavior {
+class DateBehavior : virtual public FieldBehavior {
  public:
   explicit DateBehavior(CExtendedDataTypeEdit* edit);
 
@@ -42,11 +43,11 @@ class DateBehavior : virtual public CExtendedDataTypeEdit::Behavior {
   bool CheckIfValid(bool showError = true);
 
   CString _GetValidText() const override;
-  void _OnChar(UINT c, UINT repeat, UINT flags) override;
-  void _OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void _OnKillFocus(CWnd* newWnd) override;
 
  protected:
+  void TypeChar(TCHAR c) override { DateChar(c); }
+  void StepField(UINT key) override { DateKeyDown(key); }
   int MonthPos() const { return IsDayShownBeforeMonth() ? 3 : 0; }
   int DayPos() const { return IsDayShownBeforeMonth() ? 0 : 3; }
   static constexpr int kYearPos = 6;

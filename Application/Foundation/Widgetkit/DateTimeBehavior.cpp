@@ -143,21 +143,11 @@ CString DateTimeBehavior::_GetValidText() const {
   return date + u" " + time;
 }
 
-void DateTimeBehavior::_OnChar(UINT code, UINT repeat, UINT flags) {
-  if (DateOnly()) return DateBehavior::_OnChar(code, repeat, flags);
-  if (TimeOnly()) return TimeBehavior::_OnChar(code, repeat, flags);
-  if (m_pEdit->IsReadOnly()) return;
-  const TCHAR c = static_cast<TCHAR>(code);
+void DateTimeBehavior::TypeChar(TCHAR c) {
+  if (DateOnly()) return DateBehavior::TypeChar(c);
+  if (TimeOnly()) return TimeBehavior::TypeChar(c);
   int start = 0, end = 0;
   m_pEdit->GetSel(start, end);
-  if (!std::iswprint(c)) {
-    if (c == u'\b' && start < m_pEdit->GetWindowTextLength()) {
-      ProcessKeyDown(VK_LEFT);
-      return;
-    }
-    EnterChar(c);
-    return;
-  }
   const TCHAR upper = static_cast<TCHAR>(std::towupper(c));
   if (start < kSpacePos) {
     if (!IsShowing24HourFormat() && (upper == u'A' || upper == u'P')) {
@@ -184,15 +174,10 @@ void DateTimeBehavior::_OnChar(UINT code, UINT repeat, UINT flags) {
   TimeChar(c);
 }
 
-void DateTimeBehavior::_OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  if (TimeOnly()) return TimeBehavior::_OnKeyDown(key, repeat, flags);
-  if (m_pEdit->IsReadOnly()) return;
-  if (key == VK_UP || key == VK_DOWN) {
-    DateKeyDown(key);
-    if (!DateOnly()) TimeKeyDown(key);
-    return;
-  }
-  DateBehavior::_OnKeyDown(key, repeat, flags);
+void DateTimeBehavior::StepField(UINT key) {
+  if (TimeOnly()) return TimeBehavior::StepField(key);
+  DateKeyDown(key);
+  if (!DateOnly()) TimeKeyDown(key);
 }
 
 void DateTimeBehavior::_OnKillFocus(CWnd* newWnd) {

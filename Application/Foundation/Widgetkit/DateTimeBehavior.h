@@ -33,9 +33,12 @@ class DateTimeBehavior : public DateBehavior, public TimeBehavior {
   bool CheckIfValid(bool showError = true);
 
   CString _GetValidText() const override;
-  void _OnChar(UINT c, UINT repeat, UINT flags) override;
-  void _OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void _OnKillFocus(CWnd* newWnd) override;
+
+ protected:
+  void TypeChar(TCHAR c) override;
+  // The date's field, then the time's: the caret stands in one of them.
+  void StepField(UINT key) override;
 
  private:
   bool DateOnly() const { return (m_uFlags & DATETIME_BEHAVIOR_DATE_ONLY) != 0; }

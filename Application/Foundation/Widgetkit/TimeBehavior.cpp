@@ -347,22 +347,6 @@ bool TimeBehavior::TimeChar(TCHAR c) {
   return true;
 }
 
-void TimeBehavior::_OnChar(UINT code, UINT, UINT) {
-  if (m_pEdit->IsReadOnly()) return;
-  const TCHAR c = static_cast<TCHAR>(code);
-  if (std::iswprint(c)) {
-    TimeChar(c);
-    return;
-  }
-  int start = 0, end = 0;
-  m_pEdit->GetSel(start, end);
-  if (c == u'\b' && start < m_pEdit->GetWindowTextLength()) {
-    ProcessKeyDown(VK_LEFT);
-    return;
-  }
-  EnterChar(c);
-}
-
 bool TimeBehavior::TimeKeyDown(UINT key) {
   int start = 0, end = 0;
   m_pEdit->GetSel(start, end);
@@ -398,22 +382,6 @@ bool TimeBehavior::TimeKeyDown(UINT key) {
   }
   if (!h24) SetAMPM(!IsPM(text));
   return true;
-}
-
-void TimeBehavior::_OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  if (m_pEdit->IsReadOnly()) return;
-  if (key == VK_UP || key == VK_DOWN) {
-    TimeKeyDown(key);
-    return;
-  }
-  if (key == VK_DELETE) {
-    int start = 0, end = 0;
-    m_pEdit->GetSel(start, end);
-    const int length = m_pEdit->GetWindowTextLength();
-    if (end == length || start == length - 1) ProcessKeyDown(VK_DELETE);
-    return;
-  }
-  Behavior::_OnKeyDown(key, repeat, flags);
 }
 
 // ---- Validity

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "Application/Foundation/Widgetkit/CExtendedDataTypeEdit.h"
+#include "Application/Foundation/Widgetkit/FieldBehavior.h"
 
 enum : UINT { TIME_BEHAVIOR_24_HOUR = 0x2000, TIME_BEHAVIOR_SECONDS = 0x4000 };
 
-class TimeBehavior : virtual public CExtendedDataTypeEdit::Behavior {
+class TimeBehavior : virtual public FieldBehavior {
  public:
   explicit TimeBehavior(CExtendedDataTypeEdit* edit);
 
@@ -49,11 +50,11 @@ class TimeBehavior : virtual public CExtendedDataTypeEdit::Behavior {
   bool CheckIfValid(bool showError = true);
 
   CString _GetValidText() const override;
-  void _OnChar(UINT c, UINT repeat, UINT flags) override;
-  void _OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void _OnKillFocus(CWnd* newWnd) override;
 
  protected:
+  void TypeChar(TCHAR c) override { TimeChar(c); }
+  void StepField(UINT key) override { TimeKeyDown(key); }
   int MinutePos() const { return m_nHourStart + 3; }
   int SecondPos() const { return m_nHourStart + 6; }
   // Where the space before the symbol stands; the symbol follows it.
