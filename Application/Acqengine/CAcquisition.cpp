@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Application/Acqengine/CAcquisitionDataLink.h"
+#include "Application/Acqengine/FatalErrorSites.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Platform/Devices/DmaBuffers.h"
 #include "Platform/Devices/Interrupts.h"
@@ -235,14 +236,14 @@ int CAcquisition::Start(const bool& create) {
     if (!create) return 0;
     WORD boardType = 0;
     if (!QueryBoardType(boardType)) {
-      ReportFatalError(kUnit, 546);
+      ReportFatalError(kUnit, acq::kFatalStartBoardType);
       return 0;
     }
     static const bool kManual[13] = {false, false, false, true, true, false, false, false, true, true, true, false, true};
     for (int i = 0; i < 13; ++i) {
       m_events[i] = CreateEvent(nullptr, kManual[i] ? TRUE : FALSE, i == evRun ? TRUE : FALSE, nullptr);
       if (!m_events[i]) {
-        ReportFatalError(kUnit, 605);
+        ReportFatalError(kUnit, acq::kFatalStartEvents);
         Kill();
         return 0;
       }
@@ -250,30 +251,30 @@ int CAcquisition::Start(const bool& create) {
     m_threadCleanedUp = false;
     m_acquisitionThread = CreateAcquisitionThread(boardType);
     if (!m_acquisitionThread) {
-      ReportFatalError(kUnit, 554);
+      ReportFatalError(kUnit, acq::kFatalStartThread);
       Kill();
       return 0;
     }
     if (!QueryInterruptLine(m_interruptLine)) {
-      ReportFatalError(kUnit, 611);
+      ReportFatalError(kUnit, acq::kFatalStartInterruptLine);
       Kill();
       return 0;
     }
     m_commonBuffer = static_cast<BYTE*>(AllocateCommonBuffer(m_commonBufferPhysical));
     if (!m_commonBuffer) {
-      ReportFatalError(kUnit, 620);
+      ReportFatalError(kUnit, acq::kFatalStartCommonBuffer);
       Kill();
       return 0;
     }
     if (!BindInterrupt(m_interruptLine + 16u, m_events[evInterrupt])) {
-      ReportFatalError(kUnit, 641);
+      ReportFatalError(kUnit, acq::kFatalStartInterruptBinding);
       Kill();
       return 0;
     }
     m_interruptBound = true;
     if (m_interruptThread) ResumeThread(m_interruptThread);
     ResumeThread(m_acquisitionThread);
-    if (!WaitAcknowledge(evThreadReady, kUnit, 660)) {
+    if (!WaitAcknowledge(evThreadReady, kUnit, acq::kFatalStartThreadReady)) {
       Kill();
       return 0;
     }
@@ -283,7 +284,7 @@ int CAcquisition::Start(const bool& create) {
   if (--m_stopCount > 0) return 0;
   ResetEvent(m_events[evThreadReady]);
   SetEvent(m_events[evRun]);
-  bool acknowledged = WaitAcknowledge(m_pauseCount > 0 ? evPausedAck : evThreadReady, kUnit, 695);
+  bool acknowledged = WaitAcknowledge(m_pauseCount > 0 ? evPausedAck : evThreadReady, kUnit, acq::kFatalStartRunAcknowledge);
   FireUnpausedEvent();
   return acknowledged && !m_prepareFailed ? 1 : 0;
 }
@@ -292,7 +293,7 @@ int CAcquisition::Stop() {
   if (!m_acquisitionThread) return 0;
   if (++m_stopCount > 1) return 1;
   if (!IsSet(m_events[evRun])) {
-    ReportFatalError(kUnit, 722);
+    ReportFatalError(kUnit, acq::kFatalStopNotRunning);
     m_stopCount = 0;
     return 0;
   }
@@ -304,11 +305,11 @@ int CAcquisition::Stop() {
   bool acknowledged = true;
   if (m_threadPaused) {
     SetEvent(m_events[evPauseRequest]);
-    acknowledged = WaitAcknowledge(evResumedAck, kUnit, 730);
+    acknowledged = WaitAcknowledge(evResumedAck, kUnit, acq::kFatalStopResumeAcknowledge);
   } else {
     SetEvent(m_events[evDataReady]);
   }
-  acknowledged = acknowledged && WaitAcknowledge(evStoppedAck, kUnit, 735);
+  acknowledged = acknowledged && WaitAcknowledge(evStoppedAck, kUnit, acq::kFatalStopAcknowledge);
   FirePausedEvent();
   return acknowledged ? 1 : 0;
 }
@@ -321,7 +322,7 @@ int CAcquisition::Pause() {
   bool acknowledged = true;
   if (IsSet(m_events[evRun])) {
     SetEvent(m_events[evDataReady]);
-    acknowledged = WaitAcknowledge(evPausedAck, kUnit, 759);
+    acknowledged = WaitAcknowledge(evPausedAck, kUnit, acq::kFatalPauseAcknowledge);
   }
   FirePausedEvent();
   return acknowledged ? 1 : 0;
@@ -330,7 +331,7 @@ int CAcquisition::Pause() {
 int CAcquisition::Resume() {
   if (!m_acquisitionThread) return 0;
   if (m_pauseCount == 0) {
-    ReportFatalError(kUnit, 800);
+    ReportFatalError(kUnit, acq::kFatalResumeNotPaused);
     return 0;
   }
   if (--m_pauseCount > 0) return 1;
@@ -340,7 +341,7 @@ int CAcquisition::Resume() {
     if (m_threadPaused) {
       ResetEvent(m_events[evResumedAck]);
       SetEvent(m_events[evPauseRequest]);
-      acknowledged = WaitAcknowledge(evResumedAck, kUnit, 817);
+      acknowledged = WaitAcknowledge(evResumedAck, kUnit, acq::kFatalResumeAcknowledge);
     } else {
       // The thread never took the pause: withdraw it instead of waiting for an answer.
       ResetEvent(m_events[evPauseRequest]);
@@ -366,7 +367,7 @@ int CAcquisition::HardUnPause() {
   ResetEvent(m_events[evResumedAck]);
   SetEvent(m_events[evPauseRequest]);
   SetEvent(m_events[evDataReady]);
-  return WaitAcknowledge(evResumedAck, kUnit, 876) ? 1 : 0;
+  return WaitAcknowledge(evResumedAck, kUnit, acq::kFatalHardUnPauseAcknowledge) ? 1 : 0;
 }
 
 void CAcquisition::SetAnalysisMode(const bool& on) {
@@ -382,7 +383,7 @@ void CAcquisition::SetAnalysisMode(const bool& on) {
 
 void CAcquisition::SetStorageMode(e_StoreMode mode) {
   if (!m_events[evRun]) {
-    ReportFatalError(kUnit, 1538);
+    ReportFatalError(kUnit, acq::kFatalStorageModeWithoutThread);
     m_storeMode = mode;
     return;
   }
@@ -413,7 +414,7 @@ void CAcquisition::Kill() {
     DWORD waited = 0;
     while (WaitForSingleObject(m_acquisitionThread, kThreadSliceMs) == WAIT_TIMEOUT) {
       waited += kThreadSliceMs;
-      if (waited == kKillWaitMs) ReportFatalError(kUnit, 940);
+      if (waited == kKillWaitMs) ReportFatalError(kUnit, acq::kFatalKillAcquisitionThread);
     }
   }
   if (m_events[evThreadEnded]) SetEvent(m_events[evThreadEnded]);
@@ -424,7 +425,7 @@ void CAcquisition::Kill() {
     DWORD waited = 0;
     while (WaitForSingleObject(m_interruptThread, kInterruptSliceMs) == WAIT_TIMEOUT) {
       waited += kInterruptSliceMs;
-      if (waited == kInterruptThreadWaitMs) ReportFatalError(kUnit, 950);
+      if (waited == kInterruptThreadWaitMs) ReportFatalError(kUnit, acq::kFatalKillInterruptThread);
     }
   }
   if (m_interruptBound) {
@@ -490,7 +491,7 @@ DWORD CAcquisition::InterruptThreadBody() {
       SetEvent(m_events[evDataReady]);
       InterruptHandled(m_interruptLine + 16u);
     } else if (result != WAIT_TIMEOUT) {
-      ReportFatalError(kThreadUnit, 1537);
+      ReportFatalError(kThreadUnit, acq::kFatalInterruptWait);
       Sleep(kInterruptSliceMs);
     }
     if (IsSet(m_events[evThreadEnded])) break;
@@ -592,7 +593,7 @@ unsigned long CAcquisition::TakeDueHalfCount() {
   if (count > m_maxCyclesPerHalf) {
     // A count the half cannot hold: report it, drop it and restart the DSP, so that the
     // acquisition goes on instead of looking at the same half for ever.
-    ReportFatalError(kUnit, 1010);
+    ReportFatalError(kUnit, acq::kFatalDueHalfCount);
     StoreCount(word, 0);
     ThreadStop();
     ThreadStart(true);

@@ -4,6 +4,7 @@
 
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/CAcquisitionDataLink.h"
+#include "Application/Acqengine/FatalErrorSites.h"
 
 namespace acq {
 
@@ -50,11 +51,11 @@ unsigned long ScanModeFor(int scanPositioning, int indexPositioning) {
 
 unsigned long RefusedPairLine(int scanPositioning) {
   switch (scanPositioning) {
-    case eTime: return 171;
-    case eEncoder1: return 272;
-    case eEncoder2: return 374;
-    case eOff: return 430;
-    default: return 439;
+    case eTime: return acq::kFatalRefusedPairScanTime;
+    case eEncoder1: return acq::kFatalRefusedPairScanEncoder1;
+    case eEncoder2: return acq::kFatalRefusedPairScanEncoder2;
+    case eOff: return acq::kFatalRefusedPairScanOff;
+    default: return acq::kFatalRefusedPairScanOther;
   }
 }
 
@@ -215,7 +216,7 @@ CellPosition CAcquisition::CyclePosition(const std::uint32_t* words) {
 unsigned long CAcquisition::AxisMaxLimitBinarySearch(unsigned long value, int axis) const {
   if (m_columns == 0 || m_rows == 0 || value == 0) {
     // Nothing to search: an empty axis would never fit and never grow.
-    const_cast<CAcquisition*>(this)->ReportFatalError(kUnit, 374);
+    const_cast<CAcquisition*>(this)->ReportFatalError(kUnit, acq::kFatalAxisLimitOfEmptyPatch);
     return value;
   }
   const unsigned long available = m_availableStorage;
@@ -281,7 +282,7 @@ void CAcquisition::TransformWorldScanIntoPatchScan(const double& position, unsig
       break;
     }
     default:
-      ReportFatalError(kUnit, 1117);
+      ReportFatalError(kUnit, acq::kFatalWorldScanIntoPatch);
   }
 }
 
@@ -300,7 +301,7 @@ void CAcquisition::TransformWorldIndexIntoPatchIndex(const double& position, uns
     case acq::eOffOff:
       break;
     default:
-      ReportFatalError(kUnit, 1153);
+      ReportFatalError(kUnit, acq::kFatalWorldIndexIntoPatch);
   }
 }
 

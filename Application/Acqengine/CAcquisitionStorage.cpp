@@ -6,6 +6,7 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/CAcquisitionDataLink.h"
 #include "Application/Acqengine/CAcquisitionProgress.h"
+#include "Application/Acqengine/FatalErrorSites.h"
 #include "Platform/Kernel/FileMapping.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
@@ -37,12 +38,12 @@ bool CAcquisition::CreatePrimaryStorage(unsigned long usedBytes) {
     m_storageMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_COMMIT, 0,
                                           m_primaryStorageSize, nullptr);
     if (!m_storageMapping) {
-      ReportFatalError(kStorageUnit, 157);
+      ReportFatalError(kStorageUnit, acq::kFatalStorageMapping);
       ok = false;
     } else {
       m_storageView = static_cast<BYTE*>(MapViewOfFile(m_storageMapping, FILE_MAP_WRITE, 0, 0, 0));
       if (!m_storageView) {
-        ReportFatalError(kStorageUnit, 150);
+        ReportFatalError(kStorageUnit, acq::kFatalStorageView);
         CloseHandle(m_storageMapping);
         m_storageMapping = nullptr;
         ok = false;
@@ -68,8 +69,8 @@ bool CAcquisition::ReadPrimaryStorage(unsigned long offset, BYTE* out, unsigned 
 
 void CAcquisition::DestroyPrimaryStorage() {
   EnterCriticalSection(&m_storageLock);
-  if (m_storageView && !UnmapViewOfFile(m_storageView)) ReportFatalError(kStorageUnit, 176);
-  if (m_storageMapping && !CloseHandle(m_storageMapping)) ReportFatalError(kStorageUnit, 184);
+  if (m_storageView && !UnmapViewOfFile(m_storageView)) ReportFatalError(kStorageUnit, acq::kFatalStorageUnmapView);
+  if (m_storageMapping && !CloseHandle(m_storageMapping)) ReportFatalError(kStorageUnit, acq::kFatalStorageCloseMapping);
   m_storageView = nullptr;
   m_storageMapping = nullptr;
   m_storageMappedBytes = 0;
@@ -154,7 +155,7 @@ long CAcquisition::ReadPrimaryBuffer(BYTE* destination, unsigned long fileOffset
   constexpr long kFail = static_cast<long>(0x80004005);
   ThrottledProgress shown(progress, messageId, total);
   if (!destination || !stream || std::fseek(stream, static_cast<long>(fileOffset), SEEK_SET) != 0) {
-    ReportFatalError(u"FileIO", 196);
+    ReportFatalError(u"FileIO", acq::kFatalReadSeek);
     return kFail;
   }
   const unsigned long chunk = std::max(element, 1ul) * std::max(m_columns, 1ul);
@@ -162,7 +163,7 @@ long CAcquisition::ReadPrimaryBuffer(BYTE* destination, unsigned long fileOffset
   while (done < total) {
     const unsigned long bytes = std::min(chunk, total - done);
     if (std::fread(destination + done, 1, bytes, stream) != bytes) {
-      ReportFatalError(u"FileIO", 209);
+      ReportFatalError(u"FileIO", acq::kFatalReadShort);
       return kFail;
     }
     done += bytes;

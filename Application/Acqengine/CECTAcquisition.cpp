@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Application/Acqengine/FatalErrorSites.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Window/WindowManager.h"
 #include "System/Dspmailbox/DspEctCommands.h"
@@ -106,11 +107,11 @@ void CECTAcquisition::DisableCalibration() {
 
 void CECTAcquisition::DSPInit() {
   if (m_bReplayRunning) return;
-  if (!m_module->DspInit()) ReportFatalError(kThreadUnit, 1800);
+  if (!m_module->DspInit()) ReportFatalError(kThreadUnit, acq::kFatalEctDspInit);
 }
 
 HANDLE CECTAcquisition::CreateAcquisitionThread(unsigned long boardType) {
-  if (!m_module->DspInit()) ReportFatalError(kThreadUnit, 1800);
+  if (!m_module->DspInit()) ReportFatalError(kThreadUnit, acq::kFatalEctDspInit);
   return CAcquisition::CreateAcquisitionThread(boardType);
 }
 
@@ -118,17 +119,17 @@ void CECTAcquisition::EnablePaceGeneration() {
   // A replay feeds the DSP itself: the module's pace stays off.
   if (m_bReplayRunning) return;
   DWORD unused = 0;
-  if (!m_module->Control(kControlPaceOn, &unused)) ReportFatalError(kUnit, 503);
+  if (!m_module->Control(kControlPaceOn, &unused)) ReportFatalError(kUnit, acq::kFatalEctPaceOn);
 }
 
 void CECTAcquisition::DisablePaceGeneration() {
   DWORD unused = 0;
-  if (!m_module->Control(kControlPaceOff, &unused)) ReportFatalError(kUnit, 520);
+  if (!m_module->Control(kControlPaceOff, &unused)) ReportFatalError(kUnit, acq::kFatalEctPaceOff);
 }
 
 void CECTAcquisition::EnableDSP(const bool&) {
   if (m_bReplayRunning) return;
-  if (!m_module->DspStart()) ReportFatalError(kThreadUnit, 1810);
+  if (!m_module->DspStart()) ReportFatalError(kThreadUnit, acq::kFatalEctDspStart);
 }
 
 void CECTAcquisition::DisableDSP() { m_module->DspStop(); }
@@ -142,7 +143,7 @@ void CECTAcquisition::ThreadStart(const bool& restart) {
     const DWORD addresses[8] = {CommonBufferPhysical(), halfA, CommonBufferPhysical() + kCountSlotBytes,
                                 halfA + m_acquisitionHalfBytes, playCounts, playA, playCounts + kCountSlotBytes,
                                 playA + m_playbackHalfBytes};
-    if (!m_module->DspSetDataStorage(addresses, MaxCyclesPerHalf())) ReportFatalError(kThreadUnit, 1820);
+    if (!m_module->DspSetDataStorage(addresses, MaxCyclesPerHalf())) ReportFatalError(kThreadUnit, acq::kFatalEctDspDataStorage);
   }
   // The DSP starts with the pace; while a pause is in force both stay off.
   if (!RequestPauseIfPaused()) EnablePace(true, restart);
@@ -186,7 +187,7 @@ unsigned long CECTAcquisition::ResetGroupSettling(bool replay) {
 
 void CECTAcquisition::GetMaxCycleDSPTransferAllowed() {
   DWORD cycles = 0;
-  if (!m_module->DspGetPlayBackCycles(&cycles)) ReportFatalError(kThreadUnit, 291);
+  if (!m_module->DspGetPlayBackCycles(&cycles)) ReportFatalError(kThreadUnit, acq::kFatalEctPlaybackCycles);
   if (m_ulRawCycleByteQty == 0 || m_ulCycleByteQty == 0) {
     m_playbackCyclesPerHalf = 0;
     m_playbackHalfBytes = 0;
@@ -202,7 +203,7 @@ void CECTAcquisition::GetMaxCycleDSPTransferAllowed() {
   const unsigned long maxCycles = (kAcquisitionLimit - reserved) / m_ulCycleByteQty;
   SetMaxCyclesPerHalf(maxCycles);
   if (maxCycles < 1) {
-    ReportFatalError(kThreadUnit, 311);
+    ReportFatalError(kThreadUnit, acq::kFatalEctHalfTooSmall);
     Refuse(u"A DSP cycle does not fit a half of the common buffer.");
   }
 }
@@ -214,7 +215,7 @@ bool CECTAcquisition::Prepare() {
   const unsigned long long end =
       2ull * m_acquisitionHalfBytes + 4 * kCountSlotBytes + 2ull * m_playbackHalfBytes;
   if (end > kCommonBufferBytes) {
-    ReportFatalError(kThreadUnit, 375);
+    ReportFatalError(kThreadUnit, acq::kFatalEctCommonBufferTooSmall);
     return false;
   }
   m_acquisitionHalfA = CommonBuffer() + 2 * kCountSlotBytes;
@@ -241,10 +242,10 @@ bool CECTAcquisition::LayOutStorage() {
     BYTE fill;
     unsigned long line;
   };
-  const Step steps[] = {{&m_pRawStorage, rawBytes, kNoDataByte, 75},
-                        {&m_pXYStorage, xyBytes, kNoDataByte, 111},
+  const Step steps[] = {{&m_pRawStorage, rawBytes, kNoDataByte, acq::kFatalEctRawStorage},
+                        {&m_pXYStorage, xyBytes, kNoDataByte, acq::kFatalEctXYStorage},
                         {&m_pDisplayStorage, m_ulDisplayByteQty, 0, 0},
-                        {&m_pAlarmStorage, alarmBytes, 0, 147}};
+                        {&m_pAlarmStorage, alarmBytes, 0, acq::kFatalEctAlarmStorage}};
   bool fits = true;
   for (const Step& step : steps) {
     if (offset + step.bytes > m_storageNeeded || (step.line == 0 && step.bytes == 0)) {
@@ -262,7 +263,7 @@ bool CECTAcquisition::LayOutStorage() {
   }
   m_TopTurn.Reset();
   if (offset + 2 * turnBytes > m_storageNeeded) {
-    ReportFatalError(u"ECTPrimaryStorage", 222);
+    ReportFatalError(u"ECTPrimaryStorage", acq::kFatalEctTopTurnStorage);
     fits = false;
   } else {
     m_TopTurn.SetBuffers(start + offset, start + offset + turnBytes);
@@ -281,9 +282,9 @@ void CECTAcquisition::GetHXTIFFSettings() {
   m_contextsPerCycle = 0;
   m_ulParsingQty = 0;
   DWORD parsing = 0, inputs = 0;
-  if (!m_module->Control(kControlParsingQty, &parsing)) ReportFatalError(kThreadUnit, 54);
+  if (!m_module->Control(kControlParsingQty, &parsing)) ReportFatalError(kThreadUnit, acq::kFatalEctParsingQuantity);
   else m_ulParsingQty = parsing;
-  if (!m_module->Control(kControlActiveInput, &inputs)) ReportFatalError(kThreadUnit, 59);
+  if (!m_module->Control(kControlActiveInput, &inputs)) ReportFatalError(kThreadUnit, acq::kFatalEctActiveInput);
   unsigned long activeInputs = 0;
   for (int bit = 0; bit < 4; ++bit) activeInputs += (inputs >> bit) & 1u;
   const unsigned long rawChannels = activeInputs * m_ulParsingQty;
@@ -427,7 +428,7 @@ bool CECTAcquisition::ValidateAllPatchParameters(bool* dataPartSizeChanged) {
     m_ulRawRowQty = 1;
     ValidatePatchScanParameters();
   } else {
-    ReportFatalError(kUnit, 319);
+    ReportFatalError(kUnit, acq::kFatalEctPatchMode);
   }
   // The encoders' steps per cell follow the increments just settled.
   GetAxisSynchro(m_axes);

@@ -10,6 +10,7 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/CTopTurnBuffer.h"
 #include "Application/Acqengine/ECTAcquisitionSetup.h"
+#include "Platform/Devices/EddyCurrentIoControl.h"
 
 class CECTAcquisition : public CAcquisition {
  public:
@@ -18,10 +19,10 @@ class CECTAcquisition : public CAcquisition {
   static constexpr ULONG kAcquisitionLimit = 0x3FFE0;
   static constexpr std::int32_t kNoData = 0x66666666;
   static constexpr BYTE kNoDataByte = 0x66;
-  static constexpr DWORD kControlParsingQty = 0x800E0802;
-  static constexpr DWORD kControlActiveInput = 0x8004082F;
-  static constexpr DWORD kControlPaceOn = 0x80040837;
-  static constexpr DWORD kControlPaceOff = 0x80040838;
+  static constexpr DWORD kControlParsingQty = IOCTL_ECT_PARSING_QUANTITY;
+  static constexpr DWORD kControlActiveInput = IOCTL_ECT_GET_ACTIVE_INPUT;
+  static constexpr DWORD kControlPaceOn = IOCTL_ECT_PACE_ON;
+  static constexpr DWORD kControlPaceOff = IOCTL_ECT_PACE_OFF;
   static constexpr DWORD kReplayFinalWaitMs = 10000;
 
   explicit CECTAcquisition(CAcquisitionDataLink* dataLink);

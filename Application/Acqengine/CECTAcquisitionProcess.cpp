@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Application/Acqengine/CECTAcquisition.h"
+#include "Application/Acqengine/FatalErrorSites.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/Sync.h"
 
@@ -150,7 +151,7 @@ POINT CECTAcquisition::CycleCell(const BYTE* cycle) {
     case acq::eEnc2TopTurn1: return At(Nearest(e2 / scanSteps - a), topTurnRow());
     case acq::eEnc1TopTurn2: return At(Nearest(e1 / scanSteps - a), topTurnRow());
     default:
-      ReportFatalError(u"ECTThreadFunctions", 757);
+      ReportFatalError(u"ECTThreadFunctions", acq::kFatalEctCellOfScanMode);
       return At(0, 0);
   }
 }

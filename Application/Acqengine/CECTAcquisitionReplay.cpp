@@ -8,6 +8,7 @@
 #include "Application/Acqengine/CAcquisitionDataLink.h"
 #include "Application/Acqengine/CAcquisitionProgress.h"
 #include "Application/Acqengine/CECTAcquisition.h"
+#include "Application/Acqengine/FatalErrorSites.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/WinError.h"
@@ -68,7 +69,7 @@ long CECTAcquisition::Reload(acq::EctDataFile* file, bool loadData, unsigned lon
   }
   FILE* stream = file->Stream();
   if (!stream) {
-    ReportFatalError(u"ECTFileIO", 186);
+    ReportFatalError(u"ECTFileIO", acq::kFatalEctReloadStream);
     return kFail;
   }
   const unsigned long position = file->ItemValue(acq::kTagEctPrimaryData);
@@ -122,7 +123,7 @@ void CECTAcquisition::SendBackDSPData(int restore) {
   Store32(m_playbackCounts + kCountSlotBytes, 0);
   Store32(CommonBuffer(), 0);
   Store32(CommonBuffer() + kCountSlotBytes, 0);
-  if (!m_module->DspStartPlayBack()) ReportFatalError(u"ECTThreadFunctions", 1484);
+  if (!m_module->DspStartPlayBack()) ReportFatalError(u"ECTThreadFunctions", acq::kFatalEctPlaybackStart);
   ResetEvent(m_events[evSpare]);
 
   unsigned long c0 = 0;
@@ -185,7 +186,7 @@ void CECTAcquisition::SendBackDSPData(int restore) {
         // The DSP takes the next half once the acquisition thread has stored the last one; a
         // DSP that stops answering ends the replay instead of holding the caller for ever.
         if (WaitForSingleObject(m_events[evSpare], m_replayWaitMs) != WAIT_OBJECT_0) {
-          ReportFatalError(u"ECTThreadFunctions", 1560);
+          ReportFatalError(u"ECTThreadFunctions", acq::kFatalEctPlaybackWait);
           break;
         }
       }

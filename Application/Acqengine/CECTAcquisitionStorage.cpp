@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "Application/Acqengine/CECTAcquisition.h"
+#include "Application/Acqengine/FatalErrorSites.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/WinError.h"
 
 // ---- sizes --------------------------------------------------------------------------------
 
 unsigned long CECTAcquisition::CalculateSpaceRequired(unsigned long columns, unsigned long rows) const {
-  if (m_ulCycleByteQty == 0) const_cast<CECTAcquisition*>(this)->ReportFatalError(u"ECTAcquisition", 388);
+  if (m_ulCycleByteQty == 0) const_cast<CECTAcquisition*>(this)->ReportFatalError(u"ECTAcquisition", acq::kFatalEctCycleSize);
   // Saturating: a patch too large for any storage must not wrap round to a small size.
   constexpr unsigned long kMax = ~0ul;
   auto mul = [](unsigned long a, unsigned long b) {
@@ -95,7 +96,7 @@ BYTE* CECTAcquisition::PlaneAddress(unsigned long planeId) const {
 
 bool CECTAcquisition::GetDataAcquired(std::int32_t** planes, const unsigned long* planeIds, unsigned long planeQty,
                                       bool* wrapped, bool full, unsigned char* status) {
-  if (!planes || (planeQty && !planeIds) || !ReaderReady(true, full, 619)) return false;
+  if (!planes || (planeQty && !planeIds) || !ReaderReady(true, full, acq::kFatalEctPlaneAddressWait)) return false;
   for (unsigned long i = 0; i < planeQty; ++i) {
     if (!PlaneAddress(planeIds[i])) return false;
   }
@@ -116,7 +117,7 @@ bool CECTAcquisition::GetDataAcquired(std::int32_t** planes, const unsigned long
 bool CECTAcquisition::GetReadings(void** plane, void** alarms, unsigned long planeId, bool* wrapped, const bool& full) {
   if (plane) *plane = nullptr;
   if (alarms) *alarms = nullptr;
-  if (!plane || !alarms || !ReaderReady(true, full, 867) || !PlaneAddress(planeId)) return false;
+  if (!plane || !alarms || !ReaderReady(true, full, acq::kFatalEctReadingsWait) || !PlaneAddress(planeId)) return false;
   EnterCriticalSection(AcquisitionLock());
   if (wrapped) *wrapped = IsPatchBufferWrappedAround(true);
   *plane = PlaneAddress(planeId);
@@ -129,7 +130,7 @@ bool CECTAcquisition::GetS4DataAcquired(void** plane, unsigned long planeId, REC
                                         const bool& full) {
   if (plane) *plane = nullptr;
   rectangle = RECT{0, 0, 0, 0};
-  if (!plane || !ReaderReady(true, full, 757)) return false;
+  if (!plane || !ReaderReady(true, full, acq::kFatalEctPlaneReadingsWait)) return false;
   EnterCriticalSection(AcquisitionLock());
   if (full) rectangle = RECT{0, static_cast<LONG>(m_rows), static_cast<LONG>(m_columns), 0};
   if (wrapped) *wrapped = IsPatchBufferWrappedAround(true);
@@ -142,7 +143,7 @@ bool CECTAcquisition::GetS4DataAcquired(void** plane, unsigned long planeId, REC
 bool CECTAcquisition::GetDisplayBuffer(void** buffer, unsigned long& size) {
   if (!buffer) return false;
   *buffer = nullptr;
-  if (!ReaderReady(false, true, 662)) return false;
+  if (!ReaderReady(false, true, acq::kFatalEctDisplayBufferWait)) return false;
   EnterCriticalSection(AcquisitionLock());
   *buffer = m_pDisplayStorage;
   size = m_ulDisplayByteQty;

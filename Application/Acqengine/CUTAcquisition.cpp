@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "Application/Acqengine/FatalErrorSites.h"
 #include "Application/Acqengine/StorageCopy.h"
 #include "Application/Acqengine/UTDataAccess.h"
 #include "Application/Acqengine/UTFileIO.h"
@@ -160,7 +161,7 @@ void CUTAcquisition::UpdateScanMode() {
     const bool present = g < m_settings.groupCount;
     m_GroupScanMode[g] = present ? acq::UTScanModeOf(m_settings.groups[g].lawConfiguration) : 0;
     m_GroupContextQty[g] = present ? m_settings.groups[g].contextCount : 0;
-    if (present && m_GroupScanMode[g] == 0) ReportFatalError(kUnit, 235);
+    if (present && m_GroupScanMode[g] == 0) ReportFatalError(kUnit, acq::kFatalUtScanMode);
   }
 }
 
@@ -178,7 +179,7 @@ void CUTAcquisition::UpdateAScanCycleDataByteQty() {
 unsigned long CUTAcquisition::CalculateSpaceRequired(unsigned long columns, unsigned long rows) const {
   auto* self = const_cast<CUTAcquisition*>(this);
   if (columns == 0 || rows == 0 || m_contextsPerCycle == 0) {
-    self->ReportFatalError(kUnit, 505);
+    self->ReportFatalError(kUnit, acq::kFatalUtSpaceOfEmptyPatch);
     return 0;
   }
   constexpr unsigned long long kLimit = 0xFFFFFFFFull;
@@ -190,7 +191,7 @@ unsigned long CUTAcquisition::CalculateSpaceRequired(unsigned long columns, unsi
     const unsigned long long cycle = m_ulAScanCycleByteQty + 2ull * m_contextsPerCycle + m_ulCScanCycleByteQty;
     return static_cast<unsigned long>(cells <= kLimit / cycle ? cells * cycle : kLimit);
   }
-  self->ReportFatalError(kUnit, 539);
+  self->ReportFatalError(kUnit, acq::kFatalUtSpaceOfStoreMode);
   return 0;
 }
 
@@ -275,7 +276,7 @@ void CUTAcquisition::GetHXTIFFSettings() {
     }
     const unsigned long mode = m_GroupScanMode[g];
     if (mode == acq::eUTScanModeLinear || mode == acq::eUTScanModeLinearZeroDegree) {
-      if (m_GroupIndexStep[g] == 0) ReportFatalError(kThreadUnit, 128);
+      if (m_GroupIndexStep[g] == 0) ReportFatalError(kThreadUnit, acq::kFatalUtIndexStep);
       const double span = group.contextCount * m_GroupIndexStep[g];
       if (span > widest) {
         widest = span;
@@ -304,12 +305,12 @@ void CUTAcquisition::GetMaxCycleDSPTransferAllowed() {
     bytes += m_ulAScanCycleByteQty;
   } else if (m_storeMode != eCScanOnly) {
     // No transfer may be sized from a mode the engine does not store.
-    ReportFatalError(kThreadUnit, 230);
+    ReportFatalError(kThreadUnit, acq::kFatalUtTransferOfStoreMode);
     SetMaxCyclesPerHalf(0);
     return;
   }
   const unsigned long capacity = bytes == 0 ? 0 : kHalfDataBytes / bytes;
-  if (capacity == 0) ReportFatalError(kThreadUnit, 237);
+  if (capacity == 0) ReportFatalError(kThreadUnit, acq::kFatalUtTransferTooLarge);
   SetMaxCyclesPerHalf(capacity);
 }
 
@@ -319,7 +320,7 @@ void CUTAcquisition::ActivateAscanProduction() {
   std::memcpy(record + 2, &last, 2);
   const std::uint32_t one = 1;
   for (int word = 0; word < 4; ++word) std::memcpy(record + 4 + 4 * word, &one, 4);
-  if (!DriverControl(kAcqIoDataProduction, record, sizeof(record))) ReportFatalError(kThreadUnit, 289);
+  if (!DriverControl(kAcqIoDataProduction, record, sizeof(record))) ReportFatalError(kThreadUnit, acq::kFatalUtAScanProduction);
 }
 
 BYTE* CUTAcquisition::LayStorageArray(unsigned long bytesPerCell, unsigned long& offset) const {
@@ -384,7 +385,7 @@ bool CUTAcquisition::Prepare() {
   const bool buffers = m_pLastAScanCycle && m_pSScanBuffer && m_pLastCScanCycle && m_pLastReadingBuffer;
   if (!buffers || offset > kCommonBufferBytes || !laidOut) {
     // A layout the DSP or the storage cannot hold is never acquired into.
-    ReportFatalError(kThreadUnit, 384);
+    ReportFatalError(kThreadUnit, acq::kFatalUtLayout);
     m_pCScanStorage = m_pAScanStorage = nullptr;
     m_pAScanSyncOffsets = nullptr;
     m_cellsLaidOut = 0;
@@ -395,7 +396,7 @@ bool CUTAcquisition::Prepare() {
     m_records->SetStorage(m_pCScanStorage, m_pAScanStorage, m_pAScanSyncOffsets);
   }
   UpdateDataCompression();
-  if (!DriverControl(kAcqIoGetFrequency, nullptr, 0)) ReportFatalError(kThreadUnit, 401);
+  if (!DriverControl(kAcqIoGetFrequency, nullptr, 0)) ReportFatalError(kThreadUnit, acq::kFatalUtReadBackSettings);
   return true;
 }
 
@@ -705,7 +706,7 @@ bool CUTAcquisition::SendDSPSScanData(unsigned long viewPort, const POINT& posit
                                     m_positionBytes == 12 ? static_cast<std::uint32_t>(position.y) : 0u, 0u};
     std::memcpy(m_pPositionRegionCpu, words, m_positionBytes);
   } else if (m_positionBytes != 4) {
-    ReportFatalError(kUnit, 817);
+    ReportFatalError(kUnit, acq::kFatalUtPlaybackPositionSize);
   }
   StoreCount(CommonBuffer(), 1);
   DspPlayback(CommonBufferPhysical(), m_pAScanRegionDsp, m_pCScanRegionDsp, m_pPositionRegionDsp,
@@ -719,7 +720,7 @@ bool CUTAcquisition::GetDSPBitmap(void** data, unsigned short viewPort) {
   if (!m_pAScanRegionCpu || !IsCommonBufferIdle()) return false;
   *data = m_pAScanRegionCpu;
   if (!DspViewPortImage(viewPort, m_pAScanRegionDsp)) {
-    ReportFatalError(kUnit, 853);
+    ReportFatalError(kUnit, acq::kFatalUtViewPortImage);
     return false;
   }
   return true;
@@ -750,12 +751,12 @@ void CUTAcquisition::ThreadStart(const bool& quickStart) {
 }
 
 void CUTAcquisition::DisablePaceGeneration() {
-  if (!DriverControl(kAcqIoStopPace, nullptr, 0)) ReportFatalError(kUnit, 1276);
+  if (!DriverControl(kAcqIoStopPace, nullptr, 0)) ReportFatalError(kUnit, acq::kFatalUtPaceOff);
 }
 
 void CUTAcquisition::EnablePaceGeneration() {
   if (!DspAcquiring()) DspStart(true);
-  if (!DriverControl(kAcqIoStartPace, nullptr, 0)) ReportFatalError(kUnit, 1261);
+  if (!DriverControl(kAcqIoStartPace, nullptr, 0)) ReportFatalError(kUnit, acq::kFatalUtPaceOn);
 }
 
 void CUTAcquisition::DisableDSP() {

@@ -10,6 +10,7 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/CAcquisitionDataLink.h"
 #include "Application/Acqengine/CAcquisitionProgress.h"
+#include "Application/Acqengine/FatalErrorSites.h"
 #include "Hxtiff.h"
 #include "Platform/Kernel/CStreams.h"
 
@@ -159,7 +160,7 @@ HRESULT CAcquisition::ReloadRawDataSection(IHXTIFF50* document, const CString& p
     }
     stream.reset(_wfopen(path.GetString(), u"rb"));
     if (!stream) {
-      ReportFatalError(kFileUnit, 337);
+      ReportFatalError(kFileUnit, acq::kFatalUtOpenDataFile);
       clean();
       return E_FAIL;
     }
@@ -186,7 +187,7 @@ HRESULT CAcquisition::ReloadRawDataSection(IHXTIFF50* document, const CString& p
     stream.reset();
     return S_OK;
   } catch (...) {
-    ReportFatalError(kFileUnit, 427);
+    ReportFatalError(kFileUnit, acq::kFatalUtLoadDataFile);
     clean();
     return E_UNEXPECTED;
   }

@@ -11,24 +11,10 @@
 // takes physical sources only (PAGE_PHYSICAL, the address in 256-byte units), page-aligned.
 #pragma once
 
+#include "Platform/Kernel/Memory.h"
 #include "Platform/Kernel/WinTypes.h"
 
 typedef LARGE_INTEGER PHYSICAL_ADDRESS, *PPHYSICAL_ADDRESS;
-
-#define MEM_COMMIT 0x00001000
-#define MEM_RESERVE 0x00002000
-#define MEM_DECOMMIT 0x00004000
-#define MEM_RELEASE 0x00008000
-
-#define PAGE_NOACCESS 0x01
-#define PAGE_READONLY 0x02
-#define PAGE_READWRITE 0x04
-#define PAGE_EXECUTE 0x10
-#define PAGE_EXECUTE_READ 0x20
-#define PAGE_EXECUTE_READWRITE 0x40
-#define PAGE_GUARD 0x100
-#define PAGE_NOCACHE 0x200
-#define PAGE_PHYSICAL 0x400
 
 // Reserves (PAGE_NOACCESS until committed or copied into) or commits zeroed private memory,
 // with a null address; commits pages of an earlier reservation with its address. Placing a new

@@ -6,12 +6,9 @@
 // valid after their mapping handle is closed.
 #pragma once
 
+#include "Platform/Kernel/Memory.h"
 #include "Platform/Kernel/WinTypes.h"
 
-#define PAGE_NOACCESS 0x01
-#define PAGE_READONLY 0x02
-#define PAGE_READWRITE 0x04
-#define PAGE_WRITECOPY 0x08
 #define SEC_COMMIT 0x08000000
 
 #define FILE_MAP_COPY 0x0001

@@ -4,6 +4,32 @@
 
 #include "Platform/Kernel/WinTypes.h"
 
+// Page protections and region states of every memory call (VirtualAlloc, VirtualCopy,
+// VirtualQuery, CreateFileMapping), with the board's values.
+#define MEM_COMMIT 0x00001000
+#define MEM_RESERVE 0x00002000
+#define MEM_DECOMMIT 0x00004000
+#define MEM_RELEASE 0x00008000
+#define MEM_FREE 0x00010000
+#define MEM_PRIVATE 0x00020000
+#define MEM_MAPPED 0x00040000
+#define MEM_IMAGE 0x01000000
+
+#define PAGE_NOACCESS 0x01
+#define PAGE_READONLY 0x02
+#define PAGE_READWRITE 0x04
+#define PAGE_WRITECOPY 0x08
+#define PAGE_EXECUTE 0x10
+#define PAGE_EXECUTE_READ 0x20
+#define PAGE_EXECUTE_READWRITE 0x40
+#define PAGE_EXECUTE_WRITECOPY 0x80
+#define PAGE_GUARD 0x100
+#define PAGE_NOCACHE 0x200
+// One bit, two names: VirtualCopy reads it as a physical source; the memory maps that the
+// system writes name it PAGE_WRITECOMBINE in a region's protection.
+#define PAGE_PHYSICAL 0x400
+#define PAGE_WRITECOMBINE PAGE_PHYSICAL
+
 typedef HANDLE HLOCAL;
 
 #define LMEM_FIXED 0x0000

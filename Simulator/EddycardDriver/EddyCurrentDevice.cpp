@@ -44,31 +44,31 @@ struct Sizes {
 
 bool SizesOf(DWORD code, Sizes* sizes) {
   switch (code) {
-    case kEctGetBaseAddress: *sizes = {0, 8}; return true;
+    case IOCTL_ECT_GET_BASE_ADDRESS: *sizes = {0, 8}; return true;
     // The DSP link reads the sub-unit count as 16 bits and the inputs as a byte; the
     // acquisition engine gives 4 bytes for both.
-    case kEctGetParsingQuantity: *sizes = {0, 2, 4}; return true;
-    case kEctGetActiveInput: *sizes = {0, 1, 4}; return true;
-    case kEctGetN1Value:
-    case kEctGetN1ShiftValue: *sizes = {2, kEctN1ReplySize}; return true;
-    case kEctRateLimiterPrepare: *sizes = {0, 4}; return true;
-    case kEctRateLimiterRecord: *sizes = {0, kEctRateLimiterRecordSize}; return true;
-    case kEctBoardInformation: *sizes = {kEctBoardInformationSize, 1}; return true;
-    case kEctSetFrequency:
-    case kEctSetDriveLevel:
-    case kEctSetEntryGain: *sizes = {kEctContextRecordSize, kEctContextReplySize}; return true;
-    case kEctSetMultiplexer: *sizes = {kEctMultiplexerRecordSize, kEctContextReplySize}; return true;
-    case kEctProbeConnectionStatus: *sizes = {0, kEctReplyProbeStatus + 1}; return true;
-    case kEctSelectInput: *sizes = {1, 4}; return true;
-    case kEctEnableEntries: *sizes = {2, 4}; return true;
-    case kEctBalance: *sizes = {0, kEctBalanceReplySize}; return true;
-    case kEctBalanceSecondGenerator: *sizes = {kEctSecondGeneratorRecordSize, kEctBalanceReplySize}; return true;
-    case kEctBalanceOffsets: *sizes = {4, kEctOffsetsReplySize}; return true;
-    case kEctEnableProbeConnection: *sizes = {2, 4}; return true;
-    case kEctContextQuantity: *sizes = {2, 4}; return true;
-    case kEctGenerators: *sizes = {8, 4}; return true;
-    case kEctPaceOn:
-    case kEctPaceOff: *sizes = {0, 0, 4}; return true;
+    case IOCTL_ECT_PARSING_QUANTITY: *sizes = {0, 2, 4}; return true;
+    case IOCTL_ECT_GET_ACTIVE_INPUT: *sizes = {0, 1, 4}; return true;
+    case IOCTL_ECT_GET_N1_VALUE:
+    case IOCTL_ECT_GET_N1_SHIFT_VALUE: *sizes = {2, kEctN1ReplySize}; return true;
+    case IOCTL_ECT_RATE_LIMITER_PREPARE: *sizes = {0, 4}; return true;
+    case IOCTL_ECT_RATE_LIMITER_RECORD: *sizes = {0, kEctRateLimiterRecordSize}; return true;
+    case IOCTL_ECT_BOARD_INFORMATION: *sizes = {kEctBoardInformationSize, 1}; return true;
+    case IOCTL_ECT_SET_FREQUENCY:
+    case IOCTL_ECT_SET_DRIVE_LEVEL:
+    case IOCTL_ECT_SET_ENTRY_GAIN: *sizes = {kEctContextRecordSize, kEctContextReplySize}; return true;
+    case IOCTL_ECT_SET_MULTIPLEXER: *sizes = {kEctMultiplexerRecordSize, kEctContextReplySize}; return true;
+    case IOCTL_ECT_PROBE_CONNECTION_STATUS: *sizes = {0, kEctReplyProbeStatus + 1}; return true;
+    case IOCTL_ECT_SELECT_INPUT: *sizes = {1, 4}; return true;
+    case IOCTL_ECT_ENABLE_ENTRIES: *sizes = {2, 4}; return true;
+    case IOCTL_ECT_BALANCE: *sizes = {0, kEctBalanceReplySize}; return true;
+    case IOCTL_ECT_BALANCE_SECOND_GENERATOR: *sizes = {kEctSecondGeneratorRecordSize, kEctBalanceReplySize}; return true;
+    case IOCTL_ECT_BALANCE_OFFSETS: *sizes = {4, kEctOffsetsReplySize}; return true;
+    case IOCTL_ECT_ENABLE_PROBE_CONNECTION: *sizes = {2, 4}; return true;
+    case IOCTL_ECT_CONTEXT_QUANTITY: *sizes = {2, 4}; return true;
+    case IOCTL_ECT_GENERATORS: *sizes = {8, 4}; return true;
+    case IOCTL_ECT_PACE_ON:
+    case IOCTL_ECT_PACE_OFF: *sizes = {0, 0, 4}; return true;
     case 0x800E0800: *sizes = {0, 4}; return true;   // status kept from construction
     case 0x800E0803: *sizes = {1, 4}; return true;
     case 0x800E0804: *sizes = {0, 1}; return true;
@@ -82,21 +82,21 @@ bool SizesOf(DWORD code, Sizes* sizes) {
 
 bool IsModuleControl(DWORD code) {
   switch (code) {
-    case kEctSetFrequency:
-    case kEctSetDriveLevel:
-    case kEctSetMultiplexer:
-    case kEctProbeConnectionStatus:
-    case kEctSelectInput:
-    case kEctEnableEntries:
-    case kEctSetEntryGain:
-    case kEctBalance:
-    case kEctBalanceSecondGenerator:
-    case kEctBalanceOffsets:
-    case kEctEnableProbeConnection:
-    case kEctContextQuantity:
-    case kEctGenerators:
-    case kEctPaceOn:
-    case kEctPaceOff:
+    case IOCTL_ECT_SET_FREQUENCY:
+    case IOCTL_ECT_SET_DRIVE_LEVEL:
+    case IOCTL_ECT_SET_MULTIPLEXER:
+    case IOCTL_ECT_PROBE_CONNECTION_STATUS:
+    case IOCTL_ECT_SELECT_INPUT:
+    case IOCTL_ECT_ENABLE_ENTRIES:
+    case IOCTL_ECT_SET_ENTRY_GAIN:
+    case IOCTL_ECT_BALANCE:
+    case IOCTL_ECT_BALANCE_SECOND_GENERATOR:
+    case IOCTL_ECT_BALANCE_OFFSETS:
+    case IOCTL_ECT_ENABLE_PROBE_CONNECTION:
+    case IOCTL_ECT_CONTEXT_QUANTITY:
+    case IOCTL_ECT_GENERATORS:
+    case IOCTL_ECT_PACE_ON:
+    case IOCTL_ECT_PACE_OFF:
       return true;
     default:
       return false;
@@ -118,9 +118,9 @@ BOOL EddyCurrentDevice::IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE
   DWORD size = sizes.full && out && outSize >= sizes.full ? sizes.full : sizes.out;
   std::lock_guard lock(m_lock);
   uint16_t subUnit = 0;
-  if (code == kEctGetN1Value || code == kEctGetN1ShiftValue) {
+  if (code == IOCTL_ECT_GET_N1_VALUE || code == IOCTL_ECT_GET_N1_SHIFT_VALUE) {
     std::memcpy(&subUnit, in, sizeof subUnit);
-    const std::vector<uint16_t>& values = code == kEctGetN1Value ? m_config.n1 : m_config.n1Shift;
+    const std::vector<uint16_t>& values = code == IOCTL_ECT_GET_N1_VALUE ? m_config.n1 : m_config.n1Shift;
     if (subUnit >= m_config.subUnits || subUnit >= values.size()) return Fail(ERROR_INVALID_PARAMETER);
   }
   if (size) std::memset(out, 0, size);
@@ -131,24 +131,24 @@ BOOL EddyCurrentDevice::IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE
     return TRUE;
   }
   switch (code) {
-    case kEctGetBaseAddress:
+    case IOCTL_ECT_GET_BASE_ADDRESS:
       Put(out, 0, m_config.baseAddress[0]);
       Put(out, 4, m_config.baseAddress[1]);
       break;
-    case kEctGetParsingQuantity:
+    case IOCTL_ECT_PARSING_QUANTITY:
       if (size == 4) {
         Put(out, 0, uint32_t{m_config.subUnits});
       } else {
         Put(out, 0, m_config.subUnits);
       }
       break;
-    case kEctGetActiveInput: out[0] = m_config.activeInputs; break;
-    case kEctGetN1Value:
-    case kEctGetN1ShiftValue:
+    case IOCTL_ECT_GET_ACTIVE_INPUT: out[0] = m_config.activeInputs; break;
+    case IOCTL_ECT_GET_N1_VALUE:
+    case IOCTL_ECT_GET_N1_SHIFT_VALUE:
       Put(out, 4, subUnit);
-      Put(out, 10, code == kEctGetN1Value ? m_config.n1[subUnit] : m_config.n1Shift[subUnit]);
+      Put(out, 10, code == IOCTL_ECT_GET_N1_VALUE ? m_config.n1[subUnit] : m_config.n1Shift[subUnit]);
       break;
-    case kEctBoardInformation:
+    case IOCTL_ECT_BOARD_INFORMATION:
       m_boardInformation.assign(in, in + kEctBoardInformationSize);
       out[0] = 1;
       break;
@@ -183,7 +183,7 @@ uint32_t EddyCurrentDevice::Program(DWORD code, const BYTE* in, BYTE* out) {
     Put(out, kEctReplyValue, value);
   };
   switch (code) {
-    case kEctSetFrequency: {
+    case IOCTL_ECT_SET_FREQUENCY: {
       EddyCurrentContext* c = context();
       double bandwidth = Get<double>(in, 8);
       if (!c || !std::isfinite(bandwidth) || bandwidth < 0) return kEctStatusRefused;
@@ -194,7 +194,7 @@ uint32_t EddyCurrentDevice::Program(DWORD code, const BYTE* in, BYTE* out) {
       answerContext(*c, c->bandwidth);
       break;
     }
-    case kEctSetDriveLevel: {
+    case IOCTL_ECT_SET_DRIVE_LEVEL: {
       EddyCurrentContext* c = context();
       double level = Get<double>(in, 8);
       if (!c || !std::isfinite(level)) return kEctStatusRefused;
@@ -203,7 +203,7 @@ uint32_t EddyCurrentDevice::Program(DWORD code, const BYTE* in, BYTE* out) {
       answerContext(*c, c->doubleLevel);
       break;
     }
-    case kEctSetMultiplexer: {
+    case IOCTL_ECT_SET_MULTIPLEXER: {
       EddyCurrentContext* c = context();
       if (!c) return kEctStatusRefused;
       c->positiveEntry = in[3];
@@ -216,20 +216,20 @@ uint32_t EddyCurrentDevice::Program(DWORD code, const BYTE* in, BYTE* out) {
       out[kEctReplyEntries + 2] = c->transmitter;
       break;
     }
-    case kEctProbeConnectionStatus:
+    case IOCTL_ECT_PROBE_CONNECTION_STATUS:
       out[kEctReplyProbeStatus] = m_config.probeConnected;
       return 0;
-    case kEctSelectInput:
+    case IOCTL_ECT_SELECT_INPUT:
       if (in[0] > kMaxInput) return kEctStatusRefused;
       settings.input = in[0];
       break;
-    case kEctEnableEntries: {
+    case IOCTL_ECT_ENABLE_ENTRIES: {
       uint16_t mask = Get<uint16_t>(in, 0);
       if (mask >> EddyCurrentSettings::kEntries) return kEctStatusRefused;
       settings.entryMask = mask;
       break;
     }
-    case kEctSetEntryGain: {
+    case IOCTL_ECT_SET_ENTRY_GAIN: {
       uint16_t entry = Get<uint16_t>(in, 0);
       double gain = Get<double>(in, 8);
       if (entry < 1 || entry > EddyCurrentSettings::kEntries || !std::isfinite(gain)) return kEctStatusRefused;
@@ -238,16 +238,16 @@ uint32_t EddyCurrentDevice::Program(DWORD code, const BYTE* in, BYTE* out) {
       Put(out, kEctReplyValue, settings.entryGain[entry - 1]);
       break;
     }
-    case kEctBalanceSecondGenerator:
+    case IOCTL_ECT_BALANCE_SECOND_GENERATOR:
       for (DWORD context = 0; context < EddyCurrentSettings::kContexts; ++context) {
         if (!std::isfinite(Get<double>(in, kContextLevels + 8 * context))) return kEctStatusRefused;
       }
       [[fallthrough]];
-    case kEctBalance:
+    case IOCTL_ECT_BALANCE:
       settings.balanced = true;
       Balance(out, settings);
       break;
-    case kEctBalanceOffsets: {
+    case IOCTL_ECT_BALANCE_OFFSETS: {
       uint32_t which = Get<uint32_t>(in, 0);
       if (which > 1) return kEctStatusRefused;
       for (DWORD slot = 0; slot < kSlots; ++slot) {
@@ -259,26 +259,26 @@ uint32_t EddyCurrentDevice::Program(DWORD code, const BYTE* in, BYTE* out) {
       }
       return 0;
     }
-    case kEctEnableProbeConnection:
+    case IOCTL_ECT_ENABLE_PROBE_CONNECTION:
       if (in[0] != in[1] || in[0] > 1) return kEctStatusRefused;
       settings.probeConnection = in[0];
       break;
-    case kEctContextQuantity: {
+    case IOCTL_ECT_CONTEXT_QUANTITY: {
       uint16_t quantity = Get<uint16_t>(in, 0);
       if (quantity > EddyCurrentSettings::kContexts) return kEctStatusRefused;
       settings.contextQuantity = quantity;
       break;
     }
-    case kEctGenerators: {
+    case IOCTL_ECT_GENERATORS: {
       uint32_t second = Get<uint32_t>(in, 4);
       if (second > 1) return kEctStatusRefused;
       settings.generator = Get<uint32_t>(in, 0);
       settings.secondGenerator = second;
       break;
     }
-    case kEctPaceOn:
-    case kEctPaceOff:
-      settings.paceOn = code == kEctPaceOn;
+    case IOCTL_ECT_PACE_ON:
+    case IOCTL_ECT_PACE_OFF:
+      settings.paceOn = code == IOCTL_ECT_PACE_ON;
       break;
     default:
       return 0;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/Devices/EddyCurrentIoControl.h"
 #include "Platform/Kernel/WinTypes.h"
 #include "Simulator/Modules/EddyCurrentModule.h"
 
@@ -27,63 +28,6 @@ struct EddyCurrentConfig {
   std::vector<uint16_t> n1Shift = {6, 6};    // per sub-unit
   uint8_t probeConnected = 1;                // status byte of 0x80040822
 };
-
-// I/O-control codes of the eddy-current driver.
-constexpr DWORD kEctGetBaseAddress = 0x80040835;
-constexpr DWORD kEctGetParsingQuantity = 0x800E0802;
-constexpr DWORD kEctGetActiveInput = 0x8004082F;
-constexpr DWORD kEctGetN1Value = 0x8004081E;
-constexpr DWORD kEctGetN1ShiftValue = 0x8004081F;
-constexpr DWORD kEctRateLimiterPrepare = 0x8004083B;
-constexpr DWORD kEctRateLimiterRecord = 0x80040827;
-constexpr DWORD kEctBoardInformation = 0x800E0826;
-constexpr DWORD kEctSetFrequency = 0x80040810;
-constexpr DWORD kEctSetDriveLevel = 0x80040814;
-constexpr DWORD kEctSetMultiplexer = 0x80040816;
-constexpr DWORD kEctProbeConnectionStatus = 0x80040822;
-constexpr DWORD kEctSelectInput = 0x8004082B;
-constexpr DWORD kEctEnableEntries = 0x8004082E;
-constexpr DWORD kEctSetEntryGain = 0x80040830;
-constexpr DWORD kEctBalance = 0x8004083A;
-constexpr DWORD kEctBalanceSecondGenerator = 0x8004083C;
-constexpr DWORD kEctBalanceOffsets = 0x8004083D;
-constexpr DWORD kEctEnableProbeConnection = 0x8004083E;
-constexpr DWORD kEctContextQuantity = 0x800E0801;
-constexpr DWORD kEctGenerators = 0x800E0825;
-constexpr DWORD kEctPaceOn = 0x80040837;
-constexpr DWORD kEctPaceOff = 0x80040838;
-
-constexpr DWORD kEctN1ReplySize = 12;        // u32 status, u16 sub-unit, u16 0, u16 0, u16 value
-constexpr DWORD kEctBoardInformationSize = 164;
-constexpr DWORD kEctRateLimiterRecordSize = 1032;
-constexpr uint32_t kEctStatusRefused = 5;
-
-// Records of the module's controls (little-endian, packed). Inputs:
-//   frequency    16 bytes: u16 context, u16 0, i32 Hz, f64 bandwidth
-//   drive level  16 bytes: u16 context, 6 bytes 0, f64 twice the level
-//   multiplexer   6 bytes: u16 context, u8 2, u8 positive entry, u8 negative entry, u8 transmitter
-//   entry gain   16 bytes: u16 entry 1-4, 6 bytes 0, f64 dB
-//   second-generator balance 640 bytes: u32[64] first-slot flags, u32[64] second-generator
-//                flags, f64[16] drive level per context
-// Replies: u32 status at 0; the context or entry (u16) at 4; for the multiplexer its entries
-// and transmitter at 8, 9 and 10; the context's frequency (u32) at 12 and the applied value
-// (f64) at 16: the bandwidth for the frequency, twice the level for the level and the
-// multiplexer, the gain for the entry gain.
-constexpr DWORD kEctContextRecordSize = 16;
-constexpr DWORD kEctMultiplexerRecordSize = 6;
-constexpr DWORD kEctSecondGeneratorRecordSize = 640;
-constexpr DWORD kEctReplyIndex = 4;
-constexpr DWORD kEctReplyEntries = 8;
-constexpr DWORD kEctReplyProbeStatus = 8;
-constexpr DWORD kEctReplyFrequency = 12;
-constexpr DWORD kEctReplyValue = 16;
-constexpr DWORD kEctContextReplySize = 24;
-// Balance: f64[64] level ratios at 8, f64[64] phases at 520; offsets: 64 {i16, i16} at 8.
-constexpr DWORD kEctBalanceRatios = 8;
-constexpr DWORD kEctBalancePhases = 520;
-constexpr DWORD kEctBalanceReplySize = 1032;
-constexpr DWORD kEctOffsetPairs = 8;
-constexpr DWORD kEctOffsetsReplySize = 264;
 
 // What the module's generator and gain take.
 constexpr uint32_t kEctMinFrequency = 5;

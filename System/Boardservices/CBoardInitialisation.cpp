@@ -1,6 +1,7 @@
 #include "System/Boardservices/CBoardInitialisation.h"
 
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
+#include "Platform/Devices/EddyCurrentIoControl.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
 #include "System/Boardaccess/CSystemUtil.h"
@@ -16,7 +17,7 @@ namespace {
 using Result = CBoardInitialisationResult;
 
 constexpr DWORD kDriverVersion = 0xC1020400;
-constexpr DWORD kEddyBoardInformation = 0x800E0826;
+constexpr DWORD kEddyBoardInformation = IOCTL_ECT_BOARD_INFORMATION;
 constexpr DWORD kUtProgramVersion = 0xC1030700;
 constexpr DWORD kEddyProgramVersion = 0xA1010007;
 

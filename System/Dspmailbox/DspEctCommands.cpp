@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "Platform/Devices/EddyCurrentIoControl.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Dspmailbox/DspMessage.h"
@@ -32,17 +33,16 @@ constexpr WORD kAlarmOutputs = 16;
 constexpr WORD kOverrides = 64;
 
 // I/O controls of the eddy-current module driver.
-constexpr DWORD kBaseAddress = 0x80040835;
-constexpr DWORD kParsingQuantity = 0x800E0802;
-constexpr DWORD kActiveInput = 0x8004082F;
-constexpr DWORD kN1Value = 0x8004081E;
-constexpr DWORD kN1Shift = 0x8004081F;
-constexpr DWORD kRateLimiterFirst = 0x8004083B;
-constexpr DWORD kRateLimiterLast = 0x80040827;
-// The driver puts the N1 words at offset 10 of a 12-byte reply.
-constexpr DWORD kN1ReplySize = 12;
-constexpr DWORD kN1ReplyOffset = 10;
-constexpr DWORD kRateLimiterLastSize = 1032;
+constexpr DWORD kBaseAddress = IOCTL_ECT_GET_BASE_ADDRESS;
+constexpr DWORD kParsingQuantity = IOCTL_ECT_PARSING_QUANTITY;
+constexpr DWORD kActiveInput = IOCTL_ECT_GET_ACTIVE_INPUT;
+constexpr DWORD kN1Value = IOCTL_ECT_GET_N1_VALUE;
+constexpr DWORD kN1Shift = IOCTL_ECT_GET_N1_SHIFT_VALUE;
+constexpr DWORD kRateLimiterFirst = IOCTL_ECT_RATE_LIMITER_PREPARE;
+constexpr DWORD kRateLimiterLast = IOCTL_ECT_RATE_LIMITER_RECORD;
+constexpr DWORD kN1ReplySize = kEctN1ReplySize;
+constexpr DWORD kN1ReplyOffset = kEctN1ReplyValue;
+constexpr DWORD kRateLimiterLastSize = kEctRateLimiterRecordSize;
 
 enum Code : DWORD {
   kInit = 0x1,

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "Application/Control/Widgetkit/CColorButton.h"
 #include "Application/Foundation/Basekit/CDisplayUtil.h"
 #include "Application/Foundation/Dialogkit/DialogkitResources.h"
-#include "Application/Foundation/Widgetkit/CColorButton.h"
 
 namespace {
 

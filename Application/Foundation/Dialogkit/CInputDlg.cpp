@@ -1,6 +1,6 @@
 #include "Application/Foundation/Dialogkit/CInputDlg.h"
 
-#include "Application/Foundation/Widgetkit/CColorEdit.h"
+#include "Application/Control/Widgetkit/CColorEdit.h"
 
 IMPLEMENT_DYNAMIC(CInputDlg, CDialogkit)
 

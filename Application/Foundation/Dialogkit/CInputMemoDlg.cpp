@@ -1,8 +1,8 @@
 #include "Application/Foundation/Dialogkit/CInputMemoDlg.h"
 
+#include "Application/Control/Widgetkit/CColorEdit.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Foundation/Dialogkit/DialogkitResources.h"
-#include "Application/Foundation/Widgetkit/CColorEdit.h"
 
 IMPLEMENT_DYNAMIC(CInputMemoDlg, CInputDlg)
 

@@ -1,8 +1,8 @@
 #include "Application/Foundation/Dialogkit/CProgressDlg.h"
 
+#include "Application/Control/Widgetkit/CColorButton.h"
+#include "Application/Control/Widgetkit/CColorProgress.h"
 #include "Application/Foundation/Dialogkit/DialogkitResources.h"
-#include "Application/Foundation/Widgetkit/CColorButton.h"
-#include "Application/Foundation/Widgetkit/CColorProgress.h"
 
 IMPLEMENT_DYNAMIC(CProgressDlg, CDialogkit)
 

@@ -152,6 +152,9 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   DWORD DataAmount(unsigned subUnit, unsigned context) const;
   void RecomputeDataSync(unsigned subUnit);
   unsigned LevelScale(unsigned subUnit, unsigned context) const;
+  // The record a gate read answers: the enable bit, times and options from the context's words,
+  // with the level in percent as the module scales it. The sub-unit link fields stay zero.
+  TAcqGate GateRecord(unsigned subUnit, unsigned context, unsigned gate, BYTE level) const;
   DWORD ApplyGain(unsigned subUnit, unsigned context, DWORD gain);
   DWORD ReadGain(unsigned subUnit, unsigned context) const;
   void SetPulseWidthCode(unsigned subUnit, unsigned context, DWORD width);
@@ -306,7 +309,6 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
   DWORD EchoRangeRecord(acqdriver::AcqRequest& request, bool firstOnly);
   void ChangeReceiver(unsigned subUnit, unsigned shift, unsigned width, DWORD value, bool changed);
   void WriteFilterExtension(unsigned subUnit, unsigned context, DWORD filter);
-  void FillGateReply(unsigned subUnit, unsigned context, unsigned gate, acqdriver::AcqRequest& request);
   void FillAScanReply(unsigned subUnit, unsigned context, acqdriver::AcqRequest& request);
 
   static const Code kCodes[];

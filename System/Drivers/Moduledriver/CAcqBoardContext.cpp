@@ -221,28 +221,32 @@ DWORD CAcqBoard::OnSetGate(AcqRequest& r) {
   return kAcqOk;
 }
 
-void CAcqBoard::FillGateReply(unsigned s, unsigned c, unsigned g, AcqRequest& r) {
+TAcqGate CAcqBoard::GateRecord(unsigned s, unsigned c, unsigned g, BYTE level) const {
   TAcqGate gate{};
   gate.first = gate.last = static_cast<WORD>(c);
   gate.gate = static_cast<BYTE>(g);
   gate.enable = static_cast<BYTE>(ContextBits(s, c, 8, 29 + g, 1));
   gate.start = ContextBits(s, c, 2 * g, 0, 20) * 10;
   gate.width = ContextBits(s, c, 2 * g + 1, 0, 20) * 10;
-  unsigned k = LevelScale(s, c);
-  gate.level = static_cast<BYTE>(std::min<DWORD>(100, (ContextBits(s, c, 2 * g, 20, 9) * 100 * k + 255) / 511));
+  gate.level = level;
+  // Options: bit 0 mode, 1 and 2 synchronised on gate I or A, 3 peak, 4 and 5 the threshold type.
   DWORD flags = ContextBits(s, c, 2 * g + 1, 20, 6);
   gate.mode = flags & 1;
   gate.synchro = (flags & 2) ? 1 : (flags & 4) ? 2 : 0;
   gate.flag = (flags >> 3) & 1;
   gate.selection = (flags & 16) ? 1 : (flags & 32) ? 2 : 0;
-  r.OutBytes(4, &gate, sizeof gate);
+  return gate;
 }
 
 DWORD CAcqBoard::OnGetGate(AcqRequest& r) {
   unsigned c = r.In<WORD>(0);
   if (c >= r.ContextLimit()) return kAcqBadContext;
   unsigned g = std::min<unsigned>(r.In<BYTE>(4), kGateCount - 1);
-  FillGateReply(SubUnitOf(r), c, g, r);
+  unsigned s = SubUnitOf(r);
+  unsigned k = LevelScale(s, c);
+  BYTE level = static_cast<BYTE>(std::min<DWORD>(100, (ContextBits(s, c, 2 * g, 20, 9) * 100 * k + 255) / 511));
+  TAcqGate gate = GateRecord(s, c, g, level);
+  r.OutBytes(4, &gate, sizeof gate);
   return kAcqOk;
 }
 

@@ -231,19 +231,9 @@ DWORD CUTBoard::OnGetGate(AcqRequest& r) {
   unsigned g = r.In<BYTE>(4);
   if (g >= kGateCount) return kAcqBadGate;
   unsigned s = SubUnitOf(r);
-  TAcqGate gate{};
-  gate.first = gate.last = static_cast<WORD>(c);
-  gate.gate = static_cast<BYTE>(g);
-  gate.enable = static_cast<BYTE>(ContextBits(s, c, 8, 29 + g, 1));
-  gate.start = ContextBits(s, c, 2 * g, 0, 20) * 10;
-  gate.width = ContextBits(s, c, 2 * g + 1, 0, 20) * 10;
   unsigned k = DataModeFactor(s, c);
-  gate.level = static_cast<BYTE>(std::min<DWORD>(100, (ContextBits(s, c, 2 * g, 20, 9) * 128 * k + 255) / 512));
-  DWORD options = ContextBits(s, c, 2 * g + 1, 20, 11);
-  gate.mode = options & 1;
-  gate.synchro = (options & 2) ? 1 : (options & 4) ? 2 : 0;
-  gate.flag = (options >> 3) & 1;
-  gate.selection = (options & 16) ? 1 : (options & 32) ? 2 : 0;
+  BYTE level = static_cast<BYTE>(std::min<DWORD>(100, (ContextBits(s, c, 2 * g, 20, 9) * 128 * k + 255) / 512));
+  TAcqGate gate = GateRecord(s, c, g, level);
   if (g == 2 && s == 0 && Linked(c)) {
     gate.subUnitLink = 1;
     gate.linkGainOffset = m_linkGainOffset[c];

@@ -5,28 +5,29 @@
 #include <cmath>
 #include <functional>
 
+#include "Platform/Devices/EddyCurrentIoControl.h"
 #include "Platform/Kernel/WinTypes.h"
 #include "System/Dspmailbox/DspEctCommands.h"
 
 namespace setuplinks::ect {
 
 enum : DWORD {
-  kIoSetFrequency = 0x80040810,
-  kIoSetDriveLevel = 0x80040814,
-  kIoSetMultiplexer = 0x80040816,
-  kIoProbeConnectionStatus = 0x80040822,
-  kIoSelectInput = 0x8004082B,
-  kIoEnableEntries = 0x8004082E,
-  kIoSetHardwareGain = 0x80040830,
-  kIoBalance = 0x8004083A,
-  kIoBalanceSecondGenerator = 0x8004083C,
-  kIoReadBalanceOffsets = 0x8004083D,
-  kIoEnableProbeConnection = 0x8004083E,
-  kIoGenerators = 0x800E0825,
+  kIoSetFrequency = IOCTL_ECT_SET_FREQUENCY,
+  kIoSetDriveLevel = IOCTL_ECT_SET_DRIVE_LEVEL,
+  kIoSetMultiplexer = IOCTL_ECT_SET_MULTIPLEXER,
+  kIoProbeConnectionStatus = IOCTL_ECT_PROBE_CONNECTION_STATUS,
+  kIoSelectInput = IOCTL_ECT_SELECT_INPUT,
+  kIoEnableEntries = IOCTL_ECT_ENABLE_ENTRIES,
+  kIoSetHardwareGain = IOCTL_ECT_SET_ENTRY_GAIN,
+  kIoBalance = IOCTL_ECT_BALANCE,
+  kIoBalanceSecondGenerator = IOCTL_ECT_BALANCE_SECOND_GENERATOR,
+  kIoReadBalanceOffsets = IOCTL_ECT_BALANCE_OFFSETS,
+  kIoEnableProbeConnection = IOCTL_ECT_ENABLE_PROBE_CONNECTION,
+  kIoGenerators = IOCTL_ECT_GENERATORS,
 };
 
-constexpr DWORD kReplySize = 1032;
-constexpr DWORD kSecondGeneratorBalanceSize = 640;
+constexpr DWORD kReplySize = kEctBalanceReplySize;
+constexpr DWORD kSecondGeneratorBalanceSize = kEctSecondGeneratorRecordSize;
 // Slot gains carry the preamplifier's fixed 28 dB on top of the entry's programmable gain.
 constexpr LONG kFixedGain = 280;
 constexpr LONG kMaximumHardwareGain = 400;

@@ -2,8 +2,8 @@
 // colours of its schemes and its place on the screen.
 #include "Application/Foundation/Dialogkit/CDialogkit.h"
 
+#include "Application/Control/Widgetkit/CColorButton.h"
 #include "Application/Foundation/Dialogkit/tests/DialogkitUiSupport.h"
-#include "Application/Foundation/Widgetkit/CColorButton.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // wait box with its large text.
 #include <gtest/gtest.h>
 
+#include "Application/Control/Widgetkit/CColorButton.h"
 #include "Application/Foundation/Dialogkit/CInputDlg.h"
 #include "Application/Foundation/Dialogkit/CInputMemoDlg.h"
 #include "Application/Foundation/Dialogkit/CProgressDlg.h"
 #include "Application/Foundation/Dialogkit/CWaitDlg.h"
 #include "Application/Foundation/Dialogkit/tests/DialogkitUiSupport.h"
-#include "Application/Foundation/Widgetkit/CColorButton.h"
 
 namespace {
 

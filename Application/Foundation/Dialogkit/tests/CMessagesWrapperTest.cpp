@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "Application/Control/Widgetkit/CColorButton.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/Foundation/Dialogkit/CDialogkit.h"
 #include "Application/Foundation/Dialogkit/CProgressDlg.h"
 #include "Application/Foundation/Dialogkit/CWaitDlg.h"
 #include "Application/Foundation/Dialogkit/tests/DialogkitUiSupport.h"
-#include "Application/Foundation/Widgetkit/CColorButton.h"
 #include "Platform/Com/ComError.h"
 #include "Platform/Display/Display.h"
 #include "Platform/Gdi/SurfacePng.h"

@@ -235,6 +235,25 @@ TEST(PulsecardRegisters, CodesThatAnswerAValue) {
   }
 }
 
+TEST(PulsecardRegisters, GateReadIsByteExact) {
+  // Gate A of context 2: start 1230 ns, width 5000 ns, level 50 %, mode 1, synchronised on gate I,
+  // peak, threshold type 2.
+  const std::vector<BYTE> kGateRequest = {
+      2, 0, 2, 0, 1, 1, 0, 0, 0xCE, 0x04, 0, 0, 0x88, 0x13, 0, 0,  // range, gate, enable, times
+      50, 1, 1, 1, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,            // level, options, set both
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};                        // no sub-unit link
+  // Its read: status 0, the record with the set flags cleared.
+  const std::vector<BYTE> kGateReply = {
+      0, 0, 0, 0,
+      2, 0, 2, 0, 1, 1, 0, 0, 0xCE, 0x04, 0, 0, 0x88, 0x13, 0, 0,
+      50, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  UtFixture f;
+  ASSERT_EQ(f.Call(0x80020860, kGateRequest, 48).Status(), 0u);
+  Reply read = f.Call(0x80020861, Record().Set<WORD>(0, 2).Set<BYTE>(4, 1), 48);
+  EXPECT_EQ(read.out, kGateReply);
+}
+
 TEST(PulsecardRegisters, RepetitionFrequencyAndPulserLimitAnswerWhatWasApplied) {
   UtFixture f;
   Reply prf = f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 14);
