@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
+#include "Application/Acqengine/tests/HeapModule.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Waitable.h"
@@ -52,9 +52,10 @@ class RecordingCaster : public CAsyncEvent<unsigned int, long> {
 
 // An engine on a fake module: the DSP is the test, which fills halves of the common buffer and
 // raises the interrupt; each cycle is one 32-bit value stored in the cell the time ring gives.
-class FakeEngine : public acq_test::ReportingEngine<CAcquisition> {
+class FakeEngine : public acq_test::HeapModule<acq_test::ReportingEngine<CAcquisition>> {
  public:
-  explicit FakeEngine(CAcquisitionDataLink* link) : acq_test::ReportingEngine<CAcquisition>(link) {
+  explicit FakeEngine(CAcquisitionDataLink* link)
+      : acq_test::HeapModule<acq_test::ReportingEngine<CAcquisition>>(link) {
     m_handshakeTimeoutMs = 1500;
     InitializeStdEventCaster(&caster);
     InitializeAcquisitionPausedEvent(&m_paused);
@@ -65,6 +66,7 @@ class FakeEngine : public acq_test::ReportingEngine<CAcquisition> {
   ~FakeEngine() override {
     Kill();
     CloseHandle(releaseProcessing);
+    EXPECT_EQ(strays, 0) << "a buffer or an interrupt line that the module never gave";
   }
 
   unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override {
@@ -80,13 +82,7 @@ class FakeEngine : public acq_test::ReportingEngine<CAcquisition> {
       const std::uint32_t value = first + i;
       std::memcpy(buffer + (halfA ? kDataA : kDataB) + i * 4, &value, 4);
     }
-    std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(buffer + (halfA ? 0 : kCountSlotBytes)))
-        .store(count);
-  }
-  void RaiseInterrupt() { SetEvent(boundEvent); }
-  std::uint16_t Count(bool halfA) {
-    return std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(CommonBuffer() + (halfA ? 0 : kCountSlotBytes)))
-        .load();
+    SetCount(halfA, count);
   }
   std::uint32_t Stored(unsigned long cell) {
     std::uint32_t value;
@@ -94,18 +90,15 @@ class FakeEngine : public acq_test::ReportingEngine<CAcquisition> {
     return value;
   }
 
-  using CAcquisition::CommonBuffer;
   using CAcquisition::FireDataGroupChangedIfNeeded;
   using CAcquisition::PrimaryStorage;
 
   RecordingCaster caster;
-  std::atomic<bool> failBoardType{false}, failLine{false}, failBuffer{false}, failBind{false}, prepareOk{true};
+  std::atomic<bool> prepareOk{true};
   std::atomic<bool> blockProcessing{false};
   HANDLE releaseProcessing = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::atomic<int> threadStarts{0}, quickStarts{0}, threadStops{0}, paceOns{0}, paceOffs{0};
-  std::atomic<int> buffersAllocated{0}, buffersFreed{0}, unbinds{0}, interruptsDone{0};
   std::atomic<bool> paceOn{false};
-  HANDLE boundEvent = nullptr;
 
  protected:
   bool ValidateAllPatchParameters(bool*) override {
@@ -159,34 +152,6 @@ class FakeEngine : public acq_test::ReportingEngine<CAcquisition> {
     LeaveCriticalSection(AcquisitionLock());
     ReleaseDueHalf();
   }
-
-  bool QueryBoardType(WORD& type) override {
-    type = 3;
-    return !failBoardType;
-  }
-  bool QueryInterruptLine(BYTE& line) override {
-    line = 10;
-    return !failLine;
-  }
-  void* AllocateCommonBuffer(DWORD& physical) override {
-    if (failBuffer) return nullptr;
-    ++buffersAllocated;
-    physical = 0x00200000;
-    return std::calloc(1, kCommonBufferBytes);
-  }
-  void FreeCommonBuffer(void* buffer, DWORD physical) override {
-    EXPECT_EQ(physical, 0x00200000u);
-    ++buffersFreed;
-    std::free(buffer);
-  }
-  bool BindInterrupt(DWORD sysintr, HANDLE event) override {
-    EXPECT_EQ(sysintr, 26u);
-    if (failBind) return false;
-    boundEvent = event;
-    return true;
-  }
-  void UnbindInterrupt(DWORD) override { ++unbinds; }
-  void InterruptHandled(DWORD) override { ++interruptsDone; }
 
  private:
   unsigned long m_paused = kPausedId, m_unpaused = kUnpausedId, m_patchChanged = kPatchChangedId;

@@ -2,9 +2,11 @@
 // its DSP commands; the test plays the DSP by filling acquisition halves of the common buffer.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "Application/Acqengine/CECTAcquisition.h"
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
+#include "Application/Acqengine/tests/HeapModule.h"
 #include "Platform/Kernel/Sync.h"
 
 namespace ect_test {
@@ -109,16 +112,20 @@ inline acq::EctProbe RawProbe(std::vector<unsigned long> elements, double pitch)
   return probe;
 }
 
-class TestEngine : public acq_test::ReportingEngine<CECTAcquisition> {
+class TestEngine : public acq_test::HeapModule<acq_test::ReportingEngine<CECTAcquisition>> {
  public:
-  explicit TestEngine(CAcquisitionDataLink* link = nullptr) : acq_test::ReportingEngine<CECTAcquisition>(link) {
+  explicit TestEngine(CAcquisitionDataLink* link = nullptr)
+      : acq_test::HeapModule<acq_test::ReportingEngine<CECTAcquisition>>(link) {
     m_handshakeTimeoutMs = 3000;
     m_replayWaitMs = 3000;
     m_replayFinalWaitMs = 300;
     SetModule(&module);
     SetECTDrvLink(&settings);
   }
-  ~TestEngine() override { Kill(); }
+  ~TestEngine() override {
+    Kill();
+    EXPECT_EQ(strays, 0) << "a buffer or an interrupt line that the module never gave";
+  }
 
   // Lays the engine out for the given axes, as the instrument does when a setup is given.
   void Configure(const acq::EctProbe& probe, const acq::EctPatch& patch, int scan, int index) {
@@ -179,26 +186,14 @@ class TestEngine : public acq_test::ReportingEngine<CECTAcquisition> {
   }
   void SetQuantity(unsigned long quantity) { SetAcquisitionQuantity(quantity); }
   void SetTurnCount(unsigned long turns) { m_TopTurn.m_turnCount = turns; }
-  using CECTAcquisition::CommonBuffer;
   using CECTAcquisition::PrimaryStorage;
   using CECTAcquisition::ProcessData;
 
-  HANDLE boundEvent = nullptr;
   FakeModule module;
   FakeSettings settings;
 
  protected:
   unsigned long long GetPhysicalMemorySize() override { return 0x8000000ULL; }
-  bool QueryBoardType(WORD& type) override { return type = 3, true; }
-  bool QueryInterruptLine(BYTE& line) override { return line = 10, true; }
-  void* AllocateCommonBuffer(DWORD& physical) override {
-    physical = 0x00200000;
-    return std::calloc(1, kCommonBufferBytes);
-  }
-  void FreeCommonBuffer(void* buffer, DWORD) override { std::free(buffer); }
-  bool BindInterrupt(DWORD, HANDLE event) override { return boundEvent = event, true; }
-  void UnbindInterrupt(DWORD) override {}
-  void InterruptHandled(DWORD) override {}
 };
 
 }  // namespace ect_test

@@ -92,14 +92,14 @@ TEST_F(UTProcessData, EmptyAndOversizedTransfers) {
   const int startsBefore = engine->quickStarts;
   // A count of 0 is not a transfer: nothing moves, the same half stays due.
   engine->SetCount(true, 0);
-  engine->Raise();
+  engine->RaiseInterrupt();
   engine->Transfer(Tags(1, 1));
   ASSERT_TRUE(engine->Taken(1));
   EXPECT_EQ(engine->CScan(0, 0)[35], 1);
 
   // A count the half cannot hold is reported, dropped and the DSP restarted: acquisition goes on.
   engine->SetCount(false, static_cast<std::uint16_t>(engine->GetTransferCapacity() + 1));
-  engine->Raise();
+  engine->RaiseInterrupt();
   ASSERT_TRUE(acq_test::WaitFor([&] { return engine->Count(false) == 0 && engine->quickStarts > startsBefore; }));
   const auto reports = engine->Reports();
   ASSERT_EQ(reports.size(), 1u);

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -15,6 +14,7 @@
 
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
+#include "Application/Acqengine/tests/HeapModule.h"
 #include "Platform/Kernel/Sync.h"
 
 namespace acq_test {
@@ -63,30 +63,22 @@ struct ContextData {
 
 // The engine without a module driver: a 128 MB instrument, the module's board type and interrupt
 // line answered here, fatal-error reports recorded.
-class DriverlessEngine : public acq_test::ReportingEngine<CUTAcquisition> {
+class DriverlessEngine : public ModuleQueries<ReportingEngine<CUTAcquisition>> {
  public:
-  DriverlessEngine(CAcquisitionDataLink* link, CUTRecordLink* records) : acq_test::ReportingEngine<CUTAcquisition>(link, records) {
+  DriverlessEngine(CAcquisitionDataLink* link, CUTRecordLink* records)
+      : ModuleQueries<ReportingEngine<CUTAcquisition>>(link, records) {
     m_handshakeTimeoutMs = 2000;
   }
   using CAcquisition::PrimaryStorage;
 
  protected:
   unsigned long long GetPhysicalMemorySize() override { return 0x8000000ULL; }
-  bool QueryBoardType(WORD& type) override {
-    type = 3;
-    return true;
-  }
-  bool QueryInterruptLine(BYTE& line) override {
-    line = 10;
-    return true;
-  }
 };
 
-class FakeDspEngine : public DriverlessEngine {
+class FakeDspEngine : public HeapBuffer<DriverlessEngine> {
  public:
-  static constexpr DWORD kPhysical = 0x00200000;
-
-  explicit FakeDspEngine(CAcquisitionDataLink* link, CUTRecordLink* records) : DriverlessEngine(link, records) {}
+  explicit FakeDspEngine(CAcquisitionDataLink* link, CUTRecordLink* records)
+      : HeapBuffer<DriverlessEngine>(link, records) {}
   ~FakeDspEngine() override { Kill(); }
 
   bool Setup(const UTSettings& settings) {
@@ -123,15 +115,7 @@ class FakeDspEngine : public DriverlessEngine {
       }
     }
     SetCount(halfA, static_cast<std::uint16_t>(cycles.size()));
-    if (interrupt) SetEvent(boundEvent);
-  }
-  void SetCount(bool halfA, std::uint16_t count) {
-    std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(CommonBuffer() + (halfA ? 0 : kCountSlotBytes)))
-        .store(count);
-  }
-  std::uint16_t Count(bool halfA) {
-    return std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(CommonBuffer() + (halfA ? 0 : kCountSlotBytes)))
-        .load();
+    if (interrupt) RaiseInterrupt();
   }
   bool Taken(unsigned long quantity) {
     return WaitFor([&] { return GetAcquisitionQuantity() >= quantity && Count(true) == 0 && Count(false) == 0; });
@@ -144,14 +128,12 @@ class FakeDspEngine : public DriverlessEngine {
            GetAScanDataOffset(context);
   }
   BYTE* Cpu(DWORD physical) { return physical ? CommonBuffer() + (physical - kPhysical) : nullptr; }
-  void Raise() { SetEvent(boundEvent); }
   bool DueHalfA() const { return IsHalfASelected(); }
   std::vector<DWORD> Controls() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_controls;
   }
 
-  using CAcquisition::CommonBuffer;
   using CUTAcquisition::ProcessData;
   using CAcquisition::SetupError;
 
@@ -159,7 +141,6 @@ class FakeDspEngine : public DriverlessEngine {
   std::atomic<bool> acquiring{true};
   std::atomic<bool> failControls{false};
   DWORD declared[9] = {};
-  HANDLE boundEvent = nullptr;
 
  protected:
   void DspLinkInit() override { ++inits; }
@@ -184,17 +165,6 @@ class FakeDspEngine : public DriverlessEngine {
     m_controls.push_back(code);
     return !failControls;
   }
-  void* AllocateCommonBuffer(DWORD& physical) override {
-    physical = kPhysical;
-    return std::calloc(1, kCommonBufferBytes);
-  }
-  void FreeCommonBuffer(void* buffer, DWORD) override { std::free(buffer); }
-  bool BindInterrupt(DWORD, HANDLE event) override {
-    boundEvent = event;
-    return true;
-  }
-  void UnbindInterrupt(DWORD) override {}
-  void InterruptHandled(DWORD) override {}
 
  private:
   std::mutex m_lock;

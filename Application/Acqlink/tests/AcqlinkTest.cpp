@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Acqengine/tests/HeapModule.h"
 #include "Application/Acqlink/CProcessorDataLink.h"
 #include "Application/Acqlink/CStoredAScanReader.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
@@ -40,10 +40,15 @@ bool WaitUntil(const std::function<bool()>& condition) {
 
 // An engine on a fake module whose DSP is the test: a cycle is the two contexts' 4-byte A-scans,
 // stored in the cell the 4x3 time ring gives.
-class LinkedEngine : public CAcquisition {
+class LinkedEngine : public acq_test::HeapModule<CAcquisition> {
  public:
-  explicit LinkedEngine(CAcquisitionDataLink* link) : CAcquisition(link) { InitACQMgr(nullptr, u"\\Temp", nullptr); }
-  ~LinkedEngine() override { Kill(); }
+  explicit LinkedEngine(CAcquisitionDataLink* link) : acq_test::HeapModule<CAcquisition>(link) {
+    InitACQMgr(nullptr, u"\\Temp", nullptr);
+  }
+  ~LinkedEngine() override {
+    Kill();
+    EXPECT_EQ(strays, 0) << "a buffer or an interrupt line that the module never gave";
+  }
 
   unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override {
     return columns * rows * kCellBytes;
@@ -60,10 +65,9 @@ class LinkedEngine : public CAcquisition {
       for (unsigned long b = 0; b < kCellBytes; ++b)
         buffer[(halfA ? kDataA : kDataB) + i * kCellBytes + b] = static_cast<BYTE>(first + i * kCellBytes + b);
     }
-    std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(buffer + (halfA ? 0 : kCountSlotBytes)))
-        .store(static_cast<std::uint16_t>(count));
+    SetCount(halfA, static_cast<std::uint16_t>(count));
     m_nextHalfA = !halfA;
-    SetEvent(m_bound);
+    RaiseInterrupt();
     ASSERT_TRUE(WaitUntil([&] { return GetAcquisitionQuantity() == target; }));
   }
 
@@ -105,31 +109,11 @@ class LinkedEngine : public CAcquisition {
     LeaveCriticalSection(AcquisitionLock());
     ReleaseDueHalf();
   }
-  bool QueryBoardType(WORD& type) override {
-    type = 3;
-    return true;
-  }
-  bool QueryInterruptLine(BYTE& line) override {
-    line = 10;
-    return true;
-  }
-  void* AllocateCommonBuffer(DWORD& physical) override {
-    physical = 0x00200000;
-    return std::calloc(1, kCommonBufferBytes);
-  }
-  void FreeCommonBuffer(void* buffer, DWORD) override { std::free(buffer); }
-  bool BindInterrupt(DWORD, HANDLE event) override {
-    m_bound = event;
-    return true;
-  }
-  void UnbindInterrupt(DWORD) override {}
-  void InterruptHandled(DWORD) override {}
   void ReportFatalError(const char16_t* unit, unsigned long line) override {
     ADD_FAILURE() << "fatal error reported at line " << line << " of " << std::string(unit, unit + std::char_traits<char16_t>::length(unit));
   }
 
  private:
-  HANDLE m_bound = nullptr;
   bool m_nextHalfA = true;
 };
 
