@@ -17,13 +17,12 @@
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/WinError.h"
 #include "System/Boardservices/CMemoryInfo.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 
 constexpr const char16_t* kUnit = u"Acquisition";
 constexpr const char16_t* kThreadUnit = u"UTThreadFunctions";
-constexpr DWORD kIoctlBoardType = 0x800E080F;
-constexpr DWORD kIoctlInterruptLine = 0x800E080C;
 constexpr DWORD kThreadSliceMs = 250;
 constexpr DWORD kInterruptSliceMs = 200;
 constexpr ULONG kHalfBytes = CAcquisition::kCommonBufferBytes / 2;
@@ -168,13 +167,13 @@ void CAcquisition::FireResetPatchCompleted() { FireStd(m_resetCompletedId); }
 
 bool CAcquisition::QueryBoardType(WORD& boardType) {
   DWORD returned = 0;
-  return DeviceIoControl(static_cast<HANDLE>(m_driver), kIoctlBoardType, nullptr, 0, &boardType, sizeof(boardType),
+  return DeviceIoControl(static_cast<HANDLE>(m_driver), kAcqIoGetBoardType, nullptr, 0, &boardType, sizeof(boardType),
                          &returned, nullptr) != FALSE;
 }
 
 bool CAcquisition::QueryInterruptLine(BYTE& line) {
   DWORD returned = 0;
-  return DeviceIoControl(static_cast<HANDLE>(m_driver), kIoctlInterruptLine, nullptr, 0, &line, sizeof(line),
+  return DeviceIoControl(static_cast<HANDLE>(m_driver), kAcqIoGetInterruptLine, nullptr, 0, &line, sizeof(line),
                          &returned, nullptr) != FALSE;
 }
 

@@ -24,8 +24,6 @@ constexpr DWORD kAlarmOutputs = 16;
 constexpr DWORD kSupportedQuantity = 16;
 
 // Driver I/O controls that the data format reads.
-constexpr DWORD kContextQuantity = 0x800E0802;
-constexpr DWORD kGeneralIoConfig = 0x800E089D;
 constexpr DWORD kDriverInputSize = 2084;
 constexpr DWORD kDriverOutputSize = 2068;
 constexpr DWORD kMaxSubUnits = 2;
@@ -197,7 +195,7 @@ void DspUtDataFormat(HANDLE handle) {
   DWORD activeSubUnits = 0;
   for (WORD m = 0; m < subUnits; ++m) {
     WORD count = 0;
-    if (driver.CallFor(kContextQuantity, m, 0, 0, sizeof count)) count = At<WORD>(driver.Reply(), 0);
+    if (driver.CallFor(kAcqIoGetParsingQuantity, m, 0, 0, sizeof count)) count = At<WORD>(driver.Reply(), 0);
     contexts[m] = count;
     message.Put(8, m);
     bool active = false;
@@ -213,7 +211,7 @@ void DspUtDataFormat(HANDLE handle) {
   } else {
     GetPaceLimiter(&pace);
   }
-  driver.Call(kGeneralIoConfig, nullptr, 0);
+  driver.Call(kAcqIoGetGeneralIoConfig, nullptr, 0);
   DWORD producers = driver.Reply()[5] & 7;
 
   message.Clear();

@@ -111,13 +111,13 @@ const CAcqBoard::Code CPA32BoardDevice::kOwnCodes[] = {
     {kAcqIoGetGateMode, 5, 14, K::Status, H(OnGetGateMode)},
     {kAcqIoSetLinearTcg, 0, 144, K::Status, H(OnNotSupported32)},
     {kAcqIoGetLinearTcg, 0, 144, K::Status, H(OnNotSupported32)},
-    {0x800E0801, 2, 4, K::Status, H(OnSetContextQuantity32)},
-    {0x800E0807, 1, 4, K::Status, H(OnSetEncoderDirection)},
-    {0x800E0808, 0, 1, K::NoStatus, H(OnGetEncoderDirection)},
-    {0x800E0809, 1, 4, K::Status, H(OnSetSource)},
-    {0x800E080A, 0, 1, K::NoStatus, H(OnGetSource)},
-    {0x800E080B, 0, 1, K::NoStatus, H(OnGetGeneralLowByte)},
-    {0x800E080E, 0, 0, K::NoStatus, H(OnPurgeFifo)},
+    {kAcqIoSetContextQuantity, 2, 4, K::Status, H(OnSetContextQuantity32)},
+    {kAcqIoSetModuleField, 1, 4, K::Status, H(OnSetEncoderDirection)},
+    {kAcqIoGetModuleField, 0, 1, K::NoStatus, H(OnGetEncoderDirection)},
+    {kAcqIoSetModuleSelect, 1, 4, K::Status, H(OnSetSource)},
+    {kAcqIoGetModuleSelect, 0, 1, K::NoStatus, H(OnGetSource)},
+    {kAcqIoGetModuleStatus, 0, 1, K::NoStatus, H(OnGetGeneralLowByte)},
+    {kAcqIoPurgeEncoderFifo, 0, 0, K::NoStatus, H(OnPurgeFifo)},
 };
 // clang-format on
 const size_t CPA32BoardDevice::kOwnCodeCount = sizeof kOwnCodes / sizeof kOwnCodes[0];

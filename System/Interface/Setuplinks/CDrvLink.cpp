@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr DWORD kGetBoardType = 0x800E080F;
 
 // One value for the whole process: every link talks to the same module.
 bool g_maximumGainRead = false;
@@ -35,7 +34,7 @@ HRESULT CDrvLink::CallDriver(DWORD code, const void* in, DWORD inSize, void* out
 
 HRESULT CDrvLink::GetBoardType(eBoardType& type) {
   WORD answer = 0;
-  HRESULT hr = CallDriver(kGetBoardType, nullptr, 0, &answer, sizeof answer);
+  HRESULT hr = CallDriver(kAcqIoGetBoardType, nullptr, 0, &answer, sizeof answer);
   if (SUCCEEDED(hr)) type = static_cast<eBoardType>(answer);
   return hr;
 }

@@ -7,15 +7,12 @@
 #include "Platform/Com/ComError.h"
 #include "Platform/Kernel/WinError.h"
 #include "System/Boardio/GeneralIoRecords.h"
+#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/UtLinkRecords.h"
 #include "System/Interface/Setuplinks/CDrvLink.h"
 
 namespace {
 
-constexpr DWORD kReadControl = 0x800E089B;
-constexpr DWORD kWriteControl = 0x800E089C;
-constexpr DWORD kReadConfig = 0x800E089D;
-constexpr DWORD kWriteConfig = 0x800E089E;
 constexpr size_t kResetNow[2] = {96, 100};
 
 void Put(HRESULT hr) {
@@ -85,7 +82,7 @@ void SetSteps(TSGeneralIoConfig& config, IEncoderPtr encoders[2], IPatchPtr& pat
 
 HRESULT CDrvLink::ReadConfig(TSGeneralIoConfig& config) const {
   TUtAnswer answer{};
-  if (FAILED(CallDriver(kReadConfig, nullptr, 0, &answer, sizeof answer))) return E_FAIL;
+  if (FAILED(CallDriver(kAcqIoGetGeneralIoConfig, nullptr, 0, &answer, sizeof answer))) return E_FAIL;
   if (answer.status != 0) return static_cast<HRESULT>(answer.status);
   std::memcpy(&config, answer.record, sizeof config);
   return S_OK;
@@ -93,7 +90,7 @@ HRESULT CDrvLink::ReadConfig(TSGeneralIoConfig& config) const {
 
 HRESULT CDrvLink::WriteConfig(const TSGeneralIoConfig& config, TSGeneralIoConfig& applied) const {
   TUtAnswer answer{};
-  if (FAILED(CallDriver(kWriteConfig, &config, sizeof config, &answer, sizeof answer))) return E_FAIL;
+  if (FAILED(CallDriver(kAcqIoSetGeneralIoConfig, &config, sizeof config, &answer, sizeof answer))) return E_FAIL;
   if (answer.status != 0) return static_cast<HRESULT>(answer.status);
   std::memcpy(&applied, answer.record, sizeof applied);
   return S_OK;
@@ -122,7 +119,7 @@ HRESULT CDrvLink::SetEncoder(IMechanical* mechanicalRaw, bool& synchroAccepted) 
   IEncoderPtr encoders[2] = {mechanical->GetEncoderValue(0), mechanical->GetEncoderValue(1)};
 
   TUtAnswer answer{};
-  if (FAILED(CallDriver(kReadControl, nullptr, 0, &answer, sizeof answer))) return E_FAIL;
+  if (FAILED(CallDriver(kAcqIoGetGeneralIoControl, nullptr, 0, &answer, sizeof answer))) return E_FAIL;
   if (answer.status != 0) return static_cast<HRESULT>(answer.status);
   TSGeneralIoControl control{};
   std::memcpy(&control, answer.record, sizeof control);
@@ -135,7 +132,7 @@ HRESULT CDrvLink::SetEncoder(IMechanical* mechanicalRaw, bool& synchroAccepted) 
     }
   }
   answer = {};
-  if (FAILED(CallDriver(kWriteControl, &control, sizeof control, &answer, sizeof answer))) return E_FAIL;
+  if (FAILED(CallDriver(kAcqIoSetGeneralIoControl, &control, sizeof control, &answer, sizeof answer))) return E_FAIL;
   if (answer.status != 0) return static_cast<HRESULT>(answer.status);
   // An instant reset is a one-shot command.
   for (int e = 0; e < 2; ++e)

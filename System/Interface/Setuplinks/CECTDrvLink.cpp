@@ -459,7 +459,7 @@ DWORD CECTDrvLink::InitHardwareAndDSP(DWORD groupIndex, int singleGroup, IProbeE
 
   BYTE reply[kReplySize];
   const WORD contexts = m_wContextQty;
-  if (DWORD status = Ask(kIoContextQuantity, &contexts, sizeof contexts, reply)) return status;
+  if (DWORD status = Ask(kAcqIoSetContextQuantity, &contexts, sizeof contexts, reply)) return status;
   if (DWORD status = SetGenerator(probe)) return status;
   if (DWORD status = SetPaceFrequency2Drv(eddyCurrent->GetFreqAcqClockValue(), eddyCurrent)) return status;
   if (DWORD status = SetAnalogChannel(eddyCurrent)) return status;

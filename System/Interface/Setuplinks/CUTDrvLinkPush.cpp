@@ -29,7 +29,7 @@ HRESULT CUTDrvLink::ResetContextQty2Drv() const {
     const ULONG quantity = IHXTIFF50Ptr(m_InspectionFile)->GetSetupGroupValue()->GetContextQtyValue();
     const WORD low = static_cast<WORD>(quantity);
     DWORD reply = 0;
-    return CallDriver(kIoContextQuantity, &low, sizeof low, &reply, sizeof reply);
+    return CallDriver(kAcqIoSetContextQuantity, &low, sizeof low, &reply, sizeof reply);
   } catch (const _com_error&) {
     return E_UNEXPECTED;
   }

@@ -12,11 +12,6 @@
 
 namespace setuplinks {
 
-// I/O-control codes of the module drivers that the link sends.
-enum : DWORD {
-  kIoContextQuantity = 0x800E0801,
-};
-
 constexpr double kDelayNotInUse = 65535.0;
 
 // Raises a failed setup call as the COM error it is.
