@@ -1,7 +1,10 @@
 #!/bin/sh
 # Runs a shard of a test executable and reports its cases one by one.
 #   TestShard.sh run RESULTS EXE ARGS...    runs EXE with ARGS, its per-case results in RESULTS
-#   TestShard.sh check RESULTS CASE EXE     the outcome of CASE in that run (77 = skipped)
+#   TestShard.sh check RESULTS FILE CASE EXE
+#                                           the outcome of CASE in that run (77 = skipped); FILE
+#                                           names its result files as TestMain.cpp writes them
+#                                           ("%" as "%25", "/" as "%2F")
 # A case without a result (its shard crashed or was cut short before it ended) runs again alone,
 # so that one crash is charged to the case that crashed and to no other.
 mode=$1
@@ -18,10 +21,11 @@ run)
   exit 0
   ;;
 check)
-  name=$1
-  exe=$2
-  # Result files name a case as TestMain.cpp writes them: "%" as "%25", "/" as "%2F".
-  file=$(printf '%s' "$name" | sed -e 's/%/%25/g' -e 's|/|%2F|g')
+  # The file name comes encoded from the list of tests: one shell per case and no other process
+  # when the case passed, as thousands of cases do.
+  file=$1
+  name=$2
+  exe=$3
   if [ -e "$results/$file.passed" ]; then exit 0; fi
   if [ -e "$results/$file.skipped" ]; then echo "skipped"; exit 77; fi
   if [ -e "$results/$file.failed" ]; then

@@ -57,7 +57,10 @@ if(NOT EXISTS "${TESTS_SCRIPT}" OR "${EXE}" IS_NEWER_THAN "${TESTS_SCRIPT}"
       string(APPEND script "set_tests_properties([=[${name}]=] PROPERTIES FIXTURES_SETUP [=[${name}]=] TIMEOUT ${TIMEOUT} WORKING_DIRECTORY \"${WORKDIR}\")\n")
       foreach(member IN LISTS members)
         set(test "${DELIVERABLE}.${member}")
-        string(APPEND script "add_test([=[${test}]=] \"${RUNNER}\" check \"${folder}\" [=[${member}]=] \"${EXE}\")\n")
+        # The case's result files as TestMain.cpp names them: "%" as "%25", "/" as "%2F".
+        string(REPLACE "%" "%25" file "${member}")
+        string(REPLACE "/" "%2F" file "${file}")
+        string(APPEND script "add_test([=[${test}]=] \"${RUNNER}\" check \"${folder}\" [=[${file}]=] [=[${member}]=] \"${EXE}\")\n")
         string(APPEND script "set_tests_properties([=[${test}]=] PROPERTIES FIXTURES_REQUIRED [=[${name}]=] SKIP_RETURN_CODE 77 TIMEOUT ${TIMEOUT} WORKING_DIRECTORY \"${WORKDIR}\")\n")
       endforeach()
       math(EXPR shard "${shard} + 1")

@@ -1,7 +1,13 @@
 #include "Platform/Kernel/Image.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <unordered_map>
 
 #include "Platform/Kernel/SystemRoot.h"
 
@@ -35,6 +41,79 @@ bool PlaceFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
   return !ec;
 }
 
+// A scratch root (a test's) gets each file as a link to a private copy that this process made at
+// its first staging: copying the whole image into every test's root was most of the system time
+// of a test run. A copy is linked only while nothing has touched it since it was made (same
+// inode, size, modification time and mode) and no other root holds it; else it is made again, so
+// that what a test does to its root's files still reaches no other root and no later test.
+class StagingCopies {
+ public:
+  ~StagingCopies() {
+    // A forked child (a death test's) inherits the object but not the folder.
+    std::error_code ec;
+    if (!m_folder.empty() && m_owner == ::getpid()) fs::remove_all(m_folder, ec);
+  }
+
+  bool Place(const fs::path& from, const fs::path& to, const std::string& key, std::error_code& ec) {
+    std::lock_guard guard(m_lock);
+    fs::create_directories(to.parent_path(), ec);
+    if (ec) return false;
+    if (Ensure(from, key)) {
+      ::unlink(to.c_str());
+      if (::link(m_copies[key].path.c_str(), to.c_str()) == 0) return true;
+    }
+    return PlaceFile(from, to, ec);
+  }
+
+ private:
+  struct Copy {
+    std::string path;
+    struct stat made {};
+  };
+
+  static bool Untouched(const struct stat& now, const struct stat& made) {
+    return now.st_ino == made.st_ino && now.st_dev == made.st_dev && now.st_nlink == 1 &&
+           now.st_size == made.st_size && now.st_mode == made.st_mode &&
+           now.st_mtim.tv_sec == made.st_mtim.tv_sec && now.st_mtim.tv_nsec == made.st_mtim.tv_nsec;
+  }
+
+  // The private copy of `from` for `key`, made again unless untouched; false when none can be had.
+  bool Ensure(const fs::path& from, const std::string& key) {
+    if (m_owner != ::getpid()) {
+      m_copies.clear();
+      m_folder.clear();
+      std::string pattern = (fs::temp_directory_path() / "tessivor-image-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) return false;
+      m_folder = pattern;
+      m_owner = ::getpid();
+      m_made = 0;
+    }
+    Copy& copy = m_copies[key];
+    struct stat now {};
+    if (!copy.path.empty() && ::stat(copy.path.c_str(), &now) == 0 && Untouched(now, copy.made)) return true;
+    if (copy.path.empty()) copy.path = m_folder + "/" + std::to_string(++m_made);
+    ::unlink(copy.path.c_str());
+    std::error_code ec;
+    if (!fs::copy_file(from, copy.path, ec) || ::stat(copy.path.c_str(), &copy.made) != 0) {
+      copy.path.clear();
+      return false;
+    }
+    return true;
+  }
+
+  std::mutex m_lock;
+  std::string m_folder;
+  pid_t m_owner = 0;
+  unsigned m_made = 0;
+  std::unordered_map<std::string, Copy> m_copies;
+};
+
+bool Stage(const fs::path& from, const fs::path& to, const std::string& below, bool scratch, std::error_code& ec) {
+  if (!scratch) return PlaceFile(from, to, ec);
+  static StagingCopies copies;
+  return copies.Place(from, to, from.string() + "|" + below, ec);
+}
+
 }  // namespace
 
 bool StageImage(const std::string& manifestPath, std::string* error) {
@@ -43,6 +122,7 @@ bool StageImage(const std::string& manifestPath, std::string* error) {
   std::ifstream manifest(manifestPath);
   if (!manifest) return Report(error, "cannot read the image manifest " + manifestPath);
 
+  const bool scratch = IsScratchRoot();
   std::string line;
   int number = 0;
   while (std::getline(manifest, line)) {
@@ -62,10 +142,11 @@ bool StageImage(const std::string& manifestPath, std::string* error) {
       for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
            it.increment(ec)) {
         if (!it->is_regular_file()) continue;
-        if (!PlaceFile(it->path(), to / fs::relative(it->path(), from), ec)) break;
+        fs::path relative = fs::relative(it->path(), from);
+        if (!Stage(it->path(), to / relative, (below / relative).string(), scratch, ec)) break;
       }
     } else if (fs::is_regular_file(from, ec)) {
-      PlaceFile(from, to, ec);
+      Stage(from, to, below.string(), scratch, ec);
     } else {
       return Report(error, "line " + std::to_string(number) + ": missing " + from.string());
     }

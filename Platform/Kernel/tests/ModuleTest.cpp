@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/Module.h"
@@ -198,4 +205,49 @@ TEST(ImageTest, RefusesManifestsThatLeaveTheRoot) {
   std::string error;
   EXPECT_FALSE(platform::StageImage(manifest, &error));
   EXPECT_NE(error.find("leaves the root"), std::string::npos) << error;
+}
+
+// A staged file is its root's own: what a test does to it reaches neither the image's file, nor a
+// root staged at the same time, nor one staged after it.
+TEST(ImageTest, WhatARootDoesToAStagedFileStaysInIt) {
+  std::string folder = (std::filesystem::temp_directory_path() / "tessivor-image-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  std::string source = folder + "/module.bin";
+  std::string manifest = folder + "/manifest.txt";
+  std::ofstream(source) << "original";
+  std::ofstream(manifest) << source << "|Windows/Module.dll\n";
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  auto writable = [](const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) != 0;
+  };
+  std::string error;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    platform::TemporaryRoot root;
+    ASSERT_TRUE(platform::StageImage(manifest, &error)) << error;
+    std::string staged = root.path() + "/Windows/Module.dll";
+    EXPECT_EQ(read(staged), "original");
+    EXPECT_TRUE(writable(staged));
+    {
+      platform::TemporaryRoot other;
+      ASSERT_TRUE(platform::StageImage(manifest, &error)) << error;
+      std::string theirs = other.path() + "/Windows/Module.dll";
+      EXPECT_EQ(read(theirs), "original");
+      // Round 0 changes the contents, round 1 only the mode (read-only).
+      if (round == 0) std::ofstream(theirs, std::ios::app) << " changed";
+      if (round == 1) ::chmod(theirs.c_str(), 0444);
+      EXPECT_EQ(read(staged), "original");
+      EXPECT_TRUE(writable(staged));
+    }
+    std::ofstream(staged, std::ios::app) << " too";
+  }
+  EXPECT_EQ(read(source), "original");
+  EXPECT_TRUE(writable(source));
+  std::filesystem::remove_all(folder);
 }

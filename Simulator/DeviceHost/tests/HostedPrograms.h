@@ -32,7 +32,9 @@ inline void ReleaseHostedBoard() {
 }
 
 // Runs a program of the image with its command line; its exit code, or `failed` when it could
-// not start or did not end within 20 s.
+// not start or did not end within 180 s. The bound only ends a program that hangs: a sanitised
+// program starting on a machine with dozens of runnable processes has taken more than 20 s, so
+// the bound is far above that and still well below the case's own limit (600 s).
 inline DWORD RunProgram(const std::u16string& commandLine, DWORD failed) {
   std::vector<WCHAR> buffer(commandLine.begin(), commandLine.end());
   buffer.push_back(0);
@@ -42,7 +44,7 @@ inline DWORD RunProgram(const std::u16string& commandLine, DWORD failed) {
   }
   CloseHandle(info.hThread);
   DWORD code = failed;
-  if (WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
+  if (WaitForSingleObject(info.hProcess, 180000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
   CloseHandle(info.hProcess);
   return code;
 }

@@ -3,12 +3,16 @@
 //
 //   connect              connects to the service (registering it when no program has)
 //   heartbeat            sets up and starts the heartbeat as the instrument's programs do
-//   register NAME        result: the status id of this thread registered under NAME
+//   register NAME        result: the status id of this thread registered under NAME; the thread
+//                        reports itself alive at once
 //   find THREAD          result: the first status id of that thread id
 //   delay                result: the longest time between two reports
 //
-// The exit code is the last result; a failed step ends the program with 0xE0000000 | step. The
-// client disconnects when the program ends.
+// The exit code is the last result; a failed step ends the program with 0xE0000000 | step. As
+// the instrument's programs do, the probe takes its threads out of the heartbeat before it ends,
+// and the client disconnects when the program ends: a registration that never reports, or one
+// left behind, is judged dead within two validation periods and starves the board's watchdog,
+// which then restarts the board under the test.
 #include <string>
 #include <vector>
 
@@ -26,6 +30,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
   std::vector<std::u16string> words = host_test::Words(commandLine);
   CDiagnosticInterface client;
   DWORD result = 0;
+  std::vector<CString> registered;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::u16string& word = words[i];
     auto argument = [&]() -> const std::u16string& {
@@ -48,6 +53,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     } else if (word == u"register") {
       CString name(argument().c_str());
       if (heartbeat()->RegisterThread(GetCurrentThreadId(), name, value) != S_OK) Failed(static_cast<DWORD>(i));
+      registered.push_back(name);
+      if (heartbeat()->SetThreadStatus(value, IThreadHeartbeat::eAlive) != S_OK) Failed(static_cast<DWORD>(i));
       result = static_cast<DWORD>(value);
     } else if (word == u"find") {
       unsigned long thread = host_test::Number(argument());
@@ -58,6 +65,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
       result = static_cast<DWORD>(value);
     } else {
       Failed(static_cast<DWORD>(i));
+    }
+  }
+  for (const CString& name : registered) {
+    if (client.GetHeartbeatInterface()->UnregisterThread(GetCurrentThreadId(), name) != S_OK) {
+      Failed(static_cast<DWORD>(words.size()));
     }
   }
   return static_cast<int>(result);

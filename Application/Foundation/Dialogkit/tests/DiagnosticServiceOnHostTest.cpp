@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,31 @@
 namespace {
 
 constexpr DWORD kProbeFailed = 0xEFFFFFFF;
+
+// Reports a registered thread alive every half second while it lives, as the thread's own loop
+// would: a registration that stops reporting is judged dead within two validation periods, and
+// the board's watchdog, no longer fed, then restarts the board - under a loaded machine, while
+// the probe programs are still starting.
+class AliveReports {
+ public:
+  AliveReports(CHeartbeatInterface& heartbeat, unsigned long statusId)
+      : m_stop(CreateEvent(nullptr, TRUE, FALSE, nullptr)), m_thread([this, &heartbeat, statusId] {
+          do {
+            heartbeat.SetThreadStatus(statusId, IThreadHeartbeat::eAlive);
+          } while (WaitForSingleObject(m_stop, 500) == WAIT_TIMEOUT);
+        }) {}
+  ~AliveReports() {
+    SetEvent(m_stop);
+    m_thread.join();
+    CloseHandle(m_stop);
+  }
+  AliveReports(const AliveReports&) = delete;
+  AliveReports& operator=(const AliveReports&) = delete;
+
+ private:
+  HANDLE m_stop;
+  std::thread m_thread;
+};
 
 bool Eventually(const std::function<bool()>& condition) {
   for (int i = 0; i < 150; ++i) {
@@ -69,6 +95,7 @@ TEST_F(DiagnosticServiceOnHost, TwoProgramsShareTheServiceAndItsHeartbeat) {
   unsigned long first = 0;
   ASSERT_EQ(heartbeat->RegisterThread(GetCurrentThreadId(), CString(u"Acquisition"), first), S_OK);
   EXPECT_EQ(first, 1u);
+  std::optional<AliveReports> alive(std::in_place, *heartbeat, first);
 
   // The second program finds the first one's registration, then registers its own thread.
   std::string self = std::to_string(GetCurrentThreadId());
@@ -95,6 +122,7 @@ TEST_F(DiagnosticServiceOnHost, TwoProgramsShareTheServiceAndItsHeartbeat) {
   EXPECT_FALSE(DeviceIoControl(device, IOCTL_HEARTBEAT_REGISTER_THREAD, record, 525, &id, 4, &returned, nullptr));
   CloseHandle(device);
 
+  alive.reset();
   client.Uninitialize();
   EXPECT_EQ(GetServiceHandle(u"DIA0:", nullptr, nullptr), INVALID_HANDLE_VALUE) << "the last client took it away";
   EXPECT_NE(SystemFile("Watchkeeper_DEBUG.txt").find("ASSERT IN FILE: "), std::string::npos) << "the refused request";
