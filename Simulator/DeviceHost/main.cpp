@@ -9,9 +9,11 @@
 //   devicehost [--root PATH] list | get NAME | set NAME VALUE       the simulator's controls
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +119,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "devicehost: no system root (TESSIVOR_ROOT or --root)\n");
     return 2;
   }
+  // The host keeps its socket and state inside the root: it never makes one up.
+  struct stat info {};
+  bool found = ::stat(platform::SystemRoot().c_str(), &info) == 0;
+  if (!found || !S_ISDIR(info.st_mode)) {
+    std::fprintf(stderr, "devicehost: the system root %s %s\n", platform::SystemRoot().c_str(),
+                 found ? "is not a folder" : "does not exist");
+    return 2;
+  }
   if (i == argc) return RunHost(options);
 
   std::string command = argv[i++];
@@ -133,10 +143,19 @@ int main(int argc, char** argv) {
     if (!rest.empty()) return Usage();
     std::string output;
     int code = sim::RunBoardCommand(command, ThisProgram(), output);
-    std::printf("%s\n", output.c_str());
+    if (code == 0) std::printf("%s\n", output.c_str());
+    else std::fprintf(stderr, "devicehost: %s\n", output.c_str());
     return code;
   }
+  bool controlCommand = (command == "list" && rest.empty()) || (command == "get" && rest.size() == 1) ||
+                         (command == "set" && rest.size() == 2);
+  if (!controlCommand) return Usage();
   sim::Control control;
+  if (!control.Connected()) {
+    // Without a host the board is off, and its controls with it.
+    std::fprintf(stderr, "devicehost: %s; run 'devicehost on' first\n", control.Error().c_str());
+    return 1;
+  }
   if (command == "list" && rest.empty()) {
     auto list = control.List();
     if (!list) {
