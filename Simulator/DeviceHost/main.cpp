@@ -4,7 +4,9 @@
 //   devicehost [--root PATH] [--profile FILE] [--close-wait MS]     the host itself
 //   devicehost [--root PATH] [options] start                        the host, as a daemon
 //   devicehost [--root PATH] [options] run PROGRAM [ARGUMENTS...]   the host around one program:
-//                                                                    powered off when it ends
+//                                                                    powered off when it ends;
+//                                                                    PROGRAM is a host path or a
+//                                                                    platform path of the root
 //   devicehost [--root PATH] on | off | restart | status            the board's power
 //   devicehost [--root PATH] list | get NAME | set NAME VALUE       the simulator's controls
 #include <signal.h>
@@ -25,7 +27,10 @@
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Devices/HostSocket.h"
+#include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/WinError.h"
 #include "Simulator/DeviceHost/DeviceHost.h"
 
 extern char** environ;
@@ -65,8 +70,49 @@ int RunHost(const sim::DeviceHostOptions& options) {
   return code;
 }
 
+// The host file of a program named by its host path or by a platform path of the root
+// ("\\Windows\\HardwareDemo.exe"); empty, with the reason in `why`, when it cannot be run.
+std::string ProgramFile(const std::string& name, std::string& why) {
+  std::string file = name;
+  if (!name.empty() && name.front() == '\\') {
+    platform::ResolvedPath resolved;
+    DWORD error = platform::ResolvePath(platform::FromUtf8(name).c_str(), resolved);
+    if (error == ERROR_ACCESS_DENIED) {
+      why = "it lies outside the system root";
+      return {};
+    }
+    if (error != ERROR_SUCCESS || !resolved.exists) {
+      why = "no such file in the system root";
+      return {};
+    }
+    file = resolved.host;
+  }
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    why = "no such file";
+    return {};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    why = "not a file";
+    return {};
+  }
+  if (::access(file.c_str(), X_OK) != 0) {
+    why = "not executable";
+    return {};
+  }
+  return file;
+}
+
 // Runs a host program around the board and powers the board off when it ends.
 int RunProgram(const std::vector<std::string>& hostArguments, std::vector<std::string> words) {
+  std::string why;
+  std::string file = ProgramFile(words[0], why);
+  if (file.empty()) {
+    // Said before the host starts: nothing to switch on for a program that cannot run.
+    std::fprintf(stderr, "devicehost: cannot run %s: %s\n", words[0].c_str(), why.c_str());
+    return 127;
+  }
+  words[0] = file;
   std::string self = ThisProgram(), error;
   if (!sim::host::StartHost(self, hostArguments, &error)) {
     std::fprintf(stderr, "devicehost: %s\n", error.c_str());
@@ -78,13 +124,13 @@ int RunProgram(const std::vector<std::string>& hostArguments, std::vector<std::s
   argv.push_back(nullptr);
   pid_t child = 0;
   int code = 127;
-  if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0) {
+  if (int failure = ::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ); failure == 0) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   } else {
-    std::fprintf(stderr, "devicehost: cannot run %s\n", argv[0]);
+    std::fprintf(stderr, "devicehost: cannot run %s: %s\n", argv[0], std::strerror(failure));
   }
   sim::Control control;
   if (control.Connected()) control.PowerOff();

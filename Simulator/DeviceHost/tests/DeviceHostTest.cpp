@@ -641,13 +641,16 @@ TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
 }
 
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
-  std::string probe = root.path() + "/Windows/HostProbe.exe";
-  // The probe reads the test model's scratch register, which the host starts at 0, and marks
-  // that it ran.
-  int code = RunHostProgram({TEST_DEVICE_HOST, "--profile", profile, "run", probe, "write", "0xE0000000", "9", "read",
-                             "0xE0000000"});
-  EXPECT_EQ(code, 9);
-  EXPECT_FALSE(sim::Control().Connected());
+  // By its host path, or by its platform path in the root, in any case.
+  for (std::string probe : {root.path() + "/Windows/HostProbe.exe", std::string("\\Windows\\HostProbe.exe"),
+                            std::string("\\windows\\hostprobe.EXE")}) {
+    // The probe reads the test model's scratch register, which the host starts at 0, and marks
+    // that it ran.
+    int code = RunHostProgram({TEST_DEVICE_HOST, "--profile", profile, "run", probe, "write", "0xE0000000", "9",
+                               "read", "0xE0000000"});
+    EXPECT_EQ(code, 9) << probe;
+    EXPECT_FALSE(sim::Control().Connected()) << probe;
+  }
 }
 
 // What a person gets for a wrong invocation: one line on standard error that says what to do,
@@ -669,6 +672,13 @@ TEST_F(DeviceHostTest, WrongInvocationsSayWhyOnStandardError) {
       {{"list"}, 1, "devicehost: the device host does not answer at "},
       {{"get", "test.din0"}, 1, "devicehost: the device host does not answer at "},
       {{"set", "test.din0", "1"}, 1, "devicehost: the device host does not answer at "},
+      {{"run", "\\Windows\\NoSuch.exe"}, 127,
+       "devicehost: cannot run \\Windows\\NoSuch.exe: no such file in the system root\n"},
+      {{"run", "\\Windows\\..\\..\\HostProbe.exe"}, 127,
+       "devicehost: cannot run \\Windows\\..\\..\\HostProbe.exe: it lies outside the system root\n"},
+      {{"run", absent + ".exe"}, 127, "devicehost: cannot run " + absent + ".exe: no such file\n"},
+      {{"run", profile}, 127, "devicehost: cannot run " + profile + ": not executable\n"},
+      {{"run", root.path() + "/Windows"}, 127, "devicehost: cannot run " + root.path() + "/Windows: not a file\n"},
       {{"get"}, 2, usage},
       {{"set", "test.din0"}, 2, usage},
       {{"list", "all"}, 2, usage},
@@ -685,6 +695,7 @@ TEST_F(DeviceHostTest, WrongInvocationsSayWhyOnStandardError) {
     EXPECT_EQ(outcome.out, "") << shown;
     EXPECT_EQ(outcome.err.substr(0, c.message.size()), c.message) << shown;
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), c.message == usage ? 3 : 1) << shown;
+    EXPECT_FALSE(sim::Control().Connected()) << shown << ": no host was started";
   }
   // The board's controls need the board: the message says how to get it.
   Outcome off = RunCaught({DEVICE_HOST, "list"}, root.path());
