@@ -1,8 +1,11 @@
 #include "Simulator/Bus/LocalBoard.h"
 
+#include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "Platform/Kernel/SystemRoot.h"
+#include "Simulator/Bus/PersistentFile.h"
 
 namespace sim {
 namespace {
@@ -10,6 +13,15 @@ namespace {
 bool Report(std::string* error, const std::string& message) {
   if (error) *error = message;
   return false;
+}
+
+// FNV-1a, 64 bits: a stable name for a profile's text.
+std::string TextName(const std::vector<uint8_t>& text) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (uint8_t byte : text) hash = (hash ^ byte) * 0x100000001B3ull;
+  char name[17];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+  return name;
 }
 
 }  // namespace
@@ -33,6 +45,12 @@ bool LocalBoard::PowerOn(std::string* error) {
   if (!profile) return false;
 
   m_profile = *profile;
+  std::string state = platform::PlatformStateDir();
+  if (state.empty()) return Report(error, "no system root is set for the board's state");
+  m_stateFolder = state + "/board";
+  std::error_code ignored;
+  if (!std::filesystem::equivalent(path, m_stateFolder + "/profile.txt", ignored))
+    m_stateFolder += "/profiles/" + TextName(ReadWholeFile(path));
   {
     std::lock_guard bus(m_bus);
     m_ports.Map(kConfigAddressPort, 8,

@@ -69,8 +69,13 @@ class LocalBoard final : public Board {
   PortSpace& Ports() { return m_ports; }
   PciBus& Pci() { return m_pci; }
   std::recursive_mutex& Bus() { return m_bus; }
-  // Where the profile is read from; the board's persistent state lies beside it.
+  // Where the profile is read from: the one given, or the root's own.
   std::string ProfilePath() const;
+  // Where the board keeps what it remembers (identification memories, the clock's RAM), always
+  // in the root: the root's board folder for the root's own profile, and for a profile given
+  // from elsewhere a folder of its own there, named by the profile's text, so that the same text
+  // finds the same memories wherever its file lies. Empty before power-on.
+  const std::string& StateFolder() const { return m_stateFolder; }
   // The profile the board was powered on with (empty before).
   const BoardProfile& Profile() const { return m_profile; }
   // RAM that the board keeps at a fixed place among the DMA addresses (memory that a device
@@ -121,6 +126,7 @@ class LocalBoard final : public Board {
   PowerRequestHandler m_requestHandler;
   std::atomic<unsigned> m_powerRequests[2] = {};
   BoardProfile m_profile;
+  std::string m_stateFolder;
   std::vector<std::unique_ptr<DeviceModel>> m_models;
   std::map<uint32_t, uint32_t> m_dma;  // base -> size of the buffers given out
   std::set<uint32_t> m_reserved;       // bases of the reserved RAM among them

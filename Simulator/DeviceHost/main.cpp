@@ -4,14 +4,18 @@
 //   devicehost [--root PATH] [--profile FILE] [--close-wait MS]     the host itself
 //   devicehost [--root PATH] [options] start                        the host, as a daemon
 //   devicehost [--root PATH] [options] run PROGRAM [ARGUMENTS...]   the host around one program:
-//                                                                    powered off when it ends
+//                                                                    powered off when it ends;
+//                                                                    PROGRAM is a host path or a
+//                                                                    platform path of the root
 //   devicehost [--root PATH] on | off | restart | status            the board's power
 //   devicehost [--root PATH] list | get NAME | set NAME VALUE       the simulator's controls
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +27,10 @@
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Devices/HostSocket.h"
+#include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/WinError.h"
 #include "Simulator/DeviceHost/DeviceHost.h"
 
 extern char** environ;
@@ -63,8 +70,49 @@ int RunHost(const sim::DeviceHostOptions& options) {
   return code;
 }
 
+// The host file of a program named by its host path or by a platform path of the root
+// ("\\Windows\\HardwareDemo.exe"); empty, with the reason in `why`, when it cannot be run.
+std::string ProgramFile(const std::string& name, std::string& why) {
+  std::string file = name;
+  if (!name.empty() && name.front() == '\\') {
+    platform::ResolvedPath resolved;
+    DWORD error = platform::ResolvePath(platform::FromUtf8(name).c_str(), resolved);
+    if (error == ERROR_ACCESS_DENIED) {
+      why = "it lies outside the system root";
+      return {};
+    }
+    if (error != ERROR_SUCCESS || !resolved.exists) {
+      why = "no such file in the system root";
+      return {};
+    }
+    file = resolved.host;
+  }
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    why = "no such file";
+    return {};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    why = "not a file";
+    return {};
+  }
+  if (::access(file.c_str(), X_OK) != 0) {
+    why = "not executable";
+    return {};
+  }
+  return file;
+}
+
 // Runs a host program around the board and powers the board off when it ends.
 int RunProgram(const std::vector<std::string>& hostArguments, std::vector<std::string> words) {
+  std::string why;
+  std::string file = ProgramFile(words[0], why);
+  if (file.empty()) {
+    // Said before the host starts: nothing to switch on for a program that cannot run.
+    std::fprintf(stderr, "devicehost: cannot run %s: %s\n", words[0].c_str(), why.c_str());
+    return 127;
+  }
+  words[0] = file;
   std::string self = ThisProgram(), error;
   if (!sim::host::StartHost(self, hostArguments, &error)) {
     std::fprintf(stderr, "devicehost: %s\n", error.c_str());
@@ -76,13 +124,13 @@ int RunProgram(const std::vector<std::string>& hostArguments, std::vector<std::s
   argv.push_back(nullptr);
   pid_t child = 0;
   int code = 127;
-  if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0) {
+  if (int failure = ::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ); failure == 0) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   } else {
-    std::fprintf(stderr, "devicehost: cannot run %s\n", argv[0]);
+    std::fprintf(stderr, "devicehost: cannot run %s: %s\n", argv[0], std::strerror(failure));
   }
   sim::Control control;
   if (control.Connected()) control.PowerOff();
@@ -117,6 +165,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "devicehost: no system root (TESSIVOR_ROOT or --root)\n");
     return 2;
   }
+  // The host keeps its socket and state inside the root: it never makes one up.
+  struct stat info {};
+  bool found = ::stat(platform::SystemRoot().c_str(), &info) == 0;
+  if (!found || !S_ISDIR(info.st_mode)) {
+    std::fprintf(stderr, "devicehost: the system root %s %s\n", platform::SystemRoot().c_str(),
+                 found ? "is not a folder" : "does not exist");
+    return 2;
+  }
   if (i == argc) return RunHost(options);
 
   std::string command = argv[i++];
@@ -133,10 +189,19 @@ int main(int argc, char** argv) {
     if (!rest.empty()) return Usage();
     std::string output;
     int code = sim::RunBoardCommand(command, ThisProgram(), output);
-    std::printf("%s\n", output.c_str());
+    if (code == 0) std::printf("%s\n", output.c_str());
+    else std::fprintf(stderr, "devicehost: %s\n", output.c_str());
     return code;
   }
+  bool controlCommand = (command == "list" && rest.empty()) || (command == "get" && rest.size() == 1) ||
+                         (command == "set" && rest.size() == 2);
+  if (!controlCommand) return Usage();
   sim::Control control;
+  if (!control.Connected()) {
+    // Without a host the board is off, and its controls with it.
+    std::fprintf(stderr, "devicehost: %s; run 'devicehost on' first\n", control.Error().c_str());
+    return 1;
+  }
   if (command == "list" && rest.empty()) {
     auto list = control.List();
     if (!list) {

@@ -301,7 +301,7 @@ void Mainboard::BuildSuperIo() {
           m_superIo[m_superIoDevice & 15][m_superIoIndex] = byte;
         }
       }};
-  std::filesystem::path folder = std::filesystem::path(m_board.ProfilePath()).parent_path();
+  std::filesystem::path folder = m_board.StateFolder();
   m_rtcExtended = std::make_unique<RtcExtendedRam>(m_board, (folder / "rtc-extended.bin").string());
   m_board.Ports().Map(0x15C, 2, configuration);
   m_board.Ports().Map(0x2E, 2, configuration);
@@ -325,7 +325,7 @@ void Mainboard::BuildEeproms() {
   std::string error;
   std::optional<IdentificationImages> images = BuildIdentificationImages(m_board.Profile(), &error);
   if (!images) throw std::runtime_error(error);
-  std::filesystem::path folder = std::filesystem::path(m_board.ProfilePath()).parent_path();
+  std::filesystem::path folder = m_board.StateFolder();
   struct Memory {
     uint8_t address;
     const std::optional<std::vector<uint8_t>>* image;

@@ -1,5 +1,7 @@
 #include "Simulator/Modules/OneWireMaster.h"
 
+#include <algorithm>
+
 #include "Simulator/Bus/HexText.h"
 #include "Simulator/Bus/LocalBoard.h"
 
@@ -135,15 +137,23 @@ void OneWireMaster::RegisterControls(LocalBoard& board) {
       },
       [this] { return std::string(m_plugged ? "1" : "0"); });
   controls.Register(
-      "onewire.rom", "ROM id of the probe memory: family code and serial, 14 hex digits",
+      "onewire.rom", "ROM id of the probe memory: family code and serial, 14 hex digits (16 with the CRC)",
       [this](std::string_view value, std::string* error) {
         std::vector<uint8_t> bytes;
-        if (!ParseHexBytes(value, bytes) || bytes.size() != 7) {
-          if (error) *error = "onewire.rom takes 14 hex digits";
+        // What `get` shows, the CRC included, goes back as it is.
+        if (!ParseHexBytes(value, bytes) || (bytes.size() != 7 && bytes.size() != 8)) {
+          if (error) *error = "onewire.rom takes 14 hex digits, or 16 with the CRC";
           return false;
         }
+        if (bytes.size() == 8) {
+          uint8_t crc = Crc8(bytes.data(), 7);
+          if (bytes[7] != crc) {
+            if (error) *error = "onewire.rom: the CRC byte is " + HexBytes(&crc, 1) + ", not " + HexBytes(&bytes[7], 1);
+            return false;
+          }
+        }
         std::array<uint8_t, 7> rom{};
-        std::copy(bytes.begin(), bytes.end(), rom.begin());
+        std::copy_n(bytes.begin(), rom.size(), rom.begin());
         SetRom(rom);
         return true;
       },

@@ -13,7 +13,7 @@
 // Controls (registered on the board):
 //   onewire.probe    1 plugged, 0 unplugged
 //   onewire.rom      14 hex digits: family code and the six serial bytes, in bus order; the CRC
-//                    is computed
+//                    is computed. 16 digits (as shown) carry the CRC, which must match
 //   onewire.memory   hex bytes written into the memory from address 0
 //   onewire.hang     1: the master never signals done (a broken bus master)
 // Profile key "onewire.probe = plugged" plugs a probe at power-on.

@@ -119,6 +119,21 @@ class Settings {
     return true;
   }
 
+  // Every name is one of `known` (names separated by blanks), so that a misspelt setting is
+  // named as such rather than reported as the one it was meant to be.
+  bool AllKnown(std::string_view known, std::string* message) const {
+    for (const auto& entry : m_entries) {
+      std::string_view rest = known;
+      bool found = false;
+      while (!found && !(rest = Trim(rest)).empty()) found = NextWord(rest) == entry.name;
+      if (!found) {
+        *message = "unknown setting '" + std::string(entry.name) + "'";
+        return false;
+      }
+    }
+    return true;
+  }
+
   bool AllUsed(std::string* message) const {
     for (const auto& entry : m_entries) {
       if (!entry.used) {
@@ -143,6 +158,28 @@ class Settings {
   }
   std::vector<Entry> m_entries;
 };
+
+// The settings each item takes; null for an unknown item.
+const char* SettingsOf(std::string_view keyword) {
+  static constexpr struct {
+    std::string_view keyword;
+    const char* settings;
+  } kItems[] = {
+      {"specimen", "thickness longitudinal shear attenuation wave"},
+      {"contact", ""},
+      {"wedge", "angle velocity height"},
+      {"probe", "elements pitch width frequency bandwidth"},
+      {"position", "x encoder resolution cell"},
+      {"sdh", "x depth diameter"},
+      {"fbh", "x depth diameter"},
+      {"notch", "x height"},
+      {"backwall", ""},
+  };
+  for (const auto& item : kItems) {
+    if (item.keyword == keyword) return item.settings;
+  }
+  return nullptr;
+}
 
 bool ParseItem(std::string_view keyword, Settings& settings, SceneDescription& scene,
                std::string* message) {
@@ -229,10 +266,13 @@ bool ParseItem(std::string_view keyword, Settings& settings, SceneDescription& s
 }
 
 // Reflectors are checked against the specimen once the whole file is read: the specimen line
-// may come after them.
-bool CheckReflectors(SceneDescription& scene, std::string* message) {
+// may come after them. A refusal names the reflector's line.
+bool CheckReflectors(SceneDescription& scene, const std::vector<size_t>& lines, size_t& line,
+                     std::string* message) {
   using Kind = SceneDescription::ReflectorKind;
-  for (auto& reflector : scene.reflectors) {
+  for (size_t i = 0; i < scene.reflectors.size(); ++i) {
+    auto& reflector = scene.reflectors[i];
+    line = lines[i];
     switch (reflector.kind) {
       case Kind::SideDrilledHole:
       case Kind::FlatBottomHole:
@@ -273,6 +313,7 @@ std::optional<SceneDescription> SceneFile::Parse(std::string_view text, std::str
   }
   SceneDescription scene;
   bool seen[4] = {};  // specimen, probe, contact/wedge, position
+  std::vector<size_t> reflectorLines;
   size_t number = 0;
   while (!text.empty()) {
     ++number;
@@ -285,10 +326,16 @@ std::optional<SceneDescription> SceneFile::Parse(std::string_view text, std::str
       Fail(error, number, "only printable ASCII is allowed");
       return std::nullopt;
     }
-    line = Trim(line);
-    if (line.empty() || line.front() == '#') continue;
+    // A comment runs from '#' to the end of the line.
+    line = Trim(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
 
     std::string_view keyword = NextWord(line);
+    const char* known = SettingsOf(keyword);
+    if (!known) {
+      Fail(error, number, "unknown item '" + std::string(keyword) + "'");
+      return std::nullopt;
+    }
     int once = keyword == "specimen" ? 0
                : keyword == "probe" ? 1
                : (keyword == "contact" || keyword == "wedge") ? 2
@@ -303,19 +350,21 @@ std::optional<SceneDescription> SceneFile::Parse(std::string_view text, std::str
       seen[once] = true;
     }
     Settings settings;
-    if (!settings.Split(line, &message) || !ParseItem(keyword, settings, scene, &message) ||
-        !settings.AllUsed(&message)) {
+    if (!settings.Split(line, &message) || !settings.AllKnown(known, &message) ||
+        !ParseItem(keyword, settings, scene, &message) || !settings.AllUsed(&message)) {
       Fail(error, number, message);
       return std::nullopt;
     }
+    reflectorLines.resize(scene.reflectors.size(), number);
   }
   if (!seen[0] || !seen[1]) {
     Fail(error, 0, seen[0] ? "the probe is missing" : "the specimen is missing");
     return std::nullopt;
   }
   std::string message;
-  if (!CheckReflectors(scene, &message)) {
-    Fail(error, 0, message);
+  size_t line = 0;
+  if (!CheckReflectors(scene, reflectorLines, line, &message)) {
+    Fail(error, line, message);
     return std::nullopt;
   }
   return scene;

@@ -2,7 +2,7 @@
 // reflectors and how the probe's position follows the encoders. A small text file of our own,
 // one item a line, each a keyword and then `name=value` settings separated by blanks:
 //
-//   # comment; blank lines are ignored
+//   # a comment, to the end of the line; blank lines are ignored
 //   specimen thickness=25 longitudinal=5.92 shear=3.23 attenuation=0.002 wave=longitudinal
 //   contact                                       (the default), or
 //   wedge angle=36 velocity=2.33 height=5
@@ -23,7 +23,8 @@
 //
 // specimen and probe are required, each once; contact/wedge and position at most once. Every
 // value is bounded (see the limits in SceneFile.cpp); a file holds at most 64 KiB, lines of
-// 256 characters and 64 reflectors. Anything else is refused with the line it is on.
+// 256 characters and 64 reflectors. Anything else is refused with the line it is on (a missing
+// specimen or probe has none).
 #pragma once
 
 #include <optional>

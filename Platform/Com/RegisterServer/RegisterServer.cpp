@@ -1,12 +1,14 @@
 // RegisterServer [/u] <library>: writes the registry keys of the classes that a server library
 // serves through the library's own DllRegisterServer, or removes them with /u through its
 // DllUnregisterServer. The library is named by its platform path, quoted when it holds blanks.
-// Exits with 0, or with the HRESULT of what failed; what failed also goes to the debug output.
+// Exits with 0, or with the HRESULT of what failed; what failed goes to standard error and to the
+// debug output.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "Platform/Com.h"
+#include "Platform/Kernel/Text.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ HRESULT Fail(const std::u16string& what, HRESULT hr) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
   std::u16string text = u"RegisterServer: " + what + u": " + reason + u" (" + platform::FromUtf8(code) + u")\n";
+  // A person at the command line reads standard error; the board's tools read the debug output.
+  std::fputs(platform::ToUtf8(text).c_str(), stderr);
   OutputDebugString(text.c_str());
   return hr;
 }

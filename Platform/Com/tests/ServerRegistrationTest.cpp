@@ -1,3 +1,12 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "Platform/Com/tests/ServerFixture.h"
 #include "Platform/Com/tests/TestObjects.h"
 
@@ -140,20 +149,46 @@ TEST_F(ServerRegistrationTest, ToolRegistersAndUnregistersALibrary) {
   ExpectUnregistered();
 }
 
-TEST_F(ServerRegistrationTest, ToolExitsWithWhatFailed) {
+TEST_F(ServerRegistrationTest, ToolExitsWithWhatFailedAndSaysIt) {
   struct Case {
     const char16_t* arguments;
     HRESULT code;
+    const char* message;  // how standard error starts; it ends with the code
   } cases[] = {
-      {u"\\Windows\\Missing.dll", HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)},
-      {u"/u \\Windows\\ComPlainModule.dll", HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND)},
-      {u"\\Windows\\..\\..\\ComTestServer.dll", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
-      {u"", E_INVALIDARG},
-      {u"/x \\Windows\\ComTestServer.dll", E_INVALIDARG},
-      {u"\"\\Windows\\ComTestServer.dll", E_INVALIDARG},
+      {u"\\Windows\\Missing.dll", HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND),
+       "RegisterServer: cannot load \\Windows\\Missing.dll: "},
+      {u"NoSuch.dll", HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND), "RegisterServer: cannot load NoSuch.dll: "},
+      {u"/u \\Windows\\ComPlainModule.dll", HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND),
+       "RegisterServer: \\Windows\\ComPlainModule.dll has no DllUnregisterServer: "},
+      {u"\\Windows\\..\\..\\ComTestServer.dll", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED),
+       "RegisterServer: cannot load \\Windows\\..\\..\\ComTestServer.dll: "},
+      {u"", E_INVALIDARG, "RegisterServer: usage: RegisterServer [/u] <library>: "},
+      {u"/x \\Windows\\ComTestServer.dll", E_INVALIDARG, "RegisterServer: usage: "},
+      {u"\"\\Windows\\ComTestServer.dll", E_INVALIDARG, "RegisterServer: usage: "},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(RunTool(c.arguments), static_cast<DWORD>(c.code)) << platform::ToUtf8(c.arguments);
+  const std::string caught = root.path() + "/caught.txt";
+  for (const Case& c : cases) {
+    // The tool inherits this process's standard error: catch it in a file while it runs.
+    std::fflush(stderr);
+    int saved = ::dup(2);
+    int file = ::open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 2);
+    ::close(file);
+    DWORD code = RunTool(c.arguments);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::ifstream in(caught);
+    std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    std::string shown = platform::ToUtf8(c.arguments);
+    EXPECT_EQ(code, static_cast<DWORD>(c.code)) << shown;
+    EXPECT_EQ(message.substr(0, std::strlen(c.message)), c.message) << shown;
+    char ending[16];
+    std::snprintf(ending, sizeof ending, "(0x%08X)\n", static_cast<unsigned>(c.code));
+    EXPECT_TRUE(message.size() > std::strlen(ending) &&
+                message.substr(message.size() - std::strlen(ending)) == ending)
+        << shown << ": " << message;
+  }
   EXPECT_FALSE(KeyExists(ClassKey(CLSID_Gauge)));
 }
 

@@ -3,6 +3,7 @@
 // board's power, and what happens when a program or the host dies or misbehaves.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -58,6 +60,41 @@ int RunHostProgram(std::vector<std::string> words) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Runs a host program to its end with its standard output and error caught in `folder`.
+Outcome RunCaught(std::vector<std::string> words, const std::string& folder) {
+  std::string out = folder + "/caught-out.txt", err = folder + "/caught-err.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  Outcome outcome;
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  outcome.out = ReadAll(out);
+  outcome.err = ReadAll(err);
+  return outcome;
 }
 
 class DeviceHostTest : public ::testing::Test {
@@ -604,13 +641,65 @@ TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
 }
 
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
-  std::string probe = root.path() + "/Windows/HostProbe.exe";
-  // The probe reads the test model's scratch register, which the host starts at 0, and marks
-  // that it ran.
-  int code = RunHostProgram({TEST_DEVICE_HOST, "--profile", profile, "run", probe, "write", "0xE0000000", "9", "read",
-                             "0xE0000000"});
-  EXPECT_EQ(code, 9);
-  EXPECT_FALSE(sim::Control().Connected());
+  // By its host path, or by its platform path in the root, in any case.
+  for (std::string probe : {root.path() + "/Windows/HostProbe.exe", std::string("\\Windows\\HostProbe.exe"),
+                            std::string("\\windows\\hostprobe.EXE")}) {
+    // The probe reads the test model's scratch register, which the host starts at 0, and marks
+    // that it ran.
+    int code = RunHostProgram({TEST_DEVICE_HOST, "--profile", profile, "run", probe, "write", "0xE0000000", "9",
+                               "read", "0xE0000000"});
+    EXPECT_EQ(code, 9) << probe;
+    EXPECT_FALSE(sim::Control().Connected()) << probe;
+  }
+}
+
+// What a person gets for a wrong invocation: one line on standard error that says what to do,
+// nothing on standard output, and a failing status.
+TEST_F(DeviceHostTest, WrongInvocationsSayWhyOnStandardError) {
+  const std::string absent = root.path() + "/absent";
+  const std::string noRoot = "devicehost: the system root " + absent + " does not exist\n";
+  const std::string usage = "usage: devicehost";
+  struct Case {
+    std::vector<std::string> words;
+    int code;
+    std::string message;  // the start of standard error
+  } cases[] = {
+      {{"--root", absent, "status"}, 2, noRoot},
+      {{"--root", absent, "on"}, 2, noRoot},
+      {{"--root", absent, "list"}, 2, noRoot},
+      {{"--root", absent, "run", "/bin/true"}, 2, noRoot},
+      {{"--root", profile, "status"}, 2, "devicehost: the system root " + profile + " is not a folder\n"},
+      {{"list"}, 1, "devicehost: the device host does not answer at "},
+      {{"get", "test.din0"}, 1, "devicehost: the device host does not answer at "},
+      {{"set", "test.din0", "1"}, 1, "devicehost: the device host does not answer at "},
+      {{"run", "\\Windows\\NoSuch.exe"}, 127,
+       "devicehost: cannot run \\Windows\\NoSuch.exe: no such file in the system root\n"},
+      {{"run", "\\Windows\\..\\..\\HostProbe.exe"}, 127,
+       "devicehost: cannot run \\Windows\\..\\..\\HostProbe.exe: it lies outside the system root\n"},
+      {{"run", absent + ".exe"}, 127, "devicehost: cannot run " + absent + ".exe: no such file\n"},
+      {{"run", profile}, 127, "devicehost: cannot run " + profile + ": not executable\n"},
+      {{"run", root.path() + "/Windows"}, 127, "devicehost: cannot run " + root.path() + "/Windows: not a file\n"},
+      {{"get"}, 2, usage},
+      {{"set", "test.din0"}, 2, usage},
+      {{"list", "all"}, 2, usage},
+      {{"run"}, 2, usage},
+      {{"--profile"}, 2, usage},
+      {{"fly"}, 2, usage},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {DEVICE_HOST};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    std::string shown = c.words.empty() ? "" : c.words.back();
+    Outcome outcome = RunCaught(words, root.path());
+    EXPECT_EQ(outcome.code, c.code) << shown;
+    EXPECT_EQ(outcome.out, "") << shown;
+    EXPECT_EQ(outcome.err.substr(0, c.message.size()), c.message) << shown;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), c.message == usage ? 3 : 1) << shown;
+    EXPECT_FALSE(sim::Control().Connected()) << shown << ": no host was started";
+  }
+  // The board's controls need the board: the message says how to get it.
+  Outcome off = RunCaught({DEVICE_HOST, "list"}, root.path());
+  EXPECT_NE(off.err.find("; run 'devicehost on' first\n"), std::string::npos) << off.err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,18 +237,66 @@ TEST_F(AccessBusTest, StuckDataLineNeedsClockPulses) {
 // --- the memories' contents ------------------------------------------------------------------
 
 TEST_F(MainboardTest, MemoriesPersistInTheBoardFolder) {
-  PowerOn("eeprom.module0 = current");
-  std::string file = root.path() + "/" + sim::EepromFileName(0xA0);
-  ASSERT_TRUE(std::filesystem::exists(file));
+  // The root's own profile: its memories are the root's board folder, where the image puts the
+  // factory contents.
+  const std::string folder = root.path() + "/.platform/board";
+  std::filesystem::create_directories(folder);
+  auto powerOn = [&](const std::string& settings) {
+    std::ofstream(folder + "/profile.txt") << "platform = Mainboard\n" << settings << "\n";
+    board = std::make_unique<sim::LocalBoard>("");
+    std::string error;
+    EXPECT_TRUE(board->PowerOn(&error)) << error;
+  };
+  powerOn("eeprom.module0 = current");
+  ASSERT_TRUE(std::filesystem::exists(folder + "/eeprom-a0.bin"));
   auto* model = board->FindModel<sim::Mainboard>();
   std::vector<uint8_t> changed(model->Eeprom(0xA0)->Contents().begin(), model->Eeprom(0xA0)->Contents().end());
   changed[100] ^= 0xFF;
   model->Eeprom(0xA0)->SetContents(changed);
   board->PowerOff();
   // The file wins over the profile's contents at the next power-on.
-  PowerOn("eeprom.module0 = erased");
+  powerOn("eeprom.module0 = erased");
   EXPECT_EQ(board->FindModel<sim::Mainboard>()->Eeprom(0xA0)->Contents()[100], changed[100]);
   EXPECT_EQ(board->FindModel<sim::Mainboard>()->Eeprom(0xA4), nullptr);
+}
+
+TEST_F(MainboardTest, AProfileFromElsewhereKeepsItsMemoriesInTheRoot) {
+  const std::string text = "platform = Mainboard\neeprom.module0 = current\n";
+  std::vector<std::string> folders;
+  for (const char* name : {"/one", "/two"}) {
+    folders.push_back(root.path() + name);
+    std::filesystem::create_directories(folders.back());
+    std::ofstream(folders.back() + "/profile.txt") << text;
+  }
+  board = std::make_unique<sim::LocalBoard>(folders[0] + "/profile.txt");
+  ASSERT_TRUE(board->PowerOn());
+  auto* model = board->FindModel<sim::Mainboard>();
+  std::vector<uint8_t> changed(model->Eeprom(0xA0)->Contents().begin(), model->Eeprom(0xA0)->Contents().end());
+  changed[100] ^= 0xFF;
+  model->Eeprom(0xA0)->SetContents(changed);
+  board->WritePort(0x72, 1, 5);
+  board->WritePort(0x73, 1, 0x42);
+  board->PowerOff();
+  EXPECT_TRUE(std::filesystem::exists(board->StateFolder() + "/eeprom-a0.bin"));
+  EXPECT_EQ(board->StateFolder().rfind(root.path() + "/.platform/board/", 0), 0u) << board->StateFolder();
+
+  // The same text in another folder finds the same memories.
+  board = std::make_unique<sim::LocalBoard>(folders[1] + "/profile.txt");
+  ASSERT_TRUE(board->PowerOn());
+  EXPECT_EQ(board->FindModel<sim::Mainboard>()->Eeprom(0xA0)->Contents()[100], changed[100]);
+  board->WritePort(0x72, 1, 5);
+  EXPECT_EQ(board->ReadPort(0x73, 1), 0x42u);
+  board->PowerOff();
+  // Nothing lands beside either profile.
+  for (const std::string& folder : folders) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      EXPECT_EQ(entry.path().filename(), "profile.txt") << entry.path();
+  }
+  // Another text starts from the factory contents.
+  std::ofstream(folders[1] + "/profile.txt") << text << "platform.serial = other\n";
+  board = std::make_unique<sim::LocalBoard>(folders[1] + "/profile.txt");
+  ASSERT_TRUE(board->PowerOn());
+  EXPECT_NE(board->FindModel<sim::Mainboard>()->Eeprom(0xA0)->Contents()[100], changed[100]);
 }
 
 TEST(IdentificationImages, ProfileChoicesAndTheirChecks) {

@@ -78,14 +78,35 @@ TEST_F(OneWireMasterTest, ControlsRefuseWhatTheyCannotTake) {
   struct Case {
     const char* name;
     const char* value;
-  } cases[] = {{"onewire.probe", "yes"}, {"onewire.rom", "2D51"}, {"onewire.rom", "2D517E09300G00"},
-               {"onewire.memory", "ABC"}, {"onewire.hang", "2"}, {"rtc.extended", "0"}};
+    const char* message;
+  } cases[] = {{"onewire.probe", "yes", "onewire.probe takes 0 or 1"},
+               {"onewire.rom", "2D51", "onewire.rom takes 14 hex digits, or 16 with the CRC"},
+               {"onewire.rom", "2D517E09300G00", "onewire.rom takes 14 hex digits, or 16 with the CRC"},
+               {"onewire.rom", "2D517E093000004C00", "onewire.rom takes 14 hex digits, or 16 with the CRC"},
+               {"onewire.rom", "2D517E093000004D", "onewire.rom: the CRC byte is 4C, not 4D"},
+               {"onewire.memory", "ABC", "onewire.memory takes up to 1024 hex bytes"},
+               {"onewire.hang", "2", "onewire.hang takes 0 or 1"},
+               {"rtc.extended", "0", nullptr}};
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(board->Controls().Set(c.name, c.value, &error)) << c.name << " " << c.value;
+    if (c.message) {
+      EXPECT_EQ(error, c.message) << c.name << " " << c.value;
+    }
     EXPECT_FALSE(error.empty()) << c.name;
   }
   EXPECT_EQ(board->Controls().Get("onewire.rom").value(), "2D517E093000004C");
+}
+
+TEST_F(OneWireMasterTest, RomTakesBackWhatItShows) {
+  // The textbook 1-Wire example: serial 02 1C B8 01 00 00 00, CRC A2.
+  ASSERT_TRUE(board->Controls().Set("onewire.rom", "021CB801000000"));
+  EXPECT_EQ(board->Controls().Get("onewire.rom").value(), "021CB801000000A2");
+  std::string error;
+  ASSERT_TRUE(board->Controls().Set("onewire.rom", "2D517E093000004C", &error)) << error;
+  EXPECT_EQ(board->Controls().Get("onewire.rom").value(), "2D517E093000004C");
+  ASSERT_TRUE(board->Controls().Set("onewire.rom", "021cb801000000a2", &error)) << error;
+  EXPECT_EQ(board->Controls().Get("onewire.rom").value(), "021CB801000000A2");
 }
 
 TEST(RtcExtendedRam, CellsLiveInTheBoardFolderAcrossBoards) {

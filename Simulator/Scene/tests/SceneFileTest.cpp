@@ -67,6 +67,38 @@ TEST(SceneFile, MinimalSceneIsContactWithoutReflectors) {
   EXPECT_TRUE(scene->reflectors.empty());
 }
 
+// The example of the README, as it stands there.
+TEST(SceneFile, TakesTheReadmeExampleWithItsComments) {
+  auto scene = SceneFile::Parse(
+      "# comment\n"
+      "specimen thickness=25 longitudinal=5.92 shear=3.23 attenuation=0.002 wave=longitudinal\n"
+      "contact                                   # or: wedge angle=36 velocity=2.33 height=5\n"
+      "probe elements=16 pitch=0.6 width=0.5 frequency=5 bandwidth=0.6\n"
+      "position x=0 encoder=1 resolution=10 cell=0.5\n"
+      "sdh x=8 depth=10 diameter=1.5             # side-drilled hole\n"
+      "fbh x=20 depth=15 diameter=2              # flat-bottom hole\n"
+      "notch x=30 height=2                       # notch standing on the back wall\n"
+      "backwall\n");
+  ASSERT_TRUE(scene);
+  EXPECT_FALSE(scene->wedge);
+  EXPECT_EQ(scene->encoder, 1u);
+  using Kind = SceneDescription::ReflectorKind;
+  ASSERT_EQ(scene->reflectors.size(), 4u);
+  EXPECT_EQ(scene->reflectors[0].kind, Kind::SideDrilledHole);
+  EXPECT_EQ(scene->reflectors[0].size, 1.5);
+  EXPECT_EQ(scene->reflectors[1].kind, Kind::FlatBottomHole);
+  EXPECT_EQ(scene->reflectors[1].size, 2);
+  EXPECT_EQ(scene->reflectors[2].kind, Kind::Notch);
+  EXPECT_EQ(scene->reflectors[2].depth, 23);
+  EXPECT_EQ(scene->reflectors[3].kind, Kind::BackWall);
+
+  // A comment needs no blank before it, and may hold anything printable.
+  auto tight = SceneFile::Parse(std::string(kHeader) + "sdh x=1 depth=5 diameter=1#x=9 = # \n");
+  ASSERT_TRUE(tight);
+  ASSERT_EQ(tight->reflectors.size(), 1u);
+  EXPECT_EQ(tight->reflectors[0].size, 1);
+}
+
 TEST(SceneFile, RefusesBadFilesWithTheirLine) {
   struct Case {
     const char* name;
@@ -84,6 +116,11 @@ TEST(SceneFile, RefusesBadFilesWithTheirLine) {
       {"unknown item", std::string(kHeader) + "crack x=1\n", "line 3: unknown item 'crack'"},
       {"unknown setting", std::string(kHeader) + "sdh x=1 depth=5 diameter=1 length=3\n",
        "line 3: unknown setting 'length'"},
+      {"misspelt setting", std::string(kHeader) + "sdh x=1 depth=5 diamter=1\n", "line 3: unknown setting 'diamter'"},
+      {"misspelt first setting", "probe elemnts=16 pitch=0.6 width=0.5 frequency=5 bandwidth=0.6\n",
+       "line 1: unknown setting 'elemnts'"},
+      {"setting of another item", std::string(kHeader) + "notch x=1 depth=5 height=2\n",
+       "line 3: unknown setting 'depth'"},
       {"missing setting", std::string(kHeader) + "sdh x=1 diameter=1\n", "line 3: 'depth' is missing"},
       {"not a number", std::string(kHeader) + "sdh x=1 depth=5mm diameter=1\n", "line 3: 'depth' is not a number"},
       {"not finite", std::string(kHeader) + "sdh x=nan depth=5 diameter=1\n", "line 3: 'x' is not a number"},
@@ -109,10 +146,12 @@ TEST(SceneFile, RefusesBadFilesWithTheirLine) {
       {"setting twice", std::string(kHeader) + "sdh x=1 x=2 depth=5 diameter=1\n", "line 3: 'x' given twice"},
       {"bare word", std::string(kHeader) + "sdh x=1 depth=5 diameter=1 deep\n",
        "line 3: expected name=value, found 'deep'"},
-      {"hole below the back wall", std::string(kHeader) + "sdh x=1 depth=24.5 diameter=1.5\n",
-       "a hole lies outside the specimen"},
+      {"hole below the back wall", std::string(kHeader) + "backwall\nsdh x=1 depth=24.5 diameter=1.5\n",
+       "line 4: a hole lies outside the specimen"},
+      {"hole above a later specimen", "fbh x=1 depth=30 diameter=1\n" + std::string(kHeader),
+       "line 1: a hole lies outside the specimen"},
       {"notch through the plate", std::string(kHeader) + "notch x=1 height=25\n",
-       "a notch must be lower than the specimen"},
+       "line 3: a notch must be lower than the specimen"},
       {"control character", std::string(kHeader) + "sdh x=1\x01 depth=5 diameter=1\n",
        "line 3: only printable ASCII is allowed"},
       {"long line", std::string(kHeader) + "# " + std::string(300, 'x') + "\n", "line 3: line too long"},
