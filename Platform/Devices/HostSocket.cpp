@@ -179,7 +179,20 @@ bool ReceiveAll(int socket, void* data, size_t size, int* fd) {
 bool StartHost(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {
   std::string socket = SocketPath();
   if (socket.empty()) {
-    if (error) *error = "no system root is set";
+    int cause = errno;
+    if (error) {
+      // Say why: a program that starts the host for a root that is not there learns it here.
+      std::string root = platform::SystemRoot();
+      struct stat info {};
+      if (root.empty())
+        *error = "no system root is set";
+      else if (::stat(root.c_str(), &info) != 0)
+        *error = "the system root " + root + " does not exist";
+      else if (!S_ISDIR(info.st_mode))
+        *error = "the system root " + root + " is not a folder";
+      else
+        *error = "the device host's folder cannot be made in " + root + ": " + std::strerror(cause);
+    }
     return false;
   }
   if (int fd = Connect(socket); fd >= 0) {
