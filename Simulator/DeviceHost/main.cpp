@@ -31,6 +31,7 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
+#include "Simulator/Bus/BoardProfile.h"
 #include "Simulator/DeviceHost/DeviceHost.h"
 
 extern char** environ;
@@ -177,6 +178,15 @@ int main(int argc, char** argv) {
 
   std::string command = argv[i++];
   std::vector<std::string> rest(argv + i, argv + argc);
+  if (!options.profile.empty() && (command == "start" || command == "run")) {
+    // Said before the host starts: a host on a profile it cannot read keeps the board off and
+    // tells only its log.
+    std::string error;
+    if (!sim::BoardProfile::Load(options.profile, &error)) {
+      std::fprintf(stderr, "devicehost: %s\n", error.c_str());
+      return 2;
+    }
+  }
   if (command == "start") {
     std::string error;
     if (!rest.empty()) return Usage();
