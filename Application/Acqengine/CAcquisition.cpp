@@ -7,6 +7,7 @@
 #include "Application/Acqengine/CAcquisitionDataLink.h"
 #include "Application/Acqengine/FatalErrorSites.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/DmaBuffers.h"
 #include "Platform/Devices/Interrupts.h"
 #include "Platform/Kernel/Clock.h"
@@ -17,7 +18,6 @@
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/WinError.h"
 #include "System/Boardservices/CMemoryInfo.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 

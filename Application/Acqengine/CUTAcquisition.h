@@ -8,8 +8,8 @@
 
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/UTAcquisitionSettings.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/CString.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 class CAcquisitionProgress;
 struct IHXTIFF50;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "Platform/Devices/AcqIoControls.h"
+
 // Module information.
 #define IOCTL_ECT_GET_BASE_ADDRESS 0x80040835      // out: u32[2]
 #define IOCTL_ECT_GET_ACTIVE_INPUT 0x8004082F      // out: u8, bits 0 to 3 the inputs in use
@@ -17,9 +19,10 @@
 #define IOCTL_ECT_RATE_LIMITER_RECORD 0x80040827   // out: kEctRateLimiterRecordSize
 #define IOCTL_ECT_BOARD_INFORMATION 0x800E0826     // in: kEctBoardInformationSize; out: u8
 
-// The module-service family codes that the clients of this driver send.
-#define IOCTL_ECT_CONTEXT_QUANTITY 0x800E0801  // in: u16; out: u32 status
-#define IOCTL_ECT_PARSING_QUANTITY 0x800E0802  // out: u16 sub-units (or u32)
+// The module-service family codes that the clients of this driver send, as every acquisition
+// board answers them.
+#define IOCTL_ECT_CONTEXT_QUANTITY kAcqIoSetContextQuantity  // in: u16; out: u32 status
+#define IOCTL_ECT_PARSING_QUANTITY kAcqIoGetParsingQuantity  // out: u16 sub-units (or u32)
 
 // The module's controls.
 #define IOCTL_ECT_SET_FREQUENCY 0x80040810

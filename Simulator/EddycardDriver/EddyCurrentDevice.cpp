@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/WinError.h"
 
 namespace sim {
@@ -69,13 +70,13 @@ bool SizesOf(DWORD code, Sizes* sizes) {
     case IOCTL_ECT_GENERATORS: *sizes = {8, 4}; return true;
     case IOCTL_ECT_PACE_ON:
     case IOCTL_ECT_PACE_OFF: *sizes = {0, 0, 4}; return true;
-    case 0x800E0800: *sizes = {0, 4}; return true;   // status kept from construction
-    case 0x800E0803: *sizes = {1, 4}; return true;
-    case 0x800E0804: *sizes = {0, 1}; return true;
-    case 0x800E0805: *sizes = {1, 4}; return true;   // selector byte
-    case 0x800E0806: *sizes = {0, 1}; return true;
-    case 0x800E080C: *sizes = {0, 1}; return true;   // interrupt line
-    case 0x800E080F: *sizes = {0, 2}; return true;   // family code
+    case kAcqIoConstructionStatus: *sizes = {0, 4}; return true;   // status kept from construction
+    case kAcqIoCheckModuleSelect: *sizes = {1, 4}; return true;
+    case kAcqIoGetZeroByte: *sizes = {0, 1}; return true;
+    case kAcqIoSetSelector: *sizes = {1, 4}; return true;   // selector byte
+    case kAcqIoGetSelector: *sizes = {0, 1}; return true;
+    case kAcqIoGetInterruptLine: *sizes = {0, 1}; return true;   // interrupt line
+    case kAcqIoGetBoardType: *sizes = {0, 2}; return true;   // family code
     default: return false;
   }
 }
@@ -152,8 +153,8 @@ BOOL EddyCurrentDevice::IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE
       m_boardInformation.assign(in, in + kEctBoardInformationSize);
       out[0] = 1;
       break;
-    case 0x800E0803: Put(out, 0, in[0] == 0 ? 0u : kBadValue); break;
-    case 0x800E0805:
+    case kAcqIoCheckModuleSelect: Put(out, 0, in[0] == 0 ? 0u : kBadValue); break;
+    case kAcqIoSetSelector:
       if (in[0] > kMaxSelector) {
         Put(out, 0, kBadSelector);
       } else {
@@ -161,9 +162,9 @@ BOOL EddyCurrentDevice::IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE
         Put(out, 0, uint32_t{m_selector});
       }
       break;
-    case 0x800E0806: out[0] = m_selector; break;
-    case 0x800E080C: out[0] = kInterruptLine; break;
-    case 0x800E080F: Put(out, 0, kFamilyCode); break;
+    case kAcqIoGetSelector: out[0] = m_selector; break;
+    case kAcqIoGetInterruptLine: out[0] = kInterruptLine; break;
+    case kAcqIoGetBoardType: Put(out, 0, kFamilyCode); break;
     default: break;  // status 0 and nothing else
   }
   if (returned) *returned = size;

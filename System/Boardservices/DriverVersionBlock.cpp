@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/DeviceIo.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 

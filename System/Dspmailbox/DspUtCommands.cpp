@@ -7,11 +7,11 @@
 #include <initializer_list>
 #include <limits>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "System/Boardio/Boardio.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
-#include "System/Dspmailbox/DspMessage.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
+#include "System/Dspmailbox/DspMessage.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/PhysicalMemory.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/DebugOutput.h"
@@ -15,7 +16,6 @@
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/WinError.h"
 #include "System/Boardio/Boardio.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Dspmailbox/DSPDrv.h"
 #include "System/Dspmailbox/DspImage.h"
 

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "Platform/Devices.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Win32.h"
+#include "Simulator/DeviceHost/tests/ProbeWords.h"
 #include "System/Boardaccess/CSystemUtil.h"
 #include "System/Boardio/Boardio.h"
-#include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CCmos.h"
+#include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/OneWire.h"
-#include "Simulator/DeviceHost/tests/ProbeWords.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 

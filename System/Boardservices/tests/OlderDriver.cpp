@@ -2,8 +2,8 @@
 // check: it opens, and answers the version block with driver version 0xC1020300.
 #include <cstring>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/WinTypes.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstring>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Array32card/BeamFormat.h"
 #include "System/Drivers/Array32card/CPA32DriverContext.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 using acqdriver::AcqRequest;
 using acqdriver::TakeContext;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Array32card/CPA32BoardDevice.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 using acqdriver::AcqRequest;
 using acqdriver::TakeContext;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Arraycard/CPABoard.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 using acqdriver::AcqRequest;
 using acqdriver::TakeRange;

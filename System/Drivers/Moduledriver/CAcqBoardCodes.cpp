@@ -1,6 +1,6 @@
 // The codes the general dispatcher knows, with their input records and fixed replies, in code
 // order. Codes between them without an entry are not recognised.
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/CAcqBoard.h"
 
 using K = CAcqBoard::ReplyKind;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Platform/Kernel/Clock.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/RecordBytes.h"
 
 using acqdriver::Get;

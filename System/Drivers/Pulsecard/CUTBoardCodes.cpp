@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Pulsecard/CUTBoard.h"
 
 using acqdriver::AcqRequest;

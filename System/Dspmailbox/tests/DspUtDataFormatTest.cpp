@@ -5,13 +5,13 @@
 #include <cstring>
 #include <set>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Simulator/Dsp/DspProgram.h"
 #include "System/Boardio/Boardio.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Dspmailbox/tests/ControlOnlyFile.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"

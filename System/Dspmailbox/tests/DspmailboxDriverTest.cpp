@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/DeviceIo.h"
@@ -13,7 +14,6 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Simulator/Dsp/DspProgram.h"
 #include "System/Boardservices/CDriverInitialisation.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/WinError.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/UtLinkRecords.h"
 
 namespace {

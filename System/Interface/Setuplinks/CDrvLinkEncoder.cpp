@@ -5,9 +5,9 @@
 
 #include "Hxtiff.h"
 #include "Platform/Com/ComError.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/WinError.h"
 #include "System/Boardio/GeneralIoRecords.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/UtLinkRecords.h"
 #include "System/Interface/Setuplinks/CDrvLink.h"
 

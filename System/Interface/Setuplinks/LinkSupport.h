@@ -7,7 +7,7 @@
 
 #include "Hxtiff.h"
 #include "Platform/Com/ComError.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/UtLinkRecords.h"
 
 namespace setuplinks {

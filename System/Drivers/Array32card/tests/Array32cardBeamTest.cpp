@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Array32card/tests/Array32cardTestSupport.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
@@ -15,7 +16,6 @@
 #include "Simulator/Mainboard/VoltageControl.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Drivers/Array32card/tests/Array32cardTestSupport.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 

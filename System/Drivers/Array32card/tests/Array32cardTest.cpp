@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Simulator/Mainboard/VoltageControl.h"
 #include "System/Drivers/Array32card/tests/Array32cardTestSupport.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/ModuleDriver.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Array32card/CPA32DriverContext.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/tests/IoControlFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

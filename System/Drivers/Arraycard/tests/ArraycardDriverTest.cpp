@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
@@ -14,7 +15,6 @@
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 

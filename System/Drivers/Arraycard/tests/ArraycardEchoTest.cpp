@@ -8,11 +8,11 @@
 #include <numbers>
 #include <vector>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Simulator/Dsp/DspCycleSetup.h"
 #include "Simulator/Dsp/DspCycleSynthesizer.h"
 #include "Simulator/Scene/AcousticScene.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 

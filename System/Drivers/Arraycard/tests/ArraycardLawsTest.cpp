@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 

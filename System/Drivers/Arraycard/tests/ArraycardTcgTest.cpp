@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace {
 

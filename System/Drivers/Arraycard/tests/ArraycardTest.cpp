@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/WinError.h"
 #include "System/Drivers/Arraycard/CPABoard.h"
 #include "System/Drivers/Arraycard/tests/ArraycardTestSupport.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/AcqRequest.h"
 #include "System/Drivers/Moduledriver/ModuleDriver.h"
 

@@ -3,6 +3,7 @@
 // DeviceIoControl.
 #include <gtest/gtest.h>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
@@ -10,7 +11,6 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Registry/Registry.h"
 #include "System/Boardservices/CDriverInitialisation.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Pulsecard/tests/PulsecardTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/ModuleDriver.h"
 #include "System/Drivers/Pulsecard/tests/PulsecardTestSupport.h"
 

@@ -1,6 +1,6 @@
 // Values at the edges: sums that would wrap, delays beyond 16 bits, a spent point budget, TCG
 // indexes outside the curve, refused calls, partial pulse-width sends and unknown limits.
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Interface/Setuplinks/tests/LinkFixture.h"
 
 namespace setuplinks_test {

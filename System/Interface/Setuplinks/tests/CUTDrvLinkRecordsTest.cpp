@@ -1,6 +1,6 @@
 // The request bytes of each setter family, built by hand field by field, and what comes back
 // into the setup when the module applies them.
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Interface/Setuplinks/tests/LinkFixture.h"
 
 namespace setuplinks_test {

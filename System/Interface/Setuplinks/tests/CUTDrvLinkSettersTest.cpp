@@ -1,7 +1,7 @@
 // Setters one by one: what they send for a value and what they make of the module's answer.
 #include <cmath>
 
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Interface/Setuplinks/tests/LinkFixture.h"
 
 namespace setuplinks_test {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "System/Interface/Setuplinks/tests/LinkFixture.h"
 
 namespace setuplinks_test {

@@ -1,7 +1,7 @@
 #include "System/Interface/Setuplinks/tests/LinkFixture.h"
 
 #include "Platform/Com/ComModule.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
+#include "Platform/Devices/AcqIoControls.h"
 
 namespace setuplinks_test {
 

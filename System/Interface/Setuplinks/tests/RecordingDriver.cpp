@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/WinError.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 #include "System/Drivers/Moduledriver/RecordBytes.h"
 
 namespace setuplinks_test {

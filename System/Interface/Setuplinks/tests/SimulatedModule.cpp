@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/Image.h"
@@ -12,7 +13,6 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/Bus/LocalBoard.h"
 #include "System/Boardservices/CDriverInitialisation.h"
-#include "System/Drivers/Moduledriver/AcqIoControls.h"
 
 namespace setuplinks_test {
 

@@ -8,7 +8,7 @@
 #include "Platform/Kernel/WinTypes.h"
 
 #define ACQ_IO(name, code) constexpr DWORD kAcqIo##name = code;
-#include "System/Drivers/Moduledriver/AcqIoControls.def"
+#include "Platform/Devices/AcqIoControls.def"
 #undef ACQ_IO
 
 struct AcqIoControl {
@@ -19,7 +19,7 @@ struct AcqIoControl {
 // In code order, so that a trace or a fuzz harness can walk or name them.
 inline constexpr AcqIoControl kAcqIoControls[] = {
 #define ACQ_IO(name, code) {code, #name},
-#include "System/Drivers/Moduledriver/AcqIoControls.def"
+#include "Platform/Devices/AcqIoControls.def"
 #undef ACQ_IO
 };
 
