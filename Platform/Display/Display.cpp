@@ -1,9 +1,7 @@
 #include "Platform/Display/Display.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <string_view>
 
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/RamRegion.h"
@@ -43,11 +41,6 @@ SurfacePtr MakeFramebuffer(std::shared_ptr<sim::RamRegion> graphics) {
 }
 
 }  // namespace
-
-DisplayMode DisplayModeFromEnvironment() {
-  const char* value = std::getenv("TESSIVOR_DISPLAY");
-  return value && std::string_view(value) == "window" ? DisplayMode::Window : DisplayMode::Headless;
-}
 
 Display::Display(DisplayMode mode, std::shared_ptr<sim::Board> board)
     : m_mode(mode), m_graphics(board ? FindGraphicsMemory(*board) : nullptr), m_screen(MakeFramebuffer(m_graphics)) {

@@ -22,9 +22,6 @@ namespace platform {
 
 enum class DisplayMode { Headless, Window };
 
-// TESSIVOR_DISPLAY=window asks for the host window; anything else (or nothing) is headless.
-DisplayMode DisplayModeFromEnvironment();
-
 // A key of the host keyboard (its SDL keycode) pressed or released in the display window.
 // The default route presses the front-panel key it stands for (KeypadKeyOfHostKey) on the
 // keyboard controller of the board this process reaches, whose driver delivers the keypad's

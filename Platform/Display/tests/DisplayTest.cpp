@@ -1,7 +1,6 @@
 // The headless display: it owns the framebuffer the desktop paints into and writes it as a PNG.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "Platform/Display/Display.h"
@@ -85,27 +84,6 @@ TEST(DisplayTest, SnapshotHoldsWhatAWindowPainted) {
   UnregisterClass(u"PaintQuarters", nullptr);
 
   EXPECT_FALSE(display->Snapshot(::testing::TempDir() + "no-such-folder/snapshot.png"));
-}
-
-TEST(DisplayTest, ModeComesFromTheEnvironment) {
-  struct Case {
-    const char* value;  // null: unset
-    platform::DisplayMode mode;
-  };
-  const Case cases[] = {{nullptr, platform::DisplayMode::Headless},
-                        {"", platform::DisplayMode::Headless},
-                        {"headless", platform::DisplayMode::Headless},
-                        {"Window ", platform::DisplayMode::Headless},
-                        {"window", platform::DisplayMode::Window}};
-  for (const Case& c : cases) {
-    if (c.value) {
-      setenv("TESSIVOR_DISPLAY", c.value, 1);
-    } else {
-      unsetenv("TESSIVOR_DISPLAY");
-    }
-    EXPECT_EQ(platform::DisplayModeFromEnvironment(), c.mode) << (c.value ? c.value : "(unset)");
-  }
-  unsetenv("TESSIVOR_DISPLAY");
 }
 
 }  // namespace
