@@ -33,6 +33,7 @@
 #include "Platform/Devices/HostProtocol.h"
 #include "Platform/Devices/HostSocket.h"
 #include "Platform/Devices/Services.h"
+#include "Platform/Display/ScreenViewer.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/PlatformBoot.h"
@@ -154,6 +155,7 @@ class DeviceHost::Impl final : public BoardListener {
   void EndPrograms(pid_t requester, bool politely);
   void DropConnections(bool includingControl);
   void StopDevices();
+  void ShowScreen();
   void Close();
   void RequestPower(Pending request, pid_t requester);
 
@@ -184,6 +186,9 @@ class DeviceHost::Impl final : public BoardListener {
 
   std::mutex m_boardLock;
   std::shared_ptr<LocalBoard> m_board;  // changed by the thread of Run alone
+
+  // The board's screen on the host's desktop or as snapshots, across restarts.
+  std::unique_ptr<platform::ScreenViewer> m_screen;
 
   std::mutex m_attachmentsLock;
   std::map<uint64_t, std::shared_ptr<Attachment>> m_attachments;
@@ -253,6 +258,7 @@ int DeviceHost::Impl::Run(std::string* error) {
     return SendToProgram(caller, message);
   });
 
+  ShowScreen();
   std::string bootError;
   if (!Boot(&bootError)) Log("the board stays off: " + bootError);
 
@@ -279,6 +285,11 @@ int DeviceHost::Impl::Run(std::string* error) {
     }
     uint64_t count;
     if (ready > 0 && (fds[1].revents & POLLIN)) [[maybe_unused]] auto n = ::read(m_wakeFd, &count, sizeof count);
+    if (m_screen && m_screen->WindowClosed()) {
+      // The window is the board for whoever closes it: closing it switches the board off.
+      Log("screen: the window was closed: powering off");
+      RequestPower(Pending::Off, 0);
+    }
     Pending pending;
     pid_t requester;
     {
@@ -300,8 +311,25 @@ int DeviceHost::Impl::Run(std::string* error) {
     if (pending == Pending::Off) break;
   }
   Close();
+  m_screen.reset();
   platform::SetDeviceCallerRoute(nullptr);
   return code;
+}
+
+void DeviceHost::Impl::ShowScreen() {
+  std::string note;
+  std::string folder = platform::ScreenSnapshotFolder();
+  m_screen = platform::ScreenViewer::Open(
+      platform::ScreenShowFromEnvironment(),
+      [this](uint16_t* out) {
+        std::shared_ptr<LocalBoard> board = Board();
+        return board && platform::ComposeBoardScreen(*board, out);
+      },
+      folder, &note);
+  if (!note.empty()) Log("screen: " + note);
+  if (m_screen && m_screen->Showing() == platform::ScreenShow::Snapshots) {
+    Log("screen: snapshots in " + folder);
+  }
 }
 
 bool DeviceHost::Impl::Boot(std::string* error) {
@@ -454,6 +482,7 @@ void DeviceHost::Impl::PowerDown(bool politely, pid_t requester) {
   EndPrograms(requester, politely);
   DropConnections(false);
   StopDevices();
+  if (m_screen) m_screen->Capture();  // what the programs left on the screen, before it goes dark
   if (m_board) {
     m_board->SetPowerRequestHandler(nullptr);
     m_board->PowerOff();
@@ -475,6 +504,7 @@ void DeviceHost::Impl::Close() {
   DropConnections(true);
   if (m_board) {
     StopDevices();
+    if (m_screen) m_screen->Capture();
     m_board->PowerOff();
     platform::SetCurrentBoard(nullptr);
     SetBoard(nullptr);
