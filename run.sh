@@ -20,8 +20,31 @@ root="$PWD/var/root"
 # handed to the host, not exported here, so that ending the root's programs spares this script.)
 # The instrument does not boot yet: power the board and bring its hardware up as the instrument's
 # start-up does (FPGAs, module driver, DSP program), then show what the platform layer under it
-# does today.
-"$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/HardwareDemo.exe" ||
+# does today. These two write on the terminal only: their hosts show no screen.
+TESSIVOR_DISPLAY=none "$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/HardwareDemo.exe" ||
   echo "(the hardware initialisation reported a failure)"
 echo
-exec "$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/PlatformDemo.exe" "$@"
+TESSIVOR_DISPLAY=none "$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/PlatformDemo.exe" "$@"
+echo
+
+# Then the front panel on the instrument's screen. The device host shows the screen in an SDL2
+# window where there is a desktop (TESSIVOR_DISPLAY=window, the default here), else it writes PNG
+# snapshots into the root; TESSIVOR_DISPLAY=snapshots asks for snapshots, none for nothing.
+export TESSIVOR_DISPLAY="${TESSIVOR_DISPLAY:-window}"
+screen="$root/.platform/screen"
+seconds=(5)
+if [ "$TESSIVOR_DISPLAY" = window ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  if [ -t 0 ]; then
+    seconds=()
+    echo "The instrument's screen is in the window \"Tessivor\": try the keys of the README's front-panel"
+    echo "table there. Pause (the power button), closing the window or Ctrl-C ends it."
+  else
+    echo "The instrument's screen is in the window \"Tessivor\" for ${seconds[0]} s."
+  fi
+elif [ "$TESSIVOR_DISPLAY" = none ]; then
+  echo "TESSIVOR_DISPLAY=none: the screen is not shown."
+else
+  echo "No desktop to show a window on: the screen goes as PNG snapshots into $screen"
+  echo "(screen.png is the latest; a numbered one for every second in which it changed)."
+fi
+exec "$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/PanelDemo.exe" "${seconds[@]}"
