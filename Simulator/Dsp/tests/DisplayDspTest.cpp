@@ -1,6 +1,6 @@
 // The display DSP: its command table drawn into a small view port (compared with golden images),
-// the view ports it refuses, the beam lines it answers, and the scans of the default scene where
-// the ray geometry puts the echoes.
+// the view ports it refuses, the beam lines it answers, and the scans of the default scene and of
+// a wedge scene where the ray geometry puts the echoes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -428,66 +428,123 @@ TEST_F(DisplayDspTest, LinearBeamLinesAreColumns) {
   EXPECT_FALSE(dsp.Answer(0x1002, Words{7, 3})) << "no S-scan there";
 }
 
-// The default scene (a 16-element contact probe over two side-drilled holes) seen through focal
-// laws built here from the ray geometry: each beam steered and focused at one hole's distance.
-class DefaultSceneTest : public ::testing::Test {
+// A scene seen through focal laws built here from the ray geometry: each beam steered to a
+// refracted angle and focused at one hole's distance, the times worked out by least-time paths
+// through the wedge (Fermat), the exit points by Snell's law.
+struct SceneCase {
+  const char* name;
+  std::function<sim::SceneDescription()> scene;
+};
+
+class SceneTest : public ::testing::TestWithParam<SceneCase> {
  protected:
-  static constexpr double kVelocity = 5.92;
-  static constexpr double kPitch = 0.6;
-  static constexpr unsigned kElements = 16;
-  static constexpr uint32_t kPoints = 1100;  // 11 us at 10 ns
+  static constexpr uint32_t kPoints = 1600;  // 16 us at 10 ns
 
   struct Hole {
     double x, depth, radius;
   };
+  struct Point {
+    double x, z;
+  };
 
   void SetUp() override {
-    sim::SceneDescription scene = sim::SceneDescription::Default();
+    scene = GetParam().scene();
     for (const auto& r : scene.reflectors)
       if (r.kind == sim::SceneDescription::ReflectorKind::SideDrilledHole) holes.push_back({r.x, r.depth, r.size / 2});
     ASSERT_EQ(holes.size(), 2u);
-    centre = (kElements - 1) * kPitch / 2;
-    angle[0] = std::atan2(holes[0].x - centre, holes[0].depth);
-    angle[1] = std::atan2(holes[1].x - centre, holes[1].depth);
-    distance[0] = std::hypot(holes[0].x - centre, holes[0].depth);
-    distance[1] = std::hypot(holes[1].x - centre, holes[1].depth);
+    velocity = scene.SpecimenVelocity();
+    wedgeVelocity = scene.wedge ? scene.wedgeVelocity : velocity;
+    double tilt = scene.wedge ? scene.wedgeAngle * std::numbers::pi / 180 : 0;
+    for (unsigned e = 0; e < scene.elements; ++e)
+      elements.push_back({scene.positionX + e * scene.pitch * std::cos(tilt),
+                          scene.wedge ? scene.wedgeHeight + e * scene.pitch * std::sin(tilt) : 0});
+    double along = (scene.elements - 1) * scene.pitch / 2;
+    centre = {scene.positionX + along * std::cos(tilt), scene.wedge ? scene.wedgeHeight + along * std::sin(tilt) : 0};
+    for (unsigned h = 0; h < 2; ++h) {
+      Point target{holes[h].x, holes[h].depth};
+      exitOf[h] = Crossing(centre, target);
+      angle[h] = std::atan2(target.x - exitOf[h], target.z);
+      distance[h] = std::hypot(target.x - exitOf[h], target.z);
+    }
   }
 
-  // Beams from angle[0] on in steps of a quarter of the holes' angular distance: beam kFirstHole
+  // Where the least-time path from a point above the surface (z its height) to a point of the
+  // specimen crosses the surface, and the time it takes (us).
+  double Crossing(const Point& from, const Point& to, double* timeUs = nullptr) const {
+    auto time = [&](double u) {
+      return std::hypot(u - from.x, from.z) / wedgeVelocity + std::hypot(to.x - u, to.z) / velocity;
+    };
+    double low = std::min(from.x, to.x), high = std::max(from.x, to.x);
+    for (int i = 0; i < 200; ++i) {
+      double a = low + (high - low) / 3, b = high - (high - low) / 3;
+      (time(a) < time(b) ? high : low) = (time(a) < time(b) ? b : a);
+    }
+    double u = (low + high) / 2;
+    if (timeUs) *timeUs = time(u);
+    return u;
+  }
+
+  // Beams from angle[0] in steps of a quarter of the holes' angular distance: beam kFirstHole
   // points at hole 0, beam kSecondHole at hole 1.
   static constexpr unsigned kBeams = 21, kFirstHole = 8, kSecondHole = 12;
   double BeamAngle(unsigned beam) const { return angle[0] + (int(beam) - int(kFirstHole)) * (angle[1] - angle[0]) / 4; }
   double Focus(unsigned beam) const { return beam <= kFirstHole + 2 ? distance[0] : distance[1]; }
+  // Snell's law: the incidence in the wedge that refracts into the beam's angle, and where the
+  // ray from the aperture's centre meets the surface.
+  double Exit(double refracted) const {
+    double incidence = std::asin(std::sin(refracted) * wedgeVelocity / velocity);
+    return centre.x + centre.z * std::tan(incidence);
+  }
 
   // Acquires every beam from the scene and gives the cycle to the display.
   void Acquire(sim::DisplayDsp& display) {
-    sim::AcousticScene source;
+    sim::DisplayProbe probe;
+    probe.velocity = velocity;
+    probe.pitch = scene.pitch;
+    probe.wedge = scene.wedge;
+    probe.wedgeAngle = scene.wedgeAngle;
+    probe.wedgeVelocity = scene.wedgeVelocity;
+    probe.wedgeHeight = scene.wedgeHeight;
+    display.SetProbe(probe);
+    sim::AcousticScene source(scene);
     std::vector<sim::DspContextSetup> setups(kBeams);
     std::vector<std::vector<float>> signals(kBeams, std::vector<float>(kPoints));
     float peak = 0;
+    std::vector<std::vector<sim::EchoElement>> laws(kBeams);
     for (unsigned b = 0; b < kBeams; ++b) {
-      double a = BeamAngle(b), f = Focus(b);
-      double fx = centre + f * std::sin(a), fz = f * std::cos(a);
-      double longest = 0;
-      for (unsigned e = 0; e < kElements; ++e) longest = std::max(longest, std::hypot(fx - e * kPitch, fz));
-      std::vector<sim::EchoElement> law;
-      for (unsigned e = 0; e < kElements; ++e) {
-        double delayNs = (longest - std::hypot(fx - e * kPitch, fz)) / kVelocity * 1000;
-        law.push_back({static_cast<uint16_t>(e), static_cast<uint32_t>(std::lround(delayNs * 10))});
+      double a = BeamAngle(b), f = Focus(b), exit = Exit(a);
+      Point focus{exit + f * std::sin(a), f * std::cos(a)};
+      std::vector<double> times;
+      for (const Point& element : elements) {
+        double t = 0;
+        Crossing(element, focus, &t);
+        times.push_back(t * 1000);
       }
-      // What the law adds to the round trip of an echo from its focus, against the aperture's centre.
-      lawDelayNs[b] = 2 * (longest - f) / kVelocity * 1000;
+      double longest = *std::max_element(times.begin(), times.end());
+      std::vector<sim::EchoElement>& law = laws[b];
+      for (unsigned e = 0; e < elements.size(); ++e)
+        law.push_back({static_cast<uint16_t>(e), static_cast<uint32_t>(std::lround((longest - times[e]) * 10))});
+      // What the law and the wedge add to the round trip of an echo from the focus, beyond its
+      // path in the specimen.
+      lawDelayNs[b] = 2 * (longest - f / velocity * 1000);
       display.SetLaw(b, static_cast<int32_t>(std::tan(a) * 2048), static_cast<int32_t>(std::lround(lawDelayNs[b])));
+    }
+    // The A-scans start where the first echo of the specimen's surface can come back.
+    start = static_cast<int32_t>(*std::min_element(lawDelayNs, lawDelayNs + kBeams) / 10);
+    for (unsigned b = 0; b < kBeams; ++b) {
+      const std::vector<sim::EchoElement>& law = laws[b];
       sim::DspContextSetup& c = setups[b];
       c.context = b;
       c.ascan = true;
       c.rectification = 2;
       c.range = kPoints;
+      c.start = start;
       c.transmit = law;
       c.receive = law;
       sim::EchoRequest request;
       request.context = b;
       request.samples = kPoints;
+      request.startNs = start * 10;
       request.gainTenthsDb = 200;
       request.transmit = c.transmit;
       request.receive = c.receive;
@@ -509,33 +566,34 @@ class DefaultSceneTest : public ::testing::Test {
     return PaletteMessage(port, 0, colours);
   }
 
+  sim::SceneDescription scene;
   std::vector<Hole> holes;
-  double centre = 0, angle[2] = {}, distance[2] = {};
+  std::vector<Point> elements;
+  Point centre;
+  double velocity = 0, wedgeVelocity = 0;
+  double exitOf[2] = {}, angle[2] = {}, distance[2] = {};
   double lawDelayNs[kBeams] = {};
+  int32_t start = 0;  // of the A-scans, 10 ns units
 };
 
-TEST_F(DefaultSceneTest, SScanShowsTheHolesWhereTheRaysMeetThem) {
+TEST_P(SceneTest, SScanShowsTheHolesWhereTheRaysMeetThem) {
   const unsigned width = 128, height = 200;
   sim::DisplayDsp display;
-  sim::DisplayProbe probe;
-  probe.velocity = kVelocity;
-  probe.pitch = kPitch;
-  display.SetProbe(probe);
   display.Take(0x101, Words{0, 0, 0, width, height, 0});
   display.Take(0x103, LevelPalette(0));
   display.Take(0x202, Words{0, 0, 0, kBeams - 1, 1, 1});
   Acquire(display);
   display.Refresh(0);
 
-  // The sector's box: every beam from the aperture's centre, from the path of its first sample
-  // to that of its last.
+  // The sector's box: every beam from its exit point, from the path of its first sample to that
+  // of its last.
   double xmin = 1e9, xmax = -1e9, zmin = 1e9, zmax = -1e9;
   for (unsigned b = 0; b < kBeams; ++b) {
     double a = std::atan(std::trunc(std::tan(BeamAngle(b)) * 2048) / 2048);
-    double delay = std::lround(lawDelayNs[b]);
-    for (double t : {0.0, (kPoints - 1) * 10.0}) {
-      double r = (t - delay) * kVelocity / 2000;
-      double x = centre + r * std::sin(a), z = r * std::cos(a);
+    double delay = std::lround(lawDelayNs[b]), exit = Exit(a);
+    for (double t : {start * 10.0, (start + kPoints - 1) * 10.0}) {
+      double r = (t - delay) * velocity / 2000;
+      double x = exit + r * std::sin(a), z = r * std::cos(a);
       xmin = std::min(xmin, x), xmax = std::max(xmax, x), zmin = std::min(zmin, z), zmax = std::max(zmax, z);
     }
   }
@@ -544,22 +602,31 @@ TEST_F(DefaultSceneTest, SScanShowsTheHolesWhereTheRaysMeetThem) {
   for (unsigned h = 0; h < 2; ++h) {
     // The echo comes from the hole's near surface, one radius short of its centre.
     double path = distance[h] - holes[h].radius;
-    double ex = (centre + path * std::sin(angle[h]) - left) / scale;
+    double ex = (exitOf[h] + path * std::sin(angle[h]) - left) / scale;
     double ez = (path * std::cos(angle[h]) - zmin) / scale;
-    int bestX = -1, bestY = -1, best = -1;
-    for (int y = int(ez) - 6; y <= int(ez) + 6; ++y)
-      for (int x = int(ex) - 6; x <= int(ex) + 6; ++x) {
-        if (x < 0 || y < 0 || x >= int(width) || y >= int(height)) continue;
-        int level = display.Pixel(unsigned(x), unsigned(y));
-        if (level > best) best = level, bestX = x, bestY = y;
-      }
+    // The echo's spot: the pixels within 70 % of the brightest near where the rays put the hole,
+    // weighed by their level (the rectified carrier leaves ripples of a pixel along the beam).
+    int best = -1;
+    auto each = [&](const std::function<void(int, int, int)>& visit) {
+      for (int y = int(ez) - 6; y <= int(ez) + 6; ++y)
+        for (int x = int(ex) - 6; x <= int(ex) + 6; ++x)
+          if (x >= 0 && y >= 0 && x < int(width) && y < int(height)) visit(x, y, display.Pixel(unsigned(x), unsigned(y)));
+    };
+    each([&](int, int, int level) { best = std::max(best, level); });
+    double sum = 0, sx = 0, sy = 0;
+    each([&](int x, int y, int level) {
+      if (level * 10 < best * 7) return;
+      sum += level;
+      sx += level * (x + 0.5);
+      sy += level * (y + 0.5);
+    });
     EXPECT_GT(best, 50) << "hole " << h << ": an echo, not noise";
-    EXPECT_NEAR(bestX + 0.5, ex, 1.0) << "hole " << h;
-    EXPECT_NEAR(bestY + 0.5, ez, 1.0) << "hole " << h;
+    EXPECT_NEAR(sx / sum, ex, 1.0) << "hole " << h;
+    EXPECT_NEAR(sy / sum, ez, 1.0) << "hole " << h;
   }
 }
 
-TEST_F(DefaultSceneTest, AScanPeakSitsAtTheHolesSoundPath) {
+TEST_P(SceneTest, AScanPeakSitsAtTheHolesSoundPath) {
   const unsigned width = 256, height = 100;
   sim::DisplayDsp display;
   display.Take(0x101, Words{0, 0, 0, width, height, 0});
@@ -569,9 +636,10 @@ TEST_F(DefaultSceneTest, AScanPeakSitsAtTheHolesSoundPath) {
     display.Take(0x201, AScanDefinition(0, beam));
     Acquire(display);
     display.Refresh(0);
-    // The echo's round trip: the law's delay and the path to the hole's surface and back.
-    double timeNs = lawDelayNs[beam] + 2 * (distance[h] - holes[h].radius) / kVelocity * 1000;
-    double column = timeNs / 10 * width / kPoints;
+    // The echo's round trip: the law's and the wedge's delay and the path to the hole's surface
+    // and back.
+    double timeNs = lawDelayNs[beam] + 2 * (distance[h] - holes[h].radius) / velocity * 1000;
+    double column = (timeNs / 10 - start) * width / kPoints;
     const uint16_t signal = sim::DspColourPixel(ColourWord(0x00FF00));
     int topColumn = -1;
     unsigned topRow = height;
@@ -586,5 +654,24 @@ TEST_F(DefaultSceneTest, AScanPeakSitsAtTheHolesSoundPath) {
     EXPECT_NEAR(topColumn + 0.5, column, 1.0) << "hole " << h;
   }
 }
+
+// A 36-degree wedge sending shear waves at about 45 degrees into the plate, two holes on the way.
+sim::SceneDescription WedgeScene() {
+  sim::SceneDescription scene = sim::SceneDescription::Default();
+  scene.thickness = 30;
+  scene.wave = sim::SceneDescription::Wave::Shear;
+  scene.wedge = true;
+  scene.wedgeAngle = 36;
+  scene.wedgeVelocity = 2.33;
+  scene.wedgeHeight = 5;
+  using Kind = sim::SceneDescription::ReflectorKind;
+  scene.reflectors = {{Kind::SideDrilledHole, 18, 10, 1.5}, {Kind::SideDrilledHole, 24, 15, 1.5}, {Kind::BackWall, 0, 30, 0}};
+  return scene;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneTest,
+                         ::testing::Values(SceneCase{"Default", [] { return sim::SceneDescription::Default(); }},
+                                           SceneCase{"Wedge", WedgeScene}),
+                         [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
