@@ -12,6 +12,7 @@
 //   0x208 S-scan zoom, 0x20A / 0x20B B-scan ultrasound (ns) / scan (mm) zoom,
 //   0x20C / 0x20D A-scan ultrasound (ns) / amplitude zoom (thousandths of full screen height)
 //   0x301 erase the display, 0x302 height of the video area, 0x303 clear every scan image
+// The S-scan zoom (0x208) and the B-scan's scan-axis zoom (0x20B) are kept, not yet drawn.
 // Requests: 0x1002 (view port, beam) - where the beam's first and last samples lie, in pixels of
 // the view port; 0x1005 (view port) - the B-scan's position (lines since its last clear, or the
 // encoder count of its last line) x 1e6; 0x1009 - how many view ports there are.
