@@ -217,6 +217,7 @@ void DspAcquisition::CatchUp() {
       uint8_t* ascan = half.ascan ? half.ascan.Data() + static_cast<size_t>(m_filled) * ascanBytes : nullptr;
       uint8_t* cscan = half.cscan.Data() + static_cast<size_t>(m_filled) * cscanBytes;
       raised |= m_synth.Synthesize(encoders, ascan, cscan);
+      if (m_observer) m_observer(m_synth.Contexts(), ascan, encoders);
       if (half.position) WritePosition(half.position.Data() + static_cast<size_t>(m_filled) * m_positionBytes);
       if (++m_filled == m_storage.capacity) Post(interrupts);
     }

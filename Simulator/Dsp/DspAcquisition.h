@@ -20,10 +20,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <mutex>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "Platform/Devices/Board.h"
@@ -87,6 +90,10 @@ class DspAcquisition {
   DspPlayedCycle LastPlayed() const;
   // The scene; null restores the built-in back wall. The source outlives its installation.
   void SetEchoSource(EchoSource* source);
+  // Runs with the bus held after every cycle synthesised: its contexts, their A-scans (null when
+  // the storage has none) and the encoders. The display draws from it.
+  using CycleObserver = std::function<void(std::span<const DspContextSetup>, const uint8_t*, const int32_t*)>;
+  void SetCycleObserver(CycleObserver observer) { m_observer = std::move(observer); }
 
  private:
   struct Half {
@@ -123,6 +130,7 @@ class DspAcquisition {
   DspAcquisitionCounters m_counters;
   std::string m_error;
   DspPlayedCycle m_played;
+  CycleObserver m_observer;
   uint16_t m_alarmOutputs = 0;
   uint32_t m_alarmLeds[16] = {}, m_alarmTtl[16] = {};
 

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <string>
 
+#include "Platform/Kernel/Clock.h"
 #include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Dsp/DisplayDsp.h"
 #include "Simulator/Dsp/DspAcquisition.h"
 #include "Simulator/Dsp/DspEcAcquisition.h"
 #include "Simulator/Modules/EddyCurrentModule.h"
@@ -43,17 +46,49 @@ DspProgram::DspProgram(LocalBoard& board, DspBridge& bridge)
       m_bridge(bridge),
       m_scene(std::make_unique<AcousticScene>()),
       m_acquisition(std::make_unique<DspAcquisition>(board)),
+      m_display(std::make_unique<DisplayDsp>()),
       m_ecModule(std::make_shared<EddyCurrentModule>()),
       m_ecAcquisition(std::make_unique<DspEcAcquisition>(board, m_ecModule)) {
   const std::string* silent = board.Profile().Find("dsp.silent_boots");
   if (silent) m_silentBoots = static_cast<unsigned>(std::stoul(*silent));
   m_acquisition->SetEchoSource(m_scene.get());
-  m_scene->RegisterControls(board.Controls(), [this] { m_acquisition->SetEchoSource(m_scene.get()); });
+  m_acquisition->SetCycleObserver([this](std::span<const DspContextSetup> contexts, const uint8_t* ascan,
+                                         const int32_t* encoders) { m_display->TakeCycle(contexts, ascan, encoders); });
+  FollowScene();
+  m_scene->RegisterControls(board.Controls(), [this] {
+    m_acquisition->SetEchoSource(m_scene.get());
+    std::lock_guard bus(m_board.Bus());
+    FollowScene();
+  });
   RegisterControls();
   bridge.SetCore(this);
 }
 
-DspProgram::~DspProgram() { m_bridge.SetCore(nullptr); }
+DspProgram::~DspProgram() {
+  m_bridge.SetCore(nullptr);
+  // The acquisition's worker outlives the display it draws into by a few members.
+  std::lock_guard bus(m_board.Bus());
+  m_acquisition->SetCycleObserver({});
+}
+
+void DspProgram::FollowScene() {
+  SceneDescription scene = m_scene->Scene();
+  DisplayProbe probe;
+  probe.velocity = scene.SpecimenVelocity();
+  probe.pitch = scene.pitch;
+  probe.wedge = scene.wedge;
+  probe.wedgeAngle = scene.wedgeAngle;
+  probe.wedgeVelocity = scene.wedgeVelocity;
+  probe.wedgeHeight = scene.wedgeHeight;
+  m_display->SetProbe(probe);
+}
+
+bool DspProgram::CaptureField(uint8_t* out, unsigned lines, unsigned lineBytes) {
+  if (!m_running || m_running->kind != DspProgramKind::Ultrasound) return false;
+  m_display->CatchUp(platform::KernelMilliseconds());
+  m_display->CopyField(out, lines, lineBytes);
+  return true;
+}
 
 std::optional<DspProgramIdentity> DspProgram::Running() const {
   std::lock_guard bus(m_board.Bus());
@@ -125,6 +160,7 @@ void DspProgram::OnBootWord(uint16_t word) {
   m_ut = DspUtState();
   m_ut.bscanPosition = position;
   m_ec = DspEcState();
+  m_display->Reset();
   PutWord(kMailboxStatus, 0);
 }
 
@@ -140,6 +176,7 @@ void DspProgram::PutWord(uint32_t offset, uint32_t value) {
 
 void DspProgram::OnHostAccessDone() {
   if (!m_running) return;
+  if (m_running->kind == DspProgramKind::Ultrasound) m_display->CatchUp(platform::KernelMilliseconds());
   uint32_t status = Word(kMailboxStatus);
   if (status == 0 || (status & kReplyMarker)) return;
   ++m_taken;
@@ -177,6 +214,7 @@ std::optional<std::vector<uint32_t>> DspProgram::Answer(uint32_t code, const std
     return std::nullopt;
   }
   if (m_running->kind != DspProgramKind::Ultrasound) return std::nullopt;
+  if (std::optional<std::vector<uint32_t>> drawn = m_display->Answer(code, payload)) return drawn;
   uint32_t viewport = At(payload, 0);
   auto port = m_ut.viewPorts.find(viewport);
   bool defined = port != m_ut.viewPorts.end();
@@ -217,6 +255,7 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
   DspUtState& ut = m_ut;
   uint32_t first = At(payload, 0);
   uint32_t second = At(payload, 1);
+  m_display->Take(code, payload);
   switch (code) {
     case 0x1: ut.init = payload; break;
     case 0x2: ut.dataFormat = payload; break;
@@ -250,14 +289,21 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
       }
       break;
     case 0x11: ut.storage = payload; break;
-    case 0x101: ut.viewPorts[first] = {At(payload, 1), At(payload, 2), At(payload, 3), At(payload, 4), At(payload, 5)}; break;
+    case 0x101:
+      // A view port outside the DSP's screen is refused.
+      if (DisplayDsp::Fits(At(payload, 1), At(payload, 2), At(payload, 3), At(payload, 4)))
+        ut.viewPorts[first] = {At(payload, 1), At(payload, 2), At(payload, 3), At(payload, 4), At(payload, 5)};
+      break;
     case 0x102: ut.viewPorts.erase(first); break;
     case 0x103: ut.palettes[first] = std::vector<uint32_t>(payload.begin() + (payload.empty() ? 0 : 1), payload.end()); break;
     case 0x201:
     case 0x202:
     case 0x206: ut.scans[second] = WithCode(code, payload); break;
     case 0x203: ut.scans.erase(first); break;
-    case 0x204: ut.laws[first] = {static_cast<int32_t>(At(payload, 1)), static_cast<int32_t>(At(payload, 2)), static_cast<int32_t>(At(payload, 4))}; break;
+    case 0x204:
+      ut.laws[first] = {static_cast<int32_t>(At(payload, 1)), static_cast<int32_t>(At(payload, 2)), static_cast<int32_t>(At(payload, 4))};
+      m_display->SetLaw(first, ut.laws[first].angle, ut.laws[first].delay);
+      break;
     case 0x205: ++ut.defineCompletes; break;
     case 0x207:
     case 0x209: ut.references[second] = WithCode(code, payload); break;

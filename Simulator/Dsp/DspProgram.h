@@ -8,7 +8,8 @@
 //
 // It answers the version request 0x1003, takes every command of the ultrasound set and keeps
 // what it was told (UtState), and answers the requests 0x1001..0x100A from that. While started it
-// writes acquisition cycles into the host's buffers (DspAcquisition.h); drawing comes later. The
+// writes acquisition cycles into the host's buffers (DspAcquisition.h) and draws the view ports
+// from them into its video (DisplayDsp.h), which the video input port captures. The
 // eddy-current program takes the commands 0x1..0x1D (EcState) and answers 0x1004 (playback
 // cycles) and 0x1005 (processing times, settable); started, it writes its cycles into the
 // host's halves (DspEcAcquisition.h).
@@ -34,6 +35,7 @@ namespace sim {
 class AcousticScene;
 class DspAcquisition;
 class DspEcAcquisition;
+class DisplayDsp;
 class EddyCurrentModule;
 class LocalBoard;
 
@@ -129,6 +131,11 @@ class DspProgram final : public DspCore {
   void SetBScanPosition(int32_t millionths);
   // The acquisition cycles the program produces while started.
   DspAcquisition& Acquisition() { return *m_acquisition; }
+  // What the program draws. Tests take the bus around it.
+  DisplayDsp& Display() { return *m_display; }
+  // The video the input port captures: brings the drawing up to the kernel's clock and copies
+  // it; false while no ultrasound program runs. Called with the bus held.
+  bool CaptureField(uint8_t* out, unsigned lines, unsigned lineBytes);
   // The eddy-current module plugged beside the DSP, as its driver programs it, and the
   // eddy-current program's cycles.
   const std::shared_ptr<EddyCurrentModule>& EcModule() const { return m_ecModule; }
@@ -146,6 +153,7 @@ class DspProgram final : public DspCore {
   // The reply's payload from offset 8, or nothing for a code that is not a request.
   std::optional<std::vector<uint32_t>> Answer(uint32_t code, const std::vector<uint32_t>& payload);
   void RegisterControls();
+  void FollowScene();
 
   LocalBoard& m_board;
   DspBridge& m_bridge;
@@ -163,6 +171,7 @@ class DspProgram final : public DspCore {
   // The probe's scene; it outlives the acquisition that draws echoes from it.
   std::unique_ptr<AcousticScene> m_scene;
   std::unique_ptr<DspAcquisition> m_acquisition;
+  std::unique_ptr<DisplayDsp> m_display;
   std::shared_ptr<EddyCurrentModule> m_ecModule;
   std::unique_ptr<DspEcAcquisition> m_ecAcquisition;
 };

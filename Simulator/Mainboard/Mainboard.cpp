@@ -198,6 +198,10 @@ void Mainboard::BuildCompanion() {
   m_dspBridge->Place(3, kDspBridgeLocal1);
   m_bridge = std::make_unique<sim::DspBridge>(m_board, *m_dspBridge);
   m_dsp = std::make_unique<DspProgram>(m_board, *m_bridge);
+  // The video input port captures what the DSP draws.
+  m_video->SetCaptureSource([this](uint8_t* field, unsigned lines, unsigned lineBytes) {
+    return m_dsp->CaptureField(field, lines, lineBytes);
+  });
   // The DMA channel stages its data in the DSP's RAM (local addresses from 0x80000000).
   m_dma = std::make_unique<BridgeDma>(m_board, [this](uint32_t offset, uint32_t size) -> uint8_t* {
     const auto& ram = m_bridge->DspRam();

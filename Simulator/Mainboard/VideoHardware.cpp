@@ -170,6 +170,10 @@ void VideoHardware::Capture() {
   // A storage address outside graphics memory captures nowhere.
   if (offset + bytes > m_memory->Size()) return;
   uint8_t* line = m_memory->Data() + offset;
+  if (m_source && m_source(line, kCaptureLines, kCaptureLineBytes)) {
+    ++m_capturedFields;
+    return;
+  }
   for (unsigned y = 0; y < kCaptureLines; ++y, line += kCaptureLineBytes) {
     for (unsigned pair = 0; pair < kCaptureLineBytes / 4; ++pair) {
       uint32_t word = TestPatternWord(y, pair, field);

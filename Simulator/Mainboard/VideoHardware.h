@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "Platform/Devices/RamRegion.h"
 
@@ -69,6 +71,10 @@ class VideoHardware {
   uint32_t PaletteEntry(unsigned index) const { return m_palette[index & 0xFF]; }
   // Fields the capture engine has written since power-on.
   uint64_t CapturedFields() const { return m_capturedFields; }
+  // What the port captures: a source that fills a field's lines (and answers true) replaces the
+  // test pattern. Runs with the bus held.
+  using CaptureSource = std::function<bool(uint8_t* field, unsigned lines, unsigned lineBytes)>;
+  void SetCaptureSource(CaptureSource source) { m_source = std::move(source); }
 
  private:
   uint32_t ReadDisplayController(uint32_t offset, unsigned width);
@@ -89,6 +95,7 @@ class VideoHardware {
   uint32_t m_palette[256] = {};
   uint64_t m_lastField = ~uint64_t{0};
   uint64_t m_capturedFields = 0;
+  CaptureSource m_source;
 };
 
 }  // namespace sim

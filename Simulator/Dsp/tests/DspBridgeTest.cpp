@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/Bus/LocalBoard.h"
 #include "Simulator/Dsp/DspBridge.h"
@@ -12,6 +13,7 @@
 #include "Simulator/Dsp/DspProgram.h"
 #include "Simulator/Dsp/DspProgramImage.h"
 #include "Simulator/Mainboard/Mainboard.h"
+#include "Simulator/Mainboard/VideoHardware.h"
 #include "Simulator/TestSupport/MainboardProfile.h"
 
 namespace {
@@ -155,6 +157,40 @@ TEST_F(DspBridgeTest, TheMailboxAnswersVersionsAndKeepsCommands) {
   EXPECT_EQ(state.viewPorts[2].width, 300u);
   EXPECT_EQ(board->Controls().Get("dsp.program"), "ut C1030700");
   EXPECT_EQ(board->Controls().Get("dsp.running"), "1");
+}
+
+// The display commands through the mailbox, and what the program draws reaching graphics memory
+// through the video input port's capture.
+TEST_F(DspBridgeTest, TheUltrasoundProgramDrawsIntoTheCapturedVideo) {
+  platform::ManualClock clock;
+  Boot(sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 8));
+  EXPECT_EQ(Send({32, 0x101, 1, 600, 0, 41, 10, 0}), 0u);  // beyond 640 pixels: refused
+  EXPECT_EQ(Send({32, 0x101, 0, 0, 0, 100, 50, 0}), 0u);
+  EXPECT_EQ(Send({12, 0x1009}), 0x8000000Cu);
+  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 1u);
+  HostWrite(sim::DspProgram::kMailboxStatus, {0});
+  EXPECT_EQ(model->Dsp().UtState().viewPorts.count(1), 0u);
+  // A B-scan without data shows the palette's no-data colour: the word 0x21F0 is pure red.
+  std::vector<uint32_t> palette = {1044, 0x103, 0, 0x21F0, 256};
+  palette.resize(1044 / 4, 0);
+  EXPECT_EQ(Send(palette), 0u);
+  EXPECT_EQ(Send({112, 0x206, 0, 0, 0, 3, 1, 0}), 0u);
+  EXPECT_EQ(Send({12, 0x302, 100}), 0u);
+
+  const uint32_t memory = board->ReadConfig(0, 18, 4, 0x10, 4);
+  const uint32_t port = board->ReadConfig(0, 18, 4, 0x18, 4);
+  board->WriteMemory(port + 32, 4, memory + 0x300000);
+  board->WriteMemory(port + 4, 4, 0x100);  // capture on
+  clock.Set(40);
+  board->ReadMemory(port + 8, 4);
+  const uint8_t* field = model->Video().GraphicsMemory()->Data() + 0x300000 + sim::video::kCaptureOffset;
+  auto pixel = [field](unsigned x, unsigned y) {
+    return static_cast<uint16_t>(field[y * 1440 + 2 * x] | field[y * 1440 + 2 * x + 1] << 8);
+  };
+  EXPECT_EQ(pixel(20, 20), 0xF021) << "the view port's top-left, 20 pixels in";
+  EXPECT_EQ(pixel(119, 69), 0xF021);
+  EXPECT_EQ(pixel(120, 20), 0) << "right of the view port";
+  EXPECT_EQ(pixel(19, 20), 0);
 }
 
 TEST_F(DspBridgeTest, TheEddyCurrentProgramKeepsItsCommandsAndAnswersItsRequests) {

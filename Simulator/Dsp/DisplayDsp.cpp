@@ -1,0 +1,544 @@
+#include "Simulator/Dsp/DisplayDsp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace sim {
+namespace {
+
+constexpr uint32_t kAScanWords = 24;
+constexpr uint32_t kBScanWords = 4;
+constexpr uint32_t kPaletteColours = 256;
+constexpr uint32_t kAScanPaletteEntries = 12;
+constexpr int16_t kFullScale = 32767;
+// Words of the A-scan definition.
+constexpr size_t kBeamWord = 1, kEnvelopeWord = 2, kHoldWord = 4, kElementWords = 5, kPeakWord = 19,
+                 kGateWords = 21;
+// The drawn elements, in the order of words 5 to 16.
+enum Element { kBackground, kEnvelope, kPeak, kErased, kGate0, kGate1, kGate2, kSignal, kReference };
+// B-scan definition: beam, a constant, the synchro source, compression validation.
+constexpr size_t kBScanBeam = 0, kBScanSynchro = 2, kBScanCompression = 3;
+constexpr uint32_t kSynchroTime = 1, kSynchroEncoder1 = 2, kSynchroEncoder2 = 4;
+// The combined A-scan of a group is asked for as 256 + group.
+constexpr uint32_t kCombinedBeam = 256;
+
+uint32_t At(std::span<const uint32_t> words, size_t index) { return index < words.size() ? words[index] : 0; }
+
+int16_t Sample(const uint8_t* at, bool wide, bool bipolar) {
+  if (!wide) {
+    if (!bipolar) return static_cast<int16_t>(at[0] * kFullScale / 255);
+    int value = static_cast<int8_t>(at[0]) * kFullScale / 127;
+    return static_cast<int16_t>(std::clamp(value, -int{kFullScale}, int{kFullScale}));
+  }
+  uint16_t word = static_cast<uint16_t>(at[0] | (at[1] << 8));
+  if (!bipolar) return static_cast<int16_t>(word >> 1);
+  return static_cast<int16_t>(std::max<int>(static_cast<int16_t>(word), -kFullScale));
+}
+
+}  // namespace
+
+DisplayDsp::DisplayDsp() : m_frame(size_t{kFrameWidth} * kFrameHeight, 0) {}
+
+DisplayDsp::~DisplayDsp() = default;
+
+void DisplayDsp::Reset() {
+  m_ports.clear();
+  m_palettes.clear();
+  m_laws.clear();
+  m_vipHeight = 0;
+  std::fill(m_frame.begin(), m_frame.end(), 0);
+  ++m_geometry;
+}
+
+void DisplayDsp::SetLaw(uint32_t law, int32_t tangent2048, int32_t delayNs) {
+  m_laws[law] = {tangent2048, delayNs};
+  ++m_geometry;
+}
+
+void DisplayDsp::SetProbe(const DisplayProbe& probe) {
+  m_probe = probe;
+  ++m_geometry;
+}
+
+PixelArea DisplayDsp::Area(const Port& port) {
+  return {m_frame.data() + size_t{port.top + kOrigin} * kFrameWidth + port.left + kOrigin, kFrameWidth, port.width,
+          port.height};
+}
+
+void DisplayDsp::FillArea(const PixelArea& area, uint16_t pixel) {
+  for (unsigned y = 0; y < area.height; ++y) std::fill_n(area.pixels + y * area.pitch, area.width, pixel);
+}
+
+const DisplayDsp::Palette* DisplayDsp::PaletteOf(uint32_t port) const {
+  auto it = m_palettes.find(port);
+  return it == m_palettes.end() ? nullptr : &it->second;
+}
+
+bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
+  uint32_t first = At(payload, 0);
+  uint32_t id = At(payload, 1);
+  auto port = m_ports.find(id);
+  bool defined = port != m_ports.end();
+  auto zoom = [&payload](bool isSigned) {
+    Zoom z;
+    z.on = At(payload, 2) != 0;
+    z.start = isSigned ? int64_t{static_cast<int32_t>(At(payload, 3))} : int64_t{At(payload, 3)};
+    z.end = isSigned ? int64_t{static_cast<int32_t>(At(payload, 4))} : int64_t{At(payload, 4)};
+    return z;
+  };
+  switch (code) {
+    case 0x101: {
+      uint32_t left = At(payload, 1), top = At(payload, 2), width = At(payload, 3), height = At(payload, 4);
+      if (!Fits(left, top, width, height)) return true;
+      Port& p = m_ports[first];
+      if (p.left != left || p.top != top || p.width != width || p.height != height) ++m_geometry;
+      p.left = left;
+      p.top = top;
+      p.width = width;
+      p.height = height;
+      p.flag = At(payload, 5);
+      if (p.bscan) p.bscan->image.Resize(width, height);
+      return true;
+    }
+    case 0x102: {
+      auto it = m_ports.find(first);
+      if (it != m_ports.end()) {
+        FillArea(Area(it->second), 0);
+        m_ports.erase(it);
+      }
+      return true;
+    }
+    case 0x203: {
+      auto it = m_ports.find(first);
+      if (it != m_ports.end()) {
+        it->second.ascan.reset();
+        it->second.bscan.reset();
+        it->second.sscan.reset();
+        FillArea(Area(it->second), 0);
+      }
+      return true;
+    }
+    case 0x103: {
+      Palette& palette = m_palettes[first];
+      palette.background = At(payload, 1);
+      palette.count = std::min(At(payload, 2), kPaletteColours);
+      for (uint32_t i = 0; i < kPaletteColours; ++i) palette.pixels[i] = DspColourPixel(At(payload, 3 + i));
+      palette.pixels[kPaletteColours] = DspColourPixel(palette.background);
+      return true;
+    }
+    case 0x201: {
+      if (!defined) return true;
+      AScan scan;
+      scan.words.assign(kAScanWords, 0);
+      for (uint32_t i = 0; i < kAScanWords; ++i) scan.words[i] = At(payload, 2 + i);
+      if (port->second.ascan) {
+        scan.referenceShown = port->second.ascan->referenceShown;
+        scan.reference = std::move(port->second.ascan->reference);
+        scan.time = port->second.ascan->time;
+        scan.amplitude = port->second.ascan->amplitude;
+      }
+      port->second.ascan = std::move(scan);
+      port->second.bscan.reset();
+      port->second.sscan.reset();
+      return true;
+    }
+    case 0x202: {
+      if (!defined) return true;
+      SScan scan;
+      scan.first = At(payload, 2);
+      scan.last = At(payload, 3);
+      scan.trueDepth = At(payload, 4) == 1;
+      scan.interpolate = At(payload, 5) != 0;
+      port->second.sscan = std::move(scan);
+      port->second.ascan.reset();
+      port->second.bscan.reset();
+      return true;
+    }
+    case 0x206: {
+      if (!defined) return true;
+      BScan scan;
+      scan.words.assign(kBScanWords, 0);
+      for (uint32_t i = 0; i < kBScanWords; ++i) scan.words[i] = At(payload, 2 + i);
+      scan.image.Resize(port->second.width, port->second.height);
+      port->second.bscan = std::move(scan);
+      port->second.ascan.reset();
+      port->second.sscan.reset();
+      return true;
+    }
+    case 0x207:
+      if (defined && port->second.ascan && At(payload, 2)) {
+        AScan& scan = *port->second.ascan;
+        ConvertAll();
+        const Beam* beam = nullptr;
+        const int16_t* values = AScanValues(scan, At(scan.words, kBeamWord), beam);
+        if (values) scan.reference.assign(values, values + beam->values.size());
+      }
+      return true;
+    case 0x209:
+      if (defined && port->second.ascan) port->second.ascan->referenceShown = At(payload, 2) != 0;
+      return true;
+    case 0x208:
+      if (defined && port->second.sscan) port->second.sscan->zoom.assign(payload.begin() + std::min<size_t>(2, payload.size()), payload.end());
+      return true;
+    case 0x20A:
+    case 0x20B:
+      if (defined && port->second.bscan) {
+        BScan& scan = *port->second.bscan;
+        (code == 0x20A ? scan.time : scan.scan) = zoom(false);
+      }
+      return true;
+    case 0x20C:
+    case 0x20D:
+      if (defined && port->second.ascan) {
+        AScan& scan = *port->second.ascan;
+        if (code == 0x20C) {
+          scan.time = zoom(false);
+        } else {
+          scan.amplitude = zoom(true);
+        }
+      }
+      return true;
+    case 0x301:
+      std::fill(m_frame.begin(), m_frame.end(), 0);
+      return true;
+    case 0x302:
+      m_vipHeight = std::min(first, kHeight);
+      return true;
+    case 0x303:
+      ClearScans();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void DisplayDsp::ClearScans() {
+  for (auto& [id, port] : m_ports) {
+    if (port.bscan) {
+      port.bscan->image.Clear();
+      port.bscan->started = false;
+    }
+    if (port.ascan) {
+      port.ascan->envelopeHigh.clear();
+      port.ascan->envelopeLow.clear();
+    }
+    FillArea(Area(port), 0);
+  }
+}
+
+std::optional<std::vector<uint32_t>> DisplayDsp::Answer(uint32_t code, std::span<const uint32_t> payload) {
+  switch (code) {
+    case 0x1009:
+      return std::vector<uint32_t>{static_cast<uint32_t>(m_ports.size())};
+    case 0x1005: {
+      auto port = m_ports.find(At(payload, 0));
+      if (port == m_ports.end() || !port->second.bscan) return std::nullopt;
+      const BScan& scan = *port->second.bscan;
+      int64_t position = At(scan.words, kBScanSynchro) == kSynchroTime ? static_cast<int64_t>(scan.image.Lines())
+                                                                        : int64_t{scan.lastEncoder};
+      position = std::clamp<int64_t>(position * 1000000, INT32_MIN, INT32_MAX);
+      return std::vector<uint32_t>{static_cast<uint32_t>(static_cast<int32_t>(position))};
+    }
+    case 0x1002: {
+      auto port = m_ports.find(At(payload, 0));
+      if (port == m_ports.end() || !port->second.sscan) return std::nullopt;
+      SScan& scan = *port->second.sscan;
+      LayOut(port->second, scan);
+      uint32_t beam = At(payload, 1);
+      if (beam < scan.first || beam > scan.last || beam - scan.first >= scan.levels.size())
+        return std::vector<uint32_t>(4, 0);
+      ScreenPoint start = scan.painter.BeamStart(beam - scan.first), end = scan.painter.BeamEnd(beam - scan.first);
+      return std::vector<uint32_t>{static_cast<uint32_t>(start.x), static_cast<uint32_t>(start.y),
+                                   static_cast<uint32_t>(end.x), static_cast<uint32_t>(end.y)};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2]) {
+  if (m_beams.size() != contexts.size()) {
+    m_beams.resize(contexts.size());
+    ++m_geometry;
+  }
+  m_encoders[0] = encoders[0];
+  m_encoders[1] = encoders[1];
+  size_t offset = 0;
+  for (size_t i = 0; i < contexts.size(); ++i) {
+    const DspContextSetup& context = contexts[i];
+    Beam& beam = m_beams[i];
+    uint32_t points = context.Points();
+    double exit = 0;
+    if (!context.receive.empty()) {
+      for (const EchoElement& element : context.receive) exit += element.element;
+      exit /= double(context.receive.size());
+    }
+    DspContextSetup& kept = beam.setup;
+    if (kept.ascan != context.ascan || kept.wide != context.wide || kept.rectification != context.rectification ||
+        kept.compression != context.compression || kept.start != context.start || kept.range != context.range ||
+        kept.gates != context.gates || beam.values.size() != points || beam.exitElement != exit) {
+      kept.ascan = context.ascan;
+      kept.wide = context.wide;
+      kept.rectification = context.rectification;
+      kept.compression = context.compression;
+      kept.start = context.start;
+      kept.range = context.range;
+      kept.gates = context.gates;
+      beam.exitElement = exit;
+      beam.values.assign(points, 0);
+      beam.levels.assign(points, 0);
+      double step = points ? double(context.range) / points : 1;
+      beam.stepNs = step * 10;
+      beam.startNs = (context.start + (step - 1) / 2) * 10;
+      ++m_geometry;
+    }
+    beam.offset = offset;
+    offset += context.AScanBytes();
+  }
+  if (ascan) {
+    m_cycle.resize(offset);
+    std::memcpy(m_cycle.data(), ascan, offset);
+    ++m_cycles;
+  }
+
+  for (auto& [id, port] : m_ports) {
+    if (!port.bscan) continue;
+    BScan& scan = *port.bscan;
+    uint32_t index = At(scan.words, kBScanBeam);
+    if (index >= m_beams.size() || m_beams[index].levels.empty()) continue;
+    uint32_t synchro = At(scan.words, kBScanSynchro);
+    if (synchro == kSynchroEncoder1 || synchro == kSynchroEncoder2) {
+      int32_t position = encoders[synchro == kSynchroEncoder1 ? 0 : 1];
+      if (scan.started && position == scan.lastEncoder) continue;
+      scan.lastEncoder = position;
+    }
+    scan.started = true;
+    Beam& beam = m_beams[index];
+    Convert(beam);
+    double first = 0, span = double(beam.levels.size());
+    if (scan.time.on && scan.time.end > scan.time.start) {
+      first = double(scan.time.start) / beam.stepNs;
+      span = double(scan.time.end - scan.time.start) / beam.stepNs;
+    }
+    scan.image.AddLine(beam.levels.data(), static_cast<uint32_t>(beam.levels.size()), first, span,
+                       At(scan.words, kBScanCompression) != 0);
+  }
+}
+
+void DisplayDsp::Convert(Beam& beam) {
+  if (beam.converted == m_cycles) return;
+  beam.converted = m_cycles;
+  size_t points = beam.values.size();
+  bool wide = beam.setup.wide;
+  unsigned width = wide ? 2 : 1;
+  if (beam.offset + points * width > m_cycle.size()) return;
+  bool bipolar = !beam.setup.Rectified();
+  const uint8_t* at = m_cycle.data() + beam.offset;
+  for (size_t p = 0; p < points; ++p) {
+    int16_t value = Sample(at + p * width, wide, bipolar);
+    beam.values[p] = value;
+    beam.levels[p] = static_cast<uint8_t>(std::abs(int{value}) * 255 / kFullScale);
+  }
+}
+
+void DisplayDsp::ConvertAll() {
+  for (Beam& beam : m_beams) Convert(beam);
+}
+
+bool DisplayDsp::CatchUp(uint64_t milliseconds) {
+  uint64_t refresh = milliseconds / kRefreshMilliseconds;
+  if (refresh == m_lastRefresh) return false;
+  Refresh(milliseconds);
+  return true;
+}
+
+void DisplayDsp::Refresh(uint64_t milliseconds) {
+  m_lastRefresh = milliseconds / kRefreshMilliseconds;
+  ConvertAll();
+  for (auto& [id, port] : m_ports) {
+    if (port.ascan) DrawAScan(id, port, milliseconds);
+    if (port.sscan) DrawSScan(id, port);
+    if (port.bscan) DrawBScan(id, port);
+  }
+}
+
+const int16_t* DisplayDsp::AScanValues(AScan& scan, uint32_t beam, const Beam*& setup) {
+  setup = nullptr;
+  if (beam < kCombinedBeam) {
+    if (beam >= m_beams.size() || m_beams[beam].values.empty()) return nullptr;
+    setup = &m_beams[beam];
+    return m_beams[beam].values.data();
+  }
+  // The group's combined A-scan: the largest excursion of every beam laid out like the first.
+  const Beam* base = nullptr;
+  for (const Beam& b : m_beams) {
+    if (!b.values.empty()) {
+      base = &b;
+      break;
+    }
+  }
+  if (!base) return nullptr;
+  setup = base;
+  scan.combined.resize(base->values.size());
+  std::fill(scan.combined.begin(), scan.combined.end(), int16_t{0});
+  for (const Beam& b : m_beams) {
+    if (b.values.size() != base->values.size()) continue;
+    for (size_t i = 0; i < b.values.size(); ++i)
+      if (std::abs(int{b.values[i]}) > std::abs(int{scan.combined[i]})) scan.combined[i] = b.values[i];
+  }
+  return scan.combined.data();
+}
+
+void DisplayDsp::DrawAScan(uint32_t id, Port& port, uint64_t milliseconds) {
+  AScan& scan = *port.ascan;
+  PixelArea area = Area(port);
+  const Palette* palette = PaletteOf(id);
+  auto colour = [&](Element element) -> uint16_t {
+    if (!palette) return element == kBackground ? 0 : 0xFFFF;
+    uint32_t entry = At(scan.words, kElementWords + element);
+    return entry < kAScanPaletteEntries ? palette->pixels[entry] : 0;
+  };
+  const Beam* beam = nullptr;
+  const int16_t* values = AScanValues(scan, At(scan.words, kBeamWord), beam);
+  AScanPicture picture;
+  picture.background = colour(kBackground);
+  if (!values) {
+    FillArea(area, picture.background);
+    return;
+  }
+  size_t count = beam->values.size();
+  picture.values = values;
+  picture.count = static_cast<uint32_t>(count);
+  picture.bipolar = !beam->setup.Rectified();
+  picture.vertical = port.flag != 0;
+  picture.first = 0;
+  picture.span = double(count);
+  if (scan.time.on && scan.time.end > scan.time.start) {
+    picture.first = double(scan.time.start) / beam->stepNs;
+    picture.span = double(scan.time.end - scan.time.start) / beam->stepNs;
+  }
+  picture.low = picture.bipolar ? -1000 : 0;
+  picture.high = 1000;
+  if (scan.amplitude.on && scan.amplitude.end != scan.amplitude.start) {
+    picture.low = double(scan.amplitude.start);
+    picture.high = double(scan.amplitude.end);
+  }
+  // The envelope holds the extremes for its time, then starts again (for ever when it has none).
+  if (At(scan.words, kEnvelopeWord) == 1) {
+    uint32_t hold = At(scan.words, kHoldWord);
+    bool restart = scan.envelopeHigh.size() != count || (hold && milliseconds - scan.envelopeSince >= hold);
+    if (restart) {
+      scan.envelopeHigh.assign(values, values + count);
+      scan.envelopeLow.assign(values, values + count);
+      scan.envelopeSince = milliseconds;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      scan.envelopeHigh[i] = std::max(scan.envelopeHigh[i], values[i]);
+      scan.envelopeLow[i] = std::min(scan.envelopeLow[i], values[i]);
+    }
+    picture.envelopeHigh = scan.envelopeHigh.data();
+    picture.envelopeLow = scan.envelopeLow.data();
+  }
+  if (scan.referenceShown && scan.reference.size() == count) picture.reference = scan.reference.data();
+  picture.peak = At(scan.words, kPeakWord) == 1;
+  for (unsigned g = 0; g < 3; ++g) {
+    const DspGateSetup& gate = beam->setup.gates[g];
+    AScanPicture::Gate& out = picture.gates[g];
+    out.shown = At(scan.words, kGateWords + g) == 1 && gate.produced;
+    // Gate places are in 10 ns from the pulse, the level a 9-bit fraction of full screen height.
+    out.start = (gate.start * 10.0 - beam->startNs) / beam->stepNs;
+    out.end = ((gate.start + gate.width) * 10.0 - beam->startNs) / beam->stepNs;
+    out.level = gate.level * 1000.0 / 511.0;
+    picture.gateColours[g] = colour(static_cast<Element>(kGate0 + g));
+  }
+  picture.signal = colour(kSignal);
+  picture.envelope = colour(kEnvelope);
+  picture.peakColour = colour(kPeak);
+  picture.referenceColour = colour(kReference);
+  PaintAScan(area, picture);
+}
+
+std::vector<SScanBeam> DisplayDsp::Geometry(const SScan& sscan) const {
+  std::vector<SScanBeam> beams;
+  double wedge = m_probe.wedgeAngle * std::numbers::pi / 180;
+  for (uint32_t n = sscan.first; n <= sscan.last && n < m_beams.size(); ++n) {
+    SScanBeam beam;
+    auto law = m_laws.find(n);
+    if (law != m_laws.end()) {
+      beam.angle = std::atan(law->second.tangent2048 / 2048.0);
+      beam.delayNs = law->second.delayNs;
+    }
+    double along = m_beams[n].exitElement * m_probe.pitch;
+    if (!m_probe.wedge) {
+      beam.exitMm = along;
+    } else {
+      // From the aperture's centre on the wedge face down to the surface, along the ray that
+      // Snell's law refracts into the beam's angle.
+      double incidence = std::asin(std::clamp(std::sin(beam.angle) * m_probe.wedgeVelocity / m_probe.velocity, -1.0, 1.0));
+      double height = m_probe.wedgeHeight + along * std::sin(wedge);
+      beam.exitMm = along * std::cos(wedge) + height * std::tan(incidence);
+    }
+    beams.push_back(beam);
+  }
+  return beams;
+}
+
+void DisplayDsp::LayOut(Port& port, SScan& sscan) {
+  uint64_t key = m_geometry;
+  if (sscan.layoutKey == key) return;
+  sscan.layoutKey = key;
+  std::vector<SScanBeam> beams = Geometry(sscan);
+  sscan.levels.assign(beams.size(), nullptr);
+  SampleWindow window;
+  if (!beams.empty()) {
+    const Beam& firstBeam = m_beams[sscan.first];
+    window.startNs = firstBeam.startNs;
+    window.stepNs = firstBeam.stepNs;
+    window.count = static_cast<uint32_t>(firstBeam.levels.size());
+    // Every beam of the picture must hold as many samples as the first.
+    for (size_t i = 0; i < beams.size(); ++i)
+      if (m_beams[sscan.first + i].levels.size() != window.count) window.count = 0;
+  }
+  sscan.painter.Layout(port.width, port.height, sscan.trueDepth, m_probe.velocity, beams, window);
+  for (size_t i = 0; i < beams.size(); ++i) sscan.levels[i] = m_beams[sscan.first + i].levels.data();
+}
+
+void DisplayDsp::DrawSScan(uint32_t id, Port& port) {
+  SScan& scan = *port.sscan;
+  LayOut(port, scan);
+  PixelArea area = Area(port);
+  const Palette* palette = PaletteOf(id);
+  if (!palette || scan.levels.empty()) {
+    FillArea(area, palette ? palette->pixels[kPaletteColours] : 0);
+    return;
+  }
+  scan.painter.Paint(area, scan.levels, palette->pixels, scan.interpolate);
+}
+
+void DisplayDsp::DrawBScan(uint32_t id, Port& port) {
+  const Palette* palette = PaletteOf(id);
+  PixelArea area = Area(port);
+  if (!palette) {
+    FillArea(area, 0);
+    return;
+  }
+  port.bscan->image.Paint(area, palette->pixels);
+}
+
+void DisplayDsp::CopyField(uint8_t* out, unsigned lines, unsigned lineBytes) const {
+  size_t bytes = std::min<size_t>(lineBytes, size_t{kFrameWidth} * 2);
+  // The video area runs from the top of the frame (the container's top) down its height.
+  unsigned shown = m_vipHeight;
+  for (unsigned y = 0; y < lines; ++y, out += lineBytes) {
+    if (y < shown && y < kFrameHeight) {
+      std::memcpy(out, m_frame.data() + size_t{y} * kFrameWidth, bytes);
+      std::memset(out + bytes, 0, lineBytes - bytes);
+    } else {
+      std::memset(out, 0, lineBytes);
+    }
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,677 @@
+// The display DSP: its command table drawn into a small view port (compared with golden images),
+// the view ports it refuses, the beam lines it answers, and the scans of the default scene and of
+// a wedge scene where the ray geometry puts the echoes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "Platform/Gdi/Surface.h"
+#include "Platform/Gdi/SurfacePng.h"
+#include "Simulator/Dsp/DisplayDsp.h"
+#include "Simulator/Dsp/DspCycleSetup.h"
+#include "Simulator/Dsp/ScanPainters.h"
+#include "Simulator/Scene/AcousticScene.h"
+#include "Simulator/Scene/SceneFile.h"
+
+namespace {
+
+using sim::DisplayDsp;
+using Words = std::vector<uint32_t>;
+
+// The DSP colour word of a colour (red in the low byte), by the host's rule: each channel scaled
+// to 1..30 (red, blue) or 1..63 (green), laid out as 5:6:5 with its bytes exchanged.
+uint32_t ColourWord(uint32_t rgb) {
+  uint32_t r = (rgb & 0xFF) * 29 / 255 + 1, g = ((rgb >> 8) & 0xFF) * 62 / 255 + 1, b = ((rgb >> 16) & 0xFF) * 29 / 255 + 1;
+  return ((g >> 3) & 7) | (r << 3) | (b << 8) | ((g & 7) << 13);
+}
+
+// A palette message (0x103): the view port, the background, the count, 256 colour places.
+Words PaletteMessage(uint32_t port, uint32_t background, const Words& colours) {
+  Words words = {port, background, static_cast<uint32_t>(colours.size())};
+  for (uint32_t i = 0; i < 256; ++i) words.push_back(i < colours.size() ? colours[i] : 0);
+  return words;
+}
+
+// The twelve-entry A-scan palette as the host sends it: background, five curve colours, the two
+// fixed words, four scheme colours.
+Words AScanPalette(uint32_t port) {
+  Words colours = {ColourWord(0x000000), ColourWord(0x00FF00), ColourWord(0xFFFF00), ColourWord(0xFF00FF),
+                   ColourWord(0x00FFFF), ColourWord(0x0080FF), 0x04F1, 0x3E08,
+                   ColourWord(0xFFFFFF), ColourWord(0x808080), ColourWord(0x404040), ColourWord(0xC0C0C0)};
+  return PaletteMessage(port, colours[0], colours);
+}
+
+// A grey ramp for the B- and S-scans, blue where there is no data.
+Words RampPalette(uint32_t port) {
+  Words colours;
+  for (uint32_t i = 0; i < 256; ++i) colours.push_back(ColourWord(i * 0x010101));
+  return PaletteMessage(port, ColourWord(0xFF0000), colours);
+}
+
+// The A-scan definition as the host fills it: beam, envelope, fixed element words, peak, gates.
+Words AScanDefinition(uint32_t port, uint32_t beam, bool envelope = false, uint32_t hold = 0, bool peak = false,
+                      bool gates = false) {
+  Words words = {port, port, 1, beam, envelope ? 1u : 0u, 1, envelope ? hold : 0u};
+  for (uint32_t w : {0, 3, 2, 0, 6, 4, 5, 1, 8, 9, 10, 11}) words.push_back(w);
+  words.push_back(3);  // source sub-mode
+  words.push_back(0);
+  words.push_back(peak ? 1 : 0);
+  words.push_back(0);
+  for (int g = 0; g < 3; ++g) words.push_back(gates ? 1 : 0);
+  return words;
+}
+
+// A firing sequence of `beams` contexts, each an 8-bit A-scan of `points` samples at 10 ns.
+std::vector<sim::DspContextSetup> Contexts(unsigned beams, uint32_t points, bool rectified = true) {
+  std::vector<sim::DspContextSetup> contexts(beams);
+  for (unsigned i = 0; i < beams; ++i) {
+    sim::DspContextSetup& c = contexts[i];
+    c.context = i;
+    c.ascan = true;
+    c.rectification = rectified ? 2 : 0;
+    c.range = points;
+    c.receive = {{static_cast<uint16_t>(i), 0}};
+    c.gates[0] = {true, 10, 20, 300, 0};
+    c.gates[1] = {true, 40, 30, 200, 0};
+    c.gates[2] = {true, 80, 30, 100, 0};
+  }
+  return contexts;
+}
+
+// A-scans with one echo per beam: a triangle whose place and height follow the beam.
+std::vector<uint8_t> Echoes(unsigned beams, uint32_t points, bool rectified = true, int shift = 0) {
+  std::vector<uint8_t> bytes;
+  for (unsigned b = 0; b < beams; ++b) {
+    int centre = static_cast<int>(points / 4 + b * points / (2 * beams)) + shift;
+    int height = rectified ? 120 + static_cast<int>(b * 100 / beams) : 100;
+    for (uint32_t p = 0; p < points; ++p) {
+      int d = std::abs(static_cast<int>(p) - centre);
+      int v = std::max(0, height - d * 12);
+      if (!rectified) v = (p % 2 ? v : -v);
+      bytes.push_back(static_cast<uint8_t>(static_cast<int8_t>(rectified ? std::min(v, 255) : std::clamp(v, -128, 127))));
+      if (rectified) bytes.back() = static_cast<uint8_t>(std::min(v + 5, 255));
+    }
+  }
+  return bytes;
+}
+
+constexpr uint32_t kPort = 3;
+constexpr uint32_t kLeft = 8, kTop = 6, kWidth = 64, kHeight = 48;
+
+class DisplayDspTest : public ::testing::Test {
+ protected:
+  void Define(uint32_t flag = 0) { ASSERT_TRUE(dsp.Take(0x101, Words{kPort, kLeft, kTop, kWidth, kHeight, flag})); }
+  void Cycle(unsigned beams, uint32_t points, bool rectified = true, int shift = 0, int32_t encoder = 0) {
+    contexts = Contexts(beams, points, rectified);
+    std::vector<uint8_t> bytes = Echoes(beams, points, rectified, shift);
+    int32_t encoders[2] = {encoder, 0};
+    dsp.TakeCycle(contexts, bytes.data(), encoders);
+  }
+  // The view port as an image.
+  platform::SurfacePtr Picture() const {
+    platform::SurfacePtr image = platform::Surface::Create(kWidth, kHeight, platform::PixelFormat::Rgb565);
+    for (uint32_t y = 0; y < kHeight; ++y)
+      for (uint32_t x = 0; x < kWidth; ++x) image->SetValue(int(x), int(y), dsp.Pixel(kLeft + x, kTop + y));
+    return image;
+  }
+  // Compares the view port with its golden image; TESSIVOR_GOLDEN_OUT names a folder that takes
+  // the pictures drawn (to look at, or to make the golden images anew).
+  void ExpectGolden(const std::string& name) {
+    platform::SurfacePtr actual = Picture();
+    if (const char* out = std::getenv("TESSIVOR_GOLDEN_OUT")) platform::SavePng(*actual, std::string(out) + "/" + name + ".png");
+    platform::SurfacePtr expected = platform::LoadPng("golden/" + name + ".png");
+    ASSERT_TRUE(expected) << "no golden image " << name;
+    platform::SurfaceDifference diff = platform::CompareSurfaces(*expected, *actual);
+    EXPECT_TRUE(diff.sameSize) << name;
+    EXPECT_EQ(diff.pixels, 0) << name << ": first at (" << diff.x << "," << diff.y << ")";
+  }
+
+  DisplayDsp dsp;
+  std::vector<sim::DspContextSetup> contexts;
+};
+
+TEST(DspColourTest, WordsDecodeToTheirColours) {
+  struct Case {
+    uint32_t word;
+    uint16_t pixel;
+  } cases[] = {
+      {0x21F0, 0xF021},  // the host's word for pure red: red 30, green 1, blue 1
+      {0x04F1, 0xF104},  // the fixed red of the A-scan palette
+      {0x3E08, 0x083E},  // the fixed blue
+      {0x0000, 0x0000},
+      {0xFFFF, 0xFFFF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sim::DspColourPixel(c.word), c.pixel) << std::hex << c.word;
+  EXPECT_EQ(ColourWord(0x0000FF), 0x21F0u);
+}
+
+TEST_F(DisplayDspTest, ViewPortsOnlyInsideTheScreen) {
+  struct Case {
+    uint32_t left, top, width, height;
+    bool kept;
+  } cases[] = {
+      {0, 0, 640, 400, true},   {639, 399, 1, 1, true}, {10, 20, 300, 200, true},
+      {0, 0, 641, 400, false},  {0, 0, 640, 401, false}, {640, 0, 1, 1, false},
+      {0, 400, 1, 1, false},    {5, 5, 0, 10, false},   {5, 5, 10, 0, false},
+      {600, 0, 41, 10, false},  {0xFFFFFFF0u, 0, 32, 10, false},
+  };
+  for (const Case& c : cases) {
+    DisplayDsp fresh;
+    fresh.Take(0x101, Words{1, c.left, c.top, c.width, c.height, 0});
+    EXPECT_EQ(fresh.ViewPorts(), c.kept ? 1u : 0u) << c.left << "," << c.top << " " << c.width << "x" << c.height;
+    EXPECT_EQ(*fresh.Answer(0x1009, Words{}), Words{c.kept ? 1u : 0u});
+  }
+  dsp.Take(0x101, Words{0, 0, 0, 10, 10, 0});
+  dsp.Take(0x101, Words{1, 10, 0, 10, 10, 0});
+  dsp.Take(0x101, Words{1, 10, 0, 10, 10, 0});  // defined again, not twice
+  EXPECT_EQ(*dsp.Answer(0x1009, Words{}), Words{2});
+  dsp.Take(0x102, Words{0});
+  EXPECT_EQ(*dsp.Answer(0x1009, Words{}), Words{1});
+}
+
+// Each command's effect on a small view port.
+struct GoldenCase {
+  const char* name;
+  std::function<void(DisplayDsp&)> setUp;  // after the view port and its palette
+  bool rectified = true;
+  uint32_t flag = 0;
+};
+
+TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
+  const uint32_t points = 100;
+  std::vector<GoldenCase> cases = {
+      {"ascan", [](DisplayDsp& d) { d.Take(0x201, AScanDefinition(kPort, 2)); }},
+      {"ascan-bipolar", [](DisplayDsp& d) { d.Take(0x201, AScanDefinition(kPort, 2)); }, false},
+      {"ascan-vertical", [](DisplayDsp& d) { d.Take(0x201, AScanDefinition(kPort, 2)); }, true, 1},
+      {"ascan-peak", [](DisplayDsp& d) { d.Take(0x201, AScanDefinition(kPort, 2, false, 0, true)); }},
+      {"ascan-gates", [](DisplayDsp& d) { d.Take(0x201, AScanDefinition(kPort, 2, false, 0, false, true)); }},
+      {"ascan-time-zoom",
+       [](DisplayDsp& d) {
+         d.Take(0x201, AScanDefinition(kPort, 2));
+         d.Take(0x20C, Words{kPort, kPort, 1, 200, 600});  // 20 to 60 samples
+       }},
+      {"ascan-amplitude-zoom",
+       [](DisplayDsp& d) {
+         d.Take(0x201, AScanDefinition(kPort, 2));
+         d.Take(0x20D, Words{kPort, kPort, 1, 250, 750});
+       }},
+      {"sscan-linear", [](DisplayDsp& d) { d.Take(0x202, Words{kPort, kPort, 0, 7, 0, 1}); }},
+      {"sscan-linear-nearest", [](DisplayDsp& d) { d.Take(0x202, Words{kPort, kPort, 0, 7, 0, 0}); }},
+      {"sscan-sector",
+       [](DisplayDsp& d) {
+         for (uint32_t law = 0; law < 8; ++law) {
+           double angle = (-35.0 + 10.0 * law) * std::numbers::pi / 180;
+           d.SetLaw(law, static_cast<int32_t>(std::tan(angle) * 2048), 0);
+         }
+         d.Take(0x202, Words{kPort, kPort, 0, 7, 1, 1});
+       }},
+      {"sscan-beams-2-5", [](DisplayDsp& d) { d.Take(0x202, Words{kPort, kPort, 2, 5, 0, 1}); }},
+      {"bscan", [](DisplayDsp& d) { d.Take(0x206, Words{kPort, kPort, 4, 3, 1, 1}); }},
+      {"bscan-time-zoom",
+       [](DisplayDsp& d) {
+         d.Take(0x206, Words{kPort, kPort, 4, 3, 1, 1});
+         d.Take(0x20A, Words{kPort, kPort, 1, 300, 700});
+       }},
+  };
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dsp.Reset();
+    Define(c.flag);
+    bool ascan = std::string(c.name).starts_with("ascan");
+    dsp.Take(0x103, ascan ? AScanPalette(kPort) : RampPalette(kPort));
+    c.setUp(dsp);
+    // A few cycles, each echo one sample later, so that the B-scan shows its scrolling.
+    for (int i = 0; i < 10; ++i) Cycle(8, points, c.rectified, i);
+    dsp.Refresh(0);
+    ExpectGolden(c.name);
+  }
+}
+
+TEST_F(DisplayDspTest, EnvelopeHoldsForItsTimeThenStartsAgain) {
+  Define();
+  dsp.Take(0x103, AScanPalette(kPort));
+  dsp.Take(0x201, AScanDefinition(kPort, 2, true, 500));
+  for (int i = 0; i < 10; ++i) {
+    Cycle(8, 100, true, 2 * i);
+    dsp.Refresh(uint64_t(i) * 30);
+  }
+  ExpectGolden("ascan-envelope");
+  // 500 ms after it began the envelope holds only what came since.
+  Cycle(8, 100, true, 0);
+  dsp.Refresh(500);
+  ExpectGolden("ascan-envelope-restarted");
+}
+
+TEST_F(DisplayDspTest, ReferenceShowsTheAScanTakenWhenAsked) {
+  Define();
+  dsp.Take(0x103, AScanPalette(kPort));
+  dsp.Take(0x201, AScanDefinition(kPort, 2));
+  Cycle(8, 100, true, -15);
+  dsp.Take(0x207, Words{kPort, kPort, 1});
+  dsp.Take(0x209, Words{kPort, kPort, 1});
+  Cycle(8, 100, true, 10);
+  dsp.Refresh(0);
+  ExpectGolden("ascan-reference");
+  dsp.Take(0x209, Words{kPort, kPort, 0});
+  dsp.Refresh(30);
+  ExpectGolden("ascan-reference-hidden");
+}
+
+TEST_F(DisplayDspTest, EraseClearAndRemoveBlankThePicture) {
+  Define();
+  dsp.Take(0x103, RampPalette(kPort));
+  dsp.Take(0x206, Words{kPort, kPort, 4, 3, 1, 1});
+  for (int i = 0; i < 10; ++i) Cycle(8, 100, true, i);
+  dsp.Refresh(0);
+  // Erase: the whole display black until the next refresh draws the scans again.
+  dsp.Take(0x301, Words{});
+  EXPECT_EQ(dsp.Pixel(kLeft + kWidth - 1, kTop + 20), 0);
+  dsp.Refresh(30);
+  EXPECT_NE(dsp.Pixel(kLeft + kWidth - 1, kTop + 20), 0);
+  // Clear: the B-scan forgets its lines, no data everywhere.
+  dsp.Take(0x303, Words{});
+  dsp.Refresh(60);
+  ExpectGolden("bscan-cleared");
+  // Removing the scan (0x203) and the view port (0x102) leaves black.
+  dsp.Take(0x203, Words{kPort});
+  dsp.Refresh(90);
+  EXPECT_EQ(dsp.Pixel(kLeft, kTop), 0);
+  dsp.Take(0x102, Words{kPort});
+  EXPECT_EQ(dsp.ViewPorts(), 0u);
+}
+
+TEST_F(DisplayDspTest, VideoAreaHeightLimitsTheCapturedField) {
+  dsp.Take(0x101, Words{0, 0, 0, 640, 400, 0});
+  dsp.Take(0x103, RampPalette(0));
+  dsp.Take(0x206, Words{0, 0, 0, 3, 1, 0});
+  dsp.Refresh(0);  // no data: the no-data colour everywhere
+  const uint16_t blue = sim::DspColourPixel(ColourWord(0xFF0000));
+  std::vector<uint8_t> field(480 * 1440, 0xAA);
+  auto pixel = [&field](unsigned x, unsigned y) { return uint16_t(field[y * 1440 + 2 * x] | field[y * 1440 + 2 * x + 1] << 8); };
+  dsp.CopyField(field.data(), 480, 1440);
+  EXPECT_EQ(pixel(30, 30), 0) << "no video area yet";
+  dsp.Take(0x302, Words{202});
+  dsp.CopyField(field.data(), 480, 1440);
+  EXPECT_EQ(pixel(19, 19), 0) << "the DSP's origin is 20 pixels in";
+  EXPECT_EQ(pixel(20, 20), blue);
+  EXPECT_EQ(pixel(659, 201), blue);
+  EXPECT_EQ(pixel(660, 201), 0);
+  EXPECT_EQ(pixel(20, 202), 0) << "below the video area";
+  dsp.Take(0x302, Words{1000});
+  EXPECT_EQ(dsp.VipHeight(), 400u);
+}
+
+TEST_F(DisplayDspTest, RefreshFollowsThirtyMillisecondsOfTheClock) {
+  Define();
+  dsp.Take(0x103, RampPalette(kPort));
+  dsp.Take(0x206, Words{kPort, kPort, 0, 3, 1, 1});
+  EXPECT_TRUE(dsp.CatchUp(0));
+  EXPECT_FALSE(dsp.CatchUp(29));
+  EXPECT_TRUE(dsp.CatchUp(30));
+  EXPECT_FALSE(dsp.CatchUp(59));
+  EXPECT_TRUE(dsp.CatchUp(95));
+}
+
+// One line per cycle on time; one per encoder step on the encoder, none while it stands.
+TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
+  const uint16_t none = sim::DspColourPixel(ColourWord(0xFF0000));
+  auto filled = [&] {
+    unsigned columns = 0;
+    for (uint32_t x = 0; x < kWidth; ++x) columns += dsp.Pixel(kLeft + x, kTop + kHeight / 2) != none;
+    return columns;
+  };
+  Define();
+  dsp.Take(0x103, RampPalette(kPort));
+  dsp.Take(0x206, Words{kPort, kPort, 0, 3, 1, 0});
+  uint64_t now = 0;
+  for (unsigned cycle = 1; cycle <= 5; ++cycle) {
+    Cycle(1, 100, true, 25);
+    EXPECT_TRUE(dsp.CatchUp(now += 30));
+    EXPECT_EQ(filled(), cycle);
+    EXPECT_EQ(*dsp.Answer(0x1005, Words{kPort}), Words{cycle * 1000000});
+  }
+  // Two cycles between refreshes: two lines.
+  Cycle(1, 100, true, 25);
+  Cycle(1, 100, true, 25);
+  dsp.CatchUp(now += 30);
+  EXPECT_EQ(filled(), 7u);
+
+  dsp.Take(0x206, Words{kPort, kPort, 0, 3, 2, 0});  // on encoder 1
+  int32_t encoder = 100;
+  Cycle(1, 100, true, 25, encoder);
+  Cycle(1, 100, true, 25, encoder);
+  dsp.CatchUp(now += 30);
+  EXPECT_EQ(filled(), 1u);
+  for (int step = 1; step <= 3; ++step) {
+    Cycle(1, 100, true, 25, ++encoder);
+    Cycle(1, 100, true, 25, encoder);
+    dsp.CatchUp(now += 30);
+    EXPECT_EQ(filled(), 1u + step);
+  }
+  EXPECT_EQ(*dsp.Answer(0x1005, Words{kPort}), Words{103 * 1000000});
+}
+
+// Beam lines of a sector: every beam from the exit point along its angle, the first and last
+// sample's path from the A-scan's window; the box of them all fitted with one scale, centred
+// across, from the top.
+TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
+  const double velocity = 5.92;
+  const unsigned width = 210, height = 150;
+  const double degrees[] = {-20, -5, 10, 25, 40};
+  const int32_t delays[] = {0, 120, 40, 300, 80};
+  const uint32_t points = 1000, start = 50;  // 10 ns units
+  sim::DisplayProbe probe;
+  probe.velocity = velocity;
+  probe.pitch = 0.5;
+  dsp.SetProbe(probe);
+  dsp.Take(0x101, Words{1, 100, 50, width, height, 0});
+  dsp.Take(0x202, Words{1, 1, 0, 4, 1, 1});
+  contexts = Contexts(5, points);
+  for (unsigned i = 0; i < 5; ++i) {
+    contexts[i].start = start;
+    contexts[i].receive = {{static_cast<uint16_t>(4 + i), 0}, {static_cast<uint16_t>(6 + i), 0}};  // centre 5 + i
+    dsp.SetLaw(i, static_cast<int32_t>(std::tan(degrees[i] * std::numbers::pi / 180) * 2048), delays[i]);
+  }
+  std::vector<uint8_t> bytes(5 * points, 0);
+  int32_t encoders[2] = {};
+  dsp.TakeCycle(contexts, bytes.data(), encoders);
+
+  struct Point {
+    double x, z;
+  };
+  std::vector<Point> starts, ends;
+  for (unsigned i = 0; i < 5; ++i) {
+    double angle = std::atan(std::trunc(std::tan(degrees[i] * std::numbers::pi / 180) * 2048) / 2048);
+    double exit = (5 + i) * 0.5;
+    // Round-trip time less the law's delay, halved, at the specimen's velocity.
+    double r0 = (start * 10.0 - delays[i]) * velocity / 2000;
+    double r1 = ((start + points - 1) * 10.0 - delays[i]) * velocity / 2000;
+    starts.push_back({exit + r0 * std::sin(angle), r0 * std::cos(angle)});
+    ends.push_back({exit + r1 * std::sin(angle), r1 * std::cos(angle)});
+  }
+  double xmin = 1e9, xmax = -1e9, zmin = 1e9, zmax = -1e9;
+  for (const auto* list : {&starts, &ends})
+    for (const Point& p : *list) {
+      xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x), zmin = std::min(zmin, p.z), zmax = std::max(zmax, p.z);
+    }
+  double scale = std::max((xmax - xmin) / width, (zmax - zmin) / height);
+  double left = xmin - (width * scale - (xmax - xmin)) / 2;
+  // The pixel a point falls in; the box's far edges belong to the last column and row.
+  auto pixel = [&](const Point& p) {
+    return Words{std::min(static_cast<uint32_t>(std::floor((p.x - left) / scale)), width - 1),
+                 std::min(static_cast<uint32_t>(std::floor((p.z - zmin) / scale)), height - 1)};
+  };
+  for (unsigned i = 0; i < 5; ++i) {
+    std::optional<Words> answer = dsp.Answer(0x1002, Words{1, i});
+    ASSERT_TRUE(answer);
+    Words expected = pixel(starts[i]);
+    Words end = pixel(ends[i]);
+    expected.insert(expected.end(), end.begin(), end.end());
+    EXPECT_EQ(*answer, expected) << "beam " << i;
+  }
+  EXPECT_EQ(*dsp.Answer(0x1002, Words{1, 5}), Words(4, 0)) << "a beam beyond the last";
+}
+
+TEST_F(DisplayDspTest, LinearBeamLinesAreColumns) {
+  dsp.Take(0x101, Words{2, 0, 0, 100, 80, 0});
+  dsp.Take(0x202, Words{2, 2, 3, 6, 0, 1});
+  Cycle(8, 100);
+  const Words expected[] = {{12, 0, 12, 79}, {37, 0, 37, 79}, {62, 0, 62, 79}, {87, 0, 87, 79}};
+  for (uint32_t beam = 3; beam <= 6; ++beam) EXPECT_EQ(*dsp.Answer(0x1002, Words{2, beam}), expected[beam - 3]);
+  EXPECT_FALSE(dsp.Answer(0x1002, Words{7, 3})) << "no S-scan there";
+}
+
+// A scene seen through focal laws built here from the ray geometry: each beam steered to a
+// refracted angle and focused at one hole's distance, the times worked out by least-time paths
+// through the wedge (Fermat), the exit points by Snell's law.
+struct SceneCase {
+  const char* name;
+  std::function<sim::SceneDescription()> scene;
+};
+
+class SceneTest : public ::testing::TestWithParam<SceneCase> {
+ protected:
+  static constexpr uint32_t kPoints = 1600;  // 16 us at 10 ns
+
+  struct Hole {
+    double x, depth, radius;
+  };
+  struct Point {
+    double x, z;
+  };
+
+  void SetUp() override {
+    scene = GetParam().scene();
+    for (const auto& r : scene.reflectors)
+      if (r.kind == sim::SceneDescription::ReflectorKind::SideDrilledHole) holes.push_back({r.x, r.depth, r.size / 2});
+    ASSERT_EQ(holes.size(), 2u);
+    velocity = scene.SpecimenVelocity();
+    wedgeVelocity = scene.wedge ? scene.wedgeVelocity : velocity;
+    double tilt = scene.wedge ? scene.wedgeAngle * std::numbers::pi / 180 : 0;
+    for (unsigned e = 0; e < scene.elements; ++e)
+      elements.push_back({scene.positionX + e * scene.pitch * std::cos(tilt),
+                          scene.wedge ? scene.wedgeHeight + e * scene.pitch * std::sin(tilt) : 0});
+    double along = (scene.elements - 1) * scene.pitch / 2;
+    centre = {scene.positionX + along * std::cos(tilt), scene.wedge ? scene.wedgeHeight + along * std::sin(tilt) : 0};
+    for (unsigned h = 0; h < 2; ++h) {
+      Point target{holes[h].x, holes[h].depth};
+      exitOf[h] = Crossing(centre, target);
+      angle[h] = std::atan2(target.x - exitOf[h], target.z);
+      distance[h] = std::hypot(target.x - exitOf[h], target.z);
+    }
+  }
+
+  // Where the least-time path from a point above the surface (z its height) to a point of the
+  // specimen crosses the surface, and the time it takes (us).
+  double Crossing(const Point& from, const Point& to, double* timeUs = nullptr) const {
+    auto time = [&](double u) {
+      return std::hypot(u - from.x, from.z) / wedgeVelocity + std::hypot(to.x - u, to.z) / velocity;
+    };
+    double low = std::min(from.x, to.x), high = std::max(from.x, to.x);
+    for (int i = 0; i < 200; ++i) {
+      double a = low + (high - low) / 3, b = high - (high - low) / 3;
+      (time(a) < time(b) ? high : low) = (time(a) < time(b) ? b : a);
+    }
+    double u = (low + high) / 2;
+    if (timeUs) *timeUs = time(u);
+    return u;
+  }
+
+  // Beams from angle[0] in steps of a quarter of the holes' angular distance: beam kFirstHole
+  // points at hole 0, beam kSecondHole at hole 1.
+  static constexpr unsigned kBeams = 21, kFirstHole = 8, kSecondHole = 12;
+  double BeamAngle(unsigned beam) const { return angle[0] + (int(beam) - int(kFirstHole)) * (angle[1] - angle[0]) / 4; }
+  double Focus(unsigned beam) const { return beam <= kFirstHole + 2 ? distance[0] : distance[1]; }
+  // Snell's law: the incidence in the wedge that refracts into the beam's angle, and where the
+  // ray from the aperture's centre meets the surface.
+  double Exit(double refracted) const {
+    double incidence = std::asin(std::sin(refracted) * wedgeVelocity / velocity);
+    return centre.x + centre.z * std::tan(incidence);
+  }
+
+  // Acquires every beam from the scene and gives the cycle to the display.
+  void Acquire(sim::DisplayDsp& display) {
+    sim::DisplayProbe probe;
+    probe.velocity = velocity;
+    probe.pitch = scene.pitch;
+    probe.wedge = scene.wedge;
+    probe.wedgeAngle = scene.wedgeAngle;
+    probe.wedgeVelocity = scene.wedgeVelocity;
+    probe.wedgeHeight = scene.wedgeHeight;
+    display.SetProbe(probe);
+    sim::AcousticScene source(scene);
+    std::vector<sim::DspContextSetup> setups(kBeams);
+    std::vector<std::vector<float>> signals(kBeams, std::vector<float>(kPoints));
+    float peak = 0;
+    std::vector<std::vector<sim::EchoElement>> laws(kBeams);
+    for (unsigned b = 0; b < kBeams; ++b) {
+      double a = BeamAngle(b), f = Focus(b), exit = Exit(a);
+      Point focus{exit + f * std::sin(a), f * std::cos(a)};
+      std::vector<double> times;
+      for (const Point& element : elements) {
+        double t = 0;
+        Crossing(element, focus, &t);
+        times.push_back(t * 1000);
+      }
+      double longest = *std::max_element(times.begin(), times.end());
+      std::vector<sim::EchoElement>& law = laws[b];
+      for (unsigned e = 0; e < elements.size(); ++e)
+        law.push_back({static_cast<uint16_t>(e), static_cast<uint32_t>(std::lround((longest - times[e]) * 10))});
+      // What the law and the wedge add to the round trip of an echo from the focus, beyond its
+      // path in the specimen.
+      lawDelayNs[b] = 2 * (longest - f / velocity * 1000);
+      display.SetLaw(b, static_cast<int32_t>(std::tan(a) * 2048), static_cast<int32_t>(std::lround(lawDelayNs[b])));
+    }
+    // The A-scans start where the first echo of the specimen's surface can come back.
+    start = static_cast<int32_t>(*std::min_element(lawDelayNs, lawDelayNs + kBeams) / 10);
+    for (unsigned b = 0; b < kBeams; ++b) {
+      const std::vector<sim::EchoElement>& law = laws[b];
+      sim::DspContextSetup& c = setups[b];
+      c.context = b;
+      c.ascan = true;
+      c.rectification = 2;
+      c.range = kPoints;
+      c.start = start;
+      c.transmit = law;
+      c.receive = law;
+      sim::EchoRequest request;
+      request.context = b;
+      request.samples = kPoints;
+      request.startNs = start * 10;
+      request.gainTenthsDb = 200;
+      request.transmit = c.transmit;
+      request.receive = c.receive;
+      source.Fill(request, signals[b]);
+      for (float v : signals[b]) peak = std::max(peak, std::fabs(v));
+    }
+    ASSERT_GT(peak, 0);
+    std::vector<uint8_t> bytes;
+    for (const auto& signal : signals)
+      for (float v : signal) bytes.push_back(static_cast<uint8_t>(std::lround(std::fabs(v) / peak * 250)));
+    int32_t encoders[2] = {};
+    display.TakeCycle(setups, bytes.data(), encoders);
+  }
+
+  // A palette whose pixel is the level itself, so that the picture can be read back as levels.
+  static Words LevelPalette(uint32_t port) {
+    Words colours;
+    for (uint32_t i = 0; i < 256; ++i) colours.push_back(((i & 0xFF) << 8) | (i >> 8));
+    return PaletteMessage(port, 0, colours);
+  }
+
+  sim::SceneDescription scene;
+  std::vector<Hole> holes;
+  std::vector<Point> elements;
+  Point centre;
+  double velocity = 0, wedgeVelocity = 0;
+  double exitOf[2] = {}, angle[2] = {}, distance[2] = {};
+  double lawDelayNs[kBeams] = {};
+  int32_t start = 0;  // of the A-scans, 10 ns units
+};
+
+TEST_P(SceneTest, SScanShowsTheHolesWhereTheRaysMeetThem) {
+  const unsigned width = 128, height = 200;
+  sim::DisplayDsp display;
+  display.Take(0x101, Words{0, 0, 0, width, height, 0});
+  display.Take(0x103, LevelPalette(0));
+  display.Take(0x202, Words{0, 0, 0, kBeams - 1, 1, 1});
+  Acquire(display);
+  display.Refresh(0);
+
+  // The sector's box: every beam from its exit point, from the path of its first sample to that
+  // of its last.
+  double xmin = 1e9, xmax = -1e9, zmin = 1e9, zmax = -1e9;
+  for (unsigned b = 0; b < kBeams; ++b) {
+    double a = std::atan(std::trunc(std::tan(BeamAngle(b)) * 2048) / 2048);
+    double delay = std::lround(lawDelayNs[b]), exit = Exit(a);
+    for (double t : {start * 10.0, (start + kPoints - 1) * 10.0}) {
+      double r = (t - delay) * velocity / 2000;
+      double x = exit + r * std::sin(a), z = r * std::cos(a);
+      xmin = std::min(xmin, x), xmax = std::max(xmax, x), zmin = std::min(zmin, z), zmax = std::max(zmax, z);
+    }
+  }
+  double scale = std::max((xmax - xmin) / width, (zmax - zmin) / height);
+  double left = xmin - (width * scale - (xmax - xmin)) / 2;
+  for (unsigned h = 0; h < 2; ++h) {
+    // The echo comes from the hole's near surface, one radius short of its centre.
+    double path = distance[h] - holes[h].radius;
+    double ex = (exitOf[h] + path * std::sin(angle[h]) - left) / scale;
+    double ez = (path * std::cos(angle[h]) - zmin) / scale;
+    // The echo's spot: the pixels within 70 % of the brightest near where the rays put the hole,
+    // weighed by their level (the rectified carrier leaves ripples of a pixel along the beam).
+    int best = -1;
+    auto each = [&](const std::function<void(int, int, int)>& visit) {
+      for (int y = int(ez) - 6; y <= int(ez) + 6; ++y)
+        for (int x = int(ex) - 6; x <= int(ex) + 6; ++x)
+          if (x >= 0 && y >= 0 && x < int(width) && y < int(height)) visit(x, y, display.Pixel(unsigned(x), unsigned(y)));
+    };
+    each([&](int, int, int level) { best = std::max(best, level); });
+    double sum = 0, sx = 0, sy = 0;
+    each([&](int x, int y, int level) {
+      if (level * 10 < best * 7) return;
+      sum += level;
+      sx += level * (x + 0.5);
+      sy += level * (y + 0.5);
+    });
+    EXPECT_GT(best, 50) << "hole " << h << ": an echo, not noise";
+    EXPECT_NEAR(sx / sum, ex, 1.0) << "hole " << h;
+    EXPECT_NEAR(sy / sum, ez, 1.0) << "hole " << h;
+  }
+}
+
+TEST_P(SceneTest, AScanPeakSitsAtTheHolesSoundPath) {
+  const unsigned width = 256, height = 100;
+  sim::DisplayDsp display;
+  display.Take(0x101, Words{0, 0, 0, width, height, 0});
+  display.Take(0x103, AScanPalette(0));
+  for (unsigned h = 0; h < 2; ++h) {
+    unsigned beam = h == 0 ? kFirstHole : kSecondHole;
+    display.Take(0x201, AScanDefinition(0, beam));
+    Acquire(display);
+    display.Refresh(0);
+    // The echo's round trip: the law's and the wedge's delay and the path to the hole's surface
+    // and back.
+    double timeNs = lawDelayNs[beam] + 2 * (distance[h] - holes[h].radius) / velocity * 1000;
+    double column = (timeNs / 10 - start) * width / kPoints;
+    const uint16_t signal = sim::DspColourPixel(ColourWord(0x00FF00));
+    int topColumn = -1;
+    unsigned topRow = height;
+    for (int x = int(column) - 12; x <= int(column) + 12; ++x)
+      for (unsigned y = 0; y < topRow; ++y)
+        if (display.Pixel(unsigned(x), y) == signal) {
+          topRow = y;
+          topColumn = x;
+          break;
+        }
+    EXPECT_LT(topRow, height * 4 / 5) << "hole " << h << ": an echo, not noise";
+    EXPECT_NEAR(topColumn + 0.5, column, 1.0) << "hole " << h;
+  }
+}
+
+// A 36-degree wedge sending shear waves at about 45 degrees into the plate, two holes on the way.
+sim::SceneDescription WedgeScene() {
+  sim::SceneDescription scene = sim::SceneDescription::Default();
+  scene.thickness = 30;
+  scene.wave = sim::SceneDescription::Wave::Shear;
+  scene.wedge = true;
+  scene.wedgeAngle = 36;
+  scene.wedgeVelocity = 2.33;
+  scene.wedgeHeight = 5;
+  using Kind = sim::SceneDescription::ReflectorKind;
+  scene.reflectors = {{Kind::SideDrilledHole, 18, 10, 1.5}, {Kind::SideDrilledHole, 24, 15, 1.5}, {Kind::BackWall, 0, 30, 0}};
+  return scene;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneTest,
+                         ::testing::Values(SceneCase{"Default", [] { return sim::SceneDescription::Default(); }},
+                                           SceneCase{"Wedge", WedgeScene}),
+                         [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
