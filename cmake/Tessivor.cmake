@@ -314,6 +314,7 @@ endfunction()
 # in place of the shared one.
 set(TESSIVOR_TEST_SHARDS "${CMAKE_CURRENT_LIST_DIR}/TestShards.cmake")
 set(TESSIVOR_TEST_RUNNER "${CMAKE_CURRENT_LIST_DIR}/TestShard.sh")
+set(TESSIVOR_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled in one unit")
 function(tessivor_tests deliverable)
   if(NOT TESSIVOR_TESTS)
     return()
@@ -326,6 +327,13 @@ function(tessivor_tests deliverable)
   add_executable(${exe} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   tessivor_test_common(${exe})
+  # A test's sources are compiled a batch to a unit: each parses the test framework and the same
+  # project headers, and a unit of several costs little more than one. Fixtures in anonymous
+  # namespaces are then no longer in the main file, which GCC would otherwise warn about.
+  set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TESSIVOR_TEST_UNITY_BATCH})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(ARG_PCH)
     target_precompile_headers(${exe} PRIVATE ${TESSIVOR_TEST_PCH} ${ARG_PCH})
   else()

@@ -19,18 +19,11 @@
 #include "Platform/Win32.h"
 #include "Simulator/DeviceHost/tests/HostedPrograms.h"
 #include "System/Videochip/tests/CompositeScene.h"
+#include "System/tests/Eventually.h"
 
 namespace {
 
 constexpr DWORD kProbeFailed = 0xE0000000;
-
-bool Eventually(const std::function<bool()>& condition, int tenthsOfASecond = 150) {
-  for (int i = 0; i < tenthsOfASecond; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return condition();
-}
 
 bool Exists(const char16_t* path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 

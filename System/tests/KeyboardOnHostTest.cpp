@@ -20,6 +20,7 @@
 #include "Simulator/TestSupport/KeyRecorder.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CFrontalKeyboard.h"
+#include "System/tests/Eventually.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ using sim::testing::g_received;
 using sim::testing::PumpUntil;
 using sim::testing::Received;
 using sim::testing::Recorder;
-
-bool Eventually(const std::function<bool()>& condition, int tenthsOfASecond = 150) {
-  for (int i = 0; i < tenthsOfASecond; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return condition();
-}
 
 class KeyboardOnHost : public ::testing::Test {
  protected:

@@ -37,10 +37,10 @@ std::shared_ptr<platform::DeviceFile> OpenEct(LPCWSTR name, DWORD, DWORD) {
 }
 
 // The instrument's engine: every module step through the driver, the DSP link and the board.
-class BoardEngine : public acq_test::ReportingEngine<CECTAcquisition> {
+class EctBoardEngine : public acq_test::ReportingEngine<CECTAcquisition> {
  public:
-  BoardEngine() : acq_test::ReportingEngine<CECTAcquisition>(nullptr) { SetECTDrvLink(&settings); }
-  ~BoardEngine() override { Kill(); }
+  EctBoardEngine() : acq_test::ReportingEngine<CECTAcquisition>(nullptr) { SetECTDrvLink(&settings); }
+  ~EctBoardEngine() override { Kill(); }
   const BYTE* RawCell(unsigned long cell) const { return m_pRawStorage + cell * m_ulRawCycleByteQty; }
   std::int32_t X(unsigned long cell) const {
     std::int32_t x;
@@ -71,7 +71,7 @@ TEST(ECTAcquisitionOnBoard, CyclesReachTheStoragesAndTheReplayPlaysThemBack) {
   const std::string image = dsp_test::UtImage(true, sim::kEddyCurrentProgramVersion, sim::DspProgramKind::EddyCurrent);
   ASSERT_EQ(InitDSP(link.Image("ECTApp.rec", image).c_str()), 1);
   {
-    BoardEngine engine;
+    EctBoardEngine engine;
     // Two sub-units of four inputs: eight raw channels, all of the probe's one group.
     for (unsigned long i = 0; i < 8; ++i) engine.settings.tables[acq::eTableChannels][i] = 1;
     acq::EctPatch patch;

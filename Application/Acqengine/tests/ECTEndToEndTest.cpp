@@ -68,7 +68,7 @@ class Engine : public acq_test::ReportingEngine<CECTAcquisition> {
   unsigned long long GetPhysicalMemorySize() override { return 0x8000000ULL; }
 };
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000) {
+bool WaitForEndToEnd(const std::function<bool()>& condition, int milliseconds = 10000) {
   for (int waited = 0; waited < milliseconds; waited += 2) {
     if (condition()) return true;
     Sleep(2);
@@ -438,7 +438,7 @@ TEST_P(ECTEndToEnd, AStartedSetupIsStoredExportedReloadedAndReplayed) {
   ASSERT_EQ(engine->GetColumnQty(), static_cast<unsigned long>(kColumns));
 
   // Time runs along the strip: once it has wrapped every column holds a cycle.
-  ASSERT_TRUE(WaitFor([&] { return engine->GetAcquisitionQuantity() >= 2 * kColumns; }));
+  ASSERT_TRUE(WaitForEndToEnd([&] { return engine->GetAcquisitionQuantity() >= 2 * kColumns; }));
   ASSERT_EQ(engine->Pause(), 1);
   const std::vector<BYTE> raw = engine->Raw();
   const std::vector<BYTE> planes = engine->Planes();

@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "Platform/Com/tests/TestObjects.h"
+#include "Platform/Com/tests/RefCount.h"
 
 DECLARE_COM_SERVER_ENTRY_POINTS()
 
 namespace {
-
-ULONG RefCount(IUnknown* object) {
-  object->AddRef();
-  return object->Release();
-}
 
 template <typename I>
 I* Query(IUnknown* object) {
@@ -21,7 +17,7 @@ I* Query(IUnknown* object) {
   return SUCCEEDED(object->QueryInterface(__uuidof(I), reinterpret_cast<void**>(&result))) ? result : nullptr;
 }
 
-IUnknown* NewCounter() {
+IUnknown* NewCounterObject() {
   IUnknown* object = nullptr;
   EXPECT_EQ(
       platform::ComCreator<Counter>::CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)),
@@ -41,7 +37,7 @@ class Throwing : public platform::ComObjectRoot, public IExtra {
 }  // namespace
 
 TEST(ComObjectTest, InterfaceMapAnswersQueries) {
-  IUnknown* object = NewCounter();
+  IUnknown* object = NewCounterObject();
   ASSERT_NE(object, nullptr);
   ICounter* counter = Query<ICounter>(object);
   IDispatch* dispatch = Query<IDispatch>(object);
@@ -111,7 +107,7 @@ TEST(ComObjectTest, FailingFinalConstructFailsCleanly) {
 
 TEST(ComObjectTest, ManyThreadsShareOneObjectAndItDiesOnce) {
   const int destroyed = Counter::s_destroyed;
-  IUnknown* object = NewCounter();
+  IUnknown* object = NewCounterObject();
   constexpr int kThreads = 8;
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) object->AddRef();  // one reference handed to each thread
@@ -190,7 +186,7 @@ TEST(ComObjectTest, AggregatedInterfacesAreReachedThroughTheOuterUnknown) {
 }
 
 TEST(ComObjectTest, AggregationIsRefusedWhereItCannotWork) {
-  IUnknown* outer = NewCounter();
+  IUnknown* outer = NewCounterObject();
   IUnknown* object = nullptr;
   // Counter is not aggregatable.
   EXPECT_EQ(
@@ -209,7 +205,7 @@ TEST(ComObjectTest, AggregationIsRefusedWhereItCannotWork) {
 
 TEST(ComObjectTest, ModuleCountsObjectsAndServerLocks) {
   const LONG locks = platform::ThisModule().LockCount();
-  IUnknown* object = NewCounter();
+  IUnknown* object = NewCounterObject();
   EXPECT_EQ(platform::ThisModule().LockCount(), locks + 1);
   object->Release();
   EXPECT_EQ(platform::ThisModule().LockCount(), locks);

@@ -3,13 +3,9 @@
 #include <set>
 
 #include "Platform/Com/tests/TestObjects.h"
+#include "Platform/Com/tests/RefCount.h"
 
 namespace {
-
-ULONG RefCount(IUnknown* object) {
-  object->AddRef();
-  return object->Release();
-}
 
 ICounter* RawCounter() {
   ICounter* counter = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Com/tests/TestObjects.h"
+#include "Platform/Com/tests/RefCount.h"
 
 namespace {
 
@@ -49,11 +50,6 @@ struct Fixture {
   IConnectionPointPtr point;
   platform::ComObject<EventSink>* sinks[3] = {};
 };
-
-ULONG RefCount(IUnknown* object) {
-  object->AddRef();
-  return object->Release();
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/Com/tests/TestObjects.h"
+#include "Platform/Com/tests/RefCount.h"
 
 namespace {
 
@@ -11,11 +12,6 @@ struct ArrayHolder {
   SAFEARRAY* array;
   ~ArrayHolder() { EXPECT_EQ(SafeArrayDestroy(array), S_OK); }
 };
-
-ULONG RefCount(IUnknown* object) {
-  object->AddRef();
-  return object->Release();
-}
 
 }  // namespace
 

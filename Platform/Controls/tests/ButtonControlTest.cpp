@@ -7,9 +7,6 @@ namespace {
 using controltest::ControlTest;
 using controltest::Notification;
 
-const COLORREF kFace = RGB(192, 192, 192);
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kWhite = RGB(255, 255, 255);
 
 class ButtonControlTest : public ControlTest {
  protected:

@@ -12,9 +12,13 @@
 #include "Platform/Controls.h"
 #include "Platform/Gdi.h"
 #include "Platform/Gdi/SurfaceDC.h"
+#include "Platform/Gdi/tests/Colours.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
 #include "Platform/Window/WindowManager.h"
+
+// The face colour of buttons and dialogs.
+inline constexpr COLORREF kFace = RGB(192, 192, 192);
 
 namespace controltest {
 

@@ -12,9 +12,6 @@ using controltest::ControlTest;
 using controltest::Notification;
 using controltest::TextOf;
 
-const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kFace = RGB(192, 192, 192);
 
 using Selection = std::pair<DWORD, DWORD>;
 

@@ -10,15 +10,13 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(200, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 200);
+constexpr COLORREF kDarkRed = RGB(200, 0, 0);
+constexpr COLORREF kDarkBlue = RGB(0, 0, 200);
 constexpr COLORREF kKey = RGB(255, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 160, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kDarkGreen = RGB(0, 160, 0);
 
 const std::map<COLORREF, char> kLegend = {
-    {kRed, 'r'}, {kBlue, 'b'}, {kKey, 'k'}, {kGreen, '.'}, {kWhite, 'w'}, {kBlack, '0'}};
+    {kDarkRed, 'r'}, {kDarkBlue, 'b'}, {kKey, 'k'}, {kDarkGreen, '.'}, {kWhite, 'w'}, {kBlack, '0'}};
 
 // A 24-bit bitmap drawn from rows of legend characters.
 HBITMAP MakeBitmap(const std::vector<std::string>& rows) {
@@ -43,7 +41,7 @@ HBITMAP MakeBitmap(const std::vector<std::string>& rows) {
 
 std::string Draw(HIMAGELIST list, int index, UINT style, COLORREF fg = CLR_DEFAULT) {
   gditest::Canvas canvas(4, 3);
-  canvas.Fill(kGreen);
+  canvas.Fill(kDarkGreen);
   EXPECT_TRUE(ImageList_DrawEx(list, index, canvas.dc, 0, 0, 0, 0, CLR_DEFAULT, fg, style));
   return canvas.Picture(kLegend);
 }
@@ -100,11 +98,11 @@ TEST_F(ImageListTest, ListWithoutMaskDrawsEveryPixel) {
 TEST_F(ImageListTest, SelectedDrawBlendsHalfWithTheColourGiven) {
   ImageList_AddMasked(list, strip, kKey);
   gditest::Canvas canvas(4, 3);
-  canvas.Fill(kGreen);
+  canvas.Fill(kDarkGreen);
   ImageList_DrawEx(list, 0, canvas.dc, 0, 0, 0, 0, CLR_NONE, RGB(0, 0, 100), ILD_TRANSPARENT | ILD_SELECTED);
   EXPECT_EQ(canvas.At(0, 0), RGB(100, 0, 50));
-  EXPECT_EQ(canvas.At(2, 0), kGreen) << "masked pixels stay transparent";
-  canvas.Fill(kGreen);
+  EXPECT_EQ(canvas.At(2, 0), kDarkGreen) << "masked pixels stay transparent";
+  canvas.Fill(kDarkGreen);
   ImageList_DrawEx(list, 0, canvas.dc, 0, 0, 0, 0, CLR_NONE, RGB(0, 0, 100), ILD_TRANSPARENT | ILD_FOCUS);
   EXPECT_EQ(canvas.At(0, 0), RGB(150, 0, 25));
 }
@@ -112,7 +110,7 @@ TEST_F(ImageListTest, SelectedDrawBlendsHalfWithTheColourGiven) {
 TEST_F(ImageListTest, DrawLandsAtTheGivenPointAndSize) {
   ImageList_AddMasked(list, strip, kKey);
   gditest::Canvas canvas(6, 4);
-  canvas.Fill(kGreen);
+  canvas.Fill(kDarkGreen);
   ImageList_DrawEx(list, 1, canvas.dc, 1, 1, 3, 2, CLR_NONE, CLR_NONE, ILD_NORMAL);
   EXPECT_EQ(canvas.Picture(kLegend), "......\n.bbb..\n..bb..\n......\n");
 }

@@ -11,12 +11,12 @@ namespace {
 using listtest::MakeControl;
 using listtest::Notice;
 
-constexpr int kId = 1004;
+constexpr int kListViewId = 1004;
 
 class ListViewTest : public listtest::ScreenFixture {
  protected:
   HWND Make(DWORD style = LVS_REPORT | LVS_SHOWSELALWAYS, RECT rect = {10, 10, 210, 110}) {
-    HWND list = MakeControl(parent->hwnd(), WC_LISTVIEW, style, rect, kId);
+    HWND list = MakeControl(parent->hwnd(), WC_LISTVIEW, style, rect, kListViewId);
     EXPECT_NE(list, nullptr);
     return list;
   }
@@ -221,7 +221,7 @@ TEST_F(ListViewTest, StateChangesAreAnnouncedInOrder) {
   };
   for (size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(seen[i].id, kId);
+    EXPECT_EQ(seen[i].id, kListViewId);
     EXPECT_EQ(seen[i].code, expected[i].code);
     EXPECT_EQ(seen[i].list.iItem, expected[i].item);
     EXPECT_EQ(seen[i].list.uOldState, expected[i].oldState);
@@ -407,9 +407,9 @@ TEST_F(ListViewTest, FocusNotices) {
   std::vector<Notice> seen = parent->Seen({WM_NOTIFY});
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen[0].code, NM_SETFOCUS);
-  EXPECT_EQ(seen[0].id, kId);
+  EXPECT_EQ(seen[0].id, kListViewId);
   EXPECT_EQ(seen[1].code, NM_KILLFOCUS);
-  EXPECT_EQ(seen[1].id, kId);
+  EXPECT_EQ(seen[1].id, kListViewId);
   EXPECT_EQ(seen[2].code, NM_SETFOCUS);
   EXPECT_EQ(seen[2].id, 77);
 }
@@ -473,7 +473,7 @@ TEST_F(ListViewTest, OwnerDrawRowsGoToTheParent) {
   driver->PumpUntilIdle();
   std::vector<Notice> drawn = parent->Seen({WM_DRAWITEM});
   ASSERT_EQ(drawn.size(), 3u);
-  EXPECT_EQ(drawn[1].id, kId);
+  EXPECT_EQ(drawn[1].id, kListViewId);
   EXPECT_EQ(drawn[1].draw.CtlType, static_cast<UINT>(ODT_LISTVIEW));
   EXPECT_EQ(drawn[1].draw.itemID, 1u);
   EXPECT_EQ(drawn[1].draw.itemAction, static_cast<UINT>(ODA_DRAWENTIRE));

@@ -17,7 +17,6 @@ namespace {
 using gditest::Canvas;
 using gditest::Rows;
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kPaper = RGB(0, 0, 200);
 

@@ -9,13 +9,13 @@ namespace {
 using listtest::MakeControl;
 using listtest::Notice;
 
-constexpr int kId = 300;
+constexpr int kScrollBarId = 300;
 
 class ScrollBarTest : public listtest::ScreenFixture {
  protected:
   // A vertical bar of 16 x 116 at (100, 100): arrows of 16, a track of 84.
   HWND MakeBar(DWORD style = SBS_VERT) {
-    HWND bar = MakeControl(parent->hwnd(), u"SCROLLBAR", style, {100, 100, 116, 216}, kId);
+    HWND bar = MakeControl(parent->hwnd(), u"SCROLLBAR", style, {100, 100, 116, 216}, kScrollBarId);
     EXPECT_NE(bar, nullptr);
     return bar;
   }
@@ -79,7 +79,7 @@ TEST_F(ScrollBarTest, ArrowsAndTrackStepAndRepeat) {
   driver->Click({108, 210});
   EXPECT_EQ(Scrolls(), (std::vector<UINT>{SB_LINEDOWN, SB_ENDSCROLL}));
   std::vector<Notice> seen = parent->Seen({WM_VSCROLL});
-  EXPECT_EQ(seen.front().id, kId) << "lParam names the control";
+  EXPECT_EQ(seen.front().id, kScrollBarId) << "lParam names the control";
 
   parent->Clear();
   driver->Click({108, 105});

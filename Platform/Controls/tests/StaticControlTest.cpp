@@ -8,9 +8,6 @@ namespace {
 using controltest::ControlTest;
 using controltest::Notification;
 
-const COLORREF kFace = RGB(192, 192, 192);
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kShadow = RGB(128, 128, 128);
 
 class StaticControlTest : public ControlTest {};

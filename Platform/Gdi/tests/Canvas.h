@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Gdi.h"
+#include "Platform/Gdi/tests/Colours.h"
 
 namespace gditest {
 

@@ -9,7 +9,6 @@ using gditest::Rows;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 HRGN LShape() {
   HRGN upright = CreateRectRgn(1, 1, 4, 5), foot = CreateRectRgn(4, 3, 7, 5);

@@ -9,10 +9,6 @@ using gditest::Rows;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
-constexpr COLORREF kRed = RGB(255, 0, 0);
 
 const std::map<COLORREF, char> kInkAndGrey = {{kWhite, '.'}, {kBlack, '#'}, {kGrey, 'o'}};
 

@@ -11,9 +11,6 @@ using gditest::Canvas;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
 
 LOGFONT Tahoma(LONG height) {
   LOGFONT lf{};

@@ -23,7 +23,7 @@ class RegistrySeedTest : public ::testing::Test {
   }
 };
 
-Bytes Utf16(std::u16string_view text) {
+Bytes SeedUtf16(std::u16string_view text) {
   Bytes bytes;
   for (char16_t c : text) {
     bytes.push_back(static_cast<BYTE>(c & 0xFF));
@@ -85,8 +85,8 @@ void ExpectGoodSeedApplied() {
     DWORD type;
     Bytes data;
   } cases[] = {
-      {u"Name", REG_SZ, Utf16(u"C:\\Storage Card \"A\"")},
-      {u"", REG_SZ, Utf16(u"default")},
+      {u"Name", REG_SZ, SeedUtf16(u"C:\\Storage Card \"A\"")},
+      {u"", REG_SZ, SeedUtf16(u"default")},
       {u"Count", REG_DWORD, {0x0A, 0, 0, 0}},
       {u"Max", REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}},
       {u"Short", REG_DWORD, {1, 0, 0, 0}},
@@ -96,7 +96,7 @@ void ExpectGoodSeedApplied() {
       {u"None", REG_NONE, {}},
       {u"Quad", 11, {1, 0, 0, 0, 0, 0, 0, 0}},
       {u"Empty", REG_SZ, {0, 0}},
-      {u"Prüfkopf", REG_SZ, Utf16(u"5 MHz µs")},
+      {u"Prüfkopf", REG_SZ, SeedUtf16(u"5 MHz µs")},
       {u"Spaced", REG_DWORD, {2, 0, 0, 0}},
   };
   Names order;
@@ -114,7 +114,7 @@ void ExpectGoodSeedApplied() {
   EXPECT_EQ(Open(HKEY_CURRENT_USER, u"Gone", gone), ERROR_FILE_NOT_FOUND);
   Bytes read;
   EXPECT_EQ(Query(HKEY_USERS, u"AtTheRoot", read), ERROR_SUCCESS);
-  EXPECT_EQ(read, Utf16(u"yes"));
+  EXPECT_EQ(read, SeedUtf16(u"yes"));
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ void Note(const std::string& what) {
 // An acquisition controller on PCI: its registers sit at BAR0 while memory decoding is on.
 // Register 0 is an identification word, 4 a write-1-to-clear status, 8 a doorbell that raises
 // the function's interrupt line.
-class Controller final : public sim::PciFunction {
+class BoardController final : public sim::PciFunction {
  public:
-  explicit Controller(sim::LocalBoard& board) : PciFunction(IdentityOf()), m_board(board) {
+  explicit BoardController(sim::LocalBoard& board) : PciFunction(IdentityOf()), m_board(board) {
     DeclareBar(0, 0x1000, sim::BarKind::Memory);
   }
   uint32_t status = 0x3;
@@ -65,18 +65,18 @@ class Controller final : public sim::PciFunction {
   uint32_t m_base = 0;
 };
 
-struct TestPlatform final : sim::DeviceModel {
-  explicit TestPlatform(sim::LocalBoard& board) : controller(std::make_shared<Controller>(board)) {
+struct BoardPlatform final : sim::DeviceModel {
+  explicit BoardPlatform(sim::LocalBoard& board) : controller(std::make_shared<BoardController>(board)) {
     board.Pci().Attach(4, 0, controller);
     dspMemory = board.Memory().MapRam(0x20000000, 0x10000);
     Note("platform built, serial " + board.Profile().Get("platform.serial", "?"));
   }
-  ~TestPlatform() override { Note("platform gone"); }
-  std::shared_ptr<Controller> controller;
+  ~BoardPlatform() override { Note("platform gone"); }
+  std::shared_ptr<BoardController> controller;
   std::shared_ptr<sim::RamRegion> dspMemory;
 };
 
-TestPlatform* g_platform = nullptr;
+BoardPlatform* g_boardPlatform = nullptr;
 
 struct Listener final : sim::BoardListener {
   void OnInterrupt(unsigned line) override { Note("interrupt " + std::to_string(line)); }
@@ -90,7 +90,7 @@ class LocalBoardTest : public ::testing::Test {
   void TearDown() override {
     board.reset();
     g_journal = nullptr;
-    g_platform = nullptr;
+    g_boardPlatform = nullptr;
   }
 
   std::string WriteProfile(const std::string& text) {
@@ -116,9 +116,9 @@ class LocalBoardTest : public ::testing::Test {
   std::vector<std::string> journal;
   Listener listener;
   std::unique_ptr<sim::LocalBoard> board;
-  sim::ModelRegistration platformType{"TestPlatform", [](sim::LocalBoard& b) {
-                                        auto model = std::make_unique<TestPlatform>(b);
-                                        g_platform = model.get();
+  sim::ModelRegistration platformType{"BoardPlatform", [](sim::LocalBoard& b) {
+                                        auto model = std::make_unique<BoardPlatform>(b);
+                                        g_boardPlatform = model.get();
                                         return model;
                                       }};
   sim::ModelRegistration moduleType{"TestModule", [](sim::LocalBoard& b) {
@@ -136,7 +136,7 @@ class LocalBoardTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(LocalBoardTest, PowerOnBuildsWhatTheProfileNames) {
-  sim::LocalBoard& b = Board("platform = TestPlatform\nmodule = TestModule\nplatform.serial = 42\n");
+  sim::LocalBoard& b = Board("platform = BoardPlatform\nmodule = TestModule\nplatform.serial = 42\n");
   std::string error;
   ASSERT_TRUE(b.PowerOn(&error)) << error;
   EXPECT_TRUE(b.IsPoweredOn());
@@ -164,8 +164,8 @@ TEST_F(LocalBoardTest, AFailedPowerOnLeavesTheBoardOff) {
     std::string error;
   } cases[] = {
       {"platform = Nothing\n", "no device model of type 'Nothing'"},
-      {"platform = TestPlatform\nmodule = Broken\n", "the device model 'Broken' could not be built"},
-      {"platform = TestPlatform\nmodule = Throwing\n", "the device model 'Throwing' failed: no bitstream"},
+      {"platform = BoardPlatform\nmodule = Broken\n", "the device model 'Broken' could not be built"},
+      {"platform = BoardPlatform\nmodule = Throwing\n", "the device model 'Throwing' failed: no bitstream"},
   };
   for (const auto& c : cases) {
     journal.clear();
@@ -177,9 +177,9 @@ TEST_F(LocalBoardTest, AFailedPowerOnLeavesTheBoardOff) {
     EXPECT_EQ(Config(4, 0), 0xFFFFFFFFu);
     EXPECT_EQ(b.ReadMemory(0x20000000, 1), 0xFFu);
     EXPECT_TRUE(std::find(journal.begin(), journal.end(), "power on") == journal.end());
-    if (g_platform) {
+    if (g_boardPlatform) {
       EXPECT_EQ(journal.back(), "platform gone") << "what was built is taken down again";
-      g_platform = nullptr;
+      g_boardPlatform = nullptr;
     }
   }
 
@@ -194,15 +194,15 @@ TEST_F(LocalBoardTest, AFailedPowerOnLeavesTheBoardOff) {
 
 TEST_F(LocalBoardTest, TheProfileOfTheStateFolderIsTheDefault) {
   std::filesystem::create_directories(platform::PlatformStateDir() + "/board");
-  std::ofstream(platform::PlatformStateDir() + "/board/profile.txt") << "platform = TestPlatform\n";
+  std::ofstream(platform::PlatformStateDir() + "/board/profile.txt") << "platform = BoardPlatform\n";
   sim::LocalBoard b;
   std::string error;
   ASSERT_TRUE(b.PowerOn(&error)) << error;
-  EXPECT_EQ(b.Profile().PlatformType(), "TestPlatform");
+  EXPECT_EQ(b.Profile().PlatformType(), "BoardPlatform");
 }
 
 TEST_F(LocalBoardTest, ADeviceDecodesItsRegistersWhereItsBarSays) {
-  sim::LocalBoard& b = Board("platform = TestPlatform\n");
+  sim::LocalBoard& b = Board("platform = BoardPlatform\n");
   ASSERT_TRUE(b.PowerOn());
   SetConfig(4, 0x10, 0xFFFFFFFF);
   EXPECT_EQ(Config(4, 0x10), 0xFFFFF000u);
@@ -223,7 +223,7 @@ TEST_F(LocalBoardTest, ADeviceDecodesItsRegistersWhereItsBarSays) {
 }
 
 TEST_F(LocalBoardTest, InterruptsReachTheListenerWhileTheBoardIsOn) {
-  sim::LocalBoard& b = Board("platform = TestPlatform\n");
+  sim::LocalBoard& b = Board("platform = BoardPlatform\n");
   b.RaiseInterrupt(3);
   ASSERT_TRUE(b.PowerOn());
   journal.clear();
@@ -236,7 +236,7 @@ TEST_F(LocalBoardTest, InterruptsReachTheListenerWhileTheBoardIsOn) {
 }
 
 TEST_F(LocalBoardTest, DmaBuffersAreMemoryThatDevicesWrite) {
-  sim::LocalBoard& b = Board("platform = TestPlatform\n");
+  sim::LocalBoard& b = Board("platform = BoardPlatform\n");
   EXPECT_FALSE(b.AllocateDmaBuffer(0x1000)) << "the board is off";
   ASSERT_TRUE(b.PowerOn());
 

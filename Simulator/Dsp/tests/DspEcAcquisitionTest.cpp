@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr uint32_t kCommonBufferBytes = 0x80000;
+constexpr uint32_t kEcCommonBufferBytes = 0x80000;
 // Two parsings of four inputs, both encoders in the header: 12 + (2 + 8) x 4 raw bytes, then the
 // eight channels.
 constexpr uint32_t kRawBytes = 52;
 constexpr uint32_t kCycleBytes = 84;
 
-struct Listener : sim::BoardListener {
+struct EcListener : sim::BoardListener {
   void OnInterrupt(unsigned line) override {
     if (line == sim::DspEcAcquisition::kInterruptLine) ++interrupts;
   }
@@ -58,7 +58,7 @@ class DspEcAcquisitionTest : public ::testing::Test {
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     board->SetListener(&listener);
     dsp = &board->FindModel<sim::Mainboard>()->Dsp();
-    dma = board->AllocateDmaBuffer(kCommonBufferBytes);
+    dma = board->AllocateDmaBuffer(kEcCommonBufferBytes);
     ASSERT_TRUE(dma);
     sim::EddyCurrentSettings settings;
     settings.contextQuantity = 2;
@@ -118,7 +118,7 @@ class DspEcAcquisitionTest : public ::testing::Test {
   platform::ManualClock clock{1000};
   platform::TemporaryRoot root;
   std::unique_ptr<sim::LocalBoard> board;
-  Listener listener;
+  EcListener listener;
   sim::DspProgram* dsp = nullptr;
   sim::DmaBuffer dma;
   uint32_t H = 0, P = 0;

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kRegisters = 0xD1000000;
-constexpr uint32_t kMemory = 0xD2000000;
+constexpr uint32_t kUtRegisters = 0xD1000000;
+constexpr uint32_t kUtMemory = 0xD2000000;
 
 class ConventionalUtModuleTest : public ::testing::Test {
  protected:
@@ -34,50 +34,50 @@ TEST_F(ConventionalUtModuleTest, WindowsIdentificationAndSelfTestWords) {
     unsigned width;
     uint32_t value;
   } reads[] = {
-      {kRegisters + 0x2000, 4, 0x55540463},  {kRegisters + 0x0000, 4, 0x55540463},
-      {kRegisters + 0x2004, 4, 67},          {kRegisters + 0x0004, 1, 67},
-      {kRegisters + 0x800000, 4, 0x2},       {kRegisters + 0x80004C, 4, 0xE1010201},
-      {kRegisters + 0x800050, 4, 0xE1030301}, {kRegisters + 0x80004E, 2, 0xE101},
-      {kRegisters + 0x280000, 4, 0xFFFFFFFF}, {kMemory + 0x80000, 4, 0xFFFFFFFF},
+      {kUtRegisters + 0x2000, 4, 0x55540463},  {kUtRegisters + 0x0000, 4, 0x55540463},
+      {kUtRegisters + 0x2004, 4, 67},          {kUtRegisters + 0x0004, 1, 67},
+      {kUtRegisters + 0x800000, 4, 0x2},       {kUtRegisters + 0x80004C, 4, 0xE1010201},
+      {kUtRegisters + 0x800050, 4, 0xE1030301}, {kUtRegisters + 0x80004E, 2, 0xE101},
+      {kUtRegisters + 0x280000, 4, 0xFFFFFFFF}, {kUtMemory + 0x80000, 4, 0xFFFFFFFF},
   };
   for (const Case& c : reads) EXPECT_EQ(board->ReadMemory(c.address, c.width), c.value) << std::hex << c.address;
 
   // Identification, revision and the test words are read-only; the board control register is not.
   for (uint32_t offset : {0x2000u, 0x0004u, 0x80004Cu, 0x800050u, 0x800000u}) {
-    uint32_t before = board->ReadMemory(kRegisters + offset, 4);
-    board->WriteMemory(kRegisters + offset, 4, 0);
-    EXPECT_EQ(board->ReadMemory(kRegisters + offset, 4), before) << std::hex << offset;
+    uint32_t before = board->ReadMemory(kUtRegisters + offset, 4);
+    board->WriteMemory(kUtRegisters + offset, 4, 0);
+    EXPECT_EQ(board->ReadMemory(kUtRegisters + offset, 4), before) << std::hex << offset;
   }
   board->WriteMemory(0xD180000C, 4, 0x2F);
   EXPECT_EQ(Module().BoardControl(), 0x2Fu);
-  board->WriteMemory(kMemory + 0x7FFFC, 4, 0x12345678);
-  EXPECT_EQ(board->ReadMemory(kMemory + 0x7FFFE, 2), 0x1234u);
+  board->WriteMemory(kUtMemory + 0x7FFFC, 4, 0x12345678);
+  EXPECT_EQ(board->ReadMemory(kUtMemory + 0x7FFFE, 2), 0x1234u);
 }
 
 TEST_F(ConventionalUtModuleTest, BlocksOfEachSubUnitAndThirteenBitCurveEntries) {
   PowerOn();
-  board->WriteMemory(kRegisters + 0x4000 + 128 * 3 + 4 * 12, 4, 0xA5A5A5A5);
-  board->WriteMemory(kRegisters + 0x8000 + 128 * 3 + 4 * 12, 2, 0x1234);
-  board->WriteMemory(kRegisters + 0x2000 + 4 * 9, 4, 0x01000000);
+  board->WriteMemory(kUtRegisters + 0x4000 + 128 * 3 + 4 * 12, 4, 0xA5A5A5A5);
+  board->WriteMemory(kUtRegisters + 0x8000 + 128 * 3 + 4 * 12, 2, 0x1234);
+  board->WriteMemory(kUtRegisters + 0x2000 + 4 * 9, 4, 0x01000000);
   EXPECT_EQ(Module().ContextWord(0, 3, 12), 0xA5A5A5A5u);
   EXPECT_EQ(Module().ContextWord(1, 3, 12), 0x1234u);
   EXPECT_EQ(Module().SubUnitWord(0, 9), 0x01000000u);
   EXPECT_EQ(Module().SubUnitWord(1, 9), 0u);
-  board->WriteMemory(kRegisters + 0x100000 + 4 * 5, 4, 0xFFFF1234);
-  board->WriteMemory(kRegisters + 0x200000 + 4 * 511, 4, 0x00021FFF);
+  board->WriteMemory(kUtRegisters + 0x100000 + 4 * 5, 4, 0xFFFF1234);
+  board->WriteMemory(kUtRegisters + 0x200000 + 4 * 511, 4, 0x00021FFF);
   EXPECT_EQ(Module().CurveEntry(0, 10), 0x1234);
   EXPECT_EQ(Module().CurveEntry(0, 11), 0x1FFF) << "thirteen bits";
   EXPECT_EQ(Module().CurveEntry(1, 1022), 0x1FFF);
   EXPECT_EQ(Module().CurveEntry(1, 1023), 0x0002);
   // Past the curve memory the window is plain registers again.
-  board->WriteMemory(kRegisters + 0x100800, 4, 0xFFFFFFFF);
-  EXPECT_EQ(board->ReadMemory(kRegisters + 0x100800, 4), 0xFFFFFFFFu);
+  board->WriteMemory(kUtRegisters + 0x100800, 4, 0xFFFFFFFF);
+  EXPECT_EQ(board->ReadMemory(kUtRegisters + 0x100800, 4), 0xFFFFFFFFu);
 }
 
 TEST_F(ConventionalUtModuleTest, ProfileSettingsReachTheModelAndItsMemory) {
   PowerOn("module.revision = 65\nmodule.selftest_word1 = 0BADF00D\n");
-  EXPECT_EQ(board->ReadMemory(kRegisters + 0x2004, 4), 65u);
-  EXPECT_EQ(board->ReadMemory(kRegisters + 0x800050, 4), 0x0BADF00Du);
+  EXPECT_EQ(board->ReadMemory(kUtRegisters + 0x2004, 4), 65u);
+  EXPECT_EQ(board->ReadMemory(kUtRegisters + 0x800050, 4), 0x0BADF00Du);
 }
 
 TEST(ConventionalUtIdentification, ModuleRecordAndChannelDescription) {

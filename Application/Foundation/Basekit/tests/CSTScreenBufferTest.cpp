@@ -12,10 +12,6 @@ using gditest::Rows;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 const std::map<COLORREF, char> kLegend = {
     {kWhite, '.'}, {RGB(0, 0, 0), '#'}, {kRed, 'r'}, {kGreen, 'g'}, {kBlue, 'b'}};

@@ -22,12 +22,6 @@ inline void PrintTo(const RECT& r, std::ostream* out) {
 
 namespace drawlayertest {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-
 inline const std::map<COLORREF, char>& Legend() {
   static const std::map<COLORREF, char> legend = {
       {kWhite, '.'}, {kBlack, '#'}, {kGrey, 'o'}, {kRed, 'r'}, {kBlue, 'b'}};

@@ -14,7 +14,7 @@ namespace {
 const std::string kItemIdentityPath = "Application/HXTiff/Objident/ItemIdentity";
 
 IItemIdentityPtr NewIdentity() { return IItemIdentityPtr(CLSID_ItemIdentity); }
-IIdentityPropertyPtr NewHolder() { return IIdentityPropertyPtr(CLSID_IdentityProperty); }
+IIdentityPropertyPtr NewIdentityHolder() { return IIdentityPropertyPtr(CLSID_IdentityProperty); }
 
 struct Values {
   LONG id;
@@ -126,8 +126,8 @@ TEST(ItemIdentity, SetFailsWithTheFailureTextAndChangesNothing) {
 }
 
 TEST(ItemIdentity, EqualsComparesTheIdsOfIdentitiesOnly) {
-  IIdentityPropertyPtr first = NewHolder();
-  IIdentityPropertyPtr second = NewHolder();
+  IIdentityPropertyPtr first = NewIdentityHolder();
+  IIdentityPropertyPtr second = NewIdentityHolder();
   IItemIdentityPtr firstIdentity = first->GetIdentity();
   IItemIdentityPtr secondIdentity = second->GetIdentity();
   IEqualityObjectPtr equality(firstIdentity);
@@ -155,7 +155,7 @@ TEST(ItemIdentity, EqualsComparesTheIdsOfIdentitiesOnly) {
 
 TEST(ItemIdentity, EqualsFailsWithTheFailureTextWhenTheObjectHasNoIdentity) {
   IEqualityObjectPtr equality(NewIdentity());
-  IIdentityPropertyPtr emptyHolder = NewHolder();
+  IIdentityPropertyPtr emptyHolder = NewIdentityHolder();
   emptyHolder->PutIdentity(nullptr);
   struct Case {
     const char* object;
@@ -177,7 +177,7 @@ TEST(ItemIdentity, EqualsFailsWithTheFailureTextWhenTheObjectHasNoIdentity) {
       EXPECT_TRUE(IsEqualIID(error.GUID(), IID_IEqualityObject)) << c.object;
     }
   }
-  EXPECT_EQ(equality->Equals(IUnknownPtr(NewHolder()), nullptr), E_POINTER);
+  EXPECT_EQ(equality->Equals(IUnknownPtr(NewIdentityHolder()), nullptr), E_POINTER);
 }
 
 TEST(ItemIdentity, InterfacesKeepTheirSlots) {

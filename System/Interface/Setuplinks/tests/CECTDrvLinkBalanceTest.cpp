@@ -10,11 +10,11 @@
 namespace setuplinks_test {
 namespace {
 
-constexpr DWORD kFrequency = 0x80040810, kDriveLevel = 0x80040814;
+constexpr DWORD kBalanceFrequency = 0x80040810, kBalanceDriveLevel = 0x80040814;
 constexpr uint32_t kDspOffsetVector = 0x12;
 
 template <typename T>
-T At(const std::vector<BYTE>& bytes, size_t offset) {
+T ValueAt(const std::vector<BYTE>& bytes, size_t offset) {
   T value{};
   std::memcpy(&value, bytes.data() + offset, sizeof value);
   return value;
@@ -36,11 +36,11 @@ TEST_F(EctGenerator, TheFrequencyIsRoundedAndHeldWithinTheGroupsLimits) {
     Clear();
     double kHz = c.kHz, bandwidth = 2.5;
     ASSERT_EQ(link->SetGenFrequency2Drv(&kHz, &bandwidth, 0, Group(0)), 0u);
-    const auto sent = driver->Inputs(kFrequency);
+    const auto sent = driver->Inputs(kBalanceFrequency);
     ASSERT_EQ(sent.size(), 2u);  // both contexts of the group
-    EXPECT_EQ(At<WORD>(sent[1], 0), 1);
-    EXPECT_EQ(At<LONG>(sent[1], 4), c.sent);
-    EXPECT_EQ(At<double>(sent[1], 8), 2.5);
+    EXPECT_EQ(ValueAt<WORD>(sent[1], 0), 1);
+    EXPECT_EQ(ValueAt<LONG>(sent[1], 4), c.sent);
+    EXPECT_EQ(ValueAt<double>(sent[1], 8), 2.5);
     EXPECT_DOUBLE_EQ(kHz, c.sent * 0.001);
   }
 }
@@ -49,7 +49,7 @@ TEST_F(EctGenerator, TheDriveLevelIsSentDoubledAndReadBackHalved) {
   MakeProbe({4});
   ASSERT_EQ(link->SetGroupInfo(probe), 0u);
   driver->change = [](DWORD code, const BYTE*, BYTE* out) {
-    if (code == kDriveLevel) {
+    if (code == kBalanceDriveLevel) {
       const double applied = 4.8;
       std::memcpy(out + 16, &applied, sizeof applied);
     }
@@ -57,9 +57,9 @@ TEST_F(EctGenerator, TheDriveLevelIsSentDoubledAndReadBackHalved) {
   Clear();
   double level = 2.5;
   ASSERT_EQ(link->SetGenVoltage2Drv(&level, 0), 0u);
-  EXPECT_EQ(At<double>(driver->Inputs(kDriveLevel).back(), 8), 5.0);
+  EXPECT_EQ(ValueAt<double>(driver->Inputs(kBalanceDriveLevel).back(), 8), 5.0);
   EXPECT_DOUBLE_EQ(level, 2.4);
-  driver->failing.insert(kDriveLevel);
+  driver->failing.insert(kBalanceDriveLevel);
   level = 2.5;
   EXPECT_EQ(link->SetGenVoltage2Drv(&level, 0), 1u);
   EXPECT_EQ(level, 2.5);
