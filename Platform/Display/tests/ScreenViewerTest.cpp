@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using platform::ScreenShow;
 using platform::ScreenViewer;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
 
 TEST(ScreenViewerTest, TheSettingAndTheDesktopChooseHowTheScreenShows) {
   struct Case {
@@ -47,16 +47,16 @@ TEST(ScreenViewerTest, TheSettingAndTheDesktopChooseHowTheScreenShows) {
 // A known screen, drawn by hand: black, a red and a blue block, a green band, a white and a grey
 // pixel. The golden image holds the same, written independently of the platform's PNG code.
 struct KnownScreen {
-  std::vector<uint16_t> pixels = std::vector<uint16_t>(size_t{kWidth} * kHeight, 0);
+  std::vector<uint16_t> pixels = std::vector<uint16_t>(size_t{kScreenWidth} * kScreenHeight, 0);
   void Fill(int x0, int y0, int x1, int y1, uint16_t value) {
-    for (int y = y0; y < y1; ++y) std::fill_n(&pixels[size_t{kWidth} * y + x0], x1 - x0, value);
+    for (int y = y0; y < y1; ++y) std::fill_n(&pixels[size_t{kScreenWidth} * y + x0], x1 - x0, value);
   }
   KnownScreen() {
     Fill(10, 20, 110, 70, 0xF800);
     Fill(700, 500, 800, 600, 0x001F);
     Fill(0, 300, 800, 302, 0x07E0);
     pixels[0] = 0xFFFF;
-    pixels[size_t{kWidth} * 599] = 0x8410;
+    pixels[size_t{kScreenWidth} * 599] = 0x8410;
   }
 };
 

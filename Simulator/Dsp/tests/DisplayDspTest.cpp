@@ -23,7 +23,7 @@
 namespace {
 
 using sim::DisplayDsp;
-using Words = std::vector<uint32_t>;
+using WordList = std::vector<uint32_t>;
 
 // The DSP colour word of a colour (red in the low byte), by the host's rule: each channel scaled
 // to 1..30 (red, blue) or 1..63 (green), laid out as 5:6:5 with its bytes exchanged.
@@ -33,32 +33,32 @@ uint32_t ColourWord(uint32_t rgb) {
 }
 
 // A palette message (0x103): the view port, the background, the count, 256 colour places.
-Words PaletteMessage(uint32_t port, uint32_t background, const Words& colours) {
-  Words words = {port, background, static_cast<uint32_t>(colours.size())};
+WordList PaletteMessage(uint32_t port, uint32_t background, const WordList& colours) {
+  WordList words = {port, background, static_cast<uint32_t>(colours.size())};
   for (uint32_t i = 0; i < 256; ++i) words.push_back(i < colours.size() ? colours[i] : 0);
   return words;
 }
 
 // The twelve-entry A-scan palette as the host sends it: background, five curve colours, the two
 // fixed words, four scheme colours.
-Words AScanPalette(uint32_t port) {
-  Words colours = {ColourWord(0x000000), ColourWord(0x00FF00), ColourWord(0xFFFF00), ColourWord(0xFF00FF),
+WordList AScanPalette(uint32_t port) {
+  WordList colours = {ColourWord(0x000000), ColourWord(0x00FF00), ColourWord(0xFFFF00), ColourWord(0xFF00FF),
                    ColourWord(0x00FFFF), ColourWord(0x0080FF), 0x04F1, 0x3E08,
                    ColourWord(0xFFFFFF), ColourWord(0x808080), ColourWord(0x404040), ColourWord(0xC0C0C0)};
   return PaletteMessage(port, colours[0], colours);
 }
 
 // A grey ramp for the B- and S-scans, blue where there is no data.
-Words RampPalette(uint32_t port) {
-  Words colours;
+WordList RampPalette(uint32_t port) {
+  WordList colours;
   for (uint32_t i = 0; i < 256; ++i) colours.push_back(ColourWord(i * 0x010101));
   return PaletteMessage(port, ColourWord(0xFF0000), colours);
 }
 
 // The A-scan definition as the host fills it: beam, envelope, fixed element words, peak, gates.
-Words AScanDefinition(uint32_t port, uint32_t beam, bool envelope = false, uint32_t hold = 0, bool peak = false,
+WordList AScanDefinition(uint32_t port, uint32_t beam, bool envelope = false, uint32_t hold = 0, bool peak = false,
                       bool gates = false) {
-  Words words = {port, port, 1, beam, envelope ? 1u : 0u, 1, envelope ? hold : 0u};
+  WordList words = {port, port, 1, beam, envelope ? 1u : 0u, 1, envelope ? hold : 0u};
   for (uint32_t w : {0, 3, 2, 0, 6, 4, 5, 1, 8, 9, 10, 11}) words.push_back(w);
   words.push_back(3);  // source sub-mode
   words.push_back(0);
@@ -107,7 +107,7 @@ constexpr uint32_t kLeft = 8, kTop = 6, kWidth = 64, kHeight = 48;
 
 class DisplayDspTest : public ::testing::Test {
  protected:
-  void Define(uint32_t flag = 0) { ASSERT_TRUE(dsp.Take(0x101, Words{kPort, kLeft, kTop, kWidth, kHeight, flag})); }
+  void Define(uint32_t flag = 0) { ASSERT_TRUE(dsp.Take(0x101, WordList{kPort, kLeft, kTop, kWidth, kHeight, flag})); }
   void Cycle(unsigned beams, uint32_t points, bool rectified = true, int shift = 0, int32_t encoder = 0) {
     contexts = Contexts(beams, points, rectified);
     std::vector<uint8_t> bytes = Echoes(beams, points, rectified, shift);
@@ -164,16 +164,16 @@ TEST_F(DisplayDspTest, ViewPortsOnlyInsideTheScreen) {
   };
   for (const Case& c : cases) {
     DisplayDsp fresh;
-    fresh.Take(0x101, Words{1, c.left, c.top, c.width, c.height, 0});
+    fresh.Take(0x101, WordList{1, c.left, c.top, c.width, c.height, 0});
     EXPECT_EQ(fresh.ViewPorts(), c.kept ? 1u : 0u) << c.left << "," << c.top << " " << c.width << "x" << c.height;
-    EXPECT_EQ(*fresh.Answer(0x1009, Words{}), Words{c.kept ? 1u : 0u});
+    EXPECT_EQ(*fresh.Answer(0x1009, WordList{}), WordList{c.kept ? 1u : 0u});
   }
-  dsp.Take(0x101, Words{0, 0, 0, 10, 10, 0});
-  dsp.Take(0x101, Words{1, 10, 0, 10, 10, 0});
-  dsp.Take(0x101, Words{1, 10, 0, 10, 10, 0});  // defined again, not twice
-  EXPECT_EQ(*dsp.Answer(0x1009, Words{}), Words{2});
-  dsp.Take(0x102, Words{0});
-  EXPECT_EQ(*dsp.Answer(0x1009, Words{}), Words{1});
+  dsp.Take(0x101, WordList{0, 0, 0, 10, 10, 0});
+  dsp.Take(0x101, WordList{1, 10, 0, 10, 10, 0});
+  dsp.Take(0x101, WordList{1, 10, 0, 10, 10, 0});  // defined again, not twice
+  EXPECT_EQ(*dsp.Answer(0x1009, WordList{}), WordList{2});
+  dsp.Take(0x102, WordList{0});
+  EXPECT_EQ(*dsp.Answer(0x1009, WordList{}), WordList{1});
 }
 
 // Each command's effect on a small view port.
@@ -195,29 +195,29 @@ TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
       {"ascan-time-zoom",
        [](DisplayDsp& d) {
          d.Take(0x201, AScanDefinition(kPort, 2));
-         d.Take(0x20C, Words{kPort, kPort, 1, 200, 600});  // 20 to 60 samples
+         d.Take(0x20C, WordList{kPort, kPort, 1, 200, 600});  // 20 to 60 samples
        }},
       {"ascan-amplitude-zoom",
        [](DisplayDsp& d) {
          d.Take(0x201, AScanDefinition(kPort, 2));
-         d.Take(0x20D, Words{kPort, kPort, 1, 250, 750});
+         d.Take(0x20D, WordList{kPort, kPort, 1, 250, 750});
        }},
-      {"sscan-linear", [](DisplayDsp& d) { d.Take(0x202, Words{kPort, kPort, 0, 7, 0, 1}); }},
-      {"sscan-linear-nearest", [](DisplayDsp& d) { d.Take(0x202, Words{kPort, kPort, 0, 7, 0, 0}); }},
+      {"sscan-linear", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 1}); }},
+      {"sscan-linear-nearest", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 0}); }},
       {"sscan-sector",
        [](DisplayDsp& d) {
          for (uint32_t law = 0; law < 8; ++law) {
            double angle = (-35.0 + 10.0 * law) * std::numbers::pi / 180;
            d.SetLaw(law, static_cast<int32_t>(std::tan(angle) * 2048), 0);
          }
-         d.Take(0x202, Words{kPort, kPort, 0, 7, 1, 1});
+         d.Take(0x202, WordList{kPort, kPort, 0, 7, 1, 1});
        }},
-      {"sscan-beams-2-5", [](DisplayDsp& d) { d.Take(0x202, Words{kPort, kPort, 2, 5, 0, 1}); }},
-      {"bscan", [](DisplayDsp& d) { d.Take(0x206, Words{kPort, kPort, 4, 3, 1, 1}); }},
+      {"sscan-beams-2-5", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 2, 5, 0, 1}); }},
+      {"bscan", [](DisplayDsp& d) { d.Take(0x206, WordList{kPort, kPort, 4, 3, 1, 1}); }},
       {"bscan-time-zoom",
        [](DisplayDsp& d) {
-         d.Take(0x206, Words{kPort, kPort, 4, 3, 1, 1});
-         d.Take(0x20A, Words{kPort, kPort, 1, 300, 700});
+         d.Take(0x206, WordList{kPort, kPort, 4, 3, 1, 1});
+         d.Take(0x20A, WordList{kPort, kPort, 1, 300, 700});
        }},
   };
   for (const GoldenCase& c : cases) {
@@ -254,12 +254,12 @@ TEST_F(DisplayDspTest, ReferenceShowsTheAScanTakenWhenAsked) {
   dsp.Take(0x103, AScanPalette(kPort));
   dsp.Take(0x201, AScanDefinition(kPort, 2));
   Cycle(8, 100, true, -15);
-  dsp.Take(0x207, Words{kPort, kPort, 1});
-  dsp.Take(0x209, Words{kPort, kPort, 1});
+  dsp.Take(0x207, WordList{kPort, kPort, 1});
+  dsp.Take(0x209, WordList{kPort, kPort, 1});
   Cycle(8, 100, true, 10);
   dsp.Refresh(0);
   ExpectGolden("ascan-reference");
-  dsp.Take(0x209, Words{kPort, kPort, 0});
+  dsp.Take(0x209, WordList{kPort, kPort, 0});
   dsp.Refresh(30);
   ExpectGolden("ascan-reference-hidden");
 }
@@ -267,51 +267,51 @@ TEST_F(DisplayDspTest, ReferenceShowsTheAScanTakenWhenAsked) {
 TEST_F(DisplayDspTest, EraseClearAndRemoveBlankThePicture) {
   Define();
   dsp.Take(0x103, RampPalette(kPort));
-  dsp.Take(0x206, Words{kPort, kPort, 4, 3, 1, 1});
+  dsp.Take(0x206, WordList{kPort, kPort, 4, 3, 1, 1});
   for (int i = 0; i < 10; ++i) Cycle(8, 100, true, i);
   dsp.Refresh(0);
   // Erase: the whole display black until the next refresh draws the scans again.
-  dsp.Take(0x301, Words{});
+  dsp.Take(0x301, WordList{});
   EXPECT_EQ(dsp.Pixel(kLeft + kWidth - 1, kTop + 20), 0);
   dsp.Refresh(30);
   EXPECT_NE(dsp.Pixel(kLeft + kWidth - 1, kTop + 20), 0);
   // Clear: the B-scan forgets its lines, no data everywhere.
-  dsp.Take(0x303, Words{});
+  dsp.Take(0x303, WordList{});
   dsp.Refresh(60);
   ExpectGolden("bscan-cleared");
   // Removing the scan (0x203) and the view port (0x102) leaves black.
-  dsp.Take(0x203, Words{kPort});
+  dsp.Take(0x203, WordList{kPort});
   dsp.Refresh(90);
   EXPECT_EQ(dsp.Pixel(kLeft, kTop), 0);
-  dsp.Take(0x102, Words{kPort});
+  dsp.Take(0x102, WordList{kPort});
   EXPECT_EQ(dsp.ViewPorts(), 0u);
 }
 
 TEST_F(DisplayDspTest, VideoAreaHeightLimitsTheCapturedField) {
-  dsp.Take(0x101, Words{0, 0, 0, 640, 400, 0});
+  dsp.Take(0x101, WordList{0, 0, 0, 640, 400, 0});
   dsp.Take(0x103, RampPalette(0));
-  dsp.Take(0x206, Words{0, 0, 0, 3, 1, 0});
+  dsp.Take(0x206, WordList{0, 0, 0, 3, 1, 0});
   dsp.Refresh(0);  // no data: the no-data colour everywhere
   const uint16_t blue = sim::DspColourPixel(ColourWord(0xFF0000));
   std::vector<uint8_t> field(480 * 1440, 0xAA);
   auto pixel = [&field](unsigned x, unsigned y) { return uint16_t(field[y * 1440 + 2 * x] | field[y * 1440 + 2 * x + 1] << 8); };
   dsp.CopyField(field.data(), 480, 1440);
   EXPECT_EQ(pixel(30, 30), 0) << "no video area yet";
-  dsp.Take(0x302, Words{202});
+  dsp.Take(0x302, WordList{202});
   dsp.CopyField(field.data(), 480, 1440);
   EXPECT_EQ(pixel(19, 19), 0) << "the DSP's origin is 20 pixels in";
   EXPECT_EQ(pixel(20, 20), blue);
   EXPECT_EQ(pixel(659, 201), blue);
   EXPECT_EQ(pixel(660, 201), 0);
   EXPECT_EQ(pixel(20, 202), 0) << "below the video area";
-  dsp.Take(0x302, Words{1000});
+  dsp.Take(0x302, WordList{1000});
   EXPECT_EQ(dsp.VipHeight(), 400u);
 }
 
 TEST_F(DisplayDspTest, RefreshFollowsThirtyMillisecondsOfTheClock) {
   Define();
   dsp.Take(0x103, RampPalette(kPort));
-  dsp.Take(0x206, Words{kPort, kPort, 0, 3, 1, 1});
+  dsp.Take(0x206, WordList{kPort, kPort, 0, 3, 1, 1});
   EXPECT_TRUE(dsp.CatchUp(0));
   EXPECT_FALSE(dsp.CatchUp(29));
   EXPECT_TRUE(dsp.CatchUp(30));
@@ -329,13 +329,13 @@ TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
   };
   Define();
   dsp.Take(0x103, RampPalette(kPort));
-  dsp.Take(0x206, Words{kPort, kPort, 0, 3, 1, 0});
+  dsp.Take(0x206, WordList{kPort, kPort, 0, 3, 1, 0});
   uint64_t now = 0;
   for (unsigned cycle = 1; cycle <= 5; ++cycle) {
     Cycle(1, 100, true, 25);
     EXPECT_TRUE(dsp.CatchUp(now += 30));
     EXPECT_EQ(filled(), cycle);
-    EXPECT_EQ(*dsp.Answer(0x1005, Words{kPort}), Words{cycle * 1000000});
+    EXPECT_EQ(*dsp.Answer(0x1005, WordList{kPort}), WordList{cycle * 1000000});
   }
   // Two cycles between refreshes: two lines.
   Cycle(1, 100, true, 25);
@@ -343,7 +343,7 @@ TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
   dsp.CatchUp(now += 30);
   EXPECT_EQ(filled(), 7u);
 
-  dsp.Take(0x206, Words{kPort, kPort, 0, 3, 2, 0});  // on encoder 1
+  dsp.Take(0x206, WordList{kPort, kPort, 0, 3, 2, 0});  // on encoder 1
   int32_t encoder = 100;
   Cycle(1, 100, true, 25, encoder);
   Cycle(1, 100, true, 25, encoder);
@@ -355,7 +355,7 @@ TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
     dsp.CatchUp(now += 30);
     EXPECT_EQ(filled(), 1u + step);
   }
-  EXPECT_EQ(*dsp.Answer(0x1005, Words{kPort}), Words{103 * 1000000});
+  EXPECT_EQ(*dsp.Answer(0x1005, WordList{kPort}), WordList{103 * 1000000});
 }
 
 // Beam lines of a sector: every beam from the exit point along its angle, the first and last
@@ -371,8 +371,8 @@ TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
   probe.velocity = velocity;
   probe.pitch = 0.5;
   dsp.SetProbe(probe);
-  dsp.Take(0x101, Words{1, 100, 50, width, height, 0});
-  dsp.Take(0x202, Words{1, 1, 0, 4, 1, 1});
+  dsp.Take(0x101, WordList{1, 100, 50, width, height, 0});
+  dsp.Take(0x202, WordList{1, 1, 0, 4, 1, 1});
   contexts = Contexts(5, points);
   for (unsigned i = 0; i < 5; ++i) {
     contexts[i].start = start;
@@ -405,27 +405,27 @@ TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
   double left = xmin - (width * scale - (xmax - xmin)) / 2;
   // The pixel a point falls in; the box's far edges belong to the last column and row.
   auto pixel = [&](const Point& p) {
-    return Words{std::min(static_cast<uint32_t>(std::floor((p.x - left) / scale)), width - 1),
+    return WordList{std::min(static_cast<uint32_t>(std::floor((p.x - left) / scale)), width - 1),
                  std::min(static_cast<uint32_t>(std::floor((p.z - zmin) / scale)), height - 1)};
   };
   for (unsigned i = 0; i < 5; ++i) {
-    std::optional<Words> answer = dsp.Answer(0x1002, Words{1, i});
+    std::optional<WordList> answer = dsp.Answer(0x1002, WordList{1, i});
     ASSERT_TRUE(answer);
-    Words expected = pixel(starts[i]);
-    Words end = pixel(ends[i]);
+    WordList expected = pixel(starts[i]);
+    WordList end = pixel(ends[i]);
     expected.insert(expected.end(), end.begin(), end.end());
     EXPECT_EQ(*answer, expected) << "beam " << i;
   }
-  EXPECT_EQ(*dsp.Answer(0x1002, Words{1, 5}), Words(4, 0)) << "a beam beyond the last";
+  EXPECT_EQ(*dsp.Answer(0x1002, WordList{1, 5}), WordList(4, 0)) << "a beam beyond the last";
 }
 
 TEST_F(DisplayDspTest, LinearBeamLinesAreColumns) {
-  dsp.Take(0x101, Words{2, 0, 0, 100, 80, 0});
-  dsp.Take(0x202, Words{2, 2, 3, 6, 0, 1});
+  dsp.Take(0x101, WordList{2, 0, 0, 100, 80, 0});
+  dsp.Take(0x202, WordList{2, 2, 3, 6, 0, 1});
   Cycle(8, 100);
-  const Words expected[] = {{12, 0, 12, 79}, {37, 0, 37, 79}, {62, 0, 62, 79}, {87, 0, 87, 79}};
-  for (uint32_t beam = 3; beam <= 6; ++beam) EXPECT_EQ(*dsp.Answer(0x1002, Words{2, beam}), expected[beam - 3]);
-  EXPECT_FALSE(dsp.Answer(0x1002, Words{7, 3})) << "no S-scan there";
+  const WordList expected[] = {{12, 0, 12, 79}, {37, 0, 37, 79}, {62, 0, 62, 79}, {87, 0, 87, 79}};
+  for (uint32_t beam = 3; beam <= 6; ++beam) EXPECT_EQ(*dsp.Answer(0x1002, WordList{2, beam}), expected[beam - 3]);
+  EXPECT_FALSE(dsp.Answer(0x1002, WordList{7, 3})) << "no S-scan there";
 }
 
 // A scene seen through focal laws built here from the ray geometry: each beam steered to a
@@ -560,8 +560,8 @@ class SceneTest : public ::testing::TestWithParam<SceneCase> {
   }
 
   // A palette whose pixel is the level itself, so that the picture can be read back as levels.
-  static Words LevelPalette(uint32_t port) {
-    Words colours;
+  static WordList LevelPalette(uint32_t port) {
+    WordList colours;
     for (uint32_t i = 0; i < 256; ++i) colours.push_back(((i & 0xFF) << 8) | (i >> 8));
     return PaletteMessage(port, 0, colours);
   }
@@ -579,9 +579,9 @@ class SceneTest : public ::testing::TestWithParam<SceneCase> {
 TEST_P(SceneTest, SScanShowsTheHolesWhereTheRaysMeetThem) {
   const unsigned width = 128, height = 200;
   sim::DisplayDsp display;
-  display.Take(0x101, Words{0, 0, 0, width, height, 0});
+  display.Take(0x101, WordList{0, 0, 0, width, height, 0});
   display.Take(0x103, LevelPalette(0));
-  display.Take(0x202, Words{0, 0, 0, kBeams - 1, 1, 1});
+  display.Take(0x202, WordList{0, 0, 0, kBeams - 1, 1, 1});
   Acquire(display);
   display.Refresh(0);
 
@@ -629,7 +629,7 @@ TEST_P(SceneTest, SScanShowsTheHolesWhereTheRaysMeetThem) {
 TEST_P(SceneTest, AScanPeakSitsAtTheHolesSoundPath) {
   const unsigned width = 256, height = 100;
   sim::DisplayDsp display;
-  display.Take(0x101, Words{0, 0, 0, width, height, 0});
+  display.Take(0x101, WordList{0, 0, 0, width, height, 0});
   display.Take(0x103, AScanPalette(0));
   for (unsigned h = 0; h < 2; ++h) {
     unsigned beam = h == 0 ? kFirstHole : kSecondHole;
