@@ -329,6 +329,51 @@ TEST_F(ArraycardBoard, PulserPowerLimitOfThePhasedArrayBoard) {
   }
 }
 
+// A longer pulse on the board of 80 V lowers the power limit, and with it the pace: the pulse
+// widths, the transmit element and the voltage say so at the end of their reply, where the link
+// looks for it.
+TEST_F(ArraycardBoard, ChangesThatLowerThePaceReplyTheNewFrequency) {
+  identity = std::make_shared<FakeIdentity>(1, 66);
+  board = std::make_unique<CPABoard>(io, identity);
+  board->Close();
+  ASSERT_TRUE(board->Open());
+  // Every channel transmits; element 0 is the one on channel 0 (element bit 0 of word 4).
+  sim.WriteReg(0x8000, 0xFFFFu << 16 | 1);
+  sim.WriteReg(0x8000 + 4 * 4, 1);
+  Record widths = Record().Set<WORD>(0, 0);
+  for (unsigned n = 0; n < 64; ++n) widths.Set<WORD>(2 + 2 * n, 1000);
+  Call(kAcqIoSetPaPulseWidths, widths);
+  const WORD before = Call(kAcqIoSetFrequency, Record().Set<WORD>(0, 12000)).Word(4);
+
+  for (unsigned n = 0; n < 64; ++n) widths.Set<WORD>(2 + 2 * n, 2000);
+  Reply r = Call(kAcqIoSetPaPulseWidths, widths);
+  EXPECT_EQ(r.returned, 142u);
+  EXPECT_EQ(r.Dword(136), 1u);
+  const WORD after = Call(kAcqIoGetFrequency).Word(4);
+  EXPECT_LT(after, before);
+  EXPECT_EQ(r.Word(140), after);
+  // Nothing changes the second time: the tail is left as the caller's buffer held it.
+  r = Call(kAcqIoSetPaPulseWidths, widths);
+  EXPECT_EQ(r.Dword(136), 0xCCCCCCCCu);
+
+  // Back to the short pulse through one transmit element: the pace rises again.
+  Reply element = Call(kAcqIoSetTransmitElement,
+                       Record().Set<WORD>(0, 0).Set<WORD>(2, 0).Set<WORD>(4, 1000).Set<DWORD>(8, 0).Set<BYTE>(12, 1));
+  EXPECT_EQ(element.Status(), 0u);
+  EXPECT_EQ(element.returned, 26u);
+  EXPECT_EQ(element.Dword(20), 1u);
+  EXPECT_EQ(element.Word(24), Call(kAcqIoGetFrequency).Word(4));
+  EXPECT_GT(element.Word(24), after);
+
+  // The voltage replies its tail in the same way; an unchanged pace leaves it empty.
+  Reply voltage = Call(kAcqIoSetPaVoltage, Record().Set<BYTE>(0, 1));
+  EXPECT_EQ(voltage.returned, 14u);
+  EXPECT_EQ(voltage.Dword(8), 0xCCCCCCCCu);
+  // The caller's buffer is still checked against the longer reply.
+  EXPECT_FALSE(Call(kAcqIoSetPaVoltage, Record().Set<BYTE>(0, 1), 13).ok);
+  EXPECT_FALSE(Call(kAcqIoSetPaPulseWidths, widths, 141).ok);
+}
+
 TEST_F(ArraycardBoard, PaceStopWaitsTwoSequencesOnTheKernelClock) {
   platform::ManualClock clock;
   // Context period (units of 10 ns) -> the wait: two sequences of period + dead time 1000, at
