@@ -205,6 +205,7 @@ DWORD CUTBoard::OnSetGate(AcqRequest& r) {
     SetContextBits(s, c, 2 * g, 20, 9, (level * 512 + k * 64) / (k * 128));
     SetContextBits(s, c, 2 * g + 1, 20, 11, options);
     SetContextBits(s, c, 8, 29 + g, 1, gate.enable);
+    LimitGateEnd(s, c, g, false);
     RecomputeListening(s, c);
     UpdateTcgSynchronisation(c, s);
     gate.start = ContextBits(s, c, 2 * g, 0, 20) * 10;

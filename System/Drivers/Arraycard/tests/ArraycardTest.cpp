@@ -550,6 +550,29 @@ TEST_F(ArraycardBoard, RangeRecordsComeBackWithTheRangeApplied) {
   EXPECT_EQ(Call(0x80020A01, Range(2, 7).Size(12)).Word(6), 7);
 }
 
+// An A-scan that starts before the pulse reaches back no further than gate I's start, whichever
+// gate's end is being limited.
+TEST_F(ArraycardBoard, ANegativeAScanStartIsLimitedToGateIsStart) {
+  // Gate I from 300 ns (register 30); the A-scan start 800 ns before the pulse (register 80,
+  // sign bit 21).
+  sim.WriteReg(0x4000 + 4 * 0, 30);
+  sim.WriteReg(0x4000 + 4 * 1, 100);
+  sim.WriteReg(0x4000 + 4 * 6, 1u << 21 | 80);
+  TAcqGate gate{};
+  gate.gate = 1;
+  gate.enable = 1;
+  gate.setWidth = 1;
+  gate.width = 2000;
+  Record in;
+  for (size_t i = 0; i < sizeof gate; ++i) in.Set<BYTE>(i, reinterpret_cast<BYTE*>(&gate)[i]);
+  ASSERT_EQ(Call(0x80020860, in).Status(), 0u);
+  EXPECT_EQ(sim.ContextWord(0, 6), 1u << 21 | 30);
+  // A start that already lies within gate I's start stays.
+  sim.WriteReg(0x4000 + 4 * 6, 1u << 21 | 20);
+  ASSERT_EQ(Call(0x80020860, in).Status(), 0u);
+  EXPECT_EQ(sim.ContextWord(0, 6), 1u << 21 | 20);
+}
+
 TEST_F(ArraycardBoard, GateStartsGoOnPastContextsWhoseGateIsOff) {
   Call(0x800E0801, Record().Set<WORD>(0, 3));
   TAcqGate gate{};

@@ -254,6 +254,26 @@ TEST(PulsecardRegisters, GateReadIsByteExact) {
   EXPECT_EQ(read.out, kGateReply);
 }
 
+// A gate that follows another ends where the common limit allows: its width gives way.
+TEST(PulsecardRegisters, AFollowingGateEndsWithinTheLargestTime) {
+  UtFixture f;
+  auto gate = [&f](BYTE g, DWORD start, DWORD width, BYTE synchro) {
+    Record in = Record().Set<WORD>(0, 0).Set<WORD>(2, 0).Set<BYTE>(4, g).Set<BYTE>(5, 1);
+    in.Set<DWORD>(8, start).Set<DWORD>(12, width).Set<BYTE>(18, synchro).Set<BYTE>(21, 1).Set<BYTE>(22, 1);
+    return f.Call(kAcqIoSetGate, in.Size(44), 48);
+  };
+  // Gate I ends at 9 000 000 ns; gate A starts 500 000 ns after it: of its 1 000 000 ns only
+  // 9 900 800 - 9 000 000 - 500 000 = 400 800 ns remain.
+  ASSERT_EQ(gate(0, 5000000, 4000000, 0).Status(), 0u);
+  Reply a = gate(1, 500000, 1000000, 1);
+  ASSERT_EQ(a.Status(), 0u);
+  EXPECT_EQ(a.Dword(4 + 12), 400800u);
+  EXPECT_EQ(f.sim.Field(0, 0, 3, 0, 20), 40080u);
+  // Alone, the same gate A keeps its width.
+  Reply alone = gate(1, 500000, 1000000, 0);
+  EXPECT_EQ(alone.Dword(4 + 12), 1000000u);
+}
+
 TEST(PulsecardRegisters, RepetitionFrequencyAndPulserLimitAnswerWhatWasApplied) {
   UtFixture f;
   Reply prf = f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 14);
