@@ -63,6 +63,17 @@ TEST_F(PulsecardDriver, TheKeyNamesTheLibraryAndThePrefix) {
       << "one open at a time";
 }
 
+// The device has no stream: reading and seeking fail, and a write is taken and drops nothing
+// but answers that no byte went anywhere.
+TEST_F(PulsecardDriver, NoStreamButAWriteAnswersNothingWritten) {
+  BYTE buffer[4] = {};
+  DWORD count = 0xFFFF;
+  EXPECT_FALSE(ReadFile(device, buffer, 4, &count, nullptr));
+  count = 0xFFFF;
+  EXPECT_TRUE(WriteFile(device, buffer, 4, &count, nullptr));
+  EXPECT_EQ(count, 0u);
+}
+
 TEST_F(PulsecardDriver, EveryCodeAnswersWithItsFixedReply) {
   struct Case {
     DWORD code, input, reply;
