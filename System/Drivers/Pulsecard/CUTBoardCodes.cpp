@@ -50,7 +50,7 @@ const CAcqBoard::Code* CUTBoard::FindOwnCode(DWORD code) const {
       {kAcqIoGetTcg, 2, 2068, K::Status, UT(OnGetTcg)},
       {kAcqIoSetGain, 6, 10, K::Status, UT(OnSetGain)},
       {kAcqIoGetGain, 2, 10, K::Status, UT(OnGetGain)},
-      {kAcqIoSetAcquisitionRate, 10, 14, K::Status, UT(OnSetRepetition)},
+      {kAcqIoSetAcquisitionRate, 10, 16, K::Status, UT(OnSetRepetition)},
       {kAcqIoGetAcquisitionRate, 2, 16, K::Status, UT(OnGetRepetition)},
       {kAcqIoSetPulserReceiver, 6, 10, K::Status, UT(OnSetChannels)},
       {kAcqIoGetPulserReceiver, 2, 10, K::Status, UT(OnGetChannels)},

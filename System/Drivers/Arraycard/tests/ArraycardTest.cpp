@@ -219,7 +219,7 @@ TEST_F(ArraycardBoard, GeneralBoardCodes) {
       {"speed mode 1", kAcqIoSetSpeedMode, Record().Set<DWORD>(0, 1), 4, 0, 4, 1},
       {"speed mode read", kAcqIoGetSpeedMode, Record(), 4, 0, 4, 1},
       {"not supported", kAcqIoRebuildChannelMap, Record(), 4, 0, 4, kAcqNotSupported},
-      {"UT code not supported", kAcqIoSetLinearTcg, Record(), 4, 0, 4, kAcqNotSupported},
+      {"UT code not supported", kAcqIoSetLinearTcg, Record(), 144, 0, 4, kAcqNotSupported},
   });
   EXPECT_EQ(sim.ModuleWord(6) & 0x4000'0101u, 0x4000'0101u);
   EXPECT_EQ(io->calls.back(), "single pace");
