@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
 # Builds the instrument (optimised), lays its system root in var/root and runs it.
+#   ./run.sh [--module pa|ut|pa32|ec] [arguments of the platform demonstration]
+# The module kind picks the board profile of the image (default pa, the 16/128 phased array).
 set -euo pipefail
 cd "$(dirname "$0")"
+
+module=pa
+if [[ ${1-} == --module ]]; then
+  module=${2-}
+  shift 2 || true
+fi
+case "$module" in
+  pa) profile=profile.txt ;;
+  ut) profile=profile-ut.txt ;;
+  pa32) profile=profile-array32.txt ;;
+  ec) profile=profile-ec.txt ;;
+  *) echo "run.sh: --module takes pa, ut, pa32 or ec" >&2; exit 2 ;;
+esac
 
 tools/ensure-packages.sh
 
@@ -14,6 +29,7 @@ cmake --build "$build" -j "$(nproc)"
 
 root="$PWD/var/root"
 "$build/Platform/Registry/stage-root" "$build/image-manifest.txt" "$root"
+host=("$build/Simulator/DeviceHost/devicehost" --root "$root" --profile "$root/.platform/board/$profile")
 
 # The board, its drivers and its services live in the root's device host: it is started for the
 # root, the program runs on it, and the board is powered off when the program ends. (The root is
@@ -21,10 +37,10 @@ root="$PWD/var/root"
 # The instrument does not boot yet: power the board and bring its hardware up as the instrument's
 # start-up does (FPGAs, module driver, DSP program), then show what the platform layer under it
 # does today. These two write on the terminal only: their hosts show no screen.
-TESSIVOR_DISPLAY=none "$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/HardwareDemo.exe" ||
+TESSIVOR_DISPLAY=none "${host[@]}" run "$root/Windows/HardwareDemo.exe" ||
   echo "(the hardware initialisation reported a failure)"
 echo
-TESSIVOR_DISPLAY=none "$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/PlatformDemo.exe" "$@"
+TESSIVOR_DISPLAY=none "${host[@]}" run "$root/Windows/PlatformDemo.exe" "$@"
 echo
 
 # Then the front panel on the instrument's screen. The device host shows the screen in an SDL2
@@ -47,4 +63,4 @@ else
   echo "No desktop to show a window on: the screen goes as PNG snapshots into $screen"
   echo "(screen.png is the latest; a numbered one for every second in which it changed)."
 fi
-exec "$build/Simulator/DeviceHost/devicehost" --root "$root" run "$root/Windows/PanelDemo.exe" "${seconds[@]}"
+exec "${host[@]}" run "$root/Windows/PanelDemo.exe" "${seconds[@]}"

@@ -26,6 +26,10 @@ std::string TextName(const std::vector<uint8_t>& text) {
 
 }  // namespace
 
+std::string LocalBoard::ProfileStateFolder(const std::vector<uint8_t>& profileText) {
+  return "profiles/" + TextName(profileText);
+}
+
 LocalBoard::LocalBoard(std::string profilePath) : m_profilePath(std::move(profilePath)) {}
 
 LocalBoard::~LocalBoard() { PowerOff(); }
@@ -50,7 +54,7 @@ bool LocalBoard::PowerOn(std::string* error) {
   m_stateFolder = state + "/board";
   std::error_code ignored;
   if (!std::filesystem::equivalent(path, m_stateFolder + "/profile.txt", ignored))
-    m_stateFolder += "/profiles/" + TextName(ReadWholeFile(path));
+    m_stateFolder += "/" + ProfileStateFolder(ReadWholeFile(path));
   {
     std::lock_guard bus(m_bus);
     m_ports.Map(kConfigAddressPort, 8,

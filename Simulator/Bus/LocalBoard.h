@@ -76,6 +76,9 @@ class LocalBoard final : public Board {
   // from elsewhere a folder of its own there, named by the profile's text, so that the same text
   // finds the same memories wherever its file lies. Empty before power-on.
   const std::string& StateFolder() const { return m_stateFolder; }
+  // The folder below the root's board folder that keeps the state of a profile given from
+  // elsewhere, from the profile's text ("profiles/<name>").
+  static std::string ProfileStateFolder(const std::vector<uint8_t>& profileText);
   // The profile the board was powered on with (empty before).
   const BoardProfile& Profile() const { return m_profile; }
   // RAM that the board keeps at a fixed place among the DMA addresses (memory that a device

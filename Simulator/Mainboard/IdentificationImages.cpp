@@ -201,6 +201,14 @@ std::vector<uint8_t> Array32ModuleImage(const std::string& serial, uint8_t varia
   return b;
 }
 
+// The eddy-current module: a 16/128 module's record with board 0 of kind 8.
+std::vector<uint8_t> EddyCurrentModuleImage(const std::string& serial) {
+  std::vector<uint8_t> b = CurrentModule(8, serial);
+  b[20] = 8;
+  Seal(b, 2, 336);
+  return b;
+}
+
 std::vector<uint8_t> LegacyModule(unsigned layout, const std::string& serial) {
   std::vector<uint8_t> b = Memory(0xFF);
   std::fill(b.begin(), b.begin() + 480, 0);
@@ -253,6 +261,8 @@ bool ModuleImage(const std::string& kind, const std::string& serial, const UtFie
     out = Memory(0x00);
   } else if (kind == "current") {
     out = CurrentModule(8, serial);
+  } else if (kind == "eddy") {
+    out = EddyCurrentModuleImage(serial);
   } else if (kind == "array32") {
     out = Array32ModuleImage(serial, variant);
   } else if (kind == "layout3") {
@@ -369,6 +379,7 @@ std::optional<IdentificationImages> BuildIdentificationImages(const BoardProfile
   }
   std::string plugged = profile.ModuleType().empty()              ? "absent"
                         : profile.ModuleType() == "PhasedArray32" ? "array32"
+                        : profile.ModuleType() == "EddyCurrent"   ? "eddy"
                                                                   : "current";
   if (!ModuleImage(profile.Get("eeprom.module0", plugged), serial, ut, variant, images.module0, error) ||
       !ModuleImage(profile.Get("eeprom.module1", "absent"), serial, UtFields{}, variant, images.module1, error)) {

@@ -6,9 +6,9 @@
 //
 // Profile settings (all optional):
 //   eeprom.platform = current | legacy | erased | zeroed | absent     (default current)
-//   eeprom.module0  = current | array32 | layout1 | layout2 | layout3 | erased | zeroed | absent
-//                     (default when a module is plugged: array32 for PhasedArray32, else
-//                     current; absent otherwise)
+//   eeprom.module0  = current | array32 | eddy | layout1 | layout2 | layout3 | erased | zeroed |
+//                     absent (default when a module is plugged: array32 for PhasedArray32, eddy
+//                     for EddyCurrent, else current; absent otherwise)
 //   eeprom.module1  = the same choices (default absent)
 //   platform.revision = 0..4, platform.sdram = Q|R|S|T, platform.serial = text,
 //   platform.mac = six hexadecimal bytes separated by ':'

@@ -12,6 +12,7 @@
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Simulator/Bus/BoardControls.h"
+#include "Simulator/Bus/BoardProfile.h"
 #include "Simulator/Bus/LocalBoard.h"
 #include "Simulator/Mainboard/FlashDiskState.h"
 #include "Simulator/Mainboard/IdentificationImages.h"
@@ -63,6 +64,11 @@ class CompanionFunction0 final : public BarFunction {
   uint32_t m_restart = 0;
 };
 
+// The 32-channel module carries an interface FPGA of its own (FPGA id 3, device 0x0302) where the
+// other modules use the main board's design (FPGA id 2, device 0x0300).
+bool Array32Interface(const BoardProfile& profile) { return profile.ModuleType() == "PhasedArray32"; }
+uint16_t ModuleInterfaceDevice(const BoardProfile& profile) { return Array32Interface(profile) ? 0x0302 : 0x0300; }
+
 PciIdentity Identity(uint16_t device, uint32_t classCode, uint8_t pin) {
   PciIdentity id;
   id.vendorId = kVendor;
@@ -100,7 +106,10 @@ Mainboard::Mainboard(LocalBoard& board) : m_board(board) {
 
   std::lock_guard bus(board.Bus());
   std::vector<SlaveSerialLines::Fpga> serial = {{0, 8, 6, 0, 0}, {1, 14, 9, kPlatformFpgaSlot, 0x0301}};
-  if (!profile.ModuleType().empty()) serial.push_back({2, 15, 10, kModuleInterfaceSlot, 0x0300});
+  if (!profile.ModuleType().empty()) {
+    bool array32 = Array32Interface(profile);
+    serial.push_back({array32 ? 3u : 2u, 15, 10, kModuleInterfaceSlot, ModuleInterfaceDevice(profile)});
+  }
   if (m_boardId == 2001) serial.push_back({4, 15, 38, kSecondIoFpgaSlot, 0x0303});
   m_gpio = std::make_unique<SlaveSerialLines>(std::move(serial), fpgas != "absent",
                                               [this](unsigned slot, bool present) {
@@ -256,7 +265,7 @@ void Mainboard::BuildFpgas(const std::string& fpgas) {
     }
   }
 
-  PciIdentity module = Identity(0x0300, kOtherClass, 1);
+  PciIdentity module = Identity(ModuleInterfaceDevice(m_board.Profile()), kOtherClass, 1);
   module.subsystemVendorId = 'V' | ('Q' << 8);
   module.subsystemId = 'D';
   m_moduleInterface = std::make_shared<BarFunction>(m_board, module);

@@ -70,8 +70,8 @@ class Mainboard final : public DeviceModel, public ModuleSlot, public Acquisitio
 
   unsigned BoardId() const { return m_boardId; }  // 2000 or 2001
 
-  // The module interface FPGA (device 0x0300): its three windows answer through the handlers
-  // that the module's model gives them.
+  // The module interface FPGA (device 0x0300; 0x0302 for the 32-channel module): its three
+  // windows answer through the handlers that the module's model gives them.
   BarFunction& ModuleInterface() override { return *m_moduleInterface; }
   BarFunction& DspBridge() { return *m_dspBridge; }
   // The bridge's model and the program running on the DSP behind it.

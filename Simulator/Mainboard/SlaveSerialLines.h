@@ -9,6 +9,7 @@
 //   id 0  CCLK 8,  PROG 6   a device that only takes clock pulses
 //   id 1  CCLK 14, PROG 9   platform FPGA, device 0x0301 in slot 13
 //   id 2  CCLK 15, PROG 10  module interface FPGA, device 0x0300 in slot 12 (with a module)
+//   id 3  CCLK 15, PROG 10  interface FPGA of the 32-channel module, device 0x0302 in slot 12
 //   id 4  CCLK 15, PROG 38  second platform FPGA, device 0x0303 in slot 11 (board 2001)
 // PROG low unconfigures an FPGA (it leaves the bus); after PROG goes high it takes one bit on
 // each rising CCLK edge, most significant first, and appears on the bus once a complete, valid

@@ -35,7 +35,10 @@ void Store32(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value) {
 }  // namespace
 
 Array32Module::Array32Module(LocalBoard& board, BarFunction& moduleInterface)
-    : m_board(board), m_bar1(kDecodedSize), m_bar2(kMemoryWindowSize) {
+    : m_board(board),
+      m_acquisition(kAcquisitionDesign, board.Profile().Get("mainboard.fpgas", "placed") != "absent"),
+      m_bar1(kDecodedSize),
+      m_bar2(kMemoryWindowSize) {
   std::string banks = board.Profile().Get("module.banks", "2");
   if (banks.size() == 1 && banks[0] >= '1' && banks[0] <= '4') m_banks = static_cast<unsigned>(banks[0] - '0');
   m_fpgaVersion = board.Profile().Number("module.fpga_version", 16, kFpgaVersion);
@@ -45,6 +48,8 @@ Array32Module::Array32Module(LocalBoard& board, BarFunction& moduleInterface)
   presence |= kBankTerm << 10 | kSequenceTerm << 17 | kTriggerTerm << 26;
   Store32(m_bar1, kGeneralPresence, presence);
   Store32(m_bar1, kGeneralTiming, kReceiverTerm << 12);
+  moduleInterface.SetHandlers(
+      0, RegisterHandlers{{}, [this](uint32_t, unsigned w, uint32_t v) { m_acquisition.WriteData(v, w); }});
   moduleInterface.SetHandlers(
       1, RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadRegisters(o, w); },
                           [this](uint32_t o, unsigned w, uint32_t v) { WriteRegisters(o, w, v); }});
@@ -64,6 +69,8 @@ bool Array32Module::Decodes(uint32_t offset) const {
 uint32_t Array32Module::ReadRegisters(uint32_t offset, unsigned width) {
   if (!Decodes(offset) || offset + width > kDecodedSize) return AllOnes(width);
   uint32_t aligned = offset & ~3u;
+  if (aligned == kConfigStatus) return Lane(m_acquisition.Status(), offset, width);
+  if (aligned == kConfigControl) return Lane(m_acquisition.Control(), offset, width);
   uint32_t word = Load32(m_bar1, aligned);
   if (aligned == kGeneralVersion) word = m_fpgaVersion;
   if (aligned == 0x04) word = m_bankVersion;
@@ -73,7 +80,11 @@ uint32_t Array32Module::ReadRegisters(uint32_t offset, unsigned width) {
 void Array32Module::WriteRegisters(uint32_t offset, unsigned width, uint32_t value) {
   if (!Decodes(offset) || offset + width > kDecodedSize) return;
   uint32_t aligned = offset & ~3u;
-  if (aligned == kGeneralVersion || aligned == 0x04) return;
+  if (aligned == kGeneralVersion || aligned == 0x04 || aligned == kConfigStatus) return;
+  if (aligned == kConfigControl) {
+    m_acquisition.WriteControl(Merge(m_acquisition.Control(), offset, width, value));
+    return;
+  }
   uint32_t old = Load32(m_bar1, aligned);
   uint32_t word = Merge(old, offset, width, value);
   if (aligned == kGeneralTiming) word = (word & ~kTimingFixed) | (old & kTimingFixed);
@@ -109,6 +120,11 @@ void Array32Module::SetBytes(uint32_t offset, const std::vector<uint8_t>& bytes)
 unsigned Array32Module::ResetPulses() const {
   std::lock_guard guard(m_board.Bus());
   return m_resets;
+}
+
+bool Array32Module::AcquisitionConfigured() const {
+  std::lock_guard guard(m_board.Bus());
+  return m_acquisition.Configured();
 }
 
 namespace {

@@ -6,15 +6,19 @@
 //           0x00, the bank version at 0x04 (read-only), element tables at 0x14 and 0xA4, beam
 //           records from 0x40000 (96 bytes per beam), and the bank's board-memory window in its
 //           second megabyte (window b + 1 at 0x100000 + b x 0x200000);
+//         the acquisition FPGA's configuration status and control at 0x800000 and 0x800004
+//           (AcquisitionFpgaPort.h);
 //         the reset register at 0x80000C (each rising edge of bit 0 counts as one reset);
 //         general registers at 0x840000: 0x10 bits 12-19 and 0x1C bits 4-30 are the hardware's
 //           own (bank presence and the fixed time terms of a cycle), 0x20 the FPGA version;
 //         context records at 0x880000 (256 x 128 bytes) and the TCG memory at 0x900000
 //           (512 words per context).
+//   BAR0  64 KB: the acquisition FPGA's configuration data port
 //   BAR2  1 MB of plain memory.
 // Blocks of absent banks read all ones and ignore writes.
 //
-// It needs the main board ("platform = Mainboard"). Board profile keys:
+// Its interface FPGA is device 0x0302. It needs the main board ("platform = Mainboard"); its
+// acquisition FPGA comes up configured unless "mainboard.fpgas = absent". Board profile keys:
 //   module.banks = 1..4 (default 2)
 //   module.fpga_version, module.bank_version     override the version words (hexadecimal)
 #pragma once
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "Simulator/Bus/DeviceModel.h"
+#include "Simulator/Modules/AcquisitionFpgaPort.h"
 
 namespace sim {
 
@@ -33,6 +38,8 @@ class Array32Module final : public DeviceModel {
  public:
   static constexpr uint32_t kDecodedSize = 0x980000;
   static constexpr uint32_t kBankStride = 0x200000;
+  static constexpr uint32_t kConfigStatus = 0x800000;
+  static constexpr uint32_t kConfigControl = 0x800004;
   static constexpr uint32_t kResetRegister = 0x80000C;
   static constexpr uint32_t kGeneralRegisters = 0x840000;
   static constexpr uint32_t kContextRecords = 0x880000;
@@ -45,6 +52,10 @@ class Array32Module final : public DeviceModel {
   static constexpr uint32_t kSequenceTerm = 40;    // general 0x1C bits 17-25
   static constexpr uint32_t kTriggerTerm = 6;      // general 0x1C bits 26-30
   static constexpr uint32_t kReceiverTerm = 25;    // general 0x10 bits 12-19
+  // The PCI device of its interface FPGA, and the design its acquisition FPGA takes (the
+  // driver's identifier of GFRW651).
+  static constexpr uint16_t kInterfaceDevice = 0x0302;
+  static constexpr uint16_t kAcquisitionDesign = 1001;
 
   Array32Module(LocalBoard& board, BarFunction& moduleInterface);
   ~Array32Module() override;
@@ -60,6 +71,7 @@ class Array32Module final : public DeviceModel {
   std::vector<uint8_t> Bytes(uint32_t offset, uint32_t size) const;
   void SetBytes(uint32_t offset, const std::vector<uint8_t>& bytes);
   unsigned ResetPulses() const;
+  bool AcquisitionConfigured() const;
 
  private:
   bool Decodes(uint32_t offset) const;
@@ -73,6 +85,7 @@ class Array32Module final : public DeviceModel {
   uint32_t m_fpgaVersion = kFpgaVersion;
   uint32_t m_bankVersion = kBankVersion;
   unsigned m_resets = 0;
+  AcquisitionFpgaPort m_acquisition;
   std::vector<uint8_t> m_bar1;
   std::vector<uint8_t> m_bar2;
 };

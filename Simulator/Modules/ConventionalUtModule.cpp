@@ -13,8 +13,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint32_t kConfigured = 0x2;
-
 bool InCurveMemory(uint32_t aligned) {
   for (uint32_t base : ConventionalUtModule::kCurveMemories)
     if (aligned >= base && aligned < base + 512 * 4) return true;
@@ -24,15 +22,21 @@ bool InCurveMemory(uint32_t aligned) {
 }  // namespace
 
 ConventionalUtModule::ConventionalUtModule(LocalBoard& board, BarFunction& moduleInterface)
-    : m_board(board), m_registers(kRegisterWindowSize / 4), m_memory(kMemoryWindowSize) {
+    : m_board(board),
+      m_registers(kRegisterWindowSize / 4),
+      m_memory(kMemoryWindowSize),
+      m_acquisition(kAcquisitionDesign, board.Profile().Get("mainboard.fpgas", "placed") != "absent") {
   uint32_t revision = board.Profile().Number("module.revision", 10, kDefaultRevision) & 0xFF;
   m_selfTest[0] = board.Profile().Number("module.selftest_word0", 16, kSelfTestWord0);
   m_selfTest[1] = board.Profile().Number("module.selftest_word1", 16, kSelfTestWord1);
-  m_config[0] = kConfigured;
   for (uint32_t block : kSubUnitBlocks) {
     m_registers[block / 4] = kIdentification;
     m_registers[block / 4 + 1] = revision;
   }
+  // The version is read in the register window too; both places give the one word.
+  m_registers[kVersionRegister / 4] = m_selfTest[0];
+  moduleInterface.SetHandlers(
+      0, RegisterHandlers{{}, [this](uint32_t, unsigned w, uint32_t v) { m_acquisition.WriteData(v, w); }});
   moduleInterface.SetHandlers(
       1, RegisterHandlers{[this](uint32_t o, unsigned w) { return ReadRegisters(o, w); },
                           [this](uint32_t o, unsigned w, uint32_t v) { WriteRegisters(o, w, v); }});
@@ -47,7 +51,7 @@ bool ConventionalUtModule::ReadOnly(uint32_t aligned) const {
   // The identification word and the revision byte of each sub-unit.
   for (uint32_t block : kSubUnitBlocks)
     if (aligned == block || aligned == block + 4) return true;
-  return false;
+  return aligned == kVersionRegister;
 }
 
 uint32_t ConventionalUtModule::ReadRegisters(uint32_t offset, unsigned width) {
@@ -56,6 +60,8 @@ uint32_t ConventionalUtModule::ReadRegisters(uint32_t offset, unsigned width) {
     uint32_t config = aligned - kConfigWindowOffset;
     if (config == 0x4C) return Lane(m_selfTest[0], offset, width);
     if (config == 0x50) return Lane(m_selfTest[1], offset, width);
+    if (config == 0) return Lane(m_acquisition.Status(), offset, width);
+    if (config == 4) return Lane(m_acquisition.Control(), offset, width);
     return Lane(m_config[config / 4], offset, width);
   }
   if (offset >= kRegisterWindowSize) return AllOnes(width);
@@ -66,8 +72,11 @@ void ConventionalUtModule::WriteRegisters(uint32_t offset, unsigned width, uint3
   uint32_t aligned = offset & ~3u;
   if (offset >= kConfigWindowOffset && offset < kConfigWindowOffset + kConfigWindowSize) {
     uint32_t config = aligned - kConfigWindowOffset;
-    if (config != 0 && config != 0x4C && config != 0x50)
+    if (config == 4) {
+      m_acquisition.WriteControl(Merge(m_acquisition.Control(), offset, width, value));
+    } else if (config != 0 && config != 0x4C && config != 0x50) {
       m_config[config / 4] = Merge(m_config[config / 4], offset, width, value);
+    }
     return;
   }
   if (offset >= kRegisterWindowSize || ReadOnly(aligned)) return;
@@ -102,6 +111,11 @@ uint16_t ConventionalUtModule::CurveEntry(unsigned subUnit, unsigned index) cons
 uint32_t ConventionalUtModule::BoardControl() const {
   std::lock_guard guard(m_board.Bus());
   return m_config[kBoardControl / 4];
+}
+
+bool ConventionalUtModule::AcquisitionConfigured() const {
+  std::lock_guard guard(m_board.Bus());
+  return m_acquisition.Configured();
 }
 
 namespace {

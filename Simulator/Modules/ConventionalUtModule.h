@@ -2,14 +2,18 @@
 // 0, slot 12). It answers the interface's windows:
 //
 //   BAR1  the 0x280000-byte register window at +0: sub-unit control blocks (sub-unit 1 at 0,
-//         sub-unit 0 at 0x2000; word 0 identification, word 1 revision), context blocks
+//         sub-unit 0 at 0x2000; word 0 identification, word 1 revision; word 8 of sub-unit 0,
+//         at 0x2020, the FPGA version, the same word as self-test word 0), context blocks
 //         (sub-unit 0 at 0x4000, sub-unit 1 at 0x8000, 16 x 128 bytes) and the curve memories
 //         (sub-unit 0 at 0x100000, sub-unit 1 at 0x200000: 1024 13-bit entries, two to a word);
-//         and the interface configuration window at +0x800000 (256 bytes: status word 0 with bit 1
-//         "configured", the board control register at 0x0C, the self-test words at 0x4C and 0x50)
+//         and the interface configuration window at +0x800000 (256 bytes: the acquisition FPGA's
+//         status word 0 and control word 4 (AcquisitionFpgaPort.h), the board control register
+//         at 0x0C, the self-test words at 0x4C and 0x50)
+//   BAR0  64 KB: the acquisition FPGA's configuration data port
 //   BAR2  512 KB of module memory
 //
-// It needs the main board ("platform = Mainboard"). Board profile keys:
+// It needs the main board ("platform = Mainboard"); its acquisition FPGA comes up configured
+// unless "mainboard.fpgas = absent". Board profile keys:
 //   module.revision                         hardware revision of the module (decimal, default 67)
 //   module.selftest_word0, module.selftest_word1   override the self-test words (hexadecimal)
 #pragma once
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "Simulator/Bus/DeviceModel.h"
+#include "Simulator/Modules/AcquisitionFpgaPort.h"
 
 namespace sim {
 
@@ -40,6 +45,9 @@ class ConventionalUtModule final : public DeviceModel {
   static constexpr uint32_t kSelfTestWord1 = 0xE1030301;
   static constexpr uint32_t kIdentification = 0x55540463;
   static constexpr unsigned kDefaultRevision = 67;
+  static constexpr uint32_t kVersionRegister = 0x2020;
+  // The design its acquisition FPGA takes (the driver's identifier of GFRW538).
+  static constexpr uint16_t kAcquisitionDesign = 1003;
 
   ConventionalUtModule(LocalBoard& board, BarFunction& moduleInterface);
   ~ConventionalUtModule() override;
@@ -51,6 +59,7 @@ class ConventionalUtModule final : public DeviceModel {
   // Entry `index` (0..1023) of the curve memory of a sub-unit, counted from its start.
   uint16_t CurveEntry(unsigned subUnit, unsigned index) const;
   uint32_t BoardControl() const;
+  bool AcquisitionConfigured() const;
 
  private:
   uint32_t ReadRegisters(uint32_t offset, unsigned width);
@@ -64,6 +73,7 @@ class ConventionalUtModule final : public DeviceModel {
   std::vector<uint8_t> m_memory;
   uint32_t m_config[kConfigWindowSize / 4] = {};
   uint32_t m_selfTest[2] = {kSelfTestWord0, kSelfTestWord1};
+  AcquisitionFpgaPort m_acquisition;
 };
 
 }  // namespace sim

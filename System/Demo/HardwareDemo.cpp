@@ -39,8 +39,12 @@ void ShowVersions() {
   std::printf("  acquisition FPGA      %s\n", Utf8(text).c_str());
   firmware.GetAcquisitionPAVersion(text);
   std::printf("  phased-array FPGA     %s\n", Utf8(text).c_str());
+  firmware.GetAcquisitionPA32Version(text);
+  std::printf("  32-channel FPGA       %s\n", Utf8(text).c_str());
   firmware.GetAcquisitionUTVersion(text);
   std::printf("  UT FPGA               %s\n", Utf8(text).c_str());
+  firmware.GetAcquisitionECTVersion(text);
+  std::printf("  eddy-current FPGA     %s\n", Utf8(text).c_str());
   firmware.GetDSPVersion(text);
   std::printf("  DSP program           %s\n", Utf8(text).c_str());
   std::printf("  this program          %s\n", Utf8(CSystemInfo::GetFormatedCurrentApplicationVersion()).c_str());

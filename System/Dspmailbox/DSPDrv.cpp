@@ -4,15 +4,13 @@
 #include <utility>
 
 #include "Platform/Devices/PhysicalWindow.h"
-#include "Platform/Devices/PortIo.h"
 #include "Platform/Kernel/Clock.h"
+#include "System/Boardaccess/CSystemUtil.h"
 #include "System/Dspmailbox/DspImage.h"
 
 namespace {
 
 constexpr DWORD kBridgeDevice = 15;
-constexpr DWORD kConfigAddress = 0xCF8;
-constexpr DWORD kConfigData = 0xCFC;
 
 constexpr DWORD kLocal0Range = 0x00;
 constexpr DWORD kLocal0Base = 0x04;
@@ -48,10 +46,12 @@ bool WaitFor(Done done, bool yield) {
   }
 }
 
+// Through the one configuration reader, which holds the bus lock: the address and data ports are
+// shared by every program, and a read between another's two accesses gets that one's register.
 DWORD ReadBar(unsigned index) {
-  DWORD address = 0x80000000 | (kBridgeDevice << 11) | (0x10 + 4 * index);
-  WRITE_PORT_ULONG(reinterpret_cast<PULONG>(static_cast<uintptr_t>(kConfigAddress)), address);
-  return READ_PORT_ULONG(reinterpret_cast<PULONG>(static_cast<uintptr_t>(kConfigData)));
+  DWORD value = 0;
+  if (!ReadPCIConfigDWord(kBridgeDevice, 0, 0x10 + 4 * index, &value)) value = 0;
+  return value;
 }
 
 }  // namespace

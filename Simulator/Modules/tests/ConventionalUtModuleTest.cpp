@@ -5,7 +5,10 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/Bus/BoardProfile.h"
 #include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Bus/BarFunction.h"
+#include "Simulator/Bus/ConfigurationFrame.h"
 #include "Simulator/Mainboard/IdentificationImages.h"
+#include "Simulator/Mainboard/Mainboard.h"
 #include "Simulator/Modules/ConventionalUtModule.h"
 #include "Simulator/TestSupport/MainboardProfile.h"
 
@@ -38,12 +41,14 @@ TEST_F(ConventionalUtModuleTest, WindowsIdentificationAndSelfTestWords) {
       {kUtRegisters + 0x2004, 4, 67},          {kUtRegisters + 0x0004, 1, 67},
       {kUtRegisters + 0x800000, 4, 0x2},       {kUtRegisters + 0x80004C, 4, 0xE1010201},
       {kUtRegisters + 0x800050, 4, 0xE1030301}, {kUtRegisters + 0x80004E, 2, 0xE101},
+      // The FPGA version where the firmware information reads it: the self-test's first word.
+      {kUtRegisters + 0x2020, 4, 0xE1010201},
       {kUtRegisters + 0x280000, 4, 0xFFFFFFFF}, {kUtMemory + 0x80000, 4, 0xFFFFFFFF},
   };
   for (const Case& c : reads) EXPECT_EQ(board->ReadMemory(c.address, c.width), c.value) << std::hex << c.address;
 
   // Identification, revision and the test words are read-only; the board control register is not.
-  for (uint32_t offset : {0x2000u, 0x0004u, 0x80004Cu, 0x800050u, 0x800000u}) {
+  for (uint32_t offset : {0x2000u, 0x0004u, 0x2020u, 0x80004Cu, 0x800050u, 0x800000u}) {
     uint32_t before = board->ReadMemory(kUtRegisters + offset, 4);
     board->WriteMemory(kUtRegisters + offset, 4, 0);
     EXPECT_EQ(board->ReadMemory(kUtRegisters + offset, 4), before) << std::hex << offset;
@@ -75,9 +80,41 @@ TEST_F(ConventionalUtModuleTest, BlocksOfEachSubUnitAndThirteenBitCurveEntries) 
 }
 
 TEST_F(ConventionalUtModuleTest, ProfileSettingsReachTheModelAndItsMemory) {
-  PowerOn("module.revision = 65\nmodule.selftest_word1 = 0BADF00D\n");
+  PowerOn("module.revision = 65\nmodule.selftest_word0 = C1050600\nmodule.selftest_word1 = 0BADF00D\n");
   EXPECT_EQ(board->ReadMemory(kUtRegisters + 0x2004, 4), 65u);
   EXPECT_EQ(board->ReadMemory(kUtRegisters + 0x800050, 4), 0x0BADF00Du);
+  // Both places of the version word give the one the profile set.
+  EXPECT_EQ(board->ReadMemory(kUtRegisters + 0x80004C, 4), 0xC1050600u);
+  EXPECT_EQ(board->ReadMemory(kUtRegisters + 0x2020, 4), 0xC1050600u);
+}
+
+// Blank at power-on, its acquisition FPGA takes a stream for its own design through the data
+// port and reports done; a stream for another design leaves it blank.
+TEST_F(ConventionalUtModuleTest, AcquisitionFpgaLoadsThroughTheConfigurationPort) {
+  PowerOn("mainboard.fpgas = absent\n");
+  constexpr uint32_t kStatus = kUtRegisters + 0x800000, kControl = kUtRegisters + 0x800004, kData = 0xD0F00000;
+  // The interface FPGA is blank too: place its windows as the initialisation would.
+  ASSERT_TRUE(board->FindModel<sim::Mainboard>()->SetFpgaConfigured(12, true));
+  auto& module = board->FindModel<sim::Mainboard>()->ModuleInterface();
+  module.Place(0, kData);
+  module.Place(1, kUtRegisters);
+  EXPECT_FALSE(Module().AcquisitionConfigured());
+  EXPECT_EQ(board->ReadMemory(kStatus, 4) & 0x2, 0u);
+  auto load = [&](uint16_t design) {
+    // A load starts on the rising edge of the enable bit.
+    board->WriteMemory(kControl, 4, 0);
+    board->WriteMemory(kControl, 4, 0x3);
+    std::vector<uint8_t> frame = sim::BuildConfigurationFrame(design, 0xE1030301, 64, 7);
+    frame.resize((frame.size() + 3) & ~size_t{3});
+    for (size_t i = 0; i < frame.size(); i += 4) {
+      board->WriteMemory(kData, 4, frame[i] | frame[i + 1] << 8 | frame[i + 2] << 16 | uint32_t{frame[i + 3]} << 24);
+    }
+  };
+  load(sim::ConventionalUtModule::kAcquisitionDesign + 1);
+  EXPECT_FALSE(Module().AcquisitionConfigured());
+  load(sim::ConventionalUtModule::kAcquisitionDesign);
+  EXPECT_TRUE(Module().AcquisitionConfigured());
+  EXPECT_EQ(board->ReadMemory(kStatus, 4) & 0x2, 0x2u);
 }
 
 TEST(ConventionalUtIdentification, ModuleRecordAndChannelDescription) {

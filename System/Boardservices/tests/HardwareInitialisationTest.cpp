@@ -10,12 +10,19 @@
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Devices/DeviceManager.h"
+#include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Registry/Registry.h"
+#include "Simulator/Mainboard/IdentificationImages.h"
+#include "Simulator/Mainboard/SerialEeprom.h"
+#include "Simulator/Modules/Array32Module.h"
+#include "Simulator/Modules/ConventionalUtModule.h"
+#include "Simulator/Modules/EddyCurrentBoard.h"
 #include "Simulator/Modules/PhasedArrayModule.h"
 #include "System/Boardaccess/CSystemUtil.h"
+#include "System/Boardservices/CFirmwareInfo.h"
 #include "System/Boardservices/CHardwareInitialisation.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 
@@ -74,6 +81,121 @@ TEST(HardwareInitialisation, BringsUpABlankBoardWithNoEntries) {
   EXPECT_EQ(init.GetAcquisitionDriverIOControlHandle(), nullptr);
   // A second Uninit closes nothing twice.
   init.Uninit();
+}
+
+// Every module kind from blank FPGAs: the interface FPGA of the module on the bus, its
+// acquisition FPGA loaded, its driver open, its DSP program running, and its FPGA version read
+// where the firmware information looks for it.
+struct ModuleKind {
+  const char* what;
+  const char* module;
+  WORD interfaceDevice;
+  const char16_t* driverDevice;
+  DWORD dspVersion;
+  const char16_t* fpgaVersion;
+};
+
+const ModuleKind kModuleKinds[] = {
+    {"16/128 phased array", "PhasedArray16x128", 0x0300, u"PHA1:", 0xC1030700, u"1.2R3"},
+    {"conventional UT", "ConventionalUt", 0x0300, u"UTS1:", 0xC1030700, u"1.1R2T1"},
+    {"32-channel phased array", "PhasedArray32", 0x0302, u"P321:", 0xC1030700, u"1.2R1"},
+    {"eddy current", "EddyCurrent", 0x0300, u"ECT1:", 0xA1010007, u"1.1R2"},
+};
+
+bool AcquisitionConfigured(sim::LocalBoard& board) {
+  if (auto* pa = board.FindModel<sim::PhasedArrayModule>()) return pa->AcquisitionConfigured();
+  if (auto* ut = board.FindModel<sim::ConventionalUtModule>()) return ut->AcquisitionConfigured();
+  if (auto* pa32 = board.FindModel<sim::Array32Module>()) return pa32->AcquisitionConfigured();
+  if (auto* ec = board.FindModel<sim::EddyCurrentBoard>()) return ec->AcquisitionConfigured();
+  return false;
+}
+
+// The module's driver answers under its own device name.
+bool DriverOpens(const char16_t* device) {
+  HANDLE handle = CreateFileW(device, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
+TEST(HardwareInitialisation, EveryModuleKindBootsFromBlankFpgas) {
+  for (const ModuleKind& kind : kModuleKinds) {
+    SCOPED_TRACE(kind.what);
+    PoweredBoard board(std::string("module = ") + kind.module + "\n" + kBlankFpgas + kMainBoardAlone);
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    ASSERT_FALSE(OnBus(kind.interfaceDevice));
+    CHardwareInitialisation init;
+    CArray<CHardwareInitialisationResult> results;
+    EXPECT_TRUE(init.Init(kImages, &results));
+    for (INT_PTR i = 0; i < results.GetSize(); ++i) {
+      ADD_FAILURE() << "entry " << results[i].GetCode() << "/" << results[i].GetBoardCode() << " expected "
+                    << std::hex << results[i].GetExpected() << " current " << results[i].GetCurrent();
+    }
+    EXPECT_TRUE(OnBus(0x0301));
+    EXPECT_TRUE(OnBus(kind.interfaceDevice));
+    EXPECT_TRUE(AcquisitionConfigured(board.Board()));
+    auto running = board.Model().Dsp().Running();
+    ASSERT_TRUE(running.has_value());
+    EXPECT_EQ(running->version, kind.dspVersion);
+    CString text;
+    CFirmwareInfo().GetAcquisitionFPGAVersion(text);
+    EXPECT_EQ(std::u16string(text.GetString()), kind.fpgaVersion);
+    // The active driver is the module's: once the initialisation's handle is closed, its device
+    // opens by name.
+    HANDLE device = init.GetAcquisitionDriverIOControlHandle();
+    ASSERT_NE(device, nullptr);
+    CloseHandle(device);
+    EXPECT_TRUE(DriverOpens(kind.driverDevice));
+    if (HANDLE active = init.GetAcquisitionDriverActivationHandle()) DeactivateDevice(active);
+    init.Uninit();
+  }
+}
+
+// The other board types of the phased-array module take its path, and the UT module on the
+// platform of type 3 brings up the second platform FPGA and that platform's DSP program.
+TEST(HardwareInitialisation, PathsByModuleTypeAndPlatform) {
+  struct Case {
+    const char* what;
+    const char* profile;
+    BYTE boardType;  // 0: as the profile's memory says
+    WORD interfaceDevice;
+    bool secondPlatformFpga;
+  } cases[] = {
+      {"board type 12", "module = PhasedArray16x128\nplatform.type = 4", 12, 0x0300, false},
+      {"board type 126", "module = PhasedArray16x128\nplatform.type = 0", 126, 0x0300, false},
+      {"board type 127", "module = PhasedArray16x128\nplatform.type = 0", 127, 0x0300, false},
+      {"UT on the platform of type 3", "module = ConventionalUt\nmainboard.board = 2001", 0, 0x0300, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PoweredBoard board(std::string(c.profile) + "\n" + kBlankFpgas);
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    if (c.boardType) {
+      // Board descriptor 0's type in the module record, sealed again.
+      sim::SerialEeprom* memory = board.Model().Eeprom(0xA0);
+      ASSERT_NE(memory, nullptr);
+      std::vector<uint8_t> bytes(memory->Contents().begin(), memory->Contents().end());
+      bytes[20] = c.boardType;
+      uint16_t sum = sim::IdentificationChecksum(bytes.data() + 2, 334);
+      bytes[0] = static_cast<uint8_t>(sum);
+      bytes[1] = static_cast<uint8_t>(sum >> 8);
+      memory->SetContents(bytes);
+    }
+    CHardwareInitialisation init;
+    CArray<CHardwareInitialisationResult> results;
+    EXPECT_TRUE(init.Init(kImages, &results));
+    for (INT_PTR i = 0; i < results.GetSize(); ++i)
+      ADD_FAILURE() << "entry " << results[i].GetCode() << "/" << results[i].GetBoardCode();
+    EXPECT_TRUE(OnBus(c.interfaceDevice));
+    EXPECT_EQ(OnBus(0x0303), c.secondPlatformFpga);
+    EXPECT_TRUE(AcquisitionConfigured(board.Board()));
+    auto running = board.Model().Dsp().Running();
+    ASSERT_TRUE(running.has_value());
+    EXPECT_EQ(running->version, 0xC1030700u);
+    ReleaseDriver(init);
+  }
 }
 
 TEST(HardwareInitialisation, FailureMatrix) {
@@ -198,6 +320,47 @@ TEST(HardwareInitialisation, ThroughTheDeviceHost) {
     if (control.Connected()) control.PowerOff();
   }
   platform::StopUsingDeviceHost();
+}
+
+// The instrument's boards as the image carries them, one profile per module kind, each with its
+// own identification memories: the initialisation on the device host finds the module that the
+// profile names.
+TEST(HardwareInitialisation, EveryBoardOfTheImageBootsOnTheDeviceHost) {
+  struct Case {
+    const char* profile;
+    const char16_t* fpgaVersion;
+  } cases[] = {
+      {"profile.txt", u"1.2R3"},
+      {"profile-ut.txt", u"1.1R2T1"},
+      {"profile-array32.txt", u"1.2R1"},
+      {"profile-ec.txt", u"1.1R2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    platform::TemporaryRoot root;
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    std::string profile = root.path() + "/.platform/board/" + c.profile;
+    ASSERT_TRUE(std::filesystem::exists(profile));
+    ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error)) << error;
+    ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
+    {
+      CHardwareInitialisation init;
+      CArray<CHardwareInitialisationResult> results;
+      EXPECT_TRUE(init.Init(kImages, &results));
+      for (INT_PTR i = 0; i < results.GetSize(); ++i)
+        ADD_FAILURE() << "entry " << results[i].GetCode() << "/" << results[i].GetBoardCode();
+      CString text;
+      CFirmwareInfo().GetAcquisitionFPGAVersion(text);
+      EXPECT_EQ(std::u16string(text.GetString()), c.fpgaVersion);
+      ReleaseDriver(init);
+    }
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Writes the firmware images of our own that the system image carries: slave-serial bit files
-// for the platform FPGAs and the module interface FPGA, the enciphered DMA image of the
-// phased-array module's acquisition FPGA and the DSP programs (Intel HEX and S-records), under
+// for the platform FPGAs and each module's interface FPGA, the enciphered DMA images of each
+// module's acquisition FPGA and the DSP programs (Intel HEX and S-records), under
 // the hardware image folder.
 //
 //   make-firmware-images <provisioning file> <output folder>
@@ -20,6 +20,10 @@
 
 #include "Simulator/Bus/ConfigurationFrame.h"
 #include "Simulator/Dsp/DspProgramImage.h"
+#include "Simulator/Modules/Array32Module.h"
+#include "Simulator/Modules/ConventionalUtModule.h"
+#include "Simulator/Modules/EddyCurrentBoard.h"
+#include "Simulator/Modules/PhasedArrayModule.h"
 #include "System/Boardservices/FirmwareImage.h"
 
 namespace {
@@ -41,6 +45,9 @@ constexpr BitFile kBitFiles[] = {
     {"KBRW614/GFRN352c.bit", "GFRN352c", "KBRW614", 0x0301, 0xE1000106},
     {"KBRL738/GFRL283.bit", "GFRL283", "KBRL738", 0x0303, 0xE1000106},
     {"KBRW464/GFRN419.bit", "GFRN419", "KBRW464", 0x0300, 0xE1010201},
+    {"KBRW463/GFRN419.bit", "GFRN419", "KBRW463", 0x0300, 0xE1010201},
+    {"KBRN826/GFRN419.bit", "GFRN419", "KBRN826", 0x0300, 0xE1010201},
+    {"KBRW591/GFRW652.bit", "GFRW652", "KBRW591", sim::Array32Module::kInterfaceDevice, 0xE1010201},
 };
 
 struct DmaImage {
@@ -50,7 +57,10 @@ struct DmaImage {
 };
 
 constexpr DmaImage kDmaImages[] = {
-    {"KBRW464/GFRW419.bit", 1000, 0xC1020300},
+    {"KBRW464/GFRW419.bit", sim::PhasedArrayModule::kAcquisitionDesign, sim::PhasedArrayModule::kModuleVersion},
+    {"KBRW463/GFRW538.bit", sim::ConventionalUtModule::kAcquisitionDesign, sim::ConventionalUtModule::kSelfTestWord1},
+    {"KBRN826/GFRN347.bit", sim::EddyCurrentBoard::kAcquisitionDesign, sim::EddyCurrentBoard::kFpgaVersion},
+    {"KBRW591/GFRW651.bit", sim::Array32Module::kAcquisitionDesign, sim::Array32Module::kBankVersion},
 };
 
 // DSP programs, as the DSP step finds them by platform and module.

@@ -195,6 +195,7 @@ class CPA32BoardDevice : public CAcqBoard {
   DWORD OnEchoContext(acqdriver::AcqRequest& r);
   DWORD OnSetContextValue32(acqdriver::AcqRequest& r);
   DWORD OnNotSupported32(acqdriver::AcqRequest& r);
+  DWORD OnNothing32(acqdriver::AcqRequest& r);
   DWORD OnDataFormat(acqdriver::AcqRequest& r);
   DWORD OnSetSmoothing32(acqdriver::AcqRequest& r);
   DWORD OnGetSmoothing32(acqdriver::AcqRequest& r);

@@ -48,7 +48,7 @@ const CAcqBoard::Code CPA32BoardDevice::kOwnCodes[] = {
     {kAcqIoGetReceiverMode, 0, 12, K::Status, H(OnGetReceiverMode32)},
     {kAcqIoSetAttenuation, 0, 12, K::Status, H(OnNotSupported32)},
     {kAcqIoGetAttenuation, 0, 12, K::Status, H(OnNotSupported32)},
-    {kAcqIoReserved084F, 0, 4, K::Status, H(OnNotSupported32)},
+    {kAcqIoReserved084F, 0, 4, K::Status, H(OnNothing32)},
     {kAcqIoSetReject, 2, 6, K::Status, H(OnSetRejectLevel)},
     {kAcqIoGetReject, 0, 6, K::Status, H(OnGetRejectLevel)},
     {kAcqIoSetUtFilter, 8, 12, K::Status, H(OnSetUtFilter)},
@@ -281,6 +281,8 @@ DWORD CPA32BoardDevice::OnGetReceiverMode32(AcqRequest& r) {
 }
 
 DWORD CPA32BoardDevice::OnNotSupported32(AcqRequest&) { return kAcqNotSupported; }
+// The register dump of the debugging build: nothing here, and no fault either.
+DWORD CPA32BoardDevice::OnNothing32(AcqRequest&) { return kAcqOk; }
 
 DWORD CPA32BoardDevice::OnSetRejectLevel(AcqRequest& r) {
   DWORD p = std::min<WORD>(r.In<WORD>(0), 100);

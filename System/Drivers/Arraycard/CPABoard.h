@@ -64,6 +64,9 @@ class CPABoard : public CAcqBoard {
   WORD ApplySummedGain(unsigned context, bool automatic, WORD gain);
   // Re-applies the frequency; true with the new frequency when it changed.
   bool ReapplyFrequency(WORD* newFrequency);
+  // Re-applies the frequency and, when it changed, replies 1 at `changedAt` and the new
+  // frequency at `frequencyAt`.
+  void FrequencyTail(acqdriver::AcqRequest& r, DWORD changedAt, DWORD frequencyAt);
   void SetVoltageCode(DWORD code);
 
   DWORD PaContextWord(unsigned context, unsigned word) const;

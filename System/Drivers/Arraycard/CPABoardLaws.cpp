@@ -74,7 +74,9 @@ using H = CAcqBoard::Handler;
 const CAcqBoard::Code CPABoard::kPaCodes[] = {
     {kAcqIoSetElementTable, 128, 4, K::Status, static_cast<H>(&CPABoard::OnSetCalibration)},
     {kAcqIoGetElementTable, 0, 132, K::Status, static_cast<H>(&CPABoard::OnGetCalibration)},
-    {kAcqIoSetTransmitElement, 13, 20, K::Status, static_cast<H>(&CPABoard::OnTransmitElement)},
+    // The transmit element, pulse widths and voltage end with the PRF-changed word and the new
+    // PRF, which the reported size carries.
+    {kAcqIoSetTransmitElement, 13, 26, K::Status, static_cast<H>(&CPABoard::OnTransmitElement)},
     {kAcqIoGetTransmitElement, 4, 20, K::Status, static_cast<H>(&CPABoard::OnGetTransmitElement)},
     {kAcqIoSetReceiveElement, 9, 16, K::Status, static_cast<H>(&CPABoard::OnReceiveElement)},
     {kAcqIoGetReceiveElement, 4, 16, K::Status, static_cast<H>(&CPABoard::OnGetReceiveElement)},
@@ -84,10 +86,10 @@ const CAcqBoard::Code CPABoard::kPaCodes[] = {
     {kAcqIoSetFocalLaw, sizeof(TAcqFocalLaw), 4 + sizeof(TAcqFocalLawReply), K::Status, static_cast<H>(&CPABoard::OnSetFocalLaw)},
     {kAcqIoGetFocalLaw, 2, 4 + sizeof(TAcqFocalLaw), K::Status, static_cast<H>(&CPABoard::OnGetFocalLaw)},
     {kAcqIoSetPaFilter, 8, 12, K::Status, static_cast<H>(&CPABoard::OnSetPaFilterKind)},
-    {kAcqIoSetPaPulseWidths, 130, 134, K::Status, static_cast<H>(&CPABoard::OnSetPulseWidths)},
+    {kAcqIoSetPaPulseWidths, 130, 142, K::Status, static_cast<H>(&CPABoard::OnSetPulseWidths)},
     {kAcqIoGetPaPulseWidths, 2, 134, K::Status, static_cast<H>(&CPABoard::OnGetPulseWidths)},
     {kAcqIoGetPaFilter, 2, 12, K::Status, static_cast<H>(&CPABoard::OnGetPaFilterKind)},
-    {kAcqIoSetPaVoltage, 1, 5, K::Status, static_cast<H>(&CPABoard::OnSetVoltage)},
+    {kAcqIoSetPaVoltage, 1, 14, K::Status, static_cast<H>(&CPABoard::OnSetVoltage)},
     {kAcqIoGetPaVoltage, 0, 5, K::Status, static_cast<H>(&CPABoard::OnGetVoltage)},
     {kAcqIoReserved08B1, 0, 4, K::Status, static_cast<H>(&CPABoard::OnPaNothing)},
     {kAcqIoPaInformation, 0, 2096, K::Status, static_cast<H>(&CPABoard::OnPaInformation)},
@@ -126,6 +128,13 @@ DWORD CPABoard::ContextCheck(unsigned context) const {
   if (context >= kMaxContexts) return kAcqBadContext;
   if (context >= ContextQuantity(0)) return kAcqOutOfRange;
   return kAcqOk;
+}
+
+void CPABoard::FrequencyTail(AcqRequest& r, DWORD changedAt, DWORD frequencyAt) {
+  WORD frequency = 0;
+  if (!ReapplyFrequency(&frequency)) return;
+  r.Out<DWORD>(changedAt, 1);
+  r.Out<WORD>(frequencyAt, frequency);
 }
 
 bool CPABoard::ReapplyFrequency(WORD* newFrequency) {
@@ -238,8 +247,12 @@ DWORD CPABoard::ElementChange(AcqRequest& r, bool transmit) {
     encode();
   }
   if (!transmit) ApplySummedGain(context, true, 0);
-  WORD frequency = 0;
-  ReapplyFrequency(&frequency);
+  if (transmit) {
+    FrequencyTail(r, 20, 24);
+  } else {
+    WORD frequency = 0;
+    ReapplyFrequency(&frequency);
+  }
   return kAcqOk;
 }
 
@@ -572,8 +585,7 @@ DWORD CPABoard::OnSetPulseWidths(AcqRequest& r) {
   }
   r.Out<WORD>(4, static_cast<WORD>(context));
   for (unsigned n = 0; n < kAcqFocalLawEntries; ++n) r.Out<WORD>(6 + 2 * n, m_pulseWidth[0][context]);
-  WORD frequency = 0;
-  ReapplyFrequency(&frequency);
+  FrequencyTail(r, 136, 140);
   return kAcqOk;
 }
 
@@ -588,8 +600,7 @@ DWORD CPABoard::OnGetPulseWidths(AcqRequest& r) {
 DWORD CPABoard::OnSetVoltage(AcqRequest& r) {
   SetVoltageCode(r.In<BYTE>(0));
   r.Out<BYTE>(4, static_cast<BYTE>((RegisterWord(kPaBoardRegisters) >> 9) & 1));
-  WORD frequency = 0;
-  ReapplyFrequency(&frequency);
+  FrequencyTail(r, 8, 12);
   return kAcqOk;
 }
 

@@ -77,11 +77,15 @@ DWORD CAcqBoard::GateEnd(unsigned s, unsigned c, unsigned g) const {
 
 void CAcqBoard::LimitGateEnd(unsigned s, unsigned c, unsigned g, bool adjustStart) {
   DWORD end = GateEnd(s, c, g);
-  if (end <= kLargestEnd) return;
-  DWORD excess = end - kLargestEnd;
-  unsigned word = adjustStart ? 2 * g : 2 * g + 1;
-  DWORD value = ContextBits(s, c, word, 0, 20);
-  SetContextBits(s, c, word, 0, 20, value > excess ? value - excess : 0);
+  if (end > kLargestEnd) {
+    DWORD excess = end - kLargestEnd;
+    unsigned word = adjustStart ? 2 * g : 2 * g + 1;
+    DWORD value = ContextBits(s, c, word, 0, 20);
+    SetContextBits(s, c, word, 0, 20, value > excess ? value - excess : 0);
+  }
+  // A negative A-scan start reaches back no further than gate I's start.
+  if (ContextBits(s, c, 6, m_layout.startSignBit, 1))
+    SetContextBits(s, c, 6, 0, 20, std::min(ContextBits(s, c, 6, 0, 20), ContextBits(s, c, 0, 0, 20)));
 }
 
 void CAcqBoard::RecomputeListening(unsigned s, unsigned c) {

@@ -50,6 +50,8 @@ class CUTBoard : public CAcqBoard {
   BYTE ChannelMap(unsigned subUnit, unsigned index) const { return m_channelMap[subUnit & 1][index & 7]; }
 
  protected:
+  // A write answers 0 bytes written; the device has no stream.
+  DWORD Write(const void* buffer, DWORD size) override { return 0; }
   const Code* FindOwnCode(DWORD code) const override;
   DWORD SetContextQuantity(unsigned subUnit, DWORD quantity) override;
   void ResetContext(unsigned subUnit, unsigned context) override;

@@ -50,7 +50,7 @@ const CAcqBoard::Code* CUTBoard::FindOwnCode(DWORD code) const {
       {kAcqIoGetTcg, 2, 2068, K::Status, UT(OnGetTcg)},
       {kAcqIoSetGain, 6, 10, K::Status, UT(OnSetGain)},
       {kAcqIoGetGain, 2, 10, K::Status, UT(OnGetGain)},
-      {kAcqIoSetAcquisitionRate, 10, 14, K::Status, UT(OnSetRepetition)},
+      {kAcqIoSetAcquisitionRate, 10, 16, K::Status, UT(OnSetRepetition)},
       {kAcqIoGetAcquisitionRate, 2, 16, K::Status, UT(OnGetRepetition)},
       {kAcqIoSetPulserReceiver, 6, 10, K::Status, UT(OnSetChannels)},
       {kAcqIoGetPulserReceiver, 2, 10, K::Status, UT(OnGetChannels)},
@@ -205,6 +205,7 @@ DWORD CUTBoard::OnSetGate(AcqRequest& r) {
     SetContextBits(s, c, 2 * g, 20, 9, (level * 512 + k * 64) / (k * 128));
     SetContextBits(s, c, 2 * g + 1, 20, 11, options);
     SetContextBits(s, c, 8, 29 + g, 1, gate.enable);
+    LimitGateEnd(s, c, g, false);
     RecomputeListening(s, c);
     UpdateTcgSynchronisation(c, s);
     gate.start = ContextBits(s, c, 2 * g, 0, 20) * 10;

@@ -100,10 +100,10 @@ bool CModuleLimitsSource::Refresh() {
   m_pulseLow = caps.minUtPulseWidth / 10;
   m_pulseHigh = caps.maxUtPulseWidth / 10;
 
-  // The repetition limit the module holds when the source is made is its own maximum.
-  BYTE limit[8] = {};
-  if (Call(m_hDriver, kAcqIoGetRepetitionLimit, limit, sizeof limit) && At<DWORD>(limit, 0) == 0)
-    m_maximumPRF = At<DWORD>(limit, 4);
+  // The repetition limit the module holds when the source is made is its own maximum. The
+  // drivers answer it in the status word itself, the whole 4-byte answer.
+  BYTE limit[4] = {};
+  if (Call(m_hDriver, kAcqIoGetRepetitionLimit, limit, sizeof limit)) m_maximumPRF = At<DWORD>(limit, 0);
   return true;
 }
 

@@ -228,6 +228,7 @@ TEST_F(Array32Board, ModuleCodesAnswerTheirValues) {
       {"count B in the status", kAcqIoGetCountB, Record(), 0, 4, 0x40},
       {"attenuation", kAcqIoSetAttenuation, Record(), 0, 4, kAcqNotSupported},
       {"linear TCG", kAcqIoSetLinearTcg, Record(), 0, 4, kAcqNotSupported},
+      {"register dump answers nothing", kAcqIoReserved084F, Record(), 0, 4, 0},
       {"largest PRF held", kAcqIoSetRepetitionLimit, Record().Set<DWORD>(0, 15000), 0, 4, 12000},
       {"PRF mode stored", kAcqIoSetSpeedMode, Record().Set<DWORD>(0, 1), 0, 4, 1},
       {"PRF mode read", kAcqIoGetSpeedMode, Record(), 0, 4, 1},

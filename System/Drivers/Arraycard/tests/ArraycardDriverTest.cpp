@@ -116,7 +116,7 @@ TEST_P(ArraycardDriver, EveryCodeAnswersWithItsFixedReply) {
       {kAcqIoSetFrequencyMilli, 4, 8},   {kAcqIoGetFrequencyMilli, 0, 8},      {kAcqIoSetRepetitionLimit, 4, 4},      {kAcqIoGetRepetitionLimit, 0, 4},
       {kAcqIoSetEnables, 0, 20},  {kAcqIoGetEnables, 0, 20},     {kAcqIoSetSpeedMode, 4, 4},      {kAcqIoGetSpeedMode, 0, 4},
       {kAcqIoRebuildChannelMap, 0, 4},   {kAcqIoGetUtFilter, 2, 12},     {kAcqIoSetGateMode, 12, 14},    {kAcqIoGetGateMode, 12, 14},
-      {kAcqIoSetLinearTcg, 0, 4},   {kAcqIoGetLinearTcg, 0, 4},      {0x800E0800, 0, 4},      {0x800E0801, 2, 4},
+      {kAcqIoSetLinearTcg, 0, 144}, {kAcqIoGetLinearTcg, 0, 144},      {0x800E0800, 0, 4},      {0x800E0801, 2, 4},
       {0x800E0802, 0, 2},   {0x800E0803, 1, 4},      {0x800E0804, 0, 1},      {0x800E0805, 1, 4},
       {0x800E0806, 0, 1},   {0x800E0807, 1, 4},      {0x800E0808, 0, 1},      {0x800E0809, 1, 4},
       {0x800E080A, 0, 1},   {0x800E080B, 0, 1},      {0x800E080C, 0, 1},      {0x800E080E, 0, 0},

@@ -280,7 +280,7 @@ TEST(ArraycardVoltage, OlderBoardsStayAtTheHigherVoltage) {
     SimulatedBoard sim;
     OpenedBoard pa(Identity(c.revision));
     Reply r = pa.Call(kAcqIoSetPaVoltage, Record().Set<BYTE>(0, c.requested));
-    EXPECT_EQ(r.returned, 5u);
+    EXPECT_EQ(r.returned, 14u);
     EXPECT_EQ(r.Byte(4), c.applied) << c.revision;
     EXPECT_EQ((sim.Reg(0) >> 9) & 1, c.applied) << c.revision;
     EXPECT_EQ(pa.Call(kAcqIoGetPaVoltage).Byte(4), c.applied) << c.revision;
@@ -291,7 +291,7 @@ TEST_F(ArraycardLaws, PulseWidthsGoToTheChannelsThatTransmit) {
   Record widths = Record().Set<WORD>(0, 0);
   for (unsigned n = 0; n < 64; ++n) widths.Set<WORD>(2 + 2 * n, static_cast<WORD>(600 + n));
   Reply r = pa.Call(kAcqIoSetPaPulseWidths, widths);
-  EXPECT_EQ(r.returned, 134u);
+  EXPECT_EQ(r.returned, 142u);
   EXPECT_EQ(r.Word(6), 600u);
   EXPECT_EQ(r.Word(6 + 2 * 63), 600u);
   // Only channel 0 transmits: 600 ns at voltage code 0 is code 375, coarse 2, fine 3.

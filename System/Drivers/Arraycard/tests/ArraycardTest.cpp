@@ -219,7 +219,7 @@ TEST_F(ArraycardBoard, GeneralBoardCodes) {
       {"speed mode 1", kAcqIoSetSpeedMode, Record().Set<DWORD>(0, 1), 4, 0, 4, 1},
       {"speed mode read", kAcqIoGetSpeedMode, Record(), 4, 0, 4, 1},
       {"not supported", kAcqIoRebuildChannelMap, Record(), 4, 0, 4, kAcqNotSupported},
-      {"UT code not supported", kAcqIoSetLinearTcg, Record(), 4, 0, 4, kAcqNotSupported},
+      {"UT code not supported", kAcqIoSetLinearTcg, Record(), 144, 0, 4, kAcqNotSupported},
   });
   EXPECT_EQ(sim.ModuleWord(6) & 0x4000'0101u, 0x4000'0101u);
   EXPECT_EQ(io->calls.back(), "single pace");
@@ -327,6 +327,51 @@ TEST_F(ArraycardBoard, PulserPowerLimitOfThePhasedArrayBoard) {
     for (unsigned n = 0; n < c.contexts; ++n) sim.WriteReg(0x8000 + 88 * n, c.transmitChannels << 16 | 1);
     EXPECT_EQ(board->PulserPowerLimit(5120, c.speedMode), c.limit) << c.revision << " " << c.width;
   }
+}
+
+// A longer pulse on the board of 80 V lowers the power limit, and with it the pace: the pulse
+// widths, the transmit element and the voltage say so at the end of their reply, where the link
+// looks for it.
+TEST_F(ArraycardBoard, ChangesThatLowerThePaceReplyTheNewFrequency) {
+  identity = std::make_shared<FakeIdentity>(1, 66);
+  board = std::make_unique<CPABoard>(io, identity);
+  board->Close();
+  ASSERT_TRUE(board->Open());
+  // Every channel transmits; element 0 is the one on channel 0 (element bit 0 of word 4).
+  sim.WriteReg(0x8000, 0xFFFFu << 16 | 1);
+  sim.WriteReg(0x8000 + 4 * 4, 1);
+  Record widths = Record().Set<WORD>(0, 0);
+  for (unsigned n = 0; n < 64; ++n) widths.Set<WORD>(2 + 2 * n, 1000);
+  Call(kAcqIoSetPaPulseWidths, widths);
+  const WORD before = Call(kAcqIoSetFrequency, Record().Set<WORD>(0, 12000)).Word(4);
+
+  for (unsigned n = 0; n < 64; ++n) widths.Set<WORD>(2 + 2 * n, 2000);
+  Reply r = Call(kAcqIoSetPaPulseWidths, widths);
+  EXPECT_EQ(r.returned, 142u);
+  EXPECT_EQ(r.Dword(136), 1u);
+  const WORD after = Call(kAcqIoGetFrequency).Word(4);
+  EXPECT_LT(after, before);
+  EXPECT_EQ(r.Word(140), after);
+  // Nothing changes the second time: the tail is left as the caller's buffer held it.
+  r = Call(kAcqIoSetPaPulseWidths, widths);
+  EXPECT_EQ(r.Dword(136), 0xCCCCCCCCu);
+
+  // Back to the short pulse through one transmit element: the pace rises again.
+  Reply element = Call(kAcqIoSetTransmitElement,
+                       Record().Set<WORD>(0, 0).Set<WORD>(2, 0).Set<WORD>(4, 1000).Set<DWORD>(8, 0).Set<BYTE>(12, 1));
+  EXPECT_EQ(element.Status(), 0u);
+  EXPECT_EQ(element.returned, 26u);
+  EXPECT_EQ(element.Dword(20), 1u);
+  EXPECT_EQ(element.Word(24), Call(kAcqIoGetFrequency).Word(4));
+  EXPECT_GT(element.Word(24), after);
+
+  // The voltage replies its tail in the same way; an unchanged pace leaves it empty.
+  Reply voltage = Call(kAcqIoSetPaVoltage, Record().Set<BYTE>(0, 1));
+  EXPECT_EQ(voltage.returned, 14u);
+  EXPECT_EQ(voltage.Dword(8), 0xCCCCCCCCu);
+  // The caller's buffer is still checked against the longer reply.
+  EXPECT_FALSE(Call(kAcqIoSetPaVoltage, Record().Set<BYTE>(0, 1), 13).ok);
+  EXPECT_FALSE(Call(kAcqIoSetPaPulseWidths, widths, 141).ok);
 }
 
 TEST_F(ArraycardBoard, PaceStopWaitsTwoSequencesOnTheKernelClock) {
@@ -503,6 +548,29 @@ TEST_F(ArraycardBoard, RangeRecordsComeBackWithTheRangeApplied) {
   Reply wide = Call(0x80020A02, Range(2, 7).Size(12));
   EXPECT_EQ(wide.Word(6), 2) << "last := first";
   EXPECT_EQ(Call(0x80020A01, Range(2, 7).Size(12)).Word(6), 7);
+}
+
+// An A-scan that starts before the pulse reaches back no further than gate I's start, whichever
+// gate's end is being limited.
+TEST_F(ArraycardBoard, ANegativeAScanStartIsLimitedToGateIsStart) {
+  // Gate I from 300 ns (register 30); the A-scan start 800 ns before the pulse (register 80,
+  // sign bit 21).
+  sim.WriteReg(0x4000 + 4 * 0, 30);
+  sim.WriteReg(0x4000 + 4 * 1, 100);
+  sim.WriteReg(0x4000 + 4 * 6, 1u << 21 | 80);
+  TAcqGate gate{};
+  gate.gate = 1;
+  gate.enable = 1;
+  gate.setWidth = 1;
+  gate.width = 2000;
+  Record in;
+  for (size_t i = 0; i < sizeof gate; ++i) in.Set<BYTE>(i, reinterpret_cast<BYTE*>(&gate)[i]);
+  ASSERT_EQ(Call(0x80020860, in).Status(), 0u);
+  EXPECT_EQ(sim.ContextWord(0, 6), 1u << 21 | 30);
+  // A start that already lies within gate I's start stays.
+  sim.WriteReg(0x4000 + 4 * 6, 1u << 21 | 20);
+  ASSERT_EQ(Call(0x80020860, in).Status(), 0u);
+  EXPECT_EQ(sim.ContextWord(0, 6), 1u << 21 | 20);
 }
 
 TEST_F(ArraycardBoard, GateStartsGoOnPastContextsWhoseGateIsOff) {

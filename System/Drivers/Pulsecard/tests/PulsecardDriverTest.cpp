@@ -63,6 +63,17 @@ TEST_F(PulsecardDriver, TheKeyNamesTheLibraryAndThePrefix) {
       << "one open at a time";
 }
 
+// The device has no stream: reading and seeking fail, and a write is taken and drops nothing
+// but answers that no byte went anywhere.
+TEST_F(PulsecardDriver, NoStreamButAWriteAnswersNothingWritten) {
+  BYTE buffer[4] = {};
+  DWORD count = 0xFFFF;
+  EXPECT_FALSE(ReadFile(device, buffer, 4, &count, nullptr));
+  count = 0xFFFF;
+  EXPECT_TRUE(WriteFile(device, buffer, 4, &count, nullptr));
+  EXPECT_EQ(count, 0u);
+}
+
 TEST_F(PulsecardDriver, EveryCodeAnswersWithItsFixedReply) {
   struct Case {
     DWORD code, input, reply;
@@ -80,7 +91,7 @@ TEST_F(PulsecardDriver, EveryCodeAnswersWithItsFixedReply) {
       {kAcqIoSetContextType, 3, 4},       {kAcqIoGetContextType, 2, 8},       {kAcqIoSetAScan, 28, 32},     {kAcqIoGetAScan, 2, 32},
       {kAcqIoSetCompression, 8, 12},      {kAcqIoGetCompression, 2, 12},      {kAcqIoSetTcg, 2064, 2068}, {kAcqIoGetTcg, 2, 2068},
       {kAcqIoSetGain, 6, 10},      {kAcqIoGetGain, 2, 10},      {kAcqIoSetContextValue, 6, 10},      {kAcqIoGetContextValue, 2, 10},
-      {kAcqIoSetAcquisitionRate, 10, 14},     {kAcqIoGetAcquisitionRate, 2, 16},      {kAcqIoSetPulserReceiver, 6, 10},      {kAcqIoGetPulserReceiver, 2, 10},
+      {kAcqIoSetAcquisitionRate, 10, 16},     {kAcqIoGetAcquisitionRate, 2, 16},      {kAcqIoSetPulserReceiver, 6, 10},      {kAcqIoGetPulserReceiver, 2, 10},
       {kAcqIoSetContextField, 5, 10},      {kAcqIoGetContextField, 2, 10},      {kAcqIoContextDescription, 2, 112},     {kAcqIoSetSmoothing, 6, 10},
       {kAcqIoGetSmoothing, 2, 10},      {kAcqIoSetReceiverFilter, 6, 10},      {kAcqIoGetReceiverFilter, 2, 10},      {kAcqIoGateStarts, 1032, 1036},
       {kAcqIoGateWidths, 1032, 1036}, {kAcqIoAScanStarts, 1028, 1032}, {kAcqIoSetGains, 516, 520},   {kAcqIoDataProduction, 28, 32},

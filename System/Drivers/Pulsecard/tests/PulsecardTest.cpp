@@ -179,7 +179,7 @@ TEST(PulsecardRegisters, FieldsAfterEachSetter) {
        {{false, 8, 22, 1, 1}, {true, 7, 8, 24, 2000}, {false, 6, 28, 4, 0}}},
       {"receiver gain", kAcqIoSetGain, Record().Set<WORD>(4, 250), 10,
        {{false, 12, 0, 13, 30 + 80 * 50 / 10}, {false, 12, 13, 2, 1}}},
-      {"repetition frequency", kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 14,
+      {"repetition frequency", kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 16,
        {{false, 9, 0, 20, 99000}}},
       {"context quantity", 0x800E0801, Record().Set<WORD>(0, 4), 4, {{true, 4, 24, 8, 3}}},
   };
@@ -254,19 +254,39 @@ TEST(PulsecardRegisters, GateReadIsByteExact) {
   EXPECT_EQ(read.out, kGateReply);
 }
 
+// A gate that follows another ends where the common limit allows: its width gives way.
+TEST(PulsecardRegisters, AFollowingGateEndsWithinTheLargestTime) {
+  UtFixture f;
+  auto gate = [&f](BYTE g, DWORD start, DWORD width, BYTE synchro) {
+    Record in = Record().Set<WORD>(0, 0).Set<WORD>(2, 0).Set<BYTE>(4, g).Set<BYTE>(5, 1);
+    in.Set<DWORD>(8, start).Set<DWORD>(12, width).Set<BYTE>(18, synchro).Set<BYTE>(21, 1).Set<BYTE>(22, 1);
+    return f.Call(kAcqIoSetGate, in.Size(44), 48);
+  };
+  // Gate I ends at 9 000 000 ns; gate A starts 500 000 ns after it: of its 1 000 000 ns only
+  // 9 900 800 - 9 000 000 - 500 000 = 400 800 ns remain.
+  ASSERT_EQ(gate(0, 5000000, 4000000, 0).Status(), 0u);
+  Reply a = gate(1, 500000, 1000000, 1);
+  ASSERT_EQ(a.Status(), 0u);
+  EXPECT_EQ(a.Dword(4 + 12), 400800u);
+  EXPECT_EQ(f.sim.Field(0, 0, 3, 0, 20), 40080u);
+  // Alone, the same gate A keeps its width.
+  Reply alone = gate(1, 500000, 1000000, 0);
+  EXPECT_EQ(alone.Dword(4 + 12), 1000000u);
+}
+
 TEST(PulsecardRegisters, RepetitionFrequencyAndPulserLimitAnswerWhatWasApplied) {
   UtFixture f;
-  Reply prf = f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 14);
+  Reply prf = f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 1).Set<WORD>(8, 1000), 16);
   EXPECT_EQ(prf.Word(12), 1000);
   Reply read = f.Call(kAcqIoGetAcquisitionRate, Record().Set<WORD>(0, 0), 16);
   EXPECT_EQ(read.Dword(8), 1u);
   EXPECT_EQ(read.Word(12), 1000);
   // A frequency of 0 changes no period.
-  EXPECT_EQ(f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 0).Set<WORD>(8, 0), 14).Word(12), 1000);
+  EXPECT_EQ(f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 0).Set<WORD>(8, 0), 16).Word(12), 1000);
   EXPECT_EQ(f.sim.Field(0, 0, 9, 0, 20), 99000u);
   // Mode 0 without any sample load has no data-rate limit: nothing divides by it.
   f.Call(kAcqIoDataProduction, Record().Size(28), 32);
-  EXPECT_EQ(f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 0).Set<WORD>(8, 20000), 14).Status(), 0u);
+  EXPECT_EQ(f.Call(kAcqIoSetAcquisitionRate, Record().Set<DWORD>(4, 0).Set<WORD>(8, 20000), 16).Status(), 0u);
 
   f.Call(kAcqIoSetUtPulseWidth, Record().Set<WORD>(4, 1000), 10);
   f.Call(kAcqIoSetAveraging, Record().Set<BYTE>(4, 1), 10);

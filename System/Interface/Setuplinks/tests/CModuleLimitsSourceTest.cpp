@@ -94,6 +94,9 @@ TEST_F(LinkTest, LimitsOfEachModulesOwnDriver) {
     ASSERT_TRUE(source.GetPulseWidthRange(low, high));
     EXPECT_EQ(low, row.pulseLow);
     EXPECT_EQ(high, row.pulseHigh);
+    // Every module starts with the 12 kHz repetition limit.
+    ASSERT_TRUE(source.GetMaximumPRF(low, high));
+    EXPECT_EQ(high, 12000u);
   }
 }
 

@@ -94,7 +94,8 @@ void RecordingDriver::Answer(DWORD code, const BYTE* in, DWORD inSize, BYTE* out
       }
       break;
     case kAcqIoGetRepetitionLimit:
-      Put<DWORD>(out, 4, repetitionLimit);
+      // As the drivers answer it: the limit is the status word.
+      Put<DWORD>(out, 0, repetitionLimit);
       break;
     case kAcqIoSetCompression:
       for (unsigned h = context; h <= acqdriver::Get<WORD>(in, 2) && h < 256; ++h) m_scale[h] = acqdriver::Get<WORD>(in, 6);
