@@ -49,9 +49,17 @@ const std::vector<float>& NoiseTable() {
 // and a specimen depth `b`, over a horizontal distance `dx`.
 struct Leg {
   double timeUs = 0;
-  double spread = 0;     // distance in specimen-equivalent mm, for beam spread
+  // Radii of the wavefront at the end of the ray, in specimen-equivalent mm: across the plane
+  // of incidence, and in it, where refraction at the interface stretches the wedge's share by
+  // cos^2 of the specimen angle over cos^2 of the wedge angle.
+  double spread = 0;
+  double inPlane = 0;
   double specimen = 0;   // mm travelled in the specimen, for attenuation
   double wedgeSine = 0;  // sine of the ray's angle from the vertical in the wedge
+  double sine = 0;       // the same in the specimen
+
+  // The ray's spreading loss is over the geometric mean of the two radii.
+  double Spread() const { return std::sqrt(spread * inPlane); }
 };
 
 class Geometry {
@@ -96,12 +104,15 @@ class Geometry {
       sine = (low + high) / 2;
     }
     Leg leg;
+    leg.sine = sine;
     leg.wedgeSine = ratio * sine;
-    double wedgePath = a / std::sqrt(1 - leg.wedgeSine * leg.wedgeSine);
+    double wedgeCosine2 = 1 - leg.wedgeSine * leg.wedgeSine;
+    double wedgePath = a / std::sqrt(wedgeCosine2);
     double specimenPath = b / std::sqrt(1 - sine * sine);
     if (a <= 0) specimenPath = std::hypot(dx, b);
     leg.timeUs = wedgePath / m_cw + specimenPath / m_c;
     leg.spread = wedgePath * ratio + specimenPath;
+    leg.inPlane = wedgePath * ratio * (1 - sine * sine) / wedgeCosine2 + specimenPath;
     leg.specimen = specimenPath;
     return leg;
   }
@@ -115,6 +126,16 @@ class Geometry {
     double u = std::numbers::pi * m_scene.elementWidth * std::sin(angle) / m_lambdaElement;
     double sinc = std::abs(u) < 1e-9 ? 1 : std::sin(u) / u;
     return sinc * cosine;
+  }
+
+  // A flat-bottom hole's end is a disc facing up: the pair's echo off it falls off as the
+  // pulse-echo pattern of a piston of its diameter, the Kirchhoff obliquity included. The sines are
+  // those of the rays from each element towards the hole.
+  double Disc(double diameter, double sineOut, double sineBack) const {
+    double u = std::numbers::pi * diameter * std::abs(sineOut + sineBack) / m_lambdaSpecimen;
+    double pattern = u < 1e-6 ? 1 : 2 * std::cyl_bessel_j(1.0, u) / u;
+    double obliquity = (std::sqrt(1 - sineOut * sineOut) + std::sqrt(1 - sineBack * sineBack)) / 2;
+    return pattern * obliquity;
   }
 
   double Attenuation(double specimenPath) const {
@@ -268,7 +289,7 @@ void AcousticScene::Render(const SceneDescription& scene, const BeamSetup& beam,
           double dx = geometry.X(rx.element) - geometry.X(tx.element);
           Leg leg = geometry.Trace(geometry.Height(tx.element) + geometry.Height(rx.element), 2 * scene.thickness, dx);
           double amplitude = kSensitivity * geometry.Directivity(leg.wedgeSine) *
-                             geometry.Directivity(-leg.wedgeSine) * geometry.Attenuation(leg.specimen) / leg.spread;
+                             geometry.Directivity(-leg.wedgeSine) * geometry.Attenuation(leg.specimen) / leg.Spread();
           pulse.Add(leg.timeUs * 1000 + tx.delayNs + rx.delayNs, amplitude, beam.startNs, sum.data(), count);
         }
       }
@@ -285,14 +306,18 @@ void AcousticScene::Render(const SceneDescription& scene, const BeamSetup& beam,
     }
     for (size_t i = 0; i < transmit.size(); ++i) {
       for (size_t j = 0; j < receive.size(); ++j) {
-        double spread = out[i].spread * back[j].spread;
+        double spread = out[i].Spread() * back[j].Spread();
         double size = 0;
         switch (reflector.kind) {
           case Kind::SideDrilledHole:
-            size = std::sqrt(reflector.size / 2) / std::pow(spread, 0.75);
+            // A long cylinder is a plane mirror along its axis and a convex one of focal length
+            // r/2 across it: against a back wall at the same range it gives sqrt(D / 2s).
+            size = std::sqrt(reflector.size / 4 /
+                             (out[i].inPlane * back[j].inPlane * (out[i].spread + back[j].spread)));
             break;
           case Kind::FlatBottomHole:
-            size = std::numbers::pi * reflector.size * reflector.size / 4 / (lambda * spread);
+            size = std::numbers::pi * reflector.size * reflector.size / 4 / (lambda * spread) *
+                   geometry.Disc(reflector.size, out[i].sine, back[j].sine);
             break;
           default:
             size = reflector.size / (std::sqrt(lambda) * std::pow(spread, 0.75));
