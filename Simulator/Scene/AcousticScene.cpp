@@ -349,10 +349,10 @@ std::shared_ptr<const AcousticScene::Picture> AcousticScene::PictureFor(unsigned
                                                                          double probeX) {
   SceneDescription scene;
   uint64_t generation = 0;
-  std::pair<unsigned, int64_t> key;
+  // Keyed by the exact position: echo times follow the probe to the encoder's count.
+  std::pair<unsigned, double> key{context, probeX};
   {
     std::lock_guard lock(m_lock);
-    key = {context, std::llround(probeX / m_scene.cell)};
     auto found = m_cache.find(key);
     if (found != m_cache.end() && found->second->generation == m_generation && found->second->beam == beam) {
       return found->second;
@@ -366,7 +366,7 @@ std::shared_ptr<const AcousticScene::Picture> AcousticScene::PictureFor(unsigned
   picture->generation = generation;
   picture->clean.resize(beam.samples);
   picture->noiseScale.resize(beam.samples);
-  Render(scene, beam, static_cast<double>(key.second) * scene.cell, picture->clean.data(), picture->noiseScale.data());
+  Render(scene, beam, probeX, picture->clean.data(), picture->noiseScale.data());
 
   std::lock_guard lock(m_lock);
   if (generation == m_generation) {

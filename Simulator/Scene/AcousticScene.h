@@ -11,9 +11,9 @@
 //    seed at the same gain: the same request and probe position give the same samples.
 //
 // Samples are floats, 1.0 being the digitiser's full scale; they are not clipped, the quantiser
-// saturates them. Noise-free pictures are kept per context and probe-position cell, so that a
-// request costs a copy and a noise add while the beam stays as it is and the probe within its
-// cell; in that steady state a request allocates nothing.
+// saturates them. Noise-free pictures are kept per context and probe position (to the encoder's
+// count), so that a request costs a copy and a noise add while the beam and the probe stay as
+// they are; in that steady state a request allocates nothing.
 //
 // The scene is chosen through the board control "scene.file": a platform path of a scene file
 // (SceneFile.h), or "default". A bad file leaves the scene as it was.
@@ -84,7 +84,7 @@ class AcousticScene final : public EchoSource {
   SceneDescription m_scene;
   std::string m_name = "default";
   uint64_t m_generation = 0;
-  std::map<std::pair<unsigned, int64_t>, std::shared_ptr<const Picture>> m_cache;
+  std::map<std::pair<unsigned, double>, std::shared_ptr<const Picture>> m_cache;
   size_t m_cachedSamples = 0;
   std::mutex m_fillLock;
   BeamSetup m_request;  // reused so that a steady request does not allocate

@@ -385,6 +385,31 @@ TEST(AcousticScene, ProbeFollowsTheEncoder) {
   EXPECT_LT(oblique.amplitude, above.amplitude);
 }
 
+// The probe is where its encoder puts it, to the count: a side-drilled hole 45 degrees aside of
+// a contact element answers at the time of its exact range, across and between position cells.
+TEST(AcousticScene, EchoTimesFollowTheProbesExactPosition) {
+  const double c = 5.92, radius = 3;
+  SceneDescription scene = SceneDescription::Default();
+  scene.attenuation = 0;
+  scene.encoder = 1;
+  scene.countsPerMm = 100;
+  scene.reflectors = {{Kind::SideDrilledHole, 5, 5, 2 * radius}};
+  AcousticScene acoustic(scene);
+  sim::EchoRequest request;
+  request.samples = 600;
+  request.gainTenthsDb = 600;
+  BeamSetup beam = SingleElement(0, 60, 600);
+  std::vector<float> ascan(request.samples);
+  for (int32_t counts : {0, 7, 13, 24, 26, 49, 51, 76, 124, 24}) {
+    request.encoder[0] = counts;
+    acoustic.Fill(request, std::span<float>(ascan));
+    double x = counts / 100.0;
+    double expected = 2 * (std::hypot(5 - x, 5.0) - radius) / c;
+    Peak peak = PeakBetween(ascan, beam, expected - 0.3, expected + 0.3);
+    EXPECT_NEAR(peak.timeUs, expected, 0.02) << counts << " counts";
+  }
+}
+
 TEST(AcousticScene, NoiseRepeatsPerCycleAndRidesOnThePicture) {
   AcousticScene acoustic;
   BeamSetup beam = SingleElement(0, 50, 1200);
