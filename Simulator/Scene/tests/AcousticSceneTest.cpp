@@ -410,6 +410,39 @@ TEST(AcousticScene, EchoTimesFollowTheProbesExactPosition) {
   }
 }
 
+// What is kept from one request to the next never shows: contexts with their own laws, the
+// probe going to and fro and the scene changing give the samples a fresh scene gives there.
+TEST(AcousticScene, KeptEchoesNeverShowThroughAtANewPositionOrScene) {
+  SceneDescription scene = SceneDescription::Default();
+  scene.reflectors.push_back({Kind::FlatBottomHole, 3, 14, 2});
+  SceneDescription thinner = scene;
+  thinner.thickness = 20;
+  thinner.reflectors = {{Kind::SideDrilledHole, 2, 6, 1}, {Kind::BackWall, 0, 20, 0}};
+  std::vector<BeamSetup> beams(3, SingleElement(0, 40, 1100));
+  for (uint16_t i = 0; i < 8; ++i) beams[1].transmit.push_back({i, 2.5 * i});
+  beams[1].receive = beams[1].transmit;
+  beams[2].receive = {{3, 0}, {9, 5}};
+
+  AcousticScene travelled(scene);
+  struct Visit {
+    const SceneDescription* scene;
+    double probeX;
+  };
+  const Visit visits[] = {{&scene, 0}, {&scene, 0.1}, {&scene, -4.3}, {&scene, 0.1}, {&thinner, 0.1}, {&thinner, 7}};
+  const SceneDescription* current = &scene;
+  for (const Visit& visit : visits) {
+    if (visit.scene != current) travelled.SetScene(*visit.scene, "other");
+    current = visit.scene;
+    AcousticScene fresh(*visit.scene);
+    for (unsigned context = 0; context < beams.size(); ++context) {
+      std::vector<float> kept(beams[context].samples), expected(beams[context].samples);
+      travelled.Synthesize(context, beams[context], visit.probeX, 5, kept.data());
+      fresh.Synthesize(context, beams[context], visit.probeX, 5, expected.data());
+      EXPECT_EQ(kept, expected) << "context " << context << " at " << visit.probeX;
+    }
+  }
+}
+
 TEST(AcousticScene, NoiseRepeatsPerCycleAndRidesOnThePicture) {
   AcousticScene acoustic;
   BeamSetup beam = SingleElement(0, 50, 1200);
