@@ -75,8 +75,10 @@ class Geometry {
     m_tilt = scene.wedge ? scene.wedgeAngle * std::numbers::pi / 180 : 0;
     m_lambdaSpecimen = m_c / scene.frequency;
     m_lambdaElement = m_cw / scene.frequency;
-    m_alongX = scene.pitch * std::cos(m_tilt);
-    m_alongHeight = scene.pitch * std::sin(m_tilt);
+    m_cosTilt = std::cos(m_tilt);
+    m_sinTilt = std::sin(m_tilt);
+    m_alongX = scene.pitch * m_cosTilt;
+    m_alongHeight = scene.pitch * m_sinTilt;
   }
 
   unsigned Elements() const { return m_scene.elements; }
@@ -127,10 +129,11 @@ class Geometry {
   // Far-field directivity of an element for a ray leaving it at `wedgeSine` from the vertical
   // (negative towards lower x).
   double Directivity(double wedgeSine) const {
-    double angle = std::asin(std::clamp(wedgeSine, -1.0, 1.0)) - m_tilt;
-    double cosine = std::cos(angle);
+    // The angle from the element's normal, which leans by the wedge's angle.
+    double s = std::clamp(wedgeSine, -1.0, 1.0), c = std::sqrt(1 - s * s);
+    double cosine = c * m_cosTilt + s * m_sinTilt;
     if (cosine <= 0) return 0;
-    double u = std::numbers::pi * m_scene.elementWidth * std::sin(angle) / m_lambdaElement;
+    double u = std::numbers::pi * m_scene.elementWidth * (s * m_cosTilt - c * m_sinTilt) / m_lambdaElement;
     double sinc = std::abs(u) < 1e-9 ? 1 : std::sin(u) / u;
     return sinc * cosine;
   }
@@ -146,13 +149,13 @@ class Geometry {
   }
 
   double Attenuation(double specimenPath) const {
-    return std::pow(10.0, -m_scene.attenuation * specimenPath / 20);
+    return std::exp(-m_scene.attenuation * specimenPath * (std::numbers::ln10 / 20));
   }
 
  private:
   const SceneDescription& m_scene;
   double m_c = 0, m_cw = 0, m_tilt = 0, m_lambdaSpecimen = 0, m_lambdaElement = 0;
-  double m_alongX = 0, m_alongHeight = 0;
+  double m_cosTilt = 1, m_sinTilt = 0, m_alongX = 0, m_alongHeight = 0;
 };
 
 // The echo of one pulse: a Gaussian envelope on the probe's frequency, tabulated every 0.1 ns
@@ -161,7 +164,8 @@ class Geometry {
 class Pulse {
  public:
   static constexpr double kStepNs = 0.1;
-  static constexpr int kPhases = static_cast<int>(AcousticScene::kSampleNs / kStepNs);
+  static constexpr double kTicksPerNs = 10;
+  static constexpr int kPhases = static_cast<int>(AcousticScene::kSampleNs * kTicksPerNs);
 
   explicit Pulse(const SceneDescription& scene) {
     double halfWidthMHz = scene.bandwidth * scene.frequency / 2;
@@ -192,7 +196,7 @@ class Pulse {
   void Add(double centreNs, double amplitude, int64_t startNs, Sample* sum, size_t count) const {
     // In 0.1 ns ticks from the first sample, sample k sits at tick kPhases k and reads the
     // pulse's value kPhases k - lowest, where `lowest` is the tick of the pulse's first value.
-    double ticks = (centreNs - static_cast<double>(startNs)) / kStepNs;
+    double ticks = (centreNs - static_cast<double>(startNs)) * kTicksPerNs;
     if (!(std::abs(ticks) < 1e15)) return;
     int64_t lowest = static_cast<int64_t>(ticks < 0 ? ticks - 0.5 : ticks + 0.5) - m_half;
     int64_t first = lowest >= 0 ? (lowest + kPhases - 1) / kPhases : -(-lowest / kPhases);
