@@ -1,7 +1,7 @@
 // What the acoustic scene costs the DSP model: one context's A-scan for a 16-element law over the
-// default plate, once its picture is kept (a copy and a noise add, per cycle while nothing moves),
-// next to a plain copy of the same bytes; and the picture itself, drawn when the law, the scene or
-// the probe's cell changes.
+// default plate, once its picture is kept (an add of the noise, per cycle while nothing moves),
+// next to a plain copy of the same bytes; the picture itself, drawn when the law or the scene
+// changes; and a new probe position for sixteen contexts.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -69,14 +69,19 @@ void BM_PictureOfOneContext(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureOfOneContext)->Arg(1024)->Arg(8192);
 
-// What a move into a new position cell (or a new scene) costs a 16-context sequence: every
-// context's picture drawn anew.
-void BM_NewCellSixteenContexts(benchmark::State& state) {
-  sim::AcousticScene scene;
+// What a new probe position costs a 16-context sequence: the holes' echoes drawn again for
+// every context, the probe 0.1 mm further each time, to and fro over 40 mm.
+void BM_NewPositionSixteenContexts(benchmark::State& state) {
+  sim::SceneDescription description = sim::SceneDescription::Default();
+  description.encoder = 1;
+  description.positionX = -20;
+  sim::AcousticScene scene(description);
   sim::EchoRequest request = Request(1024);
   std::vector<float> out(request.samples);
+  int32_t direction = 1;
   for (auto _ : state) {
-    scene.SetScene(sim::SceneDescription::Default(), "default");  // drops every kept picture
+    if (request.encoder[0] + direction < 0 || request.encoder[0] + direction > 400) direction = -direction;
+    request.encoder[0] += direction;
     for (uint32_t context = 0; context < 16; ++context) {
       request.context = context;
       scene.Fill(request, out);
@@ -85,6 +90,6 @@ void BM_NewCellSixteenContexts(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 16 * request.samples * sizeof(float));
 }
-BENCHMARK(BM_NewCellSixteenContexts);
+BENCHMARK(BM_NewPositionSixteenContexts);
 
 }  // namespace

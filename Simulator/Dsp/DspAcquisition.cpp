@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "Platform/Kernel/Clock.h"
 #include "Simulator/Bus/LocalBoard.h"
@@ -62,6 +63,7 @@ bool DspAcquisition::MapHalves(const DspStorage& storage) {
 }
 
 bool DspAcquisition::Start(const DspUtState& state) {
+  ++m_run;
   m_running = false;
   m_half = 0;
   m_filled = 0;
@@ -83,11 +85,12 @@ bool DspAcquisition::Start(const DspUtState& state) {
   m_settings = module ? module->SettingsGeneration() : 0;
   std::vector<DspContextSetup> contexts = ReadContexts();
   // Unchanged contexts keep what they measured.
-  if (contexts != m_synth.Contexts()) m_synth.SetContexts(std::move(contexts));
-  m_synth.SetAlarms(ReadAlarmSetup(state.alarms, state.alarmBindings));
-  if (storage->PerCycle(storage->cscan) != m_synth.CScanBytesPerCycle())
+  if (contexts != m_contexts) SetContexts(std::move(contexts));
+  m_alarms = ReadAlarmSetup(state.alarms, state.alarmBindings);
+  m_alarmsChanged = true;
+  if (storage->PerCycle(storage->cscan) != m_contexts.size() * kCScanRecordBytes)
     return fail("the C-scan region does not hold the module's contexts");
-  if (storage->ascan.Present() && storage->PerCycle(storage->ascan) != m_synth.AScanBytesPerCycle())
+  if (storage->ascan.Present() && storage->PerCycle(storage->ascan) != m_ascanBytes)
     return fail("the A-scan region does not hold the module's A-scans");
   uint32_t position = storage->PerCycle(storage->position);
   if (position != 0 && position != 4 && position != 8 && position != 12)
@@ -115,6 +118,13 @@ std::vector<DspContextSetup> DspAcquisition::ReadContexts() const {
   return ReadContextSetups([module](uint32_t offset) { return module->RegisterWord(offset); }, module->GainTables());
 }
 
+void DspAcquisition::SetContexts(std::vector<DspContextSetup> contexts) {
+  m_contexts = std::move(contexts);
+  m_ascanBytes = 0;
+  for (const DspContextSetup& setup : m_contexts) m_ascanBytes += setup.AScanBytes();
+  m_contextsChanged = true;
+}
+
 void DspAcquisition::FollowSettings() {
   // The other modules count no changes: their contexts are read again each time.
   if (m_module) {
@@ -123,20 +133,20 @@ void DspAcquisition::FollowSettings() {
     m_settings = generation;
   }
   std::vector<DspContextSetup> contexts = ReadContexts();
-  if (contexts == m_synth.Contexts()) return;
+  if (contexts == m_contexts) return;
   uint32_t ascan = 0;
   for (const DspContextSetup& setup : contexts) ascan += setup.AScanBytes();
-  bool fits = contexts.size() * kCScanRecordBytes == m_synth.CScanBytesPerCycle() &&
-              (!m_storage.ascan.Present() || ascan == m_synth.AScanBytesPerCycle());
+  bool fits = contexts.size() == m_contexts.size() && (!m_storage.ascan.Present() || ascan == m_ascanBytes);
   if (!fits) {
     m_error = "the module's cycle changed size; the layout of the start is kept";
     return;
   }
-  m_synth.SetContexts(std::move(contexts));
+  SetContexts(std::move(contexts));
 }
 
 void DspAcquisition::Stop() {
   // A half not yet posted is dropped: the host clears both counts before the next start.
+  ++m_run;
   m_running = false;
   m_filled = 0;
 }
@@ -169,19 +179,21 @@ void DspAcquisition::WritePosition(uint8_t* out) {
     PutWord(out + 4 * w, static_cast<uint32_t>(mainboard->EncoderPosition(order[w - 1])));
 }
 
-void DspAcquisition::Post(std::vector<unsigned>& interrupts) {
-  Half& half = m_halves[m_half];
-  StoreCount(half.count, static_cast<uint16_t>(m_filled));
-  m_counters.cycles += m_filled;
-  ++m_counters.halves;
-  interrupts.push_back(kInterruptLine);
+void DspAcquisition::Post(std::vector<Posting>& postings) {
+  postings.push_back({m_halves[m_half].count, static_cast<uint16_t>(m_filled)});
   m_filled = 0;
   m_half ^= 1;
 }
 
 void DspAcquisition::CatchUp() {
   std::lock_guard catchingUp(m_catchingUp);
-  std::vector<unsigned> interrupts;
+  std::vector<Slot> slots;
+  std::vector<Posting> postings;
+  int32_t encoders[2] = {};
+  uint64_t run = 0;
+  std::optional<std::vector<DspContextSetup>> contexts;
+  std::optional<DspAlarmSetup> alarms;
+  EchoSource* source = nullptr;
   {
     std::lock_guard bus(m_board.Bus());
     // The main board is the one the run started on; the worker never looks models up, as they
@@ -189,6 +201,11 @@ void DspAcquisition::CatchUp() {
     AcquisitionIo* mainboard = m_mainboard;
     if (!m_running || !mainboard) return;
     FollowSettings();
+    if (m_contextsChanged) contexts = m_contexts;
+    if (m_alarmsChanged) alarms = m_alarms;
+    if (m_sourceChanged) source = m_source;
+    m_contextsChanged = m_alarmsChanged = m_sourceChanged = false;
+    run = m_run;
     uint64_t paces = mainboard->PaceCount();
     uint64_t due = paces - m_paces;
     m_paces = paces;
@@ -200,28 +217,57 @@ void DspAcquisition::CatchUp() {
       due = limit;
     }
     uint64_t now = platform::KernelMilliseconds();
-    int32_t encoders[2] = {mainboard->EncoderPosition(0), mainboard->EncoderPosition(1)};
-    uint32_t ascanBytes = m_synth.AScanBytesPerCycle();
-    uint32_t cscanBytes = m_synth.CScanBytesPerCycle();
-    uint16_t raised = 0;
+    encoders[0] = mainboard->EncoderPosition(0);
+    encoders[1] = mainboard->EncoderPosition(1);
+    uint32_t ascanBytes = m_ascanBytes;
+    uint32_t cscanBytes = static_cast<uint32_t>(m_contexts.size()) * kCScanRecordBytes;
+    // A half is taken while the host holds it, or once this catch-up has filled it.
+    auto taken = [&](const Half& half) {
+      if (LoadCount(half.count) != 0) return true;
+      return std::any_of(postings.begin(), postings.end(), [&](const Posting& p) { return p.count == half.count; });
+    };
     for (uint64_t i = 0; i < due; ++i) {
       Half& half = m_halves[m_half];
       if (m_filled == 0) {
-        if (LoadCount(half.count) != 0) {
+        if (taken(half)) {
           ++m_counters.lost;
           m_counters.overrun = true;
           continue;
         }
         m_firstCycleAt = now;
       }
-      uint8_t* ascan = half.ascan ? half.ascan.Data() + static_cast<size_t>(m_filled) * ascanBytes : nullptr;
-      uint8_t* cscan = half.cscan.Data() + static_cast<size_t>(m_filled) * cscanBytes;
-      raised |= m_synth.Synthesize(encoders, ascan, cscan);
-      if (m_observer) m_observer(m_synth.Contexts(), ascan, encoders);
+      Slot slot;
+      if (half.ascan) slot.ascan = {half.ascan.region, half.ascan.offset + m_filled * ascanBytes};
+      slot.cscan = {half.cscan.region, half.cscan.offset + m_filled * cscanBytes};
+      slots.push_back(std::move(slot));
       if (half.position) WritePosition(half.position.Data() + static_cast<size_t>(m_filled) * m_positionBytes);
-      if (++m_filled == m_storage.capacity) Post(interrupts);
+      if (++m_filled == m_storage.capacity) Post(postings);
     }
-    if (m_filled > 0 && now - m_firstCycleAt >= kLatencyMilliseconds) Post(interrupts);
+    if (m_filled > 0 && now - m_firstCycleAt >= kLatencyMilliseconds) Post(postings);
+  }
+
+  // The echoes are drawn with the bus free; the slots keep their memory alive meanwhile.
+  if (source) m_synth.SetSource(*source);
+  if (contexts && *contexts != m_synth.Contexts()) m_synth.SetContexts(std::move(*contexts));
+  if (alarms) m_synth.SetAlarms(std::move(*alarms));
+  uint16_t raised = 0;
+  for (const Slot& slot : slots) raised |= m_synth.Synthesize(encoders, slot.ascan.Data(), slot.cscan.Data());
+
+  std::vector<unsigned> interrupts;
+  {
+    std::lock_guard bus(m_board.Bus());
+    // A stop or a start meanwhile: what was drawn is dropped with the run.
+    if (run != m_run) return;
+    // The display takes each cycle under the bus, where its owner can take the observer away.
+    if (m_observer) {
+      for (const Slot& slot : slots) m_observer(m_synth.Contexts(), slot.ascan ? slot.ascan.Data() : nullptr, encoders);
+    }
+    for (const Posting& posting : postings) {
+      StoreCount(posting.count, posting.cycles);
+      m_counters.cycles += posting.cycles;
+      ++m_counters.halves;
+      interrupts.push_back(kInterruptLine);
+    }
     if (raised & ~m_alarmOutputs) {
       m_alarmOutputs |= raised;
       DriveAlarms();
@@ -242,8 +288,8 @@ void DspAcquisition::Playback(const std::vector<uint32_t>& payload) {
     RamView view = m_board.FindRam(address, size);
     if (view) into.assign(view.Data(), view.Data() + size);
   };
-  take(at(2), m_synth.AScanBytesPerCycle(), m_played.ascan);
-  take(at(3), m_synth.CScanBytesPerCycle(), m_played.cscan);
+  take(at(2), m_ascanBytes, m_played.ascan);
+  take(at(3), static_cast<uint32_t>(m_contexts.size()) * kCScanRecordBytes, m_played.cscan);
   take(at(4), m_positionBytes, m_played.position);
   ++m_counters.playbacks;
   StoreCount(count, 0);
@@ -305,7 +351,8 @@ DspPlayedCycle DspAcquisition::LastPlayed() const {
 
 void DspAcquisition::SetEchoSource(EchoSource* source) {
   std::lock_guard bus(m_board.Bus());
-  m_synth.SetSource(source ? *source : m_backWall);
+  m_source = source ? source : &m_backWall;
+  m_sourceChanged = true;
 }
 
 void DspAcquisition::RegisterControls() {

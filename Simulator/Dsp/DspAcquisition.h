@@ -6,8 +6,10 @@
 // interrupt line 10, once per half. A half is posted when it is full, or with fewer cycles when
 // its oldest cycle has waited kLatencyMilliseconds. The program never writes into a half whose
 // count the host has not cleared: cycles that find no free half are lost and the overrun flag
-// is set (command 0xB clears it); a backlog longer than two halves is dropped the same way, so
-// the bus is never held for long. Start and quick start begin again with half A. Settings the
+// is set (command 0xB clears it); a backlog longer than two halves is dropped the same way. The
+// cycles are drawn without the bus: a catch-up picks its slots and the settings under the bus,
+// synthesises into the slots with the bus free, and posts under the bus again, so that register
+// accesses never wait for the echoes to be drawn. Start and quick start begin again with half A. Settings the
 // driver changes while the cycles run (gain, gates, focal laws) are followed; a change of a
 // cycle's size waits for the next start, which lays the buffers out again.
 //
@@ -88,7 +90,8 @@ class DspAcquisition {
   DspAcquisitionCounters Counters() const;
   std::string LastError() const;
   DspPlayedCycle LastPlayed() const;
-  // The scene; null restores the built-in back wall. The source outlives its installation.
+  // The scene; null restores the built-in back wall. The source outlives its installation and
+  // the catch-up running at the time.
   void SetEchoSource(EchoSource* source);
   // Runs with the bus held after every cycle synthesised: its contexts, their A-scans (null when
   // the storage has none) and the encoders. The display draws from it.
@@ -100,8 +103,17 @@ class DspAcquisition {
     RamView ascan, cscan, position;
     uint16_t* count = nullptr;
   };
+  // A cycle to synthesise into, and a half to post once its cycles are there.
+  struct Slot {
+    RamView ascan, cscan;
+  };
+  struct Posting {
+    uint16_t* count = nullptr;
+    uint16_t cycles = 0;
+  };
   bool MapHalves(const DspStorage& storage);
-  void Post(std::vector<unsigned>& interrupts);
+  void Post(std::vector<Posting>& postings);
+  void SetContexts(std::vector<DspContextSetup> contexts);
   void WritePosition(uint8_t* out);
   void RegisterControls();
   void DriveAlarms();
@@ -117,7 +129,15 @@ class DspAcquisition {
   Array32Module* m_array32 = nullptr;
   uint64_t m_settings = 0;  // the module's settings generation the contexts were read at
   BackWallEchoSource m_backWall;
+  // What the cycles are made of, as the bus last set it; a catch-up hands it to the synthesiser,
+  // which only the catch-up touches.
+  std::vector<DspContextSetup> m_contexts;
+  uint32_t m_ascanBytes = 0;
+  DspAlarmSetup m_alarms;
+  EchoSource* m_source = &m_backWall;
+  bool m_contextsChanged = false, m_alarmsChanged = false, m_sourceChanged = false;
   DspCycleSynthesizer m_synth{m_backWall};
+  uint64_t m_run = 0;  // counts starts and stops: a catch-up posts nothing across one
   bool m_running = false;
   DspStorage m_storage;
   uint32_t m_positionBytes = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace sim {
 namespace {
@@ -167,19 +168,33 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
   if (points) {
     int64_t first = int64_t{setup.start} + (setup.startOnGateI && out.detected[0] ? int64_t{edges[0]} : 0);
     double step = static_cast<double>(setup.range) / points;
-    for (uint32_t p = 0; p < points; ++p) {
-      int64_t from = first + static_cast<int64_t>(p * step);
-      int64_t to = std::max(from + 1, first + static_cast<int64_t>((p + 1) * step));
-      float best = 0, bestMagnitude = -1;
-      for (int64_t i = from; i < to; ++i) {
-        float v = raw(i);
-        float r = setup.Rectified() ? Rectify(v, setup.rectification) : std::fabs(v);
-        if (r > bestMagnitude) {
-          bestMagnitude = r;
-          best = setup.Rectified() ? r : v;
+    // One loop per detector, so that the per-sample work is a load and a compare; samples
+    // outside the raw buffer are 0 and never beat one inside it.
+    auto scan = [&](auto detect, auto keepSign) {
+      for (uint32_t p = 0; p < points; ++p) {
+        int64_t from = first + static_cast<int64_t>(p * step);
+        int64_t to = std::max(from + 1, first + static_cast<int64_t>((p + 1) * step));
+        int64_t low = std::max(from, origin) - origin, high = std::min<int64_t>(to - origin, samples);
+        float best = 0, bestMagnitude = -1;
+        for (int64_t k = low; k < high; ++k) {
+          float v = m_raw[static_cast<size_t>(k)];
+          float r = detect(v);
+          if (!keepSign) {
+            bestMagnitude = std::max(bestMagnitude, r);
+          } else if (r > bestMagnitude) {
+            bestMagnitude = r;
+            best = v;
+          }
         }
+        if (!keepSign) best = std::max(bestMagnitude, 0.0f);
+        Quantise(best, setup, out.ascan.data() + static_cast<size_t>(p) * width);
       }
-      Quantise(best, setup, out.ascan.data() + static_cast<size_t>(p) * width);
+    };
+    switch (setup.rectification) {
+      case 0: scan([](float v) { return std::fabs(v); }, std::true_type()); break;
+      case 1: scan([](float v) { return std::max(-v, 0.0f); }, std::false_type()); break;
+      case 3: scan([](float v) { return std::max(v, 0.0f); }, std::false_type()); break;
+      default: scan([](float v) { return std::fabs(v); }, std::false_type()); break;
     }
   }
   out.encoders[0] = encoders[0];

@@ -11,9 +11,11 @@
 //    seed at the same gain: the same request and probe position give the same samples.
 //
 // Samples are floats, 1.0 being the digitiser's full scale; they are not clipped, the quantiser
-// saturates them. Noise-free pictures are kept per context and probe-position cell, so that a
-// request costs a copy and a noise add while the beam stays as it is and the probe within its
-// cell; in that steady state a request allocates nothing.
+// saturates them. The probe is where the encoders put it, to the count. Per context the scene
+// keeps what its beam gives wherever the probe is (the back wall's echoes, the gains, the noise's
+// scale) and the other reflectors' echoes at the last position drawn: a new position draws those
+// echoes alone, and only where the context can hear them; the rays to them are traced once per
+// position for every context. A steady request costs an add of the noise and allocates nothing.
 //
 // The scene is chosen through the board control "scene.file": a platform path of a scene file
 // (SceneFile.h), or "default". A bad file leaves the scene as it was.
@@ -22,13 +24,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "Simulator/Scene/BeamSetup.h"
@@ -42,7 +42,7 @@ class BoardControls;
 class AcousticScene final : public EchoSource {
  public:
   static constexpr double kSampleNs = 10;
-  // Noise-free pictures kept at most, in samples, before the cache starts afresh.
+  // Samples of the contexts' pictures kept at most, before they are all drawn afresh.
   static constexpr size_t kCacheSamples = size_t{8} << 20;
 
   AcousticScene();
@@ -77,16 +77,25 @@ class AcousticScene final : public EchoSource {
                      float* clean, float* noiseScale);
 
  private:
+  struct Model;
   struct Picture;
-  std::shared_ptr<const Picture> PictureFor(unsigned context, const BeamSetup& beam, double probeX);
+  struct Rays;
+  struct Scratch;
+  struct Kept;
+  static std::shared_ptr<const Picture> Draw(const Model& model, const BeamSetup& beam, uint64_t generation);
+  // Adds the echoes of the reflectors that move with the probe, before gain; false when the
+  // window hears none of them.
+  static bool AddMoving(const Model& model, Rays& rays, const BeamSetup& beam, Scratch& scratch, float* sum);
+  void SynthesizeHeld(unsigned context, const BeamSetup& beam, double probeX, uint64_t noiseKey, float* out);
 
   mutable std::mutex m_lock;
   SceneDescription m_scene;
   std::string m_name = "default";
   uint64_t m_generation = 0;
-  std::map<std::pair<unsigned, int64_t>, std::shared_ptr<const Picture>> m_cache;
-  size_t m_cachedSamples = 0;
+  std::shared_ptr<const Model> m_model;
+  // Synthesis, one request at a time, and everything below.
   std::mutex m_fillLock;
+  std::unique_ptr<Kept> m_kept;
   BeamSetup m_request;  // reused so that a steady request does not allocate
 };
 

@@ -19,7 +19,8 @@
 // entry surface. The wedge's height is that of element 0 above the surface; the array rises
 // along the wedge face, element 0 lowest, so that the beam leans towards +x. The probe's x is
 // that of element 0: `position x` plus the counts of encoder `encoder` (1 or 2, 0 for none)
-// over `resolution` counts per mm. Echo pictures are kept per `cell` mm of probe travel.
+// over `resolution` counts per mm. `cell` is read and kept for the files that give it; echoes
+// follow the probe to the count whatever it says.
 //
 // specimen and probe are required, each once; contact/wedge and position at most once. Every
 // value is bounded (see the limits in SceneFile.cpp); a file holds at most 64 KiB, lines of
@@ -65,7 +66,7 @@ struct SceneDescription {
   double positionX = 0;
   unsigned encoder = 0;
   double countsPerMm = 10;
-  double cell = 0.5;
+  double cell = 0.5;  // no longer used by the echoes
 
   std::vector<Reflector> reflectors;
 

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "Simulator/Dsp/DspProgram.h"
 #include "Simulator/Dsp/DspProgramImage.h"
 #include "Simulator/Mainboard/Mainboard.h"
+#include "Simulator/Scene/AcousticScene.h"
 #include "Simulator/TestSupport/MainboardProfile.h"
 
 namespace {
@@ -622,6 +625,67 @@ TEST_F(DspAcquisitionTest, PlaybackTakesTheOneCycleTheHostLeft) {
   EXPECT_EQ(played.position, std::vector<uint8_t>(Buffer() + layout.position, Buffer() + layout.position + 8));
   EXPECT_EQ(Count(0), 0u);
   EXPECT_EQ(Acquisition().Counters().playbacks, 1u);
+}
+
+// The echoes are drawn with the bus free. A scene whose probe rides encoder 1, behind a source
+// that holds the first echo of a cycle until another thread has read a module register: drawn
+// under the bus, the read could not be answered and the source would give up waiting.
+TEST_F(DspAcquisitionTest, RegistersAnswerWhileANewProbePositionIsDrawn) {
+  struct HeldSource : sim::EchoSource {
+    explicit HeldSource(sim::EchoSource& scene) : scene(scene) {}
+    void Fill(const sim::EchoRequest& request, std::span<float> out) override {
+      scene.Fill(request, out);
+      std::unique_lock lock(mutex);
+      if (!armed) return;
+      armed = false;
+      held = true;
+      changed.notify_all();
+      answered = changed.wait_for(lock, std::chrono::seconds(10), [&] { return read; });
+    }
+    sim::EchoSource& scene;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false, held = false, read = false, answered = false;
+  };
+  sim::SceneDescription description = sim::SceneDescription::Default();
+  description.encoder = 1;
+  sim::AcousticScene scene(description);
+  HeldSource source(scene);
+  Acquisition().SetEchoSource(&source);
+
+  WriteContexts(std::vector<ContextSpec>(256, ContextSpec{true, false, true, 2, 1024}));
+  Layout layout = Prepare(true, 8);
+  Pace(1000, 1);
+  ASSERT_TRUE(Start(Storage(layout)));
+  Step(1);
+  mainboard->MoveEncoder(0, 3);
+  {
+    std::lock_guard lock(source.mutex);
+    source.armed = true;
+  }
+  uint32_t count = 0;
+  std::thread reader([&] {
+    std::unique_lock lock(source.mutex);
+    if (!source.changed.wait_for(lock, std::chrono::seconds(10), [&] { return source.held; })) return;
+    lock.unlock();
+    count = ModuleWord(CountOffset());
+    lock.lock();
+    source.read = true;
+    source.changed.notify_all();
+  });
+  Step(1);
+  reader.join();
+  EXPECT_TRUE(source.held) << "a new probe position draws the echoes again";
+  EXPECT_TRUE(source.answered) << "the register read waited for the cycle";
+  EXPECT_EQ((count >> CountShift()) & 0xFF, 255u);
+  Step(sim::DspAcquisition::kLatencyMilliseconds);
+  EXPECT_GT(Acquisition().Counters().cycles, 0u);
+
+  // Nothing draws from the source once it is gone: the stop, then a catch-up that waits for
+  // the worker's.
+  Stop();
+  Acquisition().SetEchoSource(nullptr);
+  Acquisition().CatchUp();
 }
 
 }  // namespace

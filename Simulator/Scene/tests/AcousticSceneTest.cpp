@@ -67,10 +67,24 @@ SceneDescription TwoHoles(double attenuation) {
   return scene;
 }
 
-// What a side-drilled hole gives in the far field of a small element: cylindrical spreading off
-// the hole, spherical to and from it (r^-1.5 for the pair), attenuation over both ways.
+// Textbook far-field pulse-echo laws, relative to a back wall at the same range s (amplitude
+// falling as 1/s): a long cylinder of diameter D gives sqrt(D / 2s), a flat-bottom hole of
+// diameter d seen along its axis pi d^2 / (2 lambda s).
+double HoleAgainstBackWall(double diameter, double s) { return std::sqrt(diameter / (2 * s)); }
+double DiscAgainstBackWall(double diameter, double s, double lambda) {
+  return std::numbers::pi * diameter * diameter / (2 * lambda * s);
+}
+// A disc seen off its axis by a pulse-echo probe: the piston pattern at twice the wave number,
+// 2 J1(x) / x with x = 2 k a sin(theta), times the projected area's cos(theta).
+double DiscOffAxis(double diameter, double theta, double lambda) {
+  double x = 2 * (2 * std::numbers::pi / lambda) * (diameter / 2) * std::sin(theta);
+  return 2 * std::cyl_bessel_j(1.0, x) / x * std::cos(theta);
+}
+
+// What a side-drilled hole at `depth` gives under a small element: the cylinder's law against
+// a back wall at that range, attenuation over both ways.
 double HoleEcho(double depth, double attenuation) {
-  return std::pow(depth, -1.5) * std::pow(10.0, -attenuation * 2 * depth / 20);
+  return HoleAgainstBackWall(1.5, depth) / depth * std::pow(10.0, -attenuation * 2 * depth / 20);
 }
 
 TEST(AcousticScene, HolesUnderOneElementOnContact) {
@@ -78,7 +92,7 @@ TEST(AcousticScene, HolesUnderOneElementOnContact) {
   const double radius = 0.75;
   for (double attenuation : {0.0, 0.05}) {
     SceneDescription scene = TwoHoles(attenuation);
-    BeamSetup beam = SingleElement(0, 50, 2500);
+    BeamSetup beam = SingleElement(0, 56, 2500);
     std::vector<float> ascan = Render(scene, beam);
     double expected[2];
     Peak peaks[2];
@@ -105,6 +119,98 @@ TEST(AcousticScene, BackWallOfTheDefaultPlate) {
   EXPECT_NEAR(peak.timeUs, expected, 0.1);
   // Nothing before the first echo but the pulse's own tail.
   EXPECT_EQ(PeakBetween(ascan, beam, 0.5, 3).amplitude, 0);
+}
+
+// Pairs of echoes against the textbook's laws: each row is two echoes of element 0 (from one
+// scene or two), where each arrives and how much stronger the first is.
+TEST(AcousticScene, EchoAmplitudesFollowTheTextbookLaws) {
+  const double cl = 5.92, cs = 3.23, cw = 2.33, frequency = 5, lambda = cl / frequency;
+  const double pi = std::numbers::pi;
+  struct Echo {
+    SceneDescription scene;
+    double timeUs;
+  };
+  struct Case {
+    std::string name;
+    Echo first, second;
+    double expectedDb;
+  };
+  auto plate = [&](double thickness, std::vector<SceneDescription::Reflector> reflectors) {
+    SceneDescription scene = SceneDescription::Default();
+    scene.thickness = thickness;
+    scene.attenuation = 0;
+    scene.frequency = frequency;
+    scene.reflectors = std::move(reflectors);
+    return scene;
+  };
+  std::vector<Case> cases;
+
+  // Holes and back walls straight under the element.
+  for (auto [diameter, depth, thickness] : {std::tuple{1.5, 20.0, 50.0}, std::tuple{3.0, 30.0, 60.0}}) {
+    SceneDescription scene = plate(thickness, {{Kind::SideDrilledHole, 0, depth, diameter}, {Kind::BackWall, 0, thickness, 0}});
+    cases.push_back({"side-drilled hole of " + std::to_string(diameter) + " mm against the back wall",
+                     {scene, 2 * (depth - diameter / 2) / cl},
+                     {scene, 2 * thickness / cl},
+                     Db(HoleAgainstBackWall(diameter, depth) * thickness / depth)});
+  }
+  {
+    SceneDescription scene = plate(50, {{Kind::FlatBottomHole, 0, 20, 2}, {Kind::BackWall, 0, 50, 0}});
+    cases.push_back({"flat-bottom hole against the back wall", {scene, 2 * 20 / cl}, {scene, 2 * 50 / cl},
+                     Db(DiscAgainstBackWall(2, 20, lambda) * 50 / 20)});
+  }
+  // A 2 mm flat-bottom hole against a 1 mm side-drilled hole in its place, 20 mm away, on its
+  // axis and 12.5 degrees off it (about 6.8 dB down).
+  for (double degrees : {0.0, 12.5}) {
+    double theta = degrees * pi / 180, range = 20;
+    double x = range * std::sin(theta), depth = range * std::cos(theta);
+    double pattern = degrees == 0 ? 1 : DiscOffAxis(2, theta, lambda);
+    cases.push_back({"flat-bottom hole " + std::to_string(degrees) + " degrees off its axis",
+                     {plate(50, {{Kind::FlatBottomHole, x, depth, 2}}), 2 * range / cl},
+                     {plate(50, {{Kind::SideDrilledHole, x, depth, 1}}), 2 * (range - 0.5) / cl},
+                     Db(DiscAgainstBackWall(2, range, lambda) * pattern / HoleAgainstBackWall(1, range))});
+  }
+  // Through a wedge: a shear wave refracted at 30 to 70 degrees, the element facing along the
+  // ray, two 1 mm holes on it at 5 and 30 mm deep. A point source through a plane interface
+  // spreads as 1 / sqrt(R1 R2), in wedge-path units R1 = L1 + (c2 / c1) L2 across the plane of
+  // incidence and R2 = L1 + (c2 cos^2 a1 / (c1 cos^2 a2)) L2 in it; a cylinder along R1's
+  // direction mirrors R1 flat and re-radiates in the plane from its axis, so its echo goes as
+  // 1 / (R2 sqrt(2 R1)).
+  for (double refracted : {30.0, 45.0, 60.0, 70.0}) {
+    const double height = 10, radius = 0.5;
+    double a2 = refracted * pi / 180, a1 = std::asin(cw / cs * std::sin(a2));
+    SceneDescription scene = plate(100, {});
+    scene.wave = SceneDescription::Wave::Shear;
+    scene.wedge = true;
+    scene.wedgeVelocity = cw;
+    scene.wedgeAngle = a1 * 180 / pi;
+    scene.wedgeHeight = height;
+    double l1 = height / std::cos(a1);
+    double echo[2], times[2];
+    const double depths[2] = {5, 30};
+    for (int i = 0; i < 2; ++i) {
+      double l2 = depths[i] / std::cos(a2);
+      scene.reflectors.push_back({Kind::SideDrilledHole, height * std::tan(a1) + depths[i] * std::tan(a2), depths[i], 2 * radius});
+      double r1 = l1 + cs / cw * l2;
+      double r2 = l1 + cs * std::pow(std::cos(a1), 2) / (cw * std::pow(std::cos(a2), 2)) * l2;
+      echo[i] = 1 / (r2 * std::sqrt(2 * r1));
+      times[i] = 2 * (l1 / cw + (l2 - radius) / cs);
+    }
+    cases.push_back({"wedge, " + std::to_string(refracted) + " degrees", {scene, times[0]}, {scene, times[1]},
+                     Db(echo[0] / echo[1])});
+  }
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BeamSetup beam = SingleElement(0, 60, 8000);
+    Peak peaks[2];
+    const Echo* echoes[2] = {&c.first, &c.second};
+    for (int i = 0; i < 2; ++i) {
+      peaks[i] = PeakBetween(Render(echoes[i]->scene, beam), beam, echoes[i]->timeUs - 0.5, echoes[i]->timeUs + 0.5);
+      ASSERT_GT(peaks[i].amplitude, 0) << "echo " << i;
+      EXPECT_NEAR(peaks[i].timeUs, echoes[i]->timeUs, 0.1) << "echo " << i;
+    }
+    EXPECT_NEAR(Db(peaks[0].amplitude / peaks[1].amplitude), c.expectedDb, 1.0);
+  }
 }
 
 TEST(AcousticScene, EveryKindOfReflectorEchoesFromWhereItIs) {
@@ -277,6 +383,64 @@ TEST(AcousticScene, ProbeFollowsTheEncoder) {
   EXPECT_NEAR(above.timeUs, 2 * 9.25 / 5.92, 0.1);
   EXPECT_NEAR(oblique.timeUs, obliqueUs, 0.1);
   EXPECT_LT(oblique.amplitude, above.amplitude);
+}
+
+// The probe is where its encoder puts it, to the count: a side-drilled hole 45 degrees aside of
+// a contact element answers at the time of its exact range, across and between position cells.
+TEST(AcousticScene, EchoTimesFollowTheProbesExactPosition) {
+  const double c = 5.92, radius = 3;
+  SceneDescription scene = SceneDescription::Default();
+  scene.attenuation = 0;
+  scene.encoder = 1;
+  scene.countsPerMm = 100;
+  scene.reflectors = {{Kind::SideDrilledHole, 5, 5, 2 * radius}};
+  AcousticScene acoustic(scene);
+  sim::EchoRequest request;
+  request.samples = 600;
+  request.gainTenthsDb = 600;
+  BeamSetup beam = SingleElement(0, 60, 600);
+  std::vector<float> ascan(request.samples);
+  for (int32_t counts : {0, 7, 13, 24, 26, 49, 51, 76, 124, 24}) {
+    request.encoder[0] = counts;
+    acoustic.Fill(request, std::span<float>(ascan));
+    double x = counts / 100.0;
+    double expected = 2 * (std::hypot(5 - x, 5.0) - radius) / c;
+    Peak peak = PeakBetween(ascan, beam, expected - 0.3, expected + 0.3);
+    EXPECT_NEAR(peak.timeUs, expected, 0.02) << counts << " counts";
+  }
+}
+
+// What is kept from one request to the next never shows: contexts with their own laws, the
+// probe going to and fro and the scene changing give the samples a fresh scene gives there.
+TEST(AcousticScene, KeptEchoesNeverShowThroughAtANewPositionOrScene) {
+  SceneDescription scene = SceneDescription::Default();
+  scene.reflectors.push_back({Kind::FlatBottomHole, 3, 14, 2});
+  SceneDescription thinner = scene;
+  thinner.thickness = 20;
+  thinner.reflectors = {{Kind::SideDrilledHole, 2, 6, 1}, {Kind::BackWall, 0, 20, 0}};
+  std::vector<BeamSetup> beams(3, SingleElement(0, 40, 1100));
+  for (uint16_t i = 0; i < 8; ++i) beams[1].transmit.push_back({i, 2.5 * i});
+  beams[1].receive = beams[1].transmit;
+  beams[2].receive = {{3, 0}, {9, 5}};
+
+  AcousticScene travelled(scene);
+  struct Visit {
+    const SceneDescription* scene;
+    double probeX;
+  };
+  const Visit visits[] = {{&scene, 0}, {&scene, 0.1}, {&scene, -4.3}, {&scene, 0.1}, {&thinner, 0.1}, {&thinner, 7}};
+  const SceneDescription* current = &scene;
+  for (const Visit& visit : visits) {
+    if (visit.scene != current) travelled.SetScene(*visit.scene, "other");
+    current = visit.scene;
+    AcousticScene fresh(*visit.scene);
+    for (unsigned context = 0; context < beams.size(); ++context) {
+      std::vector<float> kept(beams[context].samples), expected(beams[context].samples);
+      travelled.Synthesize(context, beams[context], visit.probeX, 5, kept.data());
+      fresh.Synthesize(context, beams[context], visit.probeX, 5, expected.data());
+      EXPECT_EQ(kept, expected) << "context " << context << " at " << visit.probeX;
+    }
+  }
 }
 
 TEST(AcousticScene, NoiseRepeatsPerCycleAndRidesOnThePicture) {
