@@ -12,7 +12,10 @@
 #include <cstring>
 #include <thread>
 
+#include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/SystemRoot.h"
+
+extern char** environ;
 
 namespace sim::host {
 namespace {
@@ -204,6 +207,13 @@ bool StartHost(const std::string& program, const std::vector<std::string>& argum
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  // The starter's choice of host is not the host's: it names its own programs' host itself.
+  const std::string hostVariable = std::string(platform::kDeviceHostVariable) + "=";
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable; ++variable) {
+    if (std::strncmp(*variable, hostVariable.c_str(), hostVariable.size()) != 0) environment.push_back(*variable);
+  }
+  environment.push_back(nullptr);
   // The host writes into a log of its folder, never into the starter's output (a test runner
   // would wait for that to close).
   std::string logPath = HostFolder() + "/log";
@@ -224,7 +234,7 @@ bool StartHost(const std::string& program, const std::vector<std::string>& argum
       ::dup2(log, 2);
     }
     if (::fork() == 0) {
-      ::execv(argv[0], argv.data());
+      ::execve(argv[0], argv.data(), environment.data());
       ::_exit(127);
     }
     ::_exit(0);

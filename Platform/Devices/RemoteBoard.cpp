@@ -714,9 +714,15 @@ bool IsUsingDeviceHost() { return devices::Remote() != nullptr; }
 
 void HostDevicesInProcess() {
   devices::Choice& choice = devices::TheChoice();
-  std::lock_guard guard(choice.lock);
-  choice.inProcess = true;
-  choice.remote.reset();
+  {
+    std::lock_guard guard(choice.lock);
+    choice.inProcess = true;
+    choice.remote.reset();
+  }
+  // The environment may have named the host before this process knew it was the host: its
+  // device names are its own, never a call to itself.
+  DeviceNameOpener previous = SetDeviceNameOpener(nullptr);
+  if (previous != devices::OpenThroughHost) SetDeviceNameOpener(previous);
 }
 
 bool StartDeviceHost(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {

@@ -216,6 +216,8 @@ TEST_F(DeviceHostTest, TwoProgramsShareOneDriverInstanceAndOneBoard) {
   EXPECT_EQ(ActiveHandlesOf(u"TST1:").size(), 1u);
 }
 
+// The host that a program's first board access starts, or the board's switch: it inherits the
+// starter's environment, which names the host, and still opens its devices itself.
 TEST_F(DeviceHostTest, TheFirstProgramThatNeedsTheBoardStartsTheHost) {
   // The root's own profile this time, as the instrument has it.
   std::ofstream(platform::PlatformStateDir() + "/board/profile.txt") << "platform = HostTestPlatform\n";
@@ -223,6 +225,14 @@ TEST_F(DeviceHostTest, TheFirstProgramThatNeedsTheBoardStartsTheHost) {
   EXPECT_FALSE(sim::Control().Connected());
   EXPECT_EQ(RunProbe(u"write 0xE0000000 11 read 0xE0000000"), 11u);
   EXPECT_EQ(sim::Control().Status(), true);
+  EXPECT_EQ(static_cast<LONG>(RunProbe(u"activate setgain 2 -350 getgain 2")), -350);
+  EXPECT_EQ(RunProbe(u"counts"), 1u);
+
+  ASSERT_TRUE(sim::Control().PowerOff());
+  ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+  std::string output;
+  EXPECT_EQ(sim::RunBoardCommand("on", TEST_DEVICE_HOST, output), 0) << output;
+  EXPECT_EQ(static_cast<LONG>(RunProbe(u"activate setgain 1 -120 getgain 1")), -120);
 }
 
 TEST_F(DeviceHostTest, WhatADeadProgramHeldGoesBackToTheBoard) {
