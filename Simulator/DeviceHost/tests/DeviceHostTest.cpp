@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -648,6 +649,64 @@ TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
 
   // The host still serves the well-behaved.
   EXPECT_EQ(regs->Read32(kScratch), 42u);
+}
+
+// A program spoken raw: its attachment, and lanes on it.
+class RawProgram {
+ public:
+  RawProgram() {
+    auto hello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), sim::host::kProtocolVersion);
+    sim::host::ReplyHeader reply{};
+    if (attachment.fd >= 0 && attachment.Send(&hello, sizeof hello) && attachment.Answer(reply)) answer = reply;
+  }
+  bool Attached() const { return answer.result == 1; }
+  std::unique_ptr<RawClient> Lane() const {
+    auto lane = std::make_unique<RawClient>();
+    auto hello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion,
+                             answer.value, answer.value2);
+    sim::host::ReplyHeader reply{};
+    if (!lane->Send(&hello, sizeof hello) || !lane->Answer(reply) || reply.result != 1) return nullptr;
+    return lane;
+  }
+  // Ends the program's attachment as its death would.
+  void Detach() {
+    ::close(attachment.fd);
+    attachment.fd = -1;
+  }
+
+  RawClient attachment;
+  sim::host::ReplyHeader answer{};
+};
+
+TEST_F(DeviceHostTest, MemoryHandedToAProgramCannotBeShrunkUnderTheHost) {
+  StartHost();
+  RawProgram program;
+  ASSERT_TRUE(program.Attached());
+  auto lane = program.Lane();
+  ASSERT_TRUE(lane);
+  auto allocate = MakeRequest(sim::host::Op::AllocateDma, 8192);
+  ASSERT_TRUE(lane->Send(&allocate, sizeof allocate));
+  sim::host::ReplyHeader reply{};
+  int fd = -1;
+  ASSERT_TRUE(sim::host::ReceiveAll(lane->fd, &reply, sizeof reply, &fd));
+  ASSERT_EQ(reply.result, 1u);
+  ASSERT_GE(fd, 0);
+  const uint32_t physical = reply.value;
+
+  // A hostile program truncates the buffer, or makes it larger, or seals it against writes.
+  errno = 0;
+  EXPECT_NE(::ftruncate(fd, 0), 0);
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_NE(::ftruncate(fd, 1 << 20), 0);
+  EXPECT_NE(::fcntl(fd, F_ADD_SEALS, F_SEAL_FUTURE_WRITE), 0);
+  ::close(fd);
+
+  // The model still writes and reads the whole buffer, and the host serves on.
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  regs->Write32(kDmaAddress, physical);
+  regs->Write32(kDmaFill, 8192);
+  EXPECT_EQ(regs->Read32(kDmaFirstWord), 0x59585B5Au);
+  EXPECT_EQ(sim::Control().Status(), true);
 }
 
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
