@@ -75,7 +75,6 @@ struct Attachment {
   bool ended = false;
   std::vector<Held> held;
   std::map<uint32_t, HANDLE> files;
-  uint32_t nextFile = 1;
   std::map<uint32_t, DmaBuffer> dma;  // by physical address
   std::set<int> lanes;
 };
@@ -187,6 +186,8 @@ class DeviceHost::Impl final : public BoardListener {
 
   std::mutex m_attachmentsLock;
   std::map<uint64_t, std::shared_ptr<Attachment>> m_attachments;
+  // Device file ids, from a random start: a host's ids are not its predecessor's.
+  std::atomic<uint32_t> m_nextFile{static_cast<uint32_t>(RandomToken())};
 
   std::mutex m_linesLock;
   std::weak_ptr<Attachment> m_lines[kInterruptLines];
@@ -827,7 +828,10 @@ void DeviceHost::Impl::HandleDevice(Attachment& attachment, const Request& reque
       HANDLE handle = CreateFile(name.c_str(), h.b, h.c, nullptr, OPEN_EXISTING, 0, nullptr);
       if (handle == INVALID_HANDLE_VALUE) return finish(false);
       std::lock_guard guard(attachment.lock);
-      uint32_t id = attachment.nextFile++;
+      // Ids are the host's, never reused by another attachment, so that a program's id of a
+      // previous boot or host names nothing here.
+      uint32_t id = 0;
+      while (id == 0 || attachment.files.count(id)) id = m_nextFile++;
       attachment.files[id] = handle;
       attachment.held.push_back({Held::File, id});
       return finish(true, id);

@@ -123,10 +123,10 @@ class DeviceHostTest : public ::testing::Test {
     ASSERT_TRUE(platform::UseDeviceHost(TEST_DEVICE_HOST, &error)) << error;
   }
 
-  static void WriteDriverKey() {
+  // The test driver's key, named "TST<index>:" when activated.
+  static void WriteDriverKey(const std::u16string& name = u"Drivers\\BuiltIn\\TestDriver", DWORD index = 1) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\TestDriver", 0, nullptr, 0, KEY_ALL_ACCESS,
-                             nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     auto text = [&](const char16_t* name, std::u16string value) {
       RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -134,7 +134,6 @@ class DeviceHostTest : public ::testing::Test {
     };
     text(u"Dll", u"TestDriver.dll");
     text(u"Prefix", u"TST");
-    DWORD index = 1;
     RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
     RegCloseKey(key);
   }
@@ -707,6 +706,47 @@ TEST_F(DeviceHostTest, MemoryHandedToAProgramCannotBeShrunkUnderTheHost) {
   regs->Write32(kDmaFill, 8192);
   EXPECT_EQ(regs->Read32(kDmaFirstWord), 0x59585B5Au);
   EXPECT_EQ(sim::Control().Status(), true);
+}
+
+// A device handle of an earlier boot (a restart) or an earlier host (one that died and was
+// started again) answers ERROR_INVALID_HANDLE: it never reaches a device of the new one, even
+// when that one numbers its files as the old one did.
+TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
+  WriteDriverKey(u"Drivers\\BuiltIn\\TestDriver2", 2);
+  StartHost();
+  for (bool restart : {true, false}) {
+    SCOPED_TRACE(restart ? "after a restart" : "after a new host");
+    ASSERT_NE(ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0), INVALID_HANDLE_VALUE) << GetLastError();
+    HANDLE old = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(old, INVALID_HANDLE_VALUE);
+
+    if (restart) {
+      ASSERT_TRUE(sim::Control().Restart());
+    } else {
+      ::kill(HostPid(), SIGKILL);
+      ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+      std::string error;
+      ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
+    }
+    HANDLE other = INVALID_HANDLE_VALUE;
+    ASSERT_TRUE(Eventually([] { return ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0) != INVALID_HANDLE_VALUE; }));
+    other = CreateFile(u"TST2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+
+    TestIdentity identity{};
+    DWORD returned = 0;
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(old, IOCTL_TEST_GET_IDENTITY, nullptr, 0, &identity, sizeof identity, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(std::u16string(identity.name), u"");
+    // Closing the old handle closes nothing of the new host's.
+    CloseHandle(old);
+    ASSERT_TRUE(DeviceIoControl(other, IOCTL_TEST_GET_IDENTITY, nullptr, 0, &identity, sizeof identity, &returned, nullptr));
+    EXPECT_EQ(std::u16string(identity.name), u"TST2:");
+    CloseHandle(other);
+    // The next round starts from a board without drivers.
+    ASSERT_TRUE(sim::Control().Restart());
+  }
 }
 
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
