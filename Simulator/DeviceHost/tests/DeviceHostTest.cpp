@@ -405,6 +405,12 @@ TEST_F(DeviceHostTest, DmaBufferWrittenByAModelIsReadThroughSharedMemory) {
   InterruptDisable(SYSINTR_FIRMWARE + kDmaLine);
   HalFreeCommonBuffer(&adapter, kLength, physical, buffer, FALSE);
   CloseHandle(event);
+  // Freed in the host: the next buffer takes its place.
+  PHYSICAL_ADDRESS again{};
+  void* next = HalAllocateCommonBuffer(&adapter, kLength, &again, FALSE);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(again.QuadPart, physical.QuadPart);
+  HalFreeCommonBuffer(&adapter, kLength, again, next, FALSE);
 }
 
 TEST_F(DeviceHostTest, PostedWritesKeepTheirOrderAndReachTheModel) {
