@@ -716,7 +716,10 @@ bool DeviceHost::Impl::HandleLane(Attachment& attachment, const Request& request
     }
     case Op::AllocateDma: {
       std::lock_guard guard(attachment.lock);
-      DmaBuffer buffer = board && attachment.dma.size() < kMaxDmaPerProgram ? board->AllocateDmaBuffer(h.a) : DmaBuffer{};
+      // Never for a program that has ended: what it took then would be nobody's to give back.
+      DmaBuffer buffer = board && !attachment.ended && attachment.dma.size() < kMaxDmaPerProgram
+                             ? board->AllocateDmaBuffer(h.a)
+                             : DmaBuffer{};
       if (!buffer) {
         reply.Error(ERROR_NOT_ENOUGH_MEMORY);
         return true;
@@ -758,6 +761,10 @@ bool DeviceHost::Impl::HandleLane(Attachment& attachment, const Request& request
         return true;
       }
       std::lock_guard attachmentGuard(attachment.lock);
+      if (attachment.ended) {
+        reply.Error(ERROR_INVALID_HANDLE);
+        return true;
+      }
       std::lock_guard guard(m_linesLock);
       std::shared_ptr<Attachment> owner = m_lines[h.a].lock();
       if (request.op == Op::BindInterrupt) {
@@ -828,6 +835,11 @@ void DeviceHost::Impl::HandleDevice(Attachment& attachment, const Request& reque
       HANDLE handle = CreateFile(name.c_str(), h.b, h.c, nullptr, OPEN_EXISTING, 0, nullptr);
       if (handle == INVALID_HANDLE_VALUE) return finish(false);
       std::lock_guard guard(attachment.lock);
+      if (attachment.ended) {
+        // The program ended while its open was under way: nobody is left to close it.
+        CloseHandle(handle);
+        return reply.Error(ERROR_INVALID_HANDLE);
+      }
       // Ids are the host's, never reused by another attachment, so that a program's id of a
       // previous boot or host names nothing here.
       uint32_t id = 0;

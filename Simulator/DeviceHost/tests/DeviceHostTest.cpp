@@ -16,7 +16,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -683,6 +685,35 @@ class RawProgram {
   sim::host::ReplyHeader answer{};
 };
 
+// Requests as one run of bytes, each with its payload.
+std::vector<uint8_t> Requests(std::initializer_list<std::pair<sim::host::RequestHeader, std::u16string>> requests) {
+  std::vector<uint8_t> bytes;
+  for (const auto& [header, text] : requests) {
+    const auto* h = reinterpret_cast<const uint8_t*>(&header);
+    bytes.insert(bytes.end(), h, h + sizeof header);
+    const auto* t = reinterpret_cast<const uint8_t*>(text.data());
+    bytes.insert(bytes.end(), t, t + text.size() * sizeof(char16_t));
+  }
+  return bytes;
+}
+
+std::pair<sim::host::RequestHeader, std::u16string> OpenRequest(const std::u16string& name) {
+  return {MakeRequest(sim::host::Op::OpenDevice, static_cast<uint32_t>(name.size()), GENERIC_READ, 0, 0,
+                      name.size() * sizeof(char16_t)),
+          name};
+}
+
+// The descriptors the host has open.
+size_t HostDescriptors(pid_t host) {
+  std::error_code error;
+  size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(host) + "/fd", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    ++count;
+  }
+  return count;
+}
+
 TEST_F(DeviceHostTest, MemoryHandedToAProgramCannotBeShrunkUnderTheHost) {
   StartHost();
   RawProgram program;
@@ -753,6 +784,51 @@ TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
     // The next round starts from a board without drivers.
     ASSERT_TRUE(sim::Control().Restart());
   }
+}
+
+// An open and a DMA buffer that a program asked for are done after the program ended (they waited
+// for the bus, which another program held): the host gives them back at once.
+TEST_F(DeviceHostTest, WhatAProgramGetsAfterItEndedGoesBackAtOnce) {
+  StartHost();
+  ASSERT_NE(ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0), INVALID_HANDLE_VALUE);
+  HANDLE mine = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(mine, INVALID_HANDLE_VALUE);
+  DMA_ADAPTER_OBJECT adapter{sizeof(DMA_ADAPTER_OBJECT), PCIBus, 0};
+  PHYSICAL_ADDRESS first{};
+  void* buffer = HalAllocateCommonBuffer(&adapter, 4096, &first, FALSE);
+  ASSERT_TRUE(buffer);
+  HalFreeCommonBuffer(&adapter, 4096, first, buffer, FALSE);
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  const size_t descriptors = HostDescriptors(HostPid());
+
+  {
+    RawProgram program;
+    ASSERT_TRUE(program.Attached());
+    auto opener = program.Lane(), allocator = program.Lane();
+    ASSERT_TRUE(opener && allocator);
+    platform::BusLock bus;
+    regs->Read32(kScratch);  // the host holds the bus for this program now
+    auto lockBus = std::make_pair(MakeRequest(sim::host::Op::LockBus), std::u16string());
+    std::vector<uint8_t> open = Requests({lockBus, OpenRequest(u"TST1:")});
+    std::vector<uint8_t> allocate = Requests({lockBus, {MakeRequest(sim::host::Op::AllocateDma, 4096), u""}});
+    ASSERT_TRUE(opener->Send(open.data(), open.size()));
+    ASSERT_TRUE(allocator->Send(allocate.data(), allocate.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    program.Detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // Once the host has served both lanes and closed them:
+  ASSERT_TRUE(Eventually([&] { return HostDescriptors(HostPid()) <= descriptors; }));
+  TestCounts counts{};
+  DWORD returned = 0;
+  ASSERT_TRUE(DeviceIoControl(mine, IOCTL_TEST_GET_COUNTS, nullptr, 0, &counts, sizeof counts, &returned, nullptr));
+  EXPECT_EQ(counts.opens, 1u) << "only this program's own file is open";
+  PHYSICAL_ADDRESS again{};
+  buffer = HalAllocateCommonBuffer(&adapter, 4096, &again, FALSE);
+  ASSERT_TRUE(buffer);
+  EXPECT_EQ(again.QuadPart, first.QuadPart) << "the buffer was given back";
+  HalFreeCommonBuffer(&adapter, 4096, again, buffer, FALSE);
+  CloseHandle(mine);
 }
 
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
