@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -73,15 +74,32 @@ int Connect(const std::string& path) {
     if (path.empty()) errno = ENOENT;
     return -1;
   }
-  int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  // Without blocking: a host whose backlog is full (stopped, or its accept loop busy) refuses
+  // with EAGAIN, and the attempt is repeated until the bound, never waited on without one.
+  int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
+  auto pause = std::chrono::milliseconds(1);
+  while (s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     int error = errno;
+    if (error == EINTR) continue;
+    if (error == EAGAIN && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::milliseconds(50));
+      continue;
+    }
     ::close(s);
     s = -1;
+    errno = error == EAGAIN ? ETIMEDOUT : error;
+  }
+  if (folder >= 0) {
+    int error = errno;
+    ::close(folder);
     errno = error;
   }
-  if (folder >= 0) ::close(folder);
-  if (s >= 0) SetTimeouts(s, kCallTimeoutMs);
+  if (s >= 0) {
+    ::fcntl(s, F_SETFL, ::fcntl(s, F_GETFL) & ~O_NONBLOCK);
+    SetTimeouts(s, kCallTimeoutMs);
+  }
   return s;
 }
 
@@ -98,7 +116,7 @@ int Listen(const std::string& path) {
   int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   mode_t previous = ::umask(0177);
   bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::chmod(path.c_str(), 0600) == 0 && ::listen(s, 64) == 0;
+            ::chmod(path.c_str(), 0600) == 0 && ::listen(s, kListenBacklog) == 0;
   ::umask(previous);
   int error = errno;
   if (folder >= 0) ::close(folder);

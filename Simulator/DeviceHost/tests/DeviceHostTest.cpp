@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -829,6 +830,44 @@ TEST_F(DeviceHostTest, WhatAProgramGetsAfterItEndedGoesBackAtOnce) {
   EXPECT_EQ(again.QuadPart, first.QuadPart) << "the buffer was given back";
   HalFreeCommonBuffer(&adapter, 4096, again, buffer, FALSE);
   CloseHandle(mine);
+}
+
+// A stopped host (or one whose accept loop is busy) takes no connection: a program's connect
+// gives up after its bound instead of waiting for ever, once the backlog, which has room for the
+// programs of a root, is full.
+TEST_F(DeviceHostTest, ConnectingToAStoppedHostIsBounded) {
+  StartHost();
+  pid_t host = HostPid();
+  ASSERT_GT(host, 0);
+  ASSERT_EQ(::kill(host, SIGSTOP), 0);
+  std::vector<int> waiting;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = sim::host::SocketPath();
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  for (int i = 0; i < 5000; ++i) {
+    int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(s);
+      break;
+    }
+    waiting.push_back(s);
+  }
+  EXPECT_GE(waiting.size(), 1000u) << "room for the programs of a root";
+
+  auto connecting = std::async(std::launch::async, [] {
+    int fd = sim::host::Connect(sim::host::SocketPath());
+    int error = errno;
+    if (fd >= 0) ::close(fd);
+    return fd < 0 ? error : 0;
+  });
+  bool bounded = connecting.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  ::kill(host, SIGCONT);
+  for (int s : waiting) ::close(s);
+  EXPECT_TRUE(bounded);
+  EXPECT_EQ(connecting.get(), ETIMEDOUT);
+  EXPECT_TRUE(Eventually([] { return sim::Control().Status() == true; }));
 }
 
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
