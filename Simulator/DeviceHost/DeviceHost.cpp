@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -55,6 +56,9 @@ namespace {
 constexpr size_t kInitialBuffer = 64 * 1024;
 constexpr DWORD kMaxFilesPerProgram = 4096;
 constexpr DWORD kMaxDmaPerProgram = 256;
+// How long a program holding the bus may leave it idle (between its requests): far beyond a run
+// of accesses, short enough that nobody else stalls for long behind a stopped or hung program.
+constexpr int kBusIdleMs = 2000;
 
 void Log(const std::string& text) {
   std::fprintf(stderr, "devicehost[%d]: %s\n", static_cast<int>(::getpid()), text.c_str());
@@ -160,7 +164,10 @@ class DeviceHost::Impl final : public BoardListener {
   void ServeAttachment(int fd, pid_t pid);
   void ServeLane(int fd, const std::shared_ptr<Attachment>& attachment);
   void ServeControl(int fd, pid_t pid);
-  bool ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle);
+  // Serves requests until the peer closes or misbehaves; while `holdsBus` says so, the peer's
+  // next request must come within kBusIdleMs.
+  bool ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle,
+                   const std::function<bool()>& holdsBus = {});
   bool HandleLane(Attachment& attachment, const Request& request, Reply& reply, int& busDepth);
   void HandleDevice(Attachment& attachment, const Request& request, Reply& reply);
   bool HandleControl(const Request& request, Reply& reply, int fd, pid_t pid);
@@ -605,11 +612,24 @@ void DeviceHost::Impl::EndAttachment(const std::shared_ptr<Attachment>& attachme
   }
 }
 
-bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle) {
+bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle,
+                                   const std::function<bool()>& holdsBus) {
   std::vector<uint8_t> buffer(kInitialBuffer);
   size_t filled = 0;
   std::vector<uint8_t> out;
   for (;;) {
+    if (holdsBus && holdsBus()) {
+      // Every program and model waits while this one holds the bus: its next request comes
+      // soon, or it loses the connection and with it the bus.
+      pollfd next{fd, POLLIN, 0};
+      int ready;
+      while ((ready = ::poll(&next, 1, kBusIdleMs)) < 0 && errno == EINTR) {
+      }
+      if (ready == 0) {
+        Log("dropped a program that held the bus for " + std::to_string(kBusIdleMs) + " ms without a request");
+        return false;
+      }
+    }
     ssize_t got = ::recv(fd, buffer.data() + filled, buffer.size() - filled, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return true;
@@ -656,9 +676,9 @@ bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Reques
 
 void DeviceHost::Impl::ServeLane(int fd, const std::shared_ptr<Attachment>& attachment) {
   int busDepth = 0;
-  ServeStream(fd, [&](const Request& request, Reply& reply) {
-    return HandleLane(*attachment, request, reply, busDepth);
-  });
+  ServeStream(
+      fd, [&](const Request& request, Reply& reply) { return HandleLane(*attachment, request, reply, busDepth); },
+      [&] { return busDepth > 0; });
   // A program that died holding the bus lets go of it.
   std::shared_ptr<LocalBoard> board = Board();
   for (; busDepth > 0; --busDepth) {

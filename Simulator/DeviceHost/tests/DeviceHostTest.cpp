@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -868,6 +869,33 @@ TEST_F(DeviceHostTest, ConnectingToAStoppedHostIsBounded) {
   EXPECT_TRUE(bounded);
   EXPECT_EQ(connecting.get(), ETIMEDOUT);
   EXPECT_TRUE(Eventually([] { return sim::Control().Status() == true; }));
+}
+
+// A program that holds the bus and stops asking (stopped, hung, or hostile) loses its
+// connection and the bus with it; everyone else goes on.
+TEST_F(DeviceHostTest, AProgramThatHoldsTheBusIdleIsDisconnected) {
+  StartHost();
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  regs->Write32(kScratch, 42);
+  ASSERT_EQ(regs->Read32(kScratch), 42u);
+  RawProgram program;
+  ASSERT_TRUE(program.Attached());
+  auto holder = program.Lane();
+  ASSERT_TRUE(holder);
+  auto lock = MakeRequest(sim::host::Op::LockBus);
+  auto read = MakeRequest(sim::host::Op::ReadMemory, kRegisters + kScratch, 4);
+  ASSERT_TRUE(holder->Send(&lock, sizeof lock));
+  ASSERT_TRUE(holder->Send(&read, sizeof read));
+  sim::host::ReplyHeader reply{};
+  ASSERT_TRUE(holder->Answer(reply));
+  EXPECT_EQ(reply.value, 42u) << "the holder itself is served";
+
+  // Within this program's own bound for a call (a read of all ones is one that got no answer).
+  EXPECT_EQ(regs->Read32(kScratch), 42u);
+  EXPECT_EQ(RunProbe(u"write 0xE0000000 43 read 0xE0000000"), 43u);
+  pollfd closed{holder->fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&closed, 1, 10000), 1);
+  EXPECT_FALSE(holder->Answer(reply)) << "the holder's lane is closed";
 }
 
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
