@@ -170,12 +170,13 @@ void ReadNotices(std::shared_ptr<RemoteBoard::Attachment> attachment, std::share
   attachment->alive = false;
 }
 
-int Hello(int fd, sim::host::Role role, uint64_t token, uint64_t* tokenOut) {
+int Hello(int fd, sim::host::Role role, uint64_t token, uint64_t* tokenOut, DWORD* refusal = nullptr) {
   RequestHeader h = sim::host::MakeRequest(Op::Hello, static_cast<uint32_t>(role), sim::host::kProtocolVersion,
                            static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32), 0);
   ReplyHeader reply{};
   if (!sim::host::SendAll(fd, &h, sizeof h) || !sim::host::ReceiveAll(fd, &reply, sizeof reply) ||
       reply.size != 0 || reply.result != 1) {
+    if (refusal) *refusal = reply.error;
     return -1;
   }
   if (tokenOut) *tokenOut = reply.value | (uint64_t{reply.value2} << 32);
@@ -210,8 +211,12 @@ std::shared_ptr<RemoteBoard::Attachment> RemoteBoard::CurrentAttachment(bool sta
   }
   auto attachment = std::make_shared<Attachment>();
   attachment->fd = fd;
-  if (Hello(fd, sim::host::Role::Attachment, 0, &attachment->token) != 0) {
-    if (error) *error = "the device host refused the attachment";
+  DWORD refusal = 0;
+  if (Hello(fd, sim::host::Role::Attachment, 0, &attachment->token, &refusal) != 0) {
+    if (error) {
+      *error = "the device host refused the attachment";
+      if (refusal == ERROR_TOO_MANY_OPEN_FILES) *error += ": it serves as many programs as it takes";
+    }
     return nullptr;
   }
   // The reader waits for notices as long as the attachment lasts.

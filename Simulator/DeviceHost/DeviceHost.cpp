@@ -23,6 +23,8 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -59,6 +61,12 @@ constexpr DWORD kMaxDmaPerProgram = 256;
 // How long a program holding the bus may leave it idle (between its requests): far beyond a run
 // of accesses, short enough that nobody else stalls for long behind a stopped or hung program.
 constexpr int kBusIdleMs = 2000;
+// Programs attached at once, and connections of every kind (a program has one lane per thread
+// that reaches the board): far beyond what the instrument runs, bounded all the same.
+constexpr size_t kMaxAttachments = 256;
+constexpr size_t kMaxConnections = 2048;
+// How long the socket rests after an accept failed.
+constexpr int kAcceptBackoffMs = 100;
 
 void Log(const std::string& text) {
   std::fprintf(stderr, "devicehost[%d]: %s\n", static_cast<int>(::getpid()), text.c_str());
@@ -160,6 +168,8 @@ class DeviceHost::Impl final : public BoardListener {
   void Close();
   void RequestPower(Pending request, pid_t requester);
 
+  // Serves a new connection on a thread of its own, or refuses it.
+  void Accept(int fd);
   void Serve(int fd);
   void ServeAttachment(int fd, pid_t pid);
   void ServeLane(int fd, const std::shared_ptr<Attachment>& attachment);
@@ -265,9 +275,13 @@ int DeviceHost::Impl::Run(std::string* error) {
   if (!Boot(&bootError)) Log("the board stays off: " + bootError);
 
   int code = kPoweredOff;
+  Clock::time_point acceptAgain{};
   for (;;) {
-    pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-    int ready = ::poll(fds, 2, 1000);
+    // After a failed accept the socket waits a little: what failed (descriptors, memory) needs
+    // time to come back, and meanwhile nothing spins.
+    bool accepting = Clock::now() >= acceptAgain;
+    pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
+    int ready = ::poll(fds, accepting ? 2 : 1, accepting ? 1000 : kAcceptBackoffMs);
     if (ready < 0 && errno != EINTR) {
       code = kFailed;
       break;
@@ -277,16 +291,16 @@ int DeviceHost::Impl::Run(std::string* error) {
       PowerDown(false, 0);
       break;
     }
-    if (ready > 0 && (fds[0].revents & POLLIN)) {
+    if (ready > 0 && accepting && (fds[1].revents & POLLIN)) {
       int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd >= 0) {
-        std::lock_guard guard(m_connectionsLock);
-        m_connections[fd] = false;
-        std::thread([this, fd] { Serve(fd); }).detach();
+      if (fd < 0 && errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
+        Log("cannot accept a program: " + std::string(std::strerror(errno)));
+        acceptAgain = Clock::now() + std::chrono::milliseconds(kAcceptBackoffMs);
       }
+      if (fd >= 0) Accept(fd);
     }
     uint64_t count;
-    if (ready > 0 && (fds[1].revents & POLLIN)) [[maybe_unused]] auto n = ::read(m_wakeFd, &count, sizeof count);
+    if (ready > 0 && (fds[0].revents & POLLIN)) [[maybe_unused]] auto n = ::read(m_wakeFd, &count, sizeof count);
     Pending pending;
     pid_t requester;
     {
@@ -493,6 +507,26 @@ void DeviceHost::Impl::Close() {
   m_lockFd = -1;
 }
 
+void DeviceHost::Impl::Accept(int fd) {
+  std::unique_lock guard(m_connectionsLock);
+  if (m_connections.size() >= kMaxConnections) {
+    guard.unlock();
+    Log("refused a connection: " + std::to_string(kMaxConnections) + " are served already");
+    ::close(fd);
+    return;
+  }
+  m_connections[fd] = false;
+  try {
+    std::thread([this, fd] { Serve(fd); }).detach();
+  } catch (const std::system_error& failure) {
+    // No thread to serve it: the program is refused, the host goes on.
+    m_connections.erase(fd);
+    guard.unlock();
+    Log(std::string("refused a connection: no thread to serve it (") + failure.what() + ")");
+    ::close(fd);
+  }
+}
+
 void DeviceHost::Impl::Serve(int fd) {
   SetTimeouts(fd, kCallTimeoutMs);
   ucred peer{};
@@ -557,9 +591,18 @@ void DeviceHost::Impl::ServeAttachment(int fd, pid_t pid) {
   attachment->pid = pid;
   attachment->fd = fd;
   attachment->token = RandomToken();
+  bool room;
   {
     std::lock_guard guard(m_attachmentsLock);
-    m_attachments[attachment->token] = attachment;
+    room = m_attachments.size() < kMaxAttachments;
+    if (room) m_attachments[attachment->token] = attachment;
+  }
+  if (!room) {
+    Log("refused a program: " + std::to_string(kMaxAttachments) + " programs are attached already");
+    ReplyHeader refusal{};
+    refusal.error = ERROR_TOO_MANY_OPEN_FILES;
+    SendAll(fd, &refusal, sizeof refusal);
+    return;
   }
   ReplyHeader reply{};
   reply.result = 1;

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,6 +23,8 @@
 #include <future>
 #include <initializer_list>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -896,6 +899,65 @@ TEST_F(DeviceHostTest, AProgramThatHoldsTheBusIdleIsDisconnected) {
   pollfd closed{holder->fd, POLLIN, 0};
   ASSERT_EQ(::poll(&closed, 1, 10000), 1);
   EXPECT_FALSE(holder->Answer(reply)) << "the holder's lane is closed";
+}
+
+// Programs beyond what the host takes are refused with a reason, and the host goes on serving
+// the others; a host out of descriptors does not spin on its socket.
+TEST_F(DeviceHostTest, AttachmentsAreBoundedAndAcceptFailuresWait) {
+  StartHost();
+  std::vector<std::unique_ptr<RawProgram>> programs;
+  size_t refused = 0;
+  for (int i = 0; i < 300; ++i) {
+    auto program = std::make_unique<RawProgram>();
+    if (!program->Attached()) {
+      ++refused;
+      EXPECT_EQ(program->answer.error, static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
+    }
+    programs.push_back(std::move(program));
+  }
+  EXPECT_GT(refused, 0u);
+  EXPECT_LT(refused, 300u);
+  programs.clear();
+  EXPECT_TRUE(Eventually([] { return RunProbe(u"write 0xE0000000 7 read 0xE0000000") == 7u; }));
+
+  // No descriptor left for the host: the waiting connection costs it next to nothing.
+  pid_t host = HostPid();
+  std::set<int> used;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(host) + "/fd")) {
+    used.insert(std::stoi(entry.path().filename().string()));
+  }
+  int lowestFree = 0;
+  while (used.count(lowestFree)) ++lowestFree;
+  rlimit previous{}, none{static_cast<rlim_t>(lowestFree), 0};
+  ASSERT_EQ(::prlimit(host, RLIMIT_NOFILE, nullptr, &previous), 0);
+  none.rlim_max = previous.rlim_max;
+  ASSERT_EQ(::prlimit(host, RLIMIT_NOFILE, &none, nullptr), 0);
+  auto cpuTicks = [host] {
+    std::ifstream stat("/proc/" + std::to_string(host) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14 || i == 15) ticks += std::stoull(field);
+    }
+    return ticks;
+  };
+  RawClient waiting;
+  ASSERT_GE(waiting.fd, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  unsigned long long before = cpuTicks();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  unsigned long long spent = cpuTicks() - before;
+  ASSERT_EQ(::prlimit(host, RLIMIT_NOFILE, &previous, nullptr), 0);
+  EXPECT_LT(spent, static_cast<unsigned long long>(::sysconf(_SC_CLK_TCK) / 4)) << "the host spun on its socket";
+  // With descriptors back, the waiting program is served.
+  auto hello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion);
+  ASSERT_TRUE(waiting.Send(&hello, sizeof hello));
+  sim::host::ReplyHeader reply{};
+  EXPECT_TRUE(waiting.Answer(reply));
+  EXPECT_EQ(reply.result, 1u);
 }
 
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
