@@ -68,10 +68,73 @@ constexpr size_t kMaxConnections = 2048;
 // How long the socket rests after an accept failed.
 constexpr int kAcceptBackoffMs = 100;
 
-void Log(const std::string& text) {
-  std::fprintf(stderr, "devicehost[%d]: %s\n", static_cast<int>(::getpid()), text.c_str());
-  std::fflush(stderr);
-}
+// The host's log is its standard error, which the starter points at the log of the host's
+// folder. A line that was written less than kRepeatWindow ago is counted instead, and told with
+// its next copy; past kMaxLogBytes the file becomes "log.1" (replacing the one before) and a new
+// one is started. A flood of bad connections costs a few lines, and the log a bounded size.
+class HostLog {
+ public:
+  static HostLog& The() {
+    static auto* log = new HostLog;  // threads of programs may log until the process ends
+    return *log;
+  }
+  // The log file that standard error may be; only that file is rotated.
+  void SetFile(std::string path) {
+    std::lock_guard guard(m_lock);
+    m_path = std::move(path);
+  }
+  void Write(const std::string& text) {
+    std::lock_guard guard(m_lock);
+    auto now = Clock::now();
+    Seen& seen = m_seen[text];
+    if (seen.written != Clock::time_point{} && now - seen.written < kRepeatWindow) {
+      ++seen.unwritten;
+      return;
+    }
+    if (seen.unwritten) {
+      std::fprintf(stderr, "devicehost[%d]: %s (%u more times before)\n", static_cast<int>(::getpid()), text.c_str(),
+                   seen.unwritten);
+    } else {
+      std::fprintf(stderr, "devicehost[%d]: %s\n", static_cast<int>(::getpid()), text.c_str());
+    }
+    std::fflush(stderr);
+    seen = Seen{now, 0};
+    // Lines are few once repeats are counted; the table of them stays small all the same.
+    if (m_seen.size() > kMaxSeen) std::erase_if(m_seen, [&](const auto& entry) { return &entry.second != &seen; });
+    RotateLocked();
+  }
+
+ private:
+  static constexpr auto kRepeatWindow = std::chrono::seconds(10);
+  static constexpr off_t kMaxLogBytes = 1 << 20;
+  static constexpr size_t kMaxSeen = 256;
+  struct Seen {
+    Clock::time_point written;
+    unsigned unwritten = 0;
+  };
+
+  void RotateLocked() {
+    struct stat error {}, file {};
+    if (m_path.empty() || ::fstat(2, &error) != 0 || error.st_size <= kMaxLogBytes ||
+        ::stat(m_path.c_str(), &file) != 0 || file.st_dev != error.st_dev || file.st_ino != error.st_ino) {
+      return;
+    }
+    struct stat out {};
+    bool outToo = ::fstat(1, &out) == 0 && out.st_dev == file.st_dev && out.st_ino == file.st_ino;
+    if (::rename(m_path.c_str(), (m_path + ".1").c_str()) != 0) return;
+    int fresh = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fresh < 0) return;
+    ::dup2(fresh, 2);
+    if (outToo) ::dup2(fresh, 1);
+    ::close(fresh);
+  }
+
+  std::mutex m_lock;
+  std::string m_path;
+  std::map<std::string, Seen> m_seen;
+};
+
+void Log(const std::string& text) { HostLog::The().Write(text); }
 
 // What a program holds, in the order it took it.
 struct Held {
@@ -240,6 +303,7 @@ int DeviceHost::Impl::Run(std::string* error) {
   };
   m_root = platform::SystemRoot();
   if (m_root.empty()) return fail(kFailed, "no system root is set");
+  if (std::string folder = HostFolder(); !folder.empty()) HostLog::The().SetFile(folder + "/log");
   platform::HostDevicesInProcess();
   // The programs the host starts reach it, whatever started the host.
   if (!std::getenv(platform::kDeviceHostVariable)) {

@@ -960,6 +960,35 @@ TEST_F(DeviceHostTest, AttachmentsAreBoundedAndAcceptFailuresWait) {
   EXPECT_EQ(reply.result, 1u);
 }
 
+// The log of a flood of bad connections: the line once, not a line per connection; and a log
+// past its size is moved aside for a new one.
+TEST_F(DeviceHostTest, TheHostLogCountsRepeatsAndRotates) {
+  const std::string log = sim::host::HostFolder() + "/log";
+  const std::string old(2 << 20, 'x');
+  std::ofstream(log) << old << "\n";
+  StartHost();
+  for (int i = 0; i < 300; ++i) {
+    RawClient client;
+    std::vector<uint8_t> bad = Requests(
+        {{MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion), u""},
+         {MakeRequest(static_cast<sim::host::Op>(999)), u""}});
+    client.Send(bad.data(), bad.size());
+    sim::host::ReplyHeader reply{};
+    client.Answer(reply);
+    client.Answer(reply);
+  }
+  std::string now = ReadAll(log), before = ReadAll(log + ".1");
+  EXPECT_EQ(before.substr(0, old.size()), old) << "the old log is kept aside";
+  EXPECT_LT(now.size(), 64u << 10);
+  auto count = [](const std::string& text) {
+    size_t found = 0;
+    for (size_t at = text.find("malformed"); at != std::string::npos; at = text.find("malformed", at + 1)) ++found;
+    return found;
+  };
+  EXPECT_GE(count(now) + count(before), 1u);
+  EXPECT_LE(count(now) + count(before), 4u);
+}
+
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
   // By its host path, or by its platform path in the root, in any case.
   for (std::string probe : {root.path() + "/Windows/HostProbe.exe", std::string("\\Windows\\HostProbe.exe"),
