@@ -989,6 +989,18 @@ TEST_F(DeviceHostTest, TheHostLogCountsRepeatsAndRotates) {
   EXPECT_LE(count(now) + count(before), 4u);
 }
 
+// What the root keeps of its state is its owner's alone.
+TEST_F(DeviceHostTest, TheRootsStateIsPrivate) {
+  StartHost();
+  const std::string state = platform::PlatformStateDir();
+  for (std::string name : {std::string(), std::string("/registry.db"), std::string("/registry.db-wal"),
+                           std::string("/registry.db-shm"), std::string("/host/log"), std::string("/host/lock")}) {
+    struct stat status {};
+    ASSERT_EQ(::stat((state + name).c_str(), &status), 0) << name;
+    EXPECT_EQ(status.st_mode & 077, 0u) << name;
+  }
+}
+
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {
   // By its host path, or by its platform path in the root, in any case.
   for (std::string probe : {root.path() + "/Windows/HostProbe.exe", std::string("\\Windows\\HostProbe.exe"),
