@@ -186,9 +186,10 @@ static void BM_HostPostedWrites(benchmark::State& state) {
   constexpr int kRun = 4096;
   for (auto _ : state) {
     for (int i = 0; i < kRun; ++i) window->Write32(0x20, static_cast<DWORD>(i));
+    // Everything posted has reached the model before the clock stops: the read comes after
+    // the writes of its run, and only then the next run starts.
+    benchmark::DoNotOptimize(window->Read32(0x20));
   }
-  // Everything posted has reached the model before the clock stops.
-  benchmark::DoNotOptimize(window->Read32(0x20));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRun));
 }
 BENCHMARK(BM_HostPostedWrites)->UseRealTime();

@@ -1,5 +1,7 @@
 #include "Platform/Devices/DmaBuffers.h"
 
+#include <sys/stat.h>
+
 #include <map>
 #include <mutex>
 
@@ -21,6 +23,16 @@ struct Buffers {
 Buffers& TheBuffers() {
   static auto* buffers = new Buffers;
   return *buffers;
+}
+
+// Whether two regions are the same memory: a board of the device host maps its buffers anew
+// each time they are found.
+bool SameStorage(const std::shared_ptr<sim::RamRegion>& a, const std::shared_ptr<sim::RamRegion>& b) {
+  if (!a || !b) return false;
+  if (a == b) return true;
+  struct stat first {}, second {};
+  return ::fstat(a->Fd(), &first) == 0 && ::fstat(b->Fd(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 }  // namespace
@@ -59,5 +71,5 @@ VOID HalFreeCommonBuffer(PDMA_ADAPTER_OBJECT, ULONG, PHYSICAL_ADDRESS logicalAdd
   }
   // After a power cycle the address may belong to somebody else's buffer: leave that alone.
   sim::RamView ram = given.board->FindRam(given.buffer.physical, 1);
-  if (ram.region == given.buffer.region) given.board->FreeDmaBuffer(given.buffer.physical);
+  if (SameStorage(ram.region, given.buffer.region)) given.board->FreeDmaBuffer(given.buffer.physical);
 }

@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/SystemRoot.h"
+
+extern char** environ;
 
 namespace sim::host {
 namespace {
@@ -70,15 +74,32 @@ int Connect(const std::string& path) {
     if (path.empty()) errno = ENOENT;
     return -1;
   }
-  int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  // Without blocking: a host whose backlog is full (stopped, or its accept loop busy) refuses
+  // with EAGAIN, and the attempt is repeated until the bound, never waited on without one.
+  int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeoutMs);
+  auto pause = std::chrono::milliseconds(1);
+  while (s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     int error = errno;
+    if (error == EINTR) continue;
+    if (error == EAGAIN && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::milliseconds(50));
+      continue;
+    }
     ::close(s);
     s = -1;
+    errno = error == EAGAIN ? ETIMEDOUT : error;
+  }
+  if (folder >= 0) {
+    int error = errno;
+    ::close(folder);
     errno = error;
   }
-  if (folder >= 0) ::close(folder);
-  if (s >= 0) SetTimeouts(s, kCallTimeoutMs);
+  if (s >= 0) {
+    ::fcntl(s, F_SETFL, ::fcntl(s, F_GETFL) & ~O_NONBLOCK);
+    SetTimeouts(s, kCallTimeoutMs);
+  }
   return s;
 }
 
@@ -95,7 +116,7 @@ int Listen(const std::string& path) {
   int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   mode_t previous = ::umask(0177);
   bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::chmod(path.c_str(), 0600) == 0 && ::listen(s, 64) == 0;
+            ::chmod(path.c_str(), 0600) == 0 && ::listen(s, kListenBacklog) == 0;
   ::umask(previous);
   int error = errno;
   if (folder >= 0) ::close(folder);
@@ -204,6 +225,13 @@ bool StartHost(const std::string& program, const std::vector<std::string>& argum
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  // The starter's choice of host is not the host's: it names its own programs' host itself.
+  const std::string hostVariable = std::string(platform::kDeviceHostVariable) + "=";
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable; ++variable) {
+    if (std::strncmp(*variable, hostVariable.c_str(), hostVariable.size()) != 0) environment.push_back(*variable);
+  }
+  environment.push_back(nullptr);
   // The host writes into a log of its folder, never into the starter's output (a test runner
   // would wait for that to close).
   std::string logPath = HostFolder() + "/log";
@@ -224,7 +252,7 @@ bool StartHost(const std::string& program, const std::vector<std::string>& argum
       ::dup2(log, 2);
     }
     if (::fork() == 0) {
-      ::execv(argv[0], argv.data());
+      ::execve(argv[0], argv.data(), environment.data());
       ::_exit(127);
     }
     ::_exit(0);

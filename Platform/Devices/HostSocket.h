@@ -11,6 +11,9 @@ namespace sim::host {
 
 // Every wait for the host: a program never hangs on a host that died or a model that stalls.
 constexpr int kCallTimeoutMs = 5000;
+// Connections waiting for the host to take them: every program of a root connecting at once,
+// with a lane for each of its threads.
+constexpr int kListenBacklog = 1024;
 
 // The host's folder of the current root, created (0700) on demand; empty without a root.
 std::string HostFolder();
@@ -19,7 +22,7 @@ std::string SocketPath();
 std::string LockPath();
 
 // A connected stream socket (close-on-exec, kCallTimeoutMs on every send and receive), or -1
-// with errno set.
+// with errno set (ETIMEDOUT when the host took no connection within kCallTimeoutMs).
 int Connect(const std::string& path);
 // Bounds every blocking send and receive on the socket.
 void SetTimeouts(int socket, int timeoutMs);

@@ -1,17 +1,25 @@
 #include "Platform/Devices/RamRegion.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace sim {
+namespace {
+
+constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
+
+}  // namespace
 
 std::shared_ptr<RamRegion> RamRegion::Create(uint32_t size) {
   if (size == 0 || size > kMaxRamRegion) return nullptr;
   uint32_t rounded = (size + kPageSize - 1) & ~(kPageSize - 1);
-  int fd = ::memfd_create("tessivor-ram", MFD_CLOEXEC);
+  int fd = ::memfd_create("tessivor-ram", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return nullptr;
-  if (::ftruncate(fd, rounded) != 0) {
+  // Sealed before anyone else sees it: a program given the descriptor cannot shrink the memory
+  // under the models' feet (they would fault on the lost pages), nor grow or reseal it.
+  if (::ftruncate(fd, rounded) != 0 || ::fcntl(fd, F_ADD_SEALS, kSeals) != 0) {
     ::close(fd);
     return nullptr;
   }
@@ -26,8 +34,9 @@ std::shared_ptr<RamRegion> RamRegion::Create(uint32_t size) {
 std::shared_ptr<RamRegion> RamRegion::Adopt(int fd, uint32_t size) {
   struct stat status;
   if (fd < 0) return nullptr;
-  if (size == 0 || size > kMaxRamRegion || size % kPageSize != 0 || ::fstat(fd, &status) != 0 ||
-      status.st_size < static_cast<off_t>(size)) {
+  int seals = ::fcntl(fd, F_GET_SEALS);
+  if (size == 0 || size > kMaxRamRegion || size % kPageSize != 0 || seals < 0 || (seals & kSeals) != kSeals ||
+      ::fstat(fd, &status) != 0 || status.st_size < static_cast<off_t>(size)) {
     ::close(fd);
     return nullptr;
   }

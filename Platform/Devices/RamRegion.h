@@ -14,11 +14,12 @@ constexpr uint32_t kMaxRamRegion = 1u << 30;
 
 class RamRegion {
  public:
-  // Zeroed storage of `size` bytes rounded up to whole pages; null for 0, for more than
-  // kMaxRamRegion or when the host refuses.
+  // Zeroed storage of `size` bytes rounded up to whole pages, sealed at that size; null for 0,
+  // for more than kMaxRamRegion or when the host refuses.
   static std::shared_ptr<RamRegion> Create(uint32_t size);
   // Maps storage that another process made (a descriptor it passed); takes the descriptor, and
-  // closes it on failure. Null when it is smaller than `size` or cannot be mapped.
+  // closes it on failure. Null when it is smaller than `size`, is not sealed at its size as
+  // Create seals it, or cannot be mapped.
   static std::shared_ptr<RamRegion> Adopt(int fd, uint32_t size);
   ~RamRegion();
   RamRegion(const RamRegion&) = delete;

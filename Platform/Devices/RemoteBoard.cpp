@@ -170,12 +170,13 @@ void ReadNotices(std::shared_ptr<RemoteBoard::Attachment> attachment, std::share
   attachment->alive = false;
 }
 
-int Hello(int fd, sim::host::Role role, uint64_t token, uint64_t* tokenOut) {
+int Hello(int fd, sim::host::Role role, uint64_t token, uint64_t* tokenOut, DWORD* refusal = nullptr) {
   RequestHeader h = sim::host::MakeRequest(Op::Hello, static_cast<uint32_t>(role), sim::host::kProtocolVersion,
                            static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32), 0);
   ReplyHeader reply{};
   if (!sim::host::SendAll(fd, &h, sizeof h) || !sim::host::ReceiveAll(fd, &reply, sizeof reply) ||
       reply.size != 0 || reply.result != 1) {
+    if (refusal) *refusal = reply.error;
     return -1;
   }
   if (tokenOut) *tokenOut = reply.value | (uint64_t{reply.value2} << 32);
@@ -210,8 +211,12 @@ std::shared_ptr<RemoteBoard::Attachment> RemoteBoard::CurrentAttachment(bool sta
   }
   auto attachment = std::make_shared<Attachment>();
   attachment->fd = fd;
-  if (Hello(fd, sim::host::Role::Attachment, 0, &attachment->token) != 0) {
-    if (error) *error = "the device host refused the attachment";
+  DWORD refusal = 0;
+  if (Hello(fd, sim::host::Role::Attachment, 0, &attachment->token, &refusal) != 0) {
+    if (error) {
+      *error = "the device host refused the attachment";
+      if (refusal == ERROR_TOO_MANY_OPEN_FILES) *error += ": it serves as many programs as it takes";
+    }
     return nullptr;
   }
   // The reader waits for notices as long as the attachment lasts.
@@ -262,10 +267,14 @@ void RemoteBoard::Flush() const {
 }
 
 bool RemoteBoard::Call(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, const void* payload,
-                       size_t size, Reply& reply) const {
+                       size_t size, Reply& reply, uint64_t attachment) const {
   std::shared_ptr<Lane> lane = ThisLane();
   if (!lane) {
     reply.header.error = ERROR_DEVICE_NOT_CONNECTED;
+    return false;
+  }
+  if (attachment && lane->attachment->token != attachment) {
+    reply.header.error = ERROR_INVALID_HANDLE;
     return false;
   }
   std::lock_guard guard(lane->lock);
@@ -288,6 +297,7 @@ bool RemoteBoard::Call(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, co
     reply.header.error = ERROR_GEN_FAILURE;
     return false;
   }
+  reply.attachment = lane->attachment->token;
   return true;
 }
 
@@ -408,10 +418,12 @@ BOOL RemoteBoard::DeviceCall(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t
 
 namespace {
 
-// An open device of the host: the calls go to the host by the file's id.
+// An open device of the host: the calls go to the host by the file's id, on the attachment that
+// opened it and no other.
 class RemoteDeviceFile final : public DeviceFile {
  public:
-  RemoteDeviceFile(std::shared_ptr<const RemoteBoard> host, uint32_t id) : m_host(std::move(host)), m_id(id) {}
+  RemoteDeviceFile(std::shared_ptr<const RemoteBoard> host, uint32_t id, uint64_t attachment)
+      : m_host(std::move(host)), m_id(id), m_attachment(attachment) {}
 
   BOOL Read(LPVOID buffer, DWORD size, LPDWORD read) override {
     if (!buffer && size) return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
@@ -440,16 +452,17 @@ class RemoteDeviceFile final : public DeviceFile {
   }
   BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) override {
     if (!CallerBufferKeyOffsets(code).empty()) return TransferWithBuffers(code, in, inSize, out, outSize, returned);
-    return TransferIoControl(*m_host, Op::IoControl, m_id, code, in, inSize, out, outSize, returned);
+    return TransferIoControl(*m_host, Op::IoControl, m_id, code, in, inSize, out, outSize, returned, m_attachment);
   }
   void Close() override {
     RemoteBoard::Reply reply;
-    m_host->Call(Op::CloseDevice, m_id, 0, 0, 0, nullptr, 0, reply);
+    m_host->Call(Op::CloseDevice, m_id, 0, 0, 0, nullptr, 0, reply, m_attachment);
   }
 
   // An I/O control through the host: the input travels, the output comes back whole.
   static BOOL TransferIoControl(const RemoteBoard& host, Op op, uint32_t target, DWORD code, LPVOID in,
-                                DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) {
+                                DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned,
+                                uint64_t attachment = 0) {
     if ((!in && inSize) || (!out && outSize) || uint64_t{inSize} + outSize > sim::host::kMaxPayload) {
       return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
     }
@@ -458,7 +471,7 @@ class RemoteDeviceFile final : public DeviceFile {
     if (inSize) std::memcpy(payload.data(), in, inSize);
     if (outSize) std::memcpy(payload.data() + inSize, out, outSize);
     RemoteBoard::Reply reply;
-    if (!host.Call(op, target, code, inSize, outSize, payload.data(), payload.size(), reply)) {
+    if (!host.Call(op, target, code, inSize, outSize, payload.data(), payload.size(), reply, attachment)) {
       return Fail<BOOL>(reply.header.error, FALSE);
     }
     if (out && reply.payload.size() == outSize) std::memcpy(out, reply.payload.data(), outSize);
@@ -470,7 +483,7 @@ class RemoteDeviceFile final : public DeviceFile {
  private:
   bool Call(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, const void* payload, size_t size,
             RemoteBoard::Reply& reply) {
-    if (!m_host->Call(op, a, b, c, d, payload, size, reply)) return Fail(reply.header.error, false);
+    if (!m_host->Call(op, a, b, c, d, payload, size, reply, m_attachment)) return Fail(reply.header.error, false);
     SetLastError(reply.header.error);
     return reply.header.result != 0;
   }
@@ -503,7 +516,7 @@ class RemoteDeviceFile final : public DeviceFile {
     sim::host::WriteCallerBuffers(payload, buffers);
     RemoteBoard::Reply reply;
     if (!m_host->Call(Op::IoControlWithBuffers, m_id, code, inSize, outSize, payload.Data().data(),
-                      payload.Data().size(), reply)) {
+                      payload.Data().size(), reply, m_attachment)) {
       return Fail<BOOL>(reply.header.error, FALSE);
     }
     if (reply.payload.size() == answered) {
@@ -527,6 +540,7 @@ class RemoteDeviceFile final : public DeviceFile {
 
   const std::shared_ptr<const RemoteBoard> m_host;
   const uint32_t m_id;
+  const uint64_t m_attachment;
 };
 
 uint32_t Length(LPCWSTR text) { return static_cast<uint32_t>(wcsnlen(text, sim::host::kMaxText + 1)); }
@@ -570,7 +584,7 @@ std::shared_ptr<DeviceFile> RemoteBoard::Open(LPCWSTR name, DWORD access, DWORD 
   if (chars == 0 || chars > sim::host::kMaxText) return Fail<std::shared_ptr<DeviceFile>>(ERROR_FILE_NOT_FOUND, nullptr);
   Reply reply;
   if (!DeviceCall(Op::OpenDevice, chars, access, shareMode, 0, name, chars * sizeof(WCHAR), reply)) return nullptr;
-  return std::make_shared<RemoteDeviceFile>(shared_from_this(), reply.header.value);
+  return std::make_shared<RemoteDeviceFile>(shared_from_this(), reply.header.value, reply.attachment);
 }
 
 HANDLE RemoteBoard::RegisterService(LPCWSTR prefix, DWORD index, LPCWSTR module, DWORD info) {
@@ -714,9 +728,15 @@ bool IsUsingDeviceHost() { return devices::Remote() != nullptr; }
 
 void HostDevicesInProcess() {
   devices::Choice& choice = devices::TheChoice();
-  std::lock_guard guard(choice.lock);
-  choice.inProcess = true;
-  choice.remote.reset();
+  {
+    std::lock_guard guard(choice.lock);
+    choice.inProcess = true;
+    choice.remote.reset();
+  }
+  // The environment may have named the host before this process knew it was the host: its
+  // device names are its own, never a call to itself.
+  DeviceNameOpener previous = SetDeviceNameOpener(nullptr);
+  if (previous != devices::OpenThroughHost) SetDeviceNameOpener(previous);
 }
 
 bool StartDeviceHost(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {

@@ -66,11 +66,15 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
     sim::host::ReplyHeader header{};
     std::vector<uint8_t> payload;
     int fd = -1;
+    uint64_t attachment = 0;  // the attachment whose lane carried the call
   };
   // One round trip on this thread's lane, after what it has posted. False (the error to report
-  // in reply.header.error) when the host could not be reached or did not answer in time.
+  // in reply.header.error) when the host could not be reached or did not answer in time. With
+  // `attachment`, the call goes only on that attachment: what a program got from a host before
+  // it restarted (or from a boot before a restart) answers ERROR_INVALID_HANDLE and never reaches
+  // what the new one numbers the same.
   bool Call(sim::host::Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, const void* payload,
-            size_t size, Reply& reply) const;
+            size_t size, Reply& reply, uint64_t attachment = 0) const;
   // Sends what this thread has posted.
   void Flush() const;
 

@@ -76,7 +76,8 @@ std::string PlatformStateDir() {
   std::string root = SystemRoot();
   if (root.empty()) return "";
   std::string dir = root + "/" + kStateFolder;
-  ::mkdir(dir.c_str(), 0755);
+  // The root's state (registry, board memories, the host's socket) is its owner's alone.
+  ::mkdir(dir.c_str(), 0700);
   return dir;
 }
 

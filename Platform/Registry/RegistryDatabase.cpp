@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -293,7 +294,8 @@ LONG RegistryDatabase::CreateDatabaseFile(const std::string& root, const std::st
   std::string staging = file + ".new-XXXXXX";
   int fd = ::mkstemp(staging.data());
   if (fd < 0) return ERROR_CANTOPEN;
-  ::fchmod(fd, 0644);
+  // The registry is the root owner's alone (SQLite gives its log files the same mode).
+  ::fchmod(fd, 0600);
   ::close(fd);
   LONG error = ERROR_CANTOPEN;
   {
@@ -330,6 +332,9 @@ LONG RegistryDatabase::Open(const std::string& root, std::unique_ptr<RegistryDat
   if (::access(file.c_str(), F_OK) != 0) {
     LONG error = CreateDatabaseFile(root, file);
     if (error != ERROR_SUCCESS) return error;
+  } else {
+    // A root made when the files were readable by everyone is closed now.
+    for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((file + suffix).c_str(), 0600);
   }
   sqlite3* db = nullptr;
   // Our own lock serialises every use of the connection.

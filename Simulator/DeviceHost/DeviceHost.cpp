@@ -18,10 +18,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -56,11 +59,83 @@ namespace {
 constexpr size_t kInitialBuffer = 64 * 1024;
 constexpr DWORD kMaxFilesPerProgram = 4096;
 constexpr DWORD kMaxDmaPerProgram = 256;
+// How long a program holding the bus may leave it idle (between its requests): far beyond a run
+// of accesses, short enough that nobody else stalls for long behind a stopped or hung program.
+constexpr int kBusIdleMs = 2000;
+// Programs attached at once, and connections of every kind (a program has one lane per thread
+// that reaches the board): far beyond what the instrument runs, bounded all the same.
+constexpr size_t kMaxAttachments = 256;
+constexpr size_t kMaxConnections = 2048;
+// How long the socket rests after an accept failed.
+constexpr int kAcceptBackoffMs = 100;
 
-void Log(const std::string& text) {
-  std::fprintf(stderr, "devicehost[%d]: %s\n", static_cast<int>(::getpid()), text.c_str());
-  std::fflush(stderr);
-}
+// The host's log is its standard error, which the starter points at the log of the host's
+// folder. A line that was written less than kRepeatWindow ago is counted instead, and told with
+// its next copy; past kMaxLogBytes the file becomes "log.1" (replacing the one before) and a new
+// one is started. A flood of bad connections costs a few lines, and the log a bounded size.
+class HostLog {
+ public:
+  static HostLog& The() {
+    static auto* log = new HostLog;  // threads of programs may log until the process ends
+    return *log;
+  }
+  // The log file that standard error may be; only that file is rotated.
+  void SetFile(std::string path) {
+    std::lock_guard guard(m_lock);
+    m_path = std::move(path);
+  }
+  void Write(const std::string& text) {
+    std::lock_guard guard(m_lock);
+    auto now = Clock::now();
+    Seen& seen = m_seen[text];
+    if (seen.written != Clock::time_point{} && now - seen.written < kRepeatWindow) {
+      ++seen.unwritten;
+      return;
+    }
+    if (seen.unwritten) {
+      std::fprintf(stderr, "devicehost[%d]: %s (%u more times before)\n", static_cast<int>(::getpid()), text.c_str(),
+                   seen.unwritten);
+    } else {
+      std::fprintf(stderr, "devicehost[%d]: %s\n", static_cast<int>(::getpid()), text.c_str());
+    }
+    std::fflush(stderr);
+    seen = Seen{now, 0};
+    // Lines are few once repeats are counted; the table of them stays small all the same.
+    if (m_seen.size() > kMaxSeen) std::erase_if(m_seen, [&](const auto& entry) { return &entry.second != &seen; });
+    RotateLocked();
+  }
+
+ private:
+  static constexpr auto kRepeatWindow = std::chrono::seconds(10);
+  static constexpr off_t kMaxLogBytes = 1 << 20;
+  static constexpr size_t kMaxSeen = 256;
+  struct Seen {
+    Clock::time_point written;
+    unsigned unwritten = 0;
+  };
+
+  void RotateLocked() {
+    struct stat error {}, file {};
+    if (m_path.empty() || ::fstat(2, &error) != 0 || error.st_size <= kMaxLogBytes ||
+        ::stat(m_path.c_str(), &file) != 0 || file.st_dev != error.st_dev || file.st_ino != error.st_ino) {
+      return;
+    }
+    struct stat out {};
+    bool outToo = ::fstat(1, &out) == 0 && out.st_dev == file.st_dev && out.st_ino == file.st_ino;
+    if (::rename(m_path.c_str(), (m_path + ".1").c_str()) != 0) return;
+    int fresh = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fresh < 0) return;
+    ::dup2(fresh, 2);
+    if (outToo) ::dup2(fresh, 1);
+    ::close(fresh);
+  }
+
+  std::mutex m_lock;
+  std::string m_path;
+  std::map<std::string, Seen> m_seen;
+};
+
+void Log(const std::string& text) { HostLog::The().Write(text); }
 
 // What a program holds, in the order it took it.
 struct Held {
@@ -76,7 +151,6 @@ struct Attachment {
   bool ended = false;
   std::vector<Held> held;
   std::map<uint32_t, HANDLE> files;
-  uint32_t nextFile = 1;
   std::map<uint32_t, DmaBuffer> dma;  // by physical address
   std::set<int> lanes;
 };
@@ -159,11 +233,16 @@ class DeviceHost::Impl final : public BoardListener {
   void Close();
   void RequestPower(Pending request, pid_t requester);
 
+  // Serves a new connection on a thread of its own, or refuses it.
+  void Accept(int fd);
   void Serve(int fd);
   void ServeAttachment(int fd, pid_t pid);
   void ServeLane(int fd, const std::shared_ptr<Attachment>& attachment);
   void ServeControl(int fd, pid_t pid);
-  bool ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle);
+  // Serves requests until the peer closes or misbehaves; while `holdsBus` says so, the peer's
+  // next request must come within kBusIdleMs.
+  bool ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle,
+                   const std::function<bool()>& holdsBus = {});
   bool HandleLane(Attachment& attachment, const Request& request, Reply& reply, int& busDepth);
   void HandleDevice(Attachment& attachment, const Request& request, Reply& reply);
   bool HandleControl(const Request& request, Reply& reply, int fd, pid_t pid);
@@ -192,6 +271,8 @@ class DeviceHost::Impl final : public BoardListener {
 
   std::mutex m_attachmentsLock;
   std::map<uint64_t, std::shared_ptr<Attachment>> m_attachments;
+  // Device file ids, from a random start: a host's ids are not its predecessor's.
+  std::atomic<uint32_t> m_nextFile{static_cast<uint32_t>(RandomToken())};
 
   std::mutex m_linesLock;
   std::weak_ptr<Attachment> m_lines[kInterruptLines];
@@ -227,6 +308,7 @@ int DeviceHost::Impl::Run(std::string* error) {
   };
   m_root = platform::SystemRoot();
   if (m_root.empty()) return fail(kFailed, "no system root is set");
+  if (std::string folder = HostFolder(); !folder.empty()) HostLog::The().SetFile(folder + "/log");
   platform::HostDevicesInProcess();
   // The programs the host starts reach it, whatever started the host.
   if (!std::getenv(platform::kDeviceHostVariable)) {
@@ -263,9 +345,13 @@ int DeviceHost::Impl::Run(std::string* error) {
   if (!Boot(&bootError)) Log("the board stays off: " + bootError);
 
   int code = kPoweredOff;
+  Clock::time_point acceptAgain{};
   for (;;) {
-    pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-    int ready = ::poll(fds, 2, 1000);
+    // After a failed accept the socket waits a little: what failed (descriptors, memory) needs
+    // time to come back, and meanwhile nothing spins.
+    bool accepting = Clock::now() >= acceptAgain;
+    pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
+    int ready = ::poll(fds, accepting ? 2 : 1, accepting ? 1000 : kAcceptBackoffMs);
     if (ready < 0 && errno != EINTR) {
       code = kFailed;
       break;
@@ -275,16 +361,16 @@ int DeviceHost::Impl::Run(std::string* error) {
       PowerDown(false, 0);
       break;
     }
-    if (ready > 0 && (fds[0].revents & POLLIN)) {
+    if (ready > 0 && accepting && (fds[1].revents & POLLIN)) {
       int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd >= 0) {
-        std::lock_guard guard(m_connectionsLock);
-        m_connections[fd] = false;
-        std::thread([this, fd] { Serve(fd); }).detach();
+      if (fd < 0 && errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
+        Log("cannot accept a program: " + std::string(std::strerror(errno)));
+        acceptAgain = Clock::now() + std::chrono::milliseconds(kAcceptBackoffMs);
       }
+      if (fd >= 0) Accept(fd);
     }
     uint64_t count;
-    if (ready > 0 && (fds[1].revents & POLLIN)) [[maybe_unused]] auto n = ::read(m_wakeFd, &count, sizeof count);
+    if (ready > 0 && (fds[0].revents & POLLIN)) [[maybe_unused]] auto n = ::read(m_wakeFd, &count, sizeof count);
     if (m_screen && m_screen->WindowClosed()) {
       // The window is the board for whoever closes it: closing it switches the board off.
       Log("screen: the window was closed: powering off");
@@ -515,6 +601,26 @@ void DeviceHost::Impl::Close() {
   m_lockFd = -1;
 }
 
+void DeviceHost::Impl::Accept(int fd) {
+  std::unique_lock guard(m_connectionsLock);
+  if (m_connections.size() >= kMaxConnections) {
+    guard.unlock();
+    Log("refused a connection: " + std::to_string(kMaxConnections) + " are served already");
+    ::close(fd);
+    return;
+  }
+  m_connections[fd] = false;
+  try {
+    std::thread([this, fd] { Serve(fd); }).detach();
+  } catch (const std::system_error& failure) {
+    // No thread to serve it: the program is refused, the host goes on.
+    m_connections.erase(fd);
+    guard.unlock();
+    Log(std::string("refused a connection: no thread to serve it (") + failure.what() + ")");
+    ::close(fd);
+  }
+}
+
 void DeviceHost::Impl::Serve(int fd) {
   SetTimeouts(fd, kCallTimeoutMs);
   ucred peer{};
@@ -579,9 +685,18 @@ void DeviceHost::Impl::ServeAttachment(int fd, pid_t pid) {
   attachment->pid = pid;
   attachment->fd = fd;
   attachment->token = RandomToken();
+  bool room;
   {
     std::lock_guard guard(m_attachmentsLock);
-    m_attachments[attachment->token] = attachment;
+    room = m_attachments.size() < kMaxAttachments;
+    if (room) m_attachments[attachment->token] = attachment;
+  }
+  if (!room) {
+    Log("refused a program: " + std::to_string(kMaxAttachments) + " programs are attached already");
+    ReplyHeader refusal{};
+    refusal.error = ERROR_TOO_MANY_OPEN_FILES;
+    SendAll(fd, &refusal, sizeof refusal);
+    return;
   }
   ReplyHeader reply{};
   reply.result = 1;
@@ -634,11 +749,24 @@ void DeviceHost::Impl::EndAttachment(const std::shared_ptr<Attachment>& attachme
   }
 }
 
-bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle) {
+bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle,
+                                   const std::function<bool()>& holdsBus) {
   std::vector<uint8_t> buffer(kInitialBuffer);
   size_t filled = 0;
   std::vector<uint8_t> out;
   for (;;) {
+    if (holdsBus && holdsBus()) {
+      // Every program and model waits while this one holds the bus: its next request comes
+      // soon, or it loses the connection and with it the bus.
+      pollfd next{fd, POLLIN, 0};
+      int ready;
+      while ((ready = ::poll(&next, 1, kBusIdleMs)) < 0 && errno == EINTR) {
+      }
+      if (ready == 0) {
+        Log("dropped a program that held the bus for " + std::to_string(kBusIdleMs) + " ms without a request");
+        return false;
+      }
+    }
     ssize_t got = ::recv(fd, buffer.data() + filled, buffer.size() - filled, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return true;
@@ -685,9 +813,9 @@ bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Reques
 
 void DeviceHost::Impl::ServeLane(int fd, const std::shared_ptr<Attachment>& attachment) {
   int busDepth = 0;
-  ServeStream(fd, [&](const Request& request, Reply& reply) {
-    return HandleLane(*attachment, request, reply, busDepth);
-  });
+  ServeStream(
+      fd, [&](const Request& request, Reply& reply) { return HandleLane(*attachment, request, reply, busDepth); },
+      [&] { return busDepth > 0; });
   // A program that died holding the bus lets go of it.
   std::shared_ptr<LocalBoard> board = Board();
   for (; busDepth > 0; --busDepth) {
@@ -745,7 +873,10 @@ bool DeviceHost::Impl::HandleLane(Attachment& attachment, const Request& request
     }
     case Op::AllocateDma: {
       std::lock_guard guard(attachment.lock);
-      DmaBuffer buffer = board && attachment.dma.size() < kMaxDmaPerProgram ? board->AllocateDmaBuffer(h.a) : DmaBuffer{};
+      // Never for a program that has ended: what it took then would be nobody's to give back.
+      DmaBuffer buffer = board && !attachment.ended && attachment.dma.size() < kMaxDmaPerProgram
+                             ? board->AllocateDmaBuffer(h.a)
+                             : DmaBuffer{};
       if (!buffer) {
         reply.Error(ERROR_NOT_ENOUGH_MEMORY);
         return true;
@@ -787,6 +918,10 @@ bool DeviceHost::Impl::HandleLane(Attachment& attachment, const Request& request
         return true;
       }
       std::lock_guard attachmentGuard(attachment.lock);
+      if (attachment.ended) {
+        reply.Error(ERROR_INVALID_HANDLE);
+        return true;
+      }
       std::lock_guard guard(m_linesLock);
       std::shared_ptr<Attachment> owner = m_lines[h.a].lock();
       if (request.op == Op::BindInterrupt) {
@@ -857,7 +992,15 @@ void DeviceHost::Impl::HandleDevice(Attachment& attachment, const Request& reque
       HANDLE handle = CreateFile(name.c_str(), h.b, h.c, nullptr, OPEN_EXISTING, 0, nullptr);
       if (handle == INVALID_HANDLE_VALUE) return finish(false);
       std::lock_guard guard(attachment.lock);
-      uint32_t id = attachment.nextFile++;
+      if (attachment.ended) {
+        // The program ended while its open was under way: nobody is left to close it.
+        CloseHandle(handle);
+        return reply.Error(ERROR_INVALID_HANDLE);
+      }
+      // Ids are the host's, never reused by another attachment, so that a program's id of a
+      // previous boot or host names nothing here.
+      uint32_t id = 0;
+      while (id == 0 || attachment.files.count(id)) id = m_nextFile++;
       attachment.files[id] = handle;
       attachment.held.push_back({Held::File, id});
       return finish(true, id);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,7 +18,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,10 +130,10 @@ class DeviceHostTest : public ::testing::Test {
     ASSERT_TRUE(platform::UseDeviceHost(TEST_DEVICE_HOST, &error)) << error;
   }
 
-  static void WriteDriverKey() {
+  // The test driver's key, named "TST<index>:" when activated.
+  static void WriteDriverKey(const std::u16string& name = u"Drivers\\BuiltIn\\TestDriver", DWORD index = 1) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\BuiltIn\\TestDriver", 0, nullptr, 0, KEY_ALL_ACCESS,
-                             nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     auto text = [&](const char16_t* name, std::u16string value) {
       RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -133,7 +141,6 @@ class DeviceHostTest : public ::testing::Test {
     };
     text(u"Dll", u"TestDriver.dll");
     text(u"Prefix", u"TST");
-    DWORD index = 1;
     RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
     RegCloseKey(key);
   }
@@ -216,6 +223,8 @@ TEST_F(DeviceHostTest, TwoProgramsShareOneDriverInstanceAndOneBoard) {
   EXPECT_EQ(ActiveHandlesOf(u"TST1:").size(), 1u);
 }
 
+// The host that a program's first board access starts, or the board's switch: it inherits the
+// starter's environment, which names the host, and still opens its devices itself.
 TEST_F(DeviceHostTest, TheFirstProgramThatNeedsTheBoardStartsTheHost) {
   // The root's own profile this time, as the instrument has it.
   std::ofstream(platform::PlatformStateDir() + "/board/profile.txt") << "platform = HostTestPlatform\n";
@@ -223,6 +232,14 @@ TEST_F(DeviceHostTest, TheFirstProgramThatNeedsTheBoardStartsTheHost) {
   EXPECT_FALSE(sim::Control().Connected());
   EXPECT_EQ(RunProbe(u"write 0xE0000000 11 read 0xE0000000"), 11u);
   EXPECT_EQ(sim::Control().Status(), true);
+  EXPECT_EQ(static_cast<LONG>(RunProbe(u"activate setgain 2 -350 getgain 2")), -350);
+  EXPECT_EQ(RunProbe(u"counts"), 1u);
+
+  ASSERT_TRUE(sim::Control().PowerOff());
+  ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+  std::string output;
+  EXPECT_EQ(sim::RunBoardCommand("on", TEST_DEVICE_HOST, output), 0) << output;
+  EXPECT_EQ(static_cast<LONG>(RunProbe(u"activate setgain 1 -120 getgain 1")), -120);
 }
 
 TEST_F(DeviceHostTest, WhatADeadProgramHeldGoesBackToTheBoard) {
@@ -395,6 +412,12 @@ TEST_F(DeviceHostTest, DmaBufferWrittenByAModelIsReadThroughSharedMemory) {
   InterruptDisable(SYSINTR_FIRMWARE + kDmaLine);
   HalFreeCommonBuffer(&adapter, kLength, physical, buffer, FALSE);
   CloseHandle(event);
+  // Freed in the host: the next buffer takes its place.
+  PHYSICAL_ADDRESS again{};
+  void* next = HalAllocateCommonBuffer(&adapter, kLength, &again, FALSE);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(again.QuadPart, physical.QuadPart);
+  HalFreeCommonBuffer(&adapter, kLength, again, next, FALSE);
 }
 
 TEST_F(DeviceHostTest, PostedWritesKeepTheirOrderAndReachTheModel) {
@@ -638,6 +661,344 @@ TEST_F(DeviceHostTest, HostileClientsAreDroppedAndReachNothingOfOthers) {
 
   // The host still serves the well-behaved.
   EXPECT_EQ(regs->Read32(kScratch), 42u);
+}
+
+// A program spoken raw: its attachment, and lanes on it.
+class RawProgram {
+ public:
+  RawProgram() {
+    auto hello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Attachment), sim::host::kProtocolVersion);
+    sim::host::ReplyHeader reply{};
+    if (attachment.fd >= 0 && attachment.Send(&hello, sizeof hello) && attachment.Answer(reply)) answer = reply;
+  }
+  bool Attached() const { return answer.result == 1; }
+  std::unique_ptr<RawClient> Lane() const {
+    auto lane = std::make_unique<RawClient>();
+    auto hello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion,
+                             answer.value, answer.value2);
+    sim::host::ReplyHeader reply{};
+    if (!lane->Send(&hello, sizeof hello) || !lane->Answer(reply) || reply.result != 1) return nullptr;
+    return lane;
+  }
+  // Ends the program's attachment as its death would.
+  void Detach() {
+    ::close(attachment.fd);
+    attachment.fd = -1;
+  }
+
+  RawClient attachment;
+  sim::host::ReplyHeader answer{};
+};
+
+// Requests as one run of bytes, each with its payload.
+std::vector<uint8_t> Requests(std::initializer_list<std::pair<sim::host::RequestHeader, std::u16string>> requests) {
+  std::vector<uint8_t> bytes;
+  for (const auto& [header, text] : requests) {
+    const auto* h = reinterpret_cast<const uint8_t*>(&header);
+    bytes.insert(bytes.end(), h, h + sizeof header);
+    const auto* t = reinterpret_cast<const uint8_t*>(text.data());
+    bytes.insert(bytes.end(), t, t + text.size() * sizeof(char16_t));
+  }
+  return bytes;
+}
+
+std::pair<sim::host::RequestHeader, std::u16string> OpenRequest(const std::u16string& name) {
+  return {MakeRequest(sim::host::Op::OpenDevice, static_cast<uint32_t>(name.size()), GENERIC_READ, 0, 0,
+                      name.size() * sizeof(char16_t)),
+          name};
+}
+
+// The descriptors the host has open.
+size_t HostDescriptors(pid_t host) {
+  std::error_code error;
+  size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(host) + "/fd", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(DeviceHostTest, MemoryHandedToAProgramCannotBeShrunkUnderTheHost) {
+  StartHost();
+  RawProgram program;
+  ASSERT_TRUE(program.Attached());
+  auto lane = program.Lane();
+  ASSERT_TRUE(lane);
+  auto allocate = MakeRequest(sim::host::Op::AllocateDma, 8192);
+  ASSERT_TRUE(lane->Send(&allocate, sizeof allocate));
+  sim::host::ReplyHeader reply{};
+  int fd = -1;
+  ASSERT_TRUE(sim::host::ReceiveAll(lane->fd, &reply, sizeof reply, &fd));
+  ASSERT_EQ(reply.result, 1u);
+  ASSERT_GE(fd, 0);
+  const uint32_t physical = reply.value;
+
+  // A hostile program truncates the buffer, or makes it larger, or seals it against writes.
+  errno = 0;
+  EXPECT_NE(::ftruncate(fd, 0), 0);
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_NE(::ftruncate(fd, 1 << 20), 0);
+  EXPECT_NE(::fcntl(fd, F_ADD_SEALS, F_SEAL_FUTURE_WRITE), 0);
+  ::close(fd);
+
+  // The model still writes and reads the whole buffer, and the host serves on.
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  regs->Write32(kDmaAddress, physical);
+  regs->Write32(kDmaFill, 8192);
+  EXPECT_EQ(regs->Read32(kDmaFirstWord), 0x59585B5Au);
+  EXPECT_EQ(sim::Control().Status(), true);
+}
+
+// A device handle of an earlier boot (a restart) or an earlier host (one that died and was
+// started again) answers ERROR_INVALID_HANDLE: it never reaches a device of the new one, even
+// when that one numbers its files as the old one did.
+TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
+  WriteDriverKey(u"Drivers\\BuiltIn\\TestDriver2", 2);
+  StartHost();
+  for (bool restart : {true, false}) {
+    SCOPED_TRACE(restart ? "after a restart" : "after a new host");
+    ASSERT_NE(ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0), INVALID_HANDLE_VALUE) << GetLastError();
+    HANDLE old = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(old, INVALID_HANDLE_VALUE);
+
+    if (restart) {
+      ASSERT_TRUE(sim::Control().Restart());
+    } else {
+      ::kill(HostPid(), SIGKILL);
+      ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+      std::string error;
+      ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
+    }
+    HANDLE other = INVALID_HANDLE_VALUE;
+    ASSERT_TRUE(Eventually([] { return ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0) != INVALID_HANDLE_VALUE; }));
+    other = CreateFile(u"TST2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+
+    TestIdentity identity{};
+    DWORD returned = 0;
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(old, IOCTL_TEST_GET_IDENTITY, nullptr, 0, &identity, sizeof identity, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(std::u16string(identity.name), u"");
+    // Closing the old handle closes nothing of the new host's.
+    CloseHandle(old);
+    ASSERT_TRUE(DeviceIoControl(other, IOCTL_TEST_GET_IDENTITY, nullptr, 0, &identity, sizeof identity, &returned, nullptr));
+    EXPECT_EQ(std::u16string(identity.name), u"TST2:");
+    CloseHandle(other);
+    // The next round starts from a board without drivers.
+    ASSERT_TRUE(sim::Control().Restart());
+  }
+}
+
+// An open and a DMA buffer that a program asked for are done after the program ended (they waited
+// for the bus, which another program held): the host gives them back at once.
+TEST_F(DeviceHostTest, WhatAProgramGetsAfterItEndedGoesBackAtOnce) {
+  StartHost();
+  ASSERT_NE(ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0), INVALID_HANDLE_VALUE);
+  HANDLE mine = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(mine, INVALID_HANDLE_VALUE);
+  DMA_ADAPTER_OBJECT adapter{sizeof(DMA_ADAPTER_OBJECT), PCIBus, 0};
+  PHYSICAL_ADDRESS first{};
+  void* buffer = HalAllocateCommonBuffer(&adapter, 4096, &first, FALSE);
+  ASSERT_TRUE(buffer);
+  HalFreeCommonBuffer(&adapter, 4096, first, buffer, FALSE);
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  const size_t descriptors = HostDescriptors(HostPid());
+
+  {
+    RawProgram program;
+    ASSERT_TRUE(program.Attached());
+    auto opener = program.Lane(), allocator = program.Lane();
+    ASSERT_TRUE(opener && allocator);
+    platform::BusLock bus;
+    regs->Read32(kScratch);  // the host holds the bus for this program now
+    auto lockBus = std::make_pair(MakeRequest(sim::host::Op::LockBus), std::u16string());
+    std::vector<uint8_t> open = Requests({lockBus, OpenRequest(u"TST1:")});
+    std::vector<uint8_t> allocate = Requests({lockBus, {MakeRequest(sim::host::Op::AllocateDma, 4096), u""}});
+    ASSERT_TRUE(opener->Send(open.data(), open.size()));
+    ASSERT_TRUE(allocator->Send(allocate.data(), allocate.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    program.Detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // Once the host has served both lanes and closed them:
+  ASSERT_TRUE(Eventually([&] { return HostDescriptors(HostPid()) <= descriptors; }));
+  TestCounts counts{};
+  DWORD returned = 0;
+  ASSERT_TRUE(DeviceIoControl(mine, IOCTL_TEST_GET_COUNTS, nullptr, 0, &counts, sizeof counts, &returned, nullptr));
+  EXPECT_EQ(counts.opens, 1u) << "only this program's own file is open";
+  PHYSICAL_ADDRESS again{};
+  buffer = HalAllocateCommonBuffer(&adapter, 4096, &again, FALSE);
+  ASSERT_TRUE(buffer);
+  EXPECT_EQ(again.QuadPart, first.QuadPart) << "the buffer was given back";
+  HalFreeCommonBuffer(&adapter, 4096, again, buffer, FALSE);
+  CloseHandle(mine);
+}
+
+// A stopped host (or one whose accept loop is busy) takes no connection: a program's connect
+// gives up after its bound instead of waiting for ever, once the backlog, which has room for the
+// programs of a root, is full.
+TEST_F(DeviceHostTest, ConnectingToAStoppedHostIsBounded) {
+  StartHost();
+  pid_t host = HostPid();
+  ASSERT_GT(host, 0);
+  ASSERT_EQ(::kill(host, SIGSTOP), 0);
+  std::vector<int> waiting;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = sim::host::SocketPath();
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  for (int i = 0; i < 5000; ++i) {
+    int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(s);
+      break;
+    }
+    waiting.push_back(s);
+  }
+  EXPECT_GE(waiting.size(), 1000u) << "room for the programs of a root";
+
+  auto connecting = std::async(std::launch::async, [] {
+    int fd = sim::host::Connect(sim::host::SocketPath());
+    int error = errno;
+    if (fd >= 0) ::close(fd);
+    return fd < 0 ? error : 0;
+  });
+  bool bounded = connecting.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  ::kill(host, SIGCONT);
+  for (int s : waiting) ::close(s);
+  EXPECT_TRUE(bounded);
+  EXPECT_EQ(connecting.get(), ETIMEDOUT);
+  EXPECT_TRUE(Eventually([] { return sim::Control().Status() == true; }));
+}
+
+// A program that holds the bus and stops asking (stopped, hung, or hostile) loses its
+// connection and the bus with it; everyone else goes on.
+TEST_F(DeviceHostTest, AProgramThatHoldsTheBusIdleIsDisconnected) {
+  StartHost();
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  regs->Write32(kScratch, 42);
+  ASSERT_EQ(regs->Read32(kScratch), 42u);
+  RawProgram program;
+  ASSERT_TRUE(program.Attached());
+  auto holder = program.Lane();
+  ASSERT_TRUE(holder);
+  auto lock = MakeRequest(sim::host::Op::LockBus);
+  auto read = MakeRequest(sim::host::Op::ReadMemory, kRegisters + kScratch, 4);
+  ASSERT_TRUE(holder->Send(&lock, sizeof lock));
+  ASSERT_TRUE(holder->Send(&read, sizeof read));
+  sim::host::ReplyHeader reply{};
+  ASSERT_TRUE(holder->Answer(reply));
+  EXPECT_EQ(reply.value, 42u) << "the holder itself is served";
+
+  // Within this program's own bound for a call (a read of all ones is one that got no answer).
+  EXPECT_EQ(regs->Read32(kScratch), 42u);
+  EXPECT_EQ(RunProbe(u"write 0xE0000000 43 read 0xE0000000"), 43u);
+  pollfd closed{holder->fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&closed, 1, 10000), 1);
+  EXPECT_FALSE(holder->Answer(reply)) << "the holder's lane is closed";
+}
+
+// Programs beyond what the host takes are refused with a reason, and the host goes on serving
+// the others; a host out of descriptors does not spin on its socket.
+TEST_F(DeviceHostTest, AttachmentsAreBoundedAndAcceptFailuresWait) {
+  StartHost();
+  std::vector<std::unique_ptr<RawProgram>> programs;
+  size_t refused = 0;
+  for (int i = 0; i < 300; ++i) {
+    auto program = std::make_unique<RawProgram>();
+    if (!program->Attached()) {
+      ++refused;
+      EXPECT_EQ(program->answer.error, static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
+    }
+    programs.push_back(std::move(program));
+  }
+  EXPECT_GT(refused, 0u);
+  EXPECT_LT(refused, 300u);
+  programs.clear();
+  EXPECT_TRUE(Eventually([] { return RunProbe(u"write 0xE0000000 7 read 0xE0000000") == 7u; }));
+
+  // No descriptor left for the host: the waiting connection costs it next to nothing.
+  pid_t host = HostPid();
+  std::set<int> used;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(host) + "/fd")) {
+    used.insert(std::stoi(entry.path().filename().string()));
+  }
+  int lowestFree = 0;
+  while (used.count(lowestFree)) ++lowestFree;
+  rlimit previous{}, none{static_cast<rlim_t>(lowestFree), 0};
+  ASSERT_EQ(::prlimit(host, RLIMIT_NOFILE, nullptr, &previous), 0);
+  none.rlim_max = previous.rlim_max;
+  ASSERT_EQ(::prlimit(host, RLIMIT_NOFILE, &none, nullptr), 0);
+  auto cpuTicks = [host] {
+    std::ifstream stat("/proc/" + std::to_string(host) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14 || i == 15) ticks += std::stoull(field);
+    }
+    return ticks;
+  };
+  RawClient waiting;
+  ASSERT_GE(waiting.fd, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  unsigned long long before = cpuTicks();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  unsigned long long spent = cpuTicks() - before;
+  ASSERT_EQ(::prlimit(host, RLIMIT_NOFILE, &previous, nullptr), 0);
+  EXPECT_LT(spent, static_cast<unsigned long long>(::sysconf(_SC_CLK_TCK) / 4)) << "the host spun on its socket";
+  // With descriptors back, the waiting program is served.
+  auto hello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion);
+  ASSERT_TRUE(waiting.Send(&hello, sizeof hello));
+  sim::host::ReplyHeader reply{};
+  EXPECT_TRUE(waiting.Answer(reply));
+  EXPECT_EQ(reply.result, 1u);
+}
+
+// The log of a flood of bad connections: the line once, not a line per connection; and a log
+// past its size is moved aside for a new one.
+TEST_F(DeviceHostTest, TheHostLogCountsRepeatsAndRotates) {
+  const std::string log = sim::host::HostFolder() + "/log";
+  const std::string old(2 << 20, 'x');
+  std::ofstream(log) << old << "\n";
+  StartHost();
+  for (int i = 0; i < 300; ++i) {
+    RawClient client;
+    std::vector<uint8_t> bad = Requests(
+        {{MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion), u""},
+         {MakeRequest(static_cast<sim::host::Op>(999)), u""}});
+    client.Send(bad.data(), bad.size());
+    sim::host::ReplyHeader reply{};
+    client.Answer(reply);
+    client.Answer(reply);
+  }
+  std::string now = ReadAll(log), before = ReadAll(log + ".1");
+  EXPECT_EQ(before.substr(0, old.size()), old) << "the old log is kept aside";
+  EXPECT_LT(now.size(), 64u << 10);
+  auto count = [](const std::string& text) {
+    size_t found = 0;
+    for (size_t at = text.find("malformed"); at != std::string::npos; at = text.find("malformed", at + 1)) ++found;
+    return found;
+  };
+  EXPECT_GE(count(now) + count(before), 1u);
+  EXPECT_LE(count(now) + count(before), 4u);
+}
+
+// What the root keeps of its state is its owner's alone.
+TEST_F(DeviceHostTest, TheRootsStateIsPrivate) {
+  StartHost();
+  const std::string state = platform::PlatformStateDir();
+  for (std::string name : {std::string(), std::string("/registry.db"), std::string("/registry.db-wal"),
+                           std::string("/registry.db-shm"), std::string("/host/log"), std::string("/host/lock")}) {
+    struct stat status {};
+    ASSERT_EQ(::stat((state + name).c_str(), &status), 0) << name;
+    EXPECT_EQ(status.st_mode & 077, 0u) << name;
+  }
 }
 
 TEST_F(DeviceHostTest, RunStartsTheHostForTheRootAndStopsItWhenTheProgramEnds) {

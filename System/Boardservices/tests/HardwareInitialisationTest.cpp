@@ -2,6 +2,7 @@
 // the system image: in this process, and through the device host as the instrument runs it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -296,30 +297,44 @@ TEST(HardwareInitialisation, RecordsThatCannotBeReadStopBeforeAnyHardware) {
   }
 }
 
+// The host started by the test with a profile, and the host that the program's first board
+// access starts with the root's own profile, as the instrument's programs start it (the program's
+// environment names the host, and the host inherits the rest of it).
 TEST(HardwareInitialisation, ThroughTheDeviceHost) {
-  platform::TemporaryRoot root;
-  std::string error;
-  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-  std::string profile = root.path() + "/blank-board.txt";
-  std::ofstream(profile) << "platform = Mainboard\n" << kBlankBoard << kBlankFpgas << kMainBoardAlone;
-  ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error)) << error;
-  ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
-  {
-    EXPECT_FALSE(OnBus(0x0300));
-    CHardwareInitialisation init;
-    CArray<CHardwareInitialisationResult> results;
-    EXPECT_TRUE(init.Init(kImages, &results));
-    EXPECT_EQ(results.GetSize(), 0);
-    EXPECT_TRUE(OnBus(0x0301));
-    EXPECT_TRUE(OnBus(0x0300));
-    EXPECT_NE(init.GetAcquisitionDriverIOControlHandle(), nullptr);
-    ReleaseDriver(init);
+  for (bool onDemand : {false, true}) {
+    SCOPED_TRACE(onDemand ? "started on demand" : "started by the test");
+    platform::TemporaryRoot root;
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    std::string profile = onDemand ? platform::PlatformStateDir() + "/board/profile.txt" : root.path() + "/blank-board.txt";
+    std::filesystem::create_directories(std::filesystem::path(profile).parent_path());
+    std::ofstream(profile) << "platform = Mainboard\n" << kBlankBoard << kBlankFpgas << kMainBoardAlone;
+    if (onDemand) {
+      ::setenv(platform::kDeviceHostVariable, DEVICE_HOST, 1);
+      ASSERT_TRUE(platform::UseDeviceHost({}, &error)) << error;
+    } else {
+      ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error))
+          << error;
+      ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
+    }
+    {
+      EXPECT_FALSE(OnBus(0x0300));
+      CHardwareInitialisation init;
+      CArray<CHardwareInitialisationResult> results;
+      EXPECT_TRUE(init.Init(kImages, &results));
+      EXPECT_EQ(results.GetSize(), 0);
+      for (int i = 0; i < results.GetSize(); ++i) ADD_FAILURE() << "entry " << results[i].GetCode();
+      EXPECT_TRUE(OnBus(0x0301));
+      EXPECT_TRUE(OnBus(0x0300));
+      EXPECT_NE(init.GetAcquisitionDriverIOControlHandle(), nullptr);
+      ReleaseDriver(init);
+    }
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
   }
-  {
-    sim::Control control;
-    if (control.Connected()) control.PowerOff();
-  }
-  platform::StopUsingDeviceHost();
 }
 
 // The instrument's boards as the image carries them, one profile per module kind, each with its
