@@ -48,9 +48,9 @@ bool CAcquisition::CreatePrimaryStorage(unsigned long usedBytes) {
         m_storageMapping = nullptr;
         ok = false;
       } else {
-        // New pages are zero already.
+        // New pages are zero already, but each would be faulted in by its first write, inside
+        // the cycle processing under the acquisition lock: the clearing below touches them now.
         m_storageMappedBytes = m_primaryStorageSize;
-        usedBytes = 0;
       }
     }
   }
@@ -118,9 +118,14 @@ long CAcquisition::WritePrimaryBuffer(const BYTE* source, unsigned long fileOffs
   constexpr long kUnexpected = static_cast<long>(0x8000FFFF);
   if (!source || element == 0 || (!stream && !fileView)) return kUnexpected;
   ThrottledProgress shown(progress, messageId, total);
-  const POINT first = GetPatchFirstPointInBuffer();
   const unsigned long columns = m_columns ? m_columns : 1;
-  const unsigned long rows = m_rows ? m_rows : 1;
+  // An array may hold fewer rows than the patch (a one-line storage): the walk stays inside the
+  // rows it holds, and the oldest point's row is taken on those.
+  const unsigned long heldCells = total / element;
+  const unsigned long heldRows = std::max((heldCells + columns - 1) / columns, 1ul);
+  const unsigned long rows = std::min(m_rows ? m_rows : 1, heldRows);
+  POINT first = GetPatchFirstPointInBuffer();
+  first.y = static_cast<LONG>(static_cast<unsigned long>(first.y) % rows);
   if (stream && (std::fseek(stream, static_cast<long>(fileOffset), SEEK_SET) != 0)) return kUnexpected;
   BYTE* target = stream ? nullptr : fileView + fileOffset;
   unsigned long written = 0;
@@ -130,8 +135,11 @@ long CAcquisition::WritePrimaryBuffer(const BYTE* source, unsigned long fileOffs
     // segment the walk is in.
     const unsigned long cell = acq::AcquisitionOrderCell(k, first, columns, rows);
     const unsigned long run = std::min(columns - cell % columns, columns - k % columns);
-    const unsigned long bytes = std::min(run * element, total - written);
-    const BYTE* from = source + static_cast<size_t>(cell) * element;
+    const unsigned long long at = static_cast<unsigned long long>(cell) * element;
+    if (at >= total) return kUnexpected;
+    const unsigned long bytes = static_cast<unsigned long>(
+        std::min<unsigned long long>({static_cast<unsigned long long>(run) * element, total - written, total - at}));
+    const BYTE* from = source + at;
     if (stream) {
       if (std::fwrite(from, 1, bytes, stream) != bytes) return kUnexpected;
     } else {
