@@ -141,8 +141,12 @@ TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
       {"the wider of two linear groups", {4, 8}, {eLawConfiguration_Linear, eLawConfiguration_Linear0Degree}, 0.5, 0,
        acq::eUTScanModeLinearZeroDegree, 1, 0.5},
       {"beams at one place", {2}, {eLawConfiguration_Linear}, 0, 0, acq::eUTScanModeLinear, 0, 0.0001},
-      // The setup's skew counts tenths of a degree: 600 turns the probe by 60 degrees.
-      {"skewed by 600 tenths", {2}, {eLawConfiguration_Linear}, 1.0, 600, acq::eUTScanModeLinear, 0, 0.5},
+      // The setup's skew is in degrees: cos 60 = 0.5, cos 45.5 = 0.70090926...
+      {"skewed by 60 degrees", {2}, {eLawConfiguration_Linear}, 1.0, 60, acq::eUTScanModeLinear, 0, 0.5},
+      {"skewed by 45.5 degrees", {2}, {eLawConfiguration_Linear}, 1.0, 45.5, acq::eUTScanModeLinear, 0,
+       0.7009092642998509},
+      {"the document's default of 90 degrees", {2}, {eLawConfiguration_Linear}, 1.0, 90, acq::eUTScanModeLinear, 0,
+       0.0001},
   };
   for (const Case& c : cases) {
     IHXTIFF50Ptr document = Setup(c.contexts);
