@@ -49,6 +49,8 @@ CECTAcquisition::CECTAcquisition(CAcquisitionDataLink* dataLink)
       m_module(m_driverModule.get()),
       m_SaturationEvent(true) {
   m_storeMode = eEddyCurrent;
+  // This module's interrupt thread has never reported to the diagnostic service.
+  m_interruptThreadName = nullptr;
   m_TopTurn.Reset();
 }
 

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "Application/Acqengine/StorageCopy.h"
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
+#include "Application/Foundation/Basekit/IThreadHeartbeat.h"
+#include "Platform/Com/ComError.h"
 
 using acq_test::ContextData;
 using acq_test::FakeDspEngine;
@@ -426,6 +431,106 @@ TEST(UTAcquisition, ReferenceGroupAndZeroDegreeOffsets) {
   EXPECT_DOUBLE_EQ(engine.GetContextScanOffset(1), 1.5);
   EXPECT_DOUBLE_EQ(engine.GetContextIndexOffset(1), 0) << "the index is not on an encoder";
   EXPECT_DOUBLE_EQ(engine.GetGroupIndexStep(0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The diagnostic service as the engine's threads see it: what each thread name reported, in order.
+class RecordingHeartbeat : public IThreadHeartbeat {
+ public:
+  explicit RecordingHeartbeat(unsigned long maximumDelay) : m_maximumDelay(maximumDelay) {}
+  long RegisterThread(DWORD, const CString& name, unsigned long& statusId) override {
+    std::lock_guard<std::mutex> lock(m_lock);
+    statusId = static_cast<unsigned long>(m_names.size()) + 1;
+    m_names[statusId] = name.GetString();
+    m_seen[name.GetString()].push_back("register");
+    return 0;
+  }
+  long UnregisterThread(DWORD, const CString& name) override {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_seen[name.GetString()].push_back("unregister");
+    return 0;
+  }
+  long GetMaximumDelay(unsigned long& milliseconds) override {
+    milliseconds = m_maximumDelay;
+    return 0;
+  }
+  long SetThreadStatus(const unsigned long& statusId, const eThreadStatus& status) override {
+    static const char* const kNames[] = {"waiting", "alive", "busy", "ready", "dead"};
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_seen[m_names[statusId]].push_back(kNames[status]);
+    return 0;
+  }
+  std::vector<std::string> Seen(const std::u16string& name) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_seen[name];
+  }
+
+ private:
+  std::mutex m_lock;
+  unsigned long m_maximumDelay;
+  std::map<unsigned long, std::u16string> m_names;
+  std::map<std::u16string, std::vector<std::string>> m_seen;
+};
+
+using Strings = std::vector<std::string>;
+
+// A delay no test waits out: only the status changes are reported.
+TEST_F(UTProcessData, ThreadsReportTheirStatesToTheDiagnosticService) {
+  RecordingHeartbeat heartbeat(3600000);
+  engine->SetHeartbeatInterface(&heartbeat);
+  ASSERT_EQ(engine->Start(true), 1);
+  ASSERT_EQ(engine->Pause(), 1);
+  ASSERT_EQ(engine->Resume(), 1);
+  ASSERT_EQ(engine->Stop(), 1);
+  engine.reset();
+  // Busy while it waits for a run or a release, Ready when it has one.
+  EXPECT_EQ(heartbeat.Seen(u"AcqThread"),
+            (Strings{"register", "busy", "ready", "busy", "ready", "busy", "ready", "unregister"}));
+  EXPECT_EQ(heartbeat.Seen(u"UTIRQReception"), (Strings{"register", "unregister"}));
+}
+
+TEST_F(UTProcessData, WaitingThreadsReportAliveOnceTheServicesDelayHasPassed) {
+  RecordingHeartbeat heartbeat(0);
+  engine->SetHeartbeatInterface(&heartbeat);
+  ASSERT_EQ(engine->Start(true), 1);
+  auto alive = [&](const std::u16string& name) {
+    const Strings seen = heartbeat.Seen(name);
+    return std::count(seen.begin(), seen.end(), "alive") >= 2;
+  };
+  EXPECT_TRUE(acq_test::WaitFor([&] { return alive(u"AcqThread") && alive(u"UTIRQReception"); }));
+  engine.reset();  // the threads unregister before the service goes
+}
+
+// A settings read inside the cycle processing that fails with a COM error.
+class FailingSettingsEngine : public FakeDspEngine {
+ public:
+  using FakeDspEngine::FakeDspEngine;
+
+ protected:
+  void ProcessData() override { throw _com_error(E_POINTER); }
+};
+
+TEST(UTThreads, AnExceptionInTheThreadsWorkEndsThatThreadOnly) {
+  RecordingLink link;
+  ScriptedRecords records;
+  RecordingHeartbeat heartbeat(3600000);
+  FailingSettingsEngine engine(&link, &records);
+  engine.SetHeartbeatInterface(&heartbeat);
+  ASSERT_TRUE(engine.Setup(acq_test::OneContextGroups(1, 4, 3)));
+  ASSERT_EQ(engine.Start(true), 1);
+  engine.Transfer({{ContextData{}}});
+  ASSERT_TRUE(acq_test::WaitFor([&] {
+    const Strings seen = heartbeat.Seen(u"AcqThread");
+    return !seen.empty() && seen.back() == "unregister";
+  }));
+  const std::vector<Report> reports = engine.Reports();
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), Report{u"Template", 422}), 1);
+  EXPECT_EQ(heartbeat.Seen(u"UTIRQReception"), (Strings{"register"})) << "the interrupt thread runs on";
+  engine.Kill();
+  EXPECT_EQ(heartbeat.Seen(u"UTIRQReception"), (Strings{"register", "unregister"}));
 }
 
 }  // namespace
