@@ -131,6 +131,16 @@ class CAcquisition {
   POINT GetPatchFirstPointInBuffer();
   bool IsPatchBufferWrapAroundPossible() const;
   bool IsPatchBufferWrappedAround() { return IsPatchBufferWrappedAround(false); }
+  // Where an encoder position (in encoder steps) lies against the patch; the engine's own layout
+  // of beams decides. Inside for an engine that has none.
+  virtual EEncoderPositionState IsScanEncoderPositionInPatch(const long& position) const {
+    (void)position;
+    return eInside;
+  }
+  virtual EEncoderPositionState IsIndexEncoderPositionInPatch(const long& position) const {
+    (void)position;
+    return eInside;
+  }
 
   // Stores the cell of one context of one cycle (acquisition thread, under the acquisition lock).
   virtual void PutLastPositionWritten(const POINT& cell, const unsigned long& context);

@@ -10,6 +10,7 @@
 #include "Platform/Kernel/FileMapping.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
+#include "System/Boardservices/CMemoryInfo.h"
 
 namespace {
 constexpr const char16_t* kStorageUnit = u"PrimaryStorage";
@@ -22,6 +23,12 @@ unsigned long PrimaryStorageSizeFor(unsigned long long physicalBytes) {
 }
 
 void CAcquisition::FindPrimaryBufferSize() {
+  // The object store keeps 3 MB free; the rest of the RAM goes to programs, this storage first.
+  constexpr DWORD kStoreFreeBytes = 0x300000;
+  CMemoryInfo memory;
+  CMemoryInfo::SStorageMemoryInfo store{};
+  if (memory.GetMemoryInfo(&store) && store.storeFreeSize > kStoreFreeBytes)
+    memory.SetObjectStoreSize(store.storeSize - store.storeFreeSize + kStoreFreeBytes);
   // A storage file of older software versions may still lie in the folder.
   CString stale(m_storageFolder);
   stale.Append(u"\\~PrimaryBuffer.bin");

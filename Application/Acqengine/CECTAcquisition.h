@@ -46,8 +46,8 @@ class CECTAcquisition : public CAcquisition {
   unsigned long GetLastTopTurnSampleQty() const { return m_TopTurn.m_lastTurnCycleQty; }
   void GetHXTIFFValues() { GetHXTIFFSettings(); }
   static double RoundIntegerDouble(double x) { return x + 0.5; }
-  EEncoderPositionState IsScanEncoderPositionInPatch(const long&) const { return eInside; }
-  EEncoderPositionState IsIndexEncoderPositionInPatch(const long&) const { return eInside; }
+  EEncoderPositionState IsScanEncoderPositionInPatch(const long&) const override { return eInside; }
+  EEncoderPositionState IsIndexEncoderPositionInPatch(const long&) const override { return eInside; }
 
   void EnableCalibration(unsigned long sector);
   void DisableCalibration();

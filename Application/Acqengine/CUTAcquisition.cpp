@@ -222,6 +222,25 @@ void CUTAcquisition::FireDataGroupChangedIfNeeded() {
   CAcquisition::FireDataGroupChangedIfNeeded(populated);
 }
 
+namespace {
+LinearLayout LayoutOfScanMode(unsigned long mode) {
+  if (mode == acq::eUTScanModeLinear) return LinearLayout::eLinear;
+  if (mode == acq::eUTScanModeLinearZeroDegree) return LinearLayout::eLinearZeroDegree;
+  return LinearLayout::eNone;
+}
+}  // namespace
+
+CAcquisition::EEncoderPositionState CUTAcquisition::IsScanEncoderPositionInPatch(const long& position) const {
+  const ContextOffsets offsets{m_ContextScanOffset, m_ContextIndexOffset, m_contextsPerCycle, m_GroupIndexStep[0]};
+  return ScanEncoderPositionState(position, LayoutOfScanMode(m_GroupScanMode[m_ulWidestLinearGroup]), offsets);
+}
+
+CAcquisition::EEncoderPositionState CUTAcquisition::IsIndexEncoderPositionInPatch(const long& position) const {
+  const ContextOffsets offsets{m_ContextScanOffset, m_ContextIndexOffset, m_contextsPerCycle, m_GroupIndexStep[0]};
+  return IndexEncoderPositionState(position, LayoutOfScanMode(m_GroupScanMode[m_ulWidestLinearGroup]), offsets,
+                                   m_dPatchIndexEncoderError);
+}
+
 void CUTAcquisition::SetPatchIndexEncoderError(const double& error) {
   EnterCriticalSection(AcquisitionLock());
   m_dPatchIndexEncoderError = error;
@@ -248,6 +267,8 @@ bool CUTAcquisition::ValidateAllPatchParameters(bool* dataPartSizeChanged) {
   const bool changed = ApplyPatchSettings(patch);
   m_settings.patchIndexEncoderError = patch.patchIndexEncoderError;
   SetPatchIndexEncoderError(patch.patchIndexEncoderError);
+  // The document shows the patch that is acquired; one that refuses it keeps its own.
+  if (m_document) acq::WriteUTPatch(m_document, patch);
   // The increments may have changed with the fitting: the encoder steps per cell follow them.
   GetAxisSynchro(m_settings.axes);
   FirePatchChangedEventIfNeeded();
@@ -511,6 +532,20 @@ void CUTAcquisition::CleanStorage() {
   LeaveCriticalSection(AcquisitionLock());
   CAcquisition::CleanStorage();
   FireResetPatchCompleted();
+}
+
+void CUTAcquisition::ActionOnSwitchToAnalysis() {
+  if (!IsInAnalysisMode() || !m_patch.helicoidal || m_scanMode != acq::eTimeTime) return;
+  const POINT last = GetPatchLastPointInBuffer();
+  if (last.x < 0 || last.y < 0 || static_cast<unsigned long>(last.y) >= m_rows) return;
+  EnterCriticalSection(AcquisitionLock());
+  for (unsigned long column = static_cast<unsigned long>(last.x) + 1; column < m_columns; ++column) {
+    const unsigned long cell = column + m_columns * static_cast<unsigned long>(last.y);
+    if (cell >= m_cellsLaidOut) break;
+    if (m_pCScanStorage) std::memset(m_pCScanStorage + cell * m_ulCScanCycleByteQty, 0, m_ulCScanCycleByteQty);
+    if (m_pAScanStorage) std::memset(m_pAScanStorage + cell * m_ulAScanCycleByteQty, 0, m_ulAScanCycleByteQty);
+  }
+  LeaveCriticalSection(AcquisitionLock());
 }
 
 void CUTAcquisition::ResetAScanSynchronizationOffsetArray() {

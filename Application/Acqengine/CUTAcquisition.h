@@ -54,6 +54,8 @@ class CUTAcquisition : public CAcquisition {
   unsigned long TransformToHardwareContextIndex(const unsigned long& group, const unsigned long& context) const;
   void FireDataGroupChangedIfNeeded();
   virtual void SetPatchIndexEncoderError(const double& error);
+  EEncoderPositionState IsScanEncoderPositionInPatch(const long& position) const override;
+  EEncoderPositionState IsIndexEncoderPositionInPatch(const long& position) const override;
 
   void UpdateDataCompression();
   void ProcessAlarms(const unsigned char* cscanRecord, const POINT& cell);
@@ -102,6 +104,9 @@ class CUTAcquisition : public CAcquisition {
   void DeleteTMPAcquisitionBuffer() override;
   void ThreadStart(const bool& quickStart) override;
   void ThreadStop() override { DisablePace(true); }
+  // A helicoidal time scan shows in analysis only what this pass wrote: the rest of the row of
+  // the last written cell is cleared.
+  void ActionOnSwitchToAnalysis() override;
   void DisablePaceGeneration() override;
   void EnablePaceGeneration() override;
   void DisableDSP() override;

@@ -141,4 +141,16 @@ const char16_t* ReadUTSetupFigures(IHXTIFF50* document, UTSettings& out) {
   return nullptr;
 }
 
+bool WriteUTPatch(IHXTIFF50* document, const PatchSettings& patch) {
+  if (!document) return false;
+  try {
+    IPatchPtr target = document->GetSetupGroupValue()->GetMechanicalGroupValue()->GetPatchValue(0);
+    return SUCCEEDED(target->SetScanEnd(patch.scanEnd)) && SUCCEEDED(target->SetScanIncrement(patch.scanIncrement)) &&
+           SUCCEEDED(target->SetIndexEnd(patch.indexEnd)) && SUCCEEDED(target->SetIndexIncrement(patch.indexIncrement)) &&
+           SUCCEEDED(target->SetPatchIndexEncoderError(patch.patchIndexEncoderError));
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
 }  // namespace acq

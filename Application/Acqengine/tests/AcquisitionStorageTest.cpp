@@ -59,6 +59,36 @@ TEST(AcquisitionStorage, WithoutABoardTheHostsFigureHolds) {
   EXPECT_EQ(InstrumentPhysicalMemory(), std::min<unsigned long long>(status.dwTotalPhys, 0xFFFFFFFFULL));
 }
 
+// Sizing the storage leaves the object store 3 MB free and gives the rest of the RAM to
+// programs; a store with no more than 3 MB free is left as it is.
+TEST(AcquisitionStorage, TheObjectStoreKeepsThreeMegabytesFree) {
+  constexpr DWORD kFree = 0x300000;
+  platform::TemporaryRoot root;
+  DWORD storePages = 0, ramPages = 0, pageSize = 0;
+  ASSERT_TRUE(GetSystemMemoryDivision(&storePages, &ramPages, &pageSize));
+  STORE_INFORMATION before{};
+  ASSERT_TRUE(GetStoreInformation(&before));
+  ASSERT_GT(before.dwFreeSize, 2 * kFree) << "a fresh root's store is a quarter of the RAM";
+
+  StillEngine engine;
+  engine.SetAvailable(0x12C00000, 128 * kMB);
+  STORE_INFORMATION after{};
+  ASSERT_TRUE(GetStoreInformation(&after));
+  EXPECT_LE(after.dwFreeSize, kFree);
+  EXPECT_GT(after.dwFreeSize, kFree - pageSize) << "whole pages, as near 3 MB as they come";
+  EXPECT_EQ(after.dwStoreSize - after.dwFreeSize, before.dwStoreSize - before.dwFreeSize) << "the files stay";
+
+  // 2 MB free: nothing to give.
+  const DWORD used = after.dwStoreSize - after.dwFreeSize;
+  ASSERT_EQ(SetSystemMemoryDivision((used + 2 * kMB) / pageSize), static_cast<DWORD>(SYSMEM_CHANGED));
+  STORE_INFORMATION small{};
+  ASSERT_TRUE(GetStoreInformation(&small));
+  engine.SetAvailable(0x12C00000, 128 * kMB);
+  STORE_INFORMATION unchanged{};
+  ASSERT_TRUE(GetStoreInformation(&unchanged));
+  EXPECT_EQ(unchanged.dwStoreSize, small.dwStoreSize);
+}
+
 TEST(AcquisitionStorage, AvailableStorageIsCappedByTheMaximumPatchSize) {
   struct Case {
     unsigned long maximumPatch;

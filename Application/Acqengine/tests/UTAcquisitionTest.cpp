@@ -179,6 +179,28 @@ TEST_F(UTProcessData, PlaybackAndImageOnlyWhileTheBufferIsIdle) {
   EXPECT_EQ(engine->images, 2);
 }
 
+// A second helicoidal pass has written cells 0 and 1 of row 0: going to analysis clears the rest
+// of that row, A-scans and records, and leaves the other rows to the first pass.
+TEST_F(UTProcessData, AnalysisClearsWhatThePreviousPassLeftInTheLastRow) {
+  ASSERT_EQ(engine->Start(true), 1);
+  engine->Transfer(Tags(1, 12));
+  ASSERT_TRUE(engine->Taken(12));
+  engine->Transfer(Tags(13, 14));
+  ASSERT_TRUE(engine->Taken(14));
+  ASSERT_EQ(engine->AScan(2, 0)[0], 3) << "the first pass before the switch";
+  // Group 0 keeps the last record of its context 0; group 1 keeps amplitudes, so context 0 shows.
+  engine->SetAnalysisMode(true);
+  struct Expect {
+    unsigned long cell;
+    BYTE tag;
+  };
+  for (const Expect& e : {Expect{0, 13}, Expect{1, 14}, Expect{2, 0}, Expect{3, 0}, Expect{4, 5}, Expect{11, 12}}) {
+    EXPECT_EQ(engine->AScan(e.cell, 0)[3], e.tag) << "A-scan of cell " << e.cell;
+    EXPECT_EQ(engine->CScan(e.cell, 0)[3], e.tag) << "record of cell " << e.cell;
+  }
+  engine->SetAnalysisMode(false);
+}
+
 TEST(UTProcessDataZeroDegree, BeamsLandAtTheirScanOffsetInTheirSlot) {
   RecordingLink link;
   ScriptedRecords records;
@@ -431,6 +453,33 @@ TEST(UTAcquisition, ReferenceGroupAndZeroDegreeOffsets) {
   EXPECT_DOUBLE_EQ(engine.GetContextScanOffset(1), 1.5);
   EXPECT_DOUBLE_EQ(engine.GetContextIndexOffset(1), 0) << "the index is not on an encoder";
   EXPECT_DOUBLE_EQ(engine.GetGroupIndexStep(0), 1);
+}
+
+// Two beams of a 0-degree group 1.5 cells apart on a patch of 5 columns, 2 encoder steps a cell:
+// a scan position is inside only while both beams are.
+TEST(UTAcquisition, EncoderPositionsAreCheckedForEveryBeamOfTheReferenceGroup) {
+  FakeDspEngine engine(nullptr, nullptr);
+  UTSettings zero = acq_test::OneContextGroups(1, 10, 3);
+  zero.groups[0].lawConfiguration = 2;
+  zero.groups[0].contextCount = 2;
+  zero.contextCount = 2;
+  zero.contexts[1] = zero.contexts[0];
+  zero.contexts[1].patchX = 3;
+  zero.patch.scanIncrement = 2;
+  zero.axes = acq_test::Axes(acq::eEncoder1, acq::eEncoder2, 1);
+  ASSERT_TRUE(engine.Setup(zero));
+  engine.GetHXTIFFValues();
+  ASSERT_EQ(engine.GetColumnQty(), 5u);
+  struct Case {
+    long position;
+    CAcquisition::EEncoderPositionState state;
+  };
+  // Column of beam 1 = floor(position / 2 + 1.5 + 0.49).
+  for (const Case& c : {Case{0, CAcquisition::eInside}, Case{6, CAcquisition::eInside},
+                        Case{7, CAcquisition::eOutside}, Case{-1, CAcquisition::eOutside}})
+    EXPECT_EQ(engine.IsScanEncoderPositionInPatch(c.position), c.state) << c.position;
+  CAcquisition& base = engine;
+  EXPECT_EQ(base.IsScanEncoderPositionInPatch(7), CAcquisition::eOutside) << "an operation of every engine";
 }
 
 }  // namespace

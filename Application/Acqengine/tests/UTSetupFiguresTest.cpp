@@ -164,6 +164,34 @@ TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
   }
 }
 
+// Scan 0 to 100.4 by 1 fits 100 columns; a linear group of 16 beams 0.6 apart makes a row 9.6
+// wide. The document is given the patch the engine acquires.
+TEST_F(UTSetupReading, TheFittedPatchIsWrittenBackToTheDocument) {
+  IHXTIFF50Ptr document = Setup({16});
+  ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear), S_OK);
+  ASSERT_EQ(Group(document, 0)->SetInterfaceSkewAngle(0), S_OK);
+  for (ULONG k = 0; k < 16; ++k) Beam(document, 0, k, 0, 0.6 * k);
+  Axes(document, eAxisPositioning_Time, eAxisPositioning_Time);
+  IPatchPtr patch = Patch(document);
+  ASSERT_EQ(patch->SetScanStart(0), S_OK);
+  ASSERT_EQ(patch->SetScanEnd(100.4), S_OK);
+  ASSERT_EQ(patch->SetScanIncrement(1), S_OK);
+  ASSERT_EQ(patch->SetIndexStart(2), S_OK);
+  ASSERT_EQ(patch->SetIndexEnd(22), S_OK);
+  ASSERT_EQ(patch->SetIndexIncrement(10), S_OK);
+  ASSERT_EQ(patch->SetPatchIndexEncoderError(0.3), S_OK);
+  acq_test::DriverlessEngine engine(nullptr, nullptr);
+  ASSERT_TRUE(engine.SetSetupDocument(document));
+  engine.InitACQMgr(nullptr, u"\\Temp", nullptr);
+  EXPECT_EQ(engine.GetColumnQty(), 100u);
+  EXPECT_EQ(engine.GetRowQty(), 2u);
+  EXPECT_DOUBLE_EQ(patch->GetScanEndValue(), 100);
+  EXPECT_DOUBLE_EQ(patch->GetScanIncrementValue(), 1);
+  EXPECT_NEAR(patch->GetIndexIncrementValue(), 9.6, 1e-9);
+  EXPECT_NEAR(patch->GetIndexEndValue(), 2 + 2 * 9.6, 1e-9);
+  EXPECT_EQ(patch->GetPatchIndexEncoderErrorValue(), 0) << "no tolerance without two encoders";
+}
+
 TEST_F(UTSetupReading, ALinearGroupAtZeroDegreeOffsetsEachBeamOnThePatch) {
   IHXTIFF50Ptr document = Setup({3});
   ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear0Degree), S_OK);
