@@ -77,6 +77,31 @@ class CUTAcquisition : public CAcquisition {
   bool GetAScanData(const unsigned long& context, const unsigned long& column, const unsigned long& row,
                     unsigned char* out);
 
+  // The readers of the newest and of stored cycles. Each gives nothing (null, false) before the
+  // acquisition thread has started its first acquisition.
+  // The newest cycle's A-scans, copied under the lock into the engine's S-scan buffer.
+  bool GetSScanDataAcquired(void** data);
+  // The A-scans of every context at a position counted from the oldest cell, shifted by their
+  // synchronisation offsets, into the S-scan buffer; its C-scan record into `cscan` when given.
+  bool GetSScanDataRequested(const POINT& position, void** data, unsigned char* cscan);
+  // The newest cycle's C-scan records (zeros before the first cycle), outside analysis only.
+  bool GetLastReadingInfo(void** data);
+  // The newest A-scan of one hardware context; false for a context the cycle does not hold.
+  bool GetRCLastAScanData(unsigned long context, unsigned char* out);
+
+  // Moves the stored A-scan of a group's context at a cell by `delta` bytes more, held within
+  // the A-scan's size; nothing outside the patch or the setup, or without A-scan storage.
+  void AddAScanSynchronizationData(const unsigned long& group, const unsigned long& context,
+                                   const unsigned long& column, const unsigned long& row, const short& delta);
+  // Clears the offsets of a group's current context from one cell to another, through the end
+  // of the patch when the first lies after the last.
+  void ResetSpecificAScanSynchronizationOffsetZone(const unsigned char& group, const unsigned long& firstColumn,
+                                                   const unsigned long& firstRow, const unsigned long& lastColumn,
+                                                   const unsigned long& lastRow);
+  // The whole patch for the group's current context; the group's A-scans are then no longer
+  // resynchronised.
+  void ResetGroupAScanSynchronizationOffset(const unsigned char& group);
+
   unsigned long GetAScanCycleByteQty() const { return m_ulAScanCycleByteQty; }
   unsigned long GetCScanCycleByteQty() const { return m_ulCScanCycleByteQty; }
   unsigned long GetAScanContextByteQty(unsigned long context) const {

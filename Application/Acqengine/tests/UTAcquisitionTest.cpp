@@ -179,6 +179,45 @@ TEST_F(UTProcessData, PlaybackAndImageOnlyWhileTheBufferIsIdle) {
   EXPECT_EQ(engine->images, 2);
 }
 
+// Cycles tagged 1 to 6 in cells 0 to 5: every byte of a cycle's A-scans and records carries its tag.
+TEST_F(UTProcessData, ReadersGiveTheNewestAndTheStoredCycles) {
+  void* data = reinterpret_cast<void*>(1);
+  BYTE out[8] = {};
+  EXPECT_FALSE(engine->GetSScanDataAcquired(&data));
+  EXPECT_EQ(data, nullptr) << "nothing before the first acquisition";
+  EXPECT_FALSE(engine->GetRCLastAScanData(0, out));
+
+  ASSERT_EQ(engine->Start(true), 1);
+  ASSERT_TRUE(engine->GetLastReadingInfo(&data));
+  EXPECT_EQ(std::vector<BYTE>(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + 72), std::vector<BYTE>(72, 0))
+      << "zeros before the first cycle";
+  engine->Transfer({Tagged(1), Tagged(2), Tagged(3), Tagged(4), Tagged(5), Tagged(6, 70)});
+  ASSERT_TRUE(engine->Taken(6));
+
+  ASSERT_TRUE(engine->GetSScanDataAcquired(&data));
+  EXPECT_EQ(std::vector<BYTE>(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + 8), std::vector<BYTE>(8, 6));
+  ASSERT_TRUE(engine->GetLastReadingInfo(&data));
+  EXPECT_EQ(static_cast<BYTE*>(data)[36], 70) << "the amplitude of context 1 in the newest cycle";
+  std::fill(std::begin(out), std::end(out), 0xEE);
+  ASSERT_TRUE(engine->GetRCLastAScanData(1, out));
+  EXPECT_EQ(std::vector<BYTE>(out, out + 8), (std::vector<BYTE>{6, 6, 6, 6, 0xEE, 0xEE, 0xEE, 0xEE}));
+  EXPECT_FALSE(engine->GetRCLastAScanData(2, out)) << "a context the cycle does not hold";
+
+  // A stored position, the A-scan of context 0 there later by one byte.
+  engine->AddAScanSynchronizationData(0, 0, 1, 1, 1);
+  BYTE record[72] = {};
+  ASSERT_TRUE(engine->GetSScanDataRequested(POINT{1, 1}, &data, record));
+  EXPECT_EQ(std::vector<BYTE>(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + 8),
+            (std::vector<BYTE>{0, 6, 6, 6, 6, 6, 6, 6}));
+  EXPECT_EQ(record[3], 6);
+  EXPECT_FALSE(engine->GetSScanDataRequested(POINT{4, 0}, &data, nullptr));
+  EXPECT_EQ(data, nullptr) << "a column past the patch";
+
+  engine->SetAnalysisMode(true);
+  EXPECT_FALSE(engine->GetLastReadingInfo(&data)) << "no live reading in analysis";
+  engine->SetAnalysisMode(false);
+}
+
 // A second helicoidal pass has written cells 0 and 1 of row 0: going to analysis clears the rest
 // of that row, A-scans and records, and leaves the other rows to the first pass.
 TEST_F(UTProcessData, AnalysisClearsWhatThePreviousPassLeftInTheLastRow) {
