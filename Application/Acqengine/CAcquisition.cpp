@@ -62,12 +62,15 @@ CAcquisition::CAcquisition(CAcquisitionDataLink* dataLink) : m_dataLink(dataLink
   InitializeCriticalSection(&m_acquisitionLock);
   InitializeCriticalSection(&m_paceMutex);
   InitializeCriticalSection(&m_storageLock);
+  // The engine reads its own zone of new data too.
+  if (m_dataLink) m_zoneClient = m_dataLink->RegisterClient();
 }
 
 CAcquisition::~CAcquisition() {
   // Derived engines call Kill in their own destructor, while their steps still exist; this one
   // only finds what is left.
   Kill();
+  if (m_dataLink && m_zoneClient != CAcquisitionDataLink::kNoClient) m_dataLink->UnregisterClient(m_zoneClient);
   m_dataLink = nullptr;
   m_alarmCaster.UnregisterAll();
   m_alarmCaster.StopWorker();

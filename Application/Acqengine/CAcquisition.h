@@ -310,6 +310,7 @@ class CAcquisition {
   CAcquisitionDataLink* m_dataLink = nullptr;
   const char16_t* m_setupError = nullptr;
   DWORD m_handshakeTimeoutMs = kHandshakeTimeoutMs;
+  unsigned long m_zoneClient = 0xFFFFFFFF;  // the engine's registration with the zone of new data
 
  private:
   bool WaitAcknowledge(int event, const char16_t* unit, unsigned long line);

@@ -717,6 +717,25 @@ bool CUTAcquisition::GetAScanData(const unsigned long& context, const unsigned l
   return stored;
 }
 
+bool CUTAcquisition::GetCScanDataAcquired(void** data, CAcquisitionDataLink::Zone* zone, bool* wrapped,
+                                          const bool& full, const unsigned long& client) {
+  if (data) *data = nullptr;
+  if (zone) *zone = CAcquisitionDataLink::kNoZone;
+  if (!data || !zone || !m_dataLink || WaitForSingleObject(m_events[evThreadReady], 0) != WAIT_OBJECT_0) return false;
+  if (GetNewDataQtyWithReset() == 0 && !full) return false;
+  const unsigned long reader = client == CAcquisitionDataLink::kNoClient ? m_zoneClient : client;
+  if (full) {
+    *zone = m_dataLink->GetFullZone(reader);
+  } else {
+    EnterCriticalSection(AcquisitionLock());
+    *zone = m_dataLink->GetNewZone(reader);
+    LeaveCriticalSection(AcquisitionLock());
+  }
+  if (wrapped) *wrapped = IsPatchBufferWrappedAround(true);
+  *data = m_pCScanStorage;
+  return true;
+}
+
 bool CUTAcquisition::GetSScanDataAcquired(void** data) {
   if (!data) return false;
   *data = nullptr;

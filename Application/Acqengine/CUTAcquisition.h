@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Acqengine/CAcquisitionDataLink.h"
 #include "Application/Acqengine/UTAcquisitionSettings.h"
 #include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/CString.h"
@@ -79,6 +80,10 @@ class CUTAcquisition : public CAcquisition {
 
   // The readers of the newest and of stored cycles. Each gives nothing (null, false) before the
   // acquisition thread has started its first acquisition.
+  // The C-scan storage with the cells that arrived since `client` (the engine's own registration
+  // for kNoClient) last asked, or with the whole patch when `full`; nothing when no cell arrived.
+  bool GetCScanDataAcquired(void** data, CAcquisitionDataLink::Zone* zone, bool* wrapped, const bool& full,
+                            const unsigned long& client);
   // The newest cycle's A-scans, copied under the lock into the engine's S-scan buffer.
   bool GetSScanDataAcquired(void** data);
   // The A-scans of every context at a position counted from the oldest cell, shifted by their

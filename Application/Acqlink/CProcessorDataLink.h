@@ -15,6 +15,10 @@ class CProcessorDataLink : public CAcquisitionDataLink {
   void ResetDataPositions() override;
   POINT GetPatchLastPointInBuffer() override;
   void SetWrapAroundValidationState(bool scan, bool index) override;
+  unsigned long RegisterClient() override;
+  void UnregisterClient(unsigned long client) override;
+  Zone GetNewZone(unsigned long client) override;
+  Zone GetFullZone(unsigned long client) override;
 
  private:
   CDataProcessor& m_processor;

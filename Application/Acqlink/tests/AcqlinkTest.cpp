@@ -312,3 +312,48 @@ TEST_F(StoredAScansOfTheEngine, NothingIsReadBeforeTheEngineRuns) {
   BYTE buffer[4] = {};
   EXPECT_FALSE(reader.GetAScanData(0, 0, 0, buffer, 4));
 }
+
+namespace {
+
+ZoneValues Values(const CAcquisitionDataLink::Zone& z) {
+  return {z.rectangle.left, z.rectangle.top, z.rectangle.right, z.rectangle.bottom,
+          z.first.x,        z.first.y,       z.last.x,          z.last.y};
+}
+
+// The ultrasound engine registers with its processor's zone: its C-scan reader takes the cells
+// that arrived since it last asked, a display's registration keeps its own.
+TEST(UltrasoundEngineZones, TheCScanReaderGivesEachClientItsNewZone) {
+  CAScanDataProcessorUltrasound processor;
+  processor.SetDataArrayDimensions(kColumns, kRows);
+  CProcessorDataLink link{processor};
+  acq_test::ScriptedRecords records;
+  acq_test::FakeDspEngine engine(&link, &records);
+  ASSERT_TRUE(engine.Setup(acq_test::OneContextGroups(1, kColumns, kRows)));
+  const DWORD display = processor.GetDataZoneObject()->Register();
+  ASSERT_EQ(engine.Start(true), 1);
+
+  void* data = nullptr;
+  CAcquisitionDataLink::Zone zone{};
+  bool wrapped = true;
+  const unsigned long own = CAcquisitionDataLink::kNoClient;
+  EXPECT_FALSE(engine.GetCScanDataAcquired(&data, &zone, &wrapped, false, own)) << "nothing arrived";
+  EXPECT_EQ(Values(zone), kNoZone);
+  EXPECT_EQ(data, nullptr);
+
+  const std::vector<std::vector<acq_test::ContextData>> three(3, std::vector<acq_test::ContextData>(1));
+  engine.Transfer(three);
+  ASSERT_TRUE(engine.Taken(3));
+  ASSERT_TRUE(engine.GetCScanDataAcquired(&data, &zone, &wrapped, false, own));
+  EXPECT_EQ(data, engine.GetCScanDataPointer());
+  EXPECT_EQ(Values(zone), (ZoneValues{0, 0, 2, 0, 0, 0, 2, 0}));
+  EXPECT_FALSE(wrapped);
+
+  engine.Transfer(three);
+  ASSERT_TRUE(engine.Taken(6));
+  ASSERT_TRUE(engine.GetCScanDataAcquired(&data, &zone, &wrapped, false, display));
+  EXPECT_EQ(Values(zone), (ZoneValues{0, 1, 3, 0, 0, 0, 1, 1})) << "the display has not asked before";
+  ASSERT_TRUE(engine.GetCScanDataAcquired(&data, &zone, &wrapped, true, own));
+  EXPECT_EQ(Values(zone), Values(processor.GetDataZoneObject()->GetFullZone(display))) << "the whole patch held";
+}
+
+}  // namespace
