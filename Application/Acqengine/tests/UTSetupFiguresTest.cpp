@@ -192,6 +192,55 @@ TEST_F(UTSetupReading, TheFittedPatchIsWrittenBackToTheDocument) {
   EXPECT_EQ(patch->GetPatchIndexEncoderErrorValue(), 0) << "no tolerance without two encoders";
 }
 
+// Every stored A-scan of a 4 by 3 patch moved one byte later; the resets clear the offsets of
+// the group's current context (1) only: over a zone of cells, wrapping through the end of the
+// patch, then over the whole patch, after which the group is no longer resynchronised.
+TEST_F(UTSetupReading, SynchronisationOffsetsAreResetForTheGroupsCurrentContext) {
+  IHXTIFF50Ptr document = Setup({2});
+  for (ULONG k = 0; k < 2; ++k) AScan(document, 0, k, 4, VqdUT_DATA_SIZE_8);
+  Axes(document, eAxisPositioning_Time, eAxisPositioning_Time);
+  IPatchPtr patch = Patch(document);
+  ASSERT_EQ(patch->SetScanStart(0), S_OK);
+  ASSERT_EQ(patch->SetScanEnd(4), S_OK);
+  ASSERT_EQ(patch->SetScanIncrement(1), S_OK);
+  ASSERT_EQ(patch->SetIndexStart(0), S_OK);
+  ASSERT_EQ(patch->SetIndexEnd(3), S_OK);
+  ASSERT_EQ(patch->SetIndexIncrement(1), S_OK);
+  ASSERT_EQ(Group(document, 0)->SetCurrentContext(1), S_OK);
+  acq_test::RecordingLink link;
+  acq_test::ScriptedRecords records;
+  acq_test::FakeDspEngine engine(&link, &records);
+  ASSERT_TRUE(engine.SetSetupDocument(document));
+  engine.InitACQMgr(nullptr, u"\\Temp", nullptr);
+  ASSERT_EQ(engine.GetColumnQty(), 4u);
+  ASSERT_EQ(engine.GetRowQty(), 3u);
+  ASSERT_EQ(engine.Start(true), 1);
+  engine.Transfer(std::vector<std::vector<acq_test::ContextData>>(12, std::vector<acq_test::ContextData>(2, {50, 3, 0, 7})));
+  ASSERT_TRUE(engine.Taken(12));
+  for (unsigned long cell = 0; cell < 12; ++cell)
+    for (unsigned long k = 0; k < 2; ++k) engine.AddAScanSynchronizationData(0, k, cell % 4, cell / 4, 1);
+  // Which cells of a context hold their A-scan unshifted.
+  auto unshifted = [&](unsigned long k) {
+    std::vector<unsigned long> cells;
+    for (unsigned long cell = 0; cell < 12; ++cell) {
+      BYTE out[4] = {};
+      EXPECT_TRUE(engine.GetAScanData(k, cell % 4, cell / 4, out));
+      if (out[0] == 7) cells.push_back(cell);
+    }
+    return cells;
+  };
+  ASSERT_EQ(unshifted(1), std::vector<unsigned long>{});
+  engine.ResetSpecificAScanSynchronizationOffsetZone(0, 2, 2, 1, 0);
+  EXPECT_EQ(unshifted(1), (std::vector<unsigned long>{0, 1, 10, 11}));
+  EXPECT_EQ(unshifted(0), std::vector<unsigned long>{}) << "not the group's current context";
+
+  ASSERT_EQ(Group(document, 0)->SetIsAScansResynchronized(TRUE), S_OK);
+  engine.ResetGroupAScanSynchronizationOffset(0);
+  EXPECT_EQ(unshifted(1).size(), 12u);
+  EXPECT_EQ(unshifted(0), std::vector<unsigned long>{});
+  EXPECT_EQ(Group(document, 0)->GetIsAScansResynchronizedValue(), FALSE);
+}
+
 TEST_F(UTSetupReading, ALinearGroupAtZeroDegreeOffsetsEachBeamOnThePatch) {
   IHXTIFF50Ptr document = Setup({3});
   ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear0Degree), S_OK);
