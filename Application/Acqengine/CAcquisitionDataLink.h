@@ -30,6 +30,11 @@ class CAcquisitionDataLink {
     (void)client;
     return kNoZone;
   }
+  // The patch the engine acquires into, for the processor that reads it.
+  virtual void SetDataArrayDimensions(unsigned long columns, unsigned long rows) {
+    (void)columns;
+    (void)rows;
+  }
   virtual void SetNewDataPosition(const POINT& cell, bool publish) = 0;
   // True when the sequence overflowed (the reader fell behind).
   virtual bool AddData(unsigned long cellNumber) = 0;

@@ -38,3 +38,7 @@ CAcquisitionDataLink::Zone CProcessorDataLink::GetNewZone(unsigned long client) 
 CAcquisitionDataLink::Zone CProcessorDataLink::GetFullZone(unsigned long client) {
   return LinkZone(m_processor.GetDataZoneObject()->GetFullZone(static_cast<DWORD>(client)));
 }
+
+void CProcessorDataLink::SetDataArrayDimensions(unsigned long columns, unsigned long rows) {
+  m_processor.SetDataArrayDimensions(static_cast<DWORD>(columns), static_cast<DWORD>(rows));
+}

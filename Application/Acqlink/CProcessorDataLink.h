@@ -19,6 +19,7 @@ class CProcessorDataLink : public CAcquisitionDataLink {
   void UnregisterClient(unsigned long client) override;
   Zone GetNewZone(unsigned long client) override;
   Zone GetFullZone(unsigned long client) override;
+  void SetDataArrayDimensions(unsigned long columns, unsigned long rows) override;
 
  private:
   CDataProcessor& m_processor;

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Acqengine/tests/ECTAcquisitionTestSupport.h"
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/Acqengine/tests/HeapModule.h"
 #include "Application/Acqlink/CProcessorDataLink.h"
 #include "Application/Acqlink/CStoredAScanReader.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
+#include "Application/Signalworks/CCScanDataProcessorEddyCurrent.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 
@@ -354,6 +356,34 @@ TEST(UltrasoundEngineZones, TheCScanReaderGivesEachClientItsNewZone) {
   EXPECT_EQ(Values(zone), (ZoneValues{0, 1, 3, 0, 0, 0, 1, 1})) << "the display has not asked before";
   ASSERT_TRUE(engine.GetCScanDataAcquired(&data, &zone, &wrapped, true, own));
   EXPECT_EQ(Values(zone), Values(processor.GetDataZoneObject()->GetFullZone(display))) << "the whole patch held";
+}
+
+}  // namespace
+
+namespace {
+
+// The eddy-current engine sizes its C-scan processor to the patch of every layout it makes.
+TEST(EddyCurrentEngineProcessor, TakesThePatchOfEachLayout) {
+  CCScanDataProcessorEddyCurrent processor;
+  CProcessorDataLink link{processor};
+  ect_test::TestEngine engine(&link);
+  struct Case {
+    double scanEnd, indexEnd;
+    DWORD columns, rows;
+  };
+  // Two encoders: a row a probe element, four of them whatever the index end.
+  for (const Case& c : {Case{10, 4, 10, 4}, Case{25, 2, 25, 4}}) {
+    acq::EctPatch patch;
+    patch.scanEnd = c.scanEnd;
+    patch.indexEnd = c.indexEnd;
+    engine.Configure(ect_test::RawProbe({4}, 1.0), patch, acq::eEncoder2, acq::eEncoder1);
+    ASSERT_EQ(engine.GetColumnQty(), c.columns);
+    DWORD columns = 0, rows = 0;
+    processor.GetDataArrayDimensions(&columns, &rows);
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(rows, engine.GetRowQty());
+    EXPECT_EQ(rows, c.rows);
+  }
 }
 
 }  // namespace
