@@ -210,6 +210,16 @@ unsigned long CUTAcquisition::TransformToHardwareContextIndex(const unsigned lon
   return first + context;
 }
 
+IVqdUT_Beam* CUTAcquisition::GetFirstBeamPointer(IGroupUT* group) {
+  if (!group) return nullptr;
+  IVqdUT_Context* context = nullptr;
+  if (FAILED(group->GetContext(0, &context)) || !context) return nullptr;
+  IVqdUT_Beam* beam = nullptr;
+  const HRESULT result = context->GetBeamGroup(&beam);
+  context->Release();
+  return SUCCEEDED(result) ? beam : nullptr;
+}
+
 unsigned long CUTAcquisition::GetAScanDataOffset(const unsigned long& context) const {
   unsigned long offset = 0;
   for (unsigned long c = 0; c < context && c < kMaximumContexts; ++c) offset += m_AScanContextByteQty[c];

@@ -13,7 +13,9 @@
 #include "Platform/Kernel/CString.h"
 
 class CAcquisitionProgress;
+struct IGroupUT;
 struct IHXTIFF50;
+struct IVqdUT_Beam;
 struct RawDataArrays;
 
 class CUTAcquisition : public CAcquisition {
@@ -53,6 +55,9 @@ class CUTAcquisition : public CAcquisition {
   unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override;
   unsigned long GetMaximumAScanSize() const;
   unsigned long TransformToHardwareContextIndex(const unsigned long& group, const unsigned long& context) const;
+  // The beam of a group's context 0, one reference for the caller to release; null when the
+  // group or that context is missing.
+  static IVqdUT_Beam* GetFirstBeamPointer(IGroupUT* group);
   void FireDataGroupChangedIfNeeded();
   virtual void SetPatchIndexEncoderError(const double& error);
   EEncoderPositionState IsScanEncoderPositionInPatch(const long& position) const override;

@@ -241,6 +241,19 @@ TEST_F(UTSetupReading, SynchronisationOffsetsAreResetForTheGroupsCurrentContext)
   EXPECT_EQ(Group(document, 0)->GetIsAScansResynchronizedValue(), FALSE);
 }
 
+TEST_F(UTSetupReading, TheFirstBeamIsTheBeamOfContextZero) {
+  IHXTIFF50Ptr document = Setup({3, 1});
+  for (ULONG g = 0; g < 2; ++g) {
+    IVqdUT_BeamPtr first(CUTAcquisition::GetFirstBeamPointer(Group(document, g)), false);
+    ASSERT_NE(first, nullptr) << g;
+    EXPECT_EQ(first, Context(document, g, 0)->GetBeamGroupValue()) << g;
+  }
+  EXPECT_EQ(CUTAcquisition::GetFirstBeamPointer(nullptr), nullptr);
+  IGroupUTPtr empty = Group(document, 1);
+  ASSERT_EQ(empty->RemoveContext(0), S_OK);
+  EXPECT_EQ(CUTAcquisition::GetFirstBeamPointer(empty), nullptr) << "a group without context 0";
+}
+
 TEST_F(UTSetupReading, ALinearGroupAtZeroDegreeOffsetsEachBeamOnThePatch) {
   IHXTIFF50Ptr document = Setup({3});
   ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear0Degree), S_OK);
