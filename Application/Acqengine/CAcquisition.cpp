@@ -6,6 +6,7 @@
 
 #include "Application/Acqengine/CAcquisitionDataLink.h"
 #include "Application/Acqengine/FatalErrorSites.h"
+#include "Application/Foundation/Basekit/IThreadHeartbeat.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/DmaBuffers.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr const char16_t* kUnit = u"Acquisition";
 constexpr const char16_t* kThreadUnit = u"UTThreadFunctions";
+// The thread procedures' common top, where an exception that left a thread's work is caught.
+constexpr const char16_t* kThreadTemplateUnit = u"Template";
 constexpr DWORD kThreadSliceMs = 250;
 constexpr DWORD kInterruptSliceMs = 200;
 constexpr ULONG kHalfBytes = CAcquisition::kCommonBufferBytes / 2;
@@ -59,12 +62,15 @@ CAcquisition::CAcquisition(CAcquisitionDataLink* dataLink) : m_dataLink(dataLink
   InitializeCriticalSection(&m_acquisitionLock);
   InitializeCriticalSection(&m_paceMutex);
   InitializeCriticalSection(&m_storageLock);
+  // The engine reads its own zone of new data too.
+  if (m_dataLink) m_zoneClient = m_dataLink->RegisterClient();
 }
 
 CAcquisition::~CAcquisition() {
   // Derived engines call Kill in their own destructor, while their steps still exist; this one
   // only finds what is left.
   Kill();
+  if (m_dataLink && m_zoneClient != CAcquisitionDataLink::kNoClient) m_dataLink->UnregisterClient(m_zoneClient);
   m_dataLink = nullptr;
   m_alarmCaster.UnregisterAll();
   m_alarmCaster.StopWorker();
@@ -460,12 +466,63 @@ void CAcquisition::ReleaseThreadResources() {
 
 // ---- threads ------------------------------------------------------------------------------
 
+// A thread's registration with the diagnostic service, for as long as the thread runs: its
+// status reports, and the Alive report each time the service's longest delay has passed.
+class CAcquisition::ThreadReport {
+ public:
+  ThreadReport(IThreadHeartbeat* heartbeat, const char16_t* name)
+      : m_heartbeat(name ? heartbeat : nullptr), m_name(name ? name : u""), m_threadId(GetCurrentThreadId()) {
+    if (!m_heartbeat) return;
+    m_registered = m_heartbeat->RegisterThread(m_threadId, m_name, m_statusId) == 0;
+    if (!m_registered || m_heartbeat->GetMaximumDelay(m_maximumDelay) != 0) m_maximumDelay = 0;
+    m_lastReport = GetTickCount();
+  }
+  ~ThreadReport() {
+    if (m_registered) m_heartbeat->UnregisterThread(m_threadId, m_name);
+  }
+  ThreadReport(const ThreadReport&) = delete;
+  ThreadReport& operator=(const ThreadReport&) = delete;
+
+  void Status(IThreadHeartbeat::eThreadStatus status) {
+    if (!m_registered) return;
+    m_heartbeat->SetThreadStatus(m_statusId, status);
+    m_lastReport = GetTickCount();
+  }
+  void AliveWhenDue() {
+    if (m_registered && GetTickCount() - m_lastReport >= m_maximumDelay) Status(IThreadHeartbeat::eAlive);
+  }
+
+ private:
+  IThreadHeartbeat* m_heartbeat;
+  CString m_name;
+  DWORD m_threadId;
+  bool m_registered = false;
+  unsigned long m_statusId = 0;
+  unsigned long m_maximumDelay = 0;
+  DWORD m_lastReport = 0;
+};
+
+// An exception that leaves a thread's work ends that thread alone, reported; never the process.
 DWORD WINAPI CAcquisition::AcquisitionThreadEntry(LPVOID self) {
-  return static_cast<CAcquisition*>(self)->AcquisitionThreadBody();
+  auto* engine = static_cast<CAcquisition*>(self);
+  ThreadReport report(engine->m_heartbeat, u"AcqThread");
+  try {
+    return engine->AcquisitionThreadBody(report);
+  } catch (...) {
+    engine->ReportFatalError(kThreadTemplateUnit, acq::kFatalThreadException);
+    return 0;
+  }
 }
 
 DWORD WINAPI CAcquisition::InterruptThreadEntry(LPVOID self) {
-  return static_cast<CAcquisition*>(self)->InterruptThreadBody();
+  auto* engine = static_cast<CAcquisition*>(self);
+  ThreadReport report(engine->m_heartbeat, engine->m_interruptThreadName);
+  try {
+    return engine->InterruptThreadBody(report);
+  } catch (...) {
+    engine->ReportFatalError(kThreadTemplateUnit, acq::kFatalThreadException);
+    return 0;
+  }
 }
 
 HANDLE CAcquisition::CreateAcquisitionThread(unsigned long boardType) {
@@ -482,8 +539,9 @@ HANDLE CAcquisition::CreateAcquisitionThread(unsigned long boardType) {
   return thread;
 }
 
-DWORD CAcquisition::InterruptThreadBody() {
+DWORD CAcquisition::InterruptThreadBody(ThreadReport& report) {
   for (;;) {
+    report.AliveWhenDue();
     DWORD result = WaitForSingleObject(m_events[evInterrupt], kInterruptSliceMs);
     if (result == WAIT_OBJECT_0) {
       if (IsSet(m_events[evThreadEnded])) break;
@@ -504,14 +562,16 @@ bool CAcquisition::WaitOrKill(int event, DWORD sliceMs, bool& killed) {
   return result == WAIT_OBJECT_0;
 }
 
-DWORD CAcquisition::AcquisitionThreadBody() {
+DWORD CAcquisition::AcquisitionThreadBody(ThreadReport& report) {
   ThreadStop();
   for (;;) {
     bool killed = false;
+    report.Status(IThreadHeartbeat::eBusy);
     while (!WaitOrKill(evRun, kThreadSliceMs, killed) && !killed) {
     }
+    report.Status(IThreadHeartbeat::eReady);
     if (killed || IsSet(m_events[evKill])) break;
-    if (!RunAcquisition()) break;
+    if (!RunAcquisition(report)) break;
   }
   ResetEvent(m_events[evThreadReady]);
   DeleteTMPAcquisitionBuffer();
@@ -520,7 +580,7 @@ DWORD CAcquisition::AcquisitionThreadBody() {
   return 0;
 }
 
-bool CAcquisition::RunAcquisition() {
+bool CAcquisition::RunAcquisition(ThreadReport& report) {
   EnterCriticalSection(&m_acquisitionLock);
   m_wrapValidationPending = true;
   LeaveCriticalSection(&m_acquisitionLock);
@@ -536,6 +596,7 @@ bool CAcquisition::RunAcquisition() {
   if (active) ThreadStart(false);
   SetEvent(m_events[evThreadReady]);
   for (;;) {
+    report.AliveWhenDue();
     bool killed = false;
     const bool dataReady = WaitOrKill(evDataReady, kThreadSliceMs, killed);
     if (killed) {
@@ -547,7 +608,7 @@ bool CAcquisition::RunAcquisition() {
       if (active) ThreadStop();
       m_threadPaused = true;
       SetEvent(m_events[evPausedAck]);
-      if (!PauseHold()) return false;
+      if (!PauseHold(report)) return false;
       continue;
     }
     if (!active) continue;
@@ -564,14 +625,16 @@ bool CAcquisition::RunAcquisition() {
   return true;
 }
 
-bool CAcquisition::PauseHold() {
+bool CAcquisition::PauseHold(ThreadReport& report) {
   bool killed = false;
+  report.Status(IThreadHeartbeat::eBusy);
   while (!WaitOrKill(evPauseRequest, kThreadSliceMs, killed)) {
     if (killed) {
       m_threadPaused = false;
       return false;
     }
   }
+  report.Status(IThreadHeartbeat::eReady);
   m_threadPaused = false;
   ResetEvent(m_events[evPausedAck]);
   if (!m_prepareFailed) {

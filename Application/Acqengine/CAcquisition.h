@@ -16,6 +16,7 @@
 #include "Platform/Kernel/WinTypes.h"
 
 class CAcquisitionDataLink;
+class IThreadHeartbeat;
 class CAcquisitionProgress;
 struct IHXTIFF50;
 struct RawDataArrays;
@@ -71,6 +72,9 @@ class CAcquisition {
   long UnregisterFromAlarmOutputOffEvent(IEventHandler<SAlarmOutputParam, long>* handler);
   void SetMaximumPatchSize(const unsigned long& bytes) { m_maximumPatchSize = bytes; }
   void SetAppMode(e_ExportMode mode) { m_appMode = mode; }
+  // The diagnostic service both threads report to (not owned); without one they report nothing.
+  // Set before the first start.
+  void SetHeartbeatInterface(IThreadHeartbeat* heartbeat) { m_heartbeat = heartbeat; }
   void SetInversePolarity(unsigned long encoder);
   void SetNormalPolarity(unsigned long encoder);
 
@@ -127,6 +131,16 @@ class CAcquisition {
   POINT GetPatchFirstPointInBuffer();
   bool IsPatchBufferWrapAroundPossible() const;
   bool IsPatchBufferWrappedAround() { return IsPatchBufferWrappedAround(false); }
+  // Where an encoder position (in encoder steps) lies against the patch; the engine's own layout
+  // of beams decides. Inside for an engine that has none.
+  virtual EEncoderPositionState IsScanEncoderPositionInPatch(const long& position) const {
+    (void)position;
+    return eInside;
+  }
+  virtual EEncoderPositionState IsIndexEncoderPositionInPatch(const long& position) const {
+    (void)position;
+    return eInside;
+  }
 
   // Stores the cell of one context of one cycle (acquisition thread, under the acquisition lock).
   virtual void PutLastPositionWritten(const POINT& cell, const unsigned long& context);
@@ -175,8 +189,11 @@ class CAcquisition {
   // Creates the interrupt thread and the acquisition thread, both suspended, running the loops
   // below; returns the acquisition thread or null.
   virtual HANDLE CreateAcquisitionThread(unsigned long boardType);
-  DWORD AcquisitionThreadBody();
-  DWORD InterruptThreadBody();
+  class ThreadReport;
+  DWORD AcquisitionThreadBody(ThreadReport& report);
+  DWORD InterruptThreadBody(ThreadReport& report);
+  // The name the interrupt thread reports under; null reports nothing.
+  const char16_t* m_interruptThreadName = u"UTIRQReception";
 
   // The half that is due: its cycle count word and its first byte. A count above the half's
   // capacity is reported, cleared and the DSP restarted, and 0 is answered.
@@ -293,13 +310,14 @@ class CAcquisition {
   CAcquisitionDataLink* m_dataLink = nullptr;
   const char16_t* m_setupError = nullptr;
   DWORD m_handshakeTimeoutMs = kHandshakeTimeoutMs;
+  unsigned long m_zoneClient = 0xFFFFFFFF;  // the engine's registration with the zone of new data
 
  private:
   bool WaitAcknowledge(int event, const char16_t* unit, unsigned long line);
   bool AcquisitionThreadAlive() const;
   bool WaitOrKill(int event, DWORD sliceMs, bool& killed);
-  bool RunAcquisition();  // one acquisition; false when killed
-  bool PauseHold();       // false when killed
+  bool RunAcquisition(ThreadReport& report);  // one acquisition; false when killed
+  bool PauseHold(ThreadReport& report);       // false when killed
   void ReleaseThreadResources();
   void CloseEngineHandles();
   static DWORD WINAPI AcquisitionThreadEntry(LPVOID self);
@@ -308,6 +326,7 @@ class CAcquisition {
   unsigned long UnreadCells(unsigned long unread) const;
   unsigned long OverrunThreshold(double limit);
 
+  IThreadHeartbeat* m_heartbeat = nullptr;
   CAsyncEvent<SAlarmOutputParam, long> m_alarmCaster;
   DWORD m_alarmOnId = 0;
   DWORD m_alarmOffId = 0;

@@ -7,7 +7,34 @@
 
 class CAcquisitionDataLink {
  public:
+  // Cells of the patch: the rectangle they span (top the largest row) and the first and last of
+  // them; every value -1 for none.
+  struct Zone {
+    RECT rectangle;
+    POINT first;
+    POINT last;
+  };
+  static constexpr unsigned long kNoClient = 0xFFFFFFFF;
+  static constexpr Zone kNoZone = {{-1, -1, -1, -1}, {-1, -1}, {-1, -1}};
+
   virtual ~CAcquisitionDataLink() = default;
+  // A reader's registration with the zone of new data; kNoClient when the link keeps no zones.
+  virtual unsigned long RegisterClient() { return kNoClient; }
+  virtual void UnregisterClient(unsigned long client) { (void)client; }
+  // What arrived since the client last asked / the whole patch held.
+  virtual Zone GetNewZone(unsigned long client) {
+    (void)client;
+    return kNoZone;
+  }
+  virtual Zone GetFullZone(unsigned long client) {
+    (void)client;
+    return kNoZone;
+  }
+  // The patch the engine acquires into, for the processor that reads it.
+  virtual void SetDataArrayDimensions(unsigned long columns, unsigned long rows) {
+    (void)columns;
+    (void)rows;
+  }
   virtual void SetNewDataPosition(const POINT& cell, bool publish) = 0;
   // True when the sequence overflowed (the reader fell behind).
   virtual bool AddData(unsigned long cellNumber) = 0;

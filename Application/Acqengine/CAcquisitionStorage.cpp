@@ -10,6 +10,7 @@
 #include "Platform/Kernel/FileMapping.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
+#include "System/Boardservices/CMemoryInfo.h"
 
 namespace {
 constexpr const char16_t* kStorageUnit = u"PrimaryStorage";
@@ -22,6 +23,12 @@ unsigned long PrimaryStorageSizeFor(unsigned long long physicalBytes) {
 }
 
 void CAcquisition::FindPrimaryBufferSize() {
+  // The object store keeps 3 MB free; the rest of the RAM goes to programs, this storage first.
+  constexpr DWORD kStoreFreeBytes = 0x300000;
+  CMemoryInfo memory;
+  CMemoryInfo::SStorageMemoryInfo store{};
+  if (memory.GetMemoryInfo(&store) && store.storeFreeSize > kStoreFreeBytes)
+    memory.SetObjectStoreSize(store.storeSize - store.storeFreeSize + kStoreFreeBytes);
   // A storage file of older software versions may still lie in the folder.
   CString stale(m_storageFolder);
   stale.Append(u"\\~PrimaryBuffer.bin");
@@ -48,9 +55,9 @@ bool CAcquisition::CreatePrimaryStorage(unsigned long usedBytes) {
         m_storageMapping = nullptr;
         ok = false;
       } else {
-        // New pages are zero already.
+        // New pages are zero already, but each would be faulted in by its first write, inside
+        // the cycle processing under the acquisition lock: the clearing below touches them now.
         m_storageMappedBytes = m_primaryStorageSize;
-        usedBytes = 0;
       }
     }
   }
@@ -118,9 +125,14 @@ long CAcquisition::WritePrimaryBuffer(const BYTE* source, unsigned long fileOffs
   constexpr long kUnexpected = static_cast<long>(0x8000FFFF);
   if (!source || element == 0 || (!stream && !fileView)) return kUnexpected;
   ThrottledProgress shown(progress, messageId, total);
-  const POINT first = GetPatchFirstPointInBuffer();
   const unsigned long columns = m_columns ? m_columns : 1;
-  const unsigned long rows = m_rows ? m_rows : 1;
+  // An array may hold fewer rows than the patch (a one-line storage): the walk stays inside the
+  // rows it holds, and the oldest point's row is taken on those.
+  const unsigned long heldCells = total / element;
+  const unsigned long heldRows = std::max((heldCells + columns - 1) / columns, 1ul);
+  const unsigned long rows = std::min(m_rows ? m_rows : 1, heldRows);
+  POINT first = GetPatchFirstPointInBuffer();
+  first.y = static_cast<LONG>(static_cast<unsigned long>(first.y) % rows);
   if (stream && (std::fseek(stream, static_cast<long>(fileOffset), SEEK_SET) != 0)) return kUnexpected;
   BYTE* target = stream ? nullptr : fileView + fileOffset;
   unsigned long written = 0;
@@ -130,8 +142,11 @@ long CAcquisition::WritePrimaryBuffer(const BYTE* source, unsigned long fileOffs
     // segment the walk is in.
     const unsigned long cell = acq::AcquisitionOrderCell(k, first, columns, rows);
     const unsigned long run = std::min(columns - cell % columns, columns - k % columns);
-    const unsigned long bytes = std::min(run * element, total - written);
-    const BYTE* from = source + static_cast<size_t>(cell) * element;
+    const unsigned long long at = static_cast<unsigned long long>(cell) * element;
+    if (at >= total) return kUnexpected;
+    const unsigned long bytes = static_cast<unsigned long>(
+        std::min<unsigned long long>({static_cast<unsigned long long>(run) * element, total - written, total - at}));
+    const BYTE* from = source + at;
     if (stream) {
       if (std::fwrite(from, 1, bytes, stream) != bytes) return kUnexpected;
     } else {

@@ -49,6 +49,8 @@ CECTAcquisition::CECTAcquisition(CAcquisitionDataLink* dataLink)
       m_module(m_driverModule.get()),
       m_SaturationEvent(true) {
   m_storeMode = eEddyCurrent;
+  // This module's interrupt thread has never reported to the diagnostic service.
+  m_interruptThreadName = nullptr;
   m_TopTurn.Reset();
 }
 
@@ -438,6 +440,8 @@ bool CECTAcquisition::ValidateAllPatchParameters(bool* dataPartSizeChanged) {
   UpdateElementOffset();
   m_ulDisplayByteQty = CalculateDisplaySpaceRequired(m_columns, m_rows);
   m_storageNeeded = CalculateSpaceRequired(m_columns, m_rows);
+  // The C-scan processor reads the patch of this layout.
+  if (m_dataLink) m_dataLink->SetDataArrayDimensions(m_columns, m_rows);
   if (dataPartSizeChanged) *dataPartSizeChanged = IsDataPartSizeChange();
   FirePatchChangedEventIfNeeded();
   return false;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Acqengine/CAcquisitionDataLink.h"
 #include "Application/Acqengine/CTopTurnBuffer.h"
 #include "Application/Acqengine/ECTAcquisitionSetup.h"
 #include "Platform/Devices/EddyCurrentIoControl.h"
@@ -46,8 +47,8 @@ class CECTAcquisition : public CAcquisition {
   unsigned long GetLastTopTurnSampleQty() const { return m_TopTurn.m_lastTurnCycleQty; }
   void GetHXTIFFValues() { GetHXTIFFSettings(); }
   static double RoundIntegerDouble(double x) { return x + 0.5; }
-  EEncoderPositionState IsScanEncoderPositionInPatch(const long&) const { return eInside; }
-  EEncoderPositionState IsIndexEncoderPositionInPatch(const long&) const { return eInside; }
+  EEncoderPositionState IsScanEncoderPositionInPatch(const long&) const override { return eInside; }
+  EEncoderPositionState IsIndexEncoderPositionInPatch(const long&) const override { return eInside; }
 
   void EnableCalibration(unsigned long sector);
   void DisableCalibration();
@@ -61,9 +62,14 @@ class CECTAcquisition : public CAcquisition {
   // Readers for the displays. Each answers false, handing out nothing, while a replay runs,
   // before the thread is ready, without new data unless `full`, or for a plane id the storage
   // does not hold.
-  bool GetDataAcquired(std::int32_t** planes, const unsigned long* planeIds, unsigned long planeQty, bool* wrapped,
-                       bool full, unsigned char* status);
-  bool GetReadings(void** plane, void** alarms, unsigned long planeId, bool* wrapped, const bool& full);
+  // `zone` receives the cells that arrived since `clientId` (the engine's own registration for
+  // kNoClient) last asked, or the whole patch when `full`; GetReadings gives the zone the last
+  // GetDataAcquired took unless `full`.
+  bool GetDataAcquired(std::int32_t** planes, const unsigned long* planeIds, unsigned long planeQty,
+                       CAcquisitionDataLink::Zone* zone, bool* wrapped, bool full, unsigned char* status,
+                       const unsigned long& clientId = CAcquisitionDataLink::kNoClient);
+  bool GetReadings(void** plane, void** alarms, unsigned long planeId, CAcquisitionDataLink::Zone* zone, bool* wrapped,
+                   const bool& full);
   bool GetDisplayBuffer(void** buffer, unsigned long& size);
   // The second set of planes a display may ask for lies past the planes the X/Y storage holds:
   // it answers the rectangle and the wrap flag, hands out no plane and answers false.
@@ -145,6 +151,7 @@ class CECTAcquisition : public CAcquisition {
   long m_ElementOffset[acq::eTableCount][acq::kEctMaxTableEntries][2] = {};
   unsigned long m_ulPlaneQty = 0;
   BYTE m_byCycleStatus = 0;
+  CAcquisitionDataLink::Zone m_LastZone = CAcquisitionDataLink::kNoZone;  // the zone GetDataAcquired last took
   std::atomic<bool> m_bSaturationEventEnabled{false};
   unsigned long m_SampleDelay[kGroupSlots] = {};
   unsigned long m_StabilisationCount[kGroupSlots] = {};

@@ -95,12 +95,20 @@ BYTE* CECTAcquisition::PlaneAddress(unsigned long planeId) const {
 }
 
 bool CECTAcquisition::GetDataAcquired(std::int32_t** planes, const unsigned long* planeIds, unsigned long planeQty,
-                                      bool* wrapped, bool full, unsigned char* status) {
+                                      CAcquisitionDataLink::Zone* zone, bool* wrapped, bool full, unsigned char* status,
+                                      const unsigned long& clientId) {
+  if (zone) *zone = CAcquisitionDataLink::kNoZone;
   if (!planes || (planeQty && !planeIds) || !ReaderReady(true, full, acq::kFatalEctPlaneAddressWait)) return false;
   for (unsigned long i = 0; i < planeQty; ++i) {
     if (!PlaneAddress(planeIds[i])) return false;
   }
   EnterCriticalSection(AcquisitionLock());
+  if (m_dataLink) {
+    const unsigned long client = clientId == CAcquisitionDataLink::kNoClient ? m_zoneClient : clientId;
+    const CAcquisitionDataLink::Zone taken = full ? m_dataLink->GetFullZone(client) : m_dataLink->GetNewZone(client);
+    if (!full) m_LastZone = taken;
+    if (zone) *zone = taken;
+  }
   if (wrapped) {
     if (IsTopTurnMode()) {
       IsPatchBufferWrappedAroundTopTurn(wrapped, true);
@@ -114,11 +122,14 @@ bool CECTAcquisition::GetDataAcquired(std::int32_t** planes, const unsigned long
   return true;
 }
 
-bool CECTAcquisition::GetReadings(void** plane, void** alarms, unsigned long planeId, bool* wrapped, const bool& full) {
+bool CECTAcquisition::GetReadings(void** plane, void** alarms, unsigned long planeId, CAcquisitionDataLink::Zone* zone,
+                                  bool* wrapped, const bool& full) {
   if (plane) *plane = nullptr;
   if (alarms) *alarms = nullptr;
+  if (zone) *zone = CAcquisitionDataLink::kNoZone;
   if (!plane || !alarms || !ReaderReady(true, full, acq::kFatalEctReadingsWait) || !PlaneAddress(planeId)) return false;
   EnterCriticalSection(AcquisitionLock());
+  if (zone) *zone = full && m_dataLink ? m_dataLink->GetFullZone(m_zoneClient) : m_LastZone;
   if (wrapped) *wrapped = IsPatchBufferWrappedAround(true);
   *plane = PlaneAddress(planeId);
   *alarms = m_pAlarmStorage;

@@ -210,6 +210,16 @@ unsigned long CUTAcquisition::TransformToHardwareContextIndex(const unsigned lon
   return first + context;
 }
 
+IVqdUT_Beam* CUTAcquisition::GetFirstBeamPointer(IGroupUT* group) {
+  if (!group) return nullptr;
+  IVqdUT_Context* context = nullptr;
+  if (FAILED(group->GetContext(0, &context)) || !context) return nullptr;
+  IVqdUT_Beam* beam = nullptr;
+  const HRESULT result = context->GetBeamGroup(&beam);
+  context->Release();
+  return SUCCEEDED(result) ? beam : nullptr;
+}
+
 unsigned long CUTAcquisition::GetAScanDataOffset(const unsigned long& context) const {
   unsigned long offset = 0;
   for (unsigned long c = 0; c < context && c < kMaximumContexts; ++c) offset += m_AScanContextByteQty[c];
@@ -220,6 +230,25 @@ void CUTAcquisition::FireDataGroupChangedIfNeeded() {
   unsigned long populated = 0;
   for (unsigned long quantity : m_GroupContextQty) populated += quantity != 0 ? 1 : 0;
   CAcquisition::FireDataGroupChangedIfNeeded(populated);
+}
+
+namespace {
+LinearLayout LayoutOfScanMode(unsigned long mode) {
+  if (mode == acq::eUTScanModeLinear) return LinearLayout::eLinear;
+  if (mode == acq::eUTScanModeLinearZeroDegree) return LinearLayout::eLinearZeroDegree;
+  return LinearLayout::eNone;
+}
+}  // namespace
+
+CAcquisition::EEncoderPositionState CUTAcquisition::IsScanEncoderPositionInPatch(const long& position) const {
+  const ContextOffsets offsets{m_ContextScanOffset, m_ContextIndexOffset, m_contextsPerCycle, m_GroupIndexStep[0]};
+  return ScanEncoderPositionState(position, LayoutOfScanMode(m_GroupScanMode[m_ulWidestLinearGroup]), offsets);
+}
+
+CAcquisition::EEncoderPositionState CUTAcquisition::IsIndexEncoderPositionInPatch(const long& position) const {
+  const ContextOffsets offsets{m_ContextScanOffset, m_ContextIndexOffset, m_contextsPerCycle, m_GroupIndexStep[0]};
+  return IndexEncoderPositionState(position, LayoutOfScanMode(m_GroupScanMode[m_ulWidestLinearGroup]), offsets,
+                                   m_dPatchIndexEncoderError);
 }
 
 void CUTAcquisition::SetPatchIndexEncoderError(const double& error) {
@@ -248,6 +277,8 @@ bool CUTAcquisition::ValidateAllPatchParameters(bool* dataPartSizeChanged) {
   const bool changed = ApplyPatchSettings(patch);
   m_settings.patchIndexEncoderError = patch.patchIndexEncoderError;
   SetPatchIndexEncoderError(patch.patchIndexEncoderError);
+  // The document shows the patch that is acquired; one that refuses it keeps its own.
+  if (m_document) acq::WriteUTPatch(m_document, patch);
   // The increments may have changed with the fitting: the encoder steps per cell follow them.
   GetAxisSynchro(m_settings.axes);
   FirePatchChangedEventIfNeeded();
@@ -513,6 +544,20 @@ void CUTAcquisition::CleanStorage() {
   FireResetPatchCompleted();
 }
 
+void CUTAcquisition::ActionOnSwitchToAnalysis() {
+  if (!IsInAnalysisMode() || !m_patch.helicoidal || m_scanMode != acq::eTimeTime) return;
+  const POINT last = GetPatchLastPointInBuffer();
+  if (last.x < 0 || last.y < 0 || static_cast<unsigned long>(last.y) >= m_rows) return;
+  EnterCriticalSection(AcquisitionLock());
+  for (unsigned long column = static_cast<unsigned long>(last.x) + 1; column < m_columns; ++column) {
+    const unsigned long cell = column + m_columns * static_cast<unsigned long>(last.y);
+    if (cell >= m_cellsLaidOut) break;
+    if (m_pCScanStorage) std::memset(m_pCScanStorage + cell * m_ulCScanCycleByteQty, 0, m_ulCScanCycleByteQty);
+    if (m_pAScanStorage) std::memset(m_pAScanStorage + cell * m_ulAScanCycleByteQty, 0, m_ulAScanCycleByteQty);
+  }
+  LeaveCriticalSection(AcquisitionLock());
+}
+
 void CUTAcquisition::ResetAScanSynchronizationOffsetArray() {
   if (m_storeMode == eCScanOnly) return;
   EnterCriticalSection(AcquisitionLock());
@@ -682,8 +727,44 @@ bool CUTAcquisition::GetAScanData(const unsigned long& context, const unsigned l
   return stored;
 }
 
-bool CUTAcquisition::SendDSPSScanData(unsigned long viewPort, const POINT& position) {
-  if (m_storeMode == eCScanOnly || !m_pAScanRegionCpu || !m_pSScanBuffer || !IsCommonBufferIdle()) return false;
+bool CUTAcquisition::GetCScanDataAcquired(void** data, CAcquisitionDataLink::Zone* zone, bool* wrapped,
+                                          const bool& full, const unsigned long& client) {
+  if (data) *data = nullptr;
+  if (zone) *zone = CAcquisitionDataLink::kNoZone;
+  if (!data || !zone || !m_dataLink || WaitForSingleObject(m_events[evThreadReady], 0) != WAIT_OBJECT_0) return false;
+  if (GetNewDataQtyWithReset() == 0 && !full) return false;
+  const unsigned long reader = client == CAcquisitionDataLink::kNoClient ? m_zoneClient : client;
+  if (full) {
+    *zone = m_dataLink->GetFullZone(reader);
+  } else {
+    EnterCriticalSection(AcquisitionLock());
+    *zone = m_dataLink->GetNewZone(reader);
+    LeaveCriticalSection(AcquisitionLock());
+  }
+  if (wrapped) *wrapped = IsPatchBufferWrappedAround(true);
+  *data = m_pCScanStorage;
+  return true;
+}
+
+bool CUTAcquisition::GetSScanDataAcquired(void** data) {
+  if (!data) return false;
+  *data = nullptr;
+  if (WaitForSingleObject(m_events[evThreadReady], 0) != WAIT_OBJECT_0) return false;
+  EnterCriticalSection(AcquisitionLock());
+  const bool held = m_pLastAScanCycle && m_pSScanBuffer;
+  if (held) {
+    std::memcpy(m_pSScanBuffer.get(), m_pLastAScanCycle.get(), m_ulAScanCycleByteQty);
+    *data = m_pSScanBuffer.get();
+  }
+  LeaveCriticalSection(AcquisitionLock());
+  return held;
+}
+
+bool CUTAcquisition::GetSScanDataRequested(const POINT& position, void** data, unsigned char* cscan) {
+  if (!data) return false;
+  *data = nullptr;
+  if (m_storeMode == eCScanOnly || !m_pSScanBuffer || WaitForSingleObject(m_events[evThreadReady], 0) != WAIT_OBJECT_0)
+    return false;
   if (position.x < 0 || position.y < 0 || static_cast<unsigned long>(position.x) >= m_columns ||
       static_cast<unsigned long>(position.y) >= m_rows) {
     return false;
@@ -694,10 +775,98 @@ bool CUTAcquisition::SendDSPSScanData(unsigned long viewPort, const POINT& posit
   for (unsigned long c = 0; c < m_contextsPerCycle; ++c) {
     if (!GetAScanData(c, column, row, m_pSScanBuffer.get() + GetAScanDataOffset(c))) return false;
   }
+  if (cscan) {
+    EnterCriticalSection(AcquisitionLock());
+    if (m_pCScanStorage)
+      std::memcpy(cscan, m_pCScanStorage + (column + m_columns * row) * m_ulCScanCycleByteQty, m_ulCScanCycleByteQty);
+    LeaveCriticalSection(AcquisitionLock());
+  }
+  *data = m_pSScanBuffer.get();
+  return true;
+}
+
+bool CUTAcquisition::GetLastReadingInfo(void** data) {
+  if (!data) return false;
+  *data = nullptr;
+  if (IsInAnalysisMode() || WaitForSingleObject(m_events[evThreadReady], 0) != WAIT_OBJECT_0) return false;
   EnterCriticalSection(AcquisitionLock());
-  std::memcpy(m_pCScanRegionCpu, m_pCScanStorage + (column + m_columns * row) * m_ulCScanCycleByteQty,
-              m_ulCScanCycleByteQty);
+  const bool held = m_pLastReadingBuffer && m_pLastCScanCycle;
+  if (held) {
+    if (GetAcquisitionQuantity() != 0) {
+      std::memcpy(m_pLastReadingBuffer.get(), m_pLastCScanCycle.get(), m_ulCScanCycleByteQty);
+    } else {
+      std::memset(m_pLastReadingBuffer.get(), 0, m_ulCScanCycleByteQty);
+    }
+    *data = m_pLastReadingBuffer.get();
+  }
   LeaveCriticalSection(AcquisitionLock());
+  return held;
+}
+
+bool CUTAcquisition::GetRCLastAScanData(unsigned long context, unsigned char* out) {
+  if (!out || m_storeMode == eCScanOnly || context >= m_contextsPerCycle || context >= kMaximumContexts ||
+      WaitForSingleObject(m_events[evThreadReady], 0) != WAIT_OBJECT_0) {
+    return false;
+  }
+  EnterCriticalSection(AcquisitionLock());
+  const bool held = m_pLastAScanCycle != nullptr;
+  if (held) std::memcpy(out, m_pLastAScanCycle.get() + GetAScanDataOffset(context), m_AScanContextByteQty[context]);
+  LeaveCriticalSection(AcquisitionLock());
+  return held;
+}
+
+void CUTAcquisition::AddAScanSynchronizationData(const unsigned long& group, const unsigned long& context,
+                                                 const unsigned long& column, const unsigned long& row,
+                                                 const short& delta) {
+  if (m_storeMode == eCScanOnly || group >= m_settings.groupCount || context >= m_settings.groups[group].contextCount)
+    return;
+  const unsigned long h = TransformToHardwareContextIndex(group, context);
+  EnterCriticalSection(AcquisitionLock());
+  if (PrimaryStorage() && m_pAScanSyncOffsets && acq::IsStoredCell(h, column, row, m_contextsPerCycle, m_columns, m_rows)) {
+    short& offset = m_pAScanSyncOffsets[(column + m_columns * row) * m_contextsPerCycle + h];
+    offset = acq::AddSynchronisationDelta(offset, delta, m_AScanContextByteQty[h]);
+  }
+  LeaveCriticalSection(AcquisitionLock());
+}
+
+void CUTAcquisition::ResetSpecificAScanSynchronizationOffsetZone(const unsigned char& group,
+                                                                 const unsigned long& firstColumn,
+                                                                 const unsigned long& firstRow,
+                                                                 const unsigned long& lastColumn,
+                                                                 const unsigned long& lastRow) {
+  if (m_storeMode == eCScanOnly || !m_document) return;
+  unsigned long context = 0;
+  try {
+    IGroupUTPtr named = m_document->GetSetupGroupValue()->GetGroupUTValue(group);
+    if (!named) return;
+    context = static_cast<unsigned long>(named->GetFirstContextValue()) + named->GetCurrentContextValue();
+  } catch (const _com_error&) {
+    return;  // a group the document cannot give has no offsets to clear
+  }
+  EnterCriticalSection(AcquisitionLock());
+  if (PrimaryStorage() && m_pAScanSyncOffsets) {
+    acq::ResetSynchronisationZone(m_pAScanSyncOffsets, m_contextsPerCycle, context, firstColumn + m_columns * firstRow,
+                                  lastColumn + m_columns * lastRow, m_cellsLaidOut);
+  }
+  LeaveCriticalSection(AcquisitionLock());
+}
+
+void CUTAcquisition::ResetGroupAScanSynchronizationOffset(const unsigned char& group) {
+  if (m_columns == 0 || m_rows == 0) return;
+  ResetSpecificAScanSynchronizationOffsetZone(group, 0, 0, m_columns - 1, m_rows - 1);
+  if (group < m_settings.groupCount) m_settings.groups[group].aScansResynchronized = false;
+  if (!m_document) return;
+  try {
+    if (IGroupUTPtr named = m_document->GetSetupGroupValue()->GetGroupUTValue(group)) named->SetIsAScansResynchronized(FALSE);
+  } catch (const _com_error&) {
+    // The offsets are cleared; a document that cannot take the flag keeps its own.
+  }
+}
+
+bool CUTAcquisition::SendDSPSScanData(unsigned long viewPort, const POINT& position) {
+  if (m_storeMode == eCScanOnly || !m_pAScanRegionCpu || !IsCommonBufferIdle()) return false;
+  void* aScans = nullptr;
+  if (!GetSScanDataRequested(position, &aScans, m_pCScanRegionCpu)) return false;
   StoreCount(CommonBuffer(), 0);
   StoreCount(CommonBuffer() + kCountSlotBytes, 0);
   std::memcpy(m_pAScanRegionCpu, m_pSScanBuffer.get(), m_ulAScanCycleByteQty);

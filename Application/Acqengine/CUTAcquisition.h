@@ -7,12 +7,15 @@
 #include <memory>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Acqengine/CAcquisitionDataLink.h"
 #include "Application/Acqengine/UTAcquisitionSettings.h"
 #include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/CString.h"
 
 class CAcquisitionProgress;
+struct IGroupUT;
 struct IHXTIFF50;
+struct IVqdUT_Beam;
 struct RawDataArrays;
 
 class CUTAcquisition : public CAcquisition {
@@ -52,8 +55,13 @@ class CUTAcquisition : public CAcquisition {
   unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override;
   unsigned long GetMaximumAScanSize() const;
   unsigned long TransformToHardwareContextIndex(const unsigned long& group, const unsigned long& context) const;
+  // The beam of a group's context 0, one reference for the caller to release; null when the
+  // group or that context is missing.
+  static IVqdUT_Beam* GetFirstBeamPointer(IGroupUT* group);
   void FireDataGroupChangedIfNeeded();
   virtual void SetPatchIndexEncoderError(const double& error);
+  EEncoderPositionState IsScanEncoderPositionInPatch(const long& position) const override;
+  EEncoderPositionState IsIndexEncoderPositionInPatch(const long& position) const override;
 
   void UpdateDataCompression();
   void ProcessAlarms(const unsigned char* cscanRecord, const POINT& cell);
@@ -74,6 +82,35 @@ class CUTAcquisition : public CAcquisition {
   // nothing is stored there.
   bool GetAScanData(const unsigned long& context, const unsigned long& column, const unsigned long& row,
                     unsigned char* out);
+
+  // The readers of the newest and of stored cycles. Each gives nothing (null, false) before the
+  // acquisition thread has started its first acquisition.
+  // The C-scan storage with the cells that arrived since `client` (the engine's own registration
+  // for kNoClient) last asked, or with the whole patch when `full`; nothing when no cell arrived.
+  bool GetCScanDataAcquired(void** data, CAcquisitionDataLink::Zone* zone, bool* wrapped, const bool& full,
+                            const unsigned long& client);
+  // The newest cycle's A-scans, copied under the lock into the engine's S-scan buffer.
+  bool GetSScanDataAcquired(void** data);
+  // The A-scans of every context at a position counted from the oldest cell, shifted by their
+  // synchronisation offsets, into the S-scan buffer; its C-scan record into `cscan` when given.
+  bool GetSScanDataRequested(const POINT& position, void** data, unsigned char* cscan);
+  // The newest cycle's C-scan records (zeros before the first cycle), outside analysis only.
+  bool GetLastReadingInfo(void** data);
+  // The newest A-scan of one hardware context; false for a context the cycle does not hold.
+  bool GetRCLastAScanData(unsigned long context, unsigned char* out);
+
+  // Moves the stored A-scan of a group's context at a cell by `delta` bytes more, held within
+  // the A-scan's size; nothing outside the patch or the setup, or without A-scan storage.
+  void AddAScanSynchronizationData(const unsigned long& group, const unsigned long& context,
+                                   const unsigned long& column, const unsigned long& row, const short& delta);
+  // Clears the offsets of a group's current context from one cell to another, through the end
+  // of the patch when the first lies after the last.
+  void ResetSpecificAScanSynchronizationOffsetZone(const unsigned char& group, const unsigned long& firstColumn,
+                                                   const unsigned long& firstRow, const unsigned long& lastColumn,
+                                                   const unsigned long& lastRow);
+  // The whole patch for the group's current context; the group's A-scans are then no longer
+  // resynchronised.
+  void ResetGroupAScanSynchronizationOffset(const unsigned char& group);
 
   unsigned long GetAScanCycleByteQty() const { return m_ulAScanCycleByteQty; }
   unsigned long GetCScanCycleByteQty() const { return m_ulCScanCycleByteQty; }
@@ -102,6 +139,9 @@ class CUTAcquisition : public CAcquisition {
   void DeleteTMPAcquisitionBuffer() override;
   void ThreadStart(const bool& quickStart) override;
   void ThreadStop() override { DisablePace(true); }
+  // A helicoidal time scan shows in analysis only what this pass wrote: the rest of the row of
+  // the last written cell is cleared.
+  void ActionOnSwitchToAnalysis() override;
   void DisablePaceGeneration() override;
   void EnablePaceGeneration() override;
   void DisableDSP() override;

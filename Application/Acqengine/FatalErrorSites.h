@@ -30,6 +30,9 @@ constexpr unsigned long kFatalAxisLimitOfEmptyPatch = 374;
 constexpr unsigned long kFatalWorldScanIntoPatch = 1117;
 constexpr unsigned long kFatalWorldIndexIntoPatch = 1153;
 
+// "Template": an exception left a thread's work and ended the thread.
+constexpr unsigned long kFatalThreadException = 422;
+
 // "UTThreadFunctions" of the interrupt thread.
 constexpr unsigned long kFatalInterruptWait = 1537;
 

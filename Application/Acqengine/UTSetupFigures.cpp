@@ -7,21 +7,19 @@
 
 #include "Application/Acqengine/PatchBounds.h"
 #include "Application/Skewcalc/CProbePatchPositionConverter.h"
+#include "Application/Skewcalc/SkewUnits.h"
 #include "Hxtiff.h"
+#include "System/Interface/Setuplinks/GateTiming.h"
 
 namespace acq {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A beam's position in probe coordinates turned onto the patch by the group's skew.
 CDoublePoint BeamOnPatch(IGroupUT* group, IVqdUT_Beam* beam) {
   CProbePatchPositionConverter::SConversionInformation conversion;
   conversion.offset = CDoublePoint(0, 0);
   conversion.conversionKind = 0;
-  // Whole tenths of a degree, one turn at most; a negative skew turns the other way.
-  const long skew = static_cast<long>(std::fmod(std::trunc(group->GetInterfaceSkewAngleValue()), 3600.0));
-  conversion.skew = static_cast<unsigned long>(skew < 0 ? skew + 3600 : skew);
+  conversion.skew = skewcalc::SkewTenthsFromDegrees(group->GetInterfaceSkewAngleValue());
   conversion.position = CDoublePoint(beam->GetPrimaryOffsetValue(), beam->GetSecondaryOffsetCenteredValue());
   conversion.direction = 1;
   CProbePatchPositionConverter().ConvertPosition(conversion);
@@ -109,7 +107,7 @@ const char16_t* ReadUTSetupFigures(IHXTIFF50* document, UTSettings& out) {
         IVqdUT_BeamPtr beam = context->GetBeamGroupValue();
         if (!beam) _com_issue_error(E_POINTER);
         if (trueDepth) {
-          const double cosine = std::cos(beam->GetRefractedAngleValue() * kPi / 180.0);
+          const double cosine = setuplinks::SoundPathFactor(true, beam->GetRefractedAngleValue());
           // Depths are times divided by this cosine: a beam refracted at 90 degrees has no depth.
           if (!std::isfinite(cosine) || std::fabs(cosine) < 1e-9)
             return u"A beam measured in true depth must not be refracted at 90 degrees.";
@@ -141,6 +139,18 @@ const char16_t* ReadUTSetupFigures(IHXTIFF50* document, UTSettings& out) {
   }
   out = *read;
   return nullptr;
+}
+
+bool WriteUTPatch(IHXTIFF50* document, const PatchSettings& patch) {
+  if (!document) return false;
+  try {
+    IPatchPtr target = document->GetSetupGroupValue()->GetMechanicalGroupValue()->GetPatchValue(0);
+    return SUCCEEDED(target->SetScanEnd(patch.scanEnd)) && SUCCEEDED(target->SetScanIncrement(patch.scanIncrement)) &&
+           SUCCEEDED(target->SetIndexEnd(patch.indexEnd)) && SUCCEEDED(target->SetIndexIncrement(patch.indexIncrement)) &&
+           SUCCEEDED(target->SetPatchIndexEncoderError(patch.patchIndexEncoderError));
+  } catch (const _com_error&) {
+    return false;
+  }
 }
 
 }  // namespace acq

@@ -14,5 +14,8 @@ namespace acq {
 // by each group's skew; null when the engine can acquire the setup, else the reason it cannot,
 // with `out` left as it was.
 const char16_t* ReadUTSetupFigures(IHXTIFF50* document, UTSettings& out);
+// Gives the document the patch as the engine fitted it: scan end and increment, index end and
+// increment, the tolerated index encoder error. False when the document refuses any of them.
+bool WriteUTPatch(IHXTIFF50* document, const PatchSettings& patch);
 
 }  // namespace acq

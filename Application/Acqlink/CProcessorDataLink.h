@@ -15,6 +15,11 @@ class CProcessorDataLink : public CAcquisitionDataLink {
   void ResetDataPositions() override;
   POINT GetPatchLastPointInBuffer() override;
   void SetWrapAroundValidationState(bool scan, bool index) override;
+  unsigned long RegisterClient() override;
+  void UnregisterClient(unsigned long client) override;
+  Zone GetNewZone(unsigned long client) override;
+  Zone GetFullZone(unsigned long client) override;
+  void SetDataArrayDimensions(unsigned long columns, unsigned long rows) override;
 
  private:
   CDataProcessor& m_processor;

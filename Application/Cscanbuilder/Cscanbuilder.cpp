@@ -1,11 +1,10 @@
 #include "Application/Cscanbuilder/Cscanbuilder.h"
 
-#include <cmath>
-
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Hxtiff.h"
 #include "Platform/Mfc/ModuleState.h"
 #include "Platform/Mfc/StringTable.h"
+#include "System/Interface/Setuplinks/GateTiming.h"
 
 namespace {
 
@@ -20,8 +19,6 @@ const platform::StringTableEntry kStrings[] = {
 };
 const platform::ModuleStringTable g_strings(kStrings);
 
-constexpr double kPi = 3.141592653589793;
-
 class BoxProgress : public cscanbuilder::ProgressSink {
  public:
   void SetProgressPos(long position) override { Wrapper()->SetProgressPos(position); }
@@ -35,7 +32,7 @@ std::vector<ContextSettings> ReadContextSettings(IGroupUT* groupPointer, CCScanD
   IGroupUTPtr group(groupPointer);
   std::vector<ContextSettings> contexts;
   const ULONG count = group->GetContextQtyValue();
-  const bool trueDepth = group->GetSoundPathValue() == 2;
+  const bool trueDepth = group->GetSoundPathValue() == eTrueDepth;
   const double groupWedgeDelay = group->GetWedgeDelayValue();
   contexts.reserve(count);
   for (ULONG k = 0; k < count; ++k) {
@@ -59,7 +56,7 @@ std::vector<ContextSettings> ReadContextSettings(IGroupUT* groupPointer, CCScanD
       c.referenceMeasurementMode = static_cast<int>(reference->GetMeasurementModeValue());
     }
     if (beam) {
-      if (trueDepth) c.divisor = std::cos(kPi * beam->GetRefractedAngleValue() / 180.0);
+      c.divisor = setuplinks::SoundPathFactor(trueDepth, beam->GetRefractedAngleValue());
       c.wedgeDelay = groupWedgeDelay + beam->GetDelayInWedgeValue();
     }
     contexts.push_back(c);

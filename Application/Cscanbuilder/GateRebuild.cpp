@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Platform/Com/ComError.h"
+#include "System/Interface/Setuplinks/GateTiming.h"
 
 namespace cscanbuilder {
 namespace {
@@ -62,8 +63,8 @@ SampleWindow ComputeSampleWindow(const ContextSettings& context, double shiftNs)
   if (context.scaleFactor == 0 || context.divisor == 0) return window;
   const double aStart = context.aScanStart;
   const double aEnd = aStart + context.aScanRange;
-  double gateStart = context.gateStart / context.divisor + shiftNs / 1e9;
-  double gateEnd = gateStart + context.gateRange / context.divisor;
+  double gateStart = setuplinks::GateStartToAScanTime(context.gateStart, context.divisor, shiftNs / 1e9);
+  double gateEnd = gateStart + setuplinks::GateRangeToAScanTime(context.gateRange, context.divisor);
   if (gateStart >= aEnd || gateEnd <= aStart) return window;
   gateStart = std::max(gateStart, aStart);
   gateEnd = std::min(gateEnd, aEnd);

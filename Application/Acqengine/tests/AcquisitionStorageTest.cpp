@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include <cstdio>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,36 @@ TEST(AcquisitionStorage, WithoutABoardTheHostsFigureHolds) {
   EXPECT_EQ(InstrumentPhysicalMemory(), std::min<unsigned long long>(status.dwTotalPhys, 0xFFFFFFFFULL));
 }
 
+// Sizing the storage leaves the object store 3 MB free and gives the rest of the RAM to
+// programs; a store with no more than 3 MB free is left as it is.
+TEST(AcquisitionStorage, TheObjectStoreKeepsThreeMegabytesFree) {
+  constexpr DWORD kFree = 0x300000;
+  platform::TemporaryRoot root;
+  DWORD storePages = 0, ramPages = 0, pageSize = 0;
+  ASSERT_TRUE(GetSystemMemoryDivision(&storePages, &ramPages, &pageSize));
+  STORE_INFORMATION before{};
+  ASSERT_TRUE(GetStoreInformation(&before));
+  ASSERT_GT(before.dwFreeSize, 2 * kFree) << "a fresh root's store is a quarter of the RAM";
+
+  StillEngine engine;
+  engine.SetAvailable(0x12C00000, 128 * kMB);
+  STORE_INFORMATION after{};
+  ASSERT_TRUE(GetStoreInformation(&after));
+  EXPECT_LE(after.dwFreeSize, kFree);
+  EXPECT_GT(after.dwFreeSize, kFree - pageSize) << "whole pages, as near 3 MB as they come";
+  EXPECT_EQ(after.dwStoreSize - after.dwFreeSize, before.dwStoreSize - before.dwFreeSize) << "the files stay";
+
+  // 2 MB free: nothing to give.
+  const DWORD used = after.dwStoreSize - after.dwFreeSize;
+  ASSERT_EQ(SetSystemMemoryDivision((used + 2 * kMB) / pageSize), static_cast<DWORD>(SYSMEM_CHANGED));
+  STORE_INFORMATION small{};
+  ASSERT_TRUE(GetStoreInformation(&small));
+  engine.SetAvailable(0x12C00000, 128 * kMB);
+  STORE_INFORMATION unchanged{};
+  ASSERT_TRUE(GetStoreInformation(&unchanged));
+  EXPECT_EQ(unchanged.dwStoreSize, small.dwStoreSize);
+}
+
 TEST(AcquisitionStorage, AvailableStorageIsCappedByTheMaximumPatchSize) {
   struct Case {
     unsigned long maximumPatch;
@@ -94,6 +126,26 @@ TEST(AcquisitionStorage, MappingIsKeptBetweenStartsAndOnlyTheNextLayoutIsZeroed)
   EXPECT_EQ(engine.PrimaryStorage(), nullptr);
   engine.DestroyPrimaryStorage();
   EXPECT_TRUE(engine.Reports().empty());
+}
+
+// A fresh mapping has the bytes of the layout in memory before the first cycle writes them: a
+// page faulted in under the acquisition lock costs the first pass its time.
+TEST(AcquisitionStorage, AFreshMappingHasTheUsedBytesInMemory) {
+  StillEngine engine;
+  engine.SetAvailable(0x12C00000, 128 * kMB);
+  constexpr unsigned long kUsed = 3 * kMB;
+  ASSERT_TRUE(engine.CreatePrimaryStorage(kUsed));
+  BYTE* view = engine.PrimaryStorage();
+  ASSERT_NE(view, nullptr);
+  const unsigned long page = static_cast<unsigned long>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident(kUsed / page);
+  ASSERT_EQ(mincore(view, kUsed, resident.data()), 0);
+  EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) == 0; }), 0)
+      << "pages of the layout left to fault in";
+  unsigned char far = 1;
+  ASSERT_EQ(mincore(view + 32 * kMB, page, &far), 0);
+  EXPECT_EQ(far & 1, 0) << "the storage the layout does not use stays untouched";
+  engine.DestroyPrimaryStorage();
 }
 
 // A 4 by 3 time ring whose cell i holds the element {i, 0x80 + i}.
@@ -161,6 +213,16 @@ TEST(AcquisitionStorage, DataSectionBlocksStartAtTheOldestCell) {
     EXPECT_EQ(back, expected) << c.name;
     std::fclose(stream);
   }
+}
+
+// A one-line array under a patch of three rows whose oldest point is in row 2: only the line the
+// array holds is read, from its first column.
+TEST(AcquisitionStorage, AnArrayOfOneLineIsReadWithinItsLine) {
+  RingFixture ring(acq::eTime, 20, {3, 1});
+  const std::vector<BYTE> line(ring.source.begin(), ring.source.begin() + 8);
+  std::vector<BYTE> view(8, 0xEE);
+  EXPECT_EQ(ring.engine.WritePrimaryBuffer(line.data(), 0, nullptr, view.data(), 8, 2, 8, nullptr), 0);
+  EXPECT_EQ(view, RingFixture::InOrder({0, 1, 2, 3}));
 }
 
 TEST(AcquisitionStorage, ProgressMovesAtMostEveryPercent) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Application/Acqengine/CAcquisitionProgress.h"
@@ -750,7 +752,7 @@ class PlaybackDsp {
           m_halves.push_back(count);
           void *plane = nullptr, *alarms = nullptr;
           bool wrapped = false;
-          m_readerAnswered = m_readerAnswered || m_engine.GetReadings(&plane, &alarms, 0, &wrapped, true);
+          m_readerAnswered = m_readerAnswered || m_engine.GetReadings(&plane, &alarms, 0, nullptr, &wrapped, true);
         }
         std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(m_engine.PlaybackCount(half))).store(0);
         std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(m_engine.CommonBuffer() + (acquisitionA ? 0 : 16)))
@@ -867,9 +869,9 @@ TEST_F(ECTAcquisitionEndToEnd, HalvesFillTheFiveStorages) {
 
   void *plane = nullptr, *alarms = nullptr;
   bool wrapped = true;
-  EXPECT_TRUE(engine.GetReadings(&plane, &alarms, 0, &wrapped, true));
+  EXPECT_TRUE(engine.GetReadings(&plane, &alarms, 0, nullptr, &wrapped, true));
   EXPECT_EQ(alarms, engine.Alarms());
-  EXPECT_FALSE(engine.GetReadings(&plane, &alarms, 1, &wrapped, true));  // one plane only
+  EXPECT_FALSE(engine.GetReadings(&plane, &alarms, 1, nullptr, &wrapped, true));  // one plane only
   EXPECT_EQ(plane, nullptr);
   // The second set of planes lies past the storage: the rectangle, but no plane.
   RECT rectangle{9, 9, 9, 9};
@@ -882,7 +884,7 @@ TEST_F(ECTAcquisitionEndToEnd, HalvesFillTheFiveStorages) {
   std::int32_t* planes[1] = {};
   const unsigned long ids[1] = {0};
   unsigned char status = 0xFF;
-  EXPECT_TRUE(engine.GetDataAcquired(planes, ids, 1, &wrapped, false, &status));
+  EXPECT_TRUE(engine.GetDataAcquired(planes, ids, 1, nullptr, &wrapped, false, &status));
   EXPECT_NE(planes[0], nullptr);
   EXPECT_EQ(status, 0);
   void* display = nullptr;
@@ -902,6 +904,53 @@ TEST_F(ECTAcquisitionEndToEnd, HalvesFillTheFiveStorages) {
   EXPECT_EQ(std::memcmp(engine.Display(), zero.data(), size), 0);
   EXPECT_EQ(std::memcmp(engine.Alarms(), zero.data(), 4 * kColumns), 0);
   EXPECT_TRUE(engine.Reports().empty());
+}
+
+// A link whose zones name the client that asked: the engine's own registration is 7.
+class ZoneLink : public acq_test::RecordingLink {
+ public:
+  unsigned long RegisterClient() override { return 7; }
+  void UnregisterClient(unsigned long client) override { unregistered = client; }
+  Zone GetNewZone(unsigned long client) override { return Named(client, 1); }
+  Zone GetFullZone(unsigned long client) override { return Named(client, 2); }
+  static Zone Named(unsigned long client, LONG kind) {
+    return {{kind, static_cast<LONG>(client), 0, 0}, {0, 0}, {0, 0}};
+  }
+  unsigned long unregistered = 0;
+};
+
+TEST(ECTAcquisitionZones, ReadersGiveTheZoneOfTheirClient) {
+  ZoneLink link;
+  {
+    TestEngine engine(&link);
+    engine.settings.tables[acq::eTableChannels][0] = 1;
+    engine.SetActiveAlarmQty(1);
+    engine.Configure(RawProbe({4}, 1.0), Patch(10, 4), acq::eEncoder2, acq::eEncoder1);
+    ASSERT_EQ(engine.Start(true), 1);
+    const std::vector<BYTE> cycle = engine.Cycle(0, 0, {{1, 2}}, 0x100u);
+    std::memcpy(engine.HalfData(true), cycle.data(), cycle.size());
+    BYTE* word = engine.CommonBuffer();
+    std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(word)).store(1);
+    SetEvent(engine.boundEvent);
+    ASSERT_TRUE(WaitUntil([&] { return Load16(word) == 0; }));
+
+    std::int32_t* planes[1] = {};
+    const unsigned long ids[1] = {0};
+    CAcquisitionDataLink::Zone zone{};
+    void *plane = nullptr, *alarms = nullptr;
+    auto named = [](const CAcquisitionDataLink::Zone& z) {
+      return std::pair<long, long>(z.rectangle.left, z.rectangle.top);
+    };
+    ASSERT_TRUE(engine.GetDataAcquired(planes, ids, 1, &zone, nullptr, false, nullptr));
+    EXPECT_EQ(named(zone), std::make_pair(1L, 7L)) << "the new zone of the engine's own registration";
+    ASSERT_TRUE(engine.GetDataAcquired(planes, ids, 1, &zone, nullptr, true, nullptr, 3));
+    EXPECT_EQ(named(zone), std::make_pair(2L, 3L)) << "the full zone of client 3";
+    ASSERT_TRUE(engine.GetReadings(&plane, &alarms, 0, &zone, nullptr, false));
+    EXPECT_EQ(named(zone), std::make_pair(1L, 7L)) << "the zone the last new-zone read took";
+    ASSERT_TRUE(engine.GetReadings(&plane, &alarms, 0, &zone, nullptr, true));
+    EXPECT_EQ(named(zone), std::make_pair(2L, 7L));
+  }
+  EXPECT_EQ(link.unregistered, 7u) << "the engine leaves the zone when it ends";
 }
 
 TEST_F(ECTAcquisitionEndToEnd, ExportReloadAndReplay) {

@@ -403,10 +403,12 @@ TEST_P(ECTEndToEnd, TheEngineReadsTheLinksTablesAsGroupNumbers) {
   link->GetGroup(1).dwSampleDelay[0] = 5;
   link->GetGroup(1).dwSampleDelay[2] = 2;
   link->GetGroup(1).dwStabTime[1] = 9;
+  link->GetGroup(23).dwSampleDelay[1] = 4;
+  link->GetGroup(23).dwStabTime[0] = 3;
   struct Group {
     unsigned long sector, delay, stab;
   };
-  for (const Group& g : {Group{0, 0, 0}, Group{1, 7, 9}, Group{24, 0, 0}, Group{0x100000001ul, 0, 0}}) {
+  for (const Group& g : {Group{0, 0, 0}, Group{1, 7, 9}, Group{23, 4, 3}, Group{24, 0, 0}, Group{0x100000001ul, 0, 0}}) {
     EXPECT_EQ(settings->GetSampleDelay(g.sector), g.delay) << g.sector;
     EXPECT_EQ(settings->GetStabTime(g.sector), g.stab) << g.sector;
   }

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "Application/Acqengine/StorageCopy.h"
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
+#include "Application/Foundation/Basekit/IThreadHeartbeat.h"
+#include "Platform/Com/ComError.h"
 
 using acq_test::ContextData;
 using acq_test::FakeDspEngine;
@@ -172,6 +177,67 @@ TEST_F(UTProcessData, PlaybackAndImageOnlyWhileTheBufferIsIdle) {
   ASSERT_EQ(engine->Stop(), 1);
   EXPECT_TRUE(engine->GetDSPBitmap(&image, 0));
   EXPECT_EQ(engine->images, 2);
+}
+
+// Cycles tagged 1 to 6 in cells 0 to 5: every byte of a cycle's A-scans and records carries its tag.
+TEST_F(UTProcessData, ReadersGiveTheNewestAndTheStoredCycles) {
+  void* data = reinterpret_cast<void*>(1);
+  BYTE out[8] = {};
+  EXPECT_FALSE(engine->GetSScanDataAcquired(&data));
+  EXPECT_EQ(data, nullptr) << "nothing before the first acquisition";
+  EXPECT_FALSE(engine->GetRCLastAScanData(0, out));
+
+  ASSERT_EQ(engine->Start(true), 1);
+  ASSERT_TRUE(engine->GetLastReadingInfo(&data));
+  EXPECT_EQ(std::vector<BYTE>(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + 72), std::vector<BYTE>(72, 0))
+      << "zeros before the first cycle";
+  engine->Transfer({Tagged(1), Tagged(2), Tagged(3), Tagged(4), Tagged(5), Tagged(6, 70)});
+  ASSERT_TRUE(engine->Taken(6));
+
+  ASSERT_TRUE(engine->GetSScanDataAcquired(&data));
+  EXPECT_EQ(std::vector<BYTE>(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + 8), std::vector<BYTE>(8, 6));
+  ASSERT_TRUE(engine->GetLastReadingInfo(&data));
+  EXPECT_EQ(static_cast<BYTE*>(data)[36], 70) << "the amplitude of context 1 in the newest cycle";
+  std::fill(std::begin(out), std::end(out), 0xEE);
+  ASSERT_TRUE(engine->GetRCLastAScanData(1, out));
+  EXPECT_EQ(std::vector<BYTE>(out, out + 8), (std::vector<BYTE>{6, 6, 6, 6, 0xEE, 0xEE, 0xEE, 0xEE}));
+  EXPECT_FALSE(engine->GetRCLastAScanData(2, out)) << "a context the cycle does not hold";
+
+  // A stored position, the A-scan of context 0 there later by one byte.
+  engine->AddAScanSynchronizationData(0, 0, 1, 1, 1);
+  BYTE record[72] = {};
+  ASSERT_TRUE(engine->GetSScanDataRequested(POINT{1, 1}, &data, record));
+  EXPECT_EQ(std::vector<BYTE>(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + 8),
+            (std::vector<BYTE>{0, 6, 6, 6, 6, 6, 6, 6}));
+  EXPECT_EQ(record[3], 6);
+  EXPECT_FALSE(engine->GetSScanDataRequested(POINT{4, 0}, &data, nullptr));
+  EXPECT_EQ(data, nullptr) << "a column past the patch";
+
+  engine->SetAnalysisMode(true);
+  EXPECT_FALSE(engine->GetLastReadingInfo(&data)) << "no live reading in analysis";
+  engine->SetAnalysisMode(false);
+}
+
+// A second helicoidal pass has written cells 0 and 1 of row 0: going to analysis clears the rest
+// of that row, A-scans and records, and leaves the other rows to the first pass.
+TEST_F(UTProcessData, AnalysisClearsWhatThePreviousPassLeftInTheLastRow) {
+  ASSERT_EQ(engine->Start(true), 1);
+  engine->Transfer(Tags(1, 12));
+  ASSERT_TRUE(engine->Taken(12));
+  engine->Transfer(Tags(13, 14));
+  ASSERT_TRUE(engine->Taken(14));
+  ASSERT_EQ(engine->AScan(2, 0)[0], 3) << "the first pass before the switch";
+  // Group 0 keeps the last record of its context 0; group 1 keeps amplitudes, so context 0 shows.
+  engine->SetAnalysisMode(true);
+  struct Expect {
+    unsigned long cell;
+    BYTE tag;
+  };
+  for (const Expect& e : {Expect{0, 13}, Expect{1, 14}, Expect{2, 0}, Expect{3, 0}, Expect{4, 5}, Expect{11, 12}}) {
+    EXPECT_EQ(engine->AScan(e.cell, 0)[3], e.tag) << "A-scan of cell " << e.cell;
+    EXPECT_EQ(engine->CScan(e.cell, 0)[3], e.tag) << "record of cell " << e.cell;
+  }
+  engine->SetAnalysisMode(false);
 }
 
 TEST(UTProcessDataZeroDegree, BeamsLandAtTheirScanOffsetInTheirSlot) {
@@ -426,6 +492,133 @@ TEST(UTAcquisition, ReferenceGroupAndZeroDegreeOffsets) {
   EXPECT_DOUBLE_EQ(engine.GetContextScanOffset(1), 1.5);
   EXPECT_DOUBLE_EQ(engine.GetContextIndexOffset(1), 0) << "the index is not on an encoder";
   EXPECT_DOUBLE_EQ(engine.GetGroupIndexStep(0), 1);
+}
+
+// Two beams of a 0-degree group 1.5 cells apart on a patch of 5 columns, 2 encoder steps a cell:
+// a scan position is inside only while both beams are.
+TEST(UTAcquisition, EncoderPositionsAreCheckedForEveryBeamOfTheReferenceGroup) {
+  FakeDspEngine engine(nullptr, nullptr);
+  UTSettings zero = acq_test::OneContextGroups(1, 10, 3);
+  zero.groups[0].lawConfiguration = 2;
+  zero.groups[0].contextCount = 2;
+  zero.contextCount = 2;
+  zero.contexts[1] = zero.contexts[0];
+  zero.contexts[1].patchX = 3;
+  zero.patch.scanIncrement = 2;
+  zero.axes = acq_test::Axes(acq::eEncoder1, acq::eEncoder2, 1);
+  ASSERT_TRUE(engine.Setup(zero));
+  engine.GetHXTIFFValues();
+  ASSERT_EQ(engine.GetColumnQty(), 5u);
+  struct Case {
+    long position;
+    CAcquisition::EEncoderPositionState state;
+  };
+  // Column of beam 1 = floor(position / 2 + 1.5 + 0.49).
+  for (const Case& c : {Case{0, CAcquisition::eInside}, Case{6, CAcquisition::eInside},
+                        Case{7, CAcquisition::eOutside}, Case{-1, CAcquisition::eOutside}})
+    EXPECT_EQ(engine.IsScanEncoderPositionInPatch(c.position), c.state) << c.position;
+  CAcquisition& base = engine;
+  EXPECT_EQ(base.IsScanEncoderPositionInPatch(7), CAcquisition::eOutside) << "an operation of every engine";
+}
+
+}  // namespace
+
+namespace {
+
+// The diagnostic service as the engine's threads see it: what each thread name reported, in order.
+class RecordingHeartbeat : public IThreadHeartbeat {
+ public:
+  explicit RecordingHeartbeat(unsigned long maximumDelay) : m_maximumDelay(maximumDelay) {}
+  long RegisterThread(DWORD, const CString& name, unsigned long& statusId) override {
+    std::lock_guard<std::mutex> lock(m_lock);
+    statusId = static_cast<unsigned long>(m_names.size()) + 1;
+    m_names[statusId] = name.GetString();
+    m_seen[name.GetString()].push_back("register");
+    return 0;
+  }
+  long UnregisterThread(DWORD, const CString& name) override {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_seen[name.GetString()].push_back("unregister");
+    return 0;
+  }
+  long GetMaximumDelay(unsigned long& milliseconds) override {
+    milliseconds = m_maximumDelay;
+    return 0;
+  }
+  long SetThreadStatus(const unsigned long& statusId, const eThreadStatus& status) override {
+    static const char* const kNames[] = {"waiting", "alive", "busy", "ready", "dead"};
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_seen[m_names[statusId]].push_back(kNames[status]);
+    return 0;
+  }
+  std::vector<std::string> Seen(const std::u16string& name) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_seen[name];
+  }
+
+ private:
+  std::mutex m_lock;
+  unsigned long m_maximumDelay;
+  std::map<unsigned long, std::u16string> m_names;
+  std::map<std::u16string, std::vector<std::string>> m_seen;
+};
+
+using Strings = std::vector<std::string>;
+
+// A delay no test waits out: only the status changes are reported.
+TEST_F(UTProcessData, ThreadsReportTheirStatesToTheDiagnosticService) {
+  RecordingHeartbeat heartbeat(3600000);
+  engine->SetHeartbeatInterface(&heartbeat);
+  ASSERT_EQ(engine->Start(true), 1);
+  ASSERT_EQ(engine->Pause(), 1);
+  ASSERT_EQ(engine->Resume(), 1);
+  ASSERT_EQ(engine->Stop(), 1);
+  engine.reset();
+  // Busy while it waits for a run or a release, Ready when it has one.
+  EXPECT_EQ(heartbeat.Seen(u"AcqThread"),
+            (Strings{"register", "busy", "ready", "busy", "ready", "busy", "ready", "unregister"}));
+  EXPECT_EQ(heartbeat.Seen(u"UTIRQReception"), (Strings{"register", "unregister"}));
+}
+
+TEST_F(UTProcessData, WaitingThreadsReportAliveOnceTheServicesDelayHasPassed) {
+  RecordingHeartbeat heartbeat(0);
+  engine->SetHeartbeatInterface(&heartbeat);
+  ASSERT_EQ(engine->Start(true), 1);
+  auto alive = [&](const std::u16string& name) {
+    const Strings seen = heartbeat.Seen(name);
+    return std::count(seen.begin(), seen.end(), "alive") >= 2;
+  };
+  EXPECT_TRUE(acq_test::WaitFor([&] { return alive(u"AcqThread") && alive(u"UTIRQReception"); }));
+  engine.reset();  // the threads unregister before the service goes
+}
+
+// A settings read inside the cycle processing that fails with a COM error.
+class FailingSettingsEngine : public FakeDspEngine {
+ public:
+  using FakeDspEngine::FakeDspEngine;
+
+ protected:
+  void ProcessData() override { throw _com_error(E_POINTER); }
+};
+
+TEST(UTThreads, AnExceptionInTheThreadsWorkEndsThatThreadOnly) {
+  RecordingLink link;
+  ScriptedRecords records;
+  RecordingHeartbeat heartbeat(3600000);
+  FailingSettingsEngine engine(&link, &records);
+  engine.SetHeartbeatInterface(&heartbeat);
+  ASSERT_TRUE(engine.Setup(acq_test::OneContextGroups(1, 4, 3)));
+  ASSERT_EQ(engine.Start(true), 1);
+  engine.Transfer({{ContextData{}}});
+  ASSERT_TRUE(acq_test::WaitFor([&] {
+    const Strings seen = heartbeat.Seen(u"AcqThread");
+    return !seen.empty() && seen.back() == "unregister";
+  }));
+  const std::vector<Report> reports = engine.Reports();
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), Report{u"Template", 422}), 1);
+  EXPECT_EQ(heartbeat.Seen(u"UTIRQReception"), (Strings{"register"})) << "the interrupt thread runs on";
+  engine.Kill();
+  EXPECT_EQ(heartbeat.Seen(u"UTIRQReception"), (Strings{"register", "unregister"}));
 }
 
 }  // namespace

@@ -141,8 +141,12 @@ TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
       {"the wider of two linear groups", {4, 8}, {eLawConfiguration_Linear, eLawConfiguration_Linear0Degree}, 0.5, 0,
        acq::eUTScanModeLinearZeroDegree, 1, 0.5},
       {"beams at one place", {2}, {eLawConfiguration_Linear}, 0, 0, acq::eUTScanModeLinear, 0, 0.0001},
-      // The setup's skew counts tenths of a degree: 600 turns the probe by 60 degrees.
-      {"skewed by 600 tenths", {2}, {eLawConfiguration_Linear}, 1.0, 600, acq::eUTScanModeLinear, 0, 0.5},
+      // The setup's skew is in degrees: cos 60 = 0.5, cos 45.5 = 0.70090926...
+      {"skewed by 60 degrees", {2}, {eLawConfiguration_Linear}, 1.0, 60, acq::eUTScanModeLinear, 0, 0.5},
+      {"skewed by 45.5 degrees", {2}, {eLawConfiguration_Linear}, 1.0, 45.5, acq::eUTScanModeLinear, 0,
+       0.7009092642998509},
+      {"the document's default of 90 degrees", {2}, {eLawConfiguration_Linear}, 1.0, 90, acq::eUTScanModeLinear, 0,
+       0.0001},
   };
   for (const Case& c : cases) {
     IHXTIFF50Ptr document = Setup(c.contexts);
@@ -158,6 +162,96 @@ TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
     EXPECT_EQ(engine.GetGroupScanMode(c.widest), c.widestScanMode) << c.name;
     EXPECT_NEAR(engine.GetGroupIndexStep(c.widest), c.indexStep, 1e-12) << c.name;
   }
+}
+
+// Scan 0 to 100.4 by 1 fits 100 columns; a linear group of 16 beams 0.6 apart makes a row 9.6
+// wide. The document is given the patch the engine acquires.
+TEST_F(UTSetupReading, TheFittedPatchIsWrittenBackToTheDocument) {
+  IHXTIFF50Ptr document = Setup({16});
+  ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear), S_OK);
+  ASSERT_EQ(Group(document, 0)->SetInterfaceSkewAngle(0), S_OK);
+  for (ULONG k = 0; k < 16; ++k) Beam(document, 0, k, 0, 0.6 * k);
+  Axes(document, eAxisPositioning_Time, eAxisPositioning_Time);
+  IPatchPtr patch = Patch(document);
+  ASSERT_EQ(patch->SetScanStart(0), S_OK);
+  ASSERT_EQ(patch->SetScanEnd(100.4), S_OK);
+  ASSERT_EQ(patch->SetScanIncrement(1), S_OK);
+  ASSERT_EQ(patch->SetIndexStart(2), S_OK);
+  ASSERT_EQ(patch->SetIndexEnd(22), S_OK);
+  ASSERT_EQ(patch->SetIndexIncrement(10), S_OK);
+  ASSERT_EQ(patch->SetPatchIndexEncoderError(0.3), S_OK);
+  acq_test::DriverlessEngine engine(nullptr, nullptr);
+  ASSERT_TRUE(engine.SetSetupDocument(document));
+  engine.InitACQMgr(nullptr, u"\\Temp", nullptr);
+  EXPECT_EQ(engine.GetColumnQty(), 100u);
+  EXPECT_EQ(engine.GetRowQty(), 2u);
+  EXPECT_DOUBLE_EQ(patch->GetScanEndValue(), 100);
+  EXPECT_DOUBLE_EQ(patch->GetScanIncrementValue(), 1);
+  EXPECT_NEAR(patch->GetIndexIncrementValue(), 9.6, 1e-9);
+  EXPECT_NEAR(patch->GetIndexEndValue(), 2 + 2 * 9.6, 1e-9);
+  EXPECT_EQ(patch->GetPatchIndexEncoderErrorValue(), 0) << "no tolerance without two encoders";
+}
+
+// Every stored A-scan of a 4 by 3 patch moved one byte later; the resets clear the offsets of
+// the group's current context (1) only: over a zone of cells, wrapping through the end of the
+// patch, then over the whole patch, after which the group is no longer resynchronised.
+TEST_F(UTSetupReading, SynchronisationOffsetsAreResetForTheGroupsCurrentContext) {
+  IHXTIFF50Ptr document = Setup({2});
+  for (ULONG k = 0; k < 2; ++k) AScan(document, 0, k, 4, VqdUT_DATA_SIZE_8);
+  Axes(document, eAxisPositioning_Time, eAxisPositioning_Time);
+  IPatchPtr patch = Patch(document);
+  ASSERT_EQ(patch->SetScanStart(0), S_OK);
+  ASSERT_EQ(patch->SetScanEnd(4), S_OK);
+  ASSERT_EQ(patch->SetScanIncrement(1), S_OK);
+  ASSERT_EQ(patch->SetIndexStart(0), S_OK);
+  ASSERT_EQ(patch->SetIndexEnd(3), S_OK);
+  ASSERT_EQ(patch->SetIndexIncrement(1), S_OK);
+  ASSERT_EQ(Group(document, 0)->SetCurrentContext(1), S_OK);
+  acq_test::RecordingLink link;
+  acq_test::ScriptedRecords records;
+  acq_test::FakeDspEngine engine(&link, &records);
+  ASSERT_TRUE(engine.SetSetupDocument(document));
+  engine.InitACQMgr(nullptr, u"\\Temp", nullptr);
+  ASSERT_EQ(engine.GetColumnQty(), 4u);
+  ASSERT_EQ(engine.GetRowQty(), 3u);
+  ASSERT_EQ(engine.Start(true), 1);
+  engine.Transfer(std::vector<std::vector<acq_test::ContextData>>(12, std::vector<acq_test::ContextData>(2, {50, 3, 0, 7})));
+  ASSERT_TRUE(engine.Taken(12));
+  for (unsigned long cell = 0; cell < 12; ++cell)
+    for (unsigned long k = 0; k < 2; ++k) engine.AddAScanSynchronizationData(0, k, cell % 4, cell / 4, 1);
+  // Which cells of a context hold their A-scan unshifted.
+  auto unshifted = [&](unsigned long k) {
+    std::vector<unsigned long> cells;
+    for (unsigned long cell = 0; cell < 12; ++cell) {
+      BYTE out[4] = {};
+      EXPECT_TRUE(engine.GetAScanData(k, cell % 4, cell / 4, out));
+      if (out[0] == 7) cells.push_back(cell);
+    }
+    return cells;
+  };
+  ASSERT_EQ(unshifted(1), std::vector<unsigned long>{});
+  engine.ResetSpecificAScanSynchronizationOffsetZone(0, 2, 2, 1, 0);
+  EXPECT_EQ(unshifted(1), (std::vector<unsigned long>{0, 1, 10, 11}));
+  EXPECT_EQ(unshifted(0), std::vector<unsigned long>{}) << "not the group's current context";
+
+  ASSERT_EQ(Group(document, 0)->SetIsAScansResynchronized(TRUE), S_OK);
+  engine.ResetGroupAScanSynchronizationOffset(0);
+  EXPECT_EQ(unshifted(1).size(), 12u);
+  EXPECT_EQ(unshifted(0), std::vector<unsigned long>{});
+  EXPECT_EQ(Group(document, 0)->GetIsAScansResynchronizedValue(), FALSE);
+}
+
+TEST_F(UTSetupReading, TheFirstBeamIsTheBeamOfContextZero) {
+  IHXTIFF50Ptr document = Setup({3, 1});
+  for (ULONG g = 0; g < 2; ++g) {
+    IVqdUT_BeamPtr first(CUTAcquisition::GetFirstBeamPointer(Group(document, g)), false);
+    ASSERT_NE(first, nullptr) << g;
+    EXPECT_EQ(first, Context(document, g, 0)->GetBeamGroupValue()) << g;
+  }
+  EXPECT_EQ(CUTAcquisition::GetFirstBeamPointer(nullptr), nullptr);
+  IGroupUTPtr empty = Group(document, 1);
+  ASSERT_EQ(empty->RemoveContext(0), S_OK);
+  EXPECT_EQ(CUTAcquisition::GetFirstBeamPointer(empty), nullptr) << "a group without context 0";
 }
 
 TEST_F(UTSetupReading, ALinearGroupAtZeroDegreeOffsetsEachBeamOnThePatch) {

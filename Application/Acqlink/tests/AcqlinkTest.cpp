@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -11,12 +10,13 @@
 #include <vector>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Acqengine/tests/ECTAcquisitionTestSupport.h"
+#include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/Acqengine/tests/HeapModule.h"
 #include "Application/Acqlink/CProcessorDataLink.h"
 #include "Application/Acqlink/CStoredAScanReader.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
-#include "Application/Signalworks/Hdata.h"
-#include "Platform/Mfc/Array.h"
+#include "Application/Signalworks/CCScanDataProcessorEddyCurrent.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
 
@@ -213,10 +213,42 @@ TEST_F(JoinedPath, StoppingAndRestartingResetsTheZonesLastPosition) {
   EXPECT_EQ(processor.GetDataZoneObject()->GetPatchLastPointInBuffer().y, 0);
 }
 
-TEST_F(JoinedPath, StoredAScansAreReadByCellAndHardwareContext) {
-  CStoredAScanReader reader(*engine);
-  ASSERT_TRUE(reader.SetLayout({kCellBytes, {0, kAScanBytes}, {kAScanBytes, kAScanBytes}, {1, 1}}));
-  engine->Acquire(6, 10);  // cycle i holds bytes 10 + 8i ... 10 + 8i + 7
+// The ultrasound engine on a fake DSP holds group 0 (one 8-bit context of 4 points) and group 1
+// (one 16-bit context of 2 points) in the cells of a 4 by 3 time patch; its storage starts with
+// the C-scan records, which the reader must never hand out as A-scans.
+class StoredAScansOfTheEngine : public testing::Test {
+ protected:
+  static constexpr unsigned long kCycleBytes = 8;
+
+  void SetUp() override {
+    UTSettings settings = acq_test::OneContextGroups(2, 4, 3, 4);
+    settings.contexts[1].pointQty = 2;
+    settings.contexts[1].sixteenBit = true;
+    ASSERT_TRUE(engine.Setup(settings));
+  }
+
+  // Cycles whose A-scan byte k of cycle i is 16 i + k, so that each byte tells where it was.
+  void Acquire(unsigned long cycles) {
+    const bool halfA = engine.DueHalfA();
+    const unsigned long before = engine.GetAcquisitionQuantity();
+    engine.Transfer(std::vector<std::vector<acq_test::ContextData>>(cycles, std::vector<acq_test::ContextData>(2)), false);
+    BYTE* aScans = engine.Cpu(engine.declared[halfA ? 1 : 5]);
+    ASSERT_NE(aScans, nullptr);
+    for (unsigned long i = 0; i < cycles; ++i)
+      for (unsigned long k = 0; k < kCycleBytes; ++k) aScans[i * kCycleBytes + k] = static_cast<BYTE>(16 * i + k);
+    engine.RaiseInterrupt();
+    ASSERT_TRUE(engine.Taken(before + cycles));
+  }
+
+  acq_test::RecordingLink data;
+  acq_test::ScriptedRecords records;
+  acq_test::FakeDspEngine engine{&data, &records};
+  CStoredAScanReader reader{engine};
+};
+
+TEST_F(StoredAScansOfTheEngine, AreReadByCellAndContextInTheEnginesLayout) {
+  ASSERT_EQ(engine.Start(true), 1);
+  Acquire(6);
   EXPECT_EQ(reader.GetColumnQty(), 4u);
   EXPECT_EQ(reader.GetRowQty(), 3u);
 
@@ -226,11 +258,12 @@ TEST_F(JoinedPath, StoredAScansAreReadByCellAndHardwareContext) {
     std::vector<BYTE> bytes;
   };
   const Case cases[] = {
-      {0, 0, 0, 4, true, {10, 11, 12, 13}},
-      {1, 0, 0, 4, true, {14, 15, 16, 17}},
-      {1, 1, 1, 4, true, {54, 55, 56, 57}},     // cycle 5
-      {0, 2, 1, 6, true, {0, 0, 0, 0, 0, 0}},   // not acquired yet; the tail past the A-scan zeroed
-      {0, 1, 0, 2, true, {18, 19}},             // a short buffer gets the A-scan's start
+      {0, 0, 0, 4, true, {0, 1, 2, 3}},
+      {0, 1, 1, 4, true, {80, 81, 82, 83}},     // cycle 5
+      {1, 1, 1, 2, true, {85, 87}},             // 16-bit samples 85:84 and 87:86, by their high bytes
+      {1, 2, 0, 4, true, {37, 39, 0, 0}},       // the tail past the A-scan's points zeroed
+      {0, 2, 1, 4, true, {0, 0, 0, 0}},         // not acquired yet
+      {0, 3, 0, 2, true, {48, 49}},             // a short buffer gets the A-scan's start
       {2, 0, 0, 4, false, {}},
       {0, 4, 0, 4, false, {}},
       {0, 0, 3, 4, false, {}},
@@ -245,80 +278,112 @@ TEST_F(JoinedPath, StoredAScansAreReadByCellAndHardwareContext) {
   }
 }
 
-TEST_F(JoinedPath, StoredAScanLayoutsAndContextMapping) {
-  CStoredAScanReader reader(*engine);
+// A stored A-scan moved by its synchronisation offset reaches the rebuild moved.
+TEST_F(StoredAScansOfTheEngine, FollowTheirSynchronisationOffsets) {
+  ASSERT_EQ(engine.Start(true), 1);
+  Acquire(3);
   struct Case {
-    const char* name;
-    StoredAScanLayout layout;
-    bool accepted;
+    unsigned long group, column;
+    short delta;
+    std::vector<BYTE> bytes;
   };
   const Case cases[] = {
-      {"two groups", {8, {0, 4, 6}, {4, 2, 2}, {1, 2}}, true},
-      {"an A-scan leaves its cell", {8, {0, 6}, {4, 4}, {2}}, false},
-      {"an offset beyond the cell", {8, {9}, {0}, {1}}, false},
-      {"groups name more contexts than stored", {8, {0, 4}, {4, 4}, {2, 1}}, false},
-      {"offsets and sizes disagree", {8, {0, 4}, {4}, {1}}, false},
+      {0, 2, 1, {0, 32, 33, 34}},     // later by one byte
+      {0, 2, -3, {34, 35, 0, 0}},     // then earlier: +1 - 3 = -2
+      {0, 1, 9, {0, 0, 0, 0}},        // held at the A-scan's size
+      {1, 0, 2, {0, 5}},              // a 16-bit A-scan later by one sample
   };
-  for (const Case& c : cases) EXPECT_EQ(reader.SetLayout(c.layout), c.accepted) << c.name;
-  // The refused layouts left the first one in place.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "group " << c.group << " column " << c.column << " delta " << c.delta);
+    engine.AddAScanSynchronizationData(c.group, 0, c.column, 0, c.delta);
+    std::vector<BYTE> buffer(c.bytes.size(), 0xEE);
+    ASSERT_TRUE(reader.GetAScanData(reader.TransformToHardwareContextIndex(c.group, 0), c.column, 0, buffer.data(),
+                                    static_cast<unsigned long>(buffer.size())));
+    EXPECT_EQ(buffer, c.bytes);
+  }
+}
+
+TEST_F(StoredAScansOfTheEngine, ContextsAreNamedByTheEnginesGroups) {
   EXPECT_EQ(reader.TransformToHardwareContextIndex(0, 0), 0u);
   EXPECT_EQ(reader.TransformToHardwareContextIndex(1, 0), 1u);
-  EXPECT_EQ(reader.TransformToHardwareContextIndex(1, 1), 2u);
   EXPECT_EQ(reader.TransformToHardwareContextIndex(0, 1), CStoredAScanReader::kNoContext);
   EXPECT_EQ(reader.TransformToHardwareContextIndex(2, 0), CStoredAScanReader::kNoContext);
 }
 
-// A 16-bit group of 2 points and an 8-bit group of 4 points fill the same 8-byte cells: the
-// A-scan processor, sized with the same groups, addresses the bytes the reader copies.
-TEST_F(JoinedPath, TheAScanProcessorAndTheReaderAgreeOnMixedLayouts) {
-  const std::vector<StoredGroupShape> groups = {{1, 2, 2}, {1, 4, 1}};
-  const StoredAScanLayout layout = LayoutOfGroups(groups);
-  EXPECT_EQ(layout.cellBytes, kCellBytes);
-  EXPECT_EQ(layout.aScanOffset, (std::vector<unsigned long>{0, 4}));
-  CStoredAScanReader reader(*engine);
-  ASSERT_TRUE(reader.SetLayout(layout));
-
-  CDWordArray contexts, points, sizes;
-  for (const StoredGroupShape& g : groups) {
-    contexts.Add(g.contexts);
-    points.Add(g.points);
-    sizes.Add(g.sampleBytes);
-  }
-  ASSERT_TRUE(processor.SetContextQuantities(contexts));
-  ASSERT_TRUE(processor.SetDataQuantities(points));
-  ASSERT_TRUE(processor.SetSampleSizes(sizes));
-  std::vector<short> alignment(kColumns * kRows * kContexts, 0);
-  ASSERT_TRUE(processor.SetDataArrayPointer(engine->PrimaryStorage()));
-  ASSERT_TRUE(processor.SetAlignmentArrayPointer(alignment.data()));
-  ASSERT_TRUE(processor.IsInitialized());
-
-  engine->Acquire(7, 1);
-  for (DWORD cell = 0; cell < 7; ++cell) {
-    for (DWORD group = 0; group < 2; ++group) {
-      SCOPED_TRACE(testing::Message() << "cell " << cell << " group " << group);
-      HDATA handle{};
-      processor.SetCurrentPosition(cell, group, 0, handle);
-      BYTE* samples = nullptr;
-      short shift = 1;
-      processor.GetAScanRAWData(handle, &samples, &shift);
-      processor.CloseHDATA(handle);
-      ASSERT_NE(samples, nullptr);
-      std::array<BYTE, kAScanBytes> fromReader{};
-      ASSERT_TRUE(reader.GetAScanData(reader.TransformToHardwareContextIndex(group, 0), cell % kColumns,
-                                      cell / kColumns, fromReader.data(), kAScanBytes));
-      EXPECT_EQ(std::memcmp(samples, fromReader.data(), kAScanBytes), 0);
-      EXPECT_EQ(fromReader[0], static_cast<BYTE>(1 + cell * kCellBytes + group * 4));
-      EXPECT_EQ(shift, 0);
-    }
-  }
-}
-
-TEST(StoredAScanReaderTest, NothingIsReadWithoutStorage) {
-  CProcessorDataLink* noLink = nullptr;
-  LinkedEngine engine(noLink);
-  CStoredAScanReader reader(engine);
-  ASSERT_TRUE(reader.SetLayout({4, {0}, {4}, {1}}));
+TEST_F(StoredAScansOfTheEngine, NothingIsReadBeforeTheEngineRuns) {
   BYTE buffer[4] = {};
   EXPECT_FALSE(reader.GetAScanData(0, 0, 0, buffer, 4));
-  EXPECT_FALSE(engine.ReadPrimaryStorage(0, buffer, 4));
 }
+
+namespace {
+
+ZoneValues Values(const CAcquisitionDataLink::Zone& z) {
+  return {z.rectangle.left, z.rectangle.top, z.rectangle.right, z.rectangle.bottom,
+          z.first.x,        z.first.y,       z.last.x,          z.last.y};
+}
+
+// The ultrasound engine registers with its processor's zone: its C-scan reader takes the cells
+// that arrived since it last asked, a display's registration keeps its own.
+TEST(UltrasoundEngineZones, TheCScanReaderGivesEachClientItsNewZone) {
+  CAScanDataProcessorUltrasound processor;
+  processor.SetDataArrayDimensions(kColumns, kRows);
+  CProcessorDataLink link{processor};
+  acq_test::ScriptedRecords records;
+  acq_test::FakeDspEngine engine(&link, &records);
+  ASSERT_TRUE(engine.Setup(acq_test::OneContextGroups(1, kColumns, kRows)));
+  const DWORD display = processor.GetDataZoneObject()->Register();
+  ASSERT_EQ(engine.Start(true), 1);
+
+  void* data = nullptr;
+  CAcquisitionDataLink::Zone zone{};
+  bool wrapped = true;
+  const unsigned long own = CAcquisitionDataLink::kNoClient;
+  EXPECT_FALSE(engine.GetCScanDataAcquired(&data, &zone, &wrapped, false, own)) << "nothing arrived";
+  EXPECT_EQ(Values(zone), kNoZone);
+  EXPECT_EQ(data, nullptr);
+
+  const std::vector<std::vector<acq_test::ContextData>> three(3, std::vector<acq_test::ContextData>(1));
+  engine.Transfer(three);
+  ASSERT_TRUE(engine.Taken(3));
+  ASSERT_TRUE(engine.GetCScanDataAcquired(&data, &zone, &wrapped, false, own));
+  EXPECT_EQ(data, engine.GetCScanDataPointer());
+  EXPECT_EQ(Values(zone), (ZoneValues{0, 0, 2, 0, 0, 0, 2, 0}));
+  EXPECT_FALSE(wrapped);
+
+  engine.Transfer(three);
+  ASSERT_TRUE(engine.Taken(6));
+  ASSERT_TRUE(engine.GetCScanDataAcquired(&data, &zone, &wrapped, false, display));
+  EXPECT_EQ(Values(zone), (ZoneValues{0, 1, 3, 0, 0, 0, 1, 1})) << "the display has not asked before";
+  ASSERT_TRUE(engine.GetCScanDataAcquired(&data, &zone, &wrapped, true, own));
+  EXPECT_EQ(Values(zone), Values(processor.GetDataZoneObject()->GetFullZone(display))) << "the whole patch held";
+}
+
+}  // namespace
+
+namespace {
+
+// The eddy-current engine sizes its C-scan processor to the patch of every layout it makes.
+TEST(EddyCurrentEngineProcessor, TakesThePatchOfEachLayout) {
+  CCScanDataProcessorEddyCurrent processor;
+  CProcessorDataLink link{processor};
+  ect_test::TestEngine engine(&link);
+  struct Case {
+    double scanEnd, indexEnd;
+    DWORD columns, rows;
+  };
+  // Two encoders: a row a probe element, four of them whatever the index end.
+  for (const Case& c : {Case{10, 4, 10, 4}, Case{25, 2, 25, 4}}) {
+    acq::EctPatch patch;
+    patch.scanEnd = c.scanEnd;
+    patch.indexEnd = c.indexEnd;
+    engine.Configure(ect_test::RawProbe({4}, 1.0), patch, acq::eEncoder2, acq::eEncoder1);
+    ASSERT_EQ(engine.GetColumnQty(), c.columns);
+    DWORD columns = 0, rows = 0;
+    processor.GetDataArrayDimensions(&columns, &rows);
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(rows, engine.GetRowQty());
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
+}  // namespace

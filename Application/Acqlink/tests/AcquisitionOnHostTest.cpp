@@ -37,6 +37,7 @@
 #include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Interface/Setuplinks/CModuleLimitsSource.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
+#include "System/Interface/Setuplinks/GateTiming.h"
 
 namespace {
 
@@ -150,6 +151,11 @@ class AcquisitionOnHost : public testing::Test {
 
   // An engine on the fixture's driver and document, with the processors it stores for.
   struct Acquiring {
+    Acquiring() {
+      // As the instrument container sets them up: full scale is 100 %.
+      cscans.SetDataPercentLimit(100);
+      ascans.SetDataPercentLimit(100);
+    }
     CCScanDataProcessorUltrasound cscans;
     CAScanDataProcessorUltrasound ascans;
     CProcessorDataLink data{cscans};
@@ -242,38 +248,59 @@ TEST_F(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {
     EXPECT_EQ(engine->GetAcquisitionQuantity(), taken);
     opened = nullptr;
 
-    // Gate A moved past the end of every A-scan: the software C-scan rebuilds gate A of each
-    // acquired cell from its stored A-scans (no value found), gate I stays as the DSP gave it.
-    const UTSettings& settings = engine->GetUTSettings();
-    CStoredAScanReader reader(*engine);
-    ASSERT_TRUE(reader.SetLayout(LayoutOfGroups(
-        {{settings.groups[0].contextCount, settings.contexts[0].pointQty, settings.contexts[0].sixteenBit ? 2ul : 1ul}})));
+    // Gate A moved onto the echo the DSP model found in it, a microsecond wide around its peak:
+    // the software C-scan rebuilds gate A of every acquired cell from the stored A-scans, which
+    // it reads through the engine, and finds the DSP's peak again; gate I stays as the DSP gave it.
+    constexpr unsigned long kRecordBytes = 36, kGateBytes = 12;
+    struct GateA {
+      DWORD peak;       // 10 ns from the pulse
+      DWORD amplitude;  // 511 full scale
+    };
+    auto gateA = [&](const BYTE* cells, unsigned long column, unsigned long context) {
+      DWORD words[3];
+      std::memcpy(words, cells + column * cBytes + context * kRecordBytes + kGateBytes, sizeof(words));
+      return GateA{words[1] & 0xFFFFF, words[2] & 0x3FF};
+    };
     ISetupPtr setup = document->GetSetupGroupValue();
     IGroupUTPtr group = setup->GetGroupUTValue(0);
-    for (ULONG c = 0; c < group->GetContextQtyValue(); ++c)
-      ASSERT_EQ(group->GetContextValue(c)->GetGateValue(1)->SetStart(1e6), S_OK);
+    const ULONG contexts = group->GetContextQtyValue();
+    ASSERT_EQ(contexts * kRecordBytes, cBytes);
+    for (ULONG c = 0; c < contexts; ++c) {
+      IVqdUT_ContextPtr context = group->GetContextValue(c);
+      IVqdUT_BeamPtr beam = context->GetBeamGroupValue();
+      const double factor =
+          setuplinks::SoundPathFactor(group->GetSoundPathValue() == eTrueDepth, beam->GetRefractedAngleValue());
+      const double wedge = group->GetWedgeDelayValue() + beam->GetDelayInWedgeValue();
+      const GateA found = gateA(before.data(), 0, c);
+      ASSERT_GT(found.peak, 0u) << "the DSP model found an echo in gate A of context " << c;
+      IVqdUT_GatePtr gate = context->GetGateValue(1);
+      ASSERT_EQ(gate->GetSynchronisationValue(), eGate_Invalid) << "gate A follows the pulse";
+      ASSERT_EQ(gate->SetStart(setuplinks::AScanTimeToGateStart(found.peak / 1e8 - 0.5e-6, factor, wedge)), S_OK);
+      ASSERT_EQ(gate->SetRange(setuplinks::AScanTimeToGateRange(1e-6, factor)), S_OK);
+    }
+    CStoredAScanReader reader(*engine);
     // The gate change as the views hand it over, its progress box up without a display.
     CCScanDataProcessorUltrasound::eGate gate = CCScanDataProcessorUltrasound::eGateA;
     unsigned long groupIndex = 0;
+    // The first cell's gate A wiped to "present, nothing found": the rebuild must write it again.
+    const DWORD wiped[3] = {0, 0, 1u << 24};
+    std::memcpy(const_cast<BYTE*>(cStorage) + kGateBytes, wiped, sizeof(wiped));
     ASSERT_TRUE(cscanbuilder_GateChanged(gate, setup, group, groupIndex, &reader, &run->ascans, &run->cscans));
-    constexpr unsigned long kGateBytes = 12;
-    unsigned long detectedBefore = 0;
     for (unsigned long column = 0; column < taken; ++column) {
-      DWORD gateA[3];
-      std::memcpy(gateA, before.data() + column * cBytes + kGateBytes, sizeof(gateA));
-      if (gateA[0] != 0 || gateA[1] != 0) ++detectedBefore;
-    }
-    // Only that the DSP model gave gate A a value (its peak position) in every cell, so that the
-    // rebuild below must change each of them; at this gain the detection bit is not set.
-    EXPECT_EQ(detectedBefore, taken) << "the DSP model gave gate A a value in every cell";
-    for (unsigned long column = 0; column < taken; ++column) {
-      const BYTE* record = cStorage + column * cBytes;
-      DWORD gateA[3];
-      std::memcpy(gateA, record + kGateBytes, sizeof(gateA));
-      EXPECT_EQ(gateA[0], 0u) << "column " << column;
-      EXPECT_EQ(gateA[1], 0u) << "column " << column;
-      EXPECT_EQ(gateA[2], 1u << 24) << "column " << column << ": present, nothing detected";
-      EXPECT_EQ(std::memcmp(record, before.data() + column * cBytes, kGateBytes), 0) << "gate I of column " << column;
+      for (ULONG c = 0; c < contexts; ++c) {
+        SCOPED_TRACE(testing::Message() << "column " << column << " context " << c);
+        const unsigned long scale = group->GetContextValue(c)->GetScaleFactorValue();
+        const GateA dsp = gateA(before.data(), column, c);
+        const GateA rebuilt = gateA(cStorage, column, c);
+        EXPECT_LE(std::max(dsp.peak, rebuilt.peak) - std::min(dsp.peak, rebuilt.peak), scale) << "within a sample";
+        // 8-bit samples against the DSP's 10-bit amplitude: two of its steps apart at most.
+        EXPECT_LE(std::max(dsp.amplitude, rebuilt.amplitude) - std::min(dsp.amplitude, rebuilt.amplitude), 2u)
+            << dsp.amplitude << " " << rebuilt.amplitude;
+        EXPECT_EQ(std::memcmp(cStorage + column * cBytes + c * kRecordBytes, before.data() + column * cBytes + c * kRecordBytes,
+                              kGateBytes),
+                  0)
+            << "gate I";
+      }
     }
   }
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Application/Skewcalc/CDoublePoint.h"
 #include "Application/Skewcalc/CPatchAxisLimitCalculator.h"
 #include "Application/Skewcalc/CProbePatchPositionConverter.h"
+#include "Application/Skewcalc/SkewUnits.h"
 
 namespace {
 
@@ -102,6 +105,18 @@ TEST(CProbePatchPositionConverterTest, RoundTripsAndFailures) {
   EXPECT_EQ(badDirection.result.valid, 0);
   EXPECT_NEAR(badDirection.offset.GetXValue(), 0.0, kTolerance);
   EXPECT_NEAR(badDirection.offset.GetYValue(), 1.0, kTolerance);
+}
+
+TEST(SkewUnitsTest, DegreesOfTheSetupBecomeTenthsWithinOneTurn) {
+  struct Case {
+    double degrees;
+    unsigned long tenths;
+  };
+  const Case cases[] = {{90.0, 900},  {0.0, 0},     {45.5, 455},  {45.54, 455}, {45.56, 456}, {359.99, 0},
+                        {360.0, 0},   {-90.0, 2700}, {-0.04, 0},  {450.0, 900}, {-725.5, 3545}};
+  for (const Case& c : cases) EXPECT_EQ(skewcalc::SkewTenthsFromDegrees(c.degrees), c.tenths) << c.degrees;
+  EXPECT_EQ(skewcalc::SkewTenthsFromDegrees(std::nan("")), 0u);
+  EXPECT_LT(skewcalc::SkewTenthsFromDegrees(1e300), 3600u);
 }
 
 TEST(CDoublePointTest, Arithmetic) {

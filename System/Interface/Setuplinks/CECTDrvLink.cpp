@@ -119,14 +119,15 @@ void CECTDrvLink::GetActiveAreaGroup(DWORD* groups) const {
   std::memcpy(groups, m_dwAreaTable, sizeof m_dwAreaTable);
 }
 
+// Every group record answers, the last eight as the first sixteen.
 DWORD CECTDrvLink::GetSampleDelay(DWORD groupIndex) const {
-  if (groupIndex >= kContexts) return 0;
+  if (groupIndex >= kGroups) return 0;
   const DrvLinkECTGroup& g = m_Groups[groupIndex];
   return g.dwSampleDelay[0] + g.dwSampleDelay[1] + g.dwSampleDelay[2];
 }
 
 DWORD CECTDrvLink::GetStabTime(DWORD groupIndex) const {
-  if (groupIndex >= kContexts) return 0;
+  if (groupIndex >= kGroups) return 0;
   return m_Groups[groupIndex].dwStabTime[0] + m_Groups[groupIndex].dwStabTime[1];
 }
 

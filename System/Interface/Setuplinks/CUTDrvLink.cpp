@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "System/Interface/Setuplinks/GateTiming.h"
 #include "System/Interface/Setuplinks/LinkFeedback.h"
 #include "System/Interface/Setuplinks/LinkSupport.h"
 
@@ -336,5 +337,5 @@ double CUTDrvLink::SoundPathFactor(IGroupUT* group, WORD context) const {
   IGroupUTPtr g(group);
   if (g->GetSoundPathValue() != eTrueDepth) return 1.0;
   const double angle = g->GetContextValue(context)->GetBeamGroupValue()->GetRefractedAngleValue();
-  return std::cos(angle * M_PI / 180.0);
+  return setuplinks::SoundPathFactor(true, angle);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
+#include "System/Interface/Setuplinks/GateTiming.h"
 #include "System/Interface/Setuplinks/LinkSupport.h"
 
 using namespace setuplinks;
@@ -175,7 +176,7 @@ HRESULT CUTDrvLink::SetGateStart2Drv(BYTE group, BYTE gate, WORD context, bool a
       return 0.0;
     };
     TUtGateTimes block = GateTimes(file, reach, context, gate, [&](IGroupUTPtr& g, WORD c) {
-      return start * 1e9 / SoundPathFactor(g, c) + delayNs(g, c);
+      return setuplinks::GateStartToAScanTime(start * 1e9, SoundPathFactor(g, c), delayNs(g, c));
     });
     TUtAnswer answer{};
     HRESULT hr = CallWithEcho(kAcqIoGateStarts, &block, sizeof block, &answer, sizeof answer);
@@ -185,7 +186,8 @@ HRESULT CUTDrvLink::SetGateStart2Drv(BYTE group, BYTE gate, WORD context, bool a
       const WORD c0 = allContexts ? 0 : context;
       const unsigned index = allContexts ? groupUT->GetFirstContextValue() + c0 : reach.firstHw;
       if (index >= kUtHardwareContexts) return E_UNEXPECTED;
-      start = (Read<DWORD>(&answer, 12 + 4u * index) - delayNs(groupUT, c0)) / 1e9 * SoundPathFactor(groupUT, c0);
+      start = setuplinks::AScanTimeToGateStart(Read<DWORD>(&answer, 12 + 4u * index) / 1e9, SoundPathFactor(groupUT, c0),
+                                              delayNs(groupUT, c0) / 1e9);
       const BYTE single = static_cast<BYTE>(g);
       ForEachReachedGate(m_InspectionFile, single, single, reach.all, context, gate,
                          [&](IVqdUT_GatePtr gt) { Put(gt->SetStart(start)); });
@@ -205,7 +207,7 @@ HRESULT CUTDrvLink::SetGateRange2Drv(BYTE group, BYTE gate, WORD context, bool a
     IHXTIFF50Ptr file(m_InspectionFile);
     const Reach reach = ReachOf(group, context, allContexts, Sharing::Gate);
     TUtGateTimes block = GateTimes(file, reach, context, gate, [&](IGroupUTPtr& g, WORD c) {
-      return range * 1e9 / SoundPathFactor(g, c) + 0.5;
+      return setuplinks::GateRangeToAScanTime(range * 1e9, SoundPathFactor(g, c)) + 0.5;
     });
     TUtAnswer answer{};
     HRESULT hr = CallWithEcho(kAcqIoGateWidths, &block, sizeof block, &answer, sizeof answer);
@@ -214,7 +216,7 @@ HRESULT CUTDrvLink::SetGateRange2Drv(BYTE group, BYTE gate, WORD context, bool a
     if (index >= kUtHardwareContexts) return E_UNEXPECTED;
     IGroupUTPtr named = file->GetGroupUTPointerValue(group);
     // Rounded to the whole nanosecond: a half left in would grow the range at every read-back.
-    range = std::trunc(Read<DWORD>(&answer, 12 + 4u * index) * SoundPathFactor(named, context) + 0.5) / 1e9;
+    range = std::trunc(setuplinks::AScanTimeToGateRange(Read<DWORD>(&answer, 12 + 4u * index), SoundPathFactor(named, context)) + 0.5) / 1e9;
     ForEachReachedGate(m_InspectionFile, reach.firstGroup, reach.lastGroup, reach.all, context, gate,
                        [&](IVqdUT_GatePtr g) { Put(g->SetRange(range)); });
     return S_OK;

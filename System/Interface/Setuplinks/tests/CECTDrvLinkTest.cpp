@@ -1,9 +1,11 @@
 // The eddy-current link: the layout of groups on contexts, entries and DSP channels, the gain
 // split between the entries' preamplifiers and the DSP, the whole-setup initialisation against a
 // trace checked by hand, and the indexes from the setup that the tables cannot hold.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "Simulator/Dsp/DspProgram.h"
@@ -91,8 +93,34 @@ TEST_F(EctLayout, ContextsAndChannelsFollowTheGroupsAndTheEnabledEntries) {
   EXPECT_EQ(gains.back().first, 3);
   EXPECT_EQ(At<WORD>(driver->Inputs(kEntries).back(), 0), 5);
 
-  EXPECT_EQ(link->GetSampleDelay(16), 0u);
-  EXPECT_EQ(link->GetStabTime(20), 0u);
+}
+
+// The link keeps 24 group records: groups 16 to 23 answer their delays and settling like the
+// first sixteen; past the last record the answer is 0.
+TEST_F(EctLayout, EveryGroupRecordAnswersItsSampleDelayAndStabilisationTime) {
+  MakeDocument();
+  struct Case {
+    DWORD group;
+    DWORD delays[3];
+    DWORD stab[2];
+    DWORD delay, settling;
+  };
+  const Case cases[] = {
+      {0, {1, 2, 3}, {4, 5}, 6, 9},
+      {15, {10, 0, 1}, {0, 2}, 11, 2},
+      {16, {7, 8, 0}, {3, 0}, 15, 3},
+      {23, {100, 20, 3}, {40, 1}, 123, 41},
+  };
+  for (const Case& c : cases) {
+    std::copy(std::begin(c.delays), std::end(c.delays), link->GetGroup(c.group).dwSampleDelay);
+    std::copy(std::begin(c.stab), std::end(c.stab), link->GetGroup(c.group).dwStabTime);
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(link->GetSampleDelay(c.group), c.delay) << c.group;
+    EXPECT_EQ(link->GetStabTime(c.group), c.settling) << c.group;
+  }
+  EXPECT_EQ(link->GetSampleDelay(24), 0u);
+  EXPECT_EQ(link->GetStabTime(24), 0u);
 }
 
 TEST_F(EctLayout, IndexesTheTablesCannotHoldAreRefused) {

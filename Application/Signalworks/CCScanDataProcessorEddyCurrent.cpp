@@ -1,0 +1,3 @@
+#include "Application/Signalworks/CCScanDataProcessorEddyCurrent.h"
+
+void CCScanDataProcessorEddyCurrent::ClearRequest() {}
