@@ -332,6 +332,35 @@ PLOTCORE_STATUS CGRuler::GetQuickModeState(bool& quick) const {
   return kPlotcoreDone;
 }
 
+PLOTCORE_STATUS CGRuler::GetAscendant(bool& ascendant) const {
+  if (!m_format) return Fail(__LINE__, kPlotcoreMissingObject);
+  ascendant = m_format->ascendant;
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGRuler::IsDecimalVisible(bool& visible) const {
+  if (!m_format) return Fail(__LINE__, kPlotcoreMissingObject);
+  visible = m_format->showDecimals;
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGRuler::GetDecimalQty(uint8_t& digits) const {
+  if (!m_format) return Fail(__LINE__, kPlotcoreMissingObject);
+  digits = m_format->numberOfDigits;
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGRuler::GetFlippedState(bool& flipped) const {
+  if (!m_format) return Fail(__LINE__, kPlotcoreMissingObject);
+  flipped = m_format->flipped;
+  return kPlotcoreDone;
+}
+
+double CGRuler::GetPixelRatio() const {
+  if (!m_format || m_format->rulerLength <= 0) return 0;
+  return std::trunc(m_format->rulerRange * 10000.0) / 10000.0 / m_format->rulerLength;
+}
+
 PLOTCORE_STATUS CGRuler::PositionToPixel(double position, long& pixel) {
   if (!m_generator) return Fail(__LINE__, kPlotcoreMissingObject);
   return m_generator->PositionToPixel(position, pixel);

@@ -53,6 +53,12 @@ class CGRuler : public CGWndObject {
   PLOTCORE_STATUS GetOrientation(int32_t& orientation) const;
   PLOTCORE_STATUS GetRulerWidth(int32_t& length) const;
   PLOTCORE_STATUS GetQuickModeState(bool& quick) const;
+  PLOTCORE_STATUS GetAscendant(bool& ascendant) const;
+  PLOTCORE_STATUS IsDecimalVisible(bool& visible) const;
+  PLOTCORE_STATUS GetDecimalQty(uint8_t& digits) const;
+  PLOTCORE_STATUS GetFlippedState(bool& flipped) const;
+  // Axis units per pixel: the ruler range, cut to a ten-thousandth, over the ruler length.
+  double GetPixelRatio() const;
   PLOTCORE_STATUS PositionToPixel(double position, long& pixel);
   PLOTCORE_STATUS PixelToPosition(long pixel, double& position);
   // The text of a label: the value truncated (not rounded) to the decimals shown.

@@ -90,6 +90,43 @@ TEST_F(GRulerTest, FormatSettersRefuseOrIgnoreWhatTheyCannotUse) {
   EXPECT_EQ(m_reports.Reports().size(), 2u);
 }
 
+TEST_F(GRulerTest, AFailureLeavesAChainOfReportsAndKeepsItsCode) {
+  MakeAxis();
+  CAxis untyped;
+  ASSERT_EQ(untyped.Create(1, 9), kPlotcoreDone);  // no data type: no unit name to show
+  CGRuler ruler;
+  Place(ruler, RECT{0, 100, 400, 120});
+  m_reports.Clear();
+  EXPECT_EQ(ruler.SetAxis(&untyped, true), kPlotcoreBadArgument) << "the innermost code";
+  ASSERT_EQ(m_reports.Reports().size(), 2u);
+  const unsigned long found = m_reports.Reports()[0].line;
+  EXPECT_NE(m_reports.Reports()[1].line, found);
+
+  // Three calls deep: the window's move, the ruler's size handling, its update.
+  m_driver.Clock().Advance(1000);
+  m_reports.Clear();
+  ruler.MoveWindow(0, 100, 300, 20);
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(m_reports.Tags(), (std::vector<std::u16string>{u"GRuler", u"GRuler", u"GWndObject"}));
+  ASSERT_FALSE(m_reports.Reports().empty());
+  EXPECT_EQ(m_reports.Reports()[0].line, found) << "innermost first";
+}
+
+TEST_F(GRulerTest, ANewSizeAloneRecomputesTheTicks) {
+  MakeAxis();
+  CGRuler ruler;
+  Place(ruler, RECT{0, 100, 400, 120});
+  const CTickGenerator::STickDrawingInformation* drawing = generator.GetDrawinInformationPointer();
+  EXPECT_EQ(drawing->primary[0].pixelStep, 40.0f);  // 2 of 20 over 400 pixels
+  ruler.MoveWindow(0, 100, 200, 20);
+  m_driver.PumpUntilIdle();
+  int32_t length = 0;
+  ruler.GetRulerWidth(length);
+  EXPECT_EQ(length, 200);
+  EXPECT_EQ(drawing->primary[0].pixelStep, 50.0f) << "5 of 20 over 200 pixels";
+  EXPECT_DOUBLE_EQ(ruler.GetPixelRatio(), 20.0 / 200);
+}
+
 class ZoombarTest : public GRulerTest {
  protected:
   static constexpr int kTop = 150;
