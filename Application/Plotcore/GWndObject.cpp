@@ -32,6 +32,8 @@ UINT FlushReportsMessage() {
 CGWndObject::CGWndObject() = default;
 
 CGWndObject::~CGWndObject() {
+  // The window goes first, so that no message reaches a half-released object.
+  if (m_hWnd) DestroyWindow();
   if (m_drawingInterface) {
     if (m_pen != kNoPooledObject && !m_drawingInterface->DIReleasePen(m_pen)) PlotcoreReport(kSource, __LINE__);
     if (m_brush != kNoPooledObject && !m_drawingInterface->DIReleaseBrush(m_brush)) {
@@ -46,7 +48,7 @@ CGWndObject::~CGWndObject() {
     DeleteOwnBuffer(slot);
   }
   delete m_drawingInterface;
-  if (m_hWnd) DestroyWindow();
+  m_drawingInterface = nullptr;
 }
 
 void CGWndObject::DeleteOwnBuffer(SBufferSlot& slot) {
