@@ -1,5 +1,7 @@
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 
+#include <mutex>
+
 #include "Application/Foundation/Dialogkit/CDiagnosticInterface.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Foundation/Dialogkit/DialogkitResources.h"
@@ -28,14 +30,45 @@ void MarkThreadDead(const CString& note) {
   client.Uninitialize();
 }
 
+struct Sink {
+  FatalErrorSink sink = nullptr;
+  void* context = nullptr;
+};
+std::mutex g_sinkLock;
+Sink g_sink;
+
 }  // namespace
+
+FatalErrorSink SetFatalErrorSink(FatalErrorSink sink, void* context) {
+  std::lock_guard<std::mutex> hold(g_sinkLock);
+  FatalErrorSink previous = g_sink.sink;
+  g_sink = Sink{sink, context};
+  return previous;
+}
+
+const WCHAR* FatalErrorSourceTag(const WCHAR* pSourcePath) {
+  if (!pSourcePath) return u"";
+  const WCHAR* tag = pSourcePath;
+  for (const WCHAR* c = pSourcePath; *c; ++c) {
+    if (*c == u'\\' || *c == u'/') tag = c + 1;
+  }
+  return tag;
+}
 
 void ShowFatalError(const WCHAR* pSourcePath, unsigned long ulLine, const CException* pException) {
   const DWORD lastError = GetLastError();
 
-  CString path(pSourcePath ? pSourcePath : u"");
-  int slash = path.ReverseFind(u'\\');
-  CString file = slash < 0 ? path : path.Mid(slash + 1);
+  Sink sink;
+  {
+    std::lock_guard<std::mutex> hold(g_sinkLock);
+    sink = g_sink;
+  }
+  if (sink.sink) {
+    sink.sink(sink.context, FatalErrorSourceTag(pSourcePath), ulLine, pException);
+    return;
+  }
+
+  CString file(FatalErrorSourceTag(pSourcePath));
 
   WCHAR exceptionText[kExceptionTextSize] = {};
   if (pException) pException->GetErrorMessage(exceptionText, kExceptionTextSize);

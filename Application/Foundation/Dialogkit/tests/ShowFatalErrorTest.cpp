@@ -2,6 +2,9 @@
 // with the note, and the box without buttons that only the program ends.
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 
+#include <string>
+#include <vector>
+
 #include "Application/Foundation/Dialogkit/CDiagnosticInterface.h"
 #include "Application/Foundation/Dialogkit/CDialogkit.h"
 #include "Application/Foundation/Dialogkit/tests/DialogkitTestSupport.h"
@@ -131,3 +134,29 @@ TEST_F(ShowFatalErrorTest, WithoutTheServiceTheMarkerAndTheBoxStillCome) {
 }
 
 }  // namespace
+
+// A sink takes the report in place of the marker and the box, with the file name after the last
+// separator of either kind.
+TEST(FatalErrorSinkTest, ReportsGoToTheSinkWithTheirSourceTag) {
+  struct Report {
+    std::u16string tag;
+    unsigned long line;
+  };
+  std::vector<Report> reports;
+  auto record = [](void* context, const WCHAR* tag, unsigned long line, const CException*) {
+    static_cast<std::vector<Report>*>(context)->push_back({tag, line});
+  };
+  ASSERT_EQ(SetFatalErrorSink(record, &reports), nullptr);
+  ShowFatalError(u"Application/Plotcore/GWndObject", 120, nullptr);
+  ShowFatalError(u"C:\\Src\\Views/GateView.cpp", 41, nullptr);
+  ShowFatalError(u"Views\\Mixed/Tail\\Last.cpp", 7, nullptr);
+  ShowFatalError(u"NoFolder", 1, nullptr);
+  EXPECT_EQ(SetFatalErrorSink(nullptr, nullptr), record);
+
+  ASSERT_EQ(reports.size(), 4u);
+  EXPECT_EQ(reports[0].tag, u"GWndObject");
+  EXPECT_EQ(reports[0].line, 120u);
+  EXPECT_EQ(reports[1].tag, u"GateView.cpp");
+  EXPECT_EQ(reports[2].tag, u"Last.cpp");
+  EXPECT_EQ(reports[3].tag, u"NoFolder");
+}
