@@ -16,14 +16,14 @@ namespace {
 
 using plotcoretest::GraphicWindowTest;
 
-constexpr uint32_t kAxisId = 4100;
+constexpr uint32_t kRulerAxisId = 4100;
 constexpr UINT kRulerId = 40;
 
 class GRulerTest : public GraphicWindowTest {
  protected:
   // Axis 0-100 with the ruler at 20-40, values in samples (no decimals).
   void MakeAxis(int32_t dataType = CAxis::eDataSample) {
-    ASSERT_EQ(axis.Create(1, kAxisId), kPlotcoreDone);
+    ASSERT_EQ(axis.Create(1, kRulerAxisId), kPlotcoreDone);
     axis.SetPosInputLockedState(0, false, 0);
     axis.SetPosInputLockedState(1, false, 0);
     ASSERT_EQ(axis.SetAxisLimits(0, 100, false, true, false, 0), kPlotcoreDone);
@@ -172,7 +172,7 @@ TEST_F(ZoombarTest, DraggingTheStartEdgeAsksForANewZoom) {
   Release(40);
   EXPECT_EQ(Sent(), (std::vector<UINT>{4048, 4051, 4048}));
   EXPECT_EQ(m_parentLog->Last(4048).wParam, WPARAM{0});
-  EXPECT_EQ(m_parentLog->Last(4051).wParam, WPARAM{kAxisId});
+  EXPECT_EQ(m_parentLog->Last(4051).wParam, WPARAM{kRulerAxisId});
   ASSERT_NE(Zoom(), nullptr);
   EXPECT_DOUBLE_EQ(Zoom()[0], 40 * 100.0 / 399);
   EXPECT_DOUBLE_EQ(Zoom()[1], 160 * 100.0 / 399 - 40 * 100.0 / 399);
