@@ -454,16 +454,19 @@ PLOTCORE_STATUS CAxis::SetAxisEnd(double value, bool keepZoomRatio, bool validat
   return SetAxisRange(value - info.limits.start, keepZoomRatio, validate, notify, group);
 }
 
-PLOTCORE_STATUS CAxis::SetStart(double value, bool keepZoomRatio, bool validate, bool notify, uint8_t group) {
+// Start, range and end move the axis and its ruler together, keeping the zoom where asked.
+PLOTCORE_STATUS CAxis::SetAxisAndRuler(Setter axisSetter, Setter rulerSetter, double value, bool keepZoomRatio,
+                                       bool validate, bool notify, uint8_t group) {
   if (!ValidGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
   const double rulerStart = RulerStart(group), rulerRange = RulerRange(group);
   double startRatio = 0, zoomRatio = 0;
   if (keepZoomRatio) ZoomRatios(group, startRatio, zoomRatio);
-  const PLOTCORE_STATUS axis = SetAxisStart(value, false, false, false, group);
+  const PLOTCORE_STATUS axis = (this->*axisSetter)(value, false, false, false, group);
   UnLockRulerValues(group);
-  const PLOTCORE_STATUS ruler = SetRulerStart(value, false, false, false, group);
+  const PLOTCORE_STATUS ruler = (this->*rulerSetter)(value, false, false, false, group);
   RestoreRulerValuesLockedState(group);
   if (axis == kPlotcoreUnchanged && ruler == kPlotcoreUnchanged) return kPlotcoreUnchanged;
+  if (PlotcoreFailed(axis)) return axis;
   if (keepZoomRatio) {
     UnLockRulerValues(group);
     ApplyZoomRatio(startRatio, zoomRatio, group);
@@ -477,58 +480,18 @@ PLOTCORE_STATUS CAxis::SetStart(double value, bool keepZoomRatio, bool validate,
   }
   if (notify) SendTypeMessage(group);
   return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CAxis::SetStart(double value, bool keepZoomRatio, bool validate, bool notify, uint8_t group) {
+  return SetAxisAndRuler(&CAxis::SetAxisStart, &CAxis::SetRulerStart, value, keepZoomRatio, validate, notify, group);
 }
 
 PLOTCORE_STATUS CAxis::SetRange(double value, bool keepZoomRatio, bool validate, bool notify, uint8_t group) {
-  if (!ValidGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  const double rulerStart = RulerStart(group), rulerRange = RulerRange(group);
-  double startRatio = 0, zoomRatio = 0;
-  if (keepZoomRatio) ZoomRatios(group, startRatio, zoomRatio);
-  const PLOTCORE_STATUS axis = SetAxisRange(value, false, false, false, group);
-  UnLockRulerValues(group);
-  const PLOTCORE_STATUS ruler = SetRulerRange(value, false, false, false, group);
-  RestoreRulerValuesLockedState(group);
-  if (axis == kPlotcoreUnchanged && ruler == kPlotcoreUnchanged) return kPlotcoreUnchanged;
-  if (PlotcoreFailed(axis)) return axis;
-  if (keepZoomRatio) {
-    UnLockRulerValues(group);
-    ApplyZoomRatio(startRatio, zoomRatio, group);
-    RestoreRulerValuesLockedState(group);
-  }
-  if (validate) {
-    UnLockRulerValues(group);
-    ValidateRulerAndZoom(rulerStart, rulerRange, group);
-    RestoreRulerValuesLockedState(group);
-    ValidateZoomLimits(true, group);
-  }
-  if (notify) SendTypeMessage(group);
-  return kPlotcoreDone;
+  return SetAxisAndRuler(&CAxis::SetAxisRange, &CAxis::SetRulerRange, value, keepZoomRatio, validate, notify, group);
 }
 
 PLOTCORE_STATUS CAxis::SetEnd(double value, bool keepZoomRatio, bool validate, bool notify, uint8_t group) {
-  if (!ValidGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  const double rulerStart = RulerStart(group), rulerRange = RulerRange(group);
-  double startRatio = 0, zoomRatio = 0;
-  if (keepZoomRatio) ZoomRatios(group, startRatio, zoomRatio);
-  const PLOTCORE_STATUS axis = SetAxisEnd(value, false, false, false, group);
-  UnLockRulerValues(group);
-  const PLOTCORE_STATUS ruler = SetRulerEnd(value, false, false, false, group);
-  RestoreRulerValuesLockedState(group);
-  if (axis == kPlotcoreUnchanged && ruler == kPlotcoreUnchanged) return kPlotcoreUnchanged;
-  if (PlotcoreFailed(axis)) return axis;
-  if (keepZoomRatio) {
-    UnLockRulerValues(group);
-    ApplyZoomRatio(startRatio, zoomRatio, group);
-    RestoreRulerValuesLockedState(group);
-  }
-  if (validate) {
-    UnLockRulerValues(group);
-    ValidateRulerAndZoom(rulerStart, rulerRange, group);
-    RestoreRulerValuesLockedState(group);
-    ValidateZoomLimits(true, group);
-  }
-  if (notify) SendTypeMessage(group);
-  return kPlotcoreDone;
+  return SetAxisAndRuler(&CAxis::SetAxisEnd, &CAxis::SetRulerEnd, value, keepZoomRatio, validate, notify, group);
 }
 
 PLOTCORE_STATUS CAxis::SetAxisLimits(double start, double range, bool keepZoomRatio, bool validate, bool notify,

@@ -232,6 +232,9 @@ class CAxis {
   double MinSource(uint32_t index, uint8_t group) const;
   double MaxSource(uint32_t index, uint8_t group) const;
 
+  using Setter = PLOTCORE_STATUS (CAxis::*)(double, bool, bool, bool, uint8_t);
+  PLOTCORE_STATUS SetAxisAndRuler(Setter axisSetter, Setter rulerSetter, double value, bool keepZoomRatio,
+                                  bool validate, bool notify, uint8_t group);
   void ApplyGroupDefaults(uint8_t group);
   void ForgetLinksOf(uint8_t group);
   void UnLockRulerValues(uint8_t group);
