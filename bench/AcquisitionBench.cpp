@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/HXTiff/Setupmodel/SaveDocument.h"
@@ -24,29 +25,6 @@
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Kernel/SystemRoot.h"
-
-// Every heap allocation of this program is counted, so that a benchmark can tell how many its
-// loop made. The replacements stay out of line: inlined, the compiler would pair malloc and
-// free with the builtin new and delete.
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t bytes) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t bytes) { return operator new(bytes); }
-[[gnu::noinline]] void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(bytes ? bytes : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t bytes, const std::nothrow_t& tag) noexcept { return operator new(bytes, tag); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -239,13 +217,13 @@ void BM_ProcessFullHalf(benchmark::State& state) {
       engine.GetPositionBytesPerCycle() + engine.GetCScanCycleByteQty() + engine.GetAScanCycleByteQty();
   std::memset(engine.CommonBuffer() + 2 * CAcquisition::kCountSlotBytes, 0x33,
               2 * static_cast<size_t>(capacity) * cycleBytes);
-  const unsigned long long before = g_allocations.load();
+  const unsigned long long before = HeapAllocations();
   for (auto _ : state) {
     engine.SetCount(engine.DueHalfA(), static_cast<std::uint16_t>(capacity));
     engine.ProcessData();
   }
   state.counters["allocations_per_half"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(HeapAllocations() - before) / static_cast<double>(state.iterations());
   state.counters["cycles_per_half"] = capacity;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * capacity * cycleBytes);
 }

@@ -12,32 +12,10 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "Simulator/Dsp/DisplayDsp.h"
 #include "Simulator/Dsp/DspCycleSetup.h"
 #include "Simulator/Dsp/ScanPainters.h"
-
-// Every heap allocation of this program is counted, so that a benchmark can tell how many its
-// loop made. The replacements stay out of line: inlined, the compiler would pair malloc and
-// free with the builtin new and delete.
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t bytes) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t bytes) { return operator new(bytes); }
-[[gnu::noinline]] void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(bytes ? bytes : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t bytes, const std::nothrow_t& tag) noexcept { return operator new(bytes, tag); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -109,7 +87,7 @@ void BM_Refresh(benchmark::State& state) {
   uint64_t now = 0;
   display.TakeCycle(contexts, cycle.data(), encoders);
   display.Refresh(now);
-  const unsigned long long before = g_allocations.load();
+  const unsigned long long before = HeapAllocations();
   for (auto _ : state) {
     display.TakeCycle(contexts, cycle.data(), encoders);
     display.Refresh(now += sim::DisplayDsp::kRefreshMilliseconds);
@@ -118,7 +96,7 @@ void BM_Refresh(benchmark::State& state) {
     benchmark::DoNotOptimize(sector.pixels.data());
   }
   state.counters["allocations_per_refresh"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(HeapAllocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMicrosecond);
 

@@ -1,0 +1,5 @@
+#pragma once
+
+// How many heap allocations the program has made so far (a benchmark linked with
+// AllocationCount.cpp counts every one of them).
+unsigned long long HeapAllocations();
