@@ -128,11 +128,7 @@ bool Array32Module::AcquisitionConfigured() const {
 }
 
 namespace {
-ModelRegistration g_registration("PhasedArray32", [](LocalBoard& board) -> std::unique_ptr<DeviceModel> {
-  ModuleSlot* slot = board.FindModel<ModuleSlot>();
-  if (!slot) return nullptr;
-  return std::make_unique<Array32Module>(board, slot->ModuleInterface());
-});
+ModelRegistration g_registration("PhasedArray32", MakeInModuleSlot<Array32Module>);
 }  // namespace
 
 }  // namespace sim

@@ -119,11 +119,7 @@ bool ConventionalUtModule::AcquisitionConfigured() const {
 }
 
 namespace {
-ModelRegistration g_registration("ConventionalUt", [](LocalBoard& board) -> std::unique_ptr<DeviceModel> {
-  ModuleSlot* slot = board.FindModel<ModuleSlot>();
-  if (!slot) return nullptr;
-  return std::make_unique<ConventionalUtModule>(board, slot->ModuleInterface());
-});
+ModelRegistration g_registration("ConventionalUt", MakeInModuleSlot<ConventionalUtModule>);
 }  // namespace
 
 }  // namespace sim

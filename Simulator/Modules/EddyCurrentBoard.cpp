@@ -62,11 +62,7 @@ bool EddyCurrentBoard::AcquisitionConfigured() const {
 }
 
 namespace {
-ModelRegistration g_registration("EddyCurrent", [](LocalBoard& board) -> std::unique_ptr<DeviceModel> {
-  ModuleSlot* slot = board.FindModel<ModuleSlot>();
-  if (!slot) return nullptr;
-  return std::make_unique<EddyCurrentBoard>(board, slot->ModuleInterface());
-});
+ModelRegistration g_registration("EddyCurrent", MakeInModuleSlot<EddyCurrentBoard>);
 }  // namespace
 
 }  // namespace sim

@@ -121,11 +121,7 @@ std::vector<std::array<uint16_t, PhasedArrayModule::kGainTableEntries>> PhasedAr
 }
 
 namespace {
-ModelRegistration g_registration("PhasedArray16x128", [](LocalBoard& board) -> std::unique_ptr<DeviceModel> {
-  ModuleSlot* slot = board.FindModel<ModuleSlot>();
-  if (!slot) return nullptr;
-  return std::make_unique<PhasedArrayModule>(board, slot->ModuleInterface());
-});
+ModelRegistration g_registration("PhasedArray16x128", MakeInModuleSlot<PhasedArrayModule>);
 }  // namespace
 
 }  // namespace sim
