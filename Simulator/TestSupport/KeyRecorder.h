@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Devices/KeyboardIoControl.h"
+#include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Window/WindowManager.h"
 
 namespace sim::testing {
@@ -36,6 +38,28 @@ inline bool PumpUntil(size_t count, int milliseconds = 10000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return g_received.size() >= count;
+}
+
+// A visible, focused window of its own class whose messages go to `procedure`, made a client of
+// the keyboard driver's notifications; nullptr when either fails.
+inline HWND OpenKeyClientWindow(HANDLE keyboard, const char16_t* className, WNDPROC procedure, RECT at) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = procedure;
+  wc.lpszClassName = className;
+  RegisterClass(&wc);
+  HWND window = CreateWindowEx(0, className, u"", WS_POPUP | WS_VISIBLE, at.left, at.top, at.right - at.left,
+                               at.bottom - at.top, nullptr, nullptr, nullptr, nullptr);
+  if (!window) return nullptr;
+  UpdateWindow(window);
+  SetFocus(window);
+  uint32_t windowKey = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+  DWORD returned = 0;
+  if (!DeviceIoControl(keyboard, IOCTL_KBD_ADD_CLIENT_NOTIFICATION, &windowKey, 4, nullptr, 0, &returned, nullptr)) {
+    DestroyWindow(window);
+    return nullptr;
+  }
+  g_received.clear();
+  return window;
 }
 
 }  // namespace sim::testing

@@ -43,19 +43,8 @@ class KeyboardScreen : public sim::testing::DriverOnBoard {
     platform::ResetInputState();
     display = platform::Display::Open(platform::DisplayMode::Window, &error);
     ASSERT_TRUE(display) << error;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = Recorder;
-    wc.lpszClassName = u"KeypadView";
-    RegisterClass(&wc);
-    window = CreateWindowEx(0, u"KeypadView", u"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
-                            nullptr, nullptr);
+    window = sim::testing::OpenKeyClientWindow(device, u"KeypadView", Recorder, RECT{100, 100, 300, 200});
     ASSERT_NE(window, nullptr);
-    SetFocus(window);
-    uint32_t windowKey = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
-    DWORD returned = 0;
-    ASSERT_TRUE(DeviceIoControl(device, IOCTL_KBD_ADD_CLIENT_NOTIFICATION, &windowKey, 4, nullptr, 0, &returned,
-                                nullptr));
-    g_received.clear();
   }
   void TearDown() override {
     if (window) DestroyWindow(window);

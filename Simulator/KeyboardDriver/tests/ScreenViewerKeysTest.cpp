@@ -58,20 +58,8 @@ class ScreenViewerKeys : public sim::testing::DriverOnBoard {
         root.path() + "/screen", &note);
     ASSERT_TRUE(viewer) << note;
     ASSERT_EQ(viewer->Showing(), platform::ScreenShow::Window) << note;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = GreenKeys;
-    wc.lpszClassName = u"GreenKeys";
-    RegisterClass(&wc);
-    window = CreateWindowEx(0, u"GreenKeys", u"", WS_POPUP | WS_VISIBLE, 400, 300, 60, 30, nullptr, nullptr,
-                            nullptr, nullptr);
+    window = sim::testing::OpenKeyClientWindow(device, u"GreenKeys", GreenKeys, RECT{400, 300, 460, 330});
     ASSERT_NE(window, nullptr);
-    UpdateWindow(window);
-    SetFocus(window);
-    uint32_t windowKey = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
-    DWORD returned = 0;
-    ASSERT_TRUE(DeviceIoControl(device, IOCTL_KBD_ADD_CLIENT_NOTIFICATION, &windowKey, 4, nullptr, 0, &returned,
-                                nullptr));
-    g_received.clear();
   }
   void TearDown() override {
     if (window) DestroyWindow(window);
