@@ -63,4 +63,9 @@ else
   echo "No desktop to show a window on: the screen goes as PNG snapshots into $screen"
   echo "(screen.png is the latest; a numbered one for every second in which it changed)."
 fi
-exec "${host[@]}" run "$root/Windows/PanelDemo.exe" "${seconds[@]}"
+# With the phased-array module the screen shows the first live picture: the default setup pushed
+# to the module's driver, the acquisition running, the DSP's live A-scan (top) and S-scan of the
+# simulated scene; with the other modules the front panel's keys.
+program=PanelDemo.exe
+[ "$module" = pa ] && program=LiveScanDemo.exe
+exec "${host[@]}" run "$root/Windows/$program" "${seconds[@]}"
