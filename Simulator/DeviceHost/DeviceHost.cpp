@@ -68,6 +68,9 @@ constexpr size_t kMaxAttachments = 256;
 constexpr size_t kMaxConnections = 2048;
 // How long the socket rests after an accept failed.
 constexpr int kAcceptBackoffMs = 100;
+// How long dropping the programs' connections waits for the answers they are still owed: a
+// device may switch the board off from inside a request, whose caller must hear that it worked.
+constexpr int kAnswerWaitMs = 2000;
 
 // The host's log is its standard error, which the starter points at the log of the host's
 // folder. A line that was written less than kRepeatWindow ago is counted instead, and told with
@@ -241,8 +244,9 @@ class DeviceHost::Impl final : public BoardListener {
   void ServeControl(int fd, pid_t pid);
   // Serves requests until the peer closes or misbehaves; while `holdsBus` says so, the peer's
   // next request must come within kBusIdleMs.
+  // `answering`, when given, counts the requests being handled or answered.
   bool ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle,
-                   const std::function<bool()>& holdsBus = {});
+                   const std::function<bool()>& holdsBus = {}, std::atomic<int>* answering = nullptr);
   bool HandleLane(Attachment& attachment, const Request& request, Reply& reply, int& busDepth);
   void HandleDevice(Attachment& attachment, const Request& request, Reply& reply);
   bool HandleControl(const Request& request, Reply& reply, int fd, pid_t pid);
@@ -273,6 +277,8 @@ class DeviceHost::Impl final : public BoardListener {
   std::map<uint64_t, std::shared_ptr<Attachment>> m_attachments;
   // Device file ids, from a random start: a host's ids are not its predecessor's.
   std::atomic<uint32_t> m_nextFile{static_cast<uint32_t>(RandomToken())};
+  // Programs' requests between their arrival and their answer.
+  std::atomic<int> m_programAnswers{0};
 
   std::mutex m_linesLock;
   std::weak_ptr<Attachment> m_lines[kInterruptLines];
@@ -524,6 +530,8 @@ void DeviceHost::Impl::EndPrograms(pid_t requester, bool politely) {
 }
 
 void DeviceHost::Impl::DropConnections(bool includingControl) {
+  auto owed = Clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+  while (m_programAnswers.load() > 0 && Clock::now() < owed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::unique_lock guard(m_connectionsLock);
   for (const auto& [fd, control] : m_connections) {
     if (includingControl || !control) ::shutdown(fd, SHUT_RDWR);
@@ -750,7 +758,7 @@ void DeviceHost::Impl::EndAttachment(const std::shared_ptr<Attachment>& attachme
 }
 
 bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle,
-                                   const std::function<bool()>& holdsBus) {
+                                   const std::function<bool()>& holdsBus, std::atomic<int>* answering) {
   std::vector<uint8_t> buffer(kInitialBuffer);
   size_t filled = 0;
   std::vector<uint8_t> out;
@@ -795,6 +803,11 @@ bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Reques
         }
         break;
       }
+      struct Answering {
+        std::atomic<int>* count;
+        explicit Answering(std::atomic<int>* c) : count(c) { if (count) ++*count; }
+        ~Answering() { if (count) --*count; }
+      } answeringThis(answering);
       Reply reply;
       bool answer = handle(request, reply);
       start += consumed;
@@ -815,7 +828,7 @@ void DeviceHost::Impl::ServeLane(int fd, const std::shared_ptr<Attachment>& atta
   int busDepth = 0;
   ServeStream(
       fd, [&](const Request& request, Reply& reply) { return HandleLane(*attachment, request, reply, busDepth); },
-      [&] { return busDepth > 0; });
+      [&] { return busDepth > 0; }, &m_programAnswers);
   // A program that died holding the bus lets go of it.
   std::shared_ptr<LocalBoard> board = Board();
   for (; busDepth > 0; --busDepth) {

@@ -242,6 +242,14 @@ TEST_F(DeviceHostTest, TheFirstProgramThatNeedsTheBoardStartsTheHost) {
   EXPECT_EQ(static_cast<LONG>(RunProbe(u"activate setgain 1 -120 getgain 1")), -120);
 }
 
+TEST_F(DeviceHostTest, ARequestThatSwitchesTheBoardOffIsAnsweredFirst) {
+  StartHost();
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  ASSERT_TRUE(regs);
+  EXPECT_EQ(regs->Read32(kPowerOffRead), kPowerOffAnswer);
+  EXPECT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+}
+
 TEST_F(DeviceHostTest, WhatADeadProgramHeldGoesBackToTheBoard) {
   StartHost();
   HANDLE holder = StartProbe(u"bind 4 dma wait");

@@ -2,6 +2,8 @@
 // control, an interrupt doorbell and a bus master that fills a DMA buffer.
 #include "Simulator/DeviceHost/tests/HostTestModel.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "Simulator/Bus/LocalBoard.h"
@@ -42,6 +44,12 @@ class HostTestPlatform final : public sim::DeviceModel {
         m_board.Memory().CopyOut(m_dma, &word, sizeof word);
         return word;
       }
+      case kPowerOffRead:
+        // A device that switches the board off while its caller still waits for the answer, as
+        // the keyboard controller's shutdown does; the pause leaves the host time to act first.
+        m_board.RequestPower(sim::PowerRequest::PowerOff);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return kPowerOffAnswer;
       default: return 0;
     }
   }

@@ -13,6 +13,8 @@ constexpr uint32_t kRaise = 0x08;         // write a line number: the model rais
 constexpr uint32_t kDmaAddress = 0x0C;    // physical address of a DMA buffer
 constexpr uint32_t kDmaFill = 0x10;       // write a length: the model fills the buffer, raises kDmaLine
 constexpr uint32_t kDmaFirstWord = 0x14;  // read: the first 32-bit word of the buffer, as the model sees it
+constexpr uint32_t kPowerOffRead = 0x18;  // read: the model asks for power-off, answers kPowerOffAnswer a while later
+constexpr uint32_t kPowerOffAnswer = 0x0FF0;
 constexpr unsigned kDmaLine = 6;
 
 // The exit code of the probe whose window was closed.
