@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "Platform/Devices/DspDisplayCodes.h"
+
 namespace sim {
 namespace {
 
@@ -89,7 +91,7 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
     return z;
   };
   switch (code) {
-    case 0x101: {
+    case dspcode::kViewPortDefine: {
       uint32_t left = At(payload, 1), top = At(payload, 2), width = At(payload, 3), height = At(payload, 4);
       if (!Fits(left, top, width, height)) return true;
       Port& p = m_ports[first];
@@ -102,7 +104,7 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
       if (p.bscan) p.bscan->image.Resize(width, height);
       return true;
     }
-    case 0x102: {
+    case dspcode::kViewPortRemove: {
       auto it = m_ports.find(first);
       if (it != m_ports.end()) {
         FillArea(Area(it->second), 0);
@@ -110,7 +112,7 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
       }
       return true;
     }
-    case 0x203: {
+    case dspcode::kScanRemove: {
       auto it = m_ports.find(first);
       if (it != m_ports.end()) {
         it->second.ascan.reset();
@@ -120,7 +122,7 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
       }
       return true;
     }
-    case 0x103: {
+    case dspcode::kPaletteDefine: {
       Palette& palette = m_palettes[first];
       palette.background = At(payload, 1);
       palette.count = std::min(At(payload, 2), kPaletteColours);
@@ -128,7 +130,7 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
       palette.pixels[kPaletteColours] = DspColourPixel(palette.background);
       return true;
     }
-    case 0x201: {
+    case dspcode::kAScanDefine: {
       if (!defined) return true;
       AScan scan;
       scan.words.assign(kAScanWords, 0);
@@ -144,7 +146,7 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
       port->second.sscan.reset();
       return true;
     }
-    case 0x202: {
+    case dspcode::kSScanDefine: {
       if (!defined) return true;
       SScan scan;
       scan.first = At(payload, 2);
@@ -156,7 +158,7 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
       port->second.bscan.reset();
       return true;
     }
-    case 0x206: {
+    case dspcode::kBScanDefine: {
       if (!defined) return true;
       BScan scan;
       scan.words.assign(kBScanWords, 0);
@@ -167,7 +169,7 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
       port->second.sscan.reset();
       return true;
     }
-    case 0x207:
+    case dspcode::kAScanReferenceAcquire:
       if (defined && port->second.ascan && At(payload, 2)) {
         AScan& scan = *port->second.ascan;
         ConvertAll();
@@ -176,37 +178,37 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
         if (values) scan.reference.assign(values, values + beam->values.size());
       }
       return true;
-    case 0x209:
+    case dspcode::kAScanReferenceDisplay:
       if (defined && port->second.ascan) port->second.ascan->referenceShown = At(payload, 2) != 0;
       return true;
-    case 0x208:
+    case dspcode::kSScanZoom:
       if (defined && port->second.sscan) port->second.sscan->zoom.assign(payload.begin() + std::min<size_t>(2, payload.size()), payload.end());
       return true;
-    case 0x20A:
-    case 0x20B:
+    case dspcode::kBScanUtAxisZoom:
+    case dspcode::kBScanScanAxisZoom:
       if (defined && port->second.bscan) {
         BScan& scan = *port->second.bscan;
-        (code == 0x20A ? scan.time : scan.scan) = zoom(false);
+        (code == dspcode::kBScanUtAxisZoom ? scan.time : scan.scan) = zoom(false);
       }
       return true;
-    case 0x20C:
-    case 0x20D:
+    case dspcode::kAScanUtAxisZoom:
+    case dspcode::kAScanAmplitudeZoom:
       if (defined && port->second.ascan) {
         AScan& scan = *port->second.ascan;
-        if (code == 0x20C) {
+        if (code == dspcode::kAScanUtAxisZoom) {
           scan.time = zoom(false);
         } else {
           scan.amplitude = zoom(true);
         }
       }
       return true;
-    case 0x301:
+    case dspcode::kDisplayErase:
       std::fill(m_frame.begin(), m_frame.end(), 0);
       return true;
-    case 0x302:
+    case dspcode::kVipHeight:
       m_vipHeight = std::min(first, kHeight);
       return true;
-    case 0x303:
+    case dspcode::kClearAllScans:
       ClearScans();
       return true;
     default:
@@ -230,9 +232,9 @@ void DisplayDsp::ClearScans() {
 
 std::optional<std::vector<uint32_t>> DisplayDsp::Answer(uint32_t code, std::span<const uint32_t> payload) {
   switch (code) {
-    case 0x1009:
+    case dspcode::kRequestViewPortQuantity:
       return std::vector<uint32_t>{static_cast<uint32_t>(m_ports.size())};
-    case 0x1005: {
+    case dspcode::kRequestBScanPosition: {
       auto port = m_ports.find(At(payload, 0));
       if (port == m_ports.end() || !port->second.bscan) return std::nullopt;
       const BScan& scan = *port->second.bscan;
@@ -241,7 +243,7 @@ std::optional<std::vector<uint32_t>> DisplayDsp::Answer(uint32_t code, std::span
       position = std::clamp<int64_t>(position * 1000000, INT32_MIN, INT32_MAX);
       return std::vector<uint32_t>{static_cast<uint32_t>(static_cast<int32_t>(position))};
     }
-    case 0x1002: {
+    case dspcode::kRequestSScanCursors: {
       auto port = m_ports.find(At(payload, 0));
       if (port == m_ports.end() || !port->second.sscan) return std::nullopt;
       SScan& scan = *port->second.sscan;

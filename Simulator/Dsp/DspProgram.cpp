@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "Platform/Devices/DspDisplayCodes.h"
 #include "Platform/Kernel/Clock.h"
 #include "Simulator/Bus/LocalBoard.h"
 #include "Simulator/Dsp/DisplayDsp.h"
@@ -219,26 +220,26 @@ std::optional<std::vector<uint32_t>> DspProgram::Answer(uint32_t code, const std
   auto port = m_ut.viewPorts.find(viewport);
   bool defined = port != m_ut.viewPorts.end();
   switch (code) {
-    case 0x1001:
+    case dspcode::kRequestSScanDimension:
       if (!defined) return std::vector<uint32_t>(4, 0);
       return std::vector<uint32_t>{port->second.left, port->second.top, port->second.width, port->second.height};
-    case 0x1002: {
+    case dspcode::kRequestSScanCursors: {
       // The law's column of the S-scan, from its top to its bottom.
       if (!defined || port->second.width == 0) return std::vector<uint32_t>(4, 0);
       uint32_t x = port->second.left + At(payload, 1) % port->second.width;
       return std::vector<uint32_t>{x, port->second.top, x, port->second.top + port->second.height - 1};
     }
-    case 0x1004:
+    case dspcode::kRequestViewPortImage:
       return std::vector<uint32_t>{defined ? 1u : 0u};
-    case 0x1005:
+    case dspcode::kRequestBScanPosition:
       return std::vector<uint32_t>{static_cast<uint32_t>(m_ut.bscanPosition)};
-    case 0x1006:
+    case dspcode::kRequestAScanEnvelope:
       return std::vector<uint32_t>(kEnvelopeWords, 0);
     case 0x1007:
       return std::vector<uint32_t>{m_ut.running ? 1u : 0u};
     case 0x1008:
       return std::vector<uint32_t>(std::begin(kAcqCaps), std::end(kAcqCaps));
-    case 0x1009:
+    case dspcode::kRequestViewPortQuantity:
       return std::vector<uint32_t>{static_cast<uint32_t>(m_ut.viewPorts.size())};
     case 0x100A: {
       std::vector<uint32_t> record(kPxAlarmWords, 0);
@@ -289,30 +290,30 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
       }
       break;
     case 0x11: ut.storage = payload; break;
-    case 0x101:
+    case dspcode::kViewPortDefine:
       // A view port outside the DSP's screen is refused.
       if (DisplayDsp::Fits(At(payload, 1), At(payload, 2), At(payload, 3), At(payload, 4)))
         ut.viewPorts[first] = {At(payload, 1), At(payload, 2), At(payload, 3), At(payload, 4), At(payload, 5)};
       break;
-    case 0x102: ut.viewPorts.erase(first); break;
-    case 0x103: ut.palettes[first] = std::vector<uint32_t>(payload.begin() + (payload.empty() ? 0 : 1), payload.end()); break;
-    case 0x201:
-    case 0x202:
-    case 0x206: ut.scans[second] = WithCode(code, payload); break;
-    case 0x203: ut.scans.erase(first); break;
-    case 0x204:
+    case dspcode::kViewPortRemove: ut.viewPorts.erase(first); break;
+    case dspcode::kPaletteDefine: ut.palettes[first] = std::vector<uint32_t>(payload.begin() + (payload.empty() ? 0 : 1), payload.end()); break;
+    case dspcode::kAScanDefine:
+    case dspcode::kSScanDefine:
+    case dspcode::kBScanDefine: ut.scans[second] = WithCode(code, payload); break;
+    case dspcode::kScanRemove: ut.scans.erase(first); break;
+    case dspcode::kLawDefine:
       ut.laws[first] = {static_cast<int32_t>(At(payload, 1)), static_cast<int32_t>(At(payload, 2)), static_cast<int32_t>(At(payload, 4))};
       m_display->SetLaw(first, ut.laws[first].angle, ut.laws[first].delay);
       break;
-    case 0x205: ++ut.defineCompletes; break;
-    case 0x207:
-    case 0x209: ut.references[second] = WithCode(code, payload); break;
-    case 0x208:
-    case 0x20A:
-    case 0x20B:
-    case 0x20C:
-    case 0x20D: ut.zooms[{code, second}] = payload; break;
-    case 0x302: ut.vipHeight = first; break;
+    case dspcode::kDefineComplete: ++ut.defineCompletes; break;
+    case dspcode::kAScanReferenceAcquire:
+    case dspcode::kAScanReferenceDisplay: ut.references[second] = WithCode(code, payload); break;
+    case dspcode::kSScanZoom:
+    case dspcode::kBScanUtAxisZoom:
+    case dspcode::kBScanScanAxisZoom:
+    case dspcode::kAScanUtAxisZoom:
+    case dspcode::kAScanAmplitudeZoom: ut.zooms[{code, second}] = payload; break;
+    case dspcode::kVipHeight: ut.vipHeight = first; break;
     case 0x401: ut.alarms[first] = payload; break;
     case 0x402:
       ut.alarmOutputs[first] = payload;

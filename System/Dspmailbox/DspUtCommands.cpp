@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Platform/Devices/AcqIoControls.h"
+#include "Platform/Devices/DspDisplayCodes.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
@@ -227,7 +228,7 @@ void DspUtDataFormat(HANDLE handle) {
 
 void DspUtStart(HANDLE driver) {
   DspUtDataFormat(driver);
-  Send(8, 0x205);
+  Send(8, dspcode::kDefineComplete);
   Send(8, 0x5);
   AwaitDsp();
 }
@@ -289,21 +290,21 @@ bool DspUtViewPortDefine(WORD viewport, const RECT& rect, int flag) {
   if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
       rect.right > static_cast<LONG>(kViewWidth) || rect.bottom > static_cast<LONG>(kViewHeight))
     return false;
-  Send(32, 0x101, {viewport, static_cast<DWORD>(rect.left), static_cast<DWORD>(rect.top),
+  Send(32, dspcode::kViewPortDefine, {viewport, static_cast<DWORD>(rect.left), static_cast<DWORD>(rect.top),
                    static_cast<DWORD>(rect.right - rect.left), static_cast<DWORD>(rect.bottom - rect.top),
                    static_cast<DWORD>(flag)});
   return true;
 }
 
 void DspUtViewPortRemove(WORD viewport) {
-  Send(12, 0x102, {viewport});
-  Send(12, 0x203, {viewport});
+  Send(12, dspcode::kViewPortRemove, {viewport});
+  Send(12, dspcode::kScanRemove, {viewport});
 }
 
 void DspUtPaletteDefine(WORD palette, const DWORD* colors, WORD count, DWORD background) {
   DWORD used = colors ? std::min<DWORD>(count, kPaletteSize) : 0;
   Message message;
-  message.Begin(1044, 0x103).Words({palette, DspColorWord(background), used});
+  message.Begin(1044, dspcode::kPaletteDefine).Words({palette, DspColorWord(background), used});
   for (DWORD i = 0; i < used; ++i) message.Put(20 + 4 * i, DspColorWord(colors[i]));
   message.Send();
 }
@@ -312,74 +313,74 @@ void DspUtAScanSetColor(WORD viewport, DWORD curve1, DWORD curve2, DWORD curve3,
                         DWORD scheme1, DWORD scheme2, DWORD scheme3, DWORD scheme4, DWORD background) {
   DWORD bg = DspColorWord(background);
   // Two entries are fixed, already in the DSP's form: a red and a blue.
-  Send(1044, 0x103,
+  Send(1044, dspcode::kPaletteDefine,
        {viewport, bg, 12, bg, DspColorWord(curve1), DspColorWord(curve2), DspColorWord(curve3),
         DspColorWord(curve4), DspColorWord(curve5), 0x04F1, 0x3E08, DspColorWord(scheme1),
         DspColorWord(scheme2), DspColorWord(scheme3), DspColorWord(scheme4)});
 }
 
-void DspUtViewPortCalibrate(int value) { Send(12, 0x104, {static_cast<DWORD>(value)}); }
+void DspUtViewPortCalibrate(int value) { Send(12, dspcode::kViewPortCalibrate, {static_cast<DWORD>(value)}); }
 
 void DspUtAScanDefine(WORD viewport, WORD scan, const TDspAScanDefine* define) {
   Message message;
-  message.Begin(112, 0x201).Words({scan, viewport});
+  message.Begin(112, dspcode::kAScanDefine).Words({scan, viewport});
   if (define) std::memcpy(message.Bytes() + 16, define->words, sizeof define->words);
   message.Send();
 }
 
 void DspUtSScanDefine(WORD viewport, WORD scan, WORD c, WORD d, int e, WORD f) {
-  Send(112, 0x202, {scan, viewport, c, d, static_cast<DWORD>(e), f});
+  Send(112, dspcode::kSScanDefine, {scan, viewport, c, d, static_cast<DWORD>(e), f});
 }
 
 void DspUtLawDefine(WORD law, double angle, double time, double delay) {
-  Send(112, 0x204, {law, Truncate(std::tan(angle) * 2048), Truncate(time), 0, Truncate(delay)});
+  Send(112, dspcode::kLawDefine, {law, Truncate(std::tan(angle) * 2048), Truncate(time), 0, Truncate(delay)});
 }
 
-void DspDefineComplete() { Send(8, 0x205); }
+void DspDefineComplete() { Send(8, dspcode::kDefineComplete); }
 
 void DspUtBScanDefine(WORD viewport, WORD scan, const TDspBScanDefine* define) {
   Message message;
-  message.Begin(112, 0x206).Words({scan, viewport});
+  message.Begin(112, dspcode::kBScanDefine).Words({scan, viewport});
   if (define) std::memcpy(message.Bytes() + 16, define->words, sizeof define->words);
   message.Send();
 }
 
 void DspUtAScanReferenceAcquire(WORD viewport, WORD scan, int flag) {
-  Send(112, 0x207, {scan, viewport, static_cast<DWORD>(flag)});
+  Send(112, dspcode::kAScanReferenceAcquire, {scan, viewport, static_cast<DWORD>(flag)});
 }
 
 void DspUtSScanZoom(WORD viewport, WORD scan, const int enabled[2], const WORD value[2], const LONG start[2],
                     const DWORD range[2]) {
   if (!enabled || !value || !start || !range) return;
   if ((enabled[0] && range[0] == 0) || (enabled[1] && range[1] == 0)) return;
-  Send(112, 0x208,
+  Send(112, dspcode::kSScanZoom,
        {scan, viewport, static_cast<DWORD>(enabled[0]), value[0], static_cast<DWORD>(start[0]), range[0],
         static_cast<DWORD>(enabled[1]), value[1], static_cast<DWORD>(start[1]), range[1]});
 }
 
 void DspUtAScanReferenceDisplay(WORD viewport, WORD scan, int show) {
-  Send(112, 0x209, {scan, viewport, static_cast<DWORD>(show)});
+  Send(112, dspcode::kAScanReferenceDisplay, {scan, viewport, static_cast<DWORD>(show)});
 }
 
 void DspUtBScanUtAxisZoomDefine(WORD viewport, WORD scan, int enabled, DWORD start, DWORD end) {
-  Send(112, 0x20A, {scan, viewport, static_cast<DWORD>(enabled), start, end});
+  Send(112, dspcode::kBScanUtAxisZoom, {scan, viewport, static_cast<DWORD>(enabled), start, end});
 }
 
 void DspUtBScanScanAxisZoomDefine(WORD viewport, WORD scan, int enabled, DWORD start, DWORD end) {
-  Send(112, 0x20B, {scan, viewport, static_cast<DWORD>(enabled), start, end});
+  Send(112, dspcode::kBScanScanAxisZoom, {scan, viewport, static_cast<DWORD>(enabled), start, end});
 }
 
 void DspUtAScanUtAxisZoomDefine(WORD viewport, WORD scan, int enabled, DWORD start, DWORD end) {
-  Send(112, 0x20C, {scan, viewport, static_cast<DWORD>(enabled), start, end});
+  Send(112, dspcode::kAScanUtAxisZoom, {scan, viewport, static_cast<DWORD>(enabled), start, end});
 }
 
 void DspUtAScanAmplitudeAxisZoomDefine(WORD viewport, WORD scan, int enabled, LONG start, LONG end) {
-  Send(112, 0x20D, {scan, viewport, static_cast<DWORD>(enabled), static_cast<DWORD>(start), static_cast<DWORD>(end)});
+  Send(112, dspcode::kAScanAmplitudeZoom, {scan, viewport, static_cast<DWORD>(enabled), static_cast<DWORD>(start), static_cast<DWORD>(end)});
 }
 
-void DspUtDisplayErase() { Send(8, 0x301); }
-void DspSetVIPHeight(DWORD height) { Send(12, 0x302, {height}); }
-void DspUTClearAllScans() { Send(8, 0x303); }
+void DspUtDisplayErase() { Send(8, dspcode::kDisplayErase); }
+void DspSetVIPHeight(DWORD height) { Send(12, dspcode::kVipHeight, {height}); }
+void DspUTClearAllScans() { Send(8, dspcode::kClearAllScans); }
 
 void DspUtAlarmDefine(WORD alarm, int flag1a, WORD condition1, WORD group1a, WORD group1b, int flag1b, int flag2a,
                       WORD condition2, WORD group2a, WORD group2b, int flag2b, WORD op) {
@@ -482,7 +483,7 @@ void DspUtAnalogOutput(WORD output, WORD group, WORD data, WORD gate) {
 
 int DspUtRequestSScanDimension(WORD viewport, LONG* a, LONG* b, DWORD* c, DWORD* d) {
   Message request, reply;
-  if (!request.Begin(12, 0x1001).Words({viewport}).Request(reply)) return 0;
+  if (!request.Begin(12, dspcode::kRequestSScanDimension).Words({viewport}).Request(reply)) return 0;
   if (a) *a = static_cast<LONG>(reply.Get(8));
   if (b) *b = static_cast<LONG>(reply.Get(12));
   if (c) *c = reply.Get(16);
@@ -493,7 +494,7 @@ int DspUtRequestSScanDimension(WORD viewport, LONG* a, LONG* b, DWORD* c, DWORD*
 int DspUtRequestSScanCursors(WORD viewport, WORD firstLaw, WORD lastLaw, POINT* first, POINT* second) {
   for (DWORD law = firstLaw, index = 0; law <= lastLaw; ++law, ++index) {
     Message request, reply;
-    if (!request.Begin(16, 0x1002).Words({viewport, law}).Request(reply)) return 0;
+    if (!request.Begin(16, dspcode::kRequestSScanCursors).Words({viewport, law}).Request(reply)) return 0;
     if (first) first[index] = POINT{static_cast<LONG>(reply.Get(8)), static_cast<LONG>(reply.Get(12))};
     if (second) second[index] = POINT{static_cast<LONG>(reply.Get(16)), static_cast<LONG>(reply.Get(20))};
   }
@@ -502,12 +503,12 @@ int DspUtRequestSScanCursors(WORD viewport, WORD firstLaw, WORD lastLaw, POINT* 
 
 int DspRequestViewPortImage(WORD viewport, DWORD value) {
   Message request, reply;
-  return request.Begin(16, 0x1004).Words({viewport, value}).Request(reply) && reply.Get(8) != 0 ? 1 : 0;
+  return request.Begin(16, dspcode::kRequestViewPortImage).Words({viewport, value}).Request(reply) && reply.Get(8) != 0 ? 1 : 0;
 }
 
 double DspUtRequestBScanPosition(WORD viewport, BOOL* answered) {
   Message request, reply;
-  bool ok = request.Begin(12, 0x1005).Words({viewport}).Request(reply);
+  bool ok = request.Begin(12, dspcode::kRequestBScanPosition).Words({viewport}).Request(reply);
   if (answered) *answered = ok ? TRUE : FALSE;
   return ok ? static_cast<int32_t>(reply.Get(8)) * 0.000001 : 0.0;
 }
@@ -515,7 +516,7 @@ double DspUtRequestBScanPosition(WORD viewport, BOOL* answered) {
 void DspUtRequestAScanEnvelope(WORD viewport, WORD b, TDspCommand* reply) {
   if (!reply) return;
   Message request;
-  request.Begin(112, 0x1006).Words({viewport, 0, b});
+  request.Begin(112, dspcode::kRequestAScanEnvelope).Words({viewport, 0, b});
   DSPRequest(request.Command(), reply, sizeof(TDspCommand));
 }
 
@@ -535,7 +536,7 @@ int DspUtRequestAcqCaps(DWORD* a, DWORD* b, DWORD* c) {
 
 WORD DspUtRequestViewPortQuantity() {
   Message request, reply;
-  return request.Begin(12, 0x1009).Request(reply) ? static_cast<WORD>(reply.Get(8)) : 0;
+  return request.Begin(12, dspcode::kRequestViewPortQuantity).Request(reply) ? static_cast<WORD>(reply.Get(8)) : 0;
 }
 
 int DspPXRequestAlarmDefine(WORD a, WORD b, TAlarmPxDefine* define) {
