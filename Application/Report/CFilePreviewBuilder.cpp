@@ -2,20 +2,7 @@
 
 #include "Application/Report/HtmlWriter.h"
 #include "Application/Report/ReportResources.h"
-
-namespace {
-
-constexpr int kFirstUserField = 1;
-constexpr int kLastUserField = 10;
-
-template <class Ptr, class Get>
-Ptr Optional(Get get) {
-  typename Ptr::ThisInterface* raw = nullptr;
-  if (FAILED(get(&raw)) || raw == nullptr) return Ptr();
-  return Ptr(raw, false);
-}
-
-}  // namespace
+#include "Application/Report/ReportSupport.h"
 
 CFilePreviewBuilder::CFilePreviewBuilder(HWND owner, const CString& templateFolder1, const CString& templateFolder2,
                                          IHXTIFF50Ptr document, const bool& threeDecimals)
@@ -107,20 +94,11 @@ void CFilePreviewBuilder::OutputPreviewUserField(const CString& parameters) {
     ReportRecursion(IDS_REPORT_USER_FIELD);
     return;
   }
-  int number = 0;
-  if (!GetIntegerTagParameter(parameters, u"USER_FIELD=", number)) {
-    ReportInvalidParameter();
-    return;
-  }
-  if (number < kFirstUserField || number > kLastUserField) {
-    CString text;
-    text.Format(report::LoadReportString(IDS_REPORT_USER_FIELD_NOT_FOUND), number);
-    WriteText(text);
-    return;
-  }
+  const int number = report::UserFieldNumber(parameters);
+  if (number == 0) return;
   m_previewUserFieldNumber = number;
   m_currentPreviewUserField =
-      m_preview ? Optional<IPreviewUserFieldPtr>([&](IPreviewUserField** out) {
+      m_preview ? report::Optional<IPreviewUserFieldPtr>([&](IPreviewUserField** out) {
         return m_preview->GetPreviewUserField(static_cast<ULONG>(number - 1), out);
       })
                 : IPreviewUserFieldPtr();

@@ -13,11 +13,6 @@ constexpr char16_t kHtmlHeadTemplate[] = u"Template_HTMLHead.htm";
 constexpr char16_t kBodyEnd[] = u"</BODY>";
 constexpr char16_t kBodyEndAnchor[] = u"<A HREF=\"\">&nbsp;</A>";
 
-struct StreamCloser {
-  void operator()(FILE* stream) const { std::fclose(stream); }
-};
-using Stream = std::unique_ptr<FILE, StreamCloser>;
-
 // A template byte as the character it stands for: templates are 7-bit, and what is not is taken
 // as Latin-1.
 void WriteTemplateByte(int byte) {
@@ -75,9 +70,14 @@ void CHtmlReportBuilder::OutputKeyword(const int& id, const CString& keyword, co
 CString CHtmlReportBuilder::ResolveTemplatePath(const CString& templateName) {
   for (const CString* folder : {&m_templateFolder1, &m_templateFolder2}) {
     const CString path = *folder + templateName;
-    if (Stream(_wfopen(path, u"rb"))) return path;
+    if (TemplateStream(_wfopen(path, u"rb"))) return path;
   }
   return CString();
+}
+
+CHtmlReportBuilder::TemplateStream CHtmlReportBuilder::OpenTemplate(const CString& templateName) {
+  const CString path = ResolveTemplatePath(templateName);
+  return TemplateStream(path.IsEmpty() ? nullptr : _wfopen(path, u"rb"));
 }
 
 void CHtmlReportBuilder::ProcessSectionTemplate(CReportSection& section, const CString& templateName) {
@@ -85,8 +85,7 @@ void CHtmlReportBuilder::ProcessSectionTemplate(CReportSection& section, const C
     ReportRecursion(section.GetCaptionId());
     return;
   }
-  const CString path = ResolveTemplatePath(templateName);
-  Stream stream(path.IsEmpty() ? nullptr : _wfopen(path, u"rb"));
+  TemplateStream stream = OpenTemplate(templateName);
   if (!stream) {
     ReportTemplateNotFound(section.GetCaptionId());
     return;
@@ -171,13 +170,12 @@ bool CHtmlReportBuilder::Generate(const CString& outputPath, const CString& temp
   m_relativeFilesFolder = CString(u".\\") + folderName + u"\\";
   CFilenameUtil::CreateFolder(m_absoluteFilesFolder);
 
-  Stream page(_wfopen(outputPath, u"wb"));
+  TemplateStream page(_wfopen(outputPath, u"wb"));
   if (!page) return false;
   FILE* output = page.get();
   SetOutputFile(&output);
   try {
-    const CString path = ResolveTemplatePath(templateName);
-    Stream stream(path.IsEmpty() ? nullptr : _wfopen(path, u"rb"));
+    TemplateStream stream = OpenTemplate(templateName);
     if (!stream) {
       ReportTemplateNotFound(templateCaptionId);
     } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include "Application/Report/CReportSection.h"
 #include "Hxtiff.h"
@@ -12,6 +13,11 @@
 
 class CHtmlReportBuilder {
  public:
+  struct StreamCloser {
+    void operator()(FILE* stream) const { std::fclose(stream); }
+  };
+  using TemplateStream = std::unique_ptr<FILE, StreamCloser>;
+
   enum : int { kSectionUnknown = 0, kSectionHtmlHead = 1 };
 
   // Each template folder ends in a backslash or is empty.
@@ -34,6 +40,8 @@ class CHtmlReportBuilder {
   void ProcessTemplate(FILE* templateFile);
   // The first of folder 1 and folder 2 that holds the template; empty when neither does.
   CString ResolveTemplatePath(const CString& templateName);
+  // The template found by that search, open for reading; null when there is none.
+  TemplateStream OpenTemplate(const CString& templateName);
   // A section's own template, guarded against the section asking for itself.
   void ProcessSectionTemplate(CReportSection& section, const CString& templateName);
 

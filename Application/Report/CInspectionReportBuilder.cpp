@@ -4,26 +4,8 @@
 
 #include "Application/Report/HtmlWriter.h"
 #include "Application/Report/ReportResources.h"
+#include "Application/Report/ReportSupport.h"
 #include "Platform/Kernel/CStreams.h"
-
-namespace {
-
-constexpr int kFirstUserField = 1;
-constexpr int kLastUserField = 10;
-
-struct StreamCloser {
-  void operator()(FILE* stream) const { std::fclose(stream); }
-};
-using Stream = std::unique_ptr<FILE, StreamCloser>;
-
-template <class Ptr, class Get>
-Ptr Optional(Get get) {
-  typename Ptr::ThisInterface* raw = nullptr;
-  if (FAILED(get(&raw)) || raw == nullptr) return Ptr();
-  return Ptr(raw, false);
-}
-
-}  // namespace
 
 CInspectionReportBuilder::CInspectionReportBuilder(HWND owner, const CString& templateFolder1,
                                                    const CString& templateFolder2, IHXTIFF50Ptr document,
@@ -152,21 +134,12 @@ void CInspectionReportBuilder::OutputUserField(const CString& parameters) {
     ReportRecursion(IDS_REPORT_USER_FIELD);
     return;
   }
-  int number = 0;
-  if (!GetIntegerTagParameter(parameters, u"USER_FIELD=", number)) {
-    ReportInvalidParameter();
-    return;
-  }
-  if (number < kFirstUserField || number > kLastUserField) {
-    CString text;
-    text.Format(report::LoadReportString(IDS_REPORT_USER_FIELD_NOT_FOUND), number);
-    WriteText(text);
-    return;
-  }
+  const int number = report::UserFieldNumber(parameters);
+  if (number == 0) return;
   m_userFieldNumber = number;
   m_currentUserField =
       m_generalInformation
-          ? Optional<IGenInfoUserFieldPtr>([&](IGenInfoUserField** out) {
+          ? report::Optional<IGenInfoUserFieldPtr>([&](IGenInfoUserField** out) {
               return m_generalInformation->GetGenInfoUserField(static_cast<ULONG>(number - 1), out);
             })
           : IGenInfoUserFieldPtr();
@@ -198,8 +171,7 @@ void CInspectionReportBuilder::OutputAlarmSetting() {
     ReportRecursion(IDS_REPORT_ALARM_SETTING);
     return;
   }
-  const CString path = ResolveTemplatePath(u"Template_AlarmSetting.htm");
-  Stream stream(path.IsEmpty() ? nullptr : _wfopen(path, u"rb"));
+  TemplateStream stream = OpenTemplate(u"Template_AlarmSetting.htm");
   if (!stream) return;
   m_alarmSettingSection.SetActive(1);
   try {
@@ -222,8 +194,7 @@ void CInspectionReportBuilder::OutputAlarms() {
     for (ULONG k = 0; k < m_setup->GetAlarmQtyValue(); ++k) {
       if (!IsAlarmBound(k)) continue;
       IAlarmPtr alarm = m_setup->GetAlarmValue(k);
-      const CString path = ResolveTemplatePath(u"Template_Alarm.htm");
-      Stream stream(path.IsEmpty() ? nullptr : _wfopen(path, u"rb"));
+      TemplateStream stream = OpenTemplate(u"Template_Alarm.htm");
       if (SetCurrentAlarm(alarm, static_cast<int>(k)) && stream) ProcessTemplate(stream.get());
     }
   } catch (...) {
@@ -243,8 +214,7 @@ void CInspectionReportBuilder::OutputAlarmOutputs() {
   try {
     for (ULONG i = 0; i < m_setup->GetAlarmOutputQtyValue(); ++i) {
       if (!IsAlarmOutputInUse(i)) continue;
-      const CString path = ResolveTemplatePath(u"Template_AlarmOutput.htm");
-      Stream stream(path.IsEmpty() ? nullptr : _wfopen(path, u"rb"));
+      TemplateStream stream = OpenTemplate(u"Template_AlarmOutput.htm");
       m_alarmOutputSection.SetItem(m_setup->GetAlarmOutputValue(i), static_cast<int>(i));
       if (stream) ProcessTemplate(stream.get());
     }

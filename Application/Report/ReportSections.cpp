@@ -5,6 +5,7 @@
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Report/HtmlWriter.h"
 #include "Application/Report/ReportResources.h"
+#include "Application/Report/ReportSupport.h"
 #include "Platform/Mfc/OleDateTime.h"
 #include "System/Boardservices/CSystemInfo.h"
 
@@ -12,34 +13,8 @@ using report::LoadReportString;
 
 namespace {
 
-struct Keyword {
-  const char16_t* keyword;
-  UINT string;
-};
-
-// The string of a keyword of the table; false when the table has no such keyword.
-template <size_t N>
-bool WriteTableString(const Keyword (&table)[N], const CString& keyword) {
-  for (const Keyword& entry : table) {
-    if (keyword == entry.keyword) {
-      WriteText(LoadReportString(entry.string));
-      return true;
-    }
-  }
-  return false;
-}
-
-// A text of the document, or "N/A" when the document cannot give it.
-template <class Get>
-void WriteTextOrNotAvailable(Get get) {
-  CString text;
-  try {
-    text = static_cast<LPCWSTR>(get());
-  } catch (...) {
-    text = LoadReportString(IDS_REPORT_NOT_AVAILABLE);
-  }
-  WriteText(text);
-}
+using report::Keyword;
+using report::WriteTableString;
 
 CString Number(int value) {
   CString text;
@@ -52,25 +27,13 @@ CString Number(int value) {
 CReportUserFieldSection::CReportUserFieldSection() : CReportSection(IDS_REPORT_USER_FIELD) {}
 
 void CReportUserFieldSection::GetValue(const CString& keyword, const CString& parameters) {
-  if (keyword == u"TITLE") {
-    WriteTextOrNotAvailable([this] { return m_field->GetNameValue(); });
-  } else if (keyword == u"VALUE") {
-    WriteTextOrNotAvailable([this] { return m_field->GetValueValue(); });
-  } else {
-    UnsupportedKeyword(keyword, parameters);
-  }
+  if (!report::WriteUserFieldKeyword(m_field, keyword)) UnsupportedKeyword(keyword, parameters);
 }
 
 CPreviewUserFieldSection::CPreviewUserFieldSection() : CReportSection(IDS_REPORT_USER_FIELD) {}
 
 void CPreviewUserFieldSection::GetValue(const CString& keyword, const CString& parameters) {
-  if (keyword == u"TITLE") {
-    WriteTextOrNotAvailable([this] { return m_field->GetNameValue(); });
-  } else if (keyword == u"VALUE") {
-    WriteTextOrNotAvailable([this] { return m_field->GetValueValue(); });
-  } else {
-    UnsupportedKeyword(keyword, parameters);
-  }
+  if (!report::WriteUserFieldKeyword(m_field, keyword)) UnsupportedKeyword(keyword, parameters);
 }
 
 CAlarmSettingSection::CAlarmSettingSection() : CReportSection(IDS_REPORT_ALARM_SETTING) {}
@@ -206,9 +169,9 @@ void CPreviewFileSection::GetValue(const CString& keyword, const CString& parame
     text.Format(u"%04d / %02d / %02d", saved.GetYear(), saved.GetMonth(), saved.GetDay());
     WriteText(text);
   } else if (keyword == u"HEADER") {
-    WriteTextOrNotAvailable([this] { return m_preview->GetHeaderValue(); });
+    WriteText(report::OrElse([this] { return CString(static_cast<LPCWSTR>(m_preview->GetHeaderValue())); }, report::NotAvailable()));
   } else if (keyword == u"NOTES") {
-    WriteTextOrNotAvailable([this] { return m_preview->GetNotesValue(); });
+    WriteText(report::OrElse([this] { return CString(static_cast<LPCWSTR>(m_preview->GetNotesValue())); }, report::NotAvailable()));
   } else if (keyword == u"FORMAT_VERSION") {
     const ULONG major = m_preview->GetMajorVersionValue();
     if (major == 0) {

@@ -3,6 +3,7 @@
 #include "Application/Report/HtmlWriter.h"
 #include "Application/Report/ReportRecords.h"
 #include "Application/Report/ReportResources.h"
+#include "Application/Report/ReportSupport.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/SystemTime.h"
 #include "Platform/Mfc/OleDateTime.h"
@@ -30,23 +31,10 @@ constexpr size_t kModuleSerial = 252;
 constexpr uint16_t kModuleSerialMovedAt = 4;
 constexpr size_t kSerialLength = 32;
 
-struct Keyword {
-  const char16_t* keyword;
-  UINT string;
-};
-
-template <size_t N>
-bool WriteTableString(const Keyword (&table)[N], const CString& keyword) {
-  for (const Keyword& entry : table) {
-    if (keyword == entry.keyword) {
-      WriteText(LoadReportString(entry.string));
-      return true;
-    }
-  }
-  return false;
-}
-
-CString NotAvailable() { return LoadReportString(IDS_REPORT_NOT_AVAILABLE); }
+using report::Keyword;
+using report::NotAvailable;
+using report::Optional;
+using report::WriteTableString;
 
 CString DateText(int year, int month, int day) {
   CString text;
@@ -67,12 +55,6 @@ int ReadingNumber(const CString& keyword, const CString& prefix) {
   return digit >= u'1' && digit <= u'4' ? digit - u'0' : 0;
 }
 
-template <class Ptr, class Get>
-Ptr Optional(Get get) {
-  typename Ptr::ThisInterface* raw = nullptr;
-  if (FAILED(get(&raw)) || raw == nullptr) return Ptr();
-  return Ptr(raw, false);
-}
 
 }  // namespace
 

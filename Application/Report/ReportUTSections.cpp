@@ -7,6 +7,7 @@
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Report/HtmlWriter.h"
 #include "Application/Report/ReportResources.h"
+#include "Application/Report/ReportSupport.h"
 #include "Platform/Kernel/Files.h"
 
 using report::LoadReportString;
@@ -24,23 +25,11 @@ constexpr UINT kFilterNames = 1250;
 constexpr int kAutomaticFilterRow = 1;
 constexpr long kTofd = 3;
 
-struct Keyword {
-  const char16_t* keyword;
-  UINT string;
-};
-
-template <size_t N>
-bool WriteTableString(const Keyword (&table)[N], const CString& keyword) {
-  for (const Keyword& entry : table) {
-    if (keyword == entry.keyword) {
-      WriteText(LoadReportString(entry.string));
-      return true;
-    }
-  }
-  return false;
-}
-
-CString NotAvailable() { return LoadReportString(IDS_REPORT_NOT_AVAILABLE); }
+using report::Keyword;
+using report::NotAvailable;
+using report::OrElse;
+using report::Optional;
+using report::WriteTableString;
 
 CString Format(const char16_t* format, double value) {
   CString text;
@@ -68,22 +57,7 @@ CString LawConfiguration(long configuration) {
   return ByValue(configuration, {21116, 21117, 21118, 21119}, NotAvailable());
 }
 
-// The text of a document call, or `fallback` when the document cannot give it.
-template <class Get>
-CString OrElse(Get get, const CString& fallback) {
-  try {
-    return get();
-  } catch (...) {
-    return fallback;
-  }
-}
 
-template <class Ptr, class Get>
-Ptr Optional(Get get) {
-  typename Ptr::ThisInterface* raw = nullptr;
-  if (FAILED(get(&raw)) || raw == nullptr) return Ptr();
-  return Ptr(raw, false);
-}
 
 }  // namespace
 

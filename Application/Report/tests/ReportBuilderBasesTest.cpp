@@ -5,6 +5,7 @@
 #include "Application/Report/CFilePreviewBuilder.h"
 #include "Application/Report/CInspectionReportBuilder.h"
 #include "Application/Report/ReportResources.h"
+#include "Application/Report/tests/ReportTestSupport.h"
 #include "Hxtiff.h"
 #include "Platform/Com.h"
 #include "Platform/Kernel/Files.h"
@@ -55,46 +56,14 @@ class TestPreview : public CFilePreviewBuilder {
   void PrepareSections() override { PreparePreviewSections(); }
 };
 
-class ReportBuilderBasesTest : public ::testing::Test {
+class ReportBuilderBasesTest : public reporttest::DocumentTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
-              S_OK);
-    ASSERT_EQ(document->CreateStandardTree(), S_OK);
-    ASSERT_TRUE(CreateDirectory(u"\\Temp\\T", nullptr));
-  }
-  void TearDown() override {
-    document = nullptr;
-    platform::ThisModule().RevokeClassObjects();
-  }
-  void Put(const char16_t* name, const std::string& bytes) {
-    const CString path = CString(u"\\Temp\\T\\") + name;
-    HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CloseHandle(h);
-  }
-  std::string Get(const char16_t* path) {
-    HANDLE h = CreateFile(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<absent>";
-    std::string bytes(65536, '\0');
-    DWORD read = 0;
-    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(h);
-    bytes.resize(read);
-    return bytes;
-  }
   template <class Builder>
   std::string Page(const std::string& main) {
-    Put(u"Main.htm", main);
     Builder builder(document);
-    EXPECT_TRUE(builder.Build(u"\\Temp\\Page.htm"));
-    return Get(u"\\Temp\\Page.htm");
+    return DocumentTest::Page(builder, main);
   }
+  void Put(const char16_t* name, const std::string& bytes) { reporttest::Put(CString(u"\\Temp\\T\\") + name, bytes); }
   IGeneralInformationPtr General() { return document->GetGeneralInformationGroupValue(); }
   // User field n (1-based), made when the document has fewer.
   IGenInfoUserFieldPtr UserField(ULONG n) {
@@ -126,10 +95,8 @@ class ReportBuilderBasesTest : public ::testing::Test {
         document->GetApplicationGroupValue()->GetTessivorGroupValue()->GetReportPrintSetupGroupValue();
     ASSERT_EQ(print->SetIncludeUserField(include ? 1 : 0), S_OK);
   }
-
-  platform::TemporaryRoot root;
-  IHXTIFF50Ptr document;
 };
+
 
 TEST_F(ReportBuilderBasesTest, UserFieldsAreAskedForByNumber) {
   IGenInfoUserFieldPtr third = UserField(3);

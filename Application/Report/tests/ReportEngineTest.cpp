@@ -5,6 +5,7 @@
 #include "Application/Report/CHtmlReportBuilder.h"
 #include "Application/Report/HtmlWriter.h"
 #include "Application/Report/ReportResources.h"
+#include "Application/Report/tests/ReportTestSupport.h"
 #include "Platform/Com/ComError.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
@@ -94,23 +95,8 @@ class ReportEngineTest : public ::testing::Test {
     ASSERT_TRUE(CreateDirectory(u"\\Temp\\Provided", nullptr));
     ASSERT_TRUE(CreateDirectory(u"\\Temp\\Out", nullptr));
   }
-  void Put(const char16_t* path, const std::string& bytes) {
-    HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CloseHandle(h);
-  }
-  std::string Get(const char16_t* path) {
-    HANDLE h = CreateFile(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<absent>";
-    std::string bytes(65536, '\0');
-    DWORD read = 0;
-    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(h);
-    bytes.resize(read);
-    return bytes;
-  }
+  void Put(const char16_t* path, const std::string& bytes) { reporttest::Put(path, bytes); }
+  std::string Get(const char16_t* path) { return reporttest::Get(path); }
   // The page a main template gives.
   std::string Page(const std::string& main) {
     Put(u"\\Temp\\Templates\\Main.htm", main);

@@ -7,6 +7,7 @@
 #include "Application/Report/ReportRecords.h"
 #include "Application/Report/ReportResources.h"
 #include "Application/Report/ReportSharedSections.h"
+#include "Application/Report/tests/ReportTestSupport.h"
 #include "Hxtiff.h"
 #include "Platform/Com.h"
 #include "Platform/Kernel/Files.h"
@@ -87,47 +88,11 @@ class SharedReport : public CInspectionReportBuilder {
   CPartSection part;
 };
 
-class SharedSectionsTest : public ::testing::Test {
+class SharedSectionsTest : public reporttest::DocumentTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
-              S_OK);
-    ASSERT_EQ(document->CreateStandardTree(), S_OK);
-    ASSERT_TRUE(CreateDirectory(u"\\Temp\\T", nullptr));
-  }
-  void TearDown() override {
-    document = nullptr;
-    platform::ThisModule().RevokeClassObjects();
-  }
-  void Put(const char16_t* path, const std::string& bytes) {
-    HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CloseHandle(h);
-  }
-  std::string Get(const char16_t* path) {
-    HANDLE h = CreateFile(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<absent>";
-    std::string bytes(65536, '\0');
-    DWORD read = 0;
-    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(h);
-    bytes.resize(read);
-    return bytes;
-  }
-  std::string Page(SharedReport& report, const std::string& main) {
-    Put(u"\\Temp\\T\\Main.htm", main);
-    EXPECT_TRUE(report.Build(u"\\Temp\\Out.htm"));
-    return Get(u"\\Temp\\Out.htm");
-  }
+  void Put(const char16_t* path, const std::string& bytes) { reporttest::Put(path, bytes); }
+  std::string Get(const char16_t* path) { return reporttest::Get(path); }
   static std::string Narrow(const CString& text) { return std::string(CStringA(text).GetString()); }
-
-  platform::TemporaryRoot root;
-  IHXTIFF50Ptr document;
 };
 
 TEST(ReportRecordsTest, TheCalibrationDateIsShownYearFirstAndNonDigitsAsX) {

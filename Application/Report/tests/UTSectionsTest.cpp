@@ -5,6 +5,7 @@
 #include "Application/Report/CInspectionReportBuilder.h"
 #include "Application/Report/ReportResources.h"
 #include "Application/Report/ReportUTSections.h"
+#include "Application/Report/tests/ReportTestSupport.h"
 #include "Hxtiff.h"
 #include "Platform/Com.h"
 #include "Platform/Kernel/Files.h"
@@ -59,16 +60,10 @@ class UTReport : public CInspectionReportBuilder {
   CTCGPointSection point;
 };
 
-class UTSectionsTest : public ::testing::Test {
+class UTSectionsTest : public reporttest::DocumentTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
-              S_OK);
-    ASSERT_EQ(document->CreateStandardTree(), S_OK);
-    ASSERT_TRUE(CreateDirectory(u"\\Temp\\T", nullptr));
+    DocumentTest::SetUp();
     group = document->GetSetupGroupValue()->GetGroupUTValue(0);
     while (group->GetContextQtyValue() < 3) group->AddContextValue();
     context = group->GetContextValue(0);
@@ -76,27 +71,9 @@ class UTSectionsTest : public ::testing::Test {
   void TearDown() override {
     group = nullptr;
     context = nullptr;
-    document = nullptr;
-    platform::ThisModule().RevokeClassObjects();
+    DocumentTest::TearDown();
   }
-  void Put(const char16_t* path, const std::string& bytes) {
-    HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CloseHandle(h);
-  }
-  std::string Page(UTReport& report, const std::string& main) {
-    Put(u"\\Temp\\T\\Main.htm", main);
-    EXPECT_TRUE(report.Build(u"\\Temp\\Out.htm"));
-    HANDLE h = CreateFile(u"\\Temp\\Out.htm", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string bytes(65536, '\0');
-    DWORD read = 0;
-    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(h);
-    bytes.resize(read);
-    return bytes;
-  }
+  void Put(const char16_t* path, const std::string& bytes) { reporttest::Put(path, bytes); }
   void SetGroupData(UTReport& report, const SReportModuleInformation* module = nullptr, int soundPath = 0,
                     int automaticFilterOffset = 0, bool inch = false) {
     report.ut.SetData(context, IProbeUTPtr(), IWedgeUTPtr(), 1000.0, u"mm", factors, units, group, inch, soundPath,
@@ -106,8 +83,6 @@ class UTSectionsTest : public ::testing::Test {
                         document->GetSetupGroupValue()->GetMechanicalGroupValue()->GetPatchValue(0));
   }
 
-  platform::TemporaryRoot root;
-  IHXTIFF50Ptr document;
   IGroupUTPtr group;
   IVqdUT_ContextPtr context;
   const double factors[1] = {1000000.0};  // seconds to microseconds

@@ -5,6 +5,7 @@
 
 #include "Application/TOFD/CTOFDComputeDepth.h"
 #include "Application/TOFD/CTOFDManager.h"
+#include "Application/HXTiff/Setupmodel/tests/StandardDocument.h"
 #include "Hxtiff.h"
 #include "Platform/Com.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -14,24 +15,14 @@ namespace {
 constexpr double kTolerance = 1e-9;
 
 // One UT group with one context, on specimen 0 of the geometry each test chooses.
-class TOFDTest : public ::testing::Test {
+class TOFDTest : public setuptest::StandardDocumentTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
-              S_OK);
-    ASSERT_EQ(document->CreateStandardTree(), S_OK);
+    StandardDocumentTest::SetUp();
     ISetupPtr setup = document->GetSetupGroupValue();
     ASSERT_GE(setup->GetGroupUTQtyValue(), 1u);
     ASSERT_GE(Group()->GetContextQtyValue(), 1u);
   }
-  void TearDown() override {
-    document = nullptr;
-    platform::ThisModule().RevokeClassObjects();
-  }
-
   IGroupUTPtr Group() { return document->GetSetupGroupValue()->GetGroupUTValue(0); }
   ISpecimenPtr Specimen() { return document->GetSetupGroupValue()->GetSpecimenValue(0); }
   void Settings(double velocity, double pcs, double groupDelay = 0.0, double beamDelay = 0.0) {
@@ -47,8 +38,6 @@ class TOFDTest : public ::testing::Test {
     ASSERT_EQ(dimension->SetExternalRadius(outsideDiameter / 2.0), S_OK);
   }
 
-  platform::TemporaryRoot root;
-  IHXTIFF50Ptr document;
   ULONG group = 0;
   ULONG context = 0;
 };
