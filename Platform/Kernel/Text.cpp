@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Platform/Kernel/WinError.h"
+
 namespace {
 
 // ASCII and Latin-1 case mapping; the system's texts are in that range.
@@ -324,3 +326,39 @@ std::u16string FromAnsi(std::string_view text) {
 }
 
 }  // namespace platform
+
+int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR source, int sourceLength, LPSTR destination,
+                        int destinationSize, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
+  if (source == nullptr || sourceLength < -1 || destinationSize < 0 ||
+      (destinationSize > 0 && destination == nullptr) || (codePage != CP_UTF8 && codePage != CP_ACP)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const size_t length = sourceLength == -1 ? wcslen(source) + 1 : static_cast<size_t>(sourceLength);
+  const std::u16string_view text(source, length);
+  std::string bytes;
+  if (codePage == CP_UTF8) {
+    bytes = platform::ToUtf8(text);
+  } else {
+    const char replacement = defaultChar != nullptr ? defaultChar[0] : '?';
+    bool used = false;
+    bytes.reserve(text.size());
+    for (char16_t c : text) {
+      if (c > 0xFF) used = true;
+      bytes.push_back(c > 0xFF ? replacement : static_cast<char>(c));
+    }
+    if (usedDefaultChar != nullptr) *usedDefaultChar = used ? TRUE : FALSE;
+  }
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const int needed = static_cast<int>(bytes.size());
+  if (destinationSize == 0) return needed;
+  if (needed > destinationSize) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(destination, bytes.data(), bytes.size());
+  return needed;
+}

@@ -92,6 +92,16 @@ double _wtof(const WCHAR* s);
 #define _tstof _wtof
 #define _wcsicmp_l _wcsicmp
 
+// The board's conversion between UTF-16 and its 8-bit code pages: CP_UTF8 and CP_ACP (Latin-1,
+// characters beyond it become the default character, '?' unless given). A source length of -1
+// converts up to and including the terminating zero; a destination size of 0 asks for the size.
+// 0 on failure: ERROR_INVALID_PARAMETER (another code page, no source) or
+// ERROR_INSUFFICIENT_BUFFER (nothing is written then).
+#define CP_ACP 0
+#define CP_UTF8 65001
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR destination,
+                        int destinationSize, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+
 namespace platform {
 
 // Conversions at the Linux edge. Invalid sequences become U+FFFD; nothing throws.

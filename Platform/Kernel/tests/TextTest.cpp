@@ -95,3 +95,29 @@ TEST(TextTest, WideStringFunctions) {
   EXPECT_DOUBLE_EQ(_wtof(u"2.5mm"), 2.5);
   EXPECT_EQ(_wtoi(u"99999999999"), INT32_MAX);
 }
+
+TEST(TextTest, WideCharToMultiByteInTheBoardsCodePages) {
+  // "Gain 3 dB" with an e acute and a euro sign: 2 and 3 bytes in UTF-8.
+  const WCHAR text[] = u"G\u00e9n \u20ac";
+  char bytes[16] = {};
+  ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr), 9);
+  ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, nullptr, nullptr), 9);
+  EXPECT_EQ(std::string(bytes, 9), std::string("G\xC3\xA9n \xE2\x82\xAC\0", 9));
+  // Latin-1 keeps the e acute and has no euro sign.
+  BOOL used = FALSE;
+  ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, text, 5, bytes, sizeof bytes, nullptr, &used), 5);
+  EXPECT_EQ(std::string(bytes, 5), "G\xE9n ?");
+  EXPECT_TRUE(used);
+  ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, text, 3, bytes, sizeof bytes, "#", &used), 3);
+  EXPECT_FALSE(used);
+  // A buffer one byte short is left alone.
+  char small[8];
+  std::memset(small, 'x', sizeof small);
+  SetLastError(0);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, small, 8, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(std::string(small, 8), std::string(8, 'x'));
+  EXPECT_EQ(WideCharToMultiByte(1250, 0, text, -1, bytes, sizeof bytes, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, 0, bytes, sizeof bytes, nullptr, nullptr), 0);
+}

@@ -1,0 +1,192 @@
+#include "Application/Report/CHtmlReportBuilder.h"
+
+#include <memory>
+
+#include "Application/Foundation/Basekit/CFilenameUtil.h"
+#include "Application/Report/HtmlWriter.h"
+#include "Platform/Com/ComError.h"
+#include "Platform/Kernel/CStreams.h"
+
+namespace {
+
+constexpr char16_t kHtmlHeadTemplate[] = u"Template_HTMLHead.htm";
+constexpr char16_t kBodyEnd[] = u"</BODY>";
+constexpr char16_t kBodyEndAnchor[] = u"<A HREF=\"\">&nbsp;</A>";
+
+// A template byte as the character it stands for: templates are 7-bit, and what is not is taken
+// as Latin-1.
+void WriteTemplateByte(int byte) {
+  const char16_t text[2] = {static_cast<char16_t>(byte & 0xFF), 0};
+  WriteHtml(text);
+}
+
+void AppendByte(CString& text, int byte) {
+  const char16_t c[2] = {static_cast<char16_t>(byte & 0xFF), 0};
+  text += c;
+}
+
+}  // namespace
+
+CHtmlReportBuilder::CHtmlReportBuilder(HWND owner, const CString& templateFolder1, const CString& templateFolder2,
+                                       IHXTIFF50Ptr document, const bool& threeDecimals)
+    : m_owner(owner),
+      m_document(std::move(document)),
+      m_threeDecimals(threeDecimals),
+      m_templateFolder1(templateFolder1),
+      m_templateFolder2(templateFolder2) {}
+
+CHtmlReportBuilder::~CHtmlReportBuilder() = default;
+
+void CHtmlReportBuilder::PrepareSections() {
+  m_htmlHead.SetContext(m_absoluteFilesFolder, m_relativeFilesFolder, GetDecimals());
+}
+
+void CHtmlReportBuilder::GetSectionId(const CString& sectionName, int& id) {
+  if (sectionName.IsEmpty()) {
+    id = kSectionUnknown;
+  } else if (sectionName == u"HTML_HEAD") {
+    id = kSectionHtmlHead;
+  } else {
+    id = kSectionUnknown;
+  }
+}
+
+void CHtmlReportBuilder::OutputSection(const int& id, const CString&) {
+  if (id == kSectionHtmlHead) {
+    ProcessSectionTemplate(m_htmlHead, kHtmlHeadTemplate);
+  } else {
+    ReportUnsupportedTag();
+  }
+}
+
+void CHtmlReportBuilder::OutputKeyword(const int& id, const CString& keyword, const CString& parameters) {
+  if (id == kSectionHtmlHead) {
+    m_htmlHead.HandleKeyword(keyword, parameters);
+  } else {
+    ReportUnsupportedTag();
+  }
+}
+
+CString CHtmlReportBuilder::ResolveTemplatePath(const CString& templateName) {
+  for (const CString* folder : {&m_templateFolder1, &m_templateFolder2}) {
+    const CString path = *folder + templateName;
+    if (TemplateStream(_wfopen(path, u"rb"))) return path;
+  }
+  return CString();
+}
+
+CHtmlReportBuilder::TemplateStream CHtmlReportBuilder::OpenTemplate(const CString& templateName) {
+  const CString path = ResolveTemplatePath(templateName);
+  return TemplateStream(path.IsEmpty() ? nullptr : _wfopen(path, u"rb"));
+}
+
+void CHtmlReportBuilder::ProcessSectionTemplate(CReportSection& section, const CString& templateName) {
+  if (section.IsActive()) {
+    ReportRecursion(section.GetCaptionId());
+    return;
+  }
+  TemplateStream stream = OpenTemplate(templateName);
+  if (!stream) {
+    ReportTemplateNotFound(section.GetCaptionId());
+    return;
+  }
+  section.SetActive(1);
+  try {
+    ProcessTemplate(stream.get());
+  } catch (...) {
+    section.SetActive(0);
+    stream.reset();
+    _com_issue_error(E_UNEXPECTED);
+  }
+  section.SetActive(0);
+}
+
+void CHtmlReportBuilder::ProcessTemplate(FILE* templateFile) {
+  if (templateFile == nullptr) return;
+  try {
+    CString name;
+    CString parameters;
+    for (int byte = std::fgetc(templateFile); byte != EOF; byte = std::fgetc(templateFile)) {
+      if (byte != '<') {
+        WriteTemplateByte(byte);
+        continue;
+      }
+      const int second = std::fgetc(templateFile);
+      if (second == EOF) {
+        WriteTemplateByte('<');
+        return;
+      }
+      if (second == '&') {
+        name.Empty();
+        parameters.Empty();
+        int c = std::fgetc(templateFile);
+        while (c != EOF && c != '>' && c != '?') {
+          AppendByte(name, c);
+          c = std::fgetc(templateFile);
+        }
+        if (c == '?') {
+          for (c = std::fgetc(templateFile); c != EOF && c != '>'; c = std::fgetc(templateFile)) {
+            AppendByte(parameters, c);
+          }
+        }
+        SetCurrentTagText(name);
+        const int slash = name.ReverseFind(u'/');
+        const CString section = slash < 0 ? CString() : name.Left(slash);
+        const CString keyword = slash < 0 ? name : name.Mid(slash + 1);
+        int id = kSectionUnknown;
+        GetSectionId(section, id);
+        if (keyword == u"SECTION") {
+          OutputSection(id, parameters);
+        } else {
+          OutputKeyword(id, keyword, parameters);
+        }
+      } else if (second == '/') {
+        CString endTag = u"</";
+        int c = std::fgetc(templateFile);
+        for (; c != EOF; c = std::fgetc(templateFile)) {
+          AppendByte(endTag, c);
+          if (c == '>') break;
+        }
+        if (endTag == kBodyEnd) WriteHtml(kBodyEndAnchor);
+        WriteHtml(endTag);
+        if (c == EOF) return;
+      } else {
+        WriteTemplateByte('<');
+        WriteTemplateByte(second);
+      }
+    }
+  } catch (...) {
+    _com_issue_error(E_UNEXPECTED);
+  }
+}
+
+bool CHtmlReportBuilder::Generate(const CString& outputPath, const CString& templateName,
+                                  const int& templateCaptionId) {
+  const int dot = outputPath.ReverseFind(u'.');
+  m_absoluteFilesFolder = (dot < 0 ? CString() : outputPath.Left(dot)) + u"_files\\";
+  CString folderName = m_absoluteFilesFolder.Left(m_absoluteFilesFolder.GetLength() - 1);
+  const int lastSlash = folderName.ReverseFind(u'\\');
+  if (lastSlash >= 0) folderName = folderName.Mid(lastSlash + 1);
+  m_relativeFilesFolder = CString(u".\\") + folderName + u"\\";
+  CFilenameUtil::CreateFolder(m_absoluteFilesFolder);
+
+  TemplateStream page(_wfopen(outputPath, u"wb"));
+  if (!page) return false;
+  FILE* output = page.get();
+  SetOutputFile(&output);
+  try {
+    TemplateStream stream = OpenTemplate(templateName);
+    if (!stream) {
+      ReportTemplateNotFound(templateCaptionId);
+    } else {
+      PrepareSections();
+      ProcessTemplate(stream.get());
+    }
+  } catch (...) {
+    SetOutputFile(nullptr);
+    page.reset();
+    _com_issue_error(E_UNEXPECTED);
+  }
+  SetOutputFile(nullptr);
+  return std::fclose(page.release()) == 0;
+}

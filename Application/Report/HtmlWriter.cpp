@@ -1,0 +1,105 @@
+#include "Application/Report/HtmlWriter.h"
+
+#include <vector>
+
+#include "Application/Report/ReportResources.h"
+#include "Platform/Kernel/Text.h"
+
+namespace {
+
+struct WriterState {
+  FILE* output = nullptr;
+  UINT codePage = CP_UTF8;
+  CString tagText;
+};
+
+WriterState& State() {
+  static WriterState state;
+  return state;
+}
+
+}  // namespace
+
+void SetOutputFile(FILE** stream) {
+  WriterState& state = State();
+  state.output = stream != nullptr ? *stream : nullptr;
+  state.codePage = CP_UTF8;
+  const CString name = report::LoadReportString(IDS_REPORT_CODE_PAGE);
+  if (!name.IsEmpty()) {
+    const int codePage = _wtoi(name);
+    if (codePage > 0) state.codePage = static_cast<UINT>(codePage);
+  }
+}
+
+void WriteHtml(const CString& text) {
+  WriterState& state = State();
+  if (state.output == nullptr) return;
+  CString copy = text;
+  copy.Replace(u"\r\n", u"<BR>");
+  const int size = WideCharToMultiByte(state.codePage, 0, copy, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return;
+  std::vector<char> bytes(static_cast<size_t>(size));
+  if (WideCharToMultiByte(state.codePage, 0, copy, -1, bytes.data(), size, nullptr, nullptr) <= 1) return;
+  std::fwrite(bytes.data(), 1, bytes.size() - 1, state.output);
+}
+
+void WriteText(CString text) {
+  // What the page shows must never become markup: texts come from setup files, probe files and
+  // the user's own notes.
+  text.Replace(u"&", u"&amp;");
+  text.Replace(u"<", u"&lt;");
+  text.Replace(u">", u"&gt;");
+  text.Replace(u"\"", u"&quot;");
+  WriteHtml(text);
+}
+
+const CString& CurrentTagText() { return State().tagText; }
+void SetCurrentTagText(const CString& text) { State().tagText = text; }
+
+bool GetTagParameter(const CString& parameters, const CString& nameWithEquals, CString& value) {
+  value.Empty();
+  const int at = parameters.Find(nameWithEquals);
+  if (at < 0) return false;
+  const int start = at + nameWithEquals.GetLength();
+  const int end = parameters.Find(u'&', start);
+  value = end < 0 ? parameters.Mid(start) : parameters.Mid(start, end - start);
+  return !value.IsEmpty();
+}
+
+bool GetIntegerTagParameter(const CString& parameters, const CString& nameWithEquals, int& value) {
+  CString text;
+  if (!GetTagParameter(parameters, nameWithEquals, text)) return false;
+  const int number = _wtoi(text);
+  if (number == 0) return false;
+  value = number;
+  return true;
+}
+
+namespace {
+
+void ReportWithTag(UINT id) {
+  CString text;
+  text.Format(report::LoadReportString(id), static_cast<LPCWSTR>(CurrentTagText()));
+  WriteText(text);
+}
+
+void ReportWithTagAndCaption(UINT id, int captionId) {
+  CString text;
+  text.Format(report::LoadReportString(id), static_cast<LPCWSTR>(CurrentTagText()),
+              static_cast<LPCWSTR>(report::LoadReportString(static_cast<UINT>(captionId))));
+  WriteText(text);
+}
+
+}  // namespace
+
+void ReportUnsupportedTag() { ReportWithTag(IDS_REPORT_UNSUPPORTED_TAG); }
+void ReportInvalidParameter() { ReportWithTag(IDS_REPORT_INVALID_PARAMETER); }
+void ReportTagOutsideTemplate(const int& captionId) { ReportWithTagAndCaption(IDS_REPORT_TAG_OUTSIDE_TEMPLATE, captionId); }
+void ReportRecursion(const int& captionId) { ReportWithTagAndCaption(IDS_REPORT_RECURSION, captionId); }
+
+void ReportTemplateNotFound(const int& captionId) {
+  CString text;
+  text.Format(report::LoadReportString(IDS_REPORT_TEMPLATE_NOT_FOUND),
+              static_cast<LPCWSTR>(report::LoadReportString(static_cast<UINT>(captionId))));
+  WriteText(text);
+}

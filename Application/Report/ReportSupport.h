@@ -1,0 +1,83 @@
+// What the sections and builders of the report library share: keyword tables, the "N/A" text,
+// document reads that may find nothing, and the user-field number of a tag.
+#pragma once
+
+#include <cstddef>
+
+#include "Application/Report/HtmlWriter.h"
+#include "Application/Report/ReportResources.h"
+#include "Platform/Kernel/CString.h"
+#include "Platform/Kernel/WinTypes.h"
+
+namespace report {
+
+struct Keyword {
+  const char16_t* keyword;
+  UINT string;
+};
+
+// Writes the string of a keyword of the table; false when the table has no such keyword.
+template <size_t N>
+bool WriteTableString(const Keyword (&table)[N], const CString& keyword) {
+  for (const Keyword& entry : table) {
+    if (keyword == entry.keyword) {
+      WriteText(LoadReportString(entry.string));
+      return true;
+    }
+  }
+  return false;
+}
+
+inline CString NotAvailable() { return LoadReportString(IDS_REPORT_NOT_AVAILABLE); }
+
+// A child the document does not hold is no object.
+template <class Ptr, class Get>
+Ptr Optional(Get get) {
+  typename Ptr::ThisInterface* raw = nullptr;
+  if (FAILED(get(&raw)) || raw == nullptr) return Ptr();
+  return Ptr(raw, false);
+}
+
+// The text of a document call, or `fallback` when the document cannot give it.
+template <class Get>
+CString OrElse(Get get, const CString& fallback) {
+  try {
+    return get();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+inline constexpr int kFirstUserField = 1;
+inline constexpr int kLastUserField = 10;
+
+// The number of a "USER_FIELD=" parameter, or 0 after writing into the page why there is none.
+inline int UserFieldNumber(const CString& parameters) {
+  int number = 0;
+  if (!GetIntegerTagParameter(parameters, u"USER_FIELD=", number)) {
+    ReportInvalidParameter();
+    return 0;
+  }
+  if (number < kFirstUserField || number > kLastUserField) {
+    CString text;
+    text.Format(LoadReportString(IDS_REPORT_USER_FIELD_NOT_FOUND), number);
+    WriteText(text);
+    return 0;
+  }
+  return number;
+}
+
+// TITLE and VALUE of a user field, of a report or of a preview.
+template <class Field>
+bool WriteUserFieldKeyword(Field& field, const CString& keyword) {
+  if (keyword == u"TITLE") {
+    WriteText(OrElse([&] { return CString(static_cast<LPCWSTR>(field->GetNameValue())); }, NotAvailable()));
+  } else if (keyword == u"VALUE") {
+    WriteText(OrElse([&] { return CString(static_cast<LPCWSTR>(field->GetValueValue())); }, NotAvailable()));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace report

@@ -1,0 +1,51 @@
+// What the report tests share: files of the instrument's file system written and read back, and
+// an ultrasound setup document in memory with its standard tree.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Application/HXTiff/Setupmodel/tests/StandardDocument.h"
+#include "Platform/Kernel/Files.h"
+#include "Platform/Kernel/KernelObject.h"
+
+namespace reporttest {
+
+inline void Put(const char16_t* path, const std::string& bytes) {
+  HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << CStringA(path).GetString();
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  CloseHandle(h);
+}
+
+// The whole file, or "<absent>".
+inline std::string Get(const char16_t* path) {
+  HANDLE h = CreateFile(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<absent>";
+  std::string bytes(65536, '\0');
+  DWORD read = 0;
+  ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(h);
+  bytes.resize(read);
+  return bytes;
+}
+
+// A document of the standard tree and the templates folder \Temp\T.
+class DocumentTest : public setuptest::StandardDocumentTest {
+ protected:
+  void SetUp() override {
+    StandardDocumentTest::SetUp();
+    ASSERT_TRUE(CreateDirectory(u"\\Temp\\T", nullptr));
+  }
+  // The page a builder makes of a main template.
+  template <class Builder>
+  std::string Page(Builder& builder, const std::string& main) {
+    Put(u"\\Temp\\T\\Main.htm", main);
+    EXPECT_TRUE(builder.Build(u"\\Temp\\Out.htm"));
+    return Get(u"\\Temp\\Out.htm");
+  }
+};
+
+}  // namespace reporttest
