@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Application/Instrument/InstrumentError.h"
+#include "Application/Instrument/tests/GuidText.h"
 #include "InstrumentUltrasound.h"
 #include "Platform/Com/ComError.h"
 #include "Platform/Com/ErrorInfo.h"
@@ -15,6 +16,7 @@
 namespace {
 
 namespace iu = InstrumentUltrasound;
+using instrument_test::Braced;
 
 struct Reported {
   bool present = false;
@@ -45,12 +47,6 @@ std::u16string SystemText(HRESULT hr) {
   platform::FormatMessageText(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, static_cast<DWORD>(hr), platform::InsertArgs::None(),
                               text);
   while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
-  return text;
-}
-
-std::u16string Braced(REFGUID guid) {
-  WCHAR text[40] = {};
-  StringFromGUID2(guid, text, 40);
   return text;
 }
 

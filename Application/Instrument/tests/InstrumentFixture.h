@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "Application/Foundation/Events/CMultiCastEvent.h"
 #include "Hxtiff.h"
+#include "Platform/Com/ConnectionInterfaces.h"
 #include "Platform/Com/ComModule.h"
 #include "Platform/Kernel/Clock.h"
 #include "Simulator/Dsp/DspProgram.h"
@@ -39,6 +41,20 @@ inline constexpr HRESULT kDiffers = static_cast<HRESULT>(0xC0044032);
 inline constexpr HRESULT kNotReserved = static_cast<HRESULT>(0xC0044033);
 inline constexpr HRESULT kCharacters = static_cast<HRESULT>(0xC0044034);
 
+
+_COM_SMARTPTR_TYPEDEF(IConnectionPointContainer, IID_IConnectionPointContainer);
+_COM_SMARTPTR_TYPEDEF(IConnectionPoint, IID_IConnectionPoint);
+
+// Counts the refresh notifications of the views.
+class RefreshCounter : public IEventHandler<unsigned int, long> {
+ public:
+  explicit RefreshCounter(int* count) : m_count(count) {}
+  void Invoke(unsigned int, long) override { ++*m_count; }
+  bool IsEqual(const IEventHandler* other) const override { return other == this; }
+
+ private:
+  int* m_count;
+};
 
 class InstrumentTest : public ::testing::Test {
  protected:
