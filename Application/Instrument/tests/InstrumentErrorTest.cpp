@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Application/Instrument/InstrumentError.h"
-#include "Application/Instrument/tests/GuidText.h"
+#include "Application/HXTiff/Objident/tests/TestSupport.h"
 #include "InstrumentUltrasound.h"
 #include "Platform/Com/ComError.h"
 #include "Platform/Com/ErrorInfo.h"
@@ -16,7 +16,6 @@
 namespace {
 
 namespace iu = InstrumentUltrasound;
-using instrument_test::Braced;
 
 struct Reported {
   bool present = false;

@@ -3,115 +3,47 @@
 // client through the automation objects, the acquisition engine acquiring the DSP model's echoes.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
-#include "Application/Acqengine/CUTAcquisition.h"
-#include "Application/Acqlink/CProcessorDataLink.h"
-#include "Application/Acqlink/CProcessorRecordLink.h"
+#include "Application/Acqlink/tests/UltrasoundOnHost.h"
 #include "Application/Foundation/Events/CMultiCastEvent.h"
 #include "Application/Instrument/AlarmObjects.h"
 #include "Application/Instrument/CAlarmOutputUltrasound.h"
 #include "Application/Instrument/CAlarmUltrasound.h"
 #include "Application/Instrument/COutputsObject.h"
 #include "Application/Instrument/tests/AlarmSink.h"
-#include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
-#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
+#include "Application/Instrument/tests/InstrumentFixture.h"
 #include "Hxtiff.h"
-#include "Platform/Com/ComModule.h"
 #include "Platform/Com/SafeArray.h"
-#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/Control.h"
-#include "Platform/Kernel/Image.h"
-#include "Platform/Kernel/SystemRoot.h"
-#include "Simulator/DeviceHost/tests/HostedPrograms.h"
-#include "Simulator/Dsp/DspProgramImage.h"
 #include "System/Boardio/Boardio.h"
-#include "System/Boardservices/CDriverInitialisation.h"
-#include "System/Dspmailbox/Dspmailbox.h"
-#include "System/Interface/Setuplinks/CModuleLimitsSource.h"
-#include "System/Interface/Setuplinks/CUTDrvLink.h"
+#include "System/tests/Eventually.h"
 
 namespace {
 
 using namespace instrument_test;
 namespace iu = InstrumentUltrasound;
 
-constexpr ULONG kVersion = 0x01080004;
 constexpr unsigned kDout1 = 1;
 
-class Installer : public CDriverInitialisation {
- public:
-  using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
-  using CDriverInitialisation::InitKBRW464Driver;
-};
-
-bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-class InstrumentOnHost : public testing::Test {
+class InstrumentOnHost : public acq_test::UltrasoundOnHost {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\nmodule = PhasedArray16x128\n",
-                                          DEVICE_HOST, &error))
-        << error;
-    hosted = true;
-    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
-    StartStop(1);
-    ASSERT_TRUE(installer.InitKBRW464Driver(u"\\Windows\\"));
-    driver = installer.GetAcquisitionDriverIOControlHandle();
-    ASSERT_NE(driver, nullptr);
-    std::filesystem::create_directories(root.path() + "/Storage Card");
-    std::ofstream(root.path() + "/Storage Card/dsp.rec", std::ios::binary) << sim::FormatSRecords(
-        sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 500));
-    ASSERT_EQ(DspmailboxInit(nullptr), 1);
-    ASSERT_EQ(InitDSP(u"\\Storage Card\\dsp.rec"), 1);
-    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(kVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
-              S_OK);
-    ASSERT_EQ(document->CreateStandardTree(), S_OK);
-    CUTDrvLink::ForgetModuleInformation();
-    limits = std::make_unique<CModuleLimitsSource>(driver);
-    link = std::make_unique<CUTDrvLink>(driver, limits.get(), document.GetInterfacePtr(), kAcqIoSetPaVoltage);
+    UltrasoundOnHost::SetUp();
     control = std::make_unique<sim::Control>();  // once the host runs
   }
   void TearDown() override {
     control.reset();
-    link.reset();
-    limits.reset();
-    document = nullptr;
-    if (!hosted) return;
-    DspmailboxDeInit();
-    DrvGeneralIoDeInit();
-    platform::ThisModule().RevokeClassObjects();
-    host_test::ReleaseHostedBoard();
+    UltrasoundOnHost::TearDown();
   }
   unsigned long Dout() {
     const std::optional<std::string> value = control->Get("io.dout");
     return value ? std::stoul(*value) : 0xFFFFFFFF;
   }
 
-  platform::TemporaryRoot root;
-  bool hosted = false;
-  Installer installer;
-  HANDLE driver = nullptr;
-  IHXTIFF50Ptr document;
-  std::unique_ptr<CModuleLimitsSource> limits;
-  std::unique_ptr<CUTDrvLink> link;
   std::unique_ptr<sim::Control> control;
 };
 
@@ -173,15 +105,9 @@ TEST_F(InstrumentOnHost, AnAlarmBoundToAnOutputSwitchesTheBoardsOutputWhenTheBac
   ASSERT_TRUE(control->Set("scene.file", "\\Flash Disk\\echo.txt")) << control->Error();
   EXPECT_EQ(Dout() & kDout1, 0u);
 
-  CCScanDataProcessorUltrasound cscans;
-  CAScanDataProcessorUltrasound ascans;
-  cscans.SetDataPercentLimit(100);
-  ascans.SetDataPercentLimit(100);
-  CProcessorDataLink data{cscans};
-  CProcessorRecordLink records{cscans, &ascans};
-  CUTAcquisition engine{&data, &records};
-  ASSERT_TRUE(engine.SetSetupDocument(document)) << "the engine refused the setup";
-  engine.InitACQMgr(driver, u"\\Temp", nullptr);
+  auto run = Acquisition();
+  ASSERT_TRUE(run) << "the engine refused the setup";
+  CUTAcquisition& engine = run->engine;
   alarmsObject->SetAcquisition(&engine);
   AlarmSink sink;
   {

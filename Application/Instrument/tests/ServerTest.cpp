@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Application/Instrument/tests/GuidText.h"
+#include "Application/HXTiff/Objident/tests/TestSupport.h"
 #include "InstrumentUltrasound.h"
 #include "Platform/Com/ComModule.h"
 #include "Platform/Com/ComRuntime.h"
@@ -18,27 +18,8 @@
 namespace {
 
 namespace iu = InstrumentUltrasound;
-using instrument_test::Braced;
 
 constexpr char16_t kServer[] = u"\\Windows\\Instrument.dll";
-
-// The text of a value below HKEY_CLASSES_ROOT, or "(absent)".
-std::u16string ClassesText(const std::u16string& path, LPCWSTR name = u"") {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return u"(absent)";
-  WCHAR text[300] = {};
-  DWORD size = sizeof text - sizeof(WCHAR);
-  const LONG read = RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
-  RegCloseKey(key);
-  return read == ERROR_SUCCESS ? std::u16string(text) : u"(absent)";
-}
-
-bool KeyExists(const std::u16string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
 
 HRESULT CallExport(const char* name) {
   HMODULE module = LoadLibrary(kServer);
@@ -82,35 +63,38 @@ TEST_F(InstrumentServer, RegistrationWritesTheScriptsKeysAndUnregistrationTakesT
       {&iu::CLSID_AnalogOutputs, u"Instrument.AnalogOutputs", u"AnalogOutputs Class"},
   };
   for (const Class& c : classes) {
-    SCOPED_TRACE(std::string(c.progId, c.progId + std::char_traits<char16_t>::length(c.progId)));
-    const std::u16string progId = c.progId;
+    const std::string progId = platform::ToUtf8(c.progId);
+    const std::string name = platform::ToUtf8(c.name);
+    const std::string clsid = platform::ToUtf8(Braced(*c.clsid).c_str());
+    SCOPED_TRACE(progId);
     const std::u16string key = u"CLSID\\" + Braced(*c.clsid);
-    EXPECT_EQ(ClassesText(progId + u".1"), c.name);
-    EXPECT_EQ(ClassesText(progId + u".1\\CLSID"), Braced(*c.clsid));
-    EXPECT_EQ(ClassesText(progId), c.name);
-    EXPECT_EQ(ClassesText(progId + u"\\CLSID"), Braced(*c.clsid));
-    EXPECT_EQ(ClassesText(progId + u"\\CurVer"), progId + u".1");
-    EXPECT_EQ(ClassesText(key), c.name);
-    EXPECT_EQ(ClassesText(key + u"\\ProgID"), progId + u".1");
-    EXPECT_EQ(ClassesText(key + u"\\VersionIndependentProgID"), progId);
-    EXPECT_EQ(ClassesText(key + u"\\InprocServer32"), kServer);
-    EXPECT_EQ(ClassesText(key + u"\\InprocServer32", u"ThreadingModel"), u"(absent)");
-    EXPECT_EQ(ClassesText(key + u"\\TypeLib"), u"{3B44CD4C-E205-4F59-BA3C-929917739196}");
+    const std::u16string wideProgId = c.progId;
+    EXPECT_EQ(ReadClassesText(wideProgId + u".1"), name);
+    EXPECT_EQ(ReadClassesText(wideProgId + u".1\\CLSID"), clsid);
+    EXPECT_EQ(ReadClassesText(wideProgId), name);
+    EXPECT_EQ(ReadClassesText(wideProgId + u"\\CLSID"), clsid);
+    EXPECT_EQ(ReadClassesText(wideProgId + u"\\CurVer"), progId + ".1");
+    EXPECT_EQ(ReadClassesText(key), name);
+    EXPECT_EQ(ReadClassesText(key + u"\\ProgID"), progId + ".1");
+    EXPECT_EQ(ReadClassesText(key + u"\\VersionIndependentProgID"), progId);
+    EXPECT_EQ(ReadClassesText(key + u"\\InprocServer32"), platform::ToUtf8(kServer));
+    EXPECT_EQ(ReadClassesText(key + u"\\InprocServer32", u"ThreadingModel"), "<error 2>") << "no threading model";
+    EXPECT_EQ(ReadClassesText(key + u"\\TypeLib"), "{3B44CD4C-E205-4F59-BA3C-929917739196}");
   }
   const std::u16string library = u"TypeLib\\{3B44CD4C-E205-4F59-BA3C-929917739196}\\1.1";
-  EXPECT_EQ(ClassesText(library), u"Instrument 1.1 Type Library");
-  EXPECT_EQ(ClassesText(library + u"\\0\\win32"), kServer);
+  EXPECT_EQ(ReadClassesText(library), "Instrument 1.1 Type Library");
+  EXPECT_EQ(ReadClassesText(library + u"\\0\\win32"), platform::ToUtf8(kServer));
   // The view gateway's classes are its own library's to register.
-  EXPECT_FALSE(KeyExists(u"CLSID\\" + Braced(iu::CLSID_StorageControl)));
+  EXPECT_FALSE(ClassesKeyExists(u"CLSID\\" + Braced(iu::CLSID_StorageControl)));
 
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
   for (const Class& c : classes) {
-    EXPECT_FALSE(KeyExists(u"CLSID\\" + Braced(*c.clsid)));
-    EXPECT_FALSE(KeyExists(std::u16string(c.progId) + u".1"));
-    EXPECT_FALSE(KeyExists(c.progId));
+    EXPECT_FALSE(ClassesKeyExists(u"CLSID\\" + Braced(*c.clsid)));
+    EXPECT_FALSE(ClassesKeyExists(std::u16string(c.progId) + u".1"));
+    EXPECT_FALSE(ClassesKeyExists(c.progId));
   }
-  EXPECT_TRUE(KeyExists(u"CLSID"));
-  EXPECT_EQ(ClassesText(library), u"Instrument 1.1 Type Library") << "the type library stays registered";
+  EXPECT_TRUE(ClassesKeyExists(u"CLSID"));
+  EXPECT_EQ(ReadClassesText(library), "Instrument 1.1 Type Library") << "the type library stays registered";
 }
 
 // Every class answers IUnknown, its default interface and ISupportErrorInfo, and nothing else
