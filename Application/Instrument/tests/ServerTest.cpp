@@ -45,6 +45,16 @@ class InstrumentServer : public ::testing::Test {
 
 TEST_F(InstrumentServer, RegistrationWritesTheScriptsKeysAndUnregistrationTakesThemBack) {
   EXPECT_EQ(CallExport("DllUnregisterServer"), S_OK) << "nothing registered yet";
+  // Left by an earlier registration: the class key is written afresh.
+  const std::u16string stale = u"CLSID\\" + Braced(iu::CLSID_Alarm);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, (stale + u"\\InprocServer32").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                           nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string free = u"Free";
+  RegSetValueEx(key, u"ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>(free.c_str()),
+                static_cast<DWORD>((free.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(key);
   ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
   struct Class {
     const CLSID* clsid;
