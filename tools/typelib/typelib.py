@@ -14,6 +14,8 @@ The description:
     the standard MIDL imports such as oaidl.idl are accepted and ignored); importlib() and
     cpp_quote("...") (copied into the header);
   - one `library`, with uuid, version and helpstring; declarations may stand inside or outside it;
+    [namespace(Name)] on the library declares its C++ names in that namespace (the uuids of its
+    interfaces stay declared at global scope), for libraries that share interface names;
   - typedef'd or plain `enum` (values as written, constant expressions of earlier values; LONG,
     or ULONG when a value needs it), `struct` (arrays, pointers, nested records; a [layout]
     record is packed and its size and offsets are checked), type names, `const` integers;
@@ -22,7 +24,8 @@ The description:
     [propputref]; [in], [out], [retval] parameters;
   - `coclass` with its interfaces. Extensions: [noncreatable] leaves a class out of the
     registration table; [progid("Server.Name.1")] replaces "<Server>.<Name>.1"; [threading(both)]
-    replaces "Free". A class's description is its helpstring, else "<Name> Class".
+    replaces "Free", [threading(none)] registers no threading model. A class's description is its
+    helpstring, else "<Name> Class".
   - types: long (32 bits, LONG), short, int, char, hyper, unsigned ..., float, double, byte,
     boolean, wchar_t, SAFEARRAY(T), the platform names (BSTR, VARIANT, VARIANT_BOOL, DATE, DWORD,
     WORD, BYTE, BOOL, HRESULT, GUID ...), interfaces by pointer, and the file's own types.
