@@ -401,6 +401,13 @@ void Mainboard::RegisterControls() {
         },
         [this, input] { return std::to_string(m_pins.digitalInputs[input] ? 1 : 0); });
   }
+  controls.Register(
+      "io.dout", "the general I/O's digital outputs as they show (bit n: DOUT n + 1); read-only",
+      [](std::string_view, std::string* error) {
+        if (error) *error = "io.dout is read-only";
+        return false;
+      },
+      [this] { return std::to_string(DigitalOutputs()); });
   for (unsigned encoder = 0; encoder < 2; ++encoder) {
     std::string name = "io.encoder" + std::to_string(encoder);
     controls.Register(

@@ -20,7 +20,8 @@
 //
 // The control side (tests, the device host's control channel) reaches the board's pins through
 // the methods below; each takes the bus. The control channel has the general I/O inputs as
-// controls: "io.din0".."io.din3" (0 or 1) and "io.encoder0"/"io.encoder1" (signed counts to move).
+// controls: "io.din0".."io.din3" (0 or 1), "io.encoder0"/"io.encoder1" (signed counts to move)
+// and "io.dout", which reads the digital outputs.
 #pragma once
 
 #include <atomic>

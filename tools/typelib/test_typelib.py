@@ -260,6 +260,33 @@ class ConstructTest(GeneratorCase):
         ])
         self.assertNotIn("Described", source)
 
+    def test_a_library_with_a_namespace_declares_its_names_in_it(self):
+        text = ('[uuid(AF6414B7-1916-4A6B-B727-60F037D5E384), version(1.1), namespace(Instr)]\n'
+                'library Test {\n'
+                '  typedef enum EKind { KindA = 0 } EKind;\n'
+                '  [object, uuid(11111111-2222-3333-4444-555555555555)]\n'
+                '  interface IAlarm : IUnknown { [propget] HRESULT Count([out, retval] long* p); };\n'
+                '  [uuid(11111111-2222-3333-4444-555555555556), threading(none)] coclass Alarm { interface IAlarm; };\n'
+                '};\n')
+        header, source = self.workspace.generate(text, server="Instrument")
+        lines = [line.strip() for line in header.splitlines()]
+        opened = lines.index("namespace Instr {")
+        closed = lines.index("}  // namespace Instr")
+        declared = lines.index("DECLARE_UUIDOF(Instr::IAlarm, Instr::IID_IAlarm);")
+        reopened = lines.index("namespace Instr {", opened + 1)
+        # The enumeration and the identifier in the namespace, the uuid declared outside it before the
+        # body that uses it, the body and the class identifier in the namespace again.
+        self.assertLess(opened, lines.index("enum EKind : LONG {"))
+        self.assertLess(lines.index("enum EKind : LONG {"), closed)
+        self.assertLess(opened, next(i for i, l in enumerate(lines) if l.startswith("inline constexpr IID IID_IAlarm")))
+        self.assertTrue(closed < declared < reopened < lines.index("struct IAlarm : public IUnknown {"))
+        self.assertIn("#ifndef TYPELIB_Instr_IAlarm_INTERFACE", lines)
+        self.assertNotIn("#ifndef TYPELIB_IAlarm_IDENTIFIER", lines)
+        self.assertEqual(lines[-1], "}  // namespace Instr")
+        self.assertIn("namespace Instr {", source)
+        self.assertIn('u"Alarm Class", nullptr, &LIBID_Test}},', flat(source))
+        self.assertTrue(source.rstrip().endswith("}  // namespace Instr"))
+
     def test_without_server_the_progids_take_the_library_name(self):
         source = self.source("""
             [uuid(11111111-2222-3333-4444-555555555556)] coclass Plain { interface IUnknown; };
@@ -361,6 +388,8 @@ ERROR_CASES = [
      "more than one [default] interface"),
     ("progid without version", in_library("[uuid(11111111-2222-3333-4444-555555555555), progid(\"A.B\")]\n"
                                           "coclass C { interface IUnknown; };"), 4, "must end with a version number"),
+    ("malformed namespace", '[uuid(AF6414B7-1916-4A6B-B727-60F037D5E384), namespace("1st")]\nlibrary Test {\n};\n',
+     1, "malformed namespace '1st'"),
     ("unknown threading", in_library("[uuid(11111111-2222-3333-4444-555555555555), threading(single)]\n"
                                      "coclass C { interface IUnknown; };"), 4, "unknown threading model 'single'"),
     ("duplicate uuid", in_library("[object, uuid(AF6414B7-1916-4A6B-B727-60F037D5E384)]\n"

@@ -14,6 +14,8 @@ The description:
     the standard MIDL imports such as oaidl.idl are accepted and ignored); importlib() and
     cpp_quote("...") (copied into the header);
   - one `library`, with uuid, version and helpstring; declarations may stand inside or outside it;
+    [namespace(Name)] on the library declares its C++ names in that namespace (the uuids of its
+    interfaces stay declared at global scope), for libraries that share interface names;
   - typedef'd or plain `enum` (values as written, constant expressions of earlier values; LONG,
     or ULONG when a value needs it), `struct` (arrays, pointers, nested records; a [layout]
     record is packed and its size and offsets are checked), type names, `const` integers;
@@ -22,7 +24,8 @@ The description:
     [propputref]; [in], [out], [retval] parameters;
   - `coclass` with its interfaces. Extensions: [noncreatable] leaves a class out of the
     registration table; [progid("Server.Name.1")] replaces "<Server>.<Name>.1"; [threading(both)]
-    replaces "Free". A class's description is its helpstring, else "<Name> Class".
+    replaces "Free", [threading(none)] registers no threading model. A class's description is its
+    helpstring, else "<Name> Class".
   - types: long (32 bits, LONG), short, int, char, hyper, unsigned ..., float, double, byte,
     boolean, wchar_t, SAFEARRAY(T), the platform names (BSTR, VARIANT, VARIANT_BOOL, DATE, DWORD,
     WORD, BYTE, BOOL, HRESULT, GUID ...), interfaces by pointer, and the file's own types.
@@ -308,6 +311,7 @@ class Library:
     major: int = 1
     minor: int = 0
     helpstring: str = ""
+    namespace: str = ""  # the C++ namespace of the library's names; empty: the global one
 
 
 @dataclass
@@ -385,13 +389,14 @@ _KNOWN_ATTRIBUTES = {
     "uidefault", "call_as", "uuid", "version", "object", "dual", "oleautomation", "nonextensible",
     "pointer_default", "public", "v1_enum", "control", "appobject", "licensed", "noncreatable",
     "aggregatable", "custom", "readonly", "odl", "replaceable", "predeclid", "usesgetlasterror",
-    "async_uuid", "ignore", "threading", "progid", "layout",
+    "async_uuid", "ignore", "threading", "progid", "layout", "namespace",
     # setup-object schemas
     "group", "tag", "type", "hook", "own", "name", "convert", "bytes", "size", "max", "quiet", "filetype",
     "children_first", "textid",
 }
 
-_THREADING = {"free": "Free", "both": "Both", "apartment": "Apartment", "neutral": "Neutral"}
+# "none" registers no ThreadingModel value: the class then lives in the main single-threaded apartment.
+_THREADING = {"free": "Free", "both": "Both", "apartment": "Apartment", "neutral": "Neutral", "none": None}
 
 
 def unquote(literal):
@@ -706,6 +711,10 @@ class Parser:
             library.major, library.minor = int(match.group(1)), int(match.group(2) or 0)
         if "helpstring" in attrs:
             library.helpstring = attrs["helpstring"].text()
+        if "namespace" in attrs:
+            library.namespace = attrs["namespace"].text()
+            if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", library.namespace):
+                self.fail(attrs["namespace"].line, f"malformed namespace '{library.namespace}'")
         self.document.library = library
         self.expect("{", "to open the library")
         while not self.at("}"):
@@ -1405,7 +1414,23 @@ class Writer:
         for interface in self.own:
             bodies.extend(self.interface(interface))
         root_pointers = sorted(self.uses & {"IUnknown", "IDispatch"})
-        if self.own or root_pointers:
+        ns = lib.namespace
+        if (self.own or root_pointers) and ns:
+            # The identifiers of a namespace's interfaces are declared at global scope, between
+            # the namespace's declarations and its interface bodies, which use them.
+            for interface in self.own:
+                out.extend(guid_constant("IID", f"IID_{interface.name}", interface.uuid))
+            out += ["", f"}}  // namespace {ns}", ""]
+            for interface in self.own:
+                out.extend(call_line("DECLARE_UUIDOF", [f"{ns}::{interface.name}", f"{ns}::IID_{interface.name}"], ";"))
+            out += ["", f"namespace {ns} {{", ""]
+            for name in root_pointers:
+                out.append(f"_COM_SMARTPTR_TYPEDEF({name}, __uuidof({name}));")
+            for interface in self.own:
+                name = interface.name
+                out.extend(call_line("_COM_SMARTPTR_TYPEDEF", [name, f"__uuidof({name})"], ";"))
+            out.append("")
+        elif self.own or root_pointers:
             for name in root_pointers:
                 out.append(f"_COM_SMARTPTR_TYPEDEF({name}, __uuidof({name}));")
             # Guarded, so that an interface that two libraries both declare is declared once.
@@ -1425,6 +1450,8 @@ class Writer:
             out.append("")
         out.append("// What the library's server registers (the classes, the interfaces and the library).")
         out.append(f"extern const platform::TypeLibrary TYPELIB_{lib.name};")
+        if ns:
+            out = [f"namespace {ns} {{", ""] + out + ["", f"}}  // namespace {ns}"]
         return out
 
     def enum(self, enum):
@@ -1466,7 +1493,8 @@ class Writer:
 
     def interface(self, interface):
         name = interface.name
-        out = [f"#ifndef TYPELIB_{name}_INTERFACE", f"#define TYPELIB_{name}_INTERFACE"]
+        guard = f"{self.library.namespace}_{name}" if self.library.namespace else name
+        out = [f"#ifndef TYPELIB_{guard}_INTERFACE", f"#define TYPELIB_{guard}_INTERFACE"]
         out.append(f"struct {name} : public {interface.base} {{")
         for method in interface.methods:
             params = [self.raw_param(p) for p in method.params]
@@ -1572,7 +1600,10 @@ class Writer:
         lib = self.library
         out = [f"// Registration data of the type library {lib.name}.",
                f"// Generated from {idl_name} by tools/typelib/typelib.py: edit the description, not this file.",
-               f'#include "{lib.name}.h"', "", "#include <iterator>", "", "namespace {", ""]
+               f'#include "{lib.name}.h"', "", "#include <iterator>", ""]
+        if lib.namespace:
+            out += [f"namespace {lib.namespace} {{", ""]
+        out += ["namespace {", ""]
         classes = [c for c in self.document.coclasses if "noncreatable" not in c.attrs]
         if classes:
             out.append("constexpr platform::TypeLibraryClass kClasses[] = {")
@@ -1584,9 +1615,10 @@ class Writer:
                     f"{coclass.name} Class"
                 threading = _THREADING[coclass.attrs["threading"].text()] if "threading" in coclass.attrs \
                     else "Free"
+                threading = cpp_string(threading) if threading else "nullptr"
                 out.extend(items_line("    {", [f"&CLSID_{coclass.name}", cpp_string(coclass.name)], ","))
                 out.extend(items_line("     {", [cpp_string(progid), cpp_string(independent)], ","))
-                out.extend(items_line("      ", [cpp_string(description), cpp_string(threading), f"&LIBID_{lib.name}"],
+                out.extend(items_line("      ", [cpp_string(description), threading, f"&LIBID_{lib.name}"],
                                       "}},"))
             out.append("};")
             out.append("")
@@ -1604,6 +1636,8 @@ class Writer:
         class_table = "kClasses, std::size(kClasses)" if classes else "nullptr, 0"
         interface_table = "kInterfaces, std::size(kInterfaces)" if self.own else "nullptr, 0"
         out.append(f"    {class_table}, {interface_table}}};")
+        if lib.namespace:
+            out += ["", f"}}  // namespace {lib.namespace}"]
         return "\n".join(out) + "\n"
 
 

@@ -19,6 +19,7 @@
 #include "Application/Acqlink/CProcessorDataLink.h"
 #include "Application/Acqlink/CProcessorRecordLink.h"
 #include "Application/Acqlink/CStoredAScanReader.h"
+#include "Application/Acqlink/tests/UltrasoundOnHost.h"
 #include "Application/Cscanbuilder/Cscanbuilder.h"
 #include "Application/HXTiff/Setupmodel/SaveDocument.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
@@ -100,83 +101,9 @@ class AlarmSwitches : public IEventHandler<SAlarmOutputParam, long> {
   std::vector<SAlarmOutputParam> m_seen;
 };
 
-class Installer : public CDriverInitialisation {
- public:
-  using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
-  using CDriverInitialisation::InitKBRW464Driver;
-};
-
-class AcquisitionOnHost : public testing::Test {
+class AcquisitionOnHost : public acq_test::UltrasoundOnHost {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\nmodule = PhasedArray16x128\n",
-                                          DEVICE_HOST, &error))
-        << error;
-    hosted = true;
-    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
-    // The general I/O runs from the instrument's start: the pace then follows its enable bit.
-    StartStop(1);
-    ASSERT_TRUE(installer.InitKBRW464Driver(u"\\Windows\\"));
-    driver = installer.GetAcquisitionDriverIOControlHandle();
-    ASSERT_NE(driver, nullptr);
-    std::filesystem::create_directories(root.path() + "/Storage Card");
-    std::ofstream(root.path() + "/Storage Card/dsp.rec", std::ios::binary) << sim::FormatSRecords(
-        sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 500));
-    ASSERT_EQ(DspmailboxInit(nullptr), 1);
-    ASSERT_EQ(InitDSP(u"\\Storage Card\\dsp.rec"), 1);
-    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(kVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
-              S_OK);
-    ASSERT_EQ(document->CreateStandardTree(), S_OK);
-    CUTDrvLink::ForgetModuleInformation();
-    limits = std::make_unique<CModuleLimitsSource>(driver);
-    IHXTIFF50* raw = document.GetInterfacePtr();
-    link = std::make_unique<CUTDrvLink>(driver, limits.get(), raw, kAcqIoSetPaVoltage);
-  }
-  void TearDown() override {
-    link.reset();
-    limits.reset();
-    document = nullptr;
-    if (!hosted) return;
-    DspmailboxDeInit();
-    DrvGeneralIoDeInit();
-    platform::ThisModule().RevokeClassObjects();
-    host_test::ReleaseHostedBoard();
-  }
   IPatchPtr Patch() { return document->GetSetupGroupValue()->GetMechanicalGroupValue()->GetPatchValue(0); }
-
-  // An engine on the fixture's driver and document, with the processors it stores for.
-  struct Acquiring {
-    Acquiring() {
-      // As the instrument container sets them up: full scale is 100 %.
-      cscans.SetDataPercentLimit(100);
-      ascans.SetDataPercentLimit(100);
-    }
-    CCScanDataProcessorUltrasound cscans;
-    CAScanDataProcessorUltrasound ascans;
-    CProcessorDataLink data{cscans};
-    CProcessorRecordLink records{cscans, &ascans};
-    CUTAcquisition engine{&data, &records};
-  };
-  // Null when the engine refuses the document.
-  std::unique_ptr<Acquiring> Acquisition() {
-    auto run = std::make_unique<Acquiring>();
-    if (!run->engine.SetSetupDocument(document)) return nullptr;
-    run->engine.InitACQMgr(driver, u"\\Temp", nullptr);
-    return run;
-  }
-
-  platform::TemporaryRoot root;
-  bool hosted = false;
-  Installer installer;
-  HANDLE driver = nullptr;
-  IHXTIFF50Ptr document;
-  std::unique_ptr<CModuleLimitsSource> limits;
-  std::unique_ptr<CUTDrvLink> link;
 };
 
 TEST_F(AcquisitionOnHost, ADefaultSetupPushedToPha1IsAcquiredReadAndReloaded) {

@@ -134,6 +134,19 @@ TEST_F(MainboardTest, ControlsMoveTheGeneralIoInputs) {
   EXPECT_EQ(controls.Get("io.encoder0"), "0");
 }
 
+TEST_F(MainboardTest, TheDigitalOutputsReadAsAControl) {
+  sim::LocalBoard& b = PowerOn("");
+  sim::BoardControls& controls = b.Controls();
+  sim::Mainboard* mainboard = b.FindModel<sim::Mainboard>();
+  ASSERT_NE(mainboard, nullptr);
+  EXPECT_EQ(controls.Get("io.dout"), "0");
+  mainboard->DriveAlarmOutputs(0, 0b0101);  // TTL lines 1 and 3 of the alarm outputs
+  EXPECT_EQ(controls.Get("io.dout"), "5");
+  std::string error;
+  EXPECT_FALSE(controls.Set("io.dout", "1", &error));
+  EXPECT_EQ(error, "io.dout is read-only");
+}
+
 // --- the ACCESS.bus master, driven register by register ------------------------------------
 
 class AccessBusTest : public ::testing::Test {

@@ -1,0 +1,141 @@
+// The instrument's alarms as the instrument runs them: the board in the device host with the
+// module's driver, a default setup pushed by the setup link, alarms and outputs programmed by a
+// client through the automation objects, the acquisition engine acquiring the DSP model's echoes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Application/Acqlink/tests/UltrasoundOnHost.h"
+#include "Application/Foundation/Events/CMultiCastEvent.h"
+#include "Application/Instrument/AlarmObjects.h"
+#include "Application/Instrument/CAlarmOutputUltrasound.h"
+#include "Application/Instrument/CAlarmUltrasound.h"
+#include "Application/Instrument/COutputsObject.h"
+#include "Application/Instrument/tests/AlarmSink.h"
+#include "Application/Instrument/tests/InstrumentFixture.h"
+#include "Hxtiff.h"
+#include "Platform/Com/SafeArray.h"
+#include "Platform/Devices/Control.h"
+#include "System/Boardio/Boardio.h"
+#include "System/tests/Eventually.h"
+
+namespace {
+
+using namespace instrument_test;
+namespace iu = InstrumentUltrasound;
+
+constexpr unsigned kDout1 = 1;
+
+class InstrumentOnHost : public acq_test::UltrasoundOnHost {
+ protected:
+  void SetUp() override {
+    UltrasoundOnHost::SetUp();
+    control = std::make_unique<sim::Control>();  // once the host runs
+  }
+  void TearDown() override {
+    control.reset();
+    UltrasoundOnHost::TearDown();
+  }
+  unsigned long Dout() {
+    const std::optional<std::string> value = control->Get("io.dout");
+    return value ? std::stoul(*value) : 0xFFFFFFFF;
+  }
+
+  std::unique_ptr<sim::Control> control;
+};
+
+// A client binds alarm 1 (gate A of group 1) to output 1: the back wall in gate A switches the
+// board's DOUT1 on and the engine's switch reaches the client's sink; the output's switch off
+// follows once the echo has gone, and resetting the alarm releases DOUT1.
+TEST_F(InstrumentOnHost, AnAlarmBoundToAnOutputSwitchesTheBoardsOutputWhenTheBackWallCrossesGateA) {
+  ISetupPtr setup = document->GetSetupGroupValue();
+  setup->AddAlarmValue();
+  setup->AddAlarmOutputValue();
+  // 30 dB more than the default: the back wall in gate A then crosses the gate's threshold.
+  IGroupUTPtr group = setup->GetGroupUTValue(0);
+  ASSERT_EQ(group->SetGain(group->GetGainValue() + 30), S_OK);
+  ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
+
+  CAlarmUltrasound alarm;
+  alarm.Initialize(document);
+  CAlarmOutputUltrasound outputs;
+  outputs.Initialize(GetAlarmsOutQty(), document, &alarm);
+  CMultiCastEvent<unsigned int, long> refresh;
+
+  platform::ComObject<CAlarms>* alarmsObject = nullptr;
+  ASSERT_EQ(platform::CreateComObject(&alarmsObject), S_OK);
+  iu::IAlarmsPtr alarms;
+  alarms.Attach(alarmsObject);
+  alarmsObject->Initialize(&alarm, &refresh);
+  ASSERT_EQ(alarms->Clear(), S_OK);  // the setup holds one alarm: the client describes that one
+  iu::IAlarmPtr described;
+  ASSERT_EQ(alarms->Add(&described), S_OK);
+  iu::IAlarmConditionsPtr conditions;
+  ASSERT_EQ(described->get_AlarmConditions(&conditions), S_OK);
+  iu::IAlarmConditionPtr gateA;
+  ASSERT_EQ(conditions->Add(&gateA), S_OK);  // group 1, gate A, alone
+  ASSERT_EQ(alarms->ProgramAlarms(), S_OK);
+
+  platform::ComObject<COutputsObject>* outputsObject = nullptr;
+  ASSERT_EQ(platform::CreateComObject(&outputsObject), S_OK);
+  iu::IOutputsPtr clientOutputs;
+  clientOutputs.Attach(outputsObject);
+  outputsObject->Initialize(&outputs, &refresh);
+  ASSERT_EQ(clientOutputs->Clear(), S_OK);
+  iu::IOutputPtr output;
+  ASSERT_EQ(clientOutputs->Add(&output), S_OK);
+  SAFEARRAY* bound = SafeArrayCreateVector(VT_I4, 0, 1);
+  LONG first = 0, alarmNumber = 1;
+  SafeArrayPutElement(bound, &first, &alarmNumber);
+  ASSERT_EQ(output->SetAlarms(&bound), S_OK);
+  SafeArrayDestroy(bound);
+  ASSERT_EQ(clientOutputs->ProgramOutputs(), S_OK);
+  EXPECT_EQ(setup->GetAlarmOutputValue(0)->GetAlarmAssociatedBitMaskValue(), 1u);
+
+  std::filesystem::create_directories(root.path() + "/Flash Disk");
+  const std::string plate =
+      "specimen thickness=25 longitudinal=5.92 shear=3.23\n"
+      "probe elements=16 pitch=0.6 width=0.5 frequency=5 bandwidth=0.6\n";
+  std::ofstream(root.path() + "/Flash Disk/echo.txt") << plate << "backwall\n";
+  std::ofstream(root.path() + "/Flash Disk/quiet.txt") << plate;
+  ASSERT_TRUE(control->Connected()) << control->Error();
+  ASSERT_TRUE(control->Set("scene.file", "\\Flash Disk\\echo.txt")) << control->Error();
+  EXPECT_EQ(Dout() & kDout1, 0u);
+
+  auto run = Acquisition();
+  ASSERT_TRUE(run) << "the engine refused the setup";
+  CUTAcquisition& engine = run->engine;
+  alarmsObject->SetAcquisition(&engine);
+  AlarmSink sink;
+  {
+    IConnectionPointContainerPtr container = alarms;
+    IConnectionPointPtr point;
+    ASSERT_EQ(container->FindConnectionPoint(iu::IID_IAlarmsEvents, &point), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+  }
+  ASSERT_EQ(alarms->put_AlarmOnEvents(VARIANT_TRUE), S_OK);
+  ASSERT_EQ(alarms->put_AlarmOffEvents(VARIANT_TRUE), S_OK);
+  ASSERT_EQ(engine.Start(true), 1);
+
+  ASSERT_TRUE(sink.Await(1)) << "cycles: " << engine.GetAcquisitionQuantity();
+  EXPECT_EQ(sink.Events()[0], (AlarmEvent{true, 1, 0, 0})) << "output 1, from the first cycle";
+  EXPECT_TRUE(Eventually([&] { return (Dout() & kDout1) != 0; })) << "DOUT1: " << Dout();
+
+  ASSERT_TRUE(control->Set("scene.file", "\\Flash Disk\\quiet.txt")) << control->Error();
+  ASSERT_TRUE(sink.Await(2)) << "cycles: " << engine.GetAcquisitionQuantity();
+  EXPECT_FALSE(sink.Events()[1].on);
+  EXPECT_EQ(sink.Events()[1].output, 1);
+  // The DSP holds an alarm's output until the alarm is reset.
+  EXPECT_TRUE(alarm.Reset(0));
+  EXPECT_TRUE(Eventually([&] { return (Dout() & kDout1) == 0; })) << "DOUT1: " << Dout();
+  EXPECT_EQ(engine.Pause(), 1);
+  EXPECT_EQ(engine.Stop(), 1);
+  alarmsObject->ClearAcquisition();
+  EXPECT_EQ(sink.Events().size(), 2u) << "on once while the echo lasted, off once";
+}
+
+}  // namespace
