@@ -227,8 +227,9 @@ TEST(HardwareInitialisation, FailureMatrix) {
        true, {{4, 16, 0xC1020400, 0xC1020300}}},
       {"acquisition FPGA of another version", "platform.type = 4\nmodule.fpga_version = C1020301", [](PoweredBoard&) {}, true,
        {{4, 14, 0xC1020300, 0xC1020301, u"GFRW419"}}},
-      {"silent DSP", kMainBoardAlone, [](PoweredBoard& b) { b.Model().Dsp().SetSilentBoots(100); }, false,
-       {{7, 27, 0xC1030700, 0xFFFFFFFF}}},
+      // A program that never answers is a version warning, and the initialisation goes on.
+      {"silent DSP", kMainBoardAlone, [](PoweredBoard& b) { b.Model().Dsp().SetSilentBoots(100); }, true,
+       {{6, 20, 0xC1030700, 0xFFFFFFFF}}},
       {"phased-array module on the platform of type 3", "mainboard.board = 2001", [](PoweredBoard&) {}, false,
        {{7, 2}}},
       // With its FPGAs configured the board library opens, and the platform type is what fails.
