@@ -189,6 +189,30 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          ASSERT_EQ(t.link->SendTCGEnable2Drv(0), S_OK);
          for (WORD h = 0; h < 2; ++h) EXPECT_EQ(At<BYTE>(t.Read(kAcqIoGetTcg, h), offsetof(TAcqTCG, enable)), 0) << h;
        }},
+      {"a longer pulse that lowers the pace writes the module's new PRF into the setup",
+       [](ModuleLink& t, const RealModule& m) {
+         if (m.type != VqdUTContext_TYPE_PA) return;  // the conventional pulse width says nothing of the PRF
+         double width = 100e-9;
+         bool adjusted = false;
+         ASSERT_EQ(t.link->SetPulseWidth2Drv(0, &width, &adjusted), S_OK);
+         WORD prf = 12000;
+         ASSERT_EQ(t.link->SetPRFSpeed2Drv(prf, false), S_OK);
+         const DWORD before = At<DWORD>(t.Read(kAcqIoGetFrequency, 0), 0);
+         width = 500e-9;
+         ASSERT_EQ(t.link->SetPulseWidth2Drv(0, &width, &adjusted), S_OK);
+         const DWORD after = At<DWORD>(t.Read(kAcqIoGetFrequency, 0), 0);
+         ASSERT_LT(after, before) << "five times the pulse lowers the power limit";
+         EXPECT_TRUE(adjusted);
+         // The PRF the module answers as applied when it is asked for the same 12000 Hz again.
+         WORD asked = 12000;
+         TUtAnswer applied{};
+         DWORD returned = 0;
+         ASSERT_TRUE(DeviceIoControl(t.installed->handle, kAcqIoSetFrequency, &asked, sizeof asked, &applied,
+                                     sizeof applied, &returned, nullptr));
+         EXPECT_EQ(t.document->GetUTPackagePointerValue()->GetAcquisitionRateValue(), At<WORD>(applied, 0));
+         EXPECT_LT(At<WORD>(applied, 0), prf);
+         EXPECT_NEAR(t.Group(0)->GetPulseWidthValue(), 500e-9, 1e-15);
+       }},
       {"the largest TCG gain is the module's",
        [](ModuleLink& t, const RealModule& m) {
          // The phased-array boards offer 74 dB of time-corrected gain, the conventional one 40.
@@ -201,6 +225,8 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
       UseModule(module.module);
       MakeDocument({2}, module.type);
       MakeLink();
+      // The module runs the setup's contexts, as the whole-setup push tells it first.
+      ASSERT_EQ(link->ResetContextQty2Drv(), S_OK);
       row.run(*this, module);
     }
   }
