@@ -213,6 +213,28 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_LT(At<WORD>(applied, 0), prf);
          EXPECT_NEAR(t.Group(0)->GetPulseWidthValue(), 500e-9, 1e-15);
        }},
+      {"the receiver goes with the context's pulser",
+       [](ModuleLink& t, const RealModule& m) {
+         ASSERT_EQ(t.Context(0, 1)->SetProbePulser(0), S_OK);
+         ASSERT_EQ(t.Context(0, 1)->SetProbeReceiver(0), S_OK);
+         BYTE receiver = 2;
+         ASSERT_EQ(t.link->SetProbeReceiver2Drv(0, 1, false, receiver), S_OK);
+         const std::vector<BYTE> sent = LastInput(t.driver(), kAcqIoSetPulserReceiver);
+         EXPECT_EQ(sent, Bytes(6).U16(0, 1).U16(2, 1).U8(4, 0).U8(5, 2).bytes());
+         // The 16/128 module keeps receiver 2 in its context; the conventional module has no
+         // channel 2 on the simulated board and takes the next present one, 4; the 32-channel
+         // module has no such register and answers what it was given.
+         const BYTE applied = m.module == ModuleKind::Uts1 ? 4 : 2;
+         if (m.module != ModuleKind::P321) {
+           const TUtAnswer held = t.Read(kAcqIoGetPulserReceiver, 1);
+           EXPECT_EQ(At<BYTE>(held, 4), 0) << "pulser";
+           EXPECT_EQ(At<BYTE>(held, 5), applied) << "receiver";
+           EXPECT_NE(At<BYTE>(t.Read(kAcqIoGetPulserReceiver, 0), 5), applied) << "the other context keeps its own";
+         }
+         EXPECT_EQ(receiver, applied);
+         EXPECT_EQ(t.Context(0, 1)->GetProbeReceiverValue(), applied);
+         EXPECT_EQ(t.Context(0, 1)->GetProbePulserValue(), 0);
+       }},
       {"the largest TCG gain is the module's",
        [](ModuleLink& t, const RealModule& m) {
          // The phased-array boards offer 74 dB of time-corrected gain, the conventional one 40.
