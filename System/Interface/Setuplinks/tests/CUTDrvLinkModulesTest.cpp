@@ -10,11 +10,11 @@
 namespace setuplinks_test {
 namespace {
 
-struct RealModule {
+struct LinkedModule {
   ModuleKind module;
   VqdUTContext_enumType type;
 };
-const RealModule kModules[] = {{ModuleKind::Pha1, VqdUTContext_TYPE_PA},
+const LinkedModule kLinkedModules[] = {{ModuleKind::Pha1, VqdUTContext_TYPE_PA},
                                {ModuleKind::Uts1, VqdUTContext_TYPE_UT},
                                {ModuleKind::P321, VqdUTContext_TYPE_PA}};
 
@@ -61,10 +61,10 @@ class ModuleLink : public LinkTest {
 TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
   struct Row {
     const char* what;
-    std::function<void(ModuleLink&, const RealModule&)> run;
+    std::function<void(ModuleLink&, const LinkedModule&)> run;
   } rows[] = {
       {"the maximum PRF is the module's own unless A-scans are recorded",
-       [](ModuleLink& t, const RealModule&) {
+       [](ModuleLink& t, const LinkedModule&) {
          IUTPackagePtr package = t.document->GetUTPackagePointerValue();
          ASSERT_EQ(package->SetInspectionData(eUltrasoundInspectionData_All_C_Scan), S_OK);
          const DWORD own = t.RepetitionLimit();
@@ -79,7 +79,7 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_EQ(t.RepetitionLimit(), 6000u);
        }},
       {"the threshold type of one context's gate",
-       [](ModuleLink& t, const RealModule&) {
+       [](ModuleLink& t, const LinkedModule&) {
          VqdUTGate_enumThresholdType type = VqdUTGate_THRESHOLD_TYPE_NEG;
          ASSERT_EQ(t.link->SetGateMode2Drv(0, 1, 1, false, &type), S_OK);
          EXPECT_EQ(type, VqdUTGate_THRESHOLD_TYPE_NEG);
@@ -88,7 +88,7 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_EQ(t.Context(0, 1)->GetGateValue(eGate_A)->GetThresholdTypeValue(), VqdUTGate_THRESHOLD_TYPE_NEG);
        }},
       {"a gate on the pulse behind 2.5 us of wedge and beam",
-       [](ModuleLink& t, const RealModule&) {
+       [](ModuleLink& t, const LinkedModule&) {
          ASSERT_EQ(t.Group(0)->SetWedgeDelay(2e-6), S_OK);
          for (ULONG c = 0; c < 2; ++c) {
            ASSERT_EQ(t.Context(0, c)->GetBeamGroupValue()->SetDelayInWedge(0.5e-6), S_OK);
@@ -117,7 +117,7 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_EQ(gate->GetLevelValue(), -40);
        }},
       {"the backwall-echo gain switches the attenuation on in every context",
-       [](ModuleLink& t, const RealModule& m) {
+       [](ModuleLink& t, const LinkedModule& m) {
          EXPECT_EQ(t.link->GetBackwallEchoAttenuationStateFromDrv(0, 2, false, 1), 0);
          ASSERT_EQ(t.link->SetBackwallEchoAttenuationGain2Drv(0, 0, 2, 6.5), S_OK);
          const std::vector<BYTE> sent = LastInput(t.driver(), kAcqIoSetGate);
@@ -134,7 +134,7 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_EQ(t.Group(0)->GetBackwallEchoAttenuationStateValue(), static_cast<LONG>(held));
        }},
       {"the wedge delay moves the acquisition of every context",
-       [](ModuleLink& t, const RealModule&) {
+       [](ModuleLink& t, const LinkedModule&) {
          t.Delays();
          ASSERT_EQ(t.link->SetAScanWedgeDelay2Drv(0, 0, 2e-6), S_OK);
          // 2 us of wedge + 1 us in the wedge, from an A-scan start of 0.
@@ -143,7 +143,7 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_DOUBLE_EQ(t.Group(0)->GetWedgeDelayValue(), 2e-6);
        }},
       {"the beam delay in the wedge moves its own context",
-       [](ModuleLink& t, const RealModule&) {
+       [](ModuleLink& t, const LinkedModule&) {
          t.Delays();
          ASSERT_EQ(t.link->SetAScanBeamDelay2Drv(0, 1, 2e-6, true), S_OK);
          EXPECT_EQ(t.AScanStart(0), 4000) << "3 us + 1 us";
@@ -152,7 +152,7 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_DOUBLE_EQ(t.Context(0, 0)->GetBeamGroupValue()->GetDelayInWedgeValue(), 1e-6);
        }},
       {"the latest start is the time limit less the largest delay and the range",
-       [](ModuleLink& t, const RealModule&) {
+       [](ModuleLink& t, const LinkedModule&) {
          t.Delays();
          ASSERT_EQ(t.Context(0, 1)->GetBeamGroupValue()->SetDelayInWedge(1.5e-6), S_OK);
          ASSERT_EQ(t.AScan(0, 0)->SetRange(10e-6), S_OK);
@@ -162,7 +162,7 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_EQ(maximum, 9900800u - 4500u - 10000u);
        }},
       {"the TCG follows the group's curve mode in every context",
-       [](ModuleLink& t, const RealModule&) {
+       [](ModuleLink& t, const LinkedModule&) {
          // A curve of two points in each context, off: the enable alone changes.
          for (WORD h = 0; h < 2; ++h) {
            TAcqTCG curve{};
@@ -190,7 +190,7 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          for (WORD h = 0; h < 2; ++h) EXPECT_EQ(At<BYTE>(t.Read(kAcqIoGetTcg, h), offsetof(TAcqTCG, enable)), 0) << h;
        }},
       {"a longer pulse that lowers the pace writes the module's new PRF into the setup",
-       [](ModuleLink& t, const RealModule& m) {
+       [](ModuleLink& t, const LinkedModule& m) {
          if (m.type != VqdUTContext_TYPE_PA) return;  // the conventional pulse width says nothing of the PRF
          double width = 100e-9;
          bool adjusted = false;
@@ -214,7 +214,7 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_NEAR(t.Group(0)->GetPulseWidthValue(), 500e-9, 1e-15);
        }},
       {"the receiver goes with the context's pulser",
-       [](ModuleLink& t, const RealModule& m) {
+       [](ModuleLink& t, const LinkedModule& m) {
          ASSERT_EQ(t.Context(0, 1)->SetProbePulser(0), S_OK);
          ASSERT_EQ(t.Context(0, 1)->SetProbeReceiver(0), S_OK);
          BYTE receiver = 2;
@@ -236,12 +236,12 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_EQ(t.Context(0, 1)->GetProbePulserValue(), 0);
        }},
       {"the largest TCG gain is the module's",
-       [](ModuleLink& t, const RealModule& m) {
+       [](ModuleLink& t, const LinkedModule& m) {
          // The phased-array boards offer 74 dB of time-corrected gain, the conventional one 40.
          EXPECT_DOUBLE_EQ(t.link->GetTCGMaximumGain(), m.module == ModuleKind::Uts1 ? 40.0 : 74.0);
        }},
   };
-  for (const RealModule& module : kModules) {
+  for (const LinkedModule& module : kLinkedModules) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(ModuleName(module.module)) + ": " + row.what);
       UseModule(module.module);
