@@ -145,6 +145,18 @@ class DeviceHostTest : public ::testing::Test {
     RegCloseKey(key);
   }
 
+  // A service key that names `dll`, as the image's registry names the services it carries.
+  static void WriteServiceKey(const std::u16string& name, const std::u16string& dll) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (u"Services\\" + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                            static_cast<DWORD>((dll.size() + 1) * 2)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+
   static HANDLE StartProbe(const std::u16string& words) {
     std::u16string line = u"HostProbe.exe " + words;
     std::vector<WCHAR> buffer(line.begin(), line.end());
@@ -352,6 +364,7 @@ TEST_F(DeviceHostTest, AProgramThatStopsUsingTheHostOpensItsOwnDevicesAgain) {
 }
 
 TEST_F(DeviceHostTest, ServicesThroughTheHost) {
+  WriteServiceKey(u"TestService", u"TestService.dll");
   StartHost();
   HANDLE service = RegisterService(u"TSV", 0, u"TestService.dll", 5);
   ASSERT_TRUE(service) << GetLastError();
@@ -364,6 +377,45 @@ TEST_F(DeviceHostTest, ServicesThroughTheHost) {
   EXPECT_EQ(returned, sizeof state);
   EXPECT_TRUE(DeregisterService(service));
   EXPECT_EQ(GetServiceHandle(u"TSV0:", nullptr, nullptr), INVALID_HANDLE_VALUE);
+}
+
+// The host loads only what the registry names: a service library that no service key names, a
+// copy in \Temp of one that a key does name, and a driver activated from a key outside the
+// drivers' are refused, and nothing of them answers.
+TEST_F(DeviceHostTest, TheHostLoadsOnlyTheModulesTheRegistryNames) {
+  WriteServiceKey(u"TestService", u"TestService.dll");
+  WriteDriverKey(u"Software\\Planted", 4);
+  {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Planted", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    const std::u16string dll = u"\\Temp\\PlantedDriver.dll";
+    RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                  static_cast<DWORD>((dll.size() + 1) * 2));
+    RegCloseKey(key);
+  }
+  StartHost();
+  // Planted once the board is on: powering on empties \Temp.
+  ASSERT_TRUE(CopyFile(u"\\Windows\\TestService.dll", u"\\Temp\\Planted.dll", FALSE)) << GetLastError();
+  ASSERT_TRUE(CopyFile(u"\\Windows\\TestDriver.dll", u"\\Temp\\PlantedDriver.dll", FALSE)) << GetLastError();
+  for (const char16_t* module : {u"\\Temp\\Planted.dll", u"\\Temp\\Planted", u"\\Windows\\TestDriver.dll"}) {
+    SCOPED_TRACE(platform::ToUtf8(module));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(RegisterService(u"TSV", 1, module, 5), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(GetServiceHandle(u"TSV1:", nullptr, nullptr), INVALID_HANDLE_VALUE);
+  }
+  EXPECT_EQ(RegisterService(u"TSV", 1, u"\\Temp\\Missing.dll", 5), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(ActivateDevice(u"Software\\Planted", 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(CreateFile(u"TST4:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+
+  // The library the key names registers under any spelling of its place.
+  HANDLE service = RegisterService(u"TSV", 1, u"\\Windows\\TestService.dll", 5);
+  ASSERT_TRUE(service) << GetLastError();
+  EXPECT_TRUE(DeregisterService(service));
 }
 
 TEST_F(DeviceHostTest, InterruptOfAModelWakesAWaitingThreadOfAProgram) {
