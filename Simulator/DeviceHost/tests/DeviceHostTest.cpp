@@ -851,6 +851,61 @@ TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
   }
 }
 
+// Activation and service handles are the host's as much as device handles are: after a restart
+// or a new host, an old one answers ERROR_INVALID_HANDLE and never reaches what the new host
+// numbers the same.
+TEST_F(DeviceHostTest, ActivationAndServiceHandlesOfAnEarlierHostReachNothing) {
+  WriteDriverKey(u"Drivers\\BuiltIn\\TestDriver2", 2);
+  WriteServiceKey(u"TestService", u"TestService.dll");
+  StartHost();
+  // A new host first: it numbers its first activation and service as the first host did.
+  for (bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "after a restart" : "after a new host");
+    HANDLE oldDriver = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0);
+    ASSERT_NE(oldDriver, INVALID_HANDLE_VALUE) << GetLastError();
+    HANDLE oldService = RegisterService(u"TSV", 0, u"TestService.dll", 5);
+    ASSERT_TRUE(oldService) << GetLastError();
+
+    if (restart) {
+      ASSERT_TRUE(sim::Control().Restart());
+    } else {
+      ::kill(HostPid(), SIGKILL);
+      ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+      std::string error;
+      ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
+    }
+    HANDLE driver = INVALID_HANDLE_VALUE;
+    ASSERT_TRUE(Eventually([&] {
+      driver = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0);
+      return driver != INVALID_HANDLE_VALUE;
+    }));
+    HANDLE service = RegisterService(u"TSV", 1, u"TestService.dll", 5);
+    ASSERT_TRUE(service) << GetLastError();
+
+    SetLastError(0);
+    EXPECT_FALSE(DeactivateDevice(oldDriver));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    DWORD state = 0xFFFF, returned = 0;
+    SetLastError(0);
+    EXPECT_FALSE(ServiceIoControl(oldService, IOCTL_SERVICE_STATUS, nullptr, 0, &state, sizeof state, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(state, 0xFFFFu);
+    SetLastError(0);
+    EXPECT_FALSE(DeregisterService(oldService));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+    // The new host's driver and service are still there.
+    HANDLE file = CreateFile(u"TST2:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << "the old activation deactivated nothing of the new host's";
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    EXPECT_EQ(GetServiceHandle(u"TSV1:", nullptr, nullptr), service);
+    EXPECT_TRUE(ServiceIoControl(service, IOCTL_SERVICE_STATUS, nullptr, 0, &state, sizeof state, &returned, nullptr));
+    EXPECT_TRUE(DeregisterService(service));
+    EXPECT_TRUE(DeactivateDevice(driver));
+    ASSERT_TRUE(sim::Control().Restart());
+  }
+}
+
 // An open and a DMA buffer that a program asked for are done after the program ended (they waited
 // for the bus, which another program held): the host gives them back at once.
 TEST_F(DeviceHostTest, WhatAProgramGetsAfterItEndedGoesBackAtOnce) {
