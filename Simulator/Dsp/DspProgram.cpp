@@ -19,6 +19,18 @@
 namespace sim {
 namespace {
 
+// A control's count; false with the reason when the value is none.
+bool ParseCount(std::string_view value, unsigned& count, const char* control, std::string* error) {
+  unsigned parsed = 0;
+  auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+  if (value.empty() || status != std::errc() || end != value.data() + value.size()) {
+    if (error) *error = std::string(control) + " takes a count";
+    return false;
+  }
+  count = parsed;
+  return true;
+}
+
 // "own", "none" or eight hex digits, as dsp.later_version takes it.
 bool ParseLaterVersion(std::string_view value, std::optional<std::optional<uint32_t>>& later) {
   if (value == "own") {
@@ -459,11 +471,7 @@ void DspProgram::RegisterControls() {
       "dsp.silent_boots", "programs that boot from now on without answering (a count)",
       [this](std::string_view value, std::string* error) {
         unsigned count = 0;
-        auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), count);
-        if (status != std::errc() || end != value.data() + value.size()) {
-          if (error) *error = "dsp.silent_boots takes a count";
-          return false;
-        }
+        if (!ParseCount(value, count, "dsp.silent_boots", error)) return false;
         m_silentBoots = m_boots + count;
         return true;
       },
@@ -485,14 +493,7 @@ void DspProgram::RegisterControls() {
   controls.Register(
       "dsp.own_version_answers", "how many version requests a program answers with its own version (a count)",
       [this](std::string_view value, std::string* error) {
-        unsigned count = 0;
-        auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), count);
-        if (status != std::errc() || end != value.data() + value.size()) {
-          if (error) *error = "dsp.own_version_answers takes a count";
-          return false;
-        }
-        m_ownVersionAnswers = count;
-        return true;
+        return ParseCount(value, m_ownVersionAnswers, "dsp.own_version_answers", error);
       },
       [this] { return std::to_string(m_ownVersionAnswers); });
   controls.Register(
