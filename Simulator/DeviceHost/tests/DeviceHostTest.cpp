@@ -38,6 +38,7 @@
 #include "Platform/Kernel/Image.h"
 #include "Platform/Win32.h"
 #include "Simulator/DeviceHost/tests/HostTestModel.h"
+#include "Simulator/DeviceHost/tests/HostedPrograms.h"
 
 extern char** environ;
 
@@ -145,16 +146,16 @@ class DeviceHostTest : public ::testing::Test {
     RegCloseKey(key);
   }
 
-  // A service key that names `dll`, as the image's registry names the services it carries.
-  static void WriteServiceKey(const std::u16string& name, const std::u16string& dll) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (u"Services\\" + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
-                            static_cast<DWORD>((dll.size() + 1) * 2)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+  // The board restarted by its host, or the host killed and a new one started.
+  void RestartOrReplaceHost(bool restart) {
+    if (restart) {
+      ASSERT_TRUE(sim::Control().Restart());
+      return;
+    }
+    ::kill(HostPid(), SIGKILL);
+    ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+    std::string error;
+    ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
   }
 
   static HANDLE StartProbe(const std::u16string& words) {
@@ -364,7 +365,7 @@ TEST_F(DeviceHostTest, AProgramThatStopsUsingTheHostOpensItsOwnDevicesAgain) {
 }
 
 TEST_F(DeviceHostTest, ServicesThroughTheHost) {
-  WriteServiceKey(u"TestService", u"TestService.dll");
+  ASSERT_TRUE(WriteServiceKey(u"TestService", u"TestService.dll"));
   StartHost();
   HANDLE service = RegisterService(u"TSV", 0, u"TestService.dll", 5);
   ASSERT_TRUE(service) << GetLastError();
@@ -383,7 +384,7 @@ TEST_F(DeviceHostTest, ServicesThroughTheHost) {
 // copy in \Temp of one that a key does name, and a driver activated from a key outside the
 // drivers' are refused, and nothing of them answers.
 TEST_F(DeviceHostTest, TheHostLoadsOnlyTheModulesTheRegistryNames) {
-  WriteServiceKey(u"TestService", u"TestService.dll");
+  ASSERT_TRUE(WriteServiceKey(u"TestService", u"TestService.dll"));
   WriteDriverKey(u"Software\\Planted", 4);
   {
     HKEY key = nullptr;
@@ -822,14 +823,7 @@ TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
     HANDLE old = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(old, INVALID_HANDLE_VALUE);
 
-    if (restart) {
-      ASSERT_TRUE(sim::Control().Restart());
-    } else {
-      ::kill(HostPid(), SIGKILL);
-      ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
-      std::string error;
-      ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(RestartOrReplaceHost(restart));
     HANDLE other = INVALID_HANDLE_VALUE;
     ASSERT_TRUE(Eventually([] { return ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0) != INVALID_HANDLE_VALUE; }));
     other = CreateFile(u"TST2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -856,7 +850,7 @@ TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
 // numbers the same.
 TEST_F(DeviceHostTest, ActivationAndServiceHandlesOfAnEarlierHostReachNothing) {
   WriteDriverKey(u"Drivers\\BuiltIn\\TestDriver2", 2);
-  WriteServiceKey(u"TestService", u"TestService.dll");
+  ASSERT_TRUE(WriteServiceKey(u"TestService", u"TestService.dll"));
   StartHost();
   // A new host first: it numbers its first activation and service as the first host did.
   for (bool restart : {false, true}) {
@@ -866,14 +860,7 @@ TEST_F(DeviceHostTest, ActivationAndServiceHandlesOfAnEarlierHostReachNothing) {
     HANDLE oldService = RegisterService(u"TSV", 0, u"TestService.dll", 5);
     ASSERT_TRUE(oldService) << GetLastError();
 
-    if (restart) {
-      ASSERT_TRUE(sim::Control().Restart());
-    } else {
-      ::kill(HostPid(), SIGKILL);
-      ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
-      std::string error;
-      ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(RestartOrReplaceHost(restart));
     HANDLE driver = INVALID_HANDLE_VALUE;
     ASSERT_TRUE(Eventually([&] {
       driver = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0);

@@ -66,23 +66,13 @@ class DiagnosticServiceOnHost : public ::testing::Test {
     ASSERT_TRUE(CopyFile(u"\\Windows\\Watchkeeper.dll", u"\\Watchkeeper.dll", FALSE)) << GetLastError();
     // The host loads only the service libraries that service keys name: the image's (the probe's,
     // beside it in \Windows) and this copy.
-    WriteServiceKey(u"Watchkeeper", u"Watchkeeper.dll");
-    WriteServiceKey(u"TestWatchkeeper", u"\\Watchkeeper.dll");
+    ASSERT_TRUE(host_test::WriteServiceKey(u"Watchkeeper", u"Watchkeeper.dll"));
+    ASSERT_TRUE(host_test::WriteServiceKey(u"TestWatchkeeper", u"\\Watchkeeper.dll"));
     ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\nmainboard.board = 2001\n", DEVICE_HOST, &error))
         << error;
   }
   void TearDown() override { host_test::ReleaseHostedBoard(); }
 
-  static void WriteServiceKey(const std::u16string& name, const std::u16string& dll) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (u"Services\\" + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
-                            static_cast<DWORD>((dll.size() + 1) * 2)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-  }
 
   static DWORD RunProbe(const std::u16string& words) {
     return host_test::RunProgram(u"DiagnosticProbe.exe " + words, kProbeFailed);
