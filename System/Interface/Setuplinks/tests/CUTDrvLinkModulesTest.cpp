@@ -118,6 +118,9 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
        }},
       {"the backwall-echo gain switches the attenuation on in every context",
        [](ModuleLink& t, const LinkedModule& m) {
+         // The conventional module lowers its second sub-unit by no more than the context's gain.
+         double gain = 20.0;
+         ASSERT_EQ(t.link->SetGeneralGain2Drv(0, gain), S_OK);
          EXPECT_EQ(t.link->GetBackwallEchoAttenuationStateFromDrv(0, 2, false, 1), 0);
          ASSERT_EQ(t.link->SetBackwallEchoAttenuationGain2Drv(0, 0, 2, 6.5), S_OK);
          const std::vector<BYTE> sent = LastInput(t.driver(), kAcqIoSetGate);
@@ -128,10 +131,17 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          EXPECT_EQ(sent[kUtGateBackwallGain] | sent[kUtGateBackwallGain + 1] << 8, 65);
          // Only the conventional module links its sub-units on gate B; the phased-array modules
          // hold no attenuation, and the setup says what the module holds.
+         // On it the offset is the smallest of 6.5 dB asked, 100 dB and the context's 20 dB.
          const DWORD held = m.module == ModuleKind::Uts1 ? 1 : 0;
-         for (WORD h = 0; h < 2; ++h) EXPECT_EQ(At<DWORD>(t.Read(kAcqIoGetGate, h, 2), kUtGateBackwallState), held) << h;
+         const WORD heldGain = m.module == ModuleKind::Uts1 ? 65 : 0;
+         for (WORD h = 0; h < 2; ++h) {
+           const TUtAnswer gate = t.Read(kAcqIoGetGate, h, 2);
+           EXPECT_EQ(At<DWORD>(gate, kUtGateBackwallState), held) << h;
+           EXPECT_EQ(At<WORD>(gate, kUtGateBackwallGain), heldGain) << h;
+         }
          EXPECT_EQ(t.link->GetBackwallEchoAttenuationStateFromDrv(0, 2, false, 1), static_cast<LONG>(held));
          EXPECT_EQ(t.Group(0)->GetBackwallEchoAttenuationStateValue(), static_cast<LONG>(held));
+         EXPECT_DOUBLE_EQ(t.Group(0)->GetBackwallEchoAttenuationDBValue(), heldGain * 0.1);
        }},
       {"the wedge delay moves the acquisition of every context",
        [](ModuleLink& t, const LinkedModule&) {
