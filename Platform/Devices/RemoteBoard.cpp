@@ -185,9 +185,18 @@ int Hello(int fd, sim::host::Role role, uint64_t token, uint64_t* tokenOut, DWOR
 
 }  // namespace
 
+namespace {
+
+// Keys of the program's activation and service handles: low bits 10 (kernel handles keep both
+// clear, driver contexts set bit 0), and freed keys rest a long while before they come back.
+constexpr HandleKeyLayout kHostHandleLayout{.tagBits = 2, .tag = 2, .indexBits = 14, .generationBits = 16,
+                                            .capacity = 0x3FFF, .reuseAfterFree = 1024};
+
+}  // namespace
+
 RemoteBoard::RemoteBoard(std::string socketPath, std::string program)
     : m_socketPath(std::move(socketPath)), m_program(std::move(program)), m_id(g_nextBoardId++),
-      m_notify(std::make_shared<Notify>()) {}
+      m_notify(std::make_shared<Notify>()), m_handles(kHostHandleLayout) {}
 
 RemoteBoard::~RemoteBoard() {
   if (t_lane && t_lane->board == m_id) t_lane.reset();
@@ -410,8 +419,8 @@ void RemoteBoard::UnbindInterrupt(unsigned line) {
 }
 
 BOOL RemoteBoard::DeviceCall(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, const void* payload,
-                             size_t size, Reply& reply) const {
-  if (!Call(op, a, b, c, d, payload, size, reply)) return Fail<BOOL>(reply.header.error, FALSE);
+                             size_t size, Reply& reply, uint64_t attachment) const {
+  if (!Call(op, a, b, c, d, payload, size, reply, attachment)) return Fail<BOOL>(reply.header.error, FALSE);
   SetLastError(reply.header.error);
   return reply.header.result ? TRUE : FALSE;
 }
@@ -545,7 +554,34 @@ class RemoteDeviceFile final : public DeviceFile {
 
 uint32_t Length(LPCWSTR text) { return static_cast<uint32_t>(wcsnlen(text, sim::host::kMaxText + 1)); }
 
+
 }  // namespace
+
+HANDLE RemoteBoard::Remember(uint64_t attachment, uint32_t key) {
+  std::lock_guard guard(m_handlesLock);
+  auto known = m_handleKeys.find({attachment, key});
+  if (known != m_handleKeys.end()) return HandleFromKey(known->second);
+  uint32_t ours = m_handles.Insert(HostHandle{attachment, key});
+  if (ours == 0) return Fail<HANDLE>(ERROR_TOO_MANY_OPEN_FILES, nullptr);
+  m_handleKeys[{attachment, key}] = ours;
+  return HandleFromKey(ours);
+}
+
+RemoteBoard::HostHandle RemoteBoard::Recall(HANDLE handle) const {
+  const uint32_t key = KeyOfHandle(handle);
+  // The host's own key, as the active-driver list of the registry gives it (its low bit set):
+  // it goes to the host as it stands, on the attachment of the moment.
+  if (key & 1) return HostHandle{0, key};
+  std::lock_guard guard(m_handlesLock);
+  const HostHandle* held = m_handles.Find(key);
+  return held ? *held : HostHandle{};
+}
+
+void RemoteBoard::Forget(HANDLE handle) {
+  std::lock_guard guard(m_handlesLock);
+  HostHandle held = m_handles.Remove(KeyOfHandle(handle));
+  if (held.key) m_handleKeys.erase({held.attachment, held.key});
+}
 
 HANDLE RemoteBoard::Activate(LPCWSTR key, const REGINI* entries, DWORD entryCount, const DWORD* clientInfo) {
   if (!key || Length(key) == 0 || Length(key) > sim::host::kMaxText || entryCount > sim::host::kMaxRegEnts ||
@@ -571,12 +607,17 @@ HANDLE RemoteBoard::Activate(LPCWSTR key, const REGINI* entries, DWORD entryCoun
                   payload.Data().data(), payload.Data().size(), reply)) {
     return INVALID_HANDLE_VALUE;
   }
-  return HandleFromKey(reply.header.value);
+  HANDLE ours = Remember(reply.attachment, reply.header.value);
+  return ours ? ours : INVALID_HANDLE_VALUE;
 }
 
 BOOL RemoteBoard::Deactivate(HANDLE device) {
+  HostHandle held = Recall(device);
+  if (!held.key) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   Reply reply;
-  return DeviceCall(Op::Deactivate, HandleKey(device), 0, 0, 0, nullptr, 0, reply);
+  if (!DeviceCall(Op::Deactivate, held.key, 0, 0, 0, nullptr, 0, reply, held.attachment)) return FALSE;
+  Forget(device);
+  return TRUE;
 }
 
 std::shared_ptr<DeviceFile> RemoteBoard::Open(LPCWSTR name, DWORD access, DWORD shareMode) {
@@ -598,12 +639,16 @@ HANDLE RemoteBoard::RegisterService(LPCWSTR prefix, DWORD index, LPCWSTR module,
                   payload.size() * sizeof(WCHAR), reply)) {
     return nullptr;
   }
-  return HandleFromKey(reply.header.value);
+  return Remember(reply.attachment, reply.header.value);
 }
 
 BOOL RemoteBoard::DeregisterService(HANDLE service) {
+  HostHandle held = Recall(service);
+  if (!held.key) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   Reply reply;
-  return DeviceCall(Op::DeregisterService, HandleKey(service), 0, 0, 0, nullptr, 0, reply);
+  if (!DeviceCall(Op::DeregisterService, held.key, 0, 0, 0, nullptr, 0, reply, held.attachment)) return FALSE;
+  Forget(service);
+  return TRUE;
 }
 
 HANDLE RemoteBoard::GetServiceHandle(LPCWSTR name, LPWSTR dllName, LPDWORD dllNameBytes) {
@@ -620,14 +665,18 @@ HANDLE RemoteBoard::GetServiceHandle(LPCWSTR name, LPWSTR dllName, LPDWORD dllNa
       dllName[reply.payload.size() / sizeof(WCHAR)] = 0;
     }
   }
+  HANDLE ours = Remember(reply.attachment, reply.header.value);
+  if (!ours) return INVALID_HANDLE_VALUE;
   SetLastError(ERROR_SUCCESS);
-  return HandleFromKey(reply.header.value);
+  return ours;
 }
 
 BOOL RemoteBoard::ServiceIoControl(HANDLE service, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
                                    DWORD outSize, LPDWORD returned) {
-  return RemoteDeviceFile::TransferIoControl(*this, Op::ServiceIoControl, HandleKey(service), code, in, inSize,
-                                             out, outSize, returned);
+  HostHandle held = Recall(service);
+  if (!held.key) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);
+  return RemoteDeviceFile::TransferIoControl(*this, Op::ServiceIoControl, held.key, code, in, inSize, out, outSize,
+                                             returned, held.attachment);
 }
 
 // The choice of this process.

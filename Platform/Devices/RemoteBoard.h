@@ -5,15 +5,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Devices/Board.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/HostProtocol.h"
 #include "Platform/Kernel/DeviceIo.h"
+#include "Platform/Kernel/HandleTable.h"
 
 namespace platform::devices {
 
@@ -88,7 +91,19 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
   std::shared_ptr<Lane> ThisLane() const;
   std::shared_ptr<Attachment> CurrentAttachment(bool startHost, std::string* error) const;
   BOOL DeviceCall(sim::host::Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
-                  const void* payload, size_t size, Reply& reply) const;
+                  const void* payload, size_t size, Reply& reply, uint64_t attachment = 0) const;
+
+  // Activation and service handles of this program: the host's key and the attachment that gave
+  // it, behind a key of the program's own, as device files keep their attachment. A handle of an
+  // earlier host (or of a boot before a restart) then names nothing of a later one, however that
+  // one numbers its handles. A host key itself (taken from the active-driver list) still passes.
+  struct HostHandle {
+    uint64_t attachment = 0;
+    uint32_t key = 0;
+  };
+  HANDLE Remember(uint64_t attachment, uint32_t key);
+  HostHandle Recall(HANDLE handle) const;
+  void Forget(HANDLE handle);
   sim::RamView Adopt(Reply& reply, uint32_t offset) const;
 
   const std::string m_socketPath;
@@ -98,6 +113,9 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
   std::shared_ptr<Notify> m_notify;
   mutable std::mutex m_attachmentLock;
   mutable std::shared_ptr<Attachment> m_attachment;
+  mutable std::mutex m_handlesLock;
+  HandleTable<HostHandle> m_handles;
+  std::map<std::pair<uint64_t, uint32_t>, uint32_t> m_handleKeys;  // (attachment, host key) -> ours
 };
 
 // The host's client when this process uses the device host (decided on first use from the

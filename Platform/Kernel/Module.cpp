@@ -108,7 +108,33 @@ std::vector<std::u16string> Candidates(std::u16string name, const std::u16string
   return out;
 }
 
+// The host file of the first candidate of `name` that exists, resolved through links; false
+// with ERROR_MOD_NOT_FOUND, or the path's own refusal, when none does.
+bool FindModuleFile(const std::u16string& name, const std::u16string& programPath, std::string& host,
+                    DWORD& error) {
+  error = ERROR_MOD_NOT_FOUND;
+  for (const std::u16string& candidate : Candidates(name, programPath)) {
+    DWORD result = ResolvePath(candidate.c_str(), host);
+    if (result != ERROR_SUCCESS) {
+      if (result == ERROR_ACCESS_DENIED || result == ERROR_INVALID_NAME) error = result;
+      continue;
+    }
+    if (::access(host.c_str(), F_OK) != 0) continue;
+    char real[PATH_MAX];
+    if (::realpath(host.c_str(), real)) host = real;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool ModuleFile(LPCWSTR name, std::string& hostPath) {
+  if (!name || !*name) return false;
+  std::u16string program = ProgramPath();
+  DWORD error = 0;
+  return FindModuleFile(name, program, hostPath, error);
+}
 
 HMODULE ProgramModule() {
   ModuleTable& table = Table();
@@ -210,17 +236,8 @@ HMODULE LoadLibraryEx(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
   }
 
   DWORD error = ERROR_MOD_NOT_FOUND;
-  for (const std::u16string& candidate : Candidates(fileName, table.modules[0].platform)) {
-    std::string host;
-    DWORD result = ResolvePath(candidate.c_str(), host);
-    if (result != ERROR_SUCCESS) {
-      if (result == ERROR_ACCESS_DENIED || result == ERROR_INVALID_NAME) error = result;
-      continue;
-    }
-    if (::access(host.c_str(), F_OK) != 0) continue;
-    char real[PATH_MAX];
-    if (::realpath(host.c_str(), real)) host = real;
-
+  std::string host;
+  if (FindModuleFile(fileName, table.modules[0].platform, host, error)) {
     for (size_t i = 0; i < table.modules.size(); ++i) {
       if (table.modules[i].references > 0 && table.modules[i].host == host) {
         ++table.modules[i].references;

@@ -49,4 +49,8 @@ FARPROC ProcedureAt(void* symbol);
 // program that runs from outside any root (a test executable in the build tree).
 std::u16string ProgramPath();
 
+// The host file that LoadLibrary would load for `name` in this program (searched as it
+// searches, links resolved); false when there is none.
+bool ModuleFile(LPCWSTR name, std::string& hostPath);
+
 }  // namespace platform

@@ -39,6 +39,7 @@
 #include "Platform/Display/ScreenViewer.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
+#include "Platform/Kernel/Module.h"
 #include "Platform/Kernel/PlatformBoot.h"
 #include "Platform/Kernel/Process.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -185,6 +186,50 @@ std::u16string TextOf(const uint8_t* data, uint32_t chars) {
   std::u16string text(chars, u'\0');
   std::memcpy(text.data(), data, chars * sizeof(char16_t));
   return text;
+}
+
+// The host loads a program's module only when the registry names it: a service's when a key
+// under "Services" has it as its "Dll" (the same file, however it is spelled), a driver's when
+// the key activated lies with the drivers' keys. A program could otherwise make the host load any
+// library of the root, \Temp's included.
+constexpr const char16_t* kServicesKey = u"Services";
+constexpr const char16_t* kDriversKey = u"Drivers\\";
+constexpr const char16_t* kActiveDriversKey = u"Drivers\\Active";
+
+DWORD CheckServiceModule(const std::u16string& module) {
+  std::string wanted;
+  if (!platform::ModuleFile(module.c_str(), wanted)) return ERROR_FILE_NOT_FOUND;
+  HKEY services = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kServicesKey, 0, KEY_READ, &services) != ERROR_SUCCESS) return ERROR_ACCESS_DENIED;
+  DWORD result = ERROR_ACCESS_DENIED;
+  WCHAR name[MAX_PATH + 1];
+  for (DWORD i = 0; result != ERROR_SUCCESS; ++i) {
+    DWORD chars = MAX_PATH;
+    if (RegEnumKeyEx(services, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    HKEY service = nullptr;
+    if (RegOpenKeyEx(services, name, 0, KEY_READ, &service) != ERROR_SUCCESS) continue;
+    WCHAR dll[MAX_PATH + 1] = {};
+    DWORD bytes = MAX_PATH * sizeof(WCHAR), type = 0;
+    std::string named;
+    if (RegQueryValueEx(service, u"Dll", nullptr, &type, reinterpret_cast<BYTE*>(dll), &bytes) == ERROR_SUCCESS &&
+        type == REG_SZ && platform::ModuleFile(dll, named) && named == wanted)
+      result = ERROR_SUCCESS;
+    RegCloseKey(service);
+  }
+  RegCloseKey(services);
+  return result;
+}
+
+bool StartsWith(const std::u16string& text, const char16_t* prefix) {
+  std::u16string head(prefix);
+  return text.size() >= head.size() && _wcsnicmp(text.c_str(), head.c_str(), head.size()) == 0;
+}
+
+bool IsDriverKey(const std::u16string& key) {
+  if (!StartsWith(key, kDriversKey)) return false;
+  if (!StartsWith(key, kActiveDriversKey)) return true;
+  std::u16string active(kActiveDriversKey);
+  return key.size() > active.size() && key[active.size()] != u'\\';
 }
 
 bool ProcessEnded(pid_t pid) {
@@ -983,6 +1028,7 @@ void DeviceHost::Impl::HandleDevice(Attachment& attachment, const Request& reque
       std::u16string key;
       std::vector<RegistryEntry> entries;
       if (!ReadActivation(request, key, entries)) return reply.Error(ERROR_INVALID_PARAMETER);
+      if (!IsDriverKey(key)) return reply.Error(ERROR_ACCESS_DENIED);
       std::vector<REGINI> regini;
       for (RegistryEntry& e : entries) {
         regini.push_back(REGINI{e.name.c_str(), e.data.empty() ? nullptr : e.data.data(),
@@ -1090,6 +1136,7 @@ void DeviceHost::Impl::HandleDevice(Attachment& attachment, const Request& reque
     case Op::RegisterService: {
       std::u16string prefix = TextOf(request.payload, h.a);
       std::u16string module = TextOf(request.payload + h.a * sizeof(char16_t), h.c);
+      if (DWORD refused = CheckServiceModule(module)) return reply.Error(refused);
       HANDLE service = RegisterService(prefix.c_str(), h.b, module.c_str(), h.d);
       if (service) {
         std::lock_guard guard(m_servicesLock);

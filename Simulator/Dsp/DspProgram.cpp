@@ -19,6 +19,35 @@
 namespace sim {
 namespace {
 
+// A control's count; false with the reason when the value is none.
+bool ParseCount(std::string_view value, unsigned& count, const char* control, std::string* error) {
+  unsigned parsed = 0;
+  auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+  if (value.empty() || status != std::errc() || end != value.data() + value.size()) {
+    if (error) *error = std::string(control) + " takes a count";
+    return false;
+  }
+  count = parsed;
+  return true;
+}
+
+// "own", "none" or eight hex digits, as dsp.later_version takes it.
+bool ParseLaterVersion(std::string_view value, std::optional<std::optional<uint32_t>>& later) {
+  if (value == "own") {
+    later.reset();
+    return true;
+  }
+  if (value == "none") {
+    later = std::optional<uint32_t>();
+    return true;
+  }
+  uint32_t version = 0;
+  auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), version, 16);
+  if (value.size() != 8 || status != std::errc() || end != value.data() + value.size()) return false;
+  later = std::optional<uint32_t>(version);
+  return true;
+}
+
 constexpr uint32_t kReplyMarker = 0x80000000;
 constexpr uint32_t kHeaderBytes = 8;
 // What the program reports of itself (request 0x1008): points per A-scan, laws, view ports.
@@ -52,6 +81,9 @@ DspProgram::DspProgram(LocalBoard& board, DspBridge& bridge)
       m_ecAcquisition(std::make_unique<DspEcAcquisition>(board, m_ecModule)) {
   const std::string* silent = board.Profile().Find("dsp.silent_boots");
   if (silent) m_silentBoots = static_cast<unsigned>(std::stoul(*silent));
+  if (const std::string* later = board.Profile().Find("dsp.later_version")) ParseLaterVersion(*later, m_laterVersion);
+  if (const std::string* own = board.Profile().Find("dsp.own_version_answers"))
+    m_ownVersionAnswers = static_cast<unsigned>(std::stoul(*own));
   m_acquisition->SetEchoSource(m_scene.get());
   m_acquisition->SetCycleObserver([this](std::span<const DspContextSetup> contexts, const uint8_t* ascan,
                                          const int32_t* encoders) { m_display->TakeCycle(contexts, ascan, encoders); });
@@ -153,6 +185,7 @@ void DspProgram::OnBootWord(uint16_t word) {
   if (state == DspBootStream::State::Rejected) return;
   ++m_boots;
   if (m_boots <= m_silentBoots) return;
+  m_versionAnswers = 0;
   // A program starts with an empty mailbox and knows nothing of what an earlier one was told.
   m_running = m_boot.Program();
   m_acquisition->Halt();
@@ -208,7 +241,11 @@ void DspProgram::OnHostAccessDone() {
 }
 
 std::optional<std::vector<uint32_t>> DspProgram::Answer(uint32_t code, const std::vector<uint32_t>& payload) {
-  if (code == 0x1003) return std::vector<uint32_t>{m_running->version};
+  if (code == 0x1003) {
+    if (++m_versionAnswers <= m_ownVersionAnswers || !m_laterVersion) return std::vector<uint32_t>{m_running->version};
+    if (!*m_laterVersion) return std::nullopt;  // taken without an answer
+    return std::vector<uint32_t>{**m_laterVersion};
+  }
   if (m_running->kind == DspProgramKind::EddyCurrent) {
     if (code == 0x1004) return std::vector<uint32_t>{m_ecPlayBackCycles};
     if (code == 0x1005) return m_ecTicks.empty() ? kEcTicks : m_ecTicks;
@@ -434,15 +471,31 @@ void DspProgram::RegisterControls() {
       "dsp.silent_boots", "programs that boot from now on without answering (a count)",
       [this](std::string_view value, std::string* error) {
         unsigned count = 0;
-        auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), count);
-        if (status != std::errc() || end != value.data() + value.size()) {
-          if (error) *error = "dsp.silent_boots takes a count";
-          return false;
-        }
+        if (!ParseCount(value, count, "dsp.silent_boots", error)) return false;
         m_silentBoots = m_boots + count;
         return true;
       },
       [this] { return std::to_string(m_silentBoots > m_boots ? m_silentBoots - m_boots : 0); });
+  controls.Register(
+      "dsp.later_version", "what the program answers to its later version requests: own, none or a version in hex",
+      [this](std::string_view value, std::string* error) {
+        if (ParseLaterVersion(value, m_laterVersion)) return true;
+        if (error) *error = "dsp.later_version takes own, none or 8 hex digits";
+        return false;
+      },
+      [this] {
+        if (!m_laterVersion) return std::string("own");
+        if (!*m_laterVersion) return std::string("none");
+        char version[16];
+        std::snprintf(version, sizeof version, "%08X", static_cast<unsigned>(**m_laterVersion));
+        return std::string(version);
+      });
+  controls.Register(
+      "dsp.own_version_answers", "how many version requests a program answers with its own version (a count)",
+      [this](std::string_view value, std::string* error) {
+        return ParseCount(value, m_ownVersionAnswers, "dsp.own_version_answers", error);
+      },
+      [this] { return std::to_string(m_ownVersionAnswers); });
   controls.Register(
       "dsp.running", "whether the DSP program acquires (0 or 1)",
       [](std::string_view, std::string* error) {

@@ -14,9 +14,14 @@
 // cycles) and 0x1005 (processing times, settable); started, it writes its cycles into the
 // host's halves (DspEcAcquisition.h).
 //
-// Profile setting: dsp.silent_boots = n   the first n programs booted stay silent (a DSP
-// that needs reloading). Controls: "dsp.program" (read: none, or kind and version),
-// "dsp.silent_boots" (read and set), "dsp.running" (read: acquisition running 0 or 1),
+// Profile settings: dsp.silent_boots = n   the first n programs booted stay silent (a DSP
+// that needs reloading); dsp.later_version = own | none | XXXXXXXX   what a program answers to
+// its version requests once it has answered its own dsp.own_version_answers times (default 1)
+// since it booted: its own version (the default), nothing, or that version (a program that
+// breaks down, or answers the link's check otherwise).
+// Controls: "dsp.program" (read: none, or kind and version), "dsp.silent_boots",
+// "dsp.later_version" and "dsp.own_version_answers" (read and set), "dsp.running" (read:
+// acquisition running 0 or 1),
 // "dsp.state" (read: how much of each kind of definition the program holds).
 #pragma once
 
@@ -162,6 +167,10 @@ class DspProgram final : public DspCore {
   std::optional<DspProgramIdentity> m_running;
   unsigned m_boots = 0;
   unsigned m_silentBoots = 0;
+  // dsp.later_version: empty for the program's own, an empty answer for none.
+  std::optional<std::optional<uint32_t>> m_laterVersion;
+  unsigned m_versionAnswers = 0;
+  unsigned m_ownVersionAnswers = 1;
   unsigned m_taken = 0;
   DspUtState m_ut;
   DspEcState m_ec;

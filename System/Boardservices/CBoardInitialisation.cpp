@@ -212,15 +212,10 @@ Result CDspInitialisation::Initialise() {
   if (!FileExists(image)) return result = Result::eNoDspProgram;
 
   DspmailboxInit(nullptr);
-  WORD attempt = InitDSP(image.GetString());
+  // Neither result is tested: a program that did not start reads as version all bits set.
+  InitDSP(image.GetString());
   DWORD version = 0xFFFFFFFF;
   CFirmwareInfo().GetDSPVersion(version);
-  // A program that never answered is no warning: nothing could run on the module.
-  if (attempt == 0 || version == 0xFFFFFFFF) {
-    result = Result::eDspNotAnswering;
-    result.SetValues(expected, version);
-    return result;
-  }
   if (version != expected) {
     result = Result::eDspVersionWarning;
     result.SetValues(expected, version);

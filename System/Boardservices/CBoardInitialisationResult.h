@@ -37,8 +37,6 @@ class CBoardInitialisationResult {
     eBoardIoIncompatible = 24,
     eBoardIoFailed = 25,
     eEddyBoardInfoFailed = 26,
-    // The loaded DSP program never answered: nothing can run on the module.
-    eDspNotAnswering = 27,
   };
 
   CBoardInitialisationResult() = default;

@@ -38,6 +38,7 @@
 #include "Platform/Kernel/Image.h"
 #include "Platform/Win32.h"
 #include "Simulator/DeviceHost/tests/HostTestModel.h"
+#include "Simulator/DeviceHost/tests/HostedPrograms.h"
 
 extern char** environ;
 
@@ -143,6 +144,18 @@ class DeviceHostTest : public ::testing::Test {
     text(u"Prefix", u"TST");
     RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
     RegCloseKey(key);
+  }
+
+  // The board restarted by its host, or the host killed and a new one started.
+  void RestartOrReplaceHost(bool restart) {
+    if (restart) {
+      ASSERT_TRUE(sim::Control().Restart());
+      return;
+    }
+    ::kill(HostPid(), SIGKILL);
+    ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+    std::string error;
+    ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
   }
 
   static HANDLE StartProbe(const std::u16string& words) {
@@ -352,6 +365,7 @@ TEST_F(DeviceHostTest, AProgramThatStopsUsingTheHostOpensItsOwnDevicesAgain) {
 }
 
 TEST_F(DeviceHostTest, ServicesThroughTheHost) {
+  ASSERT_TRUE(WriteServiceKey(u"TestService", u"TestService.dll"));
   StartHost();
   HANDLE service = RegisterService(u"TSV", 0, u"TestService.dll", 5);
   ASSERT_TRUE(service) << GetLastError();
@@ -364,6 +378,45 @@ TEST_F(DeviceHostTest, ServicesThroughTheHost) {
   EXPECT_EQ(returned, sizeof state);
   EXPECT_TRUE(DeregisterService(service));
   EXPECT_EQ(GetServiceHandle(u"TSV0:", nullptr, nullptr), INVALID_HANDLE_VALUE);
+}
+
+// The host loads only what the registry names: a service library that no service key names, a
+// copy in \Temp of one that a key does name, and a driver activated from a key outside the
+// drivers' are refused, and nothing of them answers.
+TEST_F(DeviceHostTest, TheHostLoadsOnlyTheModulesTheRegistryNames) {
+  ASSERT_TRUE(WriteServiceKey(u"TestService", u"TestService.dll"));
+  WriteDriverKey(u"Software\\Planted", 4);
+  {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Planted", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    const std::u16string dll = u"\\Temp\\PlantedDriver.dll";
+    RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                  static_cast<DWORD>((dll.size() + 1) * 2));
+    RegCloseKey(key);
+  }
+  StartHost();
+  // Planted once the board is on: powering on empties \Temp.
+  ASSERT_TRUE(CopyFile(u"\\Windows\\TestService.dll", u"\\Temp\\Planted.dll", FALSE)) << GetLastError();
+  ASSERT_TRUE(CopyFile(u"\\Windows\\TestDriver.dll", u"\\Temp\\PlantedDriver.dll", FALSE)) << GetLastError();
+  for (const char16_t* module : {u"\\Temp\\Planted.dll", u"\\Temp\\Planted", u"\\Windows\\TestDriver.dll"}) {
+    SCOPED_TRACE(platform::ToUtf8(module));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(RegisterService(u"TSV", 1, module, 5), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(GetServiceHandle(u"TSV1:", nullptr, nullptr), INVALID_HANDLE_VALUE);
+  }
+  EXPECT_EQ(RegisterService(u"TSV", 1, u"\\Temp\\Missing.dll", 5), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(ActivateDevice(u"Software\\Planted", 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(CreateFile(u"TST4:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+
+  // The library the key names registers under any spelling of its place.
+  HANDLE service = RegisterService(u"TSV", 1, u"\\Windows\\TestService.dll", 5);
+  ASSERT_TRUE(service) << GetLastError();
+  EXPECT_TRUE(DeregisterService(service));
 }
 
 TEST_F(DeviceHostTest, InterruptOfAModelWakesAWaitingThreadOfAProgram) {
@@ -770,14 +823,7 @@ TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
     HANDLE old = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(old, INVALID_HANDLE_VALUE);
 
-    if (restart) {
-      ASSERT_TRUE(sim::Control().Restart());
-    } else {
-      ::kill(HostPid(), SIGKILL);
-      ASSERT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
-      std::string error;
-      ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(RestartOrReplaceHost(restart));
     HANDLE other = INVALID_HANDLE_VALUE;
     ASSERT_TRUE(Eventually([] { return ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0) != INVALID_HANDLE_VALUE; }));
     other = CreateFile(u"TST2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -795,6 +841,54 @@ TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
     EXPECT_EQ(std::u16string(identity.name), u"TST2:");
     CloseHandle(other);
     // The next round starts from a board without drivers.
+    ASSERT_TRUE(sim::Control().Restart());
+  }
+}
+
+// Activation and service handles are the host's as much as device handles are: after a restart
+// or a new host, an old one answers ERROR_INVALID_HANDLE and never reaches what the new host
+// numbers the same.
+TEST_F(DeviceHostTest, ActivationAndServiceHandlesOfAnEarlierHostReachNothing) {
+  WriteDriverKey(u"Drivers\\BuiltIn\\TestDriver2", 2);
+  ASSERT_TRUE(WriteServiceKey(u"TestService", u"TestService.dll"));
+  StartHost();
+  // A new host first: it numbers its first activation and service as the first host did.
+  for (bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "after a restart" : "after a new host");
+    HANDLE oldDriver = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0);
+    ASSERT_NE(oldDriver, INVALID_HANDLE_VALUE) << GetLastError();
+    HANDLE oldService = RegisterService(u"TSV", 0, u"TestService.dll", 5);
+    ASSERT_TRUE(oldService) << GetLastError();
+
+    ASSERT_NO_FATAL_FAILURE(RestartOrReplaceHost(restart));
+    HANDLE driver = INVALID_HANDLE_VALUE;
+    ASSERT_TRUE(Eventually([&] {
+      driver = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0);
+      return driver != INVALID_HANDLE_VALUE;
+    }));
+    HANDLE service = RegisterService(u"TSV", 1, u"TestService.dll", 5);
+    ASSERT_TRUE(service) << GetLastError();
+
+    SetLastError(0);
+    EXPECT_FALSE(DeactivateDevice(oldDriver));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    DWORD state = 0xFFFF, returned = 0;
+    SetLastError(0);
+    EXPECT_FALSE(ServiceIoControl(oldService, IOCTL_SERVICE_STATUS, nullptr, 0, &state, sizeof state, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(state, 0xFFFFu);
+    SetLastError(0);
+    EXPECT_FALSE(DeregisterService(oldService));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+    // The new host's driver and service are still there.
+    HANDLE file = CreateFile(u"TST2:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << "the old activation deactivated nothing of the new host's";
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    EXPECT_EQ(GetServiceHandle(u"TSV1:", nullptr, nullptr), service);
+    EXPECT_TRUE(ServiceIoControl(service, IOCTL_SERVICE_STATUS, nullptr, 0, &state, sizeof state, &returned, nullptr));
+    EXPECT_TRUE(DeregisterService(service));
+    EXPECT_TRUE(DeactivateDevice(driver));
     ASSERT_TRUE(sim::Control().Restart());
   }
 }

@@ -22,6 +22,19 @@ inline bool UseHostedBoard(const std::string& root, const std::string& profile, 
          platform::UseDeviceHost(host, error);
 }
 
+// A key under "Services" that names `dll`, as the image's registry names the services that the
+// host may load; false when it cannot be written.
+inline bool WriteServiceKey(const std::u16string& name, const std::u16string& dll) {
+  HKEY key = nullptr;
+  if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, (u"Services\\" + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                     nullptr) != ERROR_SUCCESS)
+    return false;
+  LONG written = RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                               static_cast<DWORD>((dll.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(key);
+  return written == ERROR_SUCCESS;
+}
+
 // Powers the hosted board off and lets go of the host.
 inline void ReleaseHostedBoard() {
   {

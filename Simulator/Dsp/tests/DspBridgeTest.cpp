@@ -240,6 +240,49 @@ TEST_F(DspBridgeTest, SilentBootsCountDown) {
   EXPECT_FALSE(board->Controls().Set("dsp.silent_boots", "x"));
 }
 
+// A program that answers its first version request and then breaks down, or answers another
+// version, until it boots again.
+TEST_F(DspBridgeTest, LaterVersionRequestsCanBeAnsweredOtherwise) {
+  auto words = sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, 0xC1030700}, 4);
+  EXPECT_EQ(board->Controls().Get("dsp.later_version"), "own");
+  ASSERT_TRUE(board->Controls().Set("dsp.later_version", "none"));
+  Boot(words);
+  EXPECT_EQ(Send({8, 0x1003}), 0x8000000Cu);
+  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 0xC1030700u);
+  HostWrite(sim::DspProgram::kMailboxStatus, {0});
+  EXPECT_EQ(Send({8, 0x1003}), 0u) << "taken without an answer";
+
+  ASSERT_TRUE(board->Controls().Set("dsp.later_version", "C1030600"));
+  EXPECT_EQ(board->Controls().Get("dsp.later_version"), "C1030600");
+  EXPECT_EQ(Send({8, 0x1003}), 0x8000000Cu);
+  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 0xC1030600u);
+  HostWrite(sim::DspProgram::kMailboxStatus, {0});
+  // A program booted again answers its own version first.
+  Boot(words);
+  EXPECT_EQ(Send({8, 0x1003}), 0x8000000Cu);
+  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 0xC1030700u);
+  HostWrite(sim::DspProgram::kMailboxStatus, {0});
+
+  ASSERT_TRUE(board->Controls().Set("dsp.later_version", "own"));
+  EXPECT_EQ(Send({8, 0x1003}), 0x8000000Cu);
+  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 0xC1030700u);
+  HostWrite(sim::DspProgram::kMailboxStatus, {0});
+  for (const char* bad : {"", "C10306", "C103060X", "later"})
+    EXPECT_FALSE(board->Controls().Set("dsp.later_version", bad)) << bad;
+
+  // Two answers of its own, then none.
+  ASSERT_TRUE(board->Controls().Set("dsp.later_version", "none"));
+  ASSERT_TRUE(board->Controls().Set("dsp.own_version_answers", "2"));
+  EXPECT_EQ(board->Controls().Get("dsp.own_version_answers"), "2");
+  Boot(words);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Send({8, 0x1003}), 0x8000000Cu) << i;
+    HostWrite(sim::DspProgram::kMailboxStatus, {0});
+  }
+  EXPECT_EQ(Send({8, 0x1003}), 0u);
+  EXPECT_FALSE(board->Controls().Set("dsp.own_version_answers", "two"));
+}
+
 class RecordingChannel final : public sim::BridgeDmaChannel {
  public:
   uint32_t ReadDmaRegister(uint32_t offset, unsigned) override { return offset == 0xA8 ? 0x10 : 0; }

@@ -16,6 +16,7 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Registry/Registry.h"
+#include "Simulator/DeviceHost/tests/HostedPrograms.h"
 #include "Simulator/Mainboard/IdentificationImages.h"
 #include "Simulator/Mainboard/SerialEeprom.h"
 #include "Simulator/Modules/Array32Module.h"
@@ -227,8 +228,33 @@ TEST(HardwareInitialisation, FailureMatrix) {
        true, {{4, 16, 0xC1020400, 0xC1020300}}},
       {"acquisition FPGA of another version", "platform.type = 4\nmodule.fpga_version = C1020301", [](PoweredBoard&) {}, true,
        {{4, 14, 0xC1020300, 0xC1020301, u"GFRW419"}}},
-      {"silent DSP", kMainBoardAlone, [](PoweredBoard& b) { b.Model().Dsp().SetSilentBoots(100); }, false,
-       {{7, 27, 0xC1030700, 0xFFFFFFFF}}},
+      // A program that never answers is a version warning, and the initialisation goes on.
+      {"silent DSP", kMainBoardAlone, [](PoweredBoard& b) { b.Model().Dsp().SetSilentBoots(100); }, true,
+       {{6, 20, 0xC1030700, 0xFFFFFFFF}}},
+      // The loader and the step each ask the program's version once; the link's check asks it
+      // again.
+      {"DSP that stops answering before the link's check",
+       "platform.type = 0\ndsp.own_version_answers = 2\ndsp.later_version = none", [](PoweredBoard&) {}, true,
+       {{6, 21, 0xC1010800, 0xFFFFFFFF}}},
+      {"DSP that answers the link's check another version",
+       "platform.type = 0\ndsp.own_version_answers = 2\ndsp.later_version = C1030600", [](PoweredBoard&) {}, true,
+       {{6, 22, 0xC1030700, 0xC1030600}}},
+      // A driver of another minor version fails the driver's own check and the link's: the link
+      // expects 0xE1020303 in the bits that count, major and minor.
+      {"driver of another minor version", kMainBoardAlone,
+       [](PoweredBoard& b) {
+         std::filesystem::copy_file(b.Root() + "/Windows/OlderDriver.dll", b.Root() + kHardware + "KBRW464/Arraycard.dll",
+                                    std::filesystem::copy_options::overwrite_existing);
+         HKEY key = nullptr;
+         ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\KestrixNDT\\KBRW464", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                   ERROR_SUCCESS);
+         const DWORD version = 0xC1030400;
+         ASSERT_EQ(RegSetValueEx(key, u"TestVersion", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&version), sizeof version),
+                   ERROR_SUCCESS);
+         RegCloseKey(key);
+       },
+       true, {{4, 16, 0xC1020400, 0xC1030400}, {6, 23, 0xE1020303, 0xC1030400}}},
       {"phased-array module on the platform of type 3", "mainboard.board = 2001", [](PoweredBoard&) {}, false,
        {{7, 2}}},
       // With its FPGAs configured the board library opens, and the platform type is what fails.
@@ -375,6 +401,37 @@ TEST(HardwareInitialisation, EveryBoardOfTheImageBootsOnTheDeviceHost) {
       if (control.Connected()) control.PowerOff();
     }
     platform::StopUsingDeviceHost();
+  }
+}
+
+// The platform revision picks the platform FPGA's image: revision 1 (B) GFRN352b, every other
+// GFRN352c. A process reads the revision once, so each board is brought up by a program of its
+// own, the instrument's hardware initialisation as the image's demonstration runs it.
+TEST(HardwareInitialisation, ThePlatformRevisionPicksThePlatformImage) {
+  struct Case {
+    const char* revision;
+    const char* removed;
+    DWORD exitCode;
+  } cases[] = {
+      {"1", "GFRN352c.bit", 0},
+      {"1", "GFRN352b.bit", 1},
+      {"2", "GFRN352b.bit", 0},
+      {"2", "GFRN352c.bit", 1},
+      {"0", "GFRN352b.bit", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("revision ") + c.revision + " without " + c.removed);
+    platform::TemporaryRoot root;
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    std::filesystem::remove(root.path() + kHardware + "KBRW614/" + c.removed);
+    ASSERT_TRUE(host_test::UseHostedBoard(root.path(),
+                                          std::string("platform = Mainboard\n") + kBlankBoard + kBlankFpgas +
+                                              kMainBoardAlone + "platform.revision = " + c.revision + "\n",
+                                          DEVICE_HOST, &error))
+        << error;
+    EXPECT_EQ(host_test::RunProgram(u"\\Windows\\HardwareDemo.exe", 99), c.exitCode);
+    host_test::ReleaseHostedBoard();
   }
 }
 

@@ -30,8 +30,8 @@ using K = CAcqBoard::ReplyKind;
 const CAcqBoard::Code CPA32DriverContext::kPaCodes[] = {
     {kAcqIoSetElementTable, 128, 4, K::Status, H(OnWriteElementTable)},
     {kAcqIoGetElementTable, 0, 132, K::Status, H(OnReadElementTable)},
-    // Answers beyond the 20 bytes it reports are not written.
-    {kAcqIoSetTransmitElement, 13, 20, K::Status, H(OnTransmitElement)},
+    // The PRF-changed word and the new PRF follow the element's answer: the reply reports them.
+    {kAcqIoSetTransmitElement, 13, 26, K::Status, H(OnTransmitElement)},
     {kAcqIoGetTransmitElement, 4, 20, K::Status, H(OnReadTransmitElement)},
     {kAcqIoSetReceiveElement, 9, 16, K::Status, H(OnReceiveElement)},
     {kAcqIoGetReceiveElement, 4, 16, K::Status, H(OnReadReceiveElement)},

@@ -199,6 +199,10 @@ HRESULT CUTDrvLink::SetPAPulseWidth2Drv(BYTE group, double& width, bool& prfChan
     std::fill(std::begin(record.widths), std::end(record.widths), static_cast<WORD>(std::trunc(width * 1e10)));
     HRESULT first = S_OK;
     TUtLongAnswer answer{};
+    // The context whose new width lowers the pace is the one whose answer says so, often not
+    // the last: the later ones find the pace already lowered. The newest PRF reported wins.
+    bool changed = false;
+    DWORD newPrf = 0;
     for (unsigned h = reach.firstHw; h <= reach.lastHw; ++h) {
       record.context = static_cast<WORD>(h);
       answer = {};
@@ -206,16 +210,18 @@ HRESULT CUTDrvLink::SetPAPulseWidth2Drv(BYTE group, double& width, bool& prfChan
       if (FAILED(hr)) {
         Fatal(__LINE__);
         if (SUCCEEDED(first)) first = hr;
+      } else if (Read<DWORD>(&answer, 136) != 0) {
+        changed = true;
+        newPrf = Read<DWORD>(&answer, 140);
       }
     }
     // Written only when every context took it: a half-applied width is no width of the setup.
     if (FAILED(first)) return first;
     width = Read<WORD>(&answer, 6) / 1e10;
-    prfChanged = Read<DWORD>(&answer, 136) != 0;
+    prfChanged = changed;
     IHXTIFF50Ptr file(m_InspectionFile);
     for (unsigned g = reach.firstGroup; g <= reach.lastGroup; ++g) Put(file->GetGroupUTPointerValue(g)->SetPulseWidth(width));
-    if (prfChanged)
-      Put(file->GetUTPackagePointerValue()->SetAcquisitionRate(static_cast<USHORT>(Read<DWORD>(&answer, 140))));
+    if (prfChanged) Put(file->GetUTPackagePointerValue()->SetAcquisitionRate(static_cast<USHORT>(newPrf)));
     return S_OK;
   } catch (const _com_error&) {
     return E_UNEXPECTED;

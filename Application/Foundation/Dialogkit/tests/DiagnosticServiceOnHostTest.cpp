@@ -64,10 +64,15 @@ class DiagnosticServiceOnHost : public ::testing::Test {
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
     // The test program runs from the root's top folder: its service library is "\Watchkeeper.dll".
     ASSERT_TRUE(CopyFile(u"\\Windows\\Watchkeeper.dll", u"\\Watchkeeper.dll", FALSE)) << GetLastError();
+    // The host loads only the service libraries that service keys name: the image's (the probe's,
+    // beside it in \Windows) and this copy.
+    ASSERT_TRUE(host_test::WriteServiceKey(u"Watchkeeper", u"Watchkeeper.dll"));
+    ASSERT_TRUE(host_test::WriteServiceKey(u"TestWatchkeeper", u"\\Watchkeeper.dll"));
     ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\nmainboard.board = 2001\n", DEVICE_HOST, &error))
         << error;
   }
   void TearDown() override { host_test::ReleaseHostedBoard(); }
+
 
   static DWORD RunProbe(const std::u16string& words) {
     return host_test::RunProgram(u"DiagnosticProbe.exe " + words, kProbeFailed);

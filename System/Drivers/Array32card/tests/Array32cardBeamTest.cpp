@@ -33,9 +33,11 @@ TEST_F(Array32Beams, SingleTransmitElements) {
     DWORD status;
     BYTE state;
     DWORD delay;
+    bool paceChanged = false;
   } cases[] = {
       {"read only", Element(0, 20, 0, 500), 0, 0, 0xCCCCCCCC},
-      {"element 20: channel 4 of bank 1", Element(0, 20, 1, 102400), 0, 1, 102375},
+      // The second pulsing channel brings the power limit down.
+      {"element 20: channel 4 of bank 1", Element(0, 20, 1, 102400), 0, 1, 102375, true},
       {"element 52 shares that channel", Element(0, 52, 1), kAcqElementConflict, 0xCC, 0xCCCCCCCC},
       {"element 21 is not on", Element(0, 21, 2), kAcqElementChannelOff, 0xCC, 0xCCCCCCCC},
       {"element 128 is beyond the module", Element(0, 128, 1), kAcqBadElement, 0xCC, 0xCCCCCCCC},
@@ -45,10 +47,15 @@ TEST_F(Array32Beams, SingleTransmitElements) {
   for (const Case& c : cases) {
     Reply r = Call(kAcqIoSetTransmitElement, c.in);
     EXPECT_EQ(r.Status(), c.status) << c.what;
-    EXPECT_EQ(r.returned, 20u) << c.what;
+    EXPECT_EQ(r.returned, 26u) << c.what;
     EXPECT_EQ(r.Byte(16), c.state) << c.what;
     EXPECT_EQ(r.Dword(12), c.delay) << c.what;
-    EXPECT_EQ(r.Dword(20), 0xCCCCCCCCu) << c.what << ": nothing past the 20 bytes it reports";
+    if (c.paceChanged) {
+      EXPECT_EQ(r.Dword(20), 1u) << c.what;
+      EXPECT_EQ(r.Word(24), Call(kAcqIoGetFrequency).Word(4)) << c.what;
+    } else {
+      EXPECT_EQ(r.Dword(20), 0xCCCCCCCCu) << c.what << ": an unchanged pace leaves the tail alone";
+    }
   }
   EXPECT_EQ(sim.Beam(1, 0, 0x00), 1u << 20) << "bank 1 pulses channel 4";
   // The initial channel 0 of beam 0 serves no enabled element: only element 20 is enabled.
@@ -191,6 +198,38 @@ TEST_F(Array32Beams, PrfAndPowerLimitsOfOneBeamSet) {
   // No pulsing channel at all: no power limit.
   for (WORD beam = 0; beam < 4; ++beam) ASSERT_EQ(Status(kAcqIoClearFocalLaw, Context(beam)), 0u);
   EXPECT_EQ(device->PowerLimit(0, 5120, 0), 0u);
+}
+
+// A beam set without a pulsing channel has no power limit; the first element that pulses brings
+// the limit back and lowers the pace, and the transmit element's reply says so in its tail.
+TEST_F(Array32Beams, ATransmitElementThatLowersThePaceRepliesTheNewPrf) {
+  ASSERT_EQ(Status(0x800E0801, Record().Set<WORD>(0, 4)), 0u);
+  ASSERT_EQ(Status(kAcqIoSetAveraging, Range(1, 1).Set<BYTE>(4, 3)), 0u);
+  ASSERT_EQ(Call(kAcqIoSetPaVoltage, Record().Set<BYTE>(0, 3)).Byte(4), 3);
+  // Beam 3 keeps 200 ns pulses once its channels are cleared: 2e9 / (1000 x 200) / 7 firings
+  // = 1428 Hz as soon as anything pulses.
+  Record widths = Record().Set<WORD>(0, 3);
+  for (int i = 0; i < 64; ++i) widths.Set<WORD>(2 + 2 * i, 2000);
+  ASSERT_EQ(Call(kAcqIoSetPaPulseWidths, widths).Status(), 0u);
+  for (WORD beam = 0; beam < 4; ++beam) ASSERT_EQ(Status(kAcqIoClearFocalLaw, Context(beam)), 0u);
+  ASSERT_EQ(device->PowerLimit(0, 5120, 0), 0u);
+  ASSERT_EQ(Status(kAcqIoSetFrequency, Record().Set<WORD>(0, 5000)), 0u);
+  const WORD before = Call(kAcqIoGetFrequency).Word(4);
+
+  Reply r = Call(kAcqIoSetTransmitElement, Element(2, 1, 1));
+  EXPECT_EQ(r.Status(), 0u);
+  EXPECT_EQ(r.returned, 26u);
+  EXPECT_EQ(r.Dword(20), 1u) << "the PRF changed";
+  const WORD after = Call(kAcqIoGetFrequency).Word(4);
+  EXPECT_LT(after, before);
+  EXPECT_LE(after, 1428);
+  EXPECT_EQ(r.Word(24), after);
+  // The same element again changes nothing: the tail stays as the caller's buffer held it.
+  r = Call(kAcqIoSetTransmitElement, Element(2, 1, 1));
+  EXPECT_EQ(r.Dword(20), 0xCCCCCCCCu);
+  // The caller's buffer is still checked against the longer reply.
+  EXPECT_FALSE(Call(kAcqIoSetTransmitElement, Element(2, 1, 1), 25).ok);
+  EXPECT_TRUE(Call(kAcqIoSetTransmitElement, Element(2, 1, 1), 26).ok);
 }
 
 TEST(Array32Power, AModuleWithoutAVoltageListHasNoPowerLimit) {

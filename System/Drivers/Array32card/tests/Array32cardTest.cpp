@@ -181,7 +181,7 @@ TEST_F(Array32Board, EveryCodeAnswersWithItsReply) {
       {0x800E080A, 0, 1},      {0x800E080B, 0, 1},      {0x800E080C, 0, 1},      {0x800E080E, 0, 0},
       {0x800E080F, 0, 2},      {0x800E0890, 0, 4},      {0x800E089A, 0, 144},    {0x800E089B, 0, 108},
       {0x800E089C, 104, 108},  {0x800E089D, 0, 76},     {0x800E089E, 72, 76},    {kAcqIoSetElementTable, 256, 4},
-      {kAcqIoGetElementTable, 0, 132},    {kAcqIoSetTransmitElement, 13, 20},    {kAcqIoGetTransmitElement, 4, 20},     {kAcqIoSetReceiveElement, 9, 16},
+      {kAcqIoGetElementTable, 0, 132},    {kAcqIoSetTransmitElement, 13, 26},    {kAcqIoGetTransmitElement, 4, 20},     {kAcqIoSetReceiveElement, 9, 16},
       {kAcqIoGetReceiveElement, 4, 16},     {kAcqIoSetSummedGain, 8, 12},     {kAcqIoGetSummedGain, 2, 12},     {kAcqIoClearFocalLaw, 2, 4},
       {kAcqIoSetFocalLaw, 1560, 1576}, {kAcqIoGetFocalLaw, 2, 1564},  {kAcqIoSetPaFilter, 8, 12},     {kAcqIoSetPaPulseWidths, 130, 142},
       {kAcqIoGetPaPulseWidths, 2, 134},    {kAcqIoGetPaFilter, 2, 12},     {kAcqIoSetPaVoltage, 1, 14},     {kAcqIoGetPaVoltage, 0, 5},

@@ -105,5 +105,71 @@ TEST_F(EncoderTest, ARefusedConfigurationLeavesTheEncoders) {
   EXPECT_EQ(link->SetEncoderSynchro2Drv(IHXTGroupPtr(patch), accepted), E_FAIL);
 }
 
+// The encoder setters and the board type on each module's own driver: what the board's general
+// I/O holds afterwards, read back through the module, and what goes into the setup.
+TEST_F(LinkTest, EncoderSettersOnEachModule) {
+  struct Module {
+    ModuleKind kind;
+    WORD boardType;  // the driver family: 0x800A with the phased-array set, else 0x8002
+  } modules[] = {{ModuleKind::Pha1, 0x800A}, {ModuleKind::Uts1, 0x8002}, {ModuleKind::P321, 0x800A}};
+  auto held = [this] {
+    BYTE answer[2068] = {};
+    DWORD returned = 0;
+    EXPECT_TRUE(DeviceIoControl(installed->handle, 0x800E089D, nullptr, 0, answer, sizeof answer, &returned, nullptr));
+    TSGeneralIoConfig config{};
+    std::memcpy(&config, answer + 4, sizeof config);
+    return config;
+  };
+  for (const Module& m : modules) {
+    SCOPED_TRACE(ModuleName(m.kind));
+    UseModule(m.kind);
+    MakeDocument({1});
+    MakeLink();
+    IMechanicalPtr mechanical = document->GetMechanicalPointerValue();
+    IPatchPtr patch = mechanical->GetPatchValue(0);
+    ASSERT_EQ(patch->SetScanIncrement(2.0), S_OK);
+    ASSERT_EQ(patch->SetIndexIncrement(5.0), S_OK);
+    ASSERT_EQ(patch->GetAxisValue(0)->SetPositioning(eAxisPositioning_Encoder1), S_OK);
+    ASSERT_EQ(patch->GetAxisValue(1)->SetPositioning(eAxisPositioning_Time), S_OK);
+    IEncoderPtr encoder1 = mechanical->GetEncoderValue(0), encoder2 = mechanical->GetEncoderValue(1);
+
+    CDrvLink::eBoardType type = CDrvLink::eBoardTypeUnknown;
+    ASSERT_EQ(link->GetBoardType(type), S_OK);
+    EXPECT_EQ(type, m.boardType);
+
+    // 100 steps a unit along a scan increment of 2: 200 steps per acquisition; a preset of 10
+    // units is 1000 counts, and counting the other way -1000, which comes back as 10.
+    double preset = 10.0;
+    ASSERT_EQ(link->SetEncoderResol2Drv(100.0, preset, IHXTGroupPtr(mechanical), 0, 1), S_OK);
+    TSGeneralIoConfig config = held();
+    EXPECT_EQ(config.encoderDivider[0], 200u);
+    EXPECT_EQ(static_cast<int32_t>(config.preset0), -1000);
+    EXPECT_DOUBLE_EQ(preset, 10.0);
+    EXPECT_DOUBLE_EQ(encoder1->GetPresetValue(), 10.0);
+    EXPECT_DOUBLE_EQ(encoder1->GetResolutionValue(), 100.0);
+
+    // Quadrature counted down on encoder 2: counting mode 1, direction filter 1 (down).
+    EEncoderType kind = eEncoderType_QuadDown;
+    ASSERT_EQ(link->SetEncoderType2Drv(kind, IHXTGroupPtr(mechanical), 1), S_OK);
+    config = held();
+    EXPECT_EQ(config.value40, 1);
+    EXPECT_EQ(config.value3, 1);
+    EXPECT_EQ(kind, eEncoderType_QuadDown);
+    EXPECT_EQ(encoder2->GetTypeValue(), eEncoderType_QuadDown);
+
+    // Encoder 1 on, encoder 2 off: encoder 2's axis runs on time, so it follows the timer.
+    const bool on = true, off = false;
+    ASSERT_EQ(link->EnableEncoder2Drv(on, off, IHXTGroupPtr(mechanical)), S_OK);
+    config = held();
+    EXPECT_EQ(config.dataProducers & 3, 1);
+    EXPECT_EQ(encoder1->GetEnableDataValue(), Encoder_SYNCHRO_ENCODER);
+    EXPECT_EQ(encoder2->GetEnableDataValue(), Encoder_SYNCHRO_TIMER);
+    ASSERT_EQ(link->EnableEncoder2Drv(off, on, IHXTGroupPtr(mechanical)), S_OK);
+    EXPECT_EQ(held().dataProducers & 3, 2);
+    EXPECT_EQ(encoder2->GetEnableDataValue(), Encoder_SYNCHRO_ENCODER);
+    EXPECT_EQ(encoder1->GetEnableDataValue(), Encoder_SYNCHRO_OFF) << "its axis is on the encoder, not on time";
+  }
+}
+
 }  // namespace
 }  // namespace setuplinks_test
