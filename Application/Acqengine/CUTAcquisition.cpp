@@ -76,7 +76,7 @@ CUTAcquisition::CUTAcquisition(CAcquisitionDataLink* dataLink, CUTRecordLink* re
 
 CUTAcquisition::~CUTAcquisition() {
   // The threads call back into this object: they end before its members go.
-  Kill();
+  EndThreads();
   if (m_records) m_records->SetStorage(nullptr, nullptr, nullptr);
   m_records = nullptr;
   if (m_document) m_document->Release();

@@ -25,7 +25,7 @@ constexpr unsigned long kPoints = 512;  // a range of 1024 at a compression fact
 class BoardEngine : public acq_test::DriverlessEngine {
  public:
   BoardEngine(CAcquisitionDataLink* link, sim::LocalBoard& board) : DriverlessEngine(link, nullptr), m_board(board) {}
-  ~BoardEngine() override { Kill(); }
+  ~BoardEngine() override { EndThreads(); }
 
  protected:
   bool DriverControl(DWORD code, const void*, DWORD) override {
