@@ -27,10 +27,15 @@ namespace {
 constexpr uint32_t kModuleRegisters = 0xD1000000;
 // The general I/O of either board: where it sits, and its pace divider, limiter and control.
 struct PaceFpga {
-  uint32_t base, divider, limiter, control;
+  uint32_t base, divider, limiter, control, encoderDividers;
 };
-constexpr PaceFpga kPaceFpga{0xD0D00000, 0x28, 0x2C, 0x1C};
-constexpr PaceFpga kPaceFpga2001{0xD2100000, 0x14, 0x18, 0x08};
+constexpr PaceFpga kPaceFpga{0xD0D00000, 0x28, 0x2C, 0x1C, 0x24};
+constexpr PaceFpga kPaceFpga2001{0xD2100000, 0x14, 0x18, 0x08, 0x2C};
+// Pace control: enabled (bit 0), started (bit 7), the time mode (2 in bits 2-3) or the encoder
+// mode (0) with its source in bits 28-29 (3: either encoder), both encoders producing their
+// positions (bits 17 and 18).
+constexpr uint32_t kTimePace = 0x89;
+constexpr uint32_t kRasterPace = 0x81 | 3u << 28 | 1u << 17 | 1u << 18;
 constexpr uint32_t kPaceHz = 2000;
 constexpr unsigned long kContexts = 2;
 constexpr unsigned long kPoints = 512;  // a range of 1024 at a compression factor of 2
@@ -41,12 +46,18 @@ class BoardEngine : public acq_test::DriverlessEngine {
       : DriverlessEngine(link, nullptr), m_board(board), m_paceFpga(paceFpga) {}
   ~BoardEngine() override { EndThreads(); }
 
+  // Encoder steps between two paces of a raster scan on both encoders; 0 paces on time.
+  uint32_t rasterSteps = 0;
+
  protected:
   bool DriverControl(DWORD code, const void*, DWORD) override {
-    if (code == kAcqIoStartPace) {
+    if (code == kAcqIoStartPace && rasterSteps) {
+      Fpga(m_paceFpga.encoderDividers, (rasterSteps - 1) | (rasterSteps - 1) << 16);
+      Fpga(m_paceFpga.control, kRasterPace);
+    } else if (code == kAcqIoStartPace) {
       Fpga(m_paceFpga.divider, 40000000 / (32 * kPaceHz) - 2);
       Fpga(m_paceFpga.limiter, 0);
-      Fpga(m_paceFpga.control, 0x89);
+      Fpga(m_paceFpga.control, kTimePace);
     } else if (code == kAcqIoStopPace) {
       Fpga(m_paceFpga.control, 0);
     }
@@ -231,6 +242,64 @@ TEST_F(UTAcquisitionHeartbeat, TheServiceHoldsTheThreadsStatesThroughTheAcquisit
   EXPECT_EQ(states.count("AcqThread"), 0u);
   EXPECT_EQ(states.count("UTIRQReception"), 0u);
   EXPECT_TRUE(engine->Reports().empty());
+}
+
+// A raster scan on two encoders: the scan axis on encoder 1, the index axis on encoder 2, ten
+// steps a cell on each and a pace at each tenth step of either. The probe is moved along a row,
+// one row on, back along the next row and on again; each cycle is stored in the cell its two
+// position words give.
+class UTAcquisitionOnBoard2001 : public UTAcquisitionOnBoard {
+ protected:
+  UTAcquisitionOnBoard2001() : UTAcquisitionOnBoard(true) {}
+};
+
+TEST_F(UTAcquisitionOnBoard2001, ARasterScanPlacesEachCycleByBothEncoders) {
+  UTSettings settings = acq_test::OneContextGroups(1, 4, 3, kPoints);
+  settings.groups[0].contextCount = kContexts;
+  settings.contextCount = kContexts;
+  settings.contexts[1] = settings.contexts[0];
+  settings.axes = acq_test::Axes(acq::eEncoder1, acq::eEncoder2, 10);
+  settings.patch.scanAxisPositioning = acq::eEncoder1;
+  settings.patch.indexAxisPositioning = acq::eEncoder2;
+  ASSERT_TRUE(engine->SetUTSettings(settings));
+  engine->InitACQMgr(nullptr, u"\\Temp", nullptr);
+  engine->rasterSteps = 10;
+  sim::Mainboard& board = link.Board().Model();
+  ASSERT_EQ(engine->Start(true), 1);
+  ASSERT_EQ(engine->GetScanMode(), 1110003u);
+  ASSERT_EQ(engine->GetPositionBytesPerCycle(), 12u);
+  ASSERT_EQ(engine->GetColumnQty(), 4u);
+  ASSERT_EQ(engine->GetRowQty(), 3u);
+  EXPECT_EQ(engine->GetAcquisitionQuantity(), 0u) << "no pace while the probe stands";
+
+  // Encoder 1 on along row 0, encoder 2 one row on, encoder 1 back along row 1, encoder 2 on,
+  // encoder 1 on along row 2. One move a cycle: the DSP samples the positions as it takes it.
+  const struct Move {
+    unsigned encoder;
+    int steps;
+  } moves[] = {{0, 10}, {0, 10}, {0, 10}, {1, 10}, {0, -10}, {0, -10}, {0, -10}, {1, 10}, {0, 10}, {0, 10}, {0, 10}};
+  unsigned long cycles = 0;
+  for (const Move& move : moves) {
+    board.MoveEncoder(move.encoder, move.steps);
+    ++cycles;
+    ASSERT_TRUE(acq_test::WaitFor([&] { return engine->GetAcquisitionQuantity() >= cycles; }, 5000))
+        << "cycle " << cycles << " never came";
+  }
+  ASSERT_EQ(engine->Pause(), 1);
+  EXPECT_EQ(engine->GetAcquisitionQuantity(), cycles) << "one cycle a divider step";
+  // Cell = 4 x row + column: (1,0) (2,0) (3,0), (3,1) (2,1) (1,1) (0,1), (0,2) (1,2) (2,2) (3,2).
+  EXPECT_EQ(data.cells, (std::vector<unsigned long>{1, 2, 3, 7, 6, 5, 4, 8, 9, 10, 11}));
+  // Each cell holds its cycle's A-scans; cell 0 was never passed over.
+  const unsigned long cells = 12;
+  const unsigned long aBytes = engine->GetAScanCycleByteQty();
+  const BYTE* ascans = engine->PrimaryStorage() + cells * engine->GetCScanCycleByteQty();
+  EXPECT_EQ(*std::max_element(ascans, ascans + aBytes), 0) << "cell 0";
+  for (unsigned long cell = 1; cell < cells; ++cell) {
+    const BYTE* ascan = ascans + cell * aBytes;
+    EXPECT_GT(*std::max_element(ascan, ascan + aBytes), 0) << "cell " << cell;
+  }
+  EXPECT_TRUE(engine->Reports().empty());
+  ASSERT_EQ(engine->Resume(), 1);
 }
 
 }  // namespace
