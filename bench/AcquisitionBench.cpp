@@ -202,17 +202,23 @@ UTSettings HalfSettings(unsigned long contexts, bool sixteenBit) {
   return settings;
 }
 
+// The engine laid out for the benchmark's setting, started and paused so that only the benchmark
+// touches the halves.
+bool StartPaused(acq_test::FakeDspEngine& engine, benchmark::State& state) {
+  if (engine.Setup(HalfSettings(static_cast<unsigned long>(state.range(0)), state.range(1) == 2)) &&
+      engine.Start(true) == 1 && engine.Pause() == 1)
+    return true;
+  state.SkipWithError("the engine did not start");
+  return false;
+}
+
 // One full half of cycles (the DSP's 262,128 bytes at most) taken into primary storage, the
 // engine paused so that only the benchmark touches the halves.
 void BM_ProcessFullHalf(benchmark::State& state) {
   CountingLink link;
   acq_test::ScriptedRecords records;
   acq_test::FakeDspEngine engine(&link, &records);
-  if (!engine.Setup(HalfSettings(static_cast<unsigned long>(state.range(0)), state.range(1) == 2)) ||
-      engine.Start(true) != 1 || engine.Pause() != 1) {
-    state.SkipWithError("the engine did not start");
-    return;
-  }
+  if (!StartPaused(engine, state)) return;
   const unsigned long capacity = engine.GetTransferCapacity();
   const unsigned long cycleBytes =
       engine.GetPositionBytesPerCycle() + engine.GetCScanCycleByteQty() + engine.GetAScanCycleByteQty();
@@ -240,11 +246,7 @@ void BM_MemcpyFullHalfIntoRing(benchmark::State& state) {
   CountingLink link;
   acq_test::ScriptedRecords records;
   acq_test::FakeDspEngine engine(&link, &records);
-  if (!engine.Setup(HalfSettings(static_cast<unsigned long>(state.range(0)), state.range(1) == 2)) ||
-      engine.Start(true) != 1 || engine.Pause() != 1) {
-    state.SkipWithError("the engine did not start");
-    return;
-  }
+  if (!StartPaused(engine, state)) return;
   const size_t half = static_cast<size_t>(engine.GetTransferCapacity()) *
                       (engine.GetPositionBytesPerCycle() + engine.GetCScanCycleByteQty() + engine.GetAScanCycleByteQty());
   const size_t ringBytes = engine.CalculateSpaceRequired(engine.GetColumnQty(), engine.GetRowQty());
