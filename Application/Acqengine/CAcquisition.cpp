@@ -773,6 +773,41 @@ void CAcquisition::NoteCellWritten(const POINT& cell, unsigned long context) {
   m_timeOverrun = overrun || sequenceOverflow;
 }
 
+void CAcquisition::NoteCycleWritten(const POINT& cell, unsigned long contexts) {
+  if (contexts == 0) return;
+  bool sequenceOverflow = false;
+  if (m_dataLink) {
+    m_dataLink->SetNewDataPosition(cell, true);
+    sequenceOverflow = m_dataLink->AddData(m_columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x));
+  }
+  m_newDataQty += contexts;
+  const bool overrun = m_overrunCheck.active && m_newDataQty - m_overrunBase >= m_overrunCheck.threshold;
+  // Each later beam's note sets the flag again from the overrun alone, as NoteCellWritten does.
+  m_timeOverrun = overrun || (contexts == 1 && sequenceOverflow);
+}
+
+void CAcquisition::NoteTimeRingRun(unsigned long firstCell, unsigned long run, unsigned long contexts) {
+  if (contexts == 0 || run == 0 || m_columns == 0) return;
+  bool sequenceOverflow = false;
+  if (m_dataLink) {
+    POINT cell{static_cast<LONG>(firstCell % m_columns), static_cast<LONG>(firstCell / m_columns)};
+    const LONG columns = static_cast<LONG>(m_columns);
+    for (unsigned long k = 0; k < run; ++k) {
+      m_dataLink->SetNewDataPosition(cell, true);
+      sequenceOverflow = m_dataLink->AddData(firstCell + k);
+      if (++cell.x == columns) {
+        cell.x = 0;
+        ++cell.y;
+      }
+    }
+  }
+  // Only the last cycle's note decides the flag, as it would one cycle at a time: the new data
+  // only grow meanwhile.
+  m_newDataQty += run * contexts;
+  const bool overrun = m_overrunCheck.active && m_newDataQty - m_overrunBase >= m_overrunCheck.threshold;
+  m_timeOverrun = overrun || (contexts == 1 && sequenceOverflow);
+}
+
 // The unread cells of `unread` new data, rounded as the display counts them.
 unsigned long CAcquisition::UnreadCells(unsigned long unread) const {
   return static_cast<unsigned long>(unread / m_patch.cyclesPerCell / m_contextsPerCycle + 0.5);

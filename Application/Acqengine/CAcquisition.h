@@ -245,6 +245,11 @@ class CAcquisition {
   // finds the overrun limit of the geometry once, before the notes of a half.
   void PrepareCellNotes();
   void NoteCellWritten(const POINT& cell, unsigned long context);
+  // The same for all `contexts` beams of a cycle stored in one cell, in one step.
+  void NoteCycleWritten(const POINT& cell, unsigned long contexts);
+  // The same for `run` such cycles stored in the consecutive cells from `firstCell` on (cell
+  // number columns x row + column), none past the patch's last cell.
+  void NoteTimeRingRun(unsigned long firstCell, unsigned long run, unsigned long contexts);
   // The cell of the time ring for the cycle count, stepped on from the last cycle's.
   CellPosition TimeRingPosition() {
     m_timeColumn.Divide(m_acquisitionQty.load(std::memory_order_relaxed), m_columns);
