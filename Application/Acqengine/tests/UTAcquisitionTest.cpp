@@ -330,7 +330,7 @@ TEST(UTProcessDataLargeStorage, AScansStreamedPastTheCachesLandWholeInTheirCells
   RecordingLink link;
   ScriptedRecords records;
   FakeDspEngine engine(&link, &records);
-  UTSettings settings = acq_test::OneContextGroups(1, 32, 8);
+  UTSettings settings = acq_test::OneContextGroups(1, 64, 12);
   constexpr unsigned long kBeams = 256;
   settings.groups[0].contextCount = kBeams;
   settings.contextCount = kBeams;
@@ -338,6 +338,7 @@ TEST(UTProcessDataLargeStorage, AScansStreamedPastTheCachesLandWholeInTheirCells
   ASSERT_TRUE(engine.Setup(settings));
   ASSERT_EQ(engine.Start(true), 1);
   const unsigned long cells = engine.GetColumnQty() * engine.GetRowQty();
+  ASSERT_EQ(cells, 64u * 12u);
   ASSERT_GE(static_cast<std::size_t>(cells) * engine.GetAScanCycleByteQty(), acq::kStreamedStorageBytes);
   auto cycle = [](BYTE first) {
     Cycle beams;
