@@ -4,7 +4,8 @@
 // least half the speed of writing the same bytes), both the block writer alone beside a plain
 // write, and the whole data section saved into a data file of the setup document beside a plain
 // file written and flushed to the disk as durably, and processing one full DMA half of cycles
-// (goal: at least a quarter of a memcpy of the same bytes, and no heap allocation).
+// (goal: at least half the speed of a memcpy of the same bytes into a ring as large as the
+// storage, and no heap allocation).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -201,17 +202,23 @@ UTSettings HalfSettings(unsigned long contexts, bool sixteenBit) {
   return settings;
 }
 
+// The engine laid out for the benchmark's setting, started and paused so that only the benchmark
+// touches the halves.
+bool StartPaused(acq_test::FakeDspEngine& engine, benchmark::State& state) {
+  if (engine.Setup(HalfSettings(static_cast<unsigned long>(state.range(0)), state.range(1) == 2)) &&
+      engine.Start(true) == 1 && engine.Pause() == 1)
+    return true;
+  state.SkipWithError("the engine did not start");
+  return false;
+}
+
 // One full half of cycles (the DSP's 262,128 bytes at most) taken into primary storage, the
 // engine paused so that only the benchmark touches the halves.
 void BM_ProcessFullHalf(benchmark::State& state) {
   CountingLink link;
   acq_test::ScriptedRecords records;
   acq_test::FakeDspEngine engine(&link, &records);
-  if (!engine.Setup(HalfSettings(static_cast<unsigned long>(state.range(0)), state.range(1) == 2)) ||
-      engine.Start(true) != 1 || engine.Pause() != 1) {
-    state.SkipWithError("the engine did not start");
-    return;
-  }
+  if (!StartPaused(engine, state)) return;
   const unsigned long capacity = engine.GetTransferCapacity();
   const unsigned long cycleBytes =
       engine.GetPositionBytesPerCycle() + engine.GetCScanCycleByteQty() + engine.GetAScanCycleByteQty();
@@ -232,15 +239,31 @@ BENCHMARK(BM_ProcessFullHalf)
     ->ArgsProduct({{1, 16, 256}, {1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
-// The same bytes of a full half copied once.
-void BM_MemcpyFullHalf(benchmark::State& state) {
-  std::vector<char> source(CUTAcquisition::kHalfDataBytes, 0x33), target(CUTAcquisition::kHalfDataBytes);
+// What processing a half stands beside: the same bytes copied once into a ring as large as the
+// storage the engine writes into, each half where the last one ended, as the cells follow each
+// other through the storage.
+void BM_MemcpyFullHalfIntoRing(benchmark::State& state) {
+  CountingLink link;
+  acq_test::ScriptedRecords records;
+  acq_test::FakeDspEngine engine(&link, &records);
+  if (!StartPaused(engine, state)) return;
+  const size_t half = static_cast<size_t>(engine.GetTransferCapacity()) *
+                      (engine.GetPositionBytesPerCycle() + engine.GetCScanCycleByteQty() + engine.GetAScanCycleByteQty());
+  const size_t ringBytes = engine.CalculateSpaceRequired(engine.GetColumnQty(), engine.GetRowQty());
+  std::vector<char> source(half, 0x33), ring(std::max(ringBytes, half));
+  size_t at = 0;
   for (auto _ : state) {
-    std::memcpy(target.data(), source.data(), source.size());
+    if (at + half > ring.size()) at = 0;
+    std::memcpy(ring.data() + at, source.data(), half);
+    at += half;
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * source.size());
+  state.counters["ring_bytes"] = static_cast<double>(ring.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * half));
 }
-BENCHMARK(BM_MemcpyFullHalf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyFullHalfIntoRing)
+    ->ArgNames({"contexts", "sample_bytes"})
+    ->ArgsProduct({{1, 16, 256}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -67,9 +67,9 @@ CAcquisition::CAcquisition(CAcquisitionDataLink* dataLink) : m_dataLink(dataLink
 }
 
 CAcquisition::~CAcquisition() {
-  // Derived engines call Kill in their own destructor, while their steps still exist; this one
-  // only finds what is left.
-  Kill();
+  // Derived engines end the threads in their own destructor, while their steps still exist;
+  // this one only finds what is left.
+  EndThreads();
   if (m_dataLink && m_zoneClient != CAcquisitionDataLink::kNoClient) m_dataLink->UnregisterClient(m_zoneClient);
   m_dataLink = nullptr;
   m_alarmCaster.UnregisterAll();
@@ -237,6 +237,12 @@ bool CAcquisition::WaitAcknowledge(int event, const char16_t* unit, unsigned lon
 }
 
 int CAcquisition::Start(const bool& create) {
+  if (m_killPending) {
+    // A thread of the last kill that is still inside a step keeps the engine's events in use.
+    if (!create) return 0;
+    Kill();
+    if (m_killPending) return 0;
+  }
   if (!m_acquisitionThread) {
     if (!create) return 0;
     WORD boardType = 0;
@@ -295,7 +301,7 @@ int CAcquisition::Start(const bool& create) {
 }
 
 int CAcquisition::Stop() {
-  if (!m_acquisitionThread) return 0;
+  if (!IsCreated()) return 0;
   if (++m_stopCount > 1) return 1;
   if (!IsSet(m_events[evRun])) {
     ReportFatalError(kUnit, acq::kFatalStopNotRunning);
@@ -320,7 +326,7 @@ int CAcquisition::Stop() {
 }
 
 int CAcquisition::Pause() {
-  if (!m_acquisitionThread) return 0;
+  if (!IsCreated()) return 0;
   if (++m_pauseCount > 1) return 1;
   ResetEvent(m_events[evPausedAck]);
   SetEvent(m_events[evPauseRequest]);
@@ -334,7 +340,7 @@ int CAcquisition::Pause() {
 }
 
 int CAcquisition::Resume() {
-  if (!m_acquisitionThread) return 0;
+  if (!IsCreated()) return 0;
   if (m_pauseCount == 0) {
     ReportFatalError(kUnit, acq::kFatalResumeNotPaused);
     return 0;
@@ -360,7 +366,7 @@ int CAcquisition::Resume() {
 
 int CAcquisition::HardUnPause() {
   m_pauseCount = 0;
-  if (!m_acquisitionThread) return 0;
+  if (!IsCreated()) return 0;
   if (!IsSet(m_events[evRun])) {
     ResetEvent(m_events[evPauseRequest]);
     return 0;
@@ -387,7 +393,7 @@ void CAcquisition::SetAnalysisMode(const bool& on) {
 }
 
 void CAcquisition::SetStorageMode(e_StoreMode mode) {
-  if (!m_events[evRun]) {
+  if (!IsCreated()) {
     ReportFatalError(kUnit, acq::kFatalStorageModeWithoutThread);
     m_storeMode = mode;
     return;
@@ -402,7 +408,7 @@ void CAcquisition::SetStorageMode(e_StoreMode mode) {
 }
 
 void CAcquisition::Kill() {
-  if (m_acquisitionThread) {
+  if (m_acquisitionThread && !m_killPending) {
     if (IsSet(m_events[evRun])) {
       ResetEvent(m_events[evRun]);
       SetEvent(m_events[evStopRequest]);
@@ -414,16 +420,27 @@ void CAcquisition::Kill() {
     if (m_threadPaused) SetEvent(m_events[evPauseRequest]);
     // Threads that never ran (a start that failed half-way) are let go so they can end.
     ResumeThread(m_acquisitionThread);
-    // Every wait of the thread is bounded and looks at the kill event; a thread still inside a
-    // processing step is waited for, since its memory cannot go from under it.
+  }
+  // Every wait of the thread is bounded and looks at the kill event, but a processing step is not
+  // interrupted and no thread can be ended from outside. One still inside a step after the wait
+  // is reported and left to end by itself at its next look at the kill event: the engine keeps
+  // the events, the common buffer and the storage it uses until then (the thread frees the last
+  // two as it ends), and EndThreads waits for it before the engine goes.
+  bool ended = true;
+  if (m_acquisitionThread) {
     DWORD waited = 0;
     while (WaitForSingleObject(m_acquisitionThread, kThreadSliceMs) == WAIT_TIMEOUT) {
       waited += kThreadSliceMs;
-      if (waited == kKillWaitMs) ReportFatalError(kUnit, acq::kFatalKillAcquisitionThread);
+      if (waited >= kKillWaitMs) {
+        ended = false;
+        break;
+      }
     }
   }
+  if (!ended && !m_killPending) ReportFatalError(kUnit, acq::kFatalKillAcquisitionThread);
+  m_killPending = !ended;
+  // The interrupt thread uses nothing the acquisition thread still needs: it ends either way.
   if (m_events[evThreadEnded]) SetEvent(m_events[evThreadEnded]);
-  // The interrupt thread sees the end as soon as it wakes, without waiting for its slice to pass.
   if (m_events[evInterrupt]) SetEvent(m_events[evInterrupt]);
   if (m_interruptThread) {
     ResumeThread(m_interruptThread);
@@ -432,13 +449,23 @@ void CAcquisition::Kill() {
       waited += kInterruptSliceMs;
       if (waited == kInterruptThreadWaitMs) ReportFatalError(kUnit, acq::kFatalKillInterruptThread);
     }
+    CloseHandle(m_interruptThread);
+    m_interruptThread = nullptr;
   }
   if (m_interruptBound) {
     UnbindInterrupt(m_interruptLine + 16u);
     m_interruptBound = false;
   }
+  if (m_killPending) return;
   if (!m_threadCleanedUp) ReleaseThreadResources();
   CloseEngineHandles();
+}
+
+void CAcquisition::EndThreads() {
+  Kill();
+  while (m_killPending) {
+    if (WaitForSingleObject(m_acquisitionThread, kThreadSliceMs) != WAIT_TIMEOUT) Kill();
+  }
 }
 
 void CAcquisition::CloseEngineHandles() {
@@ -744,6 +771,41 @@ void CAcquisition::NoteCellWritten(const POINT& cell, unsigned long context) {
   ++m_newDataQty;
   const bool overrun = m_overrunCheck.active && m_newDataQty - m_overrunBase >= m_overrunCheck.threshold;
   m_timeOverrun = overrun || sequenceOverflow;
+}
+
+void CAcquisition::NoteCycleWritten(const POINT& cell, unsigned long contexts) {
+  if (contexts == 0) return;
+  bool sequenceOverflow = false;
+  if (m_dataLink) {
+    m_dataLink->SetNewDataPosition(cell, true);
+    sequenceOverflow = m_dataLink->AddData(m_columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x));
+  }
+  m_newDataQty += contexts;
+  const bool overrun = m_overrunCheck.active && m_newDataQty - m_overrunBase >= m_overrunCheck.threshold;
+  // Each later beam's note sets the flag again from the overrun alone, as NoteCellWritten does.
+  m_timeOverrun = overrun || (contexts == 1 && sequenceOverflow);
+}
+
+void CAcquisition::NoteTimeRingRun(unsigned long firstCell, unsigned long run, unsigned long contexts) {
+  if (contexts == 0 || run == 0 || m_columns == 0) return;
+  bool sequenceOverflow = false;
+  if (CAcquisitionDataLink* const link = m_dataLink) {
+    POINT cell{static_cast<LONG>(firstCell % m_columns), static_cast<LONG>(firstCell / m_columns)};
+    const LONG columns = static_cast<LONG>(m_columns);
+    for (unsigned long k = 0; k < run; ++k) {
+      link->SetNewDataPosition(cell, true);
+      sequenceOverflow = link->AddData(firstCell + k);
+      if (++cell.x == columns) {
+        cell.x = 0;
+        ++cell.y;
+      }
+    }
+  }
+  // Only the last cycle's note decides the flag, as it would one cycle at a time: the new data
+  // only grow meanwhile.
+  m_newDataQty += run * contexts;
+  const bool overrun = m_overrunCheck.active && m_newDataQty - m_overrunBase >= m_overrunCheck.threshold;
+  m_timeOverrun = overrun || (contexts == 1 && sequenceOverflow);
 }
 
 // The unread cells of `unread` new data, rounded as the display counts them.

@@ -84,12 +84,17 @@ class CAcquisition {
   int Pause();
   int Resume();
   int HardUnPause();
+  // Ends both threads, waiting a bounded time for each (kKillWaitMs, kInterruptThreadWaitMs).
+  // An acquisition thread still inside a processing step then is reported and ends by itself
+  // later; the engine keeps what it uses until EndThreads, or the next Kill or Start, finds it
+  // ended.
   void Kill();
   void SetAnalysisMode(const bool& on);
   void SetStorageMode(e_StoreMode mode);
 
   // Queries.
-  bool IsCreated() const { return m_acquisitionThread != nullptr; }
+  // False after a kill, also while a thread it had to leave inside a processing step still ends.
+  bool IsCreated() const { return m_acquisitionThread != nullptr && !m_killPending; }
   bool IsRunning() const;
   bool IsPaused() const { return m_pauseCount > 0; }
   bool IsInAnalysisMode() const;
@@ -174,6 +179,9 @@ class CAcquisition {
   virtual void DisableDSP() {}
   virtual void EnableDSP(const bool& quickStart) { (void)quickStart; }
   virtual void CleanStorage();
+  // For the destructors: Kill, then waiting for a thread the kill had to leave running, since
+  // its steps use the engine being destroyed.
+  void EndThreads();
 
   // Reaching the module and the system; the instrument's by default, a test's when replaced.
   virtual bool QueryBoardType(WORD& boardType);
@@ -237,6 +245,11 @@ class CAcquisition {
   // finds the overrun limit of the geometry once, before the notes of a half.
   void PrepareCellNotes();
   void NoteCellWritten(const POINT& cell, unsigned long context);
+  // The same for all `contexts` beams of a cycle stored in one cell, in one step.
+  void NoteCycleWritten(const POINT& cell, unsigned long contexts);
+  // The same for `run` such cycles stored in the consecutive cells from `firstCell` on (cell
+  // number columns x row + column), none past the patch's last cell.
+  void NoteTimeRingRun(unsigned long firstCell, unsigned long run, unsigned long contexts);
   // The cell of the time ring for the cycle count, stepped on from the last cycle's.
   CellPosition TimeRingPosition() {
     m_timeColumn.Divide(m_acquisitionQty.load(std::memory_order_relaxed), m_columns);
@@ -384,6 +397,7 @@ class CAcquisition {
   std::atomic<bool> m_threadPaused{false};
   std::atomic<bool> m_prepareFailed{false};
   std::atomic<bool> m_threadCleanedUp{false};
+  bool m_killPending = false;  // the last kill left the acquisition thread inside a step
   bool m_interruptBound = false;
 
   BYTE* m_commonBuffer = nullptr;

@@ -56,7 +56,7 @@ CECTAcquisition::CECTAcquisition(CAcquisitionDataLink* dataLink)
 
 CECTAcquisition::~CECTAcquisition() {
   // The threads read this object's members: they end before the members go.
-  Kill();
+  EndThreads();
   m_SaturationEvent.Clear();
 }
 

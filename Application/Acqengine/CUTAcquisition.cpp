@@ -76,7 +76,7 @@ CUTAcquisition::CUTAcquisition(CAcquisitionDataLink* dataLink, CUTRecordLink* re
 
 CUTAcquisition::~CUTAcquisition() {
   // The threads call back into this object: they end before its members go.
-  Kill();
+  EndThreads();
   if (m_records) m_records->SetStorage(nullptr, nullptr, nullptr);
   m_records = nullptr;
   if (m_document) m_document->Release();
@@ -627,10 +627,46 @@ void CUTAcquisition::ProcessData() {
   const double indexHalfStep = m_patch.indexIncrement > 0 ? m_GroupIndexStep[0] / m_patch.indexIncrement : 0;
 
   const bool alarms = m_records && HasAlarmOutputHandlers();
+  // Beams sharing the cycle's cell, each record kept as it comes and no alarm to run: the
+  // cycle's C-scan records and A-scans lie in its cell as they lie in the half, one copy each.
+  bool wholeCycles = !zeroDegree && !alarms && contexts <= kMaximumContexts &&
+                     cBytes == contexts * acq::kCScanRecordBytes;
+  unsigned long contextBytesTotal = 0;
+  for (unsigned long j = 0; wholeCycles && j < contexts; ++j) {
+    wholeCycles = m_compression[j] == eKeepLast;
+    contextBytesTotal += m_AScanContextByteQty[j];
+  }
+  wholeCycles = wholeCycles && contextBytesTotal == aBytes;
   EnterCriticalSection(AcquisitionLock());
   PrepareCellNotes();
   const double tolerance = m_patch.indexIncrement > 0 ? m_dPatchIndexEncoderError / m_patch.indexIncrement : 0;
   for (unsigned long i = 0; i < count; ++i) {
+    if (wholeCycles && timeRing && !helicoidalClear) {
+      // The time ring puts consecutive cycles into consecutive cells up to its end: the cycles
+      // of that run are copied at once, as they follow each other in the half.
+      const CellPosition cycle = TimeRingPosition();
+      const unsigned long firstCell = columns * static_cast<unsigned long>(cycle.index) + static_cast<unsigned long>(cycle.scan);
+      const unsigned long run = std::min(count - i, columns * rows - firstCell);
+      NoteTimeRingRun(firstCell, run, contexts);
+      AddAcquisitionQuantity(run);
+      if (i + run == count) {
+        if (storeAScans && m_pLastAScanCycle) std::memcpy(m_pLastAScanCycle.get(), ascan + (run - 1) * aBytes, aBytes);
+        if (m_pLastCScanCycle) std::memcpy(m_pLastCScanCycle.get(), cscan + (run - 1) * cBytes, cBytes);
+      }
+      if (cBytes != 0) std::memcpy(m_pCScanStorage + firstCell * cBytes, cscan, run * cBytes);
+      if (storeAScans) {
+        BYTE* target = m_pAScanStorage + firstCell * aBytes;
+        if (streamAScans) {
+          acq::StreamCopy(target, ascan, run * aBytes);
+        } else {
+          std::memcpy(target, ascan, run * aBytes);
+        }
+      }
+      cscan += run * cBytes;
+      if (ascan) ascan += run * aBytes;
+      i += run - 1;
+      continue;
+    }
     CellPosition cycle;
     if (timeRing) {
       cycle = TimeRingPosition();
@@ -646,6 +682,18 @@ void CUTAcquisition::ProcessData() {
     // Beams of other groups share the cycle's cell.
     const double cycleScanCell = timeRing ? cycle.scan : std::floor(cycle.scan + 0.49);
     const double cycleIndexCell = timeRing ? cycle.index : std::floor(cycle.index + 0.49);
+    if (wholeCycles) {
+      bool inside = cycleScanCell >= 0 && cycleScanCell < columns && cycleIndexCell >= 0 && cycleIndexCell < rows;
+      if (inside && linear && std::fabs(cycle.index - cycleIndexCell) - tolerance >= 5e-10) inside = false;
+      if (inside) {
+        const POINT cell{static_cast<LONG>(cycleScanCell), static_cast<LONG>(cycleIndexCell)};
+        StoreWholeCycle(cell, cscan, ascan, storeAScans, streamAScans, helicoidalClear);
+      }
+      cscan += cBytes;
+      if (ascan) ascan += aBytes;
+      AddAcquisitionQuantity(1);
+      continue;
+    }
     unsigned long cscanOffset = 0;
     unsigned long ascanOffset = 0;
     bool store = true;
@@ -702,6 +750,28 @@ void CUTAcquisition::ProcessData() {
   LeaveCriticalSection(AcquisitionLock());
   if (statistics) CountTransfer(GetTickCount() - started);
   ReleaseDueHalf();
+}
+
+void CUTAcquisition::StoreWholeCycle(const POINT& cell, const BYTE* cscan, const BYTE* ascan, bool storeAScans,
+                                     bool streamAScans, bool helicoidalClear) {
+  // As every beam's PutLastPositionWritten records it, under the lock the caller holds.
+  NoteCycleWritten(cell, m_contextsPerCycle);
+  const unsigned long columns = m_columns;
+  const unsigned long cellIndex = columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x);
+  const unsigned long cBytes = m_ulCScanCycleByteQty;
+  if (cBytes != 0) {
+    BYTE* cells = m_pCScanStorage + cellIndex * cBytes;
+    std::memcpy(cells, cscan, cBytes);
+    if (helicoidalClear && cell.x == 0 && columns > 1) std::memset(cells + cBytes, 0, (columns - 1) * cBytes);
+  }
+  if (!storeAScans) return;
+  const unsigned long aBytes = m_ulAScanCycleByteQty;
+  BYTE* target = m_pAScanStorage + cellIndex * aBytes;
+  if (streamAScans) {
+    acq::StreamCopy(target, ascan, aBytes);
+  } else {
+    std::memcpy(target, ascan, aBytes);
+  }
 }
 
 void CUTAcquisition::PutLastPositionWritten(const POINT& cell, const unsigned long& context) {

@@ -178,6 +178,9 @@ class CUTAcquisition : public CAcquisition {
 
   UTSettings m_settings;
   CUTRecordLink* m_records = nullptr;
+  // Stores a cycle whose beams all go into `cell`, records and A-scans as they lie in the half.
+  void StoreWholeCycle(const POINT& cell, const BYTE* cscan, const BYTE* ascan, bool storeAScans, bool streamAScans,
+                       bool helicoidalClear);
   unsigned long m_AScanContextByteQty[kMaximumContexts] = {};
   unsigned long m_ulAScanCycleByteQty = 0;
   unsigned long m_ulCScanCycleByteQty = 0;

@@ -7,8 +7,10 @@
 
 namespace acq {
 
-// Storage arrays of at least this many bytes are written past the caches.
-constexpr std::size_t kStreamedStorageBytes = std::size_t{8} << 20;
+// Storage arrays of at least this many bytes are written past the caches: what a host's
+// last-level cache holds (the instrument's storage is larger still). A smaller array written
+// through the cache is written at the cache's speed.
+constexpr std::size_t kStreamedStorageBytes = std::size_t{32} << 20;
 
 // Copies `bytes` bytes from `source` to `target` (not overlapping), with streaming stores where
 // the processor has them; the bytes written are exactly those of memcpy.

@@ -119,8 +119,10 @@ void GeneralIoFpga::MoveEncoder(unsigned encoder, int32_t counts) {
   Advance();
   int64_t moved = m_pins.encoderInverted[encoder] ? -static_cast<int64_t>(counts) : counts;
   uint32_t control = Control();
+  // Source 1 or 2 paces on its own encoder, source 3 on a divider step of either one.
+  const uint32_t source = (control >> 28) & 3;
   bool encoderPaces = (control & (kEnabled | kStarted)) == (kEnabled | kStarted) &&
-                      ((control >> 2) & 3) == 0 && ((control >> 28) & 3) == encoder + 1;
+                      ((control >> 2) & 3) == 0 && (source == encoder + 1 || source == 3);
   uint32_t position = PositionOffset(encoder);
   uint32_t dividerRegister = m_kind == Kind::Device13 ? 0x24 : 0x2C;
   int64_t divider = ((Register(dividerRegister) >> (16 * encoder)) & 0xFFFF) + 1;

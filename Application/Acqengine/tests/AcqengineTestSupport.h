@@ -78,7 +78,7 @@ class StillEngine : public ReportingEngine<CAcquisition> {
  public:
   explicit StillEngine(CAcquisitionDataLink* link = nullptr, unsigned long bytesPerCell = 1)
       : ReportingEngine<CAcquisition>(link), m_bytesPerCell(bytesPerCell) {}
-  ~StillEngine() override { Kill(); }
+  ~StillEngine() override { EndThreads(); }
 
   unsigned long CalculateSpaceRequired(unsigned long columns, unsigned long rows) const override {
     return columns * rows * m_bytesPerCell;

@@ -64,7 +64,7 @@ class FakeEngine : public acq_test::HeapModule<acq_test::ReportingEngine<CAcquis
     InitACQMgr(nullptr, u"\\Temp", nullptr);
   }
   ~FakeEngine() override {
-    Kill();
+    EndThreads();
     CloseHandle(releaseProcessing);
     EXPECT_EQ(strays, 0) << "a buffer or an interrupt line that the module never gave";
   }
@@ -96,6 +96,9 @@ class FakeEngine : public acq_test::HeapModule<acq_test::ReportingEngine<CAcquis
   RecordingCaster caster;
   std::atomic<bool> prepareOk{true};
   std::atomic<bool> blockProcessing{false};
+  std::atomic<bool> insideStep{false};
+  std::atomic<bool>* stepEnded = nullptr;  // the test's own, outliving the engine
+  std::atomic<int>* reportsMade = nullptr;  // likewise
   HANDLE releaseProcessing = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::atomic<int> threadStarts{0}, quickStarts{0}, threadStops{0}, paceOns{0}, paceOffs{0};
   std::atomic<bool> paceOn{false};
@@ -135,8 +138,19 @@ class FakeEngine : public acq_test::HeapModule<acq_test::ReportingEngine<CAcquis
     ++paceOns;
     paceOn = true;
   }
+  void ReportFatalError(const char16_t* unit, unsigned long line) override {
+    acq_test::ReportingEngine<CAcquisition>::ReportFatalError(unit, line);
+    if (reportsMade) ++*reportsMade;
+  }
   void ProcessData() override {
-    if (blockProcessing) WaitForSingleObject(releaseProcessing, INFINITE);
+    if (blockProcessing) {
+      insideStep = true;
+      WaitForSingleObject(releaseProcessing, INFINITE);
+    }
+    StoreDueHalf();
+    if (stepEnded) *stepEnded = true;
+  }
+  void StoreDueHalf() {
     const unsigned long count = TakeDueHalfCount();
     if (count == 0) return;
     const BYTE* data = CommonBuffer() + (IsHalfASelected() ? kDataA : kDataB);
@@ -317,6 +331,68 @@ TEST_F(AcquisitionLifecycle, KillWhilePausedEndsTheThreadsAndFreesEverything) {
   EXPECT_TRUE(engine->Reports().empty());
   engine->Kill();
   EXPECT_EQ(engine->buffersFreed, 1) << "a second kill finds nothing to free";
+}
+
+// No thread can be ended from outside: a kill gives a thread stuck inside a processing step a
+// bounded wait, then leaves it to end by itself, with everything the step uses still there.
+TEST_F(AcquisitionLifecycle, KillLeavesAThreadStuckInAStepWithWhatItUses) {
+  ASSERT_EQ(engine->Start(true), 1);
+  engine->blockProcessing = true;
+  engine->FillHalf(true, 2, 40);
+  engine->RaiseInterrupt();
+  ASSERT_TRUE(WaitUntil([&] { return engine->insideStep.load(); }));
+  // The kill runs beside the test, so that one that waits for ever fails instead of hanging.
+  std::atomic<bool> killed{false};
+  std::thread killer([&] {
+    engine->Kill();
+    killed = true;
+  });
+  const bool returned = WaitUntil([&] { return killed.load(); }, 4 * static_cast<int>(CAcquisition::kKillWaitMs));
+  if (!returned) SetEvent(engine->releaseProcessing);
+  killer.join();
+  ASSERT_TRUE(returned) << "the kill waited for the step without bound";
+  EXPECT_EQ(engine->Reports(), (std::vector<Report>{{u"Acquisition", 940}}));
+  EXPECT_FALSE(engine->IsCreated());
+  EXPECT_EQ(engine->Stop(), 0) << "no handshake with a killed thread";
+  EXPECT_EQ(engine->unbinds, 1);
+  EXPECT_EQ(engine->buffersFreed, 0) << "the step still reads the common buffer";
+  EXPECT_NE(engine->PrimaryStorage(), nullptr) << "the step still writes the storage";
+  EXPECT_EQ(engine->Start(true), 0) << "a new acquisition while the old thread still runs";
+  EXPECT_EQ(engine->buffersAllocated, 1);
+
+  // Released, the step stores its cycles and the thread ends, freeing what it used.
+  SetEvent(engine->releaseProcessing);
+  ASSERT_TRUE(WaitUntil([&] { return engine->buffersFreed == 1; }));
+  EXPECT_EQ(engine->GetAcquisitionQuantity(), 2u);
+  EXPECT_EQ(engine->Reports().size(), 1u) << "the time-out is reported once";
+  engine->blockProcessing = false;
+  ASSERT_EQ(engine->Start(true), 1) << "the next start finds the old thread ended";
+  EXPECT_EQ(engine->buffersAllocated, 2);
+  EXPECT_TRUE(engine->IsCreated());
+}
+
+// The steps run the engine's own code on its own members: the engine is destroyed only after a
+// thread its kill had to leave running has ended.
+TEST_F(AcquisitionLifecycle, DestructionWaitsForAThreadStuckInAStep) {
+  std::atomic<bool> stepEnded{false};
+  std::atomic<int> reportsMade{0};
+  engine->stepEnded = &stepEnded;
+  engine->reportsMade = &reportsMade;
+  ASSERT_EQ(engine->Start(true), 1);
+  engine->blockProcessing = true;
+  engine->FillHalf(true, 1, 7);
+  engine->RaiseInterrupt();
+  ASSERT_TRUE(WaitUntil([&] { return engine->insideStep.load(); }));
+  // The step is released only once the kill of the destructor has given up on it; the engine
+  // cannot go before that, since its thread waits for this event.
+  HANDLE release = engine->releaseProcessing;
+  std::thread releaser([&] {
+    WaitUntil([&] { return reportsMade > 0; }, 4 * static_cast<int>(CAcquisition::kKillWaitMs));
+    SetEvent(release);
+  });
+  engine.reset();
+  EXPECT_TRUE(stepEnded) << "the engine went while its thread was inside a step";
+  releaser.join();
 }
 
 TEST_F(AcquisitionLifecycle, KillFreesTheBufferOfThreadsThatNeverRan) {

@@ -40,7 +40,7 @@ std::shared_ptr<platform::DeviceFile> OpenEct(LPCWSTR name, DWORD, DWORD) {
 class EctBoardEngine : public acq_test::ReportingEngine<CECTAcquisition> {
  public:
   EctBoardEngine() : acq_test::ReportingEngine<CECTAcquisition>(nullptr) { SetECTDrvLink(&settings); }
-  ~EctBoardEngine() override { Kill(); }
+  ~EctBoardEngine() override { EndThreads(); }
   const BYTE* RawCell(unsigned long cell) const { return m_pRawStorage + cell * m_ulRawCycleByteQty; }
   std::int32_t X(unsigned long cell) const {
     std::int32_t x;

@@ -123,7 +123,7 @@ class TestEngine : public acq_test::HeapModule<acq_test::ReportingEngine<CECTAcq
     SetECTDrvLink(&settings);
   }
   ~TestEngine() override {
-    Kill();
+    EndThreads();
     EXPECT_EQ(strays, 0) << "a buffer or an interrupt line that the module never gave";
   }
 

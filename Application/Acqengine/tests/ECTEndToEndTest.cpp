@@ -53,7 +53,7 @@ class Installer : public CDriverInitialisation {
 class Engine : public acq_test::ReportingEngine<CECTAcquisition> {
  public:
   Engine() : acq_test::ReportingEngine<CECTAcquisition>(nullptr) {}
-  ~Engine() override { Kill(); }
+  ~Engine() override { EndThreads(); }
   unsigned long BlockBytes(int block) const { return m_BlockByteQty[block]; }
   unsigned long AlarmBytes() const { return m_ulAlarmByteQty; }
   std::vector<BYTE> Raw() const {

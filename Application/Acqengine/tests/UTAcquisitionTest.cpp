@@ -271,13 +271,66 @@ TEST(UTProcessDataZeroDegree, BeamsLandAtTheirScanOffsetInTheirSlot) {
   EXPECT_EQ(link.cells, (std::vector<unsigned long>{0, 1, 1, 2, 2, 3, 3})) << "every beam publishes its cell";
 }
 
+// Beams of unequal A-scans that keep their last record, on a 4x3 time patch that is not
+// helicoidal: the cycles of a half follow each other through the cells, across the ring's end.
+TEST(UTProcessDataTimeRing, AHalfAcrossTheRingsEndLandsCycleByCycle) {
+  RecordingLink link;
+  ScriptedRecords records;
+  FakeDspEngine engine(&link, &records);
+  UTSettings settings = acq_test::OneContextGroups(1, 4, 3, 4);
+  settings.groups[0].contextCount = 2;
+  settings.contextCount = 2;
+  settings.contexts[1] = settings.contexts[0];
+  settings.contexts[1].pointQty = 6;
+  ASSERT_TRUE(engine.Setup(settings));
+  ASSERT_EQ(engine.Start(true), 1);
+  engine.Transfer(Tags(1, 10));
+  ASSERT_TRUE(engine.Taken(10));
+  engine.Transfer(Tags(11, 15));  // cells 10, 11, then 0, 1, 2 again
+  ASSERT_TRUE(engine.Taken(15));
+  const BYTE expected[12] = {13, 14, 15, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  for (unsigned long cell = 0; cell < 12; ++cell) {
+    for (unsigned long c = 0; c < 2; ++c) {
+      const BYTE* ascan = engine.AScan(cell, c);
+      EXPECT_EQ(engine.CScan(cell, c)[35], expected[cell]) << "cell " << cell << " beam " << c;
+      EXPECT_TRUE(std::all_of(ascan, ascan + (c == 0 ? 4 : 6), [&](BYTE b) { return b == expected[cell]; }))
+          << "A-scan of cell " << cell << " beam " << c;
+    }
+  }
+  EXPECT_EQ(link.cells, (std::vector<unsigned long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2}));
+  EXPECT_EQ(link.last.x, 2);
+  EXPECT_EQ(link.last.y, 0);
+  EXPECT_EQ(engine.GetLastCScanCycle()[35], 15);
+  EXPECT_EQ(engine.GetLastAScanCycle()[4 + 5], 15) << "the last byte of beam 1";
+  EXPECT_TRUE(engine.IsTimeOverrun()) << "15 cycles unread: more than the patch holds";
+  EXPECT_TRUE(engine.Reports().empty());
+}
+
+// With one beam a cycle, a sequence that overflows marks the time overrun though the patch is
+// far from full; the overrun of the patch does so alone.
+TEST(UTProcessDataTimeRing, AnOverflowingSequenceMarksTheOverrun) {
+  for (const bool overflow : {false, true}) {
+    SCOPED_TRACE(overflow ? "overflowing" : "keeping up");
+    RecordingLink link;
+    ScriptedRecords records;
+    FakeDspEngine engine(&link, &records);
+    ASSERT_TRUE(engine.Setup(acq_test::OneContextGroups(1, 4, 3, 4)));
+    ASSERT_EQ(engine.Start(true), 1);
+    link.overflow = overflow;
+    engine.Transfer({Cycle{ContextData{50, 3, 0, 1}}, Cycle{ContextData{50, 3, 0, 2}}});
+    ASSERT_TRUE(engine.Taken(2));
+    EXPECT_EQ(engine.IsTimeOverrun(), overflow);
+    EXPECT_EQ(engine.CScan(1, 0)[35], 2);
+  }
+}
+
 TEST(UTProcessDataLargeStorage, AScansStreamedPastTheCachesLandWholeInTheirCells) {
   // 256 beams of unequal sizes (every alignment in the cell) on a patch whose A-scans fill more
   // storage than the caches hold.
   RecordingLink link;
   ScriptedRecords records;
   FakeDspEngine engine(&link, &records);
-  UTSettings settings = acq_test::OneContextGroups(1, 32, 8);
+  UTSettings settings = acq_test::OneContextGroups(1, 64, 12);
   constexpr unsigned long kBeams = 256;
   settings.groups[0].contextCount = kBeams;
   settings.contextCount = kBeams;
@@ -285,6 +338,7 @@ TEST(UTProcessDataLargeStorage, AScansStreamedPastTheCachesLandWholeInTheirCells
   ASSERT_TRUE(engine.Setup(settings));
   ASSERT_EQ(engine.Start(true), 1);
   const unsigned long cells = engine.GetColumnQty() * engine.GetRowQty();
+  ASSERT_EQ(cells, 64u * 12u);
   ASSERT_GE(static_cast<std::size_t>(cells) * engine.GetAScanCycleByteQty(), acq::kStreamedStorageBytes);
   auto cycle = [](BYTE first) {
     Cycle beams;

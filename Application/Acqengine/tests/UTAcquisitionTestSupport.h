@@ -79,7 +79,7 @@ class FakeDspEngine : public HeapBuffer<DriverlessEngine> {
  public:
   explicit FakeDspEngine(CAcquisitionDataLink* link, CUTRecordLink* records)
       : HeapBuffer<DriverlessEngine>(link, records) {}
-  ~FakeDspEngine() override { Kill(); }
+  ~FakeDspEngine() override { EndThreads(); }
 
   bool Setup(const UTSettings& settings) {
     if (!SetUTSettings(settings)) return false;

@@ -46,7 +46,7 @@ class LinkedEngine : public acq_test::HeapModule<CAcquisition> {
     InitACQMgr(nullptr, u"\\Temp", nullptr);
   }
   ~LinkedEngine() override {
-    Kill();
+    EndThreads();
     EXPECT_EQ(strays, 0) << "a buffer or an interrupt line that the module never gave";
   }
 

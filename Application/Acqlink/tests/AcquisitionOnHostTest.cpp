@@ -103,6 +103,7 @@ class AlarmSwitches : public IEventHandler<SAlarmOutputParam, long> {
 
 class AcquisitionOnHost : public acq_test::UltrasoundOnHost {
  protected:
+  explicit AcquisitionOnHost(const char* board = "") : UltrasoundOnHost(board) {}
   IPatchPtr Patch() { return document->GetSetupGroupValue()->GetMechanicalGroupValue()->GetPatchValue(0); }
 };
 
@@ -263,6 +264,63 @@ TEST_F(AcquisitionOnHost, EncoderMovesPlaceCyclesInTheirColumns) {
     EXPECT_EQ(engine->GetAcquisitionQuantity(), static_cast<unsigned long>(column)) << "one pace a cell";
     EXPECT_EQ(run->data.GetPatchLastPointInBuffer().x, column);
     EXPECT_EQ(run->data.GetPatchLastPointInBuffer().y, 0);
+  }
+  EXPECT_EQ(engine->Stop(), 1);
+}
+
+// Board 2001, whose general I/O paces on both encoders at once.
+class AcquisitionOnHost2001 : public AcquisitionOnHost {
+ protected:
+  AcquisitionOnHost2001() : AcquisitionOnHost("mainboard.board = 2001\n") {}
+};
+
+// A raster scan: the scan axis on encoder 1, the index axis on encoder 2, one cell a millimetre
+// of either. The scripted probe goes along row 0, a row on, back along row 1, a row on: each
+// move of one cell paces one cycle into the cell both encoders give.
+TEST_F(AcquisitionOnHost2001, ARasterScanOnTwoEncodersPlacesCyclesByBoth) {
+  IMechanicalPtr mechanical = document->GetSetupGroupValue()->GetMechanicalGroupValue();
+  while (mechanical->GetEncoderQtyValue() < 2) mechanical->AddEncoderValue();
+  constexpr int kStepsPerMm = 10;
+  for (long e = 0; e < 2; ++e) ASSERT_EQ(mechanical->GetEncoderValue(e)->SetResolution(kStepsPerMm), S_OK);
+  ASSERT_EQ(Patch()->GetAxisValue(0)->SetPositioning(eAxisPositioning_Encoder1), S_OK);
+  ASSERT_EQ(Patch()->GetAxisValue(1)->SetPositioning(eAxisPositioning_Encoder2), S_OK);
+  ASSERT_EQ(Patch()->SetScanStart(0), S_OK);
+  ASSERT_EQ(Patch()->SetScanEnd(4), S_OK);
+  ASSERT_EQ(Patch()->SetScanIncrement(1), S_OK);
+  ASSERT_EQ(Patch()->SetIndexStart(0), S_OK);
+  ASSERT_EQ(Patch()->SetIndexEnd(3), S_OK);
+  ASSERT_EQ(Patch()->SetIndexIncrement(1), S_OK);
+  ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
+  bool accepted = false;
+  ASSERT_EQ(link->SetEncoder(mechanical, accepted), S_OK);
+  EXPECT_TRUE(accepted) << "board 2001 takes the pace from both encoders";
+
+  auto run = Acquisition();
+  ASSERT_TRUE(run) << "the engine refused the setup";
+  CUTAcquisition* engine = &run->engine;
+  ASSERT_EQ(engine->GetScanMode(), acq::eEnc1Enc2);
+  ASSERT_EQ(engine->GetColumnQty(), 4u);
+  ASSERT_EQ(engine->GetRowQty(), 3u);
+  ASSERT_EQ(engine->Start(true), 1);
+  sim::Control control;
+  ASSERT_TRUE(control.Connected()) << control.Error();
+  const struct Move {
+    const char* encoder;
+    int steps;
+    LONG column, row;
+  } moves[] = {{"io.encoder0", kStepsPerMm, 1, 0},  {"io.encoder0", kStepsPerMm, 2, 0},
+               {"io.encoder0", kStepsPerMm, 3, 0},  {"io.encoder1", kStepsPerMm, 3, 1},
+               {"io.encoder0", -kStepsPerMm, 2, 1}, {"io.encoder0", -kStepsPerMm, 1, 1},
+               {"io.encoder0", -kStepsPerMm, 0, 1}, {"io.encoder1", kStepsPerMm, 0, 2}};
+  unsigned long cycles = 0;
+  for (const Move& move : moves) {
+    SCOPED_TRACE(testing::Message() << "move to " << move.column << "," << move.row);
+    ASSERT_TRUE(control.Set(move.encoder, std::to_string(move.steps))) << control.Error();
+    ++cycles;
+    ASSERT_TRUE(acq_test::WaitFor([&] { return engine->GetAcquisitionQuantity() >= cycles; }, 5000));
+    EXPECT_EQ(engine->GetAcquisitionQuantity(), cycles) << "one pace a cell of either encoder";
+    EXPECT_EQ(run->data.GetPatchLastPointInBuffer().x, move.column);
+    EXPECT_EQ(run->data.GetPatchLastPointInBuffer().y, move.row);
   }
   EXPECT_EQ(engine->Stop(), 1);
 }

@@ -35,6 +35,9 @@ class UltrasoundOnHost : public testing::Test {
  protected:
   static constexpr ULONG kDocumentVersion = 0x01080004;
 
+  // `board` adds lines to the board profile ("mainboard.board = 2001\n").
+  explicit UltrasoundOnHost(const char* board = "") : m_board(board) {}
+
   class Installer : public CDriverInitialisation {
    public:
     using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
@@ -44,7 +47,7 @@ class UltrasoundOnHost : public testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\nmodule = PhasedArray16x128\n",
+    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\n" + m_board + "module = PhasedArray16x128\n",
                                           DEVICE_HOST, &error))
         << error;
     hosted = true;
@@ -109,6 +112,9 @@ class UltrasoundOnHost : public testing::Test {
   IHXTIFF50Ptr document;
   std::unique_ptr<CModuleLimitsSource> limits;
   std::unique_ptr<CUTDrvLink> link;
+
+ private:
+  std::string m_board;
 };
 
 }  // namespace acq_test

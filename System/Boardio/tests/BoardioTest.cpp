@@ -225,6 +225,35 @@ TEST_P(BoardioOnBoth, EncodersPositionsAndFifo) {
   EXPECT_EQ(GetDataProducers() & 2, 2);
 }
 
+// A raster scan on board 2001: source 3 paces at each divider step of either encoder, and each
+// pace stores both positions.
+TEST(Boardio, BothEncodersPaceOnBoard2001) {
+  OpenBoardio io(2001);
+  sim::Mainboard& model = io.board.Model();
+  SetPaceDivider(0, 10);
+  SetPaceDivider(1, 4);
+  ASSERT_EQ(EnableEncoder(0, 1), 0u);
+  ASSERT_EQ(EnableEncoder(1, 1), 0u);
+  ASSERT_EQ(SelectPaceMode(0, 3), 0u);
+  ASSERT_EQ(EnablePace(1), 0u);
+  StartStop(1);
+  ResetEncoder(0, 0);
+  ResetEncoder(1, 0);
+  PurgeEncoderFifo();
+  model.MoveEncoder(0, 25);  // paces at 10 and 20
+  model.MoveEncoder(1, 9);   // and at 4 and 8
+  ASSERT_EQ(GetEncoderFifoLevel(), 8);
+  DWORD words[8] = {};
+  ASSERT_EQ(ReadEncoderFifo(words, 8), 8);
+  const DWORD expected[8] = {10, 0, 20, 0, 25, 4, 25, 8};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(words[i], expected[i]) << "word " << i;
+  // A long move at once paces as many times as its steps hold dividers.
+  const uint64_t before = model.PaceCount();
+  model.MoveEncoder(1, 4000);
+  EXPECT_EQ(model.PaceCount() - before, 1000u);
+  StartStop(0);
+}
+
 TEST_P(BoardioOnBoth, ConfigurationRoundTrip) {
   OpenBoardio io(GetParam());
   // The record as a caller fills it, byte by byte.
