@@ -63,17 +63,28 @@ bool RegisterServers() {
 
 // The default setup fires one beam under the whole probe. The S-scan wants a sector: thirteen
 // beams of the probe's sixteen elements steered from -30 to +30 degrees in the specimen, each
-// element's delay the extra path to the steered wavefront, and more gain so that the holes stand
-// out. The DSP is told each beam's angle and the delay its law adds at the probe's centre.
+// focused 14 mm along its ray from the aperture's centre (between the default scene's holes, in
+// the aperture's near field), so that every element pair's echo from there arrives at once. The
+// window shows 12.8 us, past the 25 mm plate's back wall, and the gain is raised so that the holes
+// stand out. The DSP is told each beam's angle and the delay its law adds at the probe's centre.
 constexpr BYTE kElements = 16;
 constexpr int kBeams = 13;
 constexpr double kPitch = 0.6, kVelocity = 5.92;  // mm, mm/us: the default scene's probe and steel
+constexpr double kFocusMm = 14;
+constexpr unsigned kCompression = 4, kPoints = 320;
 constexpr double kPi = 3.14159265358979323846;
 double BeamAngle(int beam) { return (-30.0 + 5.0 * beam) * kPi / 180; }
-// The element's delay in microseconds: the later the nearer it lies to where the beam leans.
+constexpr int kAScanBeam = 10;
+// How far an element lies from the beam's focus, in mm (position `element` may be a fraction).
+double ToFocus(int beam, double element) {
+  const double a = BeamAngle(beam);
+  return std::hypot(kFocusMm * std::sin(a) - (element - (kElements - 1) / 2.0) * kPitch, kFocusMm * std::cos(a));
+}
+// The element's delay in microseconds: the nearer the focus, the later it fires and listens.
 double ElementDelay(int beam, double element) {
-  double s = std::sin(BeamAngle(beam));
-  return (s >= 0 ? element : kElements - 1 - element) * kPitch * std::abs(s) / kVelocity;
+  double farthest = 0;
+  for (int i = 0; i < kElements; ++i) farthest = std::max(farthest, ToFocus(beam, i));
+  return (farthest - ToFocus(beam, element)) / kVelocity;
 }
 
 void Put(HRESULT hr) {
@@ -102,7 +113,13 @@ bool MakeSector(IHXTIFF50* document) {
         records[i].dEmitterDelay = ElementDelay(c, i) * 1e-6;
       }
       Put(beam->SetElementSettings(records.data(), static_cast<ULONG>(records.size() * sizeof(SElementSetting))));
+      // 320 points of four samples each.
+      Put(context->SetScaleFactor(kCompression));
+      Put(document->GetAScanPointerFromGroupUTValue(group, c)->SetRange(kCompression * kPoints * 10e-9));
     }
+    // The group's hardware contexts are numbered again, or the settings the link sends to the
+    // whole group (gain, rectification) reach its first context alone.
+    Put(document->UpdateFirstAndLastContextIndexOfAllGroups(document));
     return true;
   } catch (const _com_error& e) {
     std::fprintf(stderr, "LiveScanDemo: the sector was not made (%08X)\n", static_cast<unsigned>(e.Error()));
@@ -116,8 +133,8 @@ void DefineLaws() {
     DspUtLawDefine(static_cast<WORD>(c), BeamAngle(c), 0, 2 * ElementDelay(c, (kElements - 1) / 2.0) * 1000);
 }
 
-// What the DSP draws: an A-scan of the first beam and the sector of every beam of the firing
-// sequence, each in its view port with its palette.
+// What the DSP draws: an A-scan of the beam at 20 degrees, which passes the default scene's
+// holes, and the sector of every beam of the firing sequence, each in its view port with its palette.
 void DefineScans(WORD beams) {
   DspUtDisplayErase();
   DspSetVIPHeight(400);
@@ -126,9 +143,9 @@ void DefineScans(WORD beams) {
   DspUtAScanSetColor(kAScanPort, RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255), RGB(0, 128, 255),
                      RGB(255, 128, 0), RGB(255, 255, 255), RGB(128, 128, 128), RGB(64, 64, 64), RGB(192, 192, 192),
                      RGB(0, 0, 48));
-  // The middle beam (straight down), no envelope, the palette's entries for each part, rectified
-  // source, peak and gates off.
-  TDspAScanDefine ascan{{1, static_cast<DWORD>(beams / 2), 0, 1, 0, 0, 3, 2, 0, 6, 4, 5, 1, 8, 9, 10, 11, 3, 0, 0, 0, 0, 0, 0}};
+  // No envelope, the palette's entries for each part, rectified source, peak and gates off.
+  const DWORD shown = static_cast<DWORD>(std::min<int>(kAScanBeam, beams ? beams - 1 : 0));
+  TDspAScanDefine ascan{{1, shown, 0, 1, 0, 0, 3, 2, 0, 6, 4, 5, 1, 8, 9, 10, 11, 3, 0, 0, 0, 0, 0, 0}};
   DspUtAScanDefine(kAScanPort, kAScanPort, &ascan);
 
   if (!DspUtViewPortDefine(kSScanPort, g_sscanRect, 0))
