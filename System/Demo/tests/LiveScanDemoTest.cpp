@@ -1,12 +1,14 @@
 // The first live picture as run.sh shows it: the live-scan program on a device host's board, its
 // screen taken as the host would show it, with an A-scan trace and an S-scan sector in the view
 // ports the test asks for, the default scene's holes where the rays put them, and echoes that
-// follow the probe when the board's controls move it.
+// follow the probe when the board's controls move it; and the same scans brought up in the
+// test's own process, pixel for pixel as on the host.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -14,12 +16,19 @@
 #include <vector>
 
 #include "Platform/Devices/Control.h"
+#include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/DeviceManager.h"
 #include "Platform/Display/Display.h"
 #include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
+#include "Simulator/Bus/LocalBoard.h"
 #include "Simulator/DeviceHost/tests/HostedPrograms.h"
+#include "System/Boardio/Boardio.h"
+#include "System/Boardservices/CHardwareInitialisation.h"
+#include "System/Demo/LiveScan.h"
+#include "System/Videochip/Videochip.h"
 #include "System/tests/Eventually.h"
 
 namespace {
@@ -293,5 +302,103 @@ TEST_F(LiveScanOnHost, TheScreenShowsAnAScanTraceAndAnSScanSector) {
   }
 }
 
-}  // namespace
+// The pixels of a box of the DSP, row by row.
+std::vector<COLORREF> PixelsOf(const platform::Surface& screen, const Box& box) {
+  std::vector<COLORREF> pixels;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) pixels.push_back(screen.ColorOf(screen.Value(kFrameLeft + x, kFrameTop + y)));
+  return pixels;
+}
 
+// Snapshots until the sector is drawn and two in a row show the same view ports; their pixels.
+bool SteadyPicture(platform::Display& display, const std::string& path, const std::function<void()>& between,
+                   std::vector<COLORREF>& pixels) {
+  std::vector<COLORREF> last;
+  return Eventually(
+      [&] {
+        if (between) between();
+        platform::SurfacePtr screen;
+        if (!display.Snapshot(path) || !(screen = platform::LoadPng(path))) return false;
+        std::vector<COLORREF> now = PixelsOf(*screen, kAScan), sector = PixelsOf(*screen, kSScan);
+        now.insert(now.end(), sector.begin(), sector.end());
+        int drawn = 0;
+        for (int c : DrawnPerColumn(*screen, kSScan, Commonest(*screen, kSScan))) drawn += c > 0;
+        bool steady = drawn > (kSScan.right - kSScan.left) / 4 && now == last;
+        last = std::move(now);
+        if (steady) pixels = last;
+        return steady;
+      },
+      600);
+}
+
+// The scans brought up by the program on the device host's board, then by this process on a
+// board of its own: the DSP draws the same pixels into both pairs of view ports.
+TEST(LiveScan, TheSamePictureInProcessAndOnTheDeviceHost) {
+  platform::TemporaryRoot root;
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  const std::string profilePath = root.path() + "/.platform/board/profile.txt";
+  std::stringstream profile;
+  profile << std::ifstream(profilePath).rdbuf();
+  ASSERT_FALSE(profile.str().empty());
+  const std::string path = root.path() + "/live.png";
+
+  std::vector<COLORREF> hosted;
+  {
+    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), profile.str(), DEVICE_HOST, &error)) << error;
+    auto number = [](int v) { return std::u16string(platform::FromUtf8(std::to_string(v))); };
+    std::u16string command = u"LiveScanDemo.exe 8";
+    for (const Box& box : {kAScan, kSScan})
+      for (int v : {box.left, box.top, box.right, box.bottom}) command += u" " + number(v);
+    std::vector<WCHAR> line(command.begin(), command.end());
+    line.push_back(0);
+    PROCESS_INFORMATION program{};
+    ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &program));
+    CloseHandle(program.hThread);
+    {
+      auto display = platform::Display::Open(platform::DisplayMode::Headless);
+      ASSERT_TRUE(display);
+      EXPECT_TRUE(SteadyPicture(*display, path, nullptr, hosted)) << "no steady picture on the device host";
+    }
+    DWORD code = 0xE0000000;
+    if (WaitForSingleObject(program.hProcess, 180000) == WAIT_OBJECT_0) GetExitCodeProcess(program.hProcess, &code);
+    CloseHandle(program.hProcess);
+    EXPECT_EQ(code, 0u);
+    host_test::ReleaseHostedBoard();
+  }
+  ASSERT_FALSE(hosted.empty());
+
+  // The same board, powered in this process; the program's steps run here.
+  auto board = std::make_shared<sim::LocalBoard>(profilePath);
+  ASSERT_TRUE(board->PowerOn(&error)) << error;
+  platform::SetCurrentBoard(board);
+  std::vector<COLORREF> local;
+  {
+    CHardwareInitialisation init;
+    CArray<CHardwareInitialisationResult> results;
+    ASSERT_TRUE(init.Init(u"\\Storage Card\\App\\UT\\Hardware", &results));
+    StartStop(1);
+    {
+      LiveScan scans;
+      auto rect = [](const Box& box) { return RECT{box.left, box.top, box.right, box.bottom}; };
+      ASSERT_TRUE(scans.Start(init.GetAcquisitionDriverIOControlHandle(), rect(kAScan), rect(kSScan)));
+      auto display = platform::Display::Open(platform::DisplayMode::Headless);
+      ASSERT_TRUE(display);
+      // The capture writes a field as its port is read, as the program's field timer does.
+      EXPECT_TRUE(SteadyPicture(*display, path, [] { WaitForEndOfVideoCapture(); }, local))
+          << "no steady picture in process";
+    }
+    if (HANDLE device = init.GetAcquisitionDriverIOControlHandle()) CloseHandle(device);
+    if (HANDLE active = init.GetAcquisitionDriverActivationHandle()) DeactivateDevice(active);
+    init.Uninit();
+  }
+  platform::SetCurrentBoard(nullptr);
+  board->PowerOff();
+
+  ASSERT_EQ(local.size(), hosted.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < local.size(); ++i) differing += local[i] != hosted[i];
+  EXPECT_EQ(differing, 0u) << "of " << local.size() << " pixels";
+}
+
+}  // namespace
