@@ -150,6 +150,30 @@ struct Setup {
   }
 };
 
+// Starts the live-scan program with the test's view ports, to show its scans for `seconds` from
+// when it has defined them and then end by itself; its process, or null.
+HANDLE StartLiveScanDemo(unsigned seconds) {
+  auto number = [](unsigned v) { return std::u16string(platform::FromUtf8(std::to_string(v))); };
+  std::u16string command = u"LiveScanDemo.exe " + number(seconds);
+  for (const Box& box : {kAScan, kSScan})
+    for (int v : {box.left, box.top, box.right, box.bottom}) command += u" " + number(static_cast<unsigned>(v));
+  std::vector<WCHAR> line(command.begin(), command.end());
+  line.push_back(0);
+  PROCESS_INFORMATION program{};
+  if (!CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &program))
+    return nullptr;
+  CloseHandle(program.hThread);
+  return program.hProcess;
+}
+
+// Waits for a program to end (bounded, for one that hangs) and lets go of it: its exit code.
+DWORD EndOf(HANDLE process) {
+  DWORD code = 0xE0000000;
+  if (WaitForSingleObject(process, 180000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  return code;
+}
+
 class LiveScanOnHost : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -168,26 +192,13 @@ class LiveScanOnHost : public ::testing::Test {
 };
 
 TEST_F(LiveScanOnHost, TheScreenShowsAnAScanTraceAndAnSScanSector) {
-  auto number = [](int v) { return std::u16string(platform::FromUtf8(std::to_string(v))); };
-  // It shows the scans for 25 s from when it has defined them, then ends by itself.
-  std::u16string command = u"LiveScanDemo.exe 25";
-  for (const Box& box : {kAScan, kSScan})
-    for (int v : {box.left, box.top, box.right, box.bottom}) command += u" " + number(v);
-  std::vector<WCHAR> line(command.begin(), command.end());
-  line.push_back(0);
-  PROCESS_INFORMATION program{};
-  ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &program));
-  CloseHandle(program.hThread);
+  HANDLE process = StartLiveScanDemo(25);
+  ASSERT_TRUE(process);
   // Whatever the checks find, the program is waited for: it ends by itself.
   struct EndOfProgram {
     HANDLE process;
-    ~EndOfProgram() {
-      DWORD code = 0xE0000000;
-      if (WaitForSingleObject(process, 180000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-      CloseHandle(process);
-      EXPECT_EQ(code, 0u);
-    }
-  } end{program.hProcess};
+    ~EndOfProgram() { EXPECT_EQ(EndOf(process), 0u); }
+  } end{process};
 
   auto display = platform::Display::Open(platform::DisplayMode::Headless);
   ASSERT_TRUE(display);
@@ -201,7 +212,7 @@ TEST_F(LiveScanOnHost, TheScreenShowsAnAScanTraceAndAnSScanSector) {
     return n;
   };
   auto drawn = [&] {
-    if (WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0) return true;  // ended: judged below
+    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return true;  // ended: judged below
     if (!display->Snapshot(path) || !(screen = platform::LoadPng(path))) return false;
     ascanBackground = Commonest(*screen, kAScan);
     ascan = DrawnPerColumn(*screen, kAScan, ascanBackground);
@@ -210,7 +221,7 @@ TEST_F(LiveScanOnHost, TheScreenShowsAnAScanTraceAndAnSScanSector) {
   };
   // A sanitised start of the board and the engine takes a while on a busy machine.
   const bool shown = Eventually(drawn, 600);
-  ASSERT_FALSE(WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0) << "the program ended before the scans were drawn";
+  ASSERT_FALSE(WaitForSingleObject(process, 0) == WAIT_OBJECT_0) << "the program ended before the scans were drawn";
   ASSERT_TRUE(shown && screen);
 
   // The trace runs across the A-scan: most columns hold one of its pixels, few of them a full column.
@@ -346,24 +357,14 @@ TEST(LiveScan, TheSamePictureInProcessAndOnTheDeviceHost) {
   std::vector<COLORREF> hosted;
   {
     ASSERT_TRUE(host_test::UseHostedBoard(root.path(), profile.str(), DEVICE_HOST, &error)) << error;
-    auto number = [](int v) { return std::u16string(platform::FromUtf8(std::to_string(v))); };
-    std::u16string command = u"LiveScanDemo.exe 8";
-    for (const Box& box : {kAScan, kSScan})
-      for (int v : {box.left, box.top, box.right, box.bottom}) command += u" " + number(v);
-    std::vector<WCHAR> line(command.begin(), command.end());
-    line.push_back(0);
-    PROCESS_INFORMATION program{};
-    ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &program));
-    CloseHandle(program.hThread);
+    HANDLE process = StartLiveScanDemo(8);
+    ASSERT_TRUE(process);
     {
       auto display = platform::Display::Open(platform::DisplayMode::Headless);
       ASSERT_TRUE(display);
       EXPECT_TRUE(SteadyPicture(*display, path, nullptr, hosted)) << "no steady picture on the device host";
     }
-    DWORD code = 0xE0000000;
-    if (WaitForSingleObject(program.hProcess, 180000) == WAIT_OBJECT_0) GetExitCodeProcess(program.hProcess, &code);
-    CloseHandle(program.hProcess);
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(EndOf(process), 0u);
     host_test::ReleaseHostedBoard();
   }
   ASSERT_FALSE(hosted.empty());
