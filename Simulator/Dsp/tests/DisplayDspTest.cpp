@@ -103,6 +103,13 @@ std::vector<uint8_t> Echoes(unsigned beams, uint32_t points, bool rectified = tr
 }
 
 constexpr uint32_t kPort = 3;
+
+// Eight beams from -35 to 35 degrees in steps of 10, without delays, drawn as a true-depth sector.
+void DefineSector(DisplayDsp& dsp) {
+  for (uint32_t law = 0; law < 8; ++law)
+    dsp.SetLaw(law, static_cast<int32_t>(std::tan((-35.0 + 10.0 * law) * std::numbers::pi / 180) * 2048), 0);
+  dsp.Take(0x202, WordList{kPort, kPort, 0, 7, 1, 1});
+}
 constexpr uint32_t kLeft = 8, kTop = 6, kWidth = 64, kHeight = 48;
 
 class DisplayDspTest : public ::testing::Test {
@@ -206,11 +213,7 @@ TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
       {"sscan-linear-nearest", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 0}); }},
       {"sscan-sector",
        [](DisplayDsp& d) {
-         for (uint32_t law = 0; law < 8; ++law) {
-           double angle = (-35.0 + 10.0 * law) * std::numbers::pi / 180;
-           d.SetLaw(law, static_cast<int32_t>(std::tan(angle) * 2048), 0);
-         }
-         d.Take(0x202, WordList{kPort, kPort, 0, 7, 1, 1});
+         DefineSector(d);
        }},
       {"sscan-beams-2-5", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 2, 5, 0, 1}); }},
       // The beams leave the probe 0.6 mm apart, their samples reach 2.93 mm: the sector is 7.56 mm
@@ -218,11 +221,7 @@ TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
       // (851 ns from its left, 851 ns wide) and its lower half (495 ns from its top, 495 ns).
       {"sscan-sector-zoom",
        [](DisplayDsp& d) {
-         for (uint32_t law = 0; law < 8; ++law) {
-           double angle = (-35.0 + 10.0 * law) * std::numbers::pi / 180;
-           d.SetLaw(law, static_cast<int32_t>(std::tan(angle) * 2048), 0);
-         }
-         d.Take(0x202, WordList{kPort, kPort, 0, 7, 1, 1});
+         DefineSector(d);
          d.Take(0x208, WordList{kPort, kPort, 1, 0, 851, 851, 1, 1, 495, 495});
        }},
       // Beams 2 to 5 across, samples 20 to 69 down.
@@ -457,9 +456,7 @@ TEST_F(DisplayDspTest, LinearBeamLinesAreColumns) {
 TEST_F(DisplayDspTest, ZoomsFitTheirPartToTheViewPort) {
   const double velocity = 5.92, mmPerNs = velocity / 2000;
   Define();
-  for (uint32_t law = 0; law < 8; ++law)
-    dsp.SetLaw(law, static_cast<int32_t>(std::tan((-35.0 + 10.0 * law) * std::numbers::pi / 180) * 2048), 0);
-  dsp.Take(0x202, WordList{kPort, kPort, 0, 7, 1, 1});
+  DefineSector(dsp);
   // The middle third across (851 ns from the sector's left, 851 ns wide), the lower half of its
   // depth (495 ns from its top, 495 ns).
   dsp.Take(0x208, WordList{kPort, kPort, 1, 0, 851, 851, 1, 1, 495, 495});
