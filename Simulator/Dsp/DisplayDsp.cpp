@@ -12,6 +12,9 @@ namespace {
 
 constexpr uint32_t kAScanWords = 24;
 constexpr uint32_t kBScanWords = 4;
+// Per axis of the S-scan zoom: zoomed, zoom type, start, length.
+constexpr uint32_t kSScanZoomWords = 8;
+constexpr uint32_t kZoomAcross = 0, kZoomDepth = 1, kZoomBeams = 2, kZoomPath = 3;
 constexpr uint32_t kPaletteColours = 256;
 constexpr uint32_t kAScanPaletteEntries = 12;
 constexpr int16_t kFullScale = 32767;
@@ -182,7 +185,11 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
       if (defined && port->second.ascan) port->second.ascan->referenceShown = At(payload, 2) != 0;
       return true;
     case dspcode::kSScanZoom:
-      if (defined && port->second.sscan) port->second.sscan->zoom.assign(payload.begin() + std::min<size_t>(2, payload.size()), payload.end());
+      if (defined && port->second.sscan) {
+        port->second.sscan->zoomWords.assign(kSScanZoomWords, 0);
+        for (uint32_t i = 0; i < kSScanZoomWords; ++i) port->second.sscan->zoomWords[i] = At(payload, 2 + i);
+        ++m_geometry;
+      }
       return true;
     case dspcode::kBScanUtAxisZoom:
     case dspcode::kBScanScanAxisZoom:
@@ -324,8 +331,10 @@ void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint
       first = double(scan.time.start) / beam.stepNs;
       span = double(scan.time.end - scan.time.start) / beam.stepNs;
     }
+    bool onTime = synchro != kSynchroEncoder1 && synchro != kSynchroEncoder2;
+    int64_t position = onTime ? static_cast<int64_t>(scan.image.Lines()) : int64_t{scan.lastEncoder};
     scan.image.AddLine(beam.levels.data(), static_cast<uint32_t>(beam.levels.size()), first, span,
-                       At(scan.words, kBScanCompression) != 0);
+                       At(scan.words, kBScanCompression) != 0, position);
   }
 }
 
@@ -487,6 +496,39 @@ std::vector<SScanBeam> DisplayDsp::Geometry(const SScan& sscan) const {
   return beams;
 }
 
+SScanZoom DisplayDsp::PainterZoom(const SScan& sscan, const SampleWindow& window) const {
+  SScanZoom zoom;
+  if (sscan.zoomWords.size() < kSScanZoomWords) return zoom;
+  const double mmPerNs = m_probe.velocity / 2000;
+  for (uint32_t axis = 0; axis < 2; ++axis) {
+    const uint32_t* words = sscan.zoomWords.data() + 4 * axis;
+    double start = static_cast<int32_t>(words[2]), length = words[3];
+    if (!words[0] || length <= 0) continue;
+    switch (words[1]) {
+      case kZoomAcross:
+        if (!sscan.trueDepth) break;
+        zoom.across = true, zoom.acrossStart = start * mmPerNs, zoom.acrossLength = length * mmPerNs;
+        break;
+      case kZoomDepth:
+      case kZoomPath:
+        if (sscan.trueDepth) {
+          if (words[1] != kZoomDepth) break;
+          zoom.down = true, zoom.downStart = start * mmPerNs, zoom.downLength = length * mmPerNs;
+        } else if (window.stepNs > 0) {
+          zoom.down = true, zoom.downStart = start / window.stepNs, zoom.downLength = length / window.stepNs;
+        }
+        break;
+      case kZoomBeams:
+        if (sscan.trueDepth) break;
+        zoom.across = true, zoom.acrossStart = start - sscan.first, zoom.acrossLength = length;
+        break;
+      default:
+        break;
+    }
+  }
+  return zoom;
+}
+
 void DisplayDsp::LayOut(Port& port, SScan& sscan) {
   uint64_t key = m_geometry;
   if (sscan.layoutKey == key) return;
@@ -503,7 +545,8 @@ void DisplayDsp::LayOut(Port& port, SScan& sscan) {
     for (size_t i = 0; i < beams.size(); ++i)
       if (m_beams[sscan.first + i].levels.size() != window.count) window.count = 0;
   }
-  sscan.painter.Layout(port.width, port.height, sscan.trueDepth, m_probe.velocity, beams, window);
+  sscan.zoom = PainterZoom(sscan, window);
+  sscan.painter.Layout(port.width, port.height, sscan.trueDepth, m_probe.velocity, beams, window, sscan.zoom);
   for (size_t i = 0; i < beams.size(); ++i) sscan.levels[i] = m_beams[sscan.first + i].levels.data();
 }
 
@@ -526,7 +569,8 @@ void DisplayDsp::DrawBScan(uint32_t id, Port& port) {
     FillArea(area, 0);
     return;
   }
-  port.bscan->image.Paint(area, palette->pixels);
+  const Zoom& scan = port.bscan->scan;
+  port.bscan->image.Paint(area, palette->pixels, scan.on, scan.start, scan.end);
 }
 
 void DisplayDsp::CopyField(uint8_t* out, unsigned lines, unsigned lineBytes) const {

@@ -12,7 +12,13 @@
 //   0x208 S-scan zoom, 0x20A / 0x20B B-scan ultrasound (ns) / scan (mm) zoom,
 //   0x20C / 0x20D A-scan ultrasound (ns) / amplitude zoom (thousandths of full screen height)
 //   0x301 erase the display, 0x302 height of the video area, 0x303 clear every scan image
-// The S-scan zoom (0x208) and the B-scan's scan-axis zoom (0x20B) are kept, not yet drawn.
+// S-scan zoom (0x208): per axis (X then Y) zoomed, zoom type, start, length. Type 0 shows a part
+// across a true-depth sector and type 1 a part of its depth, in ns of sound path at half the
+// specimen's velocity from the sector's left and top; in linear rows type 2 shows beams start to
+// start + length - 1 of the firing sequence, types 1 and 3 ns of sound path from the first sample.
+// B-scan scan-axis zoom (0x20B): the columns show scan positions start to end in thousandths of
+// the B-scan's position (a line on time, an encoder count on an encoder), as the host divides its
+// millimetres of travel by its distance factor.
 // Requests: 0x1002 (view port, beam) - where the beam's first and last samples lie, in pixels of
 // the view port; 0x1005 (view port) - the B-scan's position (lines since its last clear, or the
 // encoder count of its last line) x 1e6; 0x1009 - how many view ports there are.
@@ -121,7 +127,8 @@ class DisplayDsp {
   struct SScan {
     uint32_t first = 0, last = 0;
     bool trueDepth = false, interpolate = false;
-    std::vector<uint32_t> zoom;
+    SScanZoom zoom;  // as the painter takes it
+    std::vector<uint32_t> zoomWords;
     SScanPainter painter;
     uint64_t layoutKey = ~uint64_t{0};
     std::vector<const uint8_t*> levels;
@@ -147,6 +154,8 @@ class DisplayDsp {
   void LayOut(Port& port, SScan& sscan);
   const int16_t* AScanValues(AScan& scan, uint32_t beam, const Beam*& setup);
   std::vector<SScanBeam> Geometry(const SScan& sscan) const;
+  // The 0x208 words in the painter's terms, for a picture of beams `first` on from `window`.
+  SScanZoom PainterZoom(const SScan& sscan, const SampleWindow& window) const;
   // Brings a beam's values and levels to the newest cycle: a cycle is kept as its bytes, and
   // only what is drawn is read from them.
   void Convert(Beam& beam);

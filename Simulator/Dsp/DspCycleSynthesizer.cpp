@@ -169,32 +169,47 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
     int64_t first = int64_t{setup.start} + (setup.startOnGateI && out.detected[0] ? int64_t{edges[0]} : 0);
     double step = static_cast<double>(setup.range) / points;
     // One loop per detector, so that the per-sample work is a load and a compare; samples
-    // outside the raw buffer are 0 and never beat one inside it.
+    // outside the raw buffer are 0 and never beat one inside it. A whole number of samples per
+    // point (the common case) needs no arithmetic on the point's bounds.
+    const bool whole = setup.range % points == 0;
+    const int64_t perPoint = whole ? setup.range / points : 0;
     auto scan = [&](auto detect, auto keepSign) {
       for (uint32_t p = 0; p < points; ++p) {
-        int64_t from = first + static_cast<int64_t>(p * step);
-        int64_t to = std::max(from + 1, first + static_cast<int64_t>((p + 1) * step));
+        int64_t from, to;
+        if (whole) {
+          from = first + p * perPoint;
+          to = from + std::max<int64_t>(perPoint, 1);
+        } else {
+          from = first + static_cast<int64_t>(p * step);
+          to = std::max(from + 1, first + static_cast<int64_t>((p + 1) * step));
+        }
         int64_t low = std::max(from, origin) - origin, high = std::min<int64_t>(to - origin, samples);
-        float best = 0, bestMagnitude = -1;
+        const float* v = m_raw.data();
+        float best = 0, bestMagnitude = keepSign ? -1.0f : 0.0f;
         for (int64_t k = low; k < high; ++k) {
-          float v = m_raw[static_cast<size_t>(k)];
-          float r = detect(v);
+          float r = detect(v[k]);
           if (!keepSign) {
             bestMagnitude = std::max(bestMagnitude, r);
           } else if (r > bestMagnitude) {
             bestMagnitude = r;
-            best = v;
+            best = v[k];
           }
         }
-        if (!keepSign) best = std::max(bestMagnitude, 0.0f);
-        Quantise(best, setup, out.ascan.data() + static_cast<size_t>(p) * width);
+        m_points[p] = keepSign ? best : bestMagnitude;
       }
     };
+    if (m_points.size() < points) m_points.resize(points);
     switch (setup.rectification) {
       case 0: scan([](float v) { return std::fabs(v); }, std::true_type()); break;
       case 1: scan([](float v) { return std::max(-v, 0.0f); }, std::false_type()); break;
       case 3: scan([](float v) { return std::max(v, 0.0f); }, std::false_type()); break;
       default: scan([](float v) { return std::fabs(v); }, std::false_type()); break;
+    }
+    uint8_t* to = out.ascan.data();
+    if (!setup.wide && setup.Rectified()) {
+      for (uint32_t p = 0; p < points; ++p) to[p] = static_cast<uint8_t>(std::clamp(m_points[p] * 255.0f, 0.0f, 255.0f));
+    } else {
+      for (uint32_t p = 0; p < points; ++p) Quantise(m_points[p], setup, to + static_cast<size_t>(p) * width);
     }
   }
   out.encoders[0] = encoders[0];

@@ -57,6 +57,7 @@ class DspCycleSynthesizer {
   bool m_alarmsEmpty = true;
   uint32_t m_ascanBytes = 0;
   std::vector<float> m_raw;
+  std::vector<float> m_points;  // a context's A-scan before quantisation
   std::vector<int16_t> m_tcg;
 };
 

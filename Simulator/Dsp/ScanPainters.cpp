@@ -22,7 +22,7 @@ uint16_t DspColourPixel(uint32_t word) {
 }
 
 void SScanPainter::Layout(unsigned width, unsigned height, bool trueDepth, double velocityMmPerUs,
-                          std::span<const SScanBeam> beams, const SampleWindow& window) {
+                          std::span<const SScanBeam> beams, const SampleWindow& window, const SScanZoom& zoom) {
   m_width = width;
   m_height = height;
   m_trueDepth = trueDepth;
@@ -42,15 +42,24 @@ void SScanPainter::Layout(unsigned width, unsigned height, bool trueDepth, doubl
   auto fixed = [](double sample) { return static_cast<uint32_t>(std::lround(sample * 256)); };
 
   if (!trueDepth) {
+    // The beams and samples shown: all, or the zoom's part of them.
+    double b0 = 0, bn = double(n), s0 = 0, sn = double(window.count);
+    if (zoom.across && zoom.acrossLength > 0) b0 = zoom.acrossStart, bn = zoom.acrossLength;
+    if (zoom.down && zoom.downLength > 0) s0 = zoom.downStart, sn = zoom.downLength;
     for (size_t i = 0; i < n; ++i) {
-      int32_t x = static_cast<int32_t>((2 * i + 1) * width / (2 * n));
-      m_starts[i] = {x, 0};
-      m_ends[i] = {x, static_cast<int32_t>(height) - 1};
+      // Clamped into the picture, as the sector's are.
+      int32_t x = Floor((double(i) + 0.5 - b0) * width / bn, static_cast<int32_t>(width));
+      m_starts[i] = {x, Floor(-s0 * height / sn, static_cast<int32_t>(height))};
+      m_ends[i] = {x, Floor(std::ceil((window.count - s0) * height / sn) - 1, static_cast<int32_t>(height))};
     }
     for (unsigned py = 0; py < height; ++py) {
-      double sample = std::clamp((py + 0.5) * window.count / height - 0.5, 0.0, last);
+      double sample = s0 + (py + 0.5) * sn / height - 0.5;
+      bool inside = sample >= -0.5 && sample <= last + 0.5;
+      sample = std::clamp(sample, 0.0, last);
       for (unsigned px = 0; px < width; ++px) {
-        double f = std::clamp((px + 0.5) * double(n) / width - 0.5, 0.0, double(n - 1));
+        double at = b0 + (px + 0.5) * bn / width - 0.5;
+        if (!inside || at < -0.5 || at > double(n) - 0.5) continue;
+        double f = std::clamp(at, 0.0, double(n - 1));
         size_t b = std::min(static_cast<size_t>(f), n > 1 ? n - 2 : 0);
         double w = n > 1 ? f - double(b) : 0;
         Cell& cell = m_cells[size_t{py} * width + px];
@@ -74,6 +83,14 @@ void SScanPainter::Layout(unsigned width, unsigned height, bool trueDepth, doubl
       zmin = std::min(zmin, z);
       zmax = std::max(zmax, z);
     }
+  }
+  if (zoom.across && zoom.acrossLength > 0) {
+    xmin += zoom.acrossStart;
+    xmax = xmin + zoom.acrossLength;
+  }
+  if (zoom.down && zoom.downLength > 0) {
+    zmin += zoom.downStart;
+    zmax = zmin + zoom.downLength;
   }
   double dx = std::max(xmax - xmin, 1e-9), dz = std::max(zmax - zmin, 1e-9);
   m_scale = std::max(dx / width, dz / height);
@@ -293,6 +310,7 @@ void BScanImage::Resize(unsigned width, unsigned height) {
   m_width = width;
   m_height = height;
   m_ring.assign(size_t{width} * height, kNoData);
+  m_positions.assign(width, 0);
   m_next = 0;
   m_lines = 0;
 }
@@ -303,8 +321,10 @@ void BScanImage::Clear() {
   m_lines = 0;
 }
 
-void BScanImage::AddLine(const uint8_t* levels, uint32_t count, double first, double span, bool compress) {
+void BScanImage::AddLine(const uint8_t* levels, uint32_t count, double first, double span, bool compress,
+                         int64_t position) {
   if (m_width == 0 || m_height == 0) return;
+  m_positions[m_next] = position;
   uint16_t* line = m_ring.data() + size_t{m_next} * m_height;
   double perRow = span / m_height;
   for (unsigned y = 0; y < m_height; ++y) {
@@ -330,13 +350,32 @@ void BScanImage::AddLine(const uint8_t* levels, uint32_t count, double first, do
   ++m_lines;
 }
 
-void BScanImage::Paint(const PixelArea& area, const uint16_t* palette) const {
+void BScanImage::Paint(const PixelArea& area, const uint16_t* palette, bool zoomed, int64_t from, int64_t to) const {
   unsigned width = std::min(area.width, m_width), height = std::min(area.height, m_height);
-  for (unsigned x = 0; x < width; ++x) {
-    // Column x shows the line written (width - x) lines ago.
-    unsigned ring = (m_next + x) % m_width;
+  if (!zoomed || to <= from) {
+    for (unsigned x = 0; x < width; ++x) {
+      // Column x shows the line written (width - x) lines ago.
+      unsigned ring = (m_next + x) % m_width;
+      const uint16_t* line = m_ring.data() + size_t{ring} * m_height;
+      for (unsigned y = 0; y < height; ++y) area.At(x, y) = palette[line[y]];
+    }
+    return;
+  }
+  for (unsigned x = 0; x < width; ++x)
+    for (unsigned y = 0; y < height; ++y) area.At(x, y) = palette[kNoData];
+  // Oldest first, so that a newer line at the same position covers an older one.
+  uint64_t kept = std::min<uint64_t>(m_lines, m_width);
+  const double span = double(to - from);
+  for (uint64_t k = kept; k > 0; --k) {
+    unsigned ring = static_cast<unsigned>((m_next + m_width - k) % m_width);
+    double position = double(m_positions[ring]) * 1000;
+    int64_t x0 = static_cast<int64_t>(std::ceil((position - double(from)) * width / span - 0.5));
+    int64_t x1 = static_cast<int64_t>(std::ceil((position + 1000 - double(from)) * width / span - 0.5));
+    x0 = std::max<int64_t>(x0, 0);
+    x1 = std::min<int64_t>(x1, width);
     const uint16_t* line = m_ring.data() + size_t{ring} * m_height;
-    for (unsigned y = 0; y < height; ++y) area.At(x, y) = palette[line[y]];
+    for (int64_t x = x0; x < x1; ++x)
+      for (unsigned y = 0; y < height; ++y) area.At(static_cast<unsigned>(x), y) = palette[line[y]];
   }
 }
 

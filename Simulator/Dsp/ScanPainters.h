@@ -49,14 +49,25 @@ struct SampleWindow {
   uint32_t count = 0;
 };
 
+// The part of an S-scan a zoom shows, in the picture's own terms: in true depth millimetres
+// across from the sector's left and down from its top; in linear rows beams (counted in the
+// picture) across and samples down. An axis not zoomed shows everything.
+struct SScanZoom {
+  bool across = false, down = false;
+  double acrossStart = 0, acrossLength = 0;
+  double downStart = 0, downLength = 0;
+  bool operator==(const SScanZoom&) const = default;
+};
+
 class SScanPainter {
  public:
   // Works out which beam and sample every pixel of a width x height picture shows. In true depth
   // the sector's bounding box (the first and last sample of every beam) is fitted with one scale
   // on both axes, centred across and from the top; otherwise beam i fills the columns from
   // i x width / n to (i + 1) x width / n and the samples run down the rows.
+  // A zoom fits its part of the picture to the width and height instead.
   void Layout(unsigned width, unsigned height, bool trueDepth, double velocityMmPerUs,
-              std::span<const SScanBeam> beams, const SampleWindow& window);
+              std::span<const SScanBeam> beams, const SampleWindow& window, const SScanZoom& zoom = {});
   // Where beam i's first and last samples lie, in pixels of the picture.
   ScreenPoint BeamStart(size_t beam) const;
   ScreenPoint BeamEnd(size_t beam) const;
@@ -116,7 +127,9 @@ struct AScanPicture {
 void PaintAScan(const PixelArea& area, const AScanPicture& picture);
 
 // The B-scan: a ring of lines (one per cycle), the newest drawn at the right edge and the older
-// ones to its left; a line holds one level per row, or kNoData.
+// ones to its left; a line holds one level per row, or kNoData. Each line keeps its scan position
+// (a line number or an encoder count): a scan-axis zoom shows the lines from one position to
+// another across the width instead, each as wide as its share of them.
 class BScanImage {
  public:
   static constexpr uint16_t kNoData = 256;
@@ -125,14 +138,18 @@ class BScanImage {
   void Clear();
   // Adds a line from a beam's levels: samples first .. first + span spread over the rows; with
   // compression each row takes the largest level of its samples, otherwise the nearest sample.
-  void AddLine(const uint8_t* levels, uint32_t count, double first, double span, bool compress);
+  void AddLine(const uint8_t* levels, uint32_t count, double first, double span, bool compress,
+               int64_t position = 0);
   uint64_t Lines() const { return m_lines; }
-  // `palette` as for the S-scan: 256 levels and the no-data pixel.
-  void Paint(const PixelArea& area, const uint16_t* palette) const;
+  // `palette` as for the S-scan: 256 levels and the no-data pixel. With `zoomed`, the columns show
+  // positions `from` to `to` (thousandths of a position).
+  void Paint(const PixelArea& area, const uint16_t* palette, bool zoomed = false, int64_t from = 0,
+             int64_t to = 0) const;
 
  private:
   unsigned m_width = 0, m_height = 0;
   std::vector<uint16_t> m_ring;  // m_width lines of m_height
+  std::vector<int64_t> m_positions;  // of each line of the ring
   unsigned m_next = 0;           // the line written next
   uint64_t m_lines = 0;
 };

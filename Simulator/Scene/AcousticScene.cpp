@@ -215,6 +215,20 @@ class Pulse {
   std::vector<float> m_rows;
 };
 
+// Wider vectors where the processor has them: the echoes' multiply-adds are most of a moving
+// probe's work.
+#if defined(__x86_64__) && defined(__ELF__)
+#define TESSIVOR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TESSIVOR_VECTOR_CLONES
+#endif
+
+// Adds `n` echoes of the pulse, centred at `centres` (ns) with `amplitudes`.
+TESSIVOR_VECTOR_CLONES void AddEchoes(const Pulse& pulse, const double* centres, const double* amplitudes, size_t n,
+                                      int64_t startNs, float* sum, size_t count) {
+  for (size_t e = 0; e < n; ++e) pulse.Add(centres[e], amplitudes[e], startNs, sum, count);
+}
+
 }  // namespace
 
 // A scene with what every picture of it shares.
@@ -296,6 +310,8 @@ struct AcousticScene::Scratch {
     double at;
   };
   std::vector<Ray> out, back;
+  // One transmit element's echoes, before they are added.
+  std::vector<double> centres, amplitudes;
 
   void Take(const BeamSetup& beam, unsigned elements) {
     auto take = [elements](const std::vector<BeamSetup::Element>& law, std::vector<Active>& active) {
@@ -402,32 +418,43 @@ bool AcousticScene::AddMoving(const Model& model, Rays& rays, const BeamSetup& b
     if (transmit.empty() || receive.empty() || late[0] + late[1] < windowStart || early[0] + early[1] > windowEnd)
       continue;
     added = true;
+    scratch.centres.resize(scratch.back.size());
+    scratch.amplitudes.resize(scratch.back.size());
     double holeRoot = std::sqrt(reflector.size / 4);
     double discArea = std::numbers::pi * reflector.size * reflector.size / 4 / lambda;
     double notch = reflector.size / std::sqrt(lambda);
-    for (size_t i = 0; i < scratch.out.size(); ++i) {
-      const Rays::Ray& out = scratch.out[i].ray;
-      double outTime = scratch.out[i].at;
-      double outWeight = kSensitivity * out.weight;
-      for (size_t j = reciprocal ? i : 0; j < scratch.back.size(); ++j) {
-        const Rays::Ray& back = scratch.back[j].ray;
-        double size = 0;
-        switch (reflector.kind) {
-          case Kind::SideDrilledHole:
-            // A long cylinder is a plane mirror along its axis and a convex one of focal length
-            // r/2 across it: against a back wall at the same range it gives sqrt(D / 2s).
-            size = holeRoot * out.inPlaneRoot * back.inPlaneRoot / std::sqrt(out.spread + back.spread);
-            break;
-          case Kind::FlatBottomHole:
-            size = discArea / (out.mean * back.mean) * geometry.Disc(reflector.size, out.sine, back.sine);
-            break;
-          default:
-            size = notch / std::pow(out.mean * back.mean, 0.75);
-            break;
+    // Per pair, only what does not factor into the two rays' own terms.
+    auto pairs = [&](auto pairSize) {
+      for (size_t i = 0; i < scratch.out.size(); ++i) {
+        const Rays::Ray& out = scratch.out[i].ray;
+        double outTime = scratch.out[i].at;
+        double outWeight = kSensitivity * out.weight;
+        size_t n = 0;
+        for (size_t j = reciprocal ? i : 0; j < scratch.back.size(); ++j, ++n) {
+          const Rays::Ray& back = scratch.back[j].ray;
+          double both = reciprocal && j != i ? 2 : 1;
+          scratch.centres[n] = outTime + scratch.back[j].at;
+          scratch.amplitudes[n] = both * outWeight * pairSize(out, back) * back.weight;
         }
-        double pairs = reciprocal && j != i ? 2 : 1;
-        model.pulse.Add(outTime + scratch.back[j].at, pairs * outWeight * size * back.weight, beam.startNs, sum, count);
+        AddEchoes(model.pulse, scratch.centres.data(), scratch.amplitudes.data(), n, beam.startNs, sum, count);
       }
+    };
+    switch (reflector.kind) {
+      case Kind::SideDrilledHole:
+        // A long cylinder is a plane mirror along its axis and a convex one of focal length r/2
+        // across it: against a back wall at the same range it gives sqrt(D / 2s).
+        pairs([&](const Rays::Ray& out, const Rays::Ray& back) {
+          return holeRoot * out.inPlaneRoot * back.inPlaneRoot / std::sqrt(out.spread + back.spread);
+        });
+        break;
+      case Kind::FlatBottomHole:
+        pairs([&](const Rays::Ray& out, const Rays::Ray& back) {
+          return discArea / (out.mean * back.mean) * geometry.Disc(reflector.size, out.sine, back.sine);
+        });
+        break;
+      default:
+        pairs([&](const Rays::Ray& out, const Rays::Ray& back) { return notch / std::pow(out.mean * back.mean, 0.75); });
+        break;
     }
   }
   return added;

@@ -12,9 +12,10 @@
 //     two sides may name different elements; both empty: element 0 alone, without delay;
 //   - `summedGain` is the linear factor the module applies to the sum over the receive aperture;
 //   - the probe position comes from the general I/O encoders (quadrature counts);
-//   - `Fill` may be called from the pace's thread with the board's bus held: it must not block,
-//     allocate per call in steady state, or touch the board. Same request, same samples (noise
-//     comes from a fixed seed), so that runs repeat.
+//   - `Fill` is called from the acquisition's worker with the board's bus free (register
+//     accesses of the programs go on meanwhile): it must not touch the board, and must not
+//     allocate per call in steady state. Same request, same samples (noise comes from a fixed
+//     seed), so that runs repeat.
 // The source is owned by whoever installs it and outlives its installation.
 #pragma once
 

@@ -5,21 +5,10 @@
 // button, or after the number of seconds its command line gives (none or 0: only on the power
 // button). Eight more numbers place the A-scan and the S-scan view ports (left, top, right, bottom
 // of each, in the DSP's pixels).
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "Application/Acqengine/CUTAcquisition.h"
-#include "Application/Acqlink/CProcessorDataLink.h"
-#include "Application/Acqlink/CProcessorRecordLink.h"
-#include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
-#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
-#include "Hxtiff.h"
-#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/KeyboardIoControl.h"
 #include "Platform/Display/Display.h"
@@ -31,120 +20,18 @@
 #include "Platform/Window/WindowManager.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CHardwareInitialisation.h"
-#include "System/Dspmailbox/DspUtCommands.h"
-#include "System/Interface/Setuplinks/CModuleLimitsSource.h"
-#include "System/Interface/Setuplinks/CUTDrvLink.h"
+#include "System/Demo/LiveScan.h"
 #include "System/Videochip/Videochip.h"
 
 namespace {
 
 constexpr const char16_t* kImages = u"\\Storage Card\\App\\UT\\Hardware";
-constexpr ULONG kVersion = 0x01080004;
 constexpr UINT_PTR kEndTimer = 1, kFieldTimer = 2;
 constexpr const char16_t* kDriverKey = u"Drivers\\Demo\\Keyboard";
 
 // The two view ports, in the DSP's pixels (its origin lies 20 pixels into the captured frame).
-constexpr WORD kAScanPort = 0, kSScanPort = 1;
 RECT g_ascanRect{10, 10, 630, 130};
 RECT g_sscanRect{170, 145, 470, 395};
-
-// The setup document's servers, registered in the root as an installation would.
-bool RegisterServers() {
-  for (const char16_t* name : {u"Objident.dll", u"Objlist.dll", u"Setupmodel.dll"}) {
-    HMODULE module = LoadLibrary(name);
-    auto registerServer = module ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer")) : nullptr;
-    if (!registerServer || registerServer() != S_OK) {
-      std::fprintf(stderr, "LiveScanDemo: %s does not register\n", platform::ToUtf8(name).c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
-// The default setup fires one beam under the whole probe. The S-scan wants a sector: thirteen
-// beams of the probe's sixteen elements steered from -30 to +30 degrees in the specimen, each
-// element's delay the extra path to the steered wavefront, and more gain so that the holes stand
-// out. The DSP is told each beam's angle and the delay its law adds at the probe's centre.
-constexpr BYTE kElements = 16;
-constexpr int kBeams = 13;
-constexpr double kPitch = 0.6, kVelocity = 5.92;  // mm, mm/us: the default scene's probe and steel
-constexpr double kPi = 3.14159265358979323846;
-double BeamAngle(int beam) { return (-30.0 + 5.0 * beam) * kPi / 180; }
-// The element's delay in microseconds: the later the nearer it lies to where the beam leans.
-double ElementDelay(int beam, double element) {
-  double s = std::sin(BeamAngle(beam));
-  return (s >= 0 ? element : kElements - 1 - element) * kPitch * std::abs(s) / kVelocity;
-}
-
-void Put(HRESULT hr) {
-  if (FAILED(hr)) _com_issue_error(hr);
-}
-
-bool MakeSector(IHXTIFF50* document) {
-  try {
-    IGroupUTPtr group = IHXTIFF50Ptr(document)->GetSetupGroupValue()->GetGroupUTValue(0);
-    Put(group->SetGain(group->GetGainValue() + 20));
-    IVqdUT_BeamPtr model = group->GetContextValue(0)->GetBeamGroupValue();
-    std::vector<SElementSetting> template_(model->GetElementSettingsSizeValue() / sizeof(SElementSetting));
-    if (template_.empty()) return false;
-    Put(model->GetElementSettings(template_.data()));
-    for (int c = 0; c < kBeams; ++c) {
-      IVqdUT_ContextPtr context = c == 0 ? group->GetContextValue(0) : group->AddContextValue();
-      IVqdUT_BeamPtr beam = context->GetBeamGroupValue();
-      Put(beam->SetElementQuantity(kElements));
-      Put(beam->SetRefractedAngle(BeamAngle(c) * 180 / kPi));
-      std::vector<SElementSetting> records(beam->GetElementSettingsSizeValue() / sizeof(SElementSetting), template_[0]);
-      if (records.size() < kElements) return false;
-      for (BYTE i = 0; i < kElements; ++i) {
-        records[i].wReceiverElement = i;
-        records[i].wEmitterElement = i;
-        records[i].dReceiverDelay = ElementDelay(c, i) * 1e-6;
-        records[i].dEmitterDelay = ElementDelay(c, i) * 1e-6;
-      }
-      Put(beam->SetElementSettings(records.data(), static_cast<ULONG>(records.size() * sizeof(SElementSetting))));
-    }
-    return true;
-  } catch (const _com_error& e) {
-    std::fprintf(stderr, "LiveScanDemo: the sector was not made (%08X)\n", static_cast<unsigned>(e.Error()));
-    return false;
-  }
-}
-
-// Each beam's angle and the round trip its law adds on the probe's centre line, in ns.
-void DefineLaws() {
-  for (int c = 0; c < kBeams; ++c)
-    DspUtLawDefine(static_cast<WORD>(c), BeamAngle(c), 0, 2 * ElementDelay(c, (kElements - 1) / 2.0) * 1000);
-}
-
-// What the DSP draws: an A-scan of the first beam and the sector of every beam of the firing
-// sequence, each in its view port with its palette.
-void DefineScans(WORD beams) {
-  DspUtDisplayErase();
-  DspSetVIPHeight(400);
-  if (!DspUtViewPortDefine(kAScanPort, g_ascanRect, 0))
-    std::fprintf(stderr, "LiveScanDemo: the A-scan's view port lies outside the DSP's screen\n");
-  DspUtAScanSetColor(kAScanPort, RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255), RGB(0, 128, 255),
-                     RGB(255, 128, 0), RGB(255, 255, 255), RGB(128, 128, 128), RGB(64, 64, 64), RGB(192, 192, 192),
-                     RGB(0, 0, 48));
-  // The middle beam (straight down), no envelope, the palette's entries for each part, rectified
-  // source, peak and gates off.
-  TDspAScanDefine ascan{{1, static_cast<DWORD>(beams / 2), 0, 1, 0, 0, 3, 2, 0, 6, 4, 5, 1, 8, 9, 10, 11, 3, 0, 0, 0, 0, 0, 0}};
-  DspUtAScanDefine(kAScanPort, kAScanPort, &ascan);
-
-  if (!DspUtViewPortDefine(kSScanPort, g_sscanRect, 0))
-    std::fprintf(stderr, "LiveScanDemo: the S-scan's view port lies outside the DSP's screen\n");
-  // Blue through green to yellow and red over the lowest quarter of the levels, where the holes'
-  // echoes lie; red above. Dark blue where there is no data.
-  DWORD colours[256];
-  for (int i = 0; i < 256; ++i) {
-    int level = std::min(4 * i, 255);
-    int r = level < 128 ? 0 : (level - 128) * 2, g = level < 128 ? level * 2 : 255 - (level - 128),
-        b = level < 128 ? 255 - level * 2 : 0;
-    colours[i] = RGB(r, g, b);
-  }
-  DspUtPaletteDefine(kSScanPort, colours, 256, RGB(0, 0, 48));
-  DspUtSScanDefine(kSScanPort, kSScanPort, 0, beams ? beams - 1 : 0, 1, 1);
-}
 
 // The desktop: black wherever the video shows through (the colour key the capture set-up chooses),
 // a title above.
@@ -195,15 +82,6 @@ HANDLE StartKeypad() {
   return ActivateDeviceEx(kDriverKey, nullptr, 0, nullptr);
 }
 
-// The engine and the processors it stores for.
-struct Acquiring {
-  CCScanDataProcessorUltrasound cscans;
-  CAScanDataProcessorUltrasound ascans;
-  CProcessorDataLink data{cscans};
-  CProcessorRecordLink records{cscans, &ascans};
-  CUTAcquisition engine{&data, &records};
-};
-
 int Show(HANDLE driver, unsigned seconds) {
   std::string error;
   auto screen = platform::Display::Open(platform::DisplayMode::Headless, &error);
@@ -211,43 +89,9 @@ int Show(HANDLE driver, unsigned seconds) {
     std::fprintf(stderr, "LiveScanDemo: no screen: %s\n", error.c_str());
     return 1;
   }
-  if (!RegisterServers()) return 1;
-  IHXTIFF50Ptr document;
-  if (document.CreateInstance(CLSID_HXTIFF50) != S_OK ||
-      document->InitHXTIFF(kVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0) !=
-          S_OK ||
-      document->CreateStandardTree() != S_OK) {
-    std::fprintf(stderr, "LiveScanDemo: no setup document\n");
-    return 1;
-  }
-  if (!MakeSector(document.GetInterfacePtr())) return 1;
-  CModuleLimitsSource limits(driver);
-  CUTDrvLink link(driver, &limits, document.GetInterfacePtr(), kAcqIoSetPaVoltage);
-  if (link.ResetDriverWithAllHXTIFF() != S_OK) {
-    std::fprintf(stderr, "LiveScanDemo: the setup was not pushed\n");
-    return 1;
-  }
-  auto run = std::make_unique<Acquiring>();
-  if (!run->engine.SetSetupDocument(document)) {
-    std::fprintf(stderr, "LiveScanDemo: the engine refused the setup\n");
-    return 1;
-  }
-  run->engine.InitACQMgr(driver, u"\\Temp", nullptr);
-  if (run->engine.Start(true) != 1) {
-    std::fprintf(stderr, "LiveScanDemo: the acquisition does not start\n");
-    return 1;
-  }
-  const ULONG beams = document->GetSetupGroupValue()->GetGroupUTValue(0)->GetContextQtyValue();
-
-  // The captured video under the desktop, then the scans.
-  GXVideoInit();
-  InitVideo();
-  InitVIP();
-  // The DSP writes 5:6:5 pixels, not the YUYV words of a camera.
-  SetRGBConversion(0);
-  SetVideoWindowPos(0, 0, 720, 480);
-  DefineLaws();
-  DefineScans(static_cast<WORD>(beams));
+  LiveScan scans;
+  if (!scans.Start(driver, g_ascanRect, g_sscanRect)) return 1;
+  const unsigned long beams = scans.Beams();
 
   HANDLE activation = StartKeypad();
   HANDLE keypad = activation == INVALID_HANDLE_VALUE
@@ -278,8 +122,7 @@ int Show(HANDLE driver, unsigned seconds) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
-  run->engine.Stop();
-  GXVideoRelease();
+  scans.Stop();
   if (keypad != INVALID_HANDLE_VALUE) CloseHandle(keypad);
   if (activation != INVALID_HANDLE_VALUE) DeactivateDevice(activation);
   return 0;

@@ -103,6 +103,13 @@ std::vector<uint8_t> Echoes(unsigned beams, uint32_t points, bool rectified = tr
 }
 
 constexpr uint32_t kPort = 3;
+
+// Eight beams from -35 to 35 degrees in steps of 10, without delays, drawn as a true-depth sector.
+void DefineSector(DisplayDsp& dsp) {
+  for (uint32_t law = 0; law < 8; ++law)
+    dsp.SetLaw(law, static_cast<int32_t>(std::tan((-35.0 + 10.0 * law) * std::numbers::pi / 180) * 2048), 0);
+  dsp.Take(0x202, WordList{kPort, kPort, 0, 7, 1, 1});
+}
 constexpr uint32_t kLeft = 8, kTop = 6, kWidth = 64, kHeight = 48;
 
 class DisplayDspTest : public ::testing::Test {
@@ -206,14 +213,30 @@ TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
       {"sscan-linear-nearest", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 0}); }},
       {"sscan-sector",
        [](DisplayDsp& d) {
-         for (uint32_t law = 0; law < 8; ++law) {
-           double angle = (-35.0 + 10.0 * law) * std::numbers::pi / 180;
-           d.SetLaw(law, static_cast<int32_t>(std::tan(angle) * 2048), 0);
-         }
-         d.Take(0x202, WordList{kPort, kPort, 0, 7, 1, 1});
+         DefineSector(d);
        }},
       {"sscan-beams-2-5", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 2, 5, 0, 1}); }},
+      // The beams leave the probe 0.6 mm apart, their samples reach 2.93 mm: the sector is 7.56 mm
+      // (2554 ns at half the steel's velocity) wide and 990 ns deep. Its middle third across
+      // (851 ns from its left, 851 ns wide) and its lower half (495 ns from its top, 495 ns).
+      {"sscan-sector-zoom",
+       [](DisplayDsp& d) {
+         DefineSector(d);
+         d.Take(0x208, WordList{kPort, kPort, 1, 0, 851, 851, 1, 1, 495, 495});
+       }},
+      // Beams 2 to 5 across, samples 20 to 69 down.
+      {"sscan-linear-zoom",
+       [](DisplayDsp& d) {
+         d.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 1});
+         d.Take(0x208, WordList{kPort, kPort, 1, 2, 2, 4, 1, 1, 200, 500});
+       }},
       {"bscan", [](DisplayDsp& d) { d.Take(0x206, WordList{kPort, kPort, 4, 3, 1, 1}); }},
+      // Lines 2 to 5 of the ten across the width, 16 columns each.
+      {"bscan-scan-zoom",
+       [](DisplayDsp& d) {
+         d.Take(0x206, WordList{kPort, kPort, 4, 3, 1, 1});
+         d.Take(0x20B, WordList{kPort, kPort, 1, 2000, 6000});
+       }},
       {"bscan-time-zoom",
        [](DisplayDsp& d) {
          d.Take(0x206, WordList{kPort, kPort, 4, 3, 1, 1});
@@ -426,6 +449,47 @@ TEST_F(DisplayDspTest, LinearBeamLinesAreColumns) {
   const WordList expected[] = {{12, 0, 12, 79}, {37, 0, 37, 79}, {62, 0, 62, 79}, {87, 0, 87, 79}};
   for (uint32_t beam = 3; beam <= 6; ++beam) EXPECT_EQ(*dsp.Answer(0x1002, WordList{2, beam}), expected[beam - 3]);
   EXPECT_FALSE(dsp.Answer(0x1002, WordList{7, 3})) << "no S-scan there";
+}
+
+// A zoom fits its part of the picture to the view port: where the beams' first and last samples
+// then lie follows from the zoomed part alone.
+TEST_F(DisplayDspTest, ZoomsFitTheirPartToTheViewPort) {
+  const double velocity = 5.92, mmPerNs = velocity / 2000;
+  Define();
+  DefineSector(dsp);
+  // The middle third across (851 ns from the sector's left, 851 ns wide), the lower half of its
+  // depth (495 ns from its top, 495 ns).
+  dsp.Take(0x208, WordList{kPort, kPort, 1, 0, 851, 851, 1, 1, 495, 495});
+  Cycle(8, 100);
+  // Beam i leaves the probe at element i (0.6 mm apart); its samples run 0 to 990 ns.
+  auto angle = [](uint32_t beam) {
+    return std::atan(std::trunc(std::tan((-35.0 + 10.0 * beam) * std::numbers::pi / 180) * 2048) / 2048);
+  };
+  const double far = 990 * mmPerNs;
+  const double left = far * std::sin(angle(0)) + 851 * mmPerNs, top = 495 * mmPerNs;
+  const double scale = std::max(851 * mmPerNs / kWidth, 495 * mmPerNs / kHeight);
+  // The pixel of a point, those outside the picture on its edge.
+  auto pixel = [&](double v, double from, uint32_t size) {
+    return static_cast<uint32_t>(std::clamp(std::floor((v - from) / scale), 0.0, size - 1.0));
+  };
+  for (uint32_t beam : {3u, 4u}) {
+    double exit = beam * 0.6;
+    WordList expected = {pixel(exit, left, kWidth), pixel(0, top, kHeight),
+                         pixel(exit + far * std::sin(angle(beam)), left, kWidth),
+                         pixel(far * std::cos(angle(beam)), top, kHeight)};
+    EXPECT_EQ(*dsp.Answer(0x1002, WordList{kPort, beam}), expected) << "beam " << beam;
+  }
+
+  // Linear rows: beams 2 to 5 across the 64 columns (16 each), samples 20 to 69 down the 48 rows,
+  // so that the first sample lies above the picture and the last below it.
+  dsp.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 1});
+  dsp.Take(0x208, WordList{kPort, kPort, 1, 2, 2, 4, 1, 1, 200, 500});
+  Cycle(8, 100);
+  EXPECT_EQ(*dsp.Answer(0x1002, WordList{kPort, 3}), (WordList{24, 0, 24, kHeight - 1}));
+  EXPECT_EQ(*dsp.Answer(0x1002, WordList{kPort, 5}), (WordList{56, 0, 56, kHeight - 1}));
+  // Zoomed out again: the eight beams share the width.
+  dsp.Take(0x208, WordList{kPort, kPort, 0, 2, 0, 0, 0, 1, 0, 0});
+  EXPECT_EQ(*dsp.Answer(0x1002, WordList{kPort, 3}), (WordList{28, 0, 28, kHeight - 1}));
 }
 
 // A scene seen through focal laws built here from the ray geometry: each beam steered to a

@@ -16,6 +16,7 @@
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Dsp/DisplayDsp.h"
 #include "Simulator/Dsp/DspAcquisition.h"
 #include "Simulator/Dsp/DspCycleSetup.h"
 #include "Simulator/Dsp/DspProgram.h"
@@ -689,3 +690,59 @@ TEST_F(DspAcquisitionTest, RegistersAnswerWhileANewProbePositionIsDrawn) {
 }
 
 }  // namespace
+
+// The B-scan the display draws from the board's own cycles: a line per cycle on time, a line per
+// new position of the scan encoder on the encoder, whatever the pace.
+TEST_F(DspAcquisitionTest, TheBScanTakesALinePerCycleOnTimeAndPerStepOnTheEncoder) {
+  constexpr uint32_t kPort = 0, kWidth = 64, kHeight = 32;
+  WriteContexts({ContextSpec{true, false, true, 1, 64}});
+  Layout layout = Prepare(true, 8);
+  sim::DisplayDsp& display = mainboard->Dsp().Display();
+  // The palette's levels black to white, red where a column holds no line.
+  std::vector<uint32_t> palette = {kPort, 0x00F8, 256};
+  for (uint32_t i = 0; i < 256; ++i) palette.push_back(0);
+  auto define = [&](uint32_t synchro) {
+    std::lock_guard bus(board->Bus());
+    display.Take(0x101, std::vector<uint32_t>{kPort, 0, 0, kWidth, kHeight, 0});
+    display.Take(0x103, palette);
+    display.Take(0x206, std::vector<uint32_t>{kPort, kPort, 0, 3, synchro, 0});
+  };
+  auto position = [&] {
+    std::lock_guard bus(board->Bus());
+    return static_cast<int32_t>(display.Answer(0x1005, std::vector<uint32_t>{kPort}).value().at(0));
+  };
+  // Columns that show a line, counted from the right edge.
+  auto linesShown = [&] {
+    std::lock_guard bus(board->Bus());
+    display.Refresh(0);
+    const uint16_t none = sim::DspColourPixel(0x00F8);
+    uint32_t lines = 0;
+    for (uint32_t x = 0; x < kWidth; ++x) lines += display.Pixel(x, kHeight / 2) != none;
+    return lines;
+  };
+
+  define(1);  // time
+  Pace(1000);
+  ASSERT_TRUE(Start(Storage(layout)));
+  Step(12);
+  EXPECT_EQ(position(), 12000000) << "twelve cycles";
+  EXPECT_EQ(linesShown(), 12u);
+  Stop();
+
+  define(2);  // scan encoder 1
+  {
+    std::lock_guard bus(board->Bus());
+    display.Take(0x303, std::vector<uint32_t>{});
+  }
+  ASSERT_TRUE(Start(Storage(layout)));
+  Step(5);  // the first cycle gives a line, the still probe no more
+  EXPECT_EQ(linesShown(), 1u);
+  for (int step = 0; step < 7; ++step) {
+    mainboard->MoveEncoder(0, 1);
+    Step(3);
+  }
+  Step(5);
+  EXPECT_EQ(linesShown(), 8u) << "one line for each of the seven steps";
+  EXPECT_EQ(position(), 7000000) << "the encoder's count";
+  Stop();
+}

@@ -362,6 +362,52 @@ TEST(AcousticScene, ApertureAddsUpAndElementsOffTheProbeAreSilent) {
   EXPECT_EQ(PeakBetween(Render(scene, outside), outside, 0, 12).amplitude, 0);
 }
 
+// Sixteen elements on a hole 15 mm under the aperture's centre, in its near field (9.6 mm wide at
+// 5 MHz: 19 mm). A law that delays each element by its path's shortfall to the hole brings every
+// pair's echo back at once; without delays the pairs' echoes, up to 0.22 us apart, add with the
+// phases of the pulse (a 5 MHz carrier under a Gaussian envelope that falls 6 dB at 3.5 and
+// 6.5 MHz), which the sum below works out: focusing gains about 12.1 dB. The pairs weigh alike
+// to within a few per cent at this depth (the edge elements see the hole 9 degrees off).
+TEST(AcousticScene, FocusingOnAHoleAddsEveryPairInPhase) {
+  const double c = 5.92, radius = 0.75, depth = 15, centre = 7.5 * 0.6;
+  SceneDescription scene = SceneDescription::Default();
+  scene.reflectors = {{Kind::SideDrilledHole, centre, depth, 2 * radius}};
+  std::vector<double> oneWayNs;
+  for (int e = 0; e < 16; ++e) oneWayNs.push_back((std::hypot(e * 0.6 - centre, depth) - radius) / c * 1000);
+  const double farthest = *std::max_element(oneWayNs.begin(), oneWayNs.end());
+  BeamSetup focused, plain;
+  for (BeamSetup* beam : {&focused, &plain}) {
+    beam->gainDb = 20;
+    beam->samples = 1000;
+  }
+  for (uint16_t e = 0; e < 16; ++e) {
+    focused.transmit.push_back({e, farthest - oneWayNs[e]});
+    focused.receive.push_back({e, farthest - oneWayNs[e]});
+    plain.transmit.push_back({e, 0});
+    plain.receive.push_back({e, 0});
+  }
+
+  const double sigmaNs = std::sqrt(std::log(2.0) / 2) / (std::numbers::pi * 0.6 * 5 / 2) * 1000;
+  auto pulse = [&](double ns) {
+    return std::exp(-ns * ns / (2 * sigmaNs * sigmaNs)) * std::cos(2 * std::numbers::pi * 5 * ns / 1000);
+  };
+  double unfocusedSum = 0;
+  for (double t = 2 * oneWayNs[7] - 300; t < 2 * farthest + 300; t += 0.5) {
+    double sum = 0;
+    for (double a : oneWayNs)
+      for (double b : oneWayNs) sum += pulse(t - a - b);
+    unfocusedSum = std::max(unfocusedSum, std::abs(sum));
+  }
+  const double expectedDb = Db(256 / unfocusedSum);
+  EXPECT_NEAR(expectedDb, 12.1, 0.1);
+
+  Peak sharp = PeakBetween(Render(scene, focused), focused, 0, 10);
+  Peak blurred = PeakBetween(Render(scene, plain), plain, 0, 10);
+  EXPECT_NEAR(Db(sharp.amplitude / blurred.amplitude), expectedDb, 1.0);
+  // The focused echo comes back at the farthest element's round trip.
+  EXPECT_NEAR(sharp.timeUs, 2 * farthest / 1000, 0.02);
+}
+
 TEST(AcousticScene, ProbeFollowsTheEncoder) {
   SceneDescription scene = SceneDescription::Default();
   scene.encoder = 1;

@@ -1,0 +1,30 @@
+// The live scans of the demonstration: the default setup made a sector of focused beams, pushed
+// to the module's driver, acquired by the engine, and the DSP told to draw an A-scan of one beam
+// and the S-scan of all into the captured video, in two view ports (DSP pixels: left, top, right,
+// bottom). The demonstration program and its tests bring the scans up through it, on the device
+// host or in their own process.
+#pragma once
+
+#include <memory>
+
+#include "Platform/Kernel/WinTypes.h"
+
+class LiveScan {
+ public:
+  LiveScan();
+  ~LiveScan();
+  LiveScan(const LiveScan&) = delete;
+  LiveScan& operator=(const LiveScan&) = delete;
+
+  // On the acquisition driver's I/O-control handle, once the hardware is initialised; false
+  // with the reason on standard error.
+  bool Start(HANDLE driver, const RECT& ascan, const RECT& sscan);
+  // The beams acquired (0 before a start).
+  unsigned long Beams() const;
+  // Ends the acquisition and lets go of the video.
+  void Stop();
+
+ private:
+  struct Run;
+  std::unique_ptr<Run> m_run;
+};
