@@ -59,8 +59,8 @@ struct stBatteryInfo2 {
   uint8_t chargeB;
   uint16_t remainingA;  // minutes
   uint16_t remainingB;
-  uint16_t voltageA;  // millivolts
-  uint16_t voltageB;
+  uint16_t timeToFullA;  // minutes until a charging battery is full
+  uint16_t timeToFullB;
   uint16_t temperatureA;
   uint16_t temperatureB;
   uint8_t reserved[2];
@@ -68,7 +68,7 @@ struct stBatteryInfo2 {
 static_assert(sizeof(stBatteryInfo2) == 20);
 static_assert(offsetof(stBatteryInfo2, chargeA) == 4 && offsetof(stBatteryInfo2, chargeB) == 5 &&
               offsetof(stBatteryInfo2, remainingA) == 6 && offsetof(stBatteryInfo2, remainingB) == 8 &&
-              offsetof(stBatteryInfo2, voltageA) == 10 && offsetof(stBatteryInfo2, voltageB) == 12 &&
+              offsetof(stBatteryInfo2, timeToFullA) == 10 && offsetof(stBatteryInfo2, timeToFullB) == 12 &&
               offsetof(stBatteryInfo2, temperatureA) == 14 && offsetof(stBatteryInfo2, temperatureB) == 16 &&
               offsetof(stBatteryInfo2, reserved) == 18);
 

@@ -115,11 +115,11 @@ KeyboardStatus KeyboardController::Execute(uint8_t command, const std::vector<ui
       info.status = BatteryStatus();
       info.chargeA = m_batteries[0].present ? m_batteries[0].charge : 0;
       info.chargeB = m_batteries[1].present ? m_batteries[1].charge : 0;
-      // Four hours on a full battery; 10.8 V empty to 12.6 V full.
+      // Four hours on a full battery; two hours to charge an empty one.
       info.remainingA = static_cast<uint16_t>(info.chargeA * 240 / 100);
       info.remainingB = static_cast<uint16_t>(info.chargeB * 240 / 100);
-      info.voltageA = m_batteries[0].present ? static_cast<uint16_t>(10800 + 18 * info.chargeA) : 0;
-      info.voltageB = m_batteries[1].present ? static_cast<uint16_t>(10800 + 18 * info.chargeB) : 0;
+      info.timeToFullA = (info.status & KBD_BATTERY_A_CHARGING) ? static_cast<uint16_t>((100 - info.chargeA) * 120 / 100) : 0;
+      info.timeToFullB = (info.status & KBD_BATTERY_B_CHARGING) ? static_cast<uint16_t>((100 - info.chargeB) * 120 / 100) : 0;
       info.temperatureA = m_batteries[0].present ? m_batteries[0].temperature : 0;
       info.temperatureB = m_batteries[1].present ? m_batteries[1].temperature : 0;
       if (command == IOCTL_KBD_GET_BATTERY_INFO2) {

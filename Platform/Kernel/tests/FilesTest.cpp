@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "Platform/Kernel/Sound.h"
 #include "Platform/Kernel/tests/FileFixture.h"
 
 namespace {
@@ -642,3 +643,24 @@ TEST_F(Files, TempPathAndBoot) {
 }
 
 }  // namespace
+
+TEST(SoundTest, OnlyWaveFilesOfTheFileSystemPlay) {
+  platform::TemporaryRoot root;
+  platform::ForgetPlayedSounds();
+  auto put = [](const char16_t* path, const std::string& bytes) {
+    HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+  };
+  put(u"\\Temp\\beep.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+  put(u"\\Temp\\text.wav", "not a sound at all");
+  EXPECT_TRUE(PlaySound(u"\\Temp\\beep.wav", nullptr, SND_FILENAME | SND_ASYNC));
+  EXPECT_FALSE(PlaySound(u"\\Temp\\text.wav", nullptr, SND_FILENAME | SND_ASYNC));
+  EXPECT_FALSE(PlaySound(u"\\Temp\\absent.wav", nullptr, SND_FILENAME | SND_ASYNC));
+  EXPECT_FALSE(PlaySound(u"\\Temp\\beep.wav", nullptr, SND_ASYNC)) << "not a file name";
+  EXPECT_TRUE(PlaySound(nullptr, nullptr, 0));
+  EXPECT_EQ(platform::PlayedSounds(), (std::vector<std::u16string>{u"\\Temp\\beep.wav"}));
+  platform::ForgetPlayedSounds();
+  EXPECT_TRUE(platform::PlayedSounds().empty());
+}

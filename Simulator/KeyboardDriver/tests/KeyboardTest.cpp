@@ -123,9 +123,9 @@ TEST_F(KeyboardDriver, RepliesCarryTheControllersStateByteForByte) {
     Bytes out;
   };
   const Case cases[] = {
-      // Present A, running on A; 40 %, 96 min, 11520 mV, 303.1 K; B all zero.
-      {32, {1}, {0x21, 0, 0, 0, 40, 0, 0x60, 0, 0, 0, 0x00, 0x2D, 0, 0, 0xD7, 0x0B, 0, 0, 0, 0}},
-      {5, {0}, {0x21, 40, 0, 0, 0x60, 0, 0, 0, 0x00, 0x2D, 0, 0, 0xD7, 0x0B, 0, 0}},
+      // Present A, running on A; 40 %, 96 min left, not charging (0 min to full), 303.1 K; B all zero.
+      {32, {1}, {0x21, 0, 0, 0, 40, 0, 0x60, 0, 0, 0, 0, 0, 0, 0, 0xD7, 0x0B, 0, 0, 0, 0}},
+      {5, {0}, {0x21, 40, 0, 0, 0x60, 0, 0, 0, 0, 0, 0, 0, 0xD7, 0x0B, 0, 0}},
       {11, {}, {0x1D, 0x0C, 0, 0, 0x08, 0x0C, 0, 0, 0x08, 0x0C, 0, 0, 0xB4, 0x0C, 0, 0}},
       {14, {}, {0xD6, 0x0B, 0, 0, 0xAE, 0x0B, 0, 0, 0xD6, 0x0B, 0, 0, 0xD6, 0x0B, 0, 0}},
       {12, {}, {1}},
