@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Application/Cscanbuilder/Cscanbuilder.h"
+#include "Application/HXTiff/Setupmodel/tests/StandardDocument.h"
 #include "Hxtiff.h"
 #include "Platform/Com/ComModule.h"
 
@@ -25,15 +26,10 @@ class NoStore : public cscanbuilder::StoredAScans {
 };
 
 // A setup document in memory with one ultrasound group of two contexts.
-class SetupFixture : public ::testing::Test {
+class SetupFixture : public setuptest::StandardDocumentTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
-              S_OK);
-    ASSERT_EQ(document->CreateStandardTree(), S_OK);
+    StandardDocumentTest::SetUp();
     setup = document->GetSetupGroupValue();
     group = setup->GetGroupUTValue(0);
     while (group->GetContextQtyValue() < 2) group->AddContextValue();
@@ -42,11 +38,9 @@ class SetupFixture : public ::testing::Test {
   void TearDown() override {
     group = nullptr;
     setup = nullptr;
-    document = nullptr;
-    platform::ThisModule().RevokeClassObjects();
+    StandardDocumentTest::TearDown();
   }
 
-  IHXTIFF50Ptr document;
   ISetupPtr setup;
   IGroupUTPtr group;
 };
