@@ -17,6 +17,7 @@
 #include "Application/Plotcore/LinearTickGenerator.h"
 #include "Application/Plotcore/ScreenLayout.h"
 #include "Platform/Kernel/CString.h"
+#include "Platform/Mfc/ModuleState.h"
 #include "Platform/Window/WindowManager.h"
 #include "System/Videochip/Videochip.h"
 
@@ -1083,3 +1084,186 @@ PLOTCORE_STATUS CGScan::GetScreenShot(CDIBSectionLite* image, const RECT& place)
     return Fail(__LINE__, kPlotcoreExceptionCaught);
   }
 }
+
+// ---- Further rulers and cursor settings ---------------------------------------------------
+
+PLOTCORE_STATUS CGScan::GetAxisID(eGraphicalAxisIndex index, long entry, uint32_t& id) const {
+  CAxis* axis = GetAxis(index, entry);
+  if (!axis) return kPlotcoreMissingObject;
+  id = axis->GetRegisteredID();
+  return kPlotcoreDone;
+}
+
+bool CGScan::GetRulerAscendant(eGraphicalAxisIndex index, long entry) const {
+  CGRulerZoombar* bar = GetRulerZoombar(index, entry);
+  bool ascendant = true;
+  if (bar) bar->GetAscendant(ascendant);
+  return ascendant;
+}
+
+PLOTCORE_STATUS CGScan::SetRulerAscendant(eGraphicalAxisIndex index, long entry, bool ascendant) {
+  CGRulerZoombar* bar = GetRulerZoombar(index, entry);
+  if (!bar) return kPlotcoreUnchanged;
+  const PLOTCORE_STATUS status = bar->SetAscendant(ascendant, true);
+  if (status == kPlotcoreDone) Clear();
+  return status;
+}
+
+PLOTCORE_STATUS CGScan::AddRulerZoombar(eGraphicalAxisIndex index, const ETickGeneratorType& type,
+                                        const ePlotcore_Cursor_Text_Shown& mode, CAxis* axis, long* entry) {
+  if (index != eXAxis && index != eYAxis) return kPlotcoreBadArgument;
+  if (!axis) return kPlotcoreBadArgument;
+  CGRulerZoombar* bar = GetNewRulerZoombarPointer();
+  if (!bar) return Fail(__LINE__, kPlotcoreMissingObject);
+  CTickGenerator* generator = new CLinearTickGenerator;
+  SGraphicalAxis& list = m_axes[index];
+  list.entries.push_back(SGraphicalAxisObjects{axis, bar, generator});
+  if (entry) *entry = static_cast<long>(list.entries.size() - 1);
+  bar->SetAutoSizeUpdatesState(0);
+  bar->SetTickGeneratorPointer(generator, type, false);
+  PLOTCORE_STATUS status =
+      bar->Create(RECT{0, 0, 1, 1}, this, index == eXAxis ? eXZoombarId : eYZoombarId, m_windowType, m_viewportManager);
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  bar->SetAxis(axis, false);
+  bar->ShowZoomCursor(false, false);
+  // Only rulers fed by an external generator are finished; a linear one is left as built.
+  if (type != eExternalTickGenerator) return kPlotcoreBadArgument;
+  CGRulerZoombar* first = list.entries.front().zoombar;
+  int32_t orientation = ePlotcore_Horizontal;
+  bool ascendant = true;
+  first->GetOrientation(orientation);
+  first->GetAscendant(ascendant);
+  bar->SetOrientation(orientation, false);
+  bar->SetAscendant(ascendant, false);
+  if (index == eYAxis) {
+    bar->SetOrientation(ePlotcore_Vertical, false);
+    bar->SetFlippedState(true, false);
+  }
+  bar->Update(CGRulerZoombar::kAllChanges);
+  bar->SetAutoSizeUpdatesState(1);
+  const int firstCursor = index == eXAxis ? 0 : 2;
+  for (int i = firstCursor; i < firstCursor + 2; ++i) {
+    if (m_cursors[i]) m_cursors[i]->AddRuler(bar, mode);
+  }
+  RecalcObjPos();
+  list.entries.front().axis->ForceMessage(plotcore_msg::kAxisStartAndRange, -1, m_currentGroup, true);
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGScan::RemoveRulerZoombar(eGraphicalAxisIndex index) {
+  if (index != eXAxis && index != eYAxis) return kPlotcoreBadArgument;
+  SGraphicalAxis& list = m_axes[index];
+  if (list.entries.size() < 2) return kPlotcoreUnchanged;
+  const int firstCursor = index == eXAxis ? 0 : 2;
+  for (int i = firstCursor; i < firstCursor + 2; ++i) {
+    if (m_cursors[i]) m_cursors[i]->RemoveRuler();
+  }
+  SGraphicalAxisObjects last = list.entries.back();
+  list.entries.pop_back();
+  if (last.zoombar && last.zoombar->m_hWnd) last.zoombar->DestroyWindow();
+  delete last.zoombar;
+  delete last.generator;
+  m_dataRect = RECT{0, 0, 0, 0};
+  RecalcObjPos();
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGScan::SetRulerZoombarUnitAbbreviation(eGraphicalAxisIndex index, long entry,
+                                                        const std::u16string& unit) {
+  if (index == eZAxis) return kPlotcoreBadArgument;
+  if (index > eZAxis || entry < 0 || static_cast<size_t>(entry) >= m_axes[index].entries.size()) {
+    return kPlotcoreUnchanged;
+  }
+  CGRulerZoombar* bar = GetRulerZoombar(index, entry);
+  if (!bar) return kPlotcoreMissingObject;
+  return bar->SetUnitAbbreviation(unit);
+}
+
+PLOTCORE_STATUS CGScan::SetRulerZoombarNbOfDigit(eGraphicalAxisIndex index, long entry, uint8_t digits) {
+  if (index == eZAxis) return kPlotcoreBadArgument;
+  if (index > eZAxis || entry < 0 || static_cast<size_t>(entry) >= m_axes[index].entries.size()) {
+    return kPlotcoreUnchanged;
+  }
+  CGRulerZoombar* bar = GetRulerZoombar(index, entry);
+  if (!bar) return kPlotcoreMissingObject;
+  return bar->SetNbOfDigit(digits);
+}
+
+bool CGScan::IsCursorVisible(eGraphicalAxisIndex axis, eCursorType type) const {
+  if (axis > eYAxis) return false;
+  const CGCursorObj* cursor = m_cursors[(axis == eXAxis ? 0 : 2) + (type == eReferenceCursor ? 1 : 0)];
+  return cursor && cursor->IsVisible();
+}
+
+PLOTCORE_STATUS CGScan::ShowManualCursors(bool show) {
+  for (int index = 0; index < 4; ++index) ShowCursorByIndex(index, show);
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGScan::IsCursorMouseInputLocked(uint32_t axisId, eCursorType type, int* locked) {
+  if (!locked) return kPlotcoreBadArgument;
+  const CGCursorObj::eType wanted = type == eReferenceCursor ? CGCursorObj::eReference : CGCursorObj::eMeasure;
+  for (CGCursorObj* cursor : m_cursors) {
+    if (cursor && cursor->GetAxisID(0) == axisId && cursor->GetType() == wanted) {
+      *locked = cursor->IsMouseInputLocked() ? 1 : 0;
+      return kPlotcoreDone;
+    }
+  }
+  *locked = 0;
+  return kPlotcoreUnchanged;
+}
+
+PLOTCORE_STATUS CGScan::LockCursorMouseInput(uint32_t axisId, eCursorType type, int lock) {
+  const CGCursorObj::eType wanted = type == eReferenceCursor ? CGCursorObj::eReference : CGCursorObj::eMeasure;
+  for (CGCursorObj* cursor : m_cursors) {
+    if (cursor && cursor->GetAxisID(0) == axisId && cursor->GetType() == wanted) {
+      cursor->LockMouseInput(lock != 0);
+      return kPlotcoreDone;
+    }
+  }
+  return kPlotcoreUnchanged;
+}
+
+PLOTCORE_STATUS CGScan::CursorStartOnTop() {
+  for (long place = 0; place < 4; ++place) SetZOrderedObjectIndex(m_cursors[3 - place], place);
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGScan::ForceCursorsTextBoxAlignment() {
+  for (CGCursorObj* cursor : m_cursors) {
+    if (!cursor) continue;
+    cursor->ForceTextBoxAlignment();
+    cursor->Update();
+  }
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGScan::SetZoomPenColor(COLORREF color) {
+  SCompatiblePenSettings pen;
+  if (!m_drawingInterface || !m_drawingInterface->DIGetPenSettings(m_zoomPen, pen)) return Fail(__LINE__, kPlotcoreDrawingLayerFailed);
+  if (pen.color == color) return kPlotcoreUnchanged;
+  pen.color = color;
+  RequestPen(m_drawingInterface, m_zoomPen, pen);
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGScan::SetZoomPenStyle(CCompatiblePen::eCompatiblePenStyle style) {
+  SCompatiblePenSettings pen;
+  if (!m_drawingInterface || !m_drawingInterface->DIGetPenSettings(m_zoomPen, pen)) return Fail(__LINE__, kPlotcoreDrawingLayerFailed);
+  if (pen.style == style) return kPlotcoreUnchanged;
+  pen.style = style;
+  RequestPen(m_drawingInterface, m_zoomPen, pen);
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGScan::SetScreenToOutputMultiplicator(const double& x, const double& y) {
+  if (IsEqualWithTolerance(x, 0) || IsEqualWithTolerance(y, 0)) return kPlotcoreBadArgument;
+  return SetViewPort();
+}
+
+void CGScan::InitResourceHandle(HINSTANCE& saved) {
+  saved = AfxGetResourceHandle();
+  if (m_resources) AfxSetResourceHandle(m_resources);
+}
+
+void CGScan::RestoreResourceHandle(const HINSTANCE& saved) { AfxSetResourceHandle(saved); }

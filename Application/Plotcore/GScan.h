@@ -193,6 +193,25 @@ class CGScan : public CGWndObject {
   CGxLayout& GetLayout() { return m_layout; }
   bool IsZoomed();
   bool IsAPaletteNeeded() const { return m_paletteNeeded; }
+  PLOTCORE_STATUS GetAxisID(eGraphicalAxisIndex index, long entry, uint32_t& id) const;
+  bool GetRulerAscendant(eGraphicalAxisIndex index, long entry) const;
+  PLOTCORE_STATUS SetRulerAscendant(eGraphicalAxisIndex index, long entry, bool ascendant);
+  PLOTCORE_STATUS AddRulerZoombar(eGraphicalAxisIndex index, const ETickGeneratorType& type,
+                                  const ePlotcore_Cursor_Text_Shown& mode, CAxis* axis, long* entry);
+  PLOTCORE_STATUS RemoveRulerZoombar(eGraphicalAxisIndex index);
+  PLOTCORE_STATUS SetRulerZoombarUnitAbbreviation(eGraphicalAxisIndex index, long entry, const std::u16string& unit);
+  PLOTCORE_STATUS SetRulerZoombarNbOfDigit(eGraphicalAxisIndex index, long entry, uint8_t digits);
+  bool IsCursorVisible(eGraphicalAxisIndex axis, eCursorType type) const;
+  PLOTCORE_STATUS ShowManualCursors(bool show);
+  PLOTCORE_STATUS IsCursorMouseInputLocked(uint32_t axisId, eCursorType type, int* locked);
+  PLOTCORE_STATUS LockCursorMouseInput(uint32_t axisId, eCursorType type, int lock);
+  PLOTCORE_STATUS CursorStartOnTop();
+  PLOTCORE_STATUS ForceCursorsTextBoxAlignment();
+  PLOTCORE_STATUS SetZoomPenColor(COLORREF color);
+  PLOTCORE_STATUS SetZoomPenStyle(CCompatiblePen::eCompatiblePenStyle style);
+  PLOTCORE_STATUS SetScreenToOutputMultiplicator(const double& x, const double& y);
+  void InitResourceHandle(HINSTANCE& saved);
+  void RestoreResourceHandle(const HINSTANCE& saved);
 
   // Mouse and zoom (GScanMouse.cpp).
   void EnableMouseZoom(const bool& enable) { m_mouseZoomEnabled = enable; }

@@ -207,4 +207,54 @@ TEST_F(ScanTest, ReadingsLineTheTopOfTheDataArea) {
   EXPECT_EQ(scan->GetReadingQty(), 1u);
 }
 
+TEST_F(ScanTest, AFurtherRulerTakesItsRowAndTheCursorsShowItsValue) {
+  std::unique_ptr<CTestScan> scan = Make(RECT{0, 0, 300, 200});
+  CAxis second;
+  plotcoretest::MakeAxis(second, 120, 10);
+  long entry = -1;
+  ASSERT_EQ(scan->AddRulerZoombar(CGScan::eXAxis, eExternalTickGenerator, ePlotcore_Cursor_Text_Position, &second,
+                                  &entry),
+            kPlotcoreDone);
+  EXPECT_EQ(entry, 1);
+  EXPECT_EQ(scan->GetRulerQty(CGScan::eXAxis), 2u);
+  EXPECT_EQ(scan->GetClientDataRect(), (RECT{20, 20, 270, 160})) << "20 more at the bottom";
+  RECT bar{};
+  scan->GetRulerZoombar(CGScan::eXAxis, 0)->GetWindowRect(&bar);
+  EXPECT_EQ(bar.top, 180) << "the first ruler lies farthest from the data";
+  scan->GetRulerZoombar(CGScan::eXAxis, 1)->GetWindowRect(&bar);
+  EXPECT_EQ(bar.top, 160);
+  EXPECT_EQ(scan->GetCursor(0)->GetTextBoxQty(), 2u);
+  EXPECT_EQ(scan->GetCursor(1)->GetAxisID(1), 120u);
+  EXPECT_EQ(scan->AddRulerZoombar(CGScan::eZAxis, eExternalTickGenerator, ePlotcore_Cursor_Text_Position, &second,
+                                  &entry),
+            kPlotcoreBadArgument);
+  ASSERT_EQ(scan->RemoveRulerZoombar(CGScan::eXAxis), kPlotcoreDone);
+  EXPECT_EQ(scan->RemoveRulerZoombar(CGScan::eXAxis), kPlotcoreUnchanged) << "the first stays";
+  EXPECT_EQ(scan->GetClientDataRect(), (RECT{20, 20, 270, 180}));
+  EXPECT_EQ(scan->GetCursor(0)->GetTextBoxQty(), 1u);
+}
+
+TEST_F(ScanTest, CursorsAreFoundByAxisAndType) {
+  std::unique_ptr<CTestScan> scan = Make(kStandard);
+  EXPECT_TRUE(scan->IsCursorVisible(CGScan::eXAxis, CGScan::eReferenceCursor));
+  ASSERT_EQ(scan->ShowCursor(CGScan::eXAxis, CGScan::eReferenceCursor, false), kPlotcoreDone);
+  EXPECT_FALSE(scan->IsCursorVisible(CGScan::eXAxis, CGScan::eReferenceCursor));
+  int locked = -1;
+  ASSERT_EQ(scan->LockCursorMouseInput(plotcoretest::kScanY, CGScan::eMeasureCursor, 1), kPlotcoreDone);
+  ASSERT_EQ(scan->IsCursorMouseInputLocked(plotcoretest::kScanY, CGScan::eMeasureCursor, &locked), kPlotcoreDone);
+  EXPECT_EQ(locked, 1);
+  EXPECT_TRUE(scan->GetCursor(2)->IsMouseInputLocked());
+  EXPECT_EQ(scan->IsCursorMouseInputLocked(999, CGScan::eMeasureCursor, &locked), kPlotcoreUnchanged);
+  EXPECT_EQ(scan->IsCursorMouseInputLocked(plotcoretest::kScanY, CGScan::eMeasureCursor, nullptr),
+            kPlotcoreBadArgument);
+  EXPECT_TRUE(scan->ShowReferenceAndMeasureCursors(false));
+  EXPECT_FALSE(scan->ShowReferenceAndMeasureCursors(false));
+  EXPECT_EQ(scan->ShowCursorByIndex(0, true), kPlotcoreUnchanged) << "stays hidden while they are off";
+  ASSERT_EQ(scan->CursorStartOnTop(), kPlotcoreDone);
+  const auto& order = scan->GetZOrderedObjects();
+  EXPECT_EQ(order[0].object, scan->GetCursor(3));
+  EXPECT_EQ(order[3].object, scan->GetCursor(0));
+  EXPECT_EQ(scan->SetScreenToOutputMultiplicator(0, 1), kPlotcoreBadArgument);
+}
+
 }  // namespace
