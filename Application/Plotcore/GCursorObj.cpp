@@ -439,9 +439,7 @@ PLOTCORE_STATUS CGCursorObj::SetID(uint32_t id) {
 
 PLOTCORE_STATUS CGCursorObj::SetContRect(const RECT& rect, bool update) {
   const PLOTCORE_STATUS own = CGDynObject::SetContRect(rect, false);
-  for (CGTextBox* box : m_boxes) {
-    if (box) box->SetContRect(rect, false);
-  }
+  ForEachBox([&](CGTextBox& box) { box.SetContRect(rect, false); });
   if (own == kPlotcoreDone && update) return Update(kBothCauses);
   return own;
 }
@@ -457,33 +455,25 @@ PLOTCORE_STATUS CGCursorObj::ShowObj(bool show) {
 
 PLOTCORE_STATUS CGCursorObj::SetPenStyle(CCompatiblePen::eCompatiblePenStyle style) {
   const PLOTCORE_STATUS own = CGDynObject::SetPenStyle(style);
-  for (CGTextBox* box : m_boxes) {
-    if (box) box->SetPenStyle(style);
-  }
+  ForEachBox([&](CGTextBox& box) { box.SetPenStyle(style); });
   return own;
 }
 
 PLOTCORE_STATUS CGCursorObj::SetFontHeight(long height) {
   const PLOTCORE_STATUS own = CGDynObject::SetFontHeight(height);
-  for (CGTextBox* box : m_boxes) {
-    if (box) box->SetFontHeight(height);
-  }
+  ForEachBox([&](CGTextBox& box) { box.SetFontHeight(height); });
   return own;
 }
 
 PLOTCORE_STATUS CGCursorObj::SetColor(COLORREF color) {
   const PLOTCORE_STATUS own = CGDynObject::SetColor(color);
-  for (CGTextBox* box : m_boxes) {
-    if (box) box->SetColor(color);
-  }
+  ForEachBox([&](CGTextBox& box) { box.SetColor(color); });
   return own;
 }
 
 PLOTCORE_STATUS CGCursorObj::SetTransparentColor(COLORREF color) {
   const PLOTCORE_STATUS own = CGDynObject::SetTransparentColor(color);
-  for (CGTextBox* box : m_boxes) {
-    if (box) box->SetTransparentColor(color);
-  }
+  ForEachBox([&](CGTextBox& box) { box.SetTransparentColor(color); });
   return own;
 }
 
@@ -491,9 +481,7 @@ PLOTCORE_STATUS CGCursorObj::SetOnBkgnd(bool onBackground) {
   const bool changed = onBackground != m_onBackground;
   const PLOTCORE_STATUS own = CGDynObject::SetOnBkgnd(onBackground);
   if (PlotcoreFailed(own)) return own;
-  for (CGTextBox* box : m_boxes) {
-    if (box) box->SetOnBkgnd(onBackground);
-  }
+  ForEachBox([&](CGTextBox& box) { box.SetOnBkgnd(onBackground); });
   return changed ? own : kPlotcoreUnchanged;
 }
 
@@ -538,43 +526,32 @@ PLOTCORE_STATUS CGCursorObj::SetShadowPenStyle(CCompatiblePen::eCompatiblePenSty
 }
 
 PLOTCORE_STATUS CGCursorObj::SetTextColor(COLORREF color) {
-  for (CGTextBox* box : m_boxes) {
-    if (box) box->SetTextColor(color);
-  }
+  ForEachBox([&](CGTextBox& box) { box.SetTextColor(color); });
   return kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGCursorObj::SetTextBkColor(COLORREF color) {
-  for (CGTextBox* box : m_boxes) {
-    if (box) box->SetTextBkColor(color);
-  }
+  ForEachBox([&](CGTextBox& box) { box.SetTextBkColor(color); });
   return kPlotcoreDone;
 }
 
-COLORREF CGCursorObj::GetTextColor(uint32_t index, PLOTCORE_STATUS& status) {
+CGTextBox* CGCursorObj::BoxForQuery(uint32_t index, PLOTCORE_STATUS& status) {
   if (index >= m_boxes.size()) {
     status = Fail(__LINE__, kPlotcoreBadArgument);
-    return 0;
+    return nullptr;
   }
-  if (!m_boxes[index]) {
-    status = kPlotcoreMissingObject;
-    return 0;
-  }
-  status = kPlotcoreDone;
-  return m_boxes[index]->GetTextColor();
+  status = m_boxes[index] ? kPlotcoreDone : kPlotcoreMissingObject;
+  return m_boxes[index];
+}
+
+COLORREF CGCursorObj::GetTextColor(uint32_t index, PLOTCORE_STATUS& status) {
+  CGTextBox* box = BoxForQuery(index, status);
+  return box ? box->GetTextColor() : 0;
 }
 
 COLORREF CGCursorObj::GetTextBkColor(uint32_t index, PLOTCORE_STATUS& status) {
-  if (index >= m_boxes.size()) {
-    status = Fail(__LINE__, kPlotcoreBadArgument);
-    return 0;
-  }
-  if (!m_boxes[index]) {
-    status = kPlotcoreMissingObject;
-    return 0;
-  }
-  status = kPlotcoreDone;
-  return m_boxes[index]->GetTextBkColor();
+  CGTextBox* box = BoxForQuery(index, status);
+  return box ? box->GetTextBkColor() : 0;
 }
 
 uint32_t CGCursorObj::GetAxisID(uint32_t index) const {

@@ -99,7 +99,16 @@ class CGCursorObj : public CGDynObject {
   PLOTCORE_STATUS InitTextBox(CGTextBox& box);
   void AdjustTextBoxToTheTopForVerticalCursor();
   long GetTextBoxTextLength(CGTextBox& box);
+  // The box a colour query names; a bad index is reported.
+  CGTextBox* BoxForQuery(uint32_t index, PLOTCORE_STATUS& status);
   std::u16string PositionText(uint32_t index);
+  // Applies a setting to every text box the cursor has.
+  template <class Apply>
+  void ForEachBox(Apply apply) {
+    for (CGTextBox* box : m_boxes) {
+      if (box) apply(*box);
+    }
+  }
 
   std::vector<CAxis*> m_axes;
   std::vector<CGRuler*> m_rulers;

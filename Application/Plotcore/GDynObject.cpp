@@ -23,34 +23,34 @@ CGDynObject::~CGDynObject() {
   if (m_font != kNoPooledObject && !m_drawing->DIReleaseFont(m_font)) PlotcoreReport(kSource, __LINE__);
 }
 
-void CGDynObject::RequestPen(CDrawingInterface* drawing, unsigned long& index, const SCompatiblePenSettings& s) {
+namespace {
+
+// Replaces a pooled object by one of the given settings; without an interface the index is none.
+template <class Settings>
+void RequestPooled(CDrawingInterface* drawing, unsigned long& index, const Settings& settings,
+                   bool (CDrawingInterface::*release)(ULONG), ULONG (CDrawingInterface::*get)(const Settings&),
+                   unsigned long line) {
   if (!drawing) {
-    PlotcoreReport(kSource, __LINE__);
+    PlotcoreReport(kSource, line);
     index = kNoPooledObject;
     return;
   }
-  if (index != kNoPooledObject) drawing->DIReleasePen(index);
-  index = drawing->DIGetPen(s);
+  if (index != kNoPooledObject) (drawing->*release)(index);
+  index = (drawing->*get)(settings);
+}
+
+}  // namespace
+
+void CGDynObject::RequestPen(CDrawingInterface* drawing, unsigned long& index, const SCompatiblePenSettings& s) {
+  RequestPooled(drawing, index, s, &CDrawingInterface::DIReleasePen, &CDrawingInterface::DIGetPen, __LINE__);
 }
 
 void CGDynObject::RequestBrush(CDrawingInterface* drawing, unsigned long& index, const SCompatibleBrushSettings& s) {
-  if (!drawing) {
-    PlotcoreReport(kSource, __LINE__);
-    index = kNoPooledObject;
-    return;
-  }
-  if (index != kNoPooledObject) drawing->DIReleaseBrush(index);
-  index = drawing->DIGetBrush(s);
+  RequestPooled(drawing, index, s, &CDrawingInterface::DIReleaseBrush, &CDrawingInterface::DIGetBrush, __LINE__);
 }
 
 void CGDynObject::RequestFont(CDrawingInterface* drawing, unsigned long& index, const SCompatibleFontSettings& s) {
-  if (!drawing) {
-    PlotcoreReport(kSource, __LINE__);
-    index = kNoPooledObject;
-    return;
-  }
-  if (index != kNoPooledObject) drawing->DIReleaseFont(index);
-  index = drawing->DIGetFont(s);
+  RequestPooled(drawing, index, s, &CDrawingInterface::DIReleaseFont, &CDrawingInterface::DIGetFont, __LINE__);
 }
 
 void CGDynObject::ReleasePen(unsigned long& index, const WCHAR* source, unsigned long line) {

@@ -120,20 +120,21 @@ PLOTCORE_STATUS CGGrid::Draw(CDrawingInterface& drawing) {
   // A full centre line in the middle of an even division stands for the dotted middle line.
   const bool skipMiddleColumn = m_columns.centreFull && m_columns.centreInMiddle && !m_columns.odd;
   const bool skipMiddleRow = m_rows.centreFull && m_rows.centreInMiddle && !m_rows.odd;
-  for (int k = 1; k <= m_columns.innerLines; ++k) {
-    if (skipMiddleColumn && k == m_columns.middleLine) continue;
-    const int x = static_cast<int>(c.left + static_cast<float>(k) * m_columns.width);
-    for (int j = 1; j <= m_rows.secondarySteps; ++j) {
-      done = drawing.DIDrawPixel(x, static_cast<int>(c.top + static_cast<float>(j) * m_rows.secondaryStep)) && done;
+  // The inner lines of one division, each a dot at every secondary step of the other.
+  auto dotted = [&](const SDivision& lines, const SDivision& dots, bool columns, bool skipMiddle) {
+    const long lineOrigin = columns ? c.left : c.top;
+    const long dotOrigin = columns ? c.top : c.left;
+    for (int k = 1; k <= lines.innerLines; ++k) {
+      if (skipMiddle && k == lines.middleLine) continue;
+      const int at = static_cast<int>(lineOrigin + static_cast<float>(k) * lines.width);
+      for (int j = 1; j <= dots.secondarySteps; ++j) {
+        const int along = static_cast<int>(dotOrigin + static_cast<float>(j) * dots.secondaryStep);
+        done = (columns ? drawing.DIDrawPixel(at, along) : drawing.DIDrawPixel(along, at)) && done;
+      }
     }
-  }
-  for (int k = 1; k <= m_rows.innerLines; ++k) {
-    if (skipMiddleRow && k == m_rows.middleLine) continue;
-    const int y = static_cast<int>(c.top + static_cast<float>(k) * m_rows.width);
-    for (int j = 1; j <= m_columns.secondarySteps; ++j) {
-      done = drawing.DIDrawPixel(static_cast<int>(c.left + static_cast<float>(j) * m_columns.secondaryStep), y) && done;
-    }
-  }
+  };
+  dotted(m_columns, m_rows, true, skipMiddleColumn);
+  dotted(m_rows, m_columns, false, skipMiddleRow);
   if (m_columns.centreFull) {
     const long x = m_columns.centreInMiddle ? m_middleColumnPixel : c.left + m_columns.centrePixel;
     done = drawing.DIDrawLine(static_cast<int>(x), static_cast<int>(c.top), static_cast<int>(x),

@@ -15,9 +15,9 @@
 #include "Application/Plotcore/tests/ScanTestSupport.h"
 #include "Platform/Display/Display.h"
 #include "Platform/Mfc/GdiObject.h"
-#include "System/Boardservices/tests/PoweredBoard.h"
 #include "System/Videochip/CGxLayout.h"
 #include "System/Videochip/Videochip.h"
+#include "System/Videochip/tests/VideoBoard.h"
 
 namespace {
 
@@ -37,15 +37,10 @@ std::unique_ptr<CPalette> Ramp() {
   return palette;
 }
 
-class ScanCompositeTest : public ::testing::Test {
+class ScanCompositeTest : public testing_video::VideoBoardTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(board.Powered());
-    GXVideoInit();
-    bool single = false;
-    UseSecondArray(single);
-    SetDoubleBuffering(0);
-    ActivateDIBDisplay(0);
+    VideoBoardTest::SetUp();
     display = platform::Display::Open(platform::DisplayMode::Headless);
     ASSERT_TRUE(display);
     driver = std::make_unique<platform::WindowTestDriver>();
@@ -66,10 +61,9 @@ class ScanCompositeTest : public ::testing::Test {
     parent.DestroyWindow();
     driver.reset();
     display.reset();
-    GXVideoRelease();
+    VideoBoardTest::TearDown();
   }
 
-  testing_board::PoweredBoard board{""};
   std::unique_ptr<platform::Display> display;
   std::unique_ptr<platform::WindowTestDriver> driver;
   CViewportManager manager;
