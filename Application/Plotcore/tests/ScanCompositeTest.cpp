@@ -11,6 +11,7 @@
 #include "Application/Fileformats/CDIBSectionLite.h"
 #include "Application/Plotcore/GCurveObj.h"
 #include "Application/Plotcore/GScan.h"
+#include "Application/Plotcore/GVideo.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 #include "Application/Plotcore/tests/ScanTestSupport.h"
 #include "Platform/Display/Display.h"
@@ -24,6 +25,8 @@ namespace {
 using plotcoretest::CTestScan;
 
 constexpr RECT kScanPlace{100, 100, 251, 241};
+constexpr RECT kVideoPlace{255, 100, 355, 241};
+constexpr RECT kBothPlaces{100, 100, 355, 241};
 constexpr COLORREF kKeyCapture = RGB(0xF8, 0, 0xF8);
 
 std::unique_ptr<CPalette> Ramp() {
@@ -46,10 +49,11 @@ class ScanCompositeTest : public testing_video::VideoBoardTest {
     driver = std::make_unique<platform::WindowTestDriver>();
     manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
     ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
-    // The video window covers the scan; its picture is shown 1:1 where the screen shows the key.
-    ASSERT_TRUE(CreateVideoWindow(kScanPlace.left, kScanPlace.top, kScanPlace.right - kScanPlace.left,
-                                  kScanPlace.bottom - kScanPlace.top));
-    SetZoom(151, 141, 151, 141);
+    // The hardware's video window covers the scan and the video window; its picture is shown 1:1
+    // where the screen shows the key.
+    ASSERT_TRUE(CreateVideoWindow(kBothPlaces.left, kBothPlaces.top, kBothPlaces.right - kBothPlaces.left,
+                                  kBothPlaces.bottom - kBothPlaces.top));
+    SetZoom(255, 141, 255, 141);
     SetVideoColorKey(0xF800F8, 0xFFFFFF);
     plotcoretest::MakeAxis(x, plotcoretest::kScanX, 100);
     plotcoretest::MakeAxis(y, plotcoretest::kScanY, 100);
@@ -58,6 +62,7 @@ class ScanCompositeTest : public testing_video::VideoBoardTest {
   void TearDown() override {
     curve.reset();
     scan.reset();
+    video.reset();
     parent.DestroyWindow();
     driver.reset();
     display.reset();
@@ -71,6 +76,7 @@ class ScanCompositeTest : public testing_video::VideoBoardTest {
   CAxis x, y, z;
   std::unique_ptr<CTestScan> scan;
   std::unique_ptr<CGCurveObj> curve;
+  std::unique_ptr<CGVideo> video;
   plotcoretest::ReportRecorder reports;
 };
 
@@ -111,14 +117,28 @@ TEST_F(ScanCompositeTest, TheScanAndItsVideoMakeOneScreen) {
   layout.Fill();
   layout.Clear(-1, -1, 0, 50, 0x00FF0000);
 
+  // Beside it, a video window with its own title and picture: red.
+  video = std::make_unique<CGVideo>();
+  ASSERT_EQ(video->Create(kVideoPlace, &parent, 51, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
+  video->SizeChanged();
+  ASSERT_EQ(video->SetColorScheme(0, 0), kPlotcoreDone);
+  ASSERT_EQ(video->SetDataZoneBackgroundColor(0xFF00FF), kPlotcoreDone);
+  ASSERT_EQ(video->SetName(u"Camera"), kPlotcoreDone);
+  ASSERT_TRUE(video->GetLayout()->IsCreated());
+  video->GetLayout()->SetColor(0xF800);
+  video->GetLayout()->Fill();
+
   scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  video->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   driver->PumpUntilIdle();
   const std::string path = ::testing::TempDir() + "scan-composite-snapshot.png";
   ASSERT_TRUE(display->Snapshot(path));
   platform::SurfacePtr screen = platform::LoadPng(path);
   std::filesystem::remove(path);
   ASSERT_TRUE(screen);
-  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kScanPlace), "scan-composite.png");
+  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kBothPlaces), "scan-composite.png");
+  const RECT inner = video->GetDataRect();
+  EXPECT_EQ(screen->ColorOf(screen->Value(inner.left + 50, inner.top + 60)), RGB(0xF8, 0, 0)) << "the video window's picture";
   const RECT data = scan->GetDataRect();
   EXPECT_EQ(screen->ColorOf(screen->Value(data.left + 45, data.top + 55)), RGB(0, 0, 0xF8))
       << "the blue half of the video through the key";
@@ -146,6 +166,10 @@ TEST_F(ScanCompositeTest, TheScanAndItsVideoMakeOneScreen) {
   ASSERT_EQ(RGB(key[2], key[1], key[0]), kKeyCapture) << "the desktop shows the key there";
   ASSERT_EQ(scan->GetScreenShot(&capture, kScanPlace), kPlotcoreDone);
   EXPECT_NE(RGB(key[2], key[1], key[0]), kKeyCapture) << "filled with the video";
+  const BYTE* inside = bits + row * static_cast<size_t>(599 - (inner.top + 60)) + 3 * static_cast<size_t>(inner.left + 50);
+  ASSERT_EQ(RGB(inside[2], inside[1], inside[0]), kKeyCapture);
+  ASSERT_EQ(video->GetScreenShot(&capture, kVideoPlace), kPlotcoreDone);
+  EXPECT_EQ(RGB(inside[2], inside[1], inside[0]), RGB(0xF8, 0, 0)) << "the video window's capture";
   EXPECT_TRUE(reports.Reports().empty());
 }
 
