@@ -120,6 +120,8 @@ PLOTCORE_STATUS CGScan::CreateDefaultZoombars() {
       status = bar->SetAxis(entry.axis, true);
       if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     }
+    status = bar->EnableMemoryBuffer(eDrawingBuffer, eSharedViewport, CGraphicMemoryBuffer::eNoAllocation, nullptr);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   }
   return kPlotcoreDone;
 }
@@ -200,6 +202,9 @@ PLOTCORE_STATUS CGScan::Create(const RECT& rect, CWnd* parent, const UINT& id, c
   m_title = new CGTitle;
   status = m_title->Create(RECT{0, 0, 1, 1}, this, eTitleId, type, manager);
   if (PlotcoreFailed(status) || !m_title->m_hWnd) return Fail(__LINE__, kPlotcoreNoWindow);
+  // A double click on the title reaches the scan's owner with the scan's id.
+  m_title->SetDoubleClickMessageReceiver(parent);
+  m_title->SetDoubleClickMessageParams(id, 0);
   SCompatibleFontSettings font;
   if (!GetFont(font)) return Fail(__LINE__, kPlotcoreDrawingLayerFailed);
   font.height = 15;
@@ -1125,6 +1130,7 @@ PLOTCORE_STATUS CGScan::AddRulerZoombar(eGraphicalAxisIndex index, const ETickGe
       bar->Create(RECT{0, 0, 1, 1}, this, index == eXAxis ? eXZoombarId : eYZoombarId, m_windowType, m_viewportManager);
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   bar->SetAxis(axis, false);
+  bar->EnableMemoryBuffer(eDrawingBuffer, eSharedViewport, CGraphicMemoryBuffer::eNoAllocation, nullptr);
   bar->ShowZoomCursor(false, false);
   // Only rulers fed by an external generator are finished; a linear one is left as built.
   if (type != eExternalTickGenerator) return kPlotcoreBadArgument;
