@@ -257,4 +257,20 @@ TEST_F(ScanTest, CursorsAreFoundByAxisAndType) {
   EXPECT_EQ(scan->SetScreenToOutputMultiplicator(0, 1), kPlotcoreBadArgument);
 }
 
+TEST_F(ScanTest, TheDoubleFrameDrawsTwoLinesUnderTheTitle) {
+  std::unique_ptr<CTestScan> scan = Make(kStandard);
+  ASSERT_EQ(scan->SetColorScheme(0, 1), kPlotcoreDone);
+  ASSERT_EQ(scan->SetBorderPenColor(RGB(0, 0, 255)), kPlotcoreDone);
+  ASSERT_EQ(scan->SetBorderStyle(CGScan::eDoubleBorder), kPlotcoreDone);
+  scan->RecalcObjPos();
+  const RECT data = scan->GetClientDataRect();
+  ASSERT_EQ(data, (RECT{22, 22, 119, 69}));
+  scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(ScreenPixel(60, data.top - 1), RGB(0, 0, 255));
+  EXPECT_EQ(ScreenPixel(60, data.top - 2), RGB(0, 0, 255));
+  EXPECT_EQ(ScreenPixel(60, data.top + 5), RGB(255, 0, 255)) << "the data area shows the colour key";
+  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*m_screen, kStandard), "scan-double-frame.png");
+}
+
 }  // namespace
