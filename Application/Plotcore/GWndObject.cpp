@@ -17,10 +17,6 @@ const WCHAR* const kSource = PLOTCORE_SOURCE(u"GWndObject");
 constexpr DWORD kChildVisible = 0x50000000;
 constexpr UINT kRightButtonBit = MK_RBUTTON;
 
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // Reports made while painting go out once the paint message is over, by this message.
 UINT FlushReportsMessage() {
   static const UINT message = RegisterWindowMessage(u"PlotcoreFlushReports");
@@ -169,7 +165,7 @@ PLOTCORE_STATUS CGWndObject::UpdateWindowSize() {
   bool changed = false;
   RECT client;
   CWnd::GetClientRect(&client);
-  if (!SameRect(client, m_clientRect)) {
+  if (!IsSameRect(client, m_clientRect)) {
     m_clientRect = client;
     m_clientWidth = static_cast<int16_t>(client.right - client.left);
     m_clientHeight = static_cast<int16_t>(client.bottom - client.top);
@@ -182,7 +178,7 @@ PLOTCORE_STATUS CGWndObject::UpdateWindowSize() {
   }
   RECT window;
   CWnd::GetWindowRect(&window);
-  if (!SameRect(window, m_windowRect)) {
+  if (!IsSameRect(window, m_windowRect)) {
     m_windowRect = window;
     changed = true;
     for (int index = 0; index < 2; ++index) {

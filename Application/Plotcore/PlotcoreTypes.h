@@ -78,6 +78,18 @@ enum ePlotcore_Text_Box_Style : int32_t {
   ePlotcore_Text_Box_Text_Only = 1,
 };
 
+enum ePlotcore_Point_Style : int32_t {
+  ePlotcore_Point_Filled_Rectangle = 0,
+  ePlotcore_Point_Cross = 1,
+  ePlotcore_Point_Diagonal_Cross = 2,
+};
+
+// A place in axis units.
+struct OBJ_POINT {
+  double x = 0;
+  double y = 0;
+};
+
 enum eZoomType : int32_t {
   eZoomStartEnd = 0,
   eZoomStartRange = 1,

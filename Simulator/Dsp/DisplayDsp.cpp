@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "Platform/Devices/DspDisplayCodes.h"
+#include "Platform/Devices/DspPixelWords.h"
 
 namespace sim {
 namespace {
@@ -129,8 +130,8 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
       Palette& palette = m_palettes[first];
       palette.background = At(payload, 1);
       palette.count = std::min(At(payload, 2), kPaletteColours);
-      for (uint32_t i = 0; i < kPaletteColours; ++i) palette.pixels[i] = DspColourPixel(At(payload, 3 + i));
-      palette.pixels[kPaletteColours] = DspColourPixel(palette.background);
+      for (uint32_t i = 0; i < kPaletteColours; ++i) palette.pixels[i] = DspColorWordToPixel(At(payload, 3 + i));
+      palette.pixels[kPaletteColours] = DspColorWordToPixel(palette.background);
       return true;
     }
     case dspcode::kAScanDefine: {

@@ -17,10 +17,6 @@ int32_t Floor(double value, int32_t limit) {
 
 }  // namespace
 
-uint16_t DspColourPixel(uint32_t word) {
-  return static_cast<uint16_t>(((word & 0xFF) << 8) | ((word >> 8) & 0xFF));
-}
-
 void SScanPainter::Layout(unsigned width, unsigned height, bool trueDepth, double velocityMmPerUs,
                           std::span<const SScanBeam> beams, const SampleWindow& window, const SScanZoom& zoom) {
   m_width = width;

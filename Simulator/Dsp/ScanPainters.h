@@ -17,9 +17,6 @@
 
 namespace sim {
 
-// The 5:6:5 pixel of a DSP colour word: the word is a 5:6:5 colour with its two bytes exchanged.
-uint16_t DspColourPixel(uint32_t word);
-
 struct PixelArea {
   uint16_t* pixels = nullptr;  // the top-left pixel
   size_t pitch = 0;            // pixels from one row to the next

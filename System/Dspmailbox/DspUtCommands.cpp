@@ -167,13 +167,6 @@ bool ContextFormat(Driver& driver, Message& message, WORD m, WORD c, DWORD subUn
 
 }  // namespace
 
-WORD DspColorWord(DWORD rgb) {
-  DWORD r = (rgb & 0xFF) * 29 / 255 + 1;
-  DWORD g = ((rgb >> 8) & 0xFF) * 62 / 255 + 1;
-  DWORD b = ((rgb >> 16) & 0xFF) * 29 / 255 + 1;
-  return static_cast<WORD>(((g >> 3) & 7) | (r << 3) | (b << 8) | ((g & 7) << 13));
-}
-
 void DspUtInit(HANDLE driver) {
   TSAnalogOutputBoardSpanConfig span{};
   GetAnalogOutputHardwareLimits(&span);

@@ -4,6 +4,7 @@
 // built in zeroed 8220-byte buffers on the caller's stack; every payload field is a 32-bit word.
 #pragma once
 
+#include "Platform/Devices/DspPixelWords.h"
 #include "Platform/Kernel/WinTypes.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 
@@ -43,8 +44,6 @@ static_assert(sizeof(TAlarmAudio) == 12);
 
 enum TDspTrackingMode { eDspTrackingMode0 = 0, eDspTrackingMode1 = 1, eDspTrackingMode2 = 2 };
 
-// The DSP's 16-bit colour word for a 0x00BBGGRR colour (5-6-5 with its bytes exchanged).
-WORD DspColorWord(DWORD rgb);
 
 void DspUtInit(HANDLE driver);
 void DspUtDataFormat(HANDLE driver);

@@ -4,19 +4,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/Foundation/Drawlayer/CDrawingInterface.h"
 #include "Application/Foundation/Drawlayer/CViewportManager.h"
 #include "Application/Plotcore/GCommonTools.h"
 #include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Gdi/SurfacePng.h"
+#include "Platform/Gdi/tests/Canvas.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Mfc/Wnd.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
+
+// Rectangles and points compare and print in expectations.
+inline bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline void PrintTo(const RECT& r, std::ostream* out) {
+  *out << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
+}
+inline bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
+inline void PrintTo(const POINT& p, std::ostream* out) { *out << "(" << p.x << "," << p.y << ")"; }
 
 namespace plotcoretest {
 
@@ -94,6 +108,51 @@ inline platform::SurfacePtr ScreenPart(const platform::Surface& screen, const RE
   }
   return picture;
 }
+
+// A white bitmap of the view port manager with one active view port over all of it: what the
+// overlay objects and the drawing helpers draw on when no window is needed.
+class DrawingCanvas {
+ public:
+  DrawingCanvas(int width, int height) : m_window(width, height) {
+    m_source.pHDC = &m_window.dc;
+    manager.InitMaximumRectangle(RECT{0, 0, width, height});
+    const ULONG id = manager.CreateViewport(CViewportManager::eDeviceContextViewport, m_source, 0,
+                                            RECT{0, 0, width, height});
+    manager.ActivateViewport(id, true);
+    drawing = manager.GetDrawingInterface(id);
+    const CDrawingInterface::UDeviceSource output = drawing->GetSource();
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    RECT all{0, 0, width, height};
+    FillRect(output.hDC, &all, white);
+    DeleteObject(white);
+  }
+  HBITMAP Bitmap() const { return drawing->GetSource().hBitmap; }
+  COLORREF At(int x, int y) const {
+    platform::SurfacePtr s = platform::SurfaceOfBitmap(Bitmap());
+    return s->ColorOf(s->Value(x, y));
+  }
+  // The smallest rectangle holding every pixel that is not white; empty when none.
+  RECT Inked() const {
+    platform::SurfacePtr s = platform::SurfaceOfBitmap(Bitmap());
+    RECT box{s->Width(), s->Height(), 0, 0};
+    for (int y = 0; y < s->Height(); ++y) {
+      for (int x = 0; x < s->Width(); ++x) {
+        if (s->ColorOf(s->Value(x, y)) == RGB(255, 255, 255)) continue;
+        box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                   std::max<LONG>(box.bottom, y + 1)};
+      }
+    }
+    return box.left < box.right ? box : RECT{0, 0, 0, 0};
+  }
+  void Expect(const std::string& golden) const { ExpectMatchesGolden(Bitmap(), golden); }
+
+  CViewportManager manager;
+  CDrawingInterface* drawing = nullptr;
+
+ private:
+  gditest::Canvas m_window;
+  CViewportManager::UDeviceSource m_source;
+};
 
 // A headless 800x600 desktop on a manual clock, a parent window over its top-left corner whose
 // messages are recorded, and a view port manager over the whole screen.

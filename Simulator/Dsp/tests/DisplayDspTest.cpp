@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Devices/DspPixelWords.h"
 #include "Platform/Gdi/Surface.h"
 #include "Platform/Gdi/SurfacePng.h"
 #include "Simulator/Dsp/DisplayDsp.h"
@@ -25,12 +26,8 @@ namespace {
 using sim::DisplayDsp;
 using WordList = std::vector<uint32_t>;
 
-// The DSP colour word of a colour (red in the low byte), by the host's rule: each channel scaled
-// to 1..30 (red, blue) or 1..63 (green), laid out as 5:6:5 with its bytes exchanged.
-uint32_t ColourWord(uint32_t rgb) {
-  uint32_t r = (rgb & 0xFF) * 29 / 255 + 1, g = ((rgb >> 8) & 0xFF) * 62 / 255 + 1, b = ((rgb >> 16) & 0xFF) * 29 / 255 + 1;
-  return ((g >> 3) & 7) | (r << 3) | (b << 8) | ((g & 7) << 13);
-}
+// The DSP colour word of a colour, as the host writes it.
+uint32_t ColourWord(uint32_t rgb) { return DspColorWord(rgb); }
 
 // A palette message (0x103): the view port, the background, the count, 256 colour places.
 WordList PaletteMessage(uint32_t port, uint32_t background, const WordList& colours) {
@@ -155,7 +152,7 @@ TEST(DspColourTest, WordsDecodeToTheirColours) {
       {0x0000, 0x0000},
       {0xFFFF, 0xFFFF},
   };
-  for (const Case& c : cases) EXPECT_EQ(sim::DspColourPixel(c.word), c.pixel) << std::hex << c.word;
+  for (const Case& c : cases) EXPECT_EQ(DspColorWordToPixel(c.word), c.pixel) << std::hex << c.word;
   EXPECT_EQ(ColourWord(0x0000FF), 0x21F0u);
 }
 
@@ -315,7 +312,7 @@ TEST_F(DisplayDspTest, VideoAreaHeightLimitsTheCapturedField) {
   dsp.Take(0x103, RampPalette(0));
   dsp.Take(0x206, WordList{0, 0, 0, 3, 1, 0});
   dsp.Refresh(0);  // no data: the no-data colour everywhere
-  const uint16_t blue = sim::DspColourPixel(ColourWord(0xFF0000));
+  const uint16_t blue = DspColorWordToPixel(ColourWord(0xFF0000));
   std::vector<uint8_t> field(480 * 1440, 0xAA);
   auto pixel = [&field](unsigned x, unsigned y) { return uint16_t(field[y * 1440 + 2 * x] | field[y * 1440 + 2 * x + 1] << 8); };
   dsp.CopyField(field.data(), 480, 1440);
@@ -344,7 +341,7 @@ TEST_F(DisplayDspTest, RefreshFollowsThirtyMillisecondsOfTheClock) {
 
 // One line per cycle on time; one per encoder step on the encoder, none while it stands.
 TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
-  const uint16_t none = sim::DspColourPixel(ColourWord(0xFF0000));
+  const uint16_t none = DspColorWordToPixel(ColourWord(0xFF0000));
   auto filled = [&] {
     unsigned columns = 0;
     for (uint32_t x = 0; x < kWidth; ++x) columns += dsp.Pixel(kLeft + x, kTop + kHeight / 2) != none;
@@ -704,7 +701,7 @@ TEST_P(SceneTest, AScanPeakSitsAtTheHolesSoundPath) {
     // and back.
     double timeNs = lawDelayNs[beam] + 2 * (distance[h] - holes[h].radius) / velocity * 1000;
     double column = (timeNs / 10 - start) * width / kPoints;
-    const uint16_t signal = sim::DspColourPixel(ColourWord(0x00FF00));
+    const uint16_t signal = DspColorWordToPixel(ColourWord(0x00FF00));
     int topColumn = -1;
     unsigned topRow = height;
     for (int x = int(column) - 12; x <= int(column) + 12; ++x)
