@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Devices/DspPixelWords.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/Bus/LocalBoard.h"
@@ -715,7 +716,7 @@ TEST_F(DspAcquisitionTest, TheBScanTakesALinePerCycleOnTimeAndPerStepOnTheEncode
   auto linesShown = [&] {
     std::lock_guard bus(board->Bus());
     display.Refresh(0);
-    const uint16_t none = sim::DspColourPixel(0x00F8);
+    const uint16_t none = DspColorWordToPixel(0x00F8);
     uint32_t lines = 0;
     for (uint32_t x = 0; x < kWidth; ++x) lines += display.Pixel(x, kHeight / 2) != none;
     return lines;
