@@ -49,6 +49,12 @@ const platform::StringTableEntry kStrings[] = {
     {IDS_REPORT_ALARM_OUTPUT, u"Alarm Output"},
     {IDS_REPORT_PREVIEW, u"Preview"},
     {IDS_REPORT_SETUP_LOCKED, u"This setup is locked."},
+    {IDS_REPORT_PREVIEW_NOT_AVAILABLE, u"Preview not available"},
+    {IDS_REPORT_PREVIEW_UNAVAILABLE_MESSAGE, u"Preview is unavailable for this file type."},
+    {IDS_REPORT_PREVIEW_NETWORK, u"Preview Not Available for Network Data File"},
+    {IDS_REPORT_PREVIEW_NETWORK_MESSAGE, u"Preview is not available for network data file."},
+    {IDS_REPORT_PREVIEW_UNSUPPORTED, u"Unsupported file version"},
+    {IDS_REPORT_PREVIEW_UNSUPPORTED_MESSAGE, u"Unsupported file version (the file might be corrupted.)"},
     // The ultrasound report sections.
     {1250, u"None"},
     {1251, u"Auto"},
