@@ -7,6 +7,7 @@
 #include "Application/Report/HtmlWriter.h"
 #include "Application/Report/ReportResources.h"
 #include "Platform/Kernel/CString.h"
+#include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/WinTypes.h"
 
 namespace report {
@@ -26,6 +27,14 @@ bool WriteTableString(const Keyword (&table)[N], const CString& keyword) {
     }
   }
   return false;
+}
+
+// Copies the logo beside the page once and writes its image tag, found or not.
+inline void WriteLogo(const CString& source, const CString& absoluteFilesFolder, const CString& relativeFilesFolder) {
+  CopyFile(source, absoluteFilesFolder + u"Logo.jpg", TRUE);
+  CString tag;
+  tag.Format(u"<IMG SRC=\"%s\">", static_cast<LPCWSTR>(relativeFilesFolder + u"Logo.jpg"));
+  WriteHtml(tag);
 }
 
 inline CString NotAvailable() { return LoadReportString(IDS_REPORT_NOT_AVAILABLE); }
