@@ -3,7 +3,9 @@
 #include <string>
 
 #include "Application/Report/CNotAvailablePreviewBuilder.h"
+#include "Application/Report/ReportEntryPoints.h"
 #include "Application/Report/tests/ReportTestSupport.h"
+#include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 
 namespace {
@@ -94,6 +96,39 @@ TEST_F(NotAvailablePagesTest, AMissingTemplateNamesThePage) {
   for (const Case& c : cases) EXPECT_EQ(c.page, c.expected);
   CNotAvailablePreviewBuilder unwritable(nullptr, u"\\Temp\\T\\", CString());
   EXPECT_FALSE(unwritable.Build(u"\\Nowhere\\Page.htm"));
+}
+
+// The pages from the templates the instrument carries.
+TEST(NotAvailableEntryPoints, BuildTheirPagesFromTheProvidedTemplates) {
+  platform::TemporaryRoot root;
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  const CString templates = u"\\Storage Card\\App\\ZPQ\\Template\\Preview\\";
+  const std::string head =
+      "<HTML>\n<HEAD>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+      "<STYLE>BODY, TD { font-size: 9pt; }</STYLE>\n\n</HEAD>\n<BODY>\n<P ALIGN=\"CENTER\"><B>";
+  const std::string tail = "</B></P>\n<A HREF=\"\">&nbsp;</A></BODY>\n</HTML>\n";
+  struct Case {
+    bool (*build)(HWND, const CString&, const CString&, CString*);
+    const char16_t* page;
+    const char* message;
+  } cases[] = {
+      {report_BuildPreviewNotAvailable, u"\\Temp\\ReportPreviewNotAvailable.htm",
+       "Preview is unavailable for this file type."},
+      {report_BuildPreviewNotAvailableForNetworkDataFile, u"\\Temp\\ReportPreviewNotAvailableForNetworkDataFile.htm",
+       "Preview is not available for network data file."},
+      {report_BuildPreviewNotAvailableUnsupportedFile, u"\\Temp\\ReportPreviewNotAvailableUnsupportedFile.htm",
+       "Unsupported file version (the file might be corrupted.)"},
+  };
+  for (const Case& c : cases) {
+    CString page;
+    EXPECT_TRUE(c.build(nullptr, templates, u"\\Temp\\", &page));
+    EXPECT_EQ(std::u16string(page.GetString()), c.page);
+    EXPECT_EQ(Get(c.page), head + c.message + tail);
+    // The caller has the page path even when the page cannot be written.
+    EXPECT_FALSE(c.build(nullptr, templates, u"\\Nowhere\\", &page));
+    EXPECT_EQ(std::u16string(page.GetString()).substr(0, 10), u"\\Nowhere\\R");
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Application/Report/CSystemInfoReportBuilder.h"
+#include "Application/Report/ReportEntryPoints.h"
 #include "Application/Report/tests/ReportTestSupport.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/Image.h"
@@ -288,6 +289,36 @@ TEST_F(SystemInfoReportTest, TheLogoIsCopiedBesideThePage) {
   Put(u"\\Temp\\T\\TemplateSystemInfo_ReportHeader.htm", "<&REPORT_HEADER/LOGO>");
   EXPECT_EQ(Page("<&REPORT_HEADER/SECTION>"), "<IMG SRC=\".\\SystemInfo_files\\Logo.jpg\">");
   EXPECT_EQ(Get(u"\\Temp\\SystemInfo_files\\Logo.jpg"), "JPEG");
+}
+
+// The page from the templates the instrument carries, as the view asks for it.
+TEST_F(SystemInfoReportTest, EntryPointBuildsThePageFromTheProvidedTemplates) {
+  SetPlatform(PlatformRecord(8));
+  SetModule(ModuleRecord(8, {{1, "PA-0", 'C', 0x12, 1}}));
+  void* const keyboard = KeyboardDriver();
+  CString page;
+  ASSERT_TRUE(report_BuildReportSystemInfo(nullptr, u"\\Storage Card\\App\\ZPQ\\Template\\SystemInfo\\",
+                                           u"PA 16:128", false, u"\\Temp\\", u"\\Windows\\Keyboard.dll",
+                                           u"\\Temp\\System.bin", keyboard, &page));
+  EXPECT_EQ(std::u16string(page.GetString()), u"\\Temp\\SystemInfo.htm");
+  const std::string html = Get(u"\\Temp\\SystemInfo.htm");
+  for (const char* row : {
+           "<H2>Tessivor wQ System Information</H2>",
+           "<TR><TD>Board Revision</TD><TD>KGRL614C</TD></TR>",
+           "<TR><TD>Tessivor Serial #</TD><TD>SERIAL-42</TD></TR>",
+           "<TR><TD>MAC Address</TD><TD>00-0E-A5-01-2B-FF</TD></TR>",
+           "<TR><TD>Model Name</TD><TD>PA 16:128</TD></TR>",
+           "<TR><TD>Next Calibration Date</TD><TD>2029/12/31</TD></TR>",
+           "<TR><TD>PA/16-128</TD><TD>PA-0</TD><TD>C</TD><TD>0x12</TD><TD>0x1,0x0,0x0,0x0,0x0,0xA0</TD></TR>",
+           "<TR><TD>Serial Number</TD><TD>782-225</TD></TR>",
+           "<TR><TD>Storage card ( \\Storage Card )</TD>",
+           "<TR><TD>Installed System Version</TD><TD>N/A</TD></TR>",
+       }) {
+    EXPECT_NE(html.find(row), std::string::npos) << row;
+  }
+  EXPECT_EQ(html.find("is not supported"), std::string::npos) << html;
+  EXPECT_EQ(html.find("Unable to open"), std::string::npos) << html;
+  EXPECT_EQ(html.find("cannot be used"), std::string::npos) << html;
 }
 
 }  // namespace
