@@ -2,22 +2,21 @@
 
 #include "Application/Report/HtmlWriter.h"
 #include "Application/Report/ReportResources.h"
+#include "Application/Report/ReportSupport.h"
 #include "System/Boardaccess/ModuleIdentification.h"
 
 namespace {
 
 constexpr int kBoardDescriptors = 4;
 
-constexpr struct {
-  const char16_t* name;
-  int id;
-} kSections[] = {{u"DISKSTORAGE", CSystemInfoReportBuilder::kSectionDiskStorage},
-                 {u"EXE", CSystemInfoReportBuilder::kSectionExe},
-                 {u"SYSTEMINFO", CSystemInfoReportBuilder::kSectionSystemInfo},
-                 {u"KEYBOARD", CSystemInfoReportBuilder::kSectionKeyboard},
-                 {u"REPORT_HEADER", CSystemInfoReportBuilder::kSectionReportHeader},
-                 {u"ACQMODULE", CSystemInfoReportBuilder::kSectionAcqModule},
-                 {u"ACQBOARDS", CSystemInfoReportBuilder::kSectionAcqBoards}};
+constexpr report::SectionName kSections[] = {
+    {u"DISKSTORAGE", CSystemInfoReportBuilder::kSectionDiskStorage},
+    {u"EXE", CSystemInfoReportBuilder::kSectionExe},
+    {u"SYSTEMINFO", CSystemInfoReportBuilder::kSectionSystemInfo},
+    {u"KEYBOARD", CSystemInfoReportBuilder::kSectionKeyboard},
+    {u"REPORT_HEADER", CSystemInfoReportBuilder::kSectionReportHeader},
+    {u"ACQMODULE", CSystemInfoReportBuilder::kSectionAcqModule},
+    {u"ACQBOARDS", CSystemInfoReportBuilder::kSectionAcqBoards}};
 
 }  // namespace
 
@@ -65,15 +64,9 @@ CReportSection* CSystemInfoReportBuilder::Section(int id) {
 void CSystemInfoReportBuilder::GetSectionId(const CString& sectionName, int& id) {
   if (sectionName.IsEmpty()) {
     id = kSectionUnknown;
-    return;
+  } else if (!report::FindSectionId(kSections, sectionName, id)) {
+    CInspectionReportBuilder::GetSectionId(sectionName, id);
   }
-  for (const auto& section : kSections) {
-    if (sectionName == section.name) {
-      id = section.id;
-      return;
-    }
-  }
-  CInspectionReportBuilder::GetSectionId(sectionName, id);
 }
 
 void CSystemInfoReportBuilder::OutputKeyword(const int& id, const CString& keyword, const CString& parameters) {

@@ -37,6 +37,32 @@ inline void WriteLogo(const CString& source, const CString& absoluteFilesFolder,
   WriteHtml(tag);
 }
 
+// True when the keyword is one of the table's.
+template <size_t N>
+bool IsOneOf(const CString& keyword, const char16_t* const (&table)[N]) {
+  for (const char16_t* entry : table) {
+    if (keyword == entry) return true;
+  }
+  return false;
+}
+
+struct SectionName {
+  const char16_t* name;
+  int id;
+};
+
+// The id of a section name of the table; false for a name the table does not hold.
+template <size_t N>
+bool FindSectionId(const SectionName (&table)[N], const CString& name, int& id) {
+  for (const SectionName& section : table) {
+    if (name == section.name) {
+      id = section.id;
+      return true;
+    }
+  }
+  return false;
+}
+
 inline CString NotAvailable() { return LoadReportString(IDS_REPORT_NOT_AVAILABLE); }
 
 // A child the document does not hold is no object.

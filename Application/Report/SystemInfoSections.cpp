@@ -166,9 +166,7 @@ void CPlatformSection::GetTitle(const CString& keyword, const CString& parameter
 void CPlatformSection::GetValue(const CString& keyword, const CString& parameters) {
   static const char16_t* const kValues[] = {u"BOARD_REVISION", u"PLATFORM_SERIAL_NUMBER", u"PLATFORM_BATCH_NUMBER",
                                             u"AMP", u"SDRAM_LENGTH", u"MAC_ADDRESS"};
-  bool known = false;
-  for (const char16_t* value : kValues) known = known || keyword == value;
-  if (!known) {
+  if (!report::IsOneOf(keyword, kValues)) {
     UnsupportedKeyword(keyword, parameters);
     return;
   }
@@ -353,9 +351,7 @@ void CAcquisitionBoardSection::SetData(int moduleState, const SModuleInformation
 
 void CAcquisitionBoardSection::GetValue(const CString& keyword, const CString& parameters) {
   static const char16_t* const kValues[] = {u"TYPE", u"SERIAL_NUMBER", u"REVISION", u"AMP", u"OPTIONS"};
-  bool known = false;
-  for (const char16_t* value : kValues) known = known || keyword == value;
-  if (!known) {
+  if (!report::IsOneOf(keyword, kValues)) {
     UnsupportedKeyword(keyword, parameters);
     return;
   }
