@@ -87,8 +87,7 @@ class SystemInfoReportTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
     const std::string profile = m_root.path() + "/profile.txt";
-    std::ofstream(profile) << "platform = Mainboard\nmodule = PhasedArray16x128\nmodule.fpga_version = 61020304\n"
-                           << Profile();
+    std::ofstream(profile) << "platform = Mainboard\n" << Profile();
     m_board = std::make_shared<sim::LocalBoard>(profile);
     ASSERT_TRUE(m_board->PowerOn(&error)) << error;
     platform::SetCurrentBoard(m_board);
@@ -111,7 +110,9 @@ class SystemInfoReportTest : public ::testing::Test {
     platform::SetCurrentBoard(nullptr);
     if (m_board) m_board->PowerOff();
   }
-  virtual std::string Profile() { return ""; }
+  // The profile lines after the platform's.
+  virtual std::string Profile() { return kPhasedArray; }
+  static constexpr char kPhasedArray[] = "module = PhasedArray16x128\nmodule.fpga_version = 61020304\n";
 
   void SetPlatform(const Image& image) { Model().Eeprom(0xAE)->SetContents(image.bytes); }
   void SetModule(const Image& image) { Model().Eeprom(0xA0)->SetContents(image.bytes); }
@@ -160,7 +161,7 @@ TEST_F(SystemInfoReportTest, PlatformRecordWithABadChecksumIsShownWithTheWarning
 }
 
 class MissingPlatformRecord : public SystemInfoReportTest {
-  std::string Profile() override { return "eeprom.platform = absent\n"; }
+  std::string Profile() override { return std::string(kPhasedArray) + "eeprom.platform = absent\n"; }
 };
 
 TEST_F(MissingPlatformRecord, EveryPlatformValueButTheKeyboardVersionIsNotAvailable) {
@@ -226,11 +227,34 @@ TEST_F(SystemInfoReportTest, BoardsWithoutTheirTemplateOrWithoutBoards) {
 }
 
 class MissingModuleRecord : public SystemInfoReportTest {
-  std::string Profile() override { return "eeprom.module0 = absent\n"; }
+  std::string Profile() override { return std::string(kPhasedArray) + "eeprom.module0 = absent\n"; }
 };
 
 TEST_F(MissingModuleRecord, ModuleValuesAreNotAvailable) {
   EXPECT_EQ(Page(kModule), "PA 16:128;N/A;N/A;N/A;N/A[]");
+}
+
+// The memories as the simulated board's factory writes them from its profile.
+class FactoryRecords : public SystemInfoReportTest {
+  std::string Profile() override {
+    return "module = PhasedArray32\nplatform.revision = 3\nplatform.sdram = T\nplatform.serial = TSVR-P0042\n"
+           "platform.mac = 00:0e:a5:aa:bb:0c\nmodule.serial = TSVR-M0042\n";
+  }
+};
+
+TEST_F(FactoryRecords, PageOfAThirtyTwoChannelModule) {
+  Put(u"\\Temp\\T\\TemplateSystemInfo_GSystemInfo.htm",
+      "<&SYSTEMINFO/BOARD_REVISION>;<&SYSTEMINFO/PLATFORM_SERIAL_NUMBER>;<&SYSTEMINFO/SDRAM_LENGTH>;"
+      "<&SYSTEMINFO/MAC_ADDRESS>");
+  Put(u"\\Temp\\T\\TemplateSystemInfo_AcqModule.htm", "<&ACQMODULE/MODULE_SERIAL_NUMBER>[<&ACQBOARDS/SECTION>]");
+  EXPECT_EQ(Page("<&REPORT_HEADER/SECTION>|<&SYSTEMINFO/SECTION>|<&ACQMODULE/SECTION>"),
+            "Tessivor wQ System Information#<B><FONT COLOR=\"RED\"></FONT></B><BR><BR>|"
+            "KGRL614D;TSVR-P0042;512 MBytes;00-0E-A5-AA-BB-0C|"
+            "TSVR-M0042["
+            "(PA (Board 1);TSVR-M0042-B0;A;0x1;0x6,0x0,0x0,0x0,0x0,0x0)"
+            "(PA (Board 2);TSVR-M0042-B1;A;0x1;0x0,0x0,0x0,0x0,0x0,0x0)"
+            "(PA (Board 2);TSVR-M0042-B2;A;0x1;0x0,0x0,0x0,0x0,0x0,0x0)"
+            "(PA (Board 2);TSVR-M0042-B3;A;0x1;0x0,0x0,0x0,0x0,0x0,0x0)]");
 }
 
 TEST_F(SystemInfoReportTest, SoftwareVersions) {
