@@ -81,13 +81,18 @@ CHtmlReportBuilder::TemplateStream CHtmlReportBuilder::OpenTemplate(const CStrin
 }
 
 void CHtmlReportBuilder::ProcessSectionTemplate(CReportSection& section, const CString& templateName) {
+  ProcessSectionTemplate(section, templateName, section.GetCaptionId());
+}
+
+void CHtmlReportBuilder::ProcessSectionTemplate(CReportSection& section, const CString& templateName,
+                                                int captionId) {
   if (section.IsActive()) {
-    ReportRecursion(section.GetCaptionId());
+    ReportRecursion(captionId);
     return;
   }
   TemplateStream stream = OpenTemplate(templateName);
   if (!stream) {
-    ReportTemplateNotFound(section.GetCaptionId());
+    ReportTemplateNotFound(captionId);
     return;
   }
   section.SetActive(1);

@@ -44,6 +44,8 @@ class CHtmlReportBuilder {
   TemplateStream OpenTemplate(const CString& templateName);
   // A section's own template, guarded against the section asking for itself.
   void ProcessSectionTemplate(CReportSection& section, const CString& templateName);
+  // The same, with the errors naming `captionId` in place of the section's own caption.
+  void ProcessSectionTemplate(CReportSection& section, const CString& templateName, int captionId);
 
   const CString& GetAbsoluteFilesFolder() const { return m_absoluteFilesFolder; }
   const CString& GetRelativeFilesFolder() const { return m_relativeFilesFolder; }

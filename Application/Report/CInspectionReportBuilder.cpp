@@ -32,25 +32,16 @@ void CInspectionReportBuilder::PrepareSections() {
 }
 
 void CInspectionReportBuilder::GetSectionId(const CString& sectionName, int& id) {
-  static const struct {
-    const char16_t* name;
-    int id;
-  } kSections[] = {{u"USER", kSectionUser},
-                   {u"USER_FIELD", kSectionUserField},
-                   {u"ALARM_SETTING", kSectionAlarmSetting},
-                   {u"ALARM", kSectionAlarm},
-                   {u"ALARM_OUTPUT", kSectionAlarmOutput}};
+  static const report::SectionName kSections[] = {{u"USER", kSectionUser},
+                                                  {u"USER_FIELD", kSectionUserField},
+                                                  {u"ALARM_SETTING", kSectionAlarmSetting},
+                                                  {u"ALARM", kSectionAlarm},
+                                                  {u"ALARM_OUTPUT", kSectionAlarmOutput}};
   if (sectionName.IsEmpty()) {
     id = kSectionUnknown;
-    return;
+  } else if (!report::FindSectionId(kSections, sectionName, id)) {
+    CHtmlReportBuilder::GetSectionId(sectionName, id);
   }
-  for (const auto& section : kSections) {
-    if (sectionName == section.name) {
-      id = section.id;
-      return;
-    }
-  }
-  CHtmlReportBuilder::GetSectionId(sectionName, id);
 }
 
 void CInspectionReportBuilder::OutputSection(const int& id, const CString& parameters) {

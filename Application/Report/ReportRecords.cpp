@@ -28,7 +28,7 @@ uint8_t RecordByte(const uint8_t* record, size_t size, size_t offset) {
   return record == nullptr || offset >= size ? 0 : record[offset];
 }
 
-CString CalibrationDueText(const uint8_t* moduleRecord, size_t size) {
+CString CalibrationDueText(const uint8_t* moduleRecord, size_t size, const char16_t* separator) {
   const CString date = RecordText(moduleRecord, size, kCalibrationDate, kCalibrationDateLength);
   if (date.IsEmpty()) return date;
   // Short dates are padded so that each part has its place.
@@ -38,8 +38,8 @@ CString CalibrationDueText(const uint8_t* moduleRecord, size_t size) {
     digits[i] = c >= u'0' && c <= u'9' ? c : u'X';
   }
   CString text;
-  text.Format(u"%c%c%c%c / %c%c / %c%c", digits[4], digits[5], digits[6], digits[7], digits[2], digits[3], digits[0],
-              digits[1]);
+  text.Format(u"%c%c%c%c%s%c%c%s%c%c", digits[4], digits[5], digits[6], digits[7], separator, digits[2], digits[3],
+              separator, digits[0], digits[1]);
   return text;
 }
 

@@ -148,9 +148,7 @@ void CPreviewFileSection::GetTitle(const CString& keyword, const CString& parame
 void CPreviewFileSection::GetValue(const CString& keyword, const CString& parameters) {
   static const char16_t* const kValues[] = {u"SETUP_LOCK", u"FILENAME", u"SAVE_DATE", u"HEADER",
                                             u"NOTES", u"FORMAT_VERSION", u"DEVICE_MODEL_NAME"};
-  bool known = false;
-  for (const char16_t* value : kValues) known = known || keyword == value;
-  if (!known) {
+  if (!report::IsOneOf(keyword, kValues)) {
     UnsupportedKeyword(keyword, parameters);
     return;
   }

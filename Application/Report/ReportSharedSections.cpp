@@ -256,10 +256,7 @@ void CReportHeaderSection::GetValue(const CString& keyword, const CString& param
                                                       : report::CalibrationDueText(m_moduleRecord, m_moduleRecordSize);
     if (text.IsEmpty()) text = NotAvailable();
   } else if (keyword == u"LOGO") {
-    CopyFile(m_logoSource, m_absoluteFilesFolder + u"Logo.jpg", TRUE);
-    CString tag;
-    tag.Format(u"<IMG SRC=\"%s\">", static_cast<LPCWSTR>(m_relativeFilesFolder + u"Logo.jpg"));
-    WriteHtml(tag);
+    report::WriteLogo(m_logoSource, m_absoluteFilesFolder, m_relativeFilesFolder);
     return;
   } else if (keyword == u"HEADER") {
     GetHeaderText(text);

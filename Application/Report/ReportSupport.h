@@ -7,6 +7,7 @@
 #include "Application/Report/HtmlWriter.h"
 #include "Application/Report/ReportResources.h"
 #include "Platform/Kernel/CString.h"
+#include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/WinTypes.h"
 
 namespace report {
@@ -22,6 +23,40 @@ bool WriteTableString(const Keyword (&table)[N], const CString& keyword) {
   for (const Keyword& entry : table) {
     if (keyword == entry.keyword) {
       WriteText(LoadReportString(entry.string));
+      return true;
+    }
+  }
+  return false;
+}
+
+// Copies the logo beside the page once and writes its image tag, found or not.
+inline void WriteLogo(const CString& source, const CString& absoluteFilesFolder, const CString& relativeFilesFolder) {
+  CopyFile(source, absoluteFilesFolder + u"Logo.jpg", TRUE);
+  CString tag;
+  tag.Format(u"<IMG SRC=\"%s\">", static_cast<LPCWSTR>(relativeFilesFolder + u"Logo.jpg"));
+  WriteHtml(tag);
+}
+
+// True when the keyword is one of the table's.
+template <size_t N>
+bool IsOneOf(const CString& keyword, const char16_t* const (&table)[N]) {
+  for (const char16_t* entry : table) {
+    if (keyword == entry) return true;
+  }
+  return false;
+}
+
+struct SectionName {
+  const char16_t* name;
+  int id;
+};
+
+// The id of a section name of the table; false for a name the table does not hold.
+template <size_t N>
+bool FindSectionId(const SectionName (&table)[N], const CString& name, int& id) {
+  for (const SectionName& section : table) {
+    if (name == section.name) {
+      id = section.id;
       return true;
     }
   }
