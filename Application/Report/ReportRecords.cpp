@@ -38,8 +38,8 @@ CString CalibrationDueText(const uint8_t* moduleRecord, size_t size, const char1
     digits[i] = c >= u'0' && c <= u'9' ? c : u'X';
   }
   CString text;
-  text.Format(u"%c%c%c%c%s%c%c%s%c%c", digits[4], digits[5], digits[6], digits[7], separator, digits[2], digits[3],
-              separator, digits[0], digits[1]);
+  text.Format(u"%c%c%c%c%s%c%c%s%c%c", digits[0], digits[1], digits[2], digits[3], separator, digits[4], digits[5],
+              separator, digits[6], digits[7]);
   return text;
 }
 

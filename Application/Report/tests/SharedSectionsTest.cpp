@@ -101,9 +101,9 @@ TEST(ReportRecordsTest, TheCalibrationDateIsShownYearFirstAndNonDigitsAsX) {
     const char* stored;
     const char16_t* shown;
   } cases[] = {
-      {"31122009", u"2009 / 12 / 31"},
-      {"0107202A", u"202X / 07 / 01"},
-      {"3112", u"XXXX / 12 / 31"},
+      {"20091231", u"2009 / 12 / 31"},
+      {"202A0701", u"202X / 07 / 01"},
+      {"2009", u"2009 / XX / XX"},
       {"", u""},
   };
   for (const Case& c : cases) {
@@ -128,7 +128,7 @@ TEST_F(SharedSectionsTest, TheHeaderReadsTheRecordsOfThePlatformAndTheModule) {
   SModuleInformations module{};
   module.layoutVersion = 4;
   std::memcpy(module.moduleSerialNumber, "M-1001", 6);
-  std::memcpy(module.nextCalibrationDate, "31122009", 8);
+  std::memcpy(module.nextCalibrationDate, "20091231", 8);
 
   SharedReport report(document, false);
   ASSERT_EQ(report.PrintSetup()->SetIncludeNote(1), S_OK);

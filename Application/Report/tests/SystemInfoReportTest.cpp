@@ -70,7 +70,7 @@ Image ModuleRecord(uint16_t version, const std::vector<Board>& boards) {
     image.U8(d, boards[i].type).U16(d + 2, static_cast<uint8_t>(boards[i].revision)).Text(d + 4, boards[i].serial);
     image.U16(d + 36, boards[i].eco).U8(d + 38, boards[i].option).U8(d + 43, 0xA0);
   }
-  image.Text(244, "31122029").Text(252, "MODULE-9").Text(284, "LOT-3");
+  image.Text(244, "20291231").Text(252, "MODULE-9").Text(284, "LOT-3");
   return image.Seal(2, 336);
 }
 
