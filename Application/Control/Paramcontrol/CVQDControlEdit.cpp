@@ -888,9 +888,12 @@ void CVQDControlEdit::DrawEditing(CDC* dc) {
     dc->InvertRect(CRect(x, y, x + 1, y + caretHeight));
     m_easyView->SetCursor(static_cast<unsigned long>(cursor));
   } else if (m_owner->GetSafeHwnd() && ::GetFocus() == m_owner->GetSafeHwnd()) {
-    ::CreateCaret(m_owner->GetSafeHwnd(), nullptr, 1, caretHeight);
+    // A caret made once per edit; a new one at every paint would invalidate the box again.
+    if (!m_caretShown) {
+      ::CreateCaret(m_owner->GetSafeHwnd(), nullptr, 1, caretHeight);
+      ::ShowCaret(m_owner->GetSafeHwnd());
+      m_caretShown = 1;
+    }
     ::SetCaretPos(x, y);
-    ::ShowCaret(m_owner->GetSafeHwnd());
-    m_caretShown = 1;
   }
 }

@@ -33,6 +33,11 @@ void CVQDEasyViewWnd::SetText(CString* text) {
 }
 
 void CVQDEasyViewWnd::SetEditMode(int editing, int caret, unsigned long cursor) {
+  if (!caret && m_caretMade && GetSafeHwnd()) {
+    ::HideCaret(m_hWnd);
+    ::DestroyCaret();
+    m_caretMade = 0;
+  }
   m_editing = editing;
   m_caret = caret;
   if (caret) m_cursor = cursor;
@@ -113,9 +118,12 @@ void CVQDEasyViewWnd::Paint() {
       const CSize size = dc.GetTextExtent(before.IsEmpty() ? CString(u"A") : before);
       const int x = m_textRect.left + (before.IsEmpty() ? 0 : size.cx);
       const int top = m_textRect.top + ((m_textRect.bottom - m_textRect.top) - size.cy) / 2;
-      ::CreateCaret(m_hWnd, nullptr, 1, size.cy);
+      if (!m_caretMade) {
+        ::CreateCaret(m_hWnd, nullptr, 1, size.cy);
+        ::ShowCaret(m_hWnd);
+        m_caretMade = 1;
+      }
       ::SetCaretPos(x, top);
-      ::ShowCaret(m_hWnd);
     }
   }
   if (oldFont) dc.SelectObject(oldFont);

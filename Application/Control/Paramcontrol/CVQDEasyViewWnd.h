@@ -36,6 +36,7 @@ class CVQDEasyViewWnd : public CWnd {
   RECT m_textRect{0, 0, 0, 0};
   CString* m_text = nullptr;
   int m_caret = 0;
+  int m_caretMade = 0;
   unsigned long m_cursor = 0;
   int m_editing = 0;
   int m_alternate = 0;

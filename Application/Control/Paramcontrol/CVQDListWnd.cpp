@@ -263,10 +263,12 @@ void CVQDListWnd::DrawRow(CDC& dc, const RECT& row, unsigned char item) {
       dc.DrawText(shown, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
       const CSize before = dc.GetTextExtent(shown.Left(cursor - first));
       const int caretX = text.left + (cursor - first > 0 ? before.cx : 0);
-      ::CreateCaret(m_hWnd, nullptr, 1, m_rowHeight - 10 > 1 ? m_rowHeight - 10 : 1);
+      if (!m_caretShown) {
+        ::CreateCaret(m_hWnd, nullptr, 1, m_rowHeight - 10 > 1 ? m_rowHeight - 10 : 1);
+        ::ShowCaret(m_hWnd);
+        m_caretShown = 1;
+      }
       ::SetCaretPos(caretX, row.top + 5);
-      ::ShowCaret(m_hWnd);
-      m_caretShown = 1;
     } else {
       dc.DrawText(shown, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     }
