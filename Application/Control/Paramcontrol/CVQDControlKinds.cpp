@@ -202,8 +202,11 @@ void CVQDControlMenu::OpenDropDown() {
   m_dropDown->SetFocus();
 }
 
-void CVQDControlMenu::OnSetFocus(CWnd*) {
-  if (IsListVisible()) {
+void CVQDControlMenu::OnSetFocus(CWnd* previous) {
+  // The drop-down hides itself as it loses the focus, so the focus coming from it also means
+  // that it was just closed.
+  const bool fromDropDown = previous && m_dropDown->GetSafeHwnd() && previous->GetSafeHwnd() == m_dropDown->GetSafeHwnd();
+  if (IsListVisible() || fromDropDown) {
     m_dropDown->ShowWindow(SW_HIDE);
     SetState(eState_Focused);
     return;
