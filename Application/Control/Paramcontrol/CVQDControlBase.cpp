@@ -204,6 +204,14 @@ void CVQDControlBase::DrawBevel(CDC* dc, int l, int t, int r, int b, int outerPe
   dc->SelectObject(old);
 }
 
+void CVQDControlBase::DrawInactiveBox(CDC* dc, int pen, int brush) {
+  CPen* oldPen = dc->SelectObject(Pen(pen));
+  CBrush* oldBrush = dc->SelectObject(Brush(brush));
+  dc->Rectangle(&m_client);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
+}
+
 void CVQDControlBase::Repaint(bool erase) const {
   if (m_owner && m_owner->GetSafeHwnd()) m_owner->Invalidate(erase ? TRUE : FALSE);
 }

@@ -84,6 +84,8 @@ class CVQDControlBase {
   void DrawArrow(CDC* dc, const RECT& rect, int direction, bool enabled);
   // The box outline and its bevel, as the list, parameter-button and blank kinds draw it.
   void DrawBevel(CDC* dc, int left, int top, int right, int bottom, int outerPen, int innerPen, int shadowPen);
+  // The inactive look: the client rectangle in one pen and brush.
+  void DrawInactiveBox(CDC* dc, int pen, int brush);
   unsigned long ControlId() const { return m_controlId ? *m_controlId : 0; }
   CPen* Pen(int index) const { return m_pens + index; }
   CBrush* Brush(int index) const { return m_brushes + index; }

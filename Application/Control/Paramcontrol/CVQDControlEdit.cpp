@@ -758,11 +758,7 @@ void CVQDControlEdit::Layout() {
 }
 
 void CVQDControlEdit::DrawInactive(CDC* dc) {
-  CPen* oldPen = dc->SelectObject(Pen(10));
-  CBrush* oldBrush = dc->SelectObject(Brush(3));
-  dc->Rectangle(&m_client);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  DrawInactiveBox(dc, 10, 3);
   HideCaret();
 }
 
@@ -807,8 +803,7 @@ void CVQDControlEdit::DrawLabels(CDC* dc) {
   }
 }
 
-void CVQDControlEdit::DrawNormal(CDC* dc) {
-  DrawBox(dc, 0, ReadOnlyBrush(0, 7, 10), ReadOnlyBrush(2, 9, 12), 1, 2, 3);
+void CVQDControlEdit::DrawValueAndLabels(CDC* dc) {
   const bool active = IsEnabled() && !IsReadOnly();
   dc->SetTextColor(active ? m_valueColour : InactiveTextColour());
   RECT valueRect = m_rects[1];
@@ -823,20 +818,14 @@ void CVQDControlEdit::DrawNormal(CDC* dc) {
   HideCaret();
 }
 
+void CVQDControlEdit::DrawNormal(CDC* dc) {
+  DrawBox(dc, 0, ReadOnlyBrush(0, 7, 10), ReadOnlyBrush(2, 9, 12), 1, 2, 3);
+  DrawValueAndLabels(dc);
+}
+
 void CVQDControlEdit::DrawFocused(CDC* dc) {
   DrawBox(dc, 4, ReadOnlyBrush(1, 8, 11), ReadOnlyBrush(0, 7, 10), 5, 5, 6);
-  const bool active = IsEnabled() && !IsReadOnly();
-  dc->SetTextColor(active ? m_valueColour : InactiveTextColour());
-  RECT valueRect = m_rects[1];
-  UINT format = DT_SINGLELINE | DT_VCENTER;
-  if (m_editor.GetValueType() == VQD_CHARMODE_TEXT) {
-    format |= (m_centre ? DT_CENTER : DT_LEFT) | DT_END_ELLIPSIS;
-  } else {
-    format |= DT_CENTER;
-  }
-  DrawText(dc, m_editor.GetText(), &valueRect, format);
-  DrawLabels(dc);
-  HideCaret();
+  DrawValueAndLabels(dc);
 }
 
 void CVQDControlEdit::DrawEditingBackground(CDC* dc) {

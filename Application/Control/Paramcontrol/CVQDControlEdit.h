@@ -79,6 +79,8 @@ class CVQDControlEdit : public CVQDControlBase {
   bool IsFieldType() const;
   void DrawBox(CDC* dc, int framePen, int boxBrush, int valueBrush, int outerPen, int innerPen, int shadowPen);
   void DrawLabels(CDC* dc);
+  // The value, caption and unit of a box that is not being edited.
+  void DrawValueAndLabels(CDC* dc);
   void HideCaret();
 
   CString m_startText;

@@ -56,6 +56,26 @@ bool VQDCommonKeyDown(CVQDControlBase* kind, UINT key, bool ownKeyEdits) {
   return true;
 }
 
+// The release of the keys a parameter button, toggle and blank box share; true for a click
+// (Enter or space on a box that is not read-only), which the kind then acts on.
+bool VQDButtonKeyUp(CVQDControlBase* kind, UINT key) {
+  switch (key) {
+    case VQDKEY_WHEEL_UP: kind->Notify(WM_VQD_WHEEL_UP, VQDKEY_WHEEL_UP); break;
+    case VQDKEY_WHEEL_DOWN: kind->Notify(WM_VQD_WHEEL_DOWN, VQDKEY_WHEEL_DOWN); break;
+    case VQDKEY_LEFT_SPECIAL:
+    case VQDKEY_RIGHT_SPECIAL: kind->GetOwner()->SendMessage(WM_CHAR, key, 0); break;
+    case VK_RETURN:
+    case VK_SPACE: return !kind->IsReadOnly();
+    case VK_ESCAPE: kind->Notify(WM_VQD_ESCAPE, 0); break;
+    case VK_HOME:
+    case VK_APPS: kind->Notify(WM_VQD_HOME, VK_HOME); break;
+    default:
+      if (VQDIsCommandKey(key)) kind->OnChar(key);
+      break;
+  }
+  return false;
+}
+
 // Menu.
 
 CVQDControlMenu::CVQDControlMenu(CVQDControl* owner, const EMouseMode* mouseMode)
@@ -279,11 +299,7 @@ void CVQDControlMenu::Reset() {
 }
 
 void CVQDControlMenu::DrawInactive(CDC* dc) {
-  CPen* oldPen = dc->SelectObject(Pen(21));
-  CBrush* oldBrush = dc->SelectObject(Brush(6));
-  dc->Rectangle(&m_client);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  DrawInactiveBox(dc, 21, 6);
 }
 
 void CVQDControlMenu::DrawTab(CDC* dc, bool focused) {
@@ -321,35 +337,20 @@ CVQDControlParam::CVQDControlParam(CVQDControl* owner) : CVQDControlBase(owner, 
 void CVQDControlParam::OnKeyUp(UINT key, UINT repeat, UINT flags) {
   if (IsOwnKey(key)) key = VK_RETURN;
   if (key == VK_RETURN && !IsEnabled()) return;
-  switch (key) {
-    case VQDKEY_WHEEL_UP: Notify(WM_VQD_WHEEL_UP, VQDKEY_WHEEL_UP); break;
-    case VQDKEY_WHEEL_DOWN: Notify(WM_VQD_WHEEL_DOWN, VQDKEY_WHEEL_DOWN); break;
-    case VQDKEY_LEFT_SPECIAL:
-    case VQDKEY_RIGHT_SPECIAL: m_owner->SendMessage(WM_CHAR, key, 0); break;
-    case VK_RETURN:
-    case VK_SPACE: {
-      if (IsReadOnly()) break;
-      const DWORD started = GetTickCount();
-      if (m_state == eState_Focused) {
-        m_state = eState_Editing;
-        if (m_owner->GetSafeHwnd()) m_owner->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-      }
-      m_state = eState_Focused;
-      if (m_subscriber) {
-        (*m_subscriber)();
-      } else {
-        Notify(WM_VQD_CLICK, 0);
-      }
-      VQDHoldPressedLook(this, started, &m_pressed);
-      Repaint();
-      break;
+  if (VQDButtonKeyUp(this, key)) {
+    const DWORD started = GetTickCount();
+    if (m_state == eState_Focused) {
+      m_state = eState_Editing;
+      if (m_owner->GetSafeHwnd()) m_owner->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     }
-    case VK_ESCAPE: Notify(WM_VQD_ESCAPE, 0); break;
-    case VK_HOME:
-    case VK_APPS: Notify(WM_VQD_HOME, VK_HOME); break;
-    default:
-      if (VQDIsCommandKey(key)) OnChar(key);
-      break;
+    m_state = eState_Focused;
+    if (m_subscriber) {
+      (*m_subscriber)();
+    } else {
+      Notify(WM_VQD_CLICK, 0);
+    }
+    VQDHoldPressedLook(this, started, &m_pressed);
+    Repaint();
   }
   CVQDControlBase::OnKeyUp(key, repeat, flags);
 }
@@ -367,11 +368,7 @@ void CVQDControlParam::Reset() {
 }
 
 void CVQDControlParam::DrawInactive(CDC* dc) {
-  CPen* oldPen = dc->SelectObject(Pen(10));
-  CBrush* oldBrush = dc->SelectObject(Brush(3));
-  dc->Rectangle(&m_client);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  DrawInactiveBox(dc, 10, 3);
 }
 
 void CVQDControlParam::OnTimer(UINT_PTR id) {
@@ -442,37 +439,22 @@ void CVQDControlToggle::SetBorderColor(COLORREF colour) {
 void CVQDControlToggle::OnKeyUp(UINT key, UINT repeat, UINT flags) {
   if (IsOwnKey(key)) key = VK_RETURN;
   if (key == VK_RETURN && !IsEnabled()) return;
-  switch (key) {
-    case VQDKEY_WHEEL_UP: Notify(WM_VQD_WHEEL_UP, VQDKEY_WHEEL_UP); break;
-    case VQDKEY_WHEEL_DOWN: Notify(WM_VQD_WHEEL_DOWN, VQDKEY_WHEEL_DOWN); break;
-    case VQDKEY_LEFT_SPECIAL:
-    case VQDKEY_RIGHT_SPECIAL: m_owner->SendMessage(WM_CHAR, key, 0); break;
-    case VK_RETURN:
-    case VK_SPACE: {
-      if (IsReadOnly()) break;
-      const DWORD started = GetTickCount();
-      if (m_state == eState_Focused) {
-        m_state = eState_Editing;
-        if (m_owner->GetSafeHwnd()) m_owner->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-      }
-      m_state = eState_Focused;
-      m_on = m_on ? 0 : 1;
-      ShowCurrentText();
-      if (m_subscriber) {
-        (*m_subscriber)(CToggleEventArg(m_on == 1));
-      } else {
-        Notify(WM_VQD_TOGGLE_CHANGED, 0);
-      }
-      VQDHoldPressedLook(this, started, &m_pressed);
-      Repaint();
-      break;
+  if (VQDButtonKeyUp(this, key)) {
+    const DWORD started = GetTickCount();
+    if (m_state == eState_Focused) {
+      m_state = eState_Editing;
+      if (m_owner->GetSafeHwnd()) m_owner->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     }
-    case VK_ESCAPE: Notify(WM_VQD_ESCAPE, 0); break;
-    case VK_HOME:
-    case VK_APPS: Notify(WM_VQD_HOME, VK_HOME); break;
-    default:
-      if (VQDIsCommandKey(key)) OnChar(key);
-      break;
+    m_state = eState_Focused;
+    m_on = m_on ? 0 : 1;
+    ShowCurrentText();
+    if (m_subscriber) {
+      (*m_subscriber)(CToggleEventArg(m_on == 1));
+    } else {
+      Notify(WM_VQD_TOGGLE_CHANGED, 0);
+    }
+    VQDHoldPressedLook(this, started, &m_pressed);
+    Repaint();
   }
   CVQDControlBase::OnKeyUp(key, repeat, flags);
 }
@@ -504,11 +486,7 @@ void CVQDControlToggle::Reset() {
 }
 
 void CVQDControlToggle::DrawInactive(CDC* dc) {
-  CPen* oldPen = dc->SelectObject(Pen(10));
-  CBrush* oldBrush = dc->SelectObject(Brush(3));
-  dc->Rectangle(&m_client);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  DrawInactiveBox(dc, 10, 3);
 }
 
 void CVQDControlToggle::OnTimer(UINT_PTR id) {
@@ -593,28 +571,13 @@ void CVQDControlBlank::OnKillFocus(CWnd* next) {
 void CVQDControlBlank::OnKeyUp(UINT key, UINT repeat, UINT flags) {
   if (IsOwnKey(key)) key = VK_RETURN;
   if (key == VK_RETURN && !IsEnabled()) return;
-  switch (key) {
-    case VQDKEY_WHEEL_UP: Notify(WM_VQD_WHEEL_UP, VQDKEY_WHEEL_UP); break;
-    case VQDKEY_WHEEL_DOWN: Notify(WM_VQD_WHEEL_DOWN, VQDKEY_WHEEL_DOWN); break;
-    case VQDKEY_LEFT_SPECIAL:
-    case VQDKEY_RIGHT_SPECIAL: m_owner->SendMessage(WM_CHAR, key, 0); break;
-    case VK_RETURN:
-    case VK_SPACE:
-      if (IsReadOnly()) break;
-      Notify(WM_VQD_SELECTION_EVENT, 0);
-      Notify(WM_VQD_CLICK, 0);
-      if (m_easyViewState && *m_easyViewState && m_easyView && m_easyView->GetSafeHwnd()) m_easyView->SetEditMode(1, 0, 0);
-      SetState(eState_Editing);
-      break;
-    case VK_ESCAPE:
-      Notify(WM_VQD_ESCAPE, 0);
-      SetState(eState_Editing);
-      break;
-    case VK_HOME:
-    case VK_APPS: Notify(WM_VQD_HOME, VK_HOME); break;
-    default:
-      if (VQDIsCommandKey(key)) OnChar(key);
-      break;
+  if (VQDButtonKeyUp(this, key)) {
+    Notify(WM_VQD_SELECTION_EVENT, 0);
+    Notify(WM_VQD_CLICK, 0);
+    if (m_easyViewState && *m_easyViewState && m_easyView && m_easyView->GetSafeHwnd()) m_easyView->SetEditMode(1, 0, 0);
+    SetState(eState_Editing);
+  } else if (key == VK_ESCAPE) {
+    SetState(eState_Editing);
   }
   CVQDControlBase::OnKeyUp(key, repeat, flags);
 }
@@ -628,11 +591,7 @@ void CVQDControlBlank::Layout() {
 }
 
 void CVQDControlBlank::DrawInactive(CDC* dc) {
-  CPen* oldPen = dc->SelectObject(Pen(10));
-  CBrush* oldBrush = dc->SelectObject(Brush(3));
-  dc->Rectangle(&m_client);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  DrawInactiveBox(dc, 10, 3);
 }
 
 void CVQDControlBlank::DrawBlank(CDC* dc, eState state) {

@@ -699,11 +699,7 @@ void CVQDControlList::Layout() {
 }
 
 void CVQDControlList::DrawInactive(CDC* dc) {
-  CPen* oldPen = dc->SelectObject(Pen(10));
-  CBrush* oldBrush = dc->SelectObject(Brush(3));
-  dc->Rectangle(&m_client);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  DrawInactiveBox(dc, 10, 3);
 }
 
 void CVQDControlList::DrawBox(CDC* dc, eState state) {
