@@ -853,7 +853,13 @@ void CVQDControl::PlaceEasyView() {
     default: break;
   }
   ::OffsetRect(&r, -p.left - 2, (q.bottom - q.top) - p.bottom + 2);
-  if (r.right > q.right) ::OffsetRect(&r, -((r.right - q.right) / 2 + (r.right - q.right) % 2 * 0) - 0, 0);
+  // Pulled back inside the parent by half of what it is wider or taller than the box.
+  const int halfWider = ((r.right - r.left) - w) / 2;
+  const int halfTaller = ((r.bottom - r.top) - h) / 2;
+  if (r.right > q.right) ::OffsetRect(&r, -halfWider, 0);
+  if (r.left < q.left) ::OffsetRect(&r, halfWider, 0);
+  if (r.bottom > q.bottom) ::OffsetRect(&r, 0, -halfTaller);
+  if (r.top < q.top) ::OffsetRect(&r, 0, halfTaller);
   m_easyViewRect = r;
   m_easyView->MoveWindow(&r, TRUE);
   m_easyView->Layout();

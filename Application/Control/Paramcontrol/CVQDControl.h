@@ -193,6 +193,8 @@ class CVQDControl : public CWnd {
   COLORREF SchemeColour(int row) const;
   const int* HelpMode() const { return m_helpMode; }
   void PlaceEasyView();
+  // Where the easy-view window was last placed, in parent client coordinates.
+  RECT GetEasyViewRect() const { return m_easyViewRect; }
   void FillList();
   CWnd* ParentWindow() const { return m_parentWnd; }
   // Whether a window is a smart control (of any kind).

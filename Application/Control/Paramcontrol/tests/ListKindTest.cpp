@@ -278,6 +278,33 @@ TEST_F(ListKindTest, ADisabledBoxRefusesTheFocus) {
   EXPECT_FALSE(box->CanReceiveFocus());
 }
 
+TEST_F(ListKindTest, TheEasyViewIsPlacedBesideTheBoxInsideTheParent) {
+  // Boxes 100 x 50 in a 400 x 300 parent: right of the box is 180 wide and 60 tall.
+  CVQDControl* middle = Make(u"Gain,1", RECT{100, 100, 200, 150});
+  middle->SetEasyViewPos(eEasyViewPos_Right);
+  middle->PlaceEasyView();
+  const RECT placed = middle->GetEasyViewRect();
+  EXPECT_EQ(placed.left, 200 - 2);
+  EXPECT_EQ(placed.right, 380 - 2);
+  EXPECT_EQ(placed.top, 95 + 2);
+  EXPECT_EQ(placed.bottom, 155 + 2);
+
+  // At the right edge it moves left by 0.4 of the box's width.
+  CVQDControl* edge = Make(u"Gain,1", RECT{290, 100, 390, 150}, 8);
+  edge->SetEasyViewPos(eEasyViewPos_Right);
+  edge->PlaceEasyView();
+  const RECT moved = edge->GetEasyViewRect();
+  EXPECT_EQ(moved.left, 390 - 2 - 40);
+  EXPECT_EQ(moved.right - moved.left, 180);
+
+  CVQDControl* top = Make(u"Gain,1", RECT{100, 10, 200, 60}, 9);
+  top->SetEasyViewPos(eEasyViewPos_Above);
+  top->PlaceEasyView();
+  const RECT lowered = top->GetEasyViewRect();
+  EXPECT_EQ(lowered.bottom - lowered.top, 60);
+  EXPECT_EQ(lowered.top, 10 - 60 + 2 + 5) << "moved down by half of the extra height";
+}
+
 TEST_F(ListKindTest, SchemeIndexAboveOneKeepsTheColours) {
   CVQDControl* box = Make(u"Gain,1");
   EXPECT_EQ(box->SetSchemeIndex(ePackageSchemeSet_Blue, 1), 1);
