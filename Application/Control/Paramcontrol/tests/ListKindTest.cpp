@@ -134,6 +134,31 @@ TEST_F(ListKindTest, TypingTheValueItemInTheDropDown) {
   EXPECT_EQ(heard[0], (paramtest::Told{U(62), 2}));
 }
 
+TEST_F(ListKindTest, SteppingTheValueItemRaisesTextEvents) {
+  CVQDControl* box = Make(u"Gain,2,1,Auto,*25.0");
+  const double steps[2] = {0.5, 5.0};
+  box->SetSteps(2, steps);
+  unsigned int ownKeys[1] = {VK_F3};
+  box->InitVirtualKey(ownKeys, 1);
+  box->EnableAutoAccept();
+  Focus(box);
+  KeyUp(box, VK_RETURN);
+  CVQDListWnd* list = DropDown(box);
+  ListKeyUp(list, VK_RETURN);
+  Forget();
+  ListKeyDown(list, VK_UP);
+  EXPECT_EQ(Str(box->GetStringValue(1)), u"25.5");
+  ListKeyUp(list, VK_F3);
+  ListKeyDown(list, VK_DOWN);
+  EXPECT_EQ(Str(box->GetStringValue(1)), u"20.5") << "the own key chose the second step";
+  EXPECT_EQ(Heard(), (V{{U(61), 0}, {U(61), 0}}));
+  // The poll runs every 150 ms and wants more than 150 ms since the change: the second poll.
+  m_driver.Advance(299, 1);
+  EXPECT_EQ(Heard(), V{});
+  m_driver.Advance(1, 1);
+  EXPECT_EQ(Heard(), (V{{U(61), 1}}));
+}
+
 TEST_F(ListKindTest, ScrollIndicatorsOfAListLongerThanItsRows) {
   CVQDControl* box = Make(u"Select,2,3,a,b,c,d,e", RECT{20, 220, 120, 270});
   box->SetListMaxItem(4);
