@@ -73,7 +73,7 @@ CVQDAppClass::CVQDAppClass() : m_driverInit(new CDriverInitialisation()), m_hard
 }
 
 CVQDAppClass::~CVQDAppClass() {
-  WriteProfileInt(u"BOOT", u"PROCESS_ID", 0);
+  WriteProfileInt(u"\\BOOT", u"PROCESS_ID", 0);
   UninitKeyboard();
   StopWheelThread();
   delete m_hardware;

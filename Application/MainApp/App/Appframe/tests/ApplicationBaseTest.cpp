@@ -231,6 +231,20 @@ TEST_F(ApplicationBaseTest, ProfileValuesLiveUnderTheInstrumentKey) {
   RegCloseKey(key);
 }
 
+TEST_F(ApplicationBaseTest, TheProcessIdIsClearedUnderItsOwnSection) {
+  {
+    CTestApp app;
+    app.WriteProfileInt(u"\\BOOT", u"PROCESS_ID", 4711);
+  }
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\BOOT", 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD value = 1;
+  DWORD size = sizeof(value);
+  EXPECT_EQ(RegQueryValueEx(key, u"PROCESS_ID", nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size), ERROR_SUCCESS);
+  EXPECT_EQ(value, 0u);
+  RegCloseKey(key);
+}
+
 TEST_F(ApplicationBaseTest, CommandLineSwitchesAndTheSystemRoot) {
   struct Case {
     const char16_t* line;
