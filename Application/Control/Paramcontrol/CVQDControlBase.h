@@ -86,6 +86,8 @@ class CVQDControlBase {
   void DrawBevel(CDC* dc, int left, int top, int right, int bottom, int outerPen, int innerPen, int shadowPen);
   // The inactive look: the client rectangle in one pen and brush.
   void DrawInactiveBox(CDC* dc, int pen, int brush);
+  // A box framed, filled and bevelled in the pens and brushes of a state (2, 4 or 5).
+  void DrawStateBox(CDC* dc, const RECT& box, eState state);
   unsigned long ControlId() const { return m_controlId ? *m_controlId : 0; }
   CPen* Pen(int index) const { return m_pens + index; }
   CBrush* Brush(int index) const { return m_brushes + index; }

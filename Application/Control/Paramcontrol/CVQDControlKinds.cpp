@@ -76,6 +76,28 @@ bool VQDButtonKeyUp(CVQDControlBase* kind, UINT key) {
   return false;
 }
 
+// The framed and bevelled box of a parameter button or blank box in a state.
+void CVQDControlBase::DrawStateBox(CDC* dc, const RECT& box, eState state) {
+  int pen = 0, brush = ReadOnlyBrush(0, 7, 10), outer = 1, inner = 2, shadow = 3;
+  if (state == eState_Focused) {
+    pen = 4;
+    brush = ReadOnlyBrush(1, 8, 11);
+    outer = inner = 5;
+    shadow = 6;
+  } else if (state == eState_Editing) {
+    pen = 7;
+    brush = ReadOnlyBrush(2, 9, 12);
+    outer = inner = 9;
+    shadow = 8;
+  }
+  CPen* oldPen = dc->SelectObject(Pen(pen));
+  CBrush* oldBrush = dc->SelectObject(Brush(brush));
+  dc->Rectangle(&box);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
+  DrawBevel(dc, box.left, box.top, box.right - 1, box.bottom - 1, outer, inner, shadow);
+}
+
 // Menu.
 
 CVQDControlMenu::CVQDControlMenu(CVQDControl* owner, const EMouseMode* mouseMode)
@@ -381,24 +403,7 @@ void CVQDControlParam::OnTimer(UINT_PTR id) {
 void CVQDControlParam::DrawButton(CDC* dc, eState state) {
   if (m_pressed) state = eState_Editing;
   const RECT& box = m_rects[3];
-  int pen = 0, brush = ReadOnlyBrush(0, 7, 10), outer = 1, inner = 2, shadow = 3;
-  if (state == eState_Focused) {
-    pen = 4;
-    brush = ReadOnlyBrush(1, 8, 11);
-    outer = inner = 5;
-    shadow = 6;
-  } else if (state == eState_Editing) {
-    pen = 7;
-    brush = ReadOnlyBrush(2, 9, 12);
-    outer = inner = 9;
-    shadow = 8;
-  }
-  CPen* oldPen = dc->SelectObject(Pen(pen));
-  CBrush* oldBrush = dc->SelectObject(Brush(brush));
-  dc->Rectangle(&box);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
-  DrawBevel(dc, box.left, box.top, box.right - 1, box.bottom - 1, outer, inner, shadow);
+  DrawStateBox(dc, box, state);
   COLORREF colour = m_menuTextColour ? (SchemeIndex() == 0 ? RGB(255, 255, 0) : RGB(0, 0, 255)) : DefaultTextColour();
   if (state != eState_Editing && (!IsEnabled() || IsReadOnly())) colour = InactiveTextColour();
   dc->SetTextColor(colour);
@@ -595,24 +600,7 @@ void CVQDControlBlank::DrawInactive(CDC* dc) {
 }
 
 void CVQDControlBlank::DrawBlank(CDC* dc, eState state) {
-  int pen = 0, brush = ReadOnlyBrush(0, 7, 10), outer = 1, inner = 2, shadow = 3;
-  if (state == eState_Focused) {
-    pen = 4;
-    brush = ReadOnlyBrush(1, 8, 11);
-    outer = inner = 5;
-    shadow = 6;
-  } else if (state == eState_Editing) {
-    pen = 7;
-    brush = ReadOnlyBrush(2, 9, 12);
-    outer = inner = 9;
-    shadow = 8;
-  }
-  CPen* oldPen = dc->SelectObject(Pen(pen));
-  CBrush* oldBrush = dc->SelectObject(Brush(brush));
-  dc->Rectangle(&m_client);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
-  DrawBevel(dc, m_client.left, m_client.top, m_client.right - 1, m_client.bottom - 1, outer, inner, shadow);
+  DrawStateBox(dc, m_client, state);
   dc->SetTextColor(IsEnabled() && !IsReadOnly() ? DefaultTextColour() : InactiveTextColour());
   RECT text = m_rects[1];
   DrawText(dc, m_caption, &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
