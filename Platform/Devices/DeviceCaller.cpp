@@ -18,6 +18,7 @@ bool Allowed(const DeviceCallerMessage& message) {
   switch (message.kind) {
     case DeviceCallerMessage::Post: return message.message >= WM_USER && message.message <= 0x7FFF;
     case DeviceCallerMessage::Key: return message.wParam >= 1 && message.wParam <= 0xFE;
+    case DeviceCallerMessage::Wheel: return message.lParam != 0 && message.lParam >= -32768 && message.lParam <= 32767;
   }
   return false;
 }
@@ -55,6 +56,11 @@ BOOL InjectKeyToDeviceCaller(DeviceCaller caller, BYTE virtualKey, bool down) {
   return Deliver(caller, m);
 }
 
+BOOL InjectWheelToDeviceCaller(DeviceCaller caller, int delta) {
+  DeviceCallerMessage m{DeviceCallerMessage::Wheel, 0, 0, 0, delta};
+  return Deliver(caller, m);
+}
+
 void SetDeviceCallerRoute(DeviceCallerRoute route) {
   std::lock_guard guard(g_routeLock);
   g_route = std::move(route);
@@ -67,6 +73,12 @@ bool DeliverDeviceCallerMessage(const DeviceCallerMessage& message) {
   if (!Allowed(message)) return false;
   if (message.kind == DeviceCallerMessage::Key) {
     InjectKey(static_cast<BYTE>(message.wParam), message.lParam != 0);
+    return true;
+  }
+  if (message.kind == DeviceCallerMessage::Wheel) {
+    POINT cursor{0, 0};
+    GetCursorPos(&cursor);
+    InjectMouseWheel(static_cast<int>(message.lParam), cursor);
     return true;
   }
   HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(message.hwnd));

@@ -25,14 +25,17 @@ DeviceCaller CurrentDeviceCaller();
 BOOL PostToDeviceCaller(DeviceCaller caller, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // A key press or release entering the caller's input, as keybd_event does there.
 BOOL InjectKeyToDeviceCaller(DeviceCaller caller, BYTE virtualKey, bool down);
+// A turn of the front-panel wheel entering the caller's input: `delta` in wheel units (120 a
+// notch, positive away from the user), at the caller's cursor.
+BOOL InjectWheelToDeviceCaller(DeviceCaller caller, int delta);
 
 // For the device host.
 struct DeviceCallerMessage {
-  enum Kind : uint32_t { Post = 1, Key = 2 } kind;
+  enum Kind : uint32_t { Post = 1, Key = 2, Wheel = 3 } kind;
   uint32_t hwnd;  // the window's key in the caller's program (Post)
   uint32_t message;
   uint64_t wParam;  // the virtual key for Key; 1 in lParam for a press
-  int64_t lParam;
+  int64_t lParam;   // the wheel delta for Wheel
 };
 // Delivers to programs other than this one; false when the program is gone.
 using DeviceCallerRoute = std::function<bool(DeviceCaller caller, const DeviceCallerMessage& message)>;

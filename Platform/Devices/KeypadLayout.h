@@ -16,6 +16,10 @@ struct KeypadKey {
 };
 
 inline constexpr uint8_t kPowerButtonNumber = 64;
+// A step of the front-panel wheel is a key event of one of these numbers (a press, no release);
+// the driver turns it into a wheel notch of the caller's input.
+inline constexpr uint8_t kWheelUpNumber = 65;
+inline constexpr uint8_t kWheelDownNumber = 66;
 
 inline constexpr KeypadKey kKeypadKeys[] = {
     {"0", 1, 149},           {"1", 2, 14},           {"2", 3, 137},        {"3", 4, 26},

@@ -164,7 +164,21 @@ void KeyboardDevice::Run() {
 }
 
 void KeyboardDevice::DeliverKey(uint8_t event) {
-  const KeypadKey* key = FindKeypadKey(static_cast<uint8_t>(event & 0x7F));
+  const uint8_t number = static_cast<uint8_t>(event & 0x7F);
+  if (number == kWheelUpNumber || number == kWheelDownNumber) {
+    if (event & 0x80) return;
+    // One notch of the wheel in window-message units.
+    const int delta = number == kWheelUpNumber ? 120 : -120;
+    std::lock_guard guard(m_clientsLock);
+    while (!m_clients.empty()) {
+      platform::DeviceCaller target = m_clients.back().caller;
+      if (platform::InjectWheelToDeviceCaller(target, delta)) return;
+      std::erase_if(m_clients, [&](const Client& c) { return c.caller == target; });
+    }
+    platform::InjectWheelToDeviceCaller(0, delta);
+    return;
+  }
+  const KeypadKey* key = FindKeypadKey(number);
   if (!key || !key->virtualKey) return;
   bool down = !(event & 0x80);
   std::lock_guard guard(m_clientsLock);

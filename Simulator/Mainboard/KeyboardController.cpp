@@ -247,6 +247,12 @@ bool KeyboardController::PressKey(std::string_view name, bool down, std::string*
   return true;
 }
 
+void KeyboardController::TurnWheel(int steps) {
+  std::lock_guard bus(m_board.Bus());
+  const uint8_t number = steps > 0 ? kWheelUpNumber : kWheelDownNumber;
+  for (int i = 0; i < (steps > 0 ? steps : -steps); ++i) Queue(m_keys, number);
+}
+
 void KeyboardController::SetBattery(unsigned battery, bool present, unsigned charge) {
   std::lock_guard bus(m_board.Bus());
   if (battery >= 2) return;
@@ -294,6 +300,19 @@ void KeyboardController::RegisterControls() {
         }
         if (edge.empty()) return PressKey(name, true, error) && PressKey(name, false, error);
         return PressKey(name, edge == "down", error);
+      },
+      [] { return std::string(); });
+  controls.Register(
+      "keyboard.wheel", "turns the front-panel wheel by whole steps: positive away from the user, negative toward",
+      [this](std::string_view value, std::string* error) {
+        int steps = 0;
+        const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), steps);
+        if (failure != std::errc() || end != value.data() + value.size() || steps == 0 || steps < -100 || steps > 100) {
+          if (error) *error = "keyboard.wheel takes a whole number of steps from -100 to 100, not 0";
+          return false;
+        }
+        TurnWheel(steps);
+        return true;
       },
       [] { return std::string(); });
   for (unsigned battery = 0; battery < 2; ++battery) {

@@ -23,6 +23,7 @@
 //
 // Controls (the control channel's names):
 //   keyboard.key                  a key name presses and releases it; "name:down" and "name:up"
+//   keyboard.wheel                turns the wheel by whole steps (-100..100, not 0)
 //   keyboard.battery.a/.b         charge in percent (0..100), or "absent"
 //   keyboard.battery.a.temperature, keyboard.battery.b.temperature   tenths of a kelvin
 //   keyboard.external             1 when the external supply is plugged, 0 when not
@@ -71,6 +72,8 @@ class KeyboardController final : public DeviceModel {
 
   // The control side; each takes the bus.
   bool PressKey(std::string_view name, bool down, std::string* error = nullptr);
+  // Queues one wheel step event per step (KeypadLayout.h), up for positive steps.
+  void TurnWheel(int steps);
   void SetBattery(unsigned battery, bool present, unsigned charge);
   void SetBatteryTemperature(unsigned battery, uint16_t tenthsOfAKelvin);
   void SetExternalSupply(bool plugged);

@@ -20,7 +20,8 @@ struct Received {
 inline std::vector<Received> g_received;
 
 inline LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN || message == WM_KEYUP || (message >= WM_USER && message < 0x8000)) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_MOUSEWHEEL ||
+      (message >= WM_USER && message < 0x8000)) {
     g_received.push_back({message, wParam});
     return 0;
   }

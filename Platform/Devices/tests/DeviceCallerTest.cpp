@@ -13,9 +13,11 @@
 namespace {
 
 std::vector<UINT> g_messages;
+std::vector<int> g_wheelDeltas;
 
 LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message >= WM_USER || message == WM_CLOSE || message == WM_KEYDOWN) {
+  if (message >= WM_USER || message == WM_CLOSE || message == WM_KEYDOWN || message == WM_MOUSEWHEEL) {
+    if (message == WM_MOUSEWHEEL) g_wheelDeltas.push_back(static_cast<short>(HIWORD(wParam)));
     g_messages.push_back(message);
     return 0;
   }
@@ -35,6 +37,7 @@ class DeviceCallerTest : public ::testing::Test {
     ASSERT_NE(window, nullptr);
     SetFocus(window);
     g_messages.clear();
+    g_wheelDeltas.clear();
   }
   void TearDown() override {
     platform::SetDeviceCallerRoute(nullptr);
@@ -112,6 +115,27 @@ TEST_F(DeviceCallerTest, AnotherProgramIsReachedThroughTheRouteWhileItIsThere) {
   EXPECT_EQ(routed[1].lParam, 0);
   Pump();
   EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(DeviceCallerTest, AWheelTurnEntersTheInputOfTheCaller) {
+  EXPECT_TRUE(platform::InjectWheelToDeviceCaller(0, -240));
+  EXPECT_FALSE(platform::InjectWheelToDeviceCaller(0, 0)) << "no turn";
+  EXPECT_FALSE(platform::InjectWheelToDeviceCaller(0, 40000)) << "beyond a wheel delta";
+  Pump();
+  EXPECT_EQ(g_wheelDeltas, std::vector<int>{-240});
+
+  std::vector<platform::DeviceCallerMessage> routed;
+  platform::SetDeviceCallerRoute([&](platform::DeviceCaller, const platform::DeviceCallerMessage& message) {
+    routed.push_back(message);
+    return true;
+  });
+  EXPECT_TRUE(platform::InjectWheelToDeviceCaller(42, 120));
+  ASSERT_EQ(routed.size(), 1u);
+  EXPECT_EQ(routed[0].kind, platform::DeviceCallerMessage::Wheel);
+  EXPECT_EQ(routed[0].lParam, 120);
+  EXPECT_TRUE(platform::DeliverDeviceCallerMessage(routed[0]));
+  Pump();
+  EXPECT_EQ(g_wheelDeltas, (std::vector<int>{-240, 120}));
 }
 
 }  // namespace

@@ -285,6 +285,20 @@ TEST_F(KeyboardDriver, KeypadKeysReachTheFocusWindowAsTheKeypadsCodes) {
   EXPECT_FALSE(board->Controls().Set("keyboard.key", "5:sideways", &error));
 }
 
+TEST_F(KeyboardDriver, WheelStepsReachTheFocusWindowAsNotches) {
+  MakeWindow();
+  ASSERT_EQ(GetFocus(), window);
+  Control("keyboard.wheel", "2");
+  Control("keyboard.wheel", "-1");
+  ASSERT_TRUE(PumpUntil(3));
+  ASSERT_EQ(g_received.size(), 3u);
+  const short deltas[3] = {120, 120, -120};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(g_received[i].message, UINT(WM_MOUSEWHEEL));
+    EXPECT_EQ(static_cast<short>(HIWORD(g_received[i].wParam)), deltas[i]);
+  }
+}
+
 TEST_F(KeyboardDriver, ShutdownAndRestartAskTheBoardsPower) {
   ASSERT_TRUE(Call(13, {3}, 0).ok);
   EXPECT_EQ(board->PowerRequests(sim::PowerRequest::PowerOff), 1u);

@@ -127,6 +127,9 @@ TEST_F(KeyboardControllerTest, ControlsRefuseWhatTheyCannotTake) {
       {"keyboard.edition", "1", true},       {"keyboard.key", "5:down", true},
       {"keyboard.key", "5:left", false},     {"keyboard.key", "shift", false},
       {"keyboard.leds", "2", false},         {"keyboard.brightness", "10", false},
+      {"keyboard.wheel", "3", true},         {"keyboard.wheel", "-100", true},
+      {"keyboard.wheel", "0", false},        {"keyboard.wheel", "101", false},
+      {"keyboard.wheel", "2x", false},       {"keyboard.wheel", "", false},
   };
   for (const Case& c : cases) {
     std::string error;

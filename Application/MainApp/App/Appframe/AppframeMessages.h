@@ -1,0 +1,18 @@
+// The private messages of the application pre-filter to the main view.
+#pragma once
+
+#include "Platform/Window/WindowMessages.h"
+
+enum : unsigned int {
+  WM_VQDAPP_F1 = WM_USER + 205,
+  WM_VQDAPP_MOUSE_ACTION = WM_USER + 207,
+  WM_VQDAPP_KILLFOCUS_PAGEVIEWER = WM_USER + 209,
+  WM_VQDAPP_IS_HELP_DISPLAYED = WM_USER + 210,
+  WM_VQDAPP_SCREENSHOT = WM_USER + 215,
+  WM_VQDAPP_OPEN_MENU = WM_USER + 218,
+  WM_VQDAPP_IS_MENU_DISPLAYED = WM_USER + 219,
+  WM_VQDAPP_SHUTDOWN = WM_USER + 235,
+  WM_VQDAPP_KEYBOARD_LOCK = WM_USER + 238,
+  WM_VQDAPP_TEST = WM_USER + 239,
+  WM_VQDAPP_PERFORMANCE_MONITOR = WM_USER + 2501,
+};

@@ -1,0 +1,34 @@
+// The base of the instrument's documents: its connection to the remote console, shared by the
+// document's copies.
+#pragma once
+
+#include "Application/MainApp/Docframe/IRemoteconsoleSvr.h"
+#include "Platform/Kernel/CString.h"
+
+class CWnd;
+
+class CVQDDocClass {
+ public:
+  CVQDDocClass(const CVQDDocClass& other);
+  CVQDDocClass& operator=(const CVQDDocClass& other);
+  virtual ~CVQDDocClass();
+
+  // The window that receives the commands the console forwards; nothing without a console.
+  void SetPtrWindow(CWnd* window);
+  // The console's reply to one text command; empty without a console.
+  CString ExecuteRemoteControlCommand(const CString& command);
+  bool HasRemoteConsole() const { return static_cast<bool>(m_console); }
+
+  static CString GetUnknownStringConstant();
+  static CString GetIntegratedStringConstant();
+
+ protected:
+  CVQDDocClass();
+
+ private:
+  IRemoteconsoleSvrPtr m_console;
+};
+
+// Where the remote-control settings are kept: "ENABLE" starts the console's listener,
+// "KEYBOARD" switches its keyboard mode; both off when missing.
+inline constexpr const char16_t* kRemoteControlKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\REMOTE_CONTROL";

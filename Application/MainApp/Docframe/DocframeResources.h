@@ -1,0 +1,28 @@
+// The document library's own texts.
+#pragma once
+
+#include "Platform/Kernel/CString.h"
+
+namespace docframe {
+
+enum : UINT {
+  IDS_FILTER_BLOCK_4 = 1300,
+  IDS_FILTER_BLOCK_2 = 1400,
+  IDS_FILTER_BLOCK_3 = 1415,
+  IDS_FILTER_BLOCK_1 = 1600,
+  IDS_FILTER_BLOCK_5 = 1700,
+  IDS_FILTER_BLOCK_0 = 1800,
+  IDS_MATERIAL_FIRST = 10019,
+  IDS_ZOOM_FIRST = 10084,
+  IDS_DISPLAY_SELECT_FIRST = 13200,
+  IDS_FILTER_TYPE_BLANK = 13300,
+  IDS_TEMPORAL_FILTER_FIRST = 13301,
+  IDS_SPATIAL_FILTER_FIRST = 13310,
+  IDS_AVERAGE_FILTER_FIRST = 13305,
+  IDS_UNKNOWN = 20002,
+  IDS_INTEGRATED = 20033,
+};
+
+CString LoadLibraryString(UINT id);
+
+}  // namespace docframe
