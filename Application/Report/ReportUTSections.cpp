@@ -524,15 +524,7 @@ CString CIndicationTableSection::ReadingValue(int number) {
 }
 
 bool CIndicationTableSection::IsImageAllowed(const CString& path) const {
-  // A path that climbs out of its folder is no image of the data.
-  if (path.Find(u"..") >= 0 || path.IsEmpty() || path[0] != u'\\') return false;
-  for (INT_PTR i = 0; i < m_imageFolders.GetSize(); ++i) {
-    CString folder = m_imageFolders[i];
-    if (folder.IsEmpty()) continue;
-    if (folder[folder.GetLength() - 1] != u'\\') folder += u"\\";
-    if (path.GetLength() > folder.GetLength() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0) return true;
-  }
-  return false;
+  return report::IsPathInFolders(path, m_imageFolders);
 }
 
 CString CIndicationTableSection::Image() {
