@@ -370,6 +370,9 @@ const platform::StringTableEntry kStrings[] = {
     {21621, u"Calibration Block"},
     {21622, u"Characterization Gain"},
     {21623, u"A%"},
+    {21630, u"Table Overview"},
+    {21631, u"Table Overview Group"},
+    {21632, u"Table Overview Group Detail"},
 };
 const platform::ModuleStringTable g_strings(kStrings);
 
