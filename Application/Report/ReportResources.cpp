@@ -373,6 +373,17 @@ const platform::StringTableEntry kStrings[] = {
     {21630, u"Table Overview"},
     {21631, u"Table Overview Group"},
     {21632, u"Table Overview Group Detail"},
+    {21650, u"Group %d"},
+    {21651, u"Linear TCG"},
+    {21652, u"Slope (Halp Path)"},
+    {21653, u"Delay (Half Path)"},
+    {21654, u"Save Mode"},
+    {21655, u"Data File Name"},
+    {21656, u"Indication"},
+    {21657, u"Screen"},
+    {21658, u"Report"},
+    {21659, u"Inspection Data"},
+    {21660, u"Channel %d not found"},
 };
 const platform::ModuleStringTable g_strings(kStrings);
 
