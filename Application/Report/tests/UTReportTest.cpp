@@ -210,4 +210,42 @@ TEST_F(UTReportTest, WithoutPrintSettingsOnlyTheHeaderAndFooterAreWritten) {
   EXPECT_EQ(Get(u"\\Temp\\Out.htm"), "HF");
 }
 
+TEST_F(UTReportTest, TheHeaderNamesTheSaveModeAndItsFileNames) {
+  ASSERT_EQ(package->SetReportFilenameTemplate(_bstr_t(u"Rep<##>")), S_OK);
+  ASSERT_EQ(package->SetScreenFilenameTemplate(_bstr_t(u"")), S_OK);
+  Template(u"Template_ReportHeader_UT.htm",
+           "<&REPORT_HEADER/TITLE_SAVE_MODE>=<&REPORT_HEADER/SAVE_MODE>|"
+           "<&REPORT_HEADER/TITLE_FILENAME_TEMPLATE>=<&REPORT_HEADER/FILENAME_TEMPLATE>");
+  struct Case {
+    EUltrasoundSaveMode mode;
+    std::string page;
+  } cases[] = {
+      {eUltrasoundSaveMode_InspectionData, "Save Mode=Inspection Data|Data File Name=Data####"},
+      {eUltrasoundSaveMode_Report, "Save Mode=Report|Data File Name=Rep&lt;##&gt;"},
+      // An empty template writes nothing.
+      {eUltrasoundSaveMode_Screen, "Save Mode=Screen|Data File Name="},
+      {eUltrasoundSaveMode_Indication, "Save Mode=Indication|Data File Name=N/A"},
+      {eUltrasoundSaveMode_RealTimeAScan, "Save Mode=N/A|Data File Name=N/A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    ASSERT_EQ(package->SetSaveMode(c.mode), S_OK);
+    EXPECT_EQ(UT("<&REPORT_HEADER/SECTION>"), c.page);
+  }
+}
+
+TEST_F(UTReportTest, TheScanAreaEndsOneStepBeforeItsEnd) {
+  IMechanicalPtr mechanical = setup->GetMechanicalGroupValue();
+  IPatchPtr patch = mechanical->GetPatchValue(0);
+  ASSERT_EQ(patch->SetScanStart(0.010), S_OK);
+  ASSERT_EQ(patch->SetScanEnd(0.500), S_OK);
+  ASSERT_EQ(patch->SetScanIncrement(0.002), S_OK);
+  ASSERT_EQ(package->SetAcquisitionRate(50), S_OK);
+  Template(u"Template_ScanArea.htm",
+           "[<&SCAN_AREA/SCAN_START>|<&SCAN_AREA/SCAN_LENGTH>|<&SCAN_AREA/SCAN_RESOLUTION>|<&SCAN_AREA/SCAN_SPEED>]");
+  // 500 - 2 - 10 mm long; 50 positions a second of 2 mm each.
+  ASSERT_EQ(mechanical->GetPatchQtyValue(), 1u);
+  EXPECT_EQ(UT("<&SCAN_AREA/SECTION>"), "[10.00 mm|488.00 mm|2.00 mm|100.00 mm/s]");
+}
+
 }  // namespace
