@@ -35,20 +35,6 @@ ISpecimenDimensionPtr DimensionOf(ISetupPtr setup) {
   return specimen ? specimen->GetSpecimenDimensionGroupValue() : ISpecimenDimensionPtr();
 }
 
-// The reading as the reading bar and the tables show it, in the reading's displayed unit.
-CString DisplayedValue(const CUTReadingUtil& util, double value, EReading reading, bool inch, double unitFactor,
-                       IGroupUTPtr group, IVqdUT_BeamPtr beam, ISpecimenDimensionPtr dimension,
-                       const report::SReferenceSource* references) {
-  CString text;
-  util.FormatValueForDisplay(value, reading, inch, unitFactor,
-                             group->GetWedgeDelayValue() + beam->GetDelayInWedgeValue(),
-                             group->GetMaterialVelocityValue(), beam->GetRefractedAngleValue(),
-                             group->GetThicknessGate1Value() != group->GetThicknessGate2Value(),
-                             group->GetSoundPathValue(), references, group->GetAWSD_WeldTypeValue(),
-                             dimension ? dimension->GetZ2Value() : 0.0, text);
-  return text;
-}
-
 }  // namespace
 
 namespace report {
@@ -65,6 +51,25 @@ void GateReferenceSources(IVqdUT_ContextPtr channel, SReferenceSource (&referenc
     references[gate].gate = static_cast<CCScanDataProcessorUltrasound::eGate>(synchronisation);
     references[gate].measurement = mode == 1 ? CCScanDataProcessorUltrasound::eEdge : CCScanDataProcessorUltrasound::ePeak;
   }
+}
+
+CString DisplayedValue(const CUTReadingUtil& util, double value, EReading reading, bool inch, double unitFactor,
+                       IGroupUTPtr group, IVqdUT_BeamPtr beam, ISpecimenDimensionPtr dimension,
+                       const SReferenceSource* references) {
+  CString text;
+  util.FormatValueForDisplay(value, reading, inch, unitFactor,
+                             group->GetWedgeDelayValue() + beam->GetDelayInWedgeValue(),
+                             group->GetMaterialVelocityValue(), beam->GetRefractedAngleValue(),
+                             group->GetThicknessGate1Value() != group->GetThicknessGate2Value(),
+                             group->GetSoundPathValue(), references, group->GetAWSD_WeldTypeValue(),
+                             dimension ? dimension->GetZ2Value() : 0.0, text);
+  return text;
+}
+
+CString IndicationCaption(const CUTReadingUtil& util, IReadingPtr reading) {
+  const CUTReadingUtil::SIndicationReadingInfo info{reading->GetGate1Value(), reading->GetGate1MeasurementModeValue(),
+                                                    reading->GetGate2Value(), reading->GetGate2MeasurementModeValue()};
+  return util.GetReadingCaption(reading->GetIDValue(), info);
 }
 
 bool HasOwnPage(IDefectUTPtr entry) {
@@ -151,7 +156,7 @@ void CReportSectionLayoutUT::GetReadingValue(const int& row, const int& reading,
   text.Empty();
   if (m_readingTable == nullptr || m_readingUtil == nullptr || !m_group || !m_beam) return;
   const CUTReadingUtil::SReadingInfo& info = m_readingTable[row * 4 + reading];
-  text = DisplayedValue(*m_readingUtil, info.value, info.reading, m_threeDecimals, m_unitFactor, m_group, m_beam,
+  text = report::DisplayedValue(*m_readingUtil, info.value, info.reading, m_threeDecimals, m_unitFactor, m_group, m_beam,
                         m_dimension, m_references);
   const CString groupUnit = m_groupUnitNames != nullptr ? m_groupUnitNames[m_setupCurrentGroup] : CString();
   m_readingUtil->AddUnitToDisplayedValue(info.reading, m_lengthUnit, groupUnit, false, text);
@@ -196,9 +201,7 @@ void CReportSectionTableOverviewGroup::GetTitle(const CString& keyword, const CS
   if (!m_first || m_readingUtil == nullptr) return;
   IReadingPtr reading = m_first->GetReadingValue(static_cast<ULONG>(n - 1));
   const EReading id = reading->GetIDValue();
-  const CUTReadingUtil::SIndicationReadingInfo info{reading->GetGate1Value(), reading->GetGate1MeasurementModeValue(),
-                                                    reading->GetGate2Value(), reading->GetGate2MeasurementModeValue()};
-  CString text = m_readingUtil->GetReadingCaption(id, info);
+  CString text = report::IndicationCaption(*m_readingUtil, reading);
   const CString groupUnit =
       m_groupUnitNames != nullptr ? m_groupUnitNames[m_first->GetGroupUTIndexValue()] : CString();
   m_readingUtil->AddUnitToDisplayedValue(id, m_unitName, groupUnit, true, text);
@@ -236,7 +239,7 @@ CString CReportSectionTableOverviewGroupDetail::Value(const CString& keyword, bo
   if (n != 0) {
     IReadingPtr reading = m_entry->GetReadingValue(static_cast<ULONG>(n - 1));
     if (m_readingUtil == nullptr || !m_group || !m_beam) return report::NotAvailable();
-    return DisplayedValue(*m_readingUtil, reading->GetValueValue(), reading->GetIDValue(), m_threeDecimals,
+    return report::DisplayedValue(*m_readingUtil, reading->GetValueValue(), reading->GetIDValue(), m_threeDecimals,
                           m_unitFactor, m_group, m_beam, m_dimension, m_references);
   }
   if (keyword == u"ENTRY_NUMBER") {

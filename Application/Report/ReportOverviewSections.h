@@ -15,6 +15,12 @@ inline constexpr int kReadingCount = 8;
 // The reference of each of the channel's three gates: the gate it is synchronised on and that
 // gate's measurement mode. Without a channel no gate is synchronised.
 void GateReferenceSources(IVqdUT_ContextPtr channel, SReferenceSource (&references)[3]);
+// A reading as the reading bar and the tables show it, in the reading's displayed unit.
+CString DisplayedValue(const CUTReadingUtil& util, double value, EReading reading, bool inch, double unitFactor,
+                       IGroupUTPtr group, IVqdUT_BeamPtr beam, ISpecimenDimensionPtr dimension,
+                       const SReferenceSource* references);
+// The caption of a reading stored with an indication, from the gates stored with it.
+CString IndicationCaption(const CUTReadingUtil& util, IReadingPtr reading);
 // An entry of the indication table has a page of its own when it has an image or a comment.
 bool HasOwnPage(IDefectUTPtr entry);
 // True when every reading of `entry` is the reading of the same place in `first`.
