@@ -180,6 +180,10 @@ TEST_F(UTReportTest, TemplatesAreLookedUpInTheSetOfBothFolders) {
   Template(u"Template_ReportFooter.htm", "first footer");
   EXPECT_EQ(UT("<&PART/SECTION>|<&REPORT_FOOTER/SECTION>|<&SCAN_AREA/SECTION>"),
             "second|first footer|Unable to open the Scan Area template file.");
+  // A page that cannot be created is no report.
+  EXPECT_FALSE(report_BuildReportUT_UT(nullptr, u"\\Temp\\T\\", u"\\Temp\\U\\", u"S", document, u"UT", 1000.0,
+                                       u"mm", factors, units, false, u"", 1, 1, 1, u"\\Temp\\none\\Out.htm",
+                                       eProbeFrequency{}, 0, util, readings, linear));
   // Without a main template the page says which one is missing.
   ASSERT_TRUE(DeleteFile(u"\\Temp\\T\\S\\TemplateUT.htm"));
   EXPECT_TRUE(BuildUT(document));
