@@ -18,9 +18,17 @@ CInspectionReportBuilder::CInspectionReportBuilder(HWND owner, const CString& te
   m_setup = m_document->GetSetupGroupValue();
   m_generalInformation = m_document->GetGeneralInformationGroupValue();
   if (m_setup) m_mechanical = m_setup->GetMechanicalGroupValue();
-  IApplicationPtr application = m_document->GetApplicationGroupValue();
-  ITessivorPtr instrument = application ? application->GetTessivorGroupValue() : ITessivorPtr();
-  if (instrument) m_reportPrintSetup = instrument->GetReportPrintSetupGroupValue();
+  // A document without instrument settings has no print setup: the report leaves out what
+  // depends on it.
+  IApplicationPtr application =
+      report::Optional<IApplicationPtr>([&](IApplication** out) { return m_document->GetApplicationGroup(out); });
+  ITessivorPtr instrument =
+      application ? report::Optional<ITessivorPtr>([&](ITessivor** out) { return application->GetTessivorGroup(out); })
+                  : ITessivorPtr();
+  if (instrument) {
+    m_reportPrintSetup = report::Optional<IReportPrintSetupPtr>(
+        [&](IReportPrintSetup** out) { return instrument->GetReportPrintSetupGroup(out); });
+  }
   m_preview = m_document->GetPreviewGroupValue();
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/Kernel/CString.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/WinTypes.h"
+#include "Platform/Mfc/StringArray.h"
 
 namespace report {
 
@@ -81,6 +82,18 @@ CString OrElse(Get get, const CString& fallback) {
   } catch (...) {
     return fallback;
   }
+}
+
+// True when `path` lies inside one of `folders`. A path that climbs out of its folder is in none.
+inline bool IsPathInFolders(const CString& path, const CStringArray& folders) {
+  if (path.Find(u"..") >= 0 || path.IsEmpty() || path[0] != u'\\') return false;
+  for (INT_PTR i = 0; i < folders.GetSize(); ++i) {
+    CString folder = folders[i];
+    if (folder.IsEmpty()) continue;
+    if (folder[folder.GetLength() - 1] != u'\\') folder += u"\\";
+    if (path.GetLength() > folder.GetLength() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0) return true;
+  }
+  return false;
 }
 
 inline constexpr int kFirstUserField = 1;

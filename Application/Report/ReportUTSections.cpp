@@ -6,6 +6,7 @@
 #include "Application/Control/Reading/CUTReadingUtil.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Report/HtmlWriter.h"
+#include "Application/Report/ReportOverviewSections.h"
 #include "Application/Report/ReportResources.h"
 #include "Application/Report/ReportSupport.h"
 #include "Platform/Kernel/Files.h"
@@ -494,10 +495,7 @@ CString CIndicationTableSection::ReadingCaption(int number) {
       [&] {
         IReadingPtr reading = Reading(number);
         if (!reading) return NotAvailable();
-        const CUTReadingUtil util;
-        CUTReadingUtil::SIndicationReadingInfo info{reading->GetGate1Value(), reading->GetGate1MeasurementModeValue(),
-                                                    reading->GetGate2Value(), reading->GetGate2MeasurementModeValue()};
-        return util.GetReadingCaption(reading->GetIDValue(), info);
+        return report::IndicationCaption(CUTReadingUtil(), reading);
       },
       NotAvailable());
 }
@@ -508,14 +506,9 @@ CString CIndicationTableSection::ReadingValue(int number) {
         IReadingPtr reading = Reading(number);
         if (!reading || !m_group || !m_beam) return NotAvailable();
         const CUTReadingUtil util;
-        CString text;
         const EReading id = reading->GetIDValue();
-        util.FormatValueForDisplay(
-            reading->GetValueValue(), id, m_inch, m_lengthFactor,
-            m_group->GetWedgeDelayValue() + m_beam->GetDelayInWedgeValue(), m_group->GetMaterialVelocityValue(),
-            m_beam->GetRefractedAngleValue(), m_group->GetThicknessGate1Value() != m_group->GetThicknessGate2Value(),
-            m_group->GetSoundPathValue(), m_references, m_group->GetAWSD_WeldTypeValue(),
-            m_dimension ? m_dimension->GetZ2Value() : 0.0, text);
+        CString text = report::DisplayedValue(util, reading->GetValueValue(), id, m_inch, m_lengthFactor, m_group,
+                                              m_beam, m_dimension, m_references);
         const CString unit = m_groupUnits != nullptr ? m_groupUnits[m_entry->GetGroupUTIndexValue()] : CString();
         util.AddUnitToDisplayedValue(id, m_lengthUnit, unit, false, text);
         return text;
@@ -524,15 +517,7 @@ CString CIndicationTableSection::ReadingValue(int number) {
 }
 
 bool CIndicationTableSection::IsImageAllowed(const CString& path) const {
-  // A path that climbs out of its folder is no image of the data.
-  if (path.Find(u"..") >= 0 || path.IsEmpty() || path[0] != u'\\') return false;
-  for (INT_PTR i = 0; i < m_imageFolders.GetSize(); ++i) {
-    CString folder = m_imageFolders[i];
-    if (folder.IsEmpty()) continue;
-    if (folder[folder.GetLength() - 1] != u'\\') folder += u"\\";
-    if (path.GetLength() > folder.GetLength() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0) return true;
-  }
-  return false;
+  return report::IsPathInFolders(path, m_imageFolders);
 }
 
 CString CIndicationTableSection::Image() {

@@ -28,6 +28,11 @@ class CUTReadingUtil {
   enum E_AWSD_Angle : int32_t { eAWSD_Angle45 = 0, eAWSD_Angle60 = 1, eAWSD_Angle70 = 2, eAWSD_AngleOther = 3 };
   enum E_AWSD_ThicknessRange : int32_t { eAWSD_RangeOutside = 5 };
   enum E_AWSD_System : int32_t { eAWSD_Metric = 0, eAWSD_Inch = 1 };
+  // One reading of the reading bar: which reading, and its value as acquired.
+  struct SReadingInfo {
+    EReading reading;
+    double value;
+  };
   using SReferenceSource = CCScanDataProcessorUltrasound::SReferenceSource;
   using ReadingArray = CArray<EReading, EReading>;
 
