@@ -384,8 +384,13 @@ void CGroupSection::GetValue(const CString& keyword, const CString& parameters) 
   WriteText(text);
 }
 
-CString CGroupSectionUT::GetStartTitle() { return LoadReportString(m_soundPath == 1 ? 21134 : m_soundPath == 2 ? 21135 : 21136); }
-CString CGroupSectionUT::GetRangeTitle() { return LoadReportString(m_soundPath == 1 ? 21137 : m_soundPath == 2 ? 21138 : 21139); }
+// The sound path is the setup's own path setting (ePathID).
+CString CGroupSectionUT::GetStartTitle() {
+  return LoadReportString(m_soundPath == eFullPath ? 21134 : m_soundPath == eTrueDepth ? 21135 : 21136);
+}
+CString CGroupSectionUT::GetRangeTitle() {
+  return LoadReportString(m_soundPath == eFullPath ? 21137 : m_soundPath == eTrueDepth ? 21138 : 21139);
+}
 CString CGroupSectionUT::GetVoltage() { return Format(u"%.0f V", m_group->GetVoltageValue()); }
 
 long CGroupSectionUT::GetReceiverMode() { return m_group ? static_cast<long>(m_group->GetProbeModeValue()) : 1; }
@@ -409,8 +414,8 @@ void CGroupSectionPA::SetDataPA(IVqdUT_ContextPtr context, IProbeUTPtr probe, IW
           std::move(group), inch, soundPath, automaticFilterOffset, hideSkew, groupIndex, module, std::move(patch));
 }
 
-CString CGroupSectionPA::GetStartTitle() { return LoadReportString(m_soundPath == 1 ? 21134 : 21136); }
-CString CGroupSectionPA::GetRangeTitle() { return LoadReportString(m_soundPath == 1 ? 21137 : 21139); }
+CString CGroupSectionPA::GetStartTitle() { return LoadReportString(m_soundPath == eFullPath ? 21134 : 21136); }
+CString CGroupSectionPA::GetRangeTitle() { return LoadReportString(m_soundPath == eFullPath ? 21137 : 21139); }
 
 CString CGroupSectionPA::GetVoltage() {
   const double voltage = m_group->GetVoltageValue();
@@ -436,7 +441,7 @@ long CGroupSectionPA::GetReceiverMode() {
 long CGroupSectionPA::GetMode() { return GetReceiverMode(); }
 
 CString CGroupSectionPA::GetStart() {
-  if (m_soundPath != 2) return AxisLength(m_context->GetAscanGroupValue()->GetStartValue());
+  if (m_soundPath != eTrueDepth) return AxisLength(m_context->GetAscanGroupValue()->GetStartValue());
   IVqdUT_ContextPtr first = m_group->GetContextValue(0);
   const double start = first->GetAscanGroupValue()->GetStartValue();
   const double angle = first->GetBeamGroupValue()->GetRefractedAngleValue();
@@ -444,9 +449,9 @@ CString CGroupSectionPA::GetStart() {
 }
 
 CString CGroupSectionPA::GetRange() {
-  if (m_soundPath == 0) return AxisLength(m_context->GetAscanGroupValue()->GetRangeValue());
+  if (m_soundPath == eHalfPath) return AxisLength(m_context->GetAscanGroupValue()->GetRangeValue());
   const double range = m_group->GetContextValue(0)->GetAscanGroupValue()->GetRangeValue();
-  if (m_soundPath != 2) return AxisLength(range);
+  if (m_soundPath != eTrueDepth) return AxisLength(range);
   const double factor = m_trueDepthAxisFactors != nullptr && m_groupIndex >= 0 ? m_trueDepthAxisFactors[m_groupIndex] : 0.0;
   CString text;
   text.Format(u"%.*f %s", m_decimals, range * factor, static_cast<LPCWSTR>(AxisUnit()));

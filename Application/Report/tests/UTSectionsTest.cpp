@@ -129,6 +129,11 @@ TEST_F(UTSectionsTest, GroupSettingsAsTheReportWritesThem) {
   ASSERT_EQ(context->SetFilterType(static_cast<BYTE>(6)), S_OK);
   EXPECT_EQ(Page(report, "<&UT/BAND_PASS_FILTER>|<&UT/TITLE_START>|<&PA/TITLE_START>"),
             "7.5 MHz|Start (True Depth)|Start (Half Path)");
+  // The path is the setup's own setting: full path is 3, and 1 is time.
+  SetGroupData(report, &earlier, eFullPath);
+  EXPECT_EQ(Page(report, "<&UT/TITLE_RANGE>|<&PA/TITLE_START>"), "Range (Full Path)|Start (Full Path)");
+  SetGroupData(report, &earlier, eTime);
+  EXPECT_EQ(Page(report, "<&UT/TITLE_START>|<&PA/TITLE_RANGE>"), "Start (Half Path)|Range (Half Path)");
 }
 
 TEST_F(UTSectionsTest, ATofdGroupShowsItsScanTypeAndSeparation) {
