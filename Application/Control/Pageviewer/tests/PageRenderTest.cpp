@@ -1,0 +1,97 @@
+// Pages as the viewer draws them: a page of our own with a heading, a table and a picture,
+// compared pixel for pixel with its golden snapshot, and the picture's own pixels checked
+// against the bitmap written by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Application/Control/Pageviewer/CPageBrowser.h"
+#include "Application/Control/Pageviewer/CPageviewerControl.h"
+#include "Application/Control/Pageviewer/tests/PageviewerTestSupport.h"
+#include "Platform/Gdi.h"
+#include "Platform/Gdi/SurfacePng.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Window/TestDriver/WindowTestDriver.h"
+
+namespace {
+
+const char kReportPage[] = R"(<html><head><style>
+body { background-color: #FFFFFF; font-family: Tahoma; font-size: 13px; }
+h1 { color: #003366; font-size: 20px; margin: 4px 0; }
+table { border: 1px solid #000000; border-collapse: collapse; }
+td, th { border: 1px solid #808080; padding: 2px 6px; }
+th { background-color: #C0C0C0; }
+</style></head><body>
+<h1>Inspection report</h1>
+<table>
+<tr><th>Reading</th><th>Value</th></tr>
+<tr><td>Gain</td><td>42.0 dB</td></tr>
+<tr><td>Range</td><td>100 mm</td></tr>
+</table>
+<p>Probe <img src="probe.bmp" width="8" height="4"> picture</p>
+</body></html>)";
+
+class PageRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_screen = platform::Surface::Create(800, 600, platform::PixelFormat::Rgb888);
+    platform::SetScreenSurface(m_screen);
+    ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    pageviewer_test::WriteTempFile(m_root.path(), "probe.bmp", pageviewer_test::SmallBmp());
+    m_page = pageviewer_test::WriteTempFile(m_root.path(), "report.html", kReportPage);
+  }
+  void TearDown() override {
+    m_control.reset();
+    m_parent.DestroyWindow();
+    CWnd::DeleteTempMap();
+  }
+  COLORREF Pixel(int x, int y) const { return m_screen->ColorOf(m_screen->Value(x, y)); }
+
+  platform::TemporaryRoot m_root;
+  platform::WindowTestDriver m_driver;
+  platform::SurfacePtr m_screen;
+  CWnd m_parent;
+  std::unique_ptr<CPageviewerControl> m_control;
+  CString m_page;
+};
+
+TEST_F(PageRenderTest, AReportPageWithHeadingTableAndPicture) {
+  m_control = std::make_unique<CPageviewerControl>(m_page, eSchemeSetGreen, 0, 0);
+  ASSERT_TRUE(m_control->Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 160), &m_parent, 5));
+  m_driver.PumpUntilIdle();
+  ASSERT_EQ(m_control->GetLastNavigated(), m_page);
+
+  platform::SurfacePtr picture = platform::Surface::Create(240, 160, platform::PixelFormat::Rgb888);
+  for (int y = 0; y < 160; ++y) {
+    for (int x = 0; x < 240; ++x) picture->SetValue(x, y, picture->ValueOf(Pixel(x, y)));
+  }
+  const std::string path = std::string(PAGEVIEWER_GOLDEN_DIR) + "/report-page.png";
+  if (std::getenv("PAGEVIEWER_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(platform::SavePng(*picture, path));
+    return;
+  }
+  platform::SurfacePtr expected = platform::LoadPng(path);
+  ASSERT_NE(expected, nullptr) << path;
+  const platform::SurfaceDifference difference = platform::CompareSurfaces(*expected, *picture);
+  EXPECT_EQ(difference.pixels, 0) << "first difference at (" << difference.x << "," << difference.y << ")";
+}
+
+TEST_F(PageRenderTest, PicturesKeepTheirPixels) {
+  // The 4 x 2 bitmap at its own size, at the page's top left corner.
+  const CString page = pageviewer_test::WriteTempFile(
+      m_root.path(), "picture.html", "<html><body style=\"margin:0\"><img style=\"display:block\" src=\"probe.bmp\"></body></html>");
+  CPageBrowser browser;
+  ASSERT_TRUE(browser.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 50), &m_parent, 1));
+  ASSERT_TRUE(browser.Navigate(page));
+  m_driver.PumpUntilIdle();
+  const COLORREF top[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+  const COLORREF bottom[] = {RGB(0, 0, 0), RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)};
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(Pixel(x, 0), top[x]) << x;
+    EXPECT_EQ(Pixel(x, 1), bottom[x]) << x;
+  }
+  EXPECT_FALSE(browser.Navigate(u"\\Temp\\none.html"));
+  EXPECT_EQ(browser.GetLocationURL(), page) << "a page that cannot be read leaves the shown one";
+}
+
+}  // namespace
