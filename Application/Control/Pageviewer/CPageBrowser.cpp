@@ -39,8 +39,11 @@ bool CPageBrowser::Load(const CString& address) {
   m_location = address;
   m_scrollTop = 0;
   Layout();
-  if (m_hWnd) Invalidate(FALSE);
-  if (m_navigateComplete) m_navigateComplete(address);
+  if (m_hWnd) {
+    Invalidate(FALSE);
+    // Completion is told from the message loop, after the caller of the navigation is done.
+    PostMessage(kNavigated, 0, 0);
+  }
   return true;
 }
 
@@ -111,6 +114,9 @@ LRESULT CPageBrowser::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND:
       return TRUE;
+    case kNavigated:
+      if (m_navigateComplete) m_navigateComplete(m_location);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = ::BeginPaint(m_hWnd, &paint);

@@ -30,7 +30,7 @@ class CPageBrowser : public CWnd {
   bool GoBack();
   bool GoForward();
   CString GetLocationURL() const { return m_location; }
-  // Called after each completed navigation.
+  // Called from the message loop after each completed navigation.
   void SetNavigateComplete(std::function<void(const CString&)> listener) { m_navigateComplete = std::move(listener); }
   // Offers a key message to the page: true when the page used it.
   bool TranslateAccelerator(const MSG* msg);
@@ -44,6 +44,8 @@ class CPageBrowser : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  static constexpr UINT kNavigated = WM_APP + 1;
+
   bool Load(const CString& address);
   void ScrollBy(int pixels);
   void Layout();

@@ -198,7 +198,8 @@ bool CPageviewerControl::OnWheel(short delta) {
 }
 
 BOOL CPageviewerControl::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYUP) {
+  // F10 comes as a system key; on the keypad it is a function key like the others.
+  if (msg->message == WM_KEYUP || (msg->message == WM_SYSKEYUP && msg->wParam == VK_F10)) {
     if (IsFunctionKey(msg->wParam) || IsHomeKey(msg->wParam)) {
       OnKeyUp(static_cast<UINT>(msg->wParam));
       return TRUE;
@@ -227,6 +228,12 @@ LRESULT CPageviewerControl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     case WM_KEYUP:
       OnKeyUp(static_cast<UINT>(wParam));
       return 0;
+    case WM_SYSKEYUP:
+      if (wParam == VK_F10) {
+        OnKeyUp(VK_F10);
+        return 0;
+      }
+      break;
     case WM_SETFOCUS:
       OnFocusGained();
       return 0;

@@ -179,7 +179,7 @@ LRESULT CPageviewerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case CPageviewerControl::kNavigateComplete:
-      if (m_buttonOption) {
+      if (m_buttonOption && m_buttons[0]) {
         m_buttons[0]->EnableWindow(TRUE);
         m_buttons[1]->EnableWindow(m_saveOption != 0);
         m_buttons[2]->EnableWindow(TRUE);

@@ -84,6 +84,8 @@ TEST_F(PageviewerControlTest, NavigationRemembersOnlyAddressesThatLoaded) {
   control.Navigate(m_first);
   ASSERT_NE(control.GetIEHWND(), nullptr);
   EXPECT_EQ(control.GetLastNavigated(), m_first);
+  EXPECT_EQ(log->Count(CPageviewerControl::kNavigateComplete), 0u) << "told from the message loop";
+  m_driver.PumpUntilIdle();
   EXPECT_EQ(log->Count(CPageviewerControl::kNavigateComplete), 1u);
   // The browser sits two pixels inside the control and has the browser's id.
   CRect browser;
@@ -92,6 +94,7 @@ TEST_F(PageviewerControlTest, NavigationRemembersOnlyAddressesThatLoaded) {
   EXPECT_EQ(::GetDlgCtrlID(control.GetIEHWND()), static_cast<int>(CPageviewerControl::kBrowserId));
 
   control.Navigate(u"\\Temp\\missing.html");
+  m_driver.PumpUntilIdle();
   EXPECT_TRUE(control.GetLastNavigated().IsEmpty()) << "a refused navigation leaves no address";
   EXPECT_EQ(log->Count(CPageviewerControl::kNavigateComplete), 1u);
   control.Navigate(CString());
