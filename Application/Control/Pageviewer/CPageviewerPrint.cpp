@@ -102,10 +102,12 @@ PrintMargins MarginsFor(DWORD paperSize) {
 }
 
 bool EnsurePrinterConfiguration(const DevMode& devMode) {
+  // Looking must not create what is missing.
+  CWindowsRegistry reader;
+  reader.EnableEntryCreation(FALSE);
   CWindowsRegistry registry;
-  registry.EnableEntryCreation(FALSE);
   bool ok = true;
-  if (registry.Read(HKEY_LOCAL_MACHINE, kPrintersKey, u"DefaultPrinter", CString()) != kPrinterName) {
+  if (reader.Read(HKEY_LOCAL_MACHINE, kPrintersKey, u"DefaultPrinter", CString()) != kPrinterName) {
     ok = registry.Write(HKEY_LOCAL_MACHINE, kPrintersKey, u"DefaultPrinter", kPrinterName) && ok;
   }
   if (!PortsAsWanted()) {
