@@ -109,28 +109,28 @@ HBITMAP BitmapFromRows(int width, int height, const std::vector<BYTE>& rgb) {
   return bitmap;
 }
 
-// A baseline or progressive JPEG into a 32-bit bitmap; null for a damaged or oversized file.
-HBITMAP DecodeJpeg(const std::string& data) {
+// The rows of a JPEG as RGB; false for a damaged or oversized file. The rows belong to the
+// caller: what the recovery point skips over must not own memory.
+bool DecodeJpegRows(const std::string& data, std::vector<BYTE>& rgb, int& width, int& height) {
   jpeg_decompress_struct info{};
   JpegErrors errors{};
   info.err = jpeg_std_error(&errors.pub);
   errors.pub.error_exit = JpegFailed;
-  std::vector<BYTE> rgb;
   if (setjmp(errors.back)) {
     jpeg_destroy_decompress(&info);
-    return nullptr;
+    return false;
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
       static_cast<long>(info.image_width) * static_cast<long>(info.image_height) > kImagePixelLimit) {
     jpeg_destroy_decompress(&info);
-    return nullptr;
+    return false;
   }
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
-  const int width = static_cast<int>(info.output_width);
-  const int height = static_cast<int>(info.output_height);
+  width = static_cast<int>(info.output_width);
+  height = static_cast<int>(info.output_height);
   rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = rgb.data() + static_cast<size_t>(info.output_scanline) * static_cast<size_t>(width) * 3;
@@ -138,7 +138,14 @@ HBITMAP DecodeJpeg(const std::string& data) {
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return BitmapFromRows(width, height, rgb);
+  return true;
+}
+
+HBITMAP DecodeJpeg(const std::string& data) {
+  std::vector<BYTE> rgb;
+  int width = 0;
+  int height = 0;
+  return DecodeJpegRows(data, rgb, width, height) ? BitmapFromRows(width, height, rgb) : nullptr;
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "Application/Control/Pageviewer/CPageBrowser.h"
 #include "Application/Control/Pageviewer/CPageviewerControl.h"
 #include "Application/Control/Pageviewer/tests/PageviewerTestSupport.h"
+#include "Application/Fileformats/JpegScreenFile.h"
 #include "Platform/Gdi.h"
 #include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Text.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
 
 namespace {
@@ -92,6 +94,49 @@ TEST_F(PageRenderTest, PicturesKeepTheirPixels) {
   }
   EXPECT_FALSE(browser.Navigate(u"\\Temp\\none.html"));
   EXPECT_EQ(browser.GetLocationURL(), page) << "a page that cannot be read leaves the shown one";
+}
+
+TEST_F(PageRenderTest, JpegPicturesAreDecoded) {
+  // A 16 x 16 picture of one colour through the instrument's JPEG writer: a flat block comes
+  // back within a few steps of the colour.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 16;
+  info.bmiHeader.biHeight = 16;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  auto* bytes = static_cast<BYTE*>(bits);
+  for (int i = 0; i < 16 * 16; ++i) {
+    bytes[i * 3] = 40;       // blue
+    bytes[i * 3 + 1] = 120;  // green
+    bytes[i * 3 + 2] = 200;  // red
+  }
+  pageviewer_test::WriteTempFile(m_root.path(), "scan.jpg", "");
+  ASSERT_EQ(WriteBitmapIntoJpegFileLineByLine(u"\\Temp\\scan.jpg", bitmap), 1) << platform::ToUtf8(static_cast<LPCWSTR>(GetJpegWriterError()));
+  DeleteObject(bitmap);
+  const CString page = pageviewer_test::WriteTempFile(
+      m_root.path(), "scan.html", "<html><body style=\"margin:0\"><img style=\"display:block\" src=\"scan.jpg\"></body></html>");
+  CPageBrowser browser;
+  ASSERT_TRUE(browser.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 50), &m_parent, 1));
+  ASSERT_TRUE(browser.Navigate(page));
+  m_driver.PumpUntilIdle();
+  for (const POINT p : {POINT{0, 0}, POINT{8, 8}, POINT{15, 15}}) {
+    const COLORREF c = Pixel(p.x, p.y);
+    EXPECT_NEAR(GetRValue(c), 200, 4) << p.x;
+    EXPECT_NEAR(GetGValue(c), 120, 4) << p.x;
+    EXPECT_NEAR(GetBValue(c), 40, 4) << p.x;
+  }
+  EXPECT_EQ(Pixel(16, 0), RGB(255, 255, 255)) << "the picture ends at its width";
+
+  // A damaged picture leaves its place empty and the page shown.
+  pageviewer_test::WriteTempFile(m_root.path(), "scan.jpg", std::string("\xFF\xD8\xFF\xE0garbage", 11));
+  ASSERT_TRUE(browser.Navigate(page));
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(Pixel(8, 8), RGB(255, 255, 255));
 }
 
 }  // namespace
