@@ -171,6 +171,14 @@ TEST_F(PageviewerDlgTest, TheViewerTellsTheDialogOfItsKeys) {
   EXPECT_EQ(m_owner.step, 4u);
 }
 
+TEST_F(PageviewerDlgTest, TheStartUpDialogLoadsTheBrowserOnceAndClosesItself) {
+  // No script: the dialog must end before any idle turn asks the owner for one.
+  Script({[](HWND) { ADD_FAILURE() << "the start-up dialog waited"; }});
+  CLoadHTMLDlg dialog(&m_owner);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(m_driver.FindByControlId(nullptr, CLoadHTMLDlg::kViewerId), nullptr) << "its viewer is gone";
+}
+
 TEST_F(PageviewerDlgTest, TheViewerAsTheUserSeesIt) {
   m_page = pageviewer_test::WriteTempFile(
       m_root.path(), "preview.html",
