@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "Application/Control/Pageviewer/tests/PageviewerTestSupport.h"
 #include "Application/Foundation/Dialogkit/CDialogkit.h"
 #include "Application/Foundation/Dialogkit/tests/DialogkitUiSupport.h"
-#include "Platform/Gdi/SurfacePng.h"
 
 namespace {
 
@@ -187,24 +184,13 @@ TEST_F(PageviewerDlgTest, TheViewerAsTheUserSeesIt) {
       "<tr><td>Elements</td><td>64</td></tr></table></body></html>");
   platform::SurfacePtr picture;
   Script({Settle(), Settle(), [&](HWND) {
-            picture = platform::Surface::Create(800, 600, platform::PixelFormat::Rgb888);
-            for (int y = 0; y < 600; ++y) {
-              for (int x = 0; x < 800; ++x) picture->SetValue(x, y, picture->ValueOf(m_screen->ColorOf(m_screen->Value(x, y))));
-            }
+            picture = pageviewer_test::Snapshot(*m_screen, 800, 600);
             Press(VK_ESCAPE);
           }});
   EXPECT_EQ(pageviewer_DisplayDlg(&m_owner, m_page, eSchemeSetGreen, 2, &m_keys, &m_off, &m_on, &m_mouse, 0, 1, 1),
             eCloseClosed);
   ASSERT_NE(picture, nullptr);
-  const std::string path = std::string(PAGEVIEWER_GOLDEN_DIR) + "/viewer-dialog.png";
-  if (std::getenv("PAGEVIEWER_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(platform::SavePng(*picture, path));
-    return;
-  }
-  platform::SurfacePtr expected = platform::LoadPng(path);
-  ASSERT_NE(expected, nullptr) << path;
-  const platform::SurfaceDifference difference = platform::CompareSurfaces(*expected, *picture);
-  EXPECT_EQ(difference.pixels, 0) << "first difference at (" << difference.x << "," << difference.y << ")";
+  pageviewer_test::ExpectGolden(*picture, "viewer-dialog.png");
 }
 
 }  // namespace

@@ -3,14 +3,11 @@
 // against the bitmap written by hand.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "Application/Control/Pageviewer/CPageBrowser.h"
 #include "Application/Control/Pageviewer/CPageviewerControl.h"
 #include "Application/Control/Pageviewer/tests/PageviewerTestSupport.h"
 #include "Application/Fileformats/JpegScreenFile.h"
 #include "Platform/Gdi.h"
-#include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
@@ -48,6 +45,17 @@ class PageRenderTest : public ::testing::Test {
     CWnd::DeleteTempMap();
   }
   COLORREF Pixel(int x, int y) const { return m_screen->ColorOf(m_screen->Value(x, y)); }
+  // A page of nothing but the picture, at the screen's top left corner.
+  CString PicturePage(const std::string& name, const std::string& picture) {
+    return pageviewer_test::WriteTempFile(
+        m_root.path(), name,
+        "<html><body style=\"margin:0\"><img style=\"display:block\" src=\"" + picture + "\"></body></html>");
+  }
+  void Show(CPageBrowser& browser, const CString& page) {
+    ASSERT_TRUE(browser.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 50), &m_parent, 1));
+    ASSERT_TRUE(browser.Navigate(page));
+    m_driver.PumpUntilIdle();
+  }
 
   platform::TemporaryRoot m_root;
   platform::WindowTestDriver m_driver;
@@ -63,29 +71,14 @@ TEST_F(PageRenderTest, AReportPageWithHeadingTableAndPicture) {
   m_driver.PumpUntilIdle();
   ASSERT_EQ(m_control->GetLastNavigated(), m_page);
 
-  platform::SurfacePtr picture = platform::Surface::Create(240, 160, platform::PixelFormat::Rgb888);
-  for (int y = 0; y < 160; ++y) {
-    for (int x = 0; x < 240; ++x) picture->SetValue(x, y, picture->ValueOf(Pixel(x, y)));
-  }
-  const std::string path = std::string(PAGEVIEWER_GOLDEN_DIR) + "/report-page.png";
-  if (std::getenv("PAGEVIEWER_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(platform::SavePng(*picture, path));
-    return;
-  }
-  platform::SurfacePtr expected = platform::LoadPng(path);
-  ASSERT_NE(expected, nullptr) << path;
-  const platform::SurfaceDifference difference = platform::CompareSurfaces(*expected, *picture);
-  EXPECT_EQ(difference.pixels, 0) << "first difference at (" << difference.x << "," << difference.y << ")";
+  pageviewer_test::ExpectGolden(*pageviewer_test::Snapshot(*m_screen, 240, 160), "report-page.png");
 }
 
 TEST_F(PageRenderTest, PicturesKeepTheirPixels) {
   // The 4 x 2 bitmap at its own size, at the page's top left corner.
-  const CString page = pageviewer_test::WriteTempFile(
-      m_root.path(), "picture.html", "<html><body style=\"margin:0\"><img style=\"display:block\" src=\"probe.bmp\"></body></html>");
+  const CString page = PicturePage("picture.html", "probe.bmp");
   CPageBrowser browser;
-  ASSERT_TRUE(browser.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 50), &m_parent, 1));
-  ASSERT_TRUE(browser.Navigate(page));
-  m_driver.PumpUntilIdle();
+  Show(browser, page);
   const COLORREF top[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
   const COLORREF bottom[] = {RGB(0, 0, 0), RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)};
   for (int x = 0; x < 4; ++x) {
@@ -118,12 +111,9 @@ TEST_F(PageRenderTest, JpegPicturesAreDecoded) {
   pageviewer_test::WriteTempFile(m_root.path(), "scan.jpg", "");
   ASSERT_EQ(WriteBitmapIntoJpegFileLineByLine(u"\\Temp\\scan.jpg", bitmap), 1) << platform::ToUtf8(static_cast<LPCWSTR>(GetJpegWriterError()));
   DeleteObject(bitmap);
-  const CString page = pageviewer_test::WriteTempFile(
-      m_root.path(), "scan.html", "<html><body style=\"margin:0\"><img style=\"display:block\" src=\"scan.jpg\"></body></html>");
+  const CString page = PicturePage("scan.html", "scan.jpg");
   CPageBrowser browser;
-  ASSERT_TRUE(browser.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 50), &m_parent, 1));
-  ASSERT_TRUE(browser.Navigate(page));
-  m_driver.PumpUntilIdle();
+  Show(browser, page);
   for (const POINT p : {POINT{0, 0}, POINT{8, 8}, POINT{15, 15}}) {
     const COLORREF c = Pixel(p.x, p.y);
     EXPECT_NEAR(GetRValue(c), 200, 4) << p.x;

@@ -2,11 +2,15 @@
 // the instrument's paths.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/CString.h"
 
 namespace pageviewer_test {
@@ -33,6 +37,29 @@ inline std::string SmallBmp() {
   std::string bmp(reinterpret_cast<const char*>(header), sizeof(header));
   bmp.append(reinterpret_cast<const char*>(rows), sizeof(rows));
   return bmp;
+}
+
+// The top left `width` x `height` of the screen as a picture of its own.
+inline platform::SurfacePtr Snapshot(const platform::Surface& screen, int width, int height) {
+  platform::SurfacePtr picture = platform::Surface::Create(width, height, platform::PixelFormat::Rgb888);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) picture->SetValue(x, y, picture->ValueOf(screen.ColorOf(screen.Value(x, y))));
+  }
+  return picture;
+}
+
+// Compares the picture with the golden one of that name, pixel for pixel; with
+// PAGEVIEWER_UPDATE_GOLDEN set, writes it as the golden one instead.
+inline void ExpectGolden(const platform::Surface& picture, const std::string& name) {
+  const std::string path = std::string(PAGEVIEWER_GOLDEN_DIR) + "/" + name;
+  if (std::getenv("PAGEVIEWER_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(platform::SavePng(picture, path));
+    return;
+  }
+  platform::SurfacePtr expected = platform::LoadPng(path);
+  ASSERT_NE(expected, nullptr) << path;
+  const platform::SurfaceDifference difference = platform::CompareSurfaces(*expected, picture);
+  EXPECT_EQ(difference.pixels, 0) << "first difference at (" << difference.x << "," << difference.y << ")";
 }
 
 }  // namespace pageviewer_test
