@@ -92,21 +92,11 @@ struct JpegErrors {
 void JpegFailed(j_common_ptr info) { longjmp(reinterpret_cast<JpegErrors*>(info->err)->back, 1); }
 
 HBITMAP BitmapFromRows(int width, int height, const std::vector<BYTE>& rgb) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) return bitmap;
-  auto* out = static_cast<DWORD*>(bits);
-  for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
-    out[i] = DWORD{rgb[i * 3 + 2]} | DWORD{rgb[i * 3 + 1]} << 8 | DWORD{rgb[i * 3]} << 16;
+  std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = DWORD{rgb[i * 3 + 2]} | DWORD{rgb[i * 3 + 1]} << 8 | DWORD{rgb[i * 3]} << 16;
   }
-  return bitmap;
+  return CreateBitmap(width, height, 1, 32, pixels.data());
 }
 
 // The rows of a JPEG as RGB; false for a damaged or oversized file. The rows belong to the
