@@ -220,6 +220,15 @@ LRESULT CPageviewerControl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       DeleteObject(brush);
       return TRUE;
     }
+    case WM_SIZE:
+      // The browser keeps to the control's client area, inside the state border.
+      if (m_browser && m_browser->m_hWnd) {
+        CRect area;
+        GetClientRect(&area);
+        area.DeflateRect(kBrowserInset, kBrowserInset);
+        m_browser->CWnd::MoveWindow(&area, TRUE);
+      }
+      break;
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:

@@ -35,6 +35,7 @@ class CPageviewerControl : public CWnd {
   ~CPageviewerControl() override;
 
   virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  using CWnd::MoveWindow;
   virtual void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
   void Navigate(const CString& address);
   CString GetLastNavigated() const { return m_lastNavigated; }

@@ -93,6 +93,16 @@ TEST_F(PageviewerControlTest, NavigationRemembersOnlyAddressesThatLoaded) {
   EXPECT_EQ(browser, CRect(12, 12, 208, 158));
   EXPECT_EQ(::GetDlgCtrlID(control.GetIEHWND()), static_cast<int>(CPageviewerControl::kBrowserId));
 
+  // Moved, the control keeps the browser inside it and navigates to its own page again: none
+  // was given at construction, so the address is cleared and nothing completes.
+  const CRect moved(20, 30, 120, 90);
+  control.MoveWindow(&moved);
+  m_driver.PumpUntilIdle();
+  ::GetWindowRect(control.GetIEHWND(), &browser);
+  EXPECT_EQ(browser, CRect(22, 32, 118, 88));
+  EXPECT_EQ(control.GetLastNavigated(), CString());
+  EXPECT_EQ(log->Count(CPageviewerControl::kNavigateComplete), 1u);
+
   control.Navigate(u"\\Temp\\missing.html");
   m_driver.PumpUntilIdle();
   EXPECT_TRUE(control.GetLastNavigated().IsEmpty()) << "a refused navigation leaves no address";
