@@ -162,6 +162,14 @@ TEST_F(PageviewerDlgTest, TheViewerTellsTheDialogOfItsKeys) {
           },
           [&](HWND box) {
             EXPECT_EQ(::GetFocus(), m_driver.FindByControlId(box, 30001));
+            // A box that refuses the focus without naming another leaves it on Close.
+            ::SendMessage(box, CPageviewerDlg::kFocusRefused, 0, 0);
+            EXPECT_EQ(::GetFocus(), m_driver.FindByControlId(box, 30003));
+            ::SendMessage(box, CPageviewerDlg::kFocusRefused, reinterpret_cast<WPARAM>(m_driver.FindByControlId(box, 30002)), 0);
+            EXPECT_EQ(::GetFocus(), m_driver.FindByControlId(box, 30002));
+            // Moving on from a button gives the page the keyboard again.
+            ::SendMessage(box, WM_USER + 53, VK_DOWN, 30002);
+            EXPECT_EQ(::GetFocus(), Viewer(box)->GetViewer()->GetIEHWND());
             Press(VK_ESCAPE);
           }});
   EXPECT_EQ(Show(0, 1, 1), eCloseClosed);
