@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Application/Control/Pageviewer/CPageBrowser.h"
 #include "Application/Control/Pageviewer/tests/PageviewerTestSupport.h"
 #include "Application/Foundation/Dialogkit/CDialogkit.h"
 #include "Application/Foundation/Dialogkit/tests/DialogkitUiSupport.h"
@@ -173,6 +174,29 @@ TEST_F(PageviewerDlgTest, TheViewerTellsTheDialogOfItsKeys) {
             Press(VK_ESCAPE);
           }});
   EXPECT_EQ(Show(0, 1, 1), eCloseClosed);
+  EXPECT_EQ(m_owner.step, 4u);
+}
+
+TEST_F(PageviewerDlgTest, TheWheelScrollsThePageALineANotch) {
+  std::string tall = "<html><body>";
+  for (int i = 0; i < 60; ++i) tall += "<p>Line</p>";
+  m_page = pageviewer_test::WriteTempFile(m_root.path(), "tall.html", tall + "</body></html>");
+  CPageBrowser* browser = nullptr;
+  Script({Settle(),
+          [&](HWND box) {
+            browser = static_cast<CPageBrowser*>(CWnd::FromHandlePermanent(Viewer(box)->GetViewer()->GetIEHWND()));
+            ASSERT_NE(browser, nullptr);
+            m_driver.Wheel(POINT{400, 300}, -3);
+          },
+          [&](HWND) {
+            EXPECT_EQ(browser->GetScrollTop(), 3 * CPageBrowser::kLineStep) << "three notches down";
+            m_driver.Wheel(POINT{400, 300}, 1);
+          },
+          [&](HWND) {
+            EXPECT_EQ(browser->GetScrollTop(), 2 * CPageBrowser::kLineStep);
+            Press(VK_ESCAPE);
+          }});
+  EXPECT_EQ(Show(0, 1, 0), eCloseClosed);
   EXPECT_EQ(m_owner.step, 4u);
 }
 
