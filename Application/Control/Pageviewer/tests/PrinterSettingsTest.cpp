@@ -17,7 +17,7 @@ DevMode Expected(BYTE paper) {
   DevMode record{};
   const char name[] = "PCL Inkjet";
   for (size_t i = 0; name[i]; ++i) record[2 * i] = static_cast<BYTE>(name[i]);
-  record[64] = 0x00, record[65] = 0x04;  // specification version 0x400
+  record[64] = 0x00, record[65] = 0x04;  // dmSpecVersion 0x400
   record[66] = 0x00, record[67] = 0x01;  // driver version 0x100
   record[68] = 192, record[69] = 0;      // size
   record[72] = 0x03, record[73] = 0x0D;  // fields 0xD03
