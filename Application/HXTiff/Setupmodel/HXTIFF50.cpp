@@ -96,7 +96,7 @@ HRESULT Answer(LPCOLESTR progId, int line, Operation&& operation) noexcept {
 
 #define ROOT_ANSWER(...) Answer(GetRegistration().progId, __LINE__, [&]() -> HRESULT { __VA_ARGS__ })
 
-CoHXTIFF50Base::CoHXTIFF50Base() : CHXTGroupBase(kSchema) {}
+CoHXTIFF50Base::CoHXTIFF50Base() : CHXTGroupBase(kSchema) { CompactHeapsWhenGone(); }
 
 CoHXTIFF50Base::~CoHXTIFF50Base() = default;
 
