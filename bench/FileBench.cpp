@@ -3,7 +3,9 @@
 // beside a plain stat.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -78,5 +80,38 @@ void BM_StatInFolder(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(::stat(file.c_str(), &st));
 }
 BENCHMARK(BM_StatInFolder)->ArgName("files")->Arg(10)->Arg(10000);
+
+// 16 bytes per call into a file of \User, through WriteFile and through write(2) on the same
+// file system: the file goes back to its start every megabyte.
+void BM_WriteFile16(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  HANDLE file = CreateFile(u"\\User\\Items.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return state.SkipWithError("no file");
+  const char item[16] = "sixteen bytes..";
+  int64_t count = 0;
+  for (auto _ : state) {
+    DWORD written = 0;
+    WriteFile(file, item, sizeof item, &written, nullptr);
+    if (++count % 65536 == 0) SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  }
+  CloseHandle(file);
+  state.SetBytesProcessed(state.iterations() * 16);
+}
+BENCHMARK(BM_WriteFile16);
+
+void BM_PosixWrite16(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  const int fd = ::open((root.path() + "/User/Items.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return state.SkipWithError("no file");
+  const char item[16] = "sixteen bytes..";
+  int64_t count = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(::write(fd, item, sizeof item));
+    if (++count % 65536 == 0) ::lseek(fd, 0, SEEK_SET);
+  }
+  ::close(fd);
+  state.SetBytesProcessed(state.iterations() * 16);
+}
+BENCHMARK(BM_PosixWrite16);
 
 }  // namespace
