@@ -50,7 +50,13 @@ HLOCAL LocalFree(HLOCAL block) {
 
 SIZE_T LocalSize(HLOCAL block) { return block ? HeaderOf(block)->bytes : 0; }
 
-void CompactAllHeaps() { ::malloc_trim(0); }
+// Below this much free heap the pages stay: giving them back costs more than the memory is worth,
+// and the next structure would fault them in again.
+constexpr size_t kWorthCompacting = 8u << 20;
+
+void CompactAllHeaps() {
+  if (::mallinfo2().fordblks >= kWorthCompacting) ::malloc_trim(0);
+}
 
 namespace {
 

@@ -363,7 +363,7 @@ CHXTGroupBase::~CHXTGroupBase() {
   if (compact) CompactAllHeaps();
 }
 
-void CHXTGroupBase::CompactHeapsWhenGone() { m_state->compactHeapsWhenGone = true; }
+void CHXTGroupBase::CompactHeapsWhenGone(bool compact) { m_state->compactHeapsWhenGone = compact; }
 
 E_HXTIFF_MODE CHXTGroupBase::Mode() const { return m_state->mode; }
 
