@@ -3,13 +3,11 @@
 // process afterwards beside what it was before.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "Platform/Win32.h"
+#include "bench/Resident.h"
 
 namespace {
 
@@ -19,12 +17,7 @@ constexpr int kThreads = 8;
 constexpr size_t kBlocksPerThread = 120000;
 constexpr size_t kBlock = 200;
 
-int64_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  int64_t size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * ::sysconf(_SC_PAGESIZE);
-}
+using bench_memory::ResidentBytes;
 
 // Through the platform's heap, as the system's code allocates.
 void BuildAndDrop() {

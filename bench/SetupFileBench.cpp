@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -22,6 +21,7 @@
 #include "Platform/Com.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Win32.h"
+#include "bench/Resident.h"
 
 namespace {
 
@@ -433,12 +433,7 @@ BENCHMARK(BM_SafeReplaceAndRead)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchma
 // Resident memory given back: the large document saved, opened whole and released; the
 // counter is how much more the process holds after than before (a steady state after a first
 // round, as on the instrument after its first save).
-int64_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  int64_t size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * ::sysconf(_SC_PAGESIZE);
-}
+using bench_memory::ResidentBytes;
 
 void SaveOpenRelease() {
   {

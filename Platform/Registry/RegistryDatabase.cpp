@@ -287,24 +287,32 @@ RegistryDatabase::RegistryDatabase(std::string root, sqlite3* db)
 RegistryDatabase::~RegistryDatabase() {
   for (sqlite3_stmt* statement : m_statements) sqlite3_finalize(statement);
   sqlite3_close_v2(m_db);
-  if (m_deletions) ::munmap(m_deletions, sizeof(uint64_t));
+  UnmapStateCounter(m_deletions);
 }
 
-// The deletion counter of the root: a file of the platform's state, mapped by every process.
-// Without it nothing is remembered.
-void RegistryDatabase::MapDeletions() {
+uint64_t* MapStateCounter(const char* name, unsigned mode) {
   const std::string dir = PlatformStateDir();
-  if (dir.empty()) return;
-  const int fd = ::open((dir + "/registry-key-deletions").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return;
+  if (dir.empty()) return nullptr;
+  const int fd = ::open((dir + "/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+  if (fd < 0) return nullptr;
+  uint64_t* counter = nullptr;
   struct stat info {};
+  // A new file grows to the counter's size and reads as no change yet.
   if (::fstat(fd, &info) == 0 && (info.st_size >= static_cast<off_t>(sizeof(uint64_t)) ||
                                   ::ftruncate(fd, sizeof(uint64_t)) == 0)) {
     void* map = ::mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (map != MAP_FAILED) m_deletions = static_cast<uint64_t*>(map);
+    if (map != MAP_FAILED) counter = static_cast<uint64_t*>(map);
   }
   ::close(fd);
+  return counter;
 }
+
+void UnmapStateCounter(uint64_t* counter) {
+  if (counter) ::munmap(counter, sizeof(uint64_t));
+}
+
+// The deletion counter of the root. Without it nothing is remembered.
+void RegistryDatabase::MapDeletions() { m_deletions = MapStateCounter("registry-key-deletions", 0600); }
 
 uint64_t RegistryDatabase::Deletions() const {
   return std::atomic_ref<uint64_t>(*m_deletions).load(std::memory_order_acquire);

@@ -20,6 +20,11 @@ namespace platform {
 
 using RegistryKeyId = int64_t;
 
+// A counter that every process of the current root shares: a file of the platform's state,
+// mapped; a new one reads 0. Null when it cannot be made. Unmap it with UnmapStateCounter.
+uint64_t* MapStateCounter(const char* name, unsigned mode);
+void UnmapStateCounter(uint64_t* counter);
+
 // The database id of a predefined root (HKEY_CLASSES_ROOT is 1 ... HKEY_USERS is 4); false for
 // any other handle value.
 bool PredefinedKeyId(HKEY key, RegistryKeyId& id);

@@ -348,15 +348,19 @@ TEST_F(LinkTest, AWholePushSendsEachFocalLawTheWidthTheLastOneCameBackWith) {
   MakeDocument({3});
   for (ULONG c = 0; c < 3; ++c) ASSERT_EQ(Context(0, c)->GetBeamGroupValue()->SetElementQuantity(2), S_OK);
   MakeLink();
-  const WORD answered[] = {700, 700, 900};
+  // The module's answers: law k of the push comes back with widths[k].
   unsigned laws = 0;
-  driver().change = [&](DWORD code, const BYTE*, DWORD, BYTE* out) {
-    if (code != kAcqIoSetFocalLaw) return;
-    TUtFocalLaw law{};
-    std::memcpy(&law, out + 4, sizeof law);
-    law.transmit[0].value = answered[std::min(laws++, 2u)];
-    std::memcpy(out + 4, &law, sizeof law);
+  auto answerWith = [&](std::vector<WORD> widths) {
+    laws = 0;
+    driver().change = [&laws, widths](DWORD code, const BYTE*, DWORD, BYTE* out) {
+      if (code != kAcqIoSetFocalLaw) return;
+      TUtFocalLaw law{};
+      std::memcpy(&law, out + 4, sizeof law);
+      law.transmit[0].value = widths[std::min<size_t>(laws++, widths.size() - 1)];
+      std::memcpy(out + 4, &law, sizeof law);
+    };
   };
+  answerWith({700, 700, 900});
   ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
   std::vector<WORD> sent;
   for (const IoCall& call : driver().calls) {
@@ -376,15 +380,7 @@ TEST_F(LinkTest, AWholePushSendsEachFocalLawTheWidthTheLastOneCameBackWith) {
 
   // A second push starts again from what the document holds: its first answer, the same for
   // all, is written back as well.
-  laws = 0;
-  const WORD second[] = {500, 500, 500};
-  driver().change = [&](DWORD code, const BYTE*, DWORD, BYTE* out) {
-    if (code != kAcqIoSetFocalLaw) return;
-    TUtFocalLaw law{};
-    std::memcpy(&law, out + 4, sizeof law);
-    law.transmit[0].value = second[std::min(laws++, 2u)];
-    std::memcpy(out + 4, &law, sizeof law);
-  };
+  answerWith({500, 500, 500});
   ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
   for (ULONG c = 0; c < 3; ++c) {
     EXPECT_NEAR(Context(0, c)->GetPulseWidthValue(), 50e-9, 1e-15) << "context " << c;
