@@ -31,4 +31,22 @@ void BM_RegistryReadNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_RegistryReadNumber);
 
+// The registry read under it: the same value queried through a key opened once.
+void BM_RegistryQueryNumber(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  CWindowsRegistry registry;
+  registry.Write(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor", u"SchemeIndex", DWORD{2});
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return state.SkipWithError("no key");
+  }
+  for (auto _ : state) {
+    DWORD value = 0, size = sizeof value;
+    benchmark::DoNotOptimize(RegQueryValueEx(key, u"SchemeIndex", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size));
+    benchmark::DoNotOptimize(value);
+  }
+  RegCloseKey(key);
+}
+BENCHMARK(BM_RegistryQueryNumber);
+
 }  // namespace

@@ -121,9 +121,11 @@ BENCHMARK(BM_FullScreenBitBltRop)
     ->Arg(NOTSRCCOPY)
     ->Arg(MERGECOPY);
 
-// A bitmap of `scale` percent of the screen stretched over the whole screen.
+// A bitmap of `scale` percent of the screen stretched over the whole screen, in the screen DC's
+// stretch mode (range(1); the default, BLACKONWHITE, when there is none).
 void BM_FullScreenStretchBlt(benchmark::State& state) {
   Screen screen;
+  if (state.range(1)) SetStretchBltMode(screen.dc, static_cast<int>(state.range(1)));
   const int width = static_cast<int>(kWidth * state.range(0) / 100);
   const int height = static_cast<int>(kHeight * state.range(0) / 100);
   HDC memory = CreateCompatibleDC(screen.dc);
@@ -139,7 +141,11 @@ void BM_FullScreenStretchBlt(benchmark::State& state) {
   DeleteDC(memory);
   state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
 }
-BENCHMARK(BM_FullScreenStretchBlt)->ArgName("scale")->Arg(50)->Arg(200);
+BENCHMARK(BM_FullScreenStretchBlt)
+    ->ArgNames({"scale", "mode"})
+    ->Args({50, 0})
+    ->Args({200, 0})
+    ->Args({200, COLORONCOLOR});
 
 void BM_FullScreenFillRect(benchmark::State& state) {
   Screen screen;
@@ -168,7 +174,7 @@ void BM_FullScreenPatBlt(benchmark::State& state) {
   DeleteObject(brush);
   state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
 }
-BENCHMARK(BM_FullScreenPatBlt)->ArgName("rop")->Arg(PATCOPY)->Arg(DSTINVERT)->Arg(PATINVERT)->Arg(BLACKNESS);
+BENCHMARK(BM_FullScreenPatBlt)->ArgName("rop")->Arg(PATCOPY)->Arg(DSTINVERT)->Arg(PATINVERT)->Arg(BLACKNESS)->Arg(WHITENESS);
 
 // Rectangles filled with a mixing pen mode, as rubber-band selections draw.
 void BM_FullScreenXorRectangle(benchmark::State& state) {

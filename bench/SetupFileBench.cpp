@@ -1,11 +1,16 @@
 // A setup file of 100,000 items written and read through IFile, beside the same number of
-// bytes written and read with plain file calls; and a whole document of eight channel groups of
-// 256 contexts each created, saved and reopened, beside copying the bytes of its file.
+// bytes written and read with plain file calls; a whole document of eight channel groups of
+// 256 contexts each created, saved and reopened, beside copying the bytes of its file; and the
+// default and the large setup saved and opened as a user does, beside a safe replace and a read
+// of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -16,6 +21,7 @@
 #include "Platform/Com.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Win32.h"
+#include "bench/Resident.h"
 
 namespace {
 
@@ -177,6 +183,7 @@ class ServedRoot {
     }
   }
   bool Ready() const { return m_ready; }
+  const std::string& HostPath() const { return m_root.path(); }
 
  private:
   platform::TemporaryRoot m_root;
@@ -237,15 +244,17 @@ void BM_ReopenLargeDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ReopenLargeDocument)->Unit(benchmark::kMillisecond);
 
-// ---- Documents of two sizes beside raw file I/O of the same bytes ---------------------------
+// ---- Documents of two sizes as a user saves and opens them ------------------------------------
 //
-// The instrument's default ultrasound setup and the large one above, each saved and opened, next
-// to writing the same bytes with one write and a flush to the disk, and reading them back. Save
-// and open report their peak memory (resident set above what it was before) beside the file's
-// size; the open one reports what the live document holds per context.
+// The instrument's default ultrasound setup and the large one above. A save is timed as the
+// repeated save of a document (the first one of the document is a counter beside it); an open
+// is the whole one a user does: the file opened, then copied into the memory document that the
+// views edit. Beside them, in the same run, the disk's own part: the same bytes replaced safely
+// (a new file written, flushed to the disk, renamed over the old one, the folder flushed) and
+// read back. Save and open report their peak heap beside the file's size, the open what the read
+// document and its memory copy hold per group of the file.
 
 constexpr char16_t kShapedPath[] = u"\\User\\Shaped.hxt";
-constexpr char16_t kRawPath[] = u"\\User\\Shaped.raw";
 
 // range(0): 0 for the default setup (the standard tree alone), else 8 groups of 256 contexts.
 IHXTIFF50Ptr ShapedDocument(int64_t shape) {
@@ -269,6 +278,39 @@ IHXTIFF50Ptr OpenShaped() {
   if (FAILED(opened.CreateInstance(CLSID_HXTIFF50))) return nullptr;
   opened->InitHXTIFF(0x01080004, E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0);
   return opened->OpenFile(_bstr_t(kShapedPath)) == S_OK ? opened : nullptr;
+}
+
+// The opened file's whole content copied into a new memory document.
+IHXTIFF50Ptr CopyIntoMemory(IHXTIFF50* opened) {
+  IHXTIFF50Ptr copy;
+  if (!opened || FAILED(copy.CreateInstance(CLSID_HXTIFF50))) return nullptr;
+  copy->InitHXTIFF(0x01080004, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0);
+  return opened->Transfert(copy, 0x01080004) == S_OK ? copy : nullptr;
+}
+
+// The groups of the saved file, its main group and every group below it.
+int64_t CountGroups(IFile* file, HXTIFF_NODE_PTR group) {
+  ULONG items = 0;
+  if (FAILED(file->GetItemQty(group, &items))) return 0;
+  int64_t groups = 1;
+  for (ULONG i = 0; i < items; ++i) {
+    HXTIFF_NODE_PTR child = nullptr;
+    if (SUCCEEDED(file->GetItemInfo(group, i, nullptr, nullptr, nullptr, nullptr, &child, nullptr)) && child) {
+      groups += CountGroups(file, child);
+    }
+  }
+  return groups;
+}
+
+int64_t GroupsOfShapedFile() {
+  IFile* file = NewFile();
+  if (!file) return 0;
+  HXTIFF_NODE_PTR main = nullptr;
+  std::u16string path(kShapedPath);
+  int64_t groups = SUCCEEDED(file->Open(path.data(), &main)) ? CountGroups(file, main) : 0;
+  file->Close(0);
+  file->Release();
+  return groups;
 }
 
 // Heap bytes in use through operator new, and the most since the last reset: every library of
@@ -311,69 +353,109 @@ void ReportSize(benchmark::State& state, int64_t peak) {
   state.counters["peak_per_file"] = size ? static_cast<double>(peak) / static_cast<double>(size) : 0;
 }
 
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
 void BM_SaveDocument(benchmark::State& state) {
   ServedRoot served;
   if (!served.Ready()) return state.SkipWithError("the image's servers are not there");
   IHXTIFF50Ptr document = ShapedDocument(state.range(0));
+  const auto start = std::chrono::steady_clock::now();
   if (!document || FAILED(SaveShaped(document))) return state.SkipWithError("the save failed");
+  const double first = Milliseconds(std::chrono::steady_clock::now() - start);
   for (auto _ : state) {
     if (FAILED(SaveShaped(document))) return state.SkipWithError("the save failed");
   }
   ReportSize(state, Measure([&] { SaveShaped(document); }).peak);
+  state.counters["first_save_ms"] = first;
 }
 BENCHMARK(BM_SaveDocument)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_OpenDocument(benchmark::State& state) {
+// The whole open: the file opened and copied into a memory document.
+void BM_FullOpenDocument(benchmark::State& state) {
   ServedRoot served;
   if (!served.Ready() || FAILED(SaveShaped(ShapedDocument(state.range(0))))) {
     return state.SkipWithError("no document to open");
   }
   for (auto _ : state) {
-    if (!OpenShaped()) return state.SkipWithError("the open failed");
+    IHXTIFF50Ptr opened = OpenShaped();
+    if (!opened || !CopyIntoMemory(opened)) return state.SkipWithError("the open failed");
   }
-  ReportSize(state, Measure([] { OpenShaped(); }).peak);
-  // What an opened document holds while it lives, per context of the large one.
-  IHXTIFF50Ptr live;
-  const int64_t held = Measure([&] { live = OpenShaped(); }).held;
-  const double contexts = state.range(0) ? double{kChannelGroups} * kContextsPerGroup : 1.0;
-  state.counters["live_bytes_per_context"] = static_cast<double>(held) / contexts;
+  ReportSize(state, Measure([] {
+                      IHXTIFF50Ptr opened = OpenShaped();
+                      CopyIntoMemory(opened);
+                    }).peak);
+  // What the read document and its memory copy hold while they live, per group of the file.
+  IHXTIFF50Ptr opened, copy;
+  const int64_t both = Measure([&] {
+                         opened = OpenShaped();
+                         copy = CopyIntoMemory(opened);
+                       }).held;
+  const int64_t ofCopy = -Measure([&] { copy = nullptr; }).held;
+  const auto groups = static_cast<double>(GroupsOfShapedFile());
+  state.counters["groups"] = groups;
+  state.counters["read_bytes_per_group"] = groups ? static_cast<double>(both - ofCopy) / groups : 0;
+  state.counters["copy_bytes_per_group"] = groups ? static_cast<double>(ofCopy) / groups : 0;
 }
-BENCHMARK(BM_OpenDocument)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullOpenDocument)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The same bytes as the saved document: one write and a flush to the disk, as a save must end.
-void BM_WriteAndFlushBytes(benchmark::State& state) {
+// The disk's part of a save and an open: the same bytes as the saved document replaced safely,
+// then read back whole.
+void BM_SafeReplaceAndRead(benchmark::State& state) {
   ServedRoot served;
   if (!served.Ready() || FAILED(SaveShaped(ShapedDocument(state.range(0))))) {
     return state.SkipWithError("no document to measure");
   }
   const std::vector<BYTE> bytes(FileSize(kShapedPath), 0x5A);
+  std::vector<BYTE> back(bytes.size());
+  const std::string folder = served.HostPath() + "/User";
+  const std::string target = folder + "/Shaped.raw", temporary = folder + "/Shaped.raw.new";
   for (auto _ : state) {
-    HANDLE h = CreateFile(kRawPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    FlushFileBuffers(h);
-    CloseHandle(h);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+              ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = ok && fd >= 0 && ::read(fd, back.data(), back.size()) == static_cast<ssize_t>(back.size());
+    if (fd >= 0) ::close(fd);
+    if (!ok) return state.SkipWithError("the raw replace failed");
+    benchmark::DoNotOptimize(back.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_WriteAndFlushBytes)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SafeReplaceAndRead)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_ReadBytes(benchmark::State& state) {
-  ServedRoot served;
-  if (!served.Ready() || FAILED(SaveShaped(ShapedDocument(state.range(0))))) {
-    return state.SkipWithError("no document to measure");
+// Resident memory given back: the large document saved, opened whole and released; the
+// counter is how much more the process holds after than before (a steady state after a first
+// round, as on the instrument after its first save).
+using bench_memory::ResidentBytes;
+
+void SaveOpenRelease() {
+  {
+    IHXTIFF50Ptr document = LargeDocument();
+    SaveShaped(document);
   }
-  std::vector<BYTE> bytes(FileSize(kShapedPath));
-  for (auto _ : state) {
-    HANDLE h = CreateFile(kShapedPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    DWORD got = 0;
-    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(h);
-    benchmark::DoNotOptimize(bytes.data());
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+  IHXTIFF50Ptr opened = OpenShaped();
+  CopyIntoMemory(opened);
 }
-BENCHMARK(BM_ReadBytes)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ResidentAfterLargeCycle(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready()) return state.SkipWithError("the image's servers are not there");
+  const int64_t before = ResidentBytes();
+  int64_t after = before;
+  for (auto _ : state) {
+    SaveOpenRelease();
+    after = ResidentBytes();
+  }
+  state.counters["resident_growth_mb"] = static_cast<double>(after - before) / (1 << 20);
+}
+BENCHMARK(BM_ResidentAfterLargeCycle)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // What the disk alone costs: the saved file's bytes copied to another file.
 void BM_CopyLargeDocumentBytes(benchmark::State& state) {

@@ -139,7 +139,7 @@ void BM_WholeSetupPush(benchmark::State& state) {
   if (!served.Ready()) return state.SkipWithError("the image's servers are not there");
   Push(state, nullptr);
 }
-BENCHMARK(BM_WholeSetupPush)->Arg(1)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeSetupPush)->Arg(1)->Arg(16)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 void BM_BareDispatch(benchmark::State& state) {
   ServedRoot served;

@@ -6,6 +6,9 @@ set(TESSIVOR_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-f
 # GCC 12 reports false overlaps in std::basic_string concatenation when optimising.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND TESSIVOR_WARNINGS -Wno-restrict)
+  # At -O3 it also sees impossible lengths in the same code (bounds above the largest object).
+  list(APPEND TESSIVOR_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow>
+       $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overread> $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds>)
 endif()
 # A class object passed through `...` (a CString given to Format) compiles silently otherwise
 # and prints garbage.

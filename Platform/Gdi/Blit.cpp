@@ -360,9 +360,15 @@ void HalveCopy(BYTE* __restrict dest, const BYTE* __restrict p, const BYTE* __re
     // Eight pixels at a time: each 32-bit lane holds a source pair; its combination is formed in
     // the lane's top half, brought down with its sign so that the saturating pack keeps it exact.
     const __m128i keep = _mm_set1_epi16(static_cast<short>(mask));
+    const uintptr_t step = reinterpret_cast<uintptr_t>(q) - reinterpret_cast<uintptr_t>(p);
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(q) + step;
     for (; k + 8 <= n; k += 8) {
       const auto* pv = reinterpret_cast<const __m128i*>(p + 4 * k);
       const auto* qv = reinterpret_cast<const __m128i*>(q + 4 * k);
+      // The next two rows, as far along as these: the rows of a taller source are read two by
+      // two, and the reads of one pair are too short for the processor to find the next alone.
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + 4 * k), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + step + 4 * k), _MM_HINT_T0);
       __m128i lo = _mm_loadu_si128(pv), hi = _mm_loadu_si128(pv + 1);
       if constexpr (AndScans) {
         lo = _mm_and_si128(lo, _mm_loadu_si128(qv));
@@ -452,6 +458,46 @@ void CopyColumnsRow(int bpp, BYTE* dest, const BYTE* row, const long long* colum
       return CopyColumns<24>(dest, row, columns, n, mask);
     default:
       return CopyColumns<32>(dest, row, columns, n, mask);
+  }
+}
+
+// The same plain copy shrunk by a whole factor without combining (COLORONCOLOR): destination
+// pixel k shows source pixel k * stride from `from`; halving the screen's 16 bits goes eight
+// pixels at a time.
+template <int Bpp>
+void StrideColumns(BYTE* __restrict dest, const BYTE* __restrict from, int n, long long stride, DWORD mask) {
+  constexpr int kBytes = Bpp / 8;
+  int k = 0;
+#if defined(__SSE2__)
+  if constexpr (Bpp == 16) {
+    if (stride == 2) {
+      // Each 32-bit lane holds a wanted pixel in its low half: moved up and brought back down
+      // with its sign, so that the saturating pack keeps it exact. The last group stops short
+      // of the pixel after the span's last one, which may lie past the source row.
+      const __m128i keep = _mm_set1_epi16(static_cast<short>(mask));
+      for (; k + 9 <= n; k += 8) {
+        const auto* v = reinterpret_cast<const __m128i*>(from + 4 * k);
+        const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(_mm_loadu_si128(v), 16), 16);
+        const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(_mm_loadu_si128(v + 1), 16), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 2 * k), _mm_and_si128(_mm_packs_epi32(lo, hi), keep));
+      }
+    }
+  }
+#endif
+  const BYTE* p = from + k * stride * kBytes;
+  for (; k < n; ++k, p += stride * kBytes) StorePixel<Bpp>(dest + k * kBytes, LoadPixel<Bpp>(p) & mask);
+}
+
+void StrideColumnsRow(int bpp, BYTE* dest, const BYTE* from, int n, long long stride, DWORD mask) {
+  switch (bpp) {
+    case 8:
+      return StrideColumns<8>(dest, from, n, stride, mask);
+    case 16:
+      return StrideColumns<16>(dest, from, n, stride, mask);
+    case 24:
+      return StrideColumns<24>(dest, from, n, stride, mask);
+    default:
+      return StrideColumns<32>(dest, from, n, stride, mask);
   }
 }
 
@@ -588,6 +634,9 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
     const bool rawSource = sameValues && !blocks && straight && !job.transparent;
     // Stretching up by a whole factor across: source column sx + (x - dx) / factor.
     const long long factor = source && !flipX && job.dw > job.sw && job.dw % job.sw == 0 ? job.dw / job.sw : 0;
+    // Shrinking by a whole factor, sampled: source columns a fixed step apart.
+    const long long stride =
+        source && !flipX && !blocks && job.sw > job.dw && job.sw % job.dw == 0 ? job.sw / job.dw : 0;
     // Shrinking to half the width: destination pixel i combines source columns sx + 2i, sx + 2i + 1.
     const bool halving = blocks && !flipX && job.sw == 2 * job.dw;
     const bool halveCopy = halving && sameValues && job.rop == 0xCC && !job.transparent && source->Bpp() >= 8;
@@ -642,6 +691,11 @@ void Blit(DeviceContext& dc, const BlitJob& in) {
         if (copy && !missing && factor) {
           UpscaleColumnsRow(bpp, destRow + a * pixelBytes, sourceRow + job.sx * static_cast<long long>(pixelBytes),
                             a - job.dx, n, factor, destMask);
+          continue;
+        }
+        if (copy && !missing && stride) {
+          StrideColumnsRow(bpp, destRow + a * pixelBytes, sourceRow + safeColumns[k0] * static_cast<long long>(pixelBytes),
+                           n, stride, destMask);
           continue;
         }
         if (copy && !missing) {

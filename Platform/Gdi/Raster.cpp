@@ -29,15 +29,34 @@ int Modulo(long long value, int divisor) {
   return static_cast<int>(m < 0 ? m + divisor : m);
 }
 
-// Fills n pixels of `bytes` bytes each with the first one, doubling the copied run.
-void Replicate(BYTE* p, size_t bytes, size_t n) {
-  size_t total = bytes * n;
-  size_t filled = bytes;
-  while (filled < total) {
-    size_t chunk = std::min(filled, total - filled);
-    std::memcpy(p + filled, p, chunk);
-    filled += chunk;
+// n pixels of 2 or 4 bytes set to one value, eight bytes of the repeated value at a time: the
+// row is only written, never read (a screen's memory may be slow to read).
+template <typename T>
+void FillRun(BYTE* p, size_t n, DWORD value) {
+  const uint64_t word = Repeat64(value, sizeof(T));
+  const size_t bytes = n * sizeof(T);
+  if (word == Repeat64(value & 0xFF, 1)) {
+    std::memset(p, static_cast<int>(value & 0xFF), bytes);  // black, white: one byte repeated
+    return;
   }
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) std::memcpy(p + i, &word, 8);
+  const auto v = static_cast<T>(value);
+  for (; i < bytes; i += sizeof(T)) std::memcpy(p + i, &v, sizeof(T));
+}
+
+// The same for 24 bits: three words hold eight pixels.
+void FillRun24(BYTE* p, size_t n, DWORD value) {
+  BYTE pattern[24];
+  for (int k = 0; k < 8; ++k) {
+    pattern[3 * k] = static_cast<BYTE>(value);
+    pattern[3 * k + 1] = static_cast<BYTE>(value >> 8);
+    pattern[3 * k + 2] = static_cast<BYTE>(value >> 16);
+  }
+  const size_t bytes = n * 3;
+  size_t i = 0;
+  for (; i + 24 <= bytes; i += 24) std::memcpy(p + i, pattern, 24);
+  std::memcpy(p + i, pattern, bytes - i);
 }
 
 void FillSolidCopy(Surface& s, int y, int x0, int x1, DWORD value) {
@@ -47,19 +66,14 @@ void FillSolidCopy(Surface& s, int y, int x0, int x1, DWORD value) {
     case 8:
       std::memset(row + x0, static_cast<int>(value), n);
       return;
-    case 16: {
-      auto v = static_cast<uint16_t>(value);
-      std::memcpy(row + 2 * x0, &v, 2);
-      Replicate(row + 2 * x0, 2, n);
+    case 16:
+      FillRun<uint16_t>(row + 2 * x0, n, value);
       return;
-    }
     case 24:
-      s.SetValue(x0, y, value);
-      Replicate(row + 3 * x0, 3, n);
+      FillRun24(row + 3 * x0, n, value);
       return;
     case 32:
-      s.SetValue(x0, y, value);
-      Replicate(row + 4 * x0, 4, n);
+      FillRun<uint32_t>(row + 4 * x0, n, value);
       return;
     default:
       for (int x = x0; x < x1; ++x) s.SetValue(x, y, value);
@@ -90,6 +104,11 @@ void AndXorRun(BYTE* p, int n, DWORD keep, DWORD flip) {
 }
 
 void AndXorSpanIn(Surface& s, int y, int x0, int x1, DWORD keep, DWORD flip) {
+  if (keep == 0) {
+    // The result does not depend on the destination (black, white, a plain pattern colour).
+    FillSolidCopy(s, y, x0, x1, flip);
+    return;
+  }
   BYTE* row = s.Row(y);
   int n = x1 - x0;
   switch (s.Bpp()) {

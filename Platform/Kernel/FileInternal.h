@@ -59,6 +59,8 @@ std::shared_ptr<FileObject> LookupFile(HANDLE handle);
 // the root's own folder). Reserve fails when a size is configured and the bytes do not fit.
 std::u16string VolumeKey(std::u16string_view volume);
 bool ReserveSpace(const std::u16string& volumeKey, ULONGLONG bytes);
+// Whether the volume has a size that writes are counted against.
+bool CountsSpace(const std::u16string& volumeKey);
 void ReleaseSpace(const std::u16string& volumeKey, ULONGLONG bytes);
 bool QueryVolumeSize(const std::u16string& volumeKey, ULONGLONG& total, ULONGLONG& free);
 

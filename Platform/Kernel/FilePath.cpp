@@ -3,13 +3,17 @@
 #include <dirent.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/Kernel/FileInternal.h"
@@ -108,6 +112,116 @@ bool HasWildcards(std::u16string_view name) {
   return name.find_first_of(u"*?") != std::u16string_view::npos;
 }
 
+std::u16string Folded(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& c : folded) c = towlower(c);
+  return folded;
+}
+
+// The names of a host folder by their folded spelling, each with the stored name that a lookup
+// takes (the smallest, when several differ only in case), for the folder as it was at `stamp`.
+// A change of the folder by any process moves its change and modification times; an index is
+// kept only for a folder whose times lie at least kSettled before the listing was read, so that
+// a change after it cannot carry the same times even on a file system that counts in seconds.
+struct FolderStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  struct timespec modified {};
+  struct timespec changed {};
+
+  explicit FolderStamp(const struct stat& st)
+      : device(st.st_dev), inode(st.st_ino), modified(st.st_mtim), changed(st.st_ctim) {}
+  bool operator==(const FolderStamp& other) const {
+    return device == other.device && inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+struct FolderIndex {
+  FolderStamp stamp;
+  std::unordered_map<std::u16string, std::string> stored;
+};
+
+struct FolderIndexes {
+  std::mutex lock;
+  std::unordered_map<std::string, std::shared_ptr<const FolderIndex>> byFolder;
+  size_t names = 0;  // over every index kept
+};
+
+constexpr long long kSettledNanoseconds = 1'000'000'000;
+// What the indexes may hold in all, some megabytes at most.
+constexpr size_t kMaxIndexedFolders = 64;
+constexpr size_t kMaxIndexedNames = 50000;
+
+FolderIndexes& Indexes() {
+  static auto* indexes = new FolderIndexes;  // files may be touched from destructors
+  return *indexes;
+}
+
+long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
+// The folder's names, read now; errno on failure.
+int ReadFolder(const std::string& folder, bool atRoot, FolderIndex& index) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return errno;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    if (atRoot && candidate == kStateFolderHost) continue;
+    std::u16string wide = FromUtf8(candidate);
+    if (ToUtf8(wide) != candidate) continue;  // no platform spelling leads back to it
+    // Two host names may differ only in case; take the same one every time.
+    auto [it, added] = index.stored.try_emplace(Folded(wide), candidate);
+    if (!added && candidate < it->second) it->second = candidate;
+  }
+  ::closedir(dir);
+  return 0;
+}
+
+// The stored name of `name` in a host folder, found without regard to case; ENOENT when absent.
+int FindFolded(const std::string& folder, const std::u16string& name, bool atRoot, std::string& storedName) {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  const FolderStamp stamp(st);
+  const std::u16string key = Folded(name);
+  FolderIndexes& indexes = Indexes();
+  std::shared_ptr<const FolderIndex> index;
+  {
+    std::lock_guard guard(indexes.lock);
+    auto it = indexes.byFolder.find(folder);
+    if (it != indexes.byFolder.end() && it->second->stamp == stamp) index = it->second;
+  }
+  if (!index) {
+    auto fresh = std::make_shared<FolderIndex>(FolderIndex{stamp, {}});
+    if (int error = ReadFolder(folder, atRoot, *fresh)) return error;
+    const long long settled = Nanoseconds(now) - kSettledNanoseconds;
+    std::lock_guard guard(indexes.lock);
+    auto it = indexes.byFolder.find(folder);
+    if (it != indexes.byFolder.end()) {
+      indexes.names -= it->second->stored.size();
+      indexes.byFolder.erase(it);
+    }
+    const bool keep = Nanoseconds(stamp.modified) < settled && Nanoseconds(stamp.changed) < settled &&
+                      fresh->stored.size() <= kMaxIndexedNames;
+    if (keep) {
+      if (indexes.byFolder.size() >= kMaxIndexedFolders || indexes.names + fresh->stored.size() > kMaxIndexedNames) {
+        indexes.byFolder.clear();
+        indexes.names = 0;
+      }
+      indexes.byFolder.emplace(folder, fresh);
+      indexes.names += fresh->stored.size();
+    }
+    index = std::move(fresh);
+  }
+  auto found = index->stored.find(key);
+  if (found == index->stored.end()) return ENOENT;
+  storedName = found->second;
+  return 0;
+}
+
 // Finds a name in a host folder, exactly first, then by case-insensitive comparison. Returns 0
 // and the stored name with its lstat, or an errno (ENOENT when absent).
 int FindEntry(const std::string& folder, const std::u16string& name, const std::string& nameUtf8,
@@ -118,21 +232,7 @@ int FindEntry(const std::string& folder, const std::u16string& name, const std::
     return 0;
   }
   if (errno != ENOENT) return errno;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return errno;
-  bool found = false;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (atRoot && candidate == kStateFolderHost) continue;
-    std::u16string wide = FromUtf8(candidate);
-    if (_wcsicmp(wide.c_str(), name.c_str()) != 0 || ToUtf8(wide) != candidate) continue;
-    // Two host names may differ only in case; take the same one every time.
-    if (!found || candidate < storedName) storedName = candidate;
-    found = true;
-  }
-  ::closedir(dir);
-  if (!found) return ENOENT;
+  if (int error = FindFolded(folder, name, atRoot, storedName)) return error;
   path = folder + "/" + storedName;
   return ::lstat(path.c_str(), &st) == 0 ? 0 : errno;
 }

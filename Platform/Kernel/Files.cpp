@@ -154,6 +154,12 @@ bool ReserveSpace(const std::u16string& volumeKey, ULONGLONG bytes) {
   return true;
 }
 
+bool CountsSpace(const std::u16string& volumeKey) {
+  VolumeTable& table = Volumes();
+  std::lock_guard guard(table.lock);
+  return table.sizes.count(volumeKey) != 0;
+}
+
 void ReleaseSpace(const std::u16string& volumeKey, ULONGLONG bytes) {
   if (bytes == 0) return;
   VolumeTable& table = Volumes();
@@ -379,18 +385,24 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
   if (!lpBuffer && nNumberOfBytesToWrite) return Fail(ERROR_NOACCESS);
   if (nNumberOfBytesToWrite == 0) return TRUE;
 
-  struct stat st;
-  off_t position = ::lseek(file->fd, 0, SEEK_CUR);
-  if (position < 0 || ::fstat(file->fd, &st) != 0) return Fail(ErrorFromErrno(errno));
-  ULONGLONG end = static_cast<ULONGLONG>(position) + nNumberOfBytesToWrite;
-  ULONGLONG size = static_cast<ULONGLONG>(st.st_size);
-  ULONGLONG growth = end > size ? end - size : 0;
-  if (!ReserveSpace(file->volume, growth)) return Fail(ERROR_DISK_FULL);
+  // How far the file grows is only asked where the volume's size counts it.
+  const bool counted = CountsSpace(file->volume);
+  off_t position = 0;
+  ULONGLONG size = 0, growth = 0;
+  if (counted) {
+    struct stat st;
+    position = ::lseek(file->fd, 0, SEEK_CUR);
+    if (position < 0 || ::fstat(file->fd, &st) != 0) return Fail(ErrorFromErrno(errno));
+    ULONGLONG end = static_cast<ULONGLONG>(position) + nNumberOfBytesToWrite;
+    size = static_cast<ULONGLONG>(st.st_size);
+    growth = end > size ? end - size : 0;
+    if (!ReserveSpace(file->volume, growth)) return Fail(ERROR_DISK_FULL);
+  }
 
   size_t written = 0;
   bool ok = WriteAll(file->fd, static_cast<const BYTE*>(lpBuffer), nNumberOfBytesToWrite, written);
   int error = errno;
-  if (!ok) {
+  if (!ok && counted) {
     // Give back what the short write did not use.
     ULONGLONG reached = static_cast<ULONGLONG>(position) + written;
     ULONGLONG used = reached > size ? reached - size : 0;

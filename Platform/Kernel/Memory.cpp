@@ -21,22 +21,6 @@ constexpr SIZE_T kMaxBytes = SIZE_T(1) << 40;
 
 BlockHeader* HeaderOf(HLOCAL block) { return static_cast<BlockHeader*>(block) - 1; }
 
-// A program's heap keeps what it frees, up to kHeapKept at its top, instead of handing it back to
-// the host at every free: a program that builds and drops large structures again and again (a
-// document saved every few seconds) would otherwise have every page of them faulted in anew each
-// time, which costs about as much as the work itself. Blocks up to kHeapMapped come from the heap
-// and stay there; larger ones are mapped alone and given back when freed.
-constexpr int kHeapKept = 32 << 20;
-constexpr int kHeapMapped = 2 << 20;
-
-// Set when the library is loaded, before a program's own code runs. A sanitizer's allocator
-// ignores the settings.
-[[maybe_unused]] const bool g_heapSettings = [] {
-  const bool kept = mallopt(M_TRIM_THRESHOLD, kHeapKept) == 1;
-  const bool mapped = mallopt(M_MMAP_THRESHOLD, kHeapMapped) == 1;
-  return kept && mapped;
-}();
-
 }  // namespace
 
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
@@ -65,6 +49,14 @@ HLOCAL LocalFree(HLOCAL block) {
 }
 
 SIZE_T LocalSize(HLOCAL block) { return block ? HeaderOf(block)->bytes : 0; }
+
+// Below this much free heap the pages stay: giving them back costs more than the memory is worth,
+// and the next structure would fault them in again.
+constexpr size_t kWorthCompacting = 8u << 20;
+
+void CompactAllHeaps() {
+  if (::mallinfo2().fordblks >= kWorthCompacting) ::malloc_trim(0);
+}
 
 namespace {
 

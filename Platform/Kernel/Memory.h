@@ -48,6 +48,12 @@ HLOCAL LocalFree(HLOCAL block);
 // The size asked for when the block was made; 0 for a null block.
 SIZE_T LocalSize(HLOCAL block);
 
+// Hands the free pages of every heap of the process back to the system when some megabytes lie
+// free; blocks in use stay where they are. Called after a large structure is dropped: the heap
+// otherwise keeps what a fragmented top or another thread's pool holds, which a board without
+// swap cannot reclaim.
+void CompactAllHeaps();
+
 // Global memory: the blocks that travel through the clipboard. A GMEM_MOVEABLE block is reached
 // through its handle and GlobalLock; a fixed one's handle is its address.
 typedef HANDLE HGLOBAL;

@@ -1,10 +1,5 @@
 #include "Platform/Registry/Registry.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -56,22 +51,10 @@ class ClassesStamp {
   uint64_t* Counter() {
     const uint64_t root = platform::SystemRootGeneration();
     if (m_mapped && root == m_root) return m_counter;
-    if (m_counter) ::munmap(m_counter, sizeof(uint64_t));
-    m_counter = nullptr;
+    platform::UnmapStateCounter(m_counter);
     m_mapped = true;
     m_root = root;
-    const std::string dir = platform::PlatformStateDir();
-    if (dir.empty()) return nullptr;
-    const int fd = ::open((dir + "/classes-changes").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return nullptr;
-    struct stat info {};
-    // A new file grows to the counter's size and reads as no change yet.
-    if (::fstat(fd, &info) == 0 && (info.st_size >= static_cast<off_t>(sizeof(uint64_t)) ||
-                                    ::ftruncate(fd, sizeof(uint64_t)) == 0)) {
-      void* map = ::mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-      if (map != MAP_FAILED) m_counter = static_cast<uint64_t*>(map);
-    }
-    ::close(fd);
+    m_counter = platform::MapStateCounter("classes-changes", 0644);
     return m_counter;
   }
 

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -285,6 +287,41 @@ RegistryDatabase::RegistryDatabase(std::string root, sqlite3* db)
 RegistryDatabase::~RegistryDatabase() {
   for (sqlite3_stmt* statement : m_statements) sqlite3_finalize(statement);
   sqlite3_close_v2(m_db);
+  UnmapStateCounter(m_deletions);
+}
+
+uint64_t* MapStateCounter(const char* name, unsigned mode) {
+  const std::string dir = PlatformStateDir();
+  if (dir.empty()) return nullptr;
+  const int fd = ::open((dir + "/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+  if (fd < 0) return nullptr;
+  uint64_t* counter = nullptr;
+  struct stat info {};
+  // A new file grows to the counter's size and reads as no change yet.
+  if (::fstat(fd, &info) == 0 && (info.st_size >= static_cast<off_t>(sizeof(uint64_t)) ||
+                                  ::ftruncate(fd, sizeof(uint64_t)) == 0)) {
+    void* map = ::mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map != MAP_FAILED) counter = static_cast<uint64_t*>(map);
+  }
+  ::close(fd);
+  return counter;
+}
+
+void UnmapStateCounter(uint64_t* counter) {
+  if (counter) ::munmap(counter, sizeof(uint64_t));
+}
+
+// The deletion counter of the root. Without it nothing is remembered.
+void RegistryDatabase::MapDeletions() { m_deletions = MapStateCounter("registry-key-deletions", 0600); }
+
+uint64_t RegistryDatabase::Deletions() const {
+  return std::atomic_ref<uint64_t>(*m_deletions).load(std::memory_order_acquire);
+}
+
+// Counted once the deletion is visible to every connection: after its commit.
+void RegistryDatabase::CountDeletion() {
+  m_known.clear();
+  if (m_deletions) std::atomic_ref<uint64_t>(*m_deletions).fetch_add(1, std::memory_order_acq_rel);
 }
 
 // A fresh root's database is made whole under a private name and linked into place: every
@@ -354,6 +391,7 @@ LONG RegistryDatabase::Open(const std::string& root, std::unique_ptr<RegistryDat
   }
   LONG error = database->CreateSchema();
   if (error != ERROR_SUCCESS) return error;
+  database->MapDeletions();
   out = std::move(database);
   return ERROR_SUCCESS;
 }
@@ -433,10 +471,15 @@ LONG RegistryDatabase::Commit() {
     Rollback();
     return FromSqlite(rc, true);
   }
+  if (m_deletedInTransaction) {
+    m_deletedInTransaction = false;
+    CountDeletion();
+  }
   return ERROR_SUCCESS;
 }
 
 void RegistryDatabase::Rollback() {
+  m_deletedInTransaction = false;
   if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -449,11 +492,26 @@ LONG RegistryDatabase::KeyExists(RegistryKeyId key) {
 
 LONG RegistryDatabase::FindSubKey(RegistryKeyId parent, std::u16string_view name,
                                   RegistryKeyId& id) {
-  std::u16string folded = Fold(name);
+  KnownKey known{parent, Fold(name)};
+  // Inside a write transaction the keys found may still go with its rollback.
+  const bool remembered = m_deletions && sqlite3_get_autocommit(m_db);
+  if (remembered) {
+    const uint64_t deletions = Deletions();
+    if (deletions != m_knownAt) {
+      m_known.clear();
+      m_knownAt = deletions;
+    }
+    auto it = m_known.find(known);
+    if (it != m_known.end()) {
+      id = it->second;
+      return ERROR_SUCCESS;
+    }
+  }
   Query q(*this, kFindKey, false);
-  q.Bind(1, parent).Bind(2, folded);
+  q.Bind(1, parent).Bind(2, known.folded);
   if (q.Step()) {
     id = q.Integer(0);
+    if (remembered) m_known.emplace(std::move(known), id);
     return ERROR_SUCCESS;
   }
   return q.error() != ERROR_SUCCESS ? q.error() : ERROR_FILE_NOT_FOUND;
@@ -469,10 +527,20 @@ LONG RegistryDatabase::AddSubKey(RegistryKeyId parent, std::u16string_view name,
 }
 
 LONG RegistryDatabase::DeleteTree(RegistryKeyId key) {
+  m_known.clear();
+  const bool inTransaction = !sqlite3_get_autocommit(m_db);
   for (Statement which : {kDeleteTreeValues, kDeleteTreeKeys}) {
     Query q(*this, which, true);
     q.Bind(1, key).Step();
-    if (q.error() != ERROR_SUCCESS) return q.error();
+    if (q.error() != ERROR_SUCCESS) {
+      if (!inTransaction) CountDeletion();
+      return q.error();
+    }
+  }
+  if (inTransaction) {
+    m_deletedInTransaction = true;
+  } else {
+    CountDeletion();
   }
   return ERROR_SUCCESS;
 }

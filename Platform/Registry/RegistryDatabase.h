@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "Platform/Kernel/WinTypes.h"
 
@@ -18,6 +19,11 @@ struct sqlite3_stmt;
 namespace platform {
 
 using RegistryKeyId = int64_t;
+
+// A counter that every process of the current root shares: a file of the platform's state,
+// mapped; a new one reads 0. Null when it cannot be made. Unmap it with UnmapStateCounter.
+uint64_t* MapStateCounter(const char* name, unsigned mode);
+void UnmapStateCounter(uint64_t* counter);
 
 // The database id of a predefined root (HKEY_CLASSES_ROOT is 1 ... HKEY_USERS is 4); false for
 // any other handle value.
@@ -115,8 +121,29 @@ class RegistryDatabase {
   LONG CreateSchema();
   sqlite3_stmt* Prepared(Statement which, LONG& error);
 
+  // Subkeys found outside a write transaction, by parent and folded name. A key's id stays the
+  // same until the key is deleted, and every deletion, by any process of the root, moves a
+  // counter that they share: the entries are dropped when it has moved.
+  struct KnownKey {
+    RegistryKeyId parent;
+    std::u16string folded;
+    bool operator==(const KnownKey& other) const { return parent == other.parent && folded == other.folded; }
+  };
+  struct KnownKeyHash {
+    size_t operator()(const KnownKey& key) const {
+      return std::hash<std::u16string>()(key.folded) ^ (std::hash<RegistryKeyId>()(key.parent) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  uint64_t Deletions() const;
+  void CountDeletion();
+  void MapDeletions();
+
   std::string m_root;
   sqlite3* m_db;
+  uint64_t* m_deletions = nullptr;  // the shared counter, mapped from the platform's state
+  uint64_t m_knownAt = 0;           // its value when the entries below were checked
+  bool m_deletedInTransaction = false;
+  std::unordered_map<KnownKey, RegistryKeyId, KnownKeyHash> m_known;
   sqlite3_stmt* m_statements[16] = {};
   std::chrono::steady_clock::time_point m_busySince;  // when the current wait for a lock began
 };

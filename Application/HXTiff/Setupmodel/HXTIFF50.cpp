@@ -96,7 +96,7 @@ HRESULT Answer(LPCOLESTR progId, int line, Operation&& operation) noexcept {
 
 #define ROOT_ANSWER(...) Answer(GetRegistration().progId, __LINE__, [&]() -> HRESULT { __VA_ARGS__ })
 
-CoHXTIFF50Base::CoHXTIFF50Base() : CHXTGroupBase(kSchema) {}
+CoHXTIFF50Base::CoHXTIFF50Base() : CHXTGroupBase(kSchema) { CompactHeapsWhenGone(); }
 
 CoHXTIFF50Base::~CoHXTIFF50Base() = default;
 
@@ -163,6 +163,9 @@ STDMETHODIMP CoHXTIFF50Base::InitHXTIFF(ULONG _dwFileVersion, E_HXTIFF_MODE _eHX
     m_mode = _eHXTIFFMode;
     m_fileType = _eHXTIFFFileType;
     m_notify = _eNotifyOnModification;
+    // A save's working tree is dropped after every save and made again by the next one: its pages
+    // stay in the heap for it. The live document and a file that was read give theirs back.
+    CompactHeapsWhenGone(m_mode != E_HXTIFF_MODE_FILE_SAVE);
     m_previewOnly = _bPreviewOnly;
     if (m_mode == E_HXTIFF_MODE_MEMORY) {
       // A memory document has no section: its groups take the mode and file type from here.

@@ -17,6 +17,7 @@
 #include "Application/HXTiff/Setupmodel/FileObject.h"
 #include "Application/HXTiff/Setupmodel/SetupStrings.h"
 #include "OBJLISTLib.h"
+#include "Platform/Kernel/Memory.h"
 #include "Platform/Kernel/DebugOutput.h"
 #include "Platform/Kernel/Printf.h"
 
@@ -247,6 +248,8 @@ struct CHXTGroupBase::State {
   // Refreshed from an opened file, its children not made yet: they are read when something first
   // needs them, so that an opened document costs only the groups that are reached.
   bool unread = false;
+  // A document's root: the heaps give their free pages back once the whole tree is gone.
+  bool compactHeapsWhenGone = false;
   // The memory-mode contents, made when first written: a group of a file being read or written
   // keeps its values in the file, and until then every value reads as zero, every text as none
   // and every block of a fixed size as zeros.
@@ -354,7 +357,13 @@ struct CHXTGroupBase::State {
 
 CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(std::make_unique<State>(schema)) {}
 
-CHXTGroupBase::~CHXTGroupBase() = default;
+CHXTGroupBase::~CHXTGroupBase() {
+  const bool compact = m_state && m_state->compactHeapsWhenGone;
+  m_state.reset();  // the last reference to the file object, with what it read
+  if (compact) CompactAllHeaps();
+}
+
+void CHXTGroupBase::CompactHeapsWhenGone(bool compact) { m_state->compactHeapsWhenGone = compact; }
 
 E_HXTIFF_MODE CHXTGroupBase::Mode() const { return m_state->mode; }
 

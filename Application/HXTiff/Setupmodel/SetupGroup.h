@@ -166,6 +166,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   CHXTGroupBase(const CHXTGroupBase&) = delete;
   CHXTGroupBase& operator=(const CHXTGroupBase&) = delete;
 
+  // A document's root: a large tree leaves its pages scattered over the heaps, which give them
+  // back to the system once the root and every group below it are gone.
+  void CompactHeapsWhenGone(bool compact = true);
   // From FinalConstruct: the child containers; progId is the source of the error information.
   HRESULT ConstructGroup(LPCOLESTR progId);
   // From FinalRelease: children still held elsewhere forget this parent.

@@ -466,3 +466,112 @@ TEST(BlitTest, ShrinkingByUnevenFactorsCombinesWholeBlocks) {
     }
   }
 }
+
+namespace {
+
+// Random pixel values of a surface's own format, from a fixed seed.
+void FillRandom(platform::Surface& surface, unsigned& seed) {
+  for (int y = 0; y < surface.Height(); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) {
+      seed = seed * 1103515245 + 12345;
+      surface.SetValue(x, y, (seed >> 8) & surface.ValueMask());
+    }
+  }
+}
+
+}  // namespace
+
+TEST(BlitTest, WholeFactorShrinksMatchTheGeneralPathAndTheSampling) {
+  // A plain copy shrunk by a whole factor takes the row paths; MERGECOPY with a white brush
+  // gives the same pixels through the general one. Both are checked against the rule: sampled,
+  // destination pixel x shows source column sx + (2x + 1) f / 2; combined, it takes every pixel
+  // of its f by f block, ANDed or ORed.
+  struct Case {
+    int bpp;
+    int factor;
+    int sourceWidth, sourceHeight;
+    int sx, sy, dx, dy;
+  } cases[] = {{16, 2, 1601, 37, 0, 0, 0, 0},  {16, 2, 203, 41, 3, 1, 5, 2},  {16, 2, 40, 8, 1, 0, 0, 0},
+               {16, 3, 97, 30, 2, 3, 1, 0},    {16, 4, 128, 16, 4, 0, 2, 1},  {8, 2, 75, 20, 1, 1, 3, 0},
+               {24, 2, 66, 14, 0, 2, 1, 1},    {24, 3, 61, 18, 2, 0, 0, 3},   {32, 2, 90, 12, 1, 0, 4, 0},
+               {32, 4, 81, 17, 0, 1, 0, 0}};
+  unsigned seed = 2027;
+  for (const Case& c : cases) {
+    for (int mode : {COLORONCOLOR, BLACKONWHITE, WHITEONBLACK}) {
+      const bool rgb565 = c.bpp == 16;
+      Canvas source(c.sourceWidth, c.sourceHeight, c.bpp, true, rgb565);
+      const int w = (c.sourceWidth - c.sx) / c.factor, h = (c.sourceHeight - c.sy) / c.factor;
+      Canvas fast(w + c.dx + 3, h + c.dy + 2, c.bpp, true, rgb565), slow(w + c.dx + 3, h + c.dy + 2, c.bpp, true, rgb565);
+      platform::SurfacePtr from = platform::SurfaceOfBitmap(source.bitmap);
+      platform::SurfacePtr to = platform::SurfaceOfBitmap(fast.bitmap), other = platform::SurfaceOfBitmap(slow.bitmap);
+      FillRandom(*from, seed);
+      const unsigned destSeed = seed;
+      FillRandom(*to, seed);
+      seed = destSeed;
+      FillRandom(*other, seed);
+      SetStretchBltMode(fast.dc, mode);
+      SetStretchBltMode(slow.dc, mode);
+      ASSERT_TRUE(StretchBlt(fast.dc, c.dx, c.dy, w, h, source.dc, c.sx, c.sy, w * c.factor, h * c.factor, SRCCOPY));
+      SelectObject(slow.dc, GetStockObject(WHITE_BRUSH));
+      ASSERT_TRUE(StretchBlt(slow.dc, c.dx, c.dy, w, h, source.dc, c.sx, c.sy, w * c.factor, h * c.factor, MERGECOPY));
+      const std::string what = std::to_string(c.bpp) + " bits, factor " + std::to_string(c.factor) + ", " +
+                               std::to_string(c.sourceWidth) + " wide, mode " + std::to_string(mode);
+      platform::SurfaceDifference diff = platform::CompareSurfaces(*other, *to);
+      EXPECT_EQ(diff.pixels, 0) << what << ": first at " << diff.x << "," << diff.y;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          DWORD expected;
+          if (mode == COLORONCOLOR) {
+            expected = from->Value(c.sx + (2 * x + 1) * c.factor / 2, c.sy + (2 * y + 1) * c.factor / 2);
+          } else {
+            expected = mode == BLACKONWHITE ? ~DWORD{0} : 0;
+            for (int v = 0; v < c.factor; ++v) {
+              for (int u = 0; u < c.factor; ++u) {
+                const DWORD s = from->Value(c.sx + x * c.factor + u, c.sy + y * c.factor + v);
+                expected = mode == BLACKONWHITE ? expected & s : expected | s;
+              }
+            }
+          }
+          ASSERT_EQ(to->Value(c.dx + x, c.dy + y), expected & to->ValueMask()) << what << ", pixel " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(BlitTest, FillsThatIgnoreTheDestinationOverwriteWhateverItHolds) {
+  // BLACKNESS, WHITENESS and a solid PATCOPY over random pixels, clipped to an inner rectangle;
+  // DSTINVERT beside them flips every bit of the pixel.
+  unsigned seed = 77;
+  for (int bpp : {8, 16, 24, 32}) {
+    for (DWORD rop : {BLACKNESS, WHITENESS, PATCOPY, DSTINVERT}) {
+      Canvas canvas(53, 9, bpp, true, bpp == 16);
+      platform::SurfacePtr surface = platform::SurfaceOfBitmap(canvas.bitmap);
+      FillRandom(*surface, seed);
+      std::vector<DWORD> before;
+      for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 53; ++x) before.push_back(surface->Value(x, y));
+      HBRUSH brush = CreateSolidBrush(RGB(0x40, 0x80, 0xC0));
+      HGDIOBJ old = SelectObject(canvas.dc, brush);
+      const DWORD brushValue = surface->ValueOf(RGB(0x40, 0x80, 0xC0));
+      HRGN clip = CreateRectRgn(2, 1, 50, 8);
+      SelectClipRgn(canvas.dc, clip);
+      ASSERT_TRUE(PatBlt(canvas.dc, 0, 0, 53, 9, rop));
+      SelectObject(canvas.dc, old);
+      DeleteObject(brush);
+      DeleteObject(clip);
+      const DWORD mask = surface->ValueMask();
+      for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 53; ++x) {
+          const DWORD was = before[static_cast<size_t>(y * 53 + x)];
+          DWORD expected = was;
+          if (x >= 2 && x < 50 && y >= 1 && y < 8) {
+            expected = rop == BLACKNESS ? 0 : rop == WHITENESS ? mask : rop == PATCOPY ? brushValue : ~was & mask;
+          }
+          ASSERT_EQ(surface->Value(x, y), expected) << bpp << " bits, rop " << std::hex << rop << ", pixel " << std::dec
+                                                    << x << "," << y;
+        }
+      }
+    }
+  }
+}

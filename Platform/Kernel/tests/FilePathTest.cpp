@@ -1,5 +1,10 @@
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Kernel/tests/FileFixture.h"
@@ -120,6 +125,44 @@ TEST_F(FilePathTest, ReportsStoredNamesAndWhatExists) {
   EXPECT_EQ(platform::ResolvePath(u"\\..\\etc", host), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_TRUE(host.empty());
   EXPECT_EQ(platform::ResolvePath(nullptr, host), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(FilePathTest, NamesInAnyCaseFollowChangesOfTheFolderByAnyProcess) {
+  MakeFolder("User/Setups");
+  for (int i = 0; i < 200; ++i) MakeFile("User/Setups/Setup " + std::to_string(i) + ".cfg");
+  platform::ResolvedPath resolved;
+  auto resolve = [&](const char16_t* path) {
+    EXPECT_EQ(platform::ResolvePath(path, resolved), 0u) << platform::ToUtf8(path);
+    return resolved.exists ? resolved.name : std::u16string(u"(absent)");
+  };
+  // A folder that has just changed: a name made right after a look-up is found at the next one.
+  EXPECT_EQ(resolve(u"\\User\\Setups\\new.cfg"), u"(absent)");
+  MakeFile("User/Setups/NEW.CFG");
+  EXPECT_EQ(resolve(u"\\User\\Setups\\New.cfg"), u"NEW.CFG");
+  std::filesystem::remove(Host("User/Setups/NEW.CFG"));
+  EXPECT_EQ(resolve(u"\\User\\Setups\\New.cfg"), u"(absent)");
+
+  // A folder left alone for a while, then changed by another process between two look-ups.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(resolve(u"\\User\\Setups\\new.cfg"), u"(absent)");
+  EXPECT_EQ(resolve(u"\\USER\\setups\\SETUP 7.CFG"), u"Setup 7.cfg");
+  const std::string made = Host("User/Setups/NeW.cFg"), removed = Host("User/Setups/Setup 7.cfg"),
+                    renamed = Host("User/Setups/Setup 8.cfg"), renamedTo = Host("User/Setups/SETUP 8.CFG");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const bool ok = fd >= 0 && ::close(fd) == 0 && ::unlink(removed.c_str()) == 0 &&
+                    ::rename(renamed.c_str(), renamedTo.c_str()) == 0;
+    _exit(ok ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(resolve(u"\\User\\Setups\\new.cfg"), u"NeW.cFg");
+  EXPECT_EQ(resolve(u"\\User\\Setups\\setup 7.cfg"), u"(absent)");
+  EXPECT_EQ(resolve(u"\\User\\Setups\\setup 8.cfg"), u"SETUP 8.CFG");
+  EXPECT_EQ(resolve(u"\\User\\Setups\\Setup 9.CFG"), u"Setup 9.cfg");
 }
 
 TEST_F(FilePathTest, WildcardsOnlyWhereAFindAllowsThem) {

@@ -111,6 +111,7 @@ TEST_F(Files, ErrorCodesOfTheFileCalls) {
       {"too long", [&] { return open((u"\\Temp\\" + std::u16string(300, u'x')).c_str(), GENERIC_READ, OPEN_EXISTING); }, ERROR_FILENAME_EXCED_RANGE},
       {"read a write-only handle", [&] { char b; DWORD n; return ReadFile(writeOnly, &b, 1, &n, nullptr) != 0; }, ERROR_ACCESS_DENIED},
       {"write a read-only handle", [&] { DWORD n; return WriteFile(readOnly, "x", 1, &n, nullptr) != 0; }, ERROR_ACCESS_DENIED},
+      {"write from no buffer", [&] { DWORD n; return WriteFile(writeOnly, nullptr, 1, &n, nullptr) != 0; }, ERROR_NOACCESS},
       {"set end of a read handle", [&] { return SetEndOfFile(readOnly) != 0; }, ERROR_ACCESS_DENIED},
       {"flush a read handle", [&] { return FlushFileBuffers(readOnly) != 0; }, ERROR_ACCESS_DENIED},
       {"write beyond the volume", [&] { DWORD n; return WriteFile(onFull, eleven, 11, &n, nullptr) != 0; }, ERROR_DISK_FULL},

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
-#include <malloc.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
-#include "Platform/Kernel/Sanitizers.h"
 #include "Platform/Win32.h"
 
 TEST(MemoryTest, LocalBlocksKeepTheirSizeAndFlags) {
@@ -69,20 +72,45 @@ TEST(MemoryTest, FixedGlobalBlocksAreTheirOwnHandle) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-TEST(MemoryTest, FreedHeapStaysWithTheProgram) {
-#if defined(TESSIVOR_ADDRESS_SANITIZER) || defined(TESSIVOR_THREAD_SANITIZER)
-  GTEST_SKIP() << "a sanitizer's allocator keeps a heap of its own";
-#else
-  // 16 MiB in blocks of 64 KiB, freed from the heap's top down.
-  std::vector<void*> blocks;
-  for (int i = 0; i < 256; ++i) blocks.push_back(malloc(64 << 10));
-  const size_t grown = mallinfo2().arena;
-  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) free(*it);
-  EXPECT_GE(mallinfo2().arena + (1 << 20), grown) << "the heap gave its top back to the host";
-  // A block of 1.5 MiB comes from the heap too, not from a mapping of its own.
-  const size_t mapped = mallinfo2().hblkhd;
-  void* large = malloc(3 << 19);
-  EXPECT_EQ(mallinfo2().hblkhd, mapped);
-  free(large);
-#endif
+namespace {
+
+size_t ResidentBytes() {
+  FILE* statm = fopen("/proc/self/statm", "r");
+  unsigned long size = 0, resident = 0;
+  if (statm) {
+    if (fscanf(statm, "%lu %lu", &size, &resident) != 2) resident = 0;
+    fclose(statm);
+  }
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Whether a sanitizer's allocator serves the process: the tests themselves may be built without
+// the instrumentation that the libraries under them carry.
+bool SanitizerHeap() {
+  return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr || dlsym(RTLD_DEFAULT, "__tsan_init") != nullptr;
+}
+
+}  // namespace
+
+TEST(MemoryTest, CompactingGivesFreedPagesBackAndKeepsLiveBlocks) {
+  if (SanitizerHeap()) GTEST_SKIP() << "a sanitizer's allocator keeps a heap of its own";
+  // 16 MiB in blocks of 1 KiB, every page written; one block in 32 stays, as a tree's long-lived
+  // parts do, so that no free run reaches the heap's top and nothing goes back by itself.
+  std::vector<HLOCAL> blocks;
+  for (int i = 0; i < 16384; ++i) {
+    blocks.push_back(LocalAlloc(LMEM_FIXED, 1024));
+    std::memset(blocks.back(), i % 251, 1024);
+  }
+  const size_t full = ResidentBytes();
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (i % 32 != 31) LocalFree(blocks[i]);
+  }
+  CompactAllHeaps();
+  EXPECT_LE(ResidentBytes() + (8u << 20), full) << "most of the 15.5 MiB freed is back with the host";
+  for (size_t i = 31; i < blocks.size(); i += 32) {
+    const auto* bytes = static_cast<const BYTE*>(blocks[i]);
+    ASSERT_EQ(bytes[0], i % 251) << "a live block keeps its bytes";
+    ASSERT_EQ(bytes[1023], i % 251) << "a live block keeps its bytes";
+    LocalFree(blocks[i]);
+  }
 }

@@ -107,6 +107,44 @@ TEST_F(RegistryProcessTest, ChangesAreVisibleToTheOtherProcessAtOnce) {
   EXPECT_EQ(SetDword(made, u"x", 1), ERROR_KEY_DELETED) << "the child deleted the key under us";
 }
 
+TEST_F(RegistryProcessTest, AKeyDeletedAndMadeAgainByTheOtherProcessOpensAsTheNewKey) {
+  // The parent has opened the path before (its keys are known to it); the child deletes the
+  // middle key and makes the path again, with another value, while the parent keeps running.
+  {
+    Key before;
+    ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"Settings\\Probe\\Gain", before), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(before, u"Level", 1), ERROR_SUCCESS);
+    Key again;
+    ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"Settings\\Probe\\Gain", again), ERROR_SUCCESS);
+    ASSERT_EQ(QueryDword(again, u"Level"), 1u);
+  }
+  Child child([](Child& self) {
+    if (self.Receive() != 'g') return 1;
+    Key settings;
+    if (Open(HKEY_LOCAL_MACHINE, u"Settings", settings) != ERROR_SUCCESS) return 2;
+    if (RegDeleteKey(settings, u"Probe") != ERROR_SUCCESS) return 3;
+    Key made;
+    if (Create(HKEY_LOCAL_MACHINE, u"Settings\\Other\\Filler", made) != ERROR_SUCCESS) return 4;
+    if (Create(HKEY_LOCAL_MACHINE, u"Settings\\Probe\\Gain", made) != ERROR_SUCCESS) return 5;
+    if (SetDword(made, u"Level", 2) != ERROR_SUCCESS) return 6;
+    self.Send('d');
+    if (self.Receive() != 'e') return 7;
+    return 0;
+  });
+  ASSERT_TRUE(child.started());
+  child.Send('g');
+  ASSERT_EQ(child.Receive(), 'd');
+  Key opened;
+  ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"Settings\\Probe\\Gain", opened), ERROR_SUCCESS);
+  EXPECT_EQ(QueryDword(opened, u"Level"), 2u);
+  EXPECT_EQ(SetDword(opened, u"Level", 3), ERROR_SUCCESS);
+  Key created;
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"settings\\PROBE\\gain", created), ERROR_SUCCESS);
+  EXPECT_EQ(QueryDword(created, u"Level"), 3u);
+  child.Send('e');
+  ASSERT_EQ(child.Wait(), 0);
+}
+
 TEST_F(RegistryProcessTest, WritersOfTwoProcessesLoseNothing) {
   constexpr int kWrites = 60;
   Key key;

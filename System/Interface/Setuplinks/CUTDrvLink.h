@@ -197,4 +197,14 @@ class CUTDrvLink : public CDrvLink {
   DWORD m_ulVoltageIoControl;
   bool m_bReadBackEnabled;
   setuplinks::LinkFeedback* m_pFeedback;
+  // While a whole push runs: the pulse width that the last focal law's answer wrote back to
+  // every context of its group. A later law of the group that comes back with the same width
+  // has nothing to write, so the push stays linear in the contexts.
+  struct WrittenPulseWidth {
+    bool pushing = false;
+    bool known = false;
+    BYTE group = 0;
+    double seconds = 0;
+  };
+  WrittenPulseWidth m_pushWidth;
 };

@@ -168,7 +168,11 @@ HRESULT CUTDrvLink::SetHXTIFFBeam2Drv(BYTE group, WORD context, IVqdUT_Beam* bea
       element.dReceiverGain = r.value * 0.1;
     }
     if (!records.empty()) Put(beam->SetElementSettings(records.data(), size));
-    Put(groupUT->SetPulseWidth(applied.transmit[0].value / 1e10));
+    const double appliedWidth = applied.transmit[0].value / 1e10;
+    if (!m_pushWidth.known || m_pushWidth.group != group || m_pushWidth.seconds != appliedWidth) {
+      Put(groupUT->SetPulseWidth(appliedWidth));
+      if (m_pushWidth.pushing) m_pushWidth = {true, true, group, appliedWidth};
+    }
     Put(groupUT->GetContextValue(context)->SetSumGain(Read<WORD>(&answer, 1572) * 0.1));
     return S_OK;
   } catch (const _com_error&) {

@@ -117,8 +117,15 @@ HRESULT CUTDrvLink::PushGroups(BYTE firstGroup, BYTE lastGroup) {
     return E_FAIL;
   }
 
+  // The beams of a group are pushed one after another, with nothing between them that changes
+  // the group's pulse width: only a new width is written back to all of its contexts.
+  struct PushWidth {
+    WrittenPulseWidth& written;
+    ~PushWidth() { written = {}; }
+  } pushWidth{m_pushWidth};
   for (unsigned g = firstGroup; g <= lastGroup; ++g) {
     const BYTE group = static_cast<BYTE>(g);
+    m_pushWidth = {};
     IGroupUTPtr groupUT = file->GetGroupUTPointerValue(group);
     const ULONG quantity = groupUT->GetContextQtyValue();
     PUSH_STEP(SetHXTIFFContext2Drv(group, 0, groupUT->GetProbeValue(0)));
@@ -137,6 +144,7 @@ HRESULT CUTDrvLink::PushGroups(BYTE firstGroup, BYTE lastGroup) {
     PUSH_STEP(SetProbePulserAndReceiver2Drv(group, 0, true, first, pulser, receiver));
     PUSH_STEP(SetHXTIFFBeamGainOffset2Drv(group, 0, true));
     PUSH_STEP(SetHXTIFFVoltage2Drv(group));
+    m_pushWidth.pushing = true;
     for (ULONG c = 0; c < quantity; ++c) {
       const WORD index = static_cast<WORD>(c);
       IVqdUT_ContextPtr context = groupUT->GetContextValue(c);
@@ -149,6 +157,7 @@ HRESULT CUTDrvLink::PushGroups(BYTE firstGroup, BYTE lastGroup) {
       PUSH_STEP(SetHXTIFFAscan2Drv(group, index, false));
       if (progress) m_pFeedback->SetProgress(++position);
     }
+    m_pushWidth = {};
     bool adjusted = false;
     PUSH_STEP(SetHxtiffPulseWidth2Drv(group, &adjusted));
     PUSH_STEP(SetHXTIFFSmoothStateAndFrequency2Drv(group, 0, true));

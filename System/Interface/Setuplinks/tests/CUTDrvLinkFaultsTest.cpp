@@ -341,5 +341,52 @@ TEST_F(LinkTest, ASetupOfMoreGroupsThanTheModuleHasContextsIsRefused) {
   EXPECT_EQ(feedback.fatalLines.size(), 1u);
 }
 
+TEST_F(LinkTest, AWholePushSendsEachFocalLawTheWidthTheLastOneCameBackWith) {
+  // The module answers each focal law with a pulse width of its own: the first two with 70 ns,
+  // the third with 90 ns. Each answer is written back to every context of the group and every
+  // element of its beam, and the next law goes out with it.
+  MakeDocument({3});
+  for (ULONG c = 0; c < 3; ++c) ASSERT_EQ(Context(0, c)->GetBeamGroupValue()->SetElementQuantity(2), S_OK);
+  MakeLink();
+  // The module's answers: law k of the push comes back with widths[k].
+  unsigned laws = 0;
+  auto answerWith = [&](std::vector<WORD> widths) {
+    laws = 0;
+    driver().change = [&laws, widths](DWORD code, const BYTE*, DWORD, BYTE* out) {
+      if (code != kAcqIoSetFocalLaw) return;
+      TUtFocalLaw law{};
+      std::memcpy(&law, out + 4, sizeof law);
+      law.transmit[0].value = widths[std::min<size_t>(laws++, widths.size() - 1)];
+      std::memcpy(out + 4, &law, sizeof law);
+    };
+  };
+  answerWith({700, 700, 900});
+  ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
+  std::vector<WORD> sent;
+  for (const IoCall& call : driver().calls) {
+    if (call.code != kAcqIoSetFocalLaw) continue;
+    TUtFocalLaw law{};
+    std::memcpy(&law, call.in.data(), std::min(call.in.size(), sizeof law));
+    sent.push_back(law.transmit[0].value);
+  }
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[1], 700) << "the second law carries the first one's answer";
+  EXPECT_EQ(sent[2], 700);
+  for (ULONG c = 0; c < 3; ++c) {
+    EXPECT_NEAR(Context(0, c)->GetPulseWidthValue(), 90e-9, 1e-15) << "context " << c;
+    IVqdUT_BeamPtr beam = Context(0, c)->GetBeamGroupValue();
+    for (BYTE e = 0; e < 2; ++e) EXPECT_NEAR(beam->GetEmitterWidthValue(e), 90e-9, 1e-15) << "context " << c;
+  }
+
+  // A second push starts again from what the document holds: its first answer, the same for
+  // all, is written back as well.
+  answerWith({500, 500, 500});
+  ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
+  for (ULONG c = 0; c < 3; ++c) {
+    EXPECT_NEAR(Context(0, c)->GetPulseWidthValue(), 50e-9, 1e-15) << "context " << c;
+    EXPECT_NEAR(Context(0, c)->GetBeamGroupValue()->GetEmitterWidthValue(1), 50e-9, 1e-15) << "context " << c;
+  }
+}
+
 }  // namespace
 }  // namespace setuplinks_test
