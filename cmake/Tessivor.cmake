@@ -393,7 +393,8 @@ function(tessivor_fuzz_engine target)
 endfunction()
 
 # tessivor_fuzz(DELIVERABLE NAME SOURCES ... [LIBS ...] [CORPUS folder|file ...] [RUNS n])
-# A fuzz target (fuzz_*.cpp defining LLVMFuzzerTestOneInput) beside the tests. With clang it is a
+# A fuzz target (fuzz_*.cpp defining LLVMFuzzerTestOneInput) beside the tests, with its corpus in
+# corpus/<NAME without fuzz_> (replayed whether CORPUS names it or not). With clang it is a
 # libFuzzer program; otherwise it links a small driver that replays the corpus and a fixed number
 # of mutations of it. Either way the test suite runs it for a short, fixed number of runs.
 function(tessivor_fuzz deliverable name)
@@ -403,6 +404,16 @@ function(tessivor_fuzz deliverable name)
   cmake_parse_arguments(ARG "" "RUNS" "SOURCES;LIBS;CORPUS" ${ARGN})
   if(NOT ARG_RUNS)
     set(ARG_RUNS 2000)
+  endif()
+  # tools/fuzz.sh grows corpus/<NAME without fuzz_> beside the target and saves its crashes there:
+  # the suite always replays that folder.
+  string(REGEX REPLACE "^fuzz_" "" short "${name}")
+  set(own "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${short}")
+  if(NOT "${own}" IN_LIST ARG_CORPUS)
+    if(NOT IS_DIRECTORY "${own}")
+      message(FATAL_ERROR "tessivor_fuzz: ${name} has no corpus folder corpus/${short}")
+    endif()
+    list(PREPEND ARG_CORPUS "${own}")
   endif()
   add_executable(${name} ${ARG_SOURCES})
   tessivor_settings(${name})
