@@ -44,4 +44,23 @@ bool TakeIoControl(const uint8_t* data, size_t size, const DWORD (&codes)[N], Io
   return true;
 }
 
+// Calls one after another, each two bytes of length and then its own bytes; `call` gets each
+// that has enough bytes, and any call that succeeded must have answered within its output.
+template <size_t N, class Call>
+void ForEachIoControl(const uint8_t* data, size_t size, const DWORD (&codes)[N], Call call) {
+  size_t at = 0;
+  while (at + 2 <= size) {
+    size_t length = data[at] | data[at + 1] << 8;
+    at += 2;
+    if (length > size - at) length = size - at;
+    IoControlInput input;
+    if (TakeIoControl(data + at, length, codes, input)) {
+      DWORD returned = 0;
+      BOOL done = call(input, input.noReturned ? nullptr : &returned);
+      if (done && !input.noReturned && returned > input.OutSize()) __builtin_trap();
+    }
+    at += length;
+  }
+}
+
 }  // namespace fuzzing

@@ -18,20 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 FL_IOCTL_FORMAT_PHYSICAL,    FL_IOCTL_NUMBER_OF_PARTITIONS,
                                 FL_IOCTL_WRITE_IPL};
   static fuzzing::FlashDiskDriver disk;
-  // Calls are separated by their lengths: two bytes of input length, then the call's own bytes.
-  size_t at = 0;
-  while (at + 2 <= size) {
-    size_t length = data[at] | data[at + 1] << 8;
-    at += 2;
-    if (length > size - at) length = size - at;
-    fuzzing::IoControlInput call;
-    if (fuzzing::TakeIoControl(data + at, length, codes, call)) {
-      DWORD returned = 0;
-      BOOL done = disk.Call(call.code, call.In(), call.InSize(), call.Out(), call.OutSize(),
-                            call.noReturned ? nullptr : &returned);
-      if (done && !call.noReturned && returned > call.OutSize()) __builtin_trap();
-    }
-    at += length;
-  }
+  fuzzing::ForEachIoControl(data, size, codes, [](fuzzing::IoControlInput& call, PDWORD returned) {
+    return disk.Call(call.code, call.In(), call.InSize(), call.Out(), call.OutSize(), returned);
+  });
   return 0;
 }

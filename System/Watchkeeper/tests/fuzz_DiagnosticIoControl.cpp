@@ -54,21 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CWatchkeeperService service;
   service.ProcessAttach();
   if (service.Init(0) != 1 || service.Open(1, 0, 0) != 1) __builtin_trap();
-  // Calls are separated by their lengths: two bytes of input length, then the call's own bytes.
-  size_t at = 0;
-  while (at + 2 <= size) {
-    size_t length = data[at] | data[at + 1] << 8;
-    at += 2;
-    if (length > size - at) length = size - at;
-    fuzzing::IoControlInput call;
-    if (fuzzing::TakeIoControl(data + at, length, kCodes, call)) {
-      DWORD returned = 0;
-      BOOL done = service.IOControl(1, call.code, call.In(), call.InSize(), call.Out(), call.OutSize(),
-                                    call.noReturned ? nullptr : &returned);
-      if (done && !call.noReturned && returned > call.OutSize()) __builtin_trap();
-    }
-    at += length;
-  }
+  fuzzing::ForEachIoControl(data, size, kCodes, [&](fuzzing::IoControlInput& call, PDWORD returned) {
+    return service.IOControl(1, call.code, call.In(), call.InSize(), call.Out(), call.OutSize(), returned);
+  });
   service.IOControl(1, IOCTL_HEARTBEAT_END, nullptr, 0, nullptr, 0, nullptr);
   while (service.StartCount() > 0) service.IOControl(1, IOCTL_SERVICE_STOP, nullptr, 0, nullptr, 0, nullptr);
   while (service.OpenCount() > 0) service.Close(1);
