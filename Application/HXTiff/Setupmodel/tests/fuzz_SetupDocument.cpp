@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
+#include "Application/HXTiff/Setupmodel/tests/FuzzInputFile.h"
 #include "Hxtiff.h"
 #include "OBJIDENTLib.h"
 #include "OBJLISTLib.h"
@@ -61,7 +62,7 @@ IHXTIFF50Ptr Root(E_HXTIFF_MODE mode, E_HXTIFF_FILE_TYPE type, LONG previewOnly)
 
 void OpenAndCopy(E_HXTIFF_FILE_TYPE type, LONG previewOnly, ULONG versionLimit) {
   IHXTIFF50Ptr opened = Root(E_HXTIFF_MODE_FILE_OPEN, type, previewOnly);
-  if (opened->OpenFile(_bstr_t(u"\\Temp\\Fuzz.hxt")) != S_OK) return;
+  if (opened->OpenFile(_bstr_t(setup_fuzz::kInputFile)) != S_OK) return;
   IHXTIFF50Ptr copy = Root(E_HXTIFF_MODE_MEMORY, type, 0);
   if (copy->CreateStandardTree() != S_OK) __builtin_trap();
   opened->Transfert(copy, versionLimit);
@@ -73,11 +74,7 @@ void OpenAndCopy(E_HXTIFF_FILE_TYPE type, LONG previewOnly, ULONG versionLimit) 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::TemporaryRoot root;
   static const SetupClasses classes;
-  HANDLE h = CreateFile(u"\\Temp\\Fuzz.hxt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) __builtin_trap();
-  DWORD written = 0;
-  if (size) WriteFile(h, data, static_cast<DWORD>(size), &written, nullptr);
-  CloseHandle(h);
+  setup_fuzz::WriteInputFile(data, size);
   const LONG previewOnly = size & 1;
   OpenAndCopy(E_HXTIFF_FILE_TYPE_UT, previewOnly, 0);
   OpenAndCopy(E_HXTIFF_FILE_TYPE_ECT, 0, 0);
