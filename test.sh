@@ -8,9 +8,13 @@ tools/ensure-packages.sh
 
 build=build/test
 sanitizer=(-DTESSIVOR_SANITIZE=ON)
+# clang, the fuzzers' compiler, builds this tree in less than half GCC's time; run.sh's optimised
+# build stays on GCC, and both build without warnings.
+compiler=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
 if [ "${1:-}" = "--tsan" ]; then
   build=build/tsan
   sanitizer=(-DTESSIVOR_TSAN=ON)
+  compiler=()
 fi
 launcher=()
 if command -v ccache >/dev/null; then
@@ -27,7 +31,7 @@ if command -v ccache >/dev/null; then
   export CCACHE_NOHASHDIR=1
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${sanitizer[@]}" "${launcher[@]}" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${sanitizer[@]}" "${compiler[@]}" "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

@@ -28,7 +28,6 @@ constexpr const char16_t* kThreadUnit = u"UTThreadFunctions";
 constexpr const char16_t* kThreadTemplateUnit = u"Template";
 constexpr DWORD kThreadSliceMs = 250;
 constexpr DWORD kInterruptSliceMs = 200;
-constexpr ULONG kHalfBytes = CAcquisition::kCommonBufferBytes / 2;
 
 bool IsSet(HANDLE event) { return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 

@@ -91,7 +91,9 @@ void CAcquisition::CleanStorage() {
   m_acquisitionQty = 0;
   m_rotationCount = 0;
   LeaveCriticalSection(&m_acquisitionLock);
-  if (m_commonBuffer) std::memset(m_commonBuffer, 0, kCommonBufferBytes);
+  // While the DSP fills the common buffer it is the DSP's (and the acquisition thread reads its
+  // counts): it is cleared only when idle.
+  if (IsCommonBufferIdle()) std::memset(m_commonBuffer, 0, kCommonBufferBytes);
 }
 
 namespace {

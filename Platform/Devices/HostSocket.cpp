@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -227,9 +230,23 @@ bool StartHost(const std::string& program, const std::vector<std::string>& argum
   argv.push_back(nullptr);
   // The starter's choice of host is not the host's: it names its own programs' host itself.
   const std::string hostVariable = std::string(platform::kDeviceHostVariable) + "=";
+  // A sanitizer's report of the host would go to its log: it goes to the root's report folder
+  // instead, which the starter's temporary root shows (SanitizerReportFolder).
+  const std::string reports = platform::SanitizerReportFolder();
+  std::vector<std::string> rewritten;
+  rewritten.reserve(3);
   std::vector<char*> environment;
   for (char** variable = environ; *variable; ++variable) {
-    if (std::strncmp(*variable, hostVariable.c_str(), hostVariable.size()) != 0) environment.push_back(*variable);
+    if (std::strncmp(*variable, hostVariable.c_str(), hostVariable.size()) == 0) continue;
+    std::string_view text(*variable);
+    bool sanitizer = text.starts_with("TSAN_OPTIONS=") || text.starts_with("ASAN_OPTIONS=") ||
+                     text.starts_with("UBSAN_OPTIONS=");
+    if (sanitizer && !reports.empty() && text.find("log_path=") == std::string_view::npos && rewritten.size() < 3) {
+      rewritten.push_back(std::string(text) + ":log_path=" + reports + "/devicehost");
+      environment.push_back(rewritten.back().data());
+    } else {
+      environment.push_back(*variable);
+    }
   }
   environment.push_back(nullptr);
   // The host writes into a log of its folder, never into the starter's output (a test runner

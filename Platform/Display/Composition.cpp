@@ -63,10 +63,9 @@ void GatherYuv(const uint8_t* source, const uint32_t* columns, uint16_t* into, s
   for (size_t i = 0; i < count; ++i) into[i] = YuvPixel(source, columns[i]);
 }
 
-// The desktop, or the video where the desktop shows the key; whether it showed it anywhere. Wider
-// vectors where the processor has them.
-__attribute__((target_clones("avx2", "default"))) bool Select(const uint16_t* __restrict desktop, const uint16_t* __restrict video, uint16_t* __restrict into,
-            size_t count, uint16_t mask, uint16_t key) {
+// The desktop, or the video where the desktop shows the key; whether it showed it anywhere.
+[[gnu::always_inline]] inline bool SelectSpan(const uint16_t* __restrict desktop, const uint16_t* __restrict video,
+                                             uint16_t* __restrict into, size_t count, uint16_t mask, uint16_t key) {
   uint16_t keyed = 0;
   for (size_t i = 0; i < count; ++i) {
     uint16_t pixel = desktop[i];
@@ -75,6 +74,26 @@ __attribute__((target_clones("avx2", "default"))) bool Select(const uint16_t* __
     keyed |= take;
   }
   return keyed != 0;
+}
+
+using SelectFunction = bool (*)(const uint16_t*, const uint16_t*, uint16_t*, size_t, uint16_t, uint16_t);
+
+bool SelectDefault(const uint16_t* desktop, const uint16_t* video, uint16_t* into, size_t count, uint16_t mask,
+                   uint16_t key) {
+  return SelectSpan(desktop, video, into, count, mask, key);
+}
+
+__attribute__((target("avx2"))) bool SelectAvx2(const uint16_t* desktop, const uint16_t* video, uint16_t* into,
+                                                size_t count, uint16_t mask, uint16_t key) {
+  return SelectSpan(desktop, video, into, count, mask, key);
+}
+
+// Wider vectors where the processor has them, chosen at the first call: a resolver run by the
+// loader (target_clones) would run before a sanitizer's runtime is ready.
+bool Select(const uint16_t* desktop, const uint16_t* video, uint16_t* into, size_t count, uint16_t mask,
+            uint16_t key) {
+  static const SelectFunction chosen = __builtin_cpu_supports("avx2") ? SelectAvx2 : SelectDefault;
+  return chosen(desktop, video, into, count, mask, key);
 }
 
 }  // namespace

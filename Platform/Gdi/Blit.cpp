@@ -163,7 +163,7 @@ void CombineSpan(const SpanJob& job) {
   const BYTE* __restrict raw = job.raw;
   const int n = job.n;
   const DWORD mask = job.mask;
-  auto source = [s, raw](int k) -> DWORD {
+  auto source = [=](int k) -> DWORD {
     if constexpr (Raw) {
       return LoadPixel<Bpp>(raw + k * kBytes);
     } else {

@@ -120,7 +120,9 @@ DWORD SetUpSegment(Segment& segment, std::u16string_view name, const NamedObject
   segment.count = parameters.initialCount;
   segment.maximum = parameters.maximumCount;
   if (parameters.kind == ObjectKind::Mutex && parameters.initialOwner) {
-    pthread_mutex_lock(&segment.owner);
+    // A mutex made just now that nobody else can hold: taken without waiting, since the caller
+    // holds the table of names, which an owner of the mutex may take in its turn.
+    if (pthread_mutex_trylock(&segment.owner) != 0) return ERROR_GEN_FAILURE;
     segment.ownerProcess.store(ProcessToken());
     segment.ownerThread.store(CurrentThreadState().threadId);
     segment.recursion = 1;

@@ -81,6 +81,14 @@ std::string PlatformStateDir() {
   return dir;
 }
 
+std::string SanitizerReportFolder() {
+  std::string state = PlatformStateDir();
+  if (state.empty()) return "";
+  std::string dir = state + "/sanitizer";
+  ::mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
 bool IsScratchRoot() {
   std::string root = SystemRoot();
   return !root.empty() && ::access((root + "/" + kStateFolder + kScratchMark).c_str(), F_OK) == 0;
@@ -110,11 +118,22 @@ TemporaryRoot::TemporaryRoot(Durability durability) : m_previous(SystemRoot()) {
 }
 
 TemporaryRoot::~TemporaryRoot() {
+  // A report of a daemon of this root (a device host that a sanitizer halted) belongs in the
+  // output of whoever made the root, or the daemon's end looks like a mere time-out.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(m_path + "/" + kStateFolder + "/sanitizer", ec)) {
+    std::FILE* report = std::fopen(entry.path().c_str(), "r");
+    if (!report) continue;
+    std::fprintf(stderr, "== a program of the root %s wrote %s:\n", m_path.c_str(), entry.path().filename().c_str());
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, report)) > 0;) std::fwrite(buffer, 1, got, stderr);
+    std::fclose(report);
+  }
+  ec.clear();
   // The root's shared objects go with it: a program that died holding one left it behind, and
   // nobody can open it once the root is gone. Mappings still open stay valid.
   std::string prefix = SharedNamePrefix().substr(1);
   SetSystemRoot(m_previous);
-  std::error_code ec;
   for (auto it = std::filesystem::directory_iterator("/dev/shm", ec);
        !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     std::string name = it->path().filename().string();

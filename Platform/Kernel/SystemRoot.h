@@ -23,6 +23,10 @@ uint64_t SystemRootGeneration();
 // Host folder of the platform's own state (registry database, ...) inside the root. It is not
 // part of the instrument's namespace: no platform path reaches it. Created on demand.
 std::string PlatformStateDir();
+// Where the programs a starter runs for this root as daemons (the device host and the programs
+// it starts) write their sanitizer reports, which would otherwise end in logs nobody reads; a
+// temporary root copies them to its owner's standard error when it goes. Empty without a root.
+std::string SanitizerReportFolder();
 
 // A scratch root (a test's temporary one) keeps nothing that must survive a power loss, so the
 // registry of such a root commits without waiting for the disk. The setting lives in the root's

@@ -55,6 +55,8 @@ DWORD ProtectionOf(const char* perms, bool copyOnWrite) {
   return read ? PAGE_READONLY : PAGE_NOACCESS;
 }
 
+uintptr_t PageSize() { return static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE)); }
+
 ProcessMap ParseMap(const std::string& text, uintptr_t limit) {
   ProcessMap map{{}, limit};
   std::vector<std::string> names;
@@ -69,6 +71,8 @@ ProcessMap ParseMap(const std::string& text, uintptr_t limit) {
         end <= start || std::char_traits<char>::length(perms) != 4) {
       continue;
     }
+    // The kernel maps whole pages; a line that says otherwise is not a mapping.
+    if (start % PageSize() != 0 || end % PageSize() != 0) continue;
     std::string name = nameAt > 0 ? line.substr(static_cast<size_t>(nameAt)) : std::string();
     while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
     bool anonymous = IsAnonymous(name);
@@ -121,8 +125,6 @@ ProcessMap CurrentMap() {
   text << file.rdbuf();
   return ParseMap(text.str(), platform::kApplicationAddressLimit);
 }
-
-uintptr_t PageSize() { return static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE)); }
 
 bool SameAttributes(const MappedRange& a, const MappedRange& b) {
   return a.allocationBase == b.allocationBase && a.state == b.state && a.protect == b.protect && a.type == b.type;

@@ -149,6 +149,24 @@ int WaitWhileBusy(void* context, int attempt) {
 
 int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// The write-ahead log on the instrument's small flash: SQLite's own checkpoint after a commit is
+// passive, and while other processes keep reading older states it never reaches the log's end,
+// so the log never starts over (8 processes x 10,000 rounds left 135 to 214 MB of log beside a
+// 28 MB database). Past kPassivePages a commit copies what it can; past kTruncatePages it waits
+// (as for any lock) until the readers have moved on, copies everything and empties the log.
+constexpr int kPassivePages = 256;
+constexpr int kTruncatePages = 1024;
+// A log that starts over is cut back to this size too.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit = 4194304";
+
+int CheckpointWhenLong(void*, sqlite3* db, const char* name, int pages) {
+  if (pages >= kPassivePages) {
+    sqlite3_wal_checkpoint_v2(db, name, pages >= kTruncatePages ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                              nullptr, nullptr);
+  }
+  return SQLITE_OK;  // a checkpoint that could not finish leaves the commit as it is
+}
+
 // The process's connection. It outlives every static destructor that might still close a key.
 struct Registry {
   std::mutex lock;
@@ -385,6 +403,8 @@ LONG RegistryDatabase::Open(const std::string& root, std::unique_ptr<RegistryDat
   rc = Execute(db, IsScratchRoot() ? "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;"
                                    : "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
   if (rc == SQLITE_OK) rc = database->EnsureWriteAheadLog();
+  if (rc == SQLITE_OK) rc = Execute(db, kLogSizeLimit);
+  if (rc == SQLITE_OK) sqlite3_wal_hook(db, CheckpointWhenLong, nullptr);
   if (rc != SQLITE_OK) {
     LONG error = FromSqlite(rc, false);
     return error == ERROR_REGISTRY_CORRUPT ? error : ERROR_CANTOPEN;

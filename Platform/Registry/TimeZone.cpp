@@ -90,6 +90,17 @@ void Deserialise(const BYTE* in, TIME_ZONE_INFORMATION& zone) {
   zone.DaylightBias = r.Long();
 }
 
+// Real zones lie within fourteen hours of UTC and shift by an hour or two: a bias beyond a day is
+// a corrupt record, which would overflow the offsets computed from it.
+constexpr LONG kMaxBiasMinutes = 24 * 60;
+
+bool BiasesUsable(const TIME_ZONE_INFORMATION& zone) {
+  for (LONG bias : {zone.Bias, zone.StandardBias, zone.DaylightBias}) {
+    if (bias < -kMaxBiasMinutes || bias > kMaxBiasMinutes) return false;
+  }
+  return true;
+}
+
 bool ReadStoredZone(TIME_ZONE_INFORMATION& zone) {
   HKEY key = nullptr;
   if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTimeKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
@@ -99,7 +110,9 @@ bool ReadStoredZone(TIME_ZONE_INFORMATION& zone) {
   RegCloseKey(key);
   if (error != ERROR_SUCCESS || size != sizeof record) return false;
   Deserialise(record, zone);
-  return true;
+  if (BiasesUsable(zone)) return true;
+  zone = TIME_ZONE_INFORMATION{};
+  return false;
 }
 
 uint64_t Ticks(const SYSTEMTIME& t) {
@@ -182,6 +195,10 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION information) {
 
 BOOL SetTimeZoneInformation(const TIME_ZONE_INFORMATION* information) {
   if (!information) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!platform::BiasesUsable(*information)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

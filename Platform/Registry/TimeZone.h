@@ -23,7 +23,8 @@ typedef struct _TIME_ZONE_INFORMATION {
 
 // A transition date with wYear 0 is a rule: the wDay-th (5 = last) wDayOfWeek of wMonth at the
 // given time; with a year it is that one date. A zone whose DaylightDate has no month has no
-// daylight time and answers TIME_ZONE_ID_UNKNOWN.
+// daylight time and answers TIME_ZONE_ID_UNKNOWN. A zone with a bias beyond a day (24 * 60
+// minutes) is refused with ERROR_INVALID_PARAMETER, and a stored one counts as no zone.
 DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION information);
 BOOL SetTimeZoneInformation(const TIME_ZONE_INFORMATION* information);
 

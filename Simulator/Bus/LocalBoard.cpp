@@ -32,7 +32,11 @@ std::string LocalBoard::ProfileStateFolder(const std::vector<uint8_t>& profileTe
 
 LocalBoard::LocalBoard(std::string profilePath) : m_profilePath(std::move(profilePath)) {}
 
-LocalBoard::~LocalBoard() { PowerOff(); }
+// Nobody else holds the board any more: one switched off already (as the device host does
+// before it lets go, under its own lock) is left without taking the power lock.
+LocalBoard::~LocalBoard() {
+  if (m_powered) PowerOff();
+}
 
 std::string LocalBoard::ProfilePath() const {
   if (!m_profilePath.empty()) return m_profilePath;

@@ -147,6 +147,9 @@ struct Held {
   uint32_t id;
 };
 
+// Lock order: the board's bus before an attachment's lock. An interrupt that a model raises
+// under the bus sends its notice under the lock of the line's program, so nothing that takes the
+// bus (the board's DMA memory, a driver's entry) is called with an attachment's lock held.
 struct Attachment {
   pid_t pid = 0;
   uint64_t token = 0;
@@ -331,10 +334,12 @@ class DeviceHost::Impl final : public BoardListener {
   std::mutex m_servicesLock;
   std::vector<DWORD> m_services;  // registered through the host, in order
 
-  // Connections being served, and whether each is a control connection.
+  // Connections being served, and whether each is a control connection; the threads that serve
+  // them, which Close waits for before the members they use go away.
   std::mutex m_connectionsLock;
   std::condition_variable m_connectionsChanged;
   std::map<int, bool> m_connections;
+  size_t m_servingThreads = 0;
 
   // Power requests, done by the thread of Run.
   std::mutex m_powerLock;
@@ -641,6 +646,13 @@ void DeviceHost::Impl::Close() {
     ::unlink(SocketPath().c_str());
   }
   DropConnections(true);
+  {
+    std::unique_lock guard(m_connectionsLock);
+    if (!m_connectionsChanged.wait_for(guard, std::chrono::milliseconds(kCallTimeoutMs),
+                                       [&] { return m_servingThreads == 0; })) {
+      Log(std::to_string(m_servingThreads) + " serving threads did not end");
+    }
+  }
   if (m_board) {
     StopDevices();
     if (m_screen) m_screen->Capture();
@@ -665,6 +677,7 @@ void DeviceHost::Impl::Accept(int fd) {
   m_connections[fd] = false;
   try {
     std::thread([this, fd] { Serve(fd); }).detach();
+    ++m_servingThreads;
   } catch (const std::system_error& failure) {
     // No thread to serve it: the program is refused, the host goes on.
     m_connections.erase(fd);
@@ -726,10 +739,10 @@ void DeviceHost::Impl::Serve(int fd) {
     }
   }
   ::close(fd);
-  {
-    std::lock_guard guard(m_connectionsLock);
-    m_connections.erase(fd);
-  }
+  // Notified under the lock: once Close sees the last thread gone, none touches the host again.
+  std::lock_guard guard(m_connectionsLock);
+  m_connections.erase(fd);
+  --m_servingThreads;
   m_connectionsChanged.notify_all();
 }
 
@@ -930,33 +943,42 @@ bool DeviceHost::Impl::HandleLane(Attachment& attachment, const Request& request
       return true;
     }
     case Op::AllocateDma: {
-      std::lock_guard guard(attachment.lock);
-      // Never for a program that has ended: what it took then would be nobody's to give back.
-      DmaBuffer buffer = board && !attachment.ended && attachment.dma.size() < kMaxDmaPerProgram
-                             ? board->AllocateDmaBuffer(h.a)
-                             : DmaBuffer{};
-      if (!buffer) {
-        reply.Error(ERROR_NOT_ENOUGH_MEMORY);
-        return true;
+      // The board is asked without the attachment's lock (see Attachment), and the buffer is
+      // recorded after: never for a program that has ended meanwhile, since what it took then
+      // would be nobody's to give back.
+      auto refusable = [&] {
+        std::lock_guard guard(attachment.lock);
+        return attachment.ended || attachment.dma.size() >= kMaxDmaPerProgram;
+      };
+      DmaBuffer buffer = board && !refusable() ? board->AllocateDmaBuffer(h.a) : DmaBuffer{};
+      if (buffer) {
+        std::lock_guard guard(attachment.lock);
+        if (!attachment.ended && attachment.dma.size() < kMaxDmaPerProgram) {
+          reply.Set(true, buffer.physical);
+          reply.header.value2 = buffer.region->Size();
+          reply.fd = buffer.region->Fd();
+          reply.keep = buffer.region;
+          attachment.held.push_back({Held::Dma, buffer.physical});
+          attachment.dma[buffer.physical] = std::move(buffer);
+          return true;
+        }
       }
-      reply.Set(true, buffer.physical);
-      reply.header.value2 = buffer.region->Size();
-      reply.fd = buffer.region->Fd();
-      reply.keep = buffer.region;
-      attachment.held.push_back({Held::Dma, buffer.physical});
-      attachment.dma[buffer.physical] = std::move(buffer);
+      if (buffer) board->FreeDmaBuffer(buffer.physical);
+      reply.Error(ERROR_NOT_ENOUGH_MEMORY);
       return true;
     }
     case Op::FreeDma: {
-      std::lock_guard guard(attachment.lock);
-      auto it = attachment.dma.find(h.a);
-      if (it == attachment.dma.end()) {
-        reply.Error(ERROR_INVALID_PARAMETER);
-        return true;
+      {
+        std::lock_guard guard(attachment.lock);
+        auto it = attachment.dma.find(h.a);
+        if (it == attachment.dma.end()) {
+          reply.Error(ERROR_INVALID_PARAMETER);
+          return true;
+        }
+        attachment.dma.erase(it);
+        std::erase_if(attachment.held, [&](const Held& held) { return held.kind == Held::Dma && held.id == h.a; });
       }
       reply.Set(board && board->FreeDmaBuffer(h.a));
-      attachment.dma.erase(it);
-      std::erase_if(attachment.held, [&](const Held& held) { return held.kind == Held::Dma && held.id == h.a; });
       return true;
     }
     case Op::BindInterrupt:
@@ -1050,9 +1072,11 @@ void DeviceHost::Impl::HandleDevice(Attachment& attachment, const Request& reque
       }
       HANDLE handle = CreateFile(name.c_str(), h.b, h.c, nullptr, OPEN_EXISTING, 0, nullptr);
       if (handle == INVALID_HANDLE_VALUE) return finish(false);
-      std::lock_guard guard(attachment.lock);
+      std::unique_lock guard(attachment.lock);
       if (attachment.ended) {
-        // The program ended while its open was under way: nobody is left to close it.
+        // The program ended while its open was under way: nobody is left to close it. The
+        // driver's close may take the bus, so not under the attachment's lock.
+        guard.unlock();
         CloseHandle(handle);
         return reply.Error(ERROR_INVALID_HANDLE);
       }

@@ -295,7 +295,7 @@ bool DspEcAcquisition::Map(const std::vector<uint32_t>& storage, uint32_t playba
     RamView count = m_board.FindRam(countAddress, 2);
     RamView data = m_board.FindRam(At(storage, 2 + 2 * h), m_capacity * cycleBytes);
     if (!count || !data || (countAddress & 1)) return false;
-    m_halves[h] = {data.Data(), reinterpret_cast<uint16_t*>(count.Data())};
+    m_halves[h] = {data.Data(), reinterpret_cast<uint16_t*>(count.Data()), data.region, count.region};
   }
   // Playback halves hold at most 32 KB of raw parts.
   m_playCapacity = std::min(playbackCycles, kMaxPlaybackBytes / rawBytes);
@@ -310,7 +310,7 @@ bool DspEcAcquisition::Map(const std::vector<uint32_t>& storage, uint32_t playba
       if (m_playback) return false;
       continue;  // an acquisition without playback halves
     }
-    m_playHalves[h] = {data.Data(), reinterpret_cast<uint32_t*>(count.Data())};
+    m_playHalves[h] = {data.Data(), reinterpret_cast<uint32_t*>(count.Data()), data.region, count.region};
   }
   return true;
 }

@@ -118,13 +118,17 @@ class DspEcAcquisition {
   void SetScene(const EddyCurrentScene& scene);
 
  private:
+  // The pointers are into host memory the halves keep: a program may free its buffers while the
+  // model still writes them, and the memory stays until the model lets go.
   struct Half {
     uint8_t* data = nullptr;
     uint16_t* count = nullptr;
+    std::shared_ptr<RamRegion> dataMemory, countMemory;
   };
   struct PlayHalf {
     uint8_t* data = nullptr;
     uint32_t* count = nullptr;
+    std::shared_ptr<RamRegion> dataMemory, countMemory;
   };
   class Processor;
 

@@ -58,7 +58,7 @@ constexpr uint32_t kTimingShift = 16;
 
 VideoHardware::VideoHardware(LocalBoard& board, BarFunction& function4, uint32_t gxBase,
                              uint32_t graphicsBase, uint32_t videoProcessor, uint32_t videoInputPort)
-    : m_board(board), m_graphicsBase(graphicsBase), m_memory(RamRegion::Create(video::kGraphicsMemorySize)) {
+    : m_graphicsBase(graphicsBase), m_memory(RamRegion::Create(video::kGraphicsMemorySize)) {
   if (!m_memory) throw std::runtime_error("no storage for the graphics memory");
   using namespace video;
   // 800x600: active 800 (bits 10..0, less one) and the totals and sync ends the window position

@@ -86,7 +86,6 @@ class VideoHardware {
   // Writes the current field's pattern when capture runs and a field has passed.
   void Capture();
 
-  LocalBoard& m_board;
   uint32_t m_graphicsBase;
   std::shared_ptr<RamRegion> m_memory;
   uint32_t m_displayController[video::kDisplayControllerSize / 4] = {};

@@ -291,7 +291,7 @@ int moduleID_ReadExternBoardInfo(int position, int boardIndex, BYTE* boardInfo,
     BYTE header[8];
     if (reader(position, header, 8, offset) != eModuleID_Success) return eModuleID_BadLength;
     DWORD length = Get32(header + 4);
-    if (length < 8 || offset + length > kMemorySize) return eModuleID_BadLength;
+    if (length < 8 || offset > kMemorySize || length > kMemorySize - offset) return eModuleID_BadLength;
     std::vector<BYTE> record;
     try {
       record.resize(length);

@@ -31,5 +31,4 @@ class CFatFileSystem {
  private:
   HANDLE GetDiskPartitionHandle(const CString& folder);
 
-  DWORD m_reserved = 0;
 };

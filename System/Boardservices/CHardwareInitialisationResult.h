@@ -27,7 +27,7 @@ class CHardwareInitialisationResult {
   CHardwareInitialisationResult& operator=(const CBoardInitialisationResult& board);
   // Sets the code only.
   CHardwareInitialisationResult& operator=(TResultCode code);
-  ~CHardwareInitialisationResult() = default;
+  virtual ~CHardwareInitialisationResult() = default;
 
   virtual operator bool() const { return m_code == eSuccess; }
   TResultCode GetCode() const { return m_code; }

@@ -58,7 +58,6 @@ class CFPGAProgrammation {
   static EError ProgramFpga(CSlaveSerial::eFPGA_ID id, const CString& path);
   EError StartDriver(const BoardSearch& board, bool phasedArray, HANDLE& activation, HANDLE& ioControl);
 
-  DWORD m_reserved = 0;
   DWORD m_driverVersion = 0;
   DWORD m_expectedDriverVersion = 0;
   CString m_fpgaName;

@@ -127,7 +127,9 @@ class FakeEngine : public acq_test::HeapModule<acq_test::ReportingEngine<CAcquis
   }
   void EnableDSP(const bool&) override {
     if (!CommonBuffer()) return;
-    std::memset(CommonBuffer(), 0, 2 * kCountSlotBytes);
+    // The DSP clears its count words as it writes them, atomically: the test reads them meanwhile.
+    SetCount(true, 0);
+    SetCount(false, 0);
     SelectHalfA();
   }
   void DisablePaceGeneration() override {

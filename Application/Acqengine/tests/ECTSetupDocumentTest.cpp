@@ -14,7 +14,7 @@ class ECTSetupReading : public document_test::Document {
  protected:
   // An eddy-current document whose probe holds one group per entry of `types`, three elements
   // each: element j with position id 2 - j, at index position 1.5 j and scan position -j.
-  IHXTIFF50Ptr Setup(const std::vector<ProbeECTSector_enumTypeOfSignal>& types) {
+  IHXTIFF50Ptr SetupWith(const std::vector<ProbeECTSector_enumTypeOfSignal>& types) {
     IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_ECT);
     IProbeECTPtr probe = Probe(document);
     while (probe->GetProbeECTSectorQtyValue() > 0) EXPECT_EQ(probe->RemoveProbeECTSector(0), S_OK);
@@ -43,7 +43,7 @@ class ECTSetupReading : public document_test::Document {
 };
 
 TEST_F(ECTSetupReading, TheProbeGroupsAndElementsAreReadAsTheDocumentHoldsThem) {
-  IHXTIFF50Ptr document = Setup({ProbeECTSector_SIGNAL_RAW, ProbeECTSector_SIGNAL_MIX, ProbeECTSector_SIGNAL_AREA});
+  IHXTIFF50Ptr document = SetupWith({ProbeECTSector_SIGNAL_RAW, ProbeECTSector_SIGNAL_MIX, ProbeECTSector_SIGNAL_AREA});
   IProbeECTPtr probe = Probe(document);
   IProbeECTSectorPtr mix = probe->GetProbeECTSectorValue(1);
   ASSERT_EQ(mix->SetActive(0), S_OK);
@@ -85,7 +85,7 @@ TEST_F(ECTSetupReading, TheProbeGroupsAndElementsAreReadAsTheDocumentHoldsThem) 
 }
 
 TEST_F(ECTSetupReading, ThePatchAndItsAxesAreReadAndTheFittedIndexGoesBack) {
-  IHXTIFF50Ptr document = Setup({ProbeECTSector_SIGNAL_RAW});
+  IHXTIFF50Ptr document = SetupWith({ProbeECTSector_SIGNAL_RAW});
   IPatchPtr patch = Patch(document);
   ASSERT_EQ(patch->SetScanStart(2), S_OK);
   ASSERT_EQ(patch->SetScanEnd(40), S_OK);
@@ -145,7 +145,7 @@ TEST_F(ECTSetupReading, WithoutADocumentNothingIsReadNorWritten) {
 // An opened data file: what its data group recorded is read, nothing is written into it, and the
 // block is read from a stream of its own.
 TEST_F(ECTSetupReading, AnOpenedDataFileServesWhatItsDataGroupRecorded) {
-  IHXTIFF50Ptr live = Setup({ProbeECTSector_SIGNAL_RAW});
+  IHXTIFF50Ptr live = SetupWith({ProbeECTSector_SIGNAL_RAW});
   IDataPtr data = live->GetDataGroupValue();
   ASSERT_EQ(data->SetLastXACQPosition(12), S_OK);
   ASSERT_EQ(data->SetLastYACQPosition(3), S_OK);

@@ -407,7 +407,9 @@ TEST(UTStorage, CScanOnlyLaysOutNoAScanRegions) {
   unsigned char out[4];
   EXPECT_FALSE(engine.GetAScanData(0, 0, 0, out));
 
-  // Cleaning the storage clears the records.
+  // Cleaning the storage clears the records; it is done with the acquisition paused, since the
+  // common buffer is the DSP's while it runs.
+  ASSERT_EQ(engine.Pause(), 1);
   engine.CleanStorage();
   EXPECT_EQ(engine.CScan(0, 1)[35], 0);
 }

@@ -16,7 +16,7 @@ namespace {
 class UTSetupReading : public document_test::Document {
  protected:
   // A default ultrasound document whose groups hold the given numbers of contexts.
-  IHXTIFF50Ptr Setup(const std::vector<ULONG>& contexts) {
+  IHXTIFF50Ptr SetupWith(const std::vector<ULONG>& contexts) {
     IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
     ISetupPtr setup = document->GetSetupGroupValue();
     while (setup->GetGroupUTQtyValue() > contexts.size()) EXPECT_EQ(setup->RemoveGroupUT(setup->GetGroupUTQtyValue() - 1), S_OK);
@@ -75,7 +75,7 @@ TEST_F(UTSetupReading, ADefaultSetupGivesTheEngineOneGroupOnATimePatch) {
 // Three groups of 1, 4 and 2 contexts with mixed A-scans, on two encoders, their gates, compression
 // and synchronisation flags.
 TEST_F(UTSetupReading, GroupsContextsAndAScansFollowTheSetup) {
-  IHXTIFF50Ptr document = Setup({1, 4, 2});
+  IHXTIFF50Ptr document = SetupWith({1, 4, 2});
   const ULONG points[3][4] = {{100}, {64, 64, 128, 10}, {256, 300}};
   const VqdUT_enumDataSize sizes[3] = {VqdUT_DATA_SIZE_8, VqdUT_DATA_SIZE_16, VqdUT_DATA_SIZE_8};
   const ULONG counts[3] = {1, 4, 2};
@@ -149,7 +149,7 @@ TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
        0.0001},
   };
   for (const Case& c : cases) {
-    IHXTIFF50Ptr document = Setup(c.contexts);
+    IHXTIFF50Ptr document = SetupWith(c.contexts);
     for (ULONG g = 0; g < c.contexts.size(); ++g) {
       ASSERT_EQ(Group(document, g)->SetLawConfiguration(c.laws[g]), S_OK) << c.name;
       ASSERT_EQ(Group(document, g)->SetInterfaceSkewAngle(c.skew), S_OK) << c.name;
@@ -167,7 +167,7 @@ TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
 // Scan 0 to 100.4 by 1 fits 100 columns; a linear group of 16 beams 0.6 apart makes a row 9.6
 // wide. The document is given the patch the engine acquires.
 TEST_F(UTSetupReading, TheFittedPatchIsWrittenBackToTheDocument) {
-  IHXTIFF50Ptr document = Setup({16});
+  IHXTIFF50Ptr document = SetupWith({16});
   ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear), S_OK);
   ASSERT_EQ(Group(document, 0)->SetInterfaceSkewAngle(0), S_OK);
   for (ULONG k = 0; k < 16; ++k) Beam(document, 0, k, 0, 0.6 * k);
@@ -196,7 +196,7 @@ TEST_F(UTSetupReading, TheFittedPatchIsWrittenBackToTheDocument) {
 // the group's current context (1) only: over a zone of cells, wrapping through the end of the
 // patch, then over the whole patch, after which the group is no longer resynchronised.
 TEST_F(UTSetupReading, SynchronisationOffsetsAreResetForTheGroupsCurrentContext) {
-  IHXTIFF50Ptr document = Setup({2});
+  IHXTIFF50Ptr document = SetupWith({2});
   for (ULONG k = 0; k < 2; ++k) AScan(document, 0, k, 4, VqdUT_DATA_SIZE_8);
   Axes(document, eAxisPositioning_Time, eAxisPositioning_Time);
   IPatchPtr patch = Patch(document);
@@ -242,7 +242,7 @@ TEST_F(UTSetupReading, SynchronisationOffsetsAreResetForTheGroupsCurrentContext)
 }
 
 TEST_F(UTSetupReading, TheFirstBeamIsTheBeamOfContextZero) {
-  IHXTIFF50Ptr document = Setup({3, 1});
+  IHXTIFF50Ptr document = SetupWith({3, 1});
   for (ULONG g = 0; g < 2; ++g) {
     IVqdUT_BeamPtr first(CUTAcquisition::GetFirstBeamPointer(Group(document, g)), false);
     ASSERT_NE(first, nullptr) << g;
@@ -255,7 +255,7 @@ TEST_F(UTSetupReading, TheFirstBeamIsTheBeamOfContextZero) {
 }
 
 TEST_F(UTSetupReading, ALinearGroupAtZeroDegreeOffsetsEachBeamOnThePatch) {
-  IHXTIFF50Ptr document = Setup({3});
+  IHXTIFF50Ptr document = SetupWith({3});
   ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear0Degree), S_OK);
   ASSERT_EQ(Group(document, 0)->SetInterfaceSkewAngle(0), S_OK);
   for (ULONG k = 0; k < 3; ++k) Beam(document, 0, k, 2.0 * k, 0.5 * k);
@@ -326,7 +326,7 @@ TEST_F(UTSetupReading, SetupsTheEngineCannotAcquireAreRefusedWithAReason) {
       {"257 contexts", {200, 57}, [](IHXTIFF50*) {}, u"A setup holds 1 to 256 contexts."},
   };
   for (const Case& c : cases) {
-    IHXTIFF50Ptr document = Setup(c.contexts);
+    IHXTIFF50Ptr document = SetupWith(c.contexts);
     c.edit(document);
     UTSettings settings;
     settings.contexts[0].pointQty = 12345;
@@ -343,7 +343,7 @@ TEST_F(UTSetupReading, SetupsTheEngineCannotAcquireAreRefusedWithAReason) {
     EXPECT_EQ(engine.GetUTSettings().contextCount, 0u) << c.name;
   }
   // At 90 degrees a beam measured along its path is fine.
-  IHXTIFF50Ptr document = Setup({1});
+  IHXTIFF50Ptr document = SetupWith({1});
   ASSERT_EQ(Group(document, 0)->SetSoundPath(eHalfPath), S_OK);
   ASSERT_EQ(Context(document, 0, 0)->GetBeamGroupValue()->SetRefractedAngle(90), S_OK);
   UTSettings settings;

@@ -11,7 +11,8 @@ class CTextFile {
  public:
   static constexpr size_t kMaxLineBytes = 64 * 1024;
 
-  enum eAccessMode { eWrite = 0, eRead = 1 };
+  // A fixed type: a caller may pass any number, which Initialize refuses.
+  enum eAccessMode : int { eWrite = 0, eRead = 1 };
   enum eErrorCodes { eDone = 0, eCannotCreate = 1, eCannotOpen = 2 };
 
   CTextFile();

@@ -25,7 +25,8 @@ class CDrawingInterface : public CObject {
     HDC hDC = nullptr;
     HBITMAP hBitmap = nullptr;
   };
-  enum eBlitDirection {
+  // A fixed type: a caller may pass any number, which the blits refuse.
+  enum eBlitDirection : int {
     eFromSource = 0,  // from the other device into this interface
     eToSource = 1,    // from this interface into the other device
   };

@@ -181,7 +181,7 @@ ObjectsList::Ring::iterator ObjectsList::FindNode(CONTEXT_HANDLE handle) {
   return key ? key->first : m_elements.end();
 }
 
-void ObjectsList::FindFirst(Key& key, IUnknown* object) {
+void ObjectsList::FindFirstOccurrence(Key& key, IUnknown* object) {
   key.first = std::find(m_elements.begin(), m_elements.end(), object);
 }
 
@@ -193,7 +193,7 @@ void ObjectsList::Placed(IUnknown* object, Ring::iterator node) {
   if (known->occurrences == 1) {
     known->first = node;
   } else {
-    FindFirst(*known, object);
+    FindFirstOccurrence(*known, object);
   }
 }
 
@@ -223,7 +223,7 @@ void ObjectsList::Forget(IUnknown* object) {
   Key* known = KeyOf(object);
   if (!known) return;
   if (--known->occurrences > 0) {
-    FindFirst(*known, object);
+    FindFirstOccurrence(*known, object);
     return;
   }
   EraseKey(*known);

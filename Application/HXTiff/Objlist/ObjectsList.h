@@ -60,7 +60,7 @@ class ObjectsList : public platform::ComObjectRoot,
   void Forget(IUnknown* object);
   // The object now stands at `node` too: its first occurrence may have moved.
   void Placed(IUnknown* object, Ring::iterator node);
-  void FindFirst(Key& key, IUnknown* object);
+  void FindFirstOccurrence(Key& key, IUnknown* object);
   HRESULT Fail(HRESULT hr);
 
   // The keys, found by object and by handle.

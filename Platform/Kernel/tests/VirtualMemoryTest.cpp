@@ -97,6 +97,21 @@ TEST_F(VirtualMemoryTest, QueriesThatFail) {
   EXPECT_EQ(VirtualQuery(nullptr, nullptr, sizeof(MEMORY_BASIC_INFORMATION)), 0u);
 }
 
+TEST_F(VirtualMemoryTest, ALineOffPageBoundsIsNoMapping) {
+  // Its end off a page: the query at 0x33002 was answered with a region of 2 bytes from 0x33000.
+  platform::UseProcessMap("00032000-00033004 ---p 00000000 08:01 200 /lib/libx.so\n"
+                          "00034000-00035000 rw-p 00000000 00:00 0\n",
+                          kLimit);
+  MEMORY_BASIC_INFORMATION info{};
+  ASSERT_EQ(VirtualQuery(reinterpret_cast<LPCVOID>(0x33002), &info, sizeof info), sizeof info);
+  EXPECT_EQ(Address(info.BaseAddress), 0x33000u);
+  EXPECT_EQ(info.State, static_cast<DWORD>(MEM_FREE));
+  EXPECT_EQ(info.RegionSize, 0x1000u);
+  ASSERT_EQ(VirtualQuery(reinterpret_cast<LPCVOID>(0x32000), &info, sizeof info), sizeof info);
+  EXPECT_EQ(info.State, static_cast<DWORD>(MEM_FREE));
+  EXPECT_EQ(info.RegionSize, 0x2000u);
+}
+
 // The host's own map of this process, through the same rules.
 TEST_F(VirtualMemoryTest, RegionsOfThisProcess) {
   const SIZE_T page = static_cast<SIZE_T>(::sysconf(_SC_PAGESIZE));

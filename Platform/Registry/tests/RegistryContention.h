@@ -5,6 +5,8 @@
 // writer and round in every word, so that a torn value shows; counters must never go back.
 #pragma once
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Registry/tests/RegistryTestSupport.h"
 
@@ -26,6 +29,7 @@ struct ContentionResult {
   long torn = 0;      // values read back that no single write produced, or counters gone back
   double seconds = 0;
   bool ran = false;   // every process started and reported
+  long long largestLogBytes = 0;  // the largest the write-ahead log was (sampled every 2 ms)
 };
 
 namespace contention {
@@ -133,9 +137,44 @@ inline void Check(int processes, int rounds, ContentionResult& result) {
 
 }  // namespace contention
 
+namespace contention {
+
+// A process of its own that samples the log's size until its stop pipe closes, then writes the
+// largest size into its result pipe. A process, not a thread: the writers are forked after it,
+// and a thread of the forking process may hold a lock (the allocator's) that a child would
+// inherit held.
+inline pid_t StartLogSampler(const std::string& log, int& stop, int& largest) {
+  int stopPipe[2], resultPipe[2];
+  if (::pipe(stopPipe) != 0) return -1;
+  if (::pipe(resultPipe) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(stopPipe[1]);
+    ::close(resultPipe[0]);
+    long long most = 0;
+    pollfd wait{stopPipe[0], POLLIN, 0};
+    do {
+      struct stat info {};
+      if (::stat(log.c_str(), &info) == 0 && info.st_size > most) most = info.st_size;
+    } while (::poll(&wait, 1, 2) == 0);
+    ssize_t written = ::write(resultPipe[1], &most, sizeof most);
+    ::_exit(written == sizeof most ? 0 : 1);
+  }
+  ::close(stopPipe[0]);
+  ::close(resultPipe[1]);
+  stop = stopPipe[1];
+  largest = resultPipe[0];
+  return pid;
+}
+
+}  // namespace contention
+
 // Runs the processes on the current root, which should not have been opened yet by anyone.
 inline ContentionResult RunContention(int processes, int rounds) {
   ContentionResult result;
+  int sampledStop = -1, sampledLargest = -1;
+  pid_t sampler = contention::StartLogSampler(platform::PlatformStateDir() + "/registry.db-wal", sampledStop,
+                                              sampledLargest);
   int start[2], results[2];
   if (::pipe(start) != 0) return result;
   if (::pipe(results) != 0) return result;
@@ -169,6 +208,13 @@ inline ContentionResult RunContention(int processes, int rounds) {
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   ::close(results[0]);
+  if (sampler > 0) {
+    ::close(sampledStop);
+    if (::read(sampledLargest, &result.largestLogBytes, sizeof result.largestLogBytes) != sizeof result.largestLogBytes)
+      result.largestLogBytes = -1;
+    ::close(sampledLargest);
+    ::waitpid(sampler, nullptr, 0);
+  }
   result.ran = clean && reported == processes;
   contention::Check(processes, rounds, result);
   return result;

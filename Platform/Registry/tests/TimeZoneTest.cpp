@@ -97,6 +97,46 @@ TEST_F(TimeZoneTest, StoredZoneIsReadBackAndDrivesLocalTime) {
   EXPECT_EQ(local.wHour, 1) << "one hour east of UTC in winter";
 }
 
+TEST_F(TimeZoneTest, ABiasBeyondADayIsNoZone) {
+  platform::SetLocalTimeBias(300);
+  // A stored record whose bias and daylight bias overflowed when added: 0x72000000 and
+  // 0x42000000 minutes, with daylight rules, laid out by hand.
+  std::vector<BYTE> record(platform::kTimeZoneRecordSize, 0);
+  const auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) record[at + i] = static_cast<BYTE>(v >> (8 * i));
+  };
+  put32(0, 0x72000000);
+  record[68 + 2] = 10, record[68 + 6] = 5, record[68 + 8] = 3;    // standard date: last Sunday of October
+  record[152 + 2] = 3, record[152 + 6] = 5, record[152 + 8] = 2;  // daylight date: last Sunday of March
+  put32(168, 0x42000000);
+  Key time;
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"Time", time), ERROR_SUCCESS);
+  ASSERT_EQ(SetBytes(time, u"TimeZoneInformation", REG_BINARY, record), ERROR_SUCCESS);
+  TIME_ZONE_INFORMATION zone{};
+  EXPECT_EQ(GetTimeZoneInformation(&zone), static_cast<DWORD>(TIME_ZONE_ID_UNKNOWN));
+  EXPECT_EQ(zone.Bias, 300);
+  EXPECT_EQ(zone.DaylightBias, 0);
+  EXPECT_EQ(LocalNow().wDay, 31) << "the fixed bias, five hours west of UTC";
+
+  // Such a zone is not stored either; a day's bias is.
+  TIME_ZONE_INFORMATION far = CentralEurope();
+  far.Bias = 24 * 60 + 1;
+  SetLastError(0);
+  EXPECT_FALSE(SetTimeZoneInformation(&far));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  far = CentralEurope();
+  far.DaylightBias = -24 * 60 - 1;
+  EXPECT_FALSE(SetTimeZoneInformation(&far));
+  std::vector<BYTE> kept;
+  ASSERT_EQ(Query(time, u"TimeZoneInformation", kept), ERROR_SUCCESS);
+  EXPECT_EQ(kept, record);
+  TIME_ZONE_INFORMATION edge{};
+  edge.Bias = -24 * 60;
+  ASSERT_TRUE(SetTimeZoneInformation(&edge));
+  EXPECT_EQ(GetTimeZoneInformation(&zone), static_cast<DWORD>(TIME_ZONE_ID_UNKNOWN));
+  EXPECT_EQ(zone.Bias, -24 * 60);
+}
+
 TEST_F(TimeZoneTest, DaylightTimeFollowsTheRulesOfEachHemisphere) {
   // 2020: Europe switches on 29 March at 01:00 UTC and back on 25 October at 01:00 UTC;
   // Adelaide ends daylight time on 5 April and starts it on 4 October.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -479,6 +480,47 @@ TEST_F(DeviceHostTest, DmaBufferWrittenByAModelIsReadThroughSharedMemory) {
   ASSERT_TRUE(next);
   EXPECT_EQ(again.QuadPart, physical.QuadPart);
   HalFreeCommonBuffer(&adapter, kLength, again, next, FALSE);
+}
+
+// A raise runs the model's handler under the bus, and its notice goes to this program under the
+// program's own lock; allocations of DMA memory take both too. In one order, or the host hangs.
+TEST_F(DeviceHostTest, InterruptsRaisedDuringAllocationsHangNothing) {
+  StartHost();
+  constexpr unsigned kLine = 3;
+  constexpr int kAllocations = 300;
+  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_TRUE(InterruptInitialize(SYSINTR_FIRMWARE + kLine, event, nullptr, 0));
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  ASSERT_TRUE(regs);
+  std::atomic<bool> stop{false};
+  std::thread raiser([&] {
+    while (!stop) {
+      regs->Write32(kRaise, kLine);
+      InterruptDone(SYSINTR_FIRMWARE + kLine);
+    }
+  });
+  auto allocations = std::async(std::launch::async, [] {
+    DMA_ADAPTER_OBJECT adapter{sizeof(DMA_ADAPTER_OBJECT), PCIBus, 0};
+    int done = 0;
+    for (int i = 0; i < kAllocations; ++i) {
+      PHYSICAL_ADDRESS physical{};
+      void* buffer = HalAllocateCommonBuffer(&adapter, 4096, &physical, FALSE);
+      if (!buffer) break;
+      HalFreeCommonBuffer(&adapter, 4096, physical, buffer, FALSE);
+      ++done;
+    }
+    return done;
+  });
+  const bool finished = allocations.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  stop = true;
+  if (!finished) {
+    std::fprintf(stderr, "allocations and interrupts hung the device host\n");
+    std::abort();  // the threads cannot be joined
+  }
+  raiser.join();
+  EXPECT_EQ(allocations.get(), kAllocations);
+  InterruptDisable(SYSINTR_FIRMWARE + kLine);
+  CloseHandle(event);
 }
 
 TEST_F(DeviceHostTest, PostedWritesKeepTheirOrderAndReachTheModel) {

@@ -108,12 +108,20 @@ class DspEcAcquisitionTest : public ::testing::Test {
   }
 
   uint8_t* Buffer() { return dma.region->Data(); }
+  // The count words are handed between the host and the model's worker as the drivers do: by
+  // atomic stores and loads, which order the data written before them.
   uint16_t Count(uint32_t offset) {
-    uint16_t count;
-    std::memcpy(&count, Buffer() + offset, 2);
-    return count;
+    return std::atomic_ref<uint16_t>(*reinterpret_cast<uint16_t*>(Buffer() + offset)).load(std::memory_order_acquire);
   }
-  void Clear(uint32_t offset) { std::memset(Buffer() + offset, 0, 2); }
+  void Clear(uint32_t offset) {
+    std::atomic_ref<uint16_t>(*reinterpret_cast<uint16_t*>(Buffer() + offset)).store(0, std::memory_order_release);
+  }
+  uint32_t PlayCount(uint32_t offset) {
+    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(Buffer() + offset)).load(std::memory_order_acquire);
+  }
+  void HandPlayCount(uint32_t offset, uint32_t count) {
+    std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(Buffer() + offset)).store(count, std::memory_order_release);
+  }
 
   platform::ManualClock clock{1000};
   platform::TemporaryRoot root;
@@ -232,19 +240,19 @@ TEST_F(DspEcAcquisitionTest, PlaysBackTheHalvesTheHostHandsOver) {
       std::memcpy(raw + 12 + 8, xy, 4);
     }
   };
-  auto hand = [&](uint32_t offset, uint32_t count) { std::memcpy(Buffer() + offset, &count, 4); };
+  auto hand = [&](uint32_t offset, uint32_t count) { HandPlayCount(offset, count); };
 
   write(playA, 0, 16);
   hand(playCountA, 16);
   Acquisition().CatchUp();
-  EXPECT_EQ(U32(Buffer() + playCountA), 0u) << "given back";
+  EXPECT_EQ(PlayCount(playCountA), 0u) << "given back";
   EXPECT_EQ(Count(0), 16);
   EXPECT_EQ(listener.interrupts, 1u);
 
   write(playB, 16, 14);
   hand(playCountB, 14);
   Acquisition().CatchUp();
-  EXPECT_EQ(U32(Buffer() + playCountB), 0u);
+  EXPECT_EQ(PlayCount(playCountB), 0u);
   EXPECT_EQ(Count(16), 14);
   EXPECT_EQ(listener.interrupts, 2u);
 
@@ -261,10 +269,10 @@ TEST_F(DspEcAcquisitionTest, PlaysBackTheHalvesTheHostHandsOver) {
   write(playA, 30, 3);
   hand(playCountA, 3);
   Acquisition().CatchUp();
-  EXPECT_EQ(U32(Buffer() + playCountA), 3u);
+  EXPECT_EQ(PlayCount(playCountA), 3u);
   Clear(0);
   Acquisition().CatchUp();
-  EXPECT_EQ(U32(Buffer() + playCountA), 0u);
+  EXPECT_EQ(PlayCount(playCountA), 0u);
   EXPECT_EQ(Count(0), 3);
   sim::DspEcCounters counters = Acquisition().Counters();
   EXPECT_EQ(counters.playedHalves, 3u);
@@ -274,7 +282,7 @@ TEST_F(DspEcAcquisitionTest, PlaysBackTheHalvesTheHostHandsOver) {
   hand(playCountB, 17);
   Clear(16);
   Acquisition().CatchUp();
-  EXPECT_EQ(U32(Buffer() + playCountB), 0u);
+  EXPECT_EQ(PlayCount(playCountB), 0u);
   EXPECT_EQ(Count(16), 0);
   EXPECT_NE(Acquisition().LastError(), "");
 }
@@ -302,8 +310,7 @@ TEST_F(DspEcAcquisitionTest, FiltersAndOverridesShapeTheirChannels) {
       std::memcpy(raw + 20 + 4 * k, &x, 2);
     }
   }
-  uint32_t count = 8;
-  std::memcpy(Buffer() + 2 * H + 32, &count, 4);
+  HandPlayCount(2 * H + 32, 8);
   Acquisition().CatchUp();
   ASSERT_EQ(Count(0), 8);
 

@@ -328,6 +328,13 @@ TEST(ModuleRecord, BoardsWithoutRecordsAndBadRecordPlaces) {
   past.U32(8004, 280);
   board.Model().Eeprom(0xA0)->SetContents(past.bytes);
   EXPECT_EQ(moduleID_ReadBoardInfo(0, record), eModuleID_BadLength);
+
+  // A length that passes the end only once the address is added: in 32 bits the sum wrapped below
+  // the memory's size and the record was allocated at that length, nearly 4 GiB.
+  Image wraps = CurrentModuleVector(8, 336, 1);
+  wraps.U32(404, 0xFFFFFF00);
+  board.Model().Eeprom(0xA0)->SetContents(wraps.bytes);
+  EXPECT_EQ(moduleID_ReadBoardInfo(0, record), eModuleID_BadLength);
 }
 
 TEST(ModuleRecord, CountsTheAnsweringMemories) {

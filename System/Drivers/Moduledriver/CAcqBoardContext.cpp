@@ -2,6 +2,7 @@
 // filters, smoothing, data production and synchronisation.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -414,6 +415,8 @@ DWORD CAcqBoard::OnSetAScan(AcqRequest& r) {
   }
   BYTE width = scan.sampleWidth <= 2 ? scan.sampleWidth : 0;
   DWORD step = width == 0 ? 4 : 2;
+  // A count whose rounding wraps past 32 bits would round to no points at all.
+  if (scan.points > UINT32_MAX - step / 2) return kAcqOutOfRange;
   DWORD points = scan.points <= step ? step : (scan.points + step / 2) / step * step;
   points = std::min<DWORD>(points, 8192);
   PaceHold hold(*this);

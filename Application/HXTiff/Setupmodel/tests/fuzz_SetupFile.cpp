@@ -9,6 +9,7 @@
 
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Application/HXTiff/Setupmodel/tests/FuzzInputFile.h"
 #include "Hxtiff.h"
 #include "Platform/Com.h"
 #include "Platform/Win32.h"
@@ -72,7 +73,7 @@ void OpenAsGroups() {
   IFilePtr file;
   if (FAILED(file.CreateInstance(CLSID_File))) __builtin_trap();
   HXTIFF_NODE_PTR main = nullptr;
-  if (file->Open(_bstr_t(u"\\Temp\\Fuzz.hxt"), &main) != S_OK) return;
+  if (file->Open(_bstr_t(setup_fuzz::kInputFile), &main) != S_OK) return;
   HXTIFF_NODE_PTR section = nullptr;
   if (file->GetItemInfo(main, 0, nullptr, nullptr, nullptr, nullptr, &section, nullptr) == S_OK && section)
     ReadGroups(file, section);
@@ -140,7 +141,7 @@ void OpenAndWalk(bool network, LONG previewOnly) {
   HXTIFF_NODE_PTR main = nullptr;
   HRESULT hr;
   try {
-    hr = file.Open(u"\\Temp\\Fuzz.hxt", &main);
+    hr = file.Open(setup_fuzz::kInputFile, &main);
   } catch (const hxtiff::FileFailure&) {
     return;
   }
@@ -159,11 +160,7 @@ void OpenAndWalk(bool network, LONG previewOnly) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::TemporaryRoot root;
   static const SetupClasses classes;
-  HANDLE h = CreateFile(u"\\Temp\\Fuzz.hxt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) __builtin_trap();
-  DWORD written = 0;
-  if (size) WriteFile(h, data, static_cast<DWORD>(size), &written, nullptr);
-  CloseHandle(h);
+  setup_fuzz::WriteInputFile(data, size);
   OpenAndWalk(false, 0);
   OpenAndWalk(true, size & 1);
   OpenAsGroups();

@@ -518,6 +518,12 @@ TEST(PulsecardRefusals, BadRequestsChangeNothing) {
       {"external trigger mode 2", "", 0x8002088D, Record().Set<DWORD>(8, 100).Set<BYTE>(12, 1).Set<BYTE>(13, 2).Size(16),
        20, kAcqOutOfRange},
       {"A-scan on gate I flag 2", "", 0x8002088F, Record().Set<WORD>(4, 2), 10, kAcqOutOfRange},
+      // Rounded to a multiple of the point step, these counts wrapped to no points and divided by 0.
+      {"A-scan of 0xFFFFFFFE points", "", kAcqIoSetAScan,
+       Record().Set<BYTE>(4, 1).Set<DWORD>(12, 10000).Set<DWORD>(20, 0xFFFFFFFE).Size(28), 32, kAcqOutOfRange},
+      {"A-scan of 0xFFFFFFFF 16-bit points", "", kAcqIoSetAScan,
+       Record().Set<BYTE>(4, 1).Set<DWORD>(12, 10000).Set<BYTE>(16, 1).Set<DWORD>(20, 0xFFFFFFFF).Size(28), 32,
+       kAcqOutOfRange},
       {"filter type 12", "", 0x8002085A, Record().Set<WORD>(4, 1).Set<WORD>(6, 12), 12, kAcqBadSmoothing},
   };
   for (const Case& c : cases) {
