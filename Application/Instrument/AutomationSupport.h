@@ -17,7 +17,11 @@ template <const IID* First, const IID* Second = nullptr>
 class DefaultErrorInfo : public ISupportErrorInfo {
  public:
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override {
-    return IsEqualIID(iid, *First) || (Second && IsEqualIID(iid, *Second)) ? S_OK : S_FALSE;
+    if (IsEqualIID(iid, *First)) return S_OK;
+    if constexpr (Second != nullptr) {
+      if (IsEqualIID(iid, *Second)) return S_OK;
+    }
+    return S_FALSE;
   }
 };
 

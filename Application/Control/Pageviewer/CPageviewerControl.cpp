@@ -44,7 +44,7 @@ CPageviewerControl::~CPageviewerControl() {
 }
 
 BOOL CPageviewerControl::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
-                                UINT id) {
+                                UINT id, void*) {
   if (!CWnd::Create(className, windowName, style, rect, parent, id)) return FALSE;
   m_parent = parent;
   m_id = id;

@@ -34,7 +34,8 @@ class CPageviewerControl : public CWnd {
   CPageviewerControl(const CString& page, ePackageSchemeSet schemeSet, BYTE schemeIndex, int focusOption);
   ~CPageviewerControl() override;
 
-  virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+              void* context = nullptr) override;
   using CWnd::MoveWindow;
   virtual void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
   void Navigate(const CString& address);

@@ -14,7 +14,6 @@ constexpr RECT kViewerWithButtons{0, 0, 801, 521};
 constexpr RECT kViewerAlone{0, 0, 801, 601};
 constexpr RECT kButtonRects[3] = {{454, 523, 569, 599}, {569, 523, 684, 599}, {684, 523, 799, 599}};
 constexpr UINT kButtonTexts[3] = {IDS_PRINT_BUTTON, IDS_SAVE_CLOSE_BUTTON, IDS_CLOSE_BUTTON};
-constexpr UINT kButtonKeys[3] = {VK_F10, VK_F11, VK_F12};
 constexpr COLORREF kPaint[4] = {0x000000, 0xFFFFFF, 0x739E47, 0xDAFAC3};
 constexpr int kWheelNotch = 120;
 

@@ -50,10 +50,10 @@ class CPageviewerDlg : public CDialog {
   ePackageSchemeSet m_schemeSet;
   BYTE m_schemeIndex;
   // Handed on to the menu's own setting boxes; the platform's push buttons show plain captions.
-  CString* m_keyboardStrings;
-  CString* m_toggleOff;
-  CString* m_toggleOn;
-  int* m_mouseMode;
+  [[maybe_unused]] CString* m_keyboardStrings;
+  [[maybe_unused]] CString* m_toggleOff;
+  [[maybe_unused]] CString* m_toggleOn;
+  [[maybe_unused]] int* m_mouseMode;
   int m_f1Option;
   int m_buttonOption;
   int m_saveOption;

@@ -70,7 +70,7 @@ class CVQDControlMenu : public CVQDControlBase {
   unsigned char m_offset = 0;
   unsigned char m_arrow = 0;
   CString* m_keyboardStrings = nullptr;
-  const EMouseMode* m_mouseMode;
+  [[maybe_unused]] const EMouseMode* m_mouseMode;
 };
 
 // A caption box that reports a click.

@@ -123,7 +123,7 @@ class CVQDControlList : public CVQDControlBase {
   CPen m_borderPen;
   unsigned long m_alignment = 1;
   CString* m_keyboardStrings = nullptr;
-  const EMouseMode* m_mouseMode;
+  [[maybe_unused]] const EMouseMode* m_mouseMode;
   bool m_showIncrement = false;
   unsigned long m_controlIdValue = 0;
   TCallbackFunction1P<CListSelectionEventArg> m_selectionCallback;

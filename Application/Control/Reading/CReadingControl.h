@@ -32,6 +32,7 @@ class CReadingControl : public CWnd {
   ~CReadingControl() override;
 
   // An initially hidden child window.
+  using CWnd::Create;
   BOOL Create(const RECT& rect, CWnd* parent, UINT id);
 
   bool SetCaption(const CString& caption);

@@ -48,7 +48,7 @@ class CVQDUTDocClass : public CVQDDocClass {
     unsigned short shear;
   };
 
-  unsigned long m_reserved = 0;
+  [[maybe_unused]] unsigned long m_reserved = 0;
   unsigned char m_avgFactors[5] = {0, 1, 3, 7, 15};
   Material m_materials[VQD_MATERIAL_COUNT];
 };
@@ -68,5 +68,5 @@ class CVQDECTDocClass : public CVQDDocClass {
   CVQDECTDocClass();
 
  private:
-  unsigned long m_reserved = 0;
+  [[maybe_unused]] unsigned long m_reserved = 0;
 };
