@@ -104,6 +104,27 @@ class InstrumentTest : public ::testing::Test {
   ISetupPtr setup;
 };
 
+// A setup document in memory with its standard tree, for the classes that need no board.
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
+    registered = true;
+    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
+    ASSERT_EQ(document->InitHXTIFF(kVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
+              S_OK);
+    ASSERT_EQ(document->CreateStandardTree(), S_OK);
+  }
+  void TearDown() override {
+    document = nullptr;
+    if (registered) platform::ThisModule().RevokeClassObjects();
+  }
+
+  bool registered = false;
+  IHXTIFF50Ptr document;
+};
+
 // The code of a raised instrument error, or 0 when nothing was raised.
 template <typename Call>
 HRESULT RaisedBy(Call call) {

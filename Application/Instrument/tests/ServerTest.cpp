@@ -71,6 +71,8 @@ TEST_F(InstrumentServer, RegistrationWritesTheScriptsKeysAndUnregistrationTakesT
       {&iu::CLSID_Outputs, u"Instrument.Outputs", u"Outputs Class"},
       {&iu::CLSID_AnalogOutput, u"Instrument.AnalogOutput", u"AnalogOutput Class"},
       {&iu::CLSID_AnalogOutputs, u"Instrument.AnalogOutputs", u"AnalogOutputs Class"},
+      {&iu::CLSID_UserField, u"InstrumentUltrasound.UserField", u"UserField Class"},
+      {&iu::CLSID_UserFields, u"Instrument.UserFields", u"UserFields Class"},
   };
   for (const Class& c : classes) {
     const std::string progId = platform::ToUtf8(c.progId);
@@ -126,6 +128,8 @@ TEST_F(InstrumentServer, InterfacesEachClassAnswers) {
       {&iu::CLSID_Outputs, &iu::IID_IOutputs, false},
       {&iu::CLSID_AnalogOutput, &iu::IID_IAnalogOutput, false},
       {&iu::CLSID_AnalogOutputs, &iu::IID_IAnalogOutputs, false},
+      {&iu::CLSID_UserField, &iu::IID_IUserField, false},
+      {&iu::CLSID_UserFields, &iu::IID_IUserFields, false},
   };
   for (const Class& c : classes) {
     SCOPED_TRACE(testing::Message() << &c - classes);
@@ -143,7 +147,7 @@ TEST_F(InstrumentServer, InterfacesEachClassAnswers) {
     ISupportErrorInfo* support = nullptr;
     ASSERT_EQ(object->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)), S_OK);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(*c.defaultInterface), S_OK);
-    EXPECT_EQ(support->InterfaceSupportsErrorInfo(iu::IID_IUserFields), S_FALSE);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(iu::IID_IStorageControl), S_FALSE);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_ISupportErrorInfo), S_FALSE);
     support->Release();
     object->Release();

@@ -6,29 +6,21 @@
 
 #include "Application/Instrument/CSpecimenManagerUltrasound.h"
 #include "Application/Instrument/tests/InstrumentFixture.h"
-#include "Platform/Com/ComModule.h"
 
 namespace {
 
 using instrument_test::RaisedBy;
 
-// A setup document in memory whose specimen 0 the cases shape.
-class Specimen : public ::testing::Test {
+// Specimen 0 of a setup document, shaped by each case.
+class Specimen : public instrument_test::DocumentTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    registered = true;
-    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(instrument_test::kVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
-              S_OK);
-    ASSERT_EQ(document->CreateStandardTree(), S_OK);
+    DocumentTest::SetUp();
     specimen.Initialize(document);
   }
   void TearDown() override {
     specimen.Uninitialize();
-    document = nullptr;
-    if (registered) platform::ThisModule().RevokeClassObjects();
+    DocumentTest::TearDown();
   }
   void Shape(Specimen_enumType type, double outerRadius, double thickness) {
     ISpecimenPtr part = document->GetSetupGroupValue()->GetSpecimenValue(0);
@@ -37,8 +29,6 @@ class Specimen : public ::testing::Test {
     ASSERT_EQ(part->GetSpecimenDimensionGroupValue()->SetZ2(thickness), S_OK);
   }
 
-  bool registered = false;
-  IHXTIFF50Ptr document;
   CSpecimenManagerUltrasound specimen;
 };
 
