@@ -73,6 +73,11 @@ TEST_F(InstrumentServer, RegistrationWritesTheScriptsKeysAndUnregistrationTakesT
       {&iu::CLSID_AnalogOutputs, u"Instrument.AnalogOutputs", u"AnalogOutputs Class"},
       {&iu::CLSID_UserField, u"InstrumentUltrasound.UserField", u"UserField Class"},
       {&iu::CLSID_UserFields, u"Instrument.UserFields", u"UserFields Class"},
+      {&iu::CLSID_Zone, u"Instrument.Zone", u"Zone Class"},
+      {&iu::CLSID_GateDataPositionUltrasound, u"InstrumentUltrasound.GateDataPositionUltrasound",
+       u"GateDataPositionUltrasound Class"},
+      {&iu::CLSID_PositionUltrasound, u"InstrumentUltrasound.PositionUltrasound", u"PositionUltrasound Class"},
+      {&iu::CLSID_PositionsUltrasound, u"InstrumentUltrasound.PositionsUltrasound", u"PositionsUltrasound Class"},
   };
   for (const Class& c : classes) {
     const std::string progId = platform::ToUtf8(c.progId);
@@ -130,6 +135,10 @@ TEST_F(InstrumentServer, InterfacesEachClassAnswers) {
       {&iu::CLSID_AnalogOutputs, &iu::IID_IAnalogOutputs, false},
       {&iu::CLSID_UserField, &iu::IID_IUserField, false},
       {&iu::CLSID_UserFields, &iu::IID_IUserFields, false},
+      {&iu::CLSID_Zone, &iu::IID_IZone, false},
+      {&iu::CLSID_GateDataPositionUltrasound, &iu::IID_IGateDataPositionUltrasound, false},
+      {&iu::CLSID_PositionUltrasound, &iu::IID_IPositionUltrasound, false},
+      {&iu::CLSID_PositionsUltrasound, &iu::IID_IPositionsUltrasound, false},
   };
   for (const Class& c : classes) {
     SCOPED_TRACE(testing::Message() << &c - classes);
