@@ -78,6 +78,9 @@ TEST_F(InstrumentServer, RegistrationWritesTheScriptsKeysAndUnregistrationTakesT
        u"GateDataPositionUltrasound Class"},
       {&iu::CLSID_PositionUltrasound, u"InstrumentUltrasound.PositionUltrasound", u"PositionUltrasound Class"},
       {&iu::CLSID_PositionsUltrasound, u"InstrumentUltrasound.PositionsUltrasound", u"PositionsUltrasound Class"},
+      {&iu::CLSID_Axis, u"Instrument.Axis", u"Axis Class"},
+      {&iu::CLSID_Part, u"Instrument.Part", u"Part Class"},
+      {&iu::CLSID_MechanicalSettings, u"Instrument.MechanicalSettings", u"MechanicalSettings Class"},
   };
   for (const Class& c : classes) {
     const std::string progId = platform::ToUtf8(c.progId);
@@ -139,6 +142,9 @@ TEST_F(InstrumentServer, InterfacesEachClassAnswers) {
       {&iu::CLSID_GateDataPositionUltrasound, &iu::IID_IGateDataPositionUltrasound, false},
       {&iu::CLSID_PositionUltrasound, &iu::IID_IPositionUltrasound, false},
       {&iu::CLSID_PositionsUltrasound, &iu::IID_IPositionsUltrasound, false},
+      {&iu::CLSID_Axis, &iu::IID_IAxis, false},
+      {&iu::CLSID_Part, &iu::IID_IPart, false},
+      {&iu::CLSID_MechanicalSettings, &iu::IID_IMechanicalSettings, false},
   };
   for (const Class& c : classes) {
     SCOPED_TRACE(testing::Message() << &c - classes);
