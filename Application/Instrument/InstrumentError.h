@@ -29,6 +29,7 @@ inline constexpr HRESULT kInvalidDelay = static_cast<HRESULT>(0xC0044012);
 inline constexpr HRESULT kInvalidDuration = static_cast<HRESULT>(0xC0044013);
 inline constexpr HRESULT kInvalidAnalogOutputIndex = static_cast<HRESULT>(0xC0044014);
 inline constexpr HRESULT kInvalidDataIndex = static_cast<HRESULT>(0xC0044015);
+inline constexpr HRESULT kInvalidContextIndex = static_cast<HRESULT>(0xC0044026);
 inline constexpr HRESULT kInvalidReservation = static_cast<HRESULT>(0xC0044030);
 inline constexpr HRESULT kAlreadyReserved = static_cast<HRESULT>(0xC0044031);
 inline constexpr HRESULT kReservationDiffers = static_cast<HRESULT>(0xC0044032);

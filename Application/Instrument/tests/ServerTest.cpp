@@ -81,6 +81,12 @@ TEST_F(InstrumentServer, RegistrationWritesTheScriptsKeysAndUnregistrationTakesT
       {&iu::CLSID_Axis, u"Instrument.Axis", u"Axis Class"},
       {&iu::CLSID_Part, u"Instrument.Part", u"Part Class"},
       {&iu::CLSID_MechanicalSettings, u"Instrument.MechanicalSettings", u"MechanicalSettings Class"},
+      {&iu::CLSID_Gate, u"InstrumentUltrasound.Gate", u"Gate Class"},
+      {&iu::CLSID_Gates, u"InstrumentUltrasound.Gates", u"Gates Class"},
+      {&iu::CLSID_Context, u"InstrumentUltrasound.Context", u"Context Class"},
+      {&iu::CLSID_Probe, u"InstrumentUltrasound.Probe", u"Probe Class"},
+      {&iu::CLSID_Group, u"InstrumentUltrasound.Group", u"Group Class"},
+      {&iu::CLSID_UltrasoundSettings, u"InstrumentUltrasound.UltrasoundSettings", u"UltrasoundSettings Class"},
   };
   for (const Class& c : classes) {
     const std::string progId = platform::ToUtf8(c.progId);
@@ -145,6 +151,12 @@ TEST_F(InstrumentServer, InterfacesEachClassAnswers) {
       {&iu::CLSID_Axis, &iu::IID_IAxis, false},
       {&iu::CLSID_Part, &iu::IID_IPart, false},
       {&iu::CLSID_MechanicalSettings, &iu::IID_IMechanicalSettings, false},
+      {&iu::CLSID_Gate, &iu::IID_IGate, false},
+      {&iu::CLSID_Gates, &iu::IID_IGates, false},
+      {&iu::CLSID_Context, &iu::IID_IContext, false},
+      {&iu::CLSID_Probe, &iu::IID_IProbe, false},
+      {&iu::CLSID_Group, &iu::IID_IGroup, false},
+      {&iu::CLSID_UltrasoundSettings, &iu::IID_IUltrasoundSettings, false},
   };
   for (const Class& c : classes) {
     SCOPED_TRACE(testing::Message() << &c - classes);
