@@ -29,18 +29,25 @@ class CInterruptHandler::Thread {
   explicit Thread(DWORD sysintr)
       : sysintr(sysintr),
         stop(CreateEvent(nullptr, FALSE, FALSE, nullptr)),
+        ready(CreateEvent(nullptr, TRUE, FALSE, nullptr)),
         creatorPriority(CeGetThreadPriority(GetCurrentThread())) {}
   ~Thread() {
     Stop();
     if (stop) CloseHandle(stop);
+    if (ready) CloseHandle(ready);
   }
 
   bool Start() {
     if (handle) return true;
     failed = false;
     stopping = false;
+    ResetEvent(ready);
     handle = CreateThread(nullptr, 0, &CInterruptHandler::CatchingThread, this, 0, nullptr);
-    return handle != nullptr;
+    if (!handle) return false;
+    // The hook returns with the interrupt watched: a raise right after it is not lost.
+    const HANDLE waits[2] = {ready, handle};
+    WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    return true;
   }
   // Signals the stop and joins; called without the handler's lock, so that a dispatch waiting
   // for it can finish.
@@ -55,6 +62,7 @@ class CInterruptHandler::Thread {
 
   const DWORD sysintr;
   const HANDLE stop;
+  const HANDLE ready;  // set once the interrupt is bound, or the binding failed
   const int creatorPriority;
   HANDLE handle = nullptr;
   std::atomic<bool> stopping{false};
@@ -208,6 +216,7 @@ DWORD WINAPI CInterruptHandler::CatchingThread(LPVOID parameter) {
         RaiseInstrumentError(kInterruptInitialisation, {static_cast<DWORD_PTR>(sysintr)});
       bound = true;
       InterruptDone(sysintr);
+      SetEvent(thread->ready);
       const HANDLE waits[2] = {thread->stop, event};
       for (;;) {
         const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, kWakeInterval);
@@ -230,6 +239,7 @@ DWORD WINAPI CInterruptHandler::CatchingThread(LPVOID parameter) {
       event = nullptr;
     }
   } catch (const _com_error& error) {
+    SetEvent(thread->ready);
     // A number unhooked while its last dispatch waited for the lock is no failure.
     if (!thread->stopping) {
       thread->failed = true;
@@ -238,6 +248,7 @@ DWORD WINAPI CInterruptHandler::CatchingThread(LPVOID parameter) {
         handler->ReportError(sysintr, static_cast<const WCHAR*>(text), static_cast<DWORD>(error.Error()));
     }
   } catch (...) {
+    SetEvent(thread->ready);
     if (!thread->stopping) {
       thread->failed = true;
       if (CInterruptHandler* handler = Current()) handler->ReportError(sysintr, u"", GetLastError());
@@ -245,5 +256,6 @@ DWORD WINAPI CInterruptHandler::CatchingThread(LPVOID parameter) {
   }
   if (bound) InterruptDisable(sysintr);
   if (event) CloseHandle(event);
+  SetEvent(thread->ready);
   return 0;
 }
