@@ -87,6 +87,7 @@ TEST_F(InstrumentServer, RegistrationWritesTheScriptsKeysAndUnregistrationTakesT
       {&iu::CLSID_Probe, u"InstrumentUltrasound.Probe", u"Probe Class"},
       {&iu::CLSID_Group, u"InstrumentUltrasound.Group", u"Group Class"},
       {&iu::CLSID_UltrasoundSettings, u"InstrumentUltrasound.UltrasoundSettings", u"UltrasoundSettings Class"},
+      {&iu::CLSID_DataAccess, u"InstrumentUltrasound.DataAccessUltrasound", u"DataAccessUltrasound Class"},
   };
   for (const Class& c : classes) {
     const std::string progId = platform::ToUtf8(c.progId);
@@ -157,6 +158,7 @@ TEST_F(InstrumentServer, InterfacesEachClassAnswers) {
       {&iu::CLSID_Probe, &iu::IID_IProbe, false},
       {&iu::CLSID_Group, &iu::IID_IGroup, false},
       {&iu::CLSID_UltrasoundSettings, &iu::IID_IUltrasoundSettings, false},
+      {&iu::CLSID_DataAccess, &iu::IID_IDataAccess, true},
   };
   for (const Class& c : classes) {
     SCOPED_TRACE(testing::Message() << &c - classes);
