@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Application/Foundation/Events/IEventHandler.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Platform/Com/ComError.h"
 #include "Platform/Com/SafeArray.h"
@@ -432,6 +433,46 @@ STDMETHODIMP CDataAccessUltrasound::EnumConnectionPoints(IEnumConnectionPoints**
 
 STDMETHODIMP CDataAccessUltrasound::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
   return m_events.Find(iid, point);
+}
+
+namespace {
+using Handler = TMemberEventHandler<CDataAccessUltrasound, unsigned int, long>;
+}  // namespace
+
+void CDataAccessUltrasound::AdviseOverflowEvent(Caster* caster, DWORD eventId) {
+  if (!caster) RaiseInstrumentError(E_POINTER);
+  caster->Register(eventId, new Handler(this, &CDataAccessUltrasound::OnOverflow));
+}
+
+void CDataAccessUltrasound::AdviseResetPatchEvents(MultiCast* started, Caster* caster, DWORD completedId) {
+  if (!started || !caster) RaiseInstrumentError(E_POINTER);
+  started->Register(new Handler(this, &CDataAccessUltrasound::OnResetPatchStarted));
+  caster->Register(completedId, new Handler(this, &CDataAccessUltrasound::OnResetPatchCompleted));
+}
+
+void CDataAccessUltrasound::AdvisePatchChangedEvent(Caster* caster, DWORD eventId) {
+  if (!caster) RaiseInstrumentError(E_POINTER);
+  caster->Register(eventId, new Handler(this, &CDataAccessUltrasound::OnPatchChanged));
+}
+
+void CDataAccessUltrasound::AdviseDataGroupChangedEvent(Caster* caster, DWORD eventId) {
+  if (!caster) RaiseInstrumentError(E_POINTER);
+  caster->Register(eventId, new Handler(this, &CDataAccessUltrasound::OnDataGroupChanged));
+}
+
+void CDataAccessUltrasound::AdviseGroupChangeStartedEvent(MultiCast* started) {
+  if (!started) RaiseInstrumentError(E_POINTER);
+  started->Register(new Handler(this, &CDataAccessUltrasound::OnGroupChangeStarted));
+}
+
+void CDataAccessUltrasound::AdviseGroupChangedEvent(Caster* caster, DWORD eventId) {
+  if (!caster) RaiseInstrumentError(E_POINTER);
+  caster->Register(eventId, new Handler(this, &CDataAccessUltrasound::OnGroupChanged));
+}
+
+void CDataAccessUltrasound::AdviseProbeChangedEvent(Caster* caster, DWORD eventId) {
+  if (!caster) RaiseInstrumentError(E_POINTER);
+  caster->Register(eventId, new Handler(this, &CDataAccessUltrasound::OnProbeChanged));
 }
 
 void CDataAccessUltrasound::OnOverflow(unsigned int, long) {

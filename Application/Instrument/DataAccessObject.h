@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Application/Foundation/Events/CAsyncEvent.h"
+#include "Application/Foundation/Events/CMultiCastEvent.h"
 #include "Application/Instrument/AutomationSupport.h"
 #include "Application/Instrument/EventConnections.h"
 #include "Hxtiff.h"
@@ -81,6 +83,18 @@ class CDataAccessUltrasound : public CDataAccessBase,
   void Uninitialize();
   // Rebuilds each position's wedge delays and context count from the document.
   void UpdatePositionInformation();
+
+  using Caster = CAsyncEvent<unsigned int, long>;
+  using MultiCast = CMultiCastEvent<unsigned int, long>;
+  // Each registers a handler of this object with the source (E_POINTER without one); a second
+  // registration of the same handler is dropped by the source's list.
+  void AdviseOverflowEvent(Caster* caster, DWORD eventId);
+  void AdviseResetPatchEvents(MultiCast* started, Caster* caster, DWORD completedId);
+  void AdvisePatchChangedEvent(Caster* caster, DWORD eventId);
+  void AdviseDataGroupChangedEvent(Caster* caster, DWORD eventId);
+  void AdviseGroupChangeStartedEvent(MultiCast* started);
+  void AdviseGroupChangedEvent(Caster* caster, DWORD eventId);
+  void AdviseProbeChangedEvent(Caster* caster, DWORD eventId);
 
   // The instrument's events, forwarded to every sink; groups count from 0 here, from 1 there.
   void OnOverflow(unsigned int, long);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "Application/Instrument/DataAccessObject.h"
@@ -335,6 +340,89 @@ TEST_F(DataAccess, ThicknessSourceOfOneGateHasNoSecond) {
   EXPECT_EQ(gate1, iu::GateA);
   EXPECT_EQ(gate2, iu::GateNone);
   EXPECT_EQ(access->GetThicknessSource(2, &gate1, &mode1, &gate2, &mode2), E_INVALIDARG);
+}
+
+// Logs the events that reach it, by name and group.
+class DataAccessSink final : public iu::IDataAccessEvents {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iu::IID_IDataAccessEvents)) {
+      *result = static_cast<iu::IDataAccessEvents*>(this);
+      return S_OK;
+    }
+    *result = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP Overflow() override { return Add("Overflow"); }
+  STDMETHODIMP ResetPatchStarted() override { return Add("ResetPatchStarted"); }
+  STDMETHODIMP ResetPatchCompleted() override { return Add("ResetPatchCompleted"); }
+  STDMETHODIMP PatchChanged() override { return Add("PatchChanged"); }
+  STDMETHODIMP DataGroupChanged() override { return Add("DataGroupChanged"); }
+  STDMETHODIMP GroupChangeStarted(LONG group) override { return Add("GroupChangeStarted " + std::to_string(group)); }
+  STDMETHODIMP GroupChanged(LONG group) override { return Add("GroupChanged " + std::to_string(group)); }
+  STDMETHODIMP ProbeChanged(LONG group) override { return Add("ProbeChanged " + std::to_string(group)); }
+
+  bool Await(size_t count) {
+    std::unique_lock lock(m_lock);
+    return m_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return m_events.size() >= count; });
+  }
+  std::vector<std::string> Sorted() {
+    std::lock_guard lock(m_lock);
+    std::vector<std::string> events = m_events;
+    std::sort(events.begin(), events.end());
+    return events;
+  }
+
+ private:
+  HRESULT Add(const std::string& event) {
+    {
+      std::lock_guard lock(m_lock);
+      m_events.push_back(event);
+    }
+    m_arrived.notify_all();
+    return S_OK;
+  }
+  std::mutex m_lock;
+  std::condition_variable m_arrived;
+  std::vector<std::string> m_events;
+};
+
+// The container's numbering: 1 overflow, 2 reset-patch-completed, 3 patch-changed, 4 load-setup-
+// completed, 5 data-group-changed, 6 group-changed, 7 probe-changed.
+TEST_F(DataAccess, EventsReachTheSinksOnceEach) {
+  CAsyncEvent<unsigned int, long> caster;
+  for (int i = 0; i < 7; ++i) caster.RegisterEvent();
+  CMultiCastEvent<unsigned int, long> resetStarted;
+  CMultiCastEvent<unsigned int, long> groupChangeStarted;
+  for (int handOut = 0; handOut < 2; ++handOut) {
+    made->AdviseOverflowEvent(&caster, 1);
+    made->AdviseResetPatchEvents(&resetStarted, &caster, 2);
+    made->AdvisePatchChangedEvent(&caster, 3);
+    made->AdviseDataGroupChangedEvent(&caster, 5);
+    made->AdviseGroupChangeStartedEvent(&groupChangeStarted);
+    made->AdviseGroupChangedEvent(&caster, 6);
+    made->AdviseProbeChangedEvent(&caster, 7);
+  }
+  EXPECT_EQ(RaisedBy([&] { made->AdviseOverflowEvent(nullptr, 1); }), E_POINTER);
+  DataAccessSink sink;
+  IConnectionPointContainerPtr container(access);
+  IConnectionPointPtr point;
+  ASSERT_EQ(container->FindConnectionPoint(iu::IID_IDataAccessEvents, &point), S_OK);
+  DWORD cookie = 0;
+  ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+  caster.StartWorker();
+  for (DWORD event = 1; event <= 7; ++event) caster.Fire(event, 2, 0);
+  resetStarted.Fire(0, 0);
+  groupChangeStarted.Fire(1, 0);
+  ASSERT_TRUE(sink.Await(8));
+  caster.StopWorker();
+  EXPECT_EQ(sink.Sorted(), (std::vector<std::string>{"DataGroupChanged", "GroupChangeStarted 2", "GroupChanged 3",
+                                                     "Overflow", "PatchChanged", "ProbeChanged 3",
+                                                     "ResetPatchCompleted", "ResetPatchStarted"}));
+  point->Unadvise(cookie);
+  caster.UnregisterAll();
 }
 
 }  // namespace
