@@ -29,15 +29,6 @@ constexpr HRESULT kTooQuick = static_cast<HRESULT>(0xC0044022);
 constexpr DWORD kPresent = 1u << 24;
 constexpr DWORD kDetected = 1u << 30;
 
-template <typename Class, typename Interface>
-_com_ptr_t<Interface> Make() {
-  platform::ComObject<Class>* made = nullptr;
-  EXPECT_EQ(platform::CreateComObject(&made), S_OK);
-  _com_ptr_t<Interface> object;
-  object.Attach(static_cast<Interface*>(made));
-  return object;
-}
-
 std::vector<LONG> Longs(SAFEARRAY* array) {
   std::vector<LONG> values;
   if (!array) return values;

@@ -4,20 +4,13 @@
 #include <vector>
 
 #include "Application/Instrument/PositionObjects.h"
+#include "Application/Instrument/tests/InstrumentFixture.h"
 #include "Platform/Com/ErrorInfo.h"
 
 namespace {
 
 namespace iu = InstrumentUltrasound;
-
-template <typename Class, typename Interface>
-_com_ptr_t<Interface> Make() {
-  platform::ComObject<Class>* made = nullptr;
-  EXPECT_EQ(platform::CreateComObject(&made), S_OK);
-  _com_ptr_t<Interface> object;
-  object.Attach(static_cast<Interface*>(made));
-  return object;
-}
+using instrument_test::Make;
 
 // A destination that logs the setters called on it and refuses the one named.
 class LoggingGate : public iu::IGateDataPositionUltrasound {
