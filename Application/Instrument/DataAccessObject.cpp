@@ -39,24 +39,6 @@ Processor::eMeasurementIndex Measurement(LONG value) {
   }
 }
 
-// A handle opened on one cell, closed on every way out.
-class CellHandle {
- public:
-  CellHandle(Processor& processor, DWORD scan, DWORD index, DWORD group, DWORD context) : m_processor(processor) {
-    m_processor.SetCurrentPosition(scan, index, group, context, m_handle);
-    m_open = true;
-  }
-  ~CellHandle() {
-    if (m_open) m_processor.CloseHDATA(m_handle);
-  }
-  HDATA handle() const { return m_handle; }
-
- private:
-  Processor& m_processor;
-  HDATA m_handle = 0;
-  bool m_open = false;
-};
-
 // An array made for a request, destroyed unless handed out.
 class OwnedArray {
  public:
@@ -280,8 +262,8 @@ int64_t CDataAccessUltrasound::PrepareZone(iu::IZone* zone, LONG& x, LONG& y, LO
   return int64_t{xLength} * int64_t{yLength} * perCell;
 }
 
-void CDataAccessUltrasound::ReadValue(const SPositionUltrasound& position, unsigned long long handle, LONG& state,
-                                      LONG& value) {
+void CDataAccessUltrasound::ReadValue(const SPositionUltrasound& position, const DWORD* record, DWORD absoluteContext,
+                                      LONG& state, LONG& value) {
   value = 0;
   if (position.gateType == iu::GateNone) {
     state = 4;
@@ -290,15 +272,16 @@ void CDataAccessUltrasound::ReadValue(const SPositionUltrasound& position, unsig
   const Processor::eGate gate = ProcessorGate(position.gateType);
   Processor::ECScanDataState read = Processor::eNoData;
   switch (position.gateValue) {
-    case iu::Amplitude: m_processor->GetAmplitude(handle, gate, read, value); break;
+    case iu::Amplitude: m_processor->GetAmplitudeFromDataPointer(record, absoluteContext, gate, read, value); break;
     case iu::Edge:
     case iu::Peak: {
       const Processor::eMeasurementIndex measurement = position.gateValue == iu::Edge ? Processor::eEdge : Processor::ePeak;
       if (position.gateTypeToSubtract != iu::GateNone) {
-        m_processor->GetThickness(handle, gate, measurement, ProcessorGate(position.gateTypeToSubtract),
-                                  Measurement(position.gateValueToSubtract), read, value);
+        m_processor->GetThicknessFromDataPointer(record, absoluteContext, gate, measurement,
+                                                 ProcessorGate(position.gateTypeToSubtract),
+                                                 Measurement(position.gateValueToSubtract), read, value);
       } else {
-        m_processor->GetPosition(handle, gate, measurement, read, value);
+        m_processor->GetPositionFromDataPointer(record, absoluteContext, gate, measurement, read, value);
       }
       break;
     }
@@ -311,16 +294,19 @@ template <typename Out>
 void CDataAccessUltrasound::Extract(LONG x, LONG y, LONG xLength, LONG yLength, Out&& out) {
   int64_t element = 0;
   for (LONG r = 0; r < yLength; ++r) {
+    // One hold of the processor's lock per row, not one per value.
+    const Processor::Reading reading(*m_processor);
     for (LONG c = 0; c < xLength; ++c) {
       for (size_t k = 0; k < m_positions.size(); ++k) {
         const SPositionUltrasound& position = m_positions[k];
         const SPositionInformation& information = m_information[k];
         for (ULONG j = 0; j < information.contexts; ++j) {
-          CellHandle cell(*m_processor, static_cast<DWORD>(x + c), static_cast<DWORD>(y + r),
-                          static_cast<DWORD>(position.group), j);
+          DWORD absoluteContext = 0;
+          const DWORD* record = reading.Record(static_cast<DWORD>(x + c), static_cast<DWORD>(y + r),
+                                               static_cast<DWORD>(position.group), j, absoluteContext);
           LONG state = 0;
           LONG value = 0;
-          ReadValue(position, cell.handle(), state, value);
+          ReadValue(position, record, absoluteContext, state, value);
           if (state < 0 || state > 3) RaiseInstrumentError(E_UNEXPECTED);
           if (information.wedgeCorrection && state == iu::DataOK) {
             const double delay = (information.beamDelays[j] + information.groupWedgeDelay) * 1e9;

@@ -139,7 +139,8 @@ class CDataAccessUltrasound : public CDataAccessBase,
   // Reads every element of the zone into `out(element, value, state)`.
   template <typename Out>
   void Extract(LONG x, LONG y, LONG xLength, LONG yLength, Out&& out);
-  void ReadValue(const SPositionUltrasound& position, unsigned long long handle, LONG& state, LONG& value);
+  void ReadValue(const SPositionUltrasound& position, const DWORD* record, DWORD absoluteContext, LONG& state,
+                 LONG& value);
   void Request(LONG id, InstrumentUltrasound::IZone* zone, SAFEARRAY** values, SAFEARRAY** states, bool packed);
 
   IHXTIFF50Ptr m_document;

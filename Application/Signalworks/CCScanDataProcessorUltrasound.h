@@ -105,6 +105,24 @@ class CCScanDataProcessorUltrasound : public CDataProcessorUltrasound {
   void SetPositionToDataPointer(DWORD* record, const eGate& gate, const eMeasurementIndex& measurement,
                                 const DWORD& position) const;
 
+  // Holds the lock for a run of record reads straight from primary storage (a row of a zone),
+  // so that a reader takes it once and not once per value.
+  class Reading {
+   public:
+    explicit Reading(const CCScanDataProcessorUltrasound& processor) : m_hold(processor), m_processor(processor) {}
+    // The record of a cell and context, with its absolute context; coordinates outside the
+    // patch raise as SetCurrentPosition does.
+    const DWORD* Record(DWORD scan, DWORD index, DWORD group, DWORD context, DWORD& absoluteContext) const {
+      absoluteContext = 0;
+      m_processor.m_parser.GetAbsoluteContextIndex(group, context, absoluteContext);
+      return m_processor.m_parser.GetContextPointer(index, scan, group, context);
+    }
+
+   private:
+    Hold m_hold;
+    const CCScanDataProcessorUltrasound& m_processor;
+  };
+
   // Requests in the table, free ones included.
   DWORD GetRequestQuantity() const;
 
