@@ -292,6 +292,15 @@ void CDataAccessUltrasound::ReadValue(const SPositionUltrasound& position, const
 
 template <typename Out>
 void CDataAccessUltrasound::Extract(LONG x, LONG y, LONG xLength, LONG yLength, Out&& out) {
+  // The absolute context of each position's contexts, the same for every cell.
+  std::vector<std::vector<DWORD>> absolute(m_positions.size());
+  {
+    const Processor::Reading reading(*m_processor);
+    for (size_t k = 0; k < m_positions.size(); ++k) {
+      for (ULONG j = 0; j < m_information[k].contexts; ++j)
+        absolute[k].push_back(reading.AbsoluteContext(static_cast<DWORD>(m_positions[k].group), j));
+    }
+  }
   int64_t element = 0;
   for (LONG r = 0; r < yLength; ++r) {
     // One hold of the processor's lock per row, not one per value.
@@ -301,12 +310,11 @@ void CDataAccessUltrasound::Extract(LONG x, LONG y, LONG xLength, LONG yLength, 
         const SPositionUltrasound& position = m_positions[k];
         const SPositionInformation& information = m_information[k];
         for (ULONG j = 0; j < information.contexts; ++j) {
-          DWORD absoluteContext = 0;
           const DWORD* record = reading.Record(static_cast<DWORD>(x + c), static_cast<DWORD>(y + r),
-                                               static_cast<DWORD>(position.group), j, absoluteContext);
+                                               static_cast<DWORD>(position.group), j);
           LONG state = 0;
           LONG value = 0;
-          ReadValue(position, record, absoluteContext, state, value);
+          ReadValue(position, record, absolute[k][j], state, value);
           if (state < 0 || state > 3) RaiseInstrumentError(E_UNEXPECTED);
           if (information.wedgeCorrection && state == iu::DataOK) {
             const double delay = (information.beamDelays[j] + information.groupWedgeDelay) * 1e9;

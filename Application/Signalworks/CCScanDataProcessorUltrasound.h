@@ -110,12 +110,16 @@ class CCScanDataProcessorUltrasound : public CDataProcessorUltrasound {
   class Reading {
    public:
     explicit Reading(const CCScanDataProcessorUltrasound& processor) : m_hold(processor), m_processor(processor) {}
-    // The record of a cell and context, with its absolute context; coordinates outside the
-    // patch raise as SetCurrentPosition does.
-    const DWORD* Record(DWORD scan, DWORD index, DWORD group, DWORD context, DWORD& absoluteContext) const {
-      absoluteContext = 0;
-      m_processor.m_parser.GetAbsoluteContextIndex(group, context, absoluteContext);
+    // The record of a cell and context; coordinates outside the patch raise as
+    // SetCurrentPosition does.
+    const DWORD* Record(DWORD scan, DWORD index, DWORD group, DWORD context) const {
       return m_processor.m_parser.GetContextPointer(index, scan, group, context);
+    }
+    // The context's index among the contexts of all groups, which the record readers take.
+    DWORD AbsoluteContext(DWORD group, DWORD context) const {
+      DWORD absoluteContext = 0;
+      m_processor.m_parser.GetAbsoluteContextIndex(group, context, absoluteContext);
+      return absoluteContext;
     }
 
    private:

@@ -339,9 +339,9 @@ TEST_F(CScanFixture, AReadingFindsTheRecordThatAHandleOpens) {
   LONG opened = 0;
   processor.GetAmplitude(handle, P::eGateA, state, opened);
   processor.CloseHDATA(handle);
-  DWORD absolute = 99;
   P::Reading reading(processor);
-  const DWORD* record = reading.Record(1, 2, 1, 0, absolute);
+  const DWORD* record = reading.Record(1, 2, 1, 0);
+  const DWORD absolute = reading.AbsoluteContext(1, 0);
   EXPECT_EQ(record, Record()) << "(y 2, x 1, group 1, context 0) at word 531";
   EXPECT_EQ(absolute, 4u);
   LONG read = 0;
