@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/ServedRoot.h"
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/HXTiff/Setupmodel/SaveDocument.h"
@@ -73,36 +74,6 @@ void BM_ExportDataSection(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * used);
 }
 BENCHMARK(BM_ExportDataSection)->Arg(64)->Arg(300)->Unit(benchmark::kMillisecond);
-
-// A root of the run's own with the image's setup servers staged and registered; nothing else of
-// the image needs to be built.
-class ServedRoot {
- public:
-  ServedRoot() {
-    const char16_t* servers[] = {u"Objident.dll", u"Objlist.dll", u"Setupmodel.dll"};
-    std::ifstream image(TESSIVOR_IMAGE_MANIFEST);
-    const std::string manifest = m_root.path() + "/servers.manifest";
-    std::ofstream staged(manifest);
-    for (std::string line; std::getline(image, line);) {
-      for (const char* name : {"/Objident.dll", "/Objlist.dll", "/Setupmodel.dll"})
-        if (line.size() > std::strlen(name) && line.compare(line.size() - std::strlen(name), std::string::npos, name) == 0)
-          staged << line << '\n';
-    }
-    staged.close();
-    std::string error;
-    m_ready = platform::StageImage(manifest, &error);
-    for (const char16_t* name : servers) {
-      HMODULE module = m_ready ? LoadLibrary(name) : nullptr;
-      auto registerServer = module ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer")) : nullptr;
-      m_ready = registerServer && SUCCEEDED(registerServer());
-    }
-  }
-  bool Ready() const { return m_ready; }
-
- private:
-  platform::TemporaryRoot m_root;
-  bool m_ready = false;
-};
 
 // The whole section of a 1024 by 1024 patch of C-scans and A-scans (its size in MB the argument),
 // saved with the document into a data file as the instrument saves one.

@@ -2,6 +2,7 @@
 // default interface only, and the ordered item list of a collection.
 #pragma once
 
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -71,6 +72,16 @@ class ItemList {
       *item = added;
       added->AddRef();
     }
+    return S_OK;
+  }
+  // RemoveAt: index 1 or less is the first item; past the end, or on an empty list,
+  // E_UNEXPECTED and the list untouched.
+  HRESULT Remove(LONG index) {
+    if (m_items.empty() || (index > 1 && static_cast<size_t>(index) > m_items.size())) return E_UNEXPECTED;
+    const size_t at = index <= 1 ? 0 : static_cast<size_t>(index) - 1;
+    Item* removed = m_items[at];
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
+    removed->Release();
     return S_OK;
   }
   void Clear() {

@@ -26,6 +26,22 @@ const platform::StringTableEntry kStrings[] = {
     {kStringNoBinding, u"None"},
     {kStringAllBinding, u"All"},
     {kStringHertz, u"Hz"},
+    {2024, u"Gain"},
+    {2025, u"Range"},
+    {2026, u"Start"},
+    {2027, u"Start/Stop"},
+    {2028, u"Pause/Resume"},
+    {2029, u"Calibrate"},
+    {2030, u"Report"},
+    {2031, u"Save Setup As..."},
+    {2032, u"Zoom"},
+    {2033, u"Add Entry"},
+    {2034, u"Display"},
+    {2035, u"Context Select"},
+    {2036, u"Gate"},
+    {2037, u"User Field"},
+    {2038, u"Buzzer"},
+    {2039, u"Notes"},
 };
 const platform::ModuleStringTable g_strings(kStrings);
 

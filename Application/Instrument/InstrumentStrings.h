@@ -25,6 +25,8 @@ enum StringId : UINT {
   kStringNoBinding = 119,
   kStringAllBinding = 120,
   kStringHertz = 123,
+  // The captions of user-menu actions 0 to 15 follow in order.
+  kStringUserMenuGain = 2024,
 };
 
 // The text of string `id` of this library; empty when there is none.

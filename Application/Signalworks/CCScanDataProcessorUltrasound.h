@@ -105,6 +105,28 @@ class CCScanDataProcessorUltrasound : public CDataProcessorUltrasound {
   void SetPositionToDataPointer(DWORD* record, const eGate& gate, const eMeasurementIndex& measurement,
                                 const DWORD& position) const;
 
+  // Holds the lock for a run of record reads straight from primary storage (a row of a zone),
+  // so that a reader takes it once and not once per value.
+  class Reading {
+   public:
+    explicit Reading(const CCScanDataProcessorUltrasound& processor) : m_hold(processor), m_processor(processor) {}
+    // The record of a cell and context; coordinates outside the patch raise as
+    // SetCurrentPosition does.
+    const DWORD* Record(DWORD scan, DWORD index, DWORD group, DWORD context) const {
+      return m_processor.m_parser.GetContextPointer(index, scan, group, context);
+    }
+    // The context's index among the contexts of all groups, which the record readers take.
+    DWORD AbsoluteContext(DWORD group, DWORD context) const {
+      DWORD absoluteContext = 0;
+      m_processor.m_parser.GetAbsoluteContextIndex(group, context, absoluteContext);
+      return absoluteContext;
+    }
+
+   private:
+    Hold m_hold;
+    const CCScanDataProcessorUltrasound& m_processor;
+  };
+
   // Requests in the table, free ones included.
   DWORD GetRequestQuantity() const;
 

@@ -446,14 +446,21 @@ void Mainboard::SetEncoderPolarity(unsigned encoder, bool inverted) {
 }
 
 void Mainboard::SetDigitalInput(unsigned input, bool level) {
-  std::lock_guard bus(m_board.Bus());
-  // Both FPGAs see the same pins: each latches its own edges.
-  bool before = input < 4 && m_pins.digitalInputs[input];
-  m_fpga13->SetDigitalInput(input, level);
-  if (m_fpga11) {
-    if (input < 4) m_pins.digitalInputs[input] = before;
-    m_fpga11->SetDigitalInput(input, level);
+  bool edge = false;
+  {
+    std::lock_guard bus(m_board.Bus());
+    // Both FPGAs see the same pins: each latches its own edges.
+    bool before = input < 4 && m_pins.digitalInputs[input];
+    edge = input < 4 && before != level;
+    m_fpga13->SetDigitalInput(input, level);
+    if (m_fpga11) {
+      if (input < 4) m_pins.digitalInputs[input] = before;
+      m_fpga11->SetDigitalInput(input, level);
+    }
   }
+  // An edge of an input interrupts the processor on the line it shares with the probe
+  // identification (SYSINTR 27).
+  if (edge) m_board.RaiseInterrupt(kInputInterruptLine);
 }
 
 void Mainboard::SetGatedInput(unsigned input, bool level) {

@@ -21,7 +21,8 @@
 // The control side (tests, the device host's control channel) reaches the board's pins through
 // the methods below; each takes the bus. The control channel has the general I/O inputs as
 // controls: "io.din0".."io.din3" (0 or 1), "io.encoder0"/"io.encoder1" (signed counts to move)
-// and "io.dout", which reads the digital outputs.
+// and "io.dout", which reads the digital outputs. Each edge of a digital input raises line
+// kInputInterruptLine.
 #pragma once
 
 #include <atomic>
@@ -53,6 +54,9 @@ namespace sim {
 
 class LocalBoard;
 class RtcExtendedRam;
+
+// The interrupt line of the digital inputs' edges and the probe identification: SYSINTR 27.
+constexpr unsigned kInputInterruptLine = 11;
 
 // PCI slots of bus 0.
 constexpr unsigned kSecondIoFpgaSlot = 11;

@@ -132,7 +132,9 @@ void OneWireMaster::RegisterControls(LocalBoard& board) {
       [this, flag](std::string_view value, std::string* error) {
         bool plugged = false;
         if (!flag(value, error, "onewire.probe", plugged)) return false;
+        const bool changed = plugged != m_plugged;
         Plug(plugged);
+        if (changed && m_plugListener) m_plugListener(plugged);
         return true;
       },
       [this] { return std::string(m_plugged ? "1" : "0"); });

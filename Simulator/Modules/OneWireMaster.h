@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ class OneWireMaster {
 
   // The control side (the board's bus held).
   void Plug(bool plugged) { m_plugged = plugged; }
+  // Called after the control plugs or unplugs the probe (a change only).
+  void SetPlugListener(std::function<void(bool)> listener) { m_plugListener = std::move(listener); }
   bool Plugged() const { return m_plugged; }
   // Family code and serial; the CRC is added.
   void SetRom(const std::array<uint8_t, 7>& familyAndSerial);
@@ -59,6 +62,8 @@ class OneWireMaster {
   void Send(uint8_t byte);
   uint8_t Receive();
   void RegisterControls(LocalBoard& board);
+
+  std::function<void(bool)> m_plugListener;
 
   uint32_t m_register = 0;
   bool m_plugged = false;

@@ -18,6 +18,14 @@ namespace {
 constexpr uint32_t kModuleVersionOffset = 0x2000 + 4 * 8;
 constexpr uint32_t kModuleIdentificationOffset = 0x2000;
 constexpr uint32_t kOneWireRegister = 0x50;
+// The probe identification: bit 2 of 0x18 reads the probe's presence, bit 1 of 0x1C enables
+// the detection, which interrupts on the main board's line 11 (SYSINTR 27) at each plug and
+// unplug.
+constexpr uint32_t kProbeStatusRegister = 0x18;
+constexpr uint32_t kProbePresent = 1u << 2;
+constexpr uint32_t kProbeControlRegister = 0x1C;
+constexpr uint32_t kProbeDetection = 1u << 1;
+constexpr unsigned kProbeInterruptLine = 11;
 
 }  // namespace
 
@@ -27,6 +35,9 @@ PhasedArrayModule::PhasedArrayModule(LocalBoard& board, BarFunction& moduleInter
       m_memory(kMemoryWindowSize),
       m_acquisition(kAcquisitionDesign, board.Profile().Get("mainboard.fpgas", "placed") != "absent"),
       m_oneWire(std::make_unique<OneWireMaster>(board)) {
+  m_oneWire->SetPlugListener([this](bool) {
+    if (m_config[kProbeControlRegister / 4] & kProbeDetection) m_board.RaiseInterrupt(kProbeInterruptLine);
+  });
   m_moduleVersion = board.Profile().Number("module.fpga_version", 16, kModuleVersion);
   m_interfaceVersion = board.Profile().Number("module.interface_version", 16, kInterfaceVersion);
   moduleInterface.SetHandlers(
@@ -50,6 +61,7 @@ uint32_t PhasedArrayModule::ReadRegisters(uint32_t offset, unsigned width) {
                     : config == 0  ? m_acquisition.Status()
                     : config == 4  ? m_acquisition.Control()
                                    : m_config[config / 4];
+    if (config == kProbeStatusRegister && m_oneWire->Plugged()) word |= kProbePresent;
     return Lane(word, offset, width);
   }
   if (offset >= kRegisterWindowSize) return AllOnes(width);

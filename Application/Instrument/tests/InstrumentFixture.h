@@ -10,6 +10,7 @@
 #include "Hxtiff.h"
 #include "Platform/Com/ConnectionInterfaces.h"
 #include "Platform/Com/ComModule.h"
+#include "Platform/Com/ComObject.h"
 #include "Platform/Kernel/Clock.h"
 #include "Simulator/Dsp/DspProgram.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
@@ -56,18 +57,35 @@ class RefreshCounter : public IEventHandler<unsigned int, long> {
   int* m_count;
 };
 
+// Serves this library's classes and the setup model's in the process and opens a setup document
+// in memory with its standard tree; `registered` tells the fixture to revoke the classes.
+inline void OpenDocument(IHXTIFF50Ptr& document, bool& registered) {
+  ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
+  registered = true;
+  ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
+  ASSERT_EQ(document->InitHXTIFF(kVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                                 E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
+            S_OK);
+  ASSERT_EQ(document->CreateStandardTree(), S_OK);
+}
+
+// Makes an object of this library for its own use, held through one of its interfaces.
+template <typename Class, typename Interface>
+_com_ptr_t<Interface> Make() {
+  platform::ComObject<Class>* made = nullptr;
+  EXPECT_EQ(platform::CreateComObject(&made), S_OK);
+  _com_ptr_t<Interface> object;
+  object.Attach(static_cast<Interface*>(made));
+  return object;
+}
+
 class InstrumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(link.Open());
     ASSERT_EQ(InitDSP(link.Image("dsp.rec", dsp_test::UtImage()).c_str()), 1);
-    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    registered = true;
-    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(kVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
-              S_OK);
-    ASSERT_EQ(document->CreateStandardTree(), S_OK);
+    OpenDocument(document, registered);
+    if (HasFatalFailure()) return;
     setup = document->GetSetupGroupValue();
     ASSERT_TRUE(setup);
   }
@@ -102,6 +120,19 @@ class InstrumentTest : public ::testing::Test {
   bool registered = false;
   IHXTIFF50Ptr document;
   ISetupPtr setup;
+};
+
+// A setup document in memory with its standard tree, for the classes that need no board.
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { OpenDocument(document, registered); }
+  void TearDown() override {
+    document = nullptr;
+    if (registered) platform::ThisModule().RevokeClassObjects();
+  }
+
+  bool registered = false;
+  IHXTIFF50Ptr document;
 };
 
 // The code of a raised instrument error, or 0 when nothing was raised.

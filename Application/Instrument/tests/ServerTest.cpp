@@ -71,6 +71,23 @@ TEST_F(InstrumentServer, RegistrationWritesTheScriptsKeysAndUnregistrationTakesT
       {&iu::CLSID_Outputs, u"Instrument.Outputs", u"Outputs Class"},
       {&iu::CLSID_AnalogOutput, u"Instrument.AnalogOutput", u"AnalogOutput Class"},
       {&iu::CLSID_AnalogOutputs, u"Instrument.AnalogOutputs", u"AnalogOutputs Class"},
+      {&iu::CLSID_UserField, u"InstrumentUltrasound.UserField", u"UserField Class"},
+      {&iu::CLSID_UserFields, u"Instrument.UserFields", u"UserFields Class"},
+      {&iu::CLSID_Zone, u"Instrument.Zone", u"Zone Class"},
+      {&iu::CLSID_GateDataPositionUltrasound, u"InstrumentUltrasound.GateDataPositionUltrasound",
+       u"GateDataPositionUltrasound Class"},
+      {&iu::CLSID_PositionUltrasound, u"InstrumentUltrasound.PositionUltrasound", u"PositionUltrasound Class"},
+      {&iu::CLSID_PositionsUltrasound, u"InstrumentUltrasound.PositionsUltrasound", u"PositionsUltrasound Class"},
+      {&iu::CLSID_Axis, u"Instrument.Axis", u"Axis Class"},
+      {&iu::CLSID_Part, u"Instrument.Part", u"Part Class"},
+      {&iu::CLSID_MechanicalSettings, u"Instrument.MechanicalSettings", u"MechanicalSettings Class"},
+      {&iu::CLSID_Gate, u"InstrumentUltrasound.Gate", u"Gate Class"},
+      {&iu::CLSID_Gates, u"InstrumentUltrasound.Gates", u"Gates Class"},
+      {&iu::CLSID_Context, u"InstrumentUltrasound.Context", u"Context Class"},
+      {&iu::CLSID_Probe, u"InstrumentUltrasound.Probe", u"Probe Class"},
+      {&iu::CLSID_Group, u"InstrumentUltrasound.Group", u"Group Class"},
+      {&iu::CLSID_UltrasoundSettings, u"InstrumentUltrasound.UltrasoundSettings", u"UltrasoundSettings Class"},
+      {&iu::CLSID_DataAccess, u"InstrumentUltrasound.DataAccessUltrasound", u"DataAccessUltrasound Class"},
   };
   for (const Class& c : classes) {
     const std::string progId = platform::ToUtf8(c.progId);
@@ -126,6 +143,22 @@ TEST_F(InstrumentServer, InterfacesEachClassAnswers) {
       {&iu::CLSID_Outputs, &iu::IID_IOutputs, false},
       {&iu::CLSID_AnalogOutput, &iu::IID_IAnalogOutput, false},
       {&iu::CLSID_AnalogOutputs, &iu::IID_IAnalogOutputs, false},
+      {&iu::CLSID_UserField, &iu::IID_IUserField, false},
+      {&iu::CLSID_UserFields, &iu::IID_IUserFields, false},
+      {&iu::CLSID_Zone, &iu::IID_IZone, false},
+      {&iu::CLSID_GateDataPositionUltrasound, &iu::IID_IGateDataPositionUltrasound, false},
+      {&iu::CLSID_PositionUltrasound, &iu::IID_IPositionUltrasound, false},
+      {&iu::CLSID_PositionsUltrasound, &iu::IID_IPositionsUltrasound, false},
+      {&iu::CLSID_Axis, &iu::IID_IAxis, false},
+      {&iu::CLSID_Part, &iu::IID_IPart, false},
+      {&iu::CLSID_MechanicalSettings, &iu::IID_IMechanicalSettings, false},
+      {&iu::CLSID_Gate, &iu::IID_IGate, false},
+      {&iu::CLSID_Gates, &iu::IID_IGates, false},
+      {&iu::CLSID_Context, &iu::IID_IContext, false},
+      {&iu::CLSID_Probe, &iu::IID_IProbe, false},
+      {&iu::CLSID_Group, &iu::IID_IGroup, false},
+      {&iu::CLSID_UltrasoundSettings, &iu::IID_IUltrasoundSettings, false},
+      {&iu::CLSID_DataAccess, &iu::IID_IDataAccess, true},
   };
   for (const Class& c : classes) {
     SCOPED_TRACE(testing::Message() << &c - classes);
@@ -143,7 +176,7 @@ TEST_F(InstrumentServer, InterfacesEachClassAnswers) {
     ISupportErrorInfo* support = nullptr;
     ASSERT_EQ(object->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)), S_OK);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(*c.defaultInterface), S_OK);
-    EXPECT_EQ(support->InterfaceSupportsErrorInfo(iu::IID_IUserFields), S_FALSE);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(iu::IID_IStorageControl), S_FALSE);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_ISupportErrorInfo), S_FALSE);
     support->Release();
     object->Release();

@@ -330,3 +330,23 @@ TEST_F(CScanFixture, GateLayoutSettings) {
   processor.SetAmplitude(handle, P::eGateB, 10000);
   EXPECT_EQ(Block(P::eGateB)[2], kPresent | kDetected);
 }
+
+TEST_F(CScanFixture, AReadingFindsTheRecordThatAHandleOpens) {
+  HDATA handle = Open();
+  processor.SetAmplitude(handle, P::eGateA, 40);
+  Block(P::eGateA)[2] |= kPresent | kDetected;
+  P::ECScanDataState state = P::eNoData;
+  LONG opened = 0;
+  processor.GetAmplitude(handle, P::eGateA, state, opened);
+  processor.CloseHDATA(handle);
+  P::Reading reading(processor);
+  const DWORD* record = reading.Record(1, 2, 1, 0);
+  const DWORD absolute = reading.AbsoluteContext(1, 0);
+  EXPECT_EQ(record, Record()) << "(y 2, x 1, group 1, context 0) at word 531";
+  EXPECT_EQ(absolute, 4u);
+  LONG read = 0;
+  P::ECScanDataState readState = P::eNoData;
+  processor.GetAmplitudeFromDataPointer(record, absolute, P::eGateA, readState, read);
+  EXPECT_EQ(read, opened);
+  EXPECT_EQ(readState, P::eDetection);
+}

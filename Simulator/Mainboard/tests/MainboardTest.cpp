@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/Interrupts.h"
 #include "Platform/Kernel/Clock.h"
+#include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/Sync.h"
+#include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/Bus/LocalBoard.h"
 #include "Simulator/Mainboard/AccessBusController.h"
@@ -132,6 +137,23 @@ TEST_F(MainboardTest, ControlsMoveTheGeneralIoInputs) {
   }
   EXPECT_EQ(controls.Get("io.din0"), "0");
   EXPECT_EQ(controls.Get("io.encoder0"), "0");
+}
+
+TEST_F(MainboardTest, EachDigitalInputEdgeInterruptsOnSysintr27) {
+  sim::LocalBoard& b = PowerOn("");
+  platform::SetCurrentBoard(std::shared_ptr<sim::Board>(board.get(), [](sim::Board*) {}));
+  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_TRUE(InterruptInitialize(27, event, nullptr, 0));
+  ASSERT_TRUE(b.Controls().Set("io.din1", "1"));
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0) << "the rise";
+  InterruptDone(27);
+  ASSERT_TRUE(b.Controls().Set("io.din1", "1"));
+  EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "no edge, no interrupt";
+  ASSERT_TRUE(b.Controls().Set("io.din1", "0"));
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0) << "the fall";
+  InterruptDisable(27);
+  CloseHandle(event);
+  platform::SetCurrentBoard(nullptr);
 }
 
 TEST_F(MainboardTest, TheDigitalOutputsReadAsAControl) {
