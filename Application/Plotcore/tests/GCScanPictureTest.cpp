@@ -1,0 +1,115 @@
+// A C-scan on the board's screen: a patch of cells coloured through the palette and drawn
+// through the window's two lookup tables into its video layout, which shows through the key.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Plotcore/tests/CScanTestSupport.h"
+#include "Application/Plotcore/tests/PlotcoreTestSupport.h"
+#include "Application/Plotcore/tests/ScanTestSupport.h"
+#include "Platform/Display/Display.h"
+#include "Platform/Mfc/GdiObject.h"
+#include "System/Videochip/Videochip.h"
+#include "System/Videochip/tests/VideoBoard.h"
+
+namespace {
+
+using plotcoretest::CPatchCScan;
+
+constexpr RECT kPlace{100, 100, 251, 241};
+
+// Blue through green to red.
+std::unique_ptr<CPalette> ThreeColours() {
+  std::vector<unsigned char> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * 3);
+  auto* log = reinterpret_cast<LOGPALETTE*>(storage.data());
+  log->palVersion = 0x300;
+  log->palNumEntries = 3;
+  log->palPalEntry[0] = PALETTEENTRY{0, 0, 255, 0};
+  log->palPalEntry[1] = PALETTEENTRY{0, 255, 0, 0};
+  log->palPalEntry[2] = PALETTEENTRY{255, 0, 0, 0};
+  auto palette = std::make_unique<CPalette>();
+  palette->CreatePalette(log);
+  return palette;
+}
+
+class GCScanPictureTest : public testing_video::VideoBoardTest {
+ protected:
+  void SetUp() override {
+    VideoBoardTest::SetUp();
+    display = platform::Display::Open(platform::DisplayMode::Headless);
+    ASSERT_TRUE(display);
+    driver = std::make_unique<platform::WindowTestDriver>();
+    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+    ASSERT_TRUE(CreateVideoWindow(kPlace.left, kPlace.top, kPlace.right - kPlace.left, kPlace.bottom - kPlace.top));
+    SetZoom(151, 141, 151, 141);
+    SetVideoColorKey(0xF800F8, 0xFFFFFF);
+    plotcoretest::MakeAxis(x, plotcoretest::kScanX, 100);
+    plotcoretest::MakeAxis(y, plotcoretest::kScanY, 100);
+    plotcoretest::MakeAxis(z, plotcoretest::kScanZ, 255, plotcoretest::kPaletteAxisType);
+  }
+  void TearDown() override {
+    scan.reset();
+    parent.DestroyWindow();
+    driver.reset();
+    display.reset();
+    VideoBoardTest::TearDown();
+  }
+  platform::SurfacePtr Snapshot() {
+    scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    driver->PumpUntilIdle();
+    const std::string path = ::testing::TempDir() + "cscan-snapshot.png";
+    EXPECT_TRUE(display->Snapshot(path));
+    platform::SurfacePtr screen = platform::LoadPng(path);
+    std::filesystem::remove(path);
+    return screen;
+  }
+
+  std::unique_ptr<platform::Display> display;
+  std::unique_ptr<platform::WindowTestDriver> driver;
+  CViewportManager manager;
+  CWnd parent;
+  CAxis x, y, z;
+  plotcoretest::CScanPoolOwner owner;
+  std::unique_ptr<CPatchCScan> scan;
+  plotcoretest::ReportRecorder reports;
+};
+
+TEST_F(GCScanPictureTest, APatchOfCellsDrawnThroughItsTables) {
+  scan = std::make_unique<CPatchCScan>(9, &x, &y, &z, nullptr);
+  scan->SetLUTPoolPointer(&owner.pool);
+  ASSERT_EQ(scan->Create(kPlace, &parent, 50, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
+  scan->SetActive(true);
+  scan->SizeChanged();
+  ASSERT_EQ(scan->SetColorScheme(0, 0), kPlotcoreDone);
+  ASSERT_EQ(scan->SetFormatTitleString(u"%s"), kPlotcoreDone);
+  ASSERT_EQ(scan->ShowCoderPositionInTitleBar(false), kPlotcoreDone);
+  ASSERT_EQ(scan->SetName(u"C-scan"), kPlotcoreDone);
+  auto palette = ThreeColours();
+  ASSERT_EQ(scan->SetPalette(palette.get()), kPlotcoreDone);
+  // Four cells across, two down: the low, middle and high ends of Z, then the same reversed.
+  ASSERT_EQ(scan->SetPatchSize(4, 2), kPlotcoreDone);
+  scan->SetCells({0, 128, 255, 0, 255, 128, 0, 255});
+  scan->Render();
+  ASSERT_EQ(scan->FrameWidth(), 101);
+  // 4 cells over pixels 0 to 100: they begin at 0, 25, 50 and 75 (25.25 pixels a cell).
+  using plotcoretest::Rgb565;
+  EXPECT_EQ(scan->FrameAt(24, 10), Rgb565(0, 0, 255));
+  EXPECT_EQ(scan->FrameAt(25, 10), Rgb565(0, 255, 0));
+  EXPECT_EQ(scan->FrameAt(75, 10), Rgb565(0, 0, 255));
+  EXPECT_EQ(scan->FrameAt(50, 60), Rgb565(0, 0, 255));
+  EXPECT_EQ(scan->FrameAt(75, 60), Rgb565(255, 0, 0));
+
+  platform::SurfacePtr screen = Snapshot();
+  ASSERT_TRUE(screen);
+  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kPlace), "cscan-patch.png");
+  const RECT data = scan->GetDataRect();
+  EXPECT_EQ(screen->ColorOf(screen->Value(data.left + 60, data.top + 10)), RGB(0xF8, 0, 0))
+      << "the high end through the key";
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+}  // namespace
