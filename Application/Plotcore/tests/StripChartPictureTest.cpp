@@ -1,0 +1,97 @@
+// A strip chart on the board's screen: three curves drawn into the video layout against a
+// running Y axis, after a start-over and a dozen steps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Plotcore/GCurveObj.h"
+#include "Application/Plotcore/tests/PlotcoreTestSupport.h"
+#include "Application/Plotcore/tests/ScanTestSupport.h"
+#include "Application/Plotcore/tests/StripChartTestSupport.h"
+#include "Platform/Display/Display.h"
+#include "System/Videochip/Videochip.h"
+#include "System/Videochip/tests/VideoBoard.h"
+
+namespace {
+
+using plotcoretest::CTestStripChart;
+
+constexpr RECT kPlace{100, 100, 251, 241};
+
+class StripChartPictureTest : public testing_video::VideoBoardTest {
+ protected:
+  void SetUp() override {
+    VideoBoardTest::SetUp();
+    display = platform::Display::Open(platform::DisplayMode::Headless);
+    ASSERT_TRUE(display);
+    driver = std::make_unique<platform::WindowTestDriver>();
+    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+    ASSERT_TRUE(CreateVideoWindow(kPlace.left, kPlace.top, kPlace.right - kPlace.left, kPlace.bottom - kPlace.top));
+    SetZoom(151, 141, 151, 141);
+    SetVideoColorKey(0xF800F8, 0xFFFFFF);
+    plotcoretest::MakeAxis(x, plotcoretest::kScanX, 100);
+    plotcoretest::MakeAxis(y, plotcoretest::kScanY, 100, CStripChartScan::kRunningAxisType);
+  }
+  void TearDown() override {
+    scan.reset();
+    parent.DestroyWindow();
+    driver.reset();
+    display.reset();
+    VideoBoardTest::TearDown();
+  }
+  platform::SurfacePtr Snapshot() {
+    scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    driver->PumpUntilIdle();
+    const std::string path = ::testing::TempDir() + "strip-chart-snapshot.png";
+    EXPECT_TRUE(display->Snapshot(path));
+    platform::SurfacePtr screen = platform::LoadPng(path);
+    std::filesystem::remove(path);
+    return screen;
+  }
+
+  std::unique_ptr<platform::Display> display;
+  std::unique_ptr<platform::WindowTestDriver> driver;
+  CViewportManager manager;
+  CWnd parent;
+  CAxis x, y;
+  std::unique_ptr<CTestStripChart> scan;
+  plotcoretest::ReportRecorder reports;
+};
+
+TEST_F(StripChartPictureTest, ThreeCurvesRunningDownTheChart) {
+  scan = std::make_unique<CTestStripChart>(&x, &y, 3, 20);
+  ASSERT_EQ(scan->Create(kPlace, &parent, 50, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
+  scan->SetActive(true);
+  scan->SizeChanged();
+  ASSERT_EQ(scan->SetColorScheme(0, 0), kPlotcoreDone);
+  ASSERT_EQ(scan->SetFormatTitleString(u"%s"), kPlotcoreDone);
+  ASSERT_EQ(scan->ShowCoderPositionInTitleBar(false), kPlotcoreDone);
+  ASSERT_EQ(scan->SetName(u"Strip"), kPlotcoreDone);
+  const COLORREF colours[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0)};
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(scan->GetCurve(i)->SetColor(colours[i]), kPlotcoreDone);
+    ASSERT_FALSE(PlotcoreFailed(scan->GetCurve(i)->ShowObj(true)));
+    ASSERT_TRUE(scan->GetCurve(i)->IsVisible());
+  }
+  ASSERT_TRUE(scan->GetLayout().IsCreated());
+  const bool none = false;
+  for (int step = 0; step < 13; ++step) {
+    ASSERT_EQ(scan->UpdateSignal(none, none, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+  }
+  // The newest sample of the first curve: step 13 of its saw tooth, 30 of 0 to 100.
+  EXPECT_EQ(scan->Values(0)[0], 30);
+  // The newest point at the bottom of the backwards-running Y ruler, the oldest at the top.
+  EXPECT_EQ(scan->GetCurve(0)->GetPoints()[0].y, 100);
+  EXPECT_EQ(scan->GetCurve(0)->GetPoints()[19].y, 0);
+
+  platform::SurfacePtr screen = Snapshot();
+  ASSERT_TRUE(screen);
+  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kPlace), "strip-chart.png");
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+}  // namespace
