@@ -128,7 +128,21 @@ void CGxLayout::Line(const int& x0, const int& y0, const int& x1, const int& y1)
   Lock lock(m_lock);
   int a = x0, b = y0, c = x1, d = y1;
   if (!ClipLineToViewport(a, b, c, d)) return;
-  videochip::WalkLine(a, b, c, d, [this](int x, int y) { SetPixel(x, y); });
+  // Each pixel as SetPixel and PutPixel would set it, with the buffer and its state read once
+  // under the one hold rather than locked and looked up again for every pixel.
+  WORD* buffer = CurrentBuffer();
+  if (!buffer) return;
+  const videochip::VideoState& s = State();
+  const size_t lineSize = s.lineSize, pixels = s.bufferSize / 2;
+  const long left = m_rect.left, top = m_rect.top, right = m_rect.right, bottom = m_rect.bottom;
+  const WORD color = m_color;
+  videochip::WalkLine(a, b, c, d, [&](int x, int y) {
+    if (x < 0 || y < 0) return;
+    const long X = long{x} + left, Y = long{y} + top;
+    if (X > right || Y > bottom) return;
+    const size_t index = size_t(Y) * lineSize + size_t(X);
+    if (index < pixels) buffer[index] = color;
+  });
 }
 
 BOOL CGxLayout::ClipLineToViewport(int& x0, int& y0, int& x1, int& y1) {
