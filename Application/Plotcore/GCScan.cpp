@@ -174,24 +174,24 @@ PLOTCORE_STATUS CGCScan::SetAxis(eGraphicalAxisIndex index, CAxis* axis, const l
 }
 
 PLOTCORE_STATUS CGCScan::UpdateXRulerZoombar(uint32_t changes, long entry) {
-  const PLOTCORE_STATUS base = CGScan::UpdateXRulerZoombar(changes, entry);
-  if (PlotcoreFailed(base)) return Fail(__LINE__, base);
-  if (base == kPlotcoreUnchanged) return kPlotcoreUnchanged;
-  if (entry != 0) return kPlotcoreDone;
-  const PLOTCORE_STATUS status = UpdateResols();
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  UpdateXLUT();
-  return kPlotcoreDone;
+  return AfterRulerZoombar(CGScan::UpdateXRulerZoombar(changes, entry), eXAxis, entry);
 }
 
 PLOTCORE_STATUS CGCScan::UpdateYRulerZoombar(uint32_t changes, long entry) {
-  const PLOTCORE_STATUS base = CGScan::UpdateYRulerZoombar(changes, entry);
+  return AfterRulerZoombar(CGScan::UpdateYRulerZoombar(changes, entry), eYAxis, entry);
+}
+
+PLOTCORE_STATUS CGCScan::AfterRulerZoombar(PLOTCORE_STATUS base, eGraphicalAxisIndex index, long entry) {
   if (PlotcoreFailed(base)) return Fail(__LINE__, base);
   if (base == kPlotcoreUnchanged) return kPlotcoreUnchanged;
   if (entry != 0) return kPlotcoreDone;
   const PLOTCORE_STATUS status = UpdateResols();
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  UpdateYLUT();
+  if (index == eXAxis) {
+    UpdateXLUT();
+  } else {
+    UpdateYLUT();
+  }
   return kPlotcoreDone;
 }
 

@@ -74,4 +74,6 @@ class CGCScan : public CGScan {
   void UpdateLUTParameters(eGraphicalAxisIndex index, SLUTParameters& parameters, bool& pending);
   void UpdateValidLUTStarts(eGraphicalAxisIndex index, SLUTParameters& parameters);
   void RequestLUTIndex(SLUTParameters& parameters, bool& pending, long& index);
+  // What an X or Y zoom-bar update adds to the base's, for its status.
+  PLOTCORE_STATUS AfterRulerZoombar(PLOTCORE_STATUS base, eGraphicalAxisIndex index, long entry);
 };

@@ -151,7 +151,9 @@ PLOTCORE_STATUS CStripChartScan::RecalcObjPos() {
   }
 }
 
-PLOTCORE_STATUS CStripChartScan::UpdateCurves(uint32_t changes) {
+PLOTCORE_STATUS CStripChartScan::AfterRulerZoombar(PLOTCORE_STATUS base, uint32_t changes) {
+  if (PlotcoreFailed(base)) return Fail(__LINE__, base);
+  if (base == kPlotcoreUnchanged) return kPlotcoreUnchanged;
   if ((changes & kGeometryChanges) == 0) return kPlotcoreDone;
   for (CGCurveObj* curve : m_curves) {
     if (curve) curve->Update();
@@ -162,10 +164,7 @@ PLOTCORE_STATUS CStripChartScan::UpdateCurves(uint32_t changes) {
 
 PLOTCORE_STATUS CStripChartScan::UpdateXRulerZoombar(uint32_t changes, long entry) {
   try {
-    const PLOTCORE_STATUS base = CGScan::UpdateXRulerZoombar(changes, entry);
-    if (PlotcoreFailed(base)) return Fail(__LINE__, base);
-    if (base == kPlotcoreUnchanged) return kPlotcoreUnchanged;
-    return UpdateCurves(changes);
+    return AfterRulerZoombar(CGScan::UpdateXRulerZoombar(changes, entry), changes);
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);
   }
@@ -173,10 +172,7 @@ PLOTCORE_STATUS CStripChartScan::UpdateXRulerZoombar(uint32_t changes, long entr
 
 PLOTCORE_STATUS CStripChartScan::UpdateYRulerZoombar(uint32_t changes, long entry) {
   try {
-    const PLOTCORE_STATUS base = CGScan::UpdateYRulerZoombar(changes, entry);
-    if (PlotcoreFailed(base)) return Fail(__LINE__, base);
-    if (base == kPlotcoreUnchanged) return kPlotcoreUnchanged;
-    return UpdateCurves(changes);
+    return AfterRulerZoombar(CGScan::UpdateYRulerZoombar(changes, entry), changes);
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);
   }

@@ -46,7 +46,8 @@ class CStripChartScan : public CGScan {
 
  protected:
   virtual PLOTCORE_STATUS CreateCurves();
-  PLOTCORE_STATUS UpdateCurves(uint32_t changes);
+  // After an X or Y zoom-bar update: a change of geometry updates the curves and starts over.
+  PLOTCORE_STATUS AfterRulerZoombar(PLOTCORE_STATUS base, uint32_t changes);
 
   EGDIStripChartOrientation m_orientation{};
   bool m_redrawAll = false;

@@ -35,29 +35,26 @@ constexpr RECT kWide{0, 0, 20 + 400 + 30, 20 + 300 + 20};
 TEST_F(GCScanTest, TheVisiblePartFollowsTheRulersDirection) {
   auto scan = MakeCScan(kWide);
   struct Case {
+    CGScan::eGraphicalAxisIndex axis;
     bool ascendant;
     double start, length;
     int below, above;
   };
-  const Case xCases[] = {{true, 0, 400, -2, 801}, {false, 399, -400, 801, -2}};
-  for (const Case& c : xCases) {
-    ASSERT_FALSE(PlotcoreFailed(scan->SetRulerAscendant(CGScan::eXAxis, 0, c.ascendant)));
-    scan->UpdateXLUT();
-    const SLUTParameters& p = scan->GetXLUTParameters();
-    EXPECT_EQ(p.visibleStart, c.start) << c.ascendant;
-    EXPECT_EQ(p.visibleLength, c.length) << c.ascendant;
-    EXPECT_EQ(p.belowValue, c.below) << c.ascendant;
-    EXPECT_EQ(p.aboveValue, c.above) << c.ascendant;
-  }
-  const Case yCases[] = {{true, 0, 300, -2, 601}, {false, 299, -300, 601, -2}};
-  for (const Case& c : yCases) {
-    ASSERT_FALSE(PlotcoreFailed(scan->SetRulerAscendant(CGScan::eYAxis, 0, c.ascendant)));
-    scan->UpdateYLUT();
-    const SLUTParameters& p = scan->GetYLUTParameters();
-    EXPECT_EQ(p.visibleStart, c.start) << c.ascendant;
-    EXPECT_EQ(p.visibleLength, c.length) << c.ascendant;
-    EXPECT_EQ(p.belowValue, c.below) << c.ascendant;
-    EXPECT_EQ(p.aboveValue, c.above) << c.ascendant;
+  const Case cases[] = {
+      {CGScan::eXAxis, true, 0, 400, -2, 801},
+      {CGScan::eXAxis, false, 399, -400, 801, -2},
+      {CGScan::eYAxis, true, 0, 300, -2, 601},
+      {CGScan::eYAxis, false, 299, -300, 601, -2},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(PlotcoreFailed(scan->SetRulerAscendant(c.axis, 0, c.ascendant)));
+    const bool isX = c.axis == CGScan::eXAxis;
+    isX ? scan->UpdateXLUT() : scan->UpdateYLUT();
+    const SLUTParameters& p = isX ? scan->GetXLUTParameters() : scan->GetYLUTParameters();
+    EXPECT_EQ(p.visibleStart, c.start) << c.axis << c.ascendant;
+    EXPECT_EQ(p.visibleLength, c.length) << c.axis << c.ascendant;
+    EXPECT_EQ(p.belowValue, c.below) << c.axis << c.ascendant;
+    EXPECT_EQ(p.aboveValue, c.above) << c.axis << c.ascendant;
   }
   // The window never changes its own step or kind.
   EXPECT_EQ(scan->GetXLUTParameters().pixelStep, 1);
