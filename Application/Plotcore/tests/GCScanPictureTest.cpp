@@ -2,18 +2,14 @@
 // through the window's two lookup tables into its video layout, which shows through the key.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "Application/Plotcore/tests/CScanTestSupport.h"
+#include "Application/Plotcore/tests/BoardScreenTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 #include "Application/Plotcore/tests/ScanTestSupport.h"
-#include "Platform/Display/Display.h"
 #include "Platform/Mfc/GdiObject.h"
-#include "System/Videochip/Videochip.h"
-#include "System/Videochip/tests/VideoBoard.h"
 
 namespace {
 
@@ -35,43 +31,20 @@ std::unique_ptr<CPalette> ThreeColours() {
   return palette;
 }
 
-class GCScanPictureTest : public testing_video::VideoBoardTest {
+class GCScanPictureTest : public plotcoretest::BoardScreenTest {
  protected:
   void SetUp() override {
-    VideoBoardTest::SetUp();
-    display = platform::Display::Open(platform::DisplayMode::Headless);
-    ASSERT_TRUE(display);
-    driver = std::make_unique<platform::WindowTestDriver>();
-    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
-    ASSERT_TRUE(CreateVideoWindow(kPlace.left, kPlace.top, kPlace.right - kPlace.left, kPlace.bottom - kPlace.top));
-    SetZoom(151, 141, 151, 141);
-    SetVideoColorKey(0xF800F8, 0xFFFFFF);
+    BoardScreenTest::SetUp();
+    ShowVideoOver(kPlace);
     plotcoretest::MakeAxis(x, plotcoretest::kScanX, 100);
     plotcoretest::MakeAxis(y, plotcoretest::kScanY, 100);
     plotcoretest::MakeAxis(z, plotcoretest::kScanZ, 255, plotcoretest::kPaletteAxisType);
   }
   void TearDown() override {
     scan.reset();
-    parent.DestroyWindow();
-    driver.reset();
-    display.reset();
-    VideoBoardTest::TearDown();
-  }
-  platform::SurfacePtr Snapshot() {
-    scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    driver->PumpUntilIdle();
-    const std::string path = ::testing::TempDir() + "cscan-snapshot.png";
-    EXPECT_TRUE(display->Snapshot(path));
-    platform::SurfacePtr screen = platform::LoadPng(path);
-    std::filesystem::remove(path);
-    return screen;
+    BoardScreenTest::TearDown();
   }
 
-  std::unique_ptr<platform::Display> display;
-  std::unique_ptr<platform::WindowTestDriver> driver;
-  CViewportManager manager;
-  CWnd parent;
   CAxis x, y, z;
   plotcoretest::CScanPoolOwner owner;
   std::unique_ptr<CPatchCScan> scan;
@@ -103,6 +76,7 @@ TEST_F(GCScanPictureTest, APatchOfCellsDrawnThroughItsTables) {
   EXPECT_EQ(scan->FrameAt(50, 60), Rgb565(0, 0, 255));
   EXPECT_EQ(scan->FrameAt(75, 60), Rgb565(255, 0, 0));
 
+  scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   platform::SurfacePtr screen = Snapshot();
   ASSERT_TRUE(screen);
   plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kPlace), "cscan-patch.png");

@@ -2,18 +2,14 @@
 // running Y axis, after a start-over and a dozen steps.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "Application/Plotcore/GCurveObj.h"
+#include "Application/Plotcore/tests/BoardScreenTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 #include "Application/Plotcore/tests/ScanTestSupport.h"
 #include "Application/Plotcore/tests/StripChartTestSupport.h"
-#include "Platform/Display/Display.h"
-#include "System/Videochip/Videochip.h"
-#include "System/Videochip/tests/VideoBoard.h"
 
 namespace {
 
@@ -21,42 +17,19 @@ using plotcoretest::CTestStripChart;
 
 constexpr RECT kPlace{100, 100, 251, 241};
 
-class StripChartPictureTest : public testing_video::VideoBoardTest {
+class StripChartPictureTest : public plotcoretest::BoardScreenTest {
  protected:
   void SetUp() override {
-    VideoBoardTest::SetUp();
-    display = platform::Display::Open(platform::DisplayMode::Headless);
-    ASSERT_TRUE(display);
-    driver = std::make_unique<platform::WindowTestDriver>();
-    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
-    ASSERT_TRUE(CreateVideoWindow(kPlace.left, kPlace.top, kPlace.right - kPlace.left, kPlace.bottom - kPlace.top));
-    SetZoom(151, 141, 151, 141);
-    SetVideoColorKey(0xF800F8, 0xFFFFFF);
+    BoardScreenTest::SetUp();
+    ShowVideoOver(kPlace);
     plotcoretest::MakeAxis(x, plotcoretest::kScanX, 100);
     plotcoretest::MakeAxis(y, plotcoretest::kScanY, 100, CStripChartScan::kRunningAxisType);
   }
   void TearDown() override {
     scan.reset();
-    parent.DestroyWindow();
-    driver.reset();
-    display.reset();
-    VideoBoardTest::TearDown();
-  }
-  platform::SurfacePtr Snapshot() {
-    scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    driver->PumpUntilIdle();
-    const std::string path = ::testing::TempDir() + "strip-chart-snapshot.png";
-    EXPECT_TRUE(display->Snapshot(path));
-    platform::SurfacePtr screen = platform::LoadPng(path);
-    std::filesystem::remove(path);
-    return screen;
+    BoardScreenTest::TearDown();
   }
 
-  std::unique_ptr<platform::Display> display;
-  std::unique_ptr<platform::WindowTestDriver> driver;
-  CViewportManager manager;
-  CWnd parent;
   CAxis x, y;
   std::unique_ptr<CTestStripChart> scan;
   plotcoretest::ReportRecorder reports;
@@ -88,6 +61,7 @@ TEST_F(StripChartPictureTest, ThreeCurvesRunningDownTheChart) {
   EXPECT_EQ(scan->GetCurve(0)->GetPoints()[0].y, 100);
   EXPECT_EQ(scan->GetCurve(0)->GetPoints()[19].y, 0);
 
+  scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   platform::SurfacePtr screen = Snapshot();
   ASSERT_TRUE(screen);
   plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kPlace), "strip-chart.png");
