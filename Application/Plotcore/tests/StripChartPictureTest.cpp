@@ -55,8 +55,8 @@ TEST_F(StripChartPictureTest, ThreeCurvesRunningDownTheChart) {
   for (int step = 0; step < 13; ++step) {
     ASSERT_EQ(scan->UpdateSignal(none, none, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
   }
-  // The newest sample of the first curve: step 13 of its saw tooth, 30 of 0 to 100.
-  EXPECT_EQ(scan->Values(0)[0], 30);
+  // The newest sample of the first curve: step 13 of its triangle, 10 + 2 x 13.
+  EXPECT_EQ(scan->Values(0)[0], 36);
   // The newest point at the bottom of the backwards-running Y ruler, the oldest at the top.
   EXPECT_EQ(scan->GetCurve(0)->GetPoints()[0].y, 100);
   EXPECT_EQ(scan->GetCurve(0)->GetPoints()[19].y, 0);

@@ -108,13 +108,13 @@ TEST_F(StripChartScanTest, OnlyAGeometryChangeOfARulerStartsTheChartOver) {
   const bool none = false;
   chart->UpdateSignal(none, none, POINT{0, 0}, POINT{0, 0});
   chart->UpdateSignal(none, none, POINT{0, 0}, POINT{0, 0});
-  // The newest sample first: step 2 then step 1 of the saw tooth.
-  EXPECT_EQ(chart->Values(0)[0], 20);
+  // The newest sample first: step 2 of the triangle, 10 + 2 x 2.
+  EXPECT_EQ(chart->Values(0)[0], 14);
   EXPECT_EQ(chart->Values(0)[1], 0) << "the start-over left zeros";
   ASSERT_FALSE(chart->IsRedrawAll());
   CGCurveObj* curve = chart->GetCurve(0);
-  // 73 pixels for 0 to 100: the value 20 at pixel 14 of the data area.
-  EXPECT_EQ(curve->GetPoints()[0].x, 14);
+  // 73 pixels for 0 to 100: the value 14 at pixel 10 of the data area (10.22).
+  EXPECT_EQ(curve->GetPoints()[0].x, 10);
   // Bit 0x10 alone: the curves stay as they are.
   EXPECT_EQ(chart->UpdateXRulerZoombar(0x10, 0), kPlotcoreDone);
   EXPECT_FALSE(chart->IsRedrawAll());
@@ -122,7 +122,7 @@ TEST_F(StripChartScanTest, OnlyAGeometryChangeOfARulerStartsTheChartOver) {
   ASSERT_FALSE(PlotcoreFailed(x.SetRulerLimits(0, 50, true, true, false, 0)));
   EXPECT_EQ(chart->UpdateXRulerZoombar(0x02, 0), kPlotcoreDone);
   EXPECT_TRUE(chart->IsRedrawAll());
-  EXPECT_EQ(curve->GetPoints()[0].x, 29) << "the curve follows the ruler";
+  EXPECT_EQ(curve->GetPoints()[0].x, 20) << "the curve follows the ruler (20.44)";
   // The six points spread over the 51 rows of the Y ruler.
   EXPECT_EQ(curve->GetPoints()[5], (POINT{0, 50}));
   EXPECT_TRUE(m_reports.Reports().empty());

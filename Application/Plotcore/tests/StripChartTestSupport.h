@@ -1,6 +1,7 @@
 // A strip-chart window with a chosen number of curves of a chosen length: each data update
 // either starts every curve over at zero (after redraw-all) or moves it on by one sample
-// taken from a per-curve sequence, the newest sample first, on a black layout.
+// taken from a per-curve sequence, the newest sample first, on a black layout. The samples
+// change gradually, as a measured signal does from one reading to the next.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +43,11 @@ class CTestStripChart : public CStripChartScan {
     lengthGroups.push_back(group);
     return m_length;
   }
-  // Curve c at step s: a saw tooth over 0 to 90, each curve a tenth further on.
-  static double Sample(size_t c, uint64_t s) { return static_cast<double>((s + 9 * c) % 10) * 10; }
+  // Curve c at step s: a triangle between 10 and 90, 2 a step, each curve 5 steps further on.
+  static double Sample(size_t c, uint64_t s) {
+    const int64_t t = static_cast<int64_t>((s + 40 + 5 * c) % 80) - 40;
+    return 10.0 + 2.0 * static_cast<double>(t < 0 ? -t : t);
+  }
   const std::vector<double>& Values(size_t c) const { return m_values[c]; }
 
   std::vector<unsigned char> lengthGroups;
