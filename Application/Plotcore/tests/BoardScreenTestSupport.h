@@ -8,13 +8,27 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Application/Plotcore/GScan.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
+#include "Platform/Mfc/GdiObject.h"
 #include "Platform/Display/Display.h"
 #include "System/Videochip/Videochip.h"
 #include "System/Videochip/tests/VideoBoard.h"
 
 namespace plotcoretest {
+
+inline std::unique_ptr<CPalette> MakePalette(const std::vector<PALETTEENTRY>& entries) {
+  std::vector<unsigned char> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * entries.size());
+  auto* log = reinterpret_cast<LOGPALETTE*>(storage.data());
+  log->palVersion = 0x300;
+  log->palNumEntries = static_cast<WORD>(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) log->palPalEntry[i] = entries[i];
+  auto palette = std::make_unique<CPalette>();
+  palette->CreatePalette(log);
+  return palette;
+}
 
 class BoardScreenTest : public testing_video::VideoBoardTest {
  protected:
@@ -38,6 +52,17 @@ class BoardScreenTest : public testing_video::VideoBoardTest {
     ASSERT_TRUE(CreateVideoWindow(place.left, place.top, width, height));
     SetZoom(width, height, width, height);
     SetVideoColorKey(0xF800F8, 0xFFFFFF);
+  }
+  // A scan created at `place` of the parent, active, laid out, in the first colour scheme, its
+  // title showing only `name`.
+  void PlaceScan(CGScan& scan, const RECT& place, const std::u16string& name) {
+    ASSERT_EQ(scan.Create(place, &parent, 50, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
+    scan.SetActive(true);
+    scan.SizeChanged();
+    ASSERT_EQ(scan.SetColorScheme(0, 0), kPlotcoreDone);
+    ASSERT_EQ(scan.SetFormatTitleString(u"%s"), kPlotcoreDone);
+    ASSERT_EQ(scan.ShowCoderPositionInTitleBar(false), kPlotcoreDone);
+    ASSERT_EQ(scan.SetName(name), kPlotcoreDone);
   }
   // The screen once every window has painted.
   platform::SurfacePtr Snapshot() {

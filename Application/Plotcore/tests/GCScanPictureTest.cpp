@@ -19,16 +19,7 @@ constexpr RECT kPlace{100, 100, 251, 241};
 
 // Blue through green to red.
 std::unique_ptr<CPalette> ThreeColours() {
-  std::vector<unsigned char> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * 3);
-  auto* log = reinterpret_cast<LOGPALETTE*>(storage.data());
-  log->palVersion = 0x300;
-  log->palNumEntries = 3;
-  log->palPalEntry[0] = PALETTEENTRY{0, 0, 255, 0};
-  log->palPalEntry[1] = PALETTEENTRY{0, 255, 0, 0};
-  log->palPalEntry[2] = PALETTEENTRY{255, 0, 0, 0};
-  auto palette = std::make_unique<CPalette>();
-  palette->CreatePalette(log);
-  return palette;
+  return plotcoretest::MakePalette({PALETTEENTRY{0, 0, 255, 0}, PALETTEENTRY{0, 255, 0, 0}, PALETTEENTRY{255, 0, 0, 0}});
 }
 
 class GCScanPictureTest : public plotcoretest::BoardScreenTest {
@@ -54,13 +45,7 @@ class GCScanPictureTest : public plotcoretest::BoardScreenTest {
 TEST_F(GCScanPictureTest, APatchOfCellsDrawnThroughItsTables) {
   scan = std::make_unique<CPatchCScan>(9, &x, &y, &z, nullptr);
   scan->SetLUTPoolPointer(&owner.pool);
-  ASSERT_EQ(scan->Create(kPlace, &parent, 50, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
-  scan->SetActive(true);
-  scan->SizeChanged();
-  ASSERT_EQ(scan->SetColorScheme(0, 0), kPlotcoreDone);
-  ASSERT_EQ(scan->SetFormatTitleString(u"%s"), kPlotcoreDone);
-  ASSERT_EQ(scan->ShowCoderPositionInTitleBar(false), kPlotcoreDone);
-  ASSERT_EQ(scan->SetName(u"C-scan"), kPlotcoreDone);
+  ASSERT_NO_FATAL_FAILURE(PlaceScan(*scan, kPlace, u"C-scan"));
   auto palette = ThreeColours();
   ASSERT_EQ(scan->SetPalette(palette.get()), kPlotcoreDone);
   // Four cells across, two down: the low, middle and high ends of Z, then the same reversed.

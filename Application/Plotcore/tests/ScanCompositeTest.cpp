@@ -29,14 +29,9 @@ constexpr RECT kBothPlaces{100, 100, 355, 241};
 constexpr COLORREF kKeyCapture = RGB(0xF8, 0, 0xF8);
 
 std::unique_ptr<CPalette> Ramp() {
-  std::vector<unsigned char> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * 256);
-  auto* log = reinterpret_cast<LOGPALETTE*>(storage.data());
-  log->palVersion = 0x300;
-  log->palNumEntries = 256;
-  for (int i = 0; i < 256; ++i) log->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), 0};
-  auto palette = std::make_unique<CPalette>();
-  palette->CreatePalette(log);
-  return palette;
+  std::vector<PALETTEENTRY> entries;
+  for (int i = 0; i < 256; ++i) entries.push_back(PALETTEENTRY{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), 0});
+  return plotcoretest::MakePalette(entries);
 }
 
 class ScanCompositeTest : public plotcoretest::BoardScreenTest {
@@ -65,13 +60,7 @@ class ScanCompositeTest : public plotcoretest::BoardScreenTest {
 
 TEST_F(ScanCompositeTest, TheScanAndItsVideoMakeOneScreen) {
   scan = std::make_unique<CTestScan>(7, &x, &y, &z, nullptr);
-  ASSERT_EQ(scan->Create(kScanPlace, &parent, 50, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
-  scan->SetActive(true);
-  scan->SizeChanged();
-  ASSERT_EQ(scan->SetColorScheme(0, 0), kPlotcoreDone);
-  ASSERT_EQ(scan->SetFormatTitleString(u"%s"), kPlotcoreDone);
-  ASSERT_EQ(scan->ShowCoderPositionInTitleBar(false), kPlotcoreDone);
-  ASSERT_EQ(scan->SetName(u"S-scan"), kPlotcoreDone);
+  ASSERT_NO_FATAL_FAILURE(PlaceScan(*scan, kScanPlace, u"S-scan"));
   auto palette = Ramp();
   ASSERT_EQ(scan->SetPalette(palette.get()), kPlotcoreDone);
   ASSERT_EQ(scan->SetGridColor(RGB(255, 255, 255)), kPlotcoreDone);

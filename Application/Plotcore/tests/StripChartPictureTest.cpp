@@ -37,13 +37,7 @@ class StripChartPictureTest : public plotcoretest::BoardScreenTest {
 
 TEST_F(StripChartPictureTest, ThreeCurvesRunningDownTheChart) {
   scan = std::make_unique<CTestStripChart>(&x, &y, 3, 20);
-  ASSERT_EQ(scan->Create(kPlace, &parent, 50, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
-  scan->SetActive(true);
-  scan->SizeChanged();
-  ASSERT_EQ(scan->SetColorScheme(0, 0), kPlotcoreDone);
-  ASSERT_EQ(scan->SetFormatTitleString(u"%s"), kPlotcoreDone);
-  ASSERT_EQ(scan->ShowCoderPositionInTitleBar(false), kPlotcoreDone);
-  ASSERT_EQ(scan->SetName(u"Strip"), kPlotcoreDone);
+  ASSERT_NO_FATAL_FAILURE(PlaceScan(*scan, kPlace, u"Strip"));
   const COLORREF colours[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0)};
   for (size_t i = 0; i < 3; ++i) {
     ASSERT_EQ(scan->GetCurve(i)->SetColor(colours[i]), kPlotcoreDone);
