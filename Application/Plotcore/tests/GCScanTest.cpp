@@ -129,6 +129,18 @@ TEST_F(GCScanTest, AnActiveScanFetchesItsOwnTableWhenItsGeometryChanged) {
   EXPECT_TRUE(m_reports.Reports().empty());
 }
 
+TEST_F(GCScanTest, ADestroyedScanLeavesItsTablesToThePool) {
+  auto scan = MakeCScan(kStandard);
+  ASSERT_EQ(scan->SetPatchSize(10, 5), kPlotcoreDone);
+  scan->RequestXLUTIndex();
+  ASSERT_EQ(scan->GetXLUTIndex(), 0);
+  scan.reset();
+  // The pool frees every table when the container goes.
+  EXPECT_TRUE(owner.pool.IsInUse(0));
+  EXPECT_EQ(owner.pool.GetUsers(0), 1);
+  EXPECT_NE(owner.pool.GetLUT(0)->GetEntries(), nullptr);
+}
+
 TEST_F(GCScanTest, AnInactiveScanRequestsNothing) {
   auto scan = MakeCScan(kStandard, false);
   ASSERT_EQ(scan->SetPatchSize(10, 5), kPlotcoreDone);
