@@ -1,6 +1,8 @@
 // The graphic library where the display refresh meets it: drawing a 400-pixel ruler with its
-// labels into a shared view port, and moving a position that four groups share while a
-// subscriber records every message.
+// labels into a shared view port, moving a position that four groups share while a subscriber
+// records every message, a C-scan repainting a 640x400 data area from a 256x256 patch through
+// its lookup tables (goal: at most 2 ms, 6 % of the 30 ms refresh), and one step of a strip
+// chart of 16 curves of 749 points (goal: at most 0.5 ms); both draw into a video layout.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,6 +12,8 @@
 #include "Application/Foundation/Events/CMultiCastEvent.h"
 #include "Application/Foundation/Events/IEventHandler.h"
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/tests/CScanTestSupport.h"
+#include "Application/Plotcore/tests/StripChartTestSupport.h"
 #include "Application/Plotcore/AxisMessageInfo.h"
 #include "Application/Plotcore/GRuler.h"
 #include "Application/Plotcore/LinearTickGenerator.h"
@@ -19,6 +23,7 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Mfc/Wnd.h"
 #include "Platform/Window/WindowManager.h"
+#include "bench/LocalVideoBoard.h"
 
 namespace {
 
@@ -103,5 +108,88 @@ void BM_AxisPositionWithFourLinkedGroups(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AxisPositionWithFourLinkedGroups);
+
+// Axes of 0 to `range` for the scan windows below.
+void ScanAxis(CAxis& axis, uint32_t id, double range, int32_t type) {
+  axis.Create(1, id);
+  axis.SetPosQty(6, 0);
+  for (uint32_t i = 0; i < 6; ++i) axis.SetPosInputLockedState(i, false, 0);
+  axis.SetAxisLimits(0, range, false, true, false, 0);
+  axis.SetRulerLimits(0, range, true, true, false, 0);
+  axis.SetDataType(CAxis::eDataSample, false, 0);
+  axis.SetAxisType(type, false, 0);
+  axis.SetUnitType(0, false, 0);
+}
+
+// A scan window's surroundings: the video over its place, the screen, a parent and the view
+// ports. The place gives `width` x `height` data pixels with one ruler each side, the title
+// and, with a palette, its strip.
+struct ScanScreen {
+  ScanScreen(LONG width, LONG height, bool palette)
+      : place{0, 0, 20 + width + (palette ? 30 : 2), 20 + height + 20}, video(0, 0, place.right, place.bottom) {
+    platform::SetScreenSurface(platform::Surface::Create(800, 600, platform::PixelFormat::Rgb565));
+    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
+    parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
+  }
+  RECT place;
+  LocalVideoBoard video;
+  CViewportManager manager;
+  CWnd parent;
+};
+
+void BM_CScanRepaint640x400From256x256(benchmark::State& state) {
+  ScanScreen screen(640, 400, true);
+  CAxis x, y, z;
+  ScanAxis(x, 101, 256, 0);
+  ScanAxis(y, 102, 256, 0);
+  ScanAxis(z, 103, 255, 8);
+  plotcoretest::CScanPoolOwner owner;
+  plotcoretest::CPatchCScan scan(9, &x, &y, &z, nullptr);
+  scan.SetLUTPoolPointer(&owner.pool);
+  scan.Create(screen.place, &screen.parent, 50, CGWndObject::eDeviceContextWindow, &screen.manager);
+  scan.SetActive(true);
+  scan.SizeChanged();
+  scan.SetPatchSize(256, 256);
+  std::vector<uint8_t> cells(256 * 256);
+  for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<uint8_t>(i * 37 + i / 256);
+  scan.SetCells(std::move(cells));
+  scan.Render();
+  if (scan.FrameWidth() != 640 || scan.FrameHeight() != 400 || !scan.GetLayout().IsCreated() ||
+      scan.GetXLUTIndex() == CGCScan::kNoTable) {
+    state.SkipWithError("no 640x400 data area with its tables and layout");
+    return;
+  }
+  for (auto _ : state) {
+    scan.Render();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 400);
+}
+BENCHMARK(BM_CScanRepaint640x400From256x256)->Unit(benchmark::kMicrosecond);
+
+void BM_StripChartStep16Curves749Points(benchmark::State& state) {
+  ScanScreen screen(640, 400, false);
+  CAxis x, y;
+  ScanAxis(x, 101, 100, 0);
+  ScanAxis(y, 102, 748, CStripChartScan::kRunningAxisType);
+  plotcoretest::CTestStripChart chart(&x, &y, 16, 749);
+  chart.Create(screen.place, &screen.parent, 50, CGWndObject::eDeviceContextWindow, &screen.manager);
+  chart.SetActive(true);
+  chart.SizeChanged();
+  for (size_t i = 0; i < chart.GetCurveCount(); ++i) {
+    if (chart.GetCurve(i)) chart.GetCurve(i)->ShowObj(true);
+  }
+  const bool none = false;
+  chart.UpdateSignal(none, none, POINT{0, 0}, POINT{0, 0});
+  if (chart.GetCurveCount() != 16 || chart.IsRedrawAll() || !chart.GetLayout().IsCreated()) {
+    state.SkipWithError("no chart of 16 curves on a layout");
+    return;
+  }
+  for (auto _ : state) {
+    chart.UpdateSignal(none, none, POINT{0, 0}, POINT{0, 0});
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StripChartStep16Curves749Points)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Simulator/Bus/LocalBoard.h"
 #include "System/Videochip/CGxLayout.h"
 #include "System/Videochip/Videochip.h"
+#include "bench/LocalVideoBoard.h"
 
 namespace {
 
@@ -64,25 +65,9 @@ void BM_FrameMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameMemcpy);
 
-// The main board in a private root with the video library open and a full-screen video window.
-struct VideoBoard {
-  platform::TemporaryRoot root;
-  std::shared_ptr<sim::LocalBoard> board;
-
-  VideoBoard() {
-    std::string path = root.path() + "/profile.txt";
-    std::ofstream(path) << "platform = Mainboard\n";
-    board = std::make_shared<sim::LocalBoard>(path);
-    if (!board->PowerOn()) return;
-    platform::SetCurrentBoard(board);
-    GXVideoInit();
-    CreateVideoWindow(0, 0, kWidth, kHeight);
-  }
-  ~VideoBoard() {
-    GXVideoRelease();
-    platform::SetCurrentBoard(nullptr);
-    board->PowerOff();
-  }
+// The main board with a full-screen video window.
+struct VideoBoard : LocalVideoBoard {
+  VideoBoard() : LocalVideoBoard(0, 0, kWidth, kHeight) {}
 };
 
 void BM_LayoutFill(benchmark::State& state) {

@@ -27,6 +27,8 @@ class CGTextBox;
 class CGTitle;
 class CPalette;
 class CTickGenerator;
+template <typename T>
+class TLUTPool;
 
 struct SContextIndexs {
   uint16_t first = 0;
@@ -188,6 +190,9 @@ class CGScan : public CGWndObject {
   RECT GetOverlayRect() const { return m_overlay; }
   void SetOverlayRect(const RECT& rect) { m_overlay = rect; }
   uint32_t GetViewportID() const { return m_viewportId; }
+  // The scans container's lookup-table pool, shared by its C-scans; not owned.
+  void SetLUTPoolPointer(TLUTPool<int16_t>* pool) { m_lutPool = pool; }
+  TLUTPool<int16_t>* GetLUTPoolPointer() const { return m_lutPool; }
   unsigned long GetScanTypeID() const { return m_scanTypeId; }
   uint8_t GetDecimalQty() const { return m_decimals; }
   CGxLayout& GetLayout() { return m_layout; }
@@ -356,4 +361,5 @@ class CGScan : public CGWndObject {
   std::vector<CGTextBox*> m_readings;
   std::vector<SPositionRecord> m_positionReports;
   bool m_paletteNeeded = false;
+  TLUTPool<int16_t>* m_lutPool = nullptr;
 };

@@ -52,6 +52,53 @@ BYTE Clamp(double value) {
   return static_cast<BYTE>(std::clamp(v, 0, 255));
 }
 
+// Clips a line of layout coordinates to the layout `rect`; false when nothing of it is left.
+BOOL ClipToLayout(const RECT& rect, int& x0, int& y0, int& x1, int& y1) {
+  const int xmax = rect.right - rect.left;
+  const int ymax = rect.bottom - rect.top;
+  if ((x0 < 0 && x1 < 0) || (x0 > xmax && x1 > xmax) || (y0 < 0 && y1 < 0) || (y0 > ymax && y1 > ymax))
+    return FALSE;
+  auto inside = [&](int x, int y) { return x >= 0 && x <= xmax && y >= 0 && y <= ymax; };
+  if (inside(x0, y0) && inside(x1, y1)) return TRUE;
+  const long long dx = static_cast<long long>(x0) - x1;
+  const long long dy = static_cast<long long>(y0) - y1;
+  if (dx == 0) {
+    y0 = std::clamp(y0, 0, ymax);
+    y1 = std::clamp(y1, 0, ymax);
+  } else if (dy == 0) {
+    x0 = std::clamp(x0, 0, xmax);
+    x1 = std::clamp(x1, 0, xmax);
+  } else {
+    const double m = double(dy) / double(dx);
+    auto clip = [&](int& x, int& y) {
+      int xc = std::clamp(x, 0, xmax);
+      int yPrime = Truncate(xc * m + (y - double(x) * m));
+      int yc = std::clamp(yPrime, 0, ymax);
+      x = Truncate((xc * m + yc - yPrime) / m);
+      y = yc;
+    };
+    clip(x0, y0);
+    clip(x1, y1);
+  }
+  if (x0 == x1 && y0 == y1 && !inside(x0, y0)) return FALSE;
+  return TRUE;
+}
+
+// A line of layout coordinates clipped to the layout, each pixel written as SetPixel would,
+// with the buffer and its state read once: callers hold the layout's lock.
+void ClippedLine(WORD* buffer, const videochip::VideoState& s, const RECT& rect, WORD color, int a, int b, int c,
+                 int d) {
+  if (!ClipToLayout(rect, a, b, c, d)) return;
+  const size_t lineSize = s.lineSize, pixels = s.bufferSize / 2;
+  videochip::WalkLine(a, b, c, d, [&](int x, int y) {
+    if (x < 0 || y < 0) return;
+    const long X = long{x} + rect.left, Y = long{y} + rect.top;
+    if (X > rect.right || Y > rect.bottom) return;
+    const size_t index = size_t(Y) * lineSize + size_t(X);
+    if (index < pixels) buffer[index] = color;
+  });
+}
+
 }  // namespace
 
 CGxLayout::CGxLayout() { InitializeCriticalSection(&m_lock); }
@@ -126,49 +173,25 @@ void CGxLayout::SetPixels(const int& x, DWORD count, const int& y, WORD color) {
 void CGxLayout::Line(const int& x0, const int& y0, const int& x1, const int& y1) {
   if (!m_created) return;
   Lock lock(m_lock);
-  int a = x0, b = y0, c = x1, d = y1;
-  if (!ClipLineToViewport(a, b, c, d)) return;
-  videochip::WalkLine(a, b, c, d, [this](int x, int y) { SetPixel(x, y); });
+  WORD* buffer = CurrentBuffer();
+  if (buffer) ClippedLine(buffer, State(), m_rect, m_color, x0, y0, x1, y1);
 }
 
 BOOL CGxLayout::ClipLineToViewport(int& x0, int& y0, int& x1, int& y1) {
   if (!m_created) return FALSE;
   Lock lock(m_lock);
-  const int xmax = m_rect.right - m_rect.left;
-  const int ymax = m_rect.bottom - m_rect.top;
-  if ((x0 < 0 && x1 < 0) || (x0 > xmax && x1 > xmax) || (y0 < 0 && y1 < 0) || (y0 > ymax && y1 > ymax))
-    return FALSE;
-  auto inside = [&](int x, int y) { return x >= 0 && x <= xmax && y >= 0 && y <= ymax; };
-  if (inside(x0, y0) && inside(x1, y1)) return TRUE;
-  const long long dx = static_cast<long long>(x0) - x1;
-  const long long dy = static_cast<long long>(y0) - y1;
-  if (dx == 0) {
-    y0 = std::clamp(y0, 0, ymax);
-    y1 = std::clamp(y1, 0, ymax);
-  } else if (dy == 0) {
-    x0 = std::clamp(x0, 0, xmax);
-    x1 = std::clamp(x1, 0, xmax);
-  } else {
-    const double m = double(dy) / double(dx);
-    auto clip = [&](int& x, int& y) {
-      int xc = std::clamp(x, 0, xmax);
-      int yPrime = Truncate(xc * m + (y - double(x) * m));
-      int yc = std::clamp(yPrime, 0, ymax);
-      x = Truncate((xc * m + yc - yPrime) / m);
-      y = yc;
-    };
-    clip(x0, y0);
-    clip(x1, y1);
-  }
-  if (x0 == x1 && y0 == y1 && !inside(x0, y0)) return FALSE;
-  return TRUE;
+  return ClipToLayout(m_rect, x0, y0, x1, y1);
 }
 
 void CGxLayout::Polyline(const POINT* points, WORD count) {
   if (!m_created || !points) return;
   Lock lock(m_lock);
-  for (int i = 0; i + 1 < count; ++i) {
-    Line(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+  WORD* buffer = CurrentBuffer();
+  if (buffer) {
+    const videochip::VideoState& s = State();
+    for (int i = 0; i + 1 < count; ++i) {
+      ClippedLine(buffer, s, m_rect, m_color, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+    }
   }
   DrawCalibrationLines();
 }

@@ -3,22 +3,21 @@
 // display's snapshot, compared with a golden picture.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Application/Fileformats/CDIBSectionLite.h"
+#include "Application/Foundation/Drawlayer/CDrawingInterfaceHDC.h"
 #include "Application/Plotcore/GCurveObj.h"
 #include "Application/Plotcore/GScan.h"
 #include "Application/Plotcore/GVideo.h"
+#include "Application/Plotcore/tests/BoardScreenTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 #include "Application/Plotcore/tests/ScanTestSupport.h"
-#include "Platform/Display/Display.h"
 #include "Platform/Mfc/GdiObject.h"
 #include "System/Videochip/CGxLayout.h"
 #include "System/Videochip/Videochip.h"
-#include "System/Videochip/tests/VideoBoard.h"
 
 namespace {
 
@@ -30,31 +29,17 @@ constexpr RECT kBothPlaces{100, 100, 355, 241};
 constexpr COLORREF kKeyCapture = RGB(0xF8, 0, 0xF8);
 
 std::unique_ptr<CPalette> Ramp() {
-  std::vector<unsigned char> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * 256);
-  auto* log = reinterpret_cast<LOGPALETTE*>(storage.data());
-  log->palVersion = 0x300;
-  log->palNumEntries = 256;
-  for (int i = 0; i < 256; ++i) log->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), 0};
-  auto palette = std::make_unique<CPalette>();
-  palette->CreatePalette(log);
-  return palette;
+  std::vector<PALETTEENTRY> entries;
+  for (int i = 0; i < 256; ++i) entries.push_back(PALETTEENTRY{static_cast<BYTE>(i), 0, static_cast<BYTE>(255 - i), 0});
+  return plotcoretest::MakePalette(entries);
 }
 
-class ScanCompositeTest : public testing_video::VideoBoardTest {
+class ScanCompositeTest : public plotcoretest::BoardScreenTest {
  protected:
   void SetUp() override {
-    VideoBoardTest::SetUp();
-    display = platform::Display::Open(platform::DisplayMode::Headless);
-    ASSERT_TRUE(display);
-    driver = std::make_unique<platform::WindowTestDriver>();
-    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
-    // The hardware's video window covers the scan and the video window; its picture is shown 1:1
-    // where the screen shows the key.
-    ASSERT_TRUE(CreateVideoWindow(kBothPlaces.left, kBothPlaces.top, kBothPlaces.right - kBothPlaces.left,
-                                  kBothPlaces.bottom - kBothPlaces.top));
-    SetZoom(255, 141, 255, 141);
-    SetVideoColorKey(0xF800F8, 0xFFFFFF);
+    BoardScreenTest::SetUp();
+    // The hardware's video window covers the scan and the video window.
+    ShowVideoOver(kBothPlaces);
     plotcoretest::MakeAxis(x, plotcoretest::kScanX, 100);
     plotcoretest::MakeAxis(y, plotcoretest::kScanY, 100);
     plotcoretest::MakeAxis(z, plotcoretest::kScanZ, 255, plotcoretest::kPaletteAxisType);
@@ -63,16 +48,9 @@ class ScanCompositeTest : public testing_video::VideoBoardTest {
     curve.reset();
     scan.reset();
     video.reset();
-    parent.DestroyWindow();
-    driver.reset();
-    display.reset();
-    VideoBoardTest::TearDown();
+    BoardScreenTest::TearDown();
   }
 
-  std::unique_ptr<platform::Display> display;
-  std::unique_ptr<platform::WindowTestDriver> driver;
-  CViewportManager manager;
-  CWnd parent;
   CAxis x, y, z;
   std::unique_ptr<CTestScan> scan;
   std::unique_ptr<CGCurveObj> curve;
@@ -82,13 +60,7 @@ class ScanCompositeTest : public testing_video::VideoBoardTest {
 
 TEST_F(ScanCompositeTest, TheScanAndItsVideoMakeOneScreen) {
   scan = std::make_unique<CTestScan>(7, &x, &y, &z, nullptr);
-  ASSERT_EQ(scan->Create(kScanPlace, &parent, 50, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
-  scan->SetActive(true);
-  scan->SizeChanged();
-  ASSERT_EQ(scan->SetColorScheme(0, 0), kPlotcoreDone);
-  ASSERT_EQ(scan->SetFormatTitleString(u"%s"), kPlotcoreDone);
-  ASSERT_EQ(scan->ShowCoderPositionInTitleBar(false), kPlotcoreDone);
-  ASSERT_EQ(scan->SetName(u"S-scan"), kPlotcoreDone);
+  ASSERT_NO_FATAL_FAILURE(PlaceScan(*scan, kScanPlace, u"S-scan"));
   auto palette = Ramp();
   ASSERT_EQ(scan->SetPalette(palette.get()), kPlotcoreDone);
   ASSERT_EQ(scan->SetGridColor(RGB(255, 255, 255)), kPlotcoreDone);
@@ -130,11 +102,7 @@ TEST_F(ScanCompositeTest, TheScanAndItsVideoMakeOneScreen) {
 
   scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   video->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  driver->PumpUntilIdle();
-  const std::string path = ::testing::TempDir() + "scan-composite-snapshot.png";
-  ASSERT_TRUE(display->Snapshot(path));
-  platform::SurfacePtr screen = platform::LoadPng(path);
-  std::filesystem::remove(path);
+  platform::SurfacePtr screen = Snapshot();
   ASSERT_TRUE(screen);
   plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kBothPlaces), "scan-composite.png");
   const RECT inner = video->GetDataRect();
