@@ -1,0 +1,118 @@
+// The graphic component base: the axis table with the client's shared axes, look-ups by the
+// axes' ids of the moment, the refusals of Initialise, the receiver window and patches.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GraphicComponent.h"
+#include "Application/Plotcore/tests/PlotcoreTestSupport.h"
+
+namespace {
+
+class CTwoAxisComponent : public CGraphicComponent {
+ public:
+  using CGraphicComponent::CGraphicComponent;
+  PLOTCORE_STATUS Uninitialise() override { return kPlotcoreDone; }
+  PLOTCORE_STATUS GetScanIDFromScanIndex(const unsigned long&, const unsigned long&, unsigned long&) override {
+    return kPlotcoreDone;
+  }
+  PLOTCORE_STATUS GetScanTypeIDFromScanTypeIndex(const unsigned long&, unsigned long&) override {
+    return kPlotcoreDone;
+  }
+  PLOTCORE_STATUS GetLayoutIDFromLayoutIndex(const unsigned long&, unsigned long&) override { return kPlotcoreDone; }
+  PLOTCORE_STATUS CreateAxis() override { return Step("CreateAxis"); }
+  PLOTCORE_STATUS CreateScans() override { return Step("CreateScans"); }
+  PLOTCORE_STATUS CreateLayouts() override { return Step("CreateLayouts"); }
+  PLOTCORE_STATUS InitAxis() override { return Step("InitAxis"); }
+  PLOTCORE_STATUS InitAxisLink() override { return Step("InitAxisLink"); }
+  PLOTCORE_STATUS InitScans() override { return Step("InitScans"); }
+  bool IsValidComponentLayout(const unsigned long&) override { return false; }
+  PLOTCORE_STATUS HandleMessage(UINT, WPARAM, LPARAM) override { return kPlotcoreDone; }
+  unsigned long GetAxisQuantity() const override { return quantity; }
+
+  PLOTCORE_STATUS Step(const std::string& name) {
+    steps.push_back(name);
+    return name == failing ? kPlotcoreNotApplicable : kPlotcoreDone;
+  }
+  unsigned long quantity = 2;
+  std::vector<std::string> steps;
+  std::string failing;
+};
+
+TEST(GraphicComponentTest, PresetAxesAreFoundByTheirIdOfTheMoment) {
+  plotcoretest::ReportRecorder reports;
+  CAxis a, b;
+  ASSERT_EQ(a.Create(1, 11), kPlotcoreDone);
+  ASSERT_EQ(b.Create(1, 11), kPlotcoreDone);
+  CTwoAxisComponent component(5);
+  EXPECT_EQ(component.GetComponentID(), 5u);
+  EXPECT_EQ(component.GetAxisIndex(11), -1);
+  ASSERT_EQ(component.PresetAxis(1, &a), kPlotcoreDone);
+  ASSERT_EQ(component.PresetAxis(0, &b), kPlotcoreDone);
+  // Two records with the same id: the lower index.
+  EXPECT_EQ(component.GetAxisIndex(11), 0);
+  EXPECT_EQ(component.GetAxisPointer(11), &b);
+  ASSERT_EQ(b.Create(1, 12), kPlotcoreDone);
+  EXPECT_EQ(component.GetAxisIndex(12), 0);
+  EXPECT_EQ(component.GetAxisIndex(11), 1);
+  unsigned long id = 0;
+  ASSERT_EQ(component.GetAxisIDFromAxisIndex(0, id), kPlotcoreDone);
+  EXPECT_EQ(id, 12u);
+
+  EXPECT_EQ(component.PresetAxis(2, &a), kPlotcoreBadArgument);  // the quantity itself is out of range
+  ASSERT_EQ(component.PresetAxis(0, nullptr), kPlotcoreDone);
+  EXPECT_EQ(component.GetAxisIDFromAxisIndex(0, id), kPlotcoreMissingObject);
+  EXPECT_EQ(component.GetAxisIDFromAxisIndex(2, id), kPlotcoreBadArgument);
+  EXPECT_EQ(component.GetAxisPointer(12), nullptr);
+  for (const auto& tag : reports.Tags()) EXPECT_EQ(tag, u"CGraphicComponent");
+}
+
+TEST(GraphicComponentTest, AComponentWithoutAxesTakesNoPreset) {
+  plotcoretest::ReportRecorder reports;
+  CAxis a;
+  ASSERT_EQ(a.Create(1, 11), kPlotcoreDone);
+  CTwoAxisComponent component(5);
+  component.quantity = 0;
+  EXPECT_EQ(component.PresetAxis(0, &a), kPlotcoreBadArgument);
+  EXPECT_EQ(component.GetAxisIndex(11), -1);
+  EXPECT_EQ(component.PresetAxis(0, nullptr), kPlotcoreBadArgument);
+}
+
+TEST(GraphicComponentTest, InitialiseRefusesWhatItCannotUse) {
+  plotcoretest::ReportRecorder reports;
+  CTwoAxisComponent component(5);
+  EXPECT_EQ(component.Initialise(nullptr, nullptr, CGWndObject::eDeviceContextWindow, nullptr, 1, 2, 3, 4, 5, 6, 7,
+                                 8),
+            kPlotcoreBadArgument);
+  EXPECT_TRUE(component.steps.empty());
+  EXPECT_FALSE(component.IsInitialised());
+}
+
+TEST(GraphicComponentTest, WithoutReceiverNothingIsSent) {
+  CTwoAxisComponent component(5);
+  EXPECT_EQ(component.SendMessageToReceiverWnd(1179, 0, 0), kPlotcoreUnchanged);
+}
+
+TEST(GraphicComponentTest, PatchSizesCountInclusiveCells) {
+  CPatchRect single;
+  single.left = single.right = 4;
+  single.top = single.bottom = 9;
+  EXPECT_EQ(single.Width(), 1);
+  EXPECT_EQ(single.Height(), 1);
+  EXPECT_EQ(single.PatchWidthOffset(), 0);
+  EXPECT_EQ(single.PatchHeightOffset(), 0);
+  CPatchRect patch;
+  patch.left = 2;
+  patch.right = 11;
+  patch.top = 20;
+  patch.bottom = 5;
+  CPatchRect copy(patch);
+  EXPECT_EQ(copy.Width(), 10);
+  EXPECT_EQ(copy.Height(), 16);
+  EXPECT_EQ(copy.PatchWidthOffset(), 9);
+  EXPECT_EQ(copy.PatchHeightOffset(), 15);
+}
+
+}  // namespace
