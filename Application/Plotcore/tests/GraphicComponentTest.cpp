@@ -8,6 +8,7 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GraphicComponent.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
+#include "Application/Plotcore/tests/ViewScansTestSupport.h"
 
 namespace {
 
@@ -113,6 +114,63 @@ TEST(GraphicComponentTest, PatchSizesCountInclusiveCells) {
   EXPECT_EQ(copy.Height(), 16);
   EXPECT_EQ(copy.PatchWidthOffset(), 9);
   EXPECT_EQ(copy.PatchHeightOffset(), 15);
+}
+
+}  // namespace
+
+namespace {
+
+class GraphicComponentInViewTest : public plotcoretest::ViewScansTest {};
+
+TEST_F(GraphicComponentInViewTest, InitialiseRunsTheStepsOnceAndStopsAtAFailure) {
+  auto view = MakeView(300, 200);
+  plotcoretest::CRecordingComponent component(4);
+  EXPECT_EQ(component.Initialise(view.get(), nullptr, CGWndObject::eNoWindowType, &m_manager, 0, 0, 0, 0, 0, 0, 0,
+                                 0),
+            kPlotcoreBadArgument);
+  ASSERT_EQ(component.Initialise(view.get(), nullptr, CGWndObject::eDeviceContextWindow, &m_manager, 1, 2, 3, 4, 5,
+                                 6, 7, 8),
+            kPlotcoreDone);
+  EXPECT_EQ(component.steps, (std::vector<std::string>{"CreateAxis", "InitAxis", "CreateScans", "InitScans",
+                                                       "InitAxisLink", "CreateLayouts"}));
+  EXPECT_TRUE(component.IsInitialised());
+  component.steps.clear();
+  EXPECT_EQ(component.Initialise(view.get(), nullptr, CGWndObject::eDeviceContextWindow, &m_manager, 0, 0, 0, 0, 0,
+                                 0, 0, 0),
+            kPlotcoreUnchanged);
+  EXPECT_TRUE(component.steps.empty());
+
+  plotcoretest::CRecordingComponent failing(5);
+  failing.failing = "InitScans";
+  EXPECT_EQ(failing.Initialise(view.get(), nullptr, CGWndObject::eDeviceContextWindow, &m_manager, 0, 0, 0, 0, 0, 0,
+                               0, 0),
+            kPlotcoreNotApplicable);
+  EXPECT_EQ(failing.steps, (std::vector<std::string>{"CreateAxis", "InitAxis", "CreateScans", "InitScans"}));
+  EXPECT_FALSE(failing.IsInitialised());
+
+  // Presets only before initialisation; clearing one is allowed at any time.
+  CAxis shared;
+  ASSERT_EQ(shared.Create(1, 30), kPlotcoreDone);
+  CTwoAxisComponent two(6);
+  ASSERT_EQ(two.PresetAxis(0, &shared), kPlotcoreDone);
+  ASSERT_EQ(two.Initialise(view.get(), nullptr, CGWndObject::eDeviceContextWindow, &m_manager, 0, 0, 0, 0, 0, 0, 0,
+                           0),
+            kPlotcoreDone);
+  EXPECT_EQ(two.PresetAxis(1, &shared), kPlotcoreAxisPresetFailed);
+  EXPECT_EQ(two.PresetAxis(0, nullptr), kPlotcoreDone);
+  EXPECT_EQ(two.GetAxisIndex(30), -1);
+}
+
+TEST_F(GraphicComponentInViewTest, TheReceiverWindowGetsTheMessageWhateverItAnswers) {
+  auto view = MakeView(300, 200);
+  plotcoretest::CRecordingComponent component(4);
+  ASSERT_EQ(component.Initialise(view.get(), &m_parent, CGWndObject::eDeviceContextWindow, &m_manager, 0, 0, 0, 0, 0,
+                                 0, 0, 0),
+            kPlotcoreDone);
+  ASSERT_EQ(component.SendMessageToReceiverWnd(WM_USER + 5, 6, 7), kPlotcoreDone);
+  const platform::RecordedMessage last = m_parentLog->Last(WM_USER + 5);
+  EXPECT_EQ(last.wParam, 6u);
+  EXPECT_EQ(last.lParam, 7);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Application/Fileformats/CDIBSectionLite.h"
+#include "Application/Foundation/Drawlayer/CDrawingInterfaceHDC.h"
 #include "Application/Plotcore/GCurveObj.h"
 #include "Application/Plotcore/GScan.h"
 #include "Application/Plotcore/GVideo.h"
