@@ -137,7 +137,8 @@ PLOTCORE_STATUS CGViewScans::Create(const RECT& rect, CWnd* parent, const UINT& 
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     m_creating = false;
     SetAutoSizeUpdatesState(1);
-    SizeChanged();
+    // The window took its size while it was being created: place the contents once anyway.
+    if (SizeChanged() == kPlotcoreUnchanged) PlaceContents();
     for (SScanOwner* record : m_scans) record->scan->SizeChanged();
     status = SetColorScheme(1, 0);
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
@@ -409,6 +410,10 @@ PLOTCORE_STATUS CGViewScans::SizeChanged() {
   const PLOTCORE_STATUS status = CGWndObject::SizeChanged();
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   if (status == kPlotcoreUnchanged || m_creating) return status;
+  return PlaceContents();
+}
+
+PLOTCORE_STATUS CGViewScans::PlaceContents() {
   // Without a video window the scans are still placed.
   if (PlotcoreFailed(CreateOverlayWindow())) PlotcoreReport(kSource, __LINE__);
   InitOverlayWindow();

@@ -226,6 +226,8 @@ class CGViewScans : public CGWndObject {
   std::vector<SGroupRecord> m_groups;
 
  private:
+  // The overlay window, the scans' places and the video zoom after a change of size.
+  PLOTCORE_STATUS PlaceContents();
   PLOTCORE_STATUS HandleZoomRequest(const CGScan::SScanZoomInfo* first, const CGScan::SScanZoomInfo* second);
   PLOTCORE_STATUS HandleZoomComplete(const SAxisMessageInfo* first, const SAxisMessageInfo* second);
   PLOTCORE_STATUS ZoomCompleteToOwner(const SAxisMessageInfo* first, const SAxisMessageInfo* second);
