@@ -7,6 +7,7 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/GGrid.h"
+#include "Application/Plotcore/GRuler.h"
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/GraphicComponent.h"
 #include "Application/Plotcore/ZoomManager.h"
@@ -271,6 +272,22 @@ CAxis* CGViewScans::GetAxisPtr(uint32_t axisId) const {
   return nullptr;
 }
 
+unsigned long CGViewScans::SComponentRecord::Id() const { return component->GetComponentID(); }
+unsigned long CGViewScans::SLayoutRecord::Id() const { return layout->GetLayoutID(); }
+
+template <typename Record>
+PLOTCORE_STATUS CGViewScans::RemoveRecord(std::vector<Record*>& list, unsigned long id) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    Record* record = list[i];
+    if (!record || !record->Present()) return Fail(__LINE__, kPlotcoreMissingObject);
+    if (record->owned || record->Id() != id) continue;
+    delete record;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    return kPlotcoreDone;
+  }
+  return kPlotcoreUnchanged;
+}
+
 PLOTCORE_STATUS CGViewScans::AddGraphicComponent(CGraphicComponent* component) {
   if (!component) return Fail(__LINE__, kPlotcoreBadArgument);
   if (!component->IsInitialised()) {
@@ -287,15 +304,7 @@ PLOTCORE_STATUS CGViewScans::AddGraphicComponent(CGraphicComponent* component) {
 
 PLOTCORE_STATUS CGViewScans::RemoveGraphicComponent(CGraphicComponent* component) {
   if (!component) return Fail(__LINE__, kPlotcoreBadArgument);
-  for (size_t i = 0; i < m_components.size(); ++i) {
-    SComponentRecord* record = m_components[i];
-    if (!record || !record->component) return Fail(__LINE__, kPlotcoreMissingObject);
-    if (record->owned || record->component->GetComponentID() != component->GetComponentID()) continue;
-    delete record;
-    m_components.erase(m_components.begin() + static_cast<std::ptrdiff_t>(i));
-    return kPlotcoreDone;
-  }
-  return kPlotcoreUnchanged;
+  return RemoveRecord(m_components, component->GetComponentID());
 }
 
 PLOTCORE_STATUS CGViewScans::AddLayout(CGdiLayout* layout) {
@@ -310,15 +319,7 @@ PLOTCORE_STATUS CGViewScans::AddLayout(CGdiLayout* layout) {
 
 PLOTCORE_STATUS CGViewScans::RemoveLayout(CGdiLayout* layout) {
   if (!layout) return Fail(__LINE__, kPlotcoreBadArgument);
-  for (size_t i = 0; i < m_layouts.size(); ++i) {
-    SLayoutRecord* record = m_layouts[i];
-    if (!record || !record->layout) return Fail(__LINE__, kPlotcoreMissingObject);
-    if (record->owned || record->layout->GetLayoutID() != layout->GetLayoutID()) continue;
-    delete record;
-    m_layouts.erase(m_layouts.begin() + static_cast<std::ptrdiff_t>(i));
-    return kPlotcoreDone;
-  }
-  return kPlotcoreUnchanged;
+  return RemoveRecord(m_layouts, layout->GetLayoutID());
 }
 
 PLOTCORE_STATUS CGViewScans::SetLayout(uint32_t layoutId) {
@@ -562,6 +563,19 @@ PLOTCORE_STATUS CGViewScans::GetGridColor(long& color) {
   if (m_scans.empty() || !m_scans[0] || !m_scans[0]->scan) return kPlotcoreDone;
   CGGrid* grid = m_scans[0]->scan->GetGrid();
   if (grid && grid->IsVisible()) color = static_cast<long>(grid->GetColor());
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGViewScans::GetRulerColor(uint32_t axisId, uint8_t group, COLORREF& color) {
+  CAxis* axis = GetAxisPtr(axisId);
+  if (!axis) return Fail(__LINE__, kPlotcoreUnknownAxis);
+  CAxis::eAxisType axisType{};
+  CAxis::eUnitType unitType{};
+  PLOTCORE_STATUS status = axis->GetAxisType(axisType, group);
+  if (!PlotcoreFailed(status)) status = axis->GetUnitType(unitType, group);
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  CGRuler ruler;
+  color = ruler.GetBkgndColorFromAxisType(axisType, unitType);
   return kPlotcoreDone;
 }
 

@@ -80,6 +80,8 @@ class CGViewScans : public CGWndObject {
   virtual PLOTCORE_STATUS SetColorScheme(int32_t set, uint8_t index);
   virtual PLOTCORE_STATUS SetGridColor(long color);
   virtual PLOTCORE_STATUS GetGridColor(long& color);
+  // The background a ruler of that axis shows in that group.
+  virtual PLOTCORE_STATUS GetRulerColor(uint32_t axisId, uint8_t group, COLORREF& color);
   virtual PLOTCORE_STATUS UpdatePaletteFromAxisType(CGScan* scan);
   virtual PLOTCORE_STATUS UpdateTitlesUnit(uint32_t axisId);
   virtual PLOTCORE_STATUS IsCursorMouseInputLocked(uint32_t cursorId, CGScan::eCursorType type, int* locked);
@@ -202,10 +204,14 @@ class CGViewScans : public CGWndObject {
   struct SComponentRecord {
     CGraphicComponent* component = nullptr;
     uint8_t owned = 0;
+    bool Present() const { return component != nullptr; }
+    unsigned long Id() const;
   };
   struct SLayoutRecord {
     CGdiLayout* layout = nullptr;
     uint8_t owned = 0;
+    bool Present() const { return layout != nullptr; }
+    unsigned long Id() const;
   };
   struct SGroupRecord {
     uint16_t contextQty = 1;
@@ -235,6 +241,11 @@ class CGViewScans : public CGWndObject {
   bool HandleAxisChange(CNotification::SNotification notification, long value);
   void OfferToComponents(UINT message, WPARAM wParam, LPARAM lParam);
   PLOTCORE_STATUS CursorsToOwner(const SAxisMessageInfo* info, UINT message);
+  PLOTCORE_STATUS UpdateCursorsOfGroup(const SAxisMessageInfo* info, int32_t cause,
+                                       PLOTCORE_STATUS (CGScan::*update)(uint32_t, int32_t), UINT message);
+  // The first record of `list` that is not owned and whose object answers `id`: freed and removed.
+  template <typename Record>
+  PLOTCORE_STATUS RemoveRecord(std::vector<Record*>& list, unsigned long id);
   bool CheckGroup(uint8_t group) const { return group < m_groupQty && group < m_groups.size(); }
 
   Event m_groupQtyChange, m_currentGroupChange, m_contextQtyChange, m_currentContextChange, m_firstContextChange,

@@ -344,26 +344,24 @@ PLOTCORE_STATUS CGViewScans::CursorsToOwner(const SAxisMessageInfo* info, UINT m
   return kPlotcoreDone;
 }
 
-PLOTCORE_STATUS CGViewScans::UpdateReferenceCursors(const SAxisMessageInfo* info, int32_t cause) {
+PLOTCORE_STATUS CGViewScans::UpdateCursorsOfGroup(const SAxisMessageInfo* info, int32_t cause,
+                                                  PLOTCORE_STATUS (CGScan::*update)(uint32_t, int32_t), UINT message) {
   if (!info) return Fail(__LINE__, kPlotcoreBadArgument);
   for (SScanOwner* record : m_scans) {
     if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
     if (!record->scan->IsGroupVisible(info->group)) continue;
-    const PLOTCORE_STATUS status = record->scan->UpdateReferenceCursors(info->axisId, cause);
+    const PLOTCORE_STATUS status = (record->scan->*update)(info->axisId, cause);
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   }
-  return CursorsToOwner(info, plotcore_msg::kOwnerReferenceCursors);
+  return CursorsToOwner(info, message);
+}
+
+PLOTCORE_STATUS CGViewScans::UpdateReferenceCursors(const SAxisMessageInfo* info, int32_t cause) {
+  return UpdateCursorsOfGroup(info, cause, &CGScan::UpdateReferenceCursors, plotcore_msg::kOwnerReferenceCursors);
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateMeasureCursors(const SAxisMessageInfo* info, int32_t cause) {
-  if (!info) return Fail(__LINE__, kPlotcoreBadArgument);
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
-    if (!record->scan->IsGroupVisible(info->group)) continue;
-    const PLOTCORE_STATUS status = record->scan->UpdateMeasureCursors(info->axisId, cause);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  }
-  return CursorsToOwner(info, plotcore_msg::kOwnerMeasureCursors);
+  return UpdateCursorsOfGroup(info, cause, &CGScan::UpdateMeasureCursors, plotcore_msg::kOwnerMeasureCursors);
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateDataCursors(const SAxisMessageInfo* info, int32_t cause) {

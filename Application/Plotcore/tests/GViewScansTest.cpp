@@ -190,6 +190,17 @@ TEST_F(GViewScansTest, ColourSchemesReachEveryScanAndFireTheirEvent) {
   EXPECT_EQ(seen.calls, (std::vector<std::pair<long, long>>{{1, 1}}));
 }
 
+TEST_F(GViewScansTest, RulerColoursFollowTheAxisType) {
+  auto view = MakeView(300, 200);
+  COLORREF color = 0;
+  ASSERT_EQ(view->GetRulerColor(plotcoretest::kViewX, 0, color), kPlotcoreDone);
+  EXPECT_EQ(color, 0x53FFCFu) << "axis type 0";
+  ASSERT_FALSE(PlotcoreFailed(view->y->SetAxisType(5, false, 0)));
+  ASSERT_EQ(view->GetRulerColor(plotcoretest::kViewY, 0, color), kPlotcoreDone);
+  EXPECT_EQ(color, 0xFF64FFu) << "axis type 5";
+  EXPECT_EQ(view->GetRulerColor(999, 0, color), kPlotcoreUnknownAxis);
+}
+
 TEST_F(GViewScansTest, TheGridColourFollowsTheFirstScan) {
   auto view = MakeView(300, 200);
   ASSERT_EQ(view->SetGridColor(RGB(1, 2, 3)), kPlotcoreDone);

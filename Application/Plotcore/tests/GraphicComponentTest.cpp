@@ -12,34 +12,9 @@
 
 namespace {
 
-class CTwoAxisComponent : public CGraphicComponent {
+class CTwoAxisComponent : public plotcoretest::CRecordingComponent {
  public:
-  using CGraphicComponent::CGraphicComponent;
-  PLOTCORE_STATUS Uninitialise() override { return kPlotcoreDone; }
-  PLOTCORE_STATUS GetScanIDFromScanIndex(const unsigned long&, const unsigned long&, unsigned long&) override {
-    return kPlotcoreDone;
-  }
-  PLOTCORE_STATUS GetScanTypeIDFromScanTypeIndex(const unsigned long&, unsigned long&) override {
-    return kPlotcoreDone;
-  }
-  PLOTCORE_STATUS GetLayoutIDFromLayoutIndex(const unsigned long&, unsigned long&) override { return kPlotcoreDone; }
-  PLOTCORE_STATUS CreateAxis() override { return Step("CreateAxis"); }
-  PLOTCORE_STATUS CreateScans() override { return Step("CreateScans"); }
-  PLOTCORE_STATUS CreateLayouts() override { return Step("CreateLayouts"); }
-  PLOTCORE_STATUS InitAxis() override { return Step("InitAxis"); }
-  PLOTCORE_STATUS InitAxisLink() override { return Step("InitAxisLink"); }
-  PLOTCORE_STATUS InitScans() override { return Step("InitScans"); }
-  bool IsValidComponentLayout(const unsigned long&) override { return false; }
-  PLOTCORE_STATUS HandleMessage(UINT, WPARAM, LPARAM) override { return kPlotcoreDone; }
-  unsigned long GetAxisQuantity() const override { return quantity; }
-
-  PLOTCORE_STATUS Step(const std::string& name) {
-    steps.push_back(name);
-    return name == failing ? kPlotcoreNotApplicable : kPlotcoreDone;
-  }
-  unsigned long quantity = 2;
-  std::vector<std::string> steps;
-  std::string failing;
+  explicit CTwoAxisComponent(unsigned long id) : CRecordingComponent(id) { quantity = 2; }
 };
 
 TEST(GraphicComponentTest, PresetAxesAreFoundByTheirIdOfTheMoment) {

@@ -137,6 +137,7 @@ class CRecordingComponent : public CGraphicComponent {
     messages.push_back(message);
     return kPlotcoreDone;
   }
+  unsigned long GetAxisQuantity() const override { return quantity; }
   PLOTCORE_STATUS Step(const std::string& name) {
     steps.push_back(name);
     return name == failing ? kPlotcoreNotApplicable : kPlotcoreDone;
@@ -144,6 +145,7 @@ class CRecordingComponent : public CGraphicComponent {
   std::vector<UINT> messages;
   std::vector<std::string> steps;
   std::string failing;
+  unsigned long quantity = 0;
 };
 
 // The test view created over (0, 0, width, height) of the recorded parent.
