@@ -3,15 +3,13 @@
 // with a golden picture.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "Application/Plotcore/tests/BoardScreenTestSupport.h"
 #include "Application/Plotcore/tests/ViewScansTestSupport.h"
-#include "Platform/Display/Display.h"
 #include "System/Videochip/CGxLayout.h"
 #include "System/Videochip/Videochip.h"
-#include "System/Videochip/tests/VideoBoard.h"
 
 namespace {
 
@@ -19,28 +17,13 @@ using plotcoretest::CTestView;
 
 constexpr RECT kViewPlace{100, 100, 400, 300};
 
-class GViewScansCompositeTest : public testing_video::VideoBoardTest {
+class GViewScansCompositeTest : public plotcoretest::BoardScreenTest {
  protected:
-  void SetUp() override {
-    VideoBoardTest::SetUp();
-    display = platform::Display::Open(platform::DisplayMode::Headless);
-    ASSERT_TRUE(display);
-    driver = std::make_unique<platform::WindowTestDriver>();
-    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
-  }
   void TearDown() override {
     view.reset();
-    parent.DestroyWindow();
-    driver.reset();
-    display.reset();
-    VideoBoardTest::TearDown();
+    BoardScreenTest::TearDown();
   }
 
-  std::unique_ptr<platform::Display> display;
-  std::unique_ptr<platform::WindowTestDriver> driver;
-  CViewportManager manager;
-  CWnd parent;
   std::unique_ptr<CTestView> view;
   plotcoretest::ReportRecorder reports;
 };
@@ -66,10 +49,7 @@ TEST_F(GViewScansCompositeTest, TwoScansOfALayoutOverTheVideo) {
   view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   driver->PumpUntilIdle();
 
-  const std::string path = ::testing::TempDir() + "view-scans-snapshot.png";
-  ASSERT_TRUE(display->Snapshot(path));
-  platform::SurfacePtr screen = platform::LoadPng(path);
-  std::filesystem::remove(path);
+  platform::SurfacePtr screen = Snapshot("view-scans-snapshot.png");
   ASSERT_TRUE(screen);
   plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kViewPlace), "view-scans-composite.png");
   // The video overlay was opened over the container, 20 in, 16 down and 200 - 40 + 3 high.

@@ -3,7 +3,6 @@
 // display's snapshot, compared with a golden picture.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "Application/Plotcore/GCurveObj.h"
 #include "Application/Plotcore/GScan.h"
 #include "Application/Plotcore/GVideo.h"
+#include "Application/Plotcore/tests/BoardScreenTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 #include "Application/Plotcore/tests/ScanTestSupport.h"
 #include "Platform/Display/Display.h"
@@ -41,15 +41,10 @@ std::unique_ptr<CPalette> Ramp() {
   return palette;
 }
 
-class ScanCompositeTest : public testing_video::VideoBoardTest {
+class ScanCompositeTest : public plotcoretest::BoardScreenTest {
  protected:
   void SetUp() override {
-    VideoBoardTest::SetUp();
-    display = platform::Display::Open(platform::DisplayMode::Headless);
-    ASSERT_TRUE(display);
-    driver = std::make_unique<platform::WindowTestDriver>();
-    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+    BoardScreenTest::SetUp();
     // The hardware's video window covers the scan and the video window; its picture is shown 1:1
     // where the screen shows the key.
     ASSERT_TRUE(CreateVideoWindow(kBothPlaces.left, kBothPlaces.top, kBothPlaces.right - kBothPlaces.left,
@@ -64,16 +59,9 @@ class ScanCompositeTest : public testing_video::VideoBoardTest {
     curve.reset();
     scan.reset();
     video.reset();
-    parent.DestroyWindow();
-    driver.reset();
-    display.reset();
-    VideoBoardTest::TearDown();
+    BoardScreenTest::TearDown();
   }
 
-  std::unique_ptr<platform::Display> display;
-  std::unique_ptr<platform::WindowTestDriver> driver;
-  CViewportManager manager;
-  CWnd parent;
   CAxis x, y, z;
   std::unique_ptr<CTestScan> scan;
   std::unique_ptr<CGCurveObj> curve;
@@ -132,10 +120,7 @@ TEST_F(ScanCompositeTest, TheScanAndItsVideoMakeOneScreen) {
   scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   video->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   driver->PumpUntilIdle();
-  const std::string path = ::testing::TempDir() + "scan-composite-snapshot.png";
-  ASSERT_TRUE(display->Snapshot(path));
-  platform::SurfacePtr screen = platform::LoadPng(path);
-  std::filesystem::remove(path);
+  platform::SurfacePtr screen = Snapshot("scan-composite-snapshot.png");
   ASSERT_TRUE(screen);
   plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kBothPlaces), "scan-composite.png");
   const RECT inner = video->GetDataRect();
