@@ -208,6 +208,29 @@ TEST_F(GViewScansMessagesTest, AZoomBoxAndAZoomBarZoomTheAxisAndTellTheOwner) {
   EXPECT_EQ(owner.completes.size(), 2u);
 }
 
+TEST_F(GViewScansMessagesTest, ZoomsWithoutAnnouncementAndZoomOffOfAScan) {
+  // Scan A zooms from start to end: 10 to 50, announced to nobody.
+  CGScan::SScanZoomInfo request{kScanA, CGScan::eXAxis, 10, 50};
+  Send(plotcore_msg::kZoomWithoutAnnounce, reinterpret_cast<WPARAM>(&request), 0);
+  double start = 0, range = 0;
+  ASSERT_EQ(view->x->GetRulerStart(start, 0), kPlotcoreDone);
+  ASSERT_EQ(view->x->GetRulerRange(range, 0), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(start, 10);
+  EXPECT_DOUBLE_EQ(range, 40);
+  EXPECT_TRUE(owner.completes.empty());
+  // Zoom off: the whole axis again, and this time the owner hears of it.
+  EXPECT_EQ(Send(plotcore_msg::kScanZoomOff, kScanA), 0);
+  ASSERT_EQ(view->x->GetRulerStart(start, 0), kPlotcoreDone);
+  ASSERT_EQ(view->x->GetRulerRange(range, 0), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(start, 0);
+  EXPECT_DOUBLE_EQ(range, 100);
+  EXPECT_FALSE(owner.completes.empty());
+  // An unknown scan stops the message: -1 and no component sees it.
+  component.messages.clear();
+  EXPECT_EQ(Send(plotcore_msg::kScanZoomOff, 999), -1);
+  EXPECT_TRUE(component.messages.empty());
+}
+
 TEST_F(GViewScansMessagesTest, AxisNotificationsUpdateTheScansAndReachTheOwner) {
   // A moved reference cursor: the scans follow, the owner hears 1174 with axis and group.
   ASSERT_FALSE(PlotcoreFailed(view->x->SetPos(2, 30, true, true, 0)));
