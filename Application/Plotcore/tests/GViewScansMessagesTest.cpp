@@ -231,6 +231,26 @@ TEST_F(GViewScansMessagesTest, ZoomsWithoutAnnouncementAndZoomOffOfAScan) {
   EXPECT_TRUE(component.messages.empty());
 }
 
+TEST_F(GViewScansMessagesTest, ZoomsCentredOnAnObjectWaitForTheEndOfAMouseInteraction) {
+  // Scan A's X ruler, 20 wide, follows position 2.
+  view->a->GetZoomTypeSupportedArray()[eZoomCentredOnObject] = true;
+  ASSERT_FALSE(PlotcoreFailed(view->a->SetCurrentZoomType(eZoomCentredOnObject)));
+  ASSERT_FALSE(PlotcoreFailed(view->a->SetZoomCenterObjectIndex(CGScan::eXAxis, 2)));
+  ASSERT_FALSE(PlotcoreFailed(view->x->SetRulerLimits(40, 20, true, true, false, 0)));
+  ASSERT_FALSE(PlotcoreFailed(view->x->SetPos(2, 30, true, true, 0)));
+  double start = 0;
+  ASSERT_EQ(view->x->GetRulerStart(start, 0), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(start, 20) << "centred on 30 at once";
+
+  Send(plotcore_msg::kMouseInteraction, 1);
+  ASSERT_FALSE(PlotcoreFailed(view->x->SetPos(2, 70, true, true, 0)));
+  ASSERT_EQ(view->x->GetRulerStart(start, 0), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(start, 20) << "held during the interaction";
+  Send(plotcore_msg::kMouseInteraction, 0);
+  ASSERT_EQ(view->x->GetRulerStart(start, 0), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(start, 60) << "centred on 70 once it ended";
+}
+
 TEST_F(GViewScansMessagesTest, AxisNotificationsUpdateTheScansAndReachTheOwner) {
   // A moved reference cursor: the scans follow, the owner hears 1174 with axis and group.
   ASSERT_FALSE(PlotcoreFailed(view->x->SetPos(2, 30, true, true, 0)));
