@@ -54,6 +54,33 @@ TEST_F(GViewScansGroupsTest, GrowingAndShrinkingCallTheDerivedStepsForTheChanged
   EXPECT_EQ(seen.calls, (std::vector<std::pair<long, long>>{{3, 0}, {1, 0}}));
 }
 
+TEST_F(GViewScansGroupsTest, AGroupChangeIsAnnouncedWithLayoutUpdatesHeld) {
+  ASSERT_EQ(view->SetGroupQty(2), kPlotcoreDone);
+  ASSERT_EQ(view->SetLayout(plotcoretest::kLayoutAB), kPlotcoreLayoutApplied);
+  // A subscriber that re-lays out on a group change: held until the event is over.
+  struct Relayout {
+    void On(long group, long) {
+      locked = view->GetLayoutUpdateLockedState();
+      view->UpdateLayout();
+      placedDuring = PlaceInParent(*view->b);
+      groups.push_back(group);
+    }
+    CTestView* view;
+    bool locked = false;
+    RECT placedDuring{};
+    std::vector<long> groups;
+  } relayout{view.get()};
+  view->CurrentGroupChangeEvent->Register(new TMemberEventHandler<Relayout, long, long>(&relayout, &Relayout::On));
+  ASSERT_EQ(view->SetCurrentGroup(1, false), kPlotcoreDone);
+  EXPECT_EQ(view->SetCurrentGroup(1, false), kPlotcoreUnchanged);
+  EXPECT_EQ(view->SetCurrentGroup(2, false), kPlotcoreBadArgument);
+  EXPECT_TRUE(relayout.locked);
+  EXPECT_EQ(relayout.placedDuring, (RECT{0, 0, 151, 91})) << "not yet moved";
+  EXPECT_EQ(PlaceInParent(*view->b), (RECT{0, 100, 300, 200})) << "moved once the event was over";
+  EXPECT_FALSE(view->GetLayoutUpdateLockedState());
+  EXPECT_EQ(relayout.groups, (std::vector<long>{1}));
+}
+
 TEST_F(GViewScansGroupsTest, ContextsStayWithinTheirRange) {
   std::vector<double> angles(11);
   for (int i = 0; i <= 10; ++i) angles[i] = i * 10.0;

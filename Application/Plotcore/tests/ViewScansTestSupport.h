@@ -148,6 +148,13 @@ class CRecordingComponent : public CGraphicComponent {
   unsigned long quantity = 0;
 };
 
+// Where a window lies; the parents of the tests lie at the screen's origin.
+inline RECT PlaceInParent(CWnd& window) {
+  RECT rect{};
+  window.GetWindowRect(&rect);
+  return rect;
+}
+
 // The test view created over (0, 0, width, height) of the recorded parent.
 class ViewScansTest : public GraphicWindowTest {
  protected:
@@ -157,11 +164,8 @@ class ViewScansTest : public GraphicWindowTest {
               kPlotcoreDone);
     return view;
   }
-  static RECT PlaceInParent(CWnd& window) {
-    RECT rect{};
-    window.GetWindowRect(&rect);
-    return rect;
-  }
+  static RECT PlaceInParent(CWnd& window) { return plotcoretest::PlaceInParent(window); }
 };
 
 }  // namespace plotcoretest
+
