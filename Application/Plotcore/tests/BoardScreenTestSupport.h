@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "Application/Foundation/Drawlayer/CViewportManager.h"
 #include "Application/Plotcore/GScan.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
-#include "Platform/Mfc/GdiObject.h"
 #include "Platform/Display/Display.h"
+#include "Platform/Mfc/GdiObject.h"
+#include "Platform/Mfc/Wnd.h"
+#include "Platform/Window/TestDriver/WindowTestDriver.h"
 #include "System/Videochip/Videochip.h"
 #include "System/Videochip/tests/VideoBoard.h"
 
@@ -71,6 +74,14 @@ class BoardScreenTest : public testing_video::VideoBoardTest {
     const std::string path = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                              "-snapshot.png";
     EXPECT_TRUE(display->Snapshot(path));
+    platform::SurfacePtr screen = platform::LoadPng(path);
+    std::filesystem::remove(path);
+    return screen;
+  }
+  // What the display shows now, without pumping first, under a name of the caller's.
+  platform::SurfacePtr Snapshot(const std::string& name) {
+    const std::string path = ::testing::TempDir() + name;
+    if (!display->Snapshot(path)) return nullptr;
     platform::SurfacePtr screen = platform::LoadPng(path);
     std::filesystem::remove(path);
     return screen;

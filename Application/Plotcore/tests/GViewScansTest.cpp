@@ -1,0 +1,216 @@
+// The scans container: its creation steps, registration of scans, axes, components and
+// layouts, placement by quadrant fractions, showing and hiding, and colours.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Plotcore/ZoomManager.h"
+#include "Application/Plotcore/tests/ViewScansTestSupport.h"
+
+namespace {
+
+using plotcoretest::CRecordingComponent;
+using plotcoretest::CTestScan;
+using plotcoretest::CTestView;
+using plotcoretest::kScanA;
+using plotcoretest::kScanB;
+
+class GViewScansTest : public plotcoretest::ViewScansTest {};
+
+TEST_F(GViewScansTest, CreateRunsTheDerivedStepsInOrderAndStaysHidden) {
+  auto view = MakeView(300, 200);
+  EXPECT_EQ(view->log, (std::vector<std::string>{"CreateAxis", "SetPosQtyToAxis 101 0", "InitAxis 101 0",
+                                                 "SetPosQtyToAxis 102 0", "InitAxis 102 0", "CreateScans",
+                                                 "InitScans 0", "CreateLayouts", "InitAxisLinks 0"}));
+  EXPECT_EQ(view->GetGroupQty(), 1);
+  EXPECT_EQ(view->GetCurrentGroup(), 0);
+  EXPECT_FALSE(view->CWnd::IsWindowVisible());
+  EXPECT_EQ(view->GetHideCounter(), 1);
+  // The zoom manager knows both scans and both axes.
+  std::vector<CZoomManager::SScanInfo> scans;
+  view->GetZoomManagerPtr()->GetScanInfos(scans);
+  ASSERT_EQ(scans.size(), 2u);
+  EXPECT_EQ(scans[0].scanId, kScanA);
+  EXPECT_EQ(scans[1].scanId, kScanB);
+  EXPECT_EQ(view->GetAxisPtr(101), view->x);
+  EXPECT_EQ(view->GetAxisPtr(7), nullptr);
+  // Scheme set 1, index 0: the scans' data zone is black and their border blue.
+  EXPECT_EQ(view->a->GetDataZoneBackgroundColor(CGScan::eBackgroundStyle0), 0x000000u);
+  EXPECT_EQ(view->a->GetDataZoneBackgroundColor(CGScan::eBackgroundStyle1), 0x646464u);
+
+  CTestView unmanaged;
+  EXPECT_EQ(unmanaged.Create(RECT{0, 0, 10, 10}, &m_parent, 401, CGWndObject::eDeviceContextWindow, nullptr),
+            kPlotcoreBadArgument);
+}
+
+TEST_F(GViewScansTest, QuadrantFractionsPlaceTheScansOfTheAppliedLayout) {
+  auto view = MakeView(690, 440);
+  view->ShowGDI(true);
+  ASSERT_EQ(view->SetLayout(plotcoretest::kLayoutAB), kPlotcoreLayoutApplied);
+  ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
+  // Index 7 is one half: 220 of 440.
+  EXPECT_EQ(PlaceInParent(*view->a), (RECT{0, 0, 690, 220}));
+  EXPECT_EQ(PlaceInParent(*view->b), (RECT{0, 220, 690, 440}));
+  EXPECT_TRUE(view->a->CWnd::IsWindowVisible());
+  EXPECT_TRUE(view->b->CWnd::IsWindowVisible());
+  EXPECT_EQ(view->a->GetViewportID(), 0u);
+  EXPECT_EQ(view->b->GetViewportID(), 1u);
+
+  RECT rect{};
+  ASSERT_EQ(view->GetFormatedRect(SQuadRect{5, 0, 16, 16}, rect), kPlotcoreDone);
+  EXPECT_EQ(rect, (RECT{0, 147, 690, 440}));  // 440 x 0.33333 + 0.5 = 147.2
+  EXPECT_EQ(view->GetFormatedRect(SQuadRect{0, 0, 17, 16}, rect), kPlotcoreBadArgument);
+  EXPECT_EQ(rect, (RECT{0, 0, 0, 0}));
+
+  // The other layout hides B; the same id again changes nothing.
+  ASSERT_EQ(view->SetLayout(plotcoretest::kLayoutA), kPlotcoreLayoutApplied);
+  EXPECT_EQ(view->SetLayout(plotcoretest::kLayoutA), kPlotcoreUnchanged);
+  EXPECT_FALSE(view->layoutAB->IsApplied());
+  ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
+  EXPECT_EQ(PlaceInParent(*view->a), (RECT{0, 0, 690, 440}));
+  EXPECT_FALSE(view->b->CWnd::IsWindowVisible());
+  EXPECT_EQ(view->b->GetViewportID(), 0xFFFFFFFFu);
+
+  // No layout with that id: every scan inactive, all hidden by the next re-layout.
+  EXPECT_EQ(view->SetLayout(77), kPlotcoreDone);
+  ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
+  EXPECT_FALSE(view->a->CWnd::IsWindowVisible());
+  EXPECT_FALSE(view->b->CWnd::IsWindowVisible());
+}
+
+TEST_F(GViewScansTest, LockedLayoutUpdatesWaitForTheUnlock) {
+  auto view = MakeView(690, 440);
+  ASSERT_EQ(view->SetLayout(plotcoretest::kLayoutAB), kPlotcoreLayoutApplied);
+  view->SetLayoutUpdateLockedState(true);
+  ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
+  EXPECT_TRUE(view->IsLayoutUpdateMessagesIntercepted());
+  EXPECT_EQ(PlaceInParent(*view->a), (RECT{0, 0, 151, 91})) << "not moved while locked";
+  view->SetLayoutUpdateLockedState(false);
+  EXPECT_FALSE(view->IsLayoutUpdateMessagesIntercepted());
+  EXPECT_EQ(PlaceInParent(*view->a), (RECT{0, 0, 690, 220}));
+}
+
+TEST_F(GViewScansTest, HidingNestsAndGDIInitMutesBothKindsOfMessages) {
+  auto view = MakeView(300, 200);
+  view->ShowGDI(false);  // the second hide
+  view->ShowGDI(true);
+  EXPECT_FALSE(view->CWnd::IsWindowVisible());
+  view->ShowGDI(true);
+  EXPECT_TRUE(view->CWnd::IsWindowVisible());
+  view->ShowGDI(true);  // never below 0
+  EXPECT_EQ(view->GetHideCounter(), 0);
+
+  view->ActivateOutRulerMessages(false);
+  bool owner = false, ruler = true;
+  ASSERT_EQ(view->BeginGDIInit(owner, ruler), kPlotcoreDone);
+  EXPECT_TRUE(owner);
+  EXPECT_FALSE(ruler);
+  EXPECT_FALSE(view->IsOutMessagesActive());
+  EXPECT_FALSE(view->CWnd::IsWindowVisible());
+  ASSERT_EQ(view->EndGDIInit(true, true), kPlotcoreDone);
+  EXPECT_TRUE(view->IsOutMessagesActive());
+  EXPECT_TRUE(view->IsOutRulerMessagesActive());
+  EXPECT_TRUE(view->CWnd::IsWindowVisible());
+}
+
+TEST_F(GViewScansTest, RegistrationRefusesDuplicatesAndWindowlessScans) {
+  CTestView uncreated;
+  CAxis extra;
+  ASSERT_EQ(extra.Create(1, 120), kPlotcoreDone);
+  EXPECT_EQ(uncreated.AddAxis(&extra), kPlotcoreMissingObject) << "no zoom manager before Create";
+
+  auto view = MakeView(300, 200);
+  CTestScan unborn(7, view->x, view->y, nullptr, nullptr);
+  EXPECT_EQ(view->AddScan(&unborn, false), kPlotcoreBadArgument);
+  EXPECT_EQ(view->AddScan(view->a, false), kPlotcoreUnchanged);
+  CTestScan other(7, view->x, view->y, nullptr, nullptr);
+  ASSERT_EQ(other.Create(RECT{0, 0, 151, 91}, view.get(), 303, CGWndObject::eDeviceContextWindow, &m_manager),
+            kPlotcoreDone);
+  ASSERT_EQ(view->AddScan(&other, true), kPlotcoreDone);
+  ASSERT_EQ(view->GetScansQuantity(), 3u);
+  EXPECT_EQ(view->GetScan(2)->owned, 0);
+  EXPECT_EQ(view->GetScan(3), nullptr);
+  EXPECT_EQ(other.GetDataZoneBackgroundColor(CGScan::eBackgroundStyle1), 0x646464u) << "given the scheme";
+  ASSERT_EQ(view->RemoveScan(&other), kPlotcoreDone);
+  EXPECT_EQ(view->RemoveScan(&other), kPlotcoreUnchanged);
+  EXPECT_NE(other.m_hWnd, nullptr) << "removal destroys nothing";
+  EXPECT_EQ(view->RemoveAtScan(2), kPlotcoreBadArgument);
+
+  // Axes: the same id twice is refused; removal takes exactly that axis, owned ones stay.
+  CAxis second;
+  ASSERT_EQ(second.Create(1, 121), kPlotcoreDone);
+  ASSERT_EQ(view->AddAxis(&extra), kPlotcoreDone);
+  ASSERT_EQ(view->AddAxis(&second), kPlotcoreDone);
+  EXPECT_EQ(view->AddAxis(&extra), kPlotcoreUnchanged);
+  ASSERT_EQ(view->RemoveAxis(&extra), kPlotcoreDone);
+  EXPECT_EQ(view->GetAxisPtr(120), nullptr);
+  EXPECT_EQ(view->GetAxisPtr(121), &second);
+  EXPECT_EQ(view->RemoveAxis(view->x), kPlotcoreUnchanged);
+  EXPECT_EQ(view->GetAxisPtr(101), view->x);
+  ASSERT_EQ(view->RemoveAxis(&second), kPlotcoreDone);
+
+  // Components must be initialised first; one id once.
+  CRecordingComponent component(9);
+  EXPECT_EQ(view->AddGraphicComponent(&component), kPlotcoreUnchanged);
+  ASSERT_EQ(component.Initialise(view.get(), &m_parent, CGWndObject::eDeviceContextWindow, &m_manager, 1, 2, 3, 4, 5,
+                                 6, 7, 8),
+            kPlotcoreDone);
+  ASSERT_EQ(view->AddGraphicComponent(&component), kPlotcoreDone);
+  CRecordingComponent twin(9);
+  twin.Initialise(view.get(), nullptr, CGWndObject::eDeviceContextWindow, &m_manager, 0, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(view->AddGraphicComponent(&twin), kPlotcoreUnchanged);
+  ASSERT_EQ(view->RemoveGraphicComponent(&component), kPlotcoreDone);
+  EXPECT_EQ(view->RemoveGraphicComponent(&component), kPlotcoreUnchanged);
+  EXPECT_TRUE(component.IsInitialised());
+
+  // Layouts by id; removing one does not un-apply it.
+  CGdiLayout layout(plotcoretest::kLayoutA);
+  EXPECT_EQ(view->AddLayout(&layout), kPlotcoreUnchanged);
+  CGdiLayout third(3);
+  ASSERT_EQ(view->AddLayout(&third), kPlotcoreDone);
+  ASSERT_EQ(view->SetLayout(3), kPlotcoreLayoutApplied);
+  ASSERT_EQ(view->RemoveLayout(&third), kPlotcoreDone);
+  EXPECT_TRUE(third.IsApplied());
+  EXPECT_EQ(view->RemoveLayout(&third), kPlotcoreUnchanged);
+}
+
+TEST_F(GViewScansTest, ColourSchemesReachEveryScanAndFireTheirEvent) {
+  auto view = MakeView(300, 200);
+  struct Seen {
+    void On(long index, long set) { calls.push_back({index, set}); }
+    std::vector<std::pair<long, long>> calls;
+  } seen;
+  view->ColorSchemeChangeEvent->Register(new TMemberEventHandler<Seen, long, long>(&seen, &Seen::On));
+  EXPECT_EQ(view->SetColorScheme(0, 2), kPlotcoreBadArgument);
+  ASSERT_EQ(view->SetColorScheme(1, 1), kPlotcoreDone);
+  EXPECT_EQ(view->b->GetDataZoneBackgroundColor(CGScan::eBackgroundStyle0), 0xFFFFFFu);
+  EXPECT_EQ(view->b->GetDataZoneBackgroundColor(CGScan::eBackgroundStyle1), 0xC8C8C8u);
+  EXPECT_EQ(seen.calls, (std::vector<std::pair<long, long>>{{1, 1}}));
+}
+
+TEST_F(GViewScansTest, RulerColoursFollowTheAxisType) {
+  auto view = MakeView(300, 200);
+  COLORREF color = 0;
+  ASSERT_EQ(view->GetRulerColor(plotcoretest::kViewX, 0, color), kPlotcoreDone);
+  EXPECT_EQ(color, 0x53FFCFu) << "axis type 0";
+  ASSERT_FALSE(PlotcoreFailed(view->y->SetAxisType(5, false, 0)));
+  ASSERT_EQ(view->GetRulerColor(plotcoretest::kViewY, 0, color), kPlotcoreDone);
+  EXPECT_EQ(color, 0xFF64FFu) << "axis type 5";
+  EXPECT_EQ(view->GetRulerColor(999, 0, color), kPlotcoreUnknownAxis);
+}
+
+TEST_F(GViewScansTest, TheGridColourFollowsTheFirstScan) {
+  auto view = MakeView(300, 200);
+  ASSERT_EQ(view->SetGridColor(RGB(1, 2, 3)), kPlotcoreDone);
+  long color = 0;
+  ASSERT_EQ(view->GetGridColor(color), kPlotcoreDone);
+  EXPECT_EQ(color, static_cast<long>(RGB(1, 2, 3)));
+  ASSERT_EQ(view->SetGridColor(-1), kPlotcoreDone);
+  ASSERT_EQ(view->GetGridColor(color), kPlotcoreDone);
+  EXPECT_EQ(color, -1);
+  EXPECT_FALSE(view->b->GetGrid()->IsVisible());
+}
+
+}  // namespace
