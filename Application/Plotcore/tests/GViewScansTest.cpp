@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Plotcore/GGrid.h"
 #include "Application/Plotcore/ZoomManager.h"
 #include "Application/Plotcore/tests/ViewScansTestSupport.h"
 

@@ -15,13 +15,13 @@ namespace {
 
 using plotcoretest::CTestStripChart;
 
-constexpr RECT kPlace{100, 100, 251, 241};
+constexpr RECT kStripPlace{100, 100, 251, 241};
 
 class StripChartPictureTest : public plotcoretest::BoardScreenTest {
  protected:
   void SetUp() override {
     BoardScreenTest::SetUp();
-    ShowVideoOver(kPlace);
+    ShowVideoOver(kStripPlace);
     plotcoretest::MakeAxis(x, plotcoretest::kScanX, 100);
     plotcoretest::MakeAxis(y, plotcoretest::kScanY, 100, CStripChartScan::kRunningAxisType);
   }
@@ -37,7 +37,7 @@ class StripChartPictureTest : public plotcoretest::BoardScreenTest {
 
 TEST_F(StripChartPictureTest, ThreeCurvesRunningDownTheChart) {
   scan = std::make_unique<CTestStripChart>(&x, &y, 3, 20);
-  ASSERT_NO_FATAL_FAILURE(PlaceScan(*scan, kPlace, u"Strip"));
+  ASSERT_NO_FATAL_FAILURE(PlaceScan(*scan, kStripPlace, u"Strip"));
   const COLORREF colours[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0)};
   for (size_t i = 0; i < 3; ++i) {
     ASSERT_EQ(scan->GetCurve(i)->SetColor(colours[i]), kPlotcoreDone);
@@ -58,7 +58,7 @@ TEST_F(StripChartPictureTest, ThreeCurvesRunningDownTheChart) {
   scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   platform::SurfacePtr screen = Snapshot();
   ASSERT_TRUE(screen);
-  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kPlace), "strip-chart.png");
+  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kStripPlace), "strip-chart.png");
   EXPECT_TRUE(reports.Reports().empty());
 }
 
