@@ -103,6 +103,9 @@ PLOTCORE_STATUS CGViewScans::Create(const RECT& rect, CWnd* parent, const UINT& 
     PLOTCORE_STATUS status = CGWndObject::Create(rect, parent, id, type, manager);
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     ShowGDI(false);
+    if (!m_lutPool.SetMemoryLimit(TLUTPool<int16_t>::kNoLimit) || !m_lutPool.SetMemoryType(SLUTParameters::eHeap)) {
+      return Fail(__LINE__, kPlotcoreNotApplicable);
+    }
     status = CreateAxis();
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     status = SetGroupQty(1);
@@ -187,6 +190,7 @@ PLOTCORE_STATUS CGViewScans::AddScanOwner(SScanOwner* record, bool update) {
       status = scan->SetBackgroundStyle(CGScan::eBackgroundStyle0);
       if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     }
+    scan->SetLUTPoolPointer(&m_lutPool);
     if (m_zoomManager) {
       status = m_zoomManager->AddScan(scan);
       if (PlotcoreFailed(status)) return Fail(__LINE__, status);

@@ -13,6 +13,7 @@
 #include "Application/Plotcore/AxisMessageInfo.h"
 #include "Application/Plotcore/GScan.h"
 #include "Application/Plotcore/GWndObject.h"
+#include "Application/Plotcore/LUTPool.h"
 #include "Application/Plotcore/Notification.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
 #include "Application/Plotcore/QuadRect.h"
@@ -63,6 +64,8 @@ class CGViewScans : public CGWndObject {
   PLOTCORE_STATUS RemoveLayout(CGdiLayout* layout);
   CZoomManager* GetZoomManagerPtr() const { return m_zoomManager.get(); }
   CNotification* GetNotificationPointer() const { return m_notification.get(); }
+  // The lookup tables every scan of the container shares.
+  TLUTPool<int16_t>* GetSHORTLUTPool() { return &m_lutPool; }
 
   // Placement and display.
   virtual PLOTCORE_STATUS SetLayout(uint32_t layoutId);
@@ -255,6 +258,7 @@ class CGViewScans : public CGWndObject {
   CNotification::Event m_axisNotification;
 
   std::unique_ptr<CZoomManager> m_zoomManager;
+  TLUTPool<int16_t> m_lutPool;
   std::unique_ptr<CNotification> m_notification;
   std::vector<SAxisMessageInfo> m_pendingZoomComplete;
   uint32_t m_layoutId = 0;

@@ -40,6 +40,10 @@ TEST_F(GViewScansTest, CreateRunsTheDerivedStepsInOrderAndStaysHidden) {
   // Scheme set 1, index 0: the scans' data zone is black and their border blue.
   EXPECT_EQ(view->a->GetDataZoneBackgroundColor(CGScan::eBackgroundStyle0), 0x000000u);
   EXPECT_EQ(view->a->GetDataZoneBackgroundColor(CGScan::eBackgroundStyle1), 0x646464u);
+  // Every scan draws its tables from the container's pool, which has no limit and lives on the heap.
+  EXPECT_EQ(view->a->GetLUTPoolPointer(), view->GetSHORTLUTPool());
+  EXPECT_EQ(view->b->GetLUTPoolPointer(), view->GetSHORTLUTPool());
+  EXPECT_EQ(view->GetSHORTLUTPool()->GetMemoryLimit(), 0xFFFFFFFFu);
 
   CTestView unmanaged;
   EXPECT_EQ(unmanaged.Create(RECT{0, 0, 10, 10}, &m_parent, 401, CGWndObject::eDeviceContextWindow, nullptr),
