@@ -20,6 +20,7 @@
 #include "Application/Instrument/CSpecimenManagerUltrasound.h"
 #include "Application/Instrument/CUserMenu.h"
 #include "Application/Instrument/PlatformLimits.h"
+#include "Application/Instrument/tests/DataAccessSink.h"
 #include "Application/Instrument/tests/InstrumentFixture.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
@@ -270,6 +271,18 @@ TEST_F(InstrumentContainer, StartsRunsAndShutsDownOnTheBoard) {
   ASSERT_EQ(document->GetSize(&names, &large, &close, TRUE), S_OK);
   EXPECT_EQ(container.GetInspectionFileSetupPartSize(), names + large + close);
 
+  // The data access object hears the instrument through handlers registered once, however
+  // often it is handed out.
+  container.GetDataAccess(&access);
+  DataAccessSink sink;
+  IConnectionPointContainerPtr points(access);
+  IConnectionPointPtr point;
+  ASSERT_EQ(points->FindConnectionPoint(iu::IID_IDataAccessEvents, &point), S_OK);
+  DWORD cookie = 0;
+  ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+  engine.FireResetPatchStarted();
+  container.FireGroupChangeStartedEvent(1);
+
   container.FireOverflowEvent();
   container.FirePatchChangedEvent();
   container.FireLoadSetupCompletedEvent();
@@ -278,9 +291,20 @@ TEST_F(InstrumentContainer, StartsRunsAndShutsDownOnTheBoard) {
   container.FireProbeChangedEvent(3);
   EXPECT_EQ(log.Wait(6), (std::vector<std::string>{"1:0", "3:0", "4:0", "5:0", "6:2", "7:3"}))
       << "overflow, patch changed, load completed, data group, group and probe changed";
+  ASSERT_TRUE(sink.Await(7));
+  EXPECT_EQ(sink.Sorted(), (std::vector<std::string>{"DataGroupChanged", "GroupChangeStarted 2", "GroupChanged 3",
+                                                     "Overflow", "PatchChanged", "ProbeChanged 4",
+                                                     "ResetPatchStarted"}))
+      << "groups from 1 for clients";
+  point->Unadvise(cookie);
+  point = nullptr;
+  points = nullptr;
 
+  ASSERT_EQ(alarms->put_AlarmOnEvents(VARIANT_TRUE), S_OK);
+  EXPECT_TRUE(engine.HasAlarmOutputHandlers()) << "the alarms listen to the engine";
   container.SetUTAcquisitionObject(nullptr);
   EXPECT_EQ(container.GetAcquisitionObject(), nullptr);
+  EXPECT_FALSE(engine.HasAlarmOutputHandlers()) << "the alarms let the engine go";
   container.Uninitialize();
   EXPECT_EQ(container.GetInspectionFile(), nullptr);
   EXPECT_EQ(GetServiceHandle(u"DIA0:", nullptr, nullptr), INVALID_HANDLE_VALUE) << "the last client deregisters";
