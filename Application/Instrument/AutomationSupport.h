@@ -18,12 +18,16 @@ template <const IID* First, const IID* Second = nullptr>
 class DefaultErrorInfo : public ISupportErrorInfo {
  public:
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override {
-    if (IsEqualIID(iid, *First)) return S_OK;
-    if constexpr (Second != nullptr) {
-      if (IsEqualIID(iid, *Second)) return S_OK;
-    }
-    return S_FALSE;
+    return IsEqualIID(iid, *First) || IsEqualIID(iid, *Second) ? S_OK : S_FALSE;
   }
+};
+
+// One interface only. A form of its own, since GCC takes no address comparison of a template
+// argument as a constant expression.
+template <const IID* First>
+class DefaultErrorInfo<First, nullptr> : public ISupportErrorInfo {
+ public:
+  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override { return IsEqualIID(iid, *First) ? S_OK : S_FALSE; }
 };
 
 // The items of a collection, each holding one reference, counted from 1 by clients.
