@@ -13,13 +13,20 @@
 
 namespace instrument {
 
+// Whether a second interface is listed; a specialisation because GCC does not take an
+// object's address compared with null as a constant.
+template <const IID* Iid>
+inline constexpr bool kListsIid = true;
+template <>
+inline constexpr bool kListsIid<nullptr> = false;
+
 // ISupportErrorInfo: S_OK for the listed interfaces (the class's default one), S_FALSE else.
 template <const IID* First, const IID* Second = nullptr>
 class DefaultErrorInfo : public ISupportErrorInfo {
  public:
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override {
     if (IsEqualIID(iid, *First)) return S_OK;
-    if constexpr (Second != nullptr) {
+    if constexpr (kListsIid<Second>) {
       if (IsEqualIID(iid, *Second)) return S_OK;
     }
     return S_FALSE;
