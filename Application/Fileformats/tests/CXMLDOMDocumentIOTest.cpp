@@ -7,19 +7,14 @@
 #include <string>
 
 #include "Platform/Com/ComRuntime.h"
+#include "Application/Fileformats/tests/FileformatsTestSupport.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
 
 namespace {
 
-void WriteText(const char16_t* path, const std::string& text) {
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  ASSERT_TRUE(WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
-  CloseHandle(file);
-}
+using fileformats_test::WriteText;
 
 const char kPalette[] =
     "<?xml version='1.0'?>\r\n"
