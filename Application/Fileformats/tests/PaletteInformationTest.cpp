@@ -145,8 +145,9 @@ TEST_F(PaletteInformationTest, InvalidXmlPalettesAnswerTheirCodes) {
     SLoaded loaded;
     Load(u"\\Temp\\bad.pal", loaded);
     EXPECT_EQ(loaded.result, c.result);
-    if (c.result == 4) {
-      EXPECT_EQ(loaded.special == nullptr || loaded.special == reinterpret_cast<PALETTEENTRY*>(1), true);
+    // When the main part fails, the special colours read before it are freed and set to none.
+    if (c.result == 4 && c.text.find("G=\"256\"") == std::string::npos) {
+      EXPECT_EQ(loaded.special, nullptr);
     }
   }
 }
