@@ -438,6 +438,16 @@ const platform::StringTableEntry kStrings[] = {
     {21658, u"Report"},
     {21659, u"Inspection Data"},
     {21660, u"Channel %d not found"},
+    // The palette preview.
+    {IDS_REPORT_PREVIEW_PALETTE, u"Preview palette"},
+    {IDS_REPORT_PALETTE, u"Palette"},
+    {IDS_REPORT_PALETTE_MAIN_COLORS, u"Main colors"},
+    {IDS_REPORT_PALETTE_SPECIAL_COLORS, u"Special colors"},
+    {IDS_REPORT_PALETTE_QUANTITY, u"Quantity"},
+    {IDS_REPORT_PALETTE_NO_DATA, u"No data"},
+    {IDS_REPORT_PALETTE_NO_DETECTION, u"No detection"},
+    {IDS_REPORT_PALETTE_NO_SYNCHRO, u"No synchro"},
+    {IDS_REPORT_PALETTE_UNUSED, u"Unused"},
 };
 const platform::ModuleStringTable g_strings(kStrings);
 
