@@ -13,16 +13,23 @@
 
 namespace instrument {
 
+// Whether `iid` is the given interface; no interface matches nothing. A specialisation, since
+// comparing the address of an interface with null is no constant expression for every compiler.
+template <const IID* Interface>
+bool IsListedInterface(REFIID iid) {
+  return IsEqualIID(iid, *Interface);
+}
+template <>
+inline bool IsListedInterface<nullptr>(REFIID) {
+  return false;
+}
+
 // ISupportErrorInfo: S_OK for the listed interfaces (the class's default one), S_FALSE else.
 template <const IID* First, const IID* Second = nullptr>
 class DefaultErrorInfo : public ISupportErrorInfo {
  public:
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override {
-    if (IsEqualIID(iid, *First)) return S_OK;
-    if constexpr (Second != nullptr) {
-      if (IsEqualIID(iid, *Second)) return S_OK;
-    }
-    return S_FALSE;
+    return IsListedInterface<First>(iid) || IsListedInterface<Second>(iid) ? S_OK : S_FALSE;
   }
 };
 
