@@ -3,10 +3,12 @@
 // failure in the words the user reads, and releases the hardware again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Application/MainApp/App/Appframe/CVQDECTAppClass.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
 #include "Platform/Kernel/Image.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
@@ -61,6 +63,67 @@ TEST(BoardStartTest, UnreadablePlatformRecordsStopTheStart) {
   EXPECT_FALSE(app.ProgramFirmwares(u"\\UT"));
   ASSERT_EQ(app.m_shown.size(), 1u);
   EXPECT_EQ(app.m_shown[0], u"Unable to read platform information.");
+}
+
+class CEddyBoardApp : public CVQDECTAppClass {
+ public:
+  std::vector<std::u16string> m_shown;
+
+ protected:
+  long ShowMessage(const CString& text, eMessageType) override {
+    m_shown.push_back(std::u16string(static_cast<LPCTSTR>(text)));
+    return 0;
+  }
+};
+
+std::vector<int> ActiveChannels(CVQDECTAppClass& app, BOOL oneBased) {
+  BYTE channels[64] = {};
+  const BYTE count = app.GetAllActiveChannels(channels, oneBased);
+  return std::vector<int>(channels, channels + count);
+}
+
+// The module's inputs in use and its positions, as its driver answers them, give the channels.
+TEST(BoardStartTest, TheEddyCurrentModulesActiveChannels) {
+  struct Case {
+    const char* what;
+    const char* profile;
+    std::vector<int> zeroBased;
+    std::vector<int> oneBased;
+  } cases[] = {
+      {"inputs 1 and 3 at two positions", "module.active_inputs = 5\nmodule.sub_units = 2\n", {0, 2, 4, 6}, {1, 3, 5, 7}},
+      {"no position", "module.active_inputs = F\nmodule.sub_units = 0\n", {}, {}},
+      {"no input", "module.active_inputs = 0\nmodule.sub_units = 16\n", {}, {}},
+      {"input 4 at every position", "module.active_inputs = 8\nmodule.sub_units = 16\n",
+       {3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63},
+       {4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 64}},
+      {"all inputs at three positions", "module.active_inputs = F\nmodule.sub_units = 3\n",
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PoweredBoard board(std::string("module = EddyCurrent\nmainboard.fpgas = absent\nplatform.type = 0\n") + c.profile);
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    CEddyBoardApp app;
+    ASSERT_TRUE(app.ProgramFirmwares(u"\\UT"));
+    EXPECT_TRUE(app.m_shown.empty());
+    EXPECT_EQ(ActiveChannels(app, FALSE), c.zeroBased);
+    EXPECT_EQ(ActiveChannels(app, TRUE), c.oneBased);
+    for (int channel = 0; channel < 64; ++channel) {
+      const bool listed = std::find(c.zeroBased.begin(), c.zeroBased.end(), channel) != c.zeroBased.end();
+      EXPECT_EQ(app.IsHardwareChannelActive(static_cast<BYTE>(channel)) != FALSE, listed) << "channel " << channel;
+    }
+    EXPECT_FALSE(app.IsHardwareChannelActive(64)) << "beyond the 64 channels";
+    EXPECT_EQ(app.GetAcquisition(), nullptr);
+    app.ReleaseFirmwares();
+  }
+}
+
+TEST(BoardStartTest, WithoutTheEddyCurrentDriverNoChannelIsActive) {
+  CEddyBoardApp app;
+  EXPECT_FALSE(app.IsHardwareChannelActive(0));
+  EXPECT_EQ(ActiveChannels(app, TRUE), std::vector<int>{});
+  EXPECT_EQ(app.GetAcquisition(), nullptr);
 }
 
 }  // namespace
