@@ -11,6 +11,8 @@
 #include "Application/MainApp/App/Appframe/CVQDECTAppClass.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
 #include "Platform/Kernel/Image.h"
+#include "System/Boardservices/CDriverInitialisation.h"
+#include "Platform/Kernel/SystemRoot.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 
 namespace {
@@ -63,6 +65,48 @@ TEST(BoardStartTest, UnreadablePlatformRecordsStopTheStart) {
   EXPECT_FALSE(app.ProgramFirmwares(u"\\UT"));
   ASSERT_EQ(app.m_shown.size(), 1u);
   EXPECT_EQ(app.m_shown[0], u"Unable to read platform information.");
+}
+
+DWORD StoredBrightness(CVQDAppClass& app) { return app.GetProfileInt(u"\\System", u"Brightness", 999); }
+
+// Full brightness on a platform without batteries, a quarter where it may run on them.
+TEST(BoardStartTest, BrightnessFollowsTheBatteryPositions) {
+  struct Case {
+    const char* what;
+    const char* batteryA;
+    const char* batteryB;
+    DWORD brightness;
+  } cases[] = {
+      {"no battery position", "absent", "absent", 100},
+      {"battery A", "80", "absent", 25},
+      {"battery B", "absent", "40", 25},
+      {"both batteries", "100", "100", 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PoweredBoard board(kPhasedArray);
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    ASSERT_TRUE(board.Board().Controls().Set("keyboard.battery.a", c.batteryA, &error)) << error;
+    ASSERT_TRUE(board.Board().Controls().Set("keyboard.battery.b", c.batteryB, &error)) << error;
+    // The keyboard driver as the instrument's image holds it, handed to the application.
+    CDriverInitialisation installer;
+    ASSERT_TRUE(installer.InitKeyboardDriver(u"\\Windows"));
+    CBoardApp app;
+    app.FrontalKeyboard()->SetKeyboardHandle(installer.GetKeyboardDriverIOControlHandle());
+    app.InitializeBrightness();
+    EXPECT_EQ(board.Board().Controls().Get("keyboard.brightness"), std::to_string(c.brightness));
+    EXPECT_EQ(StoredBrightness(app), c.brightness);
+    app.FrontalKeyboard()->SetKeyboardHandle(INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(installer.UnInitKeyboardDriver(false));
+  }
+}
+
+TEST(BoardStartTest, WithoutTheKeyboardControllerBrightnessIsAQuarter) {
+  platform::TemporaryRoot root;
+  CBoardApp app;
+  app.InitializeBrightness();
+  EXPECT_EQ(StoredBrightness(app), 25u);
 }
 
 class CEddyBoardApp : public CVQDECTAppClass {
