@@ -316,6 +316,14 @@ class EditClockTest : public EditKindTest {
     m_driver.Clock().Advance(1000);
     m_driver.PumpUntilIdle();
   }
+  // A time box showing the given time, its clock running.
+  CVQDControl* TimeBox(unsigned char hour, unsigned char minute, unsigned char second, int pm) {
+    CVQDControl* box = Make(u"Clock,1");
+    box->SetCharMode(VQD_CHARMODE_TIME);
+    unsigned char shown[3] = {hour, minute, second};
+    box->SetTimeValue(shown, pm);
+    return box;
+  }
   static std::vector<unsigned long> Date(CVQDControl* box) {
     unsigned long dmy[3] = {};
     box->GetDateValue(dmy);
@@ -325,10 +333,7 @@ class EditClockTest : public EditKindTest {
 
 TEST_F(EditClockTest, TheTimeClockTicksThroughMidnightTo12AM) {
   SetClock(2026, 3, 14, 23, 59, 57);
-  CVQDControl* box = Make(u"Clock,1");
-  box->SetCharMode(VQD_CHARMODE_TIME);
-  unsigned char shown[3] = {11, 59, 57};
-  box->SetTimeValue(shown, 1);
+  CVQDControl* box = TimeBox(11, 59, 57, 1);
   EXPECT_EQ(Str(box->GetStringValue()), u"11:59:57 PM");
   OneSecond();
   EXPECT_EQ(Str(box->GetStringValue()), u"11:59:58 PM");
@@ -346,10 +351,7 @@ TEST_F(EditClockTest, TheTimeClockTicksThroughMidnightTo12AM) {
 
 TEST_F(EditClockTest, AnHourIsReplacedOnlyWithItsMinute) {
   SetClock(2026, 3, 14, 9, 15, 0);
-  CVQDControl* box = Make(u"Clock,1");
-  box->SetCharMode(VQD_CHARMODE_TIME);
-  unsigned char shown[3] = {4, 15, 0};
-  box->SetTimeValue(shown, 1);
+  CVQDControl* box = TimeBox(4, 15, 0, 1);
   OneSecond();
   EXPECT_EQ(Str(box->GetStringValue()), u"04:15:01 PM") << "same minute: the second alone follows the clock";
   SetClock(2026, 3, 14, 9, 16, 0);
@@ -372,10 +374,7 @@ TEST_F(EditClockTest, TheDateClockTakesTheNewDayMonthAndYear) {
 
 TEST_F(EditClockTest, TheClockStandsStillWhileEditing) {
   SetClock(2026, 3, 14, 8, 0, 0);
-  CVQDControl* box = Make(u"Clock,1");
-  box->SetCharMode(VQD_CHARMODE_TIME);
-  unsigned char shown[3] = {8, 0, 0};
-  box->SetTimeValue(shown, 0);
+  CVQDControl* box = TimeBox(8, 0, 0, 0);
   Focus(box);
   KeyUp(box, VK_RETURN);
   ASSERT_EQ(box->GetState(), eState_Editing);

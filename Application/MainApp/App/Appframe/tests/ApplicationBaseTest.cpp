@@ -10,6 +10,7 @@
 
 #include "Application/MainApp/App/Appframe/AppframeMessages.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
+#include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Mfc.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
@@ -33,28 +34,14 @@ class CTestView : public CWnd {
   }
 };
 
-class CTestApp : public CVQDUTAppClass {
+class CTestApp : public appframe_test::CRecordingApp<CVQDUTAppClass> {
  public:
-  std::vector<std::u16string> m_shown;
-  std::vector<std::u16string> m_registered;
-  bool m_registrationWorks = true;
-
   using CVQDAppClass::IsCOMRegistrationRequired;
   using CVQDAppClass::ManageHardwareInitlisationResult;
   void SetLocked(bool locked) { m_keyboardLocked = locked; }
   void SetCommandLine(const char16_t* line) {
     m_line = line;
     m_lpCmdLine = m_line.GetBuffer();
-  }
-
- protected:
-  long ShowMessage(const CString& text, eMessageType) override {
-    m_shown.push_back(std::u16string(static_cast<LPCTSTR>(text)));
-    return 0;
-  }
-  bool RegisterCOM(const CString& arguments) override {
-    m_registered.push_back(std::u16string(static_cast<LPCTSTR>(arguments)));
-    return m_registrationWorks;
   }
 
  private:

@@ -10,6 +10,7 @@
 
 #include "Application/MainApp/App/Appframe/CVQDECTAppClass.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
+#include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
 #include "Platform/Kernel/Image.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -21,16 +22,8 @@ using testing_board::PoweredBoard;
 
 constexpr const char* kPhasedArray = "module = PhasedArray16x128\nmainboard.fpgas = absent\nplatform.type = 0\n";
 
-class CBoardApp : public CVQDUTAppClass {
- public:
-  std::vector<std::u16string> m_shown;
-
- protected:
-  long ShowMessage(const CString& text, eMessageType) override {
-    m_shown.push_back(std::u16string(static_cast<LPCTSTR>(text)));
-    return 0;
-  }
-};
+using CBoardApp = appframe_test::CRecordingApp<CVQDUTAppClass>;
+using CEddyBoardApp = appframe_test::CRecordingApp<CVQDECTAppClass>;
 
 TEST(BoardStartTest, ProgramsThePhasedArrayModuleAndReleasesIt) {
   PoweredBoard board(kPhasedArray);
@@ -108,17 +101,6 @@ TEST(BoardStartTest, WithoutTheKeyboardControllerBrightnessIsAQuarter) {
   app.InitializeBrightness();
   EXPECT_EQ(StoredBrightness(app), 25u);
 }
-
-class CEddyBoardApp : public CVQDECTAppClass {
- public:
-  std::vector<std::u16string> m_shown;
-
- protected:
-  long ShowMessage(const CString& text, eMessageType) override {
-    m_shown.push_back(std::u16string(static_cast<LPCTSTR>(text)));
-    return 0;
-  }
-};
 
 std::vector<int> ActiveChannels(CVQDECTAppClass& app, BOOL oneBased) {
   BYTE channels[64] = {};

@@ -12,6 +12,7 @@
 
 #include "Application/MainApp/App/Appframe/AppframeMessages.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
+#include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/Image.h"
@@ -27,21 +28,7 @@ constexpr const char* kBoard =
 constexpr UINT_PTR kGiveUpTimer = 1;
 constexpr UINT kGiveUpMs = 20000;
 
-class CHostApp : public CVQDUTAppClass {
- public:
-  std::vector<std::u16string> m_shown;
-  std::vector<std::u16string> m_registered;
-
- protected:
-  long ShowMessage(const CString& text, eMessageType) override {
-    m_shown.push_back(std::u16string(static_cast<LPCTSTR>(text)));
-    return 0;
-  }
-  bool RegisterCOM(const CString& arguments) override {
-    m_registered.push_back(std::u16string(static_cast<LPCTSTR>(arguments)));
-    return true;
-  }
-};
+using CHostApp = appframe_test::CRecordingApp<CVQDUTAppClass>;
 
 // The main view: keeps what reaches it and ends the loop once the F1 request and a wheel step
 // have both arrived (or when it gives up).
