@@ -3,7 +3,6 @@
 #include "Application/Control/Paramcontrol/tests/ParamcontrolTestSupport.h"
 
 #include "Application/Control/Paramcontrol/CVQDControlEdit.h"
-#include "Platform/Kernel/SystemTime.h"
 
 namespace paramtest {
 namespace {
@@ -302,16 +301,6 @@ TEST_F(EditKindTest, IncrementFormatFollowsTheStep) {
 // The clocks of a time or a date box follow the local time once a second.
 class EditClockTest : public EditKindTest {
  protected:
-  static void SetClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-    SYSTEMTIME local{};
-    local.wYear = year;
-    local.wMonth = month;
-    local.wDay = day;
-    local.wHour = hour;
-    local.wMinute = minute;
-    local.wSecond = second;
-    ASSERT_TRUE(SetLocalTime(&local));
-  }
   void OneSecond() {
     m_driver.Clock().Advance(1000);
     m_driver.PumpUntilIdle();
@@ -332,7 +321,7 @@ class EditClockTest : public EditKindTest {
 };
 
 TEST_F(EditClockTest, TheTimeClockTicksThroughMidnightTo12AM) {
-  SetClock(2026, 3, 14, 23, 59, 57);
+  SetLocalClock(2026, 3, 14, 23, 59, 57);
   CVQDControl* box = TimeBox(11, 59, 57, 1);
   EXPECT_EQ(Str(box->GetStringValue()), u"11:59:57 PM");
   OneSecond();
@@ -341,39 +330,39 @@ TEST_F(EditClockTest, TheTimeClockTicksThroughMidnightTo12AM) {
   EXPECT_EQ(Str(box->GetStringValue()), u"11:59:59 PM");
   OneSecond();
   EXPECT_EQ(Str(box->GetStringValue()), u"12:00:00 AM") << "hour 0 is 12 AM";
-  SetClock(2026, 3, 15, 12, 30, 10);
+  SetLocalClock(2026, 3, 15, 12, 30, 10);
   OneSecond();
   EXPECT_EQ(Str(box->GetStringValue()), u"12:30:11 PM");
-  SetClock(2026, 3, 15, 13, 5, 0);
+  SetLocalClock(2026, 3, 15, 13, 5, 0);
   OneSecond();
   EXPECT_EQ(Str(box->GetStringValue()), u"01:05:01 PM");
 }
 
 TEST_F(EditClockTest, AnHourIsReplacedOnlyWithItsMinute) {
-  SetClock(2026, 3, 14, 9, 15, 0);
+  SetLocalClock(2026, 3, 14, 9, 15, 0);
   CVQDControl* box = TimeBox(4, 15, 0, 1);
   OneSecond();
   EXPECT_EQ(Str(box->GetStringValue()), u"04:15:01 PM") << "same minute: the second alone follows the clock";
-  SetClock(2026, 3, 14, 9, 16, 0);
+  SetLocalClock(2026, 3, 14, 9, 16, 0);
   OneSecond();
   EXPECT_EQ(Str(box->GetStringValue()), u"09:16:01 AM");
 }
 
 TEST_F(EditClockTest, TheDateClockTakesTheNewDayMonthAndYear) {
-  SetClock(2026, 12, 31, 23, 59, 59);
+  SetLocalClock(2026, 12, 31, 23, 59, 59);
   CVQDControl* box = Make(u"Day,1");
   box->SetCharMode(VQD_CHARMODE_DATE);
   unsigned long shown[3] = {31, 12, 2026};
   box->SetDateValue(shown);
   OneSecond();
   EXPECT_EQ(Date(box), (std::vector<unsigned long>{1, 1, 2027}));
-  SetClock(2027, 1, 20, 10, 0, 0);
+  SetLocalClock(2027, 1, 20, 10, 0, 0);
   OneSecond();
   EXPECT_EQ(Date(box), (std::vector<unsigned long>{20, 1, 2027})) << "the day alone changed";
 }
 
 TEST_F(EditClockTest, TheClockStandsStillWhileEditing) {
-  SetClock(2026, 3, 14, 8, 0, 0);
+  SetLocalClock(2026, 3, 14, 8, 0, 0);
   CVQDControl* box = TimeBox(8, 0, 0, 0);
   Focus(box);
   KeyUp(box, VK_RETURN);

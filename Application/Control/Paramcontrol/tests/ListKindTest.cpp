@@ -6,7 +6,6 @@
 #include "Application/Control/Paramcontrol/CVQDControlKinds.h"
 #include "Application/Control/Paramcontrol/CVQDControlList.h"
 #include "Application/Control/Paramcontrol/CVQDListWnd.h"
-#include "Platform/Kernel/SystemTime.h"
 
 namespace paramtest {
 namespace {
@@ -343,14 +342,7 @@ TEST_F(ListKindTest, SchemeIndexAboveOneKeepsTheColours) {
 
 // The open drop-down of a list whose value item is a time or a date follows the local time.
 TEST_F(ListKindTest, TheValueItemsClockFollowsTheLocalTime) {
-  SYSTEMTIME local{};
-  local.wYear = 2026;
-  local.wMonth = 12;
-  local.wDay = 31;
-  local.wHour = 23;
-  local.wMinute = 59;
-  local.wSecond = 59;
-  ASSERT_TRUE(SetLocalTime(&local));
+  SetLocalClock(2026, 12, 31, 23, 59, 59);
   CVQDControl* time = OpenList(u"Start,2,0,Now,*10:30:00 AM");
   CValueEditor* editor = time->GetControlList()->Editor();
   ASSERT_NE(editor, nullptr);
