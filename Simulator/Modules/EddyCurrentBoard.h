@@ -13,6 +13,8 @@
 // It needs the main board ("platform = Mainboard"); its acquisition FPGA comes up configured
 // unless "mainboard.fpgas = absent". Board profile key:
 //   module.fpga_version   overrides the version word (hexadecimal)
+//   module.active_inputs  the mask of the four inputs in use its driver answers (hexadecimal, F)
+//   module.sub_units      the sub-unit (multiplexed position) count its driver answers (2, at most 16)
 #pragma once
 
 #include <cstdint>

@@ -316,3 +316,30 @@ TEST(EddyCurrentDevice, RepliesFollowItsConfiguration) {
 }
 
 }  // namespace
+
+// The board's profile tells the driver which inputs and how many sub-units the module has.
+class EddycardDriverFromProfile : public sim::testing::DriverOnBoard {
+ protected:
+  void TearDown() override { ShutDownDriver(); }
+  void Boot(const std::string& lines) {
+    BootDriver({u"Drivers\\KestrixNDT\\KBRN826", u"Storage Card\\App\\UT\\Hardware\\KBRN826\\Eddycard.dll", u"ECT", 1,
+                u"ECT1:"},
+               lines);
+  }
+};
+
+TEST_F(EddycardDriverFromProfile, AnswersTheInputsAndSubUnitsOfTheProfile) {
+  Boot("module.active_inputs = 5\nmodule.sub_units = 3\n");
+  EXPECT_EQ(Call(0x8004082F, {}, 1).out, Bytes{0x05});
+  EXPECT_EQ(Call(0x800E0802, {}, 2).out, (Bytes{3, 0}));
+  Reply last = Call(0x8004081E, {2, 0, 0, 0}, 12);
+  ASSERT_TRUE(last.ok) << "every sub-unit of the profile has its N1 word";
+  EXPECT_EQ(last.out, (Bytes{0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 64, 0}));
+  EXPECT_FALSE(Call(0x8004081E, {3, 0, 0, 0}, 12).ok);
+}
+
+TEST_F(EddycardDriverFromProfile, KeepsOnlyTheFourInputsAndSixteenSubUnits) {
+  Boot("module.active_inputs = F3\nmodule.sub_units = 40\n");
+  EXPECT_EQ(Call(0x8004082F, {}, 1).out, Bytes{0x03});
+  EXPECT_EQ(Call(0x800E0802, {}, 2).out, (Bytes{16, 0}));
+}

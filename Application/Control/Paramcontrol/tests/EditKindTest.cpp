@@ -297,5 +297,83 @@ TEST_F(EditKindTest, IncrementFormatFollowsTheStep) {
   EXPECT_DOUBLE_EQ(box->GetCurrent()->ActiveStep(), 1.0) << "no table: the default steps";
 }
 
+
+// The clocks of a time or a date box follow the local time once a second.
+class EditClockTest : public EditKindTest {
+ protected:
+  void OneSecond() {
+    m_driver.Clock().Advance(1000);
+    m_driver.PumpUntilIdle();
+  }
+  // A time box showing the given time, its clock running.
+  CVQDControl* TimeBox(unsigned char hour, unsigned char minute, unsigned char second, int pm) {
+    CVQDControl* box = Make(u"Clock,1");
+    box->SetCharMode(VQD_CHARMODE_TIME);
+    unsigned char shown[3] = {hour, minute, second};
+    box->SetTimeValue(shown, pm);
+    return box;
+  }
+  static std::vector<unsigned long> Date(CVQDControl* box) {
+    unsigned long dmy[3] = {};
+    box->GetDateValue(dmy);
+    return {dmy[0], dmy[1], dmy[2]};
+  }
+};
+
+TEST_F(EditClockTest, TheTimeClockTicksThroughMidnightTo12AM) {
+  SetLocalClock(2026, 3, 14, 23, 59, 57);
+  CVQDControl* box = TimeBox(11, 59, 57, 1);
+  EXPECT_EQ(Str(box->GetStringValue()), u"11:59:57 PM");
+  OneSecond();
+  EXPECT_EQ(Str(box->GetStringValue()), u"11:59:58 PM");
+  OneSecond();
+  EXPECT_EQ(Str(box->GetStringValue()), u"11:59:59 PM");
+  OneSecond();
+  EXPECT_EQ(Str(box->GetStringValue()), u"12:00:00 AM") << "hour 0 is 12 AM";
+  SetLocalClock(2026, 3, 15, 12, 30, 10);
+  OneSecond();
+  EXPECT_EQ(Str(box->GetStringValue()), u"12:30:11 PM");
+  SetLocalClock(2026, 3, 15, 13, 5, 0);
+  OneSecond();
+  EXPECT_EQ(Str(box->GetStringValue()), u"01:05:01 PM");
+}
+
+TEST_F(EditClockTest, AnHourIsReplacedOnlyWithItsMinute) {
+  SetLocalClock(2026, 3, 14, 9, 15, 0);
+  CVQDControl* box = TimeBox(4, 15, 0, 1);
+  OneSecond();
+  EXPECT_EQ(Str(box->GetStringValue()), u"04:15:01 PM") << "same minute: the second alone follows the clock";
+  SetLocalClock(2026, 3, 14, 9, 16, 0);
+  OneSecond();
+  EXPECT_EQ(Str(box->GetStringValue()), u"09:16:01 AM");
+}
+
+TEST_F(EditClockTest, TheDateClockTakesTheNewDayMonthAndYear) {
+  SetLocalClock(2026, 12, 31, 23, 59, 59);
+  CVQDControl* box = Make(u"Day,1");
+  box->SetCharMode(VQD_CHARMODE_DATE);
+  unsigned long shown[3] = {31, 12, 2026};
+  box->SetDateValue(shown);
+  OneSecond();
+  EXPECT_EQ(Date(box), (std::vector<unsigned long>{1, 1, 2027}));
+  SetLocalClock(2027, 1, 20, 10, 0, 0);
+  OneSecond();
+  EXPECT_EQ(Date(box), (std::vector<unsigned long>{20, 1, 2027})) << "the day alone changed";
+}
+
+TEST_F(EditClockTest, TheClockStandsStillWhileEditing) {
+  SetLocalClock(2026, 3, 14, 8, 0, 0);
+  CVQDControl* box = TimeBox(8, 0, 0, 0);
+  Focus(box);
+  KeyUp(box, VK_RETURN);
+  ASSERT_EQ(box->GetState(), eState_Editing);
+  OneSecond();
+  OneSecond();
+  EXPECT_EQ(Str(box->GetStringValue()), u"08:00:00 AM");
+  KeyUp(box, VK_ESCAPE);
+  OneSecond();
+  EXPECT_EQ(Str(box->GetStringValue()), u"08:00:03 AM") << "the clock runs again after the cancel";
+}
+
 }  // namespace
 }  // namespace paramtest

@@ -339,5 +339,34 @@ TEST_F(ListKindTest, SchemeIndexAboveOneKeepsTheColours) {
   EXPECT_EQ(box->SchemeColour(1), RGB(0x47, 0x9E, 0x73)) << "set 0, index 0";
 }
 
+
+// The open drop-down of a list whose value item is a time or a date follows the local time.
+TEST_F(ListKindTest, TheValueItemsClockFollowsTheLocalTime) {
+  SetLocalClock(2026, 12, 31, 23, 59, 59);
+  CVQDControl* time = OpenList(u"Start,2,0,Now,*10:30:00 AM");
+  CValueEditor* editor = time->GetControlList()->Editor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->GetValueType(), VQD_CHARMODE_TIME);
+  EXPECT_EQ(Str(editor->GetText()), u"10:30:00 AM") << "not before the first second";
+  m_driver.Clock().Advance(1000);
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(Str(editor->GetText()), u"12:00:00 AM") << "midnight is 12 AM";
+  ListKeyUp(DropDown(time), VK_ESCAPE);
+  m_driver.PumpUntilIdle();
+
+  CVQDControl* date = Make(u"Day,2,0,Today,*14/03/2026", RECT{150, 100, 250, 150}, 8);
+  Focus(date);
+  KeyUp(date, VK_RETURN);
+  m_driver.PumpUntilIdle();
+  CValueEditor* dates = date->GetControlList()->Editor();
+  ASSERT_NE(dates, nullptr);
+  ASSERT_EQ(dates->GetValueType(), VQD_CHARMODE_DATE);
+  m_driver.Clock().Advance(1000);
+  m_driver.PumpUntilIdle();
+  unsigned long dmy[3] = {};
+  dates->GetDateValue(dmy);
+  EXPECT_EQ(std::vector<unsigned long>(dmy, dmy + 3), (std::vector<unsigned long>{1, 1, 2027}));
+}
+
 }  // namespace
 }  // namespace paramtest

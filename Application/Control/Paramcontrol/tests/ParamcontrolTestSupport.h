@@ -15,6 +15,7 @@
 #include "Platform/Gdi.h"
 #include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/SystemTime.h"
 #include "Platform/Mfc.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
 
@@ -148,5 +149,17 @@ class ParamcontrolTest : public ::testing::Test {
 };
 
 constexpr UINT U(int n) { return WM_USER + n; }
+
+// Sets the local time that the clocks of time and date boxes follow.
+inline void SetLocalClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+  SYSTEMTIME local{};
+  local.wYear = year;
+  local.wMonth = month;
+  local.wDay = day;
+  local.wHour = hour;
+  local.wMinute = minute;
+  local.wSecond = second;
+  ASSERT_TRUE(SetLocalTime(&local));
+}
 
 }  // namespace paramtest

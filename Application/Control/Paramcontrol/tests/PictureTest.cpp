@@ -65,5 +65,22 @@ TEST_F(PictureTest, TheOtherColourScheme) {
   ExpectGolden(*box, "edit-scheme-green-1.png");
 }
 
+
+// The easy view above a focused box: its caption enlarged, then the edited value from the left.
+TEST_F(PictureTest, EasyViewOfAFocusedAndAnEditedBox) {
+  CVQDControl* box = Make(u"Gain,1", RECT{150, 150, 250, 190});
+  box->SetValue(12.5);
+  box->SetEasyViewState(1);
+  CWnd* easyView = m_parent.GetDlgItem(VQD_EASYVIEW_ID);
+  ASSERT_NE(easyView, nullptr);
+  EXPECT_FALSE(easyView->IsWindowVisible()) << "hidden until the box has the focus";
+  Focus(box);
+  ASSERT_TRUE(easyView->IsWindowVisible());
+  ExpectGolden(*easyView, "easyview-focused.png");
+  KeyUp(box, VK_RETURN);
+  Type(box, u"3");
+  ExpectGolden(*easyView, "easyview-editing.png");
+}
+
 }  // namespace
 }  // namespace paramtest

@@ -10,6 +10,7 @@
 
 #include "Application/MainApp/App/Appframe/AppframeMessages.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
+#include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Mfc.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
@@ -33,28 +34,14 @@ class CTestView : public CWnd {
   }
 };
 
-class CTestApp : public CVQDUTAppClass {
+class CTestApp : public appframe_test::CRecordingApp<CVQDUTAppClass> {
  public:
-  std::vector<std::u16string> m_shown;
-  std::vector<std::u16string> m_registered;
-  bool m_registrationWorks = true;
-
   using CVQDAppClass::IsCOMRegistrationRequired;
   using CVQDAppClass::ManageHardwareInitlisationResult;
   void SetLocked(bool locked) { m_keyboardLocked = locked; }
   void SetCommandLine(const char16_t* line) {
     m_line = line;
     m_lpCmdLine = m_line.GetBuffer();
-  }
-
- protected:
-  long ShowMessage(const CString& text, eMessageType) override {
-    m_shown.push_back(std::u16string(static_cast<LPCTSTR>(text)));
-    return 0;
-  }
-  bool RegisterCOM(const CString& arguments) override {
-    m_registered.push_back(std::u16string(static_cast<LPCTSTR>(arguments)));
-    return m_registrationWorks;
   }
 
  private:
@@ -173,6 +160,43 @@ TEST_F(ApplicationBaseTest, ScreenshotsTakeTheNextFreeNumber) {
   EXPECT_TRUE(app.PreTranslateMessage(&msg));
   EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view.last)), u"\\Storage Card\\Screenshot0002.bmp");
   view.DestroyWindow();
+}
+
+// Alt+V writes the map of every address range under its own name, each with the next free number.
+TEST_F(ApplicationBaseTest, TheMemoryDumpWritesEveryRangeUnderItsName) {
+  static const char16_t* const kRanges[] = {
+      u"Slot0_CurrentProcess", u"SLot1_XIPddls",         u"Slots2_32_Processes", u"Slot33_62_ObjectStore",
+      u"Slot63_ResourceMappings", u"Statically_CACHED",  u"Statically_UNCACHED", u"Unused",
+      u"Slot97_NK_exe",        u"Statically_OEM",        u"KernelAddresses_KPAGE",
+  };
+  ASSERT_TRUE(CreateDirectory(u"\\Storage Card", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  CTestApp app;
+  app.UpdateViewPointer(&m_view);
+  auto exists = [](const std::u16string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+  MSG dump{m_view.GetSafeHwnd(), WM_SYSKEYDOWN, 'V', 0, 0, {0, 0}};
+  EXPECT_TRUE(app.PreTranslateMessage(&dump));
+  for (const char16_t* name : kRanges) {
+    const std::u16string file = std::u16string(u"\\Storage Card\\") + name;
+    EXPECT_TRUE(exists(file + u"0000.txt")) << std::string(file.begin(), file.end());
+    EXPECT_FALSE(exists(file + u"0001.txt"));
+  }
+  // The header of a map, as the parser writes it.
+  HANDLE map = CreateFile(u"\\Storage Card\\Slot0_CurrentProcess0000.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                          nullptr);
+  ASSERT_NE(map, INVALID_HANDLE_VALUE);
+  char head[64] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(map, head, sizeof head - 1, &read, nullptr));
+  CloseHandle(map);
+  EXPECT_GT(read, 0u);
+  EXPECT_EQ(std::string(head).rfind("Entry #", 0), 0u) << head;
+
+  EXPECT_TRUE(app.PreTranslateMessage(&dump));
+  for (const char16_t* name : kRanges) {
+    const std::u16string file = std::u16string(u"\\Storage Card\\") + name;
+    EXPECT_TRUE(exists(file + u"0001.txt")) << "the second dump takes the next number";
+  }
+  m_driver.PumpUntilIdle();
 }
 
 TEST_F(ApplicationBaseTest, SkippedQuitDoesNotEndTheLoop) {
