@@ -14,12 +14,19 @@
 namespace instrument {
 
 // ISupportErrorInfo: S_OK for the listed interfaces (the class's default one), S_FALSE else.
+// Whether a second interface is listed; a specialisation, since GCC refuses to compare the
+// address of an external constant with null in a constant expression.
+template <const IID* Iid>
+inline constexpr bool kListedIid = true;
+template <>
+inline constexpr bool kListedIid<nullptr> = false;
+
 template <const IID* First, const IID* Second = nullptr>
 class DefaultErrorInfo : public ISupportErrorInfo {
  public:
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override {
     if (IsEqualIID(iid, *First)) return S_OK;
-    if constexpr (Second != nullptr) {
+    if constexpr (kListedIid<Second>) {
       if (IsEqualIID(iid, *Second)) return S_OK;
     }
     return S_FALSE;
