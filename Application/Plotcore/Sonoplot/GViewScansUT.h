@@ -83,6 +83,8 @@ class CGViewScansUT : public CGViewScans {
   static constexpr uint32_t kUTScanTypeFirst = 201000;
   static constexpr uint32_t kUTScanTypeLast = 201004;
   static constexpr uint32_t kMaxFFTFrequency = 50;
+  // The link tables of the two ultrasound axes: their zoom, their cursors, their gates.
+  enum eUSToUSCorrLinks : int32_t { eUSZoomLinks = 0, eUSCursorLinks = 1, eUSGateLinks = 2 };
 
   CGViewScansUT(CAScanDataProcessorUltrasound* ascanProcessor, CCScanDataProcessorUltrasound* cscanProcessor);
   ~CGViewScansUT() override;
@@ -146,6 +148,14 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS DefaultInitGroupInformationArrays(uint8_t first, uint8_t last) override;
   PLOTCORE_STATUS UpdateScansPointersToParentStructre() override;
 
+  // The sixteen axes 3000 to 3015, their positions, defaults and links.
+  PLOTCORE_STATUS CreateAxis() override;
+  PLOTCORE_STATUS SetPosQtyToAxis(uint32_t axisId, uint8_t group) override;
+  PLOTCORE_STATUS InitAxis(uint32_t axisId, uint8_t group) override;
+  PLOTCORE_STATUS InitAxisLinks(uint8_t group) override;
+  PLOTCORE_STATUS RemoveAxisLinks(uint8_t group) override;
+  PLOTCORE_STATUS UpdateUSoundZoomLinkState(uint8_t group);
+
   // The follow-up steps of the group and context operations, built with the axes, scans,
   // layouts and title bar of the container.
   virtual PLOTCORE_STATUS UpdateCScanGroupIndex() = 0;
@@ -173,12 +183,14 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUSoundResols(uint32_t axisId, uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
+  virtual PLOTCORE_STATUS UpdateGroupAxisLimits(uint8_t group) = 0;
 
   // C-scans the container made, by pair times two plus source; empty until they exist.
   std::vector<CGScan*> m_cscans;
   std::vector<SScanOwner*> m_utScans;
   std::vector<SGroupInformationUT> m_utGroups;
   CAxisObjectLink m_links[3];
+  std::u16string m_axisNames[16];
   double m_scanPatchStart = 0;
   double m_scanPatchLength = 1.0;
   double m_indexPatchStart = 0;
