@@ -110,6 +110,19 @@ class CGViewScansUT : public CGViewScans {
   CAScanDataProcessorUltrasound* GetAScanDataProcessor() const { return m_ascanProcessor; }
   CCScanDataProcessorUltrasound* GetCScanDataProcessor() const { return m_cscanProcessor; }
 
+  // Patch, offsets, skew and the cells under a position.
+  PLOTCORE_STATUS SetPatchSize(double scanStart, double scanLength, double indexStart, double indexLength,
+                               uint32_t scanCells, uint32_t indexCells) override;
+  PLOTCORE_STATUS SetScanOffset(uint8_t group, double offset);
+  PLOTCORE_STATUS SetIndexOffset(uint8_t group, double offset);
+  PLOTCORE_STATUS SetInterfaceSkewAngle(uint32_t skew, uint32_t cscanSkew, uint8_t group);
+  PLOTCORE_STATUS GetInterfaceSkewAngle(uint8_t group, uint32_t& skew) const;
+  PLOTCORE_STATUS GetPatchScanIndexFromScanPosition(uint8_t group, double position, int32_t& cell) const;
+  PLOTCORE_STATUS GetPatchIndexAndContextIndexFromIndexPosition(uint8_t group, double position, int32_t& cell,
+                                                                uint16_t& context) const;
+  PLOTCORE_STATUS SetLinksState(uint8_t group, eUSToUSCorrLinks table, bool enable);
+  PLOTCORE_STATUS GetLinksState(uint8_t group, eUSToUSCorrLinks table, bool& enabled) const;
+
   // Scan accessors.
   CGScan* GetCScanUTPointer(uint8_t pair, eCScanIndexBySource source) const;
   bool IsCScanOn(uint8_t pair, eCScanIndexBySource source) const;
@@ -156,12 +169,26 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS RemoveAxisLinks(uint8_t group) override;
   PLOTCORE_STATUS UpdateUSoundZoomLinkState(uint8_t group);
 
+  // Scan and index axes from the patch, the offsets and the cell counts.
+  virtual PLOTCORE_STATUS UpdateScanAxisLimits();
+  virtual PLOTCORE_STATUS UpdateIndexAxisLimits();
+  virtual PLOTCORE_STATUS UpdateGroupAxisLimitsForAllGroup();
+  virtual PLOTCORE_STATUS UpdateGroupAxisLimits(uint8_t group);
+  PLOTCORE_STATUS UpdateScanAxisResol(uint8_t group, double scanLength);
+  virtual PLOTCORE_STATUS UpdateIndexAxisResol(uint8_t group, double indexLength);
+  virtual PLOTCORE_STATUS UpdateVolumetricScanAxisResolutions();
+  void UpdateScanResols(double scanLength, uint8_t group);
+  void UpdateIndexResols(double indexLength, uint8_t group);
+  PLOTCORE_STATUS UpdateScanAndIndexAxisForSkew(uint8_t group);
+  // The B-scan, C-scans and D-scan take the patch's cells and the B-scan its zoom area.
+  virtual PLOTCORE_STATUS SetScansPatchCells(uint32_t scanCells, uint32_t indexCells) = 0;
+  virtual PLOTCORE_STATUS UpdateBScanZoomArea() = 0;
+  // The C-scans showing the group take its C-scan skew angle.
+  virtual PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t group, uint32_t skew) = 0;
+
   // The follow-up steps of the group and context operations, built with the axes, scans,
   // layouts and title bar of the container.
   virtual PLOTCORE_STATUS UpdateCScanGroupIndex() = 0;
-  virtual PLOTCORE_STATUS UpdateIndexAxisLimits() = 0;
-  virtual PLOTCORE_STATUS UpdateScanAxisLimits() = 0;
-  virtual PLOTCORE_STATUS UpdateGroupAxisLimitsForAllGroup() = 0;
   virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState() = 0;
   virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId) = 0;
   virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId) = 0;
@@ -174,16 +201,13 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() = 0;
   virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateVolumetricScanAxisResolutions() = 0;
   virtual PLOTCORE_STATUS UpdateContextAxisContextDataCursor(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateAngleAxisContextDataCursor(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateIndexAxisContextDataCursor(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateIndexAxisResol(uint8_t group, double patchLength) = 0;
   virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUSoundResols(uint32_t axisId, uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateGroupAxisLimits(uint8_t group) = 0;
 
   // C-scans the container made, by pair times two plus source; empty until they exist.
   std::vector<CGScan*> m_cscans;

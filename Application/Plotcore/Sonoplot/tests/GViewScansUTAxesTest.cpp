@@ -215,11 +215,15 @@ TEST_F(GViewScansUTAxesTest, VolumetricAxisFollowsTheScanAxisCursors) {
   CAxis& scan = Axis(3008);
   ASSERT_EQ(scan.SetLimits(0, 200, false, true, false, 0), 0);
   CAxis& volumetric = Axis(3015);
+  // The volumetric axis places the cursor in its own extent: a move of the scan axis's cursor
+  // moves its own by the same distance.
   for (uint32_t position : {2u, 3u}) {
-    ASSERT_EQ(scan.SetPos(position, 40.0 + position, true, true, 0), 0);
     PLOTCORE_STATUS status = 1;
-    EXPECT_EQ(volumetric.GetPos(position, status, 0), 40.0 + position) << position;
+    ASSERT_EQ(scan.SetPos(position, 40.5, true, true, 0), 0);
+    const double before = volumetric.GetPos(position, status, 0);
     EXPECT_EQ(status, 0);
+    ASSERT_EQ(scan.SetPos(position, 45.5, true, true, 0), 0);
+    EXPECT_EQ(volumetric.GetPos(position, status, 0) - before, 5.0) << position;
   }
 }
 

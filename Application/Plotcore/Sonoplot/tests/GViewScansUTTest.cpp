@@ -75,15 +75,18 @@ TEST_F(GViewScansUTTest, GroupQuantityFollowUpSteps) {
     uint8_t from, to;
     std::vector<std::string> steps;
   };
-  const std::vector<std::string> common = {"UpdateGroupAxisLimitsForAllGroup", "UpdatePatchAxisZoomableState",
-                                           "UpdateCommonTitleBarColumnQuantity", "UpdateCommonTitleBarColumnColor"};
-  auto with = [&](std::vector<std::string> head) {
-    head.insert(head.end(), common.begin(), common.end());
+  auto with = [](std::vector<std::string> head, uint8_t groups) {
+    head.push_back("UpdateGroupAxisLimitsForAllGroup");
+    for (uint8_t g = 0; g < groups; ++g) head.push_back("UpdateGroupAxisLimits " + std::to_string(g));
+    for (const char* step : {"UpdatePatchAxisZoomableState", "UpdateCommonTitleBarColumnQuantity",
+                             "UpdateCommonTitleBarColumnColor"}) {
+      head.push_back(step);
+    }
     return head;
   };
   const Case cases[] = {
-      {1, 2, with({"UpdateCScanGroupIndex", "UpdateIndexAxisLimits", "UpdateScanAxisLimits"})},
-      {2, 1, with({"UpdateCScanGroupIndex"})},
+      {1, 2, with({"UpdateCScanGroupIndex", "UpdateIndexAxisLimits", "UpdateScanAxisLimits"}, 2)},
+      {2, 1, with({"UpdateCScanGroupIndex"}, 1)},
       {2, 2, {}},
   };
   for (const Case& c : cases) {

@@ -21,6 +21,7 @@ class CLoggingViewUT : public CGViewScansUT {
   using CGViewScansUT::m_links;
   using CGViewScansUT::m_utGroups;
   using CGViewScansUT::UpdateUSoundZoomLinkState;
+  using CGViewScansUT::m_indexPatchLength;
   PLOTCORE_STATUS InitAxisForTest(uint32_t id, uint8_t group) { return InitAxis(id, group); }
 
   PLOTCORE_STATUS ClearScreen() override { return kPlotcoreDone; }
@@ -39,9 +40,6 @@ class CLoggingViewUT : public CGViewScansUT {
   }
 
   PLOTCORE_STATUS UpdateCScanGroupIndex() override { return Log("UpdateCScanGroupIndex"); }
-  PLOTCORE_STATUS UpdateIndexAxisLimits() override { return Log("UpdateIndexAxisLimits"); }
-  PLOTCORE_STATUS UpdateScanAxisLimits() override { return Log("UpdateScanAxisLimits"); }
-  PLOTCORE_STATUS UpdateGroupAxisLimitsForAllGroup() override { return Log("UpdateGroupAxisLimitsForAllGroup"); }
   PLOTCORE_STATUS UpdatePatchAxisZoomableState() override { return Log("UpdatePatchAxisZoomableState"); }
   PLOTCORE_STATUS ShowScansVSLayout(uint32_t layout) override { return Log("ShowScansVSLayout", layout); }
   PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layout) override { return Log("UpdateScansPosVSLayout", layout); }
@@ -56,7 +54,6 @@ class CLoggingViewUT : public CGViewScansUT {
   PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t g) override {
     return Log("UpdateScanRectificationFromCurrentGroup", g);
   }
-  PLOTCORE_STATUS UpdateVolumetricScanAxisResolutions() override { return Log("UpdateVolumetricScanAxisResolutions"); }
   PLOTCORE_STATUS UpdateContextAxisContextDataCursor(uint8_t g) override {
     return Log("UpdateContextAxisContextDataCursor", g);
   }
@@ -69,17 +66,45 @@ class CLoggingViewUT : public CGViewScansUT {
   PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t g) override {
     return Log("UpdateAngleAndContextAxisFromScanningMode", g);
   }
-  PLOTCORE_STATUS UpdateIndexAxisResol(uint8_t g, double length) override {
-    return Log("UpdateIndexAxisResol " + std::to_string(g) + " " + std::to_string(length));
-  }
   PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t g) override {
     return Log("UpdateIndexAxisDataCursorLimits", g);
   }
   PLOTCORE_STATUS UpdateUSoundResols(uint32_t axis, uint8_t g) override {
     return Log("UpdateUSoundResols " + std::to_string(axis) + " " + std::to_string(g));
   }
+  // Steps the container builds itself: logged, then run.
+  PLOTCORE_STATUS UpdateIndexAxisLimits() override {
+    Log("UpdateIndexAxisLimits");
+    return CGViewScansUT::UpdateIndexAxisLimits();
+  }
+  PLOTCORE_STATUS UpdateScanAxisLimits() override {
+    Log("UpdateScanAxisLimits");
+    return CGViewScansUT::UpdateScanAxisLimits();
+  }
+  PLOTCORE_STATUS UpdateGroupAxisLimitsForAllGroup() override {
+    Log("UpdateGroupAxisLimitsForAllGroup");
+    return CGViewScansUT::UpdateGroupAxisLimitsForAllGroup();
+  }
+  PLOTCORE_STATUS UpdateGroupAxisLimits(uint8_t g) override {
+    Log("UpdateGroupAxisLimits", g);
+    return CGViewScansUT::UpdateGroupAxisLimits(g);
+  }
+  PLOTCORE_STATUS UpdateIndexAxisResol(uint8_t g, double length) override {
+    Log("UpdateIndexAxisResol " + std::to_string(g) + " " + std::to_string(length));
+    return CGViewScansUT::UpdateIndexAxisResol(g, length);
+  }
+  PLOTCORE_STATUS UpdateVolumetricScanAxisResolutions() override {
+    Log("UpdateVolumetricScanAxisResolutions");
+    return CGViewScansUT::UpdateVolumetricScanAxisResolutions();
+  }
+  PLOTCORE_STATUS SetScansPatchCells(uint32_t scan, uint32_t index) override {
+    return Log("SetScansPatchCells " + std::to_string(scan) + " " + std::to_string(index));
+  }
+  PLOTCORE_STATUS UpdateBScanZoomArea() override { return Log("UpdateBScanZoomArea"); }
+  PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t g, uint32_t skew) override {
+    return Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
+  }
   PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan*) override { return Log("UpdateUTScanContextAngle"); }
-  PLOTCORE_STATUS UpdateGroupAxisLimits(uint8_t g) override { return Log("UpdateGroupAxisLimits", g); }
 
  private:
   PLOTCORE_STATUS Log(const std::string& step) {
