@@ -1,12 +1,13 @@
 // The ultrasound scans container's structure, its groups and their contexts.
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
+#include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
 
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GCommonTools.h"
 
 namespace {
 
-const WCHAR* const kSource = PLOTCORE_SOURCE(u"Sonoplot/GViewScansUT");
+using sonoplot::Fail;
 
 constexpr uint32_t kFrequencyAxis = 3003;
 constexpr uint32_t kUltrasoundAxis = 3010;
@@ -14,11 +15,6 @@ constexpr uint32_t kSecondUltrasoundAxis = 3011;
 constexpr uint32_t kBScanAloneLayout = 3010;
 constexpr uint32_t kFirstMultipleGroupLayout = 3013;
 constexpr uint32_t kLastMultipleGroupLayout = 3016;
-
-PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
-  PlotcoreReport(kSource, line);
-  return status;
-}
 
 // A table of `count` values, or none when it cannot be had.
 std::shared_ptr<SContextTables> NewTable(uint16_t count) {
@@ -63,7 +59,7 @@ CGViewScansUT::CGViewScansUT(CAScanDataProcessorUltrasound* ascanProcessor,
       StripChartRealTimeRangeChangeEvent(&m_stripChartRealTimeRangeChange),
       m_ascanProcessor(ascanProcessor),
       m_cscanProcessor(cscanProcessor) {
-  if (!m_ascanProcessor || !m_cscanProcessor) PlotcoreReport(kSource, __LINE__);
+  if (!m_ascanProcessor || !m_cscanProcessor) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
 }
 
 CGViewScansUT::~CGViewScansUT() {
@@ -328,7 +324,7 @@ const SGroupInformationUT* CGViewScansUT::GetGroupInformation(uint8_t group) con
 
 CGScan* CGViewScansUT::GetCScanUTPointer(uint8_t pair, eCScanIndexBySource source) const {
   if (pair >= m_cscanPairQty || source < eCScanSource0 || source > eCScanSource1) {
-    PlotcoreReport(kSource, __LINE__);
+    PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
     return nullptr;
   }
   const size_t index = size_t{pair} * 2 + static_cast<size_t>(source);
@@ -338,7 +334,7 @@ CGScan* CGViewScansUT::GetCScanUTPointer(uint8_t pair, eCScanIndexBySource sourc
 bool CGViewScansUT::IsCScanOn(uint8_t pair, eCScanIndexBySource source) const {
   CGScan* scan = GetCScanUTPointer(pair, source);
   if (!scan) {
-    PlotcoreReport(kSource, __LINE__);
+    PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
     return false;
   }
   return scan->IsActive();

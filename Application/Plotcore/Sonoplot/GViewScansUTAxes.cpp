@@ -3,16 +3,12 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
+#include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
 #include "Application/Plotcore/VolumetricAxis.h"
 
 namespace {
 
-const WCHAR* const kSource = PLOTCORE_SOURCE(u"Sonoplot/GViewScansUT");
-
-PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
-  PlotcoreReport(kSource, line);
-  return status;
-}
+using sonoplot::Fail;
 
 constexpr uint32_t kFirstAxis = 3000;
 constexpr uint32_t kLastAxis = 3015;
@@ -35,12 +31,6 @@ struct SAxisTypes {
 const SAxisTypes kAxisTypes[16] = {{12, 9, 0},  {1, 6, 3},   {3, 14, 14}, {5, 12, 6},  {7, -1, 2},  {8, 9, 0},
                                    {10, -1, 11}, {11, 9, 0}, {13, -1, 2}, {15, 0, 1},  {16, -1, 11}, {16, -1, 12},
                                    {16, -1, 13}, {6, 19, 17}, {15, 0, 1}, {13, -1, 18}};
-
-#define SONOPLOT_CHECK(expression)                                  \
-  do {                                                              \
-    const PLOTCORE_STATUS checked_ = (expression);                  \
-    if (PlotcoreFailed(checked_)) return Fail(__LINE__, checked_); \
-  } while (false)
 
 }  // namespace
 

@@ -5,21 +5,11 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
+#include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
 
 namespace {
 
-const WCHAR* const kSource = PLOTCORE_SOURCE(u"Sonoplot/GViewScansUT");
-
-PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
-  PlotcoreReport(kSource, line);
-  return status;
-}
-
-#define SONOPLOT_CHECK(expression)                                  \
-  do {                                                              \
-    const PLOTCORE_STATUS checked_ = (expression);                  \
-    if (PlotcoreFailed(checked_)) return Fail(__LINE__, checked_); \
-  } while (false)
+using sonoplot::Fail;
 
 constexpr uint32_t kIndexAxis = 3004, kScanAxis = 3008, kGroupAxis = 3013, kVolumetricAxis = 3015;
 constexpr uint32_t kDataCursor = 5, kContextIndicator = 6;

@@ -14,17 +14,8 @@ namespace {
 
 using sonoplottest::CLoggingViewUT;
 
-class GViewScansUTAxesTest : public plotcoretest::GraphicWindowTest {
+class GViewScansUTAxesTest : public sonoplottest::CreatedViewUTTest {
  protected:
-  void SetUp() override {
-    GraphicWindowTest::SetUp();
-    ASSERT_EQ(m_view.SetCScanPairQuantity(1), 0);
-    ASSERT_EQ(m_view.Create(RECT{0, 0, 300, 200}, &m_parent, 400, CGWndObject::eDeviceContextWindow, &m_manager),
-              0);
-    // The headless screen has no video window to lay over the container: that report is the
-    // base's, not the axes'.
-    m_reports.Clear();
-  }
   CAxis& Axis(uint32_t id) {
     CAxis* axis = m_view.GetAxisPtr(id);
     EXPECT_NE(axis, nullptr) << id;
@@ -58,7 +49,6 @@ class GViewScansUTAxesTest : public plotcoretest::GraphicWindowTest {
     return out;
   }
 
-  CLoggingViewUT m_view;
 };
 
 TEST_F(GViewScansUTAxesTest, AxisTableGivesNamesTypesAndLimits) {

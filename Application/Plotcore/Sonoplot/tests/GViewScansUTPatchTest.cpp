@@ -12,15 +12,8 @@ namespace {
 
 using sonoplottest::CLoggingViewUT;
 
-class GViewScansUTPatchTest : public plotcoretest::GraphicWindowTest {
+class GViewScansUTPatchTest : public sonoplottest::CreatedViewUTTest {
  protected:
-  void SetUp() override {
-    GraphicWindowTest::SetUp();
-    ASSERT_EQ(m_view.SetCScanPairQuantity(1), 0);
-    ASSERT_EQ(m_view.Create(RECT{0, 0, 300, 200}, &m_parent, 400, CGWndObject::eDeviceContextWindow, &m_manager),
-              0);
-    m_reports.Clear();  // the headless screen's missing video window, reported by the base
-  }
   double Start(uint32_t id, uint8_t group) {
     double value = 0;
     EXPECT_EQ(m_view.GetAxisPtr(id)->GetAxisStart(value, group), 0);
@@ -37,7 +30,6 @@ class GViewScansUTPatchTest : public plotcoretest::GraphicWindowTest {
     m_view.GetAxisPtr(id)->GetPosMax(position, group, &maximum, nullptr);
     return {minimum, maximum};
   }
-  CLoggingViewUT m_view;
 };
 
 TEST_F(GViewScansUTPatchTest, PatchGivesScanResolutionAndAxisStart) {
@@ -96,13 +88,7 @@ TEST_F(GViewScansUTPatchTest, IndexResolutionSplitsIntoContexts) {
 
 TEST_F(GViewScansUTPatchTest, OffsetsWithinToleranceChangeNothing) {
   int fired = 0;
-  struct Handler : IEventHandler<uint8_t, double> {
-    explicit Handler(int* count) : count(count) {}
-    void Invoke(uint8_t, double) override { ++*count; }
-    bool IsEqual(const IEventHandler<uint8_t, double>* other) const override { return other == this; }
-    int* count;
-  };
-  m_view.IndexOffsetChangeEvent->Register(new Handler(&fired));
+  m_view.IndexOffsetChangeEvent->Register(new sonoplottest::SCountingHandler<uint8_t, double>(&fired));
   ASSERT_EQ(m_view.SetIndexOffset(0, 3.0), 0);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(m_view.SetIndexOffset(0, 3.0 + 1e-10), kPlotcoreUnchanged);
@@ -113,13 +99,7 @@ TEST_F(GViewScansUTPatchTest, OffsetsWithinToleranceChangeNothing) {
 
 TEST_F(GViewScansUTPatchTest, OnlySquareSkewsTurnTheAxes) {
   int fired = 0;
-  struct Handler : IEventHandler<uint8_t, double> {
-    explicit Handler(int* count) : count(count) {}
-    void Invoke(uint8_t, double) override { ++*count; }
-    bool IsEqual(const IEventHandler<uint8_t, double>* other) const override { return other == this; }
-    int* count;
-  };
-  m_view.SkewAngleChangeEvent->Register(new Handler(&fired));
+  m_view.SkewAngleChangeEvent->Register(new sonoplottest::SCountingHandler<uint8_t, double>(&fired));
   auto units = [&]() {
     CAxis::eUnitType scan{}, index{};
     m_view.GetAxisPtr(3008)->GetUnitType(scan, 0);

@@ -116,4 +116,27 @@ class CLoggingViewUT : public CGViewScansUT {
   int m_cscanStandIn = 0;
 };
 
+// Counts the calls of an event it is registered on.
+template <typename T, typename R>
+struct SCountingHandler : IEventHandler<T, R> {
+  explicit SCountingHandler(int* count) : count(count) {}
+  void Invoke(T, R) override { ++*count; }
+  bool IsEqual(const IEventHandler<T, R>* other) const override { return other == this; }
+  int* count;
+};
+
+// A created container with one C-scan pair on the recorded parent; the base's report of the
+// headless screen's missing video window is cleared.
+class CreatedViewUTTest : public plotcoretest::GraphicWindowTest {
+ protected:
+  void SetUp() override {
+    GraphicWindowTest::SetUp();
+    ASSERT_EQ(m_view.SetCScanPairQuantity(1), 0);
+    ASSERT_EQ(m_view.Create(RECT{0, 0, 300, 200}, &m_parent, 400, CGWndObject::eDeviceContextWindow, &m_manager),
+              0);
+    m_reports.Clear();
+  }
+  CLoggingViewUT m_view;
+};
+
 }  // namespace sonoplottest
