@@ -123,6 +123,14 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS SetLinksState(uint8_t group, eUSToUSCorrLinks table, bool enable);
   PLOTCORE_STATUS GetLinksState(uint8_t group, eUSToUSCorrLinks table, bool& enabled) const;
 
+  // The data cursors at the group's current context and encoder cells.
+  virtual PLOTCORE_STATUS UpdateAngleAxisContextDataCursor(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateContextAxisContextDataCursor(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateIndexAxisContextDataCursor(uint8_t group);
+  PLOTCORE_STATUS UpdateScanAxisContextDataCursor(uint8_t group);
+  PLOTCORE_STATUS GetCurrentCoderPos(uint8_t group, double& indexPosition, double& scanPosition) const;
+  PLOTCORE_STATUS GetAngleResolution(uint8_t group, double& resolution) const;
+
   // Scan accessors.
   CGScan* GetCScanUTPointer(uint8_t pair, eCScanIndexBySource source) const;
   bool IsCScanOn(uint8_t pair, eCScanIndexBySource source) const;
@@ -185,6 +193,8 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateBScanZoomArea() = 0;
   // The C-scans showing the group take its C-scan skew angle.
   virtual PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t group, uint32_t skew) = 0;
+  // The index axis's context indicator follows its data cursor.
+  virtual PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t group) = 0;
 
   // The follow-up steps of the group and context operations, built with the axes, scans,
   // layouts and title bar of the container.
@@ -201,9 +211,6 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() = 0;
   virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateContextAxisContextDataCursor(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateAngleAxisContextDataCursor(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateIndexAxisContextDataCursor(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUSoundResols(uint32_t axisId, uint8_t group) = 0;
@@ -219,6 +226,9 @@ class CGViewScansUT : public CGViewScans {
   double m_scanPatchLength = 1.0;
   double m_indexPatchStart = 0;
   double m_indexPatchLength = 1.0;
+  // The last cells the acquisition reached along the scan and index axes.
+  int32_t m_coderScanPosition = 0;
+  int32_t m_coderIndexPosition = 0;
   uint32_t m_ascanTypeId = 0;
   uint32_t m_sscanTypeId = 0;
   uint32_t m_calibrationPositionTypeId = 0;

@@ -11,7 +11,8 @@ namespace {
 
 using sonoplot::Fail;
 
-constexpr uint32_t kIndexAxis = 3004, kScanAxis = 3008, kGroupAxis = 3013, kVolumetricAxis = 3015;
+constexpr uint32_t kAngleAxis = 3001, kContextAxis = 3002, kIndexAxis = 3004, kScanAxis = 3008, kGroupAxis = 3013;
+constexpr uint32_t kVolumetricAxis = 3015;
 constexpr uint32_t kDataCursor = 5, kContextIndicator = 6;
 constexpr uint32_t kUnitPosition = 2, kUnitSkewedPosition = 15;
 
@@ -259,4 +260,113 @@ PLOTCORE_STATUS CGViewScansUT::SetLinksState(uint8_t group, eUSToUSCorrLinks tab
 PLOTCORE_STATUS CGViewScansUT::GetLinksState(uint8_t group, eUSToUSCorrLinks table, bool& enabled) const {
   if (table < eUSZoomLinks || table > eUSGateLinks) return Fail(__LINE__, kPlotcoreBadArgument);
   return m_links[table].IsEnable(group, enabled);
+}
+
+namespace {
+
+// The data cursor's locked start offset, 0 when it is free.
+double LockedDataCursorOffset(const CAxis& axis, uint8_t group) {
+  bool locked = false;
+  double offset = 0;
+  if (PlotcoreFailed(axis.GetPosStartOffsetLockedState(kDataCursor, group, locked)) || !locked) return 0;
+  if (PlotcoreFailed(axis.GetPosStartOffset(kDataCursor, group, offset))) return 0;
+  return offset;
+}
+
+}  // namespace
+
+PLOTCORE_STATUS CGViewScansUT::UpdateAngleAxisContextDataCursor(uint8_t group) {
+  if (group >= GetGroupQty()) return Fail(__LINE__, kPlotcoreBadArgument);
+  CAxis* axis = GetAxisPtr(kAngleAxis);
+  const double* angles = nullptr;
+  GetAllContextAngle(group, angles);
+  if (!axis || !angles) return kPlotcoreUnchanged;
+  SContextIndexs current;
+  SONOPLOT_CHECK(GetCurrentContextIndex(group, current));
+  uint16_t contexts = 0;
+  SONOPLOT_CHECK(GetContextQty(group, contexts));
+  if (current.first >= contexts) return Fail(__LINE__, kPlotcoreBadArgument);
+  return axis->SetPos(kDataCursor, angles[current.first], true, true, group);
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateContextAxisContextDataCursor(uint8_t group) {
+  CAxis* axis = GetAxisPtr(kContextAxis);
+  if (!axis) return kPlotcoreUnchanged;
+  SContextIndexs current;
+  SONOPLOT_CHECK(GetCurrentContextIndex(group, current));
+  // Beams are numbered from 1.
+  return axis->SetPos(kDataCursor, current.first + 1.0, true, true, group);
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateIndexAxisContextDataCursor(uint8_t group) {
+  if (group >= GetGroupQty() || group >= m_utGroups.size()) return Fail(__LINE__, kPlotcoreBadArgument);
+  CAxis* axis = GetAxisPtr(kIndexAxis);
+  if (!axis) return kPlotcoreUnchanged;
+  const SGroupInformationUT& record = m_utGroups[group];
+  double start = 0;
+  SONOPLOT_CHECK(axis->GetAxisStart(start, group));
+  double value = m_coderIndexPosition * record.indexResolution + start + LockedDataCursorOffset(*axis, group);
+  if (record.scanningMode == ePlotcore_UT_Linear || record.scanningMode == ePlotcore_UT_Linear_0Deg) {
+    SContextIndexs current;
+    SONOPLOT_CHECK(GetCurrentContextIndex(group, current));
+    value += current.first * record.contextIndexStep;
+  }
+  const PLOTCORE_STATUS moved = axis->SetPos(kDataCursor, value, true, true, group);
+  if (PlotcoreFailed(moved)) return Fail(__LINE__, moved);
+  const PLOTCORE_STATUS indicated = ValidateContextIndicatorPos(group);
+  if (PlotcoreFailed(indicated)) return Fail(__LINE__, indicated);
+  return moved == kPlotcoreDone || indicated == kPlotcoreDone ? kPlotcoreDone : kPlotcoreUnchanged;
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateScanAxisContextDataCursor(uint8_t group) {
+  if (group >= GetGroupQty() || group >= m_utGroups.size()) return Fail(__LINE__, kPlotcoreBadArgument);
+  CAxis* axis = GetAxisPtr(kScanAxis);
+  if (!axis) return kPlotcoreUnchanged;
+  double start = 0;
+  SONOPLOT_CHECK(axis->GetAxisStart(start, group));
+  const double value =
+      m_coderScanPosition * m_utGroups[group].scanResolution + start + LockedDataCursorOffset(*axis, group);
+  SONOPLOT_CHECK(axis->SetPos(kDataCursor, value, true, true, group));
+  if (group == GetCurrentGroup()) {
+    if (CAxis* volumetric = GetAxisPtr(kVolumetricAxis)) {
+      SONOPLOT_CHECK(volumetric->SetPos(kDataCursor, value, true, true, 0));
+    }
+  }
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGViewScansUT::GetCurrentCoderPos(uint8_t group, double& indexPosition,
+                                                  double& scanPosition) const {
+  CAxis* index = GetAxisPtr(kIndexAxis);
+  CAxis* scan = GetAxisPtr(kScanAxis);
+  if (!index || !scan) return kPlotcoreUnchanged;
+  if (group >= GetGroupQty() || group >= m_utGroups.size()) return Fail(__LINE__, kPlotcoreBadArgument);
+  const SGroupInformationUT& record = m_utGroups[group];
+  // Cells are counted toward zero: 1.9 cells past the start is cell 1.
+  auto cellOf = [group](const CAxis& axis, double resolution, PLOTCORE_STATUS& status) {
+    double start = 0;
+    status = axis.GetAxisStart(start, group);
+    const double cursor = axis.GetPos(kDataCursor, status, group);
+    return std::trunc((cursor - start - LockedDataCursorOffset(axis, group)) / resolution);
+  };
+  PLOTCORE_STATUS status = kPlotcoreDone;
+  const double indexCell = cellOf(*index, record.indexResolution, status);
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  const double scanCell = cellOf(*scan, record.scanResolution, status);
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  indexPosition = indexCell * record.indexResolution + m_indexPatchStart;
+  scanPosition = scanCell * record.scanResolution + m_scanPatchStart;
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGViewScansUT::GetAngleResolution(uint8_t group, double& resolution) const {
+  if (group >= GetGroupQty()) return Fail(__LINE__, kPlotcoreBadArgument);
+  const double* angles = nullptr;
+  uint16_t contexts = 0;
+  GetAllContextAngle(group, angles);
+  GetContextQty(group, contexts);
+  double value = 0;
+  if (angles && contexts >= 2) value = std::fabs(angles[1] - angles[0]);
+  resolution = std::fabs(value) < kPlotcoreTolerance ? 1.0 : value;
+  return kPlotcoreDone;
 }

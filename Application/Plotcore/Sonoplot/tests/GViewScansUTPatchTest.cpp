@@ -14,6 +14,8 @@ using sonoplottest::CLoggingViewUT;
 
 class GViewScansUTPatchTest : public sonoplottest::CreatedViewUTTest {
  protected:
+  // The public face of the container, past the logging overrides.
+  CGViewScansUT& Container() { return m_view; }
   double Start(uint32_t id, uint8_t group) {
     double value = 0;
     EXPECT_EQ(m_view.GetAxisPtr(id)->GetAxisStart(value, group), 0);
@@ -142,6 +144,55 @@ TEST_F(GViewScansUTPatchTest, LinkStatesAreCheckedPerTableAndGroup) {
   EXPECT_EQ(m_view.SetLinksState(0, static_cast<CGViewScansUT::eUSToUSCorrLinks>(3), true),
             static_cast<PLOTCORE_STATUS>(0x80000005));
   EXPECT_EQ(m_view.SetLinksState(1, CGViewScansUT::eUSCursorLinks, true), static_cast<PLOTCORE_STATUS>(0x80000005));
+}
+
+TEST_F(GViewScansUTPatchTest, DataCursorsTakeTheCurrentContextAndCell) {
+  const double angles[4] = {-10.0, 0.0, 10.0, 20.0};
+  ASSERT_EQ(m_view.SetContextQty({0, 0}, {3, 0}, angles, 0), 0);
+  ASSERT_EQ(m_view.SetPatchSize(0.0, 10.0, 0.0, 8.0, 10, 4), 0);
+  // The data cursors' ranges, which the scanning mode and the index bounds give.
+  for (auto [id, minimum, maximum] : {std::tuple{3001u, -10.0, 20.0}, {3002u, 1.0, 4.0}, {3004u, 0.0, 8.0}}) {
+    CAxis* axis = m_view.GetAxisPtr(id);
+    ASSERT_GE(axis->SetAxisLimits(minimum, maximum - minimum, false, true, false, 0), 0);
+    ASSERT_GE(axis->SetPosMinLimitType(5, CAxis::eLimitValue, false, false, 0), 0);
+    ASSERT_GE(axis->SetPosMaxLimitType(5, CAxis::eLimitValue, false, false, 0), 0);
+    ASSERT_GE(axis->SetPosMax(5, maximum, false, false, 0), 0);
+    ASSERT_GE(axis->SetPosMin(5, minimum, false, false, 0), 0);
+  }
+  ASSERT_EQ(m_view.SetCurrentContextIndex({2, 0}, 0), 0);
+  PLOTCORE_STATUS status = 1;
+  EXPECT_DOUBLE_EQ(m_view.GetAxisPtr(3001)->GetPos(5, status, 0), 10.0);
+  // Beams count from 1: context 2 is beam 3, shown in the middle of its cell [3, 4].
+  EXPECT_DOUBLE_EQ(m_view.GetAxisPtr(3002)->GetPos(5, status, 0), 3.5);
+
+  // Index cells of 2 mm, the cursor in the middle of cell 1.
+  m_view.m_coderIndexPosition = 1;
+  ASSERT_EQ(Container().UpdateIndexAxisContextDataCursor(0), 0);
+  EXPECT_DOUBLE_EQ(m_view.GetAxisPtr(3004)->GetPos(5, status, 0), 3.0);
+  EXPECT_EQ(m_view.log.back(), "ValidateContextIndicatorPos 0");
+  EXPECT_EQ(Container().UpdateIndexAxisContextDataCursor(1), static_cast<PLOTCORE_STATUS>(0x80000005));
+
+  // Scan cells of 1 mm from -0.5: cell 3 is centred on 3.
+  m_view.m_coderScanPosition = 3;
+  ASSERT_EQ(m_view.UpdateScanAxisContextDataCursor(0), 0);
+  EXPECT_DOUBLE_EQ(m_view.GetAxisPtr(3008)->GetPos(5, status, 0), 3.0);
+  double index = 0, scan = 0;
+  ASSERT_EQ(m_view.GetCurrentCoderPos(0, index, scan), 0);
+  EXPECT_DOUBLE_EQ(index, 2.0);
+  EXPECT_DOUBLE_EQ(scan, 3.0);
+
+  double resolution = 0;
+  ASSERT_EQ(m_view.GetAngleResolution(0, resolution), 0);
+  EXPECT_DOUBLE_EQ(resolution, 10.0);
+}
+
+TEST_F(GViewScansUTPatchTest, AngleResolutionOfASingleContextIsOne) {
+  const double angle = 45.0;
+  ASSERT_EQ(m_view.SetContextQty({0, 0}, {0, 0}, &angle, 0), 0);
+  double resolution = 0;
+  ASSERT_EQ(m_view.GetAngleResolution(0, resolution), 0);
+  EXPECT_EQ(resolution, 1.0);
+  EXPECT_EQ(m_view.GetAngleResolution(1, resolution), static_cast<PLOTCORE_STATUS>(0x80000005));
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ class CLoggingViewUT : public CGViewScansUT {
   using CGViewScansUT::m_utGroups;
   using CGViewScansUT::UpdateUSoundZoomLinkState;
   using CGViewScansUT::m_indexPatchLength;
+  using CGViewScansUT::m_coderIndexPosition;
+  using CGViewScansUT::m_coderScanPosition;
+  using CGViewScansUT::UpdateScanAxisContextDataCursor;
   PLOTCORE_STATUS InitAxisForTest(uint32_t id, uint8_t group) { return InitAxis(id, group); }
 
   PLOTCORE_STATUS ClearScreen() override { return kPlotcoreDone; }
@@ -55,13 +58,16 @@ class CLoggingViewUT : public CGViewScansUT {
     return Log("UpdateScanRectificationFromCurrentGroup", g);
   }
   PLOTCORE_STATUS UpdateContextAxisContextDataCursor(uint8_t g) override {
-    return Log("UpdateContextAxisContextDataCursor", g);
+    Log("UpdateContextAxisContextDataCursor", g);
+    return CGViewScansUT::UpdateContextAxisContextDataCursor(g);
   }
   PLOTCORE_STATUS UpdateAngleAxisContextDataCursor(uint8_t g) override {
-    return Log("UpdateAngleAxisContextDataCursor", g);
+    Log("UpdateAngleAxisContextDataCursor", g);
+    return CGViewScansUT::UpdateAngleAxisContextDataCursor(g);
   }
   PLOTCORE_STATUS UpdateIndexAxisContextDataCursor(uint8_t g) override {
-    return Log("UpdateIndexAxisContextDataCursor", g);
+    Log("UpdateIndexAxisContextDataCursor", g);
+    return CGViewScansUT::UpdateIndexAxisContextDataCursor(g);
   }
   PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t g) override {
     return Log("UpdateAngleAndContextAxisFromScanningMode", g);
@@ -100,6 +106,7 @@ class CLoggingViewUT : public CGViewScansUT {
   PLOTCORE_STATUS SetScansPatchCells(uint32_t scan, uint32_t index) override {
     return Log("SetScansPatchCells " + std::to_string(scan) + " " + std::to_string(index));
   }
+  PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t g) override { return Log("ValidateContextIndicatorPos", g); }
   PLOTCORE_STATUS UpdateBScanZoomArea() override { return Log("UpdateBScanZoomArea"); }
   PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t g, uint32_t skew) override {
     return Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
