@@ -85,9 +85,10 @@ CGViewScans::~CGViewScans() {
     delete record;
   }
   m_scans.clear();
-  for (SAxisRecord* record : m_axisRecords) {
-    if (record && record->owned) delete record->axis;
-    delete record;
+  // Newest first: an axis that follows another one lets go of it before that one goes.
+  for (auto it = m_axisRecords.rbegin(); it != m_axisRecords.rend(); ++it) {
+    if (*it && (*it)->owned) delete (*it)->axis;
+    delete *it;
   }
   m_axisRecords.clear();
   m_zoomManager.reset();

@@ -161,6 +161,10 @@ class CGViewScans : public CGWndObject {
   virtual PLOTCORE_STATUS SetPatchSize(double a, double b, double c, double d, uint32_t countA, uint32_t countB);
   virtual PLOTCORE_STATUS SetInspectionTypeAndPositioning(EGdiInspectionType type, EGdiAxisPositioning scanAxis,
                                                           EGdiAxisPositioning indexAxis);
+  // The patch's scan cells (0) and index cells (1).
+  uint32_t GetPatchCellQty(int direction) const { return direction == 0 ? m_patchCounts[0] : m_patchCounts[1]; }
+  EGdiInspectionType GetInspectionType() const { return m_inspectionType; }
+  EGdiAxisPositioning GetScanAxisPositioning() const { return m_scanPositioning; }
 
   // The ten events, in member order.
   IMultiCastEvent<long, long>* GroupQtyChangeEvent;

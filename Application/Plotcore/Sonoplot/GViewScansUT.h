@@ -1,0 +1,267 @@
+// The ultrasound scans container: the one window of an ultrasound view that shows every scan of
+// every group. On top of the scans container it keeps the ultrasound record of each group, the
+// per-context delay and converter tables, the C-scan pairs, and the change events through which
+// the plugged-in graphic components follow the ultrasound settings.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Foundation/Events/CMultiCastEvent.h"
+#include "Application/Plotcore/AxisObjectLink.h"
+#include "Application/Plotcore/GViewScans.h"
+#include "Application/Plotcore/PlotcoreTypes.h"
+
+class CAScanDataProcessorUltrasound;
+class CCScanDataProcessorUltrasound;
+class CGScan;
+
+// Sound path of a group; 4 and above are refused.
+enum eSoundPath : int32_t { eHalfPath = 0, eTimePath = 1, eTrueDepth = 2, eFullPath = 3 };
+
+enum ePlotcore_UT_Scanning_Mode : int32_t {
+  ePlotcore_UT_Sectorial = 0,
+  ePlotcore_UT_Linear = 1,
+  ePlotcore_UT_Linear_0Deg = 2,
+  ePlotcore_UT_Custom = 3,
+  ePlotcore_UT_No_Scanning_Mode = 4,
+};
+
+enum EGdiAScanSynchro : int32_t { eGdiAScanSynchroNormal = 0, eGdiAScanSynchroGateI = 1 };
+
+// Source 0 or 1 of a C-scan pair.
+enum eCScanIndexBySource : int32_t { eCScanSource0 = 0, eCScanSource1 = 1 };
+
+// The per-context tables of one group. Scans that read them hold them shared: a container that
+// replaces a table never leaves a scan reading freed memory, and a scan without one has no value.
+struct SContextTables {
+  std::vector<double> values;
+};
+
+struct SGroupInformationUT {
+  uint32_t skewAngle = 0;
+  uint32_t requestedSkewAngle = 0;
+  bool rectified = false;
+  bool ascanProjection = false;
+  bool ascanProjectionInForce = false;
+  bool ascanProjectionForced = false;
+  double converterFactor = 0;
+  double zeroAngleConverterFactor = 0;
+  bool gateShown[3] = {false, false, false};
+  ePlotcore_UT_Scanning_Mode scanningMode = ePlotcore_UT_Sectorial;
+  eSoundPath soundPath = eHalfPath;
+  double distanceFactor = 0;
+  double specimenLength = 0;
+  double scanResolution = 0;
+  double indexResolution = 0;
+  double contextIndexStep = 0;
+  double scanOffset = 0;
+  double indexOffset = 0;
+  bool tofdCalibrated = false;
+  std::shared_ptr<SContextTables> beamAndWedgeDelays;
+  uint16_t beamAndWedgeDelayCount = 0;
+  std::shared_ptr<SContextTables> soundPathConverterA;
+  std::shared_ptr<SContextTables> soundPathConverterB;
+  uint16_t soundPathConverterCount = 0;
+  EGdiAScanSynchro ascanSynchro = eGdiAScanSynchroNormal;
+  bool bscanAcceleratedParsing = false;
+};
+
+// What the beam-and-wedge delay event carries.
+struct SBeamAndWedgeDelayInfo {
+  uint8_t group = 0;
+  const double* delays = nullptr;
+  uint16_t count = 0;
+};
+
+class CGViewScansUT : public CGViewScans {
+ public:
+  static constexpr size_t kEventQty = 26;
+  static constexpr uint8_t kMaxCScanPairQty = 3;
+  static constexpr uint32_t kUTScanTypeFirst = 201000;
+  static constexpr uint32_t kUTScanTypeLast = 201004;
+  static constexpr uint32_t kMaxFFTFrequency = 50;
+  // The link tables of the two ultrasound axes: their zoom, their cursors, their gates.
+  enum eUSToUSCorrLinks : int32_t { eUSZoomLinks = 0, eUSCursorLinks = 1, eUSGateLinks = 2 };
+
+  CGViewScansUT(CAScanDataProcessorUltrasound* ascanProcessor, CCScanDataProcessorUltrasound* cscanProcessor);
+  ~CGViewScansUT() override;
+
+  PLOTCORE_STATUS SetCScanPairQuantity(uint8_t quantity);
+  uint8_t GetCScanPairQuantity() const { return m_cscanPairQty; }
+  using CGViewScans::Create;
+  PLOTCORE_STATUS Create(const RECT& rect, CWnd* parent, const UINT& id, const eWindowType& type,
+                         CViewportManager* manager) override;
+  bool IsCreated() const { return m_created; }
+
+  // Groups and contexts.
+  PLOTCORE_STATUS SetGroupQty(uint8_t count) override;
+  PLOTCORE_STATUS SetCurrentGroup(uint8_t group, bool updateContexts) override;
+  PLOTCORE_STATUS SetCurrentContextIndex(SContextIndexs context, uint8_t group) override;
+  PLOTCORE_STATUS SetContextQty(SContextIndexs first, SContextIndexs last, const double* angles,
+                                uint8_t group) override;
+  PLOTCORE_STATUS SetPointsQty(uint16_t count, uint8_t group) override;
+  // The group's record, null for a group out of range.
+  const SGroupInformationUT* GetGroupInformation(uint8_t group) const;
+  uint32_t GetMaxFFTFrequency() const { return m_maxFFTFrequency; }
+  // The processors the scans read their data from; the container never owns them.
+  CAScanDataProcessorUltrasound* GetAScanDataProcessor() const { return m_ascanProcessor; }
+  CCScanDataProcessorUltrasound* GetCScanDataProcessor() const { return m_cscanProcessor; }
+
+  // Patch, offsets, skew and the cells under a position.
+  PLOTCORE_STATUS SetPatchSize(double scanStart, double scanLength, double indexStart, double indexLength,
+                               uint32_t scanCells, uint32_t indexCells) override;
+  PLOTCORE_STATUS SetScanOffset(uint8_t group, double offset);
+  PLOTCORE_STATUS SetIndexOffset(uint8_t group, double offset);
+  PLOTCORE_STATUS SetInterfaceSkewAngle(uint32_t skew, uint32_t cscanSkew, uint8_t group);
+  PLOTCORE_STATUS GetInterfaceSkewAngle(uint8_t group, uint32_t& skew) const;
+  PLOTCORE_STATUS GetPatchScanIndexFromScanPosition(uint8_t group, double position, int32_t& cell) const;
+  PLOTCORE_STATUS GetPatchIndexAndContextIndexFromIndexPosition(uint8_t group, double position, int32_t& cell,
+                                                                uint16_t& context) const;
+  PLOTCORE_STATUS SetLinksState(uint8_t group, eUSToUSCorrLinks table, bool enable);
+  PLOTCORE_STATUS GetLinksState(uint8_t group, eUSToUSCorrLinks table, bool& enabled) const;
+
+  // The data cursors at the group's current context and encoder cells.
+  virtual PLOTCORE_STATUS UpdateAngleAxisContextDataCursor(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateContextAxisContextDataCursor(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateIndexAxisContextDataCursor(uint8_t group);
+  PLOTCORE_STATUS UpdateScanAxisContextDataCursor(uint8_t group);
+  PLOTCORE_STATUS GetCurrentCoderPos(uint8_t group, double& indexPosition, double& scanPosition) const;
+  PLOTCORE_STATUS GetAngleResolution(uint8_t group, double& resolution) const;
+
+  // Scan accessors.
+  CGScan* GetCScanUTPointer(uint8_t pair, eCScanIndexBySource source) const;
+  bool IsCScanOn(uint8_t pair, eCScanIndexBySource source) const;
+  bool IsAnUTScanTypeID(uint32_t typeId) const;
+
+  // The 26 change events, in table order.
+  IMultiCastEvent<bool, uint8_t>* RectificationChangeEvent;
+  IMultiCastEvent<uint32_t, uint32_t>* CurveColorChangeEvent;
+  IMultiCastEvent<eSoundPath, uint8_t>* SoundPathChangeEvent;
+  IMultiCastEvent<const SBeamAndWedgeDelayInfo*, int32_t>* BeamAndWedgeDelayChangeEvent;
+  IMultiCastEvent<uint32_t, int32_t>* InspectionTypeChangeEvent;
+  IMultiCastEvent<uint32_t, int32_t>* ScanAxisPositioningChangeEvent;
+  IMultiCastEvent<uint32_t, int32_t>* IndexAxisPositioningChangeEvent;
+  IMultiCastEvent<uint8_t, double>* IndexOffsetChangeEvent;
+  IMultiCastEvent<uint8_t, double>* ScanOffsetChangeEvent;
+  IMultiCastEvent<uint8_t, double>* CoderXResolutionChangeEvent;
+  IMultiCastEvent<uint8_t, double>* CoderYResolutionChangeEvent;
+  IMultiCastEvent<OBJ_POINT, int32_t>* CoderPositionChangeEvent;
+  IMultiCastEvent<uint8_t, double>* SkewAngleChangeEvent;
+  IMultiCastEvent<uint8_t, int32_t>* ScanningModeChangeEvent;
+  IMultiCastEvent<bool, int32_t>* PATOFDLayoutShownEvent;
+  IMultiCastEvent<uint8_t, int32_t>* DSPAScanParamChangeEvent;
+  IMultiCastEvent<bool, int32_t>* AScanAxisUpdateEvent;
+  IMultiCastEvent<uint8_t, bool>* AScanProjectionChangeEvent;
+  IMultiCastEvent<bool, int32_t>* MultipleAScanShownEvent;
+  IMultiCastEvent<uint32_t, int32_t>* CalibrationLimitsUpdateEvent;
+  IMultiCastEvent<uint32_t, int32_t>* CalibrationScansAxisEvent;
+  IMultiCastEvent<uint8_t, int32_t>* SScanAxisUpdateEvent;
+  IMultiCastEvent<uint8_t, int32_t>* DSPSScanParamChangeEvent;
+  IMultiCastEvent<uint32_t, int32_t>* SScanPolarLimitsUpdateEvent;
+  IMultiCastEvent<bool, int32_t>* MultipleSScanShownEvent;
+  IMultiCastEvent<double, int32_t>* StripChartRealTimeRangeChangeEvent;
+
+ protected:
+  PLOTCORE_STATUS ResizeGroupInformationArrays(uint8_t count) override;
+  PLOTCORE_STATUS DefaultInitGroupInformationArrays(uint8_t first, uint8_t last) override;
+  PLOTCORE_STATUS UpdateScansPointersToParentStructre() override;
+
+  // The sixteen axes 3000 to 3015, their positions, defaults and links.
+  PLOTCORE_STATUS CreateAxis() override;
+  PLOTCORE_STATUS SetPosQtyToAxis(uint32_t axisId, uint8_t group) override;
+  PLOTCORE_STATUS InitAxis(uint32_t axisId, uint8_t group) override;
+  PLOTCORE_STATUS InitAxisLinks(uint8_t group) override;
+  PLOTCORE_STATUS RemoveAxisLinks(uint8_t group) override;
+  PLOTCORE_STATUS UpdateUSoundZoomLinkState(uint8_t group);
+
+  // Scan and index axes from the patch, the offsets and the cell counts.
+  virtual PLOTCORE_STATUS UpdateScanAxisLimits();
+  virtual PLOTCORE_STATUS UpdateIndexAxisLimits();
+  virtual PLOTCORE_STATUS UpdateGroupAxisLimitsForAllGroup();
+  virtual PLOTCORE_STATUS UpdateGroupAxisLimits(uint8_t group);
+  PLOTCORE_STATUS UpdateScanAxisResol(uint8_t group, double scanLength);
+  virtual PLOTCORE_STATUS UpdateIndexAxisResol(uint8_t group, double indexLength);
+  virtual PLOTCORE_STATUS UpdateVolumetricScanAxisResolutions();
+  void UpdateScanResols(double scanLength, uint8_t group);
+  void UpdateIndexResols(double indexLength, uint8_t group);
+  PLOTCORE_STATUS UpdateScanAndIndexAxisForSkew(uint8_t group);
+  // The B-scan, C-scans and D-scan take the patch's cells and the B-scan its zoom area.
+  virtual PLOTCORE_STATUS SetScansPatchCells(uint32_t scanCells, uint32_t indexCells) = 0;
+  virtual PLOTCORE_STATUS UpdateBScanZoomArea() = 0;
+  // The C-scans showing the group take its C-scan skew angle.
+  virtual PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t group, uint32_t skew) = 0;
+  // The index axis's context indicator follows its data cursor.
+  virtual PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t group) = 0;
+
+  // The follow-up steps of the group and context operations, built with the axes, scans,
+  // layouts and title bar of the container.
+  virtual PLOTCORE_STATUS UpdateCScanGroupIndex() = 0;
+  virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState() = 0;
+  virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId) = 0;
+  virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId) = 0;
+  virtual PLOTCORE_STATUS UpdateCommonTitleBar() = 0;
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() = 0;
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() = 0;
+  virtual PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() = 0;
+  virtual PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() = 0;
+  virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS UpdateUSoundResols(uint32_t axisId, uint8_t group) = 0;
+  virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
+
+  // C-scans the container made, by pair times two plus source; empty until they exist.
+  std::vector<CGScan*> m_cscans;
+  std::vector<SScanOwner*> m_utScans;
+  std::vector<SGroupInformationUT> m_utGroups;
+  CAxisObjectLink m_links[3];
+  std::u16string m_axisNames[16];
+  double m_scanPatchStart = 0;
+  double m_scanPatchLength = 1.0;
+  double m_indexPatchStart = 0;
+  double m_indexPatchLength = 1.0;
+  // The last cells the acquisition reached along the scan and index axes.
+  int32_t m_coderScanPosition = 0;
+  int32_t m_coderIndexPosition = 0;
+  uint32_t m_ascanTypeId = 0;
+  uint32_t m_sscanTypeId = 0;
+  uint32_t m_calibrationPositionTypeId = 0;
+  uint32_t m_calibrationSensitivityTypeId = 0;
+
+ private:
+  void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
+
+  CMultiCastEvent<bool, uint8_t> m_rectificationChange;
+  CMultiCastEvent<uint32_t, uint32_t> m_curveColorChange;
+  CMultiCastEvent<eSoundPath, uint8_t> m_soundPathChange;
+  CMultiCastEvent<const SBeamAndWedgeDelayInfo*, int32_t> m_beamAndWedgeDelayChange;
+  CMultiCastEvent<uint32_t, int32_t> m_inspectionTypeChange, m_scanAxisPositioningChange,
+      m_indexAxisPositioningChange;
+  CMultiCastEvent<uint8_t, double> m_indexOffsetChange, m_scanOffsetChange, m_coderXResolutionChange,
+      m_coderYResolutionChange;
+  CMultiCastEvent<OBJ_POINT, int32_t> m_coderPositionChange;
+  CMultiCastEvent<uint8_t, double> m_skewAngleChange;
+  CMultiCastEvent<uint8_t, int32_t> m_scanningModeChange;
+  CMultiCastEvent<bool, int32_t> m_patofdLayoutShown;
+  CMultiCastEvent<uint8_t, int32_t> m_dspAScanParamChange;
+  CMultiCastEvent<bool, int32_t> m_ascanAxisUpdate;
+  CMultiCastEvent<uint8_t, bool> m_ascanProjectionChange;
+  CMultiCastEvent<bool, int32_t> m_multipleAScanShown;
+  CMultiCastEvent<uint32_t, int32_t> m_calibrationLimitsUpdate, m_calibrationScansAxis;
+  CMultiCastEvent<uint8_t, int32_t> m_sscanAxisUpdate, m_dspSScanParamChange;
+  CMultiCastEvent<uint32_t, int32_t> m_sscanPolarLimitsUpdate;
+  CMultiCastEvent<bool, int32_t> m_multipleSScanShown;
+  CMultiCastEvent<double, int32_t> m_stripChartRealTimeRangeChange;
+
+  CAScanDataProcessorUltrasound* m_ascanProcessor;
+  CCScanDataProcessorUltrasound* m_cscanProcessor;
+  uint8_t m_cscanPairQty = 0;
+  uint32_t m_maxFFTFrequency = kMaxFFTFrequency;
+  bool m_created = false;
+};

@@ -1,0 +1,149 @@
+// A small ultrasound scans container for the tests: every follow-up step that the container
+// hands on to its axes, scans, layouts and title bar is written to a log, in call order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Application/Plotcore/Sonoplot/GViewScansUT.h"
+#include "Application/Plotcore/tests/PlotcoreTestSupport.h"
+
+namespace sonoplottest {
+
+class CLoggingViewUT : public CGViewScansUT {
+ public:
+  CLoggingViewUT()
+      : CGViewScansUT(reinterpret_cast<CAScanDataProcessorUltrasound*>(&m_ascanStandIn),
+                      reinterpret_cast<CCScanDataProcessorUltrasound*>(&m_cscanStandIn)) {}
+  using CGViewScansUT::m_cscans;
+  using CGViewScansUT::m_links;
+  using CGViewScansUT::m_utGroups;
+  using CGViewScansUT::UpdateUSoundZoomLinkState;
+  using CGViewScansUT::m_indexPatchLength;
+  using CGViewScansUT::m_coderIndexPosition;
+  using CGViewScansUT::m_coderScanPosition;
+  using CGViewScansUT::UpdateScanAxisContextDataCursor;
+  PLOTCORE_STATUS InitAxisForTest(uint32_t id, uint8_t group) { return InitAxis(id, group); }
+
+  PLOTCORE_STATUS ClearScreen() override { return kPlotcoreDone; }
+  PLOTCORE_STATUS SetPaletteEntries() override { return kPlotcoreDone; }
+  PLOTCORE_STATUS SetSpecialColors() override { return kPlotcoreDone; }
+
+  std::vector<std::string> log;
+
+ protected:
+  PLOTCORE_STATUS CreateScans() override { return Log("CreateScans"); }
+  PLOTCORE_STATUS InitScans(uint8_t) override { return kPlotcoreDone; }
+  PLOTCORE_STATUS CreateLayouts() override { return Log("CreateLayouts"); }
+  PLOTCORE_STATUS AxisTypeToPaletteType(uint32_t, uint8_t, uint32_t& type) override {
+    type = 0;
+    return kPlotcoreDone;
+  }
+
+  PLOTCORE_STATUS UpdateCScanGroupIndex() override { return Log("UpdateCScanGroupIndex"); }
+  PLOTCORE_STATUS UpdatePatchAxisZoomableState() override { return Log("UpdatePatchAxisZoomableState"); }
+  PLOTCORE_STATUS ShowScansVSLayout(uint32_t layout) override { return Log("ShowScansVSLayout", layout); }
+  PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layout) override { return Log("UpdateScansPosVSLayout", layout); }
+  PLOTCORE_STATUS UpdateCommonTitleBar() override { return Log("UpdateCommonTitleBar"); }
+  PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() override { return Log("UpdateCommonTitleBarColumnQuantity"); }
+  PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() override { return Log("UpdateCommonTitleBarColumnColor"); }
+  PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() override { return Log("UpdateBScanCurrentGroupIndicator"); }
+  PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t g) override { return Log("UpdateBAndDScanOptimumState", g); }
+  PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t g) override { return Log("UpdateCScanFirstContextIndex", g); }
+  PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() override { return Log("UpdateCScanCurrentGroupIndicator"); }
+  PLOTCORE_STATUS UpdateFFTLimits(uint8_t g) override { return Log("UpdateFFTLimits", g); }
+  PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t g) override {
+    return Log("UpdateScanRectificationFromCurrentGroup", g);
+  }
+  PLOTCORE_STATUS UpdateContextAxisContextDataCursor(uint8_t g) override {
+    Log("UpdateContextAxisContextDataCursor", g);
+    return CGViewScansUT::UpdateContextAxisContextDataCursor(g);
+  }
+  PLOTCORE_STATUS UpdateAngleAxisContextDataCursor(uint8_t g) override {
+    Log("UpdateAngleAxisContextDataCursor", g);
+    return CGViewScansUT::UpdateAngleAxisContextDataCursor(g);
+  }
+  PLOTCORE_STATUS UpdateIndexAxisContextDataCursor(uint8_t g) override {
+    Log("UpdateIndexAxisContextDataCursor", g);
+    return CGViewScansUT::UpdateIndexAxisContextDataCursor(g);
+  }
+  PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t g) override {
+    return Log("UpdateAngleAndContextAxisFromScanningMode", g);
+  }
+  PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t g) override {
+    return Log("UpdateIndexAxisDataCursorLimits", g);
+  }
+  PLOTCORE_STATUS UpdateUSoundResols(uint32_t axis, uint8_t g) override {
+    return Log("UpdateUSoundResols " + std::to_string(axis) + " " + std::to_string(g));
+  }
+  // Steps the container builds itself: logged, then run.
+  PLOTCORE_STATUS UpdateIndexAxisLimits() override {
+    Log("UpdateIndexAxisLimits");
+    return CGViewScansUT::UpdateIndexAxisLimits();
+  }
+  PLOTCORE_STATUS UpdateScanAxisLimits() override {
+    Log("UpdateScanAxisLimits");
+    return CGViewScansUT::UpdateScanAxisLimits();
+  }
+  PLOTCORE_STATUS UpdateGroupAxisLimitsForAllGroup() override {
+    Log("UpdateGroupAxisLimitsForAllGroup");
+    return CGViewScansUT::UpdateGroupAxisLimitsForAllGroup();
+  }
+  PLOTCORE_STATUS UpdateGroupAxisLimits(uint8_t g) override {
+    Log("UpdateGroupAxisLimits", g);
+    return CGViewScansUT::UpdateGroupAxisLimits(g);
+  }
+  PLOTCORE_STATUS UpdateIndexAxisResol(uint8_t g, double length) override {
+    Log("UpdateIndexAxisResol " + std::to_string(g) + " " + std::to_string(length));
+    return CGViewScansUT::UpdateIndexAxisResol(g, length);
+  }
+  PLOTCORE_STATUS UpdateVolumetricScanAxisResolutions() override {
+    Log("UpdateVolumetricScanAxisResolutions");
+    return CGViewScansUT::UpdateVolumetricScanAxisResolutions();
+  }
+  PLOTCORE_STATUS SetScansPatchCells(uint32_t scan, uint32_t index) override {
+    return Log("SetScansPatchCells " + std::to_string(scan) + " " + std::to_string(index));
+  }
+  PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t g) override { return Log("ValidateContextIndicatorPos", g); }
+  PLOTCORE_STATUS UpdateBScanZoomArea() override { return Log("UpdateBScanZoomArea"); }
+  PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t g, uint32_t skew) override {
+    return Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
+  }
+  PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan*) override { return Log("UpdateUTScanContextAngle"); }
+
+ private:
+  PLOTCORE_STATUS Log(const std::string& step) {
+    log.push_back(step);
+    return kPlotcoreDone;
+  }
+  PLOTCORE_STATUS Log(const std::string& step, unsigned value) { return Log(step + " " + std::to_string(value)); }
+  int m_ascanStandIn = 0;
+  int m_cscanStandIn = 0;
+};
+
+// Counts the calls of an event it is registered on.
+template <typename T, typename R>
+struct SCountingHandler : IEventHandler<T, R> {
+  explicit SCountingHandler(int* count) : count(count) {}
+  void Invoke(T, R) override { ++*count; }
+  bool IsEqual(const IEventHandler<T, R>* other) const override { return other == this; }
+  int* count;
+};
+
+// A created container with one C-scan pair on the recorded parent; the base's report of the
+// headless screen's missing video window is cleared.
+class CreatedViewUTTest : public plotcoretest::GraphicWindowTest {
+ protected:
+  void SetUp() override {
+    GraphicWindowTest::SetUp();
+    ASSERT_EQ(m_view.SetCScanPairQuantity(1), 0);
+    ASSERT_EQ(m_view.Create(RECT{0, 0, 300, 200}, &m_parent, 400, CGWndObject::eDeviceContextWindow, &m_manager),
+              0);
+    m_reports.Clear();
+  }
+  CLoggingViewUT m_view;
+};
+
+}  // namespace sonoplottest
