@@ -19,9 +19,9 @@ class DefaultErrorInfo : public ISupportErrorInfo {
  public:
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override {
     if (IsEqualIID(iid, *First)) return S_OK;
-    if constexpr (Second != nullptr) {
-      if (IsEqualIID(iid, *Second)) return S_OK;
-    }
+    // Through a variable: GCC 12 refuses the address of a constant in a constant expression.
+    const IID* second = Second;
+    if (second != nullptr && IsEqualIID(iid, *second)) return S_OK;
     return S_FALSE;
   }
 };
