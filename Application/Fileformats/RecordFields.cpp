@@ -60,22 +60,29 @@ void Put32(uint8_t* record, size_t size, size_t offset, uint32_t value) {
   for (size_t i = 0; i < 4; ++i) record[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-CString GetText(const Record& record, size_t offset) {
-  if (!Fits(record.size(), offset, kTextFieldSize)) return CString();
+void PutDouble(uint8_t* record, size_t size, size_t offset, double value) {
+  if (!Fits(size, offset, 8)) return;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (size_t i = 0; i < 8; ++i) record[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+CString GetText(const Record& record, size_t offset, size_t width) {
+  if (!Fits(record.size(), offset, width)) return CString();
   const char* start = reinterpret_cast<const char*>(record.data() + offset);
-  const size_t length = strnlen(start, kTextFieldSize);
+  const size_t length = strnlen(start, width);
   const std::u16string wide = platform::FromAnsi(std::string_view(start, length));
   return CString(wide.c_str());
 }
 
-EStructError SetText(Record& record, size_t offset, const CString& text) {
-  if (!Fits(record.size(), offset, kTextFieldSize)) return eStructErrorTextCut;
+EStructError SetText(Record& record, size_t offset, const CString& text, size_t width) {
+  if (!Fits(record.size(), offset, width)) return eStructErrorTextCut;
   const std::u16string_view wide(static_cast<LPCWSTR>(text), static_cast<size_t>(text.GetLength()));
   const std::string narrow = platform::ToAnsi(wide);
-  const size_t stored = narrow.size() < kTextFieldSize ? narrow.size() : kTextFieldSize;
+  const size_t stored = narrow.size() < width ? narrow.size() : width;
   std::memcpy(record.data() + offset, narrow.data(), stored);
-  if (stored < kTextFieldSize) record[offset + stored] = 0;
-  return narrow.size() > kTextFieldSize ? eStructErrorTextCut : eStructErrorNone;
+  if (stored < width) record[offset + stored] = 0;
+  return narrow.size() > width ? eStructErrorTextCut : eStructErrorNone;
 }
 
 CString GetOlderText(const OlderRecord& record, size_t offset) {

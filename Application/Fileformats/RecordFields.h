@@ -34,6 +34,7 @@ double GetDouble(const uint8_t* record, size_t size, size_t offset);
 void Put8(uint8_t* record, size_t size, size_t offset, uint8_t value);
 void Put16(uint8_t* record, size_t size, size_t offset, uint16_t value);
 void Put32(uint8_t* record, size_t size, size_t offset, uint32_t value);
+void PutDouble(uint8_t* record, size_t size, size_t offset, double value);
 
 template <size_t N> uint8_t Get8(const std::array<uint8_t, N>& r, size_t at) { return Get8(r.data(), N, at); }
 template <size_t N> uint16_t Get16(const std::array<uint8_t, N>& r, size_t at) { return Get16(r.data(), N, at); }
@@ -42,12 +43,13 @@ template <size_t N> double GetDouble(const std::array<uint8_t, N>& r, size_t at)
 template <size_t N> void Put8(std::array<uint8_t, N>& r, size_t at, uint8_t v) { Put8(r.data(), N, at, v); }
 template <size_t N> void Put16(std::array<uint8_t, N>& r, size_t at, uint16_t v) { Put16(r.data(), N, at, v); }
 template <size_t N> void Put32(std::array<uint8_t, N>& r, size_t at, uint32_t v) { Put32(r.data(), N, at, v); }
+template <size_t N> void PutDouble(std::array<uint8_t, N>& r, size_t at, double v) { PutDouble(r.data(), N, at, v); }
 
 // A text field of kTextFieldSize 8-bit characters: up to its first NUL, never beyond the field.
-CString GetText(const Record& record, size_t offset);
+CString GetText(const Record& record, size_t offset, size_t width = kTextFieldSize);
 // Stores at most the field's width; a shorter text ends with a NUL and the rest of the field keeps
 // its bytes. Answers eStructErrorTextCut when the text was longer than the field.
-EStructError SetText(Record& record, size_t offset, const CString& text);
+EStructError SetText(Record& record, size_t offset, const CString& text, size_t width = kTextFieldSize);
 // A UTF-16 text of an older record: up to its first NUL, never beyond 256 characters.
 CString GetOlderText(const OlderRecord& record, size_t offset);
 
