@@ -1,11 +1,14 @@
 #include "Application/Report/FilePreviewSections.h"
 
+#include "Application/Fileformats/CUTProbeCharacterisation2.h"
 #include "Application/Fileformats/CUT_PAProbeInformation.h"
 #include "Application/Fileformats/CUT_PAWedgeInformation.h"
 #include "Application/Fileformats/CUT_UTProbeInformation.h"
 #include "Application/Fileformats/CUT_UTWedgeInformation.h"
 #include "Application/Report/FilePreviewStrings.h"
 #include "Application/Report/ReportSupport.h"
+#include "Platform/Kernel/Files.h"
+#include "Platform/Kernel/KernelObject.h"
 
 using report::Keyword;
 using report::WriteTableString;
@@ -52,6 +55,39 @@ CString LengthText(int decimals, double value, const CString& unit) {
   CString text;
   text.Format(u"%.*f %s", decimals, value, static_cast<LPCWSTR>(unit));
   return text;
+}
+
+// A text from a file as one component of a file name: separators, wildcards, reserved and control
+// characters become '_', and a name of dots alone names no folder.
+CString SafeFileNameComponent(const CString& text) {
+  CString safe;
+  bool dotsOnly = true;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    char16_t c = text[i];
+    if (c < 0x20 || c == u'\\' || c == u'/' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
+        c == u'>' || c == u'|') {
+      c = u'_';
+    }
+    dotsOnly = dotsOnly && c == u'.';
+    safe += c;
+  }
+  if (dotsOnly && !safe.IsEmpty()) safe.Replace(u".", u"_");
+  return safe;
+}
+
+// A value inside a double-quoted attribute.
+CString EscapedAttribute(const CString& text) {
+  CString escaped;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    switch (text[i]) {
+      case u'&': escaped += u"&amp;"; break;
+      case u'"': escaped += u"&quot;"; break;
+      case u'<': escaped += u"&lt;"; break;
+      case u'>': escaped += u"&gt;"; break;
+      default: escaped += text[i]; break;
+    }
+  }
+  return escaped;
 }
 
 }  // namespace
@@ -236,4 +272,108 @@ bool CUTWedgeSection::GetOwnValue(const CString& keyword) {
   }
   WriteText(text);
   return true;
+}
+
+namespace {
+
+const Keyword kCharacterizationTitles[] = {
+    {u"TITLE_SECTION", IDS_PREVIEW_CHARACTERIZATION},
+    {u"TITLE_MAX_FREQUENCY", IDS_PREVIEW_PEAK_FREQUENCY},
+    {u"TITLE_AMPLITUDE_PEAK_GATE_A", IDS_PREVIEW_AMPLITUDE_GATE_A},
+    {u"TITLE_MINUS_6DB", IDS_PREVIEW_MINUS_6DB},
+    {u"TITLE_MINUS_20DB", IDS_PREVIEW_MINUS_20DB},
+    {u"TITLE_LOWER_FREQUENCY", IDS_PREVIEW_LOWER_FREQUENCY},
+    {u"TITLE_HIGHER_FREQUENCY", IDS_PREVIEW_HIGHER_FREQUENCY},
+    {u"TITLE_CENTER_FREQUENCY", IDS_PREVIEW_CENTER_FREQUENCY},
+    {u"TITLE_BANDWIDTH_MHZ", IDS_PREVIEW_BANDWIDTH_MHZ},
+    {u"TITLE_BANDWIDTH_PERCENT", IDS_PREVIEW_BANDWIDTH_PERCENT},
+    {u"TITLE_DATE", IDS_PREVIEW_DATE},
+    {u"TITLE_TIME", IDS_PREVIEW_TIME},
+    {u"TITLE_GAIN_REFERENCE", IDS_PREVIEW_GAIN_REFERENCE},
+    {u"TITLE_BLOCK_NAME", IDS_PREVIEW_BLOCK_NAME},
+    {u"TITLE_PROCEDURE_NAME", IDS_PREVIEW_PROCEDURE_NAME},
+    {u"TITLE_A-SCAN_FFT", IDS_PREVIEW_ASCAN_FFT},
+};
+
+using FrequencyGetter = double (CUTProbeCharacterisation2::*)() const;
+struct SFrequency {
+  const char16_t* keyword;
+  FrequencyGetter get;
+};
+const SFrequency kFrequencies[] = {
+    {u"MAX_FREQUENCY", &CUTProbeCharacterisation2::GetMaxFrequency},
+    {u"MINUS_6DB_LOWER_FREQUENCY", &CUTProbeCharacterisation2::GetMinus6dbLowerFrequency},
+    {u"MINUS_6DB_HIGHER_FREQUENCY", &CUTProbeCharacterisation2::GetMinus6dbHigherFrequency},
+    {u"MINUS_6DB_CENTER_FREQUENCY", &CUTProbeCharacterisation2::GetMinus6dbCenterFrequency},
+    {u"MINUS_6DB_BANDWIDTH_MHZ", &CUTProbeCharacterisation2::GetMinus6dbBandwidthHz},
+    {u"MINUS_20DB_LOWER_FREQUENCY", &CUTProbeCharacterisation2::GetMinus20dbLowerFrequency},
+    {u"MINUS_20DB_HIGHER_FREQUENCY", &CUTProbeCharacterisation2::GetMinus20dbHigherFrequency},
+    {u"MINUS_20DB_CENTER_FREQUENCY", &CUTProbeCharacterisation2::GetMinus20dbCenterFrequency},
+    {u"MINUS_20DB_BANDWIDTH_MHZ", &CUTProbeCharacterisation2::GetMinus20dbBandwidthHz},
+};
+const char16_t* const kCharacterizationValues[] = {
+    u"AMPLITUDE_PEAK_GATE_A", u"MINUS_6DB_BANDWIDTH_PERCENT", u"MINUS_20DB_BANDWIDTH_PERCENT", u"DATE", u"TIME",
+    u"GAIN_REFERENCE", u"BLOCK_NAME", u"PROCEDURE_NAME", u"A-SCAN_FFT"};
+
+}  // namespace
+
+CProbeCharacterizationSection::CProbeCharacterizationSection() : CReportSection(IDS_PREVIEW_PROBE_CHARACTERIZATION) {}
+
+void CProbeCharacterizationSection::SetCharacterization(const CUTProbeCharacterisation2* record, const CString& folder,
+                                                        const CString& probeSerialNumber) {
+  m_record = record;
+  m_folder = folder;
+  m_serialNumber = probeSerialNumber;
+}
+
+void CProbeCharacterizationSection::GetTitle(const CString& keyword, const CString& parameters) {
+  if (!WriteTableString(kCharacterizationTitles, keyword)) UnsupportedKeyword(keyword, parameters);
+}
+
+void CProbeCharacterizationSection::GetValue(const CString& keyword, const CString& parameters) {
+  const SFrequency* frequency = nullptr;
+  for (const SFrequency& entry : kFrequencies) {
+    if (keyword == entry.keyword) frequency = &entry;
+  }
+  if (frequency == nullptr && !report::IsOneOf(keyword, kCharacterizationValues)) {
+    UnsupportedKeyword(keyword, parameters);
+    return;
+  }
+  if (m_record == nullptr) {
+    WriteText(report::NotAvailable());
+    return;
+  }
+  CString text;
+  if (frequency != nullptr) {
+    text = Formatted(u"%.2f MHz", (m_record->*(frequency->get))() / 1000000.0);
+  } else if (keyword == u"AMPLITUDE_PEAK_GATE_A") {
+    text = Formatted(u"%.1f %%", m_record->GetAmplitudePeakGateA());
+  } else if (keyword == u"MINUS_6DB_BANDWIDTH_PERCENT") {
+    text = Formatted(u"%.2f %%", m_record->GetMinus6dbBandwidthPercent());
+  } else if (keyword == u"MINUS_20DB_BANDWIDTH_PERCENT") {
+    text = Formatted(u"%.2f %%", m_record->GetMinus20dbBandwidthPercent());
+  } else if (keyword == u"DATE") {
+    text.Format(u"%04d / %02d / %02d", m_record->GetYear(), m_record->GetMonth(), m_record->GetDay());
+  } else if (keyword == u"TIME") {
+    text.Format(u"%02d:%02d", m_record->GetHour(), m_record->GetMinute());
+  } else if (keyword == u"GAIN_REFERENCE") {
+    text = Formatted(u"%.1f dB", m_record->GetReferenceGain());
+  } else if (keyword == u"BLOCK_NAME") {
+    text = m_record->GetBlockName();
+  } else if (keyword == u"PROCEDURE_NAME") {
+    text = m_record->GetProcedureName();
+  } else {
+    // The image is named by the serial number, which comes from the probe file: as a file-name
+    // component it can name no other folder, and in the page it is markup only once escaped.
+    const CString image = m_folder + SafeFileNameComponent(m_serialNumber) + u".jpg";
+    HANDLE file = CreateFileW(image, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    CloseHandle(file);
+    CString tag;
+    tag.Format(u"<IMG SRC=\"%s\">", static_cast<LPCWSTR>(EscapedAttribute(image)));
+    WriteHtml(tag);
+    return;
+  }
+  WriteText(text);
 }

@@ -7,6 +7,7 @@ class CUT_PAProbeInformation;
 class CUT_UTProbeInformation;
 class CUT_PAWedgeInformation;
 class CUT_UTWedgeInformation;
+class CUTProbeCharacterisation2;
 
 class CProbeSection : public CReportSection {
  public:
@@ -102,4 +103,19 @@ class CUTWedgeSection : public CWedgeSection {
   bool GetOwnTitle(const CString& keyword) override;
   bool GetOwnValue(const CString& keyword) override;
   const CUT_UTWedgeInformation* m_wedge = nullptr;
+};
+
+// The characterisation of a probe, from the ".crs" file beside it; every value is "N/A" without one.
+class CProbeCharacterizationSection : public CReportSection {
+ public:
+  CProbeCharacterizationSection();
+  void SetCharacterization(const CUTProbeCharacterisation2* record, const CString& folder,
+                           const CString& probeSerialNumber);
+  void GetTitle(const CString& keyword, const CString& parameters) override;
+  void GetValue(const CString& keyword, const CString& parameters) override;
+
+ private:
+  const CUTProbeCharacterisation2* m_record = nullptr;
+  CString m_folder;
+  CString m_serialNumber;
 };

@@ -1,10 +1,12 @@
 #include "Application/Report/ProbeWedgePreviewBuilders.h"
 
+#include "Application/Fileformats/CUTProbeCharacterisation2.h"
 #include "Application/Fileformats/CUT_PAProbeInformation.h"
 #include "Application/Fileformats/CUT_PAWedgeInformation.h"
 #include "Application/Fileformats/CUT_UTProbeInformation.h"
 #include "Application/Fileformats/CUT_UTWedgeInformation.h"
 #include "Application/Report/FilePreviewStrings.h"
+#include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Report/HtmlWriter.h"
 
 namespace {
@@ -19,15 +21,19 @@ std::unique_ptr<Record> ReadRecord(const CString& path) {
 
 }  // namespace
 
-// The characterisation folder beside the probe is neither looked up nor made: no probe record
-// here carries a characterisation, and a preview must leave the medium as it found it.
+// The characterisation is looked up in the "CRS" folder beside the probe file, under the probe
+// file's name; the folder is never made here, since a preview leaves the medium as it found it.
 CProbePreviewBuilder::CProbePreviewBuilder(HWND owner, const CString& templateFolder1,
                                            const CString& templateFolder2, double unitFactor,
-                                           const CString& unitName, const bool& threeDecimals)
+                                           const CString& unitName, const bool& threeDecimals,
+                                           const CString& probePath)
     : CFilePreviewBuilder(owner, templateFolder1, templateFolder2, IHXTIFF50Ptr(), threeDecimals),
       m_unitFactor(unitFactor),
       m_unitName(unitName),
-      m_characterizationSection(IDS_PREVIEW_PROBE_CHARACTERIZATION) {}
+      m_characterizationFolder(CFilenameUtil::GetPath(probePath) + u"CRS\\") {
+  m_characterization = ReadRecord<CUTProbeCharacterisation2>(
+      m_characterizationFolder + CFilenameUtil::GetFilenameWithoutExtension(probePath) + u".crs");
+}
 
 CProbePreviewBuilder::~CProbePreviewBuilder() = default;
 
@@ -61,6 +67,10 @@ void CProbePreviewBuilder::OutputSection(const int& id, const CString& parameter
     ReportUnsupportedTag();
   } else if (id == kSectionPreviewProbeCharacterization) {
     // Without a characterisation record the tag writes nothing.
+    if (!HasProbe() || !m_characterization) return;
+    m_characterizationSection.SetCharacterization(m_characterization.get(), m_characterizationFolder,
+                                                  ProbeSerialNumber());
+    ProcessSectionTemplate(m_characterizationSection, u"TemplatePreviewProbeUT_Characterization.htm");
   } else {
     CFilePreviewBuilder::OutputSection(id, parameters);
   }
@@ -79,7 +89,8 @@ CPAProbePreviewBuilder::CPAProbePreviewBuilder(HWND owner, const CString& templa
                                                const CString& templateFolder2, const CString& documentRoot,
                                                double unitFactor, const CString& unitName,
                                                const bool& threeDecimals, const CString& probePath)
-    : CProbePreviewBuilder(owner, templateFolder1, templateFolder2, unitFactor, unitName, threeDecimals) {
+    : CProbePreviewBuilder(owner, templateFolder1, templateFolder2, unitFactor, unitName, threeDecimals,
+                           probePath) {
   m_probeLoaded = LoadProbe(probePath);
 }
 CPAProbePreviewBuilder::~CPAProbePreviewBuilder() = default;
@@ -100,7 +111,8 @@ CUTProbePreviewBuilder::CUTProbePreviewBuilder(HWND owner, const CString& templa
                                                const CString& templateFolder2, const CString& documentRoot,
                                                double unitFactor, const CString& unitName,
                                                const bool& threeDecimals, const CString& probePath)
-    : CProbePreviewBuilder(owner, templateFolder1, templateFolder2, unitFactor, unitName, threeDecimals) {
+    : CProbePreviewBuilder(owner, templateFolder1, templateFolder2, unitFactor, unitName, threeDecimals,
+                           probePath) {
   m_probeLoaded = LoadProbe(probePath);
 }
 CUTProbePreviewBuilder::~CUTProbePreviewBuilder() = default;

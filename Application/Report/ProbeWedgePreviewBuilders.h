@@ -11,13 +11,15 @@ class CUT_PAProbeInformation;
 class CUT_UTProbeInformation;
 class CUT_PAWedgeInformation;
 class CUT_UTWedgeInformation;
+class CUTProbeCharacterisation2;
 
 class CProbePreviewBuilder : public CFilePreviewBuilder {
  public:
   enum : int { kSectionPreviewProbe = 27, kSectionPreviewProbeCharacterization = 28 };
 
   CProbePreviewBuilder(HWND owner, const CString& templateFolder1, const CString& templateFolder2,
-                       double unitFactor, const CString& unitName, const bool& threeDecimals);
+                       double unitFactor, const CString& unitName, const bool& threeDecimals,
+                       const CString& probePath);
   ~CProbePreviewBuilder() override;
 
   void PrepareSections() override;
@@ -38,8 +40,9 @@ class CProbePreviewBuilder : public CFilePreviewBuilder {
   double m_unitFactor;
   CString m_unitName;
   bool m_probeLoaded = false;
-  // Answers the characterisation keywords outside its template: no probe record here holds one.
-  CReportSection m_characterizationSection;
+  std::unique_ptr<CUTProbeCharacterisation2> m_characterization;
+  CString m_characterizationFolder;
+  CProbeCharacterizationSection m_characterizationSection;
 };
 
 class CPAProbePreviewBuilder : public CProbePreviewBuilder {

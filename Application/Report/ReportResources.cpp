@@ -471,6 +471,22 @@ const platform::StringTableEntry kStrings[] = {
     {20402, u"Longitudinal"},
     {20403, u"Shear"},
     {33224, u"in."},
+    {32990, u"Probe Characterization"},
+    {33008, u"Peak Frequency"},
+    {33158, u"A%"},
+    {33006, u"-6 dB"},
+    {33007, u"-20 dB"},
+    {20337, u"Lower Frequency"},
+    {20336, u"Higher Frequency"},
+    {20335, u"Center Frequency"},
+    {20332, u"Bandwidth (MHz)"},
+    {33009, u"Bandwidth (%)"},
+    {20333, u"Date"},
+    {20334, u"Time"},
+    {20527, u"Gain Reference"},
+    {20525, u"Block Name"},
+    {20526, u"Procedure Name"},
+    {32991, u"A-Scan FFT"},
 };
 const platform::ModuleStringTable g_strings(kStrings);
 

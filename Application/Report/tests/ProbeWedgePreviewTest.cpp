@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "Application/Fileformats/CUTProbeCharacterisation2.h"
 #include "Application/Fileformats/CUT_PAProbeInformation.h"
 #include "Application/Fileformats/CUT_PAWedgeInformation.h"
 #include "Application/Fileformats/CUT_UTProbeInformation.h"
@@ -220,6 +221,46 @@ TEST_F(ProbeWedgePreviewTest, ForeignSectionsAndTagsAreRefused) {
             "The TAG PREVIEW_PROBE_CHARACTERIZATION/DATE cannot be used outside the Preview Probe "
             "Characterization template file.|"
             "The TAG PREVIEW/FILE_NAME cannot be used outside the Preview template file.");
+}
+
+TEST_F(ProbeWedgePreviewTest, ConventionalProbeWithItsCharacterisation) {
+  CUT_UTProbeInformation probe;
+  // The serial number names the spectrum image; its separators cannot lead out of the folder.
+  probe.SetAll(0, CString(u"C-543"), CString(u"..\\A/7"), 5000000.0, 0.00635, nullptr);
+  ASSERT_EQ(probe.Write(u"\\Storage Card\\Probes\\Measured.tup"), 1);
+  ASSERT_TRUE(CreateDirectory(u"\\Storage Card\\Probes\\CRS", nullptr));
+  CUTProbeCharacterisation2 record;
+  record.SetBlockName(CString(u"IIW <V1>"));
+  record.SetProcedureName(CString(u"P-17"));
+  record.SetReferenceGain(42.4);
+  record.SetMaxFrequency(5125000.0);
+  record.SetAmplitudePeakGateA(81.25);
+  record.SetMinus6dbLowerFrequency(3900000.0);
+  record.SetMinus6dbHigherFrequency(6300000.0);
+  record.SetMinus6dbCenterFrequency(5100000.0);
+  record.SetMinus6dbBandwidthHz(2400000.0);
+  record.SetMinus6dbBandwidthPercent(46.83);
+  record.SetMinus20dbLowerFrequency(2500000.0);
+  record.SetMinus20dbHigherFrequency(7600000.0);
+  record.SetMinus20dbCenterFrequency(5050000.0);
+  record.SetMinus20dbBandwidthHz(5100000.0);
+  record.SetMinus20dbBandwidthPercent(100.99);
+  record.SetYear(2024);
+  record.SetMonth(5);
+  record.SetDay(17);
+  record.SetHour(10);
+  record.SetMinute(30);
+  ASSERT_EQ(record.Write(u"\\Storage Card\\Probes\\CRS\\Measured.crs"), 1);
+  Put(u"\\Storage Card\\Probes\\CRS\\.._A_7.jpg", "not looked at");
+  CString page;
+  ASSERT_TRUE(report_BuildPreviewProbeUT_UT(nullptr, kTemplates, 1000.0, CString(u"mm"), false, kOut,
+                                            u"\\Storage Card\\Probes\\Measured.tup", &page));
+  const std::string html = Get(page.GetString());
+  EXPECT_NE(html.find("<TD>2024 / 05 / 17</TD>"), std::string::npos);
+  EXPECT_NE(html.find("<TD>IIW &lt;V1&gt;</TD>"), std::string::npos);
+  EXPECT_NE(html.find("<TD>100.99 %</TD>"), std::string::npos);
+  EXPECT_NE(html.find("<IMG SRC=\"\\Storage Card\\Probes\\CRS\\.._A_7.jpg\">"), std::string::npos);
+  ExpectGolden(html, "PreviewProbeUTCharacterised.htm");
 }
 
 }  // namespace probewedgepreview
