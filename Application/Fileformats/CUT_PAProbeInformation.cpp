@@ -14,7 +14,6 @@ constexpr uint8_t kDefaultElementQuantity = 128;
 constexpr uint16_t kDefaultElementPitch = 1000;  // µm
 constexpr uint16_t kDefaultFrequency = 5000;     // kHz
 constexpr double kMicrometres = 1000000.0;
-constexpr double kKilohertz = 1.0 / 1000.0;
 }  // namespace
 
 CUT_PAProbeInformation::CUT_PAProbeInformation() { DefaultInitialize(); }
@@ -93,21 +92,17 @@ void CUT_PAProbeInformation::SetProbeType(int code) { Put16(m_record, kProbeType
 int CUT_PAProbeInformation::GetProbeType() const { return Get16(m_record, kProbeType); }
 
 void CUT_PAProbeInformation::SetProbeModel(const CString& model, EStructError* result) {
-  const EStructError error = SetText(m_record, kModel, model);
-  if (result != nullptr) *result = error;
+  SetTextField(m_record, kModel, model, result);
 }
 CString CUT_PAProbeInformation::GetProbeModel() const { return GetText(m_record, kModel); }
 
 void CUT_PAProbeInformation::SetProbeSerialNumber(const CString& serialNumber, EStructError* result) {
-  const EStructError error = SetText(m_record, kSerialNumber, serialNumber);
-  if (result != nullptr) *result = error;
+  SetTextField(m_record, kSerialNumber, serialNumber, result);
 }
 CString CUT_PAProbeInformation::GetProbeSerialNumber() const { return GetText(m_record, kSerialNumber); }
 
-void CUT_PAProbeInformation::SetProbeFrequency(double hertz) {
-  Put16(m_record, kFrequency, static_cast<uint16_t>(ScaleRounded(hertz, kKilohertz)));
-}
-double CUT_PAProbeInformation::GetProbeFrequency() const { return Get16(m_record, kFrequency) / kKilohertz; }
+void CUT_PAProbeInformation::SetProbeFrequency(double hertz) { PutKilohertz(m_record, kFrequency, hertz); }
+double CUT_PAProbeInformation::GetProbeFrequency() const { return GetKilohertz(m_record, kFrequency); }
 
 void CUT_PAProbeInformation::SetElementQty(unsigned quantity) {
   Put8(m_record, kElementQuantity, static_cast<uint8_t>(quantity));

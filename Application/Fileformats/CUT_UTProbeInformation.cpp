@@ -12,7 +12,6 @@ namespace {
 constexpr uint16_t kDefaultFrequency = 5000;     // kHz
 constexpr uint32_t kDefaultElementSize = 12700;  // µm
 constexpr double kMicrometres = 1000000.0;
-constexpr double kKilohertz = 1.0 / 1000.0;
 }  // namespace
 
 CUT_UTProbeInformation::CUT_UTProbeInformation() { DefaultInitialize(); }
@@ -83,21 +82,17 @@ void CUT_UTProbeInformation::SetProbeType(int code) { Put16(m_record, kProbeType
 int CUT_UTProbeInformation::GetProbeType() const { return Get16(m_record, kProbeType); }
 
 void CUT_UTProbeInformation::SetProbeModel(const CString& model, EStructError* result) {
-  const EStructError error = SetText(m_record, kModel, model);
-  if (result != nullptr) *result = error;
+  SetTextField(m_record, kModel, model, result);
 }
 CString CUT_UTProbeInformation::GetProbeModel() const { return GetText(m_record, kModel); }
 
 void CUT_UTProbeInformation::SetProbeSerialNumber(const CString& serialNumber, EStructError* result) {
-  const EStructError error = SetText(m_record, kSerialNumber, serialNumber);
-  if (result != nullptr) *result = error;
+  SetTextField(m_record, kSerialNumber, serialNumber, result);
 }
 CString CUT_UTProbeInformation::GetProbeSerialNumber() const { return GetText(m_record, kSerialNumber); }
 
-void CUT_UTProbeInformation::SetProbeFrequency(double hertz) {
-  Put16(m_record, kFrequency, static_cast<uint16_t>(ScaleRounded(hertz, kKilohertz)));
-}
-double CUT_UTProbeInformation::GetProbeFrequency() const { return Get16(m_record, kFrequency) / kKilohertz; }
+void CUT_UTProbeInformation::SetProbeFrequency(double hertz) { PutKilohertz(m_record, kFrequency, hertz); }
+double CUT_UTProbeInformation::GetProbeFrequency() const { return GetKilohertz(m_record, kFrequency); }
 
 void CUT_UTProbeInformation::SetElementSize(double metres) {
   Put32(m_record, kElementSize, static_cast<uint32_t>(ScaleRounded(metres, kMicrometres)));

@@ -15,7 +15,6 @@ constexpr uint16_t kDefaultFrequency = 5000;     // kHz
 constexpr uint8_t kDefaultElementQuantity = 1;
 constexpr uint32_t kDefaultElementSize = 12700;  // µm
 constexpr double kMicrometres = 1000000.0;
-constexpr double kKilohertz = 1.0 / 1000.0;
 }  // namespace
 
 CUltrasoundProbeInformation::CUltrasoundProbeInformation(const CString& conventionalExtension,
@@ -126,21 +125,17 @@ EProbeType CUltrasoundProbeInformation::GetProbeType() const {
 }
 
 void CUltrasoundProbeInformation::SetProbeModel(const CString& model, EStructError* result) {
-  const EStructError error = SetText(m_record, kModel, model);
-  if (result != nullptr) *result = error;
+  SetTextField(m_record, kModel, model, result);
 }
 CString CUltrasoundProbeInformation::GetProbeModel() const { return GetText(m_record, kModel); }
 
 void CUltrasoundProbeInformation::SetProbeSerialNumber(const CString& serialNumber, EStructError* result) {
-  const EStructError error = SetText(m_record, kSerialNumber, serialNumber);
-  if (result != nullptr) *result = error;
+  SetTextField(m_record, kSerialNumber, serialNumber, result);
 }
 CString CUltrasoundProbeInformation::GetProbeSerialNumber() const { return GetText(m_record, kSerialNumber); }
 
-void CUltrasoundProbeInformation::SetProbeFrequency(double hertz) {
-  Put16(m_record, kFrequency, static_cast<uint16_t>(ScaleRounded(hertz, kKilohertz)));
-}
-double CUltrasoundProbeInformation::GetProbeFrequency() const { return Get16(m_record, kFrequency) / kKilohertz; }
+void CUltrasoundProbeInformation::SetProbeFrequency(double hertz) { PutKilohertz(m_record, kFrequency, hertz); }
+double CUltrasoundProbeInformation::GetProbeFrequency() const { return GetKilohertz(m_record, kFrequency); }
 
 void CUltrasoundProbeInformation::SetElementSize(double metres) {
   Put32(m_record, kElementSize, static_cast<uint32_t>(ScaleRounded(metres, kMicrometres)));

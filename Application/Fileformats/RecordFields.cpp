@@ -85,6 +85,16 @@ EStructError SetText(Record& record, size_t offset, const CString& text, size_t 
   return narrow.size() > width ? eStructErrorTextCut : eStructErrorNone;
 }
 
+void SetTextField(Record& record, size_t offset, const CString& text, EStructError* result) {
+  const EStructError error = SetText(record, offset, text);
+  if (result != nullptr) *result = error;
+}
+
+void PutKilohertz(Record& record, size_t offset, double hertz) {
+  Put16(record, offset, static_cast<uint16_t>(ScaleRounded(hertz, 1.0 / 1000.0)));
+}
+double GetKilohertz(const Record& record, size_t offset) { return Get16(record, offset) * 1000.0; }
+
 CString GetOlderText(const OlderRecord& record, size_t offset) {
   if (!Fits(record.size(), offset, kOlderTextCharacters * 2)) return CString();
   std::u16string text;

@@ -50,6 +50,12 @@ CString GetText(const Record& record, size_t offset, size_t width = kTextFieldSi
 // Stores at most the field's width; a shorter text ends with a NUL and the rest of the field keeps
 // its bytes. Answers eStructErrorTextCut when the text was longer than the field.
 EStructError SetText(Record& record, size_t offset, const CString& text, size_t width = kTextFieldSize);
+// The text setters of the records: the field's text, and whether it fitted through `result`
+// (which may be null).
+void SetTextField(Record& record, size_t offset, const CString& text, EStructError* result);
+// Frequencies in kilohertz, rounded, in a 16-bit field.
+void PutKilohertz(Record& record, size_t offset, double hertz);
+double GetKilohertz(const Record& record, size_t offset);
 // A UTF-16 text of an older record: up to its first NUL, never beyond 256 characters.
 CString GetOlderText(const OlderRecord& record, size_t offset);
 

@@ -12,13 +12,11 @@ constexpr size_t kSerialNumber = 0x016;
 constexpr size_t kAngle = 0x02A;  // tenths of a degree, rounded
 
 inline void SetModel(Record& record, const CString& model, EStructError* result) {
-  const EStructError error = SetText(record, kModel, model);
-  if (result != nullptr) *result = error;
+  SetTextField(record, kModel, model, result);
 }
 inline CString GetModel(const Record& record) { return GetText(record, kModel); }
 inline void SetSerialNumber(Record& record, const CString& serialNumber, EStructError* result) {
-  const EStructError error = SetText(record, kSerialNumber, serialNumber);
-  if (result != nullptr) *result = error;
+  SetTextField(record, kSerialNumber, serialNumber, result);
 }
 inline CString GetSerialNumber(const Record& record) { return GetText(record, kSerialNumber); }
 inline void SetAngle(Record& record, double degrees) {
