@@ -27,12 +27,7 @@ void CUT_PAProbeInformation::DefaultInitialize() {
   Put8(m_record, kReserved31, 1);
   Put16(m_record, kElementPitch, kDefaultElementPitch);
   Put16(m_record, kFrequency, kDefaultFrequency);
-  uint16_t year = 0;
-  uint8_t month = 0, day = 0;
-  Today(year, month, day);
-  Put16(m_record, kYear, year);
-  Put8(m_record, kMonth, month);
-  Put8(m_record, kDay, day);
+  PutToday(m_record, kYear, kMonth, kDay);
 }
 
 int CUT_PAProbeInformation::Write(const CString& path) {

@@ -23,12 +23,7 @@ void CUT_UTProbeInformation::DefaultInitialize() {
   SetText(m_record, kModel, CString(u"Custom"));
   Put16(m_record, kFrequency, kDefaultFrequency);
   Put32(m_record, kElementSize, kDefaultElementSize);
-  uint16_t year = 0;
-  uint8_t month = 0, day = 0;
-  Today(year, month, day);
-  Put16(m_record, kYear, year);
-  Put8(m_record, kMonth, month);
-  Put8(m_record, kDay, day);
+  PutToday(m_record, kYear, kMonth, kDay);
 }
 
 int CUT_UTProbeInformation::Write(const CString& path) {

@@ -31,12 +31,7 @@ void CUltrasoundProbeInformation::DefaultInitializeStructure() {
   Put16(m_record, kFrequency, kDefaultFrequency);
   Put8(m_record, kElementQuantity, kDefaultElementQuantity);
   Put32(m_record, kElementSize, kDefaultElementSize);
-  uint16_t year = 0;
-  uint8_t month = 0, day = 0;
-  Today(year, month, day);
-  Put16(m_record, kYear, year);
-  Put8(m_record, kMonth, month);
-  Put8(m_record, kDay, day);
+  PutToday(m_record, kYear, kMonth, kDay);
 }
 
 CString CUltrasoundProbeInformation::GetFileExtension(const CString& path) {

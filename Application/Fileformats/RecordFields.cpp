@@ -117,6 +117,15 @@ void Today(uint16_t& year, uint8_t& month, uint8_t& day) {
   day = static_cast<uint8_t>(now.wDay);
 }
 
+void PutToday(Record& record, size_t yearAt, size_t monthAt, size_t dayAt) {
+  uint16_t year = 0;
+  uint8_t month = 0, day = 0;
+  Today(year, month, day);
+  Put16(record, yearAt, year);
+  Put8(record, monthAt, month);
+  Put8(record, dayAt, day);
+}
+
 bool ReadFileBytes(const CString& path, size_t limit, std::vector<uint8_t>& bytes) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

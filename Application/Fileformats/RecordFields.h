@@ -64,8 +64,9 @@ CString GetOlderText(const OlderRecord& record, size_t offset);
 int64_t ScaleRounded(double value, double scale);
 int64_t ScaleTruncated(double value, double scale);
 
-// Today's local date for the creation fields.
+// Today's local date for the creation fields, and stored at the record's date offsets.
 void Today(uint16_t& year, uint8_t& month, uint8_t& day);
+void PutToday(Record& record, size_t yearAt, size_t monthAt, size_t dayAt);
 
 // The bytes of a file: at most `limit` bytes; false when it cannot be opened or read.
 bool ReadFileBytes(const CString& path, size_t limit, std::vector<uint8_t>& bytes);

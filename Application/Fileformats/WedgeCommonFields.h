@@ -28,12 +28,7 @@ inline void InitializeDefaults(Record& record, uint16_t recordVersion, size_t ye
   record.fill(0);
   Put16(record, 0, recordVersion);
   SetText(record, kModel, CString(u"Custom"));
-  uint16_t y = 0;
-  uint8_t m = 0, d = 0;
-  Today(y, m, d);
-  Put16(record, year, y);
-  Put8(record, month, m);
-  Put8(record, day, d);
+  PutToday(record, year, month, day);
 }
 
 }  // namespace fileformats::wedge
