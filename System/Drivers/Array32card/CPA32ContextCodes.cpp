@@ -1129,6 +1129,16 @@ DWORD CPA32BoardDevice::OnGetTriggered(AcqRequest& r) {
 
 // ---- PRF of a range
 
+namespace {
+
+// A short period gives a PRF above the field's range: report the field's maximum, not a wrapped value.
+WORD PrfField(double period) {
+  double prf = period > 0 ? 1e9 / period : 1.0;
+  return static_cast<WORD>(std::clamp(prf, 1.0, 65535.0));
+}
+
+}  // namespace
+
 DWORD CPA32BoardDevice::OnSetRangePrf(AcqRequest& r) {
   Echo(r);
   Range range;
@@ -1168,7 +1178,7 @@ DWORD CPA32BoardDevice::OnSetRangePrf(AcqRequest& r) {
   ApplyFrequency(0.0, nullptr);
   unsigned c = range.first;
   double period = (static_cast<double>(Ctx(c, 13, 0, 24)) + GeneralBits(0x10, 0, 10)) * (Ctx(c, 10, 28, 4) + 1) * 10;
-  r.Out<WORD>(12, static_cast<WORD>(std::max(1.0, period > 0 ? 1e9 / period : 1.0)));
+  r.Out<WORD>(12, PrfField(period));
   return kAcqOk;
 }
 
@@ -1179,7 +1189,7 @@ DWORD CPA32BoardDevice::OnGetRangePrf(AcqRequest& r) {
   r.Out<WORD>(4, c);
   r.Out<WORD>(6, c);
   r.Out<DWORD>(8, m_prfComputing);
-  r.Out<WORD>(12, static_cast<WORD>(std::max(1.0, period > 0 ? 1e9 / period : 1.0)));
+  r.Out<WORD>(12, PrfField(period));
   return kAcqOk;
 }
 
