@@ -1,12 +1,11 @@
 #include "Application/MainApp/App/Appframe/CVQDECTAppClass.h"
 
 #include "Application/Acqengine/CECTAcquisition.h"
+#include "Platform/Devices/EddyCurrentIoControl.h"
 #include "Platform/Kernel/DeviceIo.h"
 
 namespace {
 
-constexpr DWORD kActiveInputs = 0x8004082F;
-constexpr DWORD kPositionCount = 0x800E0802;
 constexpr BYTE kInputs = 4;
 
 bool Active(BYTE channel, BYTE inputs, WORD positions) {
@@ -28,11 +27,11 @@ void CVQDECTAppClass::ReadChannelLayout(BYTE* inputs, WORD* positions) const {
   if (!m_acquisitionControl || m_acquisitionControl == INVALID_HANDLE_VALUE) return;
   DWORD returned = 0;
   BYTE mask = 0;
-  if (DeviceIoControl(m_acquisitionControl, kActiveInputs, nullptr, 0, &mask, sizeof mask, &returned, nullptr)) {
+  if (DeviceIoControl(m_acquisitionControl, IOCTL_ECT_GET_ACTIVE_INPUT, nullptr, 0, &mask, sizeof mask, &returned, nullptr)) {
     *inputs = mask;
   }
   WORD count = 0;
-  if (DeviceIoControl(m_acquisitionControl, kPositionCount, nullptr, 0, &count, sizeof count, &returned, nullptr)) {
+  if (DeviceIoControl(m_acquisitionControl, IOCTL_ECT_PARSING_QUANTITY, nullptr, 0, &count, sizeof count, &returned, nullptr)) {
     *positions = count;
   }
 }

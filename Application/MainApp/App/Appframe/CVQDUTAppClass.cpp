@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "Application/Acqengine/CUTAcquisition.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/DeviceIo.h"
 
 namespace {
 
-constexpr DWORD kModuleInformation = 0x8002085D;
 constexpr DWORD kModuleInformationSize = 2068;
 constexpr size_t kConventionalChannelsOffset = 94;
-constexpr DWORD kPhasedArrayInformation = 0x800A08B2;
 constexpr DWORD kPhasedArrayInformationSize = 2096;
 constexpr size_t kPhasedArrayChannelsOffset = 568;
 
@@ -35,9 +34,9 @@ CVQDUTAppClass::~CVQDUTAppClass() = default;
 CAcquisition* CVQDUTAppClass::GetAcquisition() { return m_acquisition; }
 
 bool CVQDUTAppClass::IsUTModeSupported() {
-  return WordAbove0(m_acquisitionControl, kModuleInformation, kModuleInformationSize, kConventionalChannelsOffset);
+  return WordAbove0(m_acquisitionControl, kAcqIoModuleInformation, kModuleInformationSize, kConventionalChannelsOffset);
 }
 
 bool CVQDUTAppClass::IsPAModeSupported() {
-  return WordAbove0(m_acquisitionControl, kPhasedArrayInformation, kPhasedArrayInformationSize, kPhasedArrayChannelsOffset);
+  return WordAbove0(m_acquisitionControl, kAcqIoPaInformation, kPhasedArrayInformationSize, kPhasedArrayChannelsOffset);
 }
