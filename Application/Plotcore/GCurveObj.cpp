@@ -100,7 +100,8 @@ PLOTCORE_STATUS CGCurveObj::SetLUTLength(SAxisData& axis, uint32_t length, bool 
     return Fail(__LINE__, kPlotcoreMissingObject);
   }
   axis.tableLength = length;
-  return update ? UpdateLUT(axis, isX) : kPlotcoreDone;
+  if (!update) return kPlotcoreDone;
+  return isX ? UpdateLUTX() : UpdateLUTY();
 }
 
 PLOTCORE_STATUS CGCurveObj::SetXLUTLength(uint32_t length, bool update) {

@@ -68,6 +68,18 @@ class CGCurveObj : public CGDynObject {
   uint8_t GetYCurrentGroup() const { return m_y.group; }
   const POINT* GetPoints() const { return m_points.data(); }
   const int32_t* GetXLUT() const { return m_x.table.data(); }
+  const int32_t* GetYLUT() const { return m_y.table.data(); }
+
+ protected:
+  // For the curves that fill their own tables or keep their own data.
+  std::vector<int32_t>& YTable() { return m_y.table; }
+  std::vector<double>& YDoubles() { return m_y.doubles; }
+  CGRuler* GetXRuler() const { return m_x.ruler; }
+  CGRuler* GetYRuler() const { return m_y.ruler; }
+  // The ruler the Y values are read against: the X ruler once the curve is rotated.
+  CGRuler* GetYValueRuler() const { return m_y.rulerInUse; }
+  ePlotcore_Curve_Data_Type GetYDataType() const { return m_y.type; }
+  PLOTCORE_STATUS DrawOrInvalidate();
 
  private:
   // One axis of the curve; `across` tells which coordinate of the points it fills.
@@ -95,7 +107,6 @@ class CGCurveObj : public CGDynObject {
   bool FillsX(bool isX) const { return isX != m_rotated; }
   PLOTCORE_STATUS ValidateLimits(bool horizontal);
   void ClearPixRectangle();
-  PLOTCORE_STATUS DrawOrInvalidate();
 
   SAxisData m_x;
   SAxisData m_y;

@@ -49,6 +49,8 @@ class CGRulerZoombar : public CGRuler {
   PLOTCORE_STATUS UpdateTicksDim(bool updateFont, bool updateTicks) override;
   PLOTCORE_STATUS UpdateRectangleTopBottomLimits(const RECT* source, RECT& rect) override;
   PLOTCORE_STATUS UpdateRectangleLeftRightLimits(const RECT* source, RECT& rect) override;
+  // A value of the whole axis to a pixel along the bar, wherever the zoom stands.
+  PLOTCORE_STATUS ZoombarPositionToPixel(double position, long& pixel) const;
 
  private:
   bool Interactive() const { return m_axis && m_reallyZoomable && m_zoomCursorVisible; }
@@ -56,7 +58,6 @@ class CGRulerZoombar : public CGRuler {
   PLOTCORE_STATUS UpdateZoomCursorDims();
   void UpdateBandAcross();
   PLOTCORE_STATUS UpdateBandPixels(bool start, bool end);
-  PLOTCORE_STATUS ZoombarPositionToPixel(double position, long& pixel) const;
   PLOTCORE_STATUS ZoombarPixelToPosition(long pixel, double& position) const;
   void RecomputeReallyZoomable();
   void ApplyStateColors();
