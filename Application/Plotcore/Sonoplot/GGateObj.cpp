@@ -61,7 +61,7 @@ LONG Short(long value) { return static_cast<int16_t>(value); }
     if (PlotcoreFailed(step_)) return step_;               \
   } while (false)
 
-CGGateObj::CGGateObj(CDrawingInterface* drawing) : CGDynObject(drawing) { m_visible = false; }
+CGGateObj::CGGateObj(CDrawingInterface* drawing) : CGAxisGate(drawing) { m_visible = false; }
 
 CGGateObj::~CGGateObj() {
   for (CGTextBox*& box : m_texts) {

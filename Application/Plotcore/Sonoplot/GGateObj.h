@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Application/Plotcore/GDynObject.h"
+#include "Application/Plotcore/Sonoplot/GAxisGate.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 
 class CAxis;
@@ -22,7 +22,7 @@ enum ePlotcore_Is_Under_Type : int32_t {
   ePlotcore_Is_Under_Nothing = 3,
 };
 
-class CGGateObj : public CGDynObject {
+class CGGateObj : public CGAxisGate {
  public:
   // Bits of the parts mask.
   static constexpr uint8_t kStartPart = 1;
@@ -87,8 +87,8 @@ class CGGateObj : public CGDynObject {
   ePlotcore_Orientation GetOrientation() const { return m_orientation; }
   CAxis* GetXAxis() const { return m_xAxis; }
   CAxis* GetYAxis() const { return m_yAxis; }
-  uint32_t GetXAxisID(PLOTCORE_STATUS& status) const;
-  uint32_t GetYAxisID(PLOTCORE_STATUS& status) const;
+  uint32_t GetXAxisID(PLOTCORE_STATUS& status) const override;
+  uint32_t GetYAxisID(PLOTCORE_STATUS& status) const override;
   uint8_t GetPartsMask() const { return m_parts; }
   RECT GetGateRect() const { return m_invalidateRect; }
   uint8_t GetColorScheme() const { return m_scheme; }

@@ -14,7 +14,7 @@
 #include "Application/Plotcore/tests/OverlayTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 
-namespace {
+namespace gateobjtest {
 
 using plotcoretest::DrawingCanvas;
 using plotcoretest::GraphicWindowTest;
@@ -436,4 +436,4 @@ TEST_F(GGateObjTest, AVerticalGateDraggedWithShiftDrawsBothValues) {
   ASSERT_EQ(gate.Grab(nullptr), kPlotcoreUnchanged);
 }
 
-}  // namespace
+}  // namespace gateobjtest

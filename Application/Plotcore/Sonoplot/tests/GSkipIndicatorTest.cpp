@@ -10,7 +10,7 @@
 #include "Application/Plotcore/tests/OverlayTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 
-namespace {
+namespace skipindicatortest {
 
 using plotcoretest::DrawingCanvas;
 using plotcoretest::GraphicWindowTest;
@@ -213,4 +213,4 @@ TEST_F(GSkipIndicatorTest, PredefinedPositionsAreDrawnInOrderWithTheirValues) {
   canvas.Expect("skip-predefined.png");
 }
 
-}  // namespace
+}  // namespace skipindicatortest
