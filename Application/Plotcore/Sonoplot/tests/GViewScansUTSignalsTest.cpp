@@ -68,6 +68,21 @@ TEST(GViewScansUTCreate, WithoutItsLibraryInTheRootTheNamesAreMissing) {
   CWnd::DeleteTempMap();
 }
 
+TEST_F(GViewScansUTSignalsTest, TheDestructorDeletesThePalettesAndTheirGdiObjects) {
+  auto view = std::make_unique<CLoggingViewUT>();
+  std::unique_ptr<CPalette> kept = plotcoretest::MakePalette({{10, 20, 30, 0}, {40, 50, 60, 0}});
+  const HGDIOBJ keptHandle = kept->GetSafeHandle();
+  // A palette whose GDI object is already gone cannot be deleted: reported, and the rest goes on.
+  std::unique_ptr<CPalette> stale = plotcoretest::MakePalette({{1, 2, 3, 0}});
+  const HGDIOBJ staleHandle = stale->Detach();
+  ASSERT_TRUE(DeleteObject(staleHandle));
+  stale->Attach(staleHandle);
+  view->m_palettes = {stale.release(), nullptr, kept.release()};
+  view.reset();
+  EXPECT_EQ(GetObjectType(keptHandle), 0u) << "the GDI palette went with the container";
+  EXPECT_EQ(m_reports.Reports().size(), 1u);
+}
+
 TEST_F(GViewScansUTSignalsTest, DataSignalsReachTheScansThatHaveThem) {
   const uint8_t ascans[4] = {42, 0, 0, 0};
   CDataZone::SZone zone{};

@@ -31,6 +31,7 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   using CGViewScansUT::m_cscans;
   using CGViewScansUT::m_dscan;
   using CGViewScansUT::m_fftScan;
+  using CGViewScansUT::m_palettes;
   using CGViewScansUT::m_pendingLinkMessages;
   using CGViewScansUT::m_stripChart;
   using CGViewScansUT::m_utScans;
