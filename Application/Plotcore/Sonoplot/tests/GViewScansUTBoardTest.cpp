@@ -31,8 +31,21 @@ class GViewScansUTBoardTest : public sonoplottest::SimulatedBoardTest {
     ASSERT_EQ(m_view->Create(RECT{0, 0, 400, 300}, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), 0);
   }
   void TearDown() override {
+    if (m_view) m_view->m_bscan = nullptr;
     m_view.reset();
     SimulatedBoardTest::TearDown();
+  }
+  // Live, on encoder 1, over 100 cells of 1 mm, with the B-scan of group 0 drawn by the DSP in
+  // view port 3.
+  void LiveOnEncoderWithBScan() {
+    ASSERT_GE(m_view->SetPatchSize(0.0, 100.0, 0.0, 8.0, 100, 4), 0);
+    ASSERT_GE(m_view->SetInspectionTypeAndPositioning(eGdiOneLineScan, eGdiPositioningEncoder1, eGdiPositioningOff),
+              0);
+    ASSERT_EQ(m_view->SetUpdateState(ePlotcore_Update_Acquisition), 0);
+    m_bscan = std::make_unique<plotcoretest::CTestScan>(201000, m_view->GetAxisPtr(3008), m_view->GetAxisPtr(3010),
+                                                         nullptr, nullptr);
+    m_bscan->SetViewportID(3);
+    m_view->m_bscan = m_bscan.get();
   }
   double Ruler(uint32_t id, bool range) {
     double value = 0;
@@ -46,16 +59,11 @@ class GViewScansUTBoardTest : public sonoplottest::SimulatedBoardTest {
   }
   plotcoretest::ReportRecorder m_reports;
   std::unique_ptr<sonoplottest::CLoggingViewUT> m_view;
+  std::unique_ptr<plotcoretest::CTestScan> m_bscan;
 };
 
 TEST_F(GViewScansUTBoardTest, ALiveZoomedBScanFollowsTheLineTheDspDraws) {
-  // 100 cells of 1 mm; the B-scan of group 0 drawn by the DSP in view port 3, on encoder 1.
-  ASSERT_GE(m_view->SetPatchSize(0.0, 100.0, 0.0, 8.0, 100, 4), 0);
-  ASSERT_GE(m_view->SetInspectionTypeAndPositioning(eGdiOneLineScan, eGdiPositioningEncoder1, eGdiPositioningOff), 0);
-  ASSERT_EQ(m_view->SetUpdateState(ePlotcore_Update_Acquisition), 0);
-  plotcoretest::CTestScan bscan(201000, m_view->GetAxisPtr(3008), m_view->GetAxisPtr(3010), nullptr, nullptr);
-  bscan.SetViewportID(3);
-  m_view->m_bscan = &bscan;
+  LiveOnEncoderWithBScan();
   m_view->m_utGroups[0].distanceFactor = 2.0;
   CAxis* scan = m_view->GetAxisPtr(3008);
   ASSERT_GE(m_view->GetZoomManagerPtr()->SetZoomOnAxis(scan, 0, eZoomStartRange, 0, 10.0, 20.0, true, true), 0);
@@ -68,8 +76,8 @@ TEST_F(GViewScansUTBoardTest, ALiveZoomedBScanFollowsTheLineTheDspDraws) {
   EXPECT_EQ(TakeDspMessages(), (std::vector<Message>{{0x1005, {3}}}));
   EXPECT_DOUBLE_EQ(Ruler(3008, false), 24.5);
   EXPECT_DOUBLE_EQ(Ruler(3008, true), 20.0) << "the zoom keeps its range";
-  EXPECT_TRUE(bscan.SetDSPZoomState(false)) << "the B-scan's DSP zoom lock was given back";
-  bscan.SetDSPZoomState(true);
+  EXPECT_TRUE(m_bscan->SetDSPZoomState(false)) << "the B-scan's DSP zoom lock was given back";
+  m_bscan->SetDSPZoomState(true);
 
   // Off the encoder, or in analysis, the DSP is not asked.
   ASSERT_GE(m_view->SetInspectionTypeAndPositioning(eGdiOneLineScan, eGdiPositioningTime, eGdiPositioningOff), 0);
@@ -79,21 +87,14 @@ TEST_F(GViewScansUTBoardTest, ALiveZoomedBScanFollowsTheLineTheDspDraws) {
   ASSERT_EQ(m_view->SetCoderScanPosition(32), 0);
   EXPECT_TRUE(TakeDspMessages().empty());
   EXPECT_TRUE(m_reports.Reports().empty());
-  m_view->m_bscan = nullptr;
 }
 
 TEST_F(GViewScansUTBoardTest, ANotZoomedBScanLeavesTheDspAlone) {
-  ASSERT_GE(m_view->SetPatchSize(0.0, 100.0, 0.0, 8.0, 100, 4), 0);
-  ASSERT_GE(m_view->SetInspectionTypeAndPositioning(eGdiOneLineScan, eGdiPositioningEncoder1, eGdiPositioningOff), 0);
-  ASSERT_EQ(m_view->SetUpdateState(ePlotcore_Update_Acquisition), 0);
-  plotcoretest::CTestScan bscan(201000, m_view->GetAxisPtr(3008), m_view->GetAxisPtr(3010), nullptr, nullptr);
-  bscan.SetViewportID(3);
-  m_view->m_bscan = &bscan;
+  LiveOnEncoderWithBScan();
   TakeDspMessages();
   ASSERT_EQ(m_view->SetCoderScanPosition(30), 0);
   EXPECT_TRUE(TakeDspMessages().empty());
   EXPECT_DOUBLE_EQ(m_view->GetCurrentScan(), 30.0) << "cell 30 of 1 mm from -0.5, in its middle";
-  m_view->m_bscan = nullptr;
 }
 
 using FixturesTest = sonoplottest::SimulatedBoardTest;
