@@ -1206,9 +1206,22 @@ PLOTCORE_STATUS CGScan::ShowManualCursors(bool show) {
   return kPlotcoreDone;
 }
 
+namespace {
+
+// The cursor kind a cursor type names: the data cursors are a kind of their own.
+CGCursorObj::eType CursorKindOf(CGScan::eCursorType type) {
+  switch (type) {
+    case CGScan::eReferenceCursor: return CGCursorObj::eReference;
+    case CGScan::eDataCursor: return CGCursorObj::eData;
+    default: return CGCursorObj::eMeasure;
+  }
+}
+
+}  // namespace
+
 PLOTCORE_STATUS CGScan::IsCursorMouseInputLocked(uint32_t axisId, eCursorType type, int* locked) {
   if (!locked) return kPlotcoreBadArgument;
-  const CGCursorObj::eType wanted = type == eReferenceCursor ? CGCursorObj::eReference : CGCursorObj::eMeasure;
+  const CGCursorObj::eType wanted = CursorKindOf(type);
   for (CGCursorObj* cursor : m_cursors) {
     if (cursor && cursor->GetAxisID(0) == axisId && cursor->GetType() == wanted) {
       *locked = cursor->IsMouseInputLocked() ? 1 : 0;
@@ -1220,7 +1233,7 @@ PLOTCORE_STATUS CGScan::IsCursorMouseInputLocked(uint32_t axisId, eCursorType ty
 }
 
 PLOTCORE_STATUS CGScan::LockCursorMouseInput(uint32_t axisId, eCursorType type, int lock) {
-  const CGCursorObj::eType wanted = type == eReferenceCursor ? CGCursorObj::eReference : CGCursorObj::eMeasure;
+  const CGCursorObj::eType wanted = CursorKindOf(type);
   for (CGCursorObj* cursor : m_cursors) {
     if (cursor && cursor->GetAxisID(0) == axisId && cursor->GetType() == wanted) {
       cursor->LockMouseInput(lock != 0);

@@ -38,7 +38,7 @@ struct SContextIndexs {
 class CGScan : public CGWndObject {
  public:
   enum eGraphicalAxisIndex : int32_t { eXAxis = 0, eYAxis = 1, eZAxis = 2, eNoAxis = 3 };
-  enum eCursorType : int32_t { eMeasureCursor = 0, eReferenceCursor = 1 };
+  enum eCursorType : int32_t { eMeasureCursor = 0, eReferenceCursor = 1, eDataCursor = 2 };
   enum eBackgroundStyle : int32_t { eBackgroundStyle0 = 0, eBackgroundStyle1 = 1 };
   enum eBorderStyle : int32_t { eThinBorder = 0, eDoubleBorder = 1 };
   enum ePlotcore_Obj_ID : UINT {

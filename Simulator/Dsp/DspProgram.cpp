@@ -222,6 +222,10 @@ void DspProgram::OnHostAccessDone() {
   std::vector<uint32_t> payload((status - kHeaderBytes) / 4);
   if (!payload.empty())
     std::memcpy(payload.data(), m_bridge.DspRam()->Data() + kMailboxBuffer + kHeaderBytes, payload.size() * 4);
+  if (m_running->kind == DspProgramKind::Ultrasound) {
+    if (m_ut.log.size() == DspUtState::kLogLimit) m_ut.log.erase(m_ut.log.begin());
+    m_ut.log.emplace_back(code, payload);
+  }
   std::optional<std::vector<uint32_t>> reply = Answer(code, payload);
   if (!reply) {
     if (m_running->kind == DspProgramKind::Ultrasound) {

@@ -47,6 +47,7 @@ class LocalBoard;
 // What the ultrasound program was told; payload words from message offset 8 on.
 struct DspUtState {
   using Words = std::vector<uint32_t>;
+  static constexpr size_t kLogLimit = 256;
   struct ViewPort {
     uint32_t left = 0, top = 0, width = 0, height = 0, flag = 0;
   };
@@ -81,6 +82,7 @@ struct DspUtState {
   std::map<uint32_t, Words> other;             // last message of any other code
   uint32_t vipHeight = 0;
   int32_t bscanPosition = 0;                   // millionths, for request 0x1005
+  std::vector<std::pair<uint32_t, Words>> log;  // every message, requests too, in order (the latest kLogLimit)
 };
 
 // What the eddy-current program was told: each message's payload words from offset 8 on.

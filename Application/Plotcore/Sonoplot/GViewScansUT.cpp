@@ -2,8 +2,13 @@
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
 
+#include "Application/Foundation/Drawlayer/CGdiObjectUtil.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GCommonTools.h"
+#include "Application/Plotcore/StripChartScan.h"
+#include "Platform/Kernel/Module.h"
+#include "Platform/Mfc/GdiObject.h"
+#include "System/Videochip/Videochip.h"
 
 namespace {
 
@@ -15,6 +20,10 @@ constexpr uint32_t kSecondUltrasoundAxis = 3011;
 constexpr uint32_t kBScanAloneLayout = 3010;
 constexpr uint32_t kFirstMultipleGroupLayout = 3013;
 constexpr uint32_t kLastMultipleGroupLayout = 3016;
+constexpr uint32_t kScanAxis = 3008, kIndexAxis = 3004;
+constexpr size_t kPaletteQty = 3;
+// The title bar's layout names are strings 90 to 94 of the library's table.
+constexpr UINT kFirstTitleBarName = 90;
 
 // A table of `count` values, or none when it cannot be had.
 std::shared_ptr<SContextTables> NewTable(uint16_t count) {
@@ -94,6 +103,16 @@ CGViewScansUT::~CGViewScansUT() {
   m_utScans.clear();
   m_cscans.clear();
   m_utGroups.clear();
+  for (CPalette*& palette : m_palettes) {
+    if (!palette) continue;
+    if (!CGdiObjectUtil::DeleteCPalette(*palette)) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+    delete palette;
+    palette = nullptr;
+  }
+  m_palettes.clear();
+  if (m_resourceModule) FreeLibrary(m_resourceModule);
+  m_resourceModule = nullptr;
+  m_pendingLinkMessages.clear();
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetCScanPairQuantity(uint8_t quantity) {
@@ -107,12 +126,26 @@ PLOTCORE_STATUS CGViewScansUT::Create(const RECT& rect, CWnd* parent, const UINT
                                       CViewportManager* manager) {
   try {
     if (m_cscanPairQty == 0) return Fail(__LINE__, kPlotcoreNotApplicable);
+    if (!m_resourceModule) m_resourceModule = LoadLibrary(u"Sonoplot.dll");
     PLOTCORE_STATUS status = CGViewScans::Create(rect, parent, id, type, manager);
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    // The amplitude, depth and TOFD palettes.
+    m_palettes.resize(kPaletteQty, nullptr);
+    SetDoubleBuffering(0);
     status = SetLayout(kBScanAloneLayout);
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     status = UpdateScansPosVSLayout(GetLayout());
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    {
+      HINSTANCE saved = nullptr;
+      InitResourceHandle(saved);
+      for (size_t i = 0; i < std::size(m_titleBarLayoutNames); ++i) {
+        status = GetString(kFirstTitleBarName + static_cast<UINT>(i), m_titleBarLayoutNames[i]);
+        if (PlotcoreFailed(status)) break;
+      }
+      RestoreResourceHandle(saved);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
     status = UpdateCommonTitleBar();
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     m_created = true;
@@ -200,6 +233,10 @@ PLOTCORE_STATUS CGViewScansUT::SetGroupQty(uint8_t count) {
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     status = UpdateCommonTitleBarColumnColor();
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    if (m_stripChart) {
+      status = SetStripChartGroupQty(count);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
     return kPlotcoreDone;
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);
@@ -229,6 +266,16 @@ PLOTCORE_STATUS CGViewScansUT::SetCurrentGroup(uint8_t group, bool updateContext
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     status = UpdateVolumetricScanAxisResolutions();
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    const EGdiAScanSynchro synchro = group < m_utGroups.size() ? m_utGroups[group].ascanSynchro : eGdiAScanSynchroNormal;
+    // By index: a scan's update may register or remove others.
+    for (size_t i = 0; i < m_utScans.size(); ++i) {
+      CGScan* scan = m_utScans[i] ? m_utScans[i]->scan : nullptr;
+      if (!scan || !scan->IsActive() || scan->GetCurrentGroup() != group) continue;
+      status = SetUTScanAScanSynchro(scan, synchro);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+      status = UpdateUTScanGateVisibilityState(scan);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
     return kPlotcoreDone;
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);
@@ -288,6 +335,10 @@ PLOTCORE_STATUS CGViewScansUT::SetContextQty(SContextIndexs first, SContextIndex
     uint16_t count = 0;
     status = GetContextQty(group, count);
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    if (m_stripChart) {
+      status = SetStripChartContextQty(group, count);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
     if (group >= m_utGroups.size()) return Fail(__LINE__, kPlotcoreBadArgument);
     ResizeContextTables(m_utGroups[group], count);
     return kPlotcoreDone;
@@ -310,6 +361,48 @@ PLOTCORE_STATUS CGViewScansUT::SetPointsQty(uint16_t count, uint8_t group) {
     for (uint32_t axisId : {kUltrasoundAxis, kSecondUltrasoundAxis}) {
       status = UpdateUSoundResols(axisId, group);
       if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
+    return kPlotcoreDone;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}
+
+PLOTCORE_STATUS CGViewScansUT::GetCurrentlyShownGroupIndexs(bool* shown, uint8_t count) {
+  // A strip chart of every group's lane shows them all.
+  if (m_stripChart && m_stripChart->IsActive() && GetStripChartMode() == 0) {
+    if (!shown) return Fail(__LINE__, kPlotcoreBadArgument);
+    for (uint8_t group = 0; group < count; ++group) shown[group] = true;
+    return kPlotcoreDone;
+  }
+  return CGViewScans::GetCurrentlyShownGroupIndexs(shown, count);
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetUpdateState(ePlotcore_Update_State state) {
+  try {
+    PLOTCORE_STATUS status = CGViewScans::SetUpdateState(state);
+    if (status == kPlotcoreUnchanged) return status;
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    status = UpdateScansPosVSLayout(GetLayout());
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    status = UpdatePatchAxisZoomableState();
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    for (uint8_t group = 0; group < GetGroupQty(); ++group) {
+      status = UpdateIndexAxisResol(group, m_indexPatchLength);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
+    status = UpdateStripChartScanAxis();
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    // Live, the data cursors follow the acquisition and the mouse leaves them alone.
+    const ePlotcore_Update_State stored = GetUpdateState();
+    if (stored == ePlotcore_Update_Acquisition || stored == ePlotcore_Update_Analysis) {
+      const int lock = stored == ePlotcore_Update_Acquisition ? 1 : 0;
+      status = LockCursorMouseInput(kScanAxis, CGScan::eDataCursor, lock);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+      if (lock == 0 || GetInspectionType() == eGdiRasterScan) {
+        status = LockCursorMouseInput(kIndexAxis, CGScan::eDataCursor, lock);
+        if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+      }
     }
     return kPlotcoreDone;
   } catch (...) {

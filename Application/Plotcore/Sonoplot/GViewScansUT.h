@@ -13,10 +13,12 @@
 #include "Application/Plotcore/AxisObjectLink.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
+#include "Application/Signalworks/CDataZone.h"
 
 class CAScanDataProcessorUltrasound;
 class CCScanDataProcessorUltrasound;
 class CGScan;
+class CStripChartScan;
 
 // Sound path of a group; 4 and above are refused.
 enum eSoundPath : int32_t { eHalfPath = 0, eTimePath = 1, eTrueDepth = 2, eFullPath = 3 };
@@ -135,6 +137,36 @@ class CGViewScansUT : public CGViewScans {
   CGScan* GetCScanUTPointer(uint8_t pair, eCScanIndexBySource source) const;
   bool IsCScanOn(uint8_t pair, eCScanIndexBySource source) const;
   bool IsAnUTScanTypeID(uint32_t typeId) const;
+  bool IsCScanAxis(uint8_t pair, eCScanIndexBySource source, uint32_t axisId) const;
+  PLOTCORE_STATUS GetCScanGroupIndex(uint8_t pair, eCScanIndexBySource source, uint8_t& group) const;
+  uint8_t GetBScanGroupIndex() const;
+  uint8_t GetDScanGroupIndex() const;
+
+  // Update state, shown groups, and the newly acquired data pushed at each display refresh.
+  PLOTCORE_STATUS SetUpdateState(ePlotcore_Update_State state) override;
+  PLOTCORE_STATUS GetCurrentlyShownGroupIndexs(bool* shown, uint8_t count) override;
+  PLOTCORE_STATUS UpdateCScanSignal(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone,
+                                    bool first, POINT point, bool second);
+  PLOTCORE_STATUS UpdateFFTSignal(const uint8_t* ascans);
+  void UpdateBScanSignal(uint32_t& cutCell, POINT& patchFirst);
+  void UpdateDScanSignal(uint32_t& cutCell, POINT& patchFirst);
+  PLOTCORE_STATUS UpdateStripChartSignal(bool canWrap, bool wrapped, POINT first, POINT last);
+  void AdjustCScanViewRectangle(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone);
+
+  // Encoders, specimen, volumetric cursor.
+  PLOTCORE_STATUS SetCoderScanPosition(int32_t cells);
+  PLOTCORE_STATUS SetCoderIndexPosition(int32_t cells);
+  PLOTCORE_STATUS UpdateCoderPos(POINT cells, const OBJ_POINT* point);
+  PLOTCORE_STATUS SetSpecimenLength(uint8_t group, double length);
+  PLOTCORE_STATUS GetSpecimenLength(uint8_t group, double& length) const;
+  PLOTCORE_STATUS GetVolumetricScanDataCursorPosition(double& position) const;
+  void OnAxisChange(CNotification::SNotification notification, long value) override;
+  // While 1, a gate moved on the first ultrasound axis is told to the owner.
+  void SetGateUpdateFlag(int32_t flag) { m_gateUpdateFlag = flag; }
+  int32_t GetGateUpdateFlag() const { return m_gateUpdateFlag; }
+  // The five layout names of the common title bar, loaded by Create.
+  const std::u16string& GetTitleBarLayoutName(size_t index) const;
+  HINSTANCE GetResourceModule() const { return m_resourceModule; }
 
   // The 26 change events, in table order.
   IMultiCastEvent<bool, uint8_t>* RectificationChangeEvent;
@@ -188,6 +220,7 @@ class CGViewScansUT : public CGViewScans {
   void UpdateScanResols(double scanLength, uint8_t group);
   void UpdateIndexResols(double indexLength, uint8_t group);
   PLOTCORE_STATUS UpdateScanAndIndexAxisForSkew(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateGroupAxisZoom(int32_t stripChartMode);
   // The B-scan, C-scans and D-scan take the patch's cells and the B-scan its zoom area.
   virtual PLOTCORE_STATUS SetScansPatchCells(uint32_t scanCells, uint32_t indexCells) = 0;
   virtual PLOTCORE_STATUS UpdateBScanZoomArea() = 0;
@@ -215,6 +248,41 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUSoundResols(uint32_t axisId, uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
+
+  // What only the scans' own classes do: the data updates of the B-scan, D-scan, C-scans and
+  // FFT scan, the strip chart's mode and sizes, and the per-scan ultrasound settings.
+  virtual PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan* cscan, const CDataZone::SZone* zone, bool first,
+                                                POINT point, bool second) = 0;
+  virtual void AdjustCScanViewWnd(CGScan* cscan, const CDataZone::SZone* zone, bool first, bool second) = 0;
+  virtual PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans) = 0;
+  virtual void UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) = 0;
+  virtual void UpdateDScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) = 0;
+  virtual int32_t GetStripChartMode() const = 0;
+  virtual PLOTCORE_STATUS SetStripChartGroupQty(uint8_t count) = 0;
+  virtual PLOTCORE_STATUS SetStripChartContextQty(uint8_t group, uint16_t count) = 0;
+  virtual PLOTCORE_STATUS UpdateStripChartScanAxis() = 0;
+  virtual PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan* scan, EGdiAScanSynchro synchro) = 0;
+  virtual PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan) = 0;
+  virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan) = 0;
+  virtual PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) = 0;
+
+  // Texts of this library's own string table, loaded with its module current.
+  void InitResourceHandle(HINSTANCE& saved) const;
+  void RestoreResourceHandle(HINSTANCE saved) const;
+  PLOTCORE_STATUS GetString(UINT id, std::u16string& text) const;
+
+  // The container's own scans, made by CreateScans; null until then.
+  CGScan* m_bscan = nullptr;
+  CGScan* m_dscan = nullptr;
+  CGScan* m_fftScan = nullptr;
+  CStripChartScan* m_stripChart = nullptr;
+  // Axis changes held back while a ruler link is validated, sent on in pairs afterwards.
+  std::vector<SAxisMessageInfo> m_pendingLinkMessages;
+  uint8_t m_linkValidationNesting = 0;
+  // A ruler change of one ultrasound axis carried to the other in true depth.
+  void CarryRulerOverLink(uint32_t code, const SAxisMessageInfo& info);
+  void DrainPendingLinkMessages();
+  void PassToComponents(const CNotification::SNotification& notification, long value);
 
   // C-scans the container made, by pair times two plus source; empty until they exist.
   std::vector<CGScan*> m_cscans;
@@ -264,4 +332,8 @@ class CGViewScansUT : public CGViewScans {
   uint8_t m_cscanPairQty = 0;
   uint32_t m_maxFFTFrequency = kMaxFFTFrequency;
   bool m_created = false;
+  HINSTANCE m_resourceModule = nullptr;
+  std::u16string m_titleBarLayoutNames[5];
+  OBJ_POINT m_lastCoderPoint{0, 0};
+  int32_t m_gateUpdateFlag = 1;
 };

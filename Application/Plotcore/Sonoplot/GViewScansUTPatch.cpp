@@ -108,12 +108,16 @@ PLOTCORE_STATUS CGViewScansUT::UpdateScanAxisLimits() {
     double resolution = 0;
     SONOPLOT_CHECK(axis->GetPosResol(kDataCursor, g, resolution));
     const double h = resolution / 2;
-    // An encoder's cell is reached at its start, a timed one in its middle.
-    const bool encoder = IsEncoder(GetScanAxisPositioning());
-    const double minimum = encoder ? s : s + h;
-    const double maximum = encoder ? s + length - 2 * h : s + length - h;
-    SONOPLOT_CHECK(axis->SetPosMin(kDataCursor, minimum, true, true, g));
-    SONOPLOT_CHECK(axis->SetPosMax(kDataCursor, maximum, true, true, g));
+    if (IsEncoder(GetScanAxisPositioning())) {
+      // An encoder's bounds lie half a cell off the cells' middles, where the data cursor's
+      // grid would pull them back: they are kept as they are and the cursor brought inside.
+      SONOPLOT_CHECK(axis->SetPosMin(kDataCursor, s, false, false, g));
+      SONOPLOT_CHECK(axis->SetPosMax(kDataCursor, s + length - 2 * h, false, false, g));
+      SONOPLOT_CHECK(axis->ValidatePos(kDataCursor, true, g));
+    } else {
+      SONOPLOT_CHECK(axis->SetPosMin(kDataCursor, s + h, true, true, g));
+      SONOPLOT_CHECK(axis->SetPosMax(kDataCursor, s + length - h, true, true, g));
+    }
   }
   return UpdateVolumetricScanAxisResolutions();
 }
@@ -142,6 +146,7 @@ PLOTCORE_STATUS CGViewScansUT::UpdateGroupAxisLimits(uint8_t group) {
 
 PLOTCORE_STATUS CGViewScansUT::UpdateGroupAxisLimitsForAllGroup() {
   for (uint8_t g = 0; g < GetGroupQty(); ++g) SONOPLOT_CHECK(UpdateGroupAxisLimits(g));
+  if (m_stripChart) SONOPLOT_CHECK(UpdateGroupAxisZoom(GetStripChartMode()));
   return kPlotcoreDone;
 }
 

@@ -234,6 +234,20 @@ TEST_F(ScanTest, AFurtherRulerTakesItsRowAndTheCursorsShowItsValue) {
   EXPECT_EQ(scan->GetCursor(0)->GetTextBoxQty(), 1u);
 }
 
+TEST_F(ScanTest, DataCursorsAreLockedAsTheirOwnKind) {
+  std::unique_ptr<CTestScan> scan = Make(kStandard);
+  scan->xDataCursor = 5;
+  ASSERT_EQ(scan->UpdateDataCursorPointers(), kPlotcoreDone);
+  ASSERT_EQ(scan->LockCursorMouseInput(plotcoretest::kScanX, CGScan::eDataCursor, 1), kPlotcoreDone);
+  int data = -1, measure = -1;
+  ASSERT_EQ(scan->IsCursorMouseInputLocked(plotcoretest::kScanX, CGScan::eDataCursor, &data), kPlotcoreDone);
+  ASSERT_EQ(scan->IsCursorMouseInputLocked(plotcoretest::kScanX, CGScan::eMeasureCursor, &measure), kPlotcoreDone);
+  EXPECT_EQ(data, 1);
+  EXPECT_EQ(measure, 0) << "the measure cursor of the same axis stays free";
+  EXPECT_TRUE(scan->GetCursor(ePlotcore_Cursor_X_Data)->IsMouseInputLocked());
+  EXPECT_FALSE(scan->GetCursor(0)->IsMouseInputLocked());
+}
+
 TEST_F(ScanTest, CursorsAreFoundByAxisAndType) {
   std::unique_ptr<CTestScan> scan = Make(kStandard);
   EXPECT_TRUE(scan->IsCursorVisible(CGScan::eXAxis, CGScan::eReferenceCursor));

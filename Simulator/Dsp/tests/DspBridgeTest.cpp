@@ -155,6 +155,13 @@ TEST_F(DspBridgeTest, TheMailboxAnswersVersionsAndKeepsCommands) {
   EXPECT_TRUE(state.running);
   ASSERT_EQ(state.viewPorts.count(2), 1u);
   EXPECT_EQ(state.viewPorts[2].width, 300u);
+  // Every message since the boot, requests too, in the order the host sent them.
+  using Logged = std::pair<uint32_t, std::vector<uint32_t>>;
+  EXPECT_EQ(state.log, (std::vector<Logged>{{0x1003, {}},
+                                            {0x101, {2, 10, 20, 300, 200, 1}},
+                                            {0x1001, {2}},
+                                            {0x5, {}},
+                                            {0x1007, {}}}));
   EXPECT_EQ(board->Controls().Get("dsp.program"), "ut C1030700");
   EXPECT_EQ(board->Controls().Get("dsp.running"), "1");
 }

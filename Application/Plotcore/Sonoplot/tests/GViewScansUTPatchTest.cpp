@@ -114,7 +114,9 @@ TEST_F(GViewScansUTPatchTest, OnlySquareSkewsTurnTheAxes) {
     std::pair<int, int> units;
   };
   const Case cases[] = {{450, 0, {2, 2}},     {900, 900, {15, 2}}, {1800, 1800, {2, 15}},
-                        {2700, 2700, {15, 2}}, {1350, 2700, {15, 2}}, {0, 0, {2, 15}}};
+                        {2700, 2700, {15, 2}}, {1350, 2700, {15, 2}},
+                        // Modulo a full turn: 4500 is a quarter turn.
+                        {4500, 4500, {15, 2}}, {3600, 3600, {2, 15}}, {0, 0, {2, 15}}};
   int expectedFired = 0;
   for (const Case& c : cases) {
     EXPECT_EQ(m_view.SetInterfaceSkewAngle(c.skew, c.skew, 0), 0) << c.skew;

@@ -4,20 +4,37 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
+#include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
+#include "Application/Plotcore/StripChartScan.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
+#include "Platform/Kernel/SystemRoot.h"
 
 namespace sonoplottest {
 
-class CLoggingViewUT : public CGViewScansUT {
+constexpr PLOTCORE_STATUS kBadArgument = static_cast<PLOTCORE_STATUS>(0x80000005);
+constexpr PLOTCORE_STATUS kMissing = static_cast<PLOTCORE_STATUS>(0x80000006);
+
+// The processors the container is made with: one group of two contexts over a 4 x 2 patch.
+struct SProcessorsOfView {
+  ArrayDataProcessors processors{4, 2, {2}, {16}};
+};
+
+class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
  public:
-  CLoggingViewUT()
-      : CGViewScansUT(reinterpret_cast<CAScanDataProcessorUltrasound*>(&m_ascanStandIn),
-                      reinterpret_cast<CCScanDataProcessorUltrasound*>(&m_cscanStandIn)) {}
+  CLoggingViewUT() : CGViewScansUT(&processors.ascan, &processors.cscan) {}
+  using CGViewScansUT::m_bscan;
   using CGViewScansUT::m_cscans;
+  using CGViewScansUT::m_dscan;
+  using CGViewScansUT::m_fftScan;
+  using CGViewScansUT::m_palettes;
+  using CGViewScansUT::m_pendingLinkMessages;
+  using CGViewScansUT::m_stripChart;
+  using CGViewScansUT::m_utScans;
   using CGViewScansUT::m_links;
   using CGViewScansUT::m_utGroups;
   using CGViewScansUT::UpdateUSoundZoomLinkState;
@@ -112,6 +129,48 @@ class CLoggingViewUT : public CGViewScansUT {
     return Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
   }
   PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan*) override { return Log("UpdateUTScanContextAngle"); }
+  PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan* scan, const CDataZone::SZone* zone, bool first, POINT point,
+                                        bool second) override {
+    return Log("UpdateCScanTypeSignal " + Name(scan) + " " + std::to_string(zone ? zone->first.x : -1) + " " +
+               std::to_string(first) + " " + std::to_string(point.x) + "," + std::to_string(point.y) + " " +
+               std::to_string(second));
+  }
+  void AdjustCScanViewWnd(CGScan* scan, const CDataZone::SZone*, bool first, bool second) override {
+    Log("AdjustCScanViewWnd " + Name(scan) + " " + std::to_string(first) + " " + std::to_string(second));
+  }
+  PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans) override {
+    return Log("UpdateFFTScanSignal " + std::to_string(ascans[0]));
+  }
+  void UpdateBScanTypeSignal(uint32_t& cell, POINT& first) override {
+    Log("UpdateBScanTypeSignal " + std::to_string(cell) + " " + std::to_string(first.x) + "," + std::to_string(first.y));
+  }
+  void UpdateDScanTypeSignal(uint32_t& cell, POINT& first) override {
+    Log("UpdateDScanTypeSignal " + std::to_string(cell) + " " + std::to_string(first.x) + "," + std::to_string(first.y));
+  }
+  int32_t GetStripChartMode() const override { return stripChartMode; }
+  PLOTCORE_STATUS SetStripChartGroupQty(uint8_t count) override { return Log("SetStripChartGroupQty", count); }
+  PLOTCORE_STATUS SetStripChartContextQty(uint8_t g, uint16_t count) override {
+    return Log("SetStripChartContextQty " + std::to_string(g) + " " + std::to_string(count));
+  }
+  PLOTCORE_STATUS UpdateStripChartScanAxis() override { return Log("UpdateStripChartScanAxis"); }
+  PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan* scan, EGdiAScanSynchro synchro) override {
+    return Log("SetUTScanAScanSynchro " + Name(scan) + " " + std::to_string(synchro));
+  }
+  PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan) override {
+    return Log("UpdateUTScanGateVisibilityState " + Name(scan));
+  }
+  PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan) override {
+    return Log("UpdateUTScanSpecimenLength " + Name(scan));
+  }
+  PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) override {
+    return Log("UpdateContextIndicator", info ? info->axisId : 0);
+  }
+
+ public:
+  // What GetStripChartMode answers.
+  int32_t stripChartMode = 0;
+  // Names the scans of the log: their window identifiers.
+  static std::string Name(CGScan* scan) { return scan ? std::to_string(scan->GetScanTypeID()) : "null"; }
 
  private:
   PLOTCORE_STATUS Log(const std::string& step) {
@@ -119,9 +178,32 @@ class CLoggingViewUT : public CGViewScansUT {
     return kPlotcoreDone;
   }
   PLOTCORE_STATUS Log(const std::string& step, unsigned value) { return Log(step + " " + std::to_string(value)); }
-  int m_ascanStandIn = 0;
-  int m_cscanStandIn = 0;
 };
+
+// A strip chart that writes its data updates down and answers what it is told to.
+class CRecordingStripChart : public CStripChartScan {
+ public:
+  explicit CRecordingStripChart(CAxis* x, CAxis* y) : CStripChartScan(201005, x, y, nullptr, nullptr) {}
+  PLOTCORE_STATUS UpdateSignal(const bool& canWrap, const bool& wrapped, const POINT& from, const POINT& to) override {
+    updates.push_back(std::to_string(canWrap) + std::to_string(wrapped) + " " + std::to_string(from.x) + "," +
+                      std::to_string(from.y) + " " + std::to_string(to.x) + "," + std::to_string(to.y));
+    return answer;
+  }
+  uint32_t GetCurveQty() override { return 0; }
+  uint32_t GetCurveLength(const unsigned char&) override { return 0; }
+  std::vector<std::string> updates;
+  PLOTCORE_STATUS answer = kPlotcoreDone;
+};
+
+// The library where the container loads it from: "\Windows\Sonoplot.dll" of the root, the very
+// file the tests are linked with, so that the module loaded by name is the one running.
+inline void PlaceLibraryInRoot(const std::string& root) {
+  const std::filesystem::path folder = std::filesystem::path(root) / "Windows";
+  std::filesystem::create_directories(folder);
+  std::error_code error;
+  std::filesystem::create_hard_link(SONOPLOT_MODULE, folder / "Sonoplot.dll", error);
+  ASSERT_FALSE(error) << error.message();
+}
 
 // Counts the calls of an event it is registered on.
 template <typename T, typename R>
@@ -138,6 +220,7 @@ class CreatedViewUTTest : public plotcoretest::GraphicWindowTest {
  protected:
   void SetUp() override {
     GraphicWindowTest::SetUp();
+    PlaceLibraryInRoot(m_root.path());
     ASSERT_EQ(m_view.SetCScanPairQuantity(1), 0);
     ASSERT_EQ(m_view.Create(RECT{0, 0, 300, 200}, &m_parent, 400, CGWndObject::eDeviceContextWindow, &m_manager),
               0);
