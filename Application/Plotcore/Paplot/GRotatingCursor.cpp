@@ -43,6 +43,14 @@ bool InsideWithEdges(const POINT& p, const RECT& r) {
   return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
+// A setting the cursor took is given to its label too.
+template <typename Apply>
+PLOTCORE_STATUS AlsoOnLabel(PLOTCORE_STATUS own, CGTextBox* label, Apply apply) {
+  if (own == kPlotcoreUnchanged || PlotcoreFailed(own)) return own;
+  if (!label) return Fail(__LINE__, kPlotcoreMissingObject);
+  return apply(*label);
+}
+
 }  // namespace
 
 CGRotatingCursor::CGRotatingCursor(CDrawingInterface* drawing) : CGDynObject(drawing) {
@@ -439,38 +447,26 @@ PLOTCORE_STATUS CGRotatingCursor::ShowObj(bool show) {
 }
 
 PLOTCORE_STATUS CGRotatingCursor::SetPenStyle(CCompatiblePen::eCompatiblePenStyle style) {
-  const PLOTCORE_STATUS status = CGDynObject::SetPenStyle(style);
-  if (status == kPlotcoreUnchanged || PlotcoreFailed(status)) return status;
-  if (!m_textBox) return Fail(__LINE__, kPlotcoreMissingObject);
-  return m_textBox->SetPenStyle(style);
+  return AlsoOnLabel(CGDynObject::SetPenStyle(style), m_textBox, [&](CGTextBox& box) { return box.SetPenStyle(style); });
 }
 
 PLOTCORE_STATUS CGRotatingCursor::SetFontHeight(long height) {
-  const PLOTCORE_STATUS status = CGDynObject::SetFontHeight(height);
-  if (status == kPlotcoreUnchanged || PlotcoreFailed(status)) return status;
-  if (!m_textBox) return Fail(__LINE__, kPlotcoreMissingObject);
-  return m_textBox->SetFontHeight(height);
+  return AlsoOnLabel(CGDynObject::SetFontHeight(height), m_textBox,
+                     [&](CGTextBox& box) { return box.SetFontHeight(height); });
 }
 
 PLOTCORE_STATUS CGRotatingCursor::SetColor(COLORREF color) {
-  const PLOTCORE_STATUS status = CGDynObject::SetColor(color);
-  if (status == kPlotcoreUnchanged || PlotcoreFailed(status)) return status;
-  if (!m_textBox) return Fail(__LINE__, kPlotcoreMissingObject);
-  return m_textBox->SetColor(color);
+  return AlsoOnLabel(CGDynObject::SetColor(color), m_textBox, [&](CGTextBox& box) { return box.SetColor(color); });
 }
 
 PLOTCORE_STATUS CGRotatingCursor::SetTransparentColor(COLORREF color) {
-  const PLOTCORE_STATUS status = CGDynObject::SetTransparentColor(color);
-  if (status == kPlotcoreUnchanged || PlotcoreFailed(status)) return status;
-  if (!m_textBox) return Fail(__LINE__, kPlotcoreMissingObject);
-  return m_textBox->SetTransparentColor(color);
+  return AlsoOnLabel(CGDynObject::SetTransparentColor(color), m_textBox,
+                     [&](CGTextBox& box) { return box.SetTransparentColor(color); });
 }
 
 PLOTCORE_STATUS CGRotatingCursor::SetOnBkgnd(bool onBackground) {
-  const PLOTCORE_STATUS status = CGDynObject::SetOnBkgnd(onBackground);
-  if (status == kPlotcoreUnchanged || PlotcoreFailed(status)) return status;
-  if (!m_textBox) return Fail(__LINE__, kPlotcoreMissingObject);
-  return m_textBox->SetOnBkgnd(onBackground);
+  return AlsoOnLabel(CGDynObject::SetOnBkgnd(onBackground), m_textBox,
+                     [&](CGTextBox& box) { return box.SetOnBkgnd(onBackground); });
 }
 
 PLOTCORE_STATUS CGRotatingCursor::SetTextColor(COLORREF color) {

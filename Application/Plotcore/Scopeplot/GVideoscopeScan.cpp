@@ -288,34 +288,33 @@ PLOTCORE_STATUS CGVideoscopeScan::RecalcObjPos() {
   return base == kPlotcoreUnchanged ? kPlotcoreUnchanged : kPlotcoreDone;
 }
 
-PLOTCORE_STATUS CGVideoscopeScan::UpdateXCursors(int32_t cause) {
-  const PLOTCORE_STATUS status = CGScan::UpdateXCursors(cause);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  CAxis* axis = GetAxis(eXAxis, 0);
+PLOTCORE_STATUS CGVideoscopeScan::FollowAxis(PLOTCORE_STATUS base, eGraphicalAxisIndex index, int32_t cause) {
+  if (PlotcoreFailed(base)) return Fail(__LINE__, base);
+  CAxis* axis = GetAxis(index, 0);
   if (m_visualCursor && axis) m_visualCursor->Update(axis->GetRegisteredID(), cause);
   return kPlotcoreDone;
 }
 
+PLOTCORE_STATUS CGVideoscopeScan::UpdateXCursors(int32_t cause) {
+  return FollowAxis(CGScan::UpdateXCursors(cause), eXAxis, cause);
+}
+
 PLOTCORE_STATUS CGVideoscopeScan::UpdateYCursors(int32_t cause) {
-  const PLOTCORE_STATUS status = CGScan::UpdateYCursors(cause);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  CAxis* axis = GetAxis(eYAxis, 0);
-  if (m_visualCursor && axis) m_visualCursor->Update(axis->GetRegisteredID(), cause);
+  return FollowAxis(CGScan::UpdateYCursors(cause), eYAxis, cause);
+}
+
+PLOTCORE_STATUS CGVideoscopeScan::FollowRuler(PLOTCORE_STATUS base) {
+  if (PlotcoreFailed(base)) return Fail(__LINE__, base);
+  SetVisualCursorMinMax();
   return kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGVideoscopeScan::UpdateXRulerZoombar(uint32_t changes, long entry) {
-  const PLOTCORE_STATUS status = CGScan::UpdateXRulerZoombar(changes, entry);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  SetVisualCursorMinMax();
-  return kPlotcoreDone;
+  return FollowRuler(CGScan::UpdateXRulerZoombar(changes, entry));
 }
 
 PLOTCORE_STATUS CGVideoscopeScan::UpdateYRulerZoombar(uint32_t changes, long entry) {
-  const PLOTCORE_STATUS status = CGScan::UpdateYRulerZoombar(changes, entry);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  SetVisualCursorMinMax();
-  return kPlotcoreDone;
+  return FollowRuler(CGScan::UpdateYRulerZoombar(changes, entry));
 }
 
 PLOTCORE_STATUS CGVideoscopeScan::SizeChanged() {

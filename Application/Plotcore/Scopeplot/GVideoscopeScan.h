@@ -70,6 +70,9 @@ class CGVideoscopeScan : public CGScan {
 
  private:
   double Divider(CAxis* axis);
+  // After the base's cursor or ruler update: the visual cursor follows.
+  PLOTCORE_STATUS FollowAxis(PLOTCORE_STATUS base, eGraphicalAxisIndex index, int32_t cause);
+  PLOTCORE_STATUS FollowRuler(PLOTCORE_STATUS base);
 
   CGCursorDblAxis* m_visualCursor = nullptr;
   CGraphicMemoryBuffer* m_memoryBuffer = nullptr;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Application/Foundation/Drawlayer/CDrawingInterfaceHDC.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/Scopeplot/BaseUnitConversion.h"
 #include "Application/Plotcore/Scopeplot/ScopeplotResources.h"
@@ -15,6 +16,7 @@ class CConvertingScan : public CGVideoscopeScan {
   using CGVideoscopeScan::CGVideoscopeScan;
   using CGVideoscopeScan::ConvertToDisplayUnit;
   using CGVideoscopeScan::ConvertToPixelUnit;
+  using CGVideoscopeScan::DrawBkgnd;
 };
 
 class GVideoscopeScanTest : public plotcoretest::GraphicWindowTest {
@@ -47,6 +49,16 @@ TEST_F(GVideoscopeScanTest, CreatingWithoutAConversionTableMakesNoWindow) {
             static_cast<PLOTCORE_STATUS>(0x80000001));
   EXPECT_EQ(scan.m_hWnd, nullptr);
   EXPECT_EQ(scan.GetVisualCursor(), nullptr);
+}
+
+TEST_F(GVideoscopeScanTest, AWindowOutsideTheLayoutDrawsNoBackground) {
+  CConvertingScan scan(9, &x, &y, &z, Module());
+  ASSERT_EQ(scan.Create(RECT{0, 0, 200, 150}, &m_parent, 60, CGWndObject::eDeviceContextWindow, &m_manager,
+                        &conversion),
+            kPlotcoreDone);
+  scan.SetActive(false);
+  scan.SetActivateState(1);  // the activation state is another thing
+  EXPECT_EQ(scan.DrawBkgnd(*scan.GetDrawingInterface()), kPlotcoreUnchanged);
 }
 
 TEST_F(GVideoscopeScanTest, PixelsAndDisplayUnitsConvertByTheAxisDivider) {
