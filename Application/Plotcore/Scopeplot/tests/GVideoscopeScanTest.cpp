@@ -34,6 +34,10 @@ class GVideoscopeScanTest : public plotcoretest::GraphicWindowTest {
       conversion.AddBaseUnitConversionInfo(id);
     }
   }
+  PLOTCORE_STATUS Place(CGVideoscopeScan& scan) {
+    return scan.Create(RECT{0, 0, 200, 150}, &m_parent, 60, CGWndObject::eDeviceContextWindow, &m_manager,
+                       &conversion);
+  }
   // The library's own module, which holds the junction bitmap.
   static HINSTANCE Module() {
     bool loaded = false;
@@ -53,9 +57,7 @@ TEST_F(GVideoscopeScanTest, CreatingWithoutAConversionTableMakesNoWindow) {
 
 TEST_F(GVideoscopeScanTest, AWindowOutsideTheLayoutDrawsNoBackground) {
   CConvertingScan scan(9, &x, &y, &z, Module());
-  ASSERT_EQ(scan.Create(RECT{0, 0, 200, 150}, &m_parent, 60, CGWndObject::eDeviceContextWindow, &m_manager,
-                        &conversion),
-            kPlotcoreDone);
+  ASSERT_EQ(Place(scan), kPlotcoreDone);
   scan.SetActive(false);
   scan.SetActivateState(1);  // the activation state is another thing
   EXPECT_EQ(scan.DrawBkgnd(*scan.GetDrawingInterface()), kPlotcoreUnchanged);
@@ -63,9 +65,7 @@ TEST_F(GVideoscopeScanTest, AWindowOutsideTheLayoutDrawsNoBackground) {
 
 TEST_F(GVideoscopeScanTest, PixelsAndDisplayUnitsConvertByTheAxisDivider) {
   CConvertingScan scan(9, &x, &y, &z, Module());
-  ASSERT_EQ(scan.Create(RECT{0, 0, 200, 150}, &m_parent, 60, CGWndObject::eDeviceContextWindow, &m_manager,
-                        &conversion),
-            kPlotcoreDone);
+  ASSERT_EQ(Place(scan), kPlotcoreDone);
   // Rounded half up, then cut toward zero: slightly negative values are pixel 0.
   const struct {
     double divider;
@@ -83,9 +83,7 @@ TEST_F(GVideoscopeScanTest, PixelsAndDisplayUnitsConvertByTheAxisDivider) {
 
 TEST_F(GVideoscopeScanTest, AResizedScanTellsItsParentAndKeepsTheCursorInside) {
   CGVideoscopeScan scan(9, &x, &y, &z, Module());
-  ASSERT_EQ(scan.Create(RECT{0, 0, 200, 150}, &m_parent, 60, CGWndObject::eDeviceContextWindow, &m_manager,
-                        &conversion),
-            kPlotcoreDone);
+  ASSERT_EQ(Place(scan), kPlotcoreDone);
   scan.SetActive(true);
   scan.MoveWindow(0, 0, 300, 200, TRUE);
   m_driver.PumpUntilIdle();
