@@ -186,6 +186,8 @@ TEST_F(VideoScopeTest, AnInactiveScanOnlyClaimsActivationWhenClicked) {
 TEST_F(VideoScopeTest, ADoubleClickOnTheActiveScanPlacesTheVisualCursor) {
   ASSERT_EQ(component->SetVideoSize(320, 240), kPlotcoreDone);
   ASSERT_EQ(component->SetActiveScan(CGraphicVideoScope::eScan0), kPlotcoreDone);
+  CRecorder moved;
+  ASSERT_EQ(component->m_events[0]->Register(moved.Handler()), 0);
   const RECT data = Scan(0)->GetDataRect();  // on the screen
   const RECT client = Scan(0)->GetClientDataRect();
   const long width = client.right - client.left, height = client.bottom - client.top;
@@ -194,6 +196,9 @@ TEST_F(VideoScopeTest, ADoubleClickOnTheActiveScanPlacesTheVisualCursor) {
   // Both rulers grow away from the data area's top-left corner, each over size - 1 pixels.
   EXPECT_NEAR(Pos(Axis(0), 5, 0), 100.0 * 320 / (width - 1), 1e-6);
   EXPECT_NEAR(Pos(Axis(1), 5, 0), 50.0 * 240 / (height - 1), 1e-6);
+  // The host heard of it through the axes, from the scan that shows group 0.
+  ASSERT_FALSE(moved.fired.empty());
+  EXPECT_EQ(moved.fired.back(), (std::pair<uint32_t, uint32_t>{kFirstScanId, 0}));
 }
 
 TEST_F(VideoScopeTest, FramesAreKeptUntilAnotherComes) {
@@ -225,6 +230,24 @@ TEST_F(VideoScopeTest, TheFrameUnderTheScanWithItsAxesAndTheVisualCursor) {
   platform::SurfacePtr picture = Snapshot("videoscope-snapshot.png");
   ASSERT_TRUE(picture);
   plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*picture, kViewPlace), "videoscope-frame.png");
+  EXPECT_TRUE(reports.Reports().empty());
+  component->Uninitialise();
+  component.reset();
+  DeleteObject(frame);
+}
+
+TEST_F(VideoScopeTest, SideBySideEachScanShowsThePartOfTheFrameUnderIt) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP frame = MakeFrame(screen);
+  ReleaseDC(nullptr, screen);
+  ASSERT_EQ(view->SetLayout(kSplitLayout), kPlotcoreLayoutApplied);
+  ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
+  ASSERT_EQ(component->SetVideoBitmap(frame), kPlotcoreDone);
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  driver->PumpUntilIdle();
+  platform::SurfacePtr picture = Snapshot("videoscope-split-snapshot.png");
+  ASSERT_TRUE(picture);
+  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*picture, kViewPlace), "videoscope-split.png");
   EXPECT_TRUE(reports.Reports().empty());
   component->Uninitialise();
   component.reset();
