@@ -273,7 +273,8 @@ void CGViewScans::OnAxisChange(CNotification::SNotification notification, long v
 bool CGViewScans::HandleAxisChange(CNotification::SNotification notification, long value) {
   using namespace plotcore_msg;
   const uint32_t code = notification.code;
-  if (code < kAxisStart || code > kDataCursorPosition + 2) return false;
+  // 4041 to 4047 are position messages that the components chose for their own axes.
+  if (code < kAxisStart || code > kComponentPositionLast) return false;
   const auto* info = reinterpret_cast<const SAxisMessageInfo*>(notification.wParam);
   const WPARAM infoPointer = notification.wParam;
   auto failed = [&](PLOTCORE_STATUS status) {

@@ -139,6 +139,7 @@ constexpr uint32_t kCursorsMoved = 4034;         // wParam: cursor-moved records
 constexpr uint32_t kReferencePosition = 4037;
 constexpr uint32_t kMeasurePosition = 4038;
 constexpr uint32_t kDataCursorPosition = 4041;
+constexpr uint32_t kComponentPositionLast = 4047;  // last of the components' position messages
 constexpr uint32_t kZoombarMoving = 4048;         // wParam: 1 drag begun, 0 ended
 constexpr uint32_t kZoomComplete = 4049;          // wParam, lParam: SAxisMessageInfo* or null
 constexpr uint32_t kZoomRequest = 4051;           // from a bar: axis id, double[2]*

@@ -67,8 +67,13 @@ class CMultiCastEvent : public IMultiCastEvent<T, R> {
   // Indexes rather than iterators, so that a handler that breaks the rule and changes the list
   // cannot make the walk read freed memory.
   virtual void Fire(T first, R second) {
+    if (m_muted) return;
     for (std::size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->Invoke(first, second);
   }
+
+  // A muted list keeps its handlers and calls none of them.
+  void SetMute(bool muted) { m_muted = muted; }
+  bool IsMuted() const { return m_muted; }
 
   virtual void RemoveAndDeleteAll() {
     std::vector<IEventHandler<T, R>*> handlers;
@@ -95,4 +100,5 @@ class CMultiCastEvent : public IMultiCastEvent<T, R> {
 
   std::vector<IEventHandler<T, R>*> m_handlers;
   bool m_ownsHandlers;
+  bool m_muted = false;
 };

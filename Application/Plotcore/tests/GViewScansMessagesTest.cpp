@@ -3,6 +3,8 @@
 // and released; axis notifications; and every message offered to the components afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -281,6 +283,22 @@ TEST_F(GViewScansMessagesTest, AxisNotificationsUpdateTheScansAndReachTheOwner) 
   for (UINT message : component.messages) {
     EXPECT_TRUE(message >= 4024 && message <= 4043 && (message < 4034 || message > 4036)) << message;
   }
+}
+
+TEST_F(GViewScansMessagesTest, PositionMessagesOfTheComponentsReachThem) {
+  // Positions 4 and 5 of X announce themselves with the message ids a component gave them.
+  for (uint32_t id : {4044u, 4046u, 4047u}) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(view->x->SetPosMessageID(5, id, 0), kPlotcoreDone);
+    component.messages.clear();
+    ASSERT_FALSE(PlotcoreFailed(view->x->SetPos(5, 10.0 + id % 10, true, true, 0)));
+    EXPECT_NE(std::find(component.messages.begin(), component.messages.end(), id), component.messages.end());
+  }
+  // A number past the axis messages is not an axis notification.
+  ASSERT_EQ(view->x->SetPosMessageID(5, 4048, 0), kPlotcoreDone);
+  component.messages.clear();
+  ASSERT_FALSE(PlotcoreFailed(view->x->SetPos(5, 40, true, true, 0)));
+  EXPECT_EQ(std::find(component.messages.begin(), component.messages.end(), 4048u), component.messages.end());
 }
 
 TEST_F(GViewScansMessagesTest, LayoutMessagesReapplyLockAndReadTheLock) {

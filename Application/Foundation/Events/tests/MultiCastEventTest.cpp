@@ -75,3 +75,16 @@ TEST_F(MultiCastEventTest, ANonOwningListLeavesItsHandlersToTheirOwner) {
   EXPECT_EQ(CountedHandler::alive, 2);
   EXPECT_EQ(recorder.Entries(), (Entries{"first:5:6", "second:5:6", "second:7:8"}));
 }
+
+TEST_F(MultiCastEventTest, AMutedListKeepsItsHandlersAndCallsNone) {
+  CMultiCastEvent<unsigned int, long> list;
+  EXPECT_EQ(list.Register(new CountedHandler(&first)), 0);
+  EXPECT_FALSE(list.IsMuted());
+  list.SetMute(true);
+  list.Fire(1, 1);
+  EXPECT_TRUE(recorder.Entries().empty());
+  EXPECT_EQ(list.GetCount(), 1u);
+  list.SetMute(false);
+  list.Fire(2, 3);
+  EXPECT_EQ(recorder.Entries(), (Entries{"first:2:3"}));
+}
