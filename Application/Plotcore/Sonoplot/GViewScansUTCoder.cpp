@@ -54,17 +54,23 @@ PLOTCORE_STATUS CGViewScansUT::SetCoderScanPosition(int32_t cells) {
         zoomed = true;
       }
     }
+    bool unanswered = false;
     for (uint8_t g = 0; g < GetGroupQty(); ++g) {
       SONOPLOT_CHECK(UpdateScanAxisContextDataCursor(g));
       if (zoomed && g == bscanGroup) {
         // The zoom follows the line the DSP draws; it is not sent back to the DSP meanwhile.
         m_bscan->SetDSPZoomState(false);
-        const double start = DspUtRequestBScanPosition(static_cast<WORD>(m_bscan->GetViewportID())) *
-                             m_utGroups[g].distanceFactor;
-        const PLOTCORE_STATUS zoom =
-            GetZoomManagerPtr()->SetZoomOnAxis(scanAxis, g, eZoomStartRange, 0, start, rulerRange, true, true);
+        BOOL answered = FALSE;
+        const double line = DspUtRequestBScanPosition(static_cast<WORD>(m_bscan->GetViewportID()), &answered);
+        PLOTCORE_STATUS zoom = kPlotcoreDone;
+        // Without an answer the zoom stays where it is: the line would read 0.
+        if (answered) {
+          zoom = GetZoomManagerPtr()->SetZoomOnAxis(scanAxis, g, eZoomStartRange, 0, line * m_utGroups[g].distanceFactor,
+                                                    rulerRange, true, true);
+        }
         m_bscan->SetDSPZoomState(true);
         if (PlotcoreFailed(zoom)) return Fail(__LINE__, zoom);
+        unanswered = !answered;
       }
       if (scanAxis) {
         PLOTCORE_STATUS status = kPlotcoreDone;
@@ -73,6 +79,7 @@ PLOTCORE_STATUS CGViewScansUT::SetCoderScanPosition(int32_t cells) {
         SONOPLOT_CHECK(SetCurrentScan(cursor, true));
       }
     }
+    if (unanswered) return Fail(__LINE__, kPlotcoreMissingObject);
     return kPlotcoreDone;
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);

@@ -14,7 +14,9 @@
 #include "Application/Plotcore/tests/ScanTestSupport.h"
 #include "Simulator/Dsp/DspProgram.h"
 #include "Application/Foundation/Drawlayer/CCompatiblePen.h"
+#include "System/Boardservices/tests/PoweredBoard.h"
 #include "System/Dspmailbox/DspUtCommands.h"
+#include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Videochip/Videochip.h"
 
 namespace {
@@ -87,6 +89,21 @@ TEST_F(GViewScansUTBoardTest, ALiveZoomedBScanFollowsTheLineTheDspDraws) {
   ASSERT_EQ(m_view->SetCoderScanPosition(32), 0);
   EXPECT_TRUE(TakeDspMessages().empty());
   EXPECT_TRUE(m_reports.Reports().empty());
+}
+
+TEST_F(GViewScansUTBoardTest, ADspThatDoesNotAnswerLeavesTheZoomWhereItIs) {
+  LiveOnEncoderWithBScan();
+  CAxis* scan = m_view->GetAxisPtr(3008);
+  ASSERT_GE(m_view->GetZoomManagerPtr()->SetZoomOnAxis(scan, 0, eZoomStartRange, 0, 10.5, 20.0, true, true), 0);
+  DSPReset();
+  {
+    // The request waits its time-out on the kernel's clock.
+    testing_board::ClockPump pump(driver->Clock());
+    EXPECT_EQ(m_view->SetCoderScanPosition(30), sonoplottest::kMissing);
+  }
+  EXPECT_DOUBLE_EQ(Ruler(3008, false), 10.5);
+  EXPECT_DOUBLE_EQ(m_view->GetCurrentScan(), 30.0) << "the cursors still follow the encoder";
+  EXPECT_EQ(m_reports.Reports().size(), 1u);
 }
 
 TEST_F(GViewScansUTBoardTest, ANotZoomedBScanLeavesTheDspAlone) {

@@ -3,6 +3,7 @@
 // positioning, gates told to the owner, and the links between the two ultrasound axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 #include "Application/Plotcore/ZoomManager.h"
 #include "Application/Plotcore/tests/ScanTestSupport.h"
+#include "Application/Plotcore/tests/ViewScansTestSupport.h"
 
 namespace {
 
@@ -204,6 +206,40 @@ TEST_F(GViewScansUTCoderTest, AGateMovedOnTheFirstUltrasoundAxisIsToldToTheOwner
   }
   m_view.SetGateUpdateFlag(1);
   EXPECT_TRUE(m_reports.Reports().empty());
+}
+
+TEST_F(GViewScansUTCoderTest, AGateOnAComponentsAmplitudeAxisIsAlwaysToldAndPassedOn) {
+  // A component's amplitude axis (type 0): the levels of gates I, A and B at positions 5 to 7.
+  CAxis amplitude;
+  ASSERT_EQ(amplitude.Create(1, 5000), 0);
+  ASSERT_GE(amplitude.SetPosQty(8, 0), 0);
+  ASSERT_GE(amplitude.SetAxisType(0, false, 0), 0);
+  ASSERT_GE(amplitude.SetAxisLimits(0, 100, false, true, false, 0), 0);
+  for (uint32_t position = 5; position <= 7; ++position) {
+    amplitude.SetPosInputLockedState(position, false, 0);
+    ASSERT_GE(amplitude.SetPosMessageID(position, 4046, 0), 0);
+  }
+  amplitude.SetNotification(m_view.GetNotificationPointer());
+  ASSERT_EQ(m_view.AddAxis(&amplitude), 0);
+  plotcoretest::CRecordingComponent component{1113};
+  ASSERT_EQ(component.Initialise(&m_view, nullptr, CGWndObject::eDeviceContextWindow, &m_manager, 0, 0, 0, 0, 0, 0, 0,
+                                 0),
+            0);
+  ASSERT_EQ(m_view.AddGraphicComponent(&component), 0);
+  component.messages.clear();
+  m_view.SetGateUpdateFlag(0);
+  m_parentLog->Clear();
+
+  ASSERT_EQ(amplitude.SetPos(6, 40.0, true, true, 0), 0);
+  ASSERT_EQ(m_parentLog->Count(kGateMovedToOwner), 1u) << "whatever the gate update flag";
+  EXPECT_EQ(m_parentLog->Last(kGateMovedToOwner).wParam, 1u) << "gate A";
+  EXPECT_EQ(m_parentLog->Last(kGateMovedToOwner).lParam, 0);
+  EXPECT_EQ(std::count(component.messages.begin(), component.messages.end(), 4046u), 1);
+  EXPECT_TRUE(m_reports.Reports().empty());
+
+  m_view.SetGateUpdateFlag(1);
+  ASSERT_EQ(m_view.RemoveGraphicComponent(&component), 0);
+  ASSERT_EQ(m_view.RemoveAxis(&amplitude), 0);
 }
 
 TEST_F(GViewScansUTCoderTest, CursorLinkCarriesReferenceAndMeasureAcrossTheUltrasoundAxes) {
