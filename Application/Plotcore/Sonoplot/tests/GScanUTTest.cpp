@@ -122,7 +122,7 @@ TEST_F(GScanUTTest, TheAxisTypesDecideTheGatesPartsAndOrientation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Make(*c.x, *c.y);
+    ASSERT_NO_FATAL_FAILURE(Make(*c.x, *c.y));
     ASSERT_TRUE(scan->GatesExist());
     for (int g = 0; g < 3; ++g) {
       CGGateObj& gate = Gate(g);
@@ -144,13 +144,13 @@ TEST_F(GScanUTTest, TheAxisTypesDecideTheGatesPartsAndOrientation) {
     EXPECT_EQ(Bar(CGScan::eYAxis)->IsGatesInZoombar(), c.yBarMarks);
     EXPECT_EQ(Bar(CGScan::eXAxis)->GetGateAxisValueIndex(CGRulerZoombarUT::eGateBEnd), c.xBarMarks ? 10u : 0u);
   }
-  Make(scanAxis, indexAxis);
+  ASSERT_NO_FATAL_FAILURE(Make(scanAxis, indexAxis));
   EXPECT_FALSE(scan->GatesExist()) << "neither axis shows gate values";
   EXPECT_EQ(scan->ShowGate(Gates::eGateA, true), kPlotcoreUnchanged);
 }
 
 TEST_F(GScanUTTest, AnAxisChangeDeletesTheGatesAndMakesThemAgainWithTheRequestsKept) {
-  Make(ultrasound, scanAxis);
+  ASSERT_NO_FATAL_FAILURE(Make(ultrasound, scanAxis));
   ASSERT_TRUE(scan->GatesExist());
   ASSERT_EQ(scan->ShowGate(Gates::eGateA, true), kPlotcoreDone);
   EXPECT_TRUE(Gate(1).IsVisible());
@@ -172,7 +172,7 @@ TEST_F(GScanUTTest, AnAxisChangeDeletesTheGatesAndMakesThemAgainWithTheRequestsK
 }
 
 TEST_F(GScanUTTest, EditionModeEditedGateSynchroAndReferencesCorrectTheRequests) {
-  Make(ultrasound, amplitude);
+  ASSERT_NO_FATAL_FAILURE(Make(ultrasound, amplitude));
   for (int g = 0; g < 3; ++g) ASSERT_EQ(scan->ShowGate(static_cast<Gates::eGate>(g), g != 2), kPlotcoreDone);
   auto shown = [&](bool scanSide) {
     std::array<bool, 3> flags{};
@@ -224,7 +224,7 @@ TEST_F(GScanUTTest, EditionModeEditedGateSynchroAndReferencesCorrectTheRequests)
 }
 
 TEST_F(GScanUTTest, TheMouseGrabsGateIBeforeAAndDragsWithSwapAndShift) {
-  Make(ultrasound, amplitude);
+  ASSERT_NO_FATAL_FAILURE(Make(ultrasound, amplitude));
   // Gate I 20..40 and gate A 30..60 overlap at level 25; gate B far off.
   Put(ultrasound, 5, 20);
   Put(ultrasound, 6, 40);
@@ -295,7 +295,7 @@ TEST_F(GScanUTTest, TheMouseGrabsGateIBeforeAAndDragsWithSwapAndShift) {
 }
 
 TEST_F(GScanUTTest, ZoomOnGateBAsksForItsStartAndEndAndKeepsTheZoomType) {
-  Make(ultrasound, amplitude);
+  ASSERT_NO_FATAL_FAILURE(Make(ultrasound, amplitude));
   Put(ultrasound, 9, 62.5);
   Put(ultrasound, 10, 81);
   ASSERT_EQ(scan->SetCurrentZoomType(eZoomStartRange), kPlotcoreDone);
@@ -315,7 +315,7 @@ TEST_F(GScanUTTest, ZoomOnGateBAsksForItsStartAndEndAndKeepsTheZoomType) {
 }
 
 TEST_F(GScanUTTest, SkipLinesFollowTheSpecimenLengthFromTheAxisOrigin) {
-  Make(ultrasound, amplitude);
+  ASSERT_NO_FATAL_FAILURE(Make(ultrasound, amplitude));
   CGSkipIndicator* skip = scan->GetSkipIndicator(0);
   ASSERT_NE(skip, nullptr) << "the ultrasound axis 3010 is skip 0";
   EXPECT_EQ(scan->GetSkipIndicator(1), nullptr);
@@ -365,7 +365,7 @@ TEST_F(GScanUTTest, SkipLinesFollowTheSpecimenLengthFromTheAxisOrigin) {
 }
 
 TEST_F(GScanUTTest, AngleVpaIndexAndScanAxesNeedADataCursorOnPositionFive) {
-  Make(scanAxis, ultrasound);
+  ASSERT_NO_FATAL_FAILURE(Make(scanAxis, ultrasound));
   EXPECT_EQ(scan->IsDataCursorNeeded(CGScan::eXAxis), 5u);
   EXPECT_EQ(scan->IsDataCursorNeeded(CGScan::eYAxis), 0xFFFFFFFFu);
   ASSERT_NE(scan->GetCursor(ePlotcore_Cursor_X_Data), nullptr);
@@ -378,7 +378,7 @@ TEST_F(GScanUTTest, AngleVpaIndexAndScanAxesNeedADataCursorOnPositionFive) {
 }
 
 TEST_F(GScanUTTest, SettersAnswerUnchangedAndRefuseBadValues) {
-  Make(ultrasound, amplitude);
+  ASSERT_NO_FATAL_FAILURE(Make(ultrasound, amplitude));
   EXPECT_EQ(scan->SetScanningMode(ePlotcore_UT_Sectorial), kPlotcoreUnchanged);
   EXPECT_EQ(scan->SetScanningMode(ePlotcore_UT_No_Scanning_Mode), kPlotcoreBadArgument);
   ASSERT_EQ(scan->SetScanningMode(ePlotcore_UT_Custom), kPlotcoreDone);
@@ -400,6 +400,42 @@ TEST_F(GScanUTTest, SettersAnswerUnchangedAndRefuseBadValues) {
   EXPECT_EQ(scan->GetSkipIndicator(0)->GetTransparentColor(), RGB(1, 2, 3));
 }
 
+TEST_F(GScanUTTest, GatesReadTheScansGroupAndFollowAxisChangesAndTheColourScheme) {
+  // Two groups: gate I starts at 20 in group 0 and at 60 in group 1.
+  CAxis grouped, levels;
+  ASSERT_EQ(grouped.Create(2, kUltrasoundId), kPlotcoreDone);
+  ASSERT_EQ(levels.Create(2, kAmplitudeId), kPlotcoreDone);
+  for (uint8_t group = 0; group < 2; ++group) {
+    for (CAxis* axis : {&grouped, &levels}) {
+      ASSERT_FALSE(PlotcoreFailed(axis->SetPosQty(11, group)));
+      for (uint32_t i = 0; i < 11; ++i) axis->SetPosInputLockedState(i, false, group);
+      ASSERT_FALSE(PlotcoreFailed(axis->SetAxisLimits(0, axis == &grouped ? 100 : 50, false, true, false, group)));
+      ASSERT_FALSE(PlotcoreFailed(axis->SetRulerLimits(0, axis == &grouped ? 100 : 50, true, true, false, group)));
+      ASSERT_FALSE(PlotcoreFailed(axis->SetUnitType(1, false, group)));
+      ASSERT_FALSE(PlotcoreFailed(axis->SetDataType(CAxis::eDataSample, false, group)));
+    }
+    ASSERT_FALSE(PlotcoreFailed(grouped.SetAxisType(CGScanUT::kUltrasoundAxisType, false, group)));
+    ASSERT_FALSE(PlotcoreFailed(levels.SetAxisType(CGScanUT::kAmplitudeAxisType, false, group)));
+    ASSERT_FALSE(PlotcoreFailed(grouped.SetPos(5, group == 0 ? 20 : 60, false, false, group)));
+    ASSERT_FALSE(PlotcoreFailed(grouped.SetPos(6, 80, false, false, group)));
+  }
+  ASSERT_NO_FATAL_FAILURE(Make(grouped, levels));
+  EXPECT_DOUBLE_EQ(Gate(0).GetStart(), 20);
+  ASSERT_EQ(scan->SetCurrentGroup(1), kPlotcoreDone);
+  EXPECT_EQ(Gate(0).GetXCurrentGroup(), 1);
+  EXPECT_EQ(Gate(2).GetYCurrentGroup(), 1);
+  EXPECT_DOUBLE_EQ(Gate(0).GetStart(), 60);
+  EXPECT_DOUBLE_EQ(Gate(0).GetRange(), 20);
+
+  // A position moved on the axis reaches the gate through the zoom bar update.
+  ASSERT_FALSE(PlotcoreFailed(grouped.SetPos(5, 50, false, false, 1)));
+  ASSERT_EQ(scan->UpdateRulerZoombars(kUltrasoundId, CGRulerZoombar::kAllChanges), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(Gate(0).GetStart(), 50);
+
+  ASSERT_EQ(scan->SetColorScheme(0, 1), kPlotcoreDone);
+  EXPECT_EQ(Gate(1).GetColorScheme(), 1) << "the gates take the scheme for their next colours";
+}
+
 // --- Lookup tables --------------------------------------------------------------------------
 
 class GScanUTLookUpTest : public GScanUTTest {
@@ -408,7 +444,7 @@ class GScanUTLookUpTest : public GScanUTTest {
 };
 
 TEST_F(GScanUTLookUpTest, TheWholeAmplitudeRangeRisesFrom3To255) {
-  Make(ultrasound, amplitude);
+  ASSERT_NO_FATAL_FAILURE(Make(ultrasound, amplitude));
   const int clears = scan->clears;
   scan->CalcPaletteLUT(table.data(), 1);
   EXPECT_EQ(scan->clears, clears + 1);
@@ -427,7 +463,7 @@ TEST_F(GScanUTLookUpTest, TheWholeAmplitudeRangeRisesFrom3To255) {
 }
 
 TEST_F(GScanUTLookUpTest, AZoomedPaletteKeeps3BelowItsStartAnd255AboveItsEnd) {
-  Make(ultrasound, amplitude);
+  ASSERT_NO_FATAL_FAILURE(Make(ultrasound, amplitude));
   // Ruler 50..100: data below 128 stay at the lowest index.
   ASSERT_FALSE(PlotcoreFailed(palette.SetRulerLimits(50, 50, false, false, false, 0)));
   ASSERT_EQ(scan->UpdatePaletteLUT(&palette, 0, 100, 0, 128, 256, table.data()), kPlotcoreDone);
@@ -449,7 +485,7 @@ TEST_F(GScanUTLookUpTest, AZoomedPaletteKeeps3BelowItsStartAnd255AboveItsEnd) {
 }
 
 TEST_F(GScanUTLookUpTest, DepthEntriesAreTheirOwnValueFromThree) {
-  Make(ultrasound, amplitude);
+  ASSERT_NO_FATAL_FAILURE(Make(ultrasound, amplitude));
   ASSERT_FALSE(PlotcoreFailed(palette.SetAxisType(CGScanUT::kDepthPaletteAxisType, false, 0)));
   const int clears = scan->clears;
   scan->CalcPaletteLUT(table.data(), 0);
@@ -464,7 +500,7 @@ TEST_F(GScanUTLookUpTest, DepthEntriesAreTheirOwnValueFromThree) {
 }
 
 TEST_F(GScanUTLookUpTest, TheWholeTofdRangeMapsSignedDataAroundTheMiddle) {
-  Make(ultrasound, amplitude);
+  ASSERT_NO_FATAL_FAILURE(Make(ultrasound, amplitude));
   ASSERT_FALSE(PlotcoreFailed(palette.SetAxisType(CGScanUT::kTofdPaletteAxisType, false, 0)));
   ASSERT_FALSE(PlotcoreFailed(palette.SetAxisLimits(-100, 200, false, false, false, 0)));
   ASSERT_FALSE(PlotcoreFailed(palette.SetRulerLimits(-100, 200, false, false, false, 0)));
