@@ -173,49 +173,26 @@ PLOTCORE_STATUS CGCurveObjUTFFT::UpdateLUTX() {
   const uint32_t n = std::min<uint32_t>(GetXLUTLength(), static_cast<uint32_t>(table.size()));
   if (n == 0 || m_size == 0) return kPlotcoreUnchanged;
   CGRuler* ruler = GetXValueRuler();
-  if (!ruler || !ruler->GetTickGeneratorPointer()) return Fail(__LINE__, kPlotcoreMissingObject);
-  CAxis* axis = ruler->GetAxis();
-  if (!axis) return Fail(__LINE__, kPlotcoreMissingObject);
   double start = 0, range = 0;
-  PLOTCORE_STATUS status = axis->GetAxisStart(start, GetXCurrentGroup());
-  if (!PlotcoreFailed(status)) status = axis->GetAxisRange(range, GetXCurrentGroup());
+  PLOTCORE_STATUS status = GetConvertingAxisSpan(ruler, GetXCurrentGroup(), start, range);
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  const double first = start + GetXOffset();
-  const double step = range / (static_cast<double>(m_size) * 0.5);
-  for (uint32_t i = 0; i < n; ++i) {
-    long pixel = 0;
-    status = ruler->PositionToPixel(first + static_cast<double>(i) * step, pixel);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-    table[i] = static_cast<int32_t>(pixel);
-  }
+  // One entry a bin, the whole axis for the first half of the transform.
+  status = FillTable(*ruler, table, 0, n, start + GetXOffset(), range / (static_cast<double>(m_size) * 0.5));
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   status = UpdateXData();
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   return DrawOrInvalidate();
 }
 
 PLOTCORE_STATUS CGCurveObjUTFFT::UpdateLUTY() {
-  std::vector<int32_t>& table = YTable();
-  const uint32_t n = std::min<uint32_t>(GetYLUTLength(), static_cast<uint32_t>(table.size()));
-  if (n == 0) {
-    UpdateYData();
-    WndInvalidateRect();
-    return kPlotcoreUnchanged;
-  }
-  CGRuler* ruler = GetYValueRuler();
-  if (!ruler || !ruler->GetTickGeneratorPointer()) return Fail(__LINE__, kPlotcoreMissingObject);
-  CAxis* axis = ruler->GetAxis();
-  if (!axis) return Fail(__LINE__, kPlotcoreMissingObject);
+  uint32_t n = 0;
+  CGRuler* ruler = nullptr;
   double start = 0, range = 0;
-  PLOTCORE_STATUS status = axis->GetAxisStart(start, GetYCurrentGroup());
-  if (!PlotcoreFailed(status)) status = axis->GetAxisRange(range, GetYCurrentGroup());
+  PLOTCORE_STATUS status = PrepareYTable(n, ruler, start, range);
+  if (status != kPlotcoreDone) return PlotcoreFailed(status) ? Fail(__LINE__, status) : status;
+  std::vector<int32_t>& table = YTable();
+  status = FillTable(*ruler, table, 0, n, start, range / static_cast<double>(n));
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  const double step = range / static_cast<double>(n);
-  for (uint32_t k = 0; k < n; ++k) {
-    long pixel = 0;
-    status = ruler->PositionToPixel(start + static_cast<double>(k) * step, pixel);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-    table[k] = static_cast<int32_t>(pixel);
-  }
   status = UpdateYData();
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   return DrawOrInvalidate();

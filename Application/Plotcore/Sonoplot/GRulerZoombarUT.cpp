@@ -142,6 +142,8 @@ PLOTCORE_STATUS CGRulerZoombarUT::DrawBar(CDrawingInterface& drawing, uint32_t p
   int32_t orientation = ePlotcore_Horizontal;
   GetOrientation(orientation);
   const RECT band = GetTrackRectangle();
+  // A bar that cannot zoom has no band to mark.
+  if (band.right <= band.left || band.bottom <= band.top) return kPlotcoreDone;
   // Three pixels thick, centred on the position; the right and bottom edges are exclusive.
   const bool drawn = orientation == ePlotcore_Vertical
                          ? drawing.DIDrawRectangle(band.left, pixel - 1, band.right, pixel + 2)
