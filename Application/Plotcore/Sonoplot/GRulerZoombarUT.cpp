@@ -141,9 +141,9 @@ PLOTCORE_STATUS CGRulerZoombarUT::DrawBar(CDrawingInterface& drawing, uint32_t p
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   int32_t orientation = ePlotcore_Horizontal;
   GetOrientation(orientation);
+  // A bar that cannot zoom shows no band to mark.
+  if (!IsReallyZoomable() || !IsZoomCursorVisible()) return kPlotcoreDone;
   const RECT band = GetTrackRectangle();
-  // A bar that cannot zoom has no band to mark.
-  if (band.right <= band.left || band.bottom <= band.top) return kPlotcoreDone;
   // Three pixels thick, centred on the position; the right and bottom edges are exclusive.
   const bool drawn = orientation == ePlotcore_Vertical
                          ? drawing.DIDrawRectangle(band.left, pixel - 1, band.right, pixel + 2)
