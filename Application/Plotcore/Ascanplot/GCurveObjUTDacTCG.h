@@ -3,6 +3,7 @@
 // pen, what lies above it, once the maximum gain is enabled, with the unapplied pen.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
