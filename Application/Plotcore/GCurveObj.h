@@ -72,11 +72,14 @@ class CGCurveObj : public CGDynObject {
 
  protected:
   // For the curves that fill their own tables or keep their own data.
+  std::vector<int32_t>& XTable() { return m_x.table; }
   std::vector<int32_t>& YTable() { return m_y.table; }
+  std::vector<POINT>& Points() { return m_points; }
   std::vector<double>& YDoubles() { return m_y.doubles; }
   CGRuler* GetXRuler() const { return m_x.ruler; }
   CGRuler* GetYRuler() const { return m_y.ruler; }
-  // The ruler the Y values are read against: the X ruler once the curve is rotated.
+  // The rulers the values are read against: swapped once the curve is rotated.
+  CGRuler* GetXValueRuler() const { return m_x.rulerInUse; }
   CGRuler* GetYValueRuler() const { return m_y.rulerInUse; }
   ePlotcore_Curve_Data_Type GetYDataType() const { return m_y.type; }
   PLOTCORE_STATUS DrawOrInvalidate();

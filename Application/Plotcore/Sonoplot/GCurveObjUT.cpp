@@ -89,40 +89,56 @@ PLOTCORE_STATUS CGCurveObjUT::UpdateRawDataRangeRatio() {
   return kPlotcoreDone;
 }
 
-PLOTCORE_STATUS CGCurveObjUT::UpdateLUTY() {
-  if (m_kind != ePeakAmplitudeCurve && m_kind != eAmplitudeCurve) return CGCurveObj::UpdateLUTY();
-  std::vector<int32_t>& table = YTable();
-  const uint32_t n = std::min<uint32_t>(GetYLUTLength(), static_cast<uint32_t>(table.size()));
-  if (n == 0) {
+PLOTCORE_STATUS CGCurveObjUT::GetConvertingAxisSpan(CGRuler* ruler, uint8_t group, double& start, double& range) {
+  if (!ruler || !ruler->GetTickGeneratorPointer()) return Fail(__LINE__, kPlotcoreMissingObject);
+  CAxis* axis = ruler->GetAxis();
+  if (!axis) return Fail(__LINE__, kPlotcoreMissingObject);
+  PLOTCORE_STATUS status = axis->GetAxisStart(start, group);
+  if (!PlotcoreFailed(status)) status = axis->GetAxisRange(range, group);
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGCurveObjUT::PrepareYTable(uint32_t& length, CGRuler*& ruler, double& start, double& range) {
+  length = std::min<uint32_t>(GetYLUTLength(), static_cast<uint32_t>(YTable().size()));
+  if (length == 0) {
     UpdateYData();
     WndInvalidateRect();
     return kPlotcoreUnchanged;
   }
-  CGRuler* ruler = GetYValueRuler();
-  if (!ruler) return Fail(__LINE__, kPlotcoreMissingObject);
-  if (!ruler->GetTickGeneratorPointer()) return Fail(__LINE__, kPlotcoreMissingObject);
-  CAxis* axis = ruler->GetAxis();
-  if (!axis) return Fail(__LINE__, kPlotcoreMissingObject);
-  double range = 0;
-  PLOTCORE_STATUS status = axis->GetAxisRange(range, GetYCurrentGroup());
+  ruler = GetYValueRuler();
+  const PLOTCORE_STATUS status = GetConvertingAxisSpan(ruler, GetYCurrentGroup(), start, range);
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGCurveObjUT::FillTable(CGRuler& ruler, std::vector<int32_t>& table, uint32_t from, uint32_t to,
+                                        double first, double step) {
+  to = std::min<uint32_t>(to, static_cast<uint32_t>(table.size()));
+  for (uint32_t i = from; i < to; ++i) {
+    long pixel = 0;
+    const PLOTCORE_STATUS status = ruler.PositionToPixel(first + static_cast<double>(i - from) * step, pixel);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    table[i] = static_cast<int32_t>(pixel);
+  }
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGCurveObjUT::UpdateLUTY() {
+  if (m_kind != ePeakAmplitudeCurve && m_kind != eAmplitudeCurve) return CGCurveObj::UpdateLUTY();
+  uint32_t n = 0;
+  CGRuler* ruler = nullptr;
+  double start = 0, range = 0;
+  PLOTCORE_STATUS status = PrepareYTable(n, ruler, start, range);
+  if (status != kPlotcoreDone) return PlotcoreFailed(status) ? Fail(__LINE__, status) : status;
+  std::vector<int32_t>& table = YTable();
   const double step = range * m_rawDataRangeRatio / kTableSteps;
-  auto fill = [&](uint32_t from, uint32_t to, double value) -> PLOTCORE_STATUS {
-    for (uint32_t i = from; i < to; ++i) {
-      long pixel = 0;
-      const PLOTCORE_STATUS converted = ruler->PositionToPixel(value, pixel);
-      if (PlotcoreFailed(converted)) return Fail(__LINE__, converted);
-      table[i] = static_cast<int32_t>(pixel);
-      value += step;
-    }
-    return kPlotcoreDone;
-  };
   if (m_rectified) {
-    status = fill(0, n, GetYOffset());
+    status = FillTable(*ruler, table, 0, n, GetYOffset(), step);
   } else if (n > 1) {
     // Values 0 to 127 rise from the offset, the negative ones (128 to 255) from the signed start.
-    status = fill(0, n / 2, GetYOffset());
-    if (!PlotcoreFailed(status)) status = fill(n / 2, n / 2 * 2, kSignedHalfStart);
+    status = FillTable(*ruler, table, 0, n / 2, GetYOffset(), step);
+    if (!PlotcoreFailed(status)) status = FillTable(*ruler, table, n / 2, n / 2 * 2, kSignedHalfStart, step);
   }
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   status = UpdateYData();

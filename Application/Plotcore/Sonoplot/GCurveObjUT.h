@@ -35,6 +35,15 @@ class CGCurveObjUT : public CGCurveObj {
   // The ruler whose axis holds amplitudes: the X ruler first, then the Y ruler; 0x70000001 when
   // neither does.
   PLOTCORE_STATUS GetAmplitudeRulerPointer(CGRuler*& ruler);
+  // The start and range, in `group`, of the axis of a ruler that can convert; 0x80000006 without
+  // the ruler, its tick generator or its axis.
+  PLOTCORE_STATUS GetConvertingAxisSpan(CGRuler* ruler, uint8_t group, double& start, double& range);
+  // What rebuilding the Y table needs: its usable length, the value ruler and its axis's span in
+  // the Y group. Without a table the Y data are placed again and the answer is 0x70000001.
+  PLOTCORE_STATUS PrepareYTable(uint32_t& length, CGRuler*& ruler, double& start, double& range);
+  // Entries `from` to `to` - 1 of `table` get the pixels of first, first + step, ... on `ruler`.
+  PLOTCORE_STATUS FillTable(CGRuler& ruler, std::vector<int32_t>& table, uint32_t from, uint32_t to, double first,
+                            double step);
 
  private:
   uint32_t m_kind = ePlainCurve;

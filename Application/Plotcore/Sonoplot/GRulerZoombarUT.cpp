@@ -141,6 +141,8 @@ PLOTCORE_STATUS CGRulerZoombarUT::DrawBar(CDrawingInterface& drawing, uint32_t p
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   int32_t orientation = ePlotcore_Horizontal;
   GetOrientation(orientation);
+  // A bar that cannot zoom shows no band to mark.
+  if (!IsReallyZoomable() || !IsZoomCursorVisible()) return kPlotcoreDone;
   const RECT band = GetTrackRectangle();
   // Three pixels thick, centred on the position; the right and bottom edges are exclusive.
   const bool drawn = orientation == ePlotcore_Vertical

@@ -23,16 +23,8 @@ class GCurveObjTest : public GraphicWindowTest {
     x.Make(&m_parent, &m_manager, RECT{0, 200, 101, 220}, false, 21, 0, 100, 41);
     y.Make(&m_parent, &m_manager, RECT{200, 0, 220, 51}, true, 22, 0, 50, 42);
   }
-  std::vector<LONG> Xs(const CGCurveObj& curve) const {
-    std::vector<LONG> xs;
-    for (uint32_t i = 0; i < curve.GetDataQty(); ++i) xs.push_back(curve.GetPoints()[i].x);
-    return xs;
-  }
-  std::vector<LONG> Ys(const CGCurveObj& curve) const {
-    std::vector<LONG> ys;
-    for (uint32_t i = 0; i < curve.GetDataQty(); ++i) ys.push_back(curve.GetPoints()[i].y);
-    return ys;
-  }
+  static std::vector<LONG> Xs(const CGCurveObj& curve) { return plotcoretest::PointXs(curve); }
+  static std::vector<LONG> Ys(const CGCurveObj& curve) { return plotcoretest::PointYs(curve); }
 
   DrawingCanvas canvas{101, 51};
   plotcoretest::TestRuler x, y;

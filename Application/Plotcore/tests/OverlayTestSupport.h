@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GCurveObj.h"
 #include "Application/Plotcore/GRulerZoombar.h"
 #include "Application/Plotcore/LinearTickGenerator.h"
 
@@ -38,5 +40,17 @@ struct TestRuler {
   CLinearTickGenerator generator;
   CGRulerZoombar ruler;
 };
+
+// The x or the y of every point of a curve.
+inline std::vector<LONG> PointXs(const CGCurveObj& curve) {
+  std::vector<LONG> xs;
+  for (uint32_t i = 0; i < curve.GetDataQty(); ++i) xs.push_back(curve.GetPoints()[i].x);
+  return xs;
+}
+inline std::vector<LONG> PointYs(const CGCurveObj& curve) {
+  std::vector<LONG> ys;
+  for (uint32_t i = 0; i < curve.GetDataQty(); ++i) ys.push_back(curve.GetPoints()[i].y);
+  return ys;
+}
 
 }  // namespace plotcoretest

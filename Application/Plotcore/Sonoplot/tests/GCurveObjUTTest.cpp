@@ -51,11 +51,7 @@ class GCurveObjUTTest : public GraphicWindowTest {
     }
     ASSERT_EQ(curve.SetYLUTLength(256, true), kPlotcoreDone);
   }
-  std::vector<LONG> Ys(const CGCurveObj& curve) const {
-    std::vector<LONG> ys;
-    for (uint32_t i = 0; i < curve.GetDataQty(); ++i) ys.push_back(curve.GetPoints()[i].y);
-    return ys;
-  }
+  static std::vector<LONG> Ys(const CGCurveObj& curve) { return plotcoretest::PointYs(curve); }
 
   DrawingCanvas canvas{101, 101};
   plotcoretest::TestRuler x, y;

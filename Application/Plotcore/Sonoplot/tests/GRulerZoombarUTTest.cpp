@@ -175,6 +175,22 @@ TEST_F(GRulerZoombarUTTest, GatesOfAnotherAxisAreNeitherShownNorDrawn) {
   EXPECT_EQ(platform::CompareSurfaces(*without, *Picture(kBarRect)).pixels, 0);
 }
 
+TEST_F(GRulerZoombarUTTest, ABarThatCannotZoomMarksNoGate) {
+  MakeAxis(kBarAxisId, CGRulerZoombarUT::kUltrasoundAxisType, {10, 15, 25, 40, 60, 90});
+  Place(kBarRect, false);
+  ASSERT_EQ(bar.SetZoomable(false), kPlotcoreDone);
+  bar.WndInvalidate();
+  Redraw();
+  const platform::SurfacePtr without = Picture(kBarRect);
+  MakeGates(kBarAxisId, 3001);
+  ASSERT_EQ(SetGates(), kPlotcoreDone);
+  ASSERT_EQ(bar.ShowAllGates(true), kPlotcoreDone);
+  bar.WndInvalidate();
+  Redraw();
+  EXPECT_EQ(platform::CompareSurfaces(*without, *Picture(kBarRect)).pixels, 0) << "the band's old place stays clean";
+  EXPECT_TRUE(m_reports.Reports().empty());
+}
+
 TEST_F(GRulerZoombarUTTest, ShowingAGateRedrawsOnlyWhenItChanges) {
   MakeAxis(kBarAxisId, CGRulerZoombarUT::kUltrasoundAxisType, {10, 15, 25, 40, 60, 90});
   Place(kBarRect, false);
