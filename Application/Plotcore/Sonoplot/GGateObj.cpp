@@ -15,7 +15,6 @@
 namespace {
 
 const WCHAR* const kSource = PLOTCORE_SOURCE(u"Sonoplot/GGateObj");
-constexpr double kTolerance = 5e-10;
 constexpr UINT kWholeGateKey = MK_SHIFT;
 constexpr long kTextHeight = 17;
 constexpr COLORREF kTextColor = 0x00000000;
@@ -669,8 +668,8 @@ PLOTCORE_STATUS CGGateObj::SetPixPos(UINT flags, const POINT& point, bool update
     }
   }
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  const bool moved = std::fabs(m_start - oldStart) >= kTolerance || std::fabs(m_range - oldRange) >= kTolerance ||
-                     std::fabs(m_level - oldLevel) >= kTolerance;
+  const bool moved = !IsEqualWithTolerance(m_start, oldStart) || !IsEqualWithTolerance(m_range, oldRange) ||
+                     !IsEqualWithTolerance(m_level, oldLevel);
   if (moved && update) return Layout(false);
   return kPlotcoreDone;
 }

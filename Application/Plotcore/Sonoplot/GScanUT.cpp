@@ -17,7 +17,6 @@ using sonoplot::ScanFail;
 
 namespace {
 
-constexpr double kTolerance = 5e-10;
 constexpr uint32_t kUltrasoundAxis0 = 3010;
 constexpr uint32_t kUltrasoundAxis1 = 3011;
 constexpr COLORREF kSkipLineColor = 0x00000000;
@@ -113,13 +112,13 @@ PLOTCORE_STATUS CGScanUT::SetDataRectified(bool rectified) {
 }
 
 PLOTCORE_STATUS CGScanUT::SetUltrasoundConverterFactorSecondToDisplayUnit(double factor) {
-  if (std::fabs(factor - m_converterFactor) < kTolerance) return kPlotcoreUnchanged;
+  if (std::fabs(factor - m_converterFactor) < kPlotcoreTolerance) return kPlotcoreUnchanged;
   m_converterFactor = factor;
   return kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGScanUT::SetZeroAngleUltrasoundConverterFactorSecondToDisplayUnit(double factor) {
-  if (std::fabs(factor - m_zeroAngleFactor) < kTolerance) return kPlotcoreUnchanged;
+  if (std::fabs(factor - m_zeroAngleFactor) < kPlotcoreTolerance) return kPlotcoreUnchanged;
   m_zeroAngleFactor = factor;
   return kPlotcoreDone;
 }
@@ -191,6 +190,16 @@ PLOTCORE_STATUS CGScanUT::SetAxis(eGraphicalAxisIndex index, CAxis* axis, const 
 
 PLOTCORE_STATUS CGScanUT::UpdateXRulerZoombar(uint32_t changes, long entry) {
   const PLOTCORE_STATUS base = CGScan::UpdateXRulerZoombar(changes, entry);
+  return AfterRulerZoombarUpdate(eXAxis, changes, entry, base);
+}
+
+PLOTCORE_STATUS CGScanUT::UpdateYRulerZoombar(uint32_t changes, long entry) {
+  const PLOTCORE_STATUS base = CGScan::UpdateYRulerZoombar(changes, entry);
+  return AfterRulerZoombarUpdate(eYAxis, changes, entry, base);
+}
+
+PLOTCORE_STATUS CGScanUT::AfterRulerZoombarUpdate(eGraphicalAxisIndex index, uint32_t changes, long entry,
+                                                  PLOTCORE_STATUS base) {
   if (base == kPlotcoreUnchanged || PlotcoreFailed(base)) return base;
   // Added bars beside the first carry no gates and no skip lines.
   if (entry != 0) return kPlotcoreDone;
@@ -199,23 +208,7 @@ PLOTCORE_STATUS CGScanUT::UpdateXRulerZoombar(uint32_t changes, long entry) {
       if (gate) gate->Update();
     }
   }
-  CAxis* axis = GetAxis(eXAxis, 0);
-  if (!axis) return base;
-  if ((changes & 1) || (changes & kSkipLayoutChanges)) UpdateSkipsPos(axis->GetRegisteredID());
-  UpdateSkipsColor(axis->GetRegisteredID());
-  return base;
-}
-
-PLOTCORE_STATUS CGScanUT::UpdateYRulerZoombar(uint32_t changes, long entry) {
-  const PLOTCORE_STATUS base = CGScan::UpdateYRulerZoombar(changes, entry);
-  if (base == kPlotcoreUnchanged || PlotcoreFailed(base)) return base;
-  if (entry != 0) return kPlotcoreDone;
-  if ((changes & 1) || (changes & kGateLayoutChanges)) {
-    for (CGGateObj* gate : m_gates) {
-      if (gate) gate->Update();
-    }
-  }
-  CAxis* axis = GetAxis(eYAxis, 0);
+  CAxis* axis = GetAxis(index, 0);
   if (!axis) return base;
   if ((changes & 1) || (changes & kSkipLayoutChanges)) UpdateSkipsPos(axis->GetRegisteredID());
   UpdateSkipsColor(axis->GetRegisteredID());
@@ -454,7 +447,7 @@ PLOTCORE_STATUS CGScanUT::IsSkipVisible(uint32_t axisId, bool& visible) const {
 }
 
 PLOTCORE_STATUS CGScanUT::SetSpecimenLength(double length) {
-  if (std::fabs(length - m_specimenLength) < kTolerance) return kPlotcoreUnchanged;
+  if (std::fabs(length - m_specimenLength) < kPlotcoreTolerance) return kPlotcoreUnchanged;
   m_specimenLength = length;
   PLOTCORE_STATUS result = kPlotcoreDone;
   for (uint32_t index = 0; index < 2 && index < GetSkipIndexsQuantity(); ++index) {

@@ -132,6 +132,9 @@ class CGScanUT : public CGScan {
   PLOTCORE_STATUS ReleaseObject(UINT flags, CPoint point) override;
   PLOTCORE_STATUS UpdateObjectsGroupIndex() override;
 
+  // The gates and skip lines after a ruler zoom bar of X or Y took a change.
+  PLOTCORE_STATUS AfterRulerZoombarUpdate(eGraphicalAxisIndex index, uint32_t changes, long entry,
+                                          PLOTCORE_STATUS base);
   PLOTCORE_STATUS UpdateGatePointersAndGateOnZoombar();
   PLOTCORE_STATUS UpdateCorrectedGateVisibleState(eGate gate);
   PLOTCORE_STATUS UpdateSkipPointersFromAxis();

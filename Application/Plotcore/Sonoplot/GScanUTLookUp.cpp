@@ -16,7 +16,6 @@ using sonoplot::ScanFail;
 
 namespace {
 
-constexpr double kTolerance = 5e-10;
 constexpr uint8_t kLowestIndex = 3;  // palette indices 0 to 2 are reserved
 
 // Truncated toward zero and kept inside a table entry.
@@ -45,7 +44,7 @@ PLOTCORE_STATUS ReadRange(CAxis& axis, uint8_t group, SPaletteRange& range) {
   if (!PlotcoreFailed(status)) status = axis.GetRulerRange(range.rulerRange, group);
   if (!PlotcoreFailed(status)) status = axis.GetRulerEnd(range.rulerEnd, group);
   if (PlotcoreFailed(status)) return ScanFail(__LINE__, status);
-  if (std::fabs(range.axisRange) < kTolerance || std::fabs(range.rulerRange) < kTolerance) {
+  if (std::fabs(range.axisRange) < kPlotcoreTolerance || std::fabs(range.rulerRange) < kPlotcoreTolerance) {
     return ScanFail(__LINE__, kPlotcoreNotApplicable);
   }
   return kPlotcoreDone;
@@ -93,19 +92,19 @@ PLOTCORE_STATUS CGScanUT::UpdateAmplitudePaletteLUT(CAxis* axis, uint8_t group, 
                                                     uint16_t end, uint8_t* table) {
   if (!axis || !table || end > kLookUpTableSize || first > end) return ScanFail(__LINE__, kPlotcoreBadArgument);
   // A processor without a percent limit gives no scale for the data values.
-  if (!(percentLimit >= kTolerance)) return ScanFail(__LINE__, kPlotcoreNotApplicable);
+  if (!(percentLimit >= kPlotcoreTolerance)) return ScanFail(__LINE__, kPlotcoreNotApplicable);
   SPaletteRange r;
   const PLOTCORE_STATUS status = ReadRange(*axis, group, r);
   if (PlotcoreFailed(status)) return status;
   const double k = r.axisRange / r.rulerRange;
   double t0 = 0;
   long startIndex = 0;
-  if (std::fabs(r.rulerStart) < kTolerance) {
+  if (std::fabs(r.rulerStart) < kPlotcoreTolerance) {
     t0 = -k;
   } else {
     startIndex = TruncIndex(r.rulerStart / r.axisRange * 256);
   }
-  const long endIndex = std::fabs(r.rulerRange + r.rulerStart - 100) < kTolerance
+  const long endIndex = std::fabs(r.rulerRange + r.rulerStart - 100) < kPlotcoreTolerance
                             ? 255
                             : TruncIndex((r.rulerRange + r.rulerStart) / r.axisRange * 256);
   const double top = r.rulerEnd * 255 / percentLimit;

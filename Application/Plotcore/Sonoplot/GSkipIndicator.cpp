@@ -15,7 +15,6 @@
 namespace {
 
 const WCHAR* const kSource = PLOTCORE_SOURCE(u"Sonoplot/GSkipIndicator");
-constexpr double kTolerance = 5e-10;
 constexpr long kTextMargin = 6;
 constexpr UINT kCentredSingleLine = 0x12;
 constexpr int32_t kHorizontalLines = 0;
@@ -86,15 +85,15 @@ PLOTCORE_STATUS CGSkipIndicator::SetMode(eMode mode) {
 
 PLOTCORE_STATUS CGSkipIndicator::SetStartOffset(double offset, bool update) {
   if (m_mode == ePredefinedPositions) return Fail(__LINE__, kRefusedInMode);
-  if (std::fabs(offset - m_startOffset) < kTolerance) return kPlotcoreUnchanged;
+  if (std::fabs(offset - m_startOffset) < kPlotcoreTolerance) return kPlotcoreUnchanged;
   m_startOffset = offset;
   return update ? Update() : kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGSkipIndicator::SetSpacing(double spacing, bool update) {
   if (m_mode == ePredefinedPositions) return Fail(__LINE__, kRefusedInMode);
-  if (!(spacing >= kTolerance)) return Fail(__LINE__, kPlotcoreBadArgument);
-  if (std::fabs(spacing - m_spacing) < kTolerance) return kPlotcoreUnchanged;
+  if (!(spacing >= kPlotcoreTolerance)) return Fail(__LINE__, kPlotcoreBadArgument);
+  if (std::fabs(spacing - m_spacing) < kPlotcoreTolerance) return kPlotcoreUnchanged;
   m_spacing = spacing;
   return update ? Update() : kPlotcoreDone;
 }
@@ -251,7 +250,7 @@ PLOTCORE_STATUS CGSkipIndicator::SetTextBackgroundColor(COLORREF color) {
 // --- Visible range --------------------------------------------------------------------------
 
 PLOTCORE_STATUS CGSkipIndicator::UpdateVisibleRange() {
-  if (!(m_spacing >= kTolerance)) return Fail(__LINE__, kPlotcoreBadArgument);
+  if (!(m_spacing >= kPlotcoreTolerance)) return Fail(__LINE__, kPlotcoreBadArgument);
   CAxis* axis = m_ruler->GetAxis();
   if (!axis) return Fail(__LINE__, kPlotcoreMissingObject);
   const uint8_t group = m_ruler->GetCurrentGroup();
@@ -266,21 +265,21 @@ PLOTCORE_STATUS CGSkipIndicator::UpdateVisibleRange() {
   // Whole steps rather than one addition per line: a spacing of 5e-10 over a long ruler would
   // otherwise loop for hours.
   double first = axisStart + m_startOffset + m_spacing;
-  if (rulerStart - first >= kTolerance) {
-    first += (WholeSteps(rulerStart - kTolerance - first, m_spacing) + 1) * m_spacing;
-    if (rulerStart - first >= kTolerance) first += m_spacing;  // rounding of the product
+  if (rulerStart - first >= kPlotcoreTolerance) {
+    first += (WholeSteps(rulerStart - kPlotcoreTolerance - first, m_spacing) + 1) * m_spacing;
+    if (rulerStart - first >= kPlotcoreTolerance) first += m_spacing;  // rounding of the product
   }
   m_firstVisible = first;
-  const double below = WholeSteps(rulerStart - kTolerance, m_spacing);
+  const double below = WholeSteps(rulerStart - kPlotcoreTolerance, m_spacing);
   m_firstLineIndex = below <= 0 ? 0
                      : below >= static_cast<double>(std::numeric_limits<uint32_t>::max())
                          ? std::numeric_limits<uint32_t>::max()
                          : static_cast<uint32_t>(below);
   // Lines within the tolerance of the ruler's end are visible, as they are at its start.
-  if (first - rulerEnd >= kTolerance) {
+  if (first - rulerEnd >= kPlotcoreTolerance) {
     m_lastVisible = first - m_spacing;
   } else {
-    m_lastVisible = first + WholeSteps(rulerEnd + kTolerance - first, m_spacing) * m_spacing;
+    m_lastVisible = first + WholeSteps(rulerEnd + kPlotcoreTolerance - first, m_spacing) * m_spacing;
   }
   return kPlotcoreDone;
 }
@@ -375,12 +374,12 @@ PLOTCORE_STATUS CGSkipIndicator::DrawLine(CDrawingInterface& drawing, double pos
 
 PLOTCORE_STATUS CGSkipIndicator::DrawSpacedLines(CDrawingInterface& drawing) {
   if (m_mode != eConstantSpacing) return Fail(__LINE__, kRefusedInMode);
-  if (!m_ruler || m_lineOrientation == kUnknownLines || !(m_spacing >= kTolerance)) {
+  if (!m_ruler || m_lineOrientation == kUnknownLines || !(m_spacing >= kPlotcoreTolerance)) {
     return Fail(__LINE__, kPlotcoreBadArgument);
   }
-  if (m_firstVisible - m_lastVisible >= kTolerance) return kPlotcoreDone;
+  if (m_firstVisible - m_lastVisible >= kPlotcoreTolerance) return kPlotcoreDone;
   // Counted from the stored range, so that the loop is bounded whatever the spacing.
-  const double lines = WholeSteps(m_lastVisible + kTolerance - m_firstVisible, m_spacing) + 1;
+  const double lines = WholeSteps(m_lastVisible + kPlotcoreTolerance - m_firstVisible, m_spacing) + 1;
   uint32_t count = lines >= kMaximumDrawnLines ? kMaximumDrawnLines : static_cast<uint32_t>(lines);
   if (m_minimumLines < m_maximumLines) count = std::min(count, m_maximumLines);
   for (uint32_t i = 0; i < count; ++i) {

@@ -8,29 +8,13 @@
 
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/Sonoplot/GScanUT.h"
+#include "Application/Plotcore/Sonoplot/tests/UltrasoundScanTestSupport.h"
 #include "Application/Plotcore/tests/BoardScreenTestSupport.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 
 namespace scanutpicturetest {
 
 constexpr RECT kPlace{40, 40, 40 + 20 + 101 + 30, 40 + 20 + 51 + 20};
-
-class CPictureScanUT : public CGScanUT {
- public:
-  using CGScanUT::CGScanUT;
-  PLOTCORE_STATUS Clear() override { return kPlotcoreDone; }
-};
-
-void MakeAxis(CAxis& axis, uint32_t id, double range, int32_t type, uint32_t positions) {
-  ASSERT_EQ(axis.Create(1, id), kPlotcoreDone);
-  ASSERT_FALSE(PlotcoreFailed(axis.SetPosQty(positions, 0)));
-  for (uint32_t i = 0; i < positions; ++i) axis.SetPosInputLockedState(i, false, 0);
-  ASSERT_EQ(axis.SetAxisLimits(0, range, false, true, false, 0), kPlotcoreDone);
-  ASSERT_FALSE(PlotcoreFailed(axis.SetRulerLimits(0, range, true, true, false, 0)));
-  ASSERT_EQ(axis.SetDataType(CAxis::eDataSample, false, 0), kPlotcoreDone);
-  ASSERT_FALSE(PlotcoreFailed(axis.SetAxisType(type, false, 0)));
-  ASSERT_FALSE(PlotcoreFailed(axis.SetUnitType(1, false, 0)));
-}
 
 uint16_t Swapped(uint16_t pixel) { return static_cast<uint16_t>((pixel >> 8) | (pixel << 8)); }
 
@@ -39,11 +23,11 @@ class GScanUTPictureTest : public plotcoretest::BoardScreenTest {
   void SetUp() override {
     BoardScreenTest::SetUp();
     ShowVideoOver(kPlace);
-    MakeAxis(ultrasound, 3010, 100, CGScanUT::kUltrasoundAxisType, 11);
-    MakeAxis(amplitude, 3000, 50, CGScanUT::kAmplitudeAxisType, 8);
-    MakeAxis(palette, 3005, 100, CGScanUT::kAmplitudePaletteAxisType, 6);
+    sonoplottest::MakeScanAxis(ultrasound, 3010, 100, CGScanUT::kUltrasoundAxisType, 11);
+    sonoplottest::MakeScanAxis(amplitude, 3000, 50, CGScanUT::kAmplitudeAxisType, 8);
+    sonoplottest::MakeScanAxis(palette, 3005, 100, CGScanUT::kAmplitudePaletteAxisType, 6);
     processor.SetDataPercentLimit(100);
-    scan = std::make_unique<CPictureScanUT>(301000, &ultrasound, &amplitude, &palette, nullptr, &processor);
+    scan = std::make_unique<sonoplottest::CTestScanUT>(301000, &ultrasound, &amplitude, &palette, nullptr, &processor);
     ASSERT_NO_FATAL_FAILURE(PlaceScan(*scan, kPlace, u"A-scan"));
   }
   void TearDown() override {
@@ -53,7 +37,7 @@ class GScanUTPictureTest : public plotcoretest::BoardScreenTest {
 
   CAxis ultrasound, amplitude, palette;
   CAScanDataProcessorUltrasound processor;
-  std::unique_ptr<CPictureScanUT> scan;
+  std::unique_ptr<sonoplottest::CTestScanUT> scan;
   plotcoretest::ReportRecorder reports;
 };
 

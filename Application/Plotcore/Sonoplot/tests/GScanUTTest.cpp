@@ -15,6 +15,7 @@
 #include "Application/Plotcore/Sonoplot/GGateObj.h"
 #include "Application/Plotcore/Sonoplot/GRulerZoombarUT.h"
 #include "Application/Plotcore/Sonoplot/GSkipIndicator.h"
+#include "Application/Plotcore/Sonoplot/tests/UltrasoundScanTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 
@@ -33,28 +34,6 @@ constexpr int32_t kIndexAxisType = 7;
 // A data area of 101 x 51 with a ruler each side, the title and the palette.
 constexpr RECT kScanPlace{10, 10, 10 + 20 + 101 + 30, 10 + 20 + 51 + 20};
 
-class CTestScanUT : public CGScanUT {
- public:
-  using CGScanUT::CGScanUT;
-  PLOTCORE_STATUS Clear() override {
-    ++clears;
-    return kPlotcoreDone;
-  }
-  int clears = 0;
-};
-
-// Unit type 1: the ultrasound axis in time, which its ruler has colours for.
-void MakeAxis(CAxis& axis, uint32_t id, double range, int32_t type, uint32_t positions) {
-  ASSERT_EQ(axis.Create(1, id), kPlotcoreDone);
-  ASSERT_FALSE(PlotcoreFailed(axis.SetPosQty(positions, 0)));
-  for (uint32_t i = 0; i < positions; ++i) axis.SetPosInputLockedState(i, false, 0);
-  ASSERT_EQ(axis.SetAxisLimits(0, range, false, true, false, 0), kPlotcoreDone);
-  ASSERT_FALSE(PlotcoreFailed(axis.SetRulerLimits(0, range, true, true, false, 0)));
-  ASSERT_EQ(axis.SetDataType(CAxis::eDataSample, false, 0), kPlotcoreDone);
-  ASSERT_FALSE(PlotcoreFailed(axis.SetAxisType(type, false, 0)));
-  ASSERT_FALSE(PlotcoreFailed(axis.SetUnitType(1, false, 0)));
-}
-
 class GScanUTTest : public GraphicWindowTest {
  protected:
   void SetUp() override {
@@ -63,11 +42,11 @@ class GScanUTTest : public GraphicWindowTest {
     ASSERT_TRUE(m_container.CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, m_parent.m_hWnd,
                                      nullptr));
     m_containerLog = m_driver.Record(m_container.m_hWnd);
-    MakeAxis(ultrasound, kUltrasoundId, 100, CGScanUT::kUltrasoundAxisType, 11);
-    MakeAxis(amplitude, kAmplitudeId, 50, CGScanUT::kAmplitudeAxisType, 8);
-    MakeAxis(scanAxis, kScanId, 50, kScanAxisType, 6);
-    MakeAxis(indexAxis, kIndexId, 100, kIndexAxisType, 6);
-    MakeAxis(palette, kPaletteId, 100, CGScanUT::kAmplitudePaletteAxisType, 6);
+    sonoplottest::MakeScanAxis(ultrasound, kUltrasoundId, 100, CGScanUT::kUltrasoundAxisType, 11);
+    sonoplottest::MakeScanAxis(amplitude, kAmplitudeId, 50, CGScanUT::kAmplitudeAxisType, 8);
+    sonoplottest::MakeScanAxis(scanAxis, kScanId, 50, kScanAxisType, 6);
+    sonoplottest::MakeScanAxis(indexAxis, kIndexId, 100, kIndexAxisType, 6);
+    sonoplottest::MakeScanAxis(palette, kPaletteId, 100, CGScanUT::kAmplitudePaletteAxisType, 6);
     processor.SetDataPercentLimit(100);
   }
   void TearDown() override {
@@ -75,7 +54,7 @@ class GScanUTTest : public GraphicWindowTest {
     m_container.DestroyWindow();
   }
   void Make(CAxis& x, CAxis& y) {
-    scan = std::make_unique<CTestScanUT>(201000, &x, &y, &palette, nullptr, &processor);
+    scan = std::make_unique<sonoplottest::CTestScanUT>(201000, &x, &y, &palette, nullptr, &processor);
     ASSERT_EQ(scan->Create(kScanPlace, &m_container, 50, CGWndObject::eDeviceContextWindow, &m_manager),
               kPlotcoreDone);
     scan->SetActive(true);
@@ -103,7 +82,7 @@ class GScanUTTest : public GraphicWindowTest {
   std::shared_ptr<platform::MessageLog> m_containerLog;
   CAxis ultrasound, amplitude, scanAxis, indexAxis, palette;
   CAScanDataProcessorUltrasound processor;
-  std::unique_ptr<CTestScanUT> scan;
+  std::unique_ptr<sonoplottest::CTestScanUT> scan;
 };
 
 TEST_F(GScanUTTest, TheAxisTypesDecideTheGatesPartsAndOrientation) {
