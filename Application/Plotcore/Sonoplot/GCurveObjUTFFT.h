@@ -83,7 +83,6 @@ class CGCurveObjUTFFT : public CGCurveObjUT {
   uint32_t m_magnitudeSize = 0;
   sonoplot::FFTBuffer<std::complex<float>> m_spectrum;
   sonoplot::FFTBuffer<float> m_samples;
-  uint32_t m_bufferSize = 0;
   uint32_t m_ascanQty = 0;
   double m_scale = 0;
   double m_offset = 0;
