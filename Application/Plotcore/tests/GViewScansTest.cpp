@@ -2,7 +2,9 @@
 // layouts, placement by quadrant fractions, showing and hiding, and colours.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,54 @@ TEST_F(GViewScansTest, RegistrationRefusesDuplicatesAndWindowlessScans) {
   ASSERT_EQ(view->RemoveLayout(&third), kPlotcoreDone);
   EXPECT_TRUE(third.IsApplied());
   EXPECT_EQ(view->RemoveLayout(&third), kPlotcoreUnchanged);
+}
+
+// A scan whose operations throw once armed, as a failing allocation inside one would.
+class CThrowingScan : public CTestScan {
+ public:
+  using CTestScan::CTestScan;
+  PLOTCORE_STATUS Clear() override { return armed ? Throw() : CTestScan::Clear(); }
+  PLOTCORE_STATUS SetColorScheme(const int32_t& set, const uint8_t& index) override {
+    return armed ? Throw() : CTestScan::SetColorScheme(set, index);
+  }
+  PLOTCORE_STATUS SetGridColor(long color) override { return armed ? Throw() : CTestScan::SetGridColor(color); }
+  PLOTCORE_STATUS SetCurrentScan(double position) override {
+    return armed ? Throw() : CTestScan::SetCurrentScan(position);
+  }
+  PLOTCORE_STATUS SetUpdateState(ePlotcore_Update_State state) override {
+    return armed ? Throw() : CTestScan::SetUpdateState(state);
+  }
+  bool armed = false;
+
+ private:
+  static PLOTCORE_STATUS Throw() { throw std::runtime_error("no memory"); }
+};
+
+TEST_F(GViewScansTest, AnExceptionInsideAnOperationIsReportedAndAnswered) {
+  auto view = MakeView(300, 200);
+  CThrowingScan thrower(7, view->x, view->y, nullptr, nullptr);
+  ASSERT_EQ(thrower.Create(RECT{0, 0, 151, 91}, view.get(), 330, CGWndObject::eDeviceContextWindow, &m_manager),
+            kPlotcoreDone);
+  ASSERT_EQ(view->AddScan(&thrower, true), kPlotcoreDone);
+  thrower.armed = true;
+  const std::pair<const char*, std::function<PLOTCORE_STATUS()>> operations[] = {
+      {"ClearScans", [&] { return view->ClearScans(); }},
+      {"SetColorScheme", [&] { return view->SetColorScheme(0, 1); }},
+      {"SetGridColor", [&] { return view->SetGridColor(RGB(1, 2, 3)); }},
+      {"SetCurrentScan", [&] { return view->SetCurrentScan(12, false); }},
+      {"SetUpdateState", [&] { return view->SetUpdateState(ePlotcore_Update_Acquisition); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    m_reports.Clear();
+    EXPECT_EQ(operation(), kPlotcoreExceptionCaught);
+    // Where the exception was caught, and again by each caller it was passed to.
+    const std::vector<std::u16string> tags = m_reports.Tags();
+    EXPECT_FALSE(tags.empty());
+    for (const std::u16string& tag : tags) EXPECT_EQ(tag, u"GViewScans");
+  }
+  thrower.armed = false;
+  ASSERT_EQ(view->RemoveScan(&thrower), kPlotcoreDone);
 }
 
 TEST_F(GViewScansTest, ColourSchemesReachEveryScanAndFireTheirEvent) {
