@@ -479,7 +479,7 @@ PLOTCORE_STATUS CGViewScans::CreateOverlayWindow() {
     if (rect.left < 0 || rect.top < 0 ||
         !CreateVideoWindow(static_cast<WORD>(rect.left), static_cast<WORD>(rect.top), static_cast<WORD>(width),
                            static_cast<WORD>(height))) {
-      return kPlotcoreNoOverlayWindow;
+      return Fail(__LINE__, kPlotcoreNoOverlayWindow);
     }
     return kPlotcoreDone;
   });

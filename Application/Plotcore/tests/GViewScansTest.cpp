@@ -148,6 +148,17 @@ TEST_F(GViewScansTest, TheMapsAreShownAndHiddenByTheirLayouts) {
   EXPECT_TRUE(m_reports.Reports().empty());
 }
 
+TEST_F(GViewScansTest, WithoutAVideoWindowTheScansArePlacedAnyway) {
+  // Off the board there is no video window to open: reported where it failed and where the
+  // placement went on without it.
+  auto view = MakeView(690, 440);
+  EXPECT_EQ(m_reports.Tags(), (std::vector<std::u16string>{u"GViewScans", u"GViewScans"}));
+  EXPECT_EQ(view->CreateOverlayWindow(), kPlotcoreNoOverlayWindow);
+  ASSERT_EQ(view->SetLayout(plotcoretest::kLayoutAB), kPlotcoreLayoutApplied);
+  ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
+  EXPECT_EQ(PlaceInParent(*view->b), (RECT{0, 220, 690, 440}));
+}
+
 TEST_F(GViewScansTest, LockedLayoutUpdatesWaitForTheUnlock) {
   auto view = MakeView(690, 440);
   ASSERT_EQ(view->SetLayout(plotcoretest::kLayoutAB), kPlotcoreLayoutApplied);
