@@ -26,24 +26,32 @@ class GViewScansCompositeTest : public plotcoretest::BoardScreenTest {
     BoardScreenTest::TearDown();
   }
 
+  // The view created at `place`, in the first colour scheme, shown with `layout` applied.
+  void ShowView(const RECT& place, uint32_t layout) {
+    view = std::make_unique<CTestView>();
+    ASSERT_EQ(view->Create(place, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
+    ASSERT_EQ(view->SetColorScheme(0, 0), kPlotcoreDone);
+    ASSERT_EQ(view->SetLayout(layout), kPlotcoreLayoutApplied);
+    ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
+    view->ShowGDI(true);
+  }
+  // The signal processor's pictures of A and B: A green, B blue.
+  void PaintSignalPictures() {
+    for (auto [scan, color] : {std::pair{view->a, 0x07E0}, std::pair{view->b, 0x001F}}) {
+      CGxLayout& layout = scan->GetLayout();
+      ASSERT_TRUE(layout.IsCreated()) << "placed inside the video window";
+      layout.SetColor(static_cast<WORD>(color));
+      layout.Fill();
+    }
+  }
+
   std::unique_ptr<CTestView> view;
   plotcoretest::ReportRecorder reports;
 };
 
 TEST_F(GViewScansCompositeTest, TwoScansOfALayoutOverTheVideo) {
-  view = std::make_unique<CTestView>();
-  ASSERT_EQ(view->Create(kViewPlace, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
-  ASSERT_EQ(view->SetColorScheme(0, 0), kPlotcoreDone);
-  ASSERT_EQ(view->SetLayout(plotcoretest::kLayoutAB), kPlotcoreLayoutApplied);
-  ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
-  view->ShowGDI(true);
-  // The signal processor's pictures: A green, B blue.
-  for (auto [scan, color] : {std::pair{view->a, 0x07E0}, std::pair{view->b, 0x001F}}) {
-    CGxLayout& layout = scan->GetLayout();
-    ASSERT_TRUE(layout.IsCreated()) << "placed inside the video window";
-    layout.SetColor(static_cast<WORD>(color));
-    layout.Fill();
-  }
+  ASSERT_NO_FATAL_FAILURE(ShowView(kViewPlace, plotcoretest::kLayoutAB));
+  ASSERT_NO_FATAL_FAILURE(PaintSignalPictures());
   // The X reference cursor moved to 30 through its axis; X zoomed to 10..90 by A's zoom bar.
   ASSERT_FALSE(PlotcoreFailed(view->x->SetPos(2, 30, true, true, 0)));
   const double values[2] = {10, 80};
@@ -63,22 +71,12 @@ TEST_F(GViewScansCompositeTest, TwoScansOfALayoutOverTheVideo) {
 }
 
 TEST_F(GViewScansCompositeTest, FourScansInQuartersOverTheVideo) {
-  view = std::make_unique<CTestView>();
-  ASSERT_EQ(view->Create(kFourPlace, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
-  ASSERT_EQ(view->SetColorScheme(0, 0), kPlotcoreDone);
-  ASSERT_EQ(view->SetLayout(plotcoretest::kLayoutAll), kPlotcoreLayoutApplied);
-  ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
-  view->ShowGDI(true);
+  ASSERT_NO_FATAL_FAILURE(ShowView(kFourPlace, plotcoretest::kLayoutAll));
   // X zoomed to 10..90 by A's zoom bar and the reference cursor moved to 30, before the data.
   const double values[2] = {10, 80};
   view->a->SendMessage(plotcore_msg::kZoomRequest, plotcoretest::kViewX, reinterpret_cast<LPARAM>(values));
   ASSERT_FALSE(PlotcoreFailed(view->x->SetPos(2, 30, true, true, 0)));
-  for (auto [scan, color] : {std::pair{view->a, 0x07E0}, std::pair{view->b, 0x001F}}) {
-    CGxLayout& layout = scan->GetLayout();
-    ASSERT_TRUE(layout.IsCreated()) << "placed inside the video window";
-    layout.SetColor(static_cast<WORD>(color));
-    layout.Fill();
-  }
+  ASSERT_NO_FATAL_FAILURE(PaintSignalPictures());
   // The C-scan: 10 x 5 cells, the left half at the low end of Z, the right half at the high
   // end, and the middle row half way.
   ASSERT_EQ(view->SetPatchSize(0, 0, 0, 0, 10, 5), kPlotcoreDone);

@@ -349,12 +349,9 @@ TEST_F(GViewScansMessagesTest, AxisNotificationsUpdateTheScansAndReachTheOwner) 
 }
 
 TEST_F(GViewScansMessagesTest, LayoutMessagesReapplyLockAndReadTheLock) {
-  int applied = 0;
-  struct Counter {
-    void On(long, long) { ++*count; }
-    int* count;
-  } counter{&applied};
-  view->layoutAB->AppliedEvent->Register(new TMemberEventHandler<Counter, long, long>(&counter, &Counter::On));
+  plotcoretest::FiringCounter applications;
+  applications.RegisterOn(view->layoutAB->AppliedEvent);
+  const int& applied = applications.count;
   Send(plotcore_msg::kReapplyLayout, plotcoretest::kLayoutA);
   EXPECT_EQ(applied, 0) << "not the current layout";
   Send(plotcore_msg::kReapplyLayout, plotcoretest::kLayoutAB);

@@ -94,12 +94,8 @@ TEST_F(GViewScansTest, TheMapsAreShownAndHiddenByTheirLayouts) {
   auto view = MakeView(690, 440);
   m_reports.Clear();  // no video window off the board
   view->ShowGDI(true);
-  int unapplied = 0;
-  struct Counter {
-    void On(long, long) { ++*count; }
-    int* count;
-  } counter{&unapplied};
-  view->layoutMaps->UnAppliedEvent->Register(new TMemberEventHandler<Counter, long, long>(&counter, &Counter::On));
+  plotcoretest::FiringCounter unapplied;
+  unapplied.RegisterOn(view->layoutMaps->UnAppliedEvent);
   ASSERT_EQ(view->SetLayout(plotcoretest::kLayoutMaps), kPlotcoreLayoutApplied);
   ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
   // Index 11 is 0.66666: 690 x 0.66666 + 0.5 = 460.5, so the C-scan ends at 460.
@@ -143,7 +139,7 @@ TEST_F(GViewScansTest, TheMapsAreShownAndHiddenByTheirLayouts) {
   EXPECT_FALSE(view->cscan->CWnd::IsWindowVisible());
   EXPECT_FALSE(view->chart->CWnd::IsWindowVisible());
   EXPECT_EQ(PlaceInParent(*view->a), (RECT{0, 0, 690, 440}));
-  EXPECT_EQ(unapplied, 1);
+  EXPECT_EQ(unapplied.count, 1);
   EXPECT_FALSE(view->cscan->IsActive());
   EXPECT_TRUE(m_reports.Reports().empty());
 }

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Application/Foundation/Events/IEventHandler.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GCurveObj.h"
 #include "Application/Plotcore/GViewScans.h"
@@ -179,6 +180,15 @@ class CTestView : public CGViewScans {
   }
 
   std::unique_ptr<CPalette> m_palette;
+};
+
+// Counts the firings of the events it is registered on.
+struct FiringCounter {
+  void On(long, long) { ++count; }
+  void RegisterOn(IMultiCastEvent<long, long>* event) {
+    event->Register(new TMemberEventHandler<FiringCounter, long, long>(this, &FiringCounter::On));
+  }
+  int count = 0;
 };
 
 // A component that records every message the container offers it.
