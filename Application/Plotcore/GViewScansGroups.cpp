@@ -371,26 +371,26 @@ PLOTCORE_STATUS CGViewScans::UpdateScansPointersToParentStructre() {
   });
 }
 
-PLOTCORE_STATUS CGViewScans::SetCurrentScan(double position, bool notify) {
+PLOTCORE_STATUS CGViewScans::SetCurrentPosition(double position, bool notify, double& stored,
+                                                PLOTCORE_STATUS (CGViewScans::*updateAll)(), PositionEvent& event) {
   return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
-    if (IsEqualWithTolerance(position, m_currentScan)) return kPlotcoreUnchanged;
-    m_currentScan = position;
-    const PLOTCORE_STATUS status = UpdateAllScanCurrentScan();
+    if (IsEqualWithTolerance(position, stored)) return kPlotcoreUnchanged;
+    stored = position;
+    const PLOTCORE_STATUS status = (this->*updateAll)();
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-    if (notify) m_currentScanChange.Fire(0, position);
+    if (notify) event.Fire(0, position);
     return kPlotcoreDone;
   });
 }
 
+PLOTCORE_STATUS CGViewScans::SetCurrentScan(double position, bool notify) {
+  return SetCurrentPosition(position, notify, m_currentScan, &CGViewScans::UpdateAllScanCurrentScan,
+                            m_currentScanChange);
+}
+
 PLOTCORE_STATUS CGViewScans::SetCurrentIndex(double position, bool notify) {
-  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
-    if (IsEqualWithTolerance(position, m_currentIndex)) return kPlotcoreUnchanged;
-    m_currentIndex = position;
-    const PLOTCORE_STATUS status = UpdateAllScanCurrentIndex();
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-    if (notify) m_currentIndexChange.Fire(0, position);
-    return kPlotcoreDone;
-  });
+  return SetCurrentPosition(position, notify, m_currentIndex, &CGViewScans::UpdateAllScanCurrentIndex,
+                            m_currentIndexChange);
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateAllScanCurrentScan() {
