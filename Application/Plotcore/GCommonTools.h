@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Application/Plotcore/PlotcoreTypes.h"
 #include "Platform/Kernel/WinTypes.h"
 
 // Axes, positions, zoom limits and lookup tables count two doubles as equal below this gap.
@@ -40,6 +41,18 @@ class CPlotcorePaintScope {
 };
 bool PlotcoreReportsWaiting();
 void PlotcoreFlushReports();
+
+// Runs the body of a public operation: an exception that escapes it is reported under `source`
+// at `line` and answered with 0x80000008.
+template <typename Body>
+PLOTCORE_STATUS PlotcoreGuarded(const WCHAR* source, unsigned long line, Body&& body) {
+  try {
+    return body();
+  } catch (...) {
+    PlotcoreReport(source, line);
+    return kPlotcoreExceptionCaught;
+  }
+}
 
 // The library's source paths: Application/Plotcore/ and the file name without extension.
 #define PLOTCORE_SOURCE(name) u"Application/Plotcore/" name

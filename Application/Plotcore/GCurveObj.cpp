@@ -162,16 +162,22 @@ PLOTCORE_STATUS CGCurveObj::UpdateData(SAxisData& axis, bool isX) {
     case ePlotcore_Curve_Int16:
     case ePlotcore_Curve_Double: {
       if (!axis.rulerInUse) return Fail(__LINE__, kPlotcoreMissingObject);
-      for (uint32_t i = 0; i < m_quantity; ++i) {
-        const double value = axis.type == ePlotcore_Curve_Int16
-                                 ? (i < axis.shorts.size() ? axis.shorts[i] : 0)
-                                 : (i < axis.doubles.size() ? axis.doubles[i] : 0.0);
-        long pixel = 0;
-        if (PlotcoreFailed(axis.rulerInUse->PositionToPixel(value + axis.offset, pixel))) {
-          return Fail(__LINE__, kPlotcoreMissingObject);
+      // All points in one call to the ruler: the display refresh converts every point each time.
+      const double* values = axis.doubles.data();
+      if (axis.type == ePlotcore_Curve_Int16 || axis.doubles.size() < m_quantity) {
+        m_values.assign(m_quantity, 0.0);
+        if (axis.type == ePlotcore_Curve_Int16) {
+          std::copy_n(axis.shorts.begin(), std::min<size_t>(m_quantity, axis.shorts.size()), m_values.begin());
+        } else {
+          std::copy(axis.doubles.begin(), axis.doubles.end(), m_values.begin());
         }
-        put(i, pixel);
+        values = m_values.data();
       }
+      m_pixels.resize(m_quantity);
+      if (PlotcoreFailed(axis.rulerInUse->PositionsToPixels(values, m_quantity, axis.offset, m_pixels.data()))) {
+        return Fail(__LINE__, kPlotcoreMissingObject);
+      }
+      for (uint32_t i = 0; i < m_quantity; ++i) put(i, m_pixels[i]);
       break;
     }
     case ePlotcore_Curve_Axis_Point_Index:

@@ -115,6 +115,9 @@ class CGCurveObj : public CGDynObject {
   SAxisData m_y;
   uint32_t m_quantity = 0;
   std::vector<POINT> m_points;
+  // Scratch of the conversion of data values to pixels.
+  std::vector<double> m_values;
+  std::vector<long> m_pixels;
   bool m_rotated = false;
   bool m_shadow = false;
   std::vector<POINT> m_shadowPoints;

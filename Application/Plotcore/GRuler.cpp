@@ -366,6 +366,11 @@ PLOTCORE_STATUS CGRuler::PositionToPixel(double position, long& pixel) {
   return m_generator->PositionToPixel(position, pixel);
 }
 
+PLOTCORE_STATUS CGRuler::PositionsToPixels(const double* positions, size_t count, double offset, long* pixels) {
+  if (!m_generator) return Fail(__LINE__, kPlotcoreMissingObject);
+  return m_generator->PositionsToPixels(positions, count, offset, pixels);
+}
+
 PLOTCORE_STATUS CGRuler::PixelToPosition(long pixel, double& position) {
   if (!m_generator) return Fail(__LINE__, kPlotcoreMissingObject);
   return m_generator->PixelToPosition(pixel, position);

@@ -3,6 +3,7 @@
 // where; the ruler owns the geometry, the colours and the drawing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -60,6 +61,7 @@ class CGRuler : public CGWndObject {
   // Axis units per pixel: the ruler range, cut to a ten-thousandth, over the ruler length.
   double GetPixelRatio() const;
   PLOTCORE_STATUS PositionToPixel(double position, long& pixel);
+  PLOTCORE_STATUS PositionsToPixels(const double* positions, size_t count, double offset, long* pixels);
   PLOTCORE_STATUS PixelToPosition(long pixel, double& position);
   // The text of a label: the value truncated (not rounded) to the decimals shown.
   std::u16string FormatNumber(double value) const;

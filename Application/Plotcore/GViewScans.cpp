@@ -213,61 +213,71 @@ PLOTCORE_STATUS CGViewScans::AddScanOwner(SScanOwner* record, bool update) {
 }
 
 PLOTCORE_STATUS CGViewScans::RemoveScan(CGScan* scan) {
-  if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
-  for (size_t i = 0; i < m_scans.size(); ++i) {
-    if (!m_scans[i] || !m_scans[i]->scan) return Fail(__LINE__, kPlotcoreMissingObject);
-    if (m_scans[i]->scan->GetWndID() == scan->GetWndID()) return RemoveAtScan(i);
-  }
-  return kPlotcoreUnchanged;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
+    for (size_t i = 0; i < m_scans.size(); ++i) {
+      if (!m_scans[i] || !m_scans[i]->scan) return Fail(__LINE__, kPlotcoreMissingObject);
+      if (m_scans[i]->scan->GetWndID() == scan->GetWndID()) return RemoveAtScan(i);
+    }
+    return kPlotcoreUnchanged;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::RemoveAtScan(size_t index) {
-  if (index >= m_scans.size()) return Fail(__LINE__, kPlotcoreBadArgument);
-  SScanOwner* record = m_scans[index];
-  if (m_zoomManager && record && record->scan) {
-    const PLOTCORE_STATUS status = m_zoomManager->RemoveScan(record->scan);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  }
-  delete record;
-  m_scans.erase(m_scans.begin() + static_cast<std::ptrdiff_t>(index));
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (index >= m_scans.size()) return Fail(__LINE__, kPlotcoreBadArgument);
+    SScanOwner* record = m_scans[index];
+    if (m_zoomManager && record && record->scan) {
+      const PLOTCORE_STATUS status = m_zoomManager->RemoveScan(record->scan);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
+    delete record;
+    m_scans.erase(m_scans.begin() + static_cast<std::ptrdiff_t>(index));
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::ClearScans() {
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
-    const PLOTCORE_STATUS status = record->scan->Clear();
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
+      const PLOTCORE_STATUS status = record->scan->Clear();
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::AddAxis(CAxis* axis) {
-  if (!axis) return Fail(__LINE__, kPlotcoreBadArgument);
-  if (!m_zoomManager) return Fail(__LINE__, kPlotcoreMissingObject);
-  for (SAxisRecord* record : m_axisRecords) {
-    if (!record || !record->axis) return Fail(__LINE__, kPlotcoreMissingObject);
-    if (record->axis->GetRegisteredID() == axis->GetRegisteredID()) return kPlotcoreUnchanged;
-  }
-  m_axisRecords.push_back(new SAxisRecord{axis, 0});
-  if (PlotcoreFailed(m_zoomManager->AddAxis(axis))) PlotcoreReport(kSource, __LINE__);
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!axis) return Fail(__LINE__, kPlotcoreBadArgument);
+    if (!m_zoomManager) return Fail(__LINE__, kPlotcoreMissingObject);
+    for (SAxisRecord* record : m_axisRecords) {
+      if (!record || !record->axis) return Fail(__LINE__, kPlotcoreMissingObject);
+      if (record->axis->GetRegisteredID() == axis->GetRegisteredID()) return kPlotcoreUnchanged;
+    }
+    m_axisRecords.push_back(new SAxisRecord{axis, 0});
+    if (PlotcoreFailed(m_zoomManager->AddAxis(axis))) PlotcoreReport(kSource, __LINE__);
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::RemoveAxis(CAxis* axis) {
-  if (!axis) return Fail(__LINE__, kPlotcoreBadArgument);
-  if (!m_zoomManager) return Fail(__LINE__, kPlotcoreMissingObject);
-  for (size_t i = 0; i < m_axisRecords.size(); ++i) {
-    SAxisRecord* record = m_axisRecords[i];
-    if (!record || !record->axis) return Fail(__LINE__, kPlotcoreMissingObject);
-    if (record->owned || record->axis->GetRegisteredID() != axis->GetRegisteredID()) continue;
-    const PLOTCORE_STATUS status = m_zoomManager->RemoveAxis(record->axis);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-    delete record;
-    m_axisRecords.erase(m_axisRecords.begin() + static_cast<std::ptrdiff_t>(i));
-    return kPlotcoreDone;
-  }
-  return kPlotcoreUnchanged;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!axis) return Fail(__LINE__, kPlotcoreBadArgument);
+    if (!m_zoomManager) return Fail(__LINE__, kPlotcoreMissingObject);
+    for (size_t i = 0; i < m_axisRecords.size(); ++i) {
+      SAxisRecord* record = m_axisRecords[i];
+      if (!record || !record->axis) return Fail(__LINE__, kPlotcoreMissingObject);
+      if (record->owned || record->axis->GetRegisteredID() != axis->GetRegisteredID()) continue;
+      const PLOTCORE_STATUS status = m_zoomManager->RemoveAxis(record->axis);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+      delete record;
+      m_axisRecords.erase(m_axisRecords.begin() + static_cast<std::ptrdiff_t>(i));
+      return kPlotcoreDone;
+    }
+    return kPlotcoreUnchanged;
+  });
 }
 
 CAxis* CGViewScans::GetAxisPtr(uint32_t axisId) const {
@@ -294,62 +304,74 @@ PLOTCORE_STATUS CGViewScans::RemoveRecord(std::vector<Record*>& list, unsigned l
 }
 
 PLOTCORE_STATUS CGViewScans::AddGraphicComponent(CGraphicComponent* component) {
-  if (!component) return Fail(__LINE__, kPlotcoreBadArgument);
-  if (!component->IsInitialised()) {
-    PlotcoreReport(kSource, __LINE__);
-    return kPlotcoreUnchanged;
-  }
-  for (SComponentRecord* record : m_components) {
-    if (!record || !record->component) return Fail(__LINE__, kPlotcoreMissingObject);
-    if (record->component->GetComponentID() == component->GetComponentID()) return kPlotcoreUnchanged;
-  }
-  m_components.push_back(new SComponentRecord{component, 0});
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!component) return Fail(__LINE__, kPlotcoreBadArgument);
+    if (!component->IsInitialised()) {
+      PlotcoreReport(kSource, __LINE__);
+      return kPlotcoreUnchanged;
+    }
+    for (SComponentRecord* record : m_components) {
+      if (!record || !record->component) return Fail(__LINE__, kPlotcoreMissingObject);
+      if (record->component->GetComponentID() == component->GetComponentID()) return kPlotcoreUnchanged;
+    }
+    m_components.push_back(new SComponentRecord{component, 0});
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::RemoveGraphicComponent(CGraphicComponent* component) {
-  if (!component) return Fail(__LINE__, kPlotcoreBadArgument);
-  return RemoveRecord(m_components, component->GetComponentID());
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!component) return Fail(__LINE__, kPlotcoreBadArgument);
+    return RemoveRecord(m_components, component->GetComponentID());
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::AddLayout(CGdiLayout* layout) {
-  if (!layout) return Fail(__LINE__, kPlotcoreBadArgument);
-  for (SLayoutRecord* record : m_layouts) {
-    if (!record || !record->layout) return Fail(__LINE__, kPlotcoreMissingObject);
-    if (record->layout->GetLayoutID() == layout->GetLayoutID()) return kPlotcoreUnchanged;
-  }
-  m_layouts.push_back(new SLayoutRecord{layout, 0});
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!layout) return Fail(__LINE__, kPlotcoreBadArgument);
+    for (SLayoutRecord* record : m_layouts) {
+      if (!record || !record->layout) return Fail(__LINE__, kPlotcoreMissingObject);
+      if (record->layout->GetLayoutID() == layout->GetLayoutID()) return kPlotcoreUnchanged;
+    }
+    m_layouts.push_back(new SLayoutRecord{layout, 0});
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::RemoveLayout(CGdiLayout* layout) {
-  if (!layout) return Fail(__LINE__, kPlotcoreBadArgument);
-  return RemoveRecord(m_layouts, layout->GetLayoutID());
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!layout) return Fail(__LINE__, kPlotcoreBadArgument);
+    return RemoveRecord(m_layouts, layout->GetLayoutID());
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SetLayout(uint32_t layoutId) {
-  if (layoutId == m_layoutId) return kPlotcoreUnchanged;
-  for (SScanOwner* record : m_scans) {
-    if (record && record->scan) record->scan->SetActive(false);
-  }
-  m_layoutId = layoutId;
-  CGdiLayout* kept = nullptr;
-  for (SLayoutRecord* record : m_layouts) {
-    if (!record || !record->layout) continue;
-    if (!kept && record->layout->GetLayoutID() == layoutId) {
-      kept = record->layout;
-    } else {
-      record->layout->UnApplyLayout();
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (layoutId == m_layoutId) return kPlotcoreUnchanged;
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan) record->scan->SetActive(false);
     }
-  }
-  if (!kept) return kPlotcoreDone;
-  kept->ApplyLayout();
-  return kPlotcoreLayoutApplied;
+    m_layoutId = layoutId;
+    CGdiLayout* kept = nullptr;
+    for (SLayoutRecord* record : m_layouts) {
+      if (!record || !record->layout) continue;
+      if (!kept && record->layout->GetLayoutID() == layoutId) {
+        kept = record->layout;
+      } else {
+        record->layout->UnApplyLayout();
+      }
+    }
+    if (!kept) return kPlotcoreDone;
+    kept->ApplyLayout();
+    return kPlotcoreLayoutApplied;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetFormatedRect(const SQuadRect& quad, RECT& rect) const {
-  const PLOTCORE_STATUS status = ::GetFormatedRect(quad, m_clientRect, rect);
-  return PlotcoreFailed(status) ? Fail(__LINE__, status) : status;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    const PLOTCORE_STATUS status = ::GetFormatedRect(quad, m_clientRect, rect);
+    return PlotcoreFailed(status) ? Fail(__LINE__, status) : status;
+  });
 }
 
 void CGViewScans::AdjustViewportID() {
@@ -404,19 +426,23 @@ PLOTCORE_STATUS CGViewScans::RecalcLayout() {
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateLayout() {
-  if (m_layoutLocked) {
-    m_layoutRequested = true;
-    return kPlotcoreDone;
-  }
-  m_layoutRequested = false;
-  return RecalcLayout();
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (m_layoutLocked) {
+      m_layoutRequested = true;
+      return kPlotcoreDone;
+    }
+    m_layoutRequested = false;
+    return RecalcLayout();
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SizeChanged() {
-  const PLOTCORE_STATUS status = CGWndObject::SizeChanged();
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  if (status == kPlotcoreUnchanged || m_creating) return status;
-  return PlaceContents();
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    const PLOTCORE_STATUS status = CGWndObject::SizeChanged();
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    if (status == kPlotcoreUnchanged || m_creating) return status;
+    return PlaceContents();
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::PlaceContents() {
@@ -446,65 +472,77 @@ RECT CGViewScans::GetOverlayWindowRectFromCurrentGDISize() {
 }
 
 PLOTCORE_STATUS CGViewScans::CreateOverlayWindow() {
-  const RECT rect = GetOverlayWindowRectFromCurrentGDISize();
-  const long width = std::labs(rect.right - rect.left);
-  const long height = std::labs(rect.bottom - rect.top);
-  if (rect.left < 0 || rect.top < 0 ||
-      !CreateVideoWindow(static_cast<WORD>(rect.left), static_cast<WORD>(rect.top), static_cast<WORD>(width),
-                         static_cast<WORD>(height))) {
-    return kPlotcoreNoOverlayWindow;
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    const RECT rect = GetOverlayWindowRectFromCurrentGDISize();
+    const long width = std::labs(rect.right - rect.left);
+    const long height = std::labs(rect.bottom - rect.top);
+    if (rect.left < 0 || rect.top < 0 ||
+        !CreateVideoWindow(static_cast<WORD>(rect.left), static_cast<WORD>(rect.top), static_cast<WORD>(width),
+                           static_cast<WORD>(height))) {
+      return Fail(__LINE__, kPlotcoreNoOverlayWindow);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::InitOverlayWindow() {
-  SetVideoColorKey(kOverlayKey, kOverlayKeyMask);
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    SetVideoColorKey(kOverlayKey, kOverlayKeyMask);
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::AdjustVIPZoom() {
-  const long width = m_clientWidth - kOverlayWidthMargin;
-  const long height = m_clientHeight - kOverlayHeightMargin;
-  if (width <= 0 || height <= 0) return kPlotcoreUnchanged;
-  SetZoom(kSignalWidth, kSignalHeight, static_cast<WORD>(width), static_cast<WORD>(height));
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    const long width = m_clientWidth - kOverlayWidthMargin;
+    const long height = m_clientHeight - kOverlayHeightMargin;
+    if (width <= 0 || height <= 0) return kPlotcoreUnchanged;
+    SetZoom(kSignalWidth, kSignalHeight, static_cast<WORD>(width), static_cast<WORD>(height));
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::ShowGDI(bool show) {
-  if (show) {
-    if (m_hideCounter > 0) --m_hideCounter;
-  } else if (m_hideCounter < 255) {
-    ++m_hideCounter;
-  }
-  if (!m_hWnd) return kPlotcoreDone;
-  const bool visible = CWnd::IsWindowVisible() != FALSE;
-  if (m_hideCounter == 0 && !visible) {
-    ShowWindow(SW_SHOW);
-    Invalidate();
-    UpdateWindow();
-  } else if (m_hideCounter > 0 && visible) {
-    ShowWindow(SW_HIDE);
-    CWnd* parent = GetParent();
-    if (!parent) return Fail(__LINE__, kPlotcoreMissingObject);
-    RECT area = m_windowRect;
-    parent->InvalidateRect(&area, TRUE);
-    parent->UpdateWindow();
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (show) {
+      if (m_hideCounter > 0) --m_hideCounter;
+    } else if (m_hideCounter < 255) {
+      ++m_hideCounter;
+    }
+    if (!m_hWnd) return kPlotcoreDone;
+    const bool visible = CWnd::IsWindowVisible() != FALSE;
+    if (m_hideCounter == 0 && !visible) {
+      ShowWindow(SW_SHOW);
+      Invalidate();
+      UpdateWindow();
+    } else if (m_hideCounter > 0 && visible) {
+      ShowWindow(SW_HIDE);
+      CWnd* parent = GetParent();
+      if (!parent) return Fail(__LINE__, kPlotcoreMissingObject);
+      RECT area = m_windowRect;
+      parent->InvalidateRect(&area, TRUE);
+      parent->UpdateWindow();
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::BeginGDIInit(bool& ownerActive, bool& rulerActive) {
-  ownerActive = IsOutMessagesActive();
-  rulerActive = IsOutRulerMessagesActive();
-  m_ownerMuted = true;
-  m_rulerMuted = true;
-  return ShowGDI(false);
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    ownerActive = IsOutMessagesActive();
+    rulerActive = IsOutRulerMessagesActive();
+    m_ownerMuted = true;
+    m_rulerMuted = true;
+    return ShowGDI(false);
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::EndGDIInit(bool ownerActive, bool rulerActive) {
-  ActivateOutMessages(ownerActive);
-  ActivateOutRulerMessages(rulerActive);
-  return ShowGDI(true);
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    ActivateOutMessages(ownerActive);
+    ActivateOutRulerMessages(rulerActive);
+    return ShowGDI(true);
+  });
 }
 
 COLORREF CGViewScans::SchemeColor(const COLORREF (&table)[4]) const {
@@ -513,26 +551,28 @@ COLORREF CGViewScans::SchemeColor(const COLORREF (&table)[4]) const {
 }
 
 PLOTCORE_STATUS CGViewScans::SetColorScheme(int32_t set, uint8_t index) {
-  if (index >= 2) return Fail(__LINE__, kPlotcoreBadArgument);
-  m_schemeSet = set;
-  m_schemeIndex = index;
-  m_ownColor = SchemeColor(kBackgroundColors);
-  if (m_drawingInterface) {
-    RequestPen(m_drawingInterface, m_ownPen, SCompatiblePenSettings{m_ownColor, CCompatiblePen::eSolid, 1});
-    RequestBrush(m_drawingInterface, m_ownBrush, SCompatibleBrushSettings{m_ownColor, CCompatibleBrush::eSolid});
-  }
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
-    CGScan* scan = record->scan;
-    scan->SetColorScheme(set, index);
-    scan->SetDataZoneBackgroundColor(CGScan::eBackgroundStyle0, SchemeColor(kBackgroundColors));
-    scan->SetDataZoneBackgroundColor(CGScan::eBackgroundStyle1, SchemeColor(kSecondDataZoneColors));
-    scan->SetBorderPenColor(SchemeColor(kBorderColors));
-    scan->SetBackgroundStyle(CGScan::eBackgroundStyle0);
-  }
-  if (m_hWnd) WndInvalidate();
-  m_colorSchemeChange.Fire(index, set);
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (index >= 2) return Fail(__LINE__, kPlotcoreBadArgument);
+    m_schemeSet = set;
+    m_schemeIndex = index;
+    m_ownColor = SchemeColor(kBackgroundColors);
+    if (m_drawingInterface) {
+      RequestPen(m_drawingInterface, m_ownPen, SCompatiblePenSettings{m_ownColor, CCompatiblePen::eSolid, 1});
+      RequestBrush(m_drawingInterface, m_ownBrush, SCompatibleBrushSettings{m_ownColor, CCompatibleBrush::eSolid});
+    }
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
+      CGScan* scan = record->scan;
+      scan->SetColorScheme(set, index);
+      scan->SetDataZoneBackgroundColor(CGScan::eBackgroundStyle0, SchemeColor(kBackgroundColors));
+      scan->SetDataZoneBackgroundColor(CGScan::eBackgroundStyle1, SchemeColor(kSecondDataZoneColors));
+      scan->SetBorderPenColor(SchemeColor(kBorderColors));
+      scan->SetBackgroundStyle(CGScan::eBackgroundStyle0);
+    }
+    if (m_hWnd) WndInvalidate();
+    m_colorSchemeChange.Fire(index, set);
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::Draw(CDrawingInterface& drawing) {
@@ -552,97 +592,115 @@ PLOTCORE_STATUS CGViewScans::Draw(CDrawingInterface& drawing) {
 PLOTCORE_STATUS CGViewScans::DrawBkgnd(CDrawingInterface&) { return kPlotcoreUnchanged; }
 
 PLOTCORE_STATUS CGViewScans::SetGridColor(long color) {
-  if (color == -1) {
-    long current = -1;
-    GetGridColor(current);
-    if (current == -1) return kPlotcoreDone;
-  }
-  for (SScanOwner* record : m_scans) {
-    if (record && record->scan) record->scan->SetGridColor(color);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (color == -1) {
+      long current = -1;
+      GetGridColor(current);
+      if (current == -1) return kPlotcoreDone;
+    }
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan) record->scan->SetGridColor(color);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetGridColor(long& color) {
-  color = -1;
-  if (m_scans.empty() || !m_scans[0] || !m_scans[0]->scan) return kPlotcoreDone;
-  CGGrid* grid = m_scans[0]->scan->GetGrid();
-  if (grid && grid->IsVisible()) color = static_cast<long>(grid->GetColor());
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    color = -1;
+    if (m_scans.empty() || !m_scans[0] || !m_scans[0]->scan) return kPlotcoreDone;
+    CGGrid* grid = m_scans[0]->scan->GetGrid();
+    if (grid && grid->IsVisible()) color = static_cast<long>(grid->GetColor());
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetRulerColor(uint32_t axisId, uint8_t group, COLORREF& color) {
-  CAxis* axis = GetAxisPtr(axisId);
-  if (!axis) return Fail(__LINE__, kPlotcoreUnknownAxis);
-  CAxis::eAxisType axisType{};
-  CAxis::eUnitType unitType{};
-  PLOTCORE_STATUS status = axis->GetAxisType(axisType, group);
-  if (!PlotcoreFailed(status)) status = axis->GetUnitType(unitType, group);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  CGRuler ruler;
-  color = ruler.GetBkgndColorFromAxisType(axisType, unitType);
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    CAxis* axis = GetAxisPtr(axisId);
+    if (!axis) return Fail(__LINE__, kPlotcoreUnknownAxis);
+    CAxis::eAxisType axisType{};
+    CAxis::eUnitType unitType{};
+    PLOTCORE_STATUS status = axis->GetAxisType(axisType, group);
+    if (!PlotcoreFailed(status)) status = axis->GetUnitType(unitType, group);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    CGRuler ruler;
+    color = ruler.GetBkgndColorFromAxisType(axisType, unitType);
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::UpdatePaletteFromAxisType(CGScan* scan) {
-  if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
-  if (!scan->IsAPaletteAxisType(CGScan::eZAxis)) return kPlotcoreUnchanged;
-  uint32_t axisId = 0;
-  PLOTCORE_STATUS status = scan->GetAxisID(CGScan::eZAxis, 0, axisId);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  uint32_t type = 0;
-  status = AxisTypeToPaletteType(axisId, scan->GetCurrentGroup(), type);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  if (type >= m_palettes.size()) return kPlotcoreUnchanged;
-  if (m_palettes[type]) return scan->SetPalette(m_palettes[type]);
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
+    if (!scan->IsAPaletteAxisType(CGScan::eZAxis)) return kPlotcoreUnchanged;
+    uint32_t axisId = 0;
+    PLOTCORE_STATUS status = scan->GetAxisID(CGScan::eZAxis, 0, axisId);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    uint32_t type = 0;
+    status = AxisTypeToPaletteType(axisId, scan->GetCurrentGroup(), type);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    if (type >= m_palettes.size()) return kPlotcoreUnchanged;
+    if (m_palettes[type]) return scan->SetPalette(m_palettes[type]);
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateTitlesUnit(uint32_t axisId) {
-  CAxis* axis = GetAxisPtr(axisId);
-  if (!axis) return Fail(__LINE__, kPlotcoreUnknownAxis);
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) continue;
-    PLOTCORE_STATUS status = kPlotcoreDone;
-    const std::u16string unit = axis->GetDataShortName(status, record->scan->GetCurrentGroup());
-    if (!PlotcoreFailed(status)) record->scan->SetTitleUnit(unit);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    CAxis* axis = GetAxisPtr(axisId);
+    if (!axis) return Fail(__LINE__, kPlotcoreUnknownAxis);
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan) continue;
+      PLOTCORE_STATUS status = kPlotcoreDone;
+      const std::u16string unit = axis->GetDataShortName(status, record->scan->GetCurrentGroup());
+      if (!PlotcoreFailed(status)) record->scan->SetTitleUnit(unit);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetScreenShot(CDIBSectionLite* image, const POINT& origin) {
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan || !record->scan->IsActive()) continue;
-    RECT place{};
-    if (PlotcoreFailed(GetFormatedRect(record->scan->GetQuadPos(), place))) continue;
-    OffsetRect(&place, origin.x, origin.y);
-    const PLOTCORE_STATUS status = record->scan->GetScreenShot(image, place);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan || !record->scan->IsActive()) continue;
+      RECT place{};
+      if (PlotcoreFailed(GetFormatedRect(record->scan->GetQuadPos(), place))) continue;
+      OffsetRect(&place, origin.x, origin.y);
+      const PLOTCORE_STATUS status = record->scan->GetScreenShot(image, place);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::IsCursorMouseInputLocked(uint32_t cursorId, CGScan::eCursorType type, int* locked) {
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) continue;
-    const PLOTCORE_STATUS status = record->scan->IsCursorMouseInputLocked(cursorId, type, locked);
-    if (status != kPlotcoreUnchanged) return status;
-  }
-  return kPlotcoreUnchanged;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan) continue;
+      const PLOTCORE_STATUS status = record->scan->IsCursorMouseInputLocked(cursorId, type, locked);
+      if (status != kPlotcoreUnchanged) return status;
+    }
+    return kPlotcoreUnchanged;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::LockCursorMouseInput(uint32_t cursorId, CGScan::eCursorType type, int lock) {
-  for (SScanOwner* record : m_scans) {
-    if (record && record->scan) record->scan->LockCursorMouseInput(cursorId, type, lock);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan) record->scan->LockCursorMouseInput(cursorId, type, lock);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::ForceCursorsTextBoxAlignment() {
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) continue;
-    const PLOTCORE_STATUS status = record->scan->ForceCursorsTextBoxAlignment();
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan) continue;
+      const PLOTCORE_STATUS status = record->scan->ForceCursorsTextBoxAlignment();
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
+    return kPlotcoreDone;
+  });
 }

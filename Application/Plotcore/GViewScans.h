@@ -254,6 +254,9 @@ class CGViewScans : public CGWndObject {
   template <typename Record>
   PLOTCORE_STATUS RemoveRecord(std::vector<Record*>& list, unsigned long id);
   bool CheckGroup(uint8_t group) const { return group < m_groupQty && group < m_groups.size(); }
+  // The current scan or index position: stored, given to every scan and, with notify, announced.
+  PLOTCORE_STATUS SetCurrentPosition(double position, bool notify, double& stored,
+                                     PLOTCORE_STATUS (CGViewScans::*updateAll)(), PositionEvent& event);
 
   Event m_groupQtyChange, m_currentGroupChange, m_contextQtyChange, m_currentContextChange, m_firstContextChange,
       m_updateStateChange;

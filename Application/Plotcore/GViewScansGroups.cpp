@@ -97,28 +97,32 @@ PLOTCORE_STATUS CGViewScans::SetGroupQty(uint8_t count) {
 }
 
 PLOTCORE_STATUS CGViewScans::SetCurrentGroup(uint8_t group, bool updateContexts) {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  if (group == m_currentGroup) return kPlotcoreUnchanged;
-  m_currentGroup = group;
-  UpdateScansGroupIndex();
-  const bool locked = m_layoutLocked;
-  m_layoutLocked = true;
-  m_currentGroupChange.Fire(group, 0);
-  m_layoutLocked = locked;
-  if (!m_layoutLocked && m_layoutRequested) UpdateLayout();
-  if (updateContexts) {
-    UpdateScansCurrentContextIndexes(group);
-    m_currentContextChange.Fire(group, static_cast<long>(Packed(m_groups[group].current)));
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    if (group == m_currentGroup) return kPlotcoreUnchanged;
+    m_currentGroup = group;
+    UpdateScansGroupIndex();
+    const bool locked = m_layoutLocked;
+    m_layoutLocked = true;
+    m_currentGroupChange.Fire(group, 0);
+    m_layoutLocked = locked;
+    if (!m_layoutLocked && m_layoutRequested) UpdateLayout();
+    if (updateContexts) {
+      UpdateScansCurrentContextIndexes(group);
+      m_currentContextChange.Fire(group, static_cast<long>(Packed(m_groups[group].current)));
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateScansGroupIndex() {
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan || !record->owned) continue;
-    if (record->scan->SetCurrentGroup(m_currentGroup) == kPlotcoreDone) SendScanGroupInformations(record->scan);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan || !record->owned) continue;
+      if (record->scan->SetCurrentGroup(m_currentGroup) == kPlotcoreDone) SendScanGroupInformations(record->scan);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateScansCurrentContextIndexes(uint8_t group) {
@@ -130,132 +134,154 @@ PLOTCORE_STATUS CGViewScans::UpdateScansCurrentContextIndexes(uint8_t group) {
 }
 
 PLOTCORE_STATUS CGViewScans::IsGroupVisible(uint8_t group, bool& visible) {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  visible = false;
-  for (SScanOwner* record : m_scans) {
-    if (record && record->scan && record->scan->IsActive() && record->scan->IsGroupVisible(group)) visible = true;
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    visible = false;
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan && record->scan->IsActive() && record->scan->IsGroupVisible(group)) visible = true;
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetCurrentlyShownGroupIndexs(bool* shown, uint8_t count) {
-  if (!shown || count == 0) return Fail(__LINE__, kPlotcoreBadArgument);
-  for (uint8_t i = 0; i < count; ++i) shown[i] = false;
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan || !record->scan->IsActive()) continue;
-    const uint8_t group = record->scan->GetCurrentGroup();
-    if (group >= count) return Fail(__LINE__, kPlotcoreBadArgument);
-    shown[group] = true;
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!shown || count == 0) return Fail(__LINE__, kPlotcoreBadArgument);
+    for (uint8_t i = 0; i < count; ++i) shown[i] = false;
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan || !record->scan->IsActive()) continue;
+      const uint8_t group = record->scan->GetCurrentGroup();
+      if (group >= count) return Fail(__LINE__, kPlotcoreBadArgument);
+      shown[group] = true;
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SetContextQty(SContextIndexs first, SContextIndexs last, const double* angles,
                                            uint8_t group) {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  if (last.first < first.first) return Fail(__LINE__, kPlotcoreBadArgument);
-  SGroupRecord& record = m_groups[group];
-  const uint16_t quantity = static_cast<uint16_t>(last.first - first.first + 1);
-  record.contextQty = quantity;
-  record.first = first;
-  record.last = last;
-  // Capacities only grow; a new name array reads "Invalid Name" until names are given.
-  if (quantity > record.angles.size()) record.angles.assign(quantity, 0.0);
-  if (quantity > record.names.size()) record.names.assign(quantity, kInvalidName);
-  if (angles) {
-    for (uint16_t i = 0; i < quantity; ++i) record.angles[i] = angles[i];
-  }
-  for (SScanOwner* owner : m_scans) {
-    if (owner && owner->scan && owner->scan->IsGroupVisible(group)) {
-      owner->scan->SetContextNamesAndQuantity(record.names.data(), quantity);
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    if (last.first < first.first) return Fail(__LINE__, kPlotcoreBadArgument);
+    SGroupRecord& record = m_groups[group];
+    const uint16_t quantity = static_cast<uint16_t>(last.first - first.first + 1);
+    record.contextQty = quantity;
+    record.first = first;
+    record.last = last;
+    // Capacities only grow; a new name array reads "Invalid Name" until names are given.
+    if (quantity > record.angles.size()) record.angles.assign(quantity, 0.0);
+    if (quantity > record.names.size()) record.names.assign(quantity, kInvalidName);
+    if (angles) {
+      for (uint16_t i = 0; i < quantity; ++i) record.angles[i] = angles[i];
     }
-  }
-  m_contextQtyChange.Fire(group, quantity);
-  m_firstContextChange.Fire(group, static_cast<long>(Packed(first)));
-  if (record.current.first < first.first) {
-    SetCurrentContextIndex(first, group);
-  } else if (record.current.first > last.first) {
-    SetCurrentContextIndex(last, group);
-  }
-  return kPlotcoreDone;
+    for (SScanOwner* owner : m_scans) {
+      if (owner && owner->scan && owner->scan->IsGroupVisible(group)) {
+        owner->scan->SetContextNamesAndQuantity(record.names.data(), quantity);
+      }
+    }
+    m_contextQtyChange.Fire(group, quantity);
+    m_firstContextChange.Fire(group, static_cast<long>(Packed(first)));
+    if (record.current.first < first.first) {
+      SetCurrentContextIndex(first, group);
+    } else if (record.current.first > last.first) {
+      SetCurrentContextIndex(last, group);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SetContextNames(const std::u16string* names, uint16_t count, uint8_t group) {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  SGroupRecord& record = m_groups[group];
-  if (!names || count != record.contextQty) return Fail(__LINE__, kPlotcoreBadArgument);
-  for (uint16_t i = 0; i < count; ++i) record.names[i] = names[i];
-  for (SScanOwner* owner : m_scans) {
-    if (owner && owner->scan && owner->scan->IsGroupVisible(group)) {
-      owner->scan->SetContextNamesAndQuantity(record.names.data(), count);
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    SGroupRecord& record = m_groups[group];
+    if (!names || count != record.contextQty) return Fail(__LINE__, kPlotcoreBadArgument);
+    for (uint16_t i = 0; i < count; ++i) record.names[i] = names[i];
+    for (SScanOwner* owner : m_scans) {
+      if (owner && owner->scan && owner->scan->IsGroupVisible(group)) {
+        owner->scan->SetContextNamesAndQuantity(record.names.data(), count);
+      }
     }
-  }
-  return kPlotcoreDone;
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetContextQty(uint8_t group, uint16_t& count) const {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  count = m_groups[group].contextQty;
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    count = m_groups[group].contextQty;
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetAllContextAngle(uint8_t group, const double*& angles) const {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  angles = m_groups[group].angles.empty() ? nullptr : m_groups[group].angles.data();
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    angles = m_groups[group].angles.empty() ? nullptr : m_groups[group].angles.data();
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetContextAngle(uint8_t group, uint16_t context, double& angle) const {
-  if (!CheckGroup(group) || context >= m_groups[group].contextQty) return Fail(__LINE__, kPlotcoreBadArgument);
-  angle = m_groups[group].angles[context];
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group) || context >= m_groups[group].contextQty) return Fail(__LINE__, kPlotcoreBadArgument);
+    angle = m_groups[group].angles[context];
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetContextName(uint8_t group, uint16_t context, std::u16string& name) const {
-  if (!CheckGroup(group) || context >= m_groups[group].contextQty) return Fail(__LINE__, kPlotcoreBadArgument);
-  name = m_groups[group].names[context];
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group) || context >= m_groups[group].contextQty) return Fail(__LINE__, kPlotcoreBadArgument);
+    name = m_groups[group].names[context];
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetContextFromAngle(double angle, uint8_t group, bool nearest, uint16_t& context) const {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  const SGroupRecord& record = m_groups[group];
-  const size_t count = std::min<size_t>(record.contextQty, record.angles.size());
-  long found = -1;
-  double best = std::numeric_limits<double>::max();
-  for (size_t i = 0; i < count; ++i) {
-    const double gap = std::fabs(record.angles[i] - angle);
-    if (gap < kPlotcoreTolerance) {
-      found = static_cast<long>(i);
-      break;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    const SGroupRecord& record = m_groups[group];
+    const size_t count = std::min<size_t>(record.contextQty, record.angles.size());
+    long found = -1;
+    double best = std::numeric_limits<double>::max();
+    for (size_t i = 0; i < count; ++i) {
+      const double gap = std::fabs(record.angles[i] - angle);
+      if (gap < kPlotcoreTolerance) {
+        found = static_cast<long>(i);
+        break;
+      }
+      // A later angle wins only when it is clearly closer: ties keep the lowest index.
+      if (nearest && (found < 0 || best - gap >= kPlotcoreTolerance)) {
+        best = gap;
+        found = static_cast<long>(i);
+      }
     }
-    // A later angle wins only when it is clearly closer: ties keep the lowest index.
-    if (nearest && (found < 0 || best - gap >= kPlotcoreTolerance)) {
-      best = gap;
-      found = static_cast<long>(i);
-    }
-  }
-  context = found < 0 ? 0 : static_cast<uint16_t>(found);
-  return kPlotcoreDone;
+    context = found < 0 ? 0 : static_cast<uint16_t>(found);
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SetCurrentContextIndex(SContextIndexs context, uint8_t group) {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  SGroupRecord& record = m_groups[group];
-  if (context.first < record.first.first || context.first > record.last.first) {
-    return Fail(__LINE__, kPlotcoreBadArgument);
-  }
-  if (context.first == record.current.first && context.second == record.current.second) return kPlotcoreUnchanged;
-  record.current = context;
-  UpdateScansCurrentContextIndexes(group);
-  m_currentContextChange.Fire(group, static_cast<long>(Packed(context)));
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    SGroupRecord& record = m_groups[group];
+    if (context.first < record.first.first || context.first > record.last.first) {
+      return Fail(__LINE__, kPlotcoreBadArgument);
+    }
+    if (context.first == record.current.first && context.second == record.current.second) return kPlotcoreUnchanged;
+    record.current = context;
+    UpdateScansCurrentContextIndexes(group);
+    m_currentContextChange.Fire(group, static_cast<long>(Packed(context)));
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::GetCurrentContextIndex(uint8_t group, SContextIndexs& context) const {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  context = m_groups[group].current;
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    context = m_groups[group].current;
+    return kPlotcoreDone;
+  });
 }
 
 uint16_t CGViewScans::GetTotalContextQty() const {
@@ -269,13 +295,15 @@ uint16_t CGViewScans::GetTotalContextQty() const {
 }
 
 PLOTCORE_STATUS CGViewScans::SetPointsQty(uint16_t count, uint8_t group) {
-  if (!CheckGroup(group) || count == 0) return Fail(__LINE__, kPlotcoreBadArgument);
-  if (count == m_groups[group].pointsQty) return kPlotcoreUnchanged;
-  m_groups[group].pointsQty = count;
-  for (SScanOwner* record : m_scans) {
-    if (record && record->scan && record->scan->IsGroupVisible(group)) record->scan->SetDataQty(count);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group) || count == 0) return Fail(__LINE__, kPlotcoreBadArgument);
+    if (count == m_groups[group].pointsQty) return kPlotcoreUnchanged;
+    m_groups[group].pointsQty = count;
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan && record->scan->IsGroupVisible(group)) record->scan->SetDataQty(count);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 uint16_t CGViewScans::GetPointsQty(PLOTCORE_STATUS& status, uint8_t group) const {
@@ -288,121 +316,149 @@ uint16_t CGViewScans::GetPointsQty(PLOTCORE_STATUS& status, uint8_t group) const
 }
 
 PLOTCORE_STATUS CGViewScans::ShowCursors(uint8_t group, bool show) {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  if (m_groups[group].cursorsShown == show) return kPlotcoreUnchanged;
-  m_groups[group].cursorsShown = show;
-  for (SScanOwner* record : m_scans) {
-    if (record && record->scan && record->scan->IsGroupVisible(group)) {
-      record->scan->ShowReferenceAndMeasureCursors(show);
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    if (m_groups[group].cursorsShown == show) return kPlotcoreUnchanged;
+    m_groups[group].cursorsShown = show;
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan && record->scan->IsGroupVisible(group)) {
+        record->scan->ShowReferenceAndMeasureCursors(show);
+      }
     }
-  }
-  return kPlotcoreDone;
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::IsCursorsVisible(uint8_t group, bool& shown) const {
-  if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
-  shown = m_groups[group].cursorsShown;
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!CheckGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+    shown = m_groups[group].cursorsShown;
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SendScanGroupInformations(CGScan* scan) {
-  if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
-  const uint8_t group = scan->GetCurrentGroup();
-  if (group >= m_groups.size()) return kPlotcoreUnchanged;
-  SGroupRecord& record = m_groups[group];
-  scan->SetContextNamesAndQuantity(record.names.data(), record.contextQty);
-  scan->SetDataQty(record.pointsQty);
-  if (scan->SetCurrentContext(record.current) != kPlotcoreUnchanged) scan->FormatTitle();
-  scan->ShowReferenceAndMeasureCursors(record.cursorsShown);
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
+    const uint8_t group = scan->GetCurrentGroup();
+    if (group >= m_groups.size()) return kPlotcoreUnchanged;
+    SGroupRecord& record = m_groups[group];
+    scan->SetContextNamesAndQuantity(record.names.data(), record.contextQty);
+    scan->SetDataQty(record.pointsQty);
+    if (scan->SetCurrentContext(record.current) != kPlotcoreUnchanged) scan->FormatTitle();
+    scan->ShowReferenceAndMeasureCursors(record.cursorsShown);
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SendScanNonGroupInformations(CGScan* scan) {
-  if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
-  scan->SetUpdateState(m_updateState);
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
+    scan->SetUpdateState(m_updateState);
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateScansPointersToParentStructre() {
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) continue;
-    const uint8_t group = record->scan->GetCurrentGroup();
-    if (group >= m_groups.size()) continue;
-    record->scan->SetContextNamesAndQuantity(m_groups[group].names.data(), m_groups[group].contextQty);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan) continue;
+      const uint8_t group = record->scan->GetCurrentGroup();
+      if (group >= m_groups.size()) continue;
+      record->scan->SetContextNamesAndQuantity(m_groups[group].names.data(), m_groups[group].contextQty);
+    }
+    return kPlotcoreDone;
+  });
+}
+
+PLOTCORE_STATUS CGViewScans::SetCurrentPosition(double position, bool notify, double& stored,
+                                                PLOTCORE_STATUS (CGViewScans::*updateAll)(), PositionEvent& event) {
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (IsEqualWithTolerance(position, stored)) return kPlotcoreUnchanged;
+    stored = position;
+    const PLOTCORE_STATUS status = (this->*updateAll)();
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    if (notify) event.Fire(0, position);
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SetCurrentScan(double position, bool notify) {
-  if (IsEqualWithTolerance(position, m_currentScan)) return kPlotcoreUnchanged;
-  m_currentScan = position;
-  UpdateAllScanCurrentScan();
-  if (notify) m_currentScanChange.Fire(0, position);
-  return kPlotcoreDone;
+  return SetCurrentPosition(position, notify, m_currentScan, &CGViewScans::UpdateAllScanCurrentScan,
+                            m_currentScanChange);
 }
 
 PLOTCORE_STATUS CGViewScans::SetCurrentIndex(double position, bool notify) {
-  if (IsEqualWithTolerance(position, m_currentIndex)) return kPlotcoreUnchanged;
-  m_currentIndex = position;
-  UpdateAllScanCurrentIndex();
-  if (notify) m_currentIndexChange.Fire(0, position);
-  return kPlotcoreDone;
+  return SetCurrentPosition(position, notify, m_currentIndex, &CGViewScans::UpdateAllScanCurrentIndex,
+                            m_currentIndexChange);
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateAllScanCurrentScan() {
-  for (SScanOwner* record : m_scans) {
-    if (record && record->scan) record->scan->SetCurrentScan(m_currentScan);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan) record->scan->SetCurrentScan(m_currentScan);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateAllScanCurrentIndex() {
-  for (SScanOwner* record : m_scans) {
-    if (record && record->scan) record->scan->SetCurrentIndex(m_currentIndex);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan) record->scan->SetCurrentIndex(m_currentIndex);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SetUpdateState(ePlotcore_Update_State state) {
-  if (state == m_updateState) return kPlotcoreUnchanged;
-  m_updateState = state;
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
-    record->scan->SetUpdateState(state);
-    record->scan->ShowCoderPositionInTitleBar(state != ePlotcore_Update_Acquisition);
-  }
-  m_updateStateChange.Fire(0, state);
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (state == m_updateState) return kPlotcoreUnchanged;
+    m_updateState = state;
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
+      record->scan->SetUpdateState(state);
+      record->scan->ShowCoderPositionInTitleBar(state != ePlotcore_Update_Acquisition);
+    }
+    m_updateStateChange.Fire(0, state);
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SetImperial(bool imperial, double factor) {
-  for (SScanOwner* record : m_scans) {
-    if (record && record->scan) record->scan->SetDecimalQty(imperial ? 3 : 2);
-  }
-  m_imperial = imperial;
-  m_inchFactor = factor;
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan) record->scan->SetDecimalQty(imperial ? 3 : 2);
+    }
+    m_imperial = imperial;
+    m_inchFactor = factor;
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SetPatchSize(double, double, double, double, uint32_t countA, uint32_t countB) {
-  if (countA == 0 || countB == 0) return Fail(__LINE__, kPlotcoreBadArgument);
-  if (countA == m_patchCounts[0] && countB == m_patchCounts[1]) return kPlotcoreUnchanged;
-  m_patchCounts[0] = countA;
-  m_patchCounts[1] = countB;
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (countA == 0 || countB == 0) return Fail(__LINE__, kPlotcoreBadArgument);
+    if (countA == m_patchCounts[0] && countB == m_patchCounts[1]) return kPlotcoreUnchanged;
+    m_patchCounts[0] = countA;
+    m_patchCounts[1] = countB;
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::SetInspectionTypeAndPositioning(EGdiInspectionType type, EGdiAxisPositioning scanAxis,
                                                              EGdiAxisPositioning indexAxis) {
-  if (type < 0 || type >= kGdiInspectionTypeCount || scanAxis < 0 || scanAxis >= kGdiAxisPositioningCount ||
-      indexAxis < 0 || indexAxis >= kGdiAxisPositioningCount) {
-    return Fail(__LINE__, kPlotcoreBadArgument);
-  }
-  if (type == m_inspectionType && scanAxis == m_scanPositioning && indexAxis == m_indexPositioning) {
-    return kPlotcoreUnchanged;
-  }
-  m_inspectionType = type;
-  m_scanPositioning = scanAxis;
-  m_indexPositioning = indexAxis;
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (type < 0 || type >= kGdiInspectionTypeCount || scanAxis < 0 || scanAxis >= kGdiAxisPositioningCount ||
+        indexAxis < 0 || indexAxis >= kGdiAxisPositioningCount) {
+      return Fail(__LINE__, kPlotcoreBadArgument);
+    }
+    if (type == m_inspectionType && scanAxis == m_scanPositioning && indexAxis == m_indexPositioning) {
+      return kPlotcoreUnchanged;
+    }
+    m_inspectionType = type;
+    m_scanPositioning = scanAxis;
+    m_indexPositioning = indexAxis;
+    return kPlotcoreDone;
+  });
 }

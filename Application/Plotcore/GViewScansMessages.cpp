@@ -173,13 +173,15 @@ void CGViewScans::SetLayoutUpdateLockedState(bool locked) {
 }
 
 PLOTCORE_STATUS CGViewScans::SetAllScansDSPZoomState(bool state, bool* previous) {
-  if (previous) *previous = m_dspZoomState;
-  if (state == m_dspZoomState) return kPlotcoreUnchanged;
-  m_dspZoomState = state;
-  for (SScanOwner* record : m_scans) {
-    if (record && record->scan) record->scan->SetDSPZoomState(state);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (previous) *previous = m_dspZoomState;
+    if (state == m_dspZoomState) return kPlotcoreUnchanged;
+    m_dspZoomState = state;
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan) record->scan->SetDSPZoomState(state);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::HandleZoomRequest(const CGScan::SScanZoomInfo* first,
@@ -248,15 +250,17 @@ PLOTCORE_STATUS CGViewScans::HandleZoomComplete(const SAxisMessageInfo* first, c
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateZoomCompleteEvent(const SAxisMessageInfo* first, const SAxisMessageInfo* second) {
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
-    CGScan* scan = record->scan;
-    const unsigned long x = first && scan->IsGroupVisible(first->group) ? first->axisId : 0;
-    const unsigned long y = second && scan->IsGroupVisible(second->group) ? second->axisId : 0;
-    const PLOTCORE_STATUS status = scan->UpdateFromZoomComplete(x, y);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
+      CGScan* scan = record->scan;
+      const unsigned long x = first && scan->IsGroupVisible(first->group) ? first->axisId : 0;
+      const unsigned long y = second && scan->IsGroupVisible(second->group) ? second->axisId : 0;
+      const PLOTCORE_STATUS status = scan->UpdateFromZoomComplete(x, y);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::OnCursorMovedByMouse(const CGScan::SPositionRecord*, uint8_t) { return kPlotcoreDone; }
@@ -329,14 +333,16 @@ bool CGViewScans::HandleAxisChange(CNotification::SNotification notification, lo
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateRulerZoombars(const SAxisMessageInfo* info, uint32_t mask) {
-  if (!info) return Fail(__LINE__, kPlotcoreBadArgument);
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
-    if (!record->scan->IsGroupVisible(info->group)) continue;
-    const PLOTCORE_STATUS status = record->scan->UpdateRulerZoombars(info->axisId, mask);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!info) return Fail(__LINE__, kPlotcoreBadArgument);
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
+      if (!record->scan->IsGroupVisible(info->group)) continue;
+      const PLOTCORE_STATUS status = record->scan->UpdateRulerZoombars(info->axisId, mask);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
+    return kPlotcoreDone;
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::CursorsToOwner(const SAxisMessageInfo* info, UINT message) {
@@ -358,19 +364,25 @@ PLOTCORE_STATUS CGViewScans::UpdateCursorsOfGroup(const SAxisMessageInfo* info, 
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateReferenceCursors(const SAxisMessageInfo* info, int32_t cause) {
-  return UpdateCursorsOfGroup(info, cause, &CGScan::UpdateReferenceCursors, plotcore_msg::kOwnerReferenceCursors);
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    return UpdateCursorsOfGroup(info, cause, &CGScan::UpdateReferenceCursors, plotcore_msg::kOwnerReferenceCursors);
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateMeasureCursors(const SAxisMessageInfo* info, int32_t cause) {
-  return UpdateCursorsOfGroup(info, cause, &CGScan::UpdateMeasureCursors, plotcore_msg::kOwnerMeasureCursors);
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    return UpdateCursorsOfGroup(info, cause, &CGScan::UpdateMeasureCursors, plotcore_msg::kOwnerMeasureCursors);
+  });
 }
 
 PLOTCORE_STATUS CGViewScans::UpdateDataCursors(const SAxisMessageInfo* info, int32_t cause) {
-  if (!info) return Fail(__LINE__, kPlotcoreBadArgument);
-  for (SScanOwner* record : m_scans) {
-    if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
-    const PLOTCORE_STATUS status = record->scan->UpdateDataCursors(info->axisId, cause);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  }
-  return kPlotcoreDone;
+  return PlotcoreGuarded(kSource, __LINE__, [&]() -> PLOTCORE_STATUS {
+    if (!info) return Fail(__LINE__, kPlotcoreBadArgument);
+    for (SScanOwner* record : m_scans) {
+      if (!record || !record->scan) return Fail(__LINE__, kPlotcoreMissingObject);
+      const PLOTCORE_STATUS status = record->scan->UpdateDataCursors(info->axisId, cause);
+      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    }
+    return kPlotcoreDone;
+  });
 }

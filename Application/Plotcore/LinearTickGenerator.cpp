@@ -66,6 +66,23 @@ PLOTCORE_STATUS CLinearTickGenerator::PositionToPixel(double value, long& pixel,
   return kPlotcoreDone;
 }
 
+PLOTCORE_STATUS CLinearTickGenerator::PositionsToPixels(const double* values, size_t count, double offset,
+                                                        long* pixels) {
+  if (IsEqualWithTolerance(m_format.rulerRange, 0)) {
+    PlotcoreReport(kSource, __LINE__);
+    return kPlotcoreNotApplicable;
+  }
+  // The arithmetic of PositionToPixelHiPrecision and the rounding of PositionToPixel, value by value.
+  const double start = m_format.rulerStart, range = m_format.rulerRange, last = m_format.rulerLength - 1;
+  const bool ascendant = m_format.ascendant;
+  for (size_t i = 0; i < count; ++i) {
+    double precise = (values[i] + offset - start) / range * last;
+    if (!ascendant) precise = last - precise;
+    pixels[i] = precise >= 0 ? static_cast<long>(precise + 0.5) : static_cast<long>(precise - 0.5);
+  }
+  return kPlotcoreDone;
+}
+
 PLOTCORE_STATUS CLinearTickGenerator::PixelToPositionHiPrecision(double pixel, double& value,
                                                                  const SFormatInformation& format) {
   // A ruler of one pixel has no scale either.

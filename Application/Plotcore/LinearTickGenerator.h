@@ -18,6 +18,7 @@ class CLinearTickGenerator : public CTickGenerator {
   PLOTCORE_STATUS PositionToPixelHiPrecision(double value, double& pixel, const SFormatInformation& format) override;
   PLOTCORE_STATUS PixelToPosition(long pixel, double& value, const SFormatInformation& format) override;
   PLOTCORE_STATUS PixelToPositionHiPrecision(double pixel, double& value, const SFormatInformation& format) override;
+  PLOTCORE_STATUS PositionsToPixels(const double* values, size_t count, double offset, long* pixels) override;
 
   // The power of ten that brings range / multiplier to about 10-100 (never below 0.001).
   static double GetRangeMultiplier(double range);

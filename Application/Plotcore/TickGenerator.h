@@ -3,6 +3,7 @@
 // drawing information the generator fills.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,6 +80,15 @@ class CTickGenerator {
                                                      const SFormatInformation& format) = 0;
   virtual PLOTCORE_STATUS PixelToPositionHiPrecision(double pixel, double& value) {
     return PixelToPositionHiPrecision(pixel, value, m_format);
+  }
+  // Each of `count` values with `offset` added, converted as PositionToPixel converts one; the
+  // first failure ends the run. Curves convert all their points at every data update.
+  virtual PLOTCORE_STATUS PositionsToPixels(const double* values, size_t count, double offset, long* pixels) {
+    for (size_t i = 0; i < count; ++i) {
+      const PLOTCORE_STATUS status = PositionToPixel(values[i] + offset, pixels[i], m_format);
+      if (PlotcoreFailed(status)) return status;
+    }
+    return kPlotcoreDone;
   }
 
   bool IsModified() const { return m_modified; }

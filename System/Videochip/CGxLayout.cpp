@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "System/Boardaccess/CSystemUtil.h"
@@ -84,12 +85,55 @@ BOOL ClipToLayout(const RECT& rect, int& x0, int& y0, int& x1, int& y1) {
   return TRUE;
 }
 
+// Whether every pixel of the line (a, b)-(c, d) of layout coordinates lies inside the layout and
+// the buffer: a walk stays in the box of its two ends, so the box decides.
+bool WhollyInside(const RECT& rect, size_t lineSize, size_t pixels, int a, int b, int c, int d) {
+  const int left = std::min(a, c), right = std::max(a, c), top = std::min(b, d), bottom = std::max(b, d);
+  return left >= 0 && top >= 0 && long{right} + rect.left <= rect.right && long{bottom} + rect.top <= rect.bottom &&
+         size_t(long{bottom} + rect.top) * lineSize + size_t(long{right} + rect.left) < pixels;
+}
+
+// A line wholly inside: its walk, and how a step of each axis moves through the layout's pixels.
+struct InsideLine {
+  InsideLine(int a, int b, int c, int d, size_t lineSize)
+      : steps(a, b, c, d), majorStride(steps.xMajor ? 1 : lineSize), minorStride(steps.xMajor ? lineSize : 1) {}
+  size_t Index() const { return size_t(steps.Major()) * majorStride + size_t(steps.Minor()) * minorStride; }
+
+  videochip::LineSteps steps;
+  size_t majorStride;
+  size_t minorStride;
+};
+
+// `origin` is the layout's first pixel. Every pixel is written without a check.
+void DrawInside(WORD* origin, WORD color, InsideLine& line) {
+  for (long i = 0; i <= line.steps.run; ++i, line.steps.Advance()) origin[line.Index()] = color;
+}
+
+// Two lines side by side: each line's double steps wait only on its own previous step, so the
+// two walks overlap where one alone would wait. Each line plots the pixels it plots alone.
+void DrawInside(WORD* origin, WORD color, InsideLine& first, InsideLine& second) {
+  const long both = std::min(first.steps.run, second.steps.run);
+  for (long i = 0; i <= both; ++i) {
+    origin[first.Index()] = color;
+    origin[second.Index()] = color;
+    first.steps.Advance();
+    second.steps.Advance();
+  }
+  InsideLine& longer = first.steps.run > both ? first : second;
+  for (long i = both + 1; i <= longer.steps.run; ++i, longer.steps.Advance()) origin[longer.Index()] = color;
+}
+
 // A line of layout coordinates clipped to the layout, each pixel written as SetPixel would,
 // with the buffer and its state read once: callers hold the layout's lock.
 void ClippedLine(WORD* buffer, const videochip::VideoState& s, const RECT& rect, WORD color, int a, int b, int c,
                  int d) {
   if (!ClipToLayout(rect, a, b, c, d)) return;
   const size_t lineSize = s.lineSize, pixels = s.bufferSize / 2;
+  if (WhollyInside(rect, lineSize, pixels, a, b, c, d)) {
+    InsideLine line(a, b, c, d, lineSize);
+    DrawInside(buffer + size_t(rect.top) * lineSize + size_t(rect.left), color, line);
+    return;
+  }
   videochip::WalkLine(a, b, c, d, [&](int x, int y) {
     if (x < 0 || y < 0) return;
     const long X = long{x} + rect.left, Y = long{y} + rect.top;
@@ -189,9 +233,26 @@ void CGxLayout::Polyline(const POINT* points, WORD count) {
   WORD* buffer = CurrentBuffer();
   if (buffer) {
     const videochip::VideoState& s = State();
+    const size_t lineSize = s.lineSize, pixels = s.bufferSize / 2;
+    WORD* const origin = buffer + size_t(m_rect.top) * lineSize + size_t(m_rect.left);
+    // Segments wholly inside are drawn in pairs; the others are clipped one by one. All have one
+    // colour, so the order in which they are drawn does not show.
+    std::optional<InsideLine> waiting;
     for (int i = 0; i + 1 < count; ++i) {
-      ClippedLine(buffer, s, m_rect, m_color, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+      const int a = points[i].x, b = points[i].y, c = points[i + 1].x, d = points[i + 1].y;
+      if (!WhollyInside(m_rect, lineSize, pixels, a, b, c, d)) {
+        ClippedLine(buffer, s, m_rect, m_color, a, b, c, d);
+        continue;
+      }
+      if (!waiting) {
+        waiting.emplace(a, b, c, d, lineSize);
+        continue;
+      }
+      InsideLine line(a, b, c, d, lineSize);
+      DrawInside(origin, m_color, *waiting, line);
+      waiting.reset();
     }
+    if (waiting) DrawInside(origin, m_color, *waiting);
   }
   DrawCalibrationLines();
 }

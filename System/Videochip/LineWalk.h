@@ -6,30 +6,51 @@
 
 namespace videochip {
 
+// One line as a walk of run + 1 pixels. The longer axis moves by whole pixels, so it is counted
+// as an integer (the values a double would take); the shorter one takes the double steps.
+struct LineSteps {
+  LineSteps(int x0, int y0, int x1, int y1) {
+    const int xdir = x0 > x1 ? -1 : 1;
+    const int ydir = y0 > y1 ? -1 : 1;
+    const long dx = std::labs(static_cast<long>(x1) - x0);
+    const long dy = std::labs(static_cast<long>(y1) - y0);
+    xMajor = dy <= dx;
+    if (xMajor) {
+      step = dx ? ydir * static_cast<double>(dy) / static_cast<double>(dx) : 0.0;
+      run = dx == 65535 ? 65534 : dx;
+      major = x0;
+      majorDir = xdir;
+      minor = y0;
+    } else {
+      step = xdir * static_cast<double>(dx) / static_cast<double>(dy);
+      run = dy == 65535 ? 65534 : dy;
+      major = y0;
+      majorDir = ydir;
+      minor = x0;
+    }
+  }
+  int Major() const { return static_cast<int>(major); }
+  int Minor() const { return static_cast<int>(minor + 0.5); }
+  void Advance() {
+    major += majorDir;
+    minor += step;
+  }
+
+  bool xMajor = true;
+  long major = 0;
+  int majorDir = 1;
+  double minor = 0;
+  double step = 0;
+  long run = 0;
+};
+
 template <typename Plot>
 void WalkLine(int x0, int y0, int x1, int y1, Plot plot) {
-  int xdir = x0 > x1 ? -1 : 1;
-  int ydir = y0 > y1 ? -1 : 1;
-  long dx = std::labs(static_cast<long>(x1) - x0);
-  long dy = std::labs(static_cast<long>(y1) - y0);
-  double fx = x0;
-  double fy = y0;
-  if (dy <= dx) {
-    double step = dx ? ydir * static_cast<double>(dy) / static_cast<double>(dx) : 0.0;
-    long run = dx == 65535 ? 65534 : dx;
-    for (long i = 0; i <= run; ++i) {
-      plot(static_cast<int>(fx), static_cast<int>(fy + 0.5));
-      fx += xdir;
-      fy += step;
-    }
+  LineSteps w(x0, y0, x1, y1);
+  if (w.xMajor) {
+    for (long i = 0; i <= w.run; ++i, w.Advance()) plot(w.Major(), w.Minor());
   } else {
-    double step = xdir * static_cast<double>(dx) / static_cast<double>(dy);
-    long run = dy == 65535 ? 65534 : dy;
-    for (long i = 0; i <= run; ++i) {
-      plot(static_cast<int>(fx + 0.5), static_cast<int>(fy));
-      fx += step;
-      fy += ydir;
-    }
+    for (long i = 0; i <= w.run; ++i, w.Advance()) plot(w.Minor(), w.Major());
   }
 }
 

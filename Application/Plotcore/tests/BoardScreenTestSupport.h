@@ -22,17 +22,6 @@
 
 namespace plotcoretest {
 
-inline std::unique_ptr<CPalette> MakePalette(const std::vector<PALETTEENTRY>& entries) {
-  std::vector<unsigned char> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * entries.size());
-  auto* log = reinterpret_cast<LOGPALETTE*>(storage.data());
-  log->palVersion = 0x300;
-  log->palNumEntries = static_cast<WORD>(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) log->palPalEntry[i] = entries[i];
-  auto palette = std::make_unique<CPalette>();
-  palette->CreatePalette(log);
-  return palette;
-}
-
 class BoardScreenTest : public testing_video::VideoBoardTest {
  protected:
   void SetUp() override {

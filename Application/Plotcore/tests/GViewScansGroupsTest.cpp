@@ -35,10 +35,15 @@ TEST_F(GViewScansGroupsTest, GrowingAndShrinkingCallTheDerivedStepsForTheChanged
   Seen seen;
   view->GroupQtyChangeEvent->Register(new TMemberEventHandler<Seen, long, long>(&seen, &Seen::On));
   ASSERT_EQ(view->SetGroupQty(3), kPlotcoreDone);
-  EXPECT_EQ(view->log, (std::vector<std::string>{"SetPosQtyToAxis 101 1", "InitAxis 101 1", "SetPosQtyToAxis 101 2",
-                                                 "InitAxis 101 2", "SetPosQtyToAxis 102 1", "InitAxis 102 1",
-                                                 "SetPosQtyToAxis 102 2", "InitAxis 102 2", "InitAxisLinks 1",
-                                                 "InitAxisLinks 2"}));
+  std::vector<std::string> expected;
+  for (const char* axis : {"101", "102", "103", "104"}) {
+    for (const char* group : {" 1", " 2"}) {
+      expected.push_back(std::string("SetPosQtyToAxis ") + axis + group);
+      expected.push_back(std::string("InitAxis ") + axis + group);
+    }
+  }
+  expected.insert(expected.end(), {"InitAxisLinks 1", "InitAxisLinks 2"});
+  EXPECT_EQ(view->log, expected);
   EXPECT_EQ(view->x->GetGroupQty(), 3);
   EXPECT_EQ(view->SetGroupQty(3), kPlotcoreUnchanged);
   EXPECT_EQ(view->SetGroupQty(0), kPlotcoreBadArgument);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Plotcore/LUTPool.h"
 #include "Application/Plotcore/ZoomManager.h"
 #include "Application/Plotcore/tests/ViewScansTestSupport.h"
 
@@ -210,6 +211,70 @@ TEST_F(GViewScansMessagesTest, AZoomBoxAndAZoomBarZoomTheAxisAndTellTheOwner) {
   EXPECT_EQ(owner.completes.size(), 2u);
 }
 
+TEST_F(GViewScansMessagesTest, TheMapsFollowTheZoomsOfTheSharedAxes) {
+  ASSERT_EQ(view->SetLayout(plotcoretest::kLayoutAll), kPlotcoreLayoutApplied);
+  ASSERT_EQ(view->UpdateLayout(), kPlotcoreDone);
+  ASSERT_EQ(view->SetPatchSize(0, 0, 0, 0, 10, 5), kPlotcoreDone);
+  TLUTPool<int16_t>& pool = *view->GetSHORTLUTPool();
+  auto xTable = [&] {
+    view->cscan->Render();
+    return pool.GetLUT(static_cast<unsigned long>(view->cscan->GetXLUTIndex()));
+  };
+  // The C-scan's quarter is 345 wide; less its rulers and palette strip, 295 pixels show X.
+  const TLookUpTable<int16_t>* xs = xTable();
+  ASSERT_NE(xs, nullptr);
+  EXPECT_EQ(xs->GetFirstVisibleCell(), 0);
+  EXPECT_DOUBLE_EQ(xs->GetPixelsPerCell(), 29.5);
+  const bool none = false;
+  ASSERT_EQ(view->chart->UpdateSignal(none, none, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+  EXPECT_FALSE(view->chart->IsRedrawAll());
+
+  // Scan A's zoom bar shows X from 10 to 90. On the C-scan the axis start falls at pixel
+  // -10 / 80 x 294 = -36.75 (span start -37) and its end at 90 / 80 x 294 = 330.75: the span is
+  // 367.5 + 1.5 = 369 pixels, 36.9 a cell, and 10 x 37 / 369 = 1.003 cells lie before the view.
+  const double values[2] = {10, 80};
+  view->a->SendMessage(plotcore_msg::kZoomRequest, kViewX, reinterpret_cast<LPARAM>(values));
+  EXPECT_TRUE(view->cscan->IsXRequestPending());
+  xs = xTable();
+  ASSERT_NE(xs, nullptr);
+  EXPECT_DOUBLE_EQ(xs->GetParameters().spanStart, -37);
+  EXPECT_DOUBLE_EQ(xs->GetParameters().spanLength, 369);
+  EXPECT_EQ(xs->GetFirstVisibleCell(), 1);
+  EXPECT_DOUBLE_EQ(xs->GetPixelsPerCell(), 36.9);
+  EXPECT_TRUE(view->chart->IsRedrawAll()) << "the strip chart starts over";
+  ASSERT_FALSE(owner.completes.empty());
+  EXPECT_EQ(owner.completes.back().a, (SAxisMessageInfo{kViewX, 0, 0}));
+
+  // A zoom box drawn in the C-scan zooms both shared axes; one in the strip chart zooms nothing.
+  auto drag = [&](const RECT& data) {
+    m_driver.ButtonDown(POINT{data.left + 10, data.top + 5});
+    m_driver.PumpUntilIdle();
+    m_driver.MoveTo(POINT{data.left + 110, data.top + 55});
+    m_driver.PumpUntilIdle();
+    m_driver.ButtonUp(POINT{data.left + 110, data.top + 55});
+    m_driver.PumpUntilIdle();
+    m_driver.Advance(1000);
+  };
+  owner.completes.clear();
+  drag(view->cscan->GetDataRect());
+  double xRange = 0, yRange = 0;
+  ASSERT_EQ(view->x->GetRulerRange(xRange, 0), kPlotcoreDone);
+  ASSERT_EQ(view->y->GetRulerRange(yRange, 0), kPlotcoreDone);
+  EXPECT_NEAR(xRange, 100 * 80.0 / 294, 1) << "100 of the 295 pixels that showed 80";
+  EXPECT_LT(yRange, 50);
+  ASSERT_FALSE(owner.completes.empty());
+  // The whole X axis now spans 100 / 27.2 x 294, about 1,080 pixels of the C-scan.
+  xs = xTable();
+  ASSERT_NE(xs, nullptr);
+  EXPECT_NEAR(xs->GetParameters().spanLength, 1080, 40);
+  owner.completes.clear();
+  drag(view->chart->GetDataRect());
+  double after = 0;
+  ASSERT_EQ(view->x->GetRulerRange(after, 0), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(after, xRange);
+  EXPECT_TRUE(owner.completes.empty());
+}
+
 TEST_F(GViewScansMessagesTest, ZoomsWithoutAnnouncementAndZoomOffOfAScan) {
   // Scan A zooms from start to end: 10 to 50, announced to nobody.
   CGScan::SScanZoomInfo request{kScanA, CGScan::eXAxis, 10, 50};
@@ -302,12 +367,9 @@ TEST_F(GViewScansMessagesTest, PositionMessagesOfTheComponentsReachThem) {
 }
 
 TEST_F(GViewScansMessagesTest, LayoutMessagesReapplyLockAndReadTheLock) {
-  int applied = 0;
-  struct Counter {
-    void On(long, long) { ++*count; }
-    int* count;
-  } counter{&applied};
-  view->layoutAB->AppliedEvent->Register(new TMemberEventHandler<Counter, long, long>(&counter, &Counter::On));
+  plotcoretest::FiringCounter applications;
+  applications.RegisterOn(view->layoutAB->AppliedEvent);
+  const int& applied = applications.count;
   Send(plotcore_msg::kReapplyLayout, plotcoretest::kLayoutA);
   EXPECT_EQ(applied, 0) << "not the current layout";
   Send(plotcore_msg::kReapplyLayout, plotcoretest::kLayoutAB);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Gdi/tests/Canvas.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Mfc/GdiObject.h"
 #include "Platform/Mfc/Wnd.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
 
@@ -33,6 +35,17 @@ inline bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.
 inline void PrintTo(const POINT& p, std::ostream* out) { *out << "(" << p.x << "," << p.y << ")"; }
 
 namespace plotcoretest {
+
+inline std::unique_ptr<CPalette> MakePalette(const std::vector<PALETTEENTRY>& entries) {
+  std::vector<unsigned char> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * entries.size());
+  auto* log = reinterpret_cast<LOGPALETTE*>(storage.data());
+  log->palVersion = 0x300;
+  log->palNumEntries = static_cast<WORD>(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) log->palPalEntry[i] = entries[i];
+  auto palette = std::make_unique<CPalette>();
+  palette->CreatePalette(log);
+  return palette;
+}
 
 struct Report {
   std::u16string tag;

@@ -125,6 +125,35 @@ TEST_F(LinearTickTest, PixelsRoundHalfAwayFromZero) {
   EXPECT_EQ(reports.Tags(), (std::vector<std::u16string>{u"LinearTickGenerator"}));
 }
 
+TEST_F(LinearTickTest, ManyPositionsConvertAsOneDoes) {
+  struct Case {
+    const char* name;
+    Format format;
+    double offset;
+    std::vector<double> values;
+    std::vector<long> pixels;
+  } cases[] = {
+      {"halves away from zero", RulerOver(0, 10, 11), 0, {2.5, -2.5, 2.4, -2.4}, {3, -3, 2, -2}},
+      {"the offset added first", RulerOver(0, 10, 11), 1, {1.5, -3.5, 1.4}, {3, -3, 2}},
+      {"a descending ruler", RulerOver(0, 100), 0, {25, 0, 100}, {299, 399, 0}},  // 399 - 99.75
+  };
+  cases[2].format.ascendant = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    *generator.GetFormatInformationPointer() = c.format;
+    std::vector<long> pixels(c.values.size(), 99);
+    ASSERT_EQ(generator.PositionsToPixels(c.values.data(), c.values.size(), c.offset, pixels.data()), kPlotcoreDone);
+    EXPECT_EQ(pixels, c.pixels);
+  }
+  // A ruler without a range converts nothing and says so once.
+  *generator.GetFormatInformationPointer() = RulerOver(0, 0);
+  const double values[2] = {1, 2};
+  long pixels[2] = {7, 7};
+  EXPECT_EQ(generator.PositionsToPixels(values, 2, 0, pixels), kPlotcoreNotApplicable);
+  EXPECT_EQ(pixels[0], 7);
+  EXPECT_EQ(reports.Tags(), (std::vector<std::u16string>{u"LinearTickGenerator"}));
+}
+
 TEST_F(LinearTickTest, NothingToGenerateWithoutAFontOrARange) {
   Format format = RulerOver(0, 0);
   EXPECT_EQ(Generate(format), kPlotcoreUnchanged);
@@ -167,6 +196,10 @@ TEST(ExternalTickTest, TheTableCoversTheValidPixels) {
   EXPECT_EQ(value, 1000);
   long pixel = 0;
   EXPECT_EQ(generator.PositionToPixel(1000, pixel), kPlotcoreNotApplicable);
+  // Many at once stop at the first that has no pixel.
+  const double values[2] = {1000, 1001};
+  long pixels[2] = {0, 0};
+  EXPECT_EQ(generator.PositionsToPixels(values, 2, 0, pixels), kPlotcoreNotApplicable);
 }
 
 TEST(ExternalTickTest, TicksAreAtLeastTwentyPixelsApart) {

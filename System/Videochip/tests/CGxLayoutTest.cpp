@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -305,6 +306,50 @@ TEST_F(CGxLayoutTest, ShapesFromLines) {
   const POINT points[] = {{0, 0}, {3, 0}, {3, 2}};
   layout.Polyline(points, 3);
   EXPECT_EQ(Holding(0x07FF), (Pixels{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}}));
+}
+
+// The buffer line as the hardware library defines it: the longer axis one pixel a step, the
+// other in double-precision steps rounded half up.
+Pixels BufferLine(int x0, int y0, int x1, int y1) {
+  Pixels plotted;
+  const int xdir = x0 > x1 ? -1 : 1, ydir = y0 > y1 ? -1 : 1;
+  const long dx = std::labs(long{x1} - x0), dy = std::labs(long{y1} - y0);
+  double fx = x0, fy = y0;
+  if (dy <= dx) {
+    const double step = dx ? ydir * double(dy) / double(dx) : 0.0;
+    for (long i = 0; i <= dx; ++i, fx += xdir, fy += step) plotted.insert({int(fx), int(fy + 0.5)});
+  } else {
+    const double step = xdir * double(dx) / double(dy);
+    for (long i = 0; i <= dy; ++i, fx += step, fy += ydir) plotted.insert({int(fx + 0.5), int(fy)});
+  }
+  return plotted;
+}
+
+TEST_F(CGxLayoutTest, PolylineSegmentsPlotTheirOwnLines) {
+  struct Case {
+    const char* name;
+    std::vector<POINT> points;
+    std::vector<std::array<int, 4>> shown;  // the part of each segment inside the layout
+  } cases[] = {
+      {"steep and shallow, both ways",
+       {{2, 3}, {40, 10}, {45, 45}, {10, 30}, {12, 2}, {90, 2}, {90, 40}, {3, 47}},
+       {{2, 3, 40, 10}, {40, 10, 45, 45}, {45, 45, 10, 30}, {10, 30, 12, 2}, {12, 2, 90, 2}, {90, 2, 90, 40},
+        {90, 40, 3, 47}}},
+      {"corner to corner and back", {{0, 0}, {99, 49}, {0, 49}, {50, 0}}, {{0, 0, 99, 49}, {99, 49, 0, 49}, {0, 49, 50, 0}}},
+      {"out over the right edge and back",
+       {{10, 10}, {30, 20}, {130, 20}, {130, 30}, {30, 30}, {40, 40}},
+       {{10, 10, 30, 20}, {30, 20, 99, 20}, {99, 30, 30, 30}, {30, 30, 40, 40}}},
+      {"a repeated point", {{5, 5}, {5, 5}, {20, 8}}, {{5, 5, 5, 5}, {5, 5, 20, 8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillVideoBuffer(0);
+    layout.SetColor(0x07E0);
+    layout.Polyline(c.points.data(), WORD(c.points.size()));
+    Pixels expected;
+    for (const auto& l : c.shown) expected.merge(BufferLine(l[0], l[1], l[2], l[3]));
+    EXPECT_EQ(Holding(0x07E0), expected);
+  }
 }
 
 TEST_F(CGxLayoutTest, PlacementInsideTheVideoWindow) {
