@@ -1,6 +1,8 @@
 #include "Application/Report/ReportEntryPreviews.h"
 
+#include "Application/Report/ECTProbePreview.h"
 #include "Application/Report/ProbeWedgePreviewBuilders.h"
+#include "Platform/Mfc/Exceptions.h"
 
 namespace {
 
@@ -15,6 +17,9 @@ bool BuildRecordPreview(HWND window, const CString& templateFolder, double unitF
   try {
     Builder builder(window, templateFolder, CString(), CString(), unitFactor, unitName, threeDecimals, filePath);
     return builder.Build(path);
+  } catch (CException* e) {
+    e->Delete();
+    return false;
   } catch (...) {
     return false;
   }
@@ -48,4 +53,11 @@ bool report_BuildPreviewWedgeUT(HWND window, const CString& templateFolder, cons
                                 const CString& wedgePath, CString* pagePath) {
   return BuildRecordPreview<CUTWedgePreviewBuilder>(window, templateFolder, unitFactor, unitName, threeDecimals,
                                                     outputFolder, wedgePath, u"ReportPreviewWedgeUT.htm", pagePath);
+}
+
+bool report_BuildPreviewProbeECT(HWND window, const CString& templateFolder, const double& unitFactor,
+                                 const CString& unitName, const bool& threeDecimals, const CString& outputFolder,
+                                 const CString& probePath, CString* pagePath) {
+  return BuildRecordPreview<CECTProbePreviewBuilder>(window, templateFolder, unitFactor, unitName, threeDecimals,
+                                                     outputFolder, probePath, u"ReportPreviewProbeECT.htm", pagePath);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Application/HXTiff/Setupmodel/tests/StandardDocument.h"
@@ -30,6 +33,20 @@ inline std::string Get(const char16_t* path) {
   CloseHandle(h);
   bytes.resize(read);
   return bytes;
+}
+
+// A golden page of the tests' folder.
+inline std::string GoldenPage(const char* name) {
+  std::ifstream file(std::string(REPORT_GOLDEN_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// The page as built, and kept in REPORT_KEEP_PAGES when set, to review a change of the goldens.
+inline void ExpectGolden(const std::string& page, const char* name) {
+  if (const char* keep = std::getenv("REPORT_KEEP_PAGES")) std::ofstream(std::string(keep) + "/" + name) << page;
+  EXPECT_EQ(page, GoldenPage(name)) << name;
 }
 
 // A document of the standard tree and the templates folder \Temp\T.
