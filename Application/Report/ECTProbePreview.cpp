@@ -38,18 +38,6 @@ void WriteNumber(int value) {
   WriteText(text);
 }
 
-// Marks the section busy for a repetition and clears it however the repetition ends.
-class BusySection {
- public:
-  explicit BusySection(CReportSection& section) : m_section(section) { m_section.SetActive(1); }
-  ~BusySection() { m_section.SetActive(0); }
-  BusySection(const BusySection&) = delete;
-  BusySection& operator=(const BusySection&) = delete;
-
- private:
-  CReportSection& m_section;
-};
-
 }  // namespace
 
 // ---- Sections --------------------------------------------------------------------------------
@@ -177,7 +165,7 @@ void CECTProbePreviewBuilder::LoadProbe(const CString& path) {
 }
 
 bool CECTProbePreviewBuilder::Build(const CString& outputPath) {
-  BusySection busy(m_probeSection);
+  report::BusySection busy(m_probeSection);
   m_probeSection.SetProbe(m_probe.get(), m_unitFactor, m_unitName);
   return Generate(outputPath, u"TemplatePreviewProbeECT.htm", IDS_PREVIEW_PROBE);
 }
@@ -216,7 +204,7 @@ void CECTProbePreviewBuilder::OutputSection(const int& id, const CString& parame
 
 void CECTProbePreviewBuilder::OutputGroups() {
   if (m_groupSection.IsActive()) return;
-  BusySection busy(m_groupSection);
+  report::BusySection busy(m_groupSection);
   // The members may claim more groups than the record has tables for.
   const int count = std::min<int>(m_probe->m_groupCount, CECTProbeInformation::kMaxGroups);
   for (int g = 0; g < count; ++g) {
@@ -230,7 +218,7 @@ void CECTProbePreviewBuilder::OutputGroups() {
 
 void CECTProbePreviewBuilder::OutputElements() {
   if (m_currentGroup == nullptr || m_elementSection.IsActive()) return;
-  BusySection busy(m_elementSection);
+  report::BusySection busy(m_elementSection);
   // By index offset taken as a whole number; equal offsets keep their record order.
   const int count = std::min<int>(m_currentGroup->m_elementCount, CECTProbeGroup::kMaxElements);
   std::vector<int> order(static_cast<size_t>(count));

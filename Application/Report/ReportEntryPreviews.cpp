@@ -2,20 +2,19 @@
 
 #include "Application/Report/ECTProbePreview.h"
 #include "Application/Report/ProbeWedgePreviewBuilders.h"
+#include "Application/Report/SetupPreviews.h"
 #include "Platform/Mfc/Exceptions.h"
 
 namespace {
 
-// One preview of a record file: the page path first, then the builder on the stack; a failure
-// of the data ends the page and answers false.
-template <class Builder>
-bool BuildRecordPreview(HWND window, const CString& templateFolder, double unitFactor, const CString& unitName,
-                        bool threeDecimals, const CString& outputFolder, const CString& filePath,
-                        const char16_t* pageName, CString* pagePath) {
+// One preview: the page path first, then the builder on the stack; a failure of the data or of
+// the file ends the page and answers false.
+template <class Make>
+bool BuildPreview(const CString& outputFolder, const char16_t* pageName, CString* pagePath, Make make) {
   const CString path = outputFolder + pageName;
   if (pagePath != nullptr) *pagePath = path;
   try {
-    Builder builder(window, templateFolder, CString(), CString(), unitFactor, unitName, threeDecimals, filePath);
+    auto builder = make();
     return builder.Build(path);
   } catch (CException* e) {
     e->Delete();
@@ -23,6 +22,16 @@ bool BuildRecordPreview(HWND window, const CString& templateFolder, double unitF
   } catch (...) {
     return false;
   }
+}
+
+// The preview of a record file.
+template <class Builder>
+bool BuildRecordPreview(HWND window, const CString& templateFolder, double unitFactor, const CString& unitName,
+                        bool threeDecimals, const CString& outputFolder, const CString& filePath,
+                        const char16_t* pageName, CString* pagePath) {
+  return BuildPreview(outputFolder, pageName, pagePath, [&] {
+    return Builder(window, templateFolder, CString(), CString(), unitFactor, unitName, threeDecimals, filePath);
+  });
 }
 
 }  // namespace
@@ -60,4 +69,20 @@ bool report_BuildPreviewProbeECT(HWND window, const CString& templateFolder, con
                                  const CString& probePath, CString* pagePath) {
   return BuildRecordPreview<CECTProbePreviewBuilder>(window, templateFolder, unitFactor, unitName, threeDecimals,
                                                      outputFolder, probePath, u"ReportPreviewProbeECT.htm", pagePath);
+}
+
+bool report_BuildPreviewSetupUT(HWND window, const CString& templateFolder, IHXTIFF50Ptr document,
+                                const bool& threeDecimals, const CString& fileName, const CString& outputFolder,
+                                CString* pagePath) {
+  return BuildPreview(outputFolder, u"ReportPreviewUT.htm", pagePath, [&] {
+    return CUTSetupPreviewBuilder(window, templateFolder, CString(), document, threeDecimals, fileName);
+  });
+}
+
+bool report_BuildPreviewSetupECT(HWND window, const CString& templateFolder, IHXTIFF50Ptr document,
+                                 const double& unitFactor, const CString& unitName, const bool& threeDecimals,
+                                 const CString& outputFolder, CString* pagePath) {
+  return BuildPreview(outputFolder, u"ReportPreviewECT.htm", pagePath, [&] {
+    return CECTSetupPreviewBuilder(window, templateFolder, CString(), document, unitFactor, unitName, threeDecimals);
+  });
 }

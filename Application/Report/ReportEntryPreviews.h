@@ -4,6 +4,7 @@
 // a file of another version still gives the page, with every tag of its template dropped.
 #pragma once
 
+#include "Hxtiff.h"
 #include "Platform/Kernel/CString.h"
 #include "Platform/Kernel/WinTypes.h"
 
@@ -22,3 +23,12 @@ bool report_BuildPreviewWedgeUT(HWND window, const CString& templateFolder, cons
 bool report_BuildPreviewProbeECT(HWND window, const CString& templateFolder, const double& unitFactor,
                                  const CString& unitName, const bool& threeDecimals, const CString& outputFolder,
                                  const CString& probePath, CString* pagePath);
+
+// Setup and data files, opened by the caller as a document. The eddy-current preview has no file
+// name of its own: its file facts name the page.
+bool report_BuildPreviewSetupUT(HWND window, const CString& templateFolder, IHXTIFF50Ptr document,
+                                const bool& threeDecimals, const CString& fileName, const CString& outputFolder,
+                                CString* pagePath);
+bool report_BuildPreviewSetupECT(HWND window, const CString& templateFolder, IHXTIFF50Ptr document,
+                                 const double& unitFactor, const CString& unitName, const bool& threeDecimals,
+                                 const CString& outputFolder, CString* pagePath);
