@@ -1,6 +1,7 @@
 #include "Application/Report/ReportEntryECT.h"
 
 #include "Application/Report/ReportECT.h"
+#include "Application/Report/ReportECTMeasures.h"
 #include "Platform/Mfc/Exceptions.h"
 
 namespace {
@@ -32,5 +33,26 @@ bool report_BuildReportECT(HWND window, const CString& templateRoot1, const CStr
     return CECTReportBuilder(window, templateRoot1, templateRoot2, templateSetName, document, moduleType,
                              lengthUnitFactor, lengthUnitText, threeDecimals, setupFileName, angleUnit, amplitudeUnit,
                              amplitudeConverter, displayFormat, readingUtil, readings);
+  });
+}
+
+bool report_BuildReportECTConductivity(HWND window, const CString& templateRoot1, const CString& templateRoot2,
+                                       const CString& templateSetName, IHXTIFF50Ptr document,
+                                       const CString& moduleType, const CString& reportPath,
+                                       const CString& setupFileName, CMaterialConductivityTextParser* materials,
+                                       CArray<double, double>* values) {
+  return BuildReport(reportPath, [&] {
+    return CConductivityReportBuilder(window, templateRoot1, templateRoot2, templateSetName, document, moduleType,
+                                      setupFileName, materials, values);
+  });
+}
+
+bool report_BuildReportECTThickness(HWND window, const CString& templateRoot1, const CString& templateRoot2,
+                                    const CString& templateSetName, IHXTIFF50Ptr document, const CString& moduleType,
+                                    const CString& reportPath, const CString& setupFileName,
+                                    CArray<double, double>* values) {
+  return BuildReport(reportPath, [&] {
+    return CThicknessReportBuilder(window, templateRoot1, templateRoot2, templateSetName, document, moduleType,
+                                   setupFileName, values);
   });
 }
