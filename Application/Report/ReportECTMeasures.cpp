@@ -278,6 +278,16 @@ CECTMeasureReportBuilder::~CECTMeasureReportBuilder() = default;
 
 ISetupECTPtr CECTMeasureReportBuilder::SetupECT() { return m_setup->GetSetupECTValue(0); }
 
+void CECTMeasureReportBuilder::BindSections(CECTMeasureTitleSection& materialTitle, CReportSection& materialList,
+                                            CECTMeasureTitleSection& measureTitle, CReportSection& measureList,
+                                            CECTLegendSection& legend) {
+  m_materialTitleSection = &materialTitle;
+  m_materialListSection = &materialList;
+  m_measureTitleSection = &measureTitle;
+  m_measureListSection = &measureList;
+  m_legendSection = &legend;
+}
+
 bool CECTMeasureReportBuilder::Build(const CString& outputPath) {
   m_platformReadResult = ReadInfo(&m_platformRecord);
   m_moduleReadResult = moduleID_ReadModuleInfo(&m_moduleRecord);
@@ -286,8 +296,8 @@ bool CECTMeasureReportBuilder::Build(const CString& outputPath) {
 
 void CECTMeasureReportBuilder::PrepareSections() {
   CInspectionReportBuilder::PrepareSections();
-  CReportSection* sections[] = {&m_frequencySection,   &MaterialTitleSection(), &MaterialListSection(),
-                                &MeasureTitleSection(), &MeasureListSection(),   &m_headerSection};
+  CReportSection* sections[] = {&m_frequencySection,   m_materialTitleSection, m_materialListSection,
+                                m_measureTitleSection, m_measureListSection, &m_headerSection};
   for (CReportSection* section : sections) section->SetContext(m_absoluteFilesFolder, m_relativeFilesFolder, GetDecimals());
 }
 
@@ -321,15 +331,15 @@ void CECTMeasureReportBuilder::OutputKeyword(const int& id, const CString& keywo
   } else if (id == kSectionFrequency) {
     section = &m_frequencySection;
   } else if (id == kSectionMaterial) {
-    section = &MaterialTitleSection();
+    section = m_materialTitleSection;
   } else if (id == kSectionMaterialList) {
-    section = &MaterialListSection();
+    section = m_materialListSection;
   } else if (id == names.measureId) {
-    section = &MeasureTitleSection();
+    section = m_measureTitleSection;
   } else if (id == names.measureListId) {
-    section = &MeasureListSection();
+    section = m_measureListSection;
   } else if (id == names.legendId) {
-    section = &LegendSection();
+    section = m_legendSection;
   } else {
     CInspectionReportBuilder::OutputKeyword(id, keyword, parameters);
     return;
@@ -356,18 +366,18 @@ void CECTMeasureReportBuilder::OutputSection(const int& id, const CString& param
       m_frequencySection.SetData(SetupECT()->GetProbeECTGroupValue()->GetProbeECTSectorValue(0)->GetFrequencyValue());
     });
   } else if (id == kSectionMaterial) {
-    OutputBlock(MaterialTitleSection(), names.materialTitleTemplate,
-                [&] { MaterialTitleSection().SetData(GroupUnit()); });
+    OutputBlock(*m_materialTitleSection, names.materialTitleTemplate,
+                [&] { m_materialTitleSection->SetData(GroupUnit()); });
   } else if (id == kSectionMaterialList) {
     OutputMaterialLines();
   } else if (id == names.measureId) {
-    OutputBlock(MeasureTitleSection(), names.measureTitleTemplate, [&] { MeasureTitleSection().SetData(GroupUnit()); });
+    OutputBlock(*m_measureTitleSection, names.measureTitleTemplate, [&] { m_measureTitleSection->SetData(GroupUnit()); });
   } else if (id == names.measureListId) {
     OutputMeasureLines();
   } else if (id == names.legendId) {
-    OutputBlock(LegendSection(), u"TemplateECT_Legend.htm", [&] {
+    OutputBlock(*m_legendSection, u"TemplateECT_Legend.htm", [&] {
       const int unit = GroupUnit();
-      LegendSection().SetData(unit, Shown(Kind(), GroupThreshold(1), unit), Shown(Kind(), GroupThreshold(2), unit));
+      m_legendSection->SetData(unit, Shown(Kind(), GroupThreshold(1), unit), Shown(Kind(), GroupThreshold(2), unit));
     });
   } else {
     CInspectionReportBuilder::OutputSection(id, parameters);
@@ -393,7 +403,7 @@ void CECTMeasureReportBuilder::OutputHeader() {
 }
 
 void CECTMeasureReportBuilder::OutputMaterialLines() {
-  CReportSection& section = MaterialListSection();
+  CReportSection& section = *m_materialListSection;
   if (section.IsActive()) return;
   report::BusySection busy(section);
   for (int n = 1; n <= 5; ++n) {
@@ -410,7 +420,7 @@ void CECTMeasureReportBuilder::OutputMaterialLines() {
 }
 
 void CECTMeasureReportBuilder::OutputMeasureLines() {
-  CReportSection& section = MeasureListSection();
+  CReportSection& section = *m_measureListSection;
   if (section.IsActive() || m_values == nullptr) return;
   report::BusySection busy(section);
   for (INT_PTR i = 0; i < m_values->GetSize(); ++i) {
@@ -430,10 +440,11 @@ CConductivityReportBuilder::CConductivityReportBuilder(HWND owner, const CString
                                                        const CString& setupFileName,
                                                        CMaterialConductivityTextParser* materials,
                                                        CArray<double, double>* values)
-    : CECTMeasureReportBuilder(owner, templateRoot1, templateRoot2, templateSetName, std::move(document), moduleType,
-                               setupFileName, values),
+    : CECTMeasureGroupReportBuilder(owner, templateRoot1, templateRoot2, templateSetName, std::move(document),
+                                    moduleType, setupFileName, values),
       m_materials(materials) {
   m_group = SetupECT()->GetECTConductivityGroupValue();
+  BindSections(m_materialTitle, m_materialList, m_measureTitle, m_measureList, m_legend);
 }
 
 CConductivityReportBuilder::~CConductivityReportBuilder() = default;
@@ -451,10 +462,6 @@ const CECTMeasureReportBuilder::SMeasureNames& CConductivityReportBuilder::Names
   return kNames;
 }
 
-int CConductivityReportBuilder::GroupUnit() { return static_cast<int>(m_group->GetUnitValue()); }
-double CConductivityReportBuilder::GroupThreshold(int n) {
-  return n == 1 ? m_group->GetThreshold1Value() : m_group->GetThreshold2Value();
-}
 double CConductivityReportBuilder::GroupMaterial(int n) {
   switch (n) {
     case 1: return m_group->GetMaterial1Value();
@@ -480,9 +487,10 @@ CThicknessReportBuilder::CThicknessReportBuilder(HWND owner, const CString& temp
                                                  const CString& templateRoot2, const CString& templateSetName,
                                                  IHXTIFF50Ptr document, const CString& moduleType,
                                                  const CString& setupFileName, CArray<double, double>* values)
-    : CECTMeasureReportBuilder(owner, templateRoot1, templateRoot2, templateSetName, std::move(document), moduleType,
-                               setupFileName, values) {
+    : CECTMeasureGroupReportBuilder(owner, templateRoot1, templateRoot2, templateSetName, std::move(document),
+                                    moduleType, setupFileName, values) {
   m_group = SetupECT()->GetECTThicknessGroupValue();
+  BindSections(m_materialTitle, m_materialList, m_measureTitle, m_measureList, m_legend);
 }
 
 CThicknessReportBuilder::~CThicknessReportBuilder() = default;
@@ -500,10 +508,6 @@ const CECTMeasureReportBuilder::SMeasureNames& CThicknessReportBuilder::Names() 
   return kNames;
 }
 
-int CThicknessReportBuilder::GroupUnit() { return static_cast<int>(m_group->GetUnitValue()); }
-double CThicknessReportBuilder::GroupThreshold(int n) {
-  return n == 1 ? m_group->GetThreshold1Value() : m_group->GetThreshold2Value();
-}
 double CThicknessReportBuilder::GroupMaterial(int n) {
   switch (n) {
     case 1: return m_group->GetThickness1Value();

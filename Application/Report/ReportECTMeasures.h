@@ -176,15 +176,13 @@ class CECTMeasureReportBuilder : public CInspectionReportBuilder {
   virtual double GroupThreshold(int n) = 0;
   // Material n, 1 to 5, as stored.
   virtual double GroupMaterial(int n) = 0;
-  virtual CECTMeasureTitleSection& MaterialTitleSection() = 0;
-  virtual CReportSection& MaterialListSection() = 0;
-  virtual CECTMeasureTitleSection& MeasureTitleSection() = 0;
-  virtual CReportSection& MeasureListSection() = 0;
-  virtual CECTLegendSection& LegendSection() = 0;
   virtual void SetMaterialLine(double shown, int unit) = 0;
   virtual void SetMeasureLine(double shown, int unit, double threshold1, double threshold2) = 0;
 
   ISetupECTPtr SetupECT();
+  // The measure's own sections, which the measure's builder owns.
+  void BindSections(CECTMeasureTitleSection& materialTitle, CReportSection& materialList,
+                    CECTMeasureTitleSection& measureTitle, CReportSection& measureList, CECTLegendSection& legend);
 
  private:
   // The block's template copied into the page once its section is given its data; a block
@@ -200,11 +198,27 @@ class CECTMeasureReportBuilder : public CInspectionReportBuilder {
   int m_moduleReadResult = 0;
   SModuleInformations m_moduleRecord{};
   CArray<double, double>* m_values;
+  CECTMeasureTitleSection* m_materialTitleSection = nullptr;
+  CReportSection* m_materialListSection = nullptr;
+  CECTMeasureTitleSection* m_measureTitleSection = nullptr;
+  CReportSection* m_measureListSection = nullptr;
+  CECTLegendSection* m_legendSection = nullptr;
   CECTFrequencySection m_frequencySection;
   CReportHeaderSection m_headerSection;
 };
 
-class CConductivityReportBuilder : public CECTMeasureReportBuilder {
+// The unit and thresholds that both measure groups hold alike.
+template <class GroupPtr>
+class CECTMeasureGroupReportBuilder : public CECTMeasureReportBuilder {
+ protected:
+  using CECTMeasureReportBuilder::CECTMeasureReportBuilder;
+  int GroupUnit() override { return static_cast<int>(m_group->GetUnitValue()); }
+  double GroupThreshold(int n) override { return n == 1 ? m_group->GetThreshold1Value() : m_group->GetThreshold2Value(); }
+
+  GroupPtr m_group;
+};
+
+class CConductivityReportBuilder : public CECTMeasureGroupReportBuilder<IECTConductivityPtr> {
  public:
   CConductivityReportBuilder(HWND owner, const CString& templateRoot1, const CString& templateRoot2,
                              const CString& templateSetName, IHXTIFF50Ptr document, const CString& moduleType,
@@ -215,19 +229,11 @@ class CConductivityReportBuilder : public CECTMeasureReportBuilder {
  protected:
   const SMeasureNames& Names() const override;
   EMeasureKind Kind() const override { return EMeasureKind::Conductivity; }
-  int GroupUnit() override;
-  double GroupThreshold(int n) override;
   double GroupMaterial(int n) override;
-  CECTMeasureTitleSection& MaterialTitleSection() override { return m_materialTitle; }
-  CReportSection& MaterialListSection() override { return m_materialList; }
-  CECTMeasureTitleSection& MeasureTitleSection() override { return m_measureTitle; }
-  CReportSection& MeasureListSection() override { return m_measureList; }
-  CECTLegendSection& LegendSection() override { return m_legend; }
   void SetMaterialLine(double shown, int unit) override;
   void SetMeasureLine(double shown, int unit, double threshold1, double threshold2) override;
 
  private:
-  IECTConductivityPtr m_group;
   CMaterialConductivityTextParser* m_materials;
   CConductivityMaterialTitleSection m_materialTitle;
   CConductivityMaterialListSection m_materialList;
@@ -236,7 +242,7 @@ class CConductivityReportBuilder : public CECTMeasureReportBuilder {
   CConductivityLegendSection m_legend;
 };
 
-class CThicknessReportBuilder : public CECTMeasureReportBuilder {
+class CThicknessReportBuilder : public CECTMeasureGroupReportBuilder<IECTThicknessPtr> {
  public:
   CThicknessReportBuilder(HWND owner, const CString& templateRoot1, const CString& templateRoot2,
                           const CString& templateSetName, IHXTIFF50Ptr document, const CString& moduleType,
@@ -246,19 +252,11 @@ class CThicknessReportBuilder : public CECTMeasureReportBuilder {
  protected:
   const SMeasureNames& Names() const override;
   EMeasureKind Kind() const override { return EMeasureKind::Thickness; }
-  int GroupUnit() override;
-  double GroupThreshold(int n) override;
   double GroupMaterial(int n) override;
-  CECTMeasureTitleSection& MaterialTitleSection() override { return m_materialTitle; }
-  CReportSection& MaterialListSection() override { return m_materialList; }
-  CECTMeasureTitleSection& MeasureTitleSection() override { return m_measureTitle; }
-  CReportSection& MeasureListSection() override { return m_measureList; }
-  CECTLegendSection& LegendSection() override { return m_legend; }
   void SetMaterialLine(double shown, int unit) override;
   void SetMeasureLine(double shown, int unit, double threshold1, double threshold2) override;
 
  private:
-  IECTThicknessPtr m_group;
   CThicknessMaterialTitleSection m_materialTitle;
   CThicknessMaterialListSection m_materialList;
   CThicknessTitleSection m_measureTitle;

@@ -245,13 +245,14 @@ CString AngleText(double angle) {
 
 }  // namespace
 
-CECTAlarmPieHandler::CECTAlarmPieHandler(CECTAlarmZoneSection& section, UINT shapeText)
-    : CECTAlarmShapeHandler(section), m_shapeText(shapeText) {}
+void CECTAlarmShapeHandler::GetShapeText(CString& text) { text = LoadReportString(m_shapeText); }
+void CECTAlarmShapeHandler::GetImage1Text(CString& text) { m_section.ImageText(u"Empty.jpg", text); }
+void CECTAlarmShapeHandler::GetImage2Text(CString& text) { m_section.ImageText(u"Empty.jpg", text); }
+
 void CECTAlarmPieHandler::GetParam1Title(CString& text) { text = LoadReportString(kMiddleAngle); }
 void CECTAlarmPieHandler::GetParam2Title(CString& text) { text = LoadReportString(kOpenAngle); }
 void CECTAlarmPieHandler::GetParam3Title(CString& text) { text = LoadReportString(kLowAmplitude); }
 void CECTAlarmPieHandler::GetParam4Title(CString& text) { text = LoadReportString(kHighAmplitude); }
-void CECTAlarmPieHandler::GetShapeText(CString& text) { text = LoadReportString(m_shapeText); }
 void CECTAlarmPieHandler::GetParam1Value(CString& text) {
   text = AngleText(m_section.DisplayedAngle(m_section.Zone()->GetMiddleAngleValue()));
 }
@@ -263,34 +264,20 @@ void CECTAlarmPieHandler::GetParam3Value(CString& text) {
 void CECTAlarmPieHandler::GetParam4Value(CString& text) {
   text = m_section.AmplitudeText(m_section.Zone()->GetHighAmplitudeValue());
 }
-void CECTAlarmPieHandler::GetImage1Text(CString& text) { m_section.ImageText(u"Empty.jpg", text); }
-void CECTAlarmPieHandler::GetImage2Text(CString& text) { m_section.ImageText(u"Empty.jpg", text); }
 
-CECTAlarmRingHandler::CECTAlarmRingHandler(CECTAlarmZoneSection& section, UINT shapeText)
-    : CECTAlarmShapeHandler(section), m_shapeText(shapeText) {}
 void CECTAlarmRingHandler::GetParam1Title(CString& text) { text = LoadReportString(kLowAmplitude); }
 void CECTAlarmRingHandler::GetParam2Title(CString& text) { text = LoadReportString(kHighAmplitude); }
-void CECTAlarmRingHandler::GetParam3Title(CString& text) { text.Empty(); }
-void CECTAlarmRingHandler::GetParam4Title(CString& text) { text.Empty(); }
-void CECTAlarmRingHandler::GetShapeText(CString& text) { text = LoadReportString(m_shapeText); }
 void CECTAlarmRingHandler::GetParam1Value(CString& text) {
   text = m_section.AmplitudeText(m_section.Zone()->GetLowAmplitudeValue());
 }
 void CECTAlarmRingHandler::GetParam2Value(CString& text) {
   text = m_section.AmplitudeText(m_section.Zone()->GetHighAmplitudeValue());
 }
-void CECTAlarmRingHandler::GetParam3Value(CString& text) { text.Empty(); }
-void CECTAlarmRingHandler::GetParam4Value(CString& text) { text.Empty(); }
-void CECTAlarmRingHandler::GetImage1Text(CString& text) { m_section.ImageText(u"Empty.jpg", text); }
-void CECTAlarmRingHandler::GetImage2Text(CString& text) { m_section.ImageText(u"Empty.jpg", text); }
 
-CECTAlarmRectangleHandler::CECTAlarmRectangleHandler(CECTAlarmZoneSection& section, UINT shapeText)
-    : CECTAlarmShapeHandler(section), m_shapeText(shapeText) {}
 void CECTAlarmRectangleHandler::GetParam1Title(CString& text) { text = LoadReportString(kMiddleA); }
 void CECTAlarmRectangleHandler::GetParam2Title(CString& text) { text = LoadReportString(kLengthA); }
 void CECTAlarmRectangleHandler::GetParam3Title(CString& text) { text = LoadReportString(kMiddleA); }
 void CECTAlarmRectangleHandler::GetParam4Title(CString& text) { text = LoadReportString(kLengthA); }
-void CECTAlarmRectangleHandler::GetShapeText(CString& text) { text = LoadReportString(m_shapeText); }
 void CECTAlarmRectangleHandler::GetParam1Value(CString& text) {
   text = m_section.AmplitudeText(m_section.Zone()->GetMiddleHorizontalValue());
 }

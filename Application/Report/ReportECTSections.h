@@ -55,82 +55,68 @@ class CECTAlarmZoneSection;
 // and two picture texts.
 class CECTAlarmShapeHandler {
  public:
-  explicit CECTAlarmShapeHandler(CECTAlarmZoneSection& section) : m_section(section) {}
+  CECTAlarmShapeHandler(CECTAlarmZoneSection& section, UINT shapeText) : m_section(section), m_shapeText(shapeText) {}
   virtual ~CECTAlarmShapeHandler() = default;
   virtual void GetParam1Title(CString& text) = 0;
   virtual void GetParam2Title(CString& text) = 0;
   virtual void GetParam3Title(CString& text) = 0;
   virtual void GetParam4Title(CString& text) = 0;
-  virtual void GetShapeText(CString& text) = 0;
+  virtual void GetShapeText(CString& text);
   virtual void GetParam1Value(CString& text) = 0;
   virtual void GetParam2Value(CString& text) = 0;
   virtual void GetParam3Value(CString& text) = 0;
   virtual void GetParam4Value(CString& text) = 0;
-  virtual void GetImage1Text(CString& text) = 0;
-  virtual void GetImage2Text(CString& text) = 0;
+  // Both pictures of a shape are the empty one unless it says otherwise.
+  virtual void GetImage1Text(CString& text);
+  virtual void GetImage2Text(CString& text);
 
  protected:
   CECTAlarmZoneSection& m_section;
+  UINT m_shapeText;
 };
 
 // Pie and inverted pie: middle and open angle, low and high amplitude.
 class CECTAlarmPieHandler : public CECTAlarmShapeHandler {
  public:
-  CECTAlarmPieHandler(CECTAlarmZoneSection& section, UINT shapeText);
+  using CECTAlarmShapeHandler::CECTAlarmShapeHandler;
   void GetParam1Title(CString& text) override;
   void GetParam2Title(CString& text) override;
   void GetParam3Title(CString& text) override;
   void GetParam4Title(CString& text) override;
-  void GetShapeText(CString& text) override;
   void GetParam1Value(CString& text) override;
   void GetParam2Value(CString& text) override;
   void GetParam3Value(CString& text) override;
   void GetParam4Value(CString& text) override;
-  void GetImage1Text(CString& text) override;
-  void GetImage2Text(CString& text) override;
-
- private:
-  UINT m_shapeText;
 };
 
 // Ring and inverted ring: low and high amplitude.
 class CECTAlarmRingHandler : public CECTAlarmShapeHandler {
  public:
-  CECTAlarmRingHandler(CECTAlarmZoneSection& section, UINT shapeText);
+  using CECTAlarmShapeHandler::CECTAlarmShapeHandler;
   void GetParam1Title(CString& text) override;
   void GetParam2Title(CString& text) override;
-  void GetParam3Title(CString& text) override;
-  void GetParam4Title(CString& text) override;
-  void GetShapeText(CString& text) override;
+  void GetParam3Title(CString& text) override { text.Empty(); }
+  void GetParam4Title(CString& text) override { text.Empty(); }
   void GetParam1Value(CString& text) override;
   void GetParam2Value(CString& text) override;
-  void GetParam3Value(CString& text) override;
-  void GetParam4Value(CString& text) override;
-  void GetImage1Text(CString& text) override;
-  void GetImage2Text(CString& text) override;
-
- private:
-  UINT m_shapeText;
+  void GetParam3Value(CString& text) override { text.Empty(); }
+  void GetParam4Value(CString& text) override { text.Empty(); }
 };
 
 // Rectangle and inverted rectangle: middle and length along each axis of the plane.
 class CECTAlarmRectangleHandler : public CECTAlarmShapeHandler {
  public:
-  CECTAlarmRectangleHandler(CECTAlarmZoneSection& section, UINT shapeText);
+  using CECTAlarmShapeHandler::CECTAlarmShapeHandler;
   void GetParam1Title(CString& text) override;
   void GetParam2Title(CString& text) override;
   void GetParam3Title(CString& text) override;
   void GetParam4Title(CString& text) override;
-  void GetShapeText(CString& text) override;
   void GetParam1Value(CString& text) override;
   void GetParam2Value(CString& text) override;
   void GetParam3Value(CString& text) override;
   void GetParam4Value(CString& text) override;
   void GetImage1Text(CString& text) override;
   void GetImage2Text(CString& text) override;
-
- private:
-  UINT m_shapeText;
 };
 
 class CECTAlarmZoneSection : public CReportSection {

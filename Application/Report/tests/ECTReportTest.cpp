@@ -61,17 +61,7 @@ class ECTReportTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    const std::string profile = root.path() + "/profile.txt";
-    std::ofstream(profile) << "platform = Mainboard\nmodule = EddyCurrent\n";
-    board = std::make_shared<sim::LocalBoard>(profile);
-    ASSERT_TRUE(board->PowerOn(&error)) << error;
-    platform::SetCurrentBoard(board);
-    SYSTEMTIME now{};
-    now.wYear = 2026;
-    now.wMonth = 3;
-    now.wDay = 14;
-    now.wHour = 9;
-    ASSERT_TRUE(SetLocalTime(&now));
+    instrument.PowerOn(root.path(), "EddyCurrent");
     ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
     ASSERT_TRUE(CreateDirectory(u"\\Temp\\T", nullptr));
     Fixture();
@@ -81,8 +71,7 @@ class ECTReportTest : public ::testing::Test {
     format.probe = nullptr;
     document = nullptr;
     platform::ThisModule().RevokeClassObjects();
-    platform::SetCurrentBoard(nullptr);
-    board->PowerOff();
+    instrument.PowerOff();
   }
 
   IProbeECTSectorPtr AddSector(ProbeECTSector_enumTypeOfSignal type, ULONG elements) {
@@ -230,7 +219,7 @@ class ECTReportTest : public ::testing::Test {
   }
 
   platform::TemporaryRoot root;
-  std::shared_ptr<sim::LocalBoard> board;
+  reporttest::SimulatedInstrument instrument;
   IHXTIFF50Ptr document;
   IReportPrintSetupPtr print;
   ISetupECTPtr setupECT;
