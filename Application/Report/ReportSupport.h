@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "Application/Report/CReportSection.h"
 #include "Application/Report/HtmlWriter.h"
 #include "Application/Report/ReportResources.h"
 #include "Platform/Kernel/CString.h"
@@ -95,6 +96,18 @@ inline bool IsPathInFolders(const CString& path, const CStringArray& folders) {
   }
   return false;
 }
+
+// Marks the section busy and clears it however the work ends.
+class BusySection {
+ public:
+  explicit BusySection(CReportSection& section) : m_section(section) { m_section.SetActive(1); }
+  ~BusySection() { m_section.SetActive(0); }
+  BusySection(const BusySection&) = delete;
+  BusySection& operator=(const BusySection&) = delete;
+
+ private:
+  CReportSection& m_section;
+};
 
 inline constexpr int kFirstUserField = 1;
 inline constexpr int kLastUserField = 10;

@@ -28,6 +28,13 @@ enum E_ECT_READINGS : int32_t {
 
 class CECAReadingUtil {
  public:
+  // One reading shown on screen, its value already formatted.
+  struct SReadingInfo {
+    E_ECT_READINGS reading;
+    CString value;
+    CString caption;
+  };
+
   CECAReadingUtil();
   CECAReadingUtil(const CECAReadingUtil& other) = default;
   CECAReadingUtil& operator=(const CECAReadingUtil& other) = default;

@@ -22,13 +22,7 @@ constexpr char16_t kTemplates[] = u"\\Storage Card\\App\\ZPQ\\Template\\Preview\
 constexpr char16_t kOutput[] = u"\\Temp\\Out\\";
 constexpr char16_t kFiles[] = u"\\Temp\\Out\\ReportPreviewPalette_files\\";
 
-std::string GoldenPage(const char* name) {
-  std::ifstream file(std::string(REPORT_GOLDEN_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
+using reporttest::GoldenPage;
 std::string Le32(uint32_t v) {
   return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
                      static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};

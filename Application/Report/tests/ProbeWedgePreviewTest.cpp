@@ -30,18 +30,8 @@ constexpr char16_t kTemplates[] = u"\\Storage Card\\App\\ZPQ\\Template\\Preview\
 constexpr char16_t kOut[] = u"\\Temp\\";
 constexpr char16_t kProbes[] = u"\\Storage Card\\Probes\\";
 
-std::string GoldenPage(const char* name) {
-  std::ifstream file(std::string(REPORT_GOLDEN_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-// The page as built, and kept beside the goldens when asked, to review a change of them.
-void ExpectGolden(const std::string& page, const char* name) {
-  if (const char* keep = std::getenv("REPORT_KEEP_PAGES")) std::ofstream(std::string(keep) + "/" + name) << page;
-  EXPECT_EQ(page, GoldenPage(name)) << name;
-}
+using reporttest::GoldenPage;
+using reporttest::ExpectGolden;
 
 // Bytes of an older (1584-byte) record file, as the old software wrote them.
 std::string OlderRecordFile(uint16_t version, const std::u16string& firstText, size_t secondAt,

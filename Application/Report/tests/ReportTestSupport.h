@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <memory>
 #include <string>
 
 #include "Application/HXTiff/Setupmodel/tests/StandardDocument.h"
+#include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/SystemTime.h"
+#include "Simulator/Bus/LocalBoard.h"
 
 namespace reporttest {
 
@@ -31,6 +38,48 @@ inline std::string Get(const char16_t* path) {
   bytes.resize(read);
   return bytes;
 }
+
+// A golden page of the tests' folder.
+inline std::string GoldenPage(const char* name) {
+  std::ifstream file(std::string(REPORT_GOLDEN_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// The page as built, and kept in REPORT_KEEP_PAGES when set, to review a change of the goldens.
+inline void ExpectGolden(const std::string& page, const char* name) {
+  if (const char* keep = std::getenv("REPORT_KEEP_PAGES")) std::ofstream(std::string(keep) + "/" + name) << page;
+  EXPECT_EQ(page, GoldenPage(name)) << name;
+}
+
+// The simulated instrument with the acquisition module named, as the current board, its clock
+// set to 2026-03-14 09:00 so that the pages' dates stay put.
+class SimulatedInstrument {
+ public:
+  void PowerOn(const std::string& folder, const char* module) {
+    const std::string profile = folder + "/profile.txt";
+    std::ofstream(profile) << "platform = Mainboard\nmodule = " << module << "\n";
+    m_board = std::make_shared<sim::LocalBoard>(profile);
+    std::string error;
+    ASSERT_TRUE(m_board->PowerOn(&error)) << error;
+    platform::SetCurrentBoard(m_board);
+    SYSTEMTIME now{};
+    now.wYear = 2026;
+    now.wMonth = 3;
+    now.wDay = 14;
+    now.wHour = 9;
+    ASSERT_TRUE(SetLocalTime(&now));
+  }
+  void PowerOff() {
+    platform::SetCurrentBoard(nullptr);
+    if (m_board) m_board->PowerOff();
+    m_board.reset();
+  }
+
+ private:
+  std::shared_ptr<sim::LocalBoard> m_board;
+};
 
 // A document of the standard tree and the templates folder \Temp\T.
 class DocumentTest : public setuptest::StandardDocumentTest {

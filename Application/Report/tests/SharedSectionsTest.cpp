@@ -14,6 +14,7 @@
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/SystemTime.h"
+#include "Platform/Mfc/OleDateTime.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
 #include "Platform/Window/WindowManager.h"
 #include "System/Boardaccess/IdentificationRecords.h"

@@ -66,17 +66,7 @@ class UTGoldenReportTest : public reporttest::DocumentTest {
     DocumentTest::SetUp();
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    const std::string profile = root.path() + "/profile.txt";
-    std::ofstream(profile) << "platform = Mainboard\nmodule = PhasedArray16x128\n";
-    board = std::make_shared<sim::LocalBoard>(profile);
-    ASSERT_TRUE(board->PowerOn(&error)) << error;
-    platform::SetCurrentBoard(board);
-    SYSTEMTIME now{};
-    now.wYear = 2026;
-    now.wMonth = 3;
-    now.wDay = 14;
-    now.wHour = 9;
-    ASSERT_TRUE(SetLocalTime(&now));
+    instrument.PowerOn(root.path(), "PhasedArray16x128");
 
     WNDCLASS wc{};
     wc.lpfnWndProc = &LayoutViewProc;
@@ -89,8 +79,7 @@ class UTGoldenReportTest : public reporttest::DocumentTest {
   void TearDown() override {
     DestroyWindow(view);
     UnregisterClass(u"GoldenMainView", nullptr);
-    platform::SetCurrentBoard(nullptr);
-    board->PowerOff();
+    instrument.PowerOff();
     DocumentTest::TearDown();
   }
   void Fixture() {
@@ -153,7 +142,7 @@ class UTGoldenReportTest : public reporttest::DocumentTest {
   }
 
   platform::WindowTestDriver driver;
-  std::shared_ptr<sim::LocalBoard> board;
+  reporttest::SimulatedInstrument instrument;
   HWND view = nullptr;
 };
 
