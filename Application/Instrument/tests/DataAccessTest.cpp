@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Instrument/DataAccessObject.h"
@@ -367,6 +368,52 @@ TEST_F(DataAccess, EventsReachTheSinksOnceEach) {
                                                      "Overflow", "PatchChanged", "ProbeChanged 3",
                                                      "ResetPatchCompleted", "ResetPatchStarted"}));
   point->Unadvise(cookie);
+  made->UnadviseEvents();  // the sources go first here
+  caster.UnregisterAll();
+}
+
+// The sources outlive the object: once it is gone they hold none of its handlers, so a later
+// event cannot reach freed memory.
+TEST_F(DataAccess, ItsHandlersLeaveTheSourcesWhenItGoes) {
+  using Member = void (CDataAccessUltrasound::*)(unsigned int, long);
+  using Handler = TMemberEventHandler<CDataAccessUltrasound, unsigned int, long>;
+  CAsyncEvent<unsigned int, long> caster;
+  for (int i = 0; i < 7; ++i) caster.RegisterEvent();
+  CMultiCastEvent<unsigned int, long> resetStarted;
+  CMultiCastEvent<unsigned int, long> groupChangeStarted;
+  for (int handOut = 0; handOut < 2; ++handOut) {
+    made->AdviseOverflowEvent(&caster, 1);
+    made->AdviseResetPatchEvents(&resetStarted, &caster, 2);
+    made->AdvisePatchChangedEvent(&caster, 3);
+    made->AdviseDataGroupChangedEvent(&caster, 5);
+    made->AdviseGroupChangeStartedEvent(&groupChangeStarted);
+    made->AdviseGroupChangedEvent(&caster, 6);
+    made->AdviseProbeChangedEvent(&caster, 7);
+  }
+  EXPECT_EQ(resetStarted.GetCount(), 1u);
+  EXPECT_EQ(groupChangeStarted.GetCount(), 1u);
+  CDataAccessUltrasound* gone = made;
+  access = nullptr;  // the last reference
+  made = nullptr;
+  EXPECT_EQ(resetStarted.GetCount(), 0u);
+  EXPECT_EQ(groupChangeStarted.GetCount(), 0u);
+  const std::pair<DWORD, Member> casterHandlers[] = {{1, &CDataAccessUltrasound::OnOverflow},
+                                                     {2, &CDataAccessUltrasound::OnResetPatchCompleted},
+                                                     {3, &CDataAccessUltrasound::OnPatchChanged},
+                                                     {5, &CDataAccessUltrasound::OnDataGroupChanged},
+                                                     {6, &CDataAccessUltrasound::OnGroupChanged},
+                                                     {7, &CDataAccessUltrasound::OnProbeChanged}};
+  for (const auto& [event, method] : casterHandlers)
+    EXPECT_EQ(caster.Unregister(event, new Handler(gone, method)), 1) << "event " << event << " holds none";
+
+  // The caster still delivers to its other listeners.
+  int delivered = 0;
+  for (DWORD event = 1; event <= 7; ++event) caster.Register(event, new RefreshCounter(&delivered));
+  for (DWORD event = 1; event <= 7; ++event) caster.Fire(event, 0, 0);
+  resetStarted.Fire(0, 0);
+  groupChangeStarted.Fire(0, 0);
+  caster.StopWorker();
+  EXPECT_EQ(delivered, 7);
   caster.UnregisterAll();
 }
 
