@@ -10,6 +10,7 @@
 
 #include "Application/Instrument/DataAccessObject.h"
 #include "Application/Instrument/PositionObjects.h"
+#include "Application/Instrument/tests/DataAccessClient.h"
 #include "Application/Instrument/tests/DataAccessSink.h"
 #include "Application/Instrument/tests/InstrumentFixture.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
@@ -22,34 +23,9 @@ using namespace instrument_test;
 namespace iu = InstrumentUltrasound;
 using P = CCScanDataProcessorUltrasound;
 
-constexpr HRESULT kInvalidId = static_cast<HRESULT>(0xC0044035);
-constexpr HRESULT kTooManyClients = static_cast<HRESULT>(0xC0044036);
-constexpr HRESULT kNotActivated = static_cast<HRESULT>(0xC0044019);
-constexpr HRESULT kTooBig = static_cast<HRESULT>(0xC0044021);
-constexpr HRESULT kTooQuick = static_cast<HRESULT>(0xC0044022);
 // Gate blocks of three words, the status word last: data present and detection bits.
 constexpr DWORD kPresent = 1u << 24;
 constexpr DWORD kDetected = 1u << 30;
-
-std::vector<LONG> Longs(SAFEARRAY* array) {
-  std::vector<LONG> values;
-  if (!array) return values;
-  LONG* data = nullptr;
-  SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
-  values.assign(data, data + array->rgsabound[0].cElements);
-  SafeArrayUnaccessData(array);
-  return values;
-}
-
-std::vector<int> Bytes(SAFEARRAY* array) {
-  std::vector<int> values;
-  if (!array) return values;
-  BYTE* data = nullptr;
-  SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
-  values.assign(data, data + array->rgsabound[0].cElements);
-  SafeArrayUnaccessData(array);
-  return values;
-}
 
 // One ultrasound group of three contexts on a patch of 4 x 3 cells, each gate block written
 // through the processor: amplitude raw = 10 * cell + context, the edge of gate A at
