@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Application/Acqengine/CUTAcquisition.h"
+#include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/DeviceIo.h"
 
@@ -32,6 +33,12 @@ CVQDUTAppClass::CVQDUTAppClass() = default;
 CVQDUTAppClass::~CVQDUTAppClass() = default;
 
 CAcquisition* CVQDUTAppClass::GetAcquisition() { return m_acquisition; }
+
+CInstrumentContainerUltrasound* CVQDUTAppClass::GetInstrumentContainerUltrasound() const {
+  return static_cast<CInstrumentContainerUltrasound*>(m_container);
+}
+
+void CVQDUTAppClass::SetInstrumentContainer(CInstrumentContainerUltrasound* container) { m_container = container; }
 
 bool CVQDUTAppClass::IsUTModeSupported() {
   return WordAbove0(m_acquisitionControl, kAcqIoModuleInformation, kModuleInformationSize, kConventionalChannelsOffset);
