@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Application/Acqengine/CUTAcquisition.h"
-#include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/DeviceIo.h"
 
@@ -33,12 +32,6 @@ CVQDUTAppClass::CVQDUTAppClass() = default;
 CVQDUTAppClass::~CVQDUTAppClass() = default;
 
 CAcquisition* CVQDUTAppClass::GetAcquisition() { return m_acquisition; }
-
-CInstrumentContainerUltrasound* CVQDUTAppClass::GetInstrumentContainerUltrasound() const {
-  return static_cast<CInstrumentContainerUltrasound*>(m_container);
-}
-
-void CVQDUTAppClass::SetInstrumentContainer(CInstrumentContainerUltrasound* container) { m_container = container; }
 
 bool CVQDUTAppClass::IsUTModeSupported() {
   return WordAbove0(m_acquisitionControl, kAcqIoModuleInformation, kModuleInformationSize, kConventionalChannelsOffset);

@@ -366,7 +366,7 @@ TEST_F(ApplicationBaseTest, TheTypedContainerIsTheOneTheApplicationSet) {
   EXPECT_EQ(app.GetInstrumentContainerUltrasound(), &container);
   EXPECT_EQ(app.GetInstrumentContainer(), static_cast<CInstrumentContainer*>(&container));
   EXPECT_EQ(app.GetInstrumentContainerUltrasound()->GetInspectionFileType(), E_HXTIFF_FILE_TYPE_UT);
-  app.SetInstrumentContainer(nullptr);
+  app.SetInstrumentContainer(static_cast<CInstrumentContainerUltrasound*>(nullptr));
   EXPECT_EQ(app.GetInstrumentContainer(), nullptr);
 
   appframe_test::CRecordingApp<CVQDECTAppClass> eddy;
