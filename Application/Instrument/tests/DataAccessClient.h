@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "InstrumentUltrasound.h"
 #include "Platform/Com/SafeArray.h"
 
 namespace instrument_test {
@@ -26,5 +27,27 @@ std::vector<Out> Elements(SAFEARRAY* array) {
 }
 inline std::vector<LONG> Longs(SAFEARRAY* array) { return Elements<LONG, LONG>(array); }
 inline std::vector<int> Bytes(SAFEARRAY* array) { return Elements<BYTE, int>(array); }
+
+// A plain request and a packed one, their arrays read and destroyed. The outputs start as
+// garbage: a method must set them on every path.
+inline HRESULT PlainRequest(InstrumentUltrasound::IDataAccess* access, LONG id, InstrumentUltrasound::IZone* zone,
+                            std::vector<LONG>& values, std::vector<int>& states) {
+  SAFEARRAY* v = reinterpret_cast<SAFEARRAY*>(1);
+  SAFEARRAY* s = reinterpret_cast<SAFEARRAY*>(1);
+  const HRESULT hr = access->GetCScanData(id, zone, &v, &s);
+  values = Longs(v);
+  states = Bytes(s);
+  if (v) SafeArrayDestroy(v);
+  if (s) SafeArrayDestroy(s);
+  return hr;
+}
+inline HRESULT PackedRequest(InstrumentUltrasound::IDataAccess* access, LONG id, InstrumentUltrasound::IZone* zone,
+                             std::vector<LONG>& words) {
+  SAFEARRAY* w = reinterpret_cast<SAFEARRAY*>(1);
+  const HRESULT hr = access->GetCompressedCScanData(id, zone, &w);
+  words = Longs(w);
+  if (w) SafeArrayDestroy(w);
+  return hr;
+}
 
 }  // namespace instrument_test

@@ -59,12 +59,7 @@ class DataAccessOnHost : public acq_test::UltrasoundOnHost {
     // 30 dB more than the default: the back wall crosses gate A's threshold.
     ASSERT_EQ(group->SetGain(group->GetGainValue() + 30), S_OK);
     ASSERT_EQ(link->ResetDriverWithAllHXTIFF(), S_OK);
-    std::filesystem::create_directories(root.path() + "/Flash Disk");
-    const std::string plate =
-        "specimen thickness=25 longitudinal=5.92 shear=3.23\n"
-        "probe elements=16 pitch=0.6 width=0.5 frequency=5 bandwidth=0.6\n";
-    std::ofstream(root.path() + "/Flash Disk/echo.txt") << plate << "backwall\n";
-    std::ofstream(root.path() + "/Flash Disk/quiet.txt") << plate;
+    WritePlateScenes(root.path());
     ASSERT_TRUE(control->Connected()) << control->Error();
     Scene("echo");
 
@@ -147,22 +142,9 @@ class DataAccessOnHost : public acq_test::UltrasoundOnHost {
   // Waits out the request rate on the kernel clock.
   static void NextSlot() { Sleep(CDataAccessBase::kRequestInterval + 5); }
   HRESULT Plain(std::vector<LONG>& values, std::vector<int>& states) {
-    SAFEARRAY* v = nullptr;
-    SAFEARRAY* s = nullptr;
-    const HRESULT hr = access->GetCScanData(id, zone, &v, &s);
-    values = Longs(v);
-    states = Bytes(s);
-    if (v) SafeArrayDestroy(v);
-    if (s) SafeArrayDestroy(s);
-    return hr;
+    return PlainRequest(access, id, zone, values, states);
   }
-  HRESULT Packed(std::vector<LONG>& words) {
-    SAFEARRAY* w = nullptr;
-    const HRESULT hr = access->GetCompressedCScanData(id, zone, &w);
-    words = Longs(w);
-    if (w) SafeArrayDestroy(w);
-    return hr;
-  }
+  HRESULT Packed(std::vector<LONG>& words) { return PackedRequest(access, id, zone, words); }
   // What the processor itself reads at a cell, as the data access's caller would without it.
   void Direct(DWORD x, DWORD y, DWORD j, bool edge, LONG& value, LONG& state) {
     HDATA handle{};

@@ -113,21 +113,24 @@ class DataAccess : public DocumentTest {
     zone->put_YLength(yLength);
   }
   HRESULT Plain(std::vector<LONG>& values, std::vector<int>& states) {
-    SAFEARRAY* v = reinterpret_cast<SAFEARRAY*>(1);
-    SAFEARRAY* s = reinterpret_cast<SAFEARRAY*>(1);
-    const HRESULT hr = access->GetCScanData(id, zone, &v, &s);
-    values = Longs(v);
-    states = Bytes(s);
-    if (v) SafeArrayDestroy(v);
-    if (s) SafeArrayDestroy(s);
-    return hr;
+    return PlainRequest(access, id, zone, values, states);
   }
-  HRESULT Packed(std::vector<LONG>& packed) {
-    SAFEARRAY* w = reinterpret_cast<SAFEARRAY*>(1);
-    const HRESULT hr = access->GetCompressedCScanData(id, zone, &w);
-    packed = Longs(w);
-    if (w) SafeArrayDestroy(w);
-    return hr;
+  HRESULT Packed(std::vector<LONG>& packed) { return PackedRequest(access, id, zone, packed); }
+  // The container's numbering: 1 overflow, 2 reset-patch-completed, 3 patch-changed, 5 data-
+  // group-changed, 6 group-changed, 7 probe-changed; each source given twice, as the container
+  // does at every hand-out.
+  void AdviseTwice(CAsyncEvent<unsigned int, long>& caster, CMultiCastEvent<unsigned int, long>& resetStarted,
+                   CMultiCastEvent<unsigned int, long>& groupChangeStarted) {
+    for (int i = 0; i < 7; ++i) caster.RegisterEvent();
+    for (int handOut = 0; handOut < 2; ++handOut) {
+      made->AdviseOverflowEvent(&caster, 1);
+      made->AdviseResetPatchEvents(&resetStarted, &caster, 2);
+      made->AdvisePatchChangedEvent(&caster, 3);
+      made->AdviseDataGroupChangedEvent(&caster, 5);
+      made->AdviseGroupChangeStartedEvent(&groupChangeStarted);
+      made->AdviseGroupChangedEvent(&caster, 6);
+      made->AdviseProbeChangedEvent(&caster, 7);
+    }
   }
 
   platform::ManualClock clock{10000};
@@ -311,22 +314,12 @@ TEST_F(DataAccess, ThicknessSourceOfOneGateHasNoSecond) {
   EXPECT_EQ(access->GetThicknessSource(2, &gate1, &mode1, &gate2, &mode2), E_INVALIDARG);
 }
 
-// The container's numbering: 1 overflow, 2 reset-patch-completed, 3 patch-changed, 4 load-setup-
-// completed, 5 data-group-changed, 6 group-changed, 7 probe-changed.
+// The container's numbering (4, load-setup-completed, is not the data access's).
 TEST_F(DataAccess, EventsReachTheSinksOnceEach) {
   CAsyncEvent<unsigned int, long> caster;
-  for (int i = 0; i < 7; ++i) caster.RegisterEvent();
   CMultiCastEvent<unsigned int, long> resetStarted;
   CMultiCastEvent<unsigned int, long> groupChangeStarted;
-  for (int handOut = 0; handOut < 2; ++handOut) {
-    made->AdviseOverflowEvent(&caster, 1);
-    made->AdviseResetPatchEvents(&resetStarted, &caster, 2);
-    made->AdvisePatchChangedEvent(&caster, 3);
-    made->AdviseDataGroupChangedEvent(&caster, 5);
-    made->AdviseGroupChangeStartedEvent(&groupChangeStarted);
-    made->AdviseGroupChangedEvent(&caster, 6);
-    made->AdviseProbeChangedEvent(&caster, 7);
-  }
+  AdviseTwice(caster, resetStarted, groupChangeStarted);
   EXPECT_EQ(RaisedBy([&] { made->AdviseOverflowEvent(nullptr, 1); }), E_POINTER);
   DataAccessSink sink;
   IConnectionPointContainerPtr container(access);
@@ -354,18 +347,9 @@ TEST_F(DataAccess, ItsHandlersLeaveTheSourcesWhenItGoes) {
   using Member = void (CDataAccessUltrasound::*)(unsigned int, long);
   using Handler = TMemberEventHandler<CDataAccessUltrasound, unsigned int, long>;
   CAsyncEvent<unsigned int, long> caster;
-  for (int i = 0; i < 7; ++i) caster.RegisterEvent();
   CMultiCastEvent<unsigned int, long> resetStarted;
   CMultiCastEvent<unsigned int, long> groupChangeStarted;
-  for (int handOut = 0; handOut < 2; ++handOut) {
-    made->AdviseOverflowEvent(&caster, 1);
-    made->AdviseResetPatchEvents(&resetStarted, &caster, 2);
-    made->AdvisePatchChangedEvent(&caster, 3);
-    made->AdviseDataGroupChangedEvent(&caster, 5);
-    made->AdviseGroupChangeStartedEvent(&groupChangeStarted);
-    made->AdviseGroupChangedEvent(&caster, 6);
-    made->AdviseProbeChangedEvent(&caster, 7);
-  }
+  AdviseTwice(caster, resetStarted, groupChangeStarted);
   EXPECT_EQ(resetStarted.GetCount(), 1u);
   EXPECT_EQ(groupChangeStarted.GetCount(), 1u);
   CDataAccessUltrasound* gone = made;
