@@ -28,6 +28,18 @@ std::vector<Out> Elements(SAFEARRAY* array) {
 inline std::vector<LONG> Longs(SAFEARRAY* array) { return Elements<LONG, LONG>(array); }
 inline std::vector<int> Bytes(SAFEARRAY* array) { return Elements<BYTE, int>(array); }
 
+// A zone's properties: X, Y, XLength, YLength, CurrentX, CurrentY.
+inline std::vector<LONG> ZoneProperties(InstrumentUltrasound::IZone* zone) {
+  LONG x = 0, y = 0, xLength = 0, yLength = 0, currentX = 0, currentY = 0;
+  zone->get_X(&x);
+  zone->get_Y(&y);
+  zone->get_XLength(&xLength);
+  zone->get_YLength(&yLength);
+  zone->get_CurrentX(&currentX);
+  zone->get_CurrentY(&currentY);
+  return {x, y, xLength, yLength, currentX, currentY};
+}
+
 // A plain request and a packed one, their arrays read and destroyed. The outputs start as
 // garbage: a method must set them on every path.
 inline HRESULT PlainRequest(InstrumentUltrasound::IDataAccess* access, LONG id, InstrumentUltrasound::IZone* zone,

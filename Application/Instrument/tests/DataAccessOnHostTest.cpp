@@ -159,17 +159,7 @@ class DataAccessOnHost : public acq_test::UltrasoundOnHost {
     cscans->CloseHDATA(handle);
     state = read;
   }
-  // The zone's properties: X, Y, XLength, YLength, CurrentX, CurrentY.
-  std::vector<LONG> ZoneNow() {
-    LONG x = 0, y = 0, xLength = 0, yLength = 0, currentX = 0, currentY = 0;
-    zone->get_X(&x);
-    zone->get_Y(&y);
-    zone->get_XLength(&xLength);
-    zone->get_YLength(&yLength);
-    zone->get_CurrentX(&currentX);
-    zone->get_CurrentY(&currentY);
-    return {x, y, xLength, yLength, currentX, currentY};
-  }
+  std::vector<LONG> ZoneNow() { return ZoneProperties(zone); }
 
   std::unique_ptr<sim::Control> control;
   IGroupUTPtr group;

@@ -293,14 +293,7 @@ TEST_F(DataAccess, NewZonesAndTheirRate) {
   clock.Advance(100);
   ASSERT_EQ(access->GetNewZone(id, zone, &fresh), S_OK);
   EXPECT_EQ(fresh, VARIANT_TRUE);
-  LONG y = 0, xLength = 0, yLength = 0, currentX = 0, currentY = 0;
-  zone->get_X(&x);
-  zone->get_Y(&y);
-  zone->get_XLength(&xLength);
-  zone->get_YLength(&yLength);
-  zone->get_CurrentX(&currentX);
-  zone->get_CurrentY(&currentY);
-  EXPECT_EQ(std::vector<LONG>({x, y, xLength, yLength, currentX, currentY}), std::vector<LONG>({1, 0, 2, 2, 2, 1}));
+  EXPECT_EQ(ZoneProperties(zone), std::vector<LONG>({1, 0, 2, 2, 2, 1}));
 }
 
 TEST_F(DataAccess, ThicknessSourceOfOneGateHasNoSecond) {
