@@ -88,7 +88,11 @@ void CInstrumentContainerUltrasound::CreateObjects() {
 void CInstrumentContainerUltrasound::ReleaseObjects() {
   if (m_ultrasoundSettings) static_cast<iu::IUltrasoundSettings*>(m_ultrasoundSettings)->Release();
   m_ultrasoundSettings = nullptr;
-  if (m_dataAccess) static_cast<iu::IDataAccess*>(m_dataAccess)->Release();
+  if (m_dataAccess) {
+    // A client may keep the object past the container's events.
+    m_dataAccess->UnadviseEvents();
+    static_cast<iu::IDataAccess*>(m_dataAccess)->Release();
+  }
   m_dataAccess = nullptr;
   delete m_specimenManagerUltrasound;
   m_specimenManagerUltrasound = nullptr;

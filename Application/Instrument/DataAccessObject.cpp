@@ -17,6 +17,7 @@ OBJECT_ENTRY_AUTO(iu::CLSID_DataAccess, CDataAccessUltrasound);
 namespace {
 
 using Processor = CCScanDataProcessorUltrasound;
+using Handler = TMemberEventHandler<CDataAccessUltrasound, unsigned int, long>;
 
 void Check(HRESULT hr) {
   if (FAILED(hr)) _com_issue_error(hr);
@@ -94,6 +95,7 @@ void CDataAccessUltrasound::FinalRelease() {
   m_positions.clear();
   if (m_scratch) m_scratch->Release();
   m_scratch = nullptr;
+  UnadviseEvents();
   m_events.UnadviseAll();
 }
 
@@ -429,44 +431,67 @@ STDMETHODIMP CDataAccessUltrasound::FindConnectionPoint(REFIID iid, IConnectionP
   return m_events.Find(iid, point);
 }
 
-namespace {
-using Handler = TMemberEventHandler<CDataAccessUltrasound, unsigned int, long>;
-}  // namespace
+void CDataAccessUltrasound::Advise(Caster* caster, DWORD eventId, Member method) {
+  caster->Register(eventId, new Handler(this, method));
+  for (const SAdvised& advised : m_advised)
+    if (advised.caster == caster && advised.eventId == eventId && advised.method == method) return;
+  m_advised.push_back(SAdvised{caster, nullptr, eventId, method});
+}
+
+void CDataAccessUltrasound::Advise(MultiCast* multicast, Member method) {
+  multicast->Register(new Handler(this, method));
+  for (const SAdvised& advised : m_advised)
+    if (advised.multicast == multicast && advised.method == method) return;
+  m_advised.push_back(SAdvised{nullptr, multicast, 0, method});
+}
+
+void CDataAccessUltrasound::UnadviseEvents() {
+  std::vector<SAdvised> advised;
+  advised.swap(m_advised);
+  // The lists compare handlers by object and method, so an equal one takes the listed one off.
+  for (const SAdvised& entry : advised) {
+    if (entry.caster) {
+      entry.caster->Unregister(entry.eventId, new Handler(this, entry.method));
+    } else {
+      entry.multicast->Unregister(new Handler(this, entry.method));
+    }
+  }
+}
 
 void CDataAccessUltrasound::AdviseOverflowEvent(Caster* caster, DWORD eventId) {
   if (!caster) RaiseInstrumentError(E_POINTER);
-  caster->Register(eventId, new Handler(this, &CDataAccessUltrasound::OnOverflow));
+  Advise(caster, eventId, &CDataAccessUltrasound::OnOverflow);
 }
 
 void CDataAccessUltrasound::AdviseResetPatchEvents(MultiCast* started, Caster* caster, DWORD completedId) {
   if (!started || !caster) RaiseInstrumentError(E_POINTER);
-  started->Register(new Handler(this, &CDataAccessUltrasound::OnResetPatchStarted));
-  caster->Register(completedId, new Handler(this, &CDataAccessUltrasound::OnResetPatchCompleted));
+  Advise(started, &CDataAccessUltrasound::OnResetPatchStarted);
+  Advise(caster, completedId, &CDataAccessUltrasound::OnResetPatchCompleted);
 }
 
 void CDataAccessUltrasound::AdvisePatchChangedEvent(Caster* caster, DWORD eventId) {
   if (!caster) RaiseInstrumentError(E_POINTER);
-  caster->Register(eventId, new Handler(this, &CDataAccessUltrasound::OnPatchChanged));
+  Advise(caster, eventId, &CDataAccessUltrasound::OnPatchChanged);
 }
 
 void CDataAccessUltrasound::AdviseDataGroupChangedEvent(Caster* caster, DWORD eventId) {
   if (!caster) RaiseInstrumentError(E_POINTER);
-  caster->Register(eventId, new Handler(this, &CDataAccessUltrasound::OnDataGroupChanged));
+  Advise(caster, eventId, &CDataAccessUltrasound::OnDataGroupChanged);
 }
 
 void CDataAccessUltrasound::AdviseGroupChangeStartedEvent(MultiCast* started) {
   if (!started) RaiseInstrumentError(E_POINTER);
-  started->Register(new Handler(this, &CDataAccessUltrasound::OnGroupChangeStarted));
+  Advise(started, &CDataAccessUltrasound::OnGroupChangeStarted);
 }
 
 void CDataAccessUltrasound::AdviseGroupChangedEvent(Caster* caster, DWORD eventId) {
   if (!caster) RaiseInstrumentError(E_POINTER);
-  caster->Register(eventId, new Handler(this, &CDataAccessUltrasound::OnGroupChanged));
+  Advise(caster, eventId, &CDataAccessUltrasound::OnGroupChanged);
 }
 
 void CDataAccessUltrasound::AdviseProbeChangedEvent(Caster* caster, DWORD eventId) {
   if (!caster) RaiseInstrumentError(E_POINTER);
-  caster->Register(eventId, new Handler(this, &CDataAccessUltrasound::OnProbeChanged));
+  Advise(caster, eventId, &CDataAccessUltrasound::OnProbeChanged);
 }
 
 void CDataAccessUltrasound::OnOverflow(unsigned int, long) {

@@ -87,7 +87,8 @@ class CDataAccessUltrasound : public CDataAccessBase,
   using Caster = CAsyncEvent<unsigned int, long>;
   using MultiCast = CMultiCastEvent<unsigned int, long>;
   // Each registers a handler of this object with the source (E_POINTER without one); a second
-  // registration of the same handler is dropped by the source's list.
+  // registration of the same handler is dropped by the source's list. The object remembers its
+  // sources: they must outlive it, or be left with UnadviseEvents first.
   void AdviseOverflowEvent(Caster* caster, DWORD eventId);
   void AdviseResetPatchEvents(MultiCast* started, Caster* caster, DWORD completedId);
   void AdvisePatchChangedEvent(Caster* caster, DWORD eventId);
@@ -95,6 +96,10 @@ class CDataAccessUltrasound : public CDataAccessBase,
   void AdviseGroupChangeStartedEvent(MultiCast* started);
   void AdviseGroupChangedEvent(Caster* caster, DWORD eventId);
   void AdviseProbeChangedEvent(Caster* caster, DWORD eventId);
+  // Takes every handler of this object off the sources it was registered with. The owner calls
+  // it while those sources still live, before it lets the object go (a client may hold it
+  // longer); the final release does it for whatever is still registered.
+  void UnadviseEvents();
 
   // The instrument's events, forwarded to every sink; groups count from 0 here, from 1 there.
   void OnOverflow(unsigned int, long);
@@ -143,8 +148,20 @@ class CDataAccessUltrasound : public CDataAccessBase,
                  LONG& value);
   void Request(LONG id, InstrumentUltrasound::IZone* zone, SAFEARRAY** values, SAFEARRAY** states, bool packed);
 
+  using Member = void (CDataAccessUltrasound::*)(unsigned int, long);
+  // One registration of a handler of this object: on a caster's event or on a multicast event.
+  struct SAdvised {
+    Caster* caster;
+    MultiCast* multicast;
+    DWORD eventId;
+    Member method;
+  };
+  void Advise(Caster* caster, DWORD eventId, Member method);
+  void Advise(MultiCast* multicast, Member method);
+
   IHXTIFF50Ptr m_document;
   CCScanDataProcessorUltrasound* m_processor = nullptr;
+  std::vector<SAdvised> m_advised;
   std::vector<SPositionUltrasound> m_positions;
   std::vector<SPositionInformation> m_information;
   InstrumentUltrasound::IGateDataPositionUltrasound* m_scratch = nullptr;

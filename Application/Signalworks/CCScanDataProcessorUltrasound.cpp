@@ -22,10 +22,11 @@ DWORD PositionWord(CCScanDataProcessorUltrasound::eMeasurementIndex measurement)
   return measurement == CCScanDataProcessorUltrasound::ePeak ? 1 : 0;
 }
 
+// The conversion itself truncates toward zero; a value whose truncation does not fit (or no
+// number at all) gives 0.
 LONG TruncatedLong(double value) {
-  const double t = std::trunc(value);
-  if (!std::isfinite(t) || std::fabs(t) > 2147483647.0) return 0;
-  return static_cast<LONG>(t);
+  if (!(std::fabs(value) < 2147483648.0)) return 0;
+  return static_cast<LONG>(value);
 }
 
 bool Carries(CCScanDataProcessorUltrasound::ECScanDataState state) {
@@ -246,15 +247,6 @@ bool CCScanDataProcessorUltrasound::SetSaturationPresent(const HDATA& handle, co
 }
 
 // ---- record level -------------------------------------------------------------------------
-
-const DWORD* CCScanDataProcessorUltrasound::GateBlock(const DWORD* record, eGate gate) const {
-  if (record == nullptr || static_cast<DWORD>(gate) >= m_gateOffsets.size()) return nullptr;
-  return record + m_gateOffsets[gate];
-}
-
-DWORD* CCScanDataProcessorUltrasound::GateBlock(DWORD* record, eGate gate) const {
-  return const_cast<DWORD*>(GateBlock(static_cast<const DWORD*>(record), gate));
-}
 
 bool CCScanDataProcessorUltrasound::GetAlarmOutputState(const DWORD* record, const BYTE& output, bool& state) const {
   if (record == nullptr || output >= 16 || m_gateOffsets.empty()) return false;

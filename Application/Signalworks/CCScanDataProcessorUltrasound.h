@@ -134,8 +134,14 @@ class CCScanDataProcessorUltrasound : public CDataProcessorUltrasound {
   void ClearRequest() override;
 
  private:
-  const DWORD* GateBlock(const DWORD* record, eGate gate) const;
-  DWORD* GateBlock(DWORD* record, eGate gate) const;
+  // Inline: every value read goes through it.
+  const DWORD* GateBlock(const DWORD* record, eGate gate) const {
+    if (record == nullptr || static_cast<DWORD>(gate) >= m_gateOffsets.size()) return nullptr;
+    return record + m_gateOffsets[gate];
+  }
+  DWORD* GateBlock(DWORD* record, eGate gate) const {
+    return const_cast<DWORD*>(GateBlock(static_cast<const DWORD*>(record), gate));
+  }
   const ContextReferences& ReferencesOf(DWORD absoluteContext) const;
   void UpdateGateDWORDQuantiy();
   void UpdateAllGateDataSize();

@@ -42,6 +42,11 @@ std::atomic_ref<ULONG> Locks(SAFEARRAY* array) { return std::atomic_ref<ULONG>(a
 void ReleaseElements(SAFEARRAY* array, ULONG first, ULONG count) {
   if (!array->pvData) return;
   char* data = static_cast<char*>(array->pvData) + static_cast<size_t>(first) * array->cbElements;
+  // Plain values own nothing: clearing them is one pass, not one per element.
+  if (!(array->fFeatures & (FADF_BSTR | FADF_UNKNOWN | FADF_DISPATCH | FADF_VARIANT))) {
+    std::memset(data, 0, static_cast<size_t>(count) * array->cbElements);
+    return;
+  }
   for (ULONG i = 0; i < count; ++i, data += array->cbElements) {
     if (array->fFeatures & FADF_BSTR) {
       BSTR text;

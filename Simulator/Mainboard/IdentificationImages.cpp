@@ -61,6 +61,7 @@ struct PlatformFields {
   uint8_t type = 2;
   std::string serial = "TSVR-P0001";
   uint8_t mac[6] = {0x00, 0x0E, 0xA5, 0x10, 0x20, 0x30};
+  char outputsDigit = '0';
 };
 
 std::vector<uint8_t> CurrentPlatform(const PlatformFields& f) {
@@ -75,6 +76,7 @@ std::vector<uint8_t> CurrentPlatform(const PlatformFields& f) {
   std::memcpy(&b[186], f.mac, 6);
   b[218] = 0x0A;
   std::memset(&b[219], '0', 25);
+  b[219] = static_cast<uint8_t>(f.outputsDigit);
   PutText(b, 244, 32, f.serial);
   Put32(b, 276, 0x12);
   b[280] = 0x60;
@@ -297,9 +299,22 @@ std::string EepromFileName(uint8_t address) {
   return name;
 }
 
+std::optional<unsigned> FittedDigitalOutputs(const BoardProfile& profile, std::string* error) {
+  const std::string* value = profile.Find("platform.digital-outputs");
+  if (!value) return 4u;
+  if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '4') {
+    Fail(error, "platform.digital-outputs must be 1 to 4");
+    return std::nullopt;
+  }
+  return static_cast<unsigned>((*value)[0] - '0');
+}
+
 std::optional<IdentificationImages> BuildIdentificationImages(const BoardProfile& profile,
                                                               std::string* error) {
   PlatformFields fields;
+  const std::optional<unsigned> outputs = FittedDigitalOutputs(profile, error);
+  if (!outputs) return std::nullopt;
+  if (profile.Find("platform.digital-outputs")) fields.outputsDigit = static_cast<char>('0' + *outputs);
   std::string board = profile.Get("mainboard.board", "2000");
   if (board == "2001") {
     fields.type = 3;

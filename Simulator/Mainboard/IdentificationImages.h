@@ -21,6 +21,9 @@
 //                   sub-type the 32-channel module was made for)
 //   module.variant = 0..7, byte 58 of a 32-channel module record: variant in bits 0-1, option
 //                    bit 2 (default 6: variant 2 with the option)
+//   platform.digital-outputs = 1..4, the general-purpose digital outputs the platform has
+//                    fitted: the first configuration digit of the platform record ('0', the
+//                    default, is the board's full set of 4)
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,10 @@
 namespace sim {
 
 class BoardProfile;
+
+// The digital outputs the profile's platform has fitted (4 unless it says fewer); nothing, with
+// the reason, for a value that is not 1 to 4.
+std::optional<unsigned> FittedDigitalOutputs(const BoardProfile& profile, std::string* error = nullptr);
 
 // The 16-bit cyclic checksum of the identification records.
 uint16_t IdentificationChecksum(const uint8_t* bytes, size_t length);

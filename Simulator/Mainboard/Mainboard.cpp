@@ -103,6 +103,10 @@ Mainboard::Mainboard(LocalBoard& board) : m_board(board) {
   std::string fpgas = profile.Get("mainboard.fpgas", "placed");
   if (fpgas != "placed" && fpgas != "present" && fpgas != "absent")
     throw std::runtime_error("mainboard.fpgas must be placed, present or absent");
+  std::string outputsError;
+  const std::optional<unsigned> outputs = FittedDigitalOutputs(profile, &outputsError);
+  if (!outputs) throw std::runtime_error(outputsError);
+  m_fittedOutputs = *outputs;
 
   std::lock_guard bus(board.Bus());
   std::vector<SlaveSerialLines::Fpga> serial = {{0, 8, 6, 0, 0}, {1, 14, 9, kPlatformFpgaSlot, 0x0301}};
@@ -480,7 +484,8 @@ void Mainboard::SetDeadDevice(unsigned device, bool dead) {
 
 uint8_t Mainboard::DigitalOutputs() {
   std::lock_guard bus(m_board.Bus());
-  return static_cast<uint8_t>(PaceFpga().DigitalOutputs() | (m_alarmTtl & 0xF));
+  const uint8_t lines = static_cast<uint8_t>(PaceFpga().DigitalOutputs() | (m_alarmTtl & 0xF));
+  return static_cast<uint8_t>(lines & ((1u << m_fittedOutputs) - 1));
 }
 
 void Mainboard::DriveAlarmOutputs(uint32_t leds, uint32_t ttl) {

@@ -21,7 +21,7 @@
 // The control side (tests, the device host's control channel) reaches the board's pins through
 // the methods below; each takes the bus. The control channel has the general I/O inputs as
 // controls: "io.din0".."io.din3" (0 or 1), "io.encoder0"/"io.encoder1" (signed counts to move)
-// and "io.dout", which reads the digital outputs. Each edge of a digital input raises line
+// and "io.dout", which reads the digital outputs (those fitted, platform.digital-outputs). Each edge of a digital input raises line
 // kInputInterruptLine.
 #pragma once
 
@@ -153,6 +153,8 @@ class Mainboard final : public DeviceModel, public ModuleSlot, public Acquisitio
   std::unique_ptr<DspProgram> m_dsp;
   uint32_t m_alarmLeds = 0;
   uint32_t m_alarmTtl = 0;
+  // Outputs past the fitted ones have no line on the connector.
+  unsigned m_fittedOutputs = 4;
   std::unique_ptr<BridgeDma> m_dma;
   AccessBusController m_accessBus;
   std::unique_ptr<RtcExtendedRam> m_rtcExtended;

@@ -1,6 +1,7 @@
 #include "Simulator/Modules/OneWireMaster.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "Simulator/Bus/HexText.h"
 #include "Simulator/Bus/LocalBoard.h"
@@ -69,8 +70,13 @@ void OneWireMaster::Write(uint32_t value) {
 }
 
 bool OneWireMaster::Reset() {
-  m_state = m_plugged ? State::RomCommand : State::Idle;
-  return m_plugged;
+  bool answered = m_plugged;
+  if (answered && m_unanswered > 0) {
+    --m_unanswered;
+    answered = false;
+  }
+  m_state = answered ? State::RomCommand : State::Idle;
+  return answered;
 }
 
 void OneWireMaster::Send(uint8_t byte) {
@@ -181,6 +187,19 @@ void OneWireMaster::RegisterControls(LocalBoard& board) {
         return true;
       },
       [this] { return std::string(m_hang ? "1" : "0"); });
+  controls.Register(
+      "onewire.unanswered", "the next N reset pulses find no presence although a probe is plugged",
+      [this](std::string_view value, std::string* error) {
+        unsigned count = 0;
+        const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), count);
+        if (value.empty() || failure != std::errc() || end != value.data() + value.size() || count > 1000) {
+          if (error) *error = "onewire.unanswered takes a count from 0 to 1000";
+          return false;
+        }
+        SetUnansweredResets(count);
+        return true;
+      },
+      [this] { return std::to_string(m_unanswered); });
 }
 
 }  // namespace sim

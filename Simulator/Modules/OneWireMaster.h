@@ -16,6 +16,8 @@
 //                    is computed. 16 digits (as shown) carry the CRC, which must match
 //   onewire.memory   hex bytes written into the memory from address 0
 //   onewire.hang     1: the master never signals done (a broken bus master)
+//   onewire.unanswered  N: the next N reset pulses find no presence although the probe is
+//                    plugged (a probe still settling in its connector)
 // Profile key "onewire.probe = plugged" plugs a probe at power-on.
 #pragma once
 
@@ -52,6 +54,7 @@ class OneWireMaster {
   const std::array<uint8_t, 8>& Rom() const { return m_rom; }
   void Fill(uint32_t address, const std::vector<uint8_t>& bytes);
   void SetHang(bool hang) { m_hang = hang; }
+  void SetUnansweredResets(unsigned count) { m_unanswered = count; }
 
   // The 1-Wire CRC-8 (x^8 + x^5 + x^4 + 1, least significant bit first).
   static uint8_t Crc8(const uint8_t* data, size_t length);
@@ -68,6 +71,7 @@ class OneWireMaster {
   uint32_t m_register = 0;
   bool m_plugged = false;
   bool m_hang = false;
+  unsigned m_unanswered = 0;
   State m_state = State::Idle;
   unsigned m_romIndex = 0;
   uint16_t m_address = 0;

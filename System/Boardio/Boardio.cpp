@@ -46,11 +46,17 @@ int DrvGeneralIoInit(const WCHAR*) {
   tPlatformIdInformation2 platform;
   std::unique_ptr<CGeneralIoBoard> board;
   if (ReadInfo(&platform) == ePlatformID_Success) {
+    std::unique_ptr<CGeneralIoBoard2000> made;
     if (platform.platformType == kPlatformWithTouchScreen) {
-      board = std::make_unique<CGeneralIoBoard2001>();
+      made = std::make_unique<CGeneralIoBoard2001>();
     } else {
-      board = std::make_unique<CGeneralIoBoard2000>();
+      made = std::make_unique<CGeneralIoBoard2000>();
     }
+    // The first configuration digit of the platform names a reduced set of digital outputs
+    // ('1' to '3'); any other keeps the board's own.
+    const char outputs = platform.configurationDigits[0];
+    if (outputs >= '1' && outputs <= '3') made->SetFittedDigitalOutputs(static_cast<DWORD>(outputs - '0'));
+    board = std::move(made);
     if (!board->Init()) {
       board->DeInit();
       board.reset();

@@ -552,7 +552,7 @@ DWORD CGeneralIoBoard2000::GetPaceFrequency(DWORD* hz) {
 DWORD CGeneralIoBoard2000::GetAlarmsOutQty() { return 3; }
 DWORD CGeneralIoBoard2000::GetTTLOutQty() { return 3; }
 DWORD CGeneralIoBoard2000::GetAnalogOutQty() { return 2; }
-DWORD CGeneralIoBoard2000::GetDOutQty() { return 4; }
+DWORD CGeneralIoBoard2000::GetDOutQty() { return m_digitalOutputs; }
 DWORD CGeneralIoBoard2000::GetDInQty() { return 4; }
 DWORD CGeneralIoBoard2000::GetFanQty() { return 0; }
 

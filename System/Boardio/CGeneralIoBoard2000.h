@@ -15,6 +15,10 @@ class CGeneralIoBoard2000 : public CGeneralIoBoard {
   CGeneralIoBoard2000();
   ~CGeneralIoBoard2000() override;
 
+  // A platform may fit fewer than the board's 4 digital outputs; the others are neither written
+  // nor read.
+  void SetFittedDigitalOutputs(DWORD outputs) { m_digitalOutputs = outputs < 4 ? outputs : 4; }
+
   void ResetIO() override;
   void GeneratePace() override;
   void StartStop(BYTE start) override;
@@ -126,4 +130,5 @@ class CGeneralIoBoard2000 : public CGeneralIoBoard {
   std::shared_ptr<platform::PhysicalWindow> m_ioFifo;
   DWORD m_bar[2] = {};
   DWORD m_softVersion = 0;
+  DWORD m_digitalOutputs = 4;
 };

@@ -5,10 +5,12 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Instrument/DataAccessObject.h"
 #include "Application/Instrument/PositionObjects.h"
+#include "Application/Instrument/tests/DataAccessClient.h"
 #include "Application/Instrument/tests/DataAccessSink.h"
 #include "Application/Instrument/tests/InstrumentFixture.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
@@ -21,34 +23,9 @@ using namespace instrument_test;
 namespace iu = InstrumentUltrasound;
 using P = CCScanDataProcessorUltrasound;
 
-constexpr HRESULT kInvalidId = static_cast<HRESULT>(0xC0044035);
-constexpr HRESULT kTooManyClients = static_cast<HRESULT>(0xC0044036);
-constexpr HRESULT kNotActivated = static_cast<HRESULT>(0xC0044019);
-constexpr HRESULT kTooBig = static_cast<HRESULT>(0xC0044021);
-constexpr HRESULT kTooQuick = static_cast<HRESULT>(0xC0044022);
 // Gate blocks of three words, the status word last: data present and detection bits.
 constexpr DWORD kPresent = 1u << 24;
 constexpr DWORD kDetected = 1u << 30;
-
-std::vector<LONG> Longs(SAFEARRAY* array) {
-  std::vector<LONG> values;
-  if (!array) return values;
-  LONG* data = nullptr;
-  SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
-  values.assign(data, data + array->rgsabound[0].cElements);
-  SafeArrayUnaccessData(array);
-  return values;
-}
-
-std::vector<int> Bytes(SAFEARRAY* array) {
-  std::vector<int> values;
-  if (!array) return values;
-  BYTE* data = nullptr;
-  SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
-  values.assign(data, data + array->rgsabound[0].cElements);
-  SafeArrayUnaccessData(array);
-  return values;
-}
 
 // One ultrasound group of three contexts on a patch of 4 x 3 cells, each gate block written
 // through the processor: amplitude raw = 10 * cell + context, the edge of gate A at
@@ -136,21 +113,24 @@ class DataAccess : public DocumentTest {
     zone->put_YLength(yLength);
   }
   HRESULT Plain(std::vector<LONG>& values, std::vector<int>& states) {
-    SAFEARRAY* v = reinterpret_cast<SAFEARRAY*>(1);
-    SAFEARRAY* s = reinterpret_cast<SAFEARRAY*>(1);
-    const HRESULT hr = access->GetCScanData(id, zone, &v, &s);
-    values = Longs(v);
-    states = Bytes(s);
-    if (v) SafeArrayDestroy(v);
-    if (s) SafeArrayDestroy(s);
-    return hr;
+    return PlainRequest(access, id, zone, values, states);
   }
-  HRESULT Packed(std::vector<LONG>& packed) {
-    SAFEARRAY* w = reinterpret_cast<SAFEARRAY*>(1);
-    const HRESULT hr = access->GetCompressedCScanData(id, zone, &w);
-    packed = Longs(w);
-    if (w) SafeArrayDestroy(w);
-    return hr;
+  HRESULT Packed(std::vector<LONG>& packed) { return PackedRequest(access, id, zone, packed); }
+  // The container's numbering: 1 overflow, 2 reset-patch-completed, 3 patch-changed, 5 data-
+  // group-changed, 6 group-changed, 7 probe-changed; each source given twice, as the container
+  // does at every hand-out.
+  void AdviseTwice(CAsyncEvent<unsigned int, long>& caster, CMultiCastEvent<unsigned int, long>& resetStarted,
+                   CMultiCastEvent<unsigned int, long>& groupChangeStarted) {
+    for (int i = 0; i < 7; ++i) caster.RegisterEvent();
+    for (int handOut = 0; handOut < 2; ++handOut) {
+      made->AdviseOverflowEvent(&caster, 1);
+      made->AdviseResetPatchEvents(&resetStarted, &caster, 2);
+      made->AdvisePatchChangedEvent(&caster, 3);
+      made->AdviseDataGroupChangedEvent(&caster, 5);
+      made->AdviseGroupChangeStartedEvent(&groupChangeStarted);
+      made->AdviseGroupChangedEvent(&caster, 6);
+      made->AdviseProbeChangedEvent(&caster, 7);
+    }
   }
 
   platform::ManualClock clock{10000};
@@ -313,14 +293,7 @@ TEST_F(DataAccess, NewZonesAndTheirRate) {
   clock.Advance(100);
   ASSERT_EQ(access->GetNewZone(id, zone, &fresh), S_OK);
   EXPECT_EQ(fresh, VARIANT_TRUE);
-  LONG y = 0, xLength = 0, yLength = 0, currentX = 0, currentY = 0;
-  zone->get_X(&x);
-  zone->get_Y(&y);
-  zone->get_XLength(&xLength);
-  zone->get_YLength(&yLength);
-  zone->get_CurrentX(&currentX);
-  zone->get_CurrentY(&currentY);
-  EXPECT_EQ(std::vector<LONG>({x, y, xLength, yLength, currentX, currentY}), std::vector<LONG>({1, 0, 2, 2, 2, 1}));
+  EXPECT_EQ(ZoneProperties(zone), std::vector<LONG>({1, 0, 2, 2, 2, 1}));
 }
 
 TEST_F(DataAccess, ThicknessSourceOfOneGateHasNoSecond) {
@@ -334,22 +307,12 @@ TEST_F(DataAccess, ThicknessSourceOfOneGateHasNoSecond) {
   EXPECT_EQ(access->GetThicknessSource(2, &gate1, &mode1, &gate2, &mode2), E_INVALIDARG);
 }
 
-// The container's numbering: 1 overflow, 2 reset-patch-completed, 3 patch-changed, 4 load-setup-
-// completed, 5 data-group-changed, 6 group-changed, 7 probe-changed.
+// The container's numbering (4, load-setup-completed, is not the data access's).
 TEST_F(DataAccess, EventsReachTheSinksOnceEach) {
   CAsyncEvent<unsigned int, long> caster;
-  for (int i = 0; i < 7; ++i) caster.RegisterEvent();
   CMultiCastEvent<unsigned int, long> resetStarted;
   CMultiCastEvent<unsigned int, long> groupChangeStarted;
-  for (int handOut = 0; handOut < 2; ++handOut) {
-    made->AdviseOverflowEvent(&caster, 1);
-    made->AdviseResetPatchEvents(&resetStarted, &caster, 2);
-    made->AdvisePatchChangedEvent(&caster, 3);
-    made->AdviseDataGroupChangedEvent(&caster, 5);
-    made->AdviseGroupChangeStartedEvent(&groupChangeStarted);
-    made->AdviseGroupChangedEvent(&caster, 6);
-    made->AdviseProbeChangedEvent(&caster, 7);
-  }
+  AdviseTwice(caster, resetStarted, groupChangeStarted);
   EXPECT_EQ(RaisedBy([&] { made->AdviseOverflowEvent(nullptr, 1); }), E_POINTER);
   DataAccessSink sink;
   IConnectionPointContainerPtr container(access);
@@ -367,6 +330,43 @@ TEST_F(DataAccess, EventsReachTheSinksOnceEach) {
                                                      "Overflow", "PatchChanged", "ProbeChanged 3",
                                                      "ResetPatchCompleted", "ResetPatchStarted"}));
   point->Unadvise(cookie);
+  made->UnadviseEvents();  // the sources go first here
+  caster.UnregisterAll();
+}
+
+// The sources outlive the object: once it is gone they hold none of its handlers, so a later
+// event cannot reach freed memory.
+TEST_F(DataAccess, ItsHandlersLeaveTheSourcesWhenItGoes) {
+  using Member = void (CDataAccessUltrasound::*)(unsigned int, long);
+  using Handler = TMemberEventHandler<CDataAccessUltrasound, unsigned int, long>;
+  CAsyncEvent<unsigned int, long> caster;
+  CMultiCastEvent<unsigned int, long> resetStarted;
+  CMultiCastEvent<unsigned int, long> groupChangeStarted;
+  AdviseTwice(caster, resetStarted, groupChangeStarted);
+  EXPECT_EQ(resetStarted.GetCount(), 1u);
+  EXPECT_EQ(groupChangeStarted.GetCount(), 1u);
+  CDataAccessUltrasound* gone = made;
+  access = nullptr;  // the last reference
+  made = nullptr;
+  EXPECT_EQ(resetStarted.GetCount(), 0u);
+  EXPECT_EQ(groupChangeStarted.GetCount(), 0u);
+  const std::pair<DWORD, Member> casterHandlers[] = {{1, &CDataAccessUltrasound::OnOverflow},
+                                                     {2, &CDataAccessUltrasound::OnResetPatchCompleted},
+                                                     {3, &CDataAccessUltrasound::OnPatchChanged},
+                                                     {5, &CDataAccessUltrasound::OnDataGroupChanged},
+                                                     {6, &CDataAccessUltrasound::OnGroupChanged},
+                                                     {7, &CDataAccessUltrasound::OnProbeChanged}};
+  for (const auto& [event, method] : casterHandlers)
+    EXPECT_EQ(caster.Unregister(event, new Handler(gone, method)), 1) << "event " << event << " holds none";
+
+  // The caster still delivers to its other listeners.
+  int delivered = 0;
+  for (DWORD event = 1; event <= 7; ++event) caster.Register(event, new RefreshCounter(&delivered));
+  for (DWORD event = 1; event <= 7; ++event) caster.Fire(event, 0, 0);
+  resetStarted.Fire(0, 0);
+  groupChangeStarted.Fire(0, 0);
+  caster.StopWorker();
+  EXPECT_EQ(delivered, 7);
   caster.UnregisterAll();
 }
 

@@ -7,10 +7,13 @@
 
 #include "Application/Instrument/CDigitalInput.h"
 #include "Application/Instrument/CDigitalOutput.h"
+#include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Application/Instrument/CInterruptHandler.h"
+#include "Application/Instrument/InstrumentError.h"
 #include "Application/Instrument/CUserMenu.h"
 #include "Application/Instrument/GeneralIoRoles.h"
 #include "Application/Instrument/tests/InstrumentFixture.h"
+#include "Platform/Com/ComModule.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 
@@ -98,6 +101,73 @@ TEST_F(DigitalIo, AlarmHoldsKeepTheLineDownUntilTheLastIsReleased) {
   EXPECT_EQ(Dout(3), 0);
   output.ReadyToProduceAlarms(true);
   EXPECT_EQ(Dout(3), 1);
+}
+
+// Platforms that fit fewer digital outputs than the general I/O board offers.
+class FewOutputs : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (opened) DrvGeneralIoDeInit();
+    if (registered) platform::ThisModule().RevokeClassObjects();
+  }
+  void Power(const char* outputs) {
+    if (opened) DrvGeneralIoDeInit();
+    opened = false;
+    board.reset();  // one board at a time: the old one's power-off forgets the current board
+    board = std::make_unique<testing_board::PoweredBoard>(std::string("platform.digital-outputs = ") + outputs);
+    ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
+    opened = true;
+  }
+  int Dout(unsigned output) { return (std::stoi(board->Board().Controls().Get("io.dout").value_or("0")) >> (output - 1)) & 1; }
+
+  platform::ManualClock clock{1000};
+  std::unique_ptr<testing_board::PoweredBoard> board;
+  bool opened = false;
+  bool registered = false;
+};
+
+TEST_F(FewOutputs, TwoOutputsCarryThePaceAndTheHandshakeButNoAlarmLine) {
+  Power("2");
+  CDigitalOutput output;
+  EXPECT_EQ(output.GetQuantity(), 2u);
+  EXPECT_EQ(RaisedBy([&] { output.NotifyOnPace(true); }), S_OK);
+  output.ReadyToReceiveDIN(false);
+  EXPECT_EQ(Dout(2), 0);
+  clock.Advance(5);
+  output.ReadyToReceiveDIN(true);
+  EXPECT_EQ(Dout(2), 1) << "the handshake works";
+  EXPECT_EQ(RaisedBy([&] { output.ReadyToProduceAlarms(false); }), instrument::kNoAlarmsLine);
+  EXPECT_EQ(RaisedBy([&] { output.ReadyToProduceAlarms(true); }), instrument::kNoAlarmsLine);
+  CInterruptHandler interrupts;
+  CDigitalInputUltrasound inputs(&interrupts, &output);
+  EXPECT_EQ(Dout(2), 1) << "the inputs raise the handshake";
+}
+
+TEST_F(FewOutputs, OneOutputLeavesNoHandshakeAndTheContainerDoesNotStart) {
+  Power("1");
+  CDigitalOutput output;
+  EXPECT_EQ(output.GetQuantity(), 1u);
+  EXPECT_EQ(RaisedBy([&] { output.NotifyOnPace(true); }), S_OK) << "the pace has its line";
+  EXPECT_EQ(RaisedBy([&] { output.ReadyToReceiveDIN(true); }), instrument::kNoDinHandshake);
+  CInterruptHandler interrupts;
+  EXPECT_EQ(RaisedBy([&] { CDigitalInputUltrasound inputs(&interrupts, &output); }), instrument::kNoDinHandshake);
+  EXPECT_EQ(interrupts.FindInterrupt(27), -1) << "the failed inputs left no hook";
+
+  ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
+  registered = true;
+  testing_board::ClockPump pump(clock, 1);  // the handshake may wait a tick
+  {
+    CInstrumentContainerUltrasound container;
+    EXPECT_EQ(RaisedBy([&] { container.CreateObjects(); }), instrument::kNoDinHandshake);
+    container.ReleaseObjects();
+  }
+  Power("2");
+  CInstrumentContainerUltrasound container;
+  container.CreateObjects();
+  ASSERT_NE(container.GetDigitalOutput(), nullptr);
+  EXPECT_EQ(container.GetDigitalOutput()->GetQuantity(), 2u);
+  EXPECT_NE(container.GetDigitalInput(), nullptr);
+  container.ReleaseObjects();
 }
 
 std::atomic<int> g_calls[4];

@@ -313,8 +313,21 @@ TEST_F(InstrumentContainer, StartsRunsAndShutsDownOnTheBoard) {
   alarms = nullptr;
   mechanics = nullptr;
   ultrasound = nullptr;
-  access = nullptr;
+  // A client keeping the data access past the container's release hears nothing more of it.
+  DataAccessSink late;
+  points = access;
+  ASSERT_EQ(points->FindConnectionPoint(iu::IID_IDataAccessEvents, &point), S_OK);
+  ASSERT_EQ(point->Advise(&late, &cookie), S_OK);
+  point = nullptr;
+  points = nullptr;
   container.ReleaseObjects();
+  container.FireOverflowEvent();
+  container.FireProbeChangedEvent(1);
+  container.FireGroupChangeStartedEvent(1);
+  container.GetStdAsynchrnousEventManager().StopWorker();  // delivers what is queued
+  EXPECT_EQ(log.Wait(2), (std::vector<std::string>{"1:0", "7:1"})) << "the caster still runs";
+  EXPECT_TRUE(late.Sorted().empty());
+  access = nullptr;
   EXPECT_EQ(container.GetAlarm(), nullptr);
   EXPECT_EQ(container.GetDigitalInput(), nullptr);
   EXPECT_EQ(container.GetProbeDetection(), nullptr);

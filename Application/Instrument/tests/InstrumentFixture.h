@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "Application/Foundation/Events/CMultiCastEvent.h"
@@ -67,6 +70,17 @@ inline void OpenDocument(IHXTIFF50Ptr& document, bool& registered) {
                                  E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
             S_OK);
   ASSERT_EQ(document->CreateStandardTree(), S_OK);
+}
+
+// The board's scene files for the tests on the host: a 25 mm steel plate under a 16-element
+// probe, "\Flash Disk\echo.txt" with its back wall and "\Flash Disk\quiet.txt" without.
+inline void WritePlateScenes(const std::string& root) {
+  std::filesystem::create_directories(root + "/Flash Disk");
+  const std::string plate =
+      "specimen thickness=25 longitudinal=5.92 shear=3.23\n"
+      "probe elements=16 pitch=0.6 width=0.5 frequency=5 bandwidth=0.6\n";
+  std::ofstream(root + "/Flash Disk/echo.txt") << plate << "backwall\n";
+  std::ofstream(root + "/Flash Disk/quiet.txt") << plate;
 }
 
 // Makes an object of this library for its own use, held through one of its interfaces.

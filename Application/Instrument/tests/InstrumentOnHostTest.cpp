@@ -95,12 +95,7 @@ TEST_F(InstrumentOnHost, AnAlarmBoundToAnOutputSwitchesTheBoardsOutputWhenTheBac
   ASSERT_EQ(clientOutputs->ProgramOutputs(), S_OK);
   EXPECT_EQ(setup->GetAlarmOutputValue(0)->GetAlarmAssociatedBitMaskValue(), 1u);
 
-  std::filesystem::create_directories(root.path() + "/Flash Disk");
-  const std::string plate =
-      "specimen thickness=25 longitudinal=5.92 shear=3.23\n"
-      "probe elements=16 pitch=0.6 width=0.5 frequency=5 bandwidth=0.6\n";
-  std::ofstream(root.path() + "/Flash Disk/echo.txt") << plate << "backwall\n";
-  std::ofstream(root.path() + "/Flash Disk/quiet.txt") << plate;
+  WritePlateScenes(root.path());
   ASSERT_TRUE(control->Connected()) << control->Error();
   ASSERT_TRUE(control->Set("scene.file", "\\Flash Disk\\echo.txt")) << control->Error();
   EXPECT_EQ(Dout() & kDout1, 0u);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "Application/Instrument/CInterruptHandler.h"
@@ -19,8 +21,17 @@ using instrument_test::RaisedBy;
 constexpr UINT kConnected = WM_APP + 1;
 constexpr UINT kDisconnected = WM_APP + 2;
 
+// A manual clock, when a test wants one, made before anything that waits on the kernel clock.
+struct OptionalClock {
+  explicit OptionalClock(bool manual) {
+    if (manual) clock.emplace(1000);
+  }
+  std::optional<platform::ManualClock> clock;
+};
+
 class ProbeDetection : public ::testing::Test {
  protected:
+  explicit ProbeDetection(bool manualClock = false) : manual(manualClock) {}
   void SetUp() override {
     OneWire_DeInitBus();
     screen = platform::Surface::Create(320, 240, platform::PixelFormat::Rgb888);
@@ -56,7 +67,13 @@ class ProbeDetection : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return !::PeekMessage(&msg, main.GetSafeHwnd(), kConnected, kDisconnected, PM_NOREMOVE);
   }
+  // Takes a probe message that is already there, without waiting.
+  UINT TakeMessage() {
+    MSG msg{};
+    return ::PeekMessage(&msg, main.GetSafeHwnd(), kConnected, kDisconnected, PM_REMOVE) ? msg.message : 0;
+  }
 
+  OptionalClock manual;
   platform::WindowTestDriver driver;
   platform::SurfacePtr screen;
   CWinApp app{u"probe"};
@@ -98,6 +115,72 @@ TEST_F(ProbeDetection, PluggingAndPullingAProbePostsTheMessages) {
   EXPECT_FALSE(probe.IsEnable());
   Control("onewire.probe", "0");
   EXPECT_TRUE(NoMessage()) << "the detection is off";
+}
+
+// The 1-Wire retries on the manual clock. The board's probe memory leaves a given number of reset
+// pulses unanswered; each attempt spends one, so the test knows when the detection has tried and
+// moves the clock to the next try only once the detection sleeps again.
+class ProbeRetries : public ProbeDetection {
+ protected:
+  ProbeRetries() : ProbeDetection(true) {}
+  platform::ManualClock& Clock() { return *manual.clock; }
+  unsigned Unanswered() { return static_cast<unsigned>(std::stoul(board->Board().Controls().Get("onewire.unanswered").value())); }
+  // Waits (in real time, a few seconds at most) until `done` holds.
+  template <typename Condition>
+  static bool Within(Condition done) {
+    for (int i = 0; i < 2000; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+};
+
+TEST_F(ProbeRetries, AProbeAnsweringLateIsAnnouncedOnceAtTheRetryThatReachesIt) {
+  PowerOn("module = PhasedArray16x128");
+  CInterruptHandler interrupts;
+  CProbeDetection probe(&interrupts);
+  probe.Enable(kConnected, kDisconnected, false);
+  // The interrupt thread's own time-out waits; the detection adds one while it sleeps.
+  ASSERT_TRUE(Clock().WaitForSleepers(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const size_t idle = Clock().Sleepers();
+
+  struct Case {
+    unsigned unanswered;       // resets the probe leaves unanswered
+    int connectedAfter;        // ms from the plug to the connected message; -1 for none
+  } cases[] = {{0, 0}, {2, 1000}, {10, 5000}, {11, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.unanswered << " unanswered resets");
+    Control("onewire.unanswered", std::to_string(c.unanswered).c_str());
+    const uint64_t plugged = Clock().Now();
+    Control("onewire.probe", "1");
+    int seenAfter = -1;
+    for (unsigned attempt = 0; attempt <= 10; ++attempt) {
+      // This attempt either spends a reset or announces the probe.
+      ASSERT_TRUE(Within([&] {
+        if (UINT message = TakeMessage()) {
+          EXPECT_EQ(message, static_cast<UINT>(kConnected));
+          seenAfter = static_cast<int>(Clock().Now() - plugged);
+          return true;
+        }
+        return Unanswered() == c.unanswered - attempt - 1;
+      })) << "attempt " << attempt;
+      if (seenAfter >= 0 || attempt == 10) break;
+      ASSERT_TRUE(Within([&] { return Clock().Sleepers() > idle; })) << "the detection waits to retry";
+      Clock().Advance(CProbeDetection::kOneWireRetryMilliseconds - 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_EQ(Unanswered(), c.unanswered - attempt - 1) << "no retry before 500 ms";
+      Clock().Advance(1);
+    }
+    EXPECT_EQ(seenAfter, c.connectedAfter);
+    // Nothing more comes, however long the probe stays.
+    Clock().Advance(1000);
+    EXPECT_TRUE(NoMessage());
+    Control("onewire.probe", "0");
+    EXPECT_EQ(NextMessage(), kDisconnected) << "at once, no bus to open";
+  }
+  probe.Disable();
 }
 
 }  // namespace

@@ -113,6 +113,25 @@ TEST_F(CScanFixture, AmplitudeDecodeAndEncode) {
   }
 }
 
+// A decoded amplitude is truncated toward zero; one whose truncation leaves 32 bits is no value.
+// Negative raw values scale by limit x 100 / 512 per step below 1024.
+TEST(CCScanDataProcessorAmplitude, TruncationAtTheEdgeOf32Bits) {
+  struct Case {
+    DWORD limit, raw;
+    LONG amplitude;
+  } cases[] = {{21474836, 512, -2147483599},  // 0.5 - 2,147,483,600
+               {21474837, 512, 0},            // 0.5 - 2,147,483,700 does not fit
+               {21474837, 1023, -4194303},    // 0.5 - 4,194,304.1015625
+               {100, 1023, -19}};
+  for (const Case& c : cases) {
+    P processor;
+    processor.SetDataPercentLimit(c.limit);
+    LONG amplitude = 77;
+    processor.ConvertRawAmplitudeToAmplitude(c.raw, amplitude);
+    EXPECT_EQ(amplitude, c.amplitude) << c.limit << " " << c.raw;
+  }
+}
+
 TEST_F(CScanFixture, PositionsAreReadInNanosecondsAndWrittenInSteps) {
   const HDATA handle = Open();
   Block(P::eGateA)[1] = 0xAB000000 | 1234;

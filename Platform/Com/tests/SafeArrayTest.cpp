@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Platform/Com/tests/TestObjects.h"
 #include "Platform/Com/tests/RefCount.h"
@@ -235,6 +236,27 @@ TEST(SafeArrayTest, RedimKeepsGrowsAndShrinks) {
   ASSERT_EQ(SafeArrayRedim(array, &none), S_OK);
   SAFEARRAYBOUND tooBig{0xFFFFFFFFu, 0};
   EXPECT_EQ(SafeArrayRedim(array, &tooBig), E_OUTOFMEMORY);
+  EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+}
+
+// Plain values are cleared as one range: what is kept stays, what comes back is zero.
+TEST(SafeArrayTest, RedimOfPlainValuesClearsOnlyWhatItDrops) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, 4);
+  for (LONG i = 0; i < 4; ++i) {
+    LONG value = 10 * (i + 1);
+    ASSERT_EQ(SafeArrayPutElement(array, &i, &value), S_OK);
+  }
+  SAFEARRAYBOUND smaller{2, 0};
+  ASSERT_EQ(SafeArrayRedim(array, &smaller), S_OK);
+  SAFEARRAYBOUND again{4, 0};
+  ASSERT_EQ(SafeArrayRedim(array, &again), S_OK);
+  std::vector<LONG> read;
+  for (LONG i = 0; i < 4; ++i) {
+    LONG value = -1;
+    ASSERT_EQ(SafeArrayGetElement(array, &i, &value), S_OK);
+    read.push_back(value);
+  }
+  EXPECT_EQ(read, (std::vector<LONG>{10, 20, 0, 0}));
   EXPECT_EQ(SafeArrayDestroy(array), S_OK);
 }
 

@@ -354,6 +354,9 @@ TEST(IdentificationImages, ProfileChoicesAndTheirChecks) {
       {"platform.type = 3", true, 8, 3},
       {"platform.type = 3\nmainboard.board = 2001", true, 8, 3},
       {"module.variant = 8", false, 0, 0},
+      {"platform.digital-outputs = 2", true, 8, 2},
+      {"platform.digital-outputs = 0", false, 0, 0},
+      {"platform.digital-outputs = 5", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -371,6 +374,10 @@ TEST(IdentificationImages, ProfileChoicesAndTheirChecks) {
     EXPECT_EQ(p[2] | (p[3] << 8), c.platformVersion);
     bool legacy = c.platformVersion == 1;
     EXPECT_EQ(p[legacy ? 71 : 57], c.platformType);
+    // The first configuration digit: the fitted digital outputs, '0' for the board's own.
+    if (!legacy) {
+      EXPECT_EQ(p[219], profile->Find("platform.digital-outputs") ? '2' : '0');
+    }
     size_t from = legacy ? 4 : 2, to = legacy ? 214 : 304;
     EXPECT_EQ(p[0] | (p[1] << 8), sim::IdentificationChecksum(&p[from], to - from));
     EXPECT_FALSE(images->module0);  // no module plugged

@@ -74,6 +74,29 @@ TEST_F(OneWireMasterTest, ReadRomAndReadMemoryFollowTheirCommands) {
   EXPECT_EQ(Register() & sim::OneWireMaster::kPresence, 0u);
 }
 
+// A probe still settling: the first resets find nobody, then it answers and its id reads whole.
+TEST_F(OneWireMasterTest, UnansweredResetsFindNoPresenceUntilTheirCountIsSpent) {
+  ASSERT_TRUE(board->Controls().Set("onewire.unanswered", "2"));
+  for (int reset = 0; reset < 2; ++reset) {
+    Start(kReset);
+    EXPECT_EQ(Register() & sim::OneWireMaster::kPresence, 0u) << "reset " << reset;
+    SendByte(0x33);
+    EXPECT_EQ(ReceiveByte(), 0xFF) << "nobody drives the bus";
+  }
+  EXPECT_EQ(board->Controls().Get("onewire.unanswered").value(), "0");
+  Start(kReset);
+  EXPECT_EQ(Register() & sim::OneWireMaster::kPresence, sim::OneWireMaster::kPresence);
+  SendByte(0x33);
+  EXPECT_EQ(ReceiveByte(), 0x2D) << "the family code comes first";
+  // Without a probe the count is not spent.
+  ASSERT_TRUE(board->Controls().Set("onewire.probe", "0"));
+  ASSERT_TRUE(board->Controls().Set("onewire.unanswered", "1"));
+  Start(kReset);
+  ASSERT_TRUE(board->Controls().Set("onewire.probe", "1"));
+  Start(kReset);
+  EXPECT_EQ(Register() & sim::OneWireMaster::kPresence, 0u);
+}
+
 TEST_F(OneWireMasterTest, ControlsRefuseWhatTheyCannotTake) {
   struct Case {
     const char* name;
@@ -86,6 +109,9 @@ TEST_F(OneWireMasterTest, ControlsRefuseWhatTheyCannotTake) {
                {"onewire.rom", "2D517E093000004D", "onewire.rom: the CRC byte is 4C, not 4D"},
                {"onewire.memory", "ABC", "onewire.memory takes up to 1024 hex bytes"},
                {"onewire.hang", "2", "onewire.hang takes 0 or 1"},
+               {"onewire.unanswered", "-1", "onewire.unanswered takes a count from 0 to 1000"},
+               {"onewire.unanswered", "1001", "onewire.unanswered takes a count from 0 to 1000"},
+               {"onewire.unanswered", "2x", "onewire.unanswered takes a count from 0 to 1000"},
                {"rtc.extended", "0", nullptr}};
   for (const Case& c : cases) {
     std::string error;

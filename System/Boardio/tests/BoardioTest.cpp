@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/Devices/PhysicalWindow.h"
 #include "System/Boardio/Boardio.h"
@@ -306,6 +307,23 @@ TEST_P(BoardioOnBoth, ConfigurationRoundTrip) {
     ASSERT_EQ(SetGeneralIoConfig(&config, &applied), 0u);
     EXPECT_EQ(applied.paceSourceKind, kind);
   }
+}
+
+// A platform that fits two digital outputs: the library offers two and never drives the lines
+// the connector lacks.
+TEST_P(BoardioOnBoth, APlatformWithTwoDigitalOutputsDrivesOnlyThose) {
+  OpenBoardio io(GetParam(), "platform.digital-outputs = 2\n");
+  EXPECT_EQ(GetDOutQty(), 2u);
+  EXPECT_EQ(GetDInQty(), 4u) << "the inputs stay";
+  const DWORD outputRegister = GetParam() == 2001 ? 0x3C : 0x54;
+  const DWORD before = io.regs->Read32(outputRegister) & 0xF;
+  TSGeneralIoControl control = {};
+  for (int word = 4; word < 8; ++word) control.words[word] = 1;
+  TSGeneralIoControl applied;
+  ASSERT_EQ(SetGeneralIoControl(&control, &applied), 0u);
+  EXPECT_EQ(io.regs->Read32(outputRegister) & 0xF, (before & 0xC) | 0x3) << "outputs 3 and 4 untouched";
+  EXPECT_EQ(std::vector<DWORD>(applied.words + 4, applied.words + 8), (std::vector<DWORD>{1, 1, 0, 0}));
+  EXPECT_EQ(io.board.Model().DigitalOutputs(), 0x3);
 }
 
 TEST_P(BoardioOnBoth, DigitalInputsOutputsAndStatus) {

@@ -5,6 +5,7 @@
 #include "Application/MainApp/App/Appframe/CVQDAppClass.h"
 
 class CECTAcquisition;
+class CInstrumentContainerEddyCurrent;
 
 class CVQDECTAppClass : public CVQDAppClass {
   DECLARE_DYNCREATE(CVQDECTAppClass)
@@ -15,6 +16,9 @@ class CVQDECTAppClass : public CVQDAppClass {
 
   CAcquisition* GetAcquisition() override;
   CECTAcquisition* GetECTAcquisition() const { return m_acquisition; }
+  // The instrument container in its eddy-current form. That form does not exist yet, so no
+  // eddy-current application can have one: null, never the container of another kind.
+  CInstrumentContainerEddyCurrent* GetInstrumentContainerEC() const { return nullptr; }
   CString GetInterfaceModeName() override { return CString(); }
   bool InitCOMComponent(CStringArray* list) override { return CVQDAppClass::InitCOMComponent(list); }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Application/MainApp/App/Appframe/AppframeMessages.h"
+#include "Application/Instrument/CInstrumentContainerUltrasound.h"
+#include "Application/MainApp/App/Appframe/CVQDECTAppClass.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
 #include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -38,6 +40,7 @@ class CTestApp : public appframe_test::CRecordingApp<CVQDUTAppClass> {
  public:
   using CVQDAppClass::IsCOMRegistrationRequired;
   using CVQDAppClass::ManageHardwareInitlisationResult;
+  using CVQDUTAppClass::SetInstrumentContainer;
   void SetLocked(bool locked) { m_keyboardLocked = locked; }
   void SetCommandLine(const char16_t* line) {
     m_line = line;
@@ -351,6 +354,23 @@ TEST_F(ApplicationBaseTest, WithoutABoardProgrammingFailsAndSaysWhy) {
   EXPECT_FALSE(app.IsUTModeSupported());
   EXPECT_FALSE(app.IsPAModeSupported());
   EXPECT_EQ(app.GetAcquisition(), nullptr);
+}
+
+// The typed getters: the ultrasound application's container is the one it set, seen whole; an
+// eddy-current application has no container of its form.
+TEST_F(ApplicationBaseTest, TheTypedContainerIsTheOneTheApplicationSet) {
+  CTestApp app;
+  EXPECT_EQ(app.GetInstrumentContainerUltrasound(), nullptr);
+  CInstrumentContainerUltrasound container;
+  app.SetInstrumentContainer(&container);
+  EXPECT_EQ(app.GetInstrumentContainerUltrasound(), &container);
+  EXPECT_EQ(app.GetInstrumentContainer(), static_cast<CInstrumentContainer*>(&container));
+  EXPECT_EQ(app.GetInstrumentContainerUltrasound()->GetInspectionFileType(), E_HXTIFF_FILE_TYPE_UT);
+  app.SetInstrumentContainer(static_cast<CInstrumentContainerUltrasound*>(nullptr));
+  EXPECT_EQ(app.GetInstrumentContainer(), nullptr);
+
+  appframe_test::CRecordingApp<CVQDECTAppClass> eddy;
+  EXPECT_EQ(eddy.GetInstrumentContainerEC(), nullptr);
 }
 
 }  // namespace
