@@ -143,6 +143,8 @@ class FileObject::Pool {
     for (void* block : m_blocks) ::operator delete(block);
   }
 
+  size_t Bytes() const { return m_bytes; }
+
   void* Take(size_t bytes) {
     const size_t units = Units(bytes);
     if (units > kLargest) return ::operator new(bytes);
@@ -182,12 +184,14 @@ class FileObject::Pool {
     if (const auto left = static_cast<size_t>(m_end - m_next); left >= kUnit) Give(m_next, left / kUnit * kUnit);
     auto* block = static_cast<std::byte*>(::operator new(size));
     m_blocks.push_back(block);
+    m_bytes += size;
     m_next = block;
     m_end = block + size;
     m_blockSize = std::min(m_blockSize * 2, kLargestBlock);
   }
 
   std::vector<void*> m_blocks;
+  size_t m_bytes = 0;  // in the blocks
   std::byte* m_next = nullptr;
   std::byte* m_end = nullptr;
   size_t m_blockSize = kFirstBlock;
@@ -377,6 +381,16 @@ FileObject::~FileObject() {
     if (m_open) Release(false);
   }
 }
+
+namespace {
+
+std::atomic<uint64_t> g_heapLetGo{0};
+
+}  // namespace
+
+void NoteHeapLetGo(uint64_t bytes) noexcept { g_heapLetGo.fetch_add(bytes, std::memory_order_relaxed); }
+
+uint64_t TakeHeapLetGo() noexcept { return g_heapLetGo.exchange(0, std::memory_order_relaxed); }
 
 // ---- Nodes ------------------------------------------------------------------------------
 
@@ -742,6 +756,7 @@ void FileObject::Release(bool keepWrittenFile) {
   m_retired.clear();
   m_section.reset();
   m_sectionDesc.reset();
+  if (m_pool) NoteHeapLetGo(m_pool->Bytes());
   m_pool.reset();  // after every table
   m_names.reset();
   m_fileNode = typeNode{};

@@ -52,6 +52,11 @@ inline constexpr size_t kNameBuffer = 128;
 // Read and Write with progress move this many bytes per step.
 inline constexpr uint32_t kTransferChunk = 0x40000;
 
+// Heap that the engine's groups and files have let go since it was last taken, about: what a
+// document root's end needs to know to decide whether compacting the heaps is worth it.
+void NoteHeapLetGo(uint64_t bytes) noexcept;
+uint64_t TakeHeapLetGo() noexcept;
+
 // One value for ReplaceItemValues: the parameters of one ReplaceItemValue.
 struct ItemWrite {
   USHORT tag;

@@ -357,10 +357,19 @@ struct CHXTGroupBase::State {
 
 CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(std::make_unique<State>(schema)) {}
 
+namespace {
+
+// About what a group holds on the heap with its state, values and lists, as measured on whole
+// documents: it need not be exact, only tell a tree of some thousands of groups from a small one.
+constexpr uint64_t kHeapPerGroup = 400;
+
+}  // namespace
+
 CHXTGroupBase::~CHXTGroupBase() {
   const bool compact = m_state && m_state->compactHeapsWhenGone;
   m_state.reset();  // the last reference to the file object, with what it read
-  if (compact) CompactAllHeaps();
+  NoteHeapLetGo(kHeapPerGroup);
+  if (compact) CompactAllHeapsAfter(static_cast<SIZE_T>(TakeHeapLetGo()));
 }
 
 void CHXTGroupBase::CompactHeapsWhenGone(bool compact) { m_state->compactHeapsWhenGone = compact; }
@@ -1280,6 +1289,9 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     InterfaceRef target;
     Query(destination, *s.Schema().iid, target);
+    // Children read from an opened file only for this copy go again once it is done: the file
+    // keeps them, and a copy of a whole document would otherwise hold every group twice.
+    const bool readForCopy = s.unread && s.mode == E_HXTIFF_MODE_FILE_OPEN;
     ReadChildren();
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
 
@@ -1363,6 +1375,10 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       }
     }
     if (s.Schema().childrenFirst) copyProperties();
+    if (readForCopy && exact && targetMode == E_HXTIFF_MODE_MEMORY) {
+      DropChildren();
+      s.unread = true;
+    }
   });
 }
 
