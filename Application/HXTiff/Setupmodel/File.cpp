@@ -56,6 +56,15 @@ HRESULT CoFile::FindItem(HXTIFF_NODE_PTR group, USHORT tag, LONG* found, USHORT*
   });
 }
 
+HRESULT CoFile::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value,
+                           LONG* found) {
+  return Guard([&] {
+    if (!found) return E_POINTER;
+    *found = m_file.ReadScalar(group, tag, itemType, typeSize, value) ? 1 : 0;
+    return S_OK;
+  });
+}
+
 HRESULT CoFile::ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count) {
   return Guard([&] { return m_file.ReplaceItemValues(group, values, count); });
 }

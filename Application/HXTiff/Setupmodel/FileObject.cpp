@@ -1166,6 +1166,13 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
     if (count) *count = 0;
     return S_OK;
   }
+  ReadFound(*item, typeSize, value, count);
+  if (found) *found = 1;
+  return S_OK;
+}
+
+void FileObject::ReadFound(const typeItem& found, ULONG typeSize, BYTE* value, ULONG* count) {
+  const typeItem* item = &found;
   const USHORT type = item->wItemType;
   if (type == kTypeString) RAISE(kInvalidArgument);
 
@@ -1190,8 +1197,20 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
     resultCount = item->dwItemCount;
   }
   if (count) *count = resultCount;
-  if (found) *found = 1;
-  return S_OK;
+}
+
+bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value) {
+  CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Look, group);
+  const Node node = Find(group);
+  if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
+  if (tag == kGroupNameTag || node.kind == Kind::None) RAISE(kInvalidArgument);
+  if (!value && typeSize) RAISE(E_POINTER);
+  const typeItem* item = node.table->FindFirst(tag);
+  if (!item) return false;
+  if (item->wItemType != itemType || item->dwItemCount != 1) RAISE(kCorruptFile);
+  ReadFound(*item, typeSize, value, nullptr);
+  return true;
 }
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {

@@ -129,6 +129,9 @@ class FileObject {
   // The type and count of the item a look-up of `tag` in `group` finds (marked items passed
   // over), without walking the group item by item; false when there is none.
   bool FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const;
+  // FindItem and ReadTagValue of a scalar in one look-up: false when the group has no such item,
+  // kCorruptFile raised when the item is of another type or count than one.
+  bool ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value);
   // Room for `count` items in a group being written, when the writer knows about how many it will
   // hold: a hint only, which never fails.
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept;
@@ -166,6 +169,8 @@ class FileObject {
   void CloseChildren(Table& table, size_t first, size_t count, bool save);
   void RemoveFrom(Table& parent, size_t index);
   void WriteTable(const Table& table, uint32_t offset);
+  // ReadTagValue's answer for the item it found.
+  void ReadFound(const typeItem& item, ULONG typeSize, BYTE* value, ULONG* count);
   void Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buffer, LONG* progress);
   // Bytes placed: written, or put where the storage keeps them.
   void Put(uint32_t offset, uint64_t size, const BYTE* bytes);

@@ -667,9 +667,17 @@ bool Holds(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property) {
 // The value of a scalar property in the group of a file; 0 when the group has none.
 bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, void* value) {
   std::memset(value, 0, property.elementSize);
-  if (!Holds(file, node, property)) return false;
   uint64_t element = 0;
   LONG found = 0;
+  if (CoFile* direct = CoFile::Of(&file)) {
+    // Found, checked and read under one look-up of the group.
+    Check(direct->ReadScalar(node, property.tag, property.itemType, property.elementSize,
+                             reinterpret_cast<BYTE*>(&element), &found),
+          &file, IID_IFile);
+    if (found) std::memcpy(value, &element, property.elementSize);
+    return found != 0;
+  }
+  if (!Holds(file, node, property)) return false;
   ULONG read = 0;
   Check(file.ReadTagValue(node, &found, property.tag, property.elementSize, reinterpret_cast<BYTE*>(&element), &read),
         &file, IID_IFile);
@@ -1161,7 +1169,10 @@ bool CHXTGroupBase::DirectCopies() { return g_directCopies.load(std::memory_orde
 void CHXTGroupBase::SetDirectCopies(bool direct) { g_directCopies.store(direct, std::memory_order_relaxed); }
 
 HRESULT CHXTGroupBase::GiveProperty(unsigned property, void* target, CHXTGroupBase* twin) {
-  State& s = *m_state;
+  return GiveProperty(*m_state, property, target, twin);
+}
+
+HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin) {
   const PropertySchema& p = s.Schema().properties[property];
   if (IsBlock(p)) {
     std::vector<BYTE> bytes;
@@ -1292,7 +1303,6 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
     // Children read from an opened file only for this copy go again once it is done: the file
     // keeps them, and a copy of a whole document would otherwise hold every group twice.
     const bool readForCopy = s.unread && s.mode == E_HXTIFF_MODE_FILE_OPEN;
-    ReadChildren();
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
 
     // Between two engine groups of one class, values whose destination setter is the engine's
@@ -1300,7 +1310,18 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
     CHXTGroupBase* twin = DirectCopies() ? Of(destination) : nullptr;
     if (twin && &twin->m_state->Schema() != &s.Schema()) twin = nullptr;
     if (twin && WriteDirect(*twin)) return;
+    // An opened file of the current version copied into memory: its groups not read yet are
+    // copied from the file, and stay unread here.
+    if (twin && readForCopy && exactFromFile && twin->m_state->mode == E_HXTIFF_MODE_MEMORY && CoFile::Of(s.file)) {
+      ULONG version = 0;
+      Check(s.File().GetFileVersion(&version), s.file, IID_IFile);
+      if (version >= kCurrentVersion) {
+        CopyFromFile(s, *twin, target.Get());
+        return;
+      }
+    }
 
+    ReadChildren();
     auto copyProperties = [&] {
       if (twin) return CopyPropertiesTo(*twin, target.Get());
       for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
@@ -1380,6 +1401,115 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       s.unread = true;
     }
   });
+}
+
+void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
+  const GroupSchema& schema = s.Schema();
+  auto* targetUnknown = static_cast<IUnknown*>(target);
+  auto properties = [&] {
+    for (unsigned i = 0; i < schema.propertyCount; ++i) {
+      if (s.IsSizeItem(i)) continue;  // written with its block
+      Check(GiveProperty(s, i, target, schema.properties[i].ownSetter ? nullptr : &twin), targetUnknown,
+            *schema.iid);
+    }
+  };
+  if (!schema.childrenFirst) properties();
+
+  // The children a refresh would find: every group item of a kind, in order; of a single, the last.
+  IFile& file = s.File();
+  std::vector<std::vector<std::pair<HXTIFF_NODE_PTR, ULONG>>> found(schema.childCount);
+  ULONG quantity = 0;
+  Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
+  for (ULONG item = 0; item < quantity; ++item) {
+    USHORT tag = 0;
+    USHORT type = 0;
+    HXTIFF_NODE_PTR node = nullptr;
+    Check(file.GetItemInfo(s.node, item, &tag, &type, nullptr, nullptr, &node, nullptr), &file, IID_IFile);
+    if (type != hxt_TYPE_GROUP) continue;
+    for (size_t i = 0; i < schema.childCount; ++i) {
+      if (schema.children[i].tag != tag) continue;
+      if (!node) _com_issue_error(E_INVALIDARG);  // as the child's initialisation answers
+      std::vector<std::pair<HXTIFF_NODE_PTR, ULONG>>& groups = found[i];
+      if (schema.children[i].kind == ChildKind::Single) groups.clear();
+      groups.emplace_back(node, static_cast<ULONG>(groups.size()));
+      break;
+    }
+  }
+
+  // The destination gets exactly these children, as from any file of the current version.
+  for (unsigned i = 0; i < schema.childCount; ++i) {
+    const ChildSchema& c = schema.children[i];
+    if (c.convertOnly) continue;
+    if (c.fileType >= 0 && c.fileType != static_cast<int>(s.fileType)) continue;
+    if (c.kind == ChildKind::Single) {
+      if (found[i].empty()) {
+        twin.DropSingle(i);
+        continue;
+      }
+      InterfaceRef theirs;
+      Check(c.add(target, theirs.Out()), targetUnknown, *schema.iid);
+      if (!theirs.Get()) _com_issue_error(E_POINTER);
+      CopyChildFromFile(s, i, found[i].back().first, 0, theirs.Get());
+      continue;
+    }
+    const auto mine = static_cast<ULONG>(found[i].size());
+    ULONG theirs = 0;
+    Check(c.count(target, &theirs), targetUnknown, *schema.iid);
+    // Each step must move the count, or the loop would never end.
+    while (theirs < mine) {
+      InterfaceRef added;
+      Check(c.add(target, added.Out()), targetUnknown, *schema.iid);
+      ULONG now = 0;
+      Check(c.count(target, &now), targetUnknown, *schema.iid);
+      if (now <= theirs) _com_issue_error(E_UNEXPECTED);
+      theirs = now;
+    }
+    while (theirs > mine) {
+      Check(c.remove(target, theirs - 1), targetUnknown, *schema.iid);
+      ULONG now = 0;
+      Check(c.count(target, &now), targetUnknown, *schema.iid);
+      if (now >= theirs) _com_issue_error(E_UNEXPECTED);
+      theirs = now;
+    }
+    for (ULONG n = 0; n < mine; ++n) {
+      InterfaceRef copy;
+      Check(c.get(target, n, copy.Out()), targetUnknown, *schema.iid);
+      if (!copy.Get()) _com_issue_error(E_POINTER);
+      CopyChildFromFile(s, i, found[i][n].first, n, copy.Get());
+    }
+  }
+  if (schema.childrenFirst) properties();
+}
+
+void CHXTGroupBase::CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_PTR node, ULONG index, void* copy) {
+  const ChildSchema& c = parent.Schema().children[kind];
+  const IID& iid = *c.operations->iid;
+  // The destination, made by its parent from the same child kind, is of the source's class.
+  CHXTGroupBase* twin = Of(static_cast<IUnknown*>(copy));
+  if (twin && IsEqualIID(*twin->m_state->Schema().iid, iid) && twin->m_state->mode == E_HXTIFF_MODE_MEMORY &&
+      !twin->m_state->layout.needsObject) {
+    State view(twin->m_state->Schema());
+    view.progId = twin->m_state->progId;
+    view.file = parent.file;
+    view.node = node;
+    view.mode = E_HXTIFF_MODE_FILE_OPEN;
+    view.fileType = parent.fileType;
+    view.index = static_cast<USHORT>(index);
+    CopyFromFile(view, *twin, copy);
+    return;
+  }
+  // A class that copies itself: the source's object, as a refresh makes it, its own children
+  // read when the copy needs them.
+  IUnknownPtr object = CreateChild(c);
+  IHXTGroupPtr group(object);
+  if (!group) _com_issue_error(E_POINTER);
+  Check(group->InitGroup(parent.file, node, static_cast<USHORT>(index), nullptr, E_HXTIFF_MODE_FILE_OPEN,
+                         parent.fileType, parent.layout.childNames[kind]),
+        group, IID_IHXTGroup);
+  if (CHXTGroupBase* engine = Of(object)) engine->m_state->unread = true;
+  InterfaceRef mine;
+  Query(object, iid, mine);
+  Check(c.operations->transfert(mine.Get(), copy), static_cast<IUnknown*>(mine.Get()), iid);
 }
 
 // ---- The direct save ------------------------------------------------------------------------
