@@ -670,10 +670,7 @@ void FileObject::BuildTable(const std::vector<ItemRecord>& records, Table& into)
     into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, nullptr);
 }
 
-FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
-  if (Table* child = parent.ChildAt(index)) return child;
-  // Only a group of an opened file waits to be read: a group written is made with its item.
-  if (m_created || parent.Writable() || parent.items[index].wItemType != kTypeGroup) return nullptr;
+std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t index) {
   // The open checked every table of the file; the bytes are read again, inside the used length.
   const typeItem& item = parent.items[index];
   const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
@@ -683,11 +680,56 @@ FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
   for (size_t i = 0; i < records.size(); ++i) records[i] = DecodeItem(&bytes[i * kItemSize]);
   auto child = NewTable(GROUP_DESC, &parent, false);
   BuildTable(records, *child);
+  return child;
+}
+
+FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
+  if (Table* child = parent.ChildAt(index)) return child;
+  // Only a group of an opened file waits to be read: a group written is made with its item.
+  if (m_created || parent.Writable() || parent.items[index].wItemType != kTypeGroup) return nullptr;
+  auto child = ReadTable(parent, index);
   if (parent.children.empty()) parent.children.resize(parent.items.size());
   Table& reached = *child;
   Register(reached);
   parent.children[index] = std::move(child);
   return &reached;
+}
+
+HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, bool* passing) {
+  CSingleLock lock(&m_lock, TRUE);
+  *passing = false;
+  if (m_log) Log(FileChange::Kind::Look, parent);
+  const Node node = Find(parent);
+  if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
+  Table& table = *node.table;
+  if (index >= table.items.size() || table.items[index].wItemType != kTypeGroup) RAISE(kInvalidArgument);
+  if (Table* child = table.ChildAt(index)) return reinterpret_cast<HXTIFF_NODE_PTR>(&child->node);
+  if (m_created || table.Writable()) RAISE(kUnexpected);  // a group written is made with its item
+  std::unique_ptr<Table> child = ReadTable(table, index);
+  if (m_passing.size() == m_passing.capacity()) m_passing.reserve(std::max<size_t>(8, m_passing.size() * 2));
+  Register(*child);
+  const HXTIFF_NODE_PTR handle = reinterpret_cast<HXTIFF_NODE_PTR>(&child->node);
+  m_passing.push_back(std::move(child));
+  *passing = true;
+  return handle;
+}
+
+void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
+  CSingleLock lock(&m_lock, TRUE);
+  for (size_t i = m_passing.size(); i-- > 0;) {
+    if (reinterpret_cast<HXTIFF_NODE_PTR>(&m_passing[i]->node) != group) continue;
+    // Its handle and those of the groups reached below it die with it.
+    struct Forget {
+      static void Below(NodeIndex& tables, const Table& table) noexcept {
+        tables.Erase(&table.node);
+        for (const auto& child : table.children)
+          if (child) Below(tables, *child);
+      }
+    };
+    Forget::Below(m_tables, *m_passing[i]);
+    m_passing.erase(m_passing.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
 }
 
 // ---- Closing ------------------------------------------------------------------------------
@@ -754,6 +796,7 @@ void FileObject::Release(bool keepWrittenFile) {
   decltype(m_tableBytes)().swap(m_tableBytes);
   m_tables.Clear();
   m_retired.clear();
+  m_passing.clear();
   m_section.reset();
   m_sectionDesc.reset();
   if (m_pool) NoteHeapLetGo(m_pool->Bytes());

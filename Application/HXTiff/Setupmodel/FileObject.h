@@ -132,6 +132,13 @@ class FileObject {
   // FindItem and ReadTagValue of a scalar in one look-up: false when the group has no such item,
   // kCorruptFile raised when the item is of another type or count than one.
   bool ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value);
+  // The group under item `index` of `parent` in an opened file, read for one pass over it: unless
+  // it has been reached before (then *passing is false and it stays), its table is known by its
+  // handle only until LetGo, and kept nowhere else. A copy of a whole file holds its groups one
+  // path at a time this way.
+  HXTIFF_NODE_PTR ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, bool* passing);
+  // A group read for one pass is gone, with the groups reached below it.
+  void LetGo(HXTIFF_NODE_PTR group) noexcept;
   // Room for `count` items in a group being written, when the writer knows about how many it will
   // hold: a hint only, which never fails.
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept;
@@ -185,6 +192,7 @@ class FileObject {
   // The table of the group under item `index` of `parent`, read from the file when a group of an
   // opened file is first reached; null when the item has no group.
   Table* Reach(Table& parent, size_t index);
+  std::unique_ptr<Table> ReadTable(Table& parent, size_t index);
   void SaveSection();
   void Release(bool keepWrittenFile);
 
@@ -219,6 +227,7 @@ class FileObject {
   };
   NodeIndex m_tables;
   std::vector<std::unique_ptr<Table>> m_retired;     // closed groups: memory kept, handles dead
+  std::vector<std::unique_ptr<Table>> m_passing;     // groups read for one pass
   bool m_closingFile = false;       // Close is writing every table: none is retired one by one
   std::vector<BYTE> m_tableBytes;  // a table's records on their way to the file
   std::atomic<bool> m_open{false};

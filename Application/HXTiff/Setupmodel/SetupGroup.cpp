@@ -1415,26 +1415,39 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   };
   if (!schema.childrenFirst) properties();
 
-  // The children a refresh would find: every group item of a kind, in order; of a single, the last.
+  // The children a refresh would find: every group item of a kind, in order; of a single, the
+  // last. Each is read for the copy alone, and let go once copied.
   IFile& file = s.File();
-  std::vector<std::vector<std::pair<HXTIFF_NODE_PTR, ULONG>>> found(schema.childCount);
+  CoFile* direct = CoFile::Of(&file);
+  if (!direct) _com_issue_error(E_UNEXPECTED);
+  std::vector<std::vector<ULONG>> found(schema.childCount);  // item numbers
   ULONG quantity = 0;
   Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
   for (ULONG item = 0; item < quantity; ++item) {
     USHORT tag = 0;
     USHORT type = 0;
-    HXTIFF_NODE_PTR node = nullptr;
-    Check(file.GetItemInfo(s.node, item, &tag, &type, nullptr, nullptr, &node, nullptr), &file, IID_IFile);
+    Check(file.GetItemInfo(s.node, item, &tag, &type, nullptr, nullptr, nullptr, nullptr), &file, IID_IFile);
     if (type != hxt_TYPE_GROUP) continue;
     for (size_t i = 0; i < schema.childCount; ++i) {
       if (schema.children[i].tag != tag) continue;
-      if (!node) _com_issue_error(E_INVALIDARG);  // as the child's initialisation answers
-      std::vector<std::pair<HXTIFF_NODE_PTR, ULONG>>& groups = found[i];
-      if (schema.children[i].kind == ChildKind::Single) groups.clear();
-      groups.emplace_back(node, static_cast<ULONG>(groups.size()));
+      if (schema.children[i].kind == ChildKind::Single) found[i].clear();
+      found[i].push_back(item);
       break;
     }
   }
+  auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy) {
+    HXTIFF_NODE_PTR node = nullptr;
+    LONG passing = 0;
+    Check(direct->ReadPassing(s.node, item, &node, &passing), &file, IID_IFile);
+    struct LetGo {
+      CoFile* file;
+      HXTIFF_NODE_PTR node;
+      ~LetGo() {
+        if (node) file->LetGo(node);
+      }
+    } letGo{direct, passing ? node : nullptr};
+    CopyChildFromFile(s, kind, node, index, copy);
+  };
 
   // The destination gets exactly these children, as from any file of the current version.
   for (unsigned i = 0; i < schema.childCount; ++i) {
@@ -1449,7 +1462,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
       InterfaceRef theirs;
       Check(c.add(target, theirs.Out()), targetUnknown, *schema.iid);
       if (!theirs.Get()) _com_issue_error(E_POINTER);
-      CopyChildFromFile(s, i, found[i].back().first, 0, theirs.Get());
+      copyChild(i, found[i].back(), 0, theirs.Get());
       continue;
     }
     const auto mine = static_cast<ULONG>(found[i].size());
@@ -1475,7 +1488,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
       InterfaceRef copy;
       Check(c.get(target, n, copy.Out()), targetUnknown, *schema.iid);
       if (!copy.Get()) _com_issue_error(E_POINTER);
-      CopyChildFromFile(s, i, found[i][n].first, n, copy.Get());
+      copyChild(i, found[i][n], n, copy.Get());
     }
   }
   if (schema.childrenFirst) properties();
@@ -1486,8 +1499,9 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_
   const IID& iid = *c.operations->iid;
   // The destination, made by its parent from the same child kind, is of the source's class.
   CHXTGroupBase* twin = Of(static_cast<IUnknown*>(copy));
+  // Hand-written setters and child operations are the destination's, reached through `copy`.
   if (twin && IsEqualIID(*twin->m_state->Schema().iid, iid) && twin->m_state->mode == E_HXTIFF_MODE_MEMORY &&
-      !twin->m_state->layout.needsObject) {
+      !twin->m_state->Schema().ownTransfert) {
     State view(twin->m_state->Schema());
     view.progId = twin->m_state->progId;
     view.file = parent.file;
@@ -1498,8 +1512,8 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_
     CopyFromFile(view, *twin, copy);
     return;
   }
-  // A class that copies itself: the source's object, as a refresh makes it, its own children
-  // read when the copy needs them.
+  // A class whose Transfert is its own: the source's object, as a refresh makes it, its own
+  // children read when the copy needs them.
   IUnknownPtr object = CreateChild(c);
   IHXTGroupPtr group(object);
   if (!group) _com_issue_error(E_POINTER);

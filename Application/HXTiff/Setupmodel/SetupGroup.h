@@ -124,6 +124,8 @@ struct GroupSchema {
   // Transfert or an operation on the children is written by hand: a copy into a group of the
   // class goes through its object.
   bool ownCopy = false;
+  // Transfert itself is written by hand: a copy from a group of the class goes through its object.
+  bool ownTransfert = false;
 };
 
 // Answered by every engine group, so that the engine recognises its own objects (to let go of
