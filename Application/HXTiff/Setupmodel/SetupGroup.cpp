@@ -1295,6 +1295,35 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
   if (file) flush();
 }
 
+namespace {
+
+// A copy's list of kind `c` in `target` (of class interface `iid`) grown or shrunk to `wanted`
+// elements through the class interface, unless `match` is false. Each step must move the count,
+// or it would never end.
+void MatchCount(const ChildSchema& c, void* target, const IID& iid, ULONG wanted, bool match) {
+  auto* targetUnknown = static_cast<IUnknown*>(target);
+  ULONG theirs = 0;
+  Check(c.count(target, &theirs), targetUnknown, iid);
+  if (!match) return;
+  while (theirs < wanted) {
+    InterfaceRef added;
+    Check(c.add(target, added.Out()), targetUnknown, iid);
+    ULONG now = 0;
+    Check(c.count(target, &now), targetUnknown, iid);
+    if (now <= theirs) _com_issue_error(E_UNEXPECTED);
+    theirs = now;
+  }
+  while (theirs > wanted) {
+    Check(c.remove(target, theirs - 1), targetUnknown, iid);
+    ULONG now = 0;
+    Check(c.count(target, &now), targetUnknown, iid);
+    if (now >= theirs) _com_issue_error(E_UNEXPECTED);
+    theirs = now;
+  }
+}
+
+}  // namespace
+
 HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   State& s = *m_state;
   return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
@@ -1364,26 +1393,8 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
         continue;
       }
       const ULONG mine = s.Count(i);
-      ULONG theirs = 0;
-      Check(c.count(target.Get(), &theirs), targetUnknown, *s.Schema().iid);
-      if (mine > 0 || exact) {
-        // Each step must move the count, or the loop would never end.
-        while (theirs < mine) {
-          InterfaceRef added;
-          Check(c.add(target.Get(), added.Out()), targetUnknown, *s.Schema().iid);
-          ULONG now = 0;
-          Check(c.count(target.Get(), &now), targetUnknown, *s.Schema().iid);
-          if (now <= theirs) _com_issue_error(E_UNEXPECTED);
-          theirs = now;
-        }
-        while (theirs > mine) {
-          Check(c.remove(target.Get(), theirs - 1), targetUnknown, *s.Schema().iid);
-          ULONG now = 0;
-          Check(c.count(target.Get(), &now), targetUnknown, *s.Schema().iid);
-          if (now >= theirs) _com_issue_error(E_UNEXPECTED);
-          theirs = now;
-        }
-      }
+      // An older file's empty list leaves the destination's own; its count is asked all the same.
+      MatchCount(c, target.Get(), *s.Schema().iid, mine, mine > 0 || exact);
       for (ULONG n = 0; n < mine; ++n) {
         IObjectsContainer& list = s.List(i);
         IUnknownPtr element;
@@ -1466,24 +1477,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
       continue;
     }
     const auto mine = static_cast<ULONG>(found[i].size());
-    ULONG theirs = 0;
-    Check(c.count(target, &theirs), targetUnknown, *schema.iid);
-    // Each step must move the count, or the loop would never end.
-    while (theirs < mine) {
-      InterfaceRef added;
-      Check(c.add(target, added.Out()), targetUnknown, *schema.iid);
-      ULONG now = 0;
-      Check(c.count(target, &now), targetUnknown, *schema.iid);
-      if (now <= theirs) _com_issue_error(E_UNEXPECTED);
-      theirs = now;
-    }
-    while (theirs > mine) {
-      Check(c.remove(target, theirs - 1), targetUnknown, *schema.iid);
-      ULONG now = 0;
-      Check(c.count(target, &now), targetUnknown, *schema.iid);
-      if (now >= theirs) _com_issue_error(E_UNEXPECTED);
-      theirs = now;
-    }
+    MatchCount(c, target, *schema.iid, mine, true);
     for (ULONG n = 0; n < mine; ++n) {
       InterfaceRef copy;
       Check(c.get(target, n, copy.Out()), targetUnknown, *schema.iid);
