@@ -155,6 +155,10 @@ class CountingLink : public CAcquisitionDataLink {
  public:
   void SetNewDataPosition(const POINT&, bool) override { ++positions; }
   bool AddData(unsigned long) override { return false; }
+  bool AddDataRun(unsigned long, unsigned long run, unsigned long) override {
+    positions += run;
+    return false;
+  }
   void ResetDataPositions() override {}
   POINT GetPatchLastPointInBuffer() override { return POINT{0, 0}; }
   void SetWrapAroundValidationState(bool, bool) override {}

@@ -787,19 +787,7 @@ void CAcquisition::NoteCycleWritten(const POINT& cell, unsigned long contexts) {
 
 void CAcquisition::NoteTimeRingRun(unsigned long firstCell, unsigned long run, unsigned long contexts) {
   if (contexts == 0 || run == 0 || m_columns == 0) return;
-  bool sequenceOverflow = false;
-  if (CAcquisitionDataLink* const link = m_dataLink) {
-    POINT cell{static_cast<LONG>(firstCell % m_columns), static_cast<LONG>(firstCell / m_columns)};
-    const LONG columns = static_cast<LONG>(m_columns);
-    for (unsigned long k = 0; k < run; ++k) {
-      link->SetNewDataPosition(cell, true);
-      sequenceOverflow = link->AddData(firstCell + k);
-      if (++cell.x == columns) {
-        cell.x = 0;
-        ++cell.y;
-      }
-    }
-  }
+  const bool sequenceOverflow = m_dataLink && m_dataLink->AddDataRun(firstCell, run, m_columns);
   // Only the last cycle's note decides the flag, as it would one cycle at a time: the new data
   // only grow meanwhile.
   m_newDataQty += run * contexts;

@@ -38,6 +38,23 @@ class CAcquisitionDataLink {
   virtual void SetNewDataPosition(const POINT& cell, bool publish) = 0;
   // True when the sequence overflowed (the reader fell behind).
   virtual bool AddData(unsigned long cellNumber) = 0;
+  // The `run` cells from cell number `firstCell` on, row after row of a patch `columns` cells
+  // wide (columns > 0), each told as SetNewDataPosition(cell, true) and AddData(its number) tell
+  // it; the answer is the last AddData's. A link that can take a run in one go does so here: the
+  // engine stores whole runs of cells at once.
+  virtual bool AddDataRun(unsigned long firstCell, unsigned long run, unsigned long columns) {
+    bool overflow = false;
+    POINT cell{static_cast<LONG>(firstCell % columns), static_cast<LONG>(firstCell / columns)};
+    for (unsigned long k = 0; k < run; ++k) {
+      SetNewDataPosition(cell, true);
+      overflow = AddData(firstCell + k);
+      if (++cell.x == static_cast<LONG>(columns)) {
+        cell.x = 0;
+        ++cell.y;
+      }
+    }
+    return overflow;
+  }
   virtual void ResetDataPositions() = 0;
   virtual POINT GetPatchLastPointInBuffer() = 0;
   virtual void SetWrapAroundValidationState(bool scan, bool index) = 0;

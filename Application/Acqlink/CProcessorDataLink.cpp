@@ -13,6 +13,13 @@ bool CProcessorDataLink::AddData(unsigned long cellNumber) {
   return m_processor.GetDataSequenceObject()->AddData(cellNumber);
 }
 
+bool CProcessorDataLink::AddDataRun(unsigned long firstCell, unsigned long run, unsigned long columns) {
+  if (run == 0 || columns == 0) return false;
+  m_processor.GetDataZoneObject()->SetNewDataPositions(static_cast<DWORD>(firstCell), static_cast<DWORD>(run),
+                                                       static_cast<DWORD>(columns));
+  return m_processor.GetDataSequenceObject()->AddDataRun(static_cast<DWORD>(firstCell), static_cast<DWORD>(run));
+}
+
 void CProcessorDataLink::ResetDataPositions() { m_processor.GetDataZoneObject()->ResetDataPositions(); }
 
 POINT CProcessorDataLink::GetPatchLastPointInBuffer() { return m_processor.GetDataZoneObject()->GetPatchLastPointInBuffer(); }

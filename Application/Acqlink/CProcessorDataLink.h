@@ -12,6 +12,8 @@ class CProcessorDataLink : public CAcquisitionDataLink {
 
   void SetNewDataPosition(const POINT& cell, bool publish) override;
   bool AddData(unsigned long cellNumber) override;
+  // The run's cells go to the data zone under one taking of its lock, then to the sequence.
+  bool AddDataRun(unsigned long firstCell, unsigned long run, unsigned long columns) override;
   void ResetDataPositions() override;
   POINT GetPatchLastPointInBuffer() override;
   void SetWrapAroundValidationState(bool scan, bool index) override;

@@ -66,6 +66,12 @@ bool CDataSequence::AddData(DWORD linearPosition) {
   return m_reading && result == CCircularBuffer::eBufferOverflow;
 }
 
+bool CDataSequence::AddDataRun(DWORD first, DWORD count) {
+  bool overflow = false;
+  for (DWORD k = 0; k < count; ++k) overflow = AddData(first + k);
+  return overflow;
+}
+
 void CDataSequence::SkipOldData() {
   if (m_scanLineMode) return;
   m_positions->SetReadPositionToWritePosition();

@@ -27,6 +27,8 @@ class CDataSequence {
   void StartRead();
   void StopRead();
   bool AddData(DWORD linearPosition);
+  // AddData of the positions `first` to `first + count - 1` in turn; the answer is the last one's.
+  bool AddDataRun(DWORD first, DWORD count);
   void SkipOldData();
   EDataState GetNextData(DWORD* position);
 

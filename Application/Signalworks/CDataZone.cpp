@@ -99,6 +99,20 @@ void CDataZone::SetNewDataPosition(POINT position, bool updateZones) {
   for (size_t i = 0; i < m_entries.size(); ++i) UpdateRectangle(i);
 }
 
+void CDataZone::SetNewDataPositions(DWORD firstCell, DWORD run, DWORD columns) {
+  if (run == 0 || columns == 0) return;
+  ZoneLock hold(m_lock);
+  POINT cell{static_cast<LONG>(firstCell % columns), static_cast<LONG>(firstCell / columns)};
+  for (DWORD k = 0; k < run; ++k) {
+    m_lastPosition = cell;
+    for (size_t i = 0; i < m_entries.size(); ++i) UpdateRectangle(i);
+    if (++cell.x == static_cast<LONG>(columns)) {
+      cell.x = 0;
+      ++cell.y;
+    }
+  }
+}
+
 void CDataZone::UpdateRectangle(size_t entryIndex) {
   SZoneEntry& entry = m_entries[entryIndex];
   RECT& r = entry.zone.rectangle;

@@ -26,6 +26,9 @@ class CDataZone {
   DWORD Register();
   void Unregister(DWORD clientId);
   void SetNewDataPosition(POINT position, bool updateZones);
+  // SetNewDataPosition(cell, true) of the `run` cells from cell number `firstCell` on, row after
+  // row of `columns` cells (columns > 0), under one taking of the lock.
+  void SetNewDataPositions(DWORD firstCell, DWORD run, DWORD columns);
   SZone GetNewZone(DWORD clientId);
   SZone GetFullZone(DWORD clientId);
   POINT GetPatchLastPointInBuffer() const;

@@ -58,6 +58,11 @@ void CompactAllHeaps() {
   if (::mallinfo2().fordblks >= kWorthCompacting) ::malloc_trim(0);
 }
 
+// Measuring the heap walks every free block, as long as the compaction itself.
+void CompactAllHeapsAfter(SIZE_T freedBytes) {
+  if (freedBytes >= kWorthCompacting) ::malloc_trim(0);
+}
+
 namespace {
 
 constexpr UINT kGlobalFlags = GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE;

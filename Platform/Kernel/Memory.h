@@ -53,6 +53,9 @@ SIZE_T LocalSize(HLOCAL block);
 // otherwise keeps what a fragmented top or another thread's pool holds, which a board without
 // swap cannot reclaim.
 void CompactAllHeaps();
+// The same for a caller that knows how much it has just let go: the heap is not measured, and
+// nothing is done when that is less than some megabytes.
+void CompactAllHeapsAfter(SIZE_T freedBytes);
 
 // Global memory: the blocks that travel through the clipboard. A GMEM_MOVEABLE block is reached
 // through its handle and GlobalLock; a fixed one's handle is its address.

@@ -673,7 +673,8 @@ schema Box {
     def test_a_transfert_or_child_operation_written_by_hand_marks_the_schema(self):
         plain = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"][1]
         self.assertNotIn("false, true};", flat(plain))
-        cases = [("own(CreateDefaultTree, Transfert)]", ", false, true};"),
+        # Transfert itself written by hand is marked once more: a copy from the class needs its object.
+        cases = [("own(CreateDefaultTree, Transfert)]", ", false, true, true};"),
                  ("own(CreateDefaultTree, AddLeaf)]", ", false, true};"),
                  ("own(CreateDefaultTree, GetLeafQty), children_first]", ", true, true};")]
         for own, row_end in cases:

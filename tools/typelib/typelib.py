@@ -2193,6 +2193,8 @@ class GroupWriter:
         order = ", true" if model.children_first else ""
         if own_copy:
             order = (", true" if model.children_first else ", false") + ", true"
+        if "Transfert" in own:
+            order += ", true"
         out.append(f"    {properties}, {children}{order}}};")
         out.append("")
         for method in model.interface.methods:

@@ -16,6 +16,35 @@ using acq_test::StillEngine;
 
 namespace {
 
+// A link that takes no run in one go is told a run's cells one by one, row after row; the answer
+// is the last cell's.
+TEST(AcquisitionPatch, ARunOfCellsReachesALinkCellByCell) {
+  struct Told : RecordingLink {
+    void SetNewDataPosition(const POINT& cell, bool publish) override {
+      points.push_back({cell.x, cell.y});
+      published = published && publish;
+    }
+    bool AddData(unsigned long cell) override {
+      cells.push_back(cell);
+      return cell == overflowAt;
+    }
+    std::vector<std::pair<LONG, LONG>> points;
+    bool published = true;
+    unsigned long overflowAt = ~0ul;
+  };
+  Told link;
+  link.overflowAt = 22;
+  CAcquisitionDataLink& base = link;
+  EXPECT_TRUE(base.AddDataRun(18, 5, 10));
+  EXPECT_EQ(link.points, (std::vector<std::pair<LONG, LONG>>{{8, 1}, {9, 1}, {0, 2}, {1, 2}, {2, 2}}));
+  EXPECT_EQ(link.cells, (std::vector<unsigned long>{18, 19, 20, 21, 22}));
+  EXPECT_TRUE(link.published);
+  link.overflowAt = 20;
+  EXPECT_FALSE(base.AddDataRun(18, 5, 10)) << "only the last cell's answer counts";
+  EXPECT_FALSE(base.AddDataRun(40, 0, 10));
+  EXPECT_EQ(link.cells.size(), 10u);
+}
+
 TEST(AcquisitionPatch, ScanModeOfEveryPairOfAxisSynchronisations) {
   // Scan axis down (Time, Encoder1, Encoder2, Off), index axis across; 0 is refused.
   const unsigned long expected[4][7] = {

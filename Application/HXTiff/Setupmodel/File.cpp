@@ -56,6 +56,25 @@ HRESULT CoFile::FindItem(HXTIFF_NODE_PTR group, USHORT tag, LONG* found, USHORT*
   });
 }
 
+HRESULT CoFile::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, HXTIFF_NODE_PTR* group, LONG* passing) {
+  return Guard([&] {
+    if (!group || !passing) return E_POINTER;
+    bool passed = false;
+    *group = m_file.ReadPassing(parent, index, &passed);
+    *passing = passed ? 1 : 0;
+    return S_OK;
+  });
+}
+
+HRESULT CoFile::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value,
+                           LONG* found) {
+  return Guard([&] {
+    if (!found) return E_POINTER;
+    *found = m_file.ReadScalar(group, tag, itemType, typeSize, value) ? 1 : 0;
+    return S_OK;
+  });
+}
+
 HRESULT CoFile::ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count) {
   return Guard([&] { return m_file.ReplaceItemValues(group, values, count); });
 }

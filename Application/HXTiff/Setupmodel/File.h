@@ -32,6 +32,11 @@ class CoFile : public platform::ComObjectRoot,
   static CoFile* Of(IFile* file);
   // FileObject::FindItem with IFile's failures: *found is 1 when the group holds the tag.
   HRESULT FindItem(HXTIFF_NODE_PTR group, USHORT tag, LONG* found, USHORT* type, ULONG* count);
+  // FileObject::ReadPassing with IFile's failures; *passing is 1 for a group to let go.
+  HRESULT ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, HXTIFF_NODE_PTR* group, LONG* passing);
+  void LetGo(HXTIFF_NODE_PTR group) noexcept { m_file.LetGo(group); }
+  // FileObject::ReadScalar with IFile's failures.
+  HRESULT ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value, LONG* found);
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
   // CreateGroup with room for `items` items in the new group, when the writer knows how many it
   // will hold.

@@ -143,6 +143,8 @@ class FileObject::Pool {
     for (void* block : m_blocks) ::operator delete(block);
   }
 
+  size_t Bytes() const { return m_bytes; }
+
   void* Take(size_t bytes) {
     const size_t units = Units(bytes);
     if (units > kLargest) return ::operator new(bytes);
@@ -182,12 +184,14 @@ class FileObject::Pool {
     if (const auto left = static_cast<size_t>(m_end - m_next); left >= kUnit) Give(m_next, left / kUnit * kUnit);
     auto* block = static_cast<std::byte*>(::operator new(size));
     m_blocks.push_back(block);
+    m_bytes += size;
     m_next = block;
     m_end = block + size;
     m_blockSize = std::min(m_blockSize * 2, kLargestBlock);
   }
 
   std::vector<void*> m_blocks;
+  size_t m_bytes = 0;  // in the blocks
   std::byte* m_next = nullptr;
   std::byte* m_end = nullptr;
   size_t m_blockSize = kFirstBlock;
@@ -377,6 +381,16 @@ FileObject::~FileObject() {
     if (m_open) Release(false);
   }
 }
+
+namespace {
+
+std::atomic<uint64_t> g_heapLetGo{0};
+
+}  // namespace
+
+void NoteHeapLetGo(uint64_t bytes) noexcept { g_heapLetGo.fetch_add(bytes, std::memory_order_relaxed); }
+
+uint64_t TakeHeapLetGo() noexcept { return g_heapLetGo.exchange(0, std::memory_order_relaxed); }
 
 // ---- Nodes ------------------------------------------------------------------------------
 
@@ -656,10 +670,7 @@ void FileObject::BuildTable(const std::vector<ItemRecord>& records, Table& into)
     into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, nullptr);
 }
 
-FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
-  if (Table* child = parent.ChildAt(index)) return child;
-  // Only a group of an opened file waits to be read: a group written is made with its item.
-  if (m_created || parent.Writable() || parent.items[index].wItemType != kTypeGroup) return nullptr;
+std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t index) {
   // The open checked every table of the file; the bytes are read again, inside the used length.
   const typeItem& item = parent.items[index];
   const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
@@ -669,11 +680,56 @@ FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
   for (size_t i = 0; i < records.size(); ++i) records[i] = DecodeItem(&bytes[i * kItemSize]);
   auto child = NewTable(GROUP_DESC, &parent, false);
   BuildTable(records, *child);
+  return child;
+}
+
+FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
+  if (Table* child = parent.ChildAt(index)) return child;
+  // Only a group of an opened file waits to be read: a group written is made with its item.
+  if (m_created || parent.Writable() || parent.items[index].wItemType != kTypeGroup) return nullptr;
+  auto child = ReadTable(parent, index);
   if (parent.children.empty()) parent.children.resize(parent.items.size());
   Table& reached = *child;
   Register(reached);
   parent.children[index] = std::move(child);
   return &reached;
+}
+
+HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, bool* passing) {
+  CSingleLock lock(&m_lock, TRUE);
+  *passing = false;
+  if (m_log) Log(FileChange::Kind::Look, parent);
+  const Node node = Find(parent);
+  if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
+  Table& table = *node.table;
+  if (index >= table.items.size() || table.items[index].wItemType != kTypeGroup) RAISE(kInvalidArgument);
+  if (Table* child = table.ChildAt(index)) return reinterpret_cast<HXTIFF_NODE_PTR>(&child->node);
+  if (m_created || table.Writable()) RAISE(kUnexpected);  // a group written is made with its item
+  std::unique_ptr<Table> child = ReadTable(table, index);
+  if (m_passing.size() == m_passing.capacity()) m_passing.reserve(std::max<size_t>(8, m_passing.size() * 2));
+  Register(*child);
+  const HXTIFF_NODE_PTR handle = reinterpret_cast<HXTIFF_NODE_PTR>(&child->node);
+  m_passing.push_back(std::move(child));
+  *passing = true;
+  return handle;
+}
+
+void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
+  CSingleLock lock(&m_lock, TRUE);
+  for (size_t i = m_passing.size(); i-- > 0;) {
+    if (reinterpret_cast<HXTIFF_NODE_PTR>(&m_passing[i]->node) != group) continue;
+    // Its handle and those of the groups reached below it die with it.
+    struct Forget {
+      static void Below(NodeIndex& tables, const Table& table) noexcept {
+        tables.Erase(&table.node);
+        for (const auto& child : table.children)
+          if (child) Below(tables, *child);
+      }
+    };
+    Forget::Below(m_tables, *m_passing[i]);
+    m_passing.erase(m_passing.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
 }
 
 // ---- Closing ------------------------------------------------------------------------------
@@ -740,8 +796,10 @@ void FileObject::Release(bool keepWrittenFile) {
   decltype(m_tableBytes)().swap(m_tableBytes);
   m_tables.Clear();
   m_retired.clear();
+  m_passing.clear();
   m_section.reset();
   m_sectionDesc.reset();
+  if (m_pool) NoteHeapLetGo(m_pool->Bytes());
   m_pool.reset();  // after every table
   m_names.reset();
   m_fileNode = typeNode{};
@@ -1151,6 +1209,13 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
     if (count) *count = 0;
     return S_OK;
   }
+  ReadFound(*item, typeSize, value, count);
+  if (found) *found = 1;
+  return S_OK;
+}
+
+void FileObject::ReadFound(const typeItem& found, ULONG typeSize, BYTE* value, ULONG* count) {
+  const typeItem* item = &found;
   const USHORT type = item->wItemType;
   if (type == kTypeString) RAISE(kInvalidArgument);
 
@@ -1175,8 +1240,20 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
     resultCount = item->dwItemCount;
   }
   if (count) *count = resultCount;
-  if (found) *found = 1;
-  return S_OK;
+}
+
+bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value) {
+  CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Look, group);
+  const Node node = Find(group);
+  if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
+  if (tag == kGroupNameTag || node.kind == Kind::None) RAISE(kInvalidArgument);
+  if (!value && typeSize) RAISE(E_POINTER);
+  const typeItem* item = node.table->FindFirst(tag);
+  if (!item) return false;
+  if (item->wItemType != itemType || item->dwItemCount != 1) RAISE(kCorruptFile);
+  ReadFound(*item, typeSize, value, nullptr);
+  return true;
 }
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {

@@ -52,6 +52,11 @@ inline constexpr size_t kNameBuffer = 128;
 // Read and Write with progress move this many bytes per step.
 inline constexpr uint32_t kTransferChunk = 0x40000;
 
+// Heap that the engine's groups and files have let go since it was last taken, about: what a
+// document root's end needs to know to decide whether compacting the heaps is worth it.
+void NoteHeapLetGo(uint64_t bytes) noexcept;
+uint64_t TakeHeapLetGo() noexcept;
+
 // One value for ReplaceItemValues: the parameters of one ReplaceItemValue.
 struct ItemWrite {
   USHORT tag;
@@ -124,6 +129,16 @@ class FileObject {
   // The type and count of the item a look-up of `tag` in `group` finds (marked items passed
   // over), without walking the group item by item; false when there is none.
   bool FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const;
+  // FindItem and ReadTagValue of a scalar in one look-up: false when the group has no such item,
+  // kCorruptFile raised when the item is of another type or count than one.
+  bool ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value);
+  // The group under item `index` of `parent` in an opened file, read for one pass over it: unless
+  // it has been reached before (then *passing is false and it stays), its table is known by its
+  // handle only until LetGo, and kept nowhere else. A copy of a whole file holds its groups one
+  // path at a time this way.
+  HXTIFF_NODE_PTR ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, bool* passing);
+  // A group read for one pass is gone, with the groups reached below it.
+  void LetGo(HXTIFF_NODE_PTR group) noexcept;
   // Room for `count` items in a group being written, when the writer knows about how many it will
   // hold: a hint only, which never fails.
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept;
@@ -161,6 +176,8 @@ class FileObject {
   void CloseChildren(Table& table, size_t first, size_t count, bool save);
   void RemoveFrom(Table& parent, size_t index);
   void WriteTable(const Table& table, uint32_t offset);
+  // ReadTagValue's answer for the item it found.
+  void ReadFound(const typeItem& item, ULONG typeSize, BYTE* value, ULONG* count);
   void Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buffer, LONG* progress);
   // Bytes placed: written, or put where the storage keeps them.
   void Put(uint32_t offset, uint64_t size, const BYTE* bytes);
@@ -175,6 +192,7 @@ class FileObject {
   // The table of the group under item `index` of `parent`, read from the file when a group of an
   // opened file is first reached; null when the item has no group.
   Table* Reach(Table& parent, size_t index);
+  std::unique_ptr<Table> ReadTable(Table& parent, size_t index);
   void SaveSection();
   void Release(bool keepWrittenFile);
 
@@ -209,6 +227,7 @@ class FileObject {
   };
   NodeIndex m_tables;
   std::vector<std::unique_ptr<Table>> m_retired;     // closed groups: memory kept, handles dead
+  std::vector<std::unique_ptr<Table>> m_passing;     // groups read for one pass
   bool m_closingFile = false;       // Close is writing every table: none is retired one by one
   std::vector<BYTE> m_tableBytes;  // a table's records on their way to the file
   std::atomic<bool> m_open{false};

@@ -357,10 +357,19 @@ struct CHXTGroupBase::State {
 
 CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(std::make_unique<State>(schema)) {}
 
+namespace {
+
+// About what a group holds on the heap with its state, values and lists, as measured on whole
+// documents: it need not be exact, only tell a tree of some thousands of groups from a small one.
+constexpr uint64_t kHeapPerGroup = 400;
+
+}  // namespace
+
 CHXTGroupBase::~CHXTGroupBase() {
   const bool compact = m_state && m_state->compactHeapsWhenGone;
   m_state.reset();  // the last reference to the file object, with what it read
-  if (compact) CompactAllHeaps();
+  NoteHeapLetGo(kHeapPerGroup);
+  if (compact) CompactAllHeapsAfter(static_cast<SIZE_T>(TakeHeapLetGo()));
 }
 
 void CHXTGroupBase::CompactHeapsWhenGone(bool compact) { m_state->compactHeapsWhenGone = compact; }
@@ -658,9 +667,17 @@ bool Holds(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property) {
 // The value of a scalar property in the group of a file; 0 when the group has none.
 bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, void* value) {
   std::memset(value, 0, property.elementSize);
-  if (!Holds(file, node, property)) return false;
   uint64_t element = 0;
   LONG found = 0;
+  if (CoFile* direct = CoFile::Of(&file)) {
+    // Found, checked and read under one look-up of the group.
+    Check(direct->ReadScalar(node, property.tag, property.itemType, property.elementSize,
+                             reinterpret_cast<BYTE*>(&element), &found),
+          &file, IID_IFile);
+    if (found) std::memcpy(value, &element, property.elementSize);
+    return found != 0;
+  }
+  if (!Holds(file, node, property)) return false;
   ULONG read = 0;
   Check(file.ReadTagValue(node, &found, property.tag, property.elementSize, reinterpret_cast<BYTE*>(&element), &read),
         &file, IID_IFile);
@@ -1152,7 +1169,10 @@ bool CHXTGroupBase::DirectCopies() { return g_directCopies.load(std::memory_orde
 void CHXTGroupBase::SetDirectCopies(bool direct) { g_directCopies.store(direct, std::memory_order_relaxed); }
 
 HRESULT CHXTGroupBase::GiveProperty(unsigned property, void* target, CHXTGroupBase* twin) {
-  State& s = *m_state;
+  return GiveProperty(*m_state, property, target, twin);
+}
+
+HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin) {
   const PropertySchema& p = s.Schema().properties[property];
   if (IsBlock(p)) {
     std::vector<BYTE> bytes;
@@ -1275,12 +1295,43 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
   if (file) flush();
 }
 
+namespace {
+
+// A copy's list of kind `c` in `target` (of class interface `iid`) grown or shrunk to `wanted`
+// elements through the class interface, unless `match` is false. Each step must move the count,
+// or it would never end.
+void MatchCount(const ChildSchema& c, void* target, const IID& iid, ULONG wanted, bool match) {
+  auto* targetUnknown = static_cast<IUnknown*>(target);
+  ULONG theirs = 0;
+  Check(c.count(target, &theirs), targetUnknown, iid);
+  if (!match) return;
+  while (theirs < wanted) {
+    InterfaceRef added;
+    Check(c.add(target, added.Out()), targetUnknown, iid);
+    ULONG now = 0;
+    Check(c.count(target, &now), targetUnknown, iid);
+    if (now <= theirs) _com_issue_error(E_UNEXPECTED);
+    theirs = now;
+  }
+  while (theirs > wanted) {
+    Check(c.remove(target, theirs - 1), targetUnknown, iid);
+    ULONG now = 0;
+    Check(c.count(target, &now), targetUnknown, iid);
+    if (now >= theirs) _com_issue_error(E_UNEXPECTED);
+    theirs = now;
+  }
+}
+
+}  // namespace
+
 HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   State& s = *m_state;
   return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     InterfaceRef target;
     Query(destination, *s.Schema().iid, target);
-    ReadChildren();
+    // Children read from an opened file only for this copy go again once it is done: the file
+    // keeps them, and a copy of a whole document would otherwise hold every group twice.
+    const bool readForCopy = s.unread && s.mode == E_HXTIFF_MODE_FILE_OPEN;
     auto targetUnknown = static_cast<IUnknown*>(target.Get());
 
     // Between two engine groups of one class, values whose destination setter is the engine's
@@ -1288,7 +1339,18 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
     CHXTGroupBase* twin = DirectCopies() ? Of(destination) : nullptr;
     if (twin && &twin->m_state->Schema() != &s.Schema()) twin = nullptr;
     if (twin && WriteDirect(*twin)) return;
+    // An opened file of the current version copied into memory: its groups not read yet are
+    // copied from the file, and stay unread here.
+    if (twin && readForCopy && exactFromFile && twin->m_state->mode == E_HXTIFF_MODE_MEMORY && CoFile::Of(s.file)) {
+      ULONG version = 0;
+      Check(s.File().GetFileVersion(&version), s.file, IID_IFile);
+      if (version >= kCurrentVersion) {
+        CopyFromFile(s, *twin, target.Get());
+        return;
+      }
+    }
 
+    ReadChildren();
     auto copyProperties = [&] {
       if (twin) return CopyPropertiesTo(*twin, target.Get());
       for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
@@ -1331,26 +1393,8 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
         continue;
       }
       const ULONG mine = s.Count(i);
-      ULONG theirs = 0;
-      Check(c.count(target.Get(), &theirs), targetUnknown, *s.Schema().iid);
-      if (mine > 0 || exact) {
-        // Each step must move the count, or the loop would never end.
-        while (theirs < mine) {
-          InterfaceRef added;
-          Check(c.add(target.Get(), added.Out()), targetUnknown, *s.Schema().iid);
-          ULONG now = 0;
-          Check(c.count(target.Get(), &now), targetUnknown, *s.Schema().iid);
-          if (now <= theirs) _com_issue_error(E_UNEXPECTED);
-          theirs = now;
-        }
-        while (theirs > mine) {
-          Check(c.remove(target.Get(), theirs - 1), targetUnknown, *s.Schema().iid);
-          ULONG now = 0;
-          Check(c.count(target.Get(), &now), targetUnknown, *s.Schema().iid);
-          if (now >= theirs) _com_issue_error(E_UNEXPECTED);
-          theirs = now;
-        }
-      }
+      // An older file's empty list leaves the destination's own; its count is asked all the same.
+      MatchCount(c, target.Get(), *s.Schema().iid, mine, mine > 0 || exact);
       for (ULONG n = 0; n < mine; ++n) {
         IObjectsContainer& list = s.List(i);
         IUnknownPtr element;
@@ -1363,7 +1407,117 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       }
     }
     if (s.Schema().childrenFirst) copyProperties();
+    if (readForCopy && exact && targetMode == E_HXTIFF_MODE_MEMORY) {
+      DropChildren();
+      s.unread = true;
+    }
   });
+}
+
+void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
+  const GroupSchema& schema = s.Schema();
+  auto* targetUnknown = static_cast<IUnknown*>(target);
+  auto properties = [&] {
+    for (unsigned i = 0; i < schema.propertyCount; ++i) {
+      if (s.IsSizeItem(i)) continue;  // written with its block
+      Check(GiveProperty(s, i, target, schema.properties[i].ownSetter ? nullptr : &twin), targetUnknown,
+            *schema.iid);
+    }
+  };
+  if (!schema.childrenFirst) properties();
+
+  // The children a refresh would find: every group item of a kind, in order; of a single, the
+  // last. Each is read for the copy alone, and let go once copied.
+  IFile& file = s.File();
+  CoFile* direct = CoFile::Of(&file);
+  if (!direct) _com_issue_error(E_UNEXPECTED);
+  std::vector<std::vector<ULONG>> found(schema.childCount);  // item numbers
+  ULONG quantity = 0;
+  Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
+  for (ULONG item = 0; item < quantity; ++item) {
+    USHORT tag = 0;
+    USHORT type = 0;
+    Check(file.GetItemInfo(s.node, item, &tag, &type, nullptr, nullptr, nullptr, nullptr), &file, IID_IFile);
+    if (type != hxt_TYPE_GROUP) continue;
+    for (size_t i = 0; i < schema.childCount; ++i) {
+      if (schema.children[i].tag != tag) continue;
+      if (schema.children[i].kind == ChildKind::Single) found[i].clear();
+      found[i].push_back(item);
+      break;
+    }
+  }
+  auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy) {
+    HXTIFF_NODE_PTR node = nullptr;
+    LONG passing = 0;
+    Check(direct->ReadPassing(s.node, item, &node, &passing), &file, IID_IFile);
+    struct LetGo {
+      CoFile* file;
+      HXTIFF_NODE_PTR node;
+      ~LetGo() {
+        if (node) file->LetGo(node);
+      }
+    } letGo{direct, passing ? node : nullptr};
+    CopyChildFromFile(s, kind, node, index, copy);
+  };
+
+  // The destination gets exactly these children, as from any file of the current version.
+  for (unsigned i = 0; i < schema.childCount; ++i) {
+    const ChildSchema& c = schema.children[i];
+    if (c.convertOnly) continue;
+    if (c.fileType >= 0 && c.fileType != static_cast<int>(s.fileType)) continue;
+    if (c.kind == ChildKind::Single) {
+      if (found[i].empty()) {
+        twin.DropSingle(i);
+        continue;
+      }
+      InterfaceRef theirs;
+      Check(c.add(target, theirs.Out()), targetUnknown, *schema.iid);
+      if (!theirs.Get()) _com_issue_error(E_POINTER);
+      copyChild(i, found[i].back(), 0, theirs.Get());
+      continue;
+    }
+    const auto mine = static_cast<ULONG>(found[i].size());
+    MatchCount(c, target, *schema.iid, mine, true);
+    for (ULONG n = 0; n < mine; ++n) {
+      InterfaceRef copy;
+      Check(c.get(target, n, copy.Out()), targetUnknown, *schema.iid);
+      if (!copy.Get()) _com_issue_error(E_POINTER);
+      copyChild(i, found[i][n], n, copy.Get());
+    }
+  }
+  if (schema.childrenFirst) properties();
+}
+
+void CHXTGroupBase::CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_PTR node, ULONG index, void* copy) {
+  const ChildSchema& c = parent.Schema().children[kind];
+  const IID& iid = *c.operations->iid;
+  // The destination, made by its parent from the same child kind, is of the source's class.
+  CHXTGroupBase* twin = Of(static_cast<IUnknown*>(copy));
+  // Hand-written setters and child operations are the destination's, reached through `copy`.
+  if (twin && IsEqualIID(*twin->m_state->Schema().iid, iid) && twin->m_state->mode == E_HXTIFF_MODE_MEMORY &&
+      !twin->m_state->Schema().ownTransfert) {
+    State view(twin->m_state->Schema());
+    view.progId = twin->m_state->progId;
+    view.file = parent.file;
+    view.node = node;
+    view.mode = E_HXTIFF_MODE_FILE_OPEN;
+    view.fileType = parent.fileType;
+    view.index = static_cast<USHORT>(index);
+    CopyFromFile(view, *twin, copy);
+    return;
+  }
+  // A class whose Transfert is its own: the source's object, as a refresh makes it, its own
+  // children read when the copy needs them.
+  IUnknownPtr object = CreateChild(c);
+  IHXTGroupPtr group(object);
+  if (!group) _com_issue_error(E_POINTER);
+  Check(group->InitGroup(parent.file, node, static_cast<USHORT>(index), nullptr, E_HXTIFF_MODE_FILE_OPEN,
+                         parent.fileType, parent.layout.childNames[kind]),
+        group, IID_IHXTGroup);
+  if (CHXTGroupBase* engine = Of(object)) engine->m_state->unread = true;
+  InterfaceRef mine;
+  Query(object, iid, mine);
+  Check(c.operations->transfert(mine.Get(), copy), static_cast<IUnknown*>(mine.Get()), iid);
 }
 
 // ---- The direct save ------------------------------------------------------------------------

@@ -124,6 +124,8 @@ struct GroupSchema {
   // Transfert or an operation on the children is written by hand: a copy into a group of the
   // class goes through its object.
   bool ownCopy = false;
+  // Transfert itself is written by hand: a copy from a group of the class goes through its object.
+  bool ownTransfert = false;
 };
 
 // Answered by every engine group, so that the engine recognises its own objects (to let go of
@@ -242,6 +244,12 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // else through `target`'s setter (the destination's class interface). S_FALSE, with nothing
   // given, when this group holds no value of it.
   HRESULT GiveProperty(unsigned property, void* target, CHXTGroupBase* twin);
+  static HRESULT GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin);
+  // A copy of a group of an opened file, whose children have not been read, into `twin`, a memory
+  // group of its class whose class interface is `target`: the source's children are copied
+  // straight from the file, without an object for each where their class's copy is the engine's.
+  static void CopyFromFile(State& s, CHXTGroupBase& twin, void* target);
+  static void CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_PTR node, ULONG index, void* copy);
   // The properties of this group into `twin`, a group of the same class whose class interface
   // is `target`.
   void CopyPropertiesTo(CHXTGroupBase& twin, void* target);

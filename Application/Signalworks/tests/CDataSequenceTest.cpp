@@ -135,6 +135,21 @@ TEST(CDataSequenceTest, OverflowIsReportedOnlyToAnActiveReader) {
   EXPECT_FALSE(sequence.AddData(8));
 }
 
+TEST(CDataSequenceTest, ARunOfPositionsIsAddedInTurnAndAnswersForTheLast) {
+  CDataSequence sequence;
+  sequence.SetDataArrayDimensions(10, 10);
+  sequence.SetSequenceToUse(CDataSequence::eLastAcquiredDataSequence);
+  EXPECT_FALSE(sequence.AddDataRun(12, 3));
+  EXPECT_FALSE(sequence.AddDataRun(40, 0));
+  EXPECT_EQ(Take(sequence, 4), (std::vector<Step>{{12, k0}, {13, k0}, {14, k1}, {0xFFFFFFFF, k2}}));
+
+  CDataSequence full;
+  full.SetDataArrayDimensions(1000, 1000);
+  EXPECT_FALSE(full.AddDataRun(0, 130001)) << "no reader: no overflow";
+  full.StartRead();
+  EXPECT_TRUE(full.AddDataRun(7, 2)) << "the buffer is still full for the last one";
+}
+
 TEST(CDataSequenceTest, ZeroOrUnaddressableDimensionsAreRefused) {
   const std::pair<DWORD, DWORD> bad[] = {{0, 4}, {4, 0}, {0x10000, 0x10000}};
   for (const auto& [scan, index] : bad) {

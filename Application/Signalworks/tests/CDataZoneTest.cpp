@@ -73,6 +73,36 @@ TEST(CDataZoneTest, ZonesFollowTheWrittenPositions) {
   }
 }
 
+// A run of cells numbered row after row, told under one taking of the lock, leaves every
+// client's zone as the cells told one by one do (worked on a patch 10 wide, 8 high).
+TEST(CDataZoneTest, ARunOfCellsIsTheirPositionsInTurn) {
+  struct Case {
+    const char* name;
+    bool scanCheck;
+    DWORD first;
+    DWORD run;
+    Expected zone;
+  };
+  const Case cases[] = {
+      {"inside one line", true, 23, 4, {3, 2, 6, 2, 3, 2, 6, 2}},
+      // 18, 19, then 0..2 of line 2: the lines grow upwards.
+      {"onto the next line, no check", false, 18, 5, {0, 2, 9, 1, 8, 1, 2, 2}},
+      // With the scan check, going back to column 0 is a wrap: the zone stops at it.
+      {"onto the next line, scan check", true, 18, 5, {8, 1, 9, 1, 8, 1, 2, 2}},
+      {"an empty run", true, 40, 0, kEmpty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDataZone zone;
+    zone.SetZoneSize(10, 8);
+    zone.SetWrapAroundValidationState(c.scanCheck, false);
+    const DWORD a = zone.Register(), b = zone.Register();
+    zone.SetNewDataPositions(c.first, c.run, 10);
+    ExpectZone(zone.GetNewZone(a), c.zone);
+    ExpectZone(zone.GetNewZone(b), c.zone);
+  }
+}
+
 TEST(CDataZoneTest, IdsAreReusedAndEntriesFollowTheirIds) {
   CDataZone zone;
   zone.SetZoneSize(10, 8);

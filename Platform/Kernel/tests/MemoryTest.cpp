@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/Win32.h"
@@ -92,7 +93,16 @@ bool SanitizerHeap() {
 
 }  // namespace
 
-TEST(MemoryTest, CompactingGivesFreedPagesBackAndKeepsLiveBlocks) {
+// How each compaction is asked for, and whether the 15.5 MiB freed goes back.
+struct Compaction {
+  const char* name;
+  void (*compact)();
+  bool givesBack;
+};
+
+class CompactionTest : public ::testing::TestWithParam<Compaction> {};
+
+TEST_P(CompactionTest, GivesFreedPagesBackWhenWorthItAndKeepsLiveBlocks) {
   if (SanitizerHeap()) GTEST_SKIP() << "a sanitizer's allocator keeps a heap of its own";
   // 16 MiB in blocks of 1 KiB, every page written; one block in 32 stays, as a tree's long-lived
   // parts do, so that no free run reaches the heap's top and nothing goes back by itself.
@@ -105,8 +115,12 @@ TEST(MemoryTest, CompactingGivesFreedPagesBackAndKeepsLiveBlocks) {
   for (size_t i = 0; i < blocks.size(); ++i) {
     if (i % 32 != 31) LocalFree(blocks[i]);
   }
-  CompactAllHeaps();
-  EXPECT_LE(ResidentBytes() + (8u << 20), full) << "most of the 15.5 MiB freed is back with the host";
+  GetParam().compact();
+  if (GetParam().givesBack) {
+    EXPECT_LE(ResidentBytes() + (8u << 20), full) << "most of the 15.5 MiB freed is back with the host";
+  } else {
+    EXPECT_GE(ResidentBytes() + (4u << 20), full) << "a compaction not worth it leaves the pages";
+  }
   for (size_t i = 31; i < blocks.size(); i += 32) {
     const auto* bytes = static_cast<const BYTE*>(blocks[i]);
     ASSERT_EQ(bytes[0], i % 251) << "a live block keeps its bytes";
@@ -114,3 +128,11 @@ TEST(MemoryTest, CompactingGivesFreedPagesBackAndKeepsLiveBlocks) {
     LocalFree(blocks[i]);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MemoryTest, CompactionTest,
+    ::testing::Values(Compaction{"Measured", [] { CompactAllHeaps(); }, true},
+                      // What the caller says it let go, not the heap, decides.
+                      Compaction{"AfterFreeingEnough", [] { CompactAllHeapsAfter(15u << 20); }, true},
+                      Compaction{"AfterFreeingLittle", [] { CompactAllHeapsAfter(1u << 20); }, false}),
+    [](const ::testing::TestParamInfo<Compaction>& info) { return std::string(info.param.name); });

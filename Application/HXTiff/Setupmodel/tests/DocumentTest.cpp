@@ -708,6 +708,27 @@ TEST_F(Document, TheCopyOfADocumentOpenedAndPartlyReadIsTheFile) {
   EXPECT_EQ(Host(kSecond), Host(kFirst));
 }
 
+// The copy a user edits is the whole document; the opened one it came from keeps only the groups
+// reached before the copy, reads the others again when next asked for them, and finds the same.
+TEST_F(Document, ACopiedOpenedDocumentKeepsOnlyWhatWasReachedBefore) {
+  auto live = [] { return platform::ThisModule().LockCount(); };
+  IHXTIFF50Ptr source = NestedDocument(*this);
+  ASSERT_EQ(Save(source, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
+  const std::string saved = Walk(source, false);
+  source = nullptr;
+  IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+  const IUnknownPtr reached = Identity(opened->GetSetupGroupValue()->GetGroupUTValue(1)->GetContextValue(2));
+  const LONG before = live();
+  IHXTIFF50Ptr copy = Copy(opened, E_HXTIFF_FILE_TYPE_UT);
+  const LONG withCopy = live();
+  copy = nullptr;
+  EXPECT_GT(withCopy - before, 100) << "the copy holds an object per group";
+  EXPECT_LE(live() - before, 2) << "the opened document holds no more than before the copy";
+  EXPECT_EQ(Identity(opened->GetSetupGroupValue()->GetGroupUTValue(1)->GetContextValue(2)), reached)
+      << "a group held by its caller";
+  EXPECT_EQ(Walk(opened, false), saved);
+}
+
 TEST_F(Document, OpeningMakesTheSameObjectsWhateverTheFileHolds) {
   ASSERT_EQ(Save(Memory(E_HXTIFF_FILE_TYPE_UT), kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
   ASSERT_EQ(Save(NestedDocument(*this), kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK);

@@ -349,6 +349,44 @@ TEST_F(File, AnOpenedFileIsReadOnly) {
   EXPECT_EQ(HostContent("User/Setup.hxt"), before) << "closing an opened file writes nothing";
 }
 
+// A copy reads the groups of an opened file one pass at a time: a group not reached before is
+// known by its handle until it is let go, and read again afterwards; one reached before stays.
+TEST_F(File, AGroupReadForOnePassIsKnownUntilLetGo) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR material = Group(section, Material_GROUP, u"Material_GROUP");
+  ASSERT_EQ(Put(material, Material_UT_LSPEED, hxt_TYPE_DOUBLE, 5920.0), S_OK);
+  HXTIFF_NODE_PTR inner = Group(material, Mechanical_GROUP, u"Mechanical_GROUP");
+  ASSERT_EQ(Put(inner, Material_UT_LSPEED, hxt_TYPE_DOUBLE, 3230.0), S_OK);
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  section = SectionOf(Open());
+  CoFile* direct = CoFile::Of(file);
+  ASSERT_NE(direct, nullptr);
+  HXTIFF_NODE_PTR passing = nullptr;
+  LONG once = 0;
+  ASSERT_EQ(direct->ReadPassing(section, 1, &passing, &once), S_OK);
+  ASSERT_EQ(once, 1);
+  EXPECT_EQ(Get<double>(passing, Material_UT_LSPEED), 5920.0);
+  HXTIFF_NODE_PTR below = ChildAt(passing, 2);  // reached below the passing group
+  ASSERT_NE(below, nullptr);
+  EXPECT_EQ(Get<double>(below, Material_UT_LSPEED), 3230.0);
+  direct->LetGo(passing);
+  ULONG items = 0;
+  EXPECT_EQ(file->GetItemQty(passing, &items), E_INVALIDARG) << "the handle died with the pass";
+  EXPECT_EQ(file->GetItemQty(below, &items), E_INVALIDARG) << "and those of the groups below it";
+
+  material = ChildAt(section, 1);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(Get<double>(material, Material_UT_LSPEED), 5920.0) << "read again";
+  ASSERT_EQ(direct->ReadPassing(section, 1, &passing, &once), S_OK);
+  EXPECT_EQ(once, 0) << "a group reached before is handed out as it is";
+  EXPECT_EQ(passing, material);
+  direct->LetGo(passing);  // not a group of one pass: nothing happens
+  EXPECT_EQ(Get<double>(material, Material_UT_LSPEED), 5920.0);
+  EXPECT_EQ(direct->ReadPassing(section, 0, &passing, &once), E_INVALIDARG) << "the name item holds no group";
+  ASSERT_EQ(file->Close(0), S_OK);
+}
+
 TEST_F(File, ItemInfoOfTheFileNodeAndOfGroups) {
   HXTIFF_NODE_PTR main = Create();
   HXTIFF_NODE_PTR section = CreateWithSectionOn(main);
