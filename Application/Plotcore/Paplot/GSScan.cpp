@@ -751,15 +751,17 @@ long CGSScan::SearchBeam(const POINT& point) const {
   };
   const double firstAngle =
       m_contextAngles && m_firstContext.first < m_contextQty ? m_contextAngles[m_firstContext.first] : 0;
+  // A pair brackets the point whichever way the beams run across the screen, so a skew that
+  // does not match the processor's drawing order still finds the beam; the skew only decides a
+  // point halfway between two lines.
   const bool reversed = IsNegativeSkew(firstAngle, m_skew);
   for (long i = firstIndex; i + 1 < lastIndex; ++i) {
     double a = 0, b = 0;
     if (!crossing(i, a) || !crossing(i + 1, b)) continue;
-    // With a negative skew the beams run the other way across the screen.
-    const double toFirst = reversed ? a - px : px - a;
-    const double toSecond = reversed ? px - b : b - px;
-    if (toFirst < 0 || toSecond < 0) continue;
-    long beam = m_firstContext.first + i + (toSecond < toFirst ? 1 : 0);
+    if (px < std::min(a, b) || px > std::max(a, b)) continue;
+    const double toFirst = std::fabs(px - a), toSecond = std::fabs(b - px);
+    const bool second = Same(toFirst, toSecond) ? reversed : toSecond < toFirst;
+    long beam = m_firstContext.first + i + (second ? 1 : 0);
     if (m_contextQty > 0) beam = std::min<long>(beam, m_contextQty - 1);
     return beam;
   }

@@ -221,8 +221,9 @@ TEST_F(SScanTest, TheBeamSearchBracketsThePointAndFlipsWithANegativeSkew) {
       {"skew 0", 0, true, 47, 3},
       {"skew 90", 900, true, 42, 4},
       {"outside the fan", 1800, false, 30, -1},
-      // The comparison follows the skew: a fan drawn the other way brackets nothing.
-      {"skew 0 on a left-to-right fan", 0, false, 47, -1},
+      // A fan drawn the other way than the skew says is still searched.
+      {"skew 0 on a left-to-right fan", 0, false, 47, 1},
+      {"skew 180 on a mirrored fan", 1800, true, 58, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +239,22 @@ TEST_F(SScanTest, TheBeamSearchBracketsThePointAndFlipsWithANegativeSkew) {
   EXPECT_FALSE(CGSScan::IsNegativeSkew(30, 0));
   // On the data zone's edge nothing is searched.
   EXPECT_EQ(scan->SearchBeam(InData(0, 25)), -1);
+
+  // Halfway between two vertical beams the skew decides: beam 0 unless it is negative.
+  std::vector<double> pair{-5, 5};
+  scan->SetContextAngles(pair.data(), 0);
+  ASSERT_EQ(scan->SetContextNamesAndQuantity(nullptr, 2), kPlotcoreDone);
+  scan->SetContextRange(SContextIndexs{0, 10}, SContextIndexs{1, 11});
+  scan->starts = {{40, 0}, {50, 0}};
+  scan->ends = {{40, 50}, {50, 50}};
+  for (const auto& [skew, beam] : {std::pair<uint32_t, long>{1800, 0}, {0, 1}}) {
+    SCOPED_TRACE(skew);
+    scan->SetProbePosition(0, 10, skew);
+    ASSERT_EQ(scan->UpdatePolarLimits(), kPlotcoreDone);
+    EXPECT_EQ(scan->SearchBeam(InData(45, 25)), beam);
+    EXPECT_EQ(scan->SearchBeam(InData(44, 25)), 0);
+    EXPECT_EQ(scan->SearchBeam(InData(46, 25)), 1);
+  }
 }
 
 TEST_F(SScanTest, TheMouseSendsTheBeamUnderItUnlessItIsTheCurrentOne) {
