@@ -183,4 +183,18 @@ TEST_F(SScanBoardTest, TheZoomGoesToTheProcessorInItsUnits) {
   EXPECT_TRUE(TakeDspMessages().empty());
 }
 
+// The overlays on the processor's beam lines: the sector of beams 1 to 4, the beam cursor on
+// beam 2 (-15 degrees) and the probe's centre line.
+TEST_F(SScanBoardTest, TheOverlaysStandOnTheBeamLinesTheProcessorReports) {
+  ASSERT_EQ(scan->SetContextNamesAndQuantity(nullptr, kBeams), kPlotcoreDone);
+  ASSERT_EQ(scan->SetSectorCursorLimits(1, 4), kPlotcoreDone);
+  ASSERT_EQ(scan->ShowSectorCursor(true), kPlotcoreDone);
+  scan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  platform::SurfacePtr screen = Snapshot();
+  ASSERT_NE(screen, nullptr);
+  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, RECT{0, 0, 300, 240}),
+                                    "sscan-live-overlays.png");
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
 }  // namespace sscanboardtest
