@@ -581,38 +581,41 @@ PLOTCORE_STATUS CGSScan::RecomputeSectorCursor() {
 
 // --- DSP zoom -------------------------------------------------------------------------------
 
+PLOTCORE_STATUS CGSScan::ReadZoomedRuler(CGRuler* ruler, SZoomedRuler& zoomed) const {
+  zoomed = SZoomedRuler{};
+  zoomed.axis = ruler ? ruler->GetAxis() : nullptr;
+  if (!zoomed.axis) return kPlotcoreBadArgument;
+  zoomed.group = ruler->GetCurrentGroup();
+  PLOTCORE_STATUS status = kPlotcoreDone;
+  zoomed.zoomed = zoomed.axis->IsZoomed(status, zoomed.group);
+  zoomed.axis->GetRulerStart(zoomed.start, zoomed.group);
+  zoomed.axis->GetRulerEnd(zoomed.end, zoomed.group);
+  return kPlotcoreDone;
+}
+
 PLOTCORE_STATUS CGSScan::GetDSPScanZoomValues(CGRuler* ruler, int64_t& start, int64_t& end) {
   start = end = 0;
-  CAxis* axis = ruler ? ruler->GetAxis() : nullptr;
-  if (!axis) return Fail(__LINE__, kPlotcoreBadArgument);
-  const uint8_t group = ruler->GetCurrentGroup();
-  PLOTCORE_STATUS status = kPlotcoreDone;
-  if (!axis->IsZoomed(status, group)) return kPlotcoreDone;
+  SZoomedRuler zoomed;
+  if (PlotcoreFailed(ReadZoomedRuler(ruler, zoomed))) return Fail(__LINE__, kPlotcoreBadArgument);
+  if (!zoomed.zoomed) return kPlotcoreDone;
   if (Same(m_secToDist, 0)) return Fail(__LINE__, kPlotcoreNotApplicable);
-  double axisStart = 0, rulerStart = 0, rulerEnd = 0;
-  axis->GetAxisStart(axisStart, group);
-  axis->GetRulerStart(rulerStart, group);
-  axis->GetRulerEnd(rulerEnd, group);
+  double axisStart = 0;
+  zoomed.axis->GetAxisStart(axisStart, zoomed.group);
   const double d = axisStart - m_probeStart;
-  start = static_cast<int64_t>((rulerStart - d) / m_secToDist * 1e9 + 0.5);
-  end = static_cast<int64_t>((rulerEnd - d) / m_secToDist * 1e9 + 0.5);
+  start = static_cast<int64_t>((zoomed.start - d) / m_secToDist * 1e9 + 0.5);
+  end = static_cast<int64_t>((zoomed.end - d) / m_secToDist * 1e9 + 0.5);
   return kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGSScan::GetDSPUSoundZoomValues(CGRuler* ruler, int64_t& start, int64_t& end) {
   start = end = 0;
-  CAxis* axis = ruler ? ruler->GetAxis() : nullptr;
-  if (!axis) return Fail(__LINE__, kPlotcoreBadArgument);
-  const uint8_t group = ruler->GetCurrentGroup();
-  PLOTCORE_STATUS status = kPlotcoreDone;
-  if (!axis->IsZoomed(status, group)) return kPlotcoreDone;
+  SZoomedRuler zoomed;
+  if (PlotcoreFailed(ReadZoomedRuler(ruler, zoomed))) return Fail(__LINE__, kPlotcoreBadArgument);
+  if (!zoomed.zoomed) return kPlotcoreDone;
   const double factor = m_mode == eTrueDepthSector ? m_zeroAngleFactor : m_converterFactor;
   if (Same(factor, 0)) return Fail(__LINE__, kPlotcoreNotApplicable);
-  double rulerStart = 0, rulerEnd = 0;
-  axis->GetRulerStart(rulerStart, group);
-  axis->GetRulerEnd(rulerEnd, group);
-  start = static_cast<int64_t>(rulerStart / factor * 1e9 + 0.5);
-  end = static_cast<int64_t>(rulerEnd / factor * 1e9 + 0.5);
+  start = static_cast<int64_t>(zoomed.start / factor * 1e9 + 0.5);
+  end = static_cast<int64_t>(zoomed.end / factor * 1e9 + 0.5);
   const int64_t length = end - start;
   if (start > std::numeric_limits<int32_t>::max() || start < std::numeric_limits<int32_t>::min() || length < 0 ||
       length > static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) {
@@ -623,24 +626,20 @@ PLOTCORE_STATUS CGSScan::GetDSPUSoundZoomValues(CGRuler* ruler, int64_t& start, 
 
 PLOTCORE_STATUS CGSScan::GetDSPAngleZoomValues(CGRuler* ruler, int64_t& start, int64_t& end) {
   start = end = 0;
-  CAxis* axis = ruler ? ruler->GetAxis() : nullptr;
-  if (!axis) return Fail(__LINE__, kPlotcoreBadArgument);
-  const uint8_t group = ruler->GetCurrentGroup();
-  PLOTCORE_STATUS status = kPlotcoreDone;
-  if (!axis->IsZoomed(status, group)) return kPlotcoreDone;
-  double rulerStart = 0, rulerEnd = 0;
-  axis->GetRulerStart(rulerStart, group);
-  axis->GetRulerEnd(rulerEnd, group);
-  if (axis->GetRegisteredID() == kVpaAxisId) {
-    start = static_cast<int64_t>(rulerStart);
-    end = static_cast<int64_t>(rulerEnd);
+  SZoomedRuler zoomed;
+  if (PlotcoreFailed(ReadZoomedRuler(ruler, zoomed))) return Fail(__LINE__, kPlotcoreBadArgument);
+  if (!zoomed.zoomed) return kPlotcoreDone;
+  const uint32_t id = zoomed.axis->GetRegisteredID();
+  if (id == kVpaAxisId) {
+    start = static_cast<int64_t>(zoomed.start);
+    end = static_cast<int64_t>(zoomed.end);
     return kPlotcoreDone;
   }
-  if (axis->GetRegisteredID() != kAngleAxisId) return kPlotcoreDone;
+  if (id != kAngleAxisId) return kPlotcoreDone;
   double resolution = 0;
-  axis->GetPosResol(1, group, resolution);
-  const long first = FixedAngleBeam(rulerStart);
-  const long last = FixedAngleBeam(rulerEnd - resolution);
+  zoomed.axis->GetPosResol(1, zoomed.group, resolution);
+  const long first = FixedAngleBeam(zoomed.start);
+  const long last = FixedAngleBeam(zoomed.end - resolution);
   if (first >= 0 && last >= 0) {
     start = first + m_firstContext.second;
     end = last + 1 + m_firstContext.second;

@@ -100,6 +100,14 @@ class CGSScan : public CGScanPA {
   virtual int RequestBeamLines(uint16_t viewport, uint16_t first, uint16_t last, POINT* starts, POINT* ends);
 
  private:
+  // A ruler's axis, group and shown limits, and whether it is zoomed there.
+  struct SZoomedRuler {
+    CAxis* axis = nullptr;
+    uint8_t group = 0;
+    bool zoomed = false;
+    double start = 0, end = 0;
+  };
+  PLOTCORE_STATUS ReadZoomedRuler(CGRuler* ruler, SZoomedRuler& zoomed) const;
   void UpdateQuickMode();
   void UpdateFixedAngleVisibility();
   void UpdateLineAngleSkipVisibility();
@@ -109,6 +117,7 @@ class CGSScan : public CGScanPA {
   bool PolarHit() const;
   bool MouseOnBeamCursor() const;
   PLOTCORE_STATUS SendBeam(long beam, uint8_t moving);
+  // The first context whose angle is `angle`, -1 when none is.
   long FixedAngleBeam(double angle) const;
   void SendZoomAndBeamLines();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Application/Plotcore/Paplot/GCalibScan.h"
+#include "Application/Plotcore/Paplot/ScanAccessList.h"
 #include "Platform/Kernel/CString.h"
 
 class CICalibrationScanAccess {
@@ -17,7 +18,7 @@ class CICalibrationScanAccess {
   bool AddCalibrationScan(CGCalibScan* scan);
   // Removes the first scan with the same window id; true whether or not one was listed.
   bool RemoveCalibrationScan(CGCalibScan* scan);
-  uint32_t GetCalibrationScanQuantity() const { return static_cast<uint32_t>(m_scans.size()); }
+  uint32_t GetCalibrationScanQuantity() const { return m_scans.Quantity(); }
 
   PLOTCORE_STATUS GetName(uint32_t index, CString& name) const;
   PLOTCORE_STATUS IsActive(uint32_t index, bool& active) const;
@@ -34,7 +35,5 @@ class CICalibrationScanAccess {
   void SetGateAMeasurementMode(CCScanDataProcessorUltrasound::eMeasurementIndex mode) const;
 
  private:
-  PLOTCORE_STATUS At(uint32_t index, CGCalibScan*& scan, unsigned long line) const;
-
-  std::vector<CGCalibScan*> m_scans;
+  TScanAccessList<CGCalibScan> m_scans;
 };

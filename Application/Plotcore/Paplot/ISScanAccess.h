@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Application/Plotcore/Paplot/GSScan.h"
+#include "Application/Plotcore/Paplot/ScanAccessList.h"
 #include "Platform/Kernel/CString.h"
 
 class CISScanAccess {
@@ -17,7 +18,7 @@ class CISScanAccess {
   bool AddSScan(CGSScan* scan);
   // Removes the first scan with the same window id; true whether or not one was listed.
   bool RemoveSScan(CGSScan* scan);
-  uint32_t GetSScanQuantity() const { return static_cast<uint32_t>(m_scans.size()); }
+  uint32_t GetSScanQuantity() const { return m_scans.Quantity(); }
 
   PLOTCORE_STATUS GetName(uint32_t index, CString& name) const;
   PLOTCORE_STATUS IsActive(uint32_t index, bool& active) const;
@@ -38,7 +39,5 @@ class CISScanAccess {
   void UpdateSectorCursor() const;
 
  private:
-  PLOTCORE_STATUS At(uint32_t index, CGSScan*& scan, unsigned long line) const;
-
-  std::vector<CGSScan*> m_scans;
+  TScanAccessList<CGSScan> m_scans;
 };
