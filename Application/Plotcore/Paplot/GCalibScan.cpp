@@ -107,6 +107,7 @@ PLOTCORE_STATUS CGCalibScan::Create(const RECT& rect, CWnd* parent, const UINT& 
     tolerance.SetTextBackgroundColor(0x00000000);
     tolerance.SetShadowColor(0x00FFFFFF);
     tolerance.SetOnBkgnd(true);
+    tolerance.SetContRect(m_dataRect, false);
     SetZOrderedObjectIndex(&tolerance, kToleranceZOrder);
     m_toleranceValues.assign(2, 0.0);
 
