@@ -183,6 +183,32 @@ TEST_F(SScanBoardTest, TheZoomGoesToTheProcessorInItsUnits) {
   EXPECT_TRUE(TakeDspMessages().empty());
 }
 
+TEST_F(SScanBoardTest, AZoomOfTheDepthRulerIsSentAndTheBeamLinesAskedAgain) {
+  ASSERT_EQ(scan->SetContextNamesAndQuantity(nullptr, kBeams), kPlotcoreDone);
+  ASSERT_FALSE(PlotcoreFailed(scan->SetZeroAngleUltrasoundConverterFactorSecondToDisplayUnit(2960000)));
+  scan->SetSecToDistFactor(2960000);
+  const POINT before = scan->GetBeamEnds()[4];
+  ASSERT_FALSE(PlotcoreFailed(depth.SetRulerLimits(0, 15, false, false, false, 0)));
+  TakeDspMessages();
+  // What the container does after a zoom: the ruler zoom bar updated with the range changed.
+  ASSERT_FALSE(PlotcoreFailed(scan->UpdateYRulerZoombar(0x8, 0)));
+  const std::vector<Message> sent = TakeDspMessages();
+  ASSERT_EQ(sent.size(), 1u + kBeams);
+  EXPECT_EQ(sent[0].first, 0x208u);
+  for (uint32_t beam = 0; beam < kBeams; ++beam) EXPECT_EQ(sent[1 + beam], (Message{0x1002, {kPort, beam}}));
+  // Half the depth fills the view port: the beams reach twice as far down.
+  EXPECT_EQ(scan->GetBeamEnds()[4], Line(4).second);
+  EXPECT_NE(scan->GetBeamEnds()[4], before);
+
+  // A distance factor of zero cannot be turned into the processor's units: reported, not sent.
+  ASSERT_FALSE(PlotcoreFailed(probe.SetRulerLimits(-10, 20, false, false, false, 0)));
+  scan->SetSecToDistFactor(0);
+  TakeDspMessages();
+  EXPECT_EQ(scan->SendZoomToDSP(), kPlotcoreNotApplicable);
+  EXPECT_TRUE(TakeDspMessages().empty());
+  EXPECT_FALSE(reports.Reports().empty());
+}
+
 // The overlays on the processor's beam lines: the sector of beams 1 to 4, the beam cursor on
 // beam 2 (-15 degrees) and the probe's centre line.
 TEST_F(SScanBoardTest, TheOverlaysStandOnTheBeamLinesTheProcessorReports) {

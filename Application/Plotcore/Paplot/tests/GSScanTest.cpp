@@ -283,6 +283,44 @@ TEST_F(SScanTest, TheMouseSendsTheBeamUnderItUnlessItIsTheCurrentOne) {
   EXPECT_EQ(beam->GetEndPix().x - scan->GetClientDataRect().left, 67);
 }
 
+TEST_F(SScanTest, DraggingTheBeamCursorSendsEachNewBeamAndTheLastOnRelease) {
+  ASSERT_NO_FATAL_FAILURE(Make(probe, depth));
+  ASSERT_EQ(scan->SetContextNamesAndQuantity(nullptr, 5), kPlotcoreDone);
+  Fan(false);
+  scan->SetProbePosition(0, 10, 1800);
+  ASSERT_FALSE(PlotcoreFailed(scan->SetCurrentContext(SContextIndexs{1, 11})));
+  ASSERT_EQ(scan->UpdatePolarLimits(), kPlotcoreDone);
+  // Beam 1 runs from (50, 0) to (41, 49): row 25 at x 45.4.
+  m_driver.ButtonDown(InData(45, 25));
+  m_driver.PumpUntilIdle();
+  m_driver.MoveTo(InData(46, 25));
+  m_driver.PumpUntilIdle();
+  EXPECT_TRUE(container.records.empty()) << "still over the current beam";
+  m_driver.MoveTo(InData(53, 25));
+  m_driver.PumpUntilIdle();
+  m_driver.ButtonUp(InData(58, 25));
+  m_driver.PumpUntilIdle();
+  // The pointer reaches the release point before the button comes up: one more move there.
+  ASSERT_EQ(container.records.size(), 3u);
+  const struct {
+    uint8_t moving;
+    double value;
+  } expected[] = {{1, 4}, {1, 5}, {0, 5}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(container.records[i].moving, expected[i].moving) << i;
+    EXPECT_DOUBLE_EQ(container.records[i].value, expected[i].value) << i;
+  }
+  // A locked beam cursor cannot be grabbed.
+  container.records.clear();
+  m_driver.Advance(1000);  // not a double click
+  scan->LockRotatingCursorMouseInput(true);
+  m_driver.ButtonDown(InData(45, 25));
+  m_driver.PumpUntilIdle();
+  m_driver.ButtonUp(InData(58, 25));
+  m_driver.PumpUntilIdle();
+  EXPECT_TRUE(container.records.empty());
+}
+
 TEST_F(SScanTest, FixedAngleLinesShowOnlyInSectorialTrueDepth) {
   angles = {30, 45, 50, 60, 70};
   ASSERT_NO_FATAL_FAILURE(Make(probe, depth));
