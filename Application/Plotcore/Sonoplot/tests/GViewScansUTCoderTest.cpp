@@ -276,8 +276,13 @@ TEST_F(GViewScansUTCoderTest, InTrueDepthAZoomOfOneUltrasoundAxisZoomsTheOther) 
     ASSERT_GE(zoom.SetZoomOffOnAxis(&Axis(3010), 0, true, true), 0);
     EXPECT_EQ(Ruler(3011, 0), (std::pair{0.0, 100.0})) << c.path;
   }
-  // A forced A-scan projection keeps the axes apart.
+  // A forced A-scan projection, shown, keeps the two axes together as well.
   m_view.m_utGroups[0].ascanProjectionForced = true;
+  ASSERT_GE(zoom.SetZoomOnAxis(&Axis(3010), 0, eZoomStartRange, 0, 20.0, 30.0, true, true), 0);
+  EXPECT_EQ(Ruler(3011, 0), (std::pair{20.0, 30.0}));
+  // With the link switched off nothing is carried over.
+  ASSERT_GE(zoom.SetZoomOffOnAxis(&Axis(3010), 0, true, true), 0);
+  ASSERT_EQ(m_view.SetLinksState(0, CGViewScansUT::eUSZoomLinks, false), 0);
   ASSERT_GE(zoom.SetZoomOnAxis(&Axis(3010), 0, eZoomStartRange, 0, 20.0, 30.0, true, true), 0);
   EXPECT_EQ(Ruler(3011, 0), (std::pair{0.0, 100.0}));
   EXPECT_TRUE(m_reports.Reports().empty());
