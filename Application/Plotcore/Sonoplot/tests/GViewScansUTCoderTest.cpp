@@ -58,6 +58,9 @@ TEST_F(GViewScansUTCoderTest, ScanDataCursorBoundsFollowTheScanPositioning) {
                         {eGdiPositioningEncoder1, {1.5, 10.5}},
                         {eGdiPositioningEncoder2, {1.5, 10.5}},
                         {eGdiPositioningTime, {2.0, 11.0}}};
+  // The positioning goes to every C-scan, so the pair has to be there.
+  CTestScan first(201001, &Axis(3008), &Axis(3004), nullptr, nullptr), second(201001, &Axis(3008), &Axis(3004), nullptr, nullptr);
+  m_view.m_cscans = {&first, &second};
   for (const Case& c : cases) {
     ASSERT_GE(m_view.SetInspectionTypeAndPositioning(eGdiOneLineScan, c.positioning, eGdiPositioningOff), 0);
     ASSERT_GE(m_view.SetPatchSize(2.0, 10.0, 0.0, 4.0, 10, 4), 0);
@@ -71,6 +74,7 @@ TEST_F(GViewScansUTCoderTest, ScanDataCursorBoundsFollowTheScanPositioning) {
     EXPECT_LE(cursor, maximum) << c.positioning;
   }
   EXPECT_TRUE(m_reports.Reports().empty());
+  m_view.m_cscans.clear();
 }
 
 TEST_F(GViewScansUTCoderTest, EncoderCellsMoveTheDataCursorsAndTheCurrentPositions) {
