@@ -13,10 +13,10 @@
 #include "Application/Plotcore/AxisObjectLink.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Application/Signalworks/CDataZone.h"
 
 class CAScanDataProcessorUltrasound;
-class CCScanDataProcessorUltrasound;
 class CGScan;
 class CStripChartScan;
 
@@ -197,6 +197,31 @@ class CGViewScansUT : public CGViewScans {
   void SetCompressionValidation(eBScanCompressionValidation value);
   eBScanCompressionValidation GetCompressionValidation() const { return m_compressionValidation; }
 
+  // Gates of a group on the first ultrasound axis, and the gate settings every ultrasound
+  // scan holds.
+  PLOTCORE_STATUS ShowGate(uint8_t group, CCScanDataProcessorUltrasound::eGate gate, bool shown);
+  PLOTCORE_STATUS IsGateVisible(uint8_t group, CCScanDataProcessorUltrasound::eGate gate, bool* shown) const;
+  PLOTCORE_STATUS SetGateRef(CCScanDataProcessorUltrasound::eGate gate,
+                             const CCScanDataProcessorUltrasound::SReferenceSource& reference, uint8_t group);
+  void SetGateMouseGrabTolerance(uint8_t pixels);
+  uint8_t GetGateMouseGrabTolerance() const { return m_gateMouseGrabTolerance; }
+  void EnableGateMouseGrab(bool enabled);
+  bool IsGateMouseGrabEnabled() const { return m_gateMouseGrabEnabled; }
+  // A `CGScanUT::eGateEditionMode`.
+  PLOTCORE_STATUS SetGateEditionMode(int32_t mode);
+  int32_t GetGateEditionMode() const { return m_gateEditionMode; }
+  PLOTCORE_STATUS SetTempGateVisible(CCScanDataProcessorUltrasound::eGate gate, uint8_t group, bool shown,
+                                     bool forced);
+  PLOTCORE_STATUS GetGateLimits(uint8_t group, CCScanDataProcessorUltrasound::eGate gate, double* start,
+                                double* range, double* offset);
+  PLOTCORE_STATUS GetGateStarts(double* starts, uint8_t group);
+  PLOTCORE_STATUS GetGateStart(CCScanDataProcessorUltrasound::eGate gate, uint8_t group, double& value);
+  PLOTCORE_STATUS GetGateEnd(CCScanDataProcessorUltrasound::eGate gate, uint8_t group, double& value);
+  PLOTCORE_STATUS SetGateLimits(CCScanDataProcessorUltrasound::eGate gate, double start, double range,
+                                uint8_t group, int32_t gateUpdateFlag);
+  PLOTCORE_STATUS SetGateStart(CCScanDataProcessorUltrasound::eGate gate, double start, uint8_t group);
+  PLOTCORE_STATUS SetGateRange(CCScanDataProcessorUltrasound::eGate gate, double range, uint8_t group);
+
   // The 26 change events, in table order.
   IMultiCastEvent<bool, uint8_t>* RectificationChangeEvent;
   IMultiCastEvent<uint32_t, uint32_t>* CurveColorChangeEvent;
@@ -294,8 +319,8 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan) = 0;
   virtual PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) = 0;
 
-  // What the ultrasound settings hand on to the scans' own setters, the palettes, the DSP
-  // definitions and the scan-axis binding.
+  // What the ultrasound and gate settings hand on to the scans' own setters, the palettes, the
+  // DSP definitions, the scan-axis binding and the FFT window.
   virtual PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan) = 0;
   virtual PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* cscan) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanUSoundAngleCorrectedFactor(CGScan* scan) = 0;
@@ -307,6 +332,10 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateBScanAxis() = 0;
   virtual PLOTCORE_STATUS UpdateCScanAxis() = 0;
   virtual PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t group, bool clearAllScans) = 0;
+  virtual void SendDSPAScanDefinition(uint8_t group, bool flush) = 0;
+  // The FFT window from gate A's start and range in the group, or from its start alone.
+  virtual PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range) = 0;
+  virtual PLOTCORE_STATUS UpdateFFTStart(double start) = 0;
   virtual PLOTCORE_STATUS SetBScanDistanceFactor(double factor) = 0;
   virtual PLOTCORE_STATUS SetBScanScanAxisPositioning(EGdiAxisPositioning positioning) = 0;
   virtual PLOTCORE_STATUS SetCScanInspectionTypeAndPositioning(CGScan* cscan, EGdiInspectionType type,
@@ -403,4 +432,7 @@ class CGViewScansUT : public CGViewScans {
   OBJ_POINT m_lastCoderPoint{0, 0};
   int32_t m_gateUpdateFlag = 1;
   eBScanCompressionValidation m_compressionValidation = eBScanCompressionNotValidated;
+  bool m_gateMouseGrabEnabled = true;
+  uint8_t m_gateMouseGrabTolerance = 4;
+  int32_t m_gateEditionMode = 0;
 };

@@ -165,7 +165,7 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) override {
     return Log("UpdateContextIndicator", info ? info->axisId : 0);
   }
-  // What the ultrasound settings hand on.
+  // What the ultrasound and gate settings hand on.
   PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan) override { return Log("UpdateUTScanRectification " + Name(scan)); }
   PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* scan) override {
     return Log("UpdateUTCScanRectification " + Name(scan));
@@ -189,6 +189,13 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t g, bool clear) override {
     return Log("SendBScanDefineToDsp " + std::to_string(g) + " " + std::to_string(clear));
   }
+  void SendDSPAScanDefinition(uint8_t g, bool flush) override {
+    Log("SendDSPAScanDefinition " + std::to_string(g) + " " + std::to_string(flush));
+  }
+  PLOTCORE_STATUS UpdateFFTWindow(uint8_t g, double start, double range) override {
+    return Log("UpdateFFTWindow " + std::to_string(g) + " " + std::to_string(start) + " " + std::to_string(range));
+  }
+  PLOTCORE_STATUS UpdateFFTStart(double start) override { return Log("UpdateFFTStart " + std::to_string(start)); }
   PLOTCORE_STATUS SetBScanDistanceFactor(double factor) override {
     return Log("SetBScanDistanceFactor " + std::to_string(factor));
   }
