@@ -30,6 +30,14 @@ constexpr int32_t kScanAxisType = 13;
 constexpr int32_t kTimeAxisType = 15;
 constexpr PLOTCORE_STATUS kBadArgument = static_cast<PLOTCORE_STATUS>(0x80000005);
 
+// The window with its mouse steps open to the tests.
+class CTestBScan : public CGBScan {
+ public:
+  using CGBScan::CGBScan;
+  using CGBScan::GrabObject;
+  using CGBScan::ReleaseObject;
+};
+
 // Eleven positions: the rulers, the cursors, the data cursor and the gates.
 inline void MakeAxis(CAxis& axis, uint32_t id, double range, int32_t type) {
   ASSERT_EQ(axis.Create(1, id), kPlotcoreDone);
@@ -97,7 +105,7 @@ class BScanBoardTest : public sonoplottest::SimulatedBoardTest {
   }
 
   void Make(ePlotcore_BScan_Type type, CAxis* x, CAxis* y, int width, int height) {
-    scan = std::make_unique<CGBScan>(type == ePlotcore_BScan ? 201000 : 201002, x, y, &paletteAxis, nullptr,
+    scan = std::make_unique<CTestBScan>(type == ePlotcore_BScan ? 201000 : 201002, x, y, &paletteAxis, nullptr,
                                      &processors->ascan);
     scan->SetLUTPoolPointer(&pool);
     ASSERT_NO_FATAL_FAILURE(PlaceScan(*scan, PlaceFor(width, height), u"B"));
@@ -146,7 +154,7 @@ class BScanBoardTest : public sonoplottest::SimulatedBoardTest {
   std::unique_ptr<sonoplottest::ArrayDataProcessors> processors;
   CAxis scanAxis, ultrasound, indexAxis, paletteAxis;
   std::vector<std::u16string> names;
-  std::unique_ptr<CGBScan> scan;
+  std::unique_ptr<CTestBScan> scan;
   std::shared_ptr<platform::MessageLog> parentLog;
   plotcoretest::ReportRecorder reports;
   DWORD m_cells = 0;
