@@ -3,6 +3,7 @@
 // diffraction ruler, raises them while a cursor is dragged, and moves that ruler.
 #include <gtest/gtest.h>
 
+#include "Application/Plotcore/ExternalTickGenerator.h"
 #include "Application/Plotcore/GCursorObj.h"
 #include "Application/Plotcore/GRulerZoombar.h"
 #include "Application/Plotcore/Sonoplot/tests/BScanTestSupport.h"
@@ -31,7 +32,7 @@ class BScanTOFDTest : public bscantest::BScanBoardTest {
   void AddTofdRuler() {
     bscantest::MakeAxis(tofd, bscantest::kTofdId, 38, CGScanUT::kTofdPaletteAxisType);
     long entry = -1;
-    ASSERT_EQ(scan->AddRulerZoombar(CGScan::eYAxis, eLinearTickGenerator, ePlotcore_Cursor_Text_Position, &tofd, &entry),
+    ASSERT_EQ(scan->AddRulerZoombar(CGScan::eYAxis, eExternalTickGenerator, ePlotcore_Cursor_Text_Position, &tofd, &entry),
               kPlotcoreDone);
     ASSERT_EQ(entry, 1);
     ASSERT_FALSE(PlotcoreFailed(scan->SetRulerAscendant(CGScan::eYAxis, 1, true)));
@@ -39,6 +40,7 @@ class BScanTOFDTest : public bscantest::BScanBoardTest {
   CGHyperbolicCursor& Arc(int which) { return *scan->GetHyperbolicCursor(which); }
 
   CAxis tofd;
+  CExternalTickGenerator external;
 };
 
 TEST_F(BScanTOFDTest, TheArcFollowsTheDiffractedEchoLaw) {
@@ -145,13 +147,17 @@ TEST_F(BScanTOFDTest, CursorsPlaceTheArcsThroughTheDiffractionRuler) {
 TEST_F(BScanTOFDTest, ACursorOffTheDiffractionRulerHidesItsArc) {
   ASSERT_EQ(scan->ShowTOFDHyperbolicCursors(true), kPlotcoreDone);
   ASSERT_NO_FATAL_FAILURE(AddTofdRuler());
-  // The ultrasound ruler zoomed to its first half: value 15 falls below the data area.
-  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetRulerLimits(0, 9.5, false, false, false, 0)));
+  // The diffraction ruler's values cover the data area's 20 rows, as the container gives them.
+  ASSERT_FALSE(PlotcoreFailed(external.SetFirstAndLastValidPixel(0, 19)));
+  ASSERT_FALSE(PlotcoreFailed(
+      scan->GetRulerZoombar(CGScan::eYAxis, 1)->SetTickGeneratorPointer(&external, eExternalTickGenerator, false)));
+  // The ultrasound ruler zoomed to its second half: value 2 falls above the data area.
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetRulerLimits(9.5, 9.5, false, false, false, 0)));
   scan->UpdateYRulerZoombar(0x0C, 0);
-  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(kMeasure, 15, false, false, 0)));
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(kMeasure, 2, false, false, 0)));
   ASSERT_FALSE(PlotcoreFailed(scan->UpdateCursor(2, ePlotcore_Update_Cursor_Positions)));
   EXPECT_FALSE(Arc(0).IsVisible());
-  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(kMeasure, 2, false, false, 0)));
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(kMeasure, 15, false, false, 0)));
   ASSERT_FALSE(PlotcoreFailed(scan->UpdateCursor(2, ePlotcore_Update_Cursor_Positions)));
   EXPECT_TRUE(Arc(0).IsVisible());
 }
