@@ -167,4 +167,39 @@ TEST_F(BScanBoardTest, EntriesOffAZoomedRulerTakeTheOffScreenPixels) {
   EXPECT_EQ(CGBScan::PixelOfEntry(*table, 30), 801);
 }
 
+class CParsingBScan : public CGBScan {
+ public:
+  using CGBScan::CalculateDataParsingIncrement;
+};
+
+TEST(BScanParsingTest, EverySecondSampleFromTwoSamplesAPixel) {
+  struct Case {
+    uint32_t entries, pixels, increment;
+  };
+  const Case cases[] = {{1000, 400, 2}, {800, 400, 2}, {799, 400, 1}, {600, 400, 1}, {400, 400, 1}, {10, 0, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CParsingBScan::CalculateDataParsingIncrement(c.entries, c.pixels), c.increment)
+        << c.entries << " over " << c.pixels;
+  }
+}
+
+TEST_F(BScanBoardTest, AcceleratedParsingSkipsSamplesButReadsTheLast) {
+  // 8 rectified samples over 2 rows: four a row.
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(1, 1, 1, 8, 2, 2));
+  ASSERT_EQ(scan->SetDataRectified(true), kPlotcoreDone);
+  Put(0, 0, 0, {20, 240, 60, 30, 10, 20, 40, 180});
+  uint32_t cut = 0;
+  POINT origin{0, 0};
+  const std::map<BYTE, char> legend{{240, 'A'}, {60, 'c'}, {180, 'H'}, {40, 'g'}};
+  scan->UpdateBScanTypeSignal(cut, origin);
+  EXPECT_EQ(Picture(legend), (std::vector<std::string>{"AA", "HH"})) << "every sample merged";
+  scan->SetAcceleratedParsingState(true);
+  scan->UpdateBScanTypeSignal(cut, origin);
+  // Samples 0, 2, 4, 6 and the last, 7.
+  EXPECT_EQ(Picture(legend), (std::vector<std::string>{"cc", "HH"}));
+  Put(0, 0, 0, {20, 240, 60, 30, 10, 20, 40, 5});
+  scan->UpdateBScanTypeSignal(cut, origin);
+  EXPECT_EQ(Picture(legend), (std::vector<std::string>{"cc", "gg"}));
+}
+
 }  // namespace

@@ -198,4 +198,33 @@ TEST_F(BScanLiveTest, ValuesOutsideTheDspRangeAreHeldAndAnEmptyWindowIsNotZoomed
   EXPECT_EQ(sent[1], Zoom(kUltrasoundZoom, {kPort, kPort, 0, 0, 0}));
 }
 
+TEST_F(BScanLiveTest, LiveOnAnEncoderThePatchCursorAndZoomOnObjectGoAway) {
+  ASSERT_NO_FATAL_FAILURE(MakeLive());
+  const auto shown = [&](int cursor) { return scan->GetCursor(cursor) && scan->GetCursor(cursor)->IsVisible(); };
+  ASSERT_EQ(scan->SetScanAxisPositioning(eGdiPositioningEncoder1), kPlotcoreDone);
+  ASSERT_EQ(scan->UpdateDataCursorVisibleState(), kPlotcoreDone);
+  EXPECT_FALSE(shown(5)) << "the scan axis's data cursor";
+  EXPECT_FALSE(scan->IsZoomTypeSupported(eZoomCentredOnObject));
+  // Frozen, with the scan axis across: both come back.
+  ASSERT_EQ(scan->SetUpdateState(ePlotcore_Update_Analysis), kPlotcoreDone);
+  ASSERT_EQ(scan->UpdateDataCursorVisibleState(), kPlotcoreDone);
+  EXPECT_TRUE(shown(5));
+  EXPECT_TRUE(scan->IsZoomTypeSupported(eZoomCentredOnObject));
+  ASSERT_EQ(scan->SetCurrentZoomType(eZoomCentredOnObject), kPlotcoreDone);
+  // Live again: the zoom type falls back to start and end.
+  ASSERT_EQ(scan->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  EXPECT_EQ(scan->GetCurrentZoomType(), eZoomStartEnd);
+  EXPECT_FALSE(scan->IsZoomTypeSupported(eZoomCentredOnObject));
+}
+
+TEST_F(BScanLiveTest, TheBScanTellsItsParentItsNewGroup) {
+  ASSERT_NO_FATAL_FAILURE(MakeLive());
+  parentLog->Clear();
+  ASSERT_FALSE(PlotcoreFailed(scan->SetCurrentGroup(1)));
+  ASSERT_EQ(parentLog->Count(CGBScan::kBScanGroupChanged), 1u);
+  EXPECT_EQ(parentLog->Last(CGBScan::kBScanGroupChanged).wParam, 1u);
+  EXPECT_EQ(scan->SetCurrentGroup(1), kPlotcoreUnchanged);
+  EXPECT_EQ(parentLog->Count(CGBScan::kBScanGroupChanged), 1u);
+}
+
 }  // namespace
