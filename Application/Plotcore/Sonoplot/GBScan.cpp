@@ -394,32 +394,28 @@ PLOTCORE_STATUS CGBScan::UpdateFromZoomComplete(const unsigned long& first, cons
 PLOTCORE_STATUS CGBScan::UpdateXRulerZoombar(uint32_t changes, long entry) {
   const PLOTCORE_STATUS base = CGScanUT::UpdateXRulerZoombar(changes, entry);
   if (base == kPlotcoreUnchanged || PlotcoreFailed(base)) return base;
-  if (entry != 0) return kPlotcoreDone;
-  if ((changes & kRulerChanges) && m_type == ePlotcore_BScan && IsLive() && m_dspZoomSuspensions == 0) {
-    SendZoomToDSP();
-  }
-  if (changes & kLimitChanges) {
-    UpdateXLUT();
-    if (!IsLive()) {
-      for (CGHyperbolicCursor* cursor : m_hyperbolic) {
-        if (cursor) cursor->Update();
-      }
-    }
-  }
-  return kPlotcoreDone;
+  return entry == 0 ? AfterRulerZoombar(eXAxis, changes) : kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGBScan::UpdateYRulerZoombar(uint32_t changes, long entry) {
   const PLOTCORE_STATUS base = CGScanUT::UpdateYRulerZoombar(changes, entry);
   if (base == kPlotcoreUnchanged || PlotcoreFailed(base)) return base;
-  if (entry != 0) return kPlotcoreDone;
-  if ((changes & kRulerChanges) && m_type == ePlotcore_BScan && IsLive() && m_dspZoomSuspensions == 0 &&
-      IsEncoderPositioning()) {
+  return entry == 0 ? AfterRulerZoombar(eYAxis, changes) : kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGBScan::AfterRulerZoombar(eGraphicalAxisIndex index, uint32_t changes) {
+  // The scan ruler only follows the encoder's travel: other positionings leave its zoom alone.
+  const bool sendable = index == eXAxis || IsEncoderPositioning();
+  if ((changes & kRulerChanges) && m_type == ePlotcore_BScan && IsLive() && m_dspZoomSuspensions == 0 && sendable) {
     SendZoomToDSP();
   }
   if (changes & kLimitChanges) {
-    UpdateYResolutions();
-    UpdateYLUT();
+    if (index == eXAxis) {
+      UpdateXLUT();
+    } else {
+      UpdateYResolutions();
+      UpdateYLUT();
+    }
     if (!IsLive()) {
       for (CGHyperbolicCursor* cursor : m_hyperbolic) {
         if (cursor) cursor->Update();

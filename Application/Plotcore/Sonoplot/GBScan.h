@@ -176,6 +176,8 @@ class CGBScan : public CGScanUT {
   bool BeginRedraw(SRedraw& redraw);
   // Two samples on one pixel: the larger, as unsigned levels when rectified, else by magnitude.
   uint8_t CompressValue(uint8_t held, uint8_t value) const;
+  // What a change of the X or Y ruler's first zoom bar adds to the base's.
+  PLOTCORE_STATUS AfterRulerZoombar(eGraphicalAxisIndex index, uint32_t changes);
   void UpdateLUT(eGraphicalAxisIndex index, SLUTInfo& info);
   void UpdateValidLUTStarts(eGraphicalAxisIndex index, SLUTParameters& parameters);
   void RequestLUTIndex(SLUTInfo& info);
