@@ -11,6 +11,7 @@
 #include "Application/Plotcore/GRuler.h"
 #include "Application/Plotcore/GRulerZoombar.h"
 #include "Application/Plotcore/LUTPool.h"
+#include "Application/Plotcore/Sonoplot/GBScanReport.h"
 #include "Application/Plotcore/TickGenerator.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 #include "Platform/Mfc/GdiObject.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const WCHAR* const kSource = PLOTCORE_SOURCE(u"Sonoplot/GBScan");
 constexpr double kTolerance = 5e-10;
 constexpr uint32_t kIndexAxisId = 3004;
 constexpr uint32_t kScanAxisId = 3008;
@@ -75,16 +75,11 @@ CGBScan::~CGBScan() {
   ReleaseLUTs();
 }
 
-PLOTCORE_STATUS CGBScan::FailHere(unsigned long line, PLOTCORE_STATUS status) const {
-  PlotcoreReport(kSource, line);
-  return status;
-}
-
 void CGBScan::ReleaseLUTs() {
   for (SLUTInfo* info : {&m_xLUT, &m_yLUT}) {
     if (info->index == kNoTable) continue;
     unsigned long held = static_cast<unsigned long>(info->index);
-    if (!m_lutPool || !m_lutPool->ReleaseLUT(held)) PlotcoreReport(kSource, __LINE__);
+    if (!m_lutPool || !m_lutPool->ReleaseLUT(held)) PlotcoreReport(sonoplot::BScanSource(), __LINE__);
     info->index = kNoTable;
   }
 }
@@ -102,19 +97,19 @@ bool CGBScan::SetMode(ePlotcore_BScan_Mode mode) {
 }
 
 PLOTCORE_STATUS CGBScan::SetType(ePlotcore_BScan_Type type) {
-  if (type < 0 || type >= ePlotcore_BScan_None) return FailHere(__LINE__, kPlotcoreBadArgument);
+  if (type < 0 || type >= ePlotcore_BScan_None) return sonoplot::BScanFail(__LINE__, kPlotcoreBadArgument);
   if (type == m_type) return kPlotcoreUnchanged;
   m_type = type;
   const PLOTCORE_STATUS status = FormatTitle();
-  return PlotcoreFailed(status) ? FailHere(__LINE__, status) : kPlotcoreDone;
+  return PlotcoreFailed(status) ? sonoplot::BScanFail(__LINE__, status) : kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGBScan::SetScanAxisPositioning(EGdiAxisPositioning positioning) {
-  if (positioning < 0 || positioning > 5) return FailHere(__LINE__, kPlotcoreBadArgument);
+  if (positioning < 0 || positioning > 5) return sonoplot::BScanFail(__LINE__, kPlotcoreBadArgument);
   if (positioning == m_positioning) return kPlotcoreUnchanged;
   m_positioning = positioning;
   const PLOTCORE_STATUS status = IsEncoderPositioning() && IsLive() ? UpdateZoomArea() : CalculateSampleAxisDims();
-  return PlotcoreFailed(status) ? FailHere(__LINE__, status) : kPlotcoreDone;
+  return PlotcoreFailed(status) ? sonoplot::BScanFail(__LINE__, status) : kPlotcoreDone;
 }
 
 int32_t CGBScan::SetEnvelope(int32_t envelope) {
@@ -126,12 +121,12 @@ int32_t CGBScan::SetEnvelope(int32_t envelope) {
 PLOTCORE_STATUS CGBScan::SetDistanceFactor(double factor) {
   if (std::fabs(factor - m_distanceFactor) < kTolerance) return kPlotcoreUnchanged;
   // Scan zooms go to the processor divided by the factor.
-  if (!(factor > 0)) return FailHere(__LINE__, kPlotcoreBadArgument);
+  if (!(factor > 0)) return sonoplot::BScanFail(__LINE__, kPlotcoreBadArgument);
   m_distanceFactor = factor;
   for (CGHyperbolicCursor* cursor : m_hyperbolic) {
     if (!cursor) continue;
     const PLOTCORE_STATUS status = cursor->SetDistanceFactor(factor);
-    if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+    if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   }
   return kPlotcoreDone;
 }
@@ -141,7 +136,7 @@ PLOTCORE_STATUS CGBScan::SetPRF(uint32_t linesPerSecond) {
   if (rate == m_lineRate) return kPlotcoreUnchanged;
   m_lineRate = rate;
   const PLOTCORE_STATUS status = CalculateSampleAxisDims();
-  return PlotcoreFailed(status) ? FailHere(__LINE__, status) : kPlotcoreDone;
+  return PlotcoreFailed(status) ? sonoplot::BScanFail(__LINE__, status) : kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGBScan::SetNoDataColor(COLORREF color) {
@@ -153,19 +148,19 @@ PLOTCORE_STATUS CGBScan::SetNoDataColor(COLORREF color) {
 PLOTCORE_STATUS CGBScan::SetCompRatio(double ratio, bool force) {
   if (std::fabs(ratio - m_compressionRatio) < kTolerance && !force) return kPlotcoreUnchanged;
   if (ratio < 0) {
-    PlotcoreReport(kSource, __LINE__);
+    PlotcoreReport(sonoplot::BScanSource(), __LINE__);
     ratio = 1.0;
   }
   if (std::fabs(m_compressionRatio - 1.0) >= kTolerance && std::fabs(ratio - 1.0) >= kTolerance) {
     // Between two compressions the scan zoom starts again from the axis origin.
     CGRuler* ruler = GetRuler(eYAxis, 0);
     CAxis* axis = GetAxis(eYAxis, 0);
-    if (!ruler || !axis) return FailHere(__LINE__, kPlotcoreMissingObject);
+    if (!ruler || !axis) return sonoplot::BScanFail(__LINE__, kPlotcoreMissingObject);
     double range = 0;
     PLOTCORE_STATUS status = axis->GetRulerRange(range, ruler->GetCurrentGroup());
-    if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+    if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
     status = SetZoomStruct(&m_zoomRecord, eYAxis, 0, range);
-    if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+    if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
     if (m_parent) m_parent->SendMessage(plotcore_msg::kZoomRequest, reinterpret_cast<WPARAM>(&m_zoomRecord), 0);
   }
   m_compressionRatio = ratio;
@@ -209,7 +204,7 @@ PLOTCORE_STATUS CGBScan::UpdateYResolutions() {
   if (divisor == 0) return kPlotcoreUnchanged;
   double range = 0;
   const PLOTCORE_STATUS status = axis->GetAxisRange(range, ruler->GetCurrentGroup());
-  if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+  if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   m_yResolution = range / divisor;
   return kPlotcoreDone;
 }
@@ -224,7 +219,7 @@ PLOTCORE_STATUS CGBScan::CalculateSampleAxisDims() {
   }
   const PLOTCORE_STATUS status =
       axis->SetRange(static_cast<double>(height) / m_lineRate, false, true, true, ruler->GetCurrentGroup());
-  return PlotcoreFailed(status) ? FailHere(__LINE__, status) : kPlotcoreDone;
+  return PlotcoreFailed(status) ? sonoplot::BScanFail(__LINE__, status) : kPlotcoreDone;
 }
 
 // --- Orientation and axes -------------------------------------------------------------------
@@ -239,7 +234,7 @@ PLOTCORE_STATUS CGBScan::UpdateRotatedFlagsAndGeneratorPointers() {
   if (!x) return kPlotcoreMissingObject;
   CAxis::eAxisType type = static_cast<CAxis::eAxisType>(CAxis::eAxisNone);
   const PLOTCORE_STATUS status = x->GetAxisType(type, m_currentGroup);
-  if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+  if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   m_rotated = IsRotated(type);
   UpdateCompressedArrayUsedSize();
   return ResizeLUTs();
@@ -249,7 +244,7 @@ PLOTCORE_STATUS CGBScan::CreateDefaultZoombars() {
   const PLOTCORE_STATUS base = CGScanUT::CreateDefaultZoombars();
   if (PlotcoreFailed(base)) return base;
   const PLOTCORE_STATUS status = UpdateRotatedFlagsAndGeneratorPointers();
-  if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+  if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   return base;
 }
 
@@ -257,12 +252,12 @@ PLOTCORE_STATUS CGBScan::SetAxis(eGraphicalAxisIndex index, CAxis* axis, const l
   const PLOTCORE_STATUS base = CGScanUT::SetAxis(index, axis, entry, update);
   if (base == kPlotcoreUnchanged || PlotcoreFailed(base)) return base;
   PLOTCORE_STATUS status = UpdateRotatedFlagsAndGeneratorPointers();
-  if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+  if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   if (index == eXAxis) {
     UpdateXLUT();
   } else if (index == eYAxis) {
     if (entry < 0 || static_cast<size_t>(entry) >= GetRulerQty(eYAxis)) {
-      PlotcoreReport(kSource, __LINE__);
+      PlotcoreReport(sonoplot::BScanSource(), __LINE__);
     } else if (CGRuler* ruler = GetRuler(eYAxis, entry)) {
       CAxis::eAxisType type = static_cast<CAxis::eAxisType>(CAxis::eAxisNone);
       if (axis) axis->GetAxisType(type, m_currentGroup);
@@ -311,20 +306,20 @@ PLOTCORE_STATUS CGBScan::UpdateDataCursorVisibleState() {
 PLOTCORE_STATUS CGBScan::Create(const RECT& rect, CWnd* parent, const UINT& id, const eWindowType& type,
                                 CViewportManager* manager) {
   PLOTCORE_STATUS status = CGScanUT::Create(rect, parent, id, type, manager);
-  if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+  if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   for (CGHyperbolicCursor*& cursor : m_hyperbolic) {
     if (!cursor) cursor = new (std::nothrow) CGHyperbolicCursor(m_drawingInterface);
-    if (!cursor) return FailHere(__LINE__, kPlotcoreMissingObject);
+    if (!cursor) return sonoplot::BScanFail(__LINE__, kPlotcoreMissingObject);
   }
   CGRuler* x = GetRuler(eXAxis, 0);
   CGRuler* y = GetRuler(eYAxis, 0);
-  if (!x || !y) return FailHere(__LINE__, kPlotcoreMissingObject);
+  if (!x || !y) return sonoplot::BScanFail(__LINE__, kPlotcoreMissingObject);
   for (CGHyperbolicCursor* cursor : m_hyperbolic) {
     status = cursor->Create(this, 0, x, y, ePlotcore_Curve_Double, ePlotcore_Curve_Double);
     if (!PlotcoreFailed(status)) status = cursor->SetOnBkgnd(true);
     if (!PlotcoreFailed(status)) status = cursor->ShowObj(false);
     if (!PlotcoreFailed(status)) status = SetZOrderedObjectIndex(cursor, 0);
-    if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+    if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
     cursor->SetRotated(m_rotated);
     cursor->SetContRect(m_dataRect, false);
   }
@@ -335,7 +330,7 @@ PLOTCORE_STATUS CGBScan::Create(const RECT& rect, CWnd* parent, const UINT& id, 
     status = m_hyperbolic[i]->SetColor(colours[i]);
     if (!PlotcoreFailed(status)) status = m_hyperbolic[i]->EnableShadow(true);
     if (!PlotcoreFailed(status)) status = m_hyperbolic[i]->SetShadowColor(shadows[i]);
-    if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+    if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   }
   return kPlotcoreDone;
 }
@@ -486,7 +481,7 @@ PLOTCORE_STATUS CGBScan::RecalcObjPos() {
     UpdateCompressedArrayUsedSize();
     return base;
   } catch (...) {
-    return FailHere(__LINE__, kPlotcoreExceptionCaught);
+    return sonoplot::BScanFail(__LINE__, kPlotcoreExceptionCaught);
   }
 }
 
@@ -527,21 +522,21 @@ PLOTCORE_STATUS CGBScan::UpdateZoomArea() {
   double start = 0, range = 0;
   PLOTCORE_STATUS status = axis->GetRulerStart(start, group);
   if (!PlotcoreFailed(status)) status = axis->GetRulerRange(range, group);
-  if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+  if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   long p0 = 0, p1 = 0;
   if (PlotcoreFailed(generator->PositionToPixel(start, p0)) ||
       PlotcoreFailed(generator->PositionToPixel(start + range, p1))) {
     return kPlotcoreMissingObject;
   }
   status = SetZoomStruct(&m_zoomRecord, index, start, (p1 - p0) * m_yResolution * m_compressionRatio);
-  if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+  if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   if (m_parent) m_parent->SendMessage(plotcore_msg::kZoomRequest, reinterpret_cast<WPARAM>(&m_zoomRecord), 0);
   return kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGBScan::GetDSPScanZoomValues(CGRuler* ruler, double& start, double& end) {
   CAxis* axis = ruler ? ruler->GetAxis() : nullptr;
-  if (!axis) return FailHere(__LINE__, kPlotcoreBadArgument);
+  if (!axis) return sonoplot::BScanFail(__LINE__, kPlotcoreBadArgument);
   const uint8_t group = ruler->GetCurrentGroup();
   PLOTCORE_STATUS status = kPlotcoreDone;
   const bool zoomed = axis->IsZoomed(status, group);
@@ -551,7 +546,7 @@ PLOTCORE_STATUS CGBScan::GetDSPScanZoomValues(CGRuler* ruler, double& start, dou
   double rulerStart = 0, rulerEnd = 0;
   status = axis->GetRulerStart(rulerStart, group);
   if (!PlotcoreFailed(status)) status = axis->GetRulerEnd(rulerEnd, group);
-  if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+  if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   start = rulerStart / m_distanceFactor * kMillimetres;
   end = rulerEnd / m_distanceFactor * kMillimetres;
   return kPlotcoreDone;
@@ -560,9 +555,9 @@ PLOTCORE_STATUS CGBScan::GetDSPScanZoomValues(CGRuler* ruler, double& start, dou
 PLOTCORE_STATUS CGBScan::GetDSPUSoundZoomValues(CGRuler* ruler, double& start, double& end) {
   CAxis* axis = ruler ? ruler->GetAxis() : nullptr;
   if (!axis) return kPlotcoreBadArgument;
-  if (axis->GetRegisteredID() != kUltrasoundAxisId) return FailHere(__LINE__, kPlotcoreBadArgument);
+  if (axis->GetRegisteredID() != kUltrasoundAxisId) return sonoplot::BScanFail(__LINE__, kPlotcoreBadArgument);
   const double factor = m_converterFactor;
-  if (std::fabs(factor) < kTolerance) return FailHere(__LINE__, kPlotcoreNotApplicable);
+  if (std::fabs(factor) < kTolerance) return sonoplot::BScanFail(__LINE__, kPlotcoreNotApplicable);
   const uint8_t group = ruler->GetCurrentGroup();
   PLOTCORE_STATUS status = kPlotcoreDone;
   const bool zoomed = axis->IsZoomed(status, group);
@@ -573,12 +568,12 @@ PLOTCORE_STATUS CGBScan::GetDSPUSoundZoomValues(CGRuler* ruler, double& start, d
   status = axis->GetAxisStart(axisStart, group);
   if (!PlotcoreFailed(status)) status = axis->GetRulerStart(rulerStart, group);
   if (!PlotcoreFailed(status)) status = axis->GetRulerRange(rulerRange, group);
-  if (PlotcoreFailed(status)) return FailHere(__LINE__, status);
+  if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
   // Nanoseconds of sound path from the axis origin; the half rounds both to the nearest unit.
   start = (rulerStart - axisStart) / factor * kNanoseconds + 0.5;
   const double length = rulerRange / factor * kNanoseconds + 0.5;
   constexpr double kLargest = 4294967295.0;
-  if (start < 0 || start > kLargest || length < 0 || length > kLargest) PlotcoreReport(kSource, __LINE__);
+  if (start < 0 || start > kLargest || length < 0 || length > kLargest) PlotcoreReport(sonoplot::BScanSource(), __LINE__);
   end = start + length;
   return kPlotcoreDone;
 }
@@ -604,7 +599,7 @@ PLOTCORE_STATUS CGBScan::SendZoomToDSP() {
     bool clampedStart = false, clampedEnd = false;
     w.first = ToDspWord(w.start, clampedStart);
     w.last = ToDspWord(w.end, clampedEnd);
-    if (clampedStart || clampedEnd) PlotcoreReport(kSource, __LINE__);
+    if (clampedStart || clampedEnd) PlotcoreReport(sonoplot::BScanSource(), __LINE__);
     // An empty or inverted window shows the whole axis.
     w.zoomed = w.end - w.start >= kTolerance && w.last > w.first;
     if (!w.zoomed) w.first = w.last = 0;
@@ -626,7 +621,7 @@ PLOTCORE_STATUS CGBScan::UpdateColorPaletteLUT() {
   m_colorTable[0] = CColorUtil::Convert24BitTo16Bit(m_noDataColor);
   CGRuler* ruler = GetRuler(eZAxis, 0);
   CAxis* axis = GetAxis(eZAxis, 0);
-  if (!ruler || !axis) return FailHere(__LINE__, kPlotcoreMissingObject);
+  if (!ruler || !axis) return sonoplot::BScanFail(__LINE__, kPlotcoreMissingObject);
   const double limit = m_ascanProcessor ? m_ascanProcessor->GetDataPercentLimit() : 100;
   return UpdatePaletteLUT(axis, ruler->GetCurrentGroup(), limit, 0, 128, 256, m_paletteLUT);
 }
@@ -652,13 +647,13 @@ void CGBScan::UpdateLUT(eGraphicalAxisIndex index, SLUTInfo& info) {
   const uint8_t group = ruler->GetCurrentGroup();
   double start = 0, end = 0;
   if (PlotcoreFailed(axis->GetAxisStart(start, group)) || PlotcoreFailed(axis->GetAxisEnd(end, group))) {
-    PlotcoreReport(kSource, __LINE__);
+    PlotcoreReport(sonoplot::BScanSource(), __LINE__);
     return;
   }
   double p0 = 0, p1 = 0;
   if (PlotcoreFailed(generator->PositionToPixelHiPrecision(start, p0)) ||
       PlotcoreFailed(generator->PositionToPixelHiPrecision(end, p1))) {
-    PlotcoreReport(kSource, __LINE__);
+    PlotcoreReport(sonoplot::BScanSource(), __LINE__);
     return;
   }
   info.parameters.spanStart = std::round(p0);
@@ -673,7 +668,7 @@ void CGBScan::UpdateValidLUTStarts(eGraphicalAxisIndex index, SLUTParameters& pa
   if (!ruler) return;
   const long size = index == eXAxis ? m_dataRect.right - m_dataRect.left : m_dataRect.bottom - m_dataRect.top;
   bool ascending = true;
-  if (PlotcoreFailed(ruler->GetAscendant(ascending))) PlotcoreReport(kSource, __LINE__);
+  if (PlotcoreFailed(ruler->GetAscendant(ascending))) PlotcoreReport(sonoplot::BScanSource(), __LINE__);
   const int16_t after = index == eXAxis ? kAfterScreenX : kAfterScreenY;
   if (ascending) {
     parameters.visibleStart = 0;
@@ -692,12 +687,12 @@ void CGBScan::RequestLUTIndex(SLUTInfo& info) {
   if (!info.pending) return;
   info.pending = false;
   if (!m_lutPool) {
-    PlotcoreReport(kSource, __LINE__);
+    PlotcoreReport(sonoplot::BScanSource(), __LINE__);
     return;
   }
   if (info.index != kNoTable) {
     unsigned long held = static_cast<unsigned long>(info.index);
-    if (!m_lutPool->ReleaseLUT(held)) PlotcoreReport(kSource, __LINE__);
+    if (!m_lutPool->ReleaseLUT(held)) PlotcoreReport(sonoplot::BScanSource(), __LINE__);
     info.index = kNoTable;
   }
   // A table of no entries or no pixels has nothing to give the redraw.
@@ -706,6 +701,6 @@ void CGBScan::RequestLUTIndex(SLUTInfo& info) {
   if (m_lutPool->RequestLUT(info.parameters, obtained)) {
     info.index = static_cast<long>(obtained);
   } else {
-    PlotcoreReport(kSource, __LINE__);
+    PlotcoreReport(sonoplot::BScanSource(), __LINE__);
   }
 }

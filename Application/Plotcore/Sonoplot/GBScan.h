@@ -184,5 +184,4 @@ class CGBScan : public CGScanUT {
   void ReleaseLUTs();
   bool IsLive() const { return m_updateState == ePlotcore_Update_Acquisition; }
   bool IsEncoderPositioning() const;
-  PLOTCORE_STATUS FailHere(unsigned long line, PLOTCORE_STATUS status) const;
 };

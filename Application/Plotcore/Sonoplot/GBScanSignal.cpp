@@ -6,11 +6,10 @@
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/LUTPool.h"
 #include "Application/Plotcore/Sonoplot/GBScan.h"
+#include "Application/Plotcore/Sonoplot/GBScanReport.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 
 namespace {
-
-const WCHAR* const kSource = PLOTCORE_SOURCE(u"Sonoplot/GBScan");
 
 // From this many data entries per pixel on, only every second sample is read.
 struct SParsingStep {
@@ -197,7 +196,7 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
       m_layout.DuplicateLine(0, static_cast<DWORD>(r.width), lastRow, r.height - 1 - lastRow);
     }
   } catch (...) {
-    PlotcoreReport(kSource, __LINE__);
+    PlotcoreReport(sonoplot::BScanSource(), __LINE__);
   }
 }
 
@@ -253,7 +252,7 @@ void CGBScan::UpdateDScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
       if (rowCount >= 2) m_layout.DuplicateLine(0, static_cast<DWORD>(r.width), row, rowCount - 1);
     }
   } catch (...) {
-    PlotcoreReport(kSource, __LINE__);
+    PlotcoreReport(sonoplot::BScanSource(), __LINE__);
   }
 }
 

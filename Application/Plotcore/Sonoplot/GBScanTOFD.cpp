@@ -6,15 +6,11 @@
 #include "Application/Plotcore/GRuler.h"
 #include "Application/Plotcore/GRulerZoombar.h"
 #include "Application/Plotcore/Sonoplot/GBScan.h"
+#include "Application/Plotcore/Sonoplot/GBScanReport.h"
+
+using sonoplot::BScanFail;
 
 namespace {
-
-const WCHAR* const kSource = PLOTCORE_SOURCE(u"Sonoplot/GBScan");
-
-PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
-  PlotcoreReport(kSource, line);
-  return status;
-}
 
 // Default cursors: 0 X measure, 1 X reference, 2 Y measure, 3 Y reference.
 constexpr int kXMeasure = 0;
@@ -32,9 +28,9 @@ constexpr long kOnTop = 1000;
 // Arc 0 is asked first; its failure keeps arc 1 as it was.
 #define FOR_BOTH_ARCS(call)                                          \
   for (CGHyperbolicCursor * cursor : m_hyperbolic) {                 \
-    if (!cursor) return Fail(__LINE__, kPlotcoreMissingObject);      \
+    if (!cursor) return BScanFail(__LINE__, kPlotcoreMissingObject);      \
     const PLOTCORE_STATUS status = cursor->call;                     \
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);       \
+    if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);       \
   }                                                                  \
   return kPlotcoreDone
 
@@ -49,11 +45,11 @@ PLOTCORE_STATUS CGBScan::ForceTOFDHyperbolicCursorsCompute() { FOR_BOTH_ARCS(For
 
 PLOTCORE_STATUS CGBScan::ShowTOFDHyperbolicCursors(bool show) {
   for (CGHyperbolicCursor* cursor : m_hyperbolic) {
-    if (!cursor) return Fail(__LINE__, kPlotcoreMissingObject);
+    if (!cursor) return BScanFail(__LINE__, kPlotcoreMissingObject);
     PLOTCORE_STATUS status = cursor->SetEnabled(show);
     // While live the processor draws the picture and the arcs stay hidden.
     if (!PlotcoreFailed(status) && IsLive()) status = cursor->ShowObj(false);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
   }
   return kPlotcoreDone;
 }
@@ -61,7 +57,7 @@ PLOTCORE_STATUS CGBScan::ShowTOFDHyperbolicCursors(bool show) {
 #undef FOR_BOTH_ARCS
 
 PLOTCORE_STATUS CGBScan::SetHyperbolicCursorDepth(CGHyperbolicCursor* cursor, int cursorIndex, uint32_t position) {
-  if (!cursor) return Fail(__LINE__, kPlotcoreMissingObject);
+  if (!cursor) return BScanFail(__LINE__, kPlotcoreMissingObject);
   eGraphicalAxisIndex direction = eNoAxis;
   if (GetRulerQty(eXAxis) >= 2) {
     direction = eXAxis;
@@ -74,30 +70,30 @@ PLOTCORE_STATUS CGBScan::SetHyperbolicCursorDepth(CGHyperbolicCursor* cursor, in
   CGRuler* tofd = GetRuler(direction, 1);
   CGCursorObj* source = GetCursor(cursorIndex);
   CAxis* axis = source ? source->GetAxis(0) : nullptr;
-  if (!ruler || !tofd || !axis) return Fail(__LINE__, kPlotcoreMissingObject);
+  if (!ruler || !tofd || !axis) return BScanFail(__LINE__, kPlotcoreMissingObject);
   PLOTCORE_STATUS status = kPlotcoreDone;
   const double value = axis->GetPos(position, status, m_currentGroup);
   if (PlotcoreFailed(status)) return status;
   long pixel = 0;
   status = ruler->PositionToPixel(value, pixel);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
   double depth = 0;
   status = tofd->PixelToPosition(pixel, depth);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
   const bool inside = status != kPlotcoreNoPixelPosition;
   status = cursor->SetDepth(depth, inside && !IsLive());
-  return PlotcoreFailed(status) ? Fail(__LINE__, status) : kPlotcoreDone;
+  return PlotcoreFailed(status) ? BScanFail(__LINE__, status) : kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGBScan::SetHyperbolicCursorCenter(CGHyperbolicCursor* cursor, int cursorIndex, uint32_t position) {
   CGCursorObj* source = GetCursor(cursorIndex);
   CAxis* axis = source ? source->GetAxis(0) : nullptr;
-  if (!cursor || !axis) return Fail(__LINE__, kPlotcoreMissingObject);
+  if (!cursor || !axis) return BScanFail(__LINE__, kPlotcoreMissingObject);
   PLOTCORE_STATUS status = kPlotcoreDone;
   const double centre = axis->GetPos(position, status, m_currentGroup);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
   status = cursor->SetCenterPosition(centre);
-  return PlotcoreFailed(status) ? Fail(__LINE__, status) : kPlotcoreDone;
+  return PlotcoreFailed(status) ? BScanFail(__LINE__, status) : kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGBScan::UpdateTOFDHyperbolicCursors() {
@@ -111,9 +107,9 @@ PLOTCORE_STATUS CGBScan::UpdateTOFDHyperbolicCursors() {
   const int layout = m_rotated ? 1 : 0;
   for (int i = 0; i < kHyperbolicCursorCount; ++i) {
     PLOTCORE_STATUS status = SetHyperbolicCursorCenter(m_hyperbolic[i], places[i].centreFrom[layout], places[i].position);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
     status = SetHyperbolicCursorDepth(m_hyperbolic[i], places[i].depthFrom[layout], places[i].position);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
   }
   return kPlotcoreDone;
 }
@@ -131,7 +127,7 @@ PLOTCORE_STATUS CGBScan::UpdateCursor(int index, int32_t cause) {
   const bool depth = onX != m_rotated;
   const PLOTCORE_STATUS status = depth ? SetHyperbolicCursorDepth(cursor, index, position)
                                        : SetHyperbolicCursorCenter(cursor, index, position);
-  return PlotcoreFailed(status) ? Fail(__LINE__, status) : kPlotcoreDone;
+  return PlotcoreFailed(status) ? BScanFail(__LINE__, status) : kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGBScan::RaiseHyperbolicCursor(bool grabbed) {
@@ -139,12 +135,12 @@ PLOTCORE_STATUS CGBScan::RaiseHyperbolicCursor(bool grabbed) {
   const CGCursorObj::eType type = m_grabbed->GetType();
   if (type != CGCursorObj::eMeasure && type != CGCursorObj::eReference) return kPlotcoreDone;
   CGHyperbolicCursor* cursor = m_hyperbolic[type == CGCursorObj::eMeasure ? 0 : 1];
-  if (!cursor) return Fail(__LINE__, kPlotcoreMissingObject);
+  if (!cursor) return BScanFail(__LINE__, kPlotcoreMissingObject);
   // Off the background while dragged, so that it is redrawn with the moving cursor.
   PLOTCORE_STATUS status = SetZOrderedObjectIndex(cursor, -1);
   if (!PlotcoreFailed(status)) status = cursor->SetOnBkgnd(!grabbed);
   if (!PlotcoreFailed(status)) status = SetZOrderedObjectIndex(cursor, kOnTop);
-  return PlotcoreFailed(status) ? Fail(__LINE__, status) : kPlotcoreDone;
+  return PlotcoreFailed(status) ? BScanFail(__LINE__, status) : kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGBScan::GrabObject(UINT flags, CPoint point) {
@@ -163,9 +159,9 @@ PLOTCORE_STATUS CGBScan::SetTOFDRulerPosition(eGraphicalAxisIndex index) {
   try {
     if (index == eXAxis) return MoveTOFDRuler(eYAxis, eXAxis);
     if (index == eYAxis) return MoveTOFDRuler(eXAxis, eYAxis);
-    return Fail(__LINE__, kPlotcoreBadArgument);
+    return BScanFail(__LINE__, kPlotcoreBadArgument);
   } catch (...) {
-    return Fail(__LINE__, kPlotcoreExceptionCaught);
+    return BScanFail(__LINE__, kPlotcoreExceptionCaught);
   }
 }
 
@@ -177,30 +173,30 @@ PLOTCORE_STATUS CGBScan::MoveTOFDRuler(eGraphicalAxisIndex from, eGraphicalAxisI
   target.push_back(moved);
   source.erase(source.begin() + 1);
   CGRulerZoombar* bar = moved.zoombar;
-  if (!bar) return Fail(__LINE__, kPlotcoreMissingObject);
+  if (!bar) return BScanFail(__LINE__, kPlotcoreMissingObject);
   const bool toX = to == eXAxis;
   PLOTCORE_STATUS status = bar->SetOrientation(toX ? ePlotcore_Horizontal : ePlotcore_Vertical, true);
   if (!PlotcoreFailed(status)) status = bar->SetFlippedState(!toX, true);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
   // The cursors across the new side show their position on it.
   const int losing[2] = {toX ? kYMeasure : kXMeasure, toX ? kYReference : kXReference};
   const int gaining[2] = {toX ? kXMeasure : kYMeasure, toX ? kXReference : kYReference};
   for (int i : losing) {
     if (CGCursorObj* cursor = GetCursor(i)) {
       status = cursor->RemoveRuler();
-      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+      if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
     }
   }
   for (int i : gaining) {
     if (CGCursorObj* cursor = GetCursor(i)) {
       status = cursor->AddRuler(bar, ePlotcore_Cursor_Text_Position);
-      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+      if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
     }
   }
   status = RecalcObjPos();
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
   const SGraphicalAxisObjects& last = target.back();
-  if (!last.axis || !last.zoombar) return Fail(__LINE__, kPlotcoreMissingObject);
+  if (!last.axis || !last.zoombar) return BScanFail(__LINE__, kPlotcoreMissingObject);
   status = last.axis->ForceMessage(kRulerMoved, -1, last.zoombar->GetCurrentGroup(), true);
-  return PlotcoreFailed(status) ? Fail(__LINE__, status) : kPlotcoreDone;
+  return PlotcoreFailed(status) ? BScanFail(__LINE__, status) : kPlotcoreDone;
 }
