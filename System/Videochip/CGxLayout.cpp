@@ -158,16 +158,14 @@ void CGxLayout::SetPixel(const int& x, const int& y) {
 }
 
 void CGxLayout::SetPixels(const int& x, DWORD count, const int& y, WORD color) {
-  if (count == 0) return;
-  WORD kept;
-  {
-    Lock lock(m_lock);
-    kept = m_color;
-    m_color = color;
-  }
-  for (DWORD i = 0; i < count; ++i) SetPixel(int(x + i), y);
+  if (count == 0 || !m_created || y < 0) return;
+  // One hold for the run, each pixel clipped as SetPixel clips it.
   Lock lock(m_lock);
-  m_color = kept;
+  const long line = long{y} + m_rect.top;
+  if (line > m_rect.bottom) return;
+  const long first = std::max<long>(x, 0);
+  const long last = std::min<long>(long{x} + static_cast<long>(count) - 1, long{m_rect.right} - m_rect.left);
+  for (long column = first; column <= last; ++column) PutPixel(int(column + m_rect.left), int(line), color);
 }
 
 void CGxLayout::Line(const int& x0, const int& y0, const int& x1, const int& y1) {
