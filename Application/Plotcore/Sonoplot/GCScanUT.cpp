@@ -646,6 +646,17 @@ bool CGCScanUT::ConvertSoundPathThicknessInNanoSecondToDepthInDisplayUnit(int32_
   return true;
 }
 
+uint8_t CGCScanUT::DepthIndex(ECScanDataState state, LONG nanoseconds, uint16_t context, bool thickness) {
+  if (state != CCScanDataProcessorUltrasound::eDetection) return static_cast<uint8_t>(state);
+  double depth = 0;
+  const bool known = thickness ? ConvertSoundPathThicknessInNanoSecondToDepthInDisplayUnit(nanoseconds, context, depth)
+                               : ConvertSoundPathInNanoSecondToDepthInDisplayUnit(nanoseconds, context, depth);
+  if (!known) return kNoDataIndex;
+  uint8_t index = kNoDataIndex;
+  ConvertDepthInDisplayUnitToColorIndex(depth, m_echoQty, index);
+  return index;
+}
+
 PLOTCORE_STATUS CGCScanUT::GetAmplitudeColorIndex(const HDATA& handle, eGate gate, uint8_t& index) {
   LONG amplitude = 0;
   m_processor->GetAmplitude(handle, gate, m_lastState, amplitude);
@@ -660,16 +671,8 @@ PLOTCORE_STATUS CGCScanUT::GetPositionColorIndex(const HDATA& handle, const SDat
                                                  uint8_t& index) {
   LONG position = 0;
   m_processor->GetPosition(handle, source.gate, source.measurement, m_lastState, position);
-  if (m_lastState != CCScanDataProcessorUltrasound::eDetection) {
-    index = static_cast<uint8_t>(m_lastState);
-    return kPlotcoreDone;
-  }
-  double depth = 0;
-  if (!ConvertSoundPathInNanoSecondToDepthInDisplayUnit(position, context, depth)) {
-    index = kNoDataIndex;
-    return kPlotcoreDone;
-  }
-  return ConvertDepthInDisplayUnitToColorIndex(depth, m_echoQty, index);
+  index = DepthIndex(m_lastState, position, context, false);
+  return kPlotcoreDone;
 }
 
 PLOTCORE_STATUS CGCScanUT::GetThicknessColorIndex(const HDATA& handle, const SDataSource& source, uint16_t context,
@@ -677,16 +680,28 @@ PLOTCORE_STATUS CGCScanUT::GetThicknessColorIndex(const HDATA& handle, const SDa
   LONG thickness = 0;
   m_processor->GetThickness(handle, source.gate, source.measurement, source.secondGate, source.secondMeasurement,
                             m_lastState, thickness);
-  if (m_lastState != CCScanDataProcessorUltrasound::eDetection) {
-    index = static_cast<uint8_t>(m_lastState);
-    return kPlotcoreDone;
+  index = DepthIndex(m_lastState, thickness, context, true);
+  return kPlotcoreDone;
+}
+
+uint8_t CGCScanUT::RecordColorIndex(const DWORD* record, DWORD absoluteContext, uint16_t context) {
+  LONG value = 0;
+  if (m_source.value == eAmplitude) {
+    m_processor->GetAmplitudeFromDataPointer(record, absoluteContext, m_source.gate, m_lastState, value);
+    if (m_lastState == CCScanDataProcessorUltrasound::eNoData) return kNoDataIndex;
+    uint8_t index = kNoDataIndex;
+    ConvertAmplitudeValueToColorIndex(value * 0.01, index);
+    return index;
   }
-  double depth = 0;
-  if (!ConvertSoundPathThicknessInNanoSecondToDepthInDisplayUnit(thickness, context, depth)) {
-    index = kNoDataIndex;
-    return kPlotcoreDone;
+  if (m_source.secondGate == CCScanDataProcessorUltrasound::eNoGate) {
+    m_processor->GetPositionFromDataPointer(record, absoluteContext, m_source.gate, m_source.measurement, m_lastState,
+                                            value);
+    return DepthIndex(m_lastState, value, context, false);
   }
-  return ConvertDepthInDisplayUnitToColorIndex(depth, m_echoQty, index);
+  m_processor->GetSpecialThicknessFromDataPointer(record, absoluteContext, m_source.gate, m_source.measurement,
+                                                  m_source.secondGate, m_source.secondMeasurement, m_lastState,
+                                                  value);
+  return DepthIndex(m_lastState, value, context, true);
 }
 
 PLOTCORE_STATUS CGCScanUT::GetDistanceColorIndex(const HDATA& handle, const SDataSource& source, uint16_t context,

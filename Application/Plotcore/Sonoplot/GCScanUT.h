@@ -150,6 +150,10 @@ class CGCScanUT : public CGCScan {
   bool IsDepthPaletteAxis() const;
   bool ContextValue(const std::shared_ptr<const SContextTables>& table, uint16_t context, double& value) const;
   PLOTCORE_STATUS SetSpecialColor(int entry, COLORREF color);
+  // The rules on a record read straight from the processor's storage, under a reading the
+  // caller holds; `absoluteContext` is the record's context among all groups.
+  uint8_t RecordColorIndex(const DWORD* record, DWORD absoluteContext, uint16_t context);
+  uint8_t DepthIndex(ECScanDataState state, LONG nanoseconds, uint16_t context, bool thickness);
   // Where the source of the cell is read: its patch coordinates for the inspection type.
   void DataCoordinates(int32_t column, int32_t row, POINT patchFirst, uint32_t nX, DWORD& x, DWORD& y) const;
 
@@ -181,5 +185,6 @@ class CGCScanUT : public CGCScan {
   CCScanDataProcessorUltrasound* m_processor;
   ECScanDataState m_lastState = CCScanDataProcessorUltrasound::eNoData;
   SScanZoomInfo m_depthZoom;
+  std::vector<DWORD> m_absoluteContexts;
   std::u16string m_titleText;
 };

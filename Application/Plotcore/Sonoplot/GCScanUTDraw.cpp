@@ -164,6 +164,12 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
 
     const bool yRises = Y.GetPixelsPerCell() > 0;
     const uint8_t group = m_currentGroup;
+    // One hold of the processor for the whole zone, not three a cell.
+    CCScanDataProcessorUltrasound::Reading reading(*m_processor);
+    m_absoluteContexts.resize(contexts);
+    for (uint32_t c = 0; c < contexts; ++c) {
+      m_absoluteContexts[c] = reading.AbsoluteContext(group, m_contextIndexes[c < m_contextIndexes.size() ? c : 0].first);
+    }
     int32_t lastScrolled = -1;
     for (LONG r = firstRow; r <= lastRow; ++r) {
       bool rowDrawn = false;
@@ -201,11 +207,9 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
           }
           DWORD dataX = 0, dataY = 0;
           DataCoordinates(i, r, patchFirst, nX, dataX, dataY);
-          HDATA handle = 0;
-          m_processor->SetCurrentPosition(dataX, dataY, group, context, handle);
-          uint8_t colour = kNoDataIndex;
-          GetCScanDataColorIndex(handle, m_source, static_cast<uint16_t>(context), colour);
-          m_processor->CloseHDATA(handle);
+          const DWORD* record = reading.Record(dataX, dataY, group, context);
+          const uint8_t colour = record ? RecordColorIndex(record, m_absoluteContexts[c], static_cast<uint16_t>(context))
+                                        : kNoDataIndex;
           m_layout.SetPixels(x0, static_cast<DWORD>(x1 - x0), y0, m_colors[colour]);
           if (!drawn) cellsLeft = x0;
           cellsRight = x1;
