@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Application/Foundation/Drawlayer/CGdiObjectUtil.h"
+#include "Application/Plotcore/Sonoplot/GBScan.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/GScanUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
@@ -97,6 +98,14 @@ PLOTCORE_STATUS CGViewScansUT::SendSpecialColorsToScans(uint8_t group) {
       cscan->SetNoDetectionColor(GetSpecialColorIndex(type, eNoDetectionColor));
       cscan->SetNoSynchroColor(GetSpecialColorIndex(type, eNoSynchroColor));
     }
+  }
+  // The B-scan and the D-scan show only the cells without data apart.
+  for (CGScan* scan : {m_bscan, m_dscan}) {
+    auto* bscan = dynamic_cast<CGBScan*>(scan);
+    if (!bscan || !bscan->IsGroupVisible(group)) continue;
+    uint32_t type = 0;
+    if (PlotcoreFailed(GetScanSpecialColorIndex(bscan, type))) continue;
+    bscan->SetNoDataColor(GetSpecialColorIndex(type, eNoDataColor));
   }
   return kPlotcoreDone;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/Sonoplot/GBScan.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
 #include "Application/Plotcore/Sonoplot/tests/UltrasoundScanTestSupport.h"
@@ -44,6 +45,7 @@ class GViewScansUTPalettesTest : public sonoplottest::SimulatedBoardTest {
   void TearDown() override {
     if (view) {
       view->m_bscan = nullptr;
+      view->m_dscan = nullptr;
       view->m_cscans.clear();
       for (auto* record : added) {
         std::erase(view->m_utScans, record);
@@ -123,6 +125,22 @@ TEST_F(GViewScansUTPalettesTest, TheCScansShowingTheGroupTakeTheSpecialColours) 
   EXPECT_EQ(first.GetNoDetectionColor(), 0xFFFFFFu);
   EXPECT_EQ(first.GetNoSynchroColor(), 0x808080u);
   EXPECT_EQ(second.GetNoDataColor(), 0x000000u) << "shows group 1, which the container does not have";
+
+  // The B-scan and the D-scan of the group take the no-data colour alone.
+  CAxis ultrasound;
+  sonoplottest::MakeScanAxis(ultrasound, 3010, 100, 16, 11);
+  CAScanDataProcessorUltrasound processor;
+  CGBScan b(201000, &scanAxis, &ultrasound, &palette, nullptr, &processor);
+  CGBScan d(201002, &ultrasound, &indexAxis, &palette, nullptr, &processor);
+  view->m_bscan = &b;
+  view->m_dscan = &d;
+  const PALETTEENTRY green[1] = {{0, 255, 0, 0}};
+  ASSERT_EQ(view->SetSpecialColors(0, green, 1), kPlotcoreDone);
+  EXPECT_EQ(b.GetNoDataColor(), 0x00FF00u);
+  EXPECT_EQ(d.GetNoDataColor(), 0x00FF00u);
+  EXPECT_EQ(first.GetNoDataColor(), 0x00FF00u);
+  view->m_bscan = nullptr;
+  view->m_dscan = nullptr;
 }
 
 TEST_F(GViewScansUTPalettesTest, TheDspGetsTheBScanTableThroughItsOwnPaletteLookUp) {
