@@ -100,7 +100,7 @@ PLOTCORE_STATUS CGCScanUT::UpdateResols() {
                                                                          : eNoAxis;
   auto range = [this](eGraphicalAxisIndex at, double& value) {
     CGRuler* ruler = GetRuler(at, 0);
-    return GetAxis(at, 0)->GetRulerRange(value, ruler ? ruler->GetCurrentGroup() : m_currentGroup);
+    return GetAxis(at, 0)->GetAxisRange(value, ruler ? ruler->GetCurrentGroup() : m_currentGroup);
   };
   if (m_patchX != 0 && scanAt != eNoAxis) {
     double length = 0;

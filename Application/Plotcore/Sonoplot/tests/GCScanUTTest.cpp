@@ -11,6 +11,7 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
+#include "Application/Plotcore/Sonoplot/tests/UltrasoundScanTestSupport.h"
 #include "Application/Plotcore/tests/CScanTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 #include "Platform/Mfc/GdiObject.h"
@@ -39,14 +40,7 @@ class CProbeCScanUT : public CGCScanUT {
 };
 
 void MakeAxis(CAxis& axis, uint32_t id, double range, int32_t type) {
-  ASSERT_EQ(axis.Create(1, id), kPlotcoreDone);
-  ASSERT_FALSE(PlotcoreFailed(axis.SetPosQty(8, 0)));
-  for (uint32_t i = 0; i < 8; ++i) axis.SetPosInputLockedState(i, false, 0);
-  ASSERT_EQ(axis.SetAxisLimits(0, range, false, true, false, 0), kPlotcoreDone);
-  ASSERT_FALSE(PlotcoreFailed(axis.SetRulerLimits(0, range, true, true, false, 0)));
-  ASSERT_EQ(axis.SetDataType(CAxis::eDataSample, false, 0), kPlotcoreDone);
-  ASSERT_FALSE(PlotcoreFailed(axis.SetAxisType(type, false, 0)));
-  ASSERT_FALSE(PlotcoreFailed(axis.SetUnitType(1, false, 0)));
+  sonoplottest::MakeScanAxis(axis, id, range, type, 8);
 }
 
 // Palette entry i has its low five bits in red and the next three in green, so that every index
@@ -366,6 +360,31 @@ TEST_F(GCScanUTTest, SettingsThatChangeNothingAnswerUnchanged) {
   EXPECT_EQ(along.IsAngleVisible(&id), 1);
   EXPECT_EQ(id, CGCScanUT::kVpaAxisId);
   EXPECT_EQ(scan->IsAngleVisible(&id), 0);
+}
+
+TEST_F(GCScanUTTest, TheViewFollowsNewDataBeyondItsRightEdge) {
+  // Scan cells 0 to 3 of 8 shown, a cell a unit.
+  ASSERT_FALSE(PlotcoreFailed(scanAxis.SetRulerLimits(0, 4, true, true, false, 0)));
+  ASSERT_NO_FATAL_FAILURE(Place());
+  EXPECT_DOUBLE_EQ(scan->GetScanResolution(), 1.0) << "the axis's range over the patch's cells";
+  EXPECT_EQ(scan->GetViewWindow().left, 0);
+  EXPECT_EQ(scan->GetViewWindow().right, 4);
+  // New data in cells 5 and 6: the window moves right by the 3 cells it lacks and the zone
+  // becomes the window.
+  CDataZone::SZone zone = Zone(5, 3, 6, 0);
+  scan->AdjustViewWnd(true, true, &zone);
+  EXPECT_EQ(scan->GetViewWindow().left, 3);
+  EXPECT_EQ(scan->GetViewWindow().right, 7);
+  EXPECT_EQ(zone.rectangle.left, 3);
+  EXPECT_EQ(zone.rectangle.right, 6);
+  EXPECT_EQ(scan->GetXZoomInfo().value1, 3.0) << "zoom start in axis units";
+  EXPECT_EQ(scan->GetXZoomInfo().value2, 7.0) << "its end: start + range 4, in the start-end zoom";
+  // Data inside the window moves nothing.
+  CDataZone::SZone inside = Zone(4, 3, 5, 0);
+  scan->AdjustViewWnd(true, true, &inside);
+  EXPECT_EQ(scan->GetViewWindow().left, 3);
+  EXPECT_EQ(inside.rectangle.left, 4);
+  EXPECT_EQ(inside.rectangle.right, 5);
 }
 
 }  // namespace
