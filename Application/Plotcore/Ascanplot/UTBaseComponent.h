@@ -109,6 +109,7 @@ class CUTBaseComponent : public CGraphicComponent {
   PLOTCORE_STATUS GetAScanOverlay(const uint8_t& group, CGAScan::eOverlay& overlay) const;
 
   // Pass-through operations.
+  // `count` is the number of 16-bit pixels in `buffer`; it must match each A-scan's data zone.
   PLOTCORE_STATUS UpdateAScanSignal(uint16_t* buffer, size_t count, const uint8_t& group);
   PLOTCORE_STATUS ShowAScanCurve(const eCurveType& type, const bool& shown, const uint8_t& group);
   PLOTCORE_STATUS ShowAScanOvelrayTextBox(const CGAScan::eOverlay& box, const uint8_t& group, const bool& shown);
@@ -163,6 +164,7 @@ class CUTBaseComponent : public CGraphicComponent {
   PLOTCORE_STATUS SetAScanQuantity(uint32_t quantity);
   PLOTCORE_STATUS SetAScanCurrentGroup(uint32_t index, uint8_t group);
   PLOTCORE_STATUS ChangeCurrentGroup(uint8_t group);
+  PLOTCORE_STATUS PushGroupRecord(CGAScan& ascan, uint8_t group);
   uint8_t GetGroupQuantity() const { return static_cast<uint8_t>(m_groups.size()); }
   PLOTCORE_STATUS SetUSoundPath(const uint8_t& group, const eSoundPath& path);
   PLOTCORE_STATUS SetDataRectified(const bool& rectified, const uint8_t& group);

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace {
+namespace ascandefinetest {
 
 using ascanplot::BuildAScanDefine;
 using ascanplot::SAScanDefineInput;
@@ -88,4 +88,4 @@ TEST(AScanDspDefinitionTest, TheFourFixedColoursFollowTheSchemeIndex) {
             (std::vector<DWORD>{0x00DDDD, 0x1515C5, 0x0FCB1C, 0x000000}));
 }
 
-}  // namespace
+}  // namespace ascandefinetest

@@ -22,7 +22,7 @@
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
 #include "Platform/Devices/DspDisplayCodes.h"
 
-namespace {
+namespace ascantest {
 
 using Message = std::pair<uint32_t, std::vector<uint32_t>>;
 constexpr PLOTCORE_STATUS kBadArgument = static_cast<PLOTCORE_STATUS>(0x80000005);
@@ -372,9 +372,9 @@ TEST_F(GAScanTest, ADacCurveWithItsPointsTextsAndToleranceOnTheScreen) {
   for (const plotcoretest::Report& r : reports.Reports()) ADD_FAILURE() << std::string(r.tag.begin(), r.tag.end()) << ":" << r.line;
 }
 
-}  // namespace
+}  // namespace ascantest
 
-namespace {
+namespace ascantest {
 
 TEST_F(GAScanTest, AmplitudeAcrossTurnsTheAScanAndMovesTheTolerances) {
   EXPECT_FALSE(ascan->IsTurned());
@@ -392,4 +392,4 @@ TEST_F(GAScanTest, AmplitudeAcrossTurnsTheAScanAndMovesTheTolerances) {
   EXPECT_FALSE(ascan->IsTurned());
 }
 
-}  // namespace
+}  // namespace ascantest
