@@ -879,41 +879,32 @@ PLOTCORE_STATUS CGAScan::UpdateFromZoomComplete(const unsigned long& first, cons
 PLOTCORE_STATUS CGAScan::UpdateXRulerZoombar(uint32_t changes, long entry) {
   const PLOTCORE_STATUS base = CGScanUT::UpdateXRulerZoombar(changes, entry);
   if (base == kPlotcoreUnchanged || PlotcoreFailed(base)) return base;
-  if ((changes & (4 | 8)) && entry == 0) SendZoomToDSP();
-  if (changes & (1 | 2 | 4 | 8)) {
-    if (entry == 0 && AxisIs(eXAxis, kAmplitudeAxisType)) UpdateGrid();
-    const PLOTCORE_STATUS status = UpdateSizingObjects();
-    if (PlotcoreFailed(status)) return status;
-    for (CGSkipIndicator* indicator : m_toleranceIndicators) {
-      if (indicator) indicator->Update();
-    }
-  } else if (changes & 16) {
-    UpdateQuickMode();
-    for (CGSkipIndicator* indicator : m_toleranceIndicators) {
-      if (indicator) indicator->Update();
-    }
-  }
-  return base;
+  const PLOTCORE_STATUS status = AfterRulerZoombarUpdate(eXAxis, changes, entry);
+  return PlotcoreFailed(status) ? status : base;
 }
 
 PLOTCORE_STATUS CGAScan::UpdateYRulerZoombar(uint32_t changes, long entry) {
   const PLOTCORE_STATUS base = CGScanUT::UpdateYRulerZoombar(changes, entry);
   if (base == kPlotcoreUnchanged || PlotcoreFailed(base)) return base;
+  const PLOTCORE_STATUS status = AfterRulerZoombarUpdate(eYAxis, changes, entry);
+  return PlotcoreFailed(status) ? status : base;
+}
+
+PLOTCORE_STATUS CGAScan::AfterRulerZoombarUpdate(eGraphicalAxisIndex index, uint32_t changes, long entry) {
   if ((changes & (4 | 8)) && entry == 0) SendZoomToDSP();
   if (changes & (1 | 2 | 4 | 8)) {
-    if (entry == 0 && AxisIs(eYAxis, kAmplitudeAxisType)) UpdateGrid();
+    if (entry == 0 && AxisIs(index, kAmplitudeAxisType)) UpdateGrid();
     const PLOTCORE_STATUS status = UpdateSizingObjects();
     if (PlotcoreFailed(status)) return status;
-    for (CGSkipIndicator* indicator : m_toleranceIndicators) {
-      if (indicator) indicator->Update();
-    }
   } else if (changes & 16) {
     UpdateQuickMode();
-    for (CGSkipIndicator* indicator : m_toleranceIndicators) {
-      if (indicator) indicator->Update();
-    }
+  } else {
+    return kPlotcoreDone;
   }
-  return base;
+  for (CGSkipIndicator* indicator : m_toleranceIndicators) {
+    if (indicator) indicator->Update();
+  }
+  return kPlotcoreDone;
 }
 
 // --- Grid, skip line, tolerance indicators, readings ----------------------------------------

@@ -208,6 +208,7 @@ class CGAScan : public CGScanUT {
   PLOTCORE_STATUS CreateCursorsReading();
   PLOTCORE_STATUS ShowTextBoxsFromVisibilityStateAndOverlayState();
   PLOTCORE_STATUS UpdateSizingObjects();
+  PLOTCORE_STATUS AfterRulerZoombarUpdate(eGraphicalAxisIndex index, uint32_t changes, long entry);
   void PlaceObjectsInDataZone();
   CGRuler* GetAmplitudeRuler() const;
   bool AxisIs(eGraphicalAxisIndex index, int32_t type) const;
