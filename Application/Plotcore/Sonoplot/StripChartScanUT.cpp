@@ -418,8 +418,14 @@ void CStripChartScanUT::UpdateCurveYDataType() {
   const ePlotcore_Curve_Data_Type type = m_updateState == ePlotcore_Update_Acquisition       ? ePlotcore_Curve_Axis_Point_Index
                                          : m_updateState == ePlotcore_Update_Analysis ? ePlotcore_Curve_Ruler_Point_Index
                                                                                       : ePlotcore_Curve_None;
+  // Element 0 holds the point condensed last: live that is the newest, at time 0 where the span
+  // starts; in analysis it is the end of the shown line, so the points count down the span.
+  const CGCurveObj::EGDIDataTypeCounterMode counter =
+      m_updateState == ePlotcore_Update_Analysis ? CGCurveObj::eCountDown : CGCurveObj::eCountUp;
   for (CGCurveObj* curve : m_curves) {
-    if (curve) curve->SetYDataType(type);
+    if (!curve) continue;
+    curve->SetYDataType(type);
+    curve->SetYDataTypeCounterMode(counter);
   }
 }
 
@@ -783,7 +789,10 @@ PLOTCORE_STATUS CStripChartScanUT::UpdateSignal(const bool& canWrap, const bool&
       }
       for (uint32_t c = 0; c < m_curves.size(); ++c) {
         const uint8_t g = static_cast<uint8_t>(c / kCurvesPerGroup);
-        if (g < m_groupQty && m_curves[c]) m_curves[c]->SetMaxYLUTRange(m_chunkSpan[g]);
+        if (g >= m_groupQty || !m_curves[c]) continue;
+        // The curve keeps the span; its points follow once its tables are rebuilt.
+        m_curves[c]->SetMaxYLUTRange(m_chunkSpan[g]);
+        if (PlotcoreFailed(m_curves[c]->Update())) Report(__LINE__);
       }
       m_redrawAll = false;
     }
@@ -843,7 +852,12 @@ PLOTCORE_STATUS CStripChartScanUT::UpdateSignal(const bool& canWrap, const bool&
         if (!analysis) {
           m_writeIndex = m_dataQty[0] - 1;
           if (m_layout.IsCreated()) {
-            const int freedFirst = m_scrollLast - m_scrollShift + 1;
+            // The layout's range operations stop one short of its last column (line): the newest
+            // column is neither moved nor cleared by them, so the column it should have moved into
+            // is cleared with the freed band and the newest one by a line; the next chunk redraws
+            // the point they shared.
+            const int freedFirst = m_scrollLast - m_scrollShift;
+            const WORD kept = m_layout.GetColor();
             if (m_orientation == kHorizontal) {
               m_layout.ScrollColumns(m_scrollFirst, m_scrollLast, -m_scrollShift);
             } else {
@@ -852,12 +866,16 @@ PLOTCORE_STATUS CStripChartScanUT::UpdateSignal(const bool& canWrap, const bool&
             for (uint8_t lane = 0; lane < m_groupQty; ++lane) {
               long p1 = 0, p2 = 0;
               if (!GetLanePixels(lane, p1, p2)) continue;
+              m_layout.SetColor(CColorUtil::Convert24BitTo16Bit(m_laneColor[lane]));
               if (m_orientation == kHorizontal) {
                 m_layout.Clear(static_cast<int>(p1), static_cast<int>(p2), freedFirst, m_scrollLast, m_laneColor[lane]);
+                m_layout.Line(m_scrollLast, static_cast<int>(p1), m_scrollLast, static_cast<int>(p2));
               } else {
                 m_layout.Clear(freedFirst, m_scrollLast, static_cast<int>(p1), static_cast<int>(p2), m_laneColor[lane]);
+                m_layout.Line(static_cast<int>(p1), m_scrollLast, static_cast<int>(p2), m_scrollLast);
               }
             }
+            m_layout.SetColor(kept);
           }
         }
         if (m_colorChange) {
