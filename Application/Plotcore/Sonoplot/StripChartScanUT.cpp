@@ -981,16 +981,19 @@ PLOTCORE_STATUS CStripChartScanUT::SetAxis(eGraphicalAxisIndex index, CAxis* axi
   }
 }
 
+PLOTCORE_STATUS CStripChartScanUT::AfterRulerZoombar(PLOTCORE_STATUS base, eGraphicalAxisIndex index) {
+  if (PlotcoreFailed(base)) return Fail(__LINE__, base);
+  // Only the group axis moves the lanes.
+  if (GroupIndex() != index) return kPlotcoreDone;
+  if (m_laneSeparator && PlotcoreFailed(m_laneSeparator->Update())) return Fail(__LINE__, kPlotcoreMissingObject);
+  const PLOTCORE_STATUS status = UpdateLaneLimits();
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  return kPlotcoreDone;
+}
+
 PLOTCORE_STATUS CStripChartScanUT::UpdateXRulerZoombar(uint32_t changes, long entry) {
   try {
-    const PLOTCORE_STATUS base = CStripChartScan::UpdateXRulerZoombar(changes, entry);
-    if (PlotcoreFailed(base)) return Fail(__LINE__, base);
-    if (GroupIndex() == eXAxis) {
-      if (m_laneSeparator && PlotcoreFailed(m_laneSeparator->Update())) return Fail(__LINE__, kPlotcoreMissingObject);
-      const PLOTCORE_STATUS status = UpdateLaneLimits();
-      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-    }
-    return kPlotcoreDone;
+    return AfterRulerZoombar(CStripChartScan::UpdateXRulerZoombar(changes, entry), eXAxis);
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);
   }
@@ -998,14 +1001,7 @@ PLOTCORE_STATUS CStripChartScanUT::UpdateXRulerZoombar(uint32_t changes, long en
 
 PLOTCORE_STATUS CStripChartScanUT::UpdateYRulerZoombar(uint32_t changes, long entry) {
   try {
-    const PLOTCORE_STATUS base = CStripChartScan::UpdateYRulerZoombar(changes, entry);
-    if (PlotcoreFailed(base)) return Fail(__LINE__, base);
-    if (GroupIndex() == eYAxis) {
-      if (m_laneSeparator && PlotcoreFailed(m_laneSeparator->Update())) return Fail(__LINE__, kPlotcoreMissingObject);
-      const PLOTCORE_STATUS status = UpdateLaneLimits();
-      if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-    }
-    return kPlotcoreDone;
+    return AfterRulerZoombar(CStripChartScan::UpdateYRulerZoombar(changes, entry), eYAxis);
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);
   }
@@ -1397,20 +1393,19 @@ PLOTCORE_STATUS CStripChartScanUT::ShowCursorByIndex(int index, bool show) {
   return CStripChartScan::ShowCursorByIndex(index, visible);
 }
 
-PLOTCORE_STATUS CStripChartScanUT::UpdateReferenceCursors(uint32_t axisId, int32_t cause) {
-  const PLOTCORE_STATUS base = CStripChartScan::UpdateReferenceCursors(axisId, cause);
+PLOTCORE_STATUS CStripChartScanUT::AfterCursorUpdate(PLOTCORE_STATUS base) {
   if (PlotcoreFailed(base)) return Fail(__LINE__, base);
   const PLOTCORE_STATUS status = UpdateReadingsSide(false);
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   return kPlotcoreDone;
 }
 
+PLOTCORE_STATUS CStripChartScanUT::UpdateReferenceCursors(uint32_t axisId, int32_t cause) {
+  return AfterCursorUpdate(CStripChartScan::UpdateReferenceCursors(axisId, cause));
+}
+
 PLOTCORE_STATUS CStripChartScanUT::UpdateMeasureCursors(uint32_t axisId, int32_t cause) {
-  const PLOTCORE_STATUS base = CStripChartScan::UpdateMeasureCursors(axisId, cause);
-  if (PlotcoreFailed(base)) return Fail(__LINE__, base);
-  const PLOTCORE_STATUS status = UpdateReadingsSide(false);
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  return kPlotcoreDone;
+  return AfterCursorUpdate(CStripChartScan::UpdateMeasureCursors(axisId, cause));
 }
 
 uint32_t CStripChartScanUT::IsDataCursorNeeded(eGraphicalAxisIndex axis) {

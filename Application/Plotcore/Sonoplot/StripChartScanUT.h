@@ -130,6 +130,8 @@ class CStripChartScanUT : public CStripChartScan {
   long TimeLength();
   CGRuler* RulerOf(uint32_t axisId) const;
   CAxis* AxisOf(uint32_t axisId) const;
+  PLOTCORE_STATUS AfterRulerZoombar(PLOTCORE_STATUS base, eGraphicalAxisIndex index);
+  PLOTCORE_STATUS AfterCursorUpdate(PLOTCORE_STATUS base);
   PLOTCORE_STATUS ConfigureLaneSeparator();
   PLOTCORE_STATUS UpdateLaneLimits();
   void UpdateLaneBackgroundColors();

@@ -12,6 +12,7 @@
 #include "Application/Plotcore/GTextBox.h"
 #include "Application/Plotcore/Sonoplot/StripChartScanUT.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
+#include "Application/Plotcore/Sonoplot/tests/StripChartUTTestSupport.h"
 #include "Application/Plotcore/tests/BoardScreenTestSupport.h"
 #include "Application/Signalworks/CDataSequence.h"
 
@@ -24,31 +25,19 @@ constexpr RECT kPlace{40, 40, 40 + 20 + 400 + 30, 40 + 20 + 100 + 20};
 constexpr DWORD kCells = 100;
 constexpr uint8_t kGroups = 2;
 
-void MakeAxis(CAxis& axis, uint32_t id, double start, double range, int32_t type) {
-  ASSERT_FALSE(PlotcoreFailed(axis.Create(kGroups, id)));
-  for (uint8_t g = 0; g < kGroups; ++g) {
-    ASSERT_FALSE(PlotcoreFailed(axis.SetPosQty(6, g)));
-    for (uint32_t i = 0; i < 6; ++i) axis.SetPosInputLockedState(i, false, g);
-    ASSERT_FALSE(PlotcoreFailed(axis.SetAxisLimits(start, range, false, true, false, g)));
-    ASSERT_FALSE(PlotcoreFailed(axis.SetRulerLimits(start, range, true, true, false, g)));
-    ASSERT_FALSE(PlotcoreFailed(axis.SetDataType(CAxis::eDataSample, false, g)));
-    ASSERT_FALSE(PlotcoreFailed(axis.SetAxisType(type, false, g)));
-    ASSERT_FALSE(PlotcoreFailed(axis.SetUnitType(1, false, g)));
-  }
-}
 
 class StripChartScanUTPictureTest : public plotcoretest::BoardScreenTest {
  protected:
   void SetUp() override {
     BoardScreenTest::SetUp();
     ShowVideoOver(kPlace);
-    MakeAxis(group, Chart::kGroupAxisId, 1.0, kGroups, 6);
-    MakeAxis(time, Chart::kTimeAxisId, 0, 10, 15);
-    MakeAxis(position, Chart::kScanPositionAxisId, 0, 100, 13);
-    MakeAxis(scanAxis, 3008, 0, 100, 13);
-    MakeAxis(amplitude, 3000, 0, 100, 0);
-    MakeAxis(ultrasound, 3010, 0, 100, 16);
-    MakeAxis(palette, 3005, 0, 100, 8);
+    sonoplottest::MakeGroupsAxis(group, Chart::kGroupAxisId, kGroups, 1.0, kGroups, 6);
+    sonoplottest::MakeGroupsAxis(time, Chart::kTimeAxisId, kGroups, 0, 10, 15);
+    sonoplottest::MakeGroupsAxis(position, Chart::kScanPositionAxisId, kGroups, 0, 100, 13);
+    sonoplottest::MakeGroupsAxis(scanAxis, 3008, kGroups, 0, 100, 13);
+    sonoplottest::MakeGroupsAxis(amplitude, 3000, kGroups, 0, 100, 0);
+    sonoplottest::MakeGroupsAxis(ultrasound, 3010, kGroups, 0, 100, 16);
+    sonoplottest::MakeGroupsAxis(palette, 3005, kGroups, 0, 100, 8);
     // Gate A of group 0 a triangle of period 40 points, gate B of group 1 a slow ramp, over the
     // two contexts of each group (the larger counts); every gate block holds data (bit 24).
     for (size_t i = 2; i < data.words.size(); i += 3) data.words[i] |= 1u << 24;

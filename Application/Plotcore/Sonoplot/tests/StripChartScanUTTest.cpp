@@ -17,6 +17,7 @@
 #include "Application/Plotcore/GGrid.h"
 #include "Application/Plotcore/GTextBox.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
+#include "Application/Plotcore/Sonoplot/tests/StripChartUTTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 #include "Application/Signalworks/CDataSequence.h"
 
@@ -30,19 +31,6 @@ constexpr int32_t kGroupAxisType = 6;
 constexpr int32_t kTimeAxisType = 15;
 constexpr int32_t kScanAxisType = 13;
 
-// One axis of `groups` groups, start..start + range over its ruler too.
-void MakeAxis(CAxis& axis, uint32_t id, uint8_t groups, double start, double range, int32_t type) {
-  ASSERT_FALSE(PlotcoreFailed(axis.Create(groups, id)));
-  for (uint8_t g = 0; g < groups; ++g) {
-    ASSERT_FALSE(PlotcoreFailed(axis.SetPosQty(6, g)));
-    for (uint32_t i = 0; i < 6; ++i) axis.SetPosInputLockedState(i, false, g);
-    ASSERT_FALSE(PlotcoreFailed(axis.SetAxisLimits(start, range, false, true, false, g)));
-    ASSERT_FALSE(PlotcoreFailed(axis.SetRulerLimits(start, range, true, true, false, g)));
-    ASSERT_FALSE(PlotcoreFailed(axis.SetDataType(CAxis::eDataSample, false, g)));
-    ASSERT_FALSE(PlotcoreFailed(axis.SetAxisType(type, false, g)));
-    ASSERT_FALSE(PlotcoreFailed(axis.SetUnitType(1, false, g)));
-  }
-}
 
 class StripChartScanUTTest : public plotcoretest::GraphicWindowTest {
  protected:
@@ -51,13 +39,13 @@ class StripChartScanUTTest : public plotcoretest::GraphicWindowTest {
   void Make(long length, long across, uint8_t groups, ePlotcore_Update_State state) {
     data = std::make_unique<sonoplottest::ArrayDataProcessors>(kScanCells, 1, std::vector<DWORD>(groups, 2),
                                                                std::vector<DWORD>(groups, 16));
-    MakeAxis(group, Chart::kGroupAxisId, groups, 1.0, groups, kGroupAxisType);
-    MakeAxis(time, Chart::kTimeAxisId, groups, 0, 10, kTimeAxisType);
-    MakeAxis(position, Chart::kScanPositionAxisId, groups, 0, 100, kScanAxisType);
-    MakeAxis(scanAxis, 3008, groups, 0, 100, kScanAxisType);
-    MakeAxis(amplitude, 3000, groups, 0, 100, 0);
-    MakeAxis(ultrasound, 3010, groups, 0, 100, 16);
-    MakeAxis(palette, 3005, groups, 0, 100, 8);
+    sonoplottest::MakeGroupsAxis(group, Chart::kGroupAxisId, groups, 1.0, groups, kGroupAxisType);
+    sonoplottest::MakeGroupsAxis(time, Chart::kTimeAxisId, groups, 0, 10, kTimeAxisType);
+    sonoplottest::MakeGroupsAxis(position, Chart::kScanPositionAxisId, groups, 0, 100, kScanAxisType);
+    sonoplottest::MakeGroupsAxis(scanAxis, 3008, groups, 0, 100, kScanAxisType);
+    sonoplottest::MakeGroupsAxis(amplitude, 3000, groups, 0, 100, 0);
+    sonoplottest::MakeGroupsAxis(ultrasound, 3010, groups, 0, 100, 16);
+    sonoplottest::MakeGroupsAxis(palette, 3005, groups, 0, 100, 8);
     chart = std::make_unique<Chart>(201005, &group, &time, &palette, &scanAxis, &amplitude, &ultrasound, nullptr,
                                     &data->cscan);
     const RECT place{0, 0, static_cast<LONG>(20 + length + 30), static_cast<LONG>(20 + across + 20)};
