@@ -55,6 +55,18 @@ PLOTCORE_STATUS CLinearTickGenerator::PositionToPixelHiPrecision(double value, d
   return kPlotcoreDone;
 }
 
+namespace linear_ticks {
+// A position far outside the ruler (or not a number) has no pixel of its own: it is held far off
+// screen, where converting it stays defined.
+long RoundToPixel(double precise) {
+  constexpr double kFar = 1.0e9;
+  if (std::isnan(precise)) return static_cast<long>(kFar);
+  precise = std::clamp(precise, -kFar, kFar);
+  return precise >= 0 ? static_cast<long>(precise + 0.5) : static_cast<long>(precise - 0.5);
+}
+}  // namespace linear_ticks
+using linear_ticks::RoundToPixel;
+
 PLOTCORE_STATUS CLinearTickGenerator::PositionToPixel(double value, long& pixel, const SFormatInformation& format) {
   double precise = 0;
   const PLOTCORE_STATUS status = PositionToPixelHiPrecision(value, precise, format);
@@ -62,7 +74,7 @@ PLOTCORE_STATUS CLinearTickGenerator::PositionToPixel(double value, long& pixel,
     PlotcoreReport(kSource, __LINE__);
     return status;
   }
-  pixel = precise >= 0 ? static_cast<long>(precise + 0.5) : static_cast<long>(precise - 0.5);
+  pixel = RoundToPixel(precise);
   return kPlotcoreDone;
 }
 
@@ -78,7 +90,7 @@ PLOTCORE_STATUS CLinearTickGenerator::PositionsToPixels(const double* values, si
   for (size_t i = 0; i < count; ++i) {
     double precise = (values[i] + offset - start) / range * last;
     if (!ascendant) precise = last - precise;
-    pixels[i] = precise >= 0 ? static_cast<long>(precise + 0.5) : static_cast<long>(precise - 0.5);
+    pixels[i] = RoundToPixel(precise);
   }
   return kPlotcoreDone;
 }

@@ -2,6 +2,7 @@
 // conversions, and the table-driven generator's bounds.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,9 @@ TEST_F(LinearTickTest, PixelsRoundHalfAwayFromZero) {
     ASSERT_EQ(generator.PositionToPixel(value, pixel, format), kPlotcoreDone);
     EXPECT_EQ(pixel, expected) << value;
   }
+  long far = 0;
+  ASSERT_EQ(generator.PositionToPixel(std::numeric_limits<double>::max(), far, RulerOver(0, 10, 11)), kPlotcoreDone);
+  EXPECT_EQ(far, 1000000000);
   Format empty = RulerOver(0, 0);
   long pixel = 0;
   EXPECT_EQ(generator.PositionToPixel(1, pixel, empty), kPlotcoreNotApplicable);
@@ -136,6 +140,13 @@ TEST_F(LinearTickTest, ManyPositionsConvertAsOneDoes) {
       {"halves away from zero", RulerOver(0, 10, 11), 0, {2.5, -2.5, 2.4, -2.4}, {3, -3, 2, -2}},
       {"the offset added first", RulerOver(0, 10, 11), 1, {1.5, -3.5, 1.4}, {3, -3, 2}},
       {"a descending ruler", RulerOver(0, 100), 0, {25, 0, 100}, {299, 399, 0}},  // 399 - 99.75
+      // Positions with no pixel of their own (a "no value" maximum, infinities, NaN) are held a
+      // billion pixels off screen instead of overflowing the conversion.
+      {"far off the ruler",
+       RulerOver(0, 1e-6, 11),
+       0,
+       {1e300, -1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()},
+       {1000000000, -1000000000, 1000000000, 1000000000}},
   };
   cases[2].format.ascendant = false;
   for (const Case& c : cases) {
