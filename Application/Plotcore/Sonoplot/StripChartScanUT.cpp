@@ -434,7 +434,8 @@ void CStripChartScanUT::UpdateCurveOffsets() {
   CAxis* position = AxisOf(kScanPositionAxisId);
   double positionStart = 0;
   if (position) position->GetAxisStart(positionStart, 0);
-  const double half = m_unitFactor * m_scanPatchResolution * 0.5;
+  // Until the patch's resolution is known the curves are not shifted by half a cell.
+  const double half = m_scanPatchResolution == kNone ? 0.0 : m_unitFactor * m_scanPatchResolution * 0.5;
   for (uint32_t c = 0; c < m_curves.size(); ++c) {
     const uint8_t g = static_cast<uint8_t>(c / kCurvesPerGroup);
     if (g >= m_groupQty || !m_curves[c]) continue;
