@@ -113,6 +113,11 @@ CGViewScansUT::~CGViewScansUT() {
   if (m_resourceModule) FreeLibrary(m_resourceModule);
   m_resourceModule = nullptr;
   m_pendingLinkMessages.clear();
+  m_dspViewPorts.clear();
+  for (SDefinitionQueue* queue : {&m_ascanDefinitions, &m_bscanDefinitions, &m_sscanDefinitions, &m_probeAxisMessages}) {
+    queue->groups.clear();
+    queue->clearAll.clear();
+  }
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetCScanPairQuantity(uint8_t quantity) {

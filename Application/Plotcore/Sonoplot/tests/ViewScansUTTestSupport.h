@@ -66,6 +66,13 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS ShowScansVSLayout(uint32_t layout) override { return Log("ShowScansVSLayout", layout); }
   PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layout) override { return Log("UpdateScansPosVSLayout", layout); }
   PLOTCORE_STATUS UpdateCommonTitleBar() override { return Log("UpdateCommonTitleBar"); }
+  PLOTCORE_STATUS UpdateBScansBorderLineStyle() override { return Log("UpdateBScansBorderLineStyle"); }
+  PLOTCORE_STATUS UpdateCScansBorderLineStyle() override { return Log("UpdateCScansBorderLineStyle"); }
+  PLOTCORE_STATUS UpdateBScanGroupIndex() override { return Log("UpdateBScanGroupIndex"); }
+  PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override { return Log("UpdateAScanProjectionState", g); }
+  PLOTCORE_STATUS UpdateBScanAxis() override { return Log("UpdateBScanAxis"); }
+  PLOTCORE_STATUS UpdateCScanAxis() override { return Log("UpdateCScanAxis"); }
+  PLOTCORE_STATUS UpdateDScanAxis() override { return Log("UpdateDScanAxis"); }
   PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() override { return Log("UpdateCommonTitleBarColumnQuantity"); }
   PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() override { return Log("UpdateCommonTitleBarColumnColor"); }
   PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() override { return Log("UpdateBScanCurrentGroupIndicator"); }
@@ -171,6 +178,9 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
  public:
   // What GetStripChartMode answers.
   int32_t stripChartMode = 0;
+  // The texts of the view ports the DSP refused, in place of their message boxes.
+  void ShowDSPRefusal(const std::u16string& text) override { refusals.push_back(text); }
+  std::vector<std::u16string> refusals;
   // Names the scans of the log: their window identifiers.
   static std::string Name(CGScan* scan) { return scan ? std::to_string(scan->GetScanTypeID()) : "null"; }
 

@@ -1,0 +1,386 @@
+// The ultrasound scans container's layouts: which scans a layout shows, the quadrant each
+// takes, the rulers that follow a layout change.
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "Application/Plotcore/GScan.h"
+#include "Application/Plotcore/GdiLayout.h"
+#include "Application/Plotcore/Sonoplot/GViewScansUT.h"
+#include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
+
+namespace {
+
+using sonoplot::Fail;
+
+constexpr uint32_t kAnalysisOnlyLayout = 3002;
+constexpr uint32_t kABSAnalysisLayout = 3003, kABSLiveLayout = 3004;
+constexpr uint32_t kASLayout = 3008;
+
+constexpr SQuadRect Q(int32_t top, int32_t left, int32_t bottom, int32_t right) {
+  return SQuadRect{top, left, bottom, right};
+}
+
+// Restores the layout-update lock as it was, on every way out.
+class CLayoutLockGuard {
+ public:
+  explicit CLayoutLockGuard(CGViewScans& view) : m_view(view), m_saved(view.GetLayoutUpdateLockedState()) {
+    m_view.SetLayoutUpdateLockedState(true);
+  }
+  ~CLayoutLockGuard() { m_view.SetLayoutUpdateLockedState(m_saved); }
+  CLayoutLockGuard(const CLayoutLockGuard&) = delete;
+  CLayoutLockGuard& operator=(const CLayoutLockGuard&) = delete;
+
+ private:
+  CGViewScans& m_view;
+  bool m_saved;
+};
+
+bool UsesCScans(uint32_t id) { return id == 3013 || id == 3014 || (id >= 3016 && id <= 3018); }
+bool UsesSScans(uint32_t id) { return id == 3015 || id == 3016; }
+bool IsGroupColumns(uint32_t id) { return id >= 3013 && id <= 3018; }
+
+// Boundary g of n group columns across the sixteen fractions.
+int32_t ColumnBoundary(size_t g, size_t n) {
+  if (n == 2) return std::array<int32_t, 3>{0, 7, 16}[g];
+  if (n == 3) return std::array<int32_t, 4>{0, 5, 11, 16}[g];
+  return static_cast<int32_t>((16 * g + n / 2) / std::max<size_t>(n, 1));
+}
+
+}  // namespace
+
+// The scans of one layout row and the quadrant each takes (none: not in the layout).
+struct SLayoutPlan {
+  std::array<std::optional<SQuadRect>, CGViewScansUT::kMaxAScanQty> a;
+  std::array<std::optional<SQuadRect>, CGViewScansUT::kMaxSScanQty> s;
+  std::array<std::optional<SQuadRect>, 2 * CGViewScansUT::kMaxCScanPairQty> c;
+  std::optional<SQuadRect> b, d, cp, cs, fft;
+};
+
+bool CGViewScansUT::IsTrueDepth(uint8_t group) const {
+  return group < m_utGroups.size() && m_utGroups[group].soundPath == eTrueDepth;
+}
+
+std::vector<CGScan*> CGViewScansUT::ListOfType(uint32_t typeId) const {
+  std::vector<CGScan*> list;
+  if (typeId == 0) return list;
+  for (SScanOwner* record : m_utScans) {
+    if (record && record->scan && record->scan->GetScanTypeID() == typeId) list.push_back(record->scan);
+  }
+  return list;
+}
+
+CGScan* CGViewScansUT::FirstOfType(uint32_t typeId) const {
+  const std::vector<CGScan*> list = ListOfType(typeId);
+  return list.empty() ? nullptr : list.front();
+}
+
+bool CGViewScansUT::IsValidLayoutID(uint32_t layoutId) const {
+  if (layoutId >= kFirstLayout && layoutId <= kLastLayout) return true;
+  return std::any_of(m_layouts.begin(), m_layouts.end(), [&](const SLayoutRecord* record) {
+    return record && record->layout && record->layout->GetLayoutID() == layoutId;
+  });
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetLayout(uint32_t layoutId) {
+  try {
+    if (layoutId == kAnalysisOnlyLayout && GetUpdateState() == ePlotcore_Update_Acquisition) return kPlotcoreUnchanged;
+    // The PA-TOFD layout shows three groups side by side: any other quantity has no place.
+    if (layoutId == kPATOFDLayout && GetGroupQty() != 3) return Fail(__LINE__, kPlotcoreNotApplicable);
+    const PLOTCORE_STATUS base = CGViewScans::SetLayout(layoutId);
+    if (PlotcoreFailed(base)) return Fail(__LINE__, base);
+    if (base == kPlotcoreUnchanged) return base;
+    if (layoutId == 0) return kPlotcoreDone;
+    if (base != kPlotcoreLayoutApplied) SONOPLOT_CHECK(ShowScansVSLayout(layoutId));
+    const CLayoutLockGuard lock(*this);
+    const uint32_t current = GetLayout();
+    m_multipleAScanShown.Fire(current >= 3013 && current <= 3016, 0);
+    m_multipleSScanShown.Fire(UsesSScans(current), 0);
+    m_patofdLayout = current == kPATOFDLayout;
+    m_patofdLayoutShown.Fire(m_patofdLayout, 0);
+    UpdateBScansBorderLineStyle();
+    UpdateCScansBorderLineStyle();
+    UpdateBScanGroupIndex();
+    UpdateCScanGroupIndex();
+    for (uint8_t group = 0; group < GetGroupQty(); ++group) UpdateAScanProjectionState(group);
+    UpdateCommonTitleBar();
+    return kPlotcoreDone;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateLayout() {
+  if (GetLayoutUpdateLockedState()) return CGViewScans::UpdateLayout();  // marks it intercepted
+  const PLOTCORE_STATUS status = UpdateScansPosVSLayout(GetLayout());
+  if (PlotcoreFailed(status)) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+  ClearLayoutUpdateInterception();
+  return status;
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateLayoutWithoutValidating() { return UpdateScansPosVSLayout(GetLayout()); }
+
+namespace {
+
+// Fills the plan of a built-in layout; false when the layout cannot be placed.
+struct SPlanInputs {
+  uint32_t id;
+  size_t groupQty;
+  size_t pairQty;
+  size_t ascanQty;
+  size_t sscanQty;
+  bool currentGroupTrueDepth;
+  bool firstSScanGroupTrueDepth;
+};
+
+// The number of group columns: the group quantity, bounded by what the layout's scans allow.
+size_t GroupColumns(const SPlanInputs& in) {
+  size_t n = in.groupQty;
+  if (UsesCScans(in.id) && n > in.pairQty) {
+    PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+    n = in.pairQty;
+  }
+  if (UsesSScans(in.id) && n > in.sscanQty) {
+    PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+    n = in.sscanQty;
+  }
+  return std::min<size_t>(n, CGViewScansUT::kMaxAScanQty);
+}
+
+void FillPlan(const SPlanInputs& in, SLayoutPlan& p) {
+  const size_t c00 = 0, c01 = 1;
+  switch (in.id) {
+    case 3000: p.a[0] = Q(0, 0, 5, 16); p.b = Q(5, 0, 16, 16); break;
+    case 3001: p.a[0] = Q(0, 0, 5, 16); p.b = Q(5, 0, 11, 16); p.c[c00] = Q(11, 0, 16, 16); break;
+    case 3002:
+      p.c[c00] = Q(0, 0, 7, 7); p.d = Q(0, 7, 7, 16); p.b = Q(7, 0, 16, 7); p.a[0] = Q(7, 7, 16, 16);
+      break;
+    case 3003:
+      p.s[0] = Q(0, 0, 7, 7); p.a[0] = Q(0, 7, 7, 16); p.c[c00] = Q(7, 0, 16, 7); p.b = Q(7, 7, 16, 16);
+      break;
+    case 3004:
+      if (in.firstSScanGroupTrueDepth) {
+        p.s[0] = Q(0, 0, 16, 7); p.a[0] = Q(0, 7, 7, 16); p.b = Q(7, 7, 16, 16);
+      } else {
+        p.a[0] = Q(0, 0, 5, 16); p.s[0] = Q(5, 0, 11, 16); p.b = Q(11, 0, 16, 16);
+      }
+      break;
+    case 3005: p.a[0] = Q(0, 0, 5, 16); p.c[c00] = Q(5, 0, 16, 16); break;
+    case 3006: p.a[0] = Q(0, 0, 5, 16); p.c[c00] = Q(5, 0, 11, 16); p.c[c01] = Q(11, 0, 16, 16); break;
+    case 3007: p.a[0] = Q(0, 0, 7, 16); p.fft = Q(7, 0, 16, 16); break;
+    case 3008:
+      if (in.currentGroupTrueDepth) {
+        p.a[0] = Q(0, 0, 16, 5); p.s[0] = Q(0, 5, 16, 16);
+      } else {
+        p.a[0] = Q(0, 0, 5, 16); p.s[0] = Q(5, 0, 16, 16);
+      }
+      break;
+    case 3009:
+      if (in.firstSScanGroupTrueDepth) {
+        p.a[0] = Q(0, 0, 11, 7); p.s[0] = Q(0, 7, 11, 16);
+      } else {
+        p.a[0] = Q(0, 0, 5, 16); p.s[0] = Q(5, 0, 11, 16);
+      }
+      p.c[c00] = Q(11, 0, 16, 16);
+      break;
+    case 3010: p.b = Q(0, 0, 16, 16); break;
+    case 3011: p.c[c00] = Q(0, 0, 16, 16); break;
+    case 3012: p.c[c00] = Q(0, 0, 7, 16); p.c[c01] = Q(7, 0, 16, 16); break;
+    case 3019: p.s[0] = Q(0, 0, 7, 7); p.a[0] = Q(0, 7, 7, 16); p.cs = Q(7, 0, 16, 16); break;
+    case 3020: p.s[0] = Q(0, 0, 7, 7); p.a[0] = Q(0, 7, 7, 16); p.cp = Q(7, 0, 16, 16); break;
+    case 3021: {
+      const int32_t columns[4] = {0, 5, 11, 16};
+      for (size_t g = 0; g < 3; ++g) p.a[g] = Q(0, columns[g], 5, columns[g + 1]);
+      p.s[0] = Q(5, 0, 16, 5);
+      p.b = Q(5, 5, 16, 11);
+      p.s[1] = Q(5, 11, 16, 16);
+      break;
+    }
+    default: {
+      if (!IsGroupColumns(in.id)) break;
+      const size_t n = GroupColumns(in);
+      for (size_t g = 0; g < n; ++g) {
+        const int32_t l = ColumnBoundary(g, n), r = ColumnBoundary(g + 1, n);
+        switch (in.id) {
+          case 3013: p.a[g] = Q(0, l, 5, r); p.c[2 * g] = Q(5, l, 16, r); break;
+          case 3014:
+            p.a[g] = Q(0, l, 5, r); p.c[2 * g] = Q(5, l, 11, r); p.c[2 * g + 1] = Q(11, l, 16, r);
+            break;
+          case 3015: p.a[g] = Q(0, l, 5, r); p.s[g] = Q(5, l, 16, r); break;
+          case 3016:
+            p.a[g] = Q(0, l, 5, r); p.s[g] = Q(5, l, 11, r); p.c[2 * g] = Q(11, l, 16, r);
+            break;
+          case 3017: p.c[2 * g] = Q(0, l, 16, r); break;
+          case 3018: p.c[2 * g] = Q(0, l, 7, r); p.c[2 * g + 1] = Q(7, l, 16, r); break;
+          default: break;
+        }
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+PLOTCORE_STATUS CGViewScansUT::ShowScansVSLayout(uint32_t layoutId) {
+  try {
+    if (layoutId == 0) return Fail(__LINE__, kPlotcoreBadArgument);
+    for (SScanOwner* record : m_scans) {
+      if (record && record->scan) record->scan->SetActive(false);
+    }
+    if (layoutId < kFirstLayout || layoutId > kLastBuiltInLayout) return kPlotcoreDone;
+    const std::vector<CGScan*> ascans = ListOfType(m_ascanTypeId);
+    const std::vector<CGScan*> sscans = ListOfType(m_sscanTypeId);
+    if (layoutId == kPATOFDLayout && (sscans.size() < 2 || GetGroupQty() != 3)) {
+      return Fail(__LINE__, kPlotcoreNotApplicable);
+    }
+    SLayoutPlan plan;
+    const SPlanInputs inputs{layoutId, GetGroupQty(), m_cscanPairQty, ascans.size(), sscans.size(), false, false};
+    FillPlan(inputs, plan);
+    if (IsGroupColumns(layoutId)) {
+      // Every group's A-scan shows even where fewer columns can be laid out.
+      for (size_t g = 0; g < std::min<size_t>(GetGroupQty(), kMaxAScanQty); ++g) {
+        if (layoutId != 3017 && layoutId != 3018) plan.a[g] = SQuadRect{};
+      }
+    }
+    auto activate = [&](CGScan* scan) -> PLOTCORE_STATUS {
+      if (!scan) return Fail(__LINE__, kPlotcoreMissingObject);
+      scan->SetActive(true);
+      return kPlotcoreDone;
+    };
+    for (size_t i = 0; i < plan.a.size(); ++i) {
+      if (plan.a[i]) SONOPLOT_CHECK(activate(i < ascans.size() ? ascans[i] : nullptr));
+    }
+    if (plan.b) SONOPLOT_CHECK(activate(m_bscan));
+    for (int source = 0; source < 2; ++source) {
+      for (uint8_t pair = 0; pair < m_cscanPairQty; ++pair) {
+        if (!plan.c[2 * pair + source]) continue;
+        SONOPLOT_CHECK(activate(GetCScanUTPointer(pair, static_cast<eCScanIndexBySource>(source))));
+      }
+    }
+    if (plan.d) SONOPLOT_CHECK(activate(m_dscan));
+    if (plan.cp) SONOPLOT_CHECK(activate(FirstOfType(m_calibrationPositionTypeId)));
+    if (plan.cs) SONOPLOT_CHECK(activate(FirstOfType(m_calibrationSensitivityTypeId)));
+    if (plan.fft) SONOPLOT_CHECK(activate(m_fftScan));
+    for (size_t i = 0; i < plan.s.size(); ++i) {
+      if (plan.s[i]) SONOPLOT_CHECK(activate(i < sscans.size() ? sscans[i] : nullptr));
+    }
+    return kPlotcoreDone;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateScansPosVSLayout(uint32_t layoutId) {
+  try {
+    if (layoutId == 0) return kPlotcoreUnchanged;
+    const bool live = GetUpdateState() == ePlotcore_Update_Acquisition;
+    if ((layoutId == kABSAnalysisLayout && live) || (layoutId == kABSLiveLayout && !live)) {
+      const PLOTCORE_STATUS swapped = SetLayout(layoutId == kABSAnalysisLayout ? kABSLiveLayout : kABSAnalysisLayout);
+      if (PlotcoreFailed(swapped)) return Fail(__LINE__, swapped);
+      if (swapped == kPlotcoreDone) return UpdateScansPosVSLayout(GetLayout());
+    }
+    const std::vector<CGScan*> ascans = ListOfType(m_ascanTypeId);
+    const std::vector<CGScan*> sscans = ListOfType(m_sscanTypeId);
+    if (ascans.size() > kMaxAScanQty || sscans.size() > kMaxSScanQty) return Fail(__LINE__, kPlotcoreNotApplicable);
+    if (layoutId < kFirstLayout || layoutId > kLastBuiltInLayout) {
+      CGdiLayout* layout = nullptr;
+      for (SLayoutRecord* record : m_layouts) {
+        if (record && record->layout && record->layout->GetLayoutID() == layoutId) layout = record->layout;
+      }
+      if (!layout) return Fail(__LINE__, kPlotcoreBadArgument);
+      SONOPLOT_CHECK(layout->ApplyLayout());
+      SONOPLOT_CHECK(RecalcLayout());
+      return kPlotcoreDone;
+    }
+    const bool needsSScan = layoutId == kABSLiveLayout || layoutId == kASLayout || layoutId == 3009;
+    if (needsSScan && sscans.empty()) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+    if (layoutId == kPATOFDLayout && (sscans.size() < 2 || ascans.size() < 3 || GetGroupQty() != 3)) {
+      return Fail(__LINE__, kPlotcoreNotApplicable);
+    }
+    const bool firstSScanTrueDepth = !sscans.empty() && sscans[0] && IsTrueDepth(sscans[0]->GetCurrentGroup());
+    SLayoutPlan plan;
+    const SPlanInputs inputs{layoutId,      GetGroupQty(), m_cscanPairQty, ascans.size(), sscans.size(),
+                             IsTrueDepth(GetCurrentGroup()), firstSScanTrueDepth};
+    FillPlan(inputs, plan);
+    auto place = [&](CGScan* scan, const std::optional<SQuadRect>& quad) -> PLOTCORE_STATUS {
+      if (!quad) return kPlotcoreDone;
+      if (!scan) return Fail(__LINE__, kPlotcoreMissingObject);
+      scan->SetQuadPos(*quad);
+      return kPlotcoreDone;
+    };
+    for (size_t i = 0; i < plan.a.size(); ++i) SONOPLOT_CHECK(place(i < ascans.size() ? ascans[i] : nullptr, plan.a[i]));
+    SONOPLOT_CHECK(place(m_bscan, plan.b));
+    for (uint8_t pair = 0; pair < m_cscanPairQty; ++pair) {
+      for (int source = 0; source < 2; ++source) {
+        SONOPLOT_CHECK(place(GetCScanUTPointer(pair, static_cast<eCScanIndexBySource>(source)), plan.c[2 * pair + source]));
+      }
+    }
+    SONOPLOT_CHECK(place(m_dscan, plan.d));
+    SONOPLOT_CHECK(place(FirstOfType(m_calibrationPositionTypeId), plan.cp));
+    SONOPLOT_CHECK(place(FirstOfType(m_calibrationSensitivityTypeId), plan.cs));
+    for (size_t i = 0; i < plan.s.size(); ++i) SONOPLOT_CHECK(place(i < sscans.size() ? sscans[i] : nullptr, plan.s[i]));
+    SONOPLOT_CHECK(place(m_fftScan, plan.fft));
+    SONOPLOT_CHECK(AdjustRulerPos());
+    SONOPLOT_CHECK(AdjustRulersState());
+    SONOPLOT_CHECK(RecalcLayout());
+    ClearLayoutUpdateInterception();
+    return kPlotcoreDone;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}
+
+PLOTCORE_STATUS CGViewScansUT::AdjustRulerPos() {
+  try {
+    if (GetLayout() == 0) return kPlotcoreUnchanged;
+    m_ascanAxisUpdate.Fire(GetLayout() == kASLayout, 0);
+    SONOPLOT_CHECK(UpdateBScanAxis());
+    SONOPLOT_CHECK(UpdateCScanAxis());
+    SONOPLOT_CHECK(UpdateDScanAxis());
+    SONOPLOT_CHECK(UpdateFFTLimits(GetCurrentGroup()));
+    for (CGScan* sscan : ListOfType(m_sscanTypeId)) {
+      if (sscan->IsActive()) m_sscanAxisUpdate.Fire(sscan->GetCurrentGroup(), 0);
+    }
+    m_calibrationScansAxis.Fire(0, 0);
+    return kPlotcoreDone;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}
+
+PLOTCORE_STATUS CGViewScansUT::AdjustRulersState() {
+  try {
+    if (ListOfType(m_ascanTypeId).size() > kMaxAScanQty || ListOfType(m_sscanTypeId).size() > kMaxSScanQty) {
+      return Fail(__LINE__, kPlotcoreNotApplicable);
+    }
+    // Every ruler, palette, value box and title of the first scans back on.
+    auto restore = [&](CGScan* scan, std::initializer_list<int> boxes, bool title) -> PLOTCORE_STATUS {
+      if (!scan) return kPlotcoreDone;
+      for (CGScan::eGraphicalAxisIndex axis : {CGScan::eXAxis, CGScan::eYAxis, CGScan::eZAxis}) {
+        SONOPLOT_CHECK(scan->ActivateGraphicalAxisObjects(axis, true));
+      }
+      SONOPLOT_CHECK(scan->ShowPalette(true, false));
+      for (int box : boxes) SONOPLOT_CHECK(scan->ShowCursorTextBox(box, true));
+      if (title) SONOPLOT_CHECK(scan->ShowTitle(true, false));
+      return kPlotcoreDone;
+    };
+    SONOPLOT_CHECK(restore(FirstOfType(m_ascanTypeId), {0, 1, 2, 3}, false));
+    SONOPLOT_CHECK(restore(m_bscan, {0, 1}, true));
+    for (uint8_t pair = 0; pair < m_cscanPairQty; ++pair) {
+      for (int source = 0; source < 2; ++source) {
+        SONOPLOT_CHECK(restore(GetCScanUTPointer(pair, static_cast<eCScanIndexBySource>(source)), {0, 1}, true));
+      }
+    }
+    SONOPLOT_CHECK(restore(m_dscan, {2, 3}, false));
+    if (CGScan* cs = FirstOfType(m_calibrationSensitivityTypeId)) {
+      for (CGScan::eGraphicalAxisIndex axis : {CGScan::eXAxis, CGScan::eYAxis, CGScan::eZAxis}) {
+        SONOPLOT_CHECK(cs->ActivateGraphicalAxisObjects(axis, true));
+      }
+    }
+    SONOPLOT_CHECK(restore(FirstOfType(m_sscanTypeId), {0, 1}, true));
+    return kPlotcoreDone;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}
