@@ -349,36 +349,242 @@ PLOTCORE_STATUS CGViewScansUT::AdjustRulerPos() {
   }
 }
 
+namespace {
+
+// What a ruler row leaves alone is switched back on afterwards: one mark per kind of setting.
+struct SRulerMarks {
+  bool axes = true, palette = true, boxes = true, title = true;
+};
+
+// The settings of one scan in a ruler row; each clears the mark of its kind.
+class CRulerSettings {
+ public:
+  CRulerSettings(CGScan* scan, SRulerMarks* marks) : m_scan(scan), m_marks(marks) {}
+  PLOTCORE_STATUS Axes(bool x, bool y, bool z) {
+    const bool on[3] = {x, y, z};
+    for (int axis = 0; axis < 3; ++axis) {
+      SONOPLOT_CHECK(m_scan->ActivateGraphicalAxisObjects(static_cast<CGScan::eGraphicalAxisIndex>(axis), on[axis]));
+    }
+    if (m_marks) m_marks->axes = false;
+    return kPlotcoreDone;
+  }
+  PLOTCORE_STATUS Palette(bool shown) {
+    SONOPLOT_CHECK(m_scan->ShowPalette(shown, false));
+    if (m_marks) m_marks->palette = false;
+    return kPlotcoreDone;
+  }
+  PLOTCORE_STATUS HideBoxes(std::initializer_list<int> boxes) {
+    for (int box : boxes) SONOPLOT_CHECK(m_scan->ShowCursorTextBox(box, false));
+    if (m_marks) m_marks->boxes = false;
+    return kPlotcoreDone;
+  }
+  PLOTCORE_STATUS HideTitle() {
+    SONOPLOT_CHECK(m_scan->ShowTitle(false, false));
+    if (m_marks) m_marks->title = false;
+    return kPlotcoreDone;
+  }
+
+ private:
+  CGScan* m_scan;
+  SRulerMarks* m_marks;
+};
+
+PLOTCORE_STATUS RestoreRulers(CGScan* scan, const SRulerMarks& marks, std::initializer_list<int> boxes, bool title) {
+  if (!scan) return kPlotcoreDone;
+  if (marks.axes) {
+    for (CGScan::eGraphicalAxisIndex axis : {CGScan::eXAxis, CGScan::eYAxis, CGScan::eZAxis}) {
+      SONOPLOT_CHECK(scan->ActivateGraphicalAxisObjects(axis, true));
+    }
+  }
+  if (marks.palette) SONOPLOT_CHECK(scan->ShowPalette(true, false));
+  if (marks.boxes) {
+    for (int box : boxes) SONOPLOT_CHECK(scan->ShowCursorTextBox(box, true));
+  }
+  if (title && marks.title) SONOPLOT_CHECK(scan->ShowTitle(true, false));
+  return kPlotcoreDone;
+}
+
+}  // namespace
+
 PLOTCORE_STATUS CGViewScansUT::AdjustRulersState() {
   try {
-    if (ListOfType(m_ascanTypeId).size() > kMaxAScanQty || ListOfType(m_sscanTypeId).size() > kMaxSScanQty) {
-      return Fail(__LINE__, kPlotcoreNotApplicable);
-    }
-    // Every ruler, palette, value box and title of the first scans back on.
-    auto restore = [&](CGScan* scan, std::initializer_list<int> boxes, bool title) -> PLOTCORE_STATUS {
-      if (!scan) return kPlotcoreDone;
-      for (CGScan::eGraphicalAxisIndex axis : {CGScan::eXAxis, CGScan::eYAxis, CGScan::eZAxis}) {
-        SONOPLOT_CHECK(scan->ActivateGraphicalAxisObjects(axis, true));
-      }
-      SONOPLOT_CHECK(scan->ShowPalette(true, false));
-      for (int box : boxes) SONOPLOT_CHECK(scan->ShowCursorTextBox(box, true));
-      if (title) SONOPLOT_CHECK(scan->ShowTitle(true, false));
+    const std::vector<CGScan*> ascans = ListOfType(m_ascanTypeId);
+    const std::vector<CGScan*> sscans = ListOfType(m_sscanTypeId);
+    if (ascans.size() > kMaxAScanQty || sscans.size() > kMaxSScanQty) return Fail(__LINE__, kPlotcoreNotApplicable);
+    CGScan* a0 = ascans.empty() ? nullptr : ascans[0];
+    CGScan* s0 = sscans.empty() ? nullptr : sscans[0];
+    SRulerMarks aMarks, sMarks, bMarks, dMarks, cMarks[2 * kMaxCScanPairQty];
+    // A scan the row needs: missing, the row cannot be applied.
+    auto needed = [&](CGScan* scan, SRulerMarks* marks, CRulerSettings& settings) -> PLOTCORE_STATUS {
+      if (!scan) return Fail(__LINE__, kPlotcoreMissingObject);
+      settings = CRulerSettings(scan, marks);
       return kPlotcoreDone;
     };
-    SONOPLOT_CHECK(restore(FirstOfType(m_ascanTypeId), {0, 1, 2, 3}, false));
-    SONOPLOT_CHECK(restore(m_bscan, {0, 1}, true));
+    CRulerSettings a(a0, &aMarks), b(m_bscan, &bMarks), d(m_dscan, &dMarks), s(s0, &sMarks), c(nullptr, nullptr);
+    auto cscan = [&](uint8_t pair, int source) -> PLOTCORE_STATUS {
+      return needed(GetCScanUTPointer(pair, static_cast<eCScanIndexBySource>(source)), &cMarks[2 * pair + source], c);
+    };
+    // The groups whose columns a row sets, bounded by the pairs or the S-scans.
+    auto bounded = [&](size_t limit) {
+      if (GetGroupQty() > limit) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+      return std::min<size_t>(GetGroupQty(), limit);
+    };
+    const bool live = GetUpdateState() == ePlotcore_Update_Acquisition;
+    const bool firstSScanTrueDepth = s0 && IsTrueDepth(s0->GetCurrentGroup());
+    const uint8_t current = GetCurrentGroup();
+    const bool projected = current < m_utGroups.size() && m_utGroups[current].ascanProjectionInForce;
+    switch (GetLayout()) {
+      case 3000:
+      case 3001:
+        if (live) {
+          if (a0) SONOPLOT_CHECK(a.Axes(false, true, true));
+          SONOPLOT_CHECK(needed(m_bscan, &bMarks, b));
+          SONOPLOT_CHECK(b.HideBoxes({0, 1}));
+        } else if (GetLayout() == 3001) {
+          SONOPLOT_CHECK(needed(m_bscan, &bMarks, b));
+          SONOPLOT_CHECK(b.Axes(false, true, true));
+          SONOPLOT_CHECK(b.Palette(true));
+          SONOPLOT_CHECK(cscan(0, 0));
+          SONOPLOT_CHECK(c.HideBoxes({0, 1}));
+        }
+        break;
+      case 3002:
+        SONOPLOT_CHECK(needed(m_bscan, &bMarks, b));
+        SONOPLOT_CHECK(b.Axes(true, true, false));
+        SONOPLOT_CHECK(b.Palette(false));
+        SONOPLOT_CHECK(cscan(0, 0));
+        SONOPLOT_CHECK(c.Axes(false, true, false));
+        SONOPLOT_CHECK(c.Palette(false));
+        SONOPLOT_CHECK(needed(m_dscan, &dMarks, d));
+        SONOPLOT_CHECK(d.Axes(false, true, true));
+        SONOPLOT_CHECK(d.Palette(true));
+        if (a0) SONOPLOT_CHECK(a.HideBoxes({2, 3}));
+        SONOPLOT_CHECK(b.HideBoxes({0, 1}));
+        SONOPLOT_CHECK(d.HideBoxes({2, 3}));
+        break;
+      case 3003:
+        SONOPLOT_CHECK(cscan(0, 0));
+        SONOPLOT_CHECK(c.Axes(true, true, false));
+        SONOPLOT_CHECK(c.Palette(false));
+        if (s0) {
+          SONOPLOT_CHECK(s.Axes(true, true, false));
+          SONOPLOT_CHECK(s.Palette(false));
+        }
+        break;
+      case 3004:
+        if (a0) SONOPLOT_CHECK(a.Axes(false, true, true));
+        SONOPLOT_CHECK(needed(m_bscan, &bMarks, b));
+        if (firstSScanTrueDepth) {
+          SONOPLOT_CHECK(b.Axes(true, true, true));
+          SONOPLOT_CHECK(b.Palette(true));
+          SONOPLOT_CHECK(b.HideBoxes({0, 1}));
+        } else {
+          SONOPLOT_CHECK(b.HideBoxes({0, 1}));
+          SONOPLOT_CHECK(needed(s0, &sMarks, s));
+          SONOPLOT_CHECK(s.Axes(false, true, true));
+          SONOPLOT_CHECK(s.Palette(true));
+          SONOPLOT_CHECK(s.HideBoxes({0, 1}));
+        }
+        break;
+      case 3006:
+      case 3012:
+        SONOPLOT_CHECK(cscan(0, 0));
+        SONOPLOT_CHECK(c.Axes(false, true, true));
+        SONOPLOT_CHECK(c.Palette(true));
+        SONOPLOT_CHECK(cscan(0, 1));
+        SONOPLOT_CHECK(c.HideBoxes({0, 1}));
+        break;
+      case 3008:
+        if (IsTrueDepth(current)) {
+          if (a0) {
+            SONOPLOT_CHECK(a.Axes(true, true, false));
+            SONOPLOT_CHECK(a.Palette(false));
+            if (projected) SONOPLOT_CHECK(a.HideBoxes({2, 3}));
+          }
+          if (projected) {
+            SONOPLOT_CHECK(needed(s0, &sMarks, s));
+            SONOPLOT_CHECK(s.Axes(true, false, true));
+            SONOPLOT_CHECK(s.Palette(true));
+          }
+        } else {
+          if (a0) SONOPLOT_CHECK(a.Axes(false, true, true));
+          SONOPLOT_CHECK(needed(s0, &sMarks, s));
+          SONOPLOT_CHECK(s.HideBoxes({0, 1}));
+        }
+        break;
+      case 3009:
+        if (firstSScanTrueDepth) {
+          if (a0) {
+            SONOPLOT_CHECK(a.Axes(true, true, false));
+            SONOPLOT_CHECK(a.Palette(false));
+          }
+        } else if (s0) {
+          SONOPLOT_CHECK(s.Axes(false, true, true));
+          SONOPLOT_CHECK(s.Palette(true));
+          SONOPLOT_CHECK(s.HideBoxes({0, 1}));
+        }
+        break;
+      case 3013:
+      case 3014:
+      case 3016:
+      case 3018: {
+        const size_t groups = bounded(m_cscanPairQty);
+        for (uint8_t g = 0; g < groups; ++g) {
+          SONOPLOT_CHECK(cscan(g, 0));
+          if (GetLayout() == 3014 || GetLayout() == 3018) {
+            SONOPLOT_CHECK(c.Axes(false, true, true));
+            SONOPLOT_CHECK(c.Palette(true));
+          }
+          if (GetLayout() != 3018) SONOPLOT_CHECK(c.HideTitle());
+          SONOPLOT_CHECK(cscan(g, 1));
+          if (GetLayout() == 3014 || GetLayout() == 3018) SONOPLOT_CHECK(c.HideBoxes({0, 1}));
+          if (GetLayout() != 3018) SONOPLOT_CHECK(c.HideTitle());
+        }
+        if (GetLayout() != 3016) break;
+        [[fallthrough]];
+      }
+      case 3015: {
+        const size_t groups = bounded(sscans.size());
+        for (size_t g = 0; g < groups; ++g) {
+          CRulerSettings sg(sscans[g], g == 0 ? &sMarks : nullptr);
+          SONOPLOT_CHECK(sg.HideTitle());
+        }
+        break;
+      }
+      case 3019:
+      case 3020:
+        SONOPLOT_CHECK(needed(s0, &sMarks, s));
+        SONOPLOT_CHECK(s.Axes(true, true, false));
+        SONOPLOT_CHECK(s.Palette(false));
+        break;
+      case kPATOFDLayout: {
+        SONOPLOT_CHECK(needed(m_bscan, &bMarks, b));
+        SONOPLOT_CHECK(b.HideTitle());
+        const size_t groups = bounded(sscans.size());
+        for (size_t g = 0; g < groups; ++g) {
+          CRulerSettings sg(sscans[g], g == 0 ? &sMarks : nullptr);
+          SONOPLOT_CHECK(sg.HideTitle());
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    SONOPLOT_CHECK(RestoreRulers(a0, aMarks, {0, 1, 2, 3}, false));
+    SONOPLOT_CHECK(RestoreRulers(m_bscan, bMarks, {0, 1}, true));
     for (uint8_t pair = 0; pair < m_cscanPairQty; ++pair) {
       for (int source = 0; source < 2; ++source) {
-        SONOPLOT_CHECK(restore(GetCScanUTPointer(pair, static_cast<eCScanIndexBySource>(source)), {0, 1}, true));
+        SONOPLOT_CHECK(RestoreRulers(GetCScanUTPointer(pair, static_cast<eCScanIndexBySource>(source)),
+                                     cMarks[2 * pair + source], {0, 1}, true));
       }
     }
-    SONOPLOT_CHECK(restore(m_dscan, {2, 3}, false));
+    SONOPLOT_CHECK(RestoreRulers(m_dscan, dMarks, {2, 3}, false));
     if (CGScan* cs = FirstOfType(m_calibrationSensitivityTypeId)) {
       for (CGScan::eGraphicalAxisIndex axis : {CGScan::eXAxis, CGScan::eYAxis, CGScan::eZAxis}) {
         SONOPLOT_CHECK(cs->ActivateGraphicalAxisObjects(axis, true));
       }
     }
-    SONOPLOT_CHECK(restore(FirstOfType(m_sscanTypeId), {0, 1}, true));
+    SONOPLOT_CHECK(RestoreRulers(s0, sMarks, {0, 1}, true));
     return kPlotcoreDone;
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);

@@ -269,6 +269,82 @@ TEST_F(GViewScansUTLayoutsTest, TheScansTheDspDrawsTakeTheFirstViewPorts) {
   EXPECT_EQ(Named("D")->GetViewportID(), 3u);
 }
 
+// What each layout switches off, scan by scan, from all on; every other ruler, palette, value box
+// and title of the first scans is on. Analysis, half path, three groups, pairs and S-scans.
+TEST_F(GViewScansUTLayoutsTest, EachLayoutSwitchesItsRulersPalettesBoxesAndTitles) {
+  Build(3, 3);
+  using Row = std::map<std::string, std::string>;
+  const Row everyC{{"C00", "T-"}, {"C01", "T-"}, {"C10", "T-"}, {"C11", "T-"}, {"C20", "T-"}, {"C21", "T-"}};
+  Row with3016 = everyC;
+  with3016.insert({{"S0", "T-"}, {"S1", "T-"}, {"S2", "T-"}});
+  const std::map<uint32_t, Row> table{
+      {3000, {}},
+      {3001, {{"B", "X-"}, {"C00", "b0- b1-"}}},
+      {3002, {{"B", "Z- P- b0- b1-"}, {"C00", "X- Z- P-"}, {"D", "X- b2- b3-"}, {"A0", "b2- b3-"}}},
+      {3003, {{"C00", "Z- P-"}, {"S0", "Z- P-"}}},
+      {3005, {}},
+      {3006, {{"C00", "X-"}, {"C01", "b0- b1-"}}},
+      {3007, {}},
+      {3008, {{"A0", "X-"}, {"S0", "b0- b1-"}}},
+      {3009, {{"S0", "X- b0- b1-"}}},
+      {3010, {}},
+      {3011, {}},
+      {3012, {{"C00", "X-"}, {"C01", "b0- b1-"}}},
+      {3013, everyC},
+      {3014,
+       {{"C00", "X- T-"}, {"C01", "b0- b1- T-"}, {"C10", "X- T-"}, {"C11", "b0- b1- T-"}, {"C20", "X- T-"},
+        {"C21", "b0- b1- T-"}}},
+      {3015, {{"S0", "T-"}, {"S1", "T-"}, {"S2", "T-"}}},
+      {3016, with3016},
+      {3017, {}},
+      {3018,
+       {{"C00", "X-"}, {"C01", "b0- b1-"}, {"C10", "X-"}, {"C11", "b0- b1-"}, {"C20", "X-"}, {"C21", "b0- b1-"}}},
+      {3019, {{"S0", "Z- P-"}}},
+      {3020, {{"S0", "Z- P-"}}},
+      {3021, {{"B", "T-"}, {"S0", "T-"}, {"S1", "T-"}, {"S2", "T-"}}},
+  };
+  for (const auto& [layout, row] : table) {
+    for (auto& scan : scans->scans) scan->Reset();
+    Apply(layout);
+    Row off;
+    for (auto& scan : scans->scans) {
+      if (!scan->Off().empty()) off[names[scan.get()]] = scan->Off();
+    }
+    EXPECT_EQ(off, row) << layout;
+  }
+}
+
+// Live, and in true depth: the rows that depend on the update state, the first S-scan's group,
+// the current group and its A-scan projection. What a row left off comes back at the next one.
+TEST_F(GViewScansUTLayoutsTest, LiveAndTrueDepthRowsAndTheRestoreAfterThem) {
+  Build(1, 3);
+  using Row = std::map<std::string, std::string>;
+  auto off = [&] {
+    Row row;
+    for (auto& scan : scans->scans) {
+      if (!scan->Off().empty()) row[names[scan.get()]] = scan->Off();
+    }
+    return row;
+  };
+  ASSERT_EQ(view->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  Apply(3000);
+  EXPECT_EQ(off(), (Row{{"A0", "X-"}, {"B", "b0- b1-"}}));
+  Apply(3001);
+  EXPECT_EQ(off(), (Row{{"A0", "X-"}, {"B", "b0- b1-"}}));
+  Apply(3004);
+  EXPECT_EQ(off(), (Row{{"A0", "X-"}, {"B", "b0- b1-"}, {"S0", "X- b0- b1-"}}));
+  view->m_utGroups[0].soundPath = eTrueDepth;
+  ASSERT_EQ(view->UpdateLayoutWithoutValidating(), kPlotcoreDone);
+  EXPECT_EQ(off(), (Row{{"A0", "X-"}, {"B", "b0- b1-"}})) << "the S-scan's rulers come back";
+  Apply(3008);
+  EXPECT_EQ(off(), (Row{{"A0", "Z- P-"}}));
+  view->m_utGroups[0].ascanProjectionInForce = true;
+  ASSERT_EQ(view->UpdateLayoutWithoutValidating(), kPlotcoreDone);
+  EXPECT_EQ(off(), (Row{{"A0", "Z- P- b2- b3-"}, {"S0", "Y-"}}));
+  Apply(3010);
+  EXPECT_EQ(off(), Row{}) << "all back on";
+}
+
 TEST_F(GViewScansUTLayoutsTest, BuiltInAndRegisteredLayoutIdentifiersAreValid) {
   Build(1, 1);
   for (uint32_t id = 3000; id <= 3023; ++id) EXPECT_TRUE(view->IsValidLayoutID(id)) << id;
