@@ -18,6 +18,7 @@
 class CAScanDataProcessorUltrasound;
 class CCScanDataProcessorUltrasound;
 class CGScan;
+class CGdiLayout;
 class CStripChartScan;
 
 // Sound path of a group; 4 and above are refused.
@@ -211,6 +212,14 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS AdjustVIPHeight();
   PLOTCORE_STATUS AdjustRulerPos();
   bool IsPATOFDLayoutShown() const { return m_patofdLayout; }
+  PLOTCORE_STATUS UpdateRulerZoombars(const SAxisMessageInfo* info, uint32_t mask) override;
+  PLOTCORE_STATUS UpdateWindowSize() override;
+  // The strip chart's two layouts: under an A-scan (once the first A-scan exists) and alone.
+  static constexpr uint32_t kStripChartAScanLayout = 3022, kStripChartLayout = 3023;
+  PLOTCORE_STATUS CreateStripChartAScanLayout();
+  PLOTCORE_STATUS CreateStripChartLayout();
+  void OnStripChartAScanLayoutApplied(long, long);
+  void OnStripChartScanLayoutApplied(long, long);
   const std::vector<SDSPViewPortInfo>& GetDSPViewPorts() const { return m_dspViewPorts; }
 
   // The DSP's scan definitions and the probe-axis message, each kind lockable with its
@@ -342,6 +351,8 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateCScanAxis() = 0;
   virtual PLOTCORE_STATUS UpdateDScanAxis() = 0;
   virtual PLOTCORE_STATUS AdjustRulersState();
+  PLOTCORE_STATUS CreateLayouts() override;
+  std::unique_ptr<CGdiLayout> m_stripChartAScanLayout, m_stripChartOnlyLayout;
   // Shows the text of a view port the DSP refused; a modal box.
   virtual void ShowDSPRefusal(const std::u16string& text);
   // The A-scans and S-scans the components registered, in the order of the scan list.

@@ -4,8 +4,10 @@
 #include <array>
 #include <optional>
 
+#include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GScan.h"
 #include "Application/Plotcore/GdiLayout.h"
+#include "Application/Plotcore/StripChartScan.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
 
@@ -589,4 +591,135 @@ PLOTCORE_STATUS CGViewScansUT::AdjustRulersState() {
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);
   }
+}
+
+namespace {
+
+// Calls a container's handler when a strip-chart layout is applied.
+class CStripChartLayoutHandler : public IEventHandler<long, long> {
+ public:
+  using Handler = void (CGViewScansUT::*)(long, long);
+  CStripChartLayoutHandler(CGViewScansUT* view, Handler handler) : m_view(view), m_handler(handler) {}
+  void Invoke(long first, long second) override { (m_view->*m_handler)(first, second); }
+  bool IsEqual(const IEventHandler<long, long>* other) const override {
+    const auto* same = dynamic_cast<const CStripChartLayoutHandler*>(other);
+    return same && same->m_view == m_view && same->m_handler == m_handler;
+  }
+
+ private:
+  CGViewScansUT* m_view;
+  Handler m_handler;
+};
+
+}  // namespace
+
+PLOTCORE_STATUS CGViewScansUT::CreateLayouts() {
+  try {
+    CreateStripChartAScanLayout();
+    CreateStripChartLayout();
+    return kPlotcoreDone;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}
+
+PLOTCORE_STATUS CGViewScansUT::CreateStripChartAScanLayout() {
+  CGScan* ascan = FirstOfType(m_ascanTypeId);
+  if (!ascan || m_stripChartAScanLayout) return kPlotcoreUnchanged;
+  auto layout = std::make_unique<CGdiLayout>(kStripChartAScanLayout);
+  SONOPLOT_CHECK(layout->AddScan(ascan));
+  SONOPLOT_CHECK(layout->AddScan(m_stripChart));
+  SONOPLOT_CHECK(layout->SetScanPosition(ascan->GetWndID(), Q(0, 0, 5, 16)));
+  SONOPLOT_CHECK(layout->SetScanPosition(m_stripChart->GetWndID(), Q(5, 0, 16, 16)));
+  SONOPLOT_CHECK(AddLayout(layout.get()));
+  layout->AppliedEvent->Register(
+      new CStripChartLayoutHandler(this, &CGViewScansUT::OnStripChartAScanLayoutApplied));
+  m_stripChartAScanLayout = std::move(layout);
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGViewScansUT::CreateStripChartLayout() {
+  if (m_stripChartOnlyLayout) {
+    // Made once by Create; a second one takes its place.
+    PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+    RemoveLayout(m_stripChartOnlyLayout.get());
+    m_stripChartOnlyLayout.reset();
+  }
+  auto layout = std::make_unique<CGdiLayout>(kStripChartLayout);
+  SONOPLOT_CHECK(layout->AddScan(m_stripChart));
+  SONOPLOT_CHECK(layout->SetScanPosition(m_stripChart->GetWndID(), Q(0, 0, 16, 16)));
+  SONOPLOT_CHECK(AddLayout(layout.get()));
+  layout->AppliedEvent->Register(new CStripChartLayoutHandler(this, &CGViewScansUT::OnStripChartScanLayoutApplied));
+  m_stripChartOnlyLayout = std::move(layout);
+  return kPlotcoreDone;
+}
+
+void CGViewScansUT::OnStripChartAScanLayoutApplied(long, long) {
+  m_ascanAxisUpdate.Fire(GetLayout() == kASLayout, 0);
+  if (PlotcoreFailed(UpdateStripChartScanAxis())) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+  CGScan* ascan = FirstOfType(m_ascanTypeId);
+  if (!ascan) return;
+  for (CGScan::eGraphicalAxisIndex axis : {CGScan::eXAxis, CGScan::eYAxis, CGScan::eZAxis}) {
+    if (PlotcoreFailed(ascan->ActivateGraphicalAxisObjects(axis, true))) {
+      PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+    }
+  }
+  if (PlotcoreFailed(ascan->ShowPalette(true, false))) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+  for (int box = 0; box < 4; ++box) {
+    if (PlotcoreFailed(ascan->ShowCursorTextBox(box, true))) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+  }
+}
+
+void CGViewScansUT::OnStripChartScanLayoutApplied(long, long) {
+  if (PlotcoreFailed(UpdateStripChartScanAxis())) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateRulerZoombars(const SAxisMessageInfo* info, uint32_t mask) {
+  try {
+    if (!info) return Fail(__LINE__, kPlotcoreBadArgument);
+    const uint8_t group = info->group;
+    const bool limits = (mask & 3) != 0;
+    switch (info->axisId) {
+      case 3004:
+      case 3008: {
+        const bool index = info->axisId == 3004;
+        CAxis* axis = GetAxisPtr(info->axisId);
+        if (limits && GetPatchCellQty(index ? 1 : 0) != 0 && axis) {
+          double range = 0;
+          SONOPLOT_CHECK(axis->GetAxisRange(range, group));
+          if (index) {
+            UpdateIndexResols(range, group);
+          } else {
+            UpdateScanResols(range, group);
+          }
+        }
+        break;
+      }
+      case 3005:
+      case 3006:
+      case 3007:
+        if (PlotcoreFailed(CalculDSPPaletteLUT(group, true))) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+        break;
+      case 3010:
+        if (limits) {
+          SONOPLOT_CHECK(UpdateUSoundResols(3010, group));
+          SONOPLOT_CHECK(UpdateUSoundResols(3011, group));
+        }
+        if (mask == 0x80) m_calibrationLimitsUpdate.Fire(0, 0);
+        break;
+      default:
+        break;
+    }
+    return CGViewScans::UpdateRulerZoombars(info, mask);
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateWindowSize() {
+  const PLOTCORE_STATUS status = CGWndObject::UpdateWindowSize();
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  if (status == kPlotcoreUnchanged) return status;
+  SONOPLOT_CHECK(UpdateCommonTitleBar());
+  return kPlotcoreDone;
 }

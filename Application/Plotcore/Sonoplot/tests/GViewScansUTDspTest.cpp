@@ -49,6 +49,7 @@ class GViewScansUTDspTest : public sonoplottest::SimulatedBoardTest {
     view->DSPAScanParamChangeEvent->Register(new SNamedHandler(&events, "A"));
     view->DSPSScanParamChangeEvent->Register(new SNamedHandler(&events, "S"));
     TakeDspMessages();
+    reports.Clear();  // no strip chart for its layouts
   }
   void TearDown() override {
     view.reset();

@@ -3,6 +3,7 @@
 // lock around the components' rearrangement, and the numbering of the view ports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ class GViewScansUTLayoutsTest : public plotcoretest::GraphicWindowTest {
   }
   void TearDown() override {
     view.reset();
+    stripChart.reset();
     scans.reset();
   }
   // A created container of `groups` groups and `pairs` C-scan pairs with every scan a layout can
@@ -69,6 +71,12 @@ class GViewScansUTLayoutsTest : public plotcoretest::GraphicWindowTest {
     add("CS", sonoplottest::kCalibrationSensitivityType, 206000, 0);
     view->m_fftScan = add("FFT", sonoplottest::kFFTType, 204000, 0);
     for (uint8_t g = 0; g < 3; ++g) add("S" + std::to_string(g), sonoplottest::kSScanType, 101000 + g, g);
+    stripChart = std::make_unique<sonoplottest::CRecordingStripChart>(&scans->scanAxis, &scans->amplitude);
+    ASSERT_EQ(stripChart->Create(RECT{0, 0, 120, 90}, &m_parent, 207000, CGWndObject::eDeviceContextWindow,
+                                 &m_manager),
+              kPlotcoreDone);
+    view->m_stripChart = stripChart.get();
+    view->Register(stripChart.get());
     ASSERT_EQ(view->Create(RECT{0, 0, 400, 300}, &m_parent, 400, CGWndObject::eDeviceContextWindow, &m_manager),
               kPlotcoreDone);
     ASSERT_FALSE(PlotcoreFailed(view->SetGroupQty(groups)));
@@ -95,6 +103,7 @@ class GViewScansUTLayoutsTest : public plotcoretest::GraphicWindowTest {
   }
 
   std::unique_ptr<sonoplottest::SLaidOutScans> scans;
+  std::unique_ptr<sonoplottest::CRecordingStripChart> stripChart;
   std::unique_ptr<CLayoutViewUT> view;
   std::map<CGScan*, std::string> names;
 };
@@ -343,6 +352,62 @@ TEST_F(GViewScansUTLayoutsTest, LiveAndTrueDepthRowsAndTheRestoreAfterThem) {
   EXPECT_EQ(off(), (Row{{"A0", "Z- P- b2- b3-"}, {"S0", "Y-"}}));
   Apply(3010);
   EXPECT_EQ(off(), Row{}) << "all back on";
+}
+
+// The strip chart's layouts are layout objects of their own, made with the container.
+TEST_F(GViewScansUTLayoutsTest, TheStripChartLayoutsAreRegisteredLayouts) {
+  Build(1, 3);
+  auto* a0 = dynamic_cast<sonoplottest::CRulerScanUT*>(Named("A0"));
+  ASSERT_NE(a0, nullptr);
+  std::vector<bool> axisUpdates;
+  struct SFlag : IEventHandler<bool, int32_t> {
+    explicit SFlag(std::vector<bool>* seen) : seen(seen) {}
+    void Invoke(bool flag, int32_t) override { seen->push_back(flag); }
+    bool IsEqual(const IEventHandler<bool, int32_t>* other) const override { return other == this; }
+    std::vector<bool>* seen;
+  };
+  view->AScanAxisUpdateEvent->Register(new SFlag(&axisUpdates));
+  Apply(3002);  // which leaves two of the A-scan's boxes off
+  ASSERT_EQ(a0->Off(), "b2- b3-");
+  view->log.clear();
+  axisUpdates.clear();
+  ASSERT_EQ(view->SetLayout(3022), kPlotcoreDone);
+  EXPECT_EQ(QuadText(a0->GetQuadPos()), "0,0,5,16");
+  EXPECT_EQ(QuadText(stripChart->GetQuadPos()), "5,0,16,16");
+  EXPECT_TRUE(a0->IsActive());
+  EXPECT_TRUE(stripChart->IsActive());
+  EXPECT_EQ(a0->Off(), "") << "every ruler, the palette and the four boxes of the A-scan on";
+  EXPECT_EQ(std::count(view->log.begin(), view->log.end(), "UpdateStripChartScanAxis"), 1);
+  EXPECT_EQ(axisUpdates, std::vector<bool>{false});
+
+  view->log.clear();
+  ASSERT_EQ(view->SetLayout(3023), kPlotcoreDone);
+  EXPECT_EQ(QuadText(stripChart->GetQuadPos()), "0,0,16,16");
+  EXPECT_FALSE(a0->IsActive());
+  EXPECT_EQ(std::count(view->log.begin(), view->log.end(), "UpdateStripChartScanAxis"), 1);
+  EXPECT_EQ(view->CreateStripChartAScanLayout(), kPlotcoreUnchanged) << "made once";
+}
+
+TEST_F(GViewScansUTLayoutsTest, AnUltrasoundAxisChangeUpdatesBothUltrasoundResolutions) {
+  Build(1, 3);
+  int calibrations = 0;
+  view->CalibrationLimitsUpdateEvent->Register(new sonoplottest::SCountingHandler<uint32_t, int32_t>(&calibrations));
+  struct Case {
+    uint32_t mask;
+    bool resolutions;
+    int calibrations;
+  };
+  for (const Case& c : {Case{1, true, 0}, Case{3, true, 0}, Case{4, false, 0}, Case{0x80, false, 1}}) {
+    view->log.clear();
+    calibrations = 0;
+    SAxisMessageInfo info;
+    info.axisId = 3010;
+    info.group = 1;
+    EXPECT_FALSE(PlotcoreFailed(view->UpdateRulerZoombars(&info, c.mask)));
+    const std::vector<std::string> both{"UpdateUSoundResols 3010 1", "UpdateUSoundResols 3011 1"};
+    EXPECT_EQ(view->log, c.resolutions ? both : std::vector<std::string>{}) << c.mask;
+    EXPECT_EQ(calibrations, c.calibrations) << c.mask;
+  }
 }
 
 TEST_F(GViewScansUTLayoutsTest, BuiltInAndRegisteredLayoutIdentifiersAreValid) {

@@ -33,6 +33,7 @@ class CLayoutViewUT : public CLoggingViewUT {
   using CGViewScansUT::m_dspViewPorts;
   PLOTCORE_STATUS ShowScansVSLayout(uint32_t id) override { return CGViewScansUT::ShowScansVSLayout(id); }
   PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t id) override { return CGViewScansUT::UpdateScansPosVSLayout(id); }
+  PLOTCORE_STATUS CreateLayouts() override { return CGViewScansUT::CreateLayouts(); }
   PLOTCORE_STATUS CallShowScansVSLayout(uint32_t id) { return ShowScansVSLayout(id); }
   PLOTCORE_STATUS CallUpdateScansPosVSLayout(uint32_t id) { return UpdateScansPosVSLayout(id); }
   // A scan in both scan lists, the base's and the ultrasound one, owned by neither.
