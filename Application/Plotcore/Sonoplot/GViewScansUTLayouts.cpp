@@ -431,6 +431,15 @@ PLOTCORE_STATUS CGViewScansUT::AdjustRulersState() {
       if (GetGroupQty() > limit) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
       return std::min<size_t>(GetGroupQty(), limit);
     };
+    // The S-scans' titles of the groups below the S-scan count; only the first has marks.
+    auto hideSScanTitles = [&]() -> PLOTCORE_STATUS {
+      const size_t groups = bounded(sscans.size());
+      for (size_t g = 0; g < groups; ++g) {
+        CRulerSettings settings(sscans[g], g == 0 ? &sMarks : nullptr);
+        SONOPLOT_CHECK(settings.HideTitle());
+      }
+      return kPlotcoreDone;
+    };
     const bool live = GetUpdateState() == ePlotcore_Update_Acquisition;
     const bool firstSScanTrueDepth = s0 && IsTrueDepth(s0->GetCurrentGroup());
     const uint8_t current = GetCurrentGroup();
@@ -545,14 +554,9 @@ PLOTCORE_STATUS CGViewScansUT::AdjustRulersState() {
         if (GetLayout() != 3016) break;
         [[fallthrough]];
       }
-      case 3015: {
-        const size_t groups = bounded(sscans.size());
-        for (size_t g = 0; g < groups; ++g) {
-          CRulerSettings sg(sscans[g], g == 0 ? &sMarks : nullptr);
-          SONOPLOT_CHECK(sg.HideTitle());
-        }
+      case 3015:
+        SONOPLOT_CHECK(hideSScanTitles());
         break;
-      }
       case 3019:
       case 3020:
         SONOPLOT_CHECK(needed(s0, &sMarks, s));
@@ -562,11 +566,7 @@ PLOTCORE_STATUS CGViewScansUT::AdjustRulersState() {
       case kPATOFDLayout: {
         SONOPLOT_CHECK(needed(m_bscan, &bMarks, b));
         SONOPLOT_CHECK(b.HideTitle());
-        const size_t groups = bounded(sscans.size());
-        for (size_t g = 0; g < groups; ++g) {
-          CRulerSettings sg(sscans[g], g == 0 ? &sMarks : nullptr);
-          SONOPLOT_CHECK(sg.HideTitle());
-        }
+        SONOPLOT_CHECK(hideSScanTitles());
         break;
       }
       default:
