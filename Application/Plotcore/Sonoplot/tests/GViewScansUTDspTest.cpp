@@ -3,6 +3,7 @@
 // and the definition requests held back while locked and sent in one go afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,6 +318,45 @@ TEST_F(GViewScansUTDspTest, HeldAScanAndSScanRequestsFireInQueueOrder) {
     (v.*kind.send)(2, true);
     EXPECT_TRUE(events.empty()) << "nothing queued";
   }
+}
+
+// The ultrasound view's batch around a layout change: all four kinds locked, the layout laid out
+// (its B-scan definition goes out at once, the A-scan's is held), then each kind restored and
+// flushed in turn, the probe axis last.
+TEST_F(GViewScansUTDspTest, ABatchSendsWhatWasHeldKindByKindAfterTheLayout) {
+  sonoplottest::CTestScanUT* ascan = scans->Make(kAScanType, parent, manager, 301000, 0);
+  view->Register(ascan);
+  ASSERT_EQ(view->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  const bool a = view->SetDSPAScanDefineLockedState(true);
+  const bool b = view->SetDSPBScanDefineLockedState(true);
+  const bool s = view->SetDSPSScanDefineLockedState(true);
+  const bool p = view->SetProbeAxisUpdateMessageLockedState(true);
+  TakeDspMessages();
+  events.clear();
+  ASSERT_EQ(view->SetLayout(3000), kPlotcoreDone);
+  ASSERT_EQ(view->UpdateLayoutWithoutValidating(), kPlotcoreDone);
+  view->SendDSPBScanDefinition(0, false, true);
+  view->SendDSPSScanDefinition(2, false);
+  view->SendProbeAxisUpdateMessage(1, false);
+  const std::vector<uint32_t> layout = Codes();
+  EXPECT_EQ(std::count(layout.begin(), layout.end(), 0x206u), 1) << "the B-scan's view port brings its definition";
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(view->GetDSPAScanDefineInterceptedRequestQuantity(), 1u);
+
+  view->SetDSPAScanDefineLockedState(a);
+  view->SetDSPBScanDefineLockedState(b);
+  view->SetDSPSScanDefineLockedState(s);
+  view->SendDSPAScanDefinition(0, true);
+  EXPECT_EQ(events, std::vector<std::string>{"A 0 0"});
+  EXPECT_EQ(view->SendDSPBScanDefinition(0, true, false), kPlotcoreDone);
+  EXPECT_EQ(Codes(), (std::vector<uint32_t>{0x206, 0x303}));
+  view->SendDSPSScanDefinition(0, true);
+  EXPECT_EQ(events, (std::vector<std::string>{"A 0 0", "S 2 0"}));
+  EXPECT_EQ(parentLog->Count(4065), 0u) << "the probe axis waits for its own restore";
+  view->SetProbeAxisUpdateMessageLockedState(p);
+  view->SendProbeAxisUpdateMessage(0, true);
+  EXPECT_EQ(parentLog->Count(4065), 1u);
+  EXPECT_EQ(parentLog->Last(4065).wParam, WPARAM{1});
 }
 
 TEST_F(GViewScansUTDspTest, TheProbeAxisMessageGoesToTheParentOncePerGroup) {
