@@ -165,6 +165,10 @@ class CGViewScans : public CGWndObject {
   uint32_t GetPatchCellQty(int direction) const { return direction == 0 ? m_patchCounts[0] : m_patchCounts[1]; }
   EGdiInspectionType GetInspectionType() const { return m_inspectionType; }
   EGdiAxisPositioning GetScanAxisPositioning() const { return m_scanPositioning; }
+  EGdiAxisPositioning GetIndexAxisPositioning() const { return m_indexPositioning; }
+  // Screen pixels to output pixels, horizontally and vertically; 1.0 after RecalcLayout.
+  double GetScreenToOutputMultiplicatorX() const { return m_ratioX; }
+  double GetScreenToOutputMultiplicatorY() const { return m_ratioY; }
 
   // The ten events, in member order.
   IMultiCastEvent<long, long>* GroupQtyChangeEvent;
@@ -202,6 +206,7 @@ class CGViewScans : public CGWndObject {
   // Owned records made by the derived container; owned axes likewise.
   PLOTCORE_STATUS AddOwnedAxis(CAxis* axis);
   PLOTCORE_STATUS SendToOwner(UINT message, WPARAM wParam, LPARAM lParam);
+  void ClearLayoutUpdateInterception() { m_layoutRequested = false; }
   COLORREF SchemeColor(const COLORREF (&table)[4]) const;
 
   struct SAxisRecord {

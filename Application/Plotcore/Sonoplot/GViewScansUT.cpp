@@ -5,6 +5,7 @@
 #include "Application/Foundation/Drawlayer/CGdiObjectUtil.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GCommonTools.h"
+#include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/StripChartScan.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/GdiObject.h"
@@ -113,6 +114,15 @@ CGViewScansUT::~CGViewScansUT() {
   if (m_resourceModule) FreeLibrary(m_resourceModule);
   m_resourceModule = nullptr;
   m_pendingLinkMessages.clear();
+  m_dspViewPorts.clear();
+  for (std::unique_ptr<CGdiLayout>* layout : {&m_stripChartAScanLayout, &m_stripChartOnlyLayout}) {
+    if (*layout) RemoveLayout(layout->get());
+    layout->reset();
+  }
+  for (SDefinitionQueue* queue : {&m_ascanDefinitions, &m_bscanDefinitions, &m_sscanDefinitions, &m_probeAxisMessages}) {
+    queue->groups.clear();
+    queue->clearAll.clear();
+  }
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetCScanPairQuantity(uint8_t quantity) {

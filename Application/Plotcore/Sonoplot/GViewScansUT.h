@@ -18,6 +18,7 @@
 
 class CAScanDataProcessorUltrasound;
 class CGScan;
+class CGdiLayout;
 class CStripChartScan;
 
 // Sound path of a group; 4 and above are refused.
@@ -180,6 +181,64 @@ class CGViewScansUT : public CGViewScans {
   // The B-scan's compression validation the DSP definition carries: 0 or 1.
   PLOTCORE_STATUS SetCompressionValidation(uint32_t value);
   uint32_t GetCompressionValidation() const { return m_compressionValidation; }
+  // Layouts, rulers and the DSP's view ports.
+  static constexpr uint32_t kFirstLayout = 3000, kLastBuiltInLayout = 3021, kLastLayout = 3023;
+  static constexpr uint32_t kPATOFDLayout = 3021;
+  static constexpr uint32_t kBScanTypeId = 201000;
+  static constexpr uint32_t kNoViewport = 0xFFFFFFFF;
+  static constexpr size_t kMaxAScanQty = 8, kMaxSScanQty = 8;
+  // One view port the DSP draws into, as last defined.
+  struct SDSPViewPortInfo {
+    int32_t scanIndex = 0;
+    uint32_t scanType = 0;
+    uint16_t viewportId = 0;
+    RECT rect{};
+    bool flag = false;
+    bool operator==(const SDSPViewPortInfo& other) const {
+      return scanType == other.scanType && viewportId == other.viewportId && rect.left == other.rect.left &&
+             rect.top == other.rect.top && rect.right == other.rect.right && rect.bottom == other.rect.bottom &&
+             flag == other.flag && scanIndex == other.scanIndex;
+    }
+  };
+  PLOTCORE_STATUS SetLayout(uint32_t layoutId) override;
+  PLOTCORE_STATUS UpdateLayout() override;
+  PLOTCORE_STATUS UpdateLayoutWithoutValidating();
+  bool IsValidLayoutID(uint32_t layoutId) const;
+  PLOTCORE_STATUS RecalcLayout() override;
+  void AdjustViewportID() override;
+  PLOTCORE_STATUS AdjustDSPLayout();
+  PLOTCORE_STATUS SetDSPViewPort(uint16_t viewportId, const RECT& rect, bool flag);
+  PLOTCORE_STATUS DspViewPortId(uint32_t windowId, bool& found, uint32_t& viewportId);
+  PLOTCORE_STATUS AdjustVIPHeight();
+  PLOTCORE_STATUS AdjustRulerPos();
+  bool IsPATOFDLayoutShown() const { return m_patofdLayout; }
+  PLOTCORE_STATUS UpdateRulerZoombars(const SAxisMessageInfo* info, uint32_t mask) override;
+  PLOTCORE_STATUS UpdateWindowSize() override;
+  // The strip chart's two layouts: under an A-scan (once the first A-scan exists) and alone.
+  static constexpr uint32_t kStripChartAScanLayout = 3022, kStripChartLayout = 3023;
+  PLOTCORE_STATUS CreateStripChartAScanLayout();
+  PLOTCORE_STATUS CreateStripChartLayout();
+  void OnStripChartAScanLayoutApplied(long, long);
+  void OnStripChartScanLayoutApplied(long, long);
+  const std::vector<SDSPViewPortInfo>& GetDSPViewPorts() const { return m_dspViewPorts; }
+
+  // The DSP's scan definitions and the probe-axis message, each kind lockable with its
+  // intercepted requests kept once per group until a flush.
+  bool SetDSPAScanDefineLockedState(bool locked);
+  bool SetDSPBScanDefineLockedState(bool locked);
+  bool SetDSPSScanDefineLockedState(bool locked);
+  bool SetProbeAxisUpdateMessageLockedState(bool locked);
+  uint32_t GetDSPAScanDefineInterceptedRequestQuantity() const;
+  uint32_t GetDSPBScanDefineInterceptedRequestQuantity() const;
+  uint32_t GetDSPSScanDefineInterceptedRequestQuantity() const;
+  uint32_t GetProbeAxisUpdateMessageInterceptedRequestQuantity() const;
+  virtual void SendDSPAScanDefinition(uint8_t group, bool flush);
+  void SendDSPSScanDefinition(uint8_t group, bool flush);
+  void SendProbeAxisUpdateMessage(uint8_t group, bool flush);
+  PLOTCORE_STATUS SendDSPBScanDefinition(uint8_t group, bool flush, bool clearAllScans);
+  virtual PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t group, bool clearAllScans);
+  uint8_t GetBScanSynchroSource() const;
+
   // The five layout names of the common title bar, loaded by Create.
   const std::u16string& GetTitleBarLayoutName(size_t index) const;
   HINSTANCE GetResourceModule() const { return m_resourceModule; }
@@ -304,8 +363,6 @@ class CGViewScansUT : public CGViewScans {
   // layouts and title bar of the container.
   virtual PLOTCORE_STATUS UpdateCScanGroupIndex() = 0;
   virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState() = 0;
-  virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId) = 0;
-  virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId) = 0;
   virtual PLOTCORE_STATUS UpdateCommonTitleBar() = 0;
   virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() = 0;
   virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() = 0;
@@ -346,8 +403,6 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateBScanAxis() = 0;
   virtual PLOTCORE_STATUS UpdateCScanAxis() = 0;
-  virtual PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t group, bool clearAllScans) = 0;
-  virtual void SendDSPAScanDefinition(uint8_t group, bool flush) = 0;
   // The FFT window from gate A's start and range in the group, or from its start alone.
   virtual PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range) = 0;
   virtual PLOTCORE_STATUS UpdateFFTStart(double start) = 0;
@@ -375,6 +430,33 @@ class CGViewScansUT : public CGViewScans {
   bool IsValidUTGroup(uint8_t group) const { return group < GetGroupQty() && group < m_utGroups.size(); }
   std::vector<CGScan*> GetUTScansOfGroup(uint8_t group) const;
   PLOTCORE_STATUS GetCScansOfGroup(uint8_t group, std::vector<CGScan*>& cscans) const;
+
+  // Layouts: which scans a layout shows and where, and the steps built with the scans' own
+  // settings, axes and title bars.
+  virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId);
+  virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId);
+  virtual PLOTCORE_STATUS UpdateBScansBorderLineStyle() = 0;
+  virtual PLOTCORE_STATUS UpdateCScansBorderLineStyle() = 0;
+  virtual PLOTCORE_STATUS UpdateBScanGroupIndex() = 0;
+  virtual PLOTCORE_STATUS UpdateDScanAxis() = 0;
+  virtual PLOTCORE_STATUS AdjustRulersState();
+  PLOTCORE_STATUS CreateLayouts() override;
+  std::unique_ptr<CGdiLayout> m_stripChartAScanLayout, m_stripChartOnlyLayout;
+  // Shows the text of a view port the DSP refused; a modal box.
+  virtual void ShowDSPRefusal(const std::u16string& text);
+  // The A-scans and S-scans the components registered, in the order of the scan list.
+  std::vector<CGScan*> ListOfType(uint32_t typeId) const;
+  CGScan* FirstOfType(uint32_t typeId) const;
+  bool IsDspDrawnType(uint32_t typeId) const;
+  bool IsTrueDepth(uint8_t group) const;
+  bool m_patofdLayout = false;
+  std::vector<SDSPViewPortInfo> m_dspViewPorts;
+  struct SDefinitionQueue {
+    bool enabled = true;
+    std::vector<uint8_t> groups;
+    std::vector<bool> clearAll;  // the B-scan kind's flags, beside its groups
+  };
+  SDefinitionQueue m_ascanDefinitions, m_bscanDefinitions, m_sscanDefinitions, m_probeAxisMessages;
 
   // Texts of this library's own string table, loaded with its module current.
   void InitResourceHandle(HINSTANCE& saved) const;

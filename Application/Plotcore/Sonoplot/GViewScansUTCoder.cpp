@@ -20,7 +20,6 @@ using sonoplot::Fail;
 constexpr uint32_t kIndexAxis = 3004, kScanAxis = 3008, kGroupAxis = 3013, kVolumetricAxis = 3015;
 constexpr uint32_t kUltrasoundAxis = 3010, kSecondUltrasoundAxis = 3011;
 constexpr uint32_t kDataCursor = 5;
-constexpr uint32_t kNoViewport = 0xFFFFFFFF;
 constexpr uint32_t kGateMoved = 4046, kContextIndicatorMoved = 4047;
 constexpr UINT kOwnerGateMoved = 1176;
 constexpr uint32_t kRulerUpdateOfGate = 0x80;

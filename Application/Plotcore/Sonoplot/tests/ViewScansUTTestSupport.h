@@ -67,6 +67,13 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS ShowScansVSLayout(uint32_t layout) override { return Log("ShowScansVSLayout", layout); }
   PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layout) override { return Log("UpdateScansPosVSLayout", layout); }
   PLOTCORE_STATUS UpdateCommonTitleBar() override { return Log("UpdateCommonTitleBar"); }
+  PLOTCORE_STATUS UpdateBScansBorderLineStyle() override { return Log("UpdateBScansBorderLineStyle"); }
+  PLOTCORE_STATUS UpdateCScansBorderLineStyle() override { return Log("UpdateCScansBorderLineStyle"); }
+  PLOTCORE_STATUS UpdateBScanGroupIndex() override { return Log("UpdateBScanGroupIndex"); }
+  PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override { return Log("UpdateAScanProjectionState", g); }
+  PLOTCORE_STATUS UpdateBScanAxis() override { return Log("UpdateBScanAxis"); }
+  PLOTCORE_STATUS UpdateCScanAxis() override { return Log("UpdateCScanAxis"); }
+  PLOTCORE_STATUS UpdateDScanAxis() override { return Log("UpdateDScanAxis"); }
   PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() override { return Log("UpdateCommonTitleBarColumnQuantity"); }
   PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() override { return Log("UpdateCommonTitleBarColumnColor"); }
   PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() override { return Log("UpdateBScanCurrentGroupIndicator"); }
@@ -182,7 +189,6 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS UpdateUTScanUSoundLowerAngleFactor(CGScan* scan) override {
     return Log("UpdateUTScanUSoundLowerAngleFactor " + Name(scan));
   }
-  PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override { return Log("UpdateAScanProjectionState", g); }
   // Logged only, unless a test wants the container's own colours.
  public:
   PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t g) override {
@@ -195,14 +201,18 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   }
 
  protected:
-  PLOTCORE_STATUS UpdateBScanAxis() override { return Log("UpdateBScanAxis"); }
-  PLOTCORE_STATUS UpdateCScanAxis() override { return Log("UpdateCScanAxis"); }
+  // Logged, then sent as the container sends them.
+ public:
   PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t g, bool clear) override {
-    return Log("SendBScanDefineToDsp " + std::to_string(g) + " " + std::to_string(clear));
+    Log("SendBScanDefineToDsp " + std::to_string(g) + " " + std::to_string(clear));
+    return CGViewScansUT::SendBScanDefineToDsp(g, clear);
   }
   void SendDSPAScanDefinition(uint8_t g, bool flush) override {
     Log("SendDSPAScanDefinition " + std::to_string(g) + " " + std::to_string(flush));
+    CGViewScansUT::SendDSPAScanDefinition(g, flush);
   }
+
+ protected:
   PLOTCORE_STATUS UpdateFFTWindow(uint8_t g, double start, double range) override {
     return Log("UpdateFFTWindow " + std::to_string(g) + " " + std::to_string(start) + " " + std::to_string(range));
   }
@@ -239,6 +249,9 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
  public:
   // What GetStripChartMode answers.
   int32_t stripChartMode = 0;
+  // The texts of the view ports the DSP refused, in place of their message boxes.
+  void ShowDSPRefusal(const std::u16string& text) override { refusals.push_back(text); }
+  std::vector<std::u16string> refusals;
   // Names the scans of the log: their window identifiers.
   static std::string Name(CGScan* scan) { return scan ? std::to_string(scan->GetScanTypeID()) : "null"; }
 
