@@ -70,7 +70,8 @@ TEST_F(GViewScansUTSettingsTest, TheSoundPathGivesTheUltrasoundAxesTheirUnitAndT
     eSoundPath stored = eHalfPath;
     ASSERT_EQ(m_view.GetUSoundPath(1, stored), 0);
     EXPECT_EQ(stored, c.path);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"SoundPathChange " + std::to_string(c.path) + " 1",
+    // The depth palette axis takes the unit first, and with it the group's DSP palette is made again.
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"CalculDSPPaletteLUT 1 1", "SoundPathChange " + std::to_string(c.path) + " 1",
                                                    "UpdateAScanProjectionState 1"}));
   }
   // The ruler of both ultrasound axes moves in whole data points of the group.
@@ -96,7 +97,8 @@ TEST_F(GViewScansUTSettingsTest, AFailingRulerStepKeepsTheNewPathAndFiresNothing
   ASSERT_EQ(m_view.GetUSoundPath(0, path), 0);
   EXPECT_EQ(path, eTrueDepth);
   EXPECT_EQ(Unit(3010, 0), 12);
-  EXPECT_TRUE(TakeLog().empty()) << "no event, no projection update";
+  // The depth palette axis took its unit before the ruler step failed: only its palette follows.
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"CalculDSPPaletteLUT 0 1"})) << "no event, no projection update";
   EXPECT_EQ(m_reports.Reports().size(), 1u);
 }
 
@@ -295,7 +297,9 @@ TEST_F(GViewScansUTSettingsTest, ImperialUnitsSwitchEveryLengthAxisOfEveryGroupA
   ASSERT_EQ(m_view.SetImperial(false, 1.0), 0);
   for (uint32_t id : lengths) EXPECT_EQ(Data(id, 1), CAxis::eDataMillimeter) << id;
   EXPECT_EQ(Data(3015, 0), CAxis::eDataMillimeter);
-  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"SetStripChartUnitFactor 1.000000"}));
+  // The depth palette axis of each group changes unit, so each group's DSP palette is made again.
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"CalculDSPPaletteLUT 0 1", "CalculDSPPaletteLUT 1 1",
+                                                 "SetStripChartUnitFactor 1.000000"}));
   EXPECT_TRUE(m_reports.Reports().empty());
   for (double factor : {0.0, -25.4}) {
     EXPECT_EQ(m_view.SetImperial(true, factor), kBadArgument) << factor;
@@ -473,12 +477,15 @@ TEST_F(GViewScansUTSettingsTest, WhileTheProjectionIsInForceAZoomOfOneUltrasound
     Axis(id).GetRulerRange(range, 0);
     return std::pair{start, range};
   };
+  // 200 points over the axis range of 100: the ruler may show 16 and more, so a zoom on 30 holds.
+  ASSERT_EQ(m_view.SetPointsQty(200, 0), 0);
   m_view.m_utGroups[0].soundPath = eTrueDepth;
   // The projection switches the ruler link by itself, with no call of SetLinksState.
   for (bool inForce : {true, false}) {
     m_view.m_utGroups[0].ascanProjectionInForce = inForce;
     ASSERT_EQ(m_view.UpdateUSoundZoomLinkState(0), 0);
     ASSERT_GE(zoom.SetZoomOnAxis(&Axis(3010), 0, eZoomStartRange, 0, 20.0, 30.0, true, true), 0);
+    EXPECT_EQ(ruler(3010), (std::pair{20.0, 30.0})) << inForce;
     EXPECT_EQ(ruler(3011), (inForce ? std::pair{20.0, 30.0} : std::pair{0.0, 100.0})) << inForce;
     ASSERT_GE(zoom.SetZoomOffOnAxis(&Axis(3010), 0, true, true), 0);
     ASSERT_GE(zoom.SetZoomOffOnAxis(&Axis(3011), 0, true, true), 0);
