@@ -213,35 +213,50 @@ TEST_F(GViewScansUTGatesTest, GateAMovesTheFftWindowOfAnActiveFftScan) {
   CTestScan fft(201003, &Axis(3003), &Axis(3000), nullptr, nullptr);
   fft.SetCurrentGroup(1);
   m_view.m_fftScan = &fft;
+  // Each gate position that moves on the first ultrasound axis tells the components that the
+  // calibration limits changed; SetGateStart of gate A tells them once more when it is done.
+  const std::string moved = "CalibrationLimitsUpdate 0 0";
   struct Case {
     bool active;
     uint8_t fftGroup;
-    std::vector<std::string> limits, start;
+    bool window, start;  // whether the FFT takes gate A's window, and its start
   };
-  const std::vector<std::string> calibration = {"CalibrationLimitsUpdate 0 0"};
-  const Case cases[] = {
-      {true, 1, {"UpdateFFTWindow 1 20.000000 10.000000"}, {"UpdateFFTStart 25.000000", calibration[0]}},
-      {true, 0, {}, {"UpdateFFTStart 25.000000", calibration[0]}},
-      {false, 1, {}, calibration},
-  };
+  const Case cases[] = {{true, 1, true, true}, {true, 0, false, true}, {false, 1, false, false}};
   for (const Case& c : cases) {
     fft.SetActive(c.active);
     fft.SetCurrentGroup(c.fftGroup);
-    ASSERT_EQ(m_view.SetGateLimits(Gates::eGateA, 20.0, 10.0, 1, 0), 0);
-    EXPECT_EQ(TakeLog(), c.limits) << c.active << int(c.fftGroup);
-    ASSERT_EQ(m_view.SetGateRange(Gates::eGateA, 10.0, 1), 0);
-    EXPECT_EQ(TakeLog(), c.limits) << c.active << int(c.fftGroup);
-    ASSERT_EQ(m_view.SetGateStart(Gates::eGateA, 25.0, 1), 0);
-    EXPECT_EQ(TakeLog(), c.start) << c.active << int(c.fftGroup);
-    ASSERT_EQ(m_view.SetGateStart(Gates::eGateA, 20.0, 1), 0);
+    // Gate A from 40 to 50 first, so that both of its positions move below.
+    ASSERT_EQ(m_view.SetGateLimits(Gates::eGateA, 40.0, 10.0, 1, 0), 0);
     TakeLog();
+    auto expect = [&](std::vector<std::string> moves, bool taken, const std::string& fftLine) {
+      if (taken) moves.push_back(fftLine);
+      EXPECT_EQ(TakeLog(), moves) << c.active << int(c.fftGroup) << " " << fftLine;
+    };
+    ASSERT_EQ(m_view.SetGateLimits(Gates::eGateA, 20.0, 10.0, 1, 0), 0);
+    expect({moved, moved}, c.window, "UpdateFFTWindow 1 20.000000 10.000000");
+    // The same range moves nothing, yet the FFT takes the window again.
+    ASSERT_EQ(m_view.SetGateRange(Gates::eGateA, 10.0, 1), 0);
+    expect({}, c.window, "UpdateFFTWindow 1 20.000000 10.000000");
+    ASSERT_EQ(m_view.SetGateRange(Gates::eGateA, 15.0, 1), 0);
+    expect({moved}, c.window, "UpdateFFTWindow 1 20.000000 15.000000");
+    // The start moves untold, the end told; the setter tells once more after the FFT.
+    ASSERT_EQ(m_view.SetGateStart(Gates::eGateA, 25.0, 1), 0);
+    std::vector<std::string> start = {moved};
+    if (c.start) start.push_back("UpdateFFTStart 25.000000");
+    start.push_back(moved);
+    EXPECT_EQ(TakeLog(), start) << c.active << int(c.fftGroup);
+    EXPECT_EQ(Pos(3010, 8, 1), 40.0) << "the width of 15 kept";
   }
-  // Other gates leave the FFT alone.
+  // Other gates leave the FFT alone and SetGateStart adds nothing to what their moves tell.
   fft.SetActive(true);
   fft.SetCurrentGroup(1);
-  ASSERT_EQ(m_view.SetGateLimits(Gates::eGateB, 20.0, 10.0, 1, 0), 0);
+  PlaceGateB();
+  ASSERT_EQ(m_view.SetGateLimits(Gates::eGateB, 40.0, 10.0, 1, 0), 0);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{moved, moved}));
+  ASSERT_EQ(m_view.SetGateLimits(Gates::eGateI, 5.0, 5.0, 1, 0), 0);
+  TakeLog();
   ASSERT_EQ(m_view.SetGateStart(Gates::eGateI, 20.0, 1), 0);
-  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{moved}));
   EXPECT_TRUE(m_reports.Reports().empty());
 }
 
