@@ -1,5 +1,6 @@
 #include "Application/Plotcore/Paplot/GCalibScan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
