@@ -1,7 +1,8 @@
-// The C-scan drawn from the live acquisition: the demonstration's scans acquired on a board of
-// the test's own, the engine paused once every cell of the patch holds a cycle, the C-scan
-// processor's readings checked against the default scene, and the acquired patch drawn by the
-// C-scan window as the display's refresh would, compared pixel for pixel with its picture.
+// The C-scan and the strip chart drawn from the live acquisition: the demonstration's scans
+// acquired on a board of the test's own; the engine paused once every cell of the patch holds a
+// cycle, the C-scan processor's readings checked against the default scene, and the acquired
+// patch drawn by the C-scan window as the display's refresh would; the strip chart refreshed
+// while the engine acquires. Each compared pixel for pixel with its picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,10 +15,13 @@
 #include "Application/Foundation/Drawlayer/CViewportManager.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
+#include "Application/Plotcore/Sonoplot/StripChartScanUT.h"
+#include "Application/Plotcore/Sonoplot/tests/StripChartUTTestSupport.h"
 #include "Application/Plotcore/Sonoplot/tests/UltrasoundScanTestSupport.h"
 #include "Application/Plotcore/tests/CScanTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
+#include "Application/Signalworks/CDataSequence.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Display/Display.h"
@@ -31,6 +35,7 @@
 #include "Simulator/Bus/LocalBoard.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CHardwareInitialisation.h"
+#include "System/Boardservices/tests/PoweredBoard.h"
 #include "System/Demo/LiveScan.h"
 #include "System/Videochip/CGxLayout.h"
 #include "System/Videochip/Videochip.h"
@@ -91,6 +96,30 @@ std::unique_ptr<CPalette> AmplitudePalette() {
   }
   return plotcoretest::MakePalette(entries);
 }
+
+// The screen the scans are drawn on, opened once the engine is paused: its window driver puts
+// the kernel on a manual clock. A headless display, a parent window over it, a view port
+// manager, and the scans' video window over `place` in place of the demonstration's captured
+// video, which would otherwise land on the layouts with the next field.
+struct ScansScreen {
+  void Open(const RECT& place) {
+    display = platform::Display::Open(platform::DisplayMode::Headless);
+    ASSERT_TRUE(display);
+    driver = std::make_unique<platform::WindowTestDriver>();
+    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+    EnableVideoCapture(0);
+    ASSERT_TRUE(CreateVideoWindow(place.left, place.top, place.right - place.left, place.bottom - place.top));
+  }
+  ~ScansScreen() {
+    if (parent.m_hWnd) parent.DestroyWindow();
+  }
+
+  std::unique_ptr<platform::Display> display;
+  std::unique_ptr<platform::WindowTestDriver> driver;
+  CViewportManager manager;
+  CWnd parent;
+};
 
 class LiveCScan : public ::testing::Test {
  protected:
@@ -180,17 +209,10 @@ TEST_F(LiveCScan, TheAcquiredPatchIsDrawnByTheCScanWindow) {
   // The C-scan window over a data area of a pixel a cell and three rows a beam, amplitude of
   // gate A on a 0 to 100 % ruler; the engine's data as the display's refresh takes it.
   {
-    auto display = platform::Display::Open(platform::DisplayMode::Headless);
-    ASSERT_TRUE(display);
-    platform::WindowTestDriver driver;
-    CViewportManager manager;
-    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
-    CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
-    // The scans' video window over the C-scan, in place of the demonstration's captured video,
-    // which would otherwise land on the layout with the next field.
-    EnableVideoCapture(0);
-    ASSERT_TRUE(CreateVideoWindow(kPlace.left, kPlace.top, kPlace.right - kPlace.left, kPlace.bottom - kPlace.top));
+    ScansScreen screen;
+    ASSERT_NO_FATAL_FAILURE(screen.Open(kPlace));
+    CWnd& parent = screen.parent;
+    CViewportManager& manager = screen.manager;
     CAxis scanAxis, indexAxis, paletteAxis;
     sonoplottest::MakeScanAxis(scanAxis, CGCScanUT::kScanAxisId, kColumns, 13, 8);
     sonoplottest::MakeScanAxis(indexAxis, CGCScanUT::kIndexAxisId, 1, 7, 8);
@@ -230,8 +252,90 @@ TEST_F(LiveCScan, TheAcquiredPatchIsDrawnByTheCScanWindow) {
       plotcoretest::ExpectMatchesGolden(*picture, "live-cscan-gate-a.png");
     }
     EXPECT_TRUE(reports.Reports().empty());
-    parent.DestroyWindow();
   }
+  ASSERT_EQ(engine.Resume(), 1);
+}
+
+// The strip chart of gate A's amplitude refreshed as the engine acquires, one lane for the
+// sector's group: the chart scrolls chunk by chunk until the last 400 data points span it. The
+// probe stands still, so once full the chart shows one value all along, whatever the refreshes
+// took each time: the largest echo of the sector, the normal beam's full screen.
+TEST_F(LiveCScan, TheStripChartScrollsFromTheAcquiredData) {
+  using Chart = CStripChartScanUT;
+  CUTAcquisition& engine = *scans.Engine();
+  Processor& processor = *scans.CScans();
+  ASSERT_TRUE(Eventually([&] { return engine.GetAcquisitionQuantity() > 0; }, 600));
+  ASSERT_EQ(engine.Pause(), 1);
+  processor.SetDataPercentLimit(100);
+
+  constexpr RECT kChartPlace{40, 40, 40 + 20 + 400 + 30, 40 + 20 + 60 + 20};
+  ScansScreen screen;
+  ASSERT_NO_FATAL_FAILURE(screen.Open(kChartPlace));
+  CWnd& parent = screen.parent;
+  CViewportManager& manager = screen.manager;
+  platform::WindowTestDriver& driver = *screen.driver;
+  CAxis group, time, position, scanAxis, amplitudeAxis, ultrasound, palette;
+  sonoplottest::MakeGroupsAxis(group, Chart::kGroupAxisId, 1, 1.0, 1, 6);
+  sonoplottest::MakeGroupsAxis(time, Chart::kTimeAxisId, 1, 0, 10, 15);
+  sonoplottest::MakeGroupsAxis(position, Chart::kScanPositionAxisId, 1, 0, kColumns, 13);
+  sonoplottest::MakeGroupsAxis(scanAxis, 3008, 1, 0, kColumns, 13);
+  sonoplottest::MakeGroupsAxis(amplitudeAxis, 3000, 1, 0, 100, 0);
+  sonoplottest::MakeGroupsAxis(ultrasound, 3010, 1, 0, 100, 16);
+  sonoplottest::MakeGroupsAxis(palette, 3005, 1, 0, 100, 8);
+  plotcoretest::ReportRecorder reports;
+  {
+    Chart chart(201005, &group, &time, &palette, &scanAxis, &amplitudeAxis, &ultrasound, nullptr, &processor);
+    ASSERT_EQ(chart.Create(kChartPlace, &parent, 51, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
+    chart.SetActive(true);
+    chart.SizeChanged();
+    chart.SetGroupQty(1);
+    chart.SetContextQty(0, kBeams);
+    ASSERT_EQ(chart.SetMode(Chart::eAllGroups), kPlotcoreDone);
+    ASSERT_FALSE(PlotcoreFailed(chart.SetData1(Chart::eGateAAmplitude)));
+    ASSERT_FALSE(PlotcoreFailed(chart.SetData2(Chart::eOff)));
+    ASSERT_FALSE(PlotcoreFailed(
+        chart.SetOrientation(static_cast<CStripChartScan::EGDIStripChartOrientation>(Chart::kHorizontal))));
+    chart.SetScanPatchLength(kColumns);
+    chart.SetScanPatchResolution(1.0);
+    chart.SetUnitFactor(1.0);
+    ASSERT_FALSE(PlotcoreFailed(chart.SetUpdateState(ePlotcore_Update_Acquisition)));
+    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eXAxis, &time, 0, true)));
+    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eYAxis, &group, 0, true)));
+    // 60 points a second over 400 pixels in 400/60 s: a plotted point a data point.
+    chart.SetPRFSpeed(60);
+    chart.SetRealTimeRange(400.0 / 60);
+    processor.GetDataSequenceObject()->SetSequenceToUse(CDataSequence::eLastAcquiredDataSequence);
+    ASSERT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+    EXPECT_EQ(chart.GetStep(0), 1.0);
+    {
+      // The engine's waits run on the driver's clock from here on.
+      testing_board::ClockPump pump(driver.Clock());
+      const unsigned long from = engine.GetAcquisitionQuantity();
+      ASSERT_EQ(engine.Resume(), 1);
+      int refreshes = 0;
+      ASSERT_TRUE(Eventually(
+          [&] {
+            EXPECT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+            ++refreshes;
+            return engine.GetAcquisitionQuantity() > from + 600;
+          },
+          1200))
+          << "cycles: " << engine.GetAcquisitionQuantity() - from;
+      ASSERT_EQ(engine.Pause(), 1);
+      EXPECT_GT(refreshes, 3) << "the chart scrolled as the data came";
+    }
+    ASSERT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+    platform::SurfacePtr picture = LayoutPixels::Picture(chart.GetLayout());
+    ASSERT_TRUE(picture);
+    // Full screen is the lane's top: every column shows the curve there, the same colour.
+    const COLORREF curve = picture->ColorOf(picture->Value(0, 1));
+    EXPECT_NE(curve, RGB(0, 0, 0));
+    for (int x = 0; x < picture->Width(); ++x) {
+      EXPECT_EQ(picture->ColorOf(picture->Value(x, 1)), curve) << "column " << x;
+    }
+    plotcoretest::ExpectMatchesGolden(*picture, "live-strip-chart-gate-a.png");
+  }
+  EXPECT_TRUE(reports.Reports().empty());
   ASSERT_EQ(engine.Resume(), 1);
 }
 
