@@ -166,6 +166,8 @@ LiveScan::LiveScan() = default;
 LiveScan::~LiveScan() { Stop(); }
 
 unsigned long LiveScan::Beams() const { return m_run ? m_run->beams : 0; }
+CUTAcquisition* LiveScan::Engine() { return m_run ? &m_run->acquiring->engine : nullptr; }
+CCScanDataProcessorUltrasound* LiveScan::CScans() { return m_run ? &m_run->acquiring->cscans : nullptr; }
 
 bool LiveScan::Start(HANDLE driver, const RECT& ascan, const RECT& sscan) {
   Stop();

@@ -9,6 +9,9 @@
 
 #include "Platform/Kernel/WinTypes.h"
 
+class CUTAcquisition;
+class CCScanDataProcessorUltrasound;
+
 class LiveScan {
  public:
   LiveScan();
@@ -21,6 +24,10 @@ class LiveScan {
   bool Start(HANDLE driver, const RECT& ascan, const RECT& sscan);
   // The beams acquired (0 before a start).
   unsigned long Beams() const;
+  // The engine and the C-scan processor it fills, for whoever draws from the acquired data
+  // (null before a start).
+  CUTAcquisition* Engine();
+  CCScanDataProcessorUltrasound* CScans();
   // Ends the acquisition and lets go of the video.
   void Stop();
 
