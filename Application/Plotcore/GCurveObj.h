@@ -60,6 +60,7 @@ class CGCurveObj : public CGDynObject {
   bool IsRotated() const { return m_rotated; }
   PLOTCORE_STATUS EnableShadow(bool enable);
   PLOTCORE_STATUS SetShadowColor(COLORREF color);
+  bool IsShadowEnabled() const { return m_shadow; }
   PLOTCORE_STATUS ClearData(bool update);
   const int16_t* GetXData() const { return m_x.shorts.data(); }
   const int16_t* GetYData() const { return m_y.shorts.data(); }

@@ -202,16 +202,20 @@ void CGxLayout::SetPixel(const int& x, const int& y) {
 }
 
 void CGxLayout::SetPixels(const int& x, DWORD count, const int& y, WORD color) {
-  if (count == 0) return;
-  WORD kept;
-  {
-    Lock lock(m_lock);
-    kept = m_color;
-    m_color = color;
-  }
-  for (DWORD i = 0; i < count; ++i) SetPixel(int(x + i), y);
+  if (count == 0 || !m_created || y < 0) return;
+  // One hold and one clip for the run: frozen scans paint a run per data value.
   Lock lock(m_lock);
-  m_color = kept;
+  const long row = long{y} + m_rect.top;
+  if (row > m_rect.bottom) return;
+  const long first = std::max<long>(x, 0) + m_rect.left;
+  const long last = std::min<long>(long{x} + static_cast<long>(count) - 1 + m_rect.left, m_rect.right);
+  WORD* buffer = CurrentBuffer();
+  if (!buffer || last < first) return;
+  const videochip::VideoState& s = State();
+  const size_t start = size_t(row) * s.lineSize + size_t(first);
+  const size_t words = s.bufferSize / 2;
+  if (start >= words) return;
+  std::fill_n(buffer + start, std::min(size_t(last - first + 1), words - start), color);
 }
 
 void CGxLayout::Line(const int& x0, const int& y0, const int& x1, const int& y1) {

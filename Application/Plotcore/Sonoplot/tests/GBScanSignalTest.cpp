@@ -1,0 +1,205 @@
+// The frozen B-scan and D-scan redrawn from stored A-scans into the video layout, pixel by
+// pixel, against pictures worked out by hand from the tables' pixels.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+
+#include "Application/Plotcore/Sonoplot/tests/BScanTestSupport.h"
+
+namespace {
+
+using bscantest::BScanBoardTest;
+
+// Levels far enough apart to take different palette colours: cell c, sample s.
+BYTE Level(DWORD c, DWORD s) { return static_cast<BYTE>(20 + 12 * c + 50 * s); }
+
+TEST_F(BScanBoardTest, AFrozenBScanPaintsEachAScanOverItsColumnsAndRepeatsRows) {
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(4, 2, 1, 3, 8, 6));
+  // Index cell 1 holds the cut; the others must not show.
+  for (DWORD c = 0; c < 4; ++c) {
+    Put(c, 1, 0, {Level(c, 0), Level(c, 1), Level(c, 2)});
+    Put(c, 0, 0, {99, 99, 99});
+  }
+  uint32_t cut = 1;
+  POINT first{1, 0};
+  scan->UpdateBScanTypeSignal(cut, first);
+  // Four scan units over 8 columns and 3 samples over 6 rows: two pixels each; the patch starts
+  // at scan cell 1, so the columns show cells 1, 2, 3, 0.
+  std::map<BYTE, char> legend;
+  for (DWORD c = 0; c < 4; ++c) {
+    for (DWORD s = 0; s < 3; ++s) legend[Level(c, s)] = static_cast<char>('a' + 3 * c + s);
+  }
+  EXPECT_EQ(Picture(legend), (std::vector<std::string>{"ddggjjaa", "ddggjjaa", "eehhkkbb", "eehhkkbb", "ffiillcc",
+                                                        "ffiillcc"}));
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(BScanBoardTest, AlignmentOffsetsShiftTheSamplesAndNeverReadPastThem) {
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(4, 1, 1, 3, 4, 3));
+  struct Case {
+    short offset;
+    const char* column;  // rows 0..2 of the A-scan's column, top down
+  };
+  // Samples a, b, c; '0' is data value 0.
+  const Case cases[] = {{0, "abc"}, {1, "0ab"}, {2, "00a"}, {-1, "bc0"}, {-2, "c00"}, {3, "000"}, {-3, "000"},
+                        {32767, "000"}, {-32768, "000"}};
+  for (DWORD c = 0; c < 4; ++c) {
+    Put(c, 0, 0, {30, 90, 150});
+    Align(c, 0, 0, cases[c % std::size(cases)].offset);
+  }
+  const std::map<BYTE, char> legend{{0, '0'}, {30, 'a'}, {90, 'b'}, {150, 'c'}};
+  for (size_t first = 0; first < std::size(cases); first += 4) {
+    for (DWORD c = 0; c < 4; ++c) Align(c, 0, 0, first + c < std::size(cases) ? cases[first + c].offset : 0);
+    uint32_t cut = 0;
+    POINT origin{0, 0};
+    scan->UpdateBScanTypeSignal(cut, origin);
+    const std::vector<std::string> picture = Picture(legend);
+    for (DWORD c = 0; c < 4 && first + c < std::size(cases); ++c) {
+      std::string column;
+      for (const std::string& row : picture) column += row[c];
+      EXPECT_EQ(column, cases[first + c].column) << "offset " << cases[first + c].offset;
+    }
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(BScanBoardTest, ManyAScansOnAColumnShowTheLastOfThem) {
+  // Ten A-scans over 4 columns: column boundaries at 0, 1.1, 2.2 ... (entries 0..9 at 0.4 pixel
+  // steps from the truncated span of 4 pixels).
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(10, 1, 1, 2, 4, 2));
+  for (DWORD c = 0; c < 10; ++c) Put(c, 0, 0, {static_cast<BYTE>(20 + 20 * c), static_cast<BYTE>(20 + 20 * c)});
+  uint32_t cut = 0;
+  POINT origin{0, 0};
+  scan->UpdateBScanTypeSignal(cut, origin);
+  std::map<BYTE, char> legend;
+  for (DWORD c = 0; c < 10; ++c) legend[static_cast<BYTE>(20 + 20 * c)] = static_cast<char>('0' + c);
+  // Entry c lands on column trunc(0.4 c): 0,0,0,1,1,2,2,2,3,3.
+  EXPECT_EQ(Picture(legend), (std::vector<std::string>{"2479", "2479"}));
+}
+
+TEST_F(BScanBoardTest, TheDScanShowsEveryContextOfAPositionOnItsOwnRows) {
+  // 2 index positions of 2 contexts over 8 rows; 4 samples over 4 columns; scan cell 1 is cut.
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenDScan(3, 2, 2, 4, 4, 8));
+  std::map<BYTE, char> legend;
+  for (DWORD i = 0; i < 2; ++i) {
+    for (DWORD k = 0; k < 2; ++k) {
+      std::vector<BYTE> line;
+      for (DWORD s = 0; s < 4; ++s) {
+        const BYTE v = static_cast<BYTE>(10 + 60 * i + 30 * k + 8 * s);
+        line.push_back(v);
+        legend[v] = static_cast<char>('a' + 8 * i + 4 * k + s);
+      }
+      Put(1, i, k, line);
+      Put(0, i, k, {250, 250, 250, 250});
+    }
+  }
+  uint32_t cut = 1;
+  POINT origin{0, 0};
+  scan->UpdateDScanTypeSignal(cut, origin);
+  // Lines (position, context) top down: (0,0) (0,1) (1,0) (1,1), two rows each.
+  EXPECT_EQ(Picture(legend), (std::vector<std::string>{"abcd", "abcd", "efgh", "efgh", "ijkl", "ijkl", "mnop",
+                                                        "mnop"}));
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(BScanBoardTest, SamplesSharingADScanColumnAreMergedByMagnitude) {
+  // 8 samples over 4 columns, bipolar: the larger magnitude as signed levels wins.
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenDScan(1, 1, 1, 8, 4, 2));
+  Put(0, 0, 0, {10, 40, 0xF0, 20, 0x90, 0x70, 5, 6});
+  uint32_t cut = 0;
+  POINT origin{0, 0};
+  scan->UpdateDScanTypeSignal(cut, origin);
+  // Pairs: (10, 40) -> 40; (-16, 20) -> 20; (-112, 112) -> the first, -112; (5, 6) -> 6.
+  const std::map<BYTE, char> bipolar{{40, 'a'}, {20, 'b'}, {0x90, 'c'}, {6, 'd'}};
+  EXPECT_EQ(Picture(bipolar), (std::vector<std::string>{"abcd", "abcd"}));
+  // Rectified levels: the larger unsigned value.
+  ASSERT_EQ(scan->SetDataRectified(true), kPlotcoreDone);
+  scan->UpdateDScanTypeSignal(cut, origin);
+  const std::map<BYTE, char> rectified{{40, 'a'}, {0xF0, 'b'}, {0x90, 'c'}, {6, 'd'}};
+  EXPECT_EQ(Picture(rectified), (std::vector<std::string>{"abcd", "abcd"}));
+}
+
+TEST_F(BScanBoardTest, NothingIsDrawnWithoutItsTablesCellsOrActivity) {
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(4, 1, 1, 2, 4, 2));
+  for (DWORD c = 0; c < 4; ++c) Put(c, 0, 0, {200, 200});
+  const std::map<BYTE, char> legend{{200, 'x'}};
+  const std::vector<std::string> blank = Picture(legend);
+  uint32_t cut = 0;
+  POINT origin{0, 0};
+  struct Case {
+    const char* name;
+    std::function<void()> before, after;
+  };
+  const Case cases[] = {
+      {"inactive", [&] { scan->SetActive(false); }, [&] { scan->SetActive(true); }},
+      {"no pool", [&] { scan->SetLUTPoolPointer(nullptr); }, [&] { scan->SetLUTPoolPointer(&pool); }},
+      {"no cells", [&] { scan->SetPatchSize(0, 0); }, [&] { scan->SetPatchSize(4, 1); }},
+  };
+  for (const Case& c : cases) {
+    c.before();
+    scan->SizeChanged();
+    scan->UpdateBScanTypeSignal(cut, origin);
+    scan->UpdateDScanTypeSignal(cut, origin);
+    EXPECT_EQ(Picture(legend), blank) << c.name;
+    c.after();
+    scan->SizeChanged();
+  }
+  scan->UpdateBScanTypeSignal(cut, origin);
+  EXPECT_EQ(Picture(legend), (std::vector<std::string>{"xxxx", "xxxx"})) << "drawn once all is back";
+}
+
+TEST_F(BScanBoardTest, EntriesOffAZoomedRulerTakeTheOffScreenPixels) {
+  // 40 scan units over 40 columns, zoomed to 10..30: the axis spans pixels -19.5..58.5, held
+  // as 79 pixels from -20, 1.975 a unit; unit 10 starts a quarter pixel before the left edge.
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(40, 1, 1, 2, 40, 2));
+  ASSERT_FALSE(PlotcoreFailed(scanAxis.SetRulerLimits(10, 20, false, false, false, 0)));
+  scan->UpdateXRulerZoombar(0x0C, 0);
+  uint32_t cut = 0;
+  POINT origin{0, 0};
+  scan->UpdateBScanTypeSignal(cut, origin);
+  const TLookUpTable<int16_t>* table = pool.GetLUT(static_cast<unsigned long>(scan->GetXLUTInfo().index));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(CGBScan::PixelOfEntry(*table, 9), -2);
+  EXPECT_EQ(CGBScan::PixelOfEntry(*table, 10), -1);
+  EXPECT_EQ(CGBScan::PixelOfEntry(*table, 11), 0);
+  EXPECT_EQ(CGBScan::PixelOfEntry(*table, 29), 36);
+  EXPECT_EQ(CGBScan::PixelOfEntry(*table, 30), 801);
+}
+
+class CParsingBScan : public CGBScan {
+ public:
+  using CGBScan::CalculateDataParsingIncrement;
+};
+
+TEST(BScanParsingTest, EverySecondSampleFromTwoSamplesAPixel) {
+  struct Case {
+    uint32_t entries, pixels, increment;
+  };
+  const Case cases[] = {{1000, 400, 2}, {800, 400, 2}, {799, 400, 1}, {600, 400, 1}, {400, 400, 1}, {10, 0, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CParsingBScan::CalculateDataParsingIncrement(c.entries, c.pixels), c.increment)
+        << c.entries << " over " << c.pixels;
+  }
+}
+
+TEST_F(BScanBoardTest, AcceleratedParsingSkipsSamplesButReadsTheLast) {
+  // 8 rectified samples over 2 rows: four a row.
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(1, 1, 1, 8, 2, 2));
+  ASSERT_EQ(scan->SetDataRectified(true), kPlotcoreDone);
+  Put(0, 0, 0, {20, 240, 60, 30, 10, 20, 40, 180});
+  uint32_t cut = 0;
+  POINT origin{0, 0};
+  const std::map<BYTE, char> legend{{240, 'A'}, {60, 'c'}, {180, 'H'}, {40, 'g'}};
+  scan->UpdateBScanTypeSignal(cut, origin);
+  EXPECT_EQ(Picture(legend), (std::vector<std::string>{"AA", "HH"})) << "every sample merged";
+  scan->SetAcceleratedParsingState(true);
+  scan->UpdateBScanTypeSignal(cut, origin);
+  // Samples 0, 2, 4, 6 and the last, 7.
+  EXPECT_EQ(Picture(legend), (std::vector<std::string>{"cc", "HH"}));
+  Put(0, 0, 0, {20, 240, 60, 30, 10, 20, 40, 5});
+  scan->UpdateBScanTypeSignal(cut, origin);
+  EXPECT_EQ(Picture(legend), (std::vector<std::string>{"cc", "gg"}));
+}
+
+}  // namespace
