@@ -1,9 +1,12 @@
 // The FFT window's work on every new A-scan: a 4096-sample gate transformed, normalised and turned
 // into the points of its curve (goal: at most 100 us, a third of a percent of the 30 ms refresh).
+// The C-scan's work at a display refresh: one new line of 256 cells (goal: at most 50 us), and
+// the whole 640 x 400 picture of a 256 x 256 patch drawn again (goal: at most 2 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -14,11 +17,15 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GRulerZoombar.h"
 #include "Application/Plotcore/LinearTickGenerator.h"
+#include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/GCurveObjUTFFT.h"
+#include "Application/Plotcore/tests/CScanTestSupport.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Platform/Gdi/Surface.h"
 #include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Mfc/Wnd.h"
+#include "bench/LocalVideoBoard.h"
 
 namespace {
 
@@ -92,5 +99,103 @@ void BM_FFTOf4096SampleGateWithItsCurve(benchmark::State& state) {
   CWnd::DeleteTempMap();
 }
 BENCHMARK(BM_FFTOf4096SampleGateWithItsCurve)->Unit(benchmark::kMicrosecond);
+
+// A 640 x 400 C-scan over a 256 x 256 patch of one context, gate A detected everywhere with
+// amplitudes that vary from cell to cell, on the video of the board.
+struct CScanBench {
+  static constexpr DWORD kCells = 256;
+  static constexpr RECT kPlace{0, 0, 20 + 640 + 30, 20 + 400 + 20};
+
+  CScanBench() : video(0, 0, kPlace.right, kPlace.bottom) {
+    platform::SetScreenSurface(platform::Surface::Create(800, 600, platform::PixelFormat::Rgb565));
+    manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
+    parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
+    words.assign(size_t{kCells} * kCells * 9, 0);
+    for (size_t cell = 0; cell < size_t{kCells} * kCells; ++cell) {
+      words[cell * 9 + 5] = (1u << 24) | (1u << 30) | static_cast<DWORD>((cell * 37 + cell / 256) % 512);
+    }
+    CDWordArray contexts;
+    contexts.Add(1);
+    processor.SetDataPercentLimit(100);
+    processor.SetCScanRAWDataGateDataSize(12);
+    processor.SetCScanRAWDataGateQuantity(3);
+    processor.SetDataArrayDimensions(kCells, kCells);
+    processor.SetContextQuantities(contexts);
+    processor.SetDataArrayPointer(words.data());
+    Axis(scanAxis, CGCScanUT::kScanAxisId, kCells, 13);
+    Axis(indexAxis, CGCScanUT::kIndexAxisId, kCells, 7);
+    Axis(paletteAxis, 3005, 100, 8);
+    scan = std::make_unique<CGCScanUT>(201001, &scanAxis, &indexAxis, &paletteAxis, nullptr, &processor);
+    scan->SetLUTPoolPointer(&pool.pool);
+    scan->Create(kPlace, &parent, 50, CGWndObject::eDeviceContextWindow, &manager);
+    scan->SetActive(true);
+    scan->SizeChanged();
+    scan->SetContextNamesAndQuantity(nullptr, 1);
+    scan->SetGroupFirstContext(SContextIndexs{0, 0});
+    scan->SetPatchSize(kCells, kCells);
+  }
+  ~CScanBench() {
+    scan.reset();
+    parent.DestroyWindow();
+    CWnd::DeleteTempMap();
+  }
+  static void Axis(CAxis& axis, uint32_t id, double range, int32_t type) {
+    axis.Create(1, id);
+    axis.SetPosQty(8, 0);
+    axis.SetAxisLimits(0, range, false, true, false, 0);
+    axis.SetRulerLimits(0, range, true, true, false, 0);
+    axis.SetDataType(CAxis::eDataSample, false, 0);
+    axis.SetAxisType(type, false, 0);
+    axis.SetUnitType(1, false, 0);
+  }
+  bool Ready() {
+    const RECT area = scan->GetClientDataRect();
+    const CDataZone::SZone zone{RECT{0, 0, 0, 0}, POINT{0, 0}, POINT{0, 0}};
+    return area.right - area.left == 640 && area.bottom - area.top == 400 && scan->GetLayout().IsCreated() &&
+           scan->UpdateSignal(&zone, false, POINT{0, 0}, false) == kPlotcoreDone && reports.reports == 0;
+  }
+
+  platform::TemporaryRoot root;
+  ReportCounter reports;
+  LocalVideoBoard video;
+  CViewportManager manager;
+  CWnd parent;
+  std::vector<DWORD> words;
+  CCScanDataProcessorUltrasound processor;
+  CAxis scanAxis, indexAxis, paletteAxis;
+  plotcoretest::CScanPoolOwner pool;
+  std::unique_ptr<CGCScanUT> scan;
+};
+
+void BM_CScanNewLineOf256Cells(benchmark::State& state) {
+  CScanBench bench;
+  if (!bench.Ready()) {
+    state.SkipWithError(("no 640x400 C-scan, report at line " + std::to_string(bench.reports.firstLine)).c_str());
+    return;
+  }
+  LONG column = 0;
+  for (auto _ : state) {
+    const CDataZone::SZone zone{RECT{column, 255, column, 0}, POINT{column, 0}, POINT{column, 255}};
+    benchmark::DoNotOptimize(bench.scan->UpdateSignal(&zone, false, POINT{0, 0}, false));
+    column = (column + 1) % 256;
+  }
+  state.SetItemsProcessed(state.iterations() * 256);
+}
+BENCHMARK(BM_CScanNewLineOf256Cells)->Unit(benchmark::kMicrosecond);
+
+void BM_CScanFullRedraw640x400(benchmark::State& state) {
+  CScanBench bench;
+  if (!bench.Ready()) {
+    state.SkipWithError(("no 640x400 C-scan, report at line " + std::to_string(bench.reports.firstLine)).c_str());
+    return;
+  }
+  const CDataZone::SZone zone{RECT{0, 255, 255, 0}, POINT{0, 0}, POINT{255, 255}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench.scan->UpdateSignal(&zone, true, POINT{0, 0}, true));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 400);
+}
+BENCHMARK(BM_CScanFullRedraw640x400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -164,6 +164,22 @@ class CGViewScansUT : public CGViewScans {
   // While 1, a gate moved on the first ultrasound axis is told to the owner.
   void SetGateUpdateFlag(int32_t flag) { m_gateUpdateFlag = flag; }
   int32_t GetGateUpdateFlag() const { return m_gateUpdateFlag; }
+  // Palettes by palette type (0 amplitude, 1 depth, 2 TOFD) and the colours of the cells
+  // without a value, handed to the scans and, for the scans the DSP draws, sent to the DSP as a
+  // 256-colour table through the scan's own palette look-up table.
+  enum eSpecialColorIndex : uint32_t { eNoDataColor = 0, eNoDetectionColor = 1, eNoSynchroColor = 2 };
+  static constexpr uint32_t kPaletteTypeQty = 3;
+  using CGViewScans::SetPaletteEntries;
+  using CGViewScans::SetSpecialColors;
+  virtual PLOTCORE_STATUS SetPaletteEntries(uint32_t type, const PALETTEENTRY* entries, uint32_t count);
+  virtual PLOTCORE_STATUS SetSpecialColors(uint32_t type, const PALETTEENTRY* colors, uint32_t count);
+  PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t group);
+  PLOTCORE_STATUS GetScanSpecialColorIndex(CGScan* scan, uint32_t& type);
+  COLORREF GetSpecialColorIndex(uint32_t type, uint32_t index) const;
+  PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t group, bool clear);
+  // The B-scan's compression validation the DSP definition carries: 0 or 1.
+  PLOTCORE_STATUS SetCompressionValidation(uint32_t value);
+  uint32_t GetCompressionValidation() const { return m_compressionValidation; }
   // The five layout names of the common title bar, loaded by Create.
   const std::u16string& GetTitleBarLayoutName(size_t index) const;
   HINSTANCE GetResourceModule() const { return m_resourceModule; }
@@ -335,5 +351,8 @@ class CGViewScansUT : public CGViewScans {
   HINSTANCE m_resourceModule = nullptr;
   std::u16string m_titleBarLayoutNames[5];
   OBJ_POINT m_lastCoderPoint{0, 0};
+  std::vector<PALETTEENTRY> m_specialColors[kPaletteTypeQty];
+  std::vector<BYTE> m_logicalPalette;
+  uint32_t m_compressionValidation = 0;
   int32_t m_gateUpdateFlag = 1;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/Sonoplot/GGateObj.h"
 #include "Application/Plotcore/Sonoplot/GScanUT.h"
 #include "Application/Plotcore/Sonoplot/tests/UltrasoundScanTestSupport.h"
 #include "Application/Plotcore/tests/BoardScreenTestSupport.h"

@@ -45,6 +45,8 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS InitAxisForTest(uint32_t id, uint8_t group) { return InitAxis(id, group); }
 
   PLOTCORE_STATUS ClearScreen() override { return kPlotcoreDone; }
+  using CGViewScansUT::SetPaletteEntries;
+  using CGViewScansUT::SetSpecialColors;
   PLOTCORE_STATUS SetPaletteEntries() override { return kPlotcoreDone; }
   PLOTCORE_STATUS SetSpecialColors() override { return kPlotcoreDone; }
 

@@ -1,0 +1,303 @@
+// Drawing a zone of new C-scan data into the video layout, and moving the visible window onto
+// new data. Each cell is one run of pixels on its first row, copied over the cell's height
+// afterwards; a time-based one-line scan that wrapped round moves the picture left instead of
+// redrawing it.
+#include <algorithm>
+#include <climits>
+
+#include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GCommonTools.h"
+#include "Application/Plotcore/LUTPool.h"
+#include "Application/Plotcore/Sonoplot/GCScanUT.h"
+
+namespace {
+
+const WCHAR* const kSource = PLOTCORE_SOURCE(u"Sonoplot/GCScanUT");
+
+PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
+  PlotcoreReport(kSource, line);
+  return status;
+}
+
+// The pixel of data index i on one direction: a cell of the table, or its low or high value
+// outside it. A negative index stands for the largest one, as an unsigned index would.
+int32_t Pixel(const TLookUpTable<int16_t>& table, int64_t i) {
+  const SLUTParameters& p = table.GetParameters();
+  if (i < 0) return p.aboveValue;
+  const int64_t entry = i - table.GetFirstVisibleCell();
+  if (entry < 0) return p.belowValue;
+  if (entry >= static_cast<int64_t>(table.GetEntryCount()) || !table.GetEntries()) return p.aboveValue;
+  return static_cast<int32_t>(p.visibleStart) + table.GetEntries()[entry];
+}
+
+void SwapRect(RECT& r) {
+  const RECT o = r;
+  r.left = o.bottom;
+  r.right = o.top;
+  r.top = o.right;
+  r.bottom = o.left;
+}
+
+void SwapPoint(POINT& p) { std::swap(p.x, p.y); }
+
+int64_t Wrap(int64_t value, uint32_t modulus) { return modulus == 0 ? value : value % modulus; }
+
+}  // namespace
+
+void CGCScanUT::DataCoordinates(int32_t column, int32_t row, POINT patchFirst, uint32_t nX, DWORD& x,
+                                DWORD& y) const {
+  switch (m_inspectionType) {
+    case eGdiOneLineScan:
+      x = static_cast<DWORD>(Wrap(int64_t{patchFirst.x} + column, nX));
+      y = static_cast<DWORD>(row);
+      return;
+    case eGdiRasterScan:
+      x = static_cast<DWORD>(column);
+      y = static_cast<DWORD>(row);
+      return;
+    case eGdiHelicoidalScan:
+      x = static_cast<DWORD>(row);
+      y = static_cast<DWORD>(Wrap(int64_t{patchFirst.x} + column, nX));
+      return;
+    default:
+      x = y = 0xFFFFFFFF;
+  }
+}
+
+PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapped, POINT patchFirst,
+                                        bool fullRedraw) {
+  if (!m_active || !zone) return Fail(__LINE__, kPlotcoreBadArgument);
+  if (!m_contextTable) return Fail(__LINE__, kPlotcoreMissingObject);
+  try {
+    RequestXLUTIndex();
+    RequestYLUTIndex();
+    const uint16_t contexts = m_contextQty;
+    // Nothing to place while the patch or the contexts are empty.
+    if (m_patchX == 0 || m_patchY == 0 || contexts == 0 || !m_processor || !m_lutPool) return kPlotcoreDone;
+    const TLookUpTable<int16_t>* xTable =
+        m_xIndex == kNoTable ? nullptr : m_lutPool->GetLUT(static_cast<unsigned long>(m_xIndex));
+    const TLookUpTable<int16_t>* yTable =
+        m_yIndex == kNoTable ? nullptr : m_lutPool->GetLUT(static_cast<unsigned long>(m_yIndex));
+    if (!xTable || !yTable) return kPlotcoreDone;
+    const TLookUpTable<int16_t>& X = *xTable;
+    const TLookUpTable<int16_t>& Y = *yTable;
+    const int32_t W = m_dataRect.right - m_dataRect.left;
+    const int32_t H = m_dataRect.bottom - m_dataRect.top;
+    if (W <= 0 || H <= 0) return kPlotcoreDone;
+
+    const bool scanHorizontal = IsScanAxisAt(eXAxis);
+    const bool horizontalSubdivided = !scanHorizontal;
+    const bool verticalSubdivided = !IsScanAxisAt(eYAxis);
+    const uint32_t nX = scanHorizontal ? m_patchX : m_patchY;
+    const uint32_t nY = IsScanAxisAt(eYAxis) ? m_patchX : m_patchY;
+    const uint32_t qX = horizontalSubdivided ? contexts : 1;
+    const uint32_t qY = verticalSubdivided ? contexts : 1;
+
+    RECT rect = zone->rectangle;
+    POINT first = zone->first;
+    const LONG patchWidth = static_cast<LONG>(m_patchX);
+    const LONG patchHeight = static_cast<LONG>(m_patchY);
+    if (m_inspectionType == eGdiHelicoidalScan && m_scanPositioning == eGdiPositioningTime &&
+        m_indexPositioning == eGdiPositioningTime && rect.left == 0) {
+      rect.right = patchWidth - 1;
+    }
+    if (rect.left < 0) {
+      rect.left = 0;
+      if (rect.right < 0) rect.right = 0;
+    }
+    if (rect.right > patchWidth - 1) rect.right = patchWidth - 1;
+    if (rect.bottom < 0) {
+      rect.bottom = 0;
+      if (rect.top < 0) rect.top = 0;
+    }
+    if (rect.top > patchHeight - 1) rect.top = patchHeight - 1;
+    if (!scanHorizontal) {
+      SwapRect(rect);
+      SwapPoint(first);
+      SwapPoint(patchFirst);
+    }
+
+    const bool scroll = wrapped && m_scanPositioning == eGdiPositioningTime &&
+                        (m_indexPositioning == eGdiPositioningOff || m_indexPositioning == eGdiPositioningTime) &&
+                        rect.bottom == 0 && !(rect.left == 0 && rect.right == static_cast<LONG>(nX) - 1) &&
+                        !fullRedraw;
+
+    if (rect.left < m_view.left) {
+      rect.left = m_view.left;
+      if (rect.right < m_view.left) rect.right = m_view.left;
+    }
+    if (rect.right > m_view.right) rect.right = m_view.right;
+    if (rect.bottom < m_view.bottom) {
+      rect.bottom = m_view.bottom;
+      if (rect.top < m_view.bottom) rect.top = m_view.bottom;
+    }
+    if (rect.top > m_view.top) rect.top = m_view.top;
+
+    int32_t scrollDistance = 0, newWidth = 0;
+    if (fullRedraw) {
+      scrollDistance = newWidth = 32767;
+    } else {
+      for (LONG i = rect.left; i <= rect.right; ++i) {
+        const int64_t k = Wrap(int64_t{patchFirst.x} + i, nX);
+        const int32_t start = Pixel(X, k * qX);
+        const int32_t end = std::min(Pixel(X, (k + 1) * qX), W - 1);
+        const int32_t before = Pixel(X, (k - 1) * static_cast<int64_t>(qX));
+        int16_t w = static_cast<int16_t>(end - start);
+        if (w == 0) w = 1;
+        const bool moved = start != before;
+        if (moved && !(i == rect.left && first.y != 0)) scrollDistance += w;
+        if (i == rect.left || moved) newWidth += w;
+      }
+    }
+
+    LONG firstRow = rect.bottom, lastRow = rect.top;
+    if (scroll) {
+      firstRow = 0;
+      lastRow = static_cast<LONG>(nY) - 1;
+    }
+    int32_t shift = 0;
+    if (wrapped && !fullRedraw) {
+      const int64_t k = Wrap(int64_t{patchFirst.x} + rect.left, nX);
+      shift = static_cast<int16_t>(static_cast<int16_t>(W) - Pixel(X, k * qX) - static_cast<int16_t>(newWidth));
+    }
+    if (firstRow > lastRow) return kPlotcoreDone;
+
+    const bool yRises = Y.GetPixelsPerCell() > 0;
+    const uint8_t group = m_currentGroup;
+    // One hold of the processor for the whole zone, not three a cell.
+    CCScanDataProcessorUltrasound::Reading reading(*m_processor);
+    m_absoluteContexts.resize(contexts);
+    for (uint32_t c = 0; c < contexts; ++c) {
+      m_absoluteContexts[c] = reading.AbsoluteContext(group, m_contextIndexes[c < m_contextIndexes.size() ? c : 0].first);
+    }
+    int32_t lastScrolled = -1;
+    for (LONG r = firstRow; r <= lastRow; ++r) {
+      bool rowDrawn = false;
+      int32_t rowLeft = INT32_MAX, rowWidth = 0, rowY0 = 0, rowHeight = 0;
+      for (uint32_t c = 0; c < contexts; ++c) {
+        const int64_t yIndex = int64_t{qY} * r + (qY > 1 ? c : 0);
+        int32_t y0 = Pixel(Y, yIndex);
+        int32_t y1 = Pixel(Y, yIndex + 1);
+        if (y1 != y0) y1 += yRises ? -1 : 1;
+        const int32_t low = std::min(y0, y1), high = std::max(y0, y1);
+        if (high < 0 || low >= H) continue;
+        y0 = std::clamp(y0, 0, H - 1);
+        y1 = std::clamp(y1, 0, H - 1);
+        if (scroll && y0 != lastScrolled && scrollDistance >= 1 && scrollDistance <= W - 1) {
+          m_layout.ScrollColumns(scrollDistance, W - 1, y0, y0, -scrollDistance);
+          lastScrolled = y0;
+        }
+        bool drawn = false;
+        int32_t cellsLeft = 0, cellsRight = 0;
+        const DWORD context = m_contextIndexes[c < m_contextIndexes.size() ? c : 0].first;
+        for (LONG i = rect.left; i <= rect.right; ++i) {
+          const int64_t k = fullRedraw ? i : Wrap(int64_t{patchFirst.x} + i, nX);
+          const int64_t xIndex = int64_t{qX} * k + (qX > 1 ? c : 0);
+          int32_t x0 = Pixel(X, xIndex) + shift;
+          int32_t x1 = Pixel(X, xIndex + 1) + shift;
+          if (x1 < 0 || x0 >= W) continue;
+          x0 = std::max(x0, 0);
+          x1 = std::min(x1, W);
+          if (x1 <= x0) {
+            if (x1 < W) {
+              x1 = x0 + 1;
+            } else if (x0 != 0) {
+              x0 = x1 - 1;
+            }
+          }
+          DWORD dataX = 0, dataY = 0;
+          DataCoordinates(i, r, patchFirst, nX, dataX, dataY);
+          const DWORD* record = reading.Record(dataX, dataY, group, context);
+          const uint8_t colour = record ? RecordColorIndex(record, m_absoluteContexts[c], static_cast<uint16_t>(context))
+                                        : kNoDataIndex;
+          m_layout.SetPixels(x0, static_cast<DWORD>(x1 - x0), y0, m_colors[colour]);
+          if (!drawn) cellsLeft = x0;
+          cellsRight = x1;
+          drawn = true;
+          if (horizontalSubdivided) {
+            if (!rowDrawn) {
+              rowY0 = y0;
+              rowHeight = y1 - y0;
+            }
+            rowLeft = std::min(rowLeft, x0);
+            rowWidth += x1 - x0;
+            rowDrawn = true;
+          }
+        }
+        if (drawn && verticalSubdivided && y1 != y0) {
+          const int32_t x = scroll ? 0 : cellsLeft;
+          const int32_t width = scroll ? W : cellsRight - cellsLeft;
+          if (width > 0) m_layout.DuplicateLine(x, static_cast<DWORD>(width), y0, y1 - y0);
+        }
+      }
+      if (rowDrawn && rowHeight != 0) {
+        const int32_t x = scroll ? 0 : rowLeft;
+        const int32_t width = scroll ? W : rowWidth;
+        if (width > 0) m_layout.DuplicateLine(x, static_cast<DWORD>(width), rowY0, rowHeight);
+      }
+    }
+    return kPlotcoreDone;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}
+
+void CGCScanUT::AdjustViewWnd(bool trackHorizontal, bool trackVertical, CDataZone::SZone* zone) {
+  if (m_trackingMode == 0 || !m_parent || !m_parent->m_hWnd || !zone) return;
+  if (m_patchX == 0 || m_patchY == 0) return;
+  const bool scanHorizontal = IsScanAxisAt(eXAxis);
+  RECT r = zone->rectangle;
+  if (!scanHorizontal) SwapRect(r);
+  r.right += 1;
+  r.top += 1;
+  if (m_trackingMode == 1) trackVertical = false;
+  if (m_trackingMode == 2) trackHorizontal = false;
+  bool movedX = false, movedY = false;
+  auto follow = [](LONG zoneLow, LONG zoneHigh, int32_t& low, int32_t& high) {
+    if (zoneHigh >= high) {
+      if (zoneLow <= low) {
+        const bool moved = low != zoneLow || high != zoneHigh;
+        low = zoneLow;
+        high = zoneHigh;
+        return moved;
+      }
+      if (zoneHigh > high) {
+        const int32_t excess = zoneHigh - high;
+        low += excess;
+        high += excess;
+        return true;
+      }
+      return false;
+    }
+    if (zoneLow < low) {
+      const int32_t width = high - low;
+      low = zoneLow;
+      high = zoneLow + width;
+      return true;
+    }
+    return false;
+  };
+  if (trackHorizontal) movedX = follow(r.left, r.right, m_view.left, m_view.right);
+  if (trackVertical) movedY = follow(r.bottom, r.top, m_view.bottom, m_view.top);
+  if (movedX || movedY) r = RECT{m_view.left, m_view.top, m_view.right, m_view.bottom};
+  r.right = std::max(r.right - 1, r.left);
+  r.top = std::max(r.top - 1, r.bottom);
+  if (!scanHorizontal) SwapRect(r);
+  zone->rectangle = r;
+  zone->first.x = std::clamp(zone->first.x, r.left, r.right);
+  zone->first.y = std::clamp(zone->first.y, r.bottom, r.top);
+  if (!movedX && !movedY) return;
+  const double xResolution = scanHorizontal ? m_scanResolution : m_indexResolution;
+  const double yResolution = scanHorizontal ? m_indexResolution : m_scanResolution;
+  auto describe = [this](eGraphicalAxisIndex axis, SScanZoomInfo& info, int32_t low, int32_t high,
+                         double resolution) {
+    CAxis* a = GetAxis(axis, 0);
+    double start = 0;
+    if (a) a->GetAxisStart(start, m_currentGroup);
+    SetZoomStruct(&info, axis, start + low * resolution, (high - low) * resolution);
+  };
+  if (movedX) describe(eXAxis, m_xZoom, m_view.left, m_view.right, xResolution);
+  if (movedY) describe(eYAxis, m_yZoom, m_view.bottom, m_view.top, yResolution);
+  m_parent->SendMessage(plotcore_msg::kZoomWithoutAnnounce, movedX ? reinterpret_cast<WPARAM>(&m_xZoom) : 0,
+                        movedY ? reinterpret_cast<LPARAM>(&m_yZoom) : 0);
+}
