@@ -1,0 +1,395 @@
+// The A-scan window on the simulated board: the settings it refuses, its overlay texts and
+// their layout, the sizing curves, the colour tables by scheme and by data-cursor link state,
+// the tolerance indicators and skip line, and the zooms it sends the board's DSP.
+#include "Application/Plotcore/Ascanplot/GAScan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Application/Foundation/Drawlayer/CDrawingInterfaceHDC.h"
+#include "Application/Plotcore/Ascanplot/AScanDspDefinition.h"
+#include "Application/Plotcore/Ascanplot/GCurveObjUTDacTCG.h"
+#include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GPoint.h"
+#include "Application/Plotcore/GRuler.h"
+#include "Application/Plotcore/GTextBox.h"
+#include "Application/Plotcore/GTitle.h"
+#include "Application/Plotcore/Sonoplot/GSkipIndicator.h"
+#include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
+#include "Platform/Devices/DspDisplayCodes.h"
+
+namespace ascantest {
+
+using Message = std::pair<uint32_t, std::vector<uint32_t>>;
+constexpr PLOTCORE_STATUS kBadArgument = static_cast<PLOTCORE_STATUS>(0x80000005);
+constexpr PLOTCORE_STATUS kRefused = static_cast<PLOTCORE_STATUS>(0x80000001);
+constexpr RECT kPlace{0, 0, 320, 200};
+constexpr uint32_t kAmplitudeId = 4000;
+
+// Three groups, all alike: the A-scan may be given any of them.
+void MakeAxis(CAxis& axis, uint32_t id, double start, double range, int32_t type, int32_t unit, uint32_t positions) {
+  ASSERT_EQ(axis.Create(3, id), kPlotcoreDone);
+  for (uint8_t group = 0; group < 3; ++group) {
+    ASSERT_FALSE(PlotcoreFailed(axis.SetPosQty(positions, group)));
+    for (uint32_t i = 0; i < positions; ++i) axis.SetPosInputLockedState(i, false, group);
+    ASSERT_EQ(axis.SetAxisLimits(start, range, false, true, false, group), kPlotcoreDone);
+    ASSERT_FALSE(PlotcoreFailed(axis.SetRulerLimits(start, range, true, true, false, group)));
+    ASSERT_EQ(axis.SetDataType(CAxis::eDataSample, false, group), kPlotcoreDone);
+    ASSERT_FALSE(PlotcoreFailed(axis.SetAxisType(type, false, group)));
+    ASSERT_FALSE(PlotcoreFailed(axis.SetUnitType(unit, false, group)));
+  }
+}
+
+// The first words of a message's payload (the rest is the message's zero padding).
+std::vector<uint32_t> Head(const Message& message, size_t count) {
+  return std::vector<uint32_t>(message.second.begin(), message.second.begin() + std::min(count, message.second.size()));
+}
+
+class GAScanTest : public sonoplottest::SimulatedBoardTest {
+ protected:
+  void SetUp() override {
+    SimulatedBoardTest::SetUp();
+    MakeAxis(ultrasound, 3010, 0, 100, CGScanUT::kUltrasoundAxisType, 1, 11);
+    MakeAxis(amplitude, kAmplitudeId, 0, 100, CGScanUT::kAmplitudeAxisType, 0, 8);
+    MakeAxis(palette, 3005, 0, 100, CGScanUT::kAmplitudePaletteAxisType, 0, 6);
+    processor.SetDataPercentLimit(100);
+    ascan = std::make_unique<CGAScan>(301000, &ultrasound, &amplitude, &palette, nullptr, &processor);
+    ASSERT_NO_FATAL_FAILURE(PlaceScan(*ascan, kPlace, u"A-Scan"));
+    TakeDspMessages();
+  }
+  void TearDown() override {
+    ascan.reset();
+    SimulatedBoardTest::TearDown();
+  }
+  std::u16string Text(uint32_t box) const { return ascan->GetTextBox(box)->GetText(); }
+
+  CAxis ultrasound, amplitude, palette;
+  CAScanDataProcessorUltrasound processor;
+  std::unique_ptr<CGAScan> ascan;
+  plotcoretest::ReportRecorder reports;
+};
+
+TEST_F(GAScanTest, SettersRefuseTheNoneValuesAndChangeNothing) {
+  EXPECT_FALSE(ascan->SetEnvelope(CGAScan::eEnvelopeNone));
+  EXPECT_EQ(ascan->GetEnvelope(), CGAScan::eEnvelopeNone);
+  EXPECT_TRUE(ascan->SetEnvelope(CGAScan::eEnvelope1000ms));
+  EXPECT_FALSE(ascan->SetAppearance(CGAScan::eAppearanceNone));
+  EXPECT_FALSE(ascan->SetOverlay(CGAScan::eOverlayUnset, true));
+  EXPECT_EQ(ascan->GetOverlay(), CGAScan::eOverlayUnset);
+  EXPECT_TRUE(reports.Reports().empty());
+
+  EXPECT_EQ(ascan->SetSource(CGAScan::eSourceNone), kBadArgument);
+  EXPECT_EQ(reports.Reports().size(), 1u) << "a refused source is reported";
+  EXPECT_EQ(ascan->SetSource(CGAScan::eSourceHighestAmplitude), 1);
+  EXPECT_FALSE(ascan->GetPeakOnContext()) << "the peak of all laws is no context's";
+  EXPECT_EQ(ascan->SetSource(CGAScan::eSourceHighestAmplitude), kPlotcoreUnchanged);
+  EXPECT_EQ(ascan->SetSource(CGAScan::eSourceNormal), 1);
+  EXPECT_TRUE(ascan->GetPeakOnContext());
+
+  EXPECT_EQ(ascan->SetContextGain(12.0), kPlotcoreDone);
+  EXPECT_EQ(ascan->SetContextGain(12.0 + 1e-10), kPlotcoreUnchanged);
+  EXPECT_EQ(ascan->SetTextBoxTextType(static_cast<CGAScan::eOverlay>(3), CGAScan::eTextGroup), kBadArgument);
+  EXPECT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayNone, static_cast<CGAScan::eOverlayTextType>(6)), kBadArgument);
+  bool visible = false;
+  EXPECT_EQ(ascan->IsTextBoxVisible(static_cast<CGAScan::eOverlay>(3), visible), kBadArgument);
+}
+
+TEST_F(GAScanTest, OverlayTextsByType) {
+  static const double angles[12] = {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55};
+  static const std::u16string names[3] = {u"L-45", u"L-50", u"L-55"};
+  ASSERT_EQ(ascan->SetContextAngles(angles, 0), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetCurrentGroup(2), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetContextGain(12.34), kPlotcoreDone);
+
+  ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayNone, CGAScan::eTextGroupAndGain), kPlotcoreDone);
+  EXPECT_EQ(Text(0), u"G3 : 12.3 dB");
+  ASSERT_EQ(ascan->SetContextGain(-3.06), kPlotcoreDone);
+  EXPECT_EQ(Text(0), u"G3 : -3.1 dB") << "a new gain is written at once";
+
+  ASSERT_EQ(ascan->SetCurrentContext(SContextIndexs{0, 9}), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayPeak, CGAScan::eTextBeamAngle), kPlotcoreDone);
+  EXPECT_EQ(Text(1), u"45.0\u00B0");
+  ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayPeak, CGAScan::eTextBeamNumber), kPlotcoreDone);
+  EXPECT_EQ(Text(1), u"VPA 10");
+
+  // The context name of box 0: the current context counted from 1 must name one of the names.
+  ASSERT_EQ(ascan->SetContextNamesAndQuantity(names, 3), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetCurrentContext(SContextIndexs{0, 1}), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayNone, CGAScan::eTextContextName), kPlotcoreDone);
+  EXPECT_EQ(Text(0), u"L-50");
+  reports.Clear();
+  ASSERT_EQ(ascan->SetCurrentContext(SContextIndexs{0, 9}), kPlotcoreDone);
+  EXPECT_EQ(ascan->SetTextBoxText(0), kBadArgument) << "context 10 of three names";
+  EXPECT_EQ(Text(0), u"") << "no name read past the table";
+  EXPECT_FALSE(reports.Reports().empty());
+}
+
+TEST_F(GAScanTest, OverlayBoxesShownAndLaidOutFromTheRight) {
+  ASSERT_TRUE(ascan->SetOverlay(CGAScan::eOverlayPeak, false));
+  ASSERT_EQ(ascan->ShowTextBox(CGAScan::eOverlayPeak, true), kPlotcoreDone);
+  bool shown[3] = {};
+  for (int box = 0; box < 3; ++box) ascan->IsTextBoxVisible(static_cast<CGAScan::eOverlay>(box), shown[box]);
+  EXPECT_TRUE(shown[0]);
+  EXPECT_TRUE(shown[1]);
+  EXPECT_FALSE(shown[2]) << "box 2 belongs to the reference overlay";
+
+  // Cursors shown: the row starts 22 below the data zone's top, each box 5 left of the last.
+  ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayNone, CGAScan::eTextGroup), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayPeak, CGAScan::eTextGroupAndGain), kPlotcoreDone);
+  const RECT data = ascan->GetClientDataRect();
+  PLOTCORE_STATUS status = 0;
+  const long w0 = ascan->GetTextBox(0)->GetTextPixLength(ascan->GetDrawingInterface(), status).cx;
+  const long w1 = ascan->GetTextBox(1)->GetTextPixLength(ascan->GetDrawingInterface(), status).cx;
+  ASSERT_GT(w0, 0);
+  const RECT r0 = ascan->GetTextBox(0)->GetRect();
+  const RECT r1 = ascan->GetTextBox(1)->GetRect();
+  EXPECT_EQ(r0.right, data.right - 5);
+  EXPECT_EQ(r0.left, data.right - w0 - 9);
+  EXPECT_EQ(r1.right, r0.left - 5);
+  EXPECT_EQ(r1.left, r0.left - w1 - 9);
+  EXPECT_EQ(r0.top, data.top + 22);
+  EXPECT_EQ(r0.bottom, data.top + 62);
+
+  ASSERT_EQ(ascan->ShowTextBox(CGAScan::eOverlayNone, false), kPlotcoreDone);
+  for (int box = 0; box < 3; ++box) ascan->IsTextBoxVisible(static_cast<CGAScan::eOverlay>(box), shown[box]);
+  EXPECT_FALSE(shown[0]);
+  EXPECT_FALSE(shown[1]) << "hiding box 0 hides the overlay's box too";
+}
+
+TEST_F(GAScanTest, ASizingCurveOfMoreThanEighteenPointsIsRefused) {
+  std::vector<double> xs(19), ys(19);
+  for (int i = 0; i < 19; ++i) {
+    xs[i] = 5.0 * i;
+    ys[i] = 80.0 - 2.0 * i;
+  }
+  EXPECT_EQ(ascan->SetSizingCurve(19, xs.data(), ys.data(), CGAScan::eSizingDAC, 6.0, true), kBadArgument);
+  EXPECT_EQ(ascan->GetSizingCurveType(), CGAScan::eSizingNone);
+  EXPECT_EQ(ascan->GetSizingPointQty(), 0u);
+  EXPECT_FALSE(ascan->GetSizingCurve(0)->IsVisible());
+  EXPECT_FALSE(reports.Reports().empty());
+
+  ASSERT_EQ(ascan->SetSizingCurve(18, xs.data(), ys.data(), CGAScan::eSizingTCG, 6.0, true), kPlotcoreDone);
+  EXPECT_EQ(ascan->GetSizingPointQty(), 18u);
+  EXPECT_TRUE(ascan->GetSizingCurve(0)->IsVisible());
+  EXPECT_FALSE(ascan->GetSizingCurve(1)->IsVisible()) << "a TCG has no offset curves";
+  EXPECT_TRUE(ascan->GetSizingPoint(17)->IsVisible());
+  EXPECT_EQ(ascan->ClearSizingCurve(), kPlotcoreDone);
+  EXPECT_FALSE(ascan->GetSizingPoint(0)->IsVisible());
+  EXPECT_EQ(ascan->GetSizingCurveType(), CGAScan::eSizingNone);
+}
+
+TEST_F(GAScanTest, TheDacOffsetCurvesLieTwoAndOneStepsAboveAndBelow) {
+  const double xs[3] = {10, 50, 90};
+  const double ys[3] = {20, 16, 10};
+  ASSERT_EQ(ascan->SetSizingCurve(3, xs, ys, CGAScan::eSizingDAC, 6.0, true), kPlotcoreDone);
+  // 6 dB steps: x 10^(12/20), 10^(6/20), 10^(-6/20), 10^(-12/20).
+  const double factors[5] = {1.0, 3.9811, 1.9953, 0.5012, 0.2512};
+  CGRuler* y = ascan->GetRuler(CGScan::eYAxis, 0);
+  for (uint32_t curve = 0; curve < 5; ++curve) {
+    SCOPED_TRACE(curve);
+    EXPECT_TRUE(ascan->GetSizingCurve(curve)->IsVisible());
+    for (int i = 0; i < 3; ++i) {
+      long pixel = 0;
+      ASSERT_EQ(y->PositionToPixel(ys[i] * factors[curve], pixel), kPlotcoreDone);
+      // The points are in the window's pixels, the ruler's from the data zone's top.
+      const long top = ascan->GetClientDataRect().top;
+      EXPECT_NEAR(ascan->GetSizingCurve(curve)->GetPoints()[i].y, top + pixel, 1);
+    }
+  }
+}
+
+TEST_F(GAScanTest, ColoursOfTheSecondSchemeIndex) {
+  const double xs[2] = {10, 90};
+  const double ys[2] = {50, 30};
+  ASSERT_EQ(ascan->SetSizingCurve(2, xs, ys, CGAScan::eSizingDAC, 6.0, true), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetColorScheme(1, 1), kPlotcoreDone);
+  EXPECT_EQ(ascan->GetCurveColor(eCurveDsp1), 0x00FF00u);
+  EXPECT_EQ(ascan->GetCurveColor(eCurveDsp2), 0x00FF00u);
+  EXPECT_EQ(ascan->GetCurveColor(eCurveReference), 0xFF0000u);
+  EXPECT_EQ(ascan->GetSizingCurve(0)->GetColor(), 0x0FCB1Cu) << "the main DAC curve";
+  EXPECT_EQ(ascan->GetSizingCurve(3)->GetColor(), 0x000000u);
+  EXPECT_EQ(ascan->GetSizingPoint(0)->GetColor(), 0x000000u);
+  EXPECT_EQ(ascan->GetSizingPoint(1)->GetColor(), 0x0000FFu) << "the selected point";
+  ASSERT_EQ(ascan->SetSizingCurveSynchroOnI(true), kPlotcoreDone);
+  EXPECT_EQ(ascan->GetSizingCurve(2)->GetColor(), 0x00DDDDu);
+  EXPECT_FALSE(ascan->GetSizingCurve(2)->IsOnBkgnd()) << "a curve on gate I is redrawn over the signal";
+  ASSERT_EQ(ascan->SetSizingCurvePointColor(0), kPlotcoreDone);
+  EXPECT_EQ(ascan->GetSizingPoint(0)->GetColor(), 0x0000FFu);
+  EXPECT_EQ(ascan->GetSizingPoint(1)->GetColor(), 0x000000u);
+
+  // Title colours by data-cursor link state, scheme entry 1 x 2 + 1.
+  const struct {
+    EGDIDataCursorLinkState state;
+    COLORREF background, border;
+  } titles[] = {{eDataCursorsOnReference, 0x0000FF, 0xFFFFFF},
+                {eDataCursorsOnMeasure, 0x008000, 0xC0FFC0},
+                {eDataCursorsFreeMouseIgnored, 0xFADAC3, 0xC19B75},
+                {eDataCursorsFree, 0xFADAC3, 0xC19B75}};
+  for (const auto& t : titles) {
+    SCOPED_TRACE(t.state);
+    ASSERT_EQ(ascan->SetDataSource(t.state, false), kPlotcoreDone);
+    EXPECT_EQ(ascan->GetTitlePtr()->GetColor(), t.background);
+    EXPECT_EQ(ascan->GetTitlePtr()->GetBorderColor(), t.border);
+  }
+}
+
+TEST_F(GAScanTest, ToleranceBoundsAndTheAmplitudeSkipLine) {
+  EXPECT_EQ(ascan->SetAmplitudeToleranceValue(static_cast<CGScanUT::eToleranceIndex>(2), 10.0), kBadArgument);
+  EXPECT_EQ(ascan->SetUSoundToleranceValue(static_cast<CGAScan::EToleranceIndicatorIndex>(3), CGScanUT::eToleranceLow,
+                                           10.0),
+            kBadArgument);
+  ASSERT_EQ(ascan->SetAmplitudeToleranceValue(CGScanUT::eToleranceLow, 75.0), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetAmplitudeToleranceValue(CGScanUT::eToleranceHigh, 85.0), kPlotcoreDone);
+  EXPECT_EQ(ascan->GetToleranceValues(0), (std::vector<double>{75.0, 85.0}));
+  EXPECT_TRUE(ascan->GetToleranceIndicator(0)->IsVisible());
+  const RECT data = ascan->GetClientDataRect();
+  for (uint32_t i = 0; i < 3; ++i) {
+    const RECT place = ascan->GetToleranceIndicator(i)->GetContRect();
+    EXPECT_TRUE(place.left == data.left && place.top == data.top && place.right == data.right &&
+                place.bottom == data.bottom)
+        << "indicator " << i << " kept inside the data zone";
+  }
+  EXPECT_EQ(ascan->GetToleranceIndicator(0)->GetRuler(), ascan->GetRuler(CGScan::eYAxis, 0)) << "amplitude ruler";
+  EXPECT_EQ(ascan->GetToleranceIndicator(1)->GetRuler(), ascan->GetRuler(CGScan::eXAxis, 0));
+
+  uint32_t index = 0;
+  ascan->AxisIDToSkipArrayIndex(kAmplitudeId, index);
+  EXPECT_EQ(index, 2u);
+  ascan->AxisIDToSkipArrayIndex(3010, index);
+  EXPECT_EQ(index, 0u);
+  ascan->AxisIDToSkipArrayIndex(3008, index);
+  EXPECT_EQ(index, 3u) << "no line";
+}
+
+TEST_F(GAScanTest, TheAmplitudeZoomOfTheWorkedExampleReachesTheDsp) {
+  processor.SetDataPercentLimit(128);
+  ASSERT_EQ(ascan->SetDataRectified(true), kPlotcoreDone);
+  ascan->SetViewportID(2);
+  ASSERT_FALSE(PlotcoreFailed(amplitude.SetRulerLimits(20, 40, true, true, false, 0)));
+  double a0 = 0, a1 = 0;
+  ASSERT_EQ(ascan->GetDSPAmplitudeZoomValues(a0, a1), kPlotcoreDone);
+  EXPECT_NEAR(a0, 5100, 1e-6);
+  EXPECT_NEAR(a1, 15300, 1e-6);
+  TakeDspMessages();
+  ASSERT_EQ(ascan->SendZoomToDSP(), kPlotcoreDone);
+  const std::vector<Message> sent = TakeDspMessages();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].first, dspcode::kAScanAmplitudeZoom);
+  EXPECT_EQ(Head(sent[0], 5), (std::vector<uint32_t>{2, 2, 1, 5100, 15300}));
+  EXPECT_EQ(sent[1].first, dspcode::kAScanUtAxisZoom);
+  EXPECT_EQ(Head(sent[1], 5), (std::vector<uint32_t>{2, 2, 0, 0, 0}));
+
+  // Unzoomed, the axis ending at the data limit: the whole range.
+  processor.SetDataPercentLimit(100);
+  ASSERT_FALSE(PlotcoreFailed(amplitude.SetRulerLimits(0, 100, true, true, false, 0)));
+  ASSERT_EQ(ascan->SendZoomToDSP(), kPlotcoreDone);
+  EXPECT_EQ(Head(TakeDspMessages().front(), 5), (std::vector<uint32_t>{2, 2, 0, 0, 0}));
+  EXPECT_TRUE(reports.Reports().empty());
+
+  processor.SetDataPercentLimit(50);
+  EXPECT_EQ(ascan->SendZoomToDSP(), kRefused);
+  EXPECT_TRUE(TakeDspMessages().empty());
+}
+
+TEST_F(GAScanTest, TheSoundPathZoomInNanosecondsIsClampedToWhatTheDspTakes) {
+  ascan->SetViewportID(1);
+  ASSERT_EQ(ascan->SetUltrasoundConverterFactorSecondToDisplayUnit(1e6), kPlotcoreDone);  // 1 unit a microsecond
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetRulerLimits(20, 30, true, true, false, 0)));
+  ASSERT_EQ(ascan->SendZoomToDSP(), kPlotcoreDone);
+  // Start 20 us and length 30 us, each rounded by half a nanosecond before the cut.
+  EXPECT_EQ(Head(TakeDspMessages().back(), 5), (std::vector<uint32_t>{1, 1, 1, 20000, 50001}));
+
+  // 10 units a nanosecond the other way: a start before the axis would wrap; it stops at 0.
+  ASSERT_EQ(ascan->SetUltrasoundConverterFactorSecondToDisplayUnit(-1e6), kPlotcoreDone);
+  ASSERT_EQ(ascan->SendZoomToDSP(), kPlotcoreDone);
+  const Message sent = TakeDspMessages().back();
+  EXPECT_EQ(sent.second[3], 0u);
+  EXPECT_FALSE(reports.Reports().empty()) << "the out-of-range value is reported";
+
+  reports.Clear();
+  ASSERT_EQ(ascan->SetUltrasoundConverterFactorSecondToDisplayUnit(1e-12), kPlotcoreDone);
+  EXPECT_EQ(ascan->SendZoomToDSP(), kRefused);
+  EXPECT_TRUE(TakeDspMessages().empty()) << "neither zoom is sent";
+  EXPECT_FALSE(reports.Reports().empty());
+
+  ascan->SetDSPZoomState(false);
+  ASSERT_EQ(ascan->SetUltrasoundConverterFactorSecondToDisplayUnit(1e6), kPlotcoreDone);
+  EXPECT_EQ(ascan->SendZoomToDSP(), kPlotcoreUnchanged) << "while the zoom is locked";
+}
+
+TEST_F(GAScanTest, ADefinitionWithTheReferenceOverlayShowsTheReferenceFirst) {
+  ascan->SetViewportID(0);
+  ASSERT_TRUE(ascan->SetOverlay(CGAScan::eOverlayReference, false));
+  ASSERT_TRUE(ascan->SetEnvelope(CGAScan::eEnvelope2000ms));
+  ASSERT_TRUE(ascan->SetAppearance(CGAScan::eAppearance1));
+  ASSERT_EQ(ascan->SetSource(CGAScan::eSourceAllLaws), 1);
+  ASSERT_EQ(ascan->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetCurrentGroup(1), kPlotcoreDone);
+  TakeDspMessages();
+  ASSERT_EQ(ascanplot::SendAScanDefinition(*ascan, 7), kPlotcoreDone);
+  const std::vector<Message> sent = TakeDspMessages();
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[0].first, dspcode::kAScanReferenceDisplay);
+  EXPECT_EQ(Head(sent[0], 3), (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(sent[1].first, dspcode::kAScanReferenceDisplay);
+  EXPECT_EQ(Head(sent[1], 3), (std::vector<uint32_t>{0, 0, 1}));
+  ASSERT_EQ(sent[2].first, dspcode::kAScanDefine);
+  // After the two view-port words, the definition: all laws of group 1.
+  const std::vector<uint32_t>& words = sent[2].second;
+  ASSERT_GE(words.size(), 2u + 24u);
+  EXPECT_EQ(words[2 + 0], 8u);
+  EXPECT_EQ(words[2 + 1], 257u);
+  EXPECT_EQ(words[2 + 2], 1u);
+  EXPECT_EQ(words[2 + 3], 2u);
+  EXPECT_EQ(words[2 + 4], 2000u);
+  EXPECT_EQ(words[2 + 18], 1u);
+
+  // In analysis the same A-scan is described as the normal source on its beam.
+  ASSERT_EQ(ascan->SetUpdateState(ePlotcore_Update_Analysis), kPlotcoreDone);
+  ASSERT_EQ(ascanplot::SendAScanDefinition(*ascan, 7), kPlotcoreDone);
+  const std::vector<uint32_t> analysis = TakeDspMessages()[2].second;
+  EXPECT_EQ(analysis[2 + 0], 1u);
+  EXPECT_EQ(analysis[2 + 1], 7u);
+  EXPECT_EQ(analysis[2 + 17], 3u);
+}
+
+TEST_F(GAScanTest, ADacCurveWithItsPointsTextsAndToleranceOnTheScreen) {
+  const double xs[4] = {10, 35, 60, 90};
+  const double ys[4] = {60, 45, 30, 20};
+  ASSERT_EQ(ascan->SetSizingCurve(4, xs, ys, CGAScan::eSizingDAC, 4.0, true), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetCurrentGroup(1), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayNone, CGAScan::eTextGroup), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetAmplitudeToleranceValue(CGScanUT::eToleranceLow, 75.0), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetAmplitudeToleranceValue(CGScanUT::eToleranceHigh, 85.0), kPlotcoreDone);
+  ascan->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  platform::SurfacePtr screen = Snapshot();
+  ASSERT_TRUE(screen);
+  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, kPlace), "ascan-dac.png");
+  for (const plotcoretest::Report& r : reports.Reports()) ADD_FAILURE() << std::string(r.tag.begin(), r.tag.end()) << ":" << r.line;
+}
+
+}  // namespace ascantest
+
+namespace ascantest {
+
+TEST_F(GAScanTest, AmplitudeAcrossTurnsTheAScanAndMovesTheTolerances) {
+  EXPECT_FALSE(ascan->IsTurned());
+  EXPECT_FALSE(ascan->GetRulerAscendant(CGScan::eYAxis, 0)) << "amplitude grows upwards";
+  ASSERT_FALSE(PlotcoreFailed(ascan->Set2Axis(&amplitude, &ultrasound, 1)));
+  EXPECT_TRUE(ascan->IsTurned());
+  EXPECT_TRUE(ascan->GetSizingPoint(5)->IsRotated());
+  EXPECT_TRUE(ascan->GetSizingCurve(4)->IsRotated());
+  EXPECT_EQ(ascan->GetToleranceIndicator(0)->GetRuler(), ascan->GetRuler(CGScan::eXAxis, 0));
+  EXPECT_EQ(ascan->GetToleranceIndicator(2)->GetRuler(), ascan->GetRuler(CGScan::eYAxis, 0));
+  uint32_t index = 0;
+  ascan->AxisIDToSkipArrayIndex(kAmplitudeId, index);
+  EXPECT_EQ(index, 2u) << "the amplitude skip line follows the amplitude axis";
+  ASSERT_FALSE(PlotcoreFailed(ascan->Set2Axis(&ultrasound, &amplitude, 1)));
+  EXPECT_FALSE(ascan->IsTurned());
+}
+
+}  // namespace ascantest

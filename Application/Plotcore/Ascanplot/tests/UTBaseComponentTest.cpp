@@ -1,0 +1,278 @@
+// The A-scan component inside an ultrasound scans container on the simulated board: the plug-in
+// steps and ids, the A-scans following the group quantity, the group settings reaching the
+// A-scans and the DSP, the gate-level bracket, and handlers taken back when it is taken out.
+#include "Application/Plotcore/Ascanplot/UTBaseComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GdiLayout.h"
+#include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
+#include "Platform/Devices/DspDisplayCodes.h"
+
+namespace utbasecomponenttest {
+
+using Message = std::pair<uint32_t, std::vector<uint32_t>>;
+using Gate = CCScanDataProcessorUltrasound::eGate;
+constexpr PLOTCORE_STATUS kBadArgument = static_cast<PLOTCORE_STATUS>(0x80000005);
+constexpr PLOTCORE_STATUS kRefused = static_cast<PLOTCORE_STATUS>(0x80000001);
+
+// What the container's events are: the tests fire those the container has no setter for yet.
+template <typename T, typename R>
+void Fire(IMultiCastEvent<T, R>* event, T first, R second) {
+  static_cast<CMultiCastEvent<T, R>*>(event)->Fire(first, second);
+}
+
+class UTBaseComponentTest : public sonoplottest::SimulatedBoardTest {
+ protected:
+  void SetUp() override {
+    SimulatedBoardTest::SetUp();
+    sonoplottest::PlaceLibraryInRoot(board.Root());
+    view = std::make_unique<sonoplottest::CLoggingViewUT>();
+    ASSERT_EQ(view->SetCScanPairQuantity(1), 0);
+    ASSERT_EQ(view->Create(RECT{0, 0, 400, 300}, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), 0);
+    containerLog = driver->Record(view->m_hWnd);
+    viewLog = driver->Record(parent.m_hWnd);
+    component = std::make_unique<CUTBaseComponent>(1113, &processor);
+    processor.SetDataPercentLimit(100);
+    ASSERT_EQ(component->PresetAxis(1, view->GetAxisPtr(3010)), kPlotcoreDone);
+    ASSERT_EQ(component->PresetAxis(2, view->GetAxisPtr(3011)), kPlotcoreDone);
+    ASSERT_EQ(component->PresetAxis(3, view->GetAxisPtr(3005)), kPlotcoreDone);
+    reports.Clear();
+  }
+  void TearDown() override {
+    if (component && component->IsInitialised()) component->Uninitialise();
+    component.reset();
+    view.reset();
+    SimulatedBoardTest::TearDown();
+  }
+  PLOTCORE_STATUS Initialise() {
+    return component->Initialise(view.get(), &parent, CGWndObject::eDeviceContextWindow, &manager, 4000, 1000,
+                                 301000, 100000, 301000, 100000, 4000, 1000);
+  }
+  CGAScan* AScan(uint32_t index) {
+    CGAScan* ascan = nullptr;
+    component->GetAScanPointer(index, ascan);
+    return ascan;
+  }
+  bool Registered(CGScan* scan) const {
+    for (size_t i = 0; i < view->GetScansQuantity(); ++i) {
+      if (view->GetScan(i) && view->GetScan(i)->scan == scan) return true;
+    }
+    return false;
+  }
+  std::vector<WPARAM> WParams(UINT message) const {
+    std::vector<WPARAM> values;
+    for (const auto& entry : containerLog->Entries()) {
+      if (entry.message == message) values.push_back(entry.wParam);
+    }
+    return values;
+  }
+
+  CAScanDataProcessorUltrasound processor;
+  std::unique_ptr<sonoplottest::CLoggingViewUT> view;
+  std::unique_ptr<CUTBaseComponent> component;
+  std::shared_ptr<platform::MessageLog> containerLog, viewLog;
+  plotcoretest::ReportRecorder reports;
+};
+
+TEST_F(UTBaseComponentTest, InitialiseMakesOneAScanInBothLayoutsOnce) {
+  CUTBaseComponent lonely(1113, &processor);
+  EXPECT_EQ(lonely.Initialise(static_cast<CGViewScansUT*>(nullptr), &parent, CGWndObject::eDeviceContextWindow,
+                              &manager, 4000, 1000, 301000, 100000, 301000, 100000, 4000, 1000),
+            kBadArgument);
+  EXPECT_EQ(lonely.Initialise(static_cast<CGViewScans*>(view.get()), &parent, CGWndObject::eDeviceContextWindow,
+                              &manager, 4000, 1000, 301000, 100000, 301000, 100000, 4000, 1000),
+            kRefused)
+      << "only an ultrasound container";
+  EXPECT_EQ(reports.Reports().size(), 2u) << "both refusals are reported";
+  reports.Clear();
+
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  EXPECT_EQ(Initialise(), kPlotcoreUnchanged);
+  ASSERT_EQ(component->GetAScanQuantity(), 1u);
+  unsigned long id = 0;
+  ASSERT_EQ(component->GetScanIDFromScanIndex(301000, 0, id), kPlotcoreDone);
+  EXPECT_EQ(id, 301000u);
+  EXPECT_TRUE(Registered(AScan(0)));
+  for (unsigned long index : {0ul, 1ul}) {
+    ASSERT_EQ(component->GetLayoutIDFromLayoutIndex(index, id), kPlotcoreDone);
+    EXPECT_EQ(id, 4000u + index);
+    EXPECT_TRUE(component->IsValidComponentLayout(id));
+  }
+  EXPECT_EQ(component->GetAxisPointer(CUTBaseComponent::eAmplitudeAxis)->GetRegisteredID(), 4000u);
+  EXPECT_EQ(component->GetAxisPointer(CUTBaseComponent::eUSoundAxis2), view->GetAxisPtr(3011));
+  for (const plotcoretest::Report& r : reports.Reports()) ADD_FAILURE() << std::string(r.tag.begin(), r.tag.end()) << ":" << r.line;
+  EXPECT_EQ(component->GetScanTypeIDFromScanTypeIndex(1, id), kBadArgument);
+  EXPECT_EQ(component->GetLayoutIDFromLayoutIndex(2, id), kBadArgument);
+  EXPECT_EQ(component->GetScanIDFromScanIndex(301000, 1, id), kBadArgument);
+}
+
+TEST_F(UTBaseComponentTest, TheAmplitudeAxisOfEachGroup) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  CAxis* amplitude = component->GetAxisPointer(CUTBaseComponent::eAmplitudeAxis);
+  double start = 0, range = 0;
+  amplitude->GetAxisStart(start, 0);
+  amplitude->GetAxisRange(range, 0);
+  EXPECT_EQ(start, -100.0);
+  EXPECT_EQ(range, 200.0);
+  std::u16string name;
+  amplitude->GetName(0, name);
+  EXPECT_EQ(name, u"Amplitude");
+  uint32_t message = 0;
+  amplitude->GetPosMessageID(6, 0, message);
+  EXPECT_EQ(message, 4046u) << "gate A's level";
+
+  ASSERT_EQ(view->SetGroupQty(2), 0);
+  Fire(view->RectificationChangeEvent, true, uint8_t{1});
+  amplitude->GetAxisStart(start, 1);
+  amplitude->GetAxisRange(range, 1);
+  EXPECT_EQ(start, 0.0);
+  EXPECT_EQ(range, 100.0);
+  amplitude->GetAxisStart(start, 0);
+  EXPECT_EQ(start, -100.0) << "group 0 stays signed";
+}
+
+TEST_F(UTBaseComponentTest, TheAScansFollowTheGroupQuantity) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_EQ(view->SetGroupQty(3), 0);
+  ASSERT_EQ(component->GetAScanQuantity(), 3u);
+  unsigned long id = 0;
+  for (uint32_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(component->GetScanIDFromScanIndex(301000, i, id), kPlotcoreDone);
+    EXPECT_EQ(id, 301000u + i);
+    uint8_t group = 0;
+    ASSERT_EQ(component->GetAScanGroupIndex(i, group), kPlotcoreDone);
+    EXPECT_EQ(group, i) << "A-scan 0 shows the current group, the others their own";
+    EXPECT_TRUE(Registered(AScan(i)));
+  }
+  CGAScan* third = AScan(2);
+  ASSERT_EQ(view->SetCurrentGroup(2, false), 0);
+  ASSERT_EQ(view->SetGroupQty(1), 0);
+  EXPECT_EQ(component->GetCurrentGroup(), 0u) << "the current group came back first";
+  EXPECT_EQ(component->GetAScanQuantity(), 1u);
+  EXPECT_FALSE(Registered(third)) << "a surplus A-scan leaves the container before it is deleted";
+  ASSERT_EQ(component->GetAScanID(5, id), kPlotcoreDone);
+  EXPECT_EQ(id, 301000u) << "no A-scan shows group 5: the last one's id";
+}
+
+TEST_F(UTBaseComponentTest, UninitialiseTakesItsHandlersBack) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  CGAScan* first = AScan(0);
+  ASSERT_EQ(component->Uninitialise(), kPlotcoreDone);
+  EXPECT_FALSE(Registered(first));
+  EXPECT_EQ(component->Uninitialise(), kPlotcoreUnchanged);
+  ASSERT_EQ(view->SetGroupQty(3), 0);
+  EXPECT_EQ(component->GetAScanQuantity(), 1u) << "the container's event no longer reaches it";
+  component.reset();
+  // Nothing is left behind to call into the deleted component.
+  ASSERT_EQ(view->SetGroupQty(2), 0);
+  Fire(view->DSPAScanParamChangeEvent, uint8_t{0}, int32_t{0});
+  Fire(view->CurveColorChangeEvent, uint32_t{0x00010003}, uint32_t{0xFF});
+}
+
+TEST_F(UTBaseComponentTest, TheAllLawsSourceForcesTheProjectionAndDefinesAllLawsToTheDsp) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_EQ(view->SetGroupQty(2), 0);
+  EXPECT_EQ(component->SetAScanSource(CGAScan::eSourceAllLaws, 5), kBadArgument);
+  containerLog->Clear();
+  ASSERT_EQ(component->SetAScanSource(CGAScan::eSourceAllLaws, 1), kPlotcoreDone);
+  EXPECT_EQ(component->GetGroupInformation(1)->source, CGAScan::eSourceAllLaws);
+  EXPECT_EQ(AScan(1)->GetSource(), CGAScan::eSourceAllLaws);
+  ASSERT_EQ(containerLog->Count(CUTBaseComponent::kForceProjectionMessage), 1u);
+  EXPECT_EQ(containerLog->Last(CUTBaseComponent::kForceProjectionMessage).wParam, 1u);
+  EXPECT_EQ(containerLog->Last(CUTBaseComponent::kForceProjectionMessage).lParam, 1);
+  EXPECT_EQ(component->SetAScanSource(CGAScan::eSourceAllLaws, 1), kPlotcoreUnchanged);
+
+  AScan(1)->SetActive(true);
+  AScan(1)->SetViewportID(1);
+  ASSERT_EQ(AScan(1)->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  TakeDspMessages();
+  Fire(view->DSPAScanParamChangeEvent, uint8_t{1}, int32_t{0});
+  std::vector<Message> sent = TakeDspMessages();
+  const Message* define = nullptr;
+  for (const Message& m : sent) {
+    if (m.first == dspcode::kAScanDefine) define = &m;
+  }
+  ASSERT_NE(define, nullptr);
+  EXPECT_EQ(define->second[2 + 0], 8u);
+  EXPECT_EQ(define->second[2 + 1], 257u);
+  EXPECT_EQ(sent.back().first, dspcode::kPaletteDefine) << "the colours follow the definition";
+}
+
+TEST_F(UTBaseComponentTest, InactiveAScansAreNotDefinedButGetTheirColours) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  AScan(0)->SetActive(false);
+  AScan(0)->SetViewportID(0);
+  TakeDspMessages();
+  EXPECT_EQ(component->SendAScanDefineToDsp(0), kPlotcoreUnchanged);
+  const std::vector<Message> sent = TakeDspMessages();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].first, dspcode::kPaletteDefine);
+  EXPECT_EQ(component->SendAScanDefineToDsp(1), kBadArgument);
+}
+
+TEST_F(UTBaseComponentTest, ASignalColourAlreadyStoredSendsNothing) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  AScan(0)->SetViewportID(0);
+  ASSERT_EQ(component->SetCurveColor(eCurveSignal, 0, 0x00FFFF), kPlotcoreDone);
+  TakeDspMessages();
+  ASSERT_EQ(component->SetCurveColor(eCurveSignal, 0, 0x00FFFF), kPlotcoreDone);
+  EXPECT_TRUE(TakeDspMessages().empty());
+  Fire(view->CurveColorChangeEvent, uint32_t{eCurveReference}, uint32_t{0x123456});
+  EXPECT_EQ(AScan(0)->GetCurveColor(eCurveReference), 0x123456u);
+  EXPECT_EQ(TakeDspMessages().size(), 1u) << "the DSP colours again";
+}
+
+TEST_F(UTBaseComponentTest, GateLevelsAndTheRelayBracket) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  containerLog->Clear();
+  EXPECT_EQ(component->SetGateLevel(static_cast<Gate>(3), 40.0, 0), kRefused);
+  EXPECT_EQ(WParams(CUTBaseComponent::kOwnerRelayMessage), (std::vector<WPARAM>{1, 3})) << "closed on failure too";
+  EXPECT_EQ(component->SetGateLevel(CCScanDataProcessorUltrasound::eGateA, 40.0, 1), kBadArgument);
+  ASSERT_EQ(component->SetGateLevel(CCScanDataProcessorUltrasound::eGateA, 47.5, 0), kPlotcoreDone);
+  PLOTCORE_STATUS status = 0;
+  EXPECT_EQ(component->GetAxisPointer(CUTBaseComponent::eAmplitudeAxis)->GetPos(6, status, 0), 47.5);
+  double level = 0;
+  ASSERT_EQ(component->GetGateLevel(CCScanDataProcessorUltrasound::eGateA, level, 0), kPlotcoreDone);
+  EXPECT_EQ(level, 47.5);
+  EXPECT_EQ(component->GetGateLevel(static_cast<Gate>(3), level, 0), kRefused);
+}
+
+TEST_F(UTBaseComponentTest, GroupSettingsAndCalibrationReferencesReachTheAScans) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_EQ(component->SetContextGain(0, 6.0), kPlotcoreDone);
+  EXPECT_EQ(component->SetContextGain(0, 6.0 + 1e-10), kPlotcoreUnchanged);
+  EXPECT_EQ(AScan(0)->GetContextGain(), 6.0);
+  ASSERT_EQ(component->SetAScanEnvelope(CGAScan::eEnvelope500ms, 0), kPlotcoreDone);
+  EXPECT_EQ(AScan(0)->GetEnvelope(), CGAScan::eEnvelope500ms);
+  EXPECT_EQ(component->SetAScanEnvelope(CGAScan::eEnvelopeNone, 0), kRefused) << "the A-scan refuses it";
+  ASSERT_EQ(component->SetAScanOverlayTextType(0, CGAScan::eOverlayNone, CGAScan::eTextGroupAndGain), kPlotcoreDone);
+  EXPECT_EQ(AScan(0)->GetTextBox(0)->GetText(), u"G1 : 6.0 dB");
+  ASSERT_EQ(component->SetCalibrationAmplitudePeakReference(0, 80.0, 5.0), kPlotcoreDone);
+  EXPECT_EQ(AScan(0)->GetToleranceValues(0), (std::vector<double>{75.0, 85.0}));
+  ASSERT_EQ(component->SetCalibrationAmplitudePeakPositionReference(0, CGAScan::eUSoundTolerance1, 33.0),
+            kPlotcoreDone);
+  EXPECT_EQ(AScan(0)->GetToleranceValues(1), (std::vector<double>{33.0, 33.0}));
+  EXPECT_EQ(component->SetCalibrationAmplitudePeakReference(4, 80.0, 5.0), kPlotcoreDone) << "no A-scan: nothing to do";
+
+  // An image must cover the data zone exactly.
+  AScan(0)->SetActive(true);
+  std::vector<uint16_t> image(10);
+  EXPECT_EQ(component->UpdateAScanSignal(image.data(), image.size(), 0), kBadArgument);
+}
+
+TEST_F(UTBaseComponentTest, ATitleDoubleClickShowsTheAScanLayout) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  viewLog->Clear();
+  EXPECT_EQ(component->HandleMessage(CUTBaseComponent::kTitleDoubleClickMessage, 0, 301000), kPlotcoreDone);
+  ASSERT_EQ(viewLog->Count(CUTBaseComponent::kShowLayoutMessage), 1u);
+  EXPECT_EQ(viewLog->Last(CUTBaseComponent::kShowLayoutMessage).wParam, 4000u);
+  EXPECT_EQ(component->HandleMessage(CUTBaseComponent::kTitleDoubleClickMessage, 0, 999), kPlotcoreDone);
+  EXPECT_EQ(viewLog->Count(CUTBaseComponent::kShowLayoutMessage), 1u);
+}
+
+}  // namespace utbasecomponenttest
