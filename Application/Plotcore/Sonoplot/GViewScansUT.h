@@ -13,10 +13,10 @@
 #include "Application/Plotcore/AxisObjectLink.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Application/Signalworks/CDataZone.h"
 
 class CAScanDataProcessorUltrasound;
-class CCScanDataProcessorUltrasound;
 class CGScan;
 class CStripChartScan;
 
@@ -184,6 +184,60 @@ class CGViewScansUT : public CGViewScans {
   const std::u16string& GetTitleBarLayoutName(size_t index) const;
   HINSTANCE GetResourceModule() const { return m_resourceModule; }
 
+  // Ultrasound settings of a group, kept in its record and pushed to the scans, axes and
+  // palettes that show it.
+  enum eBScanCompressionValidation : int32_t { eBScanCompressionNotValidated = 0, eBScanCompressionValidated = 1 };
+  PLOTCORE_STATUS SetDataRectified(bool rectified, uint8_t group);
+  PLOTCORE_STATUS IsDataRectified(uint8_t group, bool& rectified) const;
+  PLOTCORE_STATUS SetUSoundPath(uint8_t group, eSoundPath path);
+  PLOTCORE_STATUS GetUSoundPath(uint8_t group, eSoundPath& path) const;
+  // Ruler steps of an ultrasound axis in whole data points, at least 32 points shown.
+  virtual PLOTCORE_STATUS UpdateUSoundResols(uint32_t axisId, uint8_t group);
+  PLOTCORE_STATUS SetUltrasoundConverterFactorSecondToDisplayUnit(double factor, uint8_t group);
+  PLOTCORE_STATUS SetZeroAngleUltrasoundConverterFactorSecondToDisplayUnit(double factor, uint8_t group);
+  PLOTCORE_STATUS SetDistanceFactor(uint8_t group, double factor);
+  PLOTCORE_STATUS SetInspectionTypeAndPositioning(EGdiInspectionType type, EGdiAxisPositioning scanAxis,
+                                                  EGdiAxisPositioning indexAxis) override;
+  PLOTCORE_STATUS SetImperial(bool imperial, double factor) override;
+  // The view fills a group's per-context tables in place, then says it is done; an invalid
+  // group or a missing table gives a count of 0 and null.
+  void GetBeamAndWedgeDelaysPointer(uint8_t group, uint16_t& count, double*& delays);
+  PLOTCORE_STATUS BeamAndWedgeDelaysPointerUpdateCompleted(uint8_t group);
+  void GetSoundPathInSecondToDepthConvertersPointer(uint8_t group, uint16_t& count, double*& first,
+                                                    double*& second);
+  PLOTCORE_STATUS SoundPathInSecondToDepthConvertersPointerUpdateCompleted(uint8_t group);
+  PLOTCORE_STATUS UpdateSoundPathInSecondToDepthConvertersPointer(CGScan* cscan);
+  PLOTCORE_STATUS SetAScanProjectionState(uint8_t group, bool state);
+  void SetAScanSynchro(uint8_t group, EGdiAScanSynchro synchro);
+  PLOTCORE_STATUS SetSkipsEnable(uint8_t group, uint32_t axisId, bool shown);
+  void SetCompressionValidation(eBScanCompressionValidation value);
+  eBScanCompressionValidation GetCompressionValidation() const { return m_compressionValidation; }
+
+  // Gates of a group on the first ultrasound axis, and the gate settings every ultrasound
+  // scan holds.
+  PLOTCORE_STATUS ShowGate(uint8_t group, CCScanDataProcessorUltrasound::eGate gate, bool shown);
+  PLOTCORE_STATUS IsGateVisible(uint8_t group, CCScanDataProcessorUltrasound::eGate gate, bool* shown) const;
+  PLOTCORE_STATUS SetGateRef(CCScanDataProcessorUltrasound::eGate gate,
+                             const CCScanDataProcessorUltrasound::SReferenceSource& reference, uint8_t group);
+  void SetGateMouseGrabTolerance(uint8_t pixels);
+  uint8_t GetGateMouseGrabTolerance() const { return m_gateMouseGrabTolerance; }
+  void EnableGateMouseGrab(bool enabled);
+  bool IsGateMouseGrabEnabled() const { return m_gateMouseGrabEnabled; }
+  // A `CGScanUT::eGateEditionMode`.
+  PLOTCORE_STATUS SetGateEditionMode(int32_t mode);
+  int32_t GetGateEditionMode() const { return m_gateEditionMode; }
+  PLOTCORE_STATUS SetTempGateVisible(CCScanDataProcessorUltrasound::eGate gate, uint8_t group, bool shown,
+                                     bool forced);
+  PLOTCORE_STATUS GetGateLimits(uint8_t group, CCScanDataProcessorUltrasound::eGate gate, double* start,
+                                double* range, double* offset);
+  PLOTCORE_STATUS GetGateStarts(double* starts, uint8_t group);
+  PLOTCORE_STATUS GetGateStart(CCScanDataProcessorUltrasound::eGate gate, uint8_t group, double& value);
+  PLOTCORE_STATUS GetGateEnd(CCScanDataProcessorUltrasound::eGate gate, uint8_t group, double& value);
+  PLOTCORE_STATUS SetGateLimits(CCScanDataProcessorUltrasound::eGate gate, double start, double range,
+                                uint8_t group, int32_t gateUpdateFlag);
+  PLOTCORE_STATUS SetGateStart(CCScanDataProcessorUltrasound::eGate gate, double start, uint8_t group);
+  PLOTCORE_STATUS SetGateRange(CCScanDataProcessorUltrasound::eGate gate, double range, uint8_t group);
+
   // The 26 change events, in table order.
   IMultiCastEvent<bool, uint8_t>* RectificationChangeEvent;
   IMultiCastEvent<uint32_t, uint32_t>* CurveColorChangeEvent;
@@ -262,7 +316,6 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateUSoundResols(uint32_t axisId, uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
 
   // What only the scans' own classes do: the data updates of the B-scan, D-scan, C-scans and
@@ -281,6 +334,48 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan) = 0;
   virtual PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) = 0;
+
+  // What the ultrasound and gate settings hand on to the scans' own setters, the palettes, the
+  // DSP definitions, the scan-axis binding and the FFT window.
+  virtual PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan) = 0;
+  virtual PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* cscan) = 0;
+  virtual PLOTCORE_STATUS UpdateUTScanUSoundAngleCorrectedFactor(CGScan* scan) = 0;
+  virtual PLOTCORE_STATUS UpdateUTCScanUSoundAngleCorrectedFactor(CGScan* cscan) = 0;
+  virtual PLOTCORE_STATUS UpdateUTScanUSoundLowerAngleFactor(CGScan* scan) = 0;
+  virtual PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t group, bool flag) = 0;
+  virtual PLOTCORE_STATUS UpdateBScanAxis() = 0;
+  virtual PLOTCORE_STATUS UpdateCScanAxis() = 0;
+  virtual PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t group, bool clearAllScans) = 0;
+  virtual void SendDSPAScanDefinition(uint8_t group, bool flush) = 0;
+  // The FFT window from gate A's start and range in the group, or from its start alone.
+  virtual PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range) = 0;
+  virtual PLOTCORE_STATUS UpdateFFTStart(double start) = 0;
+  virtual PLOTCORE_STATUS SetBScanDistanceFactor(double factor) = 0;
+  virtual PLOTCORE_STATUS SetBScanScanAxisPositioning(EGdiAxisPositioning positioning) = 0;
+  virtual PLOTCORE_STATUS SetCScanInspectionTypeAndPositioning(CGScan* cscan, EGdiInspectionType type,
+                                                               EGdiAxisPositioning scanAxis,
+                                                               EGdiAxisPositioning indexAxis) = 0;
+  // The tables go shared: a scan keeps reading the one it was given until it is handed another.
+  virtual PLOTCORE_STATUS SetCScanBeamAndWedgeDelays(CGScan* cscan, uint8_t group,
+                                                     const std::shared_ptr<SContextTables>& delays,
+                                                     uint16_t count) = 0;
+  virtual PLOTCORE_STATUS SetCScanSoundPathConverters(CGScan* cscan, uint8_t group,
+                                                      const std::shared_ptr<SContextTables>& converters,
+                                                      uint16_t count) = 0;
+  virtual PLOTCORE_STATUS SetStripChartBeamAndWedgeDelays(uint8_t group, const std::shared_ptr<SContextTables>& delays,
+                                                          uint16_t count) = 0;
+  virtual PLOTCORE_STATUS SetStripChartSoundPathConverters(uint8_t group,
+                                                           const std::shared_ptr<SContextTables>& converters,
+                                                           uint16_t count) = 0;
+  virtual void SetStripChartUnitFactor(double factor) = 0;
+
+  // The group has a record; the ultrasound scans that show it, in list order; the C-scans that
+  // show it (0x80000006, reported, when one of them is missing).
+  bool IsValidUTGroup(uint8_t group) const { return group < GetGroupQty() && group < m_utGroups.size(); }
+  std::vector<CGScan*> GetUTScansOfGroup(uint8_t group) const;
+  PLOTCORE_STATUS GetCScansOfGroup(uint8_t group, std::vector<CGScan*>& cscans) const;
 
   // Texts of this library's own string table, loaded with its module current.
   void InitResourceHandle(HINSTANCE& saved) const;
@@ -355,4 +450,8 @@ class CGViewScansUT : public CGViewScans {
   std::vector<BYTE> m_logicalPalette;
   uint32_t m_compressionValidation = 0;
   int32_t m_gateUpdateFlag = 1;
+  eBScanCompressionValidation m_compressionValidation = eBScanCompressionNotValidated;
+  bool m_gateMouseGrabEnabled = true;
+  uint8_t m_gateMouseGrabTolerance = 4;
+  int32_t m_gateEditionMode = 0;
 };

@@ -240,7 +240,9 @@ void CGViewScansUT::CarryRulerOverLink(uint32_t code, const SAxisMessageInfo& in
   const SGroupInformationUT& record = m_utGroups[info.group];
   bool enabled = false;
   if (PlotcoreFailed(m_links[eUSZoomLinks].IsEnable(info.group, enabled)) || !enabled) return;
-  if (record.soundPath != eTrueDepth || record.ascanProjectionInForce || record.ascanProjectionForced) return;
+  // The ruler link is on while the group's A-scan projection is shown (or the view switched it
+  // on): the A-scan then runs along the second axis and both must show the same depths.
+  if (record.soundPath != eTrueDepth) return;
   if (m_links[eUSZoomLinks].GetValidationState() || g_rulerLinkGuard != 0) return;
   g_rulerLinkGuard = 1;
   CAxis* axis = GetAxisPtr(info.axisId);

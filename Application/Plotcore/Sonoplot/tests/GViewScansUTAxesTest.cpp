@@ -150,7 +150,8 @@ TEST_F(GViewScansUTAxesTest, ExtraPositionsAndTheirMessages) {
 }
 
 TEST_F(GViewScansUTAxesTest, LengthUnitReachesOnlyGroupsMadeAfterIt) {
-  ASSERT_EQ(m_view.SetImperial(false, 1.0), 0);
+  // The flag alone, as the base keeps it: the container's own setter would switch group 0 too.
+  ASSERT_EQ(m_view.CGViewScans::SetImperial(false, 1.0), 0);
   ASSERT_EQ(m_view.SetGroupQty(2), 0);
   for (uint32_t id : {3004u, 3006u, 3008u, 3010u, 3011u, 3012u}) {
     CAxis::eDataType before{}, after{};

@@ -31,9 +31,16 @@ class GViewScansUTBoardTest : public sonoplottest::SimulatedBoardTest {
     m_view = std::make_unique<sonoplottest::CLoggingViewUT>();
     ASSERT_EQ(m_view->SetCScanPairQuantity(1), 0);
     ASSERT_EQ(m_view->Create(RECT{0, 0, 400, 300}, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), 0);
+    // The pair of C-scans the positioning is given to.
+    for (auto& cscan : m_cscans) {
+      cscan = std::make_unique<plotcoretest::CTestScan>(201001, m_view->GetAxisPtr(3008), m_view->GetAxisPtr(3004),
+                                                        nullptr, nullptr);
+      m_view->m_cscans.push_back(cscan.get());
+    }
   }
   void TearDown() override {
     if (m_view) m_view->m_bscan = nullptr;
+    if (m_view) m_view->m_cscans.clear();
     m_view.reset();
     SimulatedBoardTest::TearDown();
   }
@@ -62,6 +69,7 @@ class GViewScansUTBoardTest : public sonoplottest::SimulatedBoardTest {
   plotcoretest::ReportRecorder m_reports;
   std::unique_ptr<sonoplottest::CLoggingViewUT> m_view;
   std::unique_ptr<plotcoretest::CTestScan> m_bscan;
+  std::unique_ptr<plotcoretest::CTestScan> m_cscans[2];
 };
 
 TEST_F(GViewScansUTBoardTest, ALiveZoomedBScanFollowsTheLineTheDspDraws) {

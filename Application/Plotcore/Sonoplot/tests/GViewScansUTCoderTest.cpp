@@ -58,6 +58,9 @@ TEST_F(GViewScansUTCoderTest, ScanDataCursorBoundsFollowTheScanPositioning) {
                         {eGdiPositioningEncoder1, {1.5, 10.5}},
                         {eGdiPositioningEncoder2, {1.5, 10.5}},
                         {eGdiPositioningTime, {2.0, 11.0}}};
+  // The positioning goes to every C-scan, so the pair has to be there.
+  CTestScan first(201001, &Axis(3008), &Axis(3004), nullptr, nullptr), second(201001, &Axis(3008), &Axis(3004), nullptr, nullptr);
+  m_view.m_cscans = {&first, &second};
   for (const Case& c : cases) {
     ASSERT_GE(m_view.SetInspectionTypeAndPositioning(eGdiOneLineScan, c.positioning, eGdiPositioningOff), 0);
     ASSERT_GE(m_view.SetPatchSize(2.0, 10.0, 0.0, 4.0, 10, 4), 0);
@@ -71,6 +74,7 @@ TEST_F(GViewScansUTCoderTest, ScanDataCursorBoundsFollowTheScanPositioning) {
     EXPECT_LE(cursor, maximum) << c.positioning;
   }
   EXPECT_TRUE(m_reports.Reports().empty());
+  m_view.m_cscans.clear();
 }
 
 TEST_F(GViewScansUTCoderTest, EncoderCellsMoveTheDataCursorsAndTheCurrentPositions) {
@@ -276,8 +280,13 @@ TEST_F(GViewScansUTCoderTest, InTrueDepthAZoomOfOneUltrasoundAxisZoomsTheOther) 
     ASSERT_GE(zoom.SetZoomOffOnAxis(&Axis(3010), 0, true, true), 0);
     EXPECT_EQ(Ruler(3011, 0), (std::pair{0.0, 100.0})) << c.path;
   }
-  // A forced A-scan projection keeps the axes apart.
+  // A forced A-scan projection, shown, keeps the two axes together as well.
   m_view.m_utGroups[0].ascanProjectionForced = true;
+  ASSERT_GE(zoom.SetZoomOnAxis(&Axis(3010), 0, eZoomStartRange, 0, 20.0, 30.0, true, true), 0);
+  EXPECT_EQ(Ruler(3011, 0), (std::pair{20.0, 30.0}));
+  // With the link switched off nothing is carried over.
+  ASSERT_GE(zoom.SetZoomOffOnAxis(&Axis(3010), 0, true, true), 0);
+  ASSERT_EQ(m_view.SetLinksState(0, CGViewScansUT::eUSZoomLinks, false), 0);
   ASSERT_GE(zoom.SetZoomOnAxis(&Axis(3010), 0, eZoomStartRange, 0, 20.0, 30.0, true, true), 0);
   EXPECT_EQ(Ruler(3011, 0), (std::pair{0.0, 100.0}));
   EXPECT_TRUE(m_reports.Reports().empty());

@@ -251,9 +251,12 @@ class GViewScansUTStateTest : public GViewScansUTSignalsTest {
       ASSERT_EQ(m_view.AddScan(scan.get(), false), 0);
       m_scans.push_back(std::move(scan));
     }
+    // They stand for the C-scan pair too, which the inspection type is given to.
+    m_view.m_cscans = {m_scans[0].get(), m_scans[1].get()};
     m_reports.Clear();
   }
   void TearDown() override {
+    m_view.m_cscans.clear();
     for (auto& scan : m_scans) m_view.RemoveScan(scan.get());
     GViewScansUTSignalsTest::TearDown();
   }

@@ -167,6 +167,65 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) override {
     return Log("UpdateContextIndicator", info ? info->axisId : 0);
   }
+  // What the ultrasound and gate settings hand on.
+  PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan) override { return Log("UpdateUTScanRectification " + Name(scan)); }
+  PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* scan) override {
+    return Log("UpdateUTCScanRectification " + Name(scan));
+  }
+  PLOTCORE_STATUS UpdateUTScanUSoundAngleCorrectedFactor(CGScan* scan) override {
+    return Log("UpdateUTScanUSoundAngleCorrectedFactor " + Name(scan));
+  }
+  PLOTCORE_STATUS UpdateUTCScanUSoundAngleCorrectedFactor(CGScan* scan) override {
+    return Log("UpdateUTCScanUSoundAngleCorrectedFactor " + Name(scan));
+  }
+  PLOTCORE_STATUS UpdateUTScanUSoundLowerAngleFactor(CGScan* scan) override {
+    return Log("UpdateUTScanUSoundLowerAngleFactor " + Name(scan));
+  }
+  PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override { return Log("UpdateAScanProjectionState", g); }
+  PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t g) override { return Log("SendSpecialColorsToScans", g); }
+  PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t g, bool flag) override {
+    return Log("CalculDSPPaletteLUT " + std::to_string(g) + " " + std::to_string(flag));
+  }
+  PLOTCORE_STATUS UpdateBScanAxis() override { return Log("UpdateBScanAxis"); }
+  PLOTCORE_STATUS UpdateCScanAxis() override { return Log("UpdateCScanAxis"); }
+  PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t g, bool clear) override {
+    return Log("SendBScanDefineToDsp " + std::to_string(g) + " " + std::to_string(clear));
+  }
+  void SendDSPAScanDefinition(uint8_t g, bool flush) override {
+    Log("SendDSPAScanDefinition " + std::to_string(g) + " " + std::to_string(flush));
+  }
+  PLOTCORE_STATUS UpdateFFTWindow(uint8_t g, double start, double range) override {
+    return Log("UpdateFFTWindow " + std::to_string(g) + " " + std::to_string(start) + " " + std::to_string(range));
+  }
+  PLOTCORE_STATUS UpdateFFTStart(double start) override { return Log("UpdateFFTStart " + std::to_string(start)); }
+  PLOTCORE_STATUS SetBScanDistanceFactor(double factor) override {
+    return Log("SetBScanDistanceFactor " + std::to_string(factor));
+  }
+  PLOTCORE_STATUS SetBScanScanAxisPositioning(EGdiAxisPositioning positioning) override {
+    return Log("SetBScanScanAxisPositioning", positioning);
+  }
+  PLOTCORE_STATUS SetCScanInspectionTypeAndPositioning(CGScan* scan, EGdiInspectionType type, EGdiAxisPositioning scanAxis,
+                                                       EGdiAxisPositioning indexAxis) override {
+    return Log("SetCScanInspectionTypeAndPositioning " + Name(scan) + " " + std::to_string(type) + " " +
+               std::to_string(scanAxis) + " " + std::to_string(indexAxis));
+  }
+  PLOTCORE_STATUS SetCScanBeamAndWedgeDelays(CGScan* scan, uint8_t g, const std::shared_ptr<SContextTables>&,
+                                             uint16_t count) override {
+    return Log("SetCScanBeamAndWedgeDelays " + Name(scan) + " " + std::to_string(g) + " " + std::to_string(count));
+  }
+  PLOTCORE_STATUS SetCScanSoundPathConverters(CGScan* scan, uint8_t g, const std::shared_ptr<SContextTables>&,
+                                              uint16_t count) override {
+    return Log("SetCScanSoundPathConverters " + Name(scan) + " " + std::to_string(g) + " " + std::to_string(count));
+  }
+  PLOTCORE_STATUS SetStripChartBeamAndWedgeDelays(uint8_t g, const std::shared_ptr<SContextTables>&,
+                                                  uint16_t count) override {
+    return Log("SetStripChartBeamAndWedgeDelays " + std::to_string(g) + " " + std::to_string(count));
+  }
+  PLOTCORE_STATUS SetStripChartSoundPathConverters(uint8_t g, const std::shared_ptr<SContextTables>&,
+                                                   uint16_t count) override {
+    return Log("SetStripChartSoundPathConverters " + std::to_string(g) + " " + std::to_string(count));
+  }
+  void SetStripChartUnitFactor(double factor) override { Log("SetStripChartUnitFactor " + std::to_string(factor)); }
 
  public:
   // What GetStripChartMode answers.
@@ -218,7 +277,8 @@ struct SCountingHandler : IEventHandler<T, R> {
 
 // A created container with one C-scan pair on the recorded parent; the base's report of the
 // headless screen's missing video window is cleared.
-class CreatedViewUTTest : public plotcoretest::GraphicWindowTest {
+template <typename View>
+class CreatedViewTest : public plotcoretest::GraphicWindowTest {
  protected:
   void SetUp() override {
     GraphicWindowTest::SetUp();
@@ -228,7 +288,8 @@ class CreatedViewUTTest : public plotcoretest::GraphicWindowTest {
               0);
     m_reports.Clear();
   }
-  CLoggingViewUT m_view;
+  View m_view;
 };
+using CreatedViewUTTest = CreatedViewTest<CLoggingViewUT>;
 
 }  // namespace sonoplottest
