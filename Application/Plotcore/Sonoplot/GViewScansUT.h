@@ -13,12 +13,15 @@
 #include "Application/Plotcore/AxisObjectLink.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
+#include "Application/Plotcore/Sonoplot/GHyperbolicCursor.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Application/Signalworks/CDataZone.h"
 
 class CAScanDataProcessorUltrasound;
 class CGScan;
+class CGScanUT;
 class CStripChartScan;
+class CTickGenerator;
 
 // Sound path of a group; 4 and above are refused.
 enum eSoundPath : int32_t { eHalfPath = 0, eTimePath = 1, eTrueDepth = 2, eFullPath = 3 };
@@ -69,6 +72,23 @@ struct SGroupInformationUT {
   uint16_t soundPathConverterCount = 0;
   EGdiAScanSynchro ascanSynchro = eGdiAScanSynchroNormal;
   bool bscanAcceleratedParsing = false;
+};
+
+// The readings of the FFT scan's title: peak frequency, then at -6 dB and at -20 dB the lower,
+// higher and centre frequencies and the bandwidth in Hz and in percent.
+struct stFFTInformation {
+  double peakFrequency = 0;
+  double lowerFrequency6dB = 0;
+  double higherFrequency6dB = 0;
+  double centerFrequency6dB = 0;
+  double bandwidthHz6dB = 0;
+  double bandwidthPercent6dB = 0;
+  double lowerFrequency20dB = 0;
+  double higherFrequency20dB = 0;
+  double centerFrequency20dB = 0;
+  double bandwidthHz20dB = 0;
+  double bandwidthPercent20dB = 0;
+  int32_t resultsValid = 0;
 };
 
 // What the beam-and-wedge delay event carries.
@@ -237,6 +257,28 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS SetGateStart(CCScanDataProcessorUltrasound::eGate gate, double start, uint8_t group);
   PLOTCORE_STATUS SetGateRange(CCScanDataProcessorUltrasound::eGate gate, double range, uint8_t group);
 
+  // Scanning modes, the FFT window that follows gate A, the B-scan's diffraction settings and
+  // the depth ruler of TOFD-calibrated groups.
+  struct STOFDGenerator {
+    uint8_t group = 0;
+    CTickGenerator* rulerTickGenerator = nullptr;
+    CTickGenerator* tofdRulerTickGenerator = nullptr;
+  };
+  PLOTCORE_STATUS SetScanningMode(uint8_t group, ePlotcore_UT_Scanning_Mode mode);
+  PLOTCORE_STATUS GetFFTInformation(stFFTInformation& information) const;
+  PLOTCORE_STATUS SetTOFDScanType(uint8_t group, EGDITOFDScanType type);
+  PLOTCORE_STATUS SetTOFDPCSFlat(uint8_t group, double separation);
+  PLOTCORE_STATUS SetTOFDDistanceBetweenSurfaceAndPCSFlat(uint8_t group, double distance);
+  PLOTCORE_STATUS SetTOFDMaterialVelocity(uint8_t group, double velocity);
+  PLOTCORE_STATUS SetTOFDWedgeDelay(uint8_t group, double delay);
+  PLOTCORE_STATUS ShowTOFDHyperbolicCursors(uint8_t group, bool show);
+  PLOTCORE_STATUS UpdateTOFDHyperbolicCursors(uint8_t group);
+  PLOTCORE_STATUS ForceTOFDHyperbolicCursorsCompute(uint8_t group);
+  PLOTCORE_STATUS EnableTOFDRuler(uint8_t group, bool enable);
+  PLOTCORE_STATUS GetActiveTOFDTickGenerators(std::vector<STOFDGenerator>& generators);
+  PLOTCORE_STATUS GetScanTOFDTickGenerators(CGScan::eGraphicalAxisIndex axis, CGScanUT* scan,
+                                            std::vector<STOFDGenerator>& generators);
+
   // The 26 change events, in table order.
   IMultiCastEvent<bool, uint8_t>* RectificationChangeEvent;
   IMultiCastEvent<uint32_t, uint32_t>* CurveColorChangeEvent;
@@ -296,7 +338,7 @@ class CGViewScansUT : public CGViewScans {
   // The C-scans showing the group take its C-scan skew angle.
   virtual PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t group, uint32_t skew) = 0;
   // The index axis's context indicator follows its data cursor.
-  virtual PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t group);
 
   // The follow-up steps of the group and context operations, built with the axes, scans,
   // layouts and title bar of the container.
@@ -311,9 +353,9 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() = 0;
-  virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group);
   virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group);
   virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
 
@@ -347,8 +389,8 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t group, bool clearAllScans) = 0;
   virtual void SendDSPAScanDefinition(uint8_t group, bool flush) = 0;
   // The FFT window from gate A's start and range in the group, or from its start alone.
-  virtual PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range) = 0;
-  virtual PLOTCORE_STATUS UpdateFFTStart(double start) = 0;
+  virtual PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range);
+  virtual PLOTCORE_STATUS UpdateFFTStart(double start);
   virtual PLOTCORE_STATUS SetBScanDistanceFactor(double factor) = 0;
   virtual PLOTCORE_STATUS SetBScanScanAxisPositioning(EGdiAxisPositioning positioning) = 0;
   virtual PLOTCORE_STATUS SetCScanInspectionTypeAndPositioning(CGScan* cscan, EGdiInspectionType type,
@@ -367,6 +409,14 @@ class CGViewScansUT : public CGViewScans {
                                                            const std::shared_ptr<SContextTables>& converters,
                                                            uint16_t count) = 0;
   virtual void SetStripChartUnitFactor(double factor) = 0;
+
+  // The scanning mode and context angles handed to one scan; the TOFD ruler of the scans of a
+  // group, or of one scan, after the group's calibration changed.
+  virtual PLOTCORE_STATUS UpdateUTScanScanningMode(CGScan* scan) = 0;
+  virtual PLOTCORE_STATUS UpdateUTCScanScanningMode(CGScan* cscan) = 0;
+  virtual PLOTCORE_STATUS UpdateUTCScanContextAngle(CGScan* cscan) = 0;
+  PLOTCORE_STATUS UpdateAllUTScanTofdCalibrated(uint8_t group);
+  PLOTCORE_STATUS UpdateUTScanTofdCalibrated(CGScanUT* scan);
 
   // The group has a record; the ultrasound scans that show it, in list order; the C-scans that
   // show it (0x80000006, reported, when one of them is missing).
@@ -412,6 +462,9 @@ class CGViewScansUT : public CGViewScans {
 
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
+  PLOTCORE_STATUS AddTOFDRuler(CGScanUT* scan);
+  PLOTCORE_STATUS RemoveTOFDRuler(CGScanUT* scan);
+  bool TakesTOFDRuler(const CGScan* scan) const;
 
   CMultiCastEvent<bool, uint8_t> m_rectificationChange;
   CMultiCastEvent<uint32_t, uint32_t> m_curveColorChange;

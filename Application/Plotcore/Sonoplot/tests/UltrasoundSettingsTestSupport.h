@@ -47,6 +47,29 @@ class CSettingsViewUT : public CLoggingViewUT {
   // What the strip chart was handed.
   std::shared_ptr<SContextTables> stripTable;
   uint16_t stripCount = 0;
+  // While set, the scanning-mode and FFT-window steps are logged and then run.
+  bool runModeSteps = false;
+  using CGViewScansUT::UpdateUTScanTofdCalibrated;
+  PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t group) override {
+    CLoggingViewUT::ValidateContextIndicatorPos(group);
+    return runModeSteps ? CGViewScansUT::ValidateContextIndicatorPos(group) : kPlotcoreDone;
+  }
+  PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) override {
+    CLoggingViewUT::UpdateAngleAndContextAxisFromScanningMode(group);
+    return runModeSteps ? CGViewScansUT::UpdateAngleAndContextAxisFromScanningMode(group) : kPlotcoreDone;
+  }
+  PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) override {
+    CLoggingViewUT::UpdateFFTLimits(group);
+    return runModeSteps ? CGViewScansUT::UpdateFFTLimits(group) : kPlotcoreDone;
+  }
+  PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range) override {
+    CLoggingViewUT::UpdateFFTWindow(group, start, range);
+    return runModeSteps ? CGViewScansUT::UpdateFFTWindow(group, start, range) : kPlotcoreDone;
+  }
+  PLOTCORE_STATUS UpdateFFTStart(double start) override {
+    CLoggingViewUT::UpdateFFTStart(start);
+    return runModeSteps ? CGViewScansUT::UpdateFFTStart(start) : kPlotcoreDone;
+  }
 
  protected:
   PLOTCORE_STATUS UpdateUSoundResols(uint32_t axisId, uint8_t group) override {

@@ -131,6 +131,13 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
     return Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
   }
   PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan*) override { return Log("UpdateUTScanContextAngle"); }
+  PLOTCORE_STATUS UpdateUTScanScanningMode(CGScan* scan) override { return Log("UpdateUTScanScanningMode " + Name(scan)); }
+  PLOTCORE_STATUS UpdateUTCScanScanningMode(CGScan* scan) override {
+    return Log("UpdateUTCScanScanningMode " + Name(scan));
+  }
+  PLOTCORE_STATUS UpdateUTCScanContextAngle(CGScan* scan) override {
+    return Log("UpdateUTCScanContextAngle " + Name(scan));
+  }
   PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan* scan, const CDataZone::SZone* zone, bool first, POINT point,
                                         bool second) override {
     return Log("UpdateCScanTypeSignal " + Name(scan) + " " + std::to_string(zone ? zone->first.x : -1) + " " +
