@@ -279,6 +279,39 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS GetScanTOFDTickGenerators(CGScan::eGraphicalAxisIndex axis, CGScanUT* scan,
                                             std::vector<STOFDGenerator>& generators);
 
+  // Window messages, cursors moved with the mouse, and the data cursors of the scan and index
+  // axes with the current scan and index positions they give the scans.
+  enum EGDIDataCursorLinkState : uint32_t {
+    eGDIDataCursorFree = 0,
+    eGDIDataCursorOnReference = 1,
+    eGDIDataCursorOnMeasure = 2,
+    eGDIDataCursorMouseIgnored = 3,
+  };
+  // What the owner is told of a mouse move (message 4036), valid during the send only.
+  struct SCursorMovedEntry {
+    uint8_t group = 0;
+    bool set = false;
+    bool finished = false;
+    uint32_t value = 0;
+  };
+  struct SCursorMovedToOwner {
+    SCursorMovedEntry context;
+    SCursorMovedEntry patchIndex;
+    SCursorMovedEntry scanIndex;
+  };
+  PLOTCORE_STATUS OnCursorMovedByMouse(const CGScan::SPositionRecord* records, uint8_t count) override;
+  void SetDataCursorLinkState(EGDIDataCursorLinkState state);
+  EGDIDataCursorLinkState GetDataCursorLinkState() const { return m_dataCursorLinkState; }
+  PLOTCORE_STATUS UpdateDataCursors(const SAxisMessageInfo* info, int32_t cause) override;
+  PLOTCORE_STATUS SetCurrentScan(double position, bool notify) override;
+  PLOTCORE_STATUS SetCurrentIndex(double position, bool notify) override;
+  PLOTCORE_STATUS SetCurrentScan(uint8_t group, double position, bool notify);
+  PLOTCORE_STATUS SetCurrentIndex(uint8_t group, double position, bool notify);
+  PLOTCORE_STATUS UpdateAllScanCurrentScan() override;
+  PLOTCORE_STATUS UpdateAllScanCurrentIndex() override;
+  PLOTCORE_STATUS UpdateScanCurrentScan(CGScan* scan);
+  PLOTCORE_STATUS UpdateScanCurrentIndex(CGScan* scan);
+
   // The 26 change events, in table order.
   IMultiCastEvent<bool, uint8_t>* RectificationChangeEvent;
   IMultiCastEvent<uint32_t, uint32_t>* CurveColorChangeEvent;
@@ -308,6 +341,12 @@ class CGViewScansUT : public CGViewScans {
   IMultiCastEvent<double, int32_t>* StripChartRealTimeRangeChangeEvent;
 
  protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The DSP definitions and the probe-axis update the phased-array component, the A-scan
+  // component and the B-scan ask for by message.
+  virtual PLOTCORE_STATUS SendDSPSScanDefinition(uint8_t group, bool flush) = 0;
+  virtual PLOTCORE_STATUS SendProbeAxisUpdateMessage(uint8_t group, bool flush) = 0;
+  virtual PLOTCORE_STATUS SendDSPBScanDefinition(uint8_t group, bool flush, bool clearAllScans) = 0;
   PLOTCORE_STATUS ResizeGroupInformationArrays(uint8_t count) override;
   PLOTCORE_STATUS DefaultInitGroupInformationArrays(uint8_t first, uint8_t last) override;
   PLOTCORE_STATUS UpdateScansPointersToParentStructre() override;
@@ -462,6 +501,10 @@ class CGViewScansUT : public CGViewScans {
 
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
+  // One message of the container's own table; false for the messages the base handles.
+  bool HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  PLOTCORE_STATUS SetCurrentPositionOfGroup(uint8_t group, double position, bool notify, bool scanAxis);
+  PLOTCORE_STATUS UpdateScanCurrentPosition(CGScan* scan, bool scanAxis);
   PLOTCORE_STATUS AddTOFDRuler(CGScanUT* scan);
   PLOTCORE_STATUS RemoveTOFDRuler(CGScanUT* scan);
   bool TakesTOFDRuler(const CGScan* scan) const;
@@ -503,4 +546,5 @@ class CGViewScansUT : public CGViewScans {
   bool m_gateMouseGrabEnabled = true;
   uint8_t m_gateMouseGrabTolerance = 4;
   int32_t m_gateEditionMode = 0;
+  EGDIDataCursorLinkState m_dataCursorLinkState = eGDIDataCursorFree;
 };

@@ -38,6 +38,9 @@ class CSettingsViewUT : public CLoggingViewUT {
  public:
   using Owner = CGViewScans::SScanOwner;
   using CGViewScans::m_groups;
+  using CGViewScans::m_scans;
+  using CGViewScansUT::m_linkValidationNesting;
+  using CGWndObject::m_parent;
   CAxis* GetAxisPtr(uint32_t axisId) const override {
     return hidden.count(axisId) ? nullptr : CLoggingViewUT::GetAxisPtr(axisId);
   }

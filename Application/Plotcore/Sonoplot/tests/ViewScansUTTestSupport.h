@@ -193,6 +193,15 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t g, bool flag) override {
     return Log("CalculDSPPaletteLUT " + std::to_string(g) + " " + std::to_string(flag));
   }
+  PLOTCORE_STATUS SendDSPSScanDefinition(uint8_t g, bool flush) override {
+    return Log("SendDSPSScanDefinition " + std::to_string(g) + " " + std::to_string(flush));
+  }
+  PLOTCORE_STATUS SendProbeAxisUpdateMessage(uint8_t g, bool flush) override {
+    return Log("SendProbeAxisUpdateMessage " + std::to_string(g) + " " + std::to_string(flush));
+  }
+  PLOTCORE_STATUS SendDSPBScanDefinition(uint8_t g, bool flush, bool clear) override {
+    return Log("SendDSPBScanDefinition " + std::to_string(g) + " " + std::to_string(flush) + " " + std::to_string(clear));
+  }
   PLOTCORE_STATUS UpdateBScanAxis() override { return Log("UpdateBScanAxis"); }
   PLOTCORE_STATUS UpdateCScanAxis() override { return Log("UpdateCScanAxis"); }
   PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t g, bool clear) override {
