@@ -4,6 +4,7 @@
 // index positions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,49 @@ TEST_F(GViewScansUTMessagesTest, CursorsMovedWithTheMouseReachTheOwnerAsBeamAndC
   EXPECT_TRUE(owner.records.empty());
   m_view.SetDataCursorLinkState(CGViewScansUT::eGDIDataCursorFree);
   EXPECT_EQ(TakeReports(), 0u);
+  owner.DestroyWindow();
+}
+
+TEST_F(GViewScansUTMessagesTest, ADataCursorDraggedWithTheMouseGivesTheOwnerItsScanCell) {
+  COwner owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, u"", WS_CHILD, 0, 0, 10, 10, m_parent.m_hWnd, nullptr));
+  m_view.m_parent = &owner;
+  ASSERT_GE(Axis(3008).SetAxisLimits(10, 100, false, true, true, 0), 0);
+  Free(3008, 5, 0);
+  m_view.m_utGroups[0].scanResolution = 0.5;
+  CSettingsScanUT& scan = Scan(201000, 0, true);
+  scan.SizeChanged();
+  // Shown, so that the pointer finds the scan.
+  m_view.ShowWindow(SW_SHOW);
+  scan.ShowWindow(SW_SHOW);
+  ASSERT_GE(Axis(3008).SetPos(5, 30, true, false, 0), 0);
+  scan.UpdateXCursors(ePlotcore_Update_Cursor_Positions);
+  m_driver.PumpUntilIdle();
+  // The scan lies at the screen's origin; its data area spans the axis, one pixel less than
+  // its width for the range.
+  const RECT data = scan.GetClientDataRect();
+  const double perPixel = 100.0 / static_cast<double>(data.right - data.left - 1);
+  const LONG y = (data.top + data.bottom) / 2;
+  const LONG from = data.left + static_cast<LONG>(std::lround(20 / perPixel));
+  const LONG to = from + 15;
+  auto viewLog = m_driver.Record(m_view.m_hWnd);
+  m_driver.ButtonDown(POINT{from, y});
+  m_driver.PumpUntilIdle();
+  m_driver.MoveTo(POINT{to, y});
+  m_driver.PumpUntilIdle();
+  m_driver.ButtonUp(POINT{to, y});
+  m_driver.PumpUntilIdle();
+  m_driver.Advance(1000);
+  EXPECT_EQ(viewLog->Count(kCursorsMoved), 2u) << "the scan told the container of the move and of the drop";
+  ASSERT_GE(owner.records.size(), 2u) << "while dragging, then at the drop";
+  const Moved& last = owner.records.back();
+  EXPECT_TRUE(last.scanIndex.set);
+  EXPECT_TRUE(last.scanIndex.finished);
+  EXPECT_FALSE(last.context.set);
+  // The value under the drop pixel, in cells of 0.5 from the axis start 10.
+  const double value = 10 + static_cast<double>(to - data.left) * perPixel;
+  EXPECT_EQ(last.scanIndex.value, static_cast<uint32_t>((value - 10) / 0.5)) << value;
+  EXPECT_FALSE(owner.records.front().scanIndex.finished) << "still dragging";
   owner.DestroyWindow();
 }
 
