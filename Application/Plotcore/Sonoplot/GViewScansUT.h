@@ -413,7 +413,8 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan* scan, EGdiAScanSynchro synchro) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) = 0;
+  // Every C-scan moves its context indicator.
+  virtual PLOTCORE_STATUS UpdateContextIndicator();
 
   // What the ultrasound and gate settings hand on to the scans' own setters, the palettes, the
   // DSP definitions, the scan-axis binding and the FFT window.

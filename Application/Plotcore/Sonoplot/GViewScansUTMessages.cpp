@@ -7,6 +7,7 @@
 
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GScan.h"
+#include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
 #include "Application/Plotcore/VolumetricAxis.h"
@@ -327,4 +328,20 @@ PLOTCORE_STATUS CGViewScansUT::UpdateScanCurrentPosition(CGScan* scan, bool scan
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   SONOPLOT_CHECK(scanAxis ? scan->SetCurrentScan(position) : scan->SetCurrentIndex(position));
   return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateContextIndicator() {
+  try {
+    for (uint8_t pair = 0; pair < m_cscanPairQty; ++pair) {
+      for (eCScanIndexBySource source : {eCScanSource0, eCScanSource1}) {
+        auto* cscan = dynamic_cast<CGCScanUT*>(GetCScanUTPointer(pair, source));
+        if (!cscan) return Fail(__LINE__, kPlotcoreMissingObject);
+        const PLOTCORE_STATUS status = cscan->UpdateContextIndicator();
+        if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+      }
+    }
+    return kPlotcoreDone;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
 }

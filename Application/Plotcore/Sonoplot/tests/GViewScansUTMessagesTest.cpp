@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Application/Plotcore/GraphicComponent.h"
+#include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/tests/UltrasoundSettingsTestSupport.h"
 #include "Application/Plotcore/tests/ViewScansTestSupport.h"
 #include "Platform/Mfc/Wnd.h"
@@ -364,6 +365,22 @@ TEST_F(GViewScansUTMessagesTest, TheCurrentScanGoesToTheScansAtTheirGroupsDataCu
 
   EXPECT_EQ(m_view.UpdateScanCurrentScan(nullptr), kBadArgument);
   EXPECT_EQ(m_view.UpdateScanCurrentIndex(nullptr), kBadArgument);
+}
+
+TEST_F(GViewScansUTMessagesTest, EveryCScanOfThePairsMovesItsContextIndicator) {
+  EXPECT_EQ(m_view.ContainerUpdateContextIndicator(), sonoplottest::kMissing) << "no C-scans made yet";
+  EXPECT_EQ(TakeReports(), 1u);
+  // A C-scan without its indicator bitmap has nothing to move; that is no failure.
+  CGCScanUT first(201001, &Axis(3008), &Axis(3004), nullptr, nullptr, m_view.GetCScanDataProcessor());
+  CGCScanUT second(201001, &Axis(3008), &Axis(3004), nullptr, nullptr, m_view.GetCScanDataProcessor());
+  m_view.m_cscans = {&first, &second};
+  EXPECT_EQ(m_view.ContainerUpdateContextIndicator(), 0);
+  // A pair that is not a C-scan of this library is missing too.
+  CSettingsScanUT& plain = Scan(201001, 0, true, false);
+  m_view.m_cscans = {&first, &plain};
+  EXPECT_EQ(m_view.ContainerUpdateContextIndicator(), sonoplottest::kMissing);
+  EXPECT_EQ(TakeReports(), 1u);
+  m_view.m_cscans.clear();
 }
 
 }  // namespace viewmessagestest

@@ -53,6 +53,7 @@ class CSettingsViewUT : public CLoggingViewUT {
   // While set, the scanning-mode and FFT-window steps are logged and then run.
   bool runModeSteps = false;
   using CGViewScansUT::UpdateUTScanTofdCalibrated;
+  PLOTCORE_STATUS ContainerUpdateContextIndicator() { return CGViewScansUT::UpdateContextIndicator(); }
   PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t group) override {
     CLoggingViewUT::ValidateContextIndicatorPos(group);
     return runModeSteps ? CGViewScansUT::ValidateContextIndicatorPos(group) : kPlotcoreDone;

@@ -171,9 +171,7 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan) override {
     return Log("UpdateUTScanSpecimenLength " + Name(scan));
   }
-  PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) override {
-    return Log("UpdateContextIndicator", info ? info->axisId : 0);
-  }
+  PLOTCORE_STATUS UpdateContextIndicator() override { return Log("UpdateContextIndicator"); }
   // What the ultrasound and gate settings hand on.
   PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan) override { return Log("UpdateUTScanRectification " + Name(scan)); }
   PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* scan) override {
