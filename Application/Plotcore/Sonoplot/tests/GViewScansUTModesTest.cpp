@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Application/Plotcore/Sonoplot/GBScan.h"
 #include "Application/Plotcore/Sonoplot/GCurveObjUTFFT.h"
+#include "Application/Plotcore/Sonoplot/GHyperbolicCursor.h"
 #include "Application/Plotcore/Sonoplot/GFFTScan.h"
 #include "Application/Plotcore/Sonoplot/tests/UltrasoundSettingsTestSupport.h"
 
@@ -289,6 +291,27 @@ TEST_F(GViewScansUTModesTest, DiffractionSettingsNeedAValidGroupAndReachOnlyTheB
     EXPECT_EQ(TakeReports(), 1u);
   }
   EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_F(GViewScansUTModesTest, DiffractionSettingsReachBothArcsOfTheBScan) {
+  CGBScan bscan(201000, &Axis(3008), &Axis(3010), &Axis(3005), nullptr, m_view.GetAScanDataProcessor());
+  ASSERT_EQ(bscan.Create(RECT{0, 0, 200, 150}, &m_view, 710, CGWndObject::eDeviceContextWindow, &m_manager),
+            kPlotcoreDone);
+  bscan.SetCurrentGroup(1);
+  m_view.m_bscan = &bscan;
+  ASSERT_NE(bscan.GetHyperbolicCursor(0), nullptr);
+  ASSERT_NE(bscan.GetHyperbolicCursor(1), nullptr);
+  const double before = bscan.GetHyperbolicCursor(0)->GetMaterialVelocity();
+  ASSERT_EQ(m_view.SetTOFDMaterialVelocity(0, 3230), 0) << "the B-scan shows group 1";
+  EXPECT_DOUBLE_EQ(bscan.GetHyperbolicCursor(0)->GetMaterialVelocity(), before);
+  ASSERT_EQ(m_view.SetTOFDMaterialVelocity(1, 3230), 0);
+  ASSERT_EQ(m_view.SetTOFDScanType(1, eTOFDScanAcrossProbeLine), 0);
+  for (int arc = 0; arc < 2; ++arc) {
+    EXPECT_DOUBLE_EQ(bscan.GetHyperbolicCursor(arc)->GetMaterialVelocity(), 3230) << arc;
+    EXPECT_EQ(bscan.GetHyperbolicCursor(arc)->GetScanType(), eTOFDScanAcrossProbeLine) << arc;
+  }
+  EXPECT_TRUE(m_reports.Reports().empty());
+  m_view.m_bscan = nullptr;
 }
 
 TEST_F(GViewScansUTModesTest, TheTofdRulerComesAndGoesWithTheGroupsCalibration) {
