@@ -504,7 +504,11 @@ class CGViewScansUT : public CGViewScans {
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
   // One message of the container's own table; false for the messages the base handles.
   bool HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  PLOTCORE_STATUS SetCurrentPositionOfAllGroups(double position, bool notify, bool scanAxis);
   PLOTCORE_STATUS SetCurrentPositionOfGroup(uint8_t group, double position, bool notify, bool scanAxis);
+  // The whole cells of the group's scan or index resolution in a distance from the axis start.
+  double CellOf(uint8_t group, double fromStart, bool scanAxis, double& resolution) const;
+  void FirePositionEvent(bool scanAxis, double value);
   PLOTCORE_STATUS UpdateScanCurrentPosition(CGScan* scan, bool scanAxis);
   PLOTCORE_STATUS AddTOFDRuler(CGScanUT* scan);
   PLOTCORE_STATUS RemoveTOFDRuler(CGScanUT* scan);

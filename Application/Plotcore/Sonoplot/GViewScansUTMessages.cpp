@@ -143,9 +143,8 @@ PLOTCORE_STATUS CGViewScansUT::OnCursorMovedByMouse(const CGScan::SPositionRecor
       };
       // The cell under a value of the scan or volumetric axis, from the axis start.
       const auto scanCell = [&](double start) {
-        const double resolution = r.group < m_utGroups.size() ? m_utGroups[r.group].scanResolution : 0;
-        const double cell = resolution > 0 ? std::trunc((r.value - start) / resolution) : 0;
-        fill(moved.scanIndex, static_cast<uint32_t>(static_cast<int64_t>(cell)));
+        double resolution = 0;
+        fill(moved.scanIndex, static_cast<uint32_t>(static_cast<int64_t>(CellOf(r.group, r.value - start, true, resolution))));
       };
       switch (r.axisId) {
         case kAngleAxis: {
@@ -229,38 +228,30 @@ PLOTCORE_STATUS CGViewScansUT::UpdateDataCursors(const SAxisMessageInfo* info, i
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetCurrentScan(double position, bool notify) {
-  const PLOTCORE_STATUS status = CGViewScans::SetCurrentScan(position, false);
-  if (status == kPlotcoreUnchanged) return status;
-  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  for (uint8_t g = 0; g < GetGroupQty(); ++g) SONOPLOT_CHECK(SetCurrentScan(g, position, false));
-  if (notify) {
-    CAxis* axis = GetAxisPtr(kScanAxis);
-    if (!axis) return Fail(__LINE__, kPlotcoreMissingObject);
-    const uint8_t group = GetCurrentGroup();
-    double start = 0;
-    SONOPLOT_CHECK(axis->GetAxisStart(start, group));
-    const double resolution = IsValidUTGroup(group) ? m_utGroups[group].scanResolution : 0;
-    const double cell = resolution > 0 ? std::trunc((position - start) / resolution) : 0;
-    // The base made the event; it is fired here with the cell's position.
-    static_cast<CMultiCastEvent<long, double>*>(CurrentScanChangeEvent)->Fire(0, cell * resolution);
-  }
-  return kPlotcoreDone;
+  return SetCurrentPositionOfAllGroups(position, notify, true);
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetCurrentIndex(double position, bool notify) {
-  const PLOTCORE_STATUS status = CGViewScans::SetCurrentIndex(position, false);
+  return SetCurrentPositionOfAllGroups(position, notify, false);
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetCurrentPositionOfAllGroups(double position, bool notify, bool scanAxis) {
+  const PLOTCORE_STATUS status =
+      scanAxis ? CGViewScans::SetCurrentScan(position, false) : CGViewScans::SetCurrentIndex(position, false);
   if (status == kPlotcoreUnchanged) return status;
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  for (uint8_t g = 0; g < GetGroupQty(); ++g) SONOPLOT_CHECK(SetCurrentIndex(g, position, false));
+  for (uint8_t g = 0; g < GetGroupQty(); ++g) {
+    SONOPLOT_CHECK(scanAxis ? SetCurrentScan(g, position, false) : SetCurrentIndex(g, position, false));
+  }
   if (notify) {
-    CAxis* axis = GetAxisPtr(kIndexAxis);
+    CAxis* axis = GetAxisPtr(scanAxis ? kScanAxis : kIndexAxis);
     if (!axis) return Fail(__LINE__, kPlotcoreMissingObject);
     const uint8_t group = GetCurrentGroup();
     double start = 0;
     SONOPLOT_CHECK(axis->GetAxisStart(start, group));
-    const double resolution = IsValidUTGroup(group) ? m_utGroups[group].indexResolution : 0;
-    const double cell = resolution > 0 ? std::trunc((position - start) / resolution) : 0;
-    static_cast<CMultiCastEvent<long, double>*>(CurrentIndexChangeEvent)->Fire(0, cell * resolution);
+    double resolution = 0;
+    const double cell = CellOf(group, position - start, scanAxis, resolution);
+    FirePositionEvent(scanAxis, cell * resolution);
   }
   return kPlotcoreDone;
 }
@@ -290,15 +281,24 @@ PLOTCORE_STATUS CGViewScansUT::SetCurrentPositionOfGroup(uint8_t group, double p
   }
   double start = 0;
   SONOPLOT_CHECK(axis->GetAxisStart(start, group));
-  const SGroupInformationUT& record = m_utGroups[group];
-  const double resolution = scanAxis ? record.scanResolution : record.indexResolution;
-  const double cell = resolution > 0 ? std::trunc((position - start) / resolution) : 0;
+  double resolution = 0;
+  const double cell = CellOf(group, position - start, scanAxis, resolution);
   (scanAxis ? m_coderScanPosition : m_coderIndexPosition) = static_cast<int32_t>(cell);
-  if (notify) {
-    auto* event = static_cast<CMultiCastEvent<long, double>*>(scanAxis ? CurrentScanChangeEvent : CurrentIndexChangeEvent);
-    event->Fire(0, cell * resolution);
-  }
+  if (notify) FirePositionEvent(scanAxis, cell * resolution);
   return kPlotcoreDone;
+}
+
+double CGViewScansUT::CellOf(uint8_t group, double fromStart, bool scanAxis, double& resolution) const {
+  resolution = 0;
+  if (IsValidUTGroup(group)) {
+    resolution = scanAxis ? m_utGroups[group].scanResolution : m_utGroups[group].indexResolution;
+  }
+  return resolution > 0 ? std::trunc(fromStart / resolution) : 0;
+}
+
+void CGViewScansUT::FirePositionEvent(bool scanAxis, double value) {
+  // The base made both events; it is fired here with the cell's position.
+  static_cast<CMultiCastEvent<long, double>*>(scanAxis ? CurrentScanChangeEvent : CurrentIndexChangeEvent)->Fire(0, value);
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateAllScanCurrentScan() {

@@ -24,6 +24,19 @@ constexpr unsigned long kBScanType = 201000, kDScanType = 201002;
 constexpr int32_t kUltrasoundPathAxisType = 16;
 constexpr double kPositionTolerance = 5e-10;
 
+// The group's extent on the ultrasound axis and the samples of its A-scan, which measure the
+// FFT window; 0x70000001 (reported) when the axis has no extent to measure with.
+PLOTCORE_STATUS ReadSampleScale(const CGViewScansUT& view, const CAxis& axis, uint8_t group, double& start,
+                                double& range, double& points) {
+  SONOPLOT_CHECK(axis.GetAxisStart(start, group));
+  SONOPLOT_CHECK(axis.GetAxisRange(range, group));
+  if (!(range > 0)) return Fail(__LINE__, kPlotcoreUnchanged);
+  PLOTCORE_STATUS status = kPlotcoreDone;
+  points = view.GetPointsQty(status, group);
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  return kPlotcoreDone;
+}
+
 }  // namespace
 
 PLOTCORE_STATUS CGViewScansUT::SetScanningMode(uint8_t group, ePlotcore_UT_Scanning_Mode mode) {
@@ -134,17 +147,9 @@ PLOTCORE_STATUS CGViewScansUT::UpdateFFTWindow(uint8_t group, double start, doub
     CAxis* ultrasound = GetAxisPtr(kUltrasoundAxis);
     auto* fft = dynamic_cast<CGFFTScan*>(m_fftScan);
     if (!ultrasound || !fft || fft->GetCurrentGroup() != group) return kPlotcoreDone;
-    double axisStart = 0, axisRange = 0;
-    SONOPLOT_CHECK(ultrasound->GetAxisStart(axisStart, group));
-    SONOPLOT_CHECK(ultrasound->GetAxisRange(axisRange, group));
-    if (!(axisRange > 0)) {
-      // Nothing to measure the window with: it stays as it was.
-      PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
-      return kPlotcoreDone;
-    }
-    PLOTCORE_STATUS status = kPlotcoreDone;
-    const double points = GetPointsQty(status, fft->GetCurrentGroup());
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    double axisStart = 0, axisRange = 0, points = 0;
+    const PLOTCORE_STATUS scale = ReadSampleScale(*this, *ultrasound, group, axisStart, axisRange, points);
+    if (scale != kPlotcoreDone) return PlotcoreFailed(scale) ? scale : kPlotcoreDone;
     const double s = std::max(start, axisStart);
     // The count follows the requested range even when the start was raised to the axis start.
     const auto first = static_cast<int32_t>((s - axisStart) / axisRange * points);
@@ -167,17 +172,9 @@ PLOTCORE_STATUS CGViewScansUT::UpdateFFTStart(double start) {
       return kPlotcoreDone;
     }
     const uint8_t group = fft->GetCurrentGroup();
-    double axisStart = 0, axisRange = 0;
-    SONOPLOT_CHECK(ultrasound->GetAxisStart(axisStart, group));
-    SONOPLOT_CHECK(ultrasound->GetAxisRange(axisRange, group));
-    if (!(axisRange > 0)) {
-      // Nothing to measure the window with: it stays as it was.
-      PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
-      return kPlotcoreDone;
-    }
-    PLOTCORE_STATUS status = kPlotcoreDone;
-    const double points = GetPointsQty(status, group);
-    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    double axisStart = 0, axisRange = 0, points = 0;
+    const PLOTCORE_STATUS scale = ReadSampleScale(*this, *ultrasound, group, axisStart, axisRange, points);
+    if (scale != kPlotcoreDone) return PlotcoreFailed(scale) ? scale : kPlotcoreDone;
     const auto first = static_cast<int32_t>((std::max(start, axisStart) - axisStart) / axisRange * points);
     if (first < 0) PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
     fft->SetFFTStart(static_cast<uint32_t>(std::max(first, 0)));

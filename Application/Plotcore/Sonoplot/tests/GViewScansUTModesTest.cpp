@@ -37,12 +37,6 @@ class GViewScansUTModesTest : public sonoplottest::SettingsViewUTTest {
     m_fft.reset();
     SettingsViewUTTest::TearDown();
   }
-  // The C-scan pair: source 0 shows group 0, source 1 group 1.
-  void MakeCScans() {
-    CSettingsScanUT& first = Scan(201001, 0, true, false);
-    CSettingsScanUT& second = Scan(201001, 1, true, false);
-    m_view.m_cscans = {&first, &second};
-  }
   // A real FFT scan of the group under the container, its A-scans `points` samples long.
   CGFFTScan& MakeFFT(uint8_t group, uint16_t points) {
     m_fft = std::make_unique<CGFFTScan>(CGFFTScan::kScanTypeId, &Axis(3003), &Axis(3000), &Axis(3005), nullptr,
@@ -66,11 +60,6 @@ class GViewScansUTModesTest : public sonoplottest::SettingsViewUTTest {
   double Max(uint32_t axis, uint32_t position, uint8_t group) {
     double value = 0;
     EXPECT_EQ(Axis(axis).GetPosMax(position, group, &value, nullptr), 0);
-    return value;
-  }
-  double Resol(uint32_t axis, uint32_t position, uint8_t group) {
-    double value = 0;
-    EXPECT_EQ(Axis(axis).GetPosResol(position, group, value), 0);
     return value;
   }
   double StartOffset(uint32_t axis, uint32_t position, uint8_t group) {

@@ -192,6 +192,11 @@ class SettingsViewUTTest : public CreatedViewTest<CSettingsViewUT> {
   }
 
   CAxis& Axis(uint32_t id) { return *m_view.GetAxisPtr(id); }
+  double Resol(uint32_t id, uint32_t position, uint8_t group) {
+    double value = 0;
+    EXPECT_EQ(Axis(id).GetPosResol(position, group, value), 0);
+    return value;
+  }
   double Pos(uint32_t id, uint32_t position, uint8_t group) {
     PLOTCORE_STATUS status = 0;
     const double value = Axis(id).GetPos(position, status, group);
@@ -213,6 +218,12 @@ class SettingsViewUTTest : public CreatedViewTest<CSettingsViewUT> {
     if (listed) m_view.m_utScans.push_back(new CSettingsViewUT::Owner{scan.get(), 0});
     m_scans.push_back(std::move(scan));
     return *m_scans.back();
+  }
+  // The scan pair of the container: source 0 shows group 0, source 1 group 1.
+  void MakeCScans() {
+    CSettingsScanUT& first = Scan(201001, 0, true, false);
+    CSettingsScanUT& second = Scan(201001, 1, true, false);
+    m_view.m_cscans = {&first, &second};
   }
   // How many sites reported since the last call; each may report again afterwards.
   size_t TakeReports() {
