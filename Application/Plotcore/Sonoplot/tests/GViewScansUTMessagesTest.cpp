@@ -264,6 +264,21 @@ TEST_F(GViewScansUTMessagesTest, CursorsMovedWithTheMouseReachTheOwnerAsBeamAndC
   EXPECT_TRUE(owner.records.empty());
   m_view.SetDataCursorLinkState(CGViewScansUT::eGDIDataCursorFree);
   EXPECT_EQ(TakeReports(), 0u);
+
+  // Without an owner window the move is reported and goes nowhere; so do a grabbed gate and a
+  // double-clicked title, which the components still receive.
+  m_view.m_parent = nullptr;
+  CSettingsScanUT& bscan = Listed(201000, 0);
+  TakeComponentMessages();
+  Send(kCursorsMoved, reinterpret_cast<WPARAM>(drag), 2);
+  EXPECT_EQ(TakeReports(), 1u);
+  Send(4045, 0, 0);
+  EXPECT_EQ(TakeReports(), 1u);
+  Send(4069, 0, bscan.GetDlgCtrlID());
+  EXPECT_EQ(TakeReports(), 1u);
+  EXPECT_EQ(TakeComponentMessages(), (std::vector<UINT>{kCursorsMoved, 4045, 4069}));
+  EXPECT_TRUE(owner.records.empty());
+  m_view.m_parent = &m_parent;
   owner.DestroyWindow();
 }
 
@@ -320,6 +335,15 @@ TEST_F(GViewScansUTMessagesTest, TheDataCursorsFollowTheReferenceCursorThenMoveF
   for (uint32_t id : {3008u, 3004u}) {
     ASSERT_GE(Axis(id).SetPos(2, 42, true, true, 0), 0);
     EXPECT_DOUBLE_EQ(Pos(id, 5, 0), 42) << id << " follows the reference cursor";
+  }
+  // The measure cursor instead, then free.
+  m_view.SetDataCursorLinkState(CGViewScansUT::eGDIDataCursorOnMeasure);
+  for (uint32_t id : {3008u, 3004u}) {
+    Free(id, 3, 0);
+    ASSERT_GE(Axis(id).SetPos(3, 70, true, true, 0), 0);
+    EXPECT_DOUBLE_EQ(Pos(id, 5, 0), 70) << id << " follows the measure cursor";
+    ASSERT_GE(Axis(id).SetPos(2, 10, true, true, 0), 0);
+    EXPECT_DOUBLE_EQ(Pos(id, 5, 0), 70) << id << " no longer the reference";
   }
   m_view.SetDataCursorLinkState(CGViewScansUT::eGDIDataCursorFree);
   for (uint32_t id : {3008u, 3004u}) {

@@ -3,6 +3,7 @@
 // ruler of TOFD-calibrated groups with its tick generators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,9 +165,13 @@ TEST_F(GViewScansUTModesTest, TheContextIndicatorStandsOnTheCurrentContextsIndex
   ASSERT_EQ(m_view.SetCurrentContextIndex({2, 0}, 0), 0);
   ASSERT_GE(index.SetPos(kDataCursor, 10, false, false, 0), 0);
   ASSERT_GE(index.SetPos(kIndicator, 50, false, false, 0), 0);
+  TakeLog();
   ASSERT_EQ(m_view.ValidateContextIndicatorPos(0), 0);
   // 10 - 0.5 + 2 x 0.25.
   EXPECT_DOUBLE_EQ(Pos(kIndex, kIndicator, 0), 10.0);
+  const std::vector<std::string> told = TakeLog();
+  EXPECT_EQ(std::count(told.begin(), told.end(), "UpdateContextIndicator"), 1)
+      << "placed silently, then its move announced once";
   EXPECT_TRUE(m_reports.Reports().empty());
 
   // Custom mode keeps it too; linear modes and a missing index axis do not.
