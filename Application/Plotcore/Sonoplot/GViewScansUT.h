@@ -173,10 +173,10 @@ class CGViewScansUT : public CGViewScans {
   using CGViewScans::SetSpecialColors;
   virtual PLOTCORE_STATUS SetPaletteEntries(uint32_t type, const PALETTEENTRY* entries, uint32_t count);
   virtual PLOTCORE_STATUS SetSpecialColors(uint32_t type, const PALETTEENTRY* colors, uint32_t count);
-  PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t group);
+  virtual PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t group);
   PLOTCORE_STATUS GetScanSpecialColorIndex(CGScan* scan, uint32_t& type);
   COLORREF GetSpecialColorIndex(uint32_t type, uint32_t index) const;
-  PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t group, bool clear);
+  virtual PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t group, bool clear);
   // The B-scan's compression validation the DSP definition carries: 0 or 1.
   PLOTCORE_STATUS SetCompressionValidation(uint32_t value);
   uint32_t GetCompressionValidation() const { return m_compressionValidation; }
@@ -210,8 +210,9 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS SetAScanProjectionState(uint8_t group, bool state);
   void SetAScanSynchro(uint8_t group, EGdiAScanSynchro synchro);
   PLOTCORE_STATUS SetSkipsEnable(uint8_t group, uint32_t axisId, bool shown);
-  void SetCompressionValidation(eBScanCompressionValidation value);
-  eBScanCompressionValidation GetCompressionValidation() const { return m_compressionValidation; }
+  PLOTCORE_STATUS SetCompressionValidation(eBScanCompressionValidation value) {
+    return SetCompressionValidation(static_cast<uint32_t>(value));
+  }
 
   // Gates of a group on the first ultrasound axis, and the gate settings every ultrasound
   // scan holds.
@@ -343,8 +344,6 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateUTCScanUSoundAngleCorrectedFactor(CGScan* cscan) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanUSoundLowerAngleFactor(CGScan* scan) = 0;
   virtual PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t group, bool flag) = 0;
   virtual PLOTCORE_STATUS UpdateBScanAxis() = 0;
   virtual PLOTCORE_STATUS UpdateCScanAxis() = 0;
   virtual PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t group, bool clearAllScans) = 0;
@@ -450,7 +449,6 @@ class CGViewScansUT : public CGViewScans {
   std::vector<BYTE> m_logicalPalette;
   uint32_t m_compressionValidation = 0;
   int32_t m_gateUpdateFlag = 1;
-  eBScanCompressionValidation m_compressionValidation = eBScanCompressionNotValidated;
   bool m_gateMouseGrabEnabled = true;
   uint8_t m_gateMouseGrabTolerance = 4;
   int32_t m_gateEditionMode = 0;

@@ -38,6 +38,7 @@ class GViewScansUTPalettesTest : public sonoplottest::SimulatedBoardTest {
     SimulatedBoardTest::SetUp();
     sonoplottest::PlaceLibraryInRoot(board.Root());
     view = std::make_unique<sonoplottest::CLoggingViewUT>();
+    view->runPalettes = true;
     ASSERT_EQ(view->SetCScanPairQuantity(1), 0);
     ASSERT_EQ(view->Create(RECT{0, 0, 400, 300}, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), 0);
     TakeDspMessages();

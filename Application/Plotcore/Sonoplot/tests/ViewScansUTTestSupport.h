@@ -51,6 +51,7 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS SetSpecialColors() override { return kPlotcoreDone; }
 
   std::vector<std::string> log;
+  bool runPalettes = false;
 
  protected:
   PLOTCORE_STATUS CreateScans() override { return Log("CreateScans"); }
@@ -182,10 +183,18 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
     return Log("UpdateUTScanUSoundLowerAngleFactor " + Name(scan));
   }
   PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override { return Log("UpdateAScanProjectionState", g); }
-  PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t g) override { return Log("SendSpecialColorsToScans", g); }
-  PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t g, bool flag) override {
-    return Log("CalculDSPPaletteLUT " + std::to_string(g) + " " + std::to_string(flag));
+  // Logged only, unless a test wants the container's own colours.
+ public:
+  PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t g) override {
+    Log("SendSpecialColorsToScans", g);
+    return runPalettes ? CGViewScansUT::SendSpecialColorsToScans(g) : kPlotcoreDone;
   }
+  PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t g, bool flag) override {
+    Log("CalculDSPPaletteLUT " + std::to_string(g) + " " + std::to_string(flag));
+    return runPalettes ? CGViewScansUT::CalculDSPPaletteLUT(g, flag) : kPlotcoreDone;
+  }
+
+ protected:
   PLOTCORE_STATUS UpdateBScanAxis() override { return Log("UpdateBScanAxis"); }
   PLOTCORE_STATUS UpdateCScanAxis() override { return Log("UpdateCScanAxis"); }
   PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t g, bool clear) override {
