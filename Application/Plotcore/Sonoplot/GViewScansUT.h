@@ -302,7 +302,6 @@ class CGViewScansUT : public CGViewScans {
 
   // The follow-up steps of the group and context operations, built with the axes, scans,
   // layouts and title bar of the container.
-  virtual PLOTCORE_STATUS UpdateCScanGroupIndex() = 0;
   virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState() = 0;
   virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId) = 0;
   virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId) = 0;
@@ -310,11 +309,8 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() = 0;
   virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() = 0;
   virtual PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() = 0;
-  virtual PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() = 0;
   virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
@@ -332,18 +328,10 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS SetStripChartContextQty(uint8_t group, uint16_t count) = 0;
   virtual PLOTCORE_STATUS UpdateStripChartScanAxis() = 0;
   virtual PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan* scan, EGdiAScanSynchro synchro) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan) = 0;
   virtual PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) = 0;
 
   // What the ultrasound and gate settings hand on to the scans' own setters, the palettes, the
   // DSP definitions, the scan-axis binding and the FFT window.
-  virtual PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* cscan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanUSoundAngleCorrectedFactor(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTCScanUSoundAngleCorrectedFactor(CGScan* cscan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanUSoundLowerAngleFactor(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateBScanAxis() = 0;
   virtual PLOTCORE_STATUS UpdateCScanAxis() = 0;
   virtual PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t group, bool clearAllScans) = 0;
@@ -369,6 +357,29 @@ class CGViewScansUT : public CGViewScans {
                                                            const std::shared_ptr<SContextTables>& converters,
                                                            uint16_t count) = 0;
   virtual void SetStripChartUnitFactor(double factor) = 0;
+
+  // Each scan in step with the group it shows: one setting of that group into one scan (a null
+  // scan, or one on a group the container does not have, is refused), the pushes to every scan
+  // of a group, and the group each C-scan pair shows.
+  virtual PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* cscan);
+  PLOTCORE_STATUS UpdateScansPaletteAxisFromRectification(CGScan* scan);
+  PLOTCORE_STATUS UpdateCScansPaletteAxisFromRectificationAndSource(CGScan* cscan);
+  virtual PLOTCORE_STATUS UpdateUTScanUSoundAngleCorrectedFactor(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateUTCScanUSoundAngleCorrectedFactor(CGScan* cscan);
+  virtual PLOTCORE_STATUS UpdateUTScanUSoundLowerAngleFactor(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan);
+  PLOTCORE_STATUS UpdateUTScanScanningMode(CGScan* scan);
+  PLOTCORE_STATUS UpdateUTCScanScanningMode(CGScan* cscan);
+  virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateCScanGroupIndex();
+  // Pair 0 the current group (the first in the layouts that keep it there), pair p group p,
+  // bounded by the group quantity.
+  uint8_t GetCScanPairGroup(uint8_t pair) const;
 
   // The group has a record; the ultrasound scans that show it, in list order; the C-scans that
   // show it (0x80000006, reported, when one of them is missing).
@@ -414,6 +425,8 @@ class CGViewScansUT : public CGViewScans {
 
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
+  PLOTCORE_STATUS GetShownUTRecord(CGScan* scan, const SGroupInformationUT*& record) const;
+  PLOTCORE_STATUS PlacePaletteAxis(CGScan* scan, uint32_t axisId);
 
   CMultiCastEvent<bool, uint8_t> m_rectificationChange;
   CMultiCastEvent<uint32_t, uint32_t> m_curveColorChange;
