@@ -302,7 +302,6 @@ class CGViewScansUT : public CGViewScans {
 
   // The follow-up steps of the group and context operations, built with the axes, scans,
   // layouts and title bar of the container.
-  virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState() = 0;
   virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId) = 0;
   virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId) = 0;
   virtual PLOTCORE_STATUS UpdateCommonTitleBar() = 0;
@@ -312,7 +311,6 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() = 0;
   virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
 
   // What only the scans' own classes do: the data updates of the B-scan, D-scan, C-scans and
@@ -326,14 +324,11 @@ class CGViewScansUT : public CGViewScans {
   virtual int32_t GetStripChartMode() const = 0;
   virtual PLOTCORE_STATUS SetStripChartGroupQty(uint8_t count) = 0;
   virtual PLOTCORE_STATUS SetStripChartContextQty(uint8_t group, uint16_t count) = 0;
-  virtual PLOTCORE_STATUS UpdateStripChartScanAxis() = 0;
   virtual PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan* scan, EGdiAScanSynchro synchro) = 0;
   virtual PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) = 0;
 
   // What the ultrasound and gate settings hand on to the scans' own setters, the palettes, the
   // DSP definitions, the scan-axis binding and the FFT window.
-  virtual PLOTCORE_STATUS UpdateBScanAxis() = 0;
-  virtual PLOTCORE_STATUS UpdateCScanAxis() = 0;
   virtual PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t group, bool clearAllScans) = 0;
   virtual void SendDSPAScanDefinition(uint8_t group, bool flush) = 0;
   // The FFT window from gate A's start and range in the group, or from its start alone.
@@ -380,6 +375,20 @@ class CGViewScansUT : public CGViewScans {
   // Pair 0 the current group (the first in the layouts that keep it there), pair p group p,
   // bounded by the group quantity.
   uint8_t GetCScanPairGroup(uint8_t pair) const;
+
+  // Which axes run along the B-scan, D-scan, C-scans and strip chart, by update state,
+  // inspection type, positioning, scanning mode and orientation; then whether the scan and index
+  // data cursors follow the mouse (locked while live), the patch axes' zoom, the index data
+  // cursor's span and the C-scan ruler resolutions.
+  virtual PLOTCORE_STATUS UpdateBScanAxis();
+  virtual PLOTCORE_STATUS UpdateDScanAxis();
+  virtual PLOTCORE_STATUS UpdateCScanAxis();
+  virtual PLOTCORE_STATUS UpdateCScanAxisResol();
+  virtual PLOTCORE_STATUS UpdateStripChartScanAxis();
+  virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState();
+  virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group);
+  PLOTCORE_STATUS AxisTypeToPaletteType(uint32_t axisId, uint8_t group, uint32_t& type) override;
+  PLOTCORE_STATUS ApplyDataCursorLockRule();
 
   // The group has a record; the ultrasound scans that show it, in list order; the C-scans that
   // show it (0x80000006, reported, when one of them is missing).
