@@ -17,6 +17,7 @@
 #include "Application/Signalworks/CDataZone.h"
 
 class CAScanDataProcessorUltrasound;
+class CGBScan;
 class CGScan;
 class CStripChartScan;
 
@@ -152,6 +153,49 @@ class CGViewScansUT : public CGViewScans {
   void UpdateDScanSignal(uint32_t& cutCell, POINT& patchFirst);
   PLOTCORE_STATUS UpdateStripChartSignal(bool canWrap, bool wrapped, POINT first, POINT last);
   void AdjustCScanViewRectangle(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone);
+
+  // The B-scan and D-scan, the C-scans, the FFT scan and the strip chart, set and asked through
+  // the container: a missing scan is reported (0x80000006), a setter for a group the scan does
+  // not show changes nothing (0x70000001), a getter for one is reported (0x80000005).
+  PLOTCORE_STATUS IsBScanAxis(uint32_t axisId, bool& used) const;
+  PLOTCORE_STATUS IsDScanAxis(uint32_t axisId, bool& used) const;
+  bool IsBScanVisible(int32_t type) const;
+  bool IsBScanOn(int32_t type) const;
+  PLOTCORE_STATUS IsBScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS IsDScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS SetBScanMode(int32_t mode, uint8_t group);
+  PLOTCORE_STATUS GetBScanMode(uint8_t group, int32_t& mode) const;
+  PLOTCORE_STATUS GetBScanType(int32_t& type) const;
+  PLOTCORE_STATUS SetBScanType(int32_t type);
+  PLOTCORE_STATUS SetBScanEnvelope(bool envelope, uint8_t group);
+  PLOTCORE_STATUS IsBScanEnvelope(uint8_t group, bool& envelope) const;
+  PLOTCORE_STATUS SetBScanCompRatio(double ratio, uint8_t group, bool force);
+  PLOTCORE_STATUS GetBScanCompRatio(uint8_t group, double& ratio) const;
+  PLOTCORE_STATUS SetBScanPRF(uint32_t prf, uint8_t group);
+  bool GetBScanAcceleratedParsingState(uint8_t group) const;
+  PLOTCORE_STATUS SetBScanAcceleratedParsingState(uint8_t group, bool on);
+  PLOTCORE_STATUS SetCScanDepthMode(uint8_t group, int32_t mode);
+  PLOTCORE_STATUS SetCScanDepthMinMax(uint8_t group, double start, double range);
+  PLOTCORE_STATUS SetCScanEchoQty(uint16_t quantity);
+  PLOTCORE_STATUS IsCScanAngleVisible(uint8_t pair, eCScanIndexBySource source, uint32_t* axisId, bool& visible);
+  PLOTCORE_STATUS IsCScanZoomRatioActivated(uint8_t pair, eCScanIndexBySource source, bool& on) const;
+  PLOTCORE_STATUS IsCScanZoomRatioSupported(uint8_t pair, eCScanIndexBySource source, bool& supported) const;
+  PLOTCORE_STATUS SetCScanZoomRatioState(uint8_t pair, eCScanIndexBySource source, bool on);
+  PLOTCORE_STATUS SetCScanSource(uint8_t pair, eCScanIndexBySource source, uint8_t group,
+                                 CCScanDataProcessorUltrasound::eGate gate, int32_t value);
+  PLOTCORE_STATUS SetCScanThicknessSource(uint8_t pair, eCScanIndexBySource source, uint8_t group,
+                                          CCScanDataProcessorUltrasound::eGate gate,
+                                          CCScanDataProcessorUltrasound::eMeasurementIndex measurement,
+                                          CCScanDataProcessorUltrasound::eGate secondGate,
+                                          CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement);
+  int32_t IsFFTScanVisible() const;
+  int32_t IsFFTScanOn() const;
+  PLOTCORE_STATUS IsFFTScanAxis(uint32_t axisId, bool& used) const;
+  PLOTCORE_STATUS IsFFTScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS SetStripChartOrientation(int32_t orientation);
+  PLOTCORE_STATUS ClearStripChart();
+  bool IsStripChartOn() const;
+  PLOTCORE_STATUS IsAnAxisOfStripChartScan(uint32_t axisId, bool* used) const;
 
   // Encoders, specimen, volumetric cursor.
   PLOTCORE_STATUS SetCoderScanPosition(int32_t cells);
@@ -334,18 +378,17 @@ class CGViewScansUT : public CGViewScans {
   // The FFT window from gate A's start and range in the group, or from its start alone.
   virtual PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range) = 0;
   virtual PLOTCORE_STATUS UpdateFFTStart(double start) = 0;
-  virtual PLOTCORE_STATUS SetBScanDistanceFactor(double factor) = 0;
-  virtual PLOTCORE_STATUS SetBScanScanAxisPositioning(EGdiAxisPositioning positioning) = 0;
+  virtual PLOTCORE_STATUS SetBScanDistanceFactor(double factor);
+  virtual PLOTCORE_STATUS SetBScanScanAxisPositioning(EGdiAxisPositioning positioning);
   virtual PLOTCORE_STATUS SetCScanInspectionTypeAndPositioning(CGScan* cscan, EGdiInspectionType type,
                                                                EGdiAxisPositioning scanAxis,
-                                                               EGdiAxisPositioning indexAxis) = 0;
+                                                               EGdiAxisPositioning indexAxis);
   // The tables go shared: a scan keeps reading the one it was given until it is handed another.
   virtual PLOTCORE_STATUS SetCScanBeamAndWedgeDelays(CGScan* cscan, uint8_t group,
-                                                     const std::shared_ptr<SContextTables>& delays,
-                                                     uint16_t count) = 0;
+                                                     const std::shared_ptr<SContextTables>& delays, uint16_t count);
   virtual PLOTCORE_STATUS SetCScanSoundPathConverters(CGScan* cscan, uint8_t group,
                                                       const std::shared_ptr<SContextTables>& converters,
-                                                      uint16_t count) = 0;
+                                                      uint16_t count);
   virtual PLOTCORE_STATUS SetStripChartBeamAndWedgeDelays(uint8_t group, const std::shared_ptr<SContextTables>& delays,
                                                           uint16_t count) = 0;
   virtual PLOTCORE_STATUS SetStripChartSoundPathConverters(uint8_t group,
@@ -436,6 +479,8 @@ class CGViewScansUT : public CGViewScans {
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
   PLOTCORE_STATUS GetShownUTRecord(CGScan* scan, const SGroupInformationUT*& record) const;
   PLOTCORE_STATUS PlacePaletteAxis(CGScan* scan, uint32_t axisId);
+  PLOTCORE_STATUS BScanOfGroup(uint8_t group, CGBScan*& bscan, bool getter) const;
+  PLOTCORE_STATUS RebuildCScanPalette(CGScan* cscan, uint8_t group);
 
   CMultiCastEvent<bool, uint8_t> m_rectificationChange;
   CMultiCastEvent<uint32_t, uint32_t> m_curveColorChange;

@@ -10,14 +10,15 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/Sonoplot/GBScan.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
+#include "Application/Plotcore/Sonoplot/tests/UltrasoundSettingsTestSupport.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 
 namespace {
 
 using sonoplottest::kBadArgument;
 using sonoplottest::kMissing;
-constexpr PLOTCORE_STATUS kUnchanged = 0x70000001;
-constexpr PLOTCORE_STATUS kNotApplicable = static_cast<PLOTCORE_STATUS>(0x80000001);
+using sonoplottest::kUnchanged;
+using sonoplottest::kNotApplicable;
 
 // The logging container with the container's own axis binding; the data-cursor locks are logged.
 class CBindingViewUT : public sonoplottest::CLoggingViewUT {
