@@ -19,10 +19,10 @@ constexpr uint32_t kFirstGroupCScanLayouts[] = {3013, 3014, 3016};
 constexpr uint32_t kProjectionLayout = 3008;
 
 // A step that reported its own failure: passed on as it is.
-#define SONOPLOT_PASS_ON(expression)                  \
-  do {                                                \
-    const PLOTCORE_STATUS passed_ = (expression);     \
-    if (PlotcoreFailed(passed_)) return passed_;      \
+#define SONOPLOT_PASS_ON(expression)              \
+  do {                                            \
+    const PLOTCORE_STATUS passed_ = (expression); \
+    if (PlotcoreFailed(passed_)) return passed_;  \
   } while (false)
 
 }  // namespace
@@ -43,6 +43,18 @@ template <class Scan>
 PLOTCORE_STATUS AsScan(CGScan* scan, Scan*& typed) {
   typed = dynamic_cast<Scan*>(scan);
   return typed ? kPlotcoreDone : Fail(__LINE__, kPlotcoreBadArgument);
+}
+
+// One setting of the record `found` gave into the scan, as the scan class takes it. The record
+// is read only once `found` says it is there.
+template <class Scan, class Apply>
+PLOTCORE_STATUS PushSetting(PLOTCORE_STATUS found, const SGroupInformationUT* const& record, CGScan* scan,
+                            Apply apply) {
+  SONOPLOT_PASS_ON(found);
+  Scan* typed = nullptr;
+  SONOPLOT_PASS_ON(AsScan(scan, typed));
+  SONOPLOT_CHECK(apply(*typed, *record));
+  return kPlotcoreDone;
 }
 
 }  // namespace
@@ -98,67 +110,59 @@ PLOTCORE_STATUS CGViewScansUT::UpdateCScansPaletteAxisFromRectificationAndSource
 
 PLOTCORE_STATUS CGViewScansUT::UpdateUTScanUSoundAngleCorrectedFactor(CGScan* scan) {
   const SGroupInformationUT* record = nullptr;
-  SONOPLOT_PASS_ON(GetShownUTRecord(scan, record));
-  CGScanUT* ultrasound = nullptr;
-  SONOPLOT_PASS_ON(AsScan(scan, ultrasound));
-  SONOPLOT_CHECK(ultrasound->SetUltrasoundConverterFactorSecondToDisplayUnit(record->converterFactor));
-  return kPlotcoreDone;
+  return PushSetting<CGScanUT>(GetShownUTRecord(scan, record), record, scan,
+                               [](CGScanUT& typed, const SGroupInformationUT& group) {
+                                 return typed.SetUltrasoundConverterFactorSecondToDisplayUnit(group.converterFactor);
+                               });
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateUTCScanUSoundAngleCorrectedFactor(CGScan* cscan) {
   const SGroupInformationUT* record = nullptr;
-  SONOPLOT_PASS_ON(GetShownUTRecord(cscan, record));
-  CGCScanUT* typed = nullptr;
-  SONOPLOT_PASS_ON(AsScan(cscan, typed));
-  SONOPLOT_CHECK(typed->SetUltrasoundConverterFactorSecondToDisplayUnit(record->converterFactor));
-  return kPlotcoreDone;
+  return PushSetting<CGCScanUT>(GetShownUTRecord(cscan, record), record, cscan,
+                                [](CGCScanUT& typed, const SGroupInformationUT& group) {
+                                  return typed.SetUltrasoundConverterFactorSecondToDisplayUnit(group.converterFactor);
+                                });
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateUTScanUSoundLowerAngleFactor(CGScan* scan) {
   const SGroupInformationUT* record = nullptr;
-  SONOPLOT_PASS_ON(GetShownUTRecord(scan, record));
-  CGScanUT* ultrasound = nullptr;
-  SONOPLOT_PASS_ON(AsScan(scan, ultrasound));
-  SONOPLOT_CHECK(ultrasound->SetZeroAngleUltrasoundConverterFactorSecondToDisplayUnit(record->zeroAngleConverterFactor));
-  return kPlotcoreDone;
+  return PushSetting<CGScanUT>(
+      GetShownUTRecord(scan, record), record, scan, [](CGScanUT& typed, const SGroupInformationUT& group) {
+        return typed.SetZeroAngleUltrasoundConverterFactorSecondToDisplayUnit(group.zeroAngleConverterFactor);
+      });
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateUTScanGateVisibilityState(CGScan* scan) {
   const SGroupInformationUT* record = nullptr;
-  SONOPLOT_PASS_ON(GetShownUTRecord(scan, record));
-  CGScanUT* ultrasound = nullptr;
-  SONOPLOT_PASS_ON(AsScan(scan, ultrasound));
-  for (int32_t gate = 0; gate < 3; ++gate) {
-    SONOPLOT_CHECK(ultrasound->ShowGate(static_cast<CGScanUT::eGate>(gate), record->gateShown[gate]));
-  }
-  return kPlotcoreDone;
+  return PushSetting<CGScanUT>(
+      GetShownUTRecord(scan, record), record, scan, [](CGScanUT& typed, const SGroupInformationUT& group) {
+        for (int32_t gate = 0; gate < 3; ++gate) {
+          const PLOTCORE_STATUS status = typed.ShowGate(static_cast<CGScanUT::eGate>(gate), group.gateShown[gate]);
+          if (PlotcoreFailed(status)) return status;
+        }
+        return kPlotcoreDone;
+      });
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateUTScanScanningMode(CGScan* scan) {
   const SGroupInformationUT* record = nullptr;
-  SONOPLOT_PASS_ON(GetShownUTRecord(scan, record));
-  CGScanUT* ultrasound = nullptr;
-  SONOPLOT_PASS_ON(AsScan(scan, ultrasound));
-  SONOPLOT_CHECK(ultrasound->SetScanningMode(record->scanningMode));
-  return kPlotcoreDone;
+  return PushSetting<CGScanUT>(
+      GetShownUTRecord(scan, record), record, scan,
+      [](CGScanUT& typed, const SGroupInformationUT& group) { return typed.SetScanningMode(group.scanningMode); });
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateUTCScanScanningMode(CGScan* cscan) {
   const SGroupInformationUT* record = nullptr;
-  SONOPLOT_PASS_ON(GetShownUTRecord(cscan, record));
-  CGCScanUT* typed = nullptr;
-  SONOPLOT_PASS_ON(AsScan(cscan, typed));
-  SONOPLOT_CHECK(typed->SetScanningMode(record->scanningMode));
-  return kPlotcoreDone;
+  return PushSetting<CGCScanUT>(
+      GetShownUTRecord(cscan, record), record, cscan,
+      [](CGCScanUT& typed, const SGroupInformationUT& group) { return typed.SetScanningMode(group.scanningMode); });
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateUTScanSpecimenLength(CGScan* scan) {
   const SGroupInformationUT* record = nullptr;
-  SONOPLOT_PASS_ON(GetShownUTRecord(scan, record));
-  CGScanUT* ultrasound = nullptr;
-  SONOPLOT_PASS_ON(AsScan(scan, ultrasound));
-  SONOPLOT_CHECK(ultrasound->SetSpecimenLength(record->specimenLength));
-  return kPlotcoreDone;
+  return PushSetting<CGScanUT>(
+      GetShownUTRecord(scan, record), record, scan,
+      [](CGScanUT& typed, const SGroupInformationUT& group) { return typed.SetSpecimenLength(group.specimenLength); });
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateScanRectificationFromCurrentGroup(uint8_t group) {
@@ -202,9 +206,9 @@ PLOTCORE_STATUS CGViewScansUT::UpdateAScanProjectionState(uint8_t group) {
   if (!IsValidUTGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
   SGroupInformationUT& record = m_utGroups[group];
   const bool linear = record.scanningMode == ePlotcore_UT_Linear || record.scanningMode == ePlotcore_UT_Linear_0Deg;
-  const bool shown = record.soundPath == eTrueDepth &&
-                     (record.ascanProjectionForced ||
-                      (GetLayout() == kProjectionLayout && (linear || record.ascanProjection)));
+  const bool shown =
+      record.soundPath == eTrueDepth &&
+      (record.ascanProjectionForced || (GetLayout() == kProjectionLayout && (linear || record.ascanProjection)));
   if (shown == record.ascanProjectionInForce) return kPlotcoreUnchanged;
   record.ascanProjectionInForce = shown;
   SONOPLOT_CHECK(UpdateUSoundZoomLinkState(group));

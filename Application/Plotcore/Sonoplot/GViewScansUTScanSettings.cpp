@@ -19,6 +19,21 @@ bool UsesAxis(const CGScan* scan, uint32_t axisId) {
   return scan && scan->IsScanAxis(axisId, index);
 }
 
+// The C-scan takes the setting; anything else is refused.
+template <class Apply>
+PLOTCORE_STATUS OnCScan(CGScan* cscan, Apply apply) {
+  auto* typed = dynamic_cast<CGCScanUT*>(cscan);
+  if (!typed) return Fail(__LINE__, kPlotcoreBadArgument);
+  SONOPLOT_CHECK(apply(*typed));
+  return kPlotcoreDone;
+}
+
+template <class Apply>
+PLOTCORE_STATUS ForEachCScan(const std::vector<CGScan*>& cscans, Apply apply) {
+  for (CGScan* cscan : cscans) SONOPLOT_CHECK(OnCScan(cscan, apply));
+  return kPlotcoreDone;
+}
+
 }  // namespace
 
 // The B-scan for a setter of the group: 0 when it shows it, 0x70000001 when it shows another.
@@ -173,52 +188,37 @@ PLOTCORE_STATUS CGViewScansUT::SetBScanScanAxisPositioning(EGdiAxisPositioning p
 PLOTCORE_STATUS CGViewScansUT::SetCScanInspectionTypeAndPositioning(CGScan* cscan, EGdiInspectionType type,
                                                                     EGdiAxisPositioning scanAxis,
                                                                     EGdiAxisPositioning indexAxis) {
-  auto* typed = dynamic_cast<CGCScanUT*>(cscan);
-  if (!typed) return Fail(__LINE__, kPlotcoreBadArgument);
-  SONOPLOT_CHECK(typed->SetInspectionTypeAndPositioning(type, scanAxis, indexAxis));
-  return kPlotcoreDone;
+  return OnCScan(cscan,
+                 [&](CGCScanUT& typed) { return typed.SetInspectionTypeAndPositioning(type, scanAxis, indexAxis); });
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetCScanBeamAndWedgeDelays(CGScan* cscan, uint8_t group,
                                                           const std::shared_ptr<SContextTables>& delays,
                                                           uint16_t count) {
-  auto* typed = dynamic_cast<CGCScanUT*>(cscan);
-  if (!typed) return Fail(__LINE__, kPlotcoreBadArgument);
-  SONOPLOT_CHECK(typed->SetBeamAndWedgeDelays(group, delays, count));
-  return kPlotcoreDone;
+  return OnCScan(cscan, [&](CGCScanUT& typed) { return typed.SetBeamAndWedgeDelays(group, delays, count); });
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetCScanSoundPathConverters(CGScan* cscan, uint8_t group,
                                                            const std::shared_ptr<SContextTables>& converters,
                                                            uint16_t count) {
-  auto* typed = dynamic_cast<CGCScanUT*>(cscan);
-  if (!typed) return Fail(__LINE__, kPlotcoreBadArgument);
-  SONOPLOT_CHECK(typed->SetSoundPathInSecondToDepthInDisplayUnitConverters(group, converters, count));
-  return kPlotcoreDone;
+  return OnCScan(cscan, [&](CGCScanUT& typed) {
+    return typed.SetSoundPathInSecondToDepthInDisplayUnitConverters(group, converters, count);
+  });
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetCScanDepthMode(uint8_t group, int32_t mode) {
   if (!IsValidUTGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
   std::vector<CGScan*> cscans;
   SONOPLOT_CHECK(GetCScansOfGroup(group, cscans));
-  for (CGScan* cscan : cscans) {
-    auto* typed = dynamic_cast<CGCScanUT*>(cscan);
-    if (!typed) return Fail(__LINE__, kPlotcoreBadArgument);
-    SONOPLOT_CHECK(typed->SetDepthMode(static_cast<ePlotcore_CScanUT_Depth_Mode>(mode)));
-  }
-  return kPlotcoreDone;
+  return ForEachCScan(
+      cscans, [&](CGCScanUT& cscan) { return cscan.SetDepthMode(static_cast<ePlotcore_CScanUT_Depth_Mode>(mode)); });
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetCScanDepthMinMax(uint8_t group, double start, double range) {
   if (!IsValidUTGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
   std::vector<CGScan*> cscans;
   SONOPLOT_CHECK(GetCScansOfGroup(group, cscans));
-  for (CGScan* cscan : cscans) {
-    auto* typed = dynamic_cast<CGCScanUT*>(cscan);
-    if (!typed) return Fail(__LINE__, kPlotcoreBadArgument);
-    SONOPLOT_CHECK(typed->SetDepthMinMax(start, range));
-  }
-  return kPlotcoreDone;
+  return ForEachCScan(cscans, [&](CGCScanUT& cscan) { return cscan.SetDepthMinMax(start, range); });
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetCScanEchoQty(uint16_t quantity) {
@@ -288,11 +288,10 @@ PLOTCORE_STATUS CGViewScansUT::SetCScanSource(uint8_t pair, eCScanIndexBySource 
   return RebuildCScanPalette(typed, group);
 }
 
-PLOTCORE_STATUS CGViewScansUT::SetCScanThicknessSource(uint8_t pair, eCScanIndexBySource source, uint8_t group,
-                                                       CCScanDataProcessorUltrasound::eGate gate,
-                                                       CCScanDataProcessorUltrasound::eMeasurementIndex measurement,
-                                                       CCScanDataProcessorUltrasound::eGate secondGate,
-                                                       CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement) {
+PLOTCORE_STATUS CGViewScansUT::SetCScanThicknessSource(
+    uint8_t pair, eCScanIndexBySource source, uint8_t group, CCScanDataProcessorUltrasound::eGate gate,
+    CCScanDataProcessorUltrasound::eMeasurementIndex measurement, CCScanDataProcessorUltrasound::eGate secondGate,
+    CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement) {
   auto* typed = dynamic_cast<CGCScanUT*>(GetCScanUTPointer(pair, source));
   if (!typed) return Fail(__LINE__, kPlotcoreMissingObject);
   if (typed->GetCurrentGroup() != group) return kPlotcoreUnchanged;

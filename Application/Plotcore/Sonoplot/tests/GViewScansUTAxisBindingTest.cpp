@@ -43,32 +43,11 @@ class CBindingViewUT : public sonoplottest::CLoggingViewUT {
   std::vector<std::string> locks;
 };
 
-class GViewScansUTAxisBindingTest : public sonoplottest::CreatedViewTest<CBindingViewUT> {
+class GViewScansUTAxisBindingTest : public sonoplottest::OwnScansViewTest<CBindingViewUT> {
  protected:
-  void SetUp() override {
-    CreatedViewTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(m_view.SetGroupQty(2), 0);
-    Reset();
-  }
-  void TearDown() override {
-    m_view.m_bscan = nullptr;
-    m_view.m_dscan = nullptr;
-    m_view.m_cscans.clear();
-    m_view.m_stripChart = nullptr;
-  }
-  void Reset() {
-    m_view.log.clear();
+  void Reset() override {
+    OwnScansViewTest::Reset();
     m_view.locks.clear();
-    m_reports.Clear();
-    PlotcoreForgetReportedSites();
-  }
-  CAxis* Axis(uint32_t id) { return m_view.GetAxisPtr(id); }
-  template <class Scan>
-  void Place(Scan& scan, UINT id) {
-    ASSERT_EQ(scan.Create(RECT{0, 0, 150, 120}, &m_view, id, CGWndObject::eDeviceContextWindow, &m_manager),
-              kPlotcoreDone);
-    scan.SetActive(true);
   }
   static uint32_t Id(CGScan& scan, CGScan::eGraphicalAxisIndex index) {
     uint32_t id = 0;
@@ -88,7 +67,7 @@ class GViewScansUTAxisBindingTest : public sonoplottest::CreatedViewTest<CBindin
 TEST_F(GViewScansUTAxisBindingTest, TheBScanRunsUltrasoundAgainstTimeLiveAndTheScanAxisFrozen) {
   CAScanDataProcessorUltrasound processor;
   CGBScan bscan(201000, Axis(3008), Axis(3009), Axis(3007), nullptr, &processor);
-  Place(bscan, 201000);
+  Place(bscan, 201000, true);
   m_view.m_bscan = &bscan;
   struct Row {
     ePlotcore_Update_State state;
@@ -125,12 +104,12 @@ TEST_F(GViewScansUTAxisBindingTest, TheBScanRunsUltrasoundAgainstTimeLiveAndTheS
 TEST_F(GViewScansUTAxisBindingTest, TheDScanAndTheCScansTakeTheContextAxisOfTheirGroupsMode) {
   CAScanDataProcessorUltrasound processor;
   CGBScan dscan(201002, Axis(3010), Axis(3004), Axis(3007), nullptr, &processor);
-  Place(dscan, 203000);
+  Place(dscan, 203000, true);
   m_view.m_dscan = &dscan;
   CGCScanUT first(201001, Axis(3008), Axis(3004), Axis(3005), nullptr, m_view.GetCScanDataProcessor());
   CGCScanUT second(201001, Axis(3008), Axis(3004), Axis(3005), nullptr, m_view.GetCScanDataProcessor());
-  Place(first, 202000);
-  Place(second, 202001);
+  Place(first, 202000, true);
+  Place(second, 202001, true);
   ASSERT_EQ(dscan.SetCurrentGroup(1), kPlotcoreDone);
   ASSERT_EQ(second.SetCurrentGroup(1), kPlotcoreDone);
   m_view.m_cscans = {&first, &second};
@@ -179,7 +158,7 @@ TEST_F(GViewScansUTAxisBindingTest, TheDScanAndTheCScansTakeTheContextAxisOfThei
 TEST_F(GViewScansUTAxisBindingTest, TheStripChartRunsOnTimeLiveAndOnTheVolumetricAxisFrozen) {
   EXPECT_EQ(m_view.UpdateStripChartScanAxis(), kMissing);
   sonoplottest::CRecordingStripChart strip(Axis(3013), Axis(3014));
-  Place(strip, 207000);
+  Place(strip, 207000, true);
   m_view.m_stripChart = &strip;
   struct Row {
     ePlotcore_Update_State state;
@@ -215,7 +194,7 @@ TEST_F(GViewScansUTAxisBindingTest, OneSupportedZoomRatioUnlocksThePatchRulerRes
     return start;
   };
   CGCScanUT cscan(201001, Axis(3008), Axis(3004), Axis(3005), nullptr, m_view.GetCScanDataProcessor());
-  Place(cscan, 202000);
+  Place(cscan, 202000, true);
   m_view.m_cscans = {&cscan, nullptr};
   // No zoom ratio on: locked for every group of both axes.
   EXPECT_EQ(m_view.UpdateCScanAxisResol(), kPlotcoreDone);

@@ -31,35 +31,12 @@ class CScanSettingsViewUT : public sonoplottest::CLoggingViewUT {
   }
 };
 
-class GViewScansUTScanSettingsTest : public sonoplottest::CreatedViewTest<CScanSettingsViewUT> {
+class GViewScansUTScanSettingsTest : public sonoplottest::OwnScansViewTest<CScanSettingsViewUT> {
  protected:
-  void SetUp() override {
-    CreatedViewTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(m_view.SetGroupQty(2), 0);
-    Reset();
-  }
-  void TearDown() override {
-    m_view.m_bscan = nullptr;
-    m_view.m_dscan = nullptr;
-    m_view.m_cscans.clear();
-    m_view.m_stripChart = nullptr;
-  }
-  void Reset() {
-    m_view.log.clear();
-    m_reports.Clear();
-    PlotcoreForgetReportedSites();
-  }
   size_t TakeReports() {
     const size_t count = m_reports.Reports().size();
     Reset();
     return count;
-  }
-  CAxis* Axis(uint32_t id) { return m_view.GetAxisPtr(id); }
-  template <class Scan>
-  void Place(Scan& scan, UINT id) {
-    ASSERT_EQ(scan.Create(RECT{0, 0, 150, 120}, &m_view, id, CGWndObject::eDeviceContextWindow, &m_manager),
-              kPlotcoreDone);
   }
 };
 
@@ -126,7 +103,7 @@ TEST_F(GViewScansUTScanSettingsTest, WithoutItsScansEachSettingIsReportedAndEach
 TEST_F(GViewScansUTScanSettingsTest, TheBScanTakesTheSettingsOfItsOwnGroupOnly) {
   CAScanDataProcessorUltrasound processor;
   CGBScan bscan(201000, Axis(3008), Axis(3009), Axis(3007), nullptr, &processor);
-  Place(bscan, 201000);
+  Place(bscan, 201000, false);
   m_view.m_bscan = &bscan;
 
   // Another group: setters change nothing, getters are refused.
@@ -199,8 +176,8 @@ TEST_F(GViewScansUTScanSettingsTest, TheAcceleratedParsingIsKeptPerGroupAndPushe
 TEST_F(GViewScansUTScanSettingsTest, ACScanSourceOfItsGroupRebuildsItsPalette) {
   CGCScanUT first(201001, Axis(3008), Axis(3004), Axis(3005), nullptr, m_view.GetCScanDataProcessor());
   CGCScanUT second(201001, Axis(3008), Axis(3004), Axis(3005), nullptr, m_view.GetCScanDataProcessor());
-  Place(first, 202000);
-  Place(second, 202001);
+  Place(first, 202000, false);
+  Place(second, 202001, false);
   ASSERT_EQ(second.SetCurrentGroup(1), kPlotcoreDone);
   m_view.m_cscans = {&first, &second};
   const auto gate = CCScanDataProcessorUltrasound::eGate(1);
@@ -261,8 +238,8 @@ TEST_F(GViewScansUTScanSettingsTest, ACScanSourceOfItsGroupRebuildsItsPalette) {
 TEST_F(GViewScansUTScanSettingsTest, ACScanZoomRatioSwitchedOffGoesThroughTheZoomManager) {
   CGCScanUT first(201001, Axis(3008), Axis(3004), Axis(3005), nullptr, m_view.GetCScanDataProcessor());
   CGCScanUT second(201001, Axis(3008), Axis(3004), Axis(3005), nullptr, m_view.GetCScanDataProcessor());
-  Place(first, 202000);
-  Place(second, 202001);
+  Place(first, 202000, false);
+  Place(second, 202001, false);
   m_view.m_cscans = {&first, &second};
   // The zoom manager knows the scans the container registered.
   ASSERT_FALSE(PlotcoreFailed(m_view.AddScan(&first, false)));
@@ -279,7 +256,7 @@ TEST_F(GViewScansUTScanSettingsTest, ACScanZoomRatioSwitchedOffGoesThroughTheZoo
 
 TEST_F(GViewScansUTScanSettingsTest, TheStripChartTakesItsOrientationThenItsAxes) {
   sonoplottest::CRecordingStripChart strip(Axis(3013), Axis(3014));
-  Place(strip, 207000);
+  Place(strip, 207000, false);
   m_view.m_stripChart = &strip;
   EXPECT_EQ(m_view.SetStripChartOrientation(1), kPlotcoreDone);
   EXPECT_EQ(static_cast<int32_t>(strip.GetOrientation()), 1);
@@ -298,12 +275,12 @@ TEST_F(GViewScansUTScanSettingsTest, TheStripChartTakesItsOrientationThenItsAxes
 TEST_F(GViewScansUTScanSettingsTest, TheInspectionAndTheDistanceFactorReachTheirScans) {
   CAScanDataProcessorUltrasound processor;
   CGBScan bscan(201000, Axis(3008), Axis(3009), Axis(3007), nullptr, &processor);
-  Place(bscan, 201000);
+  Place(bscan, 201000, false);
   m_view.m_bscan = &bscan;
   CGCScanUT first(201001, Axis(3008), Axis(3004), Axis(3005), nullptr, m_view.GetCScanDataProcessor());
   CGCScanUT second(201001, Axis(3008), Axis(3004), Axis(3005), nullptr, m_view.GetCScanDataProcessor());
-  Place(first, 202000);
-  Place(second, 202001);
+  Place(first, 202000, false);
+  Place(second, 202001, false);
   m_view.m_cscans = {&first, &second};
   EXPECT_FALSE(PlotcoreFailed(m_view.SetInspectionTypeAndPositioning(eGdiRasterScan, eGdiPositioningEncoder1,
                                                                      eGdiPositioningEncoder2)));
