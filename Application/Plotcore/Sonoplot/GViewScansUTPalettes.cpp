@@ -147,6 +147,6 @@ PLOTCORE_STATUS CGViewScansUT::CalculDSPPaletteLUT(uint8_t group, bool clear) {
 PLOTCORE_STATUS CGViewScansUT::SetCompressionValidation(uint32_t value) {
   // Anything but 0 and 1 would reach the DSP's definition word as it stands.
   if (value > 1) return Fail(__LINE__, kPlotcoreBadArgument);
-  m_compressionValidation = static_cast<eBScanCompressionValidation>(value);
+  m_compressionValidation = value;
   return kPlotcoreDone;
 }

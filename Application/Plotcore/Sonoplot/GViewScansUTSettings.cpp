@@ -319,10 +319,3 @@ PLOTCORE_STATUS CGViewScansUT::SetSkipsEnable(uint8_t group, uint32_t axisId, bo
   }
   return kPlotcoreDone;
 }
-
-void CGViewScansUT::SetCompressionValidation(eBScanCompressionValidation value) {
-  if (value != eBScanCompressionNotValidated && value != eBScanCompressionValidated) {
-    PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
-  }
-  m_compressionValidation = value;
-}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Application/Plotcore/Sonoplot/GBScan.h"
+#include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/GCurveObjUTFFT.h"
 #include "Application/Plotcore/Sonoplot/GHyperbolicCursor.h"
 #include "Application/Plotcore/Sonoplot/GFFTScan.h"
@@ -36,6 +37,8 @@ class GViewScansUTModesTest : public sonoplottest::SettingsViewUTTest {
   void TearDown() override {
     m_view.m_fftScan = nullptr;
     m_fft.reset();
+    m_view.m_cscans.clear();
+    for (auto& cscan : m_cscanPair) cscan.reset();
     SettingsViewUTTest::TearDown();
   }
   // A real FFT scan of the group under the container, its A-scans `points` samples long.
@@ -68,13 +71,27 @@ class GViewScansUTModesTest : public sonoplottest::SettingsViewUTTest {
     EXPECT_EQ(Axis(axis).GetPosStartOffset(position, group, value), 0);
     return value;
   }
+  // The C-scan pair as the container makes it: source 0 shows group 0, source 1 group 1.
+  void MakeRealCScans() {
+    for (uint8_t group = 0; group < 2; ++group) {
+      m_cscanPair[group] = std::make_unique<CGCScanUT>(201001, &Axis(3008), &Axis(3004), &Axis(3005), nullptr,
+                                                       m_view.GetCScanDataProcessor());
+      EXPECT_EQ(m_cscanPair[group]->Create(RECT{0, 0, 150, 120}, &m_view, 720 + group,
+                                           CGWndObject::eDeviceContextWindow, &m_manager),
+                kPlotcoreDone);
+      m_cscanPair[group]->SetCurrentGroup(group);
+    }
+    m_view.m_cscans = {m_cscanPair[0].get(), m_cscanPair[1].get()};
+    m_reports.Clear();
+  }
   std::unique_ptr<CGFFTScan> m_fft;
+  std::unique_ptr<CGCScanUT> m_cscanPair[2];
 };
 
 TEST_F(GViewScansUTModesTest, AModeChangeReachesTheGroupsScansThenTheEventsThenTheAxes) {
-  MakeCScans();
-  Scan(201000, 1, true);
-  Scan(201002, 0, true);
+  MakeRealCScans();
+  CSettingsScanUT& bscan = Scan(201000, 1, true);
+  CSettingsScanUT& dscan = Scan(201002, 0, true);
   m_view.ScanningModeChangeEvent->Register(
       new SLoggingHandler<uint8_t, int32_t>(&m_view.log, "ScanningModeChange"));
   m_view.AScanAxisUpdateEvent->Register(new SLoggingHandler<bool, int32_t>(&m_view.log, "AScanAxisUpdate"));
@@ -82,11 +99,14 @@ TEST_F(GViewScansUTModesTest, AModeChangeReachesTheGroupsScansThenTheEventsThenT
 
   ASSERT_EQ(m_view.SetScanningMode(1, ePlotcore_UT_Linear), 0);
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{
-                           "UpdateUTScanScanningMode 201000", "UpdateUTCScanScanningMode 201001",
                            "ValidateContextIndicatorPos 1", "UpdateCScanAxis", "ScanningModeChange 1 0",
                            "AScanAxisUpdate 0 0", "UpdateAngleAndContextAxisFromScanningMode 1",
                            "UpdateUTScanContextAngle", "UpdateUTCScanContextAngle 201001"}))
       << "only the scans of group 1; the D-scan shows group 0";
+  EXPECT_EQ(bscan.GetScanningMode(), ePlotcore_UT_Linear);
+  EXPECT_EQ(m_cscanPair[1]->GetScanningMode(), ePlotcore_UT_Linear);
+  EXPECT_EQ(dscan.GetScanningMode(), ePlotcore_UT_Sectorial);
+  EXPECT_EQ(m_cscanPair[0]->GetScanningMode(), ePlotcore_UT_Sectorial);
   EXPECT_EQ(m_view.GetGroupInformation(1)->scanningMode, ePlotcore_UT_Linear);
   EXPECT_EQ(m_view.GetGroupInformation(0)->scanningMode, ePlotcore_UT_Sectorial);
   EXPECT_TRUE(m_reports.Reports().empty());
@@ -108,13 +128,14 @@ TEST_F(GViewScansUTModesTest, AModeChangeReachesTheGroupsScansThenTheEventsThenT
   // Without its C-scans the container stops there; the mode is already kept.
   m_view.m_cscans.clear();
   EXPECT_EQ(m_view.SetScanningMode(1, ePlotcore_UT_Custom), kMissing);
-  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"UpdateUTScanScanningMode 201000"}));
+  EXPECT_TRUE(TakeLog().empty()) << "stopped before the context indicator";
+  EXPECT_EQ(bscan.GetScanningMode(), ePlotcore_UT_Custom) << "the scans already have it";
   EXPECT_GE(TakeReports(), 1u);
   EXPECT_EQ(m_view.GetGroupInformation(1)->scanningMode, ePlotcore_UT_Custom);
 }
 
 TEST_F(GViewScansUTModesTest, SectorialContextsSetTheAngleAxisFromTheirAnglesAndTheVpaAxisFromTheirCount) {
-  MakeCScans();
+  MakeRealCScans();
   const double angles[3] = {30, 31, 32};
   ASSERT_EQ(m_view.SetContextQty({0, 0}, {2, 0}, angles, 0), 0);
   double start = 0, range = 0;

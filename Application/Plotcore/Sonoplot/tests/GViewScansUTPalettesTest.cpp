@@ -32,23 +32,13 @@ std::vector<PALETTEENTRY> Ramp(size_t count) {
 // A colour as the DSP link words it.
 uint32_t Word(uint32_t r, uint32_t g, uint32_t b) { return DspColorWord(r | (g << 8) | (b << 16)); }
 
-// The logging container with the real palette steps.
-class CPaletteViewUT : public sonoplottest::CLoggingViewUT {
- public:
-  PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t group) override {
-    return CGViewScansUT::SendSpecialColorsToScans(group);
-  }
-  PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t group, bool clear) override {
-    return CGViewScansUT::CalculDSPPaletteLUT(group, clear);
-  }
-};
-
 class GViewScansUTPalettesTest : public sonoplottest::SimulatedBoardTest {
  protected:
   void SetUp() override {
     SimulatedBoardTest::SetUp();
     sonoplottest::PlaceLibraryInRoot(board.Root());
-    view = std::make_unique<CPaletteViewUT>();
+    view = std::make_unique<sonoplottest::CLoggingViewUT>();
+    view->runPalettes = true;
     ASSERT_EQ(view->SetCScanPairQuantity(1), 0);
     ASSERT_EQ(view->Create(RECT{0, 0, 400, 300}, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), 0);
     TakeDspMessages();
@@ -68,7 +58,7 @@ class GViewScansUTPalettesTest : public sonoplottest::SimulatedBoardTest {
     SimulatedBoardTest::TearDown();
   }
 
-  std::unique_ptr<CPaletteViewUT> view;
+  std::unique_ptr<sonoplottest::CLoggingViewUT> view;
   std::unique_ptr<sonoplottest::CTestScanUT> bscan;
   std::vector<CGViewScans::SScanOwner*> added;
   plotcoretest::ReportRecorder reports;

@@ -444,12 +444,13 @@ TEST_F(GViewScansUTSettingsTest, ProjectionSynchroAndSkipsReachTheGroupsScans) {
   EXPECT_TRUE(TakeLog().empty());
 }
 
-TEST_F(GViewScansUTSettingsTest, AnUnknownCompressionValidationIsToldAndKept) {
-  EXPECT_EQ(m_view.GetCompressionValidation(), CGViewScansUT::eBScanCompressionNotValidated);
-  m_view.SetCompressionValidation(CGViewScansUT::eBScanCompressionValidated);
+TEST_F(GViewScansUTSettingsTest, AnUnknownCompressionValidationIsToldAndRefused) {
+  EXPECT_EQ(m_view.GetCompressionValidation(), 0u);
+  EXPECT_EQ(m_view.SetCompressionValidation(CGViewScansUT::eBScanCompressionValidated), kPlotcoreDone);
   EXPECT_TRUE(m_reports.Reports().empty());
-  m_view.SetCompressionValidation(static_cast<CGViewScansUT::eBScanCompressionValidation>(2));
-  EXPECT_EQ(m_view.GetCompressionValidation(), 2);
+  EXPECT_EQ(m_view.SetCompressionValidation(static_cast<CGViewScansUT::eBScanCompressionValidation>(2)),
+            kBadArgument);
+  EXPECT_EQ(m_view.GetCompressionValidation(), 1u) << "the previous value stays";
   EXPECT_EQ(m_reports.Reports().size(), 1u);
 }
 

@@ -51,6 +51,7 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS SetSpecialColors() override { return kPlotcoreDone; }
 
   std::vector<std::string> log;
+  bool runPalettes = false;
 
  protected:
   PLOTCORE_STATUS CreateScans() override { return Log("CreateScans"); }
@@ -131,10 +132,6 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
     return Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
   }
   PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan*) override { return Log("UpdateUTScanContextAngle"); }
-  PLOTCORE_STATUS UpdateUTScanScanningMode(CGScan* scan) override { return Log("UpdateUTScanScanningMode " + Name(scan)); }
-  PLOTCORE_STATUS UpdateUTCScanScanningMode(CGScan* scan) override {
-    return Log("UpdateUTCScanScanningMode " + Name(scan));
-  }
   PLOTCORE_STATUS UpdateUTCScanContextAngle(CGScan* scan) override {
     return Log("UpdateUTCScanContextAngle " + Name(scan));
   }
@@ -187,10 +184,18 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
     return Log("UpdateUTScanUSoundLowerAngleFactor " + Name(scan));
   }
   PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override { return Log("UpdateAScanProjectionState", g); }
-  PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t g) override { return Log("SendSpecialColorsToScans", g); }
-  PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t g, bool flag) override {
-    return Log("CalculDSPPaletteLUT " + std::to_string(g) + " " + std::to_string(flag));
+  // Logged only, unless a test wants the container's own colours.
+ public:
+  PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t g) override {
+    Log("SendSpecialColorsToScans", g);
+    return runPalettes ? CGViewScansUT::SendSpecialColorsToScans(g) : kPlotcoreDone;
   }
+  PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t g, bool flag) override {
+    Log("CalculDSPPaletteLUT " + std::to_string(g) + " " + std::to_string(flag));
+    return runPalettes ? CGViewScansUT::CalculDSPPaletteLUT(g, flag) : kPlotcoreDone;
+  }
+
+ protected:
   PLOTCORE_STATUS SendDSPSScanDefinition(uint8_t g, bool flush) override {
     return Log("SendDSPSScanDefinition " + std::to_string(g) + " " + std::to_string(flush));
   }
@@ -305,5 +310,36 @@ class CreatedViewTest : public plotcoretest::GraphicWindowTest {
   View m_view;
 };
 using CreatedViewUTTest = CreatedViewTest<CLoggingViewUT>;
+
+// A created container of two groups whose own scans the test makes and places under it; the
+// container forgets them before they go.
+template <typename View>
+class OwnScansViewTest : public CreatedViewTest<View> {
+ protected:
+  void SetUp() override {
+    CreatedViewTest<View>::SetUp();
+    if (this->HasFatalFailure()) return;
+    ASSERT_EQ(this->m_view.SetGroupQty(2), 0);
+    Reset();
+  }
+  void TearDown() override {
+    this->m_view.m_bscan = nullptr;
+    this->m_view.m_dscan = nullptr;
+    this->m_view.m_cscans.clear();
+    this->m_view.m_stripChart = nullptr;
+  }
+  virtual void Reset() {
+    this->m_view.log.clear();
+    this->m_reports.Clear();
+    PlotcoreForgetReportedSites();
+  }
+  CAxis* Axis(uint32_t id) { return this->m_view.GetAxisPtr(id); }
+  template <class Scan>
+  void Place(Scan& scan, UINT id, bool active) {
+    ASSERT_EQ(scan.Create(RECT{0, 0, 150, 120}, &this->m_view, id, CGWndObject::eDeviceContextWindow, &this->m_manager),
+              kPlotcoreDone);
+    scan.SetActive(active);
+  }
+};
 
 }  // namespace sonoplottest
