@@ -390,8 +390,8 @@ class CGViewScansUT : public CGViewScans {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The DSP definitions and the probe-axis update the phased-array component, the A-scan
   // component and the B-scan ask for by message.
-  virtual PLOTCORE_STATUS SendDSPSScanDefinition(uint8_t group, bool flush) = 0;
-  virtual PLOTCORE_STATUS SendProbeAxisUpdateMessage(uint8_t group, bool flush) = 0;
+  virtual void SendDSPSScanDefinition(uint8_t group, bool flush) = 0;
+  virtual void SendProbeAxisUpdateMessage(uint8_t group, bool flush) = 0;
   virtual PLOTCORE_STATUS SendDSPBScanDefinition(uint8_t group, bool flush, bool clearAllScans) = 0;
   PLOTCORE_STATUS ResizeGroupInformationArrays(uint8_t count) override;
   PLOTCORE_STATUS DefaultInitGroupInformationArrays(uint8_t first, uint8_t last) override;

@@ -196,11 +196,11 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   }
 
  protected:
-  PLOTCORE_STATUS SendDSPSScanDefinition(uint8_t g, bool flush) override {
-    return Log("SendDSPSScanDefinition " + std::to_string(g) + " " + std::to_string(flush));
+  void SendDSPSScanDefinition(uint8_t g, bool flush) override {
+    Log("SendDSPSScanDefinition " + std::to_string(g) + " " + std::to_string(flush));
   }
-  PLOTCORE_STATUS SendProbeAxisUpdateMessage(uint8_t g, bool flush) override {
-    return Log("SendProbeAxisUpdateMessage " + std::to_string(g) + " " + std::to_string(flush));
+  void SendProbeAxisUpdateMessage(uint8_t g, bool flush) override {
+    Log("SendProbeAxisUpdateMessage " + std::to_string(g) + " " + std::to_string(flush));
   }
   PLOTCORE_STATUS SendDSPBScanDefinition(uint8_t g, bool flush, bool clear) override {
     return Log("SendDSPBScanDefinition " + std::to_string(g) + " " + std::to_string(flush) + " " + std::to_string(clear));
