@@ -388,6 +388,8 @@ class CGViewScansUT : public CGViewScans {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The strip chart's new real-time range (wParam: its address) told to the view's handlers.
+  LRESULT OnStripChartRealTimeRangeChange(WPARAM wParam, LPARAM lParam);
   // The DSP definitions and the probe-axis update the phased-array component, the A-scan
   // component and the B-scan ask for by message.
   virtual void SendDSPSScanDefinition(uint8_t group, bool flush) = 0;

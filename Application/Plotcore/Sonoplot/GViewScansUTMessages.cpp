@@ -22,7 +22,8 @@ constexpr uint32_t kReferenceCursor = 2, kMeasureCursor = 3, kDataCursor = 5;
 
 constexpr UINT kGateGrabbed = 4045, kLinkQueue = 4049, kReapplyLayout = 4062, kSScanDefinition = 4063,
                kPaletteLUT = 4064, kProbeAxisUpdate = 4065, kAScanProjectionForced = 4066,
-               kAScanDefinition = 4068, kTitleDoubleClick = 4069, kScanClicked = 4074, kBScanDefinition = 4076;
+               kAScanDefinition = 4068, kTitleDoubleClick = 4069, kScanClicked = 4074, kBScanDefinition = 4076,
+               kStripChartRangeChange = 4077;
 constexpr UINT kOwnerShowLayout = 1177, kOwnerGateGrabbed = 1178, kOwnerCursorsMoved = 4036,
                kOwnerOtherGroupClicked = 4075;
 
@@ -36,6 +37,7 @@ void Report(unsigned long line) { PlotcoreReport(sonoplot::ContainerSource(), li
 
 LRESULT CGViewScansUT::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   try {
+    if (message == kStripChartRangeChange) return OnStripChartRealTimeRangeChange(wParam, lParam);
     if (message == kLinkQueue && m_linkValidationNesting == 0) return CGViewScans::WindowProc(message, wParam, lParam);
     if (message == kReapplyLayout) {
       // The base applies the layout again and passes the message on; the scans are then placed.
@@ -52,6 +54,15 @@ LRESULT CGViewScansUT::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     Report(__LINE__);
     return 1;
   }
+}
+
+LRESULT CGViewScansUT::OnStripChartRealTimeRangeChange(WPARAM wParam, LPARAM) {
+  if (!wParam) {
+    Report(__LINE__);
+    return 0;
+  }
+  m_stripChartRealTimeRangeChange.Fire(*reinterpret_cast<const double*>(wParam), 0);
+  return 0;
 }
 
 bool CGViewScansUT::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -148,6 +148,18 @@ TEST_F(GViewScansUTMessagesTest, TheMessageTableReachesTheOwnerTheDspDefinitions
   EXPECT_EQ(TakeLog(), std::vector<std::string>{"SendDSPBScanDefinition 0 0 1"});
 }
 
+TEST_F(GViewScansUTMessagesTest, TheStripChartsRealTimeRangeReachesItsHandlers) {
+  std::vector<std::string> events;
+  m_view.StripChartRealTimeRangeChangeEvent->Register(
+      new sonoplottest::SLoggingHandler<double, int32_t>(&events, "range"));
+  const double range = 12.5;
+  EXPECT_EQ(Send(4077, reinterpret_cast<WPARAM>(&range), 0), 0);
+  EXPECT_EQ(events, std::vector<std::string>{"range " + std::to_string(12.5) + " 0"});
+  Send(4077, 0, 0);
+  EXPECT_EQ(events.size(), 1u) << "no range, nothing told";
+  EXPECT_EQ(TakeReports(), 1u);
+}
+
 TEST_F(GViewScansUTMessagesTest, ATitleDoubleClickAsksForItsScanAloneUnlessMuted) {
   struct Case {
     uint32_t type;
