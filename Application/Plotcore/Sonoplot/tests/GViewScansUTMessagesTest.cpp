@@ -266,6 +266,19 @@ TEST_F(GViewScansUTMessagesTest, CursorsMovedWithTheMouseReachTheOwnerAsBeamAndC
   EXPECT_FALSE(owner.records[0].scanIndex.set);
   EXPECT_EQ(TakeReports(), 1u);
 
+  // An angle gives the nearest beam of its group; a second record of the same entry is reported
+  // and the later one kept.
+  const double angles[3] = {30, 31, 32};
+  ASSERT_EQ(m_view.SetContextQty({0, 0}, {2, 0}, angles, 0), 0);
+  TakeReports();
+  owner.records.clear();
+  const CGScan::SPositionRecord twice[2] = {Record(1, 0, 3001, 31.2), Record(0, 0, 3001, 31.8)};
+  Send(kCursorsMoved, reinterpret_cast<WPARAM>(twice), 2);
+  ASSERT_EQ(owner.records.size(), 1u);
+  EXPECT_EQ(owner.records[0].context.value, 2u) << "31.8 is nearest 32";
+  EXPECT_TRUE(owner.records[0].context.finished) << "the later record's flag";
+  EXPECT_EQ(TakeReports(), 1u);
+
   // Muted, or with the link state that ignores the mouse, nothing is sent.
   owner.records.clear();
   Send(kMute, 1, 0);
