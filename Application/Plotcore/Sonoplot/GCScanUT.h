@@ -71,6 +71,8 @@ class CGCScanUT : public CGCScan {
   virtual double GetUltrasoundConverterFactorSecondToDisplayUnit() const { return m_converterFactor; }
   virtual PLOTCORE_STATUS SetUltrasoundConverterFactorSecondToDisplayUnit(double factor);
   virtual PLOTCORE_STATUS UpdateCursorsVisibleState();
+  // The context indicator's bitmap is not made yet: there is none to move (0x70000001).
+  virtual PLOTCORE_STATUS UpdateContextIndicator() { return kPlotcoreUnchanged; }
   PLOTCORE_STATUS IsAngleVisible(uint32_t* id);
 
   // Source and colours.
