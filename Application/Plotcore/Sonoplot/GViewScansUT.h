@@ -197,6 +197,21 @@ class CGViewScansUT : public CGViewScans {
   bool IsStripChartOn() const;
   PLOTCORE_STATUS IsAnAxisOfStripChartScan(uint32_t axisId, bool* used) const;
 
+  // Scans the graphic components make and register: A-scans, S-scans and the two calibration
+  // scans. The container references them between the add and the remove, never owns them.
+  PLOTCORE_STATUS AddScan(CGScan* scan, bool update) override;
+  PLOTCORE_STATUS RemoveScan(CGScan* scan) override;
+  PLOTCORE_STATUS AddAScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS AddSScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS RemoveAScanPointer(CGScan* scan);
+  PLOTCORE_STATUS RemoveSScanPointer(CGScan* scan);
+  PLOTCORE_STATUS SetCalibrationPositionScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS SetCalibrationSensitivityScanPointer(CGScan* scan, uint32_t typeId);
+  // The group settings a scan takes when it starts to show a group or is added, and those of
+  // the whole container.
+  PLOTCORE_STATUS SendScanGroupInformations(CGScan* scan) override;
+  PLOTCORE_STATUS SendScanNonGroupInformations(CGScan* scan) override;
+
   // Encoders, specimen, volumetric cursor.
   PLOTCORE_STATUS SetCoderScanPosition(int32_t cells);
   PLOTCORE_STATUS SetCoderIndexPosition(int32_t cells);
@@ -474,11 +489,20 @@ class CGViewScansUT : public CGViewScans {
   uint32_t m_sscanTypeId = 0;
   uint32_t m_calibrationPositionTypeId = 0;
   uint32_t m_calibrationSensitivityTypeId = 0;
+  std::vector<CGScan*> m_ascans;
+  std::vector<CGScan*> m_sscans;
+  CGScan* m_calibrationPositionScan = nullptr;
+  CGScan* m_calibrationSensitivityScan = nullptr;
 
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
   PLOTCORE_STATUS GetShownUTRecord(CGScan* scan, const SGroupInformationUT*& record) const;
   PLOTCORE_STATUS PlacePaletteAxis(CGScan* scan, uint32_t axisId);
+  PLOTCORE_STATUS AddComponentScan(std::vector<CGScan*>& list, CGScan* scan);
+  PLOTCORE_STATUS RemoveComponentScan(std::vector<CGScan*>& list, CGScan* scan);
+  PLOTCORE_STATUS ReplaceCalibrationScan(CGScan*& current, CGScan* scan);
+  bool IsListedUTScan(const CGScan* scan) const;
+  bool IsOwnCScan(const CGScan* scan) const;
   PLOTCORE_STATUS BScanOfGroup(uint8_t group, CGBScan*& bscan, bool getter) const;
   PLOTCORE_STATUS RebuildCScanPalette(CGScan* cscan, uint8_t group);
 
