@@ -20,6 +20,7 @@ class CAScanDataProcessorUltrasound;
 class CGBScan;
 class CGScan;
 class CStripChartScan;
+class CStripChartScanUT;
 
 // Sound path of a group; 4 and above are refused.
 enum eSoundPath : int32_t { eHalfPath = 0, eTimePath = 1, eTrueDepth = 2, eFullPath = 3 };
@@ -192,6 +193,20 @@ class CGViewScansUT : public CGViewScans {
   int32_t IsFFTScanOn() const;
   PLOTCORE_STATUS IsFFTScanAxis(uint32_t axisId, bool& used) const;
   PLOTCORE_STATUS IsFFTScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS SetStripChartData1(int32_t data);
+  PLOTCORE_STATUS SetStripChartData2(int32_t data);
+  PLOTCORE_STATUS SetStripChartMode(int32_t mode);
+  PLOTCORE_STATUS SetStripChartRealTimeRange(double seconds);
+  PLOTCORE_STATUS SetStripChartMinMaxThickness(double minimum, double maximum, uint32_t divisor);
+  PLOTCORE_STATUS SetStripChartPRFSpeed(uint32_t pointsPerSecond);
+  PLOTCORE_STATUS SetStripChartScanPatchLength(uint32_t points);
+  PLOTCORE_STATUS SetStripChartScanPatchResolution(double resolution);
+  PLOTCORE_STATUS SetStripChartThicknessSource(uint8_t group, CCScanDataProcessorUltrasound::eGate gate,
+                                               CCScanDataProcessorUltrasound::eMeasurementIndex measurement,
+                                               CCScanDataProcessorUltrasound::eGate secondGate,
+                                               CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement);
+  PLOTCORE_STATUS SetStripChartReadingValue(uint8_t group, int32_t curve, int32_t reading, const std::u16string& text);
+  PLOTCORE_STATUS StripChartForceUpdateDataQty();
   PLOTCORE_STATUS SetStripChartOrientation(int32_t orientation);
   PLOTCORE_STATUS ClearStripChart();
   bool IsStripChartOn() const;
@@ -405,11 +420,11 @@ class CGViewScansUT : public CGViewScans {
                                                       const std::shared_ptr<SContextTables>& converters,
                                                       uint16_t count);
   virtual PLOTCORE_STATUS SetStripChartBeamAndWedgeDelays(uint8_t group, const std::shared_ptr<SContextTables>& delays,
-                                                          uint16_t count) = 0;
+                                                          uint16_t count);
   virtual PLOTCORE_STATUS SetStripChartSoundPathConverters(uint8_t group,
                                                            const std::shared_ptr<SContextTables>& converters,
-                                                           uint16_t count) = 0;
-  virtual void SetStripChartUnitFactor(double factor) = 0;
+                                                           uint16_t count);
+  virtual void SetStripChartUnitFactor(double factor);
 
   // Each scan in step with the group it shows: one setting of that group into one scan (a null
   // scan, or one on a group the container does not have, is refused), the pushes to every scan
@@ -493,6 +508,8 @@ class CGViewScansUT : public CGViewScans {
   std::vector<CGScan*> m_sscans;
   CGScan* m_calibrationPositionScan = nullptr;
   CGScan* m_calibrationSensitivityScan = nullptr;
+  // The per-context tables the strip chart reads, kept alive here while it reads them.
+  std::vector<std::shared_ptr<SContextTables>> m_stripChartDelays, m_stripChartConverters;
 
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
@@ -503,6 +520,7 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS ReplaceCalibrationScan(CGScan*& current, CGScan* scan);
   bool IsListedUTScan(const CGScan* scan) const;
   bool IsOwnCScan(const CGScan* scan) const;
+  CStripChartScanUT* UTStripChart() const;
   PLOTCORE_STATUS BScanOfGroup(uint8_t group, CGBScan*& bscan, bool getter) const;
   PLOTCORE_STATUS RebuildCScanPalette(CGScan* cscan, uint8_t group);
 
