@@ -23,6 +23,7 @@ class CGScan;
 class CGScanUT;
 class CGdiLayout;
 class CStripChartScan;
+class CStripChartScanUT;
 class CTickGenerator;
 
 // Sound path of a group; 4 and above are refused.
@@ -213,10 +214,39 @@ class CGViewScansUT : public CGViewScans {
   int32_t IsFFTScanOn() const;
   PLOTCORE_STATUS IsFFTScanAxis(uint32_t axisId, bool& used) const;
   PLOTCORE_STATUS IsFFTScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS SetStripChartData1(int32_t data);
+  PLOTCORE_STATUS SetStripChartData2(int32_t data);
+  PLOTCORE_STATUS SetStripChartMode(int32_t mode);
+  PLOTCORE_STATUS SetStripChartRealTimeRange(double seconds);
+  PLOTCORE_STATUS SetStripChartMinMaxThickness(double minimum, double maximum, uint32_t divisor);
+  PLOTCORE_STATUS SetStripChartPRFSpeed(uint32_t pointsPerSecond);
+  PLOTCORE_STATUS SetStripChartScanPatchLength(uint32_t points);
+  PLOTCORE_STATUS SetStripChartScanPatchResolution(double resolution);
+  PLOTCORE_STATUS SetStripChartThicknessSource(uint8_t group, CCScanDataProcessorUltrasound::eGate gate,
+                                               CCScanDataProcessorUltrasound::eMeasurementIndex measurement,
+                                               CCScanDataProcessorUltrasound::eGate secondGate,
+                                               CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement);
+  PLOTCORE_STATUS SetStripChartReadingValue(uint8_t group, int32_t curve, int32_t reading, const std::u16string& text);
+  PLOTCORE_STATUS StripChartForceUpdateDataQty();
   PLOTCORE_STATUS SetStripChartOrientation(int32_t orientation);
   PLOTCORE_STATUS ClearStripChart();
   bool IsStripChartOn() const;
   PLOTCORE_STATUS IsAnAxisOfStripChartScan(uint32_t axisId, bool* used) const;
+
+  // Scans the graphic components make and register: A-scans, S-scans and the two calibration
+  // scans. The container references them between the add and the remove, never owns them.
+  PLOTCORE_STATUS AddScan(CGScan* scan, bool update) override;
+  PLOTCORE_STATUS RemoveScan(CGScan* scan) override;
+  PLOTCORE_STATUS AddAScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS AddSScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS RemoveAScanPointer(CGScan* scan);
+  PLOTCORE_STATUS RemoveSScanPointer(CGScan* scan);
+  PLOTCORE_STATUS SetCalibrationPositionScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS SetCalibrationSensitivityScanPointer(CGScan* scan, uint32_t typeId);
+  // The group settings a scan takes when it starts to show a group or is added, and those of
+  // the whole container.
+  PLOTCORE_STATUS SendScanGroupInformations(CGScan* scan) override;
+  PLOTCORE_STATUS SendScanNonGroupInformations(CGScan* scan) override;
 
   // Encoders, specimen, volumetric cursor.
   PLOTCORE_STATUS SetCoderScanPosition(int32_t cells);
@@ -524,11 +554,11 @@ class CGViewScansUT : public CGViewScans {
                                                       const std::shared_ptr<SContextTables>& converters,
                                                       uint16_t count);
   virtual PLOTCORE_STATUS SetStripChartBeamAndWedgeDelays(uint8_t group, const std::shared_ptr<SContextTables>& delays,
-                                                          uint16_t count) = 0;
+                                                          uint16_t count);
   virtual PLOTCORE_STATUS SetStripChartSoundPathConverters(uint8_t group,
                                                            const std::shared_ptr<SContextTables>& converters,
-                                                           uint16_t count) = 0;
-  virtual void SetStripChartUnitFactor(double factor) = 0;
+                                                           uint16_t count);
+  virtual void SetStripChartUnitFactor(double factor);
 
   // Each scan in step with the group it shows: one setting of that group into one scan (a null
   // scan, or one on a group the container does not have, is refused), the pushes to every scan
@@ -640,11 +670,23 @@ class CGViewScansUT : public CGViewScans {
   uint32_t m_sscanTypeId = 0;
   uint32_t m_calibrationPositionTypeId = 0;
   uint32_t m_calibrationSensitivityTypeId = 0;
+  std::vector<CGScan*> m_ascans;
+  std::vector<CGScan*> m_sscans;
+  CGScan* m_calibrationPositionScan = nullptr;
+  CGScan* m_calibrationSensitivityScan = nullptr;
+  // The per-context tables the strip chart reads, kept alive here while it reads them.
+  std::vector<std::shared_ptr<SContextTables>> m_stripChartDelays, m_stripChartConverters;
 
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
   PLOTCORE_STATUS GetShownUTRecord(CGScan* scan, const SGroupInformationUT*& record) const;
   PLOTCORE_STATUS PlacePaletteAxis(CGScan* scan, uint32_t axisId);
+  PLOTCORE_STATUS AddComponentScan(std::vector<CGScan*>& list, CGScan* scan);
+  PLOTCORE_STATUS RemoveComponentScan(std::vector<CGScan*>& list, CGScan* scan);
+  PLOTCORE_STATUS ReplaceCalibrationScan(CGScan*& current, CGScan* scan);
+  bool IsListedUTScan(const CGScan* scan) const;
+  bool IsOwnCScan(const CGScan* scan) const;
+  CStripChartScanUT* UTStripChart() const;
   PLOTCORE_STATUS BScanOfGroup(uint8_t group, CGBScan*& bscan, bool getter) const;
   PLOTCORE_STATUS RebuildCScanPalette(CGScan* cscan, uint8_t group);
   // One message of the container's own table; false for the messages the base handles.

@@ -7,6 +7,7 @@
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
+#include "Application/Plotcore/Sonoplot/StripChartScanUT.h"
 #include "Application/Plotcore/StripChartScan.h"
 #include "Application/Plotcore/ZoomManager.h"
 
@@ -352,4 +353,116 @@ PLOTCORE_STATUS CGViewScansUT::IsAnAxisOfStripChartScan(uint32_t axisId, bool* u
   if (!used) return Fail(__LINE__, kPlotcoreBadArgument);
   *used = UsesAxis(m_stripChart, axisId);
   return kPlotcoreDone;
+}
+
+// ---- The ultrasound strip chart's own settings --------------------------------------------------
+
+CStripChartScanUT* CGViewScansUT::UTStripChart() const { return dynamic_cast<CStripChartScanUT*>(m_stripChart); }
+
+namespace {
+
+// The strip chart takes the value as it is: the container neither checks nor keeps it.
+template <class Apply>
+PLOTCORE_STATUS OnStripChart(CStripChartScanUT* strip, Apply apply) {
+  if (!strip) return Fail(__LINE__, kPlotcoreMissingObject);
+  apply(*strip);
+  return kPlotcoreDone;
+}
+
+}  // namespace
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartData1(int32_t data) {
+  CStripChartScanUT* strip = UTStripChart();
+  if (!strip) return Fail(__LINE__, kPlotcoreMissingObject);
+  return strip->SetData1(static_cast<CStripChartScanUT::EGDIStripChartData>(data));
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartData2(int32_t data) {
+  CStripChartScanUT* strip = UTStripChart();
+  if (!strip) return Fail(__LINE__, kPlotcoreMissingObject);
+  return strip->SetData2(static_cast<CStripChartScanUT::EGDIStripChartData>(data));
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartMode(int32_t mode) {
+  CStripChartScanUT* strip = UTStripChart();
+  if (!strip) return Fail(__LINE__, kPlotcoreMissingObject);
+  // The group axis zooms first; its zoom stays whatever the strip chart answers.
+  UpdateGroupAxisZoom(mode);
+  SONOPLOT_CHECK(strip->SetMode(static_cast<CStripChartScanUT::EGDIStripChartMode>(mode)));
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartRealTimeRange(double seconds) {
+  return OnStripChart(UTStripChart(), [&](CStripChartScanUT& strip) { strip.SetRealTimeRange(seconds); });
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartMinMaxThickness(double minimum, double maximum, uint32_t divisor) {
+  return OnStripChart(UTStripChart(),
+                      [&](CStripChartScanUT& strip) { strip.SetMinMaxThickness(minimum, maximum, divisor); });
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartPRFSpeed(uint32_t pointsPerSecond) {
+  return OnStripChart(UTStripChart(), [&](CStripChartScanUT& strip) { strip.SetPRFSpeed(pointsPerSecond); });
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartScanPatchLength(uint32_t points) {
+  return OnStripChart(UTStripChart(), [&](CStripChartScanUT& strip) { strip.SetScanPatchLength(points); });
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartScanPatchResolution(double resolution) {
+  return OnStripChart(UTStripChart(), [&](CStripChartScanUT& strip) { strip.SetScanPatchResolution(resolution); });
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartThicknessSource(
+    uint8_t group, CCScanDataProcessorUltrasound::eGate gate,
+    CCScanDataProcessorUltrasound::eMeasurementIndex measurement, CCScanDataProcessorUltrasound::eGate secondGate,
+    CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement) {
+  return OnStripChart(UTStripChart(), [&](CStripChartScanUT& strip) {
+    strip.SetThicknessSource(group, gate, measurement, secondGate, secondMeasurement);
+  });
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartReadingValue(uint8_t group, int32_t curve, int32_t reading,
+                                                         const std::u16string& text) {
+  return OnStripChart(UTStripChart(),
+                      [&](CStripChartScanUT& strip) { strip.SetReadingValue(group, curve, reading, text); });
+}
+
+PLOTCORE_STATUS CGViewScansUT::StripChartForceUpdateDataQty() {
+  return OnStripChart(UTStripChart(), [](CStripChartScanUT& strip) { strip.ForceUpdateDataQty(); });
+}
+
+namespace {
+
+// The strip chart reads the table through a plain pointer: the container holds it for as long,
+// and a table shorter than the count goes as none.
+using StripTableSetter = void (CStripChartScanUT::*)(uint8_t, const double*, uint16_t);
+PLOTCORE_STATUS PassTableToStripChart(CStripChartScanUT* strip, std::vector<std::shared_ptr<SContextTables>>& held,
+                                      uint8_t group, const std::shared_ptr<SContextTables>& table, uint16_t count,
+                                      StripTableSetter set) {
+  if (!strip) return Fail(__LINE__, kPlotcoreMissingObject);
+  if (group >= held.size()) held.resize(group + 1u);
+  held[group] = table;
+  (strip->*set)(group, table && table->values.size() >= count ? table->values.data() : nullptr, count);
+  return kPlotcoreDone;
+}
+
+}  // namespace
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartBeamAndWedgeDelays(uint8_t group,
+                                                               const std::shared_ptr<SContextTables>& delays,
+                                                               uint16_t count) {
+  return PassTableToStripChart(UTStripChart(), m_stripChartDelays, group, delays, count,
+                               &CStripChartScanUT::SetBeamAndWedgeDelays);
+}
+
+PLOTCORE_STATUS CGViewScansUT::SetStripChartSoundPathConverters(uint8_t group,
+                                                                const std::shared_ptr<SContextTables>& converters,
+                                                                uint16_t count) {
+  return PassTableToStripChart(UTStripChart(), m_stripChartConverters, group, converters, count,
+                               &CStripChartScanUT::SetSoundPathInSecondToDepthInDisplayUnitConverters);
+}
+
+void CGViewScansUT::SetStripChartUnitFactor(double factor) {
+  if (CStripChartScanUT* strip = UTStripChart()) strip->SetUnitFactor(factor);
 }

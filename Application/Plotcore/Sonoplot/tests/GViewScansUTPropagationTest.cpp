@@ -29,6 +29,11 @@ class CPropagatingViewUT : public sonoplottest::CLoggingViewUT {
   using CGViewScansUT::UpdateUTCScanScanningMode;
   using CGViewScansUT::UpdateUTScanScanningMode;
   using CGViewScans::m_groups;
+  using CGViewScans::m_scans;
+  using CGViewScansUT::m_ascans;
+  using CGViewScansUT::m_ascanTypeId;
+  using CGViewScansUT::m_calibrationPositionScan;
+  using CGViewScansUT::m_sscans;
   PLOTCORE_STATUS UpdateUTScanRectification(CGScan* s) override { return CGViewScansUT::UpdateUTScanRectification(s); }
   PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* s) override {
     return CGViewScansUT::UpdateUTCScanRectification(s);
@@ -75,6 +80,7 @@ class GViewScansUTPropagationTest : public plotcoretest::GraphicWindowTest {
     TakeReports();
   }
   void TearDown() override {
+    for (auto& scan : m_registered) m_view.RemoveScan(scan.get());
     for (CGViewScans::SScanOwner* record : m_view.m_utScans) delete record;
     m_view.m_utScans.clear();
     m_view.m_cscans.clear();
@@ -118,7 +124,25 @@ class GViewScansUTPropagationTest : public plotcoretest::GraphicWindowTest {
     return count;
   }
 
+  // How often the container lists the scan: with the base, and as an ultrasound scan.
+  std::pair<size_t, size_t> Listed(CGScan* scan) {
+    size_t base = 0, ultrasound = 0;
+    for (auto* record : m_view.m_scans) base += record && record->scan == scan;
+    for (auto* record : m_view.m_utScans) ultrasound += record && record->scan == scan;
+    return {base, ultrasound};
+  }
+  // A component's scan of the kind: an ultrasound scan under the container, not listed.
+  sonoplottest::CTestScanUT& ComponentScan(uint32_t type, UINT id) {
+    m_registered.push_back(std::make_unique<sonoplottest::CTestScanUT>(
+        type, Axis(3008), Axis(3010), Axis(3005), nullptr, m_view.GetAScanDataProcessor()));
+    EXPECT_EQ(m_registered.back()->Create(RECT{0, 0, 150, 120}, &m_view, id, CGWndObject::eDeviceContextWindow,
+                                          &m_manager),
+              kPlotcoreDone);
+    return *m_registered.back();
+  }
+
   CPropagatingViewUT m_view;
+  std::vector<std::unique_ptr<sonoplottest::CTestScanUT>> m_registered;
   std::vector<std::unique_ptr<sonoplottest::CTestScanUT>> m_scans;
   std::vector<std::unique_ptr<CGCScanUT>> m_cscans;
 };
@@ -409,6 +433,61 @@ TEST_F(GViewScansUTPropagationTest, TheCScansTakeTheirPairsGroupThenTheIndicator
     if (step.rfind("UpdateCScan", 0) == 0) log.push_back(step);
   }
   EXPECT_EQ(log, (std::vector<std::string>{"UpdateCScanCurrentGroupIndicator", "UpdateCScanAxis"}));
+  EXPECT_EQ(TakeReports(), 0u);
+}
+
+TEST_F(GViewScansUTPropagationTest, AComponentScanIsRegisteredOnceAndTakesItsGroupsSettings) {
+  SGroupInformationUT& record = m_view.m_utGroups[0];
+  record.specimenLength = 12.5;
+  record.converterFactor = 3;
+  record.rectified = false;
+  record.scanningMode = ePlotcore_UT_Linear_0Deg;
+  sonoplottest::CTestScanUT& ascan = ComponentScan(205000, 800);
+  EXPECT_EQ(m_view.AddAScanPointer(&ascan, 205000), kPlotcoreDone);
+  EXPECT_EQ(m_view.AddAScanPointer(&ascan, 205001), kPlotcoreDone);
+  EXPECT_EQ(m_view.m_ascanTypeId, 205001u) << "the type id is taken both times";
+  EXPECT_EQ(m_view.m_ascans.size(), 1u);
+  EXPECT_EQ(Listed(&ascan), (std::pair<size_t, size_t>{1, 1})) << "registered once, as the A-scan kind it was";
+  EXPECT_DOUBLE_EQ(ascan.GetSpecimenLength(), 12.5);
+
+  // An ultrasound kind: listed, and given its group's settings.
+  sonoplottest::CTestScanUT& sscan = ComponentScan(206000, 801);
+  EXPECT_EQ(m_view.AddSScanPointer(&sscan, 206000), kPlotcoreDone);
+  EXPECT_EQ(Listed(&sscan), (std::pair<size_t, size_t>{1, 1}));
+  EXPECT_DOUBLE_EQ(sscan.GetSpecimenLength(), 12.5);
+  EXPECT_DOUBLE_EQ(sscan.GetUltrasoundConverterFactorSecondToDisplayUnit(), 3);
+  EXPECT_EQ(sscan.GetScanningMode(), ePlotcore_UT_Linear_0Deg);
+  EXPECT_EQ(ZAxis(sscan), 3007u);
+  EXPECT_EQ(sscan.GetGateEditionMode(), CGScanUT::eGatesFollowVisibility);
+
+  // Removed: out of both lists, the scan itself kept.
+  EXPECT_EQ(m_view.RemoveSScanPointer(&sscan), kPlotcoreDone);
+  EXPECT_EQ(Listed(&sscan), (std::pair<size_t, size_t>{0, 0}));
+  EXPECT_TRUE(m_view.m_sscans.empty());
+  EXPECT_EQ(m_view.RemoveSScanPointer(&sscan), kPlotcoreDone) << "not in the list: nothing to do";
+  EXPECT_EQ(TakeReports(), 0u);
+
+  EXPECT_EQ(m_view.AddAScanPointer(nullptr, 1), kBadArgument);
+  EXPECT_EQ(TakeReports(), 1u);
+  EXPECT_EQ(m_view.RemoveAScanPointer(nullptr), kBadArgument);
+  EXPECT_EQ(TakeReports(), 1u);
+}
+
+TEST_F(GViewScansUTPropagationTest, ACalibrationScanReplacesTheCurrentOneAndANullOneUnregistersIt) {
+  sonoplottest::CTestScanUT& first = ComponentScan(208000, 810);
+  sonoplottest::CTestScanUT& second = ComponentScan(208000, 811);
+  EXPECT_EQ(m_view.SetCalibrationPositionScanPointer(&first, 208000), kPlotcoreDone);
+  EXPECT_EQ(Listed(&first), (std::pair<size_t, size_t>{1, 1}));
+  EXPECT_EQ(m_view.SetCalibrationPositionScanPointer(&first, 208000), kPlotcoreDone);
+  EXPECT_EQ(Listed(&first), (std::pair<size_t, size_t>{1, 1})) << "the current one: nothing done";
+  EXPECT_EQ(m_view.SetCalibrationPositionScanPointer(&second, 208000), kPlotcoreDone);
+  EXPECT_EQ(m_view.m_calibrationPositionScan, &second);
+  EXPECT_EQ(Listed(&first), (std::pair<size_t, size_t>{1, 1})) << "replaced, not unregistered";
+  EXPECT_EQ(m_view.SetCalibrationPositionScanPointer(nullptr, 208000), kPlotcoreDone);
+  EXPECT_EQ(Listed(&second), (std::pair<size_t, size_t>{0, 0}));
+  EXPECT_EQ(m_view.m_calibrationPositionScan, nullptr);
+  EXPECT_EQ(m_view.RemoveScan(&first), kPlotcoreDone);
+  EXPECT_EQ(Listed(&first), (std::pair<size_t, size_t>{0, 0}));
   EXPECT_EQ(TakeReports(), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/Sonoplot/GBScan.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
+#include "Application/Plotcore/Sonoplot/StripChartScanUT.h"
 #include "Application/Plotcore/Sonoplot/tests/UltrasoundSettingsTestSupport.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 
@@ -25,6 +26,11 @@ class CScanSettingsViewUT : public sonoplottest::CLoggingViewUT {
   PLOTCORE_STATUS SetBScanDistanceFactor(double factor) override {
     return CGViewScansUT::SetBScanDistanceFactor(factor);
   }
+  PLOTCORE_STATUS SetStripChartBeamAndWedgeDelays(uint8_t group, const std::shared_ptr<SContextTables>& delays,
+                                                  uint16_t count) override {
+    return CGViewScansUT::SetStripChartBeamAndWedgeDelays(group, delays, count);
+  }
+  void SetStripChartUnitFactor(double factor) override { CGViewScansUT::SetStripChartUnitFactor(factor); }
   PLOTCORE_STATUS SetCScanInspectionTypeAndPositioning(CGScan* cscan, EGdiInspectionType type,
                                                        EGdiAxisPositioning scan, EGdiAxisPositioning index) override {
     return CGViewScansUT::SetCScanInspectionTypeAndPositioning(cscan, type, scan, index);
@@ -290,6 +296,46 @@ TEST_F(GViewScansUTScanSettingsTest, TheInspectionAndTheDistanceFactorReachTheir
             kBadArgument);
   m_view.m_bscan = nullptr;
   EXPECT_EQ(m_view.SetBScanDistanceFactor(2), kMissing);
+}
+
+TEST_F(GViewScansUTScanSettingsTest, TheUltrasoundStripChartTakesItsSettingsAsTheyAre) {
+  const std::vector<std::pair<const char*, std::function<PLOTCORE_STATUS()>>> setters = {
+      {"SetStripChartData1", [&] { return m_view.SetStripChartData1(CStripChartScanUT::eThickness); }},
+      {"SetStripChartData2", [&] { return m_view.SetStripChartData2(CStripChartScanUT::eOff); }},
+      {"SetStripChartMode", [&] { return m_view.SetStripChartMode(CStripChartScanUT::eCurrentGroup); }},
+      {"SetStripChartRealTimeRange", [&] { return m_view.SetStripChartRealTimeRange(12.5); }},
+      {"SetStripChartMinMaxThickness", [&] { return m_view.SetStripChartMinMaxThickness(1, 20, 2); }},
+      {"SetStripChartPRFSpeed", [&] { return m_view.SetStripChartPRFSpeed(500); }},
+      {"SetStripChartScanPatchLength", [&] { return m_view.SetStripChartScanPatchLength(64); }},
+      {"SetStripChartScanPatchResolution", [&] { return m_view.SetStripChartScanPatchResolution(0.5); }},
+      {"StripChartForceUpdateDataQty", [&] { return m_view.StripChartForceUpdateDataQty(); }},
+      {"SetStripChartReadingValue", [&] { return m_view.SetStripChartReadingValue(0, 0, 0, u"1.5"); }},
+  };
+  for (const auto& [name, setter] : setters) {
+    EXPECT_EQ(setter(), kMissing) << name;
+    EXPECT_GE(TakeReports(), 1u) << name;
+  }
+
+  CStripChartScanUT strip(201005, Axis(3013), Axis(3014), Axis(3005), Axis(3008), Axis(3000), Axis(3010), nullptr,
+                          m_view.GetCScanDataProcessor());
+  Place(strip, 207000, false);
+  m_view.m_stripChart = &strip;
+  for (const auto& [name, setter] : setters) EXPECT_FALSE(PlotcoreFailed(setter())) << name;
+  EXPECT_DOUBLE_EQ(strip.GetRealTimeRange(), 12.5);
+  EXPECT_EQ(TakeReports(), 0u);
+
+  // The delays stay alive for the strip chart after the caller lets them go.
+  auto delays = std::make_shared<SContextTables>();
+  delays->values = {1e-6, 2e-6};
+  const std::weak_ptr<SContextTables> watched = delays;
+  EXPECT_EQ(m_view.SetStripChartBeamAndWedgeDelays(0, delays, 2), kPlotcoreDone);
+  delays.reset();
+  EXPECT_FALSE(watched.expired());
+  EXPECT_EQ(m_view.SetStripChartBeamAndWedgeDelays(0, nullptr, 0), kPlotcoreDone);
+  EXPECT_TRUE(watched.expired()) << "released once replaced";
+  m_view.SetStripChartUnitFactor(25.4);
+  m_view.m_stripChart = nullptr;
+  EXPECT_EQ(m_view.SetStripChartBeamAndWedgeDelays(0, nullptr, 0), kMissing);
 }
 
 }  // namespace
