@@ -81,6 +81,8 @@ class CGViewScans : public CGWndObject {
   void SetFullScreenFlagState(bool flag) { m_fullScreen = flag; }
   virtual PLOTCORE_STATUS GetScreenShot(CDIBSectionLite* image, const POINT& origin);
   virtual PLOTCORE_STATUS SetColorScheme(int32_t set, uint8_t index);
+  int32_t GetColorSchemeSet() const { return m_schemeSet; }
+  uint8_t GetColorSchemeIndex() const { return m_schemeIndex; }
   virtual PLOTCORE_STATUS SetGridColor(long color);
   virtual PLOTCORE_STATUS GetGridColor(long& color);
   // The background a ruler of that axis shows in that group.
