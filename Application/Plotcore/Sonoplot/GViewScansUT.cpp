@@ -5,6 +5,7 @@
 #include "Application/Foundation/Drawlayer/CGdiObjectUtil.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GCommonTools.h"
+#include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/StripChartScan.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/GdiObject.h"
@@ -99,6 +100,11 @@ CGViewScansUT::~CGViewScansUT() {
   m_sscanPolarLimitsUpdate.RemoveAndDeleteAll();
   m_multipleSScanShown.RemoveAndDeleteAll();
   m_stripChartRealTimeRangeChange.RemoveAndDeleteAll();
+  if (m_commonTitleBar) {
+    if (m_commonTitleBar->m_hWnd) m_commonTitleBar->DestroyWindow();
+    delete m_commonTitleBar;
+    m_commonTitleBar = nullptr;
+  }
   for (SScanOwner* record : m_utScans) delete record;
   m_utScans.clear();
   m_cscans.clear();

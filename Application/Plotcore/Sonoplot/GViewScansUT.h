@@ -18,6 +18,7 @@
 
 class CAScanDataProcessorUltrasound;
 class CGScan;
+class CGTitle;
 class CStripChartScan;
 
 // Sound path of a group; 4 and above are refused.
@@ -306,13 +307,13 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState() = 0;
   virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId) = 0;
   virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId) = 0;
-  virtual PLOTCORE_STATUS UpdateCommonTitleBar() = 0;
-  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() = 0;
-  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() = 0;
-  virtual PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() = 0;
+  virtual PLOTCORE_STATUS UpdateCommonTitleBar();
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity();
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnColor();
+  virtual PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator();
   virtual PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() = 0;
+  virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator();
   virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) = 0;
@@ -411,6 +412,21 @@ class CGViewScansUT : public CGViewScans {
   uint32_t m_sscanTypeId = 0;
   uint32_t m_calibrationPositionTypeId = 0;
   uint32_t m_calibrationSensitivityTypeId = 0;
+
+  // The common title bar of the multiple-group layouts and the borders that tell the current
+  // group's scans from the others.
+  static constexpr uint32_t kPATOFDTitleLayout = 3021;
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColors();
+  // True when the style changed.
+  virtual bool UpdateBScansBorderLineStyle();
+  virtual bool UpdateCScansBorderLineStyle();
+  // The group a title-bar column shows; in the PA-TOFD layout groups 1 and 2 swap columns.
+  uint8_t GetCommonTitleBarColumnGroup(uint8_t column) const;
+  CGTitle* GetCommonTitleBar() const { return m_commonTitleBar; }
+  // The title bar's name of a layout; null for a layout without one.
+  const std::u16string* GetCommonTitleBarName(uint32_t layoutId) const;
+  CGTitle* m_commonTitleBar = nullptr;
+  bool m_cscanMultipleLayoutBorder = false;
 
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
