@@ -28,11 +28,11 @@ PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
 
 constexpr PLOTCORE_STATUS kNoAScan = 0x70000004;
 constexpr double kTolerance = 5e-10;
-// By colour-scheme set times two plus scheme index.
-constexpr COLORREF kCurrentGroupBorderColors[4] = {0x9BC175, 0x9BC175, 0xC19B75, 0xC19B75};
-constexpr COLORREF kOtherGroupBorderColors[4] = {0x646464, 0xC8C8C8, 0x646464, 0xC8C8C8};
-constexpr COLORREF kTitleBarColors[4] = {0x739E47, 0xDAFAC3, 0x9E7347, 0xFADAC3};
-constexpr COLORREF kTitleBarTextColors[4] = {0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000};
+// By colour-scheme set times two plus scheme index: the container's own tables.
+constexpr const COLORREF (&kCurrentGroupBorderColors)[4] = CGViewScans::kBorderColors;
+constexpr const COLORREF (&kOtherGroupBorderColors)[4] = CGViewScans::kSecondDataZoneColors;
+constexpr const COLORREF (&kTitleBarColors)[4] = CGViewScans::kTitleBarColors;
+constexpr const COLORREF (&kTitleBarTextColors)[4] = CGViewScans::kTitleBarTextColors;
 // Index into the eight set-up ids of Initialise.
 enum : int { kFirstAxisId = 0, kFirstScanId = 2, kFirstScanTypeId = 4, kFirstLayoutId = 6 };
 constexpr uint32_t kAmplitudePositionQty = 8;

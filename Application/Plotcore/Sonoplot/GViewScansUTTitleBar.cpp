@@ -10,11 +10,9 @@ namespace {
 
 using sonoplot::Fail;
 
-// By scheme set times two plus scheme index.
-constexpr COLORREF kTitleColors[4] = {0x739E47, 0xDAFAC3, 0x9E7347, 0xFADAC3};
-constexpr COLORREF kHighlightColors[4] = {0x9BC175, 0x9BC175, 0xC19B75, 0xC19B75};
-constexpr COLORREF kTitleTextColors[4] = {0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000};
-constexpr COLORREF kGreyColors[4] = {0x646464, 0xC8C8C8, 0x646464, 0xC8C8C8};
+// By scheme set times two plus scheme index: the current group's and the other groups' colours.
+constexpr const COLORREF (&kHighlightColors)[4] = CGViewScans::kBorderColors;
+constexpr const COLORREF (&kGreyColors)[4] = CGViewScans::kSecondDataZoneColors;
 
 constexpr long kTitleBarHeight = 20;
 constexpr uint8_t kCurrentGroupBrush = 0, kOtherGroupBrush = 1;
@@ -99,9 +97,9 @@ PLOTCORE_STATUS CGViewScansUT::UpdateCommonTitleBarColors() {
   const int32_t set = GetColorSchemeSet();
   const uint8_t index = GetColorSchemeIndex();
   PLOTCORE_STATUS status = bar.SetColorListSchemeIndex(set, index);
-  if (!PlotcoreFailed(status)) status = bar.SetColor(SchemeColor(kTitleColors));
+  if (!PlotcoreFailed(status)) status = bar.SetColor(SchemeColor(kTitleBarColors));
   if (!PlotcoreFailed(status)) status = bar.SetBorderColor(SchemeColor(kHighlightColors));
-  if (!PlotcoreFailed(status)) status = bar.SetTextColor(SchemeColor(kTitleTextColors));
+  if (!PlotcoreFailed(status)) status = bar.SetTextColor(SchemeColor(kTitleBarTextColors));
   if (!PlotcoreFailed(status)) status = bar.SetBackgroundColor(1, SchemeColor(kGreyColors));
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   return kPlotcoreDone;
