@@ -145,6 +145,8 @@ class CGViewScansUT : public CGViewScans {
 
   // Update state, shown groups, and the newly acquired data pushed at each display refresh.
   PLOTCORE_STATUS SetUpdateState(ePlotcore_Update_State state) override;
+  // The base's scheme change, then the common title bar's colours and the C-scans' marks.
+  PLOTCORE_STATUS SetColorScheme(int32_t set, uint8_t index) override;
   PLOTCORE_STATUS GetCurrentlyShownGroupIndexs(bool* shown, uint8_t count) override;
   PLOTCORE_STATUS UpdateCScanSignal(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone,
                                     bool first, POINT point, bool second);

@@ -91,6 +91,17 @@ PLOTCORE_STATUS CGViewScansUT::UpdateCommonTitleBar() {
   }
 }
 
+PLOTCORE_STATUS CGViewScansUT::SetColorScheme(int32_t set, uint8_t index) {
+  PLOTCORE_STATUS status = CGViewScans::SetColorScheme(set, index);
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  if (status == kPlotcoreUnchanged) return status;
+  status = UpdateCommonTitleBarColors();
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  status = UpdateCScanCurrentGroupIndicator();
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  return kPlotcoreDone;
+}
+
 PLOTCORE_STATUS CGViewScansUT::UpdateCommonTitleBarColors() {
   if (!m_commonTitleBar) return kPlotcoreUnchanged;
   CGTitle& bar = *m_commonTitleBar;

@@ -131,7 +131,6 @@ TEST_F(GViewScansUTTitleBarTest, EveryColourSchemeGivesTheBarItsFourColours) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.set) + "/" + std::to_string(c.index));
     ASSERT_EQ(m_view.SetColorScheme(c.set, c.index), kPlotcoreDone);
-    ASSERT_EQ(m_view.UpdateCommonTitleBarColors(), kPlotcoreDone);
     EXPECT_EQ(bar->GetColor(), c.title);
     EXPECT_EQ(bar->GetBorderColor(), c.border);
     EXPECT_EQ(bar->GetTextColor(), c.text);
@@ -210,6 +209,14 @@ TEST_F(GViewScansUTTitleBarTest, TheMultipleCScanLayoutsGreyTheCScansOfTheOtherG
     EXPECT_EQ(m_cscans[0]->GetBorderPenColor(), c.first);
     EXPECT_EQ(m_cscans[1]->GetBorderPenColor(), c.second);
   }
+  // A new scheme marks them again in its own colours.
+  ASSERT_NO_FATAL_FAILURE(EnterLayout(3013));
+  ASSERT_GE(m_view.SetCurrentGroup(1, false), 0);
+  ASSERT_EQ(m_view.SetColorScheme(1, 1), kPlotcoreDone);
+  EXPECT_EQ(m_cscans[0]->GetBorderPenColor(), 0xC8C8C8u);
+  EXPECT_EQ(m_cscans[1]->GetBorderPenColor(), 0xC19B75u);
+  ASSERT_EQ(m_view.SetColorScheme(0, 0), kPlotcoreDone);
+
   // An inactive C-scan keeps its pen; a missing one is passed over.
   ASSERT_NO_FATAL_FAILURE(EnterLayout(3013));
   m_cscans[1]->SetActive(false);
