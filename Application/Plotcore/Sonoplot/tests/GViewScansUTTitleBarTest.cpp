@@ -279,6 +279,33 @@ TEST_F(GViewScansUTTitleBarTest, AChangeOfGroupQuantityRecountsAndRecoloursTheCo
   EXPECT_EQ(Brushes(), "1110");
 }
 
+// A container whose first scan exists, with its title, before the bar is set up.
+class CViewWithScanUT : public CTitleBarViewUT {
+ public:
+  ~CViewWithScanUT() override {
+    if (first) RemoveScan(first.get());
+  }
+  std::unique_ptr<plotcoretest::CTestScan> first;
+
+ protected:
+  PLOTCORE_STATUS CreateScans() override {
+    first = std::make_unique<plotcoretest::CTestScan>(201000, GetAxisPtr(3008), GetAxisPtr(3010), nullptr, nullptr);
+    const PLOTCORE_STATUS status =
+        first->Create(RECT{0, 20, 100, 120}, this, 201000, CGWndObject::eDeviceContextWindow, m_viewportManager);
+    return PlotcoreFailed(status) ? status : AddScan(first.get(), false);
+  }
+};
+using GViewScansUTTitleBarFontTest = sonoplottest::CreatedViewTest<CViewWithScanUT>;
+
+TEST_F(GViewScansUTTitleBarFontTest, TheBarWritesInTheFirstScansTitleFont) {
+  ASSERT_NE(m_view.first, nullptr);
+  SCompatibleFontSettings font{};
+  ASSERT_TRUE(m_view.GetCommonTitleBar()->GetFont(font));
+  // A scan's title writes 15 pixels high and 4 wide.
+  EXPECT_EQ(font.height, 15u);
+  EXPECT_EQ(font.width, 4u);
+}
+
 TEST(GViewScansUTTitleBarAbsentTest, WithoutATitleBarTheStepsChangeNothing) {
   CTitleBarViewUT view;  // never created: no bar
   EXPECT_EQ(view.GetCommonTitleBar(), nullptr);
