@@ -22,6 +22,7 @@ class CGBScan;
 class CGScan;
 class CGScanUT;
 class CGdiLayout;
+class CGTitle;
 class CStripChartScan;
 class CStripChartScanUT;
 class CTickGenerator;
@@ -167,6 +168,8 @@ class CGViewScansUT : public CGViewScans {
 
   // Update state, shown groups, and the newly acquired data pushed at each display refresh.
   PLOTCORE_STATUS SetUpdateState(ePlotcore_Update_State state) override;
+  // The base's scheme change, then the common title bar's colours and the C-scans' marks.
+  PLOTCORE_STATUS SetColorScheme(int32_t set, uint8_t index) override;
   PLOTCORE_STATUS GetCurrentlyShownGroupIndexs(bool* shown, uint8_t count) override;
   PLOTCORE_STATUS UpdateCScanSignal(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone,
                                     bool first, POINT point, bool second);
@@ -513,11 +516,11 @@ class CGViewScansUT : public CGViewScans {
 
   // The follow-up steps of the group and context operations, built with the axes, scans,
   // layouts and title bar of the container.
-  virtual PLOTCORE_STATUS UpdateCommonTitleBar() = 0;
-  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() = 0;
-  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() = 0;
-  virtual PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() = 0;
-  virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() = 0;
+  virtual PLOTCORE_STATUS UpdateCommonTitleBar();
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity();
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnColor();
+  virtual PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator();
+  virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator();
   virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group);
   virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group);
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
@@ -613,8 +616,6 @@ class CGViewScansUT : public CGViewScans {
   // settings, axes and title bars.
   virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId);
   virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId);
-  virtual PLOTCORE_STATUS UpdateBScansBorderLineStyle() = 0;
-  virtual PLOTCORE_STATUS UpdateCScansBorderLineStyle() = 0;
   virtual PLOTCORE_STATUS UpdateBScanGroupIndex() = 0;
   virtual PLOTCORE_STATUS AdjustRulersState();
   PLOTCORE_STATUS CreateLayouts() override;
@@ -676,6 +677,21 @@ class CGViewScansUT : public CGViewScans {
   CGScan* m_calibrationSensitivityScan = nullptr;
   // The per-context tables the strip chart reads, kept alive here while it reads them.
   std::vector<std::shared_ptr<SContextTables>> m_stripChartDelays, m_stripChartConverters;
+
+  // The common title bar of the multiple-group layouts and the borders that tell the current
+  // group's scans from the others.
+  static constexpr uint32_t kPATOFDTitleLayout = 3021;
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColors();
+  // True when the style changed.
+  virtual bool UpdateBScansBorderLineStyle();
+  virtual bool UpdateCScansBorderLineStyle();
+  // The group a title-bar column shows; in the PA-TOFD layout groups 1 and 2 swap columns.
+  uint8_t GetCommonTitleBarColumnGroup(uint8_t column) const;
+  CGTitle* GetCommonTitleBar() const { return m_commonTitleBar; }
+  // The title bar's name of a layout; null for a layout without one.
+  const std::u16string* GetCommonTitleBarName(uint32_t layoutId) const;
+  CGTitle* m_commonTitleBar = nullptr;
+  bool m_cscanMultipleLayoutBorder = false;
 
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);

@@ -67,8 +67,6 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS ShowScansVSLayout(uint32_t layout) override { return Log("ShowScansVSLayout", layout); }
   PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layout) override { return Log("UpdateScansPosVSLayout", layout); }
   PLOTCORE_STATUS UpdateCommonTitleBar() override { return Log("UpdateCommonTitleBar"); }
-  PLOTCORE_STATUS UpdateBScansBorderLineStyle() override { return Log("UpdateBScansBorderLineStyle"); }
-  PLOTCORE_STATUS UpdateCScansBorderLineStyle() override { return Log("UpdateCScansBorderLineStyle"); }
   PLOTCORE_STATUS UpdateBScanGroupIndex() override { return Log("UpdateBScanGroupIndex"); }
   PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override { return Log("UpdateAScanProjectionState", g); }
   PLOTCORE_STATUS UpdateBScanAxis() override { return Log("UpdateBScanAxis"); }
