@@ -8,47 +8,19 @@
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/GdiLayout.h"
+#include "Application/Plotcore/Paplot/PABaseComponentSupport.h"
 #include "Application/Plotcore/Paplot/PaplotResources.h"
 #include "Platform/Kernel/CString.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/ModuleState.h"
 #include "Platform/Mfc/Wnd.h"
 
+using namespace pacomponent;
+
 namespace {
 
-const WCHAR* const kSource = PLOTCORE_SOURCE(u"Paplot/PABaseComponent");
-
-PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
-  PlotcoreReport(kSource, line);
-  return status;
-}
-
-constexpr double kTolerance = 5e-10;
 // Index into the eight set-up ids of Initialise.
 enum : int { kFirstAxisId = 0, kFirstScanId = 2, kScanIdCount = 3, kFirstScanTypeId = 4, kFirstLayoutId = 6 };
-// Container axes the component reads directly.
-constexpr uint32_t kAngleAxisId = 3001;
-constexpr uint32_t kVpaAxisId = 3002;
-constexpr uint32_t kIndexAxisId = 3004;
-constexpr uint32_t kScanAxisId = 3008;
-constexpr uint32_t kUSoundAxisId = 3010;
-constexpr uint32_t kUSoundAxis2Id = 3011;
-constexpr int32_t kScanDirection = 13;
-constexpr int32_t kIndexDirection = 7;
-
-// The current resource module for the lifetime of the object.
-class CResourceModuleScope {
- public:
-  explicit CResourceModuleScope(HINSTANCE module) : m_previous(AfxGetResourceHandle()) {
-    if (module) AfxSetResourceHandle(module);
-  }
-  ~CResourceModuleScope() { AfxSetResourceHandle(m_previous); }
-  CResourceModuleScope(const CResourceModuleScope&) = delete;
-  CResourceModuleScope& operator=(const CResourceModuleScope&) = delete;
-
- private:
-  HINSTANCE m_previous;
-};
 
 template <typename T, typename R>
 void Bind(IMultiCastEvent<T, R>* event, CPABaseComponent* component, void (CPABaseComponent::*method)(T, R),
@@ -102,9 +74,12 @@ CPABaseComponent::~CPABaseComponent() {
 }
 
 std::u16string CPABaseComponent::Text(UINT id) const {
-  CResourceModuleScope resources(m_module);
+  // Every text comes from this library's own table.
+  const HINSTANCE previous = AfxGetResourceHandle();
+  if (m_module) AfxSetResourceHandle(m_module);
   CString text;
   text.LoadString(id);
+  AfxSetResourceHandle(previous);
   return std::u16string(text.GetString());
 }
 

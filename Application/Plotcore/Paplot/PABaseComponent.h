@@ -203,6 +203,7 @@ class CPABaseComponent : public CGraphicComponent {
 
  private:
   PLOTCORE_STATUS InitGroupAxes(uint8_t group);
+  PLOTCORE_STATUS PrepareScan(CGScanPA& scan, UINT windowId, const std::u16string& name);
   PLOTCORE_STATUS AddScansToLayout(uint32_t index);
   PLOTCORE_STATUS UpdateSScanAxisWithMessages(uint8_t group);
   PLOTCORE_STATUS UpdateSScanCurrentGroupAndContext();
@@ -222,6 +223,10 @@ class CPABaseComponent : public CGraphicComponent {
   PLOTCORE_STATUS UpdateSScansBorderLineStyle();
   PLOTCORE_STATUS UpdateSScanCurrentGroupIndicator();
   void OnLayoutShownChange(bool& flag, bool shown);
+  // Stores a value of a group's record and places the probe axis again; false when unchanged or
+  // the group is out of range (reported).
+  bool ChangeGroupValue(uint8_t group, double SPAGroupInformation::*field, double value, bool tolerant);
+  void SetInspectionAndPositioning(EGdiInspectionType type, EGdiAxisPositioning scan, EGdiAxisPositioning index);
   void ShowSScanDecorations(CGSScan& scan, bool cursorBoxes);
   void Subscribe(bool subscribe);
   LRESULT SendToContainer(UINT message, WPARAM wParam, LPARAM lParam);

@@ -9,26 +9,15 @@
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/Paplot/MultipleSScanLayout.h"
 #include "Application/Plotcore/Paplot/PABaseComponent.h"
+#include "Application/Plotcore/Paplot/PABaseComponentSupport.h"
 #include "Application/Plotcore/Paplot/PaplotResources.h"
 #include "Platform/Mfc/Wnd.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 
+using namespace pacomponent;
+
 namespace {
 
-const WCHAR* const kSource = PLOTCORE_SOURCE(u"Paplot/PABaseComponent");
-
-PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
-  PlotcoreReport(kSource, line);
-  return status;
-}
-
-constexpr double kTolerance = 5e-10;
-constexpr uint32_t kAngleAxisId = 3001;
-constexpr uint32_t kVpaAxisId = 3002;
-constexpr uint32_t kUSoundAxisId = 3010;
-constexpr uint32_t kUSoundAxis2Id = 3011;
-constexpr int32_t kScanDirection = 13;
-constexpr int32_t kIndexDirection = 7;
 constexpr uint32_t kNoViewport = 0xFFFFFFFF;
 constexpr uint32_t kCurrentGroupBorder[4] = {0x9BC175, 0x9BC175, 0xC19B75, 0xC19B75};
 constexpr uint32_t kOtherGroupBorder[4] = {0x646464, 0xC8C8C8, 0x646464, 0xC8C8C8};
@@ -74,6 +63,31 @@ PLOTCORE_STATUS CPABaseComponent::RegisterSScan(CGSScan* scan, unsigned long) { 
 
 PLOTCORE_STATUS CPABaseComponent::UnregisterSScan(CGSScan* scan) { return m_utContainer->RemoveScan(scan); }
 
+// The window, name, title formats, skip names and zoom cursors every scan of the component gets.
+PLOTCORE_STATUS CPABaseComponent::PrepareScan(CGScanPA& scan, UINT windowId, const std::u16string& name) {
+  if (!scan.m_hWnd) {
+    RECT client{0, 0, 0, 0};
+    if (m_utContainer->m_hWnd) m_utContainer->GetClientRect(&client);
+    scan.SetAutoSizeUpdatesState(0);
+    scan.Create(client, m_utContainer, windowId, m_windowType, m_viewportManager);
+    scan.SetAutoSizeUpdatesState(1);
+    if (!scan.m_hWnd) return kPlotcoreNoWindow;
+  }
+  scan.SetName(name);
+  // The scan base formats the numbered form as its title and the named form with a context name.
+  scan.SetFormatTitleString(Text(paplot::kStringTitleFormatContext));
+  scan.SetFormatTitleStringContext(Text(paplot::kStringTitleFormat));
+  scan.SetFormatTitleStringCoderPartMillimeter(Text(paplot::kStringCoderPartMillimetre));
+  scan.SetFormatTitleStringCoderPartInch(Text(paplot::kStringCoderPartInch));
+  scan.SetSkipBottomName(Text(paplot::kStringSkipBottom));
+  scan.SetSkipTopName(Text(paplot::kStringSkipTop));
+  const HCURSOR hand = LoadCursor(m_module, MAKEINTRESOURCE(paplot::kCursorHand));
+  scan.SetZoomActiveCursor(LoadCursor(m_module, MAKEINTRESOURCE(paplot::kCursorZoomActive)));
+  scan.SetZoomHandOver(hand);
+  scan.SetZoomHandGrab(hand);
+  return kPlotcoreDone;
+}
+
 PLOTCORE_STATUS CPABaseComponent::SetCalibrationScanQuantity(uint32_t type, uint32_t quantity) {
   if (!m_utContainer) return kPlotcoreUnchanged;
   if (type >= 2 || quantity != 1) return Fail(__LINE__, kPlotcoreBadArgument);
@@ -99,17 +113,7 @@ PLOTCORE_STATUS CPABaseComponent::SetCalibrationScanQuantity(uint32_t type, uint
   CAxis* y = m_axes[type == eWedgeDelay ? eCalibrationUSoundAxis : eAmplitudeAxis].axis;
   CAxis* z = m_axes[eAmplitudeAxis2].axis;
   const auto soundSpeedId = static_cast<uint32_t>(m_axes[eSoundSpeedAxis].registeredId);
-  RECT client{0, 0, 0, 0};
-  if (m_utContainer->m_hWnd) m_utContainer->GetClientRect(&client);
   const std::u16string name = Text(type == eWedgeDelay ? paplot::kStringWedgeDelay : paplot::kStringSensitivity);
-  const std::u16string title = Text(paplot::kStringTitleFormat);
-  const std::u16string titleContext = Text(paplot::kStringTitleFormatContext);
-  const std::u16string millimetre = Text(paplot::kStringCoderPartMillimetre);
-  const std::u16string inch = Text(paplot::kStringCoderPartInch);
-  const std::u16string bottom = Text(paplot::kStringSkipBottom);
-  const std::u16string top = Text(paplot::kStringSkipTop);
-  const HCURSOR zoomActive = LoadCursor(m_module, MAKEINTRESOURCE(paplot::kCursorZoomActive));
-  const HCURSOR hand = LoadCursor(m_module, MAKEINTRESOURCE(paplot::kCursorHand));
   for (uint32_t i = 0; i < quantity; ++i) {
     ids[i] = m_scanIdBase[typeIndex] + i;
     CGCalibScan*& scan = list[i];
@@ -119,25 +123,10 @@ PLOTCORE_STATUS CPABaseComponent::SetCalibrationScanQuantity(uint32_t type, uint
     }
     if (!scan) return Fail(__LINE__, kPlotcoreMissingObject);
     scan->SetMode(type == eWedgeDelay ? CGCalibScan::eWedgeDelay : CGCalibScan::eSensitivity);
-    if (!scan->m_hWnd) {
-      scan->SetAutoSizeUpdatesState(0);
-      scan->Create(client, m_utContainer, static_cast<UINT>(ids[i]), m_windowType, m_viewportManager);
-      scan->SetAutoSizeUpdatesState(1);
-      if (!scan->m_hWnd) return Fail(__LINE__, kPlotcoreNoWindow);
-    }
-    scan->SetName(name);
-    // The scan base formats the numbered form as its title and the named form with a context name.
-    scan->SetFormatTitleString(titleContext);
-    scan->SetFormatTitleStringContext(title);
-    scan->SetFormatTitleStringCoderPartMillimeter(millimetre);
-    scan->SetFormatTitleStringCoderPartInch(inch);
-    scan->SetSkipBottomName(bottom);
-    scan->SetSkipTopName(top);
-    scan->SetZoomActiveCursor(zoomActive);
-    scan->SetZoomHandOver(hand);
-    scan->SetZoomHandGrab(hand);
+    PLOTCORE_STATUS status = PrepareScan(*scan, static_cast<UINT>(ids[i]), name);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     scan->SetCurrentGroup(static_cast<uint8_t>(i));
-    PLOTCORE_STATUS status = m_utContainer->AddScan(scan, true);
+    status = m_utContainer->AddScan(scan, true);
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     if (!m_calibrationAccess.AddCalibrationScan(scan)) return Fail(__LINE__, kPlotcoreNotApplicable);
   }
@@ -168,18 +157,8 @@ PLOTCORE_STATUS CPABaseComponent::SetSScanQuantity(uint32_t quantity) {
   CAxis* amplitude2 = m_axes[eAmplitudeAxis2].axis;
   CAxis* vpa = m_axes[eVpaAxis].axis;
   const auto probeId = static_cast<uint32_t>(m_axes[eProbeAxis].registeredId);
-  RECT client{0, 0, 0, 0};
-  if (m_utContainer->m_hWnd) m_utContainer->GetClientRect(&client);
   const std::u16string name = Text(paplot::kStringSScan);
-  const std::u16string title = Text(paplot::kStringTitleFormat);
-  const std::u16string titleContext = Text(paplot::kStringTitleFormatContext);
-  const std::u16string millimetre = Text(paplot::kStringCoderPartMillimetre);
-  const std::u16string inch = Text(paplot::kStringCoderPartInch);
-  const std::u16string bottom = Text(paplot::kStringSkipBottom);
-  const std::u16string top = Text(paplot::kStringSkipTop);
   const std::u16string centreLine = Text(paplot::kStringCentreLine);
-  const HCURSOR zoomActive = LoadCursor(m_module, MAKEINTRESOURCE(paplot::kCursorZoomActive));
-  const HCURSOR hand = LoadCursor(m_module, MAKEINTRESOURCE(paplot::kCursorHand));
   for (uint32_t i = 0; i < quantity; ++i) {
     m_sscanIds[i] = m_scanIdBase[eSScanType] + i;
     CGSScan*& scan = m_sscans[i];
@@ -189,26 +168,11 @@ PLOTCORE_STATUS CPABaseComponent::SetSScanQuantity(uint32_t quantity) {
                                         m_module, m_ascanProcessor);
       if (!scan) return Fail(__LINE__, kPlotcoreMissingObject);
     }
-    if (!scan->m_hWnd) {
-      scan->SetAutoSizeUpdatesState(0);
-      scan->Create(client, m_utContainer, static_cast<UINT>(m_sscanIds[i]), m_windowType, m_viewportManager);
-      scan->SetAutoSizeUpdatesState(1);
-      if (!scan->m_hWnd) return Fail(__LINE__, kPlotcoreNoWindow);
-    }
-    scan->SetName(name);
-    // The scan base formats the numbered form as its title and the named form with a context name.
-    scan->SetFormatTitleString(titleContext);
-    scan->SetFormatTitleStringContext(title);
-    scan->SetFormatTitleStringCoderPartMillimeter(millimetre);
-    scan->SetFormatTitleStringCoderPartInch(inch);
-    scan->SetSkipBottomName(bottom);
-    scan->SetSkipTopName(top);
+    PLOTCORE_STATUS status = PrepareScan(*scan, static_cast<UINT>(m_sscanIds[i]), name);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     scan->SetCenterLineIndicatorName(centreLine);
-    scan->SetZoomActiveCursor(zoomActive);
-    scan->SetZoomHandOver(hand);
-    scan->SetZoomHandGrab(hand);
     scan->SetCurrentGroup(m_currentGroup);
-    PLOTCORE_STATUS status = RegisterSScan(scan, m_scanTypeIds[eSScanType]);
+    status = RegisterSScan(scan, m_scanTypeIds[eSScanType]);
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
     if (!m_sscanAccess.AddSScan(scan)) return Fail(__LINE__, kPlotcoreNotApplicable);
   }
@@ -831,17 +795,24 @@ void CPABaseComponent::OnBeamAndWedgeDelayChange(const SBeamAndWedgeDelayInfo* i
   }
 }
 
+void CPABaseComponent::SetInspectionAndPositioning(EGdiInspectionType type, EGdiAxisPositioning scan,
+                                                   EGdiAxisPositioning index) {
+  if (type == m_inspectionType && scan == m_scanPositioning && index == m_indexPositioning) return;
+  m_inspectionType = type;
+  m_scanPositioning = scan;
+  m_indexPositioning = index;
+  for (CGSScan* s : m_sscans) {
+    if (s) s->SetInspectionTypeAndPositioning(m_inspectionType, m_scanPositioning, m_indexPositioning);
+  }
+  UpdateProbeAxisZoomableState();
+}
+
 void CPABaseComponent::OnInspectionTypeChange(uint32_t type, int32_t) {
   if (type >= static_cast<uint32_t>(kGdiInspectionTypeCount)) {
     PlotcoreReport(kSource, __LINE__);
     return;
   }
-  if (static_cast<EGdiInspectionType>(type) == m_inspectionType) return;
-  m_inspectionType = static_cast<EGdiInspectionType>(type);
-  for (CGSScan* scan : m_sscans) {
-    if (scan) scan->SetInspectionTypeAndPositioning(m_inspectionType, m_scanPositioning, m_indexPositioning);
-  }
-  UpdateProbeAxisZoomableState();
+  SetInspectionAndPositioning(static_cast<EGdiInspectionType>(type), m_scanPositioning, m_indexPositioning);
 }
 
 void CPABaseComponent::OnScanAxisPositioningChange(uint32_t positioning, int32_t) {
@@ -849,12 +820,7 @@ void CPABaseComponent::OnScanAxisPositioningChange(uint32_t positioning, int32_t
     PlotcoreReport(kSource, __LINE__);
     return;
   }
-  if (static_cast<EGdiAxisPositioning>(positioning) == m_scanPositioning) return;
-  m_scanPositioning = static_cast<EGdiAxisPositioning>(positioning);
-  for (CGSScan* scan : m_sscans) {
-    if (scan) scan->SetInspectionTypeAndPositioning(m_inspectionType, m_scanPositioning, m_indexPositioning);
-  }
-  UpdateProbeAxisZoomableState();
+  SetInspectionAndPositioning(m_inspectionType, static_cast<EGdiAxisPositioning>(positioning), m_indexPositioning);
 }
 
 void CPABaseComponent::OnIndexAxisPositioningChange(uint32_t positioning, int32_t) {
@@ -862,54 +828,38 @@ void CPABaseComponent::OnIndexAxisPositioningChange(uint32_t positioning, int32_
     PlotcoreReport(kSource, __LINE__);
     return;
   }
-  if (static_cast<EGdiAxisPositioning>(positioning) == m_indexPositioning) return;
-  m_indexPositioning = static_cast<EGdiAxisPositioning>(positioning);
-  for (CGSScan* scan : m_sscans) {
-    if (scan) scan->SetInspectionTypeAndPositioning(m_inspectionType, m_scanPositioning, m_indexPositioning);
+  SetInspectionAndPositioning(m_inspectionType, m_scanPositioning, static_cast<EGdiAxisPositioning>(positioning));
+}
+
+bool CPABaseComponent::ChangeGroupValue(uint8_t group, double SPAGroupInformation::*field, double value,
+                                        bool tolerant) {
+  if (!ValidGroup(group)) {
+    PlotcoreReport(kSource, __LINE__);
+    return false;
   }
-  UpdateProbeAxisZoomableState();
+  double& stored = m_groups[group].*field;
+  if (tolerant ? std::fabs(stored - value) < kTolerance : stored == value) return false;
+  stored = value;
+  UpdateProbeAxisStart(group);
+  return true;
 }
 
 void CPABaseComponent::OnIndexOffsetChange(uint8_t group, double offset) {
-  if (!ValidGroup(group)) {
-    PlotcoreReport(kSource, __LINE__);
-    return;
-  }
-  if (std::fabs(m_groups[group].indexOffset - offset) < kTolerance) return;
-  m_groups[group].indexOffset = offset;
-  UpdateProbeAxisStart(group);
+  if (!ChangeGroupValue(group, &SPAGroupInformation::indexOffset, offset, true)) return;
   for (CGSScan* scan : SScansOf(group, false)) scan->SetIndexOffset(offset);
 }
 
 void CPABaseComponent::OnScanOffsetChange(uint8_t group, double offset) {
-  if (!ValidGroup(group)) {
-    PlotcoreReport(kSource, __LINE__);
-    return;
-  }
-  if (std::fabs(m_groups[group].scanOffset - offset) < kTolerance) return;
-  m_groups[group].scanOffset = offset;
-  UpdateProbeAxisStart(group);
+  if (!ChangeGroupValue(group, &SPAGroupInformation::scanOffset, offset, true)) return;
   for (CGSScan* scan : SScansOf(group, false)) scan->SetScanOffset(offset);
 }
 
 void CPABaseComponent::OnCoderXResolutionChange(uint8_t group, double resolution) {
-  if (!ValidGroup(group)) {
-    PlotcoreReport(kSource, __LINE__);
-    return;
-  }
-  if (m_groups[group].coderXResolution == resolution) return;
-  m_groups[group].coderXResolution = resolution;
-  UpdateProbeAxisStart(group);
+  ChangeGroupValue(group, &SPAGroupInformation::coderXResolution, resolution, false);
 }
 
 void CPABaseComponent::OnCoderYResolutionChange(uint8_t group, double resolution) {
-  if (!ValidGroup(group)) {
-    PlotcoreReport(kSource, __LINE__);
-    return;
-  }
-  if (m_groups[group].coderYResolution == resolution) return;
-  m_groups[group].coderYResolution = resolution;
-  UpdateProbeAxisStart(group);
+  ChangeGroupValue(group, &SPAGroupInformation::coderYResolution, resolution, false);
 }
 
 void CPABaseComponent::OnSkewAngleChangeChange(uint8_t group, double angle) {
