@@ -482,4 +482,77 @@ TEST_F(PABaseComponentTest, MessagesTheContainerForwards) {
   ExpectNoReports();
 }
 
+TEST_F(PABaseComponentTest, TheSScanAxesFollowTheSoundPathWithTheirMessagesInOrder) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  CGSScan* scan = SScan(0);
+  scan->SetActive(true);
+  // Any sound path but true depth: ultrasound across, the angle axis for a sectorial scan.
+  Fire(view->SScanAxisUpdateEvent, uint8_t{0}, int32_t{0});
+  EXPECT_EQ(scan->GetAxis(CGScan::eXAxis, 0), view->GetAxisPtr(3010));
+  EXPECT_EQ(scan->GetAxis(CGScan::eYAxis, 0), view->GetAxisPtr(3001));
+  EXPECT_EQ(scan->GetMode(), CGSScan::eBeamRows);
+
+  // True depth: the probe axis across and the second ultrasound axis down, the probe axis named
+  // after its direction; the container hears of the probe axis, then of the definition.
+  containerLog->Clear();
+  Fire(view->SoundPathChangeEvent, eTrueDepth, uint8_t{0});
+  Fire(view->SScanAxisUpdateEvent, uint8_t{0}, int32_t{0});
+  CAxis* probe = component->GetAxisPointer(CPABaseComponent::eProbeAxis);
+  EXPECT_EQ(scan->GetAxis(CGScan::eXAxis, 0), probe);
+  EXPECT_EQ(scan->GetAxis(CGScan::eYAxis, 0), view->GetAxisPtr(3011));
+  EXPECT_EQ(scan->GetMode(), CGSScan::eTrueDepthSector);
+  std::u16string name;
+  probe->GetName(0, name);
+  EXPECT_EQ(name, u"S-Scan");
+  EXPECT_EQ(ContainerMessages({CPABaseComponent::kProbeAxisUpdateMessage, CPABaseComponent::kDefineAgainMessage}),
+            (std::vector<UINT>{CPABaseComponent::kProbeAxisUpdateMessage, CPABaseComponent::kDefineAgainMessage}));
+  ASSERT_EQ(component->SetProbeAxisType(0, 7), kPlotcoreDone);
+  probe->GetName(0, name);
+  EXPECT_EQ(name, u"Index");
+  // The coder axis of the index direction is coupled to the probe axis at both ends.
+  const CAxisObjectLink& links = component->GetCoderToProbeLinks();
+  ASSERT_EQ(links.GetQty(), 2u);
+  for (uint16_t i = 0; i < 2; ++i) {
+    CAxisObjectLink::SLinkInfo info;
+    ASSERT_EQ(links.GetLink(info, i), kPlotcoreDone);
+    EXPECT_EQ(info.key, i == 0 ? 4037u : 4038u);
+    EXPECT_EQ(info.first.axis, probe);
+    EXPECT_EQ(info.second.axis, view->GetAxisPtr(3004));
+    EXPECT_EQ(info.first.positionIndex, 2u + i);
+  }
+  // No change, no messages.
+  containerLog->Clear();
+  Fire(view->SScanAxisUpdateEvent, uint8_t{0}, int32_t{0});
+  EXPECT_TRUE(ContainerMessages({CPABaseComponent::kProbeAxisUpdateMessage}).empty());
+  ExpectNoReports();
+}
+
+TEST_F(PABaseComponentTest, TheMultipleSScanLayoutGivesEachSScanItsGroupAndADoubleBorder) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_EQ(view->SetGroupQty(2), 0);
+  for (uint32_t i = 0; i < 3; ++i) SScan(i)->SetActive(true);
+  ASSERT_EQ(view->SetCurrentGroup(1, false), 0);
+  EXPECT_EQ(SScan(0)->GetCurrentGroup(), 1u) << "alone, the first S-scan follows the current group";
+  containerLog->Clear();
+  Fire(view->MultipleSScanShownEvent, true, int32_t{0});
+  EXPECT_EQ(SScan(0)->GetCurrentGroup(), 0u) << "side by side, S-scan i shows group i";
+  EXPECT_EQ(SScan(1)->GetCurrentGroup(), 1u);
+  // The borders change while the container holds its redraws (the scans' own requests fall
+  // inside), then the hold is put back and one redraw asked for.
+  const std::vector<UINT> hold = ContainerMessages(
+      {CPABaseComponent::kReadRedrawHoldMessage, CPABaseComponent::kWriteRedrawHoldMessage, CPABaseComponent::kRedrawMessage});
+  ASSERT_GE(hold.size(), 4u);
+  EXPECT_EQ(std::vector<UINT>(hold.begin(), hold.begin() + 2),
+            (std::vector<UINT>{CPABaseComponent::kReadRedrawHoldMessage, CPABaseComponent::kWriteRedrawHoldMessage}));
+  EXPECT_EQ(std::vector<UINT>(hold.end() - 2, hold.end()),
+            (std::vector<UINT>{CPABaseComponent::kWriteRedrawHoldMessage, CPABaseComponent::kRedrawMessage}));
+  // The applied layout holds the flag while the container says it is not shown.
+  component->OnMultipleSScanLayoutApplied(0, 0);
+  Fire(view->MultipleSScanShownEvent, false, int32_t{0});
+  EXPECT_EQ(SScan(0)->GetCurrentGroup(), 0u);
+  component->OnMultipleSScanLayoutUnApplied(0, 0);
+  EXPECT_EQ(SScan(0)->GetCurrentGroup(), 1u) << "back to the current group";
+  ExpectNoReports();
+}
+
 }  // namespace pabasecomponenttest
