@@ -165,6 +165,7 @@ class CGViewScans : public CGWndObject {
   uint32_t GetPatchCellQty(int direction) const { return direction == 0 ? m_patchCounts[0] : m_patchCounts[1]; }
   EGdiInspectionType GetInspectionType() const { return m_inspectionType; }
   EGdiAxisPositioning GetScanAxisPositioning() const { return m_scanPositioning; }
+  EGdiAxisPositioning GetIndexAxisPositioning() const { return m_indexPositioning; }
 
   // The ten events, in member order.
   IMultiCastEvent<long, long>* GroupQtyChangeEvent;

@@ -276,8 +276,10 @@ PLOTCORE_STATUS CGBScan::SetAxis(eGraphicalAxisIndex index, CAxis* axis, const l
   UpdateDataCursorVisibleState();
   UpdateZoomOnObjectState();
   if (index == eXAxis || index == eYAxis) {
+    // An arc's values are times: a turned curve lays them across, where this window has its
+    // ultrasound path when it is not rotated.
     for (CGHyperbolicCursor* cursor : m_hyperbolic) {
-      if (cursor) cursor->SetRotated(m_rotated);
+      if (cursor) cursor->SetRotated(!m_rotated);
     }
   }
   return kPlotcoreDone;
@@ -320,7 +322,7 @@ PLOTCORE_STATUS CGBScan::Create(const RECT& rect, CWnd* parent, const UINT& id, 
     if (!PlotcoreFailed(status)) status = cursor->ShowObj(false);
     if (!PlotcoreFailed(status)) status = SetZOrderedObjectIndex(cursor, 0);
     if (PlotcoreFailed(status)) return sonoplot::BScanFail(__LINE__, status);
-    cursor->SetRotated(m_rotated);
+    cursor->SetRotated(!m_rotated);
     cursor->SetContRect(m_dataRect, false);
   }
   // Arc 0 follows the measure cursors, arc 1 the reference cursors.

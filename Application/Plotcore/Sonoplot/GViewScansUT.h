@@ -17,8 +17,10 @@
 #include "Application/Signalworks/CDataZone.h"
 
 class CAScanDataProcessorUltrasound;
+class CGBScan;
 class CGScan;
 class CStripChartScan;
+class CStripChartScanUT;
 
 // Sound path of a group; 4 and above are refused.
 enum eSoundPath : int32_t { eHalfPath = 0, eTimePath = 1, eTrueDepth = 2, eFullPath = 3 };
@@ -152,6 +154,78 @@ class CGViewScansUT : public CGViewScans {
   void UpdateDScanSignal(uint32_t& cutCell, POINT& patchFirst);
   PLOTCORE_STATUS UpdateStripChartSignal(bool canWrap, bool wrapped, POINT first, POINT last);
   void AdjustCScanViewRectangle(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone);
+
+  // The B-scan and D-scan, the C-scans, the FFT scan and the strip chart, set and asked through
+  // the container: a missing scan is reported (0x80000006), a setter for a group the scan does
+  // not show changes nothing (0x70000001), a getter for one is reported (0x80000005).
+  PLOTCORE_STATUS IsBScanAxis(uint32_t axisId, bool& used) const;
+  PLOTCORE_STATUS IsDScanAxis(uint32_t axisId, bool& used) const;
+  bool IsBScanVisible(int32_t type) const;
+  bool IsBScanOn(int32_t type) const;
+  PLOTCORE_STATUS IsBScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS IsDScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS SetBScanMode(int32_t mode, uint8_t group);
+  PLOTCORE_STATUS GetBScanMode(uint8_t group, int32_t& mode) const;
+  PLOTCORE_STATUS GetBScanType(int32_t& type) const;
+  PLOTCORE_STATUS SetBScanType(int32_t type);
+  PLOTCORE_STATUS SetBScanEnvelope(bool envelope, uint8_t group);
+  PLOTCORE_STATUS IsBScanEnvelope(uint8_t group, bool& envelope) const;
+  PLOTCORE_STATUS SetBScanCompRatio(double ratio, uint8_t group, bool force);
+  PLOTCORE_STATUS GetBScanCompRatio(uint8_t group, double& ratio) const;
+  PLOTCORE_STATUS SetBScanPRF(uint32_t prf, uint8_t group);
+  bool GetBScanAcceleratedParsingState(uint8_t group) const;
+  PLOTCORE_STATUS SetBScanAcceleratedParsingState(uint8_t group, bool on);
+  PLOTCORE_STATUS SetCScanDepthMode(uint8_t group, int32_t mode);
+  PLOTCORE_STATUS SetCScanDepthMinMax(uint8_t group, double start, double range);
+  PLOTCORE_STATUS SetCScanEchoQty(uint16_t quantity);
+  PLOTCORE_STATUS IsCScanAngleVisible(uint8_t pair, eCScanIndexBySource source, uint32_t* axisId, bool& visible);
+  PLOTCORE_STATUS IsCScanZoomRatioActivated(uint8_t pair, eCScanIndexBySource source, bool& on) const;
+  PLOTCORE_STATUS IsCScanZoomRatioSupported(uint8_t pair, eCScanIndexBySource source, bool& supported) const;
+  PLOTCORE_STATUS SetCScanZoomRatioState(uint8_t pair, eCScanIndexBySource source, bool on);
+  PLOTCORE_STATUS SetCScanSource(uint8_t pair, eCScanIndexBySource source, uint8_t group,
+                                 CCScanDataProcessorUltrasound::eGate gate, int32_t value);
+  PLOTCORE_STATUS SetCScanThicknessSource(uint8_t pair, eCScanIndexBySource source, uint8_t group,
+                                          CCScanDataProcessorUltrasound::eGate gate,
+                                          CCScanDataProcessorUltrasound::eMeasurementIndex measurement,
+                                          CCScanDataProcessorUltrasound::eGate secondGate,
+                                          CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement);
+  int32_t IsFFTScanVisible() const;
+  int32_t IsFFTScanOn() const;
+  PLOTCORE_STATUS IsFFTScanAxis(uint32_t axisId, bool& used) const;
+  PLOTCORE_STATUS IsFFTScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS SetStripChartData1(int32_t data);
+  PLOTCORE_STATUS SetStripChartData2(int32_t data);
+  PLOTCORE_STATUS SetStripChartMode(int32_t mode);
+  PLOTCORE_STATUS SetStripChartRealTimeRange(double seconds);
+  PLOTCORE_STATUS SetStripChartMinMaxThickness(double minimum, double maximum, uint32_t divisor);
+  PLOTCORE_STATUS SetStripChartPRFSpeed(uint32_t pointsPerSecond);
+  PLOTCORE_STATUS SetStripChartScanPatchLength(uint32_t points);
+  PLOTCORE_STATUS SetStripChartScanPatchResolution(double resolution);
+  PLOTCORE_STATUS SetStripChartThicknessSource(uint8_t group, CCScanDataProcessorUltrasound::eGate gate,
+                                               CCScanDataProcessorUltrasound::eMeasurementIndex measurement,
+                                               CCScanDataProcessorUltrasound::eGate secondGate,
+                                               CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement);
+  PLOTCORE_STATUS SetStripChartReadingValue(uint8_t group, int32_t curve, int32_t reading, const std::u16string& text);
+  PLOTCORE_STATUS StripChartForceUpdateDataQty();
+  PLOTCORE_STATUS SetStripChartOrientation(int32_t orientation);
+  PLOTCORE_STATUS ClearStripChart();
+  bool IsStripChartOn() const;
+  PLOTCORE_STATUS IsAnAxisOfStripChartScan(uint32_t axisId, bool* used) const;
+
+  // Scans the graphic components make and register: A-scans, S-scans and the two calibration
+  // scans. The container references them between the add and the remove, never owns them.
+  PLOTCORE_STATUS AddScan(CGScan* scan, bool update) override;
+  PLOTCORE_STATUS RemoveScan(CGScan* scan) override;
+  PLOTCORE_STATUS AddAScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS AddSScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS RemoveAScanPointer(CGScan* scan);
+  PLOTCORE_STATUS RemoveSScanPointer(CGScan* scan);
+  PLOTCORE_STATUS SetCalibrationPositionScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS SetCalibrationSensitivityScanPointer(CGScan* scan, uint32_t typeId);
+  // The group settings a scan takes when it starts to show a group or is added, and those of
+  // the whole container.
+  PLOTCORE_STATUS SendScanGroupInformations(CGScan* scan) override;
+  PLOTCORE_STATUS SendScanNonGroupInformations(CGScan* scan) override;
 
   // Encoders, specimen, volumetric cursor.
   PLOTCORE_STATUS SetCoderScanPosition(int32_t cells);
@@ -302,21 +376,15 @@ class CGViewScansUT : public CGViewScans {
 
   // The follow-up steps of the group and context operations, built with the axes, scans,
   // layouts and title bar of the container.
-  virtual PLOTCORE_STATUS UpdateCScanGroupIndex() = 0;
-  virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState() = 0;
   virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId) = 0;
   virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId) = 0;
   virtual PLOTCORE_STATUS UpdateCommonTitleBar() = 0;
   virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() = 0;
   virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() = 0;
   virtual PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() = 0;
-  virtual PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() = 0;
   virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
 
   // What only the scans' own classes do: the data updates of the B-scan, D-scan, C-scans and
@@ -330,45 +398,70 @@ class CGViewScansUT : public CGViewScans {
   virtual int32_t GetStripChartMode() const = 0;
   virtual PLOTCORE_STATUS SetStripChartGroupQty(uint8_t count) = 0;
   virtual PLOTCORE_STATUS SetStripChartContextQty(uint8_t group, uint16_t count) = 0;
-  virtual PLOTCORE_STATUS UpdateStripChartScanAxis() = 0;
   virtual PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan* scan, EGdiAScanSynchro synchro) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan) = 0;
   virtual PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) = 0;
 
   // What the ultrasound and gate settings hand on to the scans' own setters, the palettes, the
   // DSP definitions, the scan-axis binding and the FFT window.
-  virtual PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* cscan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanUSoundAngleCorrectedFactor(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTCScanUSoundAngleCorrectedFactor(CGScan* cscan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanUSoundLowerAngleFactor(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateBScanAxis() = 0;
-  virtual PLOTCORE_STATUS UpdateCScanAxis() = 0;
   virtual PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t group, bool clearAllScans) = 0;
   virtual void SendDSPAScanDefinition(uint8_t group, bool flush) = 0;
   // The FFT window from gate A's start and range in the group, or from its start alone.
   virtual PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range) = 0;
   virtual PLOTCORE_STATUS UpdateFFTStart(double start) = 0;
-  virtual PLOTCORE_STATUS SetBScanDistanceFactor(double factor) = 0;
-  virtual PLOTCORE_STATUS SetBScanScanAxisPositioning(EGdiAxisPositioning positioning) = 0;
+  virtual PLOTCORE_STATUS SetBScanDistanceFactor(double factor);
+  virtual PLOTCORE_STATUS SetBScanScanAxisPositioning(EGdiAxisPositioning positioning);
   virtual PLOTCORE_STATUS SetCScanInspectionTypeAndPositioning(CGScan* cscan, EGdiInspectionType type,
                                                                EGdiAxisPositioning scanAxis,
-                                                               EGdiAxisPositioning indexAxis) = 0;
+                                                               EGdiAxisPositioning indexAxis);
   // The tables go shared: a scan keeps reading the one it was given until it is handed another.
   virtual PLOTCORE_STATUS SetCScanBeamAndWedgeDelays(CGScan* cscan, uint8_t group,
-                                                     const std::shared_ptr<SContextTables>& delays,
-                                                     uint16_t count) = 0;
+                                                     const std::shared_ptr<SContextTables>& delays, uint16_t count);
   virtual PLOTCORE_STATUS SetCScanSoundPathConverters(CGScan* cscan, uint8_t group,
                                                       const std::shared_ptr<SContextTables>& converters,
-                                                      uint16_t count) = 0;
+                                                      uint16_t count);
   virtual PLOTCORE_STATUS SetStripChartBeamAndWedgeDelays(uint8_t group, const std::shared_ptr<SContextTables>& delays,
-                                                          uint16_t count) = 0;
+                                                          uint16_t count);
   virtual PLOTCORE_STATUS SetStripChartSoundPathConverters(uint8_t group,
                                                            const std::shared_ptr<SContextTables>& converters,
-                                                           uint16_t count) = 0;
-  virtual void SetStripChartUnitFactor(double factor) = 0;
+                                                           uint16_t count);
+  virtual void SetStripChartUnitFactor(double factor);
+
+  // Each scan in step with the group it shows: one setting of that group into one scan (a null
+  // scan, or one on a group the container does not have, is refused), the pushes to every scan
+  // of a group, and the group each C-scan pair shows.
+  virtual PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* cscan);
+  PLOTCORE_STATUS UpdateScansPaletteAxisFromRectification(CGScan* scan);
+  PLOTCORE_STATUS UpdateCScansPaletteAxisFromRectificationAndSource(CGScan* cscan);
+  virtual PLOTCORE_STATUS UpdateUTScanUSoundAngleCorrectedFactor(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateUTCScanUSoundAngleCorrectedFactor(CGScan* cscan);
+  virtual PLOTCORE_STATUS UpdateUTScanUSoundLowerAngleFactor(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan);
+  PLOTCORE_STATUS UpdateUTScanScanningMode(CGScan* scan);
+  PLOTCORE_STATUS UpdateUTCScanScanningMode(CGScan* cscan);
+  virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateCScanGroupIndex();
+  // Pair 0 the current group (the first in the layouts that keep it there), pair p group p,
+  // bounded by the group quantity.
+  uint8_t GetCScanPairGroup(uint8_t pair) const;
+
+  // Which axes run along the B-scan, D-scan, C-scans and strip chart, by update state,
+  // inspection type, positioning, scanning mode and orientation; then whether the scan and index
+  // data cursors follow the mouse (locked while live), the patch axes' zoom, the index data
+  // cursor's span and the C-scan ruler resolutions.
+  virtual PLOTCORE_STATUS UpdateBScanAxis();
+  virtual PLOTCORE_STATUS UpdateDScanAxis();
+  virtual PLOTCORE_STATUS UpdateCScanAxis();
+  virtual PLOTCORE_STATUS UpdateCScanAxisResol();
+  virtual PLOTCORE_STATUS UpdateStripChartScanAxis();
+  virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState();
+  virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group);
+  PLOTCORE_STATUS AxisTypeToPaletteType(uint32_t axisId, uint8_t group, uint32_t& type) override;
+  PLOTCORE_STATUS ApplyDataCursorLockRule();
 
   // The group has a record; the ultrasound scans that show it, in list order; the C-scans that
   // show it (0x80000006, reported, when one of them is missing).
@@ -411,9 +504,25 @@ class CGViewScansUT : public CGViewScans {
   uint32_t m_sscanTypeId = 0;
   uint32_t m_calibrationPositionTypeId = 0;
   uint32_t m_calibrationSensitivityTypeId = 0;
+  std::vector<CGScan*> m_ascans;
+  std::vector<CGScan*> m_sscans;
+  CGScan* m_calibrationPositionScan = nullptr;
+  CGScan* m_calibrationSensitivityScan = nullptr;
+  // The per-context tables the strip chart reads, kept alive here while it reads them.
+  std::vector<std::shared_ptr<SContextTables>> m_stripChartDelays, m_stripChartConverters;
 
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
+  PLOTCORE_STATUS GetShownUTRecord(CGScan* scan, const SGroupInformationUT*& record) const;
+  PLOTCORE_STATUS PlacePaletteAxis(CGScan* scan, uint32_t axisId);
+  PLOTCORE_STATUS AddComponentScan(std::vector<CGScan*>& list, CGScan* scan);
+  PLOTCORE_STATUS RemoveComponentScan(std::vector<CGScan*>& list, CGScan* scan);
+  PLOTCORE_STATUS ReplaceCalibrationScan(CGScan*& current, CGScan* scan);
+  bool IsListedUTScan(const CGScan* scan) const;
+  bool IsOwnCScan(const CGScan* scan) const;
+  CStripChartScanUT* UTStripChart() const;
+  PLOTCORE_STATUS BScanOfGroup(uint8_t group, CGBScan*& bscan, bool getter) const;
+  PLOTCORE_STATUS RebuildCScanPalette(CGScan* cscan, uint8_t group);
 
   CMultiCastEvent<bool, uint8_t> m_rectificationChange;
   CMultiCastEvent<uint32_t, uint32_t> m_curveColorChange;

@@ -21,6 +21,9 @@
 #include "Application/Plotcore/Sonoplot/GSkipIndicator.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
 #include "Platform/Devices/DspDisplayCodes.h"
+#include "Simulator/Dsp/DisplayDsp.h"
+#include "Simulator/Dsp/DspProgram.h"
+#include "System/Dspmailbox/DspUtCommands.h"
 
 namespace ascantest {
 
@@ -390,6 +393,52 @@ TEST_F(GAScanTest, AmplitudeAcrossTurnsTheAScanAndMovesTheTolerances) {
   EXPECT_EQ(index, 2u) << "the amplitude skip line follows the amplitude axis";
   ASSERT_FALSE(PlotcoreFailed(ascan->Set2Axis(&ultrasound, &amplitude, 1)));
   EXPECT_FALSE(ascan->IsTurned());
+}
+
+}  // namespace ascantest
+
+namespace ascantest {
+
+// The board's display DSP draws what the A-scan defines: one beam of 200 samples with an echo at
+// sample 100, rectified, and the three gates the scan shows.
+TEST_F(GAScanTest, TheBoardsDspDrawsTheDefinedAScanWithItsGates) {
+  constexpr uint32_t kPoints = 200;
+  const RECT data = ascan->GetDataRect();
+  const RECT port{data.left, data.top, data.left + 120, data.top + 80};
+  ASSERT_TRUE(DspUtViewPortDefine(0, port, 0));
+  ascan->SetViewportID(0);
+  for (int g = 0; g < 3; ++g) ASSERT_EQ(ascan->ShowGate(static_cast<CGScanUT::eGate>(g), true), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetCurveColor(eCurveSignal, 0x00FFFF), kPlotcoreDone);
+  ascanplot::SendAScanColors(*ascan);
+  ASSERT_EQ(ascanplot::SendAScanDefinition(*ascan, 0), kPlotcoreDone);
+
+  std::vector<sim::DspContextSetup> contexts(1);
+  sim::DspContextSetup& c = contexts[0];
+  c.ascan = true;
+  c.rectification = 2;
+  c.range = kPoints;
+  c.gates[0] = {true, 20, 40, 300, 0};
+  c.gates[1] = {true, 80, 40, 200, 0};
+  c.gates[2] = {true, 140, 40, 100, 0};
+  std::vector<uint8_t> samples(kPoints, 5);
+  for (uint32_t p = 90; p <= 110; ++p) samples[p] = static_cast<uint8_t>(200 - 10 * std::abs(int(p) - 100));
+  const int32_t encoders[2] = {0, 0};
+  sim::DisplayDsp& display = Dsp().Display();
+  display.TakeCycle(contexts, samples.data(), encoders);
+  display.Refresh(0);
+
+  const int width = port.right - port.left, height = port.bottom - port.top;
+  platform::SurfacePtr picture = platform::Surface::Create(width, height, platform::PixelFormat::Rgb565);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) picture->SetValue(x, y, display.Pixel(port.left + x, port.top + y));
+  plotcoretest::ExpectMatchesGolden(*picture, "ascan-dsp-live.png");
+  // The signal's colour (0x00FFFF, yellow) where the echo stands, near the middle of the port.
+  bool yellow = false;
+  for (int y = 0; y < height; ++y) {
+    const COLORREF seen = picture->ColorOf(picture->Value(width / 2, y));
+    yellow = yellow || (GetRValue(seen) >= 0xF0 && GetGValue(seen) >= 0xF0 && GetBValue(seen) < 0x10);
+  }
+  EXPECT_TRUE(yellow) << "the echo is drawn in the signal colour";
 }
 
 }  // namespace ascantest

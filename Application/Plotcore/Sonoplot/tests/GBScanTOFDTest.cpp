@@ -3,6 +3,8 @@
 // diffraction ruler, raises them while a cursor is dragged, and moves that ruler.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Application/Plotcore/ExternalTickGenerator.h"
 #include "Application/Plotcore/GCursorObj.h"
 #include "Application/Plotcore/GRulerZoombar.h"
@@ -201,6 +203,52 @@ TEST_F(BScanTOFDTest, ADraggedCursorBringsItsArcForward) {
   EXPECT_TRUE(Arc(1).IsOnBkgnd()) << "the reference arc stays behind";
   ASSERT_FALSE(PlotcoreFailed(scan->ReleaseObject(0, CPoint(data.left + 12, data.top + 10))));
   EXPECT_TRUE(Arc(0).IsOnBkgnd());
+}
+
+using ArcPictureTest = bscantest::BScanBoardTest;
+
+TEST_F(ArcPictureTest, DiffractionArcsOverAFrozenBScan) {
+  // 120 mm of scan across 120 columns; 30 us of sound path down 96 rows; 4 samples a microsecond.
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(120, 1, 1, 120, 120, 96));
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetAxisLimits(0, 30, false, true, false, 0)));
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetRulerLimits(0, 30, true, true, false, 0)));
+  scan->UpdateYRulerZoombar(0x7F, 0);
+  ASSERT_EQ(scan->SetDistanceFactor(1000), kPlotcoreDone);
+  // A point reflector 40 mm deep at 60 mm under probes 100 mm apart: its echo, 4 samples a us.
+  for (DWORD c = 0; c < 120; ++c) {
+    const double u = (static_cast<double>(c) - 60) / 1000;
+    const double t = (std::sqrt((0.05 + u) * (0.05 + u) + 0.0016) + std::sqrt((0.05 - u) * (0.05 - u) + 0.0016)) /
+                     5900 * 1e6;
+    std::vector<BYTE> line(120, 30);
+    const int at = static_cast<int>(t * 4);
+    for (int s = at - 1; s <= at + 1; ++s) {
+      if (s >= 0 && s < 120 && std::fabs(u) < 0.045) line[s] = 220;
+    }
+    Put(c, 0, 0, line);
+  }
+  CAxis tofd;
+  bscantest::MakeAxis(tofd, bscantest::kTofdId, 60, CGScanUT::kTofdPaletteAxisType);
+  long entry = -1;
+  ASSERT_EQ(scan->AddRulerZoombar(CGScan::eYAxis, eExternalTickGenerator, ePlotcore_Cursor_Text_Position, &tofd, &entry),
+            kPlotcoreDone);
+  ASSERT_EQ(scan->SetTOFDPCSFlat(0.1), kPlotcoreDone);
+  ASSERT_EQ(scan->SetTOFDMaterialVelocity(5900), kPlotcoreDone);
+  ASSERT_EQ(scan->ShowTOFDHyperbolicCursors(true), kPlotcoreDone);
+  // The measure cursor on the reflector's apex: 60 mm, 21.7 us (40 mm on the diffraction ruler
+  // of 60 mm over the 30 us); the reference cursor 20 mm shallower, further along.
+  ASSERT_FALSE(PlotcoreFailed(scanAxis.SetPos(3, 60, false, false, 0)));
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(3, 20, false, false, 0)));
+  ASSERT_FALSE(PlotcoreFailed(scanAxis.SetPos(2, 90, false, false, 0)));
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(2, 10, false, false, 0)));
+  scan->UpdateToolsPos();
+  ASSERT_EQ(scan->UpdateTOFDHyperbolicCursors(), kPlotcoreDone);
+  uint32_t cut = 0;
+  POINT first{0, 0};
+  scan->UpdateBScanTypeSignal(cut, first);
+  platform::SurfacePtr screen = Snapshot();
+  ASSERT_TRUE(screen);
+  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, bscantest::PlaceFor(120, 96)),
+                                    "bscan-tofd-arcs.png");
 }
 
 }  // namespace

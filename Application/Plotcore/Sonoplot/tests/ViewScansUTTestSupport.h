@@ -301,4 +301,35 @@ class CreatedViewTest : public plotcoretest::GraphicWindowTest {
 };
 using CreatedViewUTTest = CreatedViewTest<CLoggingViewUT>;
 
+// A created container of two groups whose own scans the test makes and places under it; the
+// container forgets them before they go.
+template <typename View>
+class OwnScansViewTest : public CreatedViewTest<View> {
+ protected:
+  void SetUp() override {
+    CreatedViewTest<View>::SetUp();
+    if (this->HasFatalFailure()) return;
+    ASSERT_EQ(this->m_view.SetGroupQty(2), 0);
+    Reset();
+  }
+  void TearDown() override {
+    this->m_view.m_bscan = nullptr;
+    this->m_view.m_dscan = nullptr;
+    this->m_view.m_cscans.clear();
+    this->m_view.m_stripChart = nullptr;
+  }
+  virtual void Reset() {
+    this->m_view.log.clear();
+    this->m_reports.Clear();
+    PlotcoreForgetReportedSites();
+  }
+  CAxis* Axis(uint32_t id) { return this->m_view.GetAxisPtr(id); }
+  template <class Scan>
+  void Place(Scan& scan, UINT id, bool active) {
+    ASSERT_EQ(scan.Create(RECT{0, 0, 150, 120}, &this->m_view, id, CGWndObject::eDeviceContextWindow, &this->m_manager),
+              kPlotcoreDone);
+    scan.SetActive(active);
+  }
+};
+
 }  // namespace sonoplottest
