@@ -59,9 +59,12 @@ PLOTCORE_STATUS CPABaseComponent::CreateScans() {
   return PlotcoreFailed(status) ? Fail(__LINE__, status) : kPlotcoreDone;
 }
 
-PLOTCORE_STATUS CPABaseComponent::RegisterSScan(CGSScan* scan, unsigned long) { return m_utContainer->AddScan(scan, true); }
+PLOTCORE_STATUS CPABaseComponent::RegisterSScan(CGSScan* scan, unsigned long scanTypeId) {
+  return m_utContainer->AddSScanPointer(scan, static_cast<uint32_t>(scanTypeId));
+}
 
-PLOTCORE_STATUS CPABaseComponent::UnregisterSScan(CGSScan* scan) { return m_utContainer->RemoveScan(scan); }
+// Out of the container's S-scan list as well as its scans: it must hold no S-scan that is gone.
+PLOTCORE_STATUS CPABaseComponent::UnregisterSScan(CGSScan* scan) { return m_utContainer->RemoveSScanPointer(scan); }
 
 // The window, name, title formats, skip names and zoom cursors every scan of the component gets.
 PLOTCORE_STATUS CPABaseComponent::PrepareScan(CGScanPA& scan, UINT windowId, const std::u16string& name) {

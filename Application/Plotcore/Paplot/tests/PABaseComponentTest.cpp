@@ -41,6 +41,13 @@ struct SProbe : IEventHandler<T, R> {
   std::function<void(T, R)> check;
 };
 
+// The container, with its S-scan list in view.
+class CPAView : public sonoplottest::CLoggingViewUT {
+ public:
+  using CGViewScansUT::m_sscans;
+  using CGViewScansUT::m_sscanTypeId;
+};
+
 long Packed(uint16_t first, uint16_t second) { return static_cast<long>(uint32_t{first} | (uint32_t{second} << 16)); }
 
 class PABaseComponentTest : public sonoplottest::SimulatedBoardTest {
@@ -48,7 +55,7 @@ class PABaseComponentTest : public sonoplottest::SimulatedBoardTest {
   void SetUp() override {
     SimulatedBoardTest::SetUp();
     sonoplottest::PlaceLibraryInRoot(board.Root());
-    view = std::make_unique<sonoplottest::CLoggingViewUT>();
+    view = std::make_unique<CPAView>();
     ASSERT_EQ(view->SetCScanPairQuantity(1), 0);
     ASSERT_EQ(view->Create(RECT{0, 0, 400, 300}, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), 0);
     containerLog = driver->Record(view->m_hWnd);
@@ -109,7 +116,7 @@ class PABaseComponentTest : public sonoplottest::SimulatedBoardTest {
 
   CAScanDataProcessorUltrasound ascanProcessor;
   CCScanDataProcessorUltrasound cscanProcessor;
-  std::unique_ptr<sonoplottest::CLoggingViewUT> view;
+  std::unique_ptr<CPAView> view;
   std::unique_ptr<CPABaseComponent> component;
   std::shared_ptr<platform::MessageLog> containerLog, viewLog;
   plotcoretest::ReportRecorder reports;
@@ -177,8 +184,11 @@ TEST_F(PABaseComponentTest, TheIdsOfTheViewsSetUp) {
 TEST_F(PABaseComponentTest, TheScansAndLayoutsAfterInitialise) {
   ASSERT_EQ(Initialise(), kPlotcoreDone);
   ASSERT_EQ(component->GetSScanQuantity(), 3u);
+  ASSERT_EQ(view->m_sscans.size(), 3u) << "the container lists the S-scans as such";
+  EXPECT_EQ(view->m_sscanTypeId, 101002u);
   for (uint32_t i = 0; i < 3; ++i) {
     ASSERT_NE(SScan(i), nullptr);
+    EXPECT_EQ(view->m_sscans[i], SScan(i));
     EXPECT_TRUE(Registered(SScan(i)));
     EXPECT_EQ(SScan(i)->GetName(), u"S-Scan");
   }
@@ -291,6 +301,7 @@ TEST_F(PABaseComponentTest, UninitialiseTakesEverythingOutAndNoEventReachesItAft
   CAxis* probe = component->GetAxisPointer(CPABaseComponent::eProbeAxis);
   ASSERT_EQ(component->Uninitialise(), kPlotcoreDone);
   EXPECT_FALSE(Registered(first));
+  EXPECT_TRUE(view->m_sscans.empty()) << "no S-scan left in the container's list";
   EXPECT_FALSE(Registered(wedge));
   EXPECT_EQ(view->GetAxisPtr(2004), nullptr);
   EXPECT_NE(view->GetAxisPtr(3010), nullptr) << "shared axes stay";
