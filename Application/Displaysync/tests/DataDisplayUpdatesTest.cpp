@@ -263,6 +263,26 @@ TEST_F(DisplaySyncTest, ASkewChangeSendsTheQuarterTurnAndTheSectorSkewInWholeDeg
   EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
 }
 
+TEST_F(DisplaySyncTest, TheRealPhasedArrayComponentGivesItsLayoutsAndTakesTheAxisType) {
+  UseRealPAComponent();
+  unsigned long layouts[3] = {};
+  for (unsigned long i = 0; i < 3; ++i) ASSERT_EQ(paComponent->GetLayoutIDFromLayoutIndex(i, layouts[i]), kPlotcoreDone);
+  EXPECT_EQ(updates->HXTIFFLayoutIDToGDILayoutID(2), layouts[1]);
+  EXPECT_EQ(updates->HXTIFFLayoutIDToGDILayoutID(22), layouts[2]);
+  EXPECT_EQ(updates->GDILayoutIDToHXTIFFLayoutID(layouts[0]), 30u);
+  EXPECT_EQ(updates->GDILayoutIDToHXTIFFLayoutID(layouts[1]), 2u);
+  EXPECT_EQ(updates->GDILayoutIDToHXTIFFLayoutID(layouts[2]), 22u);
+
+  setup->SetSkews(0, 457.0, 0.0);
+  updates->UpdateFromProbeSkewAngleChange();
+  ASSERT_NE(paComponent->GetGroupInformation(0), nullptr);
+  EXPECT_EQ(paComponent->GetGroupInformation(0)->probeAxisType, 7) << "crossed with the patch axes";
+  setup->SetSkews(0, 0.0, 0.0);
+  updates->UpdateFromProbeSkewAngleChange();
+  EXPECT_EQ(paComponent->GetGroupInformation(0)->probeAxisType, 13) << "along the patch axes";
+  EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
+}
+
 TEST_F(DisplaySyncTest, StripChartSettingsAreConverted) {
   setup->SetStripChartMode(1);
   EXPECT_TRUE(updates->UpdateGDIStripChartModeFromHXTIFF());

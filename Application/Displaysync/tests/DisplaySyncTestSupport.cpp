@@ -39,8 +39,28 @@ void DisplaySyncTest::SetUp() {
   reports.Clear();
 }
 
+void DisplaySyncTest::UseRealPAComponent() {
+  paComponent = std::make_unique<CPABaseComponent>(1112, &paProcessor, &cscanProcessor);
+  paProcessor.SetDataPercentLimit(100);
+  const std::pair<unsigned long, uint32_t> presets[] = {{1, 3001}, {2, 3002}, {3, 3004}, {5, 3008},
+                                                        {7, 3010}, {8, 3011}, {10, 3005}};
+  for (const auto& [entry, id] : presets) {
+    ASSERT_EQ(paComponent->PresetAxis(entry, view->GetAxisPtr(id)), kPlotcoreDone) << id;
+  }
+  ASSERT_EQ(paComponent->Initialise(view.get(), &parent, CGWndObject::eDeviceContextWindow, &manager, 2000, 1000,
+                                    101000, 100000, 101000, 100000, 2000, 1000),
+            kPlotcoreDone);
+  paLink = std::make_unique<CPAComponentLink>(paComponent.get());
+  updates->InitializeGDIModules(view.get(), control.get(), ascan.get(), paLink.get());
+  view->log.clear();
+  reports.Clear();
+}
+
 void DisplaySyncTest::TearDown() {
   updates.reset();
+  paLink.reset();
+  if (paComponent && paComponent->IsInitialised()) paComponent->Uninitialise();
+  paComponent.reset();
   if (ascan && ascan->IsInitialised()) ascan->Uninitialise();
   ascan.reset();
   view.reset();

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "Application/Displaysync/DataDisplayUpdates.h"
+#include "Application/Displaysync/PAComponentLink.h"
 #include "Application/Displaysync/tests/SetupFixture.h"
 #include "Application/Plotcore/Ascanplot/UTBaseComponent.h"
 #include "Application/Plotcore/Paplot/ISScanAccess.h"
+#include "Application/Plotcore/Paplot/PABaseComponent.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 
 namespace displaysynctest {
@@ -151,6 +153,8 @@ class DisplaySyncTest : public sonoplottest::SimulatedBoardTest {
   // The container's log from here on, without the entries not listed in `only` when given.
   std::vector<std::string> Log(std::initializer_list<const char*> only = {}) const;
   void ClearLog() { view->log.clear(); }
+  // The real phased-array component, initialised in the container, in place of the fake.
+  void UseRealPAComponent();
 
   CAScanDataProcessorUltrasound processor;
   std::unique_ptr<sonoplottest::CLoggingViewUT> view;
@@ -158,6 +162,10 @@ class DisplaySyncTest : public sonoplottest::SimulatedBoardTest {
   std::unique_ptr<CSetupFixture> setup;
   std::unique_ptr<CRecordingScansControl> control;
   std::unique_ptr<CRecordingPAComponent> pa;
+  CCScanDataProcessorUltrasound cscanProcessor;
+  CAScanDataProcessorUltrasound paProcessor;
+  std::unique_ptr<CPABaseComponent> paComponent;
+  std::unique_ptr<CPAComponentLink> paLink;
   std::unique_ptr<CDataDisplayUpdates> updates;
   std::shared_ptr<platform::MessageLog> mainLog;
   plotcoretest::ReportRecorder reports;
