@@ -1,6 +1,7 @@
 #include "Application/Displaysync/DataDisplayUpdates.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Application/Acqengine/CAcquisition.h"
@@ -442,7 +443,7 @@ bool CDataDisplayUpdates::UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(uint8_t& grou
   return false;
 }
 
-bool CDataDisplayUpdates::UpdateGDIProbeScanOffsetFromHXTIFF(uint8_t& group) {
+bool CDataDisplayUpdates::PushProbeOffset(uint8_t group, bool index) {
   if (!HasSetup(__LINE__)) return false;
   if (!m_distanceFactor) {
     Report(__LINE__);
@@ -450,23 +451,19 @@ bool CDataDisplayUpdates::UpdateGDIProbeScanOffsetFromHXTIFF(uint8_t& group) {
   }
   IHXTIFF50Ptr document = m_instrument->GetInspectionFile();
   IGroupUTPtr groupUT = Need(document->GetGroupUTPointerValue(group), __LINE__);
+  if (index) {
+    return Changed(
+        displaysync::SetIndexOffset(m_container, group, groupUT->GetInterfaceIndexOffsetValue() * *m_distanceFactor),
+        __LINE__);
+  }
   return Changed(
       displaysync::SetScanOffset(m_container, group, groupUT->GetInterfaceScanOffsetValue() * *m_distanceFactor),
       __LINE__);
 }
 
-bool CDataDisplayUpdates::UpdateGDIProbeIndexOffsetFromHXTIFF(uint8_t& group) {
-  if (!HasSetup(__LINE__)) return false;
-  if (!m_distanceFactor) {
-    Report(__LINE__);
-    return false;
-  }
-  IHXTIFF50Ptr document = m_instrument->GetInspectionFile();
-  IGroupUTPtr groupUT = Need(document->GetGroupUTPointerValue(group), __LINE__);
-  return Changed(
-      displaysync::SetIndexOffset(m_container, group, groupUT->GetInterfaceIndexOffsetValue() * *m_distanceFactor),
-      __LINE__);
-}
+bool CDataDisplayUpdates::UpdateGDIProbeScanOffsetFromHXTIFF(uint8_t& group) { return PushProbeOffset(group, false); }
+
+bool CDataDisplayUpdates::UpdateGDIProbeIndexOffsetFromHXTIFF(uint8_t& group) { return PushProbeOffset(group, true); }
 
 bool CDataDisplayUpdates::UpdateGDIPaletteColorsFromHXTIFF(uint8_t& group) {
   if (!HasSetup(__LINE__)) return false;
@@ -580,53 +577,60 @@ void CDataDisplayUpdates::NotifyRefreshWhenAnalysing() {
   if (m_acquisition->IsInAnalysisMode()) m_refreshEvent.Fire(0, 0);
 }
 
-bool CDataDisplayUpdates::UpdateGDIStripChartData1FromHXTIFF() {
-  if (!HasSetup(__LINE__)) return false;
-  const bool changed = Changed(
-      m_control->SetStripChartData1(ConvertStripChartDataTypeFromHXTIFF2GDI(StripChartOf(m_instrument)->GetData1Value())),
-      __LINE__);
-  NotifyRefreshWhenAnalysing();
+bool CDataDisplayUpdates::PushStripChart(const std::function<PLOTCORE_STATUS(IStripChartView*)>& push, bool refresh,
+                                         unsigned long line) {
+  if (!HasSetup(line)) return false;
+  IStripChartViewPtr view = StripChartOf(m_instrument);
+  const bool changed = Changed(push(view), line);
+  if (refresh) NotifyRefreshWhenAnalysing();
   return changed;
+}
+
+bool CDataDisplayUpdates::UpdateGDIStripChartData1FromHXTIFF() {
+  return PushStripChart(
+      [this](IStripChartView* view) {
+        return m_control->SetStripChartData1(ConvertStripChartDataTypeFromHXTIFF2GDI(view->GetData1Value()));
+      },
+      true, __LINE__);
 }
 
 bool CDataDisplayUpdates::UpdateGDIStripChartData2FromHXTIFF() {
-  if (!HasSetup(__LINE__)) return false;
-  const bool changed = Changed(
-      m_control->SetStripChartData2(ConvertStripChartDataTypeFromHXTIFF2GDI(StripChartOf(m_instrument)->GetData2Value())),
-      __LINE__);
-  NotifyRefreshWhenAnalysing();
-  return changed;
+  return PushStripChart(
+      [this](IStripChartView* view) {
+        return m_control->SetStripChartData2(ConvertStripChartDataTypeFromHXTIFF2GDI(view->GetData2Value()));
+      },
+      true, __LINE__);
 }
 
 bool CDataDisplayUpdates::UpdateGDIStripChartModeFromHXTIFF() {
-  if (!HasSetup(__LINE__)) return false;
-  const bool changed = Changed(
-      m_control->SetStripChartMode(ConvertStripChartModeFromHXTIFF2GDI(StripChartOf(m_instrument)->GetModeValue())),
-      __LINE__);
-  NotifyRefreshWhenAnalysing();
-  return changed;
+  return PushStripChart(
+      [this](IStripChartView* view) {
+        return m_control->SetStripChartMode(ConvertStripChartModeFromHXTIFF2GDI(view->GetModeValue()));
+      },
+      true, __LINE__);
 }
 
 bool CDataDisplayUpdates::UpdateGDIStripChartRealTimeRangeFromHXTIFF() {
-  if (!HasSetup(__LINE__)) return false;
-  return Changed(m_control->SetStripChartRealTimeRange(StripChartOf(m_instrument)->GetRealTimeRangeValue()),
-                 __LINE__);
+  return PushStripChart(
+      [this](IStripChartView* view) { return m_control->SetStripChartRealTimeRange(view->GetRealTimeRangeValue()); },
+      false, __LINE__);
 }
 
 bool CDataDisplayUpdates::UpdateGDIStripChartAveragePRFFromHXTIFF() {
-  if (!HasSetup(__LINE__)) return false;
-  return Changed(
-      m_control->SetStripChartPRFSpeed(static_cast<int32_t>(StripChartOf(m_instrument)->GetAveragePRFValue())),
-      __LINE__);
+  return PushStripChart(
+      [this](IStripChartView* view) {
+        return m_control->SetStripChartPRFSpeed(static_cast<int32_t>(view->GetAveragePRFValue()));
+      },
+      false, __LINE__);
 }
 
 bool CDataDisplayUpdates::UpdateGDIStripChartOrientationFromHXTIFF() {
-  if (!HasSetup(__LINE__)) return false;
-  const bool changed = Changed(m_control->SetStripChartOrientation(ConvertStripChartOrientationFromHXTIFF2GDI(
-                                   StripChartOf(m_instrument)->GetOrientationValue())),
-                               __LINE__);
-  NotifyRefreshWhenAnalysing();
-  return changed;
+  return PushStripChart(
+      [this](IStripChartView* view) {
+        return m_control->SetStripChartOrientation(
+            ConvertStripChartOrientationFromHXTIFF2GDI(view->GetOrientationValue()));
+      },
+      true, __LINE__);
 }
 
 // ---- Layout ids ----

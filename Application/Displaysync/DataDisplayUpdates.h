@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Application/Foundation/Events/CMultiCastEvent.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
@@ -14,6 +15,7 @@ class CUTBaseComponent;
 class CISScanAccess;
 class CInstrumentContainer;
 class CAcquisition;
+struct IStripChartView;
 
 // The container operations the pushes need beyond its group, context, offset, skew, palette and
 // converter setters: the init block, the DSP-definition locks and messages, the layout
@@ -149,6 +151,10 @@ class CDataDisplayUpdates {
   void Restore();
   void RestoreDefinitionLocks();
   void NotifyRefreshWhenAnalysing();
+  // The interface scan or index offset of the group, in display distance.
+  bool PushProbeOffset(uint8_t group, bool index);
+  // One strip-chart setting read from the setup's strip-chart view and pushed.
+  bool PushStripChart(const std::function<PLOTCORE_STATUS(IStripChartView*)>& push, bool refresh, unsigned long line);
 
   HWND m_mainWindow = nullptr;
   CGViewScansUT* m_container = nullptr;

@@ -79,6 +79,41 @@ TEST_F(DisplaySyncTest, AContextChangeMovesTheContainerAndSendsTheDefinitionsOnc
   EXPECT_EQ(Log(kControlCalls), Lines{}) << "the context did not change";
 }
 
+TEST_F(DisplaySyncTest, AContextChangeSetsTheUltrasoundAxisFromItsAScanTimesTheFactor) {
+  setup->SetAScan(0, 1, 2e-6, 10e-6);
+  setup->SetCurrentContext(0, 1);
+  updates->UpdateFromContextChange();
+  double start = 0, range = 0;
+  ASSERT_EQ(view->GetAxisPtr(3010)->GetAxisStart(start, 0), kPlotcoreDone);
+  ASSERT_EQ(view->GetAxisPtr(3010)->GetAxisRange(range, 0), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(start, 4e-6) << "the angle-corrected factor of group 0 is 2";
+  EXPECT_DOUBLE_EQ(range, 20e-6);
+}
+
+TEST_F(DisplaySyncTest, TheProjectionNeedsTrueDepthAnAScanAndSScanLayoutAndAReason) {
+  const struct {
+    bool trueDepth;
+    uint32_t layout;
+    bool linear, projection;
+    int32_t source;
+    bool expected;
+  } cases[] = {
+      {true, 5, true, false, 0, true},   {true, 20, true, false, 0, true},   {true, 5, false, true, 0, true},
+      {true, 5, false, false, 3, true},  {true, 5, false, false, 0, false},  {false, 5, true, true, 3, false},
+      {true, 4, true, true, 3, false},   {true, 6, true, true, 3, false},
+  };
+  for (const auto& c : cases) {
+    setup->SetTrueDepth(0, c.trueDepth);
+    setup->SetLayout(c.layout);
+    setup->SetLinearLaws(0, c.linear);
+    setup->SetAScanView(0, c.projection, c.source);
+    uint8_t group = 0;
+    EXPECT_EQ(updates->IsAScanProjectionActivated(group), c.expected) << c.layout << " " << c.source;
+    updates->UpdateGDIProjectionStateFromHXTIFF(group);
+    EXPECT_EQ(view->GetGroupInformation(0)->ascanProjection, c.expected) << c.layout << " " << c.source;
+  }
+}
+
 TEST_F(DisplaySyncTest, TheAbsoluteContextCountsFromTheGroupsFirstContext) {
   setup->SetGroupQty(2);
   setup->SetFirstContext(1, 2);

@@ -126,4 +126,16 @@ void CSetupFixture::SetStripChartMode(int32_t mode) {
   ASSERT_EQ(view->SetMode(static_cast<EStripChartMode>(mode)), S_OK);
 }
 
+void CSetupFixture::SetAScan(uint8_t group, uint32_t context, double start, double range) {
+  IVqdUT_AscanPtr ascan = m_document->root->GetAScanPointerFromGroupUTValue(m_document->Group(group), context);
+  ASSERT_EQ(ascan->SetStart(start), S_OK);
+  ASSERT_EQ(ascan->SetRange(range), S_OK);
+}
+
+void CSetupFixture::SetAScanView(uint8_t group, bool projection, int32_t source) {
+  IAScanViewPtr view = m_document->root->GetAScanViewPointerFromGroupUTValue(m_document->Group(group));
+  ASSERT_EQ(view->SetProjection(projection ? 1 : 0), S_OK);
+  ASSERT_EQ(view->SetSource(static_cast<E_UT_ASCAN_SOURCE>(source)), S_OK);
+}
+
 }  // namespace displaysynctest

@@ -34,6 +34,9 @@ class CSetupFixture {
   void SetMeasurementMode(uint8_t group, uint32_t gate, int32_t mode);
   void SetThicknessGates(uint8_t group, int32_t first, int32_t second);
   void SetStripChartMode(int32_t mode);
+  // Start and range, in seconds, of the A-scan of the group's context.
+  void SetAScan(uint8_t group, uint32_t context, double start, double range);
+  void SetAScanView(uint8_t group, bool projection, int32_t source);
 
  private:
   struct SDocument;
