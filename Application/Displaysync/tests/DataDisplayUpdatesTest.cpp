@@ -318,6 +318,33 @@ TEST_F(DisplaySyncTest, TheRealPhasedArrayComponentGivesItsLayoutsAndTakesTheAxi
   EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
 }
 
+TEST_F(DisplaySyncTest, TheProbePositionComesFromTheFirstSScanTheDspDraws) {
+  UseRealPAComponent();
+  CISScanAccess* access = paComponent->GetISScanAccessPointer();
+  ASSERT_GE(access->GetSScanQuantity(), 1u);
+  pa->access = access;
+  updates->InitializeGDIModules(view.get(), control.get(), ascan.get(), pa.get());
+  uint8_t group = 0;
+  EXPECT_FALSE(updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group)) << "no S-scan drawn by the DSP";
+  EXPECT_EQ(Log({"PA Dimension", "PA ProbePosition"}), Lines{});
+
+  ClearLog();
+  pa->viewPorts.assign(access->GetSScanQuantity(), 0xFFFFFFFF);
+  pa->viewPorts.back() = 7;
+  pa->dimension[0] = 2e9;  // nanometres
+  pa->dimension[1] = 9e9;
+  pa->dimension[2] = 6e9;
+  EXPECT_TRUE(updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group));
+  EXPECT_EQ(Log({"PA Dimension", "PA ProbePosition"}),
+            (Lines{"PA Dimension 7", "PA ProbePosition 0 2000.000000 6000.000000"}))
+      << "first and third values over 1e9 times the probe-axis factor 1000";
+
+  ClearLog();
+  pa->dimensionAnswer = false;
+  EXPECT_FALSE(updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group));
+  EXPECT_EQ(Log({"PA Dimension", "PA ProbePosition"}), Lines{"PA Dimension 7"});
+}
+
 TEST_F(DisplaySyncTest, StripChartSettingsAreConverted) {
   setup->SetStripChartMode(1);
   EXPECT_TRUE(updates->UpdateGDIStripChartModeFromHXTIFF());
