@@ -218,6 +218,24 @@ void CGxLayout::SetPixels(const int& x, DWORD count, const int& y, WORD color) {
   std::fill_n(buffer + start, std::min(size_t(last - first + 1), words - start), color);
 }
 
+void CGxLayout::SetPixelRow(const int& x, DWORD count, const int& y, const WORD* colors) {
+  if (count == 0 || !colors || !m_created || y < 0) return;
+  // One hold for a whole line of cells, each a run of its own colour.
+  Lock lock(m_lock);
+  const long row = long{y} + m_rect.top;
+  if (row > m_rect.bottom) return;
+  const long first = std::max<long>(x, 0) + m_rect.left;
+  const long last = std::min<long>(long{x} + static_cast<long>(count) - 1 + m_rect.left, m_rect.right);
+  WORD* buffer = CurrentBuffer();
+  if (!buffer || last < first) return;
+  const videochip::VideoState& s = State();
+  const size_t start = size_t(row) * s.lineSize + size_t(first);
+  const size_t words = s.bufferSize / 2;
+  if (start >= words) return;
+  const size_t skipped = size_t(first - (long{x} + m_rect.left));
+  std::copy_n(colors + skipped, std::min(size_t(last - first + 1), words - start), buffer + start);
+}
+
 void CGxLayout::Line(const int& x0, const int& y0, const int& x1, const int& y1) {
   if (!m_created) return;
   Lock lock(m_lock);

@@ -30,6 +30,8 @@ class CGxLayout {
 
   void SetPixel(const int& x, const int& y);
   void SetPixels(const int& x, DWORD count, const int& y, WORD color);
+  // `count` pixels of their own colours on one line, clipped as SetPixels clips its run.
+  void SetPixelRow(const int& x, DWORD count, const int& y, const WORD* colors);
   void Line(const int& x0, const int& y0, const int& x1, const int& y1);
   BOOL ClipLineToViewport(int& x0, int& y0, int& x1, int& y1);
   void Polyline(const POINT* points, WORD count);
