@@ -186,5 +186,9 @@ class CGCScanUT : public CGCScan {
   ECScanDataState m_lastState = CCScanDataProcessorUltrasound::eNoData;
   SScanZoomInfo m_depthZoom;
   std::vector<DWORD> m_absoluteContexts;
+  // Per zone: each context's cell columns as pixel bounds (x0 < 0: off the picture), and one
+  // line of pixels the cells of a row band are gathered in before they are written.
+  std::vector<int32_t> m_cellBounds;
+  std::vector<uint16_t> m_linePixels;
   std::u16string m_titleText;
 };
