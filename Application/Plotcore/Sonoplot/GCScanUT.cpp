@@ -689,8 +689,12 @@ uint8_t CGCScanUT::RecordColorIndex(const DWORD* record, DWORD absoluteContext, 
   if (m_source.value == eAmplitude) {
     m_processor->GetAmplitudeFromDataPointer(record, absoluteContext, m_source.gate, m_lastState, value);
     if (m_lastState == CCScanDataProcessorUltrasound::eNoData) return kNoDataIndex;
+    const uint64_t slot = static_cast<uint64_t>(int64_t{value} - kAmplitudeMemoLow);
+    uint32_t* memo = slot < m_amplitudeMemo.size() ? &m_amplitudeMemo[slot] : nullptr;
+    if (memo && (*memo >> 8) == m_amplitudeStamp) return static_cast<uint8_t>(*memo & 0xFF);
     uint8_t index = kNoDataIndex;
     ConvertAmplitudeValueToColorIndex(value * 0.01, index);
+    if (memo) *memo = m_amplitudeStamp << 8 | index;
     return index;
   }
   if (m_source.secondGate == CCScanDataProcessorUltrasound::eNoGate) {

@@ -190,5 +190,10 @@ class CGCScanUT : public CGCScan {
   // line of pixels the cells of a row band are gathered in before they are written.
   std::vector<int32_t> m_cellBounds;
   std::vector<uint16_t> m_linePixels;
+  // The colour index of each amplitude met during one zone: entry (stamp << 8 | index), valid
+  // while its stamp is the zone's; the palette ruler cannot move within a zone.
+  static constexpr LONG kAmplitudeMemoLow = -16384, kAmplitudeMemoSize = 32768;
+  std::vector<uint32_t> m_amplitudeMemo;
+  uint32_t m_amplitudeStamp = 0;
   std::u16string m_titleText;
 };

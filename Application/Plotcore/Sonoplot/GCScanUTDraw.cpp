@@ -195,6 +195,13 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
       }
     }
     m_linePixels.resize(static_cast<size_t>(W));
+    if (m_amplitudeMemo.empty()) m_amplitudeMemo.resize(kAmplitudeMemoSize);
+    // A new stamp forgets the last zone's amplitudes; at the stamp's wrap they are wiped.
+    m_amplitudeStamp = (m_amplitudeStamp + 1) & 0xFFFFFF;
+    if (m_amplitudeStamp == 0) {
+      std::fill(m_amplitudeMemo.begin(), m_amplitudeMemo.end(), 0u);
+      m_amplitudeStamp = 1;
+    }
     int32_t lastScrolled = -1;
     for (LONG r = firstRow; r <= lastRow; ++r) {
       bool rowDrawn = false;

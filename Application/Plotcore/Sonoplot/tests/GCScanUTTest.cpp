@@ -259,6 +259,24 @@ TEST_F(GCScanUTTest, AZoneIsDrawnOnePixelACellWithIndexRowsUpwards) {
   EXPECT_TRUE(reports.Reports().empty());
 }
 
+// The colour of an amplitude is looked up once per zone and reused by the cells that share it;
+// a palette ruler moved between two redraws must colour the same amplitudes anew.
+TEST_F(GCScanUTTest, ARedrawAfterThePaletteRulerMovedRecoloursEqualAmplitudes) {
+  ASSERT_NO_FATAL_FAILURE(Place());
+  for (DWORD y = 0; y < kHeight; ++y) {
+    for (DWORD x = 0; x < kWidth; ++x) SetGateA(x, y, true, true, x % 2 ? 200 : 256);
+  }
+  const CDataZone::SZone zone = Zone(0, 3, 7, 0);
+  ASSERT_EQ(scan->UpdateSignal(&zone, false, POINT{0, 0}, false), kPlotcoreDone);
+  EXPECT_EQ(Dump(scan->GetLayout())[0], Row({3, 4, 3, 4, 3, 4, 3, 4}));
+  // Over 0 to 50 %: 50.10 % is past the end (255), 39.14 % is 199.
+  scan->SetPaletteLimits(100, 0, 50);
+  ASSERT_EQ(scan->UpdateSignal(&zone, false, POINT{0, 0}, false), kPlotcoreDone);
+  const std::vector<std::string> after = Dump(scan->GetLayout());
+  for (int y = 0; y < kHeight; ++y) EXPECT_EQ(after[y], Row({0, 1, 0, 1, 0, 1, 0, 1})) << "row " << y;
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
 TEST_F(GCScanUTTest, AWrappedTimeScanScrollsLeftAndAFullRedrawPlacesColumnsFromTheLeft) {
   ASSERT_NO_FATAL_FAILURE(Place());
   for (DWORD y = 0; y < kHeight; ++y) {
