@@ -79,6 +79,10 @@ class CGxLayout {
   class Lock;
   // Writes `color` at buffer position (x, y) when it lies inside the buffer.
   static void PutPixel(int x, int y, WORD color);
+  // Where a run of `count` pixels from layout pixel (x, y) starts in the buffer once clipped to
+  // the layout and the buffer (null: nothing left), its length and the pixels cut on its left.
+  // The caller holds the lock.
+  WORD* ClippedRun(int x, DWORD count, int y, size_t& length, size_t& skipped);
 
   CRITICAL_SECTION m_lock;
   DWORD m_calibration = 0;
