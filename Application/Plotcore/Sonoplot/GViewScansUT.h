@@ -275,6 +275,11 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS GetScanSpecialColorIndex(CGScan* scan, uint32_t& type);
   COLORREF GetSpecialColorIndex(uint32_t type, uint32_t index) const;
   virtual PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t group, bool clear);
+  // A curve's colour (types as the A-scan component numbers its curves): the FFT scan's curve
+  // (type 5) is coloured here when that scan shows the group, then every type is announced by
+  // CurveColorChangeEvent with (group x 65536 + type, colour).
+  static constexpr int32_t kFFTCurveType = 5;
+  virtual PLOTCORE_STATUS SetCurveColor(int32_t type, uint8_t group, uint32_t color);
   // The B-scan's compression validation the DSP definition carries: 0 or 1.
   PLOTCORE_STATUS SetCompressionValidation(uint32_t value);
   uint32_t GetCompressionValidation() const { return m_compressionValidation; }
@@ -531,6 +536,7 @@ class CGViewScansUT : public CGViewScans {
                                                 POINT point, bool second) = 0;
   virtual void AdjustCScanViewWnd(CGScan* cscan, const CDataZone::SZone* zone, bool first, bool second) = 0;
   virtual PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans) = 0;
+  virtual PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF color) = 0;
   virtual void UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) = 0;
   virtual void UpdateDScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) = 0;
   virtual int32_t GetStripChartMode() const = 0;

@@ -152,6 +152,9 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans) override {
     return Log("UpdateFFTScanSignal " + std::to_string(ascans[0]));
   }
+  PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF color) override {
+    return Log("SetFFTScanCurveColor " + std::to_string(color));
+  }
   void UpdateBScanTypeSignal(uint32_t& cell, POINT& first) override {
     Log("UpdateBScanTypeSignal " + std::to_string(cell) + " " + std::to_string(first.x) + "," + std::to_string(first.y));
   }
