@@ -1067,6 +1067,14 @@ PLOTCORE_STATUS CGScan::SetBorderPenColor(const COLORREF& color) {
   return kPlotcoreDone;
 }
 
+COLORREF CGScan::GetBorderPenColor() {
+  SCompatiblePenSettings pen;
+  if (!m_drawingInterface || m_borderPen == kNoPooledObject || !m_drawingInterface->DIGetPenSettings(m_borderPen, pen)) {
+    return 0;
+  }
+  return pen.color;
+}
+
 bool CGScan::SetQuadPos(const SQuadRect& quad) {
   if (quad == m_quad) return false;
   m_quad = quad;

@@ -170,6 +170,14 @@ class CGScan : public CGWndObject {
   CGTextBox* GetReading(size_t index) const { return index < m_readings.size() ? m_readings[index] : nullptr; }
   PLOTCORE_STATUS SetBorderStyle(const eBorderStyle& style);
   PLOTCORE_STATUS SetBorderPenColor(const COLORREF& color);
+  eBorderStyle GetBorderStyle() const { return m_borderStyle; }
+  eBackgroundStyle GetBackgroundStyle() const { return m_backgroundStyle; }
+  bool IsTitleShown() const { return m_titleShown; }
+  bool IsPaletteShown() const { return m_paletteShown; }
+  int32_t GetColorSchemeSet() const { return m_schemeSet; }
+  uint8_t GetColorSchemeIndex() const { return m_schemeIndex; }
+  // The colour of the border pen in force; 0 before the scan has a drawing interface.
+  COLORREF GetBorderPenColor();
   COLORREF GetDataZoneBackgroundColor(eBackgroundStyle style);
   PLOTCORE_STATUS SetTitleUnit(const std::u16string& unit);
   PLOTCORE_STATUS SetFormatTitleString(const std::u16string& format);

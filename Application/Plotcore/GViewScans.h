@@ -38,6 +38,9 @@ class CGViewScans : public CGWndObject {
   static constexpr COLORREF kBackgroundColors[4] = {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF};
   static constexpr COLORREF kSecondDataZoneColors[4] = {0x646464, 0xC8C8C8, 0x646464, 0xC8C8C8};
   static constexpr COLORREF kBorderColors[4] = {0x9BC175, 0x9BC175, 0xC19B75, 0xC19B75};
+  // The title bars laid over several scans: their window and text colours.
+  static constexpr COLORREF kTitleBarColors[4] = {0x739E47, 0xDAFAC3, 0x9E7347, 0xFADAC3};
+  static constexpr COLORREF kTitleBarTextColors[4] = {0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000};
 
   CGViewScans();
   ~CGViewScans() override;
@@ -81,6 +84,8 @@ class CGViewScans : public CGWndObject {
   void SetFullScreenFlagState(bool flag) { m_fullScreen = flag; }
   virtual PLOTCORE_STATUS GetScreenShot(CDIBSectionLite* image, const POINT& origin);
   virtual PLOTCORE_STATUS SetColorScheme(int32_t set, uint8_t index);
+  int32_t GetColorSchemeSet() const { return m_schemeSet; }
+  uint8_t GetColorSchemeIndex() const { return m_schemeIndex; }
   virtual PLOTCORE_STATUS SetGridColor(long color);
   virtual PLOTCORE_STATUS GetGridColor(long& color);
   // The background a ruler of that axis shows in that group.

@@ -201,21 +201,36 @@ void CGxLayout::SetPixel(const int& x, const int& y) {
   if (X <= m_rect.right && Y <= m_rect.bottom) PutPixel(int(X), int(Y), m_color);
 }
 
-void CGxLayout::SetPixels(const int& x, DWORD count, const int& y, WORD color) {
-  if (count == 0 || !m_created || y < 0) return;
-  // One hold and one clip for the run: frozen scans paint a run per data value.
-  Lock lock(m_lock);
+WORD* CGxLayout::ClippedRun(int x, DWORD count, int y, size_t& length, size_t& skipped) {
+  if (count == 0 || !m_created || y < 0) return nullptr;
   const long row = long{y} + m_rect.top;
-  if (row > m_rect.bottom) return;
+  if (row > m_rect.bottom) return nullptr;
   const long first = std::max<long>(x, 0) + m_rect.left;
   const long last = std::min<long>(long{x} + static_cast<long>(count) - 1 + m_rect.left, m_rect.right);
   WORD* buffer = CurrentBuffer();
-  if (!buffer || last < first) return;
+  if (!buffer || last < first) return nullptr;
   const videochip::VideoState& s = State();
   const size_t start = size_t(row) * s.lineSize + size_t(first);
   const size_t words = s.bufferSize / 2;
-  if (start >= words) return;
-  std::fill_n(buffer + start, std::min(size_t(last - first + 1), words - start), color);
+  if (start >= words) return nullptr;
+  length = std::min(size_t(last - first + 1), words - start);
+  skipped = size_t(first - (long{x} + m_rect.left));
+  return buffer + start;
+}
+
+void CGxLayout::SetPixels(const int& x, DWORD count, const int& y, WORD color) {
+  // One hold and one clip for the run: frozen scans paint a run per data value.
+  Lock lock(m_lock);
+  size_t length = 0, skipped = 0;
+  if (WORD* run = ClippedRun(x, count, y, length, skipped)) std::fill_n(run, length, color);
+}
+
+void CGxLayout::SetPixelRow(const int& x, DWORD count, const int& y, const WORD* colors) {
+  if (!colors) return;
+  // One hold for a whole line of cells, each a run of its own colour.
+  Lock lock(m_lock);
+  size_t length = 0, skipped = 0;
+  if (WORD* run = ClippedRun(x, count, y, length, skipped)) std::copy_n(colors + skipped, length, run);
 }
 
 void CGxLayout::Line(const int& x0, const int& y0, const int& x1, const int& y1) {

@@ -30,6 +30,8 @@ class CGxLayout {
 
   void SetPixel(const int& x, const int& y);
   void SetPixels(const int& x, DWORD count, const int& y, WORD color);
+  // `count` pixels of their own colours on one line, clipped as SetPixels clips its run.
+  void SetPixelRow(const int& x, DWORD count, const int& y, const WORD* colors);
   void Line(const int& x0, const int& y0, const int& x1, const int& y1);
   BOOL ClipLineToViewport(int& x0, int& y0, int& x1, int& y1);
   void Polyline(const POINT* points, WORD count);
@@ -77,6 +79,10 @@ class CGxLayout {
   class Lock;
   // Writes `color` at buffer position (x, y) when it lies inside the buffer.
   static void PutPixel(int x, int y, WORD color);
+  // Where a run of `count` pixels from layout pixel (x, y) starts in the buffer once clipped to
+  // the layout and the buffer (null: nothing left), its length and the pixels cut on its left.
+  // The caller holds the lock.
+  WORD* ClippedRun(int x, DWORD count, int y, size_t& length, size_t& skipped);
 
   CRITICAL_SECTION m_lock;
   DWORD m_calibration = 0;

@@ -11,6 +11,7 @@
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/GdiLayout.h"
+#include "Application/Plotcore/QuadRect.h"
 #include "Platform/Kernel/CString.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/ModuleState.h"
@@ -27,6 +28,11 @@ PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
 
 constexpr PLOTCORE_STATUS kNoAScan = 0x70000004;
 constexpr double kTolerance = 5e-10;
+// By colour-scheme set times two plus scheme index: the container's own tables.
+constexpr const COLORREF (&kCurrentGroupBorderColors)[4] = CGViewScans::kBorderColors;
+constexpr const COLORREF (&kOtherGroupBorderColors)[4] = CGViewScans::kSecondDataZoneColors;
+constexpr const COLORREF (&kTitleBarColors)[4] = CGViewScans::kTitleBarColors;
+constexpr const COLORREF (&kTitleBarTextColors)[4] = CGViewScans::kTitleBarTextColors;
 // Index into the eight set-up ids of Initialise.
 enum : int { kFirstAxisId = 0, kFirstScanId = 2, kFirstScanTypeId = 4, kFirstLayoutId = 6 };
 constexpr uint32_t kAmplitudePositionQty = 8;
@@ -281,31 +287,225 @@ PLOTCORE_STATUS CUTBaseComponent::CreateLayouts() {
   return PlotcoreFailed(status) ? Fail(__LINE__, status) : kPlotcoreDone;
 }
 
-// The multiple A-scan layout holds one A-scan per group side by side; its arrangement in
-// rows, its title bar and the current-group marks are the layout's own.
+// The multiple A-scan layout holds A-scan i of group i, tiled in one or two columns.
 PLOTCORE_STATUS CUTBaseComponent::UpdateMultipleAScanLayout() {
   CGdiLayout* layout = m_layouts[1];
-  if (!layout) return kPlotcoreUnchanged;
-  layout->RemoveAll();
   const uint32_t count = GetAScanQuantity();
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!m_ascans[i]) continue;
-    PLOTCORE_STATUS status = layout->AddScan(m_ascans[i]);
-    const int32_t left = count > 1 ? static_cast<int32_t>(i * 16 / count) : 0;
-    const int32_t right = count > 1 ? static_cast<int32_t>((i + 1) * 16 / count) : 16;
-    if (!PlotcoreFailed(status)) status = layout->SetScanPosition(m_ascanIds[i], SQuadRect{0, left, 16, right});
+  if (!layout || static_cast<uint32_t>(layout->GetCurrentScanQuantity()) == count) return kPlotcoreUnchanged;
+  PLOTCORE_STATUS status = kPlotcoreDone;
+  if (static_cast<uint32_t>(layout->GetCurrentScanQuantity()) > count) {
+    status = layout->RemoveAll();
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   }
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!m_ascans[i]) return Fail(__LINE__, kPlotcoreMissingObject);
+    status = layout->AddScan(m_ascans[i]);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    status = layout->SetScanPosition(m_ascanIds[i],
+                                     CalculateMultipleGroupLayoutScansPosition(i, count, kMaximumAScans));
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  }
+  status = CreateMultipleAScanLayoutTitleBar(count > 1);
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  if (m_container && m_container->GetLayout() == m_layoutIds[1]) {
+    SendToContainer(kReapplyLayoutMessage, static_cast<WPARAM>(m_layoutIds[1]), 0);
+  }
   return kPlotcoreDone;
+}
+
+SQuadRect CUTBaseComponent::CalculateMultipleGroupLayoutScansPosition(uint32_t index, uint32_t count,
+                                                                       uint32_t maximum) {
+  if (index >= count || count == 0 || count > maximum) return SQuadRect{0, 0, 16, 16};
+  // The breakpoint index nearest a fraction of the container, the lower one on a tie.
+  const auto breakpoint = [](double f) -> int32_t {
+    if (f < 0 || std::fabs(f) < kTolerance) return 0;
+    if (f > 1 || std::fabs(f - 1) < kTolerance) return 16;
+    for (int32_t k = 0; k < 16; ++k) {
+      const double low = kLayoutFractions[k], high = kLayoutFractions[k + 1];
+      if ((low < f && f < high) || std::fabs(f - high) < kTolerance) {
+        return (f - low) - (high - f) > kTolerance ? k + 1 : k;
+      }
+    }
+    return 16;
+  };
+  if (count < 4) {
+    return SQuadRect{breakpoint(static_cast<double>(index) / count), 0,
+                     breakpoint(static_cast<double>(index + 1) / count), 16};
+  }
+  const auto rows = static_cast<uint32_t>(count * 0.5 + 0.5);
+  const uint32_t row = index / 2;
+  const bool left = index % 2 == 0;
+  return SQuadRect{breakpoint(static_cast<double>(row) / rows), left ? 0 : 7,
+                   breakpoint(static_cast<double>(row + 1) / rows), left ? 7 : 16};
+}
+
+bool CUTBaseComponent::SetFirstAScanBorderStyle(CGScan::eBorderStyle style) {
+  if (m_ascans.empty() || !m_ascans[0]) return false;
+  BYTE held = 0;
+  SendToContainer(plotcore_msg::kReadLayoutLock, reinterpret_cast<WPARAM>(&held), 0);
+  SendToContainer(plotcore_msg::kLockLayout, 1, 0);
+  const PLOTCORE_STATUS status = m_ascans[0]->SetBorderStyle(style);
+  SendToContainer(plotcore_msg::kLockLayout, held, 0);
+  if (PlotcoreFailed(status)) PlotcoreReport(kSource, __LINE__);
+  const bool changed = status == kPlotcoreDone;
+  if (changed) SendToContainer(plotcore_msg::kRecomputePlacement, 0, 0);
+  return changed;
+}
+
+void CUTBaseComponent::ResendActiveAScanDefinitions() {
+  for (CGAScan* ascan : m_ascans) {
+    if (ascan && ascan->IsActive()) {
+      SendToContainer(kResendAScanDefinitionMessage, static_cast<WPARAM>(ascan->GetCurrentGroup()), 0);
+    }
+  }
 }
 
 PLOTCORE_STATUS CUTBaseComponent::SetMultipleAScanShowFlag(bool shown) {
   if (shown == m_multipleShown) return kPlotcoreUnchanged;
   m_multipleShown = shown;
-  for (uint32_t i = 0; i < GetAScanQuantity(); ++i) {
-    SetAScanCurrentGroup(i, shown ? static_cast<uint8_t>(i) : (i == 0 ? m_currentGroup : static_cast<uint8_t>(i)));
+  const uint8_t group = shown ? 0 : m_currentGroup;
+  const PLOTCORE_STATUS status = SetAScanCurrentGroup(0, group);
+  if (PlotcoreFailed(status)) PlotcoreReport(kSource, __LINE__);
+  if (status == kPlotcoreDone) SendToContainer(kResendAScanDefinitionMessage, group, 0);
+  SetFirstAScanBorderStyle(shown ? CGScan::eDoubleBorder : CGScan::eThinBorder);
+  if (PlotcoreFailed(UpdateAScanCurrentGroupIndicator())) PlotcoreReport(kSource, __LINE__);
+  if (PlotcoreFailed(UpdateAScanTextRectangleState())) PlotcoreReport(kSource, __LINE__);
+  ResendActiveAScanDefinitions();
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CUTBaseComponent::CreateMultipleAScanLayoutTitleBar(bool create) {
+  if (!create) {
+    if (m_titleBar) {
+      if (m_titleBar->m_hWnd) m_titleBar->DestroyWindow();
+      delete m_titleBar;
+      m_titleBar = nullptr;
+    }
+    return kPlotcoreDone;
+  }
+  if (!m_titleBar) {
+    m_titleBar = new (std::nothrow) CGTitle();
+    if (!m_titleBar) return Fail(__LINE__, kPlotcoreMissingObject);
+  }
+  CGTitle& bar = *m_titleBar;
+  if (!bar.m_hWnd) {
+    if (!m_container || !m_container->m_hWnd) return Fail(__LINE__, kPlotcoreMissingObject);
+    RECT rect{0, 0, 0, 0};
+    m_container->GetClientRect(&rect);
+    rect.bottom = CGTitle::kSingleTextHeight;
+    const PLOTCORE_STATUS status = bar.Create(rect, m_container, 0, m_windowType, m_viewportManager);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    if (!bar.m_hWnd) return Fail(__LINE__, kPlotcoreNoWindow);
+  }
+  bar.ShowWindow(SW_HIDE);
+  CGAScan* first = m_ascans.empty() ? nullptr : m_ascans[0];
+  CGTitle* firstTitle = first ? first->GetTitlePtr() : nullptr;
+  if (!firstTitle || !firstTitle->m_hWnd) return Fail(__LINE__, kPlotcoreMissingObject);
+  // A double click on the bar shows the A-scan layout, as one on A-scan 0's title does.
+  bar.SetDoubleClickMessageState(true);
+  bar.SetDoubleClickMessageParams(0, static_cast<LPARAM>(m_ascanIds[0]));
+  bar.SetDoubleClickMessageReceiver(m_container);
+  SCompatibleFontSettings font{8, 0, CCompatibleFont::eNormal, CCompatibleFont::eHorizontal};
+  if (!firstTitle->GetFont(font)) return Fail(__LINE__, kPlotcoreNotApplicable);
+  PLOTCORE_STATUS status = bar.SetFont(font);
+  const int32_t set = first->GetColorSchemeSet();
+  const uint8_t index = first->GetColorSchemeIndex();
+  const int k = std::clamp(set * 2 + index, 0, 3);
+  if (!PlotcoreFailed(status)) status = bar.SetColorListSchemeIndex(set, index);
+  if (!PlotcoreFailed(status)) status = bar.SetColor(kTitleBarColors[k]);
+  if (!PlotcoreFailed(status)) status = bar.SetBorderColor(kCurrentGroupBorderColors[k]);
+  if (!PlotcoreFailed(status)) status = bar.SetTextColor(kTitleBarTextColors[k]);
+  if (!PlotcoreFailed(status)) {
+    CResourceModuleScope resources(m_module);
+    status = bar.SetText(LoadText(ascanplot::kStringMultipleAScan));
+  }
+  if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  return kPlotcoreDone;
+}
+
+void CUTBaseComponent::ShowMultipleAScanLayoutTitleBar(bool shown) {
+  if (!m_titleBar || !m_titleBar->m_hWnd) return;
+  if (shown) {
+    ::SetWindowPos(m_titleBar->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    m_titleBar->ShowWindow(SW_SHOW);
+  } else {
+    m_titleBar->ShowWindow(SW_HIDE);
+  }
+}
+
+PLOTCORE_STATUS CUTBaseComponent::UpdateAScanCurrentGroupIndicator() {
+  const int k = std::clamp(m_schemeSet * 2 + m_schemeIndex, 0, 3);
+  for (CGAScan* ascan : m_ascans) {
+    if (!ascan || !ascan->IsActive()) continue;
+    const bool current = !m_multipleShown || ascan->GetCurrentGroup() == m_currentGroup;
+    ascan->SetBorderPenColor(current ? kCurrentGroupBorderColors[k] : kOtherGroupBorderColors[k]);
+    ascan->SetBackgroundStyle(current ? CGScan::eBackgroundStyle0 : CGScan::eBackgroundStyle1);
+  }
+  for (uint8_t group = 0; group < GetGroupQuantity(); ++group) UpdateDSPColors(group);
+  return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CUTBaseComponent::UpdateAScanTextRectangleState() {
+  for (CGAScan* ascan : m_ascans) {
+    if (!ascan || !ascan->IsActive()) continue;
+    const bool framed = m_multipleShown && ascan->GetCurrentGroup() == m_currentGroup;
+    const PLOTCORE_STATUS status = ascan->SetTextBoxRectangleState(static_cast<CGAScan::eOverlay>(0), framed);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   }
   return kPlotcoreDone;
+}
+
+void CUTBaseComponent::OnAScanOnlyLayoutApplied(long, long) {
+  OnUpdateAScanAxis(false, 0);
+  CGAScan* first = m_ascans.empty() ? nullptr : m_ascans[0];
+  if (!first) return;
+  for (CGScan::eGraphicalAxisIndex axis : {CGScan::eXAxis, CGScan::eYAxis, CGScan::eZAxis}) {
+    first->ActivateGraphicalAxisObjects(axis, true);
+  }
+  first->ShowPalette(true, false);
+  for (int cursor = 0; cursor < 4; ++cursor) first->ShowCursorTextBox(cursor, true);
+  // Leaving the multiple layout marked A-scan 0 while it was inactive: it is marked again now.
+  if (PlotcoreFailed(UpdateAScanCurrentGroupIndicator())) PlotcoreReport(kSource, __LINE__);
+}
+
+void CUTBaseComponent::OnMultipleAScanLayoutApplied(long, long) {
+  OnUpdateAScanAxis(false, 0);
+  if (GetAScanQuantity() <= 1) {
+    // One A-scan is no multiple display: the view is sent to the A-scan layout, and the
+    // container's word that no multiple A-scans are shown must hold meanwhile.
+    if (m_receiver && m_receiver->m_hWnd) {
+      m_receiver->SendMessage(kShowLayoutMessage, static_cast<WPARAM>(m_layoutIds[0]), 0);
+    }
+    return;
+  }
+  m_multipleLayoutApplied = true;
+  for (uint32_t i = 0; i < GetAScanQuantity(); ++i) {
+    CGAScan* ascan = m_ascans[i];
+    if (!ascan) continue;
+    const SQuadRect place = ascan->GetQuadPos();
+    ascan->ShowTitle(place.top == 0, false);
+    const bool rightmost = place.right == 16;
+    ascan->ActivateGraphicalAxisObjects(CGScan::eZAxis, rightmost);
+    ascan->ShowPalette(rightmost, false);
+    ascan->ActivateGraphicalAxisObjects(CGScan::eXAxis, true);
+    if (i > 0 && ascan->IsActive()) {
+      SendToContainer(kResendAScanDefinitionMessage, static_cast<WPARAM>(ascan->GetCurrentGroup()), 0);
+    }
+  }
+  SetMultipleAScanShowFlag(true);
+  ShowMultipleAScanLayoutTitleBar(true);
+}
+
+void CUTBaseComponent::OnMultipleAScanLayoutUnApplied(long, long) {
+  m_multipleLayoutApplied = false;
+  for (CGAScan* ascan : m_ascans) {
+    if (!ascan) continue;
+    ascan->ShowTitle(true, false);
+    ascan->ActivateGraphicalAxisObjects(CGScan::eZAxis, true);
+    ascan->ShowPalette(true, false);
+  }
+  SetMultipleAScanShowFlag(false);
+  ShowMultipleAScanLayoutTitleBar(false);
 }
 
 // --- Identifiers and lookups ----------------------------------------------------------------
@@ -543,6 +743,8 @@ PLOTCORE_STATUS CUTBaseComponent::ChangeCurrentGroup(uint8_t group) {
     const PLOTCORE_STATUS status = SetAScanCurrentGroup(0, group);
     if (PlotcoreFailed(status)) PlotcoreReport(kSource, __LINE__);
   }
+  if (PlotcoreFailed(UpdateAScanCurrentGroupIndicator())) PlotcoreReport(kSource, __LINE__);
+  if (PlotcoreFailed(UpdateAScanTextRectangleState())) PlotcoreReport(kSource, __LINE__);
   return kPlotcoreDone;
 }
 
@@ -584,7 +786,7 @@ void CUTBaseComponent::OnColorSchemeChange(long index, long set) {
   if (static_cast<uint8_t>(index) == m_schemeIndex && set == m_schemeSet) return;
   m_schemeIndex = static_cast<uint8_t>(index);
   m_schemeSet = static_cast<int32_t>(set);
-  for (uint8_t group = 0; group < GetGroupQuantity(); ++group) UpdateDSPColors(group);
+  if (PlotcoreFailed(UpdateAScanCurrentGroupIndicator())) PlotcoreReport(kSource, __LINE__);
 }
 
 void CUTBaseComponent::OnSetRectificationChange(bool rectified, uint8_t group) {
@@ -629,12 +831,19 @@ void CUTBaseComponent::OnUpdateMultipleAScanShown(bool shown, int32_t) {
 void CUTBaseComponent::OnUpdatePATOFDLayoutShown(bool shown, int32_t) {
   if (shown == m_patofdShown) return;
   m_patofdShown = shown;
-  // The phased-array TOFD arrangement shows groups 0, 2 and 1.
+  // The phased-array TOFD arrangement shows groups 0, 2 and 1; a group that does not exist is
+  // never given, the A-scan keeps the one it shows.
   static constexpr uint8_t kTofdGroups[3] = {0, 2, 1};
-  for (uint32_t i = 0; i < GetAScanQuantity(); ++i) {
-    const uint8_t group = shown && i < 3 ? kTofdGroups[i] : (i == 0 && !m_multipleShown ? m_currentGroup : i);
-    if (group < GetGroupQuantity()) SetAScanCurrentGroup(i, group);
+  for (uint32_t i = 0; i < std::min<uint32_t>(GetAScanQuantity(), 3); ++i) {
+    uint8_t group = shown ? kTofdGroups[i] : static_cast<uint8_t>(i);
+    if (!shown && i == 0 && !m_multipleShown) group = m_currentGroup;
+    if (group >= GetGroupQuantity()) continue;
+    if (PlotcoreFailed(SetAScanCurrentGroup(i, group))) PlotcoreReport(kSource, __LINE__);
   }
+  SetFirstAScanBorderStyle(shown ? CGScan::eDoubleBorder : CGScan::eThinBorder);
+  if (PlotcoreFailed(UpdateAScanCurrentGroupIndicator())) PlotcoreReport(kSource, __LINE__);
+  if (PlotcoreFailed(UpdateAScanTextRectangleState())) PlotcoreReport(kSource, __LINE__);
+  ResendActiveAScanDefinitions();
 }
 
 // --- Stored group settings ------------------------------------------------------------------

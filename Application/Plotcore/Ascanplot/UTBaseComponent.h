@@ -155,9 +155,14 @@ class CUTBaseComponent : public CGraphicComponent {
   void OnUpdateAScanProjection(uint8_t group, bool projection);
   void OnUpdateMultipleAScanShown(bool shown, int32_t);
   void OnUpdatePATOFDLayoutShown(bool shown, int32_t);
-  void OnAScanOnlyLayoutApplied(long, long) {}
-  void OnMultipleAScanLayoutApplied(long, long) { m_multipleLayoutApplied = true; }
-  void OnMultipleAScanLayoutUnApplied(long, long) { m_multipleLayoutApplied = false; }
+  void OnAScanOnlyLayoutApplied(long, long);
+  void OnMultipleAScanLayoutApplied(long, long);
+  void OnMultipleAScanLayoutUnApplied(long, long);
+
+  // Where A-scan `index` of `count` sits in the multiple A-scan layout: one column below four,
+  // two from four on; the whole area for an index, count or maximum out of range.
+  static SQuadRect CalculateMultipleGroupLayoutScansPosition(uint32_t index, uint32_t count, uint32_t maximum);
+  CGTitle* GetMultipleAScanLayoutTitleBar() const { return m_titleBar; }
 
  protected:
   PLOTCORE_STATUS SetGroupQuantity(uint8_t quantity);
@@ -171,6 +176,13 @@ class CUTBaseComponent : public CGraphicComponent {
   PLOTCORE_STATUS UpdateAScanAxis();
   PLOTCORE_STATUS UpdateMultipleAScanLayout();
   PLOTCORE_STATUS SetMultipleAScanShowFlag(bool shown);
+  PLOTCORE_STATUS CreateMultipleAScanLayoutTitleBar(bool create);
+  void ShowMultipleAScanLayoutTitleBar(bool shown);
+  PLOTCORE_STATUS UpdateAScanCurrentGroupIndicator();
+  PLOTCORE_STATUS UpdateAScanTextRectangleState();
+  // A-scan 0's border style, given while the container holds its redraws; true when it changed.
+  bool SetFirstAScanBorderStyle(CGScan::eBorderStyle style);
+  void ResendActiveAScanDefinitions();
   PLOTCORE_STATUS UpdateAScanContextGain(uint8_t group);
   PLOTCORE_STATUS UpdateAScanSource(uint8_t group);
   PLOTCORE_STATUS UpdateAScanApearance(uint8_t group);

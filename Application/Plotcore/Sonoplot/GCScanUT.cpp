@@ -5,6 +5,7 @@
 
 #include "Application/Foundation/Drawlayer/CColorUtil.h"
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GBitmapCtrl.h"
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/GCursorObj.h"
 #include "Application/Plotcore/GRuler.h"
@@ -196,6 +197,7 @@ PLOTCORE_STATUS CGCScanUT::UpdateXRulerZoombar(uint32_t changes, long entry) {
   if (PlotcoreFailed(base) || base == kPlotcoreUnchanged || entry != 0) return base;
   const PLOTCORE_STATUS status = UpdateHorizontalView();
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  UpdateContextIndicator();
   return base;
 }
 
@@ -204,6 +206,7 @@ PLOTCORE_STATUS CGCScanUT::UpdateYRulerZoombar(uint32_t changes, long entry) {
   if (PlotcoreFailed(base) || base == kPlotcoreUnchanged || entry != 0) return base;
   const PLOTCORE_STATUS status = UpdateVerticalView();
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  UpdateContextIndicator();
   return base;
 }
 
@@ -253,6 +256,10 @@ PLOTCORE_STATUS CGCScanUT::SetAxis(eGraphicalAxisIndex index, CAxis* axis, const
   status = ResizeLUTs();
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   if (base != kPlotcoreUnchanged) Clear();
+  if (axis && axis->GetRegisteredID() == kIndexAxisId) {
+    status = UpdateContextIndicatorPointer();
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+  }
   status = UpdateCursorsVisibleState();
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   return base;
@@ -316,6 +323,8 @@ PLOTCORE_STATUS CGCScanUT::SetScanningMode(ePlotcore_UT_Scanning_Mode mode) {
   if (mode == m_scanningMode) return kPlotcoreUnchanged;
   m_scanningMode = mode;
   UpdateCursorsVisibleState();
+  const PLOTCORE_STATUS indicator = UpdateContextIndicatorPointer();
+  if (PlotcoreFailed(indicator)) return Fail(__LINE__, indicator);
   return kPlotcoreDone;
 }
 
@@ -689,8 +698,12 @@ uint8_t CGCScanUT::RecordColorIndex(const DWORD* record, DWORD absoluteContext, 
   if (m_source.value == eAmplitude) {
     m_processor->GetAmplitudeFromDataPointer(record, absoluteContext, m_source.gate, m_lastState, value);
     if (m_lastState == CCScanDataProcessorUltrasound::eNoData) return kNoDataIndex;
+    const uint64_t slot = static_cast<uint64_t>(int64_t{value} - kAmplitudeMemoLow);
+    uint32_t* memo = slot < m_amplitudeMemo.size() ? &m_amplitudeMemo[slot] : nullptr;
+    if (memo && (*memo >> 8) == m_amplitudeStamp) return static_cast<uint8_t>(*memo & 0xFF);
     uint8_t index = kNoDataIndex;
     ConvertAmplitudeValueToColorIndex(value * 0.01, index);
+    if (memo) *memo = m_amplitudeStamp << 8 | index;
     return index;
   }
   if (m_source.secondGate == CCScanDataProcessorUltrasound::eNoGate) {

@@ -20,6 +20,8 @@
 
 enum ePlotcore_CScanUT_Depth_Mode : int32_t { ePlotcore_CScanUT_Non_Compressed = 0, ePlotcore_CScanUT_Compressed = 1 };
 
+class CGBitmapCtrl;
+
 class CGCScanUT : public CGCScan {
  public:
   using eGate = CCScanDataProcessorUltrasound::eGate;
@@ -44,7 +46,20 @@ class CGCScanUT : public CGCScan {
 
   CGCScanUT(const unsigned long& scanTypeId, CAxis* x, CAxis* y, CAxis* z, const HINSTANCE& resources,
             CCScanDataProcessorUltrasound* processor);
-  ~CGCScanUT() override = default;
+  ~CGCScanUT() override;
+
+  using CGCScan::Create;
+  PLOTCORE_STATUS Create(const RECT& rect, CWnd* parent, const UINT& id, const eWindowType& type,
+                         CViewportManager* manager) override;
+  PLOTCORE_STATUS RecalcObjPos() override;
+  PLOTCORE_STATUS UpdateDataCursors(uint32_t axisId, int32_t cause) override;
+  // The context indicator: a small marker on the current data-cursor position, kept where a
+  // sectorial or custom scan of several contexts is placed by an encoder on its index axis.
+  static constexpr UINT kContextIndicatorBitmap = 100;
+  virtual PLOTCORE_STATUS UpdateContextIndicator();
+  virtual PLOTCORE_STATUS UpdateContextIndicatorPointer();
+  bool IsContextIndicatorNeeded() const;
+  CGBitmapCtrl* GetContextIndicator() const { return m_contextIndicator.get(); }
 
   PLOTCORE_STATUS SetAxis(eGraphicalAxisIndex index, CAxis* axis, const long& entry, const bool& update) override;
   PLOTCORE_STATUS SetContextNamesAndQuantity(const std::u16string* names, const uint16_t& count) override;
@@ -157,6 +172,7 @@ class CGCScanUT : public CGCScan {
   // Where the source of the cell is read: its patch coordinates for the inspection type.
   void DataCoordinates(int32_t column, int32_t row, POINT patchFirst, uint32_t nX, DWORD& x, DWORD& y) const;
 
+  std::unique_ptr<CGBitmapCtrl> m_contextIndicator;
   int32_t m_trackingMode = 4;
   CPatchRect m_view{};
   bool m_rectified = false;
@@ -186,5 +202,14 @@ class CGCScanUT : public CGCScan {
   ECScanDataState m_lastState = CCScanDataProcessorUltrasound::eNoData;
   SScanZoomInfo m_depthZoom;
   std::vector<DWORD> m_absoluteContexts;
+  // Per zone: each context's cell columns as pixel bounds (x0 < 0: off the picture), and one
+  // line of pixels the cells of a row band are gathered in before they are written.
+  std::vector<int32_t> m_cellBounds;
+  std::vector<uint16_t> m_linePixels;
+  // The colour index of each amplitude met during one zone: entry (stamp << 8 | index), valid
+  // while its stamp is the zone's; the palette ruler cannot move within a zone.
+  static constexpr LONG kAmplitudeMemoLow = -16384, kAmplitudeMemoSize = 32768;
+  std::vector<uint32_t> m_amplitudeMemo;
+  uint32_t m_amplitudeStamp = 0;
   std::u16string m_titleText;
 };

@@ -170,6 +170,38 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
     for (uint32_t c = 0; c < contexts; ++c) {
       m_absoluteContexts[c] = reading.AbsoluteContext(group, m_contextIndexes[c < m_contextIndexes.size() ? c : 0].first);
     }
+    // The columns of a cell are the same on every row: bounds worked out once per context.
+    const size_t columns = static_cast<size_t>(rect.right - rect.left + 1);
+    m_cellBounds.assign(size_t{contexts} * columns * 2, -1);
+    for (uint32_t c = 0; c < contexts; ++c) {
+      int32_t* bounds = m_cellBounds.data() + size_t{c} * columns * 2;
+      for (LONG i = rect.left; i <= rect.right; ++i, bounds += 2) {
+        const int64_t k = fullRedraw ? i : Wrap(int64_t{patchFirst.x} + i, nX);
+        const int64_t xIndex = int64_t{qX} * k + (qX > 1 ? c : 0);
+        int32_t x0 = Pixel(X, xIndex) + shift;
+        int32_t x1 = Pixel(X, xIndex + 1) + shift;
+        if (x1 < 0 || x0 >= W) continue;
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, W);
+        if (x1 <= x0) {
+          if (x1 < W) {
+            x1 = x0 + 1;
+          } else if (x0 != 0) {
+            x0 = x1 - 1;
+          }
+        }
+        bounds[0] = x0;
+        bounds[1] = x1;
+      }
+    }
+    m_linePixels.resize(static_cast<size_t>(W));
+    if (m_amplitudeMemo.empty()) m_amplitudeMemo.resize(kAmplitudeMemoSize);
+    // A new stamp forgets the last zone's amplitudes; at the stamp's wrap they are wiped.
+    m_amplitudeStamp = (m_amplitudeStamp + 1) & 0xFFFFFF;
+    if (m_amplitudeStamp == 0) {
+      std::fill(m_amplitudeMemo.begin(), m_amplitudeMemo.end(), 0u);
+      m_amplitudeStamp = 1;
+    }
     int32_t lastScrolled = -1;
     for (LONG r = firstRow; r <= lastRow; ++r) {
       bool rowDrawn = false;
@@ -190,27 +222,28 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
         bool drawn = false;
         int32_t cellsLeft = 0, cellsRight = 0;
         const DWORD context = m_contextIndexes[c < m_contextIndexes.size() ? c : 0].first;
-        for (LONG i = rect.left; i <= rect.right; ++i) {
-          const int64_t k = fullRedraw ? i : Wrap(int64_t{patchFirst.x} + i, nX);
-          const int64_t xIndex = int64_t{qX} * k + (qX > 1 ? c : 0);
-          int32_t x0 = Pixel(X, xIndex) + shift;
-          int32_t x1 = Pixel(X, xIndex + 1) + shift;
-          if (x1 < 0 || x0 >= W) continue;
-          x0 = std::max(x0, 0);
-          x1 = std::min(x1, W);
-          if (x1 <= x0) {
-            if (x1 < W) {
-              x1 = x0 + 1;
-            } else if (x0 != 0) {
-              x0 = x1 - 1;
-            }
+        // Cells that meet or overlap go to the layout as one line of pixels; a gap (the other
+        // contexts' columns) starts a new one, so that what lies between is left as it was.
+        int32_t runStart = 0, runEnd = 0;
+        auto flush = [&] {
+          if (runEnd > runStart) {
+            m_layout.SetPixelRow(runStart, static_cast<DWORD>(runEnd - runStart), y0, m_linePixels.data() + runStart);
           }
+          runStart = runEnd = 0;
+        };
+        const int32_t* bounds = m_cellBounds.data() + size_t{c} * columns * 2;
+        for (LONG i = rect.left; i <= rect.right; ++i, bounds += 2) {
+          const int32_t x0 = bounds[0], x1 = bounds[1];
+          if (x0 < 0) continue;
           DWORD dataX = 0, dataY = 0;
           DataCoordinates(i, r, patchFirst, nX, dataX, dataY);
           const DWORD* record = reading.Record(dataX, dataY, group, context);
           const uint8_t colour = record ? RecordColorIndex(record, m_absoluteContexts[c], static_cast<uint16_t>(context))
                                         : kNoDataIndex;
-          m_layout.SetPixels(x0, static_cast<DWORD>(x1 - x0), y0, m_colors[colour]);
+          if (runEnd > runStart && (x0 < runStart || x0 > runEnd)) flush();
+          if (runEnd == runStart) runStart = runEnd = x0;
+          std::fill(m_linePixels.begin() + x0, m_linePixels.begin() + x1, m_colors[colour]);
+          runEnd = std::max(runEnd, x1);
           if (!drawn) cellsLeft = x0;
           cellsRight = x1;
           drawn = true;
@@ -224,6 +257,7 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
             rowDrawn = true;
           }
         }
+        flush();
         if (drawn && verticalSubdivided && y1 != y0) {
           const int32_t x = scroll ? 0 : cellsLeft;
           const int32_t width = scroll ? W : cellsRight - cellsLeft;

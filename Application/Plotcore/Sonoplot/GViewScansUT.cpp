@@ -6,6 +6,7 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/GdiLayout.h"
+#include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/StripChartScan.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/GdiObject.h"
@@ -100,6 +101,11 @@ CGViewScansUT::~CGViewScansUT() {
   m_sscanPolarLimitsUpdate.RemoveAndDeleteAll();
   m_multipleSScanShown.RemoveAndDeleteAll();
   m_stripChartRealTimeRangeChange.RemoveAndDeleteAll();
+  if (m_commonTitleBar) {
+    if (m_commonTitleBar->m_hWnd) m_commonTitleBar->DestroyWindow();
+    delete m_commonTitleBar;
+    m_commonTitleBar = nullptr;
+  }
   for (SScanOwner* record : m_utScans) delete record;
   m_utScans.clear();
   m_cscans.clear();

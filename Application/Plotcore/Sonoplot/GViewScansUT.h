@@ -13,13 +13,19 @@
 #include "Application/Plotcore/AxisObjectLink.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
+#include "Application/Plotcore/Sonoplot/GHyperbolicCursor.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Application/Signalworks/CDataZone.h"
 
 class CAScanDataProcessorUltrasound;
+class CGBScan;
 class CGScan;
+class CGScanUT;
 class CGdiLayout;
+class CGTitle;
 class CStripChartScan;
+class CStripChartScanUT;
+class CTickGenerator;
 
 // Sound path of a group; 4 and above are refused.
 enum eSoundPath : int32_t { eHalfPath = 0, eTimePath = 1, eTrueDepth = 2, eFullPath = 3 };
@@ -70,6 +76,23 @@ struct SGroupInformationUT {
   uint16_t soundPathConverterCount = 0;
   EGdiAScanSynchro ascanSynchro = eGdiAScanSynchroNormal;
   bool bscanAcceleratedParsing = false;
+};
+
+// The readings of the FFT scan's title: peak frequency, then at -6 dB and at -20 dB the lower,
+// higher and centre frequencies and the bandwidth in Hz and in percent.
+struct stFFTInformation {
+  double peakFrequency = 0;
+  double lowerFrequency6dB = 0;
+  double higherFrequency6dB = 0;
+  double centerFrequency6dB = 0;
+  double bandwidthHz6dB = 0;
+  double bandwidthPercent6dB = 0;
+  double lowerFrequency20dB = 0;
+  double higherFrequency20dB = 0;
+  double centerFrequency20dB = 0;
+  double bandwidthHz20dB = 0;
+  double bandwidthPercent20dB = 0;
+  int32_t resultsValid = 0;
 };
 
 // What the beam-and-wedge delay event carries.
@@ -145,6 +168,8 @@ class CGViewScansUT : public CGViewScans {
 
   // Update state, shown groups, and the newly acquired data pushed at each display refresh.
   PLOTCORE_STATUS SetUpdateState(ePlotcore_Update_State state) override;
+  // The base's scheme change, then the common title bar's colours and the C-scans' marks.
+  PLOTCORE_STATUS SetColorScheme(int32_t set, uint8_t index) override;
   PLOTCORE_STATUS GetCurrentlyShownGroupIndexs(bool* shown, uint8_t count) override;
   PLOTCORE_STATUS UpdateCScanSignal(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone,
                                     bool first, POINT point, bool second);
@@ -153,6 +178,78 @@ class CGViewScansUT : public CGViewScans {
   void UpdateDScanSignal(uint32_t& cutCell, POINT& patchFirst);
   PLOTCORE_STATUS UpdateStripChartSignal(bool canWrap, bool wrapped, POINT first, POINT last);
   void AdjustCScanViewRectangle(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone);
+
+  // The B-scan and D-scan, the C-scans, the FFT scan and the strip chart, set and asked through
+  // the container: a missing scan is reported (0x80000006), a setter for a group the scan does
+  // not show changes nothing (0x70000001), a getter for one is reported (0x80000005).
+  PLOTCORE_STATUS IsBScanAxis(uint32_t axisId, bool& used) const;
+  PLOTCORE_STATUS IsDScanAxis(uint32_t axisId, bool& used) const;
+  bool IsBScanVisible(int32_t type) const;
+  bool IsBScanOn(int32_t type) const;
+  PLOTCORE_STATUS IsBScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS IsDScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS SetBScanMode(int32_t mode, uint8_t group);
+  PLOTCORE_STATUS GetBScanMode(uint8_t group, int32_t& mode) const;
+  PLOTCORE_STATUS GetBScanType(int32_t& type) const;
+  PLOTCORE_STATUS SetBScanType(int32_t type);
+  PLOTCORE_STATUS SetBScanEnvelope(bool envelope, uint8_t group);
+  PLOTCORE_STATUS IsBScanEnvelope(uint8_t group, bool& envelope) const;
+  PLOTCORE_STATUS SetBScanCompRatio(double ratio, uint8_t group, bool force);
+  PLOTCORE_STATUS GetBScanCompRatio(uint8_t group, double& ratio) const;
+  PLOTCORE_STATUS SetBScanPRF(uint32_t prf, uint8_t group);
+  bool GetBScanAcceleratedParsingState(uint8_t group) const;
+  PLOTCORE_STATUS SetBScanAcceleratedParsingState(uint8_t group, bool on);
+  PLOTCORE_STATUS SetCScanDepthMode(uint8_t group, int32_t mode);
+  PLOTCORE_STATUS SetCScanDepthMinMax(uint8_t group, double start, double range);
+  PLOTCORE_STATUS SetCScanEchoQty(uint16_t quantity);
+  PLOTCORE_STATUS IsCScanAngleVisible(uint8_t pair, eCScanIndexBySource source, uint32_t* axisId, bool& visible);
+  PLOTCORE_STATUS IsCScanZoomRatioActivated(uint8_t pair, eCScanIndexBySource source, bool& on) const;
+  PLOTCORE_STATUS IsCScanZoomRatioSupported(uint8_t pair, eCScanIndexBySource source, bool& supported) const;
+  PLOTCORE_STATUS SetCScanZoomRatioState(uint8_t pair, eCScanIndexBySource source, bool on);
+  PLOTCORE_STATUS SetCScanSource(uint8_t pair, eCScanIndexBySource source, uint8_t group,
+                                 CCScanDataProcessorUltrasound::eGate gate, int32_t value);
+  PLOTCORE_STATUS SetCScanThicknessSource(uint8_t pair, eCScanIndexBySource source, uint8_t group,
+                                          CCScanDataProcessorUltrasound::eGate gate,
+                                          CCScanDataProcessorUltrasound::eMeasurementIndex measurement,
+                                          CCScanDataProcessorUltrasound::eGate secondGate,
+                                          CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement);
+  int32_t IsFFTScanVisible() const;
+  int32_t IsFFTScanOn() const;
+  PLOTCORE_STATUS IsFFTScanAxis(uint32_t axisId, bool& used) const;
+  PLOTCORE_STATUS IsFFTScanZoomed(bool& zoomed) const;
+  PLOTCORE_STATUS SetStripChartData1(int32_t data);
+  PLOTCORE_STATUS SetStripChartData2(int32_t data);
+  PLOTCORE_STATUS SetStripChartMode(int32_t mode);
+  PLOTCORE_STATUS SetStripChartRealTimeRange(double seconds);
+  PLOTCORE_STATUS SetStripChartMinMaxThickness(double minimum, double maximum, uint32_t divisor);
+  PLOTCORE_STATUS SetStripChartPRFSpeed(uint32_t pointsPerSecond);
+  PLOTCORE_STATUS SetStripChartScanPatchLength(uint32_t points);
+  PLOTCORE_STATUS SetStripChartScanPatchResolution(double resolution);
+  PLOTCORE_STATUS SetStripChartThicknessSource(uint8_t group, CCScanDataProcessorUltrasound::eGate gate,
+                                               CCScanDataProcessorUltrasound::eMeasurementIndex measurement,
+                                               CCScanDataProcessorUltrasound::eGate secondGate,
+                                               CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement);
+  PLOTCORE_STATUS SetStripChartReadingValue(uint8_t group, int32_t curve, int32_t reading, const std::u16string& text);
+  PLOTCORE_STATUS StripChartForceUpdateDataQty();
+  PLOTCORE_STATUS SetStripChartOrientation(int32_t orientation);
+  PLOTCORE_STATUS ClearStripChart();
+  bool IsStripChartOn() const;
+  PLOTCORE_STATUS IsAnAxisOfStripChartScan(uint32_t axisId, bool* used) const;
+
+  // Scans the graphic components make and register: A-scans, S-scans and the two calibration
+  // scans. The container references them between the add and the remove, never owns them.
+  PLOTCORE_STATUS AddScan(CGScan* scan, bool update) override;
+  PLOTCORE_STATUS RemoveScan(CGScan* scan) override;
+  PLOTCORE_STATUS AddAScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS AddSScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS RemoveAScanPointer(CGScan* scan);
+  PLOTCORE_STATUS RemoveSScanPointer(CGScan* scan);
+  PLOTCORE_STATUS SetCalibrationPositionScanPointer(CGScan* scan, uint32_t typeId);
+  PLOTCORE_STATUS SetCalibrationSensitivityScanPointer(CGScan* scan, uint32_t typeId);
+  // The group settings a scan takes when it starts to show a group or is added, and those of
+  // the whole container.
+  PLOTCORE_STATUS SendScanGroupInformations(CGScan* scan) override;
+  PLOTCORE_STATUS SendScanNonGroupInformations(CGScan* scan) override;
 
   // Encoders, specimen, volumetric cursor.
   PLOTCORE_STATUS SetCoderScanPosition(int32_t cells);
@@ -178,6 +275,11 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS GetScanSpecialColorIndex(CGScan* scan, uint32_t& type);
   COLORREF GetSpecialColorIndex(uint32_t type, uint32_t index) const;
   virtual PLOTCORE_STATUS CalculDSPPaletteLUT(uint8_t group, bool clear);
+  // A curve's colour (types as the A-scan component numbers its curves): the FFT scan's curve
+  // (type 5) is coloured here when that scan shows the group, then every type is announced by
+  // CurveColorChangeEvent with (group x 65536 + type, colour).
+  static constexpr int32_t kFFTCurveType = 5;
+  virtual PLOTCORE_STATUS SetCurveColor(int32_t type, uint8_t group, uint32_t color);
   // The B-scan's compression validation the DSP definition carries: 0 or 1.
   PLOTCORE_STATUS SetCompressionValidation(uint32_t value);
   uint32_t GetCompressionValidation() const { return m_compressionValidation; }
@@ -233,9 +335,9 @@ class CGViewScansUT : public CGViewScans {
   uint32_t GetDSPSScanDefineInterceptedRequestQuantity() const;
   uint32_t GetProbeAxisUpdateMessageInterceptedRequestQuantity() const;
   virtual void SendDSPAScanDefinition(uint8_t group, bool flush);
-  void SendDSPSScanDefinition(uint8_t group, bool flush);
-  void SendProbeAxisUpdateMessage(uint8_t group, bool flush);
-  PLOTCORE_STATUS SendDSPBScanDefinition(uint8_t group, bool flush, bool clearAllScans);
+  virtual void SendDSPSScanDefinition(uint8_t group, bool flush);
+  virtual void SendProbeAxisUpdateMessage(uint8_t group, bool flush);
+  virtual PLOTCORE_STATUS SendDSPBScanDefinition(uint8_t group, bool flush, bool clearAllScans);
   virtual PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t group, bool clearAllScans);
   uint8_t GetBScanSynchroSource() const;
 
@@ -298,6 +400,61 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS SetGateStart(CCScanDataProcessorUltrasound::eGate gate, double start, uint8_t group);
   PLOTCORE_STATUS SetGateRange(CCScanDataProcessorUltrasound::eGate gate, double range, uint8_t group);
 
+  // Scanning modes, the FFT window that follows gate A, the B-scan's diffraction settings and
+  // the depth ruler of TOFD-calibrated groups.
+  struct STOFDGenerator {
+    uint8_t group = 0;
+    CTickGenerator* rulerTickGenerator = nullptr;
+    CTickGenerator* tofdRulerTickGenerator = nullptr;
+  };
+  PLOTCORE_STATUS SetScanningMode(uint8_t group, ePlotcore_UT_Scanning_Mode mode);
+  PLOTCORE_STATUS GetFFTInformation(stFFTInformation& information) const;
+  PLOTCORE_STATUS SetTOFDScanType(uint8_t group, EGDITOFDScanType type);
+  PLOTCORE_STATUS SetTOFDPCSFlat(uint8_t group, double separation);
+  PLOTCORE_STATUS SetTOFDDistanceBetweenSurfaceAndPCSFlat(uint8_t group, double distance);
+  PLOTCORE_STATUS SetTOFDMaterialVelocity(uint8_t group, double velocity);
+  PLOTCORE_STATUS SetTOFDWedgeDelay(uint8_t group, double delay);
+  PLOTCORE_STATUS ShowTOFDHyperbolicCursors(uint8_t group, bool show);
+  PLOTCORE_STATUS UpdateTOFDHyperbolicCursors(uint8_t group);
+  PLOTCORE_STATUS ForceTOFDHyperbolicCursorsCompute(uint8_t group);
+  PLOTCORE_STATUS EnableTOFDRuler(uint8_t group, bool enable);
+  PLOTCORE_STATUS GetActiveTOFDTickGenerators(std::vector<STOFDGenerator>& generators);
+  PLOTCORE_STATUS GetScanTOFDTickGenerators(CGScan::eGraphicalAxisIndex axis, CGScanUT* scan,
+                                            std::vector<STOFDGenerator>& generators);
+
+  // Window messages, cursors moved with the mouse, and the data cursors of the scan and index
+  // axes with the current scan and index positions they give the scans.
+  enum EGDIDataCursorLinkState : uint32_t {
+    eGDIDataCursorFree = 0,
+    eGDIDataCursorOnReference = 1,
+    eGDIDataCursorOnMeasure = 2,
+    eGDIDataCursorMouseIgnored = 3,
+  };
+  // What the owner is told of a mouse move (message 4036), valid during the send only.
+  struct SCursorMovedEntry {
+    uint8_t group = 0;
+    bool set = false;
+    bool finished = false;
+    uint32_t value = 0;
+  };
+  struct SCursorMovedToOwner {
+    SCursorMovedEntry context;
+    SCursorMovedEntry patchIndex;
+    SCursorMovedEntry scanIndex;
+  };
+  PLOTCORE_STATUS OnCursorMovedByMouse(const CGScan::SPositionRecord* records, uint8_t count) override;
+  void SetDataCursorLinkState(EGDIDataCursorLinkState state);
+  EGDIDataCursorLinkState GetDataCursorLinkState() const { return m_dataCursorLinkState; }
+  PLOTCORE_STATUS UpdateDataCursors(const SAxisMessageInfo* info, int32_t cause) override;
+  PLOTCORE_STATUS SetCurrentScan(double position, bool notify) override;
+  PLOTCORE_STATUS SetCurrentIndex(double position, bool notify) override;
+  PLOTCORE_STATUS SetCurrentScan(uint8_t group, double position, bool notify);
+  PLOTCORE_STATUS SetCurrentIndex(uint8_t group, double position, bool notify);
+  PLOTCORE_STATUS UpdateAllScanCurrentScan() override;
+  PLOTCORE_STATUS UpdateAllScanCurrentIndex() override;
+  PLOTCORE_STATUS UpdateScanCurrentScan(CGScan* scan);
+  PLOTCORE_STATUS UpdateScanCurrentIndex(CGScan* scan);
+
   // The 26 change events, in table order.
   IMultiCastEvent<bool, uint8_t>* RectificationChangeEvent;
   IMultiCastEvent<uint32_t, uint32_t>* CurveColorChangeEvent;
@@ -327,6 +484,9 @@ class CGViewScansUT : public CGViewScans {
   IMultiCastEvent<double, int32_t>* StripChartRealTimeRangeChangeEvent;
 
  protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The strip chart's new real-time range (wParam: its address) told to the view's handlers.
+  LRESULT OnStripChartRealTimeRangeChange(WPARAM wParam, LPARAM lParam);
   PLOTCORE_STATUS ResizeGroupInformationArrays(uint8_t count) override;
   PLOTCORE_STATUS DefaultInitGroupInformationArrays(uint8_t first, uint8_t last) override;
   PLOTCORE_STATUS UpdateScansPointersToParentStructre() override;
@@ -357,23 +517,17 @@ class CGViewScansUT : public CGViewScans {
   // The C-scans showing the group take its C-scan skew angle.
   virtual PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t group, uint32_t skew) = 0;
   // The index axis's context indicator follows its data cursor.
-  virtual PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t group);
 
   // The follow-up steps of the group and context operations, built with the axes, scans,
   // layouts and title bar of the container.
-  virtual PLOTCORE_STATUS UpdateCScanGroupIndex() = 0;
-  virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState() = 0;
-  virtual PLOTCORE_STATUS UpdateCommonTitleBar() = 0;
-  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() = 0;
-  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() = 0;
-  virtual PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() = 0;
-  virtual PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() = 0;
-  virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group) = 0;
+  virtual PLOTCORE_STATUS UpdateCommonTitleBar();
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity();
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColumnColor();
+  virtual PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator();
+  virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator();
+  virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group);
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
 
   // What only the scans' own classes do: the data updates of the B-scan, D-scan, C-scans and
@@ -382,48 +536,81 @@ class CGViewScansUT : public CGViewScans {
                                                 POINT point, bool second) = 0;
   virtual void AdjustCScanViewWnd(CGScan* cscan, const CDataZone::SZone* zone, bool first, bool second) = 0;
   virtual PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans) = 0;
+  virtual PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF color) = 0;
   virtual void UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) = 0;
   virtual void UpdateDScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) = 0;
   virtual int32_t GetStripChartMode() const = 0;
   virtual PLOTCORE_STATUS SetStripChartGroupQty(uint8_t count) = 0;
   virtual PLOTCORE_STATUS SetStripChartContextQty(uint8_t group, uint16_t count) = 0;
-  virtual PLOTCORE_STATUS UpdateStripChartScanAxis() = 0;
   virtual PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan* scan, EGdiAScanSynchro synchro) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) = 0;
+  // Every C-scan moves its context indicator.
+  virtual PLOTCORE_STATUS UpdateContextIndicator();
 
-  // What the ultrasound and gate settings hand on to the scans' own setters, the palettes, the
-  // DSP definitions, the scan-axis binding and the FFT window.
-  virtual PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* cscan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanUSoundAngleCorrectedFactor(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTCScanUSoundAngleCorrectedFactor(CGScan* cscan) = 0;
-  virtual PLOTCORE_STATUS UpdateUTScanUSoundLowerAngleFactor(CGScan* scan) = 0;
-  virtual PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t group) = 0;
-  virtual PLOTCORE_STATUS UpdateBScanAxis() = 0;
-  virtual PLOTCORE_STATUS UpdateCScanAxis() = 0;
+  // What the ultrasound and gate settings hand on to the FFT window, the B-scan's distance and
+  // positioning, and the C-scans' and strip chart's tables.
   // The FFT window from gate A's start and range in the group, or from its start alone.
-  virtual PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range) = 0;
-  virtual PLOTCORE_STATUS UpdateFFTStart(double start) = 0;
-  virtual PLOTCORE_STATUS SetBScanDistanceFactor(double factor) = 0;
-  virtual PLOTCORE_STATUS SetBScanScanAxisPositioning(EGdiAxisPositioning positioning) = 0;
+  virtual PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range);
+  virtual PLOTCORE_STATUS UpdateFFTStart(double start);
+  virtual PLOTCORE_STATUS SetBScanDistanceFactor(double factor);
+  virtual PLOTCORE_STATUS SetBScanScanAxisPositioning(EGdiAxisPositioning positioning);
   virtual PLOTCORE_STATUS SetCScanInspectionTypeAndPositioning(CGScan* cscan, EGdiInspectionType type,
                                                                EGdiAxisPositioning scanAxis,
-                                                               EGdiAxisPositioning indexAxis) = 0;
+                                                               EGdiAxisPositioning indexAxis);
   // The tables go shared: a scan keeps reading the one it was given until it is handed another.
   virtual PLOTCORE_STATUS SetCScanBeamAndWedgeDelays(CGScan* cscan, uint8_t group,
-                                                     const std::shared_ptr<SContextTables>& delays,
-                                                     uint16_t count) = 0;
+                                                     const std::shared_ptr<SContextTables>& delays, uint16_t count);
   virtual PLOTCORE_STATUS SetCScanSoundPathConverters(CGScan* cscan, uint8_t group,
                                                       const std::shared_ptr<SContextTables>& converters,
-                                                      uint16_t count) = 0;
+                                                      uint16_t count);
   virtual PLOTCORE_STATUS SetStripChartBeamAndWedgeDelays(uint8_t group, const std::shared_ptr<SContextTables>& delays,
-                                                          uint16_t count) = 0;
+                                                          uint16_t count);
   virtual PLOTCORE_STATUS SetStripChartSoundPathConverters(uint8_t group,
                                                            const std::shared_ptr<SContextTables>& converters,
-                                                           uint16_t count) = 0;
-  virtual void SetStripChartUnitFactor(double factor) = 0;
+                                                           uint16_t count);
+  virtual void SetStripChartUnitFactor(double factor);
+
+  // Each scan in step with the group it shows: one setting of that group into one scan (a null
+  // scan, or one on a group the container does not have, is refused), the pushes to every scan
+  // of a group, and the group each C-scan pair shows.
+  virtual PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* cscan);
+  PLOTCORE_STATUS UpdateScansPaletteAxisFromRectification(CGScan* scan);
+  PLOTCORE_STATUS UpdateCScansPaletteAxisFromRectificationAndSource(CGScan* cscan);
+  virtual PLOTCORE_STATUS UpdateUTScanUSoundAngleCorrectedFactor(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateUTCScanUSoundAngleCorrectedFactor(CGScan* cscan);
+  virtual PLOTCORE_STATUS UpdateUTScanUSoundLowerAngleFactor(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan);
+  PLOTCORE_STATUS UpdateUTScanScanningMode(CGScan* scan);
+  PLOTCORE_STATUS UpdateUTCScanScanningMode(CGScan* cscan);
+  virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan);
+  virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t group);
+  virtual PLOTCORE_STATUS UpdateCScanGroupIndex();
+  // Pair 0 the current group (the first in the layouts that keep it there), pair p group p,
+  // bounded by the group quantity.
+  uint8_t GetCScanPairGroup(uint8_t pair) const;
+
+  // Which axes run along the B-scan, D-scan, C-scans and strip chart, by update state,
+  // inspection type, positioning, scanning mode and orientation; then whether the scan and index
+  // data cursors follow the mouse (locked while live), the patch axes' zoom, the index data
+  // cursor's span and the C-scan ruler resolutions.
+  virtual PLOTCORE_STATUS UpdateBScanAxis();
+  virtual PLOTCORE_STATUS UpdateDScanAxis();
+  virtual PLOTCORE_STATUS UpdateCScanAxis();
+  virtual PLOTCORE_STATUS UpdateCScanAxisResol();
+  virtual PLOTCORE_STATUS UpdateStripChartScanAxis();
+  virtual PLOTCORE_STATUS UpdatePatchAxisZoomableState();
+  virtual PLOTCORE_STATUS UpdateIndexAxisDataCursorLimits(uint8_t group);
+  PLOTCORE_STATUS AxisTypeToPaletteType(uint32_t axisId, uint8_t group, uint32_t& type) override;
+  PLOTCORE_STATUS ApplyDataCursorLockRule();
+
+  // The context angles handed to one C-scan; the TOFD ruler of the scans of a group, or of one
+  // scan, after the group's calibration changed.
+  virtual PLOTCORE_STATUS UpdateUTCScanContextAngle(CGScan* cscan) = 0;
+  PLOTCORE_STATUS UpdateAllUTScanTofdCalibrated(uint8_t group);
+  PLOTCORE_STATUS UpdateUTScanTofdCalibrated(CGScanUT* scan);
 
   // The group has a record; the ultrasound scans that show it, in list order; the C-scans that
   // show it (0x80000006, reported, when one of them is missing).
@@ -435,10 +622,7 @@ class CGViewScansUT : public CGViewScans {
   // settings, axes and title bars.
   virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId);
   virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId);
-  virtual PLOTCORE_STATUS UpdateBScansBorderLineStyle() = 0;
-  virtual PLOTCORE_STATUS UpdateCScansBorderLineStyle() = 0;
   virtual PLOTCORE_STATUS UpdateBScanGroupIndex() = 0;
-  virtual PLOTCORE_STATUS UpdateDScanAxis() = 0;
   virtual PLOTCORE_STATUS AdjustRulersState();
   PLOTCORE_STATUS CreateLayouts() override;
   std::unique_ptr<CGdiLayout> m_stripChartAScanLayout, m_stripChartOnlyLayout;
@@ -493,9 +677,51 @@ class CGViewScansUT : public CGViewScans {
   uint32_t m_sscanTypeId = 0;
   uint32_t m_calibrationPositionTypeId = 0;
   uint32_t m_calibrationSensitivityTypeId = 0;
+  std::vector<CGScan*> m_ascans;
+  std::vector<CGScan*> m_sscans;
+  CGScan* m_calibrationPositionScan = nullptr;
+  CGScan* m_calibrationSensitivityScan = nullptr;
+  // The per-context tables the strip chart reads, kept alive here while it reads them.
+  std::vector<std::shared_ptr<SContextTables>> m_stripChartDelays, m_stripChartConverters;
+
+  // The common title bar of the multiple-group layouts and the borders that tell the current
+  // group's scans from the others.
+  static constexpr uint32_t kPATOFDTitleLayout = 3021;
+  virtual PLOTCORE_STATUS UpdateCommonTitleBarColors();
+  // True when the style changed.
+  virtual bool UpdateBScansBorderLineStyle();
+  virtual bool UpdateCScansBorderLineStyle();
+  // The group a title-bar column shows; in the PA-TOFD layout groups 1 and 2 swap columns.
+  uint8_t GetCommonTitleBarColumnGroup(uint8_t column) const;
+  CGTitle* GetCommonTitleBar() const { return m_commonTitleBar; }
+  // The title bar's name of a layout; null for a layout without one.
+  const std::u16string* GetCommonTitleBarName(uint32_t layoutId) const;
+  CGTitle* m_commonTitleBar = nullptr;
+  bool m_cscanMultipleLayoutBorder = false;
 
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
+  PLOTCORE_STATUS GetShownUTRecord(CGScan* scan, const SGroupInformationUT*& record) const;
+  PLOTCORE_STATUS PlacePaletteAxis(CGScan* scan, uint32_t axisId);
+  PLOTCORE_STATUS AddComponentScan(std::vector<CGScan*>& list, CGScan* scan);
+  PLOTCORE_STATUS RemoveComponentScan(std::vector<CGScan*>& list, CGScan* scan);
+  PLOTCORE_STATUS ReplaceCalibrationScan(CGScan*& current, CGScan* scan);
+  bool IsListedUTScan(const CGScan* scan) const;
+  bool IsOwnCScan(const CGScan* scan) const;
+  CStripChartScanUT* UTStripChart() const;
+  PLOTCORE_STATUS BScanOfGroup(uint8_t group, CGBScan*& bscan, bool getter) const;
+  PLOTCORE_STATUS RebuildCScanPalette(CGScan* cscan, uint8_t group);
+  // One message of the container's own table; false for the messages the base handles.
+  bool HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  PLOTCORE_STATUS SetCurrentPositionOfAllGroups(double position, bool notify, bool scanAxis);
+  PLOTCORE_STATUS SetCurrentPositionOfGroup(uint8_t group, double position, bool notify, bool scanAxis);
+  // The whole cells of the group's scan or index resolution in a distance from the axis start.
+  double CellOf(uint8_t group, double fromStart, bool scanAxis, double& resolution) const;
+  void FirePositionEvent(bool scanAxis, double value);
+  PLOTCORE_STATUS UpdateScanCurrentPosition(CGScan* scan, bool scanAxis);
+  PLOTCORE_STATUS AddTOFDRuler(CGScanUT* scan);
+  PLOTCORE_STATUS RemoveTOFDRuler(CGScanUT* scan);
+  bool TakesTOFDRuler(const CGScan* scan) const;
 
   CMultiCastEvent<bool, uint8_t> m_rectificationChange;
   CMultiCastEvent<uint32_t, uint32_t> m_curveColorChange;
@@ -534,4 +760,5 @@ class CGViewScansUT : public CGViewScans {
   bool m_gateMouseGrabEnabled = true;
   uint8_t m_gateMouseGrabTolerance = 4;
   int32_t m_gateEditionMode = 0;
+  EGDIDataCursorLinkState m_dataCursorLinkState = eGDIDataCursorFree;
 };

@@ -208,7 +208,7 @@ void CGViewScansUT::OnAxisChange(CNotification::SNotification notification, long
       return;
     }
     if (code == kContextIndicatorMoved) {
-      if (PlotcoreFailed(UpdateContextIndicator(info))) {
+      if (PlotcoreFailed(UpdateContextIndicator())) {
         PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
         return;
       }

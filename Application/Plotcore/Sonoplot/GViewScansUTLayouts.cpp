@@ -720,6 +720,9 @@ PLOTCORE_STATUS CGViewScansUT::UpdateWindowSize() {
   const PLOTCORE_STATUS status = CGWndObject::UpdateWindowSize();
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
   if (status == kPlotcoreUnchanged) return status;
+  // The size the window gets while it is made comes before the scans: the title bar is set up
+  // by Create, in the first scan's font, and only follows the size from then on.
+  if (!m_created) return kPlotcoreDone;
   SONOPLOT_CHECK(UpdateCommonTitleBar());
   return kPlotcoreDone;
 }

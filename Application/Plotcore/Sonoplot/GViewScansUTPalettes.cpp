@@ -150,3 +150,19 @@ PLOTCORE_STATUS CGViewScansUT::SetCompressionValidation(uint32_t value) {
   m_compressionValidation = value;
   return kPlotcoreDone;
 }
+
+PLOTCORE_STATUS CGViewScansUT::SetCurveColor(int32_t type, uint8_t group, uint32_t color) {
+  try {
+    if (type == kFFTCurveType) {
+      if (!m_fftScan) return Fail(__LINE__, kPlotcoreMissingObject);
+      if (m_fftScan->GetCurrentGroup() == group) {
+        const PLOTCORE_STATUS status = SetFFTScanCurveColor(color);
+        if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+      }
+    }
+    m_curveColorChange.Fire(uint32_t{group} * 65536u + static_cast<uint32_t>(type), color);
+    return kPlotcoreDone;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}

@@ -411,6 +411,43 @@ TEST_F(CGxLayoutTest, CalibrationMarks) {
   EXPECT_EQ(Holding(0xF800), Area(0, 49, 0, 99));
 }
 
+// A line of cells: each pixel takes its own colour, and the run is clipped to a layout that
+// does not start at the buffer's corner.
+TEST_F(CGxLayoutTest, SetPixelRowClipsToTheLayout) {
+  CGxLayout inner;
+  ASSERT_TRUE(inner.SetPosition(RECT{10, 5, 29, 14}));
+  const WORD colors[6] = {0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x1006};
+  struct Case {
+    int x;
+    DWORD count;
+    int y;
+    std::vector<std::pair<int, WORD>> shown;  // buffer column and colour on buffer line y + 5
+  } cases[] = {
+      {3, 4, 2, {{13, 0x1001}, {14, 0x1002}, {15, 0x1003}, {16, 0x1004}}},
+      // Left of the layout: the first two colours fall outside.
+      {-2, 4, 0, {{10, 0x1003}, {11, 0x1004}}},
+      // Past the layout's last column (buffer column 29).
+      {17, 6, 9, {{27, 0x1001}, {28, 0x1002}, {29, 0x1003}}},
+      {0, 6, 10, {}},
+      {0, 6, -1, {}},
+      {0, 0, 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    FillVideoBuffer(0);
+    inner.SetPixelRow(c.x, c.count, c.y, colors);
+    Pixels expected;
+    for (const auto& [x, color] : c.shown) {
+      EXPECT_EQ(At(x, c.y + 5), color) << "column " << x;
+      expected.insert({x, c.y + 5});
+    }
+    Pixels drawn;
+    for (WORD color : colors)
+      for (const auto& p : Holding(color)) drawn.insert(p);
+    EXPECT_EQ(drawn, expected);
+  }
+}
+
 TEST_F(CGxLayoutTest, DuplicateLine) {
   struct Case {
     int x;

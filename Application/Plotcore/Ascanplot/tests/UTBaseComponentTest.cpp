@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 #include "Platform/Devices/DspDisplayCodes.h"
@@ -273,6 +274,196 @@ TEST_F(UTBaseComponentTest, ATitleDoubleClickShowsTheAScanLayout) {
   EXPECT_EQ(viewLog->Last(CUTBaseComponent::kShowLayoutMessage).wParam, 4000u);
   EXPECT_EQ(component->HandleMessage(CUTBaseComponent::kTitleDoubleClickMessage, 0, 999), kPlotcoreDone);
   EXPECT_EQ(viewLog->Count(CUTBaseComponent::kShowLayoutMessage), 1u);
+}
+
+// --- The multiple A-scan layout ---------------------------------------------------------------
+
+TEST(UTBaseComponentPlaceTest, AScansTileInOneColumnBelowFourAndTwoFromFourOn) {
+  struct {
+    uint32_t index, count;
+    SQuadRect place;  // {top, left, bottom, right}
+  } const cases[] = {
+      {0, 1, {0, 0, 16, 16}},  {0, 2, {0, 0, 7, 16}},   {1, 2, {7, 0, 16, 16}},  {0, 3, {0, 0, 5, 16}},
+      {1, 3, {5, 0, 11, 16}},  {2, 3, {11, 0, 16, 16}}, {0, 4, {0, 0, 7, 7}},    {1, 4, {0, 7, 7, 16}},
+      {2, 4, {7, 0, 16, 7}},   {3, 4, {7, 7, 16, 16}},  {0, 5, {0, 0, 5, 7}},    {3, 5, {5, 7, 11, 16}},
+      {4, 5, {11, 0, 16, 7}},  {5, 6, {11, 7, 16, 16}}, {0, 8, {0, 0, 3, 7}},    {3, 8, {3, 7, 7, 16}},
+      {5, 8, {7, 7, 12, 16}},  {6, 8, {12, 0, 16, 7}},  {7, 7, {0, 0, 16, 16}},  {3, 3, {0, 0, 16, 16}},
+      {0, 9, {0, 0, 16, 16}},  {0, 0, {0, 0, 16, 16}},
+  };
+  for (const auto& c : cases) {
+    const SQuadRect place = CUTBaseComponent::CalculateMultipleGroupLayoutScansPosition(c.index, c.count, 8);
+    EXPECT_EQ(place, c.place) << "A-scan " << c.index << " of " << c.count << ": {" << place.top << ", "
+                              << place.left << ", " << place.bottom << ", " << place.right << "}";
+  }
+}
+
+class UTBaseComponentLayoutTest : public UTBaseComponentTest {
+ protected:
+  // Initialised with `groups` groups, the multiple A-scan layout applied.
+  void ShowMultiple(uint8_t groups) {
+    ASSERT_EQ(Initialise(), kPlotcoreDone);
+    ASSERT_EQ(view->SetColorScheme(0, 0), kPlotcoreDone);
+    ASSERT_GE(view->SetGroupQty(groups), 0);
+    ASSERT_GE(view->SetLayout(4001), 0);
+  }
+  std::string Groups() {
+    std::string groups;
+    for (uint32_t i = 0; i < component->GetAScanQuantity(); ++i) groups += std::to_string(AScan(i)->GetCurrentGroup());
+    return groups;
+  }
+  static bool Visible(CWnd* window) { return window && window->m_hWnd && (window->GetStyle() & WS_VISIBLE) != 0; }
+  static bool Framed(CGAScan* ascan) {
+    return ascan->GetTextBox(0) && ascan->GetTextBox(0)->GetStyle() == ePlotcore_Text_Box_Framed;
+  }
+};
+
+TEST_F(UTBaseComponentLayoutTest, FourGroupsTileTwoByTwoUnderTheTitleBar) {
+  ASSERT_NO_FATAL_FAILURE(ShowMultiple(4));
+  const SQuadRect places[] = {{0, 0, 7, 7}, {0, 7, 7, 16}, {7, 0, 16, 7}, {7, 7, 16, 16}};
+  unsigned long id = 0;
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(component->GetScanIDFromScanIndex(301000, i, id), kPlotcoreDone);
+    EXPECT_EQ(id, 301000u + i);
+    EXPECT_EQ(AScan(i)->GetQuadPos(), places[i]);
+    EXPECT_EQ(AScan(i)->IsTitleShown(), i < 2) << "the top row keeps its titles";
+    EXPECT_EQ(AScan(i)->IsPaletteShown(), i % 2 == 1) << "the right column keeps its palettes";
+  }
+  EXPECT_TRUE(component->GetIsMultipleAScanCurrentlyShown());
+  EXPECT_EQ(Groups(), "0123");
+  CGTitle* bar = component->GetMultipleAScanLayoutTitleBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(Visible(bar));
+  std::u16string text;
+  ASSERT_EQ(bar->GetText(text), kPlotcoreDone);
+  EXPECT_EQ(text, u"Multiple A-Scan");
+  EXPECT_EQ(bar->GetColor(), 0x739E47u);
+  EXPECT_EQ(bar->GetBorderColor(), 0x9BC175u);
+  EXPECT_EQ(bar->GetTextColor(), 0xFFFFFFu);
+  EXPECT_EQ(AScan(0)->GetBorderStyle(), CGScan::eDoubleBorder);
+
+  // The bar's double click asks the container to show the A-scan layout.
+  WPARAM wParam = 1;
+  LPARAM lParam = 0;
+  bar->GetDoubleClickMessageParams(wParam, lParam);
+  EXPECT_TRUE(bar->GetDoubleClickMessageState());
+  EXPECT_EQ(wParam, 0u);
+  EXPECT_EQ(lParam, 301000);
+  EXPECT_EQ(bar->GetDoubleClickMessageReceiver(), view.get());
+
+  ASSERT_GE(view->SetLayout(4000), 0);
+  EXPECT_FALSE(Visible(bar)) << "hidden with the layout";
+  EXPECT_FALSE(component->GetIsMultipleAScanCurrentlyShown());
+  EXPECT_EQ(AScan(0)->GetBorderStyle(), CGScan::eThinBorder);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(AScan(i)->IsTitleShown()) << i;
+}
+
+TEST_F(UTBaseComponentLayoutTest, FiveGroupsLeaveTheRightHalfOfTheLastRowEmpty) {
+  ASSERT_NO_FATAL_FAILURE(ShowMultiple(5));
+  EXPECT_EQ(AScan(4)->GetQuadPos(), (SQuadRect{11, 0, 16, 7}));
+  EXPECT_TRUE(AScan(4)->IsPaletteShown() == false) << "a left-column A-scan";
+  ASSERT_GE(view->SetGroupQty(2), 0);
+  EXPECT_EQ(AScan(0)->GetQuadPos(), (SQuadRect{0, 0, 7, 16}));
+  EXPECT_EQ(AScan(1)->GetQuadPos(), (SQuadRect{7, 0, 16, 16}));
+  EXPECT_TRUE(AScan(0)->IsPaletteShown() && AScan(1)->IsPaletteShown()) << "one column: both at the right edge";
+  EXPECT_TRUE(AScan(0)->IsTitleShown());
+  EXPECT_FALSE(AScan(1)->IsTitleShown());
+  ASSERT_GE(view->SetGroupQty(1), 0);
+  EXPECT_EQ(component->GetMultipleAScanLayoutTitleBar(), nullptr) << "one A-scan needs no bar";
+}
+
+TEST_F(UTBaseComponentLayoutTest, OneAScanSendsTheViewToTheAScanLayout) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  viewLog->Clear();
+  ASSERT_GE(view->SetLayout(4001), 0);
+  ASSERT_EQ(viewLog->Count(CUTBaseComponent::kShowLayoutMessage), 1u);
+  EXPECT_EQ(viewLog->Last(CUTBaseComponent::kShowLayoutMessage).wParam, 4000u);
+  EXPECT_FALSE(component->GetIsMultipleAScanCurrentlyShown()) << "nothing else changes";
+  EXPECT_EQ(component->GetMultipleAScanLayoutTitleBar(), nullptr);
+}
+
+TEST_F(UTBaseComponentLayoutTest, TheCurrentGroupsAScanIsMarkedInEveryScheme) {
+  ASSERT_NO_FATAL_FAILURE(ShowMultiple(3));
+  ASSERT_GE(view->SetCurrentGroup(1, false), 0);
+  ASSERT_EQ(view->SetColorScheme(0, 1), kPlotcoreDone);
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const bool current = i == 1;
+    EXPECT_EQ(AScan(i)->GetBorderPenColor(), current ? 0x9BC175u : 0xC8C8C8u);
+    EXPECT_EQ(AScan(i)->GetBackgroundStyle(), current ? CGScan::eBackgroundStyle0 : CGScan::eBackgroundStyle1);
+    EXPECT_EQ(Framed(AScan(i)), current) << "only the current group's overlay text is framed";
+  }
+  ASSERT_EQ(view->SetColorScheme(1, 0), kPlotcoreDone);
+  EXPECT_EQ(AScan(1)->GetBorderPenColor(), 0xC19B75u);
+  EXPECT_EQ(AScan(0)->GetBorderPenColor(), 0x646464u);
+
+  // The event saying the multiple A-scans are no longer shown is overruled while the layout is applied.
+  Fire(view->MultipleAScanShownEvent, false, int32_t{0});
+  EXPECT_TRUE(component->GetIsMultipleAScanCurrentlyShown());
+
+  ASSERT_GE(view->SetLayout(4000), 0);
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    if (!AScan(i)->IsActive()) continue;
+    EXPECT_EQ(AScan(i)->GetBorderPenColor(), 0xC19B75u) << "one colour outside the multiple layout";
+    EXPECT_FALSE(Framed(AScan(i)));
+  }
+  EXPECT_EQ(AScan(0)->GetCurrentGroup(), 1u) << "A-scan 0 follows the current group again";
+}
+
+TEST_F(UTBaseComponentLayoutTest, ThePATOFDArrangementShowsGroupsZeroTwoOne) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_GE(view->SetGroupQty(3), 0);
+  ASSERT_GE(view->SetCurrentGroup(2, false), 0);
+  containerLog->Clear();
+  component->OnUpdatePATOFDLayoutShown(true, 0);
+  EXPECT_EQ(Groups(), "021");
+  EXPECT_EQ(AScan(0)->GetBorderStyle(), CGScan::eDoubleBorder);
+  // The border changes while the container holds its redraws; the scan and then the component
+  // ask for a new placement.
+  std::vector<std::pair<UINT, WPARAM>> hold;
+  for (const auto& entry : containerLog->Entries()) {
+    if (entry.message == plotcore_msg::kLockLayout || entry.message == plotcore_msg::kRecomputePlacement) {
+      hold.emplace_back(entry.message, entry.wParam);
+    } else if (entry.message == plotcore_msg::kReadLayoutLock) {
+      hold.emplace_back(entry.message, 0);
+    }
+  }
+  const std::vector<std::pair<UINT, WPARAM>> expected = {{plotcore_msg::kReadLayoutLock, 0},
+                                                         {plotcore_msg::kLockLayout, 1},
+                                                         {plotcore_msg::kRecomputePlacement, 0},
+                                                         {plotcore_msg::kLockLayout, 0},
+                                                         {plotcore_msg::kRecomputePlacement, 0}};
+  EXPECT_EQ(hold, expected);
+
+  component->OnUpdatePATOFDLayoutShown(false, 0);
+  EXPECT_EQ(Groups(), "212") << "A-scan 0 on the current group, then groups 1 and 2";
+  EXPECT_EQ(AScan(0)->GetBorderStyle(), CGScan::eThinBorder);
+}
+
+TEST_F(UTBaseComponentLayoutTest, WithTwoGroupsThePATOFDArrangementGivesNoMissingGroup) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_GE(view->SetGroupQty(2), 0);
+  component->OnUpdatePATOFDLayoutShown(true, 0);
+  EXPECT_EQ(Groups(), "01") << "group 2 does not exist: A-scan 1 keeps its group";
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST_F(UTBaseComponentLayoutTest, PictureOfFourTiledAScansUnderTheirTitleBar) {
+  ASSERT_NO_FATAL_FAILURE(ShowMultiple(4));
+  // The logging container only logs its own placing of the scans: the windows go where the
+  // applied layout put them.
+  ASSERT_GE(view->RecalcLayout(), 0);
+  view->ShowWindow(SW_SHOW);
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Siblings do not clip each other: the bar, laid over the top row's titles, paints last.
+  CGTitle* bar = component->GetMultipleAScanLayoutTitleBar();
+  ASSERT_NE(bar, nullptr);
+  bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  platform::SurfacePtr screen = Snapshot();
+  ASSERT_NE(screen, nullptr);
+  plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*screen, RECT{0, 0, 400, 300}),
+                                    "multiple-ascans-tiled.png");
 }
 
 }  // namespace utbasecomponenttest

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GBitmapCtrl.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
 #include "Application/Plotcore/Sonoplot/tests/UltrasoundScanTestSupport.h"
+#include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 #include "Application/Plotcore/tests/CScanTestSupport.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
+#include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/GdiObject.h"
 
 namespace {
@@ -259,6 +262,24 @@ TEST_F(GCScanUTTest, AZoneIsDrawnOnePixelACellWithIndexRowsUpwards) {
   EXPECT_TRUE(reports.Reports().empty());
 }
 
+// The colour of an amplitude is looked up once per zone and reused by the cells that share it;
+// a palette ruler moved between two redraws must colour the same amplitudes anew.
+TEST_F(GCScanUTTest, ARedrawAfterThePaletteRulerMovedRecoloursEqualAmplitudes) {
+  ASSERT_NO_FATAL_FAILURE(Place());
+  for (DWORD y = 0; y < kHeight; ++y) {
+    for (DWORD x = 0; x < kWidth; ++x) SetGateA(x, y, true, true, x % 2 ? 200 : 256);
+  }
+  const CDataZone::SZone zone = Zone(0, 3, 7, 0);
+  ASSERT_EQ(scan->UpdateSignal(&zone, false, POINT{0, 0}, false), kPlotcoreDone);
+  EXPECT_EQ(Dump(scan->GetLayout())[0], Row({3, 4, 3, 4, 3, 4, 3, 4}));
+  // Over 0 to 50 %: 50.10 % is past the end (255), 39.14 % is 199.
+  scan->SetPaletteLimits(100, 0, 50);
+  ASSERT_EQ(scan->UpdateSignal(&zone, false, POINT{0, 0}, false), kPlotcoreDone);
+  const std::vector<std::string> after = Dump(scan->GetLayout());
+  for (int y = 0; y < kHeight; ++y) EXPECT_EQ(after[y], Row({0, 1, 0, 1, 0, 1, 0, 1})) << "row " << y;
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
 TEST_F(GCScanUTTest, AWrappedTimeScanScrollsLeftAndAFullRedrawPlacesColumnsFromTheLeft) {
   ASSERT_NO_FATAL_FAILURE(Place());
   for (DWORD y = 0; y < kHeight; ++y) {
@@ -385,6 +406,83 @@ TEST_F(GCScanUTTest, TheViewFollowsNewDataBeyondItsRightEdge) {
   EXPECT_EQ(scan->GetViewWindow().left, 3);
   EXPECT_EQ(inside.rectangle.left, 4);
   EXPECT_EQ(inside.rectangle.right, 5);
+}
+
+// The context indicator is made only for a sectorial or custom scan of several contexts placed
+// by an encoder on its index axis; it sits first in the drawing order over the data area and
+// moves to the scan axis's position 5 and the index axis's position 6.
+TEST_F(GCScanUTTest, TheContextIndicatorFollowsTheCursorPositionsWhereItIsNeeded) {
+  ASSERT_NO_FATAL_FAILURE(Place());
+  EXPECT_EQ(scan->GetContextIndicator(), nullptr) << "one context, time positioning";
+
+  ASSERT_NO_FATAL_FAILURE(sonoplottest::PlaceLibraryInRoot(board.Root()));
+  HMODULE library = LoadLibrary(u"Sonoplot.dll");
+  ASSERT_NE(library, nullptr);
+  {
+    CProbeCScanUT live(201001, &scanAxis, &indexAxis, &paletteAxis, library, &data.cscan);
+    live.SetLUTPoolPointer(&pool.pool);
+    ASSERT_EQ(live.Create(kPlace, &parent, 51, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
+    live.SetActive(true);
+    live.SizeChanged();
+    ASSERT_FALSE(PlotcoreFailed(live.SetContextNamesAndQuantity(nullptr, 3)));
+    ASSERT_EQ(live.SetInspectionTypeAndPositioning(eGdiOneLineScan, eGdiPositioningTime, eGdiPositioningEncoder1),
+              kPlotcoreDone);
+    EXPECT_EQ(live.GetContextIndicator(), nullptr) << "made when the scanning mode or index axis is set";
+    EXPECT_EQ(live.UpdateContextIndicator(), kPlotcoreUnchanged);
+
+    struct Case {
+      ePlotcore_UT_Scanning_Mode mode;
+      bool shown;
+    } cases[] = {{ePlotcore_UT_Linear, false},
+                 {ePlotcore_UT_Custom, true},
+                 {ePlotcore_UT_Linear_0Deg, false},
+                 {ePlotcore_UT_Sectorial, true}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(static_cast<int>(c.mode));
+      ASSERT_EQ(live.SetScanningMode(c.mode), kPlotcoreDone);
+      CGBitmapCtrl* indicator = live.GetContextIndicator();
+      if (!c.shown && !indicator) continue;
+      ASSERT_NE(indicator, nullptr);
+      EXPECT_EQ(indicator->IsVisible(), c.shown);
+    }
+    CGBitmapCtrl* indicator = live.GetContextIndicator();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->GetBitmapWidth(), 12);
+    EXPECT_EQ(indicator->GetBitmapHeight(), 12);
+    const RECT area = live.GetClientDataRect(), held = indicator->GetContRect();
+    EXPECT_EQ(held.left, area.left);
+    EXPECT_EQ(held.top, area.top);
+    EXPECT_EQ(held.right, area.right);
+    EXPECT_EQ(held.bottom, area.bottom);
+    ASSERT_FALSE(live.GetZOrderedObjects().empty());
+    EXPECT_EQ(live.GetZOrderedObjects().front().object, indicator);
+
+    // Placed on whole pixels: within one pixel of the positions (8 cells over 8 pixels across,
+    // 4 over 4 up, the last pixel of each the range's end).
+    const double pixelX = 8.0 / 7, pixelY = 4.0 / 3;
+    const struct {
+      double scan, index;
+    } moves[] = {{6.0, 1.5}, {2.0, 3.0}};
+    for (const auto& move : moves) {
+      ASSERT_FALSE(PlotcoreFailed(scanAxis.SetPos(5, move.scan, false, false, 0)));
+      ASSERT_FALSE(PlotcoreFailed(indexAxis.SetPos(6, move.index, false, false, 0)));
+      ASSERT_FALSE(PlotcoreFailed(live.UpdateContextIndicator()));
+      OBJ_POINT at;
+      ASSERT_FALSE(PlotcoreFailed(indicator->GetRulerPos(at)));
+      EXPECT_NEAR(at.x, move.scan, pixelX);
+      EXPECT_NEAR(at.y, move.index, pixelY);
+    }
+  }
+  FreeLibrary(library);
+
+  // Without the library's resources the indicator cannot be made.
+  ASSERT_FALSE(PlotcoreFailed(scan->SetContextNamesAndQuantity(nullptr, 2)));
+  ASSERT_EQ(scan->SetInspectionTypeAndPositioning(eGdiOneLineScan, eGdiPositioningTime, eGdiPositioningEncoder2),
+            kPlotcoreDone);
+  const size_t before = reports.Reports().size();
+  EXPECT_EQ(scan->SetScanningMode(ePlotcore_UT_Custom), sonoplottest::kMissing);
+  EXPECT_EQ(scan->GetContextIndicator(), nullptr);
+  EXPECT_GT(reports.Reports().size(), before);
 }
 
 }  // namespace

@@ -331,7 +331,7 @@ TEST_F(GViewScansUTCoderTest, TheContextIndicatorGoesToItsOwnHandler) {
   info.group = 0;
   info.position = 6;
   m_view.OnAxisChange(CNotification::SNotification{4047, reinterpret_cast<uintptr_t>(&info), 0}, 0);
-  EXPECT_EQ(m_view.log, std::vector<std::string>{"UpdateContextIndicator 3004"});
+  EXPECT_EQ(m_view.log, std::vector<std::string>{"UpdateContextIndicator"});
 }
 
 }  // namespace

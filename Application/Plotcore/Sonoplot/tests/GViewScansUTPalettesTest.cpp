@@ -11,6 +11,7 @@
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
 #include "Application/Plotcore/Sonoplot/tests/UltrasoundScanTestSupport.h"
+#include "Application/Plotcore/Sonoplot/tests/UltrasoundSettingsTestSupport.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 #include "Platform/Devices/DspPixelWords.h"
 #include "Platform/Mfc/GdiObject.h"
@@ -184,6 +185,32 @@ TEST_F(GViewScansUTPalettesTest, CompressionValidationIsZeroOrOne) {
   EXPECT_EQ(view->GetCompressionValidation(), 1u) << "the previous value stays";
   ASSERT_EQ(view->SetCompressionValidation(0), kPlotcoreDone);
   EXPECT_EQ(view->GetCompressionValidation(), 0u);
+}
+
+// The FFT scan's curve (type 5) is coloured only while that scan shows the group; every curve
+// colour is announced as (group x 65536 + type, colour) for the A-scan component's curves.
+TEST_F(GViewScansUTPalettesTest, ACurveColourReachesTheFFTScanOfItsGroupAndIsAnnounced) {
+  view->CurveColorChangeEvent->Register(
+      new sonoplottest::SLoggingHandler<uint32_t, uint32_t>(&view->log, "CurveColorChange"));
+  view->log.clear();
+  const size_t before = reports.Reports().size();
+  EXPECT_EQ(view->SetCurveColor(5, 0, 0x00FF00), kMissing) << "no FFT scan";
+  EXPECT_EQ(reports.Reports().size(), before + 1);
+  EXPECT_EQ(view->SetCurveColor(4, 1, 0x0000FF), kPlotcoreDone) << "the peak curve needs no FFT scan";
+  EXPECT_EQ(view->log, (std::vector<std::string>{"CurveColorChange 65540 255"}));
+
+  CAxis scanAxis, depth;
+  sonoplottest::MakeScanAxis(scanAxis, 3008, 8, 13, 8);
+  sonoplottest::MakeScanAxis(depth, 3010, 4, 7, 8);
+  sonoplottest::CTestScanUT fft(201003, &scanAxis, &depth, nullptr, nullptr, nullptr);
+  fft.SetCurrentGroup(1);
+  view->m_fftScan = &fft;
+  view->log.clear();
+  EXPECT_EQ(view->SetCurveColor(5, 0, 0x123456), kPlotcoreDone);
+  EXPECT_EQ(view->SetCurveColor(5, 1, 0x123456), kPlotcoreDone);
+  view->m_fftScan = nullptr;
+  EXPECT_EQ(view->log, (std::vector<std::string>{"CurveColorChange 5 1193046", "SetFFTScanCurveColor 1193046",
+                                                 "CurveColorChange 65541 1193046"}));
 }
 
 }  // namespace

@@ -24,11 +24,6 @@ using sonoplottest::kUnchanged;
 
 class GViewScansUTSettingsTest : public sonoplottest::SettingsViewUTTest {
  protected:
-  double Resol(uint32_t id, uint32_t position, uint8_t group) {
-    double value = 0;
-    EXPECT_EQ(Axis(id).GetPosResol(position, group, value), 0);
-    return value;
-  }
   double Minimum(uint32_t id, uint32_t position, uint8_t group) {
     double value = 0;
     Axis(id).GetPosMin(position, group, &value, nullptr);
@@ -43,12 +38,6 @@ class GViewScansUTSettingsTest : public sonoplottest::SettingsViewUTTest {
     CAxis::eDataType type = CAxis::eDataNone;
     EXPECT_EQ(Axis(id).GetDataType(type, group), 0);
     return type;
-  }
-  // The scan pair of the container: source 0 shows group 0, source 1 group 1.
-  void MakeCScans() {
-    CSettingsScanUT& first = Scan(201001, 0, true, false);
-    CSettingsScanUT& second = Scan(201001, 1, true, false);
-    m_view.m_cscans = {&first, &second};
   }
   CGViewScansUT& View() { return m_view; }
 };

@@ -38,6 +38,9 @@ class CSettingsViewUT : public CLoggingViewUT {
  public:
   using Owner = CGViewScans::SScanOwner;
   using CGViewScans::m_groups;
+  using CGViewScans::m_scans;
+  using CGViewScansUT::m_linkValidationNesting;
+  using CGWndObject::m_parent;
   CAxis* GetAxisPtr(uint32_t axisId) const override {
     return hidden.count(axisId) ? nullptr : CLoggingViewUT::GetAxisPtr(axisId);
   }
@@ -47,6 +50,30 @@ class CSettingsViewUT : public CLoggingViewUT {
   // What the strip chart was handed.
   std::shared_ptr<SContextTables> stripTable;
   uint16_t stripCount = 0;
+  // While set, the scanning-mode and FFT-window steps are logged and then run.
+  bool runModeSteps = false;
+  using CGViewScansUT::UpdateUTScanTofdCalibrated;
+  PLOTCORE_STATUS ContainerUpdateContextIndicator() { return CGViewScansUT::UpdateContextIndicator(); }
+  PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t group) override {
+    CLoggingViewUT::ValidateContextIndicatorPos(group);
+    return runModeSteps ? CGViewScansUT::ValidateContextIndicatorPos(group) : kPlotcoreDone;
+  }
+  PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group) override {
+    CLoggingViewUT::UpdateAngleAndContextAxisFromScanningMode(group);
+    return runModeSteps ? CGViewScansUT::UpdateAngleAndContextAxisFromScanningMode(group) : kPlotcoreDone;
+  }
+  PLOTCORE_STATUS UpdateFFTLimits(uint8_t group) override {
+    CLoggingViewUT::UpdateFFTLimits(group);
+    return runModeSteps ? CGViewScansUT::UpdateFFTLimits(group) : kPlotcoreDone;
+  }
+  PLOTCORE_STATUS UpdateFFTWindow(uint8_t group, double start, double range) override {
+    CLoggingViewUT::UpdateFFTWindow(group, start, range);
+    return runModeSteps ? CGViewScansUT::UpdateFFTWindow(group, start, range) : kPlotcoreDone;
+  }
+  PLOTCORE_STATUS UpdateFFTStart(double start) override {
+    CLoggingViewUT::UpdateFFTStart(start);
+    return runModeSteps ? CGViewScansUT::UpdateFFTStart(start) : kPlotcoreDone;
+  }
 
  protected:
   PLOTCORE_STATUS UpdateUSoundResols(uint32_t axisId, uint8_t group) override {
@@ -165,6 +192,11 @@ class SettingsViewUTTest : public CreatedViewTest<CSettingsViewUT> {
   }
 
   CAxis& Axis(uint32_t id) { return *m_view.GetAxisPtr(id); }
+  double Resol(uint32_t id, uint32_t position, uint8_t group) {
+    double value = 0;
+    EXPECT_EQ(Axis(id).GetPosResol(position, group, value), 0);
+    return value;
+  }
   double Pos(uint32_t id, uint32_t position, uint8_t group) {
     PLOTCORE_STATUS status = 0;
     const double value = Axis(id).GetPos(position, status, group);
@@ -186,6 +218,12 @@ class SettingsViewUTTest : public CreatedViewTest<CSettingsViewUT> {
     if (listed) m_view.m_utScans.push_back(new CSettingsViewUT::Owner{scan.get(), 0});
     m_scans.push_back(std::move(scan));
     return *m_scans.back();
+  }
+  // The scan pair of the container: source 0 shows group 0, source 1 group 1.
+  void MakeCScans() {
+    CSettingsScanUT& first = Scan(201001, 0, true, false);
+    CSettingsScanUT& second = Scan(201001, 1, true, false);
+    m_view.m_cscans = {&first, &second};
   }
   // How many sites reported since the last call; each may report again afterwards.
   size_t TakeReports() {

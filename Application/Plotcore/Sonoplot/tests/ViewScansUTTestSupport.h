@@ -67,8 +67,6 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS ShowScansVSLayout(uint32_t layout) override { return Log("ShowScansVSLayout", layout); }
   PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layout) override { return Log("UpdateScansPosVSLayout", layout); }
   PLOTCORE_STATUS UpdateCommonTitleBar() override { return Log("UpdateCommonTitleBar"); }
-  PLOTCORE_STATUS UpdateBScansBorderLineStyle() override { return Log("UpdateBScansBorderLineStyle"); }
-  PLOTCORE_STATUS UpdateCScansBorderLineStyle() override { return Log("UpdateCScansBorderLineStyle"); }
   PLOTCORE_STATUS UpdateBScanGroupIndex() override { return Log("UpdateBScanGroupIndex"); }
   PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override { return Log("UpdateAScanProjectionState", g); }
   PLOTCORE_STATUS UpdateBScanAxis() override { return Log("UpdateBScanAxis"); }
@@ -139,6 +137,9 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
     return Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
   }
   PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan*) override { return Log("UpdateUTScanContextAngle"); }
+  PLOTCORE_STATUS UpdateUTCScanContextAngle(CGScan* scan) override {
+    return Log("UpdateUTCScanContextAngle " + Name(scan));
+  }
   PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan* scan, const CDataZone::SZone* zone, bool first, POINT point,
                                         bool second) override {
     return Log("UpdateCScanTypeSignal " + Name(scan) + " " + std::to_string(zone ? zone->first.x : -1) + " " +
@@ -150,6 +151,9 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   }
   PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans) override {
     return Log("UpdateFFTScanSignal " + std::to_string(ascans[0]));
+  }
+  PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF color) override {
+    return Log("SetFFTScanCurveColor " + std::to_string(color));
   }
   void UpdateBScanTypeSignal(uint32_t& cell, POINT& first) override {
     Log("UpdateBScanTypeSignal " + std::to_string(cell) + " " + std::to_string(first.x) + "," + std::to_string(first.y));
@@ -172,9 +176,7 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan) override {
     return Log("UpdateUTScanSpecimenLength " + Name(scan));
   }
-  PLOTCORE_STATUS UpdateContextIndicator(const SAxisMessageInfo* info) override {
-    return Log("UpdateContextIndicator", info ? info->axisId : 0);
-  }
+  PLOTCORE_STATUS UpdateContextIndicator() override { return Log("UpdateContextIndicator"); }
   // What the ultrasound and gate settings hand on.
   PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan) override { return Log("UpdateUTScanRectification " + Name(scan)); }
   PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* scan) override {
@@ -199,10 +201,7 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
     Log("CalculDSPPaletteLUT " + std::to_string(g) + " " + std::to_string(flag));
     return runPalettes ? CGViewScansUT::CalculDSPPaletteLUT(g, flag) : kPlotcoreDone;
   }
-
- protected:
   // Logged, then sent as the container sends them.
- public:
   PLOTCORE_STATUS SendBScanDefineToDsp(uint8_t g, bool clear) override {
     Log("SendBScanDefineToDsp " + std::to_string(g) + " " + std::to_string(clear));
     return CGViewScansUT::SendBScanDefineToDsp(g, clear);
@@ -210,6 +209,18 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   void SendDSPAScanDefinition(uint8_t g, bool flush) override {
     Log("SendDSPAScanDefinition " + std::to_string(g) + " " + std::to_string(flush));
     CGViewScansUT::SendDSPAScanDefinition(g, flush);
+  }
+  void SendDSPSScanDefinition(uint8_t g, bool flush) override {
+    Log("SendDSPSScanDefinition " + std::to_string(g) + " " + std::to_string(flush));
+    CGViewScansUT::SendDSPSScanDefinition(g, flush);
+  }
+  void SendProbeAxisUpdateMessage(uint8_t g, bool flush) override {
+    Log("SendProbeAxisUpdateMessage " + std::to_string(g) + " " + std::to_string(flush));
+    CGViewScansUT::SendProbeAxisUpdateMessage(g, flush);
+  }
+  PLOTCORE_STATUS SendDSPBScanDefinition(uint8_t g, bool flush, bool clear) override {
+    Log("SendDSPBScanDefinition " + std::to_string(g) + " " + std::to_string(flush) + " " + std::to_string(clear));
+    return CGViewScansUT::SendDSPBScanDefinition(g, flush, clear);
   }
 
  protected:
@@ -313,5 +324,36 @@ class CreatedViewTest : public plotcoretest::GraphicWindowTest {
   View m_view;
 };
 using CreatedViewUTTest = CreatedViewTest<CLoggingViewUT>;
+
+// A created container of two groups whose own scans the test makes and places under it; the
+// container forgets them before they go.
+template <typename View>
+class OwnScansViewTest : public CreatedViewTest<View> {
+ protected:
+  void SetUp() override {
+    CreatedViewTest<View>::SetUp();
+    if (this->HasFatalFailure()) return;
+    ASSERT_EQ(this->m_view.SetGroupQty(2), 0);
+    Reset();
+  }
+  void TearDown() override {
+    this->m_view.m_bscan = nullptr;
+    this->m_view.m_dscan = nullptr;
+    this->m_view.m_cscans.clear();
+    this->m_view.m_stripChart = nullptr;
+  }
+  virtual void Reset() {
+    this->m_view.log.clear();
+    this->m_reports.Clear();
+    PlotcoreForgetReportedSites();
+  }
+  CAxis* Axis(uint32_t id) { return this->m_view.GetAxisPtr(id); }
+  template <class Scan>
+  void Place(Scan& scan, UINT id, bool active) {
+    ASSERT_EQ(scan.Create(RECT{0, 0, 150, 120}, &this->m_view, id, CGWndObject::eDeviceContextWindow, &this->m_manager),
+              kPlotcoreDone);
+    scan.SetActive(active);
+  }
+};
 
 }  // namespace sonoplottest
