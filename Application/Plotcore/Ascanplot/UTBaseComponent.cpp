@@ -12,6 +12,7 @@
 #include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/QuadRect.h"
+#include "Application/Plotcore/ResourceModule.h"
 #include "Platform/Kernel/CString.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/ModuleState.h"
@@ -40,25 +41,8 @@ constexpr int32_t kAmplitudeAxisType = 0;
 constexpr int32_t kAmplitudeDataType = 9;
 constexpr int32_t kAmplitudeUnitType = 0;
 
-std::u16string LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return std::u16string(text.GetString());
-}
-
-// The current resource module for the lifetime of the object.
-class CResourceModuleScope {
- public:
-  explicit CResourceModuleScope(HINSTANCE module) : m_previous(AfxGetResourceHandle()) {
-    if (module) AfxSetResourceHandle(module);
-  }
-  ~CResourceModuleScope() { AfxSetResourceHandle(m_previous); }
-  CResourceModuleScope(const CResourceModuleScope&) = delete;
-  CResourceModuleScope& operator=(const CResourceModuleScope&) = delete;
-
- private:
-  HINSTANCE m_previous;
-};
+using plotcore::CResourceModuleScope;
+using plotcore::LoadText;
 
 template <typename T, typename R>
 using Handler = TMemberEventHandler<CUTBaseComponent, T, R>;

@@ -8,6 +8,7 @@
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Application/Plotcore/GdiLayout.h"
+#include "Application/Plotcore/ResourceModule.h"
 #include "Application/Plotcore/Scopeplot/GVideoscopeScan.h"
 #include "Application/Plotcore/Scopeplot/ScopeplotResources.h"
 #include "Platform/Kernel/CString.h"
@@ -35,25 +36,8 @@ constexpr int32_t kAxisTypes[CGraphicVideoScope::kAxisQuantity] = {13, 7, 13};
 constexpr UINT kAxisNames[CGraphicVideoScope::kAxisQuantity] = {scopeplot::kStringAxisX, scopeplot::kStringAxisY,
                                                                 scopeplot::kStringAxisZ};
 
-std::u16string LoadText(UINT id) {
-  CString text;
-  text.LoadString(id);
-  return std::u16string(text.GetString());
-}
-
-// The current resource module for the lifetime of the object.
-class CResourceModuleScope {
- public:
-  explicit CResourceModuleScope(HINSTANCE module) : m_previous(AfxGetResourceHandle()) {
-    if (module) AfxSetResourceHandle(module);
-  }
-  ~CResourceModuleScope() { AfxSetResourceHandle(m_previous); }
-  CResourceModuleScope(const CResourceModuleScope&) = delete;
-  CResourceModuleScope& operator=(const CResourceModuleScope&) = delete;
-
- private:
-  HINSTANCE m_previous;
-};
+using plotcore::CResourceModuleScope;
+using plotcore::LoadText;
 
 using ScanHandler = TMemberEventHandler<CGraphicVideoScope, uint32_t, uint32_t>;
 using LayoutHandler = TMemberEventHandler<CGraphicVideoScope, long, long>;
