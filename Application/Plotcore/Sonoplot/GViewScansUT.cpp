@@ -8,6 +8,7 @@
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/StripChartScan.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/GdiObject.h"
 #include "System/Videochip/Videochip.h"
@@ -15,14 +16,11 @@
 namespace {
 
 using sonoplot::Fail;
+using namespace sonoplot::axes;
 
-constexpr uint32_t kFrequencyAxis = 3003;
-constexpr uint32_t kUltrasoundAxis = 3010;
-constexpr uint32_t kSecondUltrasoundAxis = 3011;
 constexpr uint32_t kBScanAloneLayout = 3010;
 constexpr uint32_t kFirstMultipleGroupLayout = 3013;
 constexpr uint32_t kLastMultipleGroupLayout = 3016;
-constexpr uint32_t kScanAxis = 3008, kIndexAxis = 3004;
 constexpr size_t kPaletteQty = 3;
 // The title bar's layout names are strings 90 to 94 of the library's table.
 constexpr UINT kFirstTitleBarName = 90;

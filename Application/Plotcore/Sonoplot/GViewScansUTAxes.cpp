@@ -5,15 +5,13 @@
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
 #include "Application/Plotcore/VolumetricAxis.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 namespace {
 
 using sonoplot::Fail;
+using namespace sonoplot::axes;
 
-constexpr uint32_t kFirstAxis = 3000;
-constexpr uint32_t kLastAxis = 3015;
-constexpr uint32_t kAngleAxis = 3001, kVPAAxis = 3002, kIndexAxis = 3004, kScanAxis = 3008;
-constexpr uint32_t kUltrasoundAxis = 3010, kSecondUltrasoundAxis = 3011, kVolumetricAxis = 3015;
 constexpr uint32_t kDataCursor = 5, kContextIndicator = 6;
 constexpr uint32_t kDataCursorMessage = 4041, kContextIndicatorMessage = 4047, kGateMessage = 4046;
 constexpr int32_t kLengthMetric = 3, kLengthImperial = 4;
@@ -92,7 +90,7 @@ PLOTCORE_STATUS CGViewScansUT::SetPosQtyToAxis(uint32_t axisId, uint8_t group) {
       SONOPLOT_CHECK(dataCursor(true));
       SONOPLOT_CHECK(limitTypes(kDataCursor, 1, 1));
       break;
-    case kVPAAxis:
+    case kVpaAxis:
       SONOPLOT_CHECK(axis->SetPosQty(6, group));
       SONOPLOT_CHECK(dataCursor(false));
       SONOPLOT_CHECK(limitTypes(kDataCursor, 1, 1));
@@ -169,7 +167,7 @@ PLOTCORE_STATUS CGViewScansUT::InitAxis(uint32_t axisId, uint8_t group) {
     case kScanAxis:
       SONOPLOT_CHECK(lockResolutions(0, 3));
       break;
-    case kVPAAxis:
+    case kVpaAxis:
       SONOPLOT_CHECK(unitResolutions(2, 3));
       SONOPLOT_CHECK(unitResolutions(0, 1));
       SONOPLOT_CHECK(axis->SetAxisStart(1.0, false, false, false, group));

@@ -8,13 +8,13 @@
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
 #include "Application/Plotcore/StripChartScan.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 namespace {
 
 using sonoplot::Fail;
+using namespace sonoplot::axes;
 
-constexpr uint32_t kAngleAxis = 3001, kVpaAxis = 3002, kIndexAxis = 3004, kScanAxis = 3008, kTimeAxis = 3009,
-                   kUltrasoundAxis = 3010, kGroupAxis = 3013, kRunningTimeAxis = 3014, kVolumetricAxis = 3015;
 constexpr uint32_t kDataCursorPosition = 5;
 constexpr uint32_t kRulerStartPosition = 0, kRulerRangePosition = 1;
 // Palette kinds by axis type: amplitude, depth, TOFD; none for the rest.

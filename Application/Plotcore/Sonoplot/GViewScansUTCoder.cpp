@@ -11,14 +11,14 @@
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
 #include "Application/Plotcore/StripChartScan.h"
 #include "Application/Plotcore/ZoomManager.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 
 namespace {
 
 using sonoplot::Fail;
+using namespace sonoplot::axes;
 
-constexpr uint32_t kIndexAxis = 3004, kScanAxis = 3008, kGroupAxis = 3013, kVolumetricAxis = 3015;
-constexpr uint32_t kUltrasoundAxis = 3010, kSecondUltrasoundAxis = 3011;
 constexpr uint32_t kDataCursor = 5;
 constexpr uint32_t kGateMoved = 4046, kContextIndicatorMoved = 4047;
 constexpr UINT kOwnerGateMoved = 1176;

@@ -9,13 +9,14 @@
 #include "Application/Plotcore/Sonoplot/GScanUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 namespace {
 
 using sonoplot::Fail;
+using namespace sonoplot::axes;
 using eGate = CCScanDataProcessorUltrasound::eGate;
 
-constexpr uint32_t kUltrasoundAxis = 3010;
 constexpr int kGateCount = CGScanUT::kGateCount;
 
 bool ValidGate(eGate gate) { return gate >= 0 && gate < kGateCount; }

@@ -11,13 +11,14 @@
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
 #include "Application/Plotcore/VolumetricAxis.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "Platform/Mfc/Wnd.h"
 
 namespace {
 
 using sonoplot::Fail;
+using namespace sonoplot::axes;
 
-constexpr uint32_t kAngleAxis = 3001, kVpaAxis = 3002, kIndexAxis = 3004, kScanAxis = 3008, kVolumetricAxis = 3015;
 constexpr uint32_t kReferenceCursor = 2, kMeasureCursor = 3, kDataCursor = 5;
 
 constexpr UINT kGateGrabbed = 4045, kLinkQueue = 4049, kReapplyLayout = 4062, kSScanDefinition = 4063,

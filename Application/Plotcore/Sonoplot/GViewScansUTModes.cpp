@@ -11,13 +11,13 @@
 #include "Application/Plotcore/Sonoplot/GScanUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 namespace {
 
 using sonoplot::Fail;
+using namespace sonoplot::axes;
 
-constexpr uint32_t kAngleAxis = 3001, kVpaAxis = 3002, kIndexAxis = 3004, kUltrasoundAxis = 3010,
-                   kTOFDUltrasoundAxis = 3012;
 constexpr uint32_t kDataCursor = 5, kContextIndicator = 6, kGateAStart = 7, kGateAEnd = 8;
 constexpr uint32_t kAScanInDepthLayout = 3008;
 constexpr unsigned long kBScanType = 201000, kDScanType = 201002;

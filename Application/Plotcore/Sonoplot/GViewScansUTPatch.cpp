@@ -6,13 +6,13 @@
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 namespace {
 
 using sonoplot::Fail;
+using namespace sonoplot::axes;
 
-constexpr uint32_t kAngleAxis = 3001, kContextAxis = 3002, kIndexAxis = 3004, kScanAxis = 3008, kGroupAxis = 3013;
-constexpr uint32_t kVolumetricAxis = 3015;
 constexpr uint32_t kDataCursor = 5, kContextIndicator = 6;
 constexpr uint32_t kUnitPosition = 2, kUnitSkewedPosition = 15;
 
@@ -295,7 +295,7 @@ PLOTCORE_STATUS CGViewScansUT::UpdateAngleAxisContextDataCursor(uint8_t group) {
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateContextAxisContextDataCursor(uint8_t group) {
-  CAxis* axis = GetAxisPtr(kContextAxis);
+  CAxis* axis = GetAxisPtr(kVpaAxis);
   if (!axis) return kPlotcoreUnchanged;
   SContextIndexs current;
   SONOPLOT_CHECK(GetCurrentContextIndex(group, current));

@@ -11,14 +11,13 @@
 #include "Application/Plotcore/Sonoplot/GScanUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUTReport.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 namespace {
 
 using sonoplot::Fail;
+using namespace sonoplot::axes;
 
-constexpr uint32_t kFirstAxis = 3000, kLastAxis = 3015;
-constexpr uint32_t kDepthPaletteAxis = 3006;
-constexpr uint32_t kUltrasoundAxis = 3010, kSecondUltrasoundAxis = 3011;
 constexpr uint32_t kRulerStartPosition = 0, kRulerRangePosition = 1;
 // The ruler never shows fewer data points than this unless the axis holds fewer.
 constexpr double kMinimumRulerPoints = 32;
