@@ -703,6 +703,9 @@ class CGViewScansUT : public CGViewScans {
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
   PLOTCORE_STATUS GetShownUTRecord(CGScan* scan, const SGroupInformationUT*& record) const;
   PLOTCORE_STATUS PlacePaletteAxis(CGScan* scan, uint32_t axisId);
+  // The group's stored rectification into its ultrasound scans and C-scans, then its special
+  // colours and the DSP's colour table: what a new flag and a group-wide refresh both send.
+  PLOTCORE_STATUS PushGroupRectification(uint8_t group);
   PLOTCORE_STATUS AddComponentScan(std::vector<CGScan*>& list, CGScan* scan);
   PLOTCORE_STATUS RemoveComponentScan(std::vector<CGScan*>& list, CGScan* scan);
   PLOTCORE_STATUS ReplaceCalibrationScan(CGScan*& current, CGScan* scan);

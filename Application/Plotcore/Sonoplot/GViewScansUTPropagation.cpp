@@ -165,8 +165,7 @@ PLOTCORE_STATUS CGViewScansUT::UpdateUTScanSpecimenLength(CGScan* scan) {
       [](CGScanUT& typed, const SGroupInformationUT& group) { return typed.SetSpecimenLength(group.specimenLength); });
 }
 
-PLOTCORE_STATUS CGViewScansUT::UpdateScanRectificationFromCurrentGroup(uint8_t group) {
-  if (!IsValidUTGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+PLOTCORE_STATUS CGViewScansUT::PushGroupRectification(uint8_t group) {
   for (CGScan* scan : GetUTScansOfGroup(group)) SONOPLOT_CHECK(UpdateUTScanRectification(scan));
   std::vector<CGScan*> cscans;
   SONOPLOT_CHECK(GetCScansOfGroup(group, cscans));
@@ -174,6 +173,11 @@ PLOTCORE_STATUS CGViewScansUT::UpdateScanRectificationFromCurrentGroup(uint8_t g
   SONOPLOT_CHECK(SendSpecialColorsToScans(group));
   SONOPLOT_CHECK(CalculDSPPaletteLUT(group, true));
   return kPlotcoreDone;
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateScanRectificationFromCurrentGroup(uint8_t group) {
+  if (!IsValidUTGroup(group)) return Fail(__LINE__, kPlotcoreBadArgument);
+  return PushGroupRectification(group);
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateCScanFirstContextIndex(uint8_t group) {

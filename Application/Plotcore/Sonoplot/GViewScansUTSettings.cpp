@@ -54,12 +54,9 @@ PLOTCORE_STATUS CGViewScansUT::SetDataRectified(bool rectified, uint8_t group) {
   SGroupInformationUT& record = m_utGroups[group];
   if (record.rectified == rectified) return kPlotcoreUnchanged;
   record.rectified = rectified;
-  for (CGScan* scan : GetUTScansOfGroup(group)) SONOPLOT_CHECK(UpdateUTScanRectification(scan));
-  std::vector<CGScan*> cscans;
-  SONOPLOT_CHECK(GetCScansOfGroup(group, cscans));
-  for (CGScan* cscan : cscans) SONOPLOT_CHECK(UpdateUTCScanRectification(cscan));
-  SONOPLOT_CHECK(SendSpecialColorsToScans(group));
-  SONOPLOT_CHECK(CalculDSPPaletteLUT(group, true));
+  // Not through the overridable group-wide refresh: a new flag always reaches the scans itself.
+  const PLOTCORE_STATUS pushed = PushGroupRectification(group);
+  if (PlotcoreFailed(pushed)) return pushed;
   m_rectificationChange.Fire(rectified, group);
   return kPlotcoreDone;
 }
