@@ -138,6 +138,9 @@ PLOTCORE_STATUS CGViewScansUT::SendScanGroupInformations(CGScan* scan) {
     SONOPLOT_CHECK(UpdateUTScanScanningMode(scan));
     SONOPLOT_CHECK(UpdateUTScanSpecimenLength(scan));
     SONOPLOT_CHECK(SendSpecialColorsToScans(group));
+    // The depth ruler follows the calibration of the group the scan shows now; a failure there
+    // has been reported and leaves the settings above in place.
+    if (auto* ultrasound = dynamic_cast<CGScanUT*>(scan)) UpdateUTScanTofdCalibrated(ultrasound);
     return kPlotcoreDone;
   }
   if (IsOwnCScan(scan)) {

@@ -1,8 +1,9 @@
 // Each scan in step with the group it shows: the per-scan pushers on real scans, the palette axis
 // chosen by rectification and source, the A-scan projection rule, and the group of each C-scan
-// pair for one to eight groups.
+// pair for one to eight groups; the TOFD depth ruler coming and going with the group handed over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -471,6 +472,47 @@ TEST_F(GViewScansUTPropagationTest, AComponentScanIsRegisteredOnceAndTakesItsGro
   EXPECT_EQ(TakeReports(), 1u);
   EXPECT_EQ(m_view.RemoveAScanPointer(nullptr), kBadArgument);
   EXPECT_EQ(TakeReports(), 1u);
+}
+
+// The group's settings handed to a scan bring the TOFD depth ruler with them: taken on a
+// calibrated group, dropped on one that is not, never doubled, and only by the kinds that carry
+// one (A-, B- and D-scans).
+TEST_F(GViewScansUTPropagationTest, AScanTakesOrDropsTheTofdRulerWithTheGroupItIsHanded) {
+  m_view.m_utGroups[0].tofdCalibrated = true;
+  m_view.m_utGroups[1].tofdCalibrated = false;
+  sonoplottest::CTestScanUT& bscan = ComponentScan(201000, 820);
+  const CGScan::eGraphicalAxisIndex where = bscan.GetAxisPosition(3010);
+  ASSERT_EQ(where, CGScan::eYAxis);
+  ASSERT_EQ(bscan.GetRulerQty(where), 1u);
+  bscan.SetActive(true);
+  const std::string placed = "UpdateScansPosVSLayout " + std::to_string(m_view.GetLayout());
+  m_view.log.clear();
+
+  EXPECT_EQ(m_view.AddScan(&bscan, true), kPlotcoreDone);
+  ASSERT_EQ(bscan.GetRulerQty(where), 2u) << "group 0 is calibrated";
+  EXPECT_EQ(bscan.GetAxis(where, 1), Axis(3012)) << "the depth ruler reads the TOFD axis";
+  EXPECT_EQ(std::count(m_view.log.begin(), m_view.log.end(), placed), 1) << "the active scan placed again";
+
+  m_view.log.clear();
+  EXPECT_EQ(m_view.SendScanGroupInformations(&bscan), kPlotcoreDone);
+  EXPECT_EQ(bscan.GetRulerQty(where), 2u) << "handed the same group again: one depth ruler";
+  EXPECT_EQ(std::count(m_view.log.begin(), m_view.log.end(), placed), 0) << "nothing changed, nothing placed";
+
+  ASSERT_EQ(bscan.SetCurrentGroup(1), kPlotcoreDone);
+  EXPECT_EQ(m_view.SendScanGroupInformations(&bscan), kPlotcoreDone);
+  EXPECT_EQ(bscan.GetRulerQty(where), 1u) << "group 1 is not calibrated";
+  ASSERT_EQ(bscan.SetCurrentGroup(0), kPlotcoreDone);
+  EXPECT_EQ(m_view.SendScanGroupInformations(&bscan), kPlotcoreDone);
+  EXPECT_EQ(bscan.GetRulerQty(where), 2u);
+
+  // A component's A-scan on the calibrated group takes one when it registers; an S-scan never.
+  sonoplottest::CTestScanUT& ascan = ComponentScan(205000, 821);
+  EXPECT_EQ(m_view.AddAScanPointer(&ascan, 205000), kPlotcoreDone);
+  EXPECT_EQ(ascan.GetRulerQty(ascan.GetAxisPosition(3010)), 2u);
+  sonoplottest::CTestScanUT& sscan = ComponentScan(206000, 822);
+  EXPECT_EQ(m_view.AddSScanPointer(&sscan, 206000), kPlotcoreDone);
+  EXPECT_EQ(sscan.GetRulerQty(sscan.GetAxisPosition(3010)), 1u);
+  EXPECT_EQ(TakeReports(), 0u);
 }
 
 TEST_F(GViewScansUTPropagationTest, ACalibrationScanReplacesTheCurrentOneAndANullOneUnregistersIt) {
