@@ -169,7 +169,7 @@ unsigned long LiveScan::Beams() const { return m_run ? m_run->beams : 0; }
 CUTAcquisition* LiveScan::Engine() { return m_run ? &m_run->acquiring->engine : nullptr; }
 CCScanDataProcessorUltrasound* LiveScan::CScans() { return m_run ? &m_run->acquiring->cscans : nullptr; }
 
-bool LiveScan::Start(HANDLE driver, const RECT& ascan, const RECT& sscan) {
+bool LiveScan::Start(HANDLE driver, const RECT& ascan, const RECT& sscan, const SetupChange& change) {
   Stop();
   auto run = std::make_unique<Run>();
   if (!RegisterServers()) return false;
@@ -186,6 +186,10 @@ bool LiveScan::Start(HANDLE driver, const RECT& ascan, const RECT& sscan) {
   run->link = std::make_unique<CUTDrvLink>(driver, run->limits.get(), document.GetInterfacePtr(), kAcqIoSetPaVoltage);
   if (run->link->ResetDriverWithAllHXTIFF() != S_OK) {
     std::fprintf(stderr, "LiveScanDemo: the setup was not pushed\n");
+    return false;
+  }
+  if (change && !change(document.GetInterfacePtr(), *run->link)) {
+    std::fprintf(stderr, "LiveScanDemo: the setup was not changed\n");
     return false;
   }
   run->acquiring = std::make_unique<Acquiring>();

@@ -5,12 +5,15 @@
 // host or in their own process.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Platform/Kernel/WinTypes.h"
 
 class CUTAcquisition;
 class CCScanDataProcessorUltrasound;
+class CUTDrvLink;
+struct IHXTIFF50;
 
 class LiveScan {
  public:
@@ -19,9 +22,13 @@ class LiveScan {
   LiveScan(const LiveScan&) = delete;
   LiveScan& operator=(const LiveScan&) = delete;
 
+  // A change to the sector's setup once it is in the driver and before the engine takes it,
+  // made on the link that pushed it (a scan along an encoder, say); false stops the start.
+  using SetupChange = std::function<bool(IHXTIFF50* document, CUTDrvLink& link)>;
+
   // On the acquisition driver's I/O-control handle, once the hardware is initialised; false
   // with the reason on standard error.
-  bool Start(HANDLE driver, const RECT& ascan, const RECT& sscan);
+  bool Start(HANDLE driver, const RECT& ascan, const RECT& sscan, const SetupChange& change = {});
   // The beams acquired (0 before a start).
   unsigned long Beams() const;
   // The engine and the C-scan processor it fills, for whoever draws from the acquired data

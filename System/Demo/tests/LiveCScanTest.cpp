@@ -2,18 +2,29 @@
 // acquired on a board of the test's own; the engine paused once every cell of the patch holds a
 // cycle, the C-scan processor's readings checked against the default scene, and the acquired
 // patch drawn by the C-scan window as the display's refresh would; the strip chart refreshed
-// while the engine acquires. Each compared pixel for pixel with its picture.
+// while the engine acquires; and a line scanned along the encoder over two holes, its strip
+// chart followed live as the probe moves and then redrawn in analysis with its cursors and
+// readings. Each compared pixel for pixel with its picture.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "Application/Acqengine/AcquisitionPatch.h"
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Foundation/Drawlayer/CViewportManager.h"
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GCursorObj.h"
+#include "Application/Plotcore/GTextBox.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/StripChartScanUT.h"
 #include "Application/Plotcore/Sonoplot/tests/StripChartUTTestSupport.h"
@@ -37,6 +48,7 @@
 #include "System/Boardservices/CHardwareInitialisation.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 #include "System/Demo/LiveScan.h"
+#include "System/Demo/tests/LineScanSetup.h"
 #include "System/Videochip/CGxLayout.h"
 #include "System/Videochip/Videochip.h"
 #include "System/tests/Eventually.h"
@@ -133,7 +145,8 @@ class LiveCScan : public ::testing::Test {
     ASSERT_TRUE(init.Init(u"\\Storage Card\\App\\UT\\Hardware", &results));
     initialised = true;
     StartStop(1);
-    ASSERT_TRUE(scans.Start(init.GetAcquisitionDriverIOControlHandle(), RECT{20, 10, 420, 110}, RECT{60, 160, 360, 390}));
+    ASSERT_TRUE(scans.Start(init.GetAcquisitionDriverIOControlHandle(), RECT{20, 10, 420, 110}, RECT{60, 160, 360, 390},
+                            change));
   }
   void TearDown() override {
     scans.Stop();
@@ -150,6 +163,8 @@ class LiveCScan : public ::testing::Test {
   std::shared_ptr<sim::LocalBoard> board;
   CHardwareInitialisation init;
   bool initialised = false;
+  // What a derived fixture changes in the demonstration's setup before the engine takes it.
+  LiveScan::SetupChange change;
   LiveScan scans;
 };
 
@@ -334,6 +349,252 @@ TEST_F(LiveCScan, TheStripChartScrollsFromTheAcquiredData) {
       EXPECT_EQ(picture->ColorOf(picture->Value(x, 1)), curve) << "column " << x;
     }
     plotcoretest::ExpectMatchesGolden(*picture, "live-strip-chart-gate-a.png");
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+  ASSERT_EQ(engine.Resume(), 1);
+}
+
+// The demonstration's sector scanning a line along encoder 1 instead of on time: 300 cells of
+// 0.25 mm, each cycle paced by a move of the probe by one cell (2 counts at 8 counts a
+// millimetre), over a plate without a back wall whose two side-drilled holes lie in gate A.
+constexpr double kCountsPerMm = 8, kCellMm = 0.25;
+constexpr DWORD kLineCells = 300;
+constexpr int kCountsPerCell = 2;
+// Element 0 leads the probe: its centre line lies half the aperture further along.
+constexpr double kApertureCentreMm = (kElements - 1) / 2.0 * kPitch;
+struct Hole {
+  double x, depth, diameter;
+};
+constexpr Hole kHoles[] = {{22, 22, 2}, {52, 23, 1}};
+
+constexpr livescantest::LineScan kLine{kCountsPerMm, kCellMm, kLineCells};
+
+// Whether the condition comes true within five seconds, asked every millisecond: a cycle a move
+// takes a few steps of the pumped clock.
+bool Soon(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+class LiveLineScan : public LiveCScan {
+ protected:
+  LiveLineScan() {
+    change = [](IHXTIFF50* document, CUTDrvLink& link) { return livescantest::ScanAlongEncoder(document, link, kLine); };
+  }
+  void SetUp() override {
+    LiveCScan::SetUp();
+    if (HasFatalFailure()) return;
+    std::ofstream scene(root.path() + "/Flash Disk/line.txt");
+    scene << "specimen thickness=25 longitudinal=5.92 shear=3.23 attenuation=0.002\ncontact\n"
+             "probe elements=16 pitch=0.6 width=0.5 frequency=5 bandwidth=0.6\n"
+             "position x=0 encoder=1 resolution=" << kCountsPerMm << "\n";
+    for (const Hole& hole : kHoles)
+      scene << "sdh x=" << hole.x << " depth=" << hole.depth << " diameter=" << hole.diameter << "\n";
+    scene.close();
+    std::string error;
+    ASSERT_TRUE(board->Controls().Set("scene.file", "\\Flash Disk\\line.txt", &error)) << error;
+  }
+  // The probe one cell further, and the cycle that move paced taken by the engine.
+  bool MoveOneCell(CUTAcquisition& engine) {
+    const unsigned long before = engine.GetAcquisitionQuantity();
+    std::string error;
+    if (!board->Controls().Set("io.encoder0", std::to_string(kCountsPerCell), &error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    return Soon([&] { return engine.GetAcquisitionQuantity() > before; });
+  }
+};
+
+// The largest amplitude of gate A among the beams of a cell, in hundredths of a per cent, and the
+// beam that gave it; -1 for a cell without data.
+std::pair<LONG, int> GateAOf(Processor& processor, DWORD cell) {
+  std::pair<LONG, int> largest{-1, -1};
+  for (DWORD c = 0; c < kBeams; ++c) {
+    HDATA handle = 0;
+    processor.SetCurrentPosition(cell, 0, 0, c, handle);
+    Processor::ECScanDataState state = Processor::eNoData;
+    LONG value = 0;
+    processor.GetAmplitude(handle, Processor::eGateA, state, value);
+    processor.CloseHDATA(handle);
+    if (state != Processor::eNoData && value > largest.first) largest = {value, static_cast<int>(c)};
+  }
+  return largest;
+}
+
+TEST_F(LiveLineScan, TheStripChartFollowsTheProbeLiveAndIsRedrawnInAnalysis) {
+  using Chart = CStripChartScanUT;
+  CUTAcquisition& engine = *scans.Engine();
+  Processor& processor = *scans.CScans();
+  ASSERT_EQ(engine.GetScanMode(), acq::eEnc1Off);
+  ASSERT_EQ(engine.GetColumnQty(), kLineCells);
+  ASSERT_EQ(engine.GetAcquisitionQuantity(), 0u) << "nothing is paced before the probe moves";
+  ASSERT_EQ(engine.Pause(), 1);
+  processor.SetDataPercentLimit(100);
+
+  constexpr int kChartWidth = 400, kChartHeight = 80;
+  constexpr RECT kChartPlace{40, 40, 40 + 20 + kChartWidth + 30, 40 + 20 + kChartHeight + 20};
+  ScansScreen screen;
+  ASSERT_NO_FATAL_FAILURE(screen.Open(kChartPlace));
+  // The layout shows through the screen wherever the windows paint the key colour.
+  SetZoom(kChartPlace.right - kChartPlace.left, kChartPlace.bottom - kChartPlace.top,
+          kChartPlace.right - kChartPlace.left, kChartPlace.bottom - kChartPlace.top);
+  SetVideoColorKey(0xF800F8, 0xFFFFFF);
+  constexpr double kLineMm = kLineCells * kCellMm;
+  CAxis group, time, position, scanAxis, amplitudeAxis, ultrasound, palette;
+  sonoplottest::MakeGroupsAxis(group, Chart::kGroupAxisId, 1, 1.0, 1, 6);
+  sonoplottest::MakeGroupsAxis(time, Chart::kTimeAxisId, 1, 0, 10, 15);
+  sonoplottest::MakeGroupsAxis(position, Chart::kScanPositionAxisId, 1, 0, kLineMm, 13);
+  sonoplottest::MakeGroupsAxis(scanAxis, 3008, 1, 0, kLineMm, 13);
+  for (CAxis* along : {&position, &scanAxis}) ASSERT_FALSE(PlotcoreFailed(along->SetDataType(CAxis::eDataMillimeter, false, 0)));
+  sonoplottest::MakeGroupsAxis(amplitudeAxis, 3000, 1, 0, 100, 0);
+  sonoplottest::MakeGroupsAxis(ultrasound, 3010, 1, 0, 100, 16);
+  sonoplottest::MakeGroupsAxis(palette, 3005, 1, 0, 100, 8);
+  plotcoretest::ReportRecorder reports;
+  {
+    Chart chart(201005, &group, &time, &palette, &scanAxis, &amplitudeAxis, &ultrasound, nullptr, &processor);
+    ASSERT_EQ(chart.Create(kChartPlace, &screen.parent, 51, CGWndObject::eDeviceContextWindow, &screen.manager),
+              kPlotcoreDone);
+    chart.SetActive(true);
+    chart.SizeChanged();
+    ASSERT_EQ(chart.SetColorScheme(0, 0), kPlotcoreDone);
+    ASSERT_EQ(chart.SetFormatTitleString(u"%s"), kPlotcoreDone);
+    ASSERT_EQ(chart.ShowCoderPositionInTitleBar(false), kPlotcoreDone);
+    ASSERT_EQ(chart.SetName(u"Strip chart"), kPlotcoreDone);
+    chart.SetGroupQty(1);
+    chart.SetContextQty(0, kBeams);
+    ASSERT_EQ(chart.SetMode(Chart::eAllGroups), kPlotcoreDone);
+    ASSERT_FALSE(PlotcoreFailed(chart.SetData1(Chart::eGateAAmplitude)));
+    ASSERT_FALSE(PlotcoreFailed(chart.SetData2(Chart::eOff)));
+    ASSERT_FALSE(PlotcoreFailed(
+        chart.SetOrientation(static_cast<CStripChartScan::EGDIStripChartOrientation>(Chart::kHorizontal))));
+    chart.SetScanPatchLength(kLineCells);
+    chart.SetScanPatchResolution(kCellMm);
+    chart.SetUnitFactor(1.0);
+    ASSERT_FALSE(PlotcoreFailed(chart.SetUpdateState(ePlotcore_Update_Acquisition)));
+    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eXAxis, &time, 0, true)));
+    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eYAxis, &group, 0, true)));
+    // 60 points a second over 400 pixels in 400/60 s: a plotted point a data point.
+    chart.SetPRFSpeed(60);
+    chart.SetRealTimeRange(kChartWidth / 60.0);
+    CDataSequence& sequence = *processor.GetDataSequenceObject();
+    sequence.SetSequenceToUse(CDataSequence::eLastAcquiredDataSequence);
+    ASSERT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+    ASSERT_EQ(chart.GetStep(0), 1.0);
+
+    // Live: the probe moved cell by cell along the line, the chart refreshed every ten cells.
+    constexpr DWORD kMoves = kLineCells - 1;
+    {
+      testing_board::ClockPump pump(screen.driver->Clock());
+      ASSERT_EQ(engine.Resume(), 1);
+      for (DWORD move = 1; move <= kMoves; ++move) {
+        ASSERT_TRUE(MoveOneCell(engine)) << "move " << move << ", cycles " << engine.GetAcquisitionQuantity();
+        if (move % 10 == 0) ASSERT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+      }
+      ASSERT_EQ(engine.Pause(), 1);
+    }
+    ASSERT_EQ(engine.GetAcquisitionQuantity(), kMoves) << "one cycle a cell";
+    ASSERT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+
+    // The engine's line against the scene: cell 0 was never paced, every other cell holds its
+    // cycle. Over the smaller hole the beam that hears it best is the one steered nearest the
+    // ray from the aperture's centre to the hole, so the best beam sweeps from +30 to -30
+    // degrees as the probe passes; right above it the normal beam's echo comes back after the
+    // round trip to the hole's top, between what the outermost and the centre element pairs'
+    // paths and focal-law delays give.
+    EXPECT_EQ(GateAOf(processor, 0).first, -1);
+    for (DWORD cell = 1; cell < kLineCells; ++cell) EXPECT_GE(GateAOf(processor, cell).first, 0) << "cell " << cell;
+    const Hole& small = kHoles[1];
+    for (DWORD cell = 140; cell <= 230; cell += 10) {
+      const double ahead = small.x - (cell * kCellMm + kApertureCentreMm);
+      const double degrees = std::atan2(ahead, small.depth) * 180 / 3.14159265358979323846;
+      const int nearest = static_cast<int>(std::lround((degrees + 30) / 5));
+      EXPECT_NEAR(GateAOf(processor, cell).second, nearest, 1) << "cell " << cell << ", ray at " << degrees;
+    }
+    const DWORD above = static_cast<DWORD>(std::lround((small.x - kApertureCentreMm) / kCellMm));
+    ASSERT_EQ(GateAOf(processor, above).second, kCentreBeam);
+    {
+      HDATA handle = 0;
+      processor.SetCurrentPosition(above, 0, 0, kCentreBeam, handle);
+      Processor::ECScanDataState state = Processor::eNoData;
+      LONG peak = 0;
+      processor.GetPosition(handle, Processor::eGateA, Processor::ePeak, state, peak);
+      processor.CloseHDATA(handle);
+      EXPECT_EQ(state, Processor::eDetection);
+      const double top = small.depth - small.diameter / 2, outer = (kElements - 1) / 2.0 * kPitch;
+      const double outerPairNs = 2 * std::hypot(outer, top) / kVelocity * 1000;
+      const double centrePairNs = 2 * (top + std::hypot(outer, kFocus) - kFocus) / kVelocity * 1000;
+      EXPECT_GE(peak, outerPairNs - 80);
+      EXPECT_LE(peak, centrePairNs + 80);
+    }
+
+    // Live, the newest point stands at the right edge: the 299 points fill the chart from the
+    // right and leave its first hundred columns empty (but for the lane's last row, which the
+    // layout's clearing never reaches); the bigger hole saturates its echoes at the lane's top,
+    // and the last cells, past both holes, lie near its bottom.
+    platform::SurfacePtr live = LayoutPixels::Picture(chart.GetLayout());
+    ASSERT_TRUE(live);
+    const COLORREF background = live->ColorOf(live->Value(0, 0));
+    auto drawn = [&](int x, int fromY, int toY) {
+      for (int y = fromY; y <= toY; ++y)
+        if (live->ColorOf(live->Value(x, y)) != background) return true;
+      return false;
+    };
+    const int lastRow = live->Height() - 1;
+    for (int x = 0; x < kChartWidth - static_cast<int>(kMoves); ++x) {
+      EXPECT_FALSE(drawn(x, 0, lastRow - 1)) << "column " << x;
+    }
+    int saturated = 0;
+    for (int x = 0; x < live->Width(); ++x) saturated += drawn(x, 0, 1);
+    EXPECT_GT(saturated, 10) << "the bigger hole's echoes at full screen";
+    EXPECT_FALSE(drawn(kChartWidth - 1, 0, lastRow - lastRow / 10)) << "the newest point, past both holes";
+    plotcoretest::ExpectMatchesGolden(*live, "live-strip-chart-line.png");
+
+    // Frozen: the chart in analysis on the scan-position axis, as the instrument puts it there,
+    // the whole line shown; the reference and measure cursors on the two holes' peaks.
+    ASSERT_FALSE(PlotcoreFailed(chart.SetUpdateState(ePlotcore_Update_Analysis)));
+    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eXAxis, &position, 0, true)));
+    chart.ForceUpdateDataQty();
+    const double reference = kHoles[0].x - kApertureCentreMm, measure = kHoles[1].x - kApertureCentreMm;
+    ASSERT_FALSE(PlotcoreFailed(position.SetPos(2, reference, true, false, 0)));
+    ASSERT_FALSE(PlotcoreFailed(position.SetPos(3, measure, true, false, 0)));
+    chart.ShowReferenceAndMeasureCursors(true);
+    ASSERT_FALSE(PlotcoreFailed(chart.UpdateReferenceCursors(Chart::kScanPositionAxisId, ePlotcore_Update_Cursor_Positions)));
+    ASSERT_FALSE(PlotcoreFailed(chart.UpdateMeasureCursors(Chart::kScanPositionAxisId, ePlotcore_Update_Cursor_Positions)));
+    // The view's readings at the measure cursor: the cell under it and its largest echo.
+    const DWORD measured = static_cast<DWORD>(measure / kCellMm);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld %%", static_cast<long>(GateAOf(processor, measured).first / 100));
+    chart.SetReadingValue(0, 0, 0, std::u16string(text, text + std::char_traits<char>::length(text)));
+    std::snprintf(text, sizeof text, "%.2f mm", measure);
+    chart.SetReadingValue(0, 0, 1, std::u16string(text, text + std::char_traits<char>::length(text)));
+    void* data = nullptr;
+    CAcquisitionDataLink::Zone acquired{};
+    bool wrapped = false;
+    ASSERT_TRUE(engine.GetCScanDataAcquired(&data, &acquired, &wrapped, true, CAcquisitionDataLink::kNoClient));
+    EXPECT_FALSE(wrapped);
+    sequence.SetSequenceToUse(CDataSequence::eScanLineSequence);
+    sequence.SetScanLine(0);
+    ASSERT_EQ(chart.UpdateSignal(false, wrapped, acquired.first, acquired.last), kPlotcoreDone);
+    EXPECT_EQ(chart.GetDataQuantity(0), kLineCells) << "one plotted point a cell";
+    EXPECT_TRUE(chart.GetReading(0)->IsVisible());
+    EXPECT_TRUE(chart.GetReading(1)->IsVisible());
+    EXPECT_FALSE(chart.GetReading(2)->IsVisible()) << "data 2 is off";
+    ASSERT_NE(chart.GetCursor(0), nullptr);
+    EXPECT_TRUE(chart.GetCursor(0)->IsVisible());
+    EXPECT_TRUE(chart.GetCursor(1)->IsVisible());
+    chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    screen.driver->PumpUntilIdle();
+    const std::string path = ::testing::TempDir() + "live-line-analysis-snapshot.png";
+    ASSERT_TRUE(screen.display->Snapshot(path));
+    platform::SurfacePtr shown = platform::LoadPng(path);
+    std::remove(path.c_str());
+    ASSERT_TRUE(shown);
+    plotcoretest::ExpectMatchesGolden(*plotcoretest::ScreenPart(*shown, kChartPlace), "strip-chart-line-analysis.png");
   }
   EXPECT_TRUE(reports.Reports().empty());
   ASSERT_EQ(engine.Resume(), 1);
