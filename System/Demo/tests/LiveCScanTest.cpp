@@ -271,6 +271,48 @@ TEST_F(LiveCScan, TheAcquiredPatchIsDrawnByTheCScanWindow) {
   ASSERT_EQ(engine.Resume(), 1);
 }
 
+// The axes of a strip chart of the sector's one group, along a line of `length` (in the patch's
+// unit) on the scan axis.
+struct ChartAxes {
+  void Make(double length) {
+    using Chart = CStripChartScanUT;
+    sonoplottest::MakeGroupsAxis(group, Chart::kGroupAxisId, 1, 1.0, 1, 6);
+    sonoplottest::MakeGroupsAxis(time, Chart::kTimeAxisId, 1, 0, 10, 15);
+    sonoplottest::MakeGroupsAxis(position, Chart::kScanPositionAxisId, 1, 0, length, 13);
+    sonoplottest::MakeGroupsAxis(scanAxis, 3008, 1, 0, length, 13);
+    sonoplottest::MakeGroupsAxis(amplitude, 3000, 1, 0, 100, 0);
+    sonoplottest::MakeGroupsAxis(ultrasound, 3010, 1, 0, 100, 16);
+    sonoplottest::MakeGroupsAxis(palette, 3005, 1, 0, 100, 8);
+  }
+  CAxis group, time, position, scanAxis, amplitude, ultrasound, palette;
+};
+
+// A created strip chart of gate A's amplitude over the sector's beams, one lane, horizontal, live
+// on the time axis over `cells` data points of `cellLength` each: 60 points a second over 400
+// pixels in 400/60 s, a plotted point a data point; prepared by its first refresh.
+void StartLiveGateAChart(CStripChartScanUT& chart, ChartAxes& axes, CDataSequence& sequence, DWORD cells,
+                         double cellLength) {
+  using Chart = CStripChartScanUT;
+  chart.SetGroupQty(1);
+  chart.SetContextQty(0, kBeams);
+  ASSERT_EQ(chart.SetMode(Chart::eAllGroups), kPlotcoreDone);
+  ASSERT_FALSE(PlotcoreFailed(chart.SetData1(Chart::eGateAAmplitude)));
+  ASSERT_FALSE(PlotcoreFailed(chart.SetData2(Chart::eOff)));
+  ASSERT_FALSE(PlotcoreFailed(
+      chart.SetOrientation(static_cast<CStripChartScan::EGDIStripChartOrientation>(Chart::kHorizontal))));
+  chart.SetScanPatchLength(cells);
+  chart.SetScanPatchResolution(cellLength);
+  chart.SetUnitFactor(1.0);
+  ASSERT_FALSE(PlotcoreFailed(chart.SetUpdateState(ePlotcore_Update_Acquisition)));
+  ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eXAxis, &axes.time, 0, true)));
+  ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eYAxis, &axes.group, 0, true)));
+  chart.SetPRFSpeed(60);
+  chart.SetRealTimeRange(400.0 / 60);
+  sequence.SetSequenceToUse(CDataSequence::eLastAcquiredDataSequence);
+  ASSERT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+  EXPECT_EQ(chart.GetStep(0), 1.0);
+}
+
 // The strip chart of gate A's amplitude refreshed as the engine acquires, one lane for the
 // sector's group: the chart scrolls chunk by chunk until the last 400 data points span it. The
 // probe stands still, so once full the chart shows one value all along, whatever the refreshes
@@ -289,39 +331,16 @@ TEST_F(LiveCScan, TheStripChartScrollsFromTheAcquiredData) {
   CWnd& parent = screen.parent;
   CViewportManager& manager = screen.manager;
   platform::WindowTestDriver& driver = *screen.driver;
-  CAxis group, time, position, scanAxis, amplitudeAxis, ultrasound, palette;
-  sonoplottest::MakeGroupsAxis(group, Chart::kGroupAxisId, 1, 1.0, 1, 6);
-  sonoplottest::MakeGroupsAxis(time, Chart::kTimeAxisId, 1, 0, 10, 15);
-  sonoplottest::MakeGroupsAxis(position, Chart::kScanPositionAxisId, 1, 0, kColumns, 13);
-  sonoplottest::MakeGroupsAxis(scanAxis, 3008, 1, 0, kColumns, 13);
-  sonoplottest::MakeGroupsAxis(amplitudeAxis, 3000, 1, 0, 100, 0);
-  sonoplottest::MakeGroupsAxis(ultrasound, 3010, 1, 0, 100, 16);
-  sonoplottest::MakeGroupsAxis(palette, 3005, 1, 0, 100, 8);
+  ChartAxes axes;
+  ASSERT_NO_FATAL_FAILURE(axes.Make(kColumns));
   plotcoretest::ReportRecorder reports;
   {
-    Chart chart(201005, &group, &time, &palette, &scanAxis, &amplitudeAxis, &ultrasound, nullptr, &processor);
+    Chart chart(201005, &axes.group, &axes.time, &axes.palette, &axes.scanAxis, &axes.amplitude, &axes.ultrasound,
+                nullptr, &processor);
     ASSERT_EQ(chart.Create(kChartPlace, &parent, 51, CGWndObject::eDeviceContextWindow, &manager), kPlotcoreDone);
     chart.SetActive(true);
     chart.SizeChanged();
-    chart.SetGroupQty(1);
-    chart.SetContextQty(0, kBeams);
-    ASSERT_EQ(chart.SetMode(Chart::eAllGroups), kPlotcoreDone);
-    ASSERT_FALSE(PlotcoreFailed(chart.SetData1(Chart::eGateAAmplitude)));
-    ASSERT_FALSE(PlotcoreFailed(chart.SetData2(Chart::eOff)));
-    ASSERT_FALSE(PlotcoreFailed(
-        chart.SetOrientation(static_cast<CStripChartScan::EGDIStripChartOrientation>(Chart::kHorizontal))));
-    chart.SetScanPatchLength(kColumns);
-    chart.SetScanPatchResolution(1.0);
-    chart.SetUnitFactor(1.0);
-    ASSERT_FALSE(PlotcoreFailed(chart.SetUpdateState(ePlotcore_Update_Acquisition)));
-    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eXAxis, &time, 0, true)));
-    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eYAxis, &group, 0, true)));
-    // 60 points a second over 400 pixels in 400/60 s: a plotted point a data point.
-    chart.SetPRFSpeed(60);
-    chart.SetRealTimeRange(400.0 / 60);
-    processor.GetDataSequenceObject()->SetSequenceToUse(CDataSequence::eLastAcquiredDataSequence);
-    ASSERT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
-    EXPECT_EQ(chart.GetStep(0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(StartLiveGateAChart(chart, axes, *processor.GetDataSequenceObject(), kColumns, 1.0));
     {
       // The engine's waits run on the driver's clock from here on.
       testing_board::ClockPump pump(driver.Clock());
@@ -444,19 +463,15 @@ TEST_F(LiveLineScan, TheStripChartFollowsTheProbeLiveAndIsRedrawnInAnalysis) {
   SetZoom(kChartPlace.right - kChartPlace.left, kChartPlace.bottom - kChartPlace.top,
           kChartPlace.right - kChartPlace.left, kChartPlace.bottom - kChartPlace.top);
   SetVideoColorKey(0xF800F8, 0xFFFFFF);
-  constexpr double kLineMm = kLineCells * kCellMm;
-  CAxis group, time, position, scanAxis, amplitudeAxis, ultrasound, palette;
-  sonoplottest::MakeGroupsAxis(group, Chart::kGroupAxisId, 1, 1.0, 1, 6);
-  sonoplottest::MakeGroupsAxis(time, Chart::kTimeAxisId, 1, 0, 10, 15);
-  sonoplottest::MakeGroupsAxis(position, Chart::kScanPositionAxisId, 1, 0, kLineMm, 13);
-  sonoplottest::MakeGroupsAxis(scanAxis, 3008, 1, 0, kLineMm, 13);
-  for (CAxis* along : {&position, &scanAxis}) ASSERT_FALSE(PlotcoreFailed(along->SetDataType(CAxis::eDataMillimeter, false, 0)));
-  sonoplottest::MakeGroupsAxis(amplitudeAxis, 3000, 1, 0, 100, 0);
-  sonoplottest::MakeGroupsAxis(ultrasound, 3010, 1, 0, 100, 16);
-  sonoplottest::MakeGroupsAxis(palette, 3005, 1, 0, 100, 8);
+  ChartAxes axes;
+  ASSERT_NO_FATAL_FAILURE(axes.Make(kLineCells * kCellMm));
+  for (CAxis* along : {&axes.position, &axes.scanAxis}) {
+    ASSERT_FALSE(PlotcoreFailed(along->SetDataType(CAxis::eDataMillimeter, false, 0)));
+  }
   plotcoretest::ReportRecorder reports;
   {
-    Chart chart(201005, &group, &time, &palette, &scanAxis, &amplitudeAxis, &ultrasound, nullptr, &processor);
+    Chart chart(201005, &axes.group, &axes.time, &axes.palette, &axes.scanAxis, &axes.amplitude, &axes.ultrasound,
+                nullptr, &processor);
     ASSERT_EQ(chart.Create(kChartPlace, &screen.parent, 51, CGWndObject::eDeviceContextWindow, &screen.manager),
               kPlotcoreDone);
     chart.SetActive(true);
@@ -465,26 +480,8 @@ TEST_F(LiveLineScan, TheStripChartFollowsTheProbeLiveAndIsRedrawnInAnalysis) {
     ASSERT_EQ(chart.SetFormatTitleString(u"%s"), kPlotcoreDone);
     ASSERT_EQ(chart.ShowCoderPositionInTitleBar(false), kPlotcoreDone);
     ASSERT_EQ(chart.SetName(u"Strip chart"), kPlotcoreDone);
-    chart.SetGroupQty(1);
-    chart.SetContextQty(0, kBeams);
-    ASSERT_EQ(chart.SetMode(Chart::eAllGroups), kPlotcoreDone);
-    ASSERT_FALSE(PlotcoreFailed(chart.SetData1(Chart::eGateAAmplitude)));
-    ASSERT_FALSE(PlotcoreFailed(chart.SetData2(Chart::eOff)));
-    ASSERT_FALSE(PlotcoreFailed(
-        chart.SetOrientation(static_cast<CStripChartScan::EGDIStripChartOrientation>(Chart::kHorizontal))));
-    chart.SetScanPatchLength(kLineCells);
-    chart.SetScanPatchResolution(kCellMm);
-    chart.SetUnitFactor(1.0);
-    ASSERT_FALSE(PlotcoreFailed(chart.SetUpdateState(ePlotcore_Update_Acquisition)));
-    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eXAxis, &time, 0, true)));
-    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eYAxis, &group, 0, true)));
-    // 60 points a second over 400 pixels in 400/60 s: a plotted point a data point.
-    chart.SetPRFSpeed(60);
-    chart.SetRealTimeRange(kChartWidth / 60.0);
     CDataSequence& sequence = *processor.GetDataSequenceObject();
-    sequence.SetSequenceToUse(CDataSequence::eLastAcquiredDataSequence);
-    ASSERT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
-    ASSERT_EQ(chart.GetStep(0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(StartLiveGateAChart(chart, axes, sequence, kLineCells, kCellMm));
 
     // Live: the probe moved cell by cell along the line, the chart refreshed every ten cells.
     constexpr DWORD kMoves = kLineCells - 1;
@@ -557,11 +554,11 @@ TEST_F(LiveLineScan, TheStripChartFollowsTheProbeLiveAndIsRedrawnInAnalysis) {
     // Frozen: the chart in analysis on the scan-position axis, as the instrument puts it there,
     // the whole line shown; the reference and measure cursors on the two holes' peaks.
     ASSERT_FALSE(PlotcoreFailed(chart.SetUpdateState(ePlotcore_Update_Analysis)));
-    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eXAxis, &position, 0, true)));
+    ASSERT_FALSE(PlotcoreFailed(chart.SetAxis(CGScan::eXAxis, &axes.position, 0, true)));
     chart.ForceUpdateDataQty();
     const double reference = kHoles[0].x - kApertureCentreMm, measure = kHoles[1].x - kApertureCentreMm;
-    ASSERT_FALSE(PlotcoreFailed(position.SetPos(2, reference, true, false, 0)));
-    ASSERT_FALSE(PlotcoreFailed(position.SetPos(3, measure, true, false, 0)));
+    ASSERT_FALSE(PlotcoreFailed(axes.position.SetPos(2, reference, true, false, 0)));
+    ASSERT_FALSE(PlotcoreFailed(axes.position.SetPos(3, measure, true, false, 0)));
     chart.ShowReferenceAndMeasureCursors(true);
     ASSERT_FALSE(PlotcoreFailed(chart.UpdateReferenceCursors(Chart::kScanPositionAxisId, ePlotcore_Update_Cursor_Positions)));
     ASSERT_FALSE(PlotcoreFailed(chart.UpdateMeasureCursors(Chart::kScanPositionAxisId, ePlotcore_Update_Cursor_Positions)));
