@@ -107,6 +107,10 @@ class CStripChartScanUT : public CStripChartScan {
   int32_t GetScrollShift() const { return m_scrollShift; }
   uint32_t GetWriteIndex() const { return m_writeIndex; }
   uint8_t GetGroupQty() const { return m_groupQty; }
+  // The group's thickness source; gate and measurement none for a group out of range.
+  SThicknessSource GetThicknessSource(uint8_t group) const {
+    return group < kMaxGroups ? m_thicknessSource[group] : SThicknessSource{};
+  }
   static COLORREF DataColor(int32_t kind, uint8_t scheme);
   // The pixels of the group's lane along the group axis; false when it has none.
   bool GetLanePixels(uint8_t group, long& p1, long& p2);
