@@ -61,8 +61,11 @@ TEST_F(DisplaySyncTest, AGroupChangeToAHiddenGroupRunsInsideAnInitBlock) {
   EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
 }
 
+// A lock someone else held stays on: its requests stay held, to go out when that one flushes.
 TEST_F(DisplaySyncTest, LocksAreRestoredToWhatTheyWere) {
+  ASSERT_EQ(view->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
   ASSERT_FALSE(view->SetDSPBScanDefineLockedState(true));
+  TakeDspMessages();
   setup->SetCurrentGroup(1);
   updates->UpdateFromGroupChange();
   EXPECT_TRUE(view->SetDSPBScanDefineLockedState(true)) << "still locked";
@@ -70,6 +73,15 @@ TEST_F(DisplaySyncTest, LocksAreRestoredToWhatTheyWere) {
   EXPECT_FALSE(view->SetDSPSScanDefineLockedState(false));
   EXPECT_FALSE(view->SetProbeAxisUpdateMessageLockedState(false));
   EXPECT_EQ(view->GetDSPBScanDefineInterceptedRequestQuantity(), 1u) << "the B-scan definition stays held";
+  auto bscanDefinitions = [&] {
+    size_t count = 0;
+    for (const Message& message : TakeDspMessages()) count += message.first == 0x206 ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(bscanDefinitions(), 0u);
+  view->SetDSPBScanDefineLockedState(false);
+  ASSERT_EQ(view->SendDSPBScanDefinition(1, true, false), kPlotcoreDone);
+  EXPECT_EQ(bscanDefinitions(), 1u) << "the held definition of group 0, for the B-scan showing it";
 }
 
 TEST_F(DisplaySyncTest, AContextChangeMovesTheContainerAndSendsTheDefinitionsOnce) {
@@ -86,6 +98,31 @@ TEST_F(DisplaySyncTest, AContextChangeMovesTheContainerAndSendsTheDefinitionsOnc
   ClearLog();
   updates->UpdateFromContextChange();
   EXPECT_EQ(Log(kRequests), Lines{}) << "the context did not change";
+}
+
+// Live, the DSP draws the B-scan: the context change's B-scan definition reaches the simulated
+// DSP with the group's absolute context, and the old images are cleared.
+TEST_F(DisplaySyncTest, AContextChangeDefinesTheBScanToTheDsp) {
+  setup->SetFirstContext(0, 0);
+  ASSERT_EQ(view->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  ASSERT_NE(view->bscan->GetViewportID(), CGViewScansUT::kNoViewport);
+  const uint32_t viewport = view->bscan->GetViewportID();
+  TakeDspMessages();
+  setup->SetCurrentContext(0, 1);
+  updates->UpdateFromContextChange();
+  std::vector<Message> bscanMessages;
+  for (const Message& message : TakeDspMessages()) {
+    if (message.first == 0x206 || message.first == 0x303) bscanMessages.push_back(message);
+  }
+  // The definition: its view port twice, the absolute context, 3, the synchro source (time: no
+  // encoder positions the scan axis), the compression validation, then zeros.
+  std::vector<uint32_t> definition(26, 0);
+  definition[0] = definition[1] = viewport;
+  definition[2] = 1;
+  definition[3] = 3;
+  definition[4] = 1;
+  EXPECT_EQ(bscanMessages, (std::vector<Message>{{0x206, definition}, {0x303, {}}}));
+  EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
 }
 
 TEST_F(DisplaySyncTest, AContextChangeSetsTheUltrasoundAxisFromItsAScanTimesTheFactor) {
