@@ -58,7 +58,18 @@ TEST_F(DisplaySyncTest, AGroupChangeToAHiddenGroupRunsInsideAnInitBlock) {
   EXPECT_LT(palettes, IndexOf(log, "SendDSPAScanDefinition 0 1"));
   EXPECT_TRUE(view->IsWindowVisible());
   EXPECT_TRUE(view->IsOutMessagesActive()) << "the owner messages are back on";
+  EXPECT_TRUE(view->IsOutRulerMessagesActive());
   EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
+}
+
+// The block puts back the message states it found, not its own idea of them.
+TEST_F(DisplaySyncTest, AnInitBlockLeavesMutedMessagesMuted) {
+  view->ActivateOutMessages(false);
+  setup->SetCurrentGroup(1);
+  updates->UpdateFromGroupChange();
+  EXPECT_EQ(Log({"Hidden", "Shown"}), (Lines{"Hidden", "Shown"}));
+  EXPECT_FALSE(view->IsOutMessagesActive());
+  EXPECT_TRUE(view->IsOutRulerMessagesActive());
 }
 
 // A lock someone else held stays on: its requests stay held, to go out when that one flushes.
