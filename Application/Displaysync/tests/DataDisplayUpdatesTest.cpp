@@ -9,7 +9,6 @@
 
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
 #include "Application/Acqengine/tests/HeapModule.h"
-
 #include "Application/Displaysync/tests/DisplaySyncTestSupport.h"
 
 namespace displaysynctest {
