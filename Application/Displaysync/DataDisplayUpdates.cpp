@@ -54,10 +54,9 @@ CDataDisplayUpdates::CDataDisplayUpdates() : RefreshEvent(&m_refreshEvent) {}
 
 CDataDisplayUpdates::~CDataDisplayUpdates() = default;
 
-void CDataDisplayUpdates::InitializeGDIModules(CGViewScansUT* container, IUTScansSetupControl* containerControl,
-                                               CUTBaseComponent* ascan, IPAComponentSetupControl* pa) {
+void CDataDisplayUpdates::InitializeGDIModules(CGViewScansUT* container, CUTBaseComponent* ascan,
+                                               IPAComponentSetupControl* pa) {
   m_container = container;
-  m_control = containerControl;
   m_ascan = ascan;
   m_pa = pa;
   m_sscanAccess = pa ? pa->GetSScanAccess() : nullptr;
@@ -71,7 +70,7 @@ void CDataDisplayUpdates::InitializeConverterPointers(const double* angleCorrect
 }
 
 bool CDataDisplayUpdates::HasSetup(unsigned long line) {
-  if (!m_container || !m_control || !m_instrument || !m_instrument->GetInspectionFile()) {
+  if (!m_container || !m_instrument || !m_instrument->GetInspectionFile()) {
     Report(line);
     return false;
   }
@@ -100,22 +99,36 @@ bool CDataDisplayUpdates::ReadContextIndexes(uint8_t group, uint16_t& inGroup, u
   return true;
 }
 
+void CDataDisplayUpdates::BeginInit(SInitBlock& block, unsigned long line) {
+  Changed(displaysync::BeginGDIInit(m_container, block.ownerActive, block.rulerActive), line);
+}
+
+void CDataDisplayUpdates::EndInit(const SInitBlock& block, unsigned long line) {
+  Changed(displaysync::EndGDIInit(m_container, block.ownerActive, block.rulerActive), line);
+}
+
 void CDataDisplayUpdates::Lock() {
-  m_savedLocks[0] = m_control->SetAScanDefinitionLock(true);
-  m_savedLocks[1] = m_control->SetBScanDefinitionLock(true);
-  m_savedLocks[2] = m_control->SetSScanDefinitionLock(true);
-  m_savedLocks[3] = m_control->SetProbeAxisMessageLock(true);
+  using namespace displaysync;
+  m_savedLocks[0] = SetDefinitionLock(m_container, eAScanDefinitionLock, true);
+  m_savedLocks[1] = SetDefinitionLock(m_container, eBScanDefinitionLock, true);
+  m_savedLocks[2] = SetDefinitionLock(m_container, eSScanDefinitionLock, true);
+  m_savedLocks[3] = SetDefinitionLock(m_container, eProbeAxisMessageLock, true);
 }
 
 void CDataDisplayUpdates::RestoreDefinitionLocks() {
-  m_control->SetAScanDefinitionLock(m_savedLocks[0]);
-  m_control->SetBScanDefinitionLock(m_savedLocks[1]);
-  m_control->SetSScanDefinitionLock(m_savedLocks[2]);
+  using namespace displaysync;
+  SetDefinitionLock(m_container, eAScanDefinitionLock, m_savedLocks[0]);
+  SetDefinitionLock(m_container, eBScanDefinitionLock, m_savedLocks[1]);
+  SetDefinitionLock(m_container, eSScanDefinitionLock, m_savedLocks[2]);
+}
+
+void CDataDisplayUpdates::RestoreProbeAxisLock() {
+  displaysync::SetDefinitionLock(m_container, displaysync::eProbeAxisMessageLock, m_savedLocks[3]);
 }
 
 void CDataDisplayUpdates::Restore() {
   RestoreDefinitionLocks();
-  m_control->SetProbeAxisMessageLock(m_savedLocks[3]);
+  RestoreProbeAxisLock();
 }
 
 // ---- Change handlers ----
@@ -127,21 +140,22 @@ void CDataDisplayUpdates::UpdateFromGroupChange() {
   bool shown[kShownGroupQty] = {};
   Changed(displaysync::ShownGroupsOf(m_container, shown), __LINE__);
   const bool wasShown = group < kShownGroupQty && shown[group];
-  if (!wasShown) Changed(m_control->BeginGDIInit(), __LINE__);
+  SInitBlock block;
+  if (!wasShown) BeginInit(block, __LINE__);
   Lock();
   UpdateGDIProjectionStateFromHXTIFF(group);
   UpdateGDIBScanOptimumFromHXTIFF(group);
   Changed(displaysync::SetCurrentGroup(m_container, group), __LINE__);
   if (!wasShown) UpdateGDIPaletteColorsFromHXTIFF(group);
   Restore();
-  m_control->SendDSPAScanDefinition(0, true);
-  m_control->SendDSPBScanDefinition(0, true, !wasShown);
-  m_control->SendDSPSScanDefinition(0, true);
-  m_control->SendProbeAxisUpdateMessage(0, true);
+  displaysync::SendDSPAScanDefinition(m_container, 0, true);
+  Changed(displaysync::SendDSPBScanDefinition(m_container, 0, true, !wasShown), __LINE__);
+  displaysync::SendDSPSScanDefinition(m_container, 0, true);
+  displaysync::SendProbeAxisUpdateMessage(m_container, 0, true);
   if (!wasShown) {
     UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group);
     UpdateGDISScanCursorFromDSP(group);
-    Changed(m_control->EndGDIInit(), __LINE__);
+    EndInit(block, __LINE__);
   }
 }
 
@@ -153,8 +167,8 @@ void CDataDisplayUpdates::UpdateFromContextChange() {
   if (!Changed(displaysync::SetCurrentContextIndex(m_container, inGroup, absolute, group), __LINE__)) return;
   if (UpdateGDIAngleCorrectedUSoundConverters(group)) UpdateGDIAngleCorrectedUSoundAxisLimitsFromHXTIFF(group);
   if (UpdateGDIProbeAxisTypeFromHXTIFF(group)) UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group);
-  m_control->SendDSPAScanDefinition(group, false);
-  m_control->SendDSPBScanDefinition(group, false, true);
+  displaysync::SendDSPAScanDefinition(m_container, group, false);
+  Changed(displaysync::SendDSPBScanDefinition(m_container, group, false, true), __LINE__);
 }
 
 bool CDataDisplayUpdates::UpdateFromLayoutChange() {
@@ -162,20 +176,21 @@ bool CDataDisplayUpdates::UpdateFromLayoutChange() {
   IHXTIFF50Ptr document = m_instrument->GetInspectionFile();
   IUTPackagePtr package = Need(document->GetUTPackagePointerValue(), __LINE__);
   const uint32_t layoutId = HXTIFFLayoutIDToGDILayoutID(static_cast<uint32_t>(package->GetCurrentLayoutValue()));
-  if (!m_control->IsValidLayoutID(layoutId)) {
+  if (!displaysync::IsValidLayoutID(m_container, layoutId)) {
     Report(__LINE__);
     return false;
   }
-  Changed(m_control->BeginGDIInit(), __LINE__);
+  SInitBlock block;
+  BeginInit(block, __LINE__);
   Lock();
-  const PLOTCORE_STATUS applied = m_control->SetLayout(layoutId);
+  const PLOTCORE_STATUS applied = displaysync::SetLayout(m_container, layoutId);
   if (PlotcoreFailed(applied)) Report(__LINE__);
   bool shown[kShownGroupQty] = {};
   Changed(displaysync::ShownGroupsOf(m_container, shown), __LINE__);
   if (applied == kPlotcoreUnchanged) {
     Restore();
     UpdateGDICScanSourcesForAllGroupFromHXTIFF(shown);
-    Changed(m_control->EndGDIInit(), __LINE__);
+    EndInit(block, __LINE__);
     return false;
   }
   bool projectionChanged = false;
@@ -183,19 +198,21 @@ bool CDataDisplayUpdates::UpdateFromLayoutChange() {
     if (shown[g] && UpdateGDIProjectionStateFromHXTIFF(g)) projectionChanged = true;
   }
   UpdateGDICScanSourcesForAllGroupFromHXTIFF(shown);
-  if (applied == kPlotcoreDone || projectionChanged) Changed(m_control->UpdateLayoutWithoutValidating(), __LINE__);
+  if (applied == kPlotcoreDone || projectionChanged) {
+    Changed(displaysync::UpdateLayoutWithoutValidating(m_container), __LINE__);
+  }
   RestoreDefinitionLocks();
-  m_control->SendDSPAScanDefinition(0, true);
-  m_control->SendDSPBScanDefinition(0, true, true);
-  m_control->SendDSPSScanDefinition(0, true);
-  m_control->SetProbeAxisMessageLock(m_savedLocks[3]);
-  m_control->SendProbeAxisUpdateMessage(0, true);
+  displaysync::SendDSPAScanDefinition(m_container, 0, true);
+  Changed(displaysync::SendDSPBScanDefinition(m_container, 0, true, true), __LINE__);
+  displaysync::SendDSPSScanDefinition(m_container, 0, true);
+  RestoreProbeAxisLock();
+  displaysync::SendProbeAxisUpdateMessage(m_container, 0, true);
   if (m_pa) {
     for (uint8_t g = 0; g < kShownGroupQty; ++g) {
       if (shown[g]) UpdateGDISScanCursorFromDSP(g);
     }
   }
-  Changed(m_control->EndGDIInit(), __LINE__);
+  EndInit(block, __LINE__);
   return true;
 }
 
@@ -265,7 +282,7 @@ bool CDataDisplayUpdates::UpdateGDIBScanOptimumFromHXTIFF(uint8_t& group) {
   IHXTIFF50Ptr document = m_instrument->GetInspectionFile();
   IUTViewPtr view = Need(document->GetUTViewPointerValue(group), __LINE__);
   IBScanViewPtr bscan = Need(view->GetBScanViewValue(0), __LINE__);
-  Changed(m_control->SetBScanAcceleratedParsingState(group, bscan->GetOptimumValue() != 0), __LINE__);
+  Changed(displaysync::SetBScanAcceleratedParsingState(m_container, group, bscan->GetOptimumValue() != 0), __LINE__);
   return true;
 }
 
@@ -323,7 +340,7 @@ bool CDataDisplayUpdates::UpdateGDICScanSourcesFromHXTIFF(uint8_t& group, uint8_
   bool changed = false;
   const uint8_t pairs = displaysync::CScanPairQuantityOf(m_container);
   for (uint8_t p = 0; p < pairs; ++p) {
-    if (Changed(m_control->SetCScanSource(p, cscan, group, gate, source), __LINE__)) changed = true;
+    if (Changed(displaysync::SetCScanSource(m_container, p, cscan, group, gate, source), __LINE__)) changed = true;
   }
   return changed;
 }
@@ -365,8 +382,8 @@ bool CDataDisplayUpdates::UpdateGDICScanThicknessSourcesFromHXTIFF(uint8_t& grou
   bool changed = false;
   const uint8_t pairs = displaysync::CScanPairQuantityOf(m_container);
   for (uint8_t p = 0; p < pairs; ++p) {
-    if (Changed(m_control->SetCScanThicknessSource(p, cscan, group, source.gate1, source.mode1, source.gate2,
-                                                   source.mode2),
+    if (Changed(displaysync::SetCScanThicknessSource(m_container, p, cscan, group, source.gate1, source.mode1,
+                                                     source.gate2, source.mode2),
                 __LINE__)) {
       changed = true;
     }
@@ -378,7 +395,9 @@ bool CDataDisplayUpdates::UpdateGDIStripChartThicknessFromHXTIFF(uint8_t& group)
   if (!HasSetup(__LINE__)) return false;
   SThicknessSource source{};
   ReadThicknessSource(group, source);
-  Changed(m_control->SetStripChartThicknessSource(source.gate1, source.mode1, source.gate2, source.mode2), __LINE__);
+  Changed(displaysync::SetStripChartThicknessSource(m_container, group, source.gate1, source.mode1, source.gate2,
+                                                    source.mode2),
+          __LINE__);
   return true;
 }
 
@@ -589,7 +608,7 @@ bool CDataDisplayUpdates::PushStripChart(const std::function<PLOTCORE_STATUS(ISt
 bool CDataDisplayUpdates::UpdateGDIStripChartData1FromHXTIFF() {
   return PushStripChart(
       [this](IStripChartView* view) {
-        return m_control->SetStripChartData1(ConvertStripChartDataTypeFromHXTIFF2GDI(view->GetData1Value()));
+        return displaysync::SetStripChartData1(m_container, ConvertStripChartDataTypeFromHXTIFF2GDI(view->GetData1Value()));
       },
       true, __LINE__);
 }
@@ -597,7 +616,7 @@ bool CDataDisplayUpdates::UpdateGDIStripChartData1FromHXTIFF() {
 bool CDataDisplayUpdates::UpdateGDIStripChartData2FromHXTIFF() {
   return PushStripChart(
       [this](IStripChartView* view) {
-        return m_control->SetStripChartData2(ConvertStripChartDataTypeFromHXTIFF2GDI(view->GetData2Value()));
+        return displaysync::SetStripChartData2(m_container, ConvertStripChartDataTypeFromHXTIFF2GDI(view->GetData2Value()));
       },
       true, __LINE__);
 }
@@ -605,21 +624,27 @@ bool CDataDisplayUpdates::UpdateGDIStripChartData2FromHXTIFF() {
 bool CDataDisplayUpdates::UpdateGDIStripChartModeFromHXTIFF() {
   return PushStripChart(
       [this](IStripChartView* view) {
-        return m_control->SetStripChartMode(ConvertStripChartModeFromHXTIFF2GDI(view->GetModeValue()));
+        return displaysync::SetStripChartMode(m_container, ConvertStripChartModeFromHXTIFF2GDI(view->GetModeValue()));
       },
       true, __LINE__);
 }
 
 bool CDataDisplayUpdates::UpdateGDIStripChartRealTimeRangeFromHXTIFF() {
   return PushStripChart(
-      [this](IStripChartView* view) { return m_control->SetStripChartRealTimeRange(view->GetRealTimeRangeValue()); },
+      [this](IStripChartView* view) {
+        return displaysync::SetStripChartRealTimeRange(m_container, view->GetRealTimeRangeValue());
+      },
       false, __LINE__);
 }
 
 bool CDataDisplayUpdates::UpdateGDIStripChartAveragePRFFromHXTIFF() {
   return PushStripChart(
       [this](IStripChartView* view) {
-        return m_control->SetStripChartPRFSpeed(static_cast<int32_t>(view->GetAveragePRFValue()));
+        // Truncated to whole points a second. The setup holds the largest double until a rate
+        // was measured: a rate that is no speed leaves the strip chart's own.
+        const double prf = view->GetAveragePRFValue();
+        if (!(prf >= 0 && prf < 4294967296.0)) return kPlotcoreUnchanged;
+        return displaysync::SetStripChartPRFSpeed(m_container, static_cast<uint32_t>(prf));
       },
       false, __LINE__);
 }
@@ -627,8 +652,8 @@ bool CDataDisplayUpdates::UpdateGDIStripChartAveragePRFFromHXTIFF() {
 bool CDataDisplayUpdates::UpdateGDIStripChartOrientationFromHXTIFF() {
   return PushStripChart(
       [this](IStripChartView* view) {
-        return m_control->SetStripChartOrientation(
-            ConvertStripChartOrientationFromHXTIFF2GDI(view->GetOrientationValue()));
+        return displaysync::SetStripChartOrientation(
+            m_container, ConvertStripChartOrientationFromHXTIFF2GDI(view->GetOrientationValue()));
       },
       true, __LINE__);
 }

@@ -17,41 +17,6 @@ class CInstrumentContainer;
 class CAcquisition;
 struct IStripChartView;
 
-// The container operations the pushes need beyond its group, context, offset, skew, palette and
-// converter setters: the init block, the DSP-definition locks and messages, the layout
-// application, the B-scan parsing state, the C-scan sources and the strip-chart settings.
-// Every lock setter answers the state it replaced.
-class IUTScansSetupControl {
- public:
-  virtual ~IUTScansSetupControl() = default;
-  virtual PLOTCORE_STATUS BeginGDIInit() = 0;
-  virtual PLOTCORE_STATUS EndGDIInit() = 0;
-  virtual bool SetAScanDefinitionLock(bool locked) = 0;
-  virtual bool SetBScanDefinitionLock(bool locked) = 0;
-  virtual bool SetSScanDefinitionLock(bool locked) = 0;
-  virtual bool SetProbeAxisMessageLock(bool locked) = 0;
-  virtual void SendDSPAScanDefinition(uint8_t group, bool forced) = 0;
-  virtual void SendDSPBScanDefinition(uint8_t group, bool forced, bool clear) = 0;
-  virtual void SendDSPSScanDefinition(uint8_t group, bool forced) = 0;
-  virtual void SendProbeAxisUpdateMessage(uint8_t group, bool forced) = 0;
-  virtual bool IsValidLayoutID(uint32_t layoutId) = 0;
-  virtual PLOTCORE_STATUS SetLayout(uint32_t layoutId) = 0;
-  virtual PLOTCORE_STATUS UpdateLayoutWithoutValidating() = 0;
-  virtual PLOTCORE_STATUS SetBScanAcceleratedParsingState(uint8_t group, bool on) = 0;
-  virtual PLOTCORE_STATUS SetCScanSource(uint8_t pair, uint8_t cscan, uint8_t group, int32_t gate,
-                                         int32_t source) = 0;
-  virtual PLOTCORE_STATUS SetCScanThicknessSource(uint8_t pair, uint8_t cscan, uint8_t group, int32_t gate1,
-                                                  int32_t mode1, int32_t gate2, int32_t mode2) = 0;
-  virtual PLOTCORE_STATUS SetStripChartThicknessSource(int32_t gate1, int32_t mode1, int32_t gate2,
-                                                       int32_t mode2) = 0;
-  virtual PLOTCORE_STATUS SetStripChartData1(int32_t type) = 0;
-  virtual PLOTCORE_STATUS SetStripChartData2(int32_t type) = 0;
-  virtual PLOTCORE_STATUS SetStripChartMode(int32_t mode) = 0;
-  virtual PLOTCORE_STATUS SetStripChartRealTimeRange(double range) = 0;
-  virtual PLOTCORE_STATUS SetStripChartPRFSpeed(int32_t prf) = 0;
-  virtual PLOTCORE_STATUS SetStripChartOrientation(int32_t orientation) = 0;
-};
-
 // What the pushes ask of the phased-array component.
 class IPAComponentSetupControl {
  public:
@@ -80,8 +45,7 @@ class CDataDisplayUpdates {
   CDataDisplayUpdates& operator=(const CDataDisplayUpdates&) = delete;
 
   void InitializeMainModules(HWND mainWindow) { m_mainWindow = mainWindow; }
-  void InitializeGDIModules(CGViewScansUT* container, IUTScansSetupControl* containerControl,
-                            CUTBaseComponent* ascan, IPAComponentSetupControl* pa);
+  void InitializeGDIModules(CGViewScansUT* container, CUTBaseComponent* ascan, IPAComponentSetupControl* pa);
   void SetInstrumentContainer(CInstrumentContainer* instrument) { m_instrument = instrument; }
   void InitializeAcquisitionModule(CAcquisition* acquisition) { m_acquisition = acquisition; }
   void InitializeConverterPointers(const double* angleCorrected, const double* probeAxis, const double* distance);
@@ -147,9 +111,16 @@ class CDataDisplayUpdates {
   bool ReadSkews(uint8_t group, SSkews& skews);
   int ReadPatchAxisType(uint8_t group);
   bool ReadContextIndexes(uint8_t group, uint16_t& inGroup, uint16_t& absolute);
+  // The init block's owner and ruler message states, as they were when it opened.
+  struct SInitBlock {
+    bool ownerActive = true, rulerActive = true;
+  };
+  void BeginInit(SInitBlock& block, unsigned long line);
+  void EndInit(const SInitBlock& block, unsigned long line);
   void Lock();
   void Restore();
   void RestoreDefinitionLocks();
+  void RestoreProbeAxisLock();
   void NotifyRefreshWhenAnalysing();
   // The interface scan or index offset of the group, in display distance.
   bool PushProbeOffset(uint8_t group, bool index);
@@ -158,7 +129,6 @@ class CDataDisplayUpdates {
 
   HWND m_mainWindow = nullptr;
   CGViewScansUT* m_container = nullptr;
-  IUTScansSetupControl* m_control = nullptr;
   CUTBaseComponent* m_ascan = nullptr;
   IPAComponentSetupControl* m_pa = nullptr;
   CISScanAccess* m_sscanAccess = nullptr;

@@ -79,4 +79,92 @@ PLOTCORE_STATUS AScanLayoutID(CUTBaseComponent* ascan, unsigned long index, unsi
   return ascan->GetLayoutIDFromLayoutIndex(index, id);
 }
 
+PLOTCORE_STATUS BeginGDIInit(CGViewScansUT* container, bool& ownerActive, bool& rulerActive) {
+  return container->BeginGDIInit(ownerActive, rulerActive);
+}
+
+PLOTCORE_STATUS EndGDIInit(CGViewScansUT* container, bool ownerActive, bool rulerActive) {
+  return container->EndGDIInit(ownerActive, rulerActive);
+}
+
+bool SetDefinitionLock(CGViewScansUT* container, EDefinitionLock lock, bool locked) {
+  switch (lock) {
+    case eAScanDefinitionLock: return container->SetDSPAScanDefineLockedState(locked);
+    case eBScanDefinitionLock: return container->SetDSPBScanDefineLockedState(locked);
+    case eSScanDefinitionLock: return container->SetDSPSScanDefineLockedState(locked);
+    case eProbeAxisMessageLock: return container->SetProbeAxisUpdateMessageLockedState(locked);
+  }
+  return false;
+}
+
+void SendDSPAScanDefinition(CGViewScansUT* container, uint8_t group, bool forced) {
+  container->SendDSPAScanDefinition(group, forced);
+}
+
+PLOTCORE_STATUS SendDSPBScanDefinition(CGViewScansUT* container, uint8_t group, bool forced, bool clear) {
+  return container->SendDSPBScanDefinition(group, forced, clear);
+}
+
+void SendDSPSScanDefinition(CGViewScansUT* container, uint8_t group, bool forced) {
+  container->SendDSPSScanDefinition(group, forced);
+}
+
+void SendProbeAxisUpdateMessage(CGViewScansUT* container, uint8_t group, bool forced) {
+  container->SendProbeAxisUpdateMessage(group, forced);
+}
+
+bool IsValidLayoutID(const CGViewScansUT* container, uint32_t layoutId) { return container->IsValidLayoutID(layoutId); }
+
+PLOTCORE_STATUS SetLayout(CGViewScansUT* container, uint32_t layoutId) { return container->SetLayout(layoutId); }
+
+PLOTCORE_STATUS UpdateLayoutWithoutValidating(CGViewScansUT* container) {
+  return container->UpdateLayoutWithoutValidating();
+}
+
+PLOTCORE_STATUS SetBScanAcceleratedParsingState(CGViewScansUT* container, uint8_t group, bool on) {
+  return container->SetBScanAcceleratedParsingState(group, on);
+}
+
+namespace {
+using Gate = CCScanDataProcessorUltrasound::eGate;
+using Measurement = CCScanDataProcessorUltrasound::eMeasurementIndex;
+}  // namespace
+
+PLOTCORE_STATUS SetCScanSource(CGViewScansUT* container, uint8_t pair, uint8_t cscan, uint8_t group, int32_t gate,
+                               int32_t source) {
+  return container->SetCScanSource(pair, static_cast<eCScanIndexBySource>(cscan), group, static_cast<Gate>(gate),
+                                   source);
+}
+
+PLOTCORE_STATUS SetCScanThicknessSource(CGViewScansUT* container, uint8_t pair, uint8_t cscan, uint8_t group,
+                                        int32_t gate1, int32_t mode1, int32_t gate2, int32_t mode2) {
+  return container->SetCScanThicknessSource(pair, static_cast<eCScanIndexBySource>(cscan), group,
+                                            static_cast<Gate>(gate1), static_cast<Measurement>(mode1),
+                                            static_cast<Gate>(gate2), static_cast<Measurement>(mode2));
+}
+
+PLOTCORE_STATUS SetStripChartThicknessSource(CGViewScansUT* container, uint8_t group, int32_t gate1, int32_t mode1,
+                                             int32_t gate2, int32_t mode2) {
+  return container->SetStripChartThicknessSource(group, static_cast<Gate>(gate1), static_cast<Measurement>(mode1),
+                                                 static_cast<Gate>(gate2), static_cast<Measurement>(mode2));
+}
+
+PLOTCORE_STATUS SetStripChartData1(CGViewScansUT* container, int32_t type) { return container->SetStripChartData1(type); }
+
+PLOTCORE_STATUS SetStripChartData2(CGViewScansUT* container, int32_t type) { return container->SetStripChartData2(type); }
+
+PLOTCORE_STATUS SetStripChartMode(CGViewScansUT* container, int32_t mode) { return container->SetStripChartMode(mode); }
+
+PLOTCORE_STATUS SetStripChartRealTimeRange(CGViewScansUT* container, double range) {
+  return container->SetStripChartRealTimeRange(range);
+}
+
+PLOTCORE_STATUS SetStripChartPRFSpeed(CGViewScansUT* container, uint32_t prf) {
+  return container->SetStripChartPRFSpeed(prf);
+}
+
+PLOTCORE_STATUS SetStripChartOrientation(CGViewScansUT* container, int32_t orientation) {
+  return container->SetStripChartOrientation(orientation);
+}
+
 }  // namespace displaysync

@@ -38,4 +38,37 @@ uint32_t SScanQuantityOf(const CISScanAccess* access);
 bool SScanGroupOf(const CISScanAccess* access, uint32_t sscan, uint8_t& group);
 PLOTCORE_STATUS AScanLayoutID(CUTBaseComponent* ascan, unsigned long index, unsigned long& id);
 
+// The init block: owner and ruler messages off, the window hidden, then both restored.
+PLOTCORE_STATUS BeginGDIInit(CGViewScansUT* container, bool& ownerActive, bool& rulerActive);
+PLOTCORE_STATUS EndGDIInit(CGViewScansUT* container, bool ownerActive, bool rulerActive);
+
+// The DSP definitions of each scan kind and the probe-axis message, held back while locked.
+enum EDefinitionLock { eAScanDefinitionLock, eBScanDefinitionLock, eSScanDefinitionLock, eProbeAxisMessageLock };
+// The lock state it replaced.
+bool SetDefinitionLock(CGViewScansUT* container, EDefinitionLock lock, bool locked);
+void SendDSPAScanDefinition(CGViewScansUT* container, uint8_t group, bool forced);
+PLOTCORE_STATUS SendDSPBScanDefinition(CGViewScansUT* container, uint8_t group, bool forced, bool clear);
+void SendDSPSScanDefinition(CGViewScansUT* container, uint8_t group, bool forced);
+void SendProbeAxisUpdateMessage(CGViewScansUT* container, uint8_t group, bool forced);
+
+bool IsValidLayoutID(const CGViewScansUT* container, uint32_t layoutId);
+PLOTCORE_STATUS SetLayout(CGViewScansUT* container, uint32_t layoutId);
+PLOTCORE_STATUS UpdateLayoutWithoutValidating(CGViewScansUT* container);
+PLOTCORE_STATUS SetBScanAcceleratedParsingState(CGViewScansUT* container, uint8_t group, bool on);
+
+// Gates, measurements and sources in the display's numbering; the C-scan index is the C-scan
+// of the pair (source 0 or 1).
+PLOTCORE_STATUS SetCScanSource(CGViewScansUT* container, uint8_t pair, uint8_t cscan, uint8_t group, int32_t gate,
+                               int32_t source);
+PLOTCORE_STATUS SetCScanThicknessSource(CGViewScansUT* container, uint8_t pair, uint8_t cscan, uint8_t group,
+                                        int32_t gate1, int32_t mode1, int32_t gate2, int32_t mode2);
+PLOTCORE_STATUS SetStripChartThicknessSource(CGViewScansUT* container, uint8_t group, int32_t gate1, int32_t mode1,
+                                             int32_t gate2, int32_t mode2);
+PLOTCORE_STATUS SetStripChartData1(CGViewScansUT* container, int32_t type);
+PLOTCORE_STATUS SetStripChartData2(CGViewScansUT* container, int32_t type);
+PLOTCORE_STATUS SetStripChartMode(CGViewScansUT* container, int32_t mode);
+PLOTCORE_STATUS SetStripChartRealTimeRange(CGViewScansUT* container, double range);
+PLOTCORE_STATUS SetStripChartPRFSpeed(CGViewScansUT* container, uint32_t prf);
+PLOTCORE_STATUS SetStripChartOrientation(CGViewScansUT* container, int32_t orientation);
+
 }  // namespace displaysync

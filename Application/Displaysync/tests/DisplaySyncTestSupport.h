@@ -1,13 +1,14 @@
-// The display updates driving a real ultrasound scans container and a real A-scan component on
-// the simulated board. The container operations still to come and the phased-array component
-// are recording fakes: both write into the container's own log, so one log shows the order of
-// every call a handler makes.
+// The display updates driving a real ultrasound scans container with its B-scan, C-scans and strip
+// chart, and a real A-scan component, on the simulated board. The container writes its steps, the
+// requests it passes on and its window's hide and show into one log; the phased-array component
+// is a recording fake writing into the same log, or the real one.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Displaysync/DataDisplayUpdates.h"
@@ -16,90 +17,62 @@
 #include "Application/Plotcore/Ascanplot/UTBaseComponent.h"
 #include "Application/Plotcore/Paplot/ISScanAccess.h"
 #include "Application/Plotcore/Paplot/PABaseComponent.h"
+#include "Application/Plotcore/Sonoplot/GCScanUT.h"
+#include "Application/Plotcore/Sonoplot/StripChartScanUT.h"
+#include "Application/Plotcore/Sonoplot/tests/UltrasoundScanTestSupport.h"
+#include "Application/Plotcore/Sonoplot/tests/ViewScansUTLayoutSupport.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 
 namespace displaysynctest {
 
 inline std::string Text(bool value) { return value ? "1" : "0"; }
 
-class CRecordingScansControl : public IUTScansSetupControl {
+// The container of the tests: its own B-scan, the two C-scans of its one pair and the strip chart,
+// made on its axes when it is created; its steps written down as the logging container writes
+// them, and the window's hide and show, which open and close an init block.
+class CSyncViewUT : public sonoplottest::CLayoutViewUT {
  public:
-  explicit CRecordingScansControl(std::vector<std::string>* log) : m_log(log) {}
-  PLOTCORE_STATUS BeginGDIInit() override { return Log("BeginGDIInit"); }
-  PLOTCORE_STATUS EndGDIInit() override { return Log("EndGDIInit"); }
-  bool SetAScanDefinitionLock(bool on) override { return Lock("AScanLock", 0, on); }
-  bool SetBScanDefinitionLock(bool on) override { return Lock("BScanLock", 1, on); }
-  bool SetSScanDefinitionLock(bool on) override { return Lock("SScanLock", 2, on); }
-  bool SetProbeAxisMessageLock(bool on) override { return Lock("ProbeAxisLock", 3, on); }
-  void SendDSPAScanDefinition(uint8_t g, bool forced) override {
-    Log("AScanDefinition " + std::to_string(g) + " " + Text(forced));
+  ~CSyncViewUT() override;
+  // Written down, then laid out as the container lays out.
+  PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t id) override {
+    log.push_back("UpdateScansPosVSLayout " + std::to_string(id));
+    return CLayoutViewUT::UpdateScansPosVSLayout(id);
   }
-  void SendDSPBScanDefinition(uint8_t g, bool forced, bool clear) override {
-    Log("BScanDefinition " + std::to_string(g) + " " + Text(forced) + " " + Text(clear));
+  using CLayoutViewUT::SetPaletteEntries;
+  using CLayoutViewUT::SetSpecialColors;
+  PLOTCORE_STATUS SetPaletteEntries(uint32_t type, const PALETTEENTRY* entries, uint32_t count) override {
+    log.push_back("SetPaletteEntries " + std::to_string(type));
+    return CLayoutViewUT::SetPaletteEntries(type, entries, count);
   }
-  void SendDSPSScanDefinition(uint8_t g, bool forced) override {
-    Log("SScanDefinition " + std::to_string(g) + " " + Text(forced));
-  }
-  void SendProbeAxisUpdateMessage(uint8_t g, bool forced) override {
-    Log("ProbeAxisUpdate " + std::to_string(g) + " " + Text(forced));
-  }
-  bool IsValidLayoutID(uint32_t id) override {
-    Log("IsValidLayoutID " + std::to_string(id));
-    return id != CDataDisplayUpdates::kInvalidLayoutID;
-  }
-  PLOTCORE_STATUS SetLayout(uint32_t id) override {
-    Log("SetLayout " + std::to_string(id));
-    const PLOTCORE_STATUS status = id == layout ? kPlotcoreUnchanged : layoutAnswer;
-    layout = id;
-    return status;
-  }
-  PLOTCORE_STATUS UpdateLayoutWithoutValidating() override { return Log("UpdateLayoutWithoutValidating"); }
-  PLOTCORE_STATUS SetBScanAcceleratedParsingState(uint8_t g, bool on) override {
-    return Log("BScanParsing " + std::to_string(g) + " " + Text(on));
-  }
-  PLOTCORE_STATUS SetCScanSource(uint8_t pair, uint8_t c, uint8_t g, int32_t gate, int32_t source) override {
-    return Log("CScanSource " + std::to_string(pair) + " " + std::to_string(c) + " " + std::to_string(g) + " " +
-               std::to_string(gate) + " " + std::to_string(source));
-  }
-  PLOTCORE_STATUS SetCScanThicknessSource(uint8_t pair, uint8_t c, uint8_t g, int32_t gate1, int32_t mode1,
-                                          int32_t gate2, int32_t mode2) override {
-    return Log("CScanThickness " + std::to_string(pair) + " " + std::to_string(c) + " " + std::to_string(g) + " " +
-               std::to_string(gate1) + " " + std::to_string(mode1) + " " + std::to_string(gate2) + " " +
-               std::to_string(mode2));
-  }
-  PLOTCORE_STATUS SetStripChartThicknessSource(int32_t gate1, int32_t mode1, int32_t gate2, int32_t mode2) override {
-    return Log("StripChartThickness " + std::to_string(gate1) + " " + std::to_string(mode1) + " " +
-               std::to_string(gate2) + " " + std::to_string(mode2));
-  }
-  PLOTCORE_STATUS SetStripChartData1(int32_t v) override { return Log("StripChartData1 " + std::to_string(v)); }
-  PLOTCORE_STATUS SetStripChartData2(int32_t v) override { return Log("StripChartData2 " + std::to_string(v)); }
-  PLOTCORE_STATUS SetStripChartMode(int32_t v) override { return Log("StripChartMode " + std::to_string(v)); }
-  PLOTCORE_STATUS SetStripChartRealTimeRange(double v) override {
-    return Log("StripChartRange " + std::to_string(v));
-  }
-  PLOTCORE_STATUS SetStripChartPRFSpeed(int32_t v) override { return Log("StripChartPRF " + std::to_string(v)); }
-  PLOTCORE_STATUS SetStripChartOrientation(int32_t v) override {
-    return Log("StripChartOrientation " + std::to_string(v));
+  PLOTCORE_STATUS SetSpecialColors(uint32_t type, const PALETTEENTRY* colors, uint32_t count) override {
+    log.push_back("SetSpecialColors " + std::to_string(type) + " " + std::to_string(count));
+    return CLayoutViewUT::SetSpecialColors(type, colors, count);
   }
 
-  uint32_t layout = 0;
-  PLOTCORE_STATUS layoutAnswer = kPlotcoreLayoutApplied;
-  bool locks[4] = {false, false, false, false};
-  // Status every logged setter answers.
-  PLOTCORE_STATUS answer = kPlotcoreDone;
+  // Made by CreateScans. The B-scan is a plain ultrasound scan: the container defines it to the DSP
+  // like any B-scan, and its own drawing is not what the display updates set.
+  std::unique_ptr<sonoplottest::CTestScanUT> bscan;
+  std::unique_ptr<CGCScanUT> cscans[2];
+  std::unique_ptr<CStripChartScanUT> stripChart;
+
+ protected:
+  PLOTCORE_STATUS CreateScans() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SHOWWINDOW) log.push_back(wParam ? "Shown" : "Hidden");
+    return CLayoutViewUT::WindowProc(message, wParam, lParam);
+  }
 
  private:
-  PLOTCORE_STATUS Log(const std::string& entry) {
-    m_log->push_back(entry);
-    return answer;
-  }
-  bool Lock(const char* name, int index, bool on) {
-    m_log->push_back(std::string(name) + " " + Text(on));
-    const bool previous = locks[index];
-    locks[index] = on;
-    return previous;
-  }
-  std::vector<std::string>* m_log;
+  std::vector<CGScan*> OwnScans() const;
+};
+
+// Writes the group of each DSP definition request the container passes on to the components.
+struct SDefinitionEventLog : IEventHandler<uint8_t, int32_t> {
+  SDefinitionEventLog(std::vector<std::string>* log, std::string name) : log(log), name(std::move(name)) {}
+  void Invoke(uint8_t group, int32_t) override { log->push_back(name + " " + std::to_string(group)); }
+  bool IsEqual(const IEventHandler<uint8_t, int32_t>* other) const override { return other == this; }
+  std::vector<std::string>* log;
+  std::string name;
 };
 
 class CRecordingPAComponent : public IPAComponentSetupControl {
@@ -157,10 +130,9 @@ class DisplaySyncTest : public sonoplottest::SimulatedBoardTest {
   void UseRealPAComponent();
 
   CAScanDataProcessorUltrasound processor;
-  std::unique_ptr<sonoplottest::CLoggingViewUT> view;
+  std::unique_ptr<CSyncViewUT> view;
   std::unique_ptr<CUTBaseComponent> ascan;
   std::unique_ptr<CSetupFixture> setup;
-  std::unique_ptr<CRecordingScansControl> control;
   std::unique_ptr<CRecordingPAComponent> pa;
   CCScanDataProcessorUltrasound cscanProcessor;
   CAScanDataProcessorUltrasound paProcessor;

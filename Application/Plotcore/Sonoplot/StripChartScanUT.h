@@ -96,6 +96,7 @@ class CStripChartScanUT : public CStripChartScan {
   PLOTCORE_STATUS UpdateReadingsSide(bool force);
 
   double GetRealTimeRange() const { return m_realTimeRange; }
+  uint32_t GetPRFSpeed() const { return m_prfSpeed; }
   double GetStep(uint8_t group) const { return group < kMaxGroups ? m_step[group] : 0; }
   uint32_t GetDataQuantity(uint8_t group) const { return group < kMaxGroups ? m_dataQty[group] : 0; }
   double GetChunkSpan(uint8_t group) const { return group < kMaxGroups ? m_chunkSpan[group] : 0; }
@@ -107,6 +108,10 @@ class CStripChartScanUT : public CStripChartScan {
   int32_t GetScrollShift() const { return m_scrollShift; }
   uint32_t GetWriteIndex() const { return m_writeIndex; }
   uint8_t GetGroupQty() const { return m_groupQty; }
+  // The group's thickness source; gate and measurement none for a group out of range.
+  SThicknessSource GetThicknessSource(uint8_t group) const {
+    return group < kMaxGroups ? m_thicknessSource[group] : SThicknessSource{};
+  }
   static COLORREF DataColor(int32_t kind, uint8_t scheme);
   // The pixels of the group's lane along the group axis; false when it has none.
   bool GetLanePixels(uint8_t group, long& p1, long& p2);
