@@ -188,9 +188,13 @@ PLOTCORE_STATUS CUTBaseComponent::Uninitialise() {
   return kPlotcoreDone;
 }
 
-PLOTCORE_STATUS CUTBaseComponent::RegisterAScan(CGAScan* ascan) { return m_utContainer->AddScan(ascan, true); }
+// The container's A-scan list: the container then knows the A-scans as the scans the DSP draws
+// and gives them its ultrasound group settings.
+PLOTCORE_STATUS CUTBaseComponent::RegisterAScan(CGAScan* ascan) {
+  return m_utContainer->AddAScanPointer(ascan, static_cast<uint32_t>(m_scanTypeId));
+}
 
-PLOTCORE_STATUS CUTBaseComponent::UnregisterAScan(CGAScan* ascan) { return m_utContainer->RemoveScan(ascan); }
+PLOTCORE_STATUS CUTBaseComponent::UnregisterAScan(CGAScan* ascan) { return m_utContainer->RemoveAScanPointer(ascan); }
 
 LRESULT CUTBaseComponent::SendToContainer(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!m_utContainer || !m_utContainer->m_hWnd) return 0;

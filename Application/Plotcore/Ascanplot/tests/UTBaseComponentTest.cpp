@@ -27,12 +27,19 @@ void Fire(IMultiCastEvent<T, R>* event, T first, R second) {
   static_cast<CMultiCastEvent<T, R>*>(event)->Fire(first, second);
 }
 
+// The container with its list of the components' A-scans in view.
+class CAScanListView : public sonoplottest::CLoggingViewUT {
+ public:
+  using CGViewScansUT::m_ascans;
+  using CGViewScansUT::m_ascanTypeId;
+};
+
 class UTBaseComponentTest : public sonoplottest::SimulatedBoardTest {
  protected:
   void SetUp() override {
     SimulatedBoardTest::SetUp();
     sonoplottest::PlaceLibraryInRoot(board.Root());
-    view = std::make_unique<sonoplottest::CLoggingViewUT>();
+    view = std::make_unique<CAScanListView>();
     ASSERT_EQ(view->SetCScanPairQuantity(1), 0);
     ASSERT_EQ(view->Create(RECT{0, 0, 400, 300}, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), 0);
     containerLog = driver->Record(view->m_hWnd);
@@ -74,7 +81,7 @@ class UTBaseComponentTest : public sonoplottest::SimulatedBoardTest {
   }
 
   CAScanDataProcessorUltrasound processor;
-  std::unique_ptr<sonoplottest::CLoggingViewUT> view;
+  std::unique_ptr<CAScanListView> view;
   std::unique_ptr<CUTBaseComponent> component;
   std::shared_ptr<platform::MessageLog> containerLog, viewLog;
   plotcoretest::ReportRecorder reports;
@@ -158,6 +165,34 @@ TEST_F(UTBaseComponentTest, TheAScansFollowTheGroupQuantity) {
   EXPECT_FALSE(Registered(third)) << "a surplus A-scan leaves the container before it is deleted";
   ASSERT_EQ(component->GetAScanID(5, id), kPlotcoreDone);
   EXPECT_EQ(id, 301000u) << "no A-scan shows group 5: the last one's id";
+}
+
+// The A-scans are the container's A-scans: listed under the component's scan-type id, off the list
+// before they are deleted, and, live, drawn by the DSP in a view port of their own.
+TEST_F(UTBaseComponentTest, TheAScansAreTheContainersAScans) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_EQ(view->SetGroupQty(3), 0);
+  EXPECT_EQ(view->m_ascanTypeId, 301000u);
+  EXPECT_EQ(view->m_ascans, (std::vector<CGScan*>{AScan(0), AScan(1), AScan(2)}));
+  ASSERT_EQ(view->SetGroupQty(1), 0);
+  EXPECT_EQ(view->m_ascans, std::vector<CGScan*>{AScan(0)}) << "the surplus A-scans left the list";
+
+  ASSERT_EQ(view->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  TakeDspMessages();
+  ASSERT_GE(view->SetLayout(4000), 0);
+  // The test container shows and places no scan itself: the layout is computed again here.
+  ASSERT_FALSE(PlotcoreFailed(view->RecalcLayout()));
+  ASSERT_EQ(view->GetDSPViewPorts().size(), 1u);
+  EXPECT_EQ(view->GetDSPViewPorts()[0].scanType, 301000u);
+  EXPECT_EQ(AScan(0)->GetViewportID(), 0u);
+  size_t defined = 0;
+  for (const Message& message : TakeDspMessages()) {
+    if (message.first == dspcode::kViewPortDefine && !message.second.empty() && message.second[0] == 0) ++defined;
+  }
+  EXPECT_EQ(defined, 1u) << "the A-scan's view port is defined to the DSP";
+
+  ASSERT_EQ(component->Uninitialise(), kPlotcoreDone);
+  EXPECT_TRUE(view->m_ascans.empty());
 }
 
 TEST_F(UTBaseComponentTest, UninitialiseTakesItsHandlersBack) {
