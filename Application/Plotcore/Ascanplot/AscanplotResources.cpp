@@ -1,8 +1,14 @@
 #include "Application/Plotcore/Ascanplot/AscanplotResources.h"
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Platform/Controls/Resources.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/ModuleState.h"
 #include "Platform/Mfc/StringTable.h"
+#include "Platform/Window/WindowManager.h"
 
 namespace {
 
@@ -23,6 +29,61 @@ const platform::StringTableEntry kStrings[] = {
 };
 const platform::ModuleStringTable g_strings(kStrings);
 
+// The group cursors, drawn at twice the size of these rows: '#' black, 'o' white, '.' clear.
+constexpr int kArtSide = 16;
+constexpr int kCursorSide = 2 * kArtSide;
+using CursorArt = const char* const[kArtSide];
+
+// A magnifying glass with a plus: a zoom box is being drawn.
+CursorArt kZoomActiveArt = {
+    "....####........", "..##oooo##......", ".#oooooooo#.....", ".#ooo##ooo#.....",
+    "#oooo##oooo#....", "#oo######oo#....", "#oo######oo#....", "#oooo##oooo#....",
+    ".#ooo##ooo#.....", ".#oooooooo#.....", "..##oooo####....", "....####.####...",
+    "..........####..", "...........####.", "............###.", "................",
+};
+// An open hand: over what can be dragged, and while it is.
+CursorArt kHandArt = {
+    "......##........", ".....#oo#.......", ".....#oo###.....", "...###oo#oo###..",
+    "..#oo#oo#oo#oo#.", "..#oo#oo#oo#oo#.", "..#oooooooooooo#", "##.#ooooooooooo#",
+    "#oo#ooooooooooo#", "#ooooooooooooo#.", ".#oooooooooooo#.", "..#ooooooooooo#.",
+    "...#oooooooooo#.", "....#ooooooooo#.", ".....#oooooooo#.", "......########..",
+};
+
+// A 32-bit bottom-up bitmap file whose alpha is the cursor's mask.
+std::vector<unsigned char> CursorFile(CursorArt& art) {
+  constexpr size_t kBits = 14 + 40;
+  std::vector<unsigned char> file(kBits + size_t{kCursorSide} * kCursorSide * 4, 0);
+  auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&file[at], &value, 4); };
+  auto put16 = [&](size_t at, uint16_t value) { std::memcpy(&file[at], &value, 2); };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<uint32_t>(file.size()));
+  put32(10, kBits);
+  put32(14, 40);
+  put32(18, kCursorSide);
+  put32(22, kCursorSide);
+  put16(26, 1);
+  put16(28, 32);
+  put32(34, kCursorSide * kCursorSide * 4);
+  for (int row = 0; row < kCursorSide; ++row) {
+    const char* line = art[kArtSide - 1 - row / 2];
+    for (int x = 0; x < kCursorSide; ++x) {
+      const char dot = line[x / 2];
+      // Blue, green, red, alpha.
+      const uint32_t pixel = dot == '#' ? 0xFF000000u : dot == 'o' ? 0xFFFFFFFFu : 0u;
+      put32(kBits + (static_cast<size_t>(row) * kCursorSide + x) * 4, pixel);
+    }
+  }
+  return file;
+}
+const std::vector<unsigned char> kZoomActiveFile = CursorFile(kZoomActiveArt);
+const std::vector<unsigned char> kHandFile = CursorFile(kHandArt);
+const platform::ImageEntry kImages[] = {
+    {ascanplot::kCursorZoomActive, platform::ImageKind::Cursor, kZoomActiveFile.data(), kZoomActiveFile.size()},
+    {ascanplot::kCursorHand, platform::ImageKind::Cursor, kHandFile.data(), kHandFile.size()},
+};
+const platform::ModuleImageTable g_images(kImages);
+
 }  // namespace
 
 namespace ascanplot {
@@ -32,6 +93,10 @@ HINSTANCE LoadOwnModule(bool& loaded) {
   loaded = module != nullptr;
   if (!module) module = AfxGetStaticModuleState()->m_hCurrentInstanceHandle;
   return module;
+}
+
+HCURSOR LoadOwnCursor(HINSTANCE module, UINT id) {
+  return static_cast<HCURSOR>(LoadImage(module, MAKEINTRESOURCE(id), IMAGE_CURSOR, 0, 0, LR_SHARED));
 }
 
 }  // namespace ascanplot

@@ -644,8 +644,8 @@ PLOTCORE_STATUS CUTBaseComponent::SetAScanQuantity(uint32_t quantity) {
   const std::u16string inch = LoadText(ascanplot::kStringCoderPartInch);
   const std::u16string bottom = LoadText(ascanplot::kStringSkipBottom);
   const std::u16string top = LoadText(ascanplot::kStringSkipTop);
-  const HCURSOR zoomActive = LoadCursor(m_module, MAKEINTRESOURCE(ascanplot::kCursorZoomActive));
-  const HCURSOR hand = LoadCursor(m_module, MAKEINTRESOURCE(ascanplot::kCursorHand));
+  const HCURSOR zoomActive = ascanplot::LoadOwnCursor(m_module, ascanplot::kCursorZoomActive);
+  const HCURSOR hand = ascanplot::LoadOwnCursor(m_module, ascanplot::kCursorHand);
   for (uint32_t i = 0; i < quantity; ++i) {
     m_ascanIds[i] = m_setupIds[kFirstScanId] + i;
     CGAScan*& ascan = m_ascans[i];

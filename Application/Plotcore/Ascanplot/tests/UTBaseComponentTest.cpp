@@ -8,11 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Plotcore/Ascanplot/AscanplotResources.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
+#include "Platform/Controls/Resources.h"
 #include "Platform/Devices/DspDisplayCodes.h"
+#include "Platform/Gdi/Surface.h"
+#include "Platform/Gdi/SurfaceDC.h"
+#include "Platform/Kernel/Module.h"
 
 namespace utbasecomponenttest {
 
@@ -25,6 +30,30 @@ constexpr PLOTCORE_STATUS kRefused = static_cast<PLOTCORE_STATUS>(0x80000001);
 template <typename T, typename R>
 void Fire(IMultiCastEvent<T, R>* event, T first, R second) {
   static_cast<CMultiCastEvent<T, R>*>(event)->Fire(first, second);
+}
+
+// A cursor as it looks on a white square of its size.
+platform::SurfacePtr CursorPicture(HCURSOR cursor) {
+  constexpr int kSide = 32;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kSide;
+  info.bmiHeader.biHeight = -kSide;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all{0, 0, kSide, kSide};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_TRUE(DrawIconEx(dc, 0, 0, cursor, 0, 0, 0, nullptr, DI_NORMAL));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  platform::SurfacePtr picture = platform::SurfaceOfBitmap(bitmap);
+  DeleteObject(bitmap);
+  return picture;
 }
 
 // The container with its list of the components' A-scans in view.
@@ -193,6 +222,52 @@ TEST_F(UTBaseComponentTest, TheAScansAreTheContainersAScans) {
 
   ASSERT_EQ(component->Uninitialise(), kPlotcoreDone);
   EXPECT_TRUE(view->m_ascans.empty());
+}
+
+// The A-scans' group cursors are the library's own images: a zoom box being drawn shows cursor 14.
+// Cursor 15 (hand over and hand grab) shows only over the junction of a two-axis cursor, which no
+// A-scan has: its picture is checked.
+TEST_F(UTBaseComponentTest, TheAScansShowTheLibrarysOwnCursors) {
+  bool loaded = false;
+  HINSTANCE module = ascanplot::LoadOwnModule(loaded);
+  const HCURSOR zoom = ascanplot::LoadOwnCursor(module, ascanplot::kCursorZoomActive);
+  const HCURSOR hand = ascanplot::LoadOwnCursor(module, ascanplot::kCursorHand);
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(ascanplot::LoadOwnCursor(module, 16), nullptr) << "no such cursor";
+  platform::SurfacePtr zoomPicture = CursorPicture(zoom);
+  platform::SurfacePtr handPicture = CursorPicture(hand);
+  ASSERT_TRUE(zoomPicture && handPicture);
+  plotcoretest::ExpectMatchesGolden(*zoomPicture, "cursor-zoom-active.png");
+  plotcoretest::ExpectMatchesGolden(*handPicture, "cursor-hand.png");
+
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_GE(view->SetLayout(4000), 0);
+  driver->PumpUntilIdle();
+  CGAScan* ascan = AScan(0);
+  ASSERT_TRUE(ascan && ascan->IsActive());
+  // The test container shows no scan itself.
+  view->ShowWindow(SW_SHOW);
+  ascan->ShowWindow(SW_SHOW);
+  driver->PumpUntilIdle();
+  const RECT data = ascan->GetClientDataRect();
+  const auto onScreen = [&](POINT client) {
+    ::ClientToScreen(ascan->m_hWnd, &client);
+    return client;
+  };
+  ::SetCursor(nullptr);
+  // Away from the cursor lines and gates at the axes' starts.
+  driver->ButtonDown(onScreen(POINT{data.left + 150, data.top + 100}));
+  driver->MoveTo(onScreen(POINT{data.left + 220, data.top + 160}));
+  driver->PumpUntilIdle();
+  EXPECT_EQ(::GetCursor(), zoom) << "a zoom box is being drawn";
+  // Out of the data zone the zoom is given up.
+  driver->MoveTo(onScreen(POINT{data.right + 5, data.top + 160}));
+  driver->ButtonUp(onScreen(POINT{data.right + 5, data.top + 160}));
+  driver->PumpUntilIdle();
+  EXPECT_NE(::GetCursor(), zoom);
+
+  if (loaded) FreeLibrary(module);
 }
 
 TEST_F(UTBaseComponentTest, UninitialiseTakesItsHandlersBack) {
