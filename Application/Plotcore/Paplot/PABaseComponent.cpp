@@ -544,9 +544,9 @@ PLOTCORE_STATUS CPABaseComponent::UpdateCoderToProbeLinks(uint8_t group) {
   if (trueDepth) {
     uint32_t coderId = 0;
     if (record.probeAxisType == kScanDirection) {
-      coderId = kScanAxisId;
+      coderId = axes::kScanAxis;
     } else if (record.probeAxisType == kIndexDirection) {
-      coderId = kIndexAxisId;
+      coderId = axes::kIndexAxis;
     } else {
       return Fail(__LINE__, kPlotcoreNotApplicable);
     }
@@ -569,11 +569,11 @@ PLOTCORE_STATUS CPABaseComponent::HandleMessage(UINT message, WPARAM wParam, LPA
       const auto* info = reinterpret_cast<const CAxis::SAxisMessageInfo*>(wParam);
       CAxis* probe = m_axes[eProbeAxis].axis;
       if (!info || !probe || !ContainerAxis(probe->GetRegisteredID())) return kPlotcoreDone;
-      if (info->axisId == kUSoundAxisId || info->axisId == kUSoundAxis2Id) return kPlotcoreDone;
+      if (info->axisId == axes::kUltrasoundAxis || info->axisId == axes::kSecondUltrasoundAxis) return kPlotcoreDone;
       if (!ValidGroup(info->group)) return kPlotcoreDone;
       const int32_t type = m_groups[info->group].probeAxisType;
-      const bool coupled = (info->axisId == kScanAxisId && type == kScanDirection) ||
-                           (info->axisId == kIndexAxisId && type == kIndexDirection) ||
+      const bool coupled = (info->axisId == axes::kScanAxis && type == kScanDirection) ||
+                           (info->axisId == axes::kIndexAxis && type == kIndexDirection) ||
                            info->axisId == probe->GetRegisteredID();
       if (!coupled || m_links.GetValidationState()) return kPlotcoreDone;
       CAxis* moved = info->axisId == probe->GetRegisteredID() ? probe : ContainerAxis(info->axisId);
