@@ -10,9 +10,8 @@
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/Paplot/PABaseComponentSupport.h"
 #include "Application/Plotcore/Paplot/PaplotResources.h"
-#include "Platform/Kernel/CString.h"
+#include "Application/Plotcore/ResourceModule.h"
 #include "Platform/Kernel/Module.h"
-#include "Platform/Mfc/ModuleState.h"
 #include "Platform/Mfc/Wnd.h"
 
 using namespace pacomponent;
@@ -75,12 +74,8 @@ CPABaseComponent::~CPABaseComponent() {
 
 std::u16string CPABaseComponent::Text(UINT id) const {
   // Every text comes from this library's own table.
-  const HINSTANCE previous = AfxGetResourceHandle();
-  if (m_module) AfxSetResourceHandle(m_module);
-  CString text;
-  text.LoadString(id);
-  AfxSetResourceHandle(previous);
-  return std::u16string(text.GetString());
+  plotcore::CResourceModuleScope resources(m_module);
+  return plotcore::LoadText(id);
 }
 
 LRESULT CPABaseComponent::SendToContainer(UINT message, WPARAM wParam, LPARAM lParam) {
