@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Application/Plotcore/BitmapFile.h"
 #include "Platform/Controls/Resources.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/ModuleState.h"
@@ -51,30 +52,17 @@ CursorArt kHandArt = {
 
 // A 32-bit bottom-up bitmap file whose alpha is the cursor's mask.
 std::vector<unsigned char> CursorFile(CursorArt& art) {
-  constexpr size_t kBits = 14 + 40;
-  std::vector<unsigned char> file(kBits + size_t{kCursorSide} * kCursorSide * 4, 0);
-  auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&file[at], &value, 4); };
-  auto put16 = [&](size_t at, uint16_t value) { std::memcpy(&file[at], &value, 2); };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(10, kBits);
-  put32(14, 40);
-  put32(18, kCursorSide);
-  put32(22, kCursorSide);
-  put16(26, 1);
-  put16(28, 32);
-  put32(34, kCursorSide * kCursorSide * 4);
+  plotcore::SBitmapFile file = plotcore::MakeBitmapFile(kCursorSide, kCursorSide, 32);
   for (int row = 0; row < kCursorSide; ++row) {
     const char* line = art[kArtSide - 1 - row / 2];
     for (int x = 0; x < kCursorSide; ++x) {
       const char dot = line[x / 2];
       // Blue, green, red, alpha.
       const uint32_t pixel = dot == '#' ? 0xFF000000u : dot == 'o' ? 0xFFFFFFFFu : 0u;
-      put32(kBits + (static_cast<size_t>(row) * kCursorSide + x) * 4, pixel);
+      std::memcpy(&file.bytes[file.bits + static_cast<size_t>(row) * file.stride + static_cast<size_t>(x) * 4], &pixel, 4);
     }
   }
-  return file;
+  return file.bytes;
 }
 const std::vector<unsigned char> kZoomActiveFile = CursorFile(kZoomActiveArt);
 const std::vector<unsigned char> kHandFile = CursorFile(kHandArt);
