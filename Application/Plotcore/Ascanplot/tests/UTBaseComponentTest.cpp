@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Application/Plotcore/Ascanplot/AscanplotResources.h"
@@ -15,8 +16,6 @@
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 #include "Platform/Controls/Resources.h"
 #include "Platform/Devices/DspDisplayCodes.h"
-#include "Platform/Gdi/Surface.h"
-#include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Kernel/Module.h"
 
 namespace utbasecomponenttest {
@@ -32,28 +31,11 @@ void Fire(IMultiCastEvent<T, R>* event, T first, R second) {
   static_cast<CMultiCastEvent<T, R>*>(event)->Fire(first, second);
 }
 
-// A cursor as it looks on a white square of its size.
-platform::SurfacePtr CursorPicture(HCURSOR cursor) {
-  constexpr int kSide = 32;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = kSide;
-  info.bmiHeader.biHeight = -kSide;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  const RECT all{0, 0, kSide, kSide};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  EXPECT_TRUE(DrawIconEx(dc, 0, 0, cursor, 0, 0, 0, nullptr, DI_NORMAL));
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  platform::SurfacePtr picture = platform::SurfaceOfBitmap(bitmap);
-  DeleteObject(bitmap);
-  return picture;
+// A cursor drawn on a white square of its size, compared with its golden picture.
+void ExpectCursorPicture(HCURSOR cursor, const std::string& golden) {
+  plotcoretest::DrawingCanvas canvas(32, 32);
+  ASSERT_TRUE(DrawIconEx(canvas.drawing->GetSource().hDC, 0, 0, cursor, 0, 0, 0, nullptr, DI_NORMAL));
+  canvas.Expect(golden);
 }
 
 // The container with its list of the components' A-scans in view.
@@ -235,11 +217,8 @@ TEST_F(UTBaseComponentTest, TheAScansShowTheLibrarysOwnCursors) {
   ASSERT_NE(zoom, nullptr);
   ASSERT_NE(hand, nullptr);
   EXPECT_EQ(ascanplot::LoadOwnCursor(module, 16), nullptr) << "no such cursor";
-  platform::SurfacePtr zoomPicture = CursorPicture(zoom);
-  platform::SurfacePtr handPicture = CursorPicture(hand);
-  ASSERT_TRUE(zoomPicture && handPicture);
-  plotcoretest::ExpectMatchesGolden(*zoomPicture, "cursor-zoom-active.png");
-  plotcoretest::ExpectMatchesGolden(*handPicture, "cursor-hand.png");
+  ExpectCursorPicture(zoom, "cursor-zoom-active.png");
+  ExpectCursorPicture(hand, "cursor-hand.png");
 
   ASSERT_EQ(Initialise(), kPlotcoreDone);
   ASSERT_GE(view->SetLayout(4000), 0);
