@@ -11,6 +11,9 @@
 
 #include "Application/Plotcore/Ascanplot/AscanplotResources.h"
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/BitmapFile.h"
+#include "Application/Plotcore/GBitmapCtrl.h"
+#include "Application/Plotcore/GCursorDblAxis.h"
 #include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
@@ -30,6 +33,18 @@ template <typename T, typename R>
 void Fire(IMultiCastEvent<T, R>* event, T first, R second) {
   static_cast<CMultiCastEvent<T, R>*>(event)->Fire(first, second);
 }
+
+// A grey 5 x 5 junction for a two-axis cursor.
+constexpr UINT kJunctionBitmap = 7201;
+std::vector<unsigned char> JunctionFile() {
+  plotcore::SBitmapFile file = plotcore::MakeBitmapFile(5, 5, 24);
+  for (size_t i = file.bits; i < file.bytes.size(); ++i) file.bytes[i] = 0x80;
+  return file.bytes;
+}
+const std::vector<unsigned char> kJunctionFile = JunctionFile();
+const platform::ImageEntry kImages[] = {
+    {kJunctionBitmap, platform::ImageKind::Bitmap, kJunctionFile.data(), kJunctionFile.size()}};
+const platform::ModuleImageTable g_images(kImages);
 
 // A cursor drawn on a white square of its size, compared with its golden picture.
 void ExpectCursorPicture(HCURSOR cursor, const std::string& golden) {
@@ -206,9 +221,8 @@ TEST_F(UTBaseComponentTest, TheAScansAreTheContainersAScans) {
   EXPECT_TRUE(view->m_ascans.empty());
 }
 
-// The A-scans' group cursors are the library's own images: a zoom box being drawn shows cursor 14.
-// Cursor 15 (hand over and hand grab) shows only over the junction of a two-axis cursor, which no
-// A-scan has: its picture is checked.
+// The A-scans' group cursors are the library's own images: a zoom box being drawn shows cursor 14,
+// the junction of a two-axis cursor cursor 15 under the mouse, while it is dragged and let go.
 TEST_F(UTBaseComponentTest, TheAScansShowTheLibrarysOwnCursors) {
   bool loaded = false;
   HINSTANCE module = ascanplot::LoadOwnModule(loaded);
@@ -246,6 +260,32 @@ TEST_F(UTBaseComponentTest, TheAScansShowTheLibrarysOwnCursors) {
   driver->PumpUntilIdle();
   EXPECT_NE(::GetCursor(), zoom);
 
+  {
+    // A two-axis cursor's junction in the data zone; the A-scan only looks at it under the mouse,
+    // and the mouse stays still once it is gone.
+    CGCursorDblAxis junction(ascan->GetDrawingInterface());
+    ASSERT_EQ(junction.Create(ascan, 9, 2, ascan->GetRuler(CGScan::eXAxis, 0), ascan->GetRuler(CGScan::eYAxis, 0),
+                              CGCursorObj::eReference, kJunctionBitmap, nullptr),
+              kPlotcoreDone);
+    ASSERT_EQ(junction.SetContRect(data, true), kPlotcoreDone);
+    ASSERT_EQ(ascan->AddDoubleAxisCursor(&junction), kPlotcoreDone);
+    ASSERT_FALSE(PlotcoreFailed(junction.ShowObj(true)));
+    ASSERT_FALSE(PlotcoreFailed(junction.GetBitmapObj()->SetPixPos(POINT{100, 100}, true)));
+    const POINT centre{data.left + 100, data.top + 100};
+    ASSERT_TRUE(junction.IsJunctionUnder(centre));
+    driver->Advance(1000);
+    driver->MoveTo(onScreen(centre));
+    driver->PumpUntilIdle();
+    EXPECT_EQ(::GetCursor(), hand) << "over the junction";
+    ::SetCursor(nullptr);
+    driver->ButtonDown(onScreen(centre));
+    driver->PumpUntilIdle();
+    EXPECT_EQ(::GetCursor(), hand) << "the junction grabbed";
+    ::SetCursor(nullptr);
+    driver->ButtonUp(onScreen(centre));
+    driver->PumpUntilIdle();
+    EXPECT_EQ(::GetCursor(), hand) << "the junction let go, the mouse still over it";
+  }
   if (loaded) FreeLibrary(module);
 }
 
