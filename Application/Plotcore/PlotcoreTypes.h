@@ -139,6 +139,7 @@ constexpr uint32_t kCursorsMoved = 4034;         // wParam: cursor-moved records
 constexpr uint32_t kReferencePosition = 4037;
 constexpr uint32_t kMeasurePosition = 4038;
 constexpr uint32_t kDataCursorPosition = 4041;
+constexpr uint32_t kGatePosition = 4046;          // a gate's start, end or level
 constexpr uint32_t kComponentPositionLast = 4047;  // last of the components' position messages
 constexpr uint32_t kZoombarMoving = 4048;         // wParam: 1 drag begun, 0 ended
 constexpr uint32_t kZoomComplete = 4049;          // wParam, lParam: SAxisMessageInfo* or null
@@ -161,6 +162,7 @@ constexpr uint32_t kLockLayout = 4073;
 constexpr uint32_t kButtonPressed = 4074;         // wParam: the window id
 
 // From the scans container to its owner.
+constexpr uint32_t kOwnerShowLayout = 1177;       // wParam: the layout id
 constexpr uint32_t kOwnerAxisChange = 1179;
 constexpr uint32_t kOwnerReferenceCursors = 1174;
 constexpr uint32_t kOwnerMeasureCursors = 1175;

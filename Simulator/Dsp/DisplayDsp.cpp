@@ -19,6 +19,9 @@ constexpr uint32_t kZoomAcross = 0, kZoomDepth = 1, kZoomBeams = 2, kZoomPath = 
 constexpr uint32_t kPaletteColours = 256;
 constexpr uint32_t kAScanPaletteEntries = 12;
 constexpr int16_t kFullScale = 32767;
+// The amplitude zoom (0x20D) is in the DSP's amplitude words, those of the A-scan data: 32640
+// (255 x 128) is the full scale of rectified data, and of either sign of bipolar data.
+constexpr double kAmplitudeWordFullScale = 32640;
 // Words of the A-scan definition.
 constexpr size_t kBeamWord = 1, kEnvelopeWord = 2, kHoldWord = 4, kElementWords = 5, kPeakWord = 19,
                  kGateWords = 21;
@@ -434,8 +437,8 @@ void DisplayDsp::DrawAScan(uint32_t id, Port& port, uint64_t milliseconds) {
   picture.low = picture.bipolar ? -1000 : 0;
   picture.high = 1000;
   if (scan.amplitude.on && scan.amplitude.end != scan.amplitude.start) {
-    picture.low = double(scan.amplitude.start);
-    picture.high = double(scan.amplitude.end);
+    picture.low = double(scan.amplitude.start) * 1000 / kAmplitudeWordFullScale;
+    picture.high = double(scan.amplitude.end) * 1000 / kAmplitudeWordFullScale;
   }
   // The envelope holds the extremes for its time, then starts again (for ever when it has none).
   if (At(scan.words, kEnvelopeWord) == 1) {

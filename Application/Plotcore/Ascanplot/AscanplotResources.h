@@ -1,6 +1,7 @@
 // The texts of the A-scan library's string table, and the handle of its own module.
 #pragma once
 
+#include "Platform/Kernel/GdiHandles.h"
 #include "Platform/Kernel/WinTypes.h"
 
 namespace ascanplot {
@@ -24,5 +25,8 @@ constexpr UINT kCursorHand = 15;
 // "Ascanplot.dll" loaded by name; where the name does not resolve, the library's own module,
 // which holds the same tables. `loaded` tells whether the handle must be freed.
 HINSTANCE LoadOwnModule(bool& loaded);
+// A cursor of `module`'s image table, shared: one handle however often it is asked for, valid
+// while the module is loaded. Null when the module has none of that number.
+HCURSOR LoadOwnCursor(HINSTANCE module, UINT id);
 
 }  // namespace ascanplot

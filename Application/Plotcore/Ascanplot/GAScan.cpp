@@ -19,6 +19,7 @@
 #include "Application/Plotcore/Sonoplot/GGateObj.h"
 #include "Application/Plotcore/Sonoplot/GRulerZoombarUT.h"
 #include "Application/Plotcore/Sonoplot/GSkipIndicator.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "Application/Plotcore/TickGenerator.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 #include "System/Dspmailbox/DspUtCommands.h"
@@ -33,8 +34,7 @@ PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
 }
 
 constexpr double kTolerance = 5e-10;
-constexpr uint32_t kUltrasoundAxis0 = 3010;
-constexpr uint32_t kUltrasoundAxis1 = 3011;
+namespace axes = sonoplot::axes;
 constexpr int32_t kTrueDepthUnit = 12;
 
 // Colours by the A-scan's scheme index.
@@ -827,9 +827,9 @@ PLOTCORE_STATUS CGAScan::GetDSPUSoundZoomValues(double& start, double& end) {
   CGRuler* ruler = GetRuler(index, 0);
   if (!axis || !ruler) return Fail(__LINE__, kPlotcoreMissingObject);
   double factor = 0;
-  if (axis->GetRegisteredID() == kUltrasoundAxis0) {
+  if (axis->GetRegisteredID() == axes::kUltrasoundAxis) {
     factor = m_converterFactor;
-  } else if (axis->GetRegisteredID() == kUltrasoundAxis1) {
+  } else if (axis->GetRegisteredID() == axes::kSecondUltrasoundAxis) {
     factor = m_zeroAngleFactor;
   } else {
     return Fail(__LINE__, kPlotcoreNotApplicable);

@@ -188,9 +188,13 @@ PLOTCORE_STATUS CUTBaseComponent::Uninitialise() {
   return kPlotcoreDone;
 }
 
-PLOTCORE_STATUS CUTBaseComponent::RegisterAScan(CGAScan* ascan) { return m_utContainer->AddScan(ascan, true); }
+// The container's A-scan list: the container then knows the A-scans as the scans the DSP draws
+// and gives them its ultrasound group settings.
+PLOTCORE_STATUS CUTBaseComponent::RegisterAScan(CGAScan* ascan) {
+  return m_utContainer->AddAScanPointer(ascan, static_cast<uint32_t>(m_scanTypeId));
+}
 
-PLOTCORE_STATUS CUTBaseComponent::UnregisterAScan(CGAScan* ascan) { return m_utContainer->RemoveScan(ascan); }
+PLOTCORE_STATUS CUTBaseComponent::UnregisterAScan(CGAScan* ascan) { return m_utContainer->RemoveAScanPointer(ascan); }
 
 LRESULT CUTBaseComponent::SendToContainer(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!m_utContainer || !m_utContainer->m_hWnd) return 0;
@@ -640,8 +644,8 @@ PLOTCORE_STATUS CUTBaseComponent::SetAScanQuantity(uint32_t quantity) {
   const std::u16string inch = LoadText(ascanplot::kStringCoderPartInch);
   const std::u16string bottom = LoadText(ascanplot::kStringSkipBottom);
   const std::u16string top = LoadText(ascanplot::kStringSkipTop);
-  const HCURSOR zoomActive = LoadCursor(m_module, MAKEINTRESOURCE(ascanplot::kCursorZoomActive));
-  const HCURSOR hand = LoadCursor(m_module, MAKEINTRESOURCE(ascanplot::kCursorHand));
+  const HCURSOR zoomActive = ascanplot::LoadOwnCursor(m_module, ascanplot::kCursorZoomActive);
+  const HCURSOR hand = ascanplot::LoadOwnCursor(m_module, ascanplot::kCursorHand);
   for (uint32_t i = 0; i < quantity; ++i) {
     m_ascanIds[i] = m_setupIds[kFirstScanId] + i;
     CGAScan*& ascan = m_ascans[i];

@@ -10,6 +10,7 @@
 
 #include "Application/Plotcore/Ascanplot/GAScan.h"
 #include "Application/Plotcore/GraphicComponent.h"
+#include "Application/Plotcore/PlotcoreTypes.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 
 class CAScanDataProcessorUltrasound;
@@ -38,16 +39,16 @@ class CUTBaseComponent : public CGraphicComponent {
   static constexpr unsigned long kAxisQuantity = 4;
   static constexpr uint32_t kMaximumAScans = 8;
   // Messages to the container window and to the view.
-  static constexpr UINT kReapplyLayoutMessage = 4062;
+  static constexpr UINT kReapplyLayoutMessage = plotcore_msg::kReapplyLayout;
   static constexpr UINT kForceProjectionMessage = 4066;
-  static constexpr UINT kSendGroupInformationMessage = 4067;
+  static constexpr UINT kSendGroupInformationMessage = plotcore_msg::kResendGroupInformation;
   static constexpr UINT kResendAScanDefinitionMessage = 4068;
-  static constexpr UINT kTitleDoubleClickMessage = 4069;
-  static constexpr UINT kOwnerRelayMessage = 4070;
-  static constexpr UINT kShowLayoutMessage = 1177;
+  static constexpr UINT kTitleDoubleClickMessage = plotcore_msg::kTitleDoubleClick;
+  static constexpr UINT kOwnerRelayMessage = plotcore_msg::kMuteOwnerMessages;
+  static constexpr UINT kShowLayoutMessage = plotcore_msg::kOwnerShowLayout;
   static constexpr WPARAM kOwnerRelayHold = 1;
   static constexpr WPARAM kOwnerRelayRestore = 3;
-  static constexpr uint32_t kGateLevelMessage = 4046;
+  static constexpr uint32_t kGateLevelMessage = plotcore_msg::kGatePosition;
 
   CUTBaseComponent(const unsigned long& componentId, CAScanDataProcessorUltrasound* processor);
   ~CUTBaseComponent() override;

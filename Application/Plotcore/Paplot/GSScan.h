@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/Plotcore/Paplot/GScanPA.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 class CGRotatingCursor;
 class CGSectorCursor;
@@ -22,7 +23,7 @@ class CGSScan : public CGScanPA {
   enum eMode : int32_t { eTrueDepthSector = 0, eMode1 = 1, eBeamRows = 2, eNoMode = 3 };
   enum ERotatingCursor : int32_t { eBeamCursor = 0, eAngle30 = 1, eAngle45 = 2, eAngle60 = 3, eAngle70 = 4 };
   static constexpr int kRotatingCursorCount = 5;
-  static constexpr uint32_t kVpaAxisId = 3002;
+  static constexpr uint32_t kVpaAxisId = sonoplot::axes::kVpaAxis;
   static constexpr uint32_t kBeamPosition = 5;
   static constexpr UINT kDefineAgainMessage = 4063;
   // Mouse flag that moves the beam cursor's label instead of the beam.

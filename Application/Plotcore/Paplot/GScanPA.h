@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "Application/Plotcore/Sonoplot/GScanUT.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 class CGScanPA : public CGScanUT {
  public:
-  static constexpr uint32_t kAngleAxisId = 3001;
+  static constexpr uint32_t kAngleAxisId = sonoplot::axes::kAngleAxis;
   static constexpr uint32_t kAngleSkipIndex = 2;
   static constexpr uint32_t kSkipIndexQuantity = 3;
   static constexpr double kAnglePositions[4] = {30.0, 45.0, 60.0, 70.0};

@@ -10,9 +10,8 @@
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/Paplot/PABaseComponentSupport.h"
 #include "Application/Plotcore/Paplot/PaplotResources.h"
-#include "Platform/Kernel/CString.h"
+#include "Application/Plotcore/ResourceModule.h"
 #include "Platform/Kernel/Module.h"
-#include "Platform/Mfc/ModuleState.h"
 #include "Platform/Mfc/Wnd.h"
 
 using namespace pacomponent;
@@ -75,12 +74,8 @@ CPABaseComponent::~CPABaseComponent() {
 
 std::u16string CPABaseComponent::Text(UINT id) const {
   // Every text comes from this library's own table.
-  const HINSTANCE previous = AfxGetResourceHandle();
-  if (m_module) AfxSetResourceHandle(m_module);
-  CString text;
-  text.LoadString(id);
-  AfxSetResourceHandle(previous);
-  return std::u16string(text.GetString());
+  plotcore::CResourceModuleScope resources(m_module);
+  return plotcore::LoadText(id);
 }
 
 LRESULT CPABaseComponent::SendToContainer(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -544,9 +539,9 @@ PLOTCORE_STATUS CPABaseComponent::UpdateCoderToProbeLinks(uint8_t group) {
   if (trueDepth) {
     uint32_t coderId = 0;
     if (record.probeAxisType == kScanDirection) {
-      coderId = kScanAxisId;
+      coderId = axes::kScanAxis;
     } else if (record.probeAxisType == kIndexDirection) {
-      coderId = kIndexAxisId;
+      coderId = axes::kIndexAxis;
     } else {
       return Fail(__LINE__, kPlotcoreNotApplicable);
     }
@@ -569,11 +564,11 @@ PLOTCORE_STATUS CPABaseComponent::HandleMessage(UINT message, WPARAM wParam, LPA
       const auto* info = reinterpret_cast<const CAxis::SAxisMessageInfo*>(wParam);
       CAxis* probe = m_axes[eProbeAxis].axis;
       if (!info || !probe || !ContainerAxis(probe->GetRegisteredID())) return kPlotcoreDone;
-      if (info->axisId == kUSoundAxisId || info->axisId == kUSoundAxis2Id) return kPlotcoreDone;
+      if (info->axisId == axes::kUltrasoundAxis || info->axisId == axes::kSecondUltrasoundAxis) return kPlotcoreDone;
       if (!ValidGroup(info->group)) return kPlotcoreDone;
       const int32_t type = m_groups[info->group].probeAxisType;
-      const bool coupled = (info->axisId == kScanAxisId && type == kScanDirection) ||
-                           (info->axisId == kIndexAxisId && type == kIndexDirection) ||
+      const bool coupled = (info->axisId == axes::kScanAxis && type == kScanDirection) ||
+                           (info->axisId == axes::kIndexAxis && type == kIndexDirection) ||
                            info->axisId == probe->GetRegisteredID();
       if (!coupled || m_links.GetValidationState()) return kPlotcoreDone;
       CAxis* moved = info->axisId == probe->GetRegisteredID() ? probe : ContainerAxis(info->axisId);

@@ -16,6 +16,7 @@
 #include "Application/Plotcore/Paplot/GSScan.h"
 #include "Application/Plotcore/Paplot/ICalibrationScanAccess.h"
 #include "Application/Plotcore/Paplot/ISScanAccess.h"
+#include "Application/Plotcore/PlotcoreTypes.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 
 class CAScanDataProcessorUltrasound;
@@ -69,17 +70,17 @@ class CPABaseComponent : public CGraphicComponent {
   static constexpr size_t kEventQuantity = 28;
   // Messages to the container window and to the view.
   static constexpr UINT kDataCursorMovedMessage = 4061;
-  static constexpr UINT kReapplyLayoutMessage = 4062;
+  static constexpr UINT kReapplyLayoutMessage = plotcore_msg::kReapplyLayout;
   static constexpr UINT kDefineAgainMessage = 4063;
   static constexpr UINT kPaletteTableMessage = 4064;
   static constexpr UINT kProbeAxisUpdateMessage = 4065;
   static constexpr UINT kRotatingCursorLockMessage = 4066;
-  static constexpr UINT kSendGroupInformationMessage = 4067;
-  static constexpr UINT kTitleDoubleClickMessage = 4069;
-  static constexpr UINT kRedrawMessage = 4071;
-  static constexpr UINT kReadRedrawHoldMessage = 4072;
-  static constexpr UINT kWriteRedrawHoldMessage = 4073;
-  static constexpr UINT kShowLayoutMessage = 1177;
+  static constexpr UINT kSendGroupInformationMessage = plotcore_msg::kResendGroupInformation;
+  static constexpr UINT kTitleDoubleClickMessage = plotcore_msg::kTitleDoubleClick;
+  static constexpr UINT kRedrawMessage = plotcore_msg::kRecomputePlacement;
+  static constexpr UINT kReadRedrawHoldMessage = plotcore_msg::kReadLayoutLock;
+  static constexpr UINT kWriteRedrawHoldMessage = plotcore_msg::kLockLayout;
+  static constexpr UINT kShowLayoutMessage = plotcore_msg::kOwnerShowLayout;
   static constexpr UINT kAxisStartMessage = 4037;
   static constexpr UINT kAxisEndMessage = 4038;
 

@@ -335,7 +335,7 @@ PLOTCORE_STATUS CPABaseComponent::UpdateCalibAxis() {
   for (const auto& list : m_calibrationScans) {
     for (CGCalibScan* scan : list) {
       if (!scan) continue;
-      CAxis* x = ContainerAxis(scan->GetScanningMode() == ePlotcore_UT_Sectorial ? kAngleAxisId : kVpaAxisId);
+      CAxis* x = ContainerAxis(scan->GetScanningMode() == ePlotcore_UT_Sectorial ? axes::kAngleAxis : axes::kVpaAxis);
       if (!x) continue;
       const PLOTCORE_STATUS status = scan->SetAxis(CGScan::eXAxis, x, 0, true);
       if (PlotcoreFailed(status)) return Fail(__LINE__, status);
@@ -346,7 +346,7 @@ PLOTCORE_STATUS CPABaseComponent::UpdateCalibAxis() {
 
 PLOTCORE_STATUS CPABaseComponent::UpdateCalibrationStartRange() {
   if (!m_utContainer) return Fail(__LINE__, kPlotcoreMissingObject);
-  CAxis* usound = ContainerAxis(kUSoundAxisId);
+  CAxis* usound = ContainerAxis(axes::kUltrasoundAxis);
   if (!usound) return kPlotcoreUnchanged;
   for (CGCalibScan* scan : m_calibrationScans[eWedgeDelay]) {
     if (!scan) continue;
@@ -438,7 +438,7 @@ PLOTCORE_STATUS CPABaseComponent::UpdateSScanAxis(uint8_t group) {
     PLOTCORE_STATUS status = kPlotcoreDone;
     CGSScan::eMode mode = CGSScan::eBeamRows;
     if (record.soundPath == eTrueDepth) {
-      CAxis* depth = ContainerAxis(kUSoundAxis2Id);
+      CAxis* depth = ContainerAxis(axes::kSecondUltrasoundAxis);
       if (!probe || !depth) continue;
       status = scan->Set2Axis(probe, depth, 1);
       if (PlotcoreFailed(status)) return Fail(__LINE__, status);
@@ -453,8 +453,8 @@ PLOTCORE_STATUS CPABaseComponent::UpdateSScanAxis(uint8_t group) {
       }
       mode = CGSScan::eTrueDepthSector;
     } else {
-      CAxis* x = ContainerAxis(kUSoundAxisId);
-      CAxis* y = ContainerAxis(scan->GetScanningMode() == ePlotcore_UT_Sectorial ? kAngleAxisId : kVpaAxisId);
+      CAxis* x = ContainerAxis(axes::kUltrasoundAxis);
+      CAxis* y = ContainerAxis(scan->GetScanningMode() == ePlotcore_UT_Sectorial ? axes::kAngleAxis : axes::kVpaAxis);
       if (!x || !y) continue;
       status = scan->Set2Axis(x, y, 1);
       if (PlotcoreFailed(status)) return Fail(__LINE__, status);

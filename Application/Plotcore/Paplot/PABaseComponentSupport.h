@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Application/Plotcore/GCommonTools.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 namespace pacomponent {
 
@@ -16,12 +17,7 @@ inline PLOTCORE_STATUS Fail(unsigned long line, PLOTCORE_STATUS status) {
 
 constexpr double kTolerance = 5e-10;
 // Container axes the component reads directly.
-constexpr uint32_t kAngleAxisId = 3001;
-constexpr uint32_t kVpaAxisId = 3002;
-constexpr uint32_t kIndexAxisId = 3004;
-constexpr uint32_t kScanAxisId = 3008;
-constexpr uint32_t kUSoundAxisId = 3010;
-constexpr uint32_t kUSoundAxis2Id = 3011;
+namespace axes = sonoplot::axes;
 // Probe axis types: along the scan direction, along the index direction.
 constexpr int32_t kScanDirection = 13;
 constexpr int32_t kIndexDirection = 7;

@@ -1,9 +1,8 @@
 #include "Application/Plotcore/Scopeplot/ScopeplotResources.h"
 
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "Application/Plotcore/BitmapFile.h"
 #include "Platform/Controls/Resources.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Mfc/ModuleState.h"
@@ -28,23 +27,10 @@ const platform::ModuleStringTable g_strings(kStrings);
 // scan leaves out (COLORREF 0x0000FF). A 24-bit bottom-up bitmap file, rows padded to 4 bytes.
 std::vector<unsigned char> JunctionFile() {
   constexpr int kSide = 9;
-  constexpr int kRow = (kSide * 3 + 3) & ~3;
-  std::vector<unsigned char> file(54 + kRow * kSide, 0);
-  auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&file[at], &value, 4); };
-  auto put16 = [&](size_t at, uint16_t value) { std::memcpy(&file[at], &value, 2); };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, kSide);
-  put32(22, kSide);
-  put16(26, 1);
-  put16(28, 24);
-  put32(34, kRow * kSide);
+  plotcore::SBitmapFile file = plotcore::MakeBitmapFile(kSide, kSide, 24);
   for (int row = 0; row < kSide; ++row) {
     for (int x = 0; x < kSide; ++x) {
-      unsigned char* pixel = &file[54 + row * kRow + x * 3];
+      unsigned char* pixel = &file.bytes[file.bits + static_cast<size_t>(row) * file.stride + static_cast<size_t>(x) * 3];
       const bool cross = (row >= 3 && row <= 5) || (x >= 3 && x <= 5);
       const bool core = row == 4 || x == 4;
       // Blue, green, red: a yellow cross with a black core line; red around it.
@@ -53,7 +39,7 @@ std::vector<unsigned char> JunctionFile() {
       pixel[2] = cross ? (core ? 0x00 : 0xFF) : 0xFF;
     }
   }
-  return file;
+  return file.bytes;
 }
 const std::vector<unsigned char> kJunctionFile = JunctionFile();
 const platform::ImageEntry kImages[] = {

@@ -12,6 +12,7 @@
 #include "Application/Plotcore/GRulerZoombar.h"
 #include "Application/Plotcore/LUTPool.h"
 #include "Application/Plotcore/Sonoplot/GBScanReport.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "Application/Plotcore/TickGenerator.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 #include "Platform/Mfc/GdiObject.h"
@@ -19,11 +20,8 @@
 
 namespace {
 
+namespace axes = sonoplot::axes;
 constexpr double kTolerance = 5e-10;
-constexpr uint32_t kIndexAxisId = 3004;
-constexpr uint32_t kScanAxisId = 3008;
-constexpr uint32_t kTimeAxisId = 3009;
-constexpr uint32_t kUltrasoundAxisId = 3010;
 constexpr int kXDataCursor = 4;
 constexpr int kYDataCursor = 5;
 // Change bits of a ruler zoom bar: the axis limits (1, 2) and the ruler limits (4, 8).
@@ -38,7 +36,7 @@ constexpr double kNanoseconds = 1e9;
 constexpr double kMillimetres = 1000;
 
 bool IsPatchAxis(CAxis* axis) {
-  return axis && (axis->GetRegisteredID() == kScanAxisId || axis->GetRegisteredID() == kIndexAxisId);
+  return axis && (axis->GetRegisteredID() == axes::kScanAxis || axis->GetRegisteredID() == axes::kIndexAxis);
 }
 
 // The DSP takes unsigned 32-bit zoom bounds: anything outside is held at the nearest bound.
@@ -213,7 +211,7 @@ PLOTCORE_STATUS CGBScan::CalculateSampleAxisDims() {
   CAxis* axis = GetAxis(eYAxis, 0);
   CGRuler* ruler = GetRuler(eYAxis, 0);
   const long height = m_dataRect.bottom - m_dataRect.top;
-  if (!axis || !ruler || axis->GetRegisteredID() != kTimeAxisId || m_positioning != eGdiPositioningTime ||
+  if (!axis || !ruler || axis->GetRegisteredID() != axes::kTimeAxis || m_positioning != eGdiPositioningTime ||
       m_lineRate == 0 || height <= 0) {
     return kPlotcoreUnchanged;
   }
@@ -261,9 +259,9 @@ PLOTCORE_STATUS CGBScan::SetAxis(eGraphicalAxisIndex index, CAxis* axis, const l
     } else if (CGRuler* ruler = GetRuler(eYAxis, entry)) {
       CAxis::eAxisType type = static_cast<CAxis::eAxisType>(CAxis::eAxisNone);
       if (axis) axis->GetAxisType(type, m_currentGroup);
-      const bool ascending = type == kUltrasoundAxisType || (axis && axis->GetRegisteredID() == kScanAxisId);
+      const bool ascending = type == kUltrasoundAxisType || (axis && axis->GetRegisteredID() == axes::kScanAxis);
       ruler->SetAscendant(ascending, true);
-      if (axis && axis->GetRegisteredID() == kTimeAxisId && m_positioning == eGdiPositioningTime) {
+      if (axis && axis->GetRegisteredID() == axes::kTimeAxis && m_positioning == eGdiPositioningTime) {
         CalculateSampleAxisDims();
       }
     }
@@ -512,7 +510,7 @@ PLOTCORE_STATUS CGBScan::SetDataRectified(bool rectified) {
 
 PLOTCORE_STATUS CGBScan::UpdateZoomArea() {
   CAxis* y = GetAxis(eYAxis, 0);
-  if (!y || y->GetRegisteredID() != kScanAxisId || !IsEncoderPositioning() || !IsLive() || !m_active) {
+  if (!y || y->GetRegisteredID() != axes::kScanAxis || !IsEncoderPositioning() || !IsLive() || !m_active) {
     return kPlotcoreUnchanged;
   }
   const eGraphicalAxisIndex index = m_rotated ? eXAxis : eYAxis;
@@ -557,7 +555,7 @@ PLOTCORE_STATUS CGBScan::GetDSPScanZoomValues(CGRuler* ruler, double& start, dou
 PLOTCORE_STATUS CGBScan::GetDSPUSoundZoomValues(CGRuler* ruler, double& start, double& end) {
   CAxis* axis = ruler ? ruler->GetAxis() : nullptr;
   if (!axis) return kPlotcoreBadArgument;
-  if (axis->GetRegisteredID() != kUltrasoundAxisId) return sonoplot::BScanFail(__LINE__, kPlotcoreBadArgument);
+  if (axis->GetRegisteredID() != axes::kUltrasoundAxis) return sonoplot::BScanFail(__LINE__, kPlotcoreBadArgument);
   const double factor = m_converterFactor;
   if (std::fabs(factor) < kTolerance) return sonoplot::BScanFail(__LINE__, kPlotcoreNotApplicable);
   const uint8_t group = ruler->GetCurrentGroup();

@@ -14,6 +14,7 @@
 #include "Application/Plotcore/GraphicComponent.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Application/Signalworks/CDataZone.h"
 #include "Application/Signalworks/Hdata.h"
@@ -35,10 +36,10 @@ class CGCScanUT : public CGCScan {
     eGate secondGate = CCScanDataProcessorUltrasound::eNoGate;
     eMeasurementIndex secondMeasurement = CCScanDataProcessorUltrasound::eNoMeasurement;
   };
-  static constexpr uint32_t kScanAxisId = 3008;
-  static constexpr uint32_t kIndexAxisId = 3004;
-  static constexpr uint32_t kAngleAxisId = 3001;
-  static constexpr uint32_t kVpaAxisId = 3002;
+  static constexpr uint32_t kScanAxisId = sonoplot::axes::kScanAxis;
+  static constexpr uint32_t kIndexAxisId = sonoplot::axes::kIndexAxis;
+  static constexpr uint32_t kAngleAxisId = sonoplot::axes::kAngleAxis;
+  static constexpr uint32_t kVpaAxisId = sonoplot::axes::kVpaAxis;
   static constexpr uint8_t kNoDataIndex = 0;
   static constexpr uint8_t kNoDetectionIndex = 1;
   static constexpr uint8_t kNoSynchroIndex = 2;

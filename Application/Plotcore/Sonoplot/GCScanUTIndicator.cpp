@@ -7,6 +7,7 @@
 
 #include "Application/Foundation/Drawlayer/CDrawingInterfaceHDC.h"
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/BitmapFile.h"
 #include "Application/Plotcore/GBitmapCtrl.h"
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/GRuler.h"
@@ -31,33 +32,19 @@ constexpr uint32_t kOtherAxisPosition = 6;
 std::vector<unsigned char> IndicatorFile() {
   constexpr int kSide = 12;
   constexpr int kColours = 3;
-  constexpr int kBits = 14 + 40 + 4 * kColours;
-  std::vector<unsigned char> file(kBits + kSide * kSide, 0);
-  auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&file[at], &value, 4); };
-  auto put16 = [&](size_t at, uint16_t value) { std::memcpy(&file[at], &value, 2); };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(10, kBits);
-  put32(14, 40);
-  put32(18, kSide);
-  put32(22, kSide);
-  put16(26, 1);
-  put16(28, 8);
-  put32(34, kSide * kSide);
-  put32(46, kColours);
+  plotcore::SBitmapFile file = plotcore::MakeBitmapFile(kSide, kSide, 8, kColours);
   // Blue, green, red, reserved: white, black, yellow.
   const unsigned char palette[kColours][4] = {{0xFF, 0xFF, 0xFF, 0}, {0, 0, 0, 0}, {0x00, 0xFF, 0xFF, 0}};
-  std::memcpy(&file[54], palette, sizeof palette);
+  std::memcpy(&file.bytes[file.palette], palette, sizeof palette);
   for (int row = 0; row < kSide; ++row) {
     for (int x = 0; x < kSide; ++x) {
       // Distances from the centre in half pixels: odd values from -11 to 11.
       const int dx = 2 * x - (kSide - 1), dy = 2 * row - (kSide - 1);
       const int d = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
-      file[static_cast<size_t>(kBits + row * kSide + x)] = d > 12 ? 0 : d >= 10 ? 1 : 2;
+      file.bytes[file.bits + static_cast<size_t>(row) * file.stride + static_cast<size_t>(x)] = d > 12 ? 0 : d >= 10 ? 1 : 2;
     }
   }
-  return file;
+  return file.bytes;
 }
 const std::vector<unsigned char> kIndicatorFile = IndicatorFile();
 const platform::ImageEntry kImages[] = {{CGCScanUT::kContextIndicatorBitmap, platform::ImageKind::Bitmap,

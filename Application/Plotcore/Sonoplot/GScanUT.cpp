@@ -12,19 +12,19 @@
 #include "Application/Plotcore/Sonoplot/GRulerZoombarUT.h"
 #include "Application/Plotcore/Sonoplot/GScanUTReport.h"
 #include "Application/Plotcore/Sonoplot/GSkipIndicator.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 using sonoplot::ScanFail;
 
 namespace {
 
-constexpr uint32_t kUltrasoundAxis0 = 3010;
-constexpr uint32_t kUltrasoundAxis1 = 3011;
+namespace axes = sonoplot::axes;
 constexpr COLORREF kSkipLineColor = 0x00000000;
 constexpr COLORREF kSkipShadowColor = 0x00FFFFFF;
 constexpr uint32_t kSkipLineMinimum = 0;
 constexpr uint32_t kSkipLineMaximum = 32;
 // The data cursor follows position 5 of the angle, VPA, index and scan axes.
-constexpr uint32_t kDataCursorAxes[] = {3001, 3002, 3004, 3008};
+constexpr uint32_t kDataCursorAxes[] = {axes::kAngleAxis, axes::kVpaAxis, axes::kIndexAxis, axes::kScanAxis};
 constexpr uint32_t kDataCursorPosition = 5;
 // Change bits of the ruler zoom bars after which gates and skip lines are placed again.
 constexpr uint32_t kGateLayoutChanges = 0x8E;
@@ -290,7 +290,7 @@ PLOTCORE_STATUS CGScanUT::UpdateZoomOnObjectIndex(eGraphicalAxisIndex axis) {
 // --- Skip lines -----------------------------------------------------------------------------
 
 PLOTCORE_STATUS CGScanUT::AxisIDToSkipArrayIndex(uint32_t axisId, uint32_t& index) const {
-  index = axisId == kUltrasoundAxis0 ? 0 : axisId == kUltrasoundAxis1 ? 1 : 2;
+  index = axisId == axes::kUltrasoundAxis ? 0 : axisId == axes::kSecondUltrasoundAxis ? 1 : 2;
   return kPlotcoreDone;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Application/Plotcore/GScan.h"
+#include "Application/Plotcore/PlotcoreTypes.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 
@@ -45,7 +46,7 @@ class CGScanUT : public CGScan {
   static constexpr UINT kGateGrabbedMessage = 4045;
   static constexpr UINT kGateReleasedMessage = 1181;
   // Sent by an axis whose gate was dragged.
-  static constexpr uint32_t kGateMovedNotification = 4046;
+  static constexpr uint32_t kGateMovedNotification = plotcore_msg::kGatePosition;
   static constexpr uint32_t kLookUpTableSize = 256;
 
   CGScanUT(const unsigned long& scanTypeId, CAxis* x, CAxis* y, CAxis* z, const HINSTANCE& resources,

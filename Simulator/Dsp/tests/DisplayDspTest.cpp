@@ -201,10 +201,11 @@ TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
          d.Take(0x201, AScanDefinition(kPort, 2));
          d.Take(0x20C, WordList{kPort, kPort, 1, 200, 600});  // 20 to 60 samples
        }},
+      // A quarter to three quarters of the full scale (32640).
       {"ascan-amplitude-zoom",
        [](DisplayDsp& d) {
          d.Take(0x201, AScanDefinition(kPort, 2));
-         d.Take(0x20D, WordList{kPort, kPort, 1, 250, 750});
+         d.Take(0x20D, WordList{kPort, kPort, 1, 8160, 24480});
        }},
       {"sscan-linear", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 1}); }},
       {"sscan-linear-nearest", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 0}); }},
@@ -251,6 +252,28 @@ TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
     for (int i = 0; i < 10; ++i) Cycle(8, points, c.rectified, i);
     dsp.Refresh(0);
     ExpectGolden(c.name);
+  }
+}
+
+// The amplitude zoom is in the words of the A-scan data, whose full scale is 32640 (raw 255 x 128):
+// a zoom over the whole scale draws what no zoom draws, rectified and bipolar.
+TEST_F(DisplayDspTest, AnAmplitudeZoomOverTheFullScaleDrawsAsNoZoom) {
+  for (bool rectified : {true, false}) {
+    SCOPED_TRACE(rectified ? "rectified" : "bipolar");
+    auto draw = [&](bool zoomed) {
+      dsp.Reset();
+      Define();
+      dsp.Take(0x103, AScanPalette(kPort));
+      dsp.Take(0x201, AScanDefinition(kPort, 2, false, 0, true, true));
+      if (zoomed) dsp.Take(0x20D, WordList{kPort, kPort, 1, rectified ? 0u : static_cast<uint32_t>(-32640), 32640});
+      Cycle(8, 100, rectified);
+      dsp.Refresh(0);
+      return Picture();
+    };
+    platform::SurfacePtr whole = draw(false);
+    platform::SurfacePtr zoomed = draw(true);
+    const platform::SurfaceDifference diff = platform::CompareSurfaces(*whole, *zoomed);
+    EXPECT_EQ(diff.pixels, 0) << "first at (" << diff.x << "," << diff.y << ")";
   }
 }
 

@@ -399,19 +399,11 @@ TEST_F(GAScanTest, AmplitudeAcrossTurnsTheAScanAndMovesTheTolerances) {
 
 namespace ascantest {
 
-// The board's display DSP draws what the A-scan defines: one beam of 200 samples with an echo at
-// sample 100, rectified, and the three gates the scan shows.
-TEST_F(GAScanTest, TheBoardsDspDrawsTheDefinedAScanWithItsGates) {
+// One acquisition cycle given to the board's display DSP by hand: one rectified beam of 200
+// samples, raw 5 but for an echo at sample 100 (raw 200), gates I, A and B at levels 300, 200
+// and 100 of 511; the DSP's picture of `port` after a refresh.
+platform::SurfacePtr DrawOneCycle(sim::DisplayDsp& display, const RECT& port) {
   constexpr uint32_t kPoints = 200;
-  const RECT data = ascan->GetDataRect();
-  const RECT port{data.left, data.top, data.left + 120, data.top + 80};
-  ASSERT_TRUE(DspUtViewPortDefine(0, port, 0));
-  ascan->SetViewportID(0);
-  for (int g = 0; g < 3; ++g) ASSERT_EQ(ascan->ShowGate(static_cast<CGScanUT::eGate>(g), true), kPlotcoreDone);
-  ASSERT_EQ(ascan->SetCurveColor(eCurveSignal, 0x00FFFF), kPlotcoreDone);
-  ascanplot::SendAScanColors(*ascan);
-  ASSERT_EQ(ascanplot::SendAScanDefinition(*ascan, 0), kPlotcoreDone);
-
   std::vector<sim::DspContextSetup> contexts(1);
   sim::DspContextSetup& c = contexts[0];
   c.ascan = true;
@@ -423,22 +415,74 @@ TEST_F(GAScanTest, TheBoardsDspDrawsTheDefinedAScanWithItsGates) {
   std::vector<uint8_t> samples(kPoints, 5);
   for (uint32_t p = 90; p <= 110; ++p) samples[p] = static_cast<uint8_t>(200 - 10 * std::abs(int(p) - 100));
   const int32_t encoders[2] = {0, 0};
-  sim::DisplayDsp& display = Dsp().Display();
   display.TakeCycle(contexts, samples.data(), encoders);
   display.Refresh(0);
-
   const int width = port.right - port.left, height = port.bottom - port.top;
   platform::SurfacePtr picture = platform::Surface::Create(width, height, platform::PixelFormat::Rgb565);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) picture->SetValue(x, y, display.Pixel(port.left + x, port.top + y));
+  return picture;
+}
+
+bool IsYellow(COLORREF seen) { return GetRValue(seen) >= 0xF0 && GetGValue(seen) >= 0xF0 && GetBValue(seen) < 0x10; }
+
+// The board's display DSP draws what the A-scan defines: the echo and the three gates the scan
+// shows.
+TEST_F(GAScanTest, TheBoardsDspDrawsTheDefinedAScanWithItsGates) {
+  const RECT data = ascan->GetDataRect();
+  const RECT port{data.left, data.top, data.left + 120, data.top + 80};
+  ASSERT_TRUE(DspUtViewPortDefine(0, port, 0));
+  ascan->SetViewportID(0);
+  for (int g = 0; g < 3; ++g) ASSERT_EQ(ascan->ShowGate(static_cast<CGScanUT::eGate>(g), true), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetCurveColor(eCurveSignal, 0x00FFFF), kPlotcoreDone);
+  ascanplot::SendAScanColors(*ascan);
+  ASSERT_EQ(ascanplot::SendAScanDefinition(*ascan, 0), kPlotcoreDone);
+
+  platform::SurfacePtr picture = DrawOneCycle(Dsp().Display(), port);
   plotcoretest::ExpectMatchesGolden(*picture, "ascan-dsp-live.png");
   // The signal's colour (0x00FFFF, yellow) where the echo stands, near the middle of the port.
   bool yellow = false;
-  for (int y = 0; y < height; ++y) {
-    const COLORREF seen = picture->ColorOf(picture->Value(width / 2, y));
-    yellow = yellow || (GetRValue(seen) >= 0xF0 && GetGValue(seen) >= 0xF0 && GetBValue(seen) < 0x10);
-  }
+  for (int y = 0; y < picture->Height(); ++y) yellow = yellow || IsYellow(picture->ColorOf(picture->Value(60, y)));
   EXPECT_TRUE(yellow) << "the echo is drawn in the signal colour";
+}
+
+// Zoomed on 50 to 100 % of its rectified amplitude (data limit 100), the window sends the DSP
+// 16320 to 32640 of the data's 32640 and the DSP draws that half of the scale over the port's
+// height: the echo (raw 200, 78 %) and gate I (level 300 of 511, 59 %) stand in it; the noise
+// (raw 5, 2 %) and gates A and B (39 % and 20 %) lie below it and are not drawn.
+TEST_F(GAScanTest, TheBoardsDspDrawsTheAmplitudeZoomTheWindowSends) {
+  const RECT data = ascan->GetDataRect();
+  const RECT port{data.left, data.top, data.left + 120, data.top + 80};
+  ASSERT_TRUE(DspUtViewPortDefine(0, port, 0));
+  ascan->SetViewportID(0);
+  ASSERT_EQ(ascan->SetDataRectified(true), kPlotcoreDone);
+  ASSERT_FALSE(PlotcoreFailed(amplitude.SetRulerLimits(50, 50, true, true, false, 0)));
+  for (int g = 0; g < 3; ++g) ASSERT_EQ(ascan->ShowGate(static_cast<CGScanUT::eGate>(g), true), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetCurveColor(eCurveSignal, 0x00FFFF), kPlotcoreDone);
+  ascanplot::SendAScanColors(*ascan);
+  TakeDspMessages();
+  ASSERT_EQ(ascanplot::SendAScanDefinition(*ascan, 0), kPlotcoreDone);
+  const std::vector<Message> sent = TakeDspMessages();
+  const auto zoom = std::find_if(sent.begin(), sent.end(),
+                                 [](const Message& m) { return m.first == dspcode::kAScanAmplitudeZoom; });
+  ASSERT_NE(zoom, sent.end());
+  EXPECT_EQ(Head(*zoom, 5), (std::vector<uint32_t>{0, 0, 1, 16320, 32640}));
+
+  platform::SurfacePtr picture = DrawOneCycle(Dsp().Display(), port);
+  plotcoretest::ExpectMatchesGolden(*picture, "ascan-dsp-amplitude-zoom.png");
+  // The echo's samples 90 to 110 fall in columns 54 to 66 of the 120; its top (56 % of the way
+  // up the zoomed half) in the upper half of the port.
+  const int width = picture->Width(), height = picture->Height();
+  const uint32_t background = picture->Value(0, 0);
+  bool echoHigh = false;
+  int noise = 0;
+  for (int y = 0; y < height / 2; ++y)
+    for (int x = 0; x < width; ++x) echoHigh = echoHigh || IsYellow(picture->ColorOf(picture->Value(x, y)));
+  for (int x = 0; x < width; ++x) {
+    if ((x < 50 || x > 70) && picture->Value(x, height - 1) != background) ++noise;
+  }
+  EXPECT_TRUE(echoHigh) << "the echo climbs into the upper half";
+  EXPECT_EQ(noise, 0) << "the noise below 50 % is not drawn on the bottom row";
 }
 
 }  // namespace ascantest

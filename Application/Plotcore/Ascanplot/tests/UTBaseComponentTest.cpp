@@ -6,13 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Application/Plotcore/Ascanplot/AscanplotResources.h"
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/BitmapFile.h"
+#include "Application/Plotcore/GBitmapCtrl.h"
+#include "Application/Plotcore/GCursorDblAxis.h"
 #include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
+#include "Platform/Controls/Resources.h"
 #include "Platform/Devices/DspDisplayCodes.h"
+#include "Platform/Kernel/Module.h"
 
 namespace utbasecomponenttest {
 
@@ -27,12 +34,38 @@ void Fire(IMultiCastEvent<T, R>* event, T first, R second) {
   static_cast<CMultiCastEvent<T, R>*>(event)->Fire(first, second);
 }
 
+// A grey 5 x 5 junction for a two-axis cursor.
+constexpr UINT kJunctionBitmap = 7201;
+std::vector<unsigned char> JunctionFile() {
+  plotcore::SBitmapFile file = plotcore::MakeBitmapFile(5, 5, 24);
+  for (size_t i = file.bits; i < file.bytes.size(); ++i) file.bytes[i] = 0x80;
+  return file.bytes;
+}
+const std::vector<unsigned char> kJunctionFile = JunctionFile();
+const platform::ImageEntry kImages[] = {
+    {kJunctionBitmap, platform::ImageKind::Bitmap, kJunctionFile.data(), kJunctionFile.size()}};
+const platform::ModuleImageTable g_images(kImages);
+
+// A cursor drawn on a white square of its size, compared with its golden picture.
+void ExpectCursorPicture(HCURSOR cursor, const std::string& golden) {
+  plotcoretest::DrawingCanvas canvas(32, 32);
+  ASSERT_TRUE(DrawIconEx(canvas.drawing->GetSource().hDC, 0, 0, cursor, 0, 0, 0, nullptr, DI_NORMAL));
+  canvas.Expect(golden);
+}
+
+// The container with its list of the components' A-scans in view.
+class CAScanListView : public sonoplottest::CLoggingViewUT {
+ public:
+  using CGViewScansUT::m_ascans;
+  using CGViewScansUT::m_ascanTypeId;
+};
+
 class UTBaseComponentTest : public sonoplottest::SimulatedBoardTest {
  protected:
   void SetUp() override {
     SimulatedBoardTest::SetUp();
     sonoplottest::PlaceLibraryInRoot(board.Root());
-    view = std::make_unique<sonoplottest::CLoggingViewUT>();
+    view = std::make_unique<CAScanListView>();
     ASSERT_EQ(view->SetCScanPairQuantity(1), 0);
     ASSERT_EQ(view->Create(RECT{0, 0, 400, 300}, &parent, 400, CGWndObject::eDeviceContextWindow, &manager), 0);
     containerLog = driver->Record(view->m_hWnd);
@@ -74,7 +107,7 @@ class UTBaseComponentTest : public sonoplottest::SimulatedBoardTest {
   }
 
   CAScanDataProcessorUltrasound processor;
-  std::unique_ptr<sonoplottest::CLoggingViewUT> view;
+  std::unique_ptr<CAScanListView> view;
   std::unique_ptr<CUTBaseComponent> component;
   std::shared_ptr<platform::MessageLog> containerLog, viewLog;
   plotcoretest::ReportRecorder reports;
@@ -158,6 +191,102 @@ TEST_F(UTBaseComponentTest, TheAScansFollowTheGroupQuantity) {
   EXPECT_FALSE(Registered(third)) << "a surplus A-scan leaves the container before it is deleted";
   ASSERT_EQ(component->GetAScanID(5, id), kPlotcoreDone);
   EXPECT_EQ(id, 301000u) << "no A-scan shows group 5: the last one's id";
+}
+
+// The A-scans are the container's A-scans: listed under the component's scan-type id, off the list
+// before they are deleted, and, live, drawn by the DSP in a view port of their own.
+TEST_F(UTBaseComponentTest, TheAScansAreTheContainersAScans) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_EQ(view->SetGroupQty(3), 0);
+  EXPECT_EQ(view->m_ascanTypeId, 301000u);
+  EXPECT_EQ(view->m_ascans, (std::vector<CGScan*>{AScan(0), AScan(1), AScan(2)}));
+  ASSERT_EQ(view->SetGroupQty(1), 0);
+  EXPECT_EQ(view->m_ascans, std::vector<CGScan*>{AScan(0)}) << "the surplus A-scans left the list";
+
+  ASSERT_EQ(view->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  TakeDspMessages();
+  ASSERT_GE(view->SetLayout(4000), 0);
+  // The test container shows and places no scan itself: the layout is computed again here.
+  ASSERT_FALSE(PlotcoreFailed(view->RecalcLayout()));
+  ASSERT_EQ(view->GetDSPViewPorts().size(), 1u);
+  EXPECT_EQ(view->GetDSPViewPorts()[0].scanType, 301000u);
+  EXPECT_EQ(AScan(0)->GetViewportID(), 0u);
+  size_t defined = 0;
+  for (const Message& message : TakeDspMessages()) {
+    if (message.first == dspcode::kViewPortDefine && !message.second.empty() && message.second[0] == 0) ++defined;
+  }
+  EXPECT_EQ(defined, 1u) << "the A-scan's view port is defined to the DSP";
+
+  ASSERT_EQ(component->Uninitialise(), kPlotcoreDone);
+  EXPECT_TRUE(view->m_ascans.empty());
+}
+
+// The A-scans' group cursors are the library's own images: a zoom box being drawn shows cursor 14,
+// the junction of a two-axis cursor cursor 15 under the mouse, while it is dragged and let go.
+TEST_F(UTBaseComponentTest, TheAScansShowTheLibrarysOwnCursors) {
+  bool loaded = false;
+  HINSTANCE module = ascanplot::LoadOwnModule(loaded);
+  const HCURSOR zoom = ascanplot::LoadOwnCursor(module, ascanplot::kCursorZoomActive);
+  const HCURSOR hand = ascanplot::LoadOwnCursor(module, ascanplot::kCursorHand);
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(ascanplot::LoadOwnCursor(module, 16), nullptr) << "no such cursor";
+  ExpectCursorPicture(zoom, "cursor-zoom-active.png");
+  ExpectCursorPicture(hand, "cursor-hand.png");
+
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_GE(view->SetLayout(4000), 0);
+  driver->PumpUntilIdle();
+  CGAScan* ascan = AScan(0);
+  ASSERT_TRUE(ascan && ascan->IsActive());
+  // The test container shows no scan itself.
+  view->ShowWindow(SW_SHOW);
+  ascan->ShowWindow(SW_SHOW);
+  driver->PumpUntilIdle();
+  const RECT data = ascan->GetClientDataRect();
+  const auto onScreen = [&](POINT client) {
+    ::ClientToScreen(ascan->m_hWnd, &client);
+    return client;
+  };
+  ::SetCursor(nullptr);
+  // Away from the cursor lines and gates at the axes' starts.
+  driver->ButtonDown(onScreen(POINT{data.left + 150, data.top + 100}));
+  driver->MoveTo(onScreen(POINT{data.left + 220, data.top + 160}));
+  driver->PumpUntilIdle();
+  EXPECT_EQ(::GetCursor(), zoom) << "a zoom box is being drawn";
+  // Out of the data zone the zoom is given up.
+  driver->MoveTo(onScreen(POINT{data.right + 5, data.top + 160}));
+  driver->ButtonUp(onScreen(POINT{data.right + 5, data.top + 160}));
+  driver->PumpUntilIdle();
+  EXPECT_NE(::GetCursor(), zoom);
+
+  {
+    // A two-axis cursor's junction in the data zone; the A-scan only looks at it under the mouse,
+    // and the mouse stays still once it is gone.
+    CGCursorDblAxis junction(ascan->GetDrawingInterface());
+    ASSERT_EQ(junction.Create(ascan, 9, 2, ascan->GetRuler(CGScan::eXAxis, 0), ascan->GetRuler(CGScan::eYAxis, 0),
+                              CGCursorObj::eReference, kJunctionBitmap, nullptr),
+              kPlotcoreDone);
+    ASSERT_EQ(junction.SetContRect(data, true), kPlotcoreDone);
+    ASSERT_EQ(ascan->AddDoubleAxisCursor(&junction), kPlotcoreDone);
+    ASSERT_FALSE(PlotcoreFailed(junction.ShowObj(true)));
+    ASSERT_FALSE(PlotcoreFailed(junction.GetBitmapObj()->SetPixPos(POINT{100, 100}, true)));
+    const POINT centre{data.left + 100, data.top + 100};
+    ASSERT_TRUE(junction.IsJunctionUnder(centre));
+    driver->Advance(1000);
+    driver->MoveTo(onScreen(centre));
+    driver->PumpUntilIdle();
+    EXPECT_EQ(::GetCursor(), hand) << "over the junction";
+    ::SetCursor(nullptr);
+    driver->ButtonDown(onScreen(centre));
+    driver->PumpUntilIdle();
+    EXPECT_EQ(::GetCursor(), hand) << "the junction grabbed";
+    ::SetCursor(nullptr);
+    driver->ButtonUp(onScreen(centre));
+    driver->PumpUntilIdle();
+    EXPECT_EQ(::GetCursor(), hand) << "the junction let go, the mouse still over it";
+  }
+  if (loaded) FreeLibrary(module);
 }
 
 TEST_F(UTBaseComponentTest, UninitialiseTakesItsHandlersBack) {
