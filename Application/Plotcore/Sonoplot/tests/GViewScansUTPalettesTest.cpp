@@ -179,6 +179,66 @@ TEST_F(GViewScansUTPalettesTest, TheDspGetsTheBScanTableThroughItsOwnPaletteLook
   EXPECT_EQ(sent[0].second, expected);
 }
 
+// The S-scans the DSP draws take the same table, each in its own view port: only the active ones
+// of the group that have a view port, and only while there is a B-scan.
+TEST_F(GViewScansUTPalettesTest, TheActiveSScansOfTheGroupGetTheTableInTheirViewPorts) {
+  ASSERT_EQ(view->SetGroupQty(2), kPlotcoreDone);
+  CAxis scanAxis, ultrasound, depth;
+  sonoplottest::MakeScanAxis(scanAxis, 3008, 100, 13, 8);
+  sonoplottest::MakeScanAxis(ultrasound, 3010, 100, 16, 11);
+  sonoplottest::MakeScanAxis(depth, 3006, 100, 10, 8);
+  CAScanDataProcessorUltrasound processor;
+  processor.SetDataPercentLimit(100);
+  struct SSScanCase {
+    uint8_t group;
+    bool active;
+    uint32_t viewport;
+  };
+  const SSScanCase cases[] = {{0, true, 5}, {0, false, 6}, {0, true, 0xFFFFFFFF}, {1, true, 7}};
+  std::vector<std::unique_ptr<sonoplottest::CTestScanUT>> sscans;
+  view->runPalettes = false;  // no C-scans for the special colours of a new scan
+  for (const SSScanCase& c : cases) {
+    sscans.push_back(
+        std::make_unique<sonoplottest::CTestScanUT>(101000, &scanAxis, &ultrasound, &depth, nullptr, &processor));
+    const UINT id = 101000 + static_cast<UINT>(sscans.size());
+    ASSERT_EQ(sscans.back()->Create(RECT{10, 10, 200, 150}, view.get(), id, CGWndObject::eDeviceContextWindow,
+                                    &manager),
+              kPlotcoreDone);
+    sscans.back()->SetCurrentGroup(c.group);
+    sscans.back()->SetActive(c.active);
+    sscans.back()->SetViewportID(c.viewport);
+    ASSERT_EQ(view->AddSScanPointer(sscans.back().get(), 101000), kPlotcoreDone);
+  }
+  view->runPalettes = true;
+  const std::vector<PALETTEENTRY> ramp = Ramp(256);
+  ASSERT_EQ(view->SetPaletteEntries(0, ramp.data(), 256), kPlotcoreDone);
+  EXPECT_EQ(view->CalculDSPPaletteLUT(0, true), kPlotcoreUnchanged) << "no B-scan";
+  EXPECT_TRUE(TakeDspMessages().empty());
+
+  bscan = std::make_unique<sonoplottest::CTestScanUT>(201000, &scanAxis, &ultrasound, &depth, nullptr, &processor);
+  ASSERT_EQ(bscan->Create(RECT{10, 10, 200, 150}, &parent, 201000, CGWndObject::eDeviceContextWindow, &manager),
+            kPlotcoreDone);
+  bscan->SetViewportID(3);
+  view->m_bscan = bscan.get();
+  added.push_back(new CGViewScans::SScanOwner{bscan.get(), false});
+  view->m_utScans.push_back(added.back());
+  ASSERT_EQ(view->SetPaletteEntries(0, ramp.data(), 256), kPlotcoreDone);
+  // Level j of a depth palette is entry j, levels 0 to 2 entry 3; no data is black.
+  std::vector<uint32_t> table{Word(0, 0, 0), 256};
+  for (uint32_t j = 0; j < 256; ++j) {
+    const uint32_t e = j < 3 ? 3 : j;
+    table.push_back(Word(e, 255 - e, e / 2));
+  }
+  auto inPort = [&](uint32_t viewport) {
+    std::vector<uint32_t> words{viewport};
+    words.insert(words.end(), table.begin(), table.end());
+    return Message{0x103, words};
+  };
+  // Group 0: the B-scan, then the S-scan of view port 5; group 1: its S-scan alone.
+  EXPECT_EQ(TakeDspMessages(), (std::vector<Message>{inPort(3), inPort(5), inPort(7)}));
+  for (auto& sscan : sscans) EXPECT_EQ(view->RemoveSScanPointer(sscan.get()), kPlotcoreDone);
+}
+
 TEST_F(GViewScansUTPalettesTest, CompressionValidationIsZeroOrOne) {
   ASSERT_EQ(view->SetCompressionValidation(1), kPlotcoreDone);
   EXPECT_EQ(view->SetCompressionValidation(2), kBadArgument);
