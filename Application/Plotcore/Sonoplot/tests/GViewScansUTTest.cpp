@@ -86,7 +86,8 @@ TEST_F(GViewScansUTTest, GroupQuantityFollowUpSteps) {
   };
   const Case cases[] = {
       {1, 2, with({"UpdateCScanGroupIndex", "UpdateIndexAxisLimits", "UpdateScanAxisLimits"}, 2)},
-      {2, 1, with({"UpdateCScanGroupIndex"}, 1)},
+      // Fewer groups: the scans of the groups gone are handed over first, the C-scans with them.
+      {2, 1, with({"UpdateCScanGroupIndex", "UpdateCScanGroupIndex"}, 1)},
       {2, 2, {}},
   };
   for (const Case& c : cases) {
@@ -149,7 +150,7 @@ TEST_F(GViewScansUTTest, CurrentGroupAndContextFollowUpSteps) {
   m_view.log.clear();
   ASSERT_EQ(m_view.SetCurrentGroup(1, false), 0);
   EXPECT_EQ(m_view.log, (std::vector<std::string>{
-                            "UpdateBScanCurrentGroupIndicator", "UpdateBAndDScanOptimumState 1",
+                            "UpdateCScanGroupIndex", "UpdateBScanCurrentGroupIndicator", "UpdateBAndDScanOptimumState 1",
                             "UpdateCScanFirstContextIndex 1", "UpdateCScanCurrentGroupIndicator", "UpdateFFTLimits 1",
                             "UpdateScanRectificationFromCurrentGroup 1", "UpdateCommonTitleBarColumnColor",
                             "UpdateVolumetricScanAxisResolutions"}));
