@@ -21,6 +21,7 @@ using sonoplottest::kBadArgument;
 // place of the logged steps.
 class CCreatingViewUT : public sonoplottest::CLayoutViewUT {
  public:
+  CCreatingViewUT() { runPalettes = true; }
   using CGViewScansUT::m_cscans;
   PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) override {
     return CGViewScansUT::UpdateUTScanContextAngle(scan);
@@ -36,6 +37,21 @@ class CCreatingViewUT : public sonoplottest::CLayoutViewUT {
   }
   PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan) override {
     return CGViewScansUT::UpdateUTScanGateVisibilityState(scan);
+  }
+  PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() override {
+    return CGViewScansUT::UpdateBScanCurrentGroupIndicator();
+  }
+  PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group) override {
+    return CGViewScansUT::UpdateBAndDScanOptimumState(group);
+  }
+  PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group) override {
+    return CGViewScansUT::UpdateScanRectificationFromCurrentGroup(group);
+  }
+  PLOTCORE_STATUS UpdateUTScanRectification(CGScan* scan) override {
+    return CGViewScansUT::UpdateUTScanRectification(scan);
+  }
+  PLOTCORE_STATUS UpdateUTCScanRectification(CGScan* scan) override {
+    return CGViewScansUT::UpdateUTCScanRectification(scan);
   }
 };
 
@@ -189,6 +205,42 @@ TEST_F(GViewScansUTCreationTest, EachScanShowsTheGroupItsKindAndTheLayoutGiveIt)
   EXPECT_EQ(Groups(), "2111 111122") << "the PA-TOFD layout shows group 2's B-scan";
   ASSERT_EQ(view->SetCurrentGroup(0, false), kPlotcoreDone);
   EXPECT_EQ(Groups(), "2000 001122");
+  EXPECT_TRUE(m_reports.Reports().empty());
+}
+
+// A new current group reaches the container's own scans: they show it, take its rectification
+// (and the palette axis that goes with it) and its accelerated parsing, and the B-scan shown alone
+// keeps the current group's border.
+TEST_F(GViewScansUTCreationTest, ANewCurrentGroupReachesTheContainersScans) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_EQ(view->SetGroupQty(2), kPlotcoreDone);
+  ASSERT_EQ(view->SetDataRectified(true, 1), kPlotcoreDone);
+  ASSERT_EQ(view->SetBScanAcceleratedParsingState(1, true), kPlotcoreDone);
+  auto* bscan = dynamic_cast<CGBScan*>(view->m_bscan);
+  auto* dscan = dynamic_cast<CGBScan*>(view->m_dscan);
+  auto* cscan = dynamic_cast<CGCScanUT*>(view->m_cscans[0]);
+  ASSERT_TRUE(bscan && dscan && cscan);
+  EXPECT_FALSE(bscan->IsDataRectified()) << "group 0 is not rectified";
+  EXPECT_FALSE(bscan->GetAcceleratedParsingState());
+
+  ASSERT_EQ(view->SetCurrentGroup(1, false), kPlotcoreDone);
+  for (CGScan* scan : {static_cast<CGScan*>(bscan), static_cast<CGScan*>(dscan), static_cast<CGScan*>(cscan)}) {
+    SCOPED_TRACE(scan->GetWndID());
+    EXPECT_EQ(scan->GetCurrentGroup(), 1);
+    EXPECT_EQ(AxisOf(*scan, CGScan::eZAxis), 3005u) << "rectified data: the amplitude palette";
+  }
+  EXPECT_TRUE(bscan->IsDataRectified());
+  EXPECT_TRUE(dscan->IsDataRectified());
+  EXPECT_TRUE(cscan->IsDataRectified());
+  EXPECT_TRUE(bscan->GetAcceleratedParsingState());
+  EXPECT_TRUE(dscan->GetAcceleratedParsingState());
+  // Scheme set 1, index 0: the highlight colour.
+  EXPECT_EQ(bscan->GetBorderPenColor(), 0xC19B75u);
+
+  ASSERT_EQ(view->SetCurrentGroup(0, false), kPlotcoreDone);
+  EXPECT_FALSE(bscan->IsDataRectified());
+  EXPECT_EQ(AxisOf(*bscan, CGScan::eZAxis), 3007u) << "unrectified data: the TOFD palette";
+  EXPECT_FALSE(bscan->GetAcceleratedParsingState());
   EXPECT_TRUE(m_reports.Reports().empty());
 }
 
