@@ -280,10 +280,7 @@ PLOTCORE_STATUS CGViewScansUT::PushContextAngles(CGScan* scan) {
 
 PLOTCORE_STATUS CGViewScansUT::UpdateUTScanContextAngle(CGScan* scan) { return PushContextAngles(scan); }
 
-PLOTCORE_STATUS CGViewScansUT::UpdateUTCScanContextAngle(CGScan* cscan) {
-  if (!dynamic_cast<CGCScanUT*>(cscan)) return Fail(__LINE__, kPlotcoreBadArgument);
-  return PushContextAngles(cscan);
-}
+PLOTCORE_STATUS CGViewScansUT::UpdateUTCScanContextAngle(CGScan* cscan) { return PushContextAngles(cscan); }
 
 PLOTCORE_STATUS CGViewScansUT::CreateOverlayWindow() {
   try {

@@ -136,9 +136,14 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t g, uint32_t skew) override {
     return Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
   }
-  PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan*) override { return Log("UpdateUTScanContextAngle"); }
+  // Logged, then run.
+  PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) override {
+    Log("UpdateUTScanContextAngle");
+    return CGViewScansUT::UpdateUTScanContextAngle(scan);
+  }
   PLOTCORE_STATUS UpdateUTCScanContextAngle(CGScan* scan) override {
-    return Log("UpdateUTCScanContextAngle " + Name(scan));
+    Log("UpdateUTCScanContextAngle " + Name(scan));
+    return CGViewScansUT::UpdateUTCScanContextAngle(scan);
   }
   PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan* scan, const CDataZone::SZone* zone, bool first, POINT point,
                                         bool second) override {
