@@ -274,7 +274,11 @@ PLOTCORE_STATUS CGViewScansUT::PushContextAngles(CGScan* scan) {
     SONOPLOT_CHECK(GetAllContextAngle(group, angles));
     SONOPLOT_CHECK(GetAngleResolution(group, resolution));
   }
-  SONOPLOT_CHECK(cscan ? cscan->SetContextAngles(angles, resolution) : ultrasound->SetContextAngles(angles, resolution));
+  if (cscan) {
+    SONOPLOT_CHECK(cscan->SetContextAngles(angles, resolution));
+  } else {
+    SONOPLOT_CHECK(ultrasound->SetContextAngles(angles, resolution));
+  }
   return kPlotcoreDone;
 }
 

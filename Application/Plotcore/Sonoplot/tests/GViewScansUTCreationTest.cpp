@@ -86,8 +86,9 @@ class GViewScansUTCreationTest : public plotcoretest::GraphicWindowTest {
                                           &m_manager),
                 kPlotcoreDone);
       components.back()->SetCurrentGroup(g);
-      const PLOTCORE_STATUS added = type == sonoplottest::kAScanType ? view->AddAScanPointer(components.back().get(), type)
-                                                                     : view->AddSScanPointer(components.back().get(), type);
+      CGScan* scan = components.back().get();
+      const PLOTCORE_STATUS added =
+          type == sonoplottest::kAScanType ? view->AddAScanPointer(scan, type) : view->AddSScanPointer(scan, type);
       ASSERT_EQ(added, kPlotcoreDone);
     }
   }

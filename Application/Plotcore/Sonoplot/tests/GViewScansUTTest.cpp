@@ -149,9 +149,11 @@ TEST_F(GViewScansUTTest, CurrentGroupAndContextFollowUpSteps) {
   ASSERT_EQ(m_view.SetGroupQty(2), 0);
   m_view.log.clear();
   ASSERT_EQ(m_view.SetCurrentGroup(1, false), 0);
+  // The base's hand-over of the new group ends with the C-scans, then the container's steps.
   EXPECT_EQ(m_view.log, (std::vector<std::string>{
-                            "UpdateCScanGroupIndex", "UpdateBScanCurrentGroupIndicator", "UpdateBAndDScanOptimumState 1",
-                            "UpdateCScanFirstContextIndex 1", "UpdateCScanCurrentGroupIndicator", "UpdateFFTLimits 1",
+                            "UpdateCScanGroupIndex", "UpdateBScanCurrentGroupIndicator",
+                            "UpdateBAndDScanOptimumState 1", "UpdateCScanFirstContextIndex 1",
+                            "UpdateCScanCurrentGroupIndicator", "UpdateFFTLimits 1",
                             "UpdateScanRectificationFromCurrentGroup 1", "UpdateCommonTitleBarColumnColor",
                             "UpdateVolumetricScanAxisResolutions"}));
   m_view.log.clear();
