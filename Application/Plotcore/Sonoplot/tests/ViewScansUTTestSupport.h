@@ -68,14 +68,20 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layout) override { return Log("UpdateScansPosVSLayout", layout); }
   PLOTCORE_STATUS UpdateCommonTitleBar() override { return Log("UpdateCommonTitleBar"); }
   PLOTCORE_STATUS UpdateBScanGroupIndex() override { return Log("UpdateBScanGroupIndex"); }
-  PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override { return Log("UpdateAScanProjectionState", g); }
+  PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override {
+    Log("UpdateAScanProjectionState", g);
+    return CGViewScansUT::UpdateAScanProjectionState(g);
+  }
   PLOTCORE_STATUS UpdateBScanAxis() override { return Log("UpdateBScanAxis"); }
   PLOTCORE_STATUS UpdateCScanAxis() override { return Log("UpdateCScanAxis"); }
   PLOTCORE_STATUS UpdateDScanAxis() override { return Log("UpdateDScanAxis"); }
   PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() override { return Log("UpdateCommonTitleBarColumnQuantity"); }
   PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() override { return Log("UpdateCommonTitleBarColumnColor"); }
   PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() override { return Log("UpdateBScanCurrentGroupIndicator"); }
-  PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t g) override { return Log("UpdateBAndDScanOptimumState", g); }
+  PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t g) override {
+    Log("UpdateBAndDScanOptimumState", g);
+    return CGViewScansUT::UpdateBAndDScanOptimumState(g);
+  }
   PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t g) override { return Log("UpdateCScanFirstContextIndex", g); }
   PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() override { return Log("UpdateCScanCurrentGroupIndicator"); }
   PLOTCORE_STATUS UpdateFFTLimits(uint8_t g) override { return Log("UpdateFFTLimits", g); }
