@@ -250,6 +250,9 @@ class CGViewScansUT : public CGViewScans {
   // the whole container.
   PLOTCORE_STATUS SendScanGroupInformations(CGScan* scan) override;
   PLOTCORE_STATUS SendScanNonGroupInformations(CGScan* scan) override;
+  // The video overlay behind the scans: the second buffer array, the video output and input.
+  PLOTCORE_STATUS CreateOverlayWindow() override;
+  PLOTCORE_STATUS InitOverlayWindow() override;
 
   // Encoders, specimen, volumetric cursor.
   PLOTCORE_STATUS SetCoderScanPosition(int32_t cells);
@@ -528,7 +531,7 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator();
   virtual PLOTCORE_STATUS UpdateFFTLimits(uint8_t group);
   virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group);
-  virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) = 0;
+  virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan);
 
   // What only the scans' own classes do: the data updates of the B-scan, D-scan, C-scans and
   // FFT scan, the strip chart's mode and sizes, and the per-scan ultrasound settings.
@@ -587,6 +590,9 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group);
   virtual PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t group);
   virtual PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t group);
+  // Every container-made scan on the current group (the B-scan kept on the TOFD group in the
+  // PA-TOFD layout), then the C-scans by pair.
+  PLOTCORE_STATUS UpdateScansGroupIndex() override;
   virtual PLOTCORE_STATUS UpdateCScanGroupIndex();
   // Pair 0 the current group (the first in the layouts that keep it there), pair p group p,
   // bounded by the group quantity.
@@ -608,7 +614,7 @@ class CGViewScansUT : public CGViewScans {
 
   // The context angles handed to one C-scan; the TOFD ruler of the scans of a group, or of one
   // scan, after the group's calibration changed.
-  virtual PLOTCORE_STATUS UpdateUTCScanContextAngle(CGScan* cscan) = 0;
+  virtual PLOTCORE_STATUS UpdateUTCScanContextAngle(CGScan* cscan);
   PLOTCORE_STATUS UpdateAllUTScanTofdCalibrated(uint8_t group);
   PLOTCORE_STATUS UpdateUTScanTofdCalibrated(CGScanUT* scan);
 
@@ -622,9 +628,12 @@ class CGViewScansUT : public CGViewScans {
   // settings, axes and title bars.
   virtual PLOTCORE_STATUS ShowScansVSLayout(uint32_t layoutId);
   virtual PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layoutId);
-  virtual PLOTCORE_STATUS UpdateBScanGroupIndex() = 0;
+  virtual PLOTCORE_STATUS UpdateBScanGroupIndex();
   virtual PLOTCORE_STATUS AdjustRulersState();
   PLOTCORE_STATUS CreateLayouts() override;
+  // The container's own scans: made, named and registered once, then prepared for a group.
+  PLOTCORE_STATUS CreateScans() override;
+  PLOTCORE_STATUS InitScans(uint8_t group) override;
   std::unique_ptr<CGdiLayout> m_stripChartAScanLayout, m_stripChartOnlyLayout;
   // Shows the text of a view port the DSP refused; a modal box.
   virtual void ShowDSPRefusal(const std::u16string& text);
@@ -702,6 +711,9 @@ class CGViewScansUT : public CGViewScans {
  private:
   void ResizeContextTables(SGroupInformationUT& record, uint16_t count);
   PLOTCORE_STATUS GetShownUTRecord(CGScan* scan, const SGroupInformationUT*& record) const;
+  PLOTCORE_STATUS LoadStrings(const UINT* ids, std::u16string* texts, size_t count) const;
+  PLOTCORE_STATUS SetSkipNames(CGScan* scan);
+  PLOTCORE_STATUS PushContextAngles(CGScan* scan);
   PLOTCORE_STATUS PlacePaletteAxis(CGScan* scan, uint32_t axisId);
   // The group's stored rectification into its ultrasound scans and C-scans, then its special
   // colours and the DSP's colour table: what a new flag and a group-wide refresh both send.

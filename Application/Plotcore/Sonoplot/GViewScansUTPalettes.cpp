@@ -1,6 +1,7 @@
 // The container's palettes and special colours: a palette per palette type shared by the scans,
 // the colours of cells without a value handed to the C-scans, and the 256-colour table the DSP
-// draws its B-scan with, which maps each level through the scan's own palette look-up table.
+// draws its B-scan and S-scans with, which maps each level through the scan's own palette
+// look-up table.
 #include <algorithm>
 #include <cstring>
 
@@ -135,8 +136,15 @@ PLOTCORE_STATUS CGViewScansUT::CalculDSPPaletteLUT(uint8_t group, bool clear) {
     DWORD table[kPaletteSize];
     for (uint32_t j = 0; j < kPaletteSize; ++j) table[j] = ToColor(entries[levels[j]]);
     const DWORD noData = GetSpecialColorIndex(type, eNoDataColor);
-    if (m_bscan->IsGroupVisible(group) && m_bscan->GetViewportID() != 0xFFFFFFFF) {
+    if (m_bscan->IsGroupVisible(group) && m_bscan->GetViewportID() != kNoViewport) {
       DspUtPaletteDefine(static_cast<WORD>(m_bscan->GetViewportID()), table, kPaletteSize, noData);
+    }
+    // The DSP draws the S-scans too: each active one of the group gets the same table.
+    for (CGScan* sscan : m_sscans) {
+      if (!sscan || !sscan->IsActive() || !sscan->IsGroupVisible(group) || sscan->GetViewportID() == kNoViewport) {
+        continue;
+      }
+      DspUtPaletteDefine(static_cast<WORD>(sscan->GetViewportID()), table, kPaletteSize, noData);
     }
     return kPlotcoreDone;
   } catch (...) {

@@ -17,6 +17,8 @@ constexpr uint32_t kAmplitudePaletteAxis = 3005, kDepthPaletteAxis = 3006, kTofd
 // The layouts whose first C-scan pair always shows the first group.
 constexpr uint32_t kFirstGroupCScanLayouts[] = {3013, 3014, 3016};
 constexpr uint32_t kProjectionLayout = 3008;
+// The group whose B-scan the PA-TOFD layout shows.
+constexpr uint8_t kPATOFDBScanGroup = 2;
 
 // A step that reported its own failure: passed on as it is.
 #define SONOPLOT_PASS_ON(expression)              \
@@ -230,6 +232,30 @@ uint8_t CGViewScansUT::GetCScanPairGroup(uint8_t pair) const {
   // A pair past the groups shows the last one.
   const uint8_t quantity = GetGroupQty();
   return pair < quantity ? pair : static_cast<uint8_t>(quantity ? quantity - 1 : 0);
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateScansGroupIndex() {
+  // The PA-TOFD layout keeps the B-scan on the TOFD group; the C-scans follow their pairs.
+  const bool bscanStays = IsPATOFDLayoutShown() && GetGroupQty() >= 3;
+  for (size_t i = 0; i < m_scans.size(); ++i) {
+    CGScan* scan = m_scans[i] ? m_scans[i]->scan : nullptr;
+    if (!scan || !m_scans[i]->owned || IsOwnCScan(scan) || (bscanStays && scan == m_bscan)) continue;
+    if (scan->SetCurrentGroup(GetCurrentGroup()) == kPlotcoreDone) SONOPLOT_CHECK(SendScanGroupInformations(scan));
+  }
+  return UpdateCScanGroupIndex();
+}
+
+PLOTCORE_STATUS CGViewScansUT::UpdateBScanGroupIndex() {
+  if (!m_bscan) return Fail(__LINE__, kPlotcoreMissingObject);
+  const uint8_t group = IsPATOFDLayoutShown() ? kPATOFDBScanGroup : GetCurrentGroup();
+  const PLOTCORE_STATUS status = m_bscan->SetCurrentGroup(group);
+  SONOPLOT_CHECK(status);
+  if (status == kPlotcoreDone) {
+    SONOPLOT_CHECK(SendScanGroupInformations(m_bscan));
+    return kPlotcoreDone;
+  }
+  SONOPLOT_CHECK(UpdateBAndDScanOptimumState(group));
+  return kPlotcoreUnchanged;
 }
 
 PLOTCORE_STATUS CGViewScansUT::UpdateCScanGroupIndex() {

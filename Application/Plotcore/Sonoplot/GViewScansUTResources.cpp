@@ -9,6 +9,19 @@
 namespace {
 
 const platform::StringTableEntry kStrings[] = {
+    {20, u"B-Scan"},
+    {21, u"Uncorrected C-Scan"},
+    {22, u"D-Scan"},
+    {24, u"FFT Curve"},
+    {27, u"Strip Chart"},
+    {40, u"B"},
+    {41, u"T"},
+    {60, u"Lower"},
+    {61, u"Higher"},
+    {62, u"Center"},
+    {63, u"Bandwidth"},
+    {64, u"Bandwidth"},
+    {65, u"Max.:"},
     {90, u"Multiple A-S Scan"},
     {91, u"Multiple A-C Scan (Uncorrected)"},
     {92, u"Multiple A-C-C Scan (Uncorrected)"},

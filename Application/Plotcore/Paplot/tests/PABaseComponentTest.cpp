@@ -566,4 +566,26 @@ TEST_F(PABaseComponentTest, TheMultipleSScanLayoutGivesEachSScanItsGroupAndADoub
   ExpectNoReports();
 }
 
+// A change of the container's colour scheme reaches the S-scans' current-group marks: side by
+// side, the current group's S-scan gets the highlight border and the others the grey one.
+TEST_F(PABaseComponentTest, TheCurrentGroupsSScanIsMarkedAfterAColourSchemeChange) {
+  ASSERT_EQ(Initialise(), kPlotcoreDone);
+  ASSERT_EQ(view->SetGroupQty(2), 0);
+  for (uint32_t i = 0; i < 3; ++i) SScan(i)->SetActive(true);
+  ASSERT_EQ(view->SetCurrentGroup(1, false), 0);
+  Fire(view->MultipleSScanShownEvent, true, int32_t{0});
+  ASSERT_EQ(SScan(1)->GetCurrentGroup(), 1u);
+  ASSERT_EQ(view->SetColorScheme(0, 1), kPlotcoreDone);
+  EXPECT_EQ(SScan(1)->GetBorderPenColor(), 0x9BC175u);
+  EXPECT_EQ(SScan(0)->GetBorderPenColor(), 0xC8C8C8u);
+  ASSERT_EQ(view->SetColorScheme(1, 0), kPlotcoreDone);
+  EXPECT_EQ(SScan(1)->GetBorderPenColor(), 0xC19B75u);
+  EXPECT_EQ(SScan(0)->GetBorderPenColor(), 0x646464u);
+  // Alone, every active S-scan is marked as the current group's.
+  Fire(view->MultipleSScanShownEvent, false, int32_t{0});
+  ASSERT_EQ(view->SetColorScheme(0, 0), kPlotcoreDone);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(SScan(i)->GetBorderPenColor(), 0x9BC175u) << i;
+  ExpectNoReports();
+}
+
 }  // namespace pabasecomponenttest

@@ -207,14 +207,24 @@ TEST_F(GViewScansUTMessagesTest, AClickOnAScanOfAnotherGroupTellsTheOwnerEvenMut
 }
 
 TEST_F(GViewScansUTMessagesTest, TheForcedAScanProjectionIsStoredOnceThenTheScansArePlaced) {
+  // In half path the forced projection is kept but not shown: the scans stay where they are.
   Send(4066, 1, 1);
   EXPECT_TRUE(m_view.GetGroupInformation(1)->ascanProjectionForced);
-  const std::string placed = "UpdateScansPosVSLayout " + std::to_string(m_view.GetLayout());
-  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"UpdateAScanProjectionState 1", placed}));
+  EXPECT_FALSE(m_view.GetGroupInformation(1)->ascanProjectionInForce);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"UpdateAScanProjectionState 1"}));
   Send(4066, 1, 1);
   Send(4066, 1, 2);
   EXPECT_TRUE(TakeLog().empty()) << "already stored; a group without a record";
   EXPECT_EQ(TakeComponentMessages(), (std::vector<UINT>{4066, 4066, 4066}));
+
+  // In true depth it is shown, and the scans are placed again.
+  Send(4066, 0, 1);
+  ASSERT_EQ(m_view.SetUSoundPath(1, eTrueDepth), 0);
+  TakeLog();
+  Send(4066, 1, 1);
+  EXPECT_TRUE(m_view.GetGroupInformation(1)->ascanProjectionInForce);
+  const std::string placed = "UpdateScansPosVSLayout " + std::to_string(m_view.GetLayout());
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"UpdateAScanProjectionState 1", placed}));
 }
 
 TEST_F(GViewScansUTMessagesTest, LinkMessagesAreQueuedOnlyWhileALinkIsValidated) {

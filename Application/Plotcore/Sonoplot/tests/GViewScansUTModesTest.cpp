@@ -136,8 +136,17 @@ TEST_F(GViewScansUTModesTest, AModeChangeReachesTheGroupsScansThenTheEventsThenT
 
 TEST_F(GViewScansUTModesTest, SectorialContextsSetTheAngleAxisFromTheirAnglesAndTheVpaAxisFromTheirCount) {
   MakeRealCScans();
+  CSettingsScanUT& bscan = Scan(201000, 0, true);
+  CSettingsScanUT& dscan = Scan(201002, 1, true);
   const double angles[3] = {30, 31, 32};
   ASSERT_EQ(m_view.SetContextQty({0, 0}, {2, 0}, angles, 0), 0);
+  // The group's scans read its own table, one degree a beam.
+  const double* table = nullptr;
+  ASSERT_EQ(m_view.GetAllContextAngle(0, table), 0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(bscan.GetContextAngles(), table);
+  EXPECT_DOUBLE_EQ(table[2], 32);
+  EXPECT_DOUBLE_EQ(bscan.GetZeroAngle(), 1);
   double start = 0, range = 0;
   ASSERT_EQ(Axis(kAngle).GetAxisStart(start, 0), 0);
   ASSERT_EQ(Axis(kAngle).GetAxisRange(range, 0), 0);
@@ -168,6 +177,10 @@ TEST_F(GViewScansUTModesTest, SectorialContextsSetTheAngleAxisFromTheirAnglesAnd
   EXPECT_EQ(m_view.ValidateContextIndicatorPos(1), kUnchanged) << "no indicator in linear mode";
   ASSERT_EQ(Axis(kAngle).GetAxisStart(start, 0), 0);
   EXPECT_DOUBLE_EQ(start, 30) << "group 0 untouched";
+  ASSERT_NE(dscan.GetContextAngles(), nullptr);
+  EXPECT_DOUBLE_EQ(dscan.GetContextAngles()[4], 48);
+  EXPECT_DOUBLE_EQ(dscan.GetZeroAngle(), 2) << "two degrees a beam";
+  EXPECT_EQ(bscan.GetContextAngles(), table) << "group 0's scan keeps its table";
 }
 
 TEST_F(GViewScansUTModesTest, TheContextIndicatorStandsOnTheCurrentContextsIndexPosition) {

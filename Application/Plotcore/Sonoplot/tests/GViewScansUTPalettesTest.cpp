@@ -59,6 +59,38 @@ class GViewScansUTPalettesTest : public sonoplottest::SimulatedBoardTest {
     SimulatedBoardTest::TearDown();
   }
 
+  // Axes of the scans the DSP draws, a depth palette on Z, and the processor they read.
+  void MakeAxes() {
+    sonoplottest::MakeScanAxis(scanAxis, 3008, 100, 13, 8);
+    sonoplottest::MakeScanAxis(ultrasound, 3010, 100, 16, 11);
+    sonoplottest::MakeScanAxis(depth, 3006, 100, 10, 8);
+    processor.SetDataPercentLimit(100);
+  }
+  std::unique_ptr<sonoplottest::CTestScanUT> NewScan(uint32_t type) {
+    return std::make_unique<sonoplottest::CTestScanUT>(type, &scanAxis, &ultrasound, &depth, nullptr, &processor);
+  }
+  // The container's B-scan, in view port 3, first of the ultrasound list.
+  void PlaceBScan() {
+    bscan = NewScan(201000);
+    ASSERT_EQ(bscan->Create(RECT{10, 10, 200, 150}, &parent, 201000, CGWndObject::eDeviceContextWindow, &manager),
+              kPlotcoreDone);
+    bscan->SetViewportID(3);
+    view->m_bscan = bscan.get();
+    added.push_back(new CGViewScans::SScanOwner{bscan.get(), false});
+    view->m_utScans.push_back(added.back());
+  }
+  // The ramp through a depth palette's look-up: level j is entry j, levels 0 to 2 entry 3.
+  static Message DepthTableMessage(uint32_t viewport, uint32_t noData) {
+    std::vector<uint32_t> words{viewport, noData, 256};
+    for (uint32_t j = 0; j < 256; ++j) {
+      const uint32_t e = j < 3 ? 3 : j;
+      words.push_back(Word(e, 255 - e, e / 2));
+    }
+    return Message{0x103, words};
+  }
+
+  CAxis scanAxis, ultrasound, depth;
+  CAScanDataProcessorUltrasound processor;
   std::unique_ptr<sonoplottest::CLoggingViewUT> view;
   std::unique_ptr<sonoplottest::CTestScanUT> bscan;
   std::vector<CGViewScans::SScanOwner*> added;
@@ -148,35 +180,55 @@ TEST_F(GViewScansUTPalettesTest, TheCScansShowingTheGroupTakeTheSpecialColours) 
 TEST_F(GViewScansUTPalettesTest, TheDspGetsTheBScanTableThroughItsOwnPaletteLookUp) {
   const std::vector<PALETTEENTRY> ramp = Ramp(256);
   EXPECT_EQ(view->CalculDSPPaletteLUT(0, false), kPlotcoreUnchanged) << "no B-scan";
-  CAxis scanAxis, ultrasound, depth;
-  sonoplottest::MakeScanAxis(scanAxis, 3008, 100, 13, 8);
-  sonoplottest::MakeScanAxis(ultrasound, 3010, 100, 16, 11);
-  sonoplottest::MakeScanAxis(depth, 3006, 100, 10, 8);
-  CAScanDataProcessorUltrasound processor;
-  processor.SetDataPercentLimit(100);
-  bscan = std::make_unique<sonoplottest::CTestScanUT>(201000, &scanAxis, &ultrasound, &depth, nullptr, &processor);
-  ASSERT_EQ(bscan->Create(RECT{10, 10, 200, 150}, &parent, 201000, CGWndObject::eDeviceContextWindow, &manager),
-            kPlotcoreDone);
-  bscan->SetViewportID(3);
-  view->m_bscan = bscan.get();
-  added.push_back(new CGViewScans::SScanOwner{bscan.get(), false});
-  view->m_utScans.push_back(added.back());
+  MakeAxes();
+  ASSERT_NO_FATAL_FAILURE(PlaceBScan());
   EXPECT_EQ(view->CalculDSPPaletteLUT(0, false), kPlotcoreUnchanged) << "no palette yet";
   EXPECT_TRUE(TakeDspMessages().empty());
 
   const PALETTEENTRY red[1] = {{255, 0, 0, 0}};
   ASSERT_EQ(view->SetSpecialColors(0, red, 1), kPlotcoreDone);
   ASSERT_EQ(view->SetPaletteEntries(0, ramp.data(), 256), kPlotcoreDone);
-  // A depth palette maps level j to entry j, 0 to 2 to entry 3: the table is the ramp from 3.
-  std::vector<uint32_t> expected{3, Word(255, 0, 0), 256};
-  for (uint32_t j = 0; j < 256; ++j) {
-    const uint32_t e = j < 3 ? 3 : j;
-    expected.push_back(Word(e, 255 - e, e / 2));
+  EXPECT_EQ(TakeDspMessages(), (std::vector<Message>{DepthTableMessage(3, Word(255, 0, 0))}));
+}
+
+// The S-scans the DSP draws take the same table, each in its own view port: only the active ones
+// of the group that have a view port, and only while there is a B-scan.
+TEST_F(GViewScansUTPalettesTest, TheActiveSScansOfTheGroupGetTheTableInTheirViewPorts) {
+  ASSERT_EQ(view->SetGroupQty(2), kPlotcoreDone);
+  MakeAxes();
+  struct SSScanCase {
+    uint8_t group;
+    bool active;
+    uint32_t viewport;
+  };
+  const SSScanCase cases[] = {{0, true, 5}, {0, false, 6}, {0, true, 0xFFFFFFFF}, {1, true, 7}};
+  std::vector<std::unique_ptr<sonoplottest::CTestScanUT>> sscans;
+  view->runPalettes = false;  // no C-scans for the special colours of a new scan
+  for (const SSScanCase& c : cases) {
+    sscans.push_back(NewScan(101000));
+    const UINT id = 101000 + static_cast<UINT>(sscans.size());
+    ASSERT_EQ(sscans.back()->Create(RECT{10, 10, 200, 150}, view.get(), id, CGWndObject::eDeviceContextWindow,
+                                    &manager),
+              kPlotcoreDone);
+    sscans.back()->SetCurrentGroup(c.group);
+    sscans.back()->SetActive(c.active);
+    sscans.back()->SetViewportID(c.viewport);
+    ASSERT_EQ(view->AddSScanPointer(sscans.back().get(), 101000), kPlotcoreDone);
   }
-  const std::vector<Message> sent = TakeDspMessages();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].first, 0x103u);
-  EXPECT_EQ(sent[0].second, expected);
+  view->runPalettes = true;
+  const std::vector<PALETTEENTRY> ramp = Ramp(256);
+  ASSERT_EQ(view->SetPaletteEntries(0, ramp.data(), 256), kPlotcoreDone);
+  EXPECT_EQ(view->CalculDSPPaletteLUT(0, true), kPlotcoreUnchanged) << "no B-scan";
+  EXPECT_TRUE(TakeDspMessages().empty());
+
+  ASSERT_NO_FATAL_FAILURE(PlaceBScan());
+  ASSERT_EQ(view->SetPaletteEntries(0, ramp.data(), 256), kPlotcoreDone);
+  // No data is black.
+  const uint32_t black = Word(0, 0, 0);
+  // Group 0: the B-scan, then the S-scan of view port 5; group 1: its S-scan alone.
+  EXPECT_EQ(TakeDspMessages(), (std::vector<Message>{DepthTableMessage(3, black), DepthTableMessage(5, black),
+                                                     DepthTableMessage(7, black)}));
+  for (auto& sscan : sscans) EXPECT_EQ(view->RemoveSScanPointer(sscan.get()), kPlotcoreDone);
 }
 
 TEST_F(GViewScansUTPalettesTest, CompressionValidationIsZeroOrOne) {

@@ -412,6 +412,11 @@ TEST_F(GViewScansUTPropagationTest, EachCScanPairShowsItsGroupForOneToEightGroup
 TEST_F(GViewScansUTPropagationTest, TheCScansTakeTheirPairsGroupThenTheIndicatorAndTheAxes) {
   MakeCScans();
   ASSERT_FALSE(PlotcoreFailed(m_view.SetCurrentGroup(1, false)));
+  // A change of current group takes the C-scans along; back on group 0 they change once more.
+  for (auto& cscan : m_cscans) {
+    EXPECT_EQ(cscan->GetCurrentGroup(), 1);
+    cscan->SetCurrentGroup(0);
+  }
   m_view.log.clear();
   EXPECT_EQ(m_view.UpdateCScanGroupIndex(), kPlotcoreDone);
   const uint8_t expected[6] = {1, 1, 1, 1, 1, 1};  // two groups: pair 2 shows the last one

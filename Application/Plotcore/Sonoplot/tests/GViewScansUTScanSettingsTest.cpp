@@ -167,12 +167,24 @@ TEST_F(GViewScansUTScanSettingsTest, TheBScanTakesTheSettingsOfItsOwnGroupOnly) 
 }
 
 TEST_F(GViewScansUTScanSettingsTest, TheAcceleratedParsingIsKeptPerGroupAndPushed) {
+  // The B-scan shows group 1, the D-scan group 0.
+  CAScanDataProcessorUltrasound processor;
+  CGBScan bscan(201000, Axis(3008), Axis(3009), Axis(3007), nullptr, &processor);
+  CGBScan dscan(201002, Axis(3010), Axis(3004), Axis(3007), nullptr, &processor);
+  Place(bscan, 201000, false);
+  Place(dscan, 203000, false);
+  ASSERT_EQ(bscan.SetCurrentGroup(1), kPlotcoreDone);
+  m_view.m_bscan = &bscan;
+  m_view.m_dscan = &dscan;
+  Reset();
   EXPECT_FALSE(m_view.GetBScanAcceleratedParsingState(0));
   EXPECT_EQ(m_view.SetBScanAcceleratedParsingState(0, false), kUnchanged);
   EXPECT_EQ(m_view.SetBScanAcceleratedParsingState(1, true), kPlotcoreDone);
   EXPECT_TRUE(m_view.GetBScanAcceleratedParsingState(1));
   EXPECT_FALSE(m_view.GetBScanAcceleratedParsingState(0));
   EXPECT_EQ(m_view.log, std::vector<std::string>{"UpdateBAndDScanOptimumState 1"});
+  EXPECT_TRUE(bscan.GetAcceleratedParsingState());
+  EXPECT_FALSE(dscan.GetAcceleratedParsingState()) << "it shows group 0";
   EXPECT_EQ(TakeReports(), 0u);
   EXPECT_EQ(m_view.SetBScanAcceleratedParsingState(2, true), kBadArgument);
   EXPECT_FALSE(m_view.GetBScanAcceleratedParsingState(2));

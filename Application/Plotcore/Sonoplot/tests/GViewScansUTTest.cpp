@@ -86,7 +86,8 @@ TEST_F(GViewScansUTTest, GroupQuantityFollowUpSteps) {
   };
   const Case cases[] = {
       {1, 2, with({"UpdateCScanGroupIndex", "UpdateIndexAxisLimits", "UpdateScanAxisLimits"}, 2)},
-      {2, 1, with({"UpdateCScanGroupIndex"}, 1)},
+      // Fewer groups: the scans of the groups gone are handed over first, the C-scans with them.
+      {2, 1, with({"UpdateCScanGroupIndex", "UpdateCScanGroupIndex"}, 1)},
       {2, 2, {}},
   };
   for (const Case& c : cases) {
@@ -148,9 +149,11 @@ TEST_F(GViewScansUTTest, CurrentGroupAndContextFollowUpSteps) {
   ASSERT_EQ(m_view.SetGroupQty(2), 0);
   m_view.log.clear();
   ASSERT_EQ(m_view.SetCurrentGroup(1, false), 0);
+  // The base's hand-over of the new group ends with the C-scans, then the container's steps.
   EXPECT_EQ(m_view.log, (std::vector<std::string>{
-                            "UpdateBScanCurrentGroupIndicator", "UpdateBAndDScanOptimumState 1",
-                            "UpdateCScanFirstContextIndex 1", "UpdateCScanCurrentGroupIndicator", "UpdateFFTLimits 1",
+                            "UpdateCScanGroupIndex", "UpdateBScanCurrentGroupIndicator",
+                            "UpdateBAndDScanOptimumState 1", "UpdateCScanFirstContextIndex 1",
+                            "UpdateCScanCurrentGroupIndicator", "UpdateFFTLimits 1",
                             "UpdateScanRectificationFromCurrentGroup 1", "UpdateCommonTitleBarColumnColor",
                             "UpdateVolumetricScanAxisResolutions"}));
   m_view.log.clear();

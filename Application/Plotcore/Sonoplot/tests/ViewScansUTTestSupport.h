@@ -68,14 +68,20 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t layout) override { return Log("UpdateScansPosVSLayout", layout); }
   PLOTCORE_STATUS UpdateCommonTitleBar() override { return Log("UpdateCommonTitleBar"); }
   PLOTCORE_STATUS UpdateBScanGroupIndex() override { return Log("UpdateBScanGroupIndex"); }
-  PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override { return Log("UpdateAScanProjectionState", g); }
+  PLOTCORE_STATUS UpdateAScanProjectionState(uint8_t g) override {
+    Log("UpdateAScanProjectionState", g);
+    return CGViewScansUT::UpdateAScanProjectionState(g);
+  }
   PLOTCORE_STATUS UpdateBScanAxis() override { return Log("UpdateBScanAxis"); }
   PLOTCORE_STATUS UpdateCScanAxis() override { return Log("UpdateCScanAxis"); }
   PLOTCORE_STATUS UpdateDScanAxis() override { return Log("UpdateDScanAxis"); }
   PLOTCORE_STATUS UpdateCommonTitleBarColumnQuantity() override { return Log("UpdateCommonTitleBarColumnQuantity"); }
   PLOTCORE_STATUS UpdateCommonTitleBarColumnColor() override { return Log("UpdateCommonTitleBarColumnColor"); }
   PLOTCORE_STATUS UpdateBScanCurrentGroupIndicator() override { return Log("UpdateBScanCurrentGroupIndicator"); }
-  PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t g) override { return Log("UpdateBAndDScanOptimumState", g); }
+  PLOTCORE_STATUS UpdateBAndDScanOptimumState(uint8_t g) override {
+    Log("UpdateBAndDScanOptimumState", g);
+    return CGViewScansUT::UpdateBAndDScanOptimumState(g);
+  }
   PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t g) override { return Log("UpdateCScanFirstContextIndex", g); }
   PLOTCORE_STATUS UpdateCScanCurrentGroupIndicator() override { return Log("UpdateCScanCurrentGroupIndicator"); }
   PLOTCORE_STATUS UpdateFFTLimits(uint8_t g) override { return Log("UpdateFFTLimits", g); }
@@ -136,9 +142,14 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t g, uint32_t skew) override {
     return Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
   }
-  PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan*) override { return Log("UpdateUTScanContextAngle"); }
+  // Logged, then run.
+  PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) override {
+    Log("UpdateUTScanContextAngle");
+    return CGViewScansUT::UpdateUTScanContextAngle(scan);
+  }
   PLOTCORE_STATUS UpdateUTCScanContextAngle(CGScan* scan) override {
-    return Log("UpdateUTCScanContextAngle " + Name(scan));
+    Log("UpdateUTCScanContextAngle " + Name(scan));
+    return CGViewScansUT::UpdateUTCScanContextAngle(scan);
   }
   PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan* scan, const CDataZone::SZone* zone, bool first, POINT point,
                                         bool second) override {
