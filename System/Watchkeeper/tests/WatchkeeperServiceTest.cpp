@@ -360,7 +360,8 @@ TEST(WatchkeeperService, TheDebugLogNamesTheCheckAndRollsOverPast1024Bytes) {
     if (extra == 0) {
       EXPECT_EQ(log.rfind(before, 0), 0u) << "appended";
     } else {
-      EXPECT_EQ(log.find('x'), std::string::npos) << "a new file";
+      // The assert line names the source file's path, which may itself hold an 'x'.
+      EXPECT_EQ(log.find(std::string(16, 'x')), std::string::npos) << "a new file";
       EXPECT_TRUE(DebugLog(board, "Watchkeeper_DEBUG old.txt") == before) << "rolled over";
     }
   }
