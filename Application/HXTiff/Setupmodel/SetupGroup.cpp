@@ -270,6 +270,8 @@ struct CHXTGroupBase::State {
   const GroupSchema& Schema() const { return *layout.schema; }
   const char16_t* SourcePath() const { return layout.sourcePath.c_str(); }
   bool InFile() const { return mode != E_HXTIFF_MODE_MEMORY; }
+  // The engine's own file object behind `file`, or null.
+  CoFile* Direct() const { return CoFile::Of(file); }
   IFile& File() const {
     if (!file) _com_issue_error(E_POINTER);
     return *file;
@@ -637,10 +639,10 @@ namespace {
 
 // Whether the group of a file holds the property, checked against what the property is: an item
 // of another type, or a scalar of another count, is corrupt, never copied into the caller's value.
-bool Holds(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property) {
+bool Holds(IFile& file, CoFile* direct, HXTIFF_NODE_PTR node, const PropertySchema& property) {
   // Our own file object finds the item through its tag index: a group's reads stay linear in its
   // items rather than quadratic.
-  if (CoFile* direct = CoFile::Of(&file)) {
+  if (direct) {
     LONG found = 0;
     USHORT type = 0;
     ULONG count = 0;
@@ -665,11 +667,11 @@ bool Holds(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property) {
 }
 
 // The value of a scalar property in the group of a file; 0 when the group has none.
-bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, void* value) {
+bool ReadStored(IFile& file, CoFile* direct, HXTIFF_NODE_PTR node, const PropertySchema& property, void* value) {
   std::memset(value, 0, property.elementSize);
   uint64_t element = 0;
   LONG found = 0;
-  if (CoFile* direct = CoFile::Of(&file)) {
+  if (direct) {
     // Found, checked and read under one look-up of the group.
     Check(direct->ReadScalar(node, property.tag, property.itemType, property.elementSize,
                              reinterpret_cast<BYTE*>(&element), &found),
@@ -677,7 +679,7 @@ bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& propert
     if (found) std::memcpy(value, &element, property.elementSize);
     return found != 0;
   }
-  if (!Holds(file, node, property)) return false;
+  if (!Holds(file, direct, node, property)) return false;
   ULONG read = 0;
   Check(file.ReadTagValue(node, &found, property.tag, property.elementSize, reinterpret_cast<BYTE*>(&element), &read),
         &file, IID_IFile);
@@ -687,8 +689,9 @@ bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& propert
 }
 
 // The text of a property in the group of a file; null when the group has none.
-bool ReadStoredText(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, OwnedText& text) {
-  if (!Holds(file, node, property)) return false;
+bool ReadStoredText(IFile& file, CoFile* direct, HXTIFF_NODE_PTR node, const PropertySchema& property,
+                    OwnedText& text) {
+  if (!Holds(file, direct, node, property)) return false;
   LONG found = 0;
   ULONG count = 0;
   Check(file.ReadTagStringValue(node, &found, property.tag, property.elementSize, text.Out(), &count), &file,
@@ -763,7 +766,7 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
       result = nullptr;
       OwnedText text;
       if (s.InFile()) {
-        ReadStoredText(s.File(), s.node, p, text);
+        ReadStoredText(s.File(), s.Direct(), s.node, p, text);
       } else {
         text.Assign(s.Text(property));
       }
@@ -771,7 +774,7 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
       return S_OK;
     }
     if (s.InFile()) {
-      ReadStored(s.File(), s.node, p, value);
+      ReadStored(s.File(), s.Direct(), s.node, p, value);
     } else {
       const uint64_t held = s.ValueOf(property);
       std::memcpy(value, &held, p.elementSize);
@@ -807,7 +810,7 @@ ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   if (!IsSized(p)) return p.elementSize;
   if (!InFile()) return memory ? static_cast<ULONG>(memory->blocks[Slot(property, layout.blocks)].size()) : 0;
   ULONG size = 0;
-  ReadStored(File(), node, Property(p.sizeItem), &size);
+  ReadStored(File(), Direct(), node, Property(p.sizeItem), &size);
   // A size no setter could have written: the group is not what it claims.
   if (size > p.maxSize) _com_issue_error(kCorruptFile);
   return size;
@@ -824,7 +827,7 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
     return true;
   }
   // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
-  if (!Holds(File(), node, p)) return false;
+  if (!Holds(File(), Direct(), node, p)) return false;
   // Read even when only the size is asked for: a block that the file cannot hold whole is corrupt.
   std::vector<BYTE> read;
   if (!bytes) bytes = &read;
@@ -1169,10 +1172,12 @@ bool CHXTGroupBase::DirectCopies() { return g_directCopies.load(std::memory_orde
 void CHXTGroupBase::SetDirectCopies(bool direct) { g_directCopies.store(direct, std::memory_order_relaxed); }
 
 HRESULT CHXTGroupBase::GiveProperty(unsigned property, void* target, CHXTGroupBase* twin) {
-  return GiveProperty(*m_state, property, target, twin);
+  State& s = *m_state;
+  return GiveProperty(s, property, target, twin, s.InFile() ? s.Direct() : nullptr);
 }
 
-HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin) {
+HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin,
+                                    CoFile* direct) {
   const PropertySchema& p = s.Schema().properties[property];
   if (IsBlock(p)) {
     std::vector<BYTE> bytes;
@@ -1184,13 +1189,13 @@ HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, C
   if (IsText(p)) {
     OwnedText text;
     const bool exists =
-        s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.Text(property)), true);
+        s.InFile() ? ReadStoredText(s.File(), direct, s.node, p, text) : (text.Assign(s.Text(property)), true);
     if (!exists) return S_FALSE;
     BSTR given = text.Get();
     return twin ? twin->PutValue(property, &given) : p.copyTo(target, &given);
   }
   uint64_t value = 0;
-  const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.ValueOf(property), true);
+  const bool exists = s.InFile() ? ReadStored(s.File(), direct, s.node, p, &value) : (value = s.ValueOf(property), true);
   if (!exists) return S_FALSE;
   return twin ? twin->PutValue(property, &value) : p.copyTo(target, &value);
 }
@@ -1417,10 +1422,12 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
 void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   const GroupSchema& schema = s.Schema();
   auto* targetUnknown = static_cast<IUnknown*>(target);
+  // Asked once for the group: every value and child below is read through it.
+  CoFile* const direct = s.Direct();
   auto properties = [&] {
     for (unsigned i = 0; i < schema.propertyCount; ++i) {
       if (s.IsSizeItem(i)) continue;  // written with its block
-      Check(GiveProperty(s, i, target, schema.properties[i].ownSetter ? nullptr : &twin), targetUnknown,
+      Check(GiveProperty(s, i, target, schema.properties[i].ownSetter ? nullptr : &twin, direct), targetUnknown,
             *schema.iid);
     }
   };
@@ -1429,16 +1436,11 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   // The children a refresh would find: every group item of a kind, in order; of a single, the
   // last. Each is read for the copy alone, and let go once copied.
   IFile& file = s.File();
-  CoFile* direct = CoFile::Of(&file);
   if (!direct) _com_issue_error(E_UNEXPECTED);
   std::vector<std::vector<ULONG>> found(schema.childCount);  // item numbers
-  ULONG quantity = 0;
-  Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
-  for (ULONG item = 0; item < quantity; ++item) {
-    USHORT tag = 0;
-    USHORT type = 0;
-    Check(file.GetItemInfo(s.node, item, &tag, &type, nullptr, nullptr, nullptr, nullptr), &file, IID_IFile);
-    if (type != hxt_TYPE_GROUP) continue;
+  std::vector<std::pair<ULONG, USHORT>> groups;
+  Check(direct->GroupItems(s.node, groups), &file, IID_IFile);
+  for (const auto& [item, tag] : groups) {
     for (size_t i = 0; i < schema.childCount; ++i) {
       if (schema.children[i].tag != tag) continue;
       if (schema.children[i].kind == ChildKind::Single) found[i].clear();
@@ -1909,6 +1911,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     ReadChildren();
     ULONG items = 1;  // the name item
     ULONG large = 0;
+    CoFile* const direct = s.InFile() ? s.Direct() : nullptr;
     auto size = [&](unsigned i) {
       const PropertySchema& p = s.Schema().properties[i];
       if (s.IsSizeItem(i)) return;  // counted with its block
@@ -1923,7 +1926,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
         uint64_t characters = s.Text(i).characters.size();
         if (s.InFile()) {
           OwnedText text;
-          if (!ReadStoredText(s.File(), s.node, p, text)) return;
+          if (!ReadStoredText(s.File(), direct, s.node, p, text)) return;
           characters = SysStringLen(text.Get());
         }
         ++items;
@@ -1931,7 +1934,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
         return;
       }
       uint64_t value = 0;
-      if (s.InFile() && !ReadStored(s.File(), s.node, p, &value)) return;
+      if (s.InFile() && !ReadStored(s.File(), direct, s.node, p, &value)) return;
       ++items;
       if (p.elementSize > kInlineBytes) large += p.elementSize;
     };
