@@ -1,5 +1,6 @@
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -1437,16 +1438,15 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   // last. Each is read for the copy alone, and let go once copied.
   IFile& file = s.File();
   if (!direct) _com_issue_error(E_UNEXPECTED);
-  std::vector<std::vector<ULONG>> found(schema.childCount);  // item numbers
-  std::vector<std::pair<ULONG, USHORT>> groups;
-  Check(direct->GroupItems(s.node, groups), &file, IID_IFile);
-  for (const auto& [item, tag] : groups) {
-    for (size_t i = 0; i < schema.childCount; ++i) {
-      if (schema.children[i].tag != tag) continue;
-      if (schema.children[i].kind == ChildKind::Single) found[i].clear();
-      found[i].push_back(item);
-      break;
-    }
+  // The group items, each with its child kind in place of its tag (none: of no kind).
+  std::vector<std::pair<ULONG, USHORT>> found;
+  Check(direct->GroupItems(s.node, found), &file, IID_IFile);
+  constexpr USHORT kNoKind = USHORT(~0u);
+  for (auto& [item, tag] : found) {
+    USHORT kind = kNoKind;
+    for (size_t i = 0; i < schema.childCount && kind == kNoKind; ++i)
+      if (schema.children[i].tag == tag) kind = static_cast<USHORT>(i);
+    tag = kind;
   }
   auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy) {
     HXTIFF_NODE_PTR node = nullptr;
@@ -1467,24 +1467,28 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
     const ChildSchema& c = schema.children[i];
     if (c.convertOnly) continue;
     if (c.fileType >= 0 && c.fileType != static_cast<int>(s.fileType)) continue;
+    const auto ofKind = [i](const std::pair<ULONG, USHORT>& entry) { return entry.second == i; };
     if (c.kind == ChildKind::Single) {
-      if (found[i].empty()) {
+      const auto last = std::find_if(found.rbegin(), found.rend(), ofKind);
+      if (last == found.rend()) {
         twin.DropSingle(i);
         continue;
       }
       InterfaceRef theirs;
       Check(c.add(target, theirs.Out()), targetUnknown, *schema.iid);
       if (!theirs.Get()) _com_issue_error(E_POINTER);
-      copyChild(i, found[i].back(), 0, theirs.Get());
+      copyChild(i, last->first, 0, theirs.Get());
       continue;
     }
-    const auto mine = static_cast<ULONG>(found[i].size());
+    const auto mine = static_cast<ULONG>(std::count_if(found.begin(), found.end(), ofKind));
     MatchCount(c, target, *schema.iid, mine, true);
-    for (ULONG n = 0; n < mine; ++n) {
+    auto next = found.begin();
+    for (ULONG n = 0; n < mine; ++n, ++next) {
+      next = std::find_if(next, found.end(), ofKind);
       InterfaceRef copy;
       Check(c.get(target, n, copy.Out()), targetUnknown, *schema.iid);
       if (!copy.Get()) _com_issue_error(E_POINTER);
-      copyChild(i, found[i][n], n, copy.Get());
+      copyChild(i, next->first, n, copy.Get());
     }
   }
   if (schema.childrenFirst) properties();
