@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -254,12 +255,56 @@ struct CHXTGroupBase::State {
   // The memory-mode contents, made when first written: a group of a file being read or written
   // keeps its values in the file, and until then every value reads as zero, every text as none
   // and every block of a fixed size as zeros.
-  struct Memory {
-    std::vector<uint64_t> values;           // one element each
-    std::vector<HeldText> texts;            // one per text property
-    std::vector<std::vector<BYTE>> blocks;  // one per block property
+  // Every group of a copy holds them: one piece of the heap keeps the values (one element each),
+  // the texts and the blocks (one per text or block property), each made in place.
+  class alignas(16) Memory {
+   public:
+    struct Free {
+      void operator()(Memory* memory) const noexcept {
+        memory->~Memory();
+        ::operator delete(memory);
+      }
+    };
+    static std::unique_ptr<Memory, Free> Make(unsigned values, unsigned texts, unsigned blocks) {
+      void* room = ::operator new(sizeof(Memory) + values * sizeof(uint64_t) + texts * sizeof(HeldText) +
+                                  blocks * sizeof(std::vector<BYTE>));
+      return std::unique_ptr<Memory, Free>(new (room) Memory(values, texts, blocks));
+    }
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+
+    size_t ValueCount() const { return m_values; }
+    uint64_t* Values() { return reinterpret_cast<uint64_t*>(this + 1); }
+    const uint64_t* Values() const { return reinterpret_cast<const uint64_t*>(this + 1); }
+    std::span<HeldText> Texts() { return {reinterpret_cast<HeldText*>(Values() + m_values), m_texts}; }
+    std::span<const HeldText> Texts() const {
+      return {reinterpret_cast<const HeldText*>(Values() + m_values), m_texts};
+    }
+    std::span<std::vector<BYTE>> Blocks() {
+      return {reinterpret_cast<std::vector<BYTE>*>(Texts().data() + m_texts), m_blocks};
+    }
+    std::span<const std::vector<BYTE>> Blocks() const {
+      return {reinterpret_cast<const std::vector<BYTE>*>(Texts().data() + m_texts), m_blocks};
+    }
+
+   private:
+    // Nothing here can fail: the values start at zero, the texts and blocks empty.
+    Memory(unsigned values, unsigned texts, unsigned blocks) noexcept
+        : m_values(values), m_texts(texts), m_blocks(blocks) {
+      std::fill_n(Values(), values, uint64_t{0});
+      for (HeldText& text : Texts()) new (&text) HeldText();
+      for (std::vector<BYTE>& block : Blocks()) new (&block) std::vector<BYTE>();
+    }
+    ~Memory() {
+      for (HeldText& text : Texts()) text.~HeldText();
+      for (std::vector<BYTE>& block : Blocks()) block.~vector();
+    }
+
+    uint32_t m_values;
+    uint32_t m_texts;
+    uint32_t m_blocks;
   };
-  std::unique_ptr<Memory> memory;
+  std::unique_ptr<Memory, Memory::Free> memory;
   // Per child kind: the container of a list, made when the list is first used, so that the many
   // groups whose lists stay empty hold none; or the held child of a single.
   struct Kind {
@@ -288,32 +333,29 @@ struct CHXTGroupBase::State {
   bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
   Memory& Hold() {
     if (memory) return *memory;
-    auto made = std::make_unique<Memory>();
-    made->values.assign(Schema().propertyCount, 0);
-    made->texts.resize(layout.texts);
-    made->blocks.resize(layout.blocks);
+    auto made = Memory::Make(static_cast<unsigned>(Schema().propertyCount), layout.texts, layout.blocks);
     for (unsigned i = 0; i < Schema().propertyCount; ++i) {
       const PropertySchema& p = Schema().properties[i];
-      if (IsBlock(p) && !IsSized(p)) made->blocks[layout.slot[i]].assign(p.elementSize, 0);
+      if (IsBlock(p) && !IsSized(p)) made->Blocks()[layout.slot[i]].assign(p.elementSize, 0);
     }
     memory = std::move(made);
     return *memory;
   }
   // The memory-mode value, text or block of a property of that kind (its index checked).
-  uint64_t& Value(unsigned property) { return Hold().values[property]; }
-  uint64_t ValueOf(unsigned property) const { return memory ? memory->values[property] : 0; }
+  uint64_t& Value(unsigned property) { return Hold().Values()[property]; }
+  uint64_t ValueOf(unsigned property) const { return memory ? memory->Values()[property] : 0; }
   HeldText& Text(unsigned property) {
     const size_t at = Slot(property, layout.texts);
-    return Hold().texts[at];
+    return Hold().Texts()[at];
   }
   const HeldText& Text(unsigned property) const {
     static const HeldText kNone;
     const size_t at = Slot(property, layout.texts);
-    return memory ? memory->texts[at] : kNone;
+    return memory ? memory->Texts()[at] : kNone;
   }
   std::vector<BYTE>& Block(unsigned property) {
     const size_t at = Slot(property, layout.blocks);
-    return Hold().blocks[at];
+    return Hold().Blocks()[at];
   }
   size_t Slot(unsigned property, size_t held) const {
     const unsigned at = property < layout.slot.size() ? layout.slot[property] : kNoSizeItem;
@@ -384,8 +426,8 @@ E_HXTIFF_FILE_TYPE CHXTGroupBase::FileType() const { return m_state->fileType; }
 const void* CHXTGroupBase::MemberBytes(unsigned property, size_t size) const {
   static const uint64_t kNone = 0;
   const State& s = *m_state;
-  if (!s.memory || property >= s.memory->values.size() || size > sizeof(uint64_t)) return &kNone;
-  return &s.memory->values[property];
+  if (!s.memory || property >= s.memory->ValueCount() || size > sizeof(uint64_t)) return &kNone;
+  return &s.memory->Values()[property];
 }
 
 HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t size) {
@@ -787,7 +829,7 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
 HRESULT CHXTGroupBase::Defaults() {
   State& s = *m_state;
   if (s.memory)
-    for (HeldText& text : s.memory->texts) text = HeldText{};
+    for (HeldText& text : s.memory->Texts()) text = HeldText{};
   if (s.InFile()) return S_OK;
   for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
     const PropertySchema& p = s.Schema().properties[i];
@@ -809,7 +851,7 @@ HRESULT CHXTGroupBase::Defaults() {
 ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   const PropertySchema& p = Property(property);
   if (!IsSized(p)) return p.elementSize;
-  if (!InFile()) return memory ? static_cast<ULONG>(memory->blocks[Slot(property, layout.blocks)].size()) : 0;
+  if (!InFile()) return memory ? static_cast<ULONG>(memory->Blocks()[Slot(property, layout.blocks)].size()) : 0;
   ULONG size = 0;
   ReadStored(File(), Direct(), node, Property(p.sizeItem), &size);
   // A size no setter could have written: the group is not what it claims.
@@ -823,7 +865,7 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
     // A fixed block never written is its zeros.
-    if (bytes && memory) *bytes = memory->blocks[Slot(property, layout.blocks)];
+    if (bytes && memory) *bytes = memory->Blocks()[Slot(property, layout.blocks)];
     if (bytes && !memory) bytes->assign(size, 0);
     return true;
   }
@@ -1270,7 +1312,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
       if (IsSized(p) ? size > p.maxSize : size != p.elementSize) Check(E_INVALIDARG, targetUnknown, targetIid);
       const BYTE* bytes = nullptr;
       if (s.memory) {
-        const std::vector<BYTE>& held = s.memory->blocks[s.Slot(i, s.layout.blocks)];
+        const std::vector<BYTE>& held = s.memory->Blocks()[s.Slot(i, s.layout.blocks)];
         if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, targetIid);
         bytes = held.data();
       } else {
@@ -1295,7 +1337,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
                        reinterpret_cast<const BYTE*>(held.characters.c_str())});
       continue;
     }
-    const uint64_t* value = s.memory ? &s.memory->values[i] : &kZero;
+    const uint64_t* value = s.memory ? &s.memory->Values()[i] : &kZero;
     batch.push_back({p.tag, p.itemType, p.elementSize, 1, reinterpret_cast<const BYTE*>(value)});
   }
   if (file) flush();
