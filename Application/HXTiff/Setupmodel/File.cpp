@@ -75,6 +75,13 @@ HRESULT CoFile::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, U
   });
 }
 
+HRESULT CoFile::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) {
+  return Guard([&] {
+    m_file.GroupItems(group, items);
+    return S_OK;
+  });
+}
+
 HRESULT CoFile::ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count) {
   return Guard([&] { return m_file.ReplaceItemValues(group, values, count); });
 }

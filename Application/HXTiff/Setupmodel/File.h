@@ -3,6 +3,7 @@
 // information, so that a caller's throwing smart pointer raises them with that text.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "Application/HXTiff/Setupmodel/FileObject.h"
@@ -35,6 +36,8 @@ class CoFile : public platform::ComObjectRoot,
   // FileObject::ReadPassing with IFile's failures; *passing is 1 for a group to let go.
   HRESULT ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, HXTIFF_NODE_PTR* group, LONG* passing);
   void LetGo(HXTIFF_NODE_PTR group) noexcept { m_file.LetGo(group); }
+  // FileObject::GroupItems with IFile's failures.
+  HRESULT GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items);
   // FileObject::ReadScalar with IFile's failures.
   HRESULT ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value, LONG* found);
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }

@@ -516,9 +516,12 @@ const std::u16string& FileObject::Named(LPCWSTR name) {
   return *found;
 }
 
-std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable) {
-  if (!m_pool) m_pool = std::make_unique<Pool>();
-  std::unique_ptr<Table> table(new (m_pool.get()) Table(m_pool.get()));
+std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable, Pool* pool) {
+  if (!pool) {
+    if (!m_pool) m_pool = std::make_unique<Pool>();
+    pool = m_pool.get();
+  }
+  std::unique_ptr<Table> table(new (pool) Table(pool));
   table->node.sType = type;
   table->node.pFileDesc = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
   if (type == GROUP_DESC) {
@@ -670,7 +673,7 @@ void FileObject::BuildTable(const std::vector<ItemRecord>& records, Table& into)
     into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, nullptr);
 }
 
-std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t index) {
+std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t index, Pool* pool) {
   // The open checked every table of the file; the bytes are read again, inside the used length.
   const typeItem& item = parent.items[index];
   const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
@@ -678,7 +681,7 @@ std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t i
   ReadStored(item.dwItemValue, bytes.data(), size);
   std::vector<ItemRecord> records(item.dwItemCount);
   for (size_t i = 0; i < records.size(); ++i) records[i] = DecodeItem(&bytes[i * kItemSize]);
-  auto child = NewTable(GROUP_DESC, &parent, false);
+  auto child = NewTable(GROUP_DESC, &parent, false, pool);
   BuildTable(records, *child);
   return child;
 }
@@ -687,7 +690,8 @@ FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
   if (Table* child = parent.ChildAt(index)) return child;
   // Only a group of an opened file waits to be read: a group written is made with its item.
   if (m_created || parent.Writable() || parent.items[index].wItemType != kTypeGroup) return nullptr;
-  auto child = ReadTable(parent, index);
+  // A group reached below one read for a pass goes with it.
+  auto child = ReadTable(parent, index, parent.pool);
   if (parent.children.empty()) parent.children.resize(parent.items.size());
   Table& reached = *child;
   Register(reached);
@@ -705,7 +709,8 @@ HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, boo
   if (index >= table.items.size() || table.items[index].wItemType != kTypeGroup) RAISE(kInvalidArgument);
   if (Table* child = table.ChildAt(index)) return reinterpret_cast<HXTIFF_NODE_PTR>(&child->node);
   if (m_created || table.Writable()) RAISE(kUnexpected);  // a group written is made with its item
-  std::unique_ptr<Table> child = ReadTable(table, index);
+  if (!m_passingPool) m_passingPool = std::make_unique<Pool>();
+  std::unique_ptr<Table> child = ReadTable(table, index, m_passingPool.get());
   if (m_passing.size() == m_passing.capacity()) m_passing.reserve(std::max<size_t>(8, m_passing.size() * 2));
   Register(*child);
   const HXTIFF_NODE_PTR handle = reinterpret_cast<HXTIFF_NODE_PTR>(&child->node);
@@ -728,6 +733,10 @@ void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
     };
     Forget::Below(m_tables, *m_passing[i]);
     m_passing.erase(m_passing.begin() + static_cast<std::ptrdiff_t>(i));
+    if (m_passing.empty() && m_passingPool) {
+      NoteHeapLetGo(m_passingPool->Bytes());
+      m_passingPool.reset();  // after the last table read for a pass
+    }
     return;
   }
 }
@@ -797,6 +806,7 @@ void FileObject::Release(bool keepWrittenFile) {
   m_tables.Clear();
   m_retired.clear();
   m_passing.clear();
+  m_passingPool.reset();  // after the groups read for a pass
   m_section.reset();
   m_sectionDesc.reset();
   if (m_pool) NoteHeapLetGo(m_pool->Bytes());
@@ -1058,6 +1068,20 @@ bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG
   if (type) *type = item->wItemType;
   if (count) *count = item->dwItemCount;
   return true;
+}
+
+void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const {
+  items.clear();
+  CSingleLock lock(&m_lock, TRUE);
+  if (m_log) Log(FileChange::Kind::Look, group);
+  const Node node = Find(group);
+  if (node.kind == Kind::None) RAISE(kInvalidArgument);
+  if (node.kind == Kind::File) return;  // its one entry is the section, of type 0
+  const Table& table = *node.table;
+  for (size_t i = 0; i < table.items.size(); ++i) {
+    const typeItem& item = table.items[i];
+    if (item.wItemType == kTypeGroup) items.emplace_back(static_cast<ULONG>(i), item.wItemTag);
+  }
 }
 
 void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Hxtiff.h"
@@ -132,6 +133,9 @@ class FileObject {
   // FindItem and ReadTagValue of a scalar in one look-up: false when the group has no such item,
   // kCorruptFile raised when the item is of another type or count than one.
   bool ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value);
+  // The items of `group` that are groups, as their item numbers and tags in order, found under one
+  // look-up: what GetItemInfo item by item finds of them (marked items are not groups).
+  void GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const;
   // The group under item `index` of `parent` in an opened file, read for one pass over it: unless
   // it has been reached before (then *passing is false and it stays), its table is known by its
   // handle only until LetGo, and kept nowhere else. A copy of a whole file holds its groups one
@@ -161,7 +165,8 @@ class FileObject {
   Table& SectionOrGroup(HXTIFF_NODE_PTR handle, HRESULT failure, int line) const;
   bool PreviewOnly() const;
 
-  std::unique_ptr<Table> NewTable(SHORT type, Table* parent, bool writable);
+  // A table from `pool`, the file's own pool when null.
+  std::unique_ptr<Table> NewTable(SHORT type, Table* parent, bool writable, Pool* pool = nullptr);
   const std::u16string& Named(LPCWSTR name);
   void Register(Table& table);
   void Retire(std::unique_ptr<Table> table);
@@ -192,7 +197,7 @@ class FileObject {
   // The table of the group under item `index` of `parent`, read from the file when a group of an
   // opened file is first reached; null when the item has no group.
   Table* Reach(Table& parent, size_t index);
-  std::unique_ptr<Table> ReadTable(Table& parent, size_t index);
+  std::unique_ptr<Table> ReadTable(Table& parent, size_t index, Pool* pool);
   void SaveSection();
   void Release(bool keepWrittenFile);
 
@@ -202,6 +207,9 @@ class FileObject {
   typeFileDesc m_fileDesc{};
   // Where the tables and their arrays live; it outlives them.
   std::unique_ptr<Pool> m_pool;
+  // Where the groups read for one pass and those reached below them live, given back whole once
+  // the last of them is let go: a copy of a whole file leaves nothing of its passes behind.
+  std::unique_ptr<Pool> m_passingPool;
   // The names of the groups written, each kept once however many groups bear it; it outlives
   // the tables that point into it.
   std::unique_ptr<NamePool> m_names;

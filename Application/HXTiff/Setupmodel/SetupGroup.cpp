@@ -1,10 +1,12 @@
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -253,12 +255,56 @@ struct CHXTGroupBase::State {
   // The memory-mode contents, made when first written: a group of a file being read or written
   // keeps its values in the file, and until then every value reads as zero, every text as none
   // and every block of a fixed size as zeros.
-  struct Memory {
-    std::vector<uint64_t> values;           // one element each
-    std::vector<HeldText> texts;            // one per text property
-    std::vector<std::vector<BYTE>> blocks;  // one per block property
+  // Every group of a copy holds them: one piece of the heap keeps the values (one element each),
+  // the texts and the blocks (one per text or block property), each made in place.
+  class alignas(16) Memory {
+   public:
+    struct Free {
+      void operator()(Memory* memory) const noexcept {
+        memory->~Memory();
+        ::operator delete(memory);
+      }
+    };
+    static std::unique_ptr<Memory, Free> Make(unsigned values, unsigned texts, unsigned blocks) {
+      void* room = ::operator new(sizeof(Memory) + values * sizeof(uint64_t) + texts * sizeof(HeldText) +
+                                  blocks * sizeof(std::vector<BYTE>));
+      return std::unique_ptr<Memory, Free>(new (room) Memory(values, texts, blocks));
+    }
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+
+    size_t ValueCount() const { return m_values; }
+    uint64_t* Values() { return reinterpret_cast<uint64_t*>(this + 1); }
+    const uint64_t* Values() const { return reinterpret_cast<const uint64_t*>(this + 1); }
+    std::span<HeldText> Texts() { return {reinterpret_cast<HeldText*>(Values() + m_values), m_texts}; }
+    std::span<const HeldText> Texts() const {
+      return {reinterpret_cast<const HeldText*>(Values() + m_values), m_texts};
+    }
+    std::span<std::vector<BYTE>> Blocks() {
+      return {reinterpret_cast<std::vector<BYTE>*>(Texts().data() + m_texts), m_blocks};
+    }
+    std::span<const std::vector<BYTE>> Blocks() const {
+      return {reinterpret_cast<const std::vector<BYTE>*>(Texts().data() + m_texts), m_blocks};
+    }
+
+   private:
+    // Nothing here can fail: the values start at zero, the texts and blocks empty.
+    Memory(unsigned values, unsigned texts, unsigned blocks) noexcept
+        : m_values(values), m_texts(texts), m_blocks(blocks) {
+      std::fill_n(Values(), values, uint64_t{0});
+      for (HeldText& text : Texts()) new (&text) HeldText();
+      for (std::vector<BYTE>& block : Blocks()) new (&block) std::vector<BYTE>();
+    }
+    ~Memory() {
+      for (HeldText& text : Texts()) text.~HeldText();
+      for (std::vector<BYTE>& block : Blocks()) block.~vector();
+    }
+
+    uint32_t m_values;
+    uint32_t m_texts;
+    uint32_t m_blocks;
   };
-  std::unique_ptr<Memory> memory;
+  std::unique_ptr<Memory, Memory::Free> memory;
   // Per child kind: the container of a list, made when the list is first used, so that the many
   // groups whose lists stay empty hold none; or the held child of a single.
   struct Kind {
@@ -270,6 +316,8 @@ struct CHXTGroupBase::State {
   const GroupSchema& Schema() const { return *layout.schema; }
   const char16_t* SourcePath() const { return layout.sourcePath.c_str(); }
   bool InFile() const { return mode != E_HXTIFF_MODE_MEMORY; }
+  // The engine's own file object behind `file`, or null.
+  CoFile* Direct() const { return CoFile::Of(file); }
   IFile& File() const {
     if (!file) _com_issue_error(E_POINTER);
     return *file;
@@ -285,32 +333,29 @@ struct CHXTGroupBase::State {
   bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
   Memory& Hold() {
     if (memory) return *memory;
-    auto made = std::make_unique<Memory>();
-    made->values.assign(Schema().propertyCount, 0);
-    made->texts.resize(layout.texts);
-    made->blocks.resize(layout.blocks);
+    auto made = Memory::Make(static_cast<unsigned>(Schema().propertyCount), layout.texts, layout.blocks);
     for (unsigned i = 0; i < Schema().propertyCount; ++i) {
       const PropertySchema& p = Schema().properties[i];
-      if (IsBlock(p) && !IsSized(p)) made->blocks[layout.slot[i]].assign(p.elementSize, 0);
+      if (IsBlock(p) && !IsSized(p)) made->Blocks()[layout.slot[i]].assign(p.elementSize, 0);
     }
     memory = std::move(made);
     return *memory;
   }
   // The memory-mode value, text or block of a property of that kind (its index checked).
-  uint64_t& Value(unsigned property) { return Hold().values[property]; }
-  uint64_t ValueOf(unsigned property) const { return memory ? memory->values[property] : 0; }
+  uint64_t& Value(unsigned property) { return Hold().Values()[property]; }
+  uint64_t ValueOf(unsigned property) const { return memory ? memory->Values()[property] : 0; }
   HeldText& Text(unsigned property) {
     const size_t at = Slot(property, layout.texts);
-    return Hold().texts[at];
+    return Hold().Texts()[at];
   }
   const HeldText& Text(unsigned property) const {
     static const HeldText kNone;
     const size_t at = Slot(property, layout.texts);
-    return memory ? memory->texts[at] : kNone;
+    return memory ? memory->Texts()[at] : kNone;
   }
   std::vector<BYTE>& Block(unsigned property) {
     const size_t at = Slot(property, layout.blocks);
-    return Hold().blocks[at];
+    return Hold().Blocks()[at];
   }
   size_t Slot(unsigned property, size_t held) const {
     const unsigned at = property < layout.slot.size() ? layout.slot[property] : kNoSizeItem;
@@ -381,8 +426,8 @@ E_HXTIFF_FILE_TYPE CHXTGroupBase::FileType() const { return m_state->fileType; }
 const void* CHXTGroupBase::MemberBytes(unsigned property, size_t size) const {
   static const uint64_t kNone = 0;
   const State& s = *m_state;
-  if (!s.memory || property >= s.memory->values.size() || size > sizeof(uint64_t)) return &kNone;
-  return &s.memory->values[property];
+  if (!s.memory || property >= s.memory->ValueCount() || size > sizeof(uint64_t)) return &kNone;
+  return &s.memory->Values()[property];
 }
 
 HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t size) {
@@ -637,10 +682,10 @@ namespace {
 
 // Whether the group of a file holds the property, checked against what the property is: an item
 // of another type, or a scalar of another count, is corrupt, never copied into the caller's value.
-bool Holds(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property) {
+bool Holds(IFile& file, CoFile* direct, HXTIFF_NODE_PTR node, const PropertySchema& property) {
   // Our own file object finds the item through its tag index: a group's reads stay linear in its
   // items rather than quadratic.
-  if (CoFile* direct = CoFile::Of(&file)) {
+  if (direct) {
     LONG found = 0;
     USHORT type = 0;
     ULONG count = 0;
@@ -665,11 +710,11 @@ bool Holds(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property) {
 }
 
 // The value of a scalar property in the group of a file; 0 when the group has none.
-bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, void* value) {
+bool ReadStored(IFile& file, CoFile* direct, HXTIFF_NODE_PTR node, const PropertySchema& property, void* value) {
   std::memset(value, 0, property.elementSize);
   uint64_t element = 0;
   LONG found = 0;
-  if (CoFile* direct = CoFile::Of(&file)) {
+  if (direct) {
     // Found, checked and read under one look-up of the group.
     Check(direct->ReadScalar(node, property.tag, property.itemType, property.elementSize,
                              reinterpret_cast<BYTE*>(&element), &found),
@@ -677,7 +722,7 @@ bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& propert
     if (found) std::memcpy(value, &element, property.elementSize);
     return found != 0;
   }
-  if (!Holds(file, node, property)) return false;
+  if (!Holds(file, direct, node, property)) return false;
   ULONG read = 0;
   Check(file.ReadTagValue(node, &found, property.tag, property.elementSize, reinterpret_cast<BYTE*>(&element), &read),
         &file, IID_IFile);
@@ -687,8 +732,9 @@ bool ReadStored(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& propert
 }
 
 // The text of a property in the group of a file; null when the group has none.
-bool ReadStoredText(IFile& file, HXTIFF_NODE_PTR node, const PropertySchema& property, OwnedText& text) {
-  if (!Holds(file, node, property)) return false;
+bool ReadStoredText(IFile& file, CoFile* direct, HXTIFF_NODE_PTR node, const PropertySchema& property,
+                    OwnedText& text) {
+  if (!Holds(file, direct, node, property)) return false;
   LONG found = 0;
   ULONG count = 0;
   Check(file.ReadTagStringValue(node, &found, property.tag, property.elementSize, text.Out(), &count), &file,
@@ -763,7 +809,7 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
       result = nullptr;
       OwnedText text;
       if (s.InFile()) {
-        ReadStoredText(s.File(), s.node, p, text);
+        ReadStoredText(s.File(), s.Direct(), s.node, p, text);
       } else {
         text.Assign(s.Text(property));
       }
@@ -771,7 +817,7 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
       return S_OK;
     }
     if (s.InFile()) {
-      ReadStored(s.File(), s.node, p, value);
+      ReadStored(s.File(), s.Direct(), s.node, p, value);
     } else {
       const uint64_t held = s.ValueOf(property);
       std::memcpy(value, &held, p.elementSize);
@@ -783,7 +829,7 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
 HRESULT CHXTGroupBase::Defaults() {
   State& s = *m_state;
   if (s.memory)
-    for (HeldText& text : s.memory->texts) text = HeldText{};
+    for (HeldText& text : s.memory->Texts()) text = HeldText{};
   if (s.InFile()) return S_OK;
   for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
     const PropertySchema& p = s.Schema().properties[i];
@@ -805,9 +851,9 @@ HRESULT CHXTGroupBase::Defaults() {
 ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   const PropertySchema& p = Property(property);
   if (!IsSized(p)) return p.elementSize;
-  if (!InFile()) return memory ? static_cast<ULONG>(memory->blocks[Slot(property, layout.blocks)].size()) : 0;
+  if (!InFile()) return memory ? static_cast<ULONG>(memory->Blocks()[Slot(property, layout.blocks)].size()) : 0;
   ULONG size = 0;
-  ReadStored(File(), node, Property(p.sizeItem), &size);
+  ReadStored(File(), Direct(), node, Property(p.sizeItem), &size);
   // A size no setter could have written: the group is not what it claims.
   if (size > p.maxSize) _com_issue_error(kCorruptFile);
   return size;
@@ -819,12 +865,12 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
     // A fixed block never written is its zeros.
-    if (bytes && memory) *bytes = memory->blocks[Slot(property, layout.blocks)];
+    if (bytes && memory) *bytes = memory->Blocks()[Slot(property, layout.blocks)];
     if (bytes && !memory) bytes->assign(size, 0);
     return true;
   }
   // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
-  if (!Holds(File(), node, p)) return false;
+  if (!Holds(File(), Direct(), node, p)) return false;
   // Read even when only the size is asked for: a block that the file cannot hold whole is corrupt.
   std::vector<BYTE> read;
   if (!bytes) bytes = &read;
@@ -1169,10 +1215,12 @@ bool CHXTGroupBase::DirectCopies() { return g_directCopies.load(std::memory_orde
 void CHXTGroupBase::SetDirectCopies(bool direct) { g_directCopies.store(direct, std::memory_order_relaxed); }
 
 HRESULT CHXTGroupBase::GiveProperty(unsigned property, void* target, CHXTGroupBase* twin) {
-  return GiveProperty(*m_state, property, target, twin);
+  State& s = *m_state;
+  return GiveProperty(s, property, target, twin, s.InFile() ? s.Direct() : nullptr);
 }
 
-HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin) {
+HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin,
+                                    CoFile* direct) {
   const PropertySchema& p = s.Schema().properties[property];
   if (IsBlock(p)) {
     std::vector<BYTE> bytes;
@@ -1184,13 +1232,13 @@ HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, C
   if (IsText(p)) {
     OwnedText text;
     const bool exists =
-        s.InFile() ? ReadStoredText(s.File(), s.node, p, text) : (text.Assign(s.Text(property)), true);
+        s.InFile() ? ReadStoredText(s.File(), direct, s.node, p, text) : (text.Assign(s.Text(property)), true);
     if (!exists) return S_FALSE;
     BSTR given = text.Get();
     return twin ? twin->PutValue(property, &given) : p.copyTo(target, &given);
   }
   uint64_t value = 0;
-  const bool exists = s.InFile() ? ReadStored(s.File(), s.node, p, &value) : (value = s.ValueOf(property), true);
+  const bool exists = s.InFile() ? ReadStored(s.File(), direct, s.node, p, &value) : (value = s.ValueOf(property), true);
   if (!exists) return S_FALSE;
   return twin ? twin->PutValue(property, &value) : p.copyTo(target, &value);
 }
@@ -1264,7 +1312,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
       if (IsSized(p) ? size > p.maxSize : size != p.elementSize) Check(E_INVALIDARG, targetUnknown, targetIid);
       const BYTE* bytes = nullptr;
       if (s.memory) {
-        const std::vector<BYTE>& held = s.memory->blocks[s.Slot(i, s.layout.blocks)];
+        const std::vector<BYTE>& held = s.memory->Blocks()[s.Slot(i, s.layout.blocks)];
         if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, targetIid);
         bytes = held.data();
       } else {
@@ -1289,7 +1337,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
                        reinterpret_cast<const BYTE*>(held.characters.c_str())});
       continue;
     }
-    const uint64_t* value = s.memory ? &s.memory->values[i] : &kZero;
+    const uint64_t* value = s.memory ? &s.memory->Values()[i] : &kZero;
     batch.push_back({p.tag, p.itemType, p.elementSize, 1, reinterpret_cast<const BYTE*>(value)});
   }
   if (file) flush();
@@ -1417,10 +1465,12 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
 void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   const GroupSchema& schema = s.Schema();
   auto* targetUnknown = static_cast<IUnknown*>(target);
+  // Asked once for the group: every value and child below is read through it.
+  CoFile* const direct = s.Direct();
   auto properties = [&] {
     for (unsigned i = 0; i < schema.propertyCount; ++i) {
       if (s.IsSizeItem(i)) continue;  // written with its block
-      Check(GiveProperty(s, i, target, schema.properties[i].ownSetter ? nullptr : &twin), targetUnknown,
+      Check(GiveProperty(s, i, target, schema.properties[i].ownSetter ? nullptr : &twin, direct), targetUnknown,
             *schema.iid);
     }
   };
@@ -1429,22 +1479,16 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   // The children a refresh would find: every group item of a kind, in order; of a single, the
   // last. Each is read for the copy alone, and let go once copied.
   IFile& file = s.File();
-  CoFile* direct = CoFile::Of(&file);
   if (!direct) _com_issue_error(E_UNEXPECTED);
-  std::vector<std::vector<ULONG>> found(schema.childCount);  // item numbers
-  ULONG quantity = 0;
-  Check(file.GetItemQty(s.node, &quantity), &file, IID_IFile);
-  for (ULONG item = 0; item < quantity; ++item) {
-    USHORT tag = 0;
-    USHORT type = 0;
-    Check(file.GetItemInfo(s.node, item, &tag, &type, nullptr, nullptr, nullptr, nullptr), &file, IID_IFile);
-    if (type != hxt_TYPE_GROUP) continue;
-    for (size_t i = 0; i < schema.childCount; ++i) {
-      if (schema.children[i].tag != tag) continue;
-      if (schema.children[i].kind == ChildKind::Single) found[i].clear();
-      found[i].push_back(item);
-      break;
-    }
+  // The group items, each with its child kind in place of its tag (none: of no kind).
+  std::vector<std::pair<ULONG, USHORT>> found;
+  Check(direct->GroupItems(s.node, found), &file, IID_IFile);
+  constexpr USHORT kNoKind = USHORT(~0u);
+  for (auto& [item, tag] : found) {
+    USHORT kind = kNoKind;
+    for (size_t i = 0; i < schema.childCount && kind == kNoKind; ++i)
+      if (schema.children[i].tag == tag) kind = static_cast<USHORT>(i);
+    tag = kind;
   }
   auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy) {
     HXTIFF_NODE_PTR node = nullptr;
@@ -1465,24 +1509,28 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
     const ChildSchema& c = schema.children[i];
     if (c.convertOnly) continue;
     if (c.fileType >= 0 && c.fileType != static_cast<int>(s.fileType)) continue;
+    const auto ofKind = [i](const std::pair<ULONG, USHORT>& entry) { return entry.second == i; };
     if (c.kind == ChildKind::Single) {
-      if (found[i].empty()) {
+      const auto last = std::find_if(found.rbegin(), found.rend(), ofKind);
+      if (last == found.rend()) {
         twin.DropSingle(i);
         continue;
       }
       InterfaceRef theirs;
       Check(c.add(target, theirs.Out()), targetUnknown, *schema.iid);
       if (!theirs.Get()) _com_issue_error(E_POINTER);
-      copyChild(i, found[i].back(), 0, theirs.Get());
+      copyChild(i, last->first, 0, theirs.Get());
       continue;
     }
-    const auto mine = static_cast<ULONG>(found[i].size());
+    const auto mine = static_cast<ULONG>(std::count_if(found.begin(), found.end(), ofKind));
     MatchCount(c, target, *schema.iid, mine, true);
-    for (ULONG n = 0; n < mine; ++n) {
+    auto next = found.begin();
+    for (ULONG n = 0; n < mine; ++n, ++next) {
+      next = std::find_if(next, found.end(), ofKind);
       InterfaceRef copy;
       Check(c.get(target, n, copy.Out()), targetUnknown, *schema.iid);
       if (!copy.Get()) _com_issue_error(E_POINTER);
-      copyChild(i, found[i][n], n, copy.Get());
+      copyChild(i, next->first, n, copy.Get());
     }
   }
   if (schema.childrenFirst) properties();
@@ -1909,6 +1957,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
     ReadChildren();
     ULONG items = 1;  // the name item
     ULONG large = 0;
+    CoFile* const direct = s.InFile() ? s.Direct() : nullptr;
     auto size = [&](unsigned i) {
       const PropertySchema& p = s.Schema().properties[i];
       if (s.IsSizeItem(i)) return;  // counted with its block
@@ -1923,7 +1972,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
         uint64_t characters = s.Text(i).characters.size();
         if (s.InFile()) {
           OwnedText text;
-          if (!ReadStoredText(s.File(), s.node, p, text)) return;
+          if (!ReadStoredText(s.File(), direct, s.node, p, text)) return;
           characters = SysStringLen(text.Get());
         }
         ++items;
@@ -1931,7 +1980,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
         return;
       }
       uint64_t value = 0;
-      if (s.InFile() && !ReadStored(s.File(), s.node, p, &value)) return;
+      if (s.InFile() && !ReadStored(s.File(), direct, s.node, p, &value)) return;
       ++items;
       if (p.elementSize > kInlineBytes) large += p.elementSize;
     };

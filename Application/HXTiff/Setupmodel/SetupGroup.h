@@ -244,7 +244,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // else through `target`'s setter (the destination's class interface). S_FALSE, with nothing
   // given, when this group holds no value of it.
   HRESULT GiveProperty(unsigned property, void* target, CHXTGroupBase* twin);
-  static HRESULT GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin);
+  // `direct`: the engine's file object behind the group's file, when it is in a file and has one.
+  static HRESULT GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin, CoFile* direct);
   // A copy of a group of an opened file, whose children have not been read, into `twin`, a memory
   // group of its class whose class interface is `target`: the source's children are copied
   // straight from the file, without an object for each where their class's copy is the engine's.

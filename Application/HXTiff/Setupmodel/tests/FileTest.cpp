@@ -1,5 +1,6 @@
 // The operations of IFile: their results, their edge cases and the failures they raise.
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Application/HXTiff/Setupmodel/File.h"
@@ -384,6 +385,91 @@ TEST_F(File, AGroupReadForOnePassIsKnownUntilLetGo) {
   direct->LetGo(passing);  // not a group of one pass: nothing happens
   EXPECT_EQ(Get<double>(material, Material_UT_LSPEED), 5920.0);
   EXPECT_EQ(direct->ReadPassing(section, 0, &passing, &once), E_INVALIDARG) << "the name item holds no group";
+  ASSERT_EQ(file->Close(0), S_OK);
+}
+
+// Several passes may stand at once, in any order of letting go, and groups reached below one
+// go with it: each keeps its values until it is let go, and a pass begun after the last one
+// ended reads the file as the first did.
+TEST_F(File, PassesOverlapAndEndInAnyOrder) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  const double speeds[] = {5920.0, 3230.0, 1480.0};
+  for (const double speed : speeds) {
+    HXTIFF_NODE_PTR material = Group(section, Material_GROUP, u"Material_GROUP");
+    ASSERT_EQ(Put(material, Material_UT_LSPEED, hxt_TYPE_DOUBLE, speed), S_OK);
+    HXTIFF_NODE_PTR inner = Group(material, Mechanical_GROUP, u"Mechanical_GROUP");
+    ASSERT_EQ(Put(inner, Material_UT_LSPEED, hxt_TYPE_DOUBLE, speed / 2), S_OK);
+  }
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  section = SectionOf(Open());
+  CoFile* direct = CoFile::Of(file);
+  ASSERT_NE(direct, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    HXTIFF_NODE_PTR passes[3] = {};
+    HXTIFF_NODE_PTR below[3] = {};
+    for (ULONG n = 0; n < 3; ++n) {
+      LONG once = 0;
+      ASSERT_EQ(direct->ReadPassing(section, n + 1, &passes[n], &once), S_OK);
+      ASSERT_EQ(once, 1);
+      below[n] = ChildAt(passes[n], 2);
+      ASSERT_NE(below[n], nullptr);
+    }
+    // Let go in the middle, then first: the last still reads whole.
+    direct->LetGo(passes[1]);
+    direct->LetGo(passes[0]);
+    EXPECT_EQ(Get<double>(passes[2], Material_UT_LSPEED), 1480.0);
+    EXPECT_EQ(Get<double>(below[2], Material_UT_LSPEED), 740.0);
+    // A pass nested in a living one.
+    HXTIFF_NODE_PTR nested = nullptr;
+    LONG once = 0;
+    ASSERT_EQ(direct->ReadPassing(section, 1, &nested, &once), S_OK);
+    ASSERT_EQ(once, 1);
+    direct->LetGo(passes[2]);
+    EXPECT_EQ(Get<double>(nested, Material_UT_LSPEED), 5920.0);
+    EXPECT_EQ(Get<double>(ChildAt(nested, 2), Material_UT_LSPEED), 2960.0);
+    direct->LetGo(nested);
+    ULONG items = 0;
+    for (HXTIFF_NODE_PTR gone : {passes[0], passes[1], passes[2], below[0], below[2], nested})
+      EXPECT_EQ(file->GetItemQty(gone, &items), E_INVALIDARG);
+  }
+  ASSERT_EQ(file->Close(0), S_OK);
+}
+
+// The group items of a group, as a walk item by item finds them: removed groups and values are
+// none, the file node has none, and an unknown handle is refused.
+TEST_F(File, GroupItemsListTheGroupsOfAGroupInOrder) {
+  using Items = std::vector<std::pair<ULONG, USHORT>>;
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Holder_GROUP");
+  ASSERT_EQ(Put(group, 0x4001, hxt_TYPE_LONG, LONG{7}), S_OK);     // item 1
+  Group(group, 0x6001, u"First_GROUP");                              // item 2
+  ASSERT_EQ(Put(group, 0x4002, hxt_TYPE_DOUBLE, 2.5), S_OK);        // item 3
+  HXTIFF_NODE_PTR removed = Group(group, 0x6002, u"Second_GROUP");  // item 4
+  Group(group, 0x6001, u"First_GROUP");                              // item 5
+  CoFile* direct = CoFile::Of(file);
+  ASSERT_NE(direct, nullptr);
+  Items items{{99, 1}};
+  ASSERT_EQ(direct->GroupItems(group, items), S_OK);
+  EXPECT_EQ(items, (Items{{2, 0x6001}, {4, 0x6002}, {5, 0x6001}}));
+  ASSERT_EQ(file->RemoveGroup(removed, group), S_OK);
+  ASSERT_EQ(direct->GroupItems(group, items), S_OK);
+  EXPECT_EQ(items, (Items{{2, 0x6001}, {5, 0x6001}}));
+  ASSERT_EQ(direct->GroupItems(section, items), S_OK);
+  EXPECT_EQ(items, (Items{{1, 0x6000}}));
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  HXTIFF_NODE_PTR main = Open();
+  section = SectionOf(main);
+  ASSERT_EQ(direct->GroupItems(main, items), S_OK);
+  EXPECT_TRUE(items.empty()) << "the file node's one entry is its section";
+  group = ChildAt(section, 1);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(direct->GroupItems(group, items), S_OK);
+  EXPECT_EQ(items, (Items{{2, 0x6001}, {5, 0x6001}}));
+  EXPECT_EQ(direct->GroupItems(reinterpret_cast<HXTIFF_NODE_PTR>(&items), items), E_INVALIDARG);
+  EXPECT_TRUE(items.empty());
   ASSERT_EQ(file->Close(0), S_OK);
 }
 
