@@ -6,6 +6,7 @@
 
 #include "Platform/Devices/HostProtocol.h"
 #include "Platform/Devices/HostSocket.h"
+#include "Platform/Devices/RemoteBoard.h"
 #include "Platform/Kernel/Text.h"
 
 namespace sim {
@@ -126,12 +127,17 @@ std::optional<bool> Control::Status() {
 
 bool Control::PowerOff() {
   Answer answer;
-  return Call(unsigned(Op::Power), unsigned(host::PowerCommand::Off), 0, {}, answer);
+  if (!Call(unsigned(Op::Power), unsigned(host::PowerCommand::Off), 0, {}, answer)) return false;
+  platform::devices::ForgetClosedHostConnections();
+  return true;
 }
 
 bool Control::Restart() {
   Answer answer;
-  return Call(unsigned(Op::Power), unsigned(host::PowerCommand::Restart), 0, {}, answer);
+  if (!Call(unsigned(Op::Power), unsigned(host::PowerCommand::Restart), 0, {}, answer)) return false;
+  // This program outlives the restart: its next device call goes to the new boot.
+  platform::devices::ForgetClosedHostConnections();
+  return true;
 }
 
 int RunBoardCommand(const std::string& command, const std::string& hostProgram, std::string& output) {

@@ -36,7 +36,8 @@ class Control {
   // Ends every program of the root (except this one) and stops the host; true once done.
   bool PowerOff();
   // Ends every program of the root (except this one) and boots again; true once the board is
-  // back (on, unless its profile keeps it off).
+  // back (on, unless its profile keeps it off): this program's next device call reaches the new
+  // boot.
   bool Restart();
 
  private:

@@ -1,5 +1,6 @@
 #include "Platform/Devices/RemoteBoard.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,6 +44,13 @@ template <typename T>
 T Fail(DWORD error, T result) {
   SetLastError(error);
   return result;
+}
+
+// Whether the host has closed its end of `fd`: the kernel knows at once, the reader thread only
+// when it next runs.
+bool ClosedByHost(int fd) {
+  pollfd state{fd, POLLRDHUP, 0};
+  return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
 }
 
 }  // namespace
@@ -208,7 +216,10 @@ bool RemoteBoard::Connect(std::string* error) { return CurrentAttachment(true, e
 
 std::shared_ptr<RemoteBoard::Attachment> RemoteBoard::CurrentAttachment(bool startHost, std::string* error) const {
   std::lock_guard guard(m_attachmentLock);
-  if (m_attachment && m_attachment->alive) return m_attachment;
+  if (m_attachment && m_attachment->alive) {
+    if (!ClosedByHost(m_attachment->fd)) return m_attachment;
+    m_attachment->alive = false;
+  }
   int fd = sim::host::Connect(m_socketPath);
   if (fd < 0 && startHost && !m_program.empty()) {
     if (!StartDeviceHost(m_program, {}, error)) return nullptr;
@@ -233,6 +244,11 @@ std::shared_ptr<RemoteBoard::Attachment> RemoteBoard::CurrentAttachment(bool sta
   std::thread(ReadNotices, attachment, m_notify, &m_notify->listener).detach();
   m_attachment = attachment;
   return attachment;
+}
+
+void RemoteBoard::ForgetClosedAttachment() const {
+  std::lock_guard guard(m_attachmentLock);
+  if (m_attachment && ClosedByHost(m_attachment->fd)) m_attachment->alive = false;
 }
 
 std::shared_ptr<RemoteBoard::Lane> RemoteBoard::ThisLane() const {
@@ -733,6 +749,16 @@ std::shared_ptr<RemoteBoard> Remote() {
   made->Connect();
   Install(made);
   return made;
+}
+
+void ForgetClosedHostConnections() {
+  Choice& choice = TheChoice();
+  std::shared_ptr<RemoteBoard> remote;
+  {
+    std::lock_guard guard(choice.lock);
+    remote = choice.remote;
+  }
+  if (remote) remote->ForgetClosedAttachment();
 }
 
 }  // namespace platform::devices

@@ -80,6 +80,9 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
             size_t size, Reply& reply, uint64_t attachment = 0) const;
   // Sends what this thread has posted.
   void Flush() const;
+  // Drops the attachment now if the host has closed it, so that every thread's next call opens
+  // a new one instead of failing on the closed one.
+  void ForgetClosedAttachment() const;
 
   class Lane;
   struct Attachment;
@@ -121,5 +124,11 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
 // The host's client when this process uses the device host (decided on first use from the
 // environment, or by UseDeviceHost); null when the board is in the process.
 std::shared_ptr<RemoteBoard> Remote();
+
+// For the program whose power request the host has answered: the host closed every program's
+// connections before it answered, and this process's next call must reach the board that is
+// back, not fail on a connection whose end its reader has not come to yet. Never chooses the
+// host for a process that has not.
+void ForgetClosedHostConnections();
 
 }  // namespace platform::devices

@@ -738,10 +738,12 @@ void DeviceHost::Impl::Serve(int fd) {
         break;
     }
   }
-  ::close(fd);
   // Notified under the lock: once Close sees the last thread gone, none touches the host again.
   std::lock_guard guard(m_connectionsLock);
+  // The entry goes before the descriptor: once closed, its number may come back at once for a
+  // new connection, whose entry this erase would take (a restart would then leave it open).
   m_connections.erase(fd);
+  ::close(fd);
   --m_servingThreads;
   m_connectionsChanged.notify_all();
 }

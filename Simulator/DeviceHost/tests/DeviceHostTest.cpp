@@ -17,13 +17,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,6 +35,7 @@
 
 #include "Platform/Devices.h"
 #include "Platform/Devices/Control.h"
+#include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Devices/HostProtocol.h"
 #include "Platform/Devices/HostSocket.h"
@@ -145,6 +149,21 @@ class DeviceHostTest : public ::testing::Test {
     text(u"Prefix", u"TST");
     RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
     RegCloseKey(key);
+  }
+
+  // An event of this program bound to the model's interrupt `line`; null when it cannot be bound.
+  static HANDLE BoundEvent(unsigned line) {
+    HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    if (InterruptInitialize(SYSINTR_FIRMWARE + line, event, nullptr, 0)) return event;
+    CloseHandle(event);
+    return nullptr;
+  }
+
+  // The first device call after RestartOrReplaceHost. The restart is this program's own request,
+  // answered once the board is back: the call reaches the new boot at once. A killed host's
+  // connections are seen closed when this program's reader comes to them.
+  static bool ReachedAfter(bool restart, const std::function<bool()>& call) {
+    return restart ? call() : Eventually(call);
   }
 
   // The board restarted by its host, or the host killed and a new one started.
@@ -423,8 +442,8 @@ TEST_F(DeviceHostTest, TheHostLoadsOnlyTheModulesTheRegistryNames) {
 TEST_F(DeviceHostTest, InterruptOfAModelWakesAWaitingThreadOfAProgram) {
   StartHost();
   constexpr unsigned kLine = 3;
-  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-  ASSERT_TRUE(InterruptInitialize(SYSINTR_FIRMWARE + kLine, event, nullptr, 0));
+  HANDLE event = BoundEvent(kLine);
+  ASSERT_TRUE(event);
   auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
   ASSERT_TRUE(regs);
 
@@ -455,8 +474,8 @@ TEST_F(DeviceHostTest, DmaBufferWrittenByAModelIsReadThroughSharedMemory) {
   constexpr ULONG kLength = 8192;
   auto* buffer = static_cast<uint8_t*>(HalAllocateCommonBuffer(&adapter, kLength, &physical, FALSE));
   ASSERT_TRUE(buffer);
-  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-  ASSERT_TRUE(InterruptInitialize(SYSINTR_FIRMWARE + kDmaLine, event, nullptr, 0));
+  HANDLE event = BoundEvent(kDmaLine);
+  ASSERT_TRUE(event);
 
   auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
   regs->Write32(kDmaAddress, static_cast<DWORD>(physical.QuadPart));
@@ -488,8 +507,8 @@ TEST_F(DeviceHostTest, InterruptsRaisedDuringAllocationsHangNothing) {
   StartHost();
   constexpr unsigned kLine = 3;
   constexpr int kAllocations = 300;
-  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-  ASSERT_TRUE(InterruptInitialize(SYSINTR_FIRMWARE + kLine, event, nullptr, 0));
+  HANDLE event = BoundEvent(kLine);
+  ASSERT_TRUE(event);
   auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
   ASSERT_TRUE(regs);
   std::atomic<bool> stop{false};
@@ -853,6 +872,80 @@ TEST_F(DeviceHostTest, MemoryHandedToAProgramCannotBeShrunkUnderTheHost) {
   EXPECT_EQ(sim::Control().Status(), true);
 }
 
+// Holds the thread that reads this program's notices from the host inside an interrupt until it
+// is let go, as a loaded machine may leave it unscheduled: it cannot see the host close the
+// program's connections meanwhile.
+class ReaderGate final : public sim::BoardListener {
+ public:
+  void OnInterrupt(unsigned) override {
+    std::unique_lock guard(m_lock);
+    m_entered = true;
+    m_changed.notify_all();
+    m_changed.wait(guard, [this] { return m_open; });
+  }
+  void OnPowerOn() override {}
+  void OnPoweringOff() override {}
+  void Reset() {
+    std::lock_guard guard(m_lock);
+    m_entered = m_open = false;
+  }
+  bool WaitEntered() {
+    std::unique_lock guard(m_lock);
+    return m_changed.wait_for(guard, std::chrono::seconds(10), [this] { return m_entered; });
+  }
+  void Open() {
+    std::lock_guard guard(m_lock);
+    m_open = true;
+    m_changed.notify_all();
+  }
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_entered = false;
+  bool m_open = false;
+};
+
+// The program that asked for the restart outlives it, and "the board is back" holds for it at
+// once: its next register access and driver call reach the new boot, however late its reader
+// comes to the connections that the host closed.
+TEST_F(DeviceHostTest, TheProgramThatRestartsTheBoardReachesTheNewBootAtOnce) {
+  constexpr unsigned kLine = 4;
+  // Outlives the test: the reader it holds may still be on its way out of it.
+  static ReaderGate gate;
+  gate.Reset();
+  StartHost();
+  HANDLE event = BoundEvent(kLine);
+  ASSERT_TRUE(event);
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  ASSERT_TRUE(regs);
+  std::shared_ptr<sim::Board> board = platform::CurrentBoard();
+  ASSERT_TRUE(board);
+  board->SetListener(&gate);
+  struct Release {
+    sim::Board& board;
+    ~Release() {
+      gate.Open();
+      board.SetListener(&platform::PlatformListener());
+    }
+  } release{*board};
+  regs->Write32(kRaise, kLine);
+  ASSERT_TRUE(gate.WaitEntered());
+
+  sim::Control control;
+  ASSERT_TRUE(control.Restart()) << control.Error();
+  regs->Write32(kScratch, 0x5EED);
+  EXPECT_EQ(regs->Read32(kScratch), 0x5EEDu);
+  HANDLE device = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0);
+  EXPECT_NE(device, INVALID_HANDLE_VALUE) << GetLastError();
+  HANDLE file = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  InterruptDisable(SYSINTR_FIRMWARE + kLine);
+  CloseHandle(event);
+}
+
 // A device handle of an earlier boot (a restart) or an earlier host (one that died and was
 // started again) answers ERROR_INVALID_HANDLE: it never reaches a device of the new one, even
 // when that one numbers its files as the old one did.
@@ -866,9 +959,9 @@ TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
     ASSERT_NE(old, INVALID_HANDLE_VALUE);
 
     ASSERT_NO_FATAL_FAILURE(RestartOrReplaceHost(restart));
-    HANDLE other = INVALID_HANDLE_VALUE;
-    ASSERT_TRUE(Eventually([] { return ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0) != INVALID_HANDLE_VALUE; }));
-    other = CreateFile(u"TST2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    auto activated = [] { return ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0) != INVALID_HANDLE_VALUE; };
+    ASSERT_TRUE(ReachedAfter(restart, activated)) << GetLastError();
+    HANDLE other = CreateFile(u"TST2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
 
     TestIdentity identity{};
@@ -904,10 +997,11 @@ TEST_F(DeviceHostTest, ActivationAndServiceHandlesOfAnEarlierHostReachNothing) {
 
     ASSERT_NO_FATAL_FAILURE(RestartOrReplaceHost(restart));
     HANDLE driver = INVALID_HANDLE_VALUE;
-    ASSERT_TRUE(Eventually([&] {
+    auto activated = [&] {
       driver = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0);
       return driver != INVALID_HANDLE_VALUE;
-    }));
+    };
+    ASSERT_TRUE(ReachedAfter(restart, activated)) << GetLastError();
     HANDLE service = RegisterService(u"TSV", 1, u"TestService.dll", 5);
     ASSERT_TRUE(service) << GetLastError();
 
