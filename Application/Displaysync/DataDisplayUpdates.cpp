@@ -640,8 +640,10 @@ bool CDataDisplayUpdates::UpdateGDIStripChartRealTimeRangeFromHXTIFF() {
 bool CDataDisplayUpdates::UpdateGDIStripChartAveragePRFFromHXTIFF() {
   return PushStripChart(
       [this](IStripChartView* view) {
-        // Truncated to whole points a second.
-        const auto prf = static_cast<int32_t>(view->GetAveragePRFValue());
+        // Truncated to whole points a second. The setup holds the largest double until a rate
+        // was measured: a rate that is no speed leaves the strip chart's own.
+        const double prf = view->GetAveragePRFValue();
+        if (!(prf >= 0 && prf < 4294967296.0)) return kPlotcoreUnchanged;
         return displaysync::SetStripChartPRFSpeed(m_container, static_cast<uint32_t>(prf));
       },
       false, __LINE__);

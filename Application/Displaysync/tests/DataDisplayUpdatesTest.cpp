@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+#include "Application/Acqengine/tests/AcqengineTestSupport.h"
+#include "Application/Acqengine/tests/HeapModule.h"
+
 #include "Application/Displaysync/tests/DisplaySyncTestSupport.h"
 
 namespace displaysynctest {
@@ -55,11 +58,25 @@ TEST_F(DisplaySyncTest, AGroupChangeToAHiddenGroupRunsInsideAnInitBlock) {
   EXPECT_LT(palettes, IndexOf(log, "SendDSPAScanDefinition 0 1"));
   EXPECT_TRUE(view->IsWindowVisible());
   EXPECT_TRUE(view->IsOutMessagesActive()) << "the owner messages are back on";
+  EXPECT_TRUE(view->IsOutRulerMessagesActive());
   EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
 }
 
+// The block puts back the message states it found, not its own idea of them.
+TEST_F(DisplaySyncTest, AnInitBlockLeavesMutedMessagesMuted) {
+  view->ActivateOutMessages(false);
+  setup->SetCurrentGroup(1);
+  updates->UpdateFromGroupChange();
+  EXPECT_EQ(Log({"Hidden", "Shown"}), (Lines{"Hidden", "Shown"}));
+  EXPECT_FALSE(view->IsOutMessagesActive());
+  EXPECT_TRUE(view->IsOutRulerMessagesActive());
+}
+
+// A lock someone else held stays on: its requests stay held, to go out when that one flushes.
 TEST_F(DisplaySyncTest, LocksAreRestoredToWhatTheyWere) {
+  ASSERT_EQ(view->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
   ASSERT_FALSE(view->SetDSPBScanDefineLockedState(true));
+  TakeDspMessages();
   setup->SetCurrentGroup(1);
   updates->UpdateFromGroupChange();
   EXPECT_TRUE(view->SetDSPBScanDefineLockedState(true)) << "still locked";
@@ -67,6 +84,15 @@ TEST_F(DisplaySyncTest, LocksAreRestoredToWhatTheyWere) {
   EXPECT_FALSE(view->SetDSPSScanDefineLockedState(false));
   EXPECT_FALSE(view->SetProbeAxisUpdateMessageLockedState(false));
   EXPECT_EQ(view->GetDSPBScanDefineInterceptedRequestQuantity(), 1u) << "the B-scan definition stays held";
+  auto bscanDefinitions = [&] {
+    size_t count = 0;
+    for (const Message& message : TakeDspMessages()) count += message.first == 0x206 ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(bscanDefinitions(), 0u);
+  view->SetDSPBScanDefineLockedState(false);
+  ASSERT_EQ(view->SendDSPBScanDefinition(1, true, false), kPlotcoreDone);
+  EXPECT_EQ(bscanDefinitions(), 1u) << "the held definition of group 0, for the B-scan showing it";
 }
 
 TEST_F(DisplaySyncTest, AContextChangeMovesTheContainerAndSendsTheDefinitionsOnce) {
@@ -83,6 +109,31 @@ TEST_F(DisplaySyncTest, AContextChangeMovesTheContainerAndSendsTheDefinitionsOnc
   ClearLog();
   updates->UpdateFromContextChange();
   EXPECT_EQ(Log(kRequests), Lines{}) << "the context did not change";
+}
+
+// Live, the DSP draws the B-scan: the context change's B-scan definition reaches the simulated
+// DSP with the group's absolute context, and the old images are cleared.
+TEST_F(DisplaySyncTest, AContextChangeDefinesTheBScanToTheDsp) {
+  setup->SetFirstContext(0, 0);
+  ASSERT_EQ(view->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  ASSERT_NE(view->bscan->GetViewportID(), CGViewScansUT::kNoViewport);
+  const uint32_t viewport = view->bscan->GetViewportID();
+  TakeDspMessages();
+  setup->SetCurrentContext(0, 1);
+  updates->UpdateFromContextChange();
+  std::vector<Message> bscanMessages;
+  for (const Message& message : TakeDspMessages()) {
+    if (message.first == 0x206 || message.first == 0x303) bscanMessages.push_back(message);
+  }
+  // The definition: its view port twice, the absolute context, 3, the synchro source (time: no
+  // encoder positions the scan axis), the compression validation, then zeros.
+  std::vector<uint32_t> definition(26, 0);
+  definition[0] = definition[1] = viewport;
+  definition[2] = 1;
+  definition[3] = 3;
+  definition[4] = 1;
+  EXPECT_EQ(bscanMessages, (std::vector<Message>{{0x206, definition}, {0x303, {}}}));
+  EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
 }
 
 TEST_F(DisplaySyncTest, AContextChangeSetsTheUltrasoundAxisFromItsAScanTimesTheFactor) {
@@ -373,6 +424,139 @@ TEST_F(DisplaySyncTest, StripChartSettingsAreConverted) {
     EXPECT_EQ(CDataDisplayUpdates::ConvertStripChartModeFromHXTIFF2GDI(r.in), r.mode) << r.in;
     EXPECT_EQ(CDataDisplayUpdates::ConvertStripChartOrientationFromHXTIFF2GDI(r.in), r.orientation) << r.in;
   }
+}
+
+// An acquisition engine on a module of the test's own: created, its threads idle.
+class CIdleEngine : public acq_test::HeapModule<acq_test::StillEngine> {
+ public:
+  explicit CIdleEngine(CAcquisitionDataLink* link) : acq_test::HeapModule<acq_test::StillEngine>(link) {
+    InitACQMgr(nullptr, u"\\Temp", nullptr);
+  }
+  // Ended here, while the module's own buffer release still stands.
+  ~CIdleEngine() override { EndThreads(); }
+};
+
+// Writes each refresh down with the strip chart's mode and orientation when it came.
+struct SRefreshLog : IEventHandler<long, long> {
+  SRefreshLog(Lines* log, const CStripChartScanUT* strip) : log(log), strip(strip) {}
+  void Invoke(long first, long second) override {
+    log->push_back("refresh " + std::to_string(first) + " " + std::to_string(second) + " mode " +
+                   std::to_string(strip->GetMode()) + " orientation " + std::to_string(strip->GetOrientation()));
+  }
+  bool IsEqual(const IEventHandler<long, long>* other) const override { return other == this; }
+  Lines* log;
+  const CStripChartScanUT* strip;
+};
+
+// In analysis the display is refreshed after the data, mode and orientation pushes, once each
+// and with the new value already in the strip chart; the range and the speed refresh nothing.
+TEST_F(DisplaySyncTest, StripChartChangesRefreshTheDisplayOnlyInAnalysis) {
+  acq_test::RecordingLink link;
+  CIdleEngine engine(&link);
+  ASSERT_EQ(engine.Start(true), 1);
+  updates->InitializeAcquisitionModule(&engine);
+  Lines refreshes;
+  updates->RefreshEvent->Register(new SRefreshLog(&refreshes, view->stripChart.get()));
+  setup->SetStripChartView(2, 0, 1, 25.0);
+  setup->SetStripChartMode(0);
+
+  const struct {
+    const char* name;
+    bool (CDataDisplayUpdates::*push)();
+    bool refreshes;
+  } pushes[] = {
+      {"data 1", &CDataDisplayUpdates::UpdateGDIStripChartData1FromHXTIFF, true},
+      {"data 2", &CDataDisplayUpdates::UpdateGDIStripChartData2FromHXTIFF, true},
+      {"mode", &CDataDisplayUpdates::UpdateGDIStripChartModeFromHXTIFF, true},
+      {"range", &CDataDisplayUpdates::UpdateGDIStripChartRealTimeRangeFromHXTIFF, false},
+      {"speed", &CDataDisplayUpdates::UpdateGDIStripChartAveragePRFFromHXTIFF, false},
+      {"orientation", &CDataDisplayUpdates::UpdateGDIStripChartOrientationFromHXTIFF, true},
+  };
+  for (const auto& p : pushes) (updates.get()->*p.push)();
+  EXPECT_EQ(refreshes, Lines{}) << "acquiring";
+  EXPECT_EQ(view->stripChart->GetMode(), CStripChartScanUT::eAllGroups);
+  EXPECT_EQ(view->stripChart->GetOrientation(), CStripChartScan::EGDIStripChartOrientation(1));
+  EXPECT_DOUBLE_EQ(view->stripChart->GetRealTimeRange(), 25.0);
+
+  engine.SetAnalysisMode(true);
+  ASSERT_TRUE(engine.IsInAnalysisMode());
+  setup->SetStripChartMode(1);
+  setup->SetStripChartView(2, 0, 0, 25.0);
+  for (const auto& p : pushes) {
+    refreshes.clear();
+    (updates.get()->*p.push)();
+    EXPECT_EQ(refreshes.size(), p.refreshes ? 1u : 0u) << p.name;
+  }
+  EXPECT_EQ(refreshes, Lines{"refresh 0 0 mode 1 orientation 0"}) << "the orientation's refresh comes after it";
+  engine.SetAnalysisMode(false);
+  EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
+  EXPECT_TRUE(engine.Reports().empty());
+}
+
+// The speed is the average rate truncated to whole points a second; the setup's "no rate yet"
+// (the largest double) and rates that are no speed leave the strip chart's own.
+TEST_F(DisplaySyncTest, TheStripChartSpeedIsTheWholeAverageRate) {
+  const uint32_t initial = view->stripChart->GetPRFSpeed();
+  const struct {
+    double prf;
+    bool pushed;
+    uint32_t speed;
+  } cases[] = {{1.7976931348623157e308, false, initial}, {123.9, true, 123}, {-5, false, 123},
+               {5e9, false, 123}, {4294967295.5, true, 4294967295u}, {0.4, true, 0}};
+  for (const auto& c : cases) {
+    setup->SetStripChartAveragePRF(c.prf);
+    EXPECT_EQ(updates->UpdateGDIStripChartAveragePRFFromHXTIFF(), c.pushed) << c.prf;
+    EXPECT_EQ(view->stripChart->GetPRFSpeed(), c.speed) << c.prf;
+  }
+  EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
+}
+
+PALETTEENTRY Entry(BYTE red, BYTE green, BYTE blue) { return PALETTEENTRY{red, green, blue, 0}; }
+
+std::string Text(const PALETTEENTRY& e) {
+  return std::to_string(e.peRed) + "," + std::to_string(e.peGreen) + "," + std::to_string(e.peBlue) + "," +
+         std::to_string(e.peFlags);
+}
+
+// Each kind takes the colours of the display palette its info palette names, depth first, then
+// amplitude and TOFD; a special colour table goes along when it is not empty.
+TEST_F(DisplaySyncTest, EachPaletteKindTakesTheColoursOfItsDisplayPalette) {
+  // Three tables made by hand in the setup's colour format, 0x00BBGGRR.
+  std::vector<uint32_t> amplitude(256), depth(256), tofd(256);
+  std::vector<PALETTEENTRY> expected[3];
+  for (uint32_t i = 0; i < 256; ++i) {
+    const BYTE level = static_cast<BYTE>(i), inverse = static_cast<BYTE>(255 - i);
+    amplitude[i] = i;                      // red ramp
+    depth[i] = (255 - i) << 8 | 0x400000;  // green down, blue 0x40
+    tofd[i] = i << 16 | i << 8 | i;        // grey ramp
+    expected[0].push_back(Entry(level, 0, 0));
+    expected[1].push_back(Entry(0, inverse, 0x40));
+    expected[2].push_back(Entry(level, level, level));
+  }
+  setup->SetPalette(0, 0, 3, amplitude, {});
+  setup->SetPalette(0, 1, 4, depth, {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0});
+  setup->SetPalette(0, 2, 5, tofd, {200, 100, 50, 0});
+  uint8_t group = 0;
+  EXPECT_TRUE(updates->UpdateGDIPaletteColorsFromHXTIFF(group));
+  EXPECT_EQ(Log({"SetPaletteEntries", "SetSpecialColors"}),
+            (Lines{"SetPaletteEntries 1", "SetSpecialColors 1 3", "SetPaletteEntries 0", "SetPaletteEntries 2",
+                   "SetSpecialColors 2 1"}));
+  for (uint32_t type = 0; type < 3; ++type) {
+    ASSERT_LT(type, view->m_palettes.size());
+    ASSERT_NE(view->m_palettes[type], nullptr);
+    std::vector<PALETTEENTRY> entries(256);
+    ASSERT_EQ(view->m_palettes[type]->GetPaletteEntries(0, 256, entries.data()), 256u);
+    for (uint32_t i = 0; i < 256; ++i) {
+      ASSERT_EQ(Text(entries[i]), Text(expected[type][i])) << "palette type " << type << " entry " << i;
+    }
+  }
+  EXPECT_EQ(view->GetSpecialColorIndex(1, 0), RGB(10, 20, 30));
+  EXPECT_EQ(view->GetSpecialColorIndex(1, 1), RGB(40, 50, 60));
+  EXPECT_EQ(view->GetSpecialColorIndex(1, 2), RGB(70, 80, 90));
+  EXPECT_EQ(view->GetSpecialColorIndex(2, 0), RGB(200, 100, 50));
+  EXPECT_EQ(view->GetSpecialColorIndex(2, 1), RGB(255, 255, 255)) << "the container's own for what the table lacks";
+  EXPECT_EQ(view->GetSpecialColorIndex(0, 0), RGB(0, 0, 0)) << "no table: the container's own";
+  EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
 }
 
 TEST_F(DisplaySyncTest, MissingModulesAreReportedAndEndTheOperation) {

@@ -38,6 +38,16 @@ class CSyncViewUT : public sonoplottest::CLayoutViewUT {
     log.push_back("UpdateScansPosVSLayout " + std::to_string(id));
     return CLayoutViewUT::UpdateScansPosVSLayout(id);
   }
+  using CLayoutViewUT::SetPaletteEntries;
+  using CLayoutViewUT::SetSpecialColors;
+  PLOTCORE_STATUS SetPaletteEntries(uint32_t type, const PALETTEENTRY* entries, uint32_t count) override {
+    log.push_back("SetPaletteEntries " + std::to_string(type));
+    return CLayoutViewUT::SetPaletteEntries(type, entries, count);
+  }
+  PLOTCORE_STATUS SetSpecialColors(uint32_t type, const PALETTEENTRY* colors, uint32_t count) override {
+    log.push_back("SetSpecialColors " + std::to_string(type) + " " + std::to_string(count));
+    return CLayoutViewUT::SetSpecialColors(type, colors, count);
+  }
 
   // Made by CreateScans. The B-scan is a plain ultrasound scan: the container defines it to the DSP
   // like any B-scan, and its own drawing is not what the display updates set.

@@ -138,4 +138,32 @@ void CSetupFixture::SetAScanView(uint8_t group, bool projection, int32_t source)
   ASSERT_EQ(view->SetSource(static_cast<E_UT_ASCAN_SOURCE>(source)), S_OK);
 }
 
+void CSetupFixture::SetPalette(uint8_t group, uint32_t kind, uint8_t palette, const std::vector<uint32_t>& colors,
+                               const std::vector<uint8_t>& special) {
+  ASSERT_EQ(colors.size(), 256u);
+  IDisplayPtr display = m_document->root->GetDisplayGroupValue();
+  while (display->GetPaletteQtyValue() <= palette) display->AddPaletteValue();
+  IPalettePtr target = display->GetPaletteValue(palette);
+  std::vector<ULONG> table(colors.begin(), colors.end());
+  ASSERT_EQ(target->SetPaletteColorArray(table.data()), S_OK);
+  std::vector<BYTE> bytes(special.begin(), special.end());
+  bytes.push_back(0);  // a valid address for an empty table
+  ASSERT_EQ(target->SetSpecialColorTable(bytes.data(), static_cast<ULONG>(special.size())), S_OK);
+  IGroupBasePtr base = m_document->Group(group)->GetGroupBaseGroupValue();
+  ASSERT_EQ(base->GetInfoPaletteValue(kind)->SetPaletteIndex(palette), S_OK);
+}
+
+void CSetupFixture::SetStripChartView(int32_t data1, int32_t data2, int32_t orientation, double realTimeRange) {
+  IStripChartViewPtr view = m_document->root->GetSetupGroupValue()->GetStripChartViewGroupValue();
+  ASSERT_EQ(view->SetData1(static_cast<EStripChartDataType>(data1)), S_OK);
+  ASSERT_EQ(view->SetData2(static_cast<EStripChartDataType>(data2)), S_OK);
+  ASSERT_EQ(view->SetOrientation(static_cast<EStripChartOrientation>(orientation)), S_OK);
+  ASSERT_EQ(view->SetRealTimeRange(realTimeRange), S_OK);
+}
+
+void CSetupFixture::SetStripChartAveragePRF(double prf) {
+  IStripChartViewPtr view = m_document->root->GetSetupGroupValue()->GetStripChartViewGroupValue();
+  ASSERT_EQ(view->SetAveragePRF(prf), S_OK);
+}
+
 }  // namespace displaysynctest

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CInstrumentContainer;
 
@@ -37,6 +38,12 @@ class CSetupFixture {
   // Start and range, in seconds, of the A-scan of the group's context.
   void SetAScan(uint8_t group, uint32_t context, double start, double range);
   void SetAScanView(uint8_t group, bool projection, int32_t source);
+  // Display palette `palette` (added when the display has fewer) takes the 256 colours and the
+  // special colour table; the group's info palette of `kind` points at it.
+  void SetPalette(uint8_t group, uint32_t kind, uint8_t palette, const std::vector<uint32_t>& colors,
+                  const std::vector<uint8_t>& special);
+  void SetStripChartView(int32_t data1, int32_t data2, int32_t orientation, double realTimeRange);
+  void SetStripChartAveragePRF(double prf);
 
  private:
   struct SDocument;

@@ -96,6 +96,7 @@ class CStripChartScanUT : public CStripChartScan {
   PLOTCORE_STATUS UpdateReadingsSide(bool force);
 
   double GetRealTimeRange() const { return m_realTimeRange; }
+  uint32_t GetPRFSpeed() const { return m_prfSpeed; }
   double GetStep(uint8_t group) const { return group < kMaxGroups ? m_step[group] : 0; }
   uint32_t GetDataQuantity(uint8_t group) const { return group < kMaxGroups ? m_dataQty[group] : 0; }
   double GetChunkSpan(uint8_t group) const { return group < kMaxGroups ? m_chunkSpan[group] : 0; }
