@@ -191,20 +191,11 @@ void UseLinkedLibraries(const std::string& root) {
   }
 }
 
-class LivePhasedArray : public ::testing::Test {
+class LivePhasedArray : public livescantest::LiveBoardTest {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(LiveBoardTest::SetUp());
     ASSERT_NO_FATAL_FAILURE(UseLinkedLibraries(root.path()));
-    board = std::make_shared<sim::LocalBoard>(root.path() + "/.platform/board/profile.txt");
-    ASSERT_TRUE(board->PowerOn(&error)) << error;
-    platform::SetCurrentBoard(board);
-    CArray<CHardwareInitialisationResult> results;
-    ASSERT_TRUE(init.Init(u"\\Storage Card\\App\\UT\\Hardware", &results));
-    initialised = true;
-    StartStop(1);
-    ASSERT_TRUE(scans.Start(init.GetAcquisitionDriverIOControlHandle(), RECT{20, 10, 420, 110}, RECT{60, 160, 360, 390}));
     ASSERT_EQ(scans.Beams(), static_cast<unsigned long>(kBeams));
     // Every beam acquired, then the engine holds still while the screen is read.
     ASSERT_TRUE(Eventually([&] { return scans.Engine()->GetAcquisitionQuantity() > 2u * kBeams; }, 600));
@@ -238,14 +229,7 @@ class LivePhasedArray : public ::testing::Test {
     if (view.m_hWnd) view.DestroyWindow();
     driver.reset();
     display.reset();
-    scans.Stop();
-    if (initialised) {
-      if (HANDLE device = init.GetAcquisitionDriverIOControlHandle()) CloseHandle(device);
-      if (HANDLE active = init.GetAcquisitionDriverActivationHandle()) DeactivateDevice(active);
-      init.Uninit();
-    }
-    platform::SetCurrentBoard(nullptr);
-    if (board) board->PowerOff();
+    LiveBoardTest::TearDown();
   }
 
   // What the view does when it shows an ultrasound setup: the container on its window, the
@@ -365,11 +349,6 @@ class LivePhasedArray : public ::testing::Test {
     return sites;
   }
 
-  platform::TemporaryRoot root;
-  std::shared_ptr<sim::LocalBoard> board;
-  CHardwareInitialisation init;
-  bool initialised = false;
-  LiveScan scans;
   std::unique_ptr<platform::Display> display;
   std::unique_ptr<platform::WindowTestDriver> driver;
   CViewportManager manager;

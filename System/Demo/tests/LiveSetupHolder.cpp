@@ -2,31 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "Application/Instrument/CInstrumentContainer.h"
+#include "Application/Displaysync/tests/DocumentHolder.h"
 #include "Hxtiff.h"
 #include "Platform/Com.h"
 
 namespace livephasedarray {
 
 namespace {
-// Holds the document only: the instrument objects a loaded setup initialises are not what the
-// display updates read.
-class CDocumentHolder : public CInstrumentContainer {
- public:
-  void SetHxtiffFileVersion() override {}
-  uint32_t GetAppFileVersion() override { return 0x01080004; }
-  void UpdateInspectionFile() override {}
-  bool CreateAlarm() override { return true; }
-  bool CreateAlarmOutput() override { return true; }
-  bool CreateAnalogOutput() override { return true; }
-  bool CreateDigitalInput() override { return true; }
-  bool CreateUserMenu() override { return true; }
-};
-
 IGroupUTPtr FirstGroup(IHXTIFF50* document) { return IHXTIFF50Ptr(document)->GetGroupUTPointerValue(0); }
 }  // namespace
 
-CLiveSetup::CLiveSetup(IHXTIFF50* document) : m_document(document), m_instrument(std::make_unique<CDocumentHolder>()) {
+CLiveSetup::CLiveSetup(IHXTIFF50* document)
+    : m_document(document), m_instrument(std::make_unique<displaysynctest::CDocumentHolder>()) {
   m_instrument->SetInspectionFile(IHXTIFF50Ptr(document));
 }
 
