@@ -9,7 +9,6 @@
 
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
 #include "Application/Acqengine/tests/HeapModule.h"
-
 #include "Application/Displaysync/tests/DisplaySyncTestSupport.h"
 
 namespace displaysynctest {
@@ -409,6 +408,29 @@ TEST_F(DisplaySyncTest, TheProbePositionComesFromTheFirstSScanTheDspDraws) {
   pa->dimensionAnswer = false;
   EXPECT_FALSE(updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group));
   EXPECT_EQ(Log({"PA Dimension", "PA ProbePosition"}), Lines{"PA Dimension 7"});
+}
+
+// Live, the simulated DSP draws the component's S-scan in a view port of its own and answers its
+// dimensions with that port's left, top, width and height: the probe position takes the first and
+// the third over 1e9, times the group's probe-axis factor.
+TEST_F(DisplaySyncTest, TheProbePositionComesFromTheDspOfTheRealComponent) {
+  UseRealPAComponent();
+  setup->SetLayout(2);  // the S-scan alone
+  ASSERT_EQ(view->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  EXPECT_TRUE(updates->UpdateFromLayoutChange());
+  CGSScan* sscan = nullptr;
+  ASSERT_EQ(paComponent->GetSScanPointer(0, &sscan), kPlotcoreDone);
+  ASSERT_EQ(view->GetDSPViewPorts().size(), 1u);
+  const RECT port = view->GetDSPViewPorts()[0].rect;
+  ASSERT_EQ(sscan->GetViewportID(), view->GetDSPViewPorts()[0].viewportId);
+  ASSERT_EQ(port.left, 0);
+  ASSERT_EQ(port.right - port.left, 350) << "the S-scan's data width in the 400-pixel container";
+  uint8_t group = 0;
+  EXPECT_TRUE(updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group));
+  EXPECT_DOUBLE_EQ(paComponent->GetGroupInformation(0)->probeStart, 0.0);
+  EXPECT_DOUBLE_EQ(paComponent->GetGroupInformation(0)->probeExtent, 350 / 1e9 * 1000);
+  EXPECT_FALSE(updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group)) << "the same answer again";
+  EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
 }
 
 TEST_F(DisplaySyncTest, StripChartSettingsAreConverted) {

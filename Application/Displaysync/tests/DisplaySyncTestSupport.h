@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Displaysync/DataDisplayUpdates.h"
