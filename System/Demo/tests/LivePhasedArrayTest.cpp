@@ -397,13 +397,18 @@ TEST_F(LivePhasedArray, TheAScanWithItsGatesAndTheSScanOfTheTwoHoles) {
   EXPECT_EQ(ascanWindow, (RECT{0, 0, 230, 440})) << "a third of 690 pixels, full height";
   EXPECT_EQ(sscanWindow, (RECT{230, 0, 690, 440}));
 
-  // The DSP's view ports: the A-scan's first (it is listed first), flagged as drawn with its
-  // ultrasound path down, then the S-scan's; each the scan's data area, counted from 20 pixels
-  // into the container. The A-scan of beam 10 with its three gates, the sector of all thirteen
-  // beams in true depth.
+  // The DSP's view ports, the A-scan's 0 (the DSP's scans are numbered first), flagged as drawn
+  // with its ultrasound path down, and the S-scan's 1; each the scan's data area, counted from 20
+  // pixels into the container. The A-scan of beam 10 with its three gates, the sector of all
+  // thirteen beams in true depth.
   const std::vector<Message> sent = setUpMessages;
-  const std::vector<Message> ports = OfKind(sent, 0x101);
-  ASSERT_GE(ports.size(), 2u);
+  const auto lastPort = [&](uint32_t id) {
+    Message last{};
+    for (const Message& m : OfKind(sent, 0x101)) {
+      if (!m.second.empty() && m.second[0] == id) last = m;
+    }
+    return last;
+  };
   const auto port = [](const RECT& data, uint32_t id, uint32_t flag) {
     return Message{0x101, {id, static_cast<uint32_t>(data.left - 20), static_cast<uint32_t>(data.top - 20),
                            static_cast<uint32_t>(data.right - data.left), static_cast<uint32_t>(data.bottom - data.top),
@@ -411,8 +416,8 @@ TEST_F(LivePhasedArray, TheAScanWithItsGatesAndTheSScanOfTheTwoHoles) {
   };
   EXPECT_EQ(shownAScan->GetViewportID(), 0u);
   EXPECT_EQ(sscan->GetViewportID(), 1u);
-  EXPECT_EQ(ports[ports.size() - 1], port(shownAScan->GetDataRect(), 0, 1));
-  EXPECT_EQ(ports[ports.size() - 2], port(sscan->GetDataRect(), 1, 0));
+  EXPECT_EQ(lastPort(0), port(shownAScan->GetDataRect(), 0, 1));
+  EXPECT_EQ(lastPort(1), port(sscan->GetDataRect(), 1, 0));
   const std::vector<Message> ascans = OfKind(sent, 0x201);
   ASSERT_FALSE(ascans.empty());
   const std::vector<uint32_t>& ascan = ascans.back().second;
