@@ -167,7 +167,9 @@ LiveScan::~LiveScan() { Stop(); }
 
 unsigned long LiveScan::Beams() const { return m_run ? m_run->beams : 0; }
 CUTAcquisition* LiveScan::Engine() { return m_run ? &m_run->acquiring->engine : nullptr; }
+CAScanDataProcessorUltrasound* LiveScan::AScans() { return m_run ? &m_run->acquiring->ascans : nullptr; }
 CCScanDataProcessorUltrasound* LiveScan::CScans() { return m_run ? &m_run->acquiring->cscans : nullptr; }
+IHXTIFF50* LiveScan::Document() { return m_run ? m_run->document.GetInterfacePtr() : nullptr; }
 
 bool LiveScan::Start(HANDLE driver, const RECT& ascan, const RECT& sscan, const SetupChange& change) {
   Stop();

@@ -11,6 +11,7 @@
 #include "Platform/Kernel/WinTypes.h"
 
 class CUTAcquisition;
+class CAScanDataProcessorUltrasound;
 class CCScanDataProcessorUltrasound;
 class CUTDrvLink;
 struct IHXTIFF50;
@@ -31,10 +32,12 @@ class LiveScan {
   bool Start(HANDLE driver, const RECT& ascan, const RECT& sscan, const SetupChange& change = {});
   // The beams acquired (0 before a start).
   unsigned long Beams() const;
-  // The engine and the C-scan processor it fills, for whoever draws from the acquired data
-  // (null before a start).
+  // The engine, the processors it fills and the setup it acquires, for whoever draws from the
+  // acquired data (null before a start).
   CUTAcquisition* Engine();
+  CAScanDataProcessorUltrasound* AScans();
   CCScanDataProcessorUltrasound* CScans();
+  IHXTIFF50* Document();
   // Ends the acquisition and lets go of the video.
   void Stop();
 

@@ -2,27 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Application/Instrument/CInstrumentContainer.h"
+#include "Application/Displaysync/tests/DocumentHolder.h"
 #include "Hxtiff.h"
 #include "Platform/Com.h"
 
 namespace displaysynctest {
-
-namespace {
-// An instrument container that only holds the document: the instrument objects a loaded setup
-// initialises are not what the display updates read.
-class CDocumentHolder : public CInstrumentContainer {
- public:
-  void SetHxtiffFileVersion() override {}
-  uint32_t GetAppFileVersion() override { return 0x01080004; }
-  void UpdateInspectionFile() override {}
-  bool CreateAlarm() override { return true; }
-  bool CreateAlarmOutput() override { return true; }
-  bool CreateAnalogOutput() override { return true; }
-  bool CreateDigitalInput() override { return true; }
-  bool CreateUserMenu() override { return true; }
-};
-}  // namespace
 
 struct CSetupFixture::SDocument {
   IHXTIFF50Ptr root;

@@ -49,6 +49,7 @@
 #include "System/Boardservices/tests/PoweredBoard.h"
 #include "System/Demo/LiveScan.h"
 #include "System/Demo/tests/LineScanSetup.h"
+#include "System/Demo/tests/LiveBoard.h"
 #include "System/Videochip/CGxLayout.h"
 #include "System/Videochip/Videochip.h"
 #include "System/tests/Eventually.h"
@@ -133,40 +134,7 @@ struct ScansScreen {
   CWnd parent;
 };
 
-class LiveCScan : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    board = std::make_shared<sim::LocalBoard>(root.path() + "/.platform/board/profile.txt");
-    ASSERT_TRUE(board->PowerOn(&error)) << error;
-    platform::SetCurrentBoard(board);
-    CArray<CHardwareInitialisationResult> results;
-    ASSERT_TRUE(init.Init(u"\\Storage Card\\App\\UT\\Hardware", &results));
-    initialised = true;
-    StartStop(1);
-    ASSERT_TRUE(scans.Start(init.GetAcquisitionDriverIOControlHandle(), RECT{20, 10, 420, 110}, RECT{60, 160, 360, 390},
-                            change));
-  }
-  void TearDown() override {
-    scans.Stop();
-    if (initialised) {
-      if (HANDLE device = init.GetAcquisitionDriverIOControlHandle()) CloseHandle(device);
-      if (HANDLE active = init.GetAcquisitionDriverActivationHandle()) DeactivateDevice(active);
-      init.Uninit();
-    }
-    platform::SetCurrentBoard(nullptr);
-    if (board) board->PowerOff();
-  }
-
-  platform::TemporaryRoot root;
-  std::shared_ptr<sim::LocalBoard> board;
-  CHardwareInitialisation init;
-  bool initialised = false;
-  // What a derived fixture changes in the demonstration's setup before the engine takes it.
-  LiveScan::SetupChange change;
-  LiveScan scans;
-};
+using LiveCScan = livescantest::LiveBoardTest;
 
 TEST_F(LiveCScan, TheAcquiredPatchIsDrawnByTheCScanWindow) {
   CUTAcquisition& engine = *scans.Engine();
