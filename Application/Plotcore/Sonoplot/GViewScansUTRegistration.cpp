@@ -84,7 +84,12 @@ PLOTCORE_STATUS CGViewScansUT::RemoveComponentScan(std::vector<CGScan*>& list, C
 PLOTCORE_STATUS CGViewScansUT::AddAScanPointer(CGScan* scan, uint32_t typeId) {
   if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
   m_ascanTypeId = typeId;
-  return AddComponentScan(m_ascans, scan);
+  const PLOTCORE_STATUS status = AddComponentScan(m_ascans, scan);
+  if (PlotcoreFailed(status)) return status;
+  // The strip chart's A-scan layout waits for the first A-scan; once made it stays (unchanged).
+  const PLOTCORE_STATUS layout = CreateStripChartAScanLayout();
+  if (PlotcoreFailed(layout)) return layout;
+  return status;
 }
 
 PLOTCORE_STATUS CGViewScansUT::AddSScanPointer(CGScan* scan, uint32_t typeId) {
@@ -144,13 +149,10 @@ PLOTCORE_STATUS CGViewScansUT::SendScanGroupInformations(CGScan* scan) {
     return kPlotcoreDone;
   }
   if (IsOwnCScan(scan)) {
-    auto* cscan = dynamic_cast<CGCScanUT*>(scan);
-    if (cscan) {
-      double resolution = 0;
-      SONOPLOT_CHECK(GetAngleResolution(group, resolution));
-      if (group < m_groups.size() && !m_groups[group].angles.empty()) {
-        SONOPLOT_CHECK(cscan->SetContextAngles(m_groups[group].angles.data(), resolution));
-      }
+    // A group without angles hands over no table: the C-scan must not keep the previous
+    // group's, which that group may free.
+    SONOPLOT_CHECK(UpdateUTCScanContextAngle(scan));
+    if (auto* cscan = dynamic_cast<CGCScanUT*>(scan)) {
       SONOPLOT_CHECK(cscan->SetInterfaceSkewAngle(m_utGroups[group].skewAngle));
     }
     const PLOTCORE_STATUS rectification = UpdateUTCScanRectification(scan);
