@@ -84,12 +84,17 @@ PLOTCORE_STATUS CGViewScansUT::RemoveComponentScan(std::vector<CGScan*>& list, C
 PLOTCORE_STATUS CGViewScansUT::AddAScanPointer(CGScan* scan, uint32_t typeId) {
   if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
   m_ascanTypeId = typeId;
-  const PLOTCORE_STATUS status = AddComponentScan(m_ascans, scan);
-  if (PlotcoreFailed(status)) return status;
-  // The strip chart's A-scan layout waits for the first A-scan; once made it stays (unchanged).
-  const PLOTCORE_STATUS layout = CreateStripChartAScanLayout();
-  if (PlotcoreFailed(layout)) return layout;
-  return status;
+  try {
+    if (std::find(m_ascans.begin(), m_ascans.end(), scan) != m_ascans.end()) return kPlotcoreDone;
+    const PLOTCORE_STATUS status = AddComponentScan(m_ascans, scan);
+    if (PlotcoreFailed(status)) return status;
+    // The strip chart's A-scan layout waits for the first A-scan; once made it stays (unchanged).
+    const PLOTCORE_STATUS layout = CreateStripChartAScanLayout();
+    if (PlotcoreFailed(layout)) return layout;
+    return status;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
 }
 
 PLOTCORE_STATUS CGViewScansUT::AddSScanPointer(CGScan* scan, uint32_t typeId) {
