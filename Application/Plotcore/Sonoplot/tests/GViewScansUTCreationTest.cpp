@@ -304,6 +304,34 @@ TEST_F(GViewScansUTCreationTest, TheFirstAScanRegisteredMakesTheStripChartsAScan
   EXPECT_TRUE(m_reports.Reports().empty());
 }
 
+// The first A-scan taken out and deleted by its component: the strip chart's A-scan layout is made
+// again on the A-scan that comes first now, and never reaches the deleted one.
+TEST_F(GViewScansUTCreationTest, TheStripChartsAScanLayoutFollowsTheFirstAScanAway) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_EQ(view->SetGroupQty(2), kPlotcoreDone);
+  ASSERT_NO_FATAL_FAILURE(AddComponentScans(sonoplottest::kAScanType, 2));
+  ASSERT_EQ(view->RemoveAScanPointer(components[0].get()), kPlotcoreDone);
+  components.erase(components.begin());
+  CGScan* next = components[0].get();
+  ASSERT_EQ(view->SetLayout(3022), kPlotcoreDone);
+  ASSERT_EQ(view->UpdateLayoutWithoutValidating(), kPlotcoreDone);
+  EXPECT_TRUE(next->IsActive());
+  EXPECT_TRUE(view->m_stripChart->IsActive());
+  const SQuadRect top = next->GetQuadPos();
+  EXPECT_EQ((std::vector<int32_t>{top.top, top.left, top.bottom, top.right}), (std::vector<int32_t>{0, 0, 5, 16}));
+
+  // The last one gone: no layout to apply until an A-scan comes again.
+  ASSERT_EQ(view->SetLayout(3010), kPlotcoreDone);
+  ASSERT_EQ(view->RemoveAScanPointer(next), kPlotcoreDone);
+  components.clear();
+  EXPECT_TRUE(m_reports.Reports().empty());
+  ASSERT_NO_FATAL_FAILURE(AddComponentScans(sonoplottest::kAScanType, 1));
+  ASSERT_EQ(view->SetLayout(3022), kPlotcoreDone);
+  ASSERT_EQ(view->UpdateLayoutWithoutValidating(), kPlotcoreDone);
+  EXPECT_TRUE(components[0]->IsActive());
+  EXPECT_TRUE(m_reports.Reports().empty());
+}
+
 // A group step of the layout that fails ends it with that step's answer, and the layout-update
 // lock is given back.
 TEST_F(GViewScansUTCreationTest, ALayoutWhoseBScanGroupStepFailsAnswersTheFailure) {

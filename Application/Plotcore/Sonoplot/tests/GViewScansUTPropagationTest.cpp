@@ -526,6 +526,28 @@ TEST_F(GViewScansUTPropagationTest, AComponentScanIsRegisteredOnceAndTakesItsGro
   EXPECT_EQ(TakeReports(), 1u);
 }
 
+// A scan listed as an ultrasound kind leaves the list when it is removed, even once the kind id
+// it was listed under has been given to another kind.
+TEST_F(GViewScansUTPropagationTest, ARemovedScanLeavesTheListAfterItsKindIdChanged) {
+  sonoplottest::CTestScanUT& first = ComponentScan(206000, 830);
+  sonoplottest::CTestScanUT& second = ComponentScan(206001, 831);
+  ASSERT_EQ(m_view.AddSScanPointer(&first, 206000), kPlotcoreDone);
+  ASSERT_EQ(m_view.AddSScanPointer(&second, 206001), kPlotcoreDone);
+  ASSERT_EQ(Listed(&first), (std::pair<size_t, size_t>{1, 1}));
+  EXPECT_EQ(m_view.RemoveSScanPointer(&first), kPlotcoreDone);
+  EXPECT_EQ(Listed(&first), (std::pair<size_t, size_t>{0, 0}));
+  EXPECT_EQ(Listed(&second), (std::pair<size_t, size_t>{1, 1}));
+
+  // A scan of a kind the container does not know is not listed, and its removal says what the
+  // base container said.
+  sonoplottest::CTestScanUT& plain = ComponentScan(999000, 832);
+  ASSERT_EQ(m_view.AddScan(&plain, false), kPlotcoreDone);
+  EXPECT_EQ(Listed(&plain), (std::pair<size_t, size_t>{1, 0}));
+  EXPECT_EQ(m_view.RemoveScan(&plain), kPlotcoreDone);
+  EXPECT_EQ(m_view.RemoveScan(&plain), kUnchanged) << "no longer there";
+  EXPECT_EQ(TakeReports(), 0u);
+}
+
 // The group's settings handed to a scan bring the TOFD depth ruler with them: taken on a
 // calibrated group, dropped on one that is not, never doubled, and only by the kinds that carry
 // one (A-, B- and D-scans).
