@@ -102,10 +102,10 @@ PLOTCORE_STATUS CGViewScansUT::SetLayout(uint32_t layoutId) {
     m_patofdLayoutShown.Fire(m_patofdLayout, 0);
     UpdateBScansBorderLineStyle();
     UpdateCScansBorderLineStyle();
-    UpdateBScanGroupIndex();
-    UpdateCScanGroupIndex();
-    for (uint8_t group = 0; group < GetGroupQty(); ++group) UpdateAScanProjectionState(group);
-    UpdateCommonTitleBar();
+    SONOPLOT_CHECK(UpdateBScanGroupIndex());
+    SONOPLOT_CHECK(UpdateCScanGroupIndex());
+    for (uint8_t group = 0; group < GetGroupQty(); ++group) SONOPLOT_CHECK(UpdateAScanProjectionState(group));
+    SONOPLOT_CHECK(UpdateCommonTitleBar());
     return kPlotcoreDone;
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);
@@ -625,7 +625,8 @@ PLOTCORE_STATUS CGViewScansUT::CreateLayouts() {
 
 PLOTCORE_STATUS CGViewScansUT::CreateStripChartAScanLayout() {
   CGScan* ascan = FirstOfType(m_ascanTypeId);
-  if (!ascan || m_stripChartAScanLayout) return kPlotcoreUnchanged;
+  // A container made without strip chart (its axes missing) has no such layout to make.
+  if (!ascan || !m_stripChart || m_stripChartAScanLayout) return kPlotcoreUnchanged;
   auto layout = std::make_unique<CGdiLayout>(kStripChartAScanLayout);
   SONOPLOT_CHECK(layout->AddScan(ascan));
   SONOPLOT_CHECK(layout->AddScan(m_stripChart));

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Application/Plotcore/GScan.h"
+#include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/GScanUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
@@ -46,9 +47,10 @@ PLOTCORE_STATUS CGViewScansUT::RemoveScan(CGScan* scan) {
   if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
   const PLOTCORE_STATUS status = CGViewScans::RemoveScan(scan);
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  if (!IsAnUTScanTypeID(static_cast<uint32_t>(scan->GetScanTypeID()))) return status;
   const UINT id = scan->GetWndID();
-  // The first record of a scan the container does not own, by window: the scan stays alive.
+  // The first record of a scan the container does not own, by window: the scan stays alive. It
+  // goes whatever kind ids the container holds now: they may have changed since the scan was
+  // listed, and a record left behind would outlive its scan.
   auto found = std::find_if(m_utScans.begin(), m_utScans.end(), [&](SScanOwner* record) {
     return record && !record->owned && record->scan && record->scan->GetWndID() == id;
   });
@@ -56,7 +58,7 @@ PLOTCORE_STATUS CGViewScansUT::RemoveScan(CGScan* scan) {
     delete *found;
     m_utScans.erase(found);
   }
-  return kPlotcoreDone;
+  return IsAnUTScanTypeID(static_cast<uint32_t>(scan->GetScanTypeID())) ? kPlotcoreDone : status;
 }
 
 PLOTCORE_STATUS CGViewScansUT::AddComponentScan(std::vector<CGScan*>& list, CGScan* scan) {
@@ -84,7 +86,17 @@ PLOTCORE_STATUS CGViewScansUT::RemoveComponentScan(std::vector<CGScan*>& list, C
 PLOTCORE_STATUS CGViewScansUT::AddAScanPointer(CGScan* scan, uint32_t typeId) {
   if (!scan) return Fail(__LINE__, kPlotcoreBadArgument);
   m_ascanTypeId = typeId;
-  return AddComponentScan(m_ascans, scan);
+  try {
+    if (std::find(m_ascans.begin(), m_ascans.end(), scan) != m_ascans.end()) return kPlotcoreDone;
+    const PLOTCORE_STATUS status = AddComponentScan(m_ascans, scan);
+    if (PlotcoreFailed(status)) return status;
+    // The strip chart's A-scan layout waits for the first A-scan; once made it stays (unchanged).
+    const PLOTCORE_STATUS layout = CreateStripChartAScanLayout();
+    if (PlotcoreFailed(layout)) return layout;
+    return status;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
 }
 
 PLOTCORE_STATUS CGViewScansUT::AddSScanPointer(CGScan* scan, uint32_t typeId) {
@@ -93,7 +105,21 @@ PLOTCORE_STATUS CGViewScansUT::AddSScanPointer(CGScan* scan, uint32_t typeId) {
   return AddComponentScan(m_sscans, scan);
 }
 
-PLOTCORE_STATUS CGViewScansUT::RemoveAScanPointer(CGScan* scan) { return RemoveComponentScan(m_ascans, scan); }
+PLOTCORE_STATUS CGViewScansUT::RemoveAScanPointer(CGScan* scan) {
+  const PLOTCORE_STATUS status = RemoveComponentScan(m_ascans, scan);
+  if (PlotcoreFailed(status) || !m_stripChartAScanLayout) return status;
+  try {
+    // The strip chart's A-scan layout must not keep a scan its component may delete now: it is
+    // made again on the A-scan that comes first from now on, if any.
+    if (m_stripChartAScanLayout->RemoveScan(scan) != kPlotcoreDone) return status;
+    SONOPLOT_CHECK(RemoveLayout(m_stripChartAScanLayout.get()));
+    m_stripChartAScanLayout.reset();
+    const PLOTCORE_STATUS layout = CreateStripChartAScanLayout();
+    return PlotcoreFailed(layout) ? layout : status;
+  } catch (...) {
+    return Fail(__LINE__, kPlotcoreExceptionCaught);
+  }
+}
 
 PLOTCORE_STATUS CGViewScansUT::RemoveSScanPointer(CGScan* scan) { return RemoveComponentScan(m_sscans, scan); }
 
@@ -144,13 +170,10 @@ PLOTCORE_STATUS CGViewScansUT::SendScanGroupInformations(CGScan* scan) {
     return kPlotcoreDone;
   }
   if (IsOwnCScan(scan)) {
-    auto* cscan = dynamic_cast<CGCScanUT*>(scan);
-    if (cscan) {
-      double resolution = 0;
-      SONOPLOT_CHECK(GetAngleResolution(group, resolution));
-      if (group < m_groups.size() && !m_groups[group].angles.empty()) {
-        SONOPLOT_CHECK(cscan->SetContextAngles(m_groups[group].angles.data(), resolution));
-      }
+    // A group without angles hands over no table: the C-scan must not keep the previous
+    // group's, which that group may free.
+    SONOPLOT_CHECK(UpdateUTCScanContextAngle(scan));
+    if (auto* cscan = dynamic_cast<CGCScanUT*>(scan)) {
       SONOPLOT_CHECK(cscan->SetInterfaceSkewAngle(m_utGroups[group].skewAngle));
     }
     const PLOTCORE_STATUS rectification = UpdateUTCScanRectification(scan);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/Plotcore/GTitle.h"
+#include "Application/Plotcore/QuadRect.h"
 #include "Application/Plotcore/Sonoplot/GBScan.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
@@ -279,6 +280,71 @@ TEST_F(GViewScansUTCreationTest, AnUltrasoundScanReadsTheAnglesOfItsGroup) {
   m_reports.Clear();
   EXPECT_EQ(view->UpdateUTScanContextAngle(nullptr), kBadArgument);
   EXPECT_EQ(m_reports.Reports().size(), 1u);
+}
+
+// The strip chart's A-scan layout cannot be made with the container, before any A-scan: the first
+// A-scan registered makes it, and later ones leave it as it is.
+TEST_F(GViewScansUTCreationTest, TheFirstAScanRegisteredMakesTheStripChartsAScanLayout) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_EQ(view->SetGroupQty(2), kPlotcoreDone);
+  ASSERT_NO_FATAL_FAILURE(AddComponentScans(sonoplottest::kAScanType, 2));
+  CGScan* first = components[0].get();
+  CGScan* second = components[1].get();
+  CGScan* strip = view->m_stripChart;
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(view->SetLayout(3022), kPlotcoreDone);
+  ASSERT_EQ(view->UpdateLayoutWithoutValidating(), kPlotcoreDone);
+  EXPECT_TRUE(first->IsActive());
+  EXPECT_TRUE(strip->IsActive());
+  EXPECT_FALSE(second->IsActive()) << "the layout holds the first A-scan only";
+  const SQuadRect top = first->GetQuadPos(), bottom = strip->GetQuadPos();
+  EXPECT_EQ((std::vector<int32_t>{top.top, top.left, top.bottom, top.right}), (std::vector<int32_t>{0, 0, 5, 16}));
+  EXPECT_EQ((std::vector<int32_t>{bottom.top, bottom.left, bottom.bottom, bottom.right}),
+            (std::vector<int32_t>{5, 0, 16, 16}));
+  EXPECT_TRUE(m_reports.Reports().empty());
+}
+
+// The first A-scan taken out and deleted by its component: the strip chart's A-scan layout is made
+// again on the A-scan that comes first now, and never reaches the deleted one.
+TEST_F(GViewScansUTCreationTest, TheStripChartsAScanLayoutFollowsTheFirstAScanAway) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  ASSERT_EQ(view->SetGroupQty(2), kPlotcoreDone);
+  ASSERT_NO_FATAL_FAILURE(AddComponentScans(sonoplottest::kAScanType, 2));
+  ASSERT_EQ(view->RemoveAScanPointer(components[0].get()), kPlotcoreDone);
+  components.erase(components.begin());
+  CGScan* next = components[0].get();
+  ASSERT_EQ(view->SetLayout(3022), kPlotcoreDone);
+  ASSERT_EQ(view->UpdateLayoutWithoutValidating(), kPlotcoreDone);
+  EXPECT_TRUE(next->IsActive());
+  EXPECT_TRUE(view->m_stripChart->IsActive());
+  const SQuadRect top = next->GetQuadPos();
+  EXPECT_EQ((std::vector<int32_t>{top.top, top.left, top.bottom, top.right}), (std::vector<int32_t>{0, 0, 5, 16}));
+
+  // The last one gone: no layout to apply until an A-scan comes again.
+  ASSERT_EQ(view->SetLayout(3010), kPlotcoreDone);
+  ASSERT_EQ(view->RemoveAScanPointer(next), kPlotcoreDone);
+  components.clear();
+  EXPECT_TRUE(m_reports.Reports().empty());
+  ASSERT_NO_FATAL_FAILURE(AddComponentScans(sonoplottest::kAScanType, 1));
+  ASSERT_EQ(view->SetLayout(3022), kPlotcoreDone);
+  ASSERT_EQ(view->UpdateLayoutWithoutValidating(), kPlotcoreDone);
+  EXPECT_TRUE(components[0]->IsActive());
+  EXPECT_TRUE(m_reports.Reports().empty());
+}
+
+// A group step of the layout that fails ends it with that step's answer, and the layout-update
+// lock is given back.
+TEST_F(GViewScansUTCreationTest, ALayoutWhoseBScanGroupStepFailsAnswersTheFailure) {
+  ASSERT_NO_FATAL_FAILURE(Build(1));
+  CGScan* bscan = view->m_bscan;
+  view->m_bscan = nullptr;
+  const PLOTCORE_STATUS status = view->SetLayout(3011);  // a layout without B-scan
+  view->m_bscan = bscan;
+  EXPECT_EQ(status, sonoplottest::kMissing);
+  EXPECT_EQ(view->GetLayout(), 3011u) << "the failure came after the layout was taken";
+  EXPECT_TRUE(view->m_cscans[0]->IsActive());
+  EXPECT_FALSE(m_reports.Reports().empty());
+  EXPECT_FALSE(view->GetLayoutUpdateLockedState());
 }
 
 TEST_F(GViewScansUTCreationTest, PictureOfTheAnalysisLayoutOfTheContainersOwnScans) {

@@ -68,6 +68,19 @@ class CPropagatingViewUT : public sonoplottest::CLoggingViewUT {
   PLOTCORE_STATUS UpdateCScanGroupIndex() override { return CGViewScansUT::UpdateCScanGroupIndex(); }
 };
 
+// A C-scan that keeps the angle table it was last handed.
+class CAngleKeepingCScan : public CGCScanUT {
+ public:
+  using CGCScanUT::CGCScanUT;
+  PLOTCORE_STATUS SetContextAngles(const double* given, double zeroAngle) override {
+    angles = given;
+    ++handed;
+    return CGCScanUT::SetContextAngles(given, zeroAngle);
+  }
+  const double* angles = nullptr;
+  int handed = 0;
+};
+
 // A created container with three C-scan pairs and two groups.
 class GViewScansUTPropagationTest : public plotcoretest::GraphicWindowTest {
  protected:
@@ -442,6 +455,40 @@ TEST_F(GViewScansUTPropagationTest, TheCScansTakeTheirPairsGroupThenTheIndicator
   EXPECT_EQ(TakeReports(), 0u);
 }
 
+// A C-scan handed a group without an angle table reads none: the table of the group it showed
+// before may go with that group's next context change.
+TEST_F(GViewScansUTPropagationTest, ACScanHandedAGroupWithoutAnglesKeepsNoTable) {
+  CAngleKeepingCScan cscan(201001, Axis(3008), Axis(3004), Axis(3005), nullptr, m_view.GetCScanDataProcessor());
+  ASSERT_EQ(cscan.Create(RECT{0, 0, 150, 120}, &m_view, 710, CGWndObject::eDeviceContextWindow, &m_manager),
+            kPlotcoreDone);
+  MakeCScans();
+  m_view.m_cscans[0] = &cscan;
+  const double angles[2] = {40.0, 45.0};
+  ASSERT_FALSE(PlotcoreFailed(m_view.SetContextQty(SContextIndexs{0, 0}, SContextIndexs{1, 1}, angles, 0)));
+  const double* groupAngles = nullptr;
+  ASSERT_EQ(m_view.GetAllContextAngle(0, groupAngles), kPlotcoreDone);
+  ASSERT_NE(groupAngles, nullptr);
+  // Group 1's record holds no angle table at all.
+  m_view.m_groups[1].angles.clear();
+  const double* noAngles = groupAngles;
+  ASSERT_EQ(m_view.GetAllContextAngle(1, noAngles), kPlotcoreDone);
+  ASSERT_EQ(noAngles, nullptr);
+
+  ASSERT_EQ(cscan.GetCurrentGroup(), 0);
+  m_view.log.clear();
+  EXPECT_EQ(m_view.SendScanGroupInformations(&cscan), kPlotcoreDone);
+  EXPECT_EQ(cscan.angles, groupAngles);
+  EXPECT_EQ(cscan.angles ? cscan.angles[1] : 0.0, 45.0);
+
+  ASSERT_EQ(cscan.SetCurrentGroup(1), kPlotcoreDone);
+  EXPECT_EQ(m_view.SendScanGroupInformations(&cscan), kPlotcoreDone);
+  EXPECT_EQ(cscan.handed, 2) << "the angle step runs for an empty table too";
+  EXPECT_EQ(cscan.angles, nullptr);
+  EXPECT_EQ(std::count(m_view.log.begin(), m_view.log.end(), "UpdateUTCScanContextAngle 201001"), 2);
+  m_view.m_cscans.clear();
+  EXPECT_EQ(TakeReports(), 0u);
+}
+
 TEST_F(GViewScansUTPropagationTest, AComponentScanIsRegisteredOnceAndTakesItsGroupsSettings) {
   SGroupInformationUT& record = m_view.m_utGroups[0];
   record.specimenLength = 12.5;
@@ -477,6 +524,28 @@ TEST_F(GViewScansUTPropagationTest, AComponentScanIsRegisteredOnceAndTakesItsGro
   EXPECT_EQ(TakeReports(), 1u);
   EXPECT_EQ(m_view.RemoveAScanPointer(nullptr), kBadArgument);
   EXPECT_EQ(TakeReports(), 1u);
+}
+
+// A scan listed as an ultrasound kind leaves the list when it is removed, even once the kind id
+// it was listed under has been given to another kind.
+TEST_F(GViewScansUTPropagationTest, ARemovedScanLeavesTheListAfterItsKindIdChanged) {
+  sonoplottest::CTestScanUT& first = ComponentScan(206000, 830);
+  sonoplottest::CTestScanUT& second = ComponentScan(206001, 831);
+  ASSERT_EQ(m_view.AddSScanPointer(&first, 206000), kPlotcoreDone);
+  ASSERT_EQ(m_view.AddSScanPointer(&second, 206001), kPlotcoreDone);
+  ASSERT_EQ(Listed(&first), (std::pair<size_t, size_t>{1, 1}));
+  EXPECT_EQ(m_view.RemoveSScanPointer(&first), kPlotcoreDone);
+  EXPECT_EQ(Listed(&first), (std::pair<size_t, size_t>{0, 0}));
+  EXPECT_EQ(Listed(&second), (std::pair<size_t, size_t>{1, 1}));
+
+  // A scan of a kind the container does not know is not listed, and its removal says what the
+  // base container said.
+  sonoplottest::CTestScanUT& plain = ComponentScan(999000, 832);
+  ASSERT_EQ(m_view.AddScan(&plain, false), kPlotcoreDone);
+  EXPECT_EQ(Listed(&plain), (std::pair<size_t, size_t>{1, 0}));
+  EXPECT_EQ(m_view.RemoveScan(&plain), kPlotcoreDone);
+  EXPECT_EQ(m_view.RemoveScan(&plain), kUnchanged) << "no longer there";
+  EXPECT_EQ(TakeReports(), 0u);
 }
 
 // The group's settings handed to a scan bring the TOFD depth ruler with them: taken on a
