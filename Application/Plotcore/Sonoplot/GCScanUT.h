@@ -81,6 +81,7 @@ class CGCScanUT : public CGCScan {
   virtual PLOTCORE_STATUS SetScanningMode(ePlotcore_UT_Scanning_Mode mode);
   ePlotcore_UT_Scanning_Mode GetScanningMode() const { return m_scanningMode; }
   PLOTCORE_STATUS SetInterfaceSkewAngle(uint32_t angle);
+  uint32_t GetInterfaceSkewAngle() const { return m_skewAngle; }
   virtual PLOTCORE_STATUS SetContextAngles(const double* angles, double zeroAngle);
   virtual bool IsDataRectified() const { return m_rectified; }
   virtual PLOTCORE_STATUS SetDataRectified(bool rectified);

@@ -105,6 +105,7 @@ class CGScanUT : public CGScan {
   PLOTCORE_STATUS SetGateEditionMode(eGateEditionMode mode);
   eGateEditionMode GetGateEditionMode() const { return m_editionMode; }
   PLOTCORE_STATUS SetAScanSynchro(EGdiAScanSynchro synchro);
+  EGdiAScanSynchro GetAScanSynchro() const { return m_ascanSynchro; }
   PLOTCORE_STATUS SetGateMouseGrabTolerance(uint8_t pixels);
   PLOTCORE_STATUS IsSkipVisible(uint32_t axisId, bool& visible) const;
   PLOTCORE_STATUS SetSpecimenLength(double length);

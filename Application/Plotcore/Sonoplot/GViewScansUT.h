@@ -177,7 +177,8 @@ class CGViewScansUT : public CGViewScans {
   void UpdateBScanSignal(uint32_t& cutCell, POINT& patchFirst);
   void UpdateDScanSignal(uint32_t& cutCell, POINT& patchFirst);
   PLOTCORE_STATUS UpdateStripChartSignal(bool canWrap, bool wrapped, POINT first, POINT last);
-  void AdjustCScanViewRectangle(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone);
+  // The zone is clipped to the C-scan's view window, as the C-scan's update then takes it.
+  void AdjustCScanViewRectangle(uint8_t pair, eCScanIndexBySource source, CDataZone::SZone* zone);
 
   // The B-scan and D-scan, the C-scans, the FFT scan and the strip chart, set and asked through
   // the container: a missing scan is reported (0x80000006), a setter for a group the scan does
@@ -272,6 +273,11 @@ class CGViewScansUT : public CGViewScans {
   static constexpr uint32_t kPaletteTypeQty = 3;
   using CGViewScans::SetPaletteEntries;
   using CGViewScans::SetSpecialColors;
+  // The colours always come with a palette type: without one they are refused (0x80000005).
+  PLOTCORE_STATUS SetPaletteEntries() override;
+  PLOTCORE_STATUS SetSpecialColors() override;
+  // Does nothing in the ultrasound container.
+  PLOTCORE_STATUS ClearScreen() override;
   virtual PLOTCORE_STATUS SetPaletteEntries(uint32_t type, const PALETTEENTRY* entries, uint32_t count);
   virtual PLOTCORE_STATUS SetSpecialColors(uint32_t type, const PALETTEENTRY* colors, uint32_t count);
   virtual PLOTCORE_STATUS SendSpecialColorsToScans(uint8_t group);
@@ -514,11 +520,12 @@ class CGViewScansUT : public CGViewScans {
   void UpdateIndexResols(double indexLength, uint8_t group);
   PLOTCORE_STATUS UpdateScanAndIndexAxisForSkew(uint8_t group);
   virtual PLOTCORE_STATUS UpdateGroupAxisZoom(int32_t stripChartMode);
-  // The B-scan, C-scans and D-scan take the patch's cells and the B-scan its zoom area.
-  virtual PLOTCORE_STATUS SetScansPatchCells(uint32_t scanCells, uint32_t indexCells) = 0;
-  virtual PLOTCORE_STATUS UpdateBScanZoomArea() = 0;
+  // The B-scan, every C-scan and the D-scan take the patch's cells, in that order, and the
+  // B-scan its zoom area; a missing one is reported (0x80000006).
+  virtual PLOTCORE_STATUS SetScansPatchCells(uint32_t scanCells, uint32_t indexCells);
+  virtual PLOTCORE_STATUS UpdateBScanZoomArea();
   // The C-scans showing the group take its C-scan skew angle.
-  virtual PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t group, uint32_t skew) = 0;
+  virtual PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t group, uint32_t skew);
   // The index axis's context indicator follows its data cursor.
   virtual PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t group);
 
@@ -533,19 +540,23 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateAngleAndContextAxisFromScanningMode(uint8_t group);
   virtual PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan);
 
-  // What only the scans' own classes do: the data updates of the B-scan, D-scan, C-scans and
-  // FFT scan, the strip chart's mode and sizes, and the per-scan ultrasound settings.
+  // The data updates of the B-scan, D-scan, C-scans and FFT scan, the strip chart's mode and
+  // sizes, and a scan's A-scan synchro, each handed to the scan's own class. A scan handed in
+  // that is not of that class is refused (0x80000005); a slot without a scan of its class counts
+  // as missing (0x80000006), except for the B-scan and D-scan updates, which then do nothing.
   virtual PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan* cscan, const CDataZone::SZone* zone, bool first,
-                                                POINT point, bool second) = 0;
-  virtual void AdjustCScanViewWnd(CGScan* cscan, const CDataZone::SZone* zone, bool first, bool second) = 0;
-  virtual PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans) = 0;
-  virtual PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF color) = 0;
-  virtual void UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) = 0;
-  virtual void UpdateDScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) = 0;
-  virtual int32_t GetStripChartMode() const = 0;
-  virtual PLOTCORE_STATUS SetStripChartGroupQty(uint8_t count) = 0;
-  virtual PLOTCORE_STATUS SetStripChartContextQty(uint8_t group, uint16_t count) = 0;
-  virtual PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan* scan, EGdiAScanSynchro synchro) = 0;
+                                                POINT point, bool second);
+  // The C-scan moves its view window onto the zone and clips the zone to that window.
+  virtual void AdjustCScanViewWnd(CGScan* cscan, CDataZone::SZone* zone, bool first, bool second);
+  virtual PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans);
+  virtual PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF color);
+  virtual void UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst);
+  virtual void UpdateDScanTypeSignal(uint32_t& cutCell, POINT& patchFirst);
+  // The strip chart's mode; the invalid mode (2) without an ultrasound strip chart.
+  virtual int32_t GetStripChartMode() const;
+  virtual PLOTCORE_STATUS SetStripChartGroupQty(uint8_t count);
+  virtual PLOTCORE_STATUS SetStripChartContextQty(uint8_t group, uint16_t count);
+  virtual PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan* scan, EGdiAScanSynchro synchro);
   // Every C-scan moves its context indicator.
   virtual PLOTCORE_STATUS UpdateContextIndicator();
 

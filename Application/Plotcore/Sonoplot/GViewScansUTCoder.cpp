@@ -162,7 +162,9 @@ PLOTCORE_STATUS CGViewScansUT::UpdateGroupAxisZoom(int32_t stripChartMode) {
       }
       return kPlotcoreDone;
     default:
-      return Fail(__LINE__, kPlotcoreBadArgument);
+      // Reported; the zoom stays as it is and the caller goes on.
+      PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
+      return kPlotcoreDone;
   }
 }
 

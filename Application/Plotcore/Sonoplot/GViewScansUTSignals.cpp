@@ -45,8 +45,9 @@ PLOTCORE_STATUS CGViewScansUT::UpdateCScanSignal(uint8_t pair, eCScanIndexBySour
     CGScan* scan = GetCScanUTPointer(pair, source);
     if (!scan) return Fail(__LINE__, kPlotcoreMissingObject);
     if (!scan->IsActive()) return kPlotcoreDone;
-    SONOPLOT_CHECK(UpdateCScanTypeSignal(scan, zone, first, point, second));
-    return kPlotcoreDone;
+    const PLOTCORE_STATUS status = UpdateCScanTypeSignal(scan, zone, first, point, second);
+    if (PlotcoreFailed(status)) return Fail(__LINE__, status);
+    return status;
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);
   }
@@ -87,7 +88,7 @@ PLOTCORE_STATUS CGViewScansUT::UpdateStripChartSignal(bool canWrap, bool wrapped
   }
 }
 
-void CGViewScansUT::AdjustCScanViewRectangle(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone) {
+void CGViewScansUT::AdjustCScanViewRectangle(uint8_t pair, eCScanIndexBySource source, CDataZone::SZone* zone) {
   try {
     // An unknown pair or source is reported by the accessor; a C-scan not made yet has nothing to adjust.
     CGScan* scan = GetCScanUTPointer(pair, source);

@@ -108,6 +108,7 @@ class CStripChartScanUT : public CStripChartScan {
   int32_t GetScrollShift() const { return m_scrollShift; }
   uint32_t GetWriteIndex() const { return m_writeIndex; }
   uint8_t GetGroupQty() const { return m_groupQty; }
+  uint16_t GetContextQty(uint8_t group) const { return group < kMaxGroups ? m_contextQty[group] : 0; }
   // The group's thickness source; gate and measurement none for a group out of range.
   SThicknessSource GetThicknessSource(uint8_t group) const {
     return group < kMaxGroups ? m_thicknessSource[group] : SThicknessSource{};

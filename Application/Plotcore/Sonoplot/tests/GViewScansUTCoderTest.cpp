@@ -167,9 +167,14 @@ TEST_F(GViewScansUTCoderTest, GroupAxisShowsOneLanePerGroupInStripChartMode1) {
     EXPECT_EQ(Ruler(3013, g), (std::pair{1.0, 3.0})) << int{g};
   }
   EXPECT_TRUE(m_reports.Reports().empty());
+  // An unknown mode is reported and leaves the zoom alone; the group quantity goes on.
   m_view.stripChartMode = 2;
-  EXPECT_EQ(m_view.SetGroupQty(2), kBadArgument);
+  EXPECT_EQ(m_view.SetGroupQty(2), 0);
   EXPECT_FALSE(m_reports.Reports().empty());
+  for (uint8_t g = 0; g < 2; ++g) {
+    PLOTCORE_STATUS status = 0;
+    EXPECT_FALSE(Axis(3013).IsZoomed(status, g)) << int{g};
+  }
   m_view.m_stripChart = nullptr;
 }
 

@@ -217,14 +217,14 @@ std::vector<SimulatedBoardTest::Message> SimulatedBoardTest::TakeDspMessages() {
   return fresh;
 }
 
-std::vector<std::string> SimulatedBoardTest::Dump(const CGxLayout& layout) {
+std::vector<std::string> SimulatedBoardTest::Dump(const CGxLayout& layout, int lineSize) {
   const RECT rect = layout.GetLayoutRect();
   std::vector<std::string> rows;
   for (int y = rect.top; y <= rect.bottom; ++y) {
     std::string row;
     for (int x = rect.left; x <= rect.right; ++x) {
       char pixel[6];
-      std::snprintf(pixel, sizeof pixel, "%s%04X", x == rect.left ? "" : " ", static_cast<unsigned>(Shown(x, y, kVideoWidth)));
+      std::snprintf(pixel, sizeof pixel, "%s%04X", x == rect.left ? "" : " ", static_cast<unsigned>(Shown(x, y, lineSize)));
       row += pixel;
     }
     rows.push_back(row);

@@ -128,8 +128,9 @@ class SimulatedBoardTest : public plotcoretest::BoardScreenTest {
   sim::DspProgram& Dsp();
   // What the DSP was sent since the last call, commands and requests, as code and payload words.
   std::vector<Message> TakeDspMessages();
-  // A layout's pixels, a row a line, each pixel as four hex digits.
-  std::vector<std::string> Dump(const CGxLayout& layout);
+  // A layout's pixels, a row a line, each pixel as four hex digits, on buffer lines of
+  // `lineSize` pixels (the video window's own unless something set another).
+  std::vector<std::string> Dump(const CGxLayout& layout, int lineSize = kVideoWidth);
 
  private:
   size_t m_messagesSeen = 0;

@@ -44,14 +44,14 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   using CGViewScansUT::UpdateScanAxisContextDataCursor;
   PLOTCORE_STATUS InitAxisForTest(uint32_t id, uint8_t group) { return InitAxis(id, group); }
 
-  PLOTCORE_STATUS ClearScreen() override { return kPlotcoreDone; }
   using CGViewScansUT::SetPaletteEntries;
   using CGViewScansUT::SetSpecialColors;
-  PLOTCORE_STATUS SetPaletteEntries() override { return kPlotcoreDone; }
-  PLOTCORE_STATUS SetSpecialColors() override { return kPlotcoreDone; }
 
   std::vector<std::string> log;
   bool runPalettes = false;
+  // The steps handed to the scans' own classes are logged only, unless a test wants them run on
+  // the scans it placed under the container too.
+  bool runScanSteps = false;
 
  protected:
   PLOTCORE_STATUS CreateScans() override { return Log("CreateScans"); }
@@ -135,12 +135,17 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
     return CGViewScansUT::UpdateVolumetricScanAxisResolutions();
   }
   PLOTCORE_STATUS SetScansPatchCells(uint32_t scan, uint32_t index) override {
-    return Log("SetScansPatchCells " + std::to_string(scan) + " " + std::to_string(index));
+    Log("SetScansPatchCells " + std::to_string(scan) + " " + std::to_string(index));
+    return runScanSteps ? CGViewScansUT::SetScansPatchCells(scan, index) : kPlotcoreDone;
   }
   PLOTCORE_STATUS ValidateContextIndicatorPos(uint8_t g) override { return Log("ValidateContextIndicatorPos", g); }
-  PLOTCORE_STATUS UpdateBScanZoomArea() override { return Log("UpdateBScanZoomArea"); }
+  PLOTCORE_STATUS UpdateBScanZoomArea() override {
+    Log("UpdateBScanZoomArea");
+    return runScanSteps ? CGViewScansUT::UpdateBScanZoomArea() : kPlotcoreDone;
+  }
   PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t g, uint32_t skew) override {
-    return Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
+    Log("UpdateCScansSkewAngle " + std::to_string(g) + " " + std::to_string(skew));
+    return runScanSteps ? CGViewScansUT::UpdateCScansSkewAngle(g, skew) : kPlotcoreDone;
   }
   // Logged, then run.
   PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan* scan) override {
@@ -153,33 +158,46 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
   }
   PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan* scan, const CDataZone::SZone* zone, bool first, POINT point,
                                         bool second) override {
-    return Log("UpdateCScanTypeSignal " + Name(scan) + " " + std::to_string(zone ? zone->first.x : -1) + " " +
-               std::to_string(first) + " " + std::to_string(point.x) + "," + std::to_string(point.y) + " " +
-               std::to_string(second));
+    Log("UpdateCScanTypeSignal " + Name(scan) + " " + std::to_string(zone ? zone->first.x : -1) + " " +
+        std::to_string(first) + " " + std::to_string(point.x) + "," + std::to_string(point.y) + " " +
+        std::to_string(second));
+    return runScanSteps ? CGViewScansUT::UpdateCScanTypeSignal(scan, zone, first, point, second) : kPlotcoreDone;
   }
-  void AdjustCScanViewWnd(CGScan* scan, const CDataZone::SZone*, bool first, bool second) override {
+  void AdjustCScanViewWnd(CGScan* scan, CDataZone::SZone* zone, bool first, bool second) override {
     Log("AdjustCScanViewWnd " + Name(scan) + " " + std::to_string(first) + " " + std::to_string(second));
+    if (runScanSteps) CGViewScansUT::AdjustCScanViewWnd(scan, zone, first, second);
   }
   PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans) override {
-    return Log("UpdateFFTScanSignal " + std::to_string(ascans[0]));
+    Log("UpdateFFTScanSignal " + std::to_string(ascans[0]));
+    return runScanSteps ? CGViewScansUT::UpdateFFTScanSignal(ascans) : kPlotcoreDone;
   }
   PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF color) override {
-    return Log("SetFFTScanCurveColor " + std::to_string(color));
+    Log("SetFFTScanCurveColor " + std::to_string(color));
+    return runScanSteps ? CGViewScansUT::SetFFTScanCurveColor(color) : kPlotcoreDone;
   }
   void UpdateBScanTypeSignal(uint32_t& cell, POINT& first) override {
     Log("UpdateBScanTypeSignal " + std::to_string(cell) + " " + std::to_string(first.x) + "," + std::to_string(first.y));
+    if (runScanSteps) CGViewScansUT::UpdateBScanTypeSignal(cell, first);
   }
   void UpdateDScanTypeSignal(uint32_t& cell, POINT& first) override {
     Log("UpdateDScanTypeSignal " + std::to_string(cell) + " " + std::to_string(first.x) + "," + std::to_string(first.y));
+    if (runScanSteps) CGViewScansUT::UpdateDScanTypeSignal(cell, first);
   }
-  int32_t GetStripChartMode() const override { return stripChartMode; }
-  PLOTCORE_STATUS SetStripChartGroupQty(uint8_t count) override { return Log("SetStripChartGroupQty", count); }
+  int32_t GetStripChartMode() const override {
+    return runScanSteps ? CGViewScansUT::GetStripChartMode() : stripChartMode;
+  }
+  PLOTCORE_STATUS SetStripChartGroupQty(uint8_t count) override {
+    Log("SetStripChartGroupQty", count);
+    return runScanSteps ? CGViewScansUT::SetStripChartGroupQty(count) : kPlotcoreDone;
+  }
   PLOTCORE_STATUS SetStripChartContextQty(uint8_t g, uint16_t count) override {
-    return Log("SetStripChartContextQty " + std::to_string(g) + " " + std::to_string(count));
+    Log("SetStripChartContextQty " + std::to_string(g) + " " + std::to_string(count));
+    return runScanSteps ? CGViewScansUT::SetStripChartContextQty(g, count) : kPlotcoreDone;
   }
   PLOTCORE_STATUS UpdateStripChartScanAxis() override { return Log("UpdateStripChartScanAxis"); }
   PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan* scan, EGdiAScanSynchro synchro) override {
-    return Log("SetUTScanAScanSynchro " + Name(scan) + " " + std::to_string(synchro));
+    Log("SetUTScanAScanSynchro " + Name(scan) + " " + std::to_string(synchro));
+    return runScanSteps ? CGViewScansUT::SetUTScanAScanSynchro(scan, synchro) : kPlotcoreDone;
   }
   PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan) override {
     return Log("UpdateUTScanGateVisibilityState " + Name(scan));
