@@ -140,7 +140,7 @@ class CLiveViewUT : public CGViewScansUT {
   PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan*, const CDataZone::SZone*, bool, POINT, bool) override {
     return kPlotcoreDone;
   }
-  void AdjustCScanViewWnd(CGScan*, const CDataZone::SZone*, bool, bool) override {}
+  void AdjustCScanViewWnd(CGScan*, CDataZone::SZone*, bool, bool) override {}
   PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t*) override { return kPlotcoreDone; }
   PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF) override { return kPlotcoreDone; }
   void UpdateBScanTypeSignal(uint32_t&, POINT&) override {}
