@@ -679,10 +679,13 @@ std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t i
   const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
   std::vector<BYTE> bytes(static_cast<size_t>(size));
   ReadStored(item.dwItemValue, bytes.data(), size);
-  std::vector<ItemRecord> records(item.dwItemCount);
-  for (size_t i = 0; i < records.size(); ++i) records[i] = DecodeItem(&bytes[i * kItemSize]);
   auto child = NewTable(GROUP_DESC, &parent, false, pool);
-  BuildTable(records, *child);
+  // Decoded straight into the table: a full open reads tens of thousands of them.
+  child->items.reserve(item.dwItemCount);
+  for (size_t i = 0; i < item.dwItemCount; ++i) {
+    const ItemRecord record = DecodeItem(&bytes[i * kItemSize]);
+    child->Append(typeItem{record.tag, record.type, record.count, record.value, 0}, nullptr);
+  }
   return child;
 }
 
