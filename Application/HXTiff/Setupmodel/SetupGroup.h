@@ -292,7 +292,11 @@ class SetupGroup : public platform::ComObjectRoot,
                    public CHXTGroupBase,
                    public platform::DispatchImpl<Interface> {
  public:
-  HRESULT FinalConstruct() { return ConstructGroup(T::GetRegistration().progId); }
+  HRESULT FinalConstruct() {
+    // Found once per class: the type library's table is searched class by class.
+    static const LPCOLESTR progId = T::GetRegistration().progId;
+    return ConstructGroup(progId);
+  }
   void FinalRelease() { ReleaseGroup(); }
 
  protected:
