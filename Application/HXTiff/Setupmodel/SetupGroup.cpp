@@ -190,12 +190,20 @@ struct ClassLayout {
 };
 
 const ClassLayout& LayoutOf(const GroupSchema& schema) {
+  // Groups are made by the hundred thousand, of a few classes at a time: a class met lately is
+  // answered without the lock. A layout never changes once made, and stays until the library goes.
+  static std::atomic<const ClassLayout*> recent[64];
+  std::atomic<const ClassLayout*>& slot = recent[(reinterpret_cast<uintptr_t>(&schema) / alignof(GroupSchema)) % 64];
+  if (const ClassLayout* known = slot.load(std::memory_order_acquire); known && known->schema == &schema) return *known;
   static std::mutex lock;
   static std::unordered_map<const GroupSchema*, ClassLayout> layouts;
   std::lock_guard<std::mutex> hold(lock);
   auto [it, added] = layouts.try_emplace(&schema);
   ClassLayout& layout = it->second;
-  if (!added) return layout;
+  if (!added) {
+    slot.store(&layout, std::memory_order_release);
+    return layout;
+  }
   try {
     layout.schema = &schema;
     layout.sourcePath = std::u16string(kSourceFolder) + schema.className;
@@ -230,6 +238,7 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
     layouts.erase(it);  // a half-made layout never serves: the next group of the class tries again
     throw;
   }
+  slot.store(&layout, std::memory_order_release);
   return layout;
 }
 
