@@ -75,6 +75,14 @@ HRESULT CoFile::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, U
   });
 }
 
+HRESULT CoFile::ReadScalars(HXTIFF_NODE_PTR group, hxtiff::ScalarRead* reads, size_t count) {
+  return Guard([&] {
+    if (!reads && count) return E_POINTER;
+    m_file.ReadScalars(group, reads, count);
+    return S_OK;
+  });
+}
+
 HRESULT CoFile::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) {
   return Guard([&] {
     m_file.GroupItems(group, items);

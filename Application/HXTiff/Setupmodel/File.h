@@ -40,6 +40,8 @@ class CoFile : public platform::ComObjectRoot,
   HRESULT GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items);
   // FileObject::ReadScalar with IFile's failures.
   HRESULT ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value, LONG* found);
+  // FileObject::ReadScalars with IFile's failures: a group's values in one call.
+  HRESULT ReadScalars(HXTIFF_NODE_PTR group, hxtiff::ScalarRead* reads, size_t count);
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
   // CreateGroup with room for `items` items in the new group, when the writer knows how many it
   // will hold.

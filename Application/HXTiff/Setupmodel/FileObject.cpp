@@ -679,10 +679,13 @@ std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t i
   const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
   std::vector<BYTE> bytes(static_cast<size_t>(size));
   ReadStored(item.dwItemValue, bytes.data(), size);
-  std::vector<ItemRecord> records(item.dwItemCount);
-  for (size_t i = 0; i < records.size(); ++i) records[i] = DecodeItem(&bytes[i * kItemSize]);
   auto child = NewTable(GROUP_DESC, &parent, false, pool);
-  BuildTable(records, *child);
+  // Decoded straight into the table: a full open reads tens of thousands of them.
+  child->items.reserve(item.dwItemCount);
+  for (size_t i = 0; i < item.dwItemCount; ++i) {
+    const ItemRecord record = DecodeItem(&bytes[i * kItemSize]);
+    child->Append(typeItem{record.tag, record.type, record.count, record.value, 0}, nullptr);
+  }
   return child;
 }
 
@@ -1267,17 +1270,27 @@ void FileObject::ReadFound(const typeItem& found, ULONG typeSize, BYTE* value, U
 }
 
 bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value) {
+  ScalarRead read{tag, itemType, typeSize, value, false};
+  ReadScalars(group, &read, 1);
+  return read.found;
+}
+
+void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count) {
   CSingleLock lock(&m_lock, TRUE);
-  if (m_log) Log(FileChange::Kind::Look, group);
   const Node node = Find(group);
-  if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
-  if (tag == kGroupNameTag || node.kind == Kind::None) RAISE(kInvalidArgument);
-  if (!value && typeSize) RAISE(E_POINTER);
-  const typeItem* item = node.table->FindFirst(tag);
-  if (!item) return false;
-  if (item->wItemType != itemType || item->dwItemCount != 1) RAISE(kCorruptFile);
-  ReadFound(*item, typeSize, value, nullptr);
-  return true;
+  for (size_t i = 0; i < count; ++i) {
+    ScalarRead& read = reads[i];
+    read.found = false;
+    if (m_log) Log(FileChange::Kind::Look, group);
+    if (node.kind == Kind::File) continue;  // its one entry is the section, of tag 0
+    if (read.tag == kGroupNameTag || node.kind == Kind::None) RAISE(kInvalidArgument);
+    if (!read.value && read.typeSize) RAISE(E_POINTER);
+    const typeItem* item = node.table->FindFirst(read.tag);
+    if (!item) continue;
+    if (item->wItemType != read.itemType || item->dwItemCount != 1) RAISE(kCorruptFile);
+    ReadFound(*item, read.typeSize, read.value, nullptr);
+    read.found = true;
+  }
 }
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {

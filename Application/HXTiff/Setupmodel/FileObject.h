@@ -67,6 +67,15 @@ struct ItemWrite {
   const BYTE* value;
 };
 
+// One value for ReadScalars: the parameters of one ReadScalar, and whether it was found.
+struct ScalarRead {
+  USHORT tag;
+  USHORT itemType;
+  ULONG typeSize;
+  BYTE* value;
+  bool found;
+};
+
 // One thing a writer did to the file, as a log of them tells it, so that it can be done again
 // elsewhere: a group made or removed under `node`, a value replaced or appended in it, or a look
 // at it; anything else (placing or moving bytes, closing) is Other.
@@ -133,6 +142,8 @@ class FileObject {
   // FindItem and ReadTagValue of a scalar in one look-up: false when the group has no such item,
   // kCorruptFile raised when the item is of another type or count than one.
   bool ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value);
+  // ReadScalar of each of `count` values of one group, in order, under one look-up of the group.
+  void ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count);
   // The items of `group` that are groups, as their item numbers and tags in order, found under one
   // look-up: what GetItemInfo item by item finds of them (marked items are not groups).
   void GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const;

@@ -185,15 +185,25 @@ struct ClassLayout {
   ULONG plainItems = 0;
   ULONG plainLarge = 0;
   std::vector<unsigned> sizedAlone;
+  // The properties that are plain values, in order: a copy from a file reads them in one batch.
+  std::vector<unsigned> plain;
 };
 
 const ClassLayout& LayoutOf(const GroupSchema& schema) {
+  // Groups are made by the hundred thousand, of a few classes at a time: a class met lately is
+  // answered without the lock. A layout never changes once made, and stays until the library goes.
+  static std::atomic<const ClassLayout*> recent[64];
+  std::atomic<const ClassLayout*>& slot = recent[(reinterpret_cast<uintptr_t>(&schema) / alignof(GroupSchema)) % 64];
+  if (const ClassLayout* known = slot.load(std::memory_order_acquire); known && known->schema == &schema) return *known;
   static std::mutex lock;
   static std::unordered_map<const GroupSchema*, ClassLayout> layouts;
   std::lock_guard<std::mutex> hold(lock);
   auto [it, added] = layouts.try_emplace(&schema);
   ClassLayout& layout = it->second;
-  if (!added) return layout;
+  if (!added) {
+    slot.store(&layout, std::memory_order_release);
+    return layout;
+  }
   try {
     layout.schema = &schema;
     layout.sourcePath = std::u16string(kSourceFolder) + schema.className;
@@ -216,6 +226,7 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
         continue;
       }
       ++layout.plainItems;
+      layout.plain.push_back(i);
       if (p.elementSize > kInlineBytes) layout.plainLarge += p.elementSize;
     }
     layout.childNames.reserve(schema.childCount);
@@ -227,6 +238,7 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
     layouts.erase(it);  // a half-made layout never serves: the next group of the class tries again
     throw;
   }
+  slot.store(&layout, std::memory_order_release);
   return layout;
 }
 
@@ -1240,7 +1252,12 @@ HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, C
   uint64_t value = 0;
   const bool exists = s.InFile() ? ReadStored(s.File(), direct, s.node, p, &value) : (value = s.ValueOf(property), true);
   if (!exists) return S_FALSE;
-  return twin ? twin->PutValue(property, &value) : p.copyTo(target, &value);
+  return GiveScalar(p, property, target, twin, &value);
+}
+
+HRESULT CHXTGroupBase::GiveScalar(const PropertySchema& p, unsigned property, void* target, CHXTGroupBase* twin,
+                                  const uint64_t* value) {
+  return twin ? twin->PutValue(property, value) : p.copyTo(target, value);
 }
 
 void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
@@ -1468,10 +1485,38 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   // Asked once for the group: every value and child below is read through it.
   CoFile* const direct = s.Direct();
   auto properties = [&] {
+    // The plain values are found, checked and read first, under one look-up of the group; each is
+    // given in its place among the others.
+    const std::vector<unsigned>& plain = s.layout.plain;
+    constexpr size_t kOnStack = 64;
+    ScalarRead onStack[kOnStack];
+    uint64_t valuesOnStack[kOnStack];
+    std::unique_ptr<ScalarRead[]> readsOnHeap;
+    std::unique_ptr<uint64_t[]> valuesOnHeap;
+    ScalarRead* reads = onStack;
+    uint64_t* values = valuesOnStack;
+    const size_t batch = direct ? plain.size() : 0;
+    if (batch > kOnStack) {
+      reads = (readsOnHeap = std::make_unique<ScalarRead[]>(batch)).get();
+      values = (valuesOnHeap = std::make_unique<uint64_t[]>(batch)).get();
+    }
+    for (size_t k = 0; k < batch; ++k) {
+      const PropertySchema& p = schema.properties[plain[k]];
+      values[k] = 0;
+      reads[k] = ScalarRead{p.tag, p.itemType, p.elementSize, reinterpret_cast<BYTE*>(&values[k]), false};
+    }
+    if (batch) Check(direct->ReadScalars(s.node, reads, batch), &s.File(), IID_IFile);
+    size_t next = 0;
     for (unsigned i = 0; i < schema.propertyCount; ++i) {
       if (s.IsSizeItem(i)) continue;  // written with its block
-      Check(GiveProperty(s, i, target, schema.properties[i].ownSetter ? nullptr : &twin, direct), targetUnknown,
-            *schema.iid);
+      const PropertySchema& p = schema.properties[i];
+      CHXTGroupBase* const into = p.ownSetter ? nullptr : &twin;
+      if (next < batch && plain[next] == i) {
+        const size_t k = next++;
+        if (reads[k].found) Check(GiveScalar(p, i, target, into, &values[k]), targetUnknown, *schema.iid);
+        continue;
+      }
+      Check(GiveProperty(s, i, target, into, direct), targetUnknown, *schema.iid);
     }
   };
   if (!schema.childrenFirst) properties();

@@ -8,6 +8,7 @@
 // hand.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -246,6 +247,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   HRESULT GiveProperty(unsigned property, void* target, CHXTGroupBase* twin);
   // `direct`: the engine's file object behind the group's file, when it is in a file and has one.
   static HRESULT GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin, CoFile* direct);
+  // A plain value of property `property` (schema `p`) to a destination, as GiveProperty gives it.
+  static HRESULT GiveScalar(const PropertySchema& p, unsigned property, void* target, CHXTGroupBase* twin,
+                            const uint64_t* value);
   // A copy of a group of an opened file, whose children have not been read, into `twin`, a memory
   // group of its class whose class interface is `target`: the source's children are copied
   // straight from the file, without an object for each where their class's copy is the engine's.
@@ -288,7 +292,11 @@ class SetupGroup : public platform::ComObjectRoot,
                    public CHXTGroupBase,
                    public platform::DispatchImpl<Interface> {
  public:
-  HRESULT FinalConstruct() { return ConstructGroup(T::GetRegistration().progId); }
+  HRESULT FinalConstruct() {
+    // Found once per class: the type library's table is searched class by class.
+    static const LPCOLESTR progId = T::GetRegistration().progId;
+    return ConstructGroup(progId);
+  }
   void FinalRelease() { ReleaseGroup(); }
 
  protected:

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Application/HXTiff/Setupmodel/FileObject.h"
 #include "Application/HXTiff/Setupmodel/PreviewMirror.h"
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
@@ -394,6 +395,34 @@ TEST_F(Document, TheCopyOfAnOpenedFileHoldsExactlyItsLists) {
       EXPECT_EQ(Host(kSecond), Host(kFirst));
     }
   }
+}
+
+// A whole copy reads each group's values together: a value of another type deep in the file
+// still fails the copy, whichever group holds it.
+TEST_F(Document, AWholeCopyRefusesAValueOfAnotherTypeDeepInTheFile) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  GrowContexts(document, 2, 3, [](ULONG g, ULONG c, IVqdUT_ContextPtr context) {
+    ASSERT_EQ(context->SetGain(12.5 + g + c), S_OK);
+  });
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(Save(document, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
+  const std::string saved = Host(kFirst);
+  // A context's gain: tag 0x47B9, a double (type 11), one of it.
+  const std::string gain("\xB9\x47\x0B\x00\x01\x00\x00\x00", 8);
+  for (const bool last : {false, true}) {
+    SCOPED_TRACE(last ? "the last context's gain" : "the first context's gain");
+    const size_t at = last ? saved.rfind(gain) : saved.find(gain);
+    ASSERT_NE(at, std::string::npos);
+    std::string changed = saved;
+    changed[at + 2] = '\x07';  // an unsigned long
+    WriteHost("User/Second.hxt", changed);
+    IHXTIFF50Ptr opened = Reopen(kSecond, E_HXTIFF_FILE_TYPE_UT);
+    IHXTIFF50Ptr copy = Memory(E_HXTIFF_FILE_TYPE_UT);
+    EXPECT_EQ(opened->Transfert(copy, 0), hxtiff::kCorruptFile);
+    ASSERT_EQ(opened->CloseFile(0), S_OK);
+  }
+  ASSERT_EQ(Save(Copy(Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT), E_HXTIFF_FILE_TYPE_UT), kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  EXPECT_EQ(Host(kSecond), saved) << "the file itself copies whole";
 }
 
 TEST_F(Document, ANewDocumentHoldsItsTopGroupsAndIsNotModified) {

@@ -1,4 +1,5 @@
 // The operations of IFile: their results, their edge cases and the failures they raise.
+#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -470,6 +471,72 @@ TEST_F(File, GroupItemsListTheGroupsOfAGroupInOrder) {
   EXPECT_EQ(items, (Items{{2, 0x6001}, {5, 0x6001}}));
   EXPECT_EQ(direct->GroupItems(reinterpret_cast<HXTIFF_NODE_PTR>(&items), items), E_INVALIDARG);
   EXPECT_TRUE(items.empty());
+  ASSERT_EQ(file->Close(0), S_OK);
+}
+
+// A group's scalars read in one call, as one ReadScalar each finds them: a missing tag is not
+// found and leaves its value alone, a value of another type or count fails the whole call, and
+// the file node holds none.
+TEST_F(File, ScalarsOfAGroupAreReadInOneCall) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Holder_GROUP");
+  ASSERT_EQ(Put(group, 0x4001, hxt_TYPE_LONG, LONG{-7}), S_OK);
+  ASSERT_EQ(Put(group, 0x4002, hxt_TYPE_DOUBLE, 2.5), S_OK);
+  ASSERT_EQ(Put(group, 0x4003, hxt_TYPE_USHORT, USHORT{0xBEEF}), S_OK);
+  ASSERT_EQ(PutText(group, 0x4004, u"gate A"), S_OK);
+  const LONG pair[2] = {1, 2};
+  ASSERT_EQ(Put(group, 0x4005, hxt_TYPE_LONG, pair, 2), S_OK);
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  HXTIFF_NODE_PTR main = Open();
+  group = ChildAt(SectionOf(main), 1);
+  ASSERT_NE(group, nullptr);
+  CoFile* direct = CoFile::Of(file);
+  ASSERT_NE(direct, nullptr);
+  double speed = 0;
+  LONG missing = 99, number = 0;
+  USHORT word = 0;
+  hxtiff::ScalarRead reads[] = {
+      {0x4002, hxt_TYPE_DOUBLE, 8, reinterpret_cast<BYTE*>(&speed), false},
+      {0x4009, hxt_TYPE_LONG, 4, reinterpret_cast<BYTE*>(&missing), true},
+      {0x4001, hxt_TYPE_LONG, 4, reinterpret_cast<BYTE*>(&number), false},
+      {0x4003, hxt_TYPE_USHORT, 2, reinterpret_cast<BYTE*>(&word), false},
+  };
+  ASSERT_EQ(direct->ReadScalars(group, reads, std::size(reads)), S_OK);
+  EXPECT_TRUE(reads[0].found);
+  EXPECT_EQ(speed, 2.5);
+  EXPECT_FALSE(reads[1].found);
+  EXPECT_EQ(missing, 99) << "a value not found is left alone";
+  EXPECT_TRUE(reads[2].found);
+  EXPECT_EQ(number, -7);
+  EXPECT_TRUE(reads[3].found);
+  EXPECT_EQ(word, 0xBEEF);
+
+  const HRESULT corrupt = HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+  struct Case {
+    const char* what;
+    USHORT tag;
+    USHORT type;
+  };
+  const Case wrong[] = {
+      {"a long read as a double", 0x4001, hxt_TYPE_DOUBLE},
+      {"a text read as a long", 0x4004, hxt_TYPE_LONG},
+      {"two longs read as one", 0x4005, hxt_TYPE_LONG},
+  };
+  for (const Case& c : wrong) {
+    SCOPED_TRACE(c.what);
+    uint64_t value = 0;
+    hxtiff::ScalarRead batch[] = {
+        {0x4002, hxt_TYPE_DOUBLE, 8, reinterpret_cast<BYTE*>(&speed), false},
+        {c.tag, c.type, 8, reinterpret_cast<BYTE*>(&value), false},
+    };
+    EXPECT_EQ(direct->ReadScalars(group, batch, std::size(batch)), corrupt);
+  }
+
+  hxtiff::ScalarRead ofTheFile{0x4001, hxt_TYPE_LONG, 4, reinterpret_cast<BYTE*>(&number), true};
+  ASSERT_EQ(direct->ReadScalars(main, &ofTheFile, 1), S_OK);
+  EXPECT_FALSE(ofTheFile.found);
+  EXPECT_EQ(direct->ReadScalars(reinterpret_cast<HXTIFF_NODE_PTR>(&speed), reads, 1), E_INVALIDARG);
   ASSERT_EQ(file->Close(0), S_OK);
 }
 
