@@ -647,8 +647,6 @@ void CUTAcquisition::ProcessData() {
       const CellPosition cycle = TimeRingPosition();
       const unsigned long firstCell = columns * static_cast<unsigned long>(cycle.index) + static_cast<unsigned long>(cycle.scan);
       const unsigned long run = std::min(count - i, columns * rows - firstCell);
-      NoteTimeRingRun(firstCell, run, contexts);
-      AddAcquisitionQuantity(run);
       if (i + run == count) {
         if (storeAScans && m_pLastAScanCycle) std::memcpy(m_pLastAScanCycle.get(), ascan + (run - 1) * aBytes, aBytes);
         if (m_pLastCScanCycle) std::memcpy(m_pLastCScanCycle.get(), cscan + (run - 1) * cBytes, cBytes);
@@ -662,6 +660,9 @@ void CUTAcquisition::ProcessData() {
           std::memcpy(target, ascan, run * aBytes);
         }
       }
+      // The display reads the cells it is told of without the lock: they hold the run first.
+      NoteTimeRingRun(firstCell, run, contexts);
+      AddAcquisitionQuantity(run);
       cscan += run * cBytes;
       if (ascan) ascan += run * aBytes;
       i += run - 1;
@@ -714,8 +715,6 @@ void CUTAcquisition::ProcessData() {
       if (inside && linear && std::fabs(cycle.index - indexCell) - tolerance >= 5e-10) inside = false;
       if (inside) {
         const POINT cell{static_cast<LONG>(scanCell), static_cast<LONG>(indexCell)};
-        // As PutLastPositionWritten records it; the lock is already held for the whole half.
-        NoteCellWritten(cell, zeroDegree ? 0 : j);
         const unsigned long cellIndex = columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x);
         if (cBytes != 0) {
           BYTE* target = m_pCScanStorage + cellIndex * cBytes + (zeroDegree ? slot * acq::kCScanRecordBytes : cscanOffset);
@@ -738,6 +737,9 @@ void CUTAcquisition::ProcessData() {
             }
           }
         }
+        // As PutLastPositionWritten records it, once the beam is stored; the lock is already held
+        // for the whole half.
+        NoteCellWritten(cell, zeroDegree ? 0 : j);
       }
       cscan += acq::kCScanRecordBytes;
       cscanOffset += acq::kCScanRecordBytes;
@@ -754,8 +756,6 @@ void CUTAcquisition::ProcessData() {
 
 void CUTAcquisition::StoreWholeCycle(const POINT& cell, const BYTE* cscan, const BYTE* ascan, bool storeAScans,
                                      bool streamAScans, bool helicoidalClear) {
-  // As every beam's PutLastPositionWritten records it, under the lock the caller holds.
-  NoteCycleWritten(cell, m_contextsPerCycle);
   const unsigned long columns = m_columns;
   const unsigned long cellIndex = columns * static_cast<unsigned long>(cell.y) + static_cast<unsigned long>(cell.x);
   const unsigned long cBytes = m_ulCScanCycleByteQty;
@@ -764,14 +764,18 @@ void CUTAcquisition::StoreWholeCycle(const POINT& cell, const BYTE* cscan, const
     std::memcpy(cells, cscan, cBytes);
     if (helicoidalClear && cell.x == 0 && columns > 1) std::memset(cells + cBytes, 0, (columns - 1) * cBytes);
   }
-  if (!storeAScans) return;
-  const unsigned long aBytes = m_ulAScanCycleByteQty;
-  BYTE* target = m_pAScanStorage + cellIndex * aBytes;
-  if (streamAScans) {
-    acq::StreamCopy(target, ascan, aBytes);
-  } else {
-    std::memcpy(target, ascan, aBytes);
+  if (storeAScans) {
+    const unsigned long aBytes = m_ulAScanCycleByteQty;
+    BYTE* target = m_pAScanStorage + cellIndex * aBytes;
+    if (streamAScans) {
+      acq::StreamCopy(target, ascan, aBytes);
+    } else {
+      std::memcpy(target, ascan, aBytes);
+    }
   }
+  // As every beam's PutLastPositionWritten records it, under the lock the caller holds, once the
+  // cell holds the cycle: the display reads the cells it is told of without that lock.
+  NoteCycleWritten(cell, m_contextsPerCycle);
 }
 
 void CUTAcquisition::PutLastPositionWritten(const POINT& cell, const unsigned long& context) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -321,6 +322,63 @@ TEST(UTProcessDataTimeRing, AnOverflowingSequenceMarksTheOverrun) {
     ASSERT_TRUE(engine.Taken(2));
     EXPECT_EQ(engine.IsTimeOverrun(), overflow);
     EXPECT_EQ(engine.CScan(1, 0)[35], 2);
+  }
+}
+
+// A link that looks into the engine's storage whenever a cell is published. The display reads
+// the cells it is told of without the engine's lock, so each must already hold its cycle.
+class LookingLink : public RecordingLink {
+ public:
+  bool AddData(unsigned long cellNumber) override {
+    if (look) look(cellNumber);
+    return RecordingLink::AddData(cellNumber);
+  }
+  std::function<void(unsigned long)> look;
+};
+
+TEST(UTProcessDataPublication, ACellIsPublishedOnlyOnceItHoldsItsCycle) {
+  struct Case {
+    const char* name;
+    unsigned long groups;
+    bool helicoidal, compressed;
+  };
+  const Case cases[] = {
+      {"a run of whole cycles along the time ring", 1, false, false},
+      {"whole cycles one by one on a helicoidal patch", 2, true, false},
+      {"beams one by one, group 1 keeping its largest amplitude", 2, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LookingLink link;
+    ScriptedRecords records;
+    FakeDspEngine engine(&link, &records);
+    UTSettings settings = acq_test::OneContextGroups(c.groups, 4, 3, 4, c.helicoidal);
+    if (c.compressed) settings.groups[1].compressionType = acq::eCompressionAmplitude;
+    ASSERT_TRUE(engine.Setup(settings));
+    ASSERT_EQ(engine.Start(true), 1);
+    // What beam 0 of each published cell held at that moment: its record's tag, its A-scan's.
+    std::mutex lock;
+    std::vector<std::pair<int, int>> held;
+    link.look = [&](unsigned long cell) {
+      std::lock_guard<std::mutex> guard(lock);
+      held.emplace_back(engine.CScan(cell, 0)[35], engine.AScan(cell, 0)[0]);
+    };
+    auto cycles = [&](int first, int last) {
+      std::vector<Cycle> made;
+      for (int tag = first; tag <= last; ++tag) made.push_back(Cycle(c.groups, ContextData{50, 3, 0, static_cast<BYTE>(tag)}));
+      return made;
+    };
+    // Ten cycles into the twelve cells, then five across the end: the second pass over cells
+    // that still hold the first's cycles.
+    engine.Transfer(cycles(1, 10));
+    ASSERT_TRUE(engine.Taken(10));
+    engine.Transfer(cycles(11, 15));
+    ASSERT_TRUE(engine.Taken(15));
+    std::vector<std::pair<int, int>> expected;
+    for (int tag = 1; tag <= 15; ++tag) expected.emplace_back(tag, tag);
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(held, expected);
+    EXPECT_TRUE(engine.Reports().empty());
   }
 }
 
