@@ -159,8 +159,9 @@ class LivePhasedArray : public livescantest::LiveBoardTest {
     ASSERT_NO_FATAL_FAILURE(PutUpTheScans());
     setUpMessages = TakeDspMessages();
     driver->PumpUntilIdle();
-    // The set-up reports what this container does not make (its strip chart, for the strip-chart
-    // layouts) and the A-scan's DAC curve checked before it has points; what follows adds none.
+    // Nothing of the set-up is a failure: the container makes every scan its layouts name, and an
+    // A-scan's DAC curve without points is normal.
+    EXPECT_EQ(Reports(), "");
     reports.Clear();
   }
   void TearDown() override {
