@@ -455,9 +455,20 @@ bool CDataDisplayUpdates::UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(uint8_t& grou
     if (viewPort == kNoViewPort) continue;
     double dimensions[4] = {};
     if (!m_pa->DspUtRequestSScanDimension(viewPort, dimensions)) return false;
+    // The DSP answers where its picture starts and ends, across and down, in ns; the probe
+    // position takes a start and an extent.
     const double factor = m_probeAxisFactors[group];
-    return Changed(m_pa->SetProbePosition(group, dimensions[0] / 1e9 * factor, dimensions[2] / 1e9 * factor),
-                   __LINE__);
+    const double start = dimensions[0] / 1e9 * factor, end = dimensions[2] / 1e9 * factor;
+    bool changed = Changed(m_pa->SetProbePosition(group, start, end - start), __LINE__);
+    // The depth the picture shows is the S-scan's depth axis; an empty span leaves it as it is.
+    const double top = dimensions[1] / 1e9 * factor, bottom = dimensions[3] / 1e9 * factor;
+    if (m_container && bottom - top >= 5e-10) {
+      const bool depth = Changed(
+          displaysync::SetUSoundAxisLimits(m_container, top, bottom - top, group, displaysync::kDepthAxisId), __LINE__);
+      if (depth) Changed(displaysync::UpdateUSoundResols(m_container, group, displaysync::kDepthAxisId), __LINE__);
+      changed = depth || changed;
+    }
+    return changed;
   }
   return false;
 }

@@ -56,14 +56,15 @@ PLOTCORE_STATUS SetConverterFactor(CGViewScansUT* container, double factor, uint
   return container->SetUltrasoundConverterFactorSecondToDisplayUnit(factor, group);
 }
 
-PLOTCORE_STATUS SetUSoundAxisLimits(CGViewScansUT* container, double start, double range, uint8_t group) {
-  CAxis* axis = container->GetAxisPtr(kUSoundAxisId);
+PLOTCORE_STATUS SetUSoundAxisLimits(CGViewScansUT* container, double start, double range, uint8_t group,
+                                    uint32_t axisId) {
+  CAxis* axis = container->GetAxisPtr(axisId);
   if (!axis) return kPlotcoreUnknownAxis;
   return axis->SetLimits(start, range, false, true, true, group);
 }
 
-PLOTCORE_STATUS UpdateUSoundResols(CGViewScansUT* container, uint8_t group) {
-  return container->UpdateUSoundResols(kUSoundAxisId, group);
+PLOTCORE_STATUS UpdateUSoundResols(CGViewScansUT* container, uint8_t group, uint32_t axisId) {
+  return container->UpdateUSoundResols(axisId, group);
 }
 
 uint32_t SScanQuantityOf(const CISScanAccess* access) { return access->GetSScanQuantity(); }

@@ -15,6 +15,8 @@ class CISScanAccess;
 namespace displaysync {
 
 constexpr uint32_t kUSoundAxisId = 3010;
+// The second ultrasound axis: the depth of a true-depth S-scan.
+constexpr uint32_t kDepthAxisId = 3011;
 
 uint8_t CurrentGroupOf(const CGViewScansUT* container);
 PLOTCORE_STATUS ShownGroupsOf(CGViewScansUT* container, bool shown[8]);
@@ -31,8 +33,9 @@ PLOTCORE_STATUS SetSpecialColors(CGViewScansUT* container, uint32_t type, const 
                                  uint32_t count);
 PLOTCORE_STATUS SetConverterFactor(CGViewScansUT* container, double factor, uint8_t group);
 // Limits of the ultrasound axis; the unknown-axis status when the container has none.
-PLOTCORE_STATUS SetUSoundAxisLimits(CGViewScansUT* container, double start, double range, uint8_t group);
-PLOTCORE_STATUS UpdateUSoundResols(CGViewScansUT* container, uint8_t group);
+PLOTCORE_STATUS SetUSoundAxisLimits(CGViewScansUT* container, double start, double range, uint8_t group,
+                                    uint32_t axisId = kUSoundAxisId);
+PLOTCORE_STATUS UpdateUSoundResols(CGViewScansUT* container, uint8_t group, uint32_t axisId = kUSoundAxisId);
 uint32_t SScanQuantityOf(const CISScanAccess* access);
 // False when the access object cannot say which group the S-scan shows.
 bool SScanGroupOf(const CISScanAccess* access, uint32_t sscan, uint8_t& group);

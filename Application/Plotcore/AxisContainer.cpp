@@ -540,11 +540,14 @@ PLOTCORE_STATUS CAxis::SetLimits(double start, double range, bool keepZoomRatio,
   if (axis == kPlotcoreUnchanged && ruler == kPlotcoreUnchanged) return kPlotcoreUnchanged;
   if (PlotcoreFailed(axis)) return axis;
   if (keepZoomRatio) {
-    const double beforeStart = RulerStart(group), beforeRange = RulerRange(group);
     UnLockRulerValues(group);
     ApplyZoomRatio(startRatio, zoomRatio, group);
     RestoreRulerValuesLockedState(group);
-    if (IsEqualWithTolerance(RulerStart(group), beforeStart) && IsEqualWithTolerance(RulerRange(group), beforeRange)) {
+    // Unchanged only when neither the limits nor, in the end, the ruler moved: new limits on an
+    // unzoomed axis keep its ratio and must still reach the rulers.
+    if (axis == kPlotcoreUnchanged && IsEqualWithTolerance(RulerStart(group), rulerStart) &&
+        IsEqualWithTolerance(RulerRange(group), rulerRange)) {
+      m_pendingChanges = 0;
       return kPlotcoreUnchanged;
     }
   }

@@ -72,7 +72,7 @@ void DisplayDsp::SetProbe(const DisplayProbe& probe) {
 }
 
 PixelArea DisplayDsp::Area(const Port& port) {
-  return {m_frame.data() + size_t{port.top + kOrigin} * kFrameWidth + port.left + kOrigin, kFrameWidth, port.width,
+  return {m_frame.data() + size_t{port.top + kOriginY} * kFrameWidth + port.left + kOriginX, kFrameWidth, port.width,
           port.height};
 }
 
@@ -253,6 +253,25 @@ std::optional<std::vector<uint32_t>> DisplayDsp::Answer(uint32_t code, std::span
                                                                         : int64_t{scan.lastEncoder};
       position = std::clamp<int64_t>(position * 1000000, INT32_MIN, INT32_MAX);
       return std::vector<uint32_t>{static_cast<uint32_t>(static_cast<int32_t>(position))};
+    }
+    case dspcode::kRequestSScanDimension: {
+      // The true-depth picture's extents, across the array (from element 0) and down from the
+      // surface, in ns of sound path at half the specimen's velocity: start across, start down,
+      // end across, end down. A picture in beam rows has no such extents.
+      auto port = m_ports.find(At(payload, 0));
+      if (port == m_ports.end() || !port->second.sscan) return std::nullopt;
+      SScan& scan = *port->second.sscan;
+      LayOut(port->second, scan);
+      if (!scan.trueDepth || scan.levels.empty() || m_probe.velocity <= 0) return std::vector<uint32_t>(4, 0);
+      const double nsPerMm = 2000.0 / m_probe.velocity;
+      const auto ns = [&](double mm) {
+        return static_cast<uint32_t>(static_cast<int32_t>(std::clamp(std::lround(mm * nsPerMm), long{INT32_MIN},
+                                                                      long{INT32_MAX})));
+      };
+      const double scale = scan.painter.Scale();
+      return std::vector<uint32_t>{ns(scan.painter.Left()), ns(scan.painter.Top()),
+                                   ns(scan.painter.Left() + port->second.width * scale),
+                                   ns(scan.painter.Top() + port->second.height * scale)};
     }
     case dspcode::kRequestSScanCursors: {
       auto port = m_ports.find(At(payload, 0));
@@ -579,8 +598,8 @@ void DisplayDsp::DrawBScan(uint32_t id, Port& port) {
 
 void DisplayDsp::CopyField(uint8_t* out, unsigned lines, unsigned lineBytes) const {
   size_t bytes = std::min<size_t>(lineBytes, size_t{kFrameWidth} * 2);
-  // The video area runs from the top of the frame (the container's top) down its height.
-  unsigned shown = m_vipHeight;
+  // The video area runs from the DSP's first row down its height.
+  unsigned shown = m_vipHeight ? kOriginY + m_vipHeight : 0;
   for (unsigned y = 0; y < lines; ++y, out += lineBytes) {
     if (y < shown && y < kFrameHeight) {
       std::memcpy(out, m_frame.data() + size_t{y} * kFrameWidth, bytes);

@@ -19,12 +19,17 @@
 // B-scan scan-axis zoom (0x20B): the columns show scan positions start to end in thousandths of
 // the B-scan's position (a line on time, an encoder count on an encoder), as the host divides its
 // millimetres of travel by its distance factor.
-// Requests: 0x1002 (view port, beam) - where the beam's first and last samples lie, in pixels of
+// Requests: 0x1001 (view port) - a true-depth S-scan picture's extents across and down, in ns of
+// sound path at half the specimen's velocity (start across, start down, end across, end down);
+// 0x1002 (view port, beam) - where the beam's first and last samples lie, in pixels of
 // the view port; 0x1005 (view port) - the B-scan's position (lines since its last clear, or the
 // encoder count of its last line) x 1e6; 0x1009 - how many view ports there are.
 //
-// The DSP's pixel (x, y) is pixel (20 + x, 20 + y) of its video frame of 720 x 480, whose rows
-// from the video-area height down stay black. Beam n is the n-th context of the firing sequence;
+// The DSP's pixel (x, y) is pixel (x, 4 + y) of its video frame of 720 x 480 (the frame as the
+// video input port captures it from its first line); the DSP's rows from the video-area height
+// down stay black. The capture set-up shows the frame through the container's overlay window,
+// 20 pixels right of and 16 below the container's corner: the DSP's pixels land 20 pixels right
+// of and below it, where the container's view ports are counted from. Beam n is the n-th context of the firing sequence;
 // its law (0x204) gives the refracted angle and the delay the focal law adds to the round trip.
 // A-scan colours: entries of the view port's 12-entry palette picked by the definition's words
 // 5 to 16 for, in order, the background, envelope, peak, erased places, gate 0, gate 1, gate 2,
@@ -56,7 +61,7 @@ struct DisplayProbe {
 class DisplayDsp {
  public:
   static constexpr unsigned kWidth = 640, kHeight = 400;
-  static constexpr unsigned kOrigin = 20;
+  static constexpr unsigned kOriginX = 0, kOriginY = 4;
   static constexpr unsigned kFrameWidth = 720, kFrameHeight = 480;
   static constexpr uint64_t kRefreshMilliseconds = 30;
 
@@ -90,7 +95,9 @@ class DisplayDsp {
 
   // The video frame: 720 x 480 5:6:5 pixels, rows 720 pixels apart.
   const uint16_t* Frame() const { return m_frame.data(); }
-  uint16_t Pixel(unsigned x, unsigned y) const { return m_frame[size_t{y + kOrigin} * kFrameWidth + x + kOrigin]; }
+  uint16_t Pixel(unsigned x, unsigned y) const {
+    return m_frame[size_t{y + kOriginY} * kFrameWidth + x + kOriginX];
+  }
   uint32_t VipHeight() const { return m_vipHeight; }
   size_t ViewPorts() const { return m_ports.size(); }
   // Copies the captured field: `lines` lines of `lineBytes` (the frame's pixels, then black).

@@ -163,7 +163,7 @@ void VideoHardware::Capture() {
   uint64_t field = Microseconds() / kFieldMicroseconds;
   if (field == m_lastField) return;
   m_lastField = field;
-  uint64_t start = uint64_t{m_videoInputPort[8]} + kCaptureOffset;
+  uint64_t start = uint64_t{m_videoInputPort[8]};
   if (start < m_graphicsBase) return;
   uint64_t offset = start - m_graphicsBase;
   uint64_t bytes = uint64_t{kCaptureLines} * kCaptureLineBytes;

@@ -9,8 +9,9 @@
 // software writes (window, scale, colour key, palette, gamma, formats); Platform/Display reads it
 // back through the bus to compose what the screen shows. The video input port toggles its capture
 // status (word 2 bit 8) once per field while capture is enabled (word 1 bit 8) and writes a moving
-// test pattern of YUYV words at its storage address + 0x4920 whenever a field has passed since the
-// port was last touched.
+// test pattern of YUYV words from its storage address whenever a field has passed since the port
+// was last touched. The first 13 captured lines (0x4920 bytes) are the signal's top border: the
+// picture that software reads back starts after them.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,8 @@ constexpr uint32_t kDisplayControllerSize = 4096;
 constexpr uint32_t kVideoProcessorSize = 4096;
 constexpr uint32_t kVideoInputPortSize = 4096;
 constexpr uint32_t kUnlockValue = 0x4758;
-// Where the capture engine writes the frame, from the storage address.
-constexpr uint32_t kCaptureOffset = 0x4920;
+// Where the captured picture begins, after the field's top border, from the storage address.
+constexpr uint32_t kPictureOffset = 0x4920;
 constexpr unsigned kCaptureLines = 480;
 constexpr unsigned kCaptureLineBytes = 1440;  // 720 pixels of YUYV
 constexpr uint64_t kFieldMicroseconds = 16683;  // 59.94 fields a second

@@ -10,6 +10,7 @@
 #include "Application/Acqengine/tests/AcqengineTestSupport.h"
 #include "Application/Acqengine/tests/HeapModule.h"
 #include "Application/Displaysync/tests/DisplaySyncTestSupport.h"
+#include "Application/Plotcore/AxisContainer.h"
 
 namespace displaysynctest {
 
@@ -396,13 +397,30 @@ TEST_F(DisplaySyncTest, TheProbePositionComesFromTheFirstSScanTheDspDraws) {
   ClearLog();
   pa->viewPorts.assign(access->GetSScanQuantity(), 0xFFFFFFFF);
   pa->viewPorts.back() = 7;
-  pa->dimension[0] = 2e9;  // nanometres
-  pa->dimension[1] = 9e9;
+  // The picture from 2 to 6 across and from 1 to 9 down (s x 1e9), times the probe-axis factor
+  // 1000: the probe from 2000 over 4000, the depth axis from 1000 over 8000.
+  pa->dimension[0] = 2e9;
+  pa->dimension[1] = 1e9;
   pa->dimension[2] = 6e9;
+  pa->dimension[3] = 9e9;
   EXPECT_TRUE(updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group));
   EXPECT_EQ(Log({"PA Dimension", "PA ProbePosition"}),
-            (Lines{"PA Dimension 7", "PA ProbePosition 0 2000.000000 6000.000000"}))
-      << "first and third values over 1e9 times the probe-axis factor 1000";
+            (Lines{"PA Dimension 7", "PA ProbePosition 0 2000.000000 4000.000000"}))
+      << "the probe position takes a start and an extent";
+  CAxis* depth = view->GetAxisPtr(3011);
+  ASSERT_TRUE(depth);
+  double depthStart = 0, depthRange = 0;
+  ASSERT_EQ(depth->GetAxisStart(depthStart, 0), kPlotcoreDone);
+  ASSERT_EQ(depth->GetAxisRange(depthRange, 0), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(depthStart, 1000.0);
+  EXPECT_DOUBLE_EQ(depthRange, 8000.0);
+
+  // An empty depth span leaves the depth axis as it is.
+  ClearLog();
+  pa->dimension[1] = pa->dimension[3] = 0;
+  updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group);
+  ASSERT_EQ(depth->GetAxisRange(depthRange, 0), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(depthRange, 8000.0);
 
   ClearLog();
   pa->dimensionAnswer = false;
@@ -410,9 +428,10 @@ TEST_F(DisplaySyncTest, TheProbePositionComesFromTheFirstSScanTheDspDraws) {
   EXPECT_EQ(Log({"PA Dimension", "PA ProbePosition"}), Lines{"PA Dimension 7"});
 }
 
-// Live, the simulated DSP draws the component's S-scan in a view port of its own and answers its
-// dimensions with that port's left, top, width and height: the probe position takes the first and
-// the third over 1e9, times the group's probe-axis factor.
+// Live, the simulated DSP draws the component's S-scan in a view port of its own; before any cycle
+// reached it, it knows no extents of the sector and answers zeros: the probe position becomes
+// empty, which leaves the probe axis's limits as they are (a real sector's extents are checked
+// with the live phased-array picture).
 TEST_F(DisplaySyncTest, TheProbePositionComesFromTheDspOfTheRealComponent) {
   UseRealPAComponent();
   setup->SetLayout(2);  // the S-scan alone
@@ -421,14 +440,18 @@ TEST_F(DisplaySyncTest, TheProbePositionComesFromTheDspOfTheRealComponent) {
   CGSScan* sscan = nullptr;
   ASSERT_EQ(paComponent->GetSScanPointer(0, &sscan), kPlotcoreDone);
   ASSERT_EQ(view->GetDSPViewPorts().size(), 1u);
-  const RECT port = view->GetDSPViewPorts()[0].rect;
   ASSERT_EQ(sscan->GetViewportID(), view->GetDSPViewPorts()[0].viewportId);
-  ASSERT_EQ(port.left, 0);
-  ASSERT_EQ(port.right - port.left, 350) << "the S-scan's data width in the 400-pixel container";
   uint8_t group = 0;
-  EXPECT_TRUE(updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group));
+  CAxis* depth = view->GetAxisPtr(3011);
+  ASSERT_TRUE(depth);
+  double depthRange = 0;
+  ASSERT_EQ(depth->GetAxisRange(depthRange, 0), kPlotcoreDone);
+  EXPECT_TRUE(updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group)) << "the default extent of 1 emptied";
   EXPECT_DOUBLE_EQ(paComponent->GetGroupInformation(0)->probeStart, 0.0);
-  EXPECT_DOUBLE_EQ(paComponent->GetGroupInformation(0)->probeExtent, 350 / 1e9 * 1000);
+  EXPECT_DOUBLE_EQ(paComponent->GetGroupInformation(0)->probeExtent, 0.0);
+  double after = 0;
+  ASSERT_EQ(depth->GetAxisRange(after, 0), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(after, depthRange) << "no depth span, the depth axis as it was";
   EXPECT_FALSE(updates->UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group)) << "the same answer again";
   EXPECT_EQ(OwnReports(reports), std::vector<unsigned long>{});
 }

@@ -87,9 +87,11 @@ PLOTCORE_STATUS CGCurveObjUTDacTCG::SetDataQty(uint32_t quantity, bool updateTab
 }
 
 PLOTCORE_STATUS CGCurveObjUTDacTCG::ValidateXRectLimits() {
+  // A curve without points is normal (no DAC defined yet): its sides stay where they are.
+  const uint32_t quantity = GetDataQty();
+  if (quantity == 0) return kPlotcoreDone;
   const std::vector<POINT>& points = Points();
-  if (points.empty()) return Fail(__LINE__, kPlotcoreMissingObject);
-  const uint32_t quantity = std::min<uint32_t>(GetDataQty(), static_cast<uint32_t>(points.size()));
+  if (points.size() < quantity) return Fail(__LINE__, kPlotcoreMissingObject);
   for (uint32_t i = 0; i < quantity; ++i) {
     m_invalidateRect.left = std::min<LONG>(m_invalidateRect.left, points[i].x - 1);
     m_invalidateRect.right = std::max<LONG>(m_invalidateRect.right, points[i].x + 1);

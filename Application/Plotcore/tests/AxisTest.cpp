@@ -135,6 +135,37 @@ TEST_F(AxisTest, ARangeChangeKeepsOrResetsTheZoom) {
   }
 }
 
+// New limits that keep the zoom ratio: an unzoomed axis shows the whole of its new limits, a
+// zoomed one the same part of them; either way the rulers are told, and the same limits again
+// change nothing.
+TEST_F(AxisTest, NewLimitsKeepingTheZoomRatioReachTheRulers) {
+  struct Case {
+    const char* what;
+    double rulerStart, rulerRange;  // before, on an axis from 0 over 100
+    double start, range;
+    double shownStart, shownRange;
+    Codes messages;
+  };
+  const Case cases[] = {
+      {"unzoomed", 0, 100, -15, 40, -15, 40, {4026, 4029}},
+      {"zoomed on its second fifth", 20, 20, 0, 200, 40, 40, {4025, 4029}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    axis = std::make_unique<CAxis>();
+    Make();
+    ASSERT_FALSE(PlotcoreFailed(axis->SetRulerLimits(c.rulerStart, c.rulerRange, false, true, true, 0)));
+    ExpectRuler(c.rulerStart, c.rulerRange);
+    channel.log.clear();
+    EXPECT_EQ(axis->SetLimits(c.start, c.range, true, true, true, 0), kPlotcoreDone);
+    ExpectRuler(c.shownStart, c.shownRange);
+    EXPECT_EQ(channel.Codes(), c.messages);
+    channel.log.clear();
+    EXPECT_EQ(axis->SetLimits(c.start, c.range, true, true, true, 0), kPlotcoreUnchanged);
+    EXPECT_TRUE(channel.log.empty());
+  }
+}
+
 TEST_F(AxisTest, TheRulerIsBroughtBackInsideTheAxis) {
   Make();
   ASSERT_EQ(axis->SetAxisLimits(500, 100, false, true, true, 0), kPlotcoreDone);

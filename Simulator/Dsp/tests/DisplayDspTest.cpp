@@ -342,11 +342,11 @@ TEST_F(DisplayDspTest, VideoAreaHeightLimitsTheCapturedField) {
   EXPECT_EQ(pixel(30, 30), 0) << "no video area yet";
   dsp.Take(0x302, WordList{202});
   dsp.CopyField(field.data(), 480, 1440);
-  EXPECT_EQ(pixel(19, 19), 0) << "the DSP's origin is 20 pixels in";
-  EXPECT_EQ(pixel(20, 20), blue);
-  EXPECT_EQ(pixel(659, 201), blue);
-  EXPECT_EQ(pixel(660, 201), 0);
-  EXPECT_EQ(pixel(20, 202), 0) << "below the video area";
+  EXPECT_EQ(pixel(0, 3), 0) << "the DSP's first row is the field's fifth";
+  EXPECT_EQ(pixel(0, 4), blue);
+  EXPECT_EQ(pixel(639, 205), blue) << "the DSP's row 201";
+  EXPECT_EQ(pixel(640, 205), 0);
+  EXPECT_EQ(pixel(0, 206), 0) << "below the video area";
   dsp.Take(0x302, WordList{1000});
   EXPECT_EQ(dsp.VipHeight(), 400u);
 }
@@ -460,6 +460,14 @@ TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
     EXPECT_EQ(*answer, expected) << "beam " << i;
   }
   EXPECT_EQ(*dsp.Answer(0x1002, WordList{1, 5}), WordList(4, 0)) << "a beam beyond the last";
+
+  // The picture's extents, in ns of sound path at half the velocity: across from the array's
+  // element 0 (the box widened to the view port's shape, centred), down from the surface.
+  const auto ns = [&](double mm) { return static_cast<uint32_t>(std::lround(mm * 2000 / velocity)); };
+  std::optional<WordList> dimensions = dsp.Answer(0x1001, WordList{1});
+  ASSERT_TRUE(dimensions);
+  EXPECT_EQ(*dimensions, (WordList{ns(left), ns(zmin), ns(left + width * scale), ns(zmin + height * scale)}));
+  EXPECT_FALSE(dsp.Answer(0x1001, WordList{7})) << "no S-scan there";
 }
 
 TEST_F(DisplayDspTest, LinearBeamLinesAreColumns) {
@@ -469,6 +477,7 @@ TEST_F(DisplayDspTest, LinearBeamLinesAreColumns) {
   const WordList expected[] = {{12, 0, 12, 79}, {37, 0, 37, 79}, {62, 0, 62, 79}, {87, 0, 87, 79}};
   for (uint32_t beam = 3; beam <= 6; ++beam) EXPECT_EQ(*dsp.Answer(0x1002, WordList{2, beam}), expected[beam - 3]);
   EXPECT_FALSE(dsp.Answer(0x1002, WordList{7, 3})) << "no S-scan there";
+  EXPECT_EQ(*dsp.Answer(0x1001, WordList{2}), WordList(4, 0)) << "beam rows have no extents in mm";
 }
 
 // A zoom fits its part of the picture to the view port: where the beams' first and last samples

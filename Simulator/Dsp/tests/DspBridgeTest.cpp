@@ -190,14 +190,14 @@ TEST_F(DspBridgeTest, TheUltrasoundProgramDrawsIntoTheCapturedVideo) {
   board->WriteMemory(port + 4, 4, 0x100);  // capture on
   clock.Set(40);
   board->ReadMemory(port + 8, 4);
-  const uint8_t* field = model->Video().GraphicsMemory()->Data() + 0x300000 + sim::video::kCaptureOffset;
+  const uint8_t* field = model->Video().GraphicsMemory()->Data() + 0x300000;  // the field from its first line
   auto pixel = [field](unsigned x, unsigned y) {
     return static_cast<uint16_t>(field[y * 1440 + 2 * x] | field[y * 1440 + 2 * x + 1] << 8);
   };
-  EXPECT_EQ(pixel(20, 20), 0xF021) << "the view port's top-left, 20 pixels in";
-  EXPECT_EQ(pixel(119, 69), 0xF021);
-  EXPECT_EQ(pixel(120, 20), 0) << "right of the view port";
-  EXPECT_EQ(pixel(19, 20), 0);
+  EXPECT_EQ(pixel(0, 4), 0xF021) << "the view port's top-left, on the field's fifth line";
+  EXPECT_EQ(pixel(99, 53), 0xF021);
+  EXPECT_EQ(pixel(100, 4), 0) << "right of the view port";
+  EXPECT_EQ(pixel(0, 3), 0) << "above it";
 }
 
 TEST_F(DspBridgeTest, TheEddyCurrentProgramKeepsItsCommandsAndAnswersItsRequests) {

@@ -92,8 +92,13 @@ TEST_F(VideoHardwareTest, CaptureStatusTogglesEachField) {
     EXPECT_EQ(board->ReadMemory(status, 4) & 0x100, s.bit) << s.milliseconds << " ms";
   }
   EXPECT_EQ(Video().CapturedFields(), 3u);
-  // The field lies at the storage address + 0x4920, one line of 720 pixels after another.
-  const uint8_t* area = Video().GraphicsMemory()->Data() + 0x300000 + 0x4920;
+  // The field lies from the storage address on, one line of 720 pixels after another, the last
+  // of its 480 lines ending 480 x 1440 bytes on.
+  const uint8_t* area = Video().GraphicsMemory()->Data() + 0x300000;
+  EXPECT_EQ(std::memcmp(area, area + 1440 * 479, 1440), 0);
+  uint32_t after = 0;
+  std::memcpy(&after, area + 1440 * 480, 4);
+  EXPECT_EQ(after, 0u) << "nothing written past the field";
   uint32_t first;
   std::memcpy(&first, area, 4);
   EXPECT_EQ(first, sim::video::TestPatternWord(0, 0, 34000 / 16683));

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,14 +70,11 @@ constexpr unsigned long kPAIds[8] = {2000, 1000, 101000, 100000, 101000, 100000,
 constexpr uint32_t kAScanSScanLayout = 3008;
 constexpr UINT kBeamMessage = 4034, kOwnerCursorsMoved = 4036;
 
-// The ultrasound scans container as the view makes it, with the one pair of C-scans of its own
-// that its group settings go to, and without the B- and D-scans, FFT scan and strip chart it has
-// no use for here: the layout the container starts on shows its B-scan alone and places nothing
-// without one.
+// The ultrasound scans container as the view makes it: its own scans and overlay; the screen it
+// would clear, its palettes and the refusals it would show in a message box are the view's.
 class CLiveViewUT : public CGViewScansUT {
  public:
   using CGViewScansUT::CGViewScansUT;
-  ~CLiveViewUT() override { m_cscans.clear(); }
   PLOTCORE_STATUS ClearScreen() override { return kPlotcoreDone; }
   using CGViewScansUT::SetPaletteEntries;
   using CGViewScansUT::SetSpecialColors;
@@ -85,58 +83,12 @@ class CLiveViewUT : public CGViewScansUT {
   std::vector<std::u16string> refusals;
 
  protected:
-  PLOTCORE_STATUS CreateScans() override {
-    for (int source = 0; source < 2; ++source) {
-      auto cscan = std::make_unique<CGCScanUT>(201001, GetAxisPtr(CGCScanUT::kScanAxisId),
-                                               GetAxisPtr(CGCScanUT::kIndexAxisId), GetAxisPtr(3005), nullptr,
-                                               GetCScanDataProcessor());
-      const PLOTCORE_STATUS status =
-          cscan->Create(RECT{0, 0, 16, 16}, this, 500 + source, CGWndObject::eDeviceContextWindow, m_viewportManager);
-      if (PlotcoreFailed(status)) return status;
-      cscan->SetActive(false);
-      m_cscans.push_back(cscan.get());
-      m_ownCScans.push_back(std::move(cscan));
-    }
-    return kPlotcoreDone;
-  }
-  PLOTCORE_STATUS InitScans(uint8_t) override { return kPlotcoreDone; }
-  PLOTCORE_STATUS ShowScansVSLayout(uint32_t id) override {
-    return id == kBScanAloneLayout && !m_bscan ? kPlotcoreDone : CGViewScansUT::ShowScansVSLayout(id);
-  }
-  PLOTCORE_STATUS UpdateScansPosVSLayout(uint32_t id) override {
-    return id == kBScanAloneLayout && !m_bscan ? kPlotcoreDone : CGViewScansUT::UpdateScansPosVSLayout(id);
-  }
-  // The overlay window the DSP's picture shows through takes the video buffers the capture writes
-  // into: without the capture set up again, it would show buffers that nothing fills.
-  PLOTCORE_STATUS CreateOverlayWindow() override {
-    bool second = true;
-    UseSecondArray(second);
-    const PLOTCORE_STATUS status = CGViewScansUT::CreateOverlayWindow();
-    if (PlotcoreFailed(status) || status == kPlotcoreUnchanged) return status;
-    InitVideo();
-    InitVIP();
-    return kPlotcoreDone;
-  }
-  PLOTCORE_STATUS InitOverlayWindow() override {
-    const PLOTCORE_STATUS status = CGViewScansUT::InitOverlayWindow();
-    if (PlotcoreFailed(status)) return status;
-    SetComparedData(1);
-    SetVideoInputFormat(1);
-    SetRGBConversion(0);
-    return kPlotcoreDone;
-  }
-  // The axes of the scans it does not make.
-  PLOTCORE_STATUS UpdateStripChartScanAxis() override {
-    return m_stripChart ? CGViewScansUT::UpdateStripChartScanAxis() : kPlotcoreUnchanged;
-  }
-  PLOTCORE_STATUS UpdateBScanAxis() override { return m_bscan ? CGViewScansUT::UpdateBScanAxis() : kPlotcoreUnchanged; }
-  PLOTCORE_STATUS UpdateDScanAxis() override { return m_dscan ? CGViewScansUT::UpdateDScanAxis() : kPlotcoreUnchanged; }
   void ShowDSPRefusal(const std::u16string& text) override { refusals.push_back(text); }
+  // What the container leaves to the scans' own data updates: the A-scan and S-scan layout shows
+  // none of the B-, D-, C-, FFT scans' or the strip chart's data.
   PLOTCORE_STATUS SetScansPatchCells(uint32_t, uint32_t) override { return kPlotcoreDone; }
   PLOTCORE_STATUS UpdateBScanZoomArea() override { return kPlotcoreDone; }
   PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t, uint32_t) override { return kPlotcoreDone; }
-  PLOTCORE_STATUS UpdateUTScanContextAngle(CGScan*) override { return kPlotcoreDone; }
-  PLOTCORE_STATUS UpdateUTCScanContextAngle(CGScan*) override { return kPlotcoreDone; }
   PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan*, const CDataZone::SZone*, bool, POINT, bool) override {
     return kPlotcoreDone;
   }
@@ -149,11 +101,6 @@ class CLiveViewUT : public CGViewScansUT {
   PLOTCORE_STATUS SetStripChartGroupQty(uint8_t) override { return kPlotcoreDone; }
   PLOTCORE_STATUS SetStripChartContextQty(uint8_t, uint16_t) override { return kPlotcoreDone; }
   PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan*, EGdiAScanSynchro) override { return kPlotcoreDone; }
-  PLOTCORE_STATUS UpdateBScanGroupIndex() override { return kPlotcoreDone; }
-
- private:
-  static constexpr uint32_t kBScanAloneLayout = 3010;
-  std::vector<std::unique_ptr<CGCScanUT>> m_ownCScans;
 };
 
 // The ultrasound view: the window the container and the components report to. A beam the user
@@ -212,8 +159,9 @@ class LivePhasedArray : public livescantest::LiveBoardTest {
     ASSERT_NO_FATAL_FAILURE(PutUpTheScans());
     setUpMessages = TakeDspMessages();
     driver->PumpUntilIdle();
-    // The set-up reports what this container does not make (its strip chart, for the strip-chart
-    // layouts) and the A-scan's DAC curve checked before it has points; what follows adds none.
+    // Nothing of the set-up is a failure: the container makes every scan its layouts name, and an
+    // A-scan's DAC curve without points is normal.
+    EXPECT_EQ(Reports(), "");
     reports.Clear();
   }
   void TearDown() override {
@@ -278,6 +226,14 @@ class LivePhasedArray : public livescantest::LiveBoardTest {
     for (int b = 0; b < kBeams; ++b) angles.push_back(BeamAngleDegrees(b));
     ASSERT_GE(container->SetContextQty(SContextIndexs{0, 0}, SContextIndexs{kBeams - 1, kBeams - 1}, angles.data(), 0),
               0);
+    // The view names each beam by its angle, as the beam cursor labels it.
+    std::vector<std::u16string> names;
+    for (int b = 0; b < kBeams; ++b) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%.1f", BeamAngleDegrees(b));
+      names.emplace_back(text, text + std::strlen(text));
+    }
+    ASSERT_EQ(container->SetContextNames(names.data(), kBeams, 0), kPlotcoreDone);
     // The demonstration's beams are steered from one aperture: a sector, in true depth.
     ASSERT_NO_FATAL_FAILURE(setup->SetSectorialLaws());
     ASSERT_NO_FATAL_FAILURE(setup->SetTrueDepth(true));
@@ -292,6 +248,8 @@ class LivePhasedArray : public livescantest::LiveBoardTest {
       const auto which = static_cast<CCScanDataProcessorUltrasound::eGate>(gate);
       ASSERT_GE(container->SetGateLimits(which, g.start * angleCorrected[0], g.range * angleCorrected[0], 0, 0), 0);
       ASSERT_GE(ascan->SetGateLevel(which, g.level, 0), 0);
+      // The container starts a group with its gates hidden; the view shows the setup's.
+      ASSERT_GE(container->ShowGate(0, which, true), 0);
     }
     // The demonstration's A-scans are rectified: amplitudes from 0 to full screen.
     ASSERT_GE(container->SetDataRectified(true, 0), 0);
@@ -436,6 +394,26 @@ TEST_F(LivePhasedArray, TheAScanWithItsGatesAndTheSScanOfTheTwoHoles) {
   ASSERT_EQ(DspUtRequestSScanCursors(1, kAScanBeam, kAScanBeam, &start, &end), 1);
   const RECT data = sscan->GetClientDataRect();
   EXPECT_EQ(sscan->GetRotatingCursor(CGSScan::eBeamCursor)->GetEndPix(), (POINT{end.x + data.left, end.y + data.top}));
+
+  // The rulers show the sector in millimetres, one scale both ways: a beam's first to last sample
+  // is 319 steps of 40 ns of round trip, 319 x 0.04 us x 5.92 / 2 mm/us = 37.77 mm of path, all
+  // of it down for the normal beam and half of it across for the beam at 30 degrees.
+  const auto millimetresPerPixel = [&](uint32_t axisId, long pixels) {
+    CAxis* axis = container->GetAxisPtr(axisId);
+    double range = 0;
+    if (!axis || PlotcoreFailed(axis->GetAxisRange(range, 0))) return 0.0;
+    return range / static_cast<double>(pixels);
+  };
+  const RECT sscanData = sscan->GetDataRect();
+  const double across = millimetresPerPixel(kPAIds[0] + 4, sscanData.right - sscanData.left);
+  const double down = millimetresPerPixel(3011, sscanData.bottom - sscanData.top);
+  EXPECT_NEAR(across, down, 1e-3) << "square pixels";
+  constexpr double kPathMm = 319 * 0.04 * 5.92 / 2;
+  POINT normalStart{}, normalEnd{}, steepStart{}, steepEnd{};
+  ASSERT_EQ(DspUtRequestSScanCursors(1, 6, 6, &normalStart, &normalEnd), 1);
+  ASSERT_EQ(DspUtRequestSScanCursors(1, kBeams - 1, kBeams - 1, &steepStart, &steepEnd), 1);
+  EXPECT_NEAR((normalEnd.y - normalStart.y) * down, kPathMm, 2 * down);
+  EXPECT_NEAR((steepEnd.x - steepStart.x) * across, kPathMm / 2, 2 * across);
 
   platform::SurfacePtr screen = Screen("live-pa-holes.png");
   ASSERT_TRUE(screen);

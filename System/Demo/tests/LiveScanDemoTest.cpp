@@ -40,9 +40,9 @@ struct Box {
 // The two view ports, apart, with a gap between them that the DSP leaves alone.
 constexpr Box kAScan{20, 10, 420, 110};
 constexpr Box kSScan{60, 160, 360, 390};
-// The DSP's pixel (x, y) is pixel (20 + x, 20 + y) of its frame, which the capture writes 13 lines
-// into the video buffer shown from the screen's top-left, where the desktop is black.
-constexpr int kFrameLeft = 20, kFrameTop = 20 + 13;
+// The DSP's pixel (x, y) is pixel (x, 4 + y) of its frame, which the capture writes from the first
+// line of the video buffer shown from the screen's top-left, where the desktop is black.
+constexpr int kFrameLeft = 0, kFrameTop = 4;
 
 // The colour most pixels of a box show: a view port's background.
 COLORREF Commonest(const platform::Surface& screen, const Box& box) {

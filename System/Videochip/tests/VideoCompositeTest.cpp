@@ -53,7 +53,7 @@ TEST_F(VideoCompositeTest, CapturedVideoShowsAndMoves) {
   InitVideo();
   InitVIP();
   SetVideoWindowPos(0, 0, 720, 480);
-  // The field starts 0x4920 bytes (13 lines) into the buffer the overlay shows.
+  // The field fills the buffer the overlay shows from its first line.
   struct Case {
     int x;
     uint16_t field0, field1;

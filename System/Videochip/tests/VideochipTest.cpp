@@ -381,7 +381,7 @@ TEST_F(VideochipTest, CapturedPatternMovesEachField) {
   platform::ManualClock clock;
   InitVideo();
   InitVIP();
-  const uint32_t area = 0x300000 + 0x4920;
+  const uint32_t area = 0x300000;  // the field from its first line
   DumpVIPRegisters();  // the port is touched: this field is written
   std::vector<uint8_t> before(Memory() + area, Memory() + area + 1440);
   clock.Advance(17);

@@ -206,9 +206,16 @@ TEST_F(GCurveObjUTDacTCGTest, PensBuffersAndLimits) {
   ASSERT_EQ(curve->SetDataQty(2, false, false), kPlotcoreDone);
   EXPECT_EQ(curve->GetProjectionCapacity(), 8u) << "a smaller count keeps the larger buffers";
 
+  // A curve without points (no DAC yet) is normal: its sides stay, and nothing is reported.
+  m_reports.Clear();
   CGCurveObjUTDacTCG empty(canvas.drawing, 100);
-  EXPECT_EQ(empty.ValidateXRectLimits(), kPlotcoreMissingObject);
+  const RECT before = empty.GetInvalidateRect(status);
+  EXPECT_EQ(empty.ValidateXRectLimits(), kPlotcoreDone);
+  const RECT after = empty.GetInvalidateRect(status);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right, before.right);
   EXPECT_EQ(empty.Draw(*canvas.drawing), kPlotcoreUnchanged) << "no points";
+  EXPECT_TRUE(m_reports.Reports().empty());
 }
 
 }  // namespace
