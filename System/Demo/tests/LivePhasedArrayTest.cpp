@@ -70,12 +70,11 @@ constexpr unsigned long kPAIds[8] = {2000, 1000, 101000, 100000, 101000, 100000,
 constexpr uint32_t kAScanSScanLayout = 3008;
 constexpr UINT kBeamMessage = 4034, kOwnerCursorsMoved = 4036;
 
-// The ultrasound scans container as the view makes it: its own scans and overlay; the screen it
-// would clear, its palettes and the refusals it would show in a message box are the view's.
+// The ultrasound scans container as the view makes it: its own scans and overlay; its palettes
+// and the refusals it would show in a message box are the view's.
 class CLiveViewUT : public CGViewScansUT {
  public:
   using CGViewScansUT::CGViewScansUT;
-  PLOTCORE_STATUS ClearScreen() override { return kPlotcoreDone; }
   using CGViewScansUT::SetPaletteEntries;
   using CGViewScansUT::SetSpecialColors;
   PLOTCORE_STATUS SetPaletteEntries() override { return kPlotcoreDone; }
@@ -84,23 +83,6 @@ class CLiveViewUT : public CGViewScansUT {
 
  protected:
   void ShowDSPRefusal(const std::u16string& text) override { refusals.push_back(text); }
-  // What the container leaves to the scans' own data updates: the A-scan and S-scan layout shows
-  // none of the B-, D-, C-, FFT scans' or the strip chart's data.
-  PLOTCORE_STATUS SetScansPatchCells(uint32_t, uint32_t) override { return kPlotcoreDone; }
-  PLOTCORE_STATUS UpdateBScanZoomArea() override { return kPlotcoreDone; }
-  PLOTCORE_STATUS UpdateCScansSkewAngle(uint8_t, uint32_t) override { return kPlotcoreDone; }
-  PLOTCORE_STATUS UpdateCScanTypeSignal(CGScan*, const CDataZone::SZone*, bool, POINT, bool) override {
-    return kPlotcoreDone;
-  }
-  void AdjustCScanViewWnd(CGScan*, CDataZone::SZone*, bool, bool) override {}
-  PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t*) override { return kPlotcoreDone; }
-  PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF) override { return kPlotcoreDone; }
-  void UpdateBScanTypeSignal(uint32_t&, POINT&) override {}
-  void UpdateDScanTypeSignal(uint32_t&, POINT&) override {}
-  int32_t GetStripChartMode() const override { return 0; }
-  PLOTCORE_STATUS SetStripChartGroupQty(uint8_t) override { return kPlotcoreDone; }
-  PLOTCORE_STATUS SetStripChartContextQty(uint8_t, uint16_t) override { return kPlotcoreDone; }
-  PLOTCORE_STATUS SetUTScanAScanSynchro(CGScan*, EGdiAScanSynchro) override { return kPlotcoreDone; }
 };
 
 // The ultrasound view: the window the container and the components report to. A beam the user
