@@ -68,7 +68,7 @@ constexpr RECT kContainerPlace{0, 0, 690, 440};
 constexpr unsigned long kAScanIds[8] = {4000, 1000, 301000, 100000, 301000, 100000, 4000, 1000};
 constexpr unsigned long kPAIds[8] = {2000, 1000, 101000, 100000, 101000, 100000, 2000, 1000};
 constexpr uint32_t kAScanSScanLayout = 3008;
-constexpr UINT kBeamMessage = 4034, kOwnerCursorsMoved = 4036;
+constexpr UINT kOwnerCursorsMoved = 4036;
 
 // The ultrasound scans container as the view makes it: its own scans and overlay; its palettes
 // and the refusals it would show in a message box are the view's.
@@ -424,7 +424,7 @@ TEST_F(LivePhasedArray, ABeamPickedOnTheSScanBecomesTheAScansBeam) {
   driver->DoubleClick(on);
   driver->PumpUntilIdle();
 
-  EXPECT_EQ(containerLog->Count(kBeamMessage), 1u);
+  EXPECT_EQ(containerLog->Count(plotcore_msg::kCursorsMoved), 1u);
   EXPECT_EQ(view.pickedBeams, (std::vector<uint32_t>{kPicked}));
   EXPECT_EQ(setup->GetCurrentContext(), kPicked);
   SContextIndexs current{};
