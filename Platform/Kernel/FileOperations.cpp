@@ -35,6 +35,26 @@ struct KeepError {
   ~KeepError() { SetLastError(error); }
 };
 
+void FlushHost(const std::string& host, int flags) {
+  int fd = ::open(host.empty() ? "/" : host.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// A write-through move answers once what it made is on the disk: the folder entry of the new
+// name, and the file's own bytes when it had to be copied to another volume.
+BOOL WrittenThrough(BOOL moved, LPCWSTR newName, bool copied) {
+  if (!moved) return FALSE;
+  KeepError keep;
+  ResolvedPath to;
+  if (!Resolve(newName, to) || !to.exists) return TRUE;
+  if (copied && !to.isDirectory) FlushHost(to.host, 0);
+  FlushHost(to.entry.substr(0, to.entry.rfind('/')), O_DIRECTORY);
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL DeleteFileW(LPCWSTR lpFileName) {
@@ -110,7 +130,16 @@ BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
 BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
   constexpr DWORD kKnown = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
   if (dwFlags & ~kKnown) return Fail(ERROR_INVALID_PARAMETER);
-  if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return MoveFileW(lpExistingFileName, lpNewFileName);
+  const bool writeThrough = (dwFlags & MOVEFILE_WRITE_THROUGH) != 0;
+  // A plain move, which copies the file when the volumes are on different disks.
+  auto moveThrough = [&] {
+    if (!writeThrough) return MoveFileW(lpExistingFileName, lpNewFileName);
+    ResolvedPath a, b;
+    const bool otherVolume = Resolve(lpExistingFileName, a) && Resolve(lpNewFileName, b) &&
+                             VolumeKey(a.volume) != VolumeKey(b.volume);
+    return WrittenThrough(MoveFileW(lpExistingFileName, lpNewFileName), lpNewFileName, otherVolume);
+  };
+  if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return moveThrough();
 
   ResolvedPath from, to;
   if (!Resolve(lpExistingFileName, from)) return FALSE;
@@ -118,7 +147,7 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlag
   if (!Resolve(lpNewFileName, to)) return FALSE;
   bool sameEntry = to.exists && (to.entry == from.entry ||
                                  _wcsicmp(to.platform.c_str(), from.platform.c_str()) == 0);
-  if (!to.exists || sameEntry) return MoveFileW(lpExistingFileName, lpNewFileName);
+  if (!to.exists || sameEntry) return moveThrough();
   if (from.isDirectory || to.isDirectory) return Fail(ERROR_ACCESS_DENIED);
 
   struct stat source, replaced;
@@ -134,22 +163,14 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlag
   if (fromVolume != toVolume || ::rename(from.entry.c_str(), to.entry.c_str()) != 0) {
     if (fromVolume == toVolume && errno != EXDEV) return Fail(ErrorFromErrno(errno));
     // Another volume: the copy takes the old file's place, then the original goes.
-    return CopyFileExW(lpExistingFileName, lpNewFileName, nullptr, nullptr, nullptr, 0) &&
-           DeleteFileW(lpExistingFileName);
+    const BOOL copied = CopyFileExW(lpExistingFileName, lpNewFileName, nullptr, nullptr, nullptr, 0) &&
+                        DeleteFileW(lpExistingFileName);
+    return writeThrough ? WrittenThrough(copied, lpNewFileName, true) : copied;
   }
   if (to.entry == to.host && replaced.st_nlink == 1) {
     ReleaseSpace(toVolume, static_cast<ULONGLONG>(replaced.st_size));
   }
-  if (dwFlags & MOVEFILE_WRITE_THROUGH) {
-    // The folder's entry is what changed: make it durable before answering.
-    std::string folder = to.entry.substr(0, to.entry.rfind('/'));
-    int fd = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
-  }
-  return TRUE;
+  return writeThrough ? WrittenThrough(TRUE, lpNewFileName, false) : TRUE;
 }
 
 BOOL CopyFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
