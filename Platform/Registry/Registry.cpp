@@ -33,14 +33,22 @@ bool UnderClasses(HKEY key) {
   return object && object->classes;
 }
 
-// The change counter of the classes, shared by every process of a root: a file of the platform's
-// state mapped into each. Mapped on first use and again after a change of root.
-class ClassesStamp {
+// A change counter shared by every process of a root: a file of the platform's state mapped into
+// each. Mapped on first use and again after a change of root.
+class SharedStamp {
  public:
+  SharedStamp(const char* name, unsigned mode) : m_name(name), m_mode(mode) {}
   uint64_t Read() {
+    uint64_t value = 0;
+    return TryRead(value) ? value : 0;
+  }
+  // False when the counter cannot be mapped: nothing may then be kept on its word.
+  bool TryRead(uint64_t& value) {
     std::lock_guard<std::mutex> hold(m_lock);
     uint64_t* counter = Counter();
-    return counter ? std::atomic_ref<uint64_t>(*counter).load(std::memory_order_acquire) : 0;
+    if (!counter) return false;
+    value = std::atomic_ref<uint64_t>(*counter).load(std::memory_order_acquire);
+    return true;
   }
   void Bump() {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -54,18 +62,26 @@ class ClassesStamp {
     platform::UnmapStateCounter(m_counter);
     m_mapped = true;
     m_root = root;
-    m_counter = platform::MapStateCounter("classes-changes", 0644);
+    m_counter = platform::MapStateCounter(m_name, m_mode);
     return m_counter;
   }
 
+  const char* const m_name;
+  const unsigned m_mode;
   std::mutex m_lock;
   uint64_t* m_counter = nullptr;
   uint64_t m_root = 0;
   bool m_mapped = false;
 };
 
-ClassesStamp& Stamp() {
-  static auto* stamp = new ClassesStamp;  // mapped as long as the process lives
+// The classes' own counter, and the one of every change (moved by the database at each commit).
+SharedStamp& Stamp() {
+  static auto* stamp = new SharedStamp("classes-changes", 0644);  // mapped as long as the process lives
+  return *stamp;
+}
+
+SharedStamp& ChangesStamp() {
+  static auto* stamp = new SharedStamp(platform::kChangesCounter, 0600);
   return *stamp;
 }
 
@@ -365,3 +381,5 @@ LONG RegFlushKey(HKEY key) {
 }
 
 uint64_t platform::ClassesChangeStamp() { return Stamp().Read(); }
+
+bool platform::RegistryChangeStamp(uint64_t& stamp) { return ChangesStamp().TryRead(stamp); }

@@ -94,4 +94,8 @@ constexpr DWORD kMaxRegistryValueData = 1024 * 1024;
 // resolved classes checks it before it answers from memory. Reading it costs a load from memory.
 uint64_t ClassesChangeStamp();
 
+// Counts the committed changes of the whole registry in the current root, made by any process;
+// false when the count cannot be had, and then nothing read may be kept on its word.
+bool RegistryChangeStamp(uint64_t& stamp);
+
 }  // namespace platform

@@ -306,6 +306,7 @@ RegistryDatabase::~RegistryDatabase() {
   for (sqlite3_stmt* statement : m_statements) sqlite3_finalize(statement);
   sqlite3_close_v2(m_db);
   UnmapStateCounter(m_deletions);
+  UnmapStateCounter(m_changes);
 }
 
 uint64_t* MapStateCounter(const char* name, unsigned mode) {
@@ -329,8 +330,11 @@ void UnmapStateCounter(uint64_t* counter) {
   if (counter) ::munmap(counter, sizeof(uint64_t));
 }
 
-// The deletion counter of the root. Without it nothing is remembered.
-void RegistryDatabase::MapDeletions() { m_deletions = MapStateCounter("registry-key-deletions", 0600); }
+// The root's shared counters. Without the one of deletions no key is remembered.
+void RegistryDatabase::MapCounters() {
+  m_deletions = MapStateCounter("registry-key-deletions", 0600);
+  m_changes = MapStateCounter(kChangesCounter, 0600);
+}
 
 uint64_t RegistryDatabase::Deletions() const {
   return std::atomic_ref<uint64_t>(*m_deletions).load(std::memory_order_acquire);
@@ -411,7 +415,7 @@ LONG RegistryDatabase::Open(const std::string& root, std::unique_ptr<RegistryDat
   }
   LONG error = database->CreateSchema();
   if (error != ERROR_SUCCESS) return error;
-  database->MapDeletions();
+  database->MapCounters();
   out = std::move(database);
   return ERROR_SUCCESS;
 }
@@ -495,6 +499,8 @@ LONG RegistryDatabase::Commit() {
     m_deletedInTransaction = false;
     CountDeletion();
   }
+  // After the commit: a process that sees the count move reads the new content.
+  if (m_changes) std::atomic_ref<uint64_t>(*m_changes).fetch_add(1, std::memory_order_acq_rel);
   return ERROR_SUCCESS;
 }
 

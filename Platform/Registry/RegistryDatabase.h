@@ -25,6 +25,9 @@ using RegistryKeyId = int64_t;
 uint64_t* MapStateCounter(const char* name, unsigned mode);
 void UnmapStateCounter(uint64_t* counter);
 
+// The state counter that every committed change of the registry moves, by any process.
+constexpr const char* kChangesCounter = "registry-changes";
+
 // The database id of a predefined root (HKEY_CLASSES_ROOT is 1 ... HKEY_USERS is 4); false for
 // any other handle value.
 bool PredefinedKeyId(HKEY key, RegistryKeyId& id);
@@ -136,11 +139,12 @@ class RegistryDatabase {
   };
   uint64_t Deletions() const;
   void CountDeletion();
-  void MapDeletions();
+  void MapCounters();
 
   std::string m_root;
   sqlite3* m_db;
   uint64_t* m_deletions = nullptr;  // the shared counter, mapped from the platform's state
+  uint64_t* m_changes = nullptr;    // moved by every commit
   uint64_t m_knownAt = 0;           // its value when the entries below were checked
   bool m_deletedInTransaction = false;
   std::unordered_map<KnownKey, RegistryKeyId, KnownKeyHash> m_known;

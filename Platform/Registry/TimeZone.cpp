@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 
 #include "Platform/Kernel/Clock.h"
+#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/SystemTime.h"
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Registry/Registry.h"
@@ -101,7 +103,7 @@ bool BiasesUsable(const TIME_ZONE_INFORMATION& zone) {
   return true;
 }
 
-bool ReadStoredZone(TIME_ZONE_INFORMATION& zone) {
+bool ReadZoneRecord(TIME_ZONE_INFORMATION& zone) {
   HKEY key = nullptr;
   if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTimeKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   BYTE record[kTimeZoneRecordSize];
@@ -113,6 +115,46 @@ bool ReadStoredZone(TIME_ZONE_INFORMATION& zone) {
   if (BiasesUsable(zone)) return true;
   zone = TIME_ZONE_INFORMATION{};
   return false;
+}
+
+// Every local time asks for the zone: it is read again only once the registry has changed (by
+// any process) or the root is another.
+struct StoredZone {
+  std::mutex lock;
+  bool kept = false;
+  uint64_t root = 0;
+  uint64_t stamp = 0;
+  bool found = false;
+  TIME_ZONE_INFORMATION zone{};
+};
+
+bool ReadStoredZone(TIME_ZONE_INFORMATION& zone) {
+  static auto* stored = new StoredZone;  // local times are asked for from static destructors too
+  // The count belongs to the root it was taken in, and the zone read to the same one.
+  const uint64_t root = SystemRootGeneration();
+  uint64_t stamp = 0;
+  bool counted = RegistryChangeStamp(stamp) && SystemRootGeneration() == root;
+  if (counted) {
+    std::lock_guard<std::mutex> hold(stored->lock);
+    if (stored->kept && stored->root == root && stored->stamp == stamp) {
+      zone = stored->zone;
+      return stored->found;
+    }
+  }
+  // The count was taken before the read: a change in between is read again next time.
+  TIME_ZONE_INFORMATION read{};
+  const bool found = ReadZoneRecord(read);
+  counted = counted && SystemRootGeneration() == root;
+  if (counted) {
+    std::lock_guard<std::mutex> hold(stored->lock);
+    stored->kept = true;
+    stored->root = root;
+    stored->stamp = stamp;
+    stored->found = found;
+    stored->zone = read;
+  }
+  zone = read;
+  return found;
 }
 
 uint64_t Ticks(const SYSTEMTIME& t) {

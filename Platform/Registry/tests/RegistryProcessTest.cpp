@@ -7,7 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "Platform/Kernel/Clock.h"
+#include "Platform/Kernel/SystemTime.h"
 #include "Platform/Kernel/Text.h"
+#include "Platform/Registry/TimeZone.h"
 #include "Platform/Registry/tests/RegistryContention.h"
 #include "Platform/Registry/tests/RegistryTestSupport.h"
 
@@ -105,6 +108,40 @@ TEST_F(RegistryProcessTest, ChangesAreVisibleToTheOtherProcessAtOnce) {
   EXPECT_EQ(QueryDword(shared, u"Last"), 4u);
   EXPECT_EQ(SubKeyNames(shared), std::vector<std::u16string>{});
   EXPECT_EQ(SetDword(made, u"x", 1), ERROR_KEY_DELETED) << "the child deleted the key under us";
+}
+
+TEST_F(RegistryProcessTest, LocalTimeFollowsAZoneTheOtherProcessSets) {
+  platform::ManualClock clock;  // 2020-01-01 00:00 UTC
+  TIME_ZONE_INFORMATION east{};
+  east.Bias = -60;
+  ASSERT_TRUE(SetTimeZoneInformation(&east));
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  ASSERT_EQ(local.wHour, 1);
+
+  Child child([](Child& self) {
+    if (self.Receive() != 'g') return 1;
+    TIME_ZONE_INFORMATION further{};
+    further.Bias = -240;
+    if (!SetTimeZoneInformation(&further)) return 2;
+    self.Send('s');
+    if (self.Receive() != 'd') return 3;
+    Key time;
+    if (Open(HKEY_LOCAL_MACHINE, u"Time", time) != ERROR_SUCCESS) return 4;
+    if (RegDeleteValue(time, u"TimeZoneInformation") != ERROR_SUCCESS) return 5;
+    return 0;
+  });
+  ASSERT_TRUE(child.started());
+  child.Send('g');
+  ASSERT_EQ(child.Receive(), 's');
+  GetLocalTime(&local);
+  EXPECT_EQ(local.wHour, 4) << "the child's zone, at once";
+  child.Send('d');
+  ASSERT_EQ(child.Wait(), 0);
+  platform::SetLocalTimeBias(-120);
+  GetLocalTime(&local);
+  EXPECT_EQ(local.wHour, 2) << "the child removed the zone: the fixed bias";
+  platform::SetLocalTimeBias(0);
 }
 
 TEST_F(RegistryProcessTest, AKeyDeletedAndMadeAgainByTheOtherProcessOpensAsTheNewKey) {

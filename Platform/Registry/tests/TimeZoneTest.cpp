@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -178,4 +179,39 @@ TEST_F(TimeZoneTest, LocalTimeIsSetThroughTheStoredZone) {
   ASSERT_TRUE(SetTimeZoneInformation(&noDaylight));
   EXPECT_EQ(GetTimeZoneInformation(&stored), static_cast<DWORD>(TIME_ZONE_ID_UNKNOWN));
   EXPECT_EQ(LocalNow().wHour, 13);
+}
+
+TEST_F(TimeZoneTest, LocalTimeFollowsEveryChangeOfTheStoredZone) {
+  platform::SetLocalTimeBias(300);
+  TIME_ZONE_INFORMATION europe = CentralEurope();
+  ASSERT_TRUE(SetTimeZoneInformation(&europe));
+  ASSERT_EQ(LocalNow().wHour, 1);
+
+  // The value written by hand: two hours east of UTC, no daylight time.
+  std::vector<BYTE> record(platform::kTimeZoneRecordSize, 0);
+  record[0] = 0x88, record[1] = 0xFF, record[2] = 0xFF, record[3] = 0xFF;  // bias -120
+  Key time;
+  ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"Time", time), ERROR_SUCCESS);
+  ASSERT_EQ(SetBytes(time, u"TimeZoneInformation", REG_BINARY, record), ERROR_SUCCESS);
+  EXPECT_EQ(LocalNow().wHour, 2) << "the value replaced under the same key";
+
+  ASSERT_EQ(RegDeleteValue(time, u"TimeZoneInformation"), ERROR_SUCCESS);
+  EXPECT_EQ(LocalNow().wDay, 31) << "no stored zone: the fixed bias";
+
+  ASSERT_TRUE(SetTimeZoneInformation(&europe));
+  ASSERT_EQ(LocalNow().wHour, 1);
+  ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, u"Time"), ERROR_SUCCESS);
+  EXPECT_EQ(LocalNow().wDay, 31) << "the whole key deleted";
+
+  ASSERT_TRUE(SetTimeZoneInformation(&europe));
+  ASSERT_EQ(LocalNow().wHour, 1);
+  {
+    platform::TemporaryRoot other;
+    EXPECT_EQ(LocalNow().wDay, 31) << "another root keeps no zone";
+    TIME_ZONE_INFORMATION east{};
+    east.Bias = -180;
+    ASSERT_TRUE(SetTimeZoneInformation(&east));
+    EXPECT_EQ(LocalNow().wHour, 3);
+  }
+  EXPECT_EQ(LocalNow().wHour, 1) << "back in the first root, its own zone";
 }
