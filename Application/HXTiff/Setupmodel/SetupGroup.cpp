@@ -187,6 +187,12 @@ struct ClassLayout {
   std::vector<unsigned> sizedAlone;
   // The properties that are plain values, in order: a copy from a file reads them in one batch.
   std::vector<unsigned> plain;
+  // What Defaults gives every group of the class, learnt once rather than converted property by
+  // property for each of the many groups made: the value of each property it sets (neither a
+  // block nor a block's size), the fixed blocks it zeroes, and the texts that have a default.
+  std::vector<std::pair<unsigned, uint64_t>> defaultValues;
+  std::vector<unsigned> fixedBlocks;
+  std::vector<unsigned> defaultTexts;
 };
 
 const ClassLayout& LayoutOf(const GroupSchema& schema) {
@@ -228,6 +234,17 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
       ++layout.plainItems;
       layout.plain.push_back(i);
       if (p.elementSize > kInlineBytes) layout.plainLarge += p.elementSize;
+    }
+    for (unsigned i = 0; i < schema.propertyCount; ++i) {
+      const PropertySchema& p = schema.properties[i];
+      // A sized block and its size stay together; the class gives such a block its default.
+      if (layout.sizeOf[i] != kNoSizeItem || IsSized(p)) continue;
+      if (IsBlock(p)) {
+        layout.fixedBlocks.push_back(i);
+      } else {
+        layout.defaultValues.emplace_back(i, DefaultBytes(p));
+      }
+      if (IsText(p) && (p.defaultTextString || p.defaultText)) layout.defaultTexts.push_back(i);
     }
     layout.childNames.reserve(schema.childCount);
     for (size_t i = 0; i < schema.childCount; ++i) {
@@ -843,17 +860,17 @@ HRESULT CHXTGroupBase::Defaults() {
   if (s.memory)
     for (HeldText& text : s.memory->Texts()) text = HeldText{};
   if (s.InFile()) return S_OK;
-  for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
-    const PropertySchema& p = s.Schema().properties[i];
-    // A sized block and its size stay together; the class gives such a block its default.
-    if (s.IsSizeItem(i) || IsSized(p)) continue;
-    if (IsBlock(p)) {
-      s.Block(i).assign(p.elementSize, 0);
-    } else {
-      s.Value(i) = DefaultBytes(p);
-    }
+  const ClassLayout& layout = s.layout;
+  if (layout.defaultValues.empty() && layout.fixedBlocks.empty()) return S_OK;  // nothing to hold
+  State::Memory& held = s.Hold();
+  uint64_t* const values = held.Values();
+  for (const auto& [property, bits] : layout.defaultValues) values[property] = bits;
+  for (unsigned property : layout.fixedBlocks)
+    held.Blocks()[layout.slot[property]].assign(s.Schema().properties[property].elementSize, 0);
+  for (unsigned property : layout.defaultTexts) {
+    const PropertySchema& p = s.Schema().properties[property];
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
-    if (IsText(p) && text) s.Text(i) = HeldText{text, false};
+    if (text) held.Texts()[layout.slot[property]] = HeldText{text, false};
   }
   return S_OK;
 }
