@@ -1501,6 +1501,20 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   auto* targetUnknown = static_cast<IUnknown*>(target);
   // Asked once for the group: every value and child below is read through it.
   CoFile* const direct = s.Direct();
+  // A plain value into the twin, a memory-mode group of the class: what its PutValue does with
+  // it (the mark when it changes, the change hook), past the checks every plain value passes.
+  auto putCopied = [&twin](const PropertySchema& p, unsigned property, const uint64_t* value) {
+    return Pass([&] {
+      uint64_t& held = twin.m_state->Hold().Values()[property];
+      if (!p.quiet && !SameValue(p, &held, value)) {
+        IHXTGroup* self = &twin;
+        Check(self->SetModified(1), self, IID_IHXTGroup);
+      }
+      std::memcpy(&held, value, p.elementSize);
+      if (p.changed) p.changed(twin);
+      return S_OK;
+    });
+  };
   auto properties = [&] {
     // The plain values are found, checked and read first, under one look-up of the group; each is
     // given in its place among the others.
@@ -1530,7 +1544,9 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
       CHXTGroupBase* const into = p.ownSetter ? nullptr : &twin;
       if (next < batch && plain[next] == i) {
         const size_t k = next++;
-        if (reads[k].found) Check(GiveScalar(p, i, target, into, &values[k]), targetUnknown, *schema.iid);
+        if (reads[k].found)
+          Check(into ? putCopied(p, i, &values[k]) : GiveScalar(p, i, target, nullptr, &values[k]), targetUnknown,
+                *schema.iid);
         continue;
       }
       Check(GiveProperty(s, i, target, into, direct), targetUnknown, *schema.iid);
