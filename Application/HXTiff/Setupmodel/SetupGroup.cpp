@@ -363,10 +363,7 @@ struct CHXTGroupBase::State {
   Memory& Hold() {
     if (memory) return *memory;
     auto made = Memory::Make(static_cast<unsigned>(Schema().propertyCount), layout.texts, layout.blocks);
-    for (unsigned i = 0; i < Schema().propertyCount; ++i) {
-      const PropertySchema& p = Schema().properties[i];
-      if (IsBlock(p) && !IsSized(p)) made->Blocks()[layout.slot[i]].assign(p.elementSize, 0);
-    }
+    for (unsigned i : layout.fixedBlocks) made->Blocks()[layout.slot[i]].assign(Schema().properties[i].elementSize, 0);
     memory = std::move(made);
     return *memory;
   }
