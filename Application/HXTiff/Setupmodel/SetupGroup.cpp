@@ -1555,6 +1555,11 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   // last. Each is read for the copy alone, and let go once copied.
   IFile& file = s.File();
   if (!direct) _com_issue_error(E_UNEXPECTED);
+  if (schema.childCount == 0) {
+    // A class without children: the group's items need no look.
+    if (schema.childrenFirst) properties();
+    return;
+  }
   // The group items, each with its child kind in place of its tag (none: of no kind).
   std::vector<std::pair<ULONG, USHORT>> found;
   Check(direct->GroupItems(s.node, found), &file, IID_IFile);
