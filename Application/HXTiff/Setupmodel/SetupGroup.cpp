@@ -1420,11 +1420,12 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
     if (twin && WriteDirect(*twin)) return;
     // An opened file of the current version copied into memory: its groups not read yet are
     // copied from the file, and stay unread here.
-    if (twin && readForCopy && exactFromFile && twin->m_state->mode == E_HXTIFF_MODE_MEMORY && CoFile::Of(s.file)) {
+    CoFile* const direct = twin && readForCopy && exactFromFile ? CoFile::Of(s.file) : nullptr;
+    if (direct && twin->m_state->mode == E_HXTIFF_MODE_MEMORY) {
       ULONG version = 0;
       Check(s.File().GetFileVersion(&version), s.file, IID_IFile);
       if (version >= kCurrentVersion) {
-        CopyFromFile(s, *twin, target.Get());
+        CopyFromFile(s, *direct, *twin, target.Get());
         return;
       }
     }
@@ -1493,16 +1494,17 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   });
 }
 
-void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
+void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, void* target) {
   const GroupSchema& schema = s.Schema();
   auto* targetUnknown = static_cast<IUnknown*>(target);
-  // Asked once for the group: every value and child below is read through it.
-  CoFile* const direct = s.Direct();
+  // Asked once for the whole copy: every value and child below is read through it.
+  CoFile* const direct = &file;
   // A plain value into the twin, a memory-mode group of the class: what its PutValue does with
   // it (the mark when it changes, the change hook), past the checks every plain value passes.
   auto putCopied = [&twin](const PropertySchema& p, unsigned property, const uint64_t* value) {
     return Pass([&] {
-      uint64_t& held = twin.m_state->Hold().Values()[property];
+      State& into = *twin.m_state;
+      uint64_t& held = (into.memory ? *into.memory : into.Hold()).Values()[property];
       if (!p.quiet && !SameValue(p, &held, value)) {
         IHXTGroup* self = &twin;
         Check(self->SetModified(1), self, IID_IHXTGroup);
@@ -1553,8 +1555,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
 
   // The children a refresh would find: every group item of a kind, in order; of a single, the
   // last. Each is read for the copy alone, and let go once copied.
-  IFile& file = s.File();
-  if (!direct) _com_issue_error(E_UNEXPECTED);
+  IFile& opened = s.File();
   if (schema.childCount == 0) {
     // A class without children: the group's items need no look.
     if (schema.childrenFirst) properties();
@@ -1562,7 +1563,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   }
   // The group items, each with its child kind in place of its tag (none: of no kind).
   std::vector<std::pair<ULONG, USHORT>> found;
-  Check(direct->GroupItems(s.node, found), &file, IID_IFile);
+  Check(direct->GroupItems(s.node, found), &opened, IID_IFile);
   constexpr USHORT kNoKind = USHORT(~0u);
   for (auto& [item, tag] : found) {
     USHORT kind = kNoKind;
@@ -1573,7 +1574,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy) {
     HXTIFF_NODE_PTR node = nullptr;
     LONG passing = 0;
-    Check(direct->ReadPassing(s.node, item, &node, &passing), &file, IID_IFile);
+    Check(direct->ReadPassing(s.node, item, &node, &passing), &opened, IID_IFile);
     struct LetGo {
       CoFile* file;
       HXTIFF_NODE_PTR node;
@@ -1581,7 +1582,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
         if (node) file->LetGo(node);
       }
     } letGo{direct, passing ? node : nullptr};
-    CopyChildFromFile(s, kind, node, index, copy);
+    CopyChildFromFile(s, file, kind, node, index, copy);
   };
 
   // The destination gets exactly these children, as from any file of the current version.
@@ -1616,7 +1617,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   if (schema.childrenFirst) properties();
 }
 
-void CHXTGroupBase::CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_PTR node, ULONG index, void* copy) {
+void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, HXTIFF_NODE_PTR node, ULONG index,
+                                      void* copy) {
   const ChildSchema& c = parent.Schema().children[kind];
   const IID& iid = *c.operations->iid;
   // The destination, made by its parent from the same child kind, is of the source's class.
@@ -1631,7 +1633,7 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_
     view.mode = E_HXTIFF_MODE_FILE_OPEN;
     view.fileType = parent.fileType;
     view.index = static_cast<USHORT>(index);
-    CopyFromFile(view, *twin, copy);
+    CopyFromFile(view, direct, *twin, copy);
     return;
   }
   // A class whose Transfert is its own: the source's object, as a refresh makes it, its own
