@@ -99,6 +99,34 @@ uint64_t DefaultBytes(const PropertySchema& property) {
   return bits;
 }
 
+// The `size` bytes of one element, from `value` to `held`: the element sizes there are, each
+// moved in one step.
+void CopyElement(void* held, const void* value, size_t size) {
+  switch (size) {
+    case 1: std::memcpy(held, value, 1); break;
+    case 2: std::memcpy(held, value, 2); break;
+    case 4: std::memcpy(held, value, 4); break;
+    case 8: std::memcpy(held, value, 8); break;
+    default: std::memcpy(held, value, size); break;
+  }
+}
+
+bool SameBytes(const void* held, const void* value, size_t size) {
+  auto same = [&](auto element) {
+    decltype(element) a, b;
+    std::memcpy(&a, held, sizeof a);
+    std::memcpy(&b, value, sizeof b);
+    return a == b;
+  };
+  switch (size) {
+    case 1: return same(uint8_t{});
+    case 2: return same(uint16_t{});
+    case 4: return same(uint32_t{});
+    case 8: return same(uint64_t{});
+    default: return std::memcmp(held, value, size) == 0;
+  }
+}
+
 // Whether a new value is the held one: numbers compare as numbers (0.0 is -0.0), other elements
 // byte for byte.
 bool SameValue(const PropertySchema& property, const void* held, const void* value) {
@@ -114,7 +142,7 @@ bool SameValue(const PropertySchema& property, const void* held, const void* val
     std::memcpy(&b, value, sizeof b);
     return a == b;
   }
-  return std::memcmp(held, value, property.elementSize) == 0;
+  return SameBytes(held, value, property.elementSize);
 }
 
 bool IsText(const PropertySchema& property) { return property.itemType == hxt_TYPE_STRING; }
@@ -1509,7 +1537,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
         IHXTGroup* self = &twin;
         Check(self->SetModified(1), self, IID_IHXTGroup);
       }
-      std::memcpy(&held, value, p.elementSize);
+      CopyElement(&held, value, p.elementSize);
       if (p.changed) p.changed(twin);
       return S_OK;
     });
