@@ -99,6 +99,34 @@ uint64_t DefaultBytes(const PropertySchema& property) {
   return bits;
 }
 
+// The `size` bytes of one element, from `value` to `held`: the element sizes there are, each
+// moved in one step.
+void CopyElement(void* held, const void* value, size_t size) {
+  switch (size) {
+    case 1: std::memcpy(held, value, 1); break;
+    case 2: std::memcpy(held, value, 2); break;
+    case 4: std::memcpy(held, value, 4); break;
+    case 8: std::memcpy(held, value, 8); break;
+    default: std::memcpy(held, value, size); break;
+  }
+}
+
+bool SameBytes(const void* held, const void* value, size_t size) {
+  auto same = [&](auto element) {
+    decltype(element) a, b;
+    std::memcpy(&a, held, sizeof a);
+    std::memcpy(&b, value, sizeof b);
+    return a == b;
+  };
+  switch (size) {
+    case 1: return same(uint8_t{});
+    case 2: return same(uint16_t{});
+    case 4: return same(uint32_t{});
+    case 8: return same(uint64_t{});
+    default: return std::memcmp(held, value, size) == 0;
+  }
+}
+
 // Whether a new value is the held one: numbers compare as numbers (0.0 is -0.0), other elements
 // byte for byte.
 bool SameValue(const PropertySchema& property, const void* held, const void* value) {
@@ -114,7 +142,7 @@ bool SameValue(const PropertySchema& property, const void* held, const void* val
     std::memcpy(&b, value, sizeof b);
     return a == b;
   }
-  return std::memcmp(held, value, property.elementSize) == 0;
+  return SameBytes(held, value, property.elementSize);
 }
 
 bool IsText(const PropertySchema& property) { return property.itemType == hxt_TYPE_STRING; }
@@ -187,6 +215,12 @@ struct ClassLayout {
   std::vector<unsigned> sizedAlone;
   // The properties that are plain values, in order: a copy from a file reads them in one batch.
   std::vector<unsigned> plain;
+  // What Defaults gives every group of the class, learnt once rather than converted property by
+  // property for each of the many groups made: the value of each property it sets (neither a
+  // block nor a block's size), the fixed blocks it zeroes, and the texts that have a default.
+  std::vector<std::pair<unsigned, uint64_t>> defaultValues;
+  std::vector<unsigned> fixedBlocks;
+  std::vector<unsigned> defaultTexts;
 };
 
 const ClassLayout& LayoutOf(const GroupSchema& schema) {
@@ -228,6 +262,17 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
       ++layout.plainItems;
       layout.plain.push_back(i);
       if (p.elementSize > kInlineBytes) layout.plainLarge += p.elementSize;
+    }
+    for (unsigned i = 0; i < schema.propertyCount; ++i) {
+      const PropertySchema& p = schema.properties[i];
+      // A sized block and its size stay together; the class gives such a block its default.
+      if (layout.sizeOf[i] != kNoSizeItem || IsSized(p)) continue;
+      if (IsBlock(p)) {
+        layout.fixedBlocks.push_back(i);
+      } else {
+        layout.defaultValues.emplace_back(i, DefaultBytes(p));
+      }
+      if (IsText(p) && (p.defaultTextString || p.defaultText)) layout.defaultTexts.push_back(i);
     }
     layout.childNames.reserve(schema.childCount);
     for (size_t i = 0; i < schema.childCount; ++i) {
@@ -346,10 +391,7 @@ struct CHXTGroupBase::State {
   Memory& Hold() {
     if (memory) return *memory;
     auto made = Memory::Make(static_cast<unsigned>(Schema().propertyCount), layout.texts, layout.blocks);
-    for (unsigned i = 0; i < Schema().propertyCount; ++i) {
-      const PropertySchema& p = Schema().properties[i];
-      if (IsBlock(p) && !IsSized(p)) made->Blocks()[layout.slot[i]].assign(p.elementSize, 0);
-    }
+    for (unsigned i : layout.fixedBlocks) made->Blocks()[layout.slot[i]].assign(Schema().properties[i].elementSize, 0);
     memory = std::move(made);
     return *memory;
   }
@@ -843,17 +885,17 @@ HRESULT CHXTGroupBase::Defaults() {
   if (s.memory)
     for (HeldText& text : s.memory->Texts()) text = HeldText{};
   if (s.InFile()) return S_OK;
-  for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
-    const PropertySchema& p = s.Schema().properties[i];
-    // A sized block and its size stay together; the class gives such a block its default.
-    if (s.IsSizeItem(i) || IsSized(p)) continue;
-    if (IsBlock(p)) {
-      s.Block(i).assign(p.elementSize, 0);
-    } else {
-      s.Value(i) = DefaultBytes(p);
-    }
+  const ClassLayout& layout = s.layout;
+  if (layout.defaultValues.empty() && layout.fixedBlocks.empty()) return S_OK;  // nothing to hold
+  State::Memory& held = s.Hold();
+  uint64_t* const values = held.Values();
+  for (const auto& [property, bits] : layout.defaultValues) values[property] = bits;
+  for (unsigned property : layout.fixedBlocks)
+    held.Blocks()[layout.slot[property]].assign(s.Schema().properties[property].elementSize, 0);
+  for (unsigned property : layout.defaultTexts) {
+    const PropertySchema& p = s.Schema().properties[property];
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
-    if (IsText(p) && text) s.Text(i) = HeldText{text, false};
+    if (text) held.Texts()[layout.slot[property]] = HeldText{text, false};
   }
   return S_OK;
 }
@@ -1406,11 +1448,12 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
     if (twin && WriteDirect(*twin)) return;
     // An opened file of the current version copied into memory: its groups not read yet are
     // copied from the file, and stay unread here.
-    if (twin && readForCopy && exactFromFile && twin->m_state->mode == E_HXTIFF_MODE_MEMORY && CoFile::Of(s.file)) {
+    CoFile* const direct = twin && readForCopy && exactFromFile ? CoFile::Of(s.file) : nullptr;
+    if (direct && twin->m_state->mode == E_HXTIFF_MODE_MEMORY) {
       ULONG version = 0;
       Check(s.File().GetFileVersion(&version), s.file, IID_IFile);
       if (version >= kCurrentVersion) {
-        CopyFromFile(s, *twin, target.Get());
+        CopyFromFile(s, *direct, *twin, target.Get());
         return;
       }
     }
@@ -1479,11 +1522,26 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   });
 }
 
-void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
+void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, void* target) {
   const GroupSchema& schema = s.Schema();
   auto* targetUnknown = static_cast<IUnknown*>(target);
-  // Asked once for the group: every value and child below is read through it.
-  CoFile* const direct = s.Direct();
+  // Asked once for the whole copy: every value and child below is read through it.
+  CoFile* const direct = &file;
+  // A plain value into the twin, a memory-mode group of the class: what its PutValue does with
+  // it (the mark when it changes, the change hook), past the checks every plain value passes.
+  auto putCopied = [&twin](const PropertySchema& p, unsigned property, const uint64_t* value) {
+    return Pass([&] {
+      State& into = *twin.m_state;
+      uint64_t& held = (into.memory ? *into.memory : into.Hold()).Values()[property];
+      if (!p.quiet && !SameValue(p, &held, value)) {
+        IHXTGroup* self = &twin;
+        Check(self->SetModified(1), self, IID_IHXTGroup);
+      }
+      CopyElement(&held, value, p.elementSize);
+      if (p.changed) p.changed(twin);
+      return S_OK;
+    });
+  };
   auto properties = [&] {
     // The plain values are found, checked and read first, under one look-up of the group; each is
     // given in its place among the others.
@@ -1513,7 +1571,9 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
       CHXTGroupBase* const into = p.ownSetter ? nullptr : &twin;
       if (next < batch && plain[next] == i) {
         const size_t k = next++;
-        if (reads[k].found) Check(GiveScalar(p, i, target, into, &values[k]), targetUnknown, *schema.iid);
+        if (reads[k].found)
+          Check(into ? putCopied(p, i, &values[k]) : GiveScalar(p, i, target, nullptr, &values[k]), targetUnknown,
+                *schema.iid);
         continue;
       }
       Check(GiveProperty(s, i, target, into, direct), targetUnknown, *schema.iid);
@@ -1523,11 +1583,15 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
 
   // The children a refresh would find: every group item of a kind, in order; of a single, the
   // last. Each is read for the copy alone, and let go once copied.
-  IFile& file = s.File();
-  if (!direct) _com_issue_error(E_UNEXPECTED);
+  IFile& opened = s.File();
+  if (schema.childCount == 0) {
+    // A class without children: the group's items need no look.
+    if (schema.childrenFirst) properties();
+    return;
+  }
   // The group items, each with its child kind in place of its tag (none: of no kind).
   std::vector<std::pair<ULONG, USHORT>> found;
-  Check(direct->GroupItems(s.node, found), &file, IID_IFile);
+  Check(direct->GroupItems(s.node, found), &opened, IID_IFile);
   constexpr USHORT kNoKind = USHORT(~0u);
   for (auto& [item, tag] : found) {
     USHORT kind = kNoKind;
@@ -1538,7 +1602,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy) {
     HXTIFF_NODE_PTR node = nullptr;
     LONG passing = 0;
-    Check(direct->ReadPassing(s.node, item, &node, &passing), &file, IID_IFile);
+    Check(direct->ReadPassing(s.node, item, &node, &passing), &opened, IID_IFile);
     struct LetGo {
       CoFile* file;
       HXTIFF_NODE_PTR node;
@@ -1546,7 +1610,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
         if (node) file->LetGo(node);
       }
     } letGo{direct, passing ? node : nullptr};
-    CopyChildFromFile(s, kind, node, index, copy);
+    CopyChildFromFile(s, file, kind, node, index, copy);
   };
 
   // The destination gets exactly these children, as from any file of the current version.
@@ -1581,7 +1645,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CHXTGroupBase& twin, void* target) {
   if (schema.childrenFirst) properties();
 }
 
-void CHXTGroupBase::CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_PTR node, ULONG index, void* copy) {
+void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, HXTIFF_NODE_PTR node, ULONG index,
+                                      void* copy) {
   const ChildSchema& c = parent.Schema().children[kind];
   const IID& iid = *c.operations->iid;
   // The destination, made by its parent from the same child kind, is of the source's class.
@@ -1596,7 +1661,7 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_
     view.mode = E_HXTIFF_MODE_FILE_OPEN;
     view.fileType = parent.fileType;
     view.index = static_cast<USHORT>(index);
-    CopyFromFile(view, *twin, copy);
+    CopyFromFile(view, direct, *twin, copy);
     return;
   }
   // A class whose Transfert is its own: the source's object, as a refresh makes it, its own

@@ -253,8 +253,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // A copy of a group of an opened file, whose children have not been read, into `twin`, a memory
   // group of its class whose class interface is `target`: the source's children are copied
   // straight from the file, without an object for each where their class's copy is the engine's.
-  static void CopyFromFile(State& s, CHXTGroupBase& twin, void* target);
-  static void CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_PTR node, ULONG index, void* copy);
+  // `direct` is the engine's file object behind the file.
+  static void CopyFromFile(State& s, CoFile& direct, CHXTGroupBase& twin, void* target);
+  static void CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, HXTIFF_NODE_PTR node, ULONG index,
+                                void* copy);
   // The properties of this group into `twin`, a group of the same class whose class interface
   // is `target`.
   void CopyPropertiesTo(CHXTGroupBase& twin, void* target);

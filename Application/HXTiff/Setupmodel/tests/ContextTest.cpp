@@ -479,5 +479,89 @@ TEST_F(Contexts, CopyingFitsTheGatesToTheSourceUnlessTheSourceHasNone) {
   }
 }
 
+// A context copied from a file: the destination ends with the file's values, lists and texts,
+// and is marked step for step as its class interface's setters mark it.
+class ContextCopies : public Contexts {
+ protected:
+  void TearDown() override {
+    hxtiff::CHXTGroupBase::SetDirectCopies(true);
+    Contexts::TearDown();
+  }
+};
+
+TEST_F(ContextCopies, ACopyFromAFileIsTheFileAndMarksAsTheSettersMark) {
+  struct Case {
+    const char* what;
+    bool sample;  // else a new context, as it makes itself
+    ULONG gates, points;
+  };
+  const Case cases[] = {
+      {"a new context", false, 3, 16},       {"one gate, no point", true, 1, 0},
+      {"gates removed and added", true, 4, 5}, {"a longer curve", true, 3, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IVqdUT_ContextPtr source = c.sample ? Sample(c.gates) : NewContext();
+    while (source->GetGateQtyValue() > c.gates) ASSERT_EQ(source->RemoveGate(source->GetGateQtyValue() - 1), S_OK);
+    IVqdUT_TCGPtr tcg = source->GetTCGGroupValue();
+    while (tcg->GetTCGPointQtyValue() > c.points) ASSERT_EQ(tcg->RemoveTCGPoint(tcg->GetTCGPointQtyValue() - 1), S_OK);
+    while (tcg->GetTCGPointQtyValue() < c.points) tcg->AddTCGPointValue();
+    if (c.sample) {
+      for (ULONG n = 0; n < c.points; ++n) {
+        ASSERT_EQ(tcg->GetTCGPointValue(n)->SetTime(1e-6 * n), S_OK);
+        ASSERT_EQ(tcg->GetTCGPointValue(n)->SetGain(0.5 * n - 3.0), S_OK);
+      }
+      ASSERT_EQ(tcg->SetActivePointQty(static_cast<BYTE>(c.points)), S_OK);
+    }
+    Save(source, Context());
+    const std::string saved = HostContent(kHostPath);
+    IVqdUT_ContextPtr opened = Reopen();
+
+    auto copyOf = [&](bool direct, std::vector<LONG>& notices) {
+      hxtiff::CHXTGroupBase::SetDirectCopies(direct);
+      IVqdUT_ContextPtr copy = NewContext();
+      parent.notices.clear();
+      EXPECT_EQ(opened->Transfert(copy), S_OK) << platform::ToUtf8(LastDescription());
+      notices = parent.notices;
+      return copy;
+    };
+    std::vector<LONG> direct, throughSetters;
+    IVqdUT_ContextPtr copy = copyOf(true, direct);
+    IVqdUT_ContextPtr reference = copyOf(false, throughSetters);
+    hxtiff::CHXTGroupBase::SetDirectCopies(true);
+    EXPECT_EQ(direct, throughSetters);
+    if (!c.sample) {
+      EXPECT_TRUE(direct.empty()) << "a new context copied into a new one changes nothing";
+    } else {
+      EXPECT_FALSE(direct.empty());
+    }
+
+    ASSERT_EQ(copy->GetGateQtyValue(), c.gates);
+    for (ULONG n = 0; n < c.gates; ++n) ExpectGate(copy, n, c.sample ? Moved(n) : kDefaultGates[n]);
+    IVqdUT_TCGPtr copied = copy->GetTCGGroupValue();
+    ASSERT_EQ(copied->GetTCGPointQtyValue(), c.points);
+    if (c.sample) {
+      EXPECT_EQ(copied->GetActivePointQtyValue(), c.points);
+      for (ULONG n = 0; n < c.points; ++n) {
+        EXPECT_EQ(copied->GetTCGPointValue(n)->GetTimeValue(), 1e-6 * n) << n;
+        EXPECT_EQ(copied->GetTCGPointValue(n)->GetGainValue(), 0.5 * n - 3.0) << n;
+      }
+      EXPECT_EQ(NameOf(copy), u"Law 12");
+      EXPECT_EQ(copy->GetBeamGroupValue()->GetVelocityValue(), 3240.0);
+    } else {
+      EXPECT_EQ(NameOf(copy), u"InvalidName");
+      EXPECT_EQ(copied->GetTCGPointValue(15)->GetGainValue(), 0.0);
+    }
+
+    // Both copies saved again are the file they came from, byte for byte.
+    opened = nullptr;
+    ASSERT_EQ(file->Close(0), S_OK);
+    Save(copy, Context());
+    EXPECT_TRUE(HostContent(kHostPath) == saved) << "the direct copy";
+    Save(reference, Context());
+    EXPECT_TRUE(HostContent(kHostPath) == saved) << "the copy through the setters";
+  }
+}
+
 }  // namespace
 }  // namespace leafclass_test

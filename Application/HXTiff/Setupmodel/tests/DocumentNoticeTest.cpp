@@ -4,8 +4,10 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "Application/HXTiff/Setupmodel/HXTIFF50.h"
+#include "Application/HXTiff/Setupmodel/SetupGroup.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
 #include "Platform/Mfc/Wnd.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
@@ -101,6 +103,46 @@ TEST_F(DocumentNotice, WithoutAMainWindowNothingIsRecorded) {
   ASSERT_EQ(document->GetSetupGroupValue()->SetCurrentGroup(5), S_OK);
   EXPECT_EQ(Modified(document), 0);
   EXPECT_EQ(Notices(), 0u);
+}
+
+// An opened file copied into a document that tells its window: the flag and the notices are
+// those of the copy that gives every value through its setter.
+TEST_F(DocumentNotice, ACopyOfAnOpenedFileIsToldAsTheSettersTellIt) {
+  IHXTIFF50Ptr source = Memory(E_HXTIFF_FILE_TYPE_UT);
+  ISetupPtr setup = source->GetSetupGroupValue();
+  while (setup->GetGroupUTQtyValue() < 2) setup->AddGroupUTValue();
+  for (ULONG g = 0; g < 2; ++g) {
+    IGroupUTPtr group = setup->GetGroupUTValue(g);
+    while (group->GetContextQtyValue() < 4) group->AddContextValue();
+    for (ULONG c = 0; c < 4; ++c) {
+      IVqdUT_ContextPtr context = group->GetContextValue(c);
+      ASSERT_EQ(context->SetScaleFactor(static_cast<USHORT>(100 + c)), S_OK);
+      if (c % 2) {
+        ASSERT_EQ(context->RemoveGate(0), S_OK);
+      }
+      IVqdUT_TCGPtr tcg = context->GetTCGGroupValue();
+      while (tcg->GetTCGPointQtyValue() > 4 * c) ASSERT_EQ(tcg->RemoveTCGPoint(0), S_OK);
+      if (tcg->GetTCGPointQtyValue()) {
+        ASSERT_EQ(tcg->GetTCGPointValue(0)->SetGain(6.0 + g), S_OK);
+      }
+    }
+  }
+  ASSERT_EQ(Save(source, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
+
+  struct Restore {
+    ~Restore() { hxtiff::CHXTGroupBase::SetDirectCopies(true); }
+  } restore;
+  auto told = [&](bool direct) {
+    hxtiff::CHXTGroupBase::SetDirectCopies(direct);
+    IHXTIFF50Ptr copy = Notifying();
+    IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+    EXPECT_EQ(opened->Transfert(copy, 0), S_OK) << platform::ToUtf8(Described());
+    return std::make_pair(Modified(copy), Notices());
+  };
+  const auto direct = told(true);
+  EXPECT_EQ(direct, told(false));
+  EXPECT_EQ(direct.first, 1);
+  EXPECT_EQ(direct.second, 1u) << "the first change is told, once";
 }
 
 TEST_F(DocumentNotice, AWorkerThatChangesAValueDoesNotWaitForTheWindow) {
