@@ -234,6 +234,9 @@ void ObjectsList::Forget(IUnknown* object) {
 namespace {
 
 constexpr uint32_t kFree = 0;
+// Most lists hold a few elements (a setup has tens of thousands of them): their keys are searched
+// in turn, and only a longer list pays for the indexes.
+constexpr size_t kScannedKeys = 16;
 
 size_t HomeOf(const void* object, size_t mask) {
   return static_cast<size_t>((reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
@@ -276,7 +279,10 @@ ObjectsList::Slots ObjectsList::ByHandle() const {
 }
 
 ObjectsList::Key* ObjectsList::KeyOf(IUnknown* object) const {
-  if (m_keys.empty()) return nullptr;
+  if (m_index.empty()) {
+    const auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return key.object == object; });
+    return found == m_keys.end() ? nullptr : const_cast<Key*>(&*found);
+  }
   const auto& keys = m_keys;
   const Slots byObject = ByObject();
   const size_t at = Probe(byObject, HomeOf(object, byObject.size() - 1),
@@ -285,7 +291,10 @@ ObjectsList::Key* ObjectsList::KeyOf(IUnknown* object) const {
 }
 
 ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
-  if (m_keys.empty()) return nullptr;
+  if (m_index.empty()) {
+    const auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return key.handle == handle; });
+    return found == m_keys.end() ? nullptr : const_cast<Key*>(&*found);
+  }
   const auto& keys = m_keys;
   const Slots byHandle = ByHandle();
   const size_t at = Probe(byHandle, HomeOf(handle, byHandle.size() - 1),
@@ -297,8 +306,9 @@ void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle) {
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
   // Everything that may allocate comes before the first change.
   if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(4, m_keys.capacity() * 2));
-  if ((m_keys.size() + 1) * 2 > m_index.size() / 2) {
-    const size_t slots = std::max<size_t>(8, m_index.size());
+  if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_index.size() / 2) {
+    size_t slots = std::max<size_t>(8, m_index.size());
+    while ((m_keys.size() + 1) * 2 > slots) slots *= 2;  // the first index takes every key
     std::vector<uint32_t> index(2 * slots, kFree);
     const Slots byObject{index.data(), slots}, byHandle{index.data() + slots, slots};
     for (size_t i = 0; i < m_keys.size(); ++i) {
@@ -310,6 +320,7 @@ void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle) {
     m_index.swap(index);
   }
   m_keys.push_back(Key{object, handle, 1, m_elements.end()});
+  if (m_index.empty()) return;
   const auto position = static_cast<uint32_t>(m_keys.size());
   const Slots byObject = ByObject(), byHandle = ByHandle();
   byObject[Probe(byObject, HomeOf(object, byObject.size() - 1), [](uint32_t) { return false; })] = position;
@@ -318,6 +329,12 @@ void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle) {
 
 void ObjectsList::EraseKey(Key& key) {
   const auto position = static_cast<uint32_t>(&key - m_keys.data());
+  if (m_index.empty()) {
+    if (&key != &m_keys.back()) key = m_keys.back();
+    m_keys.pop_back();
+    if (m_keys.empty()) decltype(m_keys)().swap(m_keys);
+    return;
+  }
   const Slots byObject = ByObject(), byHandle = ByHandle();
   const size_t objectMask = byObject.size() - 1;
   const size_t handleMask = byHandle.size() - 1;

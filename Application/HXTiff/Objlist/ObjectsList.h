@@ -81,9 +81,9 @@ class ObjectsList : public platform::ComObjectRoot,
   CCriticalSection m_lock;
   Ring m_elements;
   // The handles of the objects in the list, one key each, in no order; every list of the setup
-  // document holds one, so two open-addressed indexes of positions in m_keys (0 for a free slot,
-  // else position + 1), at most half full and kept in one block, find them without a node per
-  // key.
+  // document holds one. A short list's keys are searched in turn; a longer one has two
+  // open-addressed indexes of positions in m_keys (0 for a free slot, else position + 1), at most
+  // half full and kept in one block, that find them without a node per key.
   std::vector<Key> m_keys;
   std::vector<uint32_t> m_index;  // by object in its first half, by handle in its second
   CONTEXT_HANDLE m_nextKey = 1;
