@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -247,6 +248,12 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
 struct CHXTGroupBase::State {
   explicit State(const GroupSchema& s)
       : layout(LayoutOf(s)), kinds(s.childCount ? std::make_unique<Kind[]>(s.childCount) : nullptr) {}
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    kinds.reset();  // the children go before the values, as they always have
+    DropMemory();
+  }
 
   // Every document holds tens of thousands of groups: what is here is kept small, and what all
   // groups of a class share lives in the layout.
@@ -268,55 +275,23 @@ struct CHXTGroupBase::State {
   // keeps its values in the file, and until then every value reads as zero, every text as none
   // and every block of a fixed size as zeros.
   // Every group of a copy holds them: one piece of the heap keeps the values (one element each),
-  // the texts and the blocks (one per text or block property), each made in place.
-  class alignas(16) Memory {
-   public:
-    struct Free {
-      void operator()(Memory* memory) const noexcept {
-        memory->~Memory();
-        ::operator delete(memory);
-      }
-    };
-    static std::unique_ptr<Memory, Free> Make(unsigned values, unsigned texts, unsigned blocks) {
-      void* room = ::operator new(sizeof(Memory) + values * sizeof(uint64_t) + texts * sizeof(HeldText) +
-                                  blocks * sizeof(std::vector<BYTE>));
-      return std::unique_ptr<Memory, Free>(new (room) Memory(values, texts, blocks));
-    }
-    Memory(const Memory&) = delete;
-    Memory& operator=(const Memory&) = delete;
-
-    size_t ValueCount() const { return m_values; }
-    uint64_t* Values() { return reinterpret_cast<uint64_t*>(this + 1); }
-    const uint64_t* Values() const { return reinterpret_cast<const uint64_t*>(this + 1); }
-    std::span<HeldText> Texts() { return {reinterpret_cast<HeldText*>(Values() + m_values), m_texts}; }
-    std::span<const HeldText> Texts() const {
-      return {reinterpret_cast<const HeldText*>(Values() + m_values), m_texts};
-    }
-    std::span<std::vector<BYTE>> Blocks() {
-      return {reinterpret_cast<std::vector<BYTE>*>(Texts().data() + m_texts), m_blocks};
-    }
-    std::span<const std::vector<BYTE>> Blocks() const {
-      return {reinterpret_cast<const std::vector<BYTE>*>(Texts().data() + m_texts), m_blocks};
-    }
-
-   private:
-    // Nothing here can fail: the values start at zero, the texts and blocks empty.
-    Memory(unsigned values, unsigned texts, unsigned blocks) noexcept
-        : m_values(values), m_texts(texts), m_blocks(blocks) {
-      std::fill_n(Values(), values, uint64_t{0});
-      for (HeldText& text : Texts()) new (&text) HeldText();
-      for (std::vector<BYTE>& block : Blocks()) new (&block) std::vector<BYTE>();
-    }
-    ~Memory() {
-      for (HeldText& text : Texts()) text.~HeldText();
-      for (std::vector<BYTE>& block : Blocks()) block.~vector();
-    }
-
-    uint32_t m_values;
-    uint32_t m_texts;
-    uint32_t m_blocks;
-  };
-  std::unique_ptr<Memory, Memory::Free> memory;
+  // the texts and the blocks (one per text or block property), each made in place. Their counts
+  // are the class's, so the piece holds nothing else.
+  std::byte* memory = nullptr;
+  uint64_t* HeldValues() const { return reinterpret_cast<uint64_t*>(memory); }
+  std::span<HeldText> HeldTexts() const {
+    return {reinterpret_cast<HeldText*>(HeldValues() + Schema().propertyCount), layout.texts};
+  }
+  std::span<std::vector<BYTE>> HeldBlocks() const {
+    return {reinterpret_cast<std::vector<BYTE>*>(HeldTexts().data() + layout.texts), layout.blocks};
+  }
+  void DropMemory() noexcept {
+    if (!memory) return;
+    for (HeldText& text : HeldTexts()) text.~HeldText();
+    for (std::vector<BYTE>& block : HeldBlocks()) block.~vector();
+    ::operator delete(memory);
+    memory = nullptr;
+  }
   // Per child kind: the container of a list, made when the list is first used, so that the many
   // groups whose lists stay empty hold none; or the held child of a single.
   struct Kind {
@@ -343,31 +318,47 @@ struct CHXTGroupBase::State {
     return Schema().children[child];
   }
   bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
-  Memory& Hold() {
-    if (memory) return *memory;
-    auto made = Memory::Make(static_cast<unsigned>(Schema().propertyCount), layout.texts, layout.blocks);
-    for (unsigned i = 0; i < Schema().propertyCount; ++i) {
-      const PropertySchema& p = Schema().properties[i];
-      if (IsBlock(p) && !IsSized(p)) made->Blocks()[layout.slot[i]].assign(p.elementSize, 0);
+  // Makes the memory-mode contents: the values start at zero, the texts and blocks empty, a
+  // block of a fixed size as its zeros.
+  void Hold() {
+    if (memory) return;
+    const size_t values = Schema().propertyCount;
+    void* room = ::operator new(values * sizeof(uint64_t) + layout.texts * sizeof(HeldText) +
+                                layout.blocks * sizeof(std::vector<BYTE>));
+    memory = static_cast<std::byte*>(room);
+    std::fill_n(HeldValues(), values, uint64_t{0});
+    for (HeldText& text : HeldTexts()) new (&text) HeldText();
+    for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
+    try {
+      for (unsigned i = 0; i < values; ++i) {
+        const PropertySchema& p = Schema().properties[i];
+        if (IsBlock(p) && !IsSized(p)) HeldBlocks()[layout.slot[i]].assign(p.elementSize, 0);
+      }
+    } catch (...) {
+      DropMemory();
+      throw;
     }
-    memory = std::move(made);
-    return *memory;
   }
   // The memory-mode value, text or block of a property of that kind (its index checked).
-  uint64_t& Value(unsigned property) { return Hold().Values()[property]; }
-  uint64_t ValueOf(unsigned property) const { return memory ? memory->Values()[property] : 0; }
+  uint64_t& Value(unsigned property) {
+    Hold();
+    return HeldValues()[property];
+  }
+  uint64_t ValueOf(unsigned property) const { return memory ? HeldValues()[property] : 0; }
   HeldText& Text(unsigned property) {
     const size_t at = Slot(property, layout.texts);
-    return Hold().Texts()[at];
+    Hold();
+    return HeldTexts()[at];
   }
   const HeldText& Text(unsigned property) const {
     static const HeldText kNone;
     const size_t at = Slot(property, layout.texts);
-    return memory ? memory->Texts()[at] : kNone;
+    return memory ? HeldTexts()[at] : kNone;
   }
   std::vector<BYTE>& Block(unsigned property) {
     const size_t at = Slot(property, layout.blocks);
-    return Hold().Blocks()[at];
+    Hold();
+    return HeldBlocks()[at];
   }
   size_t Slot(unsigned property, size_t held) const {
     const unsigned at = property < layout.slot.size() ? layout.slot[property] : kNoSizeItem;
@@ -438,8 +429,8 @@ E_HXTIFF_FILE_TYPE CHXTGroupBase::FileType() const { return m_state->fileType; }
 const void* CHXTGroupBase::MemberBytes(unsigned property, size_t size) const {
   static const uint64_t kNone = 0;
   const State& s = *m_state;
-  if (!s.memory || property >= s.memory->ValueCount() || size > sizeof(uint64_t)) return &kNone;
-  return &s.memory->Values()[property];
+  if (!s.memory || property >= s.Schema().propertyCount || size > sizeof(uint64_t)) return &kNone;
+  return &s.HeldValues()[property];
 }
 
 HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t size) {
@@ -841,7 +832,7 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
 HRESULT CHXTGroupBase::Defaults() {
   State& s = *m_state;
   if (s.memory)
-    for (HeldText& text : s.memory->Texts()) text = HeldText{};
+    for (HeldText& text : s.HeldTexts()) text = HeldText{};
   if (s.InFile()) return S_OK;
   for (unsigned i = 0; i < s.Schema().propertyCount; ++i) {
     const PropertySchema& p = s.Schema().properties[i];
@@ -863,7 +854,7 @@ HRESULT CHXTGroupBase::Defaults() {
 ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   const PropertySchema& p = Property(property);
   if (!IsSized(p)) return p.elementSize;
-  if (!InFile()) return memory ? static_cast<ULONG>(memory->Blocks()[Slot(property, layout.blocks)].size()) : 0;
+  if (!InFile()) return memory ? static_cast<ULONG>(HeldBlocks()[Slot(property, layout.blocks)].size()) : 0;
   ULONG size = 0;
   ReadStored(File(), Direct(), node, Property(p.sizeItem), &size);
   // A size no setter could have written: the group is not what it claims.
@@ -877,7 +868,7 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
     // A fixed block never written is its zeros.
-    if (bytes && memory) *bytes = memory->Blocks()[Slot(property, layout.blocks)];
+    if (bytes && memory) *bytes = HeldBlocks()[Slot(property, layout.blocks)];
     if (bytes && !memory) bytes->assign(size, 0);
     return true;
   }
@@ -1329,7 +1320,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
       if (IsSized(p) ? size > p.maxSize : size != p.elementSize) Check(E_INVALIDARG, targetUnknown, targetIid);
       const BYTE* bytes = nullptr;
       if (s.memory) {
-        const std::vector<BYTE>& held = s.memory->Blocks()[s.Slot(i, s.layout.blocks)];
+        const std::vector<BYTE>& held = s.HeldBlocks()[s.Slot(i, s.layout.blocks)];
         if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, targetIid);
         bytes = held.data();
       } else {
@@ -1354,7 +1345,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
                        reinterpret_cast<const BYTE*>(held.characters.c_str())});
       continue;
     }
-    const uint64_t* value = s.memory ? &s.memory->Values()[i] : &kZero;
+    const uint64_t* value = s.memory ? &s.HeldValues()[i] : &kZero;
     batch.push_back({p.tag, p.itemType, p.elementSize, 1, reinterpret_cast<const BYTE*>(value)});
   }
   if (file) flush();
