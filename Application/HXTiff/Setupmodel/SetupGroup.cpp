@@ -188,6 +188,8 @@ struct ClassLayout {
   std::vector<unsigned> sizedAlone;
   // The properties that are plain values, in order: a copy from a file reads them in one batch.
   std::vector<unsigned> plain;
+  // The class's ProgID, the source of its error information: given by its first group.
+  mutable std::atomic<LPCOLESTR> progId{nullptr};
 };
 
 const ClassLayout& LayoutOf(const GroupSchema& schema) {
@@ -246,19 +248,33 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
 }  // namespace
 
 struct CHXTGroupBase::State {
-  explicit State(const GroupSchema& s)
-      : layout(LayoutOf(s)), kinds(s.childCount ? std::make_unique<Kind[]>(s.childCount) : nullptr) {}
+  // A group's own state, made with its child kinds after it (Make); one made on its own (a view
+  // of a group of a file) has none.
+  explicit State(const GroupSchema& s) : layout(LayoutOf(s)) {}
   State(const State&) = delete;
   State& operator=(const State&) = delete;
-  ~State() {
-    kinds.reset();  // the children go before the values, as they always have
-    DropMemory();
+  ~State() { DropMemory(); }
+  static std::unique_ptr<State> Make(const GroupSchema& schema) {
+    void* room = ::operator new(sizeof(State) + schema.childCount * sizeof(Kind));
+    State* made;
+    try {
+      made = new (room) State(schema);
+    } catch (...) {
+      ::operator delete(room);
+      throw;
+    }
+    for (size_t i = 0; i < schema.childCount; ++i) new (&made->Kinds()[i]) Kind();
+    return std::unique_ptr<State>(made);
   }
+  // Lets go of the children of a state from Make, before the rest of it goes.
+  void DropKinds() noexcept {
+    for (size_t i = 0; i < Schema().childCount; ++i) Kinds()[i].~Kind();
+  }
+  static void operator delete(void* state) { ::operator delete(state); }
 
   // Every document holds tens of thousands of groups: what is here is kept small, and what all
   // groups of a class share lives in the layout.
   const ClassLayout& layout;  // with the schema, shared by every group of the class
-  LPCOLESTR progId = nullptr;
   HXTIFF_NODE_PTR node = nullptr;
   IFilePtr file;
   IHXTGroup* parent = nullptr;  // not counted: a group never keeps its parent alive
@@ -298,9 +314,11 @@ struct CHXTGroupBase::State {
     IObjectsContainerPtr list;
     IUnknownPtr single;
   };
-  std::unique_ptr<Kind[]> kinds;  // one per child kind of the schema
+  // One per child kind of the schema, after the state.
+  Kind* Kinds() const { return reinterpret_cast<Kind*>(const_cast<State*>(this) + 1); }
 
   const GroupSchema& Schema() const { return *layout.schema; }
+  LPCOLESTR ProgId() const { return layout.progId.load(std::memory_order_relaxed); }
   const char16_t* SourcePath() const { return layout.sourcePath.c_str(); }
   bool InFile() const { return mode != E_HXTIFF_MODE_MEMORY; }
   // The engine's own file object behind `file`, or null.
@@ -372,18 +390,18 @@ struct CHXTGroupBase::State {
   bool StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const;
   IObjectsContainer& List(unsigned child) {
     Child(child, ChildKind::List);
-    if (!kinds[child].list) {
-      const HRESULT hr = kinds[child].list.CreateInstance(CLSID_IndexableObjectsList);
+    if (!Kinds()[child].list) {
+      const HRESULT hr = Kinds()[child].list.CreateInstance(CLSID_IndexableObjectsList);
       if (FAILED(hr)) _com_issue_error(hr);
-      if (!kinds[child].list) _com_issue_error(E_POINTER);
+      if (!Kinds()[child].list) _com_issue_error(E_POINTER);
     }
-    return *kinds[child].list;
+    return *Kinds()[child].list;
   }
   // Calls `visit` with the held single of a child kind and with every element of its list.
   template <typename Visit>
   void EachHeld(size_t kind, Visit&& visit) const {
-    if (kinds[kind].single) visit(kinds[kind].single.GetInterfacePtr());
-    const IObjectsContainerPtr& list = kinds[kind].list;
+    if (Kinds()[kind].single) visit(Kinds()[kind].single.GetInterfacePtr());
+    const IObjectsContainerPtr& list = Kinds()[kind].list;
     if (!list) return;
     ULONG count = 0;
     Check(list->GetCount(&count), list, IID_IObjectsContainer);
@@ -396,14 +414,14 @@ struct CHXTGroupBase::State {
   // The number of elements of a list; one never made is empty.
   ULONG Count(unsigned child) {
     Child(child, ChildKind::List);
-    if (!kinds[child].list) return 0;
+    if (!Kinds()[child].list) return 0;
     ULONG count = 0;
-    Check(kinds[child].list->GetCount(&count), kinds[child].list, IID_IObjectsContainer);
+    Check(Kinds()[child].list->GetCount(&count), Kinds()[child].list, IID_IObjectsContainer);
     return count;
   }
 };
 
-CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(std::make_unique<State>(schema)) {}
+CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(State::Make(schema)) {}
 
 namespace {
 
@@ -415,6 +433,7 @@ constexpr uint64_t kHeapPerGroup = 400;
 
 CHXTGroupBase::~CHXTGroupBase() {
   const bool compact = m_state && m_state->compactHeapsWhenGone;
+  if (m_state) m_state->DropKinds();  // the children go before the values, as they always have
   m_state.reset();  // the last reference to the file object, with what it read
   NoteHeapLetGo(kHeapPerGroup);
   if (compact) CompactAllHeapsAfter(static_cast<SIZE_T>(TakeHeapLetGo()));
@@ -480,7 +499,7 @@ CHXTGroupBase* CHXTGroupBase::Of(IUnknown* object) {
 }
 
 HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId) {
-  m_state->progId = progId;
+  m_state->layout.progId.store(progId, std::memory_order_relaxed);
   return S_OK;
 }
 
@@ -494,13 +513,13 @@ void CHXTGroupBase::ReleaseGroup() {
   };
   try {
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
-      if (s.kinds[i].single) forget(s.kinds[i].single);
-      if (!s.kinds[i].list) continue;
+      if (s.Kinds()[i].single) forget(s.Kinds()[i].single);
+      if (!s.Kinds()[i].list) continue;
       ULONG count = 0;
-      if (FAILED(s.kinds[i].list->GetCount(&count))) continue;
+      if (FAILED(s.Kinds()[i].list->GetCount(&count))) continue;
       for (ULONG n = 0; n < count; ++n) {
         IUnknown* child = nullptr;
-        if (SUCCEEDED(s.kinds[i].list->GetAt(n, &child)) && child) {
+        if (SUCCEEDED(s.Kinds()[i].list->GetAt(n, &child)) && child) {
           forget(child);
           child->Release();
         }
@@ -515,8 +534,8 @@ void CHXTGroupBase::DropChildren() {
   State& s = *m_state;
   s.unread = false;
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
-    s.kinds[i].single = nullptr;
-    if (s.kinds[i].list) s.kinds[i].list->RemoveAll();
+    s.Kinds()[i].single = nullptr;
+    if (s.Kinds()[i].list) s.Kinds()[i].list->RemoveAll();
   }
 }
 
@@ -574,7 +593,7 @@ STDMETHODIMP CHXTGroupBase::GetIndex(USHORT* _pwIndex) {
 STDMETHODIMP CHXTGroupBase::GetParent(IHXTGroup** _ppIParent) {
   State& s = *m_state;
   if (_ppIParent) *_ppIParent = nullptr;
-  return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
+  return RunGuarded(s.ProgId(), *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     if (!_ppIParent || !s.parent) _com_issue_error(E_POINTER);
     *_ppIParent = s.parent;
     s.parent->AddRef();
@@ -668,8 +687,8 @@ STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
       if (!Counts(s.Schema().children[i])) continue;
       IUnknown* holder = s.Schema().children[i].kind == ChildKind::List
-                             ? static_cast<IUnknown*>(s.kinds[i].list.GetInterfacePtr())
-                             : s.kinds[i].single.GetInterfacePtr();
+                             ? static_cast<IUnknown*>(s.Kinds()[i].list.GetInterfacePtr())
+                             : s.Kinds()[i].single.GetInterfacePtr();
       if (!holder) continue;
       IProcessObjectPtr process(holder);
       if (!process) _com_issue_error(E_POINTER);
@@ -1099,7 +1118,7 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     ReadChildren();
-    if (s.kinds[child].single) return GiveChild(c, s.kinds[child].single, result);
+    if (s.Kinds()[child].single) return GiveChild(c, s.Kinds()[child].single, result);
     HXTIFF_NODE_PTR node = nullptr;
     const BSTR name = s.layout.childNames[child];
     if (s.InFile()) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
@@ -1107,7 +1126,7 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     IHXTGroupPtr group(object);
     if (!group) _com_issue_error(E_POINTER);
     Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, name), group, IID_IHXTGroup);
-    s.kinds[child].single = object;
+    s.Kinds()[child].single = object;
     CompleteChild(c, object, s.mode);
     return GiveChild(c, object, result);
   });
@@ -1120,8 +1139,8 @@ HRESULT CHXTGroupBase::GetSingle(unsigned child, void** result) {
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     if (!result) _com_issue_error(E_POINTER);
     ReadChildren();
-    if (!s.kinds[child].single) return s.InFile() ? S_OK : E_FAIL;
-    return GiveChild(c, s.kinds[child].single, result);
+    if (!s.Kinds()[child].single) return s.InFile() ? S_OK : E_FAIL;
+    return GiveChild(c, s.Kinds()[child].single, result);
   });
 }
 
@@ -1147,8 +1166,8 @@ HRESULT CHXTGroupBase::RefreshChildren() { return RefreshChildren(~0u, ~0u); }
 void CHXTGroupBase::EmptyChildren() {
   State& s = *m_state;
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
-    s.kinds[i].single = nullptr;
-    if (s.kinds[i].list) Check(s.kinds[i].list->RemoveAll(), s.kinds[i].list, IID_IObjectsContainer);
+    s.Kinds()[i].single = nullptr;
+    if (s.Kinds()[i].list) Check(s.Kinds()[i].list->RemoveAll(), s.Kinds()[i].list, IID_IObjectsContainer);
   }
 }
 
@@ -1195,7 +1214,7 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
                                 s.layout.childNames[i]);
         } else {
           hr = group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, s.layout.childNames[i]);
-          if (hr == S_OK) s.kinds[i].single = object;
+          if (hr == S_OK) s.Kinds()[i].single = object;
         }
         if (FAILED(hr) && SUCCEEDED(failure)) failure = hr;
         break;
@@ -1382,7 +1401,7 @@ void MatchCount(const ChildSchema& c, void* target, const IID& iid, ULONG wanted
 
 HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   State& s = *m_state;
-  return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
+  return RunGuarded(s.ProgId(), *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     InterfaceRef target;
     Query(destination, *s.Schema().iid, target);
     // Children read from an opened file only for this copy go again once it is done: the file
@@ -1436,9 +1455,9 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       if (!Counts(c)) continue;
       const IID& childIid = *c.operations->iid;
       if (c.kind == ChildKind::Single) {
-        if (s.kinds[i].single) {
+        if (s.Kinds()[i].single) {
           InterfaceRef mine, theirs;
-          Query(s.kinds[i].single, childIid, mine);
+          Query(s.Kinds()[i].single, childIid, mine);
           Check(c.add(target.Get(), theirs.Out()), targetUnknown, *s.Schema().iid);
           if (!theirs.Get()) _com_issue_error(E_POINTER);
           Check(c.operations->transfert(mine.Get(), theirs.Get()), static_cast<IUnknown*>(mine.Get()), childIid);
@@ -1581,7 +1600,6 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, unsigned kind, HXTIFF_NODE_
   if (twin && IsEqualIID(*twin->m_state->Schema().iid, iid) && twin->m_state->mode == E_HXTIFF_MODE_MEMORY &&
       !twin->m_state->Schema().ownTransfert) {
     State view(twin->m_state->Schema());
-    view.progId = twin->m_state->progId;
     view.file = parent.file;
     view.node = node;
     view.mode = E_HXTIFF_MODE_FILE_OPEN;
@@ -1749,12 +1767,12 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
     std::vector<Shadow>& theirs = into.kinds[i];
     const BSTR name = s.layout.childNames[i];
     if (c.kind == ChildKind::Single) {
-      if (s.kinds[i].single) {
+      if (s.Kinds()[i].single) {
         if (theirs.empty()) {
           theirs.emplace_back();
           MakeChild(writing, c, name, into.node, theirs.front(), 0);
         }
-        CopyChild(writing, c, name, s.kinds[i].single, theirs.front(), 0);
+        CopyChild(writing, c, name, s.Kinds()[i].single, theirs.front(), 0);
       } else if (!theirs.empty()) {
         remove(theirs);
       }
@@ -1768,7 +1786,7 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
     while (theirs.size() > mine) remove(theirs);
     for (ULONG n = 0; n < mine; ++n) {
       IUnknownPtr element;
-      Check(s.List(i).GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
+      Check(s.List(i).GetAt(n, &element), s.Kinds()[i].list, IID_IObjectsContainer);
       CopyChild(writing, c, name, element, theirs[n], n);
       theirs[n] = Shadow{};  // written: what it held is no longer needed
     }
@@ -1975,15 +1993,15 @@ void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR n
 void CHXTGroupBase::DropSingle(unsigned child) {
   State& s = *m_state;
   ReadChildren();
-  if (!s.kinds[child].single) return;
+  if (!s.Kinds()[child].single) return;
   if (s.InFile()) {
-    IHXTGroupPtr group(s.kinds[child].single);
+    IHXTGroupPtr group(s.Kinds()[child].single);
     if (!group) _com_issue_error(E_POINTER);
     HXTIFF_NODE_PTR node = nullptr;
     Check(group->GethGroup(&node), group, IID_IHXTGroup);
     Check(s.File().RemoveGroup(node, s.node), s.file, IID_IFile);
   }
-  s.kinds[child].single = nullptr;
+  s.Kinds()[child].single = nullptr;
 }
 
 HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
@@ -2057,7 +2075,7 @@ HRESULT CHXTGroupBase::DefaultTreeInFile() {
     CoFile* file = CoFile::Of(s.file);
     if (!file) return S_FALSE;
     for (unsigned i = 0; i < s.Schema().childCount; ++i) {
-      if (s.kinds[i].single || (s.kinds[i].list && s.Count(i) > 0)) return S_FALSE;
+      if (s.Kinds()[i].single || (s.Kinds()[i].list && s.Count(i) > 0)) return S_FALSE;
     }
     Writing writing{*file, s.file, s.fileType};
     for (unsigned i = 0; i < s.Schema().childCount; ++i) {
