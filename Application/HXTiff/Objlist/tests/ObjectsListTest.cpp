@@ -180,6 +180,24 @@ TEST(ObjectsList, HandlesStayTrueAtEveryLengthAroundTheIndexedLists) {
       EXPECT_EQ(at, handles[expected.back()]) << count;
     }
     EXPECT_EQ(list->GetCountValue(), expected.size()) << count;
+    if (expected.size() < 2) continue;
+
+    // One put before the second element, and the first added again at the end: once its front
+    // occurrence goes, its handle names the one at the end.
+    IUnknownPtr added = Element::Create(100);
+    ASSERT_EQ(list->InsertAt(handles[expected[1]], added), S_OK);
+    expected.insert(expected.begin() + 1, 100);
+    ASSERT_EQ(list->AddValue(objects[expected.front()]), handles[expected.front()]);
+    expected.push_back(expected.front());
+    EXPECT_EQ(Ids(list), expected) << count;
+    ASSERT_EQ(list->RemoveAt(handles[expected.front()]), S_OK);  // the front occurrence
+    expected.erase(expected.begin());
+    EXPECT_EQ(Ids(list), expected) << count;
+    at = kNone;
+    EXPECT_EQ(IdOf(list->GetLastValue(&at)), expected.back()) << count;
+    EXPECT_EQ(at, handles[expected.back()]) << count << ": the duplicate left at the end keeps the handle";
+    EXPECT_EQ(IdOf(list->GetPreviousValue(&at)), expected.back()) << count;
+    EXPECT_EQ(IdOf(list->GetPreviousValue(&at)), expected[expected.size() - 2]) << count;
   }
 }
 
