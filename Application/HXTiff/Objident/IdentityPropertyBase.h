@@ -12,6 +12,9 @@
 // T names the class, whose ProgID is the source of the error information.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <mutex>
 
 #include "Application/HXTiff/Common/FailureText.h"
@@ -31,7 +34,7 @@ class IdentityPropertyBase : public platform::DispatchImpl<IIdentityProperty> {
     return Guard(__LINE__, [&] {
       if (!identity) _com_issue_error(E_POINTER);
       *identity = nullptr;
-      std::lock_guard<std::mutex> hold(m_identityLock);
+      std::lock_guard<std::mutex> hold(IdentityLock());
       if (!m_identityDecided) {
         // Without an identity the object still works; only Identity get fails then.
         m_identityDecided = true;
@@ -57,7 +60,7 @@ class IdentityPropertyBase : public platform::DispatchImpl<IIdentityProperty> {
       }
       IItemIdentity* previous = nullptr;
       {
-        std::lock_guard<std::mutex> hold(m_identityLock);
+        std::lock_guard<std::mutex> hold(IdentityLock());
         previous = m_identity;
         m_identity = kept;
         m_identityDecided = true;
@@ -74,8 +77,13 @@ class IdentityPropertyBase : public platform::DispatchImpl<IIdentityProperty> {
                               u"Application/HXTiff/Objident/IdentityPropertyBase", line, operation);
   }
 
-  // Identity get and put may meet on two threads: the pointer changes hands under the lock.
-  std::mutex m_identityLock;
+  // Identity get and put may meet on two threads: the pointer changes hands under the lock. The
+  // identity is seldom asked for, and the lists of a setup document are made by the ten
+  // thousand: objects share a few locks rather than carry one each.
+  std::mutex& IdentityLock() const {
+    static std::mutex locks[16];
+    return locks[(reinterpret_cast<uintptr_t>(this) / alignof(std::max_align_t)) % std::size(locks)];
+  }
   IItemIdentity* m_identity = nullptr;
   bool m_identityDecided = false;  // made or put: a null identity then stays null
 };

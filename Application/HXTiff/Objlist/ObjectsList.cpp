@@ -15,7 +15,7 @@ HRESULT ObjectsList::FinalConstruct() {
 }
 
 void ObjectsList::FinalRelease() {
-  Ring elements;
+  std::vector<IUnknown*> elements;
   {
     CSingleLock hold(&m_lock, TRUE);
     elements.swap(m_elements);
@@ -32,16 +32,9 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
   if (!object) return Fail(E_POINTER);
   try {
     CSingleLock hold(&m_lock, TRUE);
-    const CONTEXT_HANDLE key = Retain(object);
-    try {
-      m_elements.push_back(object);
-    } catch (...) {
-      Forget(object);
-      throw;
-    }
-    Placed(object, std::prev(m_elements.end()));
+    MakeRoom(object);
+    *handle = Place(static_cast<uint32_t>(m_elements.size()), object);
     object->AddRef();
-    *handle = key;
     return S_OK;
   } catch (const std::bad_alloc&) {
     return Fail(E_OUTOFMEMORY);
@@ -54,16 +47,10 @@ STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   try {
     CSingleLock hold(&m_lock, TRUE);
-    const Ring::iterator before = FindNode(handle);  // the end when the handle names nothing: appends
-    Retain(object);
-    Ring::iterator node;
-    try {
-      node = m_elements.insert(before, object);
-    } catch (...) {
-      Forget(object);
-      throw;
-    }
-    Placed(object, node);
+    uint32_t before = FindNode(handle);
+    if (before == kNoElement) before = static_cast<uint32_t>(m_elements.size());  // names nothing: appends
+    MakeRoom(object);
+    Place(before, object);
     object->AddRef();
     return S_OK;
   } catch (const std::bad_alloc&) {
@@ -76,14 +63,14 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
   IUnknown* replaced = nullptr;
   try {
     CSingleLock hold(&m_lock, TRUE);
-    const Ring::iterator node = FindNode(handle);
-    if (node == m_elements.end()) return Fail(E_INVALIDARG);
-    Retain(object);
+    const uint32_t at = FindNode(handle);
+    if (at == kNoElement) return Fail(E_INVALIDARG);
+    MakeRoom(object);
+    // The new object goes in before the old one leaves, so that the same object put over itself
+    // keeps its handle.
+    Place(at, object);
     object->AddRef();
-    replaced = *node;
-    *node = object;
-    Placed(object, node);
-    Forget(replaced);
+    replaced = Take(at + 1);
   } catch (const std::bad_alloc&) {
     return Fail(E_OUTOFMEMORY);
   }
@@ -95,8 +82,8 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
 STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
   if (!object) return Fail(E_POINTER);
   CSingleLock hold(&m_lock, TRUE);
-  const Ring::iterator node = FindNode(handle);
-  *object = node == m_elements.end() ? nullptr : *node;
+  const uint32_t at = FindNode(handle);
+  *object = at == kNoElement ? nullptr : m_elements[at];
   if (!*object) return Fail(E_INVALIDARG);
   (*object)->AddRef();
   return S_OK;
@@ -106,11 +93,9 @@ STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
   IUnknown* removed = nullptr;
   {
     CSingleLock hold(&m_lock, TRUE);
-    const Ring::iterator node = FindNode(handle);
-    if (node == m_elements.end()) return S_OK;  // nothing to remove, and the list stays as it is
-    removed = *node;
-    m_elements.erase(node);
-    Forget(removed);
+    const uint32_t at = FindNode(handle);
+    if (at == kNoElement) return S_OK;  // nothing to remove, and the list stays as it is
+    removed = Take(at);
   }
   removed->Release();
   return S_OK;
@@ -151,13 +136,12 @@ STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
   CSingleLock hold(&m_lock, TRUE);
   *object = nullptr;
-  const Ring::iterator node = FindNode(*handle);
+  const uint32_t at = FindNode(*handle);
   *handle = kNoElement;
-  if (node == m_elements.end()) return S_OK;
-  *object = *node;
+  if (at == kNoElement) return S_OK;
+  *object = m_elements[at];
   (*object)->AddRef();
-  const Ring::iterator next = std::next(node);
-  if (next != m_elements.end()) *handle = HandleOf(*next);
+  if (at + 1 < m_elements.size()) *handle = HandleOf(m_elements[at + 1]);
   return S_OK;
 }
 
@@ -165,36 +149,24 @@ STDMETHODIMP ObjectsList::GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object)
   if (!handle || !object) return Fail(E_POINTER);
   CSingleLock hold(&m_lock, TRUE);
   *object = nullptr;
-  const Ring::iterator node = FindNode(*handle);
+  const uint32_t at = FindNode(*handle);
   *handle = kNoElement;
-  if (node == m_elements.end()) return S_OK;
-  *object = *node;
+  if (at == kNoElement) return S_OK;
+  *object = m_elements[at];
   (*object)->AddRef();
-  if (node != m_elements.begin()) *handle = HandleOf(*std::prev(node));
+  if (at > 0) *handle = HandleOf(m_elements[at - 1]);
   return S_OK;
 }
 
-// The first node from the front that holds the object the handle names; the end when it names
-// none. 0 and -1 never name an element.
-ObjectsList::Ring::iterator ObjectsList::FindNode(CONTEXT_HANDLE handle) {
+// The position of the first element from the front that holds the object the handle names. 0 and
+// -1 never name an element.
+uint32_t ObjectsList::FindNode(CONTEXT_HANDLE handle) const {
   const Key* key = KeyNamed(handle);
-  return key ? key->first : m_elements.end();
+  return key ? key->first : kNoElement;
 }
 
 void ObjectsList::FindFirstOccurrence(Key& key, IUnknown* object) {
-  key.first = std::find(m_elements.begin(), m_elements.end(), object);
-}
-
-// An object held once is where it was just put; one held more often than once is searched for,
-// as the node just added may stand before or after its earlier occurrences.
-void ObjectsList::Placed(IUnknown* object, Ring::iterator node) {
-  Key* known = KeyOf(object);
-  if (!known) return;
-  if (known->occurrences == 1) {
-    known->first = node;
-  } else {
-    FindFirstOccurrence(*known, object);
-  }
+  key.first = static_cast<uint32_t>(std::find(m_elements.begin(), m_elements.end(), object) - m_elements.begin());
 }
 
 CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
@@ -202,31 +174,44 @@ CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
   return key ? key->handle : kNoElement;
 }
 
-// Counts one more occurrence of the object and answers its handle, giving it one when it is new
-// to the list. Keys count up and are not reused soon, so that the handle of an object that left
-// the list names nothing rather than a newcomer.
-CONTEXT_HANDLE ObjectsList::Retain(IUnknown* object) {
+// Puts the object in and counts one more occurrence of it, giving it a handle when it is new to
+// the list. Keys count up and are not reused soon, so that the handle of an object that left the
+// list names nothing rather than a newcomer.
+CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object) noexcept {
+  const bool last = at == m_elements.size();
+  m_elements.insert(m_elements.begin() + at, object);  // within the room made: no allocation
+  if (!last)
+    for (Key& key : m_keys)
+      if (key.first >= at) ++key.first;
   if (Key* known = KeyOf(object)) {
     ++known->occurrences;
+    known->first = std::min(known->first, at);
     return known->handle;
   }
-  CONTEXT_HANDLE key;
+  CONTEXT_HANDLE handle;
   do {
-    key = m_nextKey++;
-  } while (key == 0 || key == kNoElement || KeyNamed(key));
-  AddKey(object, key);
-  return key;
+    handle = m_nextKey++;
+  } while (handle == 0 || handle == kNoElement || KeyNamed(handle));
+  AddKey(object, handle, at);
+  return handle;
 }
 
 // Counts one occurrence less; the handle retires with the last one.
-void ObjectsList::Forget(IUnknown* object) {
+IUnknown* ObjectsList::Take(uint32_t at) noexcept {
+  IUnknown* object = m_elements[at];
   Key* known = KeyOf(object);
-  if (!known) return;
+  m_elements.erase(m_elements.begin() + at);
+  if (m_elements.empty()) decltype(m_elements)().swap(m_elements);  // an emptied list holds nothing
+  if (at < m_elements.size())
+    for (Key& key : m_keys)
+      if (key.first > at) --key.first;
+  if (!known) return object;
   if (--known->occurrences > 0) {
-    FindFirstOccurrence(*known, object);
-    return;
+    if (known->first == at) FindFirstOccurrence(*known, object);
+  } else {
+    EraseKey(*known, object);
   }
-  EraseKey(*known);
+  return object;
 }
 
 // ---- The key indexes ------------------------------------------------------------------------
@@ -234,6 +219,9 @@ void ObjectsList::Forget(IUnknown* object) {
 namespace {
 
 constexpr uint32_t kFree = 0;
+// Most lists hold a few elements (a setup has tens of thousands of them): their keys are searched
+// in turn, and only a longer list pays for the indexes.
+constexpr size_t kScannedKeys = 16;
 
 size_t HomeOf(const void* object, size_t mask) {
   return static_cast<size_t>((reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
@@ -276,16 +264,23 @@ ObjectsList::Slots ObjectsList::ByHandle() const {
 }
 
 ObjectsList::Key* ObjectsList::KeyOf(IUnknown* object) const {
-  if (m_keys.empty()) return nullptr;
+  if (m_index.empty()) {
+    const auto found =
+        std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return ObjectOf(key) == object; });
+    return found == m_keys.end() ? nullptr : const_cast<Key*>(&*found);
+  }
   const auto& keys = m_keys;
   const Slots byObject = ByObject();
   const size_t at = Probe(byObject, HomeOf(object, byObject.size() - 1),
-                          [&](uint32_t position) { return keys[position].object == object; });
+                          [&](uint32_t position) { return ObjectOf(keys[position]) == object; });
   return byObject[at] == kFree ? nullptr : const_cast<Key*>(&m_keys[byObject[at] - 1]);
 }
 
 ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
-  if (m_keys.empty()) return nullptr;
+  if (m_index.empty()) {
+    const auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return key.handle == handle; });
+    return found == m_keys.end() ? nullptr : const_cast<Key*>(&*found);
+  }
   const auto& keys = m_keys;
   const Slots byHandle = ByHandle();
   const size_t at = Probe(byHandle, HomeOf(handle, byHandle.size() - 1),
@@ -293,35 +288,49 @@ ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
   return byHandle[at] == kFree ? nullptr : const_cast<Key*>(&m_keys[byHandle[at] - 1]);
 }
 
-void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle) {
+void ObjectsList::MakeRoom(IUnknown* object) {
+  if (m_elements.size() >= kNoElement - 1) throw std::bad_alloc();  // positions are 32-bit
+  if (m_elements.size() == m_elements.capacity()) m_elements.reserve(std::max<size_t>(4, m_elements.capacity() * 2));
+  if (KeyOf(object)) return;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
-  // Everything that may allocate comes before the first change.
   if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(4, m_keys.capacity() * 2));
-  if ((m_keys.size() + 1) * 2 > m_index.size() / 2) {
-    const size_t slots = std::max<size_t>(8, m_index.size());
+  if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_index.size() / 2) {
+    size_t slots = std::max<size_t>(8, m_index.size());
+    while ((m_keys.size() + 1) * 2 > slots) slots *= 2;  // the first index takes every key
     std::vector<uint32_t> index(2 * slots, kFree);
     const Slots byObject{index.data(), slots}, byHandle{index.data() + slots, slots};
     for (size_t i = 0; i < m_keys.size(); ++i) {
-      byObject[Probe(byObject, HomeOf(m_keys[i].object, slots - 1), [](uint32_t) { return false; })] =
+      byObject[Probe(byObject, HomeOf(ObjectOf(m_keys[i]), slots - 1), [](uint32_t) { return false; })] =
           static_cast<uint32_t>(i + 1);
       byHandle[Probe(byHandle, HomeOf(m_keys[i].handle, slots - 1), [](uint32_t) { return false; })] =
           static_cast<uint32_t>(i + 1);
     }
     m_index.swap(index);
   }
-  m_keys.push_back(Key{object, handle, 1, m_elements.end()});
+}
+
+void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first) noexcept {
+  m_keys.push_back(Key{handle, 1, first});  // within the room made
+  if (m_index.empty()) return;
   const auto position = static_cast<uint32_t>(m_keys.size());
   const Slots byObject = ByObject(), byHandle = ByHandle();
   byObject[Probe(byObject, HomeOf(object, byObject.size() - 1), [](uint32_t) { return false; })] = position;
   byHandle[Probe(byHandle, HomeOf(handle, byHandle.size() - 1), [](uint32_t) { return false; })] = position;
 }
 
-void ObjectsList::EraseKey(Key& key) {
+void ObjectsList::EraseKey(Key& key, IUnknown* object) noexcept {
   const auto position = static_cast<uint32_t>(&key - m_keys.data());
+  if (m_index.empty()) {
+    if (&key != &m_keys.back()) key = m_keys.back();
+    m_keys.pop_back();
+    if (m_keys.empty()) decltype(m_keys)().swap(m_keys);
+    return;
+  }
   const Slots byObject = ByObject(), byHandle = ByHandle();
   const size_t objectMask = byObject.size() - 1;
   const size_t handleMask = byHandle.size() - 1;
-  auto objectHome = [&](uint32_t at) { return HomeOf(m_keys[at].object, objectMask); };
+  // The erased key's position no longer holds its object.
+  auto objectHome = [&](uint32_t at) { return HomeOf(at == position ? object : ObjectOf(m_keys[at]), objectMask); };
   auto handleHome = [&](uint32_t at) { return HomeOf(m_keys[at].handle, handleMask); };
   auto is = [](uint32_t wanted) { return [wanted](uint32_t at) { return at == wanted; }; };
   FreeSlot(byObject, Probe(byObject, objectHome(position), is(position)), objectHome);

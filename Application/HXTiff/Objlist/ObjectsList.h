@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
@@ -46,29 +45,35 @@ class ObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
 
  private:
-  using Ring = std::list<IUnknown*>;
+  // A key: the handle of an object in the list, how often the object stands in it, and where the
+  // occurrence nearest the front stands, which the handle names (the object is the one there).
   struct Key {
-    IUnknown* object;
     CONTEXT_HANDLE handle;
     ULONG occurrences;
-    Ring::iterator first;  // the occurrence nearest the front, which the handle names
+    uint32_t first;
   };
 
-  Ring::iterator FindNode(CONTEXT_HANDLE handle);
+  // The position of the element the handle names; kNoElement when it names none.
+  uint32_t FindNode(CONTEXT_HANDLE handle) const;
   CONTEXT_HANDLE HandleOf(IUnknown* object) const;
-  CONTEXT_HANDLE Retain(IUnknown* object);
-  void Forget(IUnknown* object);
-  // The object now stands at `node` too: its first occurrence may have moved.
-  void Placed(IUnknown* object, Ring::iterator node);
+  IUnknown* ObjectOf(const Key& key) const { return m_elements[key.first]; }
+  // Room for one more element and, when the object is new to the list, its key; throws
+  // std::bad_alloc with nothing changed. Place and Take change nothing else that can fail.
+  void MakeRoom(IUnknown* object);
+  // Puts the object at position `at` (at most the count) and answers its handle.
+  CONTEXT_HANDLE Place(uint32_t at, IUnknown* object) noexcept;
+  // Takes the element at position `at` out and answers it; the list's reference is the caller's.
+  IUnknown* Take(uint32_t at) noexcept;
   void FindFirstOccurrence(Key& key, IUnknown* object);
   HRESULT Fail(HRESULT hr);
 
   // The keys, found by object and by handle.
   Key* KeyOf(IUnknown* object) const;
   Key* KeyNamed(CONTEXT_HANDLE handle) const;
-  // Adds a key; throws std::bad_alloc with nothing changed.
-  void AddKey(IUnknown* object, CONTEXT_HANDLE handle);
-  void EraseKey(Key& key);
+  // Adds a key (room made) for `object`, which stands first at `first`.
+  void AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first) noexcept;
+  // Erases the key of `object`, whose last occurrence has just left.
+  void EraseKey(Key& key, IUnknown* object) noexcept;
   struct Slots {
     uint32_t* data;
     size_t count;
@@ -79,11 +84,11 @@ class ObjectsList : public platform::ComObjectRoot,
   Slots ByHandle() const;
 
   CCriticalSection m_lock;
-  Ring m_elements;
+  std::vector<IUnknown*> m_elements;  // front to back
   // The handles of the objects in the list, one key each, in no order; every list of the setup
-  // document holds one, so two open-addressed indexes of positions in m_keys (0 for a free slot,
-  // else position + 1), at most half full and kept in one block, find them without a node per
-  // key.
+  // document holds one. A short list's keys are searched in turn; a longer one has two
+  // open-addressed indexes of positions in m_keys (0 for a free slot, else position + 1), at most
+  // half full and kept in one block, that find them without a node per key.
   std::vector<Key> m_keys;
   std::vector<uint32_t> m_index;  // by object in its first half, by handle in its second
   CONTEXT_HANDLE m_nextKey = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -221,6 +222,8 @@ struct ClassLayout {
   std::vector<std::pair<unsigned, uint64_t>> defaultValues;
   std::vector<unsigned> fixedBlocks;
   std::vector<unsigned> defaultTexts;
+  // The class's ProgID, the source of its error information: given by its first group.
+  mutable std::atomic<LPCOLESTR> progId{nullptr};
 };
 
 const ClassLayout& LayoutOf(const GroupSchema& schema) {
@@ -290,13 +293,33 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
 }  // namespace
 
 struct CHXTGroupBase::State {
-  explicit State(const GroupSchema& s)
-      : layout(LayoutOf(s)), kinds(s.childCount ? std::make_unique<Kind[]>(s.childCount) : nullptr) {}
+  // A group's own state, made with its child kinds after it (Make); one made on its own (a view
+  // of a group of a file) has none.
+  explicit State(const GroupSchema& s) : layout(LayoutOf(s)) {}
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() { DropMemory(); }
+  static std::unique_ptr<State> Make(const GroupSchema& schema) {
+    void* room = ::operator new(sizeof(State) + schema.childCount * sizeof(Kind));
+    State* made;
+    try {
+      made = new (room) State(schema);
+    } catch (...) {
+      ::operator delete(room);
+      throw;
+    }
+    for (size_t i = 0; i < schema.childCount; ++i) new (&made->Kinds()[i]) Kind();
+    return std::unique_ptr<State>(made);
+  }
+  // Lets go of the children of a state from Make, before the rest of it goes.
+  void DropKinds() noexcept {
+    for (size_t i = 0; i < Schema().childCount; ++i) Kinds()[i].~Kind();
+  }
+  static void operator delete(void* state) { ::operator delete(state); }
 
   // Every document holds tens of thousands of groups: what is here is kept small, and what all
   // groups of a class share lives in the layout.
   const ClassLayout& layout;  // with the schema, shared by every group of the class
-  LPCOLESTR progId = nullptr;
   HXTIFF_NODE_PTR node = nullptr;
   IFilePtr file;
   IHXTGroup* parent = nullptr;  // not counted: a group never keeps its parent alive
@@ -313,64 +336,34 @@ struct CHXTGroupBase::State {
   // keeps its values in the file, and until then every value reads as zero, every text as none
   // and every block of a fixed size as zeros.
   // Every group of a copy holds them: one piece of the heap keeps the values (one element each),
-  // the texts and the blocks (one per text or block property), each made in place.
-  class alignas(16) Memory {
-   public:
-    struct Free {
-      void operator()(Memory* memory) const noexcept {
-        memory->~Memory();
-        ::operator delete(memory);
-      }
-    };
-    static std::unique_ptr<Memory, Free> Make(unsigned values, unsigned texts, unsigned blocks) {
-      void* room = ::operator new(sizeof(Memory) + values * sizeof(uint64_t) + texts * sizeof(HeldText) +
-                                  blocks * sizeof(std::vector<BYTE>));
-      return std::unique_ptr<Memory, Free>(new (room) Memory(values, texts, blocks));
-    }
-    Memory(const Memory&) = delete;
-    Memory& operator=(const Memory&) = delete;
-
-    size_t ValueCount() const { return m_values; }
-    uint64_t* Values() { return reinterpret_cast<uint64_t*>(this + 1); }
-    const uint64_t* Values() const { return reinterpret_cast<const uint64_t*>(this + 1); }
-    std::span<HeldText> Texts() { return {reinterpret_cast<HeldText*>(Values() + m_values), m_texts}; }
-    std::span<const HeldText> Texts() const {
-      return {reinterpret_cast<const HeldText*>(Values() + m_values), m_texts};
-    }
-    std::span<std::vector<BYTE>> Blocks() {
-      return {reinterpret_cast<std::vector<BYTE>*>(Texts().data() + m_texts), m_blocks};
-    }
-    std::span<const std::vector<BYTE>> Blocks() const {
-      return {reinterpret_cast<const std::vector<BYTE>*>(Texts().data() + m_texts), m_blocks};
-    }
-
-   private:
-    // Nothing here can fail: the values start at zero, the texts and blocks empty.
-    Memory(unsigned values, unsigned texts, unsigned blocks) noexcept
-        : m_values(values), m_texts(texts), m_blocks(blocks) {
-      std::fill_n(Values(), values, uint64_t{0});
-      for (HeldText& text : Texts()) new (&text) HeldText();
-      for (std::vector<BYTE>& block : Blocks()) new (&block) std::vector<BYTE>();
-    }
-    ~Memory() {
-      for (HeldText& text : Texts()) text.~HeldText();
-      for (std::vector<BYTE>& block : Blocks()) block.~vector();
-    }
-
-    uint32_t m_values;
-    uint32_t m_texts;
-    uint32_t m_blocks;
-  };
-  std::unique_ptr<Memory, Memory::Free> memory;
+  // the texts and the blocks (one per text or block property), each made in place. Their counts
+  // are the class's, so the piece holds nothing else.
+  std::byte* memory = nullptr;
+  uint64_t* HeldValues() const { return reinterpret_cast<uint64_t*>(memory); }
+  std::span<HeldText> HeldTexts() const {
+    return {reinterpret_cast<HeldText*>(HeldValues() + Schema().propertyCount), layout.texts};
+  }
+  std::span<std::vector<BYTE>> HeldBlocks() const {
+    return {reinterpret_cast<std::vector<BYTE>*>(HeldTexts().data() + layout.texts), layout.blocks};
+  }
+  void DropMemory() noexcept {
+    if (!memory) return;
+    for (HeldText& text : HeldTexts()) text.~HeldText();
+    for (std::vector<BYTE>& block : HeldBlocks()) block.~vector();
+    ::operator delete(memory);
+    memory = nullptr;
+  }
   // Per child kind: the container of a list, made when the list is first used, so that the many
   // groups whose lists stay empty hold none; or the held child of a single.
   struct Kind {
     IObjectsContainerPtr list;
     IUnknownPtr single;
   };
-  std::unique_ptr<Kind[]> kinds;  // one per child kind of the schema
+  // One per child kind of the schema, after the state.
+  Kind* Kinds() const { return reinterpret_cast<Kind*>(const_cast<State*>(this) + 1); }
 
   const GroupSchema& Schema() const { return *layout.schema; }
+  LPCOLESTR ProgId() const { return layout.progId.load(std::memory_order_relaxed); }
   const char16_t* SourcePath() const { return layout.sourcePath.c_str(); }
   bool InFile() const { return mode != E_HXTIFF_MODE_MEMORY; }
   // The engine's own file object behind `file`, or null.
@@ -388,28 +381,44 @@ struct CHXTGroupBase::State {
     return Schema().children[child];
   }
   bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
-  Memory& Hold() {
-    if (memory) return *memory;
-    auto made = Memory::Make(static_cast<unsigned>(Schema().propertyCount), layout.texts, layout.blocks);
-    for (unsigned i : layout.fixedBlocks) made->Blocks()[layout.slot[i]].assign(Schema().properties[i].elementSize, 0);
-    memory = std::move(made);
-    return *memory;
+  // Makes the memory-mode contents: the values start at zero, the texts and blocks empty, a
+  // block of a fixed size as its zeros.
+  void Hold() {
+    if (memory) return;
+    const size_t values = Schema().propertyCount;
+    void* room = ::operator new(values * sizeof(uint64_t) + layout.texts * sizeof(HeldText) +
+                                layout.blocks * sizeof(std::vector<BYTE>));
+    memory = static_cast<std::byte*>(room);
+    std::fill_n(HeldValues(), values, uint64_t{0});
+    for (HeldText& text : HeldTexts()) new (&text) HeldText();
+    for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
+    try {
+      for (unsigned i : layout.fixedBlocks) HeldBlocks()[layout.slot[i]].assign(Schema().properties[i].elementSize, 0);
+    } catch (...) {
+      DropMemory();
+      throw;
+    }
   }
   // The memory-mode value, text or block of a property of that kind (its index checked).
-  uint64_t& Value(unsigned property) { return Hold().Values()[property]; }
-  uint64_t ValueOf(unsigned property) const { return memory ? memory->Values()[property] : 0; }
+  uint64_t& Value(unsigned property) {
+    Hold();
+    return HeldValues()[property];
+  }
+  uint64_t ValueOf(unsigned property) const { return memory ? HeldValues()[property] : 0; }
   HeldText& Text(unsigned property) {
     const size_t at = Slot(property, layout.texts);
-    return Hold().Texts()[at];
+    Hold();
+    return HeldTexts()[at];
   }
   const HeldText& Text(unsigned property) const {
     static const HeldText kNone;
     const size_t at = Slot(property, layout.texts);
-    return memory ? memory->Texts()[at] : kNone;
+    return memory ? HeldTexts()[at] : kNone;
   }
   std::vector<BYTE>& Block(unsigned property) {
     const size_t at = Slot(property, layout.blocks);
-    return Hold().Blocks()[at];
+    Hold();
+    return HeldBlocks()[at];
   }
   size_t Slot(unsigned property, size_t held) const {
     const unsigned at = property < layout.slot.size() ? layout.slot[property] : kNoSizeItem;
@@ -423,18 +432,18 @@ struct CHXTGroupBase::State {
   bool StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const;
   IObjectsContainer& List(unsigned child) {
     Child(child, ChildKind::List);
-    if (!kinds[child].list) {
-      const HRESULT hr = kinds[child].list.CreateInstance(CLSID_IndexableObjectsList);
+    if (!Kinds()[child].list) {
+      const HRESULT hr = Kinds()[child].list.CreateInstance(CLSID_IndexableObjectsList);
       if (FAILED(hr)) _com_issue_error(hr);
-      if (!kinds[child].list) _com_issue_error(E_POINTER);
+      if (!Kinds()[child].list) _com_issue_error(E_POINTER);
     }
-    return *kinds[child].list;
+    return *Kinds()[child].list;
   }
   // Calls `visit` with the held single of a child kind and with every element of its list.
   template <typename Visit>
   void EachHeld(size_t kind, Visit&& visit) const {
-    if (kinds[kind].single) visit(kinds[kind].single.GetInterfacePtr());
-    const IObjectsContainerPtr& list = kinds[kind].list;
+    if (Kinds()[kind].single) visit(Kinds()[kind].single.GetInterfacePtr());
+    const IObjectsContainerPtr& list = Kinds()[kind].list;
     if (!list) return;
     ULONG count = 0;
     Check(list->GetCount(&count), list, IID_IObjectsContainer);
@@ -447,14 +456,14 @@ struct CHXTGroupBase::State {
   // The number of elements of a list; one never made is empty.
   ULONG Count(unsigned child) {
     Child(child, ChildKind::List);
-    if (!kinds[child].list) return 0;
+    if (!Kinds()[child].list) return 0;
     ULONG count = 0;
-    Check(kinds[child].list->GetCount(&count), kinds[child].list, IID_IObjectsContainer);
+    Check(Kinds()[child].list->GetCount(&count), Kinds()[child].list, IID_IObjectsContainer);
     return count;
   }
 };
 
-CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(std::make_unique<State>(schema)) {}
+CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(State::Make(schema)) {}
 
 namespace {
 
@@ -466,6 +475,7 @@ constexpr uint64_t kHeapPerGroup = 400;
 
 CHXTGroupBase::~CHXTGroupBase() {
   const bool compact = m_state && m_state->compactHeapsWhenGone;
+  if (m_state) m_state->DropKinds();  // the children go before the values, as they always have
   m_state.reset();  // the last reference to the file object, with what it read
   NoteHeapLetGo(kHeapPerGroup);
   if (compact) CompactAllHeapsAfter(static_cast<SIZE_T>(TakeHeapLetGo()));
@@ -480,8 +490,8 @@ E_HXTIFF_FILE_TYPE CHXTGroupBase::FileType() const { return m_state->fileType; }
 const void* CHXTGroupBase::MemberBytes(unsigned property, size_t size) const {
   static const uint64_t kNone = 0;
   const State& s = *m_state;
-  if (!s.memory || property >= s.memory->ValueCount() || size > sizeof(uint64_t)) return &kNone;
-  return &s.memory->Values()[property];
+  if (!s.memory || property >= s.Schema().propertyCount || size > sizeof(uint64_t)) return &kNone;
+  return &s.HeldValues()[property];
 }
 
 HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t size) {
@@ -531,7 +541,7 @@ CHXTGroupBase* CHXTGroupBase::Of(IUnknown* object) {
 }
 
 HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId) {
-  m_state->progId = progId;
+  m_state->layout.progId.store(progId, std::memory_order_relaxed);
   return S_OK;
 }
 
@@ -545,13 +555,13 @@ void CHXTGroupBase::ReleaseGroup() {
   };
   try {
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
-      if (s.kinds[i].single) forget(s.kinds[i].single);
-      if (!s.kinds[i].list) continue;
+      if (s.Kinds()[i].single) forget(s.Kinds()[i].single);
+      if (!s.Kinds()[i].list) continue;
       ULONG count = 0;
-      if (FAILED(s.kinds[i].list->GetCount(&count))) continue;
+      if (FAILED(s.Kinds()[i].list->GetCount(&count))) continue;
       for (ULONG n = 0; n < count; ++n) {
         IUnknown* child = nullptr;
-        if (SUCCEEDED(s.kinds[i].list->GetAt(n, &child)) && child) {
+        if (SUCCEEDED(s.Kinds()[i].list->GetAt(n, &child)) && child) {
           forget(child);
           child->Release();
         }
@@ -566,8 +576,8 @@ void CHXTGroupBase::DropChildren() {
   State& s = *m_state;
   s.unread = false;
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
-    s.kinds[i].single = nullptr;
-    if (s.kinds[i].list) s.kinds[i].list->RemoveAll();
+    s.Kinds()[i].single = nullptr;
+    if (s.Kinds()[i].list) s.Kinds()[i].list->RemoveAll();
   }
 }
 
@@ -625,7 +635,7 @@ STDMETHODIMP CHXTGroupBase::GetIndex(USHORT* _pwIndex) {
 STDMETHODIMP CHXTGroupBase::GetParent(IHXTGroup** _ppIParent) {
   State& s = *m_state;
   if (_ppIParent) *_ppIParent = nullptr;
-  return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
+  return RunGuarded(s.ProgId(), *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     if (!_ppIParent || !s.parent) _com_issue_error(E_POINTER);
     *_ppIParent = s.parent;
     s.parent->AddRef();
@@ -719,8 +729,8 @@ STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
       if (!Counts(s.Schema().children[i])) continue;
       IUnknown* holder = s.Schema().children[i].kind == ChildKind::List
-                             ? static_cast<IUnknown*>(s.kinds[i].list.GetInterfacePtr())
-                             : s.kinds[i].single.GetInterfacePtr();
+                             ? static_cast<IUnknown*>(s.Kinds()[i].list.GetInterfacePtr())
+                             : s.Kinds()[i].single.GetInterfacePtr();
       if (!holder) continue;
       IProcessObjectPtr process(holder);
       if (!process) _com_issue_error(E_POINTER);
@@ -883,19 +893,19 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
 HRESULT CHXTGroupBase::Defaults() {
   State& s = *m_state;
   if (s.memory)
-    for (HeldText& text : s.memory->Texts()) text = HeldText{};
+    for (HeldText& text : s.HeldTexts()) text = HeldText{};
   if (s.InFile()) return S_OK;
   const ClassLayout& layout = s.layout;
   if (layout.defaultValues.empty() && layout.fixedBlocks.empty()) return S_OK;  // nothing to hold
-  State::Memory& held = s.Hold();
-  uint64_t* const values = held.Values();
+  s.Hold();
+  uint64_t* const values = s.HeldValues();
   for (const auto& [property, bits] : layout.defaultValues) values[property] = bits;
   for (unsigned property : layout.fixedBlocks)
-    held.Blocks()[layout.slot[property]].assign(s.Schema().properties[property].elementSize, 0);
+    s.HeldBlocks()[layout.slot[property]].assign(s.Schema().properties[property].elementSize, 0);
   for (unsigned property : layout.defaultTexts) {
     const PropertySchema& p = s.Schema().properties[property];
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
-    if (text) held.Texts()[layout.slot[property]] = HeldText{text, false};
+    if (text) s.HeldTexts()[layout.slot[property]] = HeldText{text, false};
   }
   return S_OK;
 }
@@ -905,7 +915,7 @@ HRESULT CHXTGroupBase::Defaults() {
 ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   const PropertySchema& p = Property(property);
   if (!IsSized(p)) return p.elementSize;
-  if (!InFile()) return memory ? static_cast<ULONG>(memory->Blocks()[Slot(property, layout.blocks)].size()) : 0;
+  if (!InFile()) return memory ? static_cast<ULONG>(HeldBlocks()[Slot(property, layout.blocks)].size()) : 0;
   ULONG size = 0;
   ReadStored(File(), Direct(), node, Property(p.sizeItem), &size);
   // A size no setter could have written: the group is not what it claims.
@@ -919,7 +929,7 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
     // A fixed block never written is its zeros.
-    if (bytes && memory) *bytes = memory->Blocks()[Slot(property, layout.blocks)];
+    if (bytes && memory) *bytes = HeldBlocks()[Slot(property, layout.blocks)];
     if (bytes && !memory) bytes->assign(size, 0);
     return true;
   }
@@ -1150,7 +1160,7 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     ReadChildren();
-    if (s.kinds[child].single) return GiveChild(c, s.kinds[child].single, result);
+    if (s.Kinds()[child].single) return GiveChild(c, s.Kinds()[child].single, result);
     HXTIFF_NODE_PTR node = nullptr;
     const BSTR name = s.layout.childNames[child];
     if (s.InFile()) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
@@ -1158,7 +1168,7 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     IHXTGroupPtr group(object);
     if (!group) _com_issue_error(E_POINTER);
     Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, name), group, IID_IHXTGroup);
-    s.kinds[child].single = object;
+    s.Kinds()[child].single = object;
     CompleteChild(c, object, s.mode);
     return GiveChild(c, object, result);
   });
@@ -1171,8 +1181,8 @@ HRESULT CHXTGroupBase::GetSingle(unsigned child, void** result) {
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     if (!result) _com_issue_error(E_POINTER);
     ReadChildren();
-    if (!s.kinds[child].single) return s.InFile() ? S_OK : E_FAIL;
-    return GiveChild(c, s.kinds[child].single, result);
+    if (!s.Kinds()[child].single) return s.InFile() ? S_OK : E_FAIL;
+    return GiveChild(c, s.Kinds()[child].single, result);
   });
 }
 
@@ -1198,8 +1208,8 @@ HRESULT CHXTGroupBase::RefreshChildren() { return RefreshChildren(~0u, ~0u); }
 void CHXTGroupBase::EmptyChildren() {
   State& s = *m_state;
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
-    s.kinds[i].single = nullptr;
-    if (s.kinds[i].list) Check(s.kinds[i].list->RemoveAll(), s.kinds[i].list, IID_IObjectsContainer);
+    s.Kinds()[i].single = nullptr;
+    if (s.Kinds()[i].list) Check(s.Kinds()[i].list->RemoveAll(), s.Kinds()[i].list, IID_IObjectsContainer);
   }
 }
 
@@ -1246,7 +1256,7 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
                                 s.layout.childNames[i]);
         } else {
           hr = group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, s.layout.childNames[i]);
-          if (hr == S_OK) s.kinds[i].single = object;
+          if (hr == S_OK) s.Kinds()[i].single = object;
         }
         if (FAILED(hr) && SUCCEEDED(failure)) failure = hr;
         break;
@@ -1371,7 +1381,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
       if (IsSized(p) ? size > p.maxSize : size != p.elementSize) Check(E_INVALIDARG, targetUnknown, targetIid);
       const BYTE* bytes = nullptr;
       if (s.memory) {
-        const std::vector<BYTE>& held = s.memory->Blocks()[s.Slot(i, s.layout.blocks)];
+        const std::vector<BYTE>& held = s.HeldBlocks()[s.Slot(i, s.layout.blocks)];
         if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, targetIid);
         bytes = held.data();
       } else {
@@ -1396,7 +1406,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
                        reinterpret_cast<const BYTE*>(held.characters.c_str())});
       continue;
     }
-    const uint64_t* value = s.memory ? &s.memory->Values()[i] : &kZero;
+    const uint64_t* value = s.memory ? &s.HeldValues()[i] : &kZero;
     batch.push_back({p.tag, p.itemType, p.elementSize, 1, reinterpret_cast<const BYTE*>(value)});
   }
   if (file) flush();
@@ -1433,7 +1443,7 @@ void MatchCount(const ChildSchema& c, void* target, const IID& iid, ULONG wanted
 
 HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   State& s = *m_state;
-  return RunGuarded(s.progId, *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
+  return RunGuarded(s.ProgId(), *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     InterfaceRef target;
     Query(destination, *s.Schema().iid, target);
     // Children read from an opened file only for this copy go again once it is done: the file
@@ -1488,9 +1498,9 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       if (!Counts(c)) continue;
       const IID& childIid = *c.operations->iid;
       if (c.kind == ChildKind::Single) {
-        if (s.kinds[i].single) {
+        if (s.Kinds()[i].single) {
           InterfaceRef mine, theirs;
-          Query(s.kinds[i].single, childIid, mine);
+          Query(s.Kinds()[i].single, childIid, mine);
           Check(c.add(target.Get(), theirs.Out()), targetUnknown, *s.Schema().iid);
           if (!theirs.Get()) _com_issue_error(E_POINTER);
           Check(c.operations->transfert(mine.Get(), theirs.Get()), static_cast<IUnknown*>(mine.Get()), childIid);
@@ -1532,7 +1542,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
   auto putCopied = [&twin](const PropertySchema& p, unsigned property, const uint64_t* value) {
     return Pass([&] {
       State& into = *twin.m_state;
-      uint64_t& held = (into.memory ? *into.memory : into.Hold()).Values()[property];
+      into.Hold();
+      uint64_t& held = into.HeldValues()[property];
       if (!p.quiet && !SameValue(p, &held, value)) {
         IHXTGroup* self = &twin;
         Check(self->SetModified(1), self, IID_IHXTGroup);
@@ -1655,7 +1666,6 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
   if (twin && IsEqualIID(*twin->m_state->Schema().iid, iid) && twin->m_state->mode == E_HXTIFF_MODE_MEMORY &&
       !twin->m_state->Schema().ownTransfert) {
     State view(twin->m_state->Schema());
-    view.progId = twin->m_state->progId;
     view.file = parent.file;
     view.node = node;
     view.mode = E_HXTIFF_MODE_FILE_OPEN;
@@ -1823,12 +1833,12 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
     std::vector<Shadow>& theirs = into.kinds[i];
     const BSTR name = s.layout.childNames[i];
     if (c.kind == ChildKind::Single) {
-      if (s.kinds[i].single) {
+      if (s.Kinds()[i].single) {
         if (theirs.empty()) {
           theirs.emplace_back();
           MakeChild(writing, c, name, into.node, theirs.front(), 0);
         }
-        CopyChild(writing, c, name, s.kinds[i].single, theirs.front(), 0);
+        CopyChild(writing, c, name, s.Kinds()[i].single, theirs.front(), 0);
       } else if (!theirs.empty()) {
         remove(theirs);
       }
@@ -1842,7 +1852,7 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
     while (theirs.size() > mine) remove(theirs);
     for (ULONG n = 0; n < mine; ++n) {
       IUnknownPtr element;
-      Check(s.List(i).GetAt(n, &element), s.kinds[i].list, IID_IObjectsContainer);
+      Check(s.List(i).GetAt(n, &element), s.Kinds()[i].list, IID_IObjectsContainer);
       CopyChild(writing, c, name, element, theirs[n], n);
       theirs[n] = Shadow{};  // written: what it held is no longer needed
     }
@@ -2049,15 +2059,15 @@ void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR n
 void CHXTGroupBase::DropSingle(unsigned child) {
   State& s = *m_state;
   ReadChildren();
-  if (!s.kinds[child].single) return;
+  if (!s.Kinds()[child].single) return;
   if (s.InFile()) {
-    IHXTGroupPtr group(s.kinds[child].single);
+    IHXTGroupPtr group(s.Kinds()[child].single);
     if (!group) _com_issue_error(E_POINTER);
     HXTIFF_NODE_PTR node = nullptr;
     Check(group->GethGroup(&node), group, IID_IHXTGroup);
     Check(s.File().RemoveGroup(node, s.node), s.file, IID_IFile);
   }
-  s.kinds[child].single = nullptr;
+  s.Kinds()[child].single = nullptr;
 }
 
 HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
@@ -2131,7 +2141,7 @@ HRESULT CHXTGroupBase::DefaultTreeInFile() {
     CoFile* file = CoFile::Of(s.file);
     if (!file) return S_FALSE;
     for (unsigned i = 0; i < s.Schema().childCount; ++i) {
-      if (s.kinds[i].single || (s.kinds[i].list && s.Count(i) > 0)) return S_FALSE;
+      if (s.Kinds()[i].single || (s.Kinds()[i].list && s.Count(i) > 0)) return S_FALSE;
     }
     Writing writing{*file, s.file, s.fileType};
     for (unsigned i = 0; i < s.Schema().childCount; ++i) {

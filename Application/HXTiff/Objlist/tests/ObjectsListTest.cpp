@@ -1,6 +1,7 @@
 // ObjectsList: handles that name objects, duplicates, and the list's own failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "Application/HXTiff/Objlist/tests/ContainerTesting.h"
@@ -137,6 +138,67 @@ TEST(ObjectsList, ManyHandlesStayTrueThroughGrowthAndScatteredRemovals) {
   const CONTEXT_HANDLE again = list->AddValue(objects[5]);
   for (CONTEXT_HANDLE handle : handles) EXPECT_NE(again, handle);
   EXPECT_EQ(IdOf(list->GetAtValue(again)), 5);
+}
+
+// Short lists find their keys in turn, longer ones through indexes: at every length around
+// where the indexes start, each handle names its own object, a duplicate gets its handle back,
+// and removals at the front, the back and in the middle leave the rest intact.
+TEST(ObjectsList, HandlesStayTrueAtEveryLengthAroundTheIndexedLists) {
+  for (const LONG count : {1, 2, 15, 16, 17, 18, 33}) {
+    IObjectsContainerPtr list = NewList();
+    std::vector<IUnknownPtr> objects;
+    std::vector<CONTEXT_HANDLE> handles;
+    std::vector<LONG> expected;
+    for (LONG id = 0; id < count; ++id) {
+      objects.push_back(Element::Create(id));
+      handles.push_back(list->AddValue(objects.back()));
+      expected.push_back(id);
+    }
+    for (LONG id = 0; id < count; ++id) {
+      EXPECT_EQ(IdOf(list->GetAtValue(handles[id])), id) << count;
+      EXPECT_EQ(list->AddValue(objects[id]), handles[id]) << count << ": a duplicate keeps its handle";
+      ASSERT_EQ(list->RemoveAt(handles[id]), S_OK);  // the duplicate's front occurrence
+    }
+    EXPECT_EQ(Ids(list), expected) << count;
+
+    // The last, then the first, then the middle one of those left.
+    std::vector<LONG> order{count - 1};
+    if (count > 1) order.push_back(0);
+    if (count > 2) order.push_back(count / 2);
+    for (const LONG id : order) {
+      ASSERT_EQ(list->RemoveAt(handles[id]), S_OK);
+      expected.erase(std::find(expected.begin(), expected.end(), id));
+      IUnknown* object = reinterpret_cast<IUnknown*>(1);
+      EXPECT_EQ(list->GetAt(handles[id], &object), E_INVALIDARG) << count << ": " << id;
+      EXPECT_EQ(object, nullptr);
+    }
+    EXPECT_EQ(Ids(list), expected) << count;
+    for (const LONG id : expected) EXPECT_EQ(IdOf(list->GetAtValue(handles[id])), id) << count;
+    CONTEXT_HANDLE at = kNone;
+    if (!expected.empty()) {
+      EXPECT_EQ(IdOf(list->GetLastValue(&at)), expected.back()) << count;
+      EXPECT_EQ(at, handles[expected.back()]) << count;
+    }
+    EXPECT_EQ(list->GetCountValue(), expected.size()) << count;
+    if (expected.size() < 2) continue;
+
+    // One put before the second element, and the first added again at the end: once its front
+    // occurrence goes, its handle names the one at the end.
+    IUnknownPtr added = Element::Create(100);
+    ASSERT_EQ(list->InsertAt(handles[expected[1]], added), S_OK);
+    expected.insert(expected.begin() + 1, 100);
+    ASSERT_EQ(list->AddValue(objects[expected.front()]), handles[expected.front()]);
+    expected.push_back(expected.front());
+    EXPECT_EQ(Ids(list), expected) << count;
+    ASSERT_EQ(list->RemoveAt(handles[expected.front()]), S_OK);  // the front occurrence
+    expected.erase(expected.begin());
+    EXPECT_EQ(Ids(list), expected) << count;
+    at = kNone;
+    EXPECT_EQ(IdOf(list->GetLastValue(&at)), expected.back()) << count;
+    EXPECT_EQ(at, handles[expected.back()]) << count << ": the duplicate left at the end keeps the handle";
+    EXPECT_EQ(IdOf(list->GetPreviousValue(&at)), expected.back()) << count;
+    EXPECT_EQ(IdOf(list->GetPreviousValue(&at)), expected[expected.size() - 2]) << count;
+  }
 }
 
 TEST(ObjectsList, InsertAtSetAtAndRemoveAtByHandle) {

@@ -494,6 +494,42 @@ TEST_F(GroupEngine, ListOperationsInMemory) {
   EXPECT_EQ(shelf->GetMaterialQtyValue(), 2u);
 }
 
+// A shelf made without its default tree has made neither its list nor its ruler: the list answers
+// as empty, and once made late it keeps the order, count and positions of its elements while the
+// single child beside it stays its own.
+TEST_F(GroupEngine, AListMadeOnFirstUseCountsAndKeepsItsOrder) {
+  IShelfPtr shelf;
+  ASSERT_EQ(shelf.CreateInstance(CLSID_Shelf), S_OK);
+  ASSERT_EQ(IHXTGroupPtr(shelf)->InitGroup(nullptr, nullptr, 0, &parent, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                                           _bstr_t(u"Shelf_GROUP")),
+            S_OK);
+  EXPECT_EQ(shelf->GetMaterialQtyValue(), 0u);
+  IMaterial* none = reinterpret_cast<IMaterial*>(1);
+  EXPECT_TRUE(FAILED(shelf->GetMaterial(0, &none)));
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(shelf->RemoveMaterial(0), S_OK) << "nothing to remove from a list never used";
+  EXPECT_EQ(shelf->GetMaterialQtyValue(), 0u);
+
+  IRulerInfoPtr ruler = shelf->CreateRulerGroupValue();
+  std::vector<IMaterialPtr> made;
+  for (int n = 0; n < 3; ++n) made.push_back(shelf->AddMaterialValue());
+  EXPECT_EQ(shelf->GetMaterialQtyValue(), 3u);
+  ASSERT_EQ(shelf->InsertMaterial(0), S_OK);  // at the front
+  ASSERT_EQ(shelf->InsertMaterial(4), S_OK);  // at the end
+  ASSERT_EQ(shelf->GetMaterialQtyValue(), 5u);
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(shelf->GetMaterialValue(n + 1), made[n]) << n;
+  for (ULONG n = 0; n < 5; ++n) EXPECT_EQ(IHXTGroupPtr(shelf->GetMaterialValue(n))->GetIndexValue(), n) << n;
+
+  ASSERT_EQ(shelf->RemoveMaterial(4), S_OK);  // the last
+  ASSERT_EQ(shelf->RemoveMaterial(0), S_OK);  // the first
+  ASSERT_EQ(shelf->GetMaterialQtyValue(), 3u);
+  for (ULONG n = 0; n < 3; ++n) {
+    EXPECT_EQ(shelf->GetMaterialValue(n), made[n]) << n;
+    EXPECT_EQ(IHXTGroupPtr(made[n])->GetIndexValue(), n) << n;
+  }
+  EXPECT_EQ(shelf->GetRulerGroupValue(), ruler) << "the list's changes leave the single child alone";
+}
+
 TEST_F(GroupEngine, ASingleChildMissingIsAFailureInMemoryOnly) {
   IShelfPtr shelf;
   ASSERT_EQ(shelf.CreateInstance(CLSID_Shelf), S_OK);
