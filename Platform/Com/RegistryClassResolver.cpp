@@ -32,6 +32,9 @@ class RegistryResolver final : public ComClassResolver {
       auto cached = m_classes.find(clsid);
       if (cached != m_classes.end()) return cached->second.factory->QueryInterface(iid, object);
     }
+    // Taken before the registry is read: what was read is remembered only if nothing changed
+    // since, or a class unregistered meanwhile would go on answering from the cache.
+    const uint64_t root = SystemRootGeneration(), stamp = ClassesChangeStamp();
     std::u16string path;
     LONG error = com::ReadClassesText(com::ClassKeyPath(clsid) + u"\\InprocServer32", u"", kMaxServerPath, path);
     if (error == ERROR_INVALID_DATA || error == ERROR_MORE_DATA) return REGDB_E_READREGDB;
@@ -40,29 +43,39 @@ class RegistryResolver final : public ComClassResolver {
     // The kernel resolves the path inside the system root and counts the loads of one module.
     HMODULE module = LoadLibrary(path.c_str());
     if (!module) return CO_E_DLLNOTFOUND;
-    std::lock_guard<std::mutex> hold(m_lock);
-    ForgetIfChanged();
-    Server* server = Find(module);
-    if (server) {
-      FreeLibrary(module);  // the table holds the module already
-    } else {
-      auto get = reinterpret_cast<DllGetClassObjectFunction>(GetProcAddress(module, "DllGetClassObject"));
-      if (!get) {
-        FreeLibrary(module);
-        return CO_E_ERRORINDLL;
+    IClassFactory* unkept = nullptr;
+    HRESULT hr;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      ForgetIfChanged();
+      Server* server = Find(module);
+      if (server) {
+        FreeLibrary(module);  // the table holds the module already
+      } else {
+        auto get = reinterpret_cast<DllGetClassObjectFunction>(GetProcAddress(module, "DllGetClassObject"));
+        if (!get) {
+          FreeLibrary(module);
+          return CO_E_ERRORINDLL;
+        }
+        auto canUnload = reinterpret_cast<DllCanUnloadNowFunction>(GetProcAddress(module, "DllCanUnloadNow"));
+        m_servers.push_back(Server{module, get, canUnload});
+        server = &m_servers.back();
       }
-      auto canUnload = reinterpret_cast<DllCanUnloadNowFunction>(GetProcAddress(module, "DllCanUnloadNow"));
-      m_servers.push_back(Server{module, get, canUnload});
-      server = &m_servers.back();
+      // Under the lock, so that the module cannot be freed while it hands out its class object.
+      IClassFactory* factory = nullptr;
+      if (SUCCEEDED(server->getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))) &&
+          factory) {
+        hr = factory->QueryInterface(iid, object);
+        // Kept for the next creations (a class object does not hold its module's lock count),
+        // unless the registry changed since it was read or another creation kept one first.
+        const bool current = root == m_root && stamp == m_seen;
+        if (!current || !m_classes.emplace(clsid, CachedClass{server->module, factory}).second) unkept = factory;
+      } else {
+        hr = server->getClassObject(clsid, iid, object);
+      }
     }
-    // Under the lock, so that the module cannot be freed while it hands out its class object.
-    IClassFactory* factory = nullptr;
-    if (SUCCEEDED(server->getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))) && factory) {
-      // Kept for the next creations; a class object does not hold its module's lock count.
-      m_classes.emplace(clsid, CachedClass{server->module, factory});
-      return factory->QueryInterface(iid, object);
-    }
-    return server->getClassObject(clsid, iid, object);
+    if (unkept) unkept->Release();  // outside the lock, as a release may run the server's code
+    return hr;
   }
 
   HRESULT ClsidFromProgId(LPCOLESTR progId, CLSID* clsid) override {
