@@ -23,14 +23,25 @@ class RegistryResolver final : public ComClassResolver {
  public:
   HRESULT GetClassObject(REFCLSID clsid, DWORD context, REFIID iid, void** object) override {
     if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
-    ReleaseStale();
     {
       // A class resolved before answers from the cache, as long as nothing was registered or
-      // unregistered, no module freed and the root is the same.
-      std::lock_guard<std::mutex> hold(m_lock);
-      ForgetIfChanged();
-      auto cached = m_classes.find(clsid);
-      if (cached != m_classes.end()) return cached->second.factory->QueryInterface(iid, object);
+      // unregistered, no module freed and the root is the same. Every creation comes here: one
+      // lock takes the class and the class objects to let go.
+      std::vector<IClassFactory*> stale;
+      HRESULT hr = REGDB_E_CLASSNOTREG;
+      bool found = false;
+      {
+        std::lock_guard<std::mutex> hold(m_lock);
+        ForgetIfChanged();
+        stale.swap(m_stale);
+        auto cached = m_classes.find(clsid);
+        if (cached != m_classes.end()) {
+          found = true;
+          hr = cached->second.factory->QueryInterface(iid, object);
+        }
+      }
+      ReleaseAll(stale);
+      if (found) return hr;
     }
     // Taken before the registry is read: what was read is remembered only if nothing changed
     // since, or a class unregistered meanwhile would go on answering from the cache.
@@ -142,12 +153,7 @@ class RegistryResolver final : public ComClassResolver {
   // Class objects taken out of the cache, released outside the lock (a release may run the
   // server's code, which may create objects). Their servers stay loaded: only
   // FreeUnusedLibraries frees one, and it releases that server's class objects first.
-  void ReleaseStale() {
-    std::vector<IClassFactory*> stale;
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      stale.swap(m_stale);
-    }
+  static void ReleaseAll(const std::vector<IClassFactory*>& stale) {
     for (IClassFactory* factory : stale) factory->Release();
   }
 

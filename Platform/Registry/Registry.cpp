@@ -37,31 +37,51 @@ bool UnderClasses(HKEY key) {
 // state mapped into each. Mapped on first use and again after a change of root.
 class ClassesStamp {
  public:
+  // Every creation of an object asks, so the current root's counter is read without the lock.
+  // It stays at one address: a change of root maps the new root's counter over the old one.
   uint64_t Read() {
-    std::lock_guard<std::mutex> hold(m_lock);
-    uint64_t* counter = Counter();
-    return counter ? std::atomic_ref<uint64_t>(*counter).load(std::memory_order_acquire) : 0;
+    if (m_root.load(std::memory_order_acquire) != platform::SystemRootGeneration() + 1) {
+      std::lock_guard<std::mutex> hold(m_lock);
+      Refresh();
+    }
+    uint64_t* counter = m_counter.load(std::memory_order_acquire);
+    return counter && m_shared.load(std::memory_order_acquire)
+               ? std::atomic_ref<uint64_t>(*counter).load(std::memory_order_acquire)
+               : 0;
   }
   void Bump() {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (uint64_t* counter = Counter()) std::atomic_ref<uint64_t>(*counter).fetch_add(1, std::memory_order_acq_rel);
+    Refresh();
+    uint64_t* counter = m_counter.load(std::memory_order_relaxed);
+    if (counter && m_shared.load(std::memory_order_relaxed))
+      std::atomic_ref<uint64_t>(*counter).fetch_add(1, std::memory_order_acq_rel);
   }
 
  private:
-  uint64_t* Counter() {
+  // Under the lock.
+  void Refresh() {
     const uint64_t root = platform::SystemRootGeneration();
-    if (m_mapped && root == m_root) return m_counter;
-    platform::UnmapStateCounter(m_counter);
-    m_mapped = true;
-    m_root = root;
-    m_counter = platform::MapStateCounter("classes-changes", 0644);
-    return m_counter;
+    if (m_root.load(std::memory_order_relaxed) == root + 1) return;
+    uint64_t* counter = m_counter.load(std::memory_order_relaxed);
+    bool shared;
+    if (counter) {
+      shared = platform::MapStateCounterOver(counter, kName, kMode);
+    } else {
+      counter = platform::MapStateCounter(kName, kMode);
+      shared = counter != nullptr;
+      m_counter.store(counter, std::memory_order_release);
+    }
+    m_shared.store(shared, std::memory_order_release);
+    m_root.store(root + 1, std::memory_order_release);
   }
 
+  static constexpr const char* kName = "classes-changes";
+  static constexpr unsigned kMode = 0644;
+
   std::mutex m_lock;
-  uint64_t* m_counter = nullptr;
-  uint64_t m_root = 0;
-  bool m_mapped = false;
+  std::atomic<uint64_t*> m_counter{nullptr};
+  std::atomic<bool> m_shared{false};    // false: the current root has no counter, which reads 0
+  std::atomic<uint64_t> m_root{0};      // the root generation it was mapped for, plus one
 };
 
 ClassesStamp& Stamp() {
