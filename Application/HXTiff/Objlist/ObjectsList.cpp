@@ -32,16 +32,16 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
   if (!object) return Fail(E_POINTER);
   try {
     CSingleLock hold(&m_lock, TRUE);
-    const CONTEXT_HANDLE key = Retain(object);
+    Key& key = Retain(object);
     try {
       m_elements.push_back(object);
     } catch (...) {
       Forget(object);
       throw;
     }
-    Placed(object, std::prev(m_elements.end()));
+    Placed(key, std::prev(m_elements.end()));
     object->AddRef();
-    *handle = key;
+    *handle = key.handle;
     return S_OK;
   } catch (const std::bad_alloc&) {
     return Fail(E_OUTOFMEMORY);
@@ -55,7 +55,7 @@ STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
   try {
     CSingleLock hold(&m_lock, TRUE);
     const Ring::iterator before = FindNode(handle);  // the end when the handle names nothing: appends
-    Retain(object);
+    Key& key = Retain(object);
     Ring::iterator node;
     try {
       node = m_elements.insert(before, object);
@@ -63,7 +63,7 @@ STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
       Forget(object);
       throw;
     }
-    Placed(object, node);
+    Placed(key, node);
     object->AddRef();
     return S_OK;
   } catch (const std::bad_alloc&) {
@@ -78,12 +78,12 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
     CSingleLock hold(&m_lock, TRUE);
     const Ring::iterator node = FindNode(handle);
     if (node == m_elements.end()) return Fail(E_INVALIDARG);
-    Retain(object);
+    Key& key = Retain(object);
     object->AddRef();
     replaced = *node;
     *node = object;
-    Placed(object, node);
-    Forget(replaced);
+    Placed(key, node);
+    Forget(replaced);  // may move keys: `key` is not used after it
   } catch (const std::bad_alloc&) {
     return Fail(E_OUTOFMEMORY);
   }
@@ -187,13 +187,11 @@ void ObjectsList::FindFirstOccurrence(Key& key, IUnknown* object) {
 
 // An object held once is where it was just put; one held more often than once is searched for,
 // as the node just added may stand before or after its earlier occurrences.
-void ObjectsList::Placed(IUnknown* object, Ring::iterator node) {
-  Key* known = KeyOf(object);
-  if (!known) return;
-  if (known->occurrences == 1) {
-    known->first = node;
+void ObjectsList::Placed(Key& key, Ring::iterator node) {
+  if (key.occurrences == 1) {
+    key.first = node;
   } else {
-    FindFirstOccurrence(*known, object);
+    FindFirstOccurrence(key, key.object);
   }
 }
 
@@ -205,17 +203,17 @@ CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
 // Counts one more occurrence of the object and answers its handle, giving it one when it is new
 // to the list. Keys count up and are not reused soon, so that the handle of an object that left
 // the list names nothing rather than a newcomer.
-CONTEXT_HANDLE ObjectsList::Retain(IUnknown* object) {
+ObjectsList::Key& ObjectsList::Retain(IUnknown* object) {
   if (Key* known = KeyOf(object)) {
     ++known->occurrences;
-    return known->handle;
+    return *known;
   }
   CONTEXT_HANDLE key;
   do {
     key = m_nextKey++;
   } while (key == 0 || key == kNoElement || KeyNamed(key));
   AddKey(object, key);
-  return key;
+  return m_keys.back();
 }
 
 // Counts one occurrence less; the handle retires with the last one.

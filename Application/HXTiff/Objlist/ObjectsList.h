@@ -56,10 +56,11 @@ class ObjectsList : public platform::ComObjectRoot,
 
   Ring::iterator FindNode(CONTEXT_HANDLE handle);
   CONTEXT_HANDLE HandleOf(IUnknown* object) const;
-  CONTEXT_HANDLE Retain(IUnknown* object);
+  // The object's key, valid until the next key is added or erased.
+  Key& Retain(IUnknown* object);
   void Forget(IUnknown* object);
-  // The object now stands at `node` too: its first occurrence may have moved.
-  void Placed(IUnknown* object, Ring::iterator node);
+  // The key's object now stands at `node` too: its first occurrence may have moved.
+  void Placed(Key& key, Ring::iterator node);
   void FindFirstOccurrence(Key& key, IUnknown* object);
   HRESULT Fail(HRESULT hr);
 
