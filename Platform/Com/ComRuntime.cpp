@@ -23,6 +23,10 @@ struct RegisteredClass {
 struct ClassTable {
   std::mutex lock;
   std::vector<RegisteredClass> entries;
+  // The number of entries, written under the lock. Classes served from disk leave the table
+  // empty, and then creation does not take the lock. A registration counts once its call
+  // returns, as it did under the lock.
+  std::atomic<size_t> count{0};
   DWORD lastCookie = 0;
 
   bool CookieInUse(DWORD cookie) const {
@@ -41,14 +45,21 @@ std::atomic<platform::ComClassResolver*> g_resolver{&platform::RegistryClassReso
 
 // A server library says it can be unloaded when none of its objects lives, which is also true
 // between CoCreateInstance getting its class object and the object being made. Creations count
-// themselves, and CoFreeUnusedLibraries frees nothing while one is under way; the lock makes the
-// count and the check one step. Recursive: a library's static destructor may create objects.
+// themselves, and CoFreeUnusedLibraries frees nothing while one is under way. A creation counts
+// itself first and then looks whether a freeing is under way, the freeing says so first and then
+// looks at the count (both sequentially consistent), so at least one of them sees the other.
+// A creation that meets a freeing waits for it under the lock, which is recursive: a library's
+// static destructor may create objects.
 std::recursive_mutex g_unloading;
 std::atomic<int> g_creations{0};
+std::atomic<int> g_freeing{0};
 
 class CreationUnderWay {
  public:
   CreationUnderWay() {
+    g_creations.fetch_add(1, std::memory_order_seq_cst);
+    if (g_freeing.load(std::memory_order_seq_cst) == 0) return;
+    g_creations.fetch_sub(1, std::memory_order_seq_cst);
     std::lock_guard<std::recursive_mutex> hold(g_unloading);
     g_creations.fetch_add(1, std::memory_order_relaxed);
   }
@@ -62,6 +73,7 @@ thread_local int t_initCount = 0;
 // The registered class object serving clsid in one of the requested kinds, AddRef'd; null if none.
 IUnknown* FindRegistered(REFCLSID clsid, DWORD kinds) {
   ClassTable& table = Table();
+  if (table.count.load(std::memory_order_acquire) == 0) return nullptr;
   std::lock_guard<std::mutex> hold(table.lock);
   for (auto& e : table.entries) {
     if (e.suspended || e.used || !(e.context & kinds) || !IsEqualCLSID(e.clsid, clsid)) continue;
@@ -112,6 +124,7 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD conte
     if (++next == 0) next = 1;
   } while (table.CookieInUse(next));
   table.entries.push_back({next, clsid, classObject, context, flags, (flags & REGCLS_SUSPENDED) != 0, false});
+  table.count.store(table.entries.size(), std::memory_order_release);
   table.lastCookie = next;
   classObject->AddRef();
   *cookie = next;
@@ -127,6 +140,7 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
       if (it->cookie != cookie) continue;
       released = it->classObject;
       table.entries.erase(it);
+      table.count.store(table.entries.size(), std::memory_order_release);
       break;
     }
   }
@@ -183,9 +197,13 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
 
 void CoFreeUnusedLibraries() {
   std::lock_guard<std::recursive_mutex> hold(g_unloading);
-  if (g_creations.load(std::memory_order_acquire) != 0) return;  // a later call frees them
-  if (platform::ComClassResolver* resolver = g_resolver.load(std::memory_order_acquire))
-    resolver->FreeUnusedLibraries();
+  g_freeing.fetch_add(1, std::memory_order_seq_cst);
+  // A creation under way keeps its library: a later call frees it.
+  if (g_creations.load(std::memory_order_seq_cst) == 0) {
+    if (platform::ComClassResolver* resolver = g_resolver.load(std::memory_order_acquire))
+      resolver->FreeUnusedLibraries();
+  }
+  g_freeing.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 void CoFreeUnusedLibrariesEx(DWORD, DWORD) { CoFreeUnusedLibraries(); }

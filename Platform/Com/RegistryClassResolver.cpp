@@ -23,15 +23,29 @@ class RegistryResolver final : public ComClassResolver {
  public:
   HRESULT GetClassObject(REFCLSID clsid, DWORD context, REFIID iid, void** object) override {
     if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
-    ReleaseStale();
     {
       // A class resolved before answers from the cache, as long as nothing was registered or
-      // unregistered, no module freed and the root is the same.
-      std::lock_guard<std::mutex> hold(m_lock);
-      ForgetIfChanged();
-      auto cached = m_classes.find(clsid);
-      if (cached != m_classes.end()) return cached->second.factory->QueryInterface(iid, object);
+      // unregistered, no module freed and the root is the same. Every creation comes here: one
+      // lock takes the class and the class objects to let go.
+      std::vector<IClassFactory*> stale;
+      HRESULT hr = REGDB_E_CLASSNOTREG;
+      bool found = false;
+      {
+        std::lock_guard<std::mutex> hold(m_lock);
+        ForgetIfChanged();
+        stale.swap(m_stale);
+        auto cached = m_classes.find(clsid);
+        if (cached != m_classes.end()) {
+          found = true;
+          hr = cached->second.factory->QueryInterface(iid, object);
+        }
+      }
+      ReleaseAll(stale);
+      if (found) return hr;
     }
+    // Taken before the registry is read: what was read is remembered only if nothing changed
+    // since, or a class unregistered meanwhile would go on answering from the cache.
+    const uint64_t root = SystemRootGeneration(), stamp = ClassesChangeStamp();
     std::u16string path;
     LONG error = com::ReadClassesText(com::ClassKeyPath(clsid) + u"\\InprocServer32", u"", kMaxServerPath, path);
     if (error == ERROR_INVALID_DATA || error == ERROR_MORE_DATA) return REGDB_E_READREGDB;
@@ -40,29 +54,39 @@ class RegistryResolver final : public ComClassResolver {
     // The kernel resolves the path inside the system root and counts the loads of one module.
     HMODULE module = LoadLibrary(path.c_str());
     if (!module) return CO_E_DLLNOTFOUND;
-    std::lock_guard<std::mutex> hold(m_lock);
-    ForgetIfChanged();
-    Server* server = Find(module);
-    if (server) {
-      FreeLibrary(module);  // the table holds the module already
-    } else {
-      auto get = reinterpret_cast<DllGetClassObjectFunction>(GetProcAddress(module, "DllGetClassObject"));
-      if (!get) {
-        FreeLibrary(module);
-        return CO_E_ERRORINDLL;
+    IClassFactory* unkept = nullptr;
+    HRESULT hr;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      ForgetIfChanged();
+      Server* server = Find(module);
+      if (server) {
+        FreeLibrary(module);  // the table holds the module already
+      } else {
+        auto get = reinterpret_cast<DllGetClassObjectFunction>(GetProcAddress(module, "DllGetClassObject"));
+        if (!get) {
+          FreeLibrary(module);
+          return CO_E_ERRORINDLL;
+        }
+        auto canUnload = reinterpret_cast<DllCanUnloadNowFunction>(GetProcAddress(module, "DllCanUnloadNow"));
+        m_servers.push_back(Server{module, get, canUnload});
+        server = &m_servers.back();
       }
-      auto canUnload = reinterpret_cast<DllCanUnloadNowFunction>(GetProcAddress(module, "DllCanUnloadNow"));
-      m_servers.push_back(Server{module, get, canUnload});
-      server = &m_servers.back();
+      // Under the lock, so that the module cannot be freed while it hands out its class object.
+      IClassFactory* factory = nullptr;
+      if (SUCCEEDED(server->getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))) &&
+          factory) {
+        hr = factory->QueryInterface(iid, object);
+        // Kept for the next creations (a class object does not hold its module's lock count),
+        // unless the registry changed since it was read or another creation kept one first.
+        const bool current = root == m_root && stamp == m_seen;
+        if (!current || !m_classes.emplace(clsid, CachedClass{server->module, factory}).second) unkept = factory;
+      } else {
+        hr = server->getClassObject(clsid, iid, object);
+      }
     }
-    // Under the lock, so that the module cannot be freed while it hands out its class object.
-    IClassFactory* factory = nullptr;
-    if (SUCCEEDED(server->getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))) && factory) {
-      // Kept for the next creations; a class object does not hold its module's lock count.
-      m_classes.emplace(clsid, CachedClass{server->module, factory});
-      return factory->QueryInterface(iid, object);
-    }
-    return server->getClassObject(clsid, iid, object);
+    if (unkept) unkept->Release();  // outside the lock, as a release may run the server's code
+    return hr;
   }
 
   HRESULT ClsidFromProgId(LPCOLESTR progId, CLSID* clsid) override {
@@ -129,12 +153,7 @@ class RegistryResolver final : public ComClassResolver {
   // Class objects taken out of the cache, released outside the lock (a release may run the
   // server's code, which may create objects). Their servers stay loaded: only
   // FreeUnusedLibraries frees one, and it releases that server's class objects first.
-  void ReleaseStale() {
-    std::vector<IClassFactory*> stale;
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      stale.swap(m_stale);
-    }
+  static void ReleaseAll(const std::vector<IClassFactory*>& stale) {
     for (IClassFactory* factory : stale) factory->Release();
   }
 

@@ -42,36 +42,51 @@ class SharedStamp {
     uint64_t value = 0;
     return TryRead(value) ? value : 0;
   }
-  // False when the counter cannot be mapped: nothing may then be kept on its word.
+  // False when the counter cannot be mapped: nothing may then be kept on its word. Every
+  // creation of an object asks, so the current root's counter is read without the lock. It stays
+  // at one address: a change of root maps the new root's counter over the old one.
   bool TryRead(uint64_t& value) {
-    std::lock_guard<std::mutex> hold(m_lock);
-    uint64_t* counter = Counter();
-    if (!counter) return false;
+    if (m_root.load(std::memory_order_acquire) != platform::SystemRootGeneration() + 1) {
+      std::lock_guard<std::mutex> hold(m_lock);
+      Refresh();
+    }
+    uint64_t* counter = m_counter.load(std::memory_order_acquire);
+    if (!counter || !m_shared.load(std::memory_order_acquire)) return false;
     value = std::atomic_ref<uint64_t>(*counter).load(std::memory_order_acquire);
     return true;
   }
   void Bump() {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (uint64_t* counter = Counter()) std::atomic_ref<uint64_t>(*counter).fetch_add(1, std::memory_order_acq_rel);
+    Refresh();
+    uint64_t* counter = m_counter.load(std::memory_order_relaxed);
+    if (counter && m_shared.load(std::memory_order_relaxed))
+      std::atomic_ref<uint64_t>(*counter).fetch_add(1, std::memory_order_acq_rel);
   }
 
  private:
-  uint64_t* Counter() {
+  // Under the lock.
+  void Refresh() {
     const uint64_t root = platform::SystemRootGeneration();
-    if (m_mapped && root == m_root) return m_counter;
-    platform::UnmapStateCounter(m_counter);
-    m_mapped = true;
-    m_root = root;
-    m_counter = platform::MapStateCounter(m_name, m_mode);
-    return m_counter;
+    if (m_root.load(std::memory_order_relaxed) == root + 1) return;
+    uint64_t* counter = m_counter.load(std::memory_order_relaxed);
+    bool shared;
+    if (counter) {
+      shared = platform::MapStateCounterOver(counter, m_name, m_mode);
+    } else {
+      counter = platform::MapStateCounter(m_name, m_mode);
+      shared = counter != nullptr;
+      m_counter.store(counter, std::memory_order_release);
+    }
+    m_shared.store(shared, std::memory_order_release);
+    m_root.store(root + 1, std::memory_order_release);
   }
 
   const char* const m_name;
   const unsigned m_mode;
   std::mutex m_lock;
-  uint64_t* m_counter = nullptr;
-  uint64_t m_root = 0;
-  bool m_mapped = false;
+  std::atomic<uint64_t*> m_counter{nullptr};
+  std::atomic<bool> m_shared{false};    // false: the current root has no counter
+  std::atomic<uint64_t> m_root{0};      // the root generation it was mapped for, plus one
 };
 
 // The classes' own counter, and the one of every change (moved by the database at each commit).

@@ -330,6 +330,16 @@ void UnmapStateCounter(uint64_t* counter) {
   if (counter) ::munmap(counter, sizeof(uint64_t));
 }
 
+bool MapStateCounterOver(uint64_t* place, const char* name, unsigned mode) {
+  uint64_t* counter = MapStateCounter(name, mode);
+  if (!counter) return false;
+  if (::mremap(counter, sizeof(uint64_t), sizeof(uint64_t), MREMAP_MAYMOVE | MREMAP_FIXED, place) == MAP_FAILED) {
+    UnmapStateCounter(counter);
+    return false;
+  }
+  return true;
+}
+
 // The root's shared counters. Without the one of deletions no key is remembered.
 void RegistryDatabase::MapCounters() {
   m_deletions = MapStateCounter("registry-key-deletions", 0600);

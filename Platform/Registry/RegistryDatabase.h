@@ -24,6 +24,10 @@ using RegistryKeyId = int64_t;
 // mapped; a new one reads 0. Null when it cannot be made. Unmap it with UnmapStateCounter.
 uint64_t* MapStateCounter(const char* name, unsigned mode);
 void UnmapStateCounter(uint64_t* counter);
+// Maps the named counter over `place`, a counter mapped before, in one step: a reader of `place`
+// sees the old counter or the new one, never an unmapped page. False, with `place` left as it
+// was, when the new counter cannot be made.
+bool MapStateCounterOver(uint64_t* place, const char* name, unsigned mode);
 
 // The state counter that every committed change of the registry moves, by any process.
 constexpr const char* kChangesCounter = "registry-changes";

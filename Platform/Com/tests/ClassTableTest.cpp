@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "Platform/Com/tests/TestObjects.h"
 
@@ -249,4 +252,97 @@ TEST(ClassTableTest, InitialisationIsBookKeeping) {
   CoUninitialize();
   int reserved = 0;
   EXPECT_EQ(CoInitializeEx(&reserved, COINIT_MULTITHREADED), E_INVALIDARG);
+}
+
+// Registrations come and go while other threads create objects: a class that stays registered is
+// always found, one that comes and goes is found or not, and never anything else; on the thread
+// that registers, a registration is visible as soon as the call returns and gone once revoked.
+TEST(ClassTableTest, CreationsRaceRegistrationsAndRevocations) {
+  ResolverScope scope(nullptr);
+  IUnknown* factory = CounterFactory();
+  ASSERT_NE(factory, nullptr);
+
+  std::atomic<bool> done{false};
+  std::atomic<int> wrongKept{0}, wrongComing{0};
+  std::vector<std::thread> creators;
+  for (int i = 0; i < 3; ++i) {
+    creators.emplace_back([&] {
+      while (!done.load()) {
+        const HRESULT kept = Create(CLSID_Counter, CLSCTX_INPROC_SERVER);
+        if (kept != S_OK && kept != REGDB_E_CLASSNOTREG) ++wrongKept;
+        const HRESULT coming = Create(CLSID_Missing, CLSCTX_INPROC_SERVER);
+        if (coming != S_OK && coming != REGDB_E_CLASSNOTREG) ++wrongComing;
+      }
+    });
+  }
+
+  // Expectations only until the creators are joined. First with the table empty between registrations, then with one entry kept throughout.
+  for (int phase = 0; phase < 2; ++phase) {
+    DWORD kept = 0;
+    if (phase == 1)
+      EXPECT_EQ(CoRegisterClassObject(CLSID_Counter, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &kept), S_OK);
+    for (int round = 0; round < 300; ++round) {
+      DWORD cookie = 0;
+      EXPECT_EQ(CoRegisterClassObject(CLSID_Missing, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+      EXPECT_EQ(Create(CLSID_Missing, CLSCTX_INPROC_SERVER), S_OK) << "right after its registration";
+      EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+      EXPECT_EQ(Create(CLSID_Missing, CLSCTX_INPROC_SERVER), REGDB_E_CLASSNOTREG) << "right after its revocation";
+      EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), phase == 1 ? S_OK : REGDB_E_CLASSNOTREG);
+    }
+    if (phase == 1) EXPECT_EQ(CoRevokeClassObject(kept), S_OK);
+  }
+  done = true;
+  for (auto& creator : creators) creator.join();
+  EXPECT_EQ(wrongKept.load(), 0);
+  EXPECT_EQ(wrongComing.load(), 0);
+  EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(factory->Release(), 0u) << "every registration gave its reference back";
+}
+
+// Unused libraries are freed while other threads create objects: no freeing comes while a
+// creation is between finding its class and making the object, a freeing still runs once the
+// creations stop, and an object made during a freeing (a library's static destructor may make
+// one) is made on the spot.
+TEST(ClassTableTest, FreeingRacesCreations) {
+  class CountingResolver final : public platform::ComClassResolver {
+   public:
+    HRESULT GetClassObject(REFCLSID clsid, DWORD, REFIID iid, void** object) override {
+      ++inLookup;
+      for (int i = 0; i < 3; ++i) std::this_thread::yield();  // a wider window for the freeing
+      const HRESULT hr = platform::ThisModule().GetClassObject(clsid, iid, object);
+      --inLookup;
+      return hr;
+    }
+    HRESULT ClsidFromProgId(LPCOLESTR, CLSID*) override { return CO_E_CLASSSTRING; }
+    void FreeUnusedLibraries() override {
+      if (inLookup.load() != 0) ++freedDuringLookup;
+      ++unloads;
+      if (Create(CLSID_Counter, CLSCTX_INPROC_SERVER) != S_OK) ++failedInside;
+    }
+    std::atomic<int> inLookup{0}, freedDuringLookup{0}, unloads{0}, failedInside{0};
+  } resolver;
+  ResolverScope scope(&resolver);
+
+  std::atomic<bool> done{false};
+  std::atomic<int> failed{0};
+  std::vector<std::thread> creators;
+  for (int i = 0; i < 3; ++i) {
+    creators.emplace_back([&] {
+      while (!done.load())
+        if (Create(CLSID_Counter, CLSCTX_INPROC_SERVER) != S_OK) ++failed;
+    });
+  }
+  for (int round = 0; round < 2000; ++round) {
+    CoFreeUnusedLibraries();
+    if (round % 16 == 0) std::this_thread::yield();
+  }
+  done = true;
+  for (auto& creator : creators) creator.join();
+  EXPECT_EQ(resolver.freedDuringLookup.load(), 0);
+  EXPECT_EQ(failed.load(), 0);
+  const int before = resolver.unloads.load();
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(resolver.unloads.load(), before + 1) << "nothing under way: the libraries are freed";
+  EXPECT_EQ(resolver.failedInside.load(), 0);
+  EXPECT_EQ(resolver.inLookup.load(), 0);
 }

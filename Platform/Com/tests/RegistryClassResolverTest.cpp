@@ -1,4 +1,7 @@
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Platform/Com/tests/ServerFixture.h"
 #include "Platform/Com/tests/TestObjects.h"
@@ -190,6 +193,36 @@ TEST_F(RegistryClassResolverTest, ResolvedClassesFollowEveryChangeOfTheirRegistr
   CoFreeUnusedLibraries();
   EXPECT_FALSE(ServerLoaded());
   EXPECT_EQ(Create(CLSID_Gauge), S_OK) << "loaded again once freed";
+}
+
+// A server unregistered and registered again while other threads create its objects: each
+// creation either finds the class or says it is not registered, and the remembered class objects
+// of the old registration are let go without harm.
+TEST_F(RegistryClassResolverTest, CreationsRaceTheServersRegistration) {
+  std::atomic<bool> done{false};
+  std::atomic<int> made{0}, wrong{0};
+  std::vector<std::thread> creators;
+  for (int i = 0; i < 3; ++i) {
+    creators.emplace_back([&] {
+      while (!done.load()) {
+        const HRESULT hr = Create(CLSID_Gauge);
+        if (hr == S_OK)
+          ++made;
+        else if (hr != REGDB_E_CLASSNOTREG)
+          ++wrong;
+      }
+    });
+  }
+  for (int round = 0; round < 40; ++round) {
+    EXPECT_EQ(CallExport(kServerPath, "DllUnregisterServer"), S_OK);
+    EXPECT_EQ(Create(CLSID_Gauge), REGDB_E_CLASSNOTREG) << "right after unregistration";
+    EXPECT_EQ(CallExport(kServerPath, "DllRegisterServer"), S_OK);
+    EXPECT_EQ(Create(CLSID_Gauge), S_OK) << "right after registration";
+  }
+  done = true;
+  for (auto& creator : creators) creator.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_GT(made.load(), 0);
 }
 
 TEST_F(RegistryClassResolverTest, LibraryDescribesItsErrorsFromItsMessageTable) {

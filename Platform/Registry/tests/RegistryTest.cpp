@@ -6,6 +6,7 @@
 
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Text.h"
+#include "Platform/Registry/Registry.h"
 #include "Platform/Registry/tests/RegistryTestSupport.h"
 
 using namespace registry_test;
@@ -554,6 +555,27 @@ TEST_F(RegistryTest, EachSystemRootHasItsOwnRegistry) {
     ASSERT_EQ(SetDword(other, u"Which", 2), ERROR_SUCCESS);
   }
   EXPECT_EQ(QueryDword(first, u"Which"), 1u) << "back in the first root, its keys work again";
+}
+
+// The classes' change counter belongs to the current root: changes below HKEY_CLASSES_ROOT count,
+// others do not, another root counts on its own, and back in the first root its count is read.
+TEST_F(RegistryTest, TheClassesChangeStampIsTheCurrentRootsOwn) {
+  const uint64_t start = platform::ClassesChangeStamp();
+  Key plain;
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, u"Plain", plain), ERROR_SUCCESS);
+  EXPECT_EQ(platform::ClassesChangeStamp(), start) << "not below the classes";
+  Key here;
+  ASSERT_EQ(Create(HKEY_CLASSES_ROOT, u"Stamp.Test", here), ERROR_SUCCESS);
+  const uint64_t counted = platform::ClassesChangeStamp();
+  EXPECT_GT(counted, start);
+  {
+    platform::TemporaryRoot second;
+    EXPECT_EQ(platform::ClassesChangeStamp(), 0u) << "a fresh root has seen no change";
+    Key there;
+    ASSERT_EQ(Create(HKEY_CLASSES_ROOT, u"Stamp.Test", there), ERROR_SUCCESS);
+    EXPECT_GT(platform::ClassesChangeStamp(), 0u);
+  }
+  EXPECT_EQ(platform::ClassesChangeStamp(), counted) << "back in the first root, its own count";
 }
 
 TEST_F(RegistryTest, FlushKeepsEverything) {

@@ -245,6 +245,19 @@ TEST(ObjectsList, SetAtGivesTheElementTheNewObjectsHandle) {
   EXPECT_EQ(list->GetAt(handles[0], &object), E_INVALIDARG) << "the replaced object's handle names nothing";
 }
 
+TEST(ObjectsList, SetAtWithTheObjectItHoldsChangesNothing) {
+  IObjectsContainerPtr list = NewList();
+  const std::vector<CONTEXT_HANDLE> h = Fill(list, {1, 2});
+  IUnknownPtr same = list->GetAtValue(h[0]);
+  ASSERT_EQ(list->SetAt(h[0], same), S_OK);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2}));
+  EXPECT_TRUE(list->GetAtValue(h[0]) == same) << "the element keeps its handle";
+  ASSERT_EQ(list->RemoveAt(h[0]), S_OK);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{2}));
+  IUnknown* object = nullptr;
+  EXPECT_EQ(list->GetAt(h[0], &object), E_INVALIDARG) << "its only occurrence is gone";
+}
+
 TEST(ObjectsList, NextAndPreviousWalkByHandleAndEndWithNone) {
   IObjectsContainerPtr list = NewList();
   const std::vector<CONTEXT_HANDLE> handles = Fill(list, {1, 2, 3});
