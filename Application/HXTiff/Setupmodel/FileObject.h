@@ -13,13 +13,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Hxtiff.h"
 #include "Platform/Kernel/WinError.h"
-#include "Platform/Mfc/SyncObject.h"
 
 namespace hxtiff {
 
@@ -212,7 +212,7 @@ class FileObject {
   void SaveSection();
   void Release(bool keepWrittenFile);
 
-  mutable CCriticalSection m_lock;
+  mutable std::recursive_mutex m_lock;
 
   typeNode m_fileNode{};
   typeFileDesc m_fileDesc{};
