@@ -395,14 +395,14 @@ uint64_t TakeHeapLetGo() noexcept { return g_heapLetGo.exchange(0, std::memory_o
 
 // ---- Nodes ------------------------------------------------------------------------------
 
-size_t FileObject::NodeIndex::Home(const void* node) const {
+inline size_t FileObject::NodeIndex::Home(const void* node) const {
   return static_cast<size_t>((reinterpret_cast<uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >> m_shift);
 }
 
 // A slot holds the table alone: its node, the key, is a member of it, found without reading it.
-const void* FileObject::NodeIndex::NodeOf(const Table* table) { return table ? &table->node : nullptr; }
+inline const void* FileObject::NodeIndex::NodeOf(const Table* table) { return table ? &table->node : nullptr; }
 
-FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
+inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   if (m_count == 0) return nullptr;
   const size_t mask = m_slots.size() - 1;
   for (size_t at = Home(node);; at = (at + 1) & mask) {
@@ -463,7 +463,7 @@ void FileObject::NodeIndex::Rehash(size_t slots) {
   }
 }
 
-FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
+inline FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
   if (!handle) return {Kind::None, nullptr};
   if (handle == reinterpret_cast<const BYTE*>(&m_fileNode))
     return {m_fileNode.sType == FILE_DESC ? Kind::File : Kind::None, nullptr};
@@ -538,7 +538,7 @@ std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* paren
   return table;
 }
 
-void FileObject::Register(Table& table) { m_tables.Insert(&table); }
+inline void FileObject::Register(Table& table) { m_tables.Insert(&table); }
 
 void FileObject::Retire(std::unique_ptr<Table> table) {
   std::vector<Table*> pending{table.get()};
@@ -554,7 +554,7 @@ void FileObject::Retire(std::unique_ptr<Table> table) {
 
 // ---- Placing and moving bytes -----------------------------------------------------------
 
-uint32_t FileObject::Place(uint64_t size) {
+inline uint32_t FileObject::Place(uint64_t size) {
   const uint64_t end = m_end + size;
   if (end > UINT32_MAX) RAISE(kUnexpected);
   if (m_created && end > m_room) {
@@ -591,7 +591,7 @@ void FileObject::Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buff
   }
 }
 
-void FileObject::Put(uint32_t offset, uint64_t size, const BYTE* bytes) {
+inline void FileObject::Put(uint32_t offset, uint64_t size, const BYTE* bytes) {
   // Where the storage keeps the bytes when it can give that place, else through a transfer.
   if (BYTE* out = size ? m_storage->Claim(offset, static_cast<size_t>(size)) : nullptr) {
     std::memcpy(out, bytes, static_cast<size_t>(size));
@@ -638,10 +638,10 @@ void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t cou
   table.Append(item, nullptr);
 }
 
-void FileObject::CreateSection(LPCWSTR name) {
+void FileObject::CreateSection(const std::u16string& name) {
   auto section = NewTable(SECTION_DESC, nullptr, true);
   section->Section().fileHeader = ToRecord(NewHeader(m_version));
-  section->Name(Named(name));
+  section->Name(name);
   section->Sync();
   Register(*section);
   try {
@@ -656,9 +656,9 @@ void FileObject::CreateSection(LPCWSTR name) {
   m_fileDesc.pSectionTable = reinterpret_cast<HXTIFF_NODE_PTR>(&m_section->node);
 }
 
-FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR name, size_t room) {
+FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room) {
   auto child = NewTable(GROUP_DESC, &parent, true);
-  child->Name(Named(name));
+  child->Name(name);
   child->Reserve(room);
   child->Sync();
   parent.MakeRoom();
@@ -988,16 +988,20 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
   if (!name) RAISE(kInvalidArgument);
   if (!child) RAISE(E_POINTER);
   Table* created;
+  const std::u16string* pooled;
   if (node.kind == Kind::File) {
     // One section per file; an opened file has its own already.
     if (m_fileDesc.sCanCreate == 0) RAISE(kReadOnly);
-    CreateSection(name);
+    pooled = &Named(name);
+    CreateSection(*pooled);
     created = m_section.get();
   } else {
     if (!node.table->Writable()) RAISE(kReadOnly);
-    created = &AppendGroup(*node.table, groupId, name, room);
+    pooled = &Named(name);
+    created = &AppendGroup(*node.table, groupId, *pooled, room);
   }
-  const uint64_t characters = std::char_traits<char16_t>::length(name);
+  // The pooled name is the caller's text up to its end.
+  const uint64_t characters = pooled->size();
   const uint64_t count = GroupNameCount(characters);
   AppendValue(*created, kGroupNameTag, kTypeString, count, count, reinterpret_cast<const BYTE*>(name));
   *child = reinterpret_cast<HXTIFF_NODE_PTR>(&created->node);

@@ -181,8 +181,8 @@ class FileObject {
   const std::u16string& Named(LPCWSTR name);
   void Register(Table& table);
   void Retire(std::unique_ptr<Table> table);
-  void CreateSection(LPCWSTR name);
-  Table& AppendGroup(Table& parent, USHORT tag, LPCWSTR name, size_t room);
+  void CreateSection(const std::u16string& name);
+  Table& AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room);
   void ReplaceIn(Table& table, const ItemWrite& write);
   bool AppendRun(Table& table, const ItemWrite* values, size_t count);
   void AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
