@@ -412,7 +412,7 @@ inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   }
 }
 
-void FileObject::NodeIndex::Insert(Table* table) {
+inline void FileObject::NodeIndex::Insert(Table* table) {
   if ((m_count + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(64, m_slots.size() * 2));
   const size_t mask = m_slots.size() - 1;
   const void* node = NodeOf(table);
@@ -500,7 +500,7 @@ struct FileObject::NamePool {
   std::array<Recent, 256> recent{};
 };
 
-const std::u16string& FileObject::Named(LPCWSTR name) {
+inline const std::u16string& FileObject::Named(LPCWSTR name) {
   if (!m_names) m_names = std::make_unique<NamePool>();
   NamePool::Recent& recent = m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 56];
   if (name && recent.at == name) {
@@ -517,7 +517,7 @@ const std::u16string& FileObject::Named(LPCWSTR name) {
   return *found;
 }
 
-std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable, Pool* pool) {
+inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable, Pool* pool) {
   if (!pool) {
     if (!m_pool) m_pool = std::make_unique<Pool>();
     pool = m_pool.get();
@@ -605,7 +605,7 @@ void FileObject::ReadStored(uint64_t offset, void* buffer, uint64_t size) {
   if (!m_storage->ReadAt(offset, buffer, static_cast<size_t>(size))) RAISE(kUnexpected);
 }
 
-void FileObject::WriteTable(const Table& table, uint32_t offset) {
+inline void FileObject::WriteTable(const Table& table, uint32_t offset) {
   // The items in memory are the file's records, but for pNode, which the file holds as 0.
   const size_t size = table.items.size() * kItemSize;
   BYTE* out = size ? m_storage->Claim(offset, size) : nullptr;
@@ -622,7 +622,7 @@ void FileObject::WriteTable(const Table& table, uint32_t offset) {
 
 // ---- Building the tree ------------------------------------------------------------------
 
-void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
+inline void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
                              const BYTE* value) {
   if (countField > UINT32_MAX || byteSize > UINT32_MAX) RAISE(kInvalidArgument);
   if (byteSize && !value) RAISE(E_POINTER);
@@ -656,7 +656,7 @@ void FileObject::CreateSection(const std::u16string& name) {
   m_fileDesc.pSectionTable = reinterpret_cast<HXTIFF_NODE_PTR>(&m_section->node);
 }
 
-FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room) {
+inline FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room) {
   auto child = NewTable(GROUP_DESC, &parent, true);
   child->Name(name);
   child->Reserve(room);
@@ -1398,7 +1398,7 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
   table.Seen(index);
 }
 
-bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) {
+inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) {
   // A batch of values new to a small table, as a group copied into a file being written brings
   // them, goes in as one run: its bytes placed together and its items appended at once, the same
   // file as one by one. Any other batch, or one that would fail, goes value by value.
