@@ -774,7 +774,8 @@ HRESULT FileObject::CloseTable(Table& table, bool save, ULONG* itemCount, ULONG*
     if (save) WriteTable(table, at);
     hr = S_OK;
   }
-  table.Clear();
+  // A whole file being closed destroys the table next, with its arrays.
+  if (!m_closingFile) table.Clear();
   return hr;
 }
 
@@ -1425,8 +1426,8 @@ inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t 
     seen |= bit(write.tag);
     if (!IsInline(bytes)) outOfLine += bytes;
   }
-  table.items.reserve(had + count);
-  if (!table.children.empty()) table.children.reserve(had + count);
+  if (table.items.capacity() < had + count) table.items.reserve(had + count);
+  if (!table.children.empty() && table.children.capacity() < had + count) table.children.reserve(had + count);
   uint32_t at = 0;
   BYTE* out = nullptr;
   if (outOfLine) {
