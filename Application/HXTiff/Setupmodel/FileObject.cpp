@@ -378,7 +378,7 @@ FileObject::FileObject() = default;
 
 FileObject::~FileObject() {
   {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_open) Release(false);
   }
 }
@@ -704,7 +704,7 @@ FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
 }
 
 HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, bool* passing) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   *passing = false;
   if (m_log) Log(FileChange::Kind::Look, parent);
   const Node node = Find(parent);
@@ -724,7 +724,7 @@ HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, boo
 }
 
 void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   for (size_t i = m_passing.size(); i-- > 0;) {
     if (reinterpret_cast<HXTIFF_NODE_PTR>(&m_passing[i]->node) != group) continue;
     // Its handle and those of the groups reached below it die with it.
@@ -849,7 +849,7 @@ void FileObject::RemoveFrom(Table& parent, size_t index) {
 // ---- Recording ----------------------------------------------------------------------------
 
 void FileObject::RecordChanges(std::vector<FileChange>* log) noexcept {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   m_log = log;
 }
 
@@ -873,7 +873,7 @@ void FileObject::LogWrite(FileChange::Kind kind, HXTIFF_NODE_PTR node, const Ite
 // ---- The operations -----------------------------------------------------------------------
 
 HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   Node node = Find(parent);
   if (node.kind == Kind::File) {
     if (m_fileDesc.wNbr == 0 || m_fileDesc.sCanCreate != 0) RAISE(kInvalidArgument);
@@ -887,7 +887,7 @@ HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) 
 }
 
 HRESULT FileObject::Close(LONG save) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, nullptr);
   if (!m_open) return S_FALSE;
   const bool saving = save && m_created;
@@ -905,7 +905,7 @@ HRESULT FileObject::Close(LONG save) {
 }
 
 HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, group);
   Node node = Find(group);
   if (node.kind != Kind::Group) RAISE(kCorruptFile);
@@ -936,7 +936,7 @@ HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCoun
 HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
   m_dataSize = dataSize;
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   // The name is checked before anything is opened.
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   size_t length = 0;
@@ -983,7 +983,7 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
 HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
                                 size_t room) {
   if (child) *child = nullptr;
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kNoFile);
   if (!name) RAISE(kInvalidArgument);
@@ -1023,7 +1023,7 @@ HRESULT FileObject::GetGroup(HXTIFF_NODE_PTR, ULONG, HXTIFF_NODE_PTR* group) {
 
 HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                                 ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, group);
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
@@ -1067,7 +1067,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
 }
 
 bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, group);
   const Node node = Find(group);
   if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
@@ -1081,7 +1081,7 @@ bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG
 
 void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const {
   items.clear();
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, group);
   const Node node = Find(group);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
@@ -1094,13 +1094,13 @@ void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, 
 }
 
 void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   const Node node = Find(group);
   if (node.kind == Kind::Group && node.table->Writable()) node.table->Reserve(count);
 }
 
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
@@ -1117,7 +1117,7 @@ HRESULT FileObject::IsValidFile(LONG* valid) {
 
 HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   if (!mainNode) RAISE(E_POINTER);
   if (m_open) RAISE(kUnexpected);
@@ -1180,7 +1180,7 @@ HRESULT FileObject::HXTIFFSizeOf(USHORT type, ULONG* size) {
 
 HRESULT FileObject::Read(HXTIFF_NODE_PTR parent, ULONG fileOffset, USHORT itemType, ULONG itemCount, BYTE* buffer,
                          LONG* progress) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(false, fileOffset, ByteSize(ElementSize(itemType), itemCount), buffer, progress);
@@ -1191,7 +1191,7 @@ HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHO
                                        ULONG* count) {
   if (found) *found = 0;
   if (count) *count = 1;
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
@@ -1231,7 +1231,7 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
                                  ULONG* count) {
   if (found) *found = 0;
   if (count) *count = 1;
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
@@ -1282,7 +1282,7 @@ bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, 
 }
 
 void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   const Node node = Find(group);
   for (size_t i = 0; i < count; ++i) {
     ScalarRead& read = reads[i];
@@ -1300,7 +1300,7 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
 }
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
@@ -1344,7 +1344,7 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
 }
 
 HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
@@ -1460,7 +1460,7 @@ inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t 
 
 HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,
                           LONG* progress) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(true, fileOffset, length, const_cast<BYTE*>(buffer), progress);
@@ -1469,7 +1469,7 @@ HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length
 
 HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize,
                                    ULONG itemCount, const BYTE* value) {
-  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  std::lock_guard<std::mutex> lock(m_lock);
   Table& table = SectionOrGroup(parent, kInvalidArgument, __LINE__);
   if (!table.Writable()) RAISE(kReadOnly);
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
@@ -1482,7 +1482,7 @@ HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT ty
 HRESULT FileObject::GetFileView(BYTE** view) {
   if (!view) return E_POINTER;
   if (!m_view) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (!m_view && m_created && m_storage) m_view = m_storage->View();
   }
   *view = m_view;

@@ -212,7 +212,7 @@ class FileObject {
   void SaveSection();
   void Release(bool keepWrittenFile);
 
-  mutable std::recursive_mutex m_lock;
+  mutable std::mutex m_lock;  // no operation calls another while holding it
 
   typeNode m_fileNode{};
   typeFileDesc m_fileDesc{};
