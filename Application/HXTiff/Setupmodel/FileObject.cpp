@@ -500,12 +500,19 @@ struct FileObject::NamePool {
   std::array<Recent, 256> recent{};
 };
 
-inline const std::u16string& FileObject::Named(LPCWSTR name) {
+inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
   if (!m_names) m_names = std::make_unique<NamePool>();
   NamePool::Recent& recent = m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 56];
   if (name && recent.at == name) {
-    // Compared up to the first difference: a shorter name ends there, at its terminator.
     const std::u16string& pooled = *recent.pooled;
+    // A name of known length is compared whole; the pooled text holds no zero, so equal texts
+    // end at the same place.
+    if (length != kUnknownLength) {
+      if (length == pooled.size() && std::memcmp(name, pooled.data(), length * sizeof(char16_t)) == 0 &&
+          name[length] == 0)
+        return pooled;
+    }
+    // Compared up to the first difference: a shorter name ends there, at its terminator.
     size_t same = 0;
     while (same < pooled.size() && name[same] == pooled[same]) ++same;
     if (same == pooled.size() && name[same] == 0) return pooled;
@@ -981,7 +988,7 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
 }
 
 HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
-                                size_t room) {
+                                size_t room, size_t nameLength) {
   if (child) *child = nullptr;
   std::lock_guard<std::mutex> lock(m_lock);
   Node node = Find(parent);
@@ -993,12 +1000,12 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
   if (node.kind == Kind::File) {
     // One section per file; an opened file has its own already.
     if (m_fileDesc.sCanCreate == 0) RAISE(kReadOnly);
-    pooled = &Named(name);
+    pooled = &Named(name, nameLength);
     CreateSection(*pooled);
     created = m_section.get();
   } else {
     if (!node.table->Writable()) RAISE(kReadOnly);
-    pooled = &Named(name);
+    pooled = &Named(name, nameLength);
     created = &AppendGroup(*node.table, groupId, *pooled, room);
   }
   // The pooled name is the caller's text up to its end.

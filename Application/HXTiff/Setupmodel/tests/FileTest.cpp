@@ -585,32 +585,43 @@ TEST_F(File, ItemInfoOfTheFileNodeAndOfGroups) {
 
 // A caller may write its next group's name into the buffer that held the last one: each group
 // keeps the name it was given, whether the new one is as long, shorter or longer, and the file
-// holds it.
+// holds it; so too when the caller tells the length of each name.
 TEST_F(File, AGroupsNameIsTheTextGivenNotWhereItWasKept) {
-  HXTIFF_NODE_PTR section = CreateWithSection();
-  BSTR buffer = SysAllocStringLen(nullptr, 24);
-  const std::u16string names[] = {u"Alpha_GROUP", u"Alpha_GROUP", u"Omega_GROUP", u"Omega", u"Omega_GROUP_2", u""};
-  std::vector<HXTIFF_NODE_PTR> groups;
-  for (const std::u16string& name : names) {
-    std::copy(name.begin(), name.end(), buffer);
-    buffer[name.size()] = 0;
-    HXTIFF_NODE_PTR group = nullptr;
-    ASSERT_EQ(file->CreateGroup(0x7000, buffer, section, &group), S_OK);
-    groups.push_back(group);
-  }
-  SysFreeString(buffer);
-  WCHAR held[hxtiff::kNameBuffer];
-  for (size_t i = 0; i < groups.size(); ++i) {
-    ASSERT_EQ(file->GetItemInfo(section, static_cast<ULONG>(i + 1), nullptr, nullptr, nullptr, nullptr, nullptr, held), S_OK);
-    EXPECT_EQ(std::u16string(held), names[i]);
-  }
-  ASSERT_EQ(file->Close(1), S_OK);
-  // Each name item holds its characters and their terminator.
-  const std::string saved = HostContent("User/Setup.hxt");
-  for (const std::u16string& name : names) {
-    const std::u16string terminated = name + u'\0';
-    const std::string bytes(reinterpret_cast<const char*>(terminated.data()), terminated.size() * 2);
-    EXPECT_NE(saved.find(bytes), std::string::npos) << "no name item holds the name of " << name.size() << " characters";
+  for (bool lengthTold : {false, true}) {
+    SCOPED_TRACE(lengthTold ? "length told" : "length not told");
+    HXTIFF_NODE_PTR section = CreateWithSection();
+    CoFile* engine = CoFile::Of(file);
+    ASSERT_NE(engine, nullptr);
+    BSTR buffer = SysAllocStringLen(nullptr, 24);
+    const std::u16string names[] = {u"Alpha_GROUP", u"Alpha_GROUP", u"Omega_GROUP", u"Omega", u"Omega_GROUP_2",
+                                    u"Omega_GROUQ_2", u""};
+    std::vector<HXTIFF_NODE_PTR> groups;
+    for (const std::u16string& name : names) {
+      std::copy(name.begin(), name.end(), buffer);
+      buffer[name.size()] = 0;
+      HXTIFF_NODE_PTR group = nullptr;
+      if (lengthTold) {
+        ASSERT_EQ(engine->CreateSizedGroup(0x7000, buffer, section, &group, 0, name.size()), S_OK);
+      } else {
+        ASSERT_EQ(file->CreateGroup(0x7000, buffer, section, &group), S_OK);
+      }
+      groups.push_back(group);
+    }
+    SysFreeString(buffer);
+    WCHAR held[hxtiff::kNameBuffer];
+    for (size_t i = 0; i < groups.size(); ++i) {
+      ASSERT_EQ(file->GetItemInfo(section, static_cast<ULONG>(i + 1), nullptr, nullptr, nullptr, nullptr, nullptr, held),
+                S_OK);
+      EXPECT_EQ(std::u16string(held), names[i]);
+    }
+    ASSERT_EQ(file->Close(1), S_OK);
+    // Each name item holds its characters and their terminator.
+    const std::string saved = HostContent("User/Setup.hxt");
+    for (const std::u16string& name : names) {
+      const std::u16string terminated = name + u'\0';
+      const std::string bytes(reinterpret_cast<const char*>(terminated.data()), terminated.size() * 2);
+      EXPECT_NE(saved.find(bytes), std::string::npos) << "no name item holds the name of " << name.size() << " characters";
+    }
   }
 }
 
