@@ -292,11 +292,14 @@ TEST_F(File, ABatchOfValuesIsItsWritesOneByOne) {
     size_t heldValues;  // values the group holds before the batch: tags 0x4100 on
     std::vector<hxtiff::ItemWrite> batch;
     bool fails;
+    size_t room = 0;  // items the batched group is made with room for
   };
   std::vector<hxtiff::ItemWrite> many;
   for (USHORT tag = 0x4200; tag < 0x420F; ++tag) many.push_back(textWrite(tag));
   const Case cases[] = {
       {"new values", 0, {doubles, inlined, textWrite(0x4013), empty}, false},
+      {"into a group made with room for fewer", 1, {doubles, inlined, textWrite(0x4013), empty}, false, 2},
+      {"into a group made with room for all", 0, {doubles, inlined, textWrite(0x4013), empty}, false, 6},
       {"one the group holds", 2, {doubles, {0x4101, hxt_TYPE_DOUBLE, 8, 1, reinterpret_cast<const BYTE*>(d)}}, false},
       {"one twice", 0, {doubles, inlined, {0x4010, hxt_TYPE_DOUBLE, 8, 1, reinterpret_cast<const BYTE*>(d + 1)}}, false},
       {"enough to index the group", 20, many, false},
@@ -308,7 +311,13 @@ TEST_F(File, ABatchOfValuesIsItsWritesOneByOne) {
     std::string saved[2];
     for (const bool batched : {true, false}) {
       HXTIFF_NODE_PTR section = CreateWithSection(batched ? u"\\User\\Batched.hxt" : u"\\User\\Single.hxt");
-      HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Batched_GROUP");
+      HXTIFF_NODE_PTR group = nullptr;
+      if (batched && c.room) {
+        ASSERT_EQ(CoFile::Of(file)->CreateSizedGroup(0x6000, const_cast<BSTR>(u"Batched_GROUP"), section, &group, c.room),
+                  S_OK);
+      } else {
+        group = Group(section, 0x6000, u"Batched_GROUP");
+      }
       Group(group, 0x6001, u"Child_GROUP");
       for (size_t i = 0; i < c.heldValues; ++i) ASSERT_EQ(Put(group, static_cast<USHORT>(0x4100 + i), hxt_TYPE_DOUBLE, d[1]), S_OK);
       HRESULT hr = S_OK;
