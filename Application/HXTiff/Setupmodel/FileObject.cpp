@@ -755,6 +755,7 @@ void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
 // ---- Closing ------------------------------------------------------------------------------
 
 void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool save) {
+  if (table.children.empty()) return;  // no child group: most tables
   for (size_t i = first; i < first + count && i < table.items.size(); ++i) {
     typeItem& item = table.items[i];
     if (!ClosesLikeGroup(item.wItemType) || !table.ChildAt(i)) continue;
