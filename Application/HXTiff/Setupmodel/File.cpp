@@ -116,8 +116,8 @@ STDMETHODIMP CoFile::CreateGroup(USHORT _wGroupID, BSTR _pszNewGroupName, HXTIFF
 }
 
 HRESULT CoFile::CreateSizedGroup(USHORT groupId, BSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
-                                 size_t items) {
-  return Guard([&] { return m_file.CreateGroup(groupId, name, parent, child, items); });
+                                 size_t items, size_t nameLength) {
+  return Guard([&] { return m_file.CreateGroup(groupId, name, parent, child, items, nameLength); });
 }
 
 STDMETHODIMP CoFile::GetGroup(HXTIFF_NODE_PTR _pParentNode, ULONG _dwGroupOffset, HXTIFF_NODE_PTR* _ppGroupNode) {

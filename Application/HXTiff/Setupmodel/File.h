@@ -44,8 +44,9 @@ class CoFile : public platform::ComObjectRoot,
   HRESULT ReadScalars(HXTIFF_NODE_PTR group, hxtiff::ScalarRead* reads, size_t count);
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
   // CreateGroup with room for `items` items in the new group, when the writer knows how many it
-  // will hold.
-  HRESULT CreateSizedGroup(USHORT groupId, BSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t items);
+  // will hold, and the length of `name`, when known.
+  HRESULT CreateSizedGroup(USHORT groupId, BSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t items,
+                           size_t nameLength = hxtiff::FileObject::kUnknownLength);
   // FileObject::ReplaceItemValues with IFile's failures: a group's values in one call.
   HRESULT ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count);
   // FileObject::RecordChanges.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -377,7 +378,7 @@ FileObject::FileObject() = default;
 
 FileObject::~FileObject() {
   {
-    CSingleLock lock(&m_lock, TRUE);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_open) Release(false);
   }
 }
@@ -394,14 +395,14 @@ uint64_t TakeHeapLetGo() noexcept { return g_heapLetGo.exchange(0, std::memory_o
 
 // ---- Nodes ------------------------------------------------------------------------------
 
-size_t FileObject::NodeIndex::Home(const void* node) const {
+inline size_t FileObject::NodeIndex::Home(const void* node) const {
   return static_cast<size_t>((reinterpret_cast<uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >> m_shift);
 }
 
 // A slot holds the table alone: its node, the key, is a member of it, found without reading it.
-const void* FileObject::NodeIndex::NodeOf(const Table* table) { return table ? &table->node : nullptr; }
+inline const void* FileObject::NodeIndex::NodeOf(const Table* table) { return table ? &table->node : nullptr; }
 
-FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
+inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   if (m_count == 0) return nullptr;
   const size_t mask = m_slots.size() - 1;
   for (size_t at = Home(node);; at = (at + 1) & mask) {
@@ -411,7 +412,7 @@ FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   }
 }
 
-void FileObject::NodeIndex::Insert(Table* table) {
+inline void FileObject::NodeIndex::Insert(Table* table) {
   if ((m_count + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(64, m_slots.size() * 2));
   const size_t mask = m_slots.size() - 1;
   const void* node = NodeOf(table);
@@ -462,7 +463,7 @@ void FileObject::NodeIndex::Rehash(size_t slots) {
   }
 }
 
-FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
+inline FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
   if (!handle) return {Kind::None, nullptr};
   if (handle == reinterpret_cast<const BYTE*>(&m_fileNode))
     return {m_fileNode.sType == FILE_DESC ? Kind::File : Kind::None, nullptr};
@@ -499,12 +500,19 @@ struct FileObject::NamePool {
   std::array<Recent, 256> recent{};
 };
 
-const std::u16string& FileObject::Named(LPCWSTR name) {
+inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
   if (!m_names) m_names = std::make_unique<NamePool>();
   NamePool::Recent& recent = m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 56];
   if (name && recent.at == name) {
-    // Compared up to the first difference: a shorter name ends there, at its terminator.
     const std::u16string& pooled = *recent.pooled;
+    // A name of known length is compared whole; the pooled text holds no zero, so equal texts
+    // end at the same place.
+    if (length != kUnknownLength) {
+      if (length == pooled.size() && std::memcmp(name, pooled.data(), length * sizeof(char16_t)) == 0 &&
+          name[length] == 0)
+        return pooled;
+    }
+    // Compared up to the first difference: a shorter name ends there, at its terminator.
     size_t same = 0;
     while (same < pooled.size() && name[same] == pooled[same]) ++same;
     if (same == pooled.size() && name[same] == 0) return pooled;
@@ -516,7 +524,7 @@ const std::u16string& FileObject::Named(LPCWSTR name) {
   return *found;
 }
 
-std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable, Pool* pool) {
+inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable, Pool* pool) {
   if (!pool) {
     if (!m_pool) m_pool = std::make_unique<Pool>();
     pool = m_pool.get();
@@ -537,7 +545,7 @@ std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* paren
   return table;
 }
 
-void FileObject::Register(Table& table) { m_tables.Insert(&table); }
+inline void FileObject::Register(Table& table) { m_tables.Insert(&table); }
 
 void FileObject::Retire(std::unique_ptr<Table> table) {
   std::vector<Table*> pending{table.get()};
@@ -553,7 +561,7 @@ void FileObject::Retire(std::unique_ptr<Table> table) {
 
 // ---- Placing and moving bytes -----------------------------------------------------------
 
-uint32_t FileObject::Place(uint64_t size) {
+inline uint32_t FileObject::Place(uint64_t size) {
   const uint64_t end = m_end + size;
   if (end > UINT32_MAX) RAISE(kUnexpected);
   if (m_created && end > m_room) {
@@ -590,7 +598,7 @@ void FileObject::Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buff
   }
 }
 
-void FileObject::Put(uint32_t offset, uint64_t size, const BYTE* bytes) {
+inline void FileObject::Put(uint32_t offset, uint64_t size, const BYTE* bytes) {
   // Where the storage keeps the bytes when it can give that place, else through a transfer.
   if (BYTE* out = size ? m_storage->Claim(offset, static_cast<size_t>(size)) : nullptr) {
     std::memcpy(out, bytes, static_cast<size_t>(size));
@@ -604,7 +612,7 @@ void FileObject::ReadStored(uint64_t offset, void* buffer, uint64_t size) {
   if (!m_storage->ReadAt(offset, buffer, static_cast<size_t>(size))) RAISE(kUnexpected);
 }
 
-void FileObject::WriteTable(const Table& table, uint32_t offset) {
+inline void FileObject::WriteTable(const Table& table, uint32_t offset) {
   // The items in memory are the file's records, but for pNode, which the file holds as 0.
   const size_t size = table.items.size() * kItemSize;
   BYTE* out = size ? m_storage->Claim(offset, size) : nullptr;
@@ -621,7 +629,7 @@ void FileObject::WriteTable(const Table& table, uint32_t offset) {
 
 // ---- Building the tree ------------------------------------------------------------------
 
-void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
+inline void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
                              const BYTE* value) {
   if (countField > UINT32_MAX || byteSize > UINT32_MAX) RAISE(kInvalidArgument);
   if (byteSize && !value) RAISE(E_POINTER);
@@ -637,10 +645,10 @@ void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t cou
   table.Append(item, nullptr);
 }
 
-void FileObject::CreateSection(LPCWSTR name) {
+void FileObject::CreateSection(const std::u16string& name) {
   auto section = NewTable(SECTION_DESC, nullptr, true);
   section->Section().fileHeader = ToRecord(NewHeader(m_version));
-  section->Name(Named(name));
+  section->Name(name);
   section->Sync();
   Register(*section);
   try {
@@ -655,9 +663,9 @@ void FileObject::CreateSection(LPCWSTR name) {
   m_fileDesc.pSectionTable = reinterpret_cast<HXTIFF_NODE_PTR>(&m_section->node);
 }
 
-FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, LPCWSTR name, size_t room) {
+inline FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room) {
   auto child = NewTable(GROUP_DESC, &parent, true);
-  child->Name(Named(name));
+  child->Name(name);
   child->Reserve(room);
   child->Sync();
   parent.MakeRoom();
@@ -703,7 +711,7 @@ FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
 }
 
 HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, bool* passing) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   *passing = false;
   if (m_log) Log(FileChange::Kind::Look, parent);
   const Node node = Find(parent);
@@ -723,7 +731,7 @@ HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, boo
 }
 
 void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   for (size_t i = m_passing.size(); i-- > 0;) {
     if (reinterpret_cast<HXTIFF_NODE_PTR>(&m_passing[i]->node) != group) continue;
     // Its handle and those of the groups reached below it die with it.
@@ -747,6 +755,7 @@ void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
 // ---- Closing ------------------------------------------------------------------------------
 
 void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool save) {
+  if (table.children.empty()) return;  // no child group: most tables
   for (size_t i = first; i < first + count && i < table.items.size(); ++i) {
     typeItem& item = table.items[i];
     if (!ClosesLikeGroup(item.wItemType) || !table.ChildAt(i)) continue;
@@ -773,7 +782,8 @@ HRESULT FileObject::CloseTable(Table& table, bool save, ULONG* itemCount, ULONG*
     if (save) WriteTable(table, at);
     hr = S_OK;
   }
-  table.Clear();
+  // A whole file being closed destroys the table next, with its arrays.
+  if (!m_closingFile) table.Clear();
   return hr;
 }
 
@@ -847,7 +857,7 @@ void FileObject::RemoveFrom(Table& parent, size_t index) {
 // ---- Recording ----------------------------------------------------------------------------
 
 void FileObject::RecordChanges(std::vector<FileChange>* log) noexcept {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   m_log = log;
 }
 
@@ -871,7 +881,7 @@ void FileObject::LogWrite(FileChange::Kind kind, HXTIFF_NODE_PTR node, const Ite
 // ---- The operations -----------------------------------------------------------------------
 
 HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   Node node = Find(parent);
   if (node.kind == Kind::File) {
     if (m_fileDesc.wNbr == 0 || m_fileDesc.sCanCreate != 0) RAISE(kInvalidArgument);
@@ -885,7 +895,7 @@ HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) 
 }
 
 HRESULT FileObject::Close(LONG save) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, nullptr);
   if (!m_open) return S_FALSE;
   const bool saving = save && m_created;
@@ -903,7 +913,7 @@ HRESULT FileObject::Close(LONG save) {
 }
 
 HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, group);
   Node node = Find(group);
   if (node.kind != Kind::Group) RAISE(kCorruptFile);
@@ -934,7 +944,7 @@ HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCoun
 HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
   m_dataSize = dataSize;
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   // The name is checked before anything is opened.
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   size_t length = 0;
@@ -979,24 +989,28 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
 }
 
 HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
-                                size_t room) {
+                                size_t room, size_t nameLength) {
   if (child) *child = nullptr;
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kNoFile);
   if (!name) RAISE(kInvalidArgument);
   if (!child) RAISE(E_POINTER);
   Table* created;
+  const std::u16string* pooled;
   if (node.kind == Kind::File) {
     // One section per file; an opened file has its own already.
     if (m_fileDesc.sCanCreate == 0) RAISE(kReadOnly);
-    CreateSection(name);
+    pooled = &Named(name, nameLength);
+    CreateSection(*pooled);
     created = m_section.get();
   } else {
     if (!node.table->Writable()) RAISE(kReadOnly);
-    created = &AppendGroup(*node.table, groupId, name, room);
+    pooled = &Named(name, nameLength);
+    created = &AppendGroup(*node.table, groupId, *pooled, room);
   }
-  const uint64_t characters = std::char_traits<char16_t>::length(name);
+  // The pooled name is the caller's text up to its end.
+  const uint64_t characters = pooled->size();
   const uint64_t count = GroupNameCount(characters);
   AppendValue(*created, kGroupNameTag, kTypeString, count, count, reinterpret_cast<const BYTE*>(name));
   *child = reinterpret_cast<HXTIFF_NODE_PTR>(&created->node);
@@ -1017,7 +1031,7 @@ HRESULT FileObject::GetGroup(HXTIFF_NODE_PTR, ULONG, HXTIFF_NODE_PTR* group) {
 
 HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                                 ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, group);
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
@@ -1061,7 +1075,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
 }
 
 bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, group);
   const Node node = Find(group);
   if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
@@ -1075,7 +1089,7 @@ bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG
 
 void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const {
   items.clear();
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, group);
   const Node node = Find(group);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
@@ -1088,13 +1102,13 @@ void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, 
 }
 
 void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   const Node node = Find(group);
   if (node.kind == Kind::Group && node.table->Writable()) node.table->Reserve(count);
 }
 
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
@@ -1111,7 +1125,7 @@ HRESULT FileObject::IsValidFile(LONG* valid) {
 
 HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   if (!mainNode) RAISE(E_POINTER);
   if (m_open) RAISE(kUnexpected);
@@ -1174,7 +1188,7 @@ HRESULT FileObject::HXTIFFSizeOf(USHORT type, ULONG* size) {
 
 HRESULT FileObject::Read(HXTIFF_NODE_PTR parent, ULONG fileOffset, USHORT itemType, ULONG itemCount, BYTE* buffer,
                          LONG* progress) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(false, fileOffset, ByteSize(ElementSize(itemType), itemCount), buffer, progress);
@@ -1185,7 +1199,7 @@ HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHO
                                        ULONG* count) {
   if (found) *found = 0;
   if (count) *count = 1;
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
@@ -1225,7 +1239,7 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
                                  ULONG* count) {
   if (found) *found = 0;
   if (count) *count = 1;
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
@@ -1276,7 +1290,7 @@ bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, 
 }
 
 void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   const Node node = Find(group);
   for (size_t i = 0; i < count; ++i) {
     ScalarRead& read = reads[i];
@@ -1294,7 +1308,7 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
 }
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
@@ -1338,7 +1352,7 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
 }
 
 HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
@@ -1393,7 +1407,7 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
   table.Seen(index);
 }
 
-bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) {
+inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) {
   // A batch of values new to a small table, as a group copied into a file being written brings
   // them, goes in as one run: its bytes placed together and its items appended at once, the same
   // file as one by one. Any other batch, or one that would fail, goes value by value.
@@ -1420,8 +1434,8 @@ bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) 
     seen |= bit(write.tag);
     if (!IsInline(bytes)) outOfLine += bytes;
   }
-  table.items.reserve(had + count);
-  if (!table.children.empty()) table.children.reserve(had + count);
+  if (table.items.capacity() < had + count) table.items.reserve(had + count);
+  if (!table.children.empty() && table.children.capacity() < had + count) table.children.reserve(had + count);
   uint32_t at = 0;
   BYTE* out = nullptr;
   if (outOfLine) {
@@ -1454,7 +1468,7 @@ bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) 
 
 HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,
                           LONG* progress) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(true, fileOffset, length, const_cast<BYTE*>(buffer), progress);
@@ -1463,7 +1477,7 @@ HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length
 
 HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize,
                                    ULONG itemCount, const BYTE* value) {
-  CSingleLock lock(&m_lock, TRUE);
+  std::lock_guard<std::mutex> lock(m_lock);
   Table& table = SectionOrGroup(parent, kInvalidArgument, __LINE__);
   if (!table.Writable()) RAISE(kReadOnly);
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
@@ -1476,7 +1490,7 @@ HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT ty
 HRESULT FileObject::GetFileView(BYTE** view) {
   if (!view) return E_POINTER;
   if (!m_view) {
-    CSingleLock lock(&m_lock, TRUE);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (!m_view && m_created && m_storage) m_view = m_storage->View();
   }
   *view = m_view;

@@ -13,13 +13,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Hxtiff.h"
 #include "Platform/Kernel/WinError.h"
-#include "Platform/Mfc/SyncObject.h"
 
 namespace hxtiff {
 
@@ -105,8 +105,10 @@ class FileObject {
   HRESULT CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset);
   HRESULT Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode);
   // `room`: how many items the new group will hold, when the writer knows; a hint only.
+  // `nameLength`: the characters of `name` before its terminator, when the writer knows them.
+  static constexpr size_t kUnknownLength = SIZE_MAX;
   HRESULT CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
-                      size_t room = 0);
+                      size_t room = 0, size_t nameLength = kUnknownLength);
   HRESULT GetGroup(HXTIFF_NODE_PTR parent, ULONG groupOffset, HXTIFF_NODE_PTR* group);
   HRESULT GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                       ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName);
@@ -178,11 +180,11 @@ class FileObject {
 
   // A table from `pool`, the file's own pool when null.
   std::unique_ptr<Table> NewTable(SHORT type, Table* parent, bool writable, Pool* pool = nullptr);
-  const std::u16string& Named(LPCWSTR name);
+  const std::u16string& Named(LPCWSTR name, size_t length);
   void Register(Table& table);
   void Retire(std::unique_ptr<Table> table);
-  void CreateSection(LPCWSTR name);
-  Table& AppendGroup(Table& parent, USHORT tag, LPCWSTR name, size_t room);
+  void CreateSection(const std::u16string& name);
+  Table& AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room);
   void ReplaceIn(Table& table, const ItemWrite& write);
   bool AppendRun(Table& table, const ItemWrite* values, size_t count);
   void AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
@@ -212,7 +214,7 @@ class FileObject {
   void SaveSection();
   void Release(bool keepWrittenFile);
 
-  mutable CCriticalSection m_lock;
+  mutable std::mutex m_lock;  // no operation calls another while holding it
 
   typeNode m_fileNode{};
   typeFileDesc m_fileDesc{};

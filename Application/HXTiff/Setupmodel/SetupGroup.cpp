@@ -1887,7 +1887,8 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
   auto roomOf = [&](unsigned id) -> size_t {
     return recipe && recipe->valid && id < recipe->items.size() ? recipe->items[id] : 0;
   };
-  Check(writing.file.CreateSizedGroup(child.tag, name, parent, &made.node, roomOf(0)), &file, IID_IFile);
+  Check(writing.file.CreateSizedGroup(child.tag, name, parent, &made.node, roomOf(0), name ? SysStringLen(name) : 0),
+        &file, IID_IFile);
   if (recipe && recipe->valid) {
     // The default tree done again: the same changes, in the same order, on new groups.
     std::vector<HXTIFF_NODE_PTR> nodes{made.node};
@@ -1908,7 +1909,7 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
         case FileChange::Kind::Group: {
           HXTIFF_NODE_PTR created = nullptr;
           Check(writing.file.CreateSizedGroup(change.tag, const_cast<BSTR>(recipe->names[k].c_str()), node, &created,
-                                              roomOf(static_cast<unsigned>(nodes.size()))),
+                                              roomOf(static_cast<unsigned>(nodes.size())), recipe->names[k].size()),
                 &file, IID_IFile);
           nodes.push_back(created);
           break;

@@ -113,6 +113,96 @@ TEST_F(Document, ALargeSetupKeepsItsExactBytes) {
   EXPECT_EQ(Host(kSecond), first);
 }
 
+// Documents of every kind of content a save writes: lists grown past their defaults, with
+// elements inserted and removed in the middle and at the end, texts empty, short and long,
+// blocks of no, one and several elements, a voice note. Each is saved, reopened, copied and saved
+// again, and both files must have the bytes these documents had when they were first saved
+// (their size and FNV-1a digest).
+void Vary(IHXTIFF50* document) {
+  ISetupPtr setup = document->GetSetupGroupValue();
+  while (setup->GetGroupUTQtyValue() < 3) setup->AddGroupUTValue();
+  for (ULONG g = 0; g < 3; ++g) {
+    IGroupUTPtr group = setup->GetGroupUTValue(g);
+    while (group->GetContextQtyValue() < 6) group->AddContextValue();
+    ASSERT_EQ(group->RemoveContext(1), S_OK);
+    if (g == 2) {
+      ASSERT_EQ(group->RemoveContext(group->GetContextQtyValue() - 1), S_OK);
+    }
+    for (ULONG c = 0; c < group->GetContextQtyValue(); ++c) {
+      IVqdUT_ContextPtr context = group->GetContextValue(c);
+      ASSERT_EQ(context->SetGain(20.0 + g * 2 + c * 0.75), S_OK);
+      for (ULONG gate = 0; gate < (c + g) % 4; ++gate) context->AddGateValue();
+      IVqdUT_TCGPtr tcg;
+      ASSERT_EQ(context->GetTCGGroup(&tcg), S_OK);
+      ASSERT_TRUE(tcg);
+      // Points added, inserted before the first and in the middle, removed from the middle.
+      for (ULONG k = 0; k < c + 2; ++k) {
+        ASSERT_EQ(tcg->AddTCGPointValue()->SetGain(1.5 * k + g), S_OK);
+      }
+      ASSERT_EQ(tcg->InsertTCGPoint(0), S_OK);
+      ASSERT_EQ(tcg->InsertTCGPoint(tcg->GetTCGPointQtyValue() / 2), S_OK);
+      ASSERT_EQ(tcg->GetTCGPointValue(0)->SetTime(2.5e-6 * (c + 1)), S_OK);
+      if (c % 2) {
+        ASSERT_EQ(tcg->RemoveTCGPoint(1), S_OK);
+      }
+      if ((c + g) % 3 == 2) continue;  // no beam
+      IVqdUT_BeamPtr beam = context->CreateBeamGroupValue();
+      std::vector<SElementSetting> elements((c + g) % 4);
+      for (size_t e = 0; e < elements.size(); ++e) {
+        elements[e].dReceiverDelay = 0.25 * static_cast<double>(e + c + g);
+        elements[e].lReceiverState = static_cast<LONG>(100 + g * 10 + e);
+      }
+      ASSERT_EQ(beam->SetElementSettings(elements.data(), static_cast<ULONG>(elements.size() * sizeof(SElementSetting))),
+                S_OK);
+    }
+    IProbeUTPtr probe = group->GetProbeQtyValue() ? group->GetProbeValue(0) : group->AddProbeValue();
+    while (probe->GetProbeUTCharacterisationQtyValue() < 3) probe->AddProbeUTCharacterisationValue();
+    ASSERT_EQ(probe->InsertProbeUTCharacterisation(1), S_OK);
+    const char16_t* names[] = {u"", u"Vw", u"Reference block of the nozzle weld, third series, north side"};
+    for (ULONG k = 0; k < probe->GetProbeUTCharacterisationQtyValue(); ++k) {
+      ASSERT_EQ(probe->GetProbeUTCharacterisationValue(k)->SetBlockName(_bstr_t(names[(k + g) % 3])), S_OK);
+    }
+  }
+  std::vector<ULONG> note(1500);
+  for (ULONG i = 0; i < note.size(); ++i) note[i] = 0x5A000000u + i * 7;
+  ASSERT_EQ(document->GetApplicationGroupValue()->GetTessivorGroupValue()->SetVocalAnnotation(
+                note.data(), static_cast<ULONG>(note.size() * 4)),
+            S_OK);
+}
+
+TEST_F(Document, SavedSetupsKeepTheirExactBytes) {
+  struct Case {
+    const char* what;
+    E_HXTIFF_FILE_TYPE type;
+    bool varied;
+    size_t size;
+    uint64_t digest;
+    // Of the save of an editable copy of the saved file.
+    size_t copySize;
+    uint64_t copyDigest;
+  };
+  const Case cases[] = {
+      {"default ultrasound setup", E_HXTIFF_FILE_TYPE_UT, false, 30600, 0x95fd217d99695f04ull, 30600, 0x95fd217d99695f04ull},
+      {"default eddy current setup", E_HXTIFF_FILE_TYPE_ECT, false, 17906, 0x4fb48e68a97bf015ull, 17906,
+       0x4fb48e68a97bf015ull},
+      {"varied ultrasound setup", E_HXTIFF_FILE_TYPE_UT, true, 135286, 0xefacf7ab538e04dbull, 135670, 0xd9a6a518c82d96e3ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BringThePaletteCycleToItsStart(Memory(c.type));
+    IHXTIFF50Ptr document = Memory(c.type);
+    if (c.varied) ASSERT_NO_FATAL_FAILURE(Vary(document));
+    ASSERT_EQ(Save(document, kFirst, c.type), S_OK) << platform::ToUtf8(Described());
+    const std::string first = Host(kFirst);
+    EXPECT_EQ(first.size(), c.size);
+    EXPECT_EQ(Fnv1a(first), c.digest) << std::hex << Fnv1a(first);
+    ASSERT_EQ(Save(Copy(Reopen(kFirst, c.type), c.type), kSecond, c.type), S_OK) << platform::ToUtf8(Described());
+    const std::string second = Host(kSecond);
+    EXPECT_EQ(second.size(), c.copySize);
+    EXPECT_EQ(Fnv1a(second), c.copyDigest) << std::hex << Fnv1a(second);
+  }
+}
+
 // The acquisition's part of a data file: one block placed and written, then a failure when asked.
 struct DataWriter {
   ULONG offset = 0;

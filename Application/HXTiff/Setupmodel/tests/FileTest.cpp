@@ -292,11 +292,14 @@ TEST_F(File, ABatchOfValuesIsItsWritesOneByOne) {
     size_t heldValues;  // values the group holds before the batch: tags 0x4100 on
     std::vector<hxtiff::ItemWrite> batch;
     bool fails;
+    size_t room = 0;  // items the batched group is made with room for
   };
   std::vector<hxtiff::ItemWrite> many;
   for (USHORT tag = 0x4200; tag < 0x420F; ++tag) many.push_back(textWrite(tag));
   const Case cases[] = {
       {"new values", 0, {doubles, inlined, textWrite(0x4013), empty}, false},
+      {"into a group made with room for fewer", 1, {doubles, inlined, textWrite(0x4013), empty}, false, 2},
+      {"into a group made with room for all", 0, {doubles, inlined, textWrite(0x4013), empty}, false, 6},
       {"one the group holds", 2, {doubles, {0x4101, hxt_TYPE_DOUBLE, 8, 1, reinterpret_cast<const BYTE*>(d)}}, false},
       {"one twice", 0, {doubles, inlined, {0x4010, hxt_TYPE_DOUBLE, 8, 1, reinterpret_cast<const BYTE*>(d + 1)}}, false},
       {"enough to index the group", 20, many, false},
@@ -308,7 +311,13 @@ TEST_F(File, ABatchOfValuesIsItsWritesOneByOne) {
     std::string saved[2];
     for (const bool batched : {true, false}) {
       HXTIFF_NODE_PTR section = CreateWithSection(batched ? u"\\User\\Batched.hxt" : u"\\User\\Single.hxt");
-      HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Batched_GROUP");
+      HXTIFF_NODE_PTR group = nullptr;
+      if (batched && c.room) {
+        ASSERT_EQ(CoFile::Of(file)->CreateSizedGroup(0x6000, const_cast<BSTR>(u"Batched_GROUP"), section, &group, c.room),
+                  S_OK);
+      } else {
+        group = Group(section, 0x6000, u"Batched_GROUP");
+      }
       Group(group, 0x6001, u"Child_GROUP");
       for (size_t i = 0; i < c.heldValues; ++i) ASSERT_EQ(Put(group, static_cast<USHORT>(0x4100 + i), hxt_TYPE_DOUBLE, d[1]), S_OK);
       HRESULT hr = S_OK;
@@ -585,32 +594,43 @@ TEST_F(File, ItemInfoOfTheFileNodeAndOfGroups) {
 
 // A caller may write its next group's name into the buffer that held the last one: each group
 // keeps the name it was given, whether the new one is as long, shorter or longer, and the file
-// holds it.
+// holds it; so too when the caller tells the length of each name.
 TEST_F(File, AGroupsNameIsTheTextGivenNotWhereItWasKept) {
-  HXTIFF_NODE_PTR section = CreateWithSection();
-  BSTR buffer = SysAllocStringLen(nullptr, 24);
-  const std::u16string names[] = {u"Alpha_GROUP", u"Alpha_GROUP", u"Omega_GROUP", u"Omega", u"Omega_GROUP_2", u""};
-  std::vector<HXTIFF_NODE_PTR> groups;
-  for (const std::u16string& name : names) {
-    std::copy(name.begin(), name.end(), buffer);
-    buffer[name.size()] = 0;
-    HXTIFF_NODE_PTR group = nullptr;
-    ASSERT_EQ(file->CreateGroup(0x7000, buffer, section, &group), S_OK);
-    groups.push_back(group);
-  }
-  SysFreeString(buffer);
-  WCHAR held[hxtiff::kNameBuffer];
-  for (size_t i = 0; i < groups.size(); ++i) {
-    ASSERT_EQ(file->GetItemInfo(section, static_cast<ULONG>(i + 1), nullptr, nullptr, nullptr, nullptr, nullptr, held), S_OK);
-    EXPECT_EQ(std::u16string(held), names[i]);
-  }
-  ASSERT_EQ(file->Close(1), S_OK);
-  // Each name item holds its characters and their terminator.
-  const std::string saved = HostContent("User/Setup.hxt");
-  for (const std::u16string& name : names) {
-    const std::u16string terminated = name + u'\0';
-    const std::string bytes(reinterpret_cast<const char*>(terminated.data()), terminated.size() * 2);
-    EXPECT_NE(saved.find(bytes), std::string::npos) << "no name item holds the name of " << name.size() << " characters";
+  for (bool lengthTold : {false, true}) {
+    SCOPED_TRACE(lengthTold ? "length told" : "length not told");
+    HXTIFF_NODE_PTR section = CreateWithSection();
+    CoFile* engine = CoFile::Of(file);
+    ASSERT_NE(engine, nullptr);
+    BSTR buffer = SysAllocStringLen(nullptr, 24);
+    const std::u16string names[] = {u"Alpha_GROUP", u"Alpha_GROUP", u"Omega_GROUP", u"Omega", u"Omega_GROUP_2",
+                                    u"Omega_GROUQ_2", u""};
+    std::vector<HXTIFF_NODE_PTR> groups;
+    for (const std::u16string& name : names) {
+      std::copy(name.begin(), name.end(), buffer);
+      buffer[name.size()] = 0;
+      HXTIFF_NODE_PTR group = nullptr;
+      if (lengthTold) {
+        ASSERT_EQ(engine->CreateSizedGroup(0x7000, buffer, section, &group, 0, name.size()), S_OK);
+      } else {
+        ASSERT_EQ(file->CreateGroup(0x7000, buffer, section, &group), S_OK);
+      }
+      groups.push_back(group);
+    }
+    SysFreeString(buffer);
+    WCHAR held[hxtiff::kNameBuffer];
+    for (size_t i = 0; i < groups.size(); ++i) {
+      ASSERT_EQ(file->GetItemInfo(section, static_cast<ULONG>(i + 1), nullptr, nullptr, nullptr, nullptr, nullptr, held),
+                S_OK);
+      EXPECT_EQ(std::u16string(held), names[i]);
+    }
+    ASSERT_EQ(file->Close(1), S_OK);
+    // Each name item holds its characters and their terminator.
+    const std::string saved = HostContent("User/Setup.hxt");
+    for (const std::u16string& name : names) {
+      const std::u16string terminated = name + u'\0';
+      const std::string bytes(reinterpret_cast<const char*>(terminated.data()), terminated.size() * 2);
+      EXPECT_NE(saved.find(bytes), std::string::npos) << "no name item holds the name of " << name.size() << " characters";
+    }
   }
 }
 
