@@ -112,18 +112,26 @@ void BM_SaveCycleInFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveCycleInFolder)->ArgName("files")->Arg(10)->Arg(10000);
 
-// The same cycle with plain host calls: the yardstick.
+// The same cycle with plain host calls (open, write, fsync, rename): the yardstick.
 void BM_PosixSaveCycleInFolder(benchmark::State& state) {
   platform::TemporaryRoot root;
   const std::string folder = SettledFolder(root, state.range(0));
   const std::string temporary = folder + "/Setup 1.cfg.tmp", setup = folder + "/Setup 1.cfg";
+  double statSeconds = 0;
   for (auto _ : state) {
+    // A stat of the name at the same point of the cycle: the yardstick of the look-up.
+    struct stat st;
+    const auto start = std::chrono::steady_clock::now();
+    const int absent = ::stat(temporary.c_str(), &st);
+    statSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (absent == 0) return state.SkipWithError("temporary name");
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return state.SkipWithError("no file");
     const bool wrote = ::write(fd, kSetupBytes, sizeof kSetupBytes - 1) == sizeof kSetupBytes - 1 && ::fsync(fd) == 0;
     ::close(fd);
     if (!wrote || ::rename(temporary.c_str(), setup.c_str()) != 0) return state.SkipWithError("no save");
   }
+  state.counters["stat_us"] = benchmark::Counter(statSeconds * 1e6 / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PosixSaveCycleInFolder)->ArgName("files")->Arg(10)->Arg(10000);
 

@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <limits.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -158,7 +160,6 @@ struct FolderIndexes {
   std::unordered_map<int, std::string> byWatch;
   size_t names = 0;  // over every index kept
   int watches = -1;  // the watch instance of this process; -1 when it has none
-  pid_t owner = 0;   // a forked child shares its parent's queue and must not drain it
   bool watchesTried = false;
   bool watchesAllowed = true;
 };
@@ -170,8 +171,14 @@ constexpr size_t kMaxIndexedNames = 50000;
 constexpr uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                                     IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
+// Set in a forked child, whose queue and indexes are its parent's: it makes its own.
+std::atomic<bool> forkedChild{false};
+
 FolderIndexes& Indexes() {
-  static auto* indexes = new FolderIndexes;  // files may be touched from destructors
+  static auto* indexes = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { forkedChild.store(true, std::memory_order_relaxed); });
+    return new FolderIndexes;  // files may be touched from destructors
+  }();
   return *indexes;
 }
 
@@ -243,9 +250,8 @@ void DropAll(FolderIndexes& indexes) {
 
 // The watch instance of this process, made on first use; -1 when none can be had.
 int Watches(FolderIndexes& indexes) {
-  const pid_t self = ::getpid();
-  if (indexes.watchesTried && indexes.owner != self) {
-    // A forked child: its parent's queue and indexes are not its own.
+  if (forkedChild.exchange(false, std::memory_order_relaxed)) {
+    // The parent's queue would steal its events; the child's own changes make its own.
     if (indexes.watches >= 0) ::close(indexes.watches);
     indexes.byWatch.clear();
     indexes.byFolder.clear();
@@ -255,7 +261,6 @@ int Watches(FolderIndexes& indexes) {
   }
   if (!indexes.watchesTried && indexes.watchesAllowed) {
     indexes.watchesTried = true;
-    indexes.owner = self;
     indexes.watches = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   }
   return indexes.watches;
@@ -298,6 +303,9 @@ void DrainChanges(FolderIndexes& indexes) {
         if (RemoveName(index, name, wide)) --indexes.names;
       }
     }
+    // A read that left room for another event of the longest name took all that was queued:
+    // every change whose call has returned is in it.
+    if (static_cast<size_t>(length) + sizeof(struct inotify_event) + NAME_MAX + 1 <= sizeof buffer) return;
   }
 }
 
@@ -582,7 +590,7 @@ void UseFolderWatches(bool use) {
   FolderIndexes& indexes = Indexes();
   std::lock_guard guard(indexes.lock);
   DropAll(indexes);
-  if (indexes.watches >= 0 && indexes.owner == ::getpid()) ::close(indexes.watches);
+  if (indexes.watches >= 0) ::close(indexes.watches);
   indexes.watches = -1;
   indexes.watchesTried = false;
   indexes.watchesAllowed = use;
