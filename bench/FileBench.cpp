@@ -1,6 +1,6 @@
 // Path resolution of the instrument's file system: every file call pays it once. A name that
 // does not exist yet is looked for in every case in its folder, here also in one of 10,000 files
-// beside a plain stat.
+// beside a plain stat, and within the cycle of repeated saves into that folder.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -80,6 +80,82 @@ void BM_StatInFolder(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(::stat(file.c_str(), &st));
 }
 BENCHMARK(BM_StatInFolder)->ArgName("files")->Arg(10)->Arg(10000);
+
+// A user saving into a folder of range(0) files again and again, as a save does it: a new
+// temporary name is resolved, created and written, then renamed over the setup with replace and
+// write-through. Every save changes the folder, so each look-up finds it changed just before.
+// "lookup" is the resolve of the temporary name alone, within the cycle.
+constexpr char kSetupBytes[] = "gain=12.5\nrange=50\n";
+
+void BM_SaveCycleInFolder(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  SettledFolder(root, state.range(0));
+  platform::ResolvedPath resolved;
+  double lookupSeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    DWORD error = platform::ResolvePath(u"\\User\\Many\\Setup 1.cfg.tmp", resolved);
+    lookupSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (error != ERROR_SUCCESS || resolved.exists) return state.SkipWithError("temporary name");
+    HANDLE file = CreateFile(u"\\User\\Many\\Setup 1.cfg.tmp", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return state.SkipWithError("no file");
+    DWORD written = 0;
+    const bool wrote = WriteFile(file, kSetupBytes, sizeof kSetupBytes - 1, &written, nullptr);
+    CloseHandle(file);
+    if (!wrote || !MoveFileEx(u"\\User\\Many\\Setup 1.cfg.tmp", u"\\User\\Many\\Setup 1.cfg",
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return state.SkipWithError("no save");
+    }
+  }
+  state.counters["lookup_us"] = benchmark::Counter(lookupSeconds * 1e6 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SaveCycleInFolder)->ArgName("files")->Arg(10)->Arg(10000);
+
+// The same cycle with plain host calls (open, write, fsync, rename): the yardstick.
+void BM_PosixSaveCycleInFolder(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  const std::string folder = SettledFolder(root, state.range(0));
+  const std::string temporary = folder + "/Setup 1.cfg.tmp", setup = folder + "/Setup 1.cfg";
+  double statSeconds = 0;
+  for (auto _ : state) {
+    // A stat of the name at the same point of the cycle: the yardstick of the look-up.
+    struct stat st;
+    const auto start = std::chrono::steady_clock::now();
+    const int absent = ::stat(temporary.c_str(), &st);
+    statSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (absent == 0) return state.SkipWithError("temporary name");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return state.SkipWithError("no file");
+    const bool wrote = ::write(fd, kSetupBytes, sizeof kSetupBytes - 1) == sizeof kSetupBytes - 1 && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!wrote || ::rename(temporary.c_str(), setup.c_str()) != 0) return state.SkipWithError("no save");
+  }
+  state.counters["stat_us"] = benchmark::Counter(statSeconds * 1e6 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_PosixSaveCycleInFolder)->ArgName("files")->Arg(10)->Arg(10000);
+
+// The look-up alone, each right after another program's kind of change of the folder (a name
+// made and renamed over another), outside the timing.
+void BM_ResolveNewNameAfterChange(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  const std::string folder = SettledFolder(root, state.range(0));
+  const std::string temporary = folder + "/Setup 2.cfg.tmp", setup = folder + "/Setup 2.cfg";
+  platform::ResolvedPath resolved;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), setup.c_str()) != 0) {
+      state.ResumeTiming();
+      return state.SkipWithError("no change");
+    }
+    state.ResumeTiming();
+    DWORD error = platform::ResolvePath(u"\\User\\Many\\Setup.tmp", resolved);
+    benchmark::DoNotOptimize(error);
+    benchmark::DoNotOptimize(resolved.host.data());
+  }
+}
+BENCHMARK(BM_ResolveNewNameAfterChange)->ArgName("files")->Arg(10)->Arg(10000);
 
 // 16 bytes per call into a file of \User, through WriteFile and through write(2) on the same
 // file system: the file goes back to its start every megabyte.

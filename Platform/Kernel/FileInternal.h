@@ -22,6 +22,10 @@ bool InsideNamespace(const std::string& root, const std::string& path);
 // Whether a host name directly under the root is the platform's state folder.
 bool IsStateFolder(std::string_view hostName);
 
+// Whether folder indexes may follow changes through watches (the default), or only through the
+// folders' times, as in a process that cannot have watches; drops every index kept.
+void UseFolderWatches(bool use);
+
 // Whether the board could name an item so: no refused character, not too long.
 bool IsValidName(std::u16string_view name);
 

@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <limits.h>
+#include <pthread.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -118,11 +122,15 @@ std::u16string Folded(std::u16string_view name) {
   return folded;
 }
 
-// The names of a host folder by their folded spelling, each with the stored name that a lookup
-// takes (the smallest, when several differ only in case), for the folder as it was at `stamp`.
-// A change of the folder by any process moves its change and modification times; an index is
-// kept only for a folder whose times lie at least kSettled before the listing was read, so that
-// a change after it cannot carry the same times even on a file system that counts in seconds.
+// The names of a host folder by their folded spelling, each with every stored name that folds
+// to it (the smallest first: a lookup takes it), for the folder `stamp` names.
+//
+// An index is kept valid in one of two ways. With a watch on the folder, every change of its
+// names by any process is queued before the changing call returns; the queue is drained before
+// each lookup, so the index follows every change without reading the folder again. Without one,
+// the index holds only for the folder's change and modification times, and only when they lie
+// at least a second before the listing was read, so that a later change cannot carry the same
+// times even on a file system that counts in seconds.
 struct FolderStamp {
   dev_t device = 0;
   ino_t inode = 0;
@@ -131,8 +139,9 @@ struct FolderStamp {
 
   explicit FolderStamp(const struct stat& st)
       : device(st.st_dev), inode(st.st_ino), modified(st.st_mtim), changed(st.st_ctim) {}
+  bool SameFolder(const FolderStamp& other) const { return device == other.device && inode == other.inode; }
   bool operator==(const FolderStamp& other) const {
-    return device == other.device && inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+    return SameFolder(other) && modified.tv_sec == other.modified.tv_sec &&
            modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
            changed.tv_nsec == other.changed.tv_nsec;
   }
@@ -140,43 +149,179 @@ struct FolderStamp {
 
 struct FolderIndex {
   FolderStamp stamp;
-  std::unordered_map<std::u16string, std::string> stored;
+  bool atRoot = false;
+  int watch = -1;  // the folder's watch; -1 when the index holds by the folder's times
+  std::unordered_map<std::u16string, std::vector<std::string>> stored;
 };
 
 struct FolderIndexes {
   std::mutex lock;
-  std::unordered_map<std::string, std::shared_ptr<const FolderIndex>> byFolder;
+  std::unordered_map<std::string, std::shared_ptr<FolderIndex>> byFolder;
+  std::unordered_map<int, std::string> byWatch;
   size_t names = 0;  // over every index kept
+  int watches = -1;  // the watch instance of this process; -1 when it has none
+  bool watchesTried = false;
+  bool watchesAllowed = true;
 };
 
 constexpr long long kSettledNanoseconds = 1'000'000'000;
 // What the indexes may hold in all, some megabytes at most.
 constexpr size_t kMaxIndexedFolders = 64;
 constexpr size_t kMaxIndexedNames = 50000;
+constexpr uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                    IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+
+// Set in a forked child, whose queue and indexes are its parent's: it makes its own.
+std::atomic<bool> forkedChild{false};
 
 FolderIndexes& Indexes() {
-  static auto* indexes = new FolderIndexes;  // files may be touched from destructors
+  static auto* indexes = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { forkedChild.store(true, std::memory_order_relaxed); });
+    return new FolderIndexes;  // files may be touched from destructors
+  }();
   return *indexes;
 }
 
 long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
 
-// The folder's names, read now; errno on failure.
-int ReadFolder(const std::string& folder, bool atRoot, FolderIndex& index) {
+// The platform spelling of a host name; false when the name is not part of the namespace or no
+// platform spelling leads back to it.
+bool ListedName(std::string_view candidate, bool atRoot, std::u16string& wide) {
+  if (candidate.empty() || candidate == "." || candidate == "..") return false;
+  if (atRoot && candidate == kStateFolderHost) return false;
+  wide = FromUtf8(candidate);
+  return ToUtf8(wide) == candidate;
+}
+
+// Adds a stored name; false when it was there already.
+bool AddName(FolderIndex& index, std::string_view candidate, const std::u16string& wide) {
+  std::vector<std::string>& names = index.stored[Folded(wide)];
+  // Two host names may differ only in case; take the same one every time.
+  auto at = std::lower_bound(names.begin(), names.end(), candidate);
+  if (at != names.end() && *at == candidate) return false;
+  names.emplace(at, candidate);
+  return true;
+}
+
+bool RemoveName(FolderIndex& index, std::string_view candidate, const std::u16string& wide) {
+  auto it = index.stored.find(Folded(wide));
+  if (it == index.stored.end()) return false;
+  std::vector<std::string>& names = it->second;
+  auto at = std::lower_bound(names.begin(), names.end(), candidate);
+  if (at == names.end() || *at != candidate) return false;
+  names.erase(at);
+  if (names.empty()) index.stored.erase(it);
+  return true;
+}
+
+// The folder's names, read now; errno on failure. `same` tells whether the folder read is the
+// one `index.stamp` names (a folder replaced meanwhile is listed, but its listing is not kept).
+int ReadFolder(const std::string& folder, FolderIndex& index, size_t& count, bool& same) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return errno;
+  struct stat st;
+  same = ::fstat(::dirfd(dir), &st) == 0 && FolderStamp(st).SameFolder(index.stamp);
   while (dirent* entry = ::readdir(dir)) {
-    std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (atRoot && candidate == kStateFolderHost) continue;
-    std::u16string wide = FromUtf8(candidate);
-    if (ToUtf8(wide) != candidate) continue;  // no platform spelling leads back to it
-    // Two host names may differ only in case; take the same one every time.
-    auto [it, added] = index.stored.try_emplace(Folded(wide), candidate);
-    if (!added && candidate < it->second) it->second = candidate;
+    std::u16string wide;
+    if (ListedName(entry->d_name, index.atRoot, wide) && AddName(index, entry->d_name, wide)) ++count;
   }
   ::closedir(dir);
   return 0;
+}
+
+void DropIndex(FolderIndexes& indexes, const std::string& folder) {
+  auto it = indexes.byFolder.find(folder);
+  if (it == indexes.byFolder.end()) return;
+  FolderIndex& index = *it->second;
+  for (const auto& [key, names] : index.stored) indexes.names -= names.size();
+  if (index.watch >= 0) {
+    indexes.byWatch.erase(index.watch);
+    ::inotify_rm_watch(indexes.watches, index.watch);
+  }
+  indexes.byFolder.erase(it);
+}
+
+void DropAll(FolderIndexes& indexes) {
+  for (const auto& [watch, folder] : indexes.byWatch) ::inotify_rm_watch(indexes.watches, watch);
+  indexes.byWatch.clear();
+  indexes.byFolder.clear();
+  indexes.names = 0;
+}
+
+// The watch instance of this process, made on first use; -1 when none can be had.
+int Watches(FolderIndexes& indexes) {
+  if (forkedChild.exchange(false, std::memory_order_relaxed)) {
+    // The parent's queue would steal its events; the child's own changes make its own.
+    if (indexes.watches >= 0) ::close(indexes.watches);
+    indexes.byWatch.clear();
+    indexes.byFolder.clear();
+    indexes.names = 0;
+    indexes.watches = -1;
+    indexes.watchesTried = false;
+  }
+  if (!indexes.watchesTried && indexes.watchesAllowed) {
+    indexes.watchesTried = true;
+    indexes.watches = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  }
+  return indexes.watches;
+}
+
+// Applies every queued change to the watched indexes.
+void DrainChanges(FolderIndexes& indexes) {
+  if (indexes.watches < 0 || indexes.byWatch.empty()) return;
+  alignas(struct inotify_event) char buffer[16384];
+  for (;;) {
+    const ssize_t length = ::read(indexes.watches, buffer, sizeof buffer);
+    if (length < 0 && errno == EINTR) continue;
+    if (length < 0 && errno == EAGAIN) return;
+    if (length <= 0) {
+      // A queue that cannot be read can no longer vouch for any index.
+      DropAll(indexes);
+      return;
+    }
+    for (ssize_t at = 0; at < length;) {
+      const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) {
+        DropAll(indexes);
+        continue;
+      }
+      auto watched = indexes.byWatch.find(event->wd);
+      if (watched == indexes.byWatch.end()) continue;
+      const std::string folder = watched->second;
+      if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+        DropIndex(indexes, folder);
+        continue;
+      }
+      FolderIndex& index = *indexes.byFolder.at(folder);
+      std::u16string wide;
+      const std::string_view name = event->len ? std::string_view(event->name) : std::string_view();
+      if (!ListedName(name, index.atRoot, wide)) continue;
+      if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
+        if (AddName(index, name, wide) && ++indexes.names > kMaxIndexedNames) DropIndex(indexes, folder);
+      } else if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
+        if (RemoveName(index, name, wide)) --indexes.names;
+      }
+    }
+    // A read that left room for another event of the longest name took all that was queued:
+    // every change whose call has returned is in it.
+    if (static_cast<size_t>(length) + sizeof(struct inotify_event) + NAME_MAX + 1 <= sizeof buffer) return;
+  }
+}
+
+int TakeFound(const FolderIndex& index, const std::u16string& key, std::string& storedName) {
+  auto found = index.stored.find(key);
+  if (found == index.stored.end()) return ENOENT;
+  storedName = found->second.front();
+  return 0;
+}
+
+// Keeps a fresh index within the limits; the caller holds the lock.
+void Keep(FolderIndexes& indexes, const std::string& folder, std::shared_ptr<FolderIndex> fresh, size_t count) {
+  if (indexes.byFolder.size() >= kMaxIndexedFolders || indexes.names + count > kMaxIndexedNames) DropAll(indexes);
+  if (fresh->watch >= 0) indexes.byWatch[fresh->watch] = folder;
+  indexes.byFolder.emplace(folder, std::move(fresh));
+  indexes.names += count;
 }
 
 // The stored name of `name` in a host folder, found without regard to case; ENOENT when absent.
@@ -188,38 +333,63 @@ int FindFolded(const std::string& folder, const std::u16string& name, bool atRoo
   const FolderStamp stamp(st);
   const std::u16string key = Folded(name);
   FolderIndexes& indexes = Indexes();
-  std::shared_ptr<const FolderIndex> index;
   {
     std::lock_guard guard(indexes.lock);
-    auto it = indexes.byFolder.find(folder);
-    if (it != indexes.byFolder.end() && it->second->stamp == stamp) index = it->second;
-  }
-  if (!index) {
-    auto fresh = std::make_shared<FolderIndex>(FolderIndex{stamp, {}});
-    if (int error = ReadFolder(folder, atRoot, *fresh)) return error;
-    const long long settled = Nanoseconds(now) - kSettledNanoseconds;
-    std::lock_guard guard(indexes.lock);
+    const int watches = Watches(indexes);
+    DrainChanges(indexes);
     auto it = indexes.byFolder.find(folder);
     if (it != indexes.byFolder.end()) {
-      indexes.names -= it->second->stored.size();
-      indexes.byFolder.erase(it);
-    }
-    const bool keep = Nanoseconds(stamp.modified) < settled && Nanoseconds(stamp.changed) < settled &&
-                      fresh->stored.size() <= kMaxIndexedNames;
-    if (keep) {
-      if (indexes.byFolder.size() >= kMaxIndexedFolders || indexes.names + fresh->stored.size() > kMaxIndexedNames) {
-        indexes.byFolder.clear();
-        indexes.names = 0;
+      const FolderIndex& index = *it->second;
+      if (index.watch >= 0 ? index.stamp.SameFolder(stamp) : index.stamp == stamp) {
+        return TakeFound(index, key, storedName);
       }
-      indexes.byFolder.emplace(folder, fresh);
-      indexes.names += fresh->stored.size();
+      DropIndex(indexes, folder);
     }
-    index = std::move(fresh);
+    if (watches >= 0) {
+      // The watch comes first: a change while the folder is read is then both listed and
+      // queued, and applying it again changes nothing.
+      const int watch = ::inotify_add_watch(watches, folder.c_str(), kWatchedEvents);
+      if (watch >= 0) {
+        // The same folder under another path shares the watch: one index per watch.
+        auto other = indexes.byWatch.find(watch);
+        if (other != indexes.byWatch.end()) {
+          const std::string otherFolder = other->second;
+          indexes.byWatch.erase(other);
+          indexes.byFolder.at(otherFolder)->watch = -1;  // the watch itself stays, for this index
+          DropIndex(indexes, otherFolder);
+        }
+        auto fresh = std::make_shared<FolderIndex>(FolderIndex{stamp, atRoot, -1, {}});
+        size_t count = 0;
+        bool same = false;
+        if (int error = ReadFolder(folder, *fresh, count, same)) {
+          ::inotify_rm_watch(watches, watch);
+          return error;
+        }
+        if (!same || count > kMaxIndexedNames) {
+          ::inotify_rm_watch(watches, watch);
+        } else {
+          fresh->watch = watch;
+          Keep(indexes, folder, fresh, count);
+        }
+        return TakeFound(*fresh, key, storedName);
+      }
+    }
   }
-  auto found = index->stored.find(key);
-  if (found == index->stored.end()) return ENOENT;
-  storedName = found->second;
-  return 0;
+  // No watch: the index holds only while the folder's times stay as they were.
+  auto fresh = std::make_shared<FolderIndex>(FolderIndex{stamp, atRoot, -1, {}});
+  size_t count = 0;
+  bool same = false;
+  if (int error = ReadFolder(folder, *fresh, count, same)) return error;
+  const long long settled = Nanoseconds(now) - kSettledNanoseconds;
+  const bool keep = Nanoseconds(stamp.modified) < settled && Nanoseconds(stamp.changed) < settled &&
+                    same && count <= kMaxIndexedNames;
+  const int found = TakeFound(*fresh, key, storedName);
+  if (keep) {
+    std::lock_guard guard(indexes.lock);
+    DropIndex(indexes, folder);
+    Keep(indexes, folder, std::move(fresh), count);
+  }
+  return found;
 }
 
 // Finds a name in a host folder, exactly first, then by case-insensitive comparison. Returns 0
@@ -414,6 +584,16 @@ DWORD ErrorFromErrno(int error) {
     case EBADF: return ERROR_INVALID_HANDLE;
     default: return ERROR_GEN_FAILURE;
   }
+}
+
+void UseFolderWatches(bool use) {
+  FolderIndexes& indexes = Indexes();
+  std::lock_guard guard(indexes.lock);
+  DropAll(indexes);
+  if (indexes.watches >= 0) ::close(indexes.watches);
+  indexes.watches = -1;
+  indexes.watchesTried = false;
+  indexes.watchesAllowed = use;
 }
 
 bool IsValidName(std::u16string_view name) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Kernel/FileInternal.h"
 #include "Platform/Kernel/tests/FileFixture.h"
 
 namespace {
@@ -31,6 +32,13 @@ class FilePathTest : public FileFixture {
     ASSERT_EQ(::symlink("../.platform/network/LABPC/Docs", Host("Network/Docs").c_str()), 0);
     ASSERT_EQ(::symlink("../.platform/network", Host("Network/all").c_str()), 0);
     ASSERT_EQ(::symlink("../.platform/networks", Host("Network/near").c_str()), 0);
+  }
+
+  // The stored name a path resolves to, "(absent)" for a name not there.
+  static std::u16string StoredName(const std::u16string& path) {
+    platform::ResolvedPath resolved;
+    EXPECT_EQ(platform::ResolvePath(path.c_str(), resolved), 0u) << platform::ToUtf8(path);
+    return resolved.exists ? resolved.name : std::u16string(u"(absent)");
   }
 };
 
@@ -163,6 +171,108 @@ TEST_F(FilePathTest, NamesInAnyCaseFollowChangesOfTheFolderByAnyProcess) {
   EXPECT_EQ(resolve(u"\\User\\Setups\\setup 7.cfg"), u"(absent)");
   EXPECT_EQ(resolve(u"\\User\\Setups\\setup 8.cfg"), u"SETUP 8.CFG");
   EXPECT_EQ(resolve(u"\\User\\Setups\\Setup 9.CFG"), u"Setup 9.cfg");
+}
+
+// Another program changes a folder right after this one read it: each change is seen at the
+// next look-up, within the same tick of the folder's times.
+TEST_F(FilePathTest, ChangesByAnotherProgramRightAfterAnIndexAreSeenAtOnce) {
+  MakeFolder("User/Setups");
+  for (int i = 0; i < 200; ++i) MakeFile("User/Setups/Setup " + std::to_string(i) + ".cfg");
+  const std::string folder = Host("User/Setups/");
+  EXPECT_EQ(StoredName(u"\\User\\Setups\\new.cfg"), u"(absent)");
+  EXPECT_EQ(StoredName(u"\\User\\Setups\\SETUP 7.CFG"), u"Setup 7.cfg");
+  struct Step {
+    std::vector<std::string> change;  // host call of the helper, on names in the folder
+    std::u16string lookup;            // in the folder
+    std::u16string expected;
+  };
+  const Step steps[] = {
+      {{"make", "NeW.cFg"}, u"new.cfg", u"NeW.cFg"},
+      {{"rename", "Setup 8.cfg", "SETUP 8.CFG"}, u"setup 8.cfg", u"SETUP 8.CFG"},
+      {{"remove", "Setup 7.cfg"}, u"Setup 7.CFG", u"(absent)"},
+      // Two names that differ only in case: the smallest is taken, the other once it is alone.
+      {{"make", "setup 9.CFG"}, u"SETUP 9.cfg", u"Setup 9.cfg"},
+      {{"remove", "Setup 9.cfg"}, u"SETUP 9.cfg", u"setup 9.CFG"},
+      {{"rename", "NeW.cFg", "Other.CFG"}, u"new.cfg", u"(absent)"},
+      {{}, u"other.cfg", u"Other.CFG"},
+      // A rename over an existing name, as every save ends.
+      {{"rename", "Other.CFG", "Setup 10.cfg"}, u"setup 10.CFG", u"Setup 10.cfg"},
+      {{}, u"OTHER.cfg", u"(absent)"},
+      {{"mkdir", "SUB"}, u"sub", u"SUB"},
+  };
+  for (const Step& step : steps) {
+    if (!step.change.empty()) {
+      std::vector<std::string> arguments{"host", step.change[0], folder + step.change[1]};
+      if (step.change.size() > 2) arguments.push_back(folder + step.change[2]);
+      ASSERT_EQ(RunHelper(arguments), 0) << step.change[0] << " " << step.change[1];
+    }
+    EXPECT_EQ(StoredName(u"\\User\\Setups\\" + step.lookup), step.expected) << platform::ToUtf8(step.lookup);
+  }
+}
+
+TEST_F(FilePathTest, AFolderMadeAgainUnderTheSameNameIsReadAgain) {
+  MakeFolder("User/Setups");
+  MakeFile("User/Setups/A.cfg");
+  MakeFolder("User/Other");
+  MakeFile("User/Other/C.CFG");
+  EXPECT_EQ(StoredName(u"\\User\\SETUPS\\a.CFG"), u"A.cfg");
+  ASSERT_EQ(RunHelper({"host", "rmtree", Host("User/Setups")}), 0);
+  ASSERT_EQ(RunHelper({"host", "mkdir", Host("User/Setups")}), 0);
+  ASSERT_EQ(RunHelper({"host", "make", Host("User/Setups/B.CFG")}), 0);
+  EXPECT_EQ(StoredName(u"\\User\\SETUPS\\a.cfg"), u"(absent)");
+  EXPECT_EQ(StoredName(u"\\User\\SETUPS\\b.cfg"), u"B.CFG");
+  // Replaced by another folder moved to its name.
+  ASSERT_EQ(RunHelper({"host", "rmtree", Host("User/Setups")}), 0);
+  ASSERT_EQ(RunHelper({"host", "rename", Host("User/Other"), Host("User/Setups")}), 0);
+  EXPECT_EQ(StoredName(u"\\User\\setups\\b.cfg"), u"(absent)");
+  EXPECT_EQ(StoredName(u"\\User\\setups\\c.cfg"), u"C.CFG");
+  EXPECT_EQ(StoredName(u"\\User\\OTHER"), u"(absent)");
+}
+
+// More folders than are indexed at once, and a folder that grows past the names kept: every
+// look-up still sees every change.
+TEST_F(FilePathTest, ChangesAreSeenBeyondTheIndexLimits) {
+  constexpr int kFolders = 70;
+  for (int i = 0; i < kFolders; ++i) {
+    MakeFolder("User/F" + std::to_string(i));
+    MakeFile("User/F" + std::to_string(i) + "/Item.cfg");
+  }
+  for (int i = 0; i < kFolders; ++i) {
+    const std::u16string folder = u"\\User\\F" + platform::FromUtf8(std::to_string(i));
+    EXPECT_EQ(StoredName(folder + u"\\ITEM.cfg"), u"Item.cfg");
+  }
+  for (int i : {0, 1, kFolders - 1}) {
+    const std::string folder = Host("User/F" + std::to_string(i));
+    ASSERT_EQ(RunHelper({"host", "rename", folder + "/Item.cfg", folder + "/ITEM.CFG"}), 0);
+    EXPECT_EQ(StoredName(u"\\User\\F" + platform::FromUtf8(std::to_string(i)) + u"\\item.cfg"), u"ITEM.CFG");
+  }
+
+  // Just under the names an index may hold, then two more made by another program.
+  MakeFolder("User/Large");
+  for (int i = 0; i < 49999; ++i) MakeFile("User/Large/" + std::to_string(i));
+  EXPECT_EQ(StoredName(u"\\User\\Large\\new.cfg"), u"(absent)");
+  ASSERT_EQ(RunHelper({"host", "make", Host("User/Large/New.CFG")}), 0);
+  EXPECT_EQ(StoredName(u"\\User\\Large\\new.cfg"), u"New.CFG");
+  ASSERT_EQ(RunHelper({"host", "make", Host("User/Large/Two.CFG")}), 0);
+  EXPECT_EQ(StoredName(u"\\User\\Large\\two.cfg"), u"Two.CFG");
+  ASSERT_EQ(RunHelper({"host", "remove", Host("User/Large/New.CFG")}), 0);
+  EXPECT_EQ(StoredName(u"\\User\\Large\\new.cfg"), u"(absent)");
+  EXPECT_EQ(StoredName(u"\\User\\F0\\Item.cfg"), u"ITEM.CFG");
+}
+
+// A process that cannot have watches reads a folder changed within the last second again.
+TEST_F(FilePathTest, WithoutWatchesAFreshlyChangedFolderIsReadAgain) {
+  struct Watches {
+    Watches() { platform::files::UseFolderWatches(false); }
+    ~Watches() { platform::files::UseFolderWatches(true); }
+  } withoutWatches;
+  MakeFolder("User/Setups");
+  MakeFile("User/Setups/Setup 1.cfg");
+  EXPECT_EQ(StoredName(u"\\User\\Setups\\new.cfg"), u"(absent)");
+  ASSERT_EQ(RunHelper({"host", "make", Host("User/Setups/NEW.cfg")}), 0);
+  EXPECT_EQ(StoredName(u"\\User\\Setups\\new.cfg"), u"NEW.cfg");
+  ASSERT_EQ(RunHelper({"host", "rename", Host("User/Setups/Setup 1.cfg"), Host("User/Setups/SETUP 1.CFG")}), 0);
+  EXPECT_EQ(StoredName(u"\\User\\Setups\\setup 1.cfg"), u"SETUP 1.CFG");
 }
 
 TEST_F(FilePathTest, WildcardsOnlyWhereAFindAllowsThem) {

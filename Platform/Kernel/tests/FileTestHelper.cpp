@@ -4,11 +4,19 @@
 //   FileTestHelper open <path> <r|w|rw> <share: any of r w d, or 0> <close|exit|crash>
 // opens a file and closes it, ends with it open, or is killed with it open.
 //   FileTestHelper delete <path>
+// deletes a file through the platform.
+//   FileTestHelper host <make|remove|rename|mkdir|rmtree> <host path> [<new host path>]
+// changes a host folder with plain host calls, as any other program of the machine may.
 // Exits 0 when everything held, the Win32 error of a refused open or delete (below 100), else
 // the step that failed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "Platform/Win32.h"
@@ -49,11 +57,26 @@ int Open(char** argv) {
 
 int Delete(char** argv) { return DeleteFile(platform::FromUtf8(argv[2]).c_str()) ? 0 : Refused(); }
 
+int Host(int argc, char** argv) {
+  const std::string op = argv[2], path = argv[3];
+  std::error_code ec;
+  if (op == "make") {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    return fd >= 0 && ::close(fd) == 0 ? 0 : 131;
+  }
+  if (op == "remove") return ::unlink(path.c_str()) == 0 ? 0 : 132;
+  if (op == "rename" && argc == 5) return ::rename(path.c_str(), argv[4]) == 0 ? 0 : 133;
+  if (op == "mkdir") return ::mkdir(path.c_str(), 0755) == 0 ? 0 : 134;
+  if (op == "rmtree") return std::filesystem::remove_all(path, ec) > 0 && !ec ? 0 : 135;
+  return 130;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "map") == 0) return Map(argv);
   if (argc == 6 && std::strcmp(argv[1], "open") == 0) return Open(argv);
   if (argc == 3 && std::strcmp(argv[1], "delete") == 0) return Delete(argv);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "host") == 0) return Host(argc, argv);
   return 110;
 }
