@@ -828,15 +828,19 @@ HRESULT CHXTGroupBase::PutValue(unsigned property, const void* value, bool markM
             s.file, IID_IFile);
       return S_OK;
     }
-    uint64_t& held = s.Value(property);
-    if (markModified && !p.quiet && !SameValue(p, &held, value)) {
-      IHXTGroup* self = this;
-      Check(self->SetModified(1), self, IID_IHXTGroup);
-    }
-    std::memcpy(&held, value, p.elementSize);
-    if (p.changed) p.changed(*this);
+    StoreHeld(p, property, value, markModified);
     return S_OK;
   });
+}
+
+void CHXTGroupBase::StoreHeld(const PropertySchema& p, unsigned property, const void* value, bool markModified) {
+  uint64_t& held = m_state->Value(property);
+  if (markModified && !p.quiet && !SameValue(p, &held, value)) {
+    IHXTGroup* self = this;
+    Check(self->SetModified(1), self, IID_IHXTGroup);
+  }
+  CopyElement(&held, value, p.elementSize);
+  if (p.changed) p.changed(*this);
 }
 
 HRESULT CHXTGroupBase::PutText(unsigned property, BSTR value, bool markModified) {
@@ -1537,19 +1541,11 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
   auto* targetUnknown = static_cast<IUnknown*>(target);
   // Asked once for the whole copy: every value and child below is read through it.
   CoFile* const direct = &file;
-  // A plain value into the twin, a memory-mode group of the class: what its PutValue does with
-  // it (the mark when it changes, the change hook), past the checks every plain value passes.
+  // A plain value into the twin, a memory-mode group of the class, as its PutValue stores it, past
+  // the checks every plain value passes.
   auto putCopied = [&twin](const PropertySchema& p, unsigned property, const uint64_t* value) {
     return Pass([&] {
-      State& into = *twin.m_state;
-      into.Hold();
-      uint64_t& held = into.HeldValues()[property];
-      if (!p.quiet && !SameValue(p, &held, value)) {
-        IHXTGroup* self = &twin;
-        Check(self->SetModified(1), self, IID_IHXTGroup);
-      }
-      CopyElement(&held, value, p.elementSize);
-      if (p.changed) p.changed(twin);
+      twin.StoreHeld(p, property, value, true);
       return S_OK;
     });
   };

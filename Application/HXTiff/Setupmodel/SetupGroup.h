@@ -241,6 +241,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   struct State;
   const void* MemberBytes(unsigned property, size_t size) const;
   HRESULT KeepBytes(unsigned property, const void* value, size_t size);
+  // Stores a memory-mode plain value (schema `p`) as its setter does: the mark when it changes,
+  // then the change hook; raises their failures.
+  void StoreHeld(const PropertySchema& p, unsigned property, const void* value, bool markModified);
   // Property `property` of this group to a destination: into `twin`'s engine when there is one,
   // else through `target`'s setter (the destination's class interface). S_FALSE, with nothing
   // given, when this group holds no value of it.

@@ -276,7 +276,7 @@ TEST(ClassTableTest, CreationsRaceRegistrationsAndRevocations) {
     });
   }
 
-  // Expectations only until the creators are joined. First with the table empty between registrations, then with one entry kept throughout.
+  // First with the table empty between registrations, then with one entry kept throughout.
   for (int phase = 0; phase < 2; ++phase) {
     DWORD kept = 0;
     if (phase == 1)
