@@ -32,6 +32,10 @@ namespace {
 
 constexpr char16_t kSourceFolder[] = u"Application\\HXTiff\\Setupmodel\\";
 constexpr ULONG kItemBytes = 16;
+// The most bytes of memory-mode contents a group keeps in the piece of its state: the classes
+// that come by the thousand (curve points, gates) hold far less, and a group of a file, which
+// never holds its values there, then keeps little room unused.
+constexpr size_t kInlineValueBytes = 256;
 
 // One reference on an interface that the engine knows only by its IID.
 class InterfaceRef {
@@ -222,6 +226,11 @@ struct ClassLayout {
   std::vector<std::pair<unsigned, uint64_t>> defaultValues;
   std::vector<unsigned> fixedBlocks;
   std::vector<unsigned> defaultTexts;
+  // The memory-mode contents of a group: one element per property, then the texts and blocks.
+  // A class whose contents are small keeps them in the piece of its state, the others in a piece
+  // made when a group is first written.
+  size_t valueBytes = 0;
+  bool inlineValues = false;
   // The class's ProgID, the source of its error information: given by its first group.
   mutable std::atomic<LPCOLESTR> progId{nullptr};
 };
@@ -277,6 +286,9 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
       }
       if (IsText(p) && (p.defaultTextString || p.defaultText)) layout.defaultTexts.push_back(i);
     }
+    layout.valueBytes = schema.propertyCount * sizeof(uint64_t) + layout.texts * sizeof(HeldText) +
+                        layout.blocks * sizeof(std::vector<BYTE>);
+    layout.inlineValues = layout.valueBytes <= kInlineValueBytes;
     layout.childNames.reserve(schema.childCount);
     for (size_t i = 0; i < schema.childCount; ++i) {
       layout.childNames.push_back(SysAllocString(schema.children[i].name));
@@ -293,29 +305,45 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
 }  // namespace
 
 struct CHXTGroupBase::State {
-  // A group's own state, made with its child kinds after it (Make); one made on its own (a view
-  // of a group of a file) has none.
+  // A group's own state, made with its child kinds and values after it (Make); one made on its
+  // own (a view of a group of a file) has neither.
   explicit State(const GroupSchema& s) : layout(LayoutOf(s)) {}
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() { DropMemory(); }
-  static std::unique_ptr<State> Make(const GroupSchema& schema) {
-    void* room = ::operator new(sizeof(State) + schema.childCount * sizeof(Kind));
+  // Where a state stands in a group's piece, after the object's `size` bytes, and the room it
+  // takes there.
+  static size_t PlaceAfter(size_t size) { return (size + alignof(State) - 1) / alignof(State) * alignof(State); }
+  static size_t Room(const ClassLayout& layout) {
+    return sizeof(State) + layout.schema->childCount * sizeof(Kind) +
+           (layout.inlineValues ? layout.valueBytes : sizeof(std::byte*));
+  }
+  // In `room` when given (of Room's size), else in a piece of its own.
+  static State* Make(const GroupSchema& schema, void* room) {
+    const ClassLayout& layout = LayoutOf(schema);
+    const bool own = room == nullptr;
+    if (own) room = ::operator new(Room(layout));
     State* made;
     try {
       made = new (room) State(schema);
     } catch (...) {
-      ::operator delete(room);
+      if (own) ::operator delete(room);
       throw;
     }
+    made->ownPiece = own;
+    made->inPiece = true;
     for (size_t i = 0; i < schema.childCount; ++i) new (&made->Kinds()[i]) Kind();
-    return std::unique_ptr<State>(made);
+    return made;
+  }
+  static void Destroy(State* state) noexcept {
+    const bool own = state->ownPiece;
+    state->~State();
+    if (own) ::operator delete(state);
   }
   // Lets go of the children of a state from Make, before the rest of it goes.
   void DropKinds() noexcept {
     for (size_t i = 0; i < Schema().childCount; ++i) Kinds()[i].~Kind();
   }
-  static void operator delete(void* state) { ::operator delete(state); }
 
   // Every document holds tens of thousands of groups: what is here is kept small, and what all
   // groups of a class share lives in the layout.
@@ -331,15 +359,25 @@ struct CHXTGroupBase::State {
   // needs them, so that an opened document costs only the groups that are reached.
   bool unread = false;
   // A document's root: the heaps give their free pages back once the whole tree is gone.
-  bool compactHeapsWhenGone = false;
-  // The memory-mode contents, made when first written: a group of a file being read or written
-  // keeps its values in the file, and until then every value reads as zero, every text as none
-  // and every block of a fixed size as zeros.
-  // Every group of a copy holds them: one piece of the heap keeps the values (one element each),
-  // the texts and the blocks (one per text or block property), each made in place. Their counts
-  // are the class's, so the piece holds nothing else.
-  std::byte* memory = nullptr;
-  uint64_t* HeldValues() const { return reinterpret_cast<uint64_t*>(memory); }
+  bool compactHeapsWhenGone : 1 = false;
+  // The state lies in a piece of its own rather than after its object.
+  bool ownPiece : 1 = false;
+  // Made by Make, with its child kinds and the room of its values after it; a view has neither.
+  bool inPiece : 1 = false;
+  // The memory-mode contents are made, when first written: a group of a file being read or
+  // written keeps its values in the file, and until then every value reads as zero, every text
+  // as none and every block of a fixed size as zeros.
+  // Every group of a copy holds them: the values (one element each), the texts and the blocks
+  // (one per text or block property), each made in place. Their counts are the class's, so they
+  // need nothing else. A class with few of them keeps them after the child kinds; the others in
+  // a piece of their own, which that room names.
+  bool held : 1 = false;
+  std::byte* Room() const { return reinterpret_cast<std::byte*>(Kinds() + Schema().childCount); }
+  std::byte* Memory() const {
+    if (!held) return nullptr;
+    return layout.inlineValues ? Room() : *reinterpret_cast<std::byte* const*>(Room());
+  }
+  uint64_t* HeldValues() const { return reinterpret_cast<uint64_t*>(Memory()); }
   std::span<HeldText> HeldTexts() const {
     return {reinterpret_cast<HeldText*>(HeldValues() + Schema().propertyCount), layout.texts};
   }
@@ -347,11 +385,11 @@ struct CHXTGroupBase::State {
     return {reinterpret_cast<std::vector<BYTE>*>(HeldTexts().data() + layout.texts), layout.blocks};
   }
   void DropMemory() noexcept {
-    if (!memory) return;
+    if (!held) return;
     for (HeldText& text : HeldTexts()) text.~HeldText();
     for (std::vector<BYTE>& block : HeldBlocks()) block.~vector();
-    ::operator delete(memory);
-    memory = nullptr;
+    if (!layout.inlineValues) ::operator delete(Memory());
+    held = false;
   }
   // Per child kind: the container of a list, made when the list is first used, so that the many
   // groups whose lists stay empty hold none; or the held child of a single.
@@ -384,11 +422,12 @@ struct CHXTGroupBase::State {
   // Makes the memory-mode contents: the values start at zero, the texts and blocks empty, a
   // block of a fixed size as its zeros.
   void Hold() {
-    if (memory) return;
+    if (held) return;
+    // Only a view of a file's group has no room, and it never holds values of its own.
+    if (!inPiece) _com_issue_error(E_UNEXPECTED);
     const size_t values = Schema().propertyCount;
-    void* room = ::operator new(values * sizeof(uint64_t) + layout.texts * sizeof(HeldText) +
-                                layout.blocks * sizeof(std::vector<BYTE>));
-    memory = static_cast<std::byte*>(room);
+    if (!layout.inlineValues) *reinterpret_cast<void**>(Room()) = ::operator new(layout.valueBytes);
+    held = true;
     std::fill_n(HeldValues(), values, uint64_t{0});
     for (HeldText& text : HeldTexts()) new (&text) HeldText();
     for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
@@ -404,7 +443,7 @@ struct CHXTGroupBase::State {
     Hold();
     return HeldValues()[property];
   }
-  uint64_t ValueOf(unsigned property) const { return memory ? HeldValues()[property] : 0; }
+  uint64_t ValueOf(unsigned property) const { return held ? HeldValues()[property] : 0; }
   HeldText& Text(unsigned property) {
     const size_t at = Slot(property, layout.texts);
     Hold();
@@ -413,7 +452,7 @@ struct CHXTGroupBase::State {
   const HeldText& Text(unsigned property) const {
     static const HeldText kNone;
     const size_t at = Slot(property, layout.texts);
-    return memory ? HeldTexts()[at] : kNone;
+    return held ? HeldTexts()[at] : kNone;
   }
   std::vector<BYTE>& Block(unsigned property) {
     const size_t at = Slot(property, layout.blocks);
@@ -463,20 +502,62 @@ struct CHXTGroupBase::State {
   }
 };
 
-CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(State::Make(schema)) {}
+namespace {
+
+// The piece made last on this thread for a group's object, until its constructor takes the room.
+struct PendingPiece {
+  std::byte* piece = nullptr;
+  size_t objectSize = 0;
+};
+thread_local PendingPiece t_pending;
+
+}  // namespace
+
+void* CHXTGroupBase::NewGroupPiece(size_t size, const GroupSchema& schema) {
+  const size_t at = State::PlaceAfter(size);
+  auto* piece = static_cast<std::byte*>(::operator new(at + State::Room(LayoutOf(schema))));
+  t_pending = PendingPiece{piece, size};
+  return piece;
+}
+
+void CHXTGroupBase::DeleteGroupPiece(void* piece) noexcept {
+  if (t_pending.piece == piece) t_pending = PendingPiece{};
+  ::operator delete(piece);
+}
+
+namespace {
+
+// The piece made last on this thread, when `group` lies in its object: the piece is then that
+// group's, and no other group takes it. Empty otherwise.
+PendingPiece TakePiece(const void* group) {
+  const PendingPiece pending = t_pending;
+  const auto at = reinterpret_cast<uintptr_t>(group), start = reinterpret_cast<uintptr_t>(pending.piece);
+  if (!pending.piece || at < start || at >= start + pending.objectSize) return PendingPiece{};
+  t_pending = PendingPiece{};
+  return pending;
+}
+
+}  // namespace
+
+CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(nullptr) {
+  const PendingPiece taken = TakePiece(this);
+  m_state = State::Make(schema, taken.piece ? taken.piece + State::PlaceAfter(taken.objectSize) : nullptr);
+}
 
 namespace {
 
 // About what a group holds on the heap with its state, values and lists, as measured on whole
-// documents: it need not be exact, only tell a tree of some thousands of groups from a small one.
-constexpr uint64_t kHeapPerGroup = 400;
+// documents (250 to 360 bytes a group in a copy, the large trees at the low end): it need not be
+// exact, only tell a tree of some thousands of groups from a small one.
+constexpr uint64_t kHeapPerGroup = 256;
 
 }  // namespace
 
 CHXTGroupBase::~CHXTGroupBase() {
-  const bool compact = m_state && m_state->compactHeapsWhenGone;
-  if (m_state) m_state->DropKinds();  // the children go before the values, as they always have
-  m_state.reset();  // the last reference to the file object, with what it read
+  const bool compact = m_state->compactHeapsWhenGone;
+  m_state->DropKinds();  // the children go before the values, as they always have
+  State::Destroy(m_state);  // the last reference to the file object, with what it read
+  m_state = nullptr;
   NoteHeapLetGo(kHeapPerGroup);
   if (compact) CompactAllHeapsAfter(static_cast<SIZE_T>(TakeHeapLetGo()));
 }
@@ -490,7 +571,7 @@ E_HXTIFF_FILE_TYPE CHXTGroupBase::FileType() const { return m_state->fileType; }
 const void* CHXTGroupBase::MemberBytes(unsigned property, size_t size) const {
   static const uint64_t kNone = 0;
   const State& s = *m_state;
-  if (!s.memory || property >= s.Schema().propertyCount || size > sizeof(uint64_t)) return &kNone;
+  if (!s.held || property >= s.Schema().propertyCount || size > sizeof(uint64_t)) return &kNone;
   return &s.HeldValues()[property];
 }
 
@@ -896,7 +977,7 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
 
 HRESULT CHXTGroupBase::Defaults() {
   State& s = *m_state;
-  if (s.memory)
+  if (s.held)
     for (HeldText& text : s.HeldTexts()) text = HeldText{};
   if (s.InFile()) return S_OK;
   const ClassLayout& layout = s.layout;
@@ -919,7 +1000,7 @@ HRESULT CHXTGroupBase::Defaults() {
 ULONG CHXTGroupBase::State::BlockSize(unsigned property) const {
   const PropertySchema& p = Property(property);
   if (!IsSized(p)) return p.elementSize;
-  if (!InFile()) return memory ? static_cast<ULONG>(HeldBlocks()[Slot(property, layout.blocks)].size()) : 0;
+  if (!InFile()) return held ? static_cast<ULONG>(HeldBlocks()[Slot(property, layout.blocks)].size()) : 0;
   ULONG size = 0;
   ReadStored(File(), Direct(), node, Property(p.sizeItem), &size);
   // A size no setter could have written: the group is not what it claims.
@@ -933,8 +1014,8 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
     // A fixed block never written is its zeros.
-    if (bytes && memory) *bytes = HeldBlocks()[Slot(property, layout.blocks)];
-    if (bytes && !memory) bytes->assign(size, 0);
+    if (bytes && held) *bytes = HeldBlocks()[Slot(property, layout.blocks)];
+    if (bytes && !held) bytes->assign(size, 0);
     return true;
   }
   // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
@@ -1384,7 +1465,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
       if (IsSized(p) && size == 0) continue;
       if (IsSized(p) ? size > p.maxSize : size != p.elementSize) Check(E_INVALIDARG, targetUnknown, targetIid);
       const BYTE* bytes = nullptr;
-      if (s.memory) {
+      if (s.held) {
         const std::vector<BYTE>& held = s.HeldBlocks()[s.Slot(i, s.layout.blocks)];
         if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, targetIid);
         bytes = held.data();
@@ -1410,7 +1491,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
                        reinterpret_cast<const BYTE*>(held.characters.c_str())});
       continue;
     }
-    const uint64_t* value = s.memory ? &s.HeldValues()[i] : &kZero;
+    const uint64_t* value = s.held ? &s.HeldValues()[i] : &kZero;
     batch.push_back({p.tag, p.itemType, p.elementSize, 1, reinterpret_cast<const BYTE*>(value)});
   }
   if (file) flush();

@@ -8,9 +8,11 @@
 // hand.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "Hxtiff.h"
 #include "Platform/Com/ComObject.h"
@@ -169,6 +171,13 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   CHXTGroupBase(const CHXTGroupBase&) = delete;
   CHXTGroupBase& operator=(const CHXTGroupBase&) = delete;
 
+  // The heap piece of a group's object of `size` bytes, with room after it for the group's state
+  // and, for a class with few values, its values: one allocation per group. The constructor
+  // takes the room only when it lies inside the piece just made; a group made otherwise keeps a
+  // piece of its own.
+  static void* NewGroupPiece(size_t size, const GroupSchema& schema);
+  static void DeleteGroupPiece(void* piece) noexcept;
+
   // A document's root: a large tree leaves its pages scattered over the heaps, which give them
   // back to the system once the root and every group below it are gone.
   void CompactHeapsWhenGone(bool compact = true);
@@ -287,7 +296,7 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // Lets go of every child, leaving the file alone; raises what a list answers.
   void EmptyChildren();
 
-  std::unique_ptr<State> m_state;
+  State* m_state;
 };
 
 // The base of a generated class: COM identity, registration and the engine on the class's schema.
@@ -303,6 +312,17 @@ class SetupGroup : public platform::ComObjectRoot,
     return ConstructGroup(progId);
   }
   void FinalRelease() { ReleaseGroup(); }
+
+  static void* operator new(size_t size) { return NewGroupPiece(size, T::kSchema); }
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+      return NewGroupPiece(size, T::kSchema);
+    } catch (...) {
+      return nullptr;
+    }
+  }
+  static void operator delete(void* piece) noexcept { DeleteGroupPiece(piece); }
+  static void operator delete(void* piece, const std::nothrow_t&) noexcept { DeleteGroupPiece(piece); }
 
  protected:
   SetupGroup() : CHXTGroupBase(T::kSchema) {}

@@ -530,6 +530,74 @@ TEST_F(GroupEngine, AListMadeOnFirstUseCountsAndKeepsItsOrder) {
   EXPECT_EQ(shelf->GetRulerGroupValue(), ruler) << "the list's changes leave the single child alone";
 }
 
+// A group keeps its values and texts beside its child kinds: numbers of every element size whose
+// bytes are all set, a text longer than any inline room and a short one, read back exactly while
+// its list grows, shrinks at both ends and its single child is made again, and after a copy.
+struct CrateValues {
+  CHAR level;
+  SHORT count;
+  BYTE flags;
+  LONG span;
+  FLOAT ratio;
+  DOUBLE depth;
+  std::u16string name, note;
+};
+
+void Fill(ICrate* crate, const CrateValues& v) {
+  ASSERT_EQ(crate->SetLevel(v.level), S_OK);
+  ASSERT_EQ(crate->SetCount(v.count), S_OK);
+  ASSERT_EQ(crate->SetFlags(v.flags), S_OK);
+  ASSERT_EQ(crate->SetSpan(v.span), S_OK);
+  ASSERT_EQ(crate->SetRatio(v.ratio), S_OK);
+  ASSERT_EQ(crate->SetDepth(v.depth), S_OK);
+  ASSERT_EQ(crate->SetName(_bstr_t(v.name.c_str())), S_OK);
+  ASSERT_EQ(crate->SetNote(_bstr_t(v.note.c_str())), S_OK);
+}
+
+void ExpectCrate(ICrate* crate, const CrateValues& v, const std::string& when) {
+  EXPECT_EQ(crate->GetLevelValue(), v.level) << when;
+  EXPECT_EQ(crate->GetCountValue(), v.count) << when;
+  EXPECT_EQ(crate->GetFlagsValue(), v.flags) << when;
+  EXPECT_EQ(crate->GetSpanValue(), v.span) << when;
+  EXPECT_EQ(crate->GetRatioValue(), v.ratio) << when;
+  EXPECT_EQ(crate->GetDepthValue(), v.depth) << when;
+  const _bstr_t name = crate->GetNameValue(), note = crate->GetNoteValue();
+  EXPECT_EQ(std::u16string(name.length() ? static_cast<const char16_t*>(name) : u""), v.name) << when;
+  EXPECT_EQ(std::u16string(note.length() ? static_cast<const char16_t*>(note) : u""), v.note) << when;
+}
+
+TEST_F(GroupEngine, ValuesOfEveryElementSizeAndTextsStandBesideTheChildren) {
+  ICratePtr crate = Make<ICratePtr>(CLSID_Crate, u"Crate_GROUP");
+  ExpectCrate(crate, CrateValues{-3, -300, 5, -70000, 0.25f, 12.5, u"", u""}, "the class's defaults");
+  EXPECT_EQ(crate->GetMaterialQtyValue(), 2u);
+
+  const CrateValues set{-1, -2, 0xA5, 0x12345678, -1.5f, 1e300,
+                        u"A name longer than any text kept inside its holder, for the heap", u"ok"};
+  Fill(crate, set);
+  std::vector<IMaterialPtr> materials;
+  for (int n = 0; n < 20; ++n) {
+    materials.push_back(crate->AddMaterialValue());
+    ASSERT_EQ(materials.back()->SetDensity(100.0 + n), S_OK);
+  }
+  ExpectCrate(crate, set, "after the list grew");
+  ASSERT_EQ(crate->InsertMaterial(0), S_OK);
+  ASSERT_EQ(crate->RemoveMaterial(crate->GetMaterialQtyValue() - 1), S_OK);
+  IRulerInfoPtr ruler = crate->CreateRulerGroupValue();
+  Fill(ruler, kSample);
+  ExpectCrate(crate, set, "after the edges changed and the single was made again");
+  ASSERT_EQ(crate->GetMaterialQtyValue(), 22u);
+  for (ULONG n = 0; n < 19; ++n) EXPECT_EQ(crate->GetMaterialValue(n + 3)->GetDensityValue(), 100.0 + n) << n;
+  ExpectRuler(Read(crate->GetRulerGroupValue()), kSample);
+
+  ICratePtr copy = Make<ICratePtr>(CLSID_Crate, u"Crate_GROUP");
+  ASSERT_EQ(crate->Transfert(copy), S_OK);
+  ExpectCrate(copy, set, "in a copy");
+  ASSERT_EQ(copy->GetMaterialQtyValue(), 22u);
+  EXPECT_EQ(copy->GetMaterialValue(21)->GetDensityValue(), 118.0);
+  crate = nullptr;
+  ExpectCrate(copy, set, "once the source is gone");
+}
+
 TEST_F(GroupEngine, ASingleChildMissingIsAFailureInMemoryOnly) {
   IShelfPtr shelf;
   ASSERT_EQ(shelf.CreateInstance(CLSID_Shelf), S_OK);
