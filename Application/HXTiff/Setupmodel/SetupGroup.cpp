@@ -308,6 +308,7 @@ struct CHXTGroupBase::State {
   // A group's own state, made with its child kinds and values after it (Make); one made on its
   // own (a view of a group of a file) has neither.
   explicit State(const GroupSchema& s) : layout(LayoutOf(s)) {}
+  explicit State(const ClassLayout& l) : layout(l) {}
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() { DropMemory(); }
@@ -319,13 +320,13 @@ struct CHXTGroupBase::State {
            (layout.inlineValues ? layout.valueBytes : sizeof(std::byte*));
   }
   // In `room` when given (of Room's size), else in a piece of its own.
-  static State* Make(const GroupSchema& schema, void* room) {
-    const ClassLayout& layout = LayoutOf(schema);
+  static State* Make(const ClassLayout& layout, void* room) {
+    const GroupSchema& schema = *layout.schema;
     const bool own = room == nullptr;
     if (own) room = ::operator new(Room(layout));
     State* made;
     try {
-      made = new (room) State(schema);
+      made = new (room) State(layout);
     } catch (...) {
       if (own) ::operator delete(room);
       throw;
@@ -508,15 +509,16 @@ namespace {
 struct PendingPiece {
   std::byte* piece = nullptr;
   size_t objectSize = 0;
+  const ClassLayout* layout = nullptr;
 };
 thread_local PendingPiece t_pending;
 
 }  // namespace
 
 void* CHXTGroupBase::NewGroupPiece(size_t size, const GroupSchema& schema) {
-  const size_t at = State::PlaceAfter(size);
-  auto* piece = static_cast<std::byte*>(::operator new(at + State::Room(LayoutOf(schema))));
-  t_pending = PendingPiece{piece, size};
+  const ClassLayout& layout = LayoutOf(schema);
+  auto* piece = static_cast<std::byte*>(::operator new(State::PlaceAfter(size) + State::Room(layout)));
+  t_pending = PendingPiece{piece, size, &layout};
   return piece;
 }
 
@@ -527,12 +529,13 @@ void CHXTGroupBase::DeleteGroupPiece(void* piece) noexcept {
 
 namespace {
 
-// The piece made last on this thread, when `group` lies in its object: the piece is then that
-// group's, and no other group takes it. Empty otherwise.
-PendingPiece TakePiece(const void* group) {
+// The piece made last on this thread, when `group` of class `schema` lies in its object: the
+// piece is then that group's, and no other group takes it. Empty otherwise.
+PendingPiece TakePiece(const void* group, const GroupSchema& schema) {
   const PendingPiece pending = t_pending;
   const auto at = reinterpret_cast<uintptr_t>(group), start = reinterpret_cast<uintptr_t>(pending.piece);
-  if (!pending.piece || at < start || at >= start + pending.objectSize) return PendingPiece{};
+  if (!pending.piece || at < start || at >= start + pending.objectSize || pending.layout->schema != &schema)
+    return PendingPiece{};
   t_pending = PendingPiece{};
   return pending;
 }
@@ -540,8 +543,9 @@ PendingPiece TakePiece(const void* group) {
 }  // namespace
 
 CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(nullptr) {
-  const PendingPiece taken = TakePiece(this);
-  m_state = State::Make(schema, taken.piece ? taken.piece + State::PlaceAfter(taken.objectSize) : nullptr);
+  const PendingPiece taken = TakePiece(this, schema);
+  m_state = taken.piece ? State::Make(*taken.layout, taken.piece + State::PlaceAfter(taken.objectSize))
+                        : State::Make(LayoutOf(schema), nullptr);
 }
 
 namespace {
