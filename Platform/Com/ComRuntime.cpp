@@ -5,6 +5,9 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Registry/Registry.h"
+
 namespace {
 
 constexpr DWORD kServerKinds = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER |
@@ -40,6 +43,12 @@ ClassTable& Table() {
   static ClassTable table;
   return table;
 }
+
+// Moved with every change of what the class table or the resolver in place serve, before the
+// change takes effect for a creation that reads it after.
+std::atomic<uint64_t> g_servingChanges{0};
+
+void ServingChanged() { g_servingChanges.fetch_add(1, std::memory_order_seq_cst); }
 
 std::atomic<platform::ComClassResolver*> g_resolver{&platform::RegistryClassResolver()};
 
@@ -77,7 +86,10 @@ IUnknown* FindRegistered(REFCLSID clsid, DWORD kinds) {
   std::lock_guard<std::mutex> hold(table.lock);
   for (auto& e : table.entries) {
     if (e.suspended || e.used || !(e.context & kinds) || !IsEqualCLSID(e.clsid, clsid)) continue;
-    if (!(e.flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE))) e.used = true;
+    if (!(e.flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE))) {
+      e.used = true;
+      ServingChanged();
+    }
     e.classObject->AddRef();
     return e.classObject;
   }
@@ -125,6 +137,7 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD conte
   } while (table.CookieInUse(next));
   table.entries.push_back({next, clsid, classObject, context, flags, (flags & REGCLS_SUSPENDED) != 0, false});
   table.count.store(table.entries.size(), std::memory_order_release);
+  ServingChanged();
   table.lastCookie = next;
   classObject->AddRef();
   *cookie = next;
@@ -141,6 +154,7 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
       released = it->classObject;
       table.entries.erase(it);
       table.count.store(table.entries.size(), std::memory_order_release);
+      ServingChanged();
       break;
     }
   }
@@ -153,6 +167,7 @@ HRESULT CoResumeClassObjects() {
   ClassTable& table = Table();
   std::lock_guard<std::mutex> hold(table.lock);
   for (auto& e : table.entries) e.suspended = false;
+  ServingChanged();
   return S_OK;
 }
 
@@ -200,6 +215,7 @@ void CoFreeUnusedLibraries() {
   g_freeing.fetch_add(1, std::memory_order_seq_cst);
   // A creation under way keeps its library: a later call frees it.
   if (g_creations.load(std::memory_order_seq_cst) == 0) {
+    ServingChanged();
     if (platform::ComClassResolver* resolver = g_resolver.load(std::memory_order_acquire))
       resolver->FreeUnusedLibraries();
   }
@@ -211,7 +227,28 @@ void CoFreeUnusedLibrariesEx(DWORD, DWORD) { CoFreeUnusedLibraries(); }
 namespace platform {
 
 ComClassResolver* SetComClassResolver(ComClassResolver* resolver) {
-  return g_resolver.exchange(resolver, std::memory_order_acq_rel);
+  ComClassResolver* previous = g_resolver.exchange(resolver, std::memory_order_acq_rel);
+  ServingChanged();
+  return previous;
+}
+
+ClassServingMark CurrentClassServingMark() {
+  ClassServingMark mark;
+  mark.table = g_servingChanges.load(std::memory_order_seq_cst);
+  mark.root = SystemRootGeneration();
+  mark.classes = ClassesChangeStamp();
+  return mark;
+}
+
+bool ClassServedFromRegistry(REFCLSID clsid, DWORD context, ClassServingMark& mark) {
+  const DWORD kinds = context & kServerKinds;
+  ClassTable& table = Table();
+  std::lock_guard<std::mutex> hold(table.lock);
+  mark = CurrentClassServingMark();
+  if (!(kinds & CLSCTX_INPROC_SERVER)) return false;
+  for (const auto& e : table.entries)
+    if (!e.suspended && !e.used && (e.context & kinds) && IsEqualCLSID(e.clsid, clsid)) return false;
+  return g_resolver.load(std::memory_order_acquire) == &RegistryClassResolver();
 }
 
 }  // namespace platform

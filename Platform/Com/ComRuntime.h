@@ -2,6 +2,8 @@
 // creation. Free-threaded, no marshalling: every interface pointer may be used on any thread.
 #pragma once
 
+#include <cstdint>
+
 #include "Platform/Com/Unknown.h"
 
 // Task memory: the allocator behind strings and arrays handed across interfaces.
@@ -113,5 +115,21 @@ ComClassResolver* SetComClassResolver(ComClassResolver* resolver);
 // version its CurVer names. Libraries whose DllCanUnloadNow answers S_OK are freed. The
 // ThreadingModel value is not consulted: every thread is in the one free-threaded apartment.
 ComClassResolver& RegistryClassResolver();
+
+// A mark of what serves classes: it moves with every registration, revocation and resumption of
+// a class object and every use of a single-use one, a change of resolver, a freeing of libraries,
+// a change below HKEY_CLASSES_ROOT and a change of system root. A caller that makes many objects
+// of a class its own module serves may make them without the class look-up while the mark stays.
+struct ClassServingMark {
+  uint64_t table = 0;
+  uint64_t root = 0;
+  uint64_t classes = 0;
+  bool operator==(const ClassServingMark&) const = default;
+};
+ClassServingMark CurrentClassServingMark();
+// Whether CoCreateInstance(clsid) in `context` reaches the class now through the registry's
+// resolver, no class object of the class table serving it: only then does the mark tell of every
+// change (another resolver has changes of its own). `mark` is taken under the same look.
+bool ClassServedFromRegistry(REFCLSID clsid, DWORD context, ClassServingMark& mark);
 
 }  // namespace platform

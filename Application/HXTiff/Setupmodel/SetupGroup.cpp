@@ -542,6 +542,8 @@ PendingPiece TakePiece(const void* group, const GroupSchema& schema) {
 
 }  // namespace
 
+platform::CreatorFunction CHXTGroupBase::OwnCreator(const platform::ComModule&) const { return nullptr; }
+
 CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(nullptr) {
   const PendingPiece taken = TakePiece(this, schema);
   m_state = taken.piece ? State::Make(*taken.layout, taken.piece + State::PlaceAfter(taken.objectSize))
@@ -1119,10 +1121,37 @@ HRESULT CHXTGroupBase::KeepBlock(unsigned property, const void* data, ULONG size
 
 namespace {
 
+// A child class met lately on this thread: what makes its objects when this module serves it
+// (null when another does), as long as nothing changed what serves classes since it was found.
+struct KnownChild {
+  const ChildSchema* child = nullptr;
+  platform::ClassServingMark mark;
+  platform::CreatorFunction create = nullptr;
+};
+constexpr size_t kKnownChildren = 256;
+thread_local KnownChild t_knownChildren[kKnownChildren];
+
 IUnknownPtr CreateChild(const ChildSchema& child) {
+  // Groups are made by the hundred thousand, of a few classes: the class look-up of each creation
+  // is done once while what serves the class stays as it was.
+  KnownChild& known = t_knownChildren[reinterpret_cast<uintptr_t>(&child) / alignof(ChildSchema) % kKnownChildren];
+  const platform::ClassServingMark now = platform::CurrentClassServingMark();
+  const bool current = known.child == &child && known.mark == now;
+  if (current && known.create) {
+    IUnknown* made = nullptr;
+    const HRESULT hr = known.create(nullptr, IID_IUnknown, reinterpret_cast<void**>(&made));
+    if (FAILED(hr)) _com_issue_error(hr);
+    return IUnknownPtr(made, false);
+  }
+  platform::ClassServingMark mark;
+  const bool fromRegistry = !current && platform::ClassServedFromRegistry(*child.clsid, CLSCTX_ALL, mark);
   IUnknownPtr object;
   const HRESULT hr = object.CreateInstance(*child.clsid);
   if (FAILED(hr)) _com_issue_error(hr);
+  if (!current) {
+    const CHXTGroupBase* group = fromRegistry ? CHXTGroupBase::Of(object) : nullptr;
+    known = KnownChild{&child, fromRegistry ? mark : now, group ? group->OwnCreator(platform::ThisModule()) : nullptr};
+  }
   return object;
 }
 

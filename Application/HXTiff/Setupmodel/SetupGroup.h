@@ -157,6 +157,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
 
   // The engine group behind an object, or null when it is not one. No reference is added.
   static CHXTGroupBase* Of(IUnknown* object);
+  // What makes an object of this group's class, when the class is one that `engine`, the module
+  // of the engine asking, serves itself; null otherwise.
+  virtual platform::CreatorFunction OwnCreator(const platform::ComModule& engine) const;
   // Whether a copy between two engine groups of one class moves the values without the class
   // interface (the default). Off, every value goes through the destination's setter: for tests
   // that compare the two paths.
@@ -312,6 +315,10 @@ class SetupGroup : public platform::ComObjectRoot,
     return ConstructGroup(progId);
   }
   void FinalRelease() { ReleaseGroup(); }
+
+  platform::CreatorFunction OwnCreator(const platform::ComModule& engine) const override {
+    return &platform::ThisModule() == &engine ? &platform::ComCreator<T>::CreateInstance : nullptr;
+  }
 
   static void* operator new(size_t size) { return NewGroupPiece(size, T::kSchema); }
   static void* operator new(size_t size, const std::nothrow_t&) noexcept {

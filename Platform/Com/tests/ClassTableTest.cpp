@@ -137,6 +137,64 @@ TEST(ClassTableTest, SuspendedAndSingleUseRegistrations) {
   factory->Release();
 }
 
+// The mark of what serves classes moves with every change a creation could see (a registration,
+// a resumption, a single-use class object used up, a revocation, another resolver, a freeing of
+// libraries) and with nothing else; a class counts as served from the registry only when no
+// class object of the table serves it in that context and the registry's resolver is in place.
+TEST(ClassTableTest, TheServingMarkMovesWithEveryChangeOfWhatServes) {
+  using platform::ClassServedFromRegistry;
+  using platform::CurrentClassServingMark;
+  platform::ClassServingMark mark;
+  ASSERT_TRUE(ClassServedFromRegistry(CLSID_Counter, CLSCTX_ALL, mark));
+  EXPECT_EQ(mark, CurrentClassServingMark());
+
+  // Each step is one change; `moved` checks that the mark went on and that nothing else moves it.
+  auto moved = [&mark](const char* step) {
+    const platform::ClassServingMark now = CurrentClassServingMark();
+    EXPECT_NE(now, mark) << step;
+    EXPECT_EQ(CurrentClassServingMark(), now) << step;
+    mark = now;
+  };
+  IUnknown* factory = CounterFactory();
+  DWORD single = 0, multiple = 0;
+  ASSERT_EQ(CoRegisterClassObject(CLSID_Counter, factory, CLSCTX_INPROC_SERVER, REGCLS_SINGLEUSE | REGCLS_SUSPENDED,
+                                  &single),
+            S_OK);
+  moved("a registration, suspended");
+  ASSERT_EQ(CoResumeClassObjects(), S_OK);
+  moved("a resumption");
+  platform::ClassServingMark served;
+  EXPECT_FALSE(ClassServedFromRegistry(CLSID_Counter, CLSCTX_ALL, served)) << "the table serves it";
+  EXPECT_FALSE(ClassServedFromRegistry(CLSID_Missing, CLSCTX_LOCAL_SERVER, served)) << "the registry serves no other";
+  EXPECT_FALSE(ClassServedFromRegistry(CLSID_Missing, 0, served)) << "in no context at all";
+  EXPECT_TRUE(ClassServedFromRegistry(CLSID_Missing, CLSCTX_INPROC_SERVER, served)) << "another class";
+  EXPECT_EQ(served, mark);
+  ASSERT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), S_OK);
+  moved("the single use taken");
+  EXPECT_TRUE(ClassServedFromRegistry(CLSID_Counter, CLSCTX_INPROC_SERVER, served)) << "once used up";
+  ASSERT_EQ(CoRegisterClassObject(CLSID_Counter, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &multiple), S_OK);
+  moved("a second registration");
+  ASSERT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), S_OK);
+  EXPECT_EQ(CurrentClassServingMark(), mark) << "a multiple-use class object is not used up";
+  ASSERT_EQ(CoRevokeClassObject(multiple), S_OK);
+  moved("a revocation");
+  ASSERT_EQ(CoRevokeClassObject(single), S_OK);
+  moved("the other revocation");
+  factory->Release();
+
+  FakeResolver fake;
+  {
+    ResolverScope scope(&fake);
+    moved("another resolver");
+    EXPECT_FALSE(ClassServedFromRegistry(CLSID_Counter, CLSCTX_ALL, served)) << "its changes are its own";
+    CoFreeUnusedLibraries();
+    moved("a freeing");
+    EXPECT_EQ(fake.unloads, 1);
+  }
+  moved("the registry's resolver again");
+  EXPECT_TRUE(ClassServedFromRegistry(CLSID_Counter, CLSCTX_ALL, served));
+}
+
 TEST(ClassTableTest, CookiesAreSmallKeysAndRevokingHoldsToThem) {
   IUnknown* factory = CounterFactory();
   factory->AddRef();

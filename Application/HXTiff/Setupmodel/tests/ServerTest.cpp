@@ -6,6 +6,7 @@
 
 #include "Hxtiff.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
 #include "Platform/Com.h"
 #include "Platform/Kernel/Image.h"
@@ -146,6 +147,82 @@ TEST_F(SetupmodelServer, ServesDocumentsThatSaveReopenAndSaveAgainIdentically) {
       EXPECT_EQ(CoCreateInstance(*described, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object)),
                 REGDB_E_CLASSNOTREG);
     }
+  }
+  CoFreeUnusedLibraries();
+  ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
+}
+
+// A class object offered by the process in front of the server's own: it counts what it makes.
+class CountingFactory final : public IClassFactory {
+ public:
+  explicit CountingFactory(IClassFactory* served) : m_served(served) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) {
+      *result = nullptr;
+      return E_NOINTERFACE;
+    }
+    *result = static_cast<IClassFactory*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --m_refs; }
+  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** result) override {
+    ++creations;
+    return m_served->CreateInstance(outer, iid, result);
+  }
+  STDMETHODIMP LockServer(BOOL lock) override { return m_served->LockServer(lock); }
+
+  int creations = 0;
+
+ private:
+  IClassFactory* m_served;
+  ULONG m_refs = 1;
+};
+
+// The children of a group are made by the server's own class for as long as nothing changed what
+// serves it: a class object offered by the process, its revocation, the class's key gone and the
+// server registered again are each seen by the next child made.
+TEST_F(SetupmodelServer, ChildrenFollowEveryChangeOfWhatServesTheirClass) {
+  ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
+  {
+    setup_test::RecordingParent parent;
+    IGeneralInformationPtr information;
+    ASSERT_EQ(information.CreateInstance(CLSID_GeneralInformation), S_OK);
+    ASSERT_EQ(IHXTGroupPtr(information)->InitGroup(nullptr, nullptr, 0, &parent, E_HXTIFF_MODE_MEMORY,
+                                                   E_HXTIFF_FILE_TYPE_UT, _bstr_t(u"GeneralInfo_GROUP")),
+              S_OK);
+    auto add = [&] {
+      IGenInfoUserField* field = nullptr;
+      const HRESULT hr = information->AddGenInfoUserField(&field);
+      if (field) field->Release();
+      return hr;
+    };
+    for (int n = 0; n < 3; ++n) ASSERT_EQ(add(), S_OK);
+
+    IClassFactory* served = nullptr;
+    ASSERT_EQ(CoGetClassObject(CLSID_GenInfoUserField, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               reinterpret_cast<void**>(&served)),
+              S_OK);
+    CountingFactory counting(served);
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_GenInfoUserField, &counting, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                    &cookie),
+              S_OK);
+    ASSERT_EQ(add(), S_OK);
+    ASSERT_EQ(add(), S_OK);
+    EXPECT_EQ(counting.creations, 2) << "the process's class object serves once offered";
+    ASSERT_EQ(CoRevokeClassObject(cookie), S_OK);
+    ASSERT_EQ(add(), S_OK);
+    EXPECT_EQ(counting.creations, 2) << "and no longer once revoked";
+    served->Release();
+
+    ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, (u"CLSID\\" + WideGuidText(CLSID_GenInfoUserField)).c_str()),
+              ERROR_SUCCESS);
+    EXPECT_EQ(add(), REGDB_E_CLASSNOTREG) << "the class's key gone";
+    ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
+    EXPECT_EQ(add(), S_OK) << "registered again";
+    EXPECT_EQ(information->GetGenInfoUserFieldQtyValue(), 7u);
   }
   CoFreeUnusedLibraries();
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
