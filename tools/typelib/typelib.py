@@ -2190,11 +2190,12 @@ class GroupWriter:
         # them through its object: the schema says so.
         own = {m.raw_name for m in model.own}
         own_copy = "Transfert" in own or any(m.raw_name in own for c in model.children for m in c.methods.values())
-        order = ", true" if model.children_first else ""
-        if own_copy:
-            order = (", true" if model.children_first else ", false") + ", true"
-        if "Transfert" in own:
-            order += ", true"
+        # A default tree or init written by hand is the class's own: a copy runs it as it stands.
+        flags = [model.children_first, own_copy, "Transfert" in own, "CreateDefaultTree" in own,
+                 "InitWithFileOrDefault" in own]
+        while flags and not flags[-1]:
+            flags.pop()
+        order = "".join(", true" if flag else ", false" for flag in flags)
         out.append(f"    {properties}, {children}{order}}};")
         out.append("")
         for method in model.interface.methods:

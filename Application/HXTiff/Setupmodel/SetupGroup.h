@@ -127,6 +127,10 @@ struct GroupSchema {
   bool ownCopy = false;
   // Transfert itself is written by hand: a copy from a group of the class goes through its object.
   bool ownTransfert = false;
+  // CreateDefaultTree or InitWithFileOrDefault is written by hand: it runs wherever the class's
+  // are due, also in a group made for a copy.
+  bool ownDefaultTree = false;
+  bool ownInit = false;
 };
 
 // Answered by every engine group, so that the engine recognises its own objects (to let go of
