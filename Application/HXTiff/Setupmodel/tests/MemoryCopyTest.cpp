@@ -313,5 +313,62 @@ TEST_F(MemoryCopy, GroupsAndValuesAFileLacksAreWhatTheClassesGiveThem) {
   }
 }
 
+// The references held on the class object of `clsid` (one is taken and given back to read it).
+ULONG ClassObjectReferences(const CLSID& clsid) {
+  IClassFactory* factory = nullptr;
+  if (FAILED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                              reinterpret_cast<void**>(&factory))) ||
+      !factory)
+    return 0;
+  factory->AddRef();
+  const ULONG references = factory->Release();
+  factory->Release();
+  return references;
+}
+
+// A gate whose start is written as a number of another type: no copy can take the file.
+HRESULT SpoilAGate(IHXTIFF50* saved, void*) {
+  try {
+    IHXTGroupPtr root(saved);
+    IFilePtr file;
+    if (HRESULT hr = root->GetIFile(&file); FAILED(hr)) return hr;
+    IVqdUT_ContextPtr context = saved->GetSetupGroupValue()->GetGroupUTValue(0)->GetContextValue(0);
+    HXTIFF_NODE_PTR node = nullptr;
+    platform::CheckResult(IHXTGroupPtr(context)->GethGroup(&node), context, IID_IHXTGroup);
+    HXTIFF_NODE_PTR gate = nullptr;
+    platform::CheckResult(file->CreateGroup(VqdUT_Gate_GROUP, _bstr_t(u"VqdUT_Gate_GROUP"), node, &gate), file,
+                          IID_IFile);
+    ULONG start = 7;
+    return file->ReplaceItemValue(gate, VqdUT_Gate_START, hxt_TYPE_ULONG, 4, 1, reinterpret_cast<BYTE*>(&start));
+  } catch (const _com_error& e) {
+    return e.Error();
+  }
+}
+
+TEST_F(MemoryCopy, ACopyGivesBackTheClassObjectsItUsedWhetherItSucceedsOrFails) {
+  const CLSID* classes[] = {&CLSID_VqdUT_Context, &CLSID_VqdUT_TCGPoint, &CLSID_VqdUT_Gate, &CLSID_Setup};
+  std::vector<ULONG> before;
+  for (const CLSID* clsid : classes) before.push_back(ClassObjectReferences(*clsid));
+  ASSERT_GT(before[0], 0u);
+  ASSERT_EQ(Save(Memory(E_HXTIFF_FILE_TYPE_UT), kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  hxtiff::SaveRequest request;
+  request.fileName = kSecond;
+  request.version = vectors::kVersion;
+  request.writeData = &SpoilAGate;
+  ASSERT_EQ(hxtiff::SaveDocument(Memory(E_HXTIFF_FILE_TYPE_UT), request), S_OK) << platform::ToUtf8(Described());
+  for (bool spoilt : {false, true}) {
+    SCOPED_TRACE(spoilt ? "a failed copy" : "a copy");
+    IHXTIFF50Ptr copy = Destination(E_HXTIFF_FILE_TYPE_UT, false);
+    IHXTIFF50Ptr opened = Reopen(spoilt ? kSecond : kFirst, E_HXTIFF_FILE_TYPE_UT);
+    const HRESULT hr = opened->Transfert(copy, 0);
+    if (spoilt) {
+      EXPECT_TRUE(FAILED(hr));
+    } else {
+      EXPECT_EQ(hr, S_OK) << platform::ToUtf8(Described());
+    }
+    for (size_t i = 0; i < std::size(classes); ++i) EXPECT_EQ(ClassObjectReferences(*classes[i]), before[i]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace document_test
