@@ -7,25 +7,14 @@
 
 #include "Application/HXTiff/Setupmodel/HXTIFF50.h"
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
-#include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
-#include "Platform/Mfc/Wnd.h"
-#include "Platform/Window/TestDriver/WindowTestDriver.h"
+#include "Application/HXTiff/Setupmodel/tests/GatePlaces.h"
+#include "Application/HXTiff/Setupmodel/tests/NoticeFixture.h"
 
 namespace document_test {
 namespace {
 
-// Where a new context puts its gates I, A and B.
-struct GatePlace {
-  double start;
-  double range;
-  char level;
-  EGateMeasurementMode mode;
-};
-constexpr GatePlace kGatePlaces[] = {
-    {0.0, 6.79e-6, 20, eGateMeasurementMode_Edge},
-    {6.79e-6, 1.0184e-5, 25, eGateMeasurementMode_Peak},
-    {1.358e-5, 6.79e-6, 30, eGateMeasurementMode_Peak},
-};
+using setup_test::GateValues;
+using setup_test::kDefaultGates;
 constexpr ULONG kDefaultTcgPoints = 16;
 
 // What a copy left behind: the bytes its document saves, its "modified" flag and the notices
@@ -36,24 +25,11 @@ struct CopyResult {
   size_t notices = 0;
 };
 
-class MemoryCopy : public Document {
+class MemoryCopy : public NoticedDocument {
  protected:
-  void SetUp() override {
-    Document::SetUp();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &DefWindowProc;
-    wc.lpszClassName = u"MemoryCopyTest";
-    RegisterClass(&wc);
-    HWND hwnd = CreateWindow(u"MemoryCopyTest", u"main", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(hwnd, nullptr);
-    mainWnd.Attach(hwnd);
-    log = driver.Record(hwnd);
-  }
   void TearDown() override {
     hxtiff::CHXTGroupBase::SetDirectCopies(true);
-    HWND hwnd = mainWnd.Detach();
-    DestroyWindow(hwnd);
-    Document::TearDown();
+    NoticedDocument::TearDown();
   }
 
   // A memory document told to its window, with its standard tree or as a bare root.
@@ -105,7 +81,7 @@ class MemoryCopy : public Document {
     }
   }
 
-  static void ExpectAtItsPlace(IVqdUT_Gate* gate, const GatePlace& place) {
+  static void ExpectAtItsPlace(IVqdUT_Gate* gate, const GateValues& place) {
     EXPECT_EQ(gate->GetStartValue(), place.start);
     EXPECT_EQ(gate->GetRangeValue(), place.range);
     EXPECT_EQ(gate->GetLevelValue(), place.level);
@@ -117,12 +93,8 @@ class MemoryCopy : public Document {
     EXPECT_NE(context->GetBeamGroupValue(), nullptr);
     EXPECT_NE(context->GetAscanGroupValue(), nullptr);
     ASSERT_EQ(context->GetGateQtyValue(), 3u);
-    for (USHORT n = 0; n < 3; ++n) ExpectAtItsPlace(context->GetGateValue(n), kGatePlaces[n]);
+    for (USHORT n = 0; n < 3; ++n) ExpectAtItsPlace(context->GetGateValue(n), kDefaultGates[n]);
   }
-
-  platform::WindowTestDriver driver{&clock};
-  CWnd mainWnd;
-  std::shared_ptr<platform::MessageLog> log;
 };
 
 TEST_F(MemoryCopy, TheDefaultSetupsAreCopiedAsTheClassInterfacesCopyThem) {
@@ -297,7 +269,7 @@ TEST_F(MemoryCopy, GroupsAndValuesAFileLacksAreWhatTheClassesGiveThem) {
     ASSERT_EQ(bareGates->GetGateQtyValue(), 2u);
     for (USHORT n = 0; n < 2; ++n) {
       IVqdUT_GatePtr gate = bareGates->GetGateValue(n);
-      ExpectAtItsPlace(gate, kGatePlaces[n]);
+      ExpectAtItsPlace(gate, kDefaultGates[n]);
       EXPECT_EQ(gate->GetThresholdTypeValue(), n ? VqdUTGate_THRESHOLD_TYPE_NEG : VqdUTGate_THRESHOLD_TYPE_ABS);
       EXPECT_EQ(static_cast<LONG>(gate->GetSynchronisationValue()), -1);  // the class's default
     }
