@@ -1215,8 +1215,9 @@ void CHXTGroupBase::CompleteMade(const ChildSchema& c, IUnknown* object, CHXTGro
     Check(c.operations->createDefaultTree(typed.Get()), object, iid);
   } else {
     // The engine's default tree makes only children that the copy replaces, unless a kind of them
-    // is kept for conversions.
-    bool kept = false;
+    // is kept for conversions or the class's own init works on them (a preview names its user
+    // fields).
+    bool kept = schema.ownInit;
     for (size_t i = 0; i < schema.childCount && !kept; ++i) {
       const ChildSchema& kind = schema.children[i];
       kept = kind.defaultCount > 0 && made->Counts(kind) && !CopiedKind(kind, m->fileType);
