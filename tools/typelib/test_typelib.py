@@ -564,7 +564,7 @@ interface IHXTGroup : IDispatch {
             '#include "Engine/Group.h"', '#include "Test.h"',
             "class CoLeaf : public hxtiff::SetupGroup<CoLeaf, ILeaf, &CLSID_Leaf> {",
             "DECLARE_TYPELIB_REGISTRATION(TYPELIB_Test)", "COM_INTERFACE_ENTRY2(IDispatch, ILeaf)",
-            "COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)",
+            "COM_INTERFACE_ENTRY(ILeaf) COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)",
             "enum Property : unsigned { kSpeed, };", "STDMETHODIMP GetSize(ULONG* a, ULONG* b, ULONG* c) override;",
             "written by hand in Leaf.cpp. STDMETHODIMP SetName(BSTR _Name) override;"])
         self.assertContainsAll(flat(source), [
