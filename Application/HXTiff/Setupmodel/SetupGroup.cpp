@@ -1044,44 +1044,9 @@ struct CopyFrame {
 
 namespace {
 
-// A copy's state on its thread: its innermost frame, and the class objects of the children it
-// makes, asked for once per class and copy (a copy makes thousands of children of a few classes),
-// by the address of their class identifier.
+// A copy's state on its thread: its innermost frame.
 struct CopyThread {
-  static constexpr size_t kClassObjects = 128;  // more than the classes of a document
-  struct ClassObject {
-    const CLSID* clsid;
-    IClassFactory* factory;
-  };
   const CopyFrame* frame = nullptr;
-  size_t classObjects = 0;
-  ClassObject slots[kClassObjects] = {};
-
-  void ReleaseClassObjects() noexcept {
-    if (!classObjects) return;
-    for (ClassObject& slot : slots) {
-      if (slot.factory) slot.factory->Release();
-      slot = {};
-    }
-    classObjects = 0;
-  }
-  // Null when it cannot be had or kept: the child is then made as anywhere else.
-  IClassFactory* ClassObjectOf(const CLSID& clsid) {
-    size_t at = (reinterpret_cast<uintptr_t>(&clsid) / alignof(CLSID)) % kClassObjects;
-    for (size_t probes = 0; probes < kClassObjects; ++probes, at = (at + 1) % kClassObjects) {
-      if (slots[at].clsid == &clsid) return slots[at].factory;
-      if (slots[at].clsid) continue;
-      if (classObjects + 1 >= kClassObjects) return nullptr;  // one slot always stays free
-      IClassFactory* factory = nullptr;
-      if (FAILED(CoGetClassObject(clsid, CLSCTX_ALL, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory))) ||
-          !factory)
-        return nullptr;
-      slots[at] = {&clsid, factory};
-      ++classObjects;
-      return factory;
-    }
-    return nullptr;
-  }
 };
 thread_local CopyThread t_copy;
 
@@ -1091,16 +1056,11 @@ class CopyScope {
       : m_copy(t_copy), m_frame{group, fileType, m_copy.frame} {
     m_copy.frame = &m_frame;
   }
-  ~CopyScope() {
-    m_copy.frame = m_frame.outer;
-    if (!m_copy.frame) m_copy.ReleaseClassObjects();  // the whole copy is done
-  }
-  // The frame of `group` when it is the one being filled on this thread, else null; `copy`: the
-  // thread's copy when one is under way, else null.
-  static const CopyFrame* Filling(const CHXTGroupBase* group, CopyThread*& copy) {
-    CopyThread& thread = t_copy;
-    copy = thread.frame ? &thread : nullptr;
-    return copy && thread.frame->group == group ? thread.frame : nullptr;
+  ~CopyScope() { m_copy.frame = m_frame.outer; }
+  // The frame of `group` when it is the one being filled on this thread, else null.
+  static const CopyFrame* Filling(const CHXTGroupBase* group) {
+    const CopyFrame* const frame = t_copy.frame;
+    return frame && frame->group == group ? frame : nullptr;
   }
   CopyScope(const CopyScope&) = delete;
   CopyScope& operator=(const CopyScope&) = delete;
@@ -1110,14 +1070,10 @@ class CopyScope {
   CopyFrame m_frame;
 };
 
-// `copy`: the thread's copy, when one is under way.
-IUnknownPtr CreateChild(const ChildSchema& child, CopyThread* copy = nullptr) {
+IUnknownPtr CreateChild(const ChildSchema& child) {
   IUnknownPtr object;
-  IClassFactory* const factory = copy ? copy->ClassObjectOf(*child.clsid) : nullptr;
-  const HRESULT hr = factory ? factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object))
-                             : object.CreateInstance(*child.clsid);
+  const HRESULT hr = object.CreateInstance(*child.clsid);
   if (FAILED(hr)) _com_issue_error(hr);
-  if (!object) _com_issue_error(E_POINTER);
   return object;
 }
 
@@ -1177,9 +1133,8 @@ bool CHXTGroupBase::FilledByCopy() const {
 IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node) {
   State& s = *m_state;
   const ChildSchema& c = s.Schema().children[child];
-  CopyThread* copy = nullptr;
-  const CopyFrame* const frame = CopyScope::Filling(this, copy);
-  IUnknownPtr object = CreateChild(c, copy);
+  const CopyFrame* const frame = CopyScope::Filling(this);
+  IUnknownPtr object = CreateChild(c);
   CONTEXT_HANDLE position = 0;
   Check(list.Add(object, &position), &list, IID_IObjectsContainer);
   CHXTGroupBase* const made = frame ? Of(object) : nullptr;
@@ -1318,9 +1273,8 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     HXTIFF_NODE_PTR node = nullptr;
     const BSTR name = s.layout.childNames[child];
     if (s.InFile()) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
-    CopyThread* copy = nullptr;
-    const CopyFrame* const frame = CopyScope::Filling(this, copy);
-    IUnknownPtr object = CreateChild(c, copy);
+    const CopyFrame* const frame = CopyScope::Filling(this);
+    IUnknownPtr object = CreateChild(c);
     CHXTGroupBase* const made = frame ? Of(object) : nullptr;
     IHXTGroupPtr other;
     IHXTGroup* const group = GroupOf(object, made, other);
