@@ -564,7 +564,7 @@ interface IHXTGroup : IDispatch {
             '#include "Engine/Group.h"', '#include "Test.h"',
             "class CoLeaf : public hxtiff::SetupGroup<CoLeaf, ILeaf, &CLSID_Leaf> {",
             "DECLARE_TYPELIB_REGISTRATION(TYPELIB_Test)", "COM_INTERFACE_ENTRY2(IDispatch, ILeaf)",
-            "COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)",
+            "COM_INTERFACE_ENTRY(ILeaf) COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)",
             "enum Property : unsigned { kSpeed, };", "STDMETHODIMP GetSize(ULONG* a, ULONG* b, ULONG* c) override;",
             "written by hand in Leaf.cpp. STDMETHODIMP SetName(BSTR _Name) override;"])
         self.assertContainsAll(flat(source), [
@@ -672,17 +672,32 @@ schema Box {
 
     def test_a_transfert_or_child_operation_written_by_hand_marks_the_schema(self):
         plain = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"][1]
-        self.assertNotIn("false, true};", flat(plain))
+        self.assertIn("CoBoxSchema::kChildren, std::size(CoBoxSchema::kChildren), false, false, false, true};",
+                      flat(plain))
         # Transfert itself written by hand is marked once more: a copy from the class needs its object.
-        cases = [("own(CreateDefaultTree, Transfert)]", ", false, true, true};"),
-                 ("own(CreateDefaultTree, AddLeaf)]", ", false, true};"),
-                 ("own(CreateDefaultTree, GetLeafQty), children_first]", ", true, true};")]
+        cases = [("own(CreateDefaultTree, Transfert)]", "kChildren), false, true, true, true};"),
+                 ("own(CreateDefaultTree, AddLeaf)]", "kChildren), false, true, false, true};"),
+                 ("own(CreateDefaultTree, GetLeafQty), children_first]", "kChildren), true, true, false, true};")]
         for own, row_end in cases:
             with self.subTest(own=own):
                 box = BOX_SCHEMA.replace("own(CreateDefaultTree)]", own)
                 self.assertNotEqual(box, BOX_SCHEMA)
                 source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + box)["CoBox"][1]
                 self.assertIn(row_end, flat(source))
+
+    def test_a_default_tree_or_init_written_by_hand_marks_the_schema(self):
+        # A copy may leave out the engine's own default tree, never one written by hand.
+        cases = [("own(CreateDefaultTree)]", "kChildren), false, false, false, true};"),
+                 ("own(InitWithFileOrDefault)]", "kChildren), false, false, false, false, true};"),
+                 ("own(CreateDefaultTree, InitWithFileOrDefault)]", "kChildren), false, false, false, true, true};"),
+                 ("]", "std::size(CoBoxSchema::kChildren)};")]
+        for own, row_end in cases:
+            with self.subTest(own=own):
+                box = BOX_SCHEMA.replace(", own(CreateDefaultTree)]", own if own == "]" else ", " + own)
+                source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + box)["CoBox"][1]
+                self.assertIn(row_end, flat(source))
+        leaf = self.groups(SCHEMA_BASE + LEAF_SCHEMA)["CoLeaf"][1]
+        self.assertIn("nullptr, 0};", flat(leaf))
 
     def test_a_block_or_text_with_a_setter_written_by_hand_is_marked_after_its_own_fields(self):
         reel = REEL_SCHEMA.replace('[group(Reel_GROUP, "Reel_GROUP")]', '[group(Reel_GROUP, "Reel_GROUP"), own(SetRecords)]')
@@ -709,9 +724,11 @@ schema Box {
     def test_a_schema_that_copies_its_children_first_says_so_in_its_table(self):
         schema = BOX_SCHEMA.replace("own(CreateDefaultTree)]", "own(CreateDefaultTree), children_first]")
         _, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + schema)["CoBox"]
+        self.assertIn("CoBoxSchema::kChildren, std::size(CoBoxSchema::kChildren), true, false, false, true};",
+                      flat(source))
+        schema = BOX_SCHEMA.replace("own(CreateDefaultTree)]", "children_first]")
+        _, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + schema)["CoBox"]
         self.assertIn("CoBoxSchema::kChildren, std::size(CoBoxSchema::kChildren), true};", flat(source))
-        _, source = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"]
-        self.assertIn("CoBoxSchema::kChildren, std::size(CoBoxSchema::kChildren)};", flat(source))
 
     def test_the_classes_are_listed_and_written_beside_the_library(self):
         path = self.workspace.write("Test.idl", in_library(SCHEMA_BASE + LEAF_SCHEMA))

@@ -2060,10 +2060,12 @@ class GroupWriter:
                "#pragma once", "", f'#include "{self.engine_header}"', f'#include "{self.library.name}.h"', "",
                f"class {name} : public hxtiff::SetupGroup<{name}, {interface}, &CLSID_{model.name}> {{",
                " public:", f"  DECLARE_TYPELIB_REGISTRATION(TYPELIB_{self.library.name})",
+               # The engine asks for its own group on every child a copy makes: found second, after
+               # the class interface that gives the object its identity.
                f"  BEGIN_COM_MAP({name})", f"    COM_INTERFACE_ENTRY({interface})",
+               "    COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)",
                f"    COM_INTERFACE_ENTRY2(IDispatch, {interface})", "    COM_INTERFACE_ENTRY(IProcessObject)",
-               "    COM_INTERFACE_ENTRY(IHXTGroup)", "    COM_INTERFACE_ENTRY(ISupportErrorInfo)",
-               "    COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)", "  END_COM_MAP()", "",
+               "    COM_INTERFACE_ENTRY(IHXTGroup)", "    COM_INTERFACE_ENTRY(ISupportErrorInfo)", "  END_COM_MAP()", "",
                "  // What the engine runs on: the group, its properties and its children.",
                "  static const hxtiff::GroupSchema kSchema;"]
         if model.properties:
@@ -2190,11 +2192,12 @@ class GroupWriter:
         # them through its object: the schema says so.
         own = {m.raw_name for m in model.own}
         own_copy = "Transfert" in own or any(m.raw_name in own for c in model.children for m in c.methods.values())
-        order = ", true" if model.children_first else ""
-        if own_copy:
-            order = (", true" if model.children_first else ", false") + ", true"
-        if "Transfert" in own:
-            order += ", true"
+        # A default tree or init written by hand is the class's own: a copy runs it as it stands.
+        flags = [model.children_first, own_copy, "Transfert" in own, "CreateDefaultTree" in own,
+                 "InitWithFileOrDefault" in own]
+        while flags and not flags[-1]:
+            flags.pop()
+        order = "".join(", true" if flag else ", false" for flag in flags)
         out.append(f"    {properties}, {children}{order}}};")
         out.append("")
         for method in model.interface.methods:

@@ -76,7 +76,7 @@ enum CoHXTIFF50Base::Top : unsigned { kPreview, kSetup, kApplication, kGeneralIn
 
 const hxtiff::GroupSchema CoHXTIFF50Base::kSchema = {
     u"HXTIFF50", &IID_IHXTIFF50, FileContent_GROUP, kSectionName, nullptr, 0, kTopGroups, std::size(kTopGroups),
-    false, true};
+    false, true, false, true, true};
 
 // The root's guard: a failure raised inside leaves with the root's failure text.
 #define ROOT_GUARDED(...) \

@@ -231,7 +231,7 @@ const hxtiff::PropertySchema kProperties[] = {
 
 const hxtiff::GroupSchema CoPalette::kSchema = {
     u"Palette", &IID_IPalette, Palette_GROUP, u"Palette_GROUP", kProperties, std::size(kProperties), nullptr, 0,
-    false, true};
+    false, true, false, false, true};
 
 HRESULT CoPalette::ReadStored(ColorTable& table, bool& found) {
   found = false;

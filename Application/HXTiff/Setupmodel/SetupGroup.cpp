@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -1119,6 +1120,15 @@ HRESULT CHXTGroupBase::KeepBlock(unsigned property, const void* data, ULONG size
 
 // ---- Children ----------------------------------------------------------------------------------
 
+// A group that a copy from a file of the current version is filling on this thread: the copy
+// gives it exactly the file's children and values, so that what a default tree would make below
+// it is replaced. Innermost last.
+struct CopyFrame {
+  const CHXTGroupBase* group;
+  E_HXTIFF_FILE_TYPE fileType;  // of the file copied from
+  const CopyFrame* outer;
+};
+
 namespace {
 
 // A child class met lately on this thread: what makes its objects when this module serves it
@@ -1130,6 +1140,32 @@ struct KnownChild {
 };
 constexpr size_t kKnownChildren = 256;
 thread_local KnownChild t_knownChildren[kKnownChildren];
+
+// A copy's state on its thread: its innermost frame.
+struct CopyThread {
+  const CopyFrame* frame = nullptr;
+};
+thread_local CopyThread t_copy;
+
+class CopyScope {
+ public:
+  CopyScope(const CHXTGroupBase* group, E_HXTIFF_FILE_TYPE fileType)
+      : m_copy(t_copy), m_frame{group, fileType, m_copy.frame} {
+    m_copy.frame = &m_frame;
+  }
+  ~CopyScope() { m_copy.frame = m_frame.outer; }
+  // The frame of `group` when it is the one being filled on this thread, else null.
+  static const CopyFrame* Filling(const CHXTGroupBase* group) {
+    const CopyFrame* const frame = t_copy.frame;
+    return frame && frame->group == group ? frame : nullptr;
+  }
+  CopyScope(const CopyScope&) = delete;
+  CopyScope& operator=(const CopyScope&) = delete;
+
+ private:
+  CopyThread& m_copy;
+  CopyFrame m_frame;
+};
 
 IUnknownPtr CreateChild(const ChildSchema& child) {
   // Groups are made by the hundred thousand, of a few classes: the class look-up of each creation
@@ -1165,6 +1201,21 @@ void CompleteChild(const ChildSchema& child, IUnknown* object, E_HXTIFF_MODE mod
     Check(child.operations->initWithFileOrDefault(typed.Get()), object, *child.operations->iid);
 }
 
+// Whether a copy from a file of `fileType` gives a group this kind of child exactly as the file
+// has it (a child read for conversions only, or of another file type, is left alone).
+bool CopiedKind(const ChildSchema& child, E_HXTIFF_FILE_TYPE fileType) {
+  return !child.convertOnly && (child.fileType < 0 || child.fileType == static_cast<int>(fileType));
+}
+
+// The group interface of a new child: its engine's when it has one (`made`), else asked for and
+// kept in `other`.
+IHXTGroup* GroupOf(IUnknown* object, CHXTGroupBase* made, IHXTGroupPtr& other) {
+  if (made) return made;
+  other = object;
+  if (!other) _com_issue_error(E_POINTER);
+  return other;
+}
+
 HRESULT GiveChild(const ChildSchema& child, IUnknown* object, void** result) {
   if (!result) return S_OK;
   const HRESULT hr = object->QueryInterface(*child.operations->iid, result);
@@ -1183,16 +1234,70 @@ HRESULT CHXTGroupBase::AddChild(unsigned child, void** created) {
     HXTIFF_NODE_PTR node = nullptr;
     const BSTR name = s.layout.childNames[child];
     if (s.InFile() && s.node) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
-    IUnknownPtr object = CreateChild(c);
-    CONTEXT_HANDLE position = 0;
-    Check(list.Add(object, &position), &list, IID_IObjectsContainer);
-    IHXTGroupPtr group(object);
-    if (!group) _com_issue_error(E_POINTER);
-    Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType, name),
-          group, IID_IHXTGroup);
-    CompleteChild(c, object, s.mode);
+    IUnknown* const object = AddElement(child, list, node);
     return GiveChild(c, object, created);
   });
+}
+
+bool CHXTGroupBase::FilledByCopy() const {
+  const CopyFrame* const frame = t_copy.frame;
+  return frame && frame->group == this;
+}
+
+IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node) {
+  State& s = *m_state;
+  const ChildSchema& c = s.Schema().children[child];
+  const CopyFrame* const frame = CopyScope::Filling(this);
+  IUnknownPtr object = CreateChild(c);
+  CONTEXT_HANDLE position = 0;
+  Check(list.Add(object, &position), &list, IID_IObjectsContainer);
+  CHXTGroupBase* const made = frame ? Of(object) : nullptr;
+  IHXTGroupPtr other;
+  IHXTGroup* const group = GroupOf(object, made, other);
+  Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType,
+                         s.layout.childNames[child]),
+        group, IID_IHXTGroup);
+  CompleteMade(c, object, made, frame);
+  return object;  // the list keeps it
+}
+
+void CHXTGroupBase::CompleteMade(const ChildSchema& c, IUnknown* object, CHXTGroupBase* made,
+                                 const CopyFrame* frame) {
+  const State& s = *m_state;
+  // Only a child that the copy then fills in turn from its file group (CopyChildFromFile) may
+  // leave out what it replaces; any other is made as everywhere.
+  const State* const m = made && frame && CopiedKind(c, frame->fileType) ? made->m_state : nullptr;
+  if (!m || !IsEqualIID(*m->Schema().iid, *c.operations->iid) || m->mode != E_HXTIFF_MODE_MEMORY ||
+      m->Schema().ownTransfert || m->fileType != frame->fileType) {
+    CompleteChild(c, object, s.mode);
+    return;
+  }
+  // Its own default tree and init run, and what they make below it is made for the copy too (a
+  // class without children or steps of its own makes nothing).
+  const GroupSchema& schema = m->Schema();
+  std::optional<CopyScope> scope;
+  if (schema.childCount || schema.ownDefaultTree || schema.ownInit) scope.emplace(made, frame->fileType);
+  const IID& iid = *c.operations->iid;
+  InterfaceRef typed;
+  if (schema.ownDefaultTree || schema.ownInit) Query(object, iid, typed);
+  if (schema.ownDefaultTree) {
+    Check(c.operations->createDefaultTree(typed.Get()), object, iid);
+  } else {
+    // The engine's default tree makes only children that the copy replaces, unless a kind of them
+    // is kept for conversions or the class's own init works on them (a preview names its user
+    // fields).
+    bool kept = schema.ownInit;
+    for (size_t i = 0; i < schema.childCount && !kept; ++i) {
+      const ChildSchema& kind = schema.children[i];
+      kept = kind.defaultCount > 0 && made->Counts(kind) && !CopiedKind(kind, m->fileType);
+    }
+    if (kept) Check(made->DefaultTree(), object, iid);
+  }
+  if (s.mode != E_HXTIFF_MODE_MEMORY) return;
+  if (schema.ownInit)
+    Check(c.operations->initWithFileOrDefault(typed.Get()), object, iid);
+  else
+    Check(made->Defaults(), object, iid);
 }
 
 HRESULT CHXTGroupBase::InsertChild(unsigned child, ULONG number) {
@@ -1282,12 +1387,14 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     HXTIFF_NODE_PTR node = nullptr;
     const BSTR name = s.layout.childNames[child];
     if (s.InFile()) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
+    const CopyFrame* const frame = CopyScope::Filling(this);
     IUnknownPtr object = CreateChild(c);
-    IHXTGroupPtr group(object);
-    if (!group) _com_issue_error(E_POINTER);
+    CHXTGroupBase* const made = frame ? Of(object) : nullptr;
+    IHXTGroupPtr other;
+    IHXTGroup* const group = GroupOf(object, made, other);
     Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, name), group, IID_IHXTGroup);
     s.Kinds()[child].single = object;
-    CompleteChild(c, object, s.mode);
+    CompleteMade(c, object, made, frame);
     return GiveChild(c, object, result);
   });
 }
@@ -1652,6 +1759,9 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
 
 void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, void* target) {
   const GroupSchema& schema = s.Schema();
+  // Children the destination makes on the way get exactly the file's in turn.
+  std::optional<CopyScope> scope;
+  if (schema.childCount) scope.emplace(&twin, s.fileType);
   auto* targetUnknown = static_cast<IUnknown*>(target);
   // Asked once for the whole copy: every value and child below is read through it.
   CoFile* const direct = &file;
@@ -1753,7 +1863,27 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       continue;
     }
     const auto mine = static_cast<ULONG>(std::count_if(found.begin(), found.end(), ofKind));
-    MatchCount(c, target, *schema.iid, mine, true);
+    if (schema.ownCopy) {
+      MatchCount(c, target, *schema.iid, mine, true);
+    } else {
+      // The engine's own list operations: grown or shrunk to the file's count in one step.
+      State& t = *twin.m_state;
+      ULONG theirs = t.Count(i);
+      for (; theirs > mine; --theirs) Check(twin.RemoveChild(i, theirs - 1), targetUnknown, *schema.iid);
+      if (mine == 0) continue;
+      IObjectsContainer& list = t.List(i);
+      for (; theirs < mine; ++theirs) twin.AddElement(i, list, nullptr);  // each one more at the end
+      auto next = found.begin();
+      for (ULONG n = 0; n < mine; ++n, ++next) {
+        next = std::find_if(next, found.end(), ofKind);
+        IUnknownPtr element;
+        Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
+        InterfaceRef copy;
+        Query(element, *c.operations->iid, copy);
+        copyChild(i, next->first, n, copy.Get());
+      }
+      continue;
+    }
     auto next = found.begin();
     for (ULONG n = 0; n < mine; ++n, ++next) {
       next = std::find_if(next, found.end(), ofKind);

@@ -18,10 +18,13 @@
 #include "Platform/Com/ComObject.h"
 
 class CoFile;
+struct IObjectsContainer;
 
 namespace hxtiff {
 
 class CHXTGroupBase;
+// A copy from a file filling a group on this thread.
+struct CopyFrame;
 
 // What the engine calls on a group through its class interface (IMaterial, IEncoder ...): on a
 // child, and on the destination of a copy.
@@ -129,6 +132,10 @@ struct GroupSchema {
   bool ownCopy = false;
   // Transfert itself is written by hand: a copy from a group of the class goes through its object.
   bool ownTransfert = false;
+  // CreateDefaultTree or InitWithFileOrDefault is written by hand: it runs wherever the class's
+  // are due, also in a group made for a copy.
+  bool ownDefaultTree = false;
+  bool ownInit = false;
 };
 
 // Answered by every engine group, so that the engine recognises its own objects (to let go of
@@ -248,6 +255,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
     return KeepBytes(property, &value, sizeof value);
   }
   HRESULT KeepText(unsigned property, const char16_t* text);
+  // Being filled by a copy from a file that then gives it exactly the file's children and values:
+  // a class's own default steps may leave out what that copy replaces.
+  bool FilledByCopy() const;
 
  private:
   struct State;
@@ -294,6 +304,13 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   void Renumber(unsigned child, ULONG from);
   // PutValue of a text property; raises its failures.
   HRESULT PutText(unsigned property, BSTR value, bool markModified);
+  // A new element at the end of `list`, the list of child kind `child`, with its file group `node`
+  // (none in memory), initialised and completed. No reference is added: the list holds it.
+  IUnknown* AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node);
+  // What a child just made gets (CompleteChild), less what a copy filling this group replaces;
+  // `made` is the child's engine group (null when it has none), `frame` the copy's frame of this
+  // group (null outside a copy).
+  void CompleteMade(const ChildSchema& child, IUnknown* object, CHXTGroupBase* made, const CopyFrame* frame);
   // Lets go of a single child, and of its file group in a file mode.
   void DropSingle(unsigned child);
   // Lets go of every child, leaving the file alone; raises what a list answers.

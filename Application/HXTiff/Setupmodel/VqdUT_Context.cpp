@@ -75,6 +75,9 @@ STDMETHODIMP CoVqdUT_Context::InitWithFileOrDefault() {
   HRESULT hr = Defaults();
   if (FAILED(hr)) return hr;
   if (FAILED(hr = KeepText(kName, u"InvalidName"))) return hr;
+  // A context made for a copy has just had its gates placed by its default tree, and nothing
+  // has moved them since.
+  if (FilledByCopy()) return S_OK;
   // In every mode: a context written straight into a file gets its gates placed there.
   for (USHORT n = 0; n < kDefaultGateQty; ++n) {
     if (FAILED(hr = PlaceGate(this, n))) return hr;

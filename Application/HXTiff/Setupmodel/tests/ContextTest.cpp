@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Application/HXTiff/Setupmodel/tests/GatePlaces.h"
 #include "Application/HXTiff/Setupmodel/tests/LeafClassFixture.h"
 #include "CoVqdUT_Context.h"
 
@@ -55,17 +56,8 @@ std::u16string NameOf(IVqdUT_Context* context) {
   return name.length() ? std::u16string(static_cast<const char16_t*>(name)) : std::u16string();
 }
 
-// Gates I, A and B as a new context places them.
-struct GateValues {
-  double start, range;
-  char level;
-  EGateMeasurementMode mode;
-};
-constexpr GateValues kDefaultGates[] = {
-    {0.0, 6.79e-6, 20, eGateMeasurementMode_Edge},
-    {6.79e-6, 1.0184e-5, 25, eGateMeasurementMode_Peak},
-    {1.358e-5, 6.79e-6, 30, eGateMeasurementMode_Peak},
-};
+using setup_test::GateValues;
+using setup_test::kDefaultGates;
 // A gate as it makes itself.
 constexpr GateValues kOwnGate{0.0, 3.2e-6, 0, eGateMeasurementMode_Peak};
 

@@ -8,33 +8,13 @@
 
 #include "Application/HXTiff/Setupmodel/HXTIFF50.h"
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
-#include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
-#include "Platform/Mfc/Wnd.h"
-#include "Platform/Window/TestDriver/WindowTestDriver.h"
+#include "Application/HXTiff/Setupmodel/tests/NoticeFixture.h"
 
 namespace document_test {
 namespace {
 
-class DocumentNotice : public Document {
+class DocumentNotice : public NoticedDocument {
  protected:
-  void SetUp() override {
-    Document::SetUp();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = &DefWindowProc;
-    wc.lpszClassName = u"DocumentNoticeTest";
-    RegisterClass(&wc);
-    HWND hwnd = CreateWindow(u"DocumentNoticeTest", u"main", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                             nullptr);
-    ASSERT_NE(hwnd, nullptr);
-    mainWnd.Attach(hwnd);
-    log = driver.Record(hwnd);
-  }
-  void TearDown() override {
-    HWND hwnd = mainWnd.Detach();
-    DestroyWindow(hwnd);
-    Document::TearDown();
-  }
-
   IHXTIFF50Ptr Notifying(E_HXTIFF_NOTIFY_ON_MODIFICATION notify = E_NOTIFY_ON_MODIFICATION, bool withWindow = true) {
     IHXTIFF50Ptr root;
     EXPECT_EQ(root.CreateInstance(CLSID_HXTIFF50), S_OK);
@@ -56,10 +36,6 @@ class DocumentNotice : public Document {
     root->IsModified(&modified);
     return modified;
   }
-
-  platform::WindowTestDriver driver{&clock};
-  CWnd mainWnd;
-  std::shared_ptr<platform::MessageLog> log;
 };
 
 TEST_F(DocumentNotice, TheWindowHearsTheFirstChangeAndEveryReset) {
