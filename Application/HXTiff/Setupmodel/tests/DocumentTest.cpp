@@ -604,10 +604,30 @@ TEST_F(Document, OpeningWhatIsNoDocumentAnswersFalse) {
   WriteHost("User/Foreign.hxt", std::string(200, 'x'));
   WriteHost("User/Empty.hxt", "");
   WriteHost("User/Short.hxt", "II*");
-  for (const char16_t* path :
-       {u"\\User\\Missing.hxt", u"\\User\\Foreign.hxt", u"\\User\\Empty.hxt", u"\\User\\Short.hxt"}) {
+  // A document that another handle holds without sharing it cannot be read either.
+  ASSERT_EQ(Save(Memory(E_HXTIFF_FILE_TYPE_UT), kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  HANDLE held = CreateFile(kFirst, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (const char16_t* path : {u"\\User\\Missing.hxt", u"\\User\\Foreign.hxt", u"\\User\\Empty.hxt",
+                               u"\\User\\Short.hxt", u"\\User", u"\\Nowhere\\Missing.hxt", u"", kFirst}) {
     IHXTIFF50Ptr root = Root(E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT);
     EXPECT_EQ(root->OpenFile(_bstr_t(path)), S_FALSE) << platform::ToUtf8(path);
+  }
+  IHXTIFF50Ptr root = Root(E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT);
+  EXPECT_EQ(root->OpenFile(nullptr), S_FALSE);
+  CloseHandle(held);
+}
+
+TEST_F(Document, AnOpenThatFailsLeavesTheOpenDocumentAsItWas) {
+  ASSERT_EQ(Save(Memory(E_HXTIFF_FILE_TYPE_UT), kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  const std::string first = Host(kFirst);
+  for (const char16_t* path : {u"\\User\\Missing.hxt", kFirst}) {
+    IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+    EXPECT_EQ(opened->OpenFile(_bstr_t(path)), S_FALSE) << platform::ToUtf8(path);
+    IHXTIFF50Ptr copy = Copy(opened, E_HXTIFF_FILE_TYPE_UT);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(Save(copy, kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(path);
+    EXPECT_EQ(Host(kSecond), first) << platform::ToUtf8(path);
   }
 }
 
