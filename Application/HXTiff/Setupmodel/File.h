@@ -38,6 +38,8 @@ class CoFile : public platform::ComObjectRoot,
   void LetGo(HXTIFF_NODE_PTR group) noexcept { m_file.LetGo(group); }
   // FileObject::GroupItems with IFile's failures.
   HRESULT GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items);
+  // FileObject::GroupNodes with IFile's failures.
+  HRESULT GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups);
   // FileObject::ReadScalar with IFile's failures.
   HRESULT ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value, LONG* found);
   // FileObject::ReadScalars with IFile's failures: a group's values in one call.

@@ -1101,6 +1101,21 @@ void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, 
   }
 }
 
+void FileObject::GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups) {
+  groups.clear();
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_log) Log(FileChange::Kind::Look, group);
+  const Node node = Find(group);
+  if (node.kind == Kind::None) RAISE(kInvalidArgument);
+  if (node.kind == Kind::File) return;  // its one entry is the section, of type 0
+  Table& table = *node.table;
+  for (size_t i = 0; i < table.items.size(); ++i) {
+    if (table.items[i].wItemType != kTypeGroup) continue;
+    Table* child = Reach(table, i);
+    groups.emplace_back(child ? reinterpret_cast<HXTIFF_NODE_PTR>(&child->node) : nullptr, table.items[i].wItemTag);
+  }
+}
+
 void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
   std::lock_guard<std::mutex> lock(m_lock);
   const Node node = Find(group);

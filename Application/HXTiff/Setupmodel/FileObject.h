@@ -149,6 +149,9 @@ class FileObject {
   // The items of `group` that are groups, as their item numbers and tags in order, found under one
   // look-up: what GetItemInfo item by item finds of them (marked items are not groups).
   void GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const;
+  // The groups of `group` with their tags, in order, under one look-up: the handles GetItemInfo
+  // item by item hands out for them.
+  void GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups);
   // The group under item `index` of `parent` in an opened file, read for one pass over it: unless
   // it has been reached before (then *passing is false and it stays), its table is known by its
   // handle only until LetGo, and kept nowhere else. A copy of a whole file holds its groups one

@@ -1696,18 +1696,12 @@ struct CHXTGroupBase::Shadow {
   bool known = true;
 
   // Reads the groups below from the file, by the child kinds of `schema` (a group's class), as a
-  // refresh would find them.
-  void Know(const GroupSchema& schema, IFile& file) {
+  // refresh would find them: the group's groups in one call, not item by item.
+  void Know(const GroupSchema& schema, CoFile& file, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups) {
     if (known) return;
     kinds.assign(schema.childCount, {});
-    ULONG quantity = 0;
-    Check(file.GetItemQty(node, &quantity), &file, IID_IFile);
-    for (ULONG item = 0; item < quantity; ++item) {
-      USHORT tag = 0;
-      USHORT type = 0;
-      HXTIFF_NODE_PTR child = nullptr;
-      Check(file.GetItemInfo(node, item, &tag, &type, nullptr, nullptr, &child, nullptr), &file, IID_IFile);
-      if (type != hxt_TYPE_GROUP) continue;
+    Check(file.GroupNodes(node, groups), static_cast<IFile*>(&file), IID_IFile);
+    for (const auto& [child, tag] : groups) {
       for (size_t i = 0; i < schema.childCount; ++i) {
         if (schema.children[i].tag != tag) continue;
         kinds[i].push_back(Shadow{child, {}, false});
@@ -1722,6 +1716,7 @@ struct CHXTGroupBase::Writing {
   CoFile& file;
   IFile* destination;
   E_HXTIFF_FILE_TYPE fileType;
+  std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>> groups{};  // Know's list, kept for its next call
 };
 
 namespace {
@@ -1814,7 +1809,7 @@ bool CHXTGroupBase::WriteDirect(CHXTGroupBase& twin) {
 void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
   State& s = *m_state;
   const GroupSchema& schema = s.Schema();
-  into.Know(schema, *writing.destination);
+  into.Know(schema, writing.file, writing.groups);
   if (into.kinds.size() != schema.childCount) _com_issue_error(E_UNEXPECTED);
   ReadChildren();
   auto properties = [&] { WriteProperties(&writing.file, writing.destination, into.node, nullptr, nullptr); };
