@@ -489,7 +489,10 @@ struct FileObject::NamePool {
     using is_transparent = void;
     size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
   };
+  // Files written on several threads at once share the pool.
+  std::mutex lock;
   std::unordered_set<std::u16string, Hash, std::equal_to<>> names;
+  size_t characters = 0;
   // The pooled name last found for a caller's string, by where the caller keeps it: writers pass
   // the same strings of their classes again and again, and comparing one costs less than hashing
   // it. A hint only: the text is compared before it serves.
@@ -498,11 +501,31 @@ struct FileObject::NamePool {
     const std::u16string* pooled = nullptr;
   };
   std::array<Recent, 256> recent{};
+
+  // A pool this large serves the files that hold it already, and no new one: what a pool keeps
+  // stays bounded however many names the writers make up.
+  bool Full() {
+    std::lock_guard<std::mutex> hold(lock);
+    return names.size() >= kMaxSharedNames || characters >= kMaxSharedCharacters;
+  }
 };
 
+std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
+  struct Shared {
+    std::mutex lock;
+    std::shared_ptr<NamePool> pool;
+  };
+  static auto* shared = new Shared;  // lives until exit: files may be written from destructors
+  std::lock_guard<std::mutex> hold(shared->lock);
+  if (!shared->pool || shared->pool->Full()) shared->pool = std::make_shared<NamePool>();
+  return shared->pool;
+}
+
 inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
-  if (!m_names) m_names = std::make_unique<NamePool>();
-  NamePool::Recent& recent = m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 56];
+  if (!m_names) m_names = SharedNames();
+  NamePool& pool = *m_names;
+  std::lock_guard<std::mutex> hold(pool.lock);
+  NamePool::Recent& recent = pool.recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 56];
   if (name && recent.at == name) {
     const std::u16string& pooled = *recent.pooled;
     // A name of known length is compared whole; the pooled text holds no zero, so equal texts
@@ -518,8 +541,11 @@ inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
     if (same == pooled.size() && name[same] == 0) return pooled;
   }
   const std::u16string_view wanted = name ? std::u16string_view(name) : std::u16string_view();
-  auto found = m_names->names.find(wanted);
-  if (found == m_names->names.end()) found = m_names->names.emplace(wanted).first;
+  auto found = pool.names.find(wanted);
+  if (found == pool.names.end()) {
+    found = pool.names.emplace(wanted).first;
+    pool.characters += wanted.size();
+  }
   recent = NamePool::Recent{name, &*found};
   return *found;
 }

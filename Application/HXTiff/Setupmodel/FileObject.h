@@ -104,6 +104,10 @@ class FileObject {
   HRESULT Close(LONG save);
   HRESULT CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset);
   HRESULT Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode);
+  // The most names, and characters of names, that files written one after the other share
+  // before the next file starts a pool of its own.
+  static constexpr size_t kMaxSharedNames = 4096;
+  static constexpr size_t kMaxSharedCharacters = 128 * 1024;
   // `room`: how many items the new group will hold, when the writer knows; a hint only.
   // `nameLength`: the characters of `name` before its terminator, when the writer knows them.
   static constexpr size_t kUnknownLength = SIZE_MAX;
@@ -184,6 +188,8 @@ class FileObject {
   // A table from `pool`, the file's own pool when null.
   std::unique_ptr<Table> NewTable(SHORT type, Table* parent, bool writable, Pool* pool = nullptr);
   const std::u16string& Named(LPCWSTR name, size_t length);
+  // The pool a file that starts writing takes.
+  static std::shared_ptr<NamePool> SharedNames();
   void Register(Table& table);
   void Retire(std::unique_ptr<Table> table);
   void CreateSection(const std::u16string& name);
@@ -227,8 +233,9 @@ class FileObject {
   // the last of them is let go: a copy of a whole file leaves nothing of its passes behind.
   std::unique_ptr<Pool> m_passingPool;
   // The names of the groups written, each kept once however many groups bear it; it outlives
-  // the tables that point into it.
-  std::unique_ptr<NamePool> m_names;
+  // the tables that point into it. Files written one after the other share it: every save
+  // writes the names of the same classes again.
+  std::shared_ptr<NamePool> m_names;
   std::unique_ptr<typeSectionDesc> m_sectionDesc;  // the section's, which its node points at
   std::unique_ptr<Table> m_section;
   // Every live section and group by its node, in one open-addressed array: registering and
