@@ -500,7 +500,7 @@ struct FileObject::NamePool {
     const char16_t* at = nullptr;
     const std::u16string* pooled = nullptr;
   };
-  std::array<Recent, 256> recent{};
+  std::array<Recent, 1024> recent{};
 
   // A pool this large serves the files that hold it already, and no new one: what a pool keeps
   // stays bounded however many names the writers make up.
@@ -525,7 +525,7 @@ inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
   if (!m_names) m_names = SharedNames();
   NamePool& pool = *m_names;
   std::lock_guard<std::mutex> hold(pool.lock);
-  NamePool::Recent& recent = pool.recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 56];
+  NamePool::Recent& recent = pool.recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 54];
   if (name && recent.at == name) {
     const std::u16string& pooled = *recent.pooled;
     // A name of known length is compared whole; the pooled text holds no zero, so equal texts
