@@ -841,6 +841,8 @@ void FileObject::SaveSection() {
 
 void FileObject::Release(bool keepWrittenFile) {
   m_closingFile = false;
+  ++m_groupChanges;
+  m_groupsNotes.clear();
   decltype(m_tableBytes)().swap(m_tableBytes);
   m_tables.Clear();
   m_retired.clear();
@@ -887,6 +889,29 @@ void FileObject::RecordChanges(std::vector<FileChange>* log) noexcept {
   m_log = log;
 }
 
+void FileObject::KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> note) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  // Notes taken at different states of the groups are not kept together.
+  if (m_groupsNotesAt != m_groupChanges) m_groupsNotes.clear();
+  m_groupsNotesAt = m_groupChanges;
+  m_groupsNotes.emplace_back(group, std::move(note));
+}
+
+std::shared_ptr<void> FileObject::TakeGroupsNote(HXTIFF_NODE_PTR group) noexcept {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_groupsNotesAt != m_groupChanges) {
+    m_groupsNotes.clear();
+    return nullptr;
+  }
+  for (auto it = m_groupsNotes.begin(); it != m_groupsNotes.end(); ++it) {
+    if (it->first != group) continue;
+    std::shared_ptr<void> note = std::move(it->second);
+    m_groupsNotes.erase(it);
+    return note;
+  }
+  return nullptr;
+}
+
 FileChange& FileObject::Log(FileChange::Kind kind, HXTIFF_NODE_PTR node) const {
   FileChange& change = m_log->emplace_back();
   change.kind = kind;
@@ -922,6 +947,7 @@ HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) 
 
 HRESULT FileObject::Close(LONG save) {
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   if (m_log) Log(FileChange::Kind::Other, nullptr);
   if (!m_open) return S_FALSE;
   const bool saving = save && m_created;
@@ -940,6 +966,7 @@ HRESULT FileObject::Close(LONG save) {
 
 HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset) {
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   if (m_log) Log(FileChange::Kind::Other, group);
   Node node = Find(group);
   if (node.kind != Kind::Group) RAISE(kCorruptFile);
@@ -971,6 +998,7 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
   if (mainNode) *mainNode = nullptr;
   m_dataSize = dataSize;
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   // The name is checked before anything is opened.
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   size_t length = 0;
@@ -1018,6 +1046,7 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
                                 size_t room, size_t nameLength) {
   if (child) *child = nullptr;
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kNoFile);
   if (!name) RAISE(kInvalidArgument);
@@ -1167,6 +1196,7 @@ HRESULT FileObject::IsValidFile(LONG* valid) {
 HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   if (!mainNode) RAISE(E_POINTER);
   if (m_open) RAISE(kUnexpected);
@@ -1350,6 +1380,7 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;

@@ -168,6 +168,11 @@ class FileObject {
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept;
   // Every operation from now on is also told to `log`, until this is called with null.
   void RecordChanges(std::vector<FileChange>* log) noexcept;
+  // What a writer noted about a group of the file and the groups below it as they stand, kept
+  // with the file: handed back once, and only while no group of the file has been made, removed
+  // or closed since (null otherwise).
+  void KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> note);
+  std::shared_ptr<void> TakeGroupsNote(HXTIFF_NODE_PTR group) noexcept;
 
  private:
   class Pool;
@@ -263,6 +268,10 @@ class FileObject {
   std::vector<BYTE> m_tableBytes;  // a table's records on their way to the file
   std::atomic<bool> m_open{false};
   std::vector<FileChange>* m_log = nullptr;  // set while a writer's operations are recorded
+  // Counts the changes of the groups themselves (made, removed, closed, a file begun or let go).
+  uint64_t m_groupChanges = 0;
+  std::vector<std::pair<HXTIFF_NODE_PTR, std::shared_ptr<void>>> m_groupsNotes;
+  uint64_t m_groupsNotesAt = 0;
 
   // The disk side.
   std::unique_ptr<FileStorage> m_storage;

@@ -1766,6 +1766,13 @@ std::shared_ptr<const Recipe> FindRecipe(const RecipeKey& key) {
 bool CHXTGroupBase::ShadowOf(CHXTGroupBase& group, Shadow& shadow) {
   State& g = *group.m_state;
   if (g.unread && g.mode == E_HXTIFF_MODE_FILE_SAVE) {
+    // A group of the standard tree just made in the file is known as it was made, unless the
+    // file's groups changed since.
+    CoFile* file = g.Direct();
+    if (auto made = file ? std::static_pointer_cast<Shadow>(file->TakeGroupsNote(g.node)) : nullptr) {
+      shadow = std::move(*made);
+      return true;
+    }
     shadow = Shadow{g.node, {}, false};
     return true;
   }
@@ -2136,16 +2143,29 @@ HRESULT CHXTGroupBase::DefaultTreeInFile() {
       if (s.Kinds()[i].single || (s.Kinds()[i].list && s.Count(i) > 0)) return S_FALSE;
     }
     Writing writing{*file, s.file, s.fileType};
+    // What is made is what the copy that follows finds: the file keeps it for that copy, unless
+    // a child's default tree reached beyond its own groups (then what was made of the children
+    // before it may not hold).
+    std::vector<std::shared_ptr<Shadow>> made;
+    bool kept = true;
     for (unsigned i = 0; i < s.Schema().childCount; ++i) {
       const ChildSchema& c = s.Schema().children[i];
       if (!Counts(c)) continue;
       const ULONG count = c.kind == ChildKind::Single && c.defaultCount > 1 ? 1 : c.defaultCount;
       for (ULONG n = 0; n < count; ++n) {
-        Shadow made;
-        MakeChild(writing, c, s.layout.childNames[i], s.node, made, n);
+        made.push_back(std::make_shared<Shadow>());
+        MakeChild(writing, c, s.layout.childNames[i], s.node, *made.back(), n);
+        const std::shared_ptr<const Recipe> recipe = FindRecipe({&c, static_cast<int>(s.fileType)});
+        kept = kept && recipe && recipe->valid;
       }
     }
     s.unread = true;
+    if (kept) {
+      for (std::shared_ptr<Shadow>& child : made) {
+        const HXTIFF_NODE_PTR node = child->node;
+        file->KeepGroupsNote(node, std::move(child));
+      }
+    }
     return S_OK;
   });
 }
