@@ -1142,33 +1142,32 @@ bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG
   return true;
 }
 
-void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const {
-  items.clear();
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (m_log) Log(FileChange::Kind::Look, group);
-  const Node node = Find(group);
-  if (node.kind == Kind::None) RAISE(kInvalidArgument);
-  if (node.kind == Kind::File) return;  // its one entry is the section, of type 0
-  const Table& table = *node.table;
-  for (size_t i = 0; i < table.items.size(); ++i) {
-    const typeItem& item = table.items[i];
-    if (item.wItemType == kTypeGroup) items.emplace_back(static_cast<ULONG>(i), item.wItemTag);
-  }
-}
-
-void FileObject::GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups) {
-  groups.clear();
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (m_log) Log(FileChange::Kind::Look, group);
-  const Node node = Find(group);
+template <typename Self, typename Each>
+void FileObject::EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each) {
+  std::lock_guard<std::mutex> lock(self.m_lock);
+  if (self.m_log) self.Log(FileChange::Kind::Look, group);
+  const Node node = self.Find(group);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
   if (node.kind == Kind::File) return;  // its one entry is the section, of type 0
   Table& table = *node.table;
   for (size_t i = 0; i < table.items.size(); ++i) {
-    if (table.items[i].wItemType != kTypeGroup) continue;
+    if (table.items[i].wItemType == kTypeGroup) each(table, i);
+  }
+}
+
+void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const {
+  items.clear();
+  EachGroupItem(*this, group, [&](const Table& table, size_t i) {
+    items.emplace_back(static_cast<ULONG>(i), table.items[i].wItemTag);
+  });
+}
+
+void FileObject::GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups) {
+  groups.clear();
+  EachGroupItem(*this, group, [&](Table& table, size_t i) {
     Table* child = Reach(table, i);
     groups.emplace_back(child ? reinterpret_cast<HXTIFF_NODE_PTR>(&child->node) : nullptr, table.items[i].wItemTag);
-  }
+  });
 }
 
 void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {

@@ -187,6 +187,9 @@ class FileObject {
   };
 
   Node Find(HXTIFF_NODE_PTR handle) const;
+  // `each(table, index)` for every item of `group` that is a group, under one look-up.
+  template <typename Self, typename Each>
+  static void EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each);
   Table& SectionOrGroup(HXTIFF_NODE_PTR handle, HRESULT failure, int line) const;
   bool PreviewOnly() const;
 
