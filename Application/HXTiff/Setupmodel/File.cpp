@@ -90,6 +90,13 @@ HRESULT CoFile::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, U
   });
 }
 
+HRESULT CoFile::GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups) {
+  return Guard([&] {
+    m_file.GroupNodes(group, groups);
+    return S_OK;
+  });
+}
+
 HRESULT CoFile::ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count) {
   return Guard([&] { return m_file.ReplaceItemValues(group, values, count); });
 }

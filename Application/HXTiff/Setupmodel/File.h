@@ -3,6 +3,7 @@
 // information, so that a caller's throwing smart pointer raises them with that text.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -38,11 +39,17 @@ class CoFile : public platform::ComObjectRoot,
   void LetGo(HXTIFF_NODE_PTR group) noexcept { m_file.LetGo(group); }
   // FileObject::GroupItems with IFile's failures.
   HRESULT GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items);
+  // FileObject::GroupNodes with IFile's failures.
+  HRESULT GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups);
   // FileObject::ReadScalar with IFile's failures.
   HRESULT ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value, LONG* found);
   // FileObject::ReadScalars with IFile's failures: a group's values in one call.
   HRESULT ReadScalars(HXTIFF_NODE_PTR group, hxtiff::ScalarRead* reads, size_t count);
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
+  void KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> note) {
+    m_file.KeepGroupsNote(group, std::move(note));
+  }
+  std::shared_ptr<void> TakeGroupsNote(HXTIFF_NODE_PTR group) noexcept { return m_file.TakeGroupsNote(group); }
   // CreateGroup with room for `items` items in the new group, when the writer knows how many it
   // will hold, and the length of `name`, when known.
   HRESULT CreateSizedGroup(USHORT groupId, BSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t items,

@@ -489,7 +489,10 @@ struct FileObject::NamePool {
     using is_transparent = void;
     size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
   };
+  // Files written on several threads at once share the pool.
+  std::mutex lock;
   std::unordered_set<std::u16string, Hash, std::equal_to<>> names;
+  size_t characters = 0;
   // The pooled name last found for a caller's string, by where the caller keeps it: writers pass
   // the same strings of their classes again and again, and comparing one costs less than hashing
   // it. A hint only: the text is compared before it serves.
@@ -497,12 +500,32 @@ struct FileObject::NamePool {
     const char16_t* at = nullptr;
     const std::u16string* pooled = nullptr;
   };
-  std::array<Recent, 256> recent{};
+  std::array<Recent, 1024> recent{};
+
+  // A pool this large serves the files that hold it already, and no new one: what a pool keeps
+  // stays bounded however many names the writers make up.
+  bool Full() {
+    std::lock_guard<std::mutex> hold(lock);
+    return names.size() >= kMaxSharedNames || characters >= kMaxSharedCharacters;
+  }
 };
 
+std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
+  struct Shared {
+    std::mutex lock;
+    std::shared_ptr<NamePool> pool;
+  };
+  static auto* shared = new Shared;  // lives until exit: files may be written from destructors
+  std::lock_guard<std::mutex> hold(shared->lock);
+  if (!shared->pool || shared->pool->Full()) shared->pool = std::make_shared<NamePool>();
+  return shared->pool;
+}
+
 inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
-  if (!m_names) m_names = std::make_unique<NamePool>();
-  NamePool::Recent& recent = m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 56];
+  if (!m_names) m_names = SharedNames();
+  NamePool& pool = *m_names;
+  std::lock_guard<std::mutex> hold(pool.lock);
+  NamePool::Recent& recent = pool.recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 54];
   if (name && recent.at == name) {
     const std::u16string& pooled = *recent.pooled;
     // A name of known length is compared whole; the pooled text holds no zero, so equal texts
@@ -518,8 +541,11 @@ inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
     if (same == pooled.size() && name[same] == 0) return pooled;
   }
   const std::u16string_view wanted = name ? std::u16string_view(name) : std::u16string_view();
-  auto found = m_names->names.find(wanted);
-  if (found == m_names->names.end()) found = m_names->names.emplace(wanted).first;
+  auto found = pool.names.find(wanted);
+  if (found == pool.names.end()) {
+    found = pool.names.emplace(wanted).first;
+    pool.characters += wanted.size();
+  }
   recent = NamePool::Recent{name, &*found};
   return *found;
 }
@@ -815,6 +841,8 @@ void FileObject::SaveSection() {
 
 void FileObject::Release(bool keepWrittenFile) {
   m_closingFile = false;
+  ++m_groupChanges;
+  m_groupsNotes.clear();
   decltype(m_tableBytes)().swap(m_tableBytes);
   m_tables.Clear();
   m_retired.clear();
@@ -861,6 +889,29 @@ void FileObject::RecordChanges(std::vector<FileChange>* log) noexcept {
   m_log = log;
 }
 
+void FileObject::KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> note) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  // Notes taken at different states of the groups are not kept together.
+  if (m_groupsNotesAt != m_groupChanges) m_groupsNotes.clear();
+  m_groupsNotesAt = m_groupChanges;
+  m_groupsNotes.emplace_back(group, std::move(note));
+}
+
+std::shared_ptr<void> FileObject::TakeGroupsNote(HXTIFF_NODE_PTR group) noexcept {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_groupsNotesAt != m_groupChanges) {
+    m_groupsNotes.clear();
+    return nullptr;
+  }
+  for (auto it = m_groupsNotes.begin(); it != m_groupsNotes.end(); ++it) {
+    if (it->first != group) continue;
+    std::shared_ptr<void> note = std::move(it->second);
+    m_groupsNotes.erase(it);
+    return note;
+  }
+  return nullptr;
+}
+
 FileChange& FileObject::Log(FileChange::Kind kind, HXTIFF_NODE_PTR node) const {
   FileChange& change = m_log->emplace_back();
   change.kind = kind;
@@ -896,6 +947,7 @@ HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) 
 
 HRESULT FileObject::Close(LONG save) {
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   if (m_log) Log(FileChange::Kind::Other, nullptr);
   if (!m_open) return S_FALSE;
   const bool saving = save && m_created;
@@ -914,6 +966,7 @@ HRESULT FileObject::Close(LONG save) {
 
 HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset) {
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   if (m_log) Log(FileChange::Kind::Other, group);
   Node node = Find(group);
   if (node.kind != Kind::Group) RAISE(kCorruptFile);
@@ -945,6 +998,7 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
   if (mainNode) *mainNode = nullptr;
   m_dataSize = dataSize;
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   // The name is checked before anything is opened.
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   size_t length = 0;
@@ -992,6 +1046,7 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
                                 size_t room, size_t nameLength) {
   if (child) *child = nullptr;
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kNoFile);
   if (!name) RAISE(kInvalidArgument);
@@ -1087,18 +1142,32 @@ bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG
   return true;
 }
 
-void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const {
-  items.clear();
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (m_log) Log(FileChange::Kind::Look, group);
-  const Node node = Find(group);
+template <typename Self, typename Each>
+void FileObject::EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each) {
+  std::lock_guard<std::mutex> lock(self.m_lock);
+  if (self.m_log) self.Log(FileChange::Kind::Look, group);
+  const Node node = self.Find(group);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
   if (node.kind == Kind::File) return;  // its one entry is the section, of type 0
-  const Table& table = *node.table;
+  Table& table = *node.table;
   for (size_t i = 0; i < table.items.size(); ++i) {
-    const typeItem& item = table.items[i];
-    if (item.wItemType == kTypeGroup) items.emplace_back(static_cast<ULONG>(i), item.wItemTag);
+    if (table.items[i].wItemType == kTypeGroup) each(table, i);
   }
+}
+
+void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const {
+  items.clear();
+  EachGroupItem(*this, group, [&](const Table& table, size_t i) {
+    items.emplace_back(static_cast<ULONG>(i), table.items[i].wItemTag);
+  });
+}
+
+void FileObject::GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups) {
+  groups.clear();
+  EachGroupItem(*this, group, [&](Table& table, size_t i) {
+    Table* child = Reach(table, i);
+    groups.emplace_back(child ? reinterpret_cast<HXTIFF_NODE_PTR>(&child->node) : nullptr, table.items[i].wItemTag);
+  });
 }
 
 void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
@@ -1126,6 +1195,7 @@ HRESULT FileObject::IsValidFile(LONG* valid) {
 HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   if (!mainNode) RAISE(E_POINTER);
   if (m_open) RAISE(kUnexpected);
@@ -1309,6 +1379,7 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_groupChanges;
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;

@@ -104,6 +104,10 @@ class FileObject {
   HRESULT Close(LONG save);
   HRESULT CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset);
   HRESULT Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode);
+  // The most names, and characters of names, that files written one after the other share
+  // before the next file starts a pool of its own.
+  static constexpr size_t kMaxSharedNames = 4096;
+  static constexpr size_t kMaxSharedCharacters = 128 * 1024;
   // `room`: how many items the new group will hold, when the writer knows; a hint only.
   // `nameLength`: the characters of `name` before its terminator, when the writer knows them.
   static constexpr size_t kUnknownLength = SIZE_MAX;
@@ -149,6 +153,9 @@ class FileObject {
   // The items of `group` that are groups, as their item numbers and tags in order, found under one
   // look-up: what GetItemInfo item by item finds of them (marked items are not groups).
   void GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const;
+  // The groups of `group` with their tags, in order, under one look-up: the handles GetItemInfo
+  // item by item hands out for them.
+  void GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups);
   // The group under item `index` of `parent` in an opened file, read for one pass over it: unless
   // it has been reached before (then *passing is false and it stays), its table is known by its
   // handle only until LetGo, and kept nowhere else. A copy of a whole file holds its groups one
@@ -161,6 +168,11 @@ class FileObject {
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept;
   // Every operation from now on is also told to `log`, until this is called with null.
   void RecordChanges(std::vector<FileChange>* log) noexcept;
+  // What a writer noted about a group of the file and the groups below it as they stand, kept
+  // with the file: handed back once, and only while no group of the file has been made, removed
+  // or closed since (null otherwise).
+  void KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> note);
+  std::shared_ptr<void> TakeGroupsNote(HXTIFF_NODE_PTR group) noexcept;
 
  private:
   class Pool;
@@ -175,12 +187,17 @@ class FileObject {
   };
 
   Node Find(HXTIFF_NODE_PTR handle) const;
+  // `each(table, index)` for every item of `group` that is a group, under one look-up.
+  template <typename Self, typename Each>
+  static void EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each);
   Table& SectionOrGroup(HXTIFF_NODE_PTR handle, HRESULT failure, int line) const;
   bool PreviewOnly() const;
 
   // A table from `pool`, the file's own pool when null.
   std::unique_ptr<Table> NewTable(SHORT type, Table* parent, bool writable, Pool* pool = nullptr);
   const std::u16string& Named(LPCWSTR name, size_t length);
+  // The pool a file that starts writing takes.
+  static std::shared_ptr<NamePool> SharedNames();
   void Register(Table& table);
   void Retire(std::unique_ptr<Table> table);
   void CreateSection(const std::u16string& name);
@@ -224,8 +241,9 @@ class FileObject {
   // the last of them is let go: a copy of a whole file leaves nothing of its passes behind.
   std::unique_ptr<Pool> m_passingPool;
   // The names of the groups written, each kept once however many groups bear it; it outlives
-  // the tables that point into it.
-  std::unique_ptr<NamePool> m_names;
+  // the tables that point into it. Files written one after the other share it: every save
+  // writes the names of the same classes again.
+  std::shared_ptr<NamePool> m_names;
   std::unique_ptr<typeSectionDesc> m_sectionDesc;  // the section's, which its node points at
   std::unique_ptr<Table> m_section;
   // Every live section and group by its node, in one open-addressed array: registering and
@@ -253,6 +271,10 @@ class FileObject {
   std::vector<BYTE> m_tableBytes;  // a table's records on their way to the file
   std::atomic<bool> m_open{false};
   std::vector<FileChange>* m_log = nullptr;  // set while a writer's operations are recorded
+  // Counts the changes of the groups themselves (made, removed, closed, a file begun or let go).
+  uint64_t m_groupChanges = 0;
+  std::vector<std::pair<HXTIFF_NODE_PTR, std::shared_ptr<void>>> m_groupsNotes;
+  uint64_t m_groupsNotesAt = 0;
 
   // The disk side.
   std::unique_ptr<FileStorage> m_storage;

@@ -9,7 +9,6 @@
 #include "Application/HXTiff/Setupmodel/VersionConversion.h"
 #include "Platform/Com/ComError.h"
 #include "Platform/Com/Variant.h"
-#include "Platform/Kernel/CStreams.h"
 #include "Platform/Kernel/SystemTime.h"
 #include "Platform/Kernel/Thread.h"
 #include "Platform/Mfc/Wnd.h"
@@ -201,12 +200,13 @@ STDMETHODIMP CoHXTIFF50Base::CreateFile(BSTR _FileName, ULONG _dwDataSize) {
 
 STDMETHODIMP CoHXTIFF50Base::OpenFile(BSTR _FileName) {
   CloseInitialisation();
-  FILE* readable = _wfopen(_FileName ? _FileName : u"", u"rb");
-  if (!readable) return S_FALSE;
-  fclose(readable);
+  if (!_FileName || !*_FileName) return S_FALSE;
   return ROOT_ANSWER({
-    // Any refusal of the file object, a failure code too, means the file is no document.
-    if (m_file->Open(_FileName, &m_fileNode) != S_OK) return S_FALSE;
+    // Any refusal of the file object, a failure code too, means the file is no document: a file
+    // that cannot be read is refused by the one open that reads it. A file already open stays.
+    HXTIFF_NODE_PTR node = nullptr;
+    if (m_file->Open(_FileName, &node) != S_OK) return S_FALSE;
+    m_fileNode = node;
     // The section is the group of the file node's last section item.
     ULONG items = 0;
     Check(m_file->GetItemQty(m_fileNode, &items), m_file, IID_IFile);

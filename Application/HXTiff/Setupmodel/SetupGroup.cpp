@@ -1940,18 +1940,12 @@ struct CHXTGroupBase::Shadow {
   bool known = true;
 
   // Reads the groups below from the file, by the child kinds of `schema` (a group's class), as a
-  // refresh would find them.
-  void Know(const GroupSchema& schema, IFile& file) {
+  // refresh would find them: the group's groups in one call, not item by item.
+  void Know(const GroupSchema& schema, CoFile& file, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups) {
     if (known) return;
     kinds.assign(schema.childCount, {});
-    ULONG quantity = 0;
-    Check(file.GetItemQty(node, &quantity), &file, IID_IFile);
-    for (ULONG item = 0; item < quantity; ++item) {
-      USHORT tag = 0;
-      USHORT type = 0;
-      HXTIFF_NODE_PTR child = nullptr;
-      Check(file.GetItemInfo(node, item, &tag, &type, nullptr, nullptr, &child, nullptr), &file, IID_IFile);
-      if (type != hxt_TYPE_GROUP) continue;
+    Check(file.GroupNodes(node, groups), static_cast<IFile*>(&file), IID_IFile);
+    for (const auto& [child, tag] : groups) {
       for (size_t i = 0; i < schema.childCount; ++i) {
         if (schema.children[i].tag != tag) continue;
         kinds[i].push_back(Shadow{child, {}, false});
@@ -1966,6 +1960,7 @@ struct CHXTGroupBase::Writing {
   CoFile& file;
   IFile* destination;
   E_HXTIFF_FILE_TYPE fileType;
+  std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>> groups{};  // Know's list, kept for its next call
 };
 
 namespace {
@@ -2015,6 +2010,13 @@ std::shared_ptr<const Recipe> FindRecipe(const RecipeKey& key) {
 bool CHXTGroupBase::ShadowOf(CHXTGroupBase& group, Shadow& shadow) {
   State& g = *group.m_state;
   if (g.unread && g.mode == E_HXTIFF_MODE_FILE_SAVE) {
+    // A group of the standard tree just made in the file is known as it was made, unless the
+    // file's groups changed since.
+    CoFile* file = g.Direct();
+    if (auto made = file ? std::static_pointer_cast<Shadow>(file->TakeGroupsNote(g.node)) : nullptr) {
+      shadow = std::move(*made);
+      return true;
+    }
     shadow = Shadow{g.node, {}, false};
     return true;
   }
@@ -2058,7 +2060,7 @@ bool CHXTGroupBase::WriteDirect(CHXTGroupBase& twin) {
 void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
   State& s = *m_state;
   const GroupSchema& schema = s.Schema();
-  into.Know(schema, *writing.destination);
+  into.Know(schema, writing.file, writing.groups);
   if (into.kinds.size() != schema.childCount) _com_issue_error(E_UNEXPECTED);
   ReadChildren();
   auto properties = [&] { WriteProperties(&writing.file, writing.destination, into.node, nullptr, nullptr); };
@@ -2385,16 +2387,29 @@ HRESULT CHXTGroupBase::DefaultTreeInFile() {
       if (s.Kinds()[i].single || (s.Kinds()[i].list && s.Count(i) > 0)) return S_FALSE;
     }
     Writing writing{*file, s.file, s.fileType};
+    // What is made is what the copy that follows finds: the file keeps it for that copy, unless
+    // a child's default tree reached beyond its own groups (then what was made of the children
+    // before it may not hold).
+    std::vector<std::shared_ptr<Shadow>> made;
+    bool kept = true;
     for (unsigned i = 0; i < s.Schema().childCount; ++i) {
       const ChildSchema& c = s.Schema().children[i];
       if (!Counts(c)) continue;
       const ULONG count = c.kind == ChildKind::Single && c.defaultCount > 1 ? 1 : c.defaultCount;
       for (ULONG n = 0; n < count; ++n) {
-        Shadow made;
-        MakeChild(writing, c, s.layout.childNames[i], s.node, made, n);
+        made.push_back(std::make_shared<Shadow>());
+        MakeChild(writing, c, s.layout.childNames[i], s.node, *made.back(), n);
+        const std::shared_ptr<const Recipe> recipe = FindRecipe({&c, static_cast<int>(s.fileType)});
+        kept = kept && recipe && recipe->valid;
       }
     }
     s.unread = true;
+    if (kept) {
+      for (std::shared_ptr<Shadow>& child : made) {
+        const HXTIFF_NODE_PTR node = child->node;
+        file->KeepGroupsNote(node, std::move(child));
+      }
+    }
     return S_OK;
   });
 }

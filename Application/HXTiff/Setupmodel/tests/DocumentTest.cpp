@@ -604,10 +604,78 @@ TEST_F(Document, OpeningWhatIsNoDocumentAnswersFalse) {
   WriteHost("User/Foreign.hxt", std::string(200, 'x'));
   WriteHost("User/Empty.hxt", "");
   WriteHost("User/Short.hxt", "II*");
-  for (const char16_t* path :
-       {u"\\User\\Missing.hxt", u"\\User\\Foreign.hxt", u"\\User\\Empty.hxt", u"\\User\\Short.hxt"}) {
+  // A document that another handle holds without sharing it cannot be read either.
+  ASSERT_EQ(Save(Memory(E_HXTIFF_FILE_TYPE_UT), kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  HANDLE held = CreateFile(kFirst, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (const char16_t* path : {u"\\User\\Missing.hxt", u"\\User\\Foreign.hxt", u"\\User\\Empty.hxt",
+                               u"\\User\\Short.hxt", u"\\User", u"\\Nowhere\\Missing.hxt", u"", kFirst}) {
     IHXTIFF50Ptr root = Root(E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT);
     EXPECT_EQ(root->OpenFile(_bstr_t(path)), S_FALSE) << platform::ToUtf8(path);
+  }
+  IHXTIFF50Ptr root = Root(E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT);
+  EXPECT_EQ(root->OpenFile(nullptr), S_FALSE);
+  CloseHandle(held);
+}
+
+TEST_F(Document, AnOpenThatFailsLeavesTheOpenDocumentAsItWas) {
+  ASSERT_EQ(Save(Memory(E_HXTIFF_FILE_TYPE_UT), kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+  const std::string first = Host(kFirst);
+  for (const char16_t* path : {u"\\User\\Missing.hxt", kFirst}) {
+    IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+    EXPECT_EQ(opened->OpenFile(_bstr_t(path)), S_FALSE) << platform::ToUtf8(path);
+    IHXTIFF50Ptr copy = Copy(opened, E_HXTIFF_FILE_TYPE_UT);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(Save(copy, kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(path);
+    EXPECT_EQ(Host(kSecond), first) << platform::ToUtf8(path);
+  }
+}
+
+// The group of `tag` among the items of `group` in a file, or null.
+HXTIFF_NODE_PTR GroupOf(IFile* file, HXTIFF_NODE_PTR group, USHORT tag) {
+  ULONG items = 0;
+  if (FAILED(file->GetItemQty(group, &items))) return nullptr;
+  for (ULONG i = 0; i < items; ++i) {
+    USHORT itemTag = 0, type = 0;
+    HXTIFF_NODE_PTR child = nullptr;
+    if (SUCCEEDED(file->GetItemInfo(group, i, &itemTag, &type, nullptr, nullptr, &child, nullptr)) &&
+        type == hxt_TYPE_GROUP && itemTag == tag && child)
+      return child;
+  }
+  return nullptr;
+}
+
+// A save's standard tree is written into the new file before the document is copied onto it;
+// groups of that tree removed behind the copy's back are made again, at the top and further down.
+TEST_F(Document, ASaveFollowsTheGroupsOfItsStandardTreeAsTheyAre) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  const ULONG channelGroups = document->GetSetupGroupValue()->GetGroupUTQtyValue();
+  ASSERT_GT(channelGroups, 0u);
+  for (bool deep : {false, true}) {
+    SCOPED_TRACE(deep ? "a channel group of the setup removed" : "the display group removed");
+    IHXTIFF50Ptr saved = Root(E_HXTIFF_MODE_FILE_SAVE, E_HXTIFF_FILE_TYPE_UT);
+    ASSERT_EQ(saved->CreateFile(_bstr_t(kFirst), 0), S_OK);
+    ASSERT_EQ(saved->CreateStandardTree(), S_OK);
+    IFilePtr file;
+    ASSERT_EQ(IHXTGroupPtr(saved)->GetIFile(&file), S_OK);
+    HXTIFF_NODE_PTR section = nullptr;
+    ASSERT_EQ(IHXTGroupPtr(saved)->GethGroup(&section), S_OK);
+    HXTIFF_NODE_PTR parent = deep ? GroupOf(file, section, Setup_GROUP) : section;
+    ASSERT_NE(parent, nullptr);
+    HXTIFF_NODE_PTR removed = GroupOf(file, parent, deep ? GroupUT_GROUP : Display_GROUP);
+    ASSERT_NE(removed, nullptr);
+    ASSERT_EQ(file->RemoveGroup(removed, parent), S_OK);
+    ASSERT_EQ(document->Transfert(saved, 0), S_OK);
+    ASSERT_EQ(saved->CloseFile(1), S_OK);
+
+    IHXTIFF50Ptr opened = Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT);
+    IDisplayPtr display;
+    ASSERT_EQ(opened->GetDisplayGroup(&display), S_OK);
+    EXPECT_TRUE(display);
+    ISetupPtr setup;
+    ASSERT_EQ(opened->GetSetupGroup(&setup), S_OK);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->GetGroupUTQtyValue(), channelGroups);
   }
 }
 

@@ -1,5 +1,6 @@
 // The operations of IFile: their results, their edge cases and the failures they raise.
 #include <iterator>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "Application/HXTiff/Setupmodel/File.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
+#include "Platform/Kernel/Text.h"
 
 _COM_SMARTPTR_TYPEDEF(ISupportErrorInfo, __uuidof(ISupportErrorInfo));
 
@@ -468,6 +470,13 @@ TEST_F(File, GroupItemsListTheGroupsOfAGroupInOrder) {
   EXPECT_EQ(items, (Items{{2, 0x6001}, {5, 0x6001}}));
   ASSERT_EQ(direct->GroupItems(section, items), S_OK);
   EXPECT_EQ(items, (Items{{1, 0x6000}}));
+  // The same groups by their handles, as GetItemInfo hands them out.
+  using Nodes = std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>;
+  Nodes nodes{{nullptr, 1}};
+  ASSERT_EQ(direct->GroupNodes(group, nodes), S_OK);
+  EXPECT_EQ(nodes, (Nodes{{ChildAt(group, 2), 0x6001}, {ChildAt(group, 5), 0x6001}}));
+  ASSERT_EQ(direct->GroupNodes(section, nodes), S_OK);
+  EXPECT_EQ(nodes, (Nodes{{group, 0x6000}}));
   ASSERT_EQ(file->Close(1), S_OK);
 
   HXTIFF_NODE_PTR main = Open();
@@ -480,6 +489,16 @@ TEST_F(File, GroupItemsListTheGroupsOfAGroupInOrder) {
   EXPECT_EQ(items, (Items{{2, 0x6001}, {5, 0x6001}}));
   EXPECT_EQ(direct->GroupItems(reinterpret_cast<HXTIFF_NODE_PTR>(&items), items), E_INVALIDARG);
   EXPECT_TRUE(items.empty());
+  // An opened file's groups are read as they are reached, by either way.
+  nodes = {{nullptr, 1}};
+  ASSERT_EQ(direct->GroupNodes(main, nodes), S_OK);
+  EXPECT_TRUE(nodes.empty());
+  ASSERT_EQ(direct->GroupNodes(group, nodes), S_OK);
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[0], std::make_pair(ChildAt(group, 2), USHORT{0x6001}));
+  EXPECT_EQ(nodes[1], std::make_pair(ChildAt(group, 5), USHORT{0x6001}));
+  EXPECT_NE(nodes[0].first, nullptr);
+  EXPECT_EQ(direct->GroupNodes(reinterpret_cast<HXTIFF_NODE_PTR>(&items), nodes), E_INVALIDARG);
   ASSERT_EQ(file->Close(0), S_OK);
 }
 
@@ -632,6 +651,127 @@ TEST_F(File, AGroupsNameIsTheTextGivenNotWhereItWasKept) {
       EXPECT_NE(saved.find(bytes), std::string::npos) << "no name item holds the name of " << name.size() << " characters";
     }
   }
+}
+
+// A file being written through its own file object, its groups named as told.
+struct WrittenFile {
+  IFilePtr file;
+  HXTIFF_NODE_PTR section = nullptr;
+
+  explicit WrittenFile(const char16_t* path) {
+    EXPECT_EQ(file.CreateInstance(CLSID_File), S_OK);
+    EXPECT_EQ(file->SetFileVersion(vectors::kVersion), S_OK);
+    HXTIFF_NODE_PTR main = nullptr;
+    EXPECT_EQ(file->Create(_bstr_t(path), 0, &main), S_OK);
+    EXPECT_EQ(file->CreateGroup(FileContent_GROUP, _bstr_t(setupfile_test::kSectionName), main, &section), S_OK);
+  }
+  // Each name from a buffer of its own, which goes before the next group is made.
+  void Add(const std::vector<std::u16string>& names) {
+    for (const std::u16string& name : names) {
+      BSTR held = SysAllocString(name.c_str());
+      HXTIFF_NODE_PTR group = nullptr;
+      EXPECT_EQ(file->CreateGroup(0x7000, held, section, &group), S_OK);
+      SysFreeString(held);
+    }
+  }
+  // The names of the section's groups, in order.
+  std::vector<std::u16string> Names() {
+    std::vector<std::u16string> names;
+    ULONG items = 0;
+    EXPECT_EQ(file->GetItemQty(section, &items), S_OK);
+    WCHAR name[hxtiff::kNameBuffer];
+    for (ULONG i = 1; i < items; ++i) {
+      HXTIFF_NODE_PTR group = nullptr;
+      EXPECT_EQ(file->GetItemInfo(section, i, nullptr, nullptr, nullptr, nullptr, &group, name), S_OK);
+      names.push_back(name);
+    }
+    return names;
+  }
+};
+
+// Whether `bytes` hold each of `names` with its terminator, as name items hold them.
+bool HoldsNames(const std::string& bytes, const std::vector<std::u16string>& names) {
+  for (const std::u16string& name : names) {
+    const std::u16string terminated = name + u'\0';
+    if (bytes.find(std::string(reinterpret_cast<const char*>(terminated.data()), terminated.size() * 2)) ==
+        std::string::npos)
+      return false;
+  }
+  return true;
+}
+
+// Files written one after the other, or at once on several threads, each keep the names they
+// were given: a name kept for one file serves the next, also once the first is gone, and a file
+// that makes up more names than files share gets them all, as does the file after it.
+TEST_F(File, EachFileWritesTheNamesItWasGiven) {
+  const std::vector<std::u16string> first{u"Alpha_GROUP", u"Beta_GROUP", u"Alpha_GROUP"};
+  const std::vector<std::u16string> second{u"Beta_GROUP", u"Gamma_GROUP", u"Alpha_GROUP"};
+  const std::vector<std::u16string> later{u"Alpha_GROUP", u"Delta_GROUP", u"Alpha"};
+  {
+    WrittenFile one(u"\\User\\One.hxt"), two(u"\\User\\Two.hxt");
+    one.Add(first);
+    two.Add(second);
+    EXPECT_EQ(one.Names(), first);
+    ASSERT_EQ(one.file->Close(1), S_OK);
+    one.file = nullptr;
+    // The first file is gone; the second goes on with the names it shared and new ones.
+    two.Add(later);
+    std::vector<std::u16string> both = second;
+    both.insert(both.end(), later.begin(), later.end());
+    EXPECT_EQ(two.Names(), both);
+    ASSERT_EQ(two.file->Close(1), S_OK);
+  }
+  EXPECT_TRUE(HoldsNames(HostContent("User/One.hxt"), first));
+  EXPECT_TRUE(HoldsNames(HostContent("User/Two.hxt"), {u"Gamma_GROUP", u"Delta_GROUP", u"Alpha"}));
+
+  // More names than files share, then a file after them.
+  std::vector<std::u16string> many;
+  for (size_t i = 0; i < hxtiff::FileObject::kMaxSharedNames + 16; ++i)
+    many.push_back(u"Made_up_" + platform::FromUtf8(std::to_string(i)) + u"_GROUP");
+  {
+    WrittenFile big(u"\\User\\Many.hxt");
+    big.Add(many);
+    WrittenFile next(u"\\User\\Next.hxt");
+    next.Add(first);
+    next.Add({many.back(), many.front()});
+    EXPECT_EQ(big.Names(), many);
+    ASSERT_EQ(big.file->Close(1), S_OK);
+    big.file = nullptr;
+    std::vector<std::u16string> afterMany = first;
+    afterMany.push_back(many.back());
+    afterMany.push_back(many.front());
+    EXPECT_EQ(next.Names(), afterMany);
+    ASSERT_EQ(next.file->Close(1), S_OK);
+  }
+  EXPECT_TRUE(HoldsNames(HostContent("User/Many.hxt"), many));
+
+  // Threads writing files of partly the same names at once.
+  constexpr int kThreads = 4, kGroups = 300;
+  std::vector<std::vector<std::u16string>> names(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kGroups; ++i) {
+      names[t].push_back(i % 2 ? u"Shared_" + platform::FromUtf8(std::to_string(i % 7)) + u"_GROUP"
+                               : u"Own_" + platform::FromUtf8(std::to_string(t * 1000 + i)) + u"_GROUP");
+    }
+  }
+  const std::u16string paths[kThreads] = {u"\\User\\T0.hxt", u"\\User\\T1.hxt", u"\\User\\T2.hxt",
+                                          u"\\User\\T3.hxt"};
+  std::vector<std::vector<std::u16string>> written(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      {
+        WrittenFile file(paths[t].c_str());
+        file.Add(names[t]);
+        written[t] = file.Names();
+        EXPECT_EQ(file.file->Close(1), S_OK);
+      }
+      CoUninitialize();
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(written[t], names[t]) << t;
 }
 
 TEST_F(File, WritingAndReadingWithProgress) {
