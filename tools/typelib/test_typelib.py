@@ -674,9 +674,11 @@ schema Box {
         plain = self.groups(SCHEMA_BASE + LEAF_SCHEMA + BOX_SCHEMA)["CoBox"][1]
         self.assertNotIn("false, true};", flat(plain))
         # Transfert itself written by hand is marked once more: a copy from the class needs its object.
+        # GetSize written by hand is marked last: the engine sizes such a group through its object.
         cases = [("own(CreateDefaultTree, Transfert)]", ", false, true, true};"),
                  ("own(CreateDefaultTree, AddLeaf)]", ", false, true};"),
-                 ("own(CreateDefaultTree, GetLeafQty), children_first]", ", true, true};")]
+                 ("own(CreateDefaultTree, GetLeafQty), children_first]", ", true, true};"),
+                 ("own(CreateDefaultTree, GetSize)]", ", false, false, false, true};")]
         for own, row_end in cases:
             with self.subTest(own=own):
                 box = BOX_SCHEMA.replace("own(CreateDefaultTree)]", own)

@@ -2060,10 +2060,12 @@ class GroupWriter:
                "#pragma once", "", f'#include "{self.engine_header}"', f'#include "{self.library.name}.h"', "",
                f"class {name} : public hxtiff::SetupGroup<{name}, {interface}, &CLSID_{model.name}> {{",
                " public:", f"  DECLARE_TYPELIB_REGISTRATION(TYPELIB_{self.library.name})",
+               # The engine's own look-up comes right after the class interface: it walks every
+               # group of a tree, a query per group.
                f"  BEGIN_COM_MAP({name})", f"    COM_INTERFACE_ENTRY({interface})",
+               "    COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)",
                f"    COM_INTERFACE_ENTRY2(IDispatch, {interface})", "    COM_INTERFACE_ENTRY(IProcessObject)",
-               "    COM_INTERFACE_ENTRY(IHXTGroup)", "    COM_INTERFACE_ENTRY(ISupportErrorInfo)",
-               "    COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)", "  END_COM_MAP()", "",
+               "    COM_INTERFACE_ENTRY(IHXTGroup)", "    COM_INTERFACE_ENTRY(ISupportErrorInfo)", "  END_COM_MAP()", "",
                "  // What the engine runs on: the group, its properties and its children.",
                "  static const hxtiff::GroupSchema kSchema;"]
         if model.properties:
@@ -2188,13 +2190,13 @@ class GroupWriter:
         out.append(f"    {cpp_string(model.name)}, &IID_{interface}, {model.tag}, {cpp_string(model.group_name)},")
         # A copy into a group whose Transfert or child operations are written by hand must reach
         # them through its object: the schema says so.
+        # GetSize written by hand is reached through the object too.
         own = {m.raw_name for m in model.own}
         own_copy = "Transfert" in own or any(m.raw_name in own for c in model.children for m in c.methods.values())
-        order = ", true" if model.children_first else ""
-        if own_copy:
-            order = (", true" if model.children_first else ", false") + ", true"
-        if "Transfert" in own:
-            order += ", true"
+        flags = [model.children_first, own_copy, "Transfert" in own, "GetSize" in own]
+        while flags and not flags[-1]:
+            flags.pop()
+        order = "".join(", true" if flag else ", false" for flag in flags)
         out.append(f"    {properties}, {children}{order}}};")
         out.append("")
         for method in model.interface.methods:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -532,16 +534,73 @@ void CHXTGroupBase::Renumber(unsigned child, ULONG from) {
   }
 }
 
+namespace {
+
+// The engine's classes by the function table of their objects' IUnknown, with where the engine
+// group lies from there: a walk of a tree asks for the engine group of every child, and a query
+// costs a search of the class's interfaces and a reference taken and given back. Learnt from
+// each group as it is made; an entry, once there, never changes. An object of a class not (yet)
+// here is asked.
+struct KnownClass {
+  std::atomic<const void*> table{nullptr};
+  std::atomic<std::ptrdiff_t> offset{0};
+};
+constexpr size_t kKnownClasses = 512;  // a power of two, well above the number of classes
+KnownClass g_knownClasses[kKnownClasses];
+std::mutex g_knownClassesLock;
+
+const void* TableOf(const IUnknown* object) {
+  // Every interface starts with its function table.
+  const void* table;
+  std::memcpy(&table, static_cast<const void*>(object), sizeof table);
+  return table;
+}
+
+size_t HomeOf(const void* table) {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(table) * 0x9E3779B97F4A7C15ull) >> 55) & (kKnownClasses - 1);
+}
+
+const KnownClass* FindClass(const void* table) {
+  for (size_t at = HomeOf(table), tried = 0; tried < kKnownClasses; ++tried, at = (at + 1) & (kKnownClasses - 1)) {
+    const void* known = g_knownClasses[at].table.load(std::memory_order_acquire);
+    if (!known) return nullptr;
+    if (known == table) return &g_knownClasses[at];
+  }
+  return nullptr;
+}
+
+void LearnClass(IUnknown* identity, CHXTGroupBase* group) {
+  const void* table = TableOf(identity);
+  if (FindClass(table)) return;
+  std::lock_guard<std::mutex> hold(g_knownClassesLock);
+  for (size_t at = HomeOf(table), tried = 0; tried < kKnownClasses; ++tried, at = (at + 1) & (kKnownClasses - 1)) {
+    KnownClass& slot = g_knownClasses[at];
+    const void* known = slot.table.load(std::memory_order_relaxed);
+    if (known == table) return;
+    if (known) continue;
+    slot.offset.store(reinterpret_cast<std::byte*>(group) - reinterpret_cast<std::byte*>(identity),
+                      std::memory_order_relaxed);
+    slot.table.store(table, std::memory_order_release);
+    return;
+  }
+}
+
+}  // namespace
+
 CHXTGroupBase* CHXTGroupBase::Of(IUnknown* object) {
+  if (!object) return nullptr;
+  if (const KnownClass* known = FindClass(TableOf(object)))
+    return reinterpret_cast<CHXTGroupBase*>(reinterpret_cast<std::byte*>(object) +
+                                            known->offset.load(std::memory_order_relaxed));
   IHXTGroup* group = nullptr;
-  if (!object || FAILED(object->QueryInterface(IID_EngineGroup, reinterpret_cast<void**>(&group))) || !group)
-    return nullptr;
+  if (FAILED(object->QueryInterface(IID_EngineGroup, reinterpret_cast<void**>(&group))) || !group) return nullptr;
   group->Release();  // the caller holds the object
   return static_cast<CHXTGroupBase*>(static_cast<platform::DispatchImpl<IHXTGroup>*>(group));
 }
 
-HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId) {
+HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId, IUnknown* identity) {
   m_state->layout.progId.store(progId, std::memory_order_relaxed);
+  if (identity) LearnClass(identity, this);
   return S_OK;
 }
 
@@ -2069,66 +2128,76 @@ void CHXTGroupBase::DropSingle(unsigned child) {
 
 HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
   return Pass([&] {
-    const State& s = *m_state;
     if (!groupNameSize || !largeValuesSize || !closeGroupSize) _com_issue_error(E_POINTER);
-    ReadChildren();
-    ULONG items = 1;  // the name item
-    ULONG large = 0;
-    CoFile* const direct = s.InFile() ? s.Direct() : nullptr;
-    auto size = [&](unsigned i) {
-      const PropertySchema& p = s.Schema().properties[i];
-      if (s.IsSizeItem(i)) return;  // counted with its block
-      if (IsBlock(p)) {
-        ULONG bytes = 0;
-        if (!s.StoredBlock(i, bytes, nullptr)) return;
-        items += IsSized(p) ? 2 : 1;
-        if (!IsInline(bytes)) large += bytes;
-        return;
-      }
-      if (IsText(p)) {
-        uint64_t characters = s.Text(i).characters.size();
-        if (s.InFile()) {
-          OwnedText text;
-          if (!ReadStoredText(s.File(), direct, s.node, p, text)) return;
-          characters = SysStringLen(text.Get());
-        }
-        ++items;
-        large += LargeTextBytes(p, characters);
-        return;
-      }
-      uint64_t value = 0;
-      if (s.InFile() && !ReadStored(s.File(), direct, s.node, p, &value)) return;
-      ++items;
-      if (p.elementSize > kInlineBytes) large += p.elementSize;
-    };
-    if (s.InFile()) {
-      for (unsigned i = 0; i < s.Schema().propertyCount; ++i) size(i);
-    } else {
-      // In memory every plain value is held: the class's sum serves.
-      items += s.layout.plainItems;
-      large += s.layout.plainLarge;
-      for (unsigned i : s.layout.sizedAlone) size(i);
-    }
-    // The children: one item each in this table, then what each occupies itself.
-    auto addChild = [&](const ChildSchema& c, IUnknown* element) {
-      ++items;
-      InterfaceRef typed;
-      Query(element, *c.operations->iid, typed);
-      Check(c.operations->getSize(typed.Get(), groupNameSize, largeValuesSize, closeGroupSize), element,
-            *c.operations->iid);
-    };
-    for (size_t i = 0; i < s.Schema().childCount; ++i) {
-      const ChildSchema& c = s.Schema().children[i];
-      if (c.convertOnly || !Counts(c)) continue;
-      s.EachHeld(i, [&](IUnknown* element) { addChild(c, element); });
-    }
-    *closeGroupSize += kItemBytes * items;
-    *largeValuesSize += large;
-    // The name the parent gave: one class may serve lists of different names.
-    const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.Schema().name) : s.nameLength;
-    *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
+    SizeInto(groupNameSize, largeValuesSize, closeGroupSize);
     return S_OK;
   });
+}
+
+void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
+  const State& s = *m_state;
+  ReadChildren();
+  ULONG items = 1;  // the name item
+  ULONG large = 0;
+  CoFile* const direct = s.InFile() ? s.Direct() : nullptr;
+  auto size = [&](unsigned i) {
+    const PropertySchema& p = s.Schema().properties[i];
+    if (s.IsSizeItem(i)) return;  // counted with its block
+    if (IsBlock(p)) {
+      ULONG bytes = 0;
+      if (!s.StoredBlock(i, bytes, nullptr)) return;
+      items += IsSized(p) ? 2 : 1;
+      if (!IsInline(bytes)) large += bytes;
+      return;
+    }
+    if (IsText(p)) {
+      uint64_t characters = s.Text(i).characters.size();
+      if (s.InFile()) {
+        OwnedText text;
+        if (!ReadStoredText(s.File(), direct, s.node, p, text)) return;
+        characters = SysStringLen(text.Get());
+      }
+      ++items;
+      large += LargeTextBytes(p, characters);
+      return;
+    }
+    uint64_t value = 0;
+    if (s.InFile() && !ReadStored(s.File(), direct, s.node, p, &value)) return;
+    ++items;
+    if (p.elementSize > kInlineBytes) large += p.elementSize;
+  };
+  if (s.InFile()) {
+    for (unsigned i = 0; i < s.Schema().propertyCount; ++i) size(i);
+  } else {
+    // In memory every plain value is held: the class's sum serves.
+    items += s.layout.plainItems;
+    large += s.layout.plainLarge;
+    for (unsigned i : s.layout.sizedAlone) size(i);
+  }
+  // The children: one item each in this table, then what each occupies itself.
+  auto addChild = [&](const ChildSchema& c, IUnknown* element) {
+    ++items;
+    // A child in memory whose size is the engine's is sized here, without its class interface:
+    // a large document has tens of thousands of them.
+    if (CHXTGroupBase* engine = Of(element); engine && !engine->m_state->InFile() && !engine->m_state->Schema().ownSize) {
+      engine->SizeInto(groupNameSize, largeValuesSize, closeGroupSize);
+      return;
+    }
+    InterfaceRef typed;
+    Query(element, *c.operations->iid, typed);
+    Check(c.operations->getSize(typed.Get(), groupNameSize, largeValuesSize, closeGroupSize), element,
+          *c.operations->iid);
+  };
+  for (size_t i = 0; i < s.Schema().childCount; ++i) {
+    const ChildSchema& c = s.Schema().children[i];
+    if (c.convertOnly || !Counts(c)) continue;
+    s.EachHeld(i, [&](IUnknown* element) { addChild(c, element); });
+  }
+  *closeGroupSize += kItemBytes * items;
+  *largeValuesSize += large;
+  // The name the parent gave: one class may serve lists of different names.
+  const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.Schema().name) : s.nameLength;
+  *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
 }
 
 HRESULT CHXTGroupBase::DefaultTreeInFile() {

@@ -127,6 +127,8 @@ struct GroupSchema {
   bool ownCopy = false;
   // Transfert itself is written by hand: a copy from a group of the class goes through its object.
   bool ownTransfert = false;
+  // GetSize is written by hand: a group of the class is sized through its class interface.
+  bool ownSize = false;
 };
 
 // Answered by every engine group, so that the engine recognises its own objects (to let go of
@@ -173,7 +175,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // back to the system once the root and every group below it are gone.
   void CompactHeapsWhenGone(bool compact = true);
   // From FinalConstruct: the child containers; progId is the source of the error information.
-  HRESULT ConstructGroup(LPCOLESTR progId);
+  // `identity`, when given, is the object's IUnknown, which no other kind of object shares the
+  // function table of: Of knows the groups of its class from then on without asking them.
+  HRESULT ConstructGroup(LPCOLESTR progId, IUnknown* identity = nullptr);
   // From FinalRelease: children still held elsewhere forget this parent.
   void ReleaseGroup();
   // Lets go of every child, leaving the file alone (a document root closing its file).
@@ -251,6 +255,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // `direct`: the engine's file object behind the group's file, when it is in a file and has one.
   static HRESULT GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin, CoFile* direct);
   // A plain value of property `property` (schema `p`) to a destination, as GiveProperty gives it.
+  // AddSize's work; raises its failures.
+  void SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize);
   static HRESULT GiveScalar(const PropertySchema& p, unsigned property, void* target, CHXTGroupBase* twin,
                             const uint64_t* value);
   // A copy of a group of an opened file, whose children have not been read, into `twin`, a memory
@@ -300,7 +306,7 @@ class SetupGroup : public platform::ComObjectRoot,
   HRESULT FinalConstruct() {
     // Found once per class: the type library's table is searched class by class.
     static const LPCOLESTR progId = T::GetRegistration().progId;
-    return ConstructGroup(progId);
+    return ConstructGroup(progId, static_cast<T*>(this)->GetUnknown());
   }
   void FinalRelease() { ReleaseGroup(); }
 
