@@ -492,17 +492,20 @@ struct FileObject::NamePool {
   std::unordered_set<std::u16string, Hash, std::equal_to<>> names;
   // The pooled name last found for a caller's string, by where the caller keeps it: writers pass
   // the same strings of their classes again and again, and comparing one costs less than hashing
-  // it. A hint only: the text is compared before it serves.
+  // it. A hint only: the text is compared before it serves. A save passes a few hundred strings:
+  // room for several times that, so that two of them rarely take each other's place.
   struct Recent {
     const char16_t* at = nullptr;
     const std::u16string* pooled = nullptr;
   };
-  std::array<Recent, 256> recent{};
+  static constexpr unsigned kRecentBits = 11;
+  std::array<Recent, size_t{1} << kRecentBits> recent{};
 };
 
 inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
   if (!m_names) m_names = std::make_unique<NamePool>();
-  NamePool::Recent& recent = m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 56];
+  NamePool::Recent& recent =
+      m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> (64 - NamePool::kRecentBits)];
   if (name && recent.at == name) {
     const std::u16string& pooled = *recent.pooled;
     // A name of known length is compared whole; the pooled text holds no zero, so equal texts
@@ -1450,7 +1453,12 @@ inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t 
       StoreInline(item.dwItemValue, value, static_cast<size_t>(bytes));
     } else {
       if (out) {
-        std::memcpy(out, value, static_cast<size_t>(bytes));
+        // Most values placed out of line are doubles: their copy needs no call.
+        if (bytes == sizeof(uint64_t)) {
+          std::memcpy(out, value, sizeof(uint64_t));
+        } else {
+          std::memcpy(out, value, static_cast<size_t>(bytes));
+        }
         out += bytes;
       } else {
         Put(at, bytes, value);

@@ -1384,36 +1384,41 @@ void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
   WriteProperties(file, d.file, d.node, &twin, target);
 }
 
+// A group's values on their way to its file group, as one batch.
+struct CHXTGroupBase::WriteRoom {
+  std::vector<ItemWrite> batch;
+  std::vector<ULONG> sizes;  // of the sized blocks in the batch, which their size items point at
+};
+
 void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NODE_PTR node, CHXTGroupBase* twin,
-                                    void* target) {
+                                    void* target, WriteRoom* given) {
   State& s = *m_state;
   const GroupSchema& schema = s.Schema();
   // Failures are the destination's: its class interface, or its file when it has no object.
   IUnknown* const targetUnknown = target ? static_cast<IUnknown*>(target) : destination;
   const IID& targetIid = target ? *schema.iid : IID_IFile;
-  // The batch's room is the thread's, kept from one group to the next: a save copies tens of
-  // thousands of groups. Taken while in use, so that a copy run from a setter has its own.
-  struct Room {
-    std::vector<ItemWrite> batch;
-    std::vector<ULONG> sizes;  // of the sized blocks in the batch, which their size items point at
-  };
-  thread_local Room spareRoom;
-  Room room;
+  // The batch's room is the caller's when it writes many groups in turn, else the thread's, kept
+  // from one group to the next. Taken while in use, so that a copy run from a setter has its own.
+  thread_local WriteRoom spareRoom;
+  WriteRoom own;
+  WriteRoom& room = given ? *given : own;
   std::vector<ItemWrite>& batch = room.batch;
   std::vector<ULONG>& sizes = room.sizes;
   std::vector<BYTE> zeros;  // the bytes of a fixed block never written
-  Room* spare = nullptr;
+  WriteRoom* spare = nullptr;
   if (file) {
-    spare = &spareRoom;
-    std::swap(room, *spare);
+    if (!given) {
+      spare = &spareRoom;
+      std::swap(own, *spare);
+    }
     batch.clear();
     sizes.clear();
     batch.reserve(schema.propertyCount);
     sizes.reserve(s.layout.blocks);
   }
   struct GiveBack {
-    Room& room;
-    Room* spare;
+    WriteRoom& room;
+    WriteRoom* spare;
     ~GiveBack() {
       if (!spare) return;
       if (room.batch.capacity() > spare->batch.capacity()) room.batch.swap(spare->batch);
@@ -1781,6 +1786,10 @@ struct CHXTGroupBase::Writing {
   CoFile& file;
   IFile* destination;
   E_HXTIFF_FILE_TYPE fileType;
+  // Kept from one group to the next: a save writes tens of thousands of them.
+  WriteRoom room{};
+  std::vector<HXTIFF_NODE_PTR> made{};  // the groups of a default tree being done again
+  std::vector<ItemWrite> values{};      // the values of one of them on their way
 };
 
 namespace {
@@ -1876,7 +1885,9 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
   into.Know(schema, *writing.destination);
   if (into.kinds.size() != schema.childCount) _com_issue_error(E_UNEXPECTED);
   ReadChildren();
-  auto properties = [&] { WriteProperties(&writing.file, writing.destination, into.node, nullptr, nullptr); };
+  auto properties = [&] {
+    WriteProperties(&writing.file, writing.destination, into.node, nullptr, nullptr, &writing.room);
+  };
   if (!schema.childrenFirst) properties();
   auto remove = [&](std::vector<Shadow>& groups) {
     Check(writing.destination->RemoveGroup(groups.back().node, into.node), writing.destination, IID_IFile);
@@ -1946,9 +1957,11 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
         &file, IID_IFile);
   if (recipe && recipe->valid) {
     // The default tree done again: the same changes, in the same order, on new groups.
-    std::vector<HXTIFF_NODE_PTR> nodes{made.node};
+    std::vector<HXTIFF_NODE_PTR>& nodes = writing.made;
+    nodes.assign(1, made.node);
     // Values that follow each other into one group go in one call, as a batch of the same writes.
-    std::vector<ItemWrite> values;
+    std::vector<ItemWrite>& values = writing.values;
+    values.clear();
     HXTIFF_NODE_PTR valuesNode = nullptr;
     auto flush = [&] {
       if (values.empty()) return;

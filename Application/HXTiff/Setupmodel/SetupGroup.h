@@ -271,7 +271,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   void CopyPropertiesTo(CHXTGroupBase& twin, void* target);
   // The same into the file group `node` of a file being written, through `twin`'s setters where
   // one is written by hand (none when twin is null) or when there is no file object to batch in.
-  void WriteProperties(CoFile* file, IFile* destination, HXTIFF_NODE_PTR node, CHXTGroupBase* twin, void* target);
+  // `room`, when given, holds the batch (a writer of many groups keeps it from one to the next).
+  struct WriteRoom;
+  void WriteProperties(CoFile* file, IFile* destination, HXTIFF_NODE_PTR node, CHXTGroupBase* twin, void* target,
+                       WriteRoom* room = nullptr);
   // A copy into a group being written, its children's file groups written straight from this
   // tree without an object for each: false when the copy must go through the objects.
   struct Writing;
