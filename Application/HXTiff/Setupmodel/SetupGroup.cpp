@@ -1750,11 +1750,109 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
 
 // ---- The direct save ------------------------------------------------------------------------
 
+namespace {
+
+// Memory for the lists of the groups a save writes without objects: tens of thousands of small
+// lists, each made and let go within the save, in pieces of a few sizes. The thread's pieces
+// given back are kept for the next list of their size; once none is in use, all but the first
+// block go back to the heap, so that a thread keeps no more than that between saves.
+class ShadowPool {
+ public:
+  ShadowPool() = default;
+  ShadowPool(const ShadowPool&) = delete;
+  ShadowPool& operator=(const ShadowPool&) = delete;
+  ~ShadowPool() {
+    for (void* block : m_blocks) ::operator delete(block);
+  }
+
+  static ShadowPool& Thread() {
+    thread_local ShadowPool pool;
+    return pool;
+  }
+
+  void* Take(size_t bytes) {
+    const size_t units = Units(bytes);
+    if (units > kLargest) return ::operator new(bytes);
+    void* piece = m_free[units];
+    if (piece) {
+      m_free[units] = *static_cast<void**>(piece);
+    } else {
+      const size_t size = units * kUnit;
+      if (size > static_cast<size_t>(m_end - m_next)) NewBlock();
+      piece = m_next;
+      m_next += size;
+    }
+    ++m_inUse;
+    return piece;
+  }
+
+  void Give(void* piece, size_t bytes) noexcept {
+    const size_t units = Units(bytes);
+    if (units > kLargest) {
+      ::operator delete(piece);
+      return;
+    }
+    *static_cast<void**>(piece) = m_free[units];
+    m_free[units] = piece;
+    if (--m_inUse == 0) Reset();
+  }
+
+ private:
+  static constexpr size_t kUnit = 16;
+  static constexpr size_t kLargest = 64;  // in units: larger pieces come from the heap
+  static constexpr size_t kBlock = 16 * 1024;
+  static size_t Units(size_t bytes) { return bytes == 0 ? 1 : (bytes + kUnit - 1) / kUnit; }
+
+  void NewBlock() {
+    if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(std::max<size_t>(8, m_blocks.size() * 2));
+    auto* block = static_cast<std::byte*>(::operator new(kBlock));
+    m_blocks.push_back(block);
+    m_next = block;
+    m_end = block + kBlock;
+  }
+  // Every piece is back: the first block serves again from its start, the others go.
+  void Reset() noexcept {
+    for (size_t i = 1; i < m_blocks.size(); ++i) ::operator delete(m_blocks[i]);
+    if (m_blocks.size() > 1) m_blocks.resize(1);
+    std::fill(std::begin(m_free), std::end(m_free), nullptr);
+    m_next = m_blocks.empty() ? nullptr : static_cast<std::byte*>(m_blocks.front());
+    m_end = m_next ? m_next + kBlock : nullptr;
+  }
+
+  std::vector<void*> m_blocks;
+  std::byte* m_next = nullptr;
+  std::byte* m_end = nullptr;
+  size_t m_inUse = 0;  // pieces handed out and not given back
+  void* m_free[kLargest + 1] = {};
+};
+
+template <typename T>
+struct ShadowAllocator {
+  using value_type = T;
+  ShadowAllocator() noexcept = default;
+  template <typename U>
+  ShadowAllocator(const ShadowAllocator<U>&) noexcept {}
+  T* allocate(size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(ShadowPool::Thread().Take(count * sizeof(T)));
+  }
+  void deallocate(T* pointer, size_t count) noexcept { ShadowPool::Thread().Give(pointer, count * sizeof(T)); }
+  template <typename U>
+  bool operator==(const ShadowAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace
+
+template <typename T>
+using ShadowList = std::vector<T, ShadowAllocator<T>>;
+
 // A group of the file being written, without its object: its file group and, per child kind of
 // its class, the groups of its single child (none or one) or of its list, in order.
 struct CHXTGroupBase::Shadow {
   HXTIFF_NODE_PTR node = nullptr;
-  std::vector<std::vector<Shadow>> kinds;
+  ShadowList<ShadowList<Shadow>> kinds;
   // False while its groups are still to be read from the file: a group written without objects
   // is measured there when the copy reaches it, rather than made as objects to be measured.
   bool known = true;
@@ -1889,14 +1987,14 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
     WriteProperties(&writing.file, writing.destination, into.node, nullptr, nullptr, &writing.room);
   };
   if (!schema.childrenFirst) properties();
-  auto remove = [&](std::vector<Shadow>& groups) {
+  auto remove = [&](ShadowList<Shadow>& groups) {
     Check(writing.destination->RemoveGroup(groups.back().node, into.node), writing.destination, IID_IFile);
     groups.pop_back();
   };
   for (unsigned i = 0; i < schema.childCount; ++i) {
     const ChildSchema& c = schema.children[i];
     if (c.convertOnly || !Counts(c)) continue;
-    std::vector<Shadow>& theirs = into.kinds[i];
+    ShadowList<Shadow>& theirs = into.kinds[i];
     const BSTR name = s.layout.childNames[i];
     if (c.kind == ChildKind::Single) {
       if (s.Kinds()[i].single) {
