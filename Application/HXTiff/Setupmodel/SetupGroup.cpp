@@ -1399,7 +1399,12 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
   const IID& targetIid = target ? *schema.iid : IID_IFile;
   // The batch's room is the caller's when it writes many groups in turn, else the thread's, kept
   // from one group to the next. Taken while in use, so that a copy run from a setter has its own.
-  thread_local WriteRoom spareRoom;
+  struct Spare {
+    static WriteRoom& Room() {
+      thread_local WriteRoom room;
+      return room;
+    }
+  };
   WriteRoom own;
   WriteRoom& room = given ? *given : own;
   std::vector<ItemWrite>& batch = room.batch;
@@ -1408,7 +1413,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
   WriteRoom* spare = nullptr;
   if (file) {
     if (!given) {
-      spare = &spareRoom;
+      spare = &Spare::Room();
       std::swap(own, *spare);
     }
     batch.clear();
