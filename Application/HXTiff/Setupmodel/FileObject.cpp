@@ -492,22 +492,25 @@ struct FileObject::NamePool {
   std::unordered_set<std::u16string, Hash, std::equal_to<>> names;
   // The pooled name last found for a caller's string, by where the caller keeps it: writers pass
   // the same strings of their classes again and again, and comparing one costs less than hashing
-  // it. A hint only: the text is compared before it serves. A save passes a few hundred strings:
-  // room for several times that, so that two of them rarely take each other's place.
+  // it. A hint only: the text is compared before it serves. A save passes a few hundred strings,
+  // wherever the heap put them: two places per slot, the one used last first, so that only a
+  // third string of the same slot takes one's place.
   struct Recent {
     const char16_t* at = nullptr;
     const std::u16string* pooled = nullptr;
   };
-  static constexpr unsigned kRecentBits = 11;
-  std::array<Recent, size_t{1} << kRecentBits> recent{};
+  static constexpr unsigned kRecentBits = 9;
+  std::array<std::array<Recent, 2>, size_t{1} << kRecentBits> recent{};
 };
 
 inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
   if (!m_names) m_names = std::make_unique<NamePool>();
-  NamePool::Recent& recent =
+  std::array<NamePool::Recent, 2>& recent =
       m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> (64 - NamePool::kRecentBits)];
-  if (name && recent.at == name) {
-    const std::u16string& pooled = *recent.pooled;
+  const size_t place = recent[0].at == name ? 0 : 1;
+  if (name && recent[place].at == name) {
+    const std::u16string& pooled = *recent[place].pooled;
+    if (place != 0) std::swap(recent[0], recent[1]);
     // A name of known length is compared whole; the pooled text holds no zero, so equal texts
     // end at the same place.
     if (length != kUnknownLength) {
@@ -523,7 +526,8 @@ inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
   const std::u16string_view wanted = name ? std::u16string_view(name) : std::u16string_view();
   auto found = m_names->names.find(wanted);
   if (found == m_names->names.end()) found = m_names->names.emplace(wanted).first;
-  recent = NamePool::Recent{name, &*found};
+  if (recent[0].at != name) recent[1] = recent[0];
+  recent[0] = NamePool::Recent{name, &*found};
   return *found;
 }
 

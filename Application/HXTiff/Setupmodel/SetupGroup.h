@@ -8,6 +8,7 @@
 // hand.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -177,6 +178,7 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // From FinalConstruct: the child containers; progId is the source of the error information.
   // `identity`, when given, is the object's IUnknown, which no other kind of object shares the
   // function table of: Of knows the groups of its class from then on without asking them.
+  // Given by a class's first group.
   HRESULT ConstructGroup(LPCOLESTR progId, IUnknown* identity = nullptr);
   // From FinalRelease: children still held elsewhere forget this parent.
   void ReleaseGroup();
@@ -309,7 +311,10 @@ class SetupGroup : public platform::ComObjectRoot,
   HRESULT FinalConstruct() {
     // Found once per class: the type library's table is searched class by class.
     static const LPCOLESTR progId = T::GetRegistration().progId;
-    return ConstructGroup(progId, static_cast<T*>(this)->GetUnknown());
+    // Every group of the class shares the function tables of its first: that one teaches them.
+    static std::atomic<bool> taught{false};
+    const bool teach = !taught.load(std::memory_order_relaxed) && !taught.exchange(true);
+    return ConstructGroup(progId, teach ? static_cast<T*>(this)->GetUnknown() : nullptr);
   }
   void FinalRelease() { ReleaseGroup(); }
 
