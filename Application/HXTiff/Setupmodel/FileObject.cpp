@@ -16,6 +16,7 @@
 #include "Application/HXTiff/Common/FailureText.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileStorage.h"
+#include "Application/HXTiff/Setupmodel/PiecePool.h"
 #include "Platform/Com/Bstr.h"
 #include "Platform/Kernel/Files.h"
 
@@ -131,72 +132,11 @@ class TagIndex {
 
 std::u16string FileFailure::Text() const { return FailureText(kSource, line).GetString(); }
 
-// Memory for the tables of one file: taken from the heap in blocks that grow with the file,
-// handed out in pieces, and a piece given back kept for the next piece of its size. A file holds
-// tens of thousands of small tables that live and die with it: this costs one heap allocation per
-// block instead of a few per table. Not locked: the file object's lock covers it.
-class FileObject::Pool {
+// Memory for the tables of one file: a file holds tens of thousands of small tables that live
+// and die with it. The file object's lock covers it.
+class FileObject::Pool : public PiecePool {
  public:
-  Pool() = default;
-  Pool(const Pool&) = delete;
-  Pool& operator=(const Pool&) = delete;
-  ~Pool() {
-    for (void* block : m_blocks) ::operator delete(block);
-  }
-
-  size_t Bytes() const { return m_bytes; }
-
-  void* Take(size_t bytes) {
-    const size_t units = Units(bytes);
-    if (units > kLargest) return ::operator new(bytes);
-    if (void* piece = m_free[units]) {
-      m_free[units] = *static_cast<void**>(piece);
-      return piece;
-    }
-    const size_t size = units * kUnit;
-    if (size > static_cast<size_t>(m_end - m_next)) NewBlock(size);
-    void* piece = m_next;
-    m_next += size;
-    return piece;
-  }
-  void Give(void* piece, size_t bytes) noexcept {
-    const size_t units = Units(bytes);
-    if (units > kLargest) {
-      ::operator delete(piece);
-      return;
-    }
-    *static_cast<void**>(piece) = m_free[units];
-    m_free[units] = piece;
-  }
-
- private:
-  static constexpr size_t kUnit = 16;
-  static constexpr size_t kLargest = 64;  // in units: larger pieces come from the heap
-  static constexpr size_t kFirstBlock = 1024;
-  static constexpr size_t kLargestBlock = 4 * 1024;
-  static size_t Units(size_t bytes) { return bytes == 0 ? 1 : (bytes + kUnit - 1) / kUnit; }
-
-  // Blocks double up to kLargestBlock, so that a small file takes little and the unused end of
-  // the newest block stays small.
-  void NewBlock(size_t least) {
-    const size_t size = std::max(least, m_blockSize);
-    if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(std::max<size_t>(16, m_blocks.size() * 2));
-    // What is left of the block before goes to the pieces of its size.
-    if (const auto left = static_cast<size_t>(m_end - m_next); left >= kUnit) Give(m_next, left / kUnit * kUnit);
-    auto* block = static_cast<std::byte*>(::operator new(size));
-    m_blocks.push_back(block);
-    m_bytes += size;
-    m_next = block;
-    m_end = block + size;
-    m_blockSize = std::min(m_blockSize * 2, kLargestBlock);
-  }
-
-  std::vector<void*> m_blocks;
-  size_t m_bytes = 0;  // in the blocks
-  std::byte* m_next = nullptr;
-  std::byte* m_end = nullptr;
-  size_t m_blockSize = kFirstBlock;
-  void* m_free[kLargest + 1] = {};
+  Pool() : PiecePool(1024, 4 * 1024) {}
 };
 
 // The allocator of a table's arrays: from the file's pool.

@@ -20,6 +20,7 @@
 #include "Application/HXTiff/Setupmodel/File.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Application/HXTiff/Setupmodel/PiecePool.h"
 #include "Application/HXTiff/Setupmodel/SetupStrings.h"
 #include "OBJLISTLib.h"
 #include "Platform/Kernel/Memory.h"
@@ -1758,77 +1759,28 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
 namespace {
 
 // Memory for the lists of the groups a save writes without objects: tens of thousands of small
-// lists, each made and let go within the save, in pieces of a few sizes. The thread's pieces
-// given back are kept for the next list of their size; once none is in use, all but the first
-// block go back to the heap, so that a thread keeps no more than that between saves.
+// lists, each made and let go within the save. The thread's pieces given back serve its next
+// lists; once none is in use, the pool keeps its first block alone, so that a thread holds no
+// more than that between saves.
 class ShadowPool {
  public:
-  ShadowPool() = default;
-  ShadowPool(const ShadowPool&) = delete;
-  ShadowPool& operator=(const ShadowPool&) = delete;
-  ~ShadowPool() {
-    for (void* block : m_blocks) ::operator delete(block);
-  }
-
   static ShadowPool& Thread() {
     thread_local ShadowPool pool;
     return pool;
   }
-
   void* Take(size_t bytes) {
-    const size_t units = Units(bytes);
-    if (units > kLargest) return ::operator new(bytes);
-    void* piece = m_free[units];
-    if (piece) {
-      m_free[units] = *static_cast<void**>(piece);
-    } else {
-      const size_t size = units * kUnit;
-      if (size > static_cast<size_t>(m_end - m_next)) NewBlock();
-      piece = m_next;
-      m_next += size;
-    }
+    void* piece = m_pieces.Take(bytes);
     ++m_inUse;
     return piece;
   }
-
   void Give(void* piece, size_t bytes) noexcept {
-    const size_t units = Units(bytes);
-    if (units > kLargest) {
-      ::operator delete(piece);
-      return;
-    }
-    *static_cast<void**>(piece) = m_free[units];
-    m_free[units] = piece;
-    if (--m_inUse == 0) Reset();
+    m_pieces.Give(piece, bytes);
+    if (--m_inUse == 0) m_pieces.Trim();
   }
 
  private:
-  static constexpr size_t kUnit = 16;
-  static constexpr size_t kLargest = 64;  // in units: larger pieces come from the heap
-  static constexpr size_t kBlock = 16 * 1024;
-  static size_t Units(size_t bytes) { return bytes == 0 ? 1 : (bytes + kUnit - 1) / kUnit; }
-
-  void NewBlock() {
-    if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(std::max<size_t>(8, m_blocks.size() * 2));
-    auto* block = static_cast<std::byte*>(::operator new(kBlock));
-    m_blocks.push_back(block);
-    m_next = block;
-    m_end = block + kBlock;
-  }
-  // Every piece is back: the first block serves again from its start, the others go.
-  void Reset() noexcept {
-    for (size_t i = 1; i < m_blocks.size(); ++i) ::operator delete(m_blocks[i]);
-    if (m_blocks.size() > 1) m_blocks.resize(1);
-    std::fill(std::begin(m_free), std::end(m_free), nullptr);
-    m_next = m_blocks.empty() ? nullptr : static_cast<std::byte*>(m_blocks.front());
-    m_end = m_next ? m_next + kBlock : nullptr;
-  }
-
-  std::vector<void*> m_blocks;
-  std::byte* m_next = nullptr;
-  std::byte* m_end = nullptr;
+  PiecePool m_pieces{16 * 1024, 16 * 1024};
   size_t m_inUse = 0;  // pieces handed out and not given back
-  void* m_free[kLargest + 1] = {};
 };
 
 template <typename T>
