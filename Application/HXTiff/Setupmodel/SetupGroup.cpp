@@ -539,8 +539,8 @@ namespace {
 
 // The engine's classes by the function table of their objects' IUnknown, with where the engine
 // group lies from there: a walk of a tree asks for the engine group of every child, and a query
-// costs a search of the class's interfaces and a reference taken and given back. Learnt from
-// each group as it is made; an entry, once there, never changes. An object of a class not (yet)
+// costs a search of the class's interfaces and a reference taken and given back. Learnt from the
+// first group of each class; an entry, once there, never changes. An object of a class not (yet)
 // here is asked.
 struct KnownClass {
   std::atomic<const void*> table{nullptr};

@@ -256,9 +256,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   HRESULT GiveProperty(unsigned property, void* target, CHXTGroupBase* twin);
   // `direct`: the engine's file object behind the group's file, when it is in a file and has one.
   static HRESULT GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin, CoFile* direct);
-  // A plain value of property `property` (schema `p`) to a destination, as GiveProperty gives it.
   // AddSize's work; raises its failures.
   void SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize);
+  // A plain value of property `property` (schema `p`) to a destination, as GiveProperty gives it.
   static HRESULT GiveScalar(const PropertySchema& p, unsigned property, void* target, CHXTGroupBase* twin,
                             const uint64_t* value);
   // A copy of a group of an opened file, whose children have not been read, into `twin`, a memory
