@@ -439,14 +439,20 @@ struct FileObject::NamePool {
     const char16_t* at = nullptr;
     const std::u16string* pooled = nullptr;
   };
-  static constexpr unsigned kRecentBits = 9;
-  std::array<std::array<Recent, 2>, size_t{1} << kRecentBits> recent{};
+  // As many slots as the file's size says it will want, from what its names take: a small file
+  // holds few groups and is given little room.
+  explicit NamePool(uint64_t nameBytes)
+      : bits(static_cast<unsigned>(std::countr_zero(std::clamp<uint64_t>(std::bit_ceil(nameBytes / 256), 64, 512)))),
+        recent(size_t{1} << bits) {}
+  unsigned bits;
+  std::vector<std::array<Recent, 2>> recent;
 };
 
-inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
-  if (!m_names) m_names = std::make_unique<NamePool>();
+// Inlined into its one caller, which every group made goes through.
+[[gnu::always_inline]] inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
+  if (!m_names) m_names = std::make_unique<NamePool>(m_groupNameSize.load(std::memory_order_relaxed));
   std::array<NamePool::Recent, 2>& recent =
-      m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> (64 - NamePool::kRecentBits)];
+      m_names->recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> (64 - m_names->bits)];
   const size_t place = recent[0].at == name ? 0 : 1;
   if (name && recent[place].at == name) {
     const std::u16string& pooled = *recent[place].pooled;
@@ -943,17 +949,14 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
   if (node.kind == Kind::None) RAISE(kNoFile);
   if (!name) RAISE(kInvalidArgument);
   if (!child) RAISE(E_POINTER);
+  // One section per file; an opened file has its own already.
+  if (node.kind == Kind::File ? m_fileDesc.sCanCreate == 0 : !node.table->Writable()) RAISE(kReadOnly);
+  const std::u16string* pooled = &Named(name, nameLength);
   Table* created;
-  const std::u16string* pooled;
   if (node.kind == Kind::File) {
-    // One section per file; an opened file has its own already.
-    if (m_fileDesc.sCanCreate == 0) RAISE(kReadOnly);
-    pooled = &Named(name, nameLength);
     CreateSection(*pooled);
     created = m_section.get();
   } else {
-    if (!node.table->Writable()) RAISE(kReadOnly);
-    pooled = &Named(name, nameLength);
     created = &AppendGroup(*node.table, groupId, *pooled, room);
   }
   // The pooled name is the caller's text up to its end.
