@@ -675,9 +675,11 @@ schema Box {
         self.assertIn("CoBoxSchema::kChildren, std::size(CoBoxSchema::kChildren), false, false, false, true};",
                       flat(plain))
         # Transfert itself written by hand is marked once more: a copy from the class needs its object.
+        # GetSize written by hand is marked last: the engine sizes such a group through its object.
         cases = [("own(CreateDefaultTree, Transfert)]", "kChildren), false, true, true, true};"),
                  ("own(CreateDefaultTree, AddLeaf)]", "kChildren), false, true, false, true};"),
-                 ("own(CreateDefaultTree, GetLeafQty), children_first]", "kChildren), true, true, false, true};")]
+                 ("own(CreateDefaultTree, GetLeafQty), children_first]", "kChildren), true, true, false, true};"),
+                 ("own(CreateDefaultTree, GetSize)]", "kChildren), false, false, false, true, false, true};")]
         for own, row_end in cases:
             with self.subTest(own=own):
                 box = BOX_SCHEMA.replace("own(CreateDefaultTree)]", own)

@@ -2060,8 +2060,8 @@ class GroupWriter:
                "#pragma once", "", f'#include "{self.engine_header}"', f'#include "{self.library.name}.h"', "",
                f"class {name} : public hxtiff::SetupGroup<{name}, {interface}, &CLSID_{model.name}> {{",
                " public:", f"  DECLARE_TYPELIB_REGISTRATION(TYPELIB_{self.library.name})",
-               # The engine asks for its own group on every child a copy makes: found second, after
-               # the class interface that gives the object its identity.
+                # The engine asks for its own group on every child a copy makes and on every group a
+                # save sizes: found second, after the class interface that gives the object its identity.
                f"  BEGIN_COM_MAP({name})", f"    COM_INTERFACE_ENTRY({interface})",
                "    COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)",
                f"    COM_INTERFACE_ENTRY2(IDispatch, {interface})", "    COM_INTERFACE_ENTRY(IProcessObject)",
@@ -2190,11 +2190,12 @@ class GroupWriter:
         out.append(f"    {cpp_string(model.name)}, &IID_{interface}, {model.tag}, {cpp_string(model.group_name)},")
         # A copy into a group whose Transfert or child operations are written by hand must reach
         # them through its object: the schema says so.
+        # GetSize written by hand is reached through the object too.
         own = {m.raw_name for m in model.own}
         own_copy = "Transfert" in own or any(m.raw_name in own for c in model.children for m in c.methods.values())
         # A default tree or init written by hand is the class's own: a copy runs it as it stands.
         flags = [model.children_first, own_copy, "Transfert" in own, "CreateDefaultTree" in own,
-                 "InitWithFileOrDefault" in own]
+                 "InitWithFileOrDefault" in own, "GetSize" in own]
         while flags and not flags[-1]:
             flags.pop()
         order = "".join(", true" if flag else ", false" for flag in flags)

@@ -16,6 +16,7 @@
 #include "Application/HXTiff/Common/FailureText.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileStorage.h"
+#include "Application/HXTiff/Setupmodel/PiecePool.h"
 #include "Platform/Com/Bstr.h"
 #include "Platform/Kernel/Files.h"
 
@@ -131,72 +132,11 @@ class TagIndex {
 
 std::u16string FileFailure::Text() const { return FailureText(kSource, line).GetString(); }
 
-// Memory for the tables of one file: taken from the heap in blocks that grow with the file,
-// handed out in pieces, and a piece given back kept for the next piece of its size. A file holds
-// tens of thousands of small tables that live and die with it: this costs one heap allocation per
-// block instead of a few per table. Not locked: the file object's lock covers it.
-class FileObject::Pool {
+// Memory for the tables of one file: a file holds tens of thousands of small tables that live
+// and die with it. The file object's lock covers it.
+class FileObject::Pool : public PiecePool {
  public:
-  Pool() = default;
-  Pool(const Pool&) = delete;
-  Pool& operator=(const Pool&) = delete;
-  ~Pool() {
-    for (void* block : m_blocks) ::operator delete(block);
-  }
-
-  size_t Bytes() const { return m_bytes; }
-
-  void* Take(size_t bytes) {
-    const size_t units = Units(bytes);
-    if (units > kLargest) return ::operator new(bytes);
-    if (void* piece = m_free[units]) {
-      m_free[units] = *static_cast<void**>(piece);
-      return piece;
-    }
-    const size_t size = units * kUnit;
-    if (size > static_cast<size_t>(m_end - m_next)) NewBlock(size);
-    void* piece = m_next;
-    m_next += size;
-    return piece;
-  }
-  void Give(void* piece, size_t bytes) noexcept {
-    const size_t units = Units(bytes);
-    if (units > kLargest) {
-      ::operator delete(piece);
-      return;
-    }
-    *static_cast<void**>(piece) = m_free[units];
-    m_free[units] = piece;
-  }
-
- private:
-  static constexpr size_t kUnit = 16;
-  static constexpr size_t kLargest = 64;  // in units: larger pieces come from the heap
-  static constexpr size_t kFirstBlock = 1024;
-  static constexpr size_t kLargestBlock = 4 * 1024;
-  static size_t Units(size_t bytes) { return bytes == 0 ? 1 : (bytes + kUnit - 1) / kUnit; }
-
-  // Blocks double up to kLargestBlock, so that a small file takes little and the unused end of
-  // the newest block stays small.
-  void NewBlock(size_t least) {
-    const size_t size = std::max(least, m_blockSize);
-    if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(std::max<size_t>(16, m_blocks.size() * 2));
-    // What is left of the block before goes to the pieces of its size.
-    if (const auto left = static_cast<size_t>(m_end - m_next); left >= kUnit) Give(m_next, left / kUnit * kUnit);
-    auto* block = static_cast<std::byte*>(::operator new(size));
-    m_blocks.push_back(block);
-    m_bytes += size;
-    m_next = block;
-    m_end = block + size;
-    m_blockSize = std::min(m_blockSize * 2, kLargestBlock);
-  }
-
-  std::vector<void*> m_blocks;
-  size_t m_bytes = 0;  // in the blocks
-  std::byte* m_next = nullptr;
-  std::byte* m_end = nullptr;
-  size_t m_blockSize = kFirstBlock;
-  void* m_free[kLargest + 1] = {};
+  Pool() : PiecePool(1024, 4 * 1024) {}
 };
 
 // The allocator of a table's arrays: from the file's pool.
@@ -495,12 +435,14 @@ struct FileObject::NamePool {
   size_t characters = 0;
   // The pooled name last found for a caller's string, by where the caller keeps it: writers pass
   // the same strings of their classes again and again, and comparing one costs less than hashing
-  // it. A hint only: the text is compared before it serves.
+  // it. A hint only: the text is compared before it serves. A save passes a few hundred strings,
+  // wherever the heap put them: two places per slot, the one used last first, so that only a
+  // third string of the same slot takes one's place.
   struct Recent {
     const char16_t* at = nullptr;
     const std::u16string* pooled = nullptr;
   };
-  std::array<Recent, 1024> recent{};
+  std::array<std::array<Recent, 2>, 1024> recent{};
 
   // A pool this large serves the files that hold it already, and no new one: what a pool keeps
   // stays bounded however many names the writers make up.
@@ -521,13 +463,16 @@ std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
   return shared->pool;
 }
 
-inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
+// Inlined into its one caller, which every group made goes through.
+[[gnu::always_inline]] inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
   if (!m_names) m_names = SharedNames();
   NamePool& pool = *m_names;
   std::lock_guard<std::mutex> hold(pool.lock);
-  NamePool::Recent& recent = pool.recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 54];
-  if (name && recent.at == name) {
-    const std::u16string& pooled = *recent.pooled;
+  std::array<NamePool::Recent, 2>& recent = pool.recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 54];
+  const size_t place = recent[0].at == name ? 0 : 1;
+  if (name && recent[place].at == name) {
+    const std::u16string& pooled = *recent[place].pooled;
+    if (place != 0) std::swap(recent[0], recent[1]);
     // A name of known length is compared whole; the pooled text holds no zero, so equal texts
     // end at the same place.
     if (length != kUnknownLength) {
@@ -546,7 +491,8 @@ inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
     found = pool.names.emplace(wanted).first;
     pool.characters += wanted.size();
   }
-  recent = NamePool::Recent{name, &*found};
+  if (recent[0].at != name) recent[1] = recent[0];
+  recent[0] = NamePool::Recent{name, &*found};
   return *found;
 }
 
@@ -1051,17 +997,14 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
   if (node.kind == Kind::None) RAISE(kNoFile);
   if (!name) RAISE(kInvalidArgument);
   if (!child) RAISE(E_POINTER);
+  // One section per file; an opened file has its own already.
+  if (node.kind == Kind::File ? m_fileDesc.sCanCreate == 0 : !node.table->Writable()) RAISE(kReadOnly);
+  const std::u16string* pooled = &Named(name, nameLength);
   Table* created;
-  const std::u16string* pooled;
   if (node.kind == Kind::File) {
-    // One section per file; an opened file has its own already.
-    if (m_fileDesc.sCanCreate == 0) RAISE(kReadOnly);
-    pooled = &Named(name, nameLength);
     CreateSection(*pooled);
     created = m_section.get();
   } else {
-    if (!node.table->Writable()) RAISE(kReadOnly);
-    pooled = &Named(name, nameLength);
     created = &AppendGroup(*node.table, groupId, *pooled, room);
   }
   // The pooled name is the caller's text up to its end.
@@ -1521,7 +1464,12 @@ inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t 
       StoreInline(item.dwItemValue, value, static_cast<size_t>(bytes));
     } else {
       if (out) {
-        std::memcpy(out, value, static_cast<size_t>(bytes));
+        // Most values placed out of line are doubles: their copy needs no call.
+        if (bytes == sizeof(uint64_t)) {
+          std::memcpy(out, value, sizeof(uint64_t));
+        } else {
+          std::memcpy(out, value, static_cast<size_t>(bytes));
+        }
         out += bytes;
       } else {
         Put(at, bytes, value);

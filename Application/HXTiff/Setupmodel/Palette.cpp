@@ -168,11 +168,11 @@ class CoPalette : public hxtiff::SetupGroup<CoPalette, IPalette, &CLSID_Palette>
   DECLARE_TYPELIB_REGISTRATION(TYPELIB_Hxtiff)
   BEGIN_COM_MAP(CoPalette)
   COM_INTERFACE_ENTRY(IPalette)
+  COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)
   COM_INTERFACE_ENTRY2(IDispatch, IPalette)
   COM_INTERFACE_ENTRY(IProcessObject)
   COM_INTERFACE_ENTRY(IHXTGroup)
   COM_INTERFACE_ENTRY(ISupportErrorInfo)
-  COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)
   END_COM_MAP()
 
   static const hxtiff::GroupSchema kSchema;
@@ -231,7 +231,7 @@ const hxtiff::PropertySchema kProperties[] = {
 
 const hxtiff::GroupSchema CoPalette::kSchema = {
     u"Palette", &IID_IPalette, Palette_GROUP, u"Palette_GROUP", kProperties, std::size(kProperties), nullptr, 0,
-    false, true, false, false, true};
+    false, true, false, false, true, true};
 
 HRESULT CoPalette::ReadStored(ColorTable& table, bool& found) {
   found = false;

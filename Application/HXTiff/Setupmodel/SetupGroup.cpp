@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,7 @@
 #include "Application/HXTiff/Setupmodel/File.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Application/HXTiff/Setupmodel/PiecePool.h"
 #include "Application/HXTiff/Setupmodel/SetupStrings.h"
 #include "OBJLISTLib.h"
 #include "Platform/Kernel/Memory.h"
@@ -620,16 +623,73 @@ void CHXTGroupBase::Renumber(unsigned child, ULONG from) {
   }
 }
 
+namespace {
+
+// The engine's classes by the function table of their objects' IUnknown, with where the engine
+// group lies from there: a walk of a tree asks for the engine group of every child, and a query
+// costs a search of the class's interfaces and a reference taken and given back. Learnt from the
+// first group of each class; an entry, once there, never changes. An object of a class not (yet)
+// here is asked.
+struct KnownClass {
+  std::atomic<const void*> table{nullptr};
+  std::atomic<std::ptrdiff_t> offset{0};
+};
+constexpr size_t kKnownClasses = 512;  // a power of two, well above the number of classes
+KnownClass g_knownClasses[kKnownClasses];
+std::mutex g_knownClassesLock;
+
+const void* TableOf(const IUnknown* object) {
+  // Every interface starts with its function table.
+  const void* table;
+  std::memcpy(&table, static_cast<const void*>(object), sizeof table);
+  return table;
+}
+
+size_t HomeOf(const void* table) {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(table) * 0x9E3779B97F4A7C15ull) >> 55) & (kKnownClasses - 1);
+}
+
+const KnownClass* FindClass(const void* table) {
+  for (size_t at = HomeOf(table), tried = 0; tried < kKnownClasses; ++tried, at = (at + 1) & (kKnownClasses - 1)) {
+    const void* known = g_knownClasses[at].table.load(std::memory_order_acquire);
+    if (!known) return nullptr;
+    if (known == table) return &g_knownClasses[at];
+  }
+  return nullptr;
+}
+
+void LearnClass(IUnknown* identity, CHXTGroupBase* group) {
+  const void* table = TableOf(identity);
+  if (FindClass(table)) return;
+  std::lock_guard<std::mutex> hold(g_knownClassesLock);
+  for (size_t at = HomeOf(table), tried = 0; tried < kKnownClasses; ++tried, at = (at + 1) & (kKnownClasses - 1)) {
+    KnownClass& slot = g_knownClasses[at];
+    const void* known = slot.table.load(std::memory_order_relaxed);
+    if (known == table) return;
+    if (known) continue;
+    slot.offset.store(reinterpret_cast<std::byte*>(group) - reinterpret_cast<std::byte*>(identity),
+                      std::memory_order_relaxed);
+    slot.table.store(table, std::memory_order_release);
+    return;
+  }
+}
+
+}  // namespace
+
 CHXTGroupBase* CHXTGroupBase::Of(IUnknown* object) {
+  if (!object) return nullptr;
+  if (const KnownClass* known = FindClass(TableOf(object)))
+    return reinterpret_cast<CHXTGroupBase*>(reinterpret_cast<std::byte*>(object) +
+                                            known->offset.load(std::memory_order_relaxed));
   IHXTGroup* group = nullptr;
-  if (!object || FAILED(object->QueryInterface(IID_EngineGroup, reinterpret_cast<void**>(&group))) || !group)
-    return nullptr;
+  if (FAILED(object->QueryInterface(IID_EngineGroup, reinterpret_cast<void**>(&group))) || !group) return nullptr;
   group->Release();  // the caller holds the object
   return static_cast<CHXTGroupBase*>(static_cast<platform::DispatchImpl<IHXTGroup>*>(group));
 }
 
-HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId) {
+HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId, IUnknown* identity) {
   m_state->layout.progId.store(progId, std::memory_order_relaxed);
+  if (identity) LearnClass(identity, this);
   return S_OK;
 }
 
@@ -1546,36 +1606,46 @@ void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
   WriteProperties(file, d.file, d.node, &twin, target);
 }
 
+// A group's values on their way to its file group, as one batch.
+struct CHXTGroupBase::WriteRoom {
+  std::vector<ItemWrite> batch;
+  std::vector<ULONG> sizes;  // of the sized blocks in the batch, which their size items point at
+};
+
 void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NODE_PTR node, CHXTGroupBase* twin,
-                                    void* target) {
+                                    void* target, WriteRoom* given) {
   State& s = *m_state;
   const GroupSchema& schema = s.Schema();
   // Failures are the destination's: its class interface, or its file when it has no object.
   IUnknown* const targetUnknown = target ? static_cast<IUnknown*>(target) : destination;
   const IID& targetIid = target ? *schema.iid : IID_IFile;
-  // The batch's room is the thread's, kept from one group to the next: a save copies tens of
-  // thousands of groups. Taken while in use, so that a copy run from a setter has its own.
-  struct Room {
-    std::vector<ItemWrite> batch;
-    std::vector<ULONG> sizes;  // of the sized blocks in the batch, which their size items point at
+  // The batch's room is the caller's when it writes many groups in turn, else the thread's, kept
+  // from one group to the next. Taken while in use, so that a copy run from a setter has its own.
+  struct Spare {
+    static WriteRoom& Room() {
+      thread_local WriteRoom room;
+      return room;
+    }
   };
-  thread_local Room spareRoom;
-  Room room;
+  WriteRoom own;
+  WriteRoom& room = given ? *given : own;
   std::vector<ItemWrite>& batch = room.batch;
   std::vector<ULONG>& sizes = room.sizes;
   std::vector<BYTE> zeros;  // the bytes of a fixed block never written
-  Room* spare = nullptr;
+  WriteRoom* spare = nullptr;
   if (file) {
-    spare = &spareRoom;
-    std::swap(room, *spare);
+    if (!given) {
+      spare = &Spare::Room();
+      std::swap(own, *spare);
+    }
     batch.clear();
     sizes.clear();
     batch.reserve(schema.propertyCount);
     sizes.reserve(s.layout.blocks);
   }
   struct GiveBack {
-    Room& room;
-    Room* spare;
+    WriteRoom& room;
+    WriteRoom* spare;
     ~GiveBack() {
       if (!spare) return;
       if (room.batch.capacity() > spare->batch.capacity()) room.batch.swap(spare->batch);
@@ -1930,11 +2000,60 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
 
 // ---- The direct save ------------------------------------------------------------------------
 
+namespace {
+
+// Memory for the lists of the groups a save writes without objects: tens of thousands of small
+// lists, each made and let go within the save. The thread's pieces given back serve its next
+// lists; once none is in use, the pool keeps its first block alone, so that a thread holds no
+// more than that between saves.
+class ShadowPool {
+ public:
+  static ShadowPool& Thread() {
+    thread_local ShadowPool pool;
+    return pool;
+  }
+  void* Take(size_t bytes) {
+    void* piece = m_pieces.Take(bytes);
+    ++m_inUse;
+    return piece;
+  }
+  void Give(void* piece, size_t bytes) noexcept {
+    m_pieces.Give(piece, bytes);
+    if (--m_inUse == 0) m_pieces.Trim();
+  }
+
+ private:
+  PiecePool m_pieces{16 * 1024, 16 * 1024};
+  size_t m_inUse = 0;  // pieces handed out and not given back
+};
+
+template <typename T>
+struct ShadowAllocator {
+  using value_type = T;
+  ShadowAllocator() noexcept = default;
+  template <typename U>
+  ShadowAllocator(const ShadowAllocator<U>&) noexcept {}
+  T* allocate(size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(ShadowPool::Thread().Take(count * sizeof(T)));
+  }
+  void deallocate(T* pointer, size_t count) noexcept { ShadowPool::Thread().Give(pointer, count * sizeof(T)); }
+  template <typename U>
+  bool operator==(const ShadowAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace
+
+template <typename T>
+using ShadowList = std::vector<T, ShadowAllocator<T>>;
+
 // A group of the file being written, without its object: its file group and, per child kind of
 // its class, the groups of its single child (none or one) or of its list, in order.
 struct CHXTGroupBase::Shadow {
   HXTIFF_NODE_PTR node = nullptr;
-  std::vector<std::vector<Shadow>> kinds;
+  ShadowList<ShadowList<Shadow>> kinds;
   // False while its groups are still to be read from the file: a group written without objects
   // is measured there when the copy reaches it, rather than made as objects to be measured.
   bool known = true;
@@ -1961,6 +2080,10 @@ struct CHXTGroupBase::Writing {
   IFile* destination;
   E_HXTIFF_FILE_TYPE fileType;
   std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>> groups{};  // Know's list, kept for its next call
+  // Kept from one group to the next: a save writes tens of thousands of them.
+  WriteRoom room{};
+  std::vector<HXTIFF_NODE_PTR> made{};  // the groups of a default tree being done again
+  std::vector<ItemWrite> values{};      // the values of one of them on their way
 };
 
 namespace {
@@ -2063,16 +2186,18 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
   into.Know(schema, writing.file, writing.groups);
   if (into.kinds.size() != schema.childCount) _com_issue_error(E_UNEXPECTED);
   ReadChildren();
-  auto properties = [&] { WriteProperties(&writing.file, writing.destination, into.node, nullptr, nullptr); };
+  auto properties = [&] {
+    WriteProperties(&writing.file, writing.destination, into.node, nullptr, nullptr, &writing.room);
+  };
   if (!schema.childrenFirst) properties();
-  auto remove = [&](std::vector<Shadow>& groups) {
+  auto remove = [&](ShadowList<Shadow>& groups) {
     Check(writing.destination->RemoveGroup(groups.back().node, into.node), writing.destination, IID_IFile);
     groups.pop_back();
   };
   for (unsigned i = 0; i < schema.childCount; ++i) {
     const ChildSchema& c = schema.children[i];
     if (c.convertOnly || !Counts(c)) continue;
-    std::vector<Shadow>& theirs = into.kinds[i];
+    ShadowList<Shadow>& theirs = into.kinds[i];
     const BSTR name = s.layout.childNames[i];
     if (c.kind == ChildKind::Single) {
       if (s.Kinds()[i].single) {
@@ -2133,9 +2258,11 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
         &file, IID_IFile);
   if (recipe && recipe->valid) {
     // The default tree done again: the same changes, in the same order, on new groups.
-    std::vector<HXTIFF_NODE_PTR> nodes{made.node};
+    std::vector<HXTIFF_NODE_PTR>& nodes = writing.made;
+    nodes.assign(1, made.node);
     // Values that follow each other into one group go in one call, as a batch of the same writes.
-    std::vector<ItemWrite> values;
+    std::vector<ItemWrite>& values = writing.values;
+    values.clear();
     HXTIFF_NODE_PTR valuesNode = nullptr;
     auto flush = [&] {
       if (values.empty()) return;
@@ -2315,66 +2442,76 @@ void CHXTGroupBase::DropSingle(unsigned child) {
 
 HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
   return Pass([&] {
-    const State& s = *m_state;
     if (!groupNameSize || !largeValuesSize || !closeGroupSize) _com_issue_error(E_POINTER);
-    ReadChildren();
-    ULONG items = 1;  // the name item
-    ULONG large = 0;
-    CoFile* const direct = s.InFile() ? s.Direct() : nullptr;
-    auto size = [&](unsigned i) {
-      const PropertySchema& p = s.Schema().properties[i];
-      if (s.IsSizeItem(i)) return;  // counted with its block
-      if (IsBlock(p)) {
-        ULONG bytes = 0;
-        if (!s.StoredBlock(i, bytes, nullptr)) return;
-        items += IsSized(p) ? 2 : 1;
-        if (!IsInline(bytes)) large += bytes;
-        return;
-      }
-      if (IsText(p)) {
-        uint64_t characters = s.Text(i).characters.size();
-        if (s.InFile()) {
-          OwnedText text;
-          if (!ReadStoredText(s.File(), direct, s.node, p, text)) return;
-          characters = SysStringLen(text.Get());
-        }
-        ++items;
-        large += LargeTextBytes(p, characters);
-        return;
-      }
-      uint64_t value = 0;
-      if (s.InFile() && !ReadStored(s.File(), direct, s.node, p, &value)) return;
-      ++items;
-      if (p.elementSize > kInlineBytes) large += p.elementSize;
-    };
-    if (s.InFile()) {
-      for (unsigned i = 0; i < s.Schema().propertyCount; ++i) size(i);
-    } else {
-      // In memory every plain value is held: the class's sum serves.
-      items += s.layout.plainItems;
-      large += s.layout.plainLarge;
-      for (unsigned i : s.layout.sizedAlone) size(i);
-    }
-    // The children: one item each in this table, then what each occupies itself.
-    auto addChild = [&](const ChildSchema& c, IUnknown* element) {
-      ++items;
-      InterfaceRef typed;
-      Query(element, *c.operations->iid, typed);
-      Check(c.operations->getSize(typed.Get(), groupNameSize, largeValuesSize, closeGroupSize), element,
-            *c.operations->iid);
-    };
-    for (size_t i = 0; i < s.Schema().childCount; ++i) {
-      const ChildSchema& c = s.Schema().children[i];
-      if (c.convertOnly || !Counts(c)) continue;
-      s.EachHeld(i, [&](IUnknown* element) { addChild(c, element); });
-    }
-    *closeGroupSize += kItemBytes * items;
-    *largeValuesSize += large;
-    // The name the parent gave: one class may serve lists of different names.
-    const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.Schema().name) : s.nameLength;
-    *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
+    SizeInto(groupNameSize, largeValuesSize, closeGroupSize);
     return S_OK;
   });
+}
+
+void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
+  const State& s = *m_state;
+  ReadChildren();
+  ULONG items = 1;  // the name item
+  ULONG large = 0;
+  CoFile* const direct = s.InFile() ? s.Direct() : nullptr;
+  auto size = [&](unsigned i) {
+    const PropertySchema& p = s.Schema().properties[i];
+    if (s.IsSizeItem(i)) return;  // counted with its block
+    if (IsBlock(p)) {
+      ULONG bytes = 0;
+      if (!s.StoredBlock(i, bytes, nullptr)) return;
+      items += IsSized(p) ? 2 : 1;
+      if (!IsInline(bytes)) large += bytes;
+      return;
+    }
+    if (IsText(p)) {
+      uint64_t characters = s.Text(i).characters.size();
+      if (s.InFile()) {
+        OwnedText text;
+        if (!ReadStoredText(s.File(), direct, s.node, p, text)) return;
+        characters = SysStringLen(text.Get());
+      }
+      ++items;
+      large += LargeTextBytes(p, characters);
+      return;
+    }
+    uint64_t value = 0;
+    if (s.InFile() && !ReadStored(s.File(), direct, s.node, p, &value)) return;
+    ++items;
+    if (p.elementSize > kInlineBytes) large += p.elementSize;
+  };
+  if (s.InFile()) {
+    for (unsigned i = 0; i < s.Schema().propertyCount; ++i) size(i);
+  } else {
+    // In memory every plain value is held: the class's sum serves.
+    items += s.layout.plainItems;
+    large += s.layout.plainLarge;
+    for (unsigned i : s.layout.sizedAlone) size(i);
+  }
+  // The children: one item each in this table, then what each occupies itself.
+  auto addChild = [&](const ChildSchema& c, IUnknown* element) {
+    ++items;
+    // A child in memory whose size is the engine's is sized here, without its class interface:
+    // a large document has tens of thousands of them.
+    if (CHXTGroupBase* engine = Of(element); engine && !engine->m_state->InFile() && !engine->m_state->Schema().ownSize) {
+      engine->SizeInto(groupNameSize, largeValuesSize, closeGroupSize);
+      return;
+    }
+    InterfaceRef typed;
+    Query(element, *c.operations->iid, typed);
+    Check(c.operations->getSize(typed.Get(), groupNameSize, largeValuesSize, closeGroupSize), element,
+          *c.operations->iid);
+  };
+  for (size_t i = 0; i < s.Schema().childCount; ++i) {
+    const ChildSchema& c = s.Schema().children[i];
+    if (c.convertOnly || !Counts(c)) continue;
+    s.EachHeld(i, [&](IUnknown* element) { addChild(c, element); });
+  }
+  *closeGroupSize += kItemBytes * items;
+  *largeValuesSize += large;
+  // The name the parent gave: one class may serve lists of different names.
+  const size_t nameLength = s.nameLength == 0 ? std::char_traits<char16_t>::length(s.Schema().name) : s.nameLength;
+  *groupNameSize += static_cast<ULONG>(GroupNameCount(nameLength));
 }
 
 HRESULT CHXTGroupBase::DefaultTreeInFile() {

@@ -8,6 +8,7 @@
 // hand.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -136,6 +137,8 @@ struct GroupSchema {
   // are due, also in a group made for a copy.
   bool ownDefaultTree = false;
   bool ownInit = false;
+  // GetSize is written by hand: a group of the class is sized through its class interface.
+  bool ownSize = false;
 };
 
 // Answered by every engine group, so that the engine recognises its own objects (to let go of
@@ -192,7 +195,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // back to the system once the root and every group below it are gone.
   void CompactHeapsWhenGone(bool compact = true);
   // From FinalConstruct: the child containers; progId is the source of the error information.
-  HRESULT ConstructGroup(LPCOLESTR progId);
+  // `identity`, when given, is the object's IUnknown, which no other kind of object shares the
+  // function table of: Of knows the groups of its class from then on without asking them.
+  // Given by a class's first group.
+  HRESULT ConstructGroup(LPCOLESTR progId, IUnknown* identity = nullptr);
   // From FinalRelease: children still held elsewhere forget this parent.
   void ReleaseGroup();
   // Lets go of every child, leaving the file alone (a document root closing its file).
@@ -272,6 +278,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   HRESULT GiveProperty(unsigned property, void* target, CHXTGroupBase* twin);
   // `direct`: the engine's file object behind the group's file, when it is in a file and has one.
   static HRESULT GiveProperty(State& s, unsigned property, void* target, CHXTGroupBase* twin, CoFile* direct);
+  // AddSize's work; raises its failures.
+  void SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize);
   // A plain value of property `property` (schema `p`) to a destination, as GiveProperty gives it.
   static HRESULT GiveScalar(const PropertySchema& p, unsigned property, void* target, CHXTGroupBase* twin,
                             const uint64_t* value);
@@ -287,7 +295,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   void CopyPropertiesTo(CHXTGroupBase& twin, void* target);
   // The same into the file group `node` of a file being written, through `twin`'s setters where
   // one is written by hand (none when twin is null) or when there is no file object to batch in.
-  void WriteProperties(CoFile* file, IFile* destination, HXTIFF_NODE_PTR node, CHXTGroupBase* twin, void* target);
+  // `room`, when given, holds the batch (a writer of many groups keeps it from one to the next).
+  struct WriteRoom;
+  void WriteProperties(CoFile* file, IFile* destination, HXTIFF_NODE_PTR node, CHXTGroupBase* twin, void* target,
+                       WriteRoom* room = nullptr);
   // A copy into a group being written, its children's file groups written straight from this
   // tree without an object for each: false when the copy must go through the objects.
   struct Writing;
@@ -329,7 +340,10 @@ class SetupGroup : public platform::ComObjectRoot,
   HRESULT FinalConstruct() {
     // Found once per class: the type library's table is searched class by class.
     static const LPCOLESTR progId = T::GetRegistration().progId;
-    return ConstructGroup(progId);
+    // Every group of the class shares the function tables of its first: that one teaches them.
+    static std::atomic<bool> taught{false};
+    const bool teach = !taught.load(std::memory_order_relaxed) && !taught.exchange(true);
+    return ConstructGroup(progId, teach ? static_cast<T*>(this)->GetUnknown() : nullptr);
   }
   void FinalRelease() { ReleaseGroup(); }
 

@@ -104,9 +104,13 @@ TEST_F(Document, ALargeSetupKeepsItsExactBytes) {
     for (ULONG gate = 0; gate < c % 3; ++gate) context->AddGateValue();
   });
   ASSERT_FALSE(HasFailure());
+  ULONG sizes[3] = {};
+  ASSERT_EQ(document->GetSize(&sizes[0], &sizes[1], &sizes[2], 1), S_OK);
+  EXPECT_EQ(std::vector<ULONG>(sizes, sizes + 3), (std::vector<ULONG>{41700, 57912, 121912}));
   ASSERT_EQ(Save(document, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
   const std::string first = Host(kFirst);
   EXPECT_EQ(first.size(), 221524u);
+  EXPECT_EQ(size_t{sizes[0]} + sizes[1] + sizes[2], first.size());
   EXPECT_EQ(Fnv1a(first), 0x71CF4C5CE1EECA9Bull);
   ASSERT_EQ(Save(Copy(Reopen(kFirst, E_HXTIFF_FILE_TYPE_UT), E_HXTIFF_FILE_TYPE_UT), kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK)
       << platform::ToUtf8(Described());
@@ -180,21 +184,30 @@ TEST_F(Document, SavedSetupsKeepTheirExactBytes) {
     // Of the save of an editable copy of the saved file.
     size_t copySize;
     uint64_t copyDigest;
+    // What the document answers for its size before the save (names, large values, tables).
+    ULONG sizes[3];
   };
   const Case cases[] = {
-      {"default ultrasound setup", E_HXTIFF_FILE_TYPE_UT, false, 30600, 0x95fd217d99695f04ull, 30600, 0x95fd217d99695f04ull},
+      {"default ultrasound setup", E_HXTIFF_FILE_TYPE_UT, false, 30600, 0x95fd217d99695f04ull, 30600, 0x95fd217d99695f04ull,
+       {5616, 7168, 17816}},
       {"default eddy current setup", E_HXTIFF_FILE_TYPE_ECT, false, 17906, 0x4fb48e68a97bf015ull, 17906,
-       0x4fb48e68a97bf015ull},
-      {"varied ultrasound setup", E_HXTIFF_FILE_TYPE_UT, true, 135286, 0xefacf7ab538e04dbull, 135670, 0xd9a6a518c82d96e3ull},
+       0x4fb48e68a97bf015ull, {3096, 4946, 9864}},
+      {"varied ultrasound setup", E_HXTIFF_FILE_TYPE_UT, true, 135286, 0xefacf7ab538e04dbull, 135670, 0xd9a6a518c82d96e3ull,
+       {24702, 37232, 73352}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BringThePaletteCycleToItsStart(Memory(c.type));
     IHXTIFF50Ptr document = Memory(c.type);
     if (c.varied) ASSERT_NO_FATAL_FAILURE(Vary(document));
+    ULONG sizes[3] = {};
+    ASSERT_EQ(document->GetSize(&sizes[0], &sizes[1], &sizes[2], 1), S_OK);
+    EXPECT_EQ(std::vector<ULONG>(sizes, sizes + 3), std::vector<ULONG>(c.sizes, c.sizes + 3));
     ASSERT_EQ(Save(document, kFirst, c.type), S_OK) << platform::ToUtf8(Described());
     const std::string first = Host(kFirst);
     EXPECT_EQ(first.size(), c.size);
+    // The file is exactly what the document said its size would be.
+    EXPECT_EQ(size_t{sizes[0]} + sizes[1] + sizes[2], first.size());
     EXPECT_EQ(Fnv1a(first), c.digest) << std::hex << Fnv1a(first);
     ASSERT_EQ(Save(Copy(Reopen(kFirst, c.type), c.type), kSecond, c.type), S_OK) << platform::ToUtf8(Described());
     const std::string second = Host(kSecond);

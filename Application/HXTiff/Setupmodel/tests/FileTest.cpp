@@ -774,6 +774,40 @@ TEST_F(File, EachFileWritesTheNamesItWasGiven) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(written[t], names[t]) << t;
 }
 
+// Many callers' buffers in turn, more than the file remembers by place, each rewritten between
+// its uses: every group still keeps the text it was given.
+TEST_F(File, ManyNameBuffersInTurnEachGiveTheirOwnText) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  CoFile* engine = CoFile::Of(file);
+  ASSERT_NE(engine, nullptr);
+  constexpr size_t kBuffers = 1500;
+  std::vector<std::u16string> buffers(kBuffers, std::u16string(16, u'\0'));
+  auto nameOf = [](size_t buffer, int round) {
+    std::u16string name = u"G" + std::u16string(1, static_cast<char16_t>(u'a' + round));
+    for (size_t rest = buffer; rest; rest /= 10) name += static_cast<char16_t>(u'0' + rest % 10);
+    return name + u"_GROUP";
+  };
+  std::vector<std::u16string> given;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t b = 0; b < kBuffers; ++b) {
+      // The first two rounds give each buffer the same text, the third a new one.
+      const std::u16string name = nameOf(b, round < 2 ? 0 : 2);
+      std::copy(name.begin(), name.end(), buffers[b].begin());
+      buffers[b][name.size()] = 0;
+      HXTIFF_NODE_PTR group = nullptr;
+      ASSERT_EQ(engine->CreateSizedGroup(0x7000, buffers[b].data(), section, &group, 0, name.size()), S_OK);
+      given.push_back(name);
+    }
+  }
+  WCHAR held[hxtiff::kNameBuffer];
+  for (size_t i = 0; i < given.size(); ++i) {
+    ASSERT_EQ(file->GetItemInfo(section, static_cast<ULONG>(i + 1), nullptr, nullptr, nullptr, nullptr, nullptr, held),
+              S_OK);
+    ASSERT_EQ(std::u16string(held), given[i]) << "group " << i;
+  }
+  ASSERT_EQ(file->Close(0), S_OK);
+}
+
 TEST_F(File, WritingAndReadingWithProgress) {
   HXTIFF_NODE_PTR section = CreateWithSection();
   const ULONG size = 0x50000;

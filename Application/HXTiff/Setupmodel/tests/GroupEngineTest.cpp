@@ -10,10 +10,12 @@
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
+#include "Application/HXTiff/Setupmodel/SetupGroup.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/Shelf.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
+#include "OBJLISTLib.h"
 #include "ShelfLib.h"
 
 namespace {
@@ -162,6 +164,35 @@ TEST_F(GroupEngine, EachClassAnswersItsInterfacesAndErrorInformationForItsOwn) {
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IHXTGroup), S_FALSE);
     support->Release();
   }
+}
+
+// The engine finds its own group behind any of its objects, the first of a class as the later
+// ones, and none behind another kind of object.
+TEST_F(GroupEngine, TheEngineGroupOfAnObjectIsTheOneItsGroupInterfaceLeadsTo) {
+  auto engineOf = [](IUnknown* object) {
+    IHXTGroupPtr group(object);
+    auto* dispatch = static_cast<platform::DispatchImpl<IHXTGroup>*>(group.GetInterfacePtr());
+    return group ? static_cast<hxtiff::CHXTGroupBase*>(dispatch) : nullptr;
+  };
+  for (const CLSID* clsid : {&CLSID_Material, &CLSID_RulerInfo, &CLSID_Shelf, &CLSID_Palette, &CLSID_HXTIFF50}) {
+    for (int made = 0; made < 3; ++made) {
+      SCOPED_TRACE(made);
+      IUnknownPtr object;
+      ASSERT_EQ(object.CreateInstance(*clsid), S_OK);
+      hxtiff::CHXTGroupBase* expected = engineOf(object);
+      ASSERT_NE(expected, nullptr);
+      EXPECT_EQ(hxtiff::CHXTGroupBase::Of(object), expected);
+      // Through another of its interfaces too.
+      EXPECT_EQ(hxtiff::CHXTGroupBase::Of(IHXTGroupPtr(object).GetInterfacePtr()), expected);
+      EXPECT_EQ(hxtiff::CHXTGroupBase::Of(IProcessObjectPtr(object).GetInterfacePtr()), expected);
+    }
+  }
+  for (const CLSID* clsid : {&CLSID_File, &CLSID_IndexableObjectsList}) {
+    IUnknownPtr object;
+    ASSERT_EQ(object.CreateInstance(*clsid), S_OK);
+    EXPECT_EQ(hxtiff::CHXTGroupBase::Of(object), nullptr);
+  }
+  EXPECT_EQ(hxtiff::CHXTGroupBase::Of(nullptr), nullptr);
 }
 
 // ---- Values in memory ----------------------------------------------------------------------------

@@ -1,0 +1,91 @@
+// Memory for many small objects that live and die together: taken from the heap in blocks,
+// handed out in pieces, and a piece given back kept for the next piece of its size. This costs
+// one heap allocation per block instead of one per object. Not locked: its owner's lock, or its
+// thread, covers it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace hxtiff {
+
+class PiecePool {
+ public:
+  // Blocks start at `firstBlock` bytes and double up to `largestBlock`.
+  PiecePool(size_t firstBlock, size_t largestBlock) : m_blockSize(firstBlock), m_largestBlock(largestBlock) {}
+  PiecePool(const PiecePool&) = delete;
+  PiecePool& operator=(const PiecePool&) = delete;
+  ~PiecePool() {
+    for (void* block : m_blocks) ::operator delete(block);
+  }
+
+  size_t Bytes() const { return m_bytes; }
+
+  void* Take(size_t bytes) {
+    const size_t units = Units(bytes);
+    if (units > kLargest) return ::operator new(bytes);
+    if (void* piece = m_free[units]) {
+      m_free[units] = *static_cast<void**>(piece);
+      return piece;
+    }
+    const size_t size = units * kUnit;
+    if (size > static_cast<size_t>(m_end - m_next)) NewBlock(size);
+    void* piece = m_next;
+    m_next += size;
+    return piece;
+  }
+  void Give(void* piece, size_t bytes) noexcept {
+    const size_t units = Units(bytes);
+    if (units > kLargest) {
+      ::operator delete(piece);
+      return;
+    }
+    *static_cast<void**>(piece) = m_free[units];
+    m_free[units] = piece;
+  }
+  // Once no piece is in use: the first block serves again from its start, the others go back to
+  // the heap.
+  void Trim() noexcept {
+    if (m_blocks.empty()) return;
+    for (size_t i = 1; i < m_blocks.size(); ++i) ::operator delete(m_blocks[i]);
+    m_blocks.resize(1);
+    std::fill(std::begin(m_free), std::end(m_free), nullptr);
+    m_bytes = m_firstSize;
+    m_next = static_cast<std::byte*>(m_blocks.front());
+    m_end = m_next + m_firstSize;
+  }
+
+ private:
+  static constexpr size_t kUnit = 16;
+  static constexpr size_t kLargest = 64;  // in units: larger pieces come from the heap
+  static size_t Units(size_t bytes) { return bytes == 0 ? 1 : (bytes + kUnit - 1) / kUnit; }
+
+  // Blocks double up to the largest, so that a small user takes little and the unused end of the
+  // newest block stays small.
+  void NewBlock(size_t least) {
+    const size_t size = std::max(least, m_blockSize);
+    if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(std::max<size_t>(16, m_blocks.size() * 2));
+    // What is left of the block before goes to the pieces of its size.
+    if (const auto left = static_cast<size_t>(m_end - m_next); left >= kUnit) Give(m_next, left / kUnit * kUnit);
+    auto* block = static_cast<std::byte*>(::operator new(size));
+    if (m_blocks.empty()) m_firstSize = size;
+    m_blocks.push_back(block);
+    m_bytes += size;
+    m_next = block;
+    m_end = block + size;
+    m_blockSize = std::min(m_blockSize * 2, m_largestBlock);
+  }
+
+  std::vector<void*> m_blocks;
+  size_t m_bytes = 0;  // in the blocks
+  std::byte* m_next = nullptr;
+  std::byte* m_end = nullptr;
+  size_t m_blockSize;
+  size_t m_largestBlock;
+  size_t m_firstSize = 0;
+  void* m_free[kLargest + 1] = {};
+};
+
+}  // namespace hxtiff
