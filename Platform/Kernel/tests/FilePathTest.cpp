@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -227,6 +229,107 @@ TEST_F(FilePathTest, AFolderMadeAgainUnderTheSameNameIsReadAgain) {
   EXPECT_EQ(StoredName(u"\\User\\setups\\b.cfg"), u"(absent)");
   EXPECT_EQ(StoredName(u"\\User\\setups\\c.cfg"), u"C.CFG");
   EXPECT_EQ(StoredName(u"\\User\\OTHER"), u"(absent)");
+  // Its parent replaced by another folder that holds one of the same name: the folder indexed
+  // itself never changed.
+  MakeFolder("User/Outer/Setups");
+  MakeFile("User/Outer/Setups/D.cfg");
+  MakeFolder("User/Spare/Setups");
+  MakeFile("User/Spare/Setups/E.CFG");
+  EXPECT_EQ(StoredName(u"\\User\\Outer\\Setups\\d.CFG"), u"D.cfg");
+  ASSERT_EQ(RunHelper({"host", "rename", Host("User/Outer"), Host("User/Gone")}), 0);
+  ASSERT_EQ(RunHelper({"host", "rename", Host("User/Spare"), Host("User/Outer")}), 0);
+  EXPECT_EQ(StoredName(u"\\User\\Outer\\Setups\\d.cfg"), u"(absent)");
+  EXPECT_EQ(StoredName(u"\\User\\Outer\\Setups\\e.cfg"), u"E.CFG");
+  EXPECT_EQ(StoredName(u"\\User\\Gone\\Setups\\d.cfg"), u"D.cfg");
+}
+
+// A folder left alone for over a second is looked in without reading the queue of changes: the
+// stored spellings and absent names come from its index, and the first change after it is seen.
+TEST_F(FilePathTest, ASettledFolderSeesTheFirstChangeAfterIt) {
+  MakeFolder("User/Setups");
+  for (int i = 0; i < 20; ++i) MakeFile("User/Setups/Setup " + std::to_string(i) + ".cfg");
+  MakeFile("User/Setups/setup 9.CFG");
+  const std::string folder = Host("User/Setups/");
+  EXPECT_EQ(StoredName(u"\\User\\Setups\\new.cfg"), u"(absent)");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  struct Step {
+    std::vector<std::string> change;  // host call of the helper, on names in the folder
+    std::u16string lookup;
+    std::u16string expected;
+  };
+  const Step steps[] = {
+      {{}, u"new.cfg", u"(absent)"},
+      {{}, u"NEW.cfg", u"(absent)"},
+      {{}, u"setup 9.CFG", u"setup 9.CFG"},  // the spelling asked for, where it is stored
+      {{}, u"SETUP 9.CFG", u"Setup 9.cfg"},  // else the smallest
+      {{}, u"Setup 3.cfg", u"Setup 3.cfg"},
+      {{"make", "NeW.cFg"}, u"new.cfg", u"NeW.cFg"},
+      {{"remove", "Setup 9.cfg"}, u"SETUP 9.cfg", u"setup 9.CFG"},
+      {{"rename", "Setup 3.cfg", "Other.cfg"}, u"setup 3.cfg", u"(absent)"},
+      {{}, u"OTHER.CFG", u"Other.cfg"},
+  };
+  for (const Step& step : steps) {
+    if (!step.change.empty()) {
+      std::vector<std::string> arguments{"host", step.change[0], folder + step.change[1]};
+      if (step.change.size() > 2) arguments.push_back(folder + step.change[2]);
+      ASSERT_EQ(RunHelper(arguments), 0) << step.change[0] << " " << step.change[1];
+    }
+    EXPECT_EQ(StoredName(u"\\User\\Setups\\" + step.lookup), step.expected) << platform::ToUtf8(step.lookup);
+  }
+}
+
+// While one thread reads a folder for its index, the others' look-ups go on, in other folders and
+// in that one; the changes they take from the queue meanwhile reach the index being read.
+struct ListingPause {
+  std::string folder;  // host folder whose listing pauses
+  std::function<void()> during;
+  bool done = false;
+};
+ListingPause* listingPause = nullptr;
+
+void PauseListing(const std::string& folder) {
+  if (listingPause && !listingPause->done && folder == listingPause->folder) {
+    listingPause->done = true;
+    listingPause->during();
+  }
+}
+
+TEST_F(FilePathTest, LookUpsGoOnWhileAFolderIsRead) {
+  MakeFolder("User/Large");
+  for (int i = 0; i < 500; ++i) MakeFile("User/Large/Setup " + std::to_string(i) + ".cfg");
+  MakeFolder("User/Other");
+  MakeFile("User/Other/Item.cfg");
+  EXPECT_EQ(StoredName(u"\\User\\Other\\ITEM.cfg"), u"Item.cfg");
+
+  const std::string large = Host("User/Large/"), other = Host("User/Other/");
+  bool otherAnswered = false;
+  std::u16string otherName, largeName;
+  ListingPause pause{RealRoot() + "/User/Large", [&] {
+                       // After the listing: only the queue can tell these.
+                       ASSERT_EQ(RunHelper({"host", "make", large + "NEW.cfg"}), 0);
+                       ASSERT_EQ(RunHelper({"host", "remove", large + "Setup 5.cfg"}), 0);
+                       ASSERT_EQ(RunHelper({"host", "rename", large + "Setup 6.cfg", large + "SETUP 6.CFG"}), 0);
+                       ASSERT_EQ(RunHelper({"host", "rename", other + "Item.cfg", other + "ITEM.CFG"}), 0);
+                       auto elsewhere = std::async(std::launch::async, [&] {
+                         otherName = StoredName(u"\\User\\Other\\item.cfg");
+                         largeName = StoredName(u"\\User\\Large\\new.cfg");
+                       });
+                       otherAnswered = elsewhere.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+                     }};
+  listingPause = &pause;
+  platform::files::OnFolderListed(PauseListing);
+  const std::u16string found = StoredName(u"\\User\\Large\\setup 7.CFG");
+  platform::files::OnFolderListed(nullptr);
+  listingPause = nullptr;
+  EXPECT_EQ(found, u"Setup 7.cfg");
+  ASSERT_TRUE(pause.done);
+  EXPECT_TRUE(otherAnswered);
+  EXPECT_EQ(otherName, u"ITEM.CFG");
+  EXPECT_EQ(largeName, u"NEW.cfg");
+  EXPECT_EQ(StoredName(u"\\User\\Large\\new.cfg"), u"NEW.cfg");
+  EXPECT_EQ(StoredName(u"\\User\\Large\\setup 5.cfg"), u"(absent)");
+  EXPECT_EQ(StoredName(u"\\User\\Large\\setup 6.cfg"), u"SETUP 6.CFG");
+  EXPECT_EQ(StoredName(u"\\User\\Large\\SETUP 8.cfg"), u"Setup 8.cfg");
 }
 
 // More folders than are indexed at once, and a folder that grows past the names kept: every
