@@ -157,6 +157,26 @@ void BM_ResolveNewNameAfterChange(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveNewNameAfterChange)->ArgName("files")->Arg(10)->Arg(10000);
 
+// A stat of the same absent name after the same change, paused alike: the yardstick.
+void BM_StatAfterChange(benchmark::State& state) {
+  platform::TemporaryRoot root;
+  const std::string folder = SettledFolder(root, state.range(0));
+  const std::string temporary = folder + "/Setup 2.cfg.tmp", setup = folder + "/Setup 2.cfg";
+  const std::string absent = folder + "/Setup.tmp";
+  struct stat st;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), setup.c_str()) != 0) {
+      state.ResumeTiming();
+      return state.SkipWithError("no change");
+    }
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(::stat(absent.c_str(), &st));
+  }
+}
+BENCHMARK(BM_StatAfterChange)->ArgName("files")->Arg(10)->Arg(10000);
+
 // 16 bytes per call into a file of \User, through WriteFile and through write(2) on the same
 // file system: the file goes back to its start every megabyte.
 void BM_WriteFile16(benchmark::State& state) {

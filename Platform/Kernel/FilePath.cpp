@@ -37,11 +37,12 @@ constexpr const char* kStateFolderHost = ".platform";
 
 bool IsSeparator(WCHAR c) { return c == u'\\' || c == u'/'; }
 
-// The root as a link-free host path, cached per configured root.
+// The root as a link-free host path, cached per configured root (a root is only ever set through
+// SetSystemRoot, which counts a generation).
 struct RootCache {
   std::mutex lock;
-  std::string configured;
-  std::string real;
+  uint64_t generation = 0;
+  std::string real;  // empty until resolved for `generation`
 };
 
 }  // namespace
@@ -49,14 +50,15 @@ struct RootCache {
 namespace files {
 
 std::string RealRoot() {
-  std::string configured = SystemRoot();
-  if (configured.empty()) return "";
   static auto* cache = new RootCache;  // lives until exit: files may be touched from destructors
+  const uint64_t generation = SystemRootGeneration();
   std::lock_guard guard(cache->lock);
-  if (cache->configured != configured || cache->real.empty()) {
+  if (cache->generation != generation || cache->real.empty()) {
+    const std::string configured = SystemRoot();
+    if (configured.empty()) return "";
     char* real = ::realpath(configured.c_str(), nullptr);
     if (!real) return "";
-    cache->configured = configured;
+    cache->generation = generation;
     cache->real = real;
     std::free(real);
   }
@@ -329,7 +331,7 @@ void DropAll(FolderIndexes& indexes, const FolderIndex* except = nullptr) {
 
 // The watch instance of this process, made on first use; -1 when none can be had.
 int Watches(FolderIndexes& indexes) {
-  if (forkedChild.exchange(false, std::memory_order_relaxed)) {
+  if (forkedChild.load(std::memory_order_relaxed) && forkedChild.exchange(false, std::memory_order_relaxed)) {
     // The parent's queue would steal its events; the child's own changes make its own.
     if (indexes.watches >= 0) ::close(indexes.watches);
     for (const auto& [folder, index] : indexes.byFolder) index->dropped = true;
@@ -432,7 +434,7 @@ void Keep(FolderIndexes& indexes, FolderIndex& index, size_t count) {
 
 // The stored name of `name` in a host folder, found without regard to case; ENOENT when absent.
 // `folderStat` is the folder's stat taken on the way to it, null when none was.
-int FindFolded(const std::string& folder, const struct stat* folderStat, const std::u16string& name, bool atRoot,
+int FindFolded(const std::string& folder, const struct stat* folderStat, std::u16string_view name, bool atRoot,
                std::string& storedName) {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
@@ -549,8 +551,8 @@ enum class Indexed { kUnknown, kAbsent, kFound };
 
 // A name looked up in the index of its folder, when the index holds without draining the queue:
 // then an absent name costs no host call at all.
-Indexed FindIndexed(const std::string& folder, const struct stat& folderStat, const std::u16string& name,
-                    const std::string& nameUtf8, std::string& storedName) {
+Indexed FindIndexed(const std::string& folder, const struct stat& folderStat, std::u16string_view name,
+                    std::string_view nameUtf8, std::string& storedName) {
   FoldedName key;
   if (!key.Assign(name)) return Indexed::kUnknown;
   const FolderStamp stamp(folderStat);
@@ -565,30 +567,27 @@ Indexed FindIndexed(const std::string& folder, const struct stat& folderStat, co
 // Finds a name in a host folder, exactly first, then by case-insensitive comparison. Returns 0
 // and the stored name with its lstat, or an errno (ENOENT when absent). `folderStat` is the
 // folder's stat taken on the way to it, null when none was; a new name at the end of a path is
-// often known absent from the folder's index alone.
-int FindEntry(const std::string& folder, const struct stat* folderStat, const std::u16string& name,
-              const std::string& nameUtf8, bool atRoot, bool last, std::string& storedName, struct stat& st) {
-  std::string path;
-  path.reserve(folder.size() + 1 + nameUtf8.size());
-  path.append(folder).append(1, '/');
+// often known absent from the folder's index alone. `folder` is given back as it came.
+int FindEntry(std::string& folder, const struct stat* folderStat, std::u16string_view name, const std::string& nameUtf8,
+              bool atRoot, bool last, std::string& storedName, struct stat& st) {
+  const size_t folderLength = folder.size();
+  auto lstatIn = [&](const std::string& entry) {
+    folder.append(1, '/').append(entry);
+    const int error = ::lstat(folder.c_str(), &st) == 0 ? 0 : errno;
+    folder.resize(folderLength);
+    return error;
+  };
   if (folderStat && last) {
     const Indexed indexed = FindIndexed(folder, *folderStat, name, nameUtf8, storedName);
     if (indexed == Indexed::kAbsent) return ENOENT;
-    if (indexed == Indexed::kFound) {
-      path.append(storedName);
-      return ::lstat(path.c_str(), &st) == 0 ? 0 : errno;
-    }
+    if (indexed == Indexed::kFound) return lstatIn(storedName);
   }
-  path.append(nameUtf8);
-  if (::lstat(path.c_str(), &st) == 0) {
-    storedName = nameUtf8;
-    return 0;
+  if (int error = lstatIn(nameUtf8); error != ENOENT) {
+    if (error == 0) storedName = nameUtf8;
+    return error;
   }
-  if (errno != ENOENT) return errno;
   if (int error = FindFolded(folder, folderStat, name, atRoot, storedName)) return error;
-  path.resize(folder.size() + 1);
-  path.append(storedName);
-  return ::lstat(path.c_str(), &st) == 0 ? 0 : errno;
+  return lstatIn(storedName);
 }
 
 WCHAR Fold(WCHAR c) { return towlower(c); }
@@ -637,60 +636,72 @@ DWORD ResolvePath(LPCWSTR platformPath, ResolvedPath& out, unsigned flags) {
     out.exists = out.isDirectory = out.isRoot = true;
     return ERROR_SUCCESS;
   }
-  if (_wcsicmp(std::u16string(parts[0]).c_str(), kStateFolder) == 0) return ERROR_ACCESS_DENIED;
+  if (parts[0].size() == std::char_traits<char16_t>::length(kStateFolder) &&
+      _wcsnicmp(parts[0].data(), kStateFolder, parts[0].size()) == 0) {
+    return ERROR_ACCESS_DENIED;
+  }
 
   out.spelled = parts.back();
-  std::string current = root;
+  out.platform.reserve(length + 1);
+  // The host path of the folder looked in; each name is appended to it in turn.
+  std::string current;
+  current.reserve(root.size() + 1 + 3 * length);
+  current = root;
   struct stat folderStat {};  // of `current`, below the root: the look-up of the next name needs it
+  std::string nameUtf8, stored, linkEntry;
+  std::u16string converted;
   for (size_t k = 0; k < parts.size(); ++k) {
-    bool last = k + 1 == parts.size();
-    std::u16string name(parts[k]);
-    std::string nameUtf8 = ToUtf8(name);
+    const bool last = k + 1 == parts.size();
+    const std::u16string_view name = parts[k];
+    nameUtf8 = ToUtf8(name);
     if (nameUtf8.size() > NAME_MAX) return ERROR_FILENAME_EXCED_RANGE;
-    if (last && HasWildcards(name)) {
-      out.host = out.entry = current + "/" + nameUtf8;
+    auto absent = [&] {
+      current.append(1, '/').append(nameUtf8);
+      out.entry = current;
+      out.host = std::move(current);
       out.platform += u'\\';
       out.platform += name;
       out.name = name;
       return ERROR_SUCCESS;
-    }
-    std::string stored;
+    };
+    if (last && HasWildcards(name)) return absent();
     struct stat st;
     int error = FindEntry(current, k == 0 ? nullptr : &folderStat, name, nameUtf8, k == 0, last, stored, st);
     if (error == ENOENT) {
       if (!last) return ERROR_PATH_NOT_FOUND;
-      out.host = out.entry = current + "/" + nameUtf8;
-      out.platform += u'\\';
-      out.platform += name;
-      out.name = name;
-      return ERROR_SUCCESS;
+      return absent();
     }
     if (error) return error == ENOTDIR ? ERROR_PATH_NOT_FOUND : files::ErrorFromErrno(error);
 
-    std::string next = current + "/" + stored;
-    if (S_ISLNK(st.st_mode)) {
+    current.append(1, '/').append(stored);
+    const bool link = S_ISLNK(st.st_mode);
+    if (link) {
       // A link is followed only when its whole target stays inside the namespace.
-      char* target = ::realpath(next.c_str(), nullptr);
+      char* target = ::realpath(current.c_str(), nullptr);
       if (!target) return ERROR_ACCESS_DENIED;
-      next = target;
+      if (last) linkEntry = current;
+      current = target;
       std::free(target);
-      if (!InsideNamespace(root, next) || ::stat(next.c_str(), &st) != 0) {
+      if (!InsideNamespace(root, current) || ::stat(current.c_str(), &st) != 0) {
         return ERROR_ACCESS_DENIED;
       }
     }
-    std::u16string storedName = stored == nameUtf8 ? name : FromUtf8(stored);
+    std::u16string_view storedName = name;
+    if (stored != nameUtf8) {
+      converted = FromUtf8(stored);
+      storedName = converted;
+    }
     out.platform += u'\\';
     out.platform += storedName;
     if (k == 0 && (!last || S_ISDIR(st.st_mode))) out.volume = storedName;
     if (!last) {
       if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
-      current = std::move(next);
       folderStat = st;
       continue;
     }
-    out.entry = current + "/" + stored;
-    out.host = std::move(next);
-    out.name = std::move(storedName);
+    out.entry = link ? std::move(linkEntry) : current;
+    out.host = std::move(current);
+    out.name = storedName;
     out.exists = true;
     out.isDirectory = S_ISDIR(st.st_mode);
     if (out.trailingSeparator && !out.isDirectory) return ERROR_INVALID_NAME;
