@@ -132,14 +132,16 @@ class FoldedName {
     for (size_t i = 0; i < size_; ++i) units_[i] = towlower(name[i]);
     return true;
   }
-  // From a host name with no byte above ASCII: its platform spelling is the same bytes.
+  // From a host name with no byte above ASCII, whose platform spelling is the same bytes; false
+  // for any other.
   bool AssignAscii(std::string_view name) {
     if (name.size() > kMaxNameLength) return false;
-    size_ = name.size();
-    for (size_t i = 0; i < size_; ++i) {
+    for (size_t i = 0; i < name.size(); ++i) {
       const char c = name[i];
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
       units_[i] = c >= 'A' && c <= 'Z' ? static_cast<char16_t>(c + 32) : static_cast<char16_t>(c);
     }
+    size_ = name.size();
     return true;
   }
 
@@ -250,9 +252,7 @@ bool SparesDrain(const FolderStamp& stamp, const struct timespec& now) {
 bool ListedName(std::string_view candidate, bool atRoot, FoldedName& key) {
   if (candidate.empty() || candidate == "." || candidate == "..") return false;
   if (atRoot && candidate == kStateFolderHost) return false;
-  if (std::all_of(candidate.begin(), candidate.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    return key.AssignAscii(candidate);
-  }
+  if (key.AssignAscii(candidate)) return true;
   const std::u16string wide = FromUtf8(candidate);
   return ToUtf8(wide) == candidate && key.Assign(wide);
 }
@@ -412,15 +412,12 @@ int TakeFound(const NameMap& stored, const FoldedName& key, std::string_view exa
   return 0;
 }
 
-// The index of a folder when it holds for the folder as `stamp` shows it now without draining the
-// queue; null otherwise. The caller holds the lock.
-FolderIndex* CurrentIndex(FolderIndexes& indexes, const std::string& folder, const FolderStamp& stamp) {
-  auto it = indexes.byFolder.find(folder);
-  if (it == indexes.byFolder.end()) return nullptr;
-  FolderIndex& index = *it->second;
-  if (index.listing) return nullptr;
-  if (index.watch < 0) return index.stamp == stamp ? &index : nullptr;
-  return index.appliedSettled && index.applied == stamp ? &index : nullptr;
+// Whether an index holds for its folder as `stamp` shows it now, without draining the queue. The
+// caller holds the lock.
+bool IsCurrent(const FolderIndex& index, const FolderStamp& stamp) {
+  if (index.listing) return false;
+  if (index.watch < 0) return index.stamp == stamp;
+  return index.appliedSettled && index.applied == stamp;
 }
 
 // Keeps a listed index within the limits; the caller holds the lock.
@@ -452,12 +449,14 @@ int FindFolded(const std::string& folder, const struct stat* folderStat, std::u1
   {
     std::lock_guard guard(indexes.lock);
     const int watches = Watches(indexes);
-    if (const FolderIndex* index = CurrentIndex(indexes, folder, stamp)) return TakeFound(index->stored, key, {}, storedName);
-    DrainChanges(indexes);
-    bool listedElsewhere = false;
     auto it = indexes.byFolder.find(folder);
-    if (it != indexes.byFolder.end()) {
-      FolderIndex& index = *it->second;
+    std::shared_ptr<FolderIndex> known = it != indexes.byFolder.end() ? it->second : nullptr;
+    if (known && IsCurrent(*known, stamp)) return TakeFound(known->stored, key, {}, storedName);
+    DrainChanges(indexes);
+    // A drain only drops indexes; it makes none.
+    bool listedElsewhere = false;
+    if (known && !known->dropped) {
+      FolderIndex& index = *known;
       if (index.listing) {
         // Another thread reads it: read it here too, and leave the keeping to that thread.
         listedElsewhere = true;
@@ -469,7 +468,7 @@ int FindFolded(const std::string& folder, const struct stat* folderStat, std::u1
         }
         return TakeFound(index.stored, key, {}, storedName);
       } else {
-        DropIndex(indexes, it->second);
+        DropIndex(indexes, known);
       }
     }
     if (!listedElsewhere && watches >= 0) {
@@ -559,9 +558,9 @@ Indexed FindIndexed(const std::string& folder, const struct stat& folderStat, st
   FolderIndexes& indexes = Indexes();
   std::lock_guard guard(indexes.lock);
   Watches(indexes);
-  const FolderIndex* index = CurrentIndex(indexes, folder, stamp);
-  if (!index) return Indexed::kUnknown;
-  return TakeFound(index->stored, key, nameUtf8, storedName) == 0 ? Indexed::kFound : Indexed::kAbsent;
+  auto it = indexes.byFolder.find(folder);
+  if (it == indexes.byFolder.end() || !IsCurrent(*it->second, stamp)) return Indexed::kUnknown;
+  return TakeFound(it->second->stored, key, nameUtf8, storedName) == 0 ? Indexed::kFound : Indexed::kAbsent;
 }
 
 // Finds a name in a host folder, exactly first, then by case-insensitive comparison. Returns 0
@@ -591,6 +590,16 @@ int FindEntry(std::string& folder, const struct stat* folderStat, std::u16string
 }
 
 WCHAR Fold(WCHAR c) { return towlower(c); }
+
+// The host spelling of a platform name, into a buffer kept from the name before.
+void AssignHostName(std::string& host, std::u16string_view name) {
+  if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
+    host.resize(name.size());
+    std::transform(name.begin(), name.end(), host.begin(), [](char16_t c) { return static_cast<char>(c); });
+  } else {
+    host = ToUtf8(name);
+  }
+}
 
 }  // namespace
 
@@ -653,7 +662,7 @@ DWORD ResolvePath(LPCWSTR platformPath, ResolvedPath& out, unsigned flags) {
   for (size_t k = 0; k < parts.size(); ++k) {
     const bool last = k + 1 == parts.size();
     const std::u16string_view name = parts[k];
-    nameUtf8 = ToUtf8(name);
+    AssignHostName(nameUtf8, name);
     if (nameUtf8.size() > NAME_MAX) return ERROR_FILENAME_EXCED_RANGE;
     auto absent = [&] {
       current.append(1, '/').append(nameUtf8);
