@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -348,6 +350,11 @@ int Watches(FolderIndexes& indexes) {
   return indexes.watches;
 }
 
+// A name made or gone from a watched folder (not the folder itself).
+bool IsNameChange(const struct inotify_event& event) {
+  return event.len != 0 && (event.mask & (IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM)) != 0;
+}
+
 // Applies every queued change to the watched indexes.
 void DrainChanges(FolderIndexes& indexes) {
   if (indexes.watches < 0 || indexes.byWatch.empty()) return;
@@ -361,9 +368,30 @@ void DrainChanges(FolderIndexes& indexes) {
       DropAll(indexes);
       return;
     }
-    for (ssize_t at = 0; at < length;) {
+    // Within one read only the last change of a name counts: each sets whether the name is
+    // there. A save's temporary name, made and renamed away, then costs the index nothing.
+    std::array<const struct inotify_event*, 32> events;
+    size_t eventCount = 0;
+    bool coalesce = true;
+    for (ssize_t at = 0; at < length && coalesce;) {
       const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      if (eventCount == events.size()) coalesce = false;
+      else events[eventCount++] = event;
+    }
+    auto changesLater = [&](size_t at, const struct inotify_event& event) {
+      if (!coalesce || !IsNameChange(event)) return false;
+      for (size_t later = at + 1; later < eventCount; ++later) {
+        const struct inotify_event& other = *events[later];
+        if (other.wd == event.wd && IsNameChange(other) && std::strcmp(other.name, event.name) == 0) return true;
+      }
+      return false;
+    };
+    size_t next = 0;
+    for (ssize_t at = 0; at < length; ++next) {
+      const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      if (changesLater(next, *event)) continue;
       if (event->mask & IN_Q_OVERFLOW) {
         DropAll(indexes);
         continue;

@@ -212,6 +212,34 @@ TEST_F(FilePathTest, ChangesByAnotherProgramRightAfterAnIndexAreSeenAtOnce) {
   }
 }
 
+// Several changes of the same names between two look-ups: each name is as its last change left it.
+TEST_F(FilePathTest, ChangesMadeTogetherAreSeenAsTheyEnded) {
+  MakeFolder("User/Setups");
+  for (int i = 0; i < 10; ++i) MakeFile("User/Setups/Setup " + std::to_string(i) + ".cfg");
+  const std::string folder = Host("User/Setups/");
+  EXPECT_EQ(StoredName(u"\\User\\Setups\\new.cfg"), u"(absent)");
+  const std::vector<std::vector<std::string>> changes = {
+      {"make", "Setup 1.cfg.tmp"},         {"rename", "Setup 1.cfg.tmp", "Setup 1.cfg"},
+      {"make", "Gone.CFG"},                {"remove", "Gone.CFG"},
+      {"remove", "Setup 2.cfg"},           {"make", "Setup 2.cfg"},
+      {"remove", "Setup 3.cfg"},           {"make", "SETUP 3.CFG"},
+      {"rename", "Setup 4.cfg", "Moved.cfg"}, {"rename", "Moved.cfg", "setup 4.CFG"},
+  };
+  for (const auto& change : changes) {
+    std::vector<std::string> arguments{"host", change[0], folder + change[1]};
+    if (change.size() > 2) arguments.push_back(folder + change[2]);
+    ASSERT_EQ(RunHelper(arguments), 0) << change[0] << " " << change[1];
+  }
+  const std::pair<std::u16string, std::u16string> expected[] = {
+      {u"setup 1.cfg.TMP", u"(absent)"}, {u"SETUP 1.cfg", u"Setup 1.cfg"}, {u"gone.cfg", u"(absent)"},
+      {u"setup 2.CFG", u"Setup 2.cfg"},  {u"Setup 3.cfg", u"SETUP 3.CFG"}, {u"SETUP 4.CFG", u"setup 4.CFG"},
+      {u"moved.cfg", u"(absent)"},       {u"setup 5.CFG", u"Setup 5.cfg"},
+  };
+  for (const auto& [lookup, name] : expected) {
+    EXPECT_EQ(StoredName(u"\\User\\Setups\\" + lookup), name) << platform::ToUtf8(lookup);
+  }
+}
+
 TEST_F(FilePathTest, AFolderMadeAgainUnderTheSameNameIsReadAgain) {
   MakeFolder("User/Setups");
   MakeFile("User/Setups/A.cfg");
