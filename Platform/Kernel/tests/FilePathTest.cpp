@@ -42,6 +42,27 @@ class FilePathTest : public FileFixture {
     EXPECT_EQ(platform::ResolvePath(path.c_str(), resolved), 0u) << platform::ToUtf8(path);
     return resolved.exists ? resolved.name : std::u16string(u"(absent)");
   }
+
+  // Another program changes names in a host folder: the helper's host call ("make", "remove",
+  // "rename", "mkdir") on them.
+  static void ChangeNames(const std::string& folder, const std::vector<std::string>& change) {
+    std::vector<std::string> arguments{"host", change[0], folder + change[1]};
+    if (change.size() > 2) arguments.push_back(folder + change[2]);
+    EXPECT_EQ(RunHelper(arguments), 0) << change[0] << " " << change[1];
+  }
+
+  struct Step {
+    std::vector<std::string> change;  // by another program, on names in the folder (or none)
+    std::u16string lookup;            // in the folder
+    std::u16string expected;
+  };
+  // Each step's change, then its look-up in the folder (a platform path ending in a separator).
+  static void RunSteps(const std::string& hostFolder, const std::u16string& folder, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      if (!step.change.empty()) ChangeNames(hostFolder, step.change);
+      EXPECT_EQ(StoredName(folder + step.lookup), step.expected) << platform::ToUtf8(step.lookup);
+    }
+  }
 };
 
 struct PathCase {
@@ -183,12 +204,7 @@ TEST_F(FilePathTest, ChangesByAnotherProgramRightAfterAnIndexAreSeenAtOnce) {
   const std::string folder = Host("User/Setups/");
   EXPECT_EQ(StoredName(u"\\User\\Setups\\new.cfg"), u"(absent)");
   EXPECT_EQ(StoredName(u"\\User\\Setups\\SETUP 7.CFG"), u"Setup 7.cfg");
-  struct Step {
-    std::vector<std::string> change;  // host call of the helper, on names in the folder
-    std::u16string lookup;            // in the folder
-    std::u16string expected;
-  };
-  const Step steps[] = {
+  RunSteps(folder, u"\\User\\Setups\\", {
       {{"make", "NeW.cFg"}, u"new.cfg", u"NeW.cFg"},
       {{"rename", "Setup 8.cfg", "SETUP 8.CFG"}, u"setup 8.cfg", u"SETUP 8.CFG"},
       {{"remove", "Setup 7.cfg"}, u"Setup 7.CFG", u"(absent)"},
@@ -201,15 +217,7 @@ TEST_F(FilePathTest, ChangesByAnotherProgramRightAfterAnIndexAreSeenAtOnce) {
       {{"rename", "Other.CFG", "Setup 10.cfg"}, u"setup 10.CFG", u"Setup 10.cfg"},
       {{}, u"OTHER.cfg", u"(absent)"},
       {{"mkdir", "SUB"}, u"sub", u"SUB"},
-  };
-  for (const Step& step : steps) {
-    if (!step.change.empty()) {
-      std::vector<std::string> arguments{"host", step.change[0], folder + step.change[1]};
-      if (step.change.size() > 2) arguments.push_back(folder + step.change[2]);
-      ASSERT_EQ(RunHelper(arguments), 0) << step.change[0] << " " << step.change[1];
-    }
-    EXPECT_EQ(StoredName(u"\\User\\Setups\\" + step.lookup), step.expected) << platform::ToUtf8(step.lookup);
-  }
+  });
 }
 
 // Several changes of the same names between two look-ups: each name is as its last change left it.
@@ -225,19 +233,17 @@ TEST_F(FilePathTest, ChangesMadeTogetherAreSeenAsTheyEnded) {
       {"remove", "Setup 3.cfg"},           {"make", "SETUP 3.CFG"},
       {"rename", "Setup 4.cfg", "Moved.cfg"}, {"rename", "Moved.cfg", "setup 4.CFG"},
   };
-  for (const auto& change : changes) {
-    std::vector<std::string> arguments{"host", change[0], folder + change[1]};
-    if (change.size() > 2) arguments.push_back(folder + change[2]);
-    ASSERT_EQ(RunHelper(arguments), 0) << change[0] << " " << change[1];
-  }
-  const std::pair<std::u16string, std::u16string> expected[] = {
-      {u"setup 1.cfg.TMP", u"(absent)"}, {u"SETUP 1.cfg", u"Setup 1.cfg"}, {u"gone.cfg", u"(absent)"},
-      {u"setup 2.CFG", u"Setup 2.cfg"},  {u"Setup 3.cfg", u"SETUP 3.CFG"}, {u"SETUP 4.CFG", u"setup 4.CFG"},
-      {u"moved.cfg", u"(absent)"},       {u"setup 5.CFG", u"Setup 5.cfg"},
-  };
-  for (const auto& [lookup, name] : expected) {
-    EXPECT_EQ(StoredName(u"\\User\\Setups\\" + lookup), name) << platform::ToUtf8(lookup);
-  }
+  for (const auto& change : changes) ChangeNames(folder, change);
+  RunSteps(folder, u"\\User\\Setups\\", {
+      {{}, u"setup 1.cfg.TMP", u"(absent)"},
+      {{}, u"SETUP 1.cfg", u"Setup 1.cfg"},
+      {{}, u"gone.cfg", u"(absent)"},
+      {{}, u"setup 2.CFG", u"Setup 2.cfg"},
+      {{}, u"Setup 3.cfg", u"SETUP 3.CFG"},
+      {{}, u"SETUP 4.CFG", u"setup 4.CFG"},
+      {{}, u"moved.cfg", u"(absent)"},
+      {{}, u"setup 5.CFG", u"Setup 5.cfg"},
+  });
 }
 
 TEST_F(FilePathTest, AFolderMadeAgainUnderTheSameNameIsReadAgain) {
@@ -280,12 +286,7 @@ TEST_F(FilePathTest, ASettledFolderSeesTheFirstChangeAfterIt) {
   const std::string folder = Host("User/Setups/");
   EXPECT_EQ(StoredName(u"\\User\\Setups\\new.cfg"), u"(absent)");
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  struct Step {
-    std::vector<std::string> change;  // host call of the helper, on names in the folder
-    std::u16string lookup;
-    std::u16string expected;
-  };
-  const Step steps[] = {
+  RunSteps(folder, u"\\User\\Setups\\", {
       {{}, u"new.cfg", u"(absent)"},
       {{}, u"NEW.cfg", u"(absent)"},
       {{}, u"setup 9.CFG", u"setup 9.CFG"},  // the spelling asked for, where it is stored
@@ -295,15 +296,7 @@ TEST_F(FilePathTest, ASettledFolderSeesTheFirstChangeAfterIt) {
       {{"remove", "Setup 9.cfg"}, u"SETUP 9.cfg", u"setup 9.CFG"},
       {{"rename", "Setup 3.cfg", "Other.cfg"}, u"setup 3.cfg", u"(absent)"},
       {{}, u"OTHER.CFG", u"Other.cfg"},
-  };
-  for (const Step& step : steps) {
-    if (!step.change.empty()) {
-      std::vector<std::string> arguments{"host", step.change[0], folder + step.change[1]};
-      if (step.change.size() > 2) arguments.push_back(folder + step.change[2]);
-      ASSERT_EQ(RunHelper(arguments), 0) << step.change[0] << " " << step.change[1];
-    }
-    EXPECT_EQ(StoredName(u"\\User\\Setups\\" + step.lookup), step.expected) << platform::ToUtf8(step.lookup);
-  }
+  });
 }
 
 // While one thread reads a folder for its index, the others' look-ups go on, in other folders and
