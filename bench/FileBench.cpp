@@ -135,13 +135,15 @@ void BM_PosixSaveCycleInFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_PosixSaveCycleInFolder)->ArgName("files")->Arg(10)->Arg(10000);
 
-// The look-up alone, each right after another program's kind of change of the folder (a name
-// made and renamed over another), outside the timing.
-void BM_ResolveNewNameAfterChange(benchmark::State& state) {
+// Each look-up of a new name ("Setup.tmp", whose host path it is given) right after another
+// program's kind of change of the folder (a name made and renamed over another), outside the
+// timing.
+template <typename LookUp>
+void AfterEachChange(benchmark::State& state, LookUp lookUp) {
   platform::TemporaryRoot root;
   const std::string folder = SettledFolder(root, state.range(0));
   const std::string temporary = folder + "/Setup 2.cfg.tmp", setup = folder + "/Setup 2.cfg";
-  platform::ResolvedPath resolved;
+  const std::string absent = folder + "/Setup.tmp";
   for (auto _ : state) {
     state.PauseTiming();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -150,12 +152,26 @@ void BM_ResolveNewNameAfterChange(benchmark::State& state) {
       return state.SkipWithError("no change");
     }
     state.ResumeTiming();
+    lookUp(absent);
+  }
+}
+
+void BM_ResolveNewNameAfterChange(benchmark::State& state) {
+  platform::ResolvedPath resolved;
+  AfterEachChange(state, [&](const std::string&) {
     DWORD error = platform::ResolvePath(u"\\User\\Many\\Setup.tmp", resolved);
     benchmark::DoNotOptimize(error);
     benchmark::DoNotOptimize(resolved.host.data());
-  }
+  });
 }
 BENCHMARK(BM_ResolveNewNameAfterChange)->ArgName("files")->Arg(10)->Arg(10000);
+
+// A stat of the same absent name after the same change, paused alike: the yardstick.
+void BM_StatAfterChange(benchmark::State& state) {
+  struct stat st;
+  AfterEachChange(state, [&](const std::string& absent) { benchmark::DoNotOptimize(::stat(absent.c_str(), &st)); });
+}
+BENCHMARK(BM_StatAfterChange)->ArgName("files")->Arg(10)->Arg(10000);
 
 // 16 bytes per call into a file of \User, through WriteFile and through write(2) on the same
 // file system: the file goes back to its start every megabyte.

@@ -25,6 +25,9 @@ bool IsStateFolder(std::string_view hostName);
 // Whether folder indexes may follow changes through watches (the default), or only through the
 // folders' times, as in a process that cannot have watches; drops every index kept.
 void UseFolderWatches(bool use);
+// Called by a thread that has just read a folder's names for a watched index, before it keeps
+// them (null: nothing); lets a test act at that moment.
+void OnFolderListed(void (*listed)(const std::string& hostFolder));
 
 // Whether the board could name an item so: no refused character, not too long.
 bool IsValidName(std::u16string_view name);

@@ -9,15 +9,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Platform/Kernel/FileInternal.h"
@@ -34,11 +39,12 @@ constexpr const char* kStateFolderHost = ".platform";
 
 bool IsSeparator(WCHAR c) { return c == u'\\' || c == u'/'; }
 
-// The root as a link-free host path, cached per configured root.
+// The root as a link-free host path, cached per configured root (a root is only ever set through
+// SetSystemRoot, which counts a generation).
 struct RootCache {
   std::mutex lock;
-  std::string configured;
-  std::string real;
+  uint64_t generation = 0;
+  std::string real;  // empty until resolved for `generation`
 };
 
 }  // namespace
@@ -46,14 +52,15 @@ struct RootCache {
 namespace files {
 
 std::string RealRoot() {
-  std::string configured = SystemRoot();
-  if (configured.empty()) return "";
   static auto* cache = new RootCache;  // lives until exit: files may be touched from destructors
+  const uint64_t generation = SystemRootGeneration();
   std::lock_guard guard(cache->lock);
-  if (cache->configured != configured || cache->real.empty()) {
+  if (cache->generation != generation || cache->real.empty()) {
+    const std::string configured = SystemRoot();
+    if (configured.empty()) return "";
     char* real = ::realpath(configured.c_str(), nullptr);
     if (!real) return "";
-    cache->configured = configured;
+    cache->generation = generation;
     cache->real = real;
     std::free(real);
   }
@@ -116,27 +123,61 @@ bool HasWildcards(std::u16string_view name) {
   return name.find_first_of(u"*?") != std::u16string_view::npos;
 }
 
-std::u16string Folded(std::u16string_view name) {
-  std::u16string folded(name);
-  for (char16_t& c : folded) c = towlower(c);
-  return folded;
-}
+// A name folded for the case-insensitive look-up, kept on the stack: names hold 255 units at most.
+class FoldedName {
+ public:
+  std::u16string_view view() const { return {units_, size_}; }
+  // From a platform name.
+  bool Assign(std::u16string_view name) {
+    if (name.size() > kMaxNameLength) return false;
+    size_ = name.size();
+    for (size_t i = 0; i < size_; ++i) units_[i] = towlower(name[i]);
+    return true;
+  }
+  // From a host name with no byte above ASCII, whose platform spelling is the same bytes; false
+  // for any other.
+  bool AssignAscii(std::string_view name) {
+    if (name.size() > kMaxNameLength) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const char c = name[i];
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+      units_[i] = c >= 'A' && c <= 'Z' ? static_cast<char16_t>(c + 32) : static_cast<char16_t>(c);
+    }
+    size_ = name.size();
+    return true;
+  }
+
+ private:
+  char16_t units_[kMaxNameLength];
+  size_t size_ = 0;
+};
+
+struct FoldedHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view key) const noexcept { return std::hash<std::u16string_view>{}(key); }
+};
+
+// Every stored name by its folded spelling (the smallest first: a look-up takes it).
+using NameMap = std::unordered_map<std::u16string, std::vector<std::string>, FoldedHash, std::equal_to<>>;
 
 // The names of a host folder by their folded spelling, each with every stored name that folds
-// to it (the smallest first: a lookup takes it), for the folder `stamp` names.
+// to it, for the folder `stamp` names.
 //
 // An index is kept valid in one of two ways. With a watch on the folder, every change of its
 // names by any process is queued before the changing call returns; the queue is drained before
-// each lookup, so the index follows every change without reading the folder again. Without one,
+// a look-up, so the index follows every change without reading the folder again. Without one,
 // the index holds only for the folder's change and modification times, and only when they lie
 // at least a second before the listing was read, so that a later change cannot carry the same
-// times even on a file system that counts in seconds.
+// times even on a file system that counts in seconds. The same rule spares a watched index the
+// drain: a folder whose times were settled when its changes were last applied, and are the same
+// now, has not changed since.
 struct FolderStamp {
   dev_t device = 0;
   ino_t inode = 0;
   struct timespec modified {};
   struct timespec changed {};
 
+  FolderStamp() = default;
   explicit FolderStamp(const struct stat& st)
       : device(st.st_dev), inode(st.st_ino), modified(st.st_mtim), changed(st.st_ctim) {}
   bool SameFolder(const FolderStamp& other) const { return device == other.device && inode == other.inode; }
@@ -148,16 +189,27 @@ struct FolderStamp {
 };
 
 struct FolderIndex {
-  FolderStamp stamp;
+  std::string folder;
+  FolderStamp stamp;  // the folder listed, and its times then
   bool atRoot = false;
   int watch = -1;  // the folder's watch; -1 when the index holds by the folder's times
-  std::unordered_map<std::u16string, std::vector<std::string>> stored;
+  // Read by one thread outside the lock: the changes other threads drain meanwhile wait in
+  // `journal` (true: made, false: gone), in their order.
+  bool listing = false;
+  std::vector<std::pair<bool, std::string>> journal;
+  bool dropped = false;  // no longer kept
+  // The folder's times seen before its changes were last applied, and whether they spare the
+  // drain while they stay so.
+  FolderStamp applied;
+  bool appliedSettled = false;
+  size_t count = 0;  // names counted in the indexes' total
+  NameMap stored;
 };
 
 struct FolderIndexes {
   std::mutex lock;
   std::unordered_map<std::string, std::shared_ptr<FolderIndex>> byFolder;
-  std::unordered_map<int, std::string> byWatch;
+  std::unordered_map<int, std::shared_ptr<FolderIndex>> byWatch;
   size_t names = 0;  // over every index kept
   int watches = -1;  // the watch instance of this process; -1 when it has none
   bool watchesTried = false;
@@ -173,6 +225,7 @@ constexpr uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_M
 
 // Set in a forked child, whose queue and indexes are its parent's: it makes its own.
 std::atomic<bool> forkedChild{false};
+std::atomic<void (*)(const std::string&)> folderListed{nullptr};
 
 FolderIndexes& Indexes() {
   static auto* indexes = [] {
@@ -184,18 +237,33 @@ FolderIndexes& Indexes() {
 
 long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
 
-// The platform spelling of a host name; false when the name is not part of the namespace or no
-// platform spelling leads back to it.
-bool ListedName(std::string_view candidate, bool atRoot, std::u16string& wide) {
+bool Settled(const FolderStamp& stamp, const struct timespec& now) {
+  const long long settled = Nanoseconds(now) - kSettledNanoseconds;
+  return Nanoseconds(stamp.modified) < settled && Nanoseconds(stamp.changed) < settled;
+}
+
+// Whether a watched index may skip the drain while the folder shows these times: settled, and on
+// a file system that keeps parts of a second (where one counts in seconds or two, a change can
+// carry the times of the one before it).
+bool SparesDrain(const FolderStamp& stamp, const struct timespec& now) {
+  return Settled(stamp, now) && stamp.modified.tv_nsec != 0 && stamp.changed.tv_nsec != 0;
+}
+
+// The folded platform spelling of a host name; false when the name is not part of the namespace
+// or no platform spelling leads back to it.
+bool ListedName(std::string_view candidate, bool atRoot, FoldedName& key) {
   if (candidate.empty() || candidate == "." || candidate == "..") return false;
   if (atRoot && candidate == kStateFolderHost) return false;
-  wide = FromUtf8(candidate);
-  return ToUtf8(wide) == candidate;
+  if (key.AssignAscii(candidate)) return true;
+  const std::u16string wide = FromUtf8(candidate);
+  return ToUtf8(wide) == candidate && key.Assign(wide);
 }
 
 // Adds a stored name; false when it was there already.
-bool AddName(FolderIndex& index, std::string_view candidate, const std::u16string& wide) {
-  std::vector<std::string>& names = index.stored[Folded(wide)];
+bool AddName(NameMap& stored, std::string_view candidate, const FoldedName& key) {
+  auto it = stored.find(key.view());
+  if (it == stored.end()) it = stored.emplace(std::u16string(key.view()), std::vector<std::string>()).first;
+  std::vector<std::string>& names = it->second;
   // Two host names may differ only in case; take the same one every time.
   auto at = std::lower_bound(names.begin(), names.end(), candidate);
   if (at != names.end() && *at == candidate) return false;
@@ -203,56 +271,72 @@ bool AddName(FolderIndex& index, std::string_view candidate, const std::u16strin
   return true;
 }
 
-bool RemoveName(FolderIndex& index, std::string_view candidate, const std::u16string& wide) {
-  auto it = index.stored.find(Folded(wide));
-  if (it == index.stored.end()) return false;
+bool RemoveName(NameMap& stored, std::string_view candidate, const FoldedName& key) {
+  auto it = stored.find(key.view());
+  if (it == stored.end()) return false;
   std::vector<std::string>& names = it->second;
   auto at = std::lower_bound(names.begin(), names.end(), candidate);
   if (at == names.end() || *at != candidate) return false;
   names.erase(at);
-  if (names.empty()) index.stored.erase(it);
+  if (names.empty()) stored.erase(it);
   return true;
 }
 
+// Applies a change of a name to a listing; answers how the count of names changed.
+int ApplyChange(NameMap& stored, bool made, std::string_view name, bool atRoot) {
+  FoldedName key;
+  if (!ListedName(name, atRoot, key)) return 0;
+  if (made) return AddName(stored, name, key) ? 1 : 0;
+  return RemoveName(stored, name, key) ? -1 : 0;
+}
+
 // The folder's names, read now; errno on failure. `same` tells whether the folder read is the
-// one `index.stamp` names (a folder replaced meanwhile is listed, but its listing is not kept).
-int ReadFolder(const std::string& folder, FolderIndex& index, size_t& count, bool& same) {
+// one `stamp` names (a folder replaced meanwhile is listed, but its listing is not kept).
+int ReadFolder(const std::string& folder, const FolderStamp& stamp, bool atRoot, NameMap& stored, size_t& count,
+               bool& same) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return errno;
   struct stat st;
-  same = ::fstat(::dirfd(dir), &st) == 0 && FolderStamp(st).SameFolder(index.stamp);
+  same = ::fstat(::dirfd(dir), &st) == 0 && FolderStamp(st).SameFolder(stamp);
+  FoldedName key;
   while (dirent* entry = ::readdir(dir)) {
-    std::u16string wide;
-    if (ListedName(entry->d_name, index.atRoot, wide) && AddName(index, entry->d_name, wide)) ++count;
+    if (ListedName(entry->d_name, atRoot, key) && AddName(stored, entry->d_name, key)) ++count;
   }
   ::closedir(dir);
   return 0;
 }
 
-void DropIndex(FolderIndexes& indexes, const std::string& folder) {
-  auto it = indexes.byFolder.find(folder);
-  if (it == indexes.byFolder.end()) return;
-  FolderIndex& index = *it->second;
-  for (const auto& [key, names] : index.stored) indexes.names -= names.size();
+// Takes its own reference: the maps may hold the last ones.
+void DropIndex(FolderIndexes& indexes, std::shared_ptr<FolderIndex> dropped) {
+  FolderIndex& index = *dropped;
+  if (index.dropped) return;
+  index.dropped = true;
+  auto it = indexes.byFolder.find(index.folder);
+  if (it != indexes.byFolder.end() && it->second.get() == &index) indexes.byFolder.erase(it);
   if (index.watch >= 0) {
     indexes.byWatch.erase(index.watch);
     ::inotify_rm_watch(indexes.watches, index.watch);
   }
-  indexes.byFolder.erase(it);
+  indexes.names -= index.count;
+  index.count = 0;
+  index.journal.clear();
 }
 
-void DropAll(FolderIndexes& indexes) {
-  for (const auto& [watch, folder] : indexes.byWatch) ::inotify_rm_watch(indexes.watches, watch);
-  indexes.byWatch.clear();
-  indexes.byFolder.clear();
-  indexes.names = 0;
+void DropAll(FolderIndexes& indexes, const FolderIndex* except = nullptr) {
+  std::vector<std::shared_ptr<FolderIndex>> all;
+  all.reserve(indexes.byFolder.size());
+  for (const auto& [folder, index] : indexes.byFolder) {
+    if (index.get() != except) all.push_back(index);
+  }
+  for (const auto& index : all) DropIndex(indexes, index);
 }
 
 // The watch instance of this process, made on first use; -1 when none can be had.
 int Watches(FolderIndexes& indexes) {
-  if (forkedChild.exchange(false, std::memory_order_relaxed)) {
+  if (forkedChild.load(std::memory_order_relaxed) && forkedChild.exchange(false, std::memory_order_relaxed)) {
     // The parent's queue would steal its events; the child's own changes make its own.
     if (indexes.watches >= 0) ::close(indexes.watches);
+    for (const auto& [folder, index] : indexes.byFolder) index->dropped = true;
     indexes.byWatch.clear();
     indexes.byFolder.clear();
     indexes.names = 0;
@@ -264,6 +348,11 @@ int Watches(FolderIndexes& indexes) {
     indexes.watches = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   }
   return indexes.watches;
+}
+
+// A name made or gone from a watched folder (not the folder itself).
+bool IsNameChange(const struct inotify_event& event) {
+  return event.len != 0 && (event.mask & (IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM)) != 0;
 }
 
 // Applies every queued change to the watched indexes.
@@ -279,28 +368,60 @@ void DrainChanges(FolderIndexes& indexes) {
       DropAll(indexes);
       return;
     }
-    for (ssize_t at = 0; at < length;) {
+    // Within one read only the last change of a name counts: each sets whether the name is
+    // there. A save's temporary name, made and renamed away, then costs the index nothing.
+    std::array<const struct inotify_event*, 32> events;
+    size_t eventCount = 0;
+    bool coalesce = true;
+    for (ssize_t at = 0; at < length && coalesce;) {
       const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      if (eventCount == events.size()) coalesce = false;
+      else events[eventCount++] = event;
+    }
+    auto changesLater = [&](size_t at, const struct inotify_event& event) {
+      if (!coalesce || !IsNameChange(event)) return false;
+      for (size_t later = at + 1; later < eventCount; ++later) {
+        const struct inotify_event& other = *events[later];
+        if (other.wd == event.wd && IsNameChange(other) && std::strcmp(other.name, event.name) == 0) return true;
+      }
+      return false;
+    };
+    size_t next = 0;
+    for (ssize_t at = 0; at < length; ++next) {
+      const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      if (changesLater(next, *event)) continue;
       if (event->mask & IN_Q_OVERFLOW) {
         DropAll(indexes);
         continue;
       }
       auto watched = indexes.byWatch.find(event->wd);
       if (watched == indexes.byWatch.end()) continue;
-      const std::string folder = watched->second;
+      const std::shared_ptr<FolderIndex> watchedIndex = watched->second;
+      FolderIndex& index = *watchedIndex;
       if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-        DropIndex(indexes, folder);
+        DropIndex(indexes, watchedIndex);
         continue;
       }
-      FolderIndex& index = *indexes.byFolder.at(folder);
-      std::u16string wide;
+      const bool made = (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0;
+      if (!made && !(event->mask & (IN_DELETE | IN_MOVED_FROM))) continue;
       const std::string_view name = event->len ? std::string_view(event->name) : std::string_view();
-      if (!ListedName(name, index.atRoot, wide)) continue;
-      if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
-        if (AddName(index, name, wide) && ++indexes.names > kMaxIndexedNames) DropIndex(indexes, folder);
-      } else if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
-        if (RemoveName(index, name, wide)) --indexes.names;
+      if (index.listing) {
+        if (index.journal.size() >= kMaxIndexedNames) {
+          DropIndex(indexes, watchedIndex);
+        } else {
+          index.journal.emplace_back(made, name);
+        }
+        continue;
+      }
+      const int change = ApplyChange(index.stored, made, name, index.atRoot);
+      if (change > 0) {
+        ++index.count;
+        if (++indexes.names > kMaxIndexedNames) DropIndex(indexes, watchedIndex);
+      } else if (change < 0) {
+        --index.count;
+        --indexes.names;
       }
     }
     // A read that left room for another event of the longest name took all that was queued:
@@ -309,43 +430,76 @@ void DrainChanges(FolderIndexes& indexes) {
   }
 }
 
-int TakeFound(const FolderIndex& index, const std::u16string& key, std::string& storedName) {
-  auto found = index.stored.find(key);
-  if (found == index.stored.end()) return ENOENT;
-  storedName = found->second.front();
+// The stored name of a folded name; the exact spelling when it is stored, else the smallest.
+int TakeFound(const NameMap& stored, const FoldedName& key, std::string_view exact, std::string& storedName) {
+  auto found = stored.find(key.view());
+  if (found == stored.end()) return ENOENT;
+  const std::vector<std::string>& names = found->second;
+  const bool hasExact = !exact.empty() && std::binary_search(names.begin(), names.end(), exact);
+  storedName = hasExact ? std::string(exact) : names.front();
   return 0;
 }
 
-// Keeps a fresh index within the limits; the caller holds the lock.
-void Keep(FolderIndexes& indexes, const std::string& folder, std::shared_ptr<FolderIndex> fresh, size_t count) {
-  if (indexes.byFolder.size() >= kMaxIndexedFolders || indexes.names + count > kMaxIndexedNames) DropAll(indexes);
-  if (fresh->watch >= 0) indexes.byWatch[fresh->watch] = folder;
-  indexes.byFolder.emplace(folder, std::move(fresh));
+// Whether an index holds for its folder as `stamp` shows it now, without draining the queue. The
+// caller holds the lock.
+bool IsCurrent(const FolderIndex& index, const FolderStamp& stamp) {
+  if (index.listing) return false;
+  if (index.watch < 0) return index.stamp == stamp;
+  return index.appliedSettled && index.applied == stamp;
+}
+
+// Keeps a listed index within the limits; the caller holds the lock.
+void Keep(FolderIndexes& indexes, FolderIndex& index, size_t count) {
+  if (indexes.byFolder.size() > kMaxIndexedFolders || indexes.names + count > kMaxIndexedNames) {
+    DropAll(indexes, &index);
+  }
+  index.count = count;
   indexes.names += count;
 }
 
 // The stored name of `name` in a host folder, found without regard to case; ENOENT when absent.
-int FindFolded(const std::string& folder, const std::u16string& name, bool atRoot, std::string& storedName) {
+// `folderStat` is the folder's stat taken on the way to it, null when none was.
+int FindFolded(const std::string& folder, const struct stat* folderStat, std::u16string_view name, bool atRoot,
+               std::string& storedName) {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  struct stat st;
-  if (::stat(folder.c_str(), &st) != 0) return errno;
-  const FolderStamp stamp(st);
-  const std::u16string key = Folded(name);
+  struct stat own;
+  if (!folderStat) {
+    if (::stat(folder.c_str(), &own) != 0) return errno;
+    folderStat = &own;
+  }
+  const FolderStamp stamp(*folderStat);
+  FoldedName key;
+  if (!key.Assign(name)) return ENOENT;
   FolderIndexes& indexes = Indexes();
+  std::shared_ptr<FolderIndex> fresh;
+  bool keepByTimes = true;
   {
     std::lock_guard guard(indexes.lock);
     const int watches = Watches(indexes);
-    DrainChanges(indexes);
     auto it = indexes.byFolder.find(folder);
-    if (it != indexes.byFolder.end()) {
-      const FolderIndex& index = *it->second;
-      if (index.watch >= 0 ? index.stamp.SameFolder(stamp) : index.stamp == stamp) {
-        return TakeFound(index, key, storedName);
+    std::shared_ptr<FolderIndex> known = it != indexes.byFolder.end() ? it->second : nullptr;
+    if (known && IsCurrent(*known, stamp)) return TakeFound(known->stored, key, {}, storedName);
+    DrainChanges(indexes);
+    // A drain only drops indexes; it makes none.
+    bool listedElsewhere = false;
+    if (known && !known->dropped) {
+      FolderIndex& index = *known;
+      if (index.listing) {
+        // Another thread reads it: read it here too, and leave the keeping to that thread.
+        listedElsewhere = true;
+        keepByTimes = false;
+      } else if (index.watch >= 0 ? index.stamp.SameFolder(stamp) : index.stamp == stamp) {
+        if (index.watch >= 0) {
+          index.applied = stamp;
+          index.appliedSettled = SparesDrain(stamp, now);
+        }
+        return TakeFound(index.stored, key, {}, storedName);
+      } else {
+        DropIndex(indexes, known);
       }
-      DropIndex(indexes, folder);
     }
-    if (watches >= 0) {
+    if (!listedElsewhere && watches >= 0) {
       // The watch comes first: a change while the folder is read is then both listed and
       // queued, and applying it again changes nothing.
       const int watch = ::inotify_add_watch(watches, folder.c_str(), kWatchedEvents);
@@ -353,61 +507,127 @@ int FindFolded(const std::string& folder, const std::u16string& name, bool atRoo
         // The same folder under another path shares the watch: one index per watch.
         auto other = indexes.byWatch.find(watch);
         if (other != indexes.byWatch.end()) {
-          const std::string otherFolder = other->second;
+          std::shared_ptr<FolderIndex> otherIndex = other->second;
           indexes.byWatch.erase(other);
-          indexes.byFolder.at(otherFolder)->watch = -1;  // the watch itself stays, for this index
-          DropIndex(indexes, otherFolder);
+          otherIndex->watch = -1;  // the watch itself stays, for this index
+          DropIndex(indexes, otherIndex);
         }
-        auto fresh = std::make_shared<FolderIndex>(FolderIndex{stamp, atRoot, -1, {}});
-        size_t count = 0;
-        bool same = false;
-        if (int error = ReadFolder(folder, *fresh, count, same)) {
-          ::inotify_rm_watch(watches, watch);
-          return error;
-        }
-        if (!same || count > kMaxIndexedNames) {
-          ::inotify_rm_watch(watches, watch);
-        } else {
-          fresh->watch = watch;
-          Keep(indexes, folder, fresh, count);
-        }
-        return TakeFound(*fresh, key, storedName);
+        fresh = std::make_shared<FolderIndex>();
+        fresh->folder = folder;
+        fresh->stamp = fresh->applied = stamp;
+        fresh->appliedSettled = SparesDrain(stamp, now);
+        fresh->atRoot = atRoot;
+        fresh->watch = watch;
+        fresh->listing = true;
+        indexes.byFolder[folder] = fresh;
+        indexes.byWatch[watch] = fresh;
       }
     }
   }
+  if (fresh) {
+    // Read outside the lock: the other threads' look-ups go on, and the changes they drain
+    // meanwhile wait in the journal.
+    NameMap listed;
+    size_t count = 0;
+    bool same = false;
+    const int error = ReadFolder(folder, stamp, atRoot, listed, count, same);
+    if (auto listedHook = folderListed.load(std::memory_order_acquire)) listedHook(folder);
+    std::lock_guard guard(indexes.lock);
+    DrainChanges(indexes);
+    if (!fresh->dropped && (error || !same)) DropIndex(indexes, fresh);
+    if (error) return error;
+    if (fresh->dropped) return TakeFound(listed, key, {}, storedName);
+    for (const auto& [made, changed] : fresh->journal) {
+      const int change = ApplyChange(listed, made, changed, atRoot);
+      if (change > 0) ++count;
+      if (change < 0) --count;
+    }
+    fresh->journal = {};
+    fresh->stored = std::move(listed);
+    fresh->listing = false;
+    if (count > kMaxIndexedNames) {
+      const int found = TakeFound(fresh->stored, key, {}, storedName);
+      DropIndex(indexes, fresh);
+      return found;
+    }
+    Keep(indexes, *fresh, count);
+    return TakeFound(fresh->stored, key, {}, storedName);
+  }
   // No watch: the index holds only while the folder's times stay as they were.
-  auto fresh = std::make_shared<FolderIndex>(FolderIndex{stamp, atRoot, -1, {}});
+  NameMap listed;
   size_t count = 0;
   bool same = false;
-  if (int error = ReadFolder(folder, *fresh, count, same)) return error;
-  const long long settled = Nanoseconds(now) - kSettledNanoseconds;
-  const bool keep = Nanoseconds(stamp.modified) < settled && Nanoseconds(stamp.changed) < settled &&
-                    same && count <= kMaxIndexedNames;
-  const int found = TakeFound(*fresh, key, storedName);
-  if (keep) {
+  if (int error = ReadFolder(folder, stamp, atRoot, listed, count, same)) return error;
+  const int found = TakeFound(listed, key, {}, storedName);
+  if (keepByTimes && Settled(stamp, now) && same && count <= kMaxIndexedNames) {
+    auto kept = std::make_shared<FolderIndex>();
+    kept->folder = folder;
+    kept->stamp = stamp;
+    kept->atRoot = atRoot;
+    kept->stored = std::move(listed);
     std::lock_guard guard(indexes.lock);
-    DropIndex(indexes, folder);
-    Keep(indexes, folder, std::move(fresh), count);
+    auto it = indexes.byFolder.find(folder);
+    if (it != indexes.byFolder.end()) DropIndex(indexes, it->second);
+    indexes.byFolder[folder] = kept;
+    Keep(indexes, *kept, count);
   }
   return found;
 }
 
+enum class Indexed { kUnknown, kAbsent, kFound };
+
+// A name looked up in the index of its folder, when the index holds without draining the queue:
+// then an absent name costs no host call at all.
+Indexed FindIndexed(const std::string& folder, const struct stat& folderStat, std::u16string_view name,
+                    std::string_view nameUtf8, std::string& storedName) {
+  FoldedName key;
+  if (!key.Assign(name)) return Indexed::kUnknown;
+  const FolderStamp stamp(folderStat);
+  FolderIndexes& indexes = Indexes();
+  std::lock_guard guard(indexes.lock);
+  Watches(indexes);
+  auto it = indexes.byFolder.find(folder);
+  if (it == indexes.byFolder.end() || !IsCurrent(*it->second, stamp)) return Indexed::kUnknown;
+  return TakeFound(it->second->stored, key, nameUtf8, storedName) == 0 ? Indexed::kFound : Indexed::kAbsent;
+}
+
 // Finds a name in a host folder, exactly first, then by case-insensitive comparison. Returns 0
-// and the stored name with its lstat, or an errno (ENOENT when absent).
-int FindEntry(const std::string& folder, const std::u16string& name, const std::string& nameUtf8,
-              bool atRoot, std::string& storedName, struct stat& st) {
-  std::string path = folder + "/" + nameUtf8;
-  if (::lstat(path.c_str(), &st) == 0) {
-    storedName = nameUtf8;
-    return 0;
+// and the stored name with its lstat, or an errno (ENOENT when absent). `folderStat` is the
+// folder's stat taken on the way to it, null when none was; a new name at the end of a path is
+// often known absent from the folder's index alone. `folder` is given back as it came.
+int FindEntry(std::string& folder, const struct stat* folderStat, std::u16string_view name, const std::string& nameUtf8,
+              bool atRoot, bool last, std::string& storedName, struct stat& st) {
+  const size_t folderLength = folder.size();
+  auto lstatIn = [&](const std::string& entry) {
+    folder.append(1, '/').append(entry);
+    const int error = ::lstat(folder.c_str(), &st) == 0 ? 0 : errno;
+    folder.resize(folderLength);
+    return error;
+  };
+  if (folderStat && last) {
+    const Indexed indexed = FindIndexed(folder, *folderStat, name, nameUtf8, storedName);
+    if (indexed == Indexed::kAbsent) return ENOENT;
+    if (indexed == Indexed::kFound) return lstatIn(storedName);
   }
-  if (errno != ENOENT) return errno;
-  if (int error = FindFolded(folder, name, atRoot, storedName)) return error;
-  path = folder + "/" + storedName;
-  return ::lstat(path.c_str(), &st) == 0 ? 0 : errno;
+  if (int error = lstatIn(nameUtf8); error != ENOENT) {
+    if (error == 0) storedName = nameUtf8;
+    return error;
+  }
+  if (int error = FindFolded(folder, folderStat, name, atRoot, storedName)) return error;
+  return lstatIn(storedName);
 }
 
 WCHAR Fold(WCHAR c) { return towlower(c); }
+
+// The host spelling of a platform name, into a buffer kept from the name before.
+void AssignHostName(std::string& host, std::u16string_view name) {
+  if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
+    host.resize(name.size());
+    std::transform(name.begin(), name.end(), host.begin(), [](char16_t c) { return static_cast<char>(c); });
+  } else {
+    host = ToUtf8(name);
+  }
+}
 
 }  // namespace
 
@@ -453,58 +673,72 @@ DWORD ResolvePath(LPCWSTR platformPath, ResolvedPath& out, unsigned flags) {
     out.exists = out.isDirectory = out.isRoot = true;
     return ERROR_SUCCESS;
   }
-  if (_wcsicmp(std::u16string(parts[0]).c_str(), kStateFolder) == 0) return ERROR_ACCESS_DENIED;
+  if (parts[0].size() == std::char_traits<char16_t>::length(kStateFolder) &&
+      _wcsnicmp(parts[0].data(), kStateFolder, parts[0].size()) == 0) {
+    return ERROR_ACCESS_DENIED;
+  }
 
   out.spelled = parts.back();
-  std::string current = root;
+  out.platform.reserve(length + 1);
+  // The host path of the folder looked in; each name is appended to it in turn.
+  std::string current;
+  current.reserve(root.size() + 1 + 3 * length);
+  current = root;
+  struct stat folderStat {};  // of `current`, below the root: the look-up of the next name needs it
+  std::string nameUtf8, stored, linkEntry;
+  std::u16string converted;
   for (size_t k = 0; k < parts.size(); ++k) {
-    bool last = k + 1 == parts.size();
-    std::u16string name(parts[k]);
-    std::string nameUtf8 = ToUtf8(name);
+    const bool last = k + 1 == parts.size();
+    const std::u16string_view name = parts[k];
+    AssignHostName(nameUtf8, name);
     if (nameUtf8.size() > NAME_MAX) return ERROR_FILENAME_EXCED_RANGE;
-    if (last && HasWildcards(name)) {
-      out.host = out.entry = current + "/" + nameUtf8;
+    auto absent = [&] {
+      current.append(1, '/').append(nameUtf8);
+      out.entry = current;
+      out.host = std::move(current);
       out.platform += u'\\';
       out.platform += name;
       out.name = name;
       return ERROR_SUCCESS;
-    }
-    std::string stored;
+    };
+    if (last && HasWildcards(name)) return absent();
     struct stat st;
-    int error = FindEntry(current, name, nameUtf8, k == 0, stored, st);
+    int error = FindEntry(current, k == 0 ? nullptr : &folderStat, name, nameUtf8, k == 0, last, stored, st);
     if (error == ENOENT) {
       if (!last) return ERROR_PATH_NOT_FOUND;
-      out.host = out.entry = current + "/" + nameUtf8;
-      out.platform += u'\\';
-      out.platform += name;
-      out.name = name;
-      return ERROR_SUCCESS;
+      return absent();
     }
     if (error) return error == ENOTDIR ? ERROR_PATH_NOT_FOUND : files::ErrorFromErrno(error);
 
-    std::string next = current + "/" + stored;
-    if (S_ISLNK(st.st_mode)) {
+    current.append(1, '/').append(stored);
+    const bool link = S_ISLNK(st.st_mode);
+    if (link) {
       // A link is followed only when its whole target stays inside the namespace.
-      char* target = ::realpath(next.c_str(), nullptr);
+      char* target = ::realpath(current.c_str(), nullptr);
       if (!target) return ERROR_ACCESS_DENIED;
-      next = target;
+      if (last) linkEntry = current;
+      current = target;
       std::free(target);
-      if (!InsideNamespace(root, next) || ::stat(next.c_str(), &st) != 0) {
+      if (!InsideNamespace(root, current) || ::stat(current.c_str(), &st) != 0) {
         return ERROR_ACCESS_DENIED;
       }
     }
-    std::u16string storedName = stored == nameUtf8 ? name : FromUtf8(stored);
+    std::u16string_view storedName = name;
+    if (stored != nameUtf8) {
+      converted = FromUtf8(stored);
+      storedName = converted;
+    }
     out.platform += u'\\';
     out.platform += storedName;
     if (k == 0 && (!last || S_ISDIR(st.st_mode))) out.volume = storedName;
     if (!last) {
       if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
-      current = std::move(next);
+      folderStat = st;
       continue;
     }
-    out.entry = current + "/" + stored;
-    out.host = std::move(next);
-    out.name = std::move(storedName);
+    out.entry = link ? std::move(linkEntry) : current;
+    out.host = std::move(current);
+    out.name = storedName;
     out.exists = true;
     out.isDirectory = S_ISDIR(st.st_mode);
     if (out.trailingSeparator && !out.isDirectory) return ERROR_INVALID_NAME;
@@ -594,6 +828,10 @@ void UseFolderWatches(bool use) {
   indexes.watches = -1;
   indexes.watchesTried = false;
   indexes.watchesAllowed = use;
+}
+
+void OnFolderListed(void (*listed)(const std::string& hostFolder)) {
+  folderListed.store(listed, std::memory_order_release);
 }
 
 bool IsValidName(std::u16string_view name) {

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +41,27 @@ class FilePathTest : public FileFixture {
     platform::ResolvedPath resolved;
     EXPECT_EQ(platform::ResolvePath(path.c_str(), resolved), 0u) << platform::ToUtf8(path);
     return resolved.exists ? resolved.name : std::u16string(u"(absent)");
+  }
+
+  // Another program changes names in a host folder: the helper's host call ("make", "remove",
+  // "rename", "mkdir") on them.
+  static void ChangeNames(const std::string& folder, const std::vector<std::string>& change) {
+    std::vector<std::string> arguments{"host", change[0], folder + change[1]};
+    if (change.size() > 2) arguments.push_back(folder + change[2]);
+    EXPECT_EQ(RunHelper(arguments), 0) << change[0] << " " << change[1];
+  }
+
+  struct Step {
+    std::vector<std::string> change;  // by another program, on names in the folder (or none)
+    std::u16string lookup;            // in the folder
+    std::u16string expected;
+  };
+  // Each step's change, then its look-up in the folder (a platform path ending in a separator).
+  static void RunSteps(const std::string& hostFolder, const std::u16string& folder, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      if (!step.change.empty()) ChangeNames(hostFolder, step.change);
+      EXPECT_EQ(StoredName(folder + step.lookup), step.expected) << platform::ToUtf8(step.lookup);
+    }
   }
 };
 
@@ -181,12 +204,7 @@ TEST_F(FilePathTest, ChangesByAnotherProgramRightAfterAnIndexAreSeenAtOnce) {
   const std::string folder = Host("User/Setups/");
   EXPECT_EQ(StoredName(u"\\User\\Setups\\new.cfg"), u"(absent)");
   EXPECT_EQ(StoredName(u"\\User\\Setups\\SETUP 7.CFG"), u"Setup 7.cfg");
-  struct Step {
-    std::vector<std::string> change;  // host call of the helper, on names in the folder
-    std::u16string lookup;            // in the folder
-    std::u16string expected;
-  };
-  const Step steps[] = {
+  RunSteps(folder, u"\\User\\Setups\\", {
       {{"make", "NeW.cFg"}, u"new.cfg", u"NeW.cFg"},
       {{"rename", "Setup 8.cfg", "SETUP 8.CFG"}, u"setup 8.cfg", u"SETUP 8.CFG"},
       {{"remove", "Setup 7.cfg"}, u"Setup 7.CFG", u"(absent)"},
@@ -199,15 +217,33 @@ TEST_F(FilePathTest, ChangesByAnotherProgramRightAfterAnIndexAreSeenAtOnce) {
       {{"rename", "Other.CFG", "Setup 10.cfg"}, u"setup 10.CFG", u"Setup 10.cfg"},
       {{}, u"OTHER.cfg", u"(absent)"},
       {{"mkdir", "SUB"}, u"sub", u"SUB"},
+  });
+}
+
+// Several changes of the same names between two look-ups: each name is as its last change left it.
+TEST_F(FilePathTest, ChangesMadeTogetherAreSeenAsTheyEnded) {
+  MakeFolder("User/Setups");
+  for (int i = 0; i < 10; ++i) MakeFile("User/Setups/Setup " + std::to_string(i) + ".cfg");
+  const std::string folder = Host("User/Setups/");
+  EXPECT_EQ(StoredName(u"\\User\\Setups\\new.cfg"), u"(absent)");
+  const std::vector<std::vector<std::string>> changes = {
+      {"make", "Setup 1.cfg.tmp"},         {"rename", "Setup 1.cfg.tmp", "Setup 1.cfg"},
+      {"make", "Gone.CFG"},                {"remove", "Gone.CFG"},
+      {"remove", "Setup 2.cfg"},           {"make", "Setup 2.cfg"},
+      {"remove", "Setup 3.cfg"},           {"make", "SETUP 3.CFG"},
+      {"rename", "Setup 4.cfg", "Moved.cfg"}, {"rename", "Moved.cfg", "setup 4.CFG"},
   };
-  for (const Step& step : steps) {
-    if (!step.change.empty()) {
-      std::vector<std::string> arguments{"host", step.change[0], folder + step.change[1]};
-      if (step.change.size() > 2) arguments.push_back(folder + step.change[2]);
-      ASSERT_EQ(RunHelper(arguments), 0) << step.change[0] << " " << step.change[1];
-    }
-    EXPECT_EQ(StoredName(u"\\User\\Setups\\" + step.lookup), step.expected) << platform::ToUtf8(step.lookup);
-  }
+  for (const auto& change : changes) ChangeNames(folder, change);
+  RunSteps(folder, u"\\User\\Setups\\", {
+      {{}, u"setup 1.cfg.TMP", u"(absent)"},
+      {{}, u"SETUP 1.cfg", u"Setup 1.cfg"},
+      {{}, u"gone.cfg", u"(absent)"},
+      {{}, u"setup 2.CFG", u"Setup 2.cfg"},
+      {{}, u"Setup 3.cfg", u"SETUP 3.CFG"},
+      {{}, u"SETUP 4.CFG", u"setup 4.CFG"},
+      {{}, u"moved.cfg", u"(absent)"},
+      {{}, u"setup 5.CFG", u"Setup 5.cfg"},
+  });
 }
 
 TEST_F(FilePathTest, AFolderMadeAgainUnderTheSameNameIsReadAgain) {
@@ -227,6 +263,94 @@ TEST_F(FilePathTest, AFolderMadeAgainUnderTheSameNameIsReadAgain) {
   EXPECT_EQ(StoredName(u"\\User\\setups\\b.cfg"), u"(absent)");
   EXPECT_EQ(StoredName(u"\\User\\setups\\c.cfg"), u"C.CFG");
   EXPECT_EQ(StoredName(u"\\User\\OTHER"), u"(absent)");
+  // Its parent replaced by another folder that holds one of the same name: the folder indexed
+  // itself never changed.
+  MakeFolder("User/Outer/Setups");
+  MakeFile("User/Outer/Setups/D.cfg");
+  MakeFolder("User/Spare/Setups");
+  MakeFile("User/Spare/Setups/E.CFG");
+  EXPECT_EQ(StoredName(u"\\User\\Outer\\Setups\\d.CFG"), u"D.cfg");
+  ASSERT_EQ(RunHelper({"host", "rename", Host("User/Outer"), Host("User/Gone")}), 0);
+  ASSERT_EQ(RunHelper({"host", "rename", Host("User/Spare"), Host("User/Outer")}), 0);
+  EXPECT_EQ(StoredName(u"\\User\\Outer\\Setups\\d.cfg"), u"(absent)");
+  EXPECT_EQ(StoredName(u"\\User\\Outer\\Setups\\e.cfg"), u"E.CFG");
+  EXPECT_EQ(StoredName(u"\\User\\Gone\\Setups\\d.cfg"), u"D.cfg");
+}
+
+// A folder left alone for over a second is looked in without reading the queue of changes: the
+// stored spellings and absent names come from its index, and the first change after it is seen.
+TEST_F(FilePathTest, ASettledFolderSeesTheFirstChangeAfterIt) {
+  MakeFolder("User/Setups");
+  for (int i = 0; i < 20; ++i) MakeFile("User/Setups/Setup " + std::to_string(i) + ".cfg");
+  MakeFile("User/Setups/setup 9.CFG");
+  const std::string folder = Host("User/Setups/");
+  EXPECT_EQ(StoredName(u"\\User\\Setups\\new.cfg"), u"(absent)");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  RunSteps(folder, u"\\User\\Setups\\", {
+      {{}, u"new.cfg", u"(absent)"},
+      {{}, u"NEW.cfg", u"(absent)"},
+      {{}, u"setup 9.CFG", u"setup 9.CFG"},  // the spelling asked for, where it is stored
+      {{}, u"SETUP 9.CFG", u"Setup 9.cfg"},  // else the smallest
+      {{}, u"Setup 3.cfg", u"Setup 3.cfg"},
+      {{"make", "NeW.cFg"}, u"new.cfg", u"NeW.cFg"},
+      {{"remove", "Setup 9.cfg"}, u"SETUP 9.cfg", u"setup 9.CFG"},
+      {{"rename", "Setup 3.cfg", "Other.cfg"}, u"setup 3.cfg", u"(absent)"},
+      {{}, u"OTHER.CFG", u"Other.cfg"},
+  });
+}
+
+// While one thread reads a folder for its index, the others' look-ups go on, in other folders and
+// in that one; the changes they take from the queue meanwhile reach the index being read.
+struct ListingPause {
+  std::string folder;  // host folder whose listing pauses
+  std::function<void()> during;
+  bool done = false;
+};
+ListingPause* listingPause = nullptr;
+
+void PauseListing(const std::string& folder) {
+  if (listingPause && !listingPause->done && folder == listingPause->folder) {
+    listingPause->done = true;
+    listingPause->during();
+  }
+}
+
+TEST_F(FilePathTest, LookUpsGoOnWhileAFolderIsRead) {
+  MakeFolder("User/Large");
+  for (int i = 0; i < 500; ++i) MakeFile("User/Large/Setup " + std::to_string(i) + ".cfg");
+  MakeFolder("User/Other");
+  MakeFile("User/Other/Item.cfg");
+  EXPECT_EQ(StoredName(u"\\User\\Other\\ITEM.cfg"), u"Item.cfg");
+
+  const std::string large = Host("User/Large/"), other = Host("User/Other/");
+  bool otherAnswered = false;
+  std::u16string otherName, largeName;
+  ListingPause pause{RealRoot() + "/User/Large", [&] {
+                       // After the listing: only the queue can tell these.
+                       ASSERT_EQ(RunHelper({"host", "make", large + "NEW.cfg"}), 0);
+                       ASSERT_EQ(RunHelper({"host", "remove", large + "Setup 5.cfg"}), 0);
+                       ASSERT_EQ(RunHelper({"host", "rename", large + "Setup 6.cfg", large + "SETUP 6.CFG"}), 0);
+                       ASSERT_EQ(RunHelper({"host", "rename", other + "Item.cfg", other + "ITEM.CFG"}), 0);
+                       auto elsewhere = std::async(std::launch::async, [&] {
+                         otherName = StoredName(u"\\User\\Other\\item.cfg");
+                         largeName = StoredName(u"\\User\\Large\\new.cfg");
+                       });
+                       otherAnswered = elsewhere.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+                     }};
+  listingPause = &pause;
+  platform::files::OnFolderListed(PauseListing);
+  const std::u16string found = StoredName(u"\\User\\Large\\setup 7.CFG");
+  platform::files::OnFolderListed(nullptr);
+  listingPause = nullptr;
+  EXPECT_EQ(found, u"Setup 7.cfg");
+  ASSERT_TRUE(pause.done);
+  EXPECT_TRUE(otherAnswered);
+  EXPECT_EQ(otherName, u"ITEM.CFG");
+  EXPECT_EQ(largeName, u"NEW.cfg");
+  EXPECT_EQ(StoredName(u"\\User\\Large\\new.cfg"), u"NEW.cfg");
+  EXPECT_EQ(StoredName(u"\\User\\Large\\setup 5.cfg"), u"(absent)");
+  EXPECT_EQ(StoredName(u"\\User\\Large\\setup 6.cfg"), u"SETUP 6.CFG");
+  EXPECT_EQ(StoredName(u"\\User\\Large\\SETUP 8.cfg"), u"Setup 8.cfg");
 }
 
 // More folders than are indexed at once, and a folder that grows past the names kept: every
