@@ -52,7 +52,12 @@ struct RootCache {
 namespace files {
 
 std::string RealRoot() {
-  static auto* cache = new RootCache;  // lives until exit: files may be touched from destructors
+  static auto* cache = [] {
+    static RootCache* made = new RootCache;  // lives until exit: files may be touched from destructors
+    // As for the folder indexes: a fork waits for a resolution under way.
+    ::pthread_atfork([] { made->lock.lock(); }, [] { made->lock.unlock(); }, [] { made->lock.unlock(); });
+    return made;
+  }();
   const uint64_t generation = SystemRootGeneration();
   std::lock_guard guard(cache->lock);
   if (cache->generation != generation || cache->real.empty()) {
@@ -227,10 +232,22 @@ constexpr uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_M
 std::atomic<bool> forkedChild{false};
 std::atomic<void (*)(const std::string&)> folderListed{nullptr};
 
+FolderIndexes* theIndexes = nullptr;
+
+// A fork waits for a look-up under way: a child whose copy of the lock was held by another
+// thread at the fork would wait for it forever.
+void IndexesBeforeFork() { theIndexes->lock.lock(); }
+void IndexesAfterForkInParent() { theIndexes->lock.unlock(); }
+void IndexesAfterForkInChild() {
+  forkedChild.store(true, std::memory_order_relaxed);
+  theIndexes->lock.unlock();
+}
+
 FolderIndexes& Indexes() {
   static auto* indexes = [] {
-    ::pthread_atfork(nullptr, nullptr, [] { forkedChild.store(true, std::memory_order_relaxed); });
-    return new FolderIndexes;  // files may be touched from destructors
+    theIndexes = new FolderIndexes;  // files may be touched from destructors
+    ::pthread_atfork(IndexesBeforeFork, IndexesAfterForkInParent, IndexesAfterForkInChild);
+    return theIndexes;
   }();
   return *indexes;
 }

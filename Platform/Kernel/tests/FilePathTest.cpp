@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <future>
 #include <string>
@@ -194,6 +196,46 @@ TEST_F(FilePathTest, NamesInAnyCaseFollowChangesOfTheFolderByAnyProcess) {
   EXPECT_EQ(resolve(u"\\User\\Setups\\setup 7.cfg"), u"(absent)");
   EXPECT_EQ(resolve(u"\\User\\Setups\\setup 8.cfg"), u"SETUP 8.CFG");
   EXPECT_EQ(resolve(u"\\User\\Setups\\Setup 9.CFG"), u"Setup 9.cfg");
+}
+
+// A process forked while another of its threads is inside a look-up: the child's own look-ups
+// must not wait for a lock that only its parent's thread could give back.
+TEST_F(FilePathTest, AChildForkedDuringALookUpLooksUpInTurn) {
+  MakeFolder("User/Setups");
+  for (int i = 0; i < 200; ++i) MakeFile("User/Setups/Setup " + std::to_string(i) + ".cfg");
+  std::atomic<bool> stop{false};
+  std::thread busy([&] {
+    platform::ResolvedPath resolved;
+    for (int i = 0; !stop.load(); ++i) {
+      platform::ResolvePath(i % 2 ? u"\\USER\\SETUPS\\setup 7.CFG" : u"\\User\\Setups\\new.cfg", resolved);
+    }
+  });
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::ResolvedPath resolved;
+      const bool ok = platform::ResolvePath(u"\\user\\setups\\SETUP 9.cfg", resolved) == 0 && resolved.exists &&
+                      resolved.name == u"Setup 9.cfg";
+      _exit(ok ? 0 : 1);
+    }
+    // A child that still runs after this long waits for good.
+    int status = -1;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (ended == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+    }
+    EXPECT_EQ(ended, child) << "round " << round << ": the child never finished its look-up";
+    EXPECT_TRUE(ended != child || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "round " << round;
+    if (ended != child) break;
+  }
+  stop = true;
+  busy.join();
 }
 
 // Another program changes a folder right after this one read it: each change is seen at the
