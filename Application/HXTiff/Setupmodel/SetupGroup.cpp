@@ -1786,6 +1786,12 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       Check(s.File().GetFileVersion(&version), s.file, IID_IFile);
       exact = version >= kCurrentVersion;
     }
+    // A group read from a file of the current version gives a memory twin exactly its children,
+    // each filled in turn: what the twin makes for them on the way is made for the copy.
+    std::optional<CopyScope> scope;
+    if (twin && exact && s.mode == E_HXTIFF_MODE_FILE_OPEN && targetMode == E_HXTIFF_MODE_MEMORY &&
+        s.Schema().childCount)
+      scope.emplace(twin, s.fileType);
 
     for (unsigned i = 0; i < s.Schema().childCount; ++i) {
       const ChildSchema& c = s.Schema().children[i];
