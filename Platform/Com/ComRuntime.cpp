@@ -79,13 +79,18 @@ class CreationUnderWay {
 
 thread_local int t_initCount = 0;
 
+// Whether a creation of `clsid` in `kinds` would be served by this entry of the class table.
+bool Serves(const RegisteredClass& e, REFCLSID clsid, DWORD kinds) {
+  return !e.suspended && !e.used && (e.context & kinds) && IsEqualCLSID(e.clsid, clsid);
+}
+
 // The registered class object serving clsid in one of the requested kinds, AddRef'd; null if none.
 IUnknown* FindRegistered(REFCLSID clsid, DWORD kinds) {
   ClassTable& table = Table();
   if (table.count.load(std::memory_order_acquire) == 0) return nullptr;
   std::lock_guard<std::mutex> hold(table.lock);
   for (auto& e : table.entries) {
-    if (e.suspended || e.used || !(e.context & kinds) || !IsEqualCLSID(e.clsid, clsid)) continue;
+    if (!Serves(e, clsid, kinds)) continue;
     if (!(e.flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE))) {
       e.used = true;
       ServingChanged();
@@ -247,7 +252,7 @@ bool ClassServedFromRegistry(REFCLSID clsid, DWORD context, ClassServingMark& ma
   mark = CurrentClassServingMark();
   if (!(kinds & CLSCTX_INPROC_SERVER)) return false;
   for (const auto& e : table.entries)
-    if (!e.suspended && !e.used && (e.context & kinds) && IsEqualCLSID(e.clsid, clsid)) return false;
+    if (Serves(e, clsid, kinds)) return false;
   return g_resolver.load(std::memory_order_acquire) == &RegistryClassResolver();
 }
 

@@ -47,16 +47,21 @@ struct RootCache {
   std::string real;  // empty until resolved for `generation`
 };
 
+RootCache* theRootCache = nullptr;
+
+// As for the folder indexes: a fork waits for a resolution under way.
+void RootCacheBeforeFork() { theRootCache->lock.lock(); }
+void RootCacheAfterFork() { theRootCache->lock.unlock(); }
+
 }  // namespace
 
 namespace files {
 
 std::string RealRoot() {
   static auto* cache = [] {
-    static RootCache* made = new RootCache;  // lives until exit: files may be touched from destructors
-    // As for the folder indexes: a fork waits for a resolution under way.
-    ::pthread_atfork([] { made->lock.lock(); }, [] { made->lock.unlock(); }, [] { made->lock.unlock(); });
-    return made;
+    theRootCache = new RootCache;  // lives until exit: files may be touched from destructors
+    ::pthread_atfork(RootCacheBeforeFork, RootCacheAfterFork, RootCacheAfterFork);
+    return theRootCache;
   }();
   const uint64_t generation = SystemRootGeneration();
   std::lock_guard guard(cache->lock);

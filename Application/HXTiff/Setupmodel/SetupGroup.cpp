@@ -1201,29 +1201,24 @@ struct KnownChild {
 constexpr size_t kKnownChildren = 256;
 thread_local KnownChild t_knownChildren[kKnownChildren];
 
-// A copy's state on its thread: its innermost frame.
-struct CopyThread {
-  const CopyFrame* frame = nullptr;
-};
-thread_local CopyThread t_copy;
+// The innermost frame of a copy under way on this thread.
+thread_local const CopyFrame* t_copyFrame = nullptr;
 
 class CopyScope {
  public:
-  CopyScope(const CHXTGroupBase* group, E_HXTIFF_FILE_TYPE fileType)
-      : m_copy(t_copy), m_frame{group, fileType, m_copy.frame} {
-    m_copy.frame = &m_frame;
+  CopyScope(const CHXTGroupBase* group, E_HXTIFF_FILE_TYPE fileType) : m_frame{group, fileType, t_copyFrame} {
+    t_copyFrame = &m_frame;
   }
-  ~CopyScope() { m_copy.frame = m_frame.outer; }
+  ~CopyScope() { t_copyFrame = m_frame.outer; }
   // The frame of `group` when it is the one being filled on this thread, else null.
   static const CopyFrame* Filling(const CHXTGroupBase* group) {
-    const CopyFrame* const frame = t_copy.frame;
+    const CopyFrame* const frame = t_copyFrame;
     return frame && frame->group == group ? frame : nullptr;
   }
   CopyScope(const CopyScope&) = delete;
   CopyScope& operator=(const CopyScope&) = delete;
 
  private:
-  CopyThread& m_copy;
   CopyFrame m_frame;
 };
 
@@ -1300,8 +1295,7 @@ HRESULT CHXTGroupBase::AddChild(unsigned child, void** created) {
 }
 
 bool CHXTGroupBase::FilledByCopy() const {
-  const CopyFrame* const frame = t_copy.frame;
-  return frame && frame->group == this;
+  return CopyScope::Filling(this) != nullptr;
 }
 
 IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node) {
