@@ -429,20 +429,11 @@ struct FileObject::NamePool {
     using is_transparent = void;
     size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
   };
-  // Files written on several threads at once share the pool.
+  // Files written on several threads at once share the pool. A name once in it stays, at its
+  // place, as long as the pool lives: a file reads the names it found without the lock.
   std::mutex lock;
   std::unordered_set<std::u16string, Hash, std::equal_to<>> names;
   size_t characters = 0;
-  // The pooled name last found for a caller's string, by where the caller keeps it: writers pass
-  // the same strings of their classes again and again, and comparing one costs less than hashing
-  // it. A hint only: the text is compared before it serves. A save passes a few hundred strings,
-  // wherever the heap put them: two places per slot, the one used last first, so that only a
-  // third string of the same slot takes one's place.
-  struct Recent {
-    const char16_t* at = nullptr;
-    const std::u16string* pooled = nullptr;
-  };
-  std::array<std::array<Recent, 2>, 1024> recent{};
 
   // A pool this large serves the files that hold it already, and no new one: what a pool keeps
   // stays bounded however many names the writers make up.
@@ -450,6 +441,31 @@ struct FileObject::NamePool {
     std::lock_guard<std::mutex> hold(lock);
     return names.size() >= kMaxSharedNames || characters >= kMaxSharedCharacters;
   }
+};
+
+// The pooled name last found for a caller's string, by where the caller keeps it: writers pass
+// the same strings of their classes again and again, and comparing one costs less than hashing
+// it. A hint only: the text is compared before it serves. A save passes a few hundred strings,
+// wherever the heap put them: two places per slot, the one used last first, so that only a
+// third string of the same slot takes one's place. Its slots follow the names the writer
+// expects, so that a small file pays for few. The file object's lock covers it.
+struct FileObject::RecentNames {
+  struct Recent {
+    const char16_t* at = nullptr;
+    const std::u16string* pooled = nullptr;
+  };
+  explicit RecentNames(uint64_t nameBytes)
+      : shift(64 - static_cast<unsigned>(std::countr_zero(
+                       std::clamp<uint64_t>(std::bit_ceil(nameBytes / kNameBytesPerSlot), kFewest, kMost)))),
+        slots(size_t{1} << (64 - shift)) {}
+  std::array<Recent, 2>& Slot(const char16_t* name) {
+    return slots[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> shift];
+  }
+
+  static constexpr uint64_t kNameBytesPerSlot = 256;
+  static constexpr uint64_t kFewest = 64, kMost = 1024;
+  unsigned shift;
+  std::vector<std::array<Recent, 2>> slots;
 };
 
 std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
@@ -466,9 +482,8 @@ std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
 // Inlined into its one caller, which every group made goes through.
 [[gnu::always_inline]] inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
   if (!m_names) m_names = SharedNames();
-  NamePool& pool = *m_names;
-  std::lock_guard<std::mutex> hold(pool.lock);
-  std::array<NamePool::Recent, 2>& recent = pool.recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 54];
+  if (!m_recentNames) m_recentNames = std::make_unique<RecentNames>(m_groupNameSize);
+  std::array<RecentNames::Recent, 2>& recent = m_recentNames->Slot(name);
   const size_t place = recent[0].at == name ? 0 : 1;
   if (name && recent[place].at == name) {
     const std::u16string& pooled = *recent[place].pooled;
@@ -486,14 +501,20 @@ std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
     if (same == pooled.size() && name[same] == 0) return pooled;
   }
   const std::u16string_view wanted = name ? std::u16string_view(name) : std::u16string_view();
-  auto found = pool.names.find(wanted);
-  if (found == pool.names.end()) {
-    found = pool.names.emplace(wanted).first;
-    pool.characters += wanted.size();
+  const std::u16string* pooled;
+  {
+    NamePool& pool = *m_names;
+    std::lock_guard<std::mutex> hold(pool.lock);
+    auto found = pool.names.find(wanted);
+    if (found == pool.names.end()) {
+      found = pool.names.emplace(wanted).first;
+      pool.characters += wanted.size();
+    }
+    pooled = &*found;
   }
   if (recent[0].at != name) recent[1] = recent[0];
-  recent[0] = NamePool::Recent{name, &*found};
-  return *found;
+  recent[0] = RecentNames::Recent{name, pooled};
+  return *pooled;
 }
 
 inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable, Pool* pool) {
@@ -798,6 +819,7 @@ void FileObject::Release(bool keepWrittenFile) {
   m_sectionDesc.reset();
   if (m_pool) NoteHeapLetGo(m_pool->Bytes());
   m_pool.reset();  // after every table
+  m_recentNames.reset();  // before the pool its names are in
   m_names.reset();
   m_fileNode = typeNode{};
   m_fileDesc = typeFileDesc{};

@@ -244,6 +244,10 @@ class FileObject {
   // the tables that point into it. Files written one after the other share it: every save
   // writes the names of the same classes again.
   std::shared_ptr<NamePool> m_names;
+  // The pooled names this file last found, by where the caller keeps each string: a group of a
+  // known name is named without taking the shared pool's lock.
+  struct RecentNames;
+  std::unique_ptr<RecentNames> m_recentNames;
   std::unique_ptr<typeSectionDesc> m_sectionDesc;  // the section's, which its node points at
   std::unique_ptr<Table> m_section;
   // Every live section and group by its node, in one open-addressed array: registering and
