@@ -314,11 +314,19 @@ struct FileObject::Table {
   }
 };
 
+// A thread that finds the lock held marks it waited for and sleeps until it changes; the one that
+// lets a marked lock go wakes one of them, and the one that gets it next keeps it marked, so that
+// no sleeper is left behind.
+void FileObject::Lock::Wait() noexcept {
+  while (m_state.exchange(kWaitedFor, std::memory_order_acquire) != kFree)
+    m_state.wait(kWaitedFor, std::memory_order_relaxed);
+}
+
 FileObject::FileObject() = default;
 
 FileObject::~FileObject() {
   {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<Lock> lock(m_lock);
     if (m_open) Release(false);
   }
 }
@@ -429,20 +437,11 @@ struct FileObject::NamePool {
     using is_transparent = void;
     size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
   };
-  // Files written on several threads at once share the pool.
+  // Files written on several threads at once share the pool. A name once in it stays, at its
+  // place, as long as the pool lives: a file reads the names it found without the lock.
   std::mutex lock;
   std::unordered_set<std::u16string, Hash, std::equal_to<>> names;
   size_t characters = 0;
-  // The pooled name last found for a caller's string, by where the caller keeps it: writers pass
-  // the same strings of their classes again and again, and comparing one costs less than hashing
-  // it. A hint only: the text is compared before it serves. A save passes a few hundred strings,
-  // wherever the heap put them: two places per slot, the one used last first, so that only a
-  // third string of the same slot takes one's place.
-  struct Recent {
-    const char16_t* at = nullptr;
-    const std::u16string* pooled = nullptr;
-  };
-  std::array<std::array<Recent, 2>, 1024> recent{};
 
   // A pool this large serves the files that hold it already, and no new one: what a pool keeps
   // stays bounded however many names the writers make up.
@@ -450,6 +449,31 @@ struct FileObject::NamePool {
     std::lock_guard<std::mutex> hold(lock);
     return names.size() >= kMaxSharedNames || characters >= kMaxSharedCharacters;
   }
+};
+
+// The pooled name last found for a caller's string, by where the caller keeps it: writers pass
+// the same strings of their classes again and again, and comparing one costs less than hashing
+// it. A hint only: the text is compared before it serves. A save passes a few hundred strings,
+// wherever the heap put them: two places per slot, the one used last first, so that only a
+// third string of the same slot takes one's place. Its slots follow the names the writer
+// expects, so that a small file pays for few. The file object's lock covers it.
+struct FileObject::RecentNames {
+  struct Recent {
+    const char16_t* at = nullptr;
+    const std::u16string* pooled = nullptr;
+  };
+  explicit RecentNames(uint64_t nameBytes)
+      : shift(64 - static_cast<unsigned>(std::countr_zero(
+                       std::clamp<uint64_t>(std::bit_ceil(nameBytes / kNameBytesPerSlot), kFewest, kMost)))),
+        slots(size_t{1} << (64 - shift)) {}
+  std::array<Recent, 2>& Slot(const char16_t* name) {
+    return slots[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> shift];
+  }
+
+  static constexpr uint64_t kNameBytesPerSlot = 256;
+  static constexpr uint64_t kFewest = 64, kMost = 1024;
+  unsigned shift;
+  std::vector<std::array<Recent, 2>> slots;
 };
 
 std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
@@ -466,9 +490,8 @@ std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
 // Inlined into its one caller, which every group made goes through.
 [[gnu::always_inline]] inline const std::u16string& FileObject::Named(LPCWSTR name, size_t length) {
   if (!m_names) m_names = SharedNames();
-  NamePool& pool = *m_names;
-  std::lock_guard<std::mutex> hold(pool.lock);
-  std::array<NamePool::Recent, 2>& recent = pool.recent[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 54];
+  if (!m_recentNames) m_recentNames = std::make_unique<RecentNames>(m_groupNameSize);
+  std::array<RecentNames::Recent, 2>& recent = m_recentNames->Slot(name);
   const size_t place = recent[0].at == name ? 0 : 1;
   if (name && recent[place].at == name) {
     const std::u16string& pooled = *recent[place].pooled;
@@ -486,14 +509,20 @@ std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
     if (same == pooled.size() && name[same] == 0) return pooled;
   }
   const std::u16string_view wanted = name ? std::u16string_view(name) : std::u16string_view();
-  auto found = pool.names.find(wanted);
-  if (found == pool.names.end()) {
-    found = pool.names.emplace(wanted).first;
-    pool.characters += wanted.size();
+  const std::u16string* pooled;
+  {
+    NamePool& pool = *m_names;
+    std::lock_guard<std::mutex> hold(pool.lock);
+    auto found = pool.names.find(wanted);
+    if (found == pool.names.end()) {
+      found = pool.names.emplace(wanted).first;
+      pool.characters += wanted.size();
+    }
+    pooled = &*found;
   }
   if (recent[0].at != name) recent[1] = recent[0];
-  recent[0] = NamePool::Recent{name, &*found};
-  return *found;
+  recent[0] = RecentNames::Recent{name, pooled};
+  return *pooled;
 }
 
 inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable, Pool* pool) {
@@ -683,7 +712,7 @@ FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
 }
 
 HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, bool* passing) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   *passing = false;
   if (m_log) Log(FileChange::Kind::Look, parent);
   const Node node = Find(parent);
@@ -703,7 +732,7 @@ HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, boo
 }
 
 void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   for (size_t i = m_passing.size(); i-- > 0;) {
     if (reinterpret_cast<HXTIFF_NODE_PTR>(&m_passing[i]->node) != group) continue;
     // Its handle and those of the groups reached below it die with it.
@@ -798,6 +827,7 @@ void FileObject::Release(bool keepWrittenFile) {
   m_sectionDesc.reset();
   if (m_pool) NoteHeapLetGo(m_pool->Bytes());
   m_pool.reset();  // after every table
+  m_recentNames.reset();  // before the pool its names are in
   m_names.reset();
   m_fileNode = typeNode{};
   m_fileDesc = typeFileDesc{};
@@ -831,12 +861,12 @@ void FileObject::RemoveFrom(Table& parent, size_t index) {
 // ---- Recording ----------------------------------------------------------------------------
 
 void FileObject::RecordChanges(std::vector<FileChange>* log) noexcept {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   m_log = log;
 }
 
 void FileObject::KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> note) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   // Notes taken at different states of the groups are not kept together.
   if (m_groupsNotesAt != m_groupChanges) m_groupsNotes.clear();
   m_groupsNotesAt = m_groupChanges;
@@ -844,7 +874,7 @@ void FileObject::KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> not
 }
 
 std::shared_ptr<void> FileObject::TakeGroupsNote(HXTIFF_NODE_PTR group) noexcept {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   if (m_groupsNotesAt != m_groupChanges) {
     m_groupsNotes.clear();
     return nullptr;
@@ -878,7 +908,7 @@ void FileObject::LogWrite(FileChange::Kind kind, HXTIFF_NODE_PTR node, const Ite
 // ---- The operations -----------------------------------------------------------------------
 
 HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   Node node = Find(parent);
   if (node.kind == Kind::File) {
     if (m_fileDesc.wNbr == 0 || m_fileDesc.sCanCreate != 0) RAISE(kInvalidArgument);
@@ -892,7 +922,7 @@ HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) 
 }
 
 HRESULT FileObject::Close(LONG save) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   ++m_groupChanges;
   if (m_log) Log(FileChange::Kind::Other, nullptr);
   if (!m_open) return S_FALSE;
@@ -911,7 +941,7 @@ HRESULT FileObject::Close(LONG save) {
 }
 
 HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   ++m_groupChanges;
   if (m_log) Log(FileChange::Kind::Other, group);
   Node node = Find(group);
@@ -943,7 +973,7 @@ HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCoun
 HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
   m_dataSize = dataSize;
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   ++m_groupChanges;
   // The name is checked before anything is opened.
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
@@ -991,7 +1021,7 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
 HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
                                 size_t room, size_t nameLength) {
   if (child) *child = nullptr;
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   ++m_groupChanges;
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kNoFile);
@@ -1029,7 +1059,7 @@ HRESULT FileObject::GetGroup(HXTIFF_NODE_PTR, ULONG, HXTIFF_NODE_PTR* group) {
 
 HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                                 ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, group);
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
@@ -1073,7 +1103,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
 }
 
 bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, group);
   const Node node = Find(group);
   if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
@@ -1087,7 +1117,7 @@ bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG
 
 template <typename Self, typename Each>
 void FileObject::EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each) {
-  std::lock_guard<std::mutex> lock(self.m_lock);
+  std::lock_guard<Lock> lock(self.m_lock);
   if (self.m_log) self.Log(FileChange::Kind::Look, group);
   const Node node = self.Find(group);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
@@ -1114,13 +1144,13 @@ void FileObject::GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_
 }
 
 void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   const Node node = Find(group);
   if (node.kind == Kind::Group && node.table->Writable()) node.table->Reserve(count);
 }
 
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
@@ -1137,7 +1167,7 @@ HRESULT FileObject::IsValidFile(LONG* valid) {
 
 HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   ++m_groupChanges;
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   if (!mainNode) RAISE(E_POINTER);
@@ -1201,7 +1231,7 @@ HRESULT FileObject::HXTIFFSizeOf(USHORT type, ULONG* size) {
 
 HRESULT FileObject::Read(HXTIFF_NODE_PTR parent, ULONG fileOffset, USHORT itemType, ULONG itemCount, BYTE* buffer,
                          LONG* progress) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(false, fileOffset, ByteSize(ElementSize(itemType), itemCount), buffer, progress);
@@ -1212,7 +1242,7 @@ HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHO
                                        ULONG* count) {
   if (found) *found = 0;
   if (count) *count = 1;
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
@@ -1252,7 +1282,7 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
                                  ULONG* count) {
   if (found) *found = 0;
   if (count) *count = 1;
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
@@ -1303,7 +1333,7 @@ bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, 
 }
 
 void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   const Node node = Find(group);
   for (size_t i = 0; i < count; ++i) {
     ScalarRead& read = reads[i];
@@ -1321,7 +1351,7 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
 }
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   ++m_groupChanges;
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
@@ -1366,7 +1396,7 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
 }
 
 HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
@@ -1487,7 +1517,7 @@ inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t 
 
 HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,
                           LONG* progress) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(true, fileOffset, length, const_cast<BYTE*>(buffer), progress);
@@ -1496,7 +1526,7 @@ HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length
 
 HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize,
                                    ULONG itemCount, const BYTE* value) {
-  std::lock_guard<std::mutex> lock(m_lock);
+  std::lock_guard<Lock> lock(m_lock);
   Table& table = SectionOrGroup(parent, kInvalidArgument, __LINE__);
   if (!table.Writable()) RAISE(kReadOnly);
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
@@ -1509,7 +1539,7 @@ HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT ty
 HRESULT FileObject::GetFileView(BYTE** view) {
   if (!view) return E_POINTER;
   if (!m_view) {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<Lock> lock(m_lock);
     if (!m_view && m_created && m_storage) m_view = m_storage->View();
   }
   *view = m_view;

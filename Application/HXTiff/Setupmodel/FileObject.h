@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,7 +230,25 @@ class FileObject {
   void SaveSection();
   void Release(bool keepWrittenFile);
 
-  mutable std::mutex m_lock;  // no operation calls another while holding it
+  // The object's lock: taken twice for every group a save makes, where a system mutex costs more
+  // than the work under it. Free, it takes one atomic step each way; a thread that finds it held
+  // sleeps on its word until it is let go. No operation calls another while holding it.
+  class Lock {
+   public:
+    void lock() noexcept {
+      uint32_t free = kFree;
+      if (!m_state.compare_exchange_strong(free, kHeld, std::memory_order_acquire)) Wait();
+    }
+    void unlock() noexcept {
+      if (m_state.exchange(kFree, std::memory_order_release) == kWaitedFor) m_state.notify_one();
+    }
+
+   private:
+    static constexpr uint32_t kFree = 0, kHeld = 1, kWaitedFor = 2;
+    void Wait() noexcept;
+    std::atomic<uint32_t> m_state{kFree};
+  };
+  mutable Lock m_lock;
 
   typeNode m_fileNode{};
   typeFileDesc m_fileDesc{};
@@ -244,6 +261,10 @@ class FileObject {
   // the tables that point into it. Files written one after the other share it: every save
   // writes the names of the same classes again.
   std::shared_ptr<NamePool> m_names;
+  // The pooled names this file last found, by where the caller keeps each string: a group of a
+  // known name is named without taking the shared pool's lock.
+  struct RecentNames;
+  std::unique_ptr<RecentNames> m_recentNames;
   std::unique_ptr<typeSectionDesc> m_sectionDesc;  // the section's, which its node points at
   std::unique_ptr<Table> m_section;
   // Every live section and group by its node, in one open-addressed array: registering and

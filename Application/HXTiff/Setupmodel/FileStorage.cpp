@@ -57,7 +57,7 @@ class MappedStorage final : public FileStorage {
     return true;
   }
 
-  BYTE* Claim(uint64_t offset, size_t size) override {
+  BYTE* ClaimElsewhere(uint64_t offset, size_t size) override {
     return m_growable && Inside(offset, size, m_size) ? m_view + offset : nullptr;
   }
 
@@ -111,7 +111,9 @@ constexpr uint64_t kLargestWindow = 1024 * 1024;
 class BufferedStorage final : public FileStorage {
  public:
   BufferedStorage(HANDLE file, uint64_t size, size_t window)
-      : m_file(file), m_size(size), m_window(std::make_unique_for_overwrite<BYTE[]>(window)), m_length(window) {}
+      : m_file(file), m_size(size), m_window(std::make_unique_for_overwrite<BYTE[]>(window)), m_length(window) {
+    Hold(0);
+  }
   ~BufferedStorage() override {
     if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
   }
@@ -124,7 +126,7 @@ class BufferedStorage final : public FileStorage {
     if (!Inside(offset, size, m_size)) return false;
     auto* out = static_cast<BYTE*>(buffer);
     if (!BeforeWindow(false, offset, out, size)) return false;
-    const uint64_t held = m_start + m_held;
+    const uint64_t held = m_start + Held();
     if (size && offset < held) {
       const auto count = static_cast<size_t>(std::min<uint64_t>(size, held - offset));
       std::memcpy(out, m_window.get() + (offset - m_start), count);
@@ -150,28 +152,22 @@ class BufferedStorage final : public FileStorage {
       // follows from then on.
       if (!FileAt(true, offset, in, size)) return false;
       m_start = end;
+      Hold(0);
       return true;
     }
     const auto at = static_cast<size_t>(offset - m_start);
-    if (at > m_held) std::memset(m_window.get() + m_held, 0, at - m_held);  // a gap reads as zeros
+    const size_t held = Held();
+    if (at > held) std::memset(m_window.get() + held, 0, at - held);  // a gap reads as zeros
     std::memcpy(m_window.get() + at, in, size);
-    m_held = std::max(m_held, at + size);
+    Hold(std::max(held, at + size));
     return true;
-  }
-
-  BYTE* Claim(uint64_t offset, size_t size) override {
-    if (m_mapped) return m_mapped->Claim(offset, size);
-    // Only bytes that follow those held and fit in a window.
-    if (size == 0 || size > m_length || offset != m_start + m_held || !Inside(offset, size, m_size)) return nullptr;
-    if (offset + size > m_start + m_length && !Spill()) return nullptr;
-    BYTE* at = m_window.get() + m_held;
-    m_held += size;
-    return at;
   }
 
   bool Reserve(uint64_t end) override {
     if (m_mapped) return m_mapped->Reserve(end);
-    return Grow(m_size, end, [&](uint64_t size) { return SizeFile(size); });
+    const bool ok = Grow(m_size, end, [&](uint64_t size) { return SizeFile(size); });
+    Hold(Held());  // the run reaches the new length
+    return ok;
   }
 
   BYTE* View() override {
@@ -186,6 +182,7 @@ class BufferedStorage final : public FileStorage {
       }
       m_mapped = std::make_unique<MappedStorage>(m_file, mapping, view, m_size, true);
       m_file = INVALID_HANDLE_VALUE;
+      m_runAt = m_runEnd = nullptr;  // every place is the mapped storage's now
       m_window.reset();
     }
     return m_mapped->View();
@@ -218,19 +215,41 @@ class BufferedStorage final : public FileStorage {
                           : ReadFile(m_file, buffer, static_cast<DWORD>(size), &done, nullptr);
     return ok && done == size;
   }
+  BYTE* ClaimElsewhere(uint64_t offset, size_t size) override {
+    if (m_mapped) return m_mapped->Claim(offset, size);
+    // Only bytes that follow those held and fit in a window: what does not fit in the rest of
+    // this one starts the next.
+    const size_t held = Held();
+    if (size == 0 || size > m_length || offset != m_start + held || !Inside(offset, size, m_size)) return nullptr;
+    if (offset + size > m_start + m_length && !Spill()) return nullptr;
+    BYTE* at = m_window.get() + Held();
+    Hold(Held() + size);
+    return at;
+  }
+
   // The window goes to the file, and starts again after it.
   bool Spill() {
-    if (m_held && !FileAt(true, m_start, m_window.get(), m_held)) return false;
-    m_start += m_held;
-    m_held = 0;
+    const size_t held = Held();
+    if (held && !FileAt(true, m_start, m_window.get(), held)) return false;
+    m_start += held;
+    Hold(0);
     return true;
+  }
+
+  // The bytes in the window: those before the run, which begins after them and ends with the
+  // window or the file's length.
+  size_t Held() const { return static_cast<size_t>(m_runAt - m_window.get()); }
+  void Hold(size_t held) {
+    m_runAt = m_window.get() + held;
+    m_runOffset = m_start + held;
+    const uint64_t room = m_size > m_start ? std::min<uint64_t>(m_length, m_size - m_start) : 0;
+    m_runEnd = m_window.get() + std::max<uint64_t>(room, held);
   }
 
   HANDLE m_file;
   uint64_t m_size;        // the file's length: what may be written
   uint64_t m_start = 0;   // the file offset of the window's first byte
   std::unique_ptr<BYTE[]> m_window;
-  size_t m_held = 0;  // bytes in the window
   size_t m_length;    // the most the window holds
   std::unique_ptr<MappedStorage> m_mapped;
 };

@@ -19,7 +19,17 @@ class FileStorage : public ByteSource {
   virtual bool WriteAt(uint64_t offset, const void* buffer, size_t size) = 0;
   // Where the `size` bytes at `offset` of a file being written can be put directly, or null when
   // they must go through WriteAt. The caller puts every one of them there before its next call.
-  virtual BYTE* Claim(uint64_t /*offset*/, size_t /*size*/) { return nullptr; }
+  // Bytes that follow the last ones given, inside the run the storage offers, are given without
+  // a call: a save asks for a place for every group's values.
+  BYTE* Claim(uint64_t offset, size_t size) {
+    if (offset == m_runOffset && size != 0 && size <= static_cast<size_t>(m_runEnd - m_runAt)) {
+      BYTE* at = m_runAt;
+      m_runAt += size;
+      m_runOffset += size;
+      return at;
+    }
+    return ClaimElsewhere(offset, size);
+  }
   // Makes [0, end) writable; a mapped file grows, in place, when it must.
   virtual bool Reserve(uint64_t end) = 0;
   // Base of the mapped view (file offset 0), or null. A file being written is mapped now if it
@@ -29,6 +39,16 @@ class FileStorage : public ByteSource {
   virtual FILE* Stream() const { return nullptr; }
   // Flushes what was written, cuts the file at `length` and releases it.
   virtual bool Finish(uint64_t length) = 0;
+
+ protected:
+  // Claim of what lies outside the run.
+  virtual BYTE* ClaimElsewhere(uint64_t /*offset*/, size_t /*size*/) { return nullptr; }
+
+  // The run: the bytes from m_runAt to m_runEnd, for file offset m_runOffset on, that Claim
+  // gives in order. Empty unless a storage offers one.
+  BYTE* m_runAt = nullptr;
+  BYTE* m_runEnd = nullptr;
+  uint64_t m_runOffset = 0;
 };
 
 // The largest file the format can address: offsets and lengths are 32-bit.

@@ -149,6 +149,36 @@ TEST_F(WrittenStorage, PlacesGivenHoldTheirBytesWhereTheyBelong) {
   EXPECT_TRUE(HostContent() == model);
 }
 
+// Places are given up to the file's length and not past it, in a window that reaches it, and go
+// on once the file grows; bytes written beside them land too.
+TEST_F(WrittenStorage, PlacesEndWithTheFileAndGoOnWhenItGrows) {
+  auto storage = Create(16 << 10);  // a 64 KiB file with a 4 KiB window
+  ASSERT_NE(storage, nullptr);
+  const uint64_t length = storage->Size();
+  ASSERT_EQ(length, uint64_t{64} << 10);
+  uint64_t end = 0;
+  for (int i = 0; end + 1000 <= length; ++i) {
+    ASSERT_TRUE(Put(*storage, end, 1000, static_cast<char>(i))) << "at " << end;
+    end += 1000;
+  }
+  const size_t rest = static_cast<size_t>(length - end);
+  EXPECT_EQ(storage->Claim(end, rest + 1), nullptr) << "one byte past the length";
+  EXPECT_TRUE(Put(*storage, end, rest, 'y')) << "up to the length";
+  end += rest;
+  EXPECT_EQ(storage->Claim(end, 1), nullptr) << "at the length";
+  ASSERT_TRUE(storage->Reserve(end + 5000));
+  EXPECT_GE(storage->Size(), end + 5000);
+  EXPECT_TRUE(Put(*storage, end, 3000, 'z')) << "after the file grew";
+  end += 3000;
+  Write(*storage, end - 100, 50, 'w');
+  EXPECT_FALSE(Put(*storage, end - 50, 10, 'v')) << "behind bytes written beside the places";
+  EXPECT_TRUE(Put(*storage, end, 10, 'u')) << "after them";
+  end += 10;
+  ExpectReads(*storage, 0, size_t(end));
+  ASSERT_TRUE(storage->Finish(end));
+  EXPECT_TRUE(HostContent() == model);
+}
+
 // A view asked for half way holds what was written before, and bytes written through it or after
 // it reach the file; the base stays while the file grows.
 TEST_F(WrittenStorage, AViewAskedForLateSeesEverythingBeforeIt) {

@@ -1037,4 +1037,36 @@ TEST_F(File, ThreadsShareOneFile) {
   }
 }
 
+// Threads that all write into one group, and make groups beside it, at once, so that they wait
+// for each other all the time: no value and no group is lost, and none waits for ever.
+TEST_F(File, ThreadsWritingOneGroupEachKeepEveryValue) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  const HXTIFF_NODE_PTR shared = Group(section, 0x3D20, u"Shared");
+  constexpr int kThreads = 8, kValues = 1000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kValues; ++i) {
+        const LONG value = t * kValues + i;
+        if (Put(shared, static_cast<USHORT>(0x4000 + value), hxt_TYPE_LONG, value) != S_OK) ADD_FAILURE() << value;
+        if (i % 100 == 0) {
+          HXTIFF_NODE_PTR made = nullptr;
+          if (file->CreateGroup(static_cast<USHORT>(0x3E00 + t), _bstr_t(u"Beside"), section, &made) != S_OK)
+            ADD_FAILURE() << t << " " << i;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  ULONG items = 0;
+  ASSERT_EQ(file->GetItemQty(shared, &items), S_OK);
+  EXPECT_EQ(items, ULONG{1 + kThreads * kValues});  // the name, then every value
+  ASSERT_EQ(file->GetItemQty(section, &items), S_OK);
+  EXPECT_EQ(items, ULONG{2 + kThreads * kValues / 100});  // the name, the shared group, the others
+  ASSERT_EQ(file->Close(1), S_OK);
+  const HXTIFF_NODE_PTR reopened = ChildAt(SectionOf(Open()), 1);
+  for (LONG value = 0; value < kThreads * kValues; value += 7)
+    EXPECT_EQ(Get<LONG>(reopened, static_cast<USHORT>(0x4000 + value)), value);
+}
+
 }  // namespace
