@@ -38,7 +38,7 @@ std::u16string MessageText(HRESULT hr) {
 
 OBJECT_ENTRY_AUTO(CLSID_IndexableObjectsList, IndexableObjectsList);
 
-IndexableObjectsList::IndexableObjectsList() : ObjectsContainer(GetRegistration().progId) {}
+IndexableObjectsList::IndexableObjectsList() = default;
 
 HRESULT IndexableObjectsList::FinalConstruct() {
   m_self = this;

@@ -41,6 +41,9 @@ class IndexableObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
 
+ protected:
+  LPCOLESTR ProgId() const override { return GetRegistration().progId; }
+
  private:
   IObjectsContainer& Inner() const;
   void MakeRoom();

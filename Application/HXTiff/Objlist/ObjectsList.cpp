@@ -1,11 +1,12 @@
 #include "Application/HXTiff/Objlist/ObjectsList.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 OBJECT_ENTRY_AUTO(CLSID_ObjectsList, ObjectsList);
 
-ObjectsList::ObjectsList() : ObjectsContainer(GetRegistration().progId) {}
+ObjectsList::ObjectsList() = default;
 
 ObjectsList::~ObjectsList() = default;
 
@@ -17,7 +18,7 @@ HRESULT ObjectsList::FinalConstruct() {
 void ObjectsList::FinalRelease() {
   std::vector<IUnknown*> elements;
   {
-    CSingleLock hold(&m_lock, TRUE);
+    std::lock_guard<Lock> hold(m_lock);
     elements.swap(m_elements);
     decltype(m_keys)().swap(m_keys);
     decltype(m_index)().swap(m_index);
@@ -31,7 +32,7 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
   *handle = kNoElement;
   if (!object) return Fail(E_POINTER);
   try {
-    CSingleLock hold(&m_lock, TRUE);
+    std::lock_guard<Lock> hold(m_lock);
     MakeRoom(object);
     *handle = Place(static_cast<uint32_t>(m_elements.size()), object);
     object->AddRef();
@@ -46,7 +47,7 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
 STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   try {
-    CSingleLock hold(&m_lock, TRUE);
+    std::lock_guard<Lock> hold(m_lock);
     uint32_t before = FindNode(handle);
     if (before == kNoElement) before = static_cast<uint32_t>(m_elements.size());  // names nothing: appends
     MakeRoom(object);
@@ -62,7 +63,7 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   IUnknown* replaced = nullptr;
   try {
-    CSingleLock hold(&m_lock, TRUE);
+    std::lock_guard<Lock> hold(m_lock);
     const uint32_t at = FindNode(handle);
     if (at == kNoElement) return Fail(E_INVALIDARG);
     MakeRoom(object);
@@ -81,7 +82,7 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
 
 STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
   if (!object) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   const uint32_t at = FindNode(handle);
   *object = at == kNoElement ? nullptr : m_elements[at];
   if (!*object) return Fail(E_INVALIDARG);
@@ -92,7 +93,7 @@ STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
 STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
   IUnknown* removed = nullptr;
   {
-    CSingleLock hold(&m_lock, TRUE);
+    std::lock_guard<Lock> hold(m_lock);
     const uint32_t at = FindNode(handle);
     if (at == kNoElement) return S_OK;  // nothing to remove, and the list stays as it is
     removed = Take(at);
@@ -103,14 +104,14 @@ STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
 
 STDMETHODIMP ObjectsList::GetCount(ULONG* count) {
   if (!count) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   *count = static_cast<ULONG>(m_elements.size());
   return S_OK;
 }
 
 STDMETHODIMP ObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   *handle = kNoElement;
   *object = nullptr;
   if (m_elements.empty()) return S_OK;
@@ -122,7 +123,7 @@ STDMETHODIMP ObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   *handle = kNoElement;
   *object = nullptr;
   if (m_elements.empty()) return S_OK;
@@ -134,7 +135,7 @@ STDMETHODIMP ObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   *object = nullptr;
   const uint32_t at = FindNode(*handle);
   *handle = kNoElement;
@@ -147,7 +148,7 @@ STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   *object = nullptr;
   const uint32_t at = FindNode(*handle);
   *handle = kNoElement;

@@ -4,13 +4,13 @@
 // come and go, and names nothing once its object has left the list.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
 #include "Application/HXTiff/Objlist/ObjectsContainer.h"
 #include "Platform/Com/ComObject.h"
-#include "Platform/Mfc/SyncObject.h"
 
 class ObjectsList : public platform::ComObjectRoot,
                     public platform::ComCoClass<ObjectsList, &CLSID_ObjectsList>,
@@ -44,7 +44,33 @@ class ObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
 
+ protected:
+  LPCOLESTR ProgId() const override { return GetRegistration().progId; }
+
  private:
+  // Serialises each operation of one list. No operation takes it twice, and none calls out while
+  // holding it but to add a reference. Four bytes rather than a critical section: a setup
+  // document holds one list per list of its groups.
+  class Lock {
+   public:
+    void lock() noexcept {
+      uint32_t free = 0;
+      if (!m_state.compare_exchange_strong(free, 1, std::memory_order_acquire)) Wait();
+    }
+    void unlock() noexcept {
+      if (m_state.exchange(0, std::memory_order_release) == 2) m_state.notify_one();
+    }
+
+   private:
+    void Wait() noexcept {
+      while (m_state.exchange(2, std::memory_order_acquire) != 0) m_state.wait(2, std::memory_order_relaxed);
+    }
+    std::atomic<uint32_t> m_state{0};  // 0 free, 1 held, 2 held with threads waiting
+  };
+
+  // First, where it fits in the room the bases leave.
+  Lock m_lock;
+
   // A key: the handle of an object in the list, how often the object stands in it, and where the
   // occurrence nearest the front stands, which the handle names (the object is the one there).
   struct Key {
@@ -83,7 +109,6 @@ class ObjectsList : public platform::ComObjectRoot,
   Slots ByObject() const;
   Slots ByHandle() const;
 
-  CCriticalSection m_lock;
   std::vector<IUnknown*> m_elements;  // front to back
   // The handles of the objects in the list, one key each, in no order; every list of the setup
   // document holds one. A short list's keys are searched in turn; a longer one has two

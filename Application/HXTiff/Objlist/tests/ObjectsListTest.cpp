@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "Application/HXTiff/Objlist/tests/ContainerTesting.h"
@@ -330,6 +331,47 @@ TEST(ObjectsList, ConcurrentChangesKeepTheListWhole) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(list->GetCountValue(), 400u);
   EXPECT_EQ(Ids(list).size(), 400u);
+}
+
+// Writers that keep every other element, and a reader walking the list all the while: the lock
+// is contended and waited on, and no element is lost, doubled or left referenced.
+TEST(ObjectsList, ContendedOperationsKeepEveryElementOnce) {
+  const int alive = Element::s_alive;
+  {
+    IObjectsContainerPtr list = NewList();
+    constexpr int kWriters = 4, kRounds = 1500;
+    std::atomic<int> writing{kWriters};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kWriters; ++t) {
+      threads.emplace_back([&list, &writing, t] {
+        for (int i = 0; i < kRounds; ++i) {
+          const CONTEXT_HANDLE handle = list->AddValue(Element::Create(t * 10000 + i));
+          if (i % 2) {
+            EXPECT_EQ(list->RemoveAt(handle), S_OK);
+          }
+        }
+        --writing;
+      });
+    }
+    threads.emplace_back([&list, &writing] {
+      while (writing > 0) {
+        CONTEXT_HANDLE handle = kNone;
+        IUnknown* object = nullptr;
+        EXPECT_EQ(list->GetFirst(&handle, &object), S_OK);
+        if (object) object->Release();
+        EXPECT_LE(list->GetCountValue(), static_cast<ULONG>(kWriters * kRounds));
+      }
+    });
+    for (std::thread& thread : threads) thread.join();
+    std::vector<LONG> ids = Ids(list);
+    std::sort(ids.begin(), ids.end());
+    std::vector<LONG> expected;
+    for (int t = 0; t < kWriters; ++t)
+      for (int i = 0; i < kRounds; i += 2) expected.push_back(t * 10000 + i);
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(Element::s_alive, alive + kWriters * kRounds / 2);
+  }
+  EXPECT_EQ(Element::s_alive, alive) << "the list's end releases every element";
 }
 
 }  // namespace
