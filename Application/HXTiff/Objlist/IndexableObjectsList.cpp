@@ -74,10 +74,11 @@ IObjectsContainer& IndexableObjectsList::Inner() const {
 }
 
 // Room for one more position, made before the inner list takes the object, so that a full
-// index never leaves an element in the inner list without a position.
+// index never leaves an element in the inner list without a position. Most lists of a setup hold
+// one or two groups: the first room is for two.
 void IndexableObjectsList::MakeRoom() {
   if (m_index.size() >= kNoElement - 1) _com_issue_error(E_OUTOFMEMORY);  // positions are 32-bit
-  if (m_index.size() == m_index.capacity()) m_index.reserve(std::max<size_t>(4, m_index.capacity() * 2));
+  if (m_index.size() == m_index.capacity()) m_index.reserve(std::max<size_t>(2, m_index.capacity() * 2));
 }
 
 STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {

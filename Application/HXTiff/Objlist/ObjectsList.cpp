@@ -289,12 +289,13 @@ ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
   return byHandle[at] == kFree ? nullptr : const_cast<Key*>(&m_keys[byHandle[at] - 1]);
 }
 
+// Lists grow from room for two elements: most lists of a setup hold one or two.
 void ObjectsList::MakeRoom(IUnknown* object) {
   if (m_elements.size() >= kNoElement - 1) throw std::bad_alloc();  // positions are 32-bit
-  if (m_elements.size() == m_elements.capacity()) m_elements.reserve(std::max<size_t>(4, m_elements.capacity() * 2));
+  if (m_elements.size() == m_elements.capacity()) m_elements.reserve(std::max<size_t>(2, m_elements.capacity() * 2));
   if (KeyOf(object)) return;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
-  if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(4, m_keys.capacity() * 2));
+  if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(2, m_keys.capacity() * 2));
   if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_index.size() / 2) {
     size_t slots = std::max<size_t>(8, m_index.size());
     while ((m_keys.size() + 1) * 2 > slots) slots *= 2;  // the first index takes every key
