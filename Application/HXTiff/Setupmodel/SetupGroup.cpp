@@ -13,6 +13,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -161,10 +162,52 @@ bool IsBlock(const PropertySchema& property) { return property.itemType == hxt_T
 bool IsSized(const PropertySchema& property) { return IsBlock(property) && property.sizeItem != kNoSizeItem; }
 
 // The memory-mode value of a text. `null` tells a text never given from an empty one, for the
-// getter; both are the same text everywhere else.
-struct HeldText {
-  std::u16string characters;
-  bool null = true;
+// getter; both are the same text everywhere else. One pointer in the group's values: a text given
+// is its count and characters in a block of their own (every empty one shares a single block).
+class HeldText {
+ public:
+  HeldText() noexcept = default;
+  HeldText(std::u16string_view text, bool null) {
+    if (null) return;
+    if (text.empty()) {
+      m_block = const_cast<std::byte*>(kEmpty);
+      return;
+    }
+    m_block = static_cast<std::byte*>(::operator new(kCharacters + (text.size() + 1) * sizeof(char16_t)));
+    const auto length = static_cast<uint32_t>(text.size());
+    std::memcpy(m_block, &length, sizeof length);
+    std::memcpy(m_block + kCharacters, text.data(), text.size() * sizeof(char16_t));
+    std::memset(m_block + kCharacters + text.size() * sizeof(char16_t), 0, sizeof(char16_t));
+  }
+  HeldText(const HeldText&) = delete;
+  HeldText& operator=(const HeldText&) = delete;
+  HeldText(HeldText&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+  HeldText& operator=(HeldText&& other) noexcept {
+    std::swap(m_block, other.m_block);
+    return *this;
+  }
+  ~HeldText() {
+    if (m_block != kEmpty) ::operator delete(m_block);
+  }
+
+  bool null() const { return m_block == nullptr; }
+  // The characters, without the terminating zero that follows them.
+  std::u16string_view characters() const {
+    if (!m_block) return {};
+    uint32_t length;
+    std::memcpy(&length, m_block, sizeof length);
+    return {c_str(), length};
+  }
+  const char16_t* c_str() const {
+    return m_block ? reinterpret_cast<const char16_t*>(m_block + kCharacters) : u"";
+  }
+
+ private:
+  // The count, then the characters and their zero. Texts are kept up to their first zero (the
+  // file keeps no more), so a count of 32 bits is the setters' own limit.
+  static constexpr size_t kCharacters = sizeof(uint32_t);
+  alignas(uint32_t) static constexpr std::byte kEmpty[kCharacters + sizeof(char16_t)]{};
+  std::byte* m_block = nullptr;
 };
 
 // A text up to its first zero: what the file keeps of it.
@@ -178,8 +221,9 @@ class OwnedText {
   OwnedText& operator=(const OwnedText&) = delete;
   ~OwnedText() { SysFreeString(m_text); }
   void Assign(const HeldText& held) {
-    if (held.null) return;
-    m_text = SysAllocStringLen(held.characters.data(), static_cast<UINT>(held.characters.size()));
+    if (held.null()) return;
+    const std::u16string_view characters = held.characters();
+    m_text = SysAllocStringLen(characters.data(), static_cast<UINT>(characters.size()));
     if (!m_text) throw std::bad_alloc();
   }
   BSTR* Out() { return &m_text; }
@@ -601,7 +645,7 @@ HRESULT CHXTGroupBase::KeepText(unsigned property, const char16_t* text) {
   return Pass([&] {
     State& s = *m_state;
     if (!IsText(s.Property(property))) _com_issue_error(E_INVALIDARG);
-    s.Text(property) = HeldText{text ? std::u16string(text) : std::u16string(), text == nullptr};
+    s.Text(property) = HeldText(text ? std::u16string_view(text) : std::u16string_view(), text == nullptr);
     return S_OK;
   });
 }
@@ -1003,13 +1047,13 @@ HRESULT CHXTGroupBase::PutText(unsigned property, BSTR value, bool markModified)
     return S_OK;
   }
   HeldText& held = s.Text(property);
+  HeldText given(text, value == nullptr);
   // A null text is the empty one: giving it for an empty text changes nothing.
-  if (markModified && text != held.characters) {
+  if (markModified && std::u16string_view(text) != held.characters()) {
     IHXTGroup* self = this;
     Check(self->SetModified(1), self, IID_IHXTGroup);
   }
-  held.characters = std::move(text);
-  held.null = value == nullptr;
+  held = std::move(given);
   if (p.changed) p.changed(*this);
   return S_OK;
 }
@@ -1057,7 +1101,7 @@ HRESULT CHXTGroupBase::Defaults() {
   for (unsigned property : layout.defaultTexts) {
     const PropertySchema& p = s.Schema().properties[property];
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
-    if (text) s.HeldTexts()[layout.slot[property]] = HeldText{text, false};
+    if (text) s.HeldTexts()[layout.slot[property]] = HeldText(text, false);
   }
   return S_OK;
 }
@@ -1689,10 +1733,10 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
     if (IsText(p)) {
       const HeldText& held = std::as_const(s).Text(i);
       // The file keeps a text up to its first zero, and that zero.
-      const size_t length = std::char_traits<char16_t>::length(held.characters.c_str());
+      const size_t length = std::char_traits<char16_t>::length(held.c_str());
       if (length >= UINT32_MAX / sizeof(char16_t)) Check(E_INVALIDARG, targetUnknown, targetIid);
       batch.push_back({p.tag, p.itemType, p.elementSize, static_cast<ULONG>(length + 1),
-                       reinterpret_cast<const BYTE*>(held.characters.c_str())});
+                       reinterpret_cast<const BYTE*>(held.c_str())});
       continue;
     }
     const uint64_t* value = s.held ? &s.HeldValues()[i] : &kZero;
@@ -2465,7 +2509,7 @@ void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG
       return;
     }
     if (IsText(p)) {
-      uint64_t characters = s.Text(i).characters.size();
+      uint64_t characters = s.Text(i).characters().size();
       if (s.InFile()) {
         OwnedText text;
         if (!ReadStoredText(s.File(), direct, s.node, p, text)) return;
