@@ -161,6 +161,24 @@ bool IsBlock(const PropertySchema& property) { return property.itemType == hxt_T
 
 bool IsSized(const PropertySchema& property) { return IsBlock(property) && property.sizeItem != kNoSizeItem; }
 
+// A held block of a fixed size that holds only zeros is kept as none: most of them (the blocks
+// kept for conversions among them) are never written, and every group of their class would
+// otherwise carry them.
+bool AllZero(const BYTE* bytes, size_t size) {
+  return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
+}
+bool KeptAsNone(const PropertySchema& property, const std::vector<BYTE>& held) {
+  return !IsSized(property) && held.empty();
+}
+// `size` bytes (the block's own size, checked) as the held block of `property`.
+void HoldBytes(std::vector<BYTE>& held, const PropertySchema& property, const BYTE* bytes, ULONG size) {
+  if (!IsSized(property) && AllZero(bytes, size)) {
+    std::vector<BYTE>().swap(held);
+    return;
+  }
+  held.assign(bytes, bytes + size);
+}
+
 // The memory-mode value of a text. `null` tells a text never given from an empty one, for the
 // getter; both are the same text everywhere else. One pointer in the group's values: a text given
 // is its count and characters in a block of their own (every empty one shares a single block).
@@ -415,7 +433,7 @@ struct CHXTGroupBase::State {
   bool inPiece : 1 = false;
   // The memory-mode contents are made, when first written: a group of a file being read or
   // written keeps its values in the file, and until then every value reads as zero, every text
-  // as none and every block of a fixed size as zeros.
+  // as none and every block of a fixed size as zeros (which is how a held one of zeros is kept).
   // Every group of a copy holds them: the values (one element each), the texts and the blocks
   // (one per text or block property), each made in place. Their counts are the class's, so they
   // need nothing else. A class with few of them keeps them after the child kinds; the others in
@@ -480,12 +498,6 @@ struct CHXTGroupBase::State {
     std::fill_n(HeldValues(), values, uint64_t{0});
     for (HeldText& text : HeldTexts()) new (&text) HeldText();
     for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
-    try {
-      for (unsigned i : layout.fixedBlocks) HeldBlocks()[layout.slot[i]].assign(Schema().properties[i].elementSize, 0);
-    } catch (...) {
-      DropMemory();
-      throw;
-    }
   }
   // The memory-mode value, text or block of a property of that kind (its index checked).
   uint64_t& Value(unsigned property) {
@@ -1096,8 +1108,7 @@ HRESULT CHXTGroupBase::Defaults() {
   s.Hold();
   uint64_t* const values = s.HeldValues();
   for (const auto& [property, bits] : layout.defaultValues) values[property] = bits;
-  for (unsigned property : layout.fixedBlocks)
-    s.HeldBlocks()[layout.slot[property]].assign(s.Schema().properties[property].elementSize, 0);
+  for (unsigned property : layout.fixedBlocks) std::vector<BYTE>().swap(s.HeldBlocks()[layout.slot[property]]);
   for (unsigned property : layout.defaultTexts) {
     const PropertySchema& p = s.Schema().properties[property];
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
@@ -1124,9 +1135,13 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   size = BlockSize(property);
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
-    // A fixed block never written is its zeros.
-    if (bytes && held) *bytes = HeldBlocks()[Slot(property, layout.blocks)];
-    if (bytes && !held) bytes->assign(size, 0);
+    // A fixed block never written, or kept as none, is its zeros.
+    if (!bytes) return true;
+    if (held && !KeptAsNone(p, HeldBlocks()[Slot(property, layout.blocks)])) {
+      *bytes = HeldBlocks()[Slot(property, layout.blocks)];
+    } else {
+      bytes->assign(size, 0);
+    }
     return true;
   }
   // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
@@ -1163,12 +1178,13 @@ HRESULT CHXTGroupBase::PutBlock(unsigned property, const void* data, ULONG size)
       return S_OK;
     }
     std::vector<BYTE>& held = s.Block(property);
-    const bool same = held.size() == size && (size == 0 || std::memcmp(held.data(), bytes, size) == 0);
+    const bool same = KeptAsNone(p, held) ? AllZero(bytes, size)
+                                          : held.size() == size && (size == 0 || std::memcmp(held.data(), bytes, size) == 0);
     if (!same && !p.quiet) {
       IHXTGroup* self = this;
       Check(self->SetModified(1), self, IID_IHXTGroup);
     }
-    held.assign(bytes, bytes + size);
+    HoldBytes(held, p, bytes, size);
     if (IsSized(p)) s.Value(p.sizeItem) = size;
     if (IsSized(p) && s.Property(p.sizeItem).changed) s.Property(p.sizeItem).changed(*this);
     if (p.changed) p.changed(*this);
@@ -1205,6 +1221,8 @@ BYTE* CHXTGroupBase::HeldBlock(unsigned property, ULONG* size) {
     return nullptr;
   }
   std::vector<BYTE>& held = s.Block(property);
+  // Edited in place by the class: a block kept as none is made as its zeros.
+  if (KeptAsNone(s.Schema().properties[property], held)) held.assign(s.Schema().properties[property].elementSize, 0);
   if (size) *size = static_cast<ULONG>(held.size());
   return held.empty() ? nullptr : held.data();
 }
@@ -1215,8 +1233,7 @@ HRESULT CHXTGroupBase::KeepBlock(unsigned property, const void* data, ULONG size
     const PropertySchema& p = s.Property(property);
     if (!IsBlock(p) || (IsSized(p) ? size > p.maxSize : size != p.elementSize)) _com_issue_error(E_INVALIDARG);
     if (size && !data) _com_issue_error(E_POINTER);
-    auto bytes = static_cast<const BYTE*>(data);
-    s.Block(property).assign(bytes, bytes + size);
+    HoldBytes(s.Block(property), p, static_cast<const BYTE*>(data), size);
     if (IsSized(p)) s.Value(p.sizeItem) = size;
     return S_OK;
   });
@@ -1713,7 +1730,7 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
       if (IsSized(p) && size == 0) continue;
       if (IsSized(p) ? size > p.maxSize : size != p.elementSize) Check(E_INVALIDARG, targetUnknown, targetIid);
       const BYTE* bytes = nullptr;
-      if (s.held) {
+      if (s.held && !KeptAsNone(p, s.HeldBlocks()[s.Slot(i, s.layout.blocks)])) {
         const std::vector<BYTE>& held = s.HeldBlocks()[s.Slot(i, s.layout.blocks)];
         if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, targetIid);
         bytes = held.data();
