@@ -21,7 +21,8 @@ void ObjectsList::FinalRelease() {
     std::lock_guard<Lock> hold(m_lock);
     elements.swap(m_elements);
     decltype(m_keys)().swap(m_keys);
-    decltype(m_index)().swap(m_index);
+    m_index.reset();
+    m_indexSlots = 0;
   }
   m_self = nullptr;
   for (IUnknown* element : elements) element->Release();
@@ -257,15 +258,15 @@ void FreeSlot(const Slots& slots, size_t at, Home home) {
 }  // namespace
 
 ObjectsList::Slots ObjectsList::ByObject() const {
-  return Slots{const_cast<uint32_t*>(m_index.data()), m_index.size() / 2};
+  return Slots{m_index.get(), m_indexSlots / 2u};
 }
 
 ObjectsList::Slots ObjectsList::ByHandle() const {
-  return Slots{const_cast<uint32_t*>(m_index.data()) + m_index.size() / 2, m_index.size() / 2};
+  return Slots{m_index.get() + m_indexSlots / 2u, m_indexSlots / 2u};
 }
 
 ObjectsList::Key* ObjectsList::KeyOf(IUnknown* object) const {
-  if (m_index.empty()) {
+  if (m_indexSlots == 0) {
     const auto found =
         std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return ObjectOf(key) == object; });
     return found == m_keys.end() ? nullptr : const_cast<Key*>(&*found);
@@ -278,7 +279,7 @@ ObjectsList::Key* ObjectsList::KeyOf(IUnknown* object) const {
 }
 
 ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
-  if (m_index.empty()) {
+  if (m_indexSlots == 0) {
     const auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return key.handle == handle; });
     return found == m_keys.end() ? nullptr : const_cast<Key*>(&*found);
   }
@@ -296,24 +297,27 @@ void ObjectsList::MakeRoom(IUnknown* object) {
   if (KeyOf(object)) return;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
   if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(2, m_keys.capacity() * 2));
-  if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_index.size() / 2) {
-    size_t slots = std::max<size_t>(8, m_index.size());
+  if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_indexSlots / 2u) {
+    size_t slots = std::max<size_t>(8, m_indexSlots);
     while ((m_keys.size() + 1) * 2 > slots) slots *= 2;  // the first index takes every key
-    std::vector<uint32_t> index(2 * slots, kFree);
-    const Slots byObject{index.data(), slots}, byHandle{index.data() + slots, slots};
+    if (2 * slots > UINT32_MAX) throw std::bad_alloc();
+    std::unique_ptr<uint32_t[]> index(new uint32_t[2 * slots]());  // every slot kFree
+    static_assert(kFree == 0);
+    const Slots byObject{index.get(), slots}, byHandle{index.get() + slots, slots};
     for (size_t i = 0; i < m_keys.size(); ++i) {
       byObject[Probe(byObject, HomeOf(ObjectOf(m_keys[i]), slots - 1), [](uint32_t) { return false; })] =
           static_cast<uint32_t>(i + 1);
       byHandle[Probe(byHandle, HomeOf(m_keys[i].handle, slots - 1), [](uint32_t) { return false; })] =
           static_cast<uint32_t>(i + 1);
     }
-    m_index.swap(index);
+    m_index = std::move(index);
+    m_indexSlots = static_cast<uint32_t>(2 * slots);
   }
 }
 
 void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first) noexcept {
   m_keys.push_back(Key{handle, 1, first});  // within the room made
-  if (m_index.empty()) return;
+  if (m_indexSlots == 0) return;
   const auto position = static_cast<uint32_t>(m_keys.size());
   const Slots byObject = ByObject(), byHandle = ByHandle();
   byObject[Probe(byObject, HomeOf(object, byObject.size() - 1), [](uint32_t) { return false; })] = position;
@@ -322,7 +326,7 @@ void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first
 
 void ObjectsList::EraseKey(Key& key, IUnknown* object) noexcept {
   const auto position = static_cast<uint32_t>(&key - m_keys.data());
-  if (m_index.empty()) {
+  if (m_indexSlots == 0) {
     if (&key != &m_keys.back()) key = m_keys.back();
     m_keys.pop_back();
     if (m_keys.empty()) decltype(m_keys)().swap(m_keys);
@@ -348,7 +352,8 @@ void ObjectsList::EraseKey(Key& key, IUnknown* object) noexcept {
   if (m_keys.empty()) {
     // An emptied list holds nothing.
     decltype(m_keys)().swap(m_keys);
-    decltype(m_index)().swap(m_index);
+    m_index.reset();
+    m_indexSlots = 0;
   }
 }
 

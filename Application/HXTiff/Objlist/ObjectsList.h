@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
@@ -115,6 +116,8 @@ class ObjectsList : public platform::ComObjectRoot,
   // open-addressed indexes of positions in m_keys (0 for a free slot, else position + 1), at most
   // half full and kept in one block, that find them without a node per key.
   std::vector<Key> m_keys;
-  std::vector<uint32_t> m_index;  // by object in its first half, by handle in its second
+  // By object in its first half, by handle in its second; its count of slots beside the next key.
+  std::unique_ptr<uint32_t[]> m_index;
+  uint32_t m_indexSlots = 0;
   CONTEXT_HANDLE m_nextKey = 1;
 };
