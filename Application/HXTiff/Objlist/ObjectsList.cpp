@@ -167,8 +167,8 @@ uint32_t ObjectsList::FindNode(CONTEXT_HANDLE handle) const {
   return key ? key->first : kNoElement;
 }
 
-void ObjectsList::FindFirstOccurrence(Key& key, IUnknown* object) {
-  key.first = static_cast<uint32_t>(std::find(m_elements.begin(), m_elements.end(), object) - m_elements.begin());
+uint32_t ObjectsList::FirstOccurrence(IUnknown* object) const {
+  return static_cast<uint32_t>(std::find(m_elements.begin(), m_elements.end(), object) - m_elements.begin());
 }
 
 CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
@@ -176,8 +176,7 @@ CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
   return key ? key->handle : kNoElement;
 }
 
-// Puts the object in and counts one more occurrence of it, giving it a handle when it is new to
-// the list. Keys count up and are not reused soon, so that the handle of an object that left the
+// Puts the object in, giving it a handle when it is new to the list. Keys count up and are not reused soon, so that the handle of an object that left the
 // list names nothing rather than a newcomer.
 CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object) noexcept {
   const bool last = at == m_elements.size();
@@ -186,7 +185,6 @@ CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object) noexcept {
     for (Key& key : m_keys)
       if (key.first >= at) ++key.first;
   if (Key* known = KeyOf(object)) {
-    ++known->occurrences;
     known->first = std::min(known->first, at);
     return known->handle;
   }
@@ -198,7 +196,7 @@ CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object) noexcept {
   return handle;
 }
 
-// Counts one occurrence less; the handle retires with the last one.
+// Takes one occurrence out; the handle retires with the last one.
 IUnknown* ObjectsList::Take(uint32_t at) noexcept {
   IUnknown* object = m_elements[at];
   Key* known = KeyOf(object);
@@ -207,9 +205,11 @@ IUnknown* ObjectsList::Take(uint32_t at) noexcept {
   if (at < m_elements.size())
     for (Key& key : m_keys)
       if (key.first > at) --key.first;
-  if (!known) return object;
-  if (--known->occurrences > 0) {
-    if (known->first == at) FindFirstOccurrence(*known, object);
+  // An occurrence before the one taken stays what the handle names.
+  if (!known || known->first != at) return object;
+  const uint32_t next = FirstOccurrence(object);
+  if (next < m_elements.size()) {
+    known->first = next;
   } else {
     EraseKey(*known, object);
   }
@@ -316,7 +316,7 @@ void ObjectsList::MakeRoom(IUnknown* object) {
 }
 
 void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first) noexcept {
-  m_keys.push_back(Key{handle, 1, first});  // within the room made
+  m_keys.push_back(Key{handle, first});  // within the room made
   if (m_indexSlots == 0) return;
   const auto position = static_cast<uint32_t>(m_keys.size());
   const Slots byObject = ByObject(), byHandle = ByHandle();

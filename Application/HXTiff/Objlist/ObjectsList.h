@@ -72,11 +72,11 @@ class ObjectsList : public platform::ComObjectRoot,
   // First, where it fits in the room the bases leave.
   Lock m_lock;
 
-  // A key: the handle of an object in the list, how often the object stands in it, and where the
-  // occurrence nearest the front stands, which the handle names (the object is the one there).
+  // A key: the handle of an object in the list and where the occurrence nearest the front
+  // stands, which the handle names (the object is the one there). Whether other occurrences
+  // follow is asked of the elements only when that one leaves.
   struct Key {
     CONTEXT_HANDLE handle;
-    ULONG occurrences;
     uint32_t first;
   };
 
@@ -91,7 +91,8 @@ class ObjectsList : public platform::ComObjectRoot,
   CONTEXT_HANDLE Place(uint32_t at, IUnknown* object) noexcept;
   // Takes the element at position `at` out and answers it; the list's reference is the caller's.
   IUnknown* Take(uint32_t at) noexcept;
-  void FindFirstOccurrence(Key& key, IUnknown* object);
+  // The position of the object's occurrence nearest the front; the count when it has none.
+  uint32_t FirstOccurrence(IUnknown* object) const;
   HRESULT Fail(HRESULT hr);
 
   // The keys, found by object and by handle.

@@ -202,6 +202,50 @@ TEST(ObjectsList, HandlesStayTrueAtEveryLengthAroundTheIndexedLists) {
   }
 }
 
+// An object standing three times among others, in a short list and in an indexed one: each
+// removal by its handle takes the front occurrence, and the handle names the next one until the
+// last has gone; the others keep their handles throughout. (A walk by handles would loop here:
+// a handle always names the front occurrence.)
+TEST(ObjectsList, AHandleNamesItsObjectUntilItsLastOccurrenceLeaves) {
+  for (const LONG others : {3, 20}) {
+    IObjectsContainerPtr list = NewList();
+    IUnknownPtr thrice = Element::Create(-1);
+    std::vector<CONTEXT_HANDLE> handles;
+    CONTEXT_HANDLE handle = kNone;
+    for (LONG id = 0; id < others; ++id) {
+      handles.push_back(list->AddValue(Element::Create(id)));
+      if (id == 0 || id == 1 || id == others - 1) {
+        const CONTEXT_HANDLE added = list->AddValue(thrice);
+        if (handle == kNone) handle = added;
+        EXPECT_EQ(added, handle) << others;
+      }
+    }
+    CONTEXT_HANDLE at = kNone;
+    EXPECT_EQ(IdOf(list->GetLastValue(&at)), -1) << others;
+    EXPECT_EQ(at, handle) << others;
+    for (int left = 2; left >= 0; --left) {
+      ASSERT_EQ(list->RemoveAt(handle), S_OK);
+      EXPECT_EQ(list->GetCountValue(), static_cast<ULONG>(others + left)) << others << ", " << left << " left";
+      IUnknown* object = nullptr;
+      EXPECT_EQ(list->GetAt(handle, &object), left ? S_OK : E_INVALIDARG) << others << ", " << left << " left";
+      EXPECT_EQ(object, left ? thrice.GetInterfacePtr() : nullptr);
+      if (object) object->Release();
+      for (LONG id = 0; id < others; ++id) EXPECT_EQ(IdOf(list->GetAtValue(handles[id])), id) << others;
+      // The element after the front occurrence left: the next other element, or none at the end.
+      at = handle;
+      IUnknownPtr front = list->GetNextValue(&at);
+      if (left == 2) EXPECT_EQ(at, handles[2]) << others;
+      if (left == 1) EXPECT_EQ(at, kNone) << others;
+    }
+    EXPECT_EQ(Ids(list), [&] {
+      std::vector<LONG> ids;
+      for (LONG id = 0; id < others; ++id) ids.push_back(id);
+      return ids;
+    }()) << others;
+    EXPECT_NE(list->AddValue(thrice), handle) << others << ": back in the list, it has a new handle";
+  }
+}
+
 TEST(ObjectsList, InsertAtSetAtAndRemoveAtByHandle) {
   using Change = std::function<HRESULT(IObjectsContainer*, const std::vector<CONTEXT_HANDLE>&)>;
   struct Case {
