@@ -40,6 +40,12 @@ OBJECT_ENTRY_AUTO(CLSID_IndexableObjectsList, IndexableObjectsList);
 
 IndexableObjectsList::IndexableObjectsList() = default;
 
+LPCOLESTR IndexableObjectsList::ProgId() const {
+  // Looked up once: the type library's table is searched class by class.
+  static const LPCOLESTR progId = GetRegistration().progId;
+  return progId;
+}
+
 HRESULT IndexableObjectsList::FinalConstruct() {
   m_self = this;
   // Any server context will do for the inner list.
@@ -65,7 +71,7 @@ void IndexableObjectsList::FinalRelease() {
 
 template <typename Operation>
 HRESULT IndexableObjectsList::Guard(int line, Operation&& operation) {
-  return hxtiff::RunGuarded(ProgId(), IID_IObjectsContainer, kSourcePath, line, operation);
+  return hxtiff::RunGuarded(IndexableObjectsList::ProgId(), IID_IObjectsContainer, kSourcePath, line, operation);
 }
 
 IObjectsContainer& IndexableObjectsList::Inner() const {

@@ -42,7 +42,7 @@ class IndexableObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
 
  protected:
-  LPCOLESTR ProgId() const override { return GetRegistration().progId; }
+  LPCOLESTR ProgId() const override;
 
  private:
   IObjectsContainer& Inner() const;

@@ -8,6 +8,12 @@ OBJECT_ENTRY_AUTO(CLSID_ObjectsList, ObjectsList);
 
 ObjectsList::ObjectsList() = default;
 
+LPCOLESTR ObjectsList::ProgId() const {
+  // Looked up once: the type library's table is searched class by class.
+  static const LPCOLESTR progId = GetRegistration().progId;
+  return progId;
+}
+
 ObjectsList::~ObjectsList() = default;
 
 HRESULT ObjectsList::FinalConstruct() {

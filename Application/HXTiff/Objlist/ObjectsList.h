@@ -46,7 +46,7 @@ class ObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
 
  protected:
-  LPCOLESTR ProgId() const override { return GetRegistration().progId; }
+  LPCOLESTR ProgId() const override;
 
  private:
   // Serialises each operation of one list. No operation takes it twice, and none calls out while

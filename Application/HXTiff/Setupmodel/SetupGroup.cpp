@@ -1735,8 +1735,14 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
         if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, targetIid);
         bytes = held.data();
       } else {
-        if (zeros.size() < size) zeros.assign(size, 0);
-        bytes = zeros.data();
+        // Most such blocks are small: their zeros need no buffer of their own.
+        alignas(uint64_t) static constexpr BYTE kZeros[4096]{};
+        if (size <= sizeof kZeros) {
+          bytes = kZeros;
+        } else {
+          if (zeros.size() < size) zeros.assign(size, 0);
+          bytes = zeros.data();
+        }
       }
       batch.push_back({p.tag, p.itemType, size, 1, bytes});
       if (IsSized(p)) {
