@@ -38,7 +38,13 @@ std::u16string MessageText(HRESULT hr) {
 
 OBJECT_ENTRY_AUTO(CLSID_IndexableObjectsList, IndexableObjectsList);
 
-IndexableObjectsList::IndexableObjectsList() : ObjectsContainer(GetRegistration().progId) {}
+IndexableObjectsList::IndexableObjectsList() = default;
+
+LPCOLESTR IndexableObjectsList::ProgId() const {
+  // Looked up once: the type library's table is searched class by class.
+  static const LPCOLESTR progId = GetRegistration().progId;
+  return progId;
+}
 
 HRESULT IndexableObjectsList::FinalConstruct() {
   m_self = this;
@@ -65,7 +71,7 @@ void IndexableObjectsList::FinalRelease() {
 
 template <typename Operation>
 HRESULT IndexableObjectsList::Guard(int line, Operation&& operation) {
-  return hxtiff::RunGuarded(ProgId(), IID_IObjectsContainer, kSourcePath, line, operation);
+  return hxtiff::RunGuarded(IndexableObjectsList::ProgId(), IID_IObjectsContainer, kSourcePath, line, operation);
 }
 
 IObjectsContainer& IndexableObjectsList::Inner() const {
@@ -74,10 +80,11 @@ IObjectsContainer& IndexableObjectsList::Inner() const {
 }
 
 // Room for one more position, made before the inner list takes the object, so that a full
-// index never leaves an element in the inner list without a position.
+// index never leaves an element in the inner list without a position. Most lists of a setup hold
+// one or two groups: the first room is for two.
 void IndexableObjectsList::MakeRoom() {
   if (m_index.size() >= kNoElement - 1) _com_issue_error(E_OUTOFMEMORY);  // positions are 32-bit
-  if (m_index.size() == m_index.capacity()) m_index.reserve(std::max<size_t>(4, m_index.capacity() * 2));
+  if (m_index.size() == m_index.capacity()) m_index.reserve(std::max<size_t>(2, m_index.capacity() * 2));
 }
 
 STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {

@@ -41,6 +41,9 @@ class IndexableObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
 
+ protected:
+  LPCOLESTR ProgId() const override;
+
  private:
   IObjectsContainer& Inner() const;
   void MakeRoom();
@@ -49,11 +52,15 @@ class IndexableObjectsList : public platform::ComObjectRoot,
 
   // A position: the inner list's handle of the element and its object, which the inner list
   // holds for as long as the position stands, so that reading a position asks the inner list
-  // nothing.
+  // nothing. Twelve bytes without the padding after the handle: a setup document holds one per
+  // group of every list.
+#pragma pack(push, 4)
   struct Position {
     CONTEXT_HANDLE handle;
     IUnknown* object;
   };
+#pragma pack(pop)
+  static_assert(sizeof(Position) == 12);
   IObjectsContainer* m_inner = nullptr;  // owned
   std::vector<Position> m_index;         // in visible order
 };

@@ -61,7 +61,7 @@ Match Search(IObjectsContainer& container, IEqualityObject& equality, bool backw
 
 template <typename Operation>
 HRESULT ObjectsContainer::Guard(int line, Operation&& operation, REFIID iid) {
-  return hxtiff::RunGuarded(m_progId, iid, kSourcePath, line, operation);
+  return hxtiff::RunGuarded(ProgId(), iid, kSourcePath, line, operation);
 }
 
 IObjectsContainer& ObjectsContainer::Self() const {

@@ -32,11 +32,12 @@ class ObjectsContainer : public platform::DispatchImpl<IObjectsContainer>,
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
 
  protected:
-  // progId is the class's, the source of its error information.
-  explicit ObjectsContainer(LPCOLESTR progId) : m_progId(progId) {}
+  ObjectsContainer() = default;
   ~ObjectsContainer() = default;
 
-  LPCOLESTR ProgId() const { return m_progId; }
+  // The class's ProgID, the source of its error information: the class's own, not kept in each
+  // of the many containers of a setup document.
+  virtual LPCOLESTR ProgId() const = 0;
 
   // The container's own interface, taken once the object is complete. It holds no reference:
   // the object would otherwise keep itself alive.
@@ -50,6 +51,4 @@ class ObjectsContainer : public platform::DispatchImpl<IObjectsContainer>,
                IUnknown** object, int line);
   template <typename Operation>
   HRESULT Guard(int line, Operation&& operation, REFIID iid = IID_IObjectsContainer);
-
-  LPCOLESTR m_progId;
 };

@@ -1,11 +1,18 @@
 #include "Application/HXTiff/Objlist/ObjectsList.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 OBJECT_ENTRY_AUTO(CLSID_ObjectsList, ObjectsList);
 
-ObjectsList::ObjectsList() : ObjectsContainer(GetRegistration().progId) {}
+ObjectsList::ObjectsList() = default;
+
+LPCOLESTR ObjectsList::ProgId() const {
+  // Looked up once: the type library's table is searched class by class.
+  static const LPCOLESTR progId = GetRegistration().progId;
+  return progId;
+}
 
 ObjectsList::~ObjectsList() = default;
 
@@ -17,10 +24,11 @@ HRESULT ObjectsList::FinalConstruct() {
 void ObjectsList::FinalRelease() {
   std::vector<IUnknown*> elements;
   {
-    CSingleLock hold(&m_lock, TRUE);
+    std::lock_guard<Lock> hold(m_lock);
     elements.swap(m_elements);
     decltype(m_keys)().swap(m_keys);
-    decltype(m_index)().swap(m_index);
+    m_index.reset();
+    m_indexSlots = 0;
   }
   m_self = nullptr;
   for (IUnknown* element : elements) element->Release();
@@ -31,7 +39,7 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
   *handle = kNoElement;
   if (!object) return Fail(E_POINTER);
   try {
-    CSingleLock hold(&m_lock, TRUE);
+    std::lock_guard<Lock> hold(m_lock);
     MakeRoom(object);
     *handle = Place(static_cast<uint32_t>(m_elements.size()), object);
     object->AddRef();
@@ -46,7 +54,7 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
 STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   try {
-    CSingleLock hold(&m_lock, TRUE);
+    std::lock_guard<Lock> hold(m_lock);
     uint32_t before = FindNode(handle);
     if (before == kNoElement) before = static_cast<uint32_t>(m_elements.size());  // names nothing: appends
     MakeRoom(object);
@@ -62,7 +70,7 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   IUnknown* replaced = nullptr;
   try {
-    CSingleLock hold(&m_lock, TRUE);
+    std::lock_guard<Lock> hold(m_lock);
     const uint32_t at = FindNode(handle);
     if (at == kNoElement) return Fail(E_INVALIDARG);
     MakeRoom(object);
@@ -81,7 +89,7 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
 
 STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
   if (!object) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   const uint32_t at = FindNode(handle);
   *object = at == kNoElement ? nullptr : m_elements[at];
   if (!*object) return Fail(E_INVALIDARG);
@@ -92,7 +100,7 @@ STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
 STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
   IUnknown* removed = nullptr;
   {
-    CSingleLock hold(&m_lock, TRUE);
+    std::lock_guard<Lock> hold(m_lock);
     const uint32_t at = FindNode(handle);
     if (at == kNoElement) return S_OK;  // nothing to remove, and the list stays as it is
     removed = Take(at);
@@ -103,14 +111,14 @@ STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
 
 STDMETHODIMP ObjectsList::GetCount(ULONG* count) {
   if (!count) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   *count = static_cast<ULONG>(m_elements.size());
   return S_OK;
 }
 
 STDMETHODIMP ObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   *handle = kNoElement;
   *object = nullptr;
   if (m_elements.empty()) return S_OK;
@@ -122,7 +130,7 @@ STDMETHODIMP ObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   *handle = kNoElement;
   *object = nullptr;
   if (m_elements.empty()) return S_OK;
@@ -134,7 +142,7 @@ STDMETHODIMP ObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   *object = nullptr;
   const uint32_t at = FindNode(*handle);
   *handle = kNoElement;
@@ -147,7 +155,7 @@ STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  CSingleLock hold(&m_lock, TRUE);
+  std::lock_guard<Lock> hold(m_lock);
   *object = nullptr;
   const uint32_t at = FindNode(*handle);
   *handle = kNoElement;
@@ -165,8 +173,8 @@ uint32_t ObjectsList::FindNode(CONTEXT_HANDLE handle) const {
   return key ? key->first : kNoElement;
 }
 
-void ObjectsList::FindFirstOccurrence(Key& key, IUnknown* object) {
-  key.first = static_cast<uint32_t>(std::find(m_elements.begin(), m_elements.end(), object) - m_elements.begin());
+uint32_t ObjectsList::FirstOccurrence(IUnknown* object) const {
+  return static_cast<uint32_t>(std::find(m_elements.begin(), m_elements.end(), object) - m_elements.begin());
 }
 
 CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
@@ -174,8 +182,7 @@ CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
   return key ? key->handle : kNoElement;
 }
 
-// Puts the object in and counts one more occurrence of it, giving it a handle when it is new to
-// the list. Keys count up and are not reused soon, so that the handle of an object that left the
+// Puts the object in, giving it a handle when it is new to the list. Keys count up and are not reused soon, so that the handle of an object that left the
 // list names nothing rather than a newcomer.
 CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object) noexcept {
   const bool last = at == m_elements.size();
@@ -184,7 +191,6 @@ CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object) noexcept {
     for (Key& key : m_keys)
       if (key.first >= at) ++key.first;
   if (Key* known = KeyOf(object)) {
-    ++known->occurrences;
     known->first = std::min(known->first, at);
     return known->handle;
   }
@@ -196,7 +202,7 @@ CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object) noexcept {
   return handle;
 }
 
-// Counts one occurrence less; the handle retires with the last one.
+// Takes one occurrence out; the handle retires with the last one.
 IUnknown* ObjectsList::Take(uint32_t at) noexcept {
   IUnknown* object = m_elements[at];
   Key* known = KeyOf(object);
@@ -205,9 +211,11 @@ IUnknown* ObjectsList::Take(uint32_t at) noexcept {
   if (at < m_elements.size())
     for (Key& key : m_keys)
       if (key.first > at) --key.first;
-  if (!known) return object;
-  if (--known->occurrences > 0) {
-    if (known->first == at) FindFirstOccurrence(*known, object);
+  // An occurrence before the one taken stays what the handle names.
+  if (!known || known->first != at) return object;
+  const uint32_t next = FirstOccurrence(object);
+  if (next < m_elements.size()) {
+    known->first = next;
   } else {
     EraseKey(*known, object);
   }
@@ -256,15 +264,15 @@ void FreeSlot(const Slots& slots, size_t at, Home home) {
 }  // namespace
 
 ObjectsList::Slots ObjectsList::ByObject() const {
-  return Slots{const_cast<uint32_t*>(m_index.data()), m_index.size() / 2};
+  return Slots{m_index.get(), m_indexSlots / 2u};
 }
 
 ObjectsList::Slots ObjectsList::ByHandle() const {
-  return Slots{const_cast<uint32_t*>(m_index.data()) + m_index.size() / 2, m_index.size() / 2};
+  return Slots{m_index.get() + m_indexSlots / 2u, m_indexSlots / 2u};
 }
 
 ObjectsList::Key* ObjectsList::KeyOf(IUnknown* object) const {
-  if (m_index.empty()) {
+  if (m_indexSlots == 0) {
     const auto found =
         std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return ObjectOf(key) == object; });
     return found == m_keys.end() ? nullptr : const_cast<Key*>(&*found);
@@ -277,7 +285,7 @@ ObjectsList::Key* ObjectsList::KeyOf(IUnknown* object) const {
 }
 
 ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
-  if (m_index.empty()) {
+  if (m_indexSlots == 0) {
     const auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const Key& key) { return key.handle == handle; });
     return found == m_keys.end() ? nullptr : const_cast<Key*>(&*found);
   }
@@ -288,30 +296,34 @@ ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
   return byHandle[at] == kFree ? nullptr : const_cast<Key*>(&m_keys[byHandle[at] - 1]);
 }
 
+// Lists grow from room for two elements: most lists of a setup hold one or two.
 void ObjectsList::MakeRoom(IUnknown* object) {
   if (m_elements.size() >= kNoElement - 1) throw std::bad_alloc();  // positions are 32-bit
-  if (m_elements.size() == m_elements.capacity()) m_elements.reserve(std::max<size_t>(4, m_elements.capacity() * 2));
+  if (m_elements.size() == m_elements.capacity()) m_elements.reserve(std::max<size_t>(2, m_elements.capacity() * 2));
   if (KeyOf(object)) return;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
-  if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(4, m_keys.capacity() * 2));
-  if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_index.size() / 2) {
-    size_t slots = std::max<size_t>(8, m_index.size());
+  if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(2, m_keys.capacity() * 2));
+  if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_indexSlots / 2u) {
+    size_t slots = std::max<size_t>(8, m_indexSlots);
     while ((m_keys.size() + 1) * 2 > slots) slots *= 2;  // the first index takes every key
-    std::vector<uint32_t> index(2 * slots, kFree);
-    const Slots byObject{index.data(), slots}, byHandle{index.data() + slots, slots};
+    if (2 * slots > UINT32_MAX) throw std::bad_alloc();
+    std::unique_ptr<uint32_t[]> index(new uint32_t[2 * slots]());  // every slot kFree
+    static_assert(kFree == 0);
+    const Slots byObject{index.get(), slots}, byHandle{index.get() + slots, slots};
     for (size_t i = 0; i < m_keys.size(); ++i) {
       byObject[Probe(byObject, HomeOf(ObjectOf(m_keys[i]), slots - 1), [](uint32_t) { return false; })] =
           static_cast<uint32_t>(i + 1);
       byHandle[Probe(byHandle, HomeOf(m_keys[i].handle, slots - 1), [](uint32_t) { return false; })] =
           static_cast<uint32_t>(i + 1);
     }
-    m_index.swap(index);
+    m_index = std::move(index);
+    m_indexSlots = static_cast<uint32_t>(2 * slots);
   }
 }
 
 void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first) noexcept {
-  m_keys.push_back(Key{handle, 1, first});  // within the room made
-  if (m_index.empty()) return;
+  m_keys.push_back(Key{handle, first});  // within the room made
+  if (m_indexSlots == 0) return;
   const auto position = static_cast<uint32_t>(m_keys.size());
   const Slots byObject = ByObject(), byHandle = ByHandle();
   byObject[Probe(byObject, HomeOf(object, byObject.size() - 1), [](uint32_t) { return false; })] = position;
@@ -320,7 +332,7 @@ void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first
 
 void ObjectsList::EraseKey(Key& key, IUnknown* object) noexcept {
   const auto position = static_cast<uint32_t>(&key - m_keys.data());
-  if (m_index.empty()) {
+  if (m_indexSlots == 0) {
     if (&key != &m_keys.back()) key = m_keys.back();
     m_keys.pop_back();
     if (m_keys.empty()) decltype(m_keys)().swap(m_keys);
@@ -346,7 +358,8 @@ void ObjectsList::EraseKey(Key& key, IUnknown* object) noexcept {
   if (m_keys.empty()) {
     // An emptied list holds nothing.
     decltype(m_keys)().swap(m_keys);
-    decltype(m_index)().swap(m_index);
+    m_index.reset();
+    m_indexSlots = 0;
   }
 }
 

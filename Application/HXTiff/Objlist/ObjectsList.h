@@ -4,13 +4,14 @@
 // come and go, and names nothing once its object has left the list.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
 #include "Application/HXTiff/Objlist/ObjectsContainer.h"
 #include "Platform/Com/ComObject.h"
-#include "Platform/Mfc/SyncObject.h"
 
 class ObjectsList : public platform::ComObjectRoot,
                     public platform::ComCoClass<ObjectsList, &CLSID_ObjectsList>,
@@ -44,12 +45,38 @@ class ObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
 
+ protected:
+  LPCOLESTR ProgId() const override;
+
  private:
-  // A key: the handle of an object in the list, how often the object stands in it, and where the
-  // occurrence nearest the front stands, which the handle names (the object is the one there).
+  // Serialises each operation of one list. No operation takes it twice, and none calls out while
+  // holding it but to add a reference. Four bytes rather than a critical section: a setup
+  // document holds one list per list of its groups.
+  class Lock {
+   public:
+    void lock() noexcept {
+      uint32_t free = 0;
+      if (!m_state.compare_exchange_strong(free, 1, std::memory_order_acquire)) Wait();
+    }
+    void unlock() noexcept {
+      if (m_state.exchange(0, std::memory_order_release) == 2) m_state.notify_one();
+    }
+
+   private:
+    void Wait() noexcept {
+      while (m_state.exchange(2, std::memory_order_acquire) != 0) m_state.wait(2, std::memory_order_relaxed);
+    }
+    std::atomic<uint32_t> m_state{0};  // 0 free, 1 held, 2 held with threads waiting
+  };
+
+  // First, where it fits in the room the bases leave.
+  Lock m_lock;
+
+  // A key: the handle of an object in the list and where the occurrence nearest the front
+  // stands, which the handle names (the object is the one there). Whether other occurrences
+  // follow is asked of the elements only when that one leaves.
   struct Key {
     CONTEXT_HANDLE handle;
-    ULONG occurrences;
     uint32_t first;
   };
 
@@ -64,7 +91,8 @@ class ObjectsList : public platform::ComObjectRoot,
   CONTEXT_HANDLE Place(uint32_t at, IUnknown* object) noexcept;
   // Takes the element at position `at` out and answers it; the list's reference is the caller's.
   IUnknown* Take(uint32_t at) noexcept;
-  void FindFirstOccurrence(Key& key, IUnknown* object);
+  // The position of the object's occurrence nearest the front; the count when it has none.
+  uint32_t FirstOccurrence(IUnknown* object) const;
   HRESULT Fail(HRESULT hr);
 
   // The keys, found by object and by handle.
@@ -83,13 +111,14 @@ class ObjectsList : public platform::ComObjectRoot,
   Slots ByObject() const;
   Slots ByHandle() const;
 
-  CCriticalSection m_lock;
   std::vector<IUnknown*> m_elements;  // front to back
   // The handles of the objects in the list, one key each, in no order; every list of the setup
   // document holds one. A short list's keys are searched in turn; a longer one has two
   // open-addressed indexes of positions in m_keys (0 for a free slot, else position + 1), at most
   // half full and kept in one block, that find them without a node per key.
   std::vector<Key> m_keys;
-  std::vector<uint32_t> m_index;  // by object in its first half, by handle in its second
+  // By object in its first half, by handle in its second; its count of slots beside the next key.
+  std::unique_ptr<uint32_t[]> m_index;
+  uint32_t m_indexSlots = 0;
   CONTEXT_HANDLE m_nextKey = 1;
 };

@@ -13,6 +13,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -160,11 +161,71 @@ bool IsBlock(const PropertySchema& property) { return property.itemType == hxt_T
 
 bool IsSized(const PropertySchema& property) { return IsBlock(property) && property.sizeItem != kNoSizeItem; }
 
+// A held block of a fixed size that holds only zeros is kept as none: most of them (the blocks
+// kept for conversions among them) are never written, and every group of their class would
+// otherwise carry them.
+bool AllZero(const BYTE* bytes, size_t size) {
+  return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
+}
+bool KeptAsNone(const PropertySchema& property, const std::vector<BYTE>& held) {
+  return !IsSized(property) && held.empty();
+}
+// `size` bytes (the block's own size, checked) as the held block of `property`.
+void HoldBytes(std::vector<BYTE>& held, const PropertySchema& property, const BYTE* bytes, ULONG size) {
+  if (!IsSized(property) && AllZero(bytes, size)) {
+    std::vector<BYTE>().swap(held);
+    return;
+  }
+  held.assign(bytes, bytes + size);
+}
+
 // The memory-mode value of a text. `null` tells a text never given from an empty one, for the
-// getter; both are the same text everywhere else.
-struct HeldText {
-  std::u16string characters;
-  bool null = true;
+// getter; both are the same text everywhere else. One pointer in the group's values: a text given
+// is its count and characters in a block of their own (every empty one shares a single block).
+class HeldText {
+ public:
+  HeldText() noexcept = default;
+  HeldText(std::u16string_view text, bool null) {
+    if (null) return;
+    if (text.empty()) {
+      m_block = const_cast<std::byte*>(kEmpty);
+      return;
+    }
+    m_block = static_cast<std::byte*>(::operator new(kCharacters + (text.size() + 1) * sizeof(char16_t)));
+    const auto length = static_cast<uint32_t>(text.size());
+    std::memcpy(m_block, &length, sizeof length);
+    std::memcpy(m_block + kCharacters, text.data(), text.size() * sizeof(char16_t));
+    std::memset(m_block + kCharacters + text.size() * sizeof(char16_t), 0, sizeof(char16_t));
+  }
+  HeldText(const HeldText&) = delete;
+  HeldText& operator=(const HeldText&) = delete;
+  HeldText(HeldText&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+  HeldText& operator=(HeldText&& other) noexcept {
+    std::swap(m_block, other.m_block);
+    return *this;
+  }
+  ~HeldText() {
+    if (m_block != kEmpty) ::operator delete(m_block);
+  }
+
+  bool null() const { return m_block == nullptr; }
+  // The characters, without the terminating zero that follows them.
+  std::u16string_view characters() const {
+    if (!m_block) return {};
+    uint32_t length;
+    std::memcpy(&length, m_block, sizeof length);
+    return {c_str(), length};
+  }
+  const char16_t* c_str() const {
+    return m_block ? reinterpret_cast<const char16_t*>(m_block + kCharacters) : u"";
+  }
+
+ private:
+  // The count, then the characters and their zero. Texts are kept up to their first zero (the
+  // file keeps no more), so a count of 32 bits is the setters' own limit.
+  static constexpr size_t kCharacters = sizeof(uint32_t);
+  alignas(uint32_t) static constexpr std::byte kEmpty[kCharacters + sizeof(char16_t)]{};
+  std::byte* m_block = nullptr;
 };
 
 // A text up to its first zero: what the file keeps of it.
@@ -178,8 +239,9 @@ class OwnedText {
   OwnedText& operator=(const OwnedText&) = delete;
   ~OwnedText() { SysFreeString(m_text); }
   void Assign(const HeldText& held) {
-    if (held.null) return;
-    m_text = SysAllocStringLen(held.characters.data(), static_cast<UINT>(held.characters.size()));
+    if (held.null()) return;
+    const std::u16string_view characters = held.characters();
+    m_text = SysAllocStringLen(characters.data(), static_cast<UINT>(characters.size()));
     if (!m_text) throw std::bad_alloc();
   }
   BSTR* Out() { return &m_text; }
@@ -371,7 +433,7 @@ struct CHXTGroupBase::State {
   bool inPiece : 1 = false;
   // The memory-mode contents are made, when first written: a group of a file being read or
   // written keeps its values in the file, and until then every value reads as zero, every text
-  // as none and every block of a fixed size as zeros.
+  // as none and every block of a fixed size as zeros (which is how a held one of zeros is kept).
   // Every group of a copy holds them: the values (one element each), the texts and the blocks
   // (one per text or block property), each made in place. Their counts are the class's, so they
   // need nothing else. A class with few of them keeps them after the child kinds; the others in
@@ -436,12 +498,6 @@ struct CHXTGroupBase::State {
     std::fill_n(HeldValues(), values, uint64_t{0});
     for (HeldText& text : HeldTexts()) new (&text) HeldText();
     for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
-    try {
-      for (unsigned i : layout.fixedBlocks) HeldBlocks()[layout.slot[i]].assign(Schema().properties[i].elementSize, 0);
-    } catch (...) {
-      DropMemory();
-      throw;
-    }
   }
   // The memory-mode value, text or block of a property of that kind (its index checked).
   uint64_t& Value(unsigned property) {
@@ -601,7 +657,7 @@ HRESULT CHXTGroupBase::KeepText(unsigned property, const char16_t* text) {
   return Pass([&] {
     State& s = *m_state;
     if (!IsText(s.Property(property))) _com_issue_error(E_INVALIDARG);
-    s.Text(property) = HeldText{text ? std::u16string(text) : std::u16string(), text == nullptr};
+    s.Text(property) = HeldText(text ? std::u16string_view(text) : std::u16string_view(), text == nullptr);
     return S_OK;
   });
 }
@@ -1003,13 +1059,13 @@ HRESULT CHXTGroupBase::PutText(unsigned property, BSTR value, bool markModified)
     return S_OK;
   }
   HeldText& held = s.Text(property);
+  HeldText given(text, value == nullptr);
   // A null text is the empty one: giving it for an empty text changes nothing.
-  if (markModified && text != held.characters) {
+  if (markModified && std::u16string_view(text) != held.characters()) {
     IHXTGroup* self = this;
     Check(self->SetModified(1), self, IID_IHXTGroup);
   }
-  held.characters = std::move(text);
-  held.null = value == nullptr;
+  held = std::move(given);
   if (p.changed) p.changed(*this);
   return S_OK;
 }
@@ -1052,12 +1108,11 @@ HRESULT CHXTGroupBase::Defaults() {
   s.Hold();
   uint64_t* const values = s.HeldValues();
   for (const auto& [property, bits] : layout.defaultValues) values[property] = bits;
-  for (unsigned property : layout.fixedBlocks)
-    s.HeldBlocks()[layout.slot[property]].assign(s.Schema().properties[property].elementSize, 0);
+  for (unsigned property : layout.fixedBlocks) std::vector<BYTE>().swap(s.HeldBlocks()[layout.slot[property]]);
   for (unsigned property : layout.defaultTexts) {
     const PropertySchema& p = s.Schema().properties[property];
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
-    if (text) s.HeldTexts()[layout.slot[property]] = HeldText{text, false};
+    if (text) s.HeldTexts()[layout.slot[property]] = HeldText(text, false);
   }
   return S_OK;
 }
@@ -1080,9 +1135,13 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   size = BlockSize(property);
   if (IsSized(p) && size == 0) return false;
   if (!InFile()) {
-    // A fixed block never written is its zeros.
-    if (bytes && held) *bytes = HeldBlocks()[Slot(property, layout.blocks)];
-    if (bytes && !held) bytes->assign(size, 0);
+    // A fixed block never written, or kept as none, is its zeros.
+    if (!bytes) return true;
+    if (held && !KeptAsNone(p, HeldBlocks()[Slot(property, layout.blocks)])) {
+      *bytes = HeldBlocks()[Slot(property, layout.blocks)];
+    } else {
+      bytes->assign(size, 0);
+    }
     return true;
   }
   // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
@@ -1119,12 +1178,13 @@ HRESULT CHXTGroupBase::PutBlock(unsigned property, const void* data, ULONG size)
       return S_OK;
     }
     std::vector<BYTE>& held = s.Block(property);
-    const bool same = held.size() == size && (size == 0 || std::memcmp(held.data(), bytes, size) == 0);
+    const bool same = KeptAsNone(p, held) ? AllZero(bytes, size)
+                                          : held.size() == size && (size == 0 || std::memcmp(held.data(), bytes, size) == 0);
     if (!same && !p.quiet) {
       IHXTGroup* self = this;
       Check(self->SetModified(1), self, IID_IHXTGroup);
     }
-    held.assign(bytes, bytes + size);
+    HoldBytes(held, p, bytes, size);
     if (IsSized(p)) s.Value(p.sizeItem) = size;
     if (IsSized(p) && s.Property(p.sizeItem).changed) s.Property(p.sizeItem).changed(*this);
     if (p.changed) p.changed(*this);
@@ -1161,6 +1221,8 @@ BYTE* CHXTGroupBase::HeldBlock(unsigned property, ULONG* size) {
     return nullptr;
   }
   std::vector<BYTE>& held = s.Block(property);
+  // Edited in place by the class: a block kept as none is made as its zeros.
+  if (KeptAsNone(s.Schema().properties[property], held)) held.assign(s.Schema().properties[property].elementSize, 0);
   if (size) *size = static_cast<ULONG>(held.size());
   return held.empty() ? nullptr : held.data();
 }
@@ -1171,8 +1233,7 @@ HRESULT CHXTGroupBase::KeepBlock(unsigned property, const void* data, ULONG size
     const PropertySchema& p = s.Property(property);
     if (!IsBlock(p) || (IsSized(p) ? size > p.maxSize : size != p.elementSize)) _com_issue_error(E_INVALIDARG);
     if (size && !data) _com_issue_error(E_POINTER);
-    auto bytes = static_cast<const BYTE*>(data);
-    s.Block(property).assign(bytes, bytes + size);
+    HoldBytes(s.Block(property), p, static_cast<const BYTE*>(data), size);
     if (IsSized(p)) s.Value(p.sizeItem) = size;
     return S_OK;
   });
@@ -1669,13 +1730,19 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
       if (IsSized(p) && size == 0) continue;
       if (IsSized(p) ? size > p.maxSize : size != p.elementSize) Check(E_INVALIDARG, targetUnknown, targetIid);
       const BYTE* bytes = nullptr;
-      if (s.held) {
+      if (s.held && !KeptAsNone(p, s.HeldBlocks()[s.Slot(i, s.layout.blocks)])) {
         const std::vector<BYTE>& held = s.HeldBlocks()[s.Slot(i, s.layout.blocks)];
         if (held.size() < size) Check(E_UNEXPECTED, targetUnknown, targetIid);
         bytes = held.data();
       } else {
-        if (zeros.size() < size) zeros.assign(size, 0);
-        bytes = zeros.data();
+        // Most such blocks are small: their zeros need no buffer of their own.
+        alignas(uint64_t) static constexpr BYTE kZeros[4096]{};
+        if (size <= sizeof kZeros) {
+          bytes = kZeros;
+        } else {
+          if (zeros.size() < size) zeros.assign(size, 0);
+          bytes = zeros.data();
+        }
       }
       batch.push_back({p.tag, p.itemType, size, 1, bytes});
       if (IsSized(p)) {
@@ -1689,10 +1756,10 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
     if (IsText(p)) {
       const HeldText& held = std::as_const(s).Text(i);
       // The file keeps a text up to its first zero, and that zero.
-      const size_t length = std::char_traits<char16_t>::length(held.characters.c_str());
+      const size_t length = std::char_traits<char16_t>::length(held.c_str());
       if (length >= UINT32_MAX / sizeof(char16_t)) Check(E_INVALIDARG, targetUnknown, targetIid);
       batch.push_back({p.tag, p.itemType, p.elementSize, static_cast<ULONG>(length + 1),
-                       reinterpret_cast<const BYTE*>(held.characters.c_str())});
+                       reinterpret_cast<const BYTE*>(held.c_str())});
       continue;
     }
     const uint64_t* value = s.held ? &s.HeldValues()[i] : &kZero;
@@ -2465,7 +2532,7 @@ void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG
       return;
     }
     if (IsText(p)) {
-      uint64_t characters = s.Text(i).characters.size();
+      uint64_t characters = s.Text(i).characters().size();
       if (s.InFile()) {
         OwnedText text;
         if (!ReadStoredText(s.File(), direct, s.node, p, text)) return;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "Application/HXTiff/Objlist/tests/ContainerTesting.h"
@@ -201,6 +202,50 @@ TEST(ObjectsList, HandlesStayTrueAtEveryLengthAroundTheIndexedLists) {
   }
 }
 
+// An object standing three times among others, in a short list and in an indexed one: each
+// removal by its handle takes the front occurrence, and the handle names the next one until the
+// last has gone; the others keep their handles throughout. (A walk by handles would loop here:
+// a handle always names the front occurrence.)
+TEST(ObjectsList, AHandleNamesItsObjectUntilItsLastOccurrenceLeaves) {
+  for (const LONG others : {3, 20}) {
+    IObjectsContainerPtr list = NewList();
+    IUnknownPtr thrice = Element::Create(-1);
+    std::vector<CONTEXT_HANDLE> handles;
+    CONTEXT_HANDLE handle = kNone;
+    for (LONG id = 0; id < others; ++id) {
+      handles.push_back(list->AddValue(Element::Create(id)));
+      if (id == 0 || id == 1 || id == others - 1) {
+        const CONTEXT_HANDLE added = list->AddValue(thrice);
+        if (handle == kNone) handle = added;
+        EXPECT_EQ(added, handle) << others;
+      }
+    }
+    CONTEXT_HANDLE at = kNone;
+    EXPECT_EQ(IdOf(list->GetLastValue(&at)), -1) << others;
+    EXPECT_EQ(at, handle) << others;
+    for (int left = 2; left >= 0; --left) {
+      ASSERT_EQ(list->RemoveAt(handle), S_OK);
+      EXPECT_EQ(list->GetCountValue(), static_cast<ULONG>(others + left)) << others << ", " << left << " left";
+      IUnknown* object = nullptr;
+      EXPECT_EQ(list->GetAt(handle, &object), left ? S_OK : E_INVALIDARG) << others << ", " << left << " left";
+      EXPECT_EQ(object, left ? thrice.GetInterfacePtr() : nullptr);
+      if (object) object->Release();
+      for (LONG id = 0; id < others; ++id) EXPECT_EQ(IdOf(list->GetAtValue(handles[id])), id) << others;
+      // The element after the front occurrence left: the next other element, or none at the end.
+      at = handle;
+      IUnknownPtr front = list->GetNextValue(&at);
+      if (left == 2) EXPECT_EQ(at, handles[2]) << others;
+      if (left == 1) EXPECT_EQ(at, kNone) << others;
+    }
+    EXPECT_EQ(Ids(list), [&] {
+      std::vector<LONG> ids;
+      for (LONG id = 0; id < others; ++id) ids.push_back(id);
+      return ids;
+    }()) << others;
+    EXPECT_NE(list->AddValue(thrice), handle) << others << ": back in the list, it has a new handle";
+  }
+}
+
 TEST(ObjectsList, InsertAtSetAtAndRemoveAtByHandle) {
   using Change = std::function<HRESULT(IObjectsContainer*, const std::vector<CONTEXT_HANDLE>&)>;
   struct Case {
@@ -330,6 +375,47 @@ TEST(ObjectsList, ConcurrentChangesKeepTheListWhole) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(list->GetCountValue(), 400u);
   EXPECT_EQ(Ids(list).size(), 400u);
+}
+
+// Writers that keep every other element, and a reader walking the list all the while: the lock
+// is contended and waited on, and no element is lost, doubled or left referenced.
+TEST(ObjectsList, ContendedOperationsKeepEveryElementOnce) {
+  const int alive = Element::s_alive;
+  {
+    IObjectsContainerPtr list = NewList();
+    constexpr int kWriters = 4, kRounds = 1500;
+    std::atomic<int> writing{kWriters};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kWriters; ++t) {
+      threads.emplace_back([&list, &writing, t] {
+        for (int i = 0; i < kRounds; ++i) {
+          const CONTEXT_HANDLE handle = list->AddValue(Element::Create(t * 10000 + i));
+          if (i % 2) {
+            EXPECT_EQ(list->RemoveAt(handle), S_OK);
+          }
+        }
+        --writing;
+      });
+    }
+    threads.emplace_back([&list, &writing] {
+      while (writing > 0) {
+        CONTEXT_HANDLE handle = kNone;
+        IUnknown* object = nullptr;
+        EXPECT_EQ(list->GetFirst(&handle, &object), S_OK);
+        if (object) object->Release();
+        EXPECT_LE(list->GetCountValue(), static_cast<ULONG>(kWriters * kRounds));
+      }
+    });
+    for (std::thread& thread : threads) thread.join();
+    std::vector<LONG> ids = Ids(list);
+    std::sort(ids.begin(), ids.end());
+    std::vector<LONG> expected;
+    for (int t = 0; t < kWriters; ++t)
+      for (int i = 0; i < kRounds; i += 2) expected.push_back(t * 10000 + i);
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(Element::s_alive, alive + kWriters * kRounds / 2);
+  }
+  EXPECT_EQ(Element::s_alive, alive) << "the list's end releases every element";
 }
 
 }  // namespace

@@ -481,6 +481,49 @@ TEST_F(Beams, AReopenedBeamIsCopiedBackWhole) {
   EXPECT_EQ(quantity, 2);
 }
 
+// The law settings as their last setter left them, in the beam, its memory copy, its saved file
+// and the copy of the reopened file: zeros given over bytes are zeros again everywhere, and a
+// sample given over zeros is the sample.
+TEST_F(Beams, TheLawSettingsAreTheLastOnesGivenInEveryCopy) {
+  const std::string zeros(kLaw, '\0'), sample = LawSample();
+  std::string one = zeros;
+  one[kLaw - 1] = 1;
+  const struct {
+    const char* what;
+    std::vector<std::string> given;
+    std::string expected;
+  } cases[] = {
+      {"never given", {}, zeros},
+      {"zeros given", {zeros}, zeros},
+      {"a sample", {sample}, sample},
+      {"a sample, then zeros", {sample, zeros}, zeros},
+      {"zeros, then one last byte", {zeros, one}, one},
+      {"one last byte, then a sample", {one, sample}, sample},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IVqdUT_BeamPtr beam = NewBeam();
+    for (const std::string& bytes : c.given) ASSERT_EQ(SetLaw(beam, bytes), S_OK);
+    EXPECT_EQ(Law(beam), c.expected);
+    IVqdUT_BeamPtr copy = NewBeam();
+    ASSERT_EQ(SetLaw(copy, sample), S_OK);  // the copy gives the source's block over its own
+    ASSERT_EQ(beam->Transfert(copy), S_OK);
+    EXPECT_EQ(Law(copy), c.expected);
+    SaveBeam(beam);
+    IVqdUT_BeamPtr opened = OpenBeam();
+    EXPECT_EQ(Law(opened), c.expected);
+    IVqdUT_BeamPtr reopened = NewBeam();
+    ASSERT_EQ(SetLaw(reopened, one), S_OK);
+    ASSERT_EQ(opened->Transfert(reopened), S_OK);
+    EXPECT_EQ(Law(reopened), c.expected);
+    // The next case saves through a new file object.
+    opened = nullptr;
+    ASSERT_EQ(file->Close(0), S_OK);
+    file = nullptr;
+    ASSERT_EQ(file.CreateInstance(CLSID_File), S_OK);
+  }
+}
+
 TEST_F(Beams, ABeamWithoutSettingsLeavesTheDestinationsOwn) {
   IVqdUT_BeamPtr destination = NewBeam();
   ASSERT_EQ(SetSettings(destination, Records({SampleRecord(3)})), S_OK);

@@ -118,6 +118,26 @@ TEST_F(GroupTexts, ATextIsHandedOutAsANewCopyAndNullUntilGiven) {
   }
 }
 
+// Each text given replaces the one before it, whatever the lengths of both: short and long,
+// empty and null in turn.
+TEST_F(GroupTexts, EachTextGivenReplacesTheOneBeforeWhateverTheirLengths) {
+  const std::u16string empty, one = u"x", seven = u"1234567", eight = u"12345678",
+                              long1(300, u'L'), long2 = std::u16string(299, u'M') + u"\u00e9", three = u"abc";
+  const struct {
+    const std::u16string* given;
+    Handed expected;
+  } steps[] = {
+      {&empty, Text(u"")}, {&one, Text(u"x")},   {&seven, Text(u"1234567")}, {&eight, Text(u"12345678")},
+      {&long1, Text(long1)}, {&long2, Text(long2)}, {nullptr, kNull},        {&long1, Text(long1)},
+      {&three, Text(u"abc")}, {&empty, Text(u"")}, {&empty, Text(u"")},     {nullptr, kNull},
+  };
+  ISpecimenInformationPtr information = NewInformation();
+  for (const auto& step : steps) {
+    ASSERT_EQ(SetSerial(information, step.given), S_OK);
+    EXPECT_EQ(Serial(information), step.expected) << (step.given ? step.given->size() : 0);
+  }
+}
+
 TEST_F(GroupTexts, OnlyANewTextMarksTheDocumentModifiedAndNullIsEmpty) {
   const std::u16string empty, a = u"A";
   struct Step {
