@@ -214,6 +214,7 @@ struct ClassLayout {
   // Per child kind: its group name as the file and the child are given it, made once rather
   // than for every child.
   std::vector<BSTR> childNames;
+  std::vector<UINT> childNameLengths;
   // A copy into a group of the class needs its object: a setter, Transfert or an operation on
   // the children is written by hand.
   bool needsObject = false;
@@ -222,8 +223,13 @@ struct ClassLayout {
   ULONG plainItems = 0;
   ULONG plainLarge = 0;
   std::vector<unsigned> sizedAlone;
-  // The properties that are plain values, in order: a copy from a file reads them in one batch.
+  // The properties that are plain values, in order: a copy from a file reads them in one batch,
+  // each read as `plainReads` asks for it (the value pointed at by the copy).
   std::vector<unsigned> plain;
+  std::vector<ScalarRead> plainReads;
+  // What a copy from a file gives in turn: each property but the sizes of blocks (given with their
+  // blocks), with its place among `plain` (kNoSizeItem for a text or a block).
+  std::vector<std::pair<unsigned, unsigned>> copySteps;
   // What Defaults gives every group of the class, learnt once rather than converted property by
   // property for each of the many groups made: the value of each property it sets (neither a
   // block nor a block's size), the fixed blocks it zeroes, and the texts that have a default.
@@ -277,7 +283,13 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
       }
       ++layout.plainItems;
       layout.plain.push_back(i);
+      layout.plainReads.push_back(ScalarRead{p.tag, p.itemType, p.elementSize, nullptr, false});
       if (p.elementSize > kInlineBytes) layout.plainLarge += p.elementSize;
+    }
+    for (unsigned i = 0, k = 0; i < schema.propertyCount; ++i) {
+      if (layout.sizeOf[i] != kNoSizeItem) continue;
+      const bool isPlain = k < layout.plain.size() && layout.plain[k] == i;
+      layout.copySteps.emplace_back(i, isPlain ? k++ : kNoSizeItem);
     }
     for (unsigned i = 0; i < schema.propertyCount; ++i) {
       const PropertySchema& p = schema.properties[i];
@@ -297,6 +309,7 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
     for (size_t i = 0; i < schema.childCount; ++i) {
       layout.childNames.push_back(SysAllocString(schema.children[i].name));
       if (schema.children[i].name && !layout.childNames.back()) throw std::bad_alloc();
+      layout.childNameLengths.push_back(SysStringLen(layout.childNames.back()));
     }
   } catch (...) {
     layouts.erase(it);  // a half-made layout never serves: the next group of the class tries again
@@ -449,6 +462,11 @@ struct CHXTGroupBase::State {
     return HeldValues()[property];
   }
   uint64_t ValueOf(unsigned property) const { return held ? HeldValues()[property] : 0; }
+  // Every memory-mode value, made when not yet.
+  uint64_t* Values() {
+    Hold();
+    return HeldValues();
+  }
   HeldText& Text(unsigned property) {
     const size_t at = Slot(property, layout.texts);
     Hold();
@@ -982,7 +1000,10 @@ HRESULT CHXTGroupBase::PutValue(unsigned property, const void* value, bool markM
 }
 
 void CHXTGroupBase::StoreHeld(const PropertySchema& p, unsigned property, const void* value, bool markModified) {
-  uint64_t& held = m_state->Value(property);
+  StoreInto(p, m_state->Value(property), value, markModified);
+}
+
+void CHXTGroupBase::StoreInto(const PropertySchema& p, uint64_t& held, const void* value, bool markModified) {
   if (markModified && !p.quiet && !SameValue(p, &held, value)) {
     IHXTGroup* self = this;
     Check(self->SetModified(1), self, IID_IHXTGroup);
@@ -1298,6 +1319,19 @@ bool CHXTGroupBase::FilledByCopy() const {
   return CopyScope::Filling(this) != nullptr;
 }
 
+void CHXTGroupBase::InitChild(CHXTGroupBase& made, unsigned child, USHORT index) {
+  const State& s = *m_state;
+  State& m = *made.m_state;
+  m.mode = E_HXTIFF_MODE_MEMORY;
+  m.fileType = s.fileType;
+  m.unread = false;
+  m.nameLength = s.layout.childNameLengths[child];
+  m.file = s.file;
+  m.node = nullptr;
+  m.index = index;
+  m.parent = this;
+}
+
 IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node) {
   State& s = *m_state;
   const ChildSchema& c = s.Schema().children[child];
@@ -1305,13 +1339,17 @@ IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXT
   IUnknownPtr object = CreateChild(c);
   CONTEXT_HANDLE position = 0;
   Check(list.Add(object, &position), &list, IID_IObjectsContainer);
-  CHXTGroupBase* const made = frame ? Of(object) : nullptr;
-  IHXTGroupPtr other;
-  IHXTGroup* const group = GroupOf(object, made, other);
-  Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType,
-                         s.layout.childNames[child]),
-        group, IID_IHXTGroup);
-  CompleteMade(c, object, made, frame);
+  CHXTGroupBase* const engine = Of(object);
+  if (engine && s.mode == E_HXTIFF_MODE_MEMORY && !node) {
+    InitChild(*engine, child, static_cast<USHORT>(position));
+  } else {
+    IHXTGroupPtr other;
+    IHXTGroup* const group = GroupOf(object, engine, other);
+    Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType,
+                           s.layout.childNames[child]),
+          group, IID_IHXTGroup);
+  }
+  CompleteMade(c, object, frame ? engine : nullptr, frame);
   return object;  // the list keeps it
 }
 
@@ -1443,12 +1481,16 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     if (s.InFile()) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
     const CopyFrame* const frame = CopyScope::Filling(this);
     IUnknownPtr object = CreateChild(c);
-    CHXTGroupBase* const made = frame ? Of(object) : nullptr;
-    IHXTGroupPtr other;
-    IHXTGroup* const group = GroupOf(object, made, other);
-    Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, name), group, IID_IHXTGroup);
+    CHXTGroupBase* const engine = Of(object);
+    if (engine && s.mode == E_HXTIFF_MODE_MEMORY) {
+      InitChild(*engine, child, 0);
+    } else {
+      IHXTGroupPtr other;
+      IHXTGroup* const group = GroupOf(object, engine, other);
+      Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, name), group, IID_IHXTGroup);
+    }
     s.Kinds()[child].single = object;
-    CompleteMade(c, object, made, frame);
+    CompleteMade(c, object, frame ? engine : nullptr, frame);
     return GiveChild(c, object, result);
   });
 }
@@ -1836,17 +1878,18 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
   // Asked once for the whole copy: every value and child below is read through it.
   CoFile* const direct = &file;
   // A plain value into the twin, a memory-mode group of the class, as its PutValue stores it, past
-  // the checks every plain value passes.
-  auto putCopied = [&twin](const PropertySchema& p, unsigned property, const uint64_t* value) {
+  // the checks every plain value passes; `held` is the twin's values once made.
+  auto putCopied = [&twin](const PropertySchema& p, unsigned property, uint64_t*& held, const uint64_t* value) {
     return Pass([&] {
-      twin.StoreHeld(p, property, value, true);
+      if (!held) held = twin.m_state->Values();
+      twin.StoreInto(p, held[property], value, true);
       return S_OK;
     });
   };
   auto properties = [&] {
     // The plain values are found, checked and read first, under one look-up of the group; each is
     // given in its place among the others.
-    const std::vector<unsigned>& plain = s.layout.plain;
+    const ClassLayout& layout = s.layout;
     constexpr size_t kOnStack = 64;
     ScalarRead onStack[kOnStack];
     uint64_t valuesOnStack[kOnStack];
@@ -1854,30 +1897,31 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
     std::unique_ptr<uint64_t[]> valuesOnHeap;
     ScalarRead* reads = onStack;
     uint64_t* values = valuesOnStack;
-    const size_t batch = direct ? plain.size() : 0;
+    const size_t batch = layout.plain.size();
     if (batch > kOnStack) {
       reads = (readsOnHeap = std::make_unique<ScalarRead[]>(batch)).get();
       values = (valuesOnHeap = std::make_unique<uint64_t[]>(batch)).get();
     }
     for (size_t k = 0; k < batch; ++k) {
-      const PropertySchema& p = schema.properties[plain[k]];
       values[k] = 0;
-      reads[k] = ScalarRead{p.tag, p.itemType, p.elementSize, reinterpret_cast<BYTE*>(&values[k]), false};
+      reads[k] = layout.plainReads[k];
+      reads[k].value = reinterpret_cast<BYTE*>(&values[k]);
     }
     if (batch) Check(direct->ReadScalars(s.node, reads, batch), &s.File(), IID_IFile);
-    size_t next = 0;
-    for (unsigned i = 0; i < schema.propertyCount; ++i) {
-      if (s.IsSizeItem(i)) continue;  // written with its block
+    // The twin's elements, made when the first value found goes in.
+    uint64_t* held = nullptr;
+    for (const auto& [i, k] : layout.copySteps) {
       const PropertySchema& p = schema.properties[i];
-      CHXTGroupBase* const into = p.ownSetter ? nullptr : &twin;
-      if (next < batch && plain[next] == i) {
-        const size_t k = next++;
-        if (reads[k].found)
-          Check(into ? putCopied(p, i, &values[k]) : GiveScalar(p, i, target, nullptr, &values[k]), targetUnknown,
-                *schema.iid);
+      if (k == kNoSizeItem) {
+        Check(GiveProperty(s, i, target, p.ownSetter ? nullptr : &twin, direct), targetUnknown, *schema.iid);
         continue;
       }
-      Check(GiveProperty(s, i, target, into, direct), targetUnknown, *schema.iid);
+      if (!reads[k].found) continue;
+      if (p.ownSetter) {
+        Check(GiveScalar(p, i, target, nullptr, &values[k]), targetUnknown, *schema.iid);
+        continue;
+      }
+      Check(putCopied(p, i, held, &values[k]), targetUnknown, *schema.iid);
     }
   };
   if (!schema.childrenFirst) properties();
@@ -1975,7 +2019,7 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
   // Hand-written setters and child operations are the destination's, reached through `copy`.
   if (twin && IsEqualIID(*twin->m_state->Schema().iid, iid) && twin->m_state->mode == E_HXTIFF_MODE_MEMORY &&
       !twin->m_state->Schema().ownTransfert) {
-    State view(twin->m_state->Schema());
+    State view(twin->m_state->layout);
     view.file = parent.file;
     view.node = node;
     view.mode = E_HXTIFF_MODE_FILE_OPEN;

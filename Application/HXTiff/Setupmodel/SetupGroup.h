@@ -153,8 +153,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   STDMETHODIMP GetIFile(IFile** _ppIFile) override;
   STDMETHODIMP GetIndex(USHORT* _pwIndex) override;
   STDMETHODIMP GetParent(IHXTGroup** _ppIParent) override;
+  // The engine sets up the memory-mode children it makes itself (InitChild): no class has an
+  // initialisation of its own.
   STDMETHODIMP InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup, USHORT _wIndex, IHXTGroup* _pIParent,
-                         E_HXTIFF_MODE _eMode, E_HXTIFF_FILE_TYPE _eFileType, BSTR _GroupName) override;
+                         E_HXTIFF_MODE _eMode, E_HXTIFF_FILE_TYPE _eFileType, BSTR _GroupName) final;
   STDMETHODIMP SetModified(LONG _bModified) override;
   STDMETHODIMP Refresh() override;
   STDMETHODIMP SetIndex(USHORT _wIndex) override;
@@ -272,6 +274,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // Stores a memory-mode plain value (schema `p`) as its setter does: the mark when it changes,
   // then the change hook; raises their failures.
   void StoreHeld(const PropertySchema& p, unsigned property, const void* value, bool markModified);
+  // The same into `held`, the property's memory-mode element, already made.
+  void StoreInto(const PropertySchema& p, uint64_t& held, const void* value, bool markModified);
   // Property `property` of this group to a destination: into `twin`'s engine when there is one,
   // else through `target`'s setter (the destination's class interface). S_FALSE, with nothing
   // given, when this group holds no value of it.
@@ -315,6 +319,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   void Renumber(unsigned child, ULONG from);
   // PutValue of a text property; raises its failures.
   HRESULT PutText(unsigned property, BSTR value, bool markModified);
+  // What InitGroup gives `made`, this group's new child of kind `child` at `index`, in memory mode:
+  // the file is this group's own, already known as one.
+  void InitChild(CHXTGroupBase& made, unsigned child, USHORT index);
   // A new element at the end of `list`, the list of child kind `child`, with its file group `node`
   // (none in memory), initialised and completed. No reference is added: the list holds it.
   IUnknown* AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node);
