@@ -32,8 +32,8 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
   if (!object) return Fail(E_POINTER);
   try {
     CSingleLock hold(&m_lock, TRUE);
-    MakeRoom(object);
-    *handle = Place(static_cast<uint32_t>(m_elements.size()), object);
+    Key* const known = MakeRoom(object);
+    *handle = Place(static_cast<uint32_t>(m_elements.size()), object, known);
     object->AddRef();
     return S_OK;
   } catch (const std::bad_alloc&) {
@@ -49,8 +49,8 @@ STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
     CSingleLock hold(&m_lock, TRUE);
     uint32_t before = FindNode(handle);
     if (before == kNoElement) before = static_cast<uint32_t>(m_elements.size());  // names nothing: appends
-    MakeRoom(object);
-    Place(before, object);
+    Key* const known = MakeRoom(object);
+    Place(before, object, known);
     object->AddRef();
     return S_OK;
   } catch (const std::bad_alloc&) {
@@ -65,10 +65,10 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
     CSingleLock hold(&m_lock, TRUE);
     const uint32_t at = FindNode(handle);
     if (at == kNoElement) return Fail(E_INVALIDARG);
-    MakeRoom(object);
+    Key* const known = MakeRoom(object);
     // The new object goes in before the old one leaves, so that the same object put over itself
     // keeps its handle.
-    Place(at, object);
+    Place(at, object, known);
     object->AddRef();
     replaced = Take(at + 1);
   } catch (const std::bad_alloc&) {
@@ -177,13 +177,14 @@ CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
 // Puts the object in and counts one more occurrence of it, giving it a handle when it is new to
 // the list. Keys count up and are not reused soon, so that the handle of an object that left the
 // list names nothing rather than a newcomer.
-CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object) noexcept {
+CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object, Key* known) noexcept {
   const bool last = at == m_elements.size();
   m_elements.insert(m_elements.begin() + at, object);  // within the room made: no allocation
   if (!last)
     for (Key& key : m_keys)
       if (key.first >= at) ++key.first;
-  if (Key* known = KeyOf(object)) {
+  // The key stays where it was: MakeRoom made room for keys only when the object had none.
+  if (known) {
     ++known->occurrences;
     known->first = std::min(known->first, at);
     return known->handle;
@@ -191,7 +192,8 @@ CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object) noexcept {
   CONTEXT_HANDLE handle;
   do {
     handle = m_nextKey++;
-  } while (handle == 0 || handle == kNoElement || KeyNamed(handle));
+    if (m_nextKey == 0) m_keysWrapped = true;
+  } while (handle == 0 || handle == kNoElement || (m_keysWrapped && KeyNamed(handle)));
   AddKey(object, handle, at);
   return handle;
 }
@@ -288,10 +290,10 @@ ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
   return byHandle[at] == kFree ? nullptr : const_cast<Key*>(&m_keys[byHandle[at] - 1]);
 }
 
-void ObjectsList::MakeRoom(IUnknown* object) {
+ObjectsList::Key* ObjectsList::MakeRoom(IUnknown* object) {
   if (m_elements.size() >= kNoElement - 1) throw std::bad_alloc();  // positions are 32-bit
   if (m_elements.size() == m_elements.capacity()) m_elements.reserve(std::max<size_t>(4, m_elements.capacity() * 2));
-  if (KeyOf(object)) return;
+  if (Key* known = KeyOf(object)) return known;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
   if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(4, m_keys.capacity() * 2));
   if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_index.size() / 2) {
@@ -307,6 +309,7 @@ void ObjectsList::MakeRoom(IUnknown* object) {
     }
     m_index.swap(index);
   }
+  return nullptr;
 }
 
 void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first) noexcept {
