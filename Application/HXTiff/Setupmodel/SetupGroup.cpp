@@ -234,6 +234,8 @@ struct ClassLayout {
   // property for each of the many groups made: the value of each property it sets (neither a
   // block nor a block's size), the fixed blocks it zeroes, and the texts that have a default.
   std::vector<std::pair<unsigned, uint64_t>> defaultValues;
+  // The same as a group's first values: per property its default or zero.
+  std::vector<uint64_t> defaultImage;
   std::vector<unsigned> fixedBlocks;
   std::vector<unsigned> defaultTexts;
   // The memory-mode contents of a group: one element per property, then the texts and blocks.
@@ -302,6 +304,8 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
       }
       if (IsText(p) && (p.defaultTextString || p.defaultText)) layout.defaultTexts.push_back(i);
     }
+    layout.defaultImage.assign(schema.propertyCount, 0);
+    for (const auto& [property, bits] : layout.defaultValues) layout.defaultImage[property] = bits;
     layout.valueBytes = schema.propertyCount * sizeof(uint64_t) + layout.texts * sizeof(HeldText) +
                         layout.blocks * sizeof(std::vector<BYTE>);
     layout.inlineValues = layout.valueBytes <= kInlineValueBytes;
@@ -437,16 +441,19 @@ struct CHXTGroupBase::State {
     return Schema().children[child];
   }
   bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
-  // Makes the memory-mode contents: the values start at zero, the texts and blocks empty, a
-  // block of a fixed size as its zeros.
-  void Hold() {
+  // Makes the memory-mode contents: the values start at zero (or as `image` has them, one element
+  // per property), the texts and blocks empty, a block of a fixed size as its zeros.
+  void Hold(const uint64_t* image = nullptr) {
     if (held) return;
     // Only a view of a file's group has no room, and it never holds values of its own.
     if (!inPiece) _com_issue_error(E_UNEXPECTED);
     const size_t values = Schema().propertyCount;
     if (!layout.inlineValues) *reinterpret_cast<void**>(Room()) = ::operator new(layout.valueBytes);
     held = true;
-    std::fill_n(HeldValues(), values, uint64_t{0});
+    if (image)
+      std::copy_n(image, values, HeldValues());
+    else
+      std::fill_n(HeldValues(), values, uint64_t{0});
     for (HeldText& text : HeldTexts()) new (&text) HeldText();
     for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
     try {
@@ -565,6 +572,8 @@ PendingPiece TakePiece(const void* group, const GroupSchema& schema) {
 }  // namespace
 
 platform::CreatorFunction CHXTGroupBase::OwnCreator(const platform::ComModule&) const { return nullptr; }
+
+void* CHXTGroupBase::ClassInterface() { return nullptr; }
 
 CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(nullptr) {
   const PendingPiece taken = TakePiece(this, schema);
@@ -1070,11 +1079,15 @@ HRESULT CHXTGroupBase::Defaults() {
   if (s.InFile()) return S_OK;
   const ClassLayout& layout = s.layout;
   if (layout.defaultValues.empty() && layout.fixedBlocks.empty()) return S_OK;  // nothing to hold
-  s.Hold();
-  uint64_t* const values = s.HeldValues();
-  for (const auto& [property, bits] : layout.defaultValues) values[property] = bits;
-  for (unsigned property : layout.fixedBlocks)
-    s.HeldBlocks()[layout.slot[property]].assign(s.Schema().properties[property].elementSize, 0);
+  if (!s.held) {
+    // A group's first values are the defaults themselves, its fixed blocks their zeros.
+    s.Hold(layout.defaultImage.data());
+  } else {
+    uint64_t* const values = s.HeldValues();
+    for (const auto& [property, bits] : layout.defaultValues) values[property] = bits;
+    for (unsigned property : layout.fixedBlocks)
+      s.HeldBlocks()[layout.slot[property]].assign(s.Schema().properties[property].elementSize, 0);
+  }
   for (unsigned property : layout.defaultTexts) {
     const PropertySchema& p = s.Schema().properties[property];
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
@@ -1992,9 +2005,17 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
         next = std::find_if(next, found.end(), ofKind);
         IUnknownPtr element;
         Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
-        InterfaceRef copy;
-        Query(element, *c.operations->iid, copy);
-        copyChild(i, next->first, n, copy.Get());
+        // An element of the kind's class is its own class interface, which the list's reference
+        // keeps; any other is asked.
+        CHXTGroupBase* const engine = Of(element);
+        void* copy = engine && IsEqualIID(*engine->m_state->Schema().iid, *c.operations->iid) ? engine->ClassInterface()
+                                                                                             : nullptr;
+        InterfaceRef asked;
+        if (!copy) {
+          Query(element, *c.operations->iid, asked);
+          copy = asked.Get();
+        }
+        copyChild(i, next->first, n, copy);
       }
       continue;
     }

@@ -172,6 +172,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // What makes an object of this group's class, when the class is one that `engine`, the module
   // of the engine asking, serves itself; null otherwise.
   virtual platform::CreatorFunction OwnCreator(const platform::ComModule& engine) const;
+  // The object's class interface, that of its schema, without a reference added; null for a group
+  // that is no class's own.
+  virtual void* ClassInterface();
   // Whether a copy between two engine groups of one class moves the values without the class
   // interface (the default). Off, every value goes through the destination's setter: for tests
   // that compare the two paths.
@@ -357,6 +360,7 @@ class SetupGroup : public platform::ComObjectRoot,
   platform::CreatorFunction OwnCreator(const platform::ComModule& engine) const override {
     return &platform::ThisModule() == &engine ? &platform::ComCreator<T>::CreateInstance : nullptr;
   }
+  void* ClassInterface() override { return static_cast<Interface*>(static_cast<T*>(this)); }
 
   static void* operator new(size_t size) { return NewGroupPiece(size, T::kSchema); }
   static void* operator new(size_t size, const std::nothrow_t&) noexcept {
