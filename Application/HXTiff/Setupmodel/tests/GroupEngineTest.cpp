@@ -82,12 +82,13 @@ class GroupEngine : public setupfile_test::SetupFile {
 
   // A group of `clsid` in `mode`, initialised as its parent would: defaults in memory mode.
   template <class Ptr>
+  // A memory group has no file unless `memoryFile` is given, as a document's root has one.
   Ptr Make(const CLSID& clsid, const char16_t* name, E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY,
-           HXTIFF_NODE_PTR node = nullptr) {
+           HXTIFF_NODE_PTR node = nullptr, IFile* memoryFile = nullptr) {
     Ptr object;
     EXPECT_EQ(object.CreateInstance(clsid), S_OK);
     IHXTGroupPtr group(object);
-    EXPECT_EQ(group->InitGroup(mode == E_HXTIFF_MODE_MEMORY ? nullptr : file.GetInterfacePtr(), node, 0, &parent, mode,
+    EXPECT_EQ(group->InitGroup(mode == E_HXTIFF_MODE_MEMORY ? memoryFile : file.GetInterfacePtr(), node, 0, &parent, mode,
                                E_HXTIFF_FILE_TYPE_UT, _bstr_t(name)),
               S_OK);
     EXPECT_EQ(object->CreateDefaultTree(), S_OK);
@@ -487,13 +488,7 @@ TEST_F(GroupEngine, AMarkedItemIsPassedOverForTheNextOfItsTag) {
 // A memory group given a file, as a document's root is: every child it makes, by its default tree
 // or later, is a memory group of that file below it, at its place.
 TEST_F(GroupEngine, ChildrenMadeInMemoryShareTheirParentsFileModeAndPlace) {
-  IShelfPtr shelf;
-  ASSERT_EQ(shelf.CreateInstance(CLSID_Shelf), S_OK);
-  ASSERT_EQ(IHXTGroupPtr(shelf)->InitGroup(file, nullptr, 0, &parent, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                           _bstr_t(u"Shelf_GROUP")),
-            S_OK);
-  ASSERT_EQ(shelf->CreateDefaultTree(), S_OK);
-  ASSERT_EQ(shelf->InitWithFileOrDefault(), S_OK);
+  IShelfPtr shelf = Make<IShelfPtr>(CLSID_Shelf, u"Shelf_GROUP", E_HXTIFF_MODE_MEMORY, nullptr, file);
   IMaterialPtr added;
   ASSERT_EQ(shelf->AddMaterial(&added), S_OK);
   std::vector<std::pair<IHXTGroupPtr, USHORT>> children = {{IHXTGroupPtr(shelf->GetRulerGroupValue()), 0}};
