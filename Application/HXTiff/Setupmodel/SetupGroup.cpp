@@ -2041,7 +2041,12 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
   if (twin && IsEqualIID(*twin->m_state->Schema().iid, iid) && twin->m_state->mode == E_HXTIFF_MODE_MEMORY &&
       !twin->m_state->Schema().ownTransfert) {
     State view(twin->m_state->layout);
-    view.file = parent.file;
+    // The parent's file, which outlives the view, is lent to it rather than held again.
+    view.file.Attach(parent.file.GetInterfacePtr());
+    struct Lent {
+      IFilePtr& file;
+      ~Lent() { file.Detach(); }
+    } lent{view.file};
     view.node = node;
     view.mode = E_HXTIFF_MODE_FILE_OPEN;
     view.fileType = parent.fileType;
