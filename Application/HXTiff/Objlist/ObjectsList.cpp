@@ -40,8 +40,8 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
   if (!object) return Fail(E_POINTER);
   try {
     std::lock_guard<Lock> hold(m_lock);
-    MakeRoom(object);
-    *handle = Place(static_cast<uint32_t>(m_elements.size()), object);
+    Key* const known = MakeRoom(object);
+    *handle = Place(static_cast<uint32_t>(m_elements.size()), object, known);
     object->AddRef();
     return S_OK;
   } catch (const std::bad_alloc&) {
@@ -57,8 +57,8 @@ STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
     std::lock_guard<Lock> hold(m_lock);
     uint32_t before = FindNode(handle);
     if (before == kNoElement) before = static_cast<uint32_t>(m_elements.size());  // names nothing: appends
-    MakeRoom(object);
-    Place(before, object);
+    Key* const known = MakeRoom(object);
+    Place(before, object, known);
     object->AddRef();
     return S_OK;
   } catch (const std::bad_alloc&) {
@@ -73,10 +73,10 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
     std::lock_guard<Lock> hold(m_lock);
     const uint32_t at = FindNode(handle);
     if (at == kNoElement) return Fail(E_INVALIDARG);
-    MakeRoom(object);
+    Key* const known = MakeRoom(object);
     // The new object goes in before the old one leaves, so that the same object put over itself
     // keeps its handle.
-    Place(at, object);
+    Place(at, object, known);
     object->AddRef();
     replaced = Take(at + 1);
   } catch (const std::bad_alloc&) {
@@ -182,22 +182,25 @@ CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
   return key ? key->handle : kNoElement;
 }
 
-// Puts the object in, giving it a handle when it is new to the list. Keys count up and are not reused soon, so that the handle of an object that left the
-// list names nothing rather than a newcomer.
-CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object) noexcept {
+// Puts the object in, giving it a handle when it is new to the list. Keys count up and are not
+// reused soon, so that the handle of an object that left the list names nothing rather than a
+// newcomer.
+CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object, Key* known) noexcept {
   const bool last = at == m_elements.size();
   m_elements.insert(m_elements.begin() + at, object);  // within the room made: no allocation
   if (!last)
     for (Key& key : m_keys)
       if (key.first >= at) ++key.first;
-  if (Key* known = KeyOf(object)) {
+  // The key stays where it was: MakeRoom made room for keys only when the object had none.
+  if (known) {
     known->first = std::min(known->first, at);
     return known->handle;
   }
   CONTEXT_HANDLE handle;
   do {
     handle = m_nextKey++;
-  } while (handle == 0 || handle == kNoElement || KeyNamed(handle));
+    if (m_nextKey == 0) m_keysWrapped = true;
+  } while (handle == 0 || handle == kNoElement || (m_keysWrapped && KeyNamed(handle)));
   AddKey(object, handle, at);
   return handle;
 }
@@ -297,10 +300,10 @@ ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
 }
 
 // Lists grow from room for two elements: most lists of a setup hold one or two.
-void ObjectsList::MakeRoom(IUnknown* object) {
+ObjectsList::Key* ObjectsList::MakeRoom(IUnknown* object) {
   if (m_elements.size() >= kNoElement - 1) throw std::bad_alloc();  // positions are 32-bit
   if (m_elements.size() == m_elements.capacity()) m_elements.reserve(std::max<size_t>(2, m_elements.capacity() * 2));
-  if (KeyOf(object)) return;
+  if (Key* known = KeyOf(object)) return known;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
   if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(2, m_keys.capacity() * 2));
   if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_indexSlots / 2u) {
@@ -319,6 +322,7 @@ void ObjectsList::MakeRoom(IUnknown* object) {
     m_index = std::move(index);
     m_indexSlots = static_cast<uint32_t>(2 * slots);
   }
+  return nullptr;
 }
 
 void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first) noexcept {

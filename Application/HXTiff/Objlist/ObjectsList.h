@@ -86,9 +86,11 @@ class ObjectsList : public platform::ComObjectRoot,
   IUnknown* ObjectOf(const Key& key) const { return m_elements[key.first]; }
   // Room for one more element and, when the object is new to the list, its key; throws
   // std::bad_alloc with nothing changed. Place and Take change nothing else that can fail.
-  void MakeRoom(IUnknown* object);
-  // Puts the object at position `at` (at most the count) and answers its handle.
-  CONTEXT_HANDLE Place(uint32_t at, IUnknown* object) noexcept;
+  // Answers the object's key when it is in the list already, else null.
+  Key* MakeRoom(IUnknown* object);
+  // Puts the object at position `at` (at most the count) and answers its handle; `known` is what
+  // MakeRoom answered for it, with nothing changed in between.
+  CONTEXT_HANDLE Place(uint32_t at, IUnknown* object, Key* known) noexcept;
   // Takes the element at position `at` out and answers it; the list's reference is the caller's.
   IUnknown* Take(uint32_t at) noexcept;
   // The position of the object's occurrence nearest the front; the count when it has none.
@@ -121,4 +123,6 @@ class ObjectsList : public platform::ComObjectRoot,
   std::unique_ptr<uint32_t[]> m_index;
   uint32_t m_indexSlots = 0;
   CONTEXT_HANDLE m_nextKey = 1;
+  // Until the next key first comes round to 0, every handle given is new: none needs looking up.
+  bool m_keysWrapped = false;
 };

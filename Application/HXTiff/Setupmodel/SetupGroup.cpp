@@ -276,6 +276,7 @@ struct ClassLayout {
   // Per child kind: its group name as the file and the child are given it, made once rather
   // than for every child.
   std::vector<BSTR> childNames;
+  std::vector<UINT> childNameLengths;
   // A copy into a group of the class needs its object: a setter, Transfert or an operation on
   // the children is written by hand.
   bool needsObject = false;
@@ -284,12 +285,19 @@ struct ClassLayout {
   ULONG plainItems = 0;
   ULONG plainLarge = 0;
   std::vector<unsigned> sizedAlone;
-  // The properties that are plain values, in order: a copy from a file reads them in one batch.
+  // The properties that are plain values, in order: a copy from a file reads them in one batch,
+  // each read as `plainReads` asks for it (the value pointed at by the copy).
   std::vector<unsigned> plain;
+  std::vector<ScalarRead> plainReads;
+  // What a copy from a file gives in turn: each property but the sizes of blocks (given with their
+  // blocks), with its place among `plain` (kNoSizeItem for a text or a block).
+  std::vector<std::pair<unsigned, unsigned>> copySteps;
   // What Defaults gives every group of the class, learnt once rather than converted property by
   // property for each of the many groups made: the value of each property it sets (neither a
   // block nor a block's size), the fixed blocks it zeroes, and the texts that have a default.
   std::vector<std::pair<unsigned, uint64_t>> defaultValues;
+  // The same as a group's first values: per property its default or zero.
+  std::vector<uint64_t> defaultImage;
   std::vector<unsigned> fixedBlocks;
   std::vector<unsigned> defaultTexts;
   // The memory-mode contents of a group: one element per property, then the texts and blocks.
@@ -339,7 +347,13 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
       }
       ++layout.plainItems;
       layout.plain.push_back(i);
+      layout.plainReads.push_back(ScalarRead{p.tag, p.itemType, p.elementSize, nullptr, false});
       if (p.elementSize > kInlineBytes) layout.plainLarge += p.elementSize;
+    }
+    for (unsigned i = 0, k = 0; i < schema.propertyCount; ++i) {
+      if (layout.sizeOf[i] != kNoSizeItem) continue;
+      const bool isPlain = k < layout.plain.size() && layout.plain[k] == i;
+      layout.copySteps.emplace_back(i, isPlain ? k++ : kNoSizeItem);
     }
     for (unsigned i = 0; i < schema.propertyCount; ++i) {
       const PropertySchema& p = schema.properties[i];
@@ -352,6 +366,8 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
       }
       if (IsText(p) && (p.defaultTextString || p.defaultText)) layout.defaultTexts.push_back(i);
     }
+    layout.defaultImage.assign(schema.propertyCount, 0);
+    for (const auto& [property, bits] : layout.defaultValues) layout.defaultImage[property] = bits;
     layout.valueBytes = schema.propertyCount * sizeof(uint64_t) + layout.texts * sizeof(HeldText) +
                         layout.blocks * sizeof(std::vector<BYTE>);
     layout.inlineValues = layout.valueBytes <= kInlineValueBytes;
@@ -359,6 +375,7 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
     for (size_t i = 0; i < schema.childCount; ++i) {
       layout.childNames.push_back(SysAllocString(schema.children[i].name));
       if (schema.children[i].name && !layout.childNames.back()) throw std::bad_alloc();
+      layout.childNameLengths.push_back(SysStringLen(layout.childNames.back()));
     }
   } catch (...) {
     layouts.erase(it);  // a half-made layout never serves: the next group of the class tries again
@@ -486,16 +503,19 @@ struct CHXTGroupBase::State {
     return Schema().children[child];
   }
   bool IsSizeItem(unsigned property) const { return layout.sizeOf[property] != kNoSizeItem; }
-  // Makes the memory-mode contents: the values start at zero, the texts and blocks empty, a
-  // block of a fixed size as its zeros.
-  void Hold() {
+  // Makes the memory-mode contents: the values start at zero (or as `image` has them, one element
+  // per property), the texts and blocks empty, a block of a fixed size as its zeros.
+  void Hold(const uint64_t* image = nullptr) {
     if (held) return;
     // Only a view of a file's group has no room, and it never holds values of its own.
     if (!inPiece) _com_issue_error(E_UNEXPECTED);
     const size_t values = Schema().propertyCount;
     if (!layout.inlineValues) *reinterpret_cast<void**>(Room()) = ::operator new(layout.valueBytes);
     held = true;
-    std::fill_n(HeldValues(), values, uint64_t{0});
+    if (image)
+      std::copy_n(image, values, HeldValues());
+    else
+      std::fill_n(HeldValues(), values, uint64_t{0});
     for (HeldText& text : HeldTexts()) new (&text) HeldText();
     for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
   }
@@ -505,6 +525,11 @@ struct CHXTGroupBase::State {
     return HeldValues()[property];
   }
   uint64_t ValueOf(unsigned property) const { return held ? HeldValues()[property] : 0; }
+  // Every memory-mode value, made when not yet.
+  uint64_t* Values() {
+    Hold();
+    return HeldValues();
+  }
   HeldText& Text(unsigned property) {
     const size_t at = Slot(property, layout.texts);
     Hold();
@@ -603,6 +628,8 @@ PendingPiece TakePiece(const void* group, const GroupSchema& schema) {
 }  // namespace
 
 platform::CreatorFunction CHXTGroupBase::OwnCreator(const platform::ComModule&) const { return nullptr; }
+
+void* CHXTGroupBase::ClassInterface() { return nullptr; }
 
 CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(nullptr) {
   const PendingPiece taken = TakePiece(this, schema);
@@ -1038,7 +1065,10 @@ HRESULT CHXTGroupBase::PutValue(unsigned property, const void* value, bool markM
 }
 
 void CHXTGroupBase::StoreHeld(const PropertySchema& p, unsigned property, const void* value, bool markModified) {
-  uint64_t& held = m_state->Value(property);
+  StoreInto(p, m_state->Value(property), value, markModified);
+}
+
+void CHXTGroupBase::StoreInto(const PropertySchema& p, uint64_t& held, const void* value, bool markModified) {
   if (markModified && !p.quiet && !SameValue(p, &held, value)) {
     IHXTGroup* self = this;
     Check(self->SetModified(1), self, IID_IHXTGroup);
@@ -1105,10 +1135,14 @@ HRESULT CHXTGroupBase::Defaults() {
   if (s.InFile()) return S_OK;
   const ClassLayout& layout = s.layout;
   if (layout.defaultValues.empty() && layout.fixedBlocks.empty()) return S_OK;  // nothing to hold
-  s.Hold();
-  uint64_t* const values = s.HeldValues();
-  for (const auto& [property, bits] : layout.defaultValues) values[property] = bits;
-  for (unsigned property : layout.fixedBlocks) std::vector<BYTE>().swap(s.HeldBlocks()[layout.slot[property]]);
+  if (!s.held) {
+    // A group's first values are the defaults themselves; its fixed blocks, zeros, hold no bytes.
+    s.Hold(layout.defaultImage.data());
+  } else {
+    uint64_t* const values = s.HeldValues();
+    for (const auto& [property, bits] : layout.defaultValues) values[property] = bits;
+    for (unsigned property : layout.fixedBlocks) std::vector<BYTE>().swap(s.HeldBlocks()[layout.slot[property]]);
+  }
   for (unsigned property : layout.defaultTexts) {
     const PropertySchema& p = s.Schema().properties[property];
     const char16_t* text = p.defaultTextString ? SetupString(p.defaultTextString) : p.defaultText;
@@ -1359,6 +1393,19 @@ bool CHXTGroupBase::FilledByCopy() const {
   return CopyScope::Filling(this) != nullptr;
 }
 
+void CHXTGroupBase::InitChild(CHXTGroupBase& made, unsigned child, USHORT index) {
+  const State& s = *m_state;
+  State& m = *made.m_state;
+  m.mode = E_HXTIFF_MODE_MEMORY;
+  m.fileType = s.fileType;
+  m.unread = false;
+  m.nameLength = s.layout.childNameLengths[child];
+  m.file = s.file;
+  m.node = nullptr;
+  m.index = index;
+  m.parent = this;
+}
+
 IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node) {
   State& s = *m_state;
   const ChildSchema& c = s.Schema().children[child];
@@ -1366,13 +1413,17 @@ IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXT
   IUnknownPtr object = CreateChild(c);
   CONTEXT_HANDLE position = 0;
   Check(list.Add(object, &position), &list, IID_IObjectsContainer);
-  CHXTGroupBase* const made = frame ? Of(object) : nullptr;
-  IHXTGroupPtr other;
-  IHXTGroup* const group = GroupOf(object, made, other);
-  Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType,
-                         s.layout.childNames[child]),
-        group, IID_IHXTGroup);
-  CompleteMade(c, object, made, frame);
+  CHXTGroupBase* const engine = Of(object);
+  if (engine && s.mode == E_HXTIFF_MODE_MEMORY && !node) {
+    InitChild(*engine, child, static_cast<USHORT>(position));
+  } else {
+    IHXTGroupPtr other;
+    IHXTGroup* const group = GroupOf(object, engine, other);
+    Check(group->InitGroup(s.file, node, static_cast<USHORT>(position), this, s.mode, s.fileType,
+                           s.layout.childNames[child]),
+          group, IID_IHXTGroup);
+  }
+  CompleteMade(c, object, frame ? engine : nullptr, frame);
   return object;  // the list keeps it
 }
 
@@ -1504,12 +1555,16 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     if (s.InFile()) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
     const CopyFrame* const frame = CopyScope::Filling(this);
     IUnknownPtr object = CreateChild(c);
-    CHXTGroupBase* const made = frame ? Of(object) : nullptr;
-    IHXTGroupPtr other;
-    IHXTGroup* const group = GroupOf(object, made, other);
-    Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, name), group, IID_IHXTGroup);
+    CHXTGroupBase* const engine = Of(object);
+    if (engine && s.mode == E_HXTIFF_MODE_MEMORY) {
+      InitChild(*engine, child, 0);
+    } else {
+      IHXTGroupPtr other;
+      IHXTGroup* const group = GroupOf(object, engine, other);
+      Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, name), group, IID_IHXTGroup);
+    }
     s.Kinds()[child].single = object;
-    CompleteMade(c, object, made, frame);
+    CompleteMade(c, object, frame ? engine : nullptr, frame);
     return GiveChild(c, object, result);
   });
 }
@@ -1903,17 +1958,18 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
   // Asked once for the whole copy: every value and child below is read through it.
   CoFile* const direct = &file;
   // A plain value into the twin, a memory-mode group of the class, as its PutValue stores it, past
-  // the checks every plain value passes.
-  auto putCopied = [&twin](const PropertySchema& p, unsigned property, const uint64_t* value) {
+  // the checks every plain value passes; `held` is the twin's values once made.
+  auto putCopied = [&twin](const PropertySchema& p, unsigned property, uint64_t*& held, const uint64_t* value) {
     return Pass([&] {
-      twin.StoreHeld(p, property, value, true);
+      if (!held) held = twin.m_state->Values();
+      twin.StoreInto(p, held[property], value, true);
       return S_OK;
     });
   };
   auto properties = [&] {
     // The plain values are found, checked and read first, under one look-up of the group; each is
     // given in its place among the others.
-    const std::vector<unsigned>& plain = s.layout.plain;
+    const ClassLayout& layout = s.layout;
     constexpr size_t kOnStack = 64;
     ScalarRead onStack[kOnStack];
     uint64_t valuesOnStack[kOnStack];
@@ -1921,30 +1977,31 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
     std::unique_ptr<uint64_t[]> valuesOnHeap;
     ScalarRead* reads = onStack;
     uint64_t* values = valuesOnStack;
-    const size_t batch = direct ? plain.size() : 0;
+    const size_t batch = layout.plain.size();
     if (batch > kOnStack) {
       reads = (readsOnHeap = std::make_unique<ScalarRead[]>(batch)).get();
       values = (valuesOnHeap = std::make_unique<uint64_t[]>(batch)).get();
     }
     for (size_t k = 0; k < batch; ++k) {
-      const PropertySchema& p = schema.properties[plain[k]];
       values[k] = 0;
-      reads[k] = ScalarRead{p.tag, p.itemType, p.elementSize, reinterpret_cast<BYTE*>(&values[k]), false};
+      reads[k] = layout.plainReads[k];
+      reads[k].value = reinterpret_cast<BYTE*>(&values[k]);
     }
     if (batch) Check(direct->ReadScalars(s.node, reads, batch), &s.File(), IID_IFile);
-    size_t next = 0;
-    for (unsigned i = 0; i < schema.propertyCount; ++i) {
-      if (s.IsSizeItem(i)) continue;  // written with its block
+    // The twin's elements, made when the first value found goes in.
+    uint64_t* held = nullptr;
+    for (const auto& [i, k] : layout.copySteps) {
       const PropertySchema& p = schema.properties[i];
-      CHXTGroupBase* const into = p.ownSetter ? nullptr : &twin;
-      if (next < batch && plain[next] == i) {
-        const size_t k = next++;
-        if (reads[k].found)
-          Check(into ? putCopied(p, i, &values[k]) : GiveScalar(p, i, target, nullptr, &values[k]), targetUnknown,
-                *schema.iid);
+      if (k == kNoSizeItem) {
+        Check(GiveProperty(s, i, target, p.ownSetter ? nullptr : &twin, direct), targetUnknown, *schema.iid);
         continue;
       }
-      Check(GiveProperty(s, i, target, into, direct), targetUnknown, *schema.iid);
+      if (!reads[k].found) continue;
+      if (p.ownSetter) {
+        Check(GiveScalar(p, i, target, nullptr, &values[k]), targetUnknown, *schema.iid);
+        continue;
+      }
+      Check(putCopied(p, i, held, &values[k]), targetUnknown, *schema.iid);
     }
   };
   if (!schema.childrenFirst) properties();
@@ -2015,9 +2072,17 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
         next = std::find_if(next, found.end(), ofKind);
         IUnknownPtr element;
         Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
-        InterfaceRef copy;
-        Query(element, *c.operations->iid, copy);
-        copyChild(i, next->first, n, copy.Get());
+        // An element of the kind's class is its own class interface, which the list's reference
+        // keeps; any other is asked.
+        CHXTGroupBase* const engine = Of(element);
+        void* copy = engine && IsEqualIID(*engine->m_state->Schema().iid, *c.operations->iid) ? engine->ClassInterface()
+                                                                                             : nullptr;
+        InterfaceRef asked;
+        if (!copy) {
+          Query(element, *c.operations->iid, asked);
+          copy = asked.Get();
+        }
+        copyChild(i, next->first, n, copy);
       }
       continue;
     }
@@ -2042,8 +2107,13 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
   // Hand-written setters and child operations are the destination's, reached through `copy`.
   if (twin && IsEqualIID(*twin->m_state->Schema().iid, iid) && twin->m_state->mode == E_HXTIFF_MODE_MEMORY &&
       !twin->m_state->Schema().ownTransfert) {
-    State view(twin->m_state->Schema());
-    view.file = parent.file;
+    State view(twin->m_state->layout);
+    // The parent's file, which outlives the view, is lent to it rather than held again.
+    view.file.Attach(parent.file.GetInterfacePtr());
+    struct Lent {
+      IFilePtr& file;
+      ~Lent() { file.Detach(); }
+    } lent{view.file};
     view.node = node;
     view.mode = E_HXTIFF_MODE_FILE_OPEN;
     view.fileType = parent.fileType;

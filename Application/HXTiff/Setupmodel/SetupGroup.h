@@ -153,8 +153,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   STDMETHODIMP GetIFile(IFile** _ppIFile) override;
   STDMETHODIMP GetIndex(USHORT* _pwIndex) override;
   STDMETHODIMP GetParent(IHXTGroup** _ppIParent) override;
+  // The engine sets up the memory-mode children it makes itself (InitChild): no class has an
+  // initialisation of its own.
   STDMETHODIMP InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup, USHORT _wIndex, IHXTGroup* _pIParent,
-                         E_HXTIFF_MODE _eMode, E_HXTIFF_FILE_TYPE _eFileType, BSTR _GroupName) override;
+                         E_HXTIFF_MODE _eMode, E_HXTIFF_FILE_TYPE _eFileType, BSTR _GroupName) final;
   STDMETHODIMP SetModified(LONG _bModified) override;
   STDMETHODIMP Refresh() override;
   STDMETHODIMP SetIndex(USHORT _wIndex) override;
@@ -170,6 +172,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // What makes an object of this group's class, when the class is one that `engine`, the module
   // of the engine asking, serves itself; null otherwise.
   virtual platform::CreatorFunction OwnCreator(const platform::ComModule& engine) const;
+  // The object's class interface, that of its schema, without a reference added; null for a group
+  // that is no class's own.
+  virtual void* ClassInterface();
   // Whether a copy between two engine groups of one class moves the values without the class
   // interface (the default). Off, every value goes through the destination's setter: for tests
   // that compare the two paths.
@@ -272,6 +277,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // Stores a memory-mode plain value (schema `p`) as its setter does: the mark when it changes,
   // then the change hook; raises their failures.
   void StoreHeld(const PropertySchema& p, unsigned property, const void* value, bool markModified);
+  // The same into `held`, the property's memory-mode element, already made.
+  void StoreInto(const PropertySchema& p, uint64_t& held, const void* value, bool markModified);
   // Property `property` of this group to a destination: into `twin`'s engine when there is one,
   // else through `target`'s setter (the destination's class interface). S_FALSE, with nothing
   // given, when this group holds no value of it.
@@ -315,6 +322,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   void Renumber(unsigned child, ULONG from);
   // PutValue of a text property; raises its failures.
   HRESULT PutText(unsigned property, BSTR value, bool markModified);
+  // What InitGroup gives `made`, this group's new child of kind `child` at `index`, in memory mode:
+  // the file is this group's own, already known as one.
+  void InitChild(CHXTGroupBase& made, unsigned child, USHORT index);
   // A new element at the end of `list`, the list of child kind `child`, with its file group `node`
   // (none in memory), initialised and completed. No reference is added: the list holds it.
   IUnknown* AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node);
@@ -350,6 +360,7 @@ class SetupGroup : public platform::ComObjectRoot,
   platform::CreatorFunction OwnCreator(const platform::ComModule& engine) const override {
     return &platform::ThisModule() == &engine ? &platform::ComCreator<T>::CreateInstance : nullptr;
   }
+  void* ClassInterface() override { return static_cast<Interface*>(static_cast<T*>(this)); }
 
   static void* operator new(size_t size) { return NewGroupPiece(size, T::kSchema); }
   static void* operator new(size_t size, const std::nothrow_t&) noexcept {

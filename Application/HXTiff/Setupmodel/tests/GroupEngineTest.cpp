@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
@@ -81,12 +82,13 @@ class GroupEngine : public setupfile_test::SetupFile {
 
   // A group of `clsid` in `mode`, initialised as its parent would: defaults in memory mode.
   template <class Ptr>
+  // A memory group has no file unless `memoryFile` is given, as a document's root has one.
   Ptr Make(const CLSID& clsid, const char16_t* name, E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY,
-           HXTIFF_NODE_PTR node = nullptr) {
+           HXTIFF_NODE_PTR node = nullptr, IFile* memoryFile = nullptr) {
     Ptr object;
     EXPECT_EQ(object.CreateInstance(clsid), S_OK);
     IHXTGroupPtr group(object);
-    EXPECT_EQ(group->InitGroup(mode == E_HXTIFF_MODE_MEMORY ? nullptr : file.GetInterfacePtr(), node, 0, &parent, mode,
+    EXPECT_EQ(group->InitGroup(mode == E_HXTIFF_MODE_MEMORY ? memoryFile : file.GetInterfacePtr(), node, 0, &parent, mode,
                                E_HXTIFF_FILE_TYPE_UT, _bstr_t(name)),
               S_OK);
     EXPECT_EQ(object->CreateDefaultTree(), S_OK);
@@ -482,6 +484,35 @@ TEST_F(GroupEngine, AMarkedItemIsPassedOverForTheNextOfItsTag) {
 }
 
 // ---- Children ------------------------------------------------------------------------------------
+
+// A memory group given a file, as a document's root is: every child it makes, by its default tree
+// or later, is a memory group of that file below it, at its place.
+TEST_F(GroupEngine, ChildrenMadeInMemoryShareTheirParentsFileModeAndPlace) {
+  IShelfPtr shelf = Make<IShelfPtr>(CLSID_Shelf, u"Shelf_GROUP", E_HXTIFF_MODE_MEMORY, nullptr, file);
+  IMaterialPtr added;
+  ASSERT_EQ(shelf->AddMaterial(&added), S_OK);
+  std::vector<std::pair<IHXTGroupPtr, USHORT>> children = {{IHXTGroupPtr(shelf->GetRulerGroupValue()), 0}};
+  for (ULONG n = 0; n < shelf->GetMaterialQtyValue(); ++n)
+    children.emplace_back(IHXTGroupPtr(shelf->GetMaterialValue(n)), static_cast<USHORT>(n));
+  ASSERT_EQ(children.size(), 4u) << "the ruler, two default materials and the added one";
+  EXPECT_EQ(children.back().first, IHXTGroupPtr(added));
+  for (const auto& [child, index] : children) {
+    ASSERT_NE(child, nullptr);
+    E_HXTIFF_MODE mode = E_HXTIFF_MODE_FILE_OPEN;
+    EXPECT_EQ(child->GetHXTIFFGroupMode(&mode), S_OK);
+    EXPECT_EQ(mode, E_HXTIFF_MODE_MEMORY);
+    IFile* childFile = nullptr;
+    ASSERT_EQ(child->GetIFile(&childFile), S_OK) << index;
+    EXPECT_EQ(childFile, file.GetInterfacePtr()) << index;
+    childFile->Release();
+    EXPECT_EQ(child->GetParentValue(), IHXTGroupPtr(shelf)) << index;
+    EXPECT_EQ(child->GetIndexValue(), index);
+    BYTE sentinel = 0;
+    HXTIFF_NODE_PTR node = &sentinel;
+    EXPECT_EQ(child->GethGroup(&node), S_OK);
+    EXPECT_EQ(node, nullptr) << "a memory group has no file group";
+  }
+}
 
 TEST_F(GroupEngine, TheDefaultTreeMakesTheSchemasChildrenWithTheirDefaults) {
   IShelfPtr shelf = NewShelf();
