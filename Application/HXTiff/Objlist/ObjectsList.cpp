@@ -24,7 +24,7 @@ HRESULT ObjectsList::FinalConstruct() {
 void ObjectsList::FinalRelease() {
   std::vector<IUnknown*> elements;
   {
-    std::lock_guard<Lock> hold(m_lock);
+    std::lock_guard<platform::WordLock> hold(m_lock);
     elements.swap(m_elements);
     decltype(m_keys)().swap(m_keys);
     m_index.reset();
@@ -39,7 +39,7 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
   *handle = kNoElement;
   if (!object) return Fail(E_POINTER);
   try {
-    std::lock_guard<Lock> hold(m_lock);
+    std::lock_guard<platform::WordLock> hold(m_lock);
     Key* const known = MakeRoom(object);
     *handle = Place(static_cast<uint32_t>(m_elements.size()), object, known);
     object->AddRef();
@@ -54,7 +54,7 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
 STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   try {
-    std::lock_guard<Lock> hold(m_lock);
+    std::lock_guard<platform::WordLock> hold(m_lock);
     uint32_t before = FindNode(handle);
     if (before == kNoElement) before = static_cast<uint32_t>(m_elements.size());  // names nothing: appends
     Key* const known = MakeRoom(object);
@@ -70,7 +70,7 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   IUnknown* replaced = nullptr;
   try {
-    std::lock_guard<Lock> hold(m_lock);
+    std::lock_guard<platform::WordLock> hold(m_lock);
     const uint32_t at = FindNode(handle);
     if (at == kNoElement) return Fail(E_INVALIDARG);
     Key* const known = MakeRoom(object);
@@ -89,7 +89,7 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
 
 STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
   if (!object) return Fail(E_POINTER);
-  std::lock_guard<Lock> hold(m_lock);
+  std::lock_guard<platform::WordLock> hold(m_lock);
   const uint32_t at = FindNode(handle);
   *object = at == kNoElement ? nullptr : m_elements[at];
   if (!*object) return Fail(E_INVALIDARG);
@@ -100,7 +100,7 @@ STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
 STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
   IUnknown* removed = nullptr;
   {
-    std::lock_guard<Lock> hold(m_lock);
+    std::lock_guard<platform::WordLock> hold(m_lock);
     const uint32_t at = FindNode(handle);
     if (at == kNoElement) return S_OK;  // nothing to remove, and the list stays as it is
     removed = Take(at);
@@ -111,14 +111,14 @@ STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
 
 STDMETHODIMP ObjectsList::GetCount(ULONG* count) {
   if (!count) return Fail(E_POINTER);
-  std::lock_guard<Lock> hold(m_lock);
+  std::lock_guard<platform::WordLock> hold(m_lock);
   *count = static_cast<ULONG>(m_elements.size());
   return S_OK;
 }
 
 STDMETHODIMP ObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  std::lock_guard<Lock> hold(m_lock);
+  std::lock_guard<platform::WordLock> hold(m_lock);
   *handle = kNoElement;
   *object = nullptr;
   if (m_elements.empty()) return S_OK;
@@ -130,7 +130,7 @@ STDMETHODIMP ObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  std::lock_guard<Lock> hold(m_lock);
+  std::lock_guard<platform::WordLock> hold(m_lock);
   *handle = kNoElement;
   *object = nullptr;
   if (m_elements.empty()) return S_OK;
@@ -142,7 +142,7 @@ STDMETHODIMP ObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  std::lock_guard<Lock> hold(m_lock);
+  std::lock_guard<platform::WordLock> hold(m_lock);
   *object = nullptr;
   const uint32_t at = FindNode(*handle);
   *handle = kNoElement;
@@ -155,7 +155,7 @@ STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
 
 STDMETHODIMP ObjectsList::GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (!handle || !object) return Fail(E_POINTER);
-  std::lock_guard<Lock> hold(m_lock);
+  std::lock_guard<platform::WordLock> hold(m_lock);
   *object = nullptr;
   const uint32_t at = FindNode(*handle);
   *handle = kNoElement;

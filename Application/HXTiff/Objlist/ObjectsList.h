@@ -4,7 +4,6 @@
 // come and go, and names nothing once its object has left the list.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
 #include "Application/HXTiff/Objlist/ObjectsContainer.h"
 #include "Platform/Com/ComObject.h"
+#include "Platform/Kernel/WordLock.h"
 
 class ObjectsList : public platform::ComObjectRoot,
                     public platform::ComCoClass<ObjectsList, &CLSID_ObjectsList>,
@@ -51,26 +51,9 @@ class ObjectsList : public platform::ComObjectRoot,
  private:
   // Serialises each operation of one list. No operation takes it twice, and none calls out while
   // holding it but to add a reference. Four bytes rather than a critical section: a setup
-  // document holds one list per list of its groups.
-  class Lock {
-   public:
-    void lock() noexcept {
-      uint32_t free = 0;
-      if (!m_state.compare_exchange_strong(free, 1, std::memory_order_acquire)) Wait();
-    }
-    void unlock() noexcept {
-      if (m_state.exchange(0, std::memory_order_release) == 2) m_state.notify_one();
-    }
-
-   private:
-    void Wait() noexcept {
-      while (m_state.exchange(2, std::memory_order_acquire) != 0) m_state.wait(2, std::memory_order_relaxed);
-    }
-    std::atomic<uint32_t> m_state{0};  // 0 free, 1 held, 2 held with threads waiting
-  };
-
-  // First, where it fits in the room the bases leave.
-  Lock m_lock;
+  // document holds one list per list of its groups. First, where it fits in the room the bases
+  // leave.
+  platform::WordLock m_lock;
 
   // A key: the handle of an object in the list and where the occurrence nearest the front
   // stands, which the handle names (the object is the one there). Whether other occurrences

@@ -314,19 +314,11 @@ struct FileObject::Table {
   }
 };
 
-// A thread that finds the lock held marks it waited for and sleeps until it changes; the one that
-// lets a marked lock go wakes one of them, and the one that gets it next keeps it marked, so that
-// no sleeper is left behind.
-void FileObject::Lock::Wait() noexcept {
-  while (m_state.exchange(kWaitedFor, std::memory_order_acquire) != kFree)
-    m_state.wait(kWaitedFor, std::memory_order_relaxed);
-}
-
 FileObject::FileObject() = default;
 
 FileObject::~FileObject() {
   {
-    std::lock_guard<Lock> lock(m_lock);
+    std::lock_guard<platform::WordLock> lock(m_lock);
     if (m_open) Release(false);
   }
 }
@@ -712,7 +704,7 @@ FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
 }
 
 HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, bool* passing) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   *passing = false;
   if (m_log) Log(FileChange::Kind::Look, parent);
   const Node node = Find(parent);
@@ -732,7 +724,7 @@ HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, boo
 }
 
 void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   for (size_t i = m_passing.size(); i-- > 0;) {
     if (reinterpret_cast<HXTIFF_NODE_PTR>(&m_passing[i]->node) != group) continue;
     // Its handle and those of the groups reached below it die with it.
@@ -861,12 +853,12 @@ void FileObject::RemoveFrom(Table& parent, size_t index) {
 // ---- Recording ----------------------------------------------------------------------------
 
 void FileObject::RecordChanges(std::vector<FileChange>* log) noexcept {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   m_log = log;
 }
 
 void FileObject::KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> note) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   // Notes taken at different states of the groups are not kept together.
   if (m_groupsNotesAt != m_groupChanges) m_groupsNotes.clear();
   m_groupsNotesAt = m_groupChanges;
@@ -874,7 +866,7 @@ void FileObject::KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> not
 }
 
 std::shared_ptr<void> FileObject::TakeGroupsNote(HXTIFF_NODE_PTR group) noexcept {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   if (m_groupsNotesAt != m_groupChanges) {
     m_groupsNotes.clear();
     return nullptr;
@@ -908,7 +900,7 @@ void FileObject::LogWrite(FileChange::Kind kind, HXTIFF_NODE_PTR node, const Ite
 // ---- The operations -----------------------------------------------------------------------
 
 HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   Node node = Find(parent);
   if (node.kind == Kind::File) {
     if (m_fileDesc.wNbr == 0 || m_fileDesc.sCanCreate != 0) RAISE(kInvalidArgument);
@@ -922,7 +914,7 @@ HRESULT FileObject::Allocate(HXTIFF_NODE_PTR parent, ULONG size, ULONG* offset) 
 }
 
 HRESULT FileObject::Close(LONG save) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   ++m_groupChanges;
   if (m_log) Log(FileChange::Kind::Other, nullptr);
   if (!m_open) return S_FALSE;
@@ -941,7 +933,7 @@ HRESULT FileObject::Close(LONG save) {
 }
 
 HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCount, ULONG* offset) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   ++m_groupChanges;
   if (m_log) Log(FileChange::Kind::Other, group);
   Node node = Find(group);
@@ -973,7 +965,7 @@ HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCoun
 HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
   m_dataSize = dataSize;
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   ++m_groupChanges;
   // The name is checked before anything is opened.
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
@@ -1021,7 +1013,7 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
 HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
                                 size_t room, size_t nameLength) {
   if (child) *child = nullptr;
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   ++m_groupChanges;
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kNoFile);
@@ -1059,7 +1051,7 @@ HRESULT FileObject::GetGroup(HXTIFF_NODE_PTR, ULONG, HXTIFF_NODE_PTR* group) {
 
 HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                                 ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, group);
   auto copyName = [groupName](const Table* table) {
     if (!groupName) return;
@@ -1103,7 +1095,7 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
 }
 
 bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, group);
   const Node node = Find(group);
   if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
@@ -1117,7 +1109,7 @@ bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG
 
 template <typename Self, typename Each>
 void FileObject::EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each) {
-  std::lock_guard<Lock> lock(self.m_lock);
+  std::lock_guard<platform::WordLock> lock(self.m_lock);
   if (self.m_log) self.Log(FileChange::Kind::Look, group);
   const Node node = self.Find(group);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
@@ -1144,13 +1136,13 @@ void FileObject::GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_
 }
 
 void FileObject::ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   const Node node = Find(group);
   if (node.kind == Kind::Group && node.table->Writable()) node.table->Reserve(count);
 }
 
 HRESULT FileObject::GetItemQty(HXTIFF_NODE_PTR parent, ULONG* quantity) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
@@ -1167,7 +1159,7 @@ HRESULT FileObject::IsValidFile(LONG* valid) {
 
 HRESULT FileObject::Open(LPCWSTR fileName, HXTIFF_NODE_PTR* mainNode) {
   if (mainNode) *mainNode = nullptr;
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   ++m_groupChanges;
   if (!fileName || !*fileName) RAISE(kInvalidArgument);
   if (!mainNode) RAISE(E_POINTER);
@@ -1231,7 +1223,7 @@ HRESULT FileObject::HXTIFFSizeOf(USHORT type, ULONG* size) {
 
 HRESULT FileObject::Read(HXTIFF_NODE_PTR parent, ULONG fileOffset, USHORT itemType, ULONG itemCount, BYTE* buffer,
                          LONG* progress) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(false, fileOffset, ByteSize(ElementSize(itemType), itemCount), buffer, progress);
@@ -1242,7 +1234,7 @@ HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHO
                                        ULONG* count) {
   if (found) *found = 0;
   if (count) *count = 1;
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
@@ -1282,7 +1274,7 @@ HRESULT FileObject::ReadTagValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag
                                  ULONG* count) {
   if (found) *found = 0;
   if (count) *count = 1;
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Look, parent);
   Node node = Find(parent);
   if (tag == kGroupNameTag || (node.kind != Kind::Section && node.kind != Kind::Group)) RAISE(kInvalidArgument);
@@ -1333,7 +1325,7 @@ bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, 
 }
 
 void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   const Node node = Find(group);
   for (size_t i = 0; i < count; ++i) {
     ScalarRead& read = reads[i];
@@ -1351,7 +1343,7 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
 }
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   ++m_groupChanges;
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
@@ -1396,7 +1388,7 @@ HRESULT FileObject::ReplaceItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT 
 }
 
 HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
@@ -1517,7 +1509,7 @@ inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t 
 
 HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer,
                           LONG* progress) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   if (m_log) Log(FileChange::Kind::Other, parent);
   SectionOrGroup(parent, kCorruptFile, __LINE__);
   Transfer(true, fileOffset, length, const_cast<BYTE*>(buffer), progress);
@@ -1526,7 +1518,7 @@ HRESULT FileObject::Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length
 
 HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize,
                                    ULONG itemCount, const BYTE* value) {
-  std::lock_guard<Lock> lock(m_lock);
+  std::lock_guard<platform::WordLock> lock(m_lock);
   Table& table = SectionOrGroup(parent, kInvalidArgument, __LINE__);
   if (!table.Writable()) RAISE(kReadOnly);
   if (type == kTypeGroup || (type & kMarkerBit)) RAISE(kInvalidArgument);
@@ -1539,7 +1531,7 @@ HRESULT FileObject::WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT ty
 HRESULT FileObject::GetFileView(BYTE** view) {
   if (!view) return E_POINTER;
   if (!m_view) {
-    std::lock_guard<Lock> lock(m_lock);
+    std::lock_guard<platform::WordLock> lock(m_lock);
     if (!m_view && m_created && m_storage) m_view = m_storage->View();
   }
   *view = m_view;

@@ -19,6 +19,7 @@
 
 #include "Hxtiff.h"
 #include "Platform/Kernel/WinError.h"
+#include "Platform/Kernel/WordLock.h"
 
 namespace hxtiff {
 
@@ -231,24 +232,8 @@ class FileObject {
   void Release(bool keepWrittenFile);
 
   // The object's lock: taken twice for every group a save makes, where a system mutex costs more
-  // than the work under it. Free, it takes one atomic step each way; a thread that finds it held
-  // sleeps on its word until it is let go. No operation calls another while holding it.
-  class Lock {
-   public:
-    void lock() noexcept {
-      uint32_t free = kFree;
-      if (!m_state.compare_exchange_strong(free, kHeld, std::memory_order_acquire)) Wait();
-    }
-    void unlock() noexcept {
-      if (m_state.exchange(kFree, std::memory_order_release) == kWaitedFor) m_state.notify_one();
-    }
-
-   private:
-    static constexpr uint32_t kFree = 0, kHeld = 1, kWaitedFor = 2;
-    void Wait() noexcept;
-    std::atomic<uint32_t> m_state{kFree};
-  };
-  mutable Lock m_lock;
+  // than the work under it. No operation calls another while holding it.
+  mutable platform::WordLock m_lock;
 
   typeNode m_fileNode{};
   typeFileDesc m_fileDesc{};
