@@ -110,6 +110,9 @@ class ByteSource {
  public:
   virtual bool ReadAt(uint64_t offset, void* buffer, size_t size) = 0;
   virtual uint64_t Size() const = 0;
+  // The `size` bytes at `offset` where the source already holds them in memory, valid as long as
+  // the source lives; null when they must be read (or lie outside it).
+  virtual const uint8_t* Held(uint64_t /*offset*/, size_t /*size*/) const { return nullptr; }
 
  protected:
   ~ByteSource() = default;
