@@ -180,12 +180,6 @@ void EncodeItem(const ItemRecord& item, uint8_t* bytes) {
   Put32(bytes + 12, 0);
 }
 
-void LoadInline(uint32_t field, void* value, size_t size) {
-  uint8_t bytes[kInlineBytes];
-  Put32(bytes, field);
-  if (size) std::memcpy(value, bytes, size < kInlineBytes ? size : kInlineBytes);
-}
-
 LoadResult LoadTree(ByteSource& source, bool previewOnly, LoadedTree& tree, std::string* why, TreeKeeping keeping) {
   tree = LoadedTree{};
   return TreeLoader(source, tree, why, keeping).Run(previewOnly);

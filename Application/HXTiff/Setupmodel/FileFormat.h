@@ -103,7 +103,12 @@ inline void StoreInline(uint32_t& field, const void* value, size_t size) {
   if (size) std::memcpy(bytes, value, size < kInlineBytes ? size : kInlineBytes);
   field = Get32(bytes);
 }
-void LoadInline(uint32_t field, void* value, size_t size);
+// Inline: every scalar of a setup read from a file comes through here.
+inline void LoadInline(uint32_t field, void* value, size_t size) {
+  const uint8_t bytes[kInlineBytes] = {static_cast<uint8_t>(field), static_cast<uint8_t>(field >> 8),
+                                       static_cast<uint8_t>(field >> 16), static_cast<uint8_t>(field >> 24)};
+  if (size) std::memcpy(value, bytes, size < kInlineBytes ? size : kInlineBytes);
+}
 
 // Reads bytes of a file at absolute offsets; false when they cannot be read.
 class ByteSource {

@@ -667,12 +667,11 @@ std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t i
     bytes = read.data();
   }
   auto child = NewTable(GROUP_DESC, &parent, false, pool);
-  // Decoded straight into the table, and indexed once: a full open reads tens of thousands.
+  // The items in memory are the file's records (but for pNode, 0 here whatever the file holds):
+  // copied straight into the table, and indexed once; a full open reads tens of thousands.
   child->items.resize(item.dwItemCount);
-  for (size_t i = 0; i < item.dwItemCount; ++i) {
-    const ItemRecord record = DecodeItem(&bytes[i * kItemSize]);
-    child->items[i] = typeItem{record.tag, record.type, record.count, record.value, 0};
-  }
+  if (size) std::memcpy(child->items.data(), bytes, static_cast<size_t>(size));
+  for (typeItem& read : child->items) read.pNode = 0;
   if (child->items.size() >= Table::kIndexedFrom) child->IndexItems();
   child->Sync();
   return child;
