@@ -127,14 +127,6 @@ class TreeLoader {
 
 }  // namespace
 
-uint32_t ElementSize(uint32_t type) {
-  static constexpr uint8_t kSizes[] = {0, 2, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 1, 1};
-  const uint32_t low = type & 0xFFFF;
-  return low < sizeof kSizes ? kSizes[low] : 0;
-}
-
-bool IsScalarType(uint16_t type) { return type >= kTypeChar && type <= kTypeDouble; }
-
 FileHeader NewHeader(uint32_t version) {
   FileHeader header;
   header.byteOrder = kByteOrder;

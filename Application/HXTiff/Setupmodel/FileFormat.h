@@ -41,9 +41,14 @@ inline constexpr uint16_t kTypeEightByteLegacy = 0x80B;
 
 // Size in bytes of one element of an item type (from the type's low 16 bits); 0 for a group,
 // for the marker and for any unknown type.
-uint32_t ElementSize(uint32_t type);
+// Inline, as the next: asked for every value read.
+inline uint32_t ElementSize(uint32_t type) {
+  constexpr uint8_t kSizes[] = {0, 2, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 1, 1};
+  const uint32_t low = type & 0xFFFF;
+  return low < sizeof kSizes ? kSizes[low] : 0;
+}
 // A type whose elements are scalars of a fixed size (char up to double).
-bool IsScalarType(uint16_t type);
+inline bool IsScalarType(uint16_t type) { return type >= kTypeChar && type <= kTypeDouble; }
 
 // The byte size of a value, in 64 bits so that no count can wrap it.
 constexpr uint64_t ByteSize(uint64_t elementSize, uint64_t count) { return elementSize * count; }

@@ -1335,7 +1335,11 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
     const typeItem* item = node.table->FindFirst(read.tag);
     if (!item) continue;
     if (item->wItemType != read.itemType || item->dwItemCount != 1) RAISE(kCorruptFile);
-    ReadFound(*item, read.typeSize, read.value, nullptr);
+    // Most reads are one scalar of its own size kept inside the item: read here as ReadFound would.
+    if (read.typeSize <= kInlineBytes && IsScalarType(item->wItemType) && ElementSize(item->wItemType) == read.typeSize)
+      LoadInline(item->dwItemValue, read.value, read.typeSize);
+    else
+      ReadFound(*item, read.typeSize, read.value, nullptr);
     read.found = true;
   }
 }
