@@ -227,7 +227,7 @@ struct FileObject::Table {
   }
   // Room for `total` items ahead of time, when a writer knows about how many the table will
   // hold: a hint only, which never fails.
-  void Reserve(size_t total) noexcept {
+  [[gnu::always_inline]] void Reserve(size_t total) noexcept {
     if (total > UINT32_MAX) return;  // more than a table can hold
     if (total <= items.capacity() && (children.empty() || total <= children.capacity())) return;
     try {
@@ -601,7 +601,7 @@ inline void FileObject::WriteTable(const Table& table, uint32_t offset) {
 
 // ---- Building the tree ------------------------------------------------------------------
 
-inline void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
+[[gnu::always_inline]] inline void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
                              const BYTE* value) {
   if (countField > UINT32_MAX || byteSize > UINT32_MAX) RAISE(kInvalidArgument);
   if (byteSize && !value) RAISE(E_POINTER);
