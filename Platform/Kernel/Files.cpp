@@ -44,13 +44,13 @@ bool Lock(int fd, int command, short type, off_t at, off_t length = 1) {
   return result == 0;
 }
 
-// Whether another descriptor of any program holds a lock on the byte.
-bool HeldElsewhere(int fd, off_t at) {
+// Whether another descriptor of any program holds a lock on a byte of [at, at + length).
+bool HeldElsewhere(int fd, off_t at, off_t length = 1) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = at;
-  lock.l_len = 1;
+  lock.l_len = length;
   // A file system without these locks shares everything, as the board's network drives did.
   if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
   return lock.l_type != F_UNLCK;
@@ -92,17 +92,41 @@ bool AcquireShare(int fd, DWORD access, DWORD shareMode, int& shareFd) {
   const int locks = ::open(self, O_RDONLY | O_CLOEXEC);
   if (locks < 0) return true;  // nothing to lock with: this handle shares everything
   // What the handle has and refuses is taken first and checked after: of two programs opening
-  // at once, each sees the other, so two handles that conflict never both stay.
+  // at once, each sees the other, so two handles that conflict never both stay. The six bytes
+  // are bits here; neighbouring bytes are taken, and checked, in one call.
+  unsigned take = 0, check = 0;
   for (size_t kind = 0; kind < 3; ++kind) {
-    if (access & kAccessKinds[kind]) Lock(locks, F_OFD_SETLK, F_RDLCK, HasByte(kind));
-    if (!(shareMode & kShareFlags[kind])) Lock(locks, F_OFD_SETLK, F_RDLCK, RefusesByte(kind));
-  }
-  for (size_t kind = 0; kind < 3; ++kind) {
-    if (((access & kAccessKinds[kind]) && HeldElsewhere(locks, RefusesByte(kind))) ||
-        (!(shareMode & kShareFlags[kind]) && HeldElsewhere(locks, HasByte(kind)))) {
-      ::close(locks);
-      return false;
+    const auto has = 1u << (HasByte(kind) - kShareBase), refuses = 1u << (RefusesByte(kind) - kShareBase);
+    if (access & kAccessKinds[kind]) {
+      take |= has;
+      check |= refuses;
     }
+    if (!(shareMode & kShareFlags[kind])) {
+      take |= refuses;
+      check |= has;
+    }
+  }
+  // Each run of set bits as its first byte and its length.
+  auto eachRun = [](unsigned bits, auto&& visit) {
+    for (off_t at = 0; bits >> at;) {
+      if (!((bits >> at) & 1)) {
+        ++at;
+        continue;
+      }
+      off_t length = 0;
+      while ((bits >> (at + length)) & 1) ++length;
+      if (!visit(kShareBase + at, length)) return false;
+      at += length;
+    }
+    return true;
+  };
+  eachRun(take, [&](off_t at, off_t length) {
+    Lock(locks, F_OFD_SETLK, F_RDLCK, at, length);
+    return true;
+  });
+  if (!eachRun(check, [&](off_t at, off_t length) { return !HeldElsewhere(locks, at, length); })) {
+    ::close(locks);
+    return false;
   }
   shareFd = locks;
   return true;

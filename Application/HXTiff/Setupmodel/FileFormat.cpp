@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace hxtiff {
 
@@ -34,7 +35,14 @@ class TreeLoader {
     if (!IsOwnHeader(m_tree.header)) return Fail("not a header of this format");
     m_used = m_tree.header.length;
     if (m_used < kHeaderSize || m_used > fileSize) return Fail("used length outside the file");
-    m_claimed.assign(static_cast<size_t>((m_used + 63) / 64), 0);
+    const auto words = static_cast<size_t>((m_used + 63) / 64);
+    if (words <= std::size(m_inlineClaims)) {
+      std::fill_n(m_inlineClaims, words, 0);
+      m_claimed = m_inlineClaims;
+    } else {
+      m_heapClaims.assign(words, 0);
+      m_claimed = m_heapClaims.data();
+    }
     uint32_t read = m_tree.header.contentsItems;
     if (previewOnly && read > 2) read = 2;
     uint32_t index = 0;
@@ -54,32 +62,32 @@ class TreeLoader {
     const uint64_t readSize = uint64_t{read} * kItemSize;
     if (readSize > 0 && !Claim(offset, offset + readSize)) return Fail("table reached twice or overlapping another");
 
-    // One buffer serves every table: a table's items are decoded before its children are read.
-    std::vector<uint8_t>& bytes = m_bytes;
-    bytes.resize(static_cast<size_t>(readSize));
-    if (readSize > 0 && !m_source.ReadAt(offset, bytes.data(), bytes.size())) return LoadResult::ReadFailed;
-    // A table that is only checked is decoded into its depth's scratch list, which the tables
-    // below it leave alone.
-    const bool keep = m_keepAll || depth == 0;
-    std::vector<ItemRecord>* items = nullptr;
-    if (keep) {
+    // The bytes are looked at where the source holds them; else each depth reads into a buffer
+    // of its own, which the tables below it leave alone.
+    const uint8_t* bytes = readSize > 0 ? m_source.Held(offset, static_cast<size_t>(readSize)) : nullptr;
+    if (readSize > 0 && !bytes) {
+      if (m_bytes.size() <= depth) m_bytes.resize(depth + 1);
+      std::vector<uint8_t>& buffer = m_bytes[depth];
+      buffer.resize(static_cast<size_t>(readSize));
+      if (!m_source.ReadAt(offset, buffer.data(), buffer.size())) return LoadResult::ReadFailed;
+      bytes = buffer.data();
+    }
+    if (m_keepAll || depth == 0) {
       index = static_cast<uint32_t>(m_tree.tables.size());
       m_tree.tables.emplace_back();
       m_tree.tables.back().children.assign(read, 0);
-      items = &m_tree.tables.back().items;
-    } else {
-      if (m_scratch.size() <= depth) m_scratch.resize(depth + 1);
-      items = &m_scratch[depth];
+      std::vector<ItemRecord>& items = m_tree.tables.back().items;
+      items.resize(read);
+      for (uint32_t i = 0; i < read; ++i) items[i] = DecodeItem(&bytes[size_t{i} * kItemSize]);
     }
-    items->resize(read);
-    for (uint32_t i = 0; i < read; ++i) (*items)[i] = DecodeItem(&bytes[size_t{i} * kItemSize]);
 
+    // A table that is only checked needs no more than its group items.
     for (uint32_t i = 0; i < read; ++i) {
-      // The vector of tables grows below: the list is found again for every item.
-      const ItemRecord item = keep ? m_tree.tables[index].items[i] : m_scratch[depth][i];
-      if (item.type != kTypeGroup) continue;
+      const uint8_t* at = &bytes[size_t{i} * kItemSize];
+      if (Get16(at + 2) != kTypeGroup) continue;
+      const uint32_t count = Get32(at + 4);
       uint32_t child = 0;
-      LoadResult result = Load(item.value, item.count, item.count, depth + 1, child);
+      LoadResult result = Load(Get32(at + 8), count, count, depth + 1, child);
       if (result != LoadResult::Loaded) return result;
       if (m_keepAll) m_tree.tables[index].children[i] = child + 1;
     }
@@ -95,7 +103,7 @@ class TreeLoader {
         const uint64_t bit = at % 64;
         const uint64_t bits = std::min<uint64_t>(64 - bit, end - at);
         const uint64_t mask = (bits == 64 ? ~uint64_t{0} : ((uint64_t{1} << bits) - 1)) << bit;
-        if (!visit(m_claimed[static_cast<size_t>(word)], mask)) return false;
+        if (!visit(m_claimed[word], mask)) return false;
         at += bits;
       }
       return true;
@@ -110,20 +118,14 @@ class TreeLoader {
   std::string* m_why;
   bool m_keepAll;
   uint64_t m_used = 0;
-  std::vector<uint8_t> m_bytes;
-  std::vector<std::vector<ItemRecord>> m_scratch;  // per depth, for the tables not kept
-  std::vector<uint64_t> m_claimed;  // the bytes of the used length that tables occupy
+  std::vector<std::vector<uint8_t>> m_bytes;  // per depth, for a source that must be read
+  // The bytes of the used length that tables occupy: a setup's own file fits the inline words.
+  uint64_t* m_claimed = nullptr;
+  uint64_t m_inlineClaims[1024];
+  std::vector<uint64_t> m_heapClaims;
 };
 
 }  // namespace
-
-uint32_t ElementSize(uint32_t type) {
-  static constexpr uint8_t kSizes[] = {0, 2, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 1, 1};
-  const uint32_t low = type & 0xFFFF;
-  return low < sizeof kSizes ? kSizes[low] : 0;
-}
-
-bool IsScalarType(uint16_t type) { return type >= kTypeChar && type <= kTypeDouble; }
 
 FileHeader NewHeader(uint32_t version) {
   FileHeader header;
@@ -168,12 +170,6 @@ void EncodeItem(const ItemRecord& item, uint8_t* bytes) {
   Put32(bytes + 4, item.count);
   Put32(bytes + 8, item.value);
   Put32(bytes + 12, 0);
-}
-
-void LoadInline(uint32_t field, void* value, size_t size) {
-  uint8_t bytes[kInlineBytes];
-  Put32(bytes, field);
-  if (size) std::memcpy(value, bytes, size < kInlineBytes ? size : kInlineBytes);
 }
 
 LoadResult LoadTree(ByteSource& source, bool previewOnly, LoadedTree& tree, std::string* why, TreeKeeping keeping) {

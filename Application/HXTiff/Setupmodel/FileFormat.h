@@ -41,9 +41,14 @@ inline constexpr uint16_t kTypeEightByteLegacy = 0x80B;
 
 // Size in bytes of one element of an item type (from the type's low 16 bits); 0 for a group,
 // for the marker and for any unknown type.
-uint32_t ElementSize(uint32_t type);
+// Inline, as the next: asked for every value read.
+inline uint32_t ElementSize(uint32_t type) {
+  constexpr uint8_t kSizes[] = {0, 2, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 1, 1};
+  const uint32_t low = type & 0xFFFF;
+  return low < sizeof kSizes ? kSizes[low] : 0;
+}
 // A type whose elements are scalars of a fixed size (char up to double).
-bool IsScalarType(uint16_t type);
+inline bool IsScalarType(uint16_t type) { return type >= kTypeChar && type <= kTypeDouble; }
 
 // The byte size of a value, in 64 bits so that no count can wrap it.
 constexpr uint64_t ByteSize(uint64_t elementSize, uint64_t count) { return elementSize * count; }
@@ -103,13 +108,21 @@ inline void StoreInline(uint32_t& field, const void* value, size_t size) {
   if (size) std::memcpy(bytes, value, size < kInlineBytes ? size : kInlineBytes);
   field = Get32(bytes);
 }
-void LoadInline(uint32_t field, void* value, size_t size);
+// Inline: every scalar of a setup read from a file comes through here.
+inline void LoadInline(uint32_t field, void* value, size_t size) {
+  const uint8_t bytes[kInlineBytes] = {static_cast<uint8_t>(field), static_cast<uint8_t>(field >> 8),
+                                       static_cast<uint8_t>(field >> 16), static_cast<uint8_t>(field >> 24)};
+  if (size) std::memcpy(value, bytes, size < kInlineBytes ? size : kInlineBytes);
+}
 
 // Reads bytes of a file at absolute offsets; false when they cannot be read.
 class ByteSource {
  public:
   virtual bool ReadAt(uint64_t offset, void* buffer, size_t size) = 0;
   virtual uint64_t Size() const = 0;
+  // The `size` bytes at `offset` where the source already holds them in memory, valid as long as
+  // the source lives; null when they must be read (or lie outside it).
+  virtual const uint8_t* Held(uint64_t /*offset*/, size_t /*size*/) const { return nullptr; }
 
  protected:
   ~ByteSource() = default;

@@ -227,7 +227,7 @@ struct FileObject::Table {
   }
   // Room for `total` items ahead of time, when a writer knows about how many the table will
   // hold: a hint only, which never fails.
-  void Reserve(size_t total) noexcept {
+  [[gnu::always_inline]] void Reserve(size_t total) noexcept {
     if (total > UINT32_MAX) return;  // more than a table can hold
     if (total <= items.capacity() && (children.empty() || total <= children.capacity())) return;
     try {
@@ -622,7 +622,7 @@ inline void FileObject::WriteTable(const Table& table, uint32_t offset) {
 
 // ---- Building the tree ------------------------------------------------------------------
 
-inline void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
+[[gnu::always_inline]] inline void FileObject::AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
                              const BYTE* value) {
   if (countField > UINT32_MAX || byteSize > UINT32_MAX) RAISE(kInvalidArgument);
   if (byteSize && !value) RAISE(E_POINTER);
@@ -675,18 +675,26 @@ void FileObject::BuildTable(const std::vector<ItemRecord>& records, Table& into)
 }
 
 std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t index, Pool* pool) {
-  // The open checked every table of the file; the bytes are read again, inside the used length.
+  // The open checked every table of the file; the bytes are read again, inside the used length,
+  // where the storage holds them when it does.
   const typeItem& item = parent.items[index];
   const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
-  std::vector<BYTE> bytes(static_cast<size_t>(size));
-  ReadStored(item.dwItemValue, bytes.data(), size);
-  auto child = NewTable(GROUP_DESC, &parent, false, pool);
-  // Decoded straight into the table: a full open reads tens of thousands of them.
-  child->items.reserve(item.dwItemCount);
-  for (size_t i = 0; i < item.dwItemCount; ++i) {
-    const ItemRecord record = DecodeItem(&bytes[i * kItemSize]);
-    child->Append(typeItem{record.tag, record.type, record.count, record.value, 0}, nullptr);
+  if (!Inside(item.dwItemValue, size, ReadLimit())) RAISE(kCorruptFile);
+  std::vector<BYTE> read;
+  const uint8_t* bytes = size ? m_storage->Held(item.dwItemValue, static_cast<size_t>(size)) : nullptr;
+  if (size && !bytes) {
+    read.resize(static_cast<size_t>(size));
+    ReadStored(item.dwItemValue, read.data(), size);
+    bytes = read.data();
   }
+  auto child = NewTable(GROUP_DESC, &parent, false, pool);
+  // The items in memory are the file's records (but for pNode, 0 here whatever the file holds):
+  // copied straight into the table, and indexed once; a full open reads tens of thousands.
+  child->items.resize(item.dwItemCount);
+  if (size) std::memcpy(child->items.data(), bytes, static_cast<size_t>(size));
+  for (typeItem& read : child->items) read.pNode = 0;
+  if (child->items.size() >= Table::kIndexedFrom) child->IndexItems();
+  child->Sync();
   return child;
 }
 
@@ -1249,19 +1257,31 @@ HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHO
   if (item->wItemType != kTypeString) RAISE(kInvalidArgument);
 
   const uint64_t bytes = ByteSize(typeSize, item->dwItemCount);
-  std::u16string text;
+  BSTR result = nullptr;
   if (IsInline(bytes)) {
     char16_t units[3] = {};
     LoadInline(item->dwItemValue, units, static_cast<size_t>(bytes));
-    text = units;
+    result = SysAllocString(units);
   } else {
-    // A text of the file is never trusted to end with its zero: the buffer does.
+    // A text of the file is never trusted to end with its zero: it ends at its first zero unit
+    // or with its bytes, whichever comes first.
     if (!Inside(item->dwItemValue, bytes, ReadLimit())) RAISE(kCorruptFile);
-    text.assign(static_cast<size_t>(bytes / 2 + 1), u'\0');
-    ReadStored(item->dwItemValue, text.data(), bytes);
-    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    const auto size = static_cast<size_t>(bytes);
+    std::vector<uint8_t> read;
+    const uint8_t* stored = m_storage->Held(item->dwItemValue, size);
+    if (!stored) {
+      read.resize(size);
+      ReadStored(item->dwItemValue, read.data(), size);
+      stored = read.data();
+    }
+    // An odd last byte is the low half of a last unit.
+    size_t units = 0;
+    while (2 * units + 1 < size && (stored[2 * units] != 0 || stored[2 * units + 1] != 0)) ++units;
+    const bool oddTail = 2 * units + 1 == size && stored[size - 1] != 0;
+    result = SysAllocStringLen(nullptr, static_cast<UINT>(units + (oddTail ? 1 : 0)));
+    if (result && units) std::memcpy(result, stored, units * 2);
+    if (result && oddTail) result[units] = stored[size - 1];
   }
-  BSTR result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   if (!result) RAISE(kOutOfMemory);
   SysFreeString(*value);
   *value = result;
@@ -1337,7 +1357,11 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
     const typeItem* item = node.table->FindFirst(read.tag);
     if (!item) continue;
     if (item->wItemType != read.itemType || item->dwItemCount != 1) RAISE(kCorruptFile);
-    ReadFound(*item, read.typeSize, read.value, nullptr);
+    // Most reads are one scalar of its own size kept inside the item: read here as ReadFound would.
+    if (read.typeSize <= kInlineBytes && IsScalarType(item->wItemType) && ElementSize(item->wItemType) == read.typeSize)
+      LoadInline(item->dwItemValue, read.value, read.typeSize);
+    else
+      ReadFound(*item, read.typeSize, read.value, nullptr);
     read.found = true;
   }
 }

@@ -50,6 +50,9 @@ class MappedStorage final : public FileStorage {
     return true;
   }
   uint64_t Size() const override { return m_size; }
+  const uint8_t* Held(uint64_t offset, size_t size) const override {
+    return m_view && Inside(offset, size, m_size) ? m_view + offset : nullptr;
+  }
 
   bool WriteAt(uint64_t offset, const void* buffer, size_t size) override {
     if (!m_growable || !Inside(offset, size, m_size)) return false;

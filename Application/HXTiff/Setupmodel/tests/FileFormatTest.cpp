@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
@@ -14,9 +15,18 @@ using hxtiff::LoadResult;
 using vectors::Bytes;
 
 // A file held in memory.
+// With `inPlace` it hands out its bytes where it holds them, as a mapped file does.
 class MemorySource final : public hxtiff::ByteSource {
  public:
-  explicit MemorySource(const Bytes& bytes) : m_bytes(bytes.bytes()) {}
+  explicit MemorySource(const Bytes& bytes, bool inPlace = false) : m_bytes(bytes.bytes()), m_inPlace(inPlace) {}
+  const uint8_t* Held(uint64_t offset, size_t size) const override {
+    if (!m_inPlace) return nullptr;
+    if (!hxtiff::Inside(offset, size, m_bytes.size())) {
+      ADD_FAILURE() << "bytes asked outside the file at " << offset << " for " << size;
+      return nullptr;
+    }
+    return m_bytes.data() + offset;
+  }
   bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
     if (!hxtiff::Inside(offset, size, m_bytes.size())) {
       ADD_FAILURE() << "read outside the file at " << offset << " for " << size;
@@ -29,10 +39,12 @@ class MemorySource final : public hxtiff::ByteSource {
 
  private:
   std::vector<uint8_t> m_bytes;
+  bool m_inPlace;
 };
 
-LoadResult Load(const Bytes& bytes, LoadedTree& tree, bool previewOnly = false, std::string* why = nullptr) {
-  MemorySource source(bytes);
+LoadResult Load(const Bytes& bytes, LoadedTree& tree, bool previewOnly = false, std::string* why = nullptr,
+                bool inPlace = false) {
+  MemorySource source(bytes, inPlace);
   return hxtiff::LoadTree(source, previewOnly, tree, why);
 }
 
@@ -89,16 +101,27 @@ TEST(FileFormat, HeadersOfThisFormat) {
 }
 
 TEST(FileFormat, LoadsTheWorkedExample) {
-  LoadedTree tree;
-  ASSERT_EQ(Load(vectors::WorkedExample(5900.0), tree), LoadResult::Loaded);
-  EXPECT_EQ(tree.header.length, 178u);
-  ASSERT_EQ(tree.tables.size(), 2u);
-  EXPECT_EQ(tree.tables[0].items, (std::vector<ItemRecord>{{0x3EB0, 1, 36, 40}, {15820, 0, 2, 114}}));
-  EXPECT_EQ(tree.tables[0].children, (std::vector<uint32_t>{0, 2}));
-  EXPECT_EQ(tree.tables[1].items, (std::vector<ItemRecord>{{0x3EB0, 1, 30, 76}, {16076, 11, 1, 106}}));
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "bytes in place" : "bytes read");
+    LoadedTree tree;
+    ASSERT_EQ(Load(vectors::WorkedExample(5900.0), tree, false, nullptr, inPlace), LoadResult::Loaded);
+    EXPECT_EQ(tree.header.length, 178u);
+    ASSERT_EQ(tree.tables.size(), 2u);
+    EXPECT_EQ(tree.tables[0].items, (std::vector<ItemRecord>{{0x3EB0, 1, 36, 40}, {15820, 0, 2, 114}}));
+    EXPECT_EQ(tree.tables[0].children, (std::vector<uint32_t>{0, 2}));
+    EXPECT_EQ(tree.tables[1].items, (std::vector<ItemRecord>{{0x3EB0, 1, 30, 76}, {16076, 11, 1, 106}}));
 
-  ASSERT_EQ(Load(vectors::WorkedExample(5900.0), tree, true), LoadResult::Loaded);
-  EXPECT_EQ(tree.tables[0].items.size(), 2u);
+    ASSERT_EQ(Load(vectors::WorkedExample(5900.0), tree, true, nullptr, inPlace), LoadResult::Loaded);
+    EXPECT_EQ(tree.tables[0].items.size(), 2u);
+
+    // Only the section's table is kept when the groups are read again later; all are checked.
+    ASSERT_EQ(hxtiff::LoadTree(*std::make_unique<MemorySource>(vectors::WorkedExample(5900.0), inPlace), false, tree,
+                               nullptr, hxtiff::TreeKeeping::Section),
+              LoadResult::Loaded);
+    ASSERT_EQ(tree.tables.size(), 1u);
+    EXPECT_EQ(tree.tables[0].items, (std::vector<ItemRecord>{{0x3EB0, 1, 36, 40}, {15820, 0, 2, 114}}));
+    EXPECT_EQ(tree.tables[0].children, (std::vector<uint32_t>{0, 0}));
+  }
 }
 
 TEST(FileFormat, PreviewReadsTheFirstTwoRecordsOfTheSection) {
@@ -146,6 +169,14 @@ TEST(FileFormat, RefusesLayoutsThatCannotBeTrusted) {
   justDeepEnough.Header(vectors::kVersion, 1, 40, 40 + 16 * (hxtiff::kMaxGroupDepth + 1));
   for (uint32_t i = 0; i < hxtiff::kMaxGroupDepth; ++i) justDeepEnough.Item(15820, 0, 1, 40 + 16 * (i + 1));
   justDeepEnough.Item(16076, 7, 1, 5);
+  // Tables far into a file larger than a setup's: a child that overlaps its parent, and one
+  // that lies right after it.
+  const std::string padding(70000, '\0');
+  Bytes farOverlap, farApart;
+  farOverlap.Header(vectors::kVersion, 2, 70076, 70108).Text(u"FileContent_GROUP").Raw(padding);
+  farOverlap.Item(0x3EB0, 1, 36, 40).Item(15820, 0, 1, 70084);
+  farApart.Header(vectors::kVersion, 2, 70076, 70124).Text(u"FileContent_GROUP").Raw(padding);
+  farApart.Item(0x3EB0, 1, 36, 40).Item(15820, 0, 1, 70108).Item(16076, 7, 1, 5);
 
   struct Case {
     const char* what;
@@ -167,13 +198,17 @@ TEST(FileFormat, RefusesLayoutsThatCannotBeTrusted) {
       {"nested too deep", deep, LoadResult::Refused},
       {"nested as deep as allowed", justDeepEnough, LoadResult::Loaded},
       {"no items at all", withSection(0, 76, 92), LoadResult::Loaded},
+      {"overlapping tables in a large file", farOverlap, LoadResult::Refused},
+      {"adjacent tables in a large file", farApart, LoadResult::Loaded},
   };
-  for (const Case& c : cases) {
-    LoadedTree tree;
-    std::string why;
-    EXPECT_EQ(Load(c.file, tree, false, &why), c.result) << c.what;
-    if (c.result == LoadResult::Refused) {
-      EXPECT_FALSE(why.empty()) << c.what;
+  for (const bool inPlace : {false, true}) {
+    for (const Case& c : cases) {
+      LoadedTree tree;
+      std::string why;
+      EXPECT_EQ(Load(c.file, tree, false, &why, inPlace), c.result) << c.what << (inPlace ? ", in place" : "");
+      if (c.result == LoadResult::Refused) {
+        EXPECT_FALSE(why.empty()) << c.what;
+      }
     }
   }
 }

@@ -200,4 +200,40 @@ TEST_P(HostileFile, ValuesThatDoNotFitTheirReader) {
   EXPECT_EQ(file->Read(section, 0xFFFFFFF0, hxt_TYPE_DOUBLE, 8, block.data(), nullptr), E_UNEXPECTED);
 }
 
+// A stored text ends at its first zero unit or with its bytes, wherever it lies; an odd last
+// byte is a unit of its own.
+TEST_P(HostileFile, TextsEndAtTheirFirstZeroOrWithTheirBytes) {
+  Bytes b;
+  b.Header(vectors::kVersion, 6, 76, 188).Text(u"FileContent_GROUP");
+  b.Item(0x3EB0, 1, 36, 40);
+  b.Item(0x4001, hxt_TYPE_STRING, 8, 172);  // A b, then a zero
+  b.Item(0x4002, hxt_TYPE_STRING, 3, 178);  // c d e, no zero
+  b.Item(0x4003, hxt_TYPE_STRING, 5, 178);  // five bytes: c d and the low half of e
+  b.Item(0x4004, hxt_TYPE_STRING, 3, 176);  // a zero first
+  b.Item(0x4005, hxt_TYPE_STRING, 3, 173);  // at an odd offset: 00 62, then a zero
+  b.Raw(std::string("A\0b\0\0\0c\0d\0e\0f\0g\0", 16));  // 172-187
+  ASSERT_EQ(b.size(), 188u);
+  HXTIFF_NODE_PTR main = nullptr;
+  ASSERT_EQ(OpenBytes(b, &main), S_OK);
+  HXTIFF_NODE_PTR section = SectionOf(main);
+  struct Case {
+    USHORT tag;
+    ULONG typeSize;
+    std::u16string expected;
+  } cases[] = {
+      {0x4001, 2, u"Ab"}, {0x4002, 2, u"cde"}, {0x4003, 1, u"cde"}, {0x4004, 2, u""}, {0x4005, 2, u"\x6200"},
+  };
+  for (const Case& c : cases) {
+    BSTR text = nullptr;
+    LONG found = 0;
+    ULONG count = 7;
+    ASSERT_EQ(file->ReadTagStringValue(section, &found, c.tag, c.typeSize, &text, &count), S_OK) << c.tag;
+    ASSERT_NE(text, nullptr) << c.tag;
+    EXPECT_EQ(std::u16string(text, SysStringLen(text)), c.expected) << c.tag;
+    EXPECT_EQ(found, 1) << c.tag;
+    EXPECT_EQ(count, 0u) << c.tag;
+    SysFreeString(text);
+  }
+}
+
 }  // namespace
