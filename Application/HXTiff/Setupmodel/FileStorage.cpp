@@ -129,7 +129,7 @@ class BufferedStorage final : public FileStorage {
     if (!Inside(offset, size, m_size)) return false;
     auto* out = static_cast<BYTE*>(buffer);
     if (!BeforeWindow(false, offset, out, size)) return false;
-    const uint64_t held = m_start + Held();
+    const uint64_t held = m_start + WindowHeld();
     if (size && offset < held) {
       const auto count = static_cast<size_t>(std::min<uint64_t>(size, held - offset));
       std::memcpy(out, m_window.get() + (offset - m_start), count);
@@ -159,7 +159,7 @@ class BufferedStorage final : public FileStorage {
       return true;
     }
     const auto at = static_cast<size_t>(offset - m_start);
-    const size_t held = Held();
+    const size_t held = WindowHeld();
     if (at > held) std::memset(m_window.get() + held, 0, at - held);  // a gap reads as zeros
     std::memcpy(m_window.get() + at, in, size);
     Hold(std::max(held, at + size));
@@ -169,7 +169,7 @@ class BufferedStorage final : public FileStorage {
   bool Reserve(uint64_t end) override {
     if (m_mapped) return m_mapped->Reserve(end);
     const bool ok = Grow(m_size, end, [&](uint64_t size) { return SizeFile(size); });
-    Hold(Held());  // the run reaches the new length
+    Hold(WindowHeld());  // the run reaches the new length
     return ok;
   }
 
@@ -222,17 +222,17 @@ class BufferedStorage final : public FileStorage {
     if (m_mapped) return m_mapped->Claim(offset, size);
     // Only bytes that follow those held and fit in a window: what does not fit in the rest of
     // this one starts the next.
-    const size_t held = Held();
+    const size_t held = WindowHeld();
     if (size == 0 || size > m_length || offset != m_start + held || !Inside(offset, size, m_size)) return nullptr;
     if (offset + size > m_start + m_length && !Spill()) return nullptr;
-    BYTE* at = m_window.get() + Held();
-    Hold(Held() + size);
+    BYTE* at = m_window.get() + WindowHeld();
+    Hold(WindowHeld() + size);
     return at;
   }
 
   // The window goes to the file, and starts again after it.
   bool Spill() {
-    const size_t held = Held();
+    const size_t held = WindowHeld();
     if (held && !FileAt(true, m_start, m_window.get(), held)) return false;
     m_start += held;
     Hold(0);
@@ -241,7 +241,7 @@ class BufferedStorage final : public FileStorage {
 
   // The bytes in the window: those before the run, which begins after them and ends with the
   // window or the file's length.
-  size_t Held() const { return static_cast<size_t>(m_runAt - m_window.get()); }
+  size_t WindowHeld() const { return static_cast<size_t>(m_runAt - m_window.get()); }
   void Hold(size_t held) {
     m_runAt = m_window.get() + held;
     m_runOffset = m_start + held;
