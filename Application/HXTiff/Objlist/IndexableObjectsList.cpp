@@ -66,7 +66,7 @@ void IndexableObjectsList::FinalRelease() {
   if (m_inner) m_inner->Release();
   m_inner = nullptr;
   m_self = nullptr;
-  m_index.clear();
+  m_index.reset();
 }
 
 template <typename Operation>
@@ -84,7 +84,7 @@ IObjectsContainer& IndexableObjectsList::Inner() const {
 // one or two groups: the first room is for two.
 void IndexableObjectsList::MakeRoom() {
   if (m_index.size() >= kNoElement - 1) _com_issue_error(E_OUTOFMEMORY);  // positions are 32-bit
-  if (m_index.size() == m_index.capacity()) m_index.reserve(std::max<size_t>(2, m_index.capacity() * 2));
+  if (m_index.size() == m_index.capacity()) m_index.reserve(std::max<size_t>(2, size_t{m_index.capacity()} * 2));
 }
 
 STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
@@ -102,7 +102,7 @@ STDMETHODIMP IndexableObjectsList::InsertAt(CONTEXT_HANDLE position, IUnknown* o
     if (position > m_index.size()) return;  // beyond the end (or "negative"): nothing changes
     MakeRoom();
     const CONTEXT_HANDLE inner = Inner().AddValue(object);
-    m_index.insert(m_index.begin() + position, Position{inner, object});
+    m_index.insert(position, Position{inner, object});
   });
 }
 
@@ -133,7 +133,7 @@ STDMETHODIMP IndexableObjectsList::RemoveAt(CONTEXT_HANDLE position) {
   return Guard(__LINE__, [&] {
     if (position >= m_index.size()) return;  // out of range: nothing changes
     const CONTEXT_HANDLE removed = m_index[position].handle;
-    m_index.erase(m_index.begin() + position);
+    m_index.erase(position);
     platform::CheckResult(Inner().RemoveAt(removed), m_inner, IID_IObjectsContainer);
   });
 }

@@ -4,10 +4,9 @@
 // the caller serialises changes to one list.
 #pragma once
 
-#include <vector>
-
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
 #include "Application/HXTiff/Objlist/ObjectsContainer.h"
+#include "Application/HXTiff/Objlist/PackedArray.h"
 #include "Platform/Com/ComObject.h"
 
 class IndexableObjectsList : public platform::ComObjectRoot,
@@ -62,5 +61,5 @@ class IndexableObjectsList : public platform::ComObjectRoot,
 #pragma pack(pop)
   static_assert(sizeof(Position) == 12);
   IObjectsContainer* m_inner = nullptr;  // owned
-  std::vector<Position> m_index;         // in visible order
+  PackedArray<Position> m_index;         // in visible order
 };

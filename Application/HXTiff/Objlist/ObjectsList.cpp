@@ -22,11 +22,11 @@ HRESULT ObjectsList::FinalConstruct() {
 }
 
 void ObjectsList::FinalRelease() {
-  std::vector<IUnknown*> elements;
+  PackedArray<IUnknown*> elements;
   {
     std::lock_guard<platform::WordLock> hold(m_lock);
     elements.swap(m_elements);
-    decltype(m_keys)().swap(m_keys);
+    m_keys.reset();
     m_index.reset();
     m_indexSlots = 0;
   }
@@ -187,7 +187,7 @@ CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
 // newcomer.
 CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object, Key* known) noexcept {
   const bool last = at == m_elements.size();
-  m_elements.insert(m_elements.begin() + at, object);  // within the room made: no allocation
+  m_elements.insert(at, object);  // within the room made: no allocation
   if (!last)
     for (Key& key : m_keys)
       if (key.first >= at) ++key.first;
@@ -209,8 +209,8 @@ CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object, Key* known) noe
 IUnknown* ObjectsList::Take(uint32_t at) noexcept {
   IUnknown* object = m_elements[at];
   Key* known = KeyOf(object);
-  m_elements.erase(m_elements.begin() + at);
-  if (m_elements.empty()) decltype(m_elements)().swap(m_elements);  // an emptied list holds nothing
+  m_elements.erase(at);
+  if (m_elements.empty()) m_elements.reset();  // an emptied list holds nothing
   if (at < m_elements.size())
     for (Key& key : m_keys)
       if (key.first > at) --key.first;
@@ -302,10 +302,10 @@ ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
 // Lists grow from room for two elements: most lists of a setup hold one or two.
 ObjectsList::Key* ObjectsList::MakeRoom(IUnknown* object) {
   if (m_elements.size() >= kNoElement - 1) throw std::bad_alloc();  // positions are 32-bit
-  if (m_elements.size() == m_elements.capacity()) m_elements.reserve(std::max<size_t>(2, m_elements.capacity() * 2));
+  if (m_elements.size() == m_elements.capacity()) m_elements.reserve(std::max<size_t>(2, size_t{m_elements.capacity()} * 2));
   if (Key* known = KeyOf(object)) return known;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
-  if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(2, m_keys.capacity() * 2));
+  if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(2, size_t{m_keys.capacity()} * 2));
   if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_indexSlots / 2u) {
     size_t slots = std::max<size_t>(8, m_indexSlots);
     while ((m_keys.size() + 1) * 2 > slots) slots *= 2;  // the first index takes every key
@@ -339,7 +339,7 @@ void ObjectsList::EraseKey(Key& key, IUnknown* object) noexcept {
   if (m_indexSlots == 0) {
     if (&key != &m_keys.back()) key = m_keys.back();
     m_keys.pop_back();
-    if (m_keys.empty()) decltype(m_keys)().swap(m_keys);
+    if (m_keys.empty()) m_keys.reset();
     return;
   }
   const Slots byObject = ByObject(), byHandle = ByHandle();

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
 #include "Application/HXTiff/Objlist/ObjectsContainer.h"
+#include "Application/HXTiff/Objlist/PackedArray.h"
 #include "Platform/Com/ComObject.h"
 #include "Platform/Kernel/WordLock.h"
 
@@ -96,12 +96,12 @@ class ObjectsList : public platform::ComObjectRoot,
   Slots ByObject() const;
   Slots ByHandle() const;
 
-  std::vector<IUnknown*> m_elements;  // front to back
+  PackedArray<IUnknown*> m_elements;  // front to back
   // The handles of the objects in the list, one key each, in no order; every list of the setup
   // document holds one. A short list's keys are searched in turn; a longer one has two
   // open-addressed indexes of positions in m_keys (0 for a free slot, else position + 1), at most
   // half full and kept in one block, that find them without a node per key.
-  std::vector<Key> m_keys;
+  PackedArray<Key> m_keys;
   // By object in its first half, by handle in its second; its count of slots beside the next key.
   std::unique_ptr<uint32_t[]> m_index;
   uint32_t m_indexSlots = 0;
