@@ -475,11 +475,34 @@ struct CHXTGroupBase::State {
     if (!layout.inlineValues) ::operator delete(Memory());
     held = false;
   }
-  // Per child kind: the container of a list, made when the list is first used, so that the many
-  // groups whose lists stay empty hold none; or the held child of a single.
-  struct Kind {
-    IObjectsContainerPtr list;
-    IUnknownPtr single;
+  // Per child kind, one reference: the container of a list, made when the list is first used, so
+  // that the many groups whose lists stay empty hold none; or the held child of a single. Which of
+  // the two it is the kind's schema says.
+  class Kind {
+   public:
+    Kind() = default;
+    Kind(const Kind&) = delete;
+    Kind& operator=(const Kind&) = delete;
+    ~Kind() { Drop(); }
+    IUnknown* Held() const { return m_held; }
+    IUnknown* Single() const { return m_held; }
+    // Holds `child` (a reference of its own) in place of the single held before.
+    void HoldSingle(IUnknown* child) noexcept {
+      if (child) child->AddRef();
+      if (IUnknown* old = std::exchange(m_held, child)) old->Release();
+    }
+    // A list kind's container, taken through its IObjectsContainer.
+    IObjectsContainer* List() const { return static_cast<IObjectsContainer*>(m_held); }
+    void HoldList(IObjectsContainerPtr list) noexcept {
+      IObjectsContainer* const taken = list.Detach();
+      if (IUnknown* old = std::exchange(m_held, taken)) old->Release();
+    }
+    void Drop() noexcept {
+      if (IUnknown* old = std::exchange(m_held, nullptr)) old->Release();
+    }
+
+   private:
+    IUnknown* m_held = nullptr;
   };
   // One per child kind of the schema, after the state.
   Kind* Kinds() const { return reinterpret_cast<Kind*>(const_cast<State*>(this) + 1); }
@@ -557,18 +580,23 @@ struct CHXTGroupBase::State {
   bool StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const;
   IObjectsContainer& List(unsigned child) {
     Child(child, ChildKind::List);
-    if (!Kinds()[child].list) {
-      const HRESULT hr = Kinds()[child].list.CreateInstance(CLSID_IndexableObjectsList);
+    if (!Kinds()[child].List()) {
+      IObjectsContainerPtr made;
+      const HRESULT hr = made.CreateInstance(CLSID_IndexableObjectsList);
       if (FAILED(hr)) _com_issue_error(hr);
-      if (!Kinds()[child].list) _com_issue_error(E_POINTER);
+      if (!made) _com_issue_error(E_POINTER);
+      Kinds()[child].HoldList(std::move(made));
     }
-    return *Kinds()[child].list;
+    return *Kinds()[child].List();
   }
   // Calls `visit` with the held single of a child kind and with every element of its list.
   template <typename Visit>
   void EachHeld(size_t kind, Visit&& visit) const {
-    if (Kinds()[kind].single) visit(Kinds()[kind].single.GetInterfacePtr());
-    const IObjectsContainerPtr& list = Kinds()[kind].list;
+    if (Schema().children[kind].kind == ChildKind::Single) {
+      if (IUnknown* single = Kinds()[kind].Single()) visit(single);
+      return;
+    }
+    IObjectsContainer* const list = Kinds()[kind].List();
     if (!list) return;
     ULONG count = 0;
     Check(list->GetCount(&count), list, IID_IObjectsContainer);
@@ -581,9 +609,10 @@ struct CHXTGroupBase::State {
   // The number of elements of a list; one never made is empty.
   ULONG Count(unsigned child) {
     Child(child, ChildKind::List);
-    if (!Kinds()[child].list) return 0;
+    IObjectsContainer* const list = Kinds()[child].List();
+    if (!list) return 0;
     ULONG count = 0;
-    Check(Kinds()[child].list->GetCount(&count), Kinds()[child].list, IID_IObjectsContainer);
+    Check(list->GetCount(&count), list, IID_IObjectsContainer);
     return count;
   }
 };
@@ -786,13 +815,17 @@ void CHXTGroupBase::ReleaseGroup() {
   };
   try {
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
-      if (s.Kinds()[i].single) forget(s.Kinds()[i].single);
-      if (!s.Kinds()[i].list) continue;
+      if (s.Schema().children[i].kind == ChildKind::Single) {
+        if (IUnknown* single = s.Kinds()[i].Single()) forget(single);
+        continue;
+      }
+      IObjectsContainer* const list = s.Kinds()[i].List();
+      if (!list) continue;
       ULONG count = 0;
-      if (FAILED(s.Kinds()[i].list->GetCount(&count))) continue;
+      if (FAILED(list->GetCount(&count))) continue;
       for (ULONG n = 0; n < count; ++n) {
         IUnknown* child = nullptr;
-        if (SUCCEEDED(s.Kinds()[i].list->GetAt(n, &child)) && child) {
+        if (SUCCEEDED(list->GetAt(n, &child)) && child) {
           forget(child);
           child->Release();
         }
@@ -807,8 +840,10 @@ void CHXTGroupBase::DropChildren() {
   State& s = *m_state;
   s.unread = false;
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
-    s.Kinds()[i].single = nullptr;
-    if (s.Kinds()[i].list) s.Kinds()[i].list->RemoveAll();
+    if (s.Schema().children[i].kind == ChildKind::Single)
+      s.Kinds()[i].Drop();
+    else if (IObjectsContainer* list = s.Kinds()[i].List())
+      list->RemoveAll();
   }
 }
 
@@ -959,9 +994,7 @@ STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
     ReadChildren();
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
       if (!Counts(s.Schema().children[i])) continue;
-      IUnknown* holder = s.Schema().children[i].kind == ChildKind::List
-                             ? static_cast<IUnknown*>(s.Kinds()[i].list.GetInterfacePtr())
-                             : s.Kinds()[i].single.GetInterfacePtr();
+      IUnknown* holder = s.Kinds()[i].Held();
       if (!holder) continue;
       IProcessObjectPtr process(holder);
       if (!process) _com_issue_error(E_POINTER);
@@ -1549,7 +1582,7 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     State& s = *m_state;
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     ReadChildren();
-    if (s.Kinds()[child].single) return GiveChild(c, s.Kinds()[child].single, result);
+    if (IUnknown* held = s.Kinds()[child].Single()) return GiveChild(c, held, result);
     HXTIFF_NODE_PTR node = nullptr;
     const BSTR name = s.layout.childNames[child];
     if (s.InFile()) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
@@ -1563,7 +1596,7 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
       IHXTGroup* const group = GroupOf(object, engine, other);
       Check(group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, name), group, IID_IHXTGroup);
     }
-    s.Kinds()[child].single = object;
+    s.Kinds()[child].HoldSingle(object);
     CompleteMade(c, object, frame ? engine : nullptr, frame);
     return GiveChild(c, object, result);
   });
@@ -1576,8 +1609,9 @@ HRESULT CHXTGroupBase::GetSingle(unsigned child, void** result) {
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     if (!result) _com_issue_error(E_POINTER);
     ReadChildren();
-    if (!s.Kinds()[child].single) return s.InFile() ? S_OK : E_FAIL;
-    return GiveChild(c, s.Kinds()[child].single, result);
+    IUnknown* const held = s.Kinds()[child].Single();
+    if (!held) return s.InFile() ? S_OK : E_FAIL;
+    return GiveChild(c, held, result);
   });
 }
 
@@ -1603,8 +1637,10 @@ HRESULT CHXTGroupBase::RefreshChildren() { return RefreshChildren(~0u, ~0u); }
 void CHXTGroupBase::EmptyChildren() {
   State& s = *m_state;
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
-    s.Kinds()[i].single = nullptr;
-    if (s.Kinds()[i].list) Check(s.Kinds()[i].list->RemoveAll(), s.Kinds()[i].list, IID_IObjectsContainer);
+    if (s.Schema().children[i].kind == ChildKind::Single)
+      s.Kinds()[i].Drop();
+    else if (IObjectsContainer* list = s.Kinds()[i].List())
+      Check(list->RemoveAll(), list, IID_IObjectsContainer);
   }
 }
 
@@ -1651,7 +1687,7 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
                                 s.layout.childNames[i]);
         } else {
           hr = group->InitGroup(s.file, node, 0, this, s.mode, s.fileType, s.layout.childNames[i]);
-          if (hr == S_OK) s.Kinds()[i].single = object;
+          if (hr == S_OK) s.Kinds()[i].HoldSingle(object);
         }
         if (FAILED(hr) && SUCCEEDED(failure)) failure = hr;
         break;
@@ -1915,9 +1951,9 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       if (!Counts(c)) continue;
       const IID& childIid = *c.operations->iid;
       if (c.kind == ChildKind::Single) {
-        if (s.Kinds()[i].single) {
+        if (s.Kinds()[i].Single()) {
           InterfaceRef mine, theirs;
-          Query(s.Kinds()[i].single, childIid, mine);
+          Query(s.Kinds()[i].Single(), childIid, mine);
           Check(c.add(target.Get(), theirs.Out()), targetUnknown, *s.Schema().iid);
           if (!theirs.Get()) _com_issue_error(E_POINTER);
           Check(c.operations->transfert(mine.Get(), theirs.Get()), static_cast<IUnknown*>(mine.Get()), childIid);
@@ -2337,12 +2373,12 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
     ShadowList<Shadow>& theirs = into.kinds[i];
     const BSTR name = s.layout.childNames[i];
     if (c.kind == ChildKind::Single) {
-      if (s.Kinds()[i].single) {
+      if (s.Kinds()[i].Single()) {
         if (theirs.empty()) {
           theirs.emplace_back();
           MakeChild(writing, c, name, into.node, theirs.front(), 0);
         }
-        CopyChild(writing, c, name, s.Kinds()[i].single, theirs.front(), 0);
+        CopyChild(writing, c, name, s.Kinds()[i].Single(), theirs.front(), 0);
       } else if (!theirs.empty()) {
         remove(theirs);
       }
@@ -2356,7 +2392,7 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
     while (theirs.size() > mine) remove(theirs);
     for (ULONG n = 0; n < mine; ++n) {
       IUnknownPtr element;
-      Check(s.List(i).GetAt(n, &element), s.Kinds()[i].list, IID_IObjectsContainer);
+      Check(s.List(i).GetAt(n, &element), s.Kinds()[i].List(), IID_IObjectsContainer);
       CopyChild(writing, c, name, element, theirs[n], n);
       theirs[n] = Shadow{};  // written: what it held is no longer needed
     }
@@ -2566,15 +2602,15 @@ void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR n
 void CHXTGroupBase::DropSingle(unsigned child) {
   State& s = *m_state;
   ReadChildren();
-  if (!s.Kinds()[child].single) return;
+  if (s.Schema().children[child].kind != ChildKind::Single || !s.Kinds()[child].Single()) return;
   if (s.InFile()) {
-    IHXTGroupPtr group(s.Kinds()[child].single);
+    IHXTGroupPtr group(s.Kinds()[child].Single());
     if (!group) _com_issue_error(E_POINTER);
     HXTIFF_NODE_PTR node = nullptr;
     Check(group->GethGroup(&node), group, IID_IHXTGroup);
     Check(s.File().RemoveGroup(node, s.node), s.file, IID_IFile);
   }
-  s.Kinds()[child].single = nullptr;
+  s.Kinds()[child].Drop();
 }
 
 HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
@@ -2658,7 +2694,8 @@ HRESULT CHXTGroupBase::DefaultTreeInFile() {
     CoFile* file = CoFile::Of(s.file);
     if (!file) return S_FALSE;
     for (unsigned i = 0; i < s.Schema().childCount; ++i) {
-      if (s.Kinds()[i].single || (s.Kinds()[i].list && s.Count(i) > 0)) return S_FALSE;
+      if (s.Schema().children[i].kind == ChildKind::Single ? s.Kinds()[i].Single() != nullptr : s.Count(i) > 0)
+        return S_FALSE;
     }
     Writing writing{*file, s.file, s.fileType};
     // What is made is what the copy that follows finds: the file keeps it for that copy, unless
