@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -178,6 +179,69 @@ void HoldBytes(std::vector<BYTE>& held, const PropertySchema& property, const BY
   }
   held.assign(bytes, bytes + size);
 }
+
+// Where a narrow number keeps a value too wide for it, under the narrow's address. Only a caller
+// giving what the engine never gives (a name of 65,535 characters or more, a mode or file type
+// outside -127..127) lands here. Never freed: a state may go after the statics at exit.
+std::mutex& WideLock() {
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+std::unordered_map<const void*, int64_t>& WideValues() {
+  static auto* const values = new std::unordered_map<const void*, int64_t>;
+  return *values;
+}
+
+// A number of type Value kept in the bytes of Stored, exactly: a value that does not fit is kept
+// beside (WideValues), and the narrow then holds kWide. A group's state holds a few, so that
+// every group keeps what it was given in the room of the values it is given.
+template <typename Value, typename Stored>
+class Narrow {
+  static constexpr Stored kWide = std::numeric_limits<Stored>::is_signed ? std::numeric_limits<Stored>::min()
+                                                                         : std::numeric_limits<Stored>::max();
+
+ public:
+  Narrow() = default;
+  explicit Narrow(Value value) { Set(value); }
+  Narrow(const Narrow&) = delete;
+  Narrow& operator=(const Narrow& other) { return *this = static_cast<Value>(other); }
+  Narrow& operator=(Value value) {
+    Set(value);
+    return *this;
+  }
+  ~Narrow() {
+    if (m_stored != kWide) return;
+    std::lock_guard<std::mutex> hold(WideLock());
+    WideValues().erase(this);
+  }
+  operator Value() const {
+    if (m_stored != kWide) return static_cast<Value>(m_stored);
+    std::lock_guard<std::mutex> hold(WideLock());
+    return static_cast<Value>(WideValues().at(this));
+  }
+
+ private:
+  // Throws std::bad_alloc, with the value before kept, when a wide value finds no room.
+  void Set(Value value) {
+    const auto wide = static_cast<int64_t>(value);
+    const bool fits = wide != kWide && wide >= std::numeric_limits<Stored>::min() &&
+                      wide <= std::numeric_limits<Stored>::max();
+    if (fits && m_stored != kWide) {
+      m_stored = static_cast<Stored>(wide);
+      return;
+    }
+    std::lock_guard<std::mutex> hold(WideLock());
+    if (fits) {
+      WideValues().erase(this);
+      m_stored = static_cast<Stored>(wide);
+    } else {
+      WideValues()[this] = wide;
+      m_stored = kWide;
+    }
+  }
+
+  Stored m_stored = 0;
+};
 
 // The memory-mode value of a text. `null` tells a text never given from an empty one, for the
 // getter; both are the same text everywhere else. One pointer in the group's values: a text given
@@ -404,6 +468,7 @@ struct CHXTGroupBase::State {
   }
   // In `room` when given (of Room's size), else in a piece of its own.
   static State* Make(const ClassLayout& layout, void* room) {
+    static_assert(sizeof(State) == 5 * sizeof(void*), "a state is five words");
     const GroupSchema& schema = *layout.schema;
     const bool own = room == nullptr;
     if (own) room = ::operator new(Room(layout));
@@ -435,10 +500,11 @@ struct CHXTGroupBase::State {
   HXTIFF_NODE_PTR node = nullptr;
   IFilePtr file;
   IHXTGroup* parent = nullptr;  // not counted: a group never keeps its parent alive
-  E_HXTIFF_MODE mode = E_HXTIFF_MODE_MEMORY;
-  E_HXTIFF_FILE_TYPE fileType = E_HXTIFF_FILE_TYPE_UT;
-  UINT nameLength = 0;  // of the name the group was given; only its size is ever needed
+  // Each in the room its values take: a state is five words.
+  Narrow<UINT, uint16_t> nameLength;  // of the name the group was given; only its size is ever needed
   USHORT index = 0;
+  Narrow<E_HXTIFF_MODE, int8_t> mode{E_HXTIFF_MODE_MEMORY};
+  Narrow<E_HXTIFF_FILE_TYPE, int8_t> fileType{E_HXTIFF_FILE_TYPE_UT};
   // Refreshed from an opened file, its children not made yet: they are read when something first
   // needs them, so that an opened document costs only the groups that are reached.
   bool unread = false;

@@ -264,6 +264,8 @@ TEST_F(GroupEngine, InitGroupRefusesAFileModeWithoutNodeAndKeepsTheParent) {
   const Case cases[] = {
       {E_HXTIFF_MODE_FILE_SAVE, nullptr, E_INVALIDARG}, {E_HXTIFF_MODE_FILE_OPEN, nullptr, E_INVALIDARG},
       {static_cast<E_HXTIFF_MODE>(3), &somewhere, E_INVALIDARG}, {static_cast<E_HXTIFF_MODE>(-1), &somewhere, E_INVALIDARG},
+      {static_cast<E_HXTIFF_MODE>(1000), &somewhere, E_INVALIDARG}, {static_cast<E_HXTIFF_MODE>(-128), &somewhere, E_INVALIDARG},
+      {static_cast<E_HXTIFF_MODE>(127), &somewhere, E_INVALIDARG}, {static_cast<E_HXTIFF_MODE>(0x7FFFFFFF), &somewhere, E_INVALIDARG},
       {E_HXTIFF_MODE_MEMORY, nullptr, S_OK},
   };
   for (const Case& c : cases) {
@@ -357,6 +359,26 @@ TEST_F(GroupEngine, GetSizeAddsToTheCallersTotals) {
     EXPECT_EQ(names, 1000 + c.names);
     EXPECT_EQ(values, 2000 + c.values);
     EXPECT_EQ(tables, 3000 + c.tables);
+  }
+}
+
+TEST_F(GroupEngine, GetSizeCountsTheNameTheGroupWasGivenWhateverItsLength) {
+  IRulerInfoPtr ruler = NewRuler();
+  IHXTGroupPtr group(ruler);
+  // Two bytes per character and the closing zero, for every length a caller may give.
+  struct Case {
+    size_t characters;
+    ULONG names;
+  };
+  const Case cases[] = {{1, 4}, {65534, 131070}, {65535, 131072}, {65536, 131074}, {100000, 200002}, {3, 8}};
+  for (const Case& c : cases) {
+    const std::u16string name(c.characters, u'N');
+    ASSERT_EQ(group->InitGroup(nullptr, nullptr, 0, &parent, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                               _bstr_t(name.c_str())),
+              S_OK);
+    ULONG names = 0, values = 0, tables = 0;
+    ASSERT_EQ(ruler->GetSize(&names, &values, &tables), S_OK);
+    EXPECT_EQ(names, c.names) << c.characters << " characters";
   }
 }
 
