@@ -38,6 +38,9 @@ std::u16string MessageText(HRESULT hr) {
 
 OBJECT_ENTRY_AUTO(CLSID_IndexableObjectsList, IndexableObjectsList);
 
+// A setup document holds one per list of its groups.
+static_assert(sizeof(IndexableObjectsList) <= 88);
+
 IndexableObjectsList::IndexableObjectsList() = default;
 
 LPCOLESTR IndexableObjectsList::ProgId() const {

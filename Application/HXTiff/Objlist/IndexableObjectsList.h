@@ -60,6 +60,7 @@ class IndexableObjectsList : public platform::ComObjectRoot,
   };
 #pragma pack(pop)
   static_assert(sizeof(Position) == 12);
-  IObjectsContainer* m_inner = nullptr;  // owned
+  // First, where its count fits in the room the bases leave.
   PackedArray<Position> m_index;         // in visible order
+  IObjectsContainer* m_inner = nullptr;  // owned
 };

@@ -6,6 +6,9 @@
 
 OBJECT_ENTRY_AUTO(CLSID_ObjectsList, ObjectsList);
 
+// A setup document holds one per list of its groups.
+static_assert(sizeof(ObjectsList) <= 120);
+
 ObjectsList::ObjectsList() = default;
 
 LPCOLESTR ObjectsList::ProgId() const {

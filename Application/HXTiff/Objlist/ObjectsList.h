@@ -102,10 +102,11 @@ class ObjectsList : public platform::ComObjectRoot,
   // open-addressed indexes of positions in m_keys (0 for a free slot, else position + 1), at most
   // half full and kept in one block, that find them without a node per key.
   PackedArray<Key> m_keys;
+  // Until the next key first comes round to 0, every handle given is new: none needs looking up.
+  // Here, in the room the keys leave before the next word.
+  bool m_keysWrapped = false;
   // By object in its first half, by handle in its second; its count of slots beside the next key.
   std::unique_ptr<uint32_t[]> m_index;
   uint32_t m_indexSlots = 0;
   CONTEXT_HANDLE m_nextKey = 1;
-  // Until the next key first comes round to 0, every handle given is new: none needs looking up.
-  bool m_keysWrapped = false;
 };

@@ -1,15 +1,17 @@
-// PackedArray: a growable array of plain elements with 32-bit counts, sixteen bytes where a
-// std::vector takes twenty-four. A setup document holds a few of them for each of its lists.
-// Growth is only by reserve: an insertion beyond the room throws std::bad_alloc with nothing
-// changed, so that callers make room first and then change nothing that can fail.
+// PackedArray: a growable array of plain elements in thirteen bytes (a 32-bit count, its room as a
+// power of two and a pointer, byte-aligned so that its owner fits it into the room its bases
+// leave) where a std::vector takes twenty-four. A setup document holds a few of them for each of
+// its lists. Growth is only by reserve: an insertion beyond the room throws std::bad_alloc with
+// nothing changed, so that callers make room first and then change nothing that can fail.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
-#include <utility>
 
+#pragma pack(push, 1)
 template <typename T>
 class PackedArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -21,7 +23,7 @@ class PackedArray {
   ~PackedArray() { ::operator delete(m_data); }
 
   uint32_t size() const { return m_size; }
-  uint32_t capacity() const { return m_capacity; }
+  uint32_t capacity() const { return m_data ? uint32_t{1} << m_roomLog : 0; }
   bool empty() const { return m_size == 0; }
   T* data() const { return m_data; }
   T* begin() const { return m_data; }
@@ -32,24 +34,25 @@ class PackedArray {
 
   // Room for `count` elements; throws std::bad_alloc, keeping what it holds, when it cannot.
   void reserve(size_t count) {
-    if (count <= m_capacity) return;
-    if (count > UINT32_MAX) throw std::bad_alloc();
-    T* grown = static_cast<T*>(::operator new(count * sizeof(T)));
-    if (m_size) std::memcpy(grown, m_data, m_size * sizeof(T));
+    if (count <= capacity()) return;
+    if (count > kLargest) throw std::bad_alloc();
+    const uint32_t room = RoomFor(static_cast<uint32_t>(count));
+    T* grown = static_cast<T*>(::operator new(size_t{room} * sizeof(T)));
+    if (m_size) std::memcpy(grown, m_data, size_t{m_size} * sizeof(T));
     ::operator delete(m_data);
     m_data = grown;
-    m_capacity = static_cast<uint32_t>(count);
+    m_roomLog = static_cast<uint8_t>(std::countr_zero(room));
   }
   void push_back(const T& value) { insert(m_size, value); }
   // Puts `value` before position `at` (at most the size), within the room made.
   void insert(uint32_t at, const T& value) {
-    if (m_size == m_capacity) throw std::bad_alloc();
-    std::memmove(m_data + at + 1, m_data + at, (m_size - at) * sizeof(T));
+    if (m_size == capacity()) throw std::bad_alloc();
+    std::memmove(m_data + at + 1, m_data + at, size_t{m_size - at} * sizeof(T));
     m_data[at] = value;
     ++m_size;
   }
   void erase(uint32_t at) {
-    std::memmove(m_data + at, m_data + at + 1, (m_size - at - 1) * sizeof(T));
+    std::memmove(m_data + at, m_data + at + 1, size_t{m_size - at - 1} * sizeof(T));
     --m_size;
   }
   void pop_back() { --m_size; }
@@ -57,16 +60,29 @@ class PackedArray {
   void reset() noexcept {
     ::operator delete(m_data);
     m_data = nullptr;
-    m_size = m_capacity = 0;
+    m_size = 0;
+    m_roomLog = 0;
   }
+  // By value: a packed member is never bound to a reference.
   void swap(PackedArray& other) noexcept {
-    std::swap(m_data, other.m_data);
-    std::swap(m_size, other.m_size);
-    std::swap(m_capacity, other.m_capacity);
+    T* const data = m_data;
+    const uint32_t size = m_size;
+    const uint8_t roomLog = m_roomLog;
+    m_data = other.m_data;
+    m_size = other.m_size;
+    m_roomLog = other.m_roomLog;
+    other.m_data = data;
+    other.m_size = size;
+    other.m_roomLog = roomLog;
   }
 
  private:
-  T* m_data = nullptr;
+  static constexpr uint32_t kLargest = uint32_t{1} << 31;
+  // The room made for `count` elements: two, then the next power of two.
+  static uint32_t RoomFor(uint32_t count) { return count <= 2 ? 2 : std::bit_ceil(count); }
+
   uint32_t m_size = 0;
-  uint32_t m_capacity = 0;
+  uint8_t m_roomLog = 0;  // of the room made, when there is one
+  T* m_data = nullptr;
 };
+#pragma pack(pop)

@@ -474,3 +474,40 @@ TEST(ObjectsContainer, TheTypeLibraryRegistersBothContainers) {
 }
 
 }  // namespace
+
+TEST(ObjectsContainer, AListThatShrinksAndGrowsAgainKeepsEveryElementInOrder) {
+  // Each step crosses the room the list made before: it grows past 2, 4 and 8, falls back to 2
+  // and to 1, and grows again from there.
+  struct Step {
+    std::vector<LONG> added;
+    std::vector<LONG> removed;
+    std::vector<LONG> left;
+  };
+  const Step steps[] = {
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {{}, {1, 2, 3, 9, 4, 5, 6}, {7, 8}},
+      {{10, 11, 12}, {}, {7, 8, 10, 11, 12}},
+      {{}, {8, 10, 11, 12}, {7}},
+      {{13, 14, 15, 16, 17, 18, 19, 20}, {}, {7, 13, 14, 15, 16, 17, 18, 19, 20}},
+  };
+  for (const ContainerKind& kind : kBothKinds) {
+    const int aliveBefore = Element::s_alive;
+    {
+      IObjectsContainerPtr container = NewContainer(kind.clsid);
+      int step = 0;
+      for (const Step& s : steps) {
+        Fill(container, s.added);
+        for (LONG id : s.removed) {
+          IUnknownPtr removed;
+          ASSERT_EQ(container->Remove(EqualTo(id), &removed), S_OK) << kind.name << " " << id;
+          EXPECT_EQ(IdOf(removed), id) << kind.name;
+        }
+        EXPECT_EQ(Ids(container), s.left) << kind.name << " step " << step;
+        EXPECT_EQ(container->GetCountValue(), s.left.size()) << kind.name << " step " << step;
+        ++step;
+      }
+      EXPECT_EQ(Element::s_alive - aliveBefore, 9) << kind.name << ": the list holds what it lists";
+    }
+    EXPECT_EQ(Element::s_alive, aliveBefore) << kind.name << ": every element let go with the list";
+  }
+}
