@@ -43,16 +43,20 @@ class PackedArray {
     m_data = grown;
     m_roomLog = static_cast<uint8_t>(std::countr_zero(room));
   }
-  void push_back(const T& value) { insert(m_size, value); }
+  void push_back(const T& value) {
+    if (m_size == capacity()) throw std::bad_alloc();
+    m_data[m_size] = value;
+    ++m_size;
+  }
   // Puts `value` before position `at` (at most the size), within the room made.
   void insert(uint32_t at, const T& value) {
     if (m_size == capacity()) throw std::bad_alloc();
-    std::memmove(m_data + at + 1, m_data + at, size_t{m_size - at} * sizeof(T));
+    if (at < m_size) std::memmove(m_data + at + 1, m_data + at, size_t{m_size - at} * sizeof(T));
     m_data[at] = value;
     ++m_size;
   }
   void erase(uint32_t at) {
-    std::memmove(m_data + at, m_data + at + 1, size_t{m_size - at - 1} * sizeof(T));
+    if (at + 1 < m_size) std::memmove(m_data + at, m_data + at + 1, size_t{m_size - at - 1} * sizeof(T));
     --m_size;
   }
   void pop_back() { --m_size; }
