@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -182,7 +183,8 @@ void HoldBytes(std::vector<BYTE>& held, const PropertySchema& property, const BY
 
 // Where a narrow number keeps a value too wide for it, under the narrow's address. Only a caller
 // giving what the engine never gives (a name of 65,535 characters or more, a mode or file type
-// outside -127..127) lands here. Never freed: a state may go after the statics at exit.
+// outside -127..127) comes here: out of line, so that the narrow's own steps stay inline. Never
+// freed: a state may go after the statics at exit.
 std::mutex& WideLock() {
   static std::mutex* const lock = new std::mutex;
   return *lock;
@@ -190,6 +192,19 @@ std::mutex& WideLock() {
 std::unordered_map<const void*, int64_t>& WideValues() {
   static auto* const values = new std::unordered_map<const void*, int64_t>;
   return *values;
+}
+[[gnu::noinline]] int64_t WideValue(const void* narrow) {
+  std::lock_guard<std::mutex> hold(WideLock());
+  return WideValues().at(narrow);
+}
+// Throws std::bad_alloc, with nothing kept, when there is no room.
+[[gnu::noinline]] void KeepWide(const void* narrow, int64_t value) {
+  std::lock_guard<std::mutex> hold(WideLock());
+  WideValues()[narrow] = value;
+}
+[[gnu::noinline]] void ForgetWide(const void* narrow) noexcept {
+  std::lock_guard<std::mutex> hold(WideLock());
+  WideValues().erase(narrow);
 }
 
 // A number of type Value kept in the bytes of Stored, exactly: a value that does not fit is kept
@@ -202,42 +217,43 @@ class Narrow {
 
  public:
   Narrow() = default;
-  explicit Narrow(Value value) { Set(value); }
+  explicit Narrow(Value value) { *this = value; }
   Narrow(const Narrow&) = delete;
-  Narrow& operator=(const Narrow& other) { return *this = static_cast<Value>(other); }
+  Narrow& operator=(const Narrow& other) {
+    if (m_stored == kWide || other.m_stored == kWide) return *this = static_cast<Value>(other);
+    m_stored = other.m_stored;
+    return *this;
+  }
+  // Throws std::bad_alloc, with the value before kept, when a wide value finds no room.
   Narrow& operator=(Value value) {
-    Set(value);
+    const auto wide = static_cast<int64_t>(value);
+    const bool fits = Fits(wide);
+    if (!fits) {
+      KeepWide(this, wide);
+    } else if (m_stored == kWide) {
+      ForgetWide(this);
+    }
+    m_stored = fits ? static_cast<Stored>(wide) : kWide;
     return *this;
   }
   ~Narrow() {
-    if (m_stored != kWide) return;
-    std::lock_guard<std::mutex> hold(WideLock());
-    WideValues().erase(this);
+    if (m_stored == kWide) ForgetWide(this);
   }
   operator Value() const {
-    if (m_stored != kWide) return static_cast<Value>(m_stored);
-    std::lock_guard<std::mutex> hold(WideLock());
-    return static_cast<Value>(WideValues().at(this));
+    return static_cast<Value>(m_stored != kWide ? static_cast<int64_t>(m_stored) : WideValue(this));
+  }
+  // A value that fits is compared with the stored bytes alone: a wide one never equals it. Only
+  // for a Value itself; any other number compares through the conversion.
+  template <typename Other>
+    requires std::same_as<Other, Value>
+  friend bool operator==(const Narrow& narrow, Other value) {
+    return Fits(static_cast<int64_t>(value)) ? narrow.m_stored == static_cast<Stored>(value)
+                                             : static_cast<Value>(narrow) == value;
   }
 
  private:
-  // Throws std::bad_alloc, with the value before kept, when a wide value finds no room.
-  void Set(Value value) {
-    const auto wide = static_cast<int64_t>(value);
-    const bool fits = wide != kWide && wide >= std::numeric_limits<Stored>::min() &&
-                      wide <= std::numeric_limits<Stored>::max();
-    if (fits && m_stored != kWide) {
-      m_stored = static_cast<Stored>(wide);
-      return;
-    }
-    std::lock_guard<std::mutex> hold(WideLock());
-    if (fits) {
-      WideValues().erase(this);
-      m_stored = static_cast<Stored>(wide);
-    } else {
-      WideValues()[this] = wide;
-      m_stored = kWide;
-    }
+  static constexpr bool Fits(int64_t value) {
+    return value != kWide && value >= std::numeric_limits<Stored>::min() && value <= std::numeric_limits<Stored>::max();
   }
 
   Stored m_stored = 0;
@@ -458,7 +474,8 @@ struct CHXTGroupBase::State {
   explicit State(const ClassLayout& l) : layout(l) {}
   State(const State&) = delete;
   State& operator=(const State&) = delete;
-  ~State() { DropMemory(); }
+  // Inline: a group's own end, once per group.
+  [[gnu::always_inline]] ~State() { DropMemory(); }
   // Where a state stands in a group's piece, after the object's `size` bytes, and the room it
   // takes there.
   static size_t PlaceAfter(size_t size) { return (size + alignof(State) - 1) / alignof(State) * alignof(State); }
