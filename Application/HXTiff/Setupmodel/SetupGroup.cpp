@@ -752,8 +752,8 @@ CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(nullptr) {
 namespace {
 
 // About what a group holds on the heap with its state, values and lists, as measured on whole
-// documents (200 bytes a group in the copy of a large tree, 285 in a small one's): it need not be
-// exact, only tell a tree of some thousands of groups from a small one.
+// documents (about 200 bytes a group in the copy of a large tree, 280 in a small one's): it need
+// not be exact, only tell a tree of some thousands of groups from a small one.
 constexpr uint64_t kHeapPerGroup = 200;
 
 }  // namespace
