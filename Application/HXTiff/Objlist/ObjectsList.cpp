@@ -305,7 +305,8 @@ ObjectsList::Key* ObjectsList::KeyNamed(CONTEXT_HANDLE handle) const {
 // Lists grow from room for two elements: most lists of a setup hold one or two.
 ObjectsList::Key* ObjectsList::MakeRoom(IUnknown* object) {
   if (m_elements.size() >= kNoElement - 1) throw std::bad_alloc();  // positions are 32-bit
-  if (m_elements.size() == m_elements.capacity()) m_elements.reserve(std::max<size_t>(2, size_t{m_elements.capacity()} * 2));
+  if (m_elements.size() == m_elements.capacity())
+    m_elements.reserve(std::max<size_t>(2, size_t{m_elements.capacity()} * 2));
   if (Key* known = KeyOf(object)) return known;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
   if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(2, size_t{m_keys.capacity()} * 2));

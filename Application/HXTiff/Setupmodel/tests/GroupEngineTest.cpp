@@ -264,8 +264,10 @@ TEST_F(GroupEngine, InitGroupRefusesAFileModeWithoutNodeAndKeepsTheParent) {
   const Case cases[] = {
       {E_HXTIFF_MODE_FILE_SAVE, nullptr, E_INVALIDARG}, {E_HXTIFF_MODE_FILE_OPEN, nullptr, E_INVALIDARG},
       {static_cast<E_HXTIFF_MODE>(3), &somewhere, E_INVALIDARG}, {static_cast<E_HXTIFF_MODE>(-1), &somewhere, E_INVALIDARG},
-      {static_cast<E_HXTIFF_MODE>(1000), &somewhere, E_INVALIDARG}, {static_cast<E_HXTIFF_MODE>(-128), &somewhere, E_INVALIDARG},
-      {static_cast<E_HXTIFF_MODE>(127), &somewhere, E_INVALIDARG}, {static_cast<E_HXTIFF_MODE>(0x7FFFFFFF), &somewhere, E_INVALIDARG},
+      {static_cast<E_HXTIFF_MODE>(1000), &somewhere, E_INVALIDARG},
+      {static_cast<E_HXTIFF_MODE>(-128), &somewhere, E_INVALIDARG},
+      {static_cast<E_HXTIFF_MODE>(127), &somewhere, E_INVALIDARG},
+      {static_cast<E_HXTIFF_MODE>(0x7FFFFFFF), &somewhere, E_INVALIDARG},
       {E_HXTIFF_MODE_MEMORY, nullptr, S_OK},
   };
   for (const Case& c : cases) {
