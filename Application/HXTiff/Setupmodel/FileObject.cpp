@@ -1154,6 +1154,12 @@ void FileObject::EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each) {
 void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const {
   items.clear();
   EachGroupItem(*this, group, [&](const Table& table, size_t i) {
+    if (items.empty()) {
+      // Room for them all at the first: a copy asks this of every group it fills.
+      size_t count = 0;
+      for (size_t k = i; k < table.items.size(); ++k) count += table.items[k].wItemType == kTypeGroup;
+      items.reserve(count);
+    }
     items.emplace_back(static_cast<ULONG>(i), table.items[i].wItemTag);
   });
 }
