@@ -303,6 +303,29 @@ struct FileObject::Table {
     const TagPlaces* places = byTag->Find(tag);
     return !places || places->first == kNoPlace ? nullptr : &items[places->first];
   }
+  // A run of look-ups in about the order of the items (a copy reads a group's values in the order
+  // a save wrote them): each search of a table without an index starts past the item the last one
+  // found, instead of at the first. `passed` holds a bit per tag of every item before `next`: a
+  // tag whose bit is clear has no item there, so the first one past `next` is the first of all.
+  // The tags of a class share their low byte and differ in the high one: both are folded in.
+  struct Walk {
+    size_t next = 0;
+    uint64_t passed = 0;
+    static uint64_t Bit(USHORT tag) { return uint64_t{1} << ((tag ^ (tag >> 8)) & 63); }
+  };
+  const typeItem* FindFirst(USHORT tag, Walk& walk) const {
+    if (byTag || (walk.passed & Walk::Bit(tag))) return FindFirst(tag);  // an item before may have the tag
+    uint64_t seen = 0;
+    for (size_t i = walk.next; i < items.size(); ++i) {
+      const typeItem& item = items[i];
+      seen |= Walk::Bit(item.wItemTag);
+      if (item.wItemTag != tag || (item.wItemType & kMarkerBit)) continue;
+      walk.passed |= seen;
+      walk.next = i + 1;
+      return &item;
+    }
+    return nullptr;  // nothing before `next` either
+  }
   size_t FindLast(USHORT tag) const {
     if (!byTag) {
       for (size_t i = items.size(); i-- > 0;)
@@ -554,7 +577,7 @@ void FileObject::Retire(std::unique_ptr<Table> table) {
 
 // ---- Placing and moving bytes -----------------------------------------------------------
 
-inline uint32_t FileObject::Place(uint64_t size) {
+[[gnu::always_inline]] inline uint32_t FileObject::Place(uint64_t size) {
   const uint64_t end = m_end + size;
   if (end > UINT32_MAX) RAISE(kUnexpected);
   if (m_created && end > m_room) {
@@ -1131,6 +1154,12 @@ void FileObject::EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each) {
 void FileObject::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const {
   items.clear();
   EachGroupItem(*this, group, [&](const Table& table, size_t i) {
+    if (items.empty()) {
+      // Room for them all at the first: a copy asks this of every group it fills.
+      size_t count = 0;
+      for (size_t k = i; k < table.items.size(); ++k) count += table.items[k].wItemType == kTypeGroup;
+      items.reserve(count);
+    }
     items.emplace_back(static_cast<ULONG>(i), table.items[i].wItemTag);
   });
 }
@@ -1347,6 +1376,11 @@ bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, 
 void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count) {
   std::lock_guard<platform::WordLock> lock(m_lock);
   const Node node = Find(group);
+  Table::Walk walk;
+  // The stored bytes up to the read limit, where the storage holds them all (a mapped file): a
+  // double kept out of its item is read from there, once asked for.
+  const uint8_t* stored = nullptr;
+  bool storedAsked = false;
   for (size_t i = 0; i < count; ++i) {
     ScalarRead& read = reads[i];
     read.found = false;
@@ -1354,14 +1388,27 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
     if (node.kind == Kind::File) continue;  // its one entry is the section, of tag 0
     if (read.tag == kGroupNameTag || node.kind == Kind::None) RAISE(kInvalidArgument);
     if (!read.value && read.typeSize) RAISE(E_POINTER);
-    const typeItem* item = node.table->FindFirst(read.tag);
+    const typeItem* item = node.table->FindFirst(read.tag, walk);
     if (!item) continue;
     if (item->wItemType != read.itemType || item->dwItemCount != 1) RAISE(kCorruptFile);
-    // Most reads are one scalar of its own size kept inside the item: read here as ReadFound would.
-    if (read.typeSize <= kInlineBytes && IsScalarType(item->wItemType) && ElementSize(item->wItemType) == read.typeSize)
+    // Most reads are one scalar of its own size kept inside the item, or a double: read here as
+    // ReadFound would.
+    if (read.typeSize <= kInlineBytes && IsScalarType(item->wItemType) && ElementSize(item->wItemType) == read.typeSize) {
       LoadInline(item->dwItemValue, read.value, read.typeSize);
-    else
+    } else if (item->wItemType == kTypeDouble && read.typeSize == 8) {
+      const uint64_t limit = ReadLimit();
+      if (!storedAsked) {
+        stored = limit ? m_storage->Held(0, static_cast<size_t>(limit)) : nullptr;
+        storedAsked = true;
+      }
+      if (!Inside(item->dwItemValue, 8, limit)) RAISE(kCorruptFile);
+      if (stored)
+        std::memcpy(read.value, stored + item->dwItemValue, 8);
+      else
+        ReadStored(item->dwItemValue, read.value, 8);
+    } else {
       ReadFound(*item, read.typeSize, read.value, nullptr);
+    }
     read.found = true;
   }
 }

@@ -1,9 +1,12 @@
 // Files that lie: refused at Open as a foreign header is, or, for a value that does not fit
 // what its reader holds, a failure that copies nothing. Opened through the mapped view and
 // through the stream alike.
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Application/HXTiff/Setupmodel/File.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupFileFixture.h"
 
@@ -198,6 +201,91 @@ TEST_P(HostileFile, ValuesThatDoNotFitTheirReader) {
   EXPECT_EQ(file->Read(section, 236, hxt_TYPE_UCHAR, 24, block.data(), nullptr), S_OK);
   EXPECT_EQ(file->Read(section, 236, hxt_TYPE_UCHAR, 25, block.data(), nullptr), E_UNEXPECTED);
   EXPECT_EQ(file->Read(section, 0xFFFFFFF0, hxt_TYPE_DOUBLE, 8, block.data(), nullptr), E_UNEXPECTED);
+}
+
+// A batch of scalar reads finds, in whatever order it asks, the first item of each tag, as one
+// look-up each would: past a second item of a tag, past tags that share every low bit but one,
+// a double out of its item up to the used length and not one byte past it.
+// The section table sits at 76 (eight items, up to 203); its three doubles at 204, 212 and 220;
+// the used length is 228; four bytes of the file lie beyond it.
+TEST_P(HostileFile, ABatchOfScalarsFindsTheFirstItemOfEachTag) {
+  Bytes b;
+  b.Header(vectors::kVersion, 8, 76, 228).Text(u"FileContent_GROUP");
+  b.Item(0x3EB0, 1, 36, 40);
+  b.Item(0x4101, hxt_TYPE_DOUBLE, 1, 204);
+  b.Item(0x4001, hxt_TYPE_UCHAR, 1, 0x11);  // the first of its tag
+  b.Item(0x4102, hxt_TYPE_DOUBLE, 1, 212);
+  b.Item(0x4001, hxt_TYPE_UCHAR, 1, 0x22);  // a second one, which no read finds
+  b.Item(0x4140, hxt_TYPE_LONG, 1, 7);      // 0x40 and 0x41 in other bytes than 0x4001's
+  b.Item(0x4103, hxt_TYPE_DOUBLE, 1, 220);  // its last byte is the last one used
+  b.Item(0x4104, hxt_TYPE_DOUBLE, 1, 224);  // runs four bytes past the used length
+  b.F64(1.5).F64(-2.25).F64(1e300);
+  b.Raw("tail");
+  ASSERT_EQ(b.size(), 232u);
+  HXTIFF_NODE_PTR main = nullptr;
+  ASSERT_EQ(OpenBytes(b, &main), S_OK);
+  HXTIFF_NODE_PTR section = SectionOf(main);
+  CoFile* direct = CoFile::Of(file);
+  ASSERT_NE(direct, nullptr);
+
+  struct Expected {
+    USHORT tag;
+    USHORT type;
+    ULONG size;
+    bool found;
+    uint64_t value;  // its bytes, zero-extended
+  };
+  auto bitsOf = [](double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    return bits;
+  };
+  const Expected first{0x4101, hxt_TYPE_DOUBLE, 8, true, bitsOf(1.5)};
+  const Expected byte{0x4001, hxt_TYPE_UCHAR, 1, true, 0x11};
+  const Expected second{0x4102, hxt_TYPE_DOUBLE, 8, true, bitsOf(-2.25)};
+  const Expected number{0x4140, hxt_TYPE_LONG, 4, true, 7};
+  const Expected last{0x4103, hxt_TYPE_DOUBLE, 8, true, bitsOf(1e300)};
+  const Expected missing{0x4105, hxt_TYPE_DOUBLE, 8, false, 0};
+  struct Case {
+    const char* what;
+    std::vector<Expected> reads;
+  } cases[] = {
+      {"in the items' order", {first, byte, second, number, last}},
+      {"in the reverse order", {last, number, second, byte, first}},
+      {"a tag asked twice, a missing one between", {byte, missing, first, byte, number}},
+      {"the shared bits first", {number, byte, last, missing, second}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint64_t> values(c.reads.size(), 0);
+    std::vector<hxtiff::ScalarRead> reads;
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      const Expected& e = c.reads[i];
+      reads.push_back({e.tag, e.type, e.size, reinterpret_cast<BYTE*>(&values[i]), !e.found});
+    }
+    ASSERT_EQ(direct->ReadScalars(section, reads.data(), reads.size()), S_OK);
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      EXPECT_EQ(reads[i].found, c.reads[i].found) << i;
+      EXPECT_EQ(values[i], c.reads[i].value) << i;
+    }
+  }
+
+  // The double past the used length fails the batch, wherever it stands in it.
+  for (size_t at = 0; at < 3; ++at) {
+    SCOPED_TRACE(at);
+    uint64_t values[3] = {};
+    hxtiff::ScalarRead reads[3] = {
+        {0x4101, hxt_TYPE_DOUBLE, 8, reinterpret_cast<BYTE*>(&values[0]), false},
+        {0x4103, hxt_TYPE_DOUBLE, 8, reinterpret_cast<BYTE*>(&values[1]), false},
+        {0x4140, hxt_TYPE_LONG, 4, reinterpret_cast<BYTE*>(&values[2]), false},
+    };
+    reads[at].tag = 0x4104;
+    reads[at].itemType = hxt_TYPE_DOUBLE;
+    reads[at].typeSize = 8;
+    EXPECT_EQ(direct->ReadScalars(section, reads, std::size(reads)), kCorrupt);
+    EXPECT_TRUE(IsFailureText(TakeErrorDescription()));
+  }
+  ASSERT_EQ(file->Close(0), S_OK);
 }
 
 // A stored text ends at its first zero unit or with its bytes, wherever it lies; an odd last
