@@ -1502,30 +1502,45 @@ inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t 
     at = Place(outOfLine);
     out = m_storage->Claim(at, static_cast<size_t>(outOfLine));
   }
-  for (size_t i = 0; i < count; ++i) {
-    const auto [tag, type, typeSize, itemCount, value] = values[i];
-    const uint64_t bytes = ByteSize(typeSize, itemCount);
-    typeItem item{tag, type, itemCount, 0, 0};
-    if (IsInline(bytes)) {
-      StoreInline(item.dwItemValue, value, static_cast<size_t>(bytes));
-    } else {
-      if (out) {
-        // Most values placed out of line are doubles: their copy needs no call.
-        if (bytes == sizeof(uint64_t)) {
-          std::memcpy(out, value, sizeof(uint64_t));
-        } else {
-          std::memcpy(out, value, static_cast<size_t>(bytes));
-        }
-        out += bytes;
+  // The room is there: the items are filled in place, not appended one by one. A transfer that
+  // fails leaves the items done before it, as appending them would.
+  table.items.resize(had + count);
+  if (!table.children.empty()) table.children.resize(had + count);
+  typeItem* const items = table.items.data() + had;
+  size_t i = 0;
+  try {
+    for (; i < count; ++i) {
+      const auto [tag, type, typeSize, itemCount, value] = values[i];
+      const uint64_t bytes = ByteSize(typeSize, itemCount);
+      typeItem& item = items[i];
+      item = typeItem{tag, type, itemCount, 0, 0};
+      if (bytes == kInlineBytes) {
+        // Most values kept in their item fill it.
+        StoreInline(item.dwItemValue, value, kInlineBytes);
+      } else if (IsInline(bytes)) {
+        StoreInline(item.dwItemValue, value, static_cast<size_t>(bytes));
       } else {
-        Put(at, bytes, value);
+        if (out) {
+          // Most values placed out of line are doubles: their copy needs no call.
+          if (bytes == sizeof(uint64_t)) {
+            std::memcpy(out, value, sizeof(uint64_t));
+          } else {
+            std::memcpy(out, value, static_cast<size_t>(bytes));
+          }
+          out += bytes;
+        } else {
+          Put(at, bytes, value);
+        }
+        item.dwItemValue = at;
+        item.pNode = static_cast<uint32_t>(bytes);
+        at += static_cast<uint32_t>(bytes);
       }
-      item.dwItemValue = at;
-      item.pNode = static_cast<uint32_t>(bytes);
-      at += static_cast<uint32_t>(bytes);
     }
-    table.items.push_back(item);
-    if (!table.children.empty()) table.children.emplace_back();
+  } catch (...) {
+    table.items.resize(had + i);
+    if (!table.children.empty()) table.children.resize(had + i);
+    table.Sync();
+    throw;
   }
   table.Sync();
   return true;
