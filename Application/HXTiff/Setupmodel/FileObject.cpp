@@ -1037,10 +1037,22 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
   } else {
     created = &AppendGroup(*node.table, groupId, *pooled, room);
   }
-  // The pooled name is the caller's text up to its end.
+  // The pooled name is the caller's text up to its end: the new table's first item, which no
+  // index has to learn.
   const uint64_t characters = pooled->size();
   const uint64_t count = GroupNameCount(characters);
-  AppendValue(*created, kGroupNameTag, kTypeString, count, count, reinterpret_cast<const BYTE*>(name));
+  if (count > UINT32_MAX) RAISE(kInvalidArgument);
+  created->MakeRoom();
+  typeItem item{kGroupNameTag, kTypeString, static_cast<ULONG>(count), 0, 0};
+  if (IsInline(count)) {
+    StoreInline(item.dwItemValue, name, static_cast<size_t>(count));
+  } else {
+    item.dwItemValue = Place(count);
+    Put(item.dwItemValue, count, reinterpret_cast<const BYTE*>(name));
+    item.pNode = static_cast<uint32_t>(count);
+  }
+  created->items.push_back(item);
+  created->Sync();
   *child = reinterpret_cast<HXTIFF_NODE_PTR>(&created->node);
   if (m_log) {
     FileChange& change = Log(node.kind == Kind::File ? FileChange::Kind::Other : FileChange::Kind::Group, parent);
