@@ -103,7 +103,7 @@ inline ItemRecord DecodeItem(const uint8_t* bytes) {
 }
 
 // The first bytes of a 32-bit field as they lie on disk, for values kept inside an item.
-inline void StoreInline(uint32_t& field, const void* value, size_t size) {
+[[gnu::always_inline]] inline void StoreInline(uint32_t& field, const void* value, size_t size) {
   uint8_t bytes[kInlineBytes] = {};
   if (size) std::memcpy(bytes, value, size < kInlineBytes ? size : kInlineBytes);
   field = Get32(bytes);

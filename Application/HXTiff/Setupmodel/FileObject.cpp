@@ -1060,10 +1060,22 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
   } else {
     created = &AppendGroup(*node.table, groupId, *pooled, room);
   }
-  // The pooled name is the caller's text up to its end.
+  // The pooled name is the caller's text up to its end: the new table's first item, which no
+  // index has to learn.
   const uint64_t characters = pooled->size();
   const uint64_t count = GroupNameCount(characters);
-  AppendValue(*created, kGroupNameTag, kTypeString, count, count, reinterpret_cast<const BYTE*>(name));
+  if (count > UINT32_MAX) RAISE(kInvalidArgument);
+  created->MakeRoom();
+  typeItem item{kGroupNameTag, kTypeString, static_cast<ULONG>(count), 0, 0};
+  if (IsInline(count)) {
+    StoreInline(item.dwItemValue, name, static_cast<size_t>(count));
+  } else {
+    item.dwItemValue = Place(count);
+    Put(item.dwItemValue, count, reinterpret_cast<const BYTE*>(name));
+    item.pNode = static_cast<uint32_t>(count);
+  }
+  created->items.push_back(item);
+  created->Sync();
   *child = reinterpret_cast<HXTIFF_NODE_PTR>(&created->node);
   if (m_log) {
     FileChange& change = Log(node.kind == Kind::File ? FileChange::Kind::Other : FileChange::Kind::Group, parent);
@@ -1549,30 +1561,45 @@ inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t 
     at = Place(outOfLine);
     out = m_storage->Claim(at, static_cast<size_t>(outOfLine));
   }
-  for (size_t i = 0; i < count; ++i) {
-    const auto [tag, type, typeSize, itemCount, value] = values[i];
-    const uint64_t bytes = ByteSize(typeSize, itemCount);
-    typeItem item{tag, type, itemCount, 0, 0};
-    if (IsInline(bytes)) {
-      StoreInline(item.dwItemValue, value, static_cast<size_t>(bytes));
-    } else {
-      if (out) {
-        // Most values placed out of line are doubles: their copy needs no call.
-        if (bytes == sizeof(uint64_t)) {
-          std::memcpy(out, value, sizeof(uint64_t));
-        } else {
-          std::memcpy(out, value, static_cast<size_t>(bytes));
-        }
-        out += bytes;
+  // The room is there: the items are filled in place, not appended one by one. A transfer that
+  // fails leaves the items done before it, as appending them would.
+  table.items.resize(had + count);
+  if (!table.children.empty()) table.children.resize(had + count);
+  typeItem* const items = table.items.data() + had;
+  size_t i = 0;
+  try {
+    for (; i < count; ++i) {
+      const auto [tag, type, typeSize, itemCount, value] = values[i];
+      const uint64_t bytes = ByteSize(typeSize, itemCount);
+      typeItem& item = items[i];
+      item = typeItem{tag, type, itemCount, 0, 0};
+      if (bytes == kInlineBytes) {
+        // Most values kept in their item fill it.
+        StoreInline(item.dwItemValue, value, kInlineBytes);
+      } else if (IsInline(bytes)) {
+        StoreInline(item.dwItemValue, value, static_cast<size_t>(bytes));
       } else {
-        Put(at, bytes, value);
+        if (out) {
+          // Most values placed out of line are doubles: their copy needs no call.
+          if (bytes == sizeof(uint64_t)) {
+            std::memcpy(out, value, sizeof(uint64_t));
+          } else {
+            std::memcpy(out, value, static_cast<size_t>(bytes));
+          }
+          out += bytes;
+        } else {
+          Put(at, bytes, value);
+        }
+        item.dwItemValue = at;
+        item.pNode = static_cast<uint32_t>(bytes);
+        at += static_cast<uint32_t>(bytes);
       }
-      item.dwItemValue = at;
-      item.pNode = static_cast<uint32_t>(bytes);
-      at += static_cast<uint32_t>(bytes);
     }
-    table.items.push_back(item);
-    if (!table.children.empty()) table.children.emplace_back();
+  } catch (...) {
+    table.items.resize(had + i);
+    if (!table.children.empty()) table.children.resize(had + i);
+    table.Sync();
+    throw;
   }
   table.Sync();
   return true;

@@ -1867,11 +1867,14 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
       spare = &Spare::Room();
       std::swap(own, *spare);
     }
-    batch.clear();
+    // Filled by place, not appended: each property brings at most one value, a sized block its
+    // size beside it.
+    const size_t most = size_t{schema.propertyCount} + s.layout.blocks;
+    if (batch.size() < most) batch.resize(most);
     sizes.clear();
-    batch.reserve(schema.propertyCount);
     sizes.reserve(s.layout.blocks);
   }
+  size_t batched = 0;
   struct GiveBack {
     WriteRoom& room;
     WriteRoom* spare;
@@ -1882,9 +1885,9 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
     }
   } giveBack{room, spare};
   auto flush = [&] {
-    if (batch.empty()) return;
-    Check(file->ReplaceItemValues(node, batch.data(), batch.size()), destination, IID_IFile);
-    batch.clear();
+    if (batched == 0) return;
+    Check(file->ReplaceItemValues(node, batch.data(), batched), destination, IID_IFile);
+    batched = 0;
   };
   static const uint64_t kZero = 0;
   for (unsigned i = 0; i < schema.propertyCount; ++i) {
@@ -1918,12 +1921,12 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
           bytes = zeros.data();
         }
       }
-      batch.push_back({p.tag, p.itemType, size, 1, bytes});
+      batch[batched++] = {p.tag, p.itemType, size, 1, bytes};
       if (IsSized(p)) {
         const PropertySchema& sizeItem = s.Property(p.sizeItem);
         sizes.push_back(size);
-        batch.push_back({sizeItem.tag, sizeItem.itemType, sizeItem.elementSize, 1,
-                         reinterpret_cast<const BYTE*>(&sizes.back())});
+        batch[batched++] = {sizeItem.tag, sizeItem.itemType, sizeItem.elementSize, 1,
+                            reinterpret_cast<const BYTE*>(&sizes.back())};
       }
       continue;
     }
@@ -1932,12 +1935,12 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
       // The file keeps a text up to its first zero, and that zero.
       const size_t length = std::char_traits<char16_t>::length(held.c_str());
       if (length >= UINT32_MAX / sizeof(char16_t)) Check(E_INVALIDARG, targetUnknown, targetIid);
-      batch.push_back({p.tag, p.itemType, p.elementSize, static_cast<ULONG>(length + 1),
-                       reinterpret_cast<const BYTE*>(held.c_str())});
+      batch[batched++] = {p.tag, p.itemType, p.elementSize, static_cast<ULONG>(length + 1),
+                          reinterpret_cast<const BYTE*>(held.c_str())};
       continue;
     }
     const uint64_t* value = s.held ? &s.HeldValues()[i] : &kZero;
-    batch.push_back({p.tag, p.itemType, p.elementSize, 1, reinterpret_cast<const BYTE*>(value)});
+    batch[batched++] = {p.tag, p.itemType, p.elementSize, 1, reinterpret_cast<const BYTE*>(value)};
   }
   if (file) flush();
 }

@@ -925,10 +925,14 @@ TEST_F(File, MarkedItemsAreInvisibleToLookUps) {
 // A look-up finds the first item of a tag and a replacement changes the last one, alike in a
 // table of a few items, in one that grows past a few while it is written, and in a large one;
 // and again once the file is reopened.
+// The section's own table, and a group's below it: a group's table is let go as the file is
+// written, with all it holds.
 TEST_F(File, LookUpsAgreeInSmallAndLargeTables) {
-  for (ULONG fillers : {0u, 14u, 40u}) {
-    SCOPED_TRACE(fillers);
-    HXTIFF_NODE_PTR section = CreateWithSection();
+  for (const auto& [fillers, inGroup] : {std::pair{0u, false}, std::pair{14u, false}, std::pair{40u, false},
+                                         std::pair{0u, true}, std::pair{40u, true}}) {
+    SCOPED_TRACE(testing::Message() << fillers << (inGroup ? " in a group" : " in the section"));
+    HXTIFF_NODE_PTR top = CreateWithSection();
+    HXTIFF_NODE_PTR section = inGroup ? Group(top, Material_GROUP, u"Material_GROUP") : top;
     for (ULONG i = 0; i < fillers; ++i) ASSERT_EQ(Put(section, static_cast<USHORT>(0x5000 + i), hxt_TYPE_ULONG, i), S_OK);
     BYTE one = 1, two = 2, three = 3;
     ASSERT_EQ(file->WriteItemValue(section, 0x4001, hxt_TYPE_UCHAR, 1, 1, &one), S_OK);
@@ -952,7 +956,8 @@ TEST_F(File, LookUpsAgreeInSmallAndLargeTables) {
     };
     lookUps(section);
     ASSERT_EQ(file->Close(1), S_OK);
-    lookUps(SectionOf(Open()));
+    HXTIFF_NODE_PTR reopened = SectionOf(Open());
+    lookUps(inGroup ? ChildAt(reopened, 1) : reopened);
     file->Close(0);
   }
 }
