@@ -17,7 +17,14 @@ run)
   rm -rf "$results" && mkdir -p "$results" || exit 1
   TESSIVOR_TEST_RESULTS=$results "$exe" "$@"
   status=$?
-  [ "$status" -eq 0 ] || echo "(the shard's process ended with status $status; its cases report one by one)"
+  [ "$status" -eq 0 ] && exit 0
+  # Every case ended and none failed, yet the process did: what failed came after the cases (a
+  # leak found at exit, a crash in a destructor), which no case reports.
+  if [ -e "$results/.complete" ] && ! ls "$results" | grep -q '\.failed$'; then
+    echo "(the shard's process ended with status $status after all its cases passed)"
+    exit "$status"
+  fi
+  echo "(the shard's process ended with status $status; its cases report one by one)"
   exit 0
   ;;
 check)
