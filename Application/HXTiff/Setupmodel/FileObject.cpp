@@ -492,14 +492,28 @@ struct FileObject::RecentNames {
 };
 
 std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
-  struct Shared {
-    std::mutex lock;
-    std::shared_ptr<NamePool> pool;
+  // The lock and the pointer are never destroyed, so that a file written from a destructor at
+  // exit still gets its names; the pool is let go when the module is unloaded (or the process
+  // ends), and a file made after that gets a pool of its own.
+  static constinit platform::WordLock lock;
+  static constinit std::shared_ptr<NamePool>* shared = nullptr;
+  static constinit bool gone = false;
+  struct LetGo {
+    ~LetGo() {
+      std::lock_guard<platform::WordLock> hold(lock);
+      delete shared;
+      shared = nullptr;
+      gone = true;
+    }
   };
-  static auto* shared = new Shared;  // lives until exit: files may be written from destructors
-  std::lock_guard<std::mutex> hold(shared->lock);
-  if (!shared->pool || shared->pool->Full()) shared->pool = std::make_shared<NamePool>();
-  return shared->pool;
+  static LetGo letGo;
+  std::lock_guard<platform::WordLock> hold(lock);
+  if (gone) return std::make_shared<NamePool>();
+  if (!shared)
+    shared = new std::shared_ptr<NamePool>(std::make_shared<NamePool>());
+  else if ((*shared)->Full())
+    *shared = std::make_shared<NamePool>();
+  return *shared;
 }
 
 // Inlined into its one caller, which every group made goes through.
