@@ -35,9 +35,11 @@ constexpr size_t kPostBuffer = 64 * 1024;
 
 std::atomic<uint64_t> g_nextBoardId{1};
 
+// Posted writes come by the hundred thousand (an FPGA clocked in bit by bit): a plain copy.
 void Append(std::vector<uint8_t>& buffer, const void* data, size_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  buffer.insert(buffer.end(), bytes, bytes + size);
+  size_t at = buffer.size();
+  buffer.resize(at + size);
+  std::memcpy(buffer.data() + at, data, size);
 }
 
 template <typename T>

@@ -15,21 +15,29 @@ bool PortSpace::Map(uint32_t base, uint32_t count, RegisterHandlers handlers) {
 
 bool PortSpace::Unmap(uint32_t base) {
   std::lock_guard guard(m_bus);
+  m_last = nullptr;
   return m_ranges.erase(base) != 0;
 }
 
 void PortSpace::Clear() {
   std::lock_guard guard(m_bus);
+  m_last = nullptr;
   m_ranges.clear();
 }
 
-const PortSpace::Range* PortSpace::Find(uint32_t port, unsigned width, uint32_t& base) const {
+const PortSpace::Range* PortSpace::Find(uint32_t port, unsigned width, uint32_t& base) {
   if (port >= kPortCount) return nullptr;
+  if (m_last && port >= m_lastBase && uint64_t{port} + width <= m_last->end) {
+    base = m_lastBase;
+    return m_last;
+  }
   auto it = m_ranges.upper_bound(port);
   if (it == m_ranges.begin()) return nullptr;
   --it;
   if (uint64_t{port} + width > it->second.end) return nullptr;
   base = it->first;
+  m_last = &it->second;
+  m_lastBase = it->first;
   return &it->second;
 }
 

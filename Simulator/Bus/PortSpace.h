@@ -33,10 +33,14 @@ class PortSpace {
     uint32_t end;
     std::shared_ptr<const RegisterHandlers> handlers;
   };
-  const Range* Find(uint32_t port, unsigned width, uint32_t& base) const;
+  const Range* Find(uint32_t port, unsigned width, uint32_t& base);
 
   std::recursive_mutex& m_bus;
   std::map<uint32_t, Range> m_ranges;
+  // The range found last: a driver polls or clocks one device's ports many thousands of times in
+  // a row. Nodes of the map stay where they are until their range is unmapped.
+  const Range* m_last = nullptr;
+  uint32_t m_lastBase = 0;
 };
 
 }  // namespace sim

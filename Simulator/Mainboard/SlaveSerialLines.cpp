@@ -13,6 +13,9 @@ bool Level(const uint32_t out[2], const uint32_t output[2], unsigned pin) {
   return !((output[bank] >> bit) & 1) || ((out[bank] >> bit) & 1);
 }
 
+// A pin's level in a pair of level words (pins that are not outputs already set).
+bool High(const uint32_t levels[2], unsigned pin) { return pin >= 64 || ((levels[pin / 32] >> (pin % 32)) & 1); }
+
 }  // namespace
 
 SlaveSerialLines::SlaveSerialLines(std::vector<Fpga> fpgas, bool configured,
@@ -26,6 +29,9 @@ SlaveSerialLines::SlaveSerialLines(std::vector<Fpga> fpgas, bool configured,
       for (uint8_t byte : BuildConfigurationFrame(fpga.deviceId, 0, 0, 1)) target.receiver.Feed(byte);
     }
     m_targets.push_back(std::move(target));
+    for (unsigned pin : {fpga.cclk, fpga.prog}) {
+      if (pin < 64) m_watched[pin / 32] |= 1u << (pin % 32);
+    }
   }
 }
 
@@ -105,14 +111,20 @@ void SlaveSerialLines::Write(uint32_t offset, uint32_t value) {
     default:
       return;
   }
-  Update(levels);
+  // Each FPGA is in reset exactly while its PROG is low, so unless a clock or a PROG line moved
+  // there is nothing for any of them to see.
+  uint32_t moved = 0;
+  for (unsigned bank = 0; bank < 2; ++bank) {
+    moved |= ((m_out[bank] | ~m_output[bank]) ^ levels[bank]) & m_watched[bank];
+  }
+  if (moved) Update(levels);
 }
 
 void SlaveSerialLines::Update(const uint32_t previous[2]) {
-  auto was = [previous](unsigned pin) { return ((previous[pin / 32] >> (pin % 32)) & 1) != 0; };
-  bool din = Level(m_out, m_output, kDin);
+  const uint32_t now[2] = {m_out[0] | ~m_output[0], m_out[1] | ~m_output[1]};
+  bool din = High(now, kDin);
   for (Target& t : m_targets) {
-    bool prog = Level(m_out, m_output, t.fpga.prog);
+    bool prog = High(now, t.fpga.prog);
     if (!prog && !t.inReset) {
       t.inReset = true;
       t.receiver.Reset();
@@ -124,10 +136,9 @@ void SlaveSerialLines::Update(const uint32_t previous[2]) {
     } else if (prog && t.inReset) {
       t.inReset = false;
     }
-    bool clock = Level(m_out, m_output, t.fpga.cclk);
-    if (t.inReset || !clock || was(t.fpga.cclk)) continue;
-    ++t.edges;
-    if (t.bits.size() < kBitLog) t.bits.push_back(din);
+    if (t.inReset || !High(now, t.fpga.cclk) || High(previous, t.fpga.cclk)) continue;
+    // The log holds the first kBitLog edges since the reset that cleared it.
+    if (++t.edges <= kBitLog) t.bits.push_back(din);
     if (!t.fpga.slot) continue;
     t.shift = static_cast<uint8_t>((t.shift << 1) | (din ? 1 : 0));
     if (++t.bitCount < 8) continue;

@@ -70,6 +70,9 @@ class SlaveSerialLines {
   const Target* Find(unsigned id) const;
   void Update(const uint32_t previous[2]);
 
+  // The CCLK and PROG pins of every FPGA: a write that moves none of them changes no FPGA.
+  uint32_t m_watched[2] = {};
+
   std::vector<Target> m_targets;
   std::function<void(unsigned, bool)> m_setPresent;
   uint32_t m_out[2] = {};

@@ -160,3 +160,34 @@ TEST(PortSpaceTest, PortsDecodeToTheirRanges) {
   EXPECT_TRUE(ports.Unmap(0x300));
   EXPECT_EQ(ports.Read(0x300, 2), 0xFFFFu);
 }
+
+// Accesses that alternate between ranges, and ranges that are unmapped, cleared and mapped again
+// in between, each reach the range that holds the port at that moment.
+TEST(PortSpaceTest, EachAccessReachesTheRangeMappedNow) {
+  std::recursive_mutex bus;
+  sim::PortSpace ports(bus);
+  StatusBlock first, second, third;
+  first.scratch = 0x11;
+  second.scratch = 0x22;
+  third.scratch = 0x33;
+  ASSERT_TRUE(ports.Map(0x300, 8, first.Handlers()));
+  ASSERT_TRUE(ports.Map(0x308, 8, second.Handlers()));
+  EXPECT_EQ(ports.Read(0x304, 1), 0x11u);
+  EXPECT_EQ(ports.Read(0x30C, 1), 0x22u);
+  EXPECT_EQ(ports.Read(0x304, 1), 0x11u);
+  EXPECT_EQ(ports.Read(0x306, 4), 0xFFFFFFFFu) << "crosses into the next range";
+
+  EXPECT_TRUE(ports.Unmap(0x300));
+  EXPECT_EQ(ports.Read(0x304, 1), 0xFFu);
+  ASSERT_TRUE(ports.Map(0x300, 8, third.Handlers()));
+  EXPECT_EQ(ports.Read(0x304, 1), 0x33u);
+  ports.Write(0x304, 1, 0x44);
+  EXPECT_EQ(third.scratch, 0x44u);
+  EXPECT_EQ(first.scratch, 0x11u);
+
+  ports.Clear();
+  EXPECT_EQ(ports.Read(0x304, 1), 0xFFu);
+  EXPECT_EQ(ports.Read(0x30C, 1), 0xFFu);
+  ports.Write(0x30C, 1, 0x55);
+  EXPECT_EQ(second.scratch, 0x22u);
+}

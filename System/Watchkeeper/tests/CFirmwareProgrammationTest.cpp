@@ -9,6 +9,7 @@
 
 #include "Application/Foundation/Basekit/CDriverManager.h"
 #include "Platform/Devices/DeviceManager.h"
+#include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Registry/Registry.h"
@@ -17,6 +18,7 @@
 #include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardservices/CFirmwareInfo.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
+#include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Watchkeeper/CFirmwareProgrammation.h"
 
 namespace {
@@ -58,6 +60,10 @@ class FirmwareChain {
   ~FirmwareChain() {
     if (m_ioControl) CloseHandle(m_ioControl);
     if (m_activation) DeactivateDevice(m_activation);
+    // A chain that reached the DSP leaves the link open for the programs after it, and the link
+    // holds windows on this board: the next board of the process must open a link of its own,
+    // or its DSP is never reached.
+    if (!m_programming.GetDSPExpectedVersion().IsEmpty()) DspmailboxDeInit();
   }
 
   // Into the folders of both calls.
@@ -101,6 +107,10 @@ class FirmwareChain {
 
 // Board 1 of the module becomes a UT board beside the phased-array board 0.
 void PlaceAUtBoardBesideThePhasedArrayBoard() {
+  // The memory takes each byte in a write cycle that the writer sleeps out on the kernel clock:
+  // a manual clock, moved on while it sleeps, rewrites the record without waiting seconds.
+  platform::ManualClock clock;
+  testing_board::ClockPump pump(clock);
   SModuleInformations module{};
   ASSERT_EQ(moduleID_ReadModuleInfo(&module), eModuleID_Success);
   module.boardCount = 2;

@@ -13,6 +13,7 @@
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/Bus/LocalBoard.h"
+#include "System/Boardio/Boardio.h"
 #include "System/Watchkeeper/DiagnosticRecords.h"
 #include "System/Watchkeeper/WatchkeeperService.h"
 
@@ -25,6 +26,9 @@ struct Bench {
     board = std::make_shared<sim::LocalBoard>(path);
     if (!board->PowerOn()) __builtin_trap();
     platform::SetCurrentBoard(board);
+    // The board library stays open for the whole run: each input's service then takes its
+    // reference instead of reading the platform's identification memory over the bus again.
+    if (DrvGeneralIoInit(nullptr) != 1) __builtin_trap();
   }
   platform::TemporaryRoot root;
   platform::ManualClock clock;
