@@ -81,7 +81,10 @@ thread_local int t_initCount = 0;
 
 // Whether a creation of `clsid` in `kinds` would be served by this entry of the class table.
 bool Serves(const RegisteredClass& e, REFCLSID clsid, DWORD kinds) {
-  return !e.suspended && !e.used && (e.context & kinds) && IsEqualCLSID(e.clsid, clsid);
+  // Every creation walks the table: the first field tells nearly every other class apart
+  // before the whole identifier is compared.
+  return !e.suspended && !e.used && (e.context & kinds) && e.clsid.Data1 == clsid.Data1 &&
+         IsEqualCLSID(e.clsid, clsid);
 }
 
 // The registered class object serving clsid in one of the requested kinds, AddRef'd; null if none.
