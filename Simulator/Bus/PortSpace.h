@@ -37,6 +37,10 @@ class PortSpace {
 
   std::recursive_mutex& m_bus;
   std::map<uint32_t, Range> m_ranges;
+  // The range the last access found (under the bus lock): a driver talks to one device port
+  // after port, bit by bit on the serial lines, and seldom to another range between.
+  mutable const Range* m_last = nullptr;
+  mutable uint32_t m_lastBase = 0;
 };
 
 }  // namespace sim
