@@ -83,7 +83,7 @@ thread_local int t_initCount = 0;
 bool Serves(const RegisteredClass& e, REFCLSID clsid, DWORD kinds) {
   // Every creation walks the table: the first field tells nearly every other class apart
   // before the whole identifier is compared.
-  return !e.suspended && !e.used && (e.context & kinds) && e.clsid.Data1 == clsid.Data1 &&
+  return e.clsid.Data1 == clsid.Data1 && !e.suspended && !e.used && (e.context & kinds) &&
          IsEqualCLSID(e.clsid, clsid);
 }
 
@@ -92,8 +92,12 @@ IUnknown* FindRegistered(REFCLSID clsid, DWORD kinds) {
   ClassTable& table = Table();
   if (table.count.load(std::memory_order_acquire) == 0) return nullptr;
   std::lock_guard<std::mutex> hold(table.lock);
-  for (auto& e : table.entries) {
-    if (!Serves(e, clsid, kinds)) continue;
+  // Walked by index and told apart inline: an unoptimised build makes every iterator step and
+  // every test of an entry a call.
+  RegisteredClass* entries = table.entries.data();
+  for (size_t i = 0, n = table.entries.size(); i < n; ++i) {
+    RegisteredClass& e = entries[i];
+    if (e.clsid.Data1 != clsid.Data1 || !Serves(e, clsid, kinds)) continue;
     if (!(e.flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE))) {
       e.used = true;
       ServingChanged();
