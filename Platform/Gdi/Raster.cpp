@@ -29,8 +29,8 @@ int Modulo(long long value, int divisor) {
   return static_cast<int>(m < 0 ? m + divisor : m);
 }
 
-// n pixels of 2 or 4 bytes set to one value, eight bytes of the repeated value at a time: the
-// row is only written, never read (a screen's memory may be slow to read).
+// n pixels of 2 or 4 bytes set to one value, from a block of the repeated value: the row is
+// only written, never read (a screen's memory may be slow to read).
 template <typename T>
 void FillRun(BYTE* p, size_t n, DWORD value) {
   const uint64_t word = Repeat64(value, sizeof(T));
