@@ -81,7 +81,10 @@ thread_local int t_initCount = 0;
 
 // Whether a creation of `clsid` in `kinds` would be served by this entry of the class table.
 bool Serves(const RegisteredClass& e, REFCLSID clsid, DWORD kinds) {
-  return !e.suspended && !e.used && (e.context & kinds) && IsEqualCLSID(e.clsid, clsid);
+  // Every creation walks the table: the first field tells nearly every other class apart
+  // before the whole identifier is compared.
+  return e.clsid.Data1 == clsid.Data1 && !e.suspended && !e.used && (e.context & kinds) &&
+         IsEqualCLSID(e.clsid, clsid);
 }
 
 // The registered class object serving clsid in one of the requested kinds, AddRef'd; null if none.
@@ -89,8 +92,12 @@ IUnknown* FindRegistered(REFCLSID clsid, DWORD kinds) {
   ClassTable& table = Table();
   if (table.count.load(std::memory_order_acquire) == 0) return nullptr;
   std::lock_guard<std::mutex> hold(table.lock);
-  for (auto& e : table.entries) {
-    if (!Serves(e, clsid, kinds)) continue;
+  // Walked by index and told apart inline: an unoptimised build makes every iterator step and
+  // every test of an entry a call.
+  RegisteredClass* entries = table.entries.data();
+  for (size_t i = 0, n = table.entries.size(); i < n; ++i) {
+    RegisteredClass& e = entries[i];
+    if (e.clsid.Data1 != clsid.Data1 || !Serves(e, clsid, kinds)) continue;
     if (!(e.flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE))) {
       e.used = true;
       ServingChanged();

@@ -29,8 +29,8 @@ int Modulo(long long value, int divisor) {
   return static_cast<int>(m < 0 ? m + divisor : m);
 }
 
-// n pixels of 2 or 4 bytes set to one value, eight bytes of the repeated value at a time: the
-// row is only written, never read (a screen's memory may be slow to read).
+// n pixels of 2 or 4 bytes set to one value, from a block of the repeated value: the row is
+// only written, never read (a screen's memory may be slow to read).
 template <typename T>
 void FillRun(BYTE* p, size_t n, DWORD value) {
   const uint64_t word = Repeat64(value, sizeof(T));
@@ -39,10 +39,16 @@ void FillRun(BYTE* p, size_t n, DWORD value) {
     std::memset(p, static_cast<int>(value & 0xFF), bytes);  // black, white: one byte repeated
     return;
   }
+  // The words go from a block of them, a block at a time: a copy per eight bytes costs a call
+  // each where the copies are not inlined (sanitized builds).
+  constexpr size_t kBlock = 256;
+  uint64_t block[kBlock / 8];
+  const size_t words = (std::min(bytes, kBlock) + 7) / 8;
+  for (size_t k = 0; k < words; ++k) block[k] = word;
   size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) std::memcpy(p + i, &word, 8);
-  const auto v = static_cast<T>(value);
-  for (; i < bytes; i += sizeof(T)) std::memcpy(p + i, &v, sizeof(T));
+  for (; i + kBlock <= bytes; i += kBlock) std::memcpy(p + i, block, kBlock);
+  // A block starts on a whole pixel and the rest is whole pixels.
+  std::memcpy(p + i, block, bytes - i);
 }
 
 // The same for 24 bits: three words hold eight pixels.

@@ -130,15 +130,20 @@ class Remez {
     }
   }
 
+  // Called for every grid point of every iteration: the reference set is read through plain
+  // pointers, which a build without optimisation does not turn into a call per element.
   double Approximation(double f) const {
     double x = std::cos(2 * kPi * f);
     double numerator = 0, denominator = 0;
-    for (size_t j = 0; j < m_x.size(); ++j) {
-      double difference = x - m_x[j];
-      if (std::fabs(difference) < 1e-14) return m_y[j];
-      double c = m_ad[j] / difference;
+    const double* xs = m_x.data();
+    const double* ad = m_ad.data();
+    const double* ys = m_y.data();
+    for (size_t j = 0, n = m_x.size(); j < n; ++j) {
+      double difference = x - xs[j];
+      if (std::fabs(difference) < 1e-14) return ys[j];
+      double c = ad[j] / difference;
       denominator += c;
-      numerator += c * m_y[j];
+      numerator += c * ys[j];
     }
     return denominator == 0 ? 0 : numerator / denominator;
   }

@@ -379,16 +379,28 @@ class GdiContainer : public litehtml::document_container {
   std::map<std::string, Image> m_images;
 };
 
+namespace {
+
+// The master stylesheet, parsed once: a document only reads it when it applies it.
+litehtml::context& MasterContext() {
+  static litehtml::context context = [] {
+    litehtml::context parsed;
+    parsed.load_master_stylesheet(kMasterCss);
+    return parsed;
+  }();
+  return context;
+}
+
+}  // namespace
+
 struct PageDocument::Impl {
   explicit Impl(const CString& folder) : container(folder) {}
   GdiContainer container;
-  litehtml::context context;
   litehtml::document::ptr document;
 };
 
 PageDocument::PageDocument(const std::string& html, const CString& folder) : m_impl(std::make_unique<Impl>(folder)) {
-  m_impl->context.load_master_stylesheet(kMasterCss);
-  m_impl->document = litehtml::document::createFromString(html.c_str(), &m_impl->container, &m_impl->context);
+  m_impl->document = litehtml::document::createFromString(html.c_str(), &m_impl->container, &MasterContext());
 }
 
 PageDocument::~PageDocument() {

@@ -454,7 +454,7 @@ TEST_F(LiveLineScan, TheStripChartFollowsTheProbeLiveAndIsRedrawnInAnalysis) {
     // Live: the probe moved cell by cell along the line, the chart refreshed every ten cells.
     constexpr DWORD kMoves = kLineCells - 1;
     {
-      testing_board::ClockPump pump(screen.driver->Clock());
+      testing_board::ClockPump pump(screen.driver->Clock(), 50);
       ASSERT_EQ(engine.Resume(), 1);
       for (DWORD move = 1; move <= kMoves; ++move) {
         ASSERT_TRUE(MoveOneCell(engine)) << "move " << move << ", cycles " << engine.GetAcquisitionQuantity();

@@ -192,12 +192,18 @@ class LiveScanOnHost : public ::testing::Test {
 };
 
 TEST_F(LiveScanOnHost, TheScreenShowsAnAScanTraceAndAnSScanSector) {
-  HANDLE process = StartLiveScanDemo(25);
+  // The program's own end comes later than the wait for it could last: it ends here on the power
+  // button, once the checks are done.
+  HANDLE process = StartLiveScanDemo(300);
   ASSERT_TRUE(process);
-  // Whatever the checks find, the program is waited for: it ends by itself.
+  // Whatever the checks find, the power button is pressed and the program waited for.
   struct EndOfProgram {
     HANDLE process;
-    ~EndOfProgram() { EXPECT_EQ(EndOf(process), 0u); }
+    ~EndOfProgram() {
+      sim::Control control;
+      EXPECT_TRUE(control.Connected() && control.Set("keyboard.key", "power")) << control.Error();
+      EXPECT_EQ(EndOf(process), 0u) << "the program did not end on the power button";
+    }
   } end{process};
 
   auto display = platform::Display::Open(platform::DisplayMode::Headless);

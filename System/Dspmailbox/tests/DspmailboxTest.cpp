@@ -75,22 +75,26 @@ TEST(Dspmailbox, InitDspAttemptsOnTheKernelClock) {
   };
   for (const Case& c : cases) {
     platform::ManualClock clock;
-    testing_board::ClockPump pump(clock, 1);
     DspLink link;
     ASSERT_TRUE(link.Open());
     link.Dsp().SetSilentBoots(c.silentBoots);
     std::u16string path = link.Image("dsp.rec", c.recognised ? UtImage() : "garbage");
-    uint64_t start = clock.Now();
-    EXPECT_EQ(InitDSP(path.c_str()), c.attempt) << c.name;
-    EXPECT_EQ(link.Dsp().Boots(), c.recognised ? c.loads : 0u) << c.name;
-    if (c.attempt == 0) {
-      // Nine attempts of a 4 ms pause and 20 polls of 1 ms each.
-      EXPECT_GE(clock.Now() - start, 9u * 24u) << c.name;
+    {
+      testing_board::ClockPump pump(clock, 1);
+      uint64_t start = clock.Now();
+      EXPECT_EQ(InitDSP(path.c_str()), c.attempt) << c.name;
+      EXPECT_EQ(link.Dsp().Boots(), c.recognised ? c.loads : 0u) << c.name;
+      if (c.attempt == 0) {
+        // Nine attempts of a 4 ms pause and 20 polls of 1 ms each.
+        EXPECT_GE(clock.Now() - start, 9u * 24u) << c.name;
+      }
     }
     if (c.attempt == 0 && c.recognised) {
-      // Outside InitDSP the count bound is gone again: the send waits out the kernel clock's.
+      // Outside InitDSP the count bound is gone again: the send waits out the kernel clock's,
+      // whatever steps the clock takes (in steps of 1 ms its two seconds took thousands).
+      testing_board::ClockPump pump(clock, 20);
       TDspCommand message = Message({8, 0x301});
-      start = clock.Now();
+      uint64_t start = clock.Now();
       EXPECT_EQ(DSPCommandSend(&message), 0);
       EXPECT_GE(clock.Now() - start, kDspMailboxTimeoutMs);
     }

@@ -21,24 +21,34 @@ void Write(LPCWSTR path, const uint8_t* data, size_t size) {
   CloseHandle(h);
 }
 
+// The picture every page is drawn into: made once, as a view keeps its own, so that an input's
+// time goes to the page and not to a new bitmap's pages.
+HDC Canvas() {
+  static const HDC dc = [] {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 320;
+    info.bmiHeader.biHeight = -240;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC canvas = CreateCompatibleDC(nullptr);
+    if (!bitmap || !canvas) __builtin_trap();
+    SelectObject(canvas, bitmap);
+    return canvas;
+  }();
+  return dc;
+}
+
 void Render(const std::string& html) {
   pageviewer::PageDocument page(html, u"\\Temp\\");
   page.Layout(320);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 320;
-  info.bmiHeader.biHeight = -240;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  HDC dc = Canvas();
+  const int saved = SaveDC(dc);
   page.Draw(dc, 0, 0, RECT{0, 0, 320, 240});
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
+  RestoreDC(dc, saved);
 }
 
 }  // namespace
