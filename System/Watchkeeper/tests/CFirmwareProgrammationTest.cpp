@@ -162,6 +162,10 @@ TEST(CFirmwareProgrammation, AUtBoardBesideARevisionBPhasedArrayBoardTakesItsIma
   EXPECT_EQ(errors, (std::vector<Error>{CFirmwareProgrammation::eDriverVersion, CFirmwareProgrammation::eDspVersion,
                                         CFirmwareProgrammation::eDspLinkStamp}));
   EXPECT_EQ(chain.m_programming.GetDSPExpectedVersion(), VersionText(0x61020002));
+  // What the chain read is what this board's DSP runs: a link left on a board gone reads nothing.
+  auto running = chain.m_board.Model().Dsp().Running();
+  ASSERT_TRUE(running.has_value());
+  EXPECT_EQ(chain.m_programming.GetDSPVersion(), VersionText(running->version));
   EXPECT_TRUE(chain.m_board.Board().FindModel<sim::PhasedArrayModule>()->AcquisitionConfigured());
   HANDLE device = nullptr;
   CDriverManager drivers;
@@ -182,6 +186,10 @@ TEST(CFirmwareProgrammation, OnThePlatformOfType3TheUtCallTakesTheSecondFpgaAndT
                                         CFirmwareProgrammation::eDspLinkStamp}));
   EXPECT_TRUE(OnBus(0x0303));
   EXPECT_EQ(chain.m_programming.GetDSPExpectedVersion(), VersionText(0x61000004));
+  // What the chain read is what this board's DSP runs: a link left on a board gone reads nothing.
+  auto running = chain.m_board.Model().Dsp().Running();
+  ASSERT_TRUE(running.has_value());
+  EXPECT_EQ(chain.m_programming.GetDSPVersion(), VersionText(running->version));
 }
 
 TEST(CFirmwareProgrammation, StopsAtTheFirstStoppingError) {
