@@ -49,7 +49,16 @@ HRESULT ReportErrorFromTable(HINSTANCE module, LPCOLESTR source, HRESULT hr, REF
 
 enum class Aggregation { NotAllowed, Allowed, Only };
 
-// The common base of every object: reference count, outer unknown, construction hooks.
+template <class T>
+class ComContainedObject;
+// The unknown that controls `object`: the outer object's when it lives inside an aggregate, else
+// its own.
+template <class T>
+IUnknown* ControllingUnknownOf(T* object);
+
+// The common base of every object: reference count and construction hooks. Nothing more, so that
+// it takes four bytes of an object; only an object inside an aggregate has an outer unknown, and
+// ComContainedObject keeps it.
 class ComObjectRoot {
  public:
   static constexpr Aggregation kAggregation = Aggregation::NotAllowed;
@@ -62,6 +71,9 @@ class ComObjectRoot {
   ULONG InternalAddRef() { return m_refs.fetch_add(1, std::memory_order_relaxed) + 1; }
   ULONG InternalRelease() { return m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1; }
 
+  // Whether the object lives inside an aggregate (ComContainedObject).
+  bool IsContained() const { return m_refs.load(std::memory_order_relaxed) == kContained; }
+
  protected:
   ComObjectRoot() = default;
   ~ComObjectRoot() = default;
@@ -71,16 +83,20 @@ class ComObjectRoot {
   // During destruction the count is parked high, so that an AddRef/Release pair made by
   // FinalRelease cannot destroy the object a second time.
   static constexpr ULONG kDestroying = 0x40000000;
+  // The count of an object inside an aggregate, which counts on its outer object instead and
+  // never changes its own: it tells such an object from one on its own.
+  static constexpr ULONG kContained = 0x80000000;
 
   std::atomic<ULONG> m_refs{0};
-  IUnknown* m_outer = nullptr;  // the controlling unknown when aggregated
 };
 
 #define BEGIN_COM_MAP(Class)                                                                           \
  public:                                                                                               \
   using ComMapClass = Class;                                                                           \
   IUnknown* GetUnknown() { return GetInterfaceMap()[0].cast(static_cast<ComMapClass*>(this)); }        \
-  IUnknown* GetControllingUnknown() { return m_outer ? m_outer : GetUnknown(); }                       \
+  IUnknown* GetControllingUnknown() {                                                                  \
+    return ::platform::ControllingUnknownOf(static_cast<ComMapClass*>(this));                          \
+  }                                                                                                    \
   HRESULT InternalQueryInterface(REFIID iid, void** result) {                                          \
     return ::platform::InternalQueryInterface(static_cast<ComMapClass*>(this), GetInterfaceMap(), iid, \
                                               result);                                                 \
@@ -155,13 +171,26 @@ class ComObject final : public T {
 template <class T>
 class ComContainedObject final : public T {
  public:
-  explicit ComContainedObject(IUnknown* outer) { this->m_outer = outer; }
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    return this->m_outer->QueryInterface(iid, result);
+  explicit ComContainedObject(IUnknown* outer) : m_outer(outer) {
+    this->m_refs.store(ComObjectRoot::kContained, std::memory_order_relaxed);
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return this->m_outer->AddRef(); }
-  STDMETHODIMP_(ULONG) Release() override { return this->m_outer->Release(); }
+  IUnknown* Outer() const { return m_outer; }
+  STDMETHODIMP QueryInterface(REFIID iid, void** result) override { return m_outer->QueryInterface(iid, result); }
+  STDMETHODIMP_(ULONG) AddRef() override { return m_outer->AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return m_outer->Release(); }
+
+ private:
+  IUnknown* const m_outer;  // the controlling unknown
 };
+
+template <class T>
+IUnknown* ControllingUnknownOf(T* object) {
+  // A class that is never aggregated never asks its count.
+  if constexpr (T::kAggregation != Aggregation::NotAllowed) {
+    if (object->IsContained()) return static_cast<ComContainedObject<T>*>(object)->Outer();
+  }
+  return object->GetUnknown();
+}
 
 // The inner (non-delegating) unknown of an aggregated object; only the outer object holds it.
 template <class T>

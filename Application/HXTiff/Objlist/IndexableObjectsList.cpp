@@ -39,7 +39,7 @@ std::u16string MessageText(HRESULT hr) {
 OBJECT_ENTRY_AUTO(CLSID_IndexableObjectsList, IndexableObjectsList);
 
 // A setup document holds one per list of its groups.
-static_assert(sizeof(IndexableObjectsList) <= 88);
+static_assert(sizeof(IndexableObjectsList) <= 72);
 
 IndexableObjectsList::IndexableObjectsList() = default;
 
@@ -50,7 +50,7 @@ LPCOLESTR IndexableObjectsList::ProgId() const {
 }
 
 HRESULT IndexableObjectsList::FinalConstruct() {
-  m_self = this;
+  m_complete = true;
   // Any server context will do for the inner list.
   if (SUCCEEDED(CoCreateInstance(CLSID_ObjectsList, nullptr, CLSCTX_ALL, IID_IObjectsContainer,
                                  reinterpret_cast<void**>(&m_inner))))
@@ -68,7 +68,7 @@ void IndexableObjectsList::FinalRelease() {
   // The inner list releases every element with itself.
   if (m_inner) m_inner->Release();
   m_inner = nullptr;
-  m_self = nullptr;
+  m_complete = false;
   m_index.reset();
 }
 
@@ -150,32 +150,32 @@ STDMETHODIMP IndexableObjectsList::GetCount(ULONG* count) {
 
 STDMETHODIMP IndexableObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
   return Guard(__LINE__, [&] {
-    if (!handle || !m_self) _com_issue_error(E_POINTER);
+    if (!handle || !m_complete) _com_issue_error(E_POINTER);
     *handle = 0;
-    platform::CheckResult(m_self->GetAt(0, object), m_self, IID_IObjectsContainer);
+    platform::CheckResult(Complete()->GetAt(0, object), Complete(), IID_IObjectsContainer);
   });
 }
 
 STDMETHODIMP IndexableObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
   return Guard(__LINE__, [&] {
-    if (!handle || !m_self) _com_issue_error(E_POINTER);
-    *handle = m_self->GetCountValue() - 1;  // an empty list asks for position -1, which GetAt refuses
-    platform::CheckResult(m_self->GetAt(*handle, object), m_self, IID_IObjectsContainer);
+    if (!handle || !m_complete) _com_issue_error(E_POINTER);
+    *handle = Complete()->GetCountValue() - 1;  // an empty list asks for position -1, which GetAt refuses
+    platform::CheckResult(Complete()->GetAt(*handle, object), Complete(), IID_IObjectsContainer);
   });
 }
 
 STDMETHODIMP IndexableObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
   return Guard(__LINE__, [&] {
-    if (!handle || !m_self) _com_issue_error(E_POINTER);
-    platform::CheckResult(m_self->GetAt(*handle, object), m_self, IID_IObjectsContainer);
+    if (!handle || !m_complete) _com_issue_error(E_POINTER);
+    platform::CheckResult(Complete()->GetAt(*handle, object), Complete(), IID_IObjectsContainer);
     ++*handle;  // after the last element the handle is the count
   });
 }
 
 STDMETHODIMP IndexableObjectsList::GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) {
   return Guard(__LINE__, [&] {
-    if (!handle || !m_self) _com_issue_error(E_POINTER);
-    platform::CheckResult(m_self->GetAt(*handle, object), m_self, IID_IObjectsContainer);
+    if (!handle || !m_complete) _com_issue_error(E_POINTER);
+    platform::CheckResult(Complete()->GetAt(*handle, object), Complete(), IID_IObjectsContainer);
     --*handle;  // before position 0 the handle is -1
   });
 }

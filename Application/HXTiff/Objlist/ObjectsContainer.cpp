@@ -65,8 +65,8 @@ HRESULT ObjectsContainer::Guard(int line, Operation&& operation, REFIID iid) {
 }
 
 IObjectsContainer& ObjectsContainer::Self() const {
-  if (!m_self) _com_issue_error(E_POINTER);
-  return *m_self;
+  if (!m_complete) _com_issue_error(E_POINTER);
+  return *Complete();
 }
 
 STDMETHODIMP ObjectsContainer::InterfaceSupportsErrorInfo(REFIID iid) {
@@ -112,7 +112,7 @@ STDMETHODIMP ObjectsContainer::Remove(IEqualityObject* equality, IUnknown** obje
     if (!predicate) return;
     Match match = Search(Self(), *predicate, false, kNoElement);
     if (!match.element) return;
-    platform::CheckResult(Self().RemoveAt(match.handle), m_self, IID_IObjectsContainer);
+    platform::CheckResult(Self().RemoveAt(match.handle), Complete(), IID_IObjectsContainer);
     *object = match.element.Detach();
   });
 }

@@ -39,9 +39,11 @@ class ObjectsContainer : public platform::DispatchImpl<IObjectsContainer>,
   // of the many containers of a setup document.
   virtual LPCOLESTR ProgId() const = 0;
 
-  // The container's own interface, taken once the object is complete. It holds no reference:
-  // the object would otherwise keep itself alive.
-  IObjectsContainer* m_self = nullptr;
+  // The container's own interface once the object is complete (FinalConstruct) and until its
+  // FinalRelease, else null. A flag rather than a pointer: the interface is the object's own, and
+  // the root of the class takes the room the flag leaves.
+  IObjectsContainer* Complete() const { return m_complete ? const_cast<ObjectsContainer*>(this) : nullptr; }
+  bool m_complete = false;
 
  private:
   enum class Direction { Forward, Backward };

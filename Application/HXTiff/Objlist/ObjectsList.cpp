@@ -7,7 +7,7 @@
 OBJECT_ENTRY_AUTO(CLSID_ObjectsList, ObjectsList);
 
 // A setup document holds one per list of its groups.
-static_assert(sizeof(ObjectsList) <= 120);
+static_assert(sizeof(ObjectsList) <= 104);
 
 ObjectsList::ObjectsList() = default;
 
@@ -20,7 +20,7 @@ LPCOLESTR ObjectsList::ProgId() const {
 ObjectsList::~ObjectsList() = default;
 
 HRESULT ObjectsList::FinalConstruct() {
-  m_self = this;
+  m_complete = true;
   return S_OK;
 }
 
@@ -33,7 +33,7 @@ void ObjectsList::FinalRelease() {
     m_index.reset();
     m_indexSlots = 0;
   }
-  m_self = nullptr;
+  m_complete = false;
   for (IUnknown* element : elements) element->Release();
 }
 

@@ -752,9 +752,9 @@ CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(nullptr) {
 namespace {
 
 // About what a group holds on the heap with its state, values and lists, as measured on whole
-// documents (about 200 bytes a group in the copy of a large tree, 280 in a small one's): it need
+// documents (about 180 bytes a group in the copy of a large tree, 265 in a small one's): it need
 // not be exact, only tell a tree of some thousands of groups from a small one.
-constexpr uint64_t kHeapPerGroup = 200;
+constexpr uint64_t kHeapPerGroup = 180;
 
 }  // namespace
 

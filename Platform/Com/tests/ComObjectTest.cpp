@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -32,6 +33,30 @@ class Throwing : public platform::ComObjectRoot, public IExtra {
   END_COM_MAP()
   HRESULT FinalConstruct() { throw std::runtime_error("no"); }
   STDMETHODIMP Nothing() override { return S_OK; }
+};
+
+// An aggregatable object that tells, when called, which unknown controls it.
+class Controlled : public platform::ComObjectRoot, public IExtra {
+ public:
+  DECLARE_AGGREGATABLE(Controlled)
+  BEGIN_COM_MAP(Controlled)
+    COM_INTERFACE_ENTRY(IExtra)
+  END_COM_MAP()
+  static inline IUnknown* s_controlling = nullptr;
+  STDMETHODIMP Nothing() override {
+    s_controlling = GetControllingUnknown();
+    return S_OK;
+  }
+};
+
+// An object with a word of its own beside its one interface.
+class Worded : public platform::ComObjectRoot, public IExtra {
+ public:
+  BEGIN_COM_MAP(Worded)
+    COM_INTERFACE_ENTRY(IExtra)
+  END_COM_MAP()
+  STDMETHODIMP Nothing() override { return S_OK; }
+  uint32_t word = 0;
 };
 
 }  // namespace
@@ -183,6 +208,58 @@ TEST(ComObjectTest, AggregatedInterfacesAreReachedThroughTheOuterUnknown) {
   EXPECT_EQ(Inner::s_destroyed, innerDestroyed);
   EXPECT_EQ(outer->Release(), 0u);
   EXPECT_EQ(Inner::s_destroyed, innerDestroyed + 1) << "the outer object released its inner one";
+}
+
+TEST(ComObjectTest, OnlyAnObjectInsideAnAggregateIsControlledByAnother) {
+  IUnknown* alone = nullptr;
+  ASSERT_EQ(
+      platform::ComCreator<Controlled>::CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&alone)),
+      S_OK);
+  IExtra* extra = Query<IExtra>(alone);
+  ASSERT_NE(extra, nullptr);
+  Controlled::s_controlling = nullptr;
+  EXPECT_EQ(extra->Nothing(), S_OK);
+  EXPECT_EQ(Controlled::s_controlling, alone) << "an aggregatable object on its own controls itself";
+  EXPECT_EQ(extra->Release(), 1u);
+
+  IUnknown* outer = NewCounterObject();
+  IUnknown* inner = nullptr;
+  ASSERT_EQ(
+      platform::ComCreator<Controlled>::CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(&inner)),
+      S_OK);
+  EXPECT_EQ(RefCount(outer), 1u) << "the inner unknown does not count on the outer object";
+  IExtra* contained = nullptr;
+  ASSERT_EQ(inner->QueryInterface(IID_IExtra, reinterpret_cast<void**>(&contained)), S_OK);
+  EXPECT_EQ(RefCount(outer), 2u) << "an interface of the inner object counts on the outer one";
+  EXPECT_EQ(RefCount(inner), 1u);
+  Controlled::s_controlling = nullptr;
+  EXPECT_EQ(contained->Nothing(), S_OK);
+  EXPECT_EQ(Controlled::s_controlling, outer);
+  IUnknown* identity = Query<IUnknown>(contained);
+  EXPECT_EQ(identity, outer);
+  identity->Release();
+
+  // Nothing of the one changed the other.
+  Controlled::s_controlling = nullptr;
+  EXPECT_EQ(Query<IExtra>(alone)->Nothing(), S_OK);
+  EXPECT_EQ(Controlled::s_controlling, alone);
+  EXPECT_EQ(alone->Release(), 1u);
+  EXPECT_EQ(alone->Release(), 0u);
+
+  EXPECT_EQ(contained->Release(), 1u);
+  EXPECT_EQ(inner->Release(), 0u);
+  EXPECT_EQ(outer->Release(), 0u);
+}
+
+TEST(ComObjectTest, AnObjectHoldsItsCountAloneBesideItsInterfaces) {
+  // Its interface's table pointer (8 bytes), then its count and its word (4 bytes each), the word
+  // in the room after the count.
+  EXPECT_EQ(sizeof(platform::ComObject<Worded>), 16u);
+  IUnknown* object = nullptr;
+  ASSERT_EQ(platform::ComCreator<Worded>::CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)),
+            S_OK);
+  EXPECT_EQ(RefCount(object), 1u);
+  EXPECT_EQ(object->Release(), 0u);
 }
 
 TEST(ComObjectTest, AggregationIsRefusedWhereItCannotWork) {
