@@ -100,6 +100,21 @@ STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle)
   });
 }
 
+STDMETHODIMP IndexableObjectsList::ReserveRoom(ULONG count) {
+  return Guard(__LINE__, [&] {
+    if (count <= m_index.size()) return;
+    if (count >= kNoElement) _com_issue_error(E_OUTOFMEMORY);  // positions are 32-bit
+    m_index.reserve(count);
+    // The inner list is this server's own, which makes room the same way; another would grow as
+    // it is filled.
+    IContainerRoom* room = nullptr;
+    if (FAILED(Inner().QueryInterface(IID_IContainerRoom, reinterpret_cast<void**>(&room))) || !room) return;
+    const HRESULT hr = room->ReserveRoom(count);
+    room->Release();
+    platform::CheckResult(hr, m_inner, IID_IObjectsContainer);
+  });
+}
+
 STDMETHODIMP IndexableObjectsList::InsertAt(CONTEXT_HANDLE position, IUnknown* object) {
   return Guard(__LINE__, [&] {
     if (position > m_index.size()) return;  // beyond the end (or "negative"): nothing changes

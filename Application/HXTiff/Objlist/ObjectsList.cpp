@@ -54,6 +54,20 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
   }
 }
 
+STDMETHODIMP ObjectsList::ReserveRoom(ULONG count) {
+  try {
+    std::lock_guard<platform::WordLock> hold(m_lock);
+    if (count <= m_elements.size()) return S_OK;
+    if (count >= kNoElement) throw std::bad_alloc();  // positions are 32-bit
+    m_elements.reserve(count);
+    m_keys.reserve(count);
+    IndexFor(count);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return Fail(E_OUTOFMEMORY);
+  }
+}
+
 STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   try {
@@ -310,23 +324,26 @@ ObjectsList::Key* ObjectsList::MakeRoom(IUnknown* object) {
   if (Key* known = KeyOf(object)) return known;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
   if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(2, size_t{m_keys.capacity()} * 2));
-  if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_indexSlots / 2u) {
-    size_t slots = std::max<size_t>(8, m_indexSlots);
-    while ((m_keys.size() + 1) * 2 > slots) slots *= 2;  // the first index takes every key
-    if (2 * slots > UINT32_MAX) throw std::bad_alloc();
-    std::unique_ptr<uint32_t[]> index(new uint32_t[2 * slots]());  // every slot kFree
-    static_assert(kFree == 0);
-    const Slots byObject{index.get(), slots}, byHandle{index.get() + slots, slots};
-    for (size_t i = 0; i < m_keys.size(); ++i) {
-      byObject[Probe(byObject, HomeOf(ObjectOf(m_keys[i]), slots - 1), [](uint32_t) { return false; })] =
-          static_cast<uint32_t>(i + 1);
-      byHandle[Probe(byHandle, HomeOf(m_keys[i].handle, slots - 1), [](uint32_t) { return false; })] =
-          static_cast<uint32_t>(i + 1);
-    }
-    m_index = std::move(index);
-    m_indexSlots = static_cast<uint32_t>(2 * slots);
-  }
+  IndexFor(m_keys.size() + 1);
   return nullptr;
+}
+
+void ObjectsList::IndexFor(size_t keys) {
+  if (keys <= kScannedKeys || keys * 2 <= m_indexSlots / 2u) return;
+  size_t slots = std::max<size_t>(8, m_indexSlots);
+  while (keys * 2 > slots) slots *= 2;  // the first index takes every key
+  if (2 * slots > UINT32_MAX) throw std::bad_alloc();
+  std::unique_ptr<uint32_t[]> index(new uint32_t[2 * slots]());  // every slot kFree
+  static_assert(kFree == 0);
+  const Slots byObject{index.get(), slots}, byHandle{index.get() + slots, slots};
+  for (size_t i = 0; i < m_keys.size(); ++i) {
+    byObject[Probe(byObject, HomeOf(ObjectOf(m_keys[i]), slots - 1), [](uint32_t) { return false; })] =
+        static_cast<uint32_t>(i + 1);
+    byHandle[Probe(byHandle, HomeOf(m_keys[i].handle, slots - 1), [](uint32_t) { return false; })] =
+        static_cast<uint32_t>(i + 1);
+  }
+  m_index = std::move(index);
+  m_indexSlots = static_cast<uint32_t>(2 * slots);
 }
 
 void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first) noexcept {

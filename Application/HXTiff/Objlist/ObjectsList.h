@@ -26,6 +26,7 @@ class ObjectsList : public platform::ComObjectRoot,
     COM_INTERFACE_ENTRY(IProcessObject)
     COM_INTERFACE_ENTRY(IIdentityProperty)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
+    COM_INTERFACE_ENTRY_IID(IID_IContainerRoom, IContainerRoom)
   END_COM_MAP()
 
   ObjectsList();
@@ -44,6 +45,10 @@ class ObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetLast(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
+
+  // IContainerRoom: room for the elements, their keys and the keys' indexes, as that many adds of
+  // objects new to the list would make.
+  STDMETHODIMP ReserveRoom(ULONG count) override;
 
  protected:
   LPCOLESTR ProgId() const override;
@@ -71,6 +76,8 @@ class ObjectsList : public platform::ComObjectRoot,
   // std::bad_alloc with nothing changed. Place and Take change nothing else that can fail.
   // Answers the object's key when it is in the list already, else null.
   Key* MakeRoom(IUnknown* object);
+  // Indexes that hold `keys` keys, when that many are more than are searched in turn.
+  void IndexFor(size_t keys);
   // Puts the object at position `at` (at most the count) and answers its handle; `known` is what
   // MakeRoom answered for it, with nothing changed in between.
   CONTEXT_HANDLE Place(uint32_t at, IUnknown* object, Key* known) noexcept;

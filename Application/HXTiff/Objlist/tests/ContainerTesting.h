@@ -8,6 +8,7 @@
 
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
+#include "Application/HXTiff/Objlist/ContainerRoom.h"
 #include "OBJLISTLib.h"
 
 inline constexpr CONTEXT_HANDLE kNone = 0xFFFFFFFF;
@@ -65,6 +66,16 @@ inline IObjectsContainerPtr NewContainer(const CLSID& clsid) {
   IObjectsContainerPtr container;
   EXPECT_EQ(container.CreateInstance(clsid), S_OK);
   return container;
+}
+
+// Asks the container for room for `count` elements.
+inline HRESULT ReserveRoom(IObjectsContainer* container, ULONG count) {
+  IContainerRoom* room = nullptr;
+  const HRESULT asked = container->QueryInterface(IID_IContainerRoom, reinterpret_cast<void**>(&room));
+  if (FAILED(asked)) return asked;
+  const HRESULT hr = room->ReserveRoom(count);
+  room->Release();
+  return hr;
 }
 
 // An equality object that accepts the elements whose identity has the id.

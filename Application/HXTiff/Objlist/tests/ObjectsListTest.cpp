@@ -202,6 +202,35 @@ TEST(ObjectsList, HandlesStayTrueAtEveryLengthAroundTheIndexedLists) {
   }
 }
 
+// Room made for a count ahead changes nothing a caller sees: the elements, their handles and the
+// duplicates' are as without it, and room that cannot be given fails with the list unchanged.
+TEST(ObjectsList, RoomMadeAheadChangesNothingButWhereTheElementsGo) {
+  for (const ULONG count : {1u, 2u, 16u, 17u, 40u}) {
+    IObjectsContainerPtr list = NewList();
+    const std::vector<CONTEXT_HANDLE> before = Fill(list, {100});
+    ASSERT_EQ(ReserveRoom(list, count), S_OK) << count;
+    ASSERT_EQ(ReserveRoom(list, 0), S_OK) << count << ": less than it holds";
+    std::vector<LONG> ids{100};
+    std::vector<IUnknownPtr> objects;
+    std::vector<CONTEXT_HANDLE> handles;
+    for (LONG id = 0; id < static_cast<LONG>(count) + 3; ++id) {  // beyond the room too
+      objects.push_back(Element::Create(id));
+      handles.push_back(list->AddValue(objects.back()));
+      ids.push_back(id);
+    }
+    EXPECT_EQ(Ids(list), ids) << count;
+    for (size_t n = 0; n < objects.size(); ++n) {
+      EXPECT_NE(handles[n], before[0]) << count;
+      EXPECT_EQ(list->AddValue(objects[n]), handles[n]) << count;
+      EXPECT_EQ(IdOf(list->GetAtValue(handles[n])), static_cast<LONG>(n)) << count;
+    }
+  }
+  IObjectsContainerPtr list = NewList();
+  Fill(list, {1, 2});
+  EXPECT_EQ(ReserveRoom(list, 0xFFFFFFFF), E_OUTOFMEMORY);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2}));
+}
+
 // An object standing three times among others, in a short list and in an indexed one: each
 // removal by its handle takes the front occurrence, and the handle names the next one until the
 // last has gone; the others keep their handles throughout. (A walk by handles would loop here:
