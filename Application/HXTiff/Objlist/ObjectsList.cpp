@@ -1,6 +1,7 @@
 #include "Application/HXTiff/Objlist/ObjectsList.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <new>
 
@@ -32,6 +33,7 @@ void ObjectsList::FinalRelease() {
     m_keys.reset();
     m_index.reset();
     m_indexSlots = 0;
+    m_keysAscending = true;
   }
   m_self = nullptr;
   for (IUnknown* element : elements) element->Release();
@@ -321,7 +323,9 @@ ObjectsList::Key* ObjectsList::MakeRoom(IUnknown* object) {
   if (m_elements.size() >= kNoElement - 1) throw std::bad_alloc();  // positions are 32-bit
   if (m_elements.size() == m_elements.capacity())
     m_elements.reserve(std::max<size_t>(2, size_t{m_elements.capacity()} * 2));
-  if (Key* known = KeyOf(object)) return known;
+  const bool above = m_keysAscending && (m_keys.empty() || std::less<>()(ObjectOf(m_keys.back()), object));
+  if (!above)
+    if (Key* known = KeyOf(object)) return known;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
   if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(2, size_t{m_keys.capacity()} * 2));
   IndexFor(m_keys.size() + 1);
@@ -347,6 +351,7 @@ void ObjectsList::IndexFor(size_t keys) {
 }
 
 void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first) noexcept {
+  if (!m_keys.empty() && !std::less<>()(ObjectOf(m_keys.back()), object)) m_keysAscending = false;
   m_keys.push_back(Key{handle, first});  // within the room made
   if (m_indexSlots == 0) return;
   const auto position = static_cast<uint32_t>(m_keys.size());
@@ -357,10 +362,15 @@ void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first
 
 void ObjectsList::EraseKey(Key& key, IUnknown* object) noexcept {
   const auto position = static_cast<uint32_t>(&key - m_keys.data());
+  // The last key fills the place of any other: the order of the objects goes with it.
+  if (position + 1 != m_keys.size()) m_keysAscending = false;
   if (m_indexSlots == 0) {
     if (&key != &m_keys.back()) key = m_keys.back();
     m_keys.pop_back();
-    if (m_keys.empty()) m_keys.reset();
+    if (m_keys.empty()) {
+      m_keys.reset();
+      m_keysAscending = true;
+    }
     return;
   }
   const Slots byObject = ByObject(), byHandle = ByHandle();
@@ -385,6 +395,7 @@ void ObjectsList::EraseKey(Key& key, IUnknown* object) noexcept {
     decltype(m_keys)().swap(m_keys);
     m_index.reset();
     m_indexSlots = 0;
+    m_keysAscending = true;
   }
 }
 

@@ -112,6 +112,10 @@ class ObjectsList : public platform::ComObjectRoot,
   // Until the next key first comes round to 0, every handle given is new: none needs looking up.
   // Here, in the room the keys leave before the next word.
   bool m_keysWrapped = false;
+  // Whether the keys stand in the order of their objects' addresses, as they do while objects are
+  // added each above the last (a copy's new groups, mostly): then an object above the last key's
+  // is new to the list without a search.
+  bool m_keysAscending = true;
   // By object in its first half, by handle in its second; its count of slots beside the next key.
   std::unique_ptr<uint32_t[]> m_index;
   uint32_t m_indexSlots = 0;
