@@ -17,3 +17,13 @@ struct IContainerRoom : public ISupportErrorInfo {
 };
 
 inline constexpr IID IID_IContainerRoom = platform::GuidFromText("4085BFDE-6E02-431A-B708-05E58835AE46");
+
+// Asks `container` for room for `count` elements; S_FALSE when it does not make room ahead (it
+// grows as it is filled).
+inline HRESULT ReserveRoomIn(IUnknown& container, ULONG count) {
+  IContainerRoom* room = nullptr;
+  if (FAILED(container.QueryInterface(IID_IContainerRoom, reinterpret_cast<void**>(&room))) || !room) return S_FALSE;
+  const HRESULT hr = room->ReserveRoom(count);
+  room->Release();
+  return hr;
+}

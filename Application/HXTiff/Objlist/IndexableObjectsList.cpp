@@ -107,11 +107,7 @@ STDMETHODIMP IndexableObjectsList::ReserveRoom(ULONG count) {
     m_index.reserve(count);
     // The inner list is this server's own, which makes room the same way; another would grow as
     // it is filled.
-    IContainerRoom* room = nullptr;
-    if (FAILED(Inner().QueryInterface(IID_IContainerRoom, reinterpret_cast<void**>(&room))) || !room) return;
-    const HRESULT hr = room->ReserveRoom(count);
-    room->Release();
-    platform::CheckResult(hr, m_inner, IID_IObjectsContainer);
+    platform::CheckResult(ReserveRoomIn(Inner(), count), m_inner, IID_IObjectsContainer);
   });
 }
 

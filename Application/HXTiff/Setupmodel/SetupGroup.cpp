@@ -1945,16 +1945,6 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
 
 namespace {
 
-// Room in `list` for `count` elements at once, when it can make it so; else it grows as it is
-// filled.
-void RoomInList(IObjectsContainer& list, ULONG count) {
-  IContainerRoom* room = nullptr;
-  if (FAILED(list.QueryInterface(IID_IContainerRoom, reinterpret_cast<void**>(&room))) || !room) return;
-  const HRESULT hr = room->ReserveRoom(count);
-  room->Release();
-  Check(hr, &list, IID_IObjectsContainer);
-}
-
 // A copy's list of kind `c` in `target` (of class interface `iid`) grown or shrunk to `wanted`
 // elements through the class interface, unless `match` is false. Each step must move the count,
 // or it would never end.
@@ -2196,7 +2186,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       for (; theirs > mine; --theirs) Check(twin.RemoveChild(i, theirs - 1), targetUnknown, *schema.iid);
       if (mine == 0) continue;
       IObjectsContainer& list = t.List(i);
-      if (theirs < mine) RoomInList(list, mine);
+      // Room for all of them at once, where the list makes it ahead.
+      if (theirs < mine) Check(ReserveRoomIn(list, mine), &list, IID_IObjectsContainer);
       for (; theirs < mine; ++theirs) twin.AddElement(i, list, nullptr);  // each one more at the end
       auto next = found.begin();
       for (ULONG n = 0; n < mine; ++n, ++next) {

@@ -68,16 +68,6 @@ inline IObjectsContainerPtr NewContainer(const CLSID& clsid) {
   return container;
 }
 
-// Asks the container for room for `count` elements.
-inline HRESULT ReserveRoom(IObjectsContainer* container, ULONG count) {
-  IContainerRoom* room = nullptr;
-  const HRESULT asked = container->QueryInterface(IID_IContainerRoom, reinterpret_cast<void**>(&room));
-  if (FAILED(asked)) return asked;
-  const HRESULT hr = room->ReserveRoom(count);
-  room->Release();
-  return hr;
-}
-
 // An equality object that accepts the elements whose identity has the id.
 inline IEqualityObjectPtr EqualTo(LONG id) {
   IItemIdentityPtr identity(CLSID_ItemIdentity);

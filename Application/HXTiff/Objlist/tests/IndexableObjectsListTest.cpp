@@ -27,7 +27,7 @@ TEST(IndexableObjectsList, RoomMadeAheadKeepsThePositions) {
   for (const ULONG count : {2u, 17u, 40u}) {
     IObjectsContainerPtr list = NewIndexable();
     Fill(list, {7});
-    ASSERT_EQ(ReserveRoom(list, count), S_OK) << count;
+    ASSERT_EQ(ReserveRoomIn(*list, count), S_OK) << count;
     std::vector<LONG> ids{7};
     for (LONG id = 0; id < static_cast<LONG>(count) + 2; ++id) {
       EXPECT_EQ(list->AddValue(Element::Create(id)), static_cast<CONTEXT_HANDLE>(ids.size())) << count;
@@ -43,7 +43,7 @@ TEST(IndexableObjectsList, RoomMadeAheadKeepsThePositions) {
   }
   IObjectsContainerPtr list = NewIndexable();
   Fill(list, {1, 2});
-  EXPECT_EQ(ReserveRoom(list, 0xFFFFFFFF), E_OUTOFMEMORY);
+  EXPECT_EQ(ReserveRoomIn(*list, 0xFFFFFFFF), E_OUTOFMEMORY);
   EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2}));
 }
 

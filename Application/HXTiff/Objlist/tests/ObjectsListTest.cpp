@@ -253,8 +253,8 @@ TEST(ObjectsList, RoomMadeAheadChangesNothingButWhereTheElementsGo) {
   for (const ULONG count : {1u, 2u, 16u, 17u, 40u}) {
     IObjectsContainerPtr list = NewList();
     const std::vector<CONTEXT_HANDLE> before = Fill(list, {100});
-    ASSERT_EQ(ReserveRoom(list, count), S_OK) << count;
-    ASSERT_EQ(ReserveRoom(list, 0), S_OK) << count << ": less than it holds";
+    ASSERT_EQ(ReserveRoomIn(*list, count), S_OK) << count;
+    ASSERT_EQ(ReserveRoomIn(*list, 0), S_OK) << count << ": less than it holds";
     std::vector<LONG> ids{100};
     std::vector<IUnknownPtr> objects;
     std::vector<CONTEXT_HANDLE> handles;
@@ -272,7 +272,7 @@ TEST(ObjectsList, RoomMadeAheadChangesNothingButWhereTheElementsGo) {
   }
   IObjectsContainerPtr list = NewList();
   Fill(list, {1, 2});
-  EXPECT_EQ(ReserveRoom(list, 0xFFFFFFFF), E_OUTOFMEMORY);
+  EXPECT_EQ(ReserveRoomIn(*list, 0xFFFFFFFF), E_OUTOFMEMORY);
   EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2}));
 }
 
