@@ -2138,11 +2138,16 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
   std::vector<std::pair<ULONG, USHORT>> found;
   Check(direct->GroupItems(s.node, found), &opened, IID_IFile);
   constexpr USHORT kNoKind = USHORT(~0u);
+  // The items of each kind, counted on the way (a class has a few kinds), so that no kind's
+  // count walks the items again.
+  constexpr size_t kCountedKinds = 32;
+  ULONG counts[kCountedKinds] = {};
   for (auto& [item, tag] : found) {
     USHORT kind = kNoKind;
     for (size_t i = 0; i < schema.childCount && kind == kNoKind; ++i)
       if (schema.children[i].tag == tag) kind = static_cast<USHORT>(i);
     tag = kind;
+    if (kind < kCountedKinds) ++counts[kind];
   }
   auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy) {
     HXTIFF_NODE_PTR node = nullptr;
@@ -2176,7 +2181,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       copyChild(i, last->first, 0, theirs.Get());
       continue;
     }
-    const auto mine = static_cast<ULONG>(std::count_if(found.begin(), found.end(), ofKind));
+    const auto mine =
+        i < kCountedKinds ? counts[i] : static_cast<ULONG>(std::count_if(found.begin(), found.end(), ofKind));
     if (schema.ownCopy) {
       MatchCount(c, target, *schema.iid, mine, true);
     } else {
