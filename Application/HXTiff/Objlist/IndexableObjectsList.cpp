@@ -100,6 +100,17 @@ STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle)
   });
 }
 
+STDMETHODIMP IndexableObjectsList::ReserveRoom(ULONG count) {
+  return Guard(__LINE__, [&] {
+    if (count <= m_index.size()) return;
+    if (count >= kNoElement) _com_issue_error(E_OUTOFMEMORY);  // positions are 32-bit
+    m_index.reserve(count);
+    // The inner list is this server's own, which makes room the same way; another would grow as
+    // it is filled.
+    platform::CheckResult(ReserveRoomIn(Inner(), count), m_inner, IID_IObjectsContainer);
+  });
+}
+
 STDMETHODIMP IndexableObjectsList::InsertAt(CONTEXT_HANDLE position, IUnknown* object) {
   return Guard(__LINE__, [&] {
     if (position > m_index.size()) return;  // beyond the end (or "negative"): nothing changes

@@ -22,6 +22,7 @@ class IndexableObjectsList : public platform::ComObjectRoot,
     COM_INTERFACE_ENTRY(IProcessObject)
     COM_INTERFACE_ENTRY(IIdentityProperty)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
+    COM_INTERFACE_ENTRY_IID(IID_IContainerRoom, IContainerRoom)
   END_COM_MAP()
 
   IndexableObjectsList();
@@ -39,6 +40,9 @@ class IndexableObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetLast(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
+
+  // IContainerRoom: room for the positions here and for the elements in the inner list.
+  STDMETHODIMP ReserveRoom(ULONG count) override;
 
  protected:
   LPCOLESTR ProgId() const override;

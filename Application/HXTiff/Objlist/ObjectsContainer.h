@@ -4,11 +4,12 @@
 // IndexableObjectsList's positions.
 #pragma once
 
+#include "Application/HXTiff/Objlist/ContainerRoom.h"
 #include "OBJLISTLib.h"
 
 class ObjectsContainer : public platform::DispatchImpl<IObjectsContainer>,
                          public IProcessObject,
-                         public ISupportErrorInfo {
+                         public IContainerRoom {
  public:
   // The handle that names no element.
   static constexpr CONTEXT_HANDLE kNoElement = 0xFFFFFFFF;
@@ -30,6 +31,7 @@ class ObjectsContainer : public platform::DispatchImpl<IObjectsContainer>,
 
   // ISupportErrorInfo: only IObjectsContainer leaves error information.
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
+  // IContainerRoom (ReserveRoom) is each container's own.
 
  protected:
   ObjectsContainer() = default;

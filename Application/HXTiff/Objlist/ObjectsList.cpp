@@ -1,6 +1,7 @@
 #include "Application/HXTiff/Objlist/ObjectsList.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <new>
 
@@ -32,6 +33,7 @@ void ObjectsList::FinalRelease() {
     m_keys.reset();
     m_index.reset();
     m_indexSlots = 0;
+    m_keysAscending = true;
   }
   m_complete = false;
   for (IUnknown* element : elements) element->Release();
@@ -51,6 +53,20 @@ STDMETHODIMP ObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
     return Fail(E_OUTOFMEMORY);
   } catch (...) {
     return Fail(E_UNEXPECTED);
+  }
+}
+
+STDMETHODIMP ObjectsList::ReserveRoom(ULONG count) {
+  try {
+    std::lock_guard<platform::WordLock> hold(m_lock);
+    if (count <= m_elements.size()) return S_OK;
+    if (count >= kNoElement) throw std::bad_alloc();  // positions are 32-bit
+    m_elements.reserve(count);
+    m_keys.reserve(count);
+    IndexFor(count);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return Fail(E_OUTOFMEMORY);
   }
 }
 
@@ -307,29 +323,35 @@ ObjectsList::Key* ObjectsList::MakeRoom(IUnknown* object) {
   if (m_elements.size() >= kNoElement - 1) throw std::bad_alloc();  // positions are 32-bit
   if (m_elements.size() == m_elements.capacity())
     m_elements.reserve(std::max<size_t>(2, size_t{m_elements.capacity()} * 2));
-  if (Key* known = KeyOf(object)) return known;
+  const bool above = m_keysAscending && (m_keys.empty() || std::less<>()(ObjectOf(m_keys.back()), object));
+  if (!above)
+    if (Key* known = KeyOf(object)) return known;
   if (m_keys.size() >= UINT32_MAX - 1) throw std::bad_alloc();
   if (m_keys.size() == m_keys.capacity()) m_keys.reserve(std::max<size_t>(2, size_t{m_keys.capacity()} * 2));
-  if (m_keys.size() + 1 > kScannedKeys && (m_keys.size() + 1) * 2 > m_indexSlots / 2u) {
-    size_t slots = std::max<size_t>(8, m_indexSlots);
-    while ((m_keys.size() + 1) * 2 > slots) slots *= 2;  // the first index takes every key
-    if (2 * slots > UINT32_MAX) throw std::bad_alloc();
-    std::unique_ptr<uint32_t[]> index(new uint32_t[2 * slots]());  // every slot kFree
-    static_assert(kFree == 0);
-    const Slots byObject{index.get(), slots}, byHandle{index.get() + slots, slots};
-    for (size_t i = 0; i < m_keys.size(); ++i) {
-      byObject[Probe(byObject, HomeOf(ObjectOf(m_keys[i]), slots - 1), [](uint32_t) { return false; })] =
-          static_cast<uint32_t>(i + 1);
-      byHandle[Probe(byHandle, HomeOf(m_keys[i].handle, slots - 1), [](uint32_t) { return false; })] =
-          static_cast<uint32_t>(i + 1);
-    }
-    m_index = std::move(index);
-    m_indexSlots = static_cast<uint32_t>(2 * slots);
-  }
+  IndexFor(m_keys.size() + 1);
   return nullptr;
 }
 
+void ObjectsList::IndexFor(size_t keys) {
+  if (keys <= kScannedKeys || keys * 2 <= m_indexSlots / 2u) return;
+  size_t slots = std::max<size_t>(8, m_indexSlots);
+  while (keys * 2 > slots) slots *= 2;  // the first index takes every key
+  if (2 * slots > UINT32_MAX) throw std::bad_alloc();
+  std::unique_ptr<uint32_t[]> index(new uint32_t[2 * slots]());  // every slot kFree
+  static_assert(kFree == 0);
+  const Slots byObject{index.get(), slots}, byHandle{index.get() + slots, slots};
+  for (size_t i = 0; i < m_keys.size(); ++i) {
+    byObject[Probe(byObject, HomeOf(ObjectOf(m_keys[i]), slots - 1), [](uint32_t) { return false; })] =
+        static_cast<uint32_t>(i + 1);
+    byHandle[Probe(byHandle, HomeOf(m_keys[i].handle, slots - 1), [](uint32_t) { return false; })] =
+        static_cast<uint32_t>(i + 1);
+  }
+  m_index = std::move(index);
+  m_indexSlots = static_cast<uint32_t>(2 * slots);
+}
+
 void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first) noexcept {
+  if (!m_keys.empty() && !std::less<>()(ObjectOf(m_keys.back()), object)) m_keysAscending = false;
   m_keys.push_back(Key{handle, first});  // within the room made
   if (m_indexSlots == 0) return;
   const auto position = static_cast<uint32_t>(m_keys.size());
@@ -340,10 +362,15 @@ void ObjectsList::AddKey(IUnknown* object, CONTEXT_HANDLE handle, uint32_t first
 
 void ObjectsList::EraseKey(Key& key, IUnknown* object) noexcept {
   const auto position = static_cast<uint32_t>(&key - m_keys.data());
+  // The last key fills the place of any other: the order of the objects goes with it.
+  if (position + 1 != m_keys.size()) m_keysAscending = false;
   if (m_indexSlots == 0) {
     if (&key != &m_keys.back()) key = m_keys.back();
     m_keys.pop_back();
-    if (m_keys.empty()) m_keys.reset();
+    if (m_keys.empty()) {
+      m_keys.reset();
+      m_keysAscending = true;
+    }
     return;
   }
   const Slots byObject = ByObject(), byHandle = ByHandle();
@@ -368,6 +395,7 @@ void ObjectsList::EraseKey(Key& key, IUnknown* object) noexcept {
     decltype(m_keys)().swap(m_keys);
     m_index.reset();
     m_indexSlots = 0;
+    m_keysAscending = true;
   }
 }
 

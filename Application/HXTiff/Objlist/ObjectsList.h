@@ -26,6 +26,7 @@ class ObjectsList : public platform::ComObjectRoot,
     COM_INTERFACE_ENTRY(IProcessObject)
     COM_INTERFACE_ENTRY(IIdentityProperty)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
+    COM_INTERFACE_ENTRY_IID(IID_IContainerRoom, IContainerRoom)
   END_COM_MAP()
 
   ObjectsList();
@@ -44,6 +45,10 @@ class ObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetLast(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
+
+  // IContainerRoom: room for the elements, their keys and the keys' indexes, as that many adds of
+  // objects new to the list would make.
+  STDMETHODIMP ReserveRoom(ULONG count) override;
 
  protected:
   LPCOLESTR ProgId() const override;
@@ -71,6 +76,8 @@ class ObjectsList : public platform::ComObjectRoot,
   // std::bad_alloc with nothing changed. Place and Take change nothing else that can fail.
   // Answers the object's key when it is in the list already, else null.
   Key* MakeRoom(IUnknown* object);
+  // Indexes that hold `keys` keys, when that many are more than are searched in turn.
+  void IndexFor(size_t keys);
   // Puts the object at position `at` (at most the count) and answers its handle; `known` is what
   // MakeRoom answered for it, with nothing changed in between.
   CONTEXT_HANDLE Place(uint32_t at, IUnknown* object, Key* known) noexcept;
@@ -105,6 +112,10 @@ class ObjectsList : public platform::ComObjectRoot,
   // Until the next key first comes round to 0, every handle given is new: none needs looking up.
   // Here, in the room the keys leave before the next word.
   bool m_keysWrapped = false;
+  // Whether the keys stand in the order of their objects' addresses, as they do while objects are
+  // added each above the last (a copy's new groups, mostly): then an object above the last key's
+  // is new to the list without a search.
+  bool m_keysAscending = true;
   // By object in its first half, by handle in its second; its count of slots beside the next key.
   std::unique_ptr<uint32_t[]> m_index;
   uint32_t m_indexSlots = 0;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Application/HXTiff/Common/FailureText.h"
+#include "Application/HXTiff/Objlist/ContainerRoom.h"
 #include "Application/HXTiff/Setupmodel/File.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
@@ -2140,11 +2141,16 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
   std::vector<std::pair<ULONG, USHORT>> found;
   Check(direct->GroupItems(s.node, found), &opened, IID_IFile);
   constexpr USHORT kNoKind = USHORT(~0u);
+  // The items of each kind, counted on the way (a class has a few kinds), so that no kind's
+  // count walks the items again.
+  constexpr size_t kCountedKinds = 32;
+  ULONG counts[kCountedKinds] = {};
   for (auto& [item, tag] : found) {
     USHORT kind = kNoKind;
     for (size_t i = 0; i < schema.childCount && kind == kNoKind; ++i)
       if (schema.children[i].tag == tag) kind = static_cast<USHORT>(i);
     tag = kind;
+    if (kind < kCountedKinds) ++counts[kind];
   }
   auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy) {
     HXTIFF_NODE_PTR node = nullptr;
@@ -2178,7 +2184,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       copyChild(i, last->first, 0, theirs.Get());
       continue;
     }
-    const auto mine = static_cast<ULONG>(std::count_if(found.begin(), found.end(), ofKind));
+    const auto mine =
+        i < kCountedKinds ? counts[i] : static_cast<ULONG>(std::count_if(found.begin(), found.end(), ofKind));
     if (schema.ownCopy) {
       MatchCount(c, target, *schema.iid, mine, true);
     } else {
@@ -2188,6 +2195,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       for (; theirs > mine; --theirs) Check(twin.RemoveChild(i, theirs - 1), targetUnknown, *schema.iid);
       if (mine == 0) continue;
       IObjectsContainer& list = t.List(i);
+      // Room for all of them at once, where the list makes it ahead.
+      if (theirs < mine) Check(ReserveRoomIn(list, mine), &list, IID_IObjectsContainer);
       for (; theirs < mine; ++theirs) twin.AddElement(i, list, nullptr);  // each one more at the end
       auto next = found.begin();
       for (ULONG n = 0; n < mine; ++n, ++next) {

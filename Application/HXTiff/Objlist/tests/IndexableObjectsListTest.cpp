@@ -21,6 +21,32 @@ TEST(IndexableObjectsList, AddAnswersThePositionAndPositionsShiftOnInsertAndRemo
   EXPECT_EQ(list->AddValue(Element::Create(40)), 3u) << "the count before the call";
 }
 
+// Room made for a count ahead leaves the positions as they would be, for the list and for the
+// elements put in beyond the room; the same object may stand at two positions.
+TEST(IndexableObjectsList, RoomMadeAheadKeepsThePositions) {
+  for (const ULONG count : {2u, 17u, 40u}) {
+    IObjectsContainerPtr list = NewIndexable();
+    Fill(list, {7});
+    ASSERT_EQ(ReserveRoomIn(*list, count), S_OK) << count;
+    std::vector<LONG> ids{7};
+    for (LONG id = 0; id < static_cast<LONG>(count) + 2; ++id) {
+      EXPECT_EQ(list->AddValue(Element::Create(id)), static_cast<CONTEXT_HANDLE>(ids.size())) << count;
+      ids.push_back(id);
+    }
+    IUnknownPtr first = list->GetAtValue(0);
+    EXPECT_EQ(list->AddValue(first), static_cast<CONTEXT_HANDLE>(ids.size())) << count;
+    ids.push_back(7);
+    EXPECT_EQ(Ids(list), ids) << count;
+    ASSERT_EQ(list->RemoveAt(0), S_OK);
+    ids.erase(ids.begin());
+    EXPECT_EQ(Ids(list), ids) << count << ": the other position of the object stays";
+  }
+  IObjectsContainerPtr list = NewIndexable();
+  Fill(list, {1, 2});
+  EXPECT_EQ(ReserveRoomIn(*list, 0xFFFFFFFF), E_OUTOFMEMORY);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2}));
+}
+
 TEST(IndexableObjectsList, InsertAtTheCountAppendsAndBeyondChangesNothing) {
   struct Case {
     const char* position;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "Application/HXTiff/Objlist/tests/ContainerTesting.h"
@@ -200,6 +201,79 @@ TEST(ObjectsList, HandlesStayTrueAtEveryLengthAroundTheIndexedLists) {
     EXPECT_EQ(IdOf(list->GetPreviousValue(&at)), expected.back()) << count;
     EXPECT_EQ(IdOf(list->GetPreviousValue(&at)), expected[expected.size() - 2]) << count;
   }
+}
+
+// Objects added in the order of their addresses are known to be new without a search; one added
+// again must still get its handle back, however the keys were added and removed before, in a
+// short list and in an indexed one.
+TEST(ObjectsList, AnObjectAddedAgainKeepsItsHandleWhateverTheOrderOfTheObjects) {
+  for (const LONG count : {4, 20}) {
+    std::vector<IUnknownPtr> objects;
+    for (LONG id = 0; id < count; ++id) objects.push_back(Element::Create(id));
+    std::sort(objects.begin(), objects.end(),
+              [](const IUnknownPtr& a, const IUnknownPtr& b) { return std::less<>()(a.GetInterfacePtr(), b.GetInterfacePtr()); });
+    struct Case {
+      const char* order;
+      bool ascending;
+      LONG removed;  // by its place in the order of addresses, before the objects are added again
+    } cases[] = {{"ascending", true, -1}, {"descending", false, -1}, {"ascending, first removed", true, 0},
+                 {"ascending, middle removed", true, count / 2}, {"ascending, last removed", true, count - 1},
+                 {"descending, first removed", false, 0}};
+    for (const Case& c : cases) {
+      IObjectsContainerPtr list = NewList();
+      std::vector<CONTEXT_HANDLE> handles(count);
+      for (LONG n = 0; n < count; ++n) {
+        const LONG at = c.ascending ? n : count - 1 - n;
+        handles[at] = list->AddValue(objects[at]);
+      }
+      ULONG expected = count;
+      if (c.removed >= 0) {
+        ASSERT_EQ(list->RemoveAt(handles[c.removed]), S_OK) << count << " " << c.order;
+        --expected;
+      }
+      for (LONG at = 0; at < count; ++at) {
+        if (at == c.removed) continue;
+        EXPECT_EQ(list->AddValue(objects[at]), handles[at]) << count << " " << c.order << ": " << at;
+        ++expected;
+      }
+      EXPECT_EQ(list->GetCountValue(), expected) << count << " " << c.order;
+      // The one removed is new again: a handle of its own, not one of the others'.
+      if (c.removed >= 0) {
+        const CONTEXT_HANDLE again = list->AddValue(objects[c.removed]);
+        for (CONTEXT_HANDLE handle : handles) EXPECT_NE(again, handle) << count << " " << c.order;
+        EXPECT_EQ(list->AddValue(objects[c.removed]), again) << count << " " << c.order;
+      }
+    }
+  }
+}
+
+// Room made for a count ahead changes nothing a caller sees: the elements, their handles and the
+// duplicates' are as without it, and room that cannot be given fails with the list unchanged.
+TEST(ObjectsList, RoomMadeAheadChangesNothingButWhereTheElementsGo) {
+  for (const ULONG count : {1u, 2u, 16u, 17u, 40u}) {
+    IObjectsContainerPtr list = NewList();
+    const std::vector<CONTEXT_HANDLE> before = Fill(list, {100});
+    ASSERT_EQ(ReserveRoomIn(*list, count), S_OK) << count;
+    ASSERT_EQ(ReserveRoomIn(*list, 0), S_OK) << count << ": less than it holds";
+    std::vector<LONG> ids{100};
+    std::vector<IUnknownPtr> objects;
+    std::vector<CONTEXT_HANDLE> handles;
+    for (LONG id = 0; id < static_cast<LONG>(count) + 3; ++id) {  // beyond the room too
+      objects.push_back(Element::Create(id));
+      handles.push_back(list->AddValue(objects.back()));
+      ids.push_back(id);
+    }
+    EXPECT_EQ(Ids(list), ids) << count;
+    for (size_t n = 0; n < objects.size(); ++n) {
+      EXPECT_NE(handles[n], before[0]) << count;
+      EXPECT_EQ(list->AddValue(objects[n]), handles[n]) << count;
+      EXPECT_EQ(IdOf(list->GetAtValue(handles[n])), static_cast<LONG>(n)) << count;
+    }
+  }
+  IObjectsContainerPtr list = NewList();
+  Fill(list, {1, 2});
+  EXPECT_EQ(ReserveRoomIn(*list, 0xFFFFFFFF), E_OUTOFMEMORY);
+  EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2}));
 }
 
 // An object standing three times among others, in a short list and in an indexed one: each
