@@ -1402,28 +1402,47 @@ bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, 
 void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count) {
   std::lock_guard<platform::WordLock> lock(m_lock);
   const Node node = Find(group);
+  std::vector<FileChange>* const log = m_log;
+  if (node.kind == Kind::File || node.kind == Kind::None) {
+    // The file's one entry is the section, of tag 0: nothing is found; a handle of no kind is
+    // refused at the first read.
+    for (size_t i = 0; i < count; ++i) {
+      reads[i].found = false;
+      if (log) Log(FileChange::Kind::Look, group);
+      if (node.kind == Kind::None) RAISE(kInvalidArgument);
+    }
+    return;
+  }
+  const Table& table = *node.table;
   Table::Walk walk;
   // The stored bytes up to the read limit, where the storage holds them all (a mapped file): a
   // double kept out of its item is read from there, once asked for.
   const uint8_t* stored = nullptr;
+  uint64_t limit = 0;
   bool storedAsked = false;
   for (size_t i = 0; i < count; ++i) {
     ScalarRead& read = reads[i];
     read.found = false;
-    if (m_log) Log(FileChange::Kind::Look, group);
-    if (node.kind == Kind::File) continue;  // its one entry is the section, of tag 0
-    if (read.tag == kGroupNameTag || node.kind == Kind::None) RAISE(kInvalidArgument);
+    if (log) Log(FileChange::Kind::Look, group);
+    if (read.tag == kGroupNameTag) RAISE(kInvalidArgument);
     if (!read.value && read.typeSize) RAISE(E_POINTER);
-    const typeItem* item = node.table->FindFirst(read.tag, walk);
+    const typeItem* item = table.FindFirst(read.tag, walk);
     if (!item) continue;
     if (item->wItemType != read.itemType || item->dwItemCount != 1) RAISE(kCorruptFile);
     // Most reads are one scalar of its own size kept inside the item, or a double: read here as
     // ReadFound would.
     if (read.typeSize <= kInlineBytes && IsScalarType(item->wItemType) && ElementSize(item->wItemType) == read.typeSize) {
-      LoadInline(item->dwItemValue, read.value, read.typeSize);
+      // The host has the file's byte order: the field's first bytes are the value.
+      const uint32_t field = item->dwItemValue;
+      if (read.typeSize == 4)
+        std::memcpy(read.value, &field, 4);
+      else if (read.typeSize == 2)
+        std::memcpy(read.value, &field, 2);
+      else
+        std::memcpy(read.value, &field, 1);
     } else if (item->wItemType == kTypeDouble && read.typeSize == 8) {
-      const uint64_t limit = ReadLimit();
       if (!storedAsked) {
+        limit = ReadLimit();
         stored = limit ? m_storage->Held(0, static_cast<size_t>(limit)) : nullptr;
         storedAsked = true;
       }

@@ -514,6 +514,7 @@ TEST_F(File, ScalarsOfAGroupAreReadInOneCall) {
   ASSERT_EQ(PutText(group, 0x4004, u"gate A"), S_OK);
   const LONG pair[2] = {1, 2};
   ASSERT_EQ(Put(group, 0x4005, hxt_TYPE_LONG, pair, 2), S_OK);
+  ASSERT_EQ(Put(group, 0x4006, hxt_TYPE_UCHAR, BYTE{0x5A}), S_OK);
   ASSERT_EQ(file->Close(1), S_OK);
 
   HXTIFF_NODE_PTR main = Open();
@@ -539,6 +540,19 @@ TEST_F(File, ScalarsOfAGroupAreReadInOneCall) {
   EXPECT_EQ(number, -7);
   EXPECT_TRUE(reads[3].found);
   EXPECT_EQ(word, 0xBEEF);
+
+  // A narrow value fills its own bytes of the caller's buffer and no more.
+  uint32_t narrow[3] = {0xAAAAAAAAu, 0xAAAAAAAAu, 0xAAAAAAAAu};
+  hxtiff::ScalarRead sized[] = {
+      {0x4001, hxt_TYPE_LONG, 4, reinterpret_cast<BYTE*>(&narrow[0]), false},
+      {0x4003, hxt_TYPE_USHORT, 2, reinterpret_cast<BYTE*>(&narrow[1]), false},
+      {0x4006, hxt_TYPE_UCHAR, 1, reinterpret_cast<BYTE*>(&narrow[2]), false},
+  };
+  ASSERT_EQ(direct->ReadScalars(group, sized, std::size(sized)), S_OK);
+  EXPECT_TRUE(sized[0].found && sized[1].found && sized[2].found);
+  EXPECT_EQ(narrow[0], 0xFFFFFFF9u);
+  EXPECT_EQ(narrow[1], 0xAAAABEEFu);
+  EXPECT_EQ(narrow[2], 0xAAAAAA5Au);
 
   const HRESULT corrupt = HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
   struct Case {
