@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -69,6 +70,35 @@ FileHeader FromRecord(const typeFileHeader& record) {
   std::copy(std::begin(record.acProprietaryInfo), std::end(record.acProprietaryInfo), header.id);
   return header;
 }
+
+// The records of a table as the file holds them, read as items: pNode, which links nothing in a
+// file, comes out 0.
+struct RecordReader {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = typeItem;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const typeItem*;
+  using reference = typeItem;
+
+  typeItem operator*() const {
+    typeItem item;
+    std::memcpy(&item, at, offsetof(typeItem, pNode));
+    item.pNode = 0;
+    return item;
+  }
+  RecordReader& operator++() {
+    at += kItemSize;
+    return *this;
+  }
+  RecordReader operator++(int) {
+    RecordReader was = *this;
+    at += kItemSize;
+    return was;
+  }
+  bool operator==(const RecordReader&) const = default;
+
+  const uint8_t* at;
+};
 
 bool ClosesLikeGroup(USHORT type) { return type == kTypeGroup || type == kMarkerBit; }
 
@@ -726,10 +756,8 @@ std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t i
   }
   auto child = NewTable(GROUP_DESC, &parent, false, pool);
   // The items in memory are the file's records (but for pNode, 0 here whatever the file holds):
-  // copied straight into the table, and indexed once; a full open reads tens of thousands.
-  child->items.resize(item.dwItemCount);
-  if (size) std::memcpy(child->items.data(), bytes, static_cast<size_t>(size));
-  for (typeItem& read : child->items) read.pNode = 0;
+  // made straight from them in one pass, and indexed once; a full open reads tens of thousands.
+  if (size) child->items.assign(RecordReader{bytes}, RecordReader{bytes + size});
   if (child->items.size() >= Table::kIndexedFrom) child->IndexItems();
   child->Sync();
   return child;
