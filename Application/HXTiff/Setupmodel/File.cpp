@@ -83,6 +83,15 @@ HRESULT CoFile::ReadScalars(HXTIFF_NODE_PTR group, hxtiff::ScalarRead* reads, si
   });
 }
 
+HRESULT CoFile::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, hxtiff::ScalarRead* reads, size_t count,
+                                 LONG* done) {
+  return Guard([&] {
+    if (!done || (!reads && count)) return E_POINTER;
+    *done = m_file.ReadChildScalars(parent, index, reads, count) ? 1 : 0;
+    return S_OK;
+  });
+}
+
 HRESULT CoFile::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) {
   return Guard([&] {
     m_file.GroupItems(group, items);

@@ -45,6 +45,8 @@ class CoFile : public platform::ComObjectRoot,
   HRESULT ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value, LONG* found);
   // FileObject::ReadScalars with IFile's failures: a group's values in one call.
   HRESULT ReadScalars(HXTIFF_NODE_PTR group, hxtiff::ScalarRead* reads, size_t count);
+  // FileObject::ReadChildScalars with IFile's failures: *done is 1 when the values were read.
+  HRESULT ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, hxtiff::ScalarRead* reads, size_t count, LONG* done);
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
   void KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> note) {
     m_file.KeepGroupsNote(group, std::move(note));

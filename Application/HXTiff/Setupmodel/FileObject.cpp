@@ -344,9 +344,18 @@ struct FileObject::Table {
     static uint64_t Bit(USHORT tag) { return uint64_t{1} << ((tag ^ (tag >> 8)) & 63); }
   };
   const typeItem* FindFirst(USHORT tag, Walk& walk) const {
-    if (byTag || (walk.passed & Walk::Bit(tag))) return FindFirst(tag);  // an item before may have the tag
+    if (byTag) return FindFirst(tag);
+    return FindIn(items.data(), items.size(), tag, walk);
+  }
+  // The same over `count` items of no index, wherever they lie.
+  static const typeItem* FindIn(const typeItem* items, size_t count, USHORT tag, Walk& walk) {
+    if (walk.passed & Walk::Bit(tag)) {  // an item before may have the tag
+      for (size_t i = 0; i < count; ++i)
+        if (items[i].wItemTag == tag && !(items[i].wItemType & kMarkerBit)) return &items[i];
+      return nullptr;
+    }
     uint64_t seen = 0;
-    for (size_t i = walk.next; i < items.size(); ++i) {
+    for (size_t i = walk.next; i < count; ++i) {
       const typeItem& item = items[i];
       seen |= Walk::Bit(item.wItemTag);
       if (item.wItemTag != tag || (item.wItemType & kMarkerBit)) continue;
@@ -405,7 +414,7 @@ inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   }
 }
 
-inline void FileObject::NodeIndex::Insert(Table* table) {
+[[gnu::always_inline]] inline void FileObject::NodeIndex::Insert(Table* table) {
   if ((m_count + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(64, m_slots.size() * 2));
   const size_t mask = m_slots.size() - 1;
   const void* node = NodeOf(table);
@@ -605,7 +614,7 @@ inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table
   return table;
 }
 
-inline void FileObject::Register(Table& table) { m_tables.Insert(&table); }
+[[gnu::always_inline]] inline void FileObject::Register(Table& table) { m_tables.Insert(&table); }
 
 void FileObject::Retire(std::unique_ptr<Table> table) {
   std::vector<Table*> pending{table.get()};
@@ -1427,22 +1436,10 @@ bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, 
   return read.found;
 }
 
-void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count) {
-  std::lock_guard<platform::WordLock> lock(m_lock);
-  const Node node = Find(group);
+template <typename Finder>
+[[gnu::always_inline]] inline void FileObject::ScalarsFound(Finder&& find, HXTIFF_NODE_PTR group, ScalarRead* reads,
+                                                            size_t count) {
   std::vector<FileChange>* const log = m_log;
-  if (node.kind == Kind::File || node.kind == Kind::None) {
-    // The file's one entry is the section, of tag 0: nothing is found; a handle of no kind is
-    // refused at the first read.
-    for (size_t i = 0; i < count; ++i) {
-      reads[i].found = false;
-      if (log) Log(FileChange::Kind::Look, group);
-      if (node.kind == Kind::None) RAISE(kInvalidArgument);
-    }
-    return;
-  }
-  const Table& table = *node.table;
-  Table::Walk walk;
   // The stored bytes up to the read limit, where the storage holds them all (a mapped file): a
   // double kept out of its item is read from there, once asked for.
   const uint8_t* stored = nullptr;
@@ -1454,7 +1451,7 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
     if (log) Log(FileChange::Kind::Look, group);
     if (read.tag == kGroupNameTag) RAISE(kInvalidArgument);
     if (!read.value && read.typeSize) RAISE(E_POINTER);
-    const typeItem* item = table.FindFirst(read.tag, walk);
+    const typeItem* item = find(read.tag);
     if (!item) continue;
     if (item->wItemType != read.itemType || item->dwItemCount != 1) RAISE(kCorruptFile);
     // Most reads are one scalar of its own size kept inside the item, or a double: read here as
@@ -1484,6 +1481,50 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
     }
     read.found = true;
   }
+}
+
+void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count) {
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  const Node node = Find(group);
+  std::vector<FileChange>* const log = m_log;
+  if (node.kind == Kind::File || node.kind == Kind::None) {
+    // The file's one entry is the section, of tag 0: nothing is found; a handle of no kind is
+    // refused at the first read.
+    for (size_t i = 0; i < count; ++i) {
+      reads[i].found = false;
+      if (log) Log(FileChange::Kind::Look, group);
+      if (node.kind == Kind::None) RAISE(kInvalidArgument);
+    }
+    return;
+  }
+  const Table& table = *node.table;
+  Table::Walk walk;
+  ScalarsFound([&](USHORT tag) { return table.FindFirst(tag, walk); }, group, reads, count);
+}
+
+bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRead* reads, size_t count) {
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  // A log is told of the group's own handle, which only a table read has; whatever ReadPassing
+  // would refuse, and a group reached before, go that way too.
+  if (m_log || m_created) return false;
+  const Node node = Find(parent);
+  if (node.kind != Kind::Section && node.kind != Kind::Group) return false;
+  const Table& table = *node.table;
+  if (index >= table.items.size() || table.Writable() || table.ChildAt(index)) return false;
+  const typeItem& item = table.items[index];
+  // A table that large would be indexed: its look-ups are left to it.
+  if (item.wItemType != kTypeGroup || item.dwItemCount >= Table::kIndexedFrom) return false;
+  const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
+  if (!Inside(item.dwItemValue, size, ReadLimit())) return false;
+  const uint8_t* bytes = size ? m_storage->Held(item.dwItemValue, static_cast<size_t>(size)) : nullptr;
+  if (size && !bytes) return false;
+  // The records as ReadTable makes its items of them.
+  typeItem items[Table::kIndexedFrom];
+  const size_t held = item.dwItemCount;
+  std::copy(RecordReader{bytes}, RecordReader{bytes + size}, items);
+  Table::Walk walk;
+  ScalarsFound([&](USHORT tag) { return Table::FindIn(items, held, tag, walk); }, nullptr, reads, count);
+  return true;
 }
 
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {

@@ -150,6 +150,11 @@ class FileObject {
   bool ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value);
   // ReadScalar of each of `count` values of one group, in order, under one look-up of the group.
   void ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count);
+  // The same of the small group under item `index` of `parent` in an opened file, read straight
+  // from its records without a table of its own, as a read of it for one pass and its let go
+  // would: false, with nothing read, where that cannot be (a group reached before, one that the
+  // pass would refuse or index, changes being recorded); ReadPassing then serves.
+  bool ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRead* reads, size_t count);
   // The items of `group` that are groups, as their item numbers and tags in order, found under one
   // look-up: what GetItemInfo item by item finds of them (marked items are not groups).
   void GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const;
@@ -187,6 +192,9 @@ class FileObject {
   };
 
   Node Find(HXTIFF_NODE_PTR handle) const;
+  // ReadScalars' reads, each item found by `find(tag)`; `group` is what a log is told.
+  template <typename Finder>
+  void ScalarsFound(Finder&& find, HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count);
   // `each(table, index)` for every item of `group` that is a group, under one look-up.
   template <typename Self, typename Each>
   static void EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each);

@@ -2072,6 +2072,62 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
   });
 }
 
+struct CHXTGroupBase::PlainReads {
+  explicit PlainReads(const ClassLayout& of) : layout(of), count(of.plain.size()) {
+    if (count > kOnStack) {
+      reads = (readsOnHeap = std::make_unique<ScalarRead[]>(count)).get();
+      values = (valuesOnHeap = std::make_unique<uint64_t[]>(count)).get();
+    }
+    for (size_t k = 0; k < count; ++k) {
+      values[k] = 0;
+      reads[k] = layout.plainReads[k];
+      reads[k].value = reinterpret_cast<BYTE*>(&values[k]);
+    }
+  }
+  PlainReads(const PlainReads&) = delete;
+  PlainReads& operator=(const PlainReads&) = delete;
+
+  static constexpr size_t kOnStack = 64;
+  const ClassLayout& layout;
+  const size_t count;
+  ScalarRead onStack[kOnStack];
+  uint64_t valuesOnStack[kOnStack];
+  std::unique_ptr<ScalarRead[]> readsOnHeap;
+  std::unique_ptr<uint64_t[]> valuesOnHeap;
+  ScalarRead* reads = onStack;
+  uint64_t* values = valuesOnStack;
+};
+
+void CHXTGroupBase::GivePlain(State* s, CoFile* direct, CHXTGroupBase& twin, void* target, const PlainReads& plain) {
+  const GroupSchema& schema = *plain.layout.schema;
+  auto* targetUnknown = static_cast<IUnknown*>(target);
+  // The twin's elements, made when the first value found goes in.
+  uint64_t* held = nullptr;
+  // A plain value into the twin, a memory-mode group of the class, as its PutValue stores it, past
+  // the checks every plain value passes.
+  auto putCopied = [&twin, &held](const PropertySchema& p, unsigned property, const uint64_t* value) {
+    return Pass([&] {
+      if (!held) held = twin.m_state->Values();
+      twin.StoreInto(p, held[property], value, true);
+      return S_OK;
+    });
+  };
+  for (const auto& [i, k] : plain.layout.copySteps) {
+    const PropertySchema& p = schema.properties[i];
+    if (k == kNoSizeItem) {
+      if (!s) _com_issue_error(E_UNEXPECTED);
+      Check(GiveProperty(*s, i, target, p.ownSetter ? nullptr : &twin, direct), targetUnknown, *schema.iid);
+      continue;
+    }
+    if (!plain.reads[k].found) continue;
+    if (p.ownSetter) {
+      Check(GiveScalar(p, i, target, nullptr, &plain.values[k]), targetUnknown, *schema.iid);
+      continue;
+    }
+    Check(putCopied(p, i, &plain.values[k]), targetUnknown, *schema.iid);
+  }
+}
+
 void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, void* target) {
   const GroupSchema& schema = s.Schema();
   // Children the destination makes on the way get exactly the file's in turn.
@@ -2080,52 +2136,12 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
   auto* targetUnknown = static_cast<IUnknown*>(target);
   // Asked once for the whole copy: every value and child below is read through it.
   CoFile* const direct = &file;
-  // A plain value into the twin, a memory-mode group of the class, as its PutValue stores it, past
-  // the checks every plain value passes; `held` is the twin's values once made.
-  auto putCopied = [&twin](const PropertySchema& p, unsigned property, uint64_t*& held, const uint64_t* value) {
-    return Pass([&] {
-      if (!held) held = twin.m_state->Values();
-      twin.StoreInto(p, held[property], value, true);
-      return S_OK;
-    });
-  };
   auto properties = [&] {
     // The plain values are found, checked and read first, under one look-up of the group; each is
     // given in its place among the others.
-    const ClassLayout& layout = s.layout;
-    constexpr size_t kOnStack = 64;
-    ScalarRead onStack[kOnStack];
-    uint64_t valuesOnStack[kOnStack];
-    std::unique_ptr<ScalarRead[]> readsOnHeap;
-    std::unique_ptr<uint64_t[]> valuesOnHeap;
-    ScalarRead* reads = onStack;
-    uint64_t* values = valuesOnStack;
-    const size_t batch = layout.plain.size();
-    if (batch > kOnStack) {
-      reads = (readsOnHeap = std::make_unique<ScalarRead[]>(batch)).get();
-      values = (valuesOnHeap = std::make_unique<uint64_t[]>(batch)).get();
-    }
-    for (size_t k = 0; k < batch; ++k) {
-      values[k] = 0;
-      reads[k] = layout.plainReads[k];
-      reads[k].value = reinterpret_cast<BYTE*>(&values[k]);
-    }
-    if (batch) Check(direct->ReadScalars(s.node, reads, batch), &s.File(), IID_IFile);
-    // The twin's elements, made when the first value found goes in.
-    uint64_t* held = nullptr;
-    for (const auto& [i, k] : layout.copySteps) {
-      const PropertySchema& p = schema.properties[i];
-      if (k == kNoSizeItem) {
-        Check(GiveProperty(s, i, target, p.ownSetter ? nullptr : &twin, direct), targetUnknown, *schema.iid);
-        continue;
-      }
-      if (!reads[k].found) continue;
-      if (p.ownSetter) {
-        Check(GiveScalar(p, i, target, nullptr, &values[k]), targetUnknown, *schema.iid);
-        continue;
-      }
-      Check(putCopied(p, i, held, &values[k]), targetUnknown, *schema.iid);
-    }
+    PlainReads plain(s.layout);
+    if (plain.count) Check(direct->ReadScalars(s.node, plain.reads, plain.count), &s.File(), IID_IFile);
+    GivePlain(&s, direct, twin, target, plain);
   };
   if (!schema.childrenFirst) properties();
 
@@ -2153,17 +2169,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
     if (kind < kCountedKinds) ++counts[kind];
   }
   auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy) {
-    HXTIFF_NODE_PTR node = nullptr;
-    LONG passing = 0;
-    Check(direct->ReadPassing(s.node, item, &node, &passing), &opened, IID_IFile);
-    struct LetGo {
-      CoFile* file;
-      HXTIFF_NODE_PTR node;
-      ~LetGo() {
-        if (node) file->LetGo(node);
-      }
-    } letGo{direct, passing ? node : nullptr};
-    CopyChildFromFile(s, file, kind, node, index, copy);
+    CopyChildFromFile(s, file, kind, item, index, copy);
   };
 
   // The destination gets exactly these children, as from any file of the current version.
@@ -2229,15 +2235,40 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
   if (schema.childrenFirst) properties();
 }
 
-void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, HXTIFF_NODE_PTR node, ULONG index,
+void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, ULONG item, ULONG index,
                                       void* copy) {
   const ChildSchema& c = parent.Schema().children[kind];
   const IID& iid = *c.operations->iid;
   // The destination, made by its parent from the same child kind, is of the source's class.
   CHXTGroupBase* twin = Of(static_cast<IUnknown*>(copy));
   // Hand-written setters and child operations are the destination's, reached through `copy`.
-  if (twin && IsEqualIID(*twin->m_state->Schema().iid, iid) && twin->m_state->mode == E_HXTIFF_MODE_MEMORY &&
-      !twin->m_state->Schema().ownTransfert) {
+  const bool engineCopy = twin && IsEqualIID(*twin->m_state->Schema().iid, iid) &&
+                          twin->m_state->mode == E_HXTIFF_MODE_MEMORY && !twin->m_state->Schema().ownTransfert;
+  if (engineCopy) {
+    const ClassLayout& layout = twin->m_state->layout;
+    // A group of plain values alone (most of a large setup: the TCG points) is read straight from
+    // its records, where the file can.
+    if (layout.schema->childCount == 0 && layout.copySteps.size() == layout.plain.size()) {
+      PlainReads plain(layout);
+      LONG done = 0;
+      Check(direct.ReadChildScalars(parent.node, item, plain.reads, plain.count, &done), &parent.File(), IID_IFile);
+      if (done) {
+        GivePlain(nullptr, &direct, *twin, copy, plain);
+        return;
+      }
+    }
+  }
+  HXTIFF_NODE_PTR node = nullptr;
+  LONG passing = 0;
+  Check(direct.ReadPassing(parent.node, item, &node, &passing), &parent.File(), IID_IFile);
+  struct LetGo {
+    CoFile& file;
+    HXTIFF_NODE_PTR node;
+    ~LetGo() {
+      if (node) file.LetGo(node);
+    }
+  } letGo{direct, passing ? node : nullptr};
+  if (engineCopy) {
     State view(twin->m_state->layout);
     // The parent's file, which outlives the view, is lent to it rather than held again.
     view.file.Attach(parent.file.GetInterfacePtr());

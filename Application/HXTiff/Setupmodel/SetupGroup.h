@@ -295,8 +295,14 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // straight from the file, without an object for each where their class's copy is the engine's.
   // `direct` is the engine's file object behind the file.
   static void CopyFromFile(State& s, CoFile& direct, CHXTGroupBase& twin, void* target);
-  static void CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, HXTIFF_NODE_PTR node, ULONG index,
-                                void* copy);
+  // Child `item` of the file group of `parent` into `copy`, the destination's element `index`.
+  static void CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, ULONG item, ULONG index, void* copy);
+  // The plain values of a group of a class, as a copy from a file reads them in one batch.
+  struct PlainReads;
+  // What a copy from a file gives `twin` (class interface `target`) in turn: the plain values
+  // read, and the texts and blocks read from `s`, the source group (none where the class has no
+  // text or block).
+  static void GivePlain(State* s, CoFile* direct, CHXTGroupBase& twin, void* target, const PlainReads& plain);
   // The properties of this group into `twin`, a group of the same class whose class interface
   // is `target`.
   void CopyPropertiesTo(CHXTGroupBase& twin, void* target);

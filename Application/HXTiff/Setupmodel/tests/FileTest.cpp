@@ -504,6 +504,117 @@ TEST_F(File, GroupItemsListTheGroupsOfAGroupInOrder) {
 
 // A group's scalars read in one call, as one ReadScalar each finds them: a missing tag is not
 // found and leaves its value alone, a value of another type or count fails the whole call, and
+// The scalars of a small group read straight from its records, without a pass over it: what a
+// pass and its batch of reads find (the first item of a tag, in any order of asking, narrow
+// values in their own bytes, a missing tag left alone), the same failure for a value of another
+// type, and no group left reached. Whatever the pass would refuse, a large group, a group
+// reached before, a file being written or one read through a stream is left to the pass.
+TEST_F(File, ASmallGroupsScalarsAreReadFromItsRecords) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR holder = Group(section, 0x6000, u"Holder_GROUP");
+  HXTIFF_NODE_PTR leaf = Group(holder, 0x6001, u"Leaf_GROUP");  // item 1 of the holder
+  ASSERT_EQ(Put(leaf, 0x4001, hxt_TYPE_LONG, LONG{-7}), S_OK);
+  LONG later = 11;
+  ASSERT_EQ(file->WriteItemValue(leaf, 0x4001, hxt_TYPE_LONG, 4, 1, reinterpret_cast<BYTE*>(&later)), S_OK);
+  ASSERT_EQ(Put(leaf, 0x4002, hxt_TYPE_DOUBLE, 2.5), S_OK);
+  ASSERT_EQ(Put(leaf, 0x4003, hxt_TYPE_USHORT, USHORT{0xBEEF}), S_OK);
+  ASSERT_EQ(PutText(leaf, 0x4004, u"gate A"), S_OK);
+  ASSERT_EQ(Put(leaf, 0x4006, hxt_TYPE_UCHAR, BYTE{0x5A}), S_OK);
+  HXTIFF_NODE_PTR large = Group(holder, 0x6002, u"Large_GROUP");  // item 2
+  for (ULONG i = 0; i < 40; ++i) ASSERT_EQ(Put(large, static_cast<USHORT>(0x5000 + i), hxt_TYPE_ULONG, i), S_OK);
+  HXTIFF_NODE_PTR other = Group(holder, 0x6001, u"Leaf_GROUP");  // item 3
+  ASSERT_EQ(Put(other, 0x4002, hxt_TYPE_DOUBLE, 1.25), S_OK);
+  CoFile* direct = CoFile::Of(file);
+  ASSERT_NE(direct, nullptr);
+  LONG done = 1;
+  double speed = 0;
+  hxtiff::ScalarRead one{0x4002, hxt_TYPE_DOUBLE, 8, reinterpret_cast<BYTE*>(&speed), false};
+  ASSERT_EQ(direct->ReadChildScalars(holder, 1, &one, 1, &done), S_OK);
+  EXPECT_EQ(done, 0) << "a file being written";
+  EXPECT_FALSE(one.found);
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  for (const bool network : {false, true}) {
+    SCOPED_TRACE(network ? "streamed" : "mapped");
+    ASSERT_EQ(file->SetIsANetworkSaving(network ? 1 : 0), S_OK);
+    section = SectionOf(Open());
+    holder = ChildAt(section, 1);
+    ASSERT_NE(holder, nullptr);
+    uint32_t words[3] = {0xAAAAAAAAu, 0xAAAAAAAAu, 0xAAAAAAAAu};
+    LONG missing = 99;
+    speed = 0;
+    hxtiff::ScalarRead reads[] = {
+        {0x4003, hxt_TYPE_USHORT, 2, reinterpret_cast<BYTE*>(&words[0]), false},
+        {0x4001, hxt_TYPE_LONG, 4, reinterpret_cast<BYTE*>(&words[1]), false},
+        {0x4009, hxt_TYPE_LONG, 4, reinterpret_cast<BYTE*>(&missing), true},
+        {0x4002, hxt_TYPE_DOUBLE, 8, reinterpret_cast<BYTE*>(&speed), false},
+        {0x4006, hxt_TYPE_UCHAR, 1, reinterpret_cast<BYTE*>(&words[2]), false},
+    };
+    done = 0;
+    ASSERT_EQ(direct->ReadChildScalars(holder, 1, reads, std::size(reads), &done), S_OK);
+    if (network) {
+      EXPECT_EQ(done, 0) << "the records are not held in memory";
+      EXPECT_EQ(speed, 0.0);
+    } else {
+      ASSERT_EQ(done, 1);
+      EXPECT_TRUE(reads[0].found && reads[1].found && reads[3].found && reads[4].found);
+      EXPECT_EQ(words[0], 0xAAAABEEFu);
+      EXPECT_EQ(words[1], 0xFFFFFFF9u) << "the first item of the tag";
+      EXPECT_FALSE(reads[2].found);
+      EXPECT_EQ(missing, 99);
+      EXPECT_EQ(speed, 2.5);
+      EXPECT_EQ(words[2], 0xAAAAAA5Au);
+    }
+    HXTIFF_NODE_PTR passing = nullptr;
+    LONG once = 0;
+    ASSERT_EQ(direct->ReadPassing(holder, 1, &passing, &once), S_OK);
+    EXPECT_EQ(once, 1) << "no group was left reached";
+    direct->LetGo(passing);
+
+    // A value of another type fails as the pass's read fails.
+    const HRESULT corrupt = HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+    uint64_t value = 0;
+    hxtiff::ScalarRead wrong[] = {
+        {0x4002, hxt_TYPE_DOUBLE, 8, reinterpret_cast<BYTE*>(&speed), false},
+        {0x4004, hxt_TYPE_LONG, 8, reinterpret_cast<BYTE*>(&value), false},
+    };
+    if (!network) {
+      EXPECT_EQ(direct->ReadChildScalars(holder, 1, wrong, std::size(wrong), &done), corrupt);
+    }
+    ASSERT_EQ(direct->ReadPassing(holder, 1, &passing, &once), S_OK);
+    EXPECT_EQ(direct->ReadScalars(passing, wrong, std::size(wrong)), corrupt);
+    direct->LetGo(passing);
+
+    // Left to the pass, with nothing read.
+    struct Case {
+      const char* what;
+      HXTIFF_NODE_PTR parent;
+      ULONG index;
+    };
+    HXTIFF_NODE_PTR reached = ChildAt(holder, 3);
+    ASSERT_NE(reached, nullptr);
+    const Case refused[] = {
+        {"a large group", holder, 2},
+        {"a group reached before", holder, 3},
+        {"the name item", holder, 0},
+        {"past the last item", holder, 4},
+        {"a handle of no kind", reinterpret_cast<HXTIFF_NODE_PTR>(&speed), 1},
+    };
+    for (const Case& c : refused) {
+      SCOPED_TRACE(c.what);
+      speed = 0;
+      one.found = true;
+      done = 1;
+      ASSERT_EQ(direct->ReadChildScalars(c.parent, c.index, &one, 1, &done), S_OK);
+      EXPECT_EQ(done, 0);
+      EXPECT_EQ(speed, 0.0);
+    }
+    EXPECT_EQ(Get<double>(reached, 0x4002), 1.25);
+    ASSERT_EQ(file->Close(0), S_OK);
+  }
+  ASSERT_EQ(file->SetIsANetworkSaving(0), S_OK);
+}
+
 // the file node holds none.
 TEST_F(File, ScalarsOfAGroupAreReadInOneCall) {
   HXTIFF_NODE_PTR section = CreateWithSection();
