@@ -1041,7 +1041,7 @@ STDMETHODIMP CHXTGroupBase::SetIndex(USHORT _wIndex) {
   return S_OK;
 }
 
-STDMETHODIMP CHXTGroupBase::InterfaceSupportsErrorInfo(REFIID iid) {
+HRESULT CHXTGroupBase::InterfaceSupportsErrorInfo(REFIID iid) {
   return IsEqualIID(iid, *m_state->Schema().iid) ? S_OK : S_FALSE;
 }
 

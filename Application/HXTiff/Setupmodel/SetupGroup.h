@@ -145,7 +145,7 @@ struct GroupSchema {
 // their parent links, to make a copy's single children exactly the source's).
 extern const IID IID_EngineGroup;
 
-class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObject, public ISupportErrorInfo {
+class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObject {
  public:
   // IHXTGroup
   STDMETHODIMP GetHXTIFFGroupMode(E_HXTIFF_MODE* _peMode) override;
@@ -164,8 +164,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // IProcessObject
   STDMETHODIMP Process(IUnknown* pParam) override;
 
-  // ISupportErrorInfo: the class interface only.
-  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
+  // ISupportErrorInfo: the class interface only. Answered by a tear-off
+  // (COM_INTERFACE_ENTRY_ERROR_INFO_TEAR_OFF): it is asked for only after a failed call, and tens
+  // of thousands of groups would each keep room for it.
+  HRESULT InterfaceSupportsErrorInfo(REFIID iid);
 
   // The engine group behind an object, or null when it is not one. No reference is added.
   static CHXTGroupBase* Of(IUnknown* object);
