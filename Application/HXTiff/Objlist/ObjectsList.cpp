@@ -34,6 +34,7 @@ void ObjectsList::FinalRelease() {
     m_index.reset();
     m_indexSlots = 0;
     m_keysAscending = true;
+    m_keysImplied = false;  // the handles given stay retired
   }
   m_complete = false;
   for (IUnknown* element : elements) element->Release();
@@ -62,6 +63,7 @@ STDMETHODIMP ObjectsList::ReserveRoom(ULONG count) {
     if (count <= m_elements.size()) return S_OK;
     if (count >= kNoElement) throw std::bad_alloc();  // positions are 32-bit
     m_elements.reserve(count);
+    if (m_keysImplied) return S_OK;
     m_keys.reserve(count);
     IndexFor(count);
     return S_OK;
@@ -76,6 +78,7 @@ STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
     std::lock_guard<platform::WordLock> hold(m_lock);
     uint32_t before = FindNode(handle);
     if (before == kNoElement) before = static_cast<uint32_t>(m_elements.size());  // names nothing: appends
+    if (before != m_elements.size()) HoldKeys();
     Key* const known = MakeRoom(object);
     Place(before, object, known);
     object->AddRef();
@@ -92,6 +95,7 @@ STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
     std::lock_guard<platform::WordLock> hold(m_lock);
     const uint32_t at = FindNode(handle);
     if (at == kNoElement) return Fail(E_INVALIDARG);
+    HoldKeys();
     Key* const known = MakeRoom(object);
     // The new object goes in before the old one leaves, so that the same object put over itself
     // keeps its handle.
@@ -122,6 +126,11 @@ STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
     std::lock_guard<platform::WordLock> hold(m_lock);
     const uint32_t at = FindNode(handle);
     if (at == kNoElement) return S_OK;  // nothing to remove, and the list stays as it is
+    try {
+      HoldKeys();
+    } catch (const std::bad_alloc&) {
+      return Fail(E_OUTOFMEMORY);
+    }
     removed = Take(at);
   }
   removed->Release();
@@ -143,7 +152,7 @@ STDMETHODIMP ObjectsList::GetFirst(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (m_elements.empty()) return S_OK;
   *object = m_elements.front();
   (*object)->AddRef();
-  *handle = HandleOf(*object);
+  *handle = HandleAt(0);
   return S_OK;
 }
 
@@ -155,7 +164,7 @@ STDMETHODIMP ObjectsList::GetLast(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (m_elements.empty()) return S_OK;
   *object = m_elements.back();
   (*object)->AddRef();
-  *handle = HandleOf(*object);
+  *handle = HandleAt(m_elements.size() - 1);
   return S_OK;
 }
 
@@ -168,7 +177,7 @@ STDMETHODIMP ObjectsList::GetNext(CONTEXT_HANDLE* handle, IUnknown** object) {
   if (at == kNoElement) return S_OK;
   *object = m_elements[at];
   (*object)->AddRef();
-  if (at + 1 < m_elements.size()) *handle = HandleOf(m_elements[at + 1]);
+  if (at + 1 < m_elements.size()) *handle = HandleAt(at + 1);
   return S_OK;
 }
 
@@ -181,19 +190,40 @@ STDMETHODIMP ObjectsList::GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object)
   if (at == kNoElement) return S_OK;
   *object = m_elements[at];
   (*object)->AddRef();
-  if (at > 0) *handle = HandleOf(m_elements[at - 1]);
+  if (at > 0) *handle = HandleAt(at - 1);
   return S_OK;
 }
 
 // The position of the first element from the front that holds the object the handle names. 0 and
 // -1 never name an element.
 uint32_t ObjectsList::FindNode(CONTEXT_HANDLE handle) const {
+  if (m_keysImplied) return handle >= 1 && handle <= m_elements.size() ? handle - 1 : kNoElement;
   const Key* key = KeyNamed(handle);
   return key ? key->first : kNoElement;
 }
 
 uint32_t ObjectsList::FirstOccurrence(IUnknown* object) const {
   return static_cast<uint32_t>(std::find(m_elements.begin(), m_elements.end(), object) - m_elements.begin());
+}
+
+CONTEXT_HANDLE ObjectsList::HandleAt(uint32_t at) const {
+  return m_keysImplied ? at + 1 : HandleOf(m_elements[at]);
+}
+
+void ObjectsList::HoldKeys() {
+  if (!m_keysImplied) return;
+  const uint32_t count = m_elements.size();
+  PackedArray<Key> keys;
+  keys.reserve(std::max<uint32_t>(count, m_elements.capacity()));
+  for (uint32_t at = 0; at < count; ++at) keys.push_back(Key{at + 1, at});
+  m_keys.swap(keys);
+  try {
+    IndexFor(m_keys.size());
+  } catch (...) {
+    m_keys.swap(keys);
+    throw;
+  }
+  m_keysImplied = false;
 }
 
 CONTEXT_HANDLE ObjectsList::HandleOf(IUnknown* object) const {
@@ -210,6 +240,7 @@ CONTEXT_HANDLE ObjectsList::Place(uint32_t at, IUnknown* object, Key* known) noe
   if (!last)
     for (Key& key : m_keys)
       if (key.first >= at) ++key.first;
+  if (m_keysImplied) return m_nextKey++;  // appended above the last: the next handle, n + 1
   // The key stays where it was: MakeRoom made room for keys only when the object had none.
   if (known) {
     known->first = std::min(known->first, at);
@@ -323,6 +354,10 @@ ObjectsList::Key* ObjectsList::MakeRoom(IUnknown* object) {
   if (m_elements.size() >= kNoElement - 1) throw std::bad_alloc();  // positions are 32-bit
   if (m_elements.size() == m_elements.capacity())
     m_elements.reserve(std::max<size_t>(2, size_t{m_elements.capacity()} * 2));
+  if (m_keysImplied) {
+    if (m_elements.empty() || std::less<>()(m_elements.back(), object)) return nullptr;
+    HoldKeys();
+  }
   const bool above = m_keysAscending && (m_keys.empty() || std::less<>()(ObjectOf(m_keys.back()), object));
   if (!above)
     if (Key* known = KeyOf(object)) return known;

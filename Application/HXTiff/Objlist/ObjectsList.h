@@ -71,6 +71,11 @@ class ObjectsList : public platform::ComObjectRoot,
   // The position of the element the handle names; kNoElement when it names none.
   uint32_t FindNode(CONTEXT_HANDLE handle) const;
   CONTEXT_HANDLE HandleOf(IUnknown* object) const;
+  // The handle of the element at position `at`.
+  CONTEXT_HANDLE HandleAt(uint32_t at) const;
+  // Makes the keys (and their indexes) that implied keys stand for; throws std::bad_alloc with
+  // nothing changed.
+  void HoldKeys();
   IUnknown* ObjectOf(const Key& key) const { return m_elements[key.first]; }
   // Room for one more element and, when the object is new to the list, its key; throws
   // std::bad_alloc with nothing changed. Place and Take change nothing else that can fail.
@@ -116,6 +121,10 @@ class ObjectsList : public platform::ComObjectRoot,
   // added each above the last (a copy's new groups, mostly): then an object above the last key's
   // is new to the list without a search.
   bool m_keysAscending = true;
+  // While every element came in at the end, each object new to the list and above the one before
+  // it (a list filled by a copy or a default tree), the element at position n has handle n + 1:
+  // the keys and their indexes are then implied and not held. Anything else makes them first.
+  bool m_keysImplied = true;
   // By object in its first half, by handle in its second; its count of slots beside the next key.
   std::unique_ptr<uint32_t[]> m_index;
   uint32_t m_indexSlots = 0;
