@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Application/HXTiff/Objlist/ObjectsList.h"
 #include "Platform/Kernel/FormatMessage.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
@@ -53,8 +54,10 @@ HRESULT IndexableObjectsList::FinalConstruct() {
   m_complete = true;
   // Any server context will do for the inner list.
   if (SUCCEEDED(CoCreateInstance(CLSID_ObjectsList, nullptr, CLSCTX_ALL, IID_IObjectsContainer,
-                                 reinterpret_cast<void**>(&m_inner))))
+                                 reinterpret_cast<void**>(&m_inner)))) {
+    m_innerOwn = ObjectsList::Own(m_inner) != nullptr;
     return S_OK;
+  }
   m_inner = nullptr;
   try {
     return platform::ReportError(GetRegistration().progId, MessageText(E_UNEXPECTED).c_str(), IID_IObjectsContainer,
@@ -68,6 +71,7 @@ void IndexableObjectsList::FinalRelease() {
   // The inner list releases every element with itself.
   if (m_inner) m_inner->Release();
   m_inner = nullptr;
+  m_innerOwn = false;
   m_complete = false;
   m_index.reset();
 }
@@ -95,7 +99,7 @@ STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle)
     if (!handle) _com_issue_error(E_POINTER);
     *handle = kNoElement;
     MakeRoom();
-    m_index.push_back(Position{Inner().AddValue(object), object});
+    m_index.push_back(Position{Inner().AddValue(object)});
     *handle = static_cast<CONTEXT_HANDLE>(m_index.size() - 1);
   });
 }
@@ -116,7 +120,7 @@ STDMETHODIMP IndexableObjectsList::InsertAt(CONTEXT_HANDLE position, IUnknown* o
     if (position > m_index.size()) return;  // beyond the end (or "negative"): nothing changes
     MakeRoom();
     const CONTEXT_HANDLE inner = Inner().AddValue(object);
-    m_index.insert(position, Position{inner, object});
+    m_index.insert(position, Position{inner});
   });
 }
 
@@ -126,7 +130,7 @@ STDMETHODIMP IndexableObjectsList::SetAt(CONTEXT_HANDLE position, IUnknown* obje
     // The new object is taken before the old one is given back: the handle of an object is known
     // only from the call that adds it. The inner list's order does not matter.
     const CONTEXT_HANDLE replaced = m_index[position].handle;
-    m_index[position] = Position{Inner().AddValue(object), object};
+    m_index[position] = Position{Inner().AddValue(object)};
     platform::CheckResult(Inner().RemoveAt(replaced), m_inner, IID_IObjectsContainer);
   });
 }
@@ -136,9 +140,14 @@ STDMETHODIMP IndexableObjectsList::GetAt(CONTEXT_HANDLE position, IUnknown** obj
     if (!object) _com_issue_error(E_POINTER);
     *object = nullptr;
     if (position >= m_index.size()) _com_issue_error(E_INVALIDARG);
-    IUnknown* element = m_index[position].object;
+    IUnknown* element = nullptr;
+    if (m_innerOwn) {
+      element = ObjectsList::Known(*m_inner).ElementNamed(m_index[position].handle);
+      if (element) element->AddRef();
+    } else {
+      platform::CheckResult(Inner().GetAt(m_index[position].handle, &element), m_inner, IID_IObjectsContainer);
+    }
     if (!element) _com_issue_error(E_POINTER);
-    element->AddRef();
     *object = element;
   });
 }

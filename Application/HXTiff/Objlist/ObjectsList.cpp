@@ -120,6 +120,14 @@ STDMETHODIMP ObjectsList::GetAt(CONTEXT_HANDLE handle, IUnknown** object) {
   return S_OK;
 }
 
+const ObjectsList* ObjectsList::Own(IObjectsContainer* container) {
+  IObjectsContainer* own = nullptr;
+  if (!container || FAILED(container->QueryInterface(IID_OwnObjectsList, reinterpret_cast<void**>(&own))) || !own)
+    return nullptr;
+  own->Release();  // the caller holds the list
+  return &Known(*own);
+}
+
 STDMETHODIMP ObjectsList::RemoveAt(CONTEXT_HANDLE handle) {
   IUnknown* removed = nullptr;
   {

@@ -13,6 +13,10 @@
 #include "Platform/Com/ComObject.h"
 #include "Platform/Kernel/WordLock.h"
 
+// Answered by this server's ObjectsList alone, so that a container of the same server knows its
+// inner list for one (it then reads the elements without a call through the interface).
+inline constexpr IID IID_OwnObjectsList = platform::GuidFromText("795500DB-6ADB-404F-9E20-5146464CDD2E");
+
 class ObjectsList : public platform::ComObjectRoot,
                     public platform::ComCoClass<ObjectsList, &CLSID_ObjectsList>,
                     public ObjectsContainer,
@@ -27,6 +31,7 @@ class ObjectsList : public platform::ComObjectRoot,
     COM_INTERFACE_ENTRY(IIdentityProperty)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY_IID(IID_IContainerRoom, IContainerRoom)
+    COM_INTERFACE_ENTRY_IID(IID_OwnObjectsList, IObjectsContainer)
   END_COM_MAP()
 
   ObjectsList();
@@ -45,6 +50,22 @@ class ObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetLast(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
+
+  // The element the handle names, without a reference added; null when it names none. Without
+  // the lock: only for the container that holds this list as its own, which serialises every
+  // change to it.
+  IUnknown* ElementNamed(CONTEXT_HANDLE handle) const {
+    if (m_keysImplied) return handle >= 1 && handle <= m_elements.size() ? m_elements[handle - 1] : nullptr;
+    const uint32_t at = FindNode(handle);
+    return at == kNoElement ? nullptr : m_elements[at];
+  }
+  // This server's list behind `container`, or null when it is none.
+  static const ObjectsList* Own(IObjectsContainer* container);
+  // The same for a container Own has answered for.
+  static const ObjectsList& Known(IObjectsContainer& container) {
+    return *static_cast<const ObjectsList*>(
+        static_cast<ObjectsContainer*>(static_cast<platform::DispatchImpl<IObjectsContainer>*>(&container)));
+  }
 
   // IContainerRoom: room for the elements, their keys and the keys' indexes, as that many adds of
   // objects new to the list would make.
