@@ -722,7 +722,8 @@ void LetGoApart(const void* group) noexcept {
 
 }  // namespace
 
-CHXTGroupBase::State* CHXTGroupBase::ApartState(const CHXTGroupBase* group) {
+// Out of line: every group's state is found inline, and the rare look-up must not weigh on it.
+[[gnu::noinline]] CHXTGroupBase::State* CHXTGroupBase::ApartState(const CHXTGroupBase* group) {
   std::shared_lock<std::shared_mutex> hold(g_apartLock);
   return static_cast<State*>(g_apart->find(group)->second);
 }
