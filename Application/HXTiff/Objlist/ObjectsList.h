@@ -97,6 +97,10 @@ class ObjectsList : public platform::ComObjectRoot,
   // Makes the keys (and their indexes) that implied keys stand for; throws std::bad_alloc with
   // nothing changed.
   void HoldKeys();
+  struct KeyStore;
+  // The store of the keys held, made when there is none (after FinalRelease); throws
+  // std::bad_alloc.
+  KeyStore& HeldStore();
   IUnknown* ObjectOf(const Key& key) const { return m_elements[key.first]; }
   // Room for one more element and, when the object is new to the list, its key; throws
   // std::bad_alloc with nothing changed. Place and Take change nothing else that can fail.
@@ -130,13 +134,7 @@ class ObjectsList : public platform::ComObjectRoot,
   Slots ByHandle() const;
 
   PackedArray<IUnknown*> m_elements;  // front to back
-  // The handles of the objects in the list, one key each, in no order; every list of the setup
-  // document holds one. A short list's keys are searched in turn; a longer one has two
-  // open-addressed indexes of positions in m_keys (0 for a free slot, else position + 1), at most
-  // half full and kept in one block, that find them without a node per key.
-  PackedArray<Key> m_keys;
   // Until the next key first comes round to 0, every handle given is new: none needs looking up.
-  // Here, in the room the keys leave before the next word.
   bool m_keysWrapped = false;
   // Whether the keys stand in the order of their objects' addresses, as they do while objects are
   // added each above the last (a copy's new groups, mostly): then an object above the last key's
@@ -146,8 +144,16 @@ class ObjectsList : public platform::ComObjectRoot,
   // it (a list filled by a copy or a default tree), the element at position n has handle n + 1:
   // the keys and their indexes are then implied and not held. Anything else makes them first.
   bool m_keysImplied = true;
-  // By object in its first half, by handle in its second; its count of slots beside the next key.
-  std::unique_ptr<uint32_t[]> m_index;
-  uint32_t m_indexSlots = 0;
+  // The handles of the objects in the list, one key each, in no order. A short list's keys are
+  // searched in turn; a longer one has two open-addressed indexes of positions in the keys (0 for
+  // a free slot, else position + 1), at most half full and kept in one block, by object in its
+  // first half, by handle in its second, that find them without a node per key. Made with the
+  // keys, apart: most lists of a setup document never hold them.
+  struct KeyStore {
+    PackedArray<Key> keys;
+    std::unique_ptr<uint32_t[]> index;
+    uint32_t indexSlots = 0;
+  };
+  std::unique_ptr<KeyStore> m_store;  // held whenever the keys are
   CONTEXT_HANDLE m_nextKey = 1;
 };
