@@ -50,6 +50,12 @@ class IndexableObjectsList : public platform::ComObjectRoot,
  private:
   IObjectsContainer& Inner() const;
   void MakeRoom();
+  // The number of positions, and the inner handle at one (below that number).
+  uint32_t Count() const;
+  CONTEXT_HANDLE HandleAt(uint32_t position) const;
+  // Makes the first `count` positions that implied positions stand for, with room for `more`
+  // beyond them; throws std::bad_alloc with nothing changed.
+  void HoldPositions(uint32_t count, uint32_t more);
   template <typename Operation>
   HRESULT Guard(int line, Operation&& operation);
 
@@ -65,5 +71,9 @@ class IndexableObjectsList : public platform::ComObjectRoot,
   // The inner list is this server's ObjectsList (so far always): its elements are read directly.
   // Here, in the room the positions leave before the next word.
   bool m_innerOwn = false;
+  // While every element came in at the end, each new to the inner list, position n holds inner
+  // handle n + 1 (the inner list's own, which gives its handles in turn): the positions are then
+  // implied and not held, and their count is the inner list's. Anything else makes them first.
+  bool m_positionsImplied = false;
   IObjectsContainer* m_inner = nullptr;  // owned
 };

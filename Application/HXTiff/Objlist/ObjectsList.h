@@ -59,6 +59,8 @@ class ObjectsList : public platform::ComObjectRoot,
     const uint32_t at = FindNode(handle);
     return at == kNoElement ? nullptr : m_elements[at];
   }
+  // The number of elements, without the lock, on the same terms as ElementNamed.
+  uint32_t Count() const { return m_elements.size(); }
   // This server's list behind `container`, or null when it is none.
   static const ObjectsList* Own(IObjectsContainer* container);
   // The same for a container Own has answered for.
