@@ -797,9 +797,9 @@ CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) {
 namespace {
 
 // About what a group holds on the heap with its state, values and lists, as measured on whole
-// documents (about 146 bytes a group in the copy of a large tree, 235 in a small one's): it need
+// documents (about 142 bytes a group in the copy of a large tree, 230 in a small one's): it need
 // not be exact, only tell a tree of some thousands of groups from a small one.
-constexpr uint64_t kHeapPerGroup = 146;
+constexpr uint64_t kHeapPerGroup = 142;
 
 }  // namespace
 
