@@ -47,6 +47,11 @@ HRESULT InterfaceSupportsErrorInfo(const InterfaceEntry* map, REFIID iid);
 HRESULT ReportErrorFromTable(HINSTANCE module, LPCOLESTR source, HRESULT hr, REFIID iid,
                              const DWORD_PTR* inserts, size_t insertCount);
 
+// Makes the tear-off behind COM_INTERFACE_ENTRY_ERROR_INFO_TEAR_OFF: `answer(object, iid)` answers
+// InterfaceSupportsErrorInfo, `owner` (given a reference) answers every other query.
+HRESULT MakeErrorInfoTearOff(IUnknown* owner, void* object, HRESULT (*answer)(void* object, REFIID iid),
+                             void** result);
+
 enum class Aggregation { NotAllowed, Allowed, Only };
 
 template <class T>
@@ -120,6 +125,18 @@ class ComObjectRoot {
   {&(iid), nullptr, [](void* o, REFIID i, void** r) -> HRESULT { \
      IUnknown* inner = static_cast<ComMapClass*>(o)->member;     \
      return inner ? inner->QueryInterface(i, r) : E_NOINTERFACE; \
+   }},
+
+// ISupportErrorInfo made on request by a small object of its own (a tear-off), so that an object
+// asked for it only after a failed call spends no room on it: the class's
+// `HRESULT InterfaceSupportsErrorInfo(REFIID)` answers. Every other query goes to the object's
+// controlling unknown, which the tear-off holds a reference to while it lives.
+#define COM_INTERFACE_ENTRY_ERROR_INFO_TEAR_OFF()                                                  \
+  {&IID_ISupportErrorInfo, nullptr, [](void* o, REFIID, void** r) -> HRESULT {                     \
+     ComMapClass* const object = static_cast<ComMapClass*>(o);                                     \
+     return ::platform::MakeErrorInfoTearOff(                                                      \
+         object->GetControllingUnknown(), object,                                                  \
+         [](void* p, REFIID i) { return static_cast<ComMapClass*>(p)->InterfaceSupportsErrorInfo(i); }, r); \
    }},
 
 #define END_COM_MAP()           \

@@ -2065,7 +2065,7 @@ class GroupWriter:
                f"  BEGIN_COM_MAP({name})", f"    COM_INTERFACE_ENTRY({interface})",
                "    COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)",
                f"    COM_INTERFACE_ENTRY2(IDispatch, {interface})", "    COM_INTERFACE_ENTRY(IProcessObject)",
-               "    COM_INTERFACE_ENTRY(IHXTGroup)", "    COM_INTERFACE_ENTRY(ISupportErrorInfo)", "  END_COM_MAP()", "",
+               "    COM_INTERFACE_ENTRY(IHXTGroup)", "    COM_INTERFACE_ENTRY_ERROR_INFO_TEAR_OFF()", "  END_COM_MAP()", "",
                "  // What the engine runs on: the group, its properties and its children.",
                "  static const hxtiff::GroupSchema kSchema;"]
         if model.properties:

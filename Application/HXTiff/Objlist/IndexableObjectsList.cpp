@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Application/HXTiff/Objlist/ObjectsList.h"
 #include "Platform/Kernel/FormatMessage.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
@@ -53,8 +54,12 @@ HRESULT IndexableObjectsList::FinalConstruct() {
   m_complete = true;
   // Any server context will do for the inner list.
   if (SUCCEEDED(CoCreateInstance(CLSID_ObjectsList, nullptr, CLSCTX_ALL, IID_IObjectsContainer,
-                                 reinterpret_cast<void**>(&m_inner))))
+                                 reinterpret_cast<void**>(&m_inner)))) {
+    m_innerOwn = ObjectsList::Own(m_inner) != nullptr;
+    // A new inner list of this server's gives handles from 1 in turn.
+    m_positionsImplied = m_innerOwn && ObjectsList::Known(*m_inner).Count() == 0;
     return S_OK;
+  }
   m_inner = nullptr;
   try {
     return platform::ReportError(GetRegistration().progId, MessageText(E_UNEXPECTED).c_str(), IID_IObjectsContainer,
@@ -68,6 +73,8 @@ void IndexableObjectsList::FinalRelease() {
   // The inner list releases every element with itself.
   if (m_inner) m_inner->Release();
   m_inner = nullptr;
+  m_innerOwn = false;
+  m_positionsImplied = false;
   m_complete = false;
   m_index.reset();
 }
@@ -86,8 +93,26 @@ IObjectsContainer& IndexableObjectsList::Inner() const {
 // index never leaves an element in the inner list without a position. Most lists of a setup hold
 // one or two groups: the first room is for two.
 void IndexableObjectsList::MakeRoom() {
-  if (m_index.size() >= kNoElement - 1) _com_issue_error(E_OUTOFMEMORY);  // positions are 32-bit
+  if (Count() >= kNoElement - 1) _com_issue_error(E_OUTOFMEMORY);  // positions are 32-bit
+  if (m_positionsImplied) return;
   if (m_index.size() == m_index.capacity()) m_index.reserve(std::max<size_t>(2, size_t{m_index.capacity()} * 2));
+}
+
+uint32_t IndexableObjectsList::Count() const {
+  return m_positionsImplied ? ObjectsList::Known(*m_inner).Count() : m_index.size();
+}
+
+CONTEXT_HANDLE IndexableObjectsList::HandleAt(uint32_t position) const {
+  return m_positionsImplied ? position + 1 : m_index[position].handle;
+}
+
+void IndexableObjectsList::HoldPositions(uint32_t count, uint32_t more) {
+  if (!m_positionsImplied) return;
+  PackedArray<Position> held;
+  held.reserve(std::max<size_t>(2, size_t{count} + more));
+  for (uint32_t at = 0; at < count; ++at) held.push_back(Position{at + 1});
+  m_index.swap(held);
+  m_positionsImplied = false;
 }
 
 STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle) {
@@ -95,16 +120,29 @@ STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle)
     if (!handle) _com_issue_error(E_POINTER);
     *handle = kNoElement;
     MakeRoom();
-    m_index.push_back(Position{Inner().AddValue(object), object});
-    *handle = static_cast<CONTEXT_HANDLE>(m_index.size() - 1);
+    const uint32_t at = Count();
+    const CONTEXT_HANDLE inner = Inner().AddValue(object);
+    if (m_positionsImplied && inner != at + 1) {
+      // Already in the inner list, which then holds it once more at its end and named by its
+      // handle. The inner list's order does not matter: without room for the positions, one of
+      // its occurrences goes again.
+      try {
+        HoldPositions(at, 1);
+      } catch (const std::bad_alloc&) {
+        Inner().RemoveAt(inner);
+        throw;
+      }
+    }
+    if (!m_positionsImplied) m_index.push_back(Position{inner});
+    *handle = static_cast<CONTEXT_HANDLE>(at);
   });
 }
 
 STDMETHODIMP IndexableObjectsList::ReserveRoom(ULONG count) {
   return Guard(__LINE__, [&] {
-    if (count <= m_index.size()) return;
+    if (count <= Count()) return;
     if (count >= kNoElement) _com_issue_error(E_OUTOFMEMORY);  // positions are 32-bit
-    m_index.reserve(count);
+    if (!m_positionsImplied) m_index.reserve(count);
     // The inner list is this server's own, which makes room the same way; another would grow as
     // it is filled.
     platform::CheckResult(ReserveRoomIn(Inner(), count), m_inner, IID_IObjectsContainer);
@@ -113,20 +151,22 @@ STDMETHODIMP IndexableObjectsList::ReserveRoom(ULONG count) {
 
 STDMETHODIMP IndexableObjectsList::InsertAt(CONTEXT_HANDLE position, IUnknown* object) {
   return Guard(__LINE__, [&] {
-    if (position > m_index.size()) return;  // beyond the end (or "negative"): nothing changes
+    if (position > Count()) return;  // beyond the end (or "negative"): nothing changes
+    HoldPositions(Count(), 1);
     MakeRoom();
     const CONTEXT_HANDLE inner = Inner().AddValue(object);
-    m_index.insert(position, Position{inner, object});
+    m_index.insert(position, Position{inner});
   });
 }
 
 STDMETHODIMP IndexableObjectsList::SetAt(CONTEXT_HANDLE position, IUnknown* object) {
   return Guard(__LINE__, [&] {
-    if (position >= m_index.size()) _com_issue_error(E_INVALIDARG);
+    if (position >= Count()) _com_issue_error(E_INVALIDARG);
+    HoldPositions(Count(), 0);
     // The new object is taken before the old one is given back: the handle of an object is known
     // only from the call that adds it. The inner list's order does not matter.
     const CONTEXT_HANDLE replaced = m_index[position].handle;
-    m_index[position] = Position{Inner().AddValue(object), object};
+    m_index[position] = Position{Inner().AddValue(object)};
     platform::CheckResult(Inner().RemoveAt(replaced), m_inner, IID_IObjectsContainer);
   });
 }
@@ -135,17 +175,23 @@ STDMETHODIMP IndexableObjectsList::GetAt(CONTEXT_HANDLE position, IUnknown** obj
   return Guard(__LINE__, [&] {
     if (!object) _com_issue_error(E_POINTER);
     *object = nullptr;
-    if (position >= m_index.size()) _com_issue_error(E_INVALIDARG);
-    IUnknown* element = m_index[position].object;
+    if (position >= Count()) _com_issue_error(E_INVALIDARG);
+    IUnknown* element = nullptr;
+    if (m_innerOwn) {
+      element = ObjectsList::Known(*m_inner).ElementNamed(HandleAt(position));
+      if (element) element->AddRef();
+    } else {
+      platform::CheckResult(Inner().GetAt(m_index[position].handle, &element), m_inner, IID_IObjectsContainer);
+    }
     if (!element) _com_issue_error(E_POINTER);
-    element->AddRef();
     *object = element;
   });
 }
 
 STDMETHODIMP IndexableObjectsList::RemoveAt(CONTEXT_HANDLE position) {
   return Guard(__LINE__, [&] {
-    if (position >= m_index.size()) return;  // out of range: nothing changes
+    if (position >= Count()) return;  // out of range: nothing changes
+    HoldPositions(Count(), 0);
     const CONTEXT_HANDLE removed = m_index[position].handle;
     m_index.erase(position);
     platform::CheckResult(Inner().RemoveAt(removed), m_inner, IID_IObjectsContainer);

@@ -50,21 +50,30 @@ class IndexableObjectsList : public platform::ComObjectRoot,
  private:
   IObjectsContainer& Inner() const;
   void MakeRoom();
+  // The number of positions, and the inner handle at one (below that number).
+  uint32_t Count() const;
+  CONTEXT_HANDLE HandleAt(uint32_t position) const;
+  // Makes the first `count` positions that implied positions stand for, with room for `more`
+  // beyond them; throws std::bad_alloc with nothing changed.
+  void HoldPositions(uint32_t count, uint32_t more);
   template <typename Operation>
   HRESULT Guard(int line, Operation&& operation);
 
-  // A position: the inner list's handle of the element and its object, which the inner list
-  // holds for as long as the position stands, so that reading a position asks the inner list
-  // nothing. Twelve bytes without the padding after the handle: a setup document holds one per
-  // group of every list.
-#pragma pack(push, 4)
+  // A position: the inner list's handle of the element, which names its object there. Four
+  // bytes: a setup document holds one per group of every list, and the inner list holds the
+  // object already.
   struct Position {
     CONTEXT_HANDLE handle;
-    IUnknown* object;
   };
-#pragma pack(pop)
-  static_assert(sizeof(Position) == 12);
+  static_assert(sizeof(Position) == 4);
   // First, where its count fits in the room the bases leave.
   PackedArray<Position> m_index;         // in visible order
+  // The inner list is this server's ObjectsList (so far always): its elements are read directly.
+  // Here, in the room the positions leave before the next word.
+  bool m_innerOwn = false;
+  // While every element came in at the end, each new to the inner list, position n holds inner
+  // handle n + 1 (the inner list's own, which gives its handles in turn): the positions are then
+  // implied and not held, and their count is the inner list's. Anything else makes them first.
+  bool m_positionsImplied = false;
   IObjectsContainer* m_inner = nullptr;  // owned
 };

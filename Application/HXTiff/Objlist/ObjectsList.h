@@ -13,6 +13,10 @@
 #include "Platform/Com/ComObject.h"
 #include "Platform/Kernel/WordLock.h"
 
+// Answered by this server's ObjectsList alone, so that a container of the same server knows its
+// inner list for one (it then reads the elements without a call through the interface).
+inline constexpr IID IID_OwnObjectsList = platform::GuidFromText("795500DB-6ADB-404F-9E20-5146464CDD2E");
+
 class ObjectsList : public platform::ComObjectRoot,
                     public platform::ComCoClass<ObjectsList, &CLSID_ObjectsList>,
                     public ObjectsContainer,
@@ -27,6 +31,7 @@ class ObjectsList : public platform::ComObjectRoot,
     COM_INTERFACE_ENTRY(IIdentityProperty)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY_IID(IID_IContainerRoom, IContainerRoom)
+    COM_INTERFACE_ENTRY_IID(IID_OwnObjectsList, IObjectsContainer)
   END_COM_MAP()
 
   ObjectsList();
@@ -45,6 +50,24 @@ class ObjectsList : public platform::ComObjectRoot,
   STDMETHODIMP GetLast(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetPrevious(CONTEXT_HANDLE* handle, IUnknown** object) override;
   STDMETHODIMP GetNext(CONTEXT_HANDLE* handle, IUnknown** object) override;
+
+  // The element the handle names, without a reference added; null when it names none. Without
+  // the lock: only for the container that holds this list as its own, which serialises every
+  // change to it.
+  IUnknown* ElementNamed(CONTEXT_HANDLE handle) const {
+    if (m_keysImplied) return handle >= 1 && handle <= m_elements.size() ? m_elements[handle - 1] : nullptr;
+    const uint32_t at = FindNode(handle);
+    return at == kNoElement ? nullptr : m_elements[at];
+  }
+  // The number of elements, without the lock, on the same terms as ElementNamed.
+  uint32_t Count() const { return m_elements.size(); }
+  // This server's list behind `container`, or null when it is none.
+  static const ObjectsList* Own(IObjectsContainer* container);
+  // The same for a container Own has answered for.
+  static const ObjectsList& Known(IObjectsContainer& container) {
+    return *static_cast<const ObjectsList*>(
+        static_cast<ObjectsContainer*>(static_cast<platform::DispatchImpl<IObjectsContainer>*>(&container)));
+  }
 
   // IContainerRoom: room for the elements, their keys and the keys' indexes, as that many adds of
   // objects new to the list would make.
@@ -71,6 +94,15 @@ class ObjectsList : public platform::ComObjectRoot,
   // The position of the element the handle names; kNoElement when it names none.
   uint32_t FindNode(CONTEXT_HANDLE handle) const;
   CONTEXT_HANDLE HandleOf(IUnknown* object) const;
+  // The handle of the element at position `at`.
+  CONTEXT_HANDLE HandleAt(uint32_t at) const;
+  // Makes the keys (and their indexes) that implied keys stand for; throws std::bad_alloc with
+  // nothing changed.
+  void HoldKeys();
+  struct KeyStore;
+  // The store of the keys held, made when there is none (after FinalRelease); throws
+  // std::bad_alloc.
+  KeyStore& HeldStore();
   IUnknown* ObjectOf(const Key& key) const { return m_elements[key.first]; }
   // Room for one more element and, when the object is new to the list, its key; throws
   // std::bad_alloc with nothing changed. Place and Take change nothing else that can fail.
@@ -104,20 +136,26 @@ class ObjectsList : public platform::ComObjectRoot,
   Slots ByHandle() const;
 
   PackedArray<IUnknown*> m_elements;  // front to back
-  // The handles of the objects in the list, one key each, in no order; every list of the setup
-  // document holds one. A short list's keys are searched in turn; a longer one has two
-  // open-addressed indexes of positions in m_keys (0 for a free slot, else position + 1), at most
-  // half full and kept in one block, that find them without a node per key.
-  PackedArray<Key> m_keys;
   // Until the next key first comes round to 0, every handle given is new: none needs looking up.
-  // Here, in the room the keys leave before the next word.
   bool m_keysWrapped = false;
   // Whether the keys stand in the order of their objects' addresses, as they do while objects are
   // added each above the last (a copy's new groups, mostly): then an object above the last key's
   // is new to the list without a search.
   bool m_keysAscending = true;
-  // By object in its first half, by handle in its second; its count of slots beside the next key.
-  std::unique_ptr<uint32_t[]> m_index;
-  uint32_t m_indexSlots = 0;
+  // While every element came in at the end, each object new to the list and above the one before
+  // it (a list filled by a copy or a default tree), the element at position n has handle n + 1:
+  // the keys and their indexes are then implied and not held. Anything else makes them first.
+  bool m_keysImplied = true;
+  // The handles of the objects in the list, one key each, in no order. A short list's keys are
+  // searched in turn; a longer one has two open-addressed indexes of positions in the keys (0 for
+  // a free slot, else position + 1), at most half full and kept in one block, by object in its
+  // first half, by handle in its second, that find them without a node per key. Made with the
+  // keys, apart: most lists of a setup document never hold them.
+  struct KeyStore {
+    PackedArray<Key> keys;
+    std::unique_ptr<uint32_t[]> index;
+    uint32_t indexSlots = 0;
+  };
+  std::unique_ptr<KeyStore> m_store;  // held whenever the keys are
   CONTEXT_HANDLE m_nextKey = 1;
 };

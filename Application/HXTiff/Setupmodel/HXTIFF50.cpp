@@ -835,7 +835,7 @@ class CoHXTGroup : public platform::ComObjectRoot,
   BEGIN_COM_MAP(CoHXTGroup)
     COM_INTERFACE_ENTRY(IHXTGroup)
     COM_INTERFACE_ENTRY2(IDispatch, IHXTGroup)
-    COM_INTERFACE_ENTRY(ISupportErrorInfo)
+    COM_INTERFACE_ENTRY_ERROR_INFO_TEAR_OFF()
     COM_INTERFACE_ENTRY_IID(hxtiff::IID_EngineGroup, IHXTGroup)
   END_COM_MAP()
   HRESULT FinalConstruct() { return ConstructGroup(GetRegistration().progId); }

@@ -30,7 +30,7 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
     COM_INTERFACE_ENTRY2(IDispatch, IHXTIFF50)
     COM_INTERFACE_ENTRY(IProcessObject)
     COM_INTERFACE_ENTRY(IHXTGroup)
-    COM_INTERFACE_ENTRY(ISupportErrorInfo)
+    COM_INTERFACE_ENTRY_ERROR_INFO_TEAR_OFF()
     COM_INTERFACE_ENTRY_IID(hxtiff::IID_IEddyCurrentPreviewSource, hxtiff::IEddyCurrentPreviewSource)
     COM_INTERFACE_ENTRY_IID(hxtiff::IID_IDocumentPreviewSource, hxtiff::IDocumentPreviewSource)
   END_COM_MAP()

@@ -172,7 +172,7 @@ class CoPalette : public hxtiff::SetupGroup<CoPalette, IPalette, &CLSID_Palette>
   COM_INTERFACE_ENTRY2(IDispatch, IPalette)
   COM_INTERFACE_ENTRY(IProcessObject)
   COM_INTERFACE_ENTRY(IHXTGroup)
-  COM_INTERFACE_ENTRY(ISupportErrorInfo)
+  COM_INTERFACE_ENTRY_ERROR_INFO_TEAR_OFF()
   END_COM_MAP()
 
   static const hxtiff::GroupSchema kSchema;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -703,6 +704,38 @@ struct CHXTGroupBase::State {
 
 namespace {
 
+// The states of the groups made other than in their class's pieces (a document's root, a bare
+// group, a group inside an aggregate): few, found by their group.
+std::shared_mutex g_apartLock;
+std::unordered_map<const void*, void*>* g_apart = nullptr;  // made with the first, kept for good
+
+void KeepApart(const void* group, void* state) {
+  std::unique_lock<std::shared_mutex> hold(g_apartLock);
+  if (!g_apart) g_apart = new std::unordered_map<const void*, void*>();
+  g_apart->emplace(group, state);
+}
+
+void LetGoApart(const void* group) noexcept {
+  std::unique_lock<std::shared_mutex> hold(g_apartLock);
+  g_apart->erase(group);
+}
+
+}  // namespace
+
+// Out of line: every group's state is found inline, and the rare look-up must not weigh on it.
+[[gnu::noinline]] CHXTGroupBase::State* CHXTGroupBase::ApartState(const CHXTGroupBase* group) {
+  std::shared_lock<std::shared_mutex> hold(g_apartLock);
+  return static_cast<State*>(g_apart->find(group)->second);
+}
+
+inline CHXTGroupBase::State* CHXTGroupBase::St() const {
+  if (m_stateAt) [[likely]]
+    return reinterpret_cast<State*>(const_cast<std::byte*>(reinterpret_cast<const std::byte*>(this)) + m_stateAt);
+  return ApartState(this);
+}
+
+namespace {
+
 // The piece made last on this thread for a group's object, until its constructor takes the room.
 struct PendingPiece {
   std::byte* piece = nullptr;
@@ -744,46 +777,58 @@ platform::CreatorFunction CHXTGroupBase::OwnCreator(const platform::ComModule&) 
 
 void* CHXTGroupBase::ClassInterface() { return nullptr; }
 
-CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) : m_state(nullptr) {
+CHXTGroupBase::CHXTGroupBase(const GroupSchema& schema) {
   const PendingPiece taken = TakePiece(this, schema);
-  m_state = taken.piece ? State::Make(*taken.layout, taken.piece + State::PlaceAfter(taken.objectSize))
-                        : State::Make(LayoutOf(schema), nullptr);
+  if (taken.piece) {
+    std::byte* const room = taken.piece + State::PlaceAfter(taken.objectSize);
+    State::Make(*taken.layout, room);
+    m_stateAt = static_cast<uint32_t>(room - reinterpret_cast<std::byte*>(this));
+    return;
+  }
+  State* const made = State::Make(LayoutOf(schema), nullptr);
+  try {
+    KeepApart(this, made);
+  } catch (...) {
+    State::Destroy(made);
+    throw;
+  }
 }
 
 namespace {
 
 // About what a group holds on the heap with its state, values and lists, as measured on whole
-// documents (about 180 bytes a group in the copy of a large tree, 265 in a small one's): it need
+// documents (about 142 bytes a group in the copy of a large tree, 230 in a small one's): it need
 // not be exact, only tell a tree of some thousands of groups from a small one.
-constexpr uint64_t kHeapPerGroup = 180;
+constexpr uint64_t kHeapPerGroup = 142;
 
 }  // namespace
 
 CHXTGroupBase::~CHXTGroupBase() {
-  const bool compact = m_state->compactHeapsWhenGone;
-  m_state->DropKinds();  // the children go before the values, as they always have
-  State::Destroy(m_state);  // the last reference to the file object, with what it read
-  m_state = nullptr;
+  State* const state = St();
+  const bool compact = state->compactHeapsWhenGone;
+  state->DropKinds();  // the children go before the values, as they always have
+  if (!m_stateAt) LetGoApart(this);
+  State::Destroy(state);  // the last reference to the file object, with what it read
   NoteHeapLetGo(kHeapPerGroup);
   if (compact) CompactAllHeapsAfter(static_cast<SIZE_T>(TakeHeapLetGo()));
 }
 
-void CHXTGroupBase::CompactHeapsWhenGone(bool compact) { m_state->compactHeapsWhenGone = compact; }
+void CHXTGroupBase::CompactHeapsWhenGone(bool compact) { St()->compactHeapsWhenGone = compact; }
 
-E_HXTIFF_MODE CHXTGroupBase::Mode() const { return m_state->mode; }
+E_HXTIFF_MODE CHXTGroupBase::Mode() const { return St()->mode; }
 
-E_HXTIFF_FILE_TYPE CHXTGroupBase::FileType() const { return m_state->fileType; }
+E_HXTIFF_FILE_TYPE CHXTGroupBase::FileType() const { return St()->fileType; }
 
 const void* CHXTGroupBase::MemberBytes(unsigned property, size_t size) const {
   static const uint64_t kNone = 0;
-  const State& s = *m_state;
+  const State& s = *St();
   if (!s.held || property >= s.Schema().propertyCount || size > sizeof(uint64_t)) return &kNone;
   return &s.HeldValues()[property];
 }
 
 HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t size) {
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     const PropertySchema& p = s.Property(property);
     if (IsText(p) || IsBlock(p) || s.IsSizeItem(property) || size != p.elementSize) _com_issue_error(E_INVALIDARG);
     uint64_t& held = s.Value(property);
@@ -795,7 +840,7 @@ HRESULT CHXTGroupBase::KeepBytes(unsigned property, const void* value, size_t si
 
 HRESULT CHXTGroupBase::KeepText(unsigned property, const char16_t* text) {
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     if (!IsText(s.Property(property))) _com_issue_error(E_INVALIDARG);
     s.Text(property) = HeldText(text ? std::u16string_view(text) : std::u16string_view(), text == nullptr);
     return S_OK;
@@ -803,11 +848,11 @@ HRESULT CHXTGroupBase::KeepText(unsigned property, const char16_t* text) {
 }
 
 bool CHXTGroupBase::Counts(const ChildSchema& child) const {
-  return child.fileType < 0 || child.fileType == static_cast<int>(m_state->fileType);
+  return child.fileType < 0 || child.fileType == static_cast<int>(St()->fileType);
 }
 
 void CHXTGroupBase::Renumber(unsigned child, ULONG from) {
-  IObjectsContainer& list = m_state->List(child);
+  IObjectsContainer& list = St()->List(child);
   ULONG count = 0;
   Check(list.GetCount(&count), &list, IID_IObjectsContainer);
   for (ULONG n = from; n < count; ++n) {
@@ -884,18 +929,18 @@ CHXTGroupBase* CHXTGroupBase::Of(IUnknown* object) {
 }
 
 HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId, IUnknown* identity) {
-  m_state->layout.progId.store(progId, std::memory_order_relaxed);
+  St()->layout.progId.store(progId, std::memory_order_relaxed);
   if (identity) LearnClass(identity, this);
   return S_OK;
 }
 
 void CHXTGroupBase::ReleaseGroup() {
   // A child that someone else still holds must not reach this group once it is gone.
-  State& s = *m_state;
+  State& s = *St();
   IHXTGroup* self = this;
   auto forget = [self](IUnknown* child) {
     CHXTGroupBase* group = Of(child);
-    if (group && group->m_state->parent == self) group->m_state->parent = nullptr;
+    if (group && group->St()->parent == self) group->St()->parent = nullptr;
   };
   try {
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
@@ -921,7 +966,7 @@ void CHXTGroupBase::ReleaseGroup() {
 
 void CHXTGroupBase::DropChildren() {
   ReleaseGroup();
-  State& s = *m_state;
+  State& s = *St();
   s.unread = false;
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
     if (s.Schema().children[i].kind == ChildKind::Single)
@@ -932,7 +977,7 @@ void CHXTGroupBase::DropChildren() {
 }
 
 void CHXTGroupBase::ReadChildren() {
-  State& s = *m_state;
+  State& s = *St();
   if (!s.unread) return;
   s.unread = false;
   // The class's own refresh: the document root of a preview reader reads its preview alone.
@@ -948,7 +993,7 @@ void CHXTGroupBase::ReadChildren() {
   // Children read from a file wait in turn for theirs; so do those of a file being written, whose
   // groups were written without objects.
   auto unread = [](IUnknown* child) {
-    if (CHXTGroupBase* group = Of(child); group && group->m_state->InFile()) group->m_state->unread = true;
+    if (CHXTGroupBase* group = Of(child); group && group->St()->InFile()) group->St()->unread = true;
   };
   for (size_t i = 0; i < s.Schema().childCount; ++i) s.EachHeld(i, unread);
 }
@@ -957,20 +1002,20 @@ void CHXTGroupBase::ReadChildren() {
 
 STDMETHODIMP CHXTGroupBase::GetHXTIFFGroupMode(E_HXTIFF_MODE* _peMode) {
   if (!_peMode) return E_INVALIDARG;
-  *_peMode = m_state->mode;
+  *_peMode = St()->mode;
   return S_OK;
 }
 
 STDMETHODIMP CHXTGroupBase::GethGroup(HXTIFF_NODE_PTR* _phGroup) {
   if (!_phGroup) return E_POINTER;
-  *_phGroup = m_state->node;
+  *_phGroup = St()->node;
   return S_OK;
 }
 
 STDMETHODIMP CHXTGroupBase::GetIFile(IFile** _ppIFile) {
   return Pass([&] {
     if (!_ppIFile) _com_issue_error(E_POINTER);
-    *_ppIFile = &m_state->File();
+    *_ppIFile = &St()->File();
     (*_ppIFile)->AddRef();
     return S_OK;
   });
@@ -978,12 +1023,12 @@ STDMETHODIMP CHXTGroupBase::GetIFile(IFile** _ppIFile) {
 
 STDMETHODIMP CHXTGroupBase::GetIndex(USHORT* _pwIndex) {
   if (!_pwIndex) return E_POINTER;
-  *_pwIndex = m_state->index;
+  *_pwIndex = St()->index;
   return S_OK;
 }
 
 STDMETHODIMP CHXTGroupBase::GetParent(IHXTGroup** _ppIParent) {
-  State& s = *m_state;
+  State& s = *St();
   if (_ppIParent) *_ppIParent = nullptr;
   return RunGuarded(s.ProgId(), *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     if (!_ppIParent || !s.parent) _com_issue_error(E_POINTER);
@@ -995,7 +1040,7 @@ STDMETHODIMP CHXTGroupBase::GetParent(IHXTGroup** _ppIParent) {
 STDMETHODIMP CHXTGroupBase::InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup, USHORT _wIndex, IHXTGroup* _pIParent,
                                   E_HXTIFF_MODE _eMode, E_HXTIFF_FILE_TYPE _eFileType, BSTR _GroupName) {
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     s.mode = _eMode;
     s.fileType = _eFileType;
     s.unread = false;
@@ -1027,7 +1072,7 @@ STDMETHODIMP CHXTGroupBase::InitGroup(IUnknown* _pIFile, HXTIFF_NODE_PTR _hGroup
 
 STDMETHODIMP CHXTGroupBase::SetModified(LONG _bModified) {
   return Pass([&] {
-    IHXTGroup* parent = m_state->parent;
+    IHXTGroup* parent = St()->parent;
     if (!parent) _com_issue_error(E_POINTER);
     Check(parent->SetModified(_bModified), parent, IID_IHXTGroup);
     return S_OK;
@@ -1037,12 +1082,12 @@ STDMETHODIMP CHXTGroupBase::SetModified(LONG _bModified) {
 STDMETHODIMP CHXTGroupBase::Refresh() { return RefreshChildren(); }
 
 STDMETHODIMP CHXTGroupBase::SetIndex(USHORT _wIndex) {
-  m_state->index = _wIndex;
+  St()->index = _wIndex;
   return S_OK;
 }
 
-STDMETHODIMP CHXTGroupBase::InterfaceSupportsErrorInfo(REFIID iid) {
-  return IsEqualIID(iid, *m_state->Schema().iid) ? S_OK : S_FALSE;
+HRESULT CHXTGroupBase::InterfaceSupportsErrorInfo(REFIID iid) {
+  return IsEqualIID(iid, *St()->Schema().iid) ? S_OK : S_FALSE;
 }
 
 // ---- IProcessObject ----------------------------------------------------------------------------
@@ -1057,7 +1102,7 @@ STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
     Check(parameter->get_FirstlParam(&first), parameter, IID_IHXTIFFProcess);
 
     HRESULT hr = S_OK;
-    State& s = *m_state;
+    State& s = *St();
     if (request == eProcessRefresh && first != 1 && s.mode == E_HXTIFF_MODE_FILE_OPEN) {
       // A deep refresh of an opened file: the children go, and the file is read again for them
       // when they are first needed.
@@ -1164,7 +1209,7 @@ ULONG LargeTextBytes(const PropertySchema& property, uint64_t characters) {
 
 HRESULT CHXTGroupBase::PutValue(unsigned property, const void* value, bool markModified) {
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     const PropertySchema& p = s.Property(property);
     if (!value) _com_issue_error(E_POINTER);
     // A block goes through PutBlock; a block's size only with its block.
@@ -1182,7 +1227,7 @@ HRESULT CHXTGroupBase::PutValue(unsigned property, const void* value, bool markM
 }
 
 void CHXTGroupBase::StoreHeld(const PropertySchema& p, unsigned property, const void* value, bool markModified) {
-  StoreInto(p, m_state->Value(property), value, markModified);
+  StoreInto(p, St()->Value(property), value, markModified);
 }
 
 void CHXTGroupBase::StoreInto(const PropertySchema& p, uint64_t& held, const void* value, bool markModified) {
@@ -1195,7 +1240,7 @@ void CHXTGroupBase::StoreInto(const PropertySchema& p, uint64_t& held, const voi
 }
 
 HRESULT CHXTGroupBase::PutText(unsigned property, BSTR value, bool markModified) {
-  State& s = *m_state;
+  State& s = *St();
   const PropertySchema& p = s.Property(property);
   std::u16string text = TextOf(value);
   if (text.size() >= UINT32_MAX / sizeof(char16_t)) _com_issue_error(E_INVALIDARG);
@@ -1219,7 +1264,7 @@ HRESULT CHXTGroupBase::PutText(unsigned property, BSTR value, bool markModified)
 
 HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
   return Pass([&] {
-    const State& s = *m_state;
+    const State& s = *St();
     const PropertySchema& p = s.Property(property);
     if (!value) _com_issue_error(E_POINTER);
     if (IsBlock(p)) _com_issue_error(E_INVALIDARG);
@@ -1246,7 +1291,7 @@ HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
 }
 
 HRESULT CHXTGroupBase::Defaults() {
-  State& s = *m_state;
+  State& s = *St();
   if (s.held)
     for (HeldText& text : s.HeldTexts()) text = HeldText{};
   if (s.InFile()) return S_OK;
@@ -1309,7 +1354,7 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
 
 HRESULT CHXTGroupBase::PutBlock(unsigned property, const void* data, ULONG size) {
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     const PropertySchema& p = s.Property(property);
     if (!IsBlock(p)) _com_issue_error(E_INVALIDARG);
     // A block the getter would refuse is never stored.
@@ -1345,7 +1390,7 @@ HRESULT CHXTGroupBase::PutBlock(unsigned property, const void* data, ULONG size)
 
 HRESULT CHXTGroupBase::GetBlock(unsigned property, void* buffer) {
   return Pass([&] {
-    const State& s = *m_state;
+    const State& s = *St();
     const PropertySchema& p = s.Property(property);
     if (!IsBlock(p)) _com_issue_error(E_INVALIDARG);
     // Read whole and checked before the caller's buffer is touched; then exactly `size` bytes,
@@ -1365,7 +1410,7 @@ HRESULT CHXTGroupBase::GetBlock(unsigned property, void* buffer) {
 }
 
 BYTE* CHXTGroupBase::HeldBlock(unsigned property, ULONG* size) {
-  State& s = *m_state;
+  State& s = *St();
   if (property >= s.Schema().propertyCount) throw std::out_of_range("no such property");
   if (!IsBlock(s.Schema().properties[property])) {
     if (size) *size = 0;  // no block held
@@ -1380,7 +1425,7 @@ BYTE* CHXTGroupBase::HeldBlock(unsigned property, ULONG* size) {
 
 HRESULT CHXTGroupBase::KeepBlock(unsigned property, const void* data, ULONG size) {
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     const PropertySchema& p = s.Property(property);
     if (!IsBlock(p) || (IsSized(p) ? size > p.maxSize : size != p.elementSize)) _com_issue_error(E_INVALIDARG);
     if (size && !data) _com_issue_error(E_POINTER);
@@ -1494,7 +1539,7 @@ HRESULT GiveChild(const ChildSchema& child, IUnknown* object, void** result) {
 HRESULT CHXTGroupBase::AddChild(unsigned child, void** created) {
   if (created) *created = nullptr;
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     const ChildSchema& c = s.Child(child, ChildKind::List);
     ReadChildren();
     IObjectsContainer& list = s.List(child);
@@ -1511,8 +1556,8 @@ bool CHXTGroupBase::FilledByCopy() const {
 }
 
 void CHXTGroupBase::InitChild(CHXTGroupBase& made, unsigned child, USHORT index) {
-  const State& s = *m_state;
-  State& m = *made.m_state;
+  const State& s = *St();
+  State& m = *made.St();
   m.mode = E_HXTIFF_MODE_MEMORY;
   m.fileType = s.fileType;
   m.unread = false;
@@ -1524,7 +1569,7 @@ void CHXTGroupBase::InitChild(CHXTGroupBase& made, unsigned child, USHORT index)
 }
 
 IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node) {
-  State& s = *m_state;
+  State& s = *St();
   const ChildSchema& c = s.Schema().children[child];
   const CopyFrame* const frame = CopyScope::Filling(this);
   IUnknownPtr object = CreateChild(c);
@@ -1546,10 +1591,10 @@ IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXT
 
 void CHXTGroupBase::CompleteMade(const ChildSchema& c, IUnknown* object, CHXTGroupBase* made,
                                  const CopyFrame* frame) {
-  const State& s = *m_state;
+  const State& s = *St();
   // Only a child that the copy then fills in turn from its file group (CopyChildFromFile) may
   // leave out what it replaces; any other is made as everywhere.
-  const State* const m = made && frame && CopiedKind(c, frame->fileType) ? made->m_state : nullptr;
+  const State* const m = made && frame && CopiedKind(c, frame->fileType) ? made->St() : nullptr;
   if (!m || !IsEqualIID(*m->Schema().iid, *c.operations->iid) || m->mode != E_HXTIFF_MODE_MEMORY ||
       m->Schema().ownTransfert || m->fileType != frame->fileType) {
     CompleteChild(c, object, s.mode);
@@ -1585,7 +1630,7 @@ void CHXTGroupBase::CompleteMade(const ChildSchema& c, IUnknown* object, CHXTGro
 
 HRESULT CHXTGroupBase::InsertChild(unsigned child, ULONG number) {
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     const ChildSchema& c = s.Child(child, ChildKind::List);
     ReadChildren();
     IObjectsContainer& list = s.List(child);
@@ -1609,7 +1654,7 @@ HRESULT CHXTGroupBase::InsertChild(unsigned child, ULONG number) {
 // No class searches its lists: the answer is E_NOTIMPL and the output is left as it was.
 HRESULT CHXTGroupBase::FindChild(unsigned child, IUnknown*, LONG*) {
   return Pass([&] {
-    m_state->Child(child, ChildKind::List);
+    St()->Child(child, ChildKind::List);
     return E_NOTIMPL;
   });
 }
@@ -1617,7 +1662,7 @@ HRESULT CHXTGroupBase::FindChild(unsigned child, IUnknown*, LONG*) {
 HRESULT CHXTGroupBase::GetChild(unsigned child, ULONG number, void** result) {
   if (result) *result = nullptr;
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     const ChildSchema& c = s.Child(child, ChildKind::List);
     if (!result) _com_issue_error(E_POINTER);
     ReadChildren();
@@ -1632,16 +1677,16 @@ HRESULT CHXTGroupBase::GetChild(unsigned child, ULONG number, void** result) {
 HRESULT CHXTGroupBase::GetChildQty(unsigned child, ULONG* count) {
   return Pass([&] {
     if (!count) _com_issue_error(E_POINTER);
-    m_state->Child(child, ChildKind::List);
+    St()->Child(child, ChildKind::List);
     ReadChildren();
-    *count = m_state->Count(child);
+    *count = St()->Count(child);
     return S_OK;
   });
 }
 
 HRESULT CHXTGroupBase::RemoveChild(unsigned child, ULONG number) {
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     s.Child(child, ChildKind::List);
     ReadChildren();
     IObjectsContainer& list = s.List(child);
@@ -1663,7 +1708,7 @@ HRESULT CHXTGroupBase::RemoveChild(unsigned child, ULONG number) {
 HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
   if (result) *result = nullptr;
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     ReadChildren();
     if (IUnknown* held = s.Kinds()[child].Single()) return GiveChild(c, held, result);
@@ -1689,7 +1734,7 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
 HRESULT CHXTGroupBase::GetSingle(unsigned child, void** result) {
   if (result) *result = nullptr;
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     const ChildSchema& c = s.Child(child, ChildKind::Single);
     if (!result) _com_issue_error(E_POINTER);
     ReadChildren();
@@ -1701,7 +1746,7 @@ HRESULT CHXTGroupBase::GetSingle(unsigned child, void** result) {
 
 HRESULT CHXTGroupBase::DefaultTree() {
   return Pass([&] {
-    const State& s = *m_state;
+    const State& s = *St();
     for (unsigned i = 0; i < s.Schema().childCount; ++i) {
       const ChildSchema& c = s.Schema().children[i];
       if (!Counts(c)) continue;
@@ -1719,7 +1764,7 @@ HRESULT CHXTGroupBase::DefaultTree() {
 HRESULT CHXTGroupBase::RefreshChildren() { return RefreshChildren(~0u, ~0u); }
 
 void CHXTGroupBase::EmptyChildren() {
-  State& s = *m_state;
+  State& s = *St();
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
     if (s.Schema().children[i].kind == ChildKind::Single)
       s.Kinds()[i].Drop();
@@ -1730,7 +1775,7 @@ void CHXTGroupBase::EmptyChildren() {
 
 HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     IFile& file = s.File();
     if (!s.node) _com_issue_error(E_POINTER);
     // The children are rebuilt from the file: none of the previous ones may stay beside them.
@@ -1794,7 +1839,7 @@ bool CHXTGroupBase::DirectCopies() { return g_directCopies.load(std::memory_orde
 void CHXTGroupBase::SetDirectCopies(bool direct) { g_directCopies.store(direct, std::memory_order_relaxed); }
 
 HRESULT CHXTGroupBase::GiveProperty(unsigned property, void* target, CHXTGroupBase* twin) {
-  State& s = *m_state;
+  State& s = *St();
   return GiveProperty(s, property, target, twin, s.InFile() ? s.Direct() : nullptr);
 }
 
@@ -1828,8 +1873,8 @@ HRESULT CHXTGroupBase::GiveScalar(const PropertySchema& p, unsigned property, vo
 }
 
 void CHXTGroupBase::CopyPropertiesTo(CHXTGroupBase& twin, void* target) {
-  const State& s = *m_state;
-  const State& d = *twin.m_state;
+  const State& s = *St();
+  const State& d = *twin.St();
   // A group being written from a live one takes its values as one batch into its file group: the
   // setters' writes, in the setters' order, under one look-up of the group.
   CoFile* file = !s.InFile() && d.mode == E_HXTIFF_MODE_FILE_SAVE && d.file ? CoFile::Of(d.file) : nullptr;
@@ -1844,7 +1889,7 @@ struct CHXTGroupBase::WriteRoom {
 
 void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NODE_PTR node, CHXTGroupBase* twin,
                                     void* target, WriteRoom* given) {
-  State& s = *m_state;
+  State& s = *St();
   const GroupSchema& schema = s.Schema();
   // Failures are the destination's: its class interface, or its file when it has no object.
   IUnknown* const targetUnknown = target ? static_cast<IUnknown*>(target) : destination;
@@ -1976,7 +2021,7 @@ void MatchCount(const ChildSchema& c, void* target, const IID& iid, ULONG wanted
 }  // namespace
 
 HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
-  State& s = *m_state;
+  State& s = *St();
   return RunGuarded(s.ProgId(), *s.Schema().iid, s.SourcePath(), __LINE__, [&] {
     InterfaceRef target;
     Query(destination, *s.Schema().iid, target);
@@ -1988,12 +2033,12 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
     // Between two engine groups of one class, values whose destination setter is the engine's
     // own go straight in; those of a hand-written setter go through it.
     CHXTGroupBase* twin = DirectCopies() ? Of(destination) : nullptr;
-    if (twin && &twin->m_state->Schema() != &s.Schema()) twin = nullptr;
+    if (twin && &twin->St()->Schema() != &s.Schema()) twin = nullptr;
     if (twin && WriteDirect(*twin)) return;
     // An opened file of the current version copied into memory: its groups not read yet are
     // copied from the file, and stay unread here.
     CoFile* const direct = twin && readForCopy && exactFromFile ? CoFile::Of(s.file) : nullptr;
-    if (direct && twin->m_state->mode == E_HXTIFF_MODE_MEMORY) {
+    if (direct && twin->St()->mode == E_HXTIFF_MODE_MEMORY) {
       ULONG version = 0;
       Check(s.File().GetFileVersion(&version), s.file, IID_IFile);
       if (version >= kCurrentVersion) {
@@ -2046,7 +2091,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
           Check(c.operations->transfert(mine.Get(), theirs.Get()), static_cast<IUnknown*>(mine.Get()), childIid);
         } else if (exact) {
           CHXTGroupBase* other = Of(destination);
-          if (other && &other->m_state->Schema() == &s.Schema()) other->DropSingle(i);
+          if (other && &other->St()->Schema() == &s.Schema()) other->DropSingle(i);
         }
         continue;
       }
@@ -2107,7 +2152,7 @@ void CHXTGroupBase::GivePlain(State* s, CoFile* direct, CHXTGroupBase& twin, voi
   // the checks every plain value passes.
   auto putCopied = [&twin, &held](const PropertySchema& p, unsigned property, const uint64_t* value) {
     return Pass([&] {
-      if (!held) held = twin.m_state->Values();
+      if (!held) held = twin.St()->Values();
       twin.StoreInto(p, held[property], value, true);
       return S_OK;
     });
@@ -2196,7 +2241,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       MatchCount(c, target, *schema.iid, mine, true);
     } else {
       // The engine's own list operations: grown or shrunk to the file's count in one step.
-      State& t = *twin.m_state;
+      State& t = *twin.St();
       ULONG theirs = t.Count(i);
       for (; theirs > mine; --theirs) Check(twin.RemoveChild(i, theirs - 1), targetUnknown, *schema.iid);
       if (mine == 0) continue;
@@ -2212,7 +2257,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
         // An element of the kind's class is its own class interface, which the list's reference
         // keeps; any other is asked.
         CHXTGroupBase* const engine = Of(element);
-        void* copy = engine && IsEqualIID(*engine->m_state->Schema().iid, *c.operations->iid) ? engine->ClassInterface()
+        void* copy = engine && IsEqualIID(*engine->St()->Schema().iid, *c.operations->iid) ? engine->ClassInterface()
                                                                                              : nullptr;
         InterfaceRef asked;
         if (!copy) {
@@ -2242,10 +2287,10 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
   // The destination, made by its parent from the same child kind, is of the source's class.
   CHXTGroupBase* twin = Of(static_cast<IUnknown*>(copy));
   // Hand-written setters and child operations are the destination's, reached through `copy`.
-  const bool engineCopy = twin && IsEqualIID(*twin->m_state->Schema().iid, iid) &&
-                          twin->m_state->mode == E_HXTIFF_MODE_MEMORY && !twin->m_state->Schema().ownTransfert;
+  const bool engineCopy = twin && IsEqualIID(*twin->St()->Schema().iid, iid) &&
+                          twin->St()->mode == E_HXTIFF_MODE_MEMORY && !twin->St()->Schema().ownTransfert;
   if (engineCopy) {
-    const ClassLayout& layout = twin->m_state->layout;
+    const ClassLayout& layout = twin->St()->layout;
     // A group of plain values alone (most of a large setup: the TCG points) is read straight from
     // its records, where the file can.
     if (layout.schema->childCount == 0 && layout.copySteps.size() == layout.plain.size()) {
@@ -2269,7 +2314,7 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
     }
   } letGo{direct, passing ? node : nullptr};
   if (engineCopy) {
-    State view(twin->m_state->layout);
+    State view(twin->St()->layout);
     // The parent's file, which outlives the view, is lent to it rather than held again.
     view.file.Attach(parent.file.GetInterfacePtr());
     struct Lent {
@@ -2291,7 +2336,7 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
   Check(group->InitGroup(parent.file, node, static_cast<USHORT>(index), nullptr, E_HXTIFF_MODE_FILE_OPEN,
                          parent.fileType, parent.layout.childNames[kind]),
         group, IID_IHXTGroup);
-  if (CHXTGroupBase* engine = Of(object)) engine->m_state->unread = true;
+  if (CHXTGroupBase* engine = Of(object)) engine->St()->unread = true;
   InterfaceRef mine;
   Query(object, iid, mine);
   Check(c.operations->transfert(mine.Get(), copy), static_cast<IUnknown*>(mine.Get()), iid);
@@ -2430,7 +2475,7 @@ std::shared_ptr<const Recipe> FindRecipe(const RecipeKey& key) {
 }  // namespace
 
 bool CHXTGroupBase::ShadowOf(CHXTGroupBase& group, Shadow& shadow) {
-  State& g = *group.m_state;
+  State& g = *group.St();
   if (g.unread && g.mode == E_HXTIFF_MODE_FILE_SAVE) {
     // A group of the standard tree just made in the file is known as it was made, unless the
     // file's groups changed since.
@@ -2450,7 +2495,7 @@ bool CHXTGroupBase::ShadowOf(CHXTGroupBase& group, Shadow& shadow) {
   for (size_t i = 0; shadowed && i < g.Schema().childCount; ++i) {
     g.EachHeld(i, [&](IUnknown* child) {
       CHXTGroupBase* engine = shadowed ? Of(child) : nullptr;
-      if (!engine || engine->m_state->file != g.file) {
+      if (!engine || engine->St()->file != g.file) {
         shadowed = false;
         return;
       }
@@ -2461,8 +2506,8 @@ bool CHXTGroupBase::ShadowOf(CHXTGroupBase& group, Shadow& shadow) {
 }
 
 bool CHXTGroupBase::WriteDirect(CHXTGroupBase& twin) {
-  State& s = *m_state;
-  State& d = *twin.m_state;
+  State& s = *St();
+  State& d = *twin.St();
   // From a live tree into a file being written by our own file object, between groups whose
   // copy is the engine's alone.
   if (s.InFile() || d.mode != E_HXTIFF_MODE_FILE_SAVE || !d.file || !d.node || s.layout.needsObject) return false;
@@ -2473,14 +2518,14 @@ bool CHXTGroupBase::WriteDirect(CHXTGroupBase& twin) {
   // The destination's children are written in its file without objects; it reads them from
   // there when they are next needed.
   twin.DropChildren();
-  twin.m_state->unread = true;
+  twin.St()->unread = true;
   Writing writing{*file, d.file, d.fileType};
   WriteNode(writing, into);
   return true;
 }
 
 void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
-  State& s = *m_state;
+  State& s = *St();
   const GroupSchema& schema = s.Schema();
   into.Know(schema, writing.file, writing.groups);
   if (into.kinds.size() != schema.childCount) _com_issue_error(E_UNEXPECTED);
@@ -2663,7 +2708,7 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
     std::unordered_map<HXTIFF_NODE_PTR, ULONG> values;
     struct Walk {
       static void Count(CHXTGroupBase& group, std::unordered_map<HXTIFF_NODE_PTR, ULONG>& values) {
-        const State& g = *group.m_state;
+        const State& g = *group.St();
         values[g.node] = static_cast<ULONG>(g.Schema().propertyCount);
         for (size_t i = 0; i < g.Schema().childCount; ++i) {
           g.EachHeld(i, [&](IUnknown* child) {
@@ -2707,7 +2752,7 @@ Shape ShapeOf(const CHXTGroupBase::Shadow& shadow, const std::unordered_map<HXTI
 void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR name, IUnknown* source, Shadow& into,
                               ULONG index) {
   CHXTGroupBase* engine = Of(source);
-  if (engine && !engine->m_state->InFile() && !engine->m_state->layout.needsObject && into.kinds.size() == engine->m_state->Schema().childCount) {
+  if (engine && !engine->St()->InFile() && !engine->St()->layout.needsObject && into.kinds.size() == engine->St()->Schema().childCount) {
     engine->WriteNode(writing, into);
     return;
   }
@@ -2717,7 +2762,7 @@ void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR n
   IUnknownPtr object = MakeObject(writing.destination, writing.fileType, child, name, into.node, index);
   CHXTGroupBase* made = Of(object);
   if (!made) _com_issue_error(E_POINTER);
-  made->m_state->unread = true;
+  made->St()->unread = true;
   InterfaceRef mine, theirs;
   Query(source, *child.operations->iid, mine);
   Query(object, *child.operations->iid, theirs);
@@ -2726,7 +2771,7 @@ void CHXTGroupBase::CopyChild(Writing& writing, const ChildSchema& child, BSTR n
 }
 
 void CHXTGroupBase::DropSingle(unsigned child) {
-  State& s = *m_state;
+  State& s = *St();
   ReadChildren();
   if (s.Schema().children[child].kind != ChildKind::Single || !s.Kinds()[child].Single()) return;
   if (s.InFile()) {
@@ -2748,7 +2793,7 @@ HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULO
 }
 
 void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
-  const State& s = *m_state;
+  const State& s = *St();
   ReadChildren();
   ULONG items = 1;  // the name item
   ULONG large = 0;
@@ -2792,7 +2837,7 @@ void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG
     ++items;
     // A child in memory whose size is the engine's is sized here, without its class interface:
     // a large document has tens of thousands of them.
-    if (CHXTGroupBase* engine = Of(element); engine && !engine->m_state->InFile() && !engine->m_state->Schema().ownSize) {
+    if (CHXTGroupBase* engine = Of(element); engine && !engine->St()->InFile() && !engine->St()->Schema().ownSize) {
       engine->SizeInto(groupNameSize, largeValuesSize, closeGroupSize);
       return;
     }
@@ -2815,7 +2860,7 @@ void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG
 
 HRESULT CHXTGroupBase::DefaultTreeInFile() {
   return Pass([&] {
-    State& s = *m_state;
+    State& s = *St();
     if (!DirectCopies() || s.mode != E_HXTIFF_MODE_FILE_SAVE || !s.file || !s.node || s.unread) return S_FALSE;
     CoFile* file = CoFile::Of(s.file);
     if (!file) return S_FALSE;

@@ -145,7 +145,7 @@ struct GroupSchema {
 // their parent links, to make a copy's single children exactly the source's).
 extern const IID IID_EngineGroup;
 
-class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObject, public ISupportErrorInfo {
+class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessObject {
  public:
   // IHXTGroup
   STDMETHODIMP GetHXTIFFGroupMode(E_HXTIFF_MODE* _peMode) override;
@@ -164,8 +164,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // IProcessObject
   STDMETHODIMP Process(IUnknown* pParam) override;
 
-  // ISupportErrorInfo: the class interface only.
-  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
+  // ISupportErrorInfo: the class interface only. Answered by a tear-off
+  // (COM_INTERFACE_ENTRY_ERROR_INFO_TEAR_OFF): it is asked for only after a failed call, and tens
+  // of thousands of groups would each keep room for it.
+  HRESULT InterfaceSupportsErrorInfo(REFIID iid);
 
   // The engine group behind an object, or null when it is not one. No reference is added.
   static CHXTGroupBase* Of(IUnknown* object);
@@ -343,14 +345,22 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // Lets go of every child, leaving the file alone; raises what a list answers.
   void EmptyChildren();
 
-  State* m_state;
+  // The state, where it lies from this engine group; inline, a state found in a table is kept
+  // apart (a group made other than through its class's pieces).
+  State* St() const;
+  static State* ApartState(const CHXTGroupBase* group);
+  // Where the group's state lies, in bytes from this engine group, within the group's piece; 0
+  // when it is kept apart. Four bytes rather than a pointer: the class's count takes the four
+  // after it.
+  uint32_t m_stateAt = 0;
 };
 
 // The base of a generated class: COM identity, registration and the engine on the class's schema.
+// The root's count comes after the engine group, in the room its last word leaves.
 template <class T, class Interface, const CLSID* Clsid>
-class SetupGroup : public platform::ComObjectRoot,
-                   public platform::ComCoClass<T, Clsid>,
+class SetupGroup : public platform::ComCoClass<T, Clsid>,
                    public CHXTGroupBase,
+                   public platform::ComObjectRoot,
                    public platform::DispatchImpl<Interface> {
  public:
   HRESULT FinalConstruct() {

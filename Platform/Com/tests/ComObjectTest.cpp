@@ -59,7 +59,73 @@ class Worded : public platform::ComObjectRoot, public IExtra {
   uint32_t word = 0;
 };
 
+// An object whose ISupportErrorInfo is made on request; it counts its destructions.
+class TornOff : public platform::ComObjectRoot, public IExtra {
+ public:
+  DECLARE_AGGREGATABLE(TornOff)
+  BEGIN_COM_MAP(TornOff)
+    COM_INTERFACE_ENTRY(IExtra)
+    COM_INTERFACE_ENTRY_ERROR_INFO_TEAR_OFF()
+  END_COM_MAP()
+  ~TornOff() { ++s_destroyed; }
+  HRESULT InterfaceSupportsErrorInfo(REFIID iid) { return IsEqualIID(iid, IID_IExtra) ? S_OK : S_FALSE; }
+  STDMETHODIMP Nothing() override { return S_OK; }
+  static inline int s_destroyed = 0;
+};
+
 }  // namespace
+
+TEST(ComObjectTest, ErrorInfoMadeOnRequestKeepsTheObjectsIdentityAndLife) {
+  EXPECT_EQ(sizeof(platform::ComObject<TornOff>), 16u) << "no room is kept for the interface made on request";
+  IUnknown* object = nullptr;
+  ASSERT_EQ(platform::ComCreator<TornOff>::CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)),
+            S_OK);
+  const int destroyed = TornOff::s_destroyed;
+  ISupportErrorInfo* support = Query<ISupportErrorInfo>(object);
+  ASSERT_NE(support, nullptr);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IExtra), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IUnknown), S_FALSE);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IInner), S_FALSE);
+  EXPECT_EQ(RefCount(object), 2u) << "the interface holds the object";
+
+  IUnknown* identity = Query<IUnknown>(support);
+  EXPECT_EQ(identity, object) << "one identity, whatever interface is asked";
+  identity->Release();
+  IExtra* extra = Query<IExtra>(support);
+  ASSERT_NE(extra, nullptr) << "the object's interfaces are reached from it";
+  EXPECT_EQ(object->Release(), 2u);
+  ISupportErrorInfo* again = Query<ISupportErrorInfo>(support);
+  ASSERT_NE(again, nullptr) << "it answers for itself";
+  EXPECT_EQ(RefCount(extra), 2u);
+  ISupportErrorInfo* fromExtra = Query<ISupportErrorInfo>(extra);
+  ASSERT_NE(fromExtra, nullptr);
+  EXPECT_EQ(fromExtra->InterfaceSupportsErrorInfo(IID_IExtra), S_OK);
+  EXPECT_EQ(RefCount(extra), 3u);
+  EXPECT_EQ(fromExtra->Release(), 0u);
+  EXPECT_EQ(extra->Release(), 1u) << "the object, held by the interface made first alone";
+  EXPECT_EQ(again->Release(), 1u);
+  EXPECT_EQ(TornOff::s_destroyed, destroyed);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IExtra), S_OK);
+  EXPECT_EQ(support->Release(), 0u);
+  EXPECT_EQ(TornOff::s_destroyed, destroyed + 1) << "the object goes with the last interface";
+
+  // Inside an aggregate the interface counts on, and answers with, the outer object.
+  IUnknown* outer = NewCounterObject();
+  IUnknown* inner = nullptr;
+  ASSERT_EQ(platform::ComCreator<TornOff>::CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(&inner)),
+            S_OK);
+  ISupportErrorInfo* contained = Query<ISupportErrorInfo>(inner);
+  ASSERT_NE(contained, nullptr);
+  EXPECT_EQ(RefCount(outer), 2u);
+  EXPECT_EQ(RefCount(inner), 1u);
+  identity = Query<IUnknown>(contained);
+  EXPECT_EQ(identity, outer);
+  identity->Release();
+  EXPECT_EQ(contained->Release(), 0u);
+  EXPECT_EQ(RefCount(outer), 1u);
+  EXPECT_EQ(inner->Release(), 0u);
+  EXPECT_EQ(outer->Release(), 0u);
+}
 
 TEST(ComObjectTest, InterfaceMapAnswersQueries) {
   IUnknown* object = NewCounterObject();

@@ -47,6 +47,86 @@ TEST(IndexableObjectsList, RoomMadeAheadKeepsThePositions) {
   EXPECT_EQ(Ids(list), (std::vector<LONG>{1, 2}));
 }
 
+// A list filled by adds alone, as a copy fills it, then changed in each way a list can be
+// changed, twice: every position holds what the same changes on a plain array leave there, and
+// an object added once more stands at both its positions.
+TEST(IndexableObjectsList, PositionsOfAListFilledByAddsStayTrueThroughEveryChange) {
+  enum class Change { RemoveFirst, RemoveMiddle, RemoveLast, InsertFirst, InsertMiddle, InsertAtTheEnd, SetMiddle,
+                      AddAgain, RoomThenAdd };
+  const struct {
+    const char* name;
+    Change change;
+  } changes[] = {{"remove first", Change::RemoveFirst},   {"remove middle", Change::RemoveMiddle},
+                 {"remove last", Change::RemoveLast},     {"insert first", Change::InsertFirst},
+                 {"insert in the middle", Change::InsertMiddle}, {"insert at the end", Change::InsertAtTheEnd},
+                 {"set the middle", Change::SetMiddle},   {"add one again", Change::AddAgain},
+                 {"room, then add", Change::RoomThenAdd}};
+  for (const LONG count : {1, 3, 17}) {
+    for (const auto& c : changes) {
+      const std::string what = std::to_string(count) + ", " + c.name;
+      IObjectsContainerPtr list = NewIndexable();
+      std::vector<IUnknownPtr> expected;
+      for (LONG id = 0; id < count; ++id) {
+        expected.push_back(Element::Create(id));
+        ASSERT_EQ(list->AddValue(expected.back()), static_cast<CONTEXT_HANDLE>(id)) << what;
+      }
+      LONG next = 100;
+      for (int round = 0; round < 2; ++round) {
+        const CONTEXT_HANDLE middle = static_cast<CONTEXT_HANDLE>(expected.size() / 2);
+        const IUnknownPtr fresh = Element::Create(next++);
+        switch (c.change) {
+          case Change::RemoveFirst:
+          case Change::RemoveMiddle:
+          case Change::RemoveLast: {
+            if (expected.empty()) break;
+            const CONTEXT_HANDLE at = c.change == Change::RemoveFirst ? 0
+                                      : c.change == Change::RemoveLast ? static_cast<CONTEXT_HANDLE>(expected.size() - 1)
+                                                                       : middle;
+            ASSERT_EQ(list->RemoveAt(at), S_OK) << what;
+            expected.erase(expected.begin() + at);
+            break;
+          }
+          case Change::InsertFirst:
+          case Change::InsertMiddle:
+          case Change::InsertAtTheEnd: {
+            const CONTEXT_HANDLE at = c.change == Change::InsertFirst  ? 0
+                                      : c.change == Change::InsertAtTheEnd ? static_cast<CONTEXT_HANDLE>(expected.size())
+                                                                           : middle;
+            ASSERT_EQ(list->InsertAt(at, fresh), S_OK) << what;
+            expected.insert(expected.begin() + at, fresh);
+            break;
+          }
+          case Change::SetMiddle:
+            ASSERT_EQ(list->SetAt(middle, fresh), S_OK) << what;
+            expected[middle] = fresh;
+            break;
+          case Change::AddAgain: {
+            const IUnknownPtr again = expected[middle];
+            ASSERT_EQ(list->AddValue(again), static_cast<CONTEXT_HANDLE>(expected.size())) << what;
+            expected.push_back(again);
+            break;
+          }
+          case Change::RoomThenAdd:
+            ASSERT_EQ(ReserveRoomIn(*list, static_cast<ULONG>(2 * expected.size() + 2)), S_OK) << what;
+            ASSERT_EQ(list->AddValue(fresh), static_cast<CONTEXT_HANDLE>(expected.size())) << what;
+            expected.push_back(fresh);
+            break;
+        }
+        // An add after the change lands at the end, whatever came before.
+        const IUnknownPtr last = Element::Create(next++);
+        ASSERT_EQ(list->AddValue(last), static_cast<CONTEXT_HANDLE>(expected.size())) << what;
+        expected.push_back(last);
+        ASSERT_EQ(list->GetCountValue(), expected.size()) << what << ", round " << round;
+        for (size_t n = 0; n < expected.size(); ++n)
+          EXPECT_EQ(list->GetAtValue(static_cast<CONTEXT_HANDLE>(n)), expected[n]) << what << ", round " << round << ": " << n;
+      }
+      IUnknown* none = reinterpret_cast<IUnknown*>(1);
+      EXPECT_EQ(list->GetAt(static_cast<CONTEXT_HANDLE>(expected.size()), &none), E_INVALIDARG) << what;
+      EXPECT_EQ(none, nullptr) << what;
+    }
+  }
+}
+
 TEST(IndexableObjectsList, InsertAtTheCountAppendsAndBeyondChangesNothing) {
   struct Case {
     const char* position;

@@ -247,6 +247,126 @@ TEST(ObjectsList, AnObjectAddedAgainKeepsItsHandleWhateverTheOrderOfTheObjects) 
   }
 }
 
+// A list filled in the order of its objects' addresses, as a copy fills it, then changed in
+// each way a list can be: every handle given before still names its object (or nothing once it
+// has gone), a walk meets each element with its own handle, and a new object gets a handle no
+// other was given, in a short list and in an indexed one.
+TEST(ObjectsList, HandlesOfAListFilledInOrderStayTrueThroughEveryChange) {
+  enum class Change { RemoveFirst, RemoveMiddle, RemoveLast, InsertMiddle, InsertAtNothing, SetMiddle, AddAgain,
+                      AddBelow, RoomThenAdd };
+  const struct {
+    const char* name;
+    Change change;
+  } changes[] = {{"remove first", Change::RemoveFirst},       {"remove middle", Change::RemoveMiddle},
+                 {"remove last", Change::RemoveLast},         {"insert in the middle", Change::InsertMiddle},
+                 {"insert at no element", Change::InsertAtNothing}, {"set the middle", Change::SetMiddle},
+                 {"add one again", Change::AddAgain},          {"add one below the last", Change::AddBelow},
+                 {"room, then add", Change::RoomThenAdd}};
+  for (const LONG count : {3, 16, 17, 40}) {
+    for (const auto& c : changes) {
+      const std::string what = std::to_string(count) + ", " + c.name;
+      std::vector<IUnknownPtr> objects;
+      for (LONG id = 0; id <= count + 1; ++id) objects.push_back(Element::Create(id));
+      std::sort(objects.begin(), objects.end(), [](const IUnknownPtr& a, const IUnknownPtr& b) {
+        return std::less<>()(a.GetInterfacePtr(), b.GetInterfacePtr());
+      });
+      // The lowest is kept back to come in below the others; the highest to come in later.
+      IUnknownPtr below = objects.front(), later = objects.back();
+      objects.erase(objects.begin());
+      objects.pop_back();
+      IObjectsContainerPtr list = NewList();
+      std::vector<std::pair<IUnknownPtr, CONTEXT_HANDLE>> held;  // in the list's order
+      std::vector<CONTEXT_HANDLE> given;
+      for (const IUnknownPtr& object : objects) {
+        held.emplace_back(object, list->AddValue(object));
+        given.push_back(held.back().second);
+      }
+      const LONG middle = count / 2;
+      CONTEXT_HANDLE gone = 0;
+      IUnknownPtr added;
+      switch (c.change) {
+        case Change::RemoveFirst:
+        case Change::RemoveMiddle:
+        case Change::RemoveLast: {
+          const size_t at = c.change == Change::RemoveFirst ? 0 : c.change == Change::RemoveLast ? held.size() - 1 : middle;
+          gone = held[at].second;
+          ASSERT_EQ(list->RemoveAt(gone), S_OK) << what;
+          held.erase(held.begin() + at);
+          break;
+        }
+        case Change::InsertMiddle:
+          ASSERT_EQ(list->InsertAt(held[middle].second, later), S_OK) << what;
+          held.emplace(held.begin() + middle, later, 0);
+          added = later;
+          break;
+        case Change::InsertAtNothing:
+          ASSERT_EQ(list->InsertAt(4242, later), S_OK) << what;
+          held.emplace_back(later, 0);
+          added = later;
+          break;
+        case Change::SetMiddle:
+          gone = held[middle].second;
+          ASSERT_EQ(list->SetAt(gone, later), S_OK) << what;
+          held[middle] = {later, 0};
+          added = later;
+          break;
+        case Change::AddAgain:
+          EXPECT_EQ(list->AddValue(held[middle].first), held[middle].second) << what;
+          held.push_back(held[middle]);
+          break;
+        case Change::AddBelow:
+          held.emplace_back(below, list->AddValue(below));
+          added = below;
+          break;
+        case Change::RoomThenAdd:
+          ASSERT_EQ(ReserveRoomIn(*list, static_cast<ULONG>(2 * count)), S_OK) << what;
+          held.emplace_back(later, list->AddValue(later));
+          added = later;
+          break;
+      }
+      if (gone) {
+        IUnknown* none = reinterpret_cast<IUnknown*>(1);
+        EXPECT_EQ(list->GetAt(gone, &none), E_INVALIDARG) << what;
+        EXPECT_EQ(none, nullptr) << what;
+      }
+      if (c.change == Change::AddAgain) {
+        // A walk by handles would come back to the front occurrence: the end is asked instead.
+        CONTEXT_HANDLE last = kNone;
+        EXPECT_EQ(list->GetLastValue(&last), held.back().first) << what;
+        EXPECT_EQ(last, held[middle].second) << what;
+        for (const auto& [object, handle] : held) EXPECT_EQ(list->GetAtValue(handle), object) << what;
+        EXPECT_EQ(list->GetCountValue(), held.size()) << what;
+        continue;
+      }
+      // The walk meets every element in order, each with the handle of its object.
+      std::vector<std::pair<IUnknown*, CONTEXT_HANDLE>> walked;
+      CONTEXT_HANDLE at = kNone;
+      IUnknownPtr first = list->GetFirstValue(&at);
+      while (at != kNone && walked.size() <= held.size()) {
+        const CONTEXT_HANDLE named = at;
+        IUnknownPtr element = list->GetNextValue(&at);
+        walked.emplace_back(element.GetInterfacePtr(), named);
+      }
+      ASSERT_EQ(walked.size(), held.size()) << what;
+      EXPECT_EQ(first.GetInterfacePtr(), held.front().first.GetInterfacePtr()) << what;
+      for (size_t n = 0; n < held.size(); ++n) {
+        EXPECT_EQ(walked[n].first, held[n].first.GetInterfacePtr()) << what << ": " << n;
+        if (held[n].second == 0) held[n].second = walked[n].second;  // placed without its handle given
+        EXPECT_EQ(walked[n].second, held[n].second) << what << ": " << n;
+        EXPECT_EQ(list->GetAtValue(held[n].second), held[n].first) << what << ": " << n;
+      }
+      if (added) {
+        const CONTEXT_HANDLE handle =
+            std::find_if(held.begin(), held.end(), [&](const auto& entry) { return entry.first == added; })->second;
+        EXPECT_NE(handle, 0u) << what;
+        EXPECT_NE(handle, kNone) << what;
+        for (const CONTEXT_HANDLE other : given) EXPECT_NE(handle, other) << what << ": a handle of its own";
+      }
+      EXPECT_EQ(list->GetCountValue(), held.size()) << what;
+    }
+  }
+}
+
 // Room made for a count ahead changes nothing a caller sees: the elements, their handles and the
 // duplicates' are as without it, and room that cannot be given fails with the list unchanged.
 TEST(ObjectsList, RoomMadeAheadChangesNothingButWhereTheElementsGo) {

@@ -89,6 +89,29 @@ TEST_F(TCG, TheInterfacesKeepTheirSlots) {
   for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected);
 }
 
+// A document holds sixteen points per context: the point's object is the engine group's two table
+// pointers (its group and process interfaces), where its state lies and the count (four bytes
+// each), then the class interface's table pointer.
+TEST_F(TCG, APointsObjectIsItsTablePointersItsStatesPlaceAndItsCount) {
+  EXPECT_EQ(sizeof(platform::ComObject<CoVqdUT_TCGPoint>), 8u + 8u + 4u + 4u + 8u);
+  // Each point finds its own state and values: none reaches another's.
+  IVqdUT_TCGPtr curve = NewCurve();
+  ASSERT_EQ(curve->GetTCGPointQtyValue(), 16u);
+  for (ULONG n = 0; n < 16; ++n) {
+    IVqdUT_TCGPointPtr point = curve->GetTCGPointValue(n);
+    ASSERT_EQ(point->SetTime(1e-6 * (n + 1)), S_OK);
+    ASSERT_EQ(point->SetGain(-0.5 * n), S_OK);
+  }
+  for (ULONG n = 0; n < 16; ++n) {
+    IVqdUT_TCGPointPtr point = curve->GetTCGPointValue(n);
+    EXPECT_EQ(point->GetTimeValue(), 1e-6 * (n + 1));
+    EXPECT_EQ(point->GetGainValue(), -0.5 * n);
+    IHXTGroupPtr group(point);
+    EXPECT_EQ(group->GetIndexValue(), n);
+    EXPECT_EQ(IUnknownPtr(group->GetParentValue()), IUnknownPtr(curve));
+  }
+}
+
 TEST_F(TCG, ANewCurveHasSixteenPointsAtZeroAndOneActivePoint) {
   IVqdUT_TCGPtr curve = NewCurve();
   Expect(curve, Curve(), Defaults(Curve()));
