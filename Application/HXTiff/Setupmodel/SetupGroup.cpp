@@ -2513,7 +2513,8 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
       IUnknownPtr element;
       Check(s.List(i).GetAt(n, &element), s.Kinds()[i].List(), IID_IObjectsContainer);
       CopyChild(writing, c, name, element, theirs[n], n);
-      theirs[n] = Shadow{};  // written: what it held is no longer needed
+      // Written: what it held is no longer needed (a leaf group holds nothing).
+      if (!theirs[n].kinds.empty()) theirs[n] = Shadow{};
     }
   }
   if (schema.childrenFirst) properties();
