@@ -1550,26 +1550,35 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
 
 HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* writes, const uint64_t* values,
                                   size_t count, uint64_t outOfLine) {
-  std::unique_lock<platform::WordLock> lock(m_lock);
-  Node node = Find(parent);
-  if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
-  Table& table = *node.table;
-  if (!table.Writable()) return E_UNEXPECTED;
-  if (count && !writes) RAISE(E_POINTER);
-  if (count == 0) return S_OK;
-  // The class vouches for the batch; only a group that holds its name alone is known to hold
-  // none of its tags. Any other goes the general way.
-  const size_t had = table.items.size();
-  if (m_log || table.byTag || had != 1 || table.items[0].wItemTag != kGroupNameTag || !table.children.empty() ||
-      had + count >= Table::kIndexedFrom) {
-    lock.unlock();
-    static const uint64_t kZero = 0;
-    std::vector<ItemWrite> general(count);
-    for (size_t i = 0; i < count; ++i)
-      general[i] = {writes[i].tag, writes[i].type, writes[i].typeSize, 1,
-                    reinterpret_cast<const BYTE*>(values ? &values[i] : &kZero)};
-    return ReplaceItemValues(parent, general.data(), count);
+  {
+    std::lock_guard<platform::WordLock> lock(m_lock);
+    Node node = Find(parent);
+    if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
+    Table& table = *node.table;
+    if (!table.Writable()) return E_UNEXPECTED;
+    if (count && !writes) RAISE(E_POINTER);
+    if (count == 0) return S_OK;
+    // The class vouches for the batch; only a group that holds its name alone is known to hold
+    // none of its tags. Any other goes the general way.
+    const size_t had = table.items.size();
+    if (!m_log && !table.byTag && had == 1 && table.items[0].wItemTag == kGroupNameTag && table.children.empty() &&
+        had + count < Table::kIndexedFrom) {
+      FillScalars(table, writes, values, count, outOfLine);
+      return S_OK;
+    }
   }
+  static const uint64_t kZero = 0;
+  std::vector<ItemWrite> general(count);
+  for (size_t i = 0; i < count; ++i)
+    general[i] = {writes[i].tag, writes[i].type, writes[i].typeSize, 1,
+                  reinterpret_cast<const BYTE*>(values ? &values[i] : &kZero)};
+  return ReplaceItemValues(parent, general.data(), count);
+}
+
+// The batch's items after the name of a group that holds nothing else.
+void FileObject::FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count,
+                             uint64_t outOfLine) {
+  const size_t had = table.items.size();
   if (table.items.capacity() < had + count) table.items.reserve(had + count);
   uint32_t at = 0;
   BYTE* out = nullptr;
@@ -1613,7 +1622,6 @@ HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* wri
     throw;
   }
   table.Sync();
-  return S_OK;
 }
 
 void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {

@@ -217,6 +217,7 @@ class FileObject {
   Table& AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room);
   void ReplaceIn(Table& table, const ItemWrite& write);
   bool AppendRun(Table& table, const ItemWrite* values, size_t count);
+  void FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count, uint64_t outOfLine);
   void AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
                    const BYTE* value);
   uint32_t Place(uint64_t size);

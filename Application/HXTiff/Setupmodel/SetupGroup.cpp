@@ -371,6 +371,11 @@ struct ClassLayout {
   // written as this one batch, checked here once rather than for each group.
   std::vector<ScalarWrite> scalarWrites;
   bool scalarBatch = false;
+  // Per property: the write of its value when it is a plain one with no setter of its own (its
+  // value pointer left to the group), else none; so that a group's batch takes such values
+  // without looking at their schema again.
+  std::vector<ItemWrite> plainWrites;
+  std::vector<bool> writesPlain;
   // The properties that are plain values, in order: a copy from a file reads them in one batch,
   // each read as `plainReads` asks for it (the value pointed at by the copy).
   std::vector<unsigned> plain;
@@ -442,6 +447,14 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
       layout.scalarBatch = !p.ownSetter && p.elementSize <= sizeof(uint64_t) && p.tag != kGroupNameTag &&
                            p.itemType != kTypeGroup && !(p.itemType & kMarkerBit);
       for (unsigned k = 0; layout.scalarBatch && k < i; ++k) layout.scalarBatch = schema.properties[k].tag != p.tag;
+    }
+    layout.writesPlain.assign(schema.propertyCount, false);
+    layout.plainWrites.assign(schema.propertyCount, ItemWrite{});
+    for (unsigned i : layout.plain) {
+      const PropertySchema& p = schema.properties[i];
+      if (p.ownSetter) continue;
+      layout.writesPlain[i] = true;
+      layout.plainWrites[i] = ItemWrite{p.tag, p.itemType, p.elementSize, 1, nullptr};
     }
     if (layout.scalarBatch) {
       for (unsigned i = 0; i < schema.propertyCount; ++i) {
@@ -1915,7 +1928,14 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
     batched = 0;
   };
   static const uint64_t kZero = 0;
+  const uint64_t* const heldValues = s.held ? s.HeldValues() : nullptr;
   for (unsigned i = 0; i < schema.propertyCount; ++i) {
+    if (file && s.layout.writesPlain[i]) {
+      ItemWrite& write = batch[batched++];
+      write = s.layout.plainWrites[i];
+      write.value = reinterpret_cast<const BYTE*>(heldValues ? &heldValues[i] : &kZero);
+      continue;
+    }
     const PropertySchema& p = schema.properties[i];
     if (s.IsSizeItem(i)) continue;  // written with its block
     if (p.ownSetter || !file) {
