@@ -405,7 +405,7 @@ inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   }
 }
 
-inline void FileObject::NodeIndex::Insert(Table* table) {
+[[gnu::always_inline]] inline void FileObject::NodeIndex::Insert(Table* table) {
   if ((m_count + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(64, m_slots.size() * 2));
   const size_t mask = m_slots.size() - 1;
   const void* node = NodeOf(table);
@@ -605,7 +605,7 @@ inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table
   return table;
 }
 
-inline void FileObject::Register(Table& table) { m_tables.Insert(&table); }
+[[gnu::always_inline]] inline void FileObject::Register(Table& table) { m_tables.Insert(&table); }
 
 void FileObject::Retire(std::unique_ptr<Table> table) {
   std::vector<Table*> pending{table.get()};
