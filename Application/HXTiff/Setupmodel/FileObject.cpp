@@ -1548,6 +1548,17 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
   return S_OK;
 }
 
+// Room for `count` more items of `table`, and `outOfLine` bytes placed together for them: where
+// the bytes start (`at`), and where they may be written in place (null when only a transfer can).
+inline BYTE* FileObject::RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at) {
+  const size_t had = table.items.size();
+  if (table.items.capacity() < had + count) table.items.reserve(had + count);
+  if (!table.children.empty() && table.children.capacity() < had + count) table.children.reserve(had + count);
+  if (!outOfLine) return nullptr;
+  at = Place(outOfLine);
+  return m_storage->Claim(at, static_cast<size_t>(outOfLine));
+}
+
 HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* writes, const uint64_t* values,
                                   size_t count, uint64_t outOfLine) {
   {
@@ -1579,13 +1590,8 @@ HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* wri
 void FileObject::FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count,
                              uint64_t outOfLine) {
   const size_t had = table.items.size();
-  if (table.items.capacity() < had + count) table.items.reserve(had + count);
   uint32_t at = 0;
-  BYTE* out = nullptr;
-  if (outOfLine) {
-    at = Place(outOfLine);
-    out = m_storage->Claim(at, static_cast<size_t>(outOfLine));
-  }
+  BYTE* out = RoomForRun(table, count, outOfLine, at);
   table.items.resize(had + count);
   typeItem* const items = table.items.data() + had;
   size_t i = 0;
@@ -1690,14 +1696,8 @@ inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t 
     seen |= bit(write.tag);
     if (!IsInline(bytes)) outOfLine += bytes;
   }
-  if (table.items.capacity() < had + count) table.items.reserve(had + count);
-  if (!table.children.empty() && table.children.capacity() < had + count) table.children.reserve(had + count);
   uint32_t at = 0;
-  BYTE* out = nullptr;
-  if (outOfLine) {
-    at = Place(outOfLine);
-    out = m_storage->Claim(at, static_cast<size_t>(outOfLine));
-  }
+  BYTE* out = RoomForRun(table, count, outOfLine, at);
   // The room is there: the items are filled in place, not appended one by one. A transfer that
   // fails leaves the items done before it, as appending them would.
   table.items.resize(had + count);

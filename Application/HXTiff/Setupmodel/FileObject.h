@@ -218,6 +218,7 @@ class FileObject {
   void ReplaceIn(Table& table, const ItemWrite& write);
   bool AppendRun(Table& table, const ItemWrite* values, size_t count);
   void FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count, uint64_t outOfLine);
+  BYTE* RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at);
   void AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
                    const BYTE* value);
   uint32_t Place(uint64_t size);
