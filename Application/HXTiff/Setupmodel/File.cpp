@@ -110,6 +110,11 @@ HRESULT CoFile::ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite
   return Guard([&] { return m_file.ReplaceItemValues(group, values, count); });
 }
 
+HRESULT CoFile::AppendScalars(HXTIFF_NODE_PTR group, const hxtiff::ScalarWrite* writes, const uint64_t* values,
+                              size_t count, uint64_t outOfLine) {
+  return Guard([&] { return m_file.AppendScalars(group, writes, values, count, outOfLine); });
+}
+
 STDMETHODIMP CoFile::Allocate(HXTIFF_NODE_PTR _pParentNode, ULONG _kdwSize, ULONG* _pdwOffset) {
   return Guard([&] { return m_file.Allocate(_pParentNode, _kdwSize, _pdwOffset); });
 }

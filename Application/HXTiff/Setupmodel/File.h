@@ -58,6 +58,9 @@ class CoFile : public platform::ComObjectRoot,
                            size_t nameLength = hxtiff::FileObject::kUnknownLength);
   // FileObject::ReplaceItemValues with IFile's failures: a group's values in one call.
   HRESULT ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count);
+  // FileObject::AppendScalars with IFile's failures.
+  HRESULT AppendScalars(HXTIFF_NODE_PTR group, const hxtiff::ScalarWrite* writes, const uint64_t* values, size_t count,
+                        uint64_t outOfLine);
   // FileObject::RecordChanges.
   void RecordChanges(std::vector<hxtiff::FileChange>* log) noexcept { m_file.RecordChanges(log); }
 

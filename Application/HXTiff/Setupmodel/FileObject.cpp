@@ -1589,6 +1589,88 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
   return S_OK;
 }
 
+// Room for `count` more items of `table`, and `outOfLine` bytes placed together for them: where
+// the bytes start (`at`), and where they may be written in place (null when only a transfer can).
+inline BYTE* FileObject::RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at) {
+  const size_t had = table.items.size();
+  if (table.items.capacity() < had + count) table.items.reserve(had + count);
+  if (!table.children.empty() && table.children.capacity() < had + count) table.children.reserve(had + count);
+  if (!outOfLine) return nullptr;
+  at = Place(outOfLine);
+  return m_storage->Claim(at, static_cast<size_t>(outOfLine));
+}
+
+HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* writes, const uint64_t* values,
+                                  size_t count, uint64_t outOfLine) {
+  {
+    std::lock_guard<platform::WordLock> lock(m_lock);
+    Node node = Find(parent);
+    if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
+    Table& table = *node.table;
+    if (!table.Writable()) return E_UNEXPECTED;
+    if (count && !writes) RAISE(E_POINTER);
+    if (count == 0) return S_OK;
+    // The class vouches for the batch; only a group that holds its name alone is known to hold
+    // none of its tags. Any other goes the general way.
+    const size_t had = table.items.size();
+    if (!m_log && !table.byTag && had == 1 && table.items[0].wItemTag == kGroupNameTag && table.children.empty() &&
+        had + count < Table::kIndexedFrom) {
+      FillScalars(table, writes, values, count, outOfLine);
+      return S_OK;
+    }
+  }
+  static const uint64_t kZero = 0;
+  std::vector<ItemWrite> general(count);
+  for (size_t i = 0; i < count; ++i)
+    general[i] = {writes[i].tag, writes[i].type, writes[i].typeSize, 1,
+                  reinterpret_cast<const BYTE*>(values ? &values[i] : &kZero)};
+  return ReplaceItemValues(parent, general.data(), count);
+}
+
+// The batch's items after the name of a group that holds nothing else.
+void FileObject::FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count,
+                             uint64_t outOfLine) {
+  const size_t had = table.items.size();
+  uint32_t at = 0;
+  BYTE* out = RoomForRun(table, count, outOfLine, at);
+  table.items.resize(had + count);
+  typeItem* const items = table.items.data() + had;
+  size_t i = 0;
+  try {
+    for (; i < count; ++i) {
+      const ScalarWrite& write = writes[i];
+      uint64_t value = values ? values[i] : 0;
+      typeItem& item = items[i];
+      item = typeItem{write.tag, write.type, 1, 0, 0};
+      if (write.typeSize <= kInlineBytes) {
+        // The value's first bytes, the rest of the field zero.
+        const uint32_t size = write.typeSize;
+        item.dwItemValue = size == kInlineBytes ? static_cast<uint32_t>(value)
+                                                : static_cast<uint32_t>(value & ((uint64_t{1} << (8 * size)) - 1));
+        continue;
+      }
+      if (out) {
+        if (write.typeSize == sizeof(uint64_t)) {
+          std::memcpy(out, &value, sizeof(uint64_t));
+        } else {
+          std::memcpy(out, &value, write.typeSize);
+        }
+        out += write.typeSize;
+      } else {
+        Transfer(true, at, write.typeSize, reinterpret_cast<BYTE*>(&value), nullptr);
+      }
+      item.dwItemValue = at;
+      item.pNode = write.typeSize;
+      at += write.typeSize;
+    }
+  } catch (...) {
+    table.items.resize(had + i);
+    table.Sync();
+    throw;
+  }
+  table.Sync();
+}
+
 void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
   const auto [tag, type, typeSize, itemCount, value] = write;
   // Groups come from CreateGroup only, and no writer sets the marker.
@@ -1655,14 +1737,8 @@ inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t 
     seen |= bit(write.tag);
     if (!IsInline(bytes)) outOfLine += bytes;
   }
-  if (table.items.capacity() < had + count) table.items.reserve(had + count);
-  if (!table.children.empty() && table.children.capacity() < had + count) table.children.reserve(had + count);
   uint32_t at = 0;
-  BYTE* out = nullptr;
-  if (outOfLine) {
-    at = Place(outOfLine);
-    out = m_storage->Claim(at, static_cast<size_t>(outOfLine));
-  }
+  BYTE* out = RoomForRun(table, count, outOfLine, at);
   // The room is there: the items are filled in place, not appended one by one. A transfer that
   // fails leaves the items done before it, as appending them would.
   table.items.resize(had + count);

@@ -67,6 +67,13 @@ struct ItemWrite {
   const BYTE* value;
 };
 
+// One value of a prepared batch for AppendScalars: an item of one element of up to 8 bytes.
+struct ScalarWrite {
+  USHORT tag;
+  USHORT type;
+  ULONG typeSize;
+};
+
 // One value for ReadScalars: the parameters of one ReadScalar, and whether it was found.
 struct ScalarRead {
   USHORT tag;
@@ -136,6 +143,12 @@ class FileObject {
   // ReplaceItemValue of each value in turn, into one group, with its answers; the values before a
   // failure stay written, as they would one call at a time.
   HRESULT ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count);
+  // ReplaceItemValues of a class's batch of scalars, checked once for the class rather than for
+  // each group: distinct tags, none the group name's, types neither a group nor marked, each of
+  // up to 8 bytes. Value i is the low `writes[i].typeSize` bytes of values[i] (all 0 when
+  // `values` is null); `outOfLine` is the sum of the sizes over 4 bytes.
+  HRESULT AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* writes, const uint64_t* values, size_t count,
+                        uint64_t outOfLine);
   HRESULT Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer, LONG* progress);
   HRESULT WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize, ULONG itemCount,
                          const BYTE* value);
@@ -212,6 +225,8 @@ class FileObject {
   Table& AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room);
   void ReplaceIn(Table& table, const ItemWrite& write);
   bool AppendRun(Table& table, const ItemWrite* values, size_t count);
+  void FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count, uint64_t outOfLine);
+  BYTE* RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at);
   void AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,
                    const BYTE* value);
   uint32_t Place(uint64_t size);

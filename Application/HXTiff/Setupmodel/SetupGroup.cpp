@@ -367,6 +367,16 @@ struct ClassLayout {
   ULONG plainItems = 0;
   ULONG plainLarge = 0;
   std::vector<unsigned> sizedAlone;
+  // A class whose properties are all plain values of up to 8 bytes, with no setter of their own,
+  // of distinct tags, none a group name's nor of a group's type: its values go into a file being
+  // written as this one batch, checked here once rather than for each group.
+  std::vector<ScalarWrite> scalarWrites;
+  bool scalarBatch = false;
+  // Per property: the write of its value when it is a plain one with no setter of its own (its
+  // value pointer left to the group), else none; so that a group's batch takes such values
+  // without looking at their schema again.
+  std::vector<ItemWrite> plainWrites;
+  std::vector<bool> writesPlain;
   // The properties that are plain values, in order: a copy from a file reads them in one batch,
   // each read as `plainReads` asks for it (the value pointed at by the copy).
   std::vector<unsigned> plain;
@@ -431,6 +441,27 @@ const ClassLayout& LayoutOf(const GroupSchema& schema) {
       layout.plain.push_back(i);
       layout.plainReads.push_back(ScalarRead{p.tag, p.itemType, p.elementSize, nullptr, false});
       if (p.elementSize > kInlineBytes) layout.plainLarge += p.elementSize;
+    }
+    layout.scalarBatch = schema.propertyCount > 0 && layout.plain.size() == schema.propertyCount;
+    for (unsigned i = 0; layout.scalarBatch && i < schema.propertyCount; ++i) {
+      const PropertySchema& p = schema.properties[i];
+      layout.scalarBatch = !p.ownSetter && p.elementSize <= sizeof(uint64_t) && p.tag != kGroupNameTag &&
+                           p.itemType != kTypeGroup && !(p.itemType & kMarkerBit);
+      for (unsigned k = 0; layout.scalarBatch && k < i; ++k) layout.scalarBatch = schema.properties[k].tag != p.tag;
+    }
+    layout.writesPlain.assign(schema.propertyCount, false);
+    layout.plainWrites.assign(schema.propertyCount, ItemWrite{});
+    for (unsigned i : layout.plain) {
+      const PropertySchema& p = schema.properties[i];
+      if (p.ownSetter) continue;
+      layout.writesPlain[i] = true;
+      layout.plainWrites[i] = ItemWrite{p.tag, p.itemType, p.elementSize, 1, nullptr};
+    }
+    if (layout.scalarBatch) {
+      for (unsigned i = 0; i < schema.propertyCount; ++i) {
+        const PropertySchema& p = schema.properties[i];
+        layout.scalarWrites.push_back(ScalarWrite{p.tag, p.itemType, p.elementSize});
+      }
     }
     for (unsigned i = 0, k = 0; i < schema.propertyCount; ++i) {
       if (layout.sizeOf[i] != kNoSizeItem) continue;
@@ -1894,6 +1925,12 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
   // Failures are the destination's: its class interface, or its file when it has no object.
   IUnknown* const targetUnknown = target ? static_cast<IUnknown*>(target) : destination;
   const IID& targetIid = target ? *schema.iid : IID_IFile;
+  if (file && s.layout.scalarBatch) {
+    Check(file->AppendScalars(node, s.layout.scalarWrites.data(), s.held ? s.HeldValues() : nullptr,
+                              schema.propertyCount, s.layout.plainLarge),
+          destination, IID_IFile);
+    return;
+  }
   // The batch's room is the caller's when it writes many groups in turn, else the thread's, kept
   // from one group to the next. Taken while in use, so that a copy run from a setter has its own.
   struct Spare {
@@ -1936,7 +1973,14 @@ void CHXTGroupBase::WriteProperties(CoFile* file, IFile* destination, HXTIFF_NOD
     batched = 0;
   };
   static const uint64_t kZero = 0;
+  const uint64_t* const heldValues = s.held ? s.HeldValues() : nullptr;
   for (unsigned i = 0; i < schema.propertyCount; ++i) {
+    if (file && s.layout.writesPlain[i]) {
+      ItemWrite& write = batch[batched++];
+      write = s.layout.plainWrites[i];
+      write.value = reinterpret_cast<const BYTE*>(heldValues ? &heldValues[i] : &kZero);
+      continue;
+    }
     const PropertySchema& p = schema.properties[i];
     if (s.IsSizeItem(i)) continue;  // written with its block
     if (p.ownSetter || !file) {
@@ -2565,7 +2609,8 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
       IUnknownPtr element;
       Check(s.List(i).GetAt(n, &element), s.Kinds()[i].List(), IID_IObjectsContainer);
       CopyChild(writing, c, name, element, theirs[n], n);
-      theirs[n] = Shadow{};  // written: what it held is no longer needed
+      // Written: what it held is no longer needed (a leaf group holds nothing).
+      if (!theirs[n].kinds.empty()) theirs[n] = Shadow{};
     }
   }
   if (schema.childrenFirst) properties();

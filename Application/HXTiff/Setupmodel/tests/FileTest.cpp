@@ -340,6 +340,80 @@ TEST_F(File, ABatchOfValuesIsItsWritesOneByOne) {
   }
 }
 
+// A class's batch of scalars, checked once for the class, keeps of each held 8-byte value only
+// the bytes of its size: in the item up to 4 bytes (the rest of the field zero), out of line
+// beyond, in the order of the batch. A group that holds more than its name takes the batch the
+// general way: a value it holds already is replaced, not written twice.
+TEST_F(File, APreparedBatchOfScalarsKeepsEachValuesOwnBytes) {
+  const hxtiff::ScalarWrite writes[] = {
+      {0x4020, hxt_TYPE_UCHAR, 1}, {0x4021, hxt_TYPE_USHORT, 2}, {0x4022, hxt_TYPE_ULONG, 4},
+      {0x4023, hxt_TYPE_DOUBLE, 8}, {0x4024, hxt_TYPE_DOUBLE, 8},
+  };
+  const uint64_t held[] = {0x1122334455667788ull, 0xA1A2A3A4A5A6B1B2ull, 0x0102030405060708ull,
+                           0x400C000000000000ull /* 3.5 */, 0xC004000000000000ull /* -2.5 */};
+  CoFile* direct = nullptr;
+  auto items = [&](HXTIFF_NODE_PTR group) {
+    ULONG quantity = 0;
+    EXPECT_EQ(file->GetItemQty(group, &quantity), S_OK);
+    return quantity;
+  };
+  {
+    SCOPED_TRACE("a group that holds its name alone");
+    HXTIFF_NODE_PTR section = CreateWithSection();
+    direct = CoFile::Of(file);
+    ASSERT_NE(direct, nullptr);
+    HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Scalars_GROUP");
+    const ULONG end = End(group);
+    ASSERT_EQ(direct->AppendScalars(group, writes, held, std::size(writes), 16), S_OK);
+    EXPECT_EQ(items(group), 6u);
+    const ULONG inlined[] = {0x88, 0xB1B2, 0x05060708};
+    for (ULONG k = 0; k < 3; ++k) {
+      const typeItem item = ItemAt(group, k + 1);
+      EXPECT_EQ(item.wItemTag, writes[k].tag);
+      EXPECT_EQ(item.wItemType, writes[k].type);
+      EXPECT_EQ(item.dwItemCount, 1u);
+      EXPECT_EQ(item.dwItemValue, inlined[k]) << "item " << k + 1;
+    }
+    EXPECT_EQ(ItemAt(group, 4).dwItemValue, end);
+    EXPECT_EQ(ItemAt(group, 5).dwItemValue, end + 8);
+    EXPECT_EQ(End(group), end + 16);
+    EXPECT_EQ(Get<double>(group, 0x4023), 3.5);
+    EXPECT_EQ(Get<double>(group, 0x4024), -2.5);
+
+    HXTIFF_NODE_PTR zeros = Group(section, 0x6001, u"Zeros_GROUP");
+    ASSERT_EQ(direct->AppendScalars(zeros, writes, nullptr, std::size(writes), 16), S_OK);
+    EXPECT_EQ(ItemAt(zeros, 2).dwItemValue, 0u);
+    EXPECT_EQ(Get<double>(zeros, 0x4024), 0.0);
+    BYTE stranger = 0;  // no node of the file
+    EXPECT_EQ(direct->AppendScalars(&stranger, writes, held, 1, 0), E_INVALIDARG);
+    ASSERT_EQ(file->Close(0), S_OK);
+  }
+  {
+    SCOPED_TRACE("groups that hold one of the values, or a group");
+    HXTIFF_NODE_PTR section = CreateWithSection();
+    direct = CoFile::Of(file);
+    HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Scalars_GROUP");
+    ASSERT_EQ(Put(group, 0x4022, hxt_TYPE_ULONG, uint32_t{99}), S_OK);
+    ASSERT_EQ(direct->AppendScalars(group, writes, held, std::size(writes), 16), S_OK);
+    EXPECT_EQ(items(group), 6u) << "the held value replaced";
+    const typeItem replaced = ItemAt(group, 1);
+    EXPECT_EQ(replaced.wItemTag, 0x4022);
+    EXPECT_EQ(replaced.dwItemValue, 0x05060708u);
+    EXPECT_EQ(ItemAt(group, 2).dwItemValue, 0x88u);
+    EXPECT_EQ(Get<double>(group, 0x4024), -2.5);
+
+    HXTIFF_NODE_PTR parent = Group(section, 0x6001, u"Parent_GROUP");
+    HXTIFF_NODE_PTR child = Group(parent, 0x6002, u"Child_GROUP");
+    ASSERT_EQ(direct->AppendScalars(parent, writes, held, std::size(writes), 16), S_OK);
+    EXPECT_EQ(items(parent), 7u);
+    EXPECT_EQ(ItemAt(parent, 1).wItemTag, 0x6002);
+    EXPECT_EQ(ChildAt(parent, 1), child) << "the group keeps its place and handle";
+    EXPECT_EQ(ItemAt(parent, 2).dwItemValue, 0x88u);
+    EXPECT_EQ(Get<double>(parent, 0x4023), 3.5);
+    ASSERT_EQ(file->Close(0), S_OK);
+  }
+}
+
 TEST_F(File, AnOpenedFileIsReadOnly) {
   HXTIFF_NODE_PTR section = CreateWithSection();
   HXTIFF_NODE_PTR material = Group(section, Material_GROUP, u"Material_GROUP");
