@@ -2173,6 +2173,8 @@ struct CHXTGroupBase::PlainReads {
       reads[k].value = reinterpret_cast<BYTE*>(&values[k]);
     }
   }
+  // Made and dropped once per group copied: kept inline there.
+  [[gnu::always_inline]] ~PlainReads() = default;
   PlainReads(const PlainReads&) = delete;
   PlainReads& operator=(const PlainReads&) = delete;
 
