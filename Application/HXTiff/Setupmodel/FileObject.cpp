@@ -314,6 +314,11 @@ struct FileObject::Table {
   static uint32_t Placed(const typeItem& item) { return item.pNode; }
 
   Table* ChildAt(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
+  // Nothing of the table but pieces of its pool: no index, no child, arrays of pool pieces.
+  bool InPoolAlone() const {
+    return !byTag && children.empty() && PiecePool::Pooled(items.capacity() * sizeof(typeItem)) &&
+           PiecePool::Pooled(children.capacity() * sizeof(Child));
+  }
 
   // A closed group keeps its node; its table, name and children are gone.
   void Clear() {
@@ -831,15 +836,24 @@ void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
 
 void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool save) {
   if (table.children.empty()) return;  // no child group: most tables
-  for (size_t i = first; i < first + count && i < table.items.size(); ++i) {
+  // Most items of a table that has child groups are values: their empty child is looked at first.
+  const size_t end = std::min({first + count, table.items.size(), table.children.size()});
+  for (size_t i = first; i < end; ++i) {
+    if (!table.children[i]) continue;
     typeItem& item = table.items[i];
-    if (!ClosesLikeGroup(item.wItemType) || !table.ChildAt(i)) continue;
+    if (!ClosesLikeGroup(item.wItemType)) continue;
     // The child's count and table offset go straight into its item.
     CloseTable(*table.children[i], save, &item.dwItemCount, &item.dwItemValue);
     // A whole file being closed lets its tables go as they are written: no handle is looked up
     // again before the node index is cleared.
     if (m_closingFile) {
-      table.children[i].reset();
+      // A table whose arrays are all in the pool is left to it: the pool goes next, whole.
+      Table::Child& child = table.children[i];
+      if (child->InPoolAlone()) {
+        static_cast<void>(child.release());
+      } else {
+        child.reset();
+      }
     } else {
       Retire(std::move(table.children[i]));
     }

@@ -22,6 +22,8 @@ class PiecePool {
   }
 
   size_t Bytes() const { return m_bytes; }
+  // Whether a piece of `bytes` comes from the blocks (else straight from the heap).
+  static bool Pooled(size_t bytes) { return Units(bytes) <= kLargest; }
 
   void* Take(size_t bytes) {
     const size_t units = Units(bytes);

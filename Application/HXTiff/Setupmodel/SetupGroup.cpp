@@ -2173,6 +2173,8 @@ struct CHXTGroupBase::PlainReads {
       reads[k].value = reinterpret_cast<BYTE*>(&values[k]);
     }
   }
+  // Made and dropped once per group copied: kept inline there.
+  [[gnu::always_inline]] ~PlainReads() = default;
   PlainReads(const PlainReads&) = delete;
   PlainReads& operator=(const PlainReads&) = delete;
 
@@ -2883,6 +2885,15 @@ void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG
     // A child in memory whose size is the engine's is sized here, without its class interface:
     // a large document has tens of thousands of them.
     if (CHXTGroupBase* engine = Of(element); engine && !engine->St()->InFile() && !engine->St()->Schema().ownSize) {
+      const State& e = *engine->St();
+      // A group of plain values alone, with no child kind: its class's sums and its name are all
+      // it adds. Most groups of a large document are such.
+      if (!e.unread && e.Schema().childCount == 0 && e.layout.sizedAlone.empty() && e.nameLength != 0) {
+        *closeGroupSize += kItemBytes * (1 + e.layout.plainItems);
+        *largeValuesSize += e.layout.plainLarge;
+        *groupNameSize += static_cast<ULONG>(GroupNameCount(e.nameLength));
+        return;
+      }
       engine->SizeInto(groupNameSize, largeValuesSize, closeGroupSize);
       return;
     }
