@@ -4,9 +4,11 @@
 #include <string>
 
 #include "Application/HXTiff/Objlist/ObjectsList.h"
+#include "Platform/Com/ComRuntime.h"
 #include "Platform/Kernel/FormatMessage.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"
+#include "Platform/Kernel/WordLock.h"
 
 namespace {
 
@@ -35,6 +37,53 @@ std::u16string MessageText(HRESULT hr) {
   return text;
 }
 
+// The mark of what served classes when a creation of the inner list's class last reached this
+// module's own: while it stays, the same creation would again, and the class look-up is skipped.
+struct InnerServed {
+  platform::WordLock lock;
+  platform::ClassServingMark mark;
+  bool known = false;
+};
+
+InnerServed& Served() {
+  static InnerServed served;
+  return served;
+}
+
+// A new inner list; `own` tells whether it is this module's. This module is loaded while one of
+// its lists is being made, and a list made here directly counts toward the module's objects as
+// one made through its class object.
+HRESULT MakeInner(IObjectsContainer*& inner, bool& own) {
+  InnerServed& served = Served();
+  const platform::ClassServingMark now = platform::CurrentClassServingMark();
+  bool same = false;
+  {
+    std::lock_guard<platform::WordLock> hold(served.lock);
+    same = served.known && served.mark == now;
+  }
+  if (same) {
+    platform::ComObject<ObjectsList>* made = nullptr;
+    const HRESULT hr = platform::CreateComObject(&made);
+    if (FAILED(hr)) return hr;
+    inner = made;
+    own = true;
+    return hr;
+  }
+  platform::ClassServingMark before;
+  const bool fromRegistry = platform::ClassServedFromRegistry(CLSID_ObjectsList, CLSCTX_ALL, before);
+  const HRESULT hr = CoCreateInstance(CLSID_ObjectsList, nullptr, CLSCTX_ALL, IID_IObjectsContainer,
+                                      reinterpret_cast<void**>(&inner));
+  if (FAILED(hr)) return hr;
+  own = ObjectsList::Own(inner) != nullptr;
+  if (fromRegistry && own) {
+    // The mark taken before the creation: a change during it moves the mark past this one.
+    std::lock_guard<platform::WordLock> hold(served.lock);
+    served.mark = before;
+    served.known = true;
+  }
+  return hr;
+}
+
 }  // namespace
 
 OBJECT_ENTRY_AUTO(CLSID_IndexableObjectsList, IndexableObjectsList);
@@ -53,9 +102,9 @@ LPCOLESTR IndexableObjectsList::ProgId() const {
 HRESULT IndexableObjectsList::FinalConstruct() {
   m_complete = true;
   // Any server context will do for the inner list.
-  if (SUCCEEDED(CoCreateInstance(CLSID_ObjectsList, nullptr, CLSCTX_ALL, IID_IObjectsContainer,
-                                 reinterpret_cast<void**>(&m_inner)))) {
-    m_innerOwn = ObjectsList::Own(m_inner) != nullptr;
+  bool own = false;
+  if (SUCCEEDED(MakeInner(m_inner, own))) {
+    m_innerOwn = own;
     // A new inner list of this server's gives handles from 1 in turn.
     m_positionsImplied = m_innerOwn && ObjectsList::Known(*m_inner).Count() == 0;
     return S_OK;

@@ -694,6 +694,10 @@ struct CHXTGroupBase::State {
   // A block as it stands, when it exists: a sized block of size 0 does not. `bytes` may be null
   // to learn the size alone.
   bool StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>* bytes) const;
+  // The same, read into `buffer` (`room` bytes) when the block fits there, else into `bytes`;
+  // `data` is where it then stands.
+  bool StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>& bytes, BYTE* buffer, size_t room,
+                   const BYTE*& data) const;
   IObjectsContainer& List(unsigned child) {
     Child(child, ChildKind::List);
     if (!Kinds()[child].List()) {
@@ -1857,6 +1861,31 @@ HRESULT CHXTGroupBase::RefreshChildren(ULONG items, unsigned onlyChild) {
   });
 }
 
+bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>& bytes, BYTE* buffer,
+                                       size_t room, const BYTE*& data) const {
+  if (!InFile()) {
+    const bool exists = StoredBlock(property, size, &bytes);
+    data = bytes.data();
+    return exists;
+  }
+  const PropertySchema& p = Property(property);
+  size = BlockSize(property);
+  if (IsSized(p) && size == 0) return false;
+  if (!Holds(File(), Direct(), node, p)) return false;
+  BYTE* into = buffer;
+  if (size > room) {
+    bytes.assign(size, 0);
+    into = bytes.data();
+  } else {
+    std::memset(buffer, 0, size);
+  }
+  LONG found = 0;
+  ULONG count = 0;
+  Check(File().ReadTagValue(node, &found, p.tag, size, into, &count), file, IID_IFile);
+  data = into;
+  return found != 0;
+}
+
 // ---- Copy and size -----------------------------------------------------------------------------
 
 namespace {
@@ -1878,10 +1907,13 @@ HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, C
                                     CoFile* direct) {
   const PropertySchema& p = s.Schema().properties[property];
   if (IsBlock(p)) {
+    // Most blocks are small: read where they need no buffer of their own.
+    alignas(uint64_t) BYTE small[512];
     std::vector<BYTE> bytes;
+    const BYTE* data = nullptr;
     ULONG size = 0;
-    if (!s.StoredBlock(property, size, &bytes)) return S_FALSE;
-    const BlockValue block{bytes.data(), size};
+    if (!s.StoredBlock(property, size, bytes, small, sizeof small, data)) return S_FALSE;
+    const BlockValue block{data, size};
     return twin ? twin->PutBlock(property, block.data, block.size) : p.copyTo(target, &block);
   }
   if (IsText(p)) {

@@ -270,4 +270,19 @@ TEST(IndexableObjectsList, WithoutAnInnerListTheListIsNotCreated) {
   EXPECT_EQ(NewContainer(CLSID_IndexableObjectsList)->GetCountValue(), 0u) << "offered again, it works";
 }
 
+TEST(IndexableObjectsList, AfterListsWereMadeAWithdrawnInnerClassStillFailsTheCreation) {
+  // Lists made first: their inner lists came from this server while it was registered.
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(NewIndexable()->GetCountValue(), 0u);
+  ComServers::Withdraw(CLSID_ObjectsList);
+  IObjectsContainer* list = nullptr;
+  const HRESULT hr = CoCreateInstance(CLSID_IndexableObjectsList, nullptr, CLSCTX_ALL, IID_IObjectsContainer,
+                                      reinterpret_cast<void**>(&list));
+  ComServers::Offer(CLSID_ObjectsList);
+  EXPECT_EQ(hr, E_UNEXPECTED);
+  EXPECT_EQ(list, nullptr);
+  IObjectsContainerPtr again = NewIndexable();
+  EXPECT_EQ(Fill(again, {5, 6}), (std::vector<CONTEXT_HANDLE>{0, 1})) << "offered again, it works";
+  EXPECT_EQ(Ids(again), (std::vector<LONG>{5, 6}));
+}
+
 }  // namespace
