@@ -1375,16 +1375,10 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
     }
     return true;
   }
-  // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
-  if (!Holds(File(), Direct(), node, p)) return false;
   // Read even when only the size is asked for: a block that the file cannot hold whole is corrupt.
   std::vector<BYTE> read;
-  if (!bytes) bytes = &read;
-  bytes->assign(size, 0);
-  LONG found = 0;
-  ULONG count = 0;
-  Check(File().ReadTagValue(node, &found, p.tag, size, bytes->data(), &count), file, IID_IFile);
-  return found != 0;
+  const BYTE* data = nullptr;
+  return StoredBlock(property, size, bytes ? *bytes : read, nullptr, 0, data);
 }
 
 HRESULT CHXTGroupBase::PutBlock(unsigned property, const void* data, ULONG size) {
@@ -1871,9 +1865,10 @@ bool CHXTGroupBase::State::StoredBlock(unsigned property, ULONG& size, std::vect
   const PropertySchema& p = Property(property);
   size = BlockSize(property);
   if (IsSized(p) && size == 0) return false;
+  // Of type binary and of count 1, or refused as corrupt: the item's element is the whole block.
   if (!Holds(File(), Direct(), node, p)) return false;
   BYTE* into = buffer;
-  if (size > room) {
+  if (size > room || !buffer) {
     bytes.assign(size, 0);
     into = bytes.data();
   } else {
