@@ -2722,10 +2722,18 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
     struct Place {
       static void Fill(const Shape& shape, const std::vector<HXTIFF_NODE_PTR>& nodes, Shadow& shadow) {
         shadow.node = nodes[shape.id];
-        shadow.kinds.resize(shape.kinds.size());
-        for (size_t i = 0; i < shape.kinds.size(); ++i) {
-          shadow.kinds[i].resize(shape.kinds[i].size());
-          for (size_t n = 0; n < shape.kinds[i].size(); ++n) Fill(shape.kinds[i][n], nodes, shadow.kinds[i][n]);
+        shadow.kinds.clear();
+        shadow.kinds.reserve(shape.kinds.size());
+        for (const std::vector<Shape>& kind : shape.kinds) {
+          ShadowList<Shadow>& groups = shadow.kinds.emplace_back();
+          groups.reserve(kind.size());
+          // Most groups a default tree makes hold none of their own (the points of a list).
+          for (const Shape& child : kind) {
+            if (child.kinds.empty())
+              groups.push_back(Shadow{nodes[child.id], {}, true});
+            else
+              Fill(child, nodes, groups.emplace_back());
+          }
         }
       }
     };
