@@ -2661,6 +2661,25 @@ IUnknownPtr MakeObject(IFile* file, E_HXTIFF_FILE_TYPE fileType, const ChildSche
 Shape ShapeOf(const CHXTGroupBase::Shadow& shadow, const std::unordered_map<HXTIFF_NODE_PTR, unsigned>& ids,
               bool& valid);
 
+// The place in a save's tree of the groups `shape` numbers, `nodes` by their numbers. Out of
+// line: the unit's other paths keep their inlining.
+[[gnu::noinline]] void PlaceShape(const Shape& shape, const std::vector<HXTIFF_NODE_PTR>& nodes, CHXTGroupBase::Shadow& shadow) {
+  shadow.node = nodes[shape.id];
+  shadow.kinds.clear();
+  shadow.kinds.reserve(shape.kinds.size());
+  for (const std::vector<Shape>& kind : shape.kinds) {
+    ShadowList<CHXTGroupBase::Shadow>& groups = shadow.kinds.emplace_back();
+    groups.reserve(kind.size());
+    // Most groups a default tree makes hold none of their own (the points of a list).
+    for (const Shape& child : kind) {
+      if (child.kinds.empty())
+        groups.push_back(CHXTGroupBase::Shadow{nodes[child.id], {}, true});
+      else
+        PlaceShape(child, nodes, groups.emplace_back());
+    }
+  }
+}
+
 }  // namespace
 
 void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR name, HXTIFF_NODE_PTR parent,
@@ -2719,25 +2738,7 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
     }
     flush();
     // The groups' places among the children, as the default tree left them.
-    struct Place {
-      static void Fill(const Shape& shape, const std::vector<HXTIFF_NODE_PTR>& nodes, Shadow& shadow) {
-        shadow.node = nodes[shape.id];
-        shadow.kinds.clear();
-        shadow.kinds.reserve(shape.kinds.size());
-        for (const std::vector<Shape>& kind : shape.kinds) {
-          ShadowList<Shadow>& groups = shadow.kinds.emplace_back();
-          groups.reserve(kind.size());
-          // Most groups a default tree makes hold none of their own (the points of a list).
-          for (const Shape& child : kind) {
-            if (child.kinds.empty())
-              groups.push_back(Shadow{nodes[child.id], {}, true});
-            else
-              Fill(child, nodes, groups.emplace_back());
-          }
-        }
-      }
-    };
-    Place::Fill(recipe->shape, nodes, made);
+    PlaceShape(recipe->shape, nodes, made);
     return;
   }
   // The first child of its kind, or one whose default tree cannot be done again: made with its
@@ -2755,8 +2756,11 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
   CompleteChild(child, object, E_HXTIFF_MODE_FILE_SAVE);
   if (learning) writing.file.RecordChanges(nullptr);
   CHXTGroupBase* engine = Of(object);
-  if (!engine || !ShadowOf(*engine, made)) _com_issue_error(E_UNEXPECTED);
-  if (!learning) return;
+  if (!engine) _com_issue_error(E_UNEXPECTED);
+  if (!learning) {
+    if (!ShadowOf(*engine, made)) _com_issue_error(E_UNEXPECTED);
+    return;
+  }
 
   auto learnt = std::make_shared<Recipe>();
   std::unordered_map<HXTIFF_NODE_PTR, unsigned> ids{{made.node, 0u}};
@@ -2784,27 +2788,66 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
     step.change.group = nullptr;
     learnt->steps.push_back(std::move(step));
   }
-  if (valid) learnt->shape = ShapeOf(made, ids, valid);
-  if (valid) {
-    // A copy brings at most one value per property of each group's class.
-    std::unordered_map<HXTIFF_NODE_PTR, ULONG> values;
-    struct Walk {
-      static void Count(CHXTGroupBase& group, std::unordered_map<HXTIFF_NODE_PTR, ULONG>& values) {
-        const State& g = *group.St();
-        values[g.node] = static_cast<ULONG>(g.Schema().propertyCount);
-        for (size_t i = 0; i < g.Schema().childCount; ++i) {
-          g.EachHeld(i, [&](IUnknown* child) {
-            if (CHXTGroupBase* held = Of(child)) Count(*held, values);
-          });
-        }
+  // A copy brings at most one value per property of each group's class: counted by the number
+  // of each group made, the groups the default tree left being those of the walk.
+  std::vector<ULONG> values;
+  struct Walk {
+    const std::unordered_map<HXTIFF_NODE_PTR, unsigned>& ids;
+    std::vector<ULONG>& values;
+    // The shape and values of the groups below `group` in one walk of its objects: false where
+    // the general walk must serve (a group still to be read, one not made here, a child that is
+    // no engine group of this file).
+    [[gnu::noinline]] bool Learn(CHXTGroupBase& group, Shape& shape) {
+      const State& g = *group.St();
+      const auto it = g.unread ? ids.end() : ids.find(g.node);
+      if (it == ids.end()) return false;
+      shape.id = it->second;
+      values[it->second] = static_cast<ULONG>(g.Schema().propertyCount);
+      shape.kinds.resize(g.Schema().childCount);
+      bool walked = true;
+      for (size_t i = 0; walked && i < g.Schema().childCount; ++i) {
+        g.EachHeld(i, [&](IUnknown* child) {
+          CHXTGroupBase* held = walked ? Of(child) : nullptr;
+          walked = held && held->St()->file == g.file && Learn(*held, shape.kinds[i].emplace_back());
+        });
       }
-    };
-    Walk::Count(*engine, values);
+      return walked;
+    }
+    [[gnu::noinline]] void Count(CHXTGroupBase& group) {
+      const State& g = *group.St();
+      if (auto it = ids.find(g.node); it != ids.end())
+        values[it->second] = static_cast<ULONG>(g.Schema().propertyCount);
+      for (size_t i = 0; i < g.Schema().childCount; ++i) {
+        g.EachHeld(i, [&](IUnknown* child) {
+          if (CHXTGroupBase* held = Of(child)) Count(*held);
+        });
+      }
+    }
+  } walk{ids, values};
+  bool placed = false;
+  if (valid) {
+    values.assign(ids.size(), 0);
+    placed = walk.Learn(*engine, learnt->shape);
+    if (placed) {
+      std::vector<HXTIFF_NODE_PTR> nodes(ids.size());
+      for (const auto& [node, id] : ids) nodes[id] = node;
+      PlaceShape(learnt->shape, nodes, made);
+    }
+  }
+  if (!placed) {
+    if (!ShadowOf(*engine, made)) _com_issue_error(E_UNEXPECTED);
+    if (valid) {
+      learnt->shape = ShapeOf(made, ids, valid);
+      values.assign(ids.size(), 0);
+      walk.Count(*engine);
+    }
+  }
+  if (valid) {
     learnt->items.resize(ids.size());
     // A hint only: a group the default tree removed again gets none.
     for (const auto& [node, id] : ids) {
       if (FAILED(file.GetItemQty(node, &learnt->items[id]))) learnt->items[id] = 0;
-      if (auto it = values.find(node); it != values.end()) learnt->items[id] += it->second;
+      learnt->items[id] += values[id];
     }
   }
   learnt->valid = valid;
