@@ -75,6 +75,14 @@ HRESULT CoFile::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, U
   });
 }
 
+HRESULT CoFile::ReadText(HXTIFF_NODE_PTR group, USHORT tag, ULONG typeSize, std::u16string& text, LONG* found) {
+  return Guard([&] {
+    if (!found) return E_POINTER;
+    *found = m_file.ReadText(group, tag, typeSize, text) ? 1 : 0;
+    return S_OK;
+  });
+}
+
 HRESULT CoFile::ReadScalars(HXTIFF_NODE_PTR group, hxtiff::ScalarRead* reads, size_t count) {
   return Guard([&] {
     if (!reads && count) return E_POINTER;

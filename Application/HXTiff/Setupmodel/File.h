@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,8 @@ class CoFile : public platform::ComObjectRoot,
   HRESULT GroupNodes(HXTIFF_NODE_PTR group, std::vector<std::pair<HXTIFF_NODE_PTR, USHORT>>& groups);
   // FileObject::ReadScalar with IFile's failures.
   HRESULT ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value, LONG* found);
+  // FileObject::ReadText with IFile's failures: *found is 1 when the group holds the text.
+  HRESULT ReadText(HXTIFF_NODE_PTR group, USHORT tag, ULONG typeSize, std::u16string& text, LONG* found);
   // FileObject::ReadScalars with IFile's failures: a group's values in one call.
   HRESULT ReadScalars(HXTIFF_NODE_PTR group, hxtiff::ScalarRead* reads, size_t count);
   // FileObject::ReadChildScalars with IFile's failures: *done is 1 when the values were read.

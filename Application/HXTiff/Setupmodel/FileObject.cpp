@@ -470,7 +470,7 @@ void FileObject::NodeIndex::Rehash(size_t slots) {
   }
 }
 
-inline FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
+[[gnu::always_inline]] inline FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
   if (!handle) return {Kind::None, nullptr};
   if (handle == reinterpret_cast<const BYTE*>(&m_fileNode))
     return {m_fileNode.sType == FILE_DESC ? Kind::File : Kind::None, nullptr};
@@ -1202,13 +1202,17 @@ HRESULT FileObject::GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag,
   RAISE(kInvalidArgument);
 }
 
-bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const {
-  std::lock_guard<platform::WordLock> lock(m_lock);
+[[gnu::always_inline]] inline const typeItem* FileObject::LookUp(HXTIFF_NODE_PTR group, USHORT tag) const {
   if (m_log) Log(FileChange::Kind::Look, group);
   const Node node = Find(group);
-  if (node.kind == Kind::File) return false;  // its one entry is the section, of tag 0
+  if (node.kind == Kind::File) return nullptr;  // its one entry is the section, of tag 0
   if (node.kind == Kind::None) RAISE(kInvalidArgument);
-  const typeItem* item = node.table->FindFirst(tag);
+  return node.table->FindFirst(tag);
+}
+
+bool FileObject::FindItem(HXTIFF_NODE_PTR group, USHORT tag, USHORT* type, ULONG* count) const {
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  const typeItem* item = LookUp(group, tag);
   if (!item) return false;
   if (type) *type = item->wItemType;
   if (count) *count = item->dwItemCount;
@@ -1344,6 +1348,50 @@ HRESULT FileObject::Read(HXTIFF_NODE_PTR parent, ULONG fileOffset, USHORT itemTy
   return S_OK;
 }
 
+template <typename Take>
+void FileObject::FoundText(const typeItem& item, ULONG typeSize, Take&& take) {
+  const uint64_t bytes = ByteSize(typeSize, item.dwItemCount);
+  if (IsInline(bytes)) {
+    char16_t units[3] = {};
+    LoadInline(item.dwItemValue, units, static_cast<size_t>(bytes));
+    const size_t length = units[0] == 0 ? 0 : units[1] == 0 ? 1 : 2;
+    take(reinterpret_cast<const uint8_t*>(units), length, false);
+    return;
+  }
+  // A text of the file is never trusted to end with its zero: it ends at its first zero unit
+  // or with its bytes, whichever comes first.
+  if (!Inside(item.dwItemValue, bytes, ReadLimit())) RAISE(kCorruptFile);
+  const auto size = static_cast<size_t>(bytes);
+  std::vector<uint8_t> read;
+  const uint8_t* stored = m_storage->Held(item.dwItemValue, size);
+  if (!stored) {
+    read.resize(size);
+    ReadStored(item.dwItemValue, read.data(), size);
+    stored = read.data();
+  }
+  // An odd last byte is the low half of a last unit.
+  size_t units = 0;
+  while (2 * units + 1 < size && (stored[2 * units] != 0 || stored[2 * units + 1] != 0)) ++units;
+  const bool oddTail = 2 * units + 1 == size && stored[size - 1] != 0;
+  take(stored, units, oddTail);
+}
+
+bool FileObject::ReadText(HXTIFF_NODE_PTR group, USHORT tag, ULONG typeSize, std::u16string& text) {
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  const typeItem* item = LookUp(group, tag);
+  if (!item) return false;
+  if (item->wItemType != kTypeString) RAISE(kCorruptFile);
+  // Told as the look-up and the read it stands for.
+  if (m_log) Log(FileChange::Kind::Look, group);
+  if (tag == kGroupNameTag) RAISE(kInvalidArgument);
+  FoundText(*item, typeSize, [&](const uint8_t* stored, size_t units, bool oddTail) {
+    text.resize(units + (oddTail ? 1 : 0));
+    if (units) std::memcpy(text.data(), stored, units * 2);
+    if (oddTail) text[units] = stored[2 * units];
+  });
+  return true;
+}
+
 HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHORT tag, ULONG typeSize, BSTR* value,
                                        ULONG* count) {
   if (found) *found = 0;
@@ -1362,32 +1410,12 @@ HRESULT FileObject::ReadTagStringValue(HXTIFF_NODE_PTR parent, LONG* found, USHO
   }
   if (item->wItemType != kTypeString) RAISE(kInvalidArgument);
 
-  const uint64_t bytes = ByteSize(typeSize, item->dwItemCount);
   BSTR result = nullptr;
-  if (IsInline(bytes)) {
-    char16_t units[3] = {};
-    LoadInline(item->dwItemValue, units, static_cast<size_t>(bytes));
-    result = SysAllocString(units);
-  } else {
-    // A text of the file is never trusted to end with its zero: it ends at its first zero unit
-    // or with its bytes, whichever comes first.
-    if (!Inside(item->dwItemValue, bytes, ReadLimit())) RAISE(kCorruptFile);
-    const auto size = static_cast<size_t>(bytes);
-    std::vector<uint8_t> read;
-    const uint8_t* stored = m_storage->Held(item->dwItemValue, size);
-    if (!stored) {
-      read.resize(size);
-      ReadStored(item->dwItemValue, read.data(), size);
-      stored = read.data();
-    }
-    // An odd last byte is the low half of a last unit.
-    size_t units = 0;
-    while (2 * units + 1 < size && (stored[2 * units] != 0 || stored[2 * units + 1] != 0)) ++units;
-    const bool oddTail = 2 * units + 1 == size && stored[size - 1] != 0;
+  FoundText(*item, typeSize, [&](const uint8_t* stored, size_t units, bool oddTail) {
     result = SysAllocStringLen(nullptr, static_cast<UINT>(units + (oddTail ? 1 : 0)));
     if (result && units) std::memcpy(result, stored, units * 2);
-    if (result && oddTail) result[units] = stored[size - 1];
-  }
+    if (result && oddTail) result[units] = stored[2 * units];
+  });
   if (!result) RAISE(kOutOfMemory);
   SysFreeString(*value);
   *value = result;
@@ -1724,7 +1752,7 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
   table.Seen(index);
 }
 
-inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) {
+[[gnu::always_inline]] inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) {
   // A batch of values new to a small table, as a group copied into a file being written brings
   // them, goes in as one run: its bytes placed together and its items appended at once, the same
   // file as one by one. Any other batch, or one that would fail, goes value by value.

@@ -163,6 +163,9 @@ class FileObject {
   bool ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, ULONG typeSize, BYTE* value);
   // ReadScalar of each of `count` values of one group, in order, under one look-up of the group.
   void ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count);
+  // A text item found as FindItem finds it and read as ReadTagStringValue reads it, under one
+  // look-up: false when the group has no such item, kCorruptFile raised when it is not a text.
+  bool ReadText(HXTIFF_NODE_PTR group, USHORT tag, ULONG typeSize, std::u16string& text);
   // The same of the small group under item `index` of `parent` in an opened file, read straight
   // from its records without a table of its own, as a read of it for one pass and its let go
   // would: false, with nothing read, where that cannot be (a group reached before, one that the
@@ -234,8 +237,14 @@ class FileObject {
   void CloseChildren(Table& table, size_t first, size_t count, bool save);
   void RemoveFrom(Table& parent, size_t index);
   void WriteTable(const Table& table, uint32_t offset);
+  // FindItem's look-up, under the caller's lock: null where the group has no such item.
+  const typeItem* LookUp(HXTIFF_NODE_PTR group, USHORT tag) const;
   // ReadTagValue's answer for the item it found.
   void ReadFound(const typeItem& item, ULONG typeSize, BYTE* value, ULONG* count);
+  // The characters of the text item found, up to its first zero, handed to `take` as the bytes of
+  // `units` whole characters and whether a last odd byte follows them as one more.
+  template <typename Take>
+  void FoundText(const typeItem& item, ULONG typeSize, Take&& take);
   void Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buffer, LONG* progress);
   // Bytes placed: written, or put where the storage keeps them.
   void Put(uint32_t offset, uint64_t size, const BYTE* bytes);

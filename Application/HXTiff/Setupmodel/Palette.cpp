@@ -76,17 +76,33 @@ void Lock(ULONG* entries) {
   entries[2] = 0x646464;
 }
 
+// A ramp over every entry, from the first anchor's to the last's.
+ColorTable Ramped(const Anchor* anchors, size_t count) {
+  ColorTable table{};
+  Ramp(anchors, count, table.data());
+  return table;
+}
+
+// The rainbows, worked out once: every new palette of a document takes a default.
+const ColorTable& Rainbow() {
+  static const ColorTable table = Ramped(kRainbow, std::size(kRainbow));
+  return table;
+}
+const ColorTable& EddyCurrentRainbow() {
+  static const ColorTable table = Ramped(kEddyCurrentRainbow, std::size(kEddyCurrentRainbow));
+  return table;
+}
+
 // The built-in palette `palette` (a Display_enumPaletteColor value) in all its entries.
 bool BuiltIn(ULONG palette, ColorTable& table) {
   ULONG* e = table.data();
   switch (palette) {
     case Display_PALETTE_RAINBOW_UNLOCKED:
     case Display_PALETTE_USER_DEF:
-      Ramp(kRainbow, std::size(kRainbow), e);
+      table = Rainbow();
       return true;
     case Display_PALETTE_RAINBOW_LOCKED: {
-      ColorTable rainbow{};
-      Ramp(kRainbow, std::size(kRainbow), rainbow.data());
+      const ColorTable& rainbow = Rainbow();
       for (ULONG i = 3; i < kEntryQty; ++i) e[i] = rainbow[i - 3];
       Lock(e);
       return true;
@@ -102,7 +118,7 @@ bool BuiltIn(ULONG palette, ColorTable& table) {
       if (palette == Display_PALETTE_LEVEL_LOCKED) e[0] = 0x000000;
       return true;
     case Display_PALETTE_RAINBOW_ECT:
-      Ramp(kEddyCurrentRainbow, std::size(kEddyCurrentRainbow), e);
+      table = EddyCurrentRainbow();
       return true;
     case Display_PALETTE_GREY_SYM_ECT:
     case Display_PALETTE_TRESHOLD_ECT:

@@ -310,9 +310,6 @@ class HeldText {
   std::byte* m_block = nullptr;
 };
 
-// A text up to its first zero: what the file keeps of it.
-std::u16string TextOf(BSTR text) { return text ? std::u16string(text) : std::u16string(); }
-
 // A BSTR that the engine hands out or passes on.
 class OwnedText {
  public:
@@ -1277,24 +1274,31 @@ void CHXTGroupBase::StoreInto(const PropertySchema& p, uint64_t& held, const voi
 HRESULT CHXTGroupBase::PutText(unsigned property, BSTR value, bool markModified) {
   State& s = *St();
   const PropertySchema& p = s.Property(property);
-  std::u16string text = TextOf(value);
-  if (text.size() >= UINT32_MAX / sizeof(char16_t)) _com_issue_error(E_INVALIDARG);
+  const std::u16string_view text = value ? std::u16string_view(value) : std::u16string_view();
   if (s.InFile()) {
-    Check(s.File().ReplaceItemValue(s.node, p.tag, p.itemType, p.elementSize, static_cast<ULONG>(text.size() + 1),
-                                    reinterpret_cast<BYTE*>(text.data())),
+    if (text.size() >= UINT32_MAX / sizeof(char16_t)) _com_issue_error(E_INVALIDARG);
+    std::u16string stored(text);
+    Check(s.File().ReplaceItemValue(s.node, p.tag, p.itemType, p.elementSize, static_cast<ULONG>(stored.size() + 1),
+                                    reinterpret_cast<BYTE*>(stored.data())),
           s.file, IID_IFile);
     return S_OK;
   }
-  HeldText& held = s.Text(property);
-  HeldText given(text, value == nullptr);
+  StoreText(p, property, text, value == nullptr, markModified);
+  return S_OK;
+}
+
+void CHXTGroupBase::StoreText(const PropertySchema& p, unsigned property, std::u16string_view text, bool null,
+                              bool markModified) {
+  if (text.size() >= UINT32_MAX / sizeof(char16_t)) _com_issue_error(E_INVALIDARG);
+  HeldText& held = St()->Text(property);
+  HeldText given(text, null);
   // A null text is the empty one: giving it for an empty text changes nothing.
-  if (markModified && std::u16string_view(text) != held.characters()) {
+  if (markModified && text != held.characters()) {
     IHXTGroup* self = this;
     Check(self->SetModified(1), self, IID_IHXTGroup);
   }
   held = std::move(given);
   if (p.changed) p.changed(*this);
-  return S_OK;
 }
 
 HRESULT CHXTGroupBase::GetValue(unsigned property, void* value) {
@@ -1912,6 +1916,27 @@ HRESULT CHXTGroupBase::GiveProperty(State& s, unsigned property, void* target, C
     return twin ? twin->PutBlock(property, block.data, block.size) : p.copyTo(target, &block);
   }
   if (IsText(p)) {
+    // Into a memory twin, a text goes straight to its held place, with no string made for it on
+    // the way; it is stored, marked and its change told as the twin's setter does.
+    if (twin && !twin->St()->InFile() && (direct || !s.InFile())) {
+      std::u16string read;
+      std::u16string_view given;
+      bool null = false;
+      if (s.InFile()) {
+        LONG found = 0;
+        Check(direct->ReadText(s.node, p.tag, p.elementSize, read, &found), &s.File(), IID_IFile);
+        if (!found) return S_FALSE;
+        given = read;
+      } else {
+        const HeldText& held = s.Text(property);
+        given = held.characters();
+        null = held.null();
+      }
+      return Pass([&] {
+        twin->StoreText(p, property, given, null, true);
+        return S_OK;
+      });
+    }
     OwnedText text;
     const bool exists =
         s.InFile() ? ReadStoredText(s.File(), direct, s.node, p, text) : (text.Assign(s.Text(property)), true);

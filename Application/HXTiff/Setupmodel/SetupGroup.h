@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "Hxtiff.h"
 #include "Platform/Com/ComObject.h"
@@ -330,6 +331,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   void Renumber(unsigned child, ULONG from);
   // PutValue of a text property; raises its failures.
   HRESULT PutText(unsigned property, BSTR value, bool markModified);
+  // The same of a memory-mode text given as its characters (`null`: never given).
+  void StoreText(const PropertySchema& p, unsigned property, std::u16string_view text, bool null, bool markModified);
   // What InitGroup gives `made`, this group's new child of kind `child` at `index`, in memory mode:
   // the file is this group's own, already known as one.
   void InitChild(CHXTGroupBase& made, unsigned child, USHORT index);

@@ -245,6 +245,59 @@ TEST_F(GroupTexts, AStoredTextEndsAtItsFirstZero) {
   EXPECT_EQ(Serial(copy), Text(u"AB"));
 }
 
+// A copy gives the destination the source's characters as its setter would take them: the same
+// text, an empty one that is no null, a mark only where the text changes.
+TEST_F(GroupTexts, ACopiedTextIsTheSourcesCharactersMarkedOnlyWhereItChanges) {
+  struct Case {
+    const char* what;
+    hxtiff::ItemRecord item;
+    std::string stored;  // the bytes after the group's name
+    Handed expected;
+  };
+  const Case cases[] = {
+      {"one character in its item", {SpecInfo_SERIAL_NUMBER, hxt_TYPE_STRING, 2, 0x0000005A}, "", Text(u"Z")},
+      {"its zero alone", {SpecInfo_SERIAL_NUMBER, hxt_TYPE_STRING, 1, 0}, "", Text(u"")},
+      {"two characters filling the item", {SpecInfo_SERIAL_NUMBER, hxt_TYPE_STRING, 2, 0x00420041}, "",
+       Text(u"AB")},
+      {"six characters after the table", {SpecInfo_SERIAL_NUMBER, hxt_TYPE_STRING, 7, 128},
+       std::string("S\0E\0R\0I\0A\0L\0\0\0", 14), Text(u"SERIAL")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes stored;
+    stored.Raw(c.stored);
+    WriteHost(kHostPath, InformationFile({c.item}, stored));
+    for (bool holdsIt : {false, true}) {
+      SCOPED_TRACE(holdsIt ? "into the same text" : "into a text never given");
+      ISpecimenInformationPtr copy = NewInformation();
+      if (holdsIt) {
+        ASSERT_EQ(SetSerial(copy, &c.expected.text), S_OK);
+      }
+      parent.notices.clear();
+      ISpecimenInformationPtr opened = OpenInformation();
+      ASSERT_EQ(opened->Transfert(copy), S_OK);
+      EXPECT_EQ(Serial(copy), c.expected);
+      EXPECT_EQ(parent.notices.size(), holdsIt || c.expected.text.empty() ? 0u : 1u);
+      EXPECT_EQ(file->Close(0), S_OK);
+    }
+  }
+
+  // Between two memory groups: a text never given stays so, an empty one is kept as given.
+  const std::u16string empty, serial = u"M-12";
+  for (const std::u16string* given : {static_cast<const std::u16string*>(nullptr), &empty, &serial}) {
+    SCOPED_TRACE(given ? platform::ToUtf8(*given) : "never given");
+    ISpecimenInformationPtr source = NewInformation(), copy = NewInformation();
+    if (given) {
+      ASSERT_EQ(SetSerial(source, given), S_OK);
+    }
+    ASSERT_EQ(SetSerial(copy, &serial), S_OK);
+    parent.notices.clear();
+    ASSERT_EQ(source->Transfert(copy), S_OK);
+    EXPECT_EQ(Serial(copy), given ? Text(*given) : kNull);
+    EXPECT_EQ(parent.notices.size(), given == &serial ? 0u : 1u);
+  }
+}
+
 TEST_F(GroupTexts, ATextItemThatCannotBeReadIsCorruptNotCopied) {
   struct Case {
     const char* what;
