@@ -152,10 +152,10 @@ TEST_F(SetupmodelServer, ServesDocumentsThatSaveReopenAndSaveAgainIdentically) {
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
 }
 
-// A class object offered by the process in front of the server's own: it counts what it makes.
-class CountingFactory final : public IClassFactory {
+// A class object offered by the process in front of the server's own, which makes its objects.
+class FrontFactory : public IClassFactory {
  public:
-  explicit CountingFactory(IClassFactory* served) : m_served(served) {}
+  explicit FrontFactory(IClassFactory* served) : m_served(served) {}
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
     if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) {
       *result = nullptr;
@@ -168,16 +168,25 @@ class CountingFactory final : public IClassFactory {
   STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
   STDMETHODIMP_(ULONG) Release() override { return --m_refs; }
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** result) override {
-    ++creations;
     return m_served->CreateInstance(outer, iid, result);
   }
   STDMETHODIMP LockServer(BOOL lock) override { return m_served->LockServer(lock); }
 
-  int creations = 0;
-
  private:
   IClassFactory* m_served;
   ULONG m_refs = 1;
+};
+
+// One that counts what it makes.
+class CountingFactory final : public FrontFactory {
+ public:
+  using FrontFactory::FrontFactory;
+  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** result) override {
+    ++creations;
+    return FrontFactory::CreateInstance(outer, iid, result);
+  }
+
+  int creations = 0;
 };
 
 // The children of a group are made by the server's own class for as long as nothing changed what
@@ -228,35 +237,22 @@ TEST_F(SetupmodelServer, ChildrenFollowEveryChangeOfWhatServesTheirClass) {
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
 }
 
-// A class object that, when it first makes an object, offers another in front of the server's own.
-class OfferingFactory final : public IClassFactory {
+// One that, when it first makes an object, offers another class object for a class of its own
+// choosing.
+class OfferingFactory final : public FrontFactory {
  public:
   OfferingFactory(IClassFactory* served, REFCLSID offered, IClassFactory* offer)
-      : m_served(served), m_offered(offered), m_offer(offer) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) {
-      *result = nullptr;
-      return E_NOINTERFACE;
-    }
-    *result = static_cast<IClassFactory*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --m_refs; }
+      : FrontFactory(served), m_offered(offered), m_offer(offer) {}
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** result) override {
     if (!cookie) CoRegisterClassObject(m_offered, m_offer, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-    return m_served->CreateInstance(outer, iid, result);
+    return FrontFactory::CreateInstance(outer, iid, result);
   }
-  STDMETHODIMP LockServer(BOOL lock) override { return m_served->LockServer(lock); }
 
   DWORD cookie = 0;  // of the class object offered
 
  private:
-  IClassFactory* m_served;
   const CLSID m_offered;
   IClassFactory* m_offer;
-  ULONG m_refs = 1;
 };
 
 IClassFactory* ServedFactory(REFCLSID clsid) {
