@@ -173,6 +173,8 @@ class ComObject final : public T {
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
     return this->InternalQueryInterface(iid, result);
   }
+  // What a query for IUnknown answers, without the reference the query adds.
+  IUnknown* Identity() { return this->GetUnknown(); }
   STDMETHODIMP_(ULONG) AddRef() override { return this->InternalAddRef(); }
   STDMETHODIMP_(ULONG) Release() override {
     const ULONG count = this->InternalRelease();
@@ -227,6 +229,7 @@ class ComAggObject final : public IUnknown {
     }
     return m_contained.InternalQueryInterface(iid, result);
   }
+  IUnknown* Identity() { return this; }
   STDMETHODIMP_(ULONG) AddRef() override { return m_refs.fetch_add(1, std::memory_order_relaxed) + 1; }
   STDMETHODIMP_(ULONG) Release() override {
     const ULONG count = m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -245,11 +248,17 @@ class ComAggObject final : public IUnknown {
 
 // Runs FinalConstruct on a fresh object (count 0) and queries it; a failure destroys it.
 template <class Object>
-HRESULT ConstructAndQuery(Object* object, REFIID iid, void** result) {
+[[gnu::always_inline]] inline HRESULT ConstructAndQuery(Object* object, REFIID iid, void** result) {
   object->AddRef();  // keeps the object alive through FinalConstruct
   HRESULT hr;
   try {
     hr = object->FinalConstruct();
+    if (SUCCEEDED(hr) && IsEqualIID(iid, IID_IUnknown)) {
+      // Most creations ask for the identity, which needs no search of the map: the reference
+      // taken above is the caller's.
+      *result = object->Identity();
+      return S_OK;
+    }
     if (SUCCEEDED(hr)) hr = object->QueryInterface(iid, result);
   } catch (...) {
     hr = E_UNEXPECTED;  // no exception crosses a COM boundary

@@ -252,6 +252,12 @@ ClassServingMark CurrentClassServingMark() {
   return mark;
 }
 
+ClassServingMark CurrentClassServingMark(const ClassServingMark& pass) {
+  ClassServingMark mark = pass;
+  mark.table = g_servingChanges.load(std::memory_order_seq_cst);
+  return mark;
+}
+
 bool ClassServedFromRegistry(REFCLSID clsid, DWORD context, ClassServingMark& mark) {
   const DWORD kinds = context & kServerKinds;
   ClassTable& table = Table();

@@ -127,6 +127,11 @@ struct ClassServingMark {
   bool operator==(const ClassServingMark&) const = default;
 };
 ClassServingMark CurrentClassServingMark();
+// The same for one of the many creations of a pass that took `pass` (CurrentClassServingMark) at
+// its start: the class table's part, which every registration and revocation in this process
+// moves, is read again; the registry's and the root's, which cost a look at the state shared
+// with other processes, are the pass's.
+ClassServingMark CurrentClassServingMark(const ClassServingMark& pass);
 // Whether CoCreateInstance(clsid) in `context` reaches the class now through the registry's
 // resolver, no class object of the class table serving it: only then does the mark tell of every
 // change (another resolver has changes of its own). `mark` is taken under the same look.

@@ -170,7 +170,7 @@ STDMETHODIMP IndexableObjectsList::Add(IUnknown* object, CONTEXT_HANDLE* handle)
     *handle = kNoElement;
     MakeRoom();
     const uint32_t at = Count();
-    const CONTEXT_HANDLE inner = Inner().AddValue(object);
+    const CONTEXT_HANDLE inner = m_innerOwn ? ObjectsList::KnownToChange(Inner()).AddOwn(object) : Inner().AddValue(object);
     if (m_positionsImplied && inner != at + 1) {
       // Already in the inner list, which then holds it once more at its end and named by its
       // handle. The inner list's order does not matter: without room for the positions, one of

@@ -86,6 +86,21 @@ STDMETHODIMP ObjectsList::InsertAt(CONTEXT_HANDLE handle, IUnknown* object) {
   }
 }
 
+CONTEXT_HANDLE ObjectsList::AddOwn(IUnknown* object) {
+  if (object) {
+    try {
+      std::lock_guard<platform::WordLock> hold(m_lock);
+      Key* const known = MakeRoom(object);
+      const CONTEXT_HANDLE handle = Place(static_cast<uint32_t>(m_elements.size()), object, known);
+      object->AddRef();
+      return handle;
+    } catch (const std::bad_alloc&) {
+      // Nothing changed: Add tries again and answers the failure with its own error information.
+    }
+  }
+  return AddValue(object);
+}
+
 STDMETHODIMP ObjectsList::SetAt(CONTEXT_HANDLE handle, IUnknown* object) {
   if (!object) return Fail(E_POINTER);
   IUnknown* replaced = nullptr;

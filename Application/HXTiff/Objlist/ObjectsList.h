@@ -69,6 +69,15 @@ class ObjectsList : public platform::ComObjectRoot,
         static_cast<ObjectsContainer*>(static_cast<platform::DispatchImpl<IObjectsContainer>*>(&container)));
   }
 
+  // Add, for the container that holds this list as its own, without the call through the
+  // interface: the new element's handle. A failure is raised as AddValue raises it.
+  CONTEXT_HANDLE AddOwn(IUnknown* object);
+  // Known, for the container that holds this list as its own and changes it.
+  static ObjectsList& KnownToChange(IObjectsContainer& container) {
+    return *static_cast<ObjectsList*>(
+        static_cast<ObjectsContainer*>(static_cast<platform::DispatchImpl<IObjectsContainer>*>(&container)));
+  }
+
   // IContainerRoom: room for the elements, their keys and the keys' indexes, as that many adds of
   // objects new to the list would make.
   STDMETHODIMP ReserveRoom(ULONG count) override;

@@ -398,12 +398,25 @@ struct ClassLayout {
   mutable std::atomic<LPCOLESTR> progId{nullptr};
 };
 
-const ClassLayout& LayoutOf(const GroupSchema& schema) {
-  // Groups are made by the hundred thousand, of a few classes at a time: a class met lately is
-  // answered without the lock. A layout never changes once made, and stays until the library goes.
-  static std::atomic<const ClassLayout*> recent[64];
-  std::atomic<const ClassLayout*>& slot = recent[(reinterpret_cast<uintptr_t>(&schema) / alignof(GroupSchema)) % 64];
-  if (const ClassLayout* known = slot.load(std::memory_order_acquire); known && known->schema == &schema) return *known;
+// Groups are made by the hundred thousand, of a few classes at a time: a class met lately is
+// answered without the lock. A layout never changes once made, and stays until the library goes.
+std::atomic<const ClassLayout*> g_recentLayouts[64];
+
+std::atomic<const ClassLayout*>& RecentLayout(const GroupSchema& schema) {
+  return g_recentLayouts[(reinterpret_cast<uintptr_t>(&schema) / alignof(GroupSchema)) % 64];
+}
+
+const ClassLayout& FindLayout(const GroupSchema& schema);
+
+// Inline: once for every group made.
+inline const ClassLayout& LayoutOf(const GroupSchema& schema) {
+  if (const ClassLayout* known = RecentLayout(schema).load(std::memory_order_acquire); known && known->schema == &schema)
+    [[likely]] return *known;
+  return FindLayout(schema);
+}
+
+[[gnu::noinline]] const ClassLayout& FindLayout(const GroupSchema& schema) {
+  std::atomic<const ClassLayout*>& slot = RecentLayout(schema);
   static std::mutex lock;
   static std::unordered_map<const GroupSchema*, ClassLayout> layouts;
   std::lock_guard<std::mutex> hold(lock);
@@ -1477,6 +1490,7 @@ struct CopyFrame {
   const CHXTGroupBase* group;
   E_HXTIFF_FILE_TYPE fileType;  // of the file copied from
   const CopyFrame* outer;
+  const struct CopyPass* pass;  // the outermost frame's
 };
 
 namespace {
@@ -1487,6 +1501,7 @@ struct KnownChild {
   const ChildSchema* child = nullptr;
   platform::ClassServingMark mark;
   platform::CreatorFunction create = nullptr;
+  std::ptrdiff_t engineAt = 0;  // where the engine group of what `create` makes lies from its identity
 };
 constexpr size_t kKnownChildren = 256;
 thread_local KnownChild t_knownChildren[kKnownChildren];
@@ -1494,34 +1509,63 @@ thread_local KnownChild t_knownChildren[kKnownChildren];
 // The innermost frame of a copy under way on this thread.
 thread_local const CopyFrame* t_copyFrame = nullptr;
 
+}  // namespace
+
+// What every group made by one copy shares, found once when it starts: this thread's known
+// child classes, and the mark of what served classes then.
+struct CopyPass {
+  KnownChild* known;
+  platform::ClassServingMark mark;
+};
+
+namespace {
+
 class CopyScope {
  public:
-  CopyScope(const CHXTGroupBase* group, E_HXTIFF_FILE_TYPE fileType) : m_frame{group, fileType, t_copyFrame} {
+  CopyScope(const CHXTGroupBase* group, E_HXTIFF_FILE_TYPE fileType)
+      : m_frame{group, fileType, t_copyFrame, nullptr} {
+    if (m_frame.outer) {
+      m_frame.pass = m_frame.outer->pass;
+    } else {
+      m_pass = CopyPass{t_knownChildren, platform::CurrentClassServingMark()};
+      m_frame.pass = &m_pass;
+    }
     t_copyFrame = &m_frame;
   }
   ~CopyScope() { t_copyFrame = m_frame.outer; }
   // The frame of `group` when it is the one being filled on this thread, else null.
-  static const CopyFrame* Filling(const CHXTGroupBase* group) {
-    const CopyFrame* const frame = t_copyFrame;
-    return frame && frame->group == group ? frame : nullptr;
+  static const CopyFrame* Filling(const CHXTGroupBase* group) { return Filling(group, Innermost()); }
+  static const CopyFrame* Filling(const CHXTGroupBase* group, const CopyFrame* innermost) {
+    return innermost && innermost->group == group ? innermost : nullptr;
   }
+  // The innermost frame of a copy under way on this thread, or null.
+  static const CopyFrame* Innermost() { return t_copyFrame; }
   CopyScope(const CopyScope&) = delete;
   CopyScope& operator=(const CopyScope&) = delete;
 
  private:
   CopyFrame m_frame;
+  CopyPass m_pass;  // the outermost scope's
 };
 
-IUnknownPtr CreateChild(const ChildSchema& child) {
+// `innermost` is the innermost frame of a copy under way on this thread (CopyScope::Innermost).
+// `engine`, when given, receives the new object's engine group where that is known without asking
+// the object (else null).
+IUnknownPtr CreateChild(const ChildSchema& child, const CopyFrame* innermost, CHXTGroupBase** engine = nullptr) {
   // Groups are made by the hundred thousand, of a few classes: the class look-up of each creation
-  // is done once while what serves the class stays as it was.
-  KnownChild& known = t_knownChildren[reinterpret_cast<uintptr_t>(&child) / alignof(ChildSchema) % kKnownChildren];
-  const platform::ClassServingMark now = platform::CurrentClassServingMark();
+  // is done once while what serves the class stays as it was. Within a copy, what the copy found
+  // when it started serves every creation, but for the class table, read each time.
+  const CopyPass* const pass = innermost ? innermost->pass : nullptr;
+  KnownChild* const table = pass ? pass->known : t_knownChildren;
+  KnownChild& known = table[reinterpret_cast<uintptr_t>(&child) / alignof(ChildSchema) % kKnownChildren];
+  const platform::ClassServingMark now =
+      pass ? platform::CurrentClassServingMark(pass->mark) : platform::CurrentClassServingMark();
   const bool current = known.child == &child && known.mark == now;
   if (current && known.create) {
     IUnknown* made = nullptr;
     const HRESULT hr = known.create(nullptr, IID_IUnknown, reinterpret_cast<void**>(&made));
     if (FAILED(hr)) _com_issue_error(hr);
+    if (engine) *engine = reinterpret_cast<CHXTGroupBase*>(reinterpret_cast<std::byte*>(made) + known.engineAt);
     return IUnknownPtr(made, false);
   }
   platform::ClassServingMark mark;
@@ -1530,9 +1574,13 @@ IUnknownPtr CreateChild(const ChildSchema& child) {
   const HRESULT hr = object.CreateInstance(*child.clsid);
   if (FAILED(hr)) _com_issue_error(hr);
   if (!current) {
-    const CHXTGroupBase* group = fromRegistry ? CHXTGroupBase::Of(object) : nullptr;
-    known = KnownChild{&child, fromRegistry ? mark : now, group ? group->OwnCreator(platform::ThisModule()) : nullptr};
+    CHXTGroupBase* const group = fromRegistry ? CHXTGroupBase::Of(object) : nullptr;
+    const platform::CreatorFunction create = group ? group->OwnCreator(platform::ThisModule()) : nullptr;
+    const std::ptrdiff_t engineAt =
+        create ? reinterpret_cast<std::byte*>(group) - reinterpret_cast<std::byte*>(object.GetInterfacePtr()) : 0;
+    known = KnownChild{&child, fromRegistry ? mark : now, create, engineAt};
   }
+  if (engine) *engine = nullptr;
   return object;
 }
 
@@ -1601,14 +1649,17 @@ void CHXTGroupBase::InitChild(CHXTGroupBase& made, unsigned child, USHORT index)
   m.parent = this;
 }
 
-IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node) {
+IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node,
+                                    CHXTGroupBase** made) {
   State& s = *St();
   const ChildSchema& c = s.Schema().children[child];
-  const CopyFrame* const frame = CopyScope::Filling(this);
-  IUnknownPtr object = CreateChild(c);
+  const CopyFrame* const innermost = CopyScope::Innermost();
+  const CopyFrame* const frame = CopyScope::Filling(this, innermost);
+  CHXTGroupBase* known = nullptr;
+  IUnknownPtr object = CreateChild(c, innermost, &known);
   CONTEXT_HANDLE position = 0;
   Check(list.Add(object, &position), &list, IID_IObjectsContainer);
-  CHXTGroupBase* const engine = Of(object);
+  CHXTGroupBase* const engine = known ? known : Of(object);
   if (engine && s.mode == E_HXTIFF_MODE_MEMORY && !node) {
     InitChild(*engine, child, static_cast<USHORT>(position));
   } else {
@@ -1619,6 +1670,7 @@ IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXT
           group, IID_IHXTGroup);
   }
   CompleteMade(c, object, frame ? engine : nullptr, frame);
+  if (made) *made = engine;
   return object;  // the list keeps it
 }
 
@@ -1669,7 +1721,7 @@ HRESULT CHXTGroupBase::InsertChild(unsigned child, ULONG number) {
     IObjectsContainer& list = s.List(child);
     // A child inserted without a file group could never be saved: refused before anything changes.
     if (s.InFile()) return E_INVALIDARG;
-    IUnknownPtr object = CreateChild(c);
+    IUnknownPtr object = CreateChild(c, CopyScope::Innermost());
     Check(list.InsertAt(number, object), &list, IID_IObjectsContainer);
     IHXTGroupPtr group(object);
     if (!group) _com_issue_error(E_POINTER);
@@ -1748,9 +1800,11 @@ HRESULT CHXTGroupBase::CreateSingle(unsigned child, void** result) {
     HXTIFF_NODE_PTR node = nullptr;
     const BSTR name = s.layout.childNames[child];
     if (s.InFile()) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
-    const CopyFrame* const frame = CopyScope::Filling(this);
-    IUnknownPtr object = CreateChild(c);
-    CHXTGroupBase* const engine = Of(object);
+    const CopyFrame* const innermost = CopyScope::Innermost();
+    const CopyFrame* const frame = CopyScope::Filling(this, innermost);
+    CHXTGroupBase* known = nullptr;
+    IUnknownPtr object = CreateChild(c, innermost, &known);
+    CHXTGroupBase* const engine = known ? known : Of(object);
     if (engine && s.mode == E_HXTIFF_MODE_MEMORY) {
       InitChild(*engine, child, 0);
     } else {
@@ -2271,6 +2325,46 @@ void CHXTGroupBase::GivePlain(State* s, CoFile* direct, CHXTGroupBase& twin, voi
   }
 }
 
+namespace {
+
+// The elements a copy has just made at the end of a list, each with its engine group, in turn; a
+// reference is held on each. A long list keeps its first ones here, and its others are read back
+// from the list.
+class MadeElements {
+ public:
+  MadeElements() = default;
+  MadeElements(const MadeElements&) = delete;
+  MadeElements& operator=(const MadeElements&) = delete;
+  ~MadeElements() { Clear(); }
+  void Keep(IUnknown* object, CHXTGroupBase* engine) {
+    if (m_count == kHeld) return;
+    object->AddRef();
+    m_held[m_count++] = {object, engine};
+  }
+  // The one made `at`-th (at wrapping below 0 for an element held before: not found).
+  bool Find(ULONG at, IUnknown*& object, CHXTGroupBase*& engine) const {
+    if (at >= m_count) return false;
+    object = m_held[at].object;
+    engine = m_held[at].engine;
+    return true;
+  }
+  void Clear() noexcept {
+    while (m_count) m_held[--m_count].object->Release();
+  }
+
+ private:
+  // Most lists of a setup are shorter (a TCG curve's points, a context's gates).
+  static constexpr ULONG kHeld = 32;
+  struct Held {
+    IUnknown* object;
+    CHXTGroupBase* engine;
+  };
+  Held m_held[kHeld];
+  ULONG m_count = 0;
+};
+
+}  // namespace
+
 void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, void* target) {
   const GroupSchema& schema = s.Schema();
   // Children the destination makes on the way get exactly the file's in turn.
@@ -2311,9 +2405,10 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
     tag = kind;
     if (kind < kCountedKinds) ++counts[kind];
   }
-  auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy) {
-    CopyChildFromFile(s, file, kind, item, index, copy);
+  auto copyChild = [&](unsigned kind, ULONG item, ULONG index, void* copy, CHXTGroupBase* twin = nullptr) {
+    CopyChildFromFile(s, file, kind, item, index, copy, twin);
   };
+  MadeElements made;
 
   // The destination gets exactly these children, as from any file of the current version.
   for (unsigned i = 0; i < schema.childCount; ++i) {
@@ -2346,23 +2441,37 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       IObjectsContainer& list = t.List(i);
       // Room for all of them at once, where the list makes it ahead.
       if (theirs < mine) Check(ReserveRoomIn(list, mine), &list, IID_IObjectsContainer);
-      for (; theirs < mine; ++theirs) twin.AddElement(i, list, nullptr);  // each one more at the end
+      // The elements made here are copied as they were made, rather than fetched back from the
+      // list one by one (as those it held already are).
+      const ULONG kept = theirs;
+      made.Clear();
+      for (; theirs < mine; ++theirs) {  // each one more at the end
+        CHXTGroupBase* engine = nullptr;
+        IUnknown* const object = twin.AddElement(i, list, nullptr, &engine);
+        made.Keep(object, engine);
+      }
       auto next = found.begin();
       for (ULONG n = 0; n < mine; ++n, ++next) {
         next = std::find_if(next, found.end(), ofKind);
-        IUnknownPtr element;
-        Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
+        IUnknownPtr fetched;
+        IUnknown* element = nullptr;
+        CHXTGroupBase* engine = nullptr;
+        if (!made.Find(n - kept, element, engine)) {
+          Check(list.GetAt(n, &fetched), &list, IID_IObjectsContainer);
+          element = fetched;
+          engine = Of(element);
+        }
         // An element of the kind's class is its own class interface, which the list's reference
         // keeps; any other is asked.
-        CHXTGroupBase* const engine = Of(element);
         void* copy = engine && IsEqualIID(*engine->St()->Schema().iid, *c.operations->iid) ? engine->ClassInterface()
                                                                                              : nullptr;
         InterfaceRef asked;
         if (!copy) {
           Query(element, *c.operations->iid, asked);
           copy = asked.Get();
+          engine = nullptr;
         }
-        copyChild(i, next->first, n, copy);
+        copyChild(i, next->first, n, copy, engine);
       }
       continue;
     }
@@ -2379,11 +2488,11 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
 }
 
 void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, ULONG item, ULONG index,
-                                      void* copy) {
+                                      void* copy, CHXTGroupBase* twin) {
   const ChildSchema& c = parent.Schema().children[kind];
   const IID& iid = *c.operations->iid;
   // The destination, made by its parent from the same child kind, is of the source's class.
-  CHXTGroupBase* twin = Of(static_cast<IUnknown*>(copy));
+  if (!twin) twin = Of(static_cast<IUnknown*>(copy));
   // Hand-written setters and child operations are the destination's, reached through `copy`.
   const bool engineCopy = twin && IsEqualIID(*twin->St()->Schema().iid, iid) &&
                           twin->St()->mode == E_HXTIFF_MODE_MEMORY && !twin->St()->Schema().ownTransfert;
@@ -2428,7 +2537,7 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
   }
   // A class whose Transfert is its own: the source's object, as a refresh makes it, its own
   // children read when the copy needs them.
-  IUnknownPtr object = CreateChild(c);
+  IUnknownPtr object = CreateChild(c, CopyScope::Innermost());
   IHXTGroupPtr group(object);
   if (!group) _com_issue_error(E_POINTER);
   Check(group->InitGroup(parent.file, node, static_cast<USHORT>(index), nullptr, E_HXTIFF_MODE_FILE_OPEN,
@@ -2675,7 +2784,7 @@ namespace {
 // The object of a child whose group `node` of the file being written exists.
 IUnknownPtr MakeObject(IFile* file, E_HXTIFF_FILE_TYPE fileType, const ChildSchema& child, BSTR name,
                        HXTIFF_NODE_PTR node, ULONG index) {
-  IUnknownPtr object = CreateChild(child);
+  IUnknownPtr object = CreateChild(child, CopyScope::Innermost());
   IHXTGroupPtr group(object);
   if (!group) _com_issue_error(E_POINTER);
   Check(group->InitGroup(file, node, static_cast<USHORT>(index), nullptr, E_HXTIFF_MODE_FILE_SAVE, fileType, name),

@@ -298,8 +298,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // straight from the file, without an object for each where their class's copy is the engine's.
   // `direct` is the engine's file object behind the file.
   static void CopyFromFile(State& s, CoFile& direct, CHXTGroupBase& twin, void* target);
-  // Child `item` of the file group of `parent` into `copy`, the destination's element `index`.
-  static void CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, ULONG item, ULONG index, void* copy);
+  // Child `item` of the file group of `parent` into `copy`, the destination's element `index`;
+  // `twin`, when given, is the engine group whose class interface `copy` is.
+  static void CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, ULONG item, ULONG index, void* copy,
+                                CHXTGroupBase* twin = nullptr);
   // The plain values of a group of a class, as a copy from a file reads them in one batch.
   struct PlainReads;
   // What a copy from a file gives `twin` (class interface `target`) in turn: the plain values
@@ -338,7 +340,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   void InitChild(CHXTGroupBase& made, unsigned child, USHORT index);
   // A new element at the end of `list`, the list of child kind `child`, with its file group `node`
   // (none in memory), initialised and completed. No reference is added: the list holds it.
-  IUnknown* AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node);
+  // `engine`, when given, receives the element's engine group (null when it has none).
+  IUnknown* AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node,
+                       CHXTGroupBase** engine = nullptr);
   // What a child just made gets (CompleteChild), less what a copy filling this group replaces;
   // `made` is the child's engine group (null when it has none), `frame` the copy's frame of this
   // group (null outside a copy).

@@ -173,27 +173,28 @@ TEST(ComObjectTest, InterfaceMapAnswersQueries) {
 
 TEST(ComObjectTest, FailingFinalConstructFailsCleanly) {
   RegisteredClasses registered;
-  const int constructed = Faulty::s_constructed;
-  const int destroyed = Faulty::s_destroyed;
   const LONG locks = platform::ThisModule().LockCount();
+  // Asked for one of its interfaces, or for its identity, which needs no query.
+  for (const IID* asked : {&IID_IInner, &IID_IUnknown}) {
+    SCOPED_TRACE(asked == &IID_IUnknown ? "IUnknown" : "IInner");
+    const int constructed = Faulty::s_constructed;
+    const int destroyed = Faulty::s_destroyed;
+    void* made = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CoCreateInstance(CLSID_Faulty, nullptr, CLSCTX_INPROC_SERVER, *asked, &made), E_ACCESSDENIED);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(Faulty::s_constructed, constructed + 1);
+    EXPECT_EQ(Faulty::s_destroyed, destroyed + 1)
+        << "the object was destroyed (and FinalRelease freed its string)";
+    EXPECT_EQ(platform::ThisModule().LockCount(), locks);
+  }
 
-  IInner* inner = reinterpret_cast<IInner*>(1);
-  EXPECT_EQ(CoCreateInstance(CLSID_Faulty, nullptr, CLSCTX_INPROC_SERVER, IID_IInner,
-                             reinterpret_cast<void**>(&inner)),
-            E_ACCESSDENIED);
-  EXPECT_EQ(inner, nullptr);
-  EXPECT_EQ(Faulty::s_constructed, constructed + 1);
-  EXPECT_EQ(Faulty::s_destroyed, destroyed + 1)
-      << "the object was destroyed (and FinalRelease freed its string)";
-  EXPECT_EQ(platform::ThisModule().LockCount(), locks);
-
-  IExtra* extra = nullptr;
-  EXPECT_EQ(
-      platform::ComCreator<Throwing>::CreateInstance(nullptr, IID_IExtra, reinterpret_cast<void**>(&extra)),
-      E_UNEXPECTED)
-      << "an exception does not leave the creation";
-  EXPECT_EQ(extra, nullptr);
-  EXPECT_EQ(platform::ThisModule().LockCount(), locks);
+  for (const IID* asked : {&IID_IExtra, &IID_IUnknown}) {
+    void* made = reinterpret_cast<void*>(1);
+    EXPECT_EQ(platform::ComCreator<Throwing>::CreateInstance(nullptr, *asked, &made), E_UNEXPECTED)
+        << "an exception does not leave the creation";
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(platform::ThisModule().LockCount(), locks);
+  }
 }
 
 TEST(ComObjectTest, ManyThreadsShareOneObjectAndItDiesOnce) {

@@ -285,5 +285,67 @@ TEST_F(MemoryCopy, GroupsAndValuesAFileLacksAreWhatTheClassesGiveThem) {
   }
 }
 
+// Long and short lists, into destinations that already hold elements of them (a standard tree's
+// curve points and gates) and into ones that hold none: each element of the copy is the file's in
+// its place, at its index, and is its list's child.
+TEST_F(MemoryCopy, EveryElementOfAListIsTheFilesAtItsPlace) {
+  const ULONG pointCounts[] = {1, kDefaultTcgPoints - 1, kDefaultTcgPoints + 1, 32, 33, 70};
+  const ULONG gateCounts[] = {1, 3, 4, 40, 0, 2};
+  auto time = [](ULONG context, ULONG point) { return 1e-6 * (point + 1) + 1e-3 * context; };
+  auto gain = [](ULONG context, ULONG point) { return 0.5 * point + 10.0 * context; };
+  auto level = [](ULONG context, ULONG gate) { return static_cast<char>(gate % 100 + context); };
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  IGroupUTPtr source = document->GetSetupGroupValue()->GetGroupUTValue(0);
+  while (source->GetContextQtyValue() < std::size(pointCounts)) source->AddContextValue();
+  for (ULONG c = 0; c < std::size(pointCounts); ++c) {
+    IVqdUT_ContextPtr context = source->GetContextValue(c);
+    IVqdUT_TCGPtr tcg = context->GetTCGGroupValue();
+    while (tcg->GetTCGPointQtyValue() > pointCounts[c]) ASSERT_EQ(tcg->RemoveTCGPoint(0), S_OK);
+    while (tcg->GetTCGPointQtyValue() < pointCounts[c]) tcg->AddTCGPointValue();
+    for (ULONG p = 0; p < pointCounts[c]; ++p) {
+      ASSERT_EQ(tcg->GetTCGPointValue(p)->SetTime(time(c, p)), S_OK);
+      ASSERT_EQ(tcg->GetTCGPointValue(p)->SetGain(gain(c, p)), S_OK);
+    }
+    while (context->GetGateQtyValue() > gateCounts[c]) ASSERT_EQ(context->RemoveGate(0), S_OK);
+    while (context->GetGateQtyValue() < gateCounts[c]) context->AddGateValue();
+    for (ULONG g = 0; g < gateCounts[c]; ++g) ASSERT_EQ(context->GetGateValue(g)->SetLevel(level(c, g)), S_OK);
+  }
+  ASSERT_EQ(Save(document, kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK) << platform::ToUtf8(Described());
+
+  auto expectChild = [](IUnknown* element, IUnknown* list, ULONG index) {
+    IHXTGroupPtr group(element);
+    USHORT at = 0;
+    ASSERT_EQ(group->GetIndex(&at), S_OK);
+    EXPECT_EQ(at, index);
+    IHXTGroupPtr parent;
+    ASSERT_EQ(group->GetParent(&parent), S_OK);
+    EXPECT_EQ(IUnknownPtr(parent), IUnknownPtr(list));
+  };
+  for (bool standardTree : {true, false}) {
+    SCOPED_TRACE(standardTree ? "into a standard tree" : "into a bare root");
+    IHXTIFF50Ptr copy = CopyOf(kFirst, E_HXTIFF_FILE_TYPE_UT, true, standardTree);
+    IGroupUTPtr group = copy->GetSetupGroupValue()->GetGroupUTValue(0);
+    ASSERT_EQ(group->GetContextQtyValue(), std::size(pointCounts));
+    for (ULONG c = 0; c < std::size(pointCounts); ++c) {
+      SCOPED_TRACE(c);
+      IVqdUT_ContextPtr context = group->GetContextValue(c);
+      IVqdUT_TCGPtr tcg = context->GetTCGGroupValue();
+      ASSERT_EQ(tcg->GetTCGPointQtyValue(), pointCounts[c]);
+      for (ULONG p = 0; p < pointCounts[c]; ++p) {
+        IVqdUT_TCGPointPtr point = tcg->GetTCGPointValue(p);
+        EXPECT_EQ(point->GetTimeValue(), time(c, p)) << "point " << p;
+        EXPECT_EQ(point->GetGainValue(), gain(c, p)) << "point " << p;
+        expectChild(point, tcg, p);
+      }
+      ASSERT_EQ(context->GetGateQtyValue(), gateCounts[c]);
+      for (ULONG g = 0; g < gateCounts[c]; ++g) {
+        IVqdUT_GatePtr gate = context->GetGateValue(g);
+        EXPECT_EQ(gate->GetLevelValue(), level(c, g)) << "gate " << g;
+        expectChild(gate, context, g);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace document_test

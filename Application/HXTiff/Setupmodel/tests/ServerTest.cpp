@@ -152,10 +152,10 @@ TEST_F(SetupmodelServer, ServesDocumentsThatSaveReopenAndSaveAgainIdentically) {
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
 }
 
-// A class object offered by the process in front of the server's own: it counts what it makes.
-class CountingFactory final : public IClassFactory {
+// A class object offered by the process in front of the server's own, which makes its objects.
+class FrontFactory : public IClassFactory {
  public:
-  explicit CountingFactory(IClassFactory* served) : m_served(served) {}
+  explicit FrontFactory(IClassFactory* served) : m_served(served) {}
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
     if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) {
       *result = nullptr;
@@ -168,16 +168,25 @@ class CountingFactory final : public IClassFactory {
   STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
   STDMETHODIMP_(ULONG) Release() override { return --m_refs; }
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** result) override {
-    ++creations;
     return m_served->CreateInstance(outer, iid, result);
   }
   STDMETHODIMP LockServer(BOOL lock) override { return m_served->LockServer(lock); }
 
-  int creations = 0;
-
  private:
   IClassFactory* m_served;
   ULONG m_refs = 1;
+};
+
+// One that counts what it makes.
+class CountingFactory final : public FrontFactory {
+ public:
+  using FrontFactory::FrontFactory;
+  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** result) override {
+    ++creations;
+    return FrontFactory::CreateInstance(outer, iid, result);
+  }
+
+  int creations = 0;
 };
 
 // The children of a group are made by the server's own class for as long as nothing changed what
@@ -223,6 +232,72 @@ TEST_F(SetupmodelServer, ChildrenFollowEveryChangeOfWhatServesTheirClass) {
     ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
     EXPECT_EQ(add(), S_OK) << "registered again";
     EXPECT_EQ(information->GetGenInfoUserFieldQtyValue(), 7u);
+  }
+  CoFreeUnusedLibraries();
+  ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
+}
+
+// One that, when it first makes an object, offers another class object for a class of its own
+// choosing.
+class OfferingFactory final : public FrontFactory {
+ public:
+  OfferingFactory(IClassFactory* served, REFCLSID offered, IClassFactory* offer)
+      : FrontFactory(served), m_offered(offered), m_offer(offer) {}
+  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** result) override {
+    if (!cookie) CoRegisterClassObject(m_offered, m_offer, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    return FrontFactory::CreateInstance(outer, iid, result);
+  }
+
+  DWORD cookie = 0;  // of the class object offered
+
+ private:
+  const CLSID m_offered;
+  IClassFactory* m_offer;
+};
+
+IClassFactory* ServedFactory(REFCLSID clsid) {
+  IClassFactory* served = nullptr;
+  EXPECT_EQ(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&served)),
+            S_OK);
+  return served;
+}
+
+// A copy into memory makes its groups without the class look-up while nothing changed what serves
+// their classes; a class object offered by the process in the middle of a copy is seen by the next
+// group the copy makes of its class. Each new context makes its beam before its curve: the curve
+// class's first object offers a class object for beams, which makes every later beam.
+TEST_F(SetupmodelServer, ACopyFollowsAClassObjectOfferedWhileItRuns) {
+  ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
+  {
+    document_test::Documents documents;
+    constexpr ULONG kAdded = 4;
+    IHXTIFF50Ptr source = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+    IGroupUTPtr group = source->GetSetupGroupValue()->GetGroupUTValue(0);
+    for (ULONG n = 0; n < kAdded; ++n) group->AddContextValue();
+    ASSERT_EQ(documents.Save(source, document_test::kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+    IHXTIFF50Ptr opened = documents.Reopen(document_test::kFirst, E_HXTIFF_FILE_TYPE_UT);
+
+    IClassFactory* beams = ServedFactory(CLSID_VqdUT_Beam);
+    IClassFactory* curves = ServedFactory(CLSID_VqdUT_TCG);
+    ASSERT_TRUE(beams && curves);
+    CountingFactory counting(beams);
+    OfferingFactory offering(curves, CLSID_VqdUT_Beam, &counting);
+    IHXTIFF50Ptr copy = documents.Memory(E_HXTIFF_FILE_TYPE_UT);  // its contexts are kept by the copy
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_VqdUT_TCG, &offering, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    EXPECT_EQ(opened->Transfert(copy, 0), S_OK);
+    EXPECT_NE(offering.cookie, 0u) << "the copy made a curve through the class object offered first";
+    EXPECT_EQ(counting.creations, static_cast<int>(kAdded) - 1) << "every beam made after the offer";
+    EXPECT_EQ(copy->GetSetupGroupValue()->GetGroupUTValue(0)->GetContextQtyValue(), group->GetContextQtyValue());
+
+    ASSERT_EQ(CoRevokeClassObject(cookie), S_OK);
+    ASSERT_EQ(CoRevokeClassObject(offering.cookie), S_OK);
+    IHXTIFF50Ptr again = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+    EXPECT_EQ(opened->Transfert(again, 0), S_OK);
+    EXPECT_EQ(counting.creations, static_cast<int>(kAdded) - 1) << "and none once revoked";
+    beams->Release();
+    curves->Release();
   }
   CoFreeUnusedLibraries();
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
