@@ -71,20 +71,13 @@ FileHeader FromRecord(const typeFileHeader& record) {
   return header;
 }
 
-// A record as the file holds it, read as an item: pNode, which links nothing in a file, comes
-// out 0.
-typeItem ItemAt(const uint8_t* at) {
-  typeItem item;
-  std::memcpy(&item, at, offsetof(typeItem, pNode));
-  item.pNode = 0;
-  return item;
-}
-
-// A table's records where they lie, each field read from its bytes.
+// A table's records where they lie, each field read from its bytes; a search answers a record's
+// place.
 struct RecordsAt {
   USHORT Tag(size_t i) const { return Field<USHORT>(i, offsetof(typeItem, wItemTag)); }
   USHORT Type(size_t i) const { return Field<USHORT>(i, offsetof(typeItem, wItemType)); }
-  typeItem Item(size_t i) const { return ItemAt(at + i * kItemSize); }
+  static size_t Found(size_t i) { return i; }
+  static size_t None() { return SIZE_MAX; }
   template <typename T>
   T Field(size_t i, size_t offset) const {
     T value;
@@ -95,7 +88,8 @@ struct RecordsAt {
   const uint8_t* at;
 };
 
-// The records of a table as the file holds them, read as items.
+// The records of a table as the file holds them, read as items: pNode, which links nothing in a
+// file, comes out 0.
 struct RecordReader {
   using iterator_category = std::forward_iterator_tag;
   using value_type = typeItem;
@@ -103,7 +97,12 @@ struct RecordReader {
   using pointer = const typeItem*;
   using reference = typeItem;
 
-  typeItem operator*() const { return ItemAt(at); }
+  typeItem operator*() const {
+    typeItem item;
+    std::memcpy(&item, at, offsetof(typeItem, pNode));
+    item.pNode = 0;
+    return item;
+  }
   RecordReader& operator++() {
     at += kItemSize;
     return *this;
@@ -371,13 +370,13 @@ struct FileObject::Table {
     return FindIn(items.data(), items.size(), tag, walk);
   }
   // The same over `count` items of no index, wherever they lie: `at.Tag(i)` and `at.Type(i)` are
-  // item i's. The place found, or `count`.
+  // item i's, `at.Found(i)` what the search answers for it, `at.None()` when there is none.
   template <typename At>
-  static size_t FindAt(const At& at, size_t count, USHORT tag, Walk& walk) {
+  static auto FindAt(const At& at, size_t count, USHORT tag, Walk& walk) {
     if (walk.passed & Walk::Bit(tag)) {  // an item before may have the tag
       for (size_t i = 0; i < count; ++i)
-        if (at.Tag(i) == tag && !(at.Type(i) & kMarkerBit)) return i;
-      return count;
+        if (at.Tag(i) == tag && !(at.Type(i) & kMarkerBit)) return at.Found(i);
+      return at.None();
     }
     uint64_t seen = 0;
     for (size_t i = walk.next; i < count; ++i) {
@@ -386,18 +385,19 @@ struct FileObject::Table {
       if (itemTag != tag || (at.Type(i) & kMarkerBit)) continue;
       walk.passed |= seen;
       walk.next = i + 1;
-      return i;
+      return at.Found(i);
     }
-    return count;  // nothing before `next` either
+    return at.None();  // nothing before `next` either
   }
   struct ItemsAt {
     USHORT Tag(size_t i) const { return items[i].wItemTag; }
     USHORT Type(size_t i) const { return items[i].wItemType; }
+    const typeItem* Found(size_t i) const { return &items[i]; }
+    static const typeItem* None() { return nullptr; }
     const typeItem* items;
   };
   static const typeItem* FindIn(const typeItem* items, size_t count, USHORT tag, Walk& walk) {
-    const size_t at = FindAt(ItemsAt{items}, count, tag, walk);
-    return at < count ? &items[at] : nullptr;
+    return FindAt(ItemsAt{items}, count, tag, walk);
   }
   size_t FindLast(USHORT tag) const {
     if (!byTag) {
@@ -1571,8 +1571,9 @@ bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRea
   ScalarsFound(
       [&](USHORT tag) -> const typeItem* {
         const size_t at = Table::FindAt(records, held, tag, walk);
-        if (at == held) return nullptr;
-        found = records.Item(at);
+        if (at == RecordsAt::None()) return nullptr;
+        found = {tag, records.Type(at), records.Field<ULONG>(at, offsetof(typeItem, dwItemCount)),
+                 records.Field<ULONG>(at, offsetof(typeItem, dwItemValue)), 0};
         return &found;
       },
       nullptr, reads, count, HeldBytes{stored, limit, true});
