@@ -656,12 +656,13 @@ struct CHXTGroupBase::State {
     const size_t values = Schema().propertyCount;
     if (!layout.inlineValues) *reinterpret_cast<void**>(Room()) = ::operator new(layout.valueBytes);
     held = true;
-    if (image)
-      std::copy_n(image, values, HeldValues());
-    else
-      std::fill_n(HeldValues(), values, uint64_t{0});
-    for (HeldText& text : HeldTexts()) new (&text) HeldText();
-    for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
+    // A class has a few values: each is set in turn rather than through a call.
+    uint64_t* const into = HeldValues();
+    for (size_t k = 0; k < values; ++k) into[k] = image ? image[k] : 0;
+    if (layout.texts)
+      for (HeldText& text : HeldTexts()) new (&text) HeldText();
+    if (layout.blocks)
+      for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
   }
   // The memory-mode value, text or block of a property of that kind (its index checked).
   uint64_t& Value(unsigned property) {
