@@ -71,6 +71,23 @@ FileHeader FromRecord(const typeFileHeader& record) {
   return header;
 }
 
+// A table's records where they lie, each field read from its bytes; a search answers a record's
+// place.
+struct RecordsAt {
+  USHORT Tag(size_t i) const { return Field<USHORT>(i, offsetof(typeItem, wItemTag)); }
+  USHORT Type(size_t i) const { return Field<USHORT>(i, offsetof(typeItem, wItemType)); }
+  static size_t Found(size_t i) { return i; }
+  static size_t None() { return SIZE_MAX; }
+  template <typename T>
+  T Field(size_t i, size_t offset) const {
+    T value;
+    std::memcpy(&value, at + i * kItemSize + offset, sizeof value);
+    return value;
+  }
+
+  const uint8_t* at;
+};
+
 // The records of a table as the file holds them, read as items: pNode, which links nothing in a
 // file, comes out 0.
 struct RecordReader {
@@ -352,23 +369,35 @@ struct FileObject::Table {
     if (byTag) return FindFirst(tag);
     return FindIn(items.data(), items.size(), tag, walk);
   }
-  // The same over `count` items of no index, wherever they lie.
-  static const typeItem* FindIn(const typeItem* items, size_t count, USHORT tag, Walk& walk) {
+  // The same over `count` items of no index, wherever they lie: `at.Tag(i)` and `at.Type(i)` are
+  // item i's, `at.Found(i)` what the search answers for it, `at.None()` when there is none.
+  template <typename At>
+  static auto FindAt(const At& at, size_t count, USHORT tag, Walk& walk) {
     if (walk.passed & Walk::Bit(tag)) {  // an item before may have the tag
       for (size_t i = 0; i < count; ++i)
-        if (items[i].wItemTag == tag && !(items[i].wItemType & kMarkerBit)) return &items[i];
-      return nullptr;
+        if (at.Tag(i) == tag && !(at.Type(i) & kMarkerBit)) return at.Found(i);
+      return at.None();
     }
     uint64_t seen = 0;
     for (size_t i = walk.next; i < count; ++i) {
-      const typeItem& item = items[i];
-      seen |= Walk::Bit(item.wItemTag);
-      if (item.wItemTag != tag || (item.wItemType & kMarkerBit)) continue;
+      const USHORT itemTag = at.Tag(i);
+      seen |= Walk::Bit(itemTag);
+      if (itemTag != tag || (at.Type(i) & kMarkerBit)) continue;
       walk.passed |= seen;
       walk.next = i + 1;
-      return &item;
+      return at.Found(i);
     }
-    return nullptr;  // nothing before `next` either
+    return at.None();  // nothing before `next` either
+  }
+  struct ItemsAt {
+    USHORT Tag(size_t i) const { return items[i].wItemTag; }
+    USHORT Type(size_t i) const { return items[i].wItemType; }
+    const typeItem* Found(size_t i) const { return &items[i]; }
+    static const typeItem* None() { return nullptr; }
+    const typeItem* items;
+  };
+  static const typeItem* FindIn(const typeItem* items, size_t count, USHORT tag, Walk& walk) {
+    return FindAt(ItemsAt{items}, count, tag, walk);
   }
   size_t FindLast(USHORT tag) const {
     if (!byTag) {
@@ -1480,13 +1509,13 @@ bool FileObject::ReadScalar(HXTIFF_NODE_PTR group, USHORT tag, USHORT itemType, 
 
 template <typename Finder>
 [[gnu::always_inline]] inline void FileObject::ScalarsFound(Finder&& find, HXTIFF_NODE_PTR group, ScalarRead* reads,
-                                                            size_t count) {
+                                                            size_t count, HeldBytes held) {
   std::vector<FileChange>* const log = m_log;
   // The stored bytes up to the read limit, where the storage holds them all (a mapped file): a
   // double kept out of its item is read from there, once asked for.
-  const uint8_t* stored = nullptr;
-  uint64_t limit = 0;
-  bool storedAsked = false;
+  const uint8_t* stored = held.bytes;
+  uint64_t limit = held.limit;
+  bool storedAsked = held.asked;
   for (size_t i = 0; i < count; ++i) {
     ScalarRead& read = reads[i];
     read.found = false;
@@ -1541,7 +1570,7 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
   }
   const Table& table = *node.table;
   Table::Walk walk;
-  ScalarsFound([&](USHORT tag) { return table.FindFirst(tag, walk); }, group, reads, count);
+  ScalarsFound([&](USHORT tag) { return table.FindFirst(tag, walk); }, group, reads, count, HeldBytes{});
 }
 
 bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRead* reads, size_t count) {
@@ -1557,15 +1586,25 @@ bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRea
   // A table that large would be indexed: its look-ups are left to it.
   if (item.wItemType != kTypeGroup || item.dwItemCount >= Table::kIndexedFrom) return false;
   const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
-  if (!Inside(item.dwItemValue, size, ReadLimit())) return false;
-  const uint8_t* bytes = size ? m_storage->Held(item.dwItemValue, static_cast<size_t>(size)) : nullptr;
-  if (size && !bytes) return false;
-  // The records as ReadTable makes its items of them.
-  typeItem items[Table::kIndexedFrom];
+  const uint64_t limit = ReadLimit();
+  if (!Inside(item.dwItemValue, size, limit)) return false;
+  // The whole file where the storage holds it: the records are read where they lie, as ReadTable
+  // makes its items of them, and so are the doubles kept out of their items.
+  const uint8_t* const stored = m_storage->Held(0, static_cast<size_t>(limit));
+  if (size && !stored) return false;
+  const RecordsAt records{stored ? stored + item.dwItemValue : nullptr};
   const size_t held = item.dwItemCount;
-  std::copy(RecordReader{bytes}, RecordReader{bytes + size}, items);
   Table::Walk walk;
-  ScalarsFound([&](USHORT tag) { return Table::FindIn(items, held, tag, walk); }, nullptr, reads, count);
+  typeItem found;
+  ScalarsFound(
+      [&](USHORT tag) -> const typeItem* {
+        const size_t at = Table::FindAt(records, held, tag, walk);
+        if (at == RecordsAt::None()) return nullptr;
+        found = {tag, records.Type(at), records.Field<ULONG>(at, offsetof(typeItem, dwItemCount)),
+                 records.Field<ULONG>(at, offsetof(typeItem, dwItemValue)), 0};
+        return &found;
+      },
+      nullptr, reads, count, HeldBytes{stored, limit, true});
   return true;
 }
 

@@ -208,9 +208,15 @@ class FileObject {
   };
 
   Node Find(HXTIFF_NODE_PTR handle) const;
+  // The stored bytes up to `limit` where the storage holds them all, once asked for.
+  struct HeldBytes {
+    const uint8_t* bytes = nullptr;
+    uint64_t limit = 0;
+    bool asked = false;
+  };
   // ReadScalars' reads, each item found by `find(tag)`; `group` is what a log is told.
   template <typename Finder>
-  void ScalarsFound(Finder&& find, HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count);
+  void ScalarsFound(Finder&& find, HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count, HeldBytes held);
   // `each(table, index)` for every item of `group` that is a group, under one look-up.
   template <typename Self, typename Each>
   static void EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each);

@@ -381,6 +381,8 @@ struct ClassLayout {
   // What a copy from a file gives in turn: each property but the sizes of blocks (given with their
   // blocks), with its place among `plain` (kNoSizeItem for a text or a block).
   std::vector<std::pair<unsigned, unsigned>> copySteps;
+  // Every step of a copy is a plain value with neither a setter nor a change hook of its own.
+  bool storesPlain = false;
   // What Defaults gives every group of the class, learnt once rather than converted property by
   // property for each of the many groups made: the value of each property it sets (neither a
   // block nor a block's size), the fixed blocks it zeroes, and the texts that have a default.
@@ -478,6 +480,9 @@ inline const ClassLayout& LayoutOf(const GroupSchema& schema) {
       const bool isPlain = k < layout.plain.size() && layout.plain[k] == i;
       layout.copySteps.emplace_back(i, isPlain ? k++ : kNoSizeItem);
     }
+    layout.storesPlain = layout.copySteps.size() == layout.plain.size();
+    for (unsigned i : layout.plain)
+      layout.storesPlain &= !schema.properties[i].ownSetter && !schema.properties[i].changed;
     for (unsigned i = 0; i < schema.propertyCount; ++i) {
       const PropertySchema& p = schema.properties[i];
       // A sized block and its size stay together; the class gives such a block its default.
@@ -661,12 +666,13 @@ struct CHXTGroupBase::State {
     const size_t values = Schema().propertyCount;
     if (!layout.inlineValues) *reinterpret_cast<void**>(Room()) = ::operator new(layout.valueBytes);
     held = true;
-    if (image)
-      std::copy_n(image, values, HeldValues());
-    else
-      std::fill_n(HeldValues(), values, uint64_t{0});
-    for (HeldText& text : HeldTexts()) new (&text) HeldText();
-    for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
+    // A class has a few values: each is set in turn rather than through a call.
+    uint64_t* const into = HeldValues();
+    for (size_t k = 0; k < values; ++k) into[k] = image ? image[k] : 0;
+    if (layout.texts)
+      for (HeldText& text : HeldTexts()) new (&text) HeldText();
+    if (layout.blocks)
+      for (std::vector<BYTE>& block : HeldBlocks()) new (&block) std::vector<BYTE>();
   }
   // The memory-mode value, text or block of a property of that kind (its index checked).
   uint64_t& Value(unsigned property) {
@@ -1275,12 +1281,19 @@ void CHXTGroupBase::StoreHeld(const PropertySchema& p, unsigned property, const 
   StoreInto(p, St()->Value(property), value, markModified);
 }
 
-void CHXTGroupBase::StoreInto(const PropertySchema& p, uint64_t& held, const void* value, bool markModified) {
-  if (markModified && !p.quiet && !SameValue(p, &held, value)) {
-    IHXTGroup* self = this;
-    Check(self->SetModified(1), self, IID_IHXTGroup);
-  }
+namespace {
+
+// StoreInto but for the property's change hook, which its caller runs or knows there is none of.
+[[gnu::always_inline]] inline void StoreValue(IHXTGroup* self, const PropertySchema& p, uint64_t& held,
+                                              const void* value, bool markModified) {
+  if (markModified && !p.quiet && !SameValue(p, &held, value)) Check(self->SetModified(1), self, IID_IHXTGroup);
   CopyElement(&held, value, p.elementSize);
+}
+
+}  // namespace
+
+void CHXTGroupBase::StoreInto(const PropertySchema& p, uint64_t& held, const void* value, bool markModified) {
+  StoreValue(this, p, held, value, markModified);
   if (p.changed) p.changed(*this);
 }
 
@@ -2300,6 +2313,20 @@ void CHXTGroupBase::GivePlain(State* s, CoFile* direct, CHXTGroupBase& twin, voi
   auto* targetUnknown = static_cast<IUnknown*>(target);
   // The twin's elements, made when the first value found goes in.
   uint64_t* held = nullptr;
+  if (plain.layout.storesPlain) {
+    // Every value as putCopied below stores it, in one pass: none has a setter or hook of its own.
+    Check(Pass([&] {
+            for (size_t k = 0; k < plain.count; ++k) {
+              if (!plain.reads[k].found) continue;
+              const unsigned property = plain.layout.plain[k];
+              if (!held) held = twin.St()->Values();
+              StoreValue(&twin, schema.properties[property], held[property], &plain.values[k], true);
+            }
+            return S_OK;
+          }),
+          targetUnknown, *schema.iid);
+    return;
+  }
   // A plain value into the twin, a memory-mode group of the class, as its PutValue stores it, past
   // the checks every plain value passes.
   auto putCopied = [&twin, &held](const PropertySchema& p, unsigned property, const uint64_t* value) {

@@ -576,8 +576,6 @@ TEST_F(File, GroupItemsListTheGroupsOfAGroupInOrder) {
   ASSERT_EQ(file->Close(0), S_OK);
 }
 
-// A group's scalars read in one call, as one ReadScalar each finds them: a missing tag is not
-// found and leaves its value alone, a value of another type or count fails the whole call, and
 // The scalars of a small group read straight from its records, without a pass over it: what a
 // pass and its batch of reads find (the first item of a tag, in any order of asking, narrow
 // values in their own bytes, a missing tag left alone), the same failure for a value of another
@@ -689,6 +687,8 @@ TEST_F(File, ASmallGroupsScalarsAreReadFromItsRecords) {
   ASSERT_EQ(file->SetIsANetworkSaving(0), S_OK);
 }
 
+// A group's scalars read in one call, as one ReadScalar each finds them: a missing tag is not
+// found and leaves its value alone, a value of another type or count fails the whole call, and
 // the file node holds none.
 TEST_F(File, ScalarsOfAGroupAreReadInOneCall) {
   HXTIFF_NODE_PTR section = CreateWithSection();

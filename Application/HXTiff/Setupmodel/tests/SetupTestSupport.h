@@ -39,12 +39,13 @@ class RecordingParent : public platform::DispatchImpl<IHXTGroup> {
   }
   STDMETHODIMP SetModified(LONG modified) override {
     notices.push_back(modified);
-    return S_OK;
+    return answer;
   }
   STDMETHODIMP Refresh() override { return E_NOTIMPL; }
   STDMETHODIMP SetIndex(USHORT) override { return E_NOTIMPL; }
 
   std::vector<LONG> notices;
+  HRESULT answer = S_OK;  // what SetModified answers
 
  private:
   ULONG m_refs = 1;

@@ -1,6 +1,8 @@
 // The TCG curve of a context and its points: the point's table, the curve's default sixteen
 // points, copying between curves of other lengths, saving, and rebuilding the points from a file.
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "Application/HXTiff/Setupmodel/tests/LeafClassFixture.h"
 #include "CoVqdUT_TCG.h"
@@ -211,6 +213,77 @@ TEST_F(TCG, RefreshMakesAPointOfEachPointGroupInFileOrder) {
   EXPECT_EQ(opened->GetActivePointQtyValue(), 2);
   EXPECT_EQ(opened->GetCurveModeValue(), eSizingCurve_TCG);
   EXPECT_EQ(opened->GetReference_OBSOLETEValue(), VqdUT_REFERENCE_INITIAL_PULSE_OBSOLETE);
+}
+
+// A curve of three points whose tables and doubles all lie at odd offsets: point 0 at time 1 µs,
+// gain -3 in the class's order; point 1 gain -0, time 0 the other way round; point 2 a gain of 4
+// alone. The curve: three active points in TCG mode. Names at 40, 76, 109, 167 and 225, the
+// points' tables at 275, 323 and 371, the curve's at 403, the section's at 499.
+vectors::Bytes CurveAtOddOffsets() {
+  vectors::Bytes b;
+  b.Header(vectors::kVersion, 2, 499, 531);
+  b.Text(u"FileContent_GROUP").Text(u"VqdUT_TCG_GROUP").Raw("\x5A");
+  b.Text(u"VqdUT_TCGPoint_GROUP").F64(1e-6).F64(-3.0);
+  b.Text(u"VqdUT_TCGPoint_GROUP").F64(-0.0).F64(0.0);
+  b.Text(u"VqdUT_TCGPoint_GROUP").F64(4.0);
+  b.Item(vectors::kName, hxt_TYPE_STRING, 42, 109).Item(0x3EBD, hxt_TYPE_DOUBLE, 1, 151).Item(0x3FBD, hxt_TYPE_DOUBLE, 1, 159);
+  b.Item(vectors::kName, hxt_TYPE_STRING, 42, 167).Item(0x3FBD, hxt_TYPE_DOUBLE, 1, 209).Item(0x3EBD, hxt_TYPE_DOUBLE, 1, 217);
+  b.Item(vectors::kName, hxt_TYPE_STRING, 42, 225).Item(0x3FBD, hxt_TYPE_DOUBLE, 1, 267);
+  b.Item(vectors::kName, hxt_TYPE_STRING, 32, 76)
+      .Item(0x41BC, hxt_TYPE_UCHAR, 1, 3)
+      .Item(0x3DBD, hxt_TYPE_GROUP, 3, 275)
+      .Item(0x3DBD, hxt_TYPE_GROUP, 3, 323)
+      .Item(0x3DBD, hxt_TYPE_GROUP, 2, 371)
+      .Item(0x42BC, hxt_TYPE_ULONG, 1, 2);
+  b.Item(vectors::kName, hxt_TYPE_STRING, 36, 40).Item(0x3DBC, hxt_TYPE_GROUP, 6, 403);
+  return b;
+}
+
+// Points copied from their records into a curve of as many points: each value the file holds
+// replaces the point's, a value it lacks stays, and only a value that differs as a number marks
+// the document (-0 is 0), each as its setter would. A mark that fails stops the copy before the
+// value it was for.
+TEST_F(TCG, PointsCopiedFromTheirRecordsMarkOnlyTheValuesThatChange) {
+  const vectors::Bytes bytes = CurveAtOddOffsets();
+  ASSERT_EQ(bytes.size(), 531u);
+  WriteHost(kHostPath, bytes.str());
+  auto destination = [&] {
+    IVqdUT_TCGPtr curve = NewCurve();
+    Shape(curve, 3, 0.0);
+    IVqdUT_TCGPointPtr second = curve->GetTCGPointValue(1);
+    EXPECT_EQ(second->SetTime(0.0), S_OK);
+    EXPECT_EQ(second->SetGain(0.0), S_OK);
+    EXPECT_EQ(curve->GetTCGPointValue(2)->SetGain(4.0), S_OK);
+    EXPECT_EQ(curve->SetActivePointQty(3), S_OK);
+    EXPECT_EQ(curve->SetCurveMode(eSizingCurve_TCG), S_OK);
+    return curve;
+  };
+
+  IVqdUT_TCGPtr opened(OpenGroup(Curve()));
+  // Read again when needed: a copy reads the points from the file.
+  ASSERT_EQ(IProcessObjectPtr(opened)->Process(Request(eProcessRefresh)), S_OK);
+  IVqdUT_TCGPtr copy = destination();
+  parent.notices.clear();
+  ASSERT_EQ(opened->Transfert(copy), S_OK) << platform::ToUtf8(LastDescription());
+  EXPECT_EQ(parent.notices, (std::vector<LONG>{1, 1})) << "point 0's time and gain";
+  ASSERT_EQ(copy->GetTCGPointQtyValue(), 3u);
+  EXPECT_EQ(copy->GetTCGPointValue(0)->GetTimeValue(), 1e-6);
+  EXPECT_EQ(copy->GetTCGPointValue(0)->GetGainValue(), -3.0);
+  EXPECT_EQ(copy->GetTCGPointValue(1)->GetTimeValue(), 0.0);
+  const double negativeZero = copy->GetTCGPointValue(1)->GetGainValue();
+  EXPECT_TRUE(negativeZero == 0.0 && std::signbit(negativeZero)) << "the file's bytes, though no change";
+  EXPECT_EQ(copy->GetTCGPointValue(2)->GetTimeValue(), 2e-6) << "a time the file lacks stays";
+  EXPECT_EQ(copy->GetTCGPointValue(2)->GetGainValue(), 4.0);
+  EXPECT_EQ(copy->GetActivePointQtyValue(), 3);
+
+  IVqdUT_TCGPtr refused = destination();
+  parent.notices.clear();
+  parent.answer = E_ACCESSDENIED;
+  EXPECT_EQ(opened->Transfert(refused), E_ACCESSDENIED);
+  parent.answer = S_OK;
+  EXPECT_EQ(parent.notices, (std::vector<LONG>{1}));
+  EXPECT_EQ(refused->GetTCGPointValue(0)->GetTimeValue(), 0.0) << "the value whose mark failed";
+  EXPECT_EQ(refused->GetTCGPointValue(0)->GetGainValue(), 0.0);
 }
 
 TEST_F(TCG, AMemoryCurveHasNoFileToRefreshFrom) {
