@@ -409,13 +409,23 @@ inline size_t FileObject::NodeIndex::Home(const void* node) const {
 // A slot holds the table alone: its node, the key, is a member of it, found without reading it.
 inline const void* FileObject::NodeIndex::NodeOf(const Table* table) { return table ? &table->node : nullptr; }
 
-inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
+[[gnu::always_inline]] inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
+  if (Table* last = m_recent[0]; last && NodeOf(last) == node) return last;
+  if (Table* before = m_recent[1]; before && NodeOf(before) == node) {
+    m_recent[1] = m_recent[0];
+    m_recent[0] = before;
+    return before;
+  }
   if (m_count == 0) return nullptr;
   const size_t mask = m_slots.size() - 1;
   for (size_t at = Home(node);; at = (at + 1) & mask) {
     Table* table = m_slots[at];
     if (!table) return nullptr;
-    if (NodeOf(table) == node) return table;
+    if (NodeOf(table) == node) {
+      m_recent[1] = m_recent[0];
+      m_recent[0] = table;
+      return table;
+    }
   }
 }
 
@@ -427,11 +437,17 @@ inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   while (m_slots[at] && NodeOf(m_slots[at]) != node) at = (at + 1) & mask;
   if (!m_slots[at]) ++m_count;
   m_slots[at] = table;
+  if (m_recent[0] != table) {
+    m_recent[1] = m_recent[0];
+    m_recent[0] = table;
+  }
 }
 
 // Linear probing without tombstones: the entries after the freed slot move back to where a
 // look-up would reach them.
 void FileObject::NodeIndex::Erase(const void* node) {
+  for (Table*& recent : m_recent)
+    if (NodeOf(recent) == node) recent = nullptr;
   if (m_count == 0) return;
   const size_t mask = m_slots.size() - 1;
   size_t at = Home(node);
@@ -452,6 +468,7 @@ void FileObject::NodeIndex::Erase(const void* node) {
 }
 
 void FileObject::NodeIndex::Clear() {
+  m_recent[0] = m_recent[1] = nullptr;
   decltype(m_slots)().swap(m_slots);
   m_count = 0;
   m_shift = 64;
@@ -470,7 +487,7 @@ void FileObject::NodeIndex::Rehash(size_t slots) {
   }
 }
 
-inline FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
+[[gnu::always_inline]] inline FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
   if (!handle) return {Kind::None, nullptr};
   if (handle == reinterpret_cast<const BYTE*>(&m_fileNode))
     return {m_fileNode.sType == FILE_DESC ? Kind::File : Kind::None, nullptr};

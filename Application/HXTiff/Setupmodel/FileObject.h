@@ -292,6 +292,9 @@ class FileObject {
     std::vector<Table*> m_slots;  // a power of two in size, at most three quarters used
     size_t m_count = 0;
     unsigned m_shift = 64;
+    // The two tables inserted or found last, the later first: a writer goes back and forth
+    // between a group and the group it is made in.
+    mutable Table* m_recent[2] = {nullptr, nullptr};
   };
   NodeIndex m_tables;
   std::vector<std::unique_ptr<Table>> m_retired;     // closed groups: memory kept, handles dead
