@@ -166,7 +166,7 @@ std::u16string FileFailure::Text() const { return FailureText(kSource, line).Get
 // and die with it. The file object's lock covers it.
 class FileObject::Pool : public PiecePool {
  public:
-  Pool() : PiecePool(1024, 4 * 1024) {}
+  Pool() : PiecePool(1024, 64 * 1024, 4 * 1024) {}
 };
 
 // The allocator of a table's arrays: from the file's pool.
@@ -249,7 +249,7 @@ struct FileObject::Table {
   // Room for one more item, so that Append cannot fail half way.
   // Grows by half: tables being written are many and small, and their slack is held until the
   // file closes.
-  void MakeRoom() {
+  [[gnu::always_inline]] void MakeRoom() {
     if (items.size() < items.capacity() && (children.empty() || children.size() < children.capacity())) return;
     const size_t room = std::max<size_t>(4, items.size() + items.size() / 2);
     items.reserve(room);
