@@ -186,6 +186,16 @@ struct FileObject::PoolAllocator {
     return static_cast<T*>(pool->Take(count * sizeof(T)));
   }
   void deallocate(T* pointer, size_t count) noexcept { pool->Give(pointer, count * sizeof(T)); }
+  // What a resize adds is default-initialised, not zeroed: a table's new items are filled in
+  // place right after (a child slot still starts empty).
+  template <typename U>
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
   template <typename U>
   bool operator==(const PoolAllocator<U>& other) const noexcept {
     return pool == other.pool;
