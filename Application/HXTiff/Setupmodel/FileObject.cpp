@@ -641,8 +641,8 @@ inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table
     table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(m_sectionDesc.get());
   }
   table->parent = parent;
+  // Its descriptor starts zeroed: no items, none pointed at.
   table->Desc().sAccessMode = static_cast<SHORT>(writable ? WRITE_ACCESS_MODE : READ_ACCESS_MODE);
-  table->Sync();
   return table;
 }
 
@@ -768,7 +768,6 @@ inline FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, con
   auto child = NewTable(GROUP_DESC, &parent, true);
   child->Name(name);
   child->Reserve(room);
-  child->Sync();
   parent.MakeRoom();
   Table& group = *child;
   parent.Append(typeItem{tag, kTypeGroup, 1, 0, 0}, std::move(child));
