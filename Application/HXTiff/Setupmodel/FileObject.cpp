@@ -888,7 +888,8 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
 
 HRESULT FileObject::CloseTable(Table& table, bool save, ULONG* itemCount, ULONG* offset) {
   if (itemCount) *itemCount = static_cast<ULONG>(table.items.size());
-  CloseChildren(table, 0, table.items.size(), save);
+  // Most tables have no child group: no call for them.
+  if (!table.children.empty()) CloseChildren(table, 0, table.items.size(), save);
   HRESULT hr = S_FALSE;
   if (table.Writable()) {
     if (table.items.empty()) RAISE(kFailure);
