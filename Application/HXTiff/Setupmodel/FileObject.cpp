@@ -1668,9 +1668,12 @@ HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* wri
   return ReplaceItemValues(parent, general.data(), count);
 }
 
-// The batch's items after the name of a group that holds nothing else.
+// The batch's items after the name of a group that holds nothing else (fewer than an indexed
+// table holds).
 void FileObject::FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count,
                              uint64_t outOfLine) {
+  static constexpr uint64_t kZeros[Table::kIndexedFrom] = {};
+  if (!values) values = kZeros;
   const size_t had = table.items.size();
   uint32_t at = 0;
   BYTE* out = RoomForRun(table, count, outOfLine, at);
@@ -1680,7 +1683,7 @@ void FileObject::FillScalars(Table& table, const ScalarWrite* writes, const uint
   try {
     for (; i < count; ++i) {
       const ScalarWrite& write = writes[i];
-      uint64_t value = values ? values[i] : 0;
+      uint64_t value = values[i];
       typeItem& item = items[i];
       item = typeItem{write.tag, write.type, 1, 0, 0};
       if (write.typeSize <= kInlineBytes) {
