@@ -484,6 +484,12 @@ void FileObject::NodeIndex::Clear() {
   m_shift = 64;
 }
 
+void FileObject::NodeIndex::Reserve(size_t count) {
+  constexpr size_t kMostSlots = size_t{1} << 18;
+  const size_t slots = std::bit_ceil(std::clamp<size_t>(count + count / 3 + 1, 64, kMostSlots));
+  if (slots > m_slots.size()) Rehash(slots);
+}
+
 void FileObject::NodeIndex::Rehash(size_t slots) {
   std::vector<Table*> old(slots, nullptr);
   old.swap(m_slots);
@@ -747,6 +753,9 @@ inline void FileObject::WriteTable(const Table& table, uint32_t offset) {
 }
 
 void FileObject::CreateSection(const std::u16string& name) {
+  // The writer's sizes tell about how many groups the file will hold: each takes at least its
+  // name's item and its own in its parent, and most hold a few values besides.
+  m_tables.Reserve(m_closeGroupSize / (kItemSize * 4));
   auto section = NewTable(SECTION_DESC, nullptr, true);
   section->Section().fileHeader = ToRecord(NewHeader(m_version));
   section->Name(name);

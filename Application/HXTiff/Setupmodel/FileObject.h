@@ -283,6 +283,8 @@ class FileObject {
     void Insert(Table* table);
     void Erase(const void* node);
     void Clear();
+    // Room for about `count` tables ahead of time, within a bound: a hint only.
+    void Reserve(size_t count);
 
    private:
     static const void* NodeOf(const Table* table);
