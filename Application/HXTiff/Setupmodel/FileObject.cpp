@@ -420,20 +420,20 @@ inline size_t FileObject::NodeIndex::Home(const void* node) const {
 inline const void* FileObject::NodeIndex::NodeOf(const Table* table) { return table ? &table->node : nullptr; }
 
 [[gnu::always_inline]] inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
-  if (Table* last = m_recent[0]; last && NodeOf(last) == node) return last;
-  if (Table* before = m_recent[1]; before && NodeOf(before) == node) {
-    m_recent[1] = m_recent[0];
-    m_recent[0] = before;
+  if (m_count == 0) return nullptr;
+  // The slots only grow in number while any table is held: a hint is a slot, whatever it holds.
+  if (Table* last = m_slots[m_recent[0]]; last && NodeOf(last) == node) return last;
+  if (Table* before = m_slots[m_recent[1]]; before && NodeOf(before) == node) {
+    std::swap(m_recent[0], m_recent[1]);
     return before;
   }
-  if (m_count == 0) return nullptr;
   const size_t mask = m_slots.size() - 1;
   for (size_t at = Home(node);; at = (at + 1) & mask) {
     Table* table = m_slots[at];
     if (!table) return nullptr;
     if (NodeOf(table) == node) {
       m_recent[1] = m_recent[0];
-      m_recent[0] = table;
+      m_recent[0] = static_cast<uint32_t>(at);
       return table;
     }
   }
@@ -447,17 +447,15 @@ inline const void* FileObject::NodeIndex::NodeOf(const Table* table) { return ta
   while (m_slots[at] && NodeOf(m_slots[at]) != node) at = (at + 1) & mask;
   if (!m_slots[at]) ++m_count;
   m_slots[at] = table;
-  if (m_recent[0] != table) {
+  if (m_recent[0] != at) {
     m_recent[1] = m_recent[0];
-    m_recent[0] = table;
+    m_recent[0] = static_cast<uint32_t>(at);
   }
 }
 
 // Linear probing without tombstones: the entries after the freed slot move back to where a
 // look-up would reach them.
 void FileObject::NodeIndex::Erase(const void* node) {
-  for (Table*& recent : m_recent)
-    if (NodeOf(recent) == node) recent = nullptr;
   if (m_count == 0) return;
   const size_t mask = m_slots.size() - 1;
   size_t at = Home(node);
@@ -478,7 +476,7 @@ void FileObject::NodeIndex::Erase(const void* node) {
 }
 
 void FileObject::NodeIndex::Clear() {
-  m_recent[0] = m_recent[1] = nullptr;
+  m_recent[0] = m_recent[1] = 0;
   decltype(m_slots)().swap(m_slots);
   m_count = 0;
   m_shift = 64;

@@ -292,11 +292,11 @@ class FileObject {
     void Rehash(size_t slots);
 
     std::vector<Table*> m_slots;  // a power of two in size, at most three quarters used
-    size_t m_count = 0;
+    uint32_t m_count = 0;
     unsigned m_shift = 64;
-    // The two tables inserted or found last, the later first: a writer goes back and forth
-    // between a group and the group it is made in.
-    mutable Table* m_recent[2] = {nullptr, nullptr};
+    // The slots of the two tables inserted or found last, the later first: a writer goes back
+    // and forth between a group and the group it is made in. A hint, checked before it serves.
+    mutable uint32_t m_recent[2] = {0, 0};
   };
   NodeIndex m_tables;
   std::vector<std::unique_ptr<Table>> m_retired;     // closed groups: memory kept, handles dead
