@@ -1627,14 +1627,19 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
   Table& table = *node.table;
   if (!table.Writable()) return E_UNEXPECTED;
   if (count && !values) RAISE(E_POINTER);
-  if (!m_log && AppendRun(table, values, count)) return S_OK;
+  ReplaceAll(table, parent, values, count);
+  return S_OK;
+}
+
+[[gnu::always_inline]] inline void FileObject::ReplaceAll(Table& table, HXTIFF_NODE_PTR parent,
+                                                          const ItemWrite* values, size_t count) {
+  if (!m_log && AppendRun(table, values, count)) return;
   // A group's values in one batch are mostly new to it: room for them all at once.
   if (count > 1) table.RoomFor(count);
   for (size_t i = 0; i < count; ++i) {
     ReplaceIn(table, values[i]);
     if (m_log) LogWrite(FileChange::Kind::Value, parent, values[i]);
   }
-  return S_OK;
 }
 
 // Room for `count` more items of `table`, and `outOfLine` bytes placed together for them: where
@@ -1650,29 +1655,35 @@ inline BYTE* FileObject::RoomForRun(Table& table, size_t count, uint64_t outOfLi
 
 HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* writes, const uint64_t* values,
                                   size_t count, uint64_t outOfLine) {
-  {
-    std::lock_guard<platform::WordLock> lock(m_lock);
-    Node node = Find(parent);
-    if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
-    Table& table = *node.table;
-    if (!table.Writable()) return E_UNEXPECTED;
-    if (count && !writes) RAISE(E_POINTER);
-    if (count == 0) return S_OK;
-    // The class vouches for the batch; only a group that holds its name alone is known to hold
-    // none of its tags. Any other goes the general way.
-    const size_t had = table.items.size();
-    if (!m_log && !table.byTag && had == 1 && table.items[0].wItemTag == kGroupNameTag && table.children.empty() &&
-        had + count < Table::kIndexedFrom) {
-      FillScalars(table, writes, values, count, outOfLine);
-      return S_OK;
-    }
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  Node node = Find(parent);
+  if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
+  Table& table = *node.table;
+  if (!table.Writable()) return E_UNEXPECTED;
+  if (count && !writes) RAISE(E_POINTER);
+  if (count == 0) return S_OK;
+  // The class vouches for the batch; only a group that holds its name alone is known to hold
+  // none of its tags. Any other goes the general way, under the same look-up.
+  const size_t had = table.items.size();
+  if (!m_log && !table.byTag && had == 1 && table.items[0].wItemTag == kGroupNameTag && table.children.empty() &&
+      had + count < Table::kIndexedFrom) {
+    FillScalars(table, writes, values, count, outOfLine);
+    return S_OK;
   }
   static const uint64_t kZero = 0;
-  std::vector<ItemWrite> general(count);
+  // Most batches are short: their writes are made on the stack.
+  ItemWrite local[Table::kIndexedFrom];
+  std::vector<ItemWrite> many;
+  ItemWrite* general = local;
+  if (count > std::size(local)) {
+    many.resize(count);
+    general = many.data();
+  }
   for (size_t i = 0; i < count; ++i)
     general[i] = {writes[i].tag, writes[i].type, writes[i].typeSize, 1,
                   reinterpret_cast<const BYTE*>(values ? &values[i] : &kZero)};
-  return ReplaceItemValues(parent, general.data(), count);
+  ReplaceAll(table, parent, general, count);
+  return S_OK;
 }
 
 // The batch's items after the name of a group that holds nothing else (fewer than an indexed
@@ -1761,7 +1772,7 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
   table.Seen(index);
 }
 
-inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) {
+[[gnu::always_inline]] inline bool FileObject::AppendRun(Table& table, const ItemWrite* values, size_t count) {
   // A batch of values new to a small table, as a group copied into a file being written brings
   // them, goes in as one run: its bytes placed together and its items appended at once, the same
   // file as one by one. Any other batch, or one that would fail, goes value by value.

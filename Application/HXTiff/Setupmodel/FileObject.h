@@ -224,6 +224,8 @@ class FileObject {
   void CreateSection(const std::u16string& name);
   Table& AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room);
   void ReplaceIn(Table& table, const ItemWrite& write);
+  // ReplaceItemValues into a table already looked up and checked.
+  void ReplaceAll(Table& table, HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count);
   bool AppendRun(Table& table, const ItemWrite* values, size_t count);
   void FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count, uint64_t outOfLine);
   BYTE* RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at);
