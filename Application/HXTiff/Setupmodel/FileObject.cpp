@@ -1644,7 +1644,7 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
 
 // Room for `count` more items of `table`, and `outOfLine` bytes placed together for them: where
 // the bytes start (`at`), and where they may be written in place (null when only a transfer can).
-inline BYTE* FileObject::RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at) {
+[[gnu::always_inline]] inline BYTE* FileObject::RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at) {
   const size_t had = table.items.size();
   if (table.items.capacity() < had + count) table.items.reserve(had + count);
   if (!table.children.empty() && table.children.capacity() < had + count) table.children.reserve(had + count);
