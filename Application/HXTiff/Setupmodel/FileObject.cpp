@@ -183,7 +183,7 @@ std::u16string FileFailure::Text() const { return FailureText(kSource, line).Get
 // and die with it. The file object's lock covers it.
 class FileObject::Pool : public PiecePool {
  public:
-  Pool() : PiecePool(1024, 4 * 1024) {}
+  Pool() : PiecePool(1024, 64 * 1024, 4 * 1024) {}
 };
 
 // The allocator of a table's arrays: from the file's pool.
@@ -203,6 +203,16 @@ struct FileObject::PoolAllocator {
     return static_cast<T*>(pool->Take(count * sizeof(T)));
   }
   void deallocate(T* pointer, size_t count) noexcept { pool->Give(pointer, count * sizeof(T)); }
+  // What a resize adds is default-initialised, not zeroed: a table's new items are filled in
+  // place right after (a child slot still starts empty).
+  template <typename U>
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
   template <typename U>
   bool operator==(const PoolAllocator<U>& other) const noexcept {
     return pool == other.pool;
@@ -266,7 +276,7 @@ struct FileObject::Table {
   // Room for one more item, so that Append cannot fail half way.
   // Grows by half: tables being written are many and small, and their slack is held until the
   // file closes.
-  void MakeRoom() {
+  [[gnu::always_inline]] void MakeRoom() {
     if (items.size() < items.capacity() && (children.empty() || children.size() < children.capacity())) return;
     const size_t room = std::max<size_t>(4, items.size() + items.size() / 2);
     items.reserve(room);
@@ -438,13 +448,23 @@ inline size_t FileObject::NodeIndex::Home(const void* node) const {
 // A slot holds the table alone: its node, the key, is a member of it, found without reading it.
 inline const void* FileObject::NodeIndex::NodeOf(const Table* table) { return table ? &table->node : nullptr; }
 
-inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
+[[gnu::always_inline]] inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   if (m_count == 0) return nullptr;
+  // The slots only grow in number while any table is held: a hint is a slot, whatever it holds.
+  if (Table* last = m_slots[m_recent[0]]; last && NodeOf(last) == node) return last;
+  if (Table* before = m_slots[m_recent[1]]; before && NodeOf(before) == node) {
+    std::swap(m_recent[0], m_recent[1]);
+    return before;
+  }
   const size_t mask = m_slots.size() - 1;
   for (size_t at = Home(node);; at = (at + 1) & mask) {
     Table* table = m_slots[at];
     if (!table) return nullptr;
-    if (NodeOf(table) == node) return table;
+    if (NodeOf(table) == node) {
+      m_recent[1] = m_recent[0];
+      m_recent[0] = static_cast<uint32_t>(at);
+      return table;
+    }
   }
 }
 
@@ -456,6 +476,10 @@ inline FileObject::Table* FileObject::NodeIndex::Find(const void* node) const {
   while (m_slots[at] && NodeOf(m_slots[at]) != node) at = (at + 1) & mask;
   if (!m_slots[at]) ++m_count;
   m_slots[at] = table;
+  if (m_recent[0] != at) {
+    m_recent[1] = m_recent[0];
+    m_recent[0] = static_cast<uint32_t>(at);
+  }
 }
 
 // Linear probing without tombstones: the entries after the freed slot move back to where a
@@ -481,9 +505,16 @@ void FileObject::NodeIndex::Erase(const void* node) {
 }
 
 void FileObject::NodeIndex::Clear() {
+  m_recent[0] = m_recent[1] = 0;
   decltype(m_slots)().swap(m_slots);
   m_count = 0;
   m_shift = 64;
+}
+
+void FileObject::NodeIndex::Reserve(size_t count) {
+  constexpr size_t kMostSlots = size_t{1} << 18;
+  const size_t slots = std::bit_ceil(std::clamp<size_t>(count + count / 3 + 1, 64, kMostSlots));
+  if (slots > m_slots.size()) Rehash(slots);
 }
 
 void FileObject::NodeIndex::Rehash(size_t slots) {
@@ -643,8 +674,8 @@ inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table
     table->node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(m_sectionDesc.get());
   }
   table->parent = parent;
+  // Its descriptor starts zeroed: no items, none pointed at.
   table->Desc().sAccessMode = static_cast<SHORT>(writable ? WRITE_ACCESS_MODE : READ_ACCESS_MODE);
-  table->Sync();
   return table;
 }
 
@@ -749,6 +780,9 @@ inline void FileObject::WriteTable(const Table& table, uint32_t offset) {
 }
 
 void FileObject::CreateSection(const std::u16string& name) {
+  // The writer's sizes tell about how many groups the file will hold: each takes at least its
+  // name's item and its own in its parent, and most hold a few values besides.
+  m_tables.Reserve(m_closeGroupSize / (kItemSize * 4));
   auto section = NewTable(SECTION_DESC, nullptr, true);
   section->Section().fileHeader = ToRecord(NewHeader(m_version));
   section->Name(name);
@@ -770,7 +804,6 @@ inline FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, con
   auto child = NewTable(GROUP_DESC, &parent, true);
   child->Name(name);
   child->Reserve(room);
-  child->Sync();
   parent.MakeRoom();
   Table& group = *child;
   parent.Append(typeItem{tag, kTypeGroup, 1, 0, 0}, std::move(child));
@@ -891,7 +924,8 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
 
 HRESULT FileObject::CloseTable(Table& table, bool save, ULONG* itemCount, ULONG* offset) {
   if (itemCount) *itemCount = static_cast<ULONG>(table.items.size());
-  CloseChildren(table, 0, table.items.size(), save);
+  // Most tables have no child group: no call for them.
+  if (!table.children.empty()) CloseChildren(table, 0, table.items.size(), save);
   HRESULT hr = S_FALSE;
   if (table.Writable()) {
     if (table.items.empty()) RAISE(kFailure);
@@ -1660,19 +1694,24 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
   Table& table = *node.table;
   if (!table.Writable()) return E_UNEXPECTED;
   if (count && !values) RAISE(E_POINTER);
-  if (!m_log && AppendRun(table, values, count)) return S_OK;
+  ReplaceAll(table, parent, values, count);
+  return S_OK;
+}
+
+[[gnu::always_inline]] inline void FileObject::ReplaceAll(Table& table, HXTIFF_NODE_PTR parent,
+                                                          const ItemWrite* values, size_t count) {
+  if (!m_log && AppendRun(table, values, count)) return;
   // A group's values in one batch are mostly new to it: room for them all at once.
   if (count > 1) table.RoomFor(count);
   for (size_t i = 0; i < count; ++i) {
     ReplaceIn(table, values[i]);
     if (m_log) LogWrite(FileChange::Kind::Value, parent, values[i]);
   }
-  return S_OK;
 }
 
 // Room for `count` more items of `table`, and `outOfLine` bytes placed together for them: where
 // the bytes start (`at`), and where they may be written in place (null when only a transfer can).
-inline BYTE* FileObject::RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at) {
+[[gnu::always_inline]] inline BYTE* FileObject::RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at) {
   const size_t had = table.items.size();
   if (table.items.capacity() < had + count) table.items.reserve(had + count);
   if (!table.children.empty() && table.children.capacity() < had + count) table.children.reserve(had + count);
@@ -1683,34 +1722,43 @@ inline BYTE* FileObject::RoomForRun(Table& table, size_t count, uint64_t outOfLi
 
 HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* writes, const uint64_t* values,
                                   size_t count, uint64_t outOfLine) {
-  {
-    std::lock_guard<platform::WordLock> lock(m_lock);
-    Node node = Find(parent);
-    if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
-    Table& table = *node.table;
-    if (!table.Writable()) return E_UNEXPECTED;
-    if (count && !writes) RAISE(E_POINTER);
-    if (count == 0) return S_OK;
-    // The class vouches for the batch; only a group that holds its name alone is known to hold
-    // none of its tags. Any other goes the general way.
-    const size_t had = table.items.size();
-    if (!m_log && !table.byTag && had == 1 && table.items[0].wItemTag == kGroupNameTag && table.children.empty() &&
-        had + count < Table::kIndexedFrom) {
-      FillScalars(table, writes, values, count, outOfLine);
-      return S_OK;
-    }
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  Node node = Find(parent);
+  if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
+  Table& table = *node.table;
+  if (!table.Writable()) return E_UNEXPECTED;
+  if (count && !writes) RAISE(E_POINTER);
+  if (count == 0) return S_OK;
+  // The class vouches for the batch; only a group that holds its name alone is known to hold
+  // none of its tags. Any other goes the general way, under the same look-up.
+  const size_t had = table.items.size();
+  if (!m_log && !table.byTag && had == 1 && table.items[0].wItemTag == kGroupNameTag && table.children.empty() &&
+      had + count < Table::kIndexedFrom) {
+    FillScalars(table, writes, values, count, outOfLine);
+    return S_OK;
   }
   static const uint64_t kZero = 0;
-  std::vector<ItemWrite> general(count);
+  // Most batches are short: their writes are made on the stack.
+  ItemWrite local[Table::kIndexedFrom];
+  std::vector<ItemWrite> many;
+  ItemWrite* general = local;
+  if (count > std::size(local)) {
+    many.resize(count);
+    general = many.data();
+  }
   for (size_t i = 0; i < count; ++i)
     general[i] = {writes[i].tag, writes[i].type, writes[i].typeSize, 1,
                   reinterpret_cast<const BYTE*>(values ? &values[i] : &kZero)};
-  return ReplaceItemValues(parent, general.data(), count);
+  ReplaceAll(table, parent, general, count);
+  return S_OK;
 }
 
-// The batch's items after the name of a group that holds nothing else.
+// The batch's items after the name of a group that holds nothing else (fewer than an indexed
+// table holds).
 void FileObject::FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count,
                              uint64_t outOfLine) {
+  static constexpr uint64_t kZeros[Table::kIndexedFrom] = {};
+  if (!values) values = kZeros;
   const size_t had = table.items.size();
   uint32_t at = 0;
   BYTE* out = RoomForRun(table, count, outOfLine, at);
@@ -1720,7 +1768,7 @@ void FileObject::FillScalars(Table& table, const ScalarWrite* writes, const uint
   try {
     for (; i < count; ++i) {
       const ScalarWrite& write = writes[i];
-      uint64_t value = values ? values[i] : 0;
+      uint64_t value = values[i];
       typeItem& item = items[i];
       item = typeItem{write.tag, write.type, 1, 0, 0};
       if (write.typeSize <= kInlineBytes) {

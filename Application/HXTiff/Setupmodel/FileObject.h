@@ -233,6 +233,8 @@ class FileObject {
   void CreateSection(const std::u16string& name);
   Table& AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room);
   void ReplaceIn(Table& table, const ItemWrite& write);
+  // ReplaceItemValues into a table already looked up and checked.
+  void ReplaceAll(Table& table, HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count);
   bool AppendRun(Table& table, const ItemWrite* values, size_t count);
   void FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count, uint64_t outOfLine);
   BYTE* RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at);
@@ -298,6 +300,8 @@ class FileObject {
     void Insert(Table* table);
     void Erase(const void* node);
     void Clear();
+    // Room for about `count` tables ahead of time, within a bound: a hint only.
+    void Reserve(size_t count);
 
    private:
     static const void* NodeOf(const Table* table);
@@ -305,8 +309,11 @@ class FileObject {
     void Rehash(size_t slots);
 
     std::vector<Table*> m_slots;  // a power of two in size, at most three quarters used
-    size_t m_count = 0;
+    uint32_t m_count = 0;
     unsigned m_shift = 64;
+    // The slots of the two tables inserted or found last, the later first: a writer goes back
+    // and forth between a group and the group it is made in. A hint, checked before it serves.
+    mutable uint32_t m_recent[2] = {0, 0};
   };
   NodeIndex m_tables;
   std::vector<std::unique_ptr<Table>> m_retired;     // closed groups: memory kept, handles dead

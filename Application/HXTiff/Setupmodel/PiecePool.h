@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -13,8 +14,11 @@ namespace hxtiff {
 
 class PiecePool {
  public:
-  // Blocks start at `firstBlock` bytes and double up to `largestBlock`.
-  PiecePool(size_t firstBlock, size_t largestBlock) : m_blockSize(firstBlock), m_largestBlock(largestBlock) {}
+  // Blocks start at `firstBlock` bytes and double up to `largestBlock`; past `earlyBlock`, only
+  // up to a quarter of what the pool holds, so that a pool that stays small keeps small blocks
+  // and a large one takes few.
+  PiecePool(size_t firstBlock, size_t largestBlock, size_t earlyBlock = SIZE_MAX)
+      : m_blockSize(firstBlock), m_largestBlock(largestBlock), m_earlyBlock(earlyBlock) {}
   PiecePool(const PiecePool&) = delete;
   PiecePool& operator=(const PiecePool&) = delete;
   ~PiecePool() {
@@ -77,7 +81,7 @@ class PiecePool {
     m_bytes += size;
     m_next = block;
     m_end = block + size;
-    m_blockSize = std::min(m_blockSize * 2, m_largestBlock);
+    m_blockSize = std::min({m_blockSize * 2, m_largestBlock, std::max(m_earlyBlock, m_bytes / 4)});
   }
 
   std::vector<void*> m_blocks;
@@ -86,6 +90,7 @@ class PiecePool {
   std::byte* m_end = nullptr;
   size_t m_blockSize;
   size_t m_largestBlock;
+  size_t m_earlyBlock;
   size_t m_firstSize = 0;
   void* m_free[kLargest + 1] = {};
 };

@@ -412,6 +412,36 @@ TEST_F(File, APreparedBatchOfScalarsKeepsEachValuesOwnBytes) {
     EXPECT_EQ(Get<double>(parent, 0x4023), 3.5);
     ASSERT_EQ(file->Close(0), S_OK);
   }
+  {
+    SCOPED_TRACE("a batch longer than a small table, the general way");
+    HXTIFF_NODE_PTR section = CreateWithSection();
+    direct = CoFile::Of(file);
+    std::vector<hxtiff::ScalarWrite> longer;
+    std::vector<uint64_t> values;
+    for (USHORT k = 0; k < 40; ++k) {
+      longer.push_back({static_cast<USHORT>(0x4100 + k), hxt_TYPE_USHORT, 2});
+      values.push_back(0xABCD5500u + k);  // the low two bytes are the value
+    }
+    HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Long_GROUP");
+    ASSERT_EQ(Put(group, 0x4100, hxt_TYPE_USHORT, uint16_t{7}), S_OK);
+    ASSERT_EQ(direct->AppendScalars(group, longer.data(), values.data(), longer.size(), 0), S_OK);
+    ASSERT_EQ(items(group), 41u) << "the held value replaced, the others appended";
+    for (ULONG k = 0; k < 40; ++k) {
+      const typeItem item = ItemAt(group, k + 1);
+      EXPECT_EQ(ULONG{item.wItemTag}, 0x4100 + k);
+      EXPECT_EQ(item.dwItemValue, 0x5500u + k) << "item " << k + 1;
+    }
+
+    // A write the file refuses ends the batch there: the values before it stay written, as
+    // they would one call at a time.
+    HXTIFF_NODE_PTR broken = Group(section, 0x6001, u"Broken_GROUP");
+    ASSERT_EQ(Put(broken, 0x4100, hxt_TYPE_USHORT, uint16_t{7}), S_OK);
+    longer[35].type = hxt_TYPE_GROUP;
+    EXPECT_EQ(direct->AppendScalars(broken, longer.data(), values.data(), longer.size(), 0), E_INVALIDARG);
+    EXPECT_EQ(items(broken), 36u);
+    EXPECT_EQ(ItemAt(broken, 35).dwItemValue, 0x5522u);
+    ASSERT_EQ(file->Close(0), S_OK);
+  }
 }
 
 TEST_F(File, AnOpenedFileIsReadOnly) {
