@@ -7,6 +7,8 @@
 #                                           ("%" as "%25", "/" as "%2F")
 # A case without a result (its shard crashed or was cut short before it ended) runs again alone,
 # so that one crash is charged to the case that crashed and to no other.
+# Each run keeps its temporary files in its own results folder (TEST_TMPDIR): shards of other
+# executables, and other runs of the suite on the same machine, use the same file names.
 mode=$1
 results=$2
 shift 2
@@ -15,7 +17,7 @@ run)
   exe=$1
   shift
   rm -rf "$results" && mkdir -p "$results" || exit 1
-  TESSIVOR_TEST_RESULTS=$results "$exe" "$@"
+  TEST_TMPDIR=$results TESSIVOR_TEST_RESULTS=$results "$exe" "$@"
   status=$?
   [ "$status" -eq 0 ] && exit 0
   # Every case ended and none failed, yet the process did: what failed came after the cases (a
@@ -37,13 +39,16 @@ check)
   if [ -e "$results/$file.skipped" ]; then echo "skipped"; exit 77; fi
   if [ -e "$results/$file.failed" ]; then
     echo "failed in its shard; run alone for its output:"
-    "$exe" --gtest_filter="$name"
+    alone=$results/alone.$$
+    rm -rf "$alone" && mkdir -p "$alone" || exit 1
+    TEST_TMPDIR=$alone "$exe" --gtest_filter="$name"
+    rm -rf "$alone"
     exit 1
   fi
   echo "no result in its shard (the shard ended before it); running alone:"
   alone=$results/alone.$$
   rm -rf "$alone" && mkdir -p "$alone" || exit 1
-  TESSIVOR_TEST_RESULTS=$alone "$exe" --gtest_filter="$name"
+  TEST_TMPDIR=$alone TESSIVOR_TEST_RESULTS=$alone "$exe" --gtest_filter="$name"
   status=$?
   if [ -e "$alone/$file.skipped" ]; then rm -rf "$alone"; exit 77; fi
   rm -rf "$alone"
