@@ -2860,10 +2860,12 @@ Shape ShapeOf(const CHXTGroupBase::Shadow& shadow, const std::unordered_map<HXTI
     groups.reserve(kind.size());
     // Most groups a default tree makes hold none of their own (the points of a list).
     for (const Shape& child : kind) {
+      // Made in place: no empty shadow to be destroyed after its move.
+      CHXTGroupBase::Shadow& placed = groups.emplace_back();
       if (child.kinds.empty())
-        groups.push_back(CHXTGroupBase::Shadow{nodes[child.id], {}, true});
+        placed.node = nodes[child.id];
       else
-        PlaceShape(child, nodes, groups.emplace_back());
+        PlaceShape(child, nodes, placed);
     }
   }
 }
