@@ -237,6 +237,30 @@ STDMETHODIMP IndexableObjectsList::GetAt(CONTEXT_HANDLE position, IUnknown** obj
   });
 }
 
+STDMETHODIMP IndexableObjectsList::ReadElements(ULONG first, ULONG room, IUnknown** elements, ULONG* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  if (!m_inner || !m_innerOwn) return S_FALSE;
+  const ObjectsList& inner = ObjectsList::Known(*m_inner);
+  const uint32_t total = Count();
+  if (first > total) return E_INVALIDARG;
+  const uint32_t read = std::min<uint32_t>(room, total - first);
+  if (read != 0 && !elements) return E_POINTER;
+  // Implied positions over implied handles: position n is the inner list's element n.
+  if (IUnknown* const* inOrder = m_positionsImplied ? inner.InHandleOrder() : nullptr) {
+    std::copy_n(inOrder + first, read, elements);
+    *count = total;
+    return S_OK;
+  }
+  for (uint32_t k = 0; k < read; ++k) {
+    IUnknown* const element = inner.ElementNamed(HandleAt(first + k));
+    if (!element) return E_POINTER;
+    elements[k] = element;
+  }
+  *count = total;
+  return S_OK;
+}
+
 STDMETHODIMP IndexableObjectsList::RemoveAt(CONTEXT_HANDLE position) {
   return Guard(__LINE__, [&] {
     if (position >= Count()) return;  // out of range: nothing changes

@@ -18,6 +18,8 @@ class IndexableObjectsList : public platform::ComObjectRoot,
   DECLARE_AGGREGATABLE(IndexableObjectsList)
   BEGIN_COM_MAP(IndexableObjectsList)
     COM_INTERFACE_ENTRY(IObjectsContainer)
+    // Second: the engine asks for it at every list it walks.
+    COM_INTERFACE_ENTRY_IID(IID_IContainerElements, IContainerElements)
     COM_INTERFACE_ENTRY2(IDispatch, IObjectsContainer)
     COM_INTERFACE_ENTRY(IProcessObject)
     COM_INTERFACE_ENTRY(IIdentityProperty)
@@ -43,6 +45,8 @@ class IndexableObjectsList : public platform::ComObjectRoot,
 
   // IContainerRoom: room for the positions here and for the elements in the inner list.
   STDMETHODIMP ReserveRoom(ULONG count) override;
+  // IContainerElements: read from the inner list when it is this server's.
+  STDMETHODIMP ReadElements(ULONG first, ULONG room, IUnknown** elements, ULONG* count) override;
 
  protected:
   LPCOLESTR ProgId() const override;

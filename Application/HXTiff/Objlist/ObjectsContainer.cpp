@@ -73,6 +73,11 @@ STDMETHODIMP ObjectsContainer::InterfaceSupportsErrorInfo(REFIID iid) {
   return IsEqualIID(iid, IID_IObjectsContainer) ? S_OK : S_FALSE;
 }
 
+STDMETHODIMP ObjectsContainer::ReadElements(ULONG, ULONG, IUnknown**, ULONG* count) {
+  if (count) *count = 0;
+  return S_FALSE;
+}
+
 STDMETHODIMP ObjectsContainer::AddUnique(IUnknown* object, IEqualityObject* equality, CONTEXT_HANDLE* handle) {
   return Guard(__LINE__, [&] {
     if (!handle) _com_issue_error(E_POINTER);

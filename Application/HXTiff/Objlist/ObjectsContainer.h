@@ -4,12 +4,12 @@
 // IndexableObjectsList's positions.
 #pragma once
 
-#include "Application/HXTiff/Objlist/ContainerRoom.h"
+#include "Application/HXTiff/Objlist/ContainerElements.h"
 #include "OBJLISTLib.h"
 
 class ObjectsContainer : public platform::DispatchImpl<IObjectsContainer>,
                          public IProcessObject,
-                         public IContainerRoom {
+                         public IContainerElements {
  public:
   // The handle that names no element.
   static constexpr CONTEXT_HANDLE kNoElement = 0xFFFFFFFF;
@@ -32,6 +32,9 @@ class ObjectsContainer : public platform::DispatchImpl<IObjectsContainer>,
   // ISupportErrorInfo: only IObjectsContainer leaves error information.
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
   // IContainerRoom (ReserveRoom) is each container's own.
+  // IContainerElements: answered by a container that reads its elements so (its map names it);
+  // the others read none.
+  STDMETHODIMP ReadElements(ULONG first, ULONG room, IUnknown** elements, ULONG* count) override;
 
  protected:
   ObjectsContainer() = default;

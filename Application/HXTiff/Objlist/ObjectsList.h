@@ -61,6 +61,9 @@ class ObjectsList : public platform::ComObjectRoot,
   }
   // The number of elements, without the lock, on the same terms as ElementNamed.
   uint32_t Count() const { return m_elements.size(); }
+  // The elements front to back when handle n + 1 names the element at n, else null; on the same
+  // terms as ElementNamed.
+  IUnknown* const* InHandleOrder() const { return m_keysImplied ? m_elements.data() : nullptr; }
   // This server's list behind `container`, or null when it is none.
   static const ObjectsList* Own(IObjectsContainer* container);
   // The same for a container Own has answered for.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,7 @@
 #include <vector>
 
 #include "Application/HXTiff/Common/FailureText.h"
-#include "Application/HXTiff/Objlist/ContainerRoom.h"
+#include "Application/HXTiff/Objlist/ContainerElements.h"
 #include "Application/HXTiff/Setupmodel/File.h"
 #include "Application/HXTiff/Setupmodel/FileFormat.h"
 #include "Application/HXTiff/Setupmodel/FileObject.h"
@@ -732,13 +733,36 @@ struct CHXTGroupBase::State {
       if (IUnknown* single = Kinds()[kind].Single()) visit(single);
       return;
     }
-    IObjectsContainer* const list = Kinds()[kind].List();
-    if (!list) return;
+    if (IObjectsContainer* const list = Kinds()[kind].List()) EachElement(*list, visit);
+  }
+  // Calls `visit` with every element of `list` in order. The engine's own list class gives its
+  // elements in runs, without a call and a reference per element (the group holds the list and
+  // a walk changes none of it); any other list is read through its interface.
+  template <typename Visit>
+  static void EachElement(IObjectsContainer& list, Visit&& visit) {
+    IContainerElements* runs = nullptr;
+    if (SUCCEEDED(list.QueryInterface(IID_IContainerElements, reinterpret_cast<void**>(&runs))) && runs) {
+      runs->Release();  // the group holds the list
+      IUnknown* run[32];
+      ULONG count = 0;
+      ULONG first = 0;
+      HRESULT hr = S_OK;
+      do {
+        hr = runs->ReadElements(first, static_cast<ULONG>(std::size(run)), run, &count);
+        if (hr != S_OK) break;
+        const ULONG read = std::min<ULONG>(count - first, static_cast<ULONG>(std::size(run)));
+        for (ULONG k = 0; k < read; ++k) visit(run[k]);
+        first += read;
+      } while (first < count);
+      if (hr == S_OK) return;
+      // S_FALSE before the first run: the list reads its elements only one by one.
+      if (hr != S_FALSE || first != 0) Check(FAILED(hr) ? hr : E_UNEXPECTED, &list, IID_IObjectsContainer);
+    }
     ULONG count = 0;
-    Check(list->GetCount(&count), list, IID_IObjectsContainer);
+    Check(list.GetCount(&count), &list, IID_IObjectsContainer);
     for (ULONG n = 0; n < count; ++n) {
       IUnknownPtr element;
-      Check(list->GetAt(n, &element), list, IID_IObjectsContainer);
+      Check(list.GetAt(n, &element), &list, IID_IObjectsContainer);
       visit(element.GetInterfacePtr());
     }
   }
@@ -2790,18 +2814,21 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
       continue;
     }
     const ULONG mine = s.Count(i);
+    if (theirs.size() < mine) theirs.reserve(mine);
     while (theirs.size() < mine) {
       theirs.emplace_back();
       MakeChild(writing, c, name, into.node, theirs.back(), static_cast<ULONG>(theirs.size() - 1));
     }
     while (theirs.size() > mine) remove(theirs);
-    for (ULONG n = 0; n < mine; ++n) {
-      IUnknownPtr element;
-      Check(s.List(i).GetAt(n, &element), s.Kinds()[i].List(), IID_IObjectsContainer);
+    if (mine == 0) continue;
+    ULONG n = 0;
+    s.EachElement(s.List(i), [&](IUnknown* element) {
+      if (n >= mine) _com_issue_error(E_UNEXPECTED);
       CopyChild(writing, c, name, element, theirs[n], n);
       // Written: what it held is no longer needed (a leaf group holds nothing).
       if (!theirs[n].kinds.empty()) theirs[n] = Shadow{};
-    }
+      ++n;
+    });
   }
   if (schema.childrenFirst) properties();
 }
@@ -2833,10 +2860,12 @@ Shape ShapeOf(const CHXTGroupBase::Shadow& shadow, const std::unordered_map<HXTI
     groups.reserve(kind.size());
     // Most groups a default tree makes hold none of their own (the points of a list).
     for (const Shape& child : kind) {
+      // Made in place: no empty shadow to be destroyed after its move.
+      CHXTGroupBase::Shadow& placed = groups.emplace_back();
       if (child.kinds.empty())
-        groups.push_back(CHXTGroupBase::Shadow{nodes[child.id], {}, true});
+        placed.node = nodes[child.id];
       else
-        PlaceShape(child, nodes, groups.emplace_back());
+        PlaceShape(child, nodes, placed);
     }
   }
 }

@@ -8,7 +8,7 @@
 
 #include "Application/HXTiff/Objident/IdentityPropertyBase.h"
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
-#include "Application/HXTiff/Objlist/ContainerRoom.h"
+#include "Application/HXTiff/Objlist/ContainerElements.h"
 #include "OBJLISTLib.h"
 
 inline constexpr CONTEXT_HANDLE kNone = 0xFFFFFFFF;

@@ -10,6 +10,39 @@ const std::string kIndexablePath = "Application/HXTiff/Objlist/IndexableObjectsL
 
 IObjectsContainerPtr NewIndexable() { return NewContainer(CLSID_IndexableObjectsList); }
 
+// The list's runs of elements, asked as the engine asks them.
+HRESULT ReadElementsOf(IObjectsContainer& list, ULONG first, ULONG room, IUnknown** elements, ULONG* count) {
+  IContainerElements* runs = nullptr;
+  const HRESULT found = list.QueryInterface(IID_IContainerElements, reinterpret_cast<void**>(&runs));
+  if (FAILED(found)) return found;
+  const HRESULT hr = runs->ReadElements(first, room, elements, count);
+  runs->Release();
+  return hr;
+}
+
+// Runs read at the end and beyond it, and the refusals; the elements keep their references.
+TEST(IndexableObjectsList, RunsOfElementsStopAtTheCountAndAddNoReference) {
+  IObjectsContainerPtr list = NewIndexable();
+  Fill(list, {1, 2, 3});
+  IUnknown* elements[4] = {};
+  ULONG count = 99;
+  ASSERT_EQ(ReadElementsOf(*list, 2, 4, elements, &count), S_OK);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(IdOf(elements[0]), 3);
+  EXPECT_EQ(elements[1], nullptr) << "nothing beyond the count";
+  ASSERT_EQ(ReadElementsOf(*list, 3, 4, nullptr, &count), S_OK) << "none to read at the count";
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(ReadElementsOf(*list, 4, 1, elements, &count), E_INVALIDARG);
+  EXPECT_EQ(ReadElementsOf(*list, 0, 1, elements, nullptr), E_POINTER);
+  EXPECT_EQ(ReadElementsOf(*list, 0, 1, nullptr, &count), E_POINTER);
+  // Read, then released by the list alone: each element goes with its last reference.
+  const int alive = Element::s_alive;
+  ASSERT_EQ(list->RemoveAt(0), S_OK);
+  EXPECT_EQ(Element::s_alive, alive - 1);
+  list = nullptr;
+  EXPECT_EQ(Element::s_alive, alive - 3);
+}
+
 TEST(IndexableObjectsList, AddAnswersThePositionAndPositionsShiftOnInsertAndRemove) {
   IObjectsContainerPtr list = NewIndexable();
   EXPECT_EQ(Fill(list, {10, 20, 30}), (std::vector<CONTEXT_HANDLE>{0, 1, 2}));
@@ -119,6 +152,20 @@ TEST(IndexableObjectsList, PositionsOfAListFilledByAddsStayTrueThroughEveryChang
         ASSERT_EQ(list->GetCountValue(), expected.size()) << what << ", round " << round;
         for (size_t n = 0; n < expected.size(); ++n)
           EXPECT_EQ(list->GetAtValue(static_cast<CONTEXT_HANDLE>(n)), expected[n]) << what << ", round " << round << ": " << n;
+        // Read in runs, the same elements in the same order, and the count with each run.
+        for (const ULONG run : {2u, 64u}) {
+          std::vector<IUnknown*> read;
+          ULONG count = 0;
+          do {
+            IUnknown* elements[64] = {};
+            ASSERT_EQ(ReadElementsOf(*list, static_cast<ULONG>(read.size()), run, elements, &count), S_OK) << what;
+            ASSERT_EQ(count, expected.size()) << what << ", run " << run;
+            for (ULONG k = 0; k < run && read.size() < count; ++k) read.push_back(elements[k]);
+          } while (read.size() < count);
+          ASSERT_EQ(read.size(), expected.size()) << what << ", run " << run;
+          for (size_t n = 0; n < expected.size(); ++n)
+            EXPECT_EQ(read[n], expected[n].GetInterfacePtr()) << what << ", round " << round << ", run " << run << ": " << n;
+        }
       }
       IUnknown* none = reinterpret_cast<IUnknown*>(1);
       EXPECT_EQ(list->GetAt(static_cast<CONTEXT_HANDLE>(expected.size()), &none), E_INVALIDARG) << what;
