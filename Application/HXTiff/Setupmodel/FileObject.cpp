@@ -76,6 +76,8 @@ FileHeader FromRecord(const typeFileHeader& record) {
 struct RecordsAt {
   USHORT Tag(size_t i) const { return Field<USHORT>(i, offsetof(typeItem, wItemTag)); }
   USHORT Type(size_t i) const { return Field<USHORT>(i, offsetof(typeItem, wItemType)); }
+  ULONG Count(size_t i) const { return Field<ULONG>(i, offsetof(typeItem, dwItemCount)); }
+  ULONG Value(size_t i) const { return Field<ULONG>(i, offsetof(typeItem, dwItemValue)); }
   static size_t Found(size_t i) { return i; }
   static size_t None() { return SIZE_MAX; }
   template <typename T>
@@ -174,6 +176,17 @@ class TagIndex {
   std::vector<Slot> m_slots;  // a power of two in size, at most three quarters used
   size_t m_count = 0;
 };
+
+// A scalar of 1, 2 or 4 bytes kept inside its item's value field. The host has the file's byte
+// order: the field's first bytes are the value.
+[[gnu::always_inline]] inline void LoadNarrow(uint32_t field, BYTE* value, ULONG size) {
+  if (size == 4)
+    std::memcpy(value, &field, 4);
+  else if (size == 2)
+    std::memcpy(value, &field, 2);
+  else
+    std::memcpy(value, &field, 1);
+}
 
 }  // namespace
 
@@ -1562,14 +1575,7 @@ template <typename Finder>
     // Most reads are one scalar of its own size kept inside the item, or a double: read here as
     // ReadFound would.
     if (read.typeSize <= kInlineBytes && IsScalarType(item->wItemType) && ElementSize(item->wItemType) == read.typeSize) {
-      // The host has the file's byte order: the field's first bytes are the value.
-      const uint32_t field = item->dwItemValue;
-      if (read.typeSize == 4)
-        std::memcpy(read.value, &field, 4);
-      else if (read.typeSize == 2)
-        std::memcpy(read.value, &field, 2);
-      else
-        std::memcpy(read.value, &field, 1);
+      LoadNarrow(item->dwItemValue, read.value, read.typeSize);
     } else if (item->wItemType == kTypeDouble && read.typeSize == 8) {
       if (!storedAsked) {
         limit = ReadLimit();
@@ -1586,6 +1592,42 @@ template <typename Finder>
     }
     read.found = true;
   }
+}
+
+template <typename At, typename Walk>
+[[gnu::always_inline]] inline size_t FileObject::ScalarsInOrder(const At& at, size_t itemCount, ScalarRead* reads,
+                                                                size_t count, const HeldBytes& held, Walk& walk) {
+  // The items before the walk's next are names, or those the reads before found, all in its bits:
+  // a tag whose bit is clear has no item there, so the next item, when it bears the tag, is the
+  // first one of all. A group this program wrote holds its class's values in the order a copy
+  // reads them, after its name.
+  size_t i = 0;
+  for (; i < count; ++i) {
+    ScalarRead& read = reads[i];
+    size_t k = walk.next;
+    if (k < itemCount && at.Tag(k) == kGroupNameTag) {
+      walk.passed |= Walk::Bit(kGroupNameTag);
+      walk.next = ++k;
+    }
+    const uint64_t bit = Walk::Bit(read.tag);
+    if (k >= itemCount || at.Tag(k) != read.tag || (walk.passed & bit) || read.tag == kGroupNameTag || !read.value)
+      break;
+    const USHORT type = at.Type(k);
+    if (type != read.itemType || (type & kMarkerBit) || at.Count(k) != 1) break;
+    const uint32_t field = at.Value(k);
+    if (read.typeSize <= kInlineBytes && IsScalarType(type) && ElementSize(type) == read.typeSize) {
+      LoadNarrow(field, read.value, read.typeSize);
+    } else if (type == kTypeDouble && read.typeSize == 8) {
+      if (!held.bytes || !Inside(field, 8, held.limit)) break;
+      std::memcpy(read.value, held.bytes + field, 8);
+    } else {
+      break;
+    }
+    read.found = true;
+    walk.passed |= bit;
+    walk.next = k + 1;
+  }
+  return i;
 }
 
 void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count) {
@@ -1628,7 +1670,10 @@ bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRea
   if (size && !stored) return false;
   const RecordsAt records{stored ? stored + item.dwItemValue : nullptr};
   const size_t held = item.dwItemCount;
+  HeldBytes bytes{stored, limit, true};
   Table::Walk walk;
+  const size_t inOrder = ScalarsInOrder(records, held, reads, count, bytes, walk);
+  if (inOrder == count) return true;
   typeItem found;
   ScalarsFound(
       [&](USHORT tag) -> const typeItem* {
@@ -1638,7 +1683,7 @@ bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRea
                  records.Field<ULONG>(at, offsetof(typeItem, dwItemValue)), 0};
         return &found;
       },
-      nullptr, reads, count, HeldBytes{stored, limit, true});
+      nullptr, reads + inOrder, count - inOrder, bytes);
   return true;
 }
 

@@ -217,6 +217,14 @@ class FileObject {
   // ReadScalars' reads, each item found by `find(tag)`; `group` is what a log is told.
   template <typename Finder>
   void ScalarsFound(Finder&& find, HXTIFF_NODE_PTR group, ScalarRead* reads, size_t count, HeldBytes held);
+  // The first of a batch's reads, while each finds its value in the next of the `itemCount` items
+  // `at` holds (past a name) and reads it as ScalarsFound would, a double from `held` (asked for
+  // already): how many were read so, with `walk` where a walk over those items stands after them.
+  // Any other read, a refusal among them, is left to ScalarsFound with the reads after it. Not for
+  // a log, which is told of every read.
+  template <typename At, typename Walk>
+  size_t ScalarsInOrder(const At& at, size_t itemCount, ScalarRead* reads, size_t count, const HeldBytes& held,
+                        Walk& walk);
   // `each(table, index)` for every item of `group` that is a group, under one look-up.
   template <typename Self, typename Each>
   static void EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each);

@@ -717,6 +717,127 @@ TEST_F(File, ASmallGroupsScalarsAreReadFromItsRecords) {
   ASSERT_EQ(file->SetIsANetworkSaving(0), S_OK);
 }
 
+// The scalars of a small group asked for in the order its records hold them, as a save of a
+// class writes them: each read finds what the pass's reads find. A tag the group holds twice and
+// asked for twice is its first item both times; a missing tag, a value of another type, the
+// name's tag and a read with no room for its value fail or are left alone as in any order, with
+// the reads before them done.
+TEST_F(File, ASmallGroupsScalarsReadInTheOrderOfItsRecords) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR holder = Group(section, 0x6000, u"Holder_GROUP");
+  HXTIFF_NODE_PTR point = Group(holder, 0x6001, u"Point_GROUP");  // item 1 of the holder
+  ASSERT_EQ(Put(point, 0x4001, hxt_TYPE_LONG, LONG{-7}), S_OK);
+  ASSERT_EQ(Put(point, 0x4002, hxt_TYPE_DOUBLE, 2.5), S_OK);
+  ASSERT_EQ(Put(point, 0x4003, hxt_TYPE_USHORT, USHORT{0xBEEF}), S_OK);
+  ASSERT_EQ(PutText(point, 0x4004, u"gate A"), S_OK);
+  ASSERT_EQ(Put(point, 0x4006, hxt_TYPE_UCHAR, BYTE{0x5A}), S_OK);
+  HXTIFF_NODE_PTR twice = Group(holder, 0x6001, u"Point_GROUP");  // item 2
+  ASSERT_EQ(Put(twice, 0x4001, hxt_TYPE_LONG, LONG{-7}), S_OK);
+  // A second item of the tag right after the first, of one element as a value is stored.
+  BYTE later = 11;
+  ASSERT_EQ(file->WriteItemValue(twice, 0x4001, hxt_TYPE_LONG, 1, 1, &later), S_OK);
+  ASSERT_EQ(Put(twice, 0x4002, hxt_TYPE_DOUBLE, -0.5), S_OK);
+  ASSERT_EQ(file->Close(1), S_OK);
+  section = SectionOf(Open());
+  holder = ChildAt(section, 1);
+  ASSERT_NE(holder, nullptr);
+  CoFile* direct = CoFile::Of(file);
+  ASSERT_NE(direct, nullptr);
+  const HRESULT corrupt = HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+
+  struct Values {
+    uint32_t first = 0xAAAAAAAAu;
+    double speed = 0;
+    uint32_t narrow = 0xAAAAAAAAu;
+    uint32_t last = 0xAAAAAAAAu;
+    uint32_t again = 0xAAAAAAAAu;
+  };
+  auto at = [](auto& value) { return reinterpret_cast<BYTE*>(&value); };
+  {
+    SCOPED_TRACE("every value in order, the text between left out");
+    Values v;
+    hxtiff::ScalarRead reads[] = {
+        {0x4001, hxt_TYPE_LONG, 4, at(v.first), false},
+        {0x4002, hxt_TYPE_DOUBLE, 8, at(v.speed), false},
+        {0x4003, hxt_TYPE_USHORT, 2, at(v.narrow), false},
+        {0x4006, hxt_TYPE_UCHAR, 1, at(v.last), false},
+    };
+    LONG done = 0;
+    ASSERT_EQ(direct->ReadChildScalars(holder, 1, reads, std::size(reads), &done), S_OK);
+    ASSERT_EQ(done, 1);
+    for (const auto& read : reads) EXPECT_TRUE(read.found) << read.tag;
+    EXPECT_EQ(v.first, 0xFFFFFFF9u);
+    EXPECT_EQ(v.speed, 2.5);
+    EXPECT_EQ(v.narrow, 0xAAAABEEFu);
+    EXPECT_EQ(v.last, 0xAAAAAA5Au);
+  }
+  {
+    SCOPED_TRACE("a missing tag among them");
+    Values v;
+    LONG missing = 99;
+    hxtiff::ScalarRead reads[] = {
+        {0x4001, hxt_TYPE_LONG, 4, at(v.first), false},
+        {0x4009, hxt_TYPE_LONG, 4, at(missing), true},
+        {0x4002, hxt_TYPE_DOUBLE, 8, at(v.speed), false},
+        {0x4003, hxt_TYPE_USHORT, 2, at(v.narrow), false},
+    };
+    LONG done = 0;
+    ASSERT_EQ(direct->ReadChildScalars(holder, 1, reads, std::size(reads), &done), S_OK);
+    ASSERT_EQ(done, 1);
+    EXPECT_TRUE(reads[0].found && reads[2].found && reads[3].found);
+    EXPECT_FALSE(reads[1].found);
+    EXPECT_EQ(missing, 99);
+    EXPECT_EQ(v.first, 0xFFFFFFF9u);
+    EXPECT_EQ(v.speed, 2.5);
+    EXPECT_EQ(v.narrow, 0xAAAABEEFu);
+  }
+  {
+    SCOPED_TRACE("a tag held twice, asked for twice");
+    Values v;
+    hxtiff::ScalarRead reads[] = {
+        {0x4001, hxt_TYPE_LONG, 4, at(v.first), false},
+        {0x4001, hxt_TYPE_LONG, 4, at(v.again), false},
+        {0x4002, hxt_TYPE_DOUBLE, 8, at(v.speed), false},
+    };
+    LONG done = 0;
+    ASSERT_EQ(direct->ReadChildScalars(holder, 2, reads, std::size(reads), &done), S_OK);
+    ASSERT_EQ(done, 1);
+    EXPECT_TRUE(reads[0].found && reads[1].found && reads[2].found);
+    EXPECT_EQ(v.first, 0xFFFFFFF9u);
+    EXPECT_EQ(v.again, 0xFFFFFFF9u) << "the first item of the tag, not the next one";
+    EXPECT_EQ(v.speed, -0.5);
+  }
+
+  struct Refusal {
+    const char* what;
+    hxtiff::ScalarRead second;
+    HRESULT failure;
+  };
+  Values v;
+  const Refusal refusals[] = {
+      {"a value of another type", {0x4002, hxt_TYPE_LONG, 4, at(v.narrow), false}, corrupt},
+      {"the name's tag", {0x3EB0, hxt_TYPE_LONG, 4, at(v.narrow), false}, E_INVALIDARG},
+      {"no room for the value", {0x4002, hxt_TYPE_DOUBLE, 8, nullptr, false}, E_POINTER},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    v = Values{};
+    hxtiff::ScalarRead reads[] = {
+        {0x4001, hxt_TYPE_LONG, 4, at(v.first), false},
+        r.second,
+        {0x4003, hxt_TYPE_USHORT, 2, at(v.last), false},
+    };
+    LONG done = 0;
+    EXPECT_EQ(direct->ReadChildScalars(holder, 1, reads, std::size(reads), &done), r.failure);
+    EXPECT_TRUE(reads[0].found);
+    EXPECT_EQ(v.first, 0xFFFFFFF9u) << "the read before is done";
+    EXPECT_FALSE(reads[1].found);
+    EXPECT_EQ(v.narrow, 0xAAAAAAAAu);
+    EXPECT_EQ(v.last, 0xAAAAAAAAu) << "nothing read after the failure";
+  }
+  ASSERT_EQ(file->Close(0), S_OK);
+}
+
 // A group's scalars read in one call, as one ReadScalar each finds them: a missing tag is not
 // found and leaves its value alone, a value of another type or count fails the whole call, and
 // the file node holds none.
