@@ -309,13 +309,9 @@ struct FileObject::Table {
   }
   // Room for `more` items at once, when a writer brings that many together.
   void RoomFor(size_t more) noexcept { Reserve(std::max(items.size() + more, items.size() + items.size() / 2)); }
-  void Append(const typeItem& item, std::unique_ptr<Table> child) {
+  void Append(const typeItem& item) {
     const size_t index = items.size();
     // What may allocate comes first, the index last: a failure leaves the table as it was.
-    if (child && children.empty()) {
-      children.reserve(std::max(items.capacity(), index + 1));
-      children.resize(index);
-    }
     TagPlaces* places = nullptr;
     if (index + 1 >= kIndexedFrom) {
       if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
@@ -324,9 +320,31 @@ struct FileObject::Table {
       places->last = static_cast<uint32_t>(index);
     }
     items.push_back(item);
-    if (!children.empty()) children.push_back(std::move(child));
+    if (!children.empty()) children.emplace_back();
     if (places && !(item.wItemType & kMarkerBit) && places->first == kNoPlace)
       places->first = static_cast<uint32_t>(index);
+    Sync();
+  }
+  // The item of a new child group, which takes `child` only once nothing can fail: a failure
+  // leaves the table, and `child`, as they were.
+  [[gnu::always_inline]] void AppendChild(USHORT tag, std::unique_ptr<Table>& child) {
+    const size_t index = items.size();
+    MakeRoom();
+    if (children.empty()) {
+      children.reserve(items.capacity());
+      children.resize(index);
+    }
+    TagPlaces* places = nullptr;
+    if (index + 1 >= kIndexedFrom) {
+      if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
+      if (!byTag) IndexItems();
+      places = &byTag->Emplace(tag, TagPlaces{kNoPlace, 0});
+      places->last = static_cast<uint32_t>(index);
+      if (places->first == kNoPlace) places->first = static_cast<uint32_t>(index);
+    }
+    // The room is there for both.
+    items.push_back(typeItem{tag, kTypeGroup, 1, 0, 0});
+    children.push_back(std::move(child));
     Sync();
   }
   // The index of the items so far, made whole before it replaces the empty one.
@@ -745,7 +763,7 @@ void FileObject::Transfer(bool write, uint64_t offset, uint64_t size, BYTE* buff
   }
 }
 
-inline void FileObject::Put(uint32_t offset, uint64_t size, const BYTE* bytes) {
+[[gnu::always_inline]] inline void FileObject::Put(uint32_t offset, uint64_t size, const BYTE* bytes) {
   // Where the storage keeps the bytes when it can give that place, else through a transfer.
   if (BYTE* out = size ? m_storage->Claim(offset, static_cast<size_t>(size)) : nullptr) {
     std::memcpy(out, bytes, static_cast<size_t>(size));
@@ -789,7 +807,7 @@ inline void FileObject::WriteTable(const Table& table, uint32_t offset) {
     Put(item.dwItemValue, byteSize, value);
     item.pNode = static_cast<uint32_t>(byteSize);
   }
-  table.Append(item, nullptr);
+  table.Append(item);
 }
 
 void FileObject::CreateSection(const std::u16string& name) {
@@ -813,21 +831,58 @@ void FileObject::CreateSection(const std::u16string& name) {
   m_fileDesc.pSectionTable = reinterpret_cast<HXTIFF_NODE_PTR>(&m_section->node);
 }
 
-inline FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room) {
-  auto child = NewTable(GROUP_DESC, &parent, true);
-  child->Name(name);
-  child->Reserve(room);
-  parent.MakeRoom();
+[[gnu::always_inline]] inline typeItem FileObject::NameItem(LPCWSTR name, uint64_t count) {
+  typeItem item{kGroupNameTag, kTypeString, static_cast<ULONG>(count), 0, 0};
+  if (IsInline(count)) {
+    StoreInline(item.dwItemValue, name, static_cast<size_t>(count));
+  } else {
+    item.dwItemValue = Place(count);
+    Put(item.dwItemValue, count, reinterpret_cast<const BYTE*>(name));
+    item.pNode = static_cast<uint32_t>(count);
+  }
+  return item;
+}
+
+[[gnu::always_inline]] inline FileObject::Table& FileObject::AppendGroup(Table& parent, USHORT tag,
+                                                                         const std::u16string& name, LPCWSTR text,
+                                                                         uint64_t nameCount, size_t room) {
+  // The group is made whole, with its name's item, before its parent and the index learn of it:
+  // a failure leaves them as they were. A writable parent means the file's pool is there.
+  Pool* const pool = m_pool.get();
+  std::unique_ptr<Table> child(new (pool) Table(pool));
   Table& group = *child;
-  parent.Append(typeItem{tag, kTypeGroup, 1, 0, 0}, std::move(child));
+  group.node.sType = GROUP_DESC;
+  group.node.pFileDesc = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
+  group.node.pSection = m_section->node.pInfo;
+  group.node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&group.group);
+  group.parent = &parent;
+  group.group.sAccessMode = static_cast<SHORT>(WRITE_ACCESS_MODE);
+  group.group.ptcName = const_cast<char16_t*>(name.c_str());
+  // Room for the items the writer expects (a hint, which may fail), at least for the name's.
+  const bool hinted = room - 1 < UINT32_MAX;  // 0 wraps
+  try {
+    group.items.reserve(hinted ? room : 4);
+  } catch (const std::bad_alloc&) {
+    if (!hinted) throw;
+    group.items.reserve(4);
+  }
+  group.items.push_back(NameItem(text, nameCount));
+  group.group.dwNumOfItems = 1;
+  group.group.pItems = group.items.data();
   Register(group);
+  try {
+    parent.AppendChild(tag, child);
+  } catch (...) {
+    m_tables.Erase(&group.node);
+    throw;
+  }
   return group;
 }
 
 void FileObject::BuildTable(const std::vector<ItemRecord>& records, Table& into) {
   into.items.reserve(records.size());
   for (const ItemRecord& record : records)
-    into.Append(typeItem{record.tag, record.type, record.count, record.value, 0}, nullptr);
+    into.Append(typeItem{record.tag, record.type, record.count, record.value, 0});
 }
 
 std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t index, Pool* pool) {
@@ -1194,29 +1249,20 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
   // One section per file; an opened file has its own already.
   if (node.kind == Kind::File ? m_fileDesc.sCanCreate == 0 : !node.table->Writable()) RAISE(kReadOnly);
   const std::u16string* pooled = &Named(name, nameLength);
+  // The pooled name is the caller's text up to its end: the new table's first item, which no
+  // index has to learn.
+  const uint64_t count = GroupNameCount(pooled->size());
+  if (count > UINT32_MAX) RAISE(kInvalidArgument);
   Table* created;
   if (node.kind == Kind::File) {
     CreateSection(*pooled);
     created = m_section.get();
+    created->MakeRoom();
+    created->items.push_back(NameItem(name, count));
+    created->Sync();
   } else {
-    created = &AppendGroup(*node.table, groupId, *pooled, room);
+    created = &AppendGroup(*node.table, groupId, *pooled, name, count, room);
   }
-  // The pooled name is the caller's text up to its end: the new table's first item, which no
-  // index has to learn.
-  const uint64_t characters = pooled->size();
-  const uint64_t count = GroupNameCount(characters);
-  if (count > UINT32_MAX) RAISE(kInvalidArgument);
-  created->MakeRoom();
-  typeItem item{kGroupNameTag, kTypeString, static_cast<ULONG>(count), 0, 0};
-  if (IsInline(count)) {
-    StoreInline(item.dwItemValue, name, static_cast<size_t>(count));
-  } else {
-    item.dwItemValue = Place(count);
-    Put(item.dwItemValue, count, reinterpret_cast<const BYTE*>(name));
-    item.pNode = static_cast<uint32_t>(count);
-  }
-  created->items.push_back(item);
-  created->Sync();
   *child = reinterpret_cast<HXTIFF_NODE_PTR>(&created->node);
   if (m_log) {
     FileChange& change = Log(node.kind == Kind::File ? FileChange::Kind::Other : FileChange::Kind::Group, parent);

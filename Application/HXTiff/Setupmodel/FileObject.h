@@ -239,7 +239,11 @@ class FileObject {
   void Register(Table& table);
   void Retire(std::unique_ptr<Table> table);
   void CreateSection(const std::u16string& name);
-  Table& AppendGroup(Table& parent, USHORT tag, const std::u16string& name, size_t room);
+  // A group being written under `parent`, named `name` (the pooled copy of `text`, whose item
+  // holds `nameCount` bytes), with room for about `room` items.
+  Table& AppendGroup(Table& parent, USHORT tag, const std::u16string& name, LPCWSTR text, uint64_t nameCount,
+                     size_t room);
+  typeItem NameItem(LPCWSTR name, uint64_t count);
   void ReplaceIn(Table& table, const ItemWrite& write);
   // ReplaceItemValues into a table already looked up and checked.
   void ReplaceAll(Table& table, HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count);

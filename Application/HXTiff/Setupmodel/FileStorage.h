@@ -21,7 +21,7 @@ class FileStorage : public ByteSource {
   // they must go through WriteAt. The caller puts every one of them there before its next call.
   // Bytes that follow the last ones given, inside the run the storage offers, are given without
   // a call: a save asks for a place for every group's values.
-  BYTE* Claim(uint64_t offset, size_t size) {
+  [[gnu::always_inline]] BYTE* Claim(uint64_t offset, size_t size) {
     if (offset == m_runOffset && size != 0 && size <= static_cast<size_t>(m_runEnd - m_runAt)) {
       BYTE* at = m_runAt;
       m_runAt += size;

@@ -177,4 +177,30 @@ TEST_F(Saving, GrowthTheVolumeCannotHoldFailsAndChangesNothing) {
   EXPECT_EQ(HostContent("User/Setup.hxt").size(), end + (100u << 10) + 32);
 }
 
+// A group whose name the volume cannot hold is not made: its parent keeps the items it had, and
+// the file still closes whole with the groups made before.
+TEST_F(Saving, AGroupWhoseNameTheVolumeCannotHoldLeavesItsParentAsItWas) {
+  platform::SetVolumeSize(u"\\User", 1 << 20, 512 << 10);
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR group = Group(section, Material_GROUP, u"Material_GROUP");
+  ASSERT_EQ(Put(group, 0x4001, hxt_TYPE_DOUBLE, 1.5), S_OK);
+  const ULONG end = End(section);
+  const std::u16string longName(300 << 10, u'n');  // 600 KiB of text
+  HXTIFF_NODE_PTR made = reinterpret_cast<HXTIFF_NODE_PTR>(&made);
+  EXPECT_EQ(file->CreateGroup(Material_GROUP + 1, _bstr_t(longName.c_str()), section, &made), E_UNEXPECTED);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_TRUE(IsFailureText(TakeErrorDescription()));
+  ULONG quantity = 0;
+  ASSERT_EQ(file->GetItemQty(section, &quantity), S_OK);
+  EXPECT_EQ(quantity, 2u) << "the section's name and the first group";
+  EXPECT_EQ(End(section), end) << "nothing placed";
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  HXTIFF_NODE_PTR read = SectionOf(Open());
+  ASSERT_EQ(file->GetItemQty(read, &quantity), S_OK);
+  EXPECT_EQ(quantity, 2u);
+  EXPECT_EQ(ItemAt(read, 1).wItemTag, Material_GROUP);
+  EXPECT_EQ(Get<double>(ChildAt(read, 1), 0x4001), 1.5);
+}
+
 }  // namespace
