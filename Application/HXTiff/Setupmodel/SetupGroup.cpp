@@ -1553,6 +1553,8 @@ class CopyScope {
   }
   // The innermost frame of a copy under way on this thread, or null.
   static const CopyFrame* Innermost() { return t_copyFrame; }
+  // This scope's frame: the innermost while nothing nested in it is under way.
+  const CopyFrame* Frame() const { return &m_frame; }
   CopyScope(const CopyScope&) = delete;
   CopyScope& operator=(const CopyScope&) = delete;
 
@@ -1663,10 +1665,10 @@ void CHXTGroupBase::InitChild(CHXTGroupBase& made, unsigned child, USHORT index)
 }
 
 IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node,
-                                    CHXTGroupBase** made) {
+                                    CHXTGroupBase** made, const CopyFrame* const* knownInnermost) {
   State& s = *St();
   const ChildSchema& c = s.Schema().children[child];
-  const CopyFrame* const innermost = CopyScope::Innermost();
+  const CopyFrame* const innermost = knownInnermost ? *knownInnermost : CopyScope::Innermost();
   const CopyFrame* const frame = CopyScope::Filling(this, innermost);
   CHXTGroupBase* known = nullptr;
   IUnknownPtr object = CreateChild(c, innermost, &known);
@@ -2472,9 +2474,11 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       // list one by one (as those it held already are).
       const ULONG kept = theirs;
       made.Clear();
+      // Each element is made and completed before the next: this group's scope is the innermost.
+      const CopyFrame* const innermost = scope->Frame();
       for (; theirs < mine; ++theirs) {  // each one more at the end
         CHXTGroupBase* engine = nullptr;
-        IUnknown* const object = twin.AddElement(i, list, nullptr, &engine);
+        IUnknown* const object = twin.AddElement(i, list, nullptr, &engine, &innermost);
         made.Keep(object, engine);
       }
       auto next = found.begin();
