@@ -1700,11 +1700,15 @@ void CHXTGroupBase::CompleteMade(const ChildSchema& c, IUnknown* object, CHXTGro
     CompleteChild(c, object, s.mode);
     return;
   }
-  // Its own default tree and init run, and what they make below it is made for the copy too (a
-  // class without children or steps of its own makes nothing).
+  // Its own default tree and init run, and what they make below it is made for the copy too. A
+  // class without children or steps of its own (most groups of a large copy) makes nothing: it
+  // gets its default values alone, in memory mode.
   const GroupSchema& schema = m->Schema();
-  std::optional<CopyScope> scope;
-  if (schema.childCount || schema.ownDefaultTree || schema.ownInit) scope.emplace(made, frame->fileType);
+  if (!schema.childCount && !schema.ownDefaultTree && !schema.ownInit) {
+    if (s.mode == E_HXTIFF_MODE_MEMORY) Check(made->Defaults(), object, *c.operations->iid);
+    return;
+  }
+  const CopyScope scope(made, frame->fileType);
   const IID& iid = *c.operations->iid;
   InterfaceRef typed;
   if (schema.ownDefaultTree || schema.ownInit) Query(object, iid, typed);
