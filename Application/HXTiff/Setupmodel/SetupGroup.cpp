@@ -1577,6 +1577,8 @@ class CopyScope {
   }
   // The innermost frame of a copy under way on this thread, or null.
   static const CopyFrame* Innermost() { return t_copyFrame; }
+  // This scope's frame: the innermost while nothing nested in it is under way.
+  const CopyFrame* Frame() const { return &m_frame; }
   CopyScope(const CopyScope&) = delete;
   CopyScope& operator=(const CopyScope&) = delete;
 
@@ -1687,10 +1689,10 @@ void CHXTGroupBase::InitChild(CHXTGroupBase& made, unsigned child, USHORT index)
 }
 
 IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node,
-                                    CHXTGroupBase** made) {
+                                    CHXTGroupBase** made, const CopyFrame* const* knownInnermost) {
   State& s = *St();
   const ChildSchema& c = s.Schema().children[child];
-  const CopyFrame* const innermost = CopyScope::Innermost();
+  const CopyFrame* const innermost = knownInnermost ? *knownInnermost : CopyScope::Innermost();
   const CopyFrame* const frame = CopyScope::Filling(this, innermost);
   CHXTGroupBase* known = nullptr;
   IUnknownPtr object = CreateChild(c, innermost, &known);
@@ -1722,11 +1724,15 @@ void CHXTGroupBase::CompleteMade(const ChildSchema& c, IUnknown* object, CHXTGro
     CompleteChild(c, object, s.mode);
     return;
   }
-  // Its own default tree and init run, and what they make below it is made for the copy too (a
-  // class without children or steps of its own makes nothing).
+  // Its own default tree and init run, and what they make below it is made for the copy too. A
+  // class without children or steps of its own (most groups of a large copy) makes nothing: it
+  // gets its default values alone, in memory mode.
   const GroupSchema& schema = m->Schema();
-  std::optional<CopyScope> scope;
-  if (schema.childCount || schema.ownDefaultTree || schema.ownInit) scope.emplace(made, frame->fileType);
+  if (!schema.childCount && !schema.ownDefaultTree && !schema.ownInit) {
+    if (s.mode == E_HXTIFF_MODE_MEMORY) Check(made->Defaults(), object, *c.operations->iid);
+    return;
+  }
+  const CopyScope scope(made, frame->fileType);
   const IID& iid = *c.operations->iid;
   InterfaceRef typed;
   if (schema.ownDefaultTree || schema.ownInit) Query(object, iid, typed);
@@ -2496,9 +2502,11 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       // list one by one (as those it held already are).
       const ULONG kept = theirs;
       made.Clear();
+      // Each element is made and completed before the next: this group's scope is the innermost.
+      const CopyFrame* const innermost = scope->Frame();
       for (; theirs < mine; ++theirs) {  // each one more at the end
         CHXTGroupBase* engine = nullptr;
-        IUnknown* const object = twin.AddElement(i, list, nullptr, &engine);
+        IUnknown* const object = twin.AddElement(i, list, nullptr, &engine, &innermost);
         made.Keep(object, engine);
       }
       auto next = found.begin();

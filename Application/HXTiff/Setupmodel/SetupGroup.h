@@ -341,8 +341,10 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // A new element at the end of `list`, the list of child kind `child`, with its file group `node`
   // (none in memory), initialised and completed. No reference is added: the list holds it.
   // `engine`, when given, receives the element's engine group (null when it has none).
+  // `innermost`, when given, holds the innermost frame of the copy under way on this thread
+  // (null outside a copy), which is then not looked up.
   IUnknown* AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node,
-                       CHXTGroupBase** engine = nullptr);
+                       CHXTGroupBase** engine = nullptr, const CopyFrame* const* innermost = nullptr);
   // What a child just made gets (CompleteChild), less what a copy filling this group replaces;
   // `made` is the child's engine group (null when it has none), `frame` the copy's frame of this
   // group (null outside a copy).
