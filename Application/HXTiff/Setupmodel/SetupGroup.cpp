@@ -1656,18 +1656,33 @@ HRESULT GiveChild(const ChildSchema& child, IUnknown* object, void** result) {
 
 }  // namespace
 
+// Inlined in both callers: every list add of a class interface goes through AddChild.
+[[gnu::always_inline]] inline IUnknown* CHXTGroupBase::AddChildElement(unsigned child, CHXTGroupBase** made) {
+  State& s = *St();
+  const ChildSchema& c = s.Child(child, ChildKind::List);
+  ReadChildren();
+  IObjectsContainer& list = s.List(child);
+  HXTIFF_NODE_PTR node = nullptr;
+  const BSTR name = s.layout.childNames[child];
+  if (s.InFile() && s.node) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
+  return AddElement(child, list, node, made);
+}
+
 HRESULT CHXTGroupBase::AddChild(unsigned child, void** created) {
   if (created) *created = nullptr;
   return Pass([&] {
-    State& s = *St();
-    const ChildSchema& c = s.Child(child, ChildKind::List);
-    ReadChildren();
-    IObjectsContainer& list = s.List(child);
-    HXTIFF_NODE_PTR node = nullptr;
-    const BSTR name = s.layout.childNames[child];
-    if (s.InFile() && s.node) Check(s.File().CreateGroup(c.tag, name, s.node, &node), s.file, IID_IFile);
-    IUnknown* const object = AddElement(child, list, node);
-    return GiveChild(c, object, created);
+    IUnknown* const object = AddChildElement(child, nullptr);
+    return GiveChild(St()->Schema().children[child], object, created);
+  });
+}
+
+HRESULT CHXTGroupBase::AddChildGroup(unsigned child, const GroupSchema& schema, CHXTGroupBase** made) {
+  *made = nullptr;
+  return Pass([&] {
+    CHXTGroupBase* engine = nullptr;
+    AddChildElement(child, &engine);
+    if (engine && &engine->St()->Schema() == &schema) *made = engine;
+    return S_OK;
   });
 }
 

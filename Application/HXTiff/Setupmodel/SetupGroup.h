@@ -272,6 +272,9 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // Being filled by a copy from a file that then gives it exactly the file's children and values:
   // a class's own default steps may leave out what that copy replaces.
   bool FilledByCopy() const;
+  // AddChild for a class's own default steps, without a reference to hand back: `made` receives
+  // the new element's engine group when it is one of `schema`'s class, else null.
+  HRESULT AddChildGroup(unsigned child, const GroupSchema& schema, CHXTGroupBase** made);
 
  private:
   struct State;
@@ -345,6 +348,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // (null outside a copy), which is then not looked up.
   IUnknown* AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node,
                        CHXTGroupBase** engine = nullptr, const CopyFrame* const* innermost = nullptr);
+  // AddChild's work: the new element, held by its list; raises AddChild's failures.
+  IUnknown* AddChildElement(unsigned child, CHXTGroupBase** made);
   // What a child just made gets (CompleteChild), less what a copy filling this group replaces;
   // `made` is the child's engine group (null when it has none), `frame` the copy's frame of this
   // group (null outside a copy).

@@ -2,6 +2,7 @@
 // curve and the three gates I, A and B at their default places; a context made in a file opened
 // for conversion also gets the old alarm output and alarms.
 #include "CoVqdUT_Context.h"
+#include "CoVqdUT_Gate.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ constexpr DefaultGate kDefaultGates[] = {
 };
 constexpr ULONG kDefaultGateQty = sizeof kDefaultGates / sizeof kDefaultGates[0];
 
-// Gives a child reference back at once; the context keeps the child.
-template <class Child>
-HRESULT Made(HRESULT hr, Child** child) {
-  if (*child) (*child)->Release();
-  *child = nullptr;
-  return hr;
-}
-
 // Puts gate `n` (I, A or B) of `context` at its default place, through the gate's own setters.
 HRESULT PlaceGate(IVqdUT_Context* context, USHORT n) {
   IVqdUT_Gate* gate = nullptr;
@@ -43,30 +36,39 @@ HRESULT PlaceGate(IVqdUT_Context* context, USHORT n) {
   return hr;
 }
 
+// The same for `gate`, a gate of this module just made: its own setters, without asking for it.
+HRESULT PlaceGate(CoVqdUT_Gate& gate, USHORT n) {
+  const DefaultGate& place = kDefaultGates[n];
+  HRESULT hr = gate.CoVqdUT_Gate::SetStart(place.start);
+  if (SUCCEEDED(hr)) hr = gate.CoVqdUT_Gate::SetRange(place.range);
+  if (SUCCEEDED(hr)) hr = gate.CoVqdUT_Gate::SetLevel(place.level);
+  if (SUCCEEDED(hr)) hr = gate.CoVqdUT_Gate::SetMeasurementMode(place.measurementMode);
+  return hr;
+}
+
 }  // namespace
 
 STDMETHODIMP CoVqdUT_Context::CreateDefaultTree() {
-  IVqdUT_Beam* beam = nullptr;
-  HRESULT hr = Made(CreateBeamGroup(&beam), &beam);
+  // The context keeps its children: none is handed out.
+  HRESULT hr = CreateSingle(kBeamGroup, nullptr);
   if (FAILED(hr)) return hr;
-  IVqdUT_Ascan* ascan = nullptr;
-  if (FAILED(hr = Made(CreateAscanGroup(&ascan), &ascan))) return hr;
-  IVqdUT_TCG* tcg = nullptr;
-  if (FAILED(hr = Made(CreateTCGGroup(&tcg), &tcg))) return hr;
+  if (FAILED(hr = CreateSingle(kAscanGroup, nullptr))) return hr;
+  if (FAILED(hr = CreateSingle(kTCGGroup, nullptr))) return hr;
   const bool converting = Mode() == E_HXTIFF_MODE_FILE_OPEN;
-  if (converting) {
-    IVqdUT_AlarmOutput* output = nullptr;
-    if (FAILED(hr = Made(CreateAlarmOutput_UseOnlyToConvertGroup(&output), &output))) return hr;
-  }
+  if (converting && FAILED(hr = CreateSingle(kAlarmOutput_UseOnlyToConvertGroup, nullptr))) return hr;
+  const bool placing = Mode() == E_HXTIFF_MODE_MEMORY;
+  ULONG held = 0;
+  if (placing && FAILED(hr = GetChildQty(kGate, &held))) return hr;
   for (USHORT n = 0; n < kDefaultGateQty; ++n) {
-    IVqdUT_Gate* gate = nullptr;
-    if (FAILED(hr = Made(AddGate(&gate), &gate))) return hr;
-    // The first three gates are I, A and B, whatever the context held before.
-    if (Mode() == E_HXTIFF_MODE_MEMORY && FAILED(hr = PlaceGate(this, n))) return hr;
-    if (converting) {
-      IVqdUT_Alarm* alarm = nullptr;
-      if (FAILED(hr = Made(AddAlarm_UseOnlyToConvert(&alarm), &alarm))) return hr;
+    CHXTGroupBase* made = nullptr;
+    if (FAILED(hr = AddChildGroup(kGate, CoVqdUT_Gate::kSchema, &made))) return hr;
+    // The first three gates are I, A and B, whatever the context held before: the gate just
+    // made is gate n only where the context held none.
+    if (placing) {
+      hr = made && held == 0 ? PlaceGate(*static_cast<CoVqdUT_Gate*>(made), n) : PlaceGate(this, n);
+      if (FAILED(hr)) return hr;
     }
+    if (converting && FAILED(hr = AddChild(kAlarm_UseOnlyToConvert, nullptr))) return hr;
   }
   return S_OK;
 }

@@ -499,6 +499,85 @@ TEST_F(GroupUTs, ContextsAreNumberedAcrossTheGroupsAndAnEmptyGroupKeepsZero) {
   EXPECT_EQ(hxtiff::NumberContexts(nullptr, &next), E_POINTER);
 }
 
+// Contexts that a copy from a file makes anew: a gate value the file lacks is where a new context
+// places gates I, A and B (a further gate keeps a gate's own defaults), and the document is marked
+// as the copy through the setters marks it.
+TEST_F(GroupUTs, ContextsMadeByACopyKeepThePlacedGateValuesTheFileLacks) {
+  struct Item {
+    USHORT tag;
+    double value;  // as the item's type
+  };
+  struct Gate {
+    std::vector<Item> items;  // in the file
+    double start, range;
+    int level;
+    EGateMeasurementMode mode;
+  };
+  constexpr auto kEdge = eGateMeasurementMode_Edge, kPeak = eGateMeasurementMode_Peak;
+  constexpr USHORT kStart = VqdUT_Gate_START, kRange = VqdUT_Gate_RANGE, kLevel = VqdUT_Gate_LEVEL,
+                   kMode = VqdUT_Gate_MEASUREMENT_MODE;
+  const std::vector<std::vector<Gate>> contexts = {
+      {{{}, 0.0, 6.79e-6, 20, kEdge}, {{}, 6.79e-6, 1.0184e-5, 25, kPeak}, {{}, 1.358e-5, 6.79e-6, 30, kPeak}},
+      {{{{kRange, 1e-6}}, 0.0, 1e-6, 20, kEdge},
+       {{{kStart, 2e-6}, {kLevel, 40}}, 2e-6, 1.0184e-5, 40, kPeak},
+       {{{kMode, kEdge}}, 1.358e-5, 6.79e-6, 30, kEdge},
+       {{}, 0.0, 3.2e-6, 0, kPeak}},
+      {{{{kLevel, -5}}, 0.0, 6.79e-6, -5, kEdge}},
+  };
+  {
+    const HXTIFF_NODE_PTR group = Group(CreateWithSection(kPath), GroupUT_GROUP, u"GroupUT_GROUP");
+    for (const std::vector<Gate>& gates : contexts) {
+      const HXTIFF_NODE_PTR context = Group(group, VqdUT_Context_GROUP, u"VqdUT_Context_GROUP");
+      for (const Gate& gate : gates) {
+        const HXTIFF_NODE_PTR node = Group(context, VqdUT_Gate_GROUP, u"VqdUT_Gate_GROUP");
+        for (const Item& item : gate.items) {
+          if (item.tag == kLevel) {
+            ASSERT_EQ(Put(node, item.tag, hxt_TYPE_CHAR, static_cast<char>(item.value)), S_OK);
+          } else if (item.tag == kMode) {
+            ASSERT_EQ(Put(node, item.tag, hxt_TYPE_ULONG, static_cast<ULONG>(item.value)), S_OK);
+          } else {
+            ASSERT_EQ(Put(node, item.tag, hxt_TYPE_DOUBLE, item.value), S_OK);
+          }
+        }
+      }
+    }
+    ASSERT_EQ(file->Close(1), S_OK);
+  }
+
+  struct Restore {
+    ~Restore() { hxtiff::CHXTGroupBase::SetDirectCopies(true); }
+  } restore;
+  std::vector<LONG> notices[2];
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "direct" : "through the setters");
+    hxtiff::CHXTGroupBase::SetDirectCopies(direct);
+    IGroupUTPtr opened = ReopenGroup();
+    IGroupUTPtr copy = LoneGroup();
+    parent.notices.clear();
+    ASSERT_EQ(opened->Transfert(copy), S_OK) << platform::ToUtf8(objecttree_test::LastDescription());
+    notices[direct] = parent.notices;
+    ASSERT_EQ(copy->GetContextQtyValue(), contexts.size());
+    for (ULONG c = 0; c < contexts.size(); ++c) {
+      IVqdUT_ContextPtr context = copy->GetContextValue(c);
+      ASSERT_EQ(context->GetGateQtyValue(), contexts[c].size()) << "context " << c;
+      for (ULONG n = 0; n < contexts[c].size(); ++n) {
+        SCOPED_TRACE(::testing::Message() << "context " << c << ", gate " << n);
+        const Gate& expected = contexts[c][n];
+        IVqdUT_GatePtr gate = context->GetGateValue(n);
+        EXPECT_EQ(gate->GetStartValue(), expected.start);
+        EXPECT_EQ(gate->GetRangeValue(), expected.range);
+        EXPECT_EQ(gate->GetLevelValue(), expected.level);
+        EXPECT_EQ(gate->GetMeasurementModeValue(), expected.mode);
+        EXPECT_EQ(gate->GetThresholdTypeValue(), 1) << "never placed";
+      }
+    }
+    opened = nullptr;
+    ASSERT_EQ(file->Close(0), S_OK);
+  }
+  EXPECT_EQ(notices[true], notices[false]);
+  EXPECT_FALSE(notices[true].empty()) << "placing the gates of a new context marks the document";
+}
+
 TEST_F(GroupUTs, RemovingAContextOfAFileGroupRemovesItsGroupFromTheFile) {
   {
     IGroupUTPtr saved = FileGroup(false);
