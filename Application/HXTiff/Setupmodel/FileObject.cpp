@@ -689,7 +689,9 @@ std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
   return *pooled;
 }
 
-inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent, bool writable, Pool* pool) {
+// Inline: every group of a file being written or read is made here.
+[[gnu::always_inline]] inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent,
+                                                                                    bool writable, Pool* pool) {
   if (!pool) {
     if (!m_pool) m_pool = std::make_unique<Pool>();
     pool = m_pool.get();
@@ -848,16 +850,9 @@ void FileObject::CreateSection(const std::u16string& name) {
                                                                          uint64_t nameCount, size_t room) {
   // The group is made whole, with its name's item, before its parent and the index learn of it:
   // a failure leaves them as they were. A writable parent means the file's pool is there.
-  Pool* const pool = m_pool.get();
-  std::unique_ptr<Table> child(new (pool) Table(pool));
+  std::unique_ptr<Table> child = NewTable(GROUP_DESC, &parent, true, m_pool.get());
   Table& group = *child;
-  group.node.sType = GROUP_DESC;
-  group.node.pFileDesc = reinterpret_cast<HXTIFF_NODE_PTR>(&m_fileDesc);
-  group.node.pSection = m_section->node.pInfo;
-  group.node.pInfo = reinterpret_cast<HXTIFF_NODE_PTR>(&group.group);
-  group.parent = &parent;
-  group.group.sAccessMode = static_cast<SHORT>(WRITE_ACCESS_MODE);
-  group.group.ptcName = const_cast<char16_t*>(name.c_str());
+  group.Name(name);
   // Room for the items the writer expects (a hint, which may fail), at least for the name's.
   const bool hinted = room - 1 < UINT32_MAX;  // 0 wraps
   try {
@@ -1725,8 +1720,7 @@ bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRea
       [&](USHORT tag) -> const typeItem* {
         const size_t at = Table::FindAt(records, held, tag, walk);
         if (at == RecordsAt::None()) return nullptr;
-        found = {tag, records.Type(at), records.Field<ULONG>(at, offsetof(typeItem, dwItemCount)),
-                 records.Field<ULONG>(at, offsetof(typeItem, dwItemValue)), 0};
+        found = {tag, records.Type(at), records.Count(at), records.Value(at), 0};
         return &found;
       },
       nullptr, reads + inOrder, count - inOrder, bytes);
