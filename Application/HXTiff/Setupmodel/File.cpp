@@ -149,6 +149,20 @@ HRESULT CoFile::CreateSizedGroup(USHORT groupId, BSTR name, HXTIFF_NODE_PTR pare
   return Guard([&] { return m_file.CreateGroup(groupId, name, parent, child, items, nameLength); });
 }
 
+HRESULT CoFile::PoolNames(std::shared_ptr<const hxtiff::FileObject::PooledNames>& names, const std::u16string* texts,
+                          size_t count) {
+  return Guard([&] {
+    names = m_file.PoolNames(std::move(names), texts, count);
+    return S_OK;
+  });
+}
+
+HRESULT CoFile::CreatePooledGroup(USHORT groupId, const hxtiff::FileObject::PooledNames& pooled,
+                                  const std::u16string* name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
+                                  size_t items) {
+  return Guard([&] { return m_file.CreateGroup(groupId, pooled, name, parent, child, items); });
+}
+
 STDMETHODIMP CoFile::GetGroup(HXTIFF_NODE_PTR _pParentNode, ULONG _dwGroupOffset, HXTIFF_NODE_PTR* _ppGroupNode) {
   return Guard([&] { return m_file.GetGroup(_pParentNode, _dwGroupOffset, _ppGroupNode); });
 }

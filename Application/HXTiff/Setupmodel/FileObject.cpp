@@ -1232,8 +1232,11 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
   return S_OK;
 }
 
-HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
-                                size_t room, size_t nameLength) {
+// One body for both forms of CreateGroup, each a jump to it: two copies would crowd the unit's
+// other inlined helpers out of line.
+[[gnu::noinline]] HRESULT FileObject::NewGroup(USHORT groupId, LPCWSTR name, const void* pool,
+                                                           const std::u16string* pooledName, HXTIFF_NODE_PTR parent,
+                                                           HXTIFF_NODE_PTR* child, size_t room, size_t nameLength) {
   if (child) *child = nullptr;
   std::lock_guard<platform::WordLock> lock(m_lock);
   ++m_groupChanges;
@@ -1243,7 +1246,8 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
   if (!child) RAISE(E_POINTER);
   // One section per file; an opened file has its own already.
   if (node.kind == Kind::File ? m_fileDesc.sCanCreate == 0 : !node.table->Writable()) RAISE(kReadOnly);
-  const std::u16string* pooled = &Named(name, nameLength);
+  // A name pooled ahead in this very pool needs no look-up.
+  const std::u16string* pooled = pool && pool == m_names.get() ? pooledName : &Named(name, nameLength);
   // The pooled name is the caller's text up to its end: the new table's first item, which no
   // index has to learn.
   const uint64_t count = GroupNameCount(pooled->size());
@@ -1266,6 +1270,42 @@ HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR pa
     change.name = name;
   }
   return S_OK;
+}
+
+HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
+                                size_t room, size_t nameLength) {
+  return NewGroup(groupId, name, nullptr, nullptr, parent, child, room, nameLength);
+}
+
+HRESULT FileObject::CreateGroup(USHORT groupId, const PooledNames& pooled, const std::u16string* name,
+                                HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t room) {
+  return NewGroup(groupId, name ? name->c_str() : nullptr, pooled.pool.get(), name, parent, child, room,
+                  name ? name->size() : kUnknownLength);
+}
+
+std::shared_ptr<const FileObject::PooledNames> FileObject::PoolNames(std::shared_ptr<const PooledNames> known,
+                                                                    const std::u16string* texts, size_t count) {
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  if (!m_names) m_names = SharedNames();
+  if (known && known->pool.get() == m_names.get()) return known;
+  auto pooled = std::make_shared<PooledNames>();
+  pooled->names.resize(count);
+  NamePool& pool = *m_names;
+  {
+    std::lock_guard<std::mutex> hold(pool.lock);
+    for (size_t i = 0; i < count; ++i) {
+      // Up to its first zero, as CreateGroup takes a name.
+      const std::u16string_view wanted(texts[i].c_str());
+      auto found = pool.names.find(wanted);
+      if (found == pool.names.end()) {
+        found = pool.names.emplace(wanted).first;
+        pool.characters += wanted.size();
+      }
+      pooled->names[i] = &*found;
+    }
+  }
+  pooled->pool = m_names;
+  return pooled;
 }
 
 HRESULT FileObject::GetGroup(HXTIFF_NODE_PTR, ULONG, HXTIFF_NODE_PTR* group) {

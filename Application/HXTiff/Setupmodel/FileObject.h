@@ -120,6 +120,22 @@ class FileObject {
   static constexpr size_t kUnknownLength = SIZE_MAX;
   HRESULT CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
                       size_t room = 0, size_t nameLength = kUnknownLength);
+  // Names put in this file's pool ahead, for a writer that makes groups of the same names in
+  // file after file: `pool` keeps them alive, names[i] is the pooled copy of texts[i]. Files
+  // written one after the other share a pool, so that the names serve them all until the pool is
+  // replaced.
+  struct PooledNames {
+    std::shared_ptr<const void> pool;
+    std::vector<const std::u16string*> names;
+  };
+  // `known` where it holds names of this file's pool, else the `count` texts (up to a first zero
+  // each) pooled anew.
+  std::shared_ptr<const PooledNames> PoolNames(std::shared_ptr<const PooledNames> known,
+                                               const std::u16string* texts, size_t count);
+  // CreateGroup named `*name`, a name of `pooled`: taken as it stands where `pooled` is this
+  // file's pool, pooled again otherwise. The same group, item and failures.
+  HRESULT CreateGroup(USHORT groupId, const PooledNames& pooled, const std::u16string* name, HXTIFF_NODE_PTR parent,
+                      HXTIFF_NODE_PTR* child, size_t room);
   HRESULT GetGroup(HXTIFF_NODE_PTR parent, ULONG groupOffset, HXTIFF_NODE_PTR* group);
   HRESULT GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                       ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName);
@@ -234,6 +250,9 @@ class FileObject {
   // A table from `pool`, the file's own pool when null.
   std::unique_ptr<Table> NewTable(SHORT type, Table* parent, bool writable, Pool* pool = nullptr);
   const std::u16string& Named(LPCWSTR name, size_t length);
+  // CreateGroup's work, the name `pooledName` taken as it stands where `pool` is the file's pool.
+  HRESULT NewGroup(USHORT groupId, LPCWSTR name, const void* pool, const std::u16string* pooledName,
+                   HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t room, size_t nameLength);
   // The pool a file that starts writing takes.
   static std::shared_ptr<NamePool> SharedNames();
   void Register(Table& table);

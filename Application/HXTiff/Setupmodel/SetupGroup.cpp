@@ -2734,7 +2734,27 @@ struct Recipe {
   // By group: room for the items the default tree left in it and the values a copy brings.
   std::vector<ULONG> items;
   Shape shape;
+  // The names pooled for the files last written, which share their pool: each group made again
+  // is named without a look-up of its name.
+  mutable std::mutex pooledLock;
+  mutable std::shared_ptr<const FileObject::PooledNames> pooled;
 };
+
+// The recipe's names pooled for `file`, pooled anew where its pool is another.
+std::shared_ptr<const FileObject::PooledNames> PooledNames(const Recipe& recipe, CoFile& file) {
+  std::shared_ptr<const FileObject::PooledNames> names;
+  {
+    std::lock_guard<std::mutex> hold(recipe.pooledLock);
+    names = recipe.pooled;
+  }
+  const FileObject::PooledNames* const known = names.get();
+  Check(file.PoolNames(names, recipe.names.data(), recipe.names.size()), static_cast<IFile*>(&file), IID_IFile);
+  if (names.get() != known) {
+    std::lock_guard<std::mutex> hold(recipe.pooledLock);
+    recipe.pooled = names;
+  }
+  return names;
+}
 
 using RecipeKey = std::pair<const ChildSchema*, int>;
 
@@ -2914,6 +2934,7 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
     std::vector<ItemWrite>& values = writing.values;
     values.clear();
     HXTIFF_NODE_PTR valuesNode = nullptr;
+    std::shared_ptr<const FileObject::PooledNames> names;  // once a group is made
     auto flush = [&] {
       if (values.empty()) return;
       Check(writing.file.ReplaceItemValues(valuesNode, values.data(), values.size()), &file, IID_IFile);
@@ -2927,8 +2948,9 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
       switch (change.kind) {
         case FileChange::Kind::Group: {
           HXTIFF_NODE_PTR created = nullptr;
-          Check(writing.file.CreateSizedGroup(change.tag, const_cast<BSTR>(recipe->names[k].c_str()), node, &created,
-                                              roomOf(static_cast<unsigned>(nodes.size())), recipe->names[k].size()),
+          if (!names) names = PooledNames(*recipe, writing.file);
+          Check(writing.file.CreatePooledGroup(change.tag, *names, names->names[k], node, &created,
+                                               roomOf(static_cast<unsigned>(nodes.size()))),
                 &file, IID_IFile);
           nodes.push_back(created);
           break;

@@ -12,6 +12,7 @@
 #include "Application/HXTiff/Setupmodel/PreviewMirror.h"
 #include "Application/HXTiff/Setupmodel/SetupGroup.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
+#include "Platform/Kernel/Text.h"
 
 namespace document_test {
 namespace {
@@ -213,6 +214,36 @@ TEST_F(Document, SavedSetupsKeepTheirExactBytes) {
     const std::string second = Host(kSecond);
     EXPECT_EQ(second.size(), c.copySize);
     EXPECT_EQ(Fnv1a(second), c.copyDigest) << std::hex << Fnv1a(second);
+  }
+}
+
+// Saves of a default document in a row keep the bytes the format had when it was first written
+// (size and FNV-1a digest): the first of the process, which learns how its standard tree is made,
+// those that make it again, and those after a file made up more group names than files share
+// (their names then pooled anew).
+TEST_F(Document, SavesInARowKeepTheExactBytesWhateverPoolTheirNamesComeFrom) {
+  struct Case {
+    E_HXTIFF_FILE_TYPE type;
+    size_t size;
+    uint64_t digest;
+  };
+  for (const Case& c : {Case{E_HXTIFF_FILE_TYPE_UT, 30600, 0x95fd217d99695f04ull},
+                        Case{E_HXTIFF_FILE_TYPE_ECT, 17906, 0x4fb48e68a97bf015ull}}) {
+    SCOPED_TRACE(c.type == E_HXTIFF_FILE_TYPE_UT ? "ultrasound" : "eddy current");
+    BringThePaletteCycleToItsStart(Memory(c.type));
+    IHXTIFF50Ptr document = Memory(c.type);
+    for (int round = 0; round < 5; ++round) {
+      if (round == 3) {
+        HXTIFF_NODE_PTR section = CreateWithSection(u"\\User\\Names.hxt");
+        for (size_t i = 0; i <= hxtiff::FileObject::kMaxSharedNames; ++i)
+          Group(section, 0x7000, (u"Made_up_" + platform::FromUtf8(std::to_string(i)) + u"_GROUP").c_str());
+        ASSERT_EQ(file->Close(0), S_OK);
+      }
+      ASSERT_EQ(Save(document, kSecond, c.type), S_OK) << platform::ToUtf8(Described());
+      const std::string saved = Host(kSecond);
+      EXPECT_EQ(saved.size(), c.size) << "save " << round;
+      EXPECT_EQ(Fnv1a(saved), c.digest) << "save " << round << ": " << std::hex << Fnv1a(saved);
+    }
   }
 }
 

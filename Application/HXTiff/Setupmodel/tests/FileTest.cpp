@@ -1,5 +1,6 @@
 // The operations of IFile: their results, their edge cases and the failures they raise.
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1156,6 +1157,93 @@ TEST_F(File, ManyNameBuffersInTurnEachGiveTheirOwnText) {
     ASSERT_EQ(std::u16string(held), given[i]) << "group " << i;
   }
   ASSERT_EQ(file->Close(0), S_OK);
+}
+
+// Groups named from names pooled ahead are the groups CreateGroup makes of the same texts,
+// byte for byte: the names serve every file that shares their pool, are pooled again for a file
+// of another pool, and a group never keeps a name of a pool it does not hold.
+TEST_F(File, NamesPooledAheadNameGroupsAsTheirTexts) {
+  // Inline (up to one character) and placed names, one of them twice, and an empty one.
+  const std::vector<std::u16string> texts{u"Alpha_GROUP", u"", u"A", u"Pooled_Ahead_GROUP", u"Alpha_GROUP",
+                                          u"A_name_long_enough_to_be_placed_after_the_table_GROUP"};
+  auto writeTexts = [&](const char16_t* path) {
+    WrittenFile written(path);
+    written.Add(texts);
+    EXPECT_EQ(written.Names(), texts);
+    EXPECT_EQ(written.file->Close(1), S_OK);
+  };
+  // Groups of `texts` named from `names`, pooled for the file first: a file written whole.
+  auto writePooled = [&](const char16_t* path, std::shared_ptr<const hxtiff::FileObject::PooledNames>& names) {
+    WrittenFile written(path);
+    CoFile* engine = CoFile::Of(written.file);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(engine->PoolNames(names, texts.data(), texts.size()), S_OK);
+    ASSERT_NE(names, nullptr);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      HXTIFF_NODE_PTR group = nullptr;
+      ASSERT_EQ(engine->CreatePooledGroup(0x7000, *names, names->names[i], written.section, &group, 1), S_OK);
+      EXPECT_NE(group, nullptr);
+    }
+    EXPECT_EQ(written.Names(), texts);
+    EXPECT_EQ(written.file->Close(1), S_OK);
+  };
+  writeTexts(u"\\User\\Given.hxt");
+  const std::string given = HostContent("User/Given.hxt");
+  ASSERT_FALSE(given.empty());
+
+  // Files one after the other share the pool: its names are pooled once.
+  std::shared_ptr<const hxtiff::FileObject::PooledNames> names;
+  writePooled(u"\\User\\Pooled.hxt", names);
+  EXPECT_EQ(HostContent("User/Pooled.hxt"), given);
+  ASSERT_NE(names, nullptr);
+  ASSERT_EQ(names->names.size(), texts.size());
+  EXPECT_EQ(names->names[0], names->names[4]);
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(*names->names[i], texts[i]);
+  const hxtiff::FileObject::PooledNames* const first = names.get();
+  writePooled(u"\\User\\Again.hxt", names);
+  EXPECT_EQ(names.get(), first);
+  EXPECT_EQ(HostContent("User/Again.hxt"), given);
+
+  // Names of another pool, let go while the file still holds its groups: each group is named
+  // from its own file's pool.
+  {
+    auto foreign = std::make_shared<std::vector<std::u16string>>(texts);
+    auto other = std::make_shared<hxtiff::FileObject::PooledNames>();
+    for (const std::u16string& text : *foreign) other->names.push_back(&text);
+    other->pool = foreign;
+    foreign.reset();
+    std::shared_ptr<const hxtiff::FileObject::PooledNames> held = std::move(other);
+    WrittenFile written(u"\\User\\Foreign.hxt");
+    CoFile* engine = CoFile::Of(written.file);
+    ASSERT_NE(engine, nullptr);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      HXTIFF_NODE_PTR group = nullptr;
+      ASSERT_EQ(engine->CreatePooledGroup(0x7000, *held, held->names[i], written.section, &group, 0), S_OK);
+    }
+    // Pooling them for this file gives names of its own pool.
+    std::shared_ptr<const hxtiff::FileObject::PooledNames> mine = held;
+    ASSERT_EQ(engine->PoolNames(mine, texts.data(), texts.size()), S_OK);
+    EXPECT_NE(mine, held);
+    EXPECT_EQ(mine->pool, first->pool);
+    held.reset();
+    EXPECT_EQ(written.Names(), texts);
+    EXPECT_EQ(written.file->Close(1), S_OK);
+  }
+  EXPECT_EQ(HostContent("User/Foreign.hxt"), given);
+
+  // No name, as CreateGroup refuses none; nothing is made.
+  {
+    WrittenFile written(u"\\User\\Unnamed.hxt");
+    CoFile* engine = CoFile::Of(written.file);
+    ASSERT_NE(engine, nullptr);
+    HXTIFF_NODE_PTR refused = nullptr, group = reinterpret_cast<HXTIFF_NODE_PTR>(&refused);
+    const HRESULT byName = written.file->CreateGroup(0x7000, nullptr, written.section, &refused);
+    EXPECT_TRUE(FAILED(byName));
+    EXPECT_EQ(engine->CreatePooledGroup(0x7000, *names, nullptr, written.section, &group, 0), byName);
+    EXPECT_EQ(group, nullptr);
+    EXPECT_TRUE(written.Names().empty());
+    EXPECT_EQ(written.file->Close(0), S_OK);
+  }
 }
 
 TEST_F(File, WritingAndReadingWithProgress) {
