@@ -157,10 +157,9 @@ HRESULT CoFile::PoolNames(std::shared_ptr<const hxtiff::FileObject::PooledNames>
   });
 }
 
-HRESULT CoFile::CreatePooledGroup(USHORT groupId, const hxtiff::FileObject::PooledNames& pooled,
-                                  const std::u16string* name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
-                                  size_t items) {
-  return Guard([&] { return m_file.CreateGroup(groupId, pooled, name, parent, child, items); });
+HRESULT CoFile::CreateGroups(const hxtiff::FileObject::PooledNames& pooled, const hxtiff::FileObject::GroupMake* makes,
+                             size_t count, std::vector<HXTIFF_NODE_PTR>& nodes) {
+  return Guard([&] { return m_file.CreateGroups(pooled, makes, count, nodes); });
 }
 
 STDMETHODIMP CoFile::GetGroup(HXTIFF_NODE_PTR _pParentNode, ULONG _dwGroupOffset, HXTIFF_NODE_PTR* _ppGroupNode) {

@@ -59,11 +59,12 @@ class CoFile : public platform::ComObjectRoot,
   // will hold, and the length of `name`, when known.
   HRESULT CreateSizedGroup(USHORT groupId, BSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t items,
                            size_t nameLength = hxtiff::FileObject::kUnknownLength);
-  // FileObject::PoolNames and its CreateGroup of a pooled name, with IFile's failures.
+  // FileObject::PoolNames with IFile's failures.
   HRESULT PoolNames(std::shared_ptr<const hxtiff::FileObject::PooledNames>& names, const std::u16string* texts,
                     size_t count);
-  HRESULT CreatePooledGroup(USHORT groupId, const hxtiff::FileObject::PooledNames& pooled, const std::u16string* name,
-                            HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t items);
+  // FileObject::CreateGroups with IFile's failures: a run of groups in one call.
+  HRESULT CreateGroups(const hxtiff::FileObject::PooledNames& pooled, const hxtiff::FileObject::GroupMake* makes,
+                       size_t count, std::vector<HXTIFF_NODE_PTR>& nodes);
   // FileObject::ReplaceItemValues with IFile's failures: a group's values in one call.
   HRESULT ReplaceItemValues(HXTIFF_NODE_PTR group, const hxtiff::ItemWrite* values, size_t count);
   // FileObject::AppendScalars with IFile's failures.

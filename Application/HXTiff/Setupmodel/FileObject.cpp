@@ -1232,13 +1232,11 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
   return S_OK;
 }
 
-// One body for both forms of CreateGroup, each a jump to it: two copies would crowd the unit's
-// other inlined helpers out of line.
-[[gnu::noinline]] HRESULT FileObject::NewGroup(USHORT groupId, LPCWSTR name, const void* pool,
-                                                           const std::u16string* pooledName, HXTIFF_NODE_PTR parent,
-                                                           HXTIFF_NODE_PTR* child, size_t room, size_t nameLength) {
-  if (child) *child = nullptr;
-  std::lock_guard<platform::WordLock> lock(m_lock);
+// One body for CreateGroup and a run of them: two copies would crowd the unit's other inlined
+// helpers out of line.
+[[gnu::noinline]] void FileObject::NewGroupHeld(USHORT groupId, LPCWSTR name, const void* pool,
+                                                const std::u16string* pooledName, HXTIFF_NODE_PTR parent,
+                                                HXTIFF_NODE_PTR* child, size_t room, size_t nameLength) {
   ++m_groupChanges;
   Node node = Find(parent);
   if (node.kind == Kind::None) RAISE(kNoFile);
@@ -1269,18 +1267,34 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
     change.tag = groupId;
     change.name = name;
   }
+}
+
+HRESULT FileObject::CreateGroups(const PooledNames& pooled, const GroupMake* makes, size_t count,
+                                 std::vector<HXTIFF_NODE_PTR>& nodes) {
+  // Room for every handle first: once a group is made, nothing but the next group can fail.
+  nodes.reserve(nodes.size() + count);
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  for (size_t i = 0; i < count; ++i) {
+    const GroupMake& make = makes[i];
+    if (make.parent >= nodes.size() || make.name >= pooled.names.size() || !pooled.names[make.name])
+      RAISE(kInvalidArgument);
+    const std::u16string& name = *pooled.names[make.name];
+    const HXTIFF_NODE_PTR parent = nodes[make.parent];
+    // The file's own node would take a section, which a run does not make.
+    if (parent == reinterpret_cast<const BYTE*>(&m_fileNode)) RAISE(kInvalidArgument);
+    HXTIFF_NODE_PTR child = nullptr;
+    NewGroupHeld(make.tag, name.c_str(), pooled.pool.get(), &name, parent, &child, make.room, name.size());
+    nodes.push_back(child);
+  }
   return S_OK;
 }
 
 HRESULT FileObject::CreateGroup(USHORT groupId, LPCWSTR name, HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child,
                                 size_t room, size_t nameLength) {
-  return NewGroup(groupId, name, nullptr, nullptr, parent, child, room, nameLength);
-}
-
-HRESULT FileObject::CreateGroup(USHORT groupId, const PooledNames& pooled, const std::u16string* name,
-                                HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t room) {
-  return NewGroup(groupId, name ? name->c_str() : nullptr, pooled.pool.get(), name, parent, child, room,
-                  name ? name->size() : kUnknownLength);
+  if (child) *child = nullptr;
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  NewGroupHeld(groupId, name, nullptr, nullptr, parent, child, room, nameLength);
+  return S_OK;
 }
 
 std::shared_ptr<const FileObject::PooledNames> FileObject::PoolNames(std::shared_ptr<const PooledNames> known,

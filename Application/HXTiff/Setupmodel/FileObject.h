@@ -132,10 +132,21 @@ class FileObject {
   // each) pooled anew.
   std::shared_ptr<const PooledNames> PoolNames(std::shared_ptr<const PooledNames> known,
                                                const std::u16string* texts, size_t count);
-  // CreateGroup named `*name`, a name of `pooled`: taken as it stands where `pooled` is this
-  // file's pool, pooled again otherwise. The same group, item and failures.
-  HRESULT CreateGroup(USHORT groupId, const PooledNames& pooled, const std::u16string* name, HXTIFF_NODE_PTR parent,
-                      HXTIFF_NODE_PTR* child, size_t room);
+  // One group of a run made at once: its tag, its parent (a place in the run's nodes), its name
+  // (a place in `pooled`, taken as it stands where that is this file's pool, pooled again
+  // otherwise) and the items it will hold about (CreateGroup's room).
+  struct GroupMake {
+    USHORT tag = 0;
+    uint32_t parent = 0;
+    uint32_t name = 0;
+    size_t room = 0;
+  };
+  // CreateGroup of each of `count` groups in turn, below groups or the section, under one
+  // hold of the file: the parent of each is nodes[parent], the group made is appended to `nodes`.
+  // The same groups, items and failures as one call each; a failure ends the run, the groups
+  // made before it staying.
+  HRESULT CreateGroups(const PooledNames& pooled, const GroupMake* makes, size_t count,
+                       std::vector<HXTIFF_NODE_PTR>& nodes);
   HRESULT GetGroup(HXTIFF_NODE_PTR parent, ULONG groupOffset, HXTIFF_NODE_PTR* group);
   HRESULT GetItemInfo(HXTIFF_NODE_PTR group, ULONG index, USHORT* tag, USHORT* type, ULONG* count,
                       ULONG* value, HXTIFF_NODE_PTR* subGroup, WCHAR* groupName);
@@ -250,9 +261,10 @@ class FileObject {
   // A table from `pool`, the file's own pool when null.
   std::unique_ptr<Table> NewTable(SHORT type, Table* parent, bool writable, Pool* pool = nullptr);
   const std::u16string& Named(LPCWSTR name, size_t length);
-  // CreateGroup's work, the name `pooledName` taken as it stands where `pool` is the file's pool.
-  HRESULT NewGroup(USHORT groupId, LPCWSTR name, const void* pool, const std::u16string* pooledName,
-                   HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t room, size_t nameLength);
+  // CreateGroup's work under the caller's hold of the lock, the name `pooledName` taken as it
+  // stands where `pool` is the file's pool.
+  void NewGroupHeld(USHORT groupId, LPCWSTR name, const void* pool, const std::u16string* pooledName,
+                    HXTIFF_NODE_PTR parent, HXTIFF_NODE_PTR* child, size_t room, size_t nameLength);
   // The pool a file that starts writing takes.
   static std::shared_ptr<NamePool> SharedNames();
   void Register(Table& table);

@@ -2733,6 +2733,8 @@ struct Recipe {
   std::vector<std::u16string> names;  // of the groups made, by step
   // By group: room for the items the default tree left in it and the values a copy brings.
   std::vector<ULONG> items;
+  // By step, for those that make a group: the group made again, its name the step's.
+  std::vector<FileObject::GroupMake> makes;
   Shape shape;
   // The names pooled for the files last written, which share their pool: each group made again
   // is named without a look-up of its name.
@@ -2940,19 +2942,20 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
       Check(writing.file.ReplaceItemValues(valuesNode, values.data(), values.size()), &file, IID_IFile);
       values.clear();
     };
-    for (size_t k = 0; k < recipe->steps.size(); ++k) {
+    const size_t steps = recipe->steps.size();
+    for (size_t k = 0; k < steps; ++k) {
       const Recipe::Step& step = recipe->steps[k];
       const FileChange& change = step.change;
       const HXTIFF_NODE_PTR node = nodes[step.node];
       if (change.kind != FileChange::Kind::Value || node != valuesNode) flush();
       switch (change.kind) {
         case FileChange::Kind::Group: {
-          HXTIFF_NODE_PTR created = nullptr;
+          // The groups that follow each other are made in one run.
+          size_t end = k + 1;
+          while (end < steps && recipe->steps[end].change.kind == FileChange::Kind::Group) ++end;
           if (!names) names = PooledNames(*recipe, writing.file);
-          Check(writing.file.CreatePooledGroup(change.tag, *names, names->names[k], node, &created,
-                                               roomOf(static_cast<unsigned>(nodes.size()))),
-                &file, IID_IFile);
-          nodes.push_back(created);
+          Check(writing.file.CreateGroups(*names, &recipe->makes[k], end - k, nodes), &file, IID_IFile);
+          k = end - 1;
           break;
         }
         case FileChange::Kind::Value:
@@ -3083,6 +3086,15 @@ void CHXTGroupBase::MakeChild(Writing& writing, const ChildSchema& child, BSTR n
     for (const auto& [node, id] : ids) {
       if (FAILED(file.GetItemQty(node, &learnt->items[id]))) learnt->items[id] = 0;
       learnt->items[id] += values[id];
+    }
+    learnt->makes.resize(learnt->steps.size());
+    uint32_t made = 1;  // the number of the next group made, the child's own being 0
+    for (size_t k = 0; k < learnt->steps.size(); ++k) {
+      const Recipe::Step& step = learnt->steps[k];
+      if (step.change.kind != FileChange::Kind::Group) continue;
+      learnt->makes[k] = {step.change.tag, step.node, static_cast<uint32_t>(k),
+                          made < learnt->items.size() ? learnt->items[made] : 0};
+      ++made;
     }
   }
   learnt->valid = valid;

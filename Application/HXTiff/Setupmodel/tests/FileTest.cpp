@@ -1,4 +1,5 @@
 // The operations of IFile: their results, their edge cases and the failures they raise.
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -1159,48 +1160,52 @@ TEST_F(File, ManyNameBuffersInTurnEachGiveTheirOwnText) {
   ASSERT_EQ(file->Close(0), S_OK);
 }
 
-// Groups named from names pooled ahead are the groups CreateGroup makes of the same texts,
-// byte for byte: the names serve every file that shares their pool, are pooled again for a file
-// of another pool, and a group never keeps a name of a pool it does not hold.
-TEST_F(File, NamesPooledAheadNameGroupsAsTheirTexts) {
-  // Inline (up to one character) and placed names, one of them twice, and an empty one.
+// A run of groups made at once, named from names pooled ahead, is the groups CreateGroup makes
+// one by one, byte for byte: the names serve every file that shares their pool, are pooled again
+// for a file of another pool, and a group never keeps a name of a pool its file does not hold.
+TEST_F(File, ARunOfGroupsNamedFromPooledNamesIsTheGroupsMadeOneByOne) {
+  // Inline (up to one character) and placed names, one of them twice, and an empty one; the last
+  // goes below the first group.
   const std::vector<std::u16string> texts{u"Alpha_GROUP", u"", u"A", u"Pooled_Ahead_GROUP", u"Alpha_GROUP",
-                                          u"A_name_long_enough_to_be_placed_after_the_table_GROUP"};
-  auto writeTexts = [&](const char16_t* path) {
-    WrittenFile written(path);
-    written.Add(texts);
-    EXPECT_EQ(written.Names(), texts);
+                                          u"A_name_long_enough_to_be_placed_after_the_table_GROUP", u"Inner_GROUP"};
+  const std::vector<std::u16string> outer(texts.begin(), texts.end() - 1);
+  {
+    WrittenFile written(u"\\User\\Given.hxt");
+    written.Add(outer);
+    HXTIFF_NODE_PTR first = nullptr, inner = nullptr;
+    ASSERT_EQ(written.file->GetItemInfo(written.section, 1, nullptr, nullptr, nullptr, nullptr, &first, nullptr), S_OK);
+    ASSERT_EQ(written.file->CreateGroup(0x7001, _bstr_t(texts.back().c_str()), first, &inner), S_OK);
     EXPECT_EQ(written.file->Close(1), S_OK);
-  };
-  // Groups of `texts` named from `names`, pooled for the file first: a file written whole.
-  auto writePooled = [&](const char16_t* path, std::shared_ptr<const hxtiff::FileObject::PooledNames>& names) {
+  }
+  const std::string given = HostContent("User/Given.hxt");
+  ASSERT_FALSE(given.empty());
+  std::vector<hxtiff::FileObject::GroupMake> makes;
+  for (uint32_t i = 0; i + 1 < texts.size(); ++i) makes.push_back({0x7000, 0, i, 2});
+  makes.push_back({0x7001, 1, static_cast<uint32_t>(texts.size() - 1), 0});
+  // The run made in a file of its own, its names pooled for that file first.
+  auto writeRun = [&](const char16_t* path, std::shared_ptr<const hxtiff::FileObject::PooledNames>& names) {
     WrittenFile written(path);
     CoFile* engine = CoFile::Of(written.file);
     ASSERT_NE(engine, nullptr);
     ASSERT_EQ(engine->PoolNames(names, texts.data(), texts.size()), S_OK);
     ASSERT_NE(names, nullptr);
-    for (size_t i = 0; i < texts.size(); ++i) {
-      HXTIFF_NODE_PTR group = nullptr;
-      ASSERT_EQ(engine->CreatePooledGroup(0x7000, *names, names->names[i], written.section, &group, 1), S_OK);
-      EXPECT_NE(group, nullptr);
-    }
-    EXPECT_EQ(written.Names(), texts);
+    std::vector<HXTIFF_NODE_PTR> nodes{written.section};
+    ASSERT_EQ(engine->CreateGroups(*names, makes.data(), makes.size(), nodes), S_OK);
+    EXPECT_EQ(nodes.size(), makes.size() + 1);
+    EXPECT_EQ(written.Names(), outer);
     EXPECT_EQ(written.file->Close(1), S_OK);
   };
-  writeTexts(u"\\User\\Given.hxt");
-  const std::string given = HostContent("User/Given.hxt");
-  ASSERT_FALSE(given.empty());
 
   // Files one after the other share the pool: its names are pooled once.
   std::shared_ptr<const hxtiff::FileObject::PooledNames> names;
-  writePooled(u"\\User\\Pooled.hxt", names);
+  writeRun(u"\\User\\Pooled.hxt", names);
   EXPECT_EQ(HostContent("User/Pooled.hxt"), given);
   ASSERT_NE(names, nullptr);
   ASSERT_EQ(names->names.size(), texts.size());
   EXPECT_EQ(names->names[0], names->names[4]);
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(*names->names[i], texts[i]);
   const hxtiff::FileObject::PooledNames* const first = names.get();
-  writePooled(u"\\User\\Again.hxt", names);
+  writeRun(u"\\User\\Again.hxt", names);
   EXPECT_EQ(names.get(), first);
   EXPECT_EQ(HostContent("User/Again.hxt"), given);
 
@@ -1216,32 +1221,30 @@ TEST_F(File, NamesPooledAheadNameGroupsAsTheirTexts) {
     WrittenFile written(u"\\User\\Foreign.hxt");
     CoFile* engine = CoFile::Of(written.file);
     ASSERT_NE(engine, nullptr);
-    for (size_t i = 0; i < texts.size(); ++i) {
-      HXTIFF_NODE_PTR group = nullptr;
-      ASSERT_EQ(engine->CreatePooledGroup(0x7000, *held, held->names[i], written.section, &group, 0), S_OK);
-    }
+    std::vector<HXTIFF_NODE_PTR> nodes{written.section};
+    ASSERT_EQ(engine->CreateGroups(*held, makes.data(), makes.size(), nodes), S_OK);
     // Pooling them for this file gives names of its own pool.
     std::shared_ptr<const hxtiff::FileObject::PooledNames> mine = held;
     ASSERT_EQ(engine->PoolNames(mine, texts.data(), texts.size()), S_OK);
     EXPECT_NE(mine, held);
     EXPECT_EQ(mine->pool, first->pool);
     held.reset();
-    EXPECT_EQ(written.Names(), texts);
+    EXPECT_EQ(written.Names(), outer);
     EXPECT_EQ(written.file->Close(1), S_OK);
   }
   EXPECT_EQ(HostContent("User/Foreign.hxt"), given);
 
-  // No name, as CreateGroup refuses none; nothing is made.
-  {
-    WrittenFile written(u"\\User\\Unnamed.hxt");
+  // A run refused part way, at a parent or name it does not have: the groups before stay.
+  for (const hxtiff::FileObject::GroupMake& bad :
+       {hxtiff::FileObject::GroupMake{0x7000, 5, 0, 0}, hxtiff::FileObject::GroupMake{0x7000, 0, 99, 0}}) {
+    WrittenFile written(u"\\User\\Refused.hxt");
     CoFile* engine = CoFile::Of(written.file);
     ASSERT_NE(engine, nullptr);
-    HXTIFF_NODE_PTR refused = nullptr, group = reinterpret_cast<HXTIFF_NODE_PTR>(&refused);
-    const HRESULT byName = written.file->CreateGroup(0x7000, nullptr, written.section, &refused);
-    EXPECT_TRUE(FAILED(byName));
-    EXPECT_EQ(engine->CreatePooledGroup(0x7000, *names, nullptr, written.section, &group, 0), byName);
-    EXPECT_EQ(group, nullptr);
-    EXPECT_TRUE(written.Names().empty());
+    const hxtiff::FileObject::GroupMake run[] = {makes[0], bad, makes[2]};
+    std::vector<HXTIFF_NODE_PTR> nodes{written.section};
+    EXPECT_EQ(engine->CreateGroups(*names, run, std::size(run), nodes), E_INVALIDARG);
+    EXPECT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(written.Names(), std::vector<std::u16string>{texts[0]});
     EXPECT_EQ(written.file->Close(0), S_OK);
   }
 }
