@@ -384,6 +384,9 @@ struct ClassLayout {
   std::vector<std::pair<unsigned, unsigned>> copySteps;
   // Every step of a copy is a plain value with neither a setter nor a change hook of its own.
   bool storesPlain = false;
+  // A class of plain values alone, without children: a copy from a file reads a group of it
+  // straight from its records, where the file can.
+  bool plainLeaf = false;
   // What Defaults gives every group of the class, learnt once rather than converted property by
   // property for each of the many groups made: the value of each property it sets (neither a
   // block nor a block's size), the fixed blocks it zeroes, and the texts that have a default.
@@ -482,6 +485,7 @@ inline const ClassLayout& LayoutOf(const GroupSchema& schema) {
       layout.copySteps.emplace_back(i, isPlain ? k++ : kNoSizeItem);
     }
     layout.storesPlain = layout.copySteps.size() == layout.plain.size();
+    layout.plainLeaf = layout.storesPlain && schema.childCount == 0;
     for (unsigned i : layout.plain)
       layout.storesPlain &= !schema.properties[i].ownSetter && !schema.properties[i].changed;
     for (unsigned i = 0; i < schema.propertyCount; ++i) {
@@ -2339,6 +2343,13 @@ struct CHXTGroupBase::PlainReads {
   }
   // Made and dropped once per group copied: kept inline there.
   [[gnu::always_inline]] ~PlainReads() = default;
+  // Ready for the next group of the class, as if made again: a list's elements share one.
+  void Clear() {
+    for (size_t k = 0; k < count; ++k) {
+      values[k] = 0;
+      reads[k].found = false;
+    }
+  }
   PlainReads(const PlainReads&) = delete;
   PlainReads& operator=(const PlainReads&) = delete;
 
@@ -2481,6 +2492,29 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
     CopyChildFromFile(s, file, kind, item, index, copy, twin);
   };
   MadeElements made;
+  // One batch of reads serves the elements of a list of a class of plain values alone (a curve's
+  // points), made for the first of them.
+  struct LeafReads {
+    LeafReads() = default;
+    LeafReads(const LeafReads&) = delete;
+    LeafReads& operator=(const LeafReads&) = delete;
+    ~LeafReads() { Drop(); }
+    PlainReads& For(const ClassLayout& layout) {
+      if (made && &made->layout == &layout) {
+        made->Clear();
+        return *made;
+      }
+      Drop();
+      made = new (room) PlainReads(layout);
+      return *made;
+    }
+    void Drop() noexcept {
+      if (made) made->~PlainReads();
+      made = nullptr;
+    }
+    alignas(PlainReads) std::byte room[sizeof(PlainReads)];
+    PlainReads* made = nullptr;
+  } leafReads;
 
   // The destination gets exactly these children, as from any file of the current version.
   for (unsigned i = 0; i < schema.childCount; ++i) {
@@ -2545,6 +2579,17 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
           copy = asked.Get();
           engine = nullptr;
         }
+        // The elements of a class of plain values alone (a curve's points) share one batch of
+        // reads, made for the first of them.
+        if (engine) {
+          const State& e = *engine->St();
+          const ClassLayout& layout = e.layout;
+          if (layout.plainLeaf && e.mode == E_HXTIFF_MODE_MEMORY && !layout.schema->ownTransfert) {
+            if (CopyLeafFromFile(s, file, next->first, *engine, copy, leafReads.For(layout))) continue;
+            CopyChildFromFile(s, file, i, next->first, n, copy, engine, true);
+            continue;
+          }
+        }
         copyChild(i, next->first, n, copy, engine);
       }
       continue;
@@ -2561,8 +2606,17 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
   if (schema.childrenFirst) properties();
 }
 
+bool CHXTGroupBase::CopyLeafFromFile(State& parent, CoFile& direct, ULONG item, CHXTGroupBase& twin, void* copy,
+                                     PlainReads& plain) {
+  LONG done = 0;
+  Check(direct.ReadChildScalars(parent.node, item, plain.reads, plain.count, &done), &parent.File(), IID_IFile);
+  if (!done) return false;
+  GivePlain(nullptr, &direct, twin, copy, plain);
+  return true;
+}
+
 void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, ULONG item, ULONG index,
-                                      void* copy, CHXTGroupBase* twin) {
+                                      void* copy, CHXTGroupBase* twin, bool leafTried) {
   const ChildSchema& c = parent.Schema().children[kind];
   const IID& iid = *c.operations->iid;
   // The destination, made by its parent from the same child kind, is of the source's class.
@@ -2574,14 +2628,9 @@ void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned ki
     const ClassLayout& layout = twin->St()->layout;
     // A group of plain values alone (most of a large setup: the TCG points) is read straight from
     // its records, where the file can.
-    if (layout.schema->childCount == 0 && layout.copySteps.size() == layout.plain.size()) {
+    if (layout.plainLeaf && !leafTried) {
       PlainReads plain(layout);
-      LONG done = 0;
-      Check(direct.ReadChildScalars(parent.node, item, plain.reads, plain.count, &done), &parent.File(), IID_IFile);
-      if (done) {
-        GivePlain(nullptr, &direct, *twin, copy, plain);
-        return;
-      }
+      if (CopyLeafFromFile(parent, direct, item, *twin, copy, plain)) return;
     }
   }
   HXTIFF_NODE_PTR node = nullptr;

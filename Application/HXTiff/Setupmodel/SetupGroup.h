@@ -303,10 +303,17 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   static void CopyFromFile(State& s, CoFile& direct, CHXTGroupBase& twin, void* target);
   // Child `item` of the file group of `parent` into `copy`, the destination's element `index`;
   // `twin`, when given, is the engine group whose class interface `copy` is.
+  // `leafTried`: the values of a class of plain values alone were asked of the file's records
+  // already, which could not give them.
   static void CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, ULONG item, ULONG index, void* copy,
-                                CHXTGroupBase* twin = nullptr);
+                                CHXTGroupBase* twin = nullptr, bool leafTried = false);
   // The plain values of a group of a class, as a copy from a file reads them in one batch.
   struct PlainReads;
+  // Child `item` of `parent`, a group of a class of plain values alone, into `twin` (class
+  // interface `copy`) straight from its records, through `plain`, made for the class (fresh or
+  // cleared); false, with nothing given, where the file cannot read them so.
+  static bool CopyLeafFromFile(State& parent, CoFile& direct, ULONG item, CHXTGroupBase& twin, void* copy,
+                               PlainReads& plain);
   // What a copy from a file gives `twin` (class interface `target`) in turn: the plain values
   // read, and the texts and blocks read from `s`, the source group (none where the class has no
   // text or block).
