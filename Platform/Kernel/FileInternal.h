@@ -71,6 +71,15 @@ bool CountsSpace(const std::u16string& volumeKey);
 void ReleaseSpace(const std::u16string& volumeKey, ULONGLONG bytes);
 bool QueryVolumeSize(const std::u16string& volumeKey, ULONGLONG& total, ULONGLONG& free);
 
+// The stat of a resolved item: the one its look-up took, else the host's answer now.
+inline int StatOf(const ResolvedPath& path, struct stat& st) {
+  if (path.found.st_mode != 0) {
+    st = path.found;
+    return 0;
+  }
+  return ::stat(path.host.c_str(), &st);
+}
+
 // Read-only is the host mode without the owner's write bit; it means something on files only.
 inline bool IsReadOnly(const struct stat& st) {
   return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;

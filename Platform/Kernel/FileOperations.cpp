@@ -63,7 +63,7 @@ BOOL DeleteFileW(LPCWSTR lpFileName) {
   if (!path.exists) return Fail(path.trailingSeparator ? ERROR_INVALID_NAME : ERROR_FILE_NOT_FOUND);
   if (path.isDirectory) return Fail(ERROR_ACCESS_DENIED);
   struct stat st;
-  if (::stat(path.host.c_str(), &st) != 0) return Fail(ErrorFromErrno(errno));
+  if (StatOf(path, st) != 0) return Fail(ErrorFromErrno(errno));
   if (!S_ISREG(st.st_mode) || IsReadOnly(st)) return Fail(ERROR_ACCESS_DENIED);
   if (!SharesDelete(path.host)) return Fail(ERROR_SHARING_VIOLATION);
   // A link is removed itself, never its target.
@@ -150,8 +150,10 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlag
   if (!to.exists || sameEntry) return moveThrough();
   if (from.isDirectory || to.isDirectory) return Fail(ERROR_ACCESS_DENIED);
 
+  // The look-ups took both stats; the entry of a link is its own.
   struct stat source, replaced;
-  if (::lstat(from.entry.c_str(), &source) != 0 || ::stat(to.host.c_str(), &replaced) != 0) {
+  if ((from.entry == from.host ? StatOf(from, source) : ::lstat(from.entry.c_str(), &source)) != 0 ||
+      StatOf(to, replaced) != 0) {
     return Fail(ErrorFromErrno(errno));
   }
   if (!S_ISREG(replaced.st_mode) || IsReadOnly(replaced)) return Fail(ERROR_ACCESS_DENIED);
@@ -170,7 +172,9 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlag
   if (to.entry == to.host && replaced.st_nlink == 1) {
     ReleaseSpace(toVolume, static_cast<ULONGLONG>(replaced.st_size));
   }
-  return writeThrough ? WrittenThrough(TRUE, lpNewFileName, false) : TRUE;
+  // The new name's entry is where the old one was: its folder is known without a look-up.
+  if (writeThrough) FlushHost(to.entry.substr(0, to.entry.rfind('/')), O_DIRECTORY);
+  return TRUE;
 }
 
 BOOL CopyFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
@@ -308,7 +312,7 @@ DWORD GetFileAttributesW(LPCWSTR lpFileName) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
   }
-  if (::stat(path.host.c_str(), &st) != 0) {
+  if (StatOf(path, st) != 0) {
     SetLastError(ErrorFromErrno(errno));
     return INVALID_FILE_ATTRIBUTES;
   }

@@ -761,6 +761,7 @@ DWORD ResolvePath(LPCWSTR platformPath, ResolvedPath& out, unsigned flags) {
     out.entry = link ? std::move(linkEntry) : current;
     out.host = std::move(current);
     out.name = storedName;
+    out.found = st;
     out.exists = true;
     out.isDirectory = S_ISDIR(st.st_mode);
     if (out.trailingSeparator && !out.isDirectory) return ERROR_INVALID_NAME;

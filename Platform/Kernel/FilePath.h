@@ -13,6 +13,8 @@
 // read nor created over.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "Platform/Kernel/WinTypes.h"
@@ -34,6 +36,9 @@ struct ResolvedPath {
   bool isDirectory = false;
   bool isRoot = false;
   bool trailingSeparator = false;  // the path ended in a separator (it names a folder)
+  // The named item's stat (a link's target's) as the look-up took it; st_mode 0 where it took
+  // none (the root, an absent item). A caller that acts at once needs no stat of its own.
+  struct stat found {};
 };
 
 // Flags of ResolvePath.

@@ -299,7 +299,7 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     struct stat before {};
     if (path.exists) {
       if (disposition == CREATE_NEW) return FailHandle(ERROR_FILE_EXISTS);
-      if (::stat(path.host.c_str(), &before) != 0) return FailHandle(ErrorFromErrno(errno));
+      if (StatOf(path, before) != 0) return FailHandle(ErrorFromErrno(errno));
       if (!S_ISREG(before.st_mode)) return FailHandle(ERROR_ACCESS_DENIED);
       bool changes = (access & (kAccessWrite | kAccessDelete)) || disposition == CREATE_ALWAYS ||
                      disposition == TRUNCATE_EXISTING;
@@ -491,19 +491,25 @@ BOOL SetEndOfFile(HANDLE hFile) {
   auto file = LookupFile(hFile);
   if (!file) return FALSE;
   if (!(file->access & kAccessWrite)) return Fail(ERROR_ACCESS_DENIED);
-  struct stat st;
   off_t position = ::lseek(file->fd, 0, SEEK_CUR);
-  if (position < 0 || ::fstat(file->fd, &st) != 0) return Fail(ErrorFromErrno(errno));
-  if (position > st.st_size &&
-      !ReserveSpace(file->volume, static_cast<ULONGLONG>(position - st.st_size))) {
-    return Fail(ERROR_DISK_FULL);
+  if (position < 0) return Fail(ErrorFromErrno(errno));
+  // The length before is only asked where the volume's size counts the change.
+  const bool counted = CountsSpace(file->volume);
+  off_t size = position;
+  if (counted) {
+    struct stat st;
+    if (::fstat(file->fd, &st) != 0) return Fail(ErrorFromErrno(errno));
+    size = st.st_size;
+    if (position > size && !ReserveSpace(file->volume, static_cast<ULONGLONG>(position - size))) {
+      return Fail(ERROR_DISK_FULL);
+    }
   }
   if (::ftruncate(file->fd, position) != 0) {
     int error = errno;
-    if (position > st.st_size) ReleaseSpace(file->volume, static_cast<ULONGLONG>(position - st.st_size));
+    if (position > size) ReleaseSpace(file->volume, static_cast<ULONGLONG>(position - size));
     return Fail(ErrorFromErrno(error));
   }
-  if (position < st.st_size) ReleaseSpace(file->volume, static_cast<ULONGLONG>(st.st_size - position));
+  if (position < size) ReleaseSpace(file->volume, static_cast<ULONGLONG>(size - position));
   return TRUE;
 }
 

@@ -122,7 +122,7 @@ class BufferedStorage final : public FileStorage {
   }
 
   // The file's length becomes `size`, and the volume holds room for it.
-  bool SizeFile(uint64_t size) { return MoveTo(m_file, size) && SetEndOfFile(m_file); }
+  bool SizeFile(uint64_t size) { return Seek(size) && SetEndOfFile(m_file); }
 
   bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
     if (m_mapped) return m_mapped->ReadAt(offset, buffer, size);
@@ -212,11 +212,21 @@ class BufferedStorage final : public FileStorage {
     return true;
   }
   bool FileAt(bool write, uint64_t offset, BYTE* buffer, size_t size) {
-    if (!MoveTo(m_file, offset)) return false;
+    if (!Seek(offset)) return false;
     DWORD done = 0;
     const BOOL ok = write ? WriteFile(m_file, buffer, static_cast<DWORD>(size), &done, nullptr)
                           : ReadFile(m_file, buffer, static_cast<DWORD>(size), &done, nullptr);
+    m_position = ok ? offset + done : kUnknownPosition;
     return ok && done == size;
+  }
+  // The file's position moves to `offset`, unless it stands there: the window's bytes mostly go
+  // to the file one after the other.
+  bool Seek(uint64_t offset) {
+    if (offset == m_position) return true;
+    m_position = kUnknownPosition;
+    if (!MoveTo(m_file, offset)) return false;
+    m_position = offset;
+    return true;
   }
   BYTE* ClaimElsewhere(uint64_t offset, size_t size) override {
     if (m_mapped) return m_mapped->Claim(offset, size);
@@ -249,8 +259,11 @@ class BufferedStorage final : public FileStorage {
     m_runEnd = m_window.get() + std::max<uint64_t>(room, held);
   }
 
+  static constexpr uint64_t kUnknownPosition = UINT64_MAX;
+
   HANDLE m_file;
   uint64_t m_size;        // the file's length: what may be written
+  uint64_t m_position = 0;  // where the file's position stands, as far as known: a new file's at 0
   uint64_t m_start = 0;   // the file offset of the window's first byte
   std::unique_ptr<BYTE[]> m_window;
   size_t m_length;    // the most the window holds

@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "Application/HXTiff/Common/FailureText.h"
+#include "Application/HXTiff/Setupmodel/HXTIFFProcess.h"
 #include "Application/HXTiff/Setupmodel/VersionConversion.h"
 #include "Platform/Com/ComError.h"
+#include "Platform/Com/ComObject.h"
 #include "Platform/Com/Variant.h"
 #include "Platform/Kernel/SystemTime.h"
 #include "Platform/Kernel/Thread.h"
@@ -220,8 +222,11 @@ STDMETHODIMP CoHXTIFF50Base::OpenFile(BSTR _FileName) {
     Check(InitGroup(m_file, section, 0, nullptr, m_mode, m_fileType, _bstr_t(kSectionName)),
           static_cast<IHXTGroup*>(this), IID_IHXTGroup);
     Check(InitWithFileOrDefault(), static_cast<IHXTIFF50*>(this), IID_IHXTIFF50);
+    // The refresh's request is an object of this server's own: made here, without a class look-up.
+    platform::ComObject<CoHXTIFFProcess>* request = nullptr;
+    Check(platform::CreateComObject(&request), nullptr, IID_IHXTIFFProcess);
     IHXTIFFProcessPtr refresh;
-    Check(refresh.CreateInstance(CLSID_HXTIFFProcess), nullptr, IID_IHXTIFFProcess);
+    refresh.Attach(request);
     Check(refresh->put_eProcessToDo(eProcessRefresh), refresh, IID_IHXTIFFProcess);
     Check(Process(refresh), static_cast<IProcessObject*>(this), IID_IProcessObject);
     // The top groups are made now, so that a file they cannot be read from is refused here; the

@@ -1021,25 +1021,13 @@ void CHXTGroupBase::ReleaseGroup() {
     CHXTGroupBase* group = Of(child);
     if (group && group->St()->parent == self) group->St()->parent = nullptr;
   };
-  try {
-    for (size_t i = 0; i < s.Schema().childCount; ++i) {
-      if (s.Schema().children[i].kind == ChildKind::Single) {
-        if (IUnknown* single = s.Kinds()[i].Single()) forget(single);
-        continue;
-      }
-      IObjectsContainer* const list = s.Kinds()[i].List();
-      if (!list) continue;
-      ULONG count = 0;
-      if (FAILED(list->GetCount(&count))) continue;
-      for (ULONG n = 0; n < count; ++n) {
-        IUnknown* child = nullptr;
-        if (SUCCEEDED(list->GetAt(n, &child)) && child) {
-          forget(child);
-          child->Release();
-        }
-      }
+  // The engine's lists give their elements in runs, without a reference per element. A kind
+  // whose walk fails leaves the kinds after it to be walked still.
+  for (size_t i = 0; i < s.Schema().childCount; ++i) {
+    try {
+      s.EachHeld(i, forget);
+    } catch (...) {
     }
-  } catch (...) {
   }
 }
 

@@ -347,6 +347,42 @@ TEST_F(Files, ReadOnlyIsRealAndEnforced) {
             static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
 }
 
+// A link inside the root stands for its target wherever a call asks what the item is: its
+// attributes, whether it may be opened or written, what a replace may do to it. A replace moves
+// the new file into the link's entry and leaves the target as it was.
+TEST_F(Files, ALinkInsideTheRootAnswersForItsTarget) {
+  ASSERT_TRUE(Write(u"\\User\\Locked.txt", "locked"));
+  ASSERT_TRUE(Write(u"\\User\\Open.txt", "open"));
+  ASSERT_TRUE(SetFileAttributes(u"\\User\\Locked.txt", FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CreateDirectory(u"\\User\\Folder", nullptr));
+  ASSERT_EQ(::symlink("Locked.txt", Host("User/ToLocked").c_str()), 0);
+  ASSERT_EQ(::symlink("Open.txt", Host("User/ToOpen").c_str()), 0);
+  ASSERT_EQ(::symlink("Folder", Host("User/ToFolder").c_str()), 0);
+
+  EXPECT_EQ(GetFileAttributes(u"\\User\\ToLocked"), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(GetFileAttributes(u"\\User\\ToOpen"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(GetFileAttributes(u"\\User\\ToFolder"), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+
+  HANDLE h = CreateFile(u"\\User\\ToLocked", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << "a link to a file opens for reading";
+  CloseHandle(h);
+  EXPECT_EQ(CreateFile(u"\\User\\ToLocked", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), Err(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(DeleteFile(u"\\User\\ToLocked"));
+  EXPECT_EQ(GetLastError(), Err(ERROR_ACCESS_DENIED));
+
+  ASSERT_TRUE(Write(u"\\User\\New.txt", "new"));
+  EXPECT_FALSE(MoveFileEx(u"\\User\\New.txt", u"\\User\\ToLocked", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), Err(ERROR_ACCESS_DENIED));
+  ASSERT_TRUE(MoveFileEx(u"\\User\\New.txt", u"\\User\\ToOpen", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  struct stat st;
+  ASSERT_EQ(::lstat(Host("User/ToOpen").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the new file took the link's entry";
+  EXPECT_EQ(Read(u"\\User\\ToOpen"), "new");
+  EXPECT_EQ(Read(u"\\User\\Open.txt"), "open");
+  EXPECT_EQ(Read(u"\\User\\Locked.txt"), "locked");
+}
+
 struct ProgressLog {
   std::vector<std::pair<DWORD, LONGLONG>> calls;  // reason, bytes transferred
   LONGLONG total = 0;

@@ -112,6 +112,24 @@ TEST_F(WrittenStorage, EveryByteLandsAtItsOffset) {
   }
 }
 
+// Bytes sent to the file where its last transfer began (a window just written out, a run larger
+// than a window) land where they belong, and so do reads there: the file is not at that place
+// any more.
+TEST_F(WrittenStorage, TransfersBackWhereTheFileWasLastWrittenLandThere) {
+  auto storage = Create(16 * 1024);  // a window of 4 KiB
+  ASSERT_NE(storage, nullptr);
+  Write(*storage, 0, 4096, 'a');     // the window full
+  Write(*storage, 4096, 100, 'b');   // the window goes to the file, from 0
+  Write(*storage, 0, 8, 'c');        // into the file at 0 again
+  ExpectReads(*storage, 0, 16);
+  Write(*storage, 4196, 9000, 'd');  // more than a window: to the file from 4196
+  Write(*storage, 4196, 8, 'e');     // into the file at 4196 again
+  ExpectReads(*storage, 4190, 32);
+  ExpectReads(*storage, 0, 13196);
+  ASSERT_TRUE(storage->Finish(13196));
+  EXPECT_TRUE(HostContent() == model) << "the saved file";
+}
+
 // A place is given for bytes that follow the newest ones, when they fit in a window (the full
 // window goes to the file first); bytes behind them, after a gap or larger than a window go
 // through WriteAt. Once mapped, every place in the file is given. Either way each byte lands at

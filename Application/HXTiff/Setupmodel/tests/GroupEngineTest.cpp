@@ -721,13 +721,20 @@ TEST_F(GroupEngine, RemovingInSaveModeRemovesTheChildsFileGroup) {
   EXPECT_EQ(opened->GetMaterialValue(0)->GetDensityValue(), 8.0);
 }
 
+// Elements held from every part of a list longer than the runs its elements are read in, and a
+// single child: none of them reaches the parent once it is gone.
 TEST_F(GroupEngine, AChildOutlivingItsParentNoLongerReachesIt) {
-  IMaterialPtr material;
+  std::vector<IMaterialPtr> materials;
+  IRulerInfoPtr ruler;
   {
     IShelfPtr shelf = NewShelf();
-    material = shelf->GetMaterialValue(0);
+    while (shelf->GetMaterialQtyValue() < 70) shelf->AddMaterialValue();
+    for (ULONG n : {0u, 31u, 32u, 33u, 63u, 64u, 69u}) materials.push_back(shelf->GetMaterialValue(n));
+    ruler = shelf->GetRulerGroupValue();
+    parent.notices.clear();
   }
-  EXPECT_EQ(material->SetDensity(3.0), E_POINTER);
+  for (size_t i = 0; i < materials.size(); ++i) EXPECT_EQ(materials[i]->SetDensity(3.0), E_POINTER) << i;
+  EXPECT_EQ(ruler->SetZoomRange(7.0), E_POINTER);
   EXPECT_TRUE(parent.notices.empty());
 }
 
