@@ -3,6 +3,8 @@
 // fields position by position.
 #include "CoGeneralInformation.h"
 
+#include <vector>
+
 #include "Application/HXTiff/Setupmodel/PreviewMirror.h"
 #include "Application/HXTiff/Setupmodel/SetupStrings.h"
 #include "Platform/Com/ComError.h"
@@ -116,28 +118,69 @@ STDMETHODIMP CoGeneralInformation::InitWithFileOrDefault() {
 
 namespace {
 
-// Gives the preview's field at `position` the values of `field`.
-HRESULT CopyInto(IPreview* preview, ULONG position, IGenInfoUserField* field) {
+// Gives the preview's field at `position` the values `values` (UserFieldValues) of `field`.
+HRESULT CopyInto(IPreview* preview, ULONG position, IGenInfoUserField* field, unsigned values = hxtiff::kUserFieldAll) {
   IPreviewUserField* mirror = nullptr;
   HRESULT hr = preview->GetPreviewUserField(position, &mirror);
   IPreviewUserFieldPtr held(mirror, false);
   if (FAILED(hr)) return hr;
   if (!held) return E_POINTER;
-  LONG enable = 0;
-  BSTR name = nullptr;
-  BSTR value = nullptr;
-  if (FAILED(hr = field->GetEnable(&enable))) return hr;
-  hr = field->GetName(&name);
-  _bstr_t heldName(name, false);
-  if (FAILED(hr)) return hr;
-  hr = field->GetValue(&value);
-  _bstr_t heldValue(value, false);
-  if (FAILED(hr)) return hr;
-  if (FAILED(hr = held->SetEnable(enable)) || FAILED(hr = held->SetName(heldName))) return hr;
-  return held->SetValue(heldValue);
+  if (values & hxtiff::kUserFieldEnable) {
+    LONG enable = 0;
+    if (FAILED(hr = field->GetEnable(&enable)) || FAILED(hr = held->SetEnable(enable))) return hr;
+  }
+  if (values & hxtiff::kUserFieldName) {
+    BSTR name = nullptr;
+    hr = field->GetName(&name);
+    _bstr_t heldName(name, false);
+    if (FAILED(hr) || FAILED(hr = held->SetName(heldName))) return hr;
+  }
+  if (values & hxtiff::kUserFieldValue) {
+    BSTR value = nullptr;
+    hr = field->GetValue(&value);
+    _bstr_t heldValue(value, false);
+    if (FAILED(hr) || FAILED(hr = held->SetValue(heldValue))) return hr;
+  }
+  return S_OK;
+}
+
+// The user fields whose mirror the general information being filled by a copy on this thread
+// owes the preview (OweAfterCopy): per position, its UserFieldValues not repeated yet.
+thread_local std::vector<unsigned char> t_owedFields;
+
+// Repeats the owed values of each user field on the preview's field at its position, as their
+// changes would have one by one: the preview's fields follow the list's, so each is there.
+HRESULT MirrorOwedFields(hxtiff::CHXTGroupBase& group) {
+  std::vector<unsigned char> owed;
+  owed.swap(t_owedFields);
+  auto& information = static_cast<CoGeneralInformation&>(group);
+  IPreviewPtr preview = hxtiff::DocumentPreviewAbove(&information, kGenerationsToRoot);
+  if (!preview) return S_OK;
+  ULONG fields = 0;
+  ULONG mirrors = 0;
+  HRESULT hr = information.GetGenInfoUserFieldQty(&fields);
+  if (FAILED(hr) || FAILED(hr = preview->GetPreviewUserFieldQty(&mirrors))) return hr;
+  for (ULONG position = 0; position < owed.size() && position < fields && position < mirrors; ++position) {
+    if (!owed[position]) continue;
+    IGenInfoUserField* field = nullptr;
+    hr = information.GetGenInfoUserField(position, &field);
+    IGenInfoUserFieldPtr held(field, false);
+    if (FAILED(hr)) return hr;
+    if (!held) return E_POINTER;
+    if (FAILED(hr = CopyInto(preview, position, held, owed[position]))) return hr;
+  }
+  return S_OK;
 }
 
 }  // namespace
+
+bool hxtiff::OweUserFieldMirror(CHXTGroupBase& group, USHORT position, unsigned values) {
+  if (!dynamic_cast<CoGeneralInformation*>(&group)) return false;
+  if (group.OweAfterCopy(&MirrorOwedFields)) t_owedFields.clear();
+  if (t_owedFields.size() <= position) t_owedFields.resize(position + 1u);
+  t_owedFields[position] |= static_cast<unsigned char>(values);
+  return true;
+}
 
 STDMETHODIMP CoGeneralInformation::AddGenInfoUserField(IGenInfoUserField** _ppCreatedIGenInfoUserField) {
   IGenInfoUserField* created = nullptr;
@@ -154,7 +197,12 @@ STDMETHODIMP CoGeneralInformation::AddGenInfoUserField(IGenInfoUserField** _ppCr
         hr = preview->AddPreviewUserField(&added);
         if (added) added->Release();
       }
-      if (SUCCEEDED(hr)) hr = CopyInto(preview, position, field);
+      // A copy filling this group gives the new field its values: the preview's field gets them
+      // when the copy is done.
+      if (SUCCEEDED(hr))
+        hr = FilledByCopy() && hxtiff::OweUserFieldMirror(*this, position, hxtiff::kUserFieldAll)
+                 ? S_OK
+                 : CopyInto(preview, position, field);
     }
   }
   if (SUCCEEDED(hr) && _ppCreatedIGenInfoUserField) *_ppCreatedIGenInfoUserField = field.Detach();
@@ -162,7 +210,10 @@ STDMETHODIMP CoGeneralInformation::AddGenInfoUserField(IGenInfoUserField** _ppCr
 }
 
 STDMETHODIMP CoGeneralInformation::InsertGenInfoUserField(ULONG _dwGenInfoUserFieldNumber) {
-  HRESULT hr = InsertChild(kGenInfoUserField, _dwGenInfoUserFieldNumber);
+  // What a copy left to its end is done before the fields move.
+  HRESULT hr = FinishCopyWork();
+  if (FAILED(hr)) return hr;
+  hr = InsertChild(kGenInfoUserField, _dwGenInfoUserFieldNumber);
   if (FAILED(hr) || Mode() != E_HXTIFF_MODE_MEMORY) return hr;
   IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
   if (!preview) return hr;
@@ -173,7 +224,9 @@ STDMETHODIMP CoGeneralInformation::InsertGenInfoUserField(ULONG _dwGenInfoUserFi
 }
 
 STDMETHODIMP CoGeneralInformation::RemoveGenInfoUserField(ULONG _dwGenInfoUserFieldNumber) {
-  HRESULT hr = RemoveChild(kGenInfoUserField, _dwGenInfoUserFieldNumber);
+  HRESULT hr = FinishCopyWork();
+  if (FAILED(hr)) return hr;
+  hr = RemoveChild(kGenInfoUserField, _dwGenInfoUserFieldNumber);
   if (FAILED(hr) || Mode() != E_HXTIFF_MODE_MEMORY) return hr;
   IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
   if (!preview) return hr;

@@ -876,10 +876,18 @@ namespace {
 // not be exact, only tell a tree of some thousands of groups from a small one.
 constexpr uint64_t kHeapPerGroup = 142;
 
+// The work a group owes the copy under way on this thread (OweAfterCopy): one group at a time.
+struct OwedCopyWork {
+  CHXTGroupBase* group = nullptr;
+  CHXTGroupBase::CopyWork finish = nullptr;
+};
+thread_local OwedCopyWork t_owedWork;
+
 }  // namespace
 
 CHXTGroupBase::~CHXTGroupBase() {
   State* const state = St();
+  if (t_owedWork.group == this) t_owedWork = {};  // nothing left to finish
   const bool compact = state->compactHeapsWhenGone;
   state->DropKinds();  // the children go before the values, as they always have
   if (!m_stateAt) LetGoApart(this);
@@ -1557,6 +1565,15 @@ struct CopyPass {
 
 namespace {
 
+// A copy that stopped short still finishes what its groups left to its end, as far as it can.
+[[gnu::noinline]] void FinishOwedWork() noexcept {
+  const OwedCopyWork owed = std::exchange(t_owedWork, {});
+  try {
+    owed.finish(*owed.group);
+  } catch (...) {
+  }
+}
+
 class CopyScope {
  public:
   CopyScope(const CHXTGroupBase* group, E_HXTIFF_FILE_TYPE fileType)
@@ -1569,7 +1586,10 @@ class CopyScope {
     }
     t_copyFrame = &m_frame;
   }
-  ~CopyScope() { t_copyFrame = m_frame.outer; }
+  ~CopyScope() {
+    t_copyFrame = m_frame.outer;
+    if (!m_frame.outer && t_owedWork.group) FinishOwedWork();
+  }
   // The frame of `group` when it is the one being filled on this thread, else null.
   static const CopyFrame* Filling(const CHXTGroupBase* group) { return Filling(group, Innermost()); }
   static const CopyFrame* Filling(const CHXTGroupBase* group, const CopyFrame* innermost) {
@@ -1688,6 +1708,30 @@ HRESULT CHXTGroupBase::AddChildGroup(unsigned child, const GroupSchema& schema, 
 
 bool CHXTGroupBase::FilledByCopy() const {
   return CopyScope::Filling(this) != nullptr;
+}
+
+CHXTGroupBase* CHXTGroupBase::ParentFilledByCopy() const {
+  const CopyFrame* const frame = CopyScope::Innermost();
+  if (!frame || !frame->group) return nullptr;
+  const IHXTGroup* const filled = frame->group;
+  return filled == St()->parent ? const_cast<CHXTGroupBase*>(frame->group) : nullptr;
+}
+
+bool CHXTGroupBase::OweAfterCopy(CopyWork finish) {
+  if (t_owedWork.group == this && t_owedWork.finish == finish) return false;
+  if (t_owedWork.group) {
+    // One group's work at a time: the earlier one's is done now.
+    const OwedCopyWork earlier = std::exchange(t_owedWork, {});
+    Check(earlier.finish(*earlier.group), static_cast<IHXTGroup*>(earlier.group), IID_IHXTGroup);
+  }
+  t_owedWork = {this, finish};
+  return true;
+}
+
+HRESULT CHXTGroupBase::FinishCopyWork() {
+  if (t_owedWork.group != this) return S_OK;
+  const OwedCopyWork owed = std::exchange(t_owedWork, {});
+  return owed.finish(*this);
 }
 
 void CHXTGroupBase::InitChild(CHXTGroupBase& made, unsigned child, USHORT index) {
@@ -2318,6 +2362,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       }
     }
     if (s.Schema().childrenFirst) copyProperties();
+    if (twin && t_owedWork.group == twin) Check(twin->FinishCopyWork(), targetUnknown, *s.Schema().iid);
     if (readForCopy && exact && targetMode == E_HXTIFF_MODE_MEMORY) {
       DropChildren();
       s.unread = true;
@@ -2559,6 +2604,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
     }
   }
   if (schema.childrenFirst) properties();
+  // The group is whole: what its class left to this point is done.
+  if (t_owedWork.group == &twin) Check(twin.FinishCopyWork(), targetUnknown, *schema.iid);
 }
 
 void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, ULONG item, ULONG index,
