@@ -175,7 +175,7 @@ HRESULT MirrorOwedFields(hxtiff::CHXTGroupBase& group) {
 }  // namespace
 
 bool hxtiff::OweUserFieldMirror(CHXTGroupBase& group, USHORT position, unsigned values) {
-  if (!dynamic_cast<CoGeneralInformation*>(&group)) return false;
+  if (!group.OfClass(CoGeneralInformation::kSchema)) return false;
   if (group.OweAfterCopy(&MirrorOwedFields)) t_owedFields.clear();
   if (t_owedFields.size() <= position) t_owedFields.resize(position + 1u);
   t_owedFields[position] |= static_cast<unsigned char>(values);

@@ -882,12 +882,27 @@ struct OwedCopyWork {
   CHXTGroupBase::CopyWork finish = nullptr;
 };
 thread_local OwedCopyWork t_owedWork;
+// How many threads' groups owe such work: most copies owe none, and every group destroyed or
+// copied asks, without a look at its thread's slot.
+std::atomic<unsigned> g_owingThreads{0};
+
+[[gnu::always_inline]] inline bool Owes(const CHXTGroupBase* group) {
+  return g_owingThreads.load(std::memory_order_relaxed) && t_owedWork.group == group;
+}
+void Owe(const OwedCopyWork& work) {
+  if (!t_owedWork.group) g_owingThreads.fetch_add(1, std::memory_order_relaxed);
+  t_owedWork = work;
+}
+OwedCopyWork TakeOwed() {
+  if (t_owedWork.group) g_owingThreads.fetch_sub(1, std::memory_order_relaxed);
+  return std::exchange(t_owedWork, {});
+}
 
 }  // namespace
 
 CHXTGroupBase::~CHXTGroupBase() {
   State* const state = St();
-  if (t_owedWork.group == this) t_owedWork = {};  // nothing left to finish
+  if (Owes(this)) TakeOwed();  // nothing left to finish
   const bool compact = state->compactHeapsWhenGone;
   state->DropKinds();  // the children go before the values, as they always have
   if (!m_stateAt) LetGoApart(this);
@@ -1567,7 +1582,7 @@ namespace {
 
 // A copy that stopped short still finishes what its groups left to its end, as far as it can.
 [[gnu::noinline]] void FinishOwedWork() noexcept {
-  const OwedCopyWork owed = std::exchange(t_owedWork, {});
+  const OwedCopyWork owed = TakeOwed();
   try {
     owed.finish(*owed.group);
   } catch (...) {
@@ -1588,7 +1603,7 @@ class CopyScope {
   }
   ~CopyScope() {
     t_copyFrame = m_frame.outer;
-    if (!m_frame.outer && t_owedWork.group) FinishOwedWork();
+    if (!m_frame.outer && g_owingThreads.load(std::memory_order_relaxed) && t_owedWork.group) FinishOwedWork();
   }
   // The frame of `group` when it is the one being filled on this thread, else null.
   static const CopyFrame* Filling(const CHXTGroupBase* group) { return Filling(group, Innermost()); }
@@ -1717,20 +1732,22 @@ CHXTGroupBase* CHXTGroupBase::ParentFilledByCopy() const {
   return filled == St()->parent ? const_cast<CHXTGroupBase*>(frame->group) : nullptr;
 }
 
+bool CHXTGroupBase::OfClass(const GroupSchema& schema) const { return &St()->Schema() == &schema; }
+
 bool CHXTGroupBase::OweAfterCopy(CopyWork finish) {
   if (t_owedWork.group == this && t_owedWork.finish == finish) return false;
   if (t_owedWork.group) {
     // One group's work at a time: the earlier one's is done now.
-    const OwedCopyWork earlier = std::exchange(t_owedWork, {});
+    const OwedCopyWork earlier = TakeOwed();
     Check(earlier.finish(*earlier.group), static_cast<IHXTGroup*>(earlier.group), IID_IHXTGroup);
   }
-  t_owedWork = {this, finish};
+  Owe({this, finish});
   return true;
 }
 
 HRESULT CHXTGroupBase::FinishCopyWork() {
-  if (t_owedWork.group != this) return S_OK;
-  const OwedCopyWork owed = std::exchange(t_owedWork, {});
+  if (!Owes(this)) return S_OK;
+  const OwedCopyWork owed = TakeOwed();
   return owed.finish(*this);
 }
 
@@ -2362,7 +2379,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       }
     }
     if (s.Schema().childrenFirst) copyProperties();
-    if (twin && t_owedWork.group == twin) Check(twin->FinishCopyWork(), targetUnknown, *s.Schema().iid);
+    if (twin && Owes(twin)) Check(twin->FinishCopyWork(), targetUnknown, *s.Schema().iid);
     if (readForCopy && exact && targetMode == E_HXTIFF_MODE_MEMORY) {
       DropChildren();
       s.unread = true;
@@ -2605,7 +2622,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
   }
   if (schema.childrenFirst) properties();
   // The group is whole: what its class left to this point is done.
-  if (t_owedWork.group == &twin) Check(twin.FinishCopyWork(), targetUnknown, *schema.iid);
+  if (Owes(&twin)) Check(twin.FinishCopyWork(), targetUnknown, *schema.iid);
 }
 
 void CHXTGroupBase::CopyChildFromFile(State& parent, CoFile& direct, unsigned kind, ULONG item, ULONG index,

@@ -193,6 +193,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   HRESULT FinishCopyWork();
   // The group a copy under way on this thread is filling, when it is this group's parent.
   CHXTGroupBase* ParentFilledByCopy() const;
+  // Whether the group is one of `schema`'s class.
+  bool OfClass(const GroupSchema& schema) const;
   // A group of a file being written, known by its file group alone.
   struct Shadow;
 
