@@ -160,14 +160,23 @@ HRESULT MirrorOwedFields(hxtiff::CHXTGroupBase& group) {
   ULONG mirrors = 0;
   HRESULT hr = information.GetGenInfoUserFieldQty(&fields);
   if (FAILED(hr) || FAILED(hr = preview->GetPreviewUserFieldQty(&mirrors))) return hr;
+  for (ULONG position = 0; position < owed.size() && position < fields; ++position) {
+    if (!(owed[position] & hxtiff::kUserFieldPlace)) continue;
+    while (mirrors <= position) {
+      IPreviewUserField* added = nullptr;
+      hr = preview->AddPreviewUserField(&added);
+      if (added) added->Release();
+      if (FAILED(hr) || FAILED(hr = preview->GetPreviewUserFieldQty(&mirrors))) return hr;
+    }
+  }
   for (ULONG position = 0; position < owed.size() && position < fields && position < mirrors; ++position) {
-    if (!owed[position]) continue;
+    if (!(owed[position] & hxtiff::kUserFieldAll)) continue;
     IGenInfoUserField* field = nullptr;
     hr = information.GetGenInfoUserField(position, &field);
     IGenInfoUserFieldPtr held(field, false);
     if (FAILED(hr)) return hr;
     if (!held) return E_POINTER;
-    if (FAILED(hr = CopyInto(preview, position, held, owed[position]))) return hr;
+    if (FAILED(hr = CopyInto(preview, position, held, owed[position] & hxtiff::kUserFieldAll))) return hr;
   }
   return S_OK;
 }
@@ -188,8 +197,14 @@ STDMETHODIMP CoGeneralInformation::AddGenInfoUserField(IGenInfoUserField** _ppCr
   IGenInfoUserFieldPtr field(created, false);
   if (_ppCreatedIGenInfoUserField) *_ppCreatedIGenInfoUserField = nullptr;
   if (SUCCEEDED(hr) && Mode() == E_HXTIFF_MODE_MEMORY && field) {
-    if (IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot)) {
-      USHORT position = 0;
+    // A copy filling this group gives the new field its values: the preview makes room for it and
+    // gets them when the copy is done.
+    USHORT position = 0;
+    const bool left = FilledByCopy() && SUCCEEDED(hr = IHXTGroupPtr(field)->GetIndex(&position)) &&
+                      hxtiff::OweUserFieldMirror(*this, position, hxtiff::kUserFieldAll | hxtiff::kUserFieldPlace);
+    IPreviewPtr preview;
+    if (!left && SUCCEEDED(hr)) preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
+    if (preview) {
       ULONG count = 0;
       hr = IHXTGroupPtr(field)->GetIndex(&position);
       while (SUCCEEDED(hr) && SUCCEEDED(hr = preview->GetPreviewUserFieldQty(&count)) && count <= position) {
@@ -197,12 +212,7 @@ STDMETHODIMP CoGeneralInformation::AddGenInfoUserField(IGenInfoUserField** _ppCr
         hr = preview->AddPreviewUserField(&added);
         if (added) added->Release();
       }
-      // A copy filling this group gives the new field its values: the preview's field gets them
-      // when the copy is done.
-      if (SUCCEEDED(hr))
-        hr = FilledByCopy() && hxtiff::OweUserFieldMirror(*this, position, hxtiff::kUserFieldAll)
-                 ? S_OK
-                 : CopyInto(preview, position, field);
+      if (SUCCEEDED(hr)) hr = CopyInto(preview, position, field);
     }
   }
   if (SUCCEEDED(hr) && _ppCreatedIGenInfoUserField) *_ppCreatedIGenInfoUserField = field.Detach();

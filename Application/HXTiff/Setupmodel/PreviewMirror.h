@@ -39,6 +39,7 @@ enum UserFieldValues : unsigned {
   kUserFieldName = 2,
   kUserFieldValue = 4,
   kUserFieldAll = kUserFieldEnable | kUserFieldName | kUserFieldValue,
+  kUserFieldPlace = 8,  // a new field: the preview's list grows to hold its place
 };
 
 class CHXTGroupBase;

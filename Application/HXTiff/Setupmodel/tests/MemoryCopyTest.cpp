@@ -423,22 +423,26 @@ TEST_F(MemoryCopy, TheCopysPreviewShowsItsUserFieldsAsEachChangeLeavesThem) {
     ULONG kept;                      // of the ten fields of a new document, from the front
     std::vector<ShownField> added;   // after them
     std::vector<ShownField> extra;   // on the preview alone, after its fields
+    ULONG dropped;                   // of the preview's fields, from the end
     bool bareField;                  // appended in the file
     std::vector<ShownField> fields;  // of the copy's general information
     std::vector<ShownField> shown;   // by the copy's preview
     std::vector<ShownField> shownInStandardTree;
   };
   const Shape shapes[] = {
-      {"a list past the ten", 10, {a, b}, {}, false, list(10, {a, b}), list(10, {a, b}), list(10, {a, b})},
+      {"a list past the ten", 10, {a, b}, {}, 0, false, list(10, {a, b}), list(10, {a, b}), list(10, {a, b})},
+      // The preview's list grows again for the fields past its end.
+      {"a list past the preview's", 10, {a, b}, {}, 2, false, list(10, {a, b}), list(10, {a, b}),
+       list(10, {a, b})},
       // The ten fields take places 0-9 (x, y, z among them), then 9, 8 and 7 go.
-      {"a shorter list under a longer preview", 7, {}, {x, y, z, p, q, r}, false, list(7, {}), list(7, {p, q, r}),
-       list(7, {p, q, r})},
+      {"a shorter list under a longer preview", 7, {}, {x, y, z, p, q, r}, 0, false, list(7, {}),
+       list(7, {p, q, r}), list(7, {p, q, r})},
       // The copy's field keeps its default texts. A standard tree's preview holds the file's
       // fields, none, before the general information is copied; a bare root's gets the ten.
-      {"a field without texts at the front", 0, {}, {}, true, {{u"Contractor", u"Name", 1}},
+      {"a field without texts at the front", 0, {}, {}, 0, true, {{u"Contractor", u"Name", 1}},
        {{u"Contractor", u"Name", 1}}, {}},
       // The added fields take places 10 and 11: x gives way.
-      {"a field without texts past the ten", 10, {a}, {x}, true, list(10, {a, bare}), list(10, {a, bare}),
+      {"a field without texts past the ten", 10, {a}, {x}, 0, true, list(10, {a, bare}), list(10, {a, bare}),
        list(10, {a, bare})},
   };
   for (const Shape& shape : shapes) {
@@ -460,6 +464,8 @@ TEST_F(MemoryCopy, TheCopysPreviewShowsItsUserFieldsAsEachChangeLeavesThem) {
       ASSERT_EQ(field->SetName(_bstr_t(f.name.c_str())), S_OK);
       ASSERT_EQ(field->SetValue(_bstr_t(f.value.c_str())), S_OK);
     }
+    for (ULONG n = 0; n < shape.dropped; ++n)
+      ASSERT_EQ(preview->RemovePreviewUserField(preview->GetPreviewUserFieldQtyValue() - 1), S_OK);
     hxtiff::SaveRequest request;
     request.fileName = kFirst;
     request.version = vectors::kVersion;
