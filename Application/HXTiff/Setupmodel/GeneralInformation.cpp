@@ -23,6 +23,25 @@ void MirrorNumber(CoGeneralInformation& self, NumberSetter setter, ULONG value) 
   if (preview) platform::CheckResult(((*preview).*setter)(value), preview, IID_IPreview);
 }
 
+// The default fields' texts as the fields' setters take them, made once for every new document
+// and every copy.
+struct DefaultFieldTexts {
+  _bstr_t name[hxtiff::kDefaultUserFieldQty];
+  _bstr_t value[hxtiff::kDefaultUserFieldQty];
+};
+const DefaultFieldTexts& DefaultTexts() {
+  static const DefaultFieldTexts texts = [] {
+    DefaultFieldTexts made;
+    for (ULONG position = 0; position < hxtiff::kDefaultUserFieldQty; ++position) {
+      const hxtiff::UserFieldText text = hxtiff::DefaultUserField(position);
+      made.name[position] = text.name;
+      made.value[position] = text.value;
+    }
+    return made;
+  }();
+  return texts;
+}
+
 }  // namespace
 
 void CoGeneralInformation::OnMajorVersionChanged() {
@@ -105,8 +124,9 @@ STDMETHODIMP CoGeneralInformation::InitWithFileOrDefault() {
     if (FAILED(hr)) return hr;
     IGenInfoUserFieldPtr held(field, false);
     if (!held) return E_POINTER;
-    const hxtiff::UserFieldText text = hxtiff::DefaultUserField(position);
-    if (FAILED(hr = held->SetName(_bstr_t(text.name))) || FAILED(hr = held->SetValue(_bstr_t(text.value)))) return hr;
+    const DefaultFieldTexts& texts = DefaultTexts();
+    if (FAILED(hr = held->SetName(texts.name[position])) || FAILED(hr = held->SetValue(texts.value[position])))
+      return hr;
   }
   return S_OK;
 }
