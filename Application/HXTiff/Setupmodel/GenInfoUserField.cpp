@@ -26,19 +26,32 @@ IPreviewUserFieldPtr PreviewFieldOf(IHXTGroup* field) {
   return IPreviewUserFieldPtr(mirror, false);
 }
 
+// A copy filling the general information above repeats the change on the preview when it is
+// done with it: the values copied in turn would be mirrored one by one otherwise.
+bool LeftToTheCopy(CoGenInfoUserField& field, unsigned values) {
+  hxtiff::CHXTGroupBase* const information = field.ParentFilledByCopy();
+  if (!information) return false;
+  USHORT position = 0;
+  platform::CheckResult(field.GetIndex(&position), static_cast<IHXTGroup*>(&field), IID_IHXTGroup);
+  return hxtiff::OweUserFieldMirror(*information, position, values);
+}
+
 }  // namespace
 
 void CoGenInfoUserField::OnEnableChanged() {
+  if (LeftToTheCopy(*this, hxtiff::kUserFieldEnable)) return;
   if (IPreviewUserFieldPtr mirror = PreviewFieldOf(this))
     platform::CheckResult(mirror->SetEnable(Member<LONG>(kEnable)), mirror, IID_IPreviewUserField);
 }
 
 void CoGenInfoUserField::OnNameChanged() {
+  if (LeftToTheCopy(*this, hxtiff::kUserFieldName)) return;
   if (IPreviewUserFieldPtr mirror = PreviewFieldOf(this))
     platform::CheckResult(mirror->SetName(GetNameValue()), mirror, IID_IPreviewUserField);
 }
 
 void CoGenInfoUserField::OnValueChanged() {
+  if (LeftToTheCopy(*this, hxtiff::kUserFieldValue)) return;
   if (IPreviewUserFieldPtr mirror = PreviewFieldOf(this))
     platform::CheckResult(mirror->SetValue(GetValueValue()), mirror, IID_IPreviewUserField);
 }

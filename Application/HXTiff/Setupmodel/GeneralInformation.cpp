@@ -3,6 +3,8 @@
 // fields position by position.
 #include "CoGeneralInformation.h"
 
+#include <vector>
+
 #include "Application/HXTiff/Setupmodel/PreviewMirror.h"
 #include "Application/HXTiff/Setupmodel/SetupStrings.h"
 #include "Platform/Com/ComError.h"
@@ -19,6 +21,25 @@ using NumberSetter = HRESULT (STDMETHODCALLTYPE IPreview::*)(ULONG);
 void MirrorNumber(CoGeneralInformation& self, NumberSetter setter, ULONG value) {
   IPreviewPtr preview = hxtiff::DocumentPreviewAbove(&self, kGenerationsToRoot);
   if (preview) platform::CheckResult(((*preview).*setter)(value), preview, IID_IPreview);
+}
+
+// The default fields' texts as the fields' setters take them, made once for every new document
+// and every copy.
+struct DefaultFieldTexts {
+  _bstr_t name[hxtiff::kDefaultUserFieldQty];
+  _bstr_t value[hxtiff::kDefaultUserFieldQty];
+};
+const DefaultFieldTexts& DefaultTexts() {
+  static const DefaultFieldTexts texts = [] {
+    DefaultFieldTexts made;
+    for (ULONG position = 0; position < hxtiff::kDefaultUserFieldQty; ++position) {
+      const hxtiff::UserFieldText text = hxtiff::DefaultUserField(position);
+      made.name[position] = text.name;
+      made.value[position] = text.value;
+    }
+    return made;
+  }();
+  return texts;
 }
 
 }  // namespace
@@ -103,8 +124,9 @@ STDMETHODIMP CoGeneralInformation::InitWithFileOrDefault() {
     if (FAILED(hr)) return hr;
     IGenInfoUserFieldPtr held(field, false);
     if (!held) return E_POINTER;
-    const hxtiff::UserFieldText text = hxtiff::DefaultUserField(position);
-    if (FAILED(hr = held->SetName(_bstr_t(text.name))) || FAILED(hr = held->SetValue(_bstr_t(text.value)))) return hr;
+    const DefaultFieldTexts& texts = DefaultTexts();
+    if (FAILED(hr = held->SetName(texts.name[position])) || FAILED(hr = held->SetValue(texts.value[position])))
+      return hr;
   }
   return S_OK;
 }
@@ -116,28 +138,78 @@ STDMETHODIMP CoGeneralInformation::InitWithFileOrDefault() {
 
 namespace {
 
-// Gives the preview's field at `position` the values of `field`.
-HRESULT CopyInto(IPreview* preview, ULONG position, IGenInfoUserField* field) {
+// Gives the preview's field at `position` the values `values` (UserFieldValues) of `field`.
+HRESULT CopyInto(IPreview* preview, ULONG position, IGenInfoUserField* field, unsigned values = hxtiff::kUserFieldAll) {
   IPreviewUserField* mirror = nullptr;
   HRESULT hr = preview->GetPreviewUserField(position, &mirror);
   IPreviewUserFieldPtr held(mirror, false);
   if (FAILED(hr)) return hr;
   if (!held) return E_POINTER;
-  LONG enable = 0;
-  BSTR name = nullptr;
-  BSTR value = nullptr;
-  if (FAILED(hr = field->GetEnable(&enable))) return hr;
-  hr = field->GetName(&name);
-  _bstr_t heldName(name, false);
-  if (FAILED(hr)) return hr;
-  hr = field->GetValue(&value);
-  _bstr_t heldValue(value, false);
-  if (FAILED(hr)) return hr;
-  if (FAILED(hr = held->SetEnable(enable)) || FAILED(hr = held->SetName(heldName))) return hr;
-  return held->SetValue(heldValue);
+  if (values & hxtiff::kUserFieldEnable) {
+    LONG enable = 0;
+    if (FAILED(hr = field->GetEnable(&enable)) || FAILED(hr = held->SetEnable(enable))) return hr;
+  }
+  if (values & hxtiff::kUserFieldName) {
+    BSTR name = nullptr;
+    hr = field->GetName(&name);
+    _bstr_t heldName(name, false);
+    if (FAILED(hr) || FAILED(hr = held->SetName(heldName))) return hr;
+  }
+  if (values & hxtiff::kUserFieldValue) {
+    BSTR value = nullptr;
+    hr = field->GetValue(&value);
+    _bstr_t heldValue(value, false);
+    if (FAILED(hr) || FAILED(hr = held->SetValue(heldValue))) return hr;
+  }
+  return S_OK;
+}
+
+// The user fields whose mirror the general information being filled by a copy on this thread
+// owes the preview (OweAfterCopy): per position, its UserFieldValues not repeated yet.
+thread_local std::vector<unsigned char> t_owedFields;
+
+// Repeats the owed values of each user field on the preview's field at its position, as their
+// changes would have one by one: the preview's fields follow the list's, so each is there.
+HRESULT MirrorOwedFields(hxtiff::CHXTGroupBase& group) {
+  std::vector<unsigned char> owed;
+  owed.swap(t_owedFields);
+  auto& information = static_cast<CoGeneralInformation&>(group);
+  IPreviewPtr preview = hxtiff::DocumentPreviewAbove(&information, kGenerationsToRoot);
+  if (!preview) return S_OK;
+  ULONG fields = 0;
+  ULONG mirrors = 0;
+  HRESULT hr = information.GetGenInfoUserFieldQty(&fields);
+  if (FAILED(hr) || FAILED(hr = preview->GetPreviewUserFieldQty(&mirrors))) return hr;
+  for (ULONG position = 0; position < owed.size() && position < fields; ++position) {
+    if (!(owed[position] & hxtiff::kUserFieldPlace)) continue;
+    while (mirrors <= position) {
+      IPreviewUserField* added = nullptr;
+      hr = preview->AddPreviewUserField(&added);
+      if (added) added->Release();
+      if (FAILED(hr) || FAILED(hr = preview->GetPreviewUserFieldQty(&mirrors))) return hr;
+    }
+  }
+  for (ULONG position = 0; position < owed.size() && position < fields && position < mirrors; ++position) {
+    if (!(owed[position] & hxtiff::kUserFieldAll)) continue;
+    IGenInfoUserField* field = nullptr;
+    hr = information.GetGenInfoUserField(position, &field);
+    IGenInfoUserFieldPtr held(field, false);
+    if (FAILED(hr)) return hr;
+    if (!held) return E_POINTER;
+    if (FAILED(hr = CopyInto(preview, position, held, owed[position] & hxtiff::kUserFieldAll))) return hr;
+  }
+  return S_OK;
 }
 
 }  // namespace
+
+bool hxtiff::OweUserFieldMirror(CHXTGroupBase& group, USHORT position, unsigned values) {
+  if (!group.OfClass(CoGeneralInformation::kSchema)) return false;
+  if (group.OweAfterCopy(&MirrorOwedFields)) t_owedFields.clear();
+  if (t_owedFields.size() <= position) t_owedFields.resize(position + 1u);
+  t_owedFields[position] |= static_cast<unsigned char>(values);
+  return true;
+}
 
 STDMETHODIMP CoGeneralInformation::AddGenInfoUserField(IGenInfoUserField** _ppCreatedIGenInfoUserField) {
   IGenInfoUserField* created = nullptr;
@@ -145,8 +217,14 @@ STDMETHODIMP CoGeneralInformation::AddGenInfoUserField(IGenInfoUserField** _ppCr
   IGenInfoUserFieldPtr field(created, false);
   if (_ppCreatedIGenInfoUserField) *_ppCreatedIGenInfoUserField = nullptr;
   if (SUCCEEDED(hr) && Mode() == E_HXTIFF_MODE_MEMORY && field) {
-    if (IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot)) {
-      USHORT position = 0;
+    // A copy filling this group gives the new field its values: the preview makes room for it and
+    // gets them when the copy is done.
+    USHORT position = 0;
+    const bool left = FilledByCopy() && SUCCEEDED(hr = IHXTGroupPtr(field)->GetIndex(&position)) &&
+                      hxtiff::OweUserFieldMirror(*this, position, hxtiff::kUserFieldAll | hxtiff::kUserFieldPlace);
+    IPreviewPtr preview;
+    if (!left && SUCCEEDED(hr)) preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
+    if (preview) {
       ULONG count = 0;
       hr = IHXTGroupPtr(field)->GetIndex(&position);
       while (SUCCEEDED(hr) && SUCCEEDED(hr = preview->GetPreviewUserFieldQty(&count)) && count <= position) {
@@ -162,7 +240,10 @@ STDMETHODIMP CoGeneralInformation::AddGenInfoUserField(IGenInfoUserField** _ppCr
 }
 
 STDMETHODIMP CoGeneralInformation::InsertGenInfoUserField(ULONG _dwGenInfoUserFieldNumber) {
-  HRESULT hr = InsertChild(kGenInfoUserField, _dwGenInfoUserFieldNumber);
+  // What a copy left to its end is done before the fields move.
+  HRESULT hr = FinishCopyWork();
+  if (FAILED(hr)) return hr;
+  hr = InsertChild(kGenInfoUserField, _dwGenInfoUserFieldNumber);
   if (FAILED(hr) || Mode() != E_HXTIFF_MODE_MEMORY) return hr;
   IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
   if (!preview) return hr;
@@ -173,7 +254,9 @@ STDMETHODIMP CoGeneralInformation::InsertGenInfoUserField(ULONG _dwGenInfoUserFi
 }
 
 STDMETHODIMP CoGeneralInformation::RemoveGenInfoUserField(ULONG _dwGenInfoUserFieldNumber) {
-  HRESULT hr = RemoveChild(kGenInfoUserField, _dwGenInfoUserFieldNumber);
+  HRESULT hr = FinishCopyWork();
+  if (FAILED(hr)) return hr;
+  hr = RemoveChild(kGenInfoUserField, _dwGenInfoUserFieldNumber);
   if (FAILED(hr) || Mode() != E_HXTIFF_MODE_MEMORY) return hr;
   IPreviewPtr preview = hxtiff::DocumentPreviewAbove(this, kGenerationsToRoot);
   if (!preview) return hr;

@@ -33,4 +33,20 @@ extern const IID IID_IDocumentPreviewSource;
 // the chain ends before, that group is not a document root or the document has no preview.
 IPreviewPtr DocumentPreviewAbove(IHXTGroup* group, unsigned generations);
 
+// The values of a user field of the general information that its preview field repeats.
+enum UserFieldValues : unsigned {
+  kUserFieldEnable = 1,
+  kUserFieldName = 2,
+  kUserFieldValue = 4,
+  kUserFieldAll = kUserFieldEnable | kUserFieldName | kUserFieldValue,
+  kUserFieldPlace = 8,  // a new field: the preview's list grows to hold its place
+};
+
+class CHXTGroupBase;
+
+// While a copy fills `group`, a general information, the values `values` of its user field at
+// `position` are repeated on the preview once, when that copy is done with the group, rather than
+// at each change. False, with nothing owed, when `group` is no general information.
+bool OweUserFieldMirror(CHXTGroupBase& group, USHORT position, unsigned values);
+
 }  // namespace hxtiff

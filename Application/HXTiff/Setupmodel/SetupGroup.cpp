@@ -880,10 +880,33 @@ namespace {
 // not be exact, only tell a tree of some thousands of groups from a small one.
 constexpr uint64_t kHeapPerGroup = 142;
 
+// The work a group owes the copy under way on this thread (OweAfterCopy): one group at a time.
+struct OwedCopyWork {
+  CHXTGroupBase* group = nullptr;
+  CHXTGroupBase::CopyWork finish = nullptr;
+};
+thread_local OwedCopyWork t_owedWork;
+// How many threads' groups owe such work: most copies owe none, and every group destroyed or
+// copied asks, without a look at its thread's slot.
+std::atomic<unsigned> g_owingThreads{0};
+
+[[gnu::always_inline]] inline bool Owes(const CHXTGroupBase* group) {
+  return g_owingThreads.load(std::memory_order_relaxed) && t_owedWork.group == group;
+}
+void Owe(const OwedCopyWork& work) {
+  if (!t_owedWork.group) g_owingThreads.fetch_add(1, std::memory_order_relaxed);
+  t_owedWork = work;
+}
+OwedCopyWork TakeOwed() {
+  if (t_owedWork.group) g_owingThreads.fetch_sub(1, std::memory_order_relaxed);
+  return std::exchange(t_owedWork, {});
+}
+
 }  // namespace
 
 CHXTGroupBase::~CHXTGroupBase() {
   State* const state = St();
+  if (Owes(this)) TakeOwed();  // nothing left to finish
   const bool compact = state->compactHeapsWhenGone;
   state->DropKinds();  // the children go before the values, as they always have
   if (!m_stateAt) LetGoApart(this);
@@ -1549,6 +1572,15 @@ struct CopyPass {
 
 namespace {
 
+// A copy that stopped short still finishes what its groups left to its end, as far as it can.
+[[gnu::noinline]] void FinishOwedWork() noexcept {
+  const OwedCopyWork owed = TakeOwed();
+  try {
+    owed.finish(*owed.group);
+  } catch (...) {
+  }
+}
+
 class CopyScope {
  public:
   CopyScope(const CHXTGroupBase* group, E_HXTIFF_FILE_TYPE fileType)
@@ -1561,7 +1593,10 @@ class CopyScope {
     }
     t_copyFrame = &m_frame;
   }
-  ~CopyScope() { t_copyFrame = m_frame.outer; }
+  ~CopyScope() {
+    t_copyFrame = m_frame.outer;
+    if (!m_frame.outer && g_owingThreads.load(std::memory_order_relaxed) && t_owedWork.group) FinishOwedWork();
+  }
   // The frame of `group` when it is the one being filled on this thread, else null.
   static const CopyFrame* Filling(const CHXTGroupBase* group) { return Filling(group, Innermost()); }
   static const CopyFrame* Filling(const CHXTGroupBase* group, const CopyFrame* innermost) {
@@ -1680,6 +1715,32 @@ HRESULT CHXTGroupBase::AddChildGroup(unsigned child, const GroupSchema& schema, 
 
 bool CHXTGroupBase::FilledByCopy() const {
   return CopyScope::Filling(this) != nullptr;
+}
+
+CHXTGroupBase* CHXTGroupBase::ParentFilledByCopy() const {
+  const CopyFrame* const frame = CopyScope::Innermost();
+  if (!frame || !frame->group) return nullptr;
+  const IHXTGroup* const filled = frame->group;
+  return filled == St()->parent ? const_cast<CHXTGroupBase*>(frame->group) : nullptr;
+}
+
+bool CHXTGroupBase::OfClass(const GroupSchema& schema) const { return &St()->Schema() == &schema; }
+
+bool CHXTGroupBase::OweAfterCopy(CopyWork finish) {
+  if (t_owedWork.group == this && t_owedWork.finish == finish) return false;
+  if (t_owedWork.group) {
+    // One group's work at a time: the earlier one's is done now.
+    const OwedCopyWork earlier = TakeOwed();
+    Check(earlier.finish(*earlier.group), static_cast<IHXTGroup*>(earlier.group), IID_IHXTGroup);
+  }
+  Owe({this, finish});
+  return true;
+}
+
+HRESULT CHXTGroupBase::FinishCopyWork() {
+  if (!Owes(this)) return S_OK;
+  const OwedCopyWork owed = TakeOwed();
+  return owed.finish(*this);
 }
 
 void CHXTGroupBase::InitChild(CHXTGroupBase& made, unsigned child, USHORT index) {
@@ -2310,6 +2371,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       }
     }
     if (s.Schema().childrenFirst) copyProperties();
+    if (twin && Owes(twin)) Check(twin->FinishCopyWork(), targetUnknown, *s.Schema().iid);
     if (readForCopy && exact && targetMode == E_HXTIFF_MODE_MEMORY) {
       DropChildren();
       s.unread = true;
@@ -2592,6 +2654,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
     }
   }
   if (schema.childrenFirst) properties();
+  // The group is whole: what its class left to this point is done.
+  if (Owes(&twin)) Check(twin.FinishCopyWork(), targetUnknown, *schema.iid);
 }
 
 bool CHXTGroupBase::CopyLeafFromFile(State& parent, CoFile& direct, ULONG item, CHXTGroupBase& twin, void* copy,

@@ -183,6 +183,18 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // that compare the two paths.
   static bool DirectCopies();
   static void SetDirectCopies(bool direct);
+  // Work of a class that the copy under way on this thread may leave to the end of its filling of
+  // this group: `finish` runs once, when that copy has given the group its values and children,
+  // when another group comes to owe such work, or when the copy stops short (then unheard). True
+  // when this group did not owe it yet. Only while a copy is under way.
+  using CopyWork = HRESULT (*)(CHXTGroupBase& group);
+  bool OweAfterCopy(CopyWork finish);
+  // Runs now what this group owes the copy, if anything.
+  HRESULT FinishCopyWork();
+  // The group a copy under way on this thread is filling, when it is this group's parent.
+  CHXTGroupBase* ParentFilledByCopy() const;
+  // Whether the group is one of `schema`'s class.
+  bool OfClass(const GroupSchema& schema) const;
   // A group of a file being written, known by its file group alone.
   struct Shadow;
 

@@ -347,5 +347,140 @@ TEST_F(MemoryCopy, EveryElementOfAListIsTheFilesAtItsPlace) {
   }
 }
 
+// ---- User fields and the preview's -----------------------------------------------------------
+
+struct ShownField {
+  std::u16string name, value;
+  LONG enable = 0;
+  bool operator==(const ShownField&) const = default;
+};
+void PrintTo(const ShownField& f, std::ostream* out) {
+  *out << '{' << platform::ToUtf8(f.name) << ", " << platform::ToUtf8(f.value) << ", " << f.enable << '}';
+}
+std::u16string TextOf(const _bstr_t& text) {
+  const WCHAR* characters = text;
+  return characters ? std::u16string(characters) : std::u16string();
+}
+std::vector<ShownField> FieldsOf(IGeneralInformation* information) {
+  std::vector<ShownField> fields;
+  for (ULONG n = 0; n < information->GetGenInfoUserFieldQtyValue(); ++n) {
+    IGenInfoUserFieldPtr field = information->GetGenInfoUserFieldValue(n);
+    fields.push_back({TextOf(field->GetNameValue()), TextOf(field->GetValueValue()), field->GetEnableValue()});
+  }
+  return fields;
+}
+std::vector<ShownField> FieldsOf(IPreview* preview) {
+  std::vector<ShownField> fields;
+  for (ULONG n = 0; n < preview->GetPreviewUserFieldQtyValue(); ++n) {
+    IPreviewUserFieldPtr field = preview->GetPreviewUserFieldValue(n);
+    fields.push_back({TextOf(field->GetNameValue()), TextOf(field->GetValueValue()), field->GetEnableValue()});
+  }
+  return fields;
+}
+
+// Appends to the saved general information a user field holding its enable flag alone.
+HRESULT AppendBareField(IHXTIFF50* saved, void*) {
+  try {
+    IHXTGroupPtr information(saved->GetGeneralInformationGroupValue());
+    IFilePtr file;
+    platform::CheckResult(information->GetIFile(&file), information, IID_IHXTGroup);
+    HXTIFF_NODE_PTR node = nullptr, field = nullptr;
+    platform::CheckResult(information->GethGroup(&node), information, IID_IHXTGroup);
+    platform::CheckResult(file->CreateGroup(GenInfoUserField_GROUP, _bstr_t(u"GenInfoUserField_GROUP"), node, &field),
+                          file, IID_IFile);
+    ULONG enable = 1;
+    platform::CheckResult(
+        file->ReplaceItemValue(field, GenInfoUserField_ENABLE, hxt_TYPE_ULONG, 4, 1, reinterpret_cast<BYTE*>(&enable)),
+        file, IID_IFile);
+    return S_OK;
+  } catch (const _com_error& e) {
+    return e.Error();
+  }
+}
+
+// Lists of user fields longer and shorter than the ten a new document has, a preview holding
+// more fields than the list, and a field the file holds without its texts: the copy's preview
+// shows what the copy's steps one by one leave there (worked out by hand below: the ten fields a
+// new general information makes take the preview's first ten places, a longer list's added ones
+// the next, a shorter list's removed ones leave from the end, each at the same place on the
+// preview), and the copy marks and tells as the class interfaces' copy does.
+TEST_F(MemoryCopy, TheCopysPreviewShowsItsUserFieldsAsEachChangeLeavesThem) {
+  const std::vector<ShownField> defaults = {
+      {u"Contractor", u"Name"}, {u"Technician", u"Name"}, {u"Customer", u"Name"},    {u"Project", u"Name"},
+      {u"Site", u"Name"},       {u"Part Number", u"Name"}, {u"Procedure", u"Name"}, {},
+      {},                       {},
+  };
+  const ShownField welder{u"Welder", u"Jo", 1}, a{u"A", u"1", 1}, b{u"B", u"2"}, bare{u"", u"", 1};
+  const ShownField p{u"P", u"p"}, q{u"Q", u"q"}, r{u"R", u"r"}, x{u"X", u"x"}, y{u"Y", u"y"}, z{u"Z", u"z"};
+  auto list = [&](ULONG kept, std::vector<ShownField> after) {
+    std::vector<ShownField> fields(defaults.begin(), defaults.begin() + kept);
+    if (kept) fields[0] = welder;
+    fields.insert(fields.end(), after.begin(), after.end());
+    return fields;
+  };
+  struct Shape {
+    const char* name;
+    ULONG kept;                      // of the ten fields of a new document, from the front
+    std::vector<ShownField> added;   // after them
+    std::vector<ShownField> extra;   // on the preview alone, after its fields
+    ULONG dropped;                   // of the preview's fields, from the end
+    bool bareField;                  // appended in the file
+    std::vector<ShownField> fields;  // of the copy's general information
+    std::vector<ShownField> shown;   // by the copy's preview
+    std::vector<ShownField> shownInStandardTree;
+  };
+  const Shape shapes[] = {
+      {"a list past the ten", 10, {a, b}, {}, 0, false, list(10, {a, b}), list(10, {a, b}), list(10, {a, b})},
+      // The preview's list grows again for the fields past its end.
+      {"a list past the preview's", 10, {a, b}, {}, 2, false, list(10, {a, b}), list(10, {a, b}),
+       list(10, {a, b})},
+      // The ten fields take places 0-9 (x, y, z among them), then 9, 8 and 7 go.
+      {"a shorter list under a longer preview", 7, {}, {x, y, z, p, q, r}, 0, false, list(7, {}),
+       list(7, {p, q, r}), list(7, {p, q, r})},
+      // The copy's field keeps its default texts. A standard tree's preview holds the file's
+      // fields, none, before the general information is copied; a bare root's gets the ten.
+      {"a field without texts at the front", 0, {}, {}, 0, true, {{u"Contractor", u"Name", 1}},
+       {{u"Contractor", u"Name", 1}}, {}},
+      // The added fields take places 10 and 11: x gives way.
+      {"a field without texts past the ten", 10, {a}, {x}, 0, true, list(10, {a, bare}), list(10, {a, bare}),
+       list(10, {a, bare})},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+    IGeneralInformationPtr information = document->GetGeneralInformationGroupValue();
+    IPreviewPtr preview = document->GetPreviewGroupValue();
+    while (information->GetGenInfoUserFieldQtyValue() > shape.kept)
+      ASSERT_EQ(information->RemoveGenInfoUserField(information->GetGenInfoUserFieldQtyValue() - 1), S_OK);
+    auto give = [](IGenInfoUserField* field, const ShownField& f) {
+      ASSERT_EQ(field->SetName(_bstr_t(f.name.c_str())), S_OK);
+      ASSERT_EQ(field->SetValue(_bstr_t(f.value.c_str())), S_OK);
+      ASSERT_EQ(field->SetEnable(f.enable), S_OK);
+    };
+    if (shape.kept) give(information->GetGenInfoUserFieldValue(0), welder);
+    for (const ShownField& f : shape.added) give(information->AddGenInfoUserFieldValue(), f);
+    for (const ShownField& f : shape.extra) {
+      IPreviewUserFieldPtr field = preview->AddPreviewUserFieldValue();
+      ASSERT_EQ(field->SetName(_bstr_t(f.name.c_str())), S_OK);
+      ASSERT_EQ(field->SetValue(_bstr_t(f.value.c_str())), S_OK);
+    }
+    for (ULONG n = 0; n < shape.dropped; ++n)
+      ASSERT_EQ(preview->RemovePreviewUserField(preview->GetPreviewUserFieldQtyValue() - 1), S_OK);
+    hxtiff::SaveRequest request;
+    request.fileName = kFirst;
+    request.version = vectors::kVersion;
+    if (shape.bareField) request.writeData = &AppendBareField;
+    ASSERT_EQ(hxtiff::SaveDocument(document, request), S_OK) << platform::ToUtf8(Described());
+    ExpectTheSameCopies(kFirst, E_HXTIFF_FILE_TYPE_UT);
+
+    for (bool standardTree : {true, false}) {
+      SCOPED_TRACE(standardTree ? "into a standard tree" : "into a bare root");
+      IHXTIFF50Ptr copy = CopyOf(kFirst, E_HXTIFF_FILE_TYPE_UT, true, standardTree);
+      EXPECT_EQ(FieldsOf(copy->GetGeneralInformationGroupValue()), shape.fields);
+      EXPECT_EQ(FieldsOf(copy->GetPreviewGroupValue()), standardTree ? shape.shownInStandardTree : shape.shown);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace document_test
