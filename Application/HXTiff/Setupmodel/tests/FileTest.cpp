@@ -444,6 +444,76 @@ TEST_F(File, APreparedBatchOfScalarsKeepsEachValuesOwnBytes) {
   }
 }
 
+// Batches of scalars for many groups in one call go in group after group, each as its own call
+// would put it: the out-of-line bytes in the order of the groups, a group that holds a value
+// already the general way. The first group the file refuses ends the call with its answer; the
+// groups before it stay written, those after it are not.
+TEST_F(File, BatchesOfScalarsForManyGroupsGoInGroupAfterGroup) {
+  const hxtiff::ScalarWrite writes[] = {{0x4030, hxt_TYPE_ULONG, 4}, {0x4031, hxt_TYPE_DOUBLE, 8}};
+  const uint64_t first[] = {0x11111111u, 0x3FF0000000000000ull /* 1.0 */};
+  const uint64_t second[] = {0x22222222u, 0x4000000000000000ull /* 2.0 */};
+  const uint64_t third[] = {0x33333333u, 0x4008000000000000ull /* 3.0 */};
+  auto items = [&](HXTIFF_NODE_PTR group) {
+    ULONG quantity = 0;
+    EXPECT_EQ(file->GetItemQty(group, &quantity), S_OK);
+    return quantity;
+  };
+  {
+    SCOPED_TRACE("three groups, one of them holding a value already");
+    HXTIFF_NODE_PTR section = CreateWithSection();
+    CoFile* direct = CoFile::Of(file);
+    ASSERT_NE(direct, nullptr);
+    HXTIFF_NODE_PTR a = Group(section, 0x6000, u"A_GROUP");
+    HXTIFF_NODE_PTR b = Group(section, 0x6000, u"B_GROUP");
+    HXTIFF_NODE_PTR c = Group(section, 0x6000, u"C_GROUP");
+    ASSERT_EQ(Put(b, 0x4030, hxt_TYPE_ULONG, uint32_t{99}), S_OK);
+    const ULONG end = End(section);
+    const hxtiff::ScalarBatch batches[] = {
+        {a, writes, first, 2, 8}, {b, writes, second, 2, 8}, {c, writes, nullptr, 2, 8}};
+    ASSERT_EQ(direct->AppendScalarsEach(batches, std::size(batches)), S_OK);
+    EXPECT_EQ(items(a), 3u);
+    EXPECT_EQ(items(b), 3u) << "the held value replaced";
+    EXPECT_EQ(items(c), 3u);
+    EXPECT_EQ(ItemAt(a, 1).dwItemValue, 0x11111111u);
+    EXPECT_EQ(ItemAt(a, 2).dwItemValue, end);
+    EXPECT_EQ(ItemAt(b, 1).wItemTag, 0x4030);
+    EXPECT_EQ(ItemAt(b, 1).dwItemValue, 0x22222222u);
+    EXPECT_EQ(ItemAt(b, 2).dwItemValue, end + 8);
+    EXPECT_EQ(ItemAt(c, 1).dwItemValue, 0u);
+    EXPECT_EQ(ItemAt(c, 2).dwItemValue, end + 16);
+    EXPECT_EQ(End(section), end + 24);
+    EXPECT_EQ(Get<double>(a, 0x4031), 1.0);
+    EXPECT_EQ(Get<double>(b, 0x4031), 2.0);
+    EXPECT_EQ(Get<double>(c, 0x4031), 0.0);
+    EXPECT_EQ(direct->AppendScalarsEach(batches, 0), S_OK);
+    EXPECT_EQ(direct->AppendScalarsEach(nullptr, 1), E_POINTER);
+
+    HXTIFF_NODE_PTR before = Group(section, 0x6001, u"Before_GROUP");
+    HXTIFF_NODE_PTR after = Group(section, 0x6001, u"After_GROUP");
+    BYTE stranger = 0;  // no node of the file
+    const hxtiff::ScalarBatch broken[] = {
+        {before, writes, first, 2, 8}, {&stranger, writes, second, 2, 8}, {after, writes, third, 2, 8}};
+    EXPECT_EQ(direct->AppendScalarsEach(broken, std::size(broken)), E_INVALIDARG);
+    EXPECT_TRUE(IsFailureText(TakeErrorDescription()));
+    EXPECT_EQ(items(before), 3u);
+    EXPECT_EQ(Get<double>(before, 0x4031), 1.0);
+    EXPECT_EQ(items(after), 1u) << "nothing written past the refusal";
+    ASSERT_EQ(file->Close(1), S_OK);
+  }
+  {
+    SCOPED_TRACE("a group of an opened file");
+    HXTIFF_NODE_PTR section = SectionOf(Open());
+    HXTIFF_NODE_PTR a = ChildAt(section, 1);
+    ASSERT_NE(a, nullptr);
+    const hxtiff::ScalarBatch batches[] = {{a, writes, third, 2, 8}};
+    EXPECT_EQ(CoFile::Of(file)->AppendScalarsEach(batches, 1), E_UNEXPECTED);
+    EXPECT_EQ(TakeErrorDescription(), u"") << "a returned result, not a raised failure";
+    EXPECT_EQ(items(a), 3u);
+    EXPECT_EQ(Get<double>(a, 0x4031), 1.0);
+    ASSERT_EQ(file->Close(0), S_OK);
+  }
+}
+
 TEST_F(File, AnOpenedFileIsReadOnly) {
   HXTIFF_NODE_PTR section = CreateWithSection();
   HXTIFF_NODE_PTR material = Group(section, Material_GROUP, u"Material_GROUP");
