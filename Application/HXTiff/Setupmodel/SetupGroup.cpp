@@ -1003,6 +1003,30 @@ CHXTGroupBase* CHXTGroupBase::Of(IUnknown* object) {
   return static_cast<CHXTGroupBase*>(static_cast<platform::DispatchImpl<IHXTGroup>*>(group));
 }
 
+namespace {
+
+// CHXTGroupBase::Of of many objects in a row, most of them of one class (the elements of a list):
+// the class found last, by its objects' function table, is tried first.
+class RecentOf {
+ public:
+  CHXTGroupBase* operator()(IUnknown* object) {
+    if (object && TableOf(object) == m_table)
+      return reinterpret_cast<CHXTGroupBase*>(reinterpret_cast<std::byte*>(object) + m_offset);
+    CHXTGroupBase* found = CHXTGroupBase::Of(object);
+    if (found) {
+      m_table = TableOf(object);
+      m_offset = reinterpret_cast<std::byte*>(found) - reinterpret_cast<std::byte*>(object);
+    }
+    return found;
+  }
+
+ private:
+  const void* m_table = nullptr;
+  std::ptrdiff_t m_offset = 0;
+};
+
+}  // namespace
+
 HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId, IUnknown* identity) {
   St()->layout.progId.store(progId, std::memory_order_relaxed);
   if (identity) LearnClass(identity, this);
@@ -2821,8 +2845,9 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
   };
   // A child of plain values alone, without child kinds, whose group holds nothing the walk must
   // know: its values are all its WriteNode would write, as one batch (false for any other child).
-  auto leaf = [](IUnknown* child, const Shadow& place, ScalarBatch& batch) {
-    const CHXTGroupBase* engine = Of(child);
+  RecentOf of;
+  auto leaf = [&of](IUnknown* child, const Shadow& place, ScalarBatch& batch) {
+    const CHXTGroupBase* engine = of(child);
     const State* e = engine ? engine->St() : nullptr;
     if (!e || !e->layout.scalarBatch || e->Schema().childCount != 0 || e->InFile() || e->unread ||
         e->layout.needsObject || !place.known || !place.kinds.empty())
@@ -3207,11 +3232,12 @@ void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG
     for (unsigned i : s.layout.sizedAlone) size(i);
   }
   // The children: one item each in this table, then what each occupies itself.
+  RecentOf of;
   auto addChild = [&](const ChildSchema& c, IUnknown* element) {
     ++items;
     // A child in memory whose size is the engine's is sized here, without its class interface:
     // a large document has tens of thousands of them.
-    if (CHXTGroupBase* engine = Of(element); engine && !engine->St()->InFile() && !engine->St()->Schema().ownSize) {
+    if (CHXTGroupBase* engine = of(element); engine && !engine->St()->InFile() && !engine->St()->Schema().ownSize) {
       const State& e = *engine->St();
       // A group of plain values alone, with no child kind: its class's sums and its name are all
       // it adds. Most groups of a large document are such.
