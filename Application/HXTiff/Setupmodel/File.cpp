@@ -123,6 +123,10 @@ HRESULT CoFile::AppendScalars(HXTIFF_NODE_PTR group, const hxtiff::ScalarWrite* 
   return Guard([&] { return m_file.AppendScalars(group, writes, values, count, outOfLine); });
 }
 
+HRESULT CoFile::AppendScalarsEach(const hxtiff::ScalarBatch* batches, size_t count) {
+  return Guard([&] { return m_file.AppendScalarsEach(batches, count); });
+}
+
 STDMETHODIMP CoFile::Allocate(HXTIFF_NODE_PTR _pParentNode, ULONG _kdwSize, ULONG* _pdwOffset) {
   return Guard([&] { return m_file.Allocate(_pParentNode, _kdwSize, _pdwOffset); });
 }

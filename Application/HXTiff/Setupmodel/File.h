@@ -70,6 +70,8 @@ class CoFile : public platform::ComObjectRoot,
   // FileObject::AppendScalars with IFile's failures.
   HRESULT AppendScalars(HXTIFF_NODE_PTR group, const hxtiff::ScalarWrite* writes, const uint64_t* values, size_t count,
                         uint64_t outOfLine);
+  // FileObject::AppendScalarsEach with IFile's failures.
+  HRESULT AppendScalarsEach(const hxtiff::ScalarBatch* batches, size_t count);
   // FileObject::RecordChanges.
   void RecordChanges(std::vector<hxtiff::FileChange>* log) noexcept { m_file.RecordChanges(log); }
 

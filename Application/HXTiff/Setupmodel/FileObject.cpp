@@ -1859,9 +1859,9 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
   return m_storage->Claim(at, static_cast<size_t>(outOfLine));
 }
 
-HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* writes, const uint64_t* values,
-                                  size_t count, uint64_t outOfLine) {
-  std::lock_guard<platform::WordLock> lock(m_lock);
+[[gnu::always_inline]] inline HRESULT FileObject::AppendScalarsHeld(HXTIFF_NODE_PTR parent, const ScalarWrite* writes,
+                                                                    const uint64_t* values, size_t count,
+                                                                    uint64_t outOfLine) {
   Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) RAISE(kInvalidArgument);
   Table& table = *node.table;
@@ -1889,6 +1889,23 @@ HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* wri
     general[i] = {writes[i].tag, writes[i].type, writes[i].typeSize, 1,
                   reinterpret_cast<const BYTE*>(values ? &values[i] : &kZero)};
   ReplaceAll(table, parent, general, count);
+  return S_OK;
+}
+
+HRESULT FileObject::AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* writes, const uint64_t* values,
+                                  size_t count, uint64_t outOfLine) {
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  return AppendScalarsHeld(parent, writes, values, count, outOfLine);
+}
+
+HRESULT FileObject::AppendScalarsEach(const ScalarBatch* batches, size_t count) {
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  if (count && !batches) RAISE(E_POINTER);
+  for (size_t i = 0; i < count; ++i) {
+    const ScalarBatch& batch = batches[i];
+    const HRESULT hr = AppendScalarsHeld(batch.group, batch.writes, batch.values, batch.count, batch.outOfLine);
+    if (hr != S_OK) return hr;
+  }
   return S_OK;
 }
 

@@ -74,6 +74,15 @@ struct ScalarWrite {
   ULONG typeSize;
 };
 
+// One group's batch for AppendScalarsEach: the parameters of one AppendScalars.
+struct ScalarBatch {
+  HXTIFF_NODE_PTR group;
+  const ScalarWrite* writes;
+  const uint64_t* values;
+  size_t count;
+  uint64_t outOfLine;
+};
+
 // One value for ReadScalars: the parameters of one ReadScalar, and whether it was found.
 struct ScalarRead {
   USHORT tag;
@@ -176,6 +185,9 @@ class FileObject {
   // `values` is null); `outOfLine` is the sum of the sizes over 4 bytes.
   HRESULT AppendScalars(HXTIFF_NODE_PTR parent, const ScalarWrite* writes, const uint64_t* values, size_t count,
                         uint64_t outOfLine);
+  // AppendScalars of each batch in turn, under one taking of the lock: what as many calls do, up
+  // to the first that does not succeed, whose answer it gives (the batches before it stay).
+  HRESULT AppendScalarsEach(const ScalarBatch* batches, size_t count);
   HRESULT Write(HXTIFF_NODE_PTR parent, ULONG fileOffset, ULONG length, const BYTE* buffer, LONG* progress);
   HRESULT WriteItemValue(HXTIFF_NODE_PTR parent, USHORT tag, USHORT type, ULONG typeSize, ULONG itemCount,
                          const BYTE* value);
@@ -279,6 +291,9 @@ class FileObject {
   // ReplaceItemValues into a table already looked up and checked.
   void ReplaceAll(Table& table, HXTIFF_NODE_PTR parent, const ItemWrite* values, size_t count);
   bool AppendRun(Table& table, const ItemWrite* values, size_t count);
+  // AppendScalars under the caller's lock.
+  HRESULT AppendScalarsHeld(HXTIFF_NODE_PTR parent, const ScalarWrite* writes, const uint64_t* values, size_t count,
+                            uint64_t outOfLine);
   void FillScalars(Table& table, const ScalarWrite* writes, const uint64_t* values, size_t count, uint64_t outOfLine);
   BYTE* RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at);
   void AppendValue(Table& table, USHORT tag, USHORT type, uint64_t countField, uint64_t byteSize,

@@ -1030,6 +1030,30 @@ CHXTGroupBase* CHXTGroupBase::Of(IUnknown* object) {
   return static_cast<CHXTGroupBase*>(static_cast<platform::DispatchImpl<IHXTGroup>*>(group));
 }
 
+namespace {
+
+// CHXTGroupBase::Of of many objects in a row, most of them of one class (the elements of a list):
+// the class found last, by its objects' function table, is tried first.
+class RecentOf {
+ public:
+  CHXTGroupBase* operator()(IUnknown* object) {
+    if (object && TableOf(object) == m_table)
+      return reinterpret_cast<CHXTGroupBase*>(reinterpret_cast<std::byte*>(object) + m_offset);
+    CHXTGroupBase* found = CHXTGroupBase::Of(object);
+    if (found) {
+      m_table = TableOf(object);
+      m_offset = reinterpret_cast<std::byte*>(found) - reinterpret_cast<std::byte*>(object);
+    }
+    return found;
+  }
+
+ private:
+  const void* m_table = nullptr;
+  std::ptrdiff_t m_offset = 0;
+};
+
+}  // namespace
+
 HRESULT CHXTGroupBase::ConstructGroup(LPCOLESTR progId, IUnknown* identity) {
   St()->layout.progId.store(progId, std::memory_order_relaxed);
   if (identity) LearnClass(identity, this);
@@ -2942,6 +2966,19 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
     Check(writing.destination->RemoveGroup(groups.back().node, into.node), writing.destination, IID_IFile);
     groups.pop_back();
   };
+  // A child of plain values alone, without child kinds, whose group holds nothing the walk must
+  // know: its values are all its WriteNode would write, as one batch (false for any other child).
+  RecentOf of;
+  auto leaf = [&of](IUnknown* child, const Shadow& place, ScalarBatch& batch) {
+    const CHXTGroupBase* engine = of(child);
+    const State* e = engine ? engine->St() : nullptr;
+    if (!e || !e->layout.scalarBatch || e->Schema().childCount != 0 || e->InFile() || e->unread ||
+        e->layout.needsObject || !place.known || !place.kinds.empty())
+      return false;
+    batch = {place.node, e->layout.scalarWrites.data(), e->held ? e->HeldValues() : nullptr, e->Schema().propertyCount,
+             e->layout.plainLarge};
+    return true;
+  };
   for (unsigned i = 0; i < schema.childCount; ++i) {
     const ChildSchema& c = schema.children[i];
     if (c.convertOnly || !Counts(c)) continue;
@@ -2953,7 +2990,12 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
           theirs.emplace_back();
           MakeChild(writing, c, name, into.node, theirs.front(), 0);
         }
-        CopyChild(writing, c, name, s.Kinds()[i].Single(), theirs.front(), 0);
+        if (ScalarBatch batch; leaf(s.Kinds()[i].Single(), theirs.front(), batch)) {
+          Check(writing.file.AppendScalars(batch.group, batch.writes, batch.values, batch.count, batch.outOfLine),
+                writing.destination, IID_IFile);
+        } else {
+          CopyChild(writing, c, name, s.Kinds()[i].Single(), theirs.front(), 0);
+        }
       } else if (!theirs.empty()) {
         remove(theirs);
       }
@@ -2968,13 +3010,32 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
     while (theirs.size() > mine) remove(theirs);
     if (mine == 0) continue;
     ULONG n = 0;
+    // Groups of plain values alone, without child kinds (most elements of a large list), go into
+    // the file a run at a time in one call, each as its own WriteNode would write it.
+    ScalarBatch run[32];
+    size_t inRun = 0;
+    auto flush = [&] {
+      if (inRun == 0) return;
+      Check(writing.file.AppendScalarsEach(run, inRun), writing.destination, IID_IFile);
+      inRun = 0;
+    };
     s.EachElement(s.List(i), [&](IUnknown* element) {
-      if (n >= mine) _com_issue_error(E_UNEXPECTED);
-      CopyChild(writing, c, name, element, theirs[n], n);
-      // Written: what it held is no longer needed (a leaf group holds nothing).
-      if (!theirs[n].kinds.empty()) theirs[n] = Shadow{};
+      if (n >= mine) {
+        flush();
+        _com_issue_error(E_UNEXPECTED);
+      }
+      Shadow& place = theirs[n];
+      if (leaf(element, place, run[inRun])) {
+        if (++inRun == std::size(run)) flush();
+      } else {
+        flush();
+        CopyChild(writing, c, name, element, place, n);
+        // Written: what it held is no longer needed (a leaf group holds nothing).
+        if (!place.kinds.empty()) place = Shadow{};
+      }
       ++n;
     });
+    flush();
   }
   if (schema.childrenFirst) properties();
 }
@@ -3306,11 +3367,12 @@ void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG
     for (unsigned i : s.layout.sizedAlone) size(i);
   }
   // The children: one item each in this table, then what each occupies itself.
+  RecentOf of;
   auto addChild = [&](const ChildSchema& c, IUnknown* element) {
     ++items;
     // A child in memory whose size is the engine's is sized here, without its class interface:
     // a large document has tens of thousands of them.
-    if (CHXTGroupBase* engine = Of(element); engine && !engine->St()->InFile() && !engine->St()->Schema().ownSize) {
+    if (CHXTGroupBase* engine = of(element); engine && !engine->St()->InFile() && !engine->St()->Schema().ownSize) {
       const State& e = *engine->St();
       // A group of plain values alone, with no child kind: its class's sums and its name are all
       // it adds. Most groups of a large document are such.

@@ -449,6 +449,26 @@ TEST_F(DirectCopy, ListsSinglesAndClassesThatCopyThemselvesAreWrittenAsTheSetter
   ExpectTheSameBytes(document, E_HXTIFF_FILE_TYPE_UT);
 }
 
+// Lists of groups of plain values alone (the points of TCG curves) shorter and longer than the
+// runs they are written in, each point of its own values, beside lists of other groups.
+TEST_F(DirectCopy, LongListsOfPlainGroupsAreWrittenAsTheSettersWriteThem) {
+  IHXTIFF50Ptr document = Memory(E_HXTIFF_FILE_TYPE_UT);
+  IGroupUTPtr group = document->GetSetupGroupValue()->GetGroupUTValue(0);
+  const ULONG points[] = {0, 1, 31, 32, 33, 70};
+  while (group->GetContextQtyValue() < std::size(points)) group->AddContextValue();
+  for (ULONG c = 0; c < std::size(points); ++c) {
+    IVqdUT_TCGPtr tcg = group->GetContextValue(c)->GetTCGGroupValue();
+    while (tcg->GetTCGPointQtyValue() > points[c]) ASSERT_EQ(tcg->RemoveTCGPoint(tcg->GetTCGPointQtyValue() - 1), S_OK);
+    while (tcg->GetTCGPointQtyValue() < points[c]) tcg->AddTCGPointValue();
+    for (ULONG p = 0; p < points[c]; ++p) {
+      IVqdUT_TCGPointPtr point = tcg->GetTCGPointValue(p);
+      ASSERT_EQ(point->SetTime(1e-6 * (c * 100 + p + 1)), S_OK);
+      ASSERT_EQ(point->SetGain(0.5 * (p + 1)), S_OK);
+    }
+  }
+  ExpectTheSameBytes(document, E_HXTIFF_FILE_TYPE_UT);
+}
+
 // A document opened from a file that lacks single children its default tree makes (the beams of
 // two contexts, one of the defaults and one added) is saved without them.
 TEST_F(DirectCopy, SinglesTheSourceLacksAreDroppedAsTheSettersDropThem) {

@@ -354,11 +354,6 @@ TEST_F(File, APreparedBatchOfScalarsKeepsEachValuesOwnBytes) {
   const uint64_t held[] = {0x1122334455667788ull, 0xA1A2A3A4A5A6B1B2ull, 0x0102030405060708ull,
                            0x400C000000000000ull /* 3.5 */, 0xC004000000000000ull /* -2.5 */};
   CoFile* direct = nullptr;
-  auto items = [&](HXTIFF_NODE_PTR group) {
-    ULONG quantity = 0;
-    EXPECT_EQ(file->GetItemQty(group, &quantity), S_OK);
-    return quantity;
-  };
   {
     SCOPED_TRACE("a group that holds its name alone");
     HXTIFF_NODE_PTR section = CreateWithSection();
@@ -367,7 +362,7 @@ TEST_F(File, APreparedBatchOfScalarsKeepsEachValuesOwnBytes) {
     HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Scalars_GROUP");
     const ULONG end = End(group);
     ASSERT_EQ(direct->AppendScalars(group, writes, held, std::size(writes), 16), S_OK);
-    EXPECT_EQ(items(group), 6u);
+    EXPECT_EQ(ItemQty(group), 6u);
     const ULONG inlined[] = {0x88, 0xB1B2, 0x05060708};
     for (ULONG k = 0; k < 3; ++k) {
       const typeItem item = ItemAt(group, k + 1);
@@ -397,7 +392,7 @@ TEST_F(File, APreparedBatchOfScalarsKeepsEachValuesOwnBytes) {
     HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Scalars_GROUP");
     ASSERT_EQ(Put(group, 0x4022, hxt_TYPE_ULONG, uint32_t{99}), S_OK);
     ASSERT_EQ(direct->AppendScalars(group, writes, held, std::size(writes), 16), S_OK);
-    EXPECT_EQ(items(group), 6u) << "the held value replaced";
+    EXPECT_EQ(ItemQty(group), 6u) << "the held value replaced";
     const typeItem replaced = ItemAt(group, 1);
     EXPECT_EQ(replaced.wItemTag, 0x4022);
     EXPECT_EQ(replaced.dwItemValue, 0x05060708u);
@@ -407,7 +402,7 @@ TEST_F(File, APreparedBatchOfScalarsKeepsEachValuesOwnBytes) {
     HXTIFF_NODE_PTR parent = Group(section, 0x6001, u"Parent_GROUP");
     HXTIFF_NODE_PTR child = Group(parent, 0x6002, u"Child_GROUP");
     ASSERT_EQ(direct->AppendScalars(parent, writes, held, std::size(writes), 16), S_OK);
-    EXPECT_EQ(items(parent), 7u);
+    EXPECT_EQ(ItemQty(parent), 7u);
     EXPECT_EQ(ItemAt(parent, 1).wItemTag, 0x6002);
     EXPECT_EQ(ChildAt(parent, 1), child) << "the group keeps its place and handle";
     EXPECT_EQ(ItemAt(parent, 2).dwItemValue, 0x88u);
@@ -427,7 +422,7 @@ TEST_F(File, APreparedBatchOfScalarsKeepsEachValuesOwnBytes) {
     HXTIFF_NODE_PTR group = Group(section, 0x6000, u"Long_GROUP");
     ASSERT_EQ(Put(group, 0x4100, hxt_TYPE_USHORT, uint16_t{7}), S_OK);
     ASSERT_EQ(direct->AppendScalars(group, longer.data(), values.data(), longer.size(), 0), S_OK);
-    ASSERT_EQ(items(group), 41u) << "the held value replaced, the others appended";
+    ASSERT_EQ(ItemQty(group), 41u) << "the held value replaced, the others appended";
     for (ULONG k = 0; k < 40; ++k) {
       const typeItem item = ItemAt(group, k + 1);
       EXPECT_EQ(ULONG{item.wItemTag}, 0x4100 + k);
@@ -440,8 +435,73 @@ TEST_F(File, APreparedBatchOfScalarsKeepsEachValuesOwnBytes) {
     ASSERT_EQ(Put(broken, 0x4100, hxt_TYPE_USHORT, uint16_t{7}), S_OK);
     longer[35].type = hxt_TYPE_GROUP;
     EXPECT_EQ(direct->AppendScalars(broken, longer.data(), values.data(), longer.size(), 0), E_INVALIDARG);
-    EXPECT_EQ(items(broken), 36u);
+    EXPECT_EQ(ItemQty(broken), 36u);
     EXPECT_EQ(ItemAt(broken, 35).dwItemValue, 0x5522u);
+    ASSERT_EQ(file->Close(0), S_OK);
+  }
+}
+
+// Batches of scalars for many groups in one call go in group after group, each as its own call
+// would put it: the out-of-line bytes in the order of the groups, a group that holds a value
+// already the general way. The first group the file refuses ends the call with its answer; the
+// groups before it stay written, those after it are not.
+TEST_F(File, BatchesOfScalarsForManyGroupsGoInGroupAfterGroup) {
+  const hxtiff::ScalarWrite writes[] = {{0x4030, hxt_TYPE_ULONG, 4}, {0x4031, hxt_TYPE_DOUBLE, 8}};
+  const uint64_t first[] = {0x11111111u, 0x3FF0000000000000ull /* 1.0 */};
+  const uint64_t second[] = {0x22222222u, 0x4000000000000000ull /* 2.0 */};
+  const uint64_t third[] = {0x33333333u, 0x4008000000000000ull /* 3.0 */};
+  {
+    SCOPED_TRACE("three groups, one of them holding a value already");
+    HXTIFF_NODE_PTR section = CreateWithSection();
+    CoFile* direct = CoFile::Of(file);
+    ASSERT_NE(direct, nullptr);
+    HXTIFF_NODE_PTR a = Group(section, 0x6000, u"A_GROUP");
+    HXTIFF_NODE_PTR b = Group(section, 0x6000, u"B_GROUP");
+    HXTIFF_NODE_PTR c = Group(section, 0x6000, u"C_GROUP");
+    ASSERT_EQ(Put(b, 0x4030, hxt_TYPE_ULONG, uint32_t{99}), S_OK);
+    const ULONG end = End(section);
+    const hxtiff::ScalarBatch batches[] = {
+        {a, writes, first, 2, 8}, {b, writes, second, 2, 8}, {c, writes, nullptr, 2, 8}};
+    ASSERT_EQ(direct->AppendScalarsEach(batches, std::size(batches)), S_OK);
+    EXPECT_EQ(ItemQty(a), 3u);
+    EXPECT_EQ(ItemQty(b), 3u) << "the held value replaced";
+    EXPECT_EQ(ItemQty(c), 3u);
+    EXPECT_EQ(ItemAt(a, 1).dwItemValue, 0x11111111u);
+    EXPECT_EQ(ItemAt(a, 2).dwItemValue, end);
+    EXPECT_EQ(ItemAt(b, 1).wItemTag, 0x4030);
+    EXPECT_EQ(ItemAt(b, 1).dwItemValue, 0x22222222u);
+    EXPECT_EQ(ItemAt(b, 2).dwItemValue, end + 8);
+    EXPECT_EQ(ItemAt(c, 1).dwItemValue, 0u);
+    EXPECT_EQ(ItemAt(c, 2).dwItemValue, end + 16);
+    EXPECT_EQ(End(section), end + 24);
+    EXPECT_EQ(Get<double>(a, 0x4031), 1.0);
+    EXPECT_EQ(Get<double>(b, 0x4031), 2.0);
+    EXPECT_EQ(Get<double>(c, 0x4031), 0.0);
+    EXPECT_EQ(direct->AppendScalarsEach(batches, 0), S_OK);
+    EXPECT_EQ(direct->AppendScalarsEach(nullptr, 1), E_POINTER);
+
+    HXTIFF_NODE_PTR before = Group(section, 0x6001, u"Before_GROUP");
+    HXTIFF_NODE_PTR after = Group(section, 0x6001, u"After_GROUP");
+    BYTE stranger = 0;  // no node of the file
+    const hxtiff::ScalarBatch broken[] = {
+        {before, writes, first, 2, 8}, {&stranger, writes, second, 2, 8}, {after, writes, third, 2, 8}};
+    EXPECT_EQ(direct->AppendScalarsEach(broken, std::size(broken)), E_INVALIDARG);
+    EXPECT_TRUE(IsFailureText(TakeErrorDescription()));
+    EXPECT_EQ(ItemQty(before), 3u);
+    EXPECT_EQ(Get<double>(before, 0x4031), 1.0);
+    EXPECT_EQ(ItemQty(after), 1u) << "nothing written past the refusal";
+    ASSERT_EQ(file->Close(1), S_OK);
+  }
+  {
+    SCOPED_TRACE("a group of an opened file");
+    HXTIFF_NODE_PTR section = SectionOf(Open());
+    HXTIFF_NODE_PTR a = ChildAt(section, 1);
+    ASSERT_NE(a, nullptr);
+    const hxtiff::ScalarBatch batches[] = {{a, writes, third, 2, 8}};
+    EXPECT_EQ(CoFile::Of(file)->AppendScalarsEach(batches, 1), E_UNEXPECTED);
+    EXPECT_EQ(TakeErrorDescription(), u"") << "a returned result, not a raised failure";
+    EXPECT_EQ(ItemQty(a), 3u);
+    EXPECT_EQ(Get<double>(a, 0x4031), 1.0);
     ASSERT_EQ(file->Close(0), S_OK);
   }
 }

@@ -86,6 +86,11 @@ class SetupFile : public ::testing::Test {
               S_OK);
     return item;
   }
+  ULONG ItemQty(HXTIFF_NODE_PTR group) {
+    ULONG quantity = 0;
+    EXPECT_EQ(file->GetItemQty(group, &quantity), S_OK);
+    return quantity;
+  }
 
   template <typename T>
   HRESULT Put(HXTIFF_NODE_PTR node, USHORT tag, USHORT type, const T& value, ULONG count = 1) {
