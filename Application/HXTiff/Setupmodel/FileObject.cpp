@@ -779,7 +779,7 @@ void FileObject::ReadStored(uint64_t offset, void* buffer, uint64_t size) {
   if (!m_storage->ReadAt(offset, buffer, static_cast<size_t>(size))) RAISE(kUnexpected);
 }
 
-inline void FileObject::WriteTable(const Table& table, uint32_t offset) {
+[[gnu::always_inline]] inline void FileObject::WriteTable(const Table& table, uint32_t offset) {
   // The items in memory are the file's records, but for pNode, which the file holds as 0.
   const size_t size = table.items.size() * kItemSize;
   BYTE* out = size ? m_storage->Claim(offset, size) : nullptr;
@@ -968,7 +968,12 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
     typeItem& item = table.items[i];
     if (!ClosesLikeGroup(item.wItemType)) continue;
     // The child's count and table offset go straight into its item.
-    CloseTable(*table.children[i], save, &item.dwItemCount, &item.dwItemValue);
+    Table& closing = *table.children[i];
+    if (m_closingFile && closing.children.empty()) {
+      CloseLeaf(closing, save, item);
+    } else {
+      CloseTable(closing, save, &item.dwItemCount, &item.dwItemValue);
+    }
     // A whole file being closed lets its tables go as they are written: no handle is looked up
     // again before the node index is cleared.
     if (m_closingFile) {
@@ -983,6 +988,17 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
       Retire(std::move(table.children[i]));
     }
   }
+}
+
+// A table without child groups while a whole file closes, as most of a file's tables are: what
+// CloseTable does for it, in the walk of its parent instead of a call of its own.
+[[gnu::always_inline]] inline void FileObject::CloseLeaf(Table& table, bool save, typeItem& item) {
+  item.dwItemCount = static_cast<ULONG>(table.items.size());
+  if (!table.Writable()) return;
+  if (table.items.empty()) RAISE(kFailure);
+  const uint32_t at = Place(uint64_t{table.items.size()} * kItemSize);
+  item.dwItemValue = at;
+  if (save) WriteTable(table, at);
 }
 
 HRESULT FileObject::CloseTable(Table& table, bool save, ULONG* itemCount, ULONG* offset) {
