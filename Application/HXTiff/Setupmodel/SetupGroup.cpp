@@ -1737,6 +1737,26 @@ HRESULT CHXTGroupBase::AddChildGroup(unsigned child, const GroupSchema& schema, 
   });
 }
 
+HRESULT CHXTGroupBase::PlaceValues(CHXTGroupBase& group, const PlacedValue* values, size_t count) {
+  return Pass([&] {
+    State& s = *group.St();
+    for (size_t k = 0; k < count; ++k) {
+      const PropertySchema& p = s.Property(values[k].property);
+      // Only what the generated setter stores itself: a block, a text or a hand-written setter
+      // is the class interface's.
+      if (IsBlock(p) || IsText(p) || s.IsSizeItem(values[k].property) || p.ownSetter) _com_issue_error(E_INVALIDARG);
+      if (!values[k].value) _com_issue_error(E_POINTER);
+      if (s.InFile()) {
+        Check(group.PutValue(values[k].property, values[k].value), static_cast<IHXTGroup*>(&group), IID_IHXTGroup);
+        continue;
+      }
+      StoreValue(&group, p, s.Value(values[k].property), values[k].value, true);
+      if (p.changed) p.changed(group);
+    }
+    return S_OK;
+  });
+}
+
 bool CHXTGroupBase::FilledByCopy() const {
   return CopyScope::Filling(this) != nullptr;
 }

@@ -287,6 +287,14 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // AddChild for a class's own default steps, without a reference to hand back: `made` receives
   // the new element's engine group when it is one of `schema`'s class, else null.
   HRESULT AddChildGroup(unsigned child, const GroupSchema& schema, CHXTGroupBase** made);
+  // Plain values of `group`, each given in turn as its generated setter gives it (marked where it
+  // changes, then its change hook), without a call through the class interface: for a class's
+  // own default steps on a group it has just made.
+  struct PlacedValue {
+    unsigned property;
+    const void* value;  // the property's element
+  };
+  static HRESULT PlaceValues(CHXTGroupBase& group, const PlacedValue* values, size_t count);
 
  private:
   struct State;

@@ -4,6 +4,8 @@
 #include "CoVqdUT_Context.h"
 #include "CoVqdUT_Gate.h"
 
+#include <iterator>
+
 namespace {
 
 struct DefaultGate {
@@ -36,16 +38,6 @@ HRESULT PlaceGate(IVqdUT_Context* context, USHORT n) {
   return hr;
 }
 
-// The same for `gate`, a gate of this module just made: its own setters, without asking for it.
-HRESULT PlaceGate(CoVqdUT_Gate& gate, USHORT n) {
-  const DefaultGate& place = kDefaultGates[n];
-  HRESULT hr = gate.CoVqdUT_Gate::SetStart(place.start);
-  if (SUCCEEDED(hr)) hr = gate.CoVqdUT_Gate::SetRange(place.range);
-  if (SUCCEEDED(hr)) hr = gate.CoVqdUT_Gate::SetLevel(place.level);
-  if (SUCCEEDED(hr)) hr = gate.CoVqdUT_Gate::SetMeasurementMode(place.measurementMode);
-  return hr;
-}
-
 }  // namespace
 
 STDMETHODIMP CoVqdUT_Context::CreateDefaultTree() {
@@ -59,13 +51,25 @@ STDMETHODIMP CoVqdUT_Context::CreateDefaultTree() {
   const bool placing = Mode() == E_HXTIFF_MODE_MEMORY;
   ULONG held = 0;
   if (placing && FAILED(hr = GetChildQty(kGate, &held))) return hr;
+  // The same for `gate`, a gate of this module just made: given as its own setters give them,
+  // without asking for it.
+  const auto placeMade = [](CHXTGroupBase& gate, USHORT n) {
+    const DefaultGate& place = kDefaultGates[n];
+    const PlacedValue values[] = {
+        {CoVqdUT_Gate::kStart, &place.start},
+        {CoVqdUT_Gate::kRange, &place.range},
+        {CoVqdUT_Gate::kLevel, &place.level},
+        {CoVqdUT_Gate::kMeasurementMode, &place.measurementMode},
+    };
+    return PlaceValues(gate, values, std::size(values));
+  };
   for (USHORT n = 0; n < kDefaultGateQty; ++n) {
     CHXTGroupBase* made = nullptr;
     if (FAILED(hr = AddChildGroup(kGate, CoVqdUT_Gate::kSchema, &made))) return hr;
     // The first three gates are I, A and B, whatever the context held before: the gate just
     // made is gate n only where the context held none.
     if (placing) {
-      hr = made && held == 0 ? PlaceGate(*static_cast<CoVqdUT_Gate*>(made), n) : PlaceGate(this, n);
+      hr = made && held == 0 ? placeMade(*made, n) : PlaceGate(this, n);
       if (FAILED(hr)) return hr;
     }
     if (converting && FAILED(hr = AddChild(kAlarm_UseOnlyToConvert, nullptr))) return hr;
@@ -76,7 +80,8 @@ STDMETHODIMP CoVqdUT_Context::CreateDefaultTree() {
 STDMETHODIMP CoVqdUT_Context::InitWithFileOrDefault() {
   HRESULT hr = Defaults();
   if (FAILED(hr)) return hr;
-  if (FAILED(hr = KeepText(kName, u"InvalidName"))) return hr;
+  // In memory the defaults have named it so already.
+  if (Mode() != E_HXTIFF_MODE_MEMORY && FAILED(hr = KeepText(kName, u"InvalidName"))) return hr;
   // A context made for a copy has just had its gates placed by its default tree, and nothing
   // has moved them since.
   if (FilledByCopy()) return S_OK;

@@ -198,7 +198,9 @@ TEST_F(Contexts, AWholeContextIsSavedReopenedAndCopiedBack) {
 
 TEST_F(Contexts, EveryNewValueButTheGainMarksTheDocument) {
   IVqdUT_ContextPtr context = NewContext();
-  EXPECT_FALSE(parent.notices.empty()) << "placing the gates is a change of the new gates";
+  // One for each placed start, range, level and mode that is not a gate's own (gate I starts at 0,
+  // A and B measure the peak as any gate does), and one for the beam's element record.
+  EXPECT_EQ(parent.notices, std::vector<LONG>(3 + 3 + 3 + 1, 1)) << "placing the gates is a change of the new gates";
   parent.notices.clear();
   const SetupClass c = Context();
   Fill(context, c, Defaults(c));

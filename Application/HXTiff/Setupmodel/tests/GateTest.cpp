@@ -93,5 +93,49 @@ TEST_F(GateAndAscan, ThePointQuantityAndItsModeAreNotTied) {
   EXPECT_EQ(ascan->GetPointQtyModeValue(), ePointQtyModeCustom);
 }
 
+// What a class's own default steps use to give values to a group they have just made.
+struct Placing : hxtiff::CHXTGroupBase {
+  using CHXTGroupBase::PlacedValue;
+  using CHXTGroupBase::PlaceValues;
+};
+
+TEST_F(GateAndAscan, PlacedValuesAreStoredAndMarkedAsTheirSettersDoIt) {
+  const double start = 2.5e-6, range = 3.2e-6;  // the range is a gate's own
+  const char level = -3;
+  const Placing::PlacedValue values[] = {
+      {CoVqdUT_Gate::kStart, &start}, {CoVqdUT_Gate::kRange, &range}, {CoVqdUT_Gate::kLevel, &level}};
+  {
+    SCOPED_TRACE("in memory");
+    IVqdUT_GatePtr gate(Make(Gate()));
+    parent.notices.clear();
+    ASSERT_EQ(Placing::PlaceValues(*hxtiff::CHXTGroupBase::Of(gate), values, std::size(values)), S_OK);
+    EXPECT_EQ(gate->GetStartValue(), 2.5e-6);
+    EXPECT_EQ(gate->GetRangeValue(), 3.2e-6);
+    EXPECT_EQ(gate->GetLevelValue(), -3);
+    EXPECT_EQ(parent.notices, (std::vector<LONG>{1, 1})) << "the start and the level change";
+  }
+  {
+    SCOPED_TRACE("in a file being written");
+    HXTIFF_NODE_PTR node = Group(CreateWithSection(kPath), VqdUT_Gate_GROUP, u"VqdUT_Gate_GROUP");
+    IVqdUT_GatePtr gate(Make(Gate(), E_HXTIFF_MODE_FILE_SAVE, node));
+    parent.notices.clear();
+    ASSERT_EQ(Placing::PlaceValues(*hxtiff::CHXTGroupBase::Of(gate), values, std::size(values)), S_OK);
+    EXPECT_EQ(Get<double>(node, VqdUT_Gate_START), 2.5e-6);
+    EXPECT_EQ(Get<BYTE>(node, VqdUT_Gate_LEVEL), 0xFD);
+    EXPECT_TRUE(parent.notices.empty()) << "file modes never mark the document";
+  }
+  {
+    SCOPED_TRACE("refused");
+    IVqdUT_GatePtr gate(Make(Gate()));
+    parent.notices.clear();
+    const Placing::PlacedValue missing[] = {{CoVqdUT_Gate::kStart, &start}, {CoVqdUT_Gate::kLevel, nullptr}};
+    EXPECT_EQ(Placing::PlaceValues(*hxtiff::CHXTGroupBase::Of(gate), missing, std::size(missing)), E_POINTER);
+    const Placing::PlacedValue beyond[] = {{99, &start}};
+    EXPECT_EQ(Placing::PlaceValues(*hxtiff::CHXTGroupBase::Of(gate), beyond, std::size(beyond)), E_INVALIDARG);
+    EXPECT_EQ(gate->GetStartValue(), 2.5e-6) << "what came before the refused value stays given";
+    EXPECT_EQ(gate->GetLevelValue(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace leafclass_test
