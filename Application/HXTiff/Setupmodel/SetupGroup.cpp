@@ -518,6 +518,9 @@ inline const ClassLayout& LayoutOf(const GroupSchema& schema) {
   return layout;
 }
 
+// A new list for a group's elements (the engine's own list class).
+IObjectsContainerPtr NewElementList();
+
 }  // namespace
 
 struct CHXTGroupBase::State {
@@ -721,13 +724,7 @@ struct CHXTGroupBase::State {
                    const BYTE*& data) const;
   IObjectsContainer& List(unsigned child) {
     Child(child, ChildKind::List);
-    if (!Kinds()[child].List()) {
-      IObjectsContainerPtr made;
-      const HRESULT hr = made.CreateInstance(CLSID_IndexableObjectsList);
-      if (FAILED(hr)) _com_issue_error(hr);
-      if (!made) _com_issue_error(E_POINTER);
-      Kinds()[child].HoldList(std::move(made));
-    }
+    if (!Kinds()[child].List()) Kinds()[child].HoldList(NewElementList());
     return *Kinds()[child].List();
   }
   // Calls `visit` with the held single of a child kind and with every element of its list.
@@ -1596,6 +1593,26 @@ struct CopyPass {
 
 namespace {
 
+// The class object of the list class for the copy under way on this thread: found with the
+// copy's first list, it serves the others while what serves classes stays, and is held with a
+// lock on its server until the copy ends.
+struct PassLists {
+  IClassFactory* factory = nullptr;
+  platform::ClassServingMark mark;
+};
+thread_local PassLists t_passLists;
+
+[[gnu::noinline]] void LetGoPassLists() noexcept {
+  IClassFactory* const factory = std::exchange(t_passLists.factory, nullptr);
+  if (!factory) return;
+  factory->LockServer(FALSE);
+  factory->Release();
+}
+
+}  // namespace
+
+namespace {
+
 // A copy that stopped short still finishes what its groups left to its end, as far as it can.
 [[gnu::noinline]] void FinishOwedWork() noexcept {
   const OwedCopyWork owed = TakeOwed();
@@ -1620,6 +1637,7 @@ class CopyScope {
   ~CopyScope() {
     t_copyFrame = m_frame.outer;
     if (!m_frame.outer && g_owingThreads.load(std::memory_order_relaxed) && t_owedWork.group) FinishOwedWork();
+    if (!m_frame.outer && t_passLists.factory) LetGoPassLists();
   }
   // The frame of `group` when it is the one being filled on this thread, else null.
   static const CopyFrame* Filling(const CHXTGroupBase* group) { return Filling(group, Innermost()); }
@@ -1637,6 +1655,49 @@ class CopyScope {
   CopyFrame m_frame;
   CopyPass m_pass;  // the outermost scope's
 };
+
+// The list class's object for the copy under way (`pass`) when it still serves the class; null
+// when what serves classes changed since it was found.
+IClassFactory* ListsOf(const CopyPass& pass) {
+  if (t_passLists.factory && t_passLists.mark == platform::CurrentClassServingMark(pass.mark))
+    return t_passLists.factory;
+  LetGoPassLists();
+  return nullptr;
+}
+
+// Keeps the list class's object for the rest of the copy when the registry serves the class:
+// found right after one of its lists was made, which keeps its server loaded meanwhile.
+void KeepLists(const CopyPass& pass) {
+  platform::ClassServingMark mark;
+  if (!platform::ClassServedFromRegistry(CLSID_IndexableObjectsList, CLSCTX_ALL, mark) ||
+      mark != platform::CurrentClassServingMark(pass.mark))
+    return;
+  IClassFactory* factory = nullptr;
+  if (FAILED(CoGetClassObject(CLSID_IndexableObjectsList, CLSCTX_ALL, nullptr, IID_IClassFactory,
+                              reinterpret_cast<void**>(&factory))) ||
+      !factory)
+    return;
+  factory->LockServer(TRUE);
+  t_passLists = PassLists{factory, mark};
+}
+
+IObjectsContainerPtr NewElementList() {
+  const CopyFrame* const innermost = CopyScope::Innermost();
+  const CopyPass* const pass = innermost ? innermost->pass : nullptr;
+  if (IClassFactory* const lists = pass ? ListsOf(*pass) : nullptr) {
+    IObjectsContainer* made = nullptr;
+    const HRESULT hr = lists->CreateInstance(nullptr, IID_IObjectsContainer, reinterpret_cast<void**>(&made));
+    if (FAILED(hr)) _com_issue_error(hr);
+    if (!made) _com_issue_error(E_POINTER);
+    return IObjectsContainerPtr(made, false);
+  }
+  IObjectsContainerPtr made;
+  const HRESULT hr = made.CreateInstance(CLSID_IndexableObjectsList);
+  if (FAILED(hr)) _com_issue_error(hr);
+  if (!made) _com_issue_error(E_POINTER);
+  if (pass) KeepLists(*pass);
+  return made;
+}
 
 // `innermost` is the innermost frame of a copy under way on this thread (CopyScope::Innermost).
 // `engine`, when given, receives the new object's engine group where that is known without asking

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Application/HXTiff/Objident/tests/TestSupport.h"
+#include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "OBJLISTLib.h"
 
 namespace {
@@ -14,20 +15,36 @@ class ProcessClasses : public ::testing::Environment {
   explicit ProcessClasses(std::vector<const CLSID*> classes) : m_classes(std::move(classes)) {}
 
   void SetUp() override {
-    for (const CLSID* clsid : m_classes) {
-      IUnknown* factory = nullptr;
-      ASSERT_EQ(CoGetClassObject(*clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown, reinterpret_cast<void**>(&factory)),
-                S_OK);
-      DWORD cookie = 0;
-      const HRESULT hr = CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-      factory->Release();
-      ASSERT_EQ(hr, S_OK);
-      m_cookies.push_back(cookie);
-    }
+    m_cookies.assign(m_classes.size(), 0);
+    for (size_t i = 0; i < m_classes.size(); ++i) Offer(i);
   }
   void TearDown() override {
-    for (DWORD cookie : m_cookies) CoRevokeClassObject(cookie);
+    for (size_t i = 0; i < m_cookies.size(); ++i) TakeBack(i);
     m_cookies.clear();
+  }
+  // The class object of the `i`th class, offered by the process in front of its server.
+  void Offer(size_t i) {
+    if (m_cookies[i]) return;
+    IUnknown* factory = nullptr;
+    ASSERT_EQ(CoGetClassObject(*m_classes[i], CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown,
+                               reinterpret_cast<void**>(&factory)),
+              S_OK);
+    DWORD cookie = 0;
+    const HRESULT hr = CoRegisterClassObject(*m_classes[i], factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    factory->Release();
+    ASSERT_EQ(hr, S_OK);
+    m_cookies[i] = cookie;
+  }
+  void TakeBack(size_t i) {
+    if (m_cookies[i]) CoRevokeClassObject(m_cookies[i]);
+    m_cookies[i] = 0;
+  }
+  // The same by class; a class the process does not offer is a test's mistake.
+  template <typename Act>
+  void ForClass(REFCLSID clsid, Act act) {
+    for (size_t i = 0; i < m_classes.size(); ++i)
+      if (IsEqualCLSID(*m_classes[i], clsid)) return (this->*act)(i);
+    ADD_FAILURE() << "not a class the process offers";
   }
 
  private:
@@ -40,7 +57,16 @@ class ProcessClasses : public ::testing::Environment {
     {u"Objlist.dll", {&CLSID_ObjectsList, &CLSID_IndexableObjectsList}},
 }));
 
-[[maybe_unused]] ::testing::Environment* const kClasses = ::testing::AddGlobalTestEnvironment(new ProcessClasses(
-    {&CLSID_ItemIdentity, &CLSID_IdentityProperty, &CLSID_ObjectsList, &CLSID_IndexableObjectsList}));
+ProcessClasses* const kClasses = new ProcessClasses(
+    {&CLSID_ItemIdentity, &CLSID_IdentityProperty, &CLSID_ObjectsList, &CLSID_IndexableObjectsList});
+[[maybe_unused]] ::testing::Environment* const kClassesSet = ::testing::AddGlobalTestEnvironment(kClasses);
 
 }  // namespace
+
+namespace setup_test {
+
+void TakeBackProcessClass(REFCLSID clsid) { kClasses->ForClass(clsid, &ProcessClasses::TakeBack); }
+
+void OfferProcessClass(REFCLSID clsid) { kClasses->ForClass(clsid, &ProcessClasses::Offer); }
+
+}  // namespace setup_test

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Hxtiff.h"
+#include "OBJLISTLib.h"
 #include "Application/HXTiff/Setupmodel/tests/DocumentFixture.h"
 #include "Application/HXTiff/Setupmodel/tests/SetupTestSupport.h"
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr char16_t kServer[] = u"\\Windows\\Setupmodel.dll";
+constexpr char16_t kListServer[] = u"\\Windows\\Objlist.dll";
 
 std::u16string WideGuidText(REFGUID guid) {
   OLECHAR text[39];
@@ -33,8 +35,8 @@ std::u16string ClassesText(const std::u16string& path, LPCWSTR name = u"") {
   return text;
 }
 
-HRESULT CallExport(const char* name) {
-  HMODULE module = LoadLibrary(kServer);
+HRESULT CallExport(const char* name, const char16_t* server = kServer) {
+  HMODULE module = LoadLibrary(server);
   if (!module) return E_FAIL;
   auto call = reinterpret_cast<platform::DllRegisterServerFunction>(GetProcAddress(module, name));
   HRESULT hr = call ? call() : E_FAIL;
@@ -262,6 +264,16 @@ IClassFactory* ServedFactory(REFCLSID clsid) {
   return served;
 }
 
+// A setup with `added` contexts more than the standard one in its first group (`group`), saved
+// and opened again.
+IHXTIFF50Ptr OpenedWithContexts(document_test::Documents& documents, ULONG added, IGroupUTPtr& group) {
+  IHXTIFF50Ptr source = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+  group = source->GetSetupGroupValue()->GetGroupUTValue(0);
+  for (ULONG n = 0; n < added; ++n) group->AddContextValue();
+  if (documents.Save(source, document_test::kFirst, E_HXTIFF_FILE_TYPE_UT) != S_OK) return nullptr;
+  return documents.Reopen(document_test::kFirst, E_HXTIFF_FILE_TYPE_UT);
+}
+
 // A copy into memory makes its groups without the class look-up while nothing changed what serves
 // their classes; a class object offered by the process in the middle of a copy is seen by the next
 // group the copy makes of its class. Each new context makes its beam before its curve: the curve
@@ -271,11 +283,9 @@ TEST_F(SetupmodelServer, ACopyFollowsAClassObjectOfferedWhileItRuns) {
   {
     document_test::Documents documents;
     constexpr ULONG kAdded = 4;
-    IHXTIFF50Ptr source = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
-    IGroupUTPtr group = source->GetSetupGroupValue()->GetGroupUTValue(0);
-    for (ULONG n = 0; n < kAdded; ++n) group->AddContextValue();
-    ASSERT_EQ(documents.Save(source, document_test::kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
-    IHXTIFF50Ptr opened = documents.Reopen(document_test::kFirst, E_HXTIFF_FILE_TYPE_UT);
+    IGroupUTPtr group;
+    IHXTIFF50Ptr opened = OpenedWithContexts(documents, kAdded, group);
+    ASSERT_TRUE(opened);
 
     IClassFactory* beams = ServedFactory(CLSID_VqdUT_Beam);
     IClassFactory* curves = ServedFactory(CLSID_VqdUT_TCG);
@@ -300,6 +310,60 @@ TEST_F(SetupmodelServer, ACopyFollowsAClassObjectOfferedWhileItRuns) {
     curves->Release();
   }
   CoFreeUnusedLibraries();
+  ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
+}
+
+// The lists a copy makes come from the list class's object found with its first list while
+// nothing changed what serves the class: a class object offered by the process in the middle of
+// the copy makes every later list, none once revoked, and no copy keeps a hold on the list
+// server once it ended. Each new context makes its curve before its lists' elements.
+TEST_F(SetupmodelServer, ACopysListsFollowAClassObjectOfferedWhileItRuns) {
+  ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
+  ASSERT_EQ(CallExport("DllRegisterServer", kListServer), S_OK);
+  setup_test::TakeBackProcessClass(CLSID_IndexableObjectsList);
+  {
+    document_test::Documents documents;
+    constexpr ULONG kAdded = 4;
+    IGroupUTPtr group;
+    IHXTIFF50Ptr opened = OpenedWithContexts(documents, kAdded, group);
+    ASSERT_TRUE(opened);
+    IHXTIFF50Ptr plain = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+    ASSERT_EQ(opened->Transfert(plain, 0), S_OK) << "a copy with its lists from the registry";
+    ASSERT_EQ(documents.Save(plain, document_test::kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK);
+    EXPECT_EQ(Bytes(document_test::kSecond), Bytes(document_test::kFirst));
+
+    IClassFactory* lists = ServedFactory(CLSID_IndexableObjectsList);
+    IClassFactory* curves = ServedFactory(CLSID_VqdUT_TCG);
+    ASSERT_TRUE(lists && curves);
+    CountingFactory counting(lists);
+    OfferingFactory offering(curves, CLSID_IndexableObjectsList, &counting);
+    IHXTIFF50Ptr copy = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_VqdUT_TCG, &offering, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    EXPECT_EQ(opened->Transfert(copy, 0), S_OK);
+    EXPECT_NE(offering.cookie, 0u) << "the copy made a curve through the class object offered first";
+    EXPECT_GT(counting.creations, 0) << "the lists made after the offer come from it";
+    EXPECT_EQ(copy->GetSetupGroupValue()->GetGroupUTValue(0)->GetContextQtyValue(), group->GetContextQtyValue());
+    const int offered = counting.creations;
+
+    ASSERT_EQ(CoRevokeClassObject(cookie), S_OK);
+    ASSERT_EQ(CoRevokeClassObject(offering.cookie), S_OK);
+    IHXTIFF50Ptr again = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+    EXPECT_EQ(opened->Transfert(again, 0), S_OK);
+    EXPECT_EQ(counting.creations, offered) << "and none once revoked";
+    lists->Release();
+    curves->Release();
+  }
+  HMODULE server = LoadLibrary(kListServer);
+  ASSERT_NE(server, nullptr);
+  auto canUnload = reinterpret_cast<platform::DllCanUnloadNowFunction>(GetProcAddress(server, "DllCanUnloadNow"));
+  ASSERT_NE(canUnload, nullptr);
+  EXPECT_EQ(canUnload(), S_OK) << "no list and no lock of the copies is left on the list server";
+  FreeLibrary(server);
+  setup_test::OfferProcessClass(CLSID_IndexableObjectsList);
+  CoFreeUnusedLibraries();
+  ASSERT_EQ(CallExport("DllUnregisterServer", kListServer), S_OK);
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
 }
 

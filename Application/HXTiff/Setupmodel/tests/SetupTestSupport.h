@@ -62,6 +62,12 @@ inline std::u16string LastDescription() {
   return description;
 }
 
+// The process offers the list and identity classes in front of their servers for every test: a
+// test may take one offer back for a while, the class then being served through the registry,
+// and make it again.
+void TakeBackProcessClass(REFCLSID clsid);
+void OfferProcessClass(REFCLSID clsid);
+
 // The three totals GetSize adds a group's share to.
 struct Sizes {
   ULONG names = 0, values = 0, tables = 0;
