@@ -593,6 +593,16 @@ struct FileObject::NamePool {
   std::unordered_set<std::u16string, Hash, std::equal_to<>> names;
   size_t characters = 0;
 
+  // The pooled copy of `name`, added where the pool lacks it; the caller holds `lock`.
+  [[gnu::always_inline]] const std::u16string* Intern(std::u16string_view name) {
+    auto found = names.find(name);
+    if (found == names.end()) {
+      found = names.emplace(name).first;
+      characters += name.size();
+    }
+    return &*found;
+  }
+
   // A pool this large serves the files that hold it already, and no new one: what a pool keeps
   // stays bounded however many names the writers make up.
   bool Full() {
@@ -677,12 +687,7 @@ std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
   {
     NamePool& pool = *m_names;
     std::lock_guard<std::mutex> hold(pool.lock);
-    auto found = pool.names.find(wanted);
-    if (found == pool.names.end()) {
-      found = pool.names.emplace(wanted).first;
-      pool.characters += wanted.size();
-    }
-    pooled = &*found;
+    pooled = pool.Intern(wanted);
   }
   if (recent[0].at != name) recent[1] = recent[0];
   recent[0] = RecentNames::Recent{name, pooled};
@@ -1325,13 +1330,7 @@ std::shared_ptr<const FileObject::PooledNames> FileObject::PoolNames(std::shared
     std::lock_guard<std::mutex> hold(pool.lock);
     for (size_t i = 0; i < count; ++i) {
       // Up to its first zero, as CreateGroup takes a name.
-      const std::u16string_view wanted(texts[i].c_str());
-      auto found = pool.names.find(wanted);
-      if (found == pool.names.end()) {
-        found = pool.names.emplace(wanted).first;
-        pool.characters += wanted.size();
-      }
-      pooled->names[i] = &*found;
+      pooled->names[i] = pool.Intern(std::u16string_view(texts[i].c_str()));
     }
   }
   pooled->pool = m_names;
