@@ -521,6 +521,34 @@ inline const ClassLayout& LayoutOf(const GroupSchema& schema) {
 // A new list for a group's elements (the engine's own list class).
 IObjectsContainerPtr NewElementList();
 
+// The elements of a list copied from a file, of a class of plain values alone (a curve's points:
+// most groups of a large setup), kept as their values in one piece until one of them is first
+// needed as an object; then all of them are made. `width` values per element, each as the
+// element holds it.
+struct PackedElements {
+  const ClassLayout* layout;
+  platform::CreatorFunction create;  // what the copy would have made them with
+  std::ptrdiff_t engineAt;           // where the engine group lies from what `create` makes
+  ULONG count;
+  ULONG width;
+  uint64_t* Values(ULONG element) { return reinterpret_cast<uint64_t*>(this + 1) + size_t{element} * width; }
+  const uint64_t* Values(ULONG element) const {
+    return reinterpret_cast<const uint64_t*>(this + 1) + size_t{element} * width;
+  }
+  // `count` elements, each holding the class's defaults.
+  static PackedElements* Make(const ClassLayout& layout, platform::CreatorFunction create, std::ptrdiff_t engineAt,
+                              ULONG count) {
+    const size_t width = layout.schema->propertyCount;
+    if (count > (SIZE_MAX - sizeof(PackedElements)) / sizeof(uint64_t) / (width ? width : 1)) throw std::bad_alloc();
+    auto* made = static_cast<PackedElements*>(::operator new(sizeof(PackedElements) + size_t{count} * width * 8));
+    *made = PackedElements{&layout, create, engineAt, count, static_cast<ULONG>(width)};
+    for (ULONG n = 0; n < count; ++n) std::copy_n(layout.defaultImage.data(), width, made->Values(n));
+    return made;
+  }
+  static void Destroy(PackedElements* packed) noexcept { ::operator delete(packed); }
+};
+static_assert(sizeof(PackedElements) % alignof(uint64_t) == 0);
+
 }  // namespace
 
 struct CHXTGroupBase::State {
@@ -616,32 +644,43 @@ struct CHXTGroupBase::State {
   }
   // Per child kind, one reference: the container of a list, made when the list is first used, so
   // that the many groups whose lists stay empty hold none; or the held child of a single. Which of
-  // the two it is the kind's schema says.
+  // the two it is the kind's schema says. A list copied from a file may instead be kept as its
+  // elements' values (marked by the word's low bit), until its objects are first needed.
   class Kind {
    public:
     Kind() = default;
     Kind(const Kind&) = delete;
     Kind& operator=(const Kind&) = delete;
     ~Kind() { Drop(); }
-    IUnknown* Held() const { return m_held; }
-    IUnknown* Single() const { return m_held; }
+    // The object held: none for a list kept as values.
+    IUnknown* Held() const { return Pack() ? nullptr : reinterpret_cast<IUnknown*>(m_held); }
+    IUnknown* Single() const { return reinterpret_cast<IUnknown*>(m_held); }
     // Holds `child` (a reference of its own) in place of the single held before.
     void HoldSingle(IUnknown* child) noexcept {
       if (child) child->AddRef();
-      if (IUnknown* old = std::exchange(m_held, child)) old->Release();
+      Replace(reinterpret_cast<uintptr_t>(child));
     }
-    // A list kind's container, taken through its IObjectsContainer.
-    IObjectsContainer* List() const { return static_cast<IObjectsContainer*>(m_held); }
+    // A list kind's container, taken through its IObjectsContainer; none for a list kept as values.
+    IObjectsContainer* List() const { return static_cast<IObjectsContainer*>(Held()); }
     void HoldList(IObjectsContainerPtr list) noexcept {
-      IObjectsContainer* const taken = list.Detach();
-      if (IUnknown* old = std::exchange(m_held, taken)) old->Release();
+      Replace(reinterpret_cast<uintptr_t>(static_cast<IUnknown*>(list.Detach())));
     }
-    void Drop() noexcept {
-      if (IUnknown* old = std::exchange(m_held, nullptr)) old->Release();
+    PackedElements* Pack() const {
+      return m_held & kPacked ? reinterpret_cast<PackedElements*>(m_held & ~kPacked) : nullptr;
     }
+    void HoldPack(PackedElements* packed) noexcept { Replace(reinterpret_cast<uintptr_t>(packed) | kPacked); }
+    void Drop() noexcept { Replace(0); }
 
    private:
-    IUnknown* m_held = nullptr;
+    static constexpr uintptr_t kPacked = 1;
+    void Replace(uintptr_t held) noexcept {
+      const uintptr_t old = std::exchange(m_held, held);
+      if (old & kPacked)
+        PackedElements::Destroy(reinterpret_cast<PackedElements*>(old & ~kPacked));
+      else if (old)
+        reinterpret_cast<IUnknown*>(old)->Release();
+    }
+    uintptr_t m_held = 0;
   };
   // One per child kind of the schema, after the state.
   Kind* Kinds() const { return reinterpret_cast<Kind*>(const_cast<State*>(this) + 1); }
@@ -722,12 +761,15 @@ struct CHXTGroupBase::State {
   // `data` is where it then stands.
   bool StoredBlock(unsigned property, ULONG& size, std::vector<BYTE>& bytes, BYTE* buffer, size_t room,
                    const BYTE*& data) const;
+  // A list kept as values is made objects first (CHXTGroupBase::Unpack).
   IObjectsContainer& List(unsigned child) {
     Child(child, ChildKind::List);
+    if (Kinds()[child].Pack()) _com_issue_error(E_UNEXPECTED);
     if (!Kinds()[child].List()) Kinds()[child].HoldList(NewElementList());
     return *Kinds()[child].List();
   }
-  // Calls `visit` with the held single of a child kind and with every element of its list.
+  // Calls `visit` with the held single of a child kind and with every element of its list; a list
+  // kept as values has no objects to visit.
   template <typename Visit>
   void EachHeld(size_t kind, Visit&& visit) const {
     if (Schema().children[kind].kind == ChildKind::Single) {
@@ -770,6 +812,7 @@ struct CHXTGroupBase::State {
   // The number of elements of a list; one never made is empty.
   ULONG Count(unsigned child) {
     Child(child, ChildKind::List);
+    if (const PackedElements* packed = Kinds()[child].Pack()) return packed->count;
     IObjectsContainer* const list = Kinds()[child].List();
     if (!list) return 0;
     ULONG count = 0;
@@ -1080,7 +1123,7 @@ void CHXTGroupBase::DropChildren() {
   State& s = *St();
   s.unread = false;
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
-    if (s.Schema().children[i].kind == ChildKind::Single)
+    if (s.Schema().children[i].kind == ChildKind::Single || s.Kinds()[i].Pack())
       s.Kinds()[i].Drop();
     else if (IObjectsContainer* list = s.Kinds()[i].List())
       list->RemoveAll();
@@ -1234,6 +1277,7 @@ STDMETHODIMP CHXTGroupBase::Process(IUnknown* pParam) {
     ReadChildren();
     for (size_t i = 0; i < s.Schema().childCount; ++i) {
       if (!Counts(s.Schema().children[i])) continue;
+      Unpack(static_cast<unsigned>(i));
       IUnknown* holder = s.Kinds()[i].Held();
       if (!holder) continue;
       IProcessObjectPtr process(holder);
@@ -1575,6 +1619,10 @@ struct KnownChild {
   platform::ClassServingMark mark;
   platform::CreatorFunction create = nullptr;
   std::ptrdiff_t engineAt = 0;  // where the engine group of what `create` makes lies from its identity
+  // Whether a copy may keep a list of the class as values (PackedElements): the class's layout
+  // when it may, once `packChecked`.
+  const void* packable = nullptr;
+  bool packChecked = false;
 };
 constexpr size_t kKnownChildren = 256;
 thread_local KnownChild t_knownChildren[kKnownChildren];
@@ -1735,6 +1783,17 @@ IUnknownPtr CreateChild(const ChildSchema& child, const CopyFrame* innermost, CH
   return object;
 }
 
+// The entry that makes `child`'s objects while this module serves its class as it did when the
+// entry was made; null when it is not current or another serves the class.
+KnownChild* CurrentChild(const ChildSchema& child, const CopyFrame* innermost) {
+  const CopyPass* const pass = innermost ? innermost->pass : nullptr;
+  KnownChild* const table = pass ? pass->known : t_knownChildren;
+  KnownChild& known = table[reinterpret_cast<uintptr_t>(&child) / alignof(ChildSchema) % kKnownChildren];
+  const platform::ClassServingMark now =
+      pass ? platform::CurrentClassServingMark(pass->mark) : platform::CurrentClassServingMark();
+  return known.child == &child && known.mark == now && known.create ? &known : nullptr;
+}
+
 // What every new child gets once it is initialised: its default children, and in memory mode
 // its default values.
 void CompleteChild(const ChildSchema& child, IUnknown* object, E_HXTIFF_MODE mode) {
@@ -1773,6 +1832,7 @@ HRESULT GiveChild(const ChildSchema& child, IUnknown* object, void** result) {
   State& s = *St();
   const ChildSchema& c = s.Child(child, ChildKind::List);
   ReadChildren();
+  Unpack(child);
   IObjectsContainer& list = s.List(child);
   HXTIFF_NODE_PTR node = nullptr;
   const BSTR name = s.layout.childNames[child];
@@ -1861,6 +1921,34 @@ void CHXTGroupBase::InitChild(CHXTGroupBase& made, unsigned child, USHORT index)
   m.parent = this;
 }
 
+void CHXTGroupBase::Unpack(unsigned child) {
+  State& s = *St();
+  State::Kind& kind = s.Kinds()[child];
+  const PackedElements* const packed = kind.Pack();
+  if (!packed) return;
+  // Made whole beside the values, which stay until every object is there.
+  IObjectsContainerPtr list = NewElementList();
+  Check(ReserveRoomIn(*list, packed->count), list, IID_IObjectsContainer);
+  for (ULONG n = 0; n < packed->count; ++n) {
+    IUnknown* made = nullptr;
+    const HRESULT hr = packed->create(nullptr, IID_IUnknown, reinterpret_cast<void**>(&made));
+    if (FAILED(hr)) _com_issue_error(hr);
+    if (!made) _com_issue_error(E_POINTER);
+    IUnknownPtr object(made, false);
+    CONTEXT_HANDLE position = 0;
+    Check(list->Add(object, &position), list, IID_IObjectsContainer);
+    auto* const engine = reinterpret_cast<CHXTGroupBase*>(reinterpret_cast<std::byte*>(made) + packed->engineAt);
+    InitChild(*engine, child, static_cast<USHORT>(position));
+    engine->St()->Hold(packed->Values(n));
+  }
+  kind.HoldList(std::move(list));
+}
+
+void CHXTGroupBase::UnpackAll() {
+  State& s = *St();
+  for (unsigned i = 0; i < s.Schema().childCount; ++i) Unpack(i);
+}
+
 IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node,
                                     CHXTGroupBase** made, const CopyFrame* const* knownInnermost) {
   State& s = *St();
@@ -1934,6 +2022,7 @@ HRESULT CHXTGroupBase::InsertChild(unsigned child, ULONG number) {
     State& s = *St();
     const ChildSchema& c = s.Child(child, ChildKind::List);
     ReadChildren();
+    Unpack(child);
     IObjectsContainer& list = s.List(child);
     // A child inserted without a file group could never be saved: refused before anything changes.
     if (s.InFile()) return E_INVALIDARG;
@@ -1967,6 +2056,7 @@ HRESULT CHXTGroupBase::GetChild(unsigned child, ULONG number, void** result) {
     const ChildSchema& c = s.Child(child, ChildKind::List);
     if (!result) _com_issue_error(E_POINTER);
     ReadChildren();
+    Unpack(child);
     IObjectsContainer& list = s.List(child);
     IUnknownPtr object;
     Check(list.GetAt(number, &object), &list, IID_IObjectsContainer);
@@ -1990,6 +2080,7 @@ HRESULT CHXTGroupBase::RemoveChild(unsigned child, ULONG number) {
     State& s = *St();
     s.Child(child, ChildKind::List);
     ReadChildren();
+    Unpack(child);
     IObjectsContainer& list = s.List(child);
     if (s.InFile()) {
       IUnknownPtr object;
@@ -2069,7 +2160,7 @@ HRESULT CHXTGroupBase::RefreshChildren() { return RefreshChildren(~0u, ~0u); }
 void CHXTGroupBase::EmptyChildren() {
   State& s = *St();
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
-    if (s.Schema().children[i].kind == ChildKind::Single)
+    if (s.Schema().children[i].kind == ChildKind::Single || s.Kinds()[i].Pack())
       s.Kinds()[i].Drop();
     else if (IObjectsContainer* list = s.Kinds()[i].List())
       Check(list->RemoveAll(), list, IID_IObjectsContainer);
@@ -2463,6 +2554,7 @@ HRESULT CHXTGroupBase::TransfertTo(IUnknown* destination, bool exactFromFile) {
       }
       const ULONG mine = s.Count(i);
       // An older file's empty list leaves the destination's own; its count is asked all the same.
+      Unpack(i);
       MatchCount(c, target.Get(), *s.Schema().iid, mine, mine > 0 || exact);
       for (ULONG n = 0; n < mine; ++n) {
         IObjectsContainer& list = s.List(i);
@@ -2670,6 +2762,72 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
     alignas(PlainReads) std::byte room[sizeof(PlainReads)];
     PlainReads* made = nullptr;
   } leafReads;
+  // The `count` elements of list kind `kind` (the items `ofKind` finds) into the twin's list, which
+  // holds none: kept as their values where their class holds plain values alone and is made by
+  // this module, each value marking the document where it changes the element's default, as its
+  // setter would. False, with nothing kept, where the elements need their objects.
+  auto pack = [&](unsigned kind, const ChildSchema& c, ULONG count, const auto& ofKind) {
+    State& t = *twin.St();
+    if (t.mode != E_HXTIFF_MODE_MEMORY || t.fileType != s.fileType) return false;
+    const CopyFrame* const frame = scope->Frame();
+    KnownChild* known = CurrentChild(c, frame);
+    if (!known) {
+      // Only an object shows whether this module makes the class: one is made and let go. A
+      // class another object serves (offered in the class table) is made as objects.
+      platform::ClassServingMark mark;
+      if (!platform::ClassServedFromRegistry(*c.clsid, CLSCTX_ALL, mark)) return false;
+      CreateChild(c, frame);
+      known = CurrentChild(c, frame);
+      if (!known) return false;
+    }
+    if (!known->packChecked) {
+      IUnknown* made = nullptr;
+      if (FAILED(known->create(nullptr, IID_IUnknown, reinterpret_cast<void**>(&made))) || !made) return false;
+      const IUnknownPtr probe(made, false);
+      const ClassLayout& layout =
+          reinterpret_cast<CHXTGroupBase*>(reinterpret_cast<std::byte*>(made) + known->engineAt)->St()->layout;
+      const GroupSchema& e = *layout.schema;
+      const bool packable = layout.plainLeaf && layout.storesPlain && layout.scalarBatch && !layout.needsObject &&
+                            layout.sizedAlone.empty() && layout.texts == 0 && layout.blocks == 0 &&
+                            e.childCount == 0 && !e.ownCopy && !e.ownTransfert && !e.ownDefaultTree && !e.ownInit &&
+                            !e.ownSize && IsEqualIID(*e.iid, *c.operations->iid);
+      known->packable = packable ? &layout : nullptr;
+      known->packChecked = true;
+    }
+    if (!known->packable) return false;
+    const ClassLayout& layout = *static_cast<const ClassLayout*>(known->packable);
+    const GroupSchema& e = *layout.schema;
+    PackedElements* const packed = PackedElements::Make(layout, known->create, known->engineAt, count);
+    t.Kinds()[kind].HoldPack(packed);
+    PlainReads& plain = leafReads.For(layout);
+    bool marked = false;
+    auto next = found.begin();
+    for (ULONG n = 0; n < count; ++n, ++next) {
+      next = std::find_if(next, found.end(), ofKind);
+      if (n) plain.Clear();
+      LONG done = 0;
+      Check(file.ReadChildScalars(s.node, next->first, plain.reads, plain.count, &done), &opened, IID_IFile);
+      if (!done) {
+        // The file reads this one otherwise: the whole list is made as objects.
+        t.Kinds()[kind].Drop();
+        return false;
+      }
+      uint64_t* const held = packed->Values(n);
+      for (size_t k = 0; k < plain.count; ++k) {
+        if (!plain.reads[k].found) continue;
+        const unsigned property = layout.plain[k];
+        const PropertySchema& p = e.properties[property];
+        // The document is marked once: it stays so for the rest of the copy.
+        if (!marked && !p.quiet && !SameValue(p, &held[property], &plain.values[k])) {
+          IHXTGroup* const self = &twin;
+          Check(self->SetModified(1), self, IID_IHXTGroup);
+          marked = true;
+        }
+        CopyElement(&held[property], &plain.values[k], p.elementSize);
+      }
+    }
+    return true;
+  };
 
   // The destination gets exactly these children, as from any file of the current version.
   for (unsigned i = 0; i < schema.childCount; ++i) {
@@ -2699,6 +2857,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       ULONG theirs = t.Count(i);
       for (; theirs > mine; --theirs) Check(twin.RemoveChild(i, theirs - 1), targetUnknown, *schema.iid);
       if (mine == 0) continue;
+      if (theirs == 0 && pack(i, c, mine, ofKind)) continue;
+      twin.Unpack(i);
       IObjectsContainer& list = t.List(i);
       // Room for all of them at once, where the list makes it ahead.
       if (theirs < mine) Check(ReserveRoomIn(list, mine), &list, IID_IObjectsContainer);
@@ -3100,6 +3260,22 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
       Check(writing.file.AppendScalarsEach(run, inRun), writing.destination, IID_IFile);
       inRun = 0;
     };
+    // A list kept as values is written from them where every group of it is such a leaf's; else
+    // its objects are made and written as any.
+    if (const PackedElements* const packed = s.Kinds()[i].Pack()) {
+      bool leaves = true;
+      for (const Shadow& place : theirs) leaves = leaves && place.known && place.kinds.empty();
+      if (leaves) {
+        const ClassLayout& e = *packed->layout;
+        for (; n < mine; ++n) {
+          run[inRun] = {theirs[n].node, e.scalarWrites.data(), packed->Values(n), packed->width, e.plainLarge};
+          if (++inRun == std::size(run)) flush();
+        }
+        flush();
+        continue;
+      }
+      Unpack(i);
+    }
     s.EachElement(s.List(i), [&](IUnknown* element) {
       if (n >= mine) {
         flush();
@@ -3474,6 +3650,18 @@ void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG
   for (size_t i = 0; i < s.Schema().childCount; ++i) {
     const ChildSchema& c = s.Schema().children[i];
     if (c.convertOnly || !Counts(c)) continue;
+    // A list kept as values: each element adds what such a leaf group adds above.
+    if (const PackedElements* const packed = s.Kinds()[i].Pack()) {
+      const ClassLayout& e = *packed->layout;
+      const UINT named = s.layout.childNameLengths[i];
+      const size_t nameLength = named ? named : std::char_traits<char16_t>::length(e.schema->name);
+      const ULONG count = packed->count;
+      items += count;
+      *closeGroupSize += count * (kItemBytes * (1 + e.plainItems));
+      *largeValuesSize += count * e.plainLarge;
+      *groupNameSize += count * static_cast<ULONG>(GroupNameCount(nameLength));
+      continue;
+    }
     s.EachHeld(i, [&](IUnknown* element) { addChild(c, element); });
   }
   *closeGroupSize += kItemBytes * items;

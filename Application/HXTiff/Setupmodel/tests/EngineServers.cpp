@@ -16,23 +16,28 @@ class ProcessClasses : public ::testing::Environment {
 
   void SetUp() override {
     m_cookies.assign(m_classes.size(), 0);
-    for (size_t i = 0; i < m_classes.size(); ++i) Offer(i);
+    m_factories.assign(m_classes.size(), nullptr);
+    for (size_t i = 0; i < m_classes.size(); ++i) {
+      ASSERT_EQ(CoGetClassObject(*m_classes[i], CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown,
+                                 reinterpret_cast<void**>(&m_factories[i])),
+                S_OK);
+      Offer(i);
+    }
   }
   void TearDown() override {
     for (size_t i = 0; i < m_cookies.size(); ++i) TakeBack(i);
+    for (IUnknown* factory : m_factories)
+      if (factory) factory->Release();
     m_cookies.clear();
+    m_factories.clear();
   }
-  // The class object of the `i`th class, offered by the process in front of its server.
+  // The class object of the `i`th class, offered by the process in front of its server: always the
+  // one found first, whose server stays loaded, whatever a test's own root serves meanwhile.
   void Offer(size_t i) {
-    if (m_cookies[i]) return;
-    IUnknown* factory = nullptr;
-    ASSERT_EQ(CoGetClassObject(*m_classes[i], CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown,
-                               reinterpret_cast<void**>(&factory)),
-              S_OK);
+    if (m_cookies[i] || !m_factories[i]) return;
     DWORD cookie = 0;
-    const HRESULT hr = CoRegisterClassObject(*m_classes[i], factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-    factory->Release();
-    ASSERT_EQ(hr, S_OK);
+    ASSERT_EQ(CoRegisterClassObject(*m_classes[i], m_factories[i], CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
     m_cookies[i] = cookie;
   }
   void TakeBack(size_t i) {
@@ -50,6 +55,7 @@ class ProcessClasses : public ::testing::Environment {
  private:
   std::vector<const CLSID*> m_classes;
   std::vector<DWORD> m_cookies;
+  std::vector<IUnknown*> m_factories;  // held from SetUp to TearDown
 };
 
 [[maybe_unused]] ::testing::Environment* const kServers = ::testing::AddGlobalTestEnvironment(new ComServers({

@@ -2,7 +2,10 @@
 // registry, loaded and freed by name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Hxtiff.h"
 #include "OBJLISTLib.h"
@@ -11,6 +14,7 @@
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
 #include "Platform/Com.h"
 #include "Platform/Kernel/Image.h"
+#include "Platform/Mfc/Wnd.h"
 
 
 namespace {
@@ -364,6 +368,172 @@ TEST_F(SetupmodelServer, ACopysListsFollowAClassObjectOfferedWhileItRuns) {
   setup_test::OfferProcessClass(CLSID_IndexableObjectsList);
   CoFreeUnusedLibraries();
   ASSERT_EQ(CallExport("DllUnregisterServer", kListServer), S_OK);
+  ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
+}
+
+// ---- Curve points copied from a file ------------------------------------------------------------
+
+using Points = std::vector<std::pair<double, double>>;  // time, gain
+
+IVqdUT_TCGPtr CurveOf(IHXTIFF50* document, ULONG context) {
+  return document->GetSetupGroupValue()->GetGroupUTValue(0)->GetContextValue(context)->GetTCGGroupValue();
+}
+
+void Shape(IVqdUT_TCG* curve, const Points& points) {
+  while (curve->GetTCGPointQtyValue() > 0) ASSERT_EQ(curve->RemoveTCGPoint(0), S_OK);
+  for (const auto& [time, gain] : points) {
+    IVqdUT_TCGPointPtr point = curve->AddTCGPointValue();
+    ASSERT_EQ(point->SetTime(time), S_OK);
+    ASSERT_EQ(point->SetGain(gain), S_OK);
+  }
+}
+
+// The points as the curve's objects give them, bit for bit (a -0 stays one).
+void ExpectPoints(IVqdUT_TCG* curve, const Points& points) {
+  ASSERT_EQ(curve->GetTCGPointQtyValue(), points.size());
+  for (ULONG n = 0; n < points.size(); ++n) {
+    IVqdUT_TCGPointPtr point = curve->GetTCGPointValue(n);
+    const double time = point->GetTimeValue(), gain = point->GetGainValue();
+    EXPECT_EQ(time, points[n].first) << "point " << n;
+    EXPECT_EQ(std::signbit(time), std::signbit(points[n].first)) << "point " << n;
+    EXPECT_EQ(gain, points[n].second) << "point " << n;
+    EXPECT_EQ(std::signbit(gain), std::signbit(points[n].second)) << "point " << n;
+  }
+}
+
+struct Sizes {
+  ULONG names = 0, values = 0, tables = 0;
+  bool operator==(const Sizes&) const = default;
+};
+
+Sizes SizeOf(IHXTIFF50* document) {
+  Sizes sizes;
+  EXPECT_EQ(document->GetSize(&sizes.names, &sizes.values, &sizes.tables, 1), S_OK);
+  return sizes;
+}
+
+// A memory document that has not got the standard tree: a copy makes every group of it.
+IHXTIFF50Ptr BareCopy(document_test::Documents& documents, IHXTIFF50* from) {
+  IHXTIFF50Ptr copy = documents.Root(E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT);
+  EXPECT_EQ(from->Transfert(copy, 0), S_OK);
+  return copy;
+}
+
+// Curves of 0, 1, 33 and 70 points (a -0 among them), saved, opened and copied into memory, into a
+// bare document and into one with the standard tree (whose first curve holds its sixteen default
+// points): the copy answers the file's counts and size before any point is reached, saves the
+// file's bytes, copies on into another memory document, and gives every point's values, each by
+// one object that knows its curve and place, which edits then change as anywhere.
+TEST_F(SetupmodelServer, CurvePointsCopiedFromAFileAreTheFilesUntilEditedAndSavedAgain) {
+  ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
+  {
+    document_test::Documents documents;
+    std::vector<Points> curves(4);
+    for (ULONG n = 0; n < 1; ++n) curves[1].emplace_back(2.5, -0.0);
+    for (ULONG n = 0; n < 33; ++n) curves[2].emplace_back(0.5 * n, n % 3 ? -0.25 * n : 0.0);
+    for (ULONG n = 0; n < 70; ++n) curves[3].emplace_back(n % 5 ? 1e-3 * n : -0.0, 40.0 - n);
+    IHXTIFF50Ptr source = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+    IGroupUTPtr group = source->GetSetupGroupValue()->GetGroupUTValue(0);
+    while (group->GetContextQtyValue() < curves.size()) group->AddContextValue();
+    for (ULONG k = 0; k < curves.size(); ++k) Shape(CurveOf(source, k), curves[k]);
+    ASSERT_EQ(documents.Save(source, document_test::kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+    const std::string saved = Bytes(document_test::kFirst);
+    const Sizes sized = SizeOf(source);
+    IHXTIFF50Ptr opened = documents.Reopen(document_test::kFirst, E_HXTIFF_FILE_TYPE_UT);
+
+    for (const bool standard : {false, true}) {
+      SCOPED_TRACE(standard ? "into the standard tree" : "into a bare document");
+      IHXTIFF50Ptr copy = standard ? documents.Copy(opened, E_HXTIFF_FILE_TYPE_UT) : BareCopy(documents, opened);
+      for (ULONG k = 0; k < curves.size(); ++k) EXPECT_EQ(CurveOf(copy, k)->GetTCGPointQtyValue(), curves[k].size());
+      EXPECT_TRUE(SizeOf(copy) == sized);
+      ASSERT_EQ(documents.Save(copy, document_test::kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK);
+      EXPECT_TRUE(Bytes(document_test::kSecond) == saved);
+      {
+        // Copied on from memory: a list the source holds empty leaves the destination's own.
+        SCOPED_TRACE("copied on from memory");
+        IHXTIFF50Ptr onward = documents.Copy(copy, E_HXTIFF_FILE_TYPE_UT);
+        EXPECT_EQ(CurveOf(onward, 0)->GetTCGPointQtyValue(), 16u);
+        for (ULONG k = 1; k < curves.size(); ++k) ExpectPoints(CurveOf(onward, k), curves[k]);
+      }
+
+      for (ULONG k = 0; k < curves.size(); ++k) ExpectPoints(CurveOf(copy, k), curves[k]);
+      IVqdUT_TCGPtr longest = CurveOf(copy, 3);
+      for (ULONG n : {0u, 31u, 32u, 69u}) {
+        IVqdUT_TCGPointPtr point = longest->GetTCGPointValue(n);
+        EXPECT_EQ(point.GetInterfacePtr(), longest->GetTCGPointValue(n).GetInterfacePtr()) << "one object";
+        IHXTGroupPtr asGroup(point);
+        IHXTGroup* parent = nullptr;
+        ASSERT_EQ(asGroup->GetParent(&parent), S_OK);
+        EXPECT_EQ(parent, IHXTGroupPtr(longest).GetInterfacePtr());
+        if (parent) parent->Release();
+        USHORT index = 0;
+        ASSERT_EQ(asGroup->GetIndex(&index), S_OK);
+        EXPECT_EQ(index, n);
+      }
+
+      // The same edits on the source and on the copy save the same bytes.
+      IHXTIFF50Ptr edited = BareCopy(documents, opened);
+      for (IHXTIFF50* document : {copy.GetInterfacePtr(), edited.GetInterfacePtr()}) {
+        ASSERT_EQ(CurveOf(document, 3)->RemoveTCGPoint(0), S_OK);
+        ASSERT_EQ(CurveOf(document, 2)->GetTCGPointValue(5)->SetGain(7.75), S_OK);
+        ASSERT_EQ(CurveOf(document, 1)->InsertTCGPoint(0), S_OK);
+      }
+      constexpr char16_t kEdited[] = u"\\User\\Edited.hxt";
+      ASSERT_EQ(documents.Save(copy, document_test::kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK);
+      ASSERT_EQ(documents.Save(edited, kEdited, E_HXTIFF_FILE_TYPE_UT), S_OK);
+      EXPECT_TRUE(Bytes(document_test::kSecond) == Bytes(kEdited));
+      EXPECT_FALSE(Bytes(document_test::kSecond) == saved);
+      EXPECT_EQ(CurveOf(copy, 3)->GetTCGPointQtyValue(), 69u);
+      EXPECT_EQ(CurveOf(copy, 1)->GetTCGPointQtyValue(), 2u);
+    }
+  }
+  CoFreeUnusedLibraries();
+  ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
+}
+
+// A curve copied from its file marks the document where, and only where, a point's value differs
+// from the one the copy replaces (0, the default, or what a default point holds): -0 is 0. The
+// same into a curve whose list is empty and into one holding its sixteen default points.
+TEST_F(SetupmodelServer, ACopiedCurveMarksTheDocumentOnlyForAPointUnlikeTheDefault) {
+  ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
+  {
+    document_test::Documents documents;
+    const struct {
+      const char* what;
+      Points points;
+      LONG modified;
+    } cases[] = {
+        {"default points", {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}}, 0},
+        {"negative zeros", {{-0.0, 0.0}, {0.0, -0.0}}, 0},
+        {"one gain", {{0.0, 0.0}, {0.0, 3.5}}, 1},
+        {"the last time", Points(20, {0.0, 0.0}), 1},
+        {"no point", {}, 0},
+    };
+    CWnd window;  // the flag is kept only for a document with a main window
+    for (const auto& c : cases) {
+      for (const bool emptied : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + (emptied ? ", into an empty list" : ", into the default points"));
+        Points points = c.points;
+        if (std::string(c.what) == "the last time") points.back().first = 1e-300;
+        IHXTIFF50Ptr source = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+        Shape(CurveOf(source, 0), points);
+        ASSERT_EQ(documents.Save(source, document_test::kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+        IHXTIFF50Ptr opened = documents.Reopen(document_test::kFirst, E_HXTIFF_FILE_TYPE_UT);
+        IHXTIFF50Ptr copy = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+        ASSERT_EQ(copy->SetMainWnd(&window), S_OK);
+        IVqdUT_TCGPtr into = CurveOf(copy, 0);
+        ASSERT_EQ(into->GetTCGPointQtyValue(), 16u);
+        if (emptied) Shape(into, {});
+        ASSERT_EQ(copy->ResetModifiedFlag(), S_OK);
+        ASSERT_EQ(CurveOf(opened, 0)->Transfert(into), S_OK);
+        LONG modified = -1;
+        ASSERT_EQ(copy->IsModified(&modified), S_OK);
+        EXPECT_EQ(modified, c.modified);
+        ExpectPoints(into, points);
+      }
+    }
+  }
+  CoFreeUnusedLibraries();
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
 }
 
