@@ -400,6 +400,22 @@ void BM_FullOpenDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_FullOpenDocument)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The repeated save of a document as a user has it after opening a file: the copy in memory the
+// views edit, saved back over the file it was read from.
+void BM_SaveOpenedDocument(benchmark::State& state) {
+  ServedRoot served;
+  if (!served.Ready() || FAILED(SaveShaped(ShapedDocument(state.range(0))))) {
+    return state.SkipWithError("no document to open");
+  }
+  IHXTIFF50Ptr document = CopyIntoMemory(OpenShaped());
+  if (!document || FAILED(SaveShaped(document))) return state.SkipWithError("the save failed");
+  for (auto _ : state) {
+    if (FAILED(SaveShaped(document))) return state.SkipWithError("the save failed");
+  }
+  ReportSize(state, Measure([&] { SaveShaped(document); }).peak);
+}
+BENCHMARK(BM_SaveOpenedDocument)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The disk's part of a save and an open: the same bytes as the saved document replaced safely,
 // then read back whole.
 void BM_SafeReplaceAndRead(benchmark::State& state) {

@@ -3193,6 +3193,33 @@ bool CHXTGroupBase::WriteDirect(CHXTGroupBase& twin) {
   return true;
 }
 
+namespace {
+
+// The groups `places` of a list kept as values, written from them a run at a time, each as its own
+// WriteNode would write it: false, with nothing written, where one of them holds more than a leaf
+// group's values. Out of line: the walk keeps its inlining.
+[[gnu::noinline]] bool WritePacked(CoFile& file, IFile* destination, const PackedElements& packed,
+                                   const ShadowList<CHXTGroupBase::Shadow>& places) {
+  for (const CHXTGroupBase::Shadow& place : places)
+    if (!place.known || !place.kinds.empty()) return false;
+  const ClassLayout& e = *packed.layout;
+  ScalarBatch run[32];
+  size_t inRun = 0;
+  auto flush = [&] {
+    if (inRun == 0) return;
+    Check(file.AppendScalarsEach(run, inRun), destination, IID_IFile);
+    inRun = 0;
+  };
+  for (ULONG n = 0; n < packed.count; ++n) {
+    run[inRun] = {places[n].node, e.scalarWrites.data(), packed.Values(n), packed.width, e.plainLarge};
+    if (++inRun == std::size(run)) flush();
+  }
+  flush();
+  return true;
+}
+
+}  // namespace
+
 void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
   State& s = *St();
   const GroupSchema& schema = s.Schema();
@@ -3263,17 +3290,7 @@ void CHXTGroupBase::WriteNode(Writing& writing, Shadow& into) {
     // A list kept as values is written from them where every group of it is such a leaf's; else
     // its objects are made and written as any.
     if (const PackedElements* const packed = s.Kinds()[i].Pack()) {
-      bool leaves = true;
-      for (const Shadow& place : theirs) leaves = leaves && place.known && place.kinds.empty();
-      if (leaves) {
-        const ClassLayout& e = *packed->layout;
-        for (; n < mine; ++n) {
-          run[inRun] = {theirs[n].node, e.scalarWrites.data(), packed->Values(n), packed->width, e.plainLarge};
-          if (++inRun == std::size(run)) flush();
-        }
-        flush();
-        continue;
-      }
+      if (WritePacked(writing.file, writing.destination, *packed, theirs)) continue;
       Unpack(i);
     }
     s.EachElement(s.List(i), [&](IUnknown* element) {
@@ -3575,6 +3592,22 @@ void CHXTGroupBase::DropSingle(unsigned child) {
   s.Kinds()[child].Drop();
 }
 
+namespace {
+
+// What the groups of a list kept as values add to a file's size, each named `named` characters
+// (0: its class's name). Out of line: the size walk keeps its inlining.
+[[gnu::noinline]] void AddPackedSize(const PackedElements& packed, UINT named, ULONG* groupNameSize,
+                                     ULONG* largeValuesSize, ULONG* closeGroupSize) {
+  const ClassLayout& e = *packed.layout;
+  const size_t nameLength = named ? named : std::char_traits<char16_t>::length(e.schema->name);
+  const ULONG count = packed.count;
+  *closeGroupSize += count * (kItemBytes * (1 + e.plainItems));
+  *largeValuesSize += count * e.plainLarge;
+  *groupNameSize += count * static_cast<ULONG>(GroupNameCount(nameLength));
+}
+
+}  // namespace
+
 HRESULT CHXTGroupBase::AddSize(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
   return Pass([&] {
     if (!groupNameSize || !largeValuesSize || !closeGroupSize) _com_issue_error(E_POINTER);
@@ -3652,14 +3685,8 @@ void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG
     if (c.convertOnly || !Counts(c)) continue;
     // A list kept as values: each element adds what such a leaf group adds above.
     if (const PackedElements* const packed = s.Kinds()[i].Pack()) {
-      const ClassLayout& e = *packed->layout;
-      const UINT named = s.layout.childNameLengths[i];
-      const size_t nameLength = named ? named : std::char_traits<char16_t>::length(e.schema->name);
-      const ULONG count = packed->count;
-      items += count;
-      *closeGroupSize += count * (kItemBytes * (1 + e.plainItems));
-      *largeValuesSize += count * e.plainLarge;
-      *groupNameSize += count * static_cast<ULONG>(GroupNameCount(nameLength));
+      items += packed->count;
+      AddPackedSize(*packed, s.layout.childNameLengths[i], groupNameSize, largeValuesSize, closeGroupSize);
       continue;
     }
     s.EachHeld(i, [&](IUnknown* element) { addChild(c, element); });
