@@ -456,6 +456,18 @@ TEST_F(SetupmodelServer, CurvePointsCopiedFromAFileAreTheFilesUntilEditedAndSave
         for (ULONG k = 1; k < curves.size(); ++k) ExpectPoints(CurveOf(onward, k), curves[k]);
       }
 
+      {
+        // A walk of the whole tree reaches every point as an object.
+        SCOPED_TRACE("after a walk");
+        IHXTIFFProcessPtr walk;
+        ASSERT_EQ(walk.CreateInstance(CLSID_HXTIFFProcess), S_OK);
+        ASSERT_EQ(walk->put_eProcessToDo(eProcessNone), S_OK);
+        IHXTIFF50Ptr walked = standard ? documents.Copy(opened, E_HXTIFF_FILE_TYPE_UT) : BareCopy(documents, opened);
+        ASSERT_EQ(IProcessObjectPtr(walked)->Process(walk), S_OK);
+        ASSERT_EQ(documents.Save(walked, document_test::kSecond, E_HXTIFF_FILE_TYPE_UT), S_OK);
+        EXPECT_TRUE(Bytes(document_test::kSecond) == saved);
+        for (ULONG k = 0; k < curves.size(); ++k) ExpectPoints(CurveOf(walked, k), curves[k]);
+      }
       for (ULONG k = 0; k < curves.size(); ++k) ExpectPoints(CurveOf(copy, k), curves[k]);
       IVqdUT_TCGPtr longest = CurveOf(copy, 3);
       for (ULONG n : {0u, 31u, 32u, 69u}) {
