@@ -100,6 +100,18 @@ HRESULT CoFile::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, hxtiff::Sc
   });
 }
 
+HRESULT CoFile::ReadChildrenScalars(HXTIFF_NODE_PTR parent, const ULONG* indexes, size_t children,
+                                    const hxtiff::ScalarRead* reads, size_t count, size_t stride, size_t* done) {
+  size_t read = 0;
+  const HRESULT hr = Guard([&] {
+    if (!done || (!reads && count) || (!indexes && children)) return E_POINTER;
+    m_file.ReadChildrenScalars(parent, indexes, children, reads, count, stride, read);
+    return S_OK;
+  });
+  if (done) *done = read;
+  return hr;
+}
+
 HRESULT CoFile::GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) {
   return Guard([&] {
     m_file.GroupItems(group, items);

@@ -50,6 +50,10 @@ class CoFile : public platform::ComObjectRoot,
   HRESULT ReadScalars(HXTIFF_NODE_PTR group, hxtiff::ScalarRead* reads, size_t count);
   // FileObject::ReadChildScalars with IFile's failures: *done is 1 when the values were read.
   HRESULT ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, hxtiff::ScalarRead* reads, size_t count, LONG* done);
+  // FileObject::ReadChildrenScalars with IFile's failures: *done counts the groups read, also when
+  // the answer is a failure.
+  HRESULT ReadChildrenScalars(HXTIFF_NODE_PTR parent, const ULONG* indexes, size_t children,
+                              const hxtiff::ScalarRead* reads, size_t count, size_t stride, size_t* done);
   void ReserveItems(HXTIFF_NODE_PTR group, size_t count) noexcept { m_file.ReserveItems(group, count); }
   void KeepGroupsNote(HXTIFF_NODE_PTR group, std::shared_ptr<void> note) {
     m_file.KeepGroupsNote(group, std::move(note));

@@ -1796,6 +1796,60 @@ bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRea
   return true;
 }
 
+void FileObject::ReadChildrenScalars(HXTIFF_NODE_PTR parent, const ULONG* indexes, size_t children,
+                                     const ScalarRead* reads, size_t count, size_t stride, size_t& done) {
+  done = 0;
+  constexpr size_t kMost = 16;
+  if (count > kMost) return;
+  for (size_t k = 0; k < count; ++k)
+    if (!reads[k].value || reads[k].typeSize > sizeof(uint64_t)) return;
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  // As ReadChildScalars, the parent looked up once.
+  if (m_log || m_created) return;
+  const Node node = Find(parent);
+  if (node.kind != Kind::Section && node.kind != Kind::Group) return;
+  const Table& table = *node.table;
+  if (table.Writable()) return;
+  const uint64_t limit = ReadLimit();
+  const uint8_t* const stored = m_storage->Held(0, static_cast<size_t>(limit));
+  ScalarRead mine[kMost];
+  uint64_t values[kMost];
+  for (; done < children; ++done) {
+    const ULONG index = indexes[done];
+    if (index >= table.items.size() || table.ChildAt(index)) return;
+    const typeItem& item = table.items[index];
+    if (item.wItemType != kTypeGroup || item.dwItemCount >= Table::kIndexedFrom) return;
+    const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
+    if (!Inside(item.dwItemValue, size, limit)) return;
+    if (size && !stored) return;
+    // Read aside, then given: a group that raises part way gives nothing.
+    for (size_t k = 0; k < count; ++k) {
+      values[k] = 0;
+      mine[k] = reads[k];
+      mine[k].value = reinterpret_cast<BYTE*>(&values[k]);
+      mine[k].found = false;
+    }
+    const RecordsAt records{stored ? stored + item.dwItemValue : nullptr};
+    const size_t held = item.dwItemCount;
+    HeldBytes bytes{stored, limit, true};
+    Table::Walk walk;
+    const size_t inOrder = ScalarsInOrder(records, held, mine, count, bytes, walk);
+    if (inOrder != count) {
+      typeItem found;
+      ScalarsFound(
+          [&](USHORT tag) -> const typeItem* {
+            const size_t at = Table::FindAt(records, held, tag, walk);
+            if (at == RecordsAt::None()) return nullptr;
+            found = {tag, records.Type(at), records.Count(at), records.Value(at), 0};
+            return &found;
+          },
+          nullptr, mine + inOrder, count - inOrder, bytes);
+    }
+    for (size_t k = 0; k < count; ++k)
+      if (mine[k].found) std::memcpy(reads[k].value + done * stride, &values[k], reads[k].typeSize);
+  }
+}
+
 HRESULT FileObject::RemoveGroup(HXTIFF_NODE_PTR group, HXTIFF_NODE_PTR parent) {
   std::lock_guard<platform::WordLock> lock(m_lock);
   ++m_groupChanges;

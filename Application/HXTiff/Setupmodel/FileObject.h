@@ -210,6 +210,12 @@ class FileObject {
   // would: false, with nothing read, where that cannot be (a group reached before, one that the
   // pass would refuse or index, changes being recorded); ReadPassing then serves.
   bool ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRead* reads, size_t count);
+  // The same of the groups under items `indexes` of `parent`, in turn, under one look-up: the
+  // values of the `n`th go where `reads` point moved by n * `stride` bytes, those it lacks left as
+  // they are (each value of up to 8 bytes, at most 16 of them). Stops at the first group that cannot
+  // be read so; `done` counts the groups read, also when a later one raises.
+  void ReadChildrenScalars(HXTIFF_NODE_PTR parent, const ULONG* indexes, size_t children, const ScalarRead* reads,
+                           size_t count, size_t stride, size_t& done);
   // The items of `group` that are groups, as their item numbers and tags in order, found under one
   // look-up: what GetItemInfo item by item finds of them (marked items are not groups).
   void GroupItems(HXTIFF_NODE_PTR group, std::vector<std::pair<ULONG, USHORT>>& items) const;

@@ -2799,32 +2799,47 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
     const GroupSchema& e = *layout.schema;
     PackedElements* const packed = PackedElements::Make(layout, known->create, known->engineAt, count);
     t.Kinds()[kind].HoldPack(packed);
-    PlainReads& plain = leafReads.For(layout);
-    bool marked = false;
-    auto next = found.begin();
-    for (ULONG n = 0; n < count; ++n, ++next) {
+    // The elements' groups, read in one call straight into the values.
+    std::vector<ULONG> items;
+    items.reserve(count);
+    for (auto next = found.begin(); items.size() < count; ++next) {
       next = std::find_if(next, found.end(), ofKind);
-      if (n) plain.Clear();
-      LONG done = 0;
-      Check(file.ReadChildScalars(s.node, next->first, plain.reads, plain.count, &done), &opened, IID_IFile);
-      if (!done) {
-        // The file reads this one otherwise: the whole list is made as objects.
-        t.Kinds()[kind].Drop();
-        return false;
-      }
-      uint64_t* const held = packed->Values(n);
-      for (size_t k = 0; k < plain.count; ++k) {
-        if (!plain.reads[k].found) continue;
+      items.push_back(next->first);
+    }
+    ScalarRead reads[16];
+    const size_t plainCount = layout.plain.size();
+    if (plainCount > std::size(reads)) {
+      t.Kinds()[kind].Drop();
+      return false;
+    }
+    for (size_t k = 0; k < plainCount; ++k) {
+      reads[k] = layout.plainReads[k];
+      reads[k].value = reinterpret_cast<BYTE*>(&packed->Values(0)[layout.plain[k]]);
+    }
+    size_t done = 0;
+    const HRESULT hr = file.ReadChildrenScalars(s.node, items.data(), count, reads, plainCount,
+                                                packed->width * sizeof(uint64_t), &done);
+    // The document is marked once, where an element read differs from its default: it stays so
+    // for the rest of the copy. A failure then stops the copy with the elements before it given.
+    const uint64_t* const defaults = layout.defaultImage.data();
+    for (ULONG n = 0; n < done; ++n) {
+      const uint64_t* const held = packed->Values(n);
+      bool differs = false;
+      for (size_t k = 0; k < plainCount && !differs; ++k) {
         const unsigned property = layout.plain[k];
         const PropertySchema& p = e.properties[property];
-        // The document is marked once: it stays so for the rest of the copy.
-        if (!marked && !p.quiet && !SameValue(p, &held[property], &plain.values[k])) {
-          IHXTGroup* const self = &twin;
-          Check(self->SetModified(1), self, IID_IHXTGroup);
-          marked = true;
-        }
-        CopyElement(&held[property], &plain.values[k], p.elementSize);
+        differs = !p.quiet && !SameValue(p, &defaults[property], &held[property]);
       }
+      if (!differs) continue;
+      IHXTGroup* const self = &twin;
+      Check(self->SetModified(1), self, IID_IHXTGroup);
+      break;
+    }
+    Check(hr, &opened, IID_IFile);
+    if (done < count) {
+      // The file reads one of them otherwise: the whole list is made as objects.
+      t.Kinds()[kind].Drop();
+      return false;
     }
     return true;
   };

@@ -1,4 +1,5 @@
 // The operations of IFile: their results, their edge cases and the failures they raise.
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -774,6 +775,97 @@ TEST_F(File, ASmallGroupsScalarsAreReadFromItsRecords) {
       EXPECT_EQ(speed, 0.0);
     }
     EXPECT_EQ(Get<double>(reached, 0x4002), 1.25);
+    ASSERT_EQ(file->Close(0), S_OK);
+  }
+  ASSERT_EQ(file->SetIsANetworkSaving(0), S_OK);
+}
+
+// The scalars of a run of small groups read in one call, each as its own call reads it, into rows
+// `stride` bytes apart: a value a group lacks left as it was. The run stops at the first group the
+// pass would have to read (a large one, one reached before, past the last item), with the groups
+// before it given; a value of another type fails there the same way, with the groups before it
+// given and nothing of it. Nothing is read from a file being written or one read through a stream.
+TEST_F(File, ARunOfSmallGroupsIsReadInOneCall) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR holder = Group(section, 0x6000, u"Holder_GROUP");
+  const struct {
+    double time;
+    bool hasCount;
+    USHORT count;
+  } points[] = {{2.5, true, 7}, {-0.0, false, 0}, {1e300, true, 0xFFFF}};
+  for (const auto& p : points) {  // items 1, 2 and 3
+    HXTIFF_NODE_PTR point = Group(holder, 0x6001, u"Point_GROUP");
+    ASSERT_EQ(Put(point, 0x4002, hxt_TYPE_DOUBLE, p.time), S_OK);
+    if (p.hasCount) ASSERT_EQ(Put(point, 0x4003, hxt_TYPE_USHORT, p.count), S_OK);
+  }
+  HXTIFF_NODE_PTR large = Group(holder, 0x6001, u"Point_GROUP");  // item 4
+  for (ULONG i = 0; i < 40; ++i) ASSERT_EQ(Put(large, static_cast<USHORT>(0x5000 + i), hxt_TYPE_ULONG, i), S_OK);
+  HXTIFF_NODE_PTR wrong = Group(holder, 0x6001, u"Point_GROUP");  // item 5
+  ASSERT_EQ(Put(wrong, 0x4002, hxt_TYPE_DOUBLE, 4.0), S_OK);
+  ASSERT_EQ(Put(wrong, 0x4003, hxt_TYPE_ULONG, ULONG{9}), S_OK);
+  CoFile* direct = CoFile::Of(file);
+  ASSERT_NE(direct, nullptr);
+  struct Row {
+    double time;
+    uint64_t count;  // the ushort in its low bytes
+  };
+  auto readRun = [&](HXTIFF_NODE_PTR parent, std::vector<ULONG> items, std::vector<Row>& rows, size_t& done) {
+    rows.assign(items.size(), Row{-1.0, 0xAAAAAAAAAAAAAAAAull});
+    const hxtiff::ScalarRead reads[] = {
+        {0x4002, hxt_TYPE_DOUBLE, 8, reinterpret_cast<BYTE*>(&rows[0].time), false},
+        {0x4003, hxt_TYPE_USHORT, 2, reinterpret_cast<BYTE*>(&rows[0].count), false},
+    };
+    done = 99;
+    return direct->ReadChildrenScalars(parent, items.data(), items.size(), reads, std::size(reads), sizeof(Row),
+                                       &done);
+  };
+  std::vector<Row> rows;
+  size_t done = 0;
+  ASSERT_EQ(readRun(holder, {1, 2}, rows, done), S_OK);
+  EXPECT_EQ(done, 0u) << "a file being written";
+  ASSERT_EQ(file->Close(1), S_OK);
+
+  for (const bool network : {false, true}) {
+    SCOPED_TRACE(network ? "streamed" : "mapped");
+    ASSERT_EQ(file->SetIsANetworkSaving(network ? 1 : 0), S_OK);
+    holder = ChildAt(SectionOf(Open()), 1);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(readRun(holder, {3, 1, 2}, rows, done), S_OK);
+    if (network) {
+      EXPECT_EQ(done, 0u) << "the records are not held in memory";
+      EXPECT_EQ(rows[0].time, -1.0);
+      ASSERT_EQ(file->Close(0), S_OK);
+      continue;
+    }
+    ASSERT_EQ(done, 3u);
+    EXPECT_EQ(rows[0].time, 1e300);
+    EXPECT_EQ(rows[0].count, 0xAAAAAAAAAAAAFFFFull);
+    EXPECT_EQ(rows[1].time, 2.5);
+    EXPECT_EQ(rows[1].count, 0xAAAAAAAAAAAA0007ull);
+    EXPECT_TRUE(std::signbit(rows[2].time) && rows[2].time == 0.0);
+    EXPECT_EQ(rows[2].count, 0xAAAAAAAAAAAAAAAAull) << "a value the group lacks";
+
+    const HXTIFF_NODE_PTR reached = ChildAt(holder, 2);
+    ASSERT_NE(reached, nullptr);
+    const struct {
+      const char* what;
+      std::vector<ULONG> items;
+      size_t done;
+    } stops[] = {{"a large group", {1, 4, 3}, 1}, {"a group reached before", {3, 2}, 1}, {"past the last item", {1, 9}, 1},
+                 {"the name item", {0}, 0}};
+    for (const auto& c : stops) {
+      SCOPED_TRACE(c.what);
+      ASSERT_EQ(readRun(holder, c.items, rows, done), S_OK);
+      EXPECT_EQ(done, c.done);
+      EXPECT_EQ(rows[c.done].time, -1.0) << "nothing of the group it stopped at";
+      if (c.done) EXPECT_NE(rows[0].time, -1.0);
+    }
+    EXPECT_EQ(readRun(holder, {3, 5, 1}, rows, done), HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT));
+    EXPECT_EQ(done, 1u);
+    EXPECT_EQ(rows[0].time, 1e300);
+    EXPECT_EQ(rows[1].time, -1.0);
+    EXPECT_EQ(rows[1].count, 0xAAAAAAAAAAAAAAAAull);
+    EXPECT_EQ(Get<double>(reached, 0x4002), -0.0);
     ASSERT_EQ(file->Close(0), S_OK);
   }
   ASSERT_EQ(file->SetIsANetworkSaving(0), S_OK);
