@@ -1759,24 +1759,15 @@ void FileObject::ReadScalars(HXTIFF_NODE_PTR group, ScalarRead* reads, size_t co
   ScalarsFound([&](USHORT tag) { return table.FindFirst(tag, walk); }, group, reads, count, HeldBytes{});
 }
 
-bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRead* reads, size_t count) {
-  std::lock_guard<platform::WordLock> lock(m_lock);
-  // A log is told of the group's own handle, which only a table read has; whatever ReadPassing
-  // would refuse, and a group reached before, go that way too.
-  if (m_log || m_created) return false;
-  const Node node = Find(parent);
-  if (node.kind != Kind::Section && node.kind != Kind::Group) return false;
-  const Table& table = *node.table;
+[[gnu::always_inline]] inline bool FileObject::ReadChildRecords(const Table& table, ULONG index,
+                                                                const uint8_t* stored, uint64_t limit,
+                                                                ScalarRead* reads, size_t count) {
   if (index >= table.items.size() || table.Writable() || table.ChildAt(index)) return false;
   const typeItem& item = table.items[index];
   // A table that large would be indexed: its look-ups are left to it.
   if (item.wItemType != kTypeGroup || item.dwItemCount >= Table::kIndexedFrom) return false;
   const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
-  const uint64_t limit = ReadLimit();
   if (!Inside(item.dwItemValue, size, limit)) return false;
-  // The whole file where the storage holds it: the records are read where they lie, as ReadTable
-  // makes its items of them, and so are the doubles kept out of their items.
-  const uint8_t* const stored = m_storage->Held(0, static_cast<size_t>(limit));
   if (size && !stored) return false;
   const RecordsAt records{stored ? stored + item.dwItemValue : nullptr};
   const size_t held = item.dwItemCount;
@@ -1796,6 +1787,19 @@ bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRea
   return true;
 }
 
+bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRead* reads, size_t count) {
+  std::lock_guard<platform::WordLock> lock(m_lock);
+  // A log is told of the group's own handle, which only a table read has; whatever ReadPassing
+  // would refuse, and a group reached before, go that way too.
+  if (m_log || m_created) return false;
+  const Node node = Find(parent);
+  if (node.kind != Kind::Section && node.kind != Kind::Group) return false;
+  // The whole file where the storage holds it: the records are read where they lie, as ReadTable
+  // makes its items of them, and so are the doubles kept out of their items.
+  const uint64_t limit = ReadLimit();
+  return ReadChildRecords(*node.table, index, m_storage->Held(0, static_cast<size_t>(limit)), limit, reads, count);
+}
+
 void FileObject::ReadChildrenScalars(HXTIFF_NODE_PTR parent, const ULONG* indexes, size_t children,
                                      const ScalarRead* reads, size_t count, size_t stride, size_t& done) {
   done = 0;
@@ -1809,19 +1813,11 @@ void FileObject::ReadChildrenScalars(HXTIFF_NODE_PTR parent, const ULONG* indexe
   const Node node = Find(parent);
   if (node.kind != Kind::Section && node.kind != Kind::Group) return;
   const Table& table = *node.table;
-  if (table.Writable()) return;
   const uint64_t limit = ReadLimit();
   const uint8_t* const stored = m_storage->Held(0, static_cast<size_t>(limit));
   ScalarRead mine[kMost];
   uint64_t values[kMost];
   for (; done < children; ++done) {
-    const ULONG index = indexes[done];
-    if (index >= table.items.size() || table.ChildAt(index)) return;
-    const typeItem& item = table.items[index];
-    if (item.wItemType != kTypeGroup || item.dwItemCount >= Table::kIndexedFrom) return;
-    const uint64_t size = uint64_t{item.dwItemCount} * kItemSize;
-    if (!Inside(item.dwItemValue, size, limit)) return;
-    if (size && !stored) return;
     // Read aside, then given: a group that raises part way gives nothing.
     for (size_t k = 0; k < count; ++k) {
       values[k] = 0;
@@ -1829,22 +1825,7 @@ void FileObject::ReadChildrenScalars(HXTIFF_NODE_PTR parent, const ULONG* indexe
       mine[k].value = reinterpret_cast<BYTE*>(&values[k]);
       mine[k].found = false;
     }
-    const RecordsAt records{stored ? stored + item.dwItemValue : nullptr};
-    const size_t held = item.dwItemCount;
-    HeldBytes bytes{stored, limit, true};
-    Table::Walk walk;
-    const size_t inOrder = ScalarsInOrder(records, held, mine, count, bytes, walk);
-    if (inOrder != count) {
-      typeItem found;
-      ScalarsFound(
-          [&](USHORT tag) -> const typeItem* {
-            const size_t at = Table::FindAt(records, held, tag, walk);
-            if (at == RecordsAt::None()) return nullptr;
-            found = {tag, records.Type(at), records.Count(at), records.Value(at), 0};
-            return &found;
-          },
-          nullptr, mine + inOrder, count - inOrder, bytes);
-    }
+    if (!ReadChildRecords(table, indexes[done], stored, limit, mine, count)) return;
     for (size_t k = 0; k < count; ++k)
       if (mine[k].found) std::memcpy(reads[k].value + done * stride, &values[k], reads[k].typeSize);
   }

@@ -270,6 +270,10 @@ class FileObject {
   template <typename At, typename Walk>
   size_t ScalarsInOrder(const At& at, size_t itemCount, ScalarRead* reads, size_t count, const HeldBytes& held,
                         Walk& walk);
+  // ReadChildScalars' work once the parent's table is found: `stored` and `limit` are the storage's
+  // bytes and the read limit.
+  bool ReadChildRecords(const Table& table, ULONG index, const uint8_t* stored, uint64_t limit, ScalarRead* reads,
+                        size_t count);
   // `each(table, index)` for every item of `group` that is a group, under one look-up.
   template <typename Self, typename Each>
   static void EachGroupItem(Self& self, HXTIFF_NODE_PTR group, Each&& each);
