@@ -280,7 +280,7 @@ struct FileObject::Table {
   const char16_t* Name() const { return Desc().ptcName; }
   void Name(const std::u16string& pooled) { Desc().ptcName = const_cast<char16_t*>(pooled.c_str()); }
 
-  void Sync() {
+  [[gnu::always_inline]] void Sync() {
     typeGroupDesc& desc = Desc();
     desc.dwNumOfItems = static_cast<ULONG>(items.size());
     desc.pItems = items.empty() ? nullptr : items.data();
@@ -1295,6 +1295,11 @@ HRESULT FileObject::CreateGroups(const PooledNames& pooled, const GroupMake* mak
   // Room for every handle first: once a group is made, nothing but the next group can fail.
   nodes.reserve(nodes.size() + count);
   std::lock_guard<platform::WordLock> lock(m_lock);
+  // Names of this file's pool, and no log to tell: each group goes straight into its parent, which
+  // is looked up once for the groups after it that it takes too (most of a run are one parent's).
+  const bool direct = !m_log && pooled.pool && pooled.pool.get() == m_names.get();
+  Table* parentTable = nullptr;
+  uint32_t parentAt = UINT32_MAX;
   for (size_t i = 0; i < count; ++i) {
     const GroupMake& make = makes[i];
     if (make.parent >= nodes.size() || make.name >= pooled.names.size() || !pooled.names[make.name])
@@ -1303,6 +1308,21 @@ HRESULT FileObject::CreateGroups(const PooledNames& pooled, const GroupMake* mak
     const HXTIFF_NODE_PTR parent = nodes[make.parent];
     // The file's own node would take a section, which a run does not make.
     if (parent == reinterpret_cast<const BYTE*>(&m_fileNode)) RAISE(kInvalidArgument);
+    if (direct) {
+      ++m_groupChanges;
+      if (make.parent != parentAt) {
+        const Node node = Find(parent);
+        if (node.kind == Kind::None) RAISE(kNoFile);
+        if (!node.table->Writable()) RAISE(kReadOnly);
+        parentTable = node.table;
+        parentAt = make.parent;
+      }
+      const uint64_t nameCount = GroupNameCount(name.size());
+      if (nameCount > UINT32_MAX) RAISE(kInvalidArgument);
+      Table& made = AppendGroup(*parentTable, make.tag, name, name.c_str(), nameCount, make.room);
+      nodes.push_back(reinterpret_cast<HXTIFF_NODE_PTR>(&made.node));
+      continue;
+    }
     HXTIFF_NODE_PTR child = nullptr;
     NewGroupHeld(make.tag, name.c_str(), pooled.pool.get(), &name, parent, &child, make.room, name.size());
     nodes.push_back(child);
