@@ -280,7 +280,7 @@ struct FileObject::Table {
   const char16_t* Name() const { return Desc().ptcName; }
   void Name(const std::u16string& pooled) { Desc().ptcName = const_cast<char16_t*>(pooled.c_str()); }
 
-  void Sync() {
+  [[gnu::always_inline]] void Sync() {
     typeGroupDesc& desc = Desc();
     desc.dwNumOfItems = static_cast<ULONG>(items.size());
     desc.pItems = items.empty() ? nullptr : items.data();
@@ -970,6 +970,14 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
   const size_t end = std::min({first + count, table.items.size(), table.children.size()});
   for (size_t i = first; i < end; ++i) {
     if (!table.children[i]) continue;
+    if (m_closingFile && save) {
+      // Most child groups of a closing file come in runs of tables without child groups.
+      const size_t past = CloseLeaves(table, i, end);
+      if (past != i) {
+        i = past - 1;
+        continue;
+      }
+    }
     typeItem& item = table.items[i];
     if (!ClosesLikeGroup(item.wItemType)) continue;
     // The child's count and table offset go straight into its item.
@@ -993,6 +1001,52 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
       Retire(std::move(table.children[i]));
     }
   }
+}
+
+// The run of tables without child groups under the items of `table` from `first` on (before
+// `end`), while a whole file closes and saves: what CloseLeaf does for each in turn, their records
+// placed in one piece, each table after the one before. Where the run ends (`first` when it holds
+// none).
+[[gnu::noinline]] size_t FileObject::CloseLeaves(Table& table, size_t first, size_t end) {
+  uint64_t bytes = 0;
+  size_t past = first;
+  for (; past < end; ++past) {
+    const Table* leaf = table.children[past].get();
+    if (!leaf || !ClosesLikeGroup(table.items[past].wItemType) || !leaf->children.empty() || !leaf->Writable() ||
+        leaf->items.empty())
+      break;
+    bytes += uint64_t{leaf->items.size()} * kItemSize;
+  }
+  if (past == first) return first;
+  uint32_t at = Place(bytes);
+  BYTE* out = m_storage->Claim(at, static_cast<size_t>(bytes));
+  for (size_t i = first; i < past; ++i) {
+    Table::Child& child = table.children[i];
+    const size_t count = child->items.size();
+    typeItem& item = table.items[i];
+    item.dwItemCount = static_cast<ULONG>(count);
+    item.dwItemValue = at;
+    if (out) {
+      // The records are the items, but for pNode, which the file holds as 0.
+      const typeItem* from = child->items.data();
+      for (size_t k = 0; k < count; ++k) {
+        typeItem record = from[k];
+        record.pNode = 0;
+        std::memcpy(out, &record, kItemSize);
+        out += kItemSize;
+      }
+    } else {
+      WriteTable(*child, at);
+    }
+    at += static_cast<uint32_t>(count * kItemSize);
+    // The file's pool goes next, whole: a table whose arrays are all in it is left to it.
+    if (child->InPoolAlone()) {
+      static_cast<void>(child.release());
+    } else {
+      child.reset();
+    }
+  }
+  return past;
 }
 
 // A table without child groups while a whole file closes, as most of a file's tables are: what
@@ -1295,6 +1349,11 @@ HRESULT FileObject::CreateGroups(const PooledNames& pooled, const GroupMake* mak
   // Room for every handle first: once a group is made, nothing but the next group can fail.
   nodes.reserve(nodes.size() + count);
   std::lock_guard<platform::WordLock> lock(m_lock);
+  // Names of this file's pool, and no log to tell: each group goes straight into its parent, which
+  // is looked up once for the groups after it that it takes too (most of a run are one parent's).
+  const bool direct = !m_log && pooled.pool && pooled.pool.get() == m_names.get();
+  Table* parentTable = nullptr;
+  uint32_t parentAt = UINT32_MAX;
   for (size_t i = 0; i < count; ++i) {
     const GroupMake& make = makes[i];
     if (make.parent >= nodes.size() || make.name >= pooled.names.size() || !pooled.names[make.name])
@@ -1303,6 +1362,21 @@ HRESULT FileObject::CreateGroups(const PooledNames& pooled, const GroupMake* mak
     const HXTIFF_NODE_PTR parent = nodes[make.parent];
     // The file's own node would take a section, which a run does not make.
     if (parent == reinterpret_cast<const BYTE*>(&m_fileNode)) RAISE(kInvalidArgument);
+    if (direct) {
+      ++m_groupChanges;
+      if (make.parent != parentAt) {
+        const Node node = Find(parent);
+        if (node.kind == Kind::None) RAISE(kNoFile);
+        if (!node.table->Writable()) RAISE(kReadOnly);
+        parentTable = node.table;
+        parentAt = make.parent;
+      }
+      const uint64_t nameCount = GroupNameCount(name.size());
+      if (nameCount > UINT32_MAX) RAISE(kInvalidArgument);
+      Table& made = AppendGroup(*parentTable, make.tag, name, name.c_str(), nameCount, make.room);
+      nodes.push_back(reinterpret_cast<HXTIFF_NODE_PTR>(&made.node));
+      continue;
+    }
     HXTIFF_NODE_PTR child = nullptr;
     NewGroupHeld(make.tag, name.c_str(), pooled.pool.get(), &name, parent, &child, make.room, name.size());
     nodes.push_back(child);

@@ -312,6 +312,7 @@ class FileObject {
   HRESULT CloseTable(Table& table, bool save, ULONG* itemCount, ULONG* offset);
   void CloseChildren(Table& table, size_t first, size_t count, bool save);
   void CloseLeaf(Table& table, bool save, typeItem& item);
+  size_t CloseLeaves(Table& table, size_t first, size_t end);
   void RemoveFrom(Table& parent, size_t index);
   void WriteTable(const Table& table, uint32_t offset);
   // FindItem's look-up, under the caller's lock: null where the group has no such item.

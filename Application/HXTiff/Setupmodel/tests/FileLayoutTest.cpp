@@ -113,6 +113,34 @@ TEST_P(FileLayout, ARemovedGroupIsAStringItemWithoutTable) {
   EXPECT_EQ(Saved(), expected.str());
 }
 
+// The tables of groups without groups of their own follow each other in the order of their items,
+// a value between them or a group holding one of them left where it is; each holds its values'
+// places, never the bytes it keeps beside them in memory.
+TEST_P(FileLayout, GroupsWithoutGroupsAreWrittenInTheOrderOfTheirItems) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  HXTIFF_NODE_PTR a = Group(section, 0x7001, u"A");
+  ASSERT_EQ(Put(a, 0x4101, hxt_TYPE_DOUBLE, 1.5), S_OK);  // 76-83
+  HXTIFF_NODE_PTR b = Group(section, 0x7002, u"B");
+  ASSERT_EQ(Put(b, 0x4102, hxt_TYPE_LONG, LONG{7}), S_OK);
+  ASSERT_EQ(Put(section, 0x4001, hxt_TYPE_LONG, LONG{9}), S_OK);
+  HXTIFF_NODE_PTR c = Group(section, 0x7003, u"C");
+  HXTIFF_NODE_PTR d = Group(c, 0x7004, u"D");
+  ASSERT_EQ(Put(d, 0x4104, hxt_TYPE_LONG, LONG{4}), S_OK);
+  HXTIFF_NODE_PTR e = Group(section, 0x7005, u"E");
+  ASSERT_EQ(Put(e, 0x4105, hxt_TYPE_DOUBLE, 2.5), S_OK);  // 84-91
+
+  Bytes expected;
+  expected.Header(vectors::kVersion, 6, 252, 348).Text(u"FileContent_GROUP").F64(1.5).F64(2.5);
+  expected.Item(vectors::kName, 1, 4, u'A').Item(0x4101, 11, 1, 76);  // 92
+  expected.Item(vectors::kName, 1, 4, u'B').Item(0x4102, 6, 1, 7);    // 124
+  expected.Item(vectors::kName, 1, 4, u'D').Item(0x4104, 6, 1, 4);    // 156
+  expected.Item(vectors::kName, 1, 4, u'C').Item(0x7004, 0, 2, 156);  // 188
+  expected.Item(vectors::kName, 1, 4, u'E').Item(0x4105, 11, 1, 84);  // 220
+  expected.Item(vectors::kName, 1, 36, 40).Item(0x7001, 0, 2, 92).Item(0x7002, 0, 2, 124);
+  expected.Item(0x4001, 6, 1, 9).Item(0x7003, 0, 2, 188).Item(0x7005, 0, 2, 220);  // 252-347
+  EXPECT_EQ(Saved(), expected.str());
+}
+
 TEST_P(FileLayout, AcquiredDataLiesBeforeEveryGroupTable) {
   HXTIFF_NODE_PTR section = CreateWithSection(u"\\User\\Setup.hxt", 4096);
   HXTIFF_NODE_PTR data = Group(section, Data_GROUP, u"D");

@@ -1401,6 +1401,71 @@ TEST_F(File, ARunOfGroupsNamedFromPooledNamesIsTheGroupsMadeOneByOne) {
   }
 }
 
+// A run whose groups go into parents back and forth, the section, groups of the run and groups
+// below them, is the same file as the groups made one by one; a run into a parent the file did not
+// give, or cannot write, makes nothing and says why, as CreateGroup does.
+TEST_F(File, ARunOfGroupsIntoParentsInTurnIsTheGroupsMadeOneByOne) {
+  const std::vector<std::u16string> texts{u"Alpha_GROUP", u"B", u"Point_GROUP", u"A_longer_name_placed_out_of_line_GROUP"};
+  // {tag, parent, name}: parents by their place among the run's nodes (0 the section).
+  struct Make {
+    USHORT tag;
+    uint32_t parent;
+    uint32_t name;
+  };
+  const Make plan[] = {{0x7000, 0, 0}, {0x7001, 0, 1}, {0x7002, 1, 2}, {0x7003, 2, 2}, {0x7004, 1, 3},
+                       {0x7005, 0, 3}, {0x7006, 3, 1}, {0x7007, 2, 0}, {0x7008, 3, 2}, {0x7009, 6, 0}};
+  {
+    WrittenFile written(u"\\User\\OneByOne.hxt");
+    std::vector<HXTIFF_NODE_PTR> nodes{written.section};
+    for (const Make& make : plan) {
+      HXTIFF_NODE_PTR group = nullptr;
+      ASSERT_EQ(written.file->CreateGroup(make.tag, _bstr_t(texts[make.name].c_str()), nodes[make.parent], &group),
+                S_OK);
+      nodes.push_back(group);
+    }
+    EXPECT_EQ(written.file->Close(1), S_OK);
+  }
+  const std::string oneByOne = HostContent("User/OneByOne.hxt");
+  ASSERT_FALSE(oneByOne.empty());
+  std::vector<hxtiff::FileObject::GroupMake> makes;
+  for (const Make& make : plan) makes.push_back({make.tag, make.parent, make.name, 0});
+  std::shared_ptr<const hxtiff::FileObject::PooledNames> names;
+  {
+    WrittenFile written(u"\\User\\InTurn.hxt");
+    CoFile* engine = CoFile::Of(written.file);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(engine->PoolNames(names, texts.data(), texts.size()), S_OK);
+    std::vector<HXTIFF_NODE_PTR> nodes{written.section};
+    ASSERT_EQ(engine->CreateGroups(*names, makes.data(), makes.size(), nodes), S_OK);
+    EXPECT_EQ(nodes.size(), makes.size() + 1);
+    EXPECT_EQ(written.file->Close(1), S_OK);
+  }
+  EXPECT_EQ(HostContent("User/InTurn.hxt"), oneByOne);
+
+  // A parent never given (E_HANDLE), and the section of a file opened for reading (E_ACCESSDENIED).
+  IFilePtr opened;
+  ASSERT_EQ(opened.CreateInstance(CLSID_File), S_OK);
+  HXTIFF_NODE_PTR main = nullptr, readOnly = nullptr;
+  ASSERT_EQ(opened->Open(_bstr_t(u"\\User\\OneByOne.hxt"), &main), S_OK);
+  ASSERT_EQ(opened->GetItemInfo(main, 0, nullptr, nullptr, nullptr, nullptr, &readOnly, nullptr), S_OK);
+  CoFile* engine = CoFile::Of(opened);
+  ASSERT_NE(engine, nullptr);
+  ASSERT_EQ(engine->PoolNames(names, texts.data(), texts.size()), S_OK);
+  ULONG items = 0;
+  ASSERT_EQ(opened->GetItemQty(readOnly, &items), S_OK);
+  BYTE stranger[16] = {};
+  const std::pair<HXTIFF_NODE_PTR, HRESULT> refused[] = {{stranger, E_HANDLE}, {readOnly, E_ACCESSDENIED}};
+  for (const auto& [parent, failure] : refused) {
+    std::vector<HXTIFF_NODE_PTR> nodes{parent};
+    EXPECT_EQ(engine->CreateGroups(*names, makes.data(), makes.size(), nodes), failure);
+    EXPECT_EQ(nodes.size(), 1u);
+  }
+  ULONG after = 0;
+  ASSERT_EQ(opened->GetItemQty(readOnly, &after), S_OK);
+  EXPECT_EQ(after, items);
+  EXPECT_EQ(opened->Close(0), S_OK);
+}
+
 TEST_F(File, WritingAndReadingWithProgress) {
   HXTIFF_NODE_PTR section = CreateWithSection();
   const ULONG size = 0x50000;
