@@ -353,6 +353,13 @@ void ReportSize(benchmark::State& state, int64_t peak) {
   state.counters["peak_per_file"] = size ? static_cast<double>(peak) / static_cast<double>(size) : 0;
 }
 
+// A document root's end gives back the blocks that saves keep for the next: the peak measured after
+// is what a save holds, wherever its blocks come from.
+void LetGoKeptBlocks() {
+  IHXTIFF50Ptr root;
+  root.CreateInstance(CLSID_HXTIFF50);
+}
+
 double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -367,6 +374,7 @@ void BM_SaveDocument(benchmark::State& state) {
   for (auto _ : state) {
     if (FAILED(SaveShaped(document))) return state.SkipWithError("the save failed");
   }
+  LetGoKeptBlocks();
   ReportSize(state, Measure([&] { SaveShaped(document); }).peak);
   state.counters["first_save_ms"] = first;
 }
@@ -412,6 +420,7 @@ void BM_SaveOpenedDocument(benchmark::State& state) {
   for (auto _ : state) {
     if (FAILED(SaveShaped(document))) return state.SkipWithError("the save failed");
   }
+  LetGoKeptBlocks();
   ReportSize(state, Measure([&] { SaveShaped(document); }).peak);
 }
 BENCHMARK(BM_SaveOpenedDocument)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

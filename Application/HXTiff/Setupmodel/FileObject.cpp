@@ -1,6 +1,7 @@
 #include "Application/HXTiff/Setupmodel/FileObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -194,10 +195,35 @@ std::u16string FileFailure::Text() const { return FailureText(kSource, line).Get
 
 // Memory for the tables of one file: a file holds tens of thousands of small tables that live
 // and die with it. The file object's lock covers it.
+namespace {
+
+// The blocks of the pools of files being written, kept for the next such file: a large save's
+// tables take some 12 MiB of them, made and let go by every save. Once the shelf is gone (the
+// module ends), a pool that goes later gives its blocks to the heap.
+constinit std::atomic<bool> g_fileBlocksGone{false};
+
+struct FileBlockShelf : BlockShelf {
+  FileBlockShelf() : BlockShelf(64 * 1024, 16u << 20) {}
+  ~FileBlockShelf() { g_fileBlocksGone.store(true, std::memory_order_release); }
+};
+
+BlockShelf* FileBlocks() {
+  if (g_fileBlocksGone.load(std::memory_order_acquire)) return nullptr;
+  static FileBlockShelf shelf;
+  return &shelf;
+}
+
+}  // namespace
+
 class FileObject::Pool : public PiecePool {
  public:
-  Pool() : PiecePool(1024, 64 * 1024, 4 * 1024) {}
+  // `written`: of a file being written, whose blocks are kept for the next.
+  explicit Pool(bool written) : PiecePool(1024, 64 * 1024, 4 * 1024, written ? &FileBlocks : nullptr) {}
 };
+
+void LetGoKeptFileBlocks() noexcept {
+  if (BlockShelf* shelf = FileBlocks()) shelf->Empty();
+}
 
 // The allocator of a table's arrays: from the file's pool.
 template <typename T>
@@ -698,7 +724,7 @@ std::shared_ptr<FileObject::NamePool> FileObject::SharedNames() {
 [[gnu::always_inline]] inline std::unique_ptr<FileObject::Table> FileObject::NewTable(SHORT type, Table* parent,
                                                                                     bool writable, Pool* pool) {
   if (!pool) {
-    if (!m_pool) m_pool = std::make_unique<Pool>();
+    if (!m_pool) m_pool = std::make_unique<Pool>(m_created);
     pool = m_pool.get();
   }
   std::unique_ptr<Table> table(new (pool) Table(pool));
@@ -930,7 +956,7 @@ HXTIFF_NODE_PTR FileObject::ReadPassing(HXTIFF_NODE_PTR parent, ULONG index, boo
   if (index >= table.items.size() || table.items[index].wItemType != kTypeGroup) RAISE(kInvalidArgument);
   if (Table* child = table.ChildAt(index)) return reinterpret_cast<HXTIFF_NODE_PTR>(&child->node);
   if (m_created || table.Writable()) RAISE(kUnexpected);  // a group written is made with its item
-  if (!m_passingPool) m_passingPool = std::make_unique<Pool>();
+  if (!m_passingPool) m_passingPool = std::make_unique<Pool>(false);
   std::unique_ptr<Table> child = ReadTable(table, index, m_passingPool.get());
   if (m_passing.size() == m_passing.capacity()) m_passing.reserve(std::max<size_t>(8, m_passing.size() * 2));
   Register(*child);

@@ -57,6 +57,9 @@ inline constexpr uint32_t kTransferChunk = 0x40000;
 // document root's end needs to know to decide whether compacting the heaps is worth it.
 void NoteHeapLetGo(uint64_t bytes) noexcept;
 uint64_t TakeHeapLetGo() noexcept;
+// The blocks that files' tables were kept in, which the next files reuse up to a bound, back to
+// the heap: for a document root's end, before the heaps are compacted.
+void LetGoKeptFileBlocks() noexcept;
 
 // One value for ReplaceItemValues: the parameters of one ReplaceItemValue.
 struct ItemWrite {

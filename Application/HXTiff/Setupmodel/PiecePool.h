@@ -7,22 +7,68 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <vector>
 
 namespace hxtiff {
+
+// Blocks of one size that pools give back when they go, kept for the next pools up to a bound: the
+// pages of a block kept stay with the process, where a block freed would go back to the system
+// and be faulted in again by the next pool. Locked: pools of any thread share it.
+class BlockShelf {
+ public:
+  // Room for every block it may keep is made here: keeping one never allocates.
+  BlockShelf(size_t blockSize, size_t most) : m_blockSize(blockSize) { m_blocks.reserve(most / blockSize); }
+  BlockShelf(const BlockShelf&) = delete;
+  BlockShelf& operator=(const BlockShelf&) = delete;
+  ~BlockShelf() { Empty(); }
+
+  size_t BlockSize() const { return m_blockSize; }
+  // A block kept, or null.
+  void* Take() noexcept {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_blocks.empty()) return nullptr;
+    void* block = m_blocks.back();
+    m_blocks.pop_back();
+    return block;
+  }
+  // False where the shelf is full: the caller frees the block.
+  bool Keep(void* block) noexcept {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_blocks.size() >= m_blocks.capacity()) return false;
+    m_blocks.push_back(block);
+    return true;
+  }
+  // Every block kept back to the heap; how many bytes that was.
+  size_t Empty() noexcept {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const size_t bytes = m_blocks.size() * m_blockSize;
+    for (void* block : m_blocks) ::operator delete(block);
+    m_blocks.clear();
+    return bytes;
+  }
+
+ private:
+  const size_t m_blockSize;
+  std::mutex m_lock;
+  std::vector<void*> m_blocks;
+};
 
 class PiecePool {
  public:
   // Blocks start at `firstBlock` bytes and double up to `largestBlock`; past `earlyBlock`, only
   // up to a quarter of what the pool holds, so that a pool that stays small keeps small blocks
   // and a large one takes few.
-  PiecePool(size_t firstBlock, size_t largestBlock, size_t earlyBlock = SIZE_MAX)
-      : m_blockSize(firstBlock), m_largestBlock(largestBlock), m_earlyBlock(earlyBlock) {}
+  // Blocks of the size of the shelf that `shelf` answers come from it and go back to it, when
+  // given; asked each time, so that a shelf gone (null) is never reached.
+  using ShelfOf = BlockShelf* (*)();
+  PiecePool(size_t firstBlock, size_t largestBlock, size_t earlyBlock = SIZE_MAX, ShelfOf shelf = nullptr)
+      : m_blockSize(firstBlock), m_largestBlock(largestBlock), m_earlyBlock(earlyBlock), m_shelf(shelf) {}
   PiecePool(const PiecePool&) = delete;
   PiecePool& operator=(const PiecePool&) = delete;
   ~PiecePool() {
-    for (void* block : m_blocks) ::operator delete(block);
+    for (const Block& block : m_blocks) LetGo(block);
   }
 
   size_t Bytes() const { return m_bytes; }
@@ -55,11 +101,11 @@ class PiecePool {
   // the heap.
   void Trim() noexcept {
     if (m_blocks.empty()) return;
-    for (size_t i = 1; i < m_blocks.size(); ++i) ::operator delete(m_blocks[i]);
+    for (size_t i = 1; i < m_blocks.size(); ++i) LetGo(m_blocks[i]);
     m_blocks.resize(1);
     std::fill(std::begin(m_free), std::end(m_free), nullptr);
     m_bytes = m_firstSize;
-    m_next = static_cast<std::byte*>(m_blocks.front());
+    m_next = static_cast<std::byte*>(m_blocks.front().at);
     m_end = m_next + m_firstSize;
   }
 
@@ -75,16 +121,29 @@ class PiecePool {
     if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(std::max<size_t>(16, m_blocks.size() * 2));
     // What is left of the block before goes to the pieces of its size.
     if (const auto left = static_cast<size_t>(m_end - m_next); left >= kUnit) Give(m_next, left / kUnit * kUnit);
-    auto* block = static_cast<std::byte*>(::operator new(size));
+    BlockShelf* const shelf = m_shelf ? m_shelf() : nullptr;
+    void* kept = shelf && size == shelf->BlockSize() ? shelf->Take() : nullptr;
+    auto* block = static_cast<std::byte*>(kept ? kept : ::operator new(size));
     if (m_blocks.empty()) m_firstSize = size;
-    m_blocks.push_back(block);
+    m_blocks.push_back({block, size});
     m_bytes += size;
     m_next = block;
     m_end = block + size;
     m_blockSize = std::min({m_blockSize * 2, m_largestBlock, std::max(m_earlyBlock, m_bytes / 4)});
   }
 
-  std::vector<void*> m_blocks;
+  struct Block {
+    void* at;
+    size_t size;
+  };
+  // A block to the shelf where it takes it, else to the heap.
+  void LetGo(const Block& block) noexcept {
+    BlockShelf* const shelf = m_shelf ? m_shelf() : nullptr;
+    if (shelf && block.size == shelf->BlockSize() && shelf->Keep(block.at)) return;
+    ::operator delete(block.at);
+  }
+
+  std::vector<Block> m_blocks;
   size_t m_bytes = 0;  // in the blocks
   std::byte* m_next = nullptr;
   std::byte* m_end = nullptr;
@@ -92,6 +151,7 @@ class PiecePool {
   size_t m_largestBlock;
   size_t m_earlyBlock;
   size_t m_firstSize = 0;
+  ShelfOf m_shelf;
   void* m_free[kLargest + 1] = {};
 };
 

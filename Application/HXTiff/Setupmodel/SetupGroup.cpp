@@ -952,7 +952,10 @@ CHXTGroupBase::~CHXTGroupBase() {
   if (!m_stateAt) LetGoApart(this);
   State::Destroy(state);  // the last reference to the file object, with what it read
   NoteHeapLetGo(kHeapPerGroup);
-  if (compact) CompactAllHeapsAfter(static_cast<SIZE_T>(TakeHeapLetGo()));
+  if (compact) {
+    LetGoKeptFileBlocks();
+    CompactAllHeapsAfter(static_cast<SIZE_T>(TakeHeapLetGo()));
+  }
 }
 
 void CHXTGroupBase::CompactHeapsWhenGone(bool compact) { St()->compactHeapsWhenGone = compact; }
