@@ -810,8 +810,19 @@ void FileObject::ReadStored(uint64_t offset, void* buffer, uint64_t size) {
   if (!m_storage->ReadAt(offset, buffer, static_cast<size_t>(size))) RAISE(kUnexpected);
 }
 
+namespace {
+
+// `count` items at `out` as the file's records: the items in memory are the records, but for
+// pNode, which the file holds as 0.
+[[gnu::always_inline]] inline void CopyRecords(const typeItem* items, size_t count, BYTE* out) {
+  const size_t size = count * kItemSize;
+  if (size) std::memcpy(out, items, size);
+  for (size_t at = offsetof(typeItem, pNode); at < size; at += kItemSize) std::memset(out + at, 0, 4);
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline void FileObject::WriteTable(const Table& table, uint32_t offset) {
-  // The items in memory are the file's records, but for pNode, which the file holds as 0.
   const size_t size = table.items.size() * kItemSize;
   BYTE* out = size ? m_storage->Claim(offset, size) : nullptr;
   const bool inPlace = out != nullptr;
@@ -820,8 +831,7 @@ void FileObject::ReadStored(uint64_t offset, void* buffer, uint64_t size) {
     m_tableBytes.resize(size);
     out = m_tableBytes.data();
   }
-  if (size) std::memcpy(out, table.items.data(), size);
-  for (size_t at = offsetof(typeItem, pNode); at < size; at += kItemSize) std::memset(out + at, 0, 4);
+  CopyRecords(table.items.data(), table.items.size(), out);
   if (!inPlace) Transfer(true, offset, size, out, nullptr);
 }
 
@@ -1053,14 +1063,8 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
     item.dwItemCount = static_cast<ULONG>(count);
     item.dwItemValue = at;
     if (out) {
-      // The records are the items, but for pNode, which the file holds as 0.
-      const typeItem* from = child->items.data();
-      for (size_t k = 0; k < count; ++k) {
-        typeItem record = from[k];
-        record.pNode = 0;
-        std::memcpy(out, &record, kItemSize);
-        out += kItemSize;
-      }
+      CopyRecords(child->items.data(), count, out);
+      out += count * kItemSize;
     } else {
       WriteTable(*child, at);
     }
@@ -1903,8 +1907,7 @@ bool FileObject::ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRea
 void FileObject::ReadChildrenScalars(HXTIFF_NODE_PTR parent, const ULONG* indexes, size_t children,
                                      const ScalarRead* reads, size_t count, size_t stride, size_t& done) {
   done = 0;
-  constexpr size_t kMost = 16;
-  if (count > kMost) return;
+  if (count > kMostChildReads) return;
   for (size_t k = 0; k < count; ++k)
     if (!reads[k].value || reads[k].typeSize > sizeof(uint64_t)) return;
   std::lock_guard<platform::WordLock> lock(m_lock);
@@ -1915,8 +1918,8 @@ void FileObject::ReadChildrenScalars(HXTIFF_NODE_PTR parent, const ULONG* indexe
   const Table& table = *node.table;
   const uint64_t limit = ReadLimit();
   const uint8_t* const stored = m_storage->Held(0, static_cast<size_t>(limit));
-  ScalarRead mine[kMost];
-  uint64_t values[kMost];
+  ScalarRead mine[kMostChildReads];
+  uint64_t values[kMostChildReads];
   for (; done < children; ++done) {
     // Read aside, then given: a group that raises part way gives nothing.
     for (size_t k = 0; k < count; ++k) {

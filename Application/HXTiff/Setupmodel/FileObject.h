@@ -215,8 +215,9 @@ class FileObject {
   bool ReadChildScalars(HXTIFF_NODE_PTR parent, ULONG index, ScalarRead* reads, size_t count);
   // The same of the groups under items `indexes` of `parent`, in turn, under one look-up: the
   // values of the `n`th go where `reads` point moved by n * `stride` bytes, those it lacks left as
-  // they are (each value of up to 8 bytes, at most 16 of them). Stops at the first group that cannot
-  // be read so; `done` counts the groups read, also when a later one raises.
+  // they are (each value of up to 8 bytes, at most kMostChildReads of them). Stops at the first
+  // group that cannot be read so; `done` counts the groups read, also when a later one raises.
+  static constexpr size_t kMostChildReads = 16;
   void ReadChildrenScalars(HXTIFF_NODE_PTR parent, const ULONG* indexes, size_t children, const ScalarRead* reads,
                            size_t count, size_t stride, size_t& done);
   // The items of `group` that are groups, as their item numbers and tags in order, found under one

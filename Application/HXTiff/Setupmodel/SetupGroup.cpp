@@ -1947,11 +1947,6 @@ void CHXTGroupBase::Unpack(unsigned child) {
   kind.HoldList(std::move(list));
 }
 
-void CHXTGroupBase::UnpackAll() {
-  State& s = *St();
-  for (unsigned i = 0; i < s.Schema().childCount; ++i) Unpack(i);
-}
-
 IUnknown* CHXTGroupBase::AddElement(unsigned child, IObjectsContainer& list, HXTIFF_NODE_PTR node,
                                     CHXTGroupBase** made, const CopyFrame* const* knownInnermost) {
   State& s = *St();
@@ -2790,10 +2785,13 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       const ClassLayout& layout =
           reinterpret_cast<CHXTGroupBase*>(reinterpret_cast<std::byte*>(made) + known->engineAt)->St()->layout;
       const GroupSchema& e = *layout.schema;
-      const bool packable = layout.plainLeaf && layout.storesPlain && layout.scalarBatch && !layout.needsObject &&
-                            layout.sizedAlone.empty() && layout.texts == 0 && layout.blocks == 0 &&
-                            e.childCount == 0 && !e.ownCopy && !e.ownTransfert && !e.ownDefaultTree && !e.ownInit &&
-                            !e.ownSize && IsEqualIID(*e.iid, *c.operations->iid);
+      // Plain values of up to 8 bytes alone (no text, block or size among them), none with a
+      // setter or hook of its own, no child kind, no step of the class's own, few enough for one
+      // read of a run.
+      const bool packable = layout.scalarBatch && layout.storesPlain && e.childCount == 0 && !layout.needsObject &&
+                            !e.ownTransfert && !e.ownDefaultTree && !e.ownInit && !e.ownSize &&
+                            layout.plain.size() <= FileObject::kMostChildReads &&
+                            IsEqualIID(*e.iid, *c.operations->iid);
       known->packable = packable ? &layout : nullptr;
       known->packChecked = true;
     }
@@ -2809,12 +2807,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       next = std::find_if(next, found.end(), ofKind);
       items.push_back(next->first);
     }
-    ScalarRead reads[16];
+    ScalarRead reads[FileObject::kMostChildReads];
     const size_t plainCount = layout.plain.size();
-    if (plainCount > std::size(reads)) {
-      t.Kinds()[kind].Drop();
-      return false;
-    }
     for (size_t k = 0; k < plainCount; ++k) {
       reads[k] = layout.plainReads[k];
       reads[k].value = reinterpret_cast<BYTE*>(&packed->Values(0)[layout.plain[k]]);
@@ -3612,16 +3606,22 @@ void CHXTGroupBase::DropSingle(unsigned child) {
 
 namespace {
 
-// What the groups of a list kept as values add to a file's size, each named `named` characters
-// (0: its class's name). Out of line: the size walk keeps its inlining.
+// What `count` groups of plain values alone, of class `layout`, without child kinds, named
+// `nameLength` characters, add to a file's size: their class's sums and their names.
+[[gnu::always_inline]] inline void AddLeafSize(const ClassLayout& layout, size_t nameLength, ULONG count,
+                                               ULONG* groupNameSize, ULONG* largeValuesSize, ULONG* closeGroupSize) {
+  *closeGroupSize += count * (kItemBytes * (1 + layout.plainItems));
+  *largeValuesSize += count * layout.plainLarge;
+  *groupNameSize += count * static_cast<ULONG>(GroupNameCount(nameLength));
+}
+
+// The same of the groups of a list kept as values, each named `named` characters (0: its class's
+// name). Out of line: the size walk keeps its inlining.
 [[gnu::noinline]] void AddPackedSize(const PackedElements& packed, UINT named, ULONG* groupNameSize,
                                      ULONG* largeValuesSize, ULONG* closeGroupSize) {
   const ClassLayout& e = *packed.layout;
   const size_t nameLength = named ? named : std::char_traits<char16_t>::length(e.schema->name);
-  const ULONG count = packed.count;
-  *closeGroupSize += count * (kItemBytes * (1 + e.plainItems));
-  *largeValuesSize += count * e.plainLarge;
-  *groupNameSize += count * static_cast<ULONG>(GroupNameCount(nameLength));
+  AddLeafSize(e, nameLength, packed.count, groupNameSize, largeValuesSize, closeGroupSize);
 }
 
 }  // namespace
@@ -3685,9 +3685,7 @@ void CHXTGroupBase::SizeInto(ULONG* groupNameSize, ULONG* largeValuesSize, ULONG
       // A group of plain values alone, with no child kind: its class's sums and its name are all
       // it adds. Most groups of a large document are such.
       if (!e.unread && e.Schema().childCount == 0 && e.layout.sizedAlone.empty() && e.nameLength != 0) {
-        *closeGroupSize += kItemBytes * (1 + e.layout.plainItems);
-        *largeValuesSize += e.layout.plainLarge;
-        *groupNameSize += static_cast<ULONG>(GroupNameCount(e.nameLength));
+        AddLeafSize(e.layout, e.nameLength, 1, groupNameSize, largeValuesSize, closeGroupSize);
         return;
       }
       engine->SizeInto(groupNameSize, largeValuesSize, closeGroupSize);

@@ -369,9 +369,8 @@ class CHXTGroupBase : public platform::DispatchImpl<IHXTGroup>, public IProcessO
   // the file is this group's own, already known as one.
   void InitChild(CHXTGroupBase& made, unsigned child, USHORT index);
   // A list that a copy from a file kept as its elements' values gets its objects, each as that
-  // copy would have made it; a list of objects stays as it is. UnpackAll: every list of the group.
+  // copy would have made it; a list of objects stays as it is.
   void Unpack(unsigned child);
-  void UnpackAll();
   // A new element at the end of `list`, the list of child kind `child`, with its file group `node`
   // (none in memory), initialised and completed. No reference is added: the list holds it.
   // `engine`, when given, receives the element's engine group (null when it has none).

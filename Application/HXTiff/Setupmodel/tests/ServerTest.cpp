@@ -518,15 +518,20 @@ TEST_F(SetupmodelServer, ACopiedCurveMarksTheDocumentOnlyForAPointUnlikeTheDefau
         {"default points", {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}}, 0},
         {"negative zeros", {{-0.0, 0.0}, {0.0, -0.0}}, 0},
         {"one gain", {{0.0, 0.0}, {0.0, 3.5}}, 1},
-        {"the last time", Points(20, {0.0, 0.0}), 1},
+        {"the last time of twenty",
+         [] {
+           Points twenty(20, {0.0, 0.0});
+           twenty.back().first = 1e-300;
+           return twenty;
+         }(),
+         1},
         {"no point", {}, 0},
     };
     CWnd window;  // the flag is kept only for a document with a main window
     for (const auto& c : cases) {
       for (const bool emptied : {true, false}) {
         SCOPED_TRACE(std::string(c.what) + (emptied ? ", into an empty list" : ", into the default points"));
-        Points points = c.points;
-        if (std::string(c.what) == "the last time") points.back().first = 1e-300;
+        const Points& points = c.points;
         IHXTIFF50Ptr source = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
         Shape(CurveOf(source, 0), points);
         ASSERT_EQ(documents.Save(source, document_test::kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
