@@ -1513,6 +1513,38 @@ TEST_F(File, ClosingAGroupByItself) {
       << "the section's item learnt where the table went";
 }
 
+// Handles of groups made one after the other lie close together, and the index of live groups
+// keeps them so: thousands of them, closed in two orders and made again into the holes, are each
+// found as long as they live and refused once closed.
+TEST_F(File, EveryLiveHandleIsFoundAsGroupsComeAndGo) {
+  HXTIFF_NODE_PTR section = CreateWithSection();
+  constexpr LONG kGroups = 3000;
+  std::vector<HXTIFF_NODE_PTR> groups;
+  std::vector<bool> live;
+  auto make = [&](LONG n) {
+    groups.push_back(Group(section, 0x6000, u"Many_GROUP"));
+    live.push_back(true);
+    ASSERT_EQ(Put(groups.back(), 0x4001, hxt_TYPE_LONG, n), S_OK);
+  };
+  for (LONG n = 0; n < kGroups; ++n) make(n);
+  ULONG count = 0, offset = 0;
+  auto close = [&](size_t n) {
+    ASSERT_EQ(file->CloseGroup(groups[n], 1, &count, &offset), S_OK) << n;
+    live[n] = false;
+  };
+  for (size_t n = 0; n < groups.size(); n += 3) close(n);
+  for (size_t n = groups.size() - 2; n < groups.size(); n -= 3) close(n);
+  for (LONG n = kGroups; n < kGroups + kGroups / 2; ++n) make(n);
+  for (size_t n = 0; n < groups.size(); ++n) {
+    if (live[n]) {
+      EXPECT_EQ(Get<LONG>(groups[n], 0x4001), static_cast<LONG>(n));
+    } else {
+      EXPECT_EQ(file->CloseGroup(groups[n], 1, &count, &offset), HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)) << n;
+    }
+  }
+  ASSERT_EQ(file->Close(1), S_OK);
+}
+
 TEST_F(File, RemovingGroups) {
   HXTIFF_NODE_PTR main = Create();
   HXTIFF_NODE_PTR section = CreateWithSectionOn(main);
