@@ -499,13 +499,14 @@ uint64_t TakeHeapLetGo() noexcept { return g_heapLetGo.exchange(0, std::memory_o
 // ---- Nodes ------------------------------------------------------------------------------
 
 // Tables are made one after the other from the pool's blocks, and a save looks them up in about
-// that order: the tables of one 4 KiB page take one run of 16 slots (two cache lines) by their
-// place in it, and only the pages' runs are scattered. A random slot per table costs a cache miss
-// for each of the tens of thousands a save makes and fills. (At least 64 slots when called.)
+// that order: the tables of one 4 KiB page take one run of 32 slots (four cache lines), a slot
+// per 128 bytes, fewer than a table takes, and only the pages' runs are scattered. A random slot
+// per table costs a cache miss for each of the tens of thousands a save makes and fills. (At
+// least 64 slots when called.)
 inline size_t FileObject::NodeIndex::Home(const void* node) const {
   const auto at = reinterpret_cast<uintptr_t>(node);
-  const auto page = static_cast<size_t>(((at >> 12) * 0x9E3779B97F4A7C15ull) >> (m_shift + 4));
-  return (page << 4) | ((at >> 8) & 15);
+  const auto page = static_cast<size_t>(((at >> 12) * 0x9E3779B97F4A7C15ull) >> (m_shift + 5));
+  return (page << 5) | ((at >> 7) & 31);
 }
 
 // A slot holds the table alone: its node, the key, is a member of it, found without reading it.
