@@ -404,6 +404,16 @@ struct FileObject::Table {
            PiecePool::Pooled(children.capacity() * sizeof(Child));
   }
 
+  // A table of a file that closes whole, written: the file's pool goes next, whole, so a table
+  // whose arrays are all in it is left to it; any other is destroyed.
+  static void LetGoClosed(Child& child) noexcept {
+    if (child->InPoolAlone()) {
+      static_cast<void>(child.release());
+    } else {
+      child.reset();
+    }
+  }
+
   // A closed group keeps its node; its table, name and children are gone.
   void Clear() {
     decltype(items)(items.get_allocator()).swap(items);
@@ -1033,13 +1043,7 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
     // A whole file being closed lets its tables go as they are written: no handle is looked up
     // again before the node index is cleared.
     if (m_closingFile) {
-      // A table whose arrays are all in the pool is left to it: the pool goes next, whole.
-      Table::Child& child = table.children[i];
-      if (child->InPoolAlone()) {
-        static_cast<void>(child.release());
-      } else {
-        child.reset();
-      }
+      Table::LetGoClosed(table.children[i]);
     } else {
       Retire(std::move(table.children[i]));
     }
@@ -1076,12 +1080,7 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
       WriteTable(*child, at);
     }
     at += static_cast<uint32_t>(count * kItemSize);
-    // The file's pool goes next, whole: a table whose arrays are all in it is left to it.
-    if (child->InPoolAlone()) {
-      static_cast<void>(child.release());
-    } else {
-      child.reset();
-    }
+    Table::LetGoClosed(child);
   }
   return past;
 }
