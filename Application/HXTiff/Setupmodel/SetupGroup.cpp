@@ -2817,7 +2817,7 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
     const HRESULT hr = file.ReadChildrenScalars(s.node, items.data(), count, reads, plainCount,
                                                 packed->width * sizeof(uint64_t), &done);
     // The document is marked once, where an element read differs from its default: it stays so
-    // for the rest of the copy. A failure then stops the copy with the elements before it given.
+    // for the rest of the copy.
     const uint64_t* const defaults = layout.defaultImage.data();
     for (ULONG n = 0; n < done; ++n) {
       const uint64_t* const held = packed->Values(n);
@@ -2832,6 +2832,8 @@ void CHXTGroupBase::CopyFromFile(State& s, CoFile& file, CHXTGroupBase& twin, vo
       Check(self->SetModified(1), self, IID_IHXTGroup);
       break;
     }
+    // A failure stops the copy with the elements read before it.
+    if (FAILED(hr)) packed->count = static_cast<ULONG>(done);
     Check(hr, &opened, IID_IFile);
     if (done < count) {
       // The file reads one of them otherwise: the whole list is made as objects.

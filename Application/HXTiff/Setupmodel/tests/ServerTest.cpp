@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -549,6 +551,52 @@ TEST_F(SetupmodelServer, ACopiedCurveMarksTheDocumentOnlyForAPointUnlikeTheDefau
         ExpectPoints(into, points);
       }
     }
+  }
+  CoFreeUnusedLibraries();
+  ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
+}
+
+// A curve whose file holds a point's value as another type than its class's: the copy fails, and
+// the curve holds the points read before that one, with their values, and no more.
+TEST_F(SetupmodelServer, ACopiedCurveThatMeetsABadPointKeepsThePointsBeforeIt) {
+  ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
+  {
+    document_test::Documents documents;
+    const Points points{{1.25, 1.0}, {2.25, 2.0}, {3.25, 3.0}, {4.25, 4.0}, {5.25, 5.0}};
+    IHXTIFF50Ptr source = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+    Shape(CurveOf(source, 0), points);
+    ASSERT_EQ(documents.Save(source, document_test::kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
+    // The third point's time record: tag, double, one element, where its 3.25 lies, a zero word.
+    std::string bytes = Bytes(document_test::kFirst);
+    size_t third = std::string::npos;
+    for (size_t at = 0; at + 16 <= bytes.size(); ++at) {
+      const auto word = [&](size_t from) {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + from, 4);
+        return value;
+      };
+      if (word(at) != (VqdUT_TCGPoint_TIME | uint32_t{hxt_TYPE_DOUBLE} << 16) || word(at + 4) != 1 || word(at + 12) != 0)
+        continue;
+      double time = 0;
+      if (word(at + 8) + 8 > bytes.size()) continue;
+      std::memcpy(&time, bytes.data() + word(at + 8), 8);
+      if (time == 3.25) third = at;
+    }
+    ASSERT_NE(third, std::string::npos);
+    bytes[third + 2] = static_cast<char>(hxt_TYPE_LONG);
+    HANDLE file = CreateFile(document_test::kFirst, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    CloseHandle(file);
+    ASSERT_EQ(written, bytes.size());
+
+    IHXTIFF50Ptr opened = documents.Reopen(document_test::kFirst, E_HXTIFF_FILE_TYPE_UT);
+    IHXTIFF50Ptr copy = documents.Memory(E_HXTIFF_FILE_TYPE_UT);
+    IVqdUT_TCGPtr into = CurveOf(copy, 0);
+    Shape(into, {});
+    EXPECT_TRUE(FAILED(CurveOf(opened, 0)->Transfert(into)));
+    ExpectPoints(into, {points[0], points[1]});
   }
   CoFreeUnusedLibraries();
   ASSERT_EQ(CallExport("DllUnregisterServer"), S_OK);
