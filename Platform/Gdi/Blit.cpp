@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform::gdi {
 namespace {
@@ -402,8 +405,59 @@ void HalveCopy(BYTE* __restrict dest, const BYTE* __restrict p, const BYTE* __re
   }
 }
 
+#if defined(__x86_64__)
+// The screen's 16 bits sixteen pixels at a time, where the processor has the wider vectors: the
+// narrower loop spends as long on its instructions as on reading the two source rows. Returns how
+// many pixels it did; the rest are left to HalveCopy.
+template <bool AndScans>
+__attribute__((target("avx2"))) int HalveCopy16Wide(BYTE* __restrict dest, const BYTE* __restrict p,
+                                                   const BYTE* __restrict q, int n, DWORD mask) {
+  const __m256i keep = _mm256_set1_epi16(static_cast<short>(mask));
+  const uintptr_t step = reinterpret_cast<uintptr_t>(q) - reinterpret_cast<uintptr_t>(p);
+  const uintptr_t ahead = reinterpret_cast<uintptr_t>(q) + step;
+  int k = 0;
+  for (; k + 16 <= n; k += 16) {
+    const auto* pv = reinterpret_cast<const __m256i*>(p + 4 * k);
+    const auto* qv = reinterpret_cast<const __m256i*>(q + 4 * k);
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + 4 * k), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + step + 4 * k), _MM_HINT_T0);
+    __m256i lo = _mm256_loadu_si256(pv), hi = _mm256_loadu_si256(pv + 1);
+    if constexpr (AndScans) {
+      lo = _mm256_and_si256(lo, _mm256_loadu_si256(qv));
+      hi = _mm256_and_si256(hi, _mm256_loadu_si256(qv + 1));
+      lo = _mm256_and_si256(lo, _mm256_slli_epi32(lo, 16));
+      hi = _mm256_and_si256(hi, _mm256_slli_epi32(hi, 16));
+    } else {
+      lo = _mm256_or_si256(lo, _mm256_loadu_si256(qv));
+      hi = _mm256_or_si256(hi, _mm256_loadu_si256(qv + 1));
+      lo = _mm256_or_si256(lo, _mm256_slli_epi32(lo, 16));
+      hi = _mm256_or_si256(hi, _mm256_slli_epi32(hi, 16));
+    }
+    // The pack works within each half: its quarters come out as lo0 hi0 lo1 hi1.
+    const __m256i packed = _mm256_packs_epi32(_mm256_srai_epi32(lo, 16), _mm256_srai_epi32(hi, 16));
+    const __m256i ordered = _mm256_permute4x64_epi64(packed, 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 2 * k), _mm256_and_si256(ordered, keep));
+  }
+  return k;
+}
+#endif
+
 template <int Bpp>
 void HalveCopyAs(bool andScans, BYTE* dest, const BYTE* p, const BYTE* q, int n, DWORD mask) {
+#if defined(__x86_64__)
+  if constexpr (Bpp == 16) {
+    // Chosen at the first call: a resolver run by the loader would run before a sanitizer's
+    // runtime is ready.
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+      const int done = andScans ? HalveCopy16Wide<true>(dest, p, q, n, mask) : HalveCopy16Wide<false>(dest, p, q, n, mask);
+      dest += 2 * done;
+      p += 4 * done;
+      q += 4 * done;
+      n -= done;
+    }
+  }
+#endif
   if (andScans) {
     HalveCopy<Bpp, true>(dest, p, q, n, mask);
   } else {
@@ -461,6 +515,24 @@ void CopyColumnsRow(int bpp, BYTE* dest, const BYTE* row, const long long* colum
   }
 }
 
+#if defined(__x86_64__)
+// Halving the screen's 16 bits without combining, sixteen pixels at a time where the processor
+// has the wider vectors, as the loop below does it eight at a time; returns how many it did.
+__attribute__((target("avx2"))) int HalveColumns16Wide(BYTE* __restrict dest, const BYTE* __restrict from, int n,
+                                                     DWORD mask) {
+  const __m256i keep = _mm256_set1_epi16(static_cast<short>(mask));
+  int k = 0;
+  for (; k + 17 <= n; k += 16) {
+    const auto* v = reinterpret_cast<const __m256i*>(from + 4 * k);
+    const __m256i lo = _mm256_srai_epi32(_mm256_slli_epi32(_mm256_loadu_si256(v), 16), 16);
+    const __m256i hi = _mm256_srai_epi32(_mm256_slli_epi32(_mm256_loadu_si256(v + 1), 16), 16);
+    const __m256i ordered = _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 2 * k), _mm256_and_si256(ordered, keep));
+  }
+  return k;
+}
+#endif
+
 // The same plain copy shrunk by a whole factor without combining (COLORONCOLOR): destination
 // pixel k shows source pixel k * stride from `from`; halving the screen's 16 bits goes eight
 // pixels at a time.
@@ -471,6 +543,10 @@ void StrideColumns(BYTE* __restrict dest, const BYTE* __restrict from, int n, lo
 #if defined(__SSE2__)
   if constexpr (Bpp == 16) {
     if (stride == 2) {
+#if defined(__x86_64__)
+      static const bool wide = __builtin_cpu_supports("avx2");
+      if (wide) k = HalveColumns16Wide(dest, from, n, mask);
+#endif
       // Each 32-bit lane holds a wanted pixel in its low half: moved up and brought back down
       // with its sign, so that the saturating pack keeps it exact. The last group stops short
       // of the pixel after the span's last one, which may lie past the source row.
