@@ -406,6 +406,13 @@ void HalveCopy(BYTE* __restrict dest, const BYTE* __restrict p, const BYTE* __re
 }
 
 #if defined(__x86_64__)
+// Whether the processor has the wider vectors, asked once: a resolver run by the loader would run
+// before a sanitizer's runtime is ready.
+bool WideVectors() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+
 // The screen's 16 bits sixteen pixels at a time, where the processor has the wider vectors: the
 // narrower loop spends as long on its instructions as on reading the two source rows. Returns how
 // many pixels it did; the rest are left to HalveCopy.
@@ -446,10 +453,7 @@ template <int Bpp>
 void HalveCopyAs(bool andScans, BYTE* dest, const BYTE* p, const BYTE* q, int n, DWORD mask) {
 #if defined(__x86_64__)
   if constexpr (Bpp == 16) {
-    // Chosen at the first call: a resolver run by the loader would run before a sanitizer's
-    // runtime is ready.
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) {
+    if (WideVectors()) {
       const int done = andScans ? HalveCopy16Wide<true>(dest, p, q, n, mask) : HalveCopy16Wide<false>(dest, p, q, n, mask);
       dest += 2 * done;
       p += 4 * done;
@@ -544,8 +548,7 @@ void StrideColumns(BYTE* __restrict dest, const BYTE* __restrict from, int n, lo
   if constexpr (Bpp == 16) {
     if (stride == 2) {
 #if defined(__x86_64__)
-      static const bool wide = __builtin_cpu_supports("avx2");
-      if (wide) k = HalveColumns16Wide(dest, from, n, mask);
+      if (WideVectors()) k = HalveColumns16Wide(dest, from, n, mask);
 #endif
       // Each 32-bit lane holds a wanted pixel in its low half: moved up and brought back down
       // with its sign, so that the saturating pack keeps it exact. The last group stops short

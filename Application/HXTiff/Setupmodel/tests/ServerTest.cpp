@@ -568,17 +568,17 @@ TEST_F(SetupmodelServer, ACopiedCurveThatMeetsABadPointKeepsThePointsBeforeIt) {
     ASSERT_EQ(documents.Save(source, document_test::kFirst, E_HXTIFF_FILE_TYPE_UT), S_OK);
     // The third point's time record: tag, double, one element, where its 3.25 lies, a zero word.
     std::string bytes = Bytes(document_test::kFirst);
+    const auto word = [&](size_t from) {
+      uint32_t value = 0;
+      std::memcpy(&value, bytes.data() + from, 4);
+      return value;
+    };
     size_t third = std::string::npos;
     for (size_t at = 0; at + 16 <= bytes.size(); ++at) {
-      const auto word = [&](size_t from) {
-        uint32_t value = 0;
-        std::memcpy(&value, bytes.data() + from, 4);
-        return value;
-      };
       if (word(at) != (VqdUT_TCGPoint_TIME | uint32_t{hxt_TYPE_DOUBLE} << 16) || word(at + 4) != 1 || word(at + 12) != 0)
         continue;
       double time = 0;
-      if (word(at + 8) + 8 > bytes.size()) continue;
+      if (size_t{word(at + 8)} + 8 > bytes.size()) continue;
       std::memcpy(&time, bytes.data() + word(at + 8), 8);
       if (time == 3.25) third = at;
     }
