@@ -225,46 +225,93 @@ void LetGoKeptFileBlocks() noexcept {
   if (BlockShelf* shelf = FileBlocks()) shelf->Empty();
 }
 
-// The allocator of a table's arrays: from the file's pool.
+namespace {
+
+// An array of a table's, its pieces from the table's pool: a pointer and two 32-bit counts,
+// where a vector would also carry the pool. Whatever takes or gives room is handed the pool; the
+// table that holds the array gives it back before it goes. What grows the array is
+// default-initialised, not zeroed: a table's new items are filled in place right after (a child
+// slot still starts empty).
 template <typename T>
-struct FileObject::PoolAllocator {
-  using value_type = T;
-  using propagate_on_container_copy_assignment = std::true_type;
-  using propagate_on_container_move_assignment = std::true_type;
-  using propagate_on_container_swap = std::true_type;
+class PoolArray {
+ public:
+  PoolArray() = default;
+  PoolArray(const PoolArray&) = delete;
+  PoolArray& operator=(const PoolArray&) = delete;
 
-  explicit PoolAllocator(Pool* from) noexcept : pool(from) {}
-  template <typename U>
-  PoolAllocator(const PoolAllocator<U>& other) noexcept : pool(other.pool) {}
+  size_t size() const { return m_size; }
+  size_t capacity() const { return m_room; }
+  bool empty() const { return m_size == 0; }
+  T* data() { return m_data; }
+  const T* data() const { return m_data; }
+  T& operator[](size_t i) { return m_data[i]; }
+  const T& operator[](size_t i) const { return m_data[i]; }
+  T* begin() { return m_data; }
+  T* end() { return m_data + m_size; }
+  const T* begin() const { return m_data; }
+  const T* end() const { return m_data + m_size; }
 
-  T* allocate(size_t count) {
-    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T*>(pool->Take(count * sizeof(T)));
+  // Room for exactly `room` elements where it holds less; a failure leaves it as it was.
+  void Reserve(PiecePool& pool, size_t room) {
+    if (room <= m_room) return;
+    if (room > UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
+    T* moved = static_cast<T*>(pool.Take(room * sizeof(T)));
+    for (uint32_t i = 0; i < m_size; ++i) {
+      ::new (static_cast<void*>(moved + i)) T(std::move(m_data[i]));
+      m_data[i].~T();
+    }
+    if (m_data) pool.Give(m_data, m_room * sizeof(T));
+    m_data = moved;
+    m_room = static_cast<uint32_t>(room);
   }
-  void deallocate(T* pointer, size_t count) noexcept { pool->Give(pointer, count * sizeof(T)); }
-  // What a resize adds is default-initialised, not zeroed: a table's new items are filled in
-  // place right after (a child slot still starts empty).
-  template <typename U>
-  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(at)) U;
+  void Resize(PiecePool& pool, size_t size) {
+    Reserve(pool, size);
+    for (size_t i = m_size; i < size; ++i) ::new (static_cast<void*>(m_data + i)) T;
+    for (size_t i = size; i < m_size; ++i) m_data[i].~T();
+    m_size = static_cast<uint32_t>(size);
   }
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  void PushBack(PiecePool& pool, T value) {
+    if (m_size == m_room) Reserve(pool, std::max<size_t>(4, size_t{m_size} * 2));
+    ::new (static_cast<void*>(m_data + m_size)) T(std::move(value));
+    ++m_size;
   }
-  template <typename U>
-  bool operator==(const PoolAllocator<U>& other) const noexcept {
-    return pool == other.pool;
+  template <typename Iterator>
+  void Assign(PiecePool& pool, Iterator first, Iterator last) {
+    Resize(pool, 0);
+    const auto count = static_cast<size_t>(std::distance(first, last));
+    Reserve(pool, count);
+    T* at = m_data;
+    for (; first != last; ++first) ::new (static_cast<void*>(at++)) T(*first);
+    m_size = static_cast<uint32_t>(count);
+  }
+  // Empty, its room given back.
+  void Release(PiecePool& pool) noexcept {
+    for (uint32_t i = 0; i < m_size; ++i) m_data[i].~T();
+    if (m_data) pool.Give(m_data, m_room * sizeof(T));
+    m_data = nullptr;
+    m_size = m_room = 0;
   }
 
-  Pool* pool;
+ private:
+  T* m_data = nullptr;
+  uint32_t m_size = 0;
+  uint32_t m_room = 0;
 };
 
-// One section or group: the node that callers hold, its descriptor and its table.
+}  // namespace
+
 struct FileObject::Table {
-  explicit Table(Pool* from) : items(PoolAllocator<typeItem>(from)), children(PoolAllocator<Child>(from)), pool(from) {}
+  explicit Table(Pool* from) : pool(from) {
+    // One is made for every group a file holds, tens of thousands in a large setup: seven of the
+    // pool's 16-byte units.
+    static_assert(sizeof(Table) <= 112);
+  }
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
+  ~Table() {
+    items.Release(*pool);
+    LetGoExtra();
+  }
   // A table and its arrays come from the pool of its file, and go back there.
   static void* operator new(size_t size, Pool* from) { return from->Take(size); }
   static void operator delete(void* piece, Pool* from) noexcept { from->Give(piece, sizeof(Table)); }
@@ -275,14 +322,6 @@ struct FileObject::Table {
   }
 
   using Child = std::unique_ptr<Table>;
-  typeNode node{};
-  typeGroupDesc group{};      // groups only
-  std::vector<typeItem, PoolAllocator<typeItem>> items;
-  // Per item: the child group loaded or created under it (what pNode stood for), or null; empty
-  // while no item has a child group, as in most groups.
-  std::vector<Child, PoolAllocator<Child>> children;
-  Table* parent = nullptr;
-  Pool* pool;
   // Per tag: the first item a look-up finds (none when every item of the tag is marked) and the
   // last one, which an update changes; so that large groups are not searched item by item. A
   // table of a few dozen items is searched item by item and has no index: a scan of that many
@@ -294,7 +333,44 @@ struct FileObject::Table {
   static constexpr size_t kNoItem = SIZE_MAX;
   static constexpr uint32_t kNoPlace = UINT32_MAX;
   static constexpr size_t kIndexedFrom = 32;  // items
-  std::unique_ptr<TagIndex<TagPlaces>> byTag;
+
+  typeNode node{};
+  typeGroupDesc group{};      // groups only
+  PoolArray<typeItem> items;
+  Table* parent = nullptr;
+  Pool* pool;
+  // What only some tables have, apart: most groups of a file have neither a child group nor
+  // enough items to be indexed, and a table is made for every group.
+  struct Extra {
+    // Per item: the child group loaded or created under it (what pNode stood for), or null.
+    PoolArray<Child> children;
+    std::unique_ptr<TagIndex<TagPlaces>> byTag;
+  };
+  Extra* extra = nullptr;
+
+  // The child slots: none while no item has a child group, as in most groups.
+  const PoolArray<Child>& Children() const { return extra ? extra->children : NoChildren(); }
+  PoolArray<Child>& Children() { return extra ? extra->children : NoChildren(); }
+  bool HasChildren() const { return extra && !extra->children.empty(); }
+  // The child slots of a table about to get its first.
+  PoolArray<Child>& ChildrenToFill() { return Extras().children; }
+  TagIndex<TagPlaces>* ByTag() const { return extra ? extra->byTag.get() : nullptr; }
+  Extra& Extras() {
+    if (!extra) extra = ::new (pool->Take(sizeof(Extra))) Extra;
+    return *extra;
+  }
+  void LetGoExtra() noexcept {
+    if (!extra) return;
+    extra->children.Release(*pool);
+    extra->~Extra();
+    pool->Give(extra, sizeof(Extra));
+    extra = nullptr;
+  }
+  // Never grown: what is there to be read of a table without child slots.
+  static PoolArray<Child>& NoChildren() {
+    static PoolArray<Child> none;
+    return none;
+  }
 
   // Tables are many, and every byte of one counts: what the descriptors hold is kept there alone.
   // A section's descriptor is the file object's, where its node points.
@@ -316,19 +392,21 @@ struct FileObject::Table {
   // Grows by half: tables being written are many and small, and their slack is held until the
   // file closes.
   [[gnu::always_inline]] void MakeRoom() {
+    const PoolArray<Child>& children = Children();
     if (items.size() < items.capacity() && (children.empty() || children.size() < children.capacity())) return;
     const size_t room = std::max<size_t>(4, items.size() + items.size() / 2);
-    items.reserve(room);
-    if (!children.empty()) children.reserve(room);
+    items.Reserve(*pool, room);
+    if (!children.empty()) extra->children.Reserve(*pool, room);
   }
   // Room for `total` items ahead of time, when a writer knows about how many the table will
   // hold: a hint only, which never fails.
   [[gnu::always_inline]] void Reserve(size_t total) noexcept {
     if (total > UINT32_MAX) return;  // more than a table can hold
+    const PoolArray<Child>& children = Children();
     if (total <= items.capacity() && (children.empty() || total <= children.capacity())) return;
     try {
-      items.reserve(total);
-      if (!children.empty()) children.reserve(total);
+      items.Reserve(*pool, total);
+      if (!children.empty()) extra->children.Reserve(*pool, total);
     } catch (const std::bad_alloc&) {
       // The items still go in one by one.
     }
@@ -341,12 +419,15 @@ struct FileObject::Table {
     TagPlaces* places = nullptr;
     if (index + 1 >= kIndexedFrom) {
       if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
-      if (!byTag) IndexItems();
-      places = &byTag->Emplace(item.wItemTag, TagPlaces{kNoPlace, 0});
+      if (!ByTag()) IndexItems();
+      places = &ByTag()->Emplace(item.wItemTag, TagPlaces{kNoPlace, 0});
       places->last = static_cast<uint32_t>(index);
     }
-    items.push_back(item);
-    if (!children.empty()) children.emplace_back();
+    // The room is made first for both: a failure leaves the table as it was.
+    if (items.size() == items.capacity()) MakeRoom();
+    if (HasChildren()) extra->children.Reserve(*pool, items.capacity());
+    items.PushBack(*pool, item);
+    if (HasChildren()) extra->children.Resize(*pool, items.size());
     if (places && !(item.wItemType & kMarkerBit) && places->first == kNoPlace)
       places->first = static_cast<uint32_t>(index);
     Sync();
@@ -356,21 +437,22 @@ struct FileObject::Table {
   [[gnu::always_inline]] void AppendChild(USHORT tag, std::unique_ptr<Table>& child) {
     const size_t index = items.size();
     MakeRoom();
-    if (children.empty()) {
-      children.reserve(items.capacity());
-      children.resize(index);
+    if (!HasChildren()) {
+      PoolArray<Child>& children = ChildrenToFill();
+      children.Reserve(*pool, items.capacity());
+      children.Resize(*pool, index);
     }
     TagPlaces* places = nullptr;
     if (index + 1 >= kIndexedFrom) {
       if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
-      if (!byTag) IndexItems();
-      places = &byTag->Emplace(tag, TagPlaces{kNoPlace, 0});
+      if (!ByTag()) IndexItems();
+      places = &ByTag()->Emplace(tag, TagPlaces{kNoPlace, 0});
       places->last = static_cast<uint32_t>(index);
       if (places->first == kNoPlace) places->first = static_cast<uint32_t>(index);
     }
     // The room is there for both.
-    items.push_back(typeItem{tag, kTypeGroup, 1, 0, 0});
-    children.push_back(std::move(child));
+    items.PushBack(*pool, typeItem{tag, kTypeGroup, 1, 0, 0});
+    extra->children.PushBack(*pool, std::move(child));
     Sync();
   }
   // The index of the items so far, made whole before it replaces the empty one.
@@ -382,12 +464,12 @@ struct FileObject::Table {
       places.last = static_cast<uint32_t>(i);
       if (!(items[i].wItemType & kMarkerBit) && places.first == kNoPlace) places.first = static_cast<uint32_t>(i);
     }
-    byTag = std::move(index);
+    Extras().byTag = std::move(index);
   }
   // An item that lost its marker may now be the first one a look-up finds.
   void Seen(size_t index) {
-    if (!byTag) return;
-    TagPlaces& places = *byTag->Find(items[index].wItemTag);
+    if (!ByTag()) return;
+    TagPlaces& places = *ByTag()->Find(items[index].wItemTag);
     if (!(items[index].wItemType & kMarkerBit) && (places.first == kNoPlace || index < places.first))
       places.first = static_cast<uint32_t>(index);
   }
@@ -397,11 +479,10 @@ struct FileObject::Table {
   // which links nothing in memory here (children does) and is written as 0.
   static uint32_t Placed(const typeItem& item) { return item.pNode; }
 
-  Table* ChildAt(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
+  Table* ChildAt(size_t index) const { return index < Children().size() ? Children()[index].get() : nullptr; }
   // Nothing of the table but pieces of its pool: no index, no child, arrays of pool pieces.
   bool InPoolAlone() const {
-    return !byTag && children.empty() && PiecePool::Pooled(items.capacity() * sizeof(typeItem)) &&
-           PiecePool::Pooled(children.capacity() * sizeof(Child));
+    return !extra && PiecePool::Pooled(items.capacity() * sizeof(typeItem));
   }
 
   // A table of a file that closes whole, written: the file's pool goes next, whole, so a table
@@ -416,14 +497,14 @@ struct FileObject::Table {
 
   // A closed group keeps its node; its table, name and children are gone.
   void Clear() {
-    decltype(items)(items.get_allocator()).swap(items);
-    decltype(children)(children.get_allocator()).swap(children);
+    items.Release(*pool);
+    LetGoExtra();
     Desc().ptcName = nullptr;
-    byTag.reset();
     Sync();
   }
 
   const typeItem* FindFirst(USHORT tag) const {
+    const TagIndex<TagPlaces>* byTag = ByTag();
     if (!byTag) {
       for (const typeItem& item : items)
         if (item.wItemTag == tag && !(item.wItemType & kMarkerBit)) return &item;
@@ -443,7 +524,7 @@ struct FileObject::Table {
     static uint64_t Bit(USHORT tag) { return uint64_t{1} << ((tag ^ (tag >> 8)) & 63); }
   };
   const typeItem* FindFirst(USHORT tag, Walk& walk) const {
-    if (byTag) return FindFirst(tag);
+    if (extra && extra->byTag) return FindFirst(tag);
     return FindIn(items.data(), items.size(), tag, walk);
   }
   // The same over `count` items of no index, wherever they lie: `at.Tag(i)` and `at.Type(i)` are
@@ -477,6 +558,7 @@ struct FileObject::Table {
     return FindAt(ItemsAt{items}, count, tag, walk);
   }
   size_t FindLast(USHORT tag) const {
+    const TagIndex<TagPlaces>* byTag = ByTag();
     if (!byTag) {
       for (size_t i = items.size(); i-- > 0;)
         if (items[i].wItemTag == tag) return i;
@@ -768,7 +850,7 @@ void FileObject::Retire(std::unique_ptr<Table> table) {
     Table* current = pending.back();
     pending.pop_back();
     m_tables.Erase(&current->node);
-    for (auto& child : current->children)
+    for (auto& child : current->Children())
       if (child) pending.push_back(child.get());
   }
   m_retired.push_back(std::move(table));
@@ -914,12 +996,12 @@ void FileObject::CreateSection(const std::u16string& name) {
   // Room for the items the writer expects (a hint, which may fail), at least for the name's.
   const bool hinted = room - 1 < UINT32_MAX;  // 0 wraps
   try {
-    group.items.reserve(hinted ? room : 4);
+    group.items.Reserve(*group.pool, hinted ? room : 4);
   } catch (const std::bad_alloc&) {
     if (!hinted) throw;
-    group.items.reserve(4);
+    group.items.Reserve(*group.pool, 4);
   }
-  group.items.push_back(NameItem(text, nameCount));
+  group.items.PushBack(*group.pool, NameItem(text, nameCount));
   group.group.dwNumOfItems = 1;
   group.group.pItems = group.items.data();
   Register(group);
@@ -933,7 +1015,7 @@ void FileObject::CreateSection(const std::u16string& name) {
 }
 
 void FileObject::BuildTable(const std::vector<ItemRecord>& records, Table& into) {
-  into.items.reserve(records.size());
+  into.items.Reserve(*into.pool, records.size());
   for (const ItemRecord& record : records)
     into.Append(typeItem{record.tag, record.type, record.count, record.value, 0});
 }
@@ -954,7 +1036,7 @@ std::unique_ptr<FileObject::Table> FileObject::ReadTable(Table& parent, size_t i
   auto child = NewTable(GROUP_DESC, &parent, false, pool);
   // The items in memory are the file's records (but for pNode, 0 here whatever the file holds):
   // made straight from them in one pass, and indexed once; a full open reads tens of thousands.
-  if (size) child->items.assign(RecordReader{bytes}, RecordReader{bytes + size});
+  if (size) child->items.Assign(*child->pool, RecordReader{bytes}, RecordReader{bytes + size});
   if (child->items.size() >= Table::kIndexedFrom) child->IndexItems();
   child->Sync();
   return child;
@@ -966,10 +1048,11 @@ FileObject::Table* FileObject::Reach(Table& parent, size_t index) {
   if (m_created || parent.Writable() || parent.items[index].wItemType != kTypeGroup) return nullptr;
   // A group reached below one read for a pass goes with it.
   auto child = ReadTable(parent, index, parent.pool);
-  if (parent.children.empty()) parent.children.resize(parent.items.size());
+  PoolArray<Table::Child>& children = parent.ChildrenToFill();
+  if (children.empty()) children.Resize(*parent.pool, parent.items.size());
   Table& reached = *child;
   Register(reached);
-  parent.children[index] = std::move(child);
+  children[index] = std::move(child);
   return &reached;
 }
 
@@ -1001,7 +1084,7 @@ void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
     struct Forget {
       static void Below(NodeIndex& tables, const Table& table) noexcept {
         tables.Erase(&table.node);
-        for (const auto& child : table.children)
+        for (const auto& child : table.Children())
           if (child) Below(tables, *child);
       }
     };
@@ -1018,11 +1101,12 @@ void FileObject::LetGo(HXTIFF_NODE_PTR group) noexcept {
 // ---- Closing ------------------------------------------------------------------------------
 
 void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool save) {
-  if (table.children.empty()) return;  // no child group: most tables
+  if (!table.HasChildren()) return;  // no child group: most tables
+  PoolArray<Table::Child>& children = table.extra->children;
   // Most items of a table that has child groups are values: their empty child is looked at first.
-  const size_t end = std::min({first + count, table.items.size(), table.children.size()});
+  const size_t end = std::min({first + count, table.items.size(), children.size()});
   for (size_t i = first; i < end; ++i) {
-    if (!table.children[i]) continue;
+    if (!children[i]) continue;
     if (m_closingFile && save) {
       // Most child groups of a closing file come in runs of tables without child groups.
       const size_t past = CloseLeaves(table, i, end);
@@ -1034,8 +1118,8 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
     typeItem& item = table.items[i];
     if (!ClosesLikeGroup(item.wItemType)) continue;
     // The child's count and table offset go straight into its item.
-    Table& closing = *table.children[i];
-    if (m_closingFile && closing.children.empty()) {
+    Table& closing = *children[i];
+    if (m_closingFile && !closing.HasChildren()) {
       CloseLeaf(closing, save, item);
     } else {
       CloseTable(closing, save, &item.dwItemCount, &item.dwItemValue);
@@ -1043,9 +1127,9 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
     // A whole file being closed lets its tables go as they are written: no handle is looked up
     // again before the node index is cleared.
     if (m_closingFile) {
-      Table::LetGoClosed(table.children[i]);
+      Table::LetGoClosed(children[i]);
     } else {
-      Retire(std::move(table.children[i]));
+      Retire(std::move(children[i]));
     }
   }
 }
@@ -1058,8 +1142,8 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
   uint64_t bytes = 0;
   size_t past = first;
   for (; past < end; ++past) {
-    const Table* leaf = table.children[past].get();
-    if (!leaf || !ClosesLikeGroup(table.items[past].wItemType) || !leaf->children.empty() || !leaf->Writable() ||
+    const Table* leaf = table.Children()[past].get();
+    if (!leaf || !ClosesLikeGroup(table.items[past].wItemType) || leaf->HasChildren() || !leaf->Writable() ||
         leaf->items.empty())
       break;
     bytes += uint64_t{leaf->items.size()} * kItemSize;
@@ -1068,7 +1152,7 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
   uint32_t at = Place(bytes);
   BYTE* out = m_storage->Claim(at, static_cast<size_t>(bytes));
   for (size_t i = first; i < past; ++i) {
-    Table::Child& child = table.children[i];
+    Table::Child& child = table.Children()[i];
     const size_t count = child->items.size();
     typeItem& item = table.items[i];
     item.dwItemCount = static_cast<ULONG>(count);
@@ -1099,7 +1183,7 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
 HRESULT FileObject::CloseTable(Table& table, bool save, ULONG* itemCount, ULONG* offset) {
   if (itemCount) *itemCount = static_cast<ULONG>(table.items.size());
   // Most tables have no child group: no call for them.
-  if (!table.children.empty()) CloseChildren(table, 0, table.items.size(), save);
+  if (table.HasChildren()) CloseChildren(table, 0, table.items.size(), save);
   HRESULT hr = S_FALSE;
   if (table.Writable()) {
     if (table.items.empty()) RAISE(kFailure);
@@ -1273,9 +1357,10 @@ HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCoun
   if (node.kind != Kind::Group) RAISE(kCorruptFile);
   Table& table = *node.table;
   Table& parent = *table.parent;
-  size_t index = parent.children.size();
-  for (size_t i = 0; i < parent.children.size(); ++i)
-    if (parent.children[i].get() == &table) index = i;
+  PoolArray<Table::Child>& children = parent.Children();
+  size_t index = children.size();
+  for (size_t i = 0; i < children.size(); ++i)
+    if (children[i].get() == &table) index = i;
   typeItem* item = index < parent.items.size() ? &parent.items[index] : nullptr;
 
   ULONG count = 0;
@@ -1290,7 +1375,7 @@ HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCoun
       item->dwItemCount = count;
       item->dwItemValue = at;
     }
-    Retire(std::move(parent.children[index]));
+    Retire(std::move(children[index]));
   }
   return hr;
 }
@@ -1366,7 +1451,7 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
     CreateSection(*pooled);
     created = m_section.get();
     created->MakeRoom();
-    created->items.push_back(NameItem(name, count));
+    created->items.PushBack(*created->pool, NameItem(name, count));
     created->Sync();
   } else {
     created = &AppendGroup(*node.table, groupId, *pooled, name, count, room);
@@ -2011,8 +2096,9 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
 // the bytes start (`at`), and where they may be written in place (null when only a transfer can).
 [[gnu::always_inline]] inline BYTE* FileObject::RoomForRun(Table& table, size_t count, uint64_t outOfLine, uint32_t& at) {
   const size_t had = table.items.size();
-  if (table.items.capacity() < had + count) table.items.reserve(had + count);
-  if (!table.children.empty() && table.children.capacity() < had + count) table.children.reserve(had + count);
+  if (table.items.capacity() < had + count) table.items.Reserve(*table.pool, had + count);
+  if (table.HasChildren() && table.extra->children.capacity() < had + count)
+    table.extra->children.Reserve(*table.pool, had + count);
   if (!outOfLine) return nullptr;
   at = Place(outOfLine);
   return m_storage->Claim(at, static_cast<size_t>(outOfLine));
@@ -2030,7 +2116,7 @@ HRESULT FileObject::ReplaceItemValues(HXTIFF_NODE_PTR parent, const ItemWrite* v
   // The class vouches for the batch; only a group that holds its name alone is known to hold
   // none of its tags. Any other goes the general way, under the same look-up.
   const size_t had = table.items.size();
-  if (!m_log && !table.byTag && had == 1 && table.items[0].wItemTag == kGroupNameTag && table.children.empty() &&
+  if (!m_log && !table.extra && had == 1 && table.items[0].wItemTag == kGroupNameTag &&
       had + count < Table::kIndexedFrom) {
     FillScalars(table, writes, values, count, outOfLine);
     return S_OK;
@@ -2077,7 +2163,7 @@ void FileObject::FillScalars(Table& table, const ScalarWrite* writes, const uint
   const size_t had = table.items.size();
   uint32_t at = 0;
   BYTE* out = RoomForRun(table, count, outOfLine, at);
-  table.items.resize(had + count);
+  table.items.Resize(*table.pool, had + count);
   typeItem* const items = table.items.data() + had;
   size_t i = 0;
   try {
@@ -2108,7 +2194,7 @@ void FileObject::FillScalars(Table& table, const ScalarWrite* writes, const uint
       at += write.typeSize;
     }
   } catch (...) {
-    table.items.resize(had + i);
+    table.items.Resize(*table.pool, had + i);
     table.Sync();
     throw;
   }
@@ -2159,7 +2245,7 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
   // them, goes in as one run: its bytes placed together and its items appended at once, the same
   // file as one by one. Any other batch, or one that would fail, goes value by value.
   const size_t had = table.items.size();
-  if (count == 0 || table.byTag || had + count >= Table::kIndexedFrom) return false;
+  if (count == 0 || table.ByTag() || had + count >= Table::kIndexedFrom) return false;
   // A tag already there, in the table or earlier in the batch, is replaced: the tags seen so far
   // by six bits of their hash, so that only a tag that shares them is looked for. (A class's tags
   // often share their low byte.)
@@ -2185,8 +2271,8 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
   BYTE* out = RoomForRun(table, count, outOfLine, at);
   // The room is there: the items are filled in place, not appended one by one. A transfer that
   // fails leaves the items done before it, as appending them would.
-  table.items.resize(had + count);
-  if (!table.children.empty()) table.children.resize(had + count);
+  table.items.Resize(*table.pool, had + count);
+  if (table.HasChildren()) table.extra->children.Resize(*table.pool, had + count);
   typeItem* const items = table.items.data() + had;
   size_t i = 0;
   try {
@@ -2218,8 +2304,8 @@ void FileObject::ReplaceIn(Table& table, const ItemWrite& write) {
       }
     }
   } catch (...) {
-    table.items.resize(had + i);
-    if (!table.children.empty()) table.children.resize(had + i);
+    table.items.Resize(*table.pool, had + i);
+    if (table.HasChildren()) table.extra->children.Resize(*table.pool, had + i);
     table.Sync();
     throw;
   }

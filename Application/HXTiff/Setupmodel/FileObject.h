@@ -246,8 +246,6 @@ class FileObject {
 
  private:
   class Pool;
-  template <typename T>
-  struct PoolAllocator;
   struct Table;
   struct NamePool;
   enum class Kind { None, File, Section, Group };
