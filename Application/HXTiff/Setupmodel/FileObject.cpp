@@ -415,17 +415,17 @@ struct FileObject::Table {
   void RoomFor(size_t more) noexcept { Reserve(std::max(items.size() + more, items.size() + items.size() / 2)); }
   void Append(const typeItem& item) {
     const size_t index = items.size();
-    // What may allocate comes first, the index last: a failure leaves the table as it was.
+    if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
+    // What may allocate comes first (the room of both arrays, then the index), the item last: a
+    // failure leaves the table as it was.
+    if (items.size() == items.capacity()) MakeRoom();
+    if (HasChildren()) extra->children.Reserve(*pool, items.capacity());
     TagPlaces* places = nullptr;
     if (index + 1 >= kIndexedFrom) {
-      if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
       if (!ByTag()) IndexItems();
       places = &ByTag()->Emplace(item.wItemTag, TagPlaces{kNoPlace, 0});
       places->last = static_cast<uint32_t>(index);
     }
-    // The room is made first for both: a failure leaves the table as it was.
-    if (items.size() == items.capacity()) MakeRoom();
-    if (HasChildren()) extra->children.Reserve(*pool, items.capacity());
     items.PushBack(*pool, item);
     if (HasChildren()) extra->children.Resize(*pool, items.size());
     if (places && !(item.wItemType & kMarkerBit) && places->first == kNoPlace)
