@@ -300,6 +300,7 @@ class PoolArray {
 
 }  // namespace
 
+// One section or group: the node that callers hold, its descriptor and its table.
 struct FileObject::Table {
   explicit Table(Pool* from) : pool(from) {
     // One is made for every group a file holds, tens of thousands in a large setup: seven of the
