@@ -351,7 +351,6 @@ struct FileObject::Table {
 
   // The child slots: none while no item has a child group, as in most groups.
   const PoolArray<Child>& Children() const { return extra ? extra->children : NoChildren(); }
-  PoolArray<Child>& Children() { return extra ? extra->children : NoChildren(); }
   bool HasChildren() const { return extra && !extra->children.empty(); }
   // The child slots of a table about to get its first.
   PoolArray<Child>& ChildrenToFill() { return Extras().children; }
@@ -367,9 +366,9 @@ struct FileObject::Table {
     pool->Give(extra, sizeof(Extra));
     extra = nullptr;
   }
-  // Never grown: what is there to be read of a table without child slots.
-  static PoolArray<Child>& NoChildren() {
-    static PoolArray<Child> none;
+  // What is there to be read of a table without child slots.
+  static const PoolArray<Child>& NoChildren() {
+    static const PoolArray<Child> none;
     return none;
   }
 
@@ -419,8 +418,7 @@ struct FileObject::Table {
     if (index >= UINT32_MAX) throw std::bad_alloc();  // item counts are 32-bit in the file
     // What may allocate comes first (the room of both arrays, then the index), the item last: a
     // failure leaves the table as it was.
-    if (items.size() == items.capacity()) MakeRoom();
-    if (HasChildren()) extra->children.Reserve(*pool, items.capacity());
+    MakeRoom();
     TagPlaces* places = nullptr;
     if (index + 1 >= kIndexedFrom) {
       if (!ByTag()) IndexItems();
@@ -525,7 +523,7 @@ struct FileObject::Table {
     static uint64_t Bit(USHORT tag) { return uint64_t{1} << ((tag ^ (tag >> 8)) & 63); }
   };
   const typeItem* FindFirst(USHORT tag, Walk& walk) const {
-    if (extra && extra->byTag) return FindFirst(tag);
+    if (ByTag()) return FindFirst(tag);
     return FindIn(items.data(), items.size(), tag, walk);
   }
   // The same over `count` items of no index, wherever they lie: `at.Tag(i)` and `at.Type(i)` are
@@ -851,7 +849,7 @@ void FileObject::Retire(std::unique_ptr<Table> table) {
     Table* current = pending.back();
     pending.pop_back();
     m_tables.Erase(&current->node);
-    for (auto& child : current->Children())
+    for (const auto& child : current->Children())
       if (child) pending.push_back(child.get());
   }
   m_retired.push_back(std::move(table));
@@ -1140,10 +1138,11 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
 // placed in one piece, each table after the one before. Where the run ends (`first` when it holds
 // none).
 [[gnu::noinline]] size_t FileObject::CloseLeaves(Table& table, size_t first, size_t end) {
+  PoolArray<Table::Child>& children = table.extra->children;  // CloseChildren's, which has some
   uint64_t bytes = 0;
   size_t past = first;
   for (; past < end; ++past) {
-    const Table* leaf = table.Children()[past].get();
+    const Table* leaf = children[past].get();
     if (!leaf || !ClosesLikeGroup(table.items[past].wItemType) || leaf->HasChildren() || !leaf->Writable() ||
         leaf->items.empty())
       break;
@@ -1153,7 +1152,7 @@ void FileObject::CloseChildren(Table& table, size_t first, size_t count, bool sa
   uint32_t at = Place(bytes);
   BYTE* out = m_storage->Claim(at, static_cast<size_t>(bytes));
   for (size_t i = first; i < past; ++i) {
-    Table::Child& child = table.Children()[i];
+    Table::Child& child = children[i];
     const size_t count = child->items.size();
     typeItem& item = table.items[i];
     item.dwItemCount = static_cast<ULONG>(count);
@@ -1358,10 +1357,12 @@ HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCoun
   if (node.kind != Kind::Group) RAISE(kCorruptFile);
   Table& table = *node.table;
   Table& parent = *table.parent;
-  PoolArray<Table::Child>& children = parent.Children();
-  size_t index = children.size();
-  for (size_t i = 0; i < children.size(); ++i)
-    if (children[i].get() == &table) index = i;
+  size_t index = SIZE_MAX;
+  if (parent.extra) {
+    const PoolArray<Table::Child>& children = parent.extra->children;
+    for (size_t i = 0; i < children.size(); ++i)
+      if (children[i].get() == &table) index = i;
+  }
   typeItem* item = index < parent.items.size() ? &parent.items[index] : nullptr;
 
   ULONG count = 0;
@@ -1376,7 +1377,7 @@ HRESULT FileObject::CloseGroup(HXTIFF_NODE_PTR group, LONG save, ULONG* itemCoun
       item->dwItemCount = count;
       item->dwItemValue = at;
     }
-    Retire(std::move(children[index]));
+    Retire(std::move(parent.extra->children[index]));
   }
   return hr;
 }
