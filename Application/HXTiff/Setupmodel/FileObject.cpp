@@ -197,20 +197,49 @@ std::u16string FileFailure::Text() const { return FailureText(kSource, line).Get
 // and die with it. The file object's lock covers it.
 namespace {
 
-// The blocks of the pools of files being written, kept for the next such file: a large save's
-// tables take some 12 MiB of them, made and let go by every save. Once the shelf is gone (the
-// module ends), a pool that goes later gives its blocks to the heap.
-constinit std::atomic<bool> g_fileBlocksGone{false};
+// What files being written keep for the next such file: the blocks of their pools (a large
+// save's tables take some 12 MiB of them, made and let go by every save), the slots of their node
+// index and the window their bytes go through. Once the shelves are gone (the module ends), a
+// file that goes later gives its memory to the heap.
+constinit std::atomic<bool> g_fileShelvesGone{false};
 
-struct FileBlockShelf : BlockShelf {
-  FileBlockShelf() : BlockShelf(64 * 1024, 16u << 20) {}
-  ~FileBlockShelf() { g_fileBlocksGone.store(true, std::memory_order_release); }
+// The most slots a node index is made with ahead of its tables.
+constexpr size_t kMostNodeSlots = size_t{1} << 18;
+
+struct FileShelves {
+  BlockShelf blocks{64 * 1024, 16u << 20};
+  KeptBuffer slots{kMostNodeSlots * sizeof(void*)};
+  KeptBuffer window{kLargestWindow};
+  ~FileShelves() { g_fileShelvesGone.store(true, std::memory_order_release); }
 };
 
+FileShelves* Shelves() {
+  if (g_fileShelvesGone.load(std::memory_order_acquire)) return nullptr;
+  static FileShelves shelves;
+  return &shelves;
+}
+
 BlockShelf* FileBlocks() {
-  if (g_fileBlocksGone.load(std::memory_order_acquire)) return nullptr;
-  static FileBlockShelf shelf;
-  return &shelf;
+  FileShelves* shelves = Shelves();
+  return shelves ? &shelves->blocks : nullptr;
+}
+
+KeptBuffer* KeptSlots() {
+  FileShelves* shelves = Shelves();
+  return shelves ? &shelves->slots : nullptr;
+}
+
+KeptBuffer* KeptWindow() {
+  FileShelves* shelves = Shelves();
+  return shelves ? &shelves->window : nullptr;
+}
+
+// A node index's slots to the shelf, where there is one.
+void LetGoSlots(void* slots, size_t bytes) noexcept {
+  if (KeptBuffer* shelf = KeptSlots())
+    shelf->Keep(slots, bytes);
+  else
+    ::operator delete(slots);
 }
 
 }  // namespace
@@ -222,7 +251,11 @@ class FileObject::Pool : public PiecePool {
 };
 
 void LetGoKeptFileBlocks() noexcept {
-  if (BlockShelf* shelf = FileBlocks()) shelf->Empty();
+  if (FileShelves* shelves = Shelves()) {
+    shelves->blocks.Empty();
+    shelves->slots.Empty();
+    shelves->window.Empty();
+  }
 }
 
 namespace {
@@ -611,7 +644,7 @@ inline const void* FileObject::NodeIndex::NodeOf(const Table* table) { return ta
     std::swap(m_recent[0], m_recent[1]);
     return before;
   }
-  const size_t mask = m_slots.size() - 1;
+  const size_t mask = m_size - 1;
   for (size_t at = Home(node);; at = (at + 1) & mask) {
     Table* table = m_slots[at];
     if (!table) return nullptr;
@@ -624,8 +657,8 @@ inline const void* FileObject::NodeIndex::NodeOf(const Table* table) { return ta
 }
 
 [[gnu::always_inline]] inline void FileObject::NodeIndex::Insert(Table* table) {
-  if ((m_count + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(64, m_slots.size() * 2));
-  const size_t mask = m_slots.size() - 1;
+  if ((m_count + 1) * 4 > m_size * 3) Rehash(std::max<size_t>(64, m_size * 2));
+  const size_t mask = m_size - 1;
   const void* node = NodeOf(table);
   size_t at = Home(node);
   while (m_slots[at] && NodeOf(m_slots[at]) != node) at = (at + 1) & mask;
@@ -641,7 +674,7 @@ inline const void* FileObject::NodeIndex::NodeOf(const Table* table) { return ta
 // look-up would reach them.
 void FileObject::NodeIndex::Erase(const void* node) {
   if (m_count == 0) return;
-  const size_t mask = m_slots.size() - 1;
+  const size_t mask = m_size - 1;
   size_t at = Home(node);
   while (NodeOf(m_slots[at]) != node) {
     if (!m_slots[at]) return;
@@ -661,28 +694,36 @@ void FileObject::NodeIndex::Erase(const void* node) {
 
 void FileObject::NodeIndex::Clear() {
   m_recent[0] = m_recent[1] = 0;
-  decltype(m_slots)().swap(m_slots);
+  LetGoSlots(std::exchange(m_slots, nullptr), std::exchange(m_bytes, 0));
+  m_size = 0;
   m_count = 0;
   m_shift = 64;
 }
 
 void FileObject::NodeIndex::Reserve(size_t count) {
-  constexpr size_t kMostSlots = size_t{1} << 18;
-  const size_t slots = std::bit_ceil(std::clamp<size_t>(count + count / 3 + 1, 64, kMostSlots));
-  if (slots > m_slots.size()) Rehash(slots);
+  const size_t slots = std::bit_ceil(std::clamp<size_t>(count + count / 3 + 1, 64, kMostNodeSlots));
+  if (slots > m_size) Rehash(slots);
 }
 
 void FileObject::NodeIndex::Rehash(size_t slots) {
-  std::vector<Table*> old(slots, nullptr);
-  old.swap(m_slots);
+  size_t bytes = slots * sizeof(Table*);
+  KeptBuffer* const shelf = KeptSlots();
+  void* buffer = shelf ? shelf->Take(bytes, bytes) : nullptr;
+  if (!buffer) buffer = ::operator new(bytes);
+  Table** const old = std::exchange(m_slots, static_cast<Table**>(buffer));
+  const size_t oldSize = std::exchange(m_size, slots);
+  const size_t oldBytes = std::exchange(m_bytes, bytes);
+  std::fill_n(m_slots, slots, nullptr);
   m_shift = 64 - static_cast<unsigned>(std::countr_zero(slots));
   const size_t mask = slots - 1;
-  for (Table* table : old) {
+  for (size_t i = 0; i < oldSize; ++i) {
+    Table* const table = old[i];
     if (!table) continue;
     size_t at = Home(NodeOf(table));
     while (m_slots[at]) at = (at + 1) & mask;
     m_slots[at] = table;
   }
+  LetGoSlots(old, oldBytes);
 }
 
 [[gnu::always_inline]] inline FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {
@@ -1408,7 +1449,7 @@ HRESULT FileObject::Create(LPCWSTR fileName, ULONG dataSize, HXTIFF_NODE_PTR* ma
   } else {
     const uint64_t size = uint64_t{dataSize} + m_groupNameSize + m_largeValuesSize + m_closeGroupSize;
     StorageError error;
-    storage = CreateWrittenStorage(saving.c_str(), size, error);
+    storage = CreateWrittenStorage(saving.c_str(), size, error, &KeptWindow);
     if (!storage) RAISE(error.file ? HRESULT_FROM_WIN32(error.code) : kUnexpected);
   }
 

@@ -368,6 +368,10 @@ class FileObject {
   // retiring a table allocate nothing, and a look-up touches one or two cache lines.
   class NodeIndex {
    public:
+    NodeIndex() = default;
+    NodeIndex(const NodeIndex&) = delete;
+    NodeIndex& operator=(const NodeIndex&) = delete;
+    ~NodeIndex() { Clear(); }
     Table* Find(const void* node) const;
     void Insert(Table* table);
     void Erase(const void* node);
@@ -380,7 +384,11 @@ class FileObject {
     size_t Home(const void* node) const;
     void Rehash(size_t slots);
 
-    std::vector<Table*> m_slots;  // a power of two in size, at most three quarters used
+    // A power of two of them, at most three quarters used, in a buffer of `m_bytes` that the next
+    // file's index takes over: a large file's index would be faulted in afresh by every file.
+    Table** m_slots = nullptr;
+    size_t m_size = 0;
+    size_t m_bytes = 0;
     uint32_t m_count = 0;
     unsigned m_shift = 64;
     // The slots of the two tables inserted or found last, the later first: a writer goes back

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Application/HXTiff/Setupmodel/PiecePool.h"
 #include "Platform/Win32.h"
 
 namespace hxtiff {
@@ -109,15 +110,19 @@ class MappedStorage final : public FileStorage {
 // kSmallestWindow (few writes to the file); a larger one an eighth, up to kLargestWindow.
 constexpr uint64_t kSmallFile = 512 * 1024;
 constexpr uint64_t kSmallestWindow = 4 * 1024;
-constexpr uint64_t kLargestWindow = 1024 * 1024;
 
 class BufferedStorage final : public FileStorage {
  public:
-  BufferedStorage(HANDLE file, uint64_t size, size_t window)
-      : m_file(file), m_size(size), m_window(std::make_unique_for_overwrite<BYTE[]>(window)), m_length(window) {
+  BufferedStorage(HANDLE file, uint64_t size, size_t window, KeptBuffer* (*kept)())
+      : m_file(file), m_size(size), m_length(window), m_kept(kept) {
+    KeptBuffer* const shelf = m_kept ? m_kept() : nullptr;
+    m_bytes = window;
+    void* buffer = shelf ? shelf->Take(window, m_bytes) : nullptr;
+    m_window.reset(static_cast<BYTE*>(buffer ? buffer : ::operator new(window)));
     Hold(0);
   }
   ~BufferedStorage() override {
+    LetGoWindow();
     if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
   }
 
@@ -186,7 +191,7 @@ class BufferedStorage final : public FileStorage {
       m_mapped = std::make_unique<MappedStorage>(m_file, mapping, view, m_size, true);
       m_file = INVALID_HANDLE_VALUE;
       m_runAt = m_runEnd = nullptr;  // every place is the mapped storage's now
-      m_window.reset();
+      LetGoWindow();
     }
     return m_mapped->View();
   }
@@ -240,6 +245,16 @@ class BufferedStorage final : public FileStorage {
     return at;
   }
 
+  // The window's buffer to the shelf, where there is one.
+  void LetGoWindow() noexcept {
+    BYTE* const buffer = m_window.release();
+    KeptBuffer* const shelf = m_kept ? m_kept() : nullptr;
+    if (shelf)
+      shelf->Keep(buffer, m_bytes);
+    else
+      ::operator delete(buffer);
+  }
+
   // The window goes to the file, and starts again after it.
   bool Spill() {
     const size_t held = WindowHeld();
@@ -265,8 +280,13 @@ class BufferedStorage final : public FileStorage {
   uint64_t m_size;        // the file's length: what may be written
   uint64_t m_position = 0;  // where the file's position stands, as far as known: a new file's at 0
   uint64_t m_start = 0;   // the file offset of the window's first byte
-  std::unique_ptr<BYTE[]> m_window;
+  struct Unbuffer {
+    void operator()(BYTE* buffer) const noexcept { ::operator delete(buffer); }
+  };
+  std::unique_ptr<BYTE, Unbuffer> m_window;
   size_t m_length;    // the most the window holds
+  size_t m_bytes;     // of the buffer it lies in: a buffer kept may be larger
+  KeptBuffer* (*m_kept)();
   std::unique_ptr<MappedStorage> m_mapped;
 };
 
@@ -319,7 +339,8 @@ class StreamStorage final : public FileStorage {
 
 }  // namespace
 
-std::unique_ptr<FileStorage> CreateWrittenStorage(LPCWSTR path, uint64_t expected, StorageError& error) {
+std::unique_ptr<FileStorage> CreateWrittenStorage(LPCWSTR path, uint64_t expected, StorageError& error,
+                                                  KeptBuffer* (*kept)()) {
   const uint64_t size = std::clamp<uint64_t>(RoundUp(expected, kGrowthStep), kGrowthStep, kLargestFile);
   HANDLE file = CreateFileForMapping(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS,
@@ -330,7 +351,7 @@ std::unique_ptr<FileStorage> CreateWrittenStorage(LPCWSTR path, uint64_t expecte
   }
   const uint64_t window = expected < kSmallFile ? std::max(expected / 4, kSmallestWindow)
                                                 : std::clamp<uint64_t>(expected / 8, kGrowthStep, kLargestWindow);
-  auto storage = std::make_unique<BufferedStorage>(file, size, static_cast<size_t>(window));
+  auto storage = std::make_unique<BufferedStorage>(file, size, static_cast<size_t>(window), kept);
   if (!storage->SizeFile(size)) {
     error = StorageError{false, GetLastError()};
     storage.reset();

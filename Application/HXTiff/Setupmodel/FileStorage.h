@@ -60,9 +60,15 @@ struct StorageError {
   DWORD code = 0;
 };
 
+class KeptBuffer;
+// The most a file being written holds in memory before its bytes go to the file.
+inline constexpr uint64_t kLargestWindow = 1024 * 1024;
+
 // A new file sized for the `expected` bytes, written through a buffer until its view is asked
-// for, then through the view, which may later grow up to kLargestFile.
-std::unique_ptr<FileStorage> CreateWrittenStorage(LPCWSTR path, uint64_t expected, StorageError& error);
+// for, then through the view, which may later grow up to kLargestFile. `kept`, when given,
+// answers where the buffer is taken from and given back to (null once that is gone).
+std::unique_ptr<FileStorage> CreateWrittenStorage(LPCWSTR path, uint64_t expected, StorageError& error,
+                                                  KeptBuffer* (*kept)() = nullptr);
 // An existing file, read through a read-only view of all of it.
 std::unique_ptr<FileStorage> OpenMappedStorage(LPCWSTR path, StorageError& error);
 // A new file written through a C stream ("w+b"), or an existing one read through one ("rb").

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace hxtiff {
@@ -53,6 +54,56 @@ class BlockShelf {
   const size_t m_blockSize;
   std::mutex m_lock;
   std::vector<void*> m_blocks;
+};
+
+// One buffer kept from a file to the next, the largest given back up to a bound: a buffer that
+// every save makes afresh is faulted in afresh every time, where one kept stays with the process.
+// Locked: files of any thread share it.
+class KeptBuffer {
+ public:
+  explicit KeptBuffer(size_t most) : m_most(most) {}
+  KeptBuffer(const KeptBuffer&) = delete;
+  KeptBuffer& operator=(const KeptBuffer&) = delete;
+  ~KeptBuffer() { Empty(); }
+
+  // The buffer kept when it holds at least `least` bytes (its size in `size`), else null.
+  void* Take(size_t least, size_t& size) noexcept {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_buffer || m_size < least) return nullptr;
+    size = m_size;
+    return std::exchange(m_buffer, nullptr);
+  }
+  // `buffer`, of `size` bytes from operator new, is kept where it is the larger and within the
+  // bound; whichever is not kept goes back to the heap.
+  void Keep(void* buffer, size_t size) noexcept {
+    if (!buffer) return;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      if (size <= m_most && (!m_buffer || size > m_size)) {
+        std::swap(buffer, m_buffer);
+        m_size = std::exchange(size, m_size);
+      }
+    }
+    ::operator delete(buffer);
+  }
+  // The buffer kept back to the heap; how many bytes that was.
+  size_t Empty() noexcept {
+    void* buffer;
+    size_t size;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      buffer = std::exchange(m_buffer, nullptr);
+      size = std::exchange(m_size, 0);
+    }
+    ::operator delete(buffer);
+    return buffer ? size : 0;
+  }
+
+ private:
+  const size_t m_most;
+  std::mutex m_lock;
+  void* m_buffer = nullptr;
+  size_t m_size = 0;
 };
 
 class PiecePool {

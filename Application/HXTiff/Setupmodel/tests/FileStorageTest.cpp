@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Application/HXTiff/Setupmodel/FileStorage.h"
+#include "Application/HXTiff/Setupmodel/PiecePool.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
 
@@ -110,6 +111,39 @@ TEST_F(WrittenStorage, EveryByteLandsAtItsOffset) {
     ASSERT_TRUE(storage->Finish(end));
     EXPECT_TRUE(HostContent() == model.substr(0, end)) << "the saved file";
   }
+}
+
+// A buffer kept by the files before serves as the window of the next, whatever its old bytes
+// and however much larger than the window: gaps still read and save as zeros. The file gives it
+// back when it goes.
+hxtiff::KeptBuffer* g_kept = nullptr;
+hxtiff::KeptBuffer* Kept() { return g_kept; }
+
+TEST_F(WrittenStorage, AWindowKeptFromTheFilesBeforeServesTheNextAndGoesBack) {
+  hxtiff::KeptBuffer shelf(2 * kMiB);
+  g_kept = &shelf;
+  void* const buffer = ::operator new(kMiB);
+  std::memset(buffer, 0xCD, kMiB);
+  shelf.Keep(buffer, kMiB);
+  {
+    StorageError error;
+    auto storage = hxtiff::CreateWrittenStorage(kPath, 64 * 1024, error, &Kept);  // a window of 16 KiB
+    ASSERT_NE(storage, nullptr);
+    size_t size = 0;
+    EXPECT_EQ(shelf.Take(1, size), nullptr) << "the file holds the buffer";
+    Write(*storage, 0, 100, 'a');
+    Write(*storage, 500, 100, 'b');          // after a gap in the window
+    Write(*storage, 20000, 300, 'c');        // in the next window, after a gap
+    Write(*storage, 40000, 100, 'd');
+    ExpectReads(*storage, 0, 40100);
+    ASSERT_TRUE(storage->Finish(40100));
+    EXPECT_TRUE(HostContent() == model) << "the saved file";
+  }
+  size_t size = 0;
+  EXPECT_EQ(shelf.Take(1, size), buffer) << "given back";
+  EXPECT_EQ(size, kMiB);
+  ::operator delete(buffer);
+  g_kept = nullptr;
 }
 
 // Bytes sent to the file where its last transfer began (a window just written out, a run larger

@@ -11,6 +11,7 @@
 namespace {
 
 using hxtiff::BlockShelf;
+using hxtiff::KeptBuffer;
 using hxtiff::PiecePool;
 
 constexpr size_t kBlock = 4096;
@@ -92,6 +93,30 @@ TEST(BlockShelf, TakesBlocksOfItsSizeAloneAndThoseATrimLetsGo) {
   }
   EXPECT_EQ(shelf.Empty(), 0u);
   g_shelf = nullptr;
+}
+
+// The shelf keeps one buffer, the largest given back within its bound, and hands it only to a
+// taker it is large enough for, once; what it does not keep goes to the heap (the leak checker
+// sees the rest).
+TEST(KeptBuffer, KeepsTheLargestBufferWithinItsBoundForATakerItFits) {
+  KeptBuffer shelf(4 * kBlock);
+  size_t size = 0;
+  EXPECT_EQ(shelf.Take(1, size), nullptr) << "nothing kept yet";
+  void* small = ::operator new(kBlock);
+  void* large = ::operator new(2 * kBlock);
+  shelf.Keep(small, kBlock);
+  shelf.Keep(large, 2 * kBlock);  // the small one goes
+  shelf.Keep(::operator new(kBlock), kBlock);  // smaller than the one kept: goes
+  shelf.Keep(::operator new(8 * kBlock), 8 * kBlock);  // over the bound: goes
+  EXPECT_EQ(shelf.Take(3 * kBlock, size), nullptr) << "too small for this taker, and still kept";
+  EXPECT_EQ(shelf.Take(2 * kBlock, size), large);
+  EXPECT_EQ(size, 2 * kBlock);
+  EXPECT_EQ(shelf.Take(1, size), nullptr) << "handed out once";
+  shelf.Keep(large, 2 * kBlock);
+  EXPECT_EQ(shelf.Empty(), 2 * kBlock);
+  EXPECT_EQ(shelf.Empty(), 0u);
+  shelf.Keep(nullptr, kBlock);
+  EXPECT_EQ(shelf.Take(1, size), nullptr);
 }
 
 }  // namespace
