@@ -1,4 +1,5 @@
-// Pieces handed out from blocks, and the shelf that keeps the blocks of one size for the next pool.
+// Pieces handed out from blocks, the shelf that keeps the blocks of one size for the next pool, and
+// the buffer kept from one file to the next.
 #include <gtest/gtest.h>
 
 #include <cstddef>
