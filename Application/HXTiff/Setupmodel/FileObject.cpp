@@ -234,14 +234,6 @@ KeptBuffer* KeptWindow() {
   return shelves ? &shelves->window : nullptr;
 }
 
-// A node index's slots to the shelf, where there is one.
-void LetGoSlots(void* slots, size_t bytes) noexcept {
-  if (KeptBuffer* shelf = KeptSlots())
-    shelf->Keep(slots, bytes);
-  else
-    ::operator delete(slots);
-}
-
 }  // namespace
 
 class FileObject::Pool : public PiecePool {
@@ -694,7 +686,7 @@ void FileObject::NodeIndex::Erase(const void* node) {
 
 void FileObject::NodeIndex::Clear() {
   m_recent[0] = m_recent[1] = 0;
-  LetGoSlots(std::exchange(m_slots, nullptr), std::exchange(m_bytes, 0));
+  KeptBuffer::GiveTo(KeptSlots(), std::exchange(m_slots, nullptr), std::exchange(m_bytes, 0));
   m_size = 0;
   m_count = 0;
   m_shift = 64;
@@ -706,10 +698,8 @@ void FileObject::NodeIndex::Reserve(size_t count) {
 }
 
 void FileObject::NodeIndex::Rehash(size_t slots) {
-  size_t bytes = slots * sizeof(Table*);
-  KeptBuffer* const shelf = KeptSlots();
-  void* buffer = shelf ? shelf->Take(bytes, bytes) : nullptr;
-  if (!buffer) buffer = ::operator new(bytes);
+  size_t bytes = 0;
+  void* const buffer = KeptBuffer::TakeFrom(KeptSlots(), slots * sizeof(Table*), bytes);
   Table** const old = std::exchange(m_slots, static_cast<Table**>(buffer));
   const size_t oldSize = std::exchange(m_size, slots);
   const size_t oldBytes = std::exchange(m_bytes, bytes);
@@ -723,7 +713,7 @@ void FileObject::NodeIndex::Rehash(size_t slots) {
     while (m_slots[at]) at = (at + 1) & mask;
     m_slots[at] = table;
   }
-  LetGoSlots(old, oldBytes);
+  KeptBuffer::GiveTo(KeptSlots(), old, oldBytes);
 }
 
 [[gnu::always_inline]] inline FileObject::Node FileObject::Find(HXTIFF_NODE_PTR handle) const {

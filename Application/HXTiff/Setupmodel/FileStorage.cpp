@@ -114,15 +114,12 @@ constexpr uint64_t kSmallestWindow = 4 * 1024;
 class BufferedStorage final : public FileStorage {
  public:
   BufferedStorage(HANDLE file, uint64_t size, size_t window, KeptBuffer* (*kept)())
-      : m_file(file), m_size(size), m_length(window), m_kept(kept) {
-    KeptBuffer* const shelf = m_kept ? m_kept() : nullptr;
-    m_bytes = window;
-    void* buffer = shelf ? shelf->Take(window, m_bytes) : nullptr;
-    m_window.reset(static_cast<BYTE*>(buffer ? buffer : ::operator new(window)));
+      : m_file(file), m_size(size), m_window(nullptr, GiveBack{kept}), m_length(window) {
+    size_t& bytes = m_window.get_deleter().bytes;
+    m_window.reset(static_cast<BYTE*>(KeptBuffer::TakeFrom(kept ? kept() : nullptr, window, bytes)));
     Hold(0);
   }
   ~BufferedStorage() override {
-    LetGoWindow();
     if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
   }
 
@@ -191,7 +188,7 @@ class BufferedStorage final : public FileStorage {
       m_mapped = std::make_unique<MappedStorage>(m_file, mapping, view, m_size, true);
       m_file = INVALID_HANDLE_VALUE;
       m_runAt = m_runEnd = nullptr;  // every place is the mapped storage's now
-      LetGoWindow();
+      m_window.reset();
     }
     return m_mapped->View();
   }
@@ -245,16 +242,6 @@ class BufferedStorage final : public FileStorage {
     return at;
   }
 
-  // The window's buffer to the shelf, where there is one.
-  void LetGoWindow() noexcept {
-    BYTE* const buffer = m_window.release();
-    KeptBuffer* const shelf = m_kept ? m_kept() : nullptr;
-    if (shelf)
-      shelf->Keep(buffer, m_bytes);
-    else
-      ::operator delete(buffer);
-  }
-
   // The window goes to the file, and starts again after it.
   bool Spill() {
     const size_t held = WindowHeld();
@@ -280,13 +267,15 @@ class BufferedStorage final : public FileStorage {
   uint64_t m_size;        // the file's length: what may be written
   uint64_t m_position = 0;  // where the file's position stands, as far as known: a new file's at 0
   uint64_t m_start = 0;   // the file offset of the window's first byte
-  struct Unbuffer {
-    void operator()(BYTE* buffer) const noexcept { ::operator delete(buffer); }
+  // The window's buffer goes back to the shelf that `kept` answers, where there is one; a buffer
+  // kept may be larger than the window.
+  struct GiveBack {
+    KeptBuffer* (*kept)();
+    size_t bytes = 0;
+    void operator()(BYTE* buffer) const noexcept { KeptBuffer::GiveTo(kept ? kept() : nullptr, buffer, bytes); }
   };
-  std::unique_ptr<BYTE, Unbuffer> m_window;
+  std::unique_ptr<BYTE, GiveBack> m_window;
   size_t m_length;    // the most the window holds
-  size_t m_bytes;     // of the buffer it lies in: a buffer kept may be larger
-  KeptBuffer* (*m_kept)();
   std::unique_ptr<MappedStorage> m_mapped;
 };
 

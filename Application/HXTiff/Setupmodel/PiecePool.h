@@ -86,6 +86,20 @@ class KeptBuffer {
     }
     ::operator delete(buffer);
   }
+  // A buffer of at least `least` bytes: the one `shelf` keeps where it is that large, else a new
+  // one; its size in `size`. `shelf` may be null (none, or gone).
+  static void* TakeFrom(KeptBuffer* shelf, size_t least, size_t& size) {
+    size = least;
+    void* const kept = shelf ? shelf->Take(least, size) : nullptr;
+    return kept ? kept : ::operator new(least);
+  }
+  // `buffer` to `shelf`, or to the heap where there is none.
+  static void GiveTo(KeptBuffer* shelf, void* buffer, size_t size) noexcept {
+    if (shelf)
+      shelf->Keep(buffer, size);
+    else
+      ::operator delete(buffer);
+  }
   // The buffer kept back to the heap; how many bytes that was.
   size_t Empty() noexcept {
     void* buffer;
