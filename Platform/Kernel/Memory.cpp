@@ -1,8 +1,13 @@
 #include "Platform/Kernel/Memory.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -61,6 +66,43 @@ void CompactAllHeaps() {
 // Measuring the heap walks every free block, as long as the compaction itself.
 void CompactAllHeapsAfter(SIZE_T freedBytes) {
   if (freedBytes >= kWorthCompacting) ::malloc_trim(0);
+}
+
+SIZE_T GetLargePageMinimum() {
+  static const SIZE_T size = [] {
+    // Large pages back ordinary memory only where the system lets a caller ask for them.
+    char policy[64] = {};
+    if (FILE* enabled = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r")) {
+      if (!std::fgets(policy, sizeof policy, enabled)) policy[0] = 0;
+      std::fclose(enabled);
+    }
+    if (!std::strstr(policy, "[always]") && !std::strstr(policy, "[madvise]")) return SIZE_T{0};
+    unsigned long long bytes = 0;
+    if (FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", "r")) {
+      if (std::fscanf(file, "%llu", &bytes) != 1) bytes = 0;
+      std::fclose(file);
+    }
+    const auto page = static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE));
+    const bool whole = bytes > page && (bytes & (bytes - 1)) == 0;
+    return whole ? static_cast<SIZE_T>(bytes) : SIZE_T{0};
+  }();
+  return size;
+}
+
+BOOL platform::PreferLargePages(LPVOID at, SIZE_T bytes) {
+  if (!at || bytes == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const SIZE_T large = GetLargePageMinimum();
+  if (large == 0) return TRUE;
+  const auto start = reinterpret_cast<uintptr_t>(at);
+  const uintptr_t first = (start + large - 1) & ~(uintptr_t{large} - 1);
+  const uintptr_t end = (start + bytes) & ~(uintptr_t{large} - 1);
+  if (first >= end) return TRUE;
+  // Advice only: a kernel that cannot follow it leaves the pages as they were.
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  return TRUE;
 }
 
 namespace {

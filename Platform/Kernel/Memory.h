@@ -57,6 +57,20 @@ void CompactAllHeaps();
 // nothing is done when that is less than some megabytes.
 void CompactAllHeapsAfter(SIZE_T freedBytes);
 
+// The size of a large page, to which memory that may be backed by large pages is aligned; 0 where
+// the system backs no memory with large pages.
+SIZE_T GetLargePageMinimum();
+
+namespace platform {
+
+// Asks the system to back the whole large pages that lie in [at, at + bytes) with large pages
+// where it can: a large page then costs one fault where its small pages cost one each. The memory
+// stays the caller's and keeps its bytes; what the system cannot do leaves it as it was. FALSE
+// with ERROR_INVALID_PARAMETER for a null range.
+BOOL PreferLargePages(LPVOID at, SIZE_T bytes);
+
+}  // namespace platform
+
 // Global memory: the blocks that travel through the clipboard. A GMEM_MOVEABLE block is reached
 // through its handle and GlobalLock; a fixed one's handle is its address.
 typedef HANDLE HGLOBAL;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -136,3 +138,55 @@ INSTANTIATE_TEST_SUITE_P(
                       Compaction{"AfterFreeingEnough", [] { CompactAllHeapsAfter(15u << 20); }, true},
                       Compaction{"AfterFreeingLittle", [] { CompactAllHeapsAfter(1u << 20); }, false}),
     [](const ::testing::TestParamInfo<Compaction>& info) { return std::string(info.param.name); });
+
+namespace {
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// How often the system wanted a large page for a fault and had none free.
+long LargePageFallbacks() {
+  long count = 0;
+  if (FILE* stats = fopen("/proc/vmstat", "r")) {
+    char name[64];
+    long value;
+    while (fscanf(stats, "%63s %ld", name, &value) == 2) {
+      if (std::strcmp(name, "thp_fault_fallback") == 0) count = value;
+    }
+    fclose(stats);
+  }
+  return count;
+}
+
+}  // namespace
+
+// Memory asked to be backed by large pages keeps its bytes, and where the system has large pages
+// free, filling it takes far fewer faults than it has small pages. A null range is refused.
+TEST(MemoryTest, MemoryThatPrefersLargePagesKeepsItsBytesAndFillsWithFewFaults) {
+  SetLastError(0);
+  EXPECT_FALSE(platform::PreferLargePages(nullptr, 4096));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  const SIZE_T large = GetLargePageMinimum();
+  const auto page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  const SIZE_T bytes = large ? 4 * large : 4 * page;
+  if (large) EXPECT_EQ(large % page, 0u);
+  auto* memory = static_cast<BYTE*>(std::aligned_alloc(large ? large : page, bytes));
+  ASSERT_NE(memory, nullptr);
+  std::memset(memory, 0x5A, page);  // the first page written before, the rest after
+  EXPECT_TRUE(platform::PreferLargePages(memory, bytes));
+  const long fallbacks = LargePageFallbacks();
+  const long before = MinorFaults();
+  for (SIZE_T at = page; at < bytes; at += page) memory[at] = static_cast<BYTE>(at / page);
+  const long faults = MinorFaults() - before;
+  const bool noneFree = LargePageFallbacks() != fallbacks;
+  EXPECT_EQ(memory[0], 0x5A);
+  EXPECT_EQ(memory[page - 1], 0x5A);
+  for (SIZE_T at = page; at < bytes; at += page) ASSERT_EQ(memory[at], static_cast<BYTE>(at / page));
+  std::free(memory);
+  if (large && noneFree) GTEST_SKIP() << "the system had no large page free";
+  if (large) EXPECT_LT(faults, static_cast<long>(bytes / page / 2)) << faults << " faults: few large pages";
+}
