@@ -9,8 +9,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -322,13 +324,13 @@ std::atomic<bool> g_counting{false};
 std::atomic<int64_t> g_heapInUse{0};
 std::atomic<int64_t> g_heapPeak{0};
 
-void CountAllocation(void* block) {
-  const auto size = static_cast<int64_t>(malloc_usable_size(block));
+void CountBytes(int64_t size) {
   const int64_t now = g_heapInUse.fetch_add(size, std::memory_order_relaxed) + size;
   int64_t peak = g_heapPeak.load(std::memory_order_relaxed);
   while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
   }
 }
+void CountAllocation(void* block) { CountBytes(static_cast<int64_t>(malloc_usable_size(block))); }
 
 // Heap in use, counted while `call` runs: its peak and what it still holds, above the start.
 struct HeapUse {
@@ -509,6 +511,36 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept {
   return block;
 }
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+// Aligned blocks (the slabs of large pages) count as the bytes asked for, rounded to their
+// alignment: the allocator may set more address space aside to align them, which is never touched.
+// The few alive are recorded with their bytes, for the deletes that do not say their size.
+struct AlignedBlock {
+  void* at;
+  int64_t bytes;
+};
+std::mutex g_alignedLock;
+AlignedBlock g_aligned[256];
+
+void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  const auto align = static_cast<size_t>(alignment);
+  const size_t bytes = (std::max<size_t>(size, 1) + align - 1) / align * align;
+  void* block = std::aligned_alloc(align, bytes);
+  if (!block) return nullptr;
+  std::lock_guard<std::mutex> hold(g_alignedLock);
+  for (AlignedBlock& record : g_aligned) {
+    if (record.at) continue;
+    record = {block, static_cast<int64_t>(bytes)};
+    if (g_counting.load(std::memory_order_relaxed)) CountBytes(record.bytes);
+    break;
+  }
+  return block;
+}
+void* operator new(size_t size, std::align_val_t alignment) {
+  void* block = operator new(size, alignment, std::nothrow);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+void* operator new[](size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
 static void FreeCounted(void* block) noexcept {
   if (block && g_counting.load(std::memory_order_relaxed))
     g_heapInUse.fetch_sub(static_cast<int64_t>(malloc_usable_size(block)), std::memory_order_relaxed);
@@ -520,3 +552,22 @@ void operator delete(void* block, size_t) noexcept { FreeCounted(block); }
 void operator delete[](void* block, size_t) noexcept { FreeCounted(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { FreeCounted(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { FreeCounted(block); }
+void operator delete(void* block, std::align_val_t) noexcept {
+  if (!block) return;
+  {
+    std::lock_guard<std::mutex> hold(g_alignedLock);
+    for (AlignedBlock& record : g_aligned) {
+      if (record.at != block) continue;
+      if (g_counting.load(std::memory_order_relaxed)) CountBytes(-record.bytes);
+      record = {};
+      break;
+    }
+  }
+  std::free(block);
+}
+void operator delete[](void* block, std::align_val_t alignment) noexcept { operator delete(block, alignment); }
+void operator delete(void* block, size_t, std::align_val_t alignment) noexcept { operator delete(block, alignment); }
+void operator delete[](void* block, size_t, std::align_val_t alignment) noexcept { operator delete(block, alignment); }
+void operator delete(void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  operator delete(block, alignment);
+}

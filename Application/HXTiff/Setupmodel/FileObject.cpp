@@ -21,6 +21,7 @@
 #include "Application/HXTiff/Setupmodel/PiecePool.h"
 #include "Platform/Com/Bstr.h"
 #include "Platform/Kernel/Files.h"
+#include "Platform/Kernel/Memory.h"
 
 // Values reach the file as the caller's bytes: the host must have the file's byte order.
 static_assert(std::endian::native == std::endian::little);
@@ -198,16 +199,26 @@ std::u16string FileFailure::Text() const { return FailureText(kSource, line).Get
 namespace {
 
 // What files being written keep for the next such file: the blocks of their pools (a large
-// save's tables take some 12 MiB of them, made and let go by every save), the slots of their node
-// index and the window their bytes go through. Once the shelves are gone (the module ends), a
-// file that goes later gives its memory to the heap.
+// save's tables take some 12 MiB of them, made and let go by every save; past a large page's
+// worth, in slabs of large pages, which the first save would otherwise fault in page by page),
+// the slots of their node index and the window their bytes go through. Once the shelves are gone
+// (the module ends), a file that goes later gives its memory to the heap.
 constinit std::atomic<bool> g_fileShelvesGone{false};
 
 // The most slots a node index is made with ahead of its tables.
 constexpr size_t kMostNodeSlots = size_t{1} << 18;
 
+// The largest block of a file's pool, the size the shelf keeps.
+constexpr size_t kFileBlock = 64 * 1024;
+
+// Large pages that a block's size divides, or none.
+size_t SlabBytes() {
+  const size_t large = GetLargePageMinimum();
+  return large && large % kFileBlock == 0 ? large : 0;
+}
+
 struct FileShelves {
-  BlockShelf blocks{64 * 1024, 16u << 20};
+  BlockShelf blocks{kFileBlock, 16u << 20, SlabBytes()};
   KeptBuffer slots{kMostNodeSlots * sizeof(void*)};
   KeptBuffer window{kLargestWindow};
   ~FileShelves() { g_fileShelvesGone.store(true, std::memory_order_release); }
@@ -239,7 +250,7 @@ KeptBuffer* KeptWindow() {
 class FileObject::Pool : public PiecePool {
  public:
   // `written`: of a file being written, whose blocks are kept for the next.
-  explicit Pool(bool written) : PiecePool(1024, 64 * 1024, 4 * 1024, written ? &FileBlocks : nullptr) {}
+  explicit Pool(bool written) : PiecePool(1024, kFileBlock, 4 * 1024, written ? &FileBlocks : nullptr) {}
 };
 
 void LetGoKeptFileBlocks() noexcept {

@@ -17,43 +17,49 @@ namespace hxtiff {
 // Blocks of one size that pools give back when they go, kept for the next pools up to a bound: the
 // pages of a block kept stay with the process, where a block freed would go back to the system
 // and be faulted in again by the next pool. Locked: pools of any thread share it.
+//
+// With `slabBytes` (a power of two, a multiple of the block size; 0 for none), a pool that already
+// holds that much gets new blocks made from slabs: memory of that size and alignment, asked to be
+// backed by large pages, so that filling a slab costs one fault where its pages would cost one
+// each. A slab's blocks come back to the shelf alone, and the slab goes when they are all back
+// and the shelf is emptied. The bound covers the slabs and the other blocks kept.
 class BlockShelf {
  public:
-  // Room for every block it may keep is made here: keeping one never allocates.
-  BlockShelf(size_t blockSize, size_t most) : m_blockSize(blockSize) { m_blocks.reserve(most / blockSize); }
+  BlockShelf(size_t blockSize, size_t most, size_t slabBytes = 0);
   BlockShelf(const BlockShelf&) = delete;
   BlockShelf& operator=(const BlockShelf&) = delete;
+  // Slabs with blocks still out stay: their pools, ending after the shelf, drop those blocks.
   ~BlockShelf() { Empty(); }
 
   size_t BlockSize() const { return m_blockSize; }
-  // A block kept, or null.
-  void* Take() noexcept {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (m_blocks.empty()) return nullptr;
-    void* block = m_blocks.back();
-    m_blocks.pop_back();
-    return block;
-  }
-  // False where the shelf is full: the caller frees the block.
-  bool Keep(void* block) noexcept {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (m_blocks.size() >= m_blocks.capacity()) return false;
-    m_blocks.push_back(block);
-    return true;
-  }
-  // Every block kept back to the heap; how many bytes that was.
-  size_t Empty() noexcept {
-    std::lock_guard<std::mutex> hold(m_lock);
-    const size_t bytes = m_blocks.size() * m_blockSize;
-    for (void* block : m_blocks) ::operator delete(block);
-    m_blocks.clear();
-    return bytes;
-  }
+  // A block kept, or one made from a slab for a pool that holds `held` bytes, or null: the caller
+  // makes it. `fromSlab` says whether the block is a slab's: it then goes back to this shelf and
+  // nowhere else.
+  void* Take(size_t held, bool& fromSlab) noexcept;
+  // A slab's block is always taken back. Any other is kept within the bound; false where the
+  // shelf is full: the caller frees the block.
+  bool Keep(void* block) noexcept;
+  // Every block kept back to the heap, with every slab whose blocks are all back; how many bytes
+  // that was.
+  size_t Empty() noexcept;
 
  private:
+  struct Slab {
+    std::byte* base;
+    size_t out;  // its blocks that pools hold
+  };
+  Slab* SlabOf(const void* block) noexcept;
+  size_t HeldBytes() const { return m_slabs.size() * m_slabBytes + m_plain * m_blockSize; }
+
   const size_t m_blockSize;
+  const size_t m_most;
+  const size_t m_slabBytes;
   std::mutex m_lock;
-  std::vector<void*> m_blocks;
+  // The blocks kept and the free blocks of the slabs: room for all is made at the start, so that
+  // keeping a block never allocates.
+  std::vector<void*> m_free;
+  size_t m_plain = 0;  // the blocks in m_free that are no slab's
+  std::vector<Slab> m_slabs;
 };
 
 // One buffer kept from a file to the next, the largest given back up to a bound: a buffer that
@@ -187,10 +193,11 @@ class PiecePool {
     // What is left of the block before goes to the pieces of its size.
     if (const auto left = static_cast<size_t>(m_end - m_next); left >= kUnit) Give(m_next, left / kUnit * kUnit);
     BlockShelf* const shelf = m_shelf ? m_shelf() : nullptr;
-    void* kept = shelf && size == shelf->BlockSize() ? shelf->Take() : nullptr;
+    bool fromSlab = false;
+    void* kept = shelf && size == shelf->BlockSize() ? shelf->Take(m_bytes, fromSlab) : nullptr;
     auto* block = static_cast<std::byte*>(kept ? kept : ::operator new(size));
     if (m_blocks.empty()) m_firstSize = size;
-    m_blocks.push_back({block, size});
+    m_blocks.push_back({block, size, fromSlab});
     m_bytes += size;
     m_next = block;
     m_end = block + size;
@@ -200,12 +207,14 @@ class PiecePool {
   struct Block {
     void* at;
     size_t size;
+    bool fromSlab;
   };
-  // A block to the shelf where it takes it, else to the heap.
+  // A block to the shelf where it takes it, else to the heap; a slab's block whose shelf is gone
+  // stays in its slab, which a shelf never frees while blocks of it are out.
   void LetGo(const Block& block) noexcept {
     BlockShelf* const shelf = m_shelf ? m_shelf() : nullptr;
     if (shelf && block.size == shelf->BlockSize() && shelf->Keep(block.at)) return;
-    ::operator delete(block.at);
+    if (!block.fromSlab) ::operator delete(block.at);
   }
 
   std::vector<Block> m_blocks;

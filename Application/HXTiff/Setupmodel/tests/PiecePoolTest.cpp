@@ -1,5 +1,5 @@
-// Pieces handed out from blocks, the shelf that keeps the blocks of one size for the next pool, and
-// the buffer kept from one file to the next.
+// Pieces handed out from blocks, the shelf that keeps the blocks of one size for the next pool and
+// makes those of large pools from slabs, and the buffer kept from one file to the next.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -47,7 +47,8 @@ TEST(BlockShelf, KeepsTheBlocksOfAPoolThatGoesForTheNextUpToItsBound) {
     ASSERT_EQ(first.size(), 5u);
   }
   std::vector<void*> kept;
-  while (void* block = shelf.Take()) kept.push_back(block);
+  bool fromSlab = false;
+  while (void* block = shelf.Take(0, fromSlab)) kept.push_back(block);
   ASSERT_EQ(kept.size(), 3u) << "the bound: the other two went to the heap";
   for (void* block : kept) EXPECT_EQ(first.count(reinterpret_cast<uintptr_t>(block)), 1u);
   for (void* block : kept) EXPECT_TRUE(shelf.Keep(block));
@@ -61,7 +62,7 @@ TEST(BlockShelf, KeepsTheBlocksOfAPoolThatGoesForTheNextUpToItsBound) {
   }
   EXPECT_EQ(shelf.Empty(), 3 * kBlock);
   EXPECT_EQ(shelf.Empty(), 0u);
-  EXPECT_EQ(shelf.Take(), nullptr);
+  EXPECT_EQ(shelf.Take(0, fromSlab), nullptr);
   // A shelf gone: the blocks of a pool that goes later go to the heap.
   {
     PiecePool pool(kBlock, kBlock, SIZE_MAX, &Shelf);
@@ -94,6 +95,55 @@ TEST(BlockShelf, TakesBlocksOfItsSizeAloneAndThoseATrimLetsGo) {
   }
   EXPECT_EQ(shelf.Empty(), 0u);
   g_shelf = nullptr;
+}
+
+// The blocks a pool made, in the order it made them (blocks are kBlock bytes).
+std::vector<uintptr_t> BlocksInOrder(const std::vector<void*>& pieces) {
+  std::vector<uintptr_t> blocks;
+  for (size_t i = 0; i < pieces.size(); i += 4) blocks.push_back(reinterpret_cast<uintptr_t>(pieces[i]));
+  return blocks;
+}
+
+// A pool that holds a slab's worth gets its next blocks from slabs, each slab's blocks one after
+// the other from its aligned start; past the bound, from the heap. A slab's blocks always come
+// back to the shelf, also when no pool is left to use them, and the slab goes at the first
+// emptying after its last block is back. A slab's block is never handed to the heap: the
+// sanitizers see it if one is.
+TEST(BlockShelf, MakesTheBlocksOfALargePoolFromSlabsThatGoWhenAllTheirBlocksAreBack) {
+  constexpr size_t kSlab = 4 * kBlock;
+  BlockShelf shelf(kBlock, 10 * kBlock, kSlab);
+  g_shelf = &shelf;
+  std::vector<uintptr_t> made;
+  {
+    PiecePool pool(kBlock, kBlock, SIZE_MAX, &Shelf);
+    made = BlocksInOrder(Fill(pool, 14));
+    ASSERT_EQ(made.size(), 14u);
+    for (size_t slab : {4u, 8u}) {
+      EXPECT_EQ(made[slab] % kSlab, 0u) << "block " << slab << " starts a slab";
+      for (size_t i = 1; i < 4; ++i) EXPECT_EQ(made[slab + i], made[slab] + i * kBlock) << "block " << slab + i;
+    }
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(made[i] & ~(kSlab - 1), made[4] & ~(kSlab - 1));
+  }
+  // Back on the shelf: both slabs, and of the other blocks what fits beside them in the bound.
+  {
+    PiecePool pool(kBlock, kBlock, SIZE_MAX, &Shelf);
+    const std::vector<uintptr_t> second = BlocksInOrder(Fill(pool, 1));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0] & ~(kSlab - 1), made[8]) << "the block kept last: the second slab's";
+    EXPECT_EQ(shelf.Empty(), 6 * kBlock) << "two blocks kept and the first slab; the second has a block out";
+  }
+  EXPECT_EQ(shelf.Empty(), kSlab) << "its last block is back";
+  EXPECT_EQ(shelf.Empty(), 0u);
+  // A shelf gone while a slab's blocks are out: the pool that goes leaves them in the slab.
+  std::vector<uintptr_t> late;
+  {
+    PiecePool pool(kBlock, kBlock, SIZE_MAX, &Shelf);
+    late = BlocksInOrder(Fill(pool, 6));
+    g_shelf = nullptr;
+  }
+  ASSERT_EQ(late.size(), 6u);
+  for (size_t i = 4; i < 6; ++i) EXPECT_TRUE(shelf.Keep(reinterpret_cast<void*>(late[i])));
+  EXPECT_EQ(shelf.Empty(), kSlab);
 }
 
 // The shelf keeps one buffer, the largest given back within its bound, and hands it only to a
