@@ -211,14 +211,8 @@ constexpr size_t kMostNodeSlots = size_t{1} << 18;
 // The largest block of a file's pool, the size the shelf keeps.
 constexpr size_t kFileBlock = 64 * 1024;
 
-// Large pages that a block's size divides, or none.
-size_t SlabBytes() {
-  const size_t large = GetLargePageMinimum();
-  return large && large % kFileBlock == 0 ? large : 0;
-}
-
 struct FileShelves {
-  BlockShelf blocks{kFileBlock, 16u << 20, SlabBytes()};
+  BlockShelf blocks{kFileBlock, 16u << 20, GetLargePageMinimum()};
   KeptBuffer slots{kMostNodeSlots * sizeof(void*)};
   KeptBuffer window{kLargestWindow};
   ~FileShelves() { g_fileShelvesGone.store(true, std::memory_order_release); }

@@ -1,11 +1,16 @@
 #include "Application/HXTiff/Setupmodel/PiecePool.h"
 
+#include <bit>
+
 #include "Platform/Kernel/Memory.h"
 
 namespace hxtiff {
 
+// A slab size that is no power of two, or that blocks do not divide, makes no slabs.
 BlockShelf::BlockShelf(size_t blockSize, size_t most, size_t slabBytes)
-    : m_blockSize(blockSize), m_most(most / blockSize * blockSize), m_slabBytes(slabBytes) {
+    : m_blockSize(blockSize),
+      m_most(most / blockSize * blockSize),
+      m_slabBytes(std::has_single_bit(slabBytes) && slabBytes % blockSize == 0 ? slabBytes : 0) {
   m_free.reserve(m_most / blockSize);
   if (m_slabBytes) m_slabs.reserve(m_most / m_slabBytes);
 }

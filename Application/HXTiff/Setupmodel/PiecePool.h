@@ -18,7 +18,7 @@ namespace hxtiff {
 // pages of a block kept stay with the process, where a block freed would go back to the system
 // and be faulted in again by the next pool. Locked: pools of any thread share it.
 //
-// With `slabBytes` (a power of two, a multiple of the block size; 0 for none), a pool that already
+// With `slabBytes` (a power of two that the block size divides; anything else is none), a pool that already
 // holds that much gets new blocks made from slabs: memory of that size and alignment, asked to be
 // backed by large pages, so that filling a slab costs one fault where its pages would cost one
 // each. A slab's blocks come back to the shelf alone, and the slab goes when they are all back
