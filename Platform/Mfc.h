@@ -26,6 +26,7 @@
 #include "Platform/Mfc/GdiObject.h"
 #include "Platform/Mfc/DC.h"
 #include "Platform/Mfc/Wnd.h"
+#include "Platform/Mfc/View.h"
 #include "Platform/Mfc/WinApp.h"
 #include "Platform/Mfc/StdControls.h"
 #include "Platform/Mfc/BitmapButton.h"
