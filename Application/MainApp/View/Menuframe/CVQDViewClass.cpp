@@ -1,0 +1,5 @@
+#include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
+
+CVQDViewClass::CVQDViewClass() = default;
+
+CVQDViewClass::~CVQDViewClass() = default;

@@ -1,0 +1,11 @@
+// The view library's own texts: one table for the whole library, loaded in its own module state.
+#pragma once
+
+#include "Platform/Kernel/CString.h"
+
+namespace menuframe {
+
+// The text, or the empty text when the table has none.
+CString LoadMenuframeString(UINT id);
+
+}  // namespace menuframe
