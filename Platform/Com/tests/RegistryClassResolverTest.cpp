@@ -114,7 +114,7 @@ TEST_F(RegistryClassResolverTest, FailuresSayWhereTheChainBroke) {
   WriteValue(ClassKey(number) + u"\\InprocServer32", u"", REG_DWORD, &value, sizeof value);
   WriteText(ClassKey(longPath) + u"\\InprocServer32", u"", u"\\Windows\\" + std::u16string(270, u'x') + u".dll");
   WriteText(ClassKey(emptyPath) + u"\\InprocServer32", u"", u"");
-  WriteText(ClassKey(localOnly) + u"\\LocalServer32", u"", u"\\Windows\\RegisterServer.exe");
+  WriteText(ClassKey(localOnly) + u"\\LocalServer32", u"", u"\\Windows\\regsvrce.exe");
 
   struct Case {
     const char* what;

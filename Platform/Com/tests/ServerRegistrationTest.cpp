@@ -64,11 +64,11 @@ class ServerRegistrationTest : public ServerTest {
     EXPECT_EQ(CLSIDFromProgID(u"Tessivor.Gauge.1", &clsid), CO_E_CLASSSTRING);
   }
 
-  // Runs the registration tool; its exit code.
+  // Runs the registration tool by the bare name that the applications start it by; its exit code.
   static DWORD RunTool(const std::u16string& arguments) {
     std::u16string line = arguments;
     PROCESS_INFORMATION info{};
-    if (!CreateProcess(u"\\Windows\\RegisterServer.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcess(u"regsvrce", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                        nullptr, &info)) {
       ADD_FAILURE() << "cannot start the tool: " << GetLastError();
       return 0xFFFFFFFF;
@@ -147,24 +147,33 @@ TEST_F(ServerRegistrationTest, ToolRegistersAndUnregistersALibrary) {
   }
   EXPECT_EQ(RunTool(u"/u \"\\Windows\\ComTestServer.dll\""), 0u);
   ExpectUnregistered();
+  // As the applications run it: silent, the path unquoted after the switch.
+  EXPECT_EQ(RunTool(u"/s \\Windows\\ComTestServer.dll"), 0u);
+  ExpectRegistered();
+  EXPECT_EQ(RunTool(u"/u /s \\Windows\\ComTestServer.dll"), 0u);
+  ExpectUnregistered();
 }
 
 TEST_F(ServerRegistrationTest, ToolExitsWithWhatFailedAndSaysIt) {
   struct Case {
     const char16_t* arguments;
     HRESULT code;
-    const char* message;  // how standard error starts; it ends with the code
+    const char* message;  // how standard error starts, it ends with the code; null: nothing said
   } cases[] = {
       {u"\\Windows\\Missing.dll", HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND),
-       "RegisterServer: cannot load \\Windows\\Missing.dll: "},
-      {u"NoSuch.dll", HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND), "RegisterServer: cannot load NoSuch.dll: "},
+       "regsvrce: cannot load \\Windows\\Missing.dll: "},
+      {u"NoSuch.dll", HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND), "regsvrce: cannot load NoSuch.dll: "},
       {u"/u \\Windows\\ComPlainModule.dll", HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND),
-       "RegisterServer: \\Windows\\ComPlainModule.dll has no DllUnregisterServer: "},
+       "regsvrce: \\Windows\\ComPlainModule.dll has no DllUnregisterServer: "},
       {u"\\Windows\\..\\..\\ComTestServer.dll", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED),
-       "RegisterServer: cannot load \\Windows\\..\\..\\ComTestServer.dll: "},
-      {u"", E_INVALIDARG, "RegisterServer: usage: RegisterServer [/u] <library>: "},
-      {u"/x \\Windows\\ComTestServer.dll", E_INVALIDARG, "RegisterServer: usage: "},
-      {u"\"\\Windows\\ComTestServer.dll", E_INVALIDARG, "RegisterServer: usage: "},
+       "regsvrce: cannot load \\Windows\\..\\..\\ComTestServer.dll: "},
+      {u"", E_INVALIDARG, "regsvrce: usage: regsvrce [/s] [/u] <library>: "},
+      {u"/x \\Windows\\ComTestServer.dll", E_INVALIDARG, "regsvrce: usage: "},
+      {u"\"\\Windows\\ComTestServer.dll", E_INVALIDARG, "regsvrce: usage: "},
+      {u"/su \\Windows\\ComTestServer.dll", E_INVALIDARG, "regsvrce: usage: "},
+      // Silent runs fail alike and say nothing.
+      {u"/s \\Windows\\Missing.dll", HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND), nullptr},
+      {u"/S /u \\Windows\\ComPlainModule.dll", HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND), nullptr},
   };
   const std::string caught = root.path() + "/caught.txt";
   for (const Case& c : cases) {
@@ -182,6 +191,10 @@ TEST_F(ServerRegistrationTest, ToolExitsWithWhatFailedAndSaysIt) {
 
     std::string shown = platform::ToUtf8(c.arguments);
     EXPECT_EQ(code, static_cast<DWORD>(c.code)) << shown;
+    if (!c.message) {
+      EXPECT_EQ(message, "") << shown;
+      continue;
+    }
     EXPECT_EQ(message.substr(0, std::strlen(c.message)), c.message) << shown;
     char ending[16];
     std::snprintf(ending, sizeof ending, "(0x%08X)\n", static_cast<unsigned>(c.code));
