@@ -416,15 +416,13 @@ bool CVQDAppClass::IsCOMRegistrationRequired() {
 }
 
 bool CVQDAppClass::RegisterCOM(const CString& arguments) {
-  CString commandLine = u"regsvrce " + arguments;
-  STARTUPINFO startup{};
-  startup.cb = sizeof(startup);
+  // The board's programs take no start-up information; the command line holds the arguments alone.
+  CString commandLine = arguments;
   PROCESS_INFORMATION process{};
-  if (!CreateProcess(u"regsvrce", commandLine.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    commandLine.ReleaseBuffer();
-    return false;
-  }
+  const BOOL started = CreateProcess(u"regsvrce", commandLine.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr,
+                                     nullptr, nullptr, &process);
   commandLine.ReleaseBuffer();
+  if (!started) return false;
   DWORD exitCode = 1;
   if (WaitForSingleObject(process.hProcess, kRegistrationWaitMs) != WAIT_OBJECT_0 ||
       !GetExitCodeProcess(process.hProcess, &exitCode)) {
@@ -453,7 +451,8 @@ bool CVQDAppClass::InitCOMComponent(CStringArray* list) {
   Wrapper()->SetProgressPos(count);
   // Only a complete registration is recorded; otherwise the next start registers again.
   if (!allRegistered) {
-    ShowMessage(appframe::LoadLibraryString(appframe::IDS_REGISTRATION_FAILED), eMT_NONE);
+    // The start goes on after this box, so the user must be able to close it.
+    ShowMessage(appframe::LoadLibraryString(appframe::IDS_REGISTRATION_FAILED), eMT_OK);
     return false;
   }
   WriteProfileString(u"\\Program", u"COMRegistrationAppName", CSystemInfo::GetFormatedCurrentApplicationVersion());

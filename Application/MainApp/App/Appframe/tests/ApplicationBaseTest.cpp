@@ -317,6 +317,7 @@ TEST_F(ApplicationBaseTest, ComponentsRegisterWhenTheVersionOrFolderChanges) {
   CStringArray failing;
   EXPECT_FALSE(app.InitCOMComponent(&failing));
   EXPECT_EQ(app.m_shown.back(), u"Unable to register the components.\nThey will be registered again at the next start.");
+  EXPECT_EQ(app.m_shownTypes.back(), eMT_OK) << "the start goes on only once the user can close the box";
   EXPECT_TRUE(app.IsCOMRegistrationRequired()) << "a failed registration is not recorded";
 }
 

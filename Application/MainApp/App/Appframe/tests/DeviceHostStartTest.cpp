@@ -13,11 +13,14 @@
 #include "Application/MainApp/App/Appframe/AppframeMessages.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
 #include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
+#include "Platform/Com/ComRuntime.h"
+#include "Platform/Com/Guid.h"
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHost.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Mfc.h"
+#include "Platform/Registry/Registry.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CSystemInfo.h"
 
@@ -136,6 +139,86 @@ TEST_F(DeviceHostStartTest, StartsPumpsTheFrontPanelAndStops) {
   EXPECT_EQ(app.GetAcquisitionDriverIOControlHandle(), nullptr);
   app.FrontalKeyboard()->SetKeyboardHandle(INVALID_HANDLE_VALUE);
   EXPECT_TRUE(installer.UnInitKeyboardDriver(false));
+}
+
+// The image's registration program, run for real. This test program stands at the top of the root,
+// so the top is its folder: the components go there, as they lie beside an application.
+class ComponentRegistrationTest : public DeviceHostStartTest {
+ protected:
+  using CRegisteringApp = appframe_test::CMessageRecordingApp<CVQDUTAppClass>;
+
+  struct Component {
+    const char16_t* image;   // where the image holds it
+    const char16_t* placed;  // the program's folder
+    const char16_t* progId;  // a class it serves
+  };
+  static constexpr Component kComponents[] = {
+      {u"\\Windows\\Objlist.dll", u"\\Objlist.dll", u"HXT_Events.ObjectsList.1"},
+      {u"\\Windows\\Objident.dll", u"\\Objident.dll", u"Objident.ItemIdentity.1"},
+      {u"\\Windows\\Setupmodel.dll", u"\\Setupmodel.dll", u"Setupmodel.AlarmOuput.1"},
+      {u"\\Windows\\Instrument.dll", u"\\Instrument.dll", u"Instrument.UserFields.1"},
+  };
+
+  void PlaceComponents(bool withConsole) {
+    for (const Component& c : kComponents) ASSERT_TRUE(CopyFile(c.image, c.placed, FALSE)) << GetLastError();
+    if (withConsole) ASSERT_TRUE(CopyFile(u"\\Windows\\AppframeConsoleStandIn.dll", u"\\Remoteconsole.dll", FALSE));
+  }
+
+  // The library that serves a class, as the registry says; empty when it says nothing.
+  static std::u16string ServerOf(const std::u16string& classKey) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, (classKey + u"\\InprocServer32").c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return u"";
+    WCHAR text[MAX_PATH] = {};
+    DWORD size = sizeof text;
+    const LONG read = RegQueryValueEx(key, u"", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return read == ERROR_SUCCESS ? std::u16string(text) : u"";
+  }
+  static std::u16string ServerOfProgId(const char16_t* progId) {
+    CLSID clsid{};
+    if (CLSIDFromProgID(progId, &clsid) != S_OK) return u"";
+    WCHAR text[64];
+    StringFromGUID2(clsid, text, 64);
+    return ServerOf(u"CLSID\\" + std::u16string(text));
+  }
+  static std::u16string Recorded(CVQDAppClass& app, const char16_t* value) {
+    return std::u16string(static_cast<LPCTSTR>(app.GetProfileString(u"\\Program", value)));
+  }
+};
+
+TEST_F(ComponentRegistrationTest, EveryComponentOfTheFolderIsRegisteredFromThere) {
+  PlaceComponents(true);
+  CRegisteringApp app;
+  CStringArray list;
+  EXPECT_TRUE(app.InitCOMComponent(&list));
+  EXPECT_TRUE(app.m_shown.empty());
+  for (const Component& c : kComponents) EXPECT_EQ(ServerOfProgId(c.progId), c.placed) << platform::ToUtf8(c.progId);
+  EXPECT_EQ(ServerOf(u"CLSID\\{4AF19A92-A4D9-4BDC-BED1-09EA7859641F}"), u"\\Remoteconsole.dll");
+  EXPECT_EQ(Recorded(app, u"COMRegistrationAppName"),
+            std::u16string(static_cast<LPCTSTR>(CSystemInfo::GetFormatedCurrentApplicationVersion())));
+  EXPECT_EQ(Recorded(app, u"RegistrationPath"), u"") << "the folder of a program at the top of the root";
+
+  CStringArray again;
+  EXPECT_FALSE(app.InitCOMComponent(&again)) << "the next start of the same version skips it";
+}
+
+TEST_F(ComponentRegistrationTest, AComponentThatCannotRegisterIsSaidInABoxTheUserCloses) {
+  PlaceComponents(false);
+  CRegisteringApp app;
+  CStringArray list;
+  EXPECT_FALSE(app.InitCOMComponent(&list));
+  ASSERT_EQ(app.m_shown.size(), 1u);
+  EXPECT_EQ(app.m_shown[0], u"Unable to register the components.\nThey will be registered again at the next start.");
+  EXPECT_EQ(app.m_shownTypes[0], eMT_OK);
+  for (const Component& c : kComponents)
+    EXPECT_EQ(ServerOfProgId(c.progId), c.placed) << "the others still register: " << platform::ToUtf8(c.progId);
+  EXPECT_EQ(Recorded(app, u"COMRegistrationAppName"), u"") << "the next start registers again";
+
+  PlaceComponents(true);
+  CStringArray again;
+  EXPECT_TRUE(app.InitCOMComponent(&again));
+  EXPECT_EQ(app.m_shown.size(), 1u);
 }
 
 TEST_F(DeviceHostStartTest, AMissingAcquisitionImageIsReportedAndNothingStaysOpen) {
