@@ -329,18 +329,19 @@ void CDataAccessUltrasound::Extract(LONG x, LONG y, LONG xLength, LONG yLength, 
   }
 }
 
-void CDataAccessUltrasound::Request(LONG id, iu::IZone* zone, SAFEARRAY** values, SAFEARRAY** states, bool packed) {
+void CDataAccessUltrasound::Request(LONG id, iu::IZone* zone, SAFEARRAY** values, SAFEARRAY** states, bool packed,
+                                    bool newData) {
   if (values) *values = nullptr;
   if (states) *states = nullptr;
   if (!zone || !values || (!packed && !states) || !m_processor) RaiseInstrumentError(E_INVALIDARG);
   CheckId(id);
   const DWORD now = GetTickCount();
-  if (now - m_lastDataRequest < kRequestInterval) RaiseInstrumentError(kRequestTooQuick);
+  if (!newData && now - m_lastDataRequest < kRequestInterval) RaiseInstrumentError(kRequestTooQuick);
   LONG x = 0, y = 0, xLength = 0, yLength = 0;
   const int64_t count = PrepareZone(zone, x, y, xLength, yLength);
   if (packed ? count > kPackedElementLimit : 2 * count > 2 * kPlainElementLimit) RaiseInstrumentError(kRequestTooBig);
   if (count == 0) {
-    m_lastDataRequest = now;
+    if (!newData) m_lastDataRequest = now;
     return;
   }
   if (packed) {
@@ -362,15 +363,15 @@ void CDataAccessUltrasound::Request(LONG id, iu::IZone* zone, SAFEARRAY** values
     *values = valueArray.Release();
     *states = stateArray.Release();
   }
-  m_lastDataRequest = now;
+  if (!newData) m_lastDataRequest = now;
 }
 
 STDMETHODIMP CDataAccessUltrasound::GetCScanData(LONG id, iu::IZone* zone, SAFEARRAY** values, SAFEARRAY** states) {
-  return Method([&] { Request(id, zone, values, states, false); });
+  return Method([&] { Request(id, zone, values, states, false, false); });
 }
 
 STDMETHODIMP CDataAccessUltrasound::GetCompressedCScanData(LONG id, iu::IZone* zone, SAFEARRAY** words) {
-  return Method([&] { Request(id, zone, words, nullptr, true); });
+  return Method([&] { Request(id, zone, words, nullptr, true, false); });
 }
 
 STDMETHODIMP CDataAccessUltrasound::GetNewCScanData(LONG id, iu::IZone* zone, SAFEARRAY** values, SAFEARRAY** states,
@@ -379,7 +380,7 @@ STDMETHODIMP CDataAccessUltrasound::GetNewCScanData(LONG id, iu::IZone* zone, SA
   if (states) *states = nullptr;
   const HRESULT hr = GetNewZone(id, zone, newData);
   if (FAILED(hr) || !*newData) return hr;
-  return Method([&] { Request(id, zone, values, states, false); });
+  return Method([&] { Request(id, zone, values, states, false, true); });
 }
 
 STDMETHODIMP CDataAccessUltrasound::GetCompressedNewCScanData(LONG id, iu::IZone* zone, SAFEARRAY** words,
@@ -387,7 +388,7 @@ STDMETHODIMP CDataAccessUltrasound::GetCompressedNewCScanData(LONG id, iu::IZone
   if (words) *words = nullptr;
   const HRESULT hr = GetNewZone(id, zone, newData);
   if (FAILED(hr) || !*newData) return hr;
-  return Method([&] { Request(id, zone, words, nullptr, true); });
+  return Method([&] { Request(id, zone, words, nullptr, true, true); });
 }
 
 STDMETHODIMP CDataAccessUltrasound::GetThicknessSource(LONG group, iu::EGateType* gate1,

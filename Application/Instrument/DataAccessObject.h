@@ -146,7 +146,9 @@ class CDataAccessUltrasound : public CDataAccessBase,
   void Extract(LONG x, LONG y, LONG xLength, LONG yLength, Out&& out);
   void ReadValue(const SPositionUltrasound& position, const DWORD* record, DWORD absoluteContext, LONG& state,
                  LONG& value);
-  void Request(LONG id, InstrumentUltrasound::IZone* zone, SAFEARRAY** values, SAFEARRAY** states, bool packed);
+  // A new-data request follows its new-zone request and is bound by that one's rate alone.
+  void Request(LONG id, InstrumentUltrasound::IZone* zone, SAFEARRAY** values, SAFEARRAY** states, bool packed,
+               bool newData);
 
   using Member = void (CDataAccessUltrasound::*)(unsigned int, long);
   // One registration of a handler of this object: on a caster's event or on a multicast event.

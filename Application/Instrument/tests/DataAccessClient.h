@@ -40,26 +40,46 @@ inline std::vector<LONG> ZoneProperties(InstrumentUltrasound::IZone* zone) {
   return {x, y, xLength, yLength, currentX, currentY};
 }
 
-// A plain request and a packed one, their arrays read and destroyed. The outputs start as
-// garbage: a method must set them on every path.
-inline HRESULT PlainRequest(InstrumentUltrasound::IDataAccess* access, LONG id, InstrumentUltrasound::IZone* zone,
-                            std::vector<LONG>& values, std::vector<int>& states) {
+// The arrays of a plain request (values and states) or of a packed one (words), read and
+// destroyed. The outputs start as garbage: a method must set them on every path.
+template <typename Call>
+HRESULT PlainArrays(Call&& call, std::vector<LONG>& values, std::vector<int>& states) {
   SAFEARRAY* v = reinterpret_cast<SAFEARRAY*>(1);
   SAFEARRAY* s = reinterpret_cast<SAFEARRAY*>(1);
-  const HRESULT hr = access->GetCScanData(id, zone, &v, &s);
+  const HRESULT hr = call(&v, &s);
   values = Longs(v);
   states = Bytes(s);
   if (v) SafeArrayDestroy(v);
   if (s) SafeArrayDestroy(s);
   return hr;
 }
-inline HRESULT PackedRequest(InstrumentUltrasound::IDataAccess* access, LONG id, InstrumentUltrasound::IZone* zone,
-                             std::vector<LONG>& words) {
+template <typename Call>
+HRESULT PackedArray(Call&& call, std::vector<LONG>& words) {
   SAFEARRAY* w = reinterpret_cast<SAFEARRAY*>(1);
-  const HRESULT hr = access->GetCompressedCScanData(id, zone, &w);
+  const HRESULT hr = call(&w);
   words = Longs(w);
   if (w) SafeArrayDestroy(w);
   return hr;
+}
+
+inline HRESULT PlainRequest(InstrumentUltrasound::IDataAccess* access, LONG id, InstrumentUltrasound::IZone* zone,
+                            std::vector<LONG>& values, std::vector<int>& states) {
+  return PlainArrays([&](SAFEARRAY** v, SAFEARRAY** s) { return access->GetCScanData(id, zone, v, s); }, values,
+                     states);
+}
+inline HRESULT PackedRequest(InstrumentUltrasound::IDataAccess* access, LONG id, InstrumentUltrasound::IZone* zone,
+                             std::vector<LONG>& words) {
+  return PackedArray([&](SAFEARRAY** w) { return access->GetCompressedCScanData(id, zone, w); }, words);
+}
+// The same for the zone of new data; `fresh` tells whether there was any.
+inline HRESULT NewPlainRequest(InstrumentUltrasound::IDataAccess* access, LONG id, InstrumentUltrasound::IZone* zone,
+                               std::vector<LONG>& values, std::vector<int>& states, VARIANT_BOOL& fresh) {
+  return PlainArrays([&](SAFEARRAY** v, SAFEARRAY** s) { return access->GetNewCScanData(id, zone, v, s, &fresh); },
+                     values, states);
+}
+inline HRESULT NewPackedRequest(InstrumentUltrasound::IDataAccess* access, LONG id, InstrumentUltrasound::IZone* zone,
+                                std::vector<LONG>& words, VARIANT_BOOL& fresh) {
+  return PackedArray([&](SAFEARRAY** w) { return access->GetCompressedNewCScanData(id, zone, w, &fresh); }, words);
 }
 
 }  // namespace instrument_test

@@ -296,6 +296,69 @@ TEST_F(DataAccess, NewZonesAndTheirRate) {
   EXPECT_EQ(ZoneProperties(zone), std::vector<LONG>({1, 0, 2, 2, 2, 1}));
 }
 
+// A client that follows new zones while it also reads whole zones: the new-data requests are
+// bound by the new-zone rate alone, so neither kind takes the other's slot and every written
+// cell is reported once.
+TEST_F(DataAccess, NewDataRequestsKeepToTheNewZoneRate) {
+  Positions({iu::Amplitude});
+  ASSERT_EQ(access->SetNewZoneManagement(id, VARIANT_TRUE), S_OK);
+  CDataZone* written = processor.GetDataZoneObject();
+  std::vector<LONG> values;
+  std::vector<int> states;
+  std::vector<LONG> packed;
+  VARIANT_BOOL fresh = VARIANT_FALSE;
+  // The amplitudes and states of cells (x, 0), contexts in order, as the processor reads them.
+  auto cells = [&](std::initializer_list<DWORD> xs, std::vector<LONG>& amplitudes, std::vector<int>& read) {
+    amplitudes.clear();
+    read.clear();
+    for (DWORD x : xs) {
+      for (DWORD j = 0; j < 3; ++j) {
+        LONG value = 0, state = 0;
+        Direct(x, 0, j, false, value, state);
+        amplitudes.push_back(value);
+        read.push_back(state);
+      }
+    }
+  };
+  std::vector<LONG> amplitudes;
+  std::vector<int> read;
+
+  Zone(0, 0, 1, 1);
+  ASSERT_EQ(Plain(values, states), S_OK);
+  written->SetNewDataPosition(POINT{0, 0}, true);
+  written->SetNewDataPosition(POINT{1, 0}, true);
+  clock.Advance(10);
+  ASSERT_EQ(NewPlainRequest(access, id, zone, values, states, fresh), S_OK) << "10 ms after a plain request";
+  EXPECT_EQ(fresh, VARIANT_TRUE);
+  EXPECT_EQ(ZoneProperties(zone), std::vector<LONG>({0, 0, 2, 1, 1, 0}));
+  cells({0, 1}, amplitudes, read);
+  EXPECT_EQ(values, amplitudes);
+  EXPECT_EQ(states, read);
+
+  clock.Advance(90);
+  EXPECT_EQ(Plain(values, states), S_OK) << "100 ms after the plain request, 90 after the new-data one";
+
+  written->SetNewDataPosition(POINT{2, 0}, true);
+  clock.Advance(100);
+  ASSERT_EQ(NewPackedRequest(access, id, zone, packed, fresh), S_OK);
+  EXPECT_EQ(fresh, VARIANT_TRUE);
+  EXPECT_EQ(ZoneProperties(zone), std::vector<LONG>({2, 0, 1, 1, 2, 0})) << "only the cell written since";
+  cells({2}, amplitudes, read);
+  ASSERT_EQ(packed.size(), 3u);
+  for (size_t e = 0; e < 3; ++e) {
+    EXPECT_EQ(static_cast<uint32_t>(packed[e]), (static_cast<uint32_t>(amplitudes[e]) << 2) | uint32_t(read[e]))
+        << "element " << e;
+  }
+  EXPECT_EQ(Plain(values, states), S_OK) << "a plain request right after a new-data one";
+
+  clock.Advance(50);
+  EXPECT_EQ(NewPlainRequest(access, id, zone, values, states, fresh), kTooQuick) << "the new-zone rate holds";
+  clock.Advance(50);
+  ASSERT_EQ(NewPlainRequest(access, id, zone, values, states, fresh), S_OK);
+  EXPECT_EQ(fresh, VARIANT_FALSE);
+  EXPECT_TRUE(values.empty() && states.empty()) << "nothing new, no arrays";
+}
+
 TEST_F(DataAccess, ThicknessSourceOfOneGateHasNoSecond) {
   ASSERT_EQ(group->SetThicknessGate1(static_cast<EGate>(1)), S_OK);
   ASSERT_EQ(group->SetThicknessGate2(static_cast<EGate>(1)), S_OK);
