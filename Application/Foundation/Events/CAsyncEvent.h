@@ -1,7 +1,8 @@
 // Numbered events whose notifications any thread may post and whose receivers run later, one at
 // a time, on the caster's own worker thread. The worker runs while at least one handler is
 // registered; it is stopped cooperatively, and a caster that is destroyed first delivers what is
-// still queued to the handlers it has.
+// still queued to the handlers it has. A notification of an event that has no handler when it is
+// fired is dropped: nothing waits without bound for a receiver that may never come.
 //
 // Locks: the table lock guards the events and their queues (Fire takes only it); the dispatch
 // lock guards the handler lists and is held for a whole delivery pass; the worker lock orders
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 #include "Application/Foundation/Events/CMultiCastEvent.h"
@@ -43,28 +45,31 @@ class CAsyncEvent {
   CAsyncEvent(const CAsyncEvent&) = delete;
   CAsyncEvent& operator=(const CAsyncEvent&) = delete;
 
-  // Queues a notification; it never waits for a receiver. An unknown id queues nothing.
+  // Queues a notification for the event's handlers; it never waits for a receiver. An unknown
+  // id, or an event without handlers, queues nothing.
   virtual void Fire(const DWORD& eventId, T first, R second) {
-    bool found = false;
+    bool queued = false;
     {
       CSingleLock lock(&m_tableLock, TRUE);
-      if (Entry* entry = Find(eventId)) {
+      Entry* entry = Find(eventId);
+      if (entry && entry->listeners.load() > 0) {
         entry->pending.push_back(Pending{first, second});
-        found = true;
+        queued = true;
       }
     }
-    if (found) SetEvent(m_queued);
+    if (queued) SetEvent(m_queued);
   }
 
   // The result of the event's list (0, or 87 for a null handler); 1 for an unknown id, whose
   // handler is not taken.
   virtual long Register(const DWORD& eventId, IEventHandler<T, R>* handler) {
-    CMultiCastEvent<T, R>* list = ListOf(eventId);
-    if (!list) return 1;
+    Entry* entry = EntryOf(eventId);
+    if (!entry) return 1;
     long result;
     {
       CSingleLock lock(&m_dispatchLock, TRUE);
-      result = list->Register(handler);
+      result = entry->handlers->Register(handler);
+      entry->listeners = entry->handlers->GetCount();
     }
     UpdateWorker();
     return result;
@@ -72,12 +77,13 @@ class CAsyncEvent {
 
   // After it returns, the removed handler is no longer called.
   virtual long Unregister(const DWORD& eventId, IEventHandler<T, R>* handler) {
-    CMultiCastEvent<T, R>* list = ListOf(eventId);
-    if (!list) return 1;
+    Entry* entry = EntryOf(eventId);
+    if (!entry) return 1;
     long result;
     {
       CSingleLock lock(&m_dispatchLock, TRUE);
-      result = list->Unregister(handler);
+      result = entry->handlers->Unregister(handler);
+      entry->listeners = entry->handlers->GetCount();
     }
     UpdateWorker();
     return result;
@@ -86,16 +92,17 @@ class CAsyncEvent {
   // Ids run 1, 2, 3 ... in creation order. Create every event before the first registration.
   DWORD RegisterEvent() {
     CSingleLock lock(&m_tableLock, TRUE);
-    m_entries.push_back(Entry{++m_lastEventId, new CMultiCastEvent<T, R>(true), {}});
+    m_entries.emplace_back(++m_lastEventId, new CMultiCastEvent<T, R>(true));
     return m_lastEventId;
   }
 
   void UnregisterAll(const DWORD& eventId) {
-    CMultiCastEvent<T, R>* list = ListOf(eventId);
-    if (!list) return;
+    Entry* entry = EntryOf(eventId);
+    if (!entry) return;
     {
       CSingleLock lock(&m_dispatchLock, TRUE);
-      list->Clear();
+      entry->handlers->Clear();
+      entry->listeners = 0;
     }
     UpdateWorker();
   }
@@ -103,7 +110,10 @@ class CAsyncEvent {
   void UnregisterAll() {
     {
       CSingleLock lock(&m_dispatchLock, TRUE);
-      for (CMultiCastEvent<T, R>* list : Lists()) list->Clear();
+      for (Entry* entry : Entries()) {
+        entry->handlers->Clear();
+        entry->listeners = 0;
+      }
     }
     UpdateWorker();
   }
@@ -140,7 +150,15 @@ class CAsyncEvent {
     R second;
   };
   struct Entry {
+    Entry(DWORD eventId, CMultiCastEvent<T, R>* list) : id(eventId), handlers(list) {}
     DWORD id;
+    CMultiCastEvent<T, R>* handlers;
+    std::vector<Pending> pending;
+    // The handler count, written under the dispatch lock and read by Fire under the table lock.
+    std::atomic<std::size_t> listeners{0};
+  };
+  // One event's notifications taken from the table for a delivery pass.
+  struct Batch {
     CMultiCastEvent<T, R>* handlers;
     std::vector<Pending> pending;
   };
@@ -152,25 +170,26 @@ class CAsyncEvent {
     return nullptr;
   }
 
-  // The lists live as long as the caster, so a pointer taken under the table lock stays valid.
-  CMultiCastEvent<T, R>* ListOf(DWORD eventId) {
+  // Entries live as long as the caster and never move (the table only grows at its end), so a
+  // pointer taken under the table lock stays valid.
+  Entry* EntryOf(DWORD eventId) {
     CSingleLock lock(&m_tableLock, TRUE);
-    Entry* entry = Find(eventId);
-    return entry ? entry->handlers : nullptr;
+    return Find(eventId);
   }
 
-  std::vector<CMultiCastEvent<T, R>*> Lists() {
+  std::vector<Entry*> Entries() {
     CSingleLock lock(&m_tableLock, TRUE);
-    std::vector<CMultiCastEvent<T, R>*> lists;
-    for (const Entry& entry : m_entries) lists.push_back(entry.handlers);
-    return lists;
+    std::vector<Entry*> entries;
+    for (Entry& entry : m_entries)
+      if (entry.handlers) entries.push_back(&entry);
+    return entries;
   }
 
   std::size_t HandlerCount() {
-    std::vector<CMultiCastEvent<T, R>*> lists = Lists();
+    std::vector<Entry*> entries = Entries();
     CSingleLock lock(&m_dispatchLock, TRUE);
     std::size_t count = 0;
-    for (const CMultiCastEvent<T, R>* list : lists) count += list->GetCount();
+    for (const Entry* entry : entries) count += entry->handlers->GetCount();
     return count;
   }
 
@@ -191,17 +210,17 @@ class CAsyncEvent {
   // Delivers everything queued: each event's notifications in firing order, event after event.
   // Those of an event without handlers are dropped.
   void DeliverPass() {
-    std::vector<Entry> snapshot;
+    std::vector<Batch> snapshot;
     {
       CSingleLock lock(&m_tableLock, TRUE);
       snapshot.reserve(m_entries.size());
       for (Entry& entry : m_entries) {
-        snapshot.push_back(Entry{entry.id, entry.handlers, {}});
+        snapshot.push_back(Batch{entry.handlers, {}});
         snapshot.back().pending.swap(entry.pending);
       }
     }
     CSingleLock lock(&m_dispatchLock, TRUE);
-    for (Entry& entry : snapshot) {
+    for (Batch& entry : snapshot) {
       for (const Pending& notification : entry.pending) {
         try {
           entry.handlers->Fire(notification.first, notification.second);
@@ -229,7 +248,7 @@ class CAsyncEvent {
     return 0;
   }
 
-  std::vector<Entry> m_entries;
+  std::deque<Entry> m_entries;
   HANDLE m_queued = nullptr;
   HANDLE m_stop = nullptr;
   HANDLE m_worker = nullptr;

@@ -112,29 +112,35 @@ TEST_F(AsyncEventTest, APassDeliversEventAfterEventEachInFiringOrder) {
   EXPECT_EQ(recorder.Entries(), (Entries{"a:1:0", "a:3:0", "b:2:0"}));
 }
 
-TEST_F(AsyncEventTest, NotificationsWaitForTheWorkerAndGoOnlyToEventsWithHandlers) {
+// A notification reaches the handlers its event has when it is fired; one fired for an event
+// without handlers is dropped, never kept for a handler that may come later. A pass delivers in
+// firing order, so anything kept would arrive before what is fired after it.
+TEST_F(AsyncEventTest, NotificationsWithoutHandlersAreDropped) {
   OwnEvents caster;
   DWORD eventA = caster.ids[0], eventB = caster.ids[1];
   caster.Fire(eventB, 1, 0);
   caster.Fire(eventA, 2, 0);
   caster.Fire(eventA, 3, 0);
-  // No worker runs yet: they wait. The first handler starts the worker, whose first pass
-  // delivers event A's and drops event B's, which has no handler then.
   caster.Register(eventA, new CountedHandler(&a));
-  ASSERT_TRUE(recorder.WaitForCount(2));
+  caster.Fire(eventA, 4, 0);
+  ASSERT_TRUE(recorder.WaitForCount(1));
+  // The worker runs for event A; event B still has no handler.
+  caster.Fire(eventB, 5, 0);
   caster.Register(eventB, new CountedHandler(&b));
-  caster.Fire(eventB, 4, 0);
-  ASSERT_TRUE(recorder.WaitForCount(3));
-  EXPECT_EQ(recorder.Entries(), (Entries{"a:2:0", "a:3:0", "b:4:0"}));
+  caster.Fire(eventB, 6, 0);
+  ASSERT_TRUE(recorder.WaitForCount(2));
+  EXPECT_EQ(recorder.Entries(), (Entries{"a:4:0", "b:6:0"}));
 
-  // After the last handler leaves the worker stops; what is fired meanwhile waits for the next.
+  // After the last handler leaves the worker stops; what is fired meanwhile has no receiver.
   caster.Unregister(eventA, new CountedHandler(&a));
   caster.Unregister(eventB, new CountedHandler(&b));
-  caster.Fire(eventA, 5, 0);
-  caster.Fire(eventA, 6, 0);
+  caster.Fire(eventA, 7, 0);
+  caster.Fire(eventA, 8, 0);
   caster.Register(eventA, new CountedHandler(&a));
-  ASSERT_TRUE(recorder.WaitForCount(5));
-  EXPECT_EQ(recorder.Entries(), (Entries{"a:2:0", "a:3:0", "b:4:0", "a:5:0", "a:6:0"}));
+  caster.Fire(eventA, 9, 0);
+  ASSERT_TRUE(recorder.WaitForCount(3));
+  caster.UnregisterAll();  // stops the worker: nothing else can arrive
+  EXPECT_EQ(recorder.Entries(), (Entries{"a:4:0", "b:6:0", "a:9:0"}));
 }
 
 TEST_F(AsyncEventTest, AHandlerRemovedIsNeverCalledAgain) {
