@@ -143,9 +143,15 @@ STDMETHODIMP CContextObject::get_RefractedAngle(double* angle) {
     if (!beam) RaiseInstrumentError(E_POINTER);
     const double refracted = beam->GetRefractedAngleValue();
     const double skew = beam->GetSkewAngleValue();
-    // A probe turned round (skew 180) sees the same angle from the other side.
-    if (skew == 0) *angle = refracted;
-    if (skew == 180) *angle = -refracted;
+    // A probe turned round (skew 180) sees the same angle from the other side. Across the scan
+    // (any other skew) the beam has no angle in the scan plane a client could use.
+    if (skew == 0) {
+      *angle = refracted;
+    } else if (skew == 180) {
+      *angle = -refracted;
+    } else {
+      RaiseInstrumentError(E_UNEXPECTED);
+    }
   });
 }
 
@@ -286,7 +292,7 @@ void CUltrasoundSettings::Uninitialize() {
 STDMETHODIMP CUltrasoundSettings::get_GroupQuantity(LONG* quantity) {
   return InstrumentMethod(GetObjectCLSID(), iu::IID_IUltrasoundSettings, [&] {
     Require(quantity);
-    if (!m_document) return;
+    if (!m_document) RaiseInstrumentError(E_POINTER);
     *quantity = static_cast<LONG>(Setup(m_document)->GetGroupQtyValue());
   });
 }

@@ -2,6 +2,7 @@
 
 #include "Application/Instrument/UltrasoundSettingsObjects.h"
 #include "Application/Instrument/tests/InstrumentFixture.h"
+#include "Platform/Com/ErrorInfo.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ class UltrasoundSettings : public DocumentTest {
 
 TEST_F(UltrasoundSettings, WithoutADocumentOnlyTheGroupQuantityAnswers) {
   LONG quantity = 77;
-  EXPECT_EQ(settings->get_GroupQuantity(&quantity), S_OK);
-  EXPECT_EQ(quantity, 77) << "not written";
+  EXPECT_EQ(settings->get_GroupQuantity(&quantity), E_POINTER) << "no success without an answer";
   iu::IGroupPtr group;
   EXPECT_EQ(settings->get_Group(1, &group), E_POINTER);
   iu::IProbePtr probe;
@@ -177,13 +177,30 @@ TEST_F(UltrasoundSettings, RefractedAngleFollowsTheBeamSkew) {
   object->Initialize(document);
   iu::IContextPtr context;
   ASSERT_EQ(Group(1)->get_Context(1, &context), S_OK);
-  double angle = 0;
-  ASSERT_EQ(beam->SetSkewAngle(0), S_OK);
-  ASSERT_EQ(context->get_RefractedAngle(&angle), S_OK);
-  EXPECT_EQ(angle, 45);
-  ASSERT_EQ(beam->SetSkewAngle(180), S_OK);
-  ASSERT_EQ(context->get_RefractedAngle(&angle), S_OK);
-  EXPECT_EQ(angle, -45);
+  // Along the scan the angle is seen from one side or the other; across it there is none.
+  struct Case {
+    double skew;
+    HRESULT hr;
+    double angle;
+  };
+  const Case cases[] = {{0, S_OK, 45}, {180, S_OK, -45}, {90, E_UNEXPECTED, 0}, {270, E_UNEXPECTED, 0},
+                        {179.5, E_UNEXPECTED, 0}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(beam->SetSkewAngle(c.skew), S_OK);
+    SetErrorInfo(0, nullptr);
+    double angle = 1234;
+    ASSERT_EQ(context->get_RefractedAngle(&angle), c.hr) << "skew " << c.skew;
+    if (c.hr == S_OK) {
+      EXPECT_EQ(angle, c.angle) << "skew " << c.skew;
+      continue;
+    }
+    IErrorInfo* info = nullptr;
+    ASSERT_EQ(GetErrorInfo(0, &info), S_OK) << "skew " << c.skew << ": the failure is explained";
+    GUID iid{};
+    info->GetGUID(&iid);
+    EXPECT_TRUE(iid == iu::IID_IContext) << "skew " << c.skew;
+    info->Release();
+  }
   double offset = 0;
   ASSERT_EQ(context->get_ReferenceOffset(&offset), S_OK);
   EXPECT_EQ(offset, -7.25);
