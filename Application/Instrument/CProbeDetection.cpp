@@ -5,6 +5,7 @@
 
 #include "Application/Instrument/CInterruptHandler.h"
 #include "Application/Instrument/InstrumentError.h"
+#include "Platform/Devices/BusLock.h"
 #include "Platform/Devices/PhysicalWindow.h"
 #include "Platform/Devices/PortIo.h"
 #include "Platform/Kernel/Clock.h"
@@ -30,6 +31,8 @@ constexpr DWORD kSubsystem = 'V' | ('Q' << 8) | ('D' << 16);
 
 bool ReadPciConfig(DWORD device, DWORD function, DWORD offset, DWORD& value) {
   if (device > 31 || function > 7) return false;
+  // The address and data ports are one pair for every reader of the board.
+  platform::BusLock bus;
   WRITE_PORT_ULONG(reinterpret_cast<PULONG>(static_cast<uintptr_t>(0xCF8)),
                    0x80000000u | device << 11 | function << 8 | (offset & 0xFC));
   value = READ_PORT_ULONG(reinterpret_cast<PULONG>(static_cast<uintptr_t>(0xCFC + offset % 4)));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -8,6 +9,9 @@
 #include "Application/Instrument/CInterruptHandler.h"
 #include "Application/Instrument/CProbeDetection.h"
 #include "Application/Instrument/tests/InstrumentFixture.h"
+#include "Platform/Com/ComError.h"
+#include "Platform/Devices/BusLock.h"
+#include "Platform/Devices/PortIo.h"
 #include "Platform/Gdi.h"
 #include "Platform/Mfc.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
@@ -88,6 +92,49 @@ TEST_F(ProbeDetection, WithoutTheIdentificationDeviceNothingIsHooked) {
   EXPECT_EQ(RaisedBy([&] { probe.Enable(kConnected, kDisconnected, false); }), static_cast<HRESULT>(0xC0044029));
   EXPECT_FALSE(probe.IsEnable());
   EXPECT_EQ(interrupts.FindInterrupt(27), -1);
+}
+
+// A configuration dword read as the other readers of the board read it: address and data under
+// the bus lock.
+DWORD LockedConfigRead(DWORD device, DWORD offset) {
+  platform::BusLock bus;
+  WRITE_PORT_ULONG(reinterpret_cast<PULONG>(static_cast<uintptr_t>(0xCF8)), 0x80000000u | device << 11 | offset);
+  return READ_PORT_ULONG(reinterpret_cast<PULONG>(static_cast<uintptr_t>(0xCFC)));
+}
+
+class ScanningProbeDetection : public CProbeDetection {
+ public:
+  using CProbeDetection::CProbeDetection;
+  using CProbeDetection::FindProbeIDBaseAddress;
+};
+
+// Another thread reads configuration space all along: the scan's address and data steps must not
+// be split by its accesses.
+TEST_F(ProbeDetection, TheScanHoldsTheBusBesideAnotherConfigurationReader) {
+  PowerOn("module = PhasedArray16x128");
+  DWORD expected = 0;
+  for (DWORD device = 0; device < 32 && expected == 0; ++device) {
+    if (LockedConfigRead(device, 0x2C) == ('V' | 'Q' << 8 | 'D' << 16)) expected = LockedConfigRead(device, 0x14);
+  }
+  ASSERT_NE(expected, 0u) << "the profile has the identification device";
+  CInterruptHandler interrupts;
+  ScanningProbeDetection probe(&interrupts);
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    while (!done) LockedConfigRead(0, 0);
+  });
+  int failed = 0, wrong = 0;
+  for (int scan = 0; scan < 200; ++scan) {
+    try {
+      if (probe.FindProbeIDBaseAddress() != expected) ++wrong;
+    } catch (const _com_error&) {
+      ++failed;
+    }
+  }
+  done = true;
+  other.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ProbeDetection, PluggingAndPullingAProbePostsTheMessages) {
