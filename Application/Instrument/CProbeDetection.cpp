@@ -29,6 +29,9 @@ constexpr DWORD kDetectionEnabled = 1u << 1;
 // "VQD" and a zero byte, from the lowest byte up.
 constexpr DWORD kSubsystem = 'V' | ('Q' << 8) | ('D' << 16);
 
+// The text of 0xC0044029 names an output line; the detection needs none, so the insert is 0.
+constexpr DWORD_PTR kNoOutputLine = 0;
+
 bool ReadPciConfig(DWORD device, DWORD function, DWORD offset, DWORD& value) {
   if (device > 31 || function > 7) return false;
   // The address and data ports are one pair for every reader of the board.
@@ -97,13 +100,13 @@ void CProbeDetection::Work() {
 DWORD CProbeDetection::FindProbeIDBaseAddress() {
   for (DWORD device = 0; device < 32; ++device) {
     DWORD subsystem = 0;
-    if (!ReadPciConfig(device, 0, 0x2C, subsystem)) RaiseInstrumentError(kNoProbeDetection);
+    if (!ReadPciConfig(device, 0, 0x2C, subsystem)) RaiseInstrumentError(kNoProbeDetection, {kNoOutputLine});
     if (subsystem != kSubsystem) continue;
     DWORD base = 0;
-    if (!ReadPciConfig(device, 0, 0x14, base) || base == 0) RaiseInstrumentError(kNoProbeDetection);
+    if (!ReadPciConfig(device, 0, 0x14, base) || base == 0) RaiseInstrumentError(kNoProbeDetection, {kNoOutputLine});
     return base;
   }
-  RaiseInstrumentError(kNoProbeDetection);
+  RaiseInstrumentError(kNoProbeDetection, {kNoOutputLine});
 }
 
 void CProbeDetection::Enable(DWORD connectedMessage, DWORD disconnectedMessage, bool suspended) {

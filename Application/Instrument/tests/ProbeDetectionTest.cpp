@@ -94,6 +94,27 @@ TEST_F(ProbeDetection, WithoutTheIdentificationDeviceNothingIsHooked) {
   EXPECT_EQ(interrupts.FindInterrupt(27), -1);
 }
 
+// The client is told why, in the library's own words.
+TEST_F(ProbeDetection, WithoutTheIdentificationDeviceTheClientReadsWhy) {
+  PowerOn("");
+  CInterruptHandler interrupts;
+  CProbeDetection probe(&interrupts);
+  std::u16string description;
+  try {
+    probe.Enable(kConnected, kDisconnected, false);
+    ADD_FAILURE() << "no device, no detection";
+  } catch (const _com_error& error) {
+    EXPECT_EQ(error.Error(), static_cast<HRESULT>(0xC0044029));
+    const _bstr_t text = error.Description();
+    if (const char16_t* raw = static_cast<const char16_t*>(text)) description = raw;
+  }
+  EXPECT_EQ(description.rfind(u"Unable to find the base address required to automatically detect probe connection "
+                              u"and disconnection.\r\n\r\nThe DOUT",
+                              0),
+            0u)
+      << "a text, not the code alone";
+}
+
 // A configuration dword read as the other readers of the board read it: address and data under
 // the bus lock.
 DWORD LockedConfigRead(DWORD device, DWORD offset) {
