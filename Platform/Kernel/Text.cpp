@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Platform/Kernel/WinError.h"
 
@@ -218,8 +219,39 @@ unsigned long wcstoul(const WCHAR* s, WCHAR** end, int base) {
   });
 }
 
+// The board's library read the decimal form only: blanks, a sign, digits with one point, an
+// exponent with digits. The host's strtod would also take "0x1A", "inf" and "nan", so that a
+// remote argument " 0x1A" read as 26 where the board read 0.
 double wcstod(const WCHAR* s, WCHAR** end) {
-  return ParseWith<double>(s, end, [](const char* a, char** e) { return std::strtod(a, e); });
+  return ParseWith<double>(s, end, [](const char* a, char** e) {
+    const char* p = a;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    if (*p == '+' || *p == '-') ++p;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    bool digits = false;
+    while (isDigit(*p)) ++p, digits = true;
+    if (*p == '.') {
+      ++p;
+      while (isDigit(*p)) ++p, digits = true;
+    }
+    if (!digits) {
+      *e = const_cast<char*>(a);
+      return 0.0;
+    }
+    if (*p == 'e' || *p == 'E') {
+      const char* exponent = p + 1;
+      if (*exponent == '+' || *exponent == '-') ++exponent;
+      if (isDigit(*exponent)) {
+        p = exponent;
+        while (isDigit(*p)) ++p;
+      }
+    }
+    const std::string number(a, p);
+    char* used = nullptr;
+    double value = std::strtod(number.c_str(), &used);
+    *e = const_cast<char*>(a + (used - number.c_str()));
+    return value;
+  });
 }
 
 int _wtoi(const WCHAR* s) { return static_cast<int>(wcstol(s, nullptr, 10)); }

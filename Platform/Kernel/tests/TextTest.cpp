@@ -76,6 +76,37 @@ TEST(TextTest, NumberParsingSaturatesAtTheBoardsLongLimits) {
   EXPECT_EQ(_wtoi(u"-99999999999"), INT32_MIN);
 }
 
+// Only the decimal form is a number to the board's wcstod: hexadecimal, "inf" and "nan" stop
+// the reading where the decimal digits end.
+TEST(TextTest, FloatingParsingReadsTheDecimalFormOnly) {
+  struct Case {
+    const char16_t* text;
+    double expected;
+    size_t consumed;
+  } cases[] = {
+      {u"2.5mm", 2.5, 3},
+      {u"  -1.25e2x", -125.0, 9},
+      {u"+.5", 0.5, 3},
+      {u"7.", 7.0, 2},
+      {u"1e", 1.0, 1},
+      {u"1e+", 1.0, 1},
+      {u"3E-1", 0.3, 4},
+      {u" 0x1A", 0.0, 2},
+      {u"0X10", 0.0, 1},
+      {u"inf", 0.0, 0},
+      {u"-nan", 0.0, 0},
+      {u".", 0.0, 0},
+      {u"-", 0.0, 0},
+      {u"", 0.0, 0},
+      {u"1\u00e92", 1.0, 1},
+  };
+  for (const auto& c : cases) {
+    WCHAR* end = nullptr;
+    EXPECT_DOUBLE_EQ(wcstod(c.text, &end), c.expected) << ToUtf8(c.text);
+    EXPECT_EQ(static_cast<size_t>(end - c.text), c.consumed) << ToUtf8(c.text);
+  }
+}
+
 TEST(TextTest, WideStringFunctions) {
   EXPECT_EQ(wcslen(u"Gate A"), 6u);
   EXPECT_EQ(_wcsicmp(u"Storage Card", u"STORAGE CARD"), 0);
