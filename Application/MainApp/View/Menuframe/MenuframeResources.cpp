@@ -58,6 +58,11 @@ const platform::StringTableEntry kStrings[] = {
     {421, u"Next"},
     {477, u"Continue,3"},
     {519, u"----------"},
+    {523, u"Storage Card"},
+    {524, u"Internal Memory"},
+    {525, u"Network"},
+    {526, u"USB Storage"},
+    {527, u"USB Storage 2"},
 };
 
 const platform::ModuleStringTable g_strings(kStrings);
