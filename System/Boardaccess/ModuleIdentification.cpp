@@ -457,6 +457,16 @@ WORD GetPlatformRevision(WORD* revision) {
   return 0;
 }
 
+std::vector<WORD> PaPulserVoltages(WORD boardRevision) {
+  if (boardRevision < kPaTwoVoltageRevision) return {kPaHighPulserVoltage};
+  return {kPaLowPulserVoltage, kPaHighPulserVoltage};
+}
+
+bool IsPa16Board(uint8_t boardType) {
+  return boardType == eAcqBoard_PA16_128 || boardType == eAcqBoard_PA16_16 || boardType == eAcqBoard_PA16_16M ||
+         boardType == eAcqBoard_PA16_64M;
+}
+
 WORD CModuleIDHelper::GetMainBoardType() {
   SModuleInformations info;
   if (moduleID_ReadModuleInfo(&info) != eModuleID_Success) return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Kernel/WinTypes.h"
 #include "System/Boardaccess/IdentificationRecords.h"
@@ -35,6 +36,16 @@ WORD GetPlatformRevision(WORD* revision);
 // The RAM that the platform record's SDRAM size code stands for: 'Q' 64 MB, 'R' 128 MB, 'S' 256 MB,
 // 'T' 512 MB; 0 for any other code.
 uint64_t SdramSizeBytes(uint8_t code);
+
+// The pulsers of the 16-element phased-array boards: from revision C on they have a low voltage
+// beside the high one.
+inline constexpr WORD kPaTwoVoltageRevision = 'C';
+inline constexpr WORD kPaLowPulserVoltage = 40;
+inline constexpr WORD kPaHighPulserVoltage = 80;
+// Their pulser voltages in volts, lowest first, for a board of that revision.
+std::vector<WORD> PaPulserVoltages(WORD boardRevision);
+// True for the boards that make a 16-element phased-array module (types 1, 12, 126, 127).
+bool IsPa16Board(uint8_t boardType);
 
 class CModuleIDHelper {
  public:

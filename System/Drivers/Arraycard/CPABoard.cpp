@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Drivers/Moduledriver/RecordBytes.h"
 
 using acqdriver::Put;
@@ -126,18 +128,14 @@ void CPABoard::FillPhasedArrayRecord() {
   Put<WORD>(m_paRecord, 28, static_cast<WORD>(16 * m_paBoardCount));
   Put<WORD>(m_paRecord, 30, 1);
   Put<DWORD>(m_paRecord, 32, 1);
-  if (m_hardwareRevision < 67) {
-    Put<WORD>(m_paRecord, 36, 1);
-    Put<WORD>(m_paRecord, 38, 80);
-    Put<WORD>(m_paRecord, 40, 1);
-  } else {
-    Put<WORD>(m_paRecord, 36, 2);
-    Put<WORD>(m_paRecord, 38, 40);
-    Put<WORD>(m_paRecord, 40, 0);
-    Put<WORD>(m_paRecord, 42, 80);
-    Put<WORD>(m_paRecord, 44, 1);
-    Put<DWORD>(m_paRecord, 88, 1);
+  // Voltage pairs (volts, voltage code): the code is the board's high-voltage bit.
+  const std::vector<WORD> volts = PaPulserVoltages(m_hardwareRevision);
+  Put<WORD>(m_paRecord, 36, static_cast<WORD>(volts.size()));
+  for (size_t k = 0; k < volts.size(); ++k) {
+    Put<WORD>(m_paRecord, 38 + 4 * k, volts[k]);
+    Put<WORD>(m_paRecord, 40 + 4 * k, volts[k] == kPaHighPulserVoltage ? 1 : 0);
   }
+  if (volts.size() > 1) Put<DWORD>(m_paRecord, 88, 1);
   Put<DWORD>(m_paRecord, 92, 500000);
   Put<DWORD>(m_paRecord, 96, 19000000);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Devices/AcqIoControls.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Drivers/Arraycard/CPABoard.h"
 
 using acqdriver::AcqRequest;
@@ -164,7 +165,8 @@ WORD CPABoard::ApplySummedGain(unsigned context, bool automatic, WORD gain) {
 }
 
 void CPABoard::SetVoltageCode(DWORD code) {
-  if (m_hardwareRevision < 67) code = 1;
+  // A board with the high voltage only keeps it.
+  if (m_hardwareRevision < kPaTwoVoltageRevision) code = 1;
   DWORD board = RegisterWord(kPaBoardRegisters);
   SetRegisterWord(kPaBoardRegisters, (board & ~(1u << 9)) | ((code ? 1u : 0u) << 9));
 }
