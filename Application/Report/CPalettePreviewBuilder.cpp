@@ -15,7 +15,7 @@ const char16_t kImage[] = u"<IMG SRC=\"%s\" WIDTH=\"%d\" HEIGHT=\"%d\">";
 
 CString Image(const CString& path, int width, int height) {
   CString text;
-  text.Format(kImage, path.GetString(), width, height);
+  text.Format(kImage, EscapedText(path).GetString(), width, height);
   return text;
 }
 

@@ -75,21 +75,6 @@ CString SafeFileNameComponent(const CString& text) {
   return safe;
 }
 
-// A value inside a double-quoted attribute.
-CString EscapedAttribute(const CString& text) {
-  CString escaped;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    switch (text[i]) {
-      case u'&': escaped += u"&amp;"; break;
-      case u'"': escaped += u"&quot;"; break;
-      case u'<': escaped += u"&lt;"; break;
-      case u'>': escaped += u"&gt;"; break;
-      default: escaped += text[i]; break;
-    }
-  }
-  return escaped;
-}
-
 }  // namespace
 
 CProbeSection::CProbeSection() : CReportSection(IDS_PREVIEW_PROBE) {}
@@ -370,9 +355,7 @@ void CProbeCharacterizationSection::GetValue(const CString& keyword, const CStri
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     CloseHandle(file);
-    CString tag;
-    tag.Format(u"<IMG SRC=\"%s\">", static_cast<LPCWSTR>(EscapedAttribute(image)));
-    WriteHtml(tag);
+    WriteHtml(ImageTag(image));
     return;
   }
   WriteText(text);

@@ -1,5 +1,6 @@
 #include "Application/Report/HtmlWriter.h"
 
+#include <utility>
 #include <vector>
 
 #include "Application/Report/ReportResources.h"
@@ -43,15 +44,19 @@ void WriteHtml(const CString& text) {
   std::fwrite(bytes.data(), 1, bytes.size() - 1, state.output);
 }
 
-void WriteText(CString text) {
-  // What the page shows must never become markup: texts come from setup files, probe files and
-  // the user's own notes.
+CString EscapedText(CString text) {
   text.Replace(u"&", u"&amp;");
   text.Replace(u"<", u"&lt;");
   text.Replace(u">", u"&gt;");
   text.Replace(u"\"", u"&quot;");
-  WriteHtml(text);
+  return text;
 }
+
+// What the page shows must never become markup: texts come from setup files, probe files and
+// the user's own notes.
+void WriteText(CString text) { WriteHtml(EscapedText(std::move(text))); }
+
+CString ImageTag(const CString& source) { return u"<IMG SRC=\"" + EscapedText(source) + u"\">"; }
 
 const CString& CurrentTagText() { return State().tagText; }
 void SetCurrentTagText(const CString& text) { State().tagText = text; }

@@ -12,6 +12,10 @@ void SetOutputFile(FILE** stream);
 void WriteHtml(const CString& text);
 // Content: the characters that markup gives a meaning to are written as character references.
 void WriteText(CString text);
+// The same references, for a value inside a double-quoted attribute.
+CString EscapedText(CString text);
+// "<IMG SRC=\"source\">" with the source escaped: page and folder names are the user's.
+CString ImageTag(const CString& source);
 
 // The current tag text: the name of the custom tag read last.
 const CString& CurrentTagText();

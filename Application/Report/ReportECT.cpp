@@ -70,9 +70,7 @@ void CECTReadingsSection::SetData(const CString& lengthUnitText, const int& imag
 
 void CECTReadingsSection::WriteImage(const CString& name) {
   CopyFile(m_imageFolder + name, m_absoluteFilesFolder + name, TRUE);
-  CString tag;
-  tag.Format(u"<IMG SRC=\"%s\">", static_cast<LPCWSTR>(m_relativeFilesFolder + name));
-  WriteHtml(tag);
+  WriteHtml(ImageTag(m_relativeFilesFolder + name));
 }
 
 void CECTReadingsSection::GetReadingTitle(const int& row, const int& reading, CString& text) {

@@ -107,9 +107,7 @@ CString CReportSectionProbe::SpectrumImage() {
     return CString();
   }
   if (!CopyFile(source, m_absoluteFilesFolder + name, FALSE)) return CString();
-  CString tag;
-  tag.Format(u"<IMG SRC=\"%s\">", static_cast<LPCWSTR>(m_relativeFilesFolder + name));
-  return tag;
+  return ImageTag(m_relativeFilesFolder + name);
 }
 
 CString CReportSectionProbe::Value(const CString& keyword, bool& handled, bool& html) {

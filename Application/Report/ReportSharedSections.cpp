@@ -88,9 +88,7 @@ void CReadingsSection::GetValue(const CString& keyword, const CString& parameter
       ::SendMessage(m_owner, kSaveScreenShotForReportMessage, reinterpret_cast<WPARAM>(&path),
                     m_imageKind != 0 ? 2 : 0);
     }
-    CString tag;
-    tag.Format(u"<IMG SRC=\"%s\">", static_cast<LPCWSTR>(m_relativeFilesFolder + name));
-    WriteHtml(tag);
+    WriteHtml(ImageTag(m_relativeFilesFolder + name));
     return;
   }
   const int n = ReadingNumber(keyword, u"READING_");

@@ -34,9 +34,7 @@ bool WriteTableString(const Keyword (&table)[N], const CString& keyword) {
 // Copies the logo beside the page once and writes its image tag, found or not.
 inline void WriteLogo(const CString& source, const CString& absoluteFilesFolder, const CString& relativeFilesFolder) {
   CopyFile(source, absoluteFilesFolder + u"Logo.jpg", TRUE);
-  CString tag;
-  tag.Format(u"<IMG SRC=\"%s\">", static_cast<LPCWSTR>(relativeFilesFolder + u"Logo.jpg"));
-  WriteHtml(tag);
+  WriteHtml(ImageTag(relativeFilesFolder + u"Logo.jpg"));
 }
 
 // True when the keyword is one of the table's.

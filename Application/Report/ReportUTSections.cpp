@@ -531,9 +531,7 @@ CString CIndicationTableSection::Image() {
   long number = m_entryNumber;
   const CString target = CFilenameUtil::GetNextPathAndFilename(m_absoluteFilesFolder + LoadReportString(20524), &number);
   CopyFile(image, target, TRUE);
-  CString tag;
-  tag.Format(u"<IMG SRC=\"%s\">", static_cast<LPCWSTR>(m_relativeFilesFolder + CFilenameUtil::GetFilename(target)));
-  return tag;
+  return ImageTag(m_relativeFilesFolder + CFilenameUtil::GetFilename(target));
 }
 
 void CIndicationTableSection::GetTitle(const CString& keyword, const CString& parameters) {

@@ -295,4 +295,18 @@ TEST_F(SharedSectionsTest, TheLayoutPictureIsAskedOfTheMainView) {
   UnregisterClass(u"ReportMainView", nullptr);
 }
 
+TEST_F(SharedSectionsTest, PictureSourcesAreEscapedLikeEveryOtherValue) {
+  // The page's name is the user's: its folder of pictures reaches the attribute escaped.
+  Put(u"\\Temp\\T\\Logo.jpg", "logo");
+  SharedReport report(document, false);
+  report.header.SetData(IGeneralInformationPtr(), IPreviewPtr(), IReportPrintSetupPtr(), u"", 2, nullptr, 0, 1,
+                        nullptr, 0, 0, 0, u"", u"\\Temp\\T\\Logo.jpg");
+  report.readings.SetData(u"mm", 0, nullptr);
+  Put(u"\\Temp\\T\\Main.htm", "<&HEADER/LOGO>|<&READINGS/CURRENT_LAYOUT>");
+  ASSERT_TRUE(report.Build(u"\\Temp\\R&D.htm"));
+  EXPECT_EQ(Get(u"\\Temp\\R&D.htm"),
+            "<IMG SRC=\".\\R&amp;D_files\\Logo.jpg\">|<IMG SRC=\".\\R&amp;D_files\\CurrentLayout.jpg\">");
+  EXPECT_EQ(Get(u"\\Temp\\R&D_files\\Logo.jpg"), "logo");
+}
+
 }  // namespace
