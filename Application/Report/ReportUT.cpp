@@ -1,6 +1,7 @@
 #include "Application/Report/ReportUT.h"
 
 #include "Application/Report/HtmlWriter.h"
+#include "Application/Report/ReportModuleInformation.h"
 #include "Application/Report/ReportResources.h"
 #include "Application/Report/ReportSupport.h"
 #include "System/Boardaccess/ModuleIdentification.h"
@@ -208,6 +209,8 @@ CReportUTBase::~CReportUTBase() = default;
 bool CReportUTBase::Build(const CString& outputPath) {
   m_platformWord = static_cast<uint16_t>(ReadInfo(&m_platformRecord) & 0xFFFF);
   m_moduleReadResult = moduleID_ReadModuleInfo(&m_moduleRecord);
+  m_moduleInformation.generation = report::ModuleGeneration(m_moduleReadResult, m_moduleRecord);
+  m_moduleInformation.voltages = report::ModuleVoltages(m_moduleReadResult, m_moduleRecord);
   return Generate(outputPath, GetMainTemplateName(), 20317);
 }
 
@@ -577,7 +580,7 @@ CString CReportUT_UT::GetGroupTemplateName() { return u"TemplateUT_GroupUT_UT.ht
 void CReportUT_UT::SetSetupSectionContext(bool) {
   m_setupSection->SetData(m_channel, m_probe0, m_wedge0, m_unitFactor, m_unitName, m_groupUnitFactors,
                           m_groupUnitNames, m_group, m_threeDecimals, static_cast<int>(m_group->GetSoundPathValue()),
-                          static_cast<int>(m_probeFrequency), false, m_groupIndex, &m_moduleInformation,
+                          static_cast<int>(m_probeFrequency), m_hideSkew, m_groupIndex, &m_moduleInformation,
                           m_mechanical ? m_mechanical->GetPatchValue(0) : IPatchPtr());
 }
 
@@ -604,6 +607,6 @@ void CReportUT_PA::SetSetupSectionContext(bool) {
   static_cast<CGroupSectionPA&>(*m_setupSection)
       .SetDataPA(m_channel, m_probe0, m_wedge0, m_unitFactor, m_unitName, m_groupUnitFactors, m_trueDepthUnitFactors,
                  m_groupUnitNames, m_group, m_threeDecimals, static_cast<int>(m_group->GetSoundPathValue()),
-                 static_cast<int>(m_probeFrequency), false, m_groupIndex, &m_moduleInformation,
+                 static_cast<int>(m_probeFrequency), m_hideSkew, m_groupIndex, &m_moduleInformation,
                  m_mechanical ? m_mechanical->GetPatchValue(0) : IPatchPtr());
 }

@@ -148,6 +148,8 @@ class CReportUTBase : public CInspectionReportBuilder {
   int m_moduleReadResult = 1;
   SModuleInformations m_moduleRecord{};
   SReportModuleInformation m_moduleInformation;
+  // No module and no setting of this instrument hides the skew: the setup section shows it.
+  bool m_hideSkew = false;
   report::SReferenceSource m_references[3]{};
   CStringArray m_imageFolders;
 

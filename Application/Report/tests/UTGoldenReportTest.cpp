@@ -51,13 +51,6 @@ LRESULT CALLBACK LayoutViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-std::string Golden(const char* name) {
-  std::ifstream file(std::string(REPORT_GOLDEN_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 // A weld inspected with one group, on the simulated instrument, reported from the templates of
 // the instrument's image.
 class UTGoldenReportTest : public reporttest::DocumentTest {
@@ -96,6 +89,7 @@ class UTGoldenReportTest : public reporttest::DocumentTest {
     ASSERT_EQ(group->GetContextValue(0)->SetName(_bstr_t(u"Weld A")), S_OK);
     ASSERT_EQ(group->SetGain(42.0), S_OK);
     ASSERT_EQ(group->SetMaterialVelocity(3240.0), S_OK);
+    ASSERT_EQ(group->SetVoltage(80.0), S_OK);
     IProbeUTPtr probe = group->GetProbeValue(0);
     ASSERT_EQ(probe->SetSerialNumber(_bstr_t(u"P-100")), S_OK);
     ASSERT_EQ(probe->SetModelNumber(_bstr_t(u"C543-SM")), S_OK);
@@ -147,14 +141,17 @@ class UTGoldenReportTest : public reporttest::DocumentTest {
 };
 
 TEST_F(UTGoldenReportTest, TheConventionalReport) {
+  // The conventional report of an instrument with the conventional module.
+  instrument.PowerOff();
+  instrument.PowerOn(root.path(), "ConventionalUt");
   ASSERT_TRUE(Build(false));
-  EXPECT_EQ(Get(u"\\Temp\\Weld7.htm"), Golden("ReportUT.htm"));
+  reporttest::ExpectGolden(Get(u"\\Temp\\Weld7.htm"), "ReportUT.htm");
   ExpectFiles();
 }
 
 TEST_F(UTGoldenReportTest, ThePhasedArrayReport) {
   ASSERT_TRUE(Build(true));
-  EXPECT_EQ(Get(u"\\Temp\\Weld7.htm"), Golden("ReportPA.htm"));
+  reporttest::ExpectGolden(Get(u"\\Temp\\Weld7.htm"), "ReportPA.htm");
   ExpectFiles();
 }
 
