@@ -102,10 +102,9 @@ void CReportSectionProbe::GetTitle(const CString& keyword, const CString& parame
 CString CReportSectionProbe::SpectrumImage() {
   const CString source = Text(m_characterisation->GetFFTPathAndFilenameValue());
   const CString name = CFilenameUtil::GetFilename(source);
-  // The name goes into the page as markup: one that could end the attribute is not copied.
-  if (name.IsEmpty() || name.FindOneOf(u"\"<>&") >= 0 || !report::IsPathInFolders(source, m_imageFolders)) {
-    return CString();
-  }
+  // Only a picture of the user's characterisation folders is copied; its own name cannot name
+  // another folder, and the tag escapes it.
+  if (name.IsEmpty() || !report::IsPathInFolders(source, m_imageFolders)) return CString();
   if (!CopyFile(source, m_absoluteFilesFolder + name, FALSE)) return CString();
   return ImageTag(m_relativeFilesFolder + name);
 }

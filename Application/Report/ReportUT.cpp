@@ -18,9 +18,22 @@ constexpr long kViewLayout = 1;
 constexpr long kCurveTcg = 2;
 constexpr long kCurveLinearTcg = 4;
 constexpr ULONG kReceiverProbe = 1;
-// The storage devices: the only places a report copies pictures from.
-constexpr const char16_t* kDeviceRoots[] = {u"\\Storage Card\\", u"\\User\\", u"\\Network\\Tessivor\\",
-                                            u"\\Hard Disk\\", u"\\Hard Disk2\\"};
+// The user folders of the storage devices; the internal memory and the network share are their
+// own. A report copies pictures only from the folders the instrument saves them into.
+constexpr const char16_t* kUserFolders[] = {u"\\Storage Card\\User\\", u"\\User\\", u"\\Network\\Tessivor\\",
+                                            u"\\Hard Disk\\User\\", u"\\Hard Disk2\\User\\"};
+constexpr char16_t kIndicationFolder[] = u"Indication\\";
+constexpr char16_t kScreenFolder[] = u"Screen\\";
+constexpr char16_t kCharacterisationFolder[] = u"Probe\\CRS\\";
+
+// The folder beside a data file that holds its pictures: its path without the extension and
+// "_files"; none for a bare name.
+CString CompanionFolder(const CString& dataFile) {
+  if (dataFile.IsEmpty() || dataFile[0] != u'\\') return CString();
+  const int dot = dataFile.ReverseFind(u'.');
+  const int slash = dataFile.ReverseFind(u'\\');
+  return (dot > slash ? dataFile.Left(dot) : dataFile) + u"_files\\";
+}
 
 CString WithSet(const CString& folder, const CString& set) { return folder + set + u"\\"; }
 
@@ -199,9 +212,16 @@ CReportUTBase::CReportUTBase(HWND owner, const CString& templateFolder1, const C
                            : IUTPackagePtr();
     if (m_package) m_defectTable = m_package->GetDefectTableUTGroupValue();
   }
-  for (const char16_t* root : kDeviceRoots) m_imageFolders.Add(root);
+  CStringArray characterisationFolders;
+  for (const char16_t* user : kUserFolders) {
+    m_imageFolders.Add(CString(user) + kIndicationFolder);
+    m_imageFolders.Add(CString(user) + kScreenFolder);
+    characterisationFolders.Add(CString(user) + kCharacterisationFolder);
+  }
+  const CString companion = CompanionFolder(inspectionFileName);
+  if (!companion.IsEmpty()) m_imageFolders.Add(companion);
   m_tableSection.SetImageFolders(m_imageFolders);
-  if (m_probeSection) m_probeSection->SetImageFolders(m_imageFolders);
+  if (m_probeSection) m_probeSection->SetImageFolders(characterisationFolders);
 }
 
 CReportUTBase::~CReportUTBase() = default;

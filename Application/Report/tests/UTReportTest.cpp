@@ -252,4 +252,92 @@ TEST_F(UTReportTest, TheScanAreaEndsOneStepBeforeItsEnd) {
   EXPECT_EQ(UT("<&SCAN_AREA/SECTION>"), "[10.00 mm|488.00 mm|2.00 mm|100.00 mm/s]");
 }
 
+TEST_F(UTReportTest, PicturesAreCopiedOnlyFromTheFoldersTheyAreSavedIn) {
+  for (const char16_t* folder :
+       {u"\\Storage Card", u"\\Storage Card\\User", u"\\Storage Card\\User\\Indication", u"\\Storage Card\\User\\Data",
+        u"\\Storage Card\\User\\Data\\Weld7_files", u"\\Storage Card\\App", u"\\Storage Card\\App\\ZPQ",
+        u"\\Storage Card\\App\\ZPQ\\Template", u"\\Hard Disk", u"\\Hard Disk\\User", u"\\Hard Disk\\User\\Screen"}) {
+    ASSERT_TRUE(CreateDirectory(folder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  }
+  struct Case {
+    const char16_t* image;
+    const char* contents;
+    bool copied;
+  } cases[] = {
+      {u"\\Storage Card\\User\\Indication\\Weld7_Indication0001.jpg", "indication", true},
+      {u"\\Hard Disk\\User\\Screen\\Screen0001.jpg", "screen", true},
+      // The data file's own folder of pictures.
+      {u"\\Storage Card\\User\\Data\\Weld7_files\\Shot.jpg", "companion", true},
+      // Another job's data file, and a template of the program.
+      {u"\\Storage Card\\User\\Data\\Other.tpd", "another job", false},
+      {u"\\Storage Card\\App\\ZPQ\\Template\\TemplateUT.htm", "template", false},
+      // Out of an accepted folder and back.
+      {u"\\Storage Card\\User\\Indication\\..\\Data\\Other.tpd", nullptr, false},
+      {u"Weld7_Indication0001.jpg", nullptr, false},
+  };
+  std::string expected;
+  int number = 1;
+  for (const Case& c : cases) {
+    if (c.contents != nullptr) Put(c.image, c.contents);
+    Entry(eReading_APercent, c.image, u"-");
+    if (c.copied) {
+      expected += "[<IMG SRC=\".\\Out_files\\Entry000" + std::to_string(number) + ".jpg\">]";
+    } else {
+      expected += "[No image for this entry]";
+    }
+    ++number;
+  }
+  Template(u"TemplateUT_Table.htm", "[<&TABLE/IMAGE>]");
+  Template(u"TemplateUT.htm", "<&TABLE/SECTION>");
+  ASSERT_TRUE(report_BuildReportUT_UT(nullptr, u"\\Temp\\T\\", u"\\Temp\\U\\", u"S", document, u"UT", 1000.0, u"mm",
+                                      factors, units, false, u"\\Storage Card\\User\\Data\\Weld7.tpd", 1, 1, 1,
+                                      u"\\Temp\\Out.htm", eProbeFrequency{}, 0, util, readings, linear));
+  EXPECT_EQ(Get(u"\\Temp\\Out.htm"), expected);
+  // What was copied is the picture itself; nothing else reached the page's folder.
+  EXPECT_EQ(Get(u"\\Temp\\Out_files\\Entry0001.jpg"), "indication");
+  EXPECT_EQ(Get(u"\\Temp\\Out_files\\Entry0002.jpg"), "screen");
+  EXPECT_EQ(Get(u"\\Temp\\Out_files\\Entry0003.jpg"), "companion");
+  for (const char16_t* refused : {u"\\Temp\\Out_files\\Entry0004.jpg", u"\\Temp\\Out_files\\Entry0005.jpg",
+                                  u"\\Temp\\Out_files\\Entry0006.jpg"}) {
+    EXPECT_EQ(Get(refused), "<absent>");
+  }
+  // The phased-array report applies the same folders.
+  Template(u"TemplatePA.htm", "<&TABLE/SECTION>");
+  ASSERT_TRUE(report_BuildReportUT_PA(nullptr, u"\\Temp\\T\\", u"\\Temp\\U\\", u"S", document, u"PA", 1000.0, u"mm",
+                                      factors, factors, units, false, u"\\Storage Card\\User\\Data\\Weld7.tpd", 1, 1,
+                                      1, u"\\Temp\\PA.htm", eProbeFrequency{}, 0, util, readings, linear));
+  size_t at = 0;
+  while ((at = expected.find("Out_files", at)) != std::string::npos) expected.replace(at, 3, "PA");
+  EXPECT_EQ(Get(u"\\Temp\\PA.htm"), expected);
+}
+
+TEST_F(UTReportTest, TheSpectrumPictureComesOnlyFromTheCharacterisationFolders) {
+  for (const char16_t* folder : {u"\\Storage Card", u"\\Storage Card\\User", u"\\Storage Card\\User\\Probe",
+                                 u"\\Storage Card\\User\\Probe\\CRS", u"\\Storage Card\\User\\Data"}) {
+    ASSERT_TRUE(CreateDirectory(folder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  }
+  Put(u"\\Storage Card\\User\\Probe\\CRS\\P&1.jpg", "spectrum");
+  Put(u"\\Storage Card\\User\\Data\\Other.tpd", "another job");
+  IProbeUTPtr probe = group->GetProbeValue(0);
+  ASSERT_EQ(probe->SetSerialNumber(_bstr_t(u"P&1")), S_OK);
+  while (probe->GetProbeUTCharacterisationQtyValue() < 1) probe->AddProbeUTCharacterisationValue();
+  IProbeUTCharacterisationPtr characterisation = probe->GetProbeUTCharacterisationValue(0);
+  Template(u"TemplateUT_ProbeUT.htm", "[<&PROBE/A-SCAN_FFT>]");
+  struct Case {
+    const char16_t* picture;
+    std::string page;
+  } cases[] = {
+      {u"\\Storage Card\\User\\Probe\\CRS\\P&1.jpg", "[<IMG SRC=\".\\Out_files\\P&amp;1.jpg\">]"},
+      {u"\\Storage Card\\User\\Data\\Other.tpd", "[]"},
+      {u"\\Storage Card\\User\\Probe\\CRS\\..\\..\\Data\\Other.tpd", "[]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CStringA(c.picture).GetString());
+    ASSERT_EQ(characterisation->SetFFTPathAndFilename(_bstr_t(c.picture)), S_OK);
+    EXPECT_EQ(UT("<&PROBE/SECTION>"), c.page);
+  }
+  EXPECT_EQ(Get(u"\\Temp\\Out_files\\P&1.jpg"), "spectrum");
+  EXPECT_EQ(Get(u"\\Temp\\Out_files\\Other.tpd"), "<absent>");
+}
+
 }  // namespace
