@@ -119,7 +119,7 @@ static void BM_BareMailboxRoundTrip(benchmark::State& state) {
   auto registers = platform::MapPhysicalWindow(kBridgeRegisters, 0x100);
   auto ram = platform::MapPhysicalWindow(kDspRam, 0x400000);
   BYTE* memory = ram->Pointer();
-  const DWORD request[2] = {8, kDspVersionRequest};
+  const DWORD request[2] = {8, dspcode::kRequestVersion};
   DWORD reply[3];
   for (auto _ : state) {
     std::memcpy(memory + kDspMailboxBuffer, request, sizeof request);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "Platform/Devices/DspDisplayCodes.h"
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Devices/DspPixelWords.h"
 
 namespace sim {

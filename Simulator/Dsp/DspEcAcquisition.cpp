@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Kernel/Clock.h"
 #include "Simulator/Bus/LocalBoard.h"
 #include "Simulator/Dsp/AcquisitionIo.h"
@@ -87,9 +88,9 @@ DspEcLayout DspEcLayout::From(const DspEcState& state) {
     auto it = state.last.find(code);
     return it == state.last.end() ? std::vector<uint32_t>() : it->second;
   };
-  layout.producers = At(last(0xD), 0) & 7;
+  layout.producers = At(last(dspcode::ec::kDataProducers), 0) & 7;
   layout.positionBytes = 4 + 4 * static_cast<uint32_t>(std::popcount(layout.producers));
-  std::vector<uint32_t> format = last(0x2);
+  std::vector<uint32_t> format = last(dspcode::ec::kDataFormat);
   layout.parsings = At(format, 0);
   layout.inputs = At(format, 1);
   layout.rawChannels = layout.parsings * layout.inputs;
@@ -326,7 +327,7 @@ bool DspEcAcquisition::Start(const DspEcState& state, bool playback, uint32_t pl
   m_layout = DspEcLayout::From(state);
   if (m_layout.rawChannels == 0) return fail("no data format");
   if (m_layout.rawChannels > kMaxRawChannels) return fail("more raw channels than the program's 64");
-  auto storage = state.last.find(0x6);
+  auto storage = state.last.find(dspcode::ec::kDataStorage);
   if (storage == state.last.end()) return fail("no data storage");
   if (!Map(storage->second, playbackCycles)) return fail("a half of the data storage is not host memory");
   m_processor = std::make_unique<Processor>(m_layout, state);

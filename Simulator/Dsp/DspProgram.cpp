@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "Platform/Devices/DspDisplayCodes.h"
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Kernel/Clock.h"
 #include "Simulator/Bus/LocalBoard.h"
 #include "Simulator/Dsp/DisplayDsp.h"
@@ -48,12 +48,12 @@ bool ParseLaterVersion(std::string_view value, std::optional<std::optional<uint3
   return true;
 }
 
-constexpr uint32_t kReplyMarker = 0x80000000;
-constexpr uint32_t kHeaderBytes = 8;
-// What the program reports of itself (request 0x1008): points per A-scan, laws, view ports.
+constexpr uint32_t kReplyMarker = kDspReplyMarker;
+constexpr uint32_t kHeaderBytes = kDspMessageHeaderSize;
+// What the program reports of itself (kRequestAcqCaps): points per A-scan, laws, view ports.
 constexpr uint32_t kAcqCaps[] = {8192, 256, 16};
-constexpr uint32_t kEnvelopeWords = (112 - kHeaderBytes) / 4;
-constexpr uint32_t kPxAlarmWords = 14;
+constexpr uint32_t kEnvelopeWords = (dspcode::UtSize(dspcode::kRequestAScanEnvelope) - kHeaderBytes) / 4;
+constexpr uint32_t kPxAlarmWords = (dspcode::kPxAlarmDefineSize - kHeaderBytes) / 4;
 constexpr uint32_t kAlarmOutputs = 16;
 // Processing times of the eddy-current program in 20 ns ticks: 0.4 ms and 0.1 ms of them make
 // one cycle, a maximum rate of 2000 Hz.
@@ -245,14 +245,14 @@ void DspProgram::OnHostAccessDone() {
 }
 
 std::optional<std::vector<uint32_t>> DspProgram::Answer(uint32_t code, const std::vector<uint32_t>& payload) {
-  if (code == 0x1003) {
+  if (code == dspcode::kRequestVersion) {
     if (++m_versionAnswers <= m_ownVersionAnswers || !m_laterVersion) return std::vector<uint32_t>{m_running->version};
     if (!*m_laterVersion) return std::nullopt;  // taken without an answer
     return std::vector<uint32_t>{**m_laterVersion};
   }
   if (m_running->kind == DspProgramKind::EddyCurrent) {
-    if (code == 0x1004) return std::vector<uint32_t>{m_ecPlayBackCycles};
-    if (code == 0x1005) return m_ecTicks.empty() ? kEcTicks : m_ecTicks;
+    if (code == dspcode::ec::kRequestPlayBackCycles) return std::vector<uint32_t>{m_ecPlayBackCycles};
+    if (code == dspcode::ec::kRequestCpuLoad) return m_ecTicks.empty() ? kEcTicks : m_ecTicks;
     return std::nullopt;
   }
   if (m_running->kind != DspProgramKind::Ultrasound) return std::nullopt;
@@ -276,13 +276,13 @@ std::optional<std::vector<uint32_t>> DspProgram::Answer(uint32_t code, const std
       return std::vector<uint32_t>{static_cast<uint32_t>(m_ut.bscanPosition)};
     case dspcode::kRequestAScanEnvelope:
       return std::vector<uint32_t>(kEnvelopeWords, 0);
-    case 0x1007:
+    case dspcode::kRequestAcqRunning:
       return std::vector<uint32_t>{m_ut.running ? 1u : 0u};
-    case 0x1008:
+    case dspcode::kRequestAcqCaps:
       return std::vector<uint32_t>(std::begin(kAcqCaps), std::end(kAcqCaps));
     case dspcode::kRequestViewPortQuantity:
       return std::vector<uint32_t>{static_cast<uint32_t>(m_ut.viewPorts.size())};
-    case 0x100A: {
+    case dspcode::kRequestPxAlarmDefine: {
       std::vector<uint32_t> record(kPxAlarmWords, 0);
       auto alarm = m_ut.alarms.find(viewport);
       if (alarm != m_ut.alarms.end() && alarm->second.size() == kPxAlarmWords) record = alarm->second;
@@ -299,38 +299,38 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
   uint32_t second = At(payload, 1);
   m_display->Take(code, payload);
   switch (code) {
-    case 0x1: ut.init = payload; break;
-    case 0x2: ut.dataFormat = payload; break;
-    case 0x3: ut.contextFormats[{first, second}] = payload; break;
-    case 0x4:
-    case 0xC: ut.formations[{code, first}] = payload; break;
-    case 0x5:
+    case dspcode::kInit: ut.init = payload; break;
+    case dspcode::kDataFormat: ut.dataFormat = payload; break;
+    case dspcode::kContextFormat: ut.contextFormats[{first, second}] = payload; break;
+    case dspcode::kLawFormationDefine:
+    case dspcode::kLawFormationTrackingDefine: ut.formations[{code, first}] = payload; break;
+    case dspcode::kStart:
       ut.running = true;
       m_acquisition->Start(ut);  // a storage it cannot use leaves it started but silent
       break;
-    case 0x7: ut.playback = true; break;
-    case 0x8:
+    case dspcode::kStartPlayback: ut.playback = true; break;
+    case dspcode::kPlayback:
       ut.other[code] = payload;
       m_acquisition->Playback(payload);
       break;
-    case 0x9:
+    case dspcode::kStop:
       ut.running = false;
       ut.playback = false;
       m_acquisition->Stop();
       break;
-    case 0xB:
+    case dspcode::kResetOverrun:
       ut.other[code] = payload;
       m_acquisition->ResetOverrun();
       break;
-    case 0xF:
+    case dspcode::kLawFormationRemove:
       if (first == 0xFFFFFFFF) {
         ut.formations.clear();
       } else {
-        ut.formations.erase({0x4, first});
-        ut.formations.erase({0xC, first});
+        ut.formations.erase({dspcode::kLawFormationDefine, first});
+        ut.formations.erase({dspcode::kLawFormationTrackingDefine, first});
       }
       break;
-    case 0x11: ut.storage = payload; break;
+    case dspcode::kDataStorage: ut.storage = payload; break;
     case dspcode::kViewPortDefine:
       // A view port outside the DSP's screen is refused.
       if (DisplayDsp::Fits(At(payload, 1), At(payload, 2), At(payload, 3), At(payload, 4)))
@@ -355,26 +355,26 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
     case dspcode::kAScanUtAxisZoom:
     case dspcode::kAScanAmplitudeZoom: ut.zooms[{code, second}] = payload; break;
     case dspcode::kVipHeight: ut.vipHeight = first; break;
-    case 0x401: ut.alarms[first] = payload; break;
-    case 0x402:
+    case dspcode::kAlarmDefine: ut.alarms[first] = payload; break;
+    case dspcode::kAlarmOutputDefine:
       ut.alarmOutputs[first] = payload;
       m_acquisition->SetAlarmHardware(ut.alarmOutputs);
       break;
-    case 0x403: ut.alarmBindings[{first, second}] = payload; break;
-    case 0x404:
+    case dspcode::kAlarmBind: ut.alarmBindings[{first, second}] = payload; break;
+    case dspcode::kAlarmOutputReset:
       for (uint32_t output = 0; output < kAlarmOutputs; ++output) {
         if (At(payload, output) != 1) continue;
         ut.alarmResets.push_back(output);
         m_acquisition->ResetAlarmOutput(output);
       }
       break;
-    case 0x405:
+    case dspcode::kAlarmOutputTrigger:
       ut.alarmTriggers.push_back(first);
       m_acquisition->TriggerAlarmOutput(first);
       break;
-    case 0x501: ut.encoders = payload; break;
-    case 0x601: ut.analogOutputs[first] = payload; break;
-    case 0x602: ut.analogSpan = payload; break;
+    case dspcode::kEncoderInfo: ut.encoders = payload; break;
+    case dspcode::kAnalogOutput: ut.analogOutputs[first] = payload; break;
+    case dspcode::kAnalogSpan: ut.analogSpan = payload; break;
     default: ut.other[code] = payload; break;
   }
 }
@@ -403,52 +403,52 @@ void DspProgram::TakeEc(uint32_t code, const std::vector<uint32_t>& payload) {
   uint32_t second = At(payload, 2);
   auto every = [](const auto&) { return true; };
   switch (code) {
-    case 0x3:
+    case dspcode::ec::kStop:
       ec.running = ec.playback = ec.simulation = false;
       m_ecAcquisition->Stop();
       m_ecAcquisition->SetFreeRunning(false);
       break;
-    case 0x5:
-    case 0xF:
+    case dspcode::ec::kStart:
+    case dspcode::ec::kStartPlayBack:
       ec.running = true;
-      ec.playback = code == 0xF;
+      ec.playback = code == dspcode::ec::kStartPlayBack;
       // The layout is what was defined before the start; a storage it cannot use leaves it
       // started but silent.
       ec.last[code] = payload;
       m_ecAcquisition->Start(ec, ec.playback, m_ecPlayBackCycles);
       break;
-    case 0x9:
+    case dspcode::ec::kRotationGain:
       Keep(ec.rotations, DspEcState::Key{second, first}, payload,
            [second](const auto& item) { return item.first.first == second; });
       break;
-    case 0xA: ++ec.applies; break;
-    case 0xB:
+    case dspcode::ec::kApply: ++ec.applies; break;
+    case dspcode::ec::kResetOverrun:
       ++ec.overrunResets;
       m_ecAcquisition->ResetOverrun();
       break;
-    case 0xC:
+    case dspcode::ec::kFilter:
       // The remove-all form names the source kind whose filters go.
       Keep(ec.filters, first, payload, [second](const auto& item) { return At(item.second, 2) == second; });
       break;
-    case 0xE:
+    case dspcode::ec::kOverride:
       if (At(payload, 0) == 1) {
         ec.overrides[first] = static_cast<int32_t>(second);
       } else {
         ec.overrides.erase(first);
       }
       break;
-    case 0x11: Keep(ec.mixes, first, payload, every); break;
-    case 0x12: Keep(ec.offsets, first, payload, every); break;
-    case 0x13: Keep(ec.alarms, first, payload, every); break;
-    case 0x16:
+    case dspcode::ec::kMix: Keep(ec.mixes, first, payload, every); break;
+    case dspcode::ec::kOffsetVector: Keep(ec.offsets, first, payload, every); break;
+    case dspcode::ec::kAlarm: Keep(ec.alarms, first, payload, every); break;
+    case dspcode::ec::kSimulation:
       // Cycles of the scene alone, at its rate, whatever the module's pace.
       ec.simulation = true;
       m_ecAcquisition->SetFreeRunning(true);
       m_ecAcquisition->Start(ec, false, m_ecPlayBackCycles);
       break;
-    case 0x17: Keep(ec.blocks, second, payload, [second](const auto& item) { return item.first == second; }); break;
-    case 0x18: ++ec.saturationResets; break;
-    case 0x19: Keep(ec.areas, DspEcState::Key{second, first}, payload, every); break;
+    case dspcode::ec::kProbeBlock: Keep(ec.blocks, second, payload, [second](const auto& item) { return item.first == second; }); break;
+    case dspcode::ec::kResetSaturation: ++ec.saturationResets; break;
+    case dspcode::ec::kArea: Keep(ec.areas, DspEcState::Key{second, first}, payload, every); break;
     default: break;
   }
   ec.last[code] = payload;

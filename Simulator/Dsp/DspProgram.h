@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Devices/DspCommands.h"
 #include "Simulator/Dsp/DspBridge.h"
 #include "Simulator/Dsp/DspProgramImage.h"
 
@@ -113,8 +114,8 @@ struct DspEcState {
 
 class DspProgram final : public DspCore {
  public:
-  static constexpr uint32_t kMailboxStatus = 0x1FBE04;
-  static constexpr uint32_t kMailboxBuffer = 0x1FBE08;
+  static constexpr uint32_t kMailboxStatus = kDspMailboxStatus;
+  static constexpr uint32_t kMailboxBuffer = kDspMailboxBuffer;
   static constexpr uint32_t kMailboxCapacity = DspBridge::kDspRamSize - kMailboxBuffer;
 
   DspProgram(LocalBoard& board, DspBridge& bridge);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Devices/EddyCurrentIoControl.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "System/Boardio/Boardio.h"
@@ -16,9 +17,8 @@
 namespace {
 
 using dspmailbox::Message;
+namespace ec = dspcode::ec;
 
-constexpr DWORD kPayloadLength = kDspEcMessageSize;
-constexpr DWORD kBareLength = 8;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kCorrectionScale = 32767 / 14.14;
 constexpr double kAreaScale = 2316.9767899026474;  // 32767 / sqrt(200)
@@ -44,40 +44,9 @@ constexpr DWORD kN1ReplySize = kEctN1ReplySize;
 constexpr DWORD kN1ReplyOffset = kEctN1ReplyValue;
 constexpr DWORD kRateLimiterLastSize = kEctRateLimiterRecordSize;
 
-enum Code : DWORD {
-  kInit = 0x1,
-  kDataFormat = 0x2,
-  kStop = 0x3,
-  kStart = 0x5,
-  kDataStorage = 0x6,
-  kRotationGain = 0x9,
-  kApply = 0xA,
-  kResetOverrun = 0xB,
-  kFilter = 0xC,
-  kDataProducers = 0xD,
-  kOverride = 0xE,
-  kStartPlayBack = 0xF,
-  kMix = 0x11,
-  kOffsetVector = 0x12,
-  kAlarm = 0x13,
-  kResetAlarm = 0x14,
-  kAnalog = 0x15,
-  kSimulation = 0x16,
-  kProbeBlock = 0x17,
-  kResetSaturation = 0x18,
-  kArea = 0x19,
-  kSaturation = 0x1A,
-  kAlarmOutput = 0x1B,
-  kAlarmOutputReset = 0x1C,
-  kAlarmBind = 0x1D,
-  kVersionRequest = 0x1003,
-  kPlayBackCycles = 0x1004,
-  kCpuLoad = 0x1005,
-};
-
 void SendBare(DWORD code) {
   Message message;
-  message.Begin(kBareLength, code).Send();
+  message.BeginEc(code).Send();
 }
 
 TSEctDspLinkReturn Status(DWORD status) {
@@ -141,8 +110,8 @@ bool ConfigurationStep(HANDLE driver) {
   TSGeneralIoConfig config{};
   if (GetGeneralIoConfig(&config) != 0) return false;
   Message message;
-  message.Begin(kPayloadLength, kDataProducers).Words({config.dataProducers}).Send();
-  SendBare(kApply);
+  message.BeginEc(ec::kDataProducers).Words({config.dataProducers}).Send();
+  SendBare(ec::kApply);
   return true;
 }
 
@@ -150,7 +119,7 @@ int StartWith(HANDLE driver, DWORD code) {
   DspEctStop();
   if (!ConfigurationStep(driver)) return 0;
   SendBare(code);
-  SendBare(kApply);
+  SendBare(ec::kApply);
   return 1;
 }
 
@@ -261,7 +230,7 @@ int DspEctInit(HANDLE driver) {
   DWORD bar0 = 0, bar1 = 0;
   GetFpgaIoBar(&bar0, &bar1);
   Message message;
-  message.Begin(kPayloadLength, kInit).Words({base[0], base[1], bar0, bar1}).Send();
+  message.BeginEc(ec::kInit).Words({base[0], base[1], bar0, bar1}).Send();
   return ConfigurationStep(driver) ? 1 : 0;
 }
 
@@ -273,7 +242,7 @@ int DspEctGenDataFormat(HANDLE driver) {
   // The table has room for 16 sub-units; more would overrun the message.
   if ((active & 0x0F) == 0 || count == 0 || count > kMaxSubUnits) return 0;
   Message message;
-  message.Begin(kPayloadLength, kDataFormat);
+  message.BeginEc(ec::kDataFormat);
   message.Put(8, count);
   message.Put(12, static_cast<DWORD>(std::popcount(static_cast<unsigned>(active & 0x0F))));
   DWORD sum = 0;
@@ -293,33 +262,33 @@ int DspEctGenDataFormat(HANDLE driver) {
   return 1;
 }
 
-int DspEctStart(HANDLE driver) { return StartWith(driver, kStart); }
-int DspEctStartPlayBack(HANDLE driver) { return StartWith(driver, kStartPlayBack); }
+int DspEctStart(HANDLE driver) { return StartWith(driver, ec::kStart); }
+int DspEctStartPlayBack(HANDLE driver) { return StartWith(driver, ec::kStartPlayBack); }
 
 void DspEctStop() {
-  SendBare(kStop);
-  SendBare(kApply);
+  SendBare(ec::kStop);
+  SendBare(ec::kApply);
 }
 void DspEctStopPlayBack() { DspEctStop(); }
 
 void DspEctStartSimulation() {
   DspEctStop();
-  SendBare(kSimulation);
-  SendBare(kApply);
+  SendBare(ec::kSimulation);
+  SendBare(ec::kApply);
 }
 
-void DspEctResetOverrun() { SendBare(kResetOverrun); }
-void DspEctResetSaturation() { SendBare(kResetSaturation); }
+void DspEctResetOverrun() { SendBare(ec::kResetOverrun); }
+void DspEctResetSaturation() { SendBare(ec::kResetSaturation); }
 
 int DspEctSetDataStorage(DWORD p1, DWORD p2, DWORD p3, DWORD p4, DWORD p5, DWORD p6, DWORD p7, DWORD p8, DWORD size) {
   Message message;
-  message.Begin(kPayloadLength, kDataStorage).Words({size, p1, p2, p3, p4, p5, p6, p7, p8}).Send();
+  message.BeginEc(ec::kDataStorage).Words({size, p1, p2, p3, p4, p5, p6, p7, p8}).Send();
   return 1;
 }
 
 TSEctDspLinkReturn DspEctSetRotationGain(DWORD group, WORD kind, WORD b, WORD c, double rotation, const double* gains) {
   Message message;
-  message.Begin(kPayloadLength, kRotationGain).Words({kind, group, b, c});
+  message.BeginEc(ec::kRotationGain).Words({kind, group, b, c});
   if (!HeaderOnly(kind)) {
     if (!gains) return Status(kEctOutOfRange);
     double theta = EctReduceAngle(rotation);
@@ -333,7 +302,7 @@ TSEctDspLinkReturn DspEctSetRotationGain(DWORD group, WORD kind, WORD b, WORD c,
 
 TSEctDspLinkReturn DspEctSetMix(DWORD group, WORD kind, const TEctMixDefinition* mix) {
   Message message;
-  message.Begin(kPayloadLength, kMix).Words({kind, group, 1});
+  message.BeginEc(ec::kMix).Words({kind, group, 1});
   if (!HeaderOnly(kind)) {
     if (group == 0) return Status(kEctNoGroup);
     if (kind > 4) return Status(kEctBadKind);
@@ -360,7 +329,7 @@ TSEctDspLinkReturn DspEctSetFilter(const TEctCmdHeader* header, TEctFilterDefini
   if (header->kind == 4) {
     const TEctCmdEntry& entry = header->entries[0];
     Message message;
-    message.Begin(kPayloadLength, kFilter).Words({4, entry.group, entry.first, entry.second}).Send();
+    message.BeginEc(ec::kFilter).Words({4, entry.group, entry.first, entry.second}).Send();
     return Status(kEctSent);
   }
   if (header->kind == 0 || header->kind > 4) return Status(kEctOutOfRange);
@@ -372,7 +341,7 @@ TSEctDspLinkReturn DspEctSetFilter(const TEctCmdHeader* header, TEctFilterDefini
     if (result.status != kEctSent) return result;
   }
   if (header->count > kEctMaxEntries) return Status(kEctOutOfRange);
-  message.Begin(kPayloadLength, kFilter);
+  message.BeginEc(ec::kFilter);
   for (WORD i = 0; i < header->count; ++i) {
     const TEctCmdEntry& entry = header->entries[i];
     if (entry.second >= kEctMaxEntries) continue;
@@ -385,7 +354,7 @@ TSEctDspLinkReturn DspEctSetFilter(const TEctCmdHeader* header, TEctFilterDefini
 TSEctDspLinkReturn DspEctSetOffsetVector(DWORD group, WORD kind, DWORD vector, const TEctOffsetVectorDefinition* def) {
   if (vector > 2) return Status(kEctOutOfRange);
   Message message;
-  message.Begin(kPayloadLength, kOffsetVector).Words({kind, group, vector});
+  message.BeginEc(ec::kOffsetVector).Words({kind, group, vector});
   if (HeaderOnly(kind)) {
     message.Send();
     return Status(kEctSent);
@@ -406,14 +375,14 @@ TSEctDspLinkReturn DspEctSetOffsetVector(DWORD group, WORD kind, DWORD vector, c
   message.Put(544, Signed(std::clamp<LONG>(def->offset1, -32768, 32767)));
   message.Put(548, Signed(std::clamp<LONG>(def->offset2, -32768, 32767)));
   message.Send();
-  SendBare(kApply);
+  SendBare(ec::kApply);
   return Status(kEctSent);
 }
 
 TSEctDspLinkReturn DspEctSetProbeBlock(DWORD group, WORD kind, DWORD block, const TEctProbeDefinition* def) {
   if (block > 5) return Status(kEctOutOfRange);
   Message message;
-  message.Begin(kPayloadLength, kProbeBlock).Words({kind, group, block});
+  message.BeginEc(ec::kProbeBlock).Words({kind, group, block});
   if (!HeaderOnly(kind)) {
     if (kind > 4) return Status(kEctBadKind);
     if (group == 0) return Status(kEctNoGroup);
@@ -431,7 +400,7 @@ TSEctDspLinkReturn DspEctSetProbeBlock(DWORD group, WORD kind, DWORD block, cons
 TSEctDspLinkReturn DspEctSetArea(DWORD group, WORD kind, DWORD area, const TEctAreaDefinition* def) {
   if (area > 1) return Status(kEctOutOfRange);
   Message message;
-  message.Begin(kPayloadLength, kArea).Words({kind, group, area});
+  message.BeginEc(ec::kArea).Words({kind, group, area});
   if (!HeaderOnly(kind)) {
     if (kind > 4) return Status(kEctBadKind);
     if (group == 0) return Status(kEctNoGroup);
@@ -457,7 +426,7 @@ TSEctDspLinkReturn DspEctSetArea(DWORD group, WORD kind, DWORD area, const TEctA
 TSEctDspLinkReturn DspEctSetOveride(WORD kind, WORD index, short value) {
   if (index >= kOverrides) return Status(kEctOutOfRange);
   Message message;
-  message.Begin(kPayloadLength, kOverride);
+  message.BeginEc(ec::kOverride);
   switch (kind) {
     case 1:
     case 2:
@@ -484,14 +453,14 @@ TSEctDspLinkReturn DspEctSetSaturationDetectConfig(const TDspEctSaturationDefini
     words[g / 8] |= nibble << (4 * (g % 8));
   }
   Message message;
-  message.Begin(kPayloadLength, kSaturation).Words({words[0], words[1]}).Send();
+  message.BeginEc(ec::kSaturation).Words({words[0], words[1]}).Send();
   return Status(kEctSent);
 }
 
 TSEctDspLinkReturn DspEctSetAlarm(const TEctAlarmHdr* header, const TEctAlarmDefinition* def) {
   if (!header) return Status(kEctBadField);
   Message message;
-  message.Begin(kPayloadLength, kAlarm).Words({header->kind, header->alarm, 1});
+  message.BeginEc(ec::kAlarm).Words({header->kind, header->alarm, 1});
   if (header->kind == 3 || header->kind == 4) {
     message.Send();
     return Status(kEctSent);
@@ -544,14 +513,14 @@ TSEctDspLinkReturn DspEctSetAlarm(const TEctAlarmHdr* header, const TEctAlarmDef
 void DspEctResetAlarm(const TEctAlarmHdr* header) {
   if (!header) return;
   Message message;
-  message.Begin(kPayloadLength, kResetAlarm).Words({5, header->alarm, 1}).Send();
+  message.BeginEc(ec::kResetAlarm).Words({5, header->alarm, 1}).Send();
 }
 
 TSEctDspLinkReturn DspEctAlarmHardwareOutputDefine(WORD output, DWORD ledMask, int audioState, DWORD audioMask,
                                                    DWORD a, DWORD b) {
   if (output >= kAlarmOutputs) return Status(kEctOutOfRange);
   Message message;
-  message.Begin(kPayloadLength, kAlarmOutput)
+  message.BeginEc(ec::kAlarmOutput)
       .Words({output, ledMask, 0, 0, static_cast<DWORD>(audioState), audioMask, a, b})
       .Send();
   return Status(kEctSent);
@@ -560,7 +529,7 @@ TSEctDspLinkReturn DspEctAlarmHardwareOutputDefine(WORD output, DWORD ledMask, i
 TSEctDspLinkReturn DspEctAlarmHardwareReset(WORD output) {
   if (output >= kAlarmOutputs) return Status(kEctOutOfRange);
   Message message;
-  message.Begin(kPayloadLength, kAlarmOutputReset).Put(8 + 4 * output, 1);
+  message.BeginEc(ec::kAlarmOutputReset).Put(8 + 4 * output, 1);
   message.Send();
   return Status(kEctSent);
 }
@@ -568,14 +537,14 @@ TSEctDspLinkReturn DspEctAlarmHardwareReset(WORD output) {
 TSEctDspLinkReturn DspEctAlarmBind(LONG first, int second, WORD output) {
   if (output >= kAlarmOutputs) return Status(kEctOutOfRange);
   Message message;
-  message.Begin(kPayloadLength, kAlarmBind).Words({0, Signed(first), 1, static_cast<DWORD>(second), output}).Send();
+  message.BeginEc(ec::kAlarmBind).Words({0, Signed(first), 1, static_cast<DWORD>(second), output}).Send();
   return Status(kEctSent);
 }
 
 TSEctDspLinkReturn DspEctSetAnalog(DWORD kind, DWORD output, const TEctAnalogDefinition* def) {
   if (kind > 4) return Status(kEctBadField);
   Message message;
-  message.Begin(kPayloadLength, kAnalog).Words({kind, output, 1});
+  message.BeginEc(ec::kAnalog).Words({kind, output, 1});
   if (kind < 3) {
     if (!def || output > 1 || def->source > 1 || def->selector > 3) return Status(kEctBadField);
     message.Put(20, def->selector);
@@ -592,20 +561,20 @@ namespace {
 int RequestWord(DWORD code, DWORD* value) {
   if (value) *value = 0;
   Message request, reply;
-  if (!request.Begin(kBareLength, code).Request(reply, kDspEcMessageSize)) return 0;
+  if (!request.BeginEc(code).Request(reply, kDspEcMessageSize)) return 0;
   if (value) *value = reply.Get(8);
   return 1;
 }
 
 }  // namespace
 
-int DspEctGetDspVersion(DWORD* version) { return RequestWord(kVersionRequest, version); }
-int DspEctGetDspPlayBackCycles(DWORD* cycles) { return RequestWord(kPlayBackCycles, cycles); }
+int DspEctGetDspVersion(DWORD* version) { return RequestWord(dspcode::kRequestVersion, version); }
+int DspEctGetDspPlayBackCycles(DWORD* cycles) { return RequestWord(ec::kRequestPlayBackCycles, cycles); }
 
 int DspEctGetCpuLoad(TDspEctCpuLoad* load) {
   if (!load) return 0;
   Message request, reply;
-  if (!request.Begin(kBareLength, kCpuLoad).Request(reply, kDspEcMessageSize)) return 0;
+  if (!request.BeginEc(ec::kRequestCpuLoad).Request(reply, kDspEcMessageSize)) return 0;
   // Ticks of 20 ns, in milliseconds.
   for (DWORD k = 0; k < 6; ++k) load->time[k] = reply.Get(8 + 4 * k) * 2e-8 * 1000;
   double cycle = load->time[1] + load->time[4];

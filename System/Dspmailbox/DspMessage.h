@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Kernel/WinTypes.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 
@@ -19,6 +20,9 @@ class Message {
     Put(4, code);
     return *this;
   }
+  // At the length that the running program's table gives the code.
+  Message& BeginUt(DWORD code) { return Begin(dspcode::UtSize(code), code); }
+  Message& BeginEc(DWORD code) { return Begin(dspcode::EcSize(code), code); }
   // Words from offset 8 on.
   Message& Words(std::initializer_list<DWORD> words) {
     DWORD offset = 8;

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "Platform/Devices/AcqIoControls.h"
-#include "Platform/Devices/DspDisplayCodes.h"
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
@@ -33,9 +33,9 @@ constexpr DWORD kMaxSubUnits = 2;
 constexpr DWORD kFirstBoardType = 540 + 20;
 constexpr BYTE kArray32FirstBoard = 10;
 
-void Send(DWORD length, DWORD code, std::initializer_list<DWORD> words = {}) {
+void Send(DWORD code, std::initializer_list<DWORD> words = {}) {
   Message message;
-  message.Begin(length, code).Words(words).Send();
+  message.BeginUt(code).Words(words).Send();
 }
 
 // The version request that follows start and stop: it returns once the DSP has taken them.
@@ -159,8 +159,8 @@ bool ContextFormat(Driver& driver, Message& message, WORD m, WORD c, DWORD subUn
   message.Put(64, linked ? (m + 1) % subUnits : 0);
   driver.CallFor(kAcqIoGetGain, m, c, 2);
   message.Put(72, At<WORD>(driver.Reply(), 8));
-  message.Put(0, 244);
-  message.Put(4, 0x3);
+  message.Put(0, dspcode::UtSize(dspcode::kContextFormat));
+  message.Put(4, dspcode::kContextFormat);
   message.Send();
   return active;
 }
@@ -170,7 +170,7 @@ bool ContextFormat(Driver& driver, Message& message, WORD m, WORD c, DWORD subUn
 void DspUtInit(HANDLE driver) {
   TSAnalogOutputBoardSpanConfig span{};
   GetAnalogOutputHardwareLimits(&span);
-  Send(20, 0x602, {span.lowestCode, span.zeroCode, span.highestCode});
+  Send(dspcode::kAnalogSpan, {span.lowestCode, span.zeroCode, span.highestCode});
   DWORD addresses[2] = {0, 0};
   if (driver) {
     DWORD returned = 0;
@@ -178,7 +178,7 @@ void DspUtInit(HANDLE driver) {
   }
   DWORD bar0 = 0, bar1 = 0;
   GetFpgaIoBar(&bar0, &bar1);
-  Send(24, 0x1, {addresses[0], addresses[1], bar0, bar1});
+  Send(dspcode::kInit, {addresses[0], addresses[1], bar0, bar1});
 }
 
 void DspUtDataFormat(HANDLE handle) {
@@ -209,7 +209,7 @@ void DspUtDataFormat(HANDLE handle) {
   DWORD producers = driver.Reply()[5] & 7;
 
   message.Clear();
-  message.Begin(44, 0x2).Words({activeSubUnits, contexts[0], contexts[1], pace, producers});
+  message.BeginUt(dspcode::kDataFormat).Words({activeSubUnits, contexts[0], contexts[1], pace, producers});
   for (WORD m = 0; m < subUnits; ++m) {
     driver.CallFor(kAcqIoSequenceDuration, m);
     message.Put(28 + 4 * m, At<DWORD>(driver.Reply(), 4));
@@ -221,50 +221,50 @@ void DspUtDataFormat(HANDLE handle) {
 
 void DspUtStart(HANDLE driver) {
   DspUtDataFormat(driver);
-  Send(8, dspcode::kDefineComplete);
-  Send(8, 0x5);
+  Send(dspcode::kDefineComplete);
+  Send(dspcode::kStart);
   AwaitDsp();
 }
 
 void DspUtQuickStart() {
-  Send(8, 0x5);
+  Send(dspcode::kStart);
   AwaitDsp();
 }
 
 void DspUtStop() {
-  Send(8, 0x9);
+  Send(dspcode::kStop);
   AwaitDsp();
 }
 
-void DspUtStartPlayback(HANDLE) { Send(8, 0x7); }
+void DspUtStartPlayback(HANDLE) { Send(dspcode::kStartPlayback); }
 
 void DspUtPlayback(WORD a, DWORD b, DWORD c, DWORD d, DWORD e, DWORD f, WORD g) {
-  Send(36, 0x8, {a, b, c, d, e, f, g});
+  Send(dspcode::kPlayback, {a, b, c, d, e, f, g});
 }
 
 void DspUtThicknessDefine(DWORD a, DWORD b, WORD c, WORD d, WORD e, WORD f, WORD g) {
-  Send(36, 0xA, {a, b, c, d, e, f, g});
+  Send(dspcode::kThicknessDefine, {a, b, c, d, e, f, g});
 }
 
-void DspUtResetOverrun() { Send(8, 0xB); }
+void DspUtResetOverrun() { Send(dspcode::kResetOverrun); }
 
 void DspUtLawFormationDefine(WORD first, WORD second, BYTE formation) {
-  Send(20, 0x4, {formation, first, second});
+  Send(dspcode::kLawFormationDefine, {formation, first, second});
 }
 
 void DspUtLawFormationTrackingDefine(BYTE formation, TDspTrackingMode mode, int flag, WORD firstLaw, WORD lastLaw) {
-  Send(28, 0xC, {formation, firstLaw, lastLaw, static_cast<DWORD>(mode), static_cast<DWORD>(flag)});
+  Send(dspcode::kLawFormationTrackingDefine, {formation, firstLaw, lastLaw, static_cast<DWORD>(mode), static_cast<DWORD>(flag)});
 }
 
-void DspUtLawFormationRemove(BYTE formation) { Send(12, 0xF, {formation}); }
-void DspUtLawFormationRemoveAllLaw() { Send(12, 0xF, {0xFFFFFFFF}); }
-void DspUtSetExactRange(WORD a, WORD b, DWORD value) { Send(24, 0xD, {0, a, b, value}); }
-void DspUtSetExactStart(WORD a, WORD b, DWORD value) { Send(24, 0xE, {0, a, b, value}); }
+void DspUtLawFormationRemove(BYTE formation) { Send(dspcode::kLawFormationRemove, {formation}); }
+void DspUtLawFormationRemoveAllLaw() { Send(dspcode::kLawFormationRemove, {0xFFFFFFFF}); }
+void DspUtSetExactRange(WORD a, WORD b, DWORD value) { Send(dspcode::kSetExactRange, {0, a, b, value}); }
+void DspUtSetExactStart(WORD a, WORD b, DWORD value) { Send(dspcode::kSetExactStart, {0, a, b, value}); }
 
 void DspUtSetDataStorage(DWORD start1, DWORD start2, DWORD start3, DWORD start4, DWORD end1, DWORD end2,
                          DWORD end3, DWORD end4, DWORD size) {
   Message message;
-  message.Begin(248, 0x11);
+  message.BeginUt(dspcode::kDataStorage);
   auto entry = [&message](DWORD index, DWORD kind, DWORD a, DWORD b, DWORD start, DWORD end) {
     DWORD offset = 8 + 20 * index;
     for (DWORD word : {kind, a, b, start, end}) {
@@ -283,21 +283,21 @@ bool DspUtViewPortDefine(WORD viewport, const RECT& rect, int flag) {
   if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
       rect.right > static_cast<LONG>(kViewWidth) || rect.bottom > static_cast<LONG>(kViewHeight))
     return false;
-  Send(32, dspcode::kViewPortDefine, {viewport, static_cast<DWORD>(rect.left), static_cast<DWORD>(rect.top),
+  Send(dspcode::kViewPortDefine, {viewport, static_cast<DWORD>(rect.left), static_cast<DWORD>(rect.top),
                    static_cast<DWORD>(rect.right - rect.left), static_cast<DWORD>(rect.bottom - rect.top),
                    static_cast<DWORD>(flag)});
   return true;
 }
 
 void DspUtViewPortRemove(WORD viewport) {
-  Send(12, dspcode::kViewPortRemove, {viewport});
-  Send(12, dspcode::kScanRemove, {viewport});
+  Send(dspcode::kViewPortRemove, {viewport});
+  Send(dspcode::kScanRemove, {viewport});
 }
 
 void DspUtPaletteDefine(WORD palette, const DWORD* colors, WORD count, DWORD background) {
   DWORD used = colors ? std::min<DWORD>(count, kPaletteSize) : 0;
   Message message;
-  message.Begin(1044, dspcode::kPaletteDefine).Words({palette, DspColorWord(background), used});
+  message.BeginUt(dspcode::kPaletteDefine).Words({palette, DspColorWord(background), used});
   for (DWORD i = 0; i < used; ++i) message.Put(20 + 4 * i, DspColorWord(colors[i]));
   message.Send();
 }
@@ -306,79 +306,79 @@ void DspUtAScanSetColor(WORD viewport, DWORD curve1, DWORD curve2, DWORD curve3,
                         DWORD scheme1, DWORD scheme2, DWORD scheme3, DWORD scheme4, DWORD background) {
   DWORD bg = DspColorWord(background);
   // Two entries are fixed, already in the DSP's form: a red and a blue.
-  Send(1044, dspcode::kPaletteDefine,
+  Send(dspcode::kPaletteDefine,
        {viewport, bg, 12, bg, DspColorWord(curve1), DspColorWord(curve2), DspColorWord(curve3),
         DspColorWord(curve4), DspColorWord(curve5), 0x04F1, 0x3E08, DspColorWord(scheme1),
         DspColorWord(scheme2), DspColorWord(scheme3), DspColorWord(scheme4)});
 }
 
-void DspUtViewPortCalibrate(int value) { Send(12, dspcode::kViewPortCalibrate, {static_cast<DWORD>(value)}); }
+void DspUtViewPortCalibrate(int value) { Send(dspcode::kViewPortCalibrate, {static_cast<DWORD>(value)}); }
 
 void DspUtAScanDefine(WORD viewport, WORD scan, const TDspAScanDefine* define) {
   Message message;
-  message.Begin(112, dspcode::kAScanDefine).Words({scan, viewport});
+  message.BeginUt(dspcode::kAScanDefine).Words({scan, viewport});
   if (define) std::memcpy(message.Bytes() + 16, define->words, sizeof define->words);
   message.Send();
 }
 
 void DspUtSScanDefine(WORD viewport, WORD scan, WORD c, WORD d, int e, WORD f) {
-  Send(112, dspcode::kSScanDefine, {scan, viewport, c, d, static_cast<DWORD>(e), f});
+  Send(dspcode::kSScanDefine, {scan, viewport, c, d, static_cast<DWORD>(e), f});
 }
 
 void DspUtLawDefine(WORD law, double angle, double time, double delay) {
-  Send(112, dspcode::kLawDefine, {law, Truncate(std::tan(angle) * 2048), Truncate(time), 0, Truncate(delay)});
+  Send(dspcode::kLawDefine, {law, Truncate(std::tan(angle) * 2048), Truncate(time), 0, Truncate(delay)});
 }
 
-void DspDefineComplete() { Send(8, dspcode::kDefineComplete); }
+void DspDefineComplete() { Send(dspcode::kDefineComplete); }
 
 void DspUtBScanDefine(WORD viewport, WORD scan, const TDspBScanDefine* define) {
   Message message;
-  message.Begin(112, dspcode::kBScanDefine).Words({scan, viewport});
+  message.BeginUt(dspcode::kBScanDefine).Words({scan, viewport});
   if (define) std::memcpy(message.Bytes() + 16, define->words, sizeof define->words);
   message.Send();
 }
 
 void DspUtAScanReferenceAcquire(WORD viewport, WORD scan, int flag) {
-  Send(112, dspcode::kAScanReferenceAcquire, {scan, viewport, static_cast<DWORD>(flag)});
+  Send(dspcode::kAScanReferenceAcquire, {scan, viewport, static_cast<DWORD>(flag)});
 }
 
 void DspUtSScanZoom(WORD viewport, WORD scan, const int enabled[2], const WORD value[2], const LONG start[2],
                     const DWORD range[2]) {
   if (!enabled || !value || !start || !range) return;
   if ((enabled[0] && range[0] == 0) || (enabled[1] && range[1] == 0)) return;
-  Send(112, dspcode::kSScanZoom,
+  Send(dspcode::kSScanZoom,
        {scan, viewport, static_cast<DWORD>(enabled[0]), value[0], static_cast<DWORD>(start[0]), range[0],
         static_cast<DWORD>(enabled[1]), value[1], static_cast<DWORD>(start[1]), range[1]});
 }
 
 void DspUtAScanReferenceDisplay(WORD viewport, WORD scan, int show) {
-  Send(112, dspcode::kAScanReferenceDisplay, {scan, viewport, static_cast<DWORD>(show)});
+  Send(dspcode::kAScanReferenceDisplay, {scan, viewport, static_cast<DWORD>(show)});
 }
 
 void DspUtBScanUtAxisZoomDefine(WORD viewport, WORD scan, int enabled, DWORD start, DWORD end) {
-  Send(112, dspcode::kBScanUtAxisZoom, {scan, viewport, static_cast<DWORD>(enabled), start, end});
+  Send(dspcode::kBScanUtAxisZoom, {scan, viewport, static_cast<DWORD>(enabled), start, end});
 }
 
 void DspUtBScanScanAxisZoomDefine(WORD viewport, WORD scan, int enabled, DWORD start, DWORD end) {
-  Send(112, dspcode::kBScanScanAxisZoom, {scan, viewport, static_cast<DWORD>(enabled), start, end});
+  Send(dspcode::kBScanScanAxisZoom, {scan, viewport, static_cast<DWORD>(enabled), start, end});
 }
 
 void DspUtAScanUtAxisZoomDefine(WORD viewport, WORD scan, int enabled, DWORD start, DWORD end) {
-  Send(112, dspcode::kAScanUtAxisZoom, {scan, viewport, static_cast<DWORD>(enabled), start, end});
+  Send(dspcode::kAScanUtAxisZoom, {scan, viewport, static_cast<DWORD>(enabled), start, end});
 }
 
 void DspUtAScanAmplitudeAxisZoomDefine(WORD viewport, WORD scan, int enabled, LONG start, LONG end) {
-  Send(112, dspcode::kAScanAmplitudeZoom, {scan, viewport, static_cast<DWORD>(enabled), static_cast<DWORD>(start), static_cast<DWORD>(end)});
+  Send(dspcode::kAScanAmplitudeZoom, {scan, viewport, static_cast<DWORD>(enabled), static_cast<DWORD>(start), static_cast<DWORD>(end)});
 }
 
-void DspUtDisplayErase() { Send(8, dspcode::kDisplayErase); }
-void DspSetVIPHeight(DWORD height) { Send(12, dspcode::kVipHeight, {height}); }
-void DspUTClearAllScans() { Send(8, dspcode::kClearAllScans); }
+void DspUtDisplayErase() { Send(dspcode::kDisplayErase); }
+void DspSetVIPHeight(DWORD height) { Send(dspcode::kVipHeight, {height}); }
+void DspUTClearAllScans() { Send(dspcode::kClearAllScans); }
 
 void DspUtAlarmDefine(WORD alarm, int flag1a, WORD condition1, WORD group1a, WORD group1b, int flag1b, int flag2a,
                       WORD condition2, WORD group2a, WORD group2b, int flag2b, WORD op) {
   Message message;
-  message.Begin(80, 0x401).Words({alarm, static_cast<DWORD>(flag1a), group1a, group1b, static_cast<DWORD>(flag1b),
+  message.BeginUt(dspcode::kAlarmDefine).Words({alarm, static_cast<DWORD>(flag1a), group1a, group1b, static_cast<DWORD>(flag1b),
                                   condition1, static_cast<DWORD>(flag2a), group2a, group2b,
                                   static_cast<DWORD>(flag2b), condition2});
   message.Put(72, op);
@@ -387,14 +387,14 @@ void DspUtAlarmDefine(WORD alarm, int flag1a, WORD condition1, WORD group1a, WOR
 
 void DspPXAlarmDefine(const TAlarmPxDefine* define) {
   Message message;
-  message.Begin(64, 0x401);
+  message.Begin(dspcode::kPxAlarmDefineSize, dspcode::kAlarmDefine);
   if (define) std::memcpy(message.Bytes() + 8, define->words, sizeof define->words);
   message.Send();
 }
 
 void DspAlarmHardwareOutputDefine(WORD output, int reserved, DWORD ledMask, int audioState, DWORD audioMask,
                                   DWORD a, DWORD b) {
-  Send(44, 0x402, {output, ledMask, 0, 0, static_cast<DWORD>(audioState), audioMask, a, b,
+  Send(dspcode::kAlarmOutputDefine, {output, ledMask, 0, 0, static_cast<DWORD>(audioState), audioMask, a, b,
                    static_cast<DWORD>(reserved)});
 }
 
@@ -433,29 +433,29 @@ void DspAlarmHardwareOutputDefine(WORD output, int reserved, const TAlarmTTL* tt
   int buzzerState = buzzer ? static_cast<int>(buzzer->state) : 0;
   GetHardwareMaskForBuzzerOut(&buzzerState);
   if (buzzer) buzzer->state = static_cast<DWORD>(buzzerState);
-  Send(44, 0x402, {output, ledMask, ttlMask, static_cast<DWORD>(buzzerState), static_cast<DWORD>(sound.state),
+  Send(dspcode::kAlarmOutputDefine, {output, ledMask, ttlMask, static_cast<DWORD>(buzzerState), static_cast<DWORD>(sound.state),
                    audioMask, a, b, static_cast<DWORD>(reserved)});
 }
 
 void DspUtAlarmBind(WORD alarm, WORD output, int bound, DWORD value) {
-  Send(24, 0x403, {alarm, output, static_cast<DWORD>(bound), value});
+  Send(dspcode::kAlarmBind, {alarm, output, static_cast<DWORD>(bound), value});
 }
 
 void DspPXUtAlarmBind(const TAlarmPxBinding* binding) {
   Message message;
-  message.Begin(28, 0x403);
+  message.Begin(dspcode::kPxAlarmBindSize, dspcode::kAlarmBind);
   if (binding) std::memcpy(message.Bytes() + 8, binding->words, sizeof binding->words);
   message.Send();
 }
 
 void DspAlarmHardwareReset(WORD output) {
   Message message;
-  message.Begin(72, 0x404);
+  message.BeginUt(dspcode::kAlarmOutputReset);
   if (output < kAlarmOutputs) message.Put(8 + 4 * output, 1);
   message.Send();
 }
 
-void DspAlarmHardwareTrig(WORD output) { Send(12, 0x405, {output}); }
+void DspAlarmHardwareTrig(WORD output) { Send(dspcode::kAlarmOutputTrigger, {output}); }
 
 void DspEncoderInfo(int flag1, int flag2, DWORD p3, LONG position1, LONG position2, DWORD scale1, DWORD value1,
                     LONG direction1, DWORD scale2, DWORD value2, LONG direction2, LONG limit1a, LONG limit1b,
@@ -463,7 +463,7 @@ void DspEncoderInfo(int flag1, int flag2, DWORD p3, LONG position1, LONG positio
   DWORD flags = (flag1 ? 2 : 0) + (flag2 ? 1 : 0);
   int64_t span = static_cast<int64_t>(limit1b) - limit1a;
   DWORD steps = static_cast<DWORD>((span < 0 ? -span : span) / 1000);
-  Send(76, 0x501,
+  Send(dspcode::kEncoderInfo,
        {flags, 0, 0, p3 - 1, static_cast<DWORD>(position1), static_cast<DWORD>(position2), scale1, value1, scale2,
         value2, steps, Truncate(limit1a * double(scale1) * 0.000001), Truncate(limit1b * double(scale1) * 0.000001),
         Truncate(limit2a * double(scale2) * 0.000001), Truncate(limit2b * double(scale2) * 0.000001),
@@ -471,12 +471,12 @@ void DspEncoderInfo(int flag1, int flag2, DWORD p3, LONG position1, LONG positio
 }
 
 void DspUtAnalogOutput(WORD output, WORD group, WORD data, WORD gate) {
-  Send(24, 0x601, {output, group, data, gate});
+  Send(dspcode::kAnalogOutput, {output, group, data, gate});
 }
 
 int DspUtRequestSScanDimension(WORD viewport, LONG* a, LONG* b, DWORD* c, DWORD* d) {
   Message request, reply;
-  if (!request.Begin(12, dspcode::kRequestSScanDimension).Words({viewport}).Request(reply)) return 0;
+  if (!request.BeginUt(dspcode::kRequestSScanDimension).Words({viewport}).Request(reply)) return 0;
   if (a) *a = static_cast<LONG>(reply.Get(8));
   if (b) *b = static_cast<LONG>(reply.Get(12));
   if (c) *c = reply.Get(16);
@@ -487,7 +487,7 @@ int DspUtRequestSScanDimension(WORD viewport, LONG* a, LONG* b, DWORD* c, DWORD*
 int DspUtRequestSScanCursors(WORD viewport, WORD firstLaw, WORD lastLaw, POINT* first, POINT* second) {
   for (DWORD law = firstLaw, index = 0; law <= lastLaw; ++law, ++index) {
     Message request, reply;
-    if (!request.Begin(16, dspcode::kRequestSScanCursors).Words({viewport, law}).Request(reply)) return 0;
+    if (!request.BeginUt(dspcode::kRequestSScanCursors).Words({viewport, law}).Request(reply)) return 0;
     if (first) first[index] = POINT{static_cast<LONG>(reply.Get(8)), static_cast<LONG>(reply.Get(12))};
     if (second) second[index] = POINT{static_cast<LONG>(reply.Get(16)), static_cast<LONG>(reply.Get(20))};
   }
@@ -496,12 +496,12 @@ int DspUtRequestSScanCursors(WORD viewport, WORD firstLaw, WORD lastLaw, POINT* 
 
 int DspRequestViewPortImage(WORD viewport, DWORD value) {
   Message request, reply;
-  return request.Begin(16, dspcode::kRequestViewPortImage).Words({viewport, value}).Request(reply) && reply.Get(8) != 0 ? 1 : 0;
+  return request.BeginUt(dspcode::kRequestViewPortImage).Words({viewport, value}).Request(reply) && reply.Get(8) != 0 ? 1 : 0;
 }
 
 double DspUtRequestBScanPosition(WORD viewport, BOOL* answered) {
   Message request, reply;
-  bool ok = request.Begin(12, dspcode::kRequestBScanPosition).Words({viewport}).Request(reply);
+  bool ok = request.BeginUt(dspcode::kRequestBScanPosition).Words({viewport}).Request(reply);
   if (answered) *answered = ok ? TRUE : FALSE;
   return ok ? static_cast<int32_t>(reply.Get(8)) * 0.000001 : 0.0;
 }
@@ -509,18 +509,18 @@ double DspUtRequestBScanPosition(WORD viewport, BOOL* answered) {
 void DspUtRequestAScanEnvelope(WORD viewport, WORD b, TDspCommand* reply) {
   if (!reply) return;
   Message request;
-  request.Begin(112, dspcode::kRequestAScanEnvelope).Words({viewport, 0, b});
+  request.BeginUt(dspcode::kRequestAScanEnvelope).Words({viewport, 0, b});
   DSPRequest(request.Command(), reply, sizeof(TDspCommand));
 }
 
 int DspRequestAcqRunning() {
   Message request, reply;
-  return request.Begin(8, 0x1007).Request(reply) && reply.Get(8) == 1 ? 1 : 0;
+  return request.BeginUt(dspcode::kRequestAcqRunning).Request(reply) && reply.Get(8) == 1 ? 1 : 0;
 }
 
 int DspUtRequestAcqCaps(DWORD* a, DWORD* b, DWORD* c) {
   Message request, reply;
-  if (!request.Begin(8, 0x1008).Request(reply)) return 0;
+  if (!request.BeginUt(dspcode::kRequestAcqCaps).Request(reply)) return 0;
   if (a) *a = reply.Get(8);
   if (b) *b = reply.Get(12);
   if (c) *c = reply.Get(16);
@@ -529,13 +529,13 @@ int DspUtRequestAcqCaps(DWORD* a, DWORD* b, DWORD* c) {
 
 WORD DspUtRequestViewPortQuantity() {
   Message request, reply;
-  return request.Begin(12, dspcode::kRequestViewPortQuantity).Request(reply) ? static_cast<WORD>(reply.Get(8)) : 0;
+  return request.BeginUt(dspcode::kRequestViewPortQuantity).Request(reply) ? static_cast<WORD>(reply.Get(8)) : 0;
 }
 
 int DspPXRequestAlarmDefine(WORD a, WORD b, TAlarmPxDefine* define) {
   if (define) std::memset(define, 0, sizeof *define);
   Message request, reply;
-  if (!request.Begin(64, 0x100A).Words({a, b}).Request(reply)) return 0;
+  if (!request.BeginUt(dspcode::kRequestPxAlarmDefine).Words({a, b}).Request(reply)) return 0;
   if (define) std::memcpy(define->words, reply.Bytes() + 8, sizeof define->words);
   return 1;
 }

@@ -195,8 +195,8 @@ WORD InitDSP(const WCHAR* imagePath) {
   for (WORD attempt = 1; attempt <= kInitAttempts; ++attempt) {
     Sleep(kInitPauseMs);
     TDspCommand request{};
-    request.length = 8;
-    request.code = kDspVersionRequest;
+    request.length = dspcode::UtSize(dspcode::kRequestVersion);
+    request.code = dspcode::kRequestVersion;
     TDspCommand reply{};
     if (DSPRequest(&request, &reply)) {
       answered = attempt;
@@ -212,8 +212,8 @@ WORD InitDSP(const WCHAR* imagePath) {
 int DspGetDspVersion(DWORD* version) {
   if (version) *version = 0;
   TDspCommand request{};
-  request.length = 8;
-  request.code = kDspVersionRequest;
+  request.length = dspcode::UtSize(dspcode::kRequestVersion);
+  request.code = dspcode::kRequestVersion;
   TDspCommand reply{};
   if (!DSPRequest(&request, &reply)) return 0;
   if (version) *version = *reinterpret_cast<const DWORD*>(reply.payload);

@@ -7,13 +7,10 @@
 
 #include <cstddef>
 
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Kernel/WinTypes.h"
 
 #pragma pack(push, 1)
-
-// Largest messages of the two command sets; requests get replies in buffers of the same size.
-constexpr DWORD kDspUtMessageSize = 8220;
-constexpr DWORD kDspEcMessageSize = 2620;
 
 // A mailbox message, the same both ways: length of the whole message, code, payload.
 struct TDspCommand {
@@ -47,13 +44,9 @@ enum eDspApplicationType {
 };
 
 constexpr DWORD kDspLinkStamp = 0xC1010800;
-constexpr DWORD kDspVersionRequest = 0x1003;
 
-// Mailbox in DSP RAM.
-constexpr DWORD kDspMailboxStatus = 0x1FBE04;
-constexpr DWORD kDspMailboxBuffer = 0x1FBE08;
+// The mailbox's room, to the end of DSP RAM.
 constexpr DWORD kDspMailboxCapacity = 0x400000 - kDspMailboxBuffer;
-constexpr DWORD kDspReplyMarker = 0x80000000;
 
 // Results of DspLinkCheckVersion.
 constexpr DWORD kDspLinkRequestFailed = 0x800B0002;

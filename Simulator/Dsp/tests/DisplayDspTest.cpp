@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Devices/DspPixelWords.h"
 #include "Platform/Gdi/Surface.h"
 #include "Platform/Gdi/SurfacePng.h"
@@ -105,13 +106,13 @@ constexpr uint32_t kPort = 3;
 void DefineSector(DisplayDsp& dsp) {
   for (uint32_t law = 0; law < 8; ++law)
     dsp.SetLaw(law, static_cast<int32_t>(std::tan((-35.0 + 10.0 * law) * std::numbers::pi / 180) * 2048), 0);
-  dsp.Take(0x202, WordList{kPort, kPort, 0, 7, 1, 1});
+  dsp.Take(dspcode::kSScanDefine, WordList{kPort, kPort, 0, 7, 1, 1});
 }
 constexpr uint32_t kLeft = 8, kTop = 6, kWidth = 64, kHeight = 48;
 
 class DisplayDspTest : public ::testing::Test {
  protected:
-  void Define(uint32_t flag = 0) { ASSERT_TRUE(dsp.Take(0x101, WordList{kPort, kLeft, kTop, kWidth, kHeight, flag})); }
+  void Define(uint32_t flag = 0) { ASSERT_TRUE(dsp.Take(dspcode::kViewPortDefine, WordList{kPort, kLeft, kTop, kWidth, kHeight, flag})); }
   void Cycle(unsigned beams, uint32_t points, bool rectified = true, int shift = 0, int32_t encoder = 0) {
     contexts = Contexts(beams, points, rectified);
     std::vector<uint8_t> bytes = Echoes(beams, points, rectified, shift);
@@ -168,16 +169,16 @@ TEST_F(DisplayDspTest, ViewPortsOnlyInsideTheScreen) {
   };
   for (const Case& c : cases) {
     DisplayDsp fresh;
-    fresh.Take(0x101, WordList{1, c.left, c.top, c.width, c.height, 0});
+    fresh.Take(dspcode::kViewPortDefine, WordList{1, c.left, c.top, c.width, c.height, 0});
     EXPECT_EQ(fresh.ViewPorts(), c.kept ? 1u : 0u) << c.left << "," << c.top << " " << c.width << "x" << c.height;
-    EXPECT_EQ(*fresh.Answer(0x1009, WordList{}), WordList{c.kept ? 1u : 0u});
+    EXPECT_EQ(*fresh.Answer(dspcode::kRequestViewPortQuantity, WordList{}), WordList{c.kept ? 1u : 0u});
   }
-  dsp.Take(0x101, WordList{0, 0, 0, 10, 10, 0});
-  dsp.Take(0x101, WordList{1, 10, 0, 10, 10, 0});
-  dsp.Take(0x101, WordList{1, 10, 0, 10, 10, 0});  // defined again, not twice
-  EXPECT_EQ(*dsp.Answer(0x1009, WordList{}), WordList{2});
-  dsp.Take(0x102, WordList{0});
-  EXPECT_EQ(*dsp.Answer(0x1009, WordList{}), WordList{1});
+  dsp.Take(dspcode::kViewPortDefine, WordList{0, 0, 0, 10, 10, 0});
+  dsp.Take(dspcode::kViewPortDefine, WordList{1, 10, 0, 10, 10, 0});
+  dsp.Take(dspcode::kViewPortDefine, WordList{1, 10, 0, 10, 10, 0});  // defined again, not twice
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestViewPortQuantity, WordList{}), WordList{2});
+  dsp.Take(dspcode::kViewPortRemove, WordList{0});
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestViewPortQuantity, WordList{}), WordList{1});
 }
 
 // Each command's effect on a small view port.
@@ -191,54 +192,54 @@ struct GoldenCase {
 TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
   const uint32_t points = 100;
   std::vector<GoldenCase> cases = {
-      {"ascan", [](DisplayDsp& d) { d.Take(0x201, AScanDefinition(kPort, 2)); }},
-      {"ascan-bipolar", [](DisplayDsp& d) { d.Take(0x201, AScanDefinition(kPort, 2)); }, false},
-      {"ascan-vertical", [](DisplayDsp& d) { d.Take(0x201, AScanDefinition(kPort, 2)); }, true, 1},
-      {"ascan-peak", [](DisplayDsp& d) { d.Take(0x201, AScanDefinition(kPort, 2, false, 0, true)); }},
-      {"ascan-gates", [](DisplayDsp& d) { d.Take(0x201, AScanDefinition(kPort, 2, false, 0, false, true)); }},
+      {"ascan", [](DisplayDsp& d) { d.Take(dspcode::kAScanDefine, AScanDefinition(kPort, 2)); }},
+      {"ascan-bipolar", [](DisplayDsp& d) { d.Take(dspcode::kAScanDefine, AScanDefinition(kPort, 2)); }, false},
+      {"ascan-vertical", [](DisplayDsp& d) { d.Take(dspcode::kAScanDefine, AScanDefinition(kPort, 2)); }, true, 1},
+      {"ascan-peak", [](DisplayDsp& d) { d.Take(dspcode::kAScanDefine, AScanDefinition(kPort, 2, false, 0, true)); }},
+      {"ascan-gates", [](DisplayDsp& d) { d.Take(dspcode::kAScanDefine, AScanDefinition(kPort, 2, false, 0, false, true)); }},
       {"ascan-time-zoom",
        [](DisplayDsp& d) {
-         d.Take(0x201, AScanDefinition(kPort, 2));
-         d.Take(0x20C, WordList{kPort, kPort, 1, 200, 600});  // 20 to 60 samples
+         d.Take(dspcode::kAScanDefine, AScanDefinition(kPort, 2));
+         d.Take(dspcode::kAScanUtAxisZoom, WordList{kPort, kPort, 1, 200, 600});  // 20 to 60 samples
        }},
       // A quarter to three quarters of the full scale (32640).
       {"ascan-amplitude-zoom",
        [](DisplayDsp& d) {
-         d.Take(0x201, AScanDefinition(kPort, 2));
-         d.Take(0x20D, WordList{kPort, kPort, 1, 8160, 24480});
+         d.Take(dspcode::kAScanDefine, AScanDefinition(kPort, 2));
+         d.Take(dspcode::kAScanAmplitudeZoom, WordList{kPort, kPort, 1, 8160, 24480});
        }},
-      {"sscan-linear", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 1}); }},
-      {"sscan-linear-nearest", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 0}); }},
+      {"sscan-linear", [](DisplayDsp& d) { d.Take(dspcode::kSScanDefine, WordList{kPort, kPort, 0, 7, 0, 1}); }},
+      {"sscan-linear-nearest", [](DisplayDsp& d) { d.Take(dspcode::kSScanDefine, WordList{kPort, kPort, 0, 7, 0, 0}); }},
       {"sscan-sector",
        [](DisplayDsp& d) {
          DefineSector(d);
        }},
-      {"sscan-beams-2-5", [](DisplayDsp& d) { d.Take(0x202, WordList{kPort, kPort, 2, 5, 0, 1}); }},
+      {"sscan-beams-2-5", [](DisplayDsp& d) { d.Take(dspcode::kSScanDefine, WordList{kPort, kPort, 2, 5, 0, 1}); }},
       // The beams leave the probe 0.6 mm apart, their samples reach 2.93 mm: the sector is 7.56 mm
       // (2554 ns at half the steel's velocity) wide and 990 ns deep. Its middle third across
       // (851 ns from its left, 851 ns wide) and its lower half (495 ns from its top, 495 ns).
       {"sscan-sector-zoom",
        [](DisplayDsp& d) {
          DefineSector(d);
-         d.Take(0x208, WordList{kPort, kPort, 1, 0, 851, 851, 1, 1, 495, 495});
+         d.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 1, 0, 851, 851, 1, 1, 495, 495});
        }},
       // Beams 2 to 5 across, samples 20 to 69 down.
       {"sscan-linear-zoom",
        [](DisplayDsp& d) {
-         d.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 1});
-         d.Take(0x208, WordList{kPort, kPort, 1, 2, 2, 4, 1, 1, 200, 500});
+         d.Take(dspcode::kSScanDefine, WordList{kPort, kPort, 0, 7, 0, 1});
+         d.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 1, 2, 2, 4, 1, 1, 200, 500});
        }},
-      {"bscan", [](DisplayDsp& d) { d.Take(0x206, WordList{kPort, kPort, 4, 3, 1, 1}); }},
+      {"bscan", [](DisplayDsp& d) { d.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 4, 3, 1, 1}); }},
       // Lines 2 to 5 of the ten across the width, 16 columns each.
       {"bscan-scan-zoom",
        [](DisplayDsp& d) {
-         d.Take(0x206, WordList{kPort, kPort, 4, 3, 1, 1});
-         d.Take(0x20B, WordList{kPort, kPort, 1, 2000, 6000});
+         d.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 4, 3, 1, 1});
+         d.Take(dspcode::kBScanScanAxisZoom, WordList{kPort, kPort, 1, 2000, 6000});
        }},
       {"bscan-time-zoom",
        [](DisplayDsp& d) {
-         d.Take(0x206, WordList{kPort, kPort, 4, 3, 1, 1});
-         d.Take(0x20A, WordList{kPort, kPort, 1, 300, 700});
+         d.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 4, 3, 1, 1});
+         d.Take(dspcode::kBScanUtAxisZoom, WordList{kPort, kPort, 1, 300, 700});
        }},
   };
   for (const GoldenCase& c : cases) {
@@ -246,7 +247,7 @@ TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
     dsp.Reset();
     Define(c.flag);
     bool ascan = std::string(c.name).starts_with("ascan");
-    dsp.Take(0x103, ascan ? AScanPalette(kPort) : RampPalette(kPort));
+    dsp.Take(dspcode::kPaletteDefine, ascan ? AScanPalette(kPort) : RampPalette(kPort));
     c.setUp(dsp);
     // A few cycles, each echo one sample later, so that the B-scan shows its scrolling.
     for (int i = 0; i < 10; ++i) Cycle(8, points, c.rectified, i);
@@ -263,9 +264,9 @@ TEST_F(DisplayDspTest, AnAmplitudeZoomOverTheFullScaleDrawsAsNoZoom) {
     auto draw = [&](bool zoomed) {
       dsp.Reset();
       Define();
-      dsp.Take(0x103, AScanPalette(kPort));
-      dsp.Take(0x201, AScanDefinition(kPort, 2, false, 0, true, true));
-      if (zoomed) dsp.Take(0x20D, WordList{kPort, kPort, 1, rectified ? 0u : static_cast<uint32_t>(-32640), 32640});
+      dsp.Take(dspcode::kPaletteDefine, AScanPalette(kPort));
+      dsp.Take(dspcode::kAScanDefine, AScanDefinition(kPort, 2, false, 0, true, true));
+      if (zoomed) dsp.Take(dspcode::kAScanAmplitudeZoom, WordList{kPort, kPort, 1, rectified ? 0u : static_cast<uint32_t>(-32640), 32640});
       Cycle(8, 100, rectified);
       dsp.Refresh(0);
       return Picture();
@@ -279,8 +280,8 @@ TEST_F(DisplayDspTest, AnAmplitudeZoomOverTheFullScaleDrawsAsNoZoom) {
 
 TEST_F(DisplayDspTest, EnvelopeHoldsForItsTimeThenStartsAgain) {
   Define();
-  dsp.Take(0x103, AScanPalette(kPort));
-  dsp.Take(0x201, AScanDefinition(kPort, 2, true, 500));
+  dsp.Take(dspcode::kPaletteDefine, AScanPalette(kPort));
+  dsp.Take(dspcode::kAScanDefine, AScanDefinition(kPort, 2, true, 500));
   for (int i = 0; i < 10; ++i) {
     Cycle(8, 100, true, 2 * i);
     dsp.Refresh(uint64_t(i) * 30);
@@ -294,67 +295,67 @@ TEST_F(DisplayDspTest, EnvelopeHoldsForItsTimeThenStartsAgain) {
 
 TEST_F(DisplayDspTest, ReferenceShowsTheAScanTakenWhenAsked) {
   Define();
-  dsp.Take(0x103, AScanPalette(kPort));
-  dsp.Take(0x201, AScanDefinition(kPort, 2));
+  dsp.Take(dspcode::kPaletteDefine, AScanPalette(kPort));
+  dsp.Take(dspcode::kAScanDefine, AScanDefinition(kPort, 2));
   Cycle(8, 100, true, -15);
-  dsp.Take(0x207, WordList{kPort, kPort, 1});
-  dsp.Take(0x209, WordList{kPort, kPort, 1});
+  dsp.Take(dspcode::kAScanReferenceAcquire, WordList{kPort, kPort, 1});
+  dsp.Take(dspcode::kAScanReferenceDisplay, WordList{kPort, kPort, 1});
   Cycle(8, 100, true, 10);
   dsp.Refresh(0);
   ExpectGolden("ascan-reference");
-  dsp.Take(0x209, WordList{kPort, kPort, 0});
+  dsp.Take(dspcode::kAScanReferenceDisplay, WordList{kPort, kPort, 0});
   dsp.Refresh(30);
   ExpectGolden("ascan-reference-hidden");
 }
 
 TEST_F(DisplayDspTest, EraseClearAndRemoveBlankThePicture) {
   Define();
-  dsp.Take(0x103, RampPalette(kPort));
-  dsp.Take(0x206, WordList{kPort, kPort, 4, 3, 1, 1});
+  dsp.Take(dspcode::kPaletteDefine, RampPalette(kPort));
+  dsp.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 4, 3, 1, 1});
   for (int i = 0; i < 10; ++i) Cycle(8, 100, true, i);
   dsp.Refresh(0);
   // Erase: the whole display black until the next refresh draws the scans again.
-  dsp.Take(0x301, WordList{});
+  dsp.Take(dspcode::kDisplayErase, WordList{});
   EXPECT_EQ(dsp.Pixel(kLeft + kWidth - 1, kTop + 20), 0);
   dsp.Refresh(30);
   EXPECT_NE(dsp.Pixel(kLeft + kWidth - 1, kTop + 20), 0);
   // Clear: the B-scan forgets its lines, no data everywhere.
-  dsp.Take(0x303, WordList{});
+  dsp.Take(dspcode::kClearAllScans, WordList{});
   dsp.Refresh(60);
   ExpectGolden("bscan-cleared");
   // Removing the scan (0x203) and the view port (0x102) leaves black.
-  dsp.Take(0x203, WordList{kPort});
+  dsp.Take(dspcode::kScanRemove, WordList{kPort});
   dsp.Refresh(90);
   EXPECT_EQ(dsp.Pixel(kLeft, kTop), 0);
-  dsp.Take(0x102, WordList{kPort});
+  dsp.Take(dspcode::kViewPortRemove, WordList{kPort});
   EXPECT_EQ(dsp.ViewPorts(), 0u);
 }
 
 TEST_F(DisplayDspTest, VideoAreaHeightLimitsTheCapturedField) {
-  dsp.Take(0x101, WordList{0, 0, 0, 640, 400, 0});
-  dsp.Take(0x103, RampPalette(0));
-  dsp.Take(0x206, WordList{0, 0, 0, 3, 1, 0});
+  dsp.Take(dspcode::kViewPortDefine, WordList{0, 0, 0, 640, 400, 0});
+  dsp.Take(dspcode::kPaletteDefine, RampPalette(0));
+  dsp.Take(dspcode::kBScanDefine, WordList{0, 0, 0, 3, 1, 0});
   dsp.Refresh(0);  // no data: the no-data colour everywhere
   const uint16_t blue = DspColorWordToPixel(ColourWord(0xFF0000));
   std::vector<uint8_t> field(480 * 1440, 0xAA);
   auto pixel = [&field](unsigned x, unsigned y) { return uint16_t(field[y * 1440 + 2 * x] | field[y * 1440 + 2 * x + 1] << 8); };
   dsp.CopyField(field.data(), 480, 1440);
   EXPECT_EQ(pixel(30, 30), 0) << "no video area yet";
-  dsp.Take(0x302, WordList{202});
+  dsp.Take(dspcode::kVipHeight, WordList{202});
   dsp.CopyField(field.data(), 480, 1440);
   EXPECT_EQ(pixel(0, 3), 0) << "the DSP's first row is the field's fifth";
   EXPECT_EQ(pixel(0, 4), blue);
   EXPECT_EQ(pixel(639, 205), blue) << "the DSP's row 201";
   EXPECT_EQ(pixel(640, 205), 0);
   EXPECT_EQ(pixel(0, 206), 0) << "below the video area";
-  dsp.Take(0x302, WordList{1000});
+  dsp.Take(dspcode::kVipHeight, WordList{1000});
   EXPECT_EQ(dsp.VipHeight(), 400u);
 }
 
 TEST_F(DisplayDspTest, RefreshFollowsThirtyMillisecondsOfTheClock) {
   Define();
-  dsp.Take(0x103, RampPalette(kPort));
-  dsp.Take(0x206, WordList{kPort, kPort, 0, 3, 1, 1});
+  dsp.Take(dspcode::kPaletteDefine, RampPalette(kPort));
+  dsp.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 0, 3, 1, 1});
   EXPECT_TRUE(dsp.CatchUp(0));
   EXPECT_FALSE(dsp.CatchUp(29));
   EXPECT_TRUE(dsp.CatchUp(30));
@@ -371,14 +372,14 @@ TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
     return columns;
   };
   Define();
-  dsp.Take(0x103, RampPalette(kPort));
-  dsp.Take(0x206, WordList{kPort, kPort, 0, 3, 1, 0});
+  dsp.Take(dspcode::kPaletteDefine, RampPalette(kPort));
+  dsp.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 0, 3, 1, 0});
   uint64_t now = 0;
   for (unsigned cycle = 1; cycle <= 5; ++cycle) {
     Cycle(1, 100, true, 25);
     EXPECT_TRUE(dsp.CatchUp(now += 30));
     EXPECT_EQ(filled(), cycle);
-    EXPECT_EQ(*dsp.Answer(0x1005, WordList{kPort}), WordList{cycle * 1000000});
+    EXPECT_EQ(*dsp.Answer(dspcode::kRequestBScanPosition, WordList{kPort}), WordList{cycle * 1000000});
   }
   // Two cycles between refreshes: two lines.
   Cycle(1, 100, true, 25);
@@ -386,7 +387,7 @@ TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
   dsp.CatchUp(now += 30);
   EXPECT_EQ(filled(), 7u);
 
-  dsp.Take(0x206, WordList{kPort, kPort, 0, 3, 2, 0});  // on encoder 1
+  dsp.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 0, 3, 2, 0});  // on encoder 1
   int32_t encoder = 100;
   Cycle(1, 100, true, 25, encoder);
   Cycle(1, 100, true, 25, encoder);
@@ -398,7 +399,7 @@ TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
     dsp.CatchUp(now += 30);
     EXPECT_EQ(filled(), 1u + step);
   }
-  EXPECT_EQ(*dsp.Answer(0x1005, WordList{kPort}), WordList{103 * 1000000});
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestBScanPosition, WordList{kPort}), WordList{103 * 1000000});
 }
 
 // Beam lines of a sector: every beam from the exit point along its angle, the first and last
@@ -414,8 +415,8 @@ TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
   probe.velocity = velocity;
   probe.pitch = 0.5;
   dsp.SetProbe(probe);
-  dsp.Take(0x101, WordList{1, 100, 50, width, height, 0});
-  dsp.Take(0x202, WordList{1, 1, 0, 4, 1, 1});
+  dsp.Take(dspcode::kViewPortDefine, WordList{1, 100, 50, width, height, 0});
+  dsp.Take(dspcode::kSScanDefine, WordList{1, 1, 0, 4, 1, 1});
   contexts = Contexts(5, points);
   for (unsigned i = 0; i < 5; ++i) {
     contexts[i].start = start;
@@ -452,32 +453,32 @@ TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
                  std::min(static_cast<uint32_t>(std::floor((p.z - zmin) / scale)), height - 1)};
   };
   for (unsigned i = 0; i < 5; ++i) {
-    std::optional<WordList> answer = dsp.Answer(0x1002, WordList{1, i});
+    std::optional<WordList> answer = dsp.Answer(dspcode::kRequestSScanCursors, WordList{1, i});
     ASSERT_TRUE(answer);
     WordList expected = pixel(starts[i]);
     WordList end = pixel(ends[i]);
     expected.insert(expected.end(), end.begin(), end.end());
     EXPECT_EQ(*answer, expected) << "beam " << i;
   }
-  EXPECT_EQ(*dsp.Answer(0x1002, WordList{1, 5}), WordList(4, 0)) << "a beam beyond the last";
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{1, 5}), WordList(4, 0)) << "a beam beyond the last";
 
   // The picture's extents, in ns of sound path at half the velocity: across from the array's
   // element 0 (the box widened to the view port's shape, centred), down from the surface.
   const auto ns = [&](double mm) { return static_cast<uint32_t>(std::lround(mm * 2000 / velocity)); };
-  std::optional<WordList> dimensions = dsp.Answer(0x1001, WordList{1});
+  std::optional<WordList> dimensions = dsp.Answer(dspcode::kRequestSScanDimension, WordList{1});
   ASSERT_TRUE(dimensions);
   EXPECT_EQ(*dimensions, (WordList{ns(left), ns(zmin), ns(left + width * scale), ns(zmin + height * scale)}));
-  EXPECT_FALSE(dsp.Answer(0x1001, WordList{7})) << "no S-scan there";
+  EXPECT_FALSE(dsp.Answer(dspcode::kRequestSScanDimension, WordList{7})) << "no S-scan there";
 }
 
 TEST_F(DisplayDspTest, LinearBeamLinesAreColumns) {
-  dsp.Take(0x101, WordList{2, 0, 0, 100, 80, 0});
-  dsp.Take(0x202, WordList{2, 2, 3, 6, 0, 1});
+  dsp.Take(dspcode::kViewPortDefine, WordList{2, 0, 0, 100, 80, 0});
+  dsp.Take(dspcode::kSScanDefine, WordList{2, 2, 3, 6, 0, 1});
   Cycle(8, 100);
   const WordList expected[] = {{12, 0, 12, 79}, {37, 0, 37, 79}, {62, 0, 62, 79}, {87, 0, 87, 79}};
-  for (uint32_t beam = 3; beam <= 6; ++beam) EXPECT_EQ(*dsp.Answer(0x1002, WordList{2, beam}), expected[beam - 3]);
-  EXPECT_FALSE(dsp.Answer(0x1002, WordList{7, 3})) << "no S-scan there";
-  EXPECT_EQ(*dsp.Answer(0x1001, WordList{2}), WordList(4, 0)) << "beam rows have no extents in mm";
+  for (uint32_t beam = 3; beam <= 6; ++beam) EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{2, beam}), expected[beam - 3]);
+  EXPECT_FALSE(dsp.Answer(dspcode::kRequestSScanCursors, WordList{7, 3})) << "no S-scan there";
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanDimension, WordList{2}), WordList(4, 0)) << "beam rows have no extents in mm";
 }
 
 // A zoom fits its part of the picture to the view port: where the beams' first and last samples
@@ -488,7 +489,7 @@ TEST_F(DisplayDspTest, ZoomsFitTheirPartToTheViewPort) {
   DefineSector(dsp);
   // The middle third across (851 ns from the sector's left, 851 ns wide), the lower half of its
   // depth (495 ns from its top, 495 ns).
-  dsp.Take(0x208, WordList{kPort, kPort, 1, 0, 851, 851, 1, 1, 495, 495});
+  dsp.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 1, 0, 851, 851, 1, 1, 495, 495});
   Cycle(8, 100);
   // Beam i leaves the probe at element i (0.6 mm apart); its samples run 0 to 990 ns.
   auto angle = [](uint32_t beam) {
@@ -506,19 +507,19 @@ TEST_F(DisplayDspTest, ZoomsFitTheirPartToTheViewPort) {
     WordList expected = {pixel(exit, left, kWidth), pixel(0, top, kHeight),
                          pixel(exit + far * std::sin(angle(beam)), left, kWidth),
                          pixel(far * std::cos(angle(beam)), top, kHeight)};
-    EXPECT_EQ(*dsp.Answer(0x1002, WordList{kPort, beam}), expected) << "beam " << beam;
+    EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, beam}), expected) << "beam " << beam;
   }
 
   // Linear rows: beams 2 to 5 across the 64 columns (16 each), samples 20 to 69 down the 48 rows,
   // so that the first sample lies above the picture and the last below it.
-  dsp.Take(0x202, WordList{kPort, kPort, 0, 7, 0, 1});
-  dsp.Take(0x208, WordList{kPort, kPort, 1, 2, 2, 4, 1, 1, 200, 500});
+  dsp.Take(dspcode::kSScanDefine, WordList{kPort, kPort, 0, 7, 0, 1});
+  dsp.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 1, 2, 2, 4, 1, 1, 200, 500});
   Cycle(8, 100);
-  EXPECT_EQ(*dsp.Answer(0x1002, WordList{kPort, 3}), (WordList{24, 0, 24, kHeight - 1}));
-  EXPECT_EQ(*dsp.Answer(0x1002, WordList{kPort, 5}), (WordList{56, 0, 56, kHeight - 1}));
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, 3}), (WordList{24, 0, 24, kHeight - 1}));
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, 5}), (WordList{56, 0, 56, kHeight - 1}));
   // Zoomed out again: the eight beams share the width.
-  dsp.Take(0x208, WordList{kPort, kPort, 0, 2, 0, 0, 0, 1, 0, 0});
-  EXPECT_EQ(*dsp.Answer(0x1002, WordList{kPort, 3}), (WordList{28, 0, 28, kHeight - 1}));
+  dsp.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 0, 2, 0, 0, 0, 1, 0, 0});
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, 3}), (WordList{28, 0, 28, kHeight - 1}));
 }
 
 // A scene seen through focal laws built here from the ray geometry: each beam steered to a
@@ -672,9 +673,9 @@ class SceneTest : public ::testing::TestWithParam<SceneCase> {
 TEST_P(SceneTest, SScanShowsTheHolesWhereTheRaysMeetThem) {
   const unsigned width = 128, height = 200;
   sim::DisplayDsp display;
-  display.Take(0x101, WordList{0, 0, 0, width, height, 0});
-  display.Take(0x103, LevelPalette(0));
-  display.Take(0x202, WordList{0, 0, 0, kBeams - 1, 1, 1});
+  display.Take(dspcode::kViewPortDefine, WordList{0, 0, 0, width, height, 0});
+  display.Take(dspcode::kPaletteDefine, LevelPalette(0));
+  display.Take(dspcode::kSScanDefine, WordList{0, 0, 0, kBeams - 1, 1, 1});
   Acquire(display);
   display.Refresh(0);
 
@@ -722,11 +723,11 @@ TEST_P(SceneTest, SScanShowsTheHolesWhereTheRaysMeetThem) {
 TEST_P(SceneTest, AScanPeakSitsAtTheHolesSoundPath) {
   const unsigned width = 256, height = 100;
   sim::DisplayDsp display;
-  display.Take(0x101, WordList{0, 0, 0, width, height, 0});
-  display.Take(0x103, AScanPalette(0));
+  display.Take(dspcode::kViewPortDefine, WordList{0, 0, 0, width, height, 0});
+  display.Take(dspcode::kPaletteDefine, AScanPalette(0));
   for (unsigned h = 0; h < 2; ++h) {
     unsigned beam = h == 0 ? kFirstHole : kSecondHole;
-    display.Take(0x201, AScanDefinition(0, beam));
+    display.Take(dspcode::kAScanDefine, AScanDefinition(0, beam));
     Acquire(display);
     display.Refresh(0);
     // The echo's round trip: the law's and the wedge's delay and the path to the hole's surface

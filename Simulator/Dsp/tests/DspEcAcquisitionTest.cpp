@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/Bus/LocalBoard.h"
@@ -89,12 +90,12 @@ class DspEcAcquisitionTest : public ::testing::Test {
   // for `capacity` acquisition cycles of `cycleBytes` and 16 playback cycles per half.
   sim::DspEcState State(uint32_t capacity, uint32_t cycleBytes = kCycleBytes) {
     sim::DspEcState state;
-    state.last[0x2] = {2, 4};
-    state.last[0xD] = {0x3};
+    state.last[dspcode::ec::kDataFormat] = {2, 4};
+    state.last[dspcode::ec::kDataProducers] = {0x3};
     H = capacity * cycleBytes;
     P = 16 * kRawBytes;
     uint32_t base = dma.physical;
-    state.last[0x6] = {capacity,         base,           base + 32,          base + 16,         base + 32 + H,
+    state.last[dspcode::ec::kDataStorage] = {capacity,         base,           base + 32,          base + 16,         base + 32 + H,
                        base + 2 * H + 32, base + 2 * H + 64, base + 2 * H + 48, base + 2 * H + 64 + P};
     return state;
   }
@@ -186,7 +187,7 @@ TEST_F(DspEcAcquisitionTest, CyclesCarryTheModulesPointsAndTheProgramsChannels) 
   state.offsets[1] = vector;
   state.rotations[{1, 2}] = {1, 2, 1, 0, 0, 16384, 0, 16384, 14, 14, 14, 14};
   // Encoder 2 and the turn marker: the same 12 header bytes, in the order of the producers.
-  state.last[0xD] = {0x6};
+  state.last[dspcode::ec::kDataProducers] = {0x6};
   ASSERT_TRUE(board->Controls().Set("io.encoder1", "-25"));
   int32_t encoder = board->FindModel<sim::Mainboard>()->EncoderPosition(1);
   ASSERT_TRUE(Start(state));
@@ -353,10 +354,10 @@ TEST_F(DspEcAcquisitionTest, LaysOutTheBlocksTheProgramWasGiven) {
 
   // Too many raw channels for the program, or halves outside host memory: nothing starts.
   sim::DspEcState wide = State(4);
-  wide.last[0x2] = {17, 4};
+  wide.last[dspcode::ec::kDataFormat] = {17, 4};
   EXPECT_FALSE(Start(wide));
   sim::DspEcState nowhere = State(4);
-  nowhere.last[0x6][2] = 0x00001000;
+  nowhere.last[dspcode::ec::kDataStorage][2] = 0x00001000;
   EXPECT_FALSE(Start(nowhere));
   EXPECT_FALSE(Acquisition().Running());
 

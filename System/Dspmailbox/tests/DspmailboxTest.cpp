@@ -24,7 +24,7 @@ TDspCommand Message(std::initializer_list<DWORD> words) {
 
 TEST(Dspmailbox, OpensAreCountedAndEveryCallOnAClosedLinkFails) {
   DspLink link;
-  TDspCommand version = Message({8, kDspVersionRequest});
+  TDspCommand version = Message({8, dspcode::kRequestVersion});
   TDspCommand reply{};
   DWORD value = 7;
   // Closed: nothing reaches the bridge, and nothing breaks.
@@ -140,7 +140,7 @@ TEST(Dspmailbox, RequestsReadOnlyRepliesThatFit) {
   EXPECT_EQ(DSPRequest(&start, &reply), 0);
   EXPECT_EQ(link.RamWord(kDspMailboxStatus), 0u);
   // A reply larger than the caller's buffer is dropped, and the mailbox is free again.
-  TDspCommand version = Message({8, kDspVersionRequest});
+  TDspCommand version = Message({8, dspcode::kRequestVersion});
   EXPECT_EQ(DSPRequest(&version, &reply, 8), 0);
   EXPECT_EQ(link.RamWord(kDspMailboxStatus), 0u);
   EXPECT_EQ(DSPRequest(&version, &reply, 12), 1);

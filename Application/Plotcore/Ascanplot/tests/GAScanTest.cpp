@@ -20,7 +20,7 @@
 #include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/Sonoplot/GSkipIndicator.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
-#include "Platform/Devices/DspDisplayCodes.h"
+#include "Platform/Devices/DspCommands.h"
 #include "Simulator/Dsp/DisplayDsp.h"
 #include "Simulator/Dsp/DspProgram.h"
 #include "System/Dspmailbox/DspUtCommands.h"

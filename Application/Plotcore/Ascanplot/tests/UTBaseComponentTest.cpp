@@ -18,7 +18,7 @@
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 #include "Platform/Controls/Resources.h"
-#include "Platform/Devices/DspDisplayCodes.h"
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Kernel/Module.h"
 
 namespace utbasecomponenttest {

@@ -14,7 +14,7 @@
 #include "Application/Plotcore/GTitle.h"
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
-#include "Platform/Devices/DspDisplayCodes.h"
+#include "Platform/Devices/DspCommands.h"
 
 namespace pabasecomponenttest {
 
