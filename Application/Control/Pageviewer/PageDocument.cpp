@@ -1,11 +1,16 @@
 #include "Application/Control/Pageviewer/PageDocument.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
 #include <litehtml/litehtml.h>
+// The element classes need the library's types first.
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
 
 #include "Platform/Controls/Resources.h"
 #include "Platform/Kernel/Files.h"
@@ -72,6 +77,90 @@ colgroup { display: table-column-group; }
 )";
 
 COLORREF ToColorref(const litehtml::web_color& color) { return RGB(color.red, color.green, color.blue); }
+
+// The old table attributes, as browsers turn them into styles: below the page's own style sheets
+// and a style attribute, above the master sheet. The number a value starts with counts; a value
+// without one gives no style, except that a border attribute without one draws 1 pixel.
+constexpr int kNoNumber = -1;
+constexpr int kMaxAttributePixels = 10000;
+
+int AttributePixels(const char* value) {
+  if (!value) return kNoNumber;
+  while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r' || *value == '\f') ++value;
+  if (*value == '+') ++value;
+  if (*value < '0' || *value > '9') return kNoNumber;
+  int pixels = 0;
+  for (; *value >= '0' && *value <= '9'; ++value) pixels = std::min(pixels * 10 + (*value - '0'), kMaxAttributePixels);
+  return pixels;
+}
+
+std::string Px(int pixels) { return std::to_string(pixels) + "px"; }
+
+// The far edge of a box: the library's boxes of a huge page may reach past the int range.
+int Edge(int start, long long length) {
+  const long long edge = start + length;
+  return static_cast<int>(std::clamp<long long>(edge, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The border a table's BORDER attribute asks for; kNoNumber without the attribute.
+int TableBorder(const litehtml::element& table) {
+  const char* border = table.get_attr("border");
+  if (!border) return kNoNumber;
+  const int pixels = AttributePixels(border);
+  return pixels == kNoNumber ? 1 : pixels;
+}
+
+// The library reads CELLSPACING and BORDER as style text, so that a value it cannot read turns the
+// spacing off: the table's attributes are read here, all of them, and the style attribute after.
+class TableElement : public litehtml::el_table {
+ public:
+  using litehtml::el_table::el_table;
+  void parse_attributes() override {
+    if (const char* width = get_attr("width")) m_style.add_property("width", width, nullptr, false, this);
+    if (const char* align = get_attr("align")) {
+      const std::string side = Lower(align);
+      if (side == "center" || side == "right") m_style.add_property("margin-left", "auto", nullptr, false, this);
+      if (side == "center") m_style.add_property("margin-right", "auto", nullptr, false, this);
+    }
+    if (const char* colour = get_attr("bgcolor")) m_style.add_property("background-color", colour, nullptr, false, this);
+    const int border = TableBorder(*this);
+    if (border != kNoNumber) {
+      m_style.add_property("border-width", Px(border).c_str(), nullptr, false, this);
+      m_style.add_property("border-style", "outset", nullptr, false, this);
+      m_style.add_property("border-color", "gray", nullptr, false, this);
+    }
+    const int spacing = AttributePixels(get_attr("cellspacing"));
+    if (spacing != kNoNumber) m_style.add_property("border-spacing", Px(spacing).c_str(), nullptr, false, this);
+    litehtml::html_tag::parse_attributes();
+  }
+
+ private:
+  static std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+};
+
+// A cell takes its padding and its border from the table it belongs to: the nearest one.
+class CellElement : public litehtml::el_td {
+ public:
+  using litehtml::el_td::el_td;
+  void parse_attributes() override {
+    litehtml::element::ptr table = parent();
+    while (table && std::strcmp(table->get_tagName(), "table") != 0) table = table->parent();
+    if (table) {
+      const int padding = AttributePixels(table->get_attr("cellpadding"));
+      if (padding != kNoNumber) m_style.add_property("padding", Px(padding).c_str(), nullptr, false, this);
+      const int border = TableBorder(*table);
+      if (border != kNoNumber && border != 0) {
+        m_style.add_property("border-width", "1px", nullptr, false, this);
+        m_style.add_property("border-style", "inset", nullptr, false, this);
+        m_style.add_property("border-color", "gray", nullptr, false, this);
+      }
+    }
+    litehtml::el_td::parse_attributes();
+  }
+};
 
 CString Widen(const char* text) {
   const std::u16string wide = platform::FromUtf8(text ? text : "");
@@ -264,7 +353,7 @@ class GdiContainer : public litehtml::document_container {
     HDC dc = reinterpret_cast<HDC>(hdc);
     const litehtml::position& clip = bg.clip_box;
     if (bg.color.alpha != 0) {
-      const RECT box{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height};
+      const RECT box{clip.x, clip.y, Edge(clip.x, clip.width), Edge(clip.y, clip.height)};
       HBRUSH brush = CreateSolidBrush(ToColorref(bg.color));
       FillRect(dc, &box, brush);
       DeleteObject(brush);
@@ -273,7 +362,7 @@ class GdiContainer : public litehtml::document_container {
     if (bg.image.empty() || found == m_images.end() || !found->second.bitmap) return;
     const Image& image = found->second;
     const int saved = SaveDC(dc);
-    IntersectClipRect(dc, clip.x, clip.y, clip.x + clip.width, clip.y + clip.height);
+    IntersectClipRect(dc, clip.x, clip.y, Edge(clip.x, clip.width), Edge(clip.y, clip.height));
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, image.bitmap);
     const int width = bg.image_size.width > 0 ? bg.image_size.width : image.width;
@@ -292,12 +381,12 @@ class GdiContainer : public litehtml::document_container {
     HDC dc = reinterpret_cast<HDC>(hdc);
     const int l = pos.x;
     const int t = pos.y;
-    const int r = pos.x + pos.width;
-    const int b = pos.y + pos.height;
-    Side(dc, borders.top, RECT{l, t, r, t + borders.top.width});
-    Side(dc, borders.bottom, RECT{l, b - borders.bottom.width, r, b});
-    Side(dc, borders.left, RECT{l, t, l + borders.left.width, b});
-    Side(dc, borders.right, RECT{r - borders.right.width, t, r, b});
+    const int r = Edge(pos.x, pos.width);
+    const int b = Edge(pos.y, pos.height);
+    Side(dc, borders.top, RECT{l, t, r, Edge(t, borders.top.width)});
+    Side(dc, borders.bottom, RECT{l, Edge(b, -static_cast<long long>(borders.bottom.width)), r, b});
+    Side(dc, borders.left, RECT{l, t, Edge(l, borders.left.width), b});
+    Side(dc, borders.right, RECT{Edge(r, -static_cast<long long>(borders.right.width)), t, r, b});
   }
   void set_caption(const litehtml::tchar_t* /*caption*/) override {}
   void set_base_url(const litehtml::tchar_t* /*base_url*/) override {}
@@ -322,9 +411,12 @@ class GdiContainer : public litehtml::document_container {
     client.width = m_width;
     client.height = 600;
   }
-  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* /*tag_name*/,
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tagName,
                                                     const litehtml::string_map& /*attributes*/,
-                                                    const std::shared_ptr<litehtml::document>& /*doc*/) override {
+                                                    const std::shared_ptr<litehtml::document>& doc) override {
+    const std::string tag = tagName ? tagName : "";
+    if (tag == "table") return std::make_shared<TableElement>(doc);
+    if (tag == "td" || tag == "th") return std::make_shared<CellElement>(doc);
     return nullptr;
   }
   void get_media_features(litehtml::media_features& media) const override {

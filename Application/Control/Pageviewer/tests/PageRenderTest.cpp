@@ -74,6 +74,73 @@ TEST_F(PageRenderTest, AReportPageWithHeadingTableAndPicture) {
   pageviewer_test::ExpectGolden(*pageviewer_test::Snapshot(*m_screen, 240, 160), "report-page.png");
 }
 
+TEST_F(PageRenderTest, TableAttributesGiveBordersSpacingAndPadding) {
+  // One cell holding a 10 x 10 red block, the page at the screen's corner: along the block's
+  // middle row come the table's border, the spacing, the cell's border, its padding, the block.
+  // Borders are gray; a table border gives its cells one of 1 pixel unless it is 0.
+  struct Case {
+    const char* what;
+    const char* table;  // the attributes of the table
+    const char* style;  // the page's own style sheet
+    const char* cell;   // the attributes of the cell
+    int border, spacing, cellBorder, padding;
+  } cases[] = {
+      {"the templates' tables", R"(BORDER="1" CELLPADDING="2" CELLSPACING="0")", "", "", 1, 0, 1, 2},
+      {"wider border, spacing and padding", R"(border="3" cellpadding="5" cellspacing="4")", "", "", 3, 4, 1, 5},
+      {"no attributes: the master sheet's spacing and padding", "", "", "", 0, 2, 0, 1},
+      {"border 0 draws no cell borders either", R"(border="0" cellpadding="0" cellspacing="0")", "", "", 0, 0, 0, 0},
+      {"a border without a number is 1 pixel", R"(border cellspacing="1")", "", "", 1, 1, 1, 1},
+      {"numbers are read as far as they go", R"(border=" +2px" cellpadding="3.7" cellspacing="x")", "", "", 2, 2, 1, 3},
+      {"the page's style sheet wins over the attributes", R"(border="1" cellpadding="6" cellspacing="0")",
+       "td { padding: 0 }", "", 1, 0, 1, 0},
+      {"and so does a cell's style attribute", R"(border="1" cellpadding="6" cellspacing="5")", "",
+       R"(style="padding: 3px")", 1, 5, 1, 3},
+  };
+  const COLORREF gray = RGB(128, 128, 128);
+  const COLORREF white = RGB(255, 255, 255);
+  const COLORREF red = RGB(255, 0, 0);
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string html = std::string("<html><head><style>") + c.style +
+                             "</style></head><body style=\"margin:0\"><table " + c.table + "><tr><td " + c.cell +
+                             "><div style=\"width:10px;height:10px;background-color:#FF0000\"></div></td></tr>"
+                             "</table></body></html>";
+    CPageBrowser browser;
+    Show(browser, pageviewer_test::WriteTempFile(m_root.path(), "table" + std::to_string(n++) + ".html", html));
+    std::vector<COLORREF> expected;
+    expected.insert(expected.end(), c.border, gray);
+    expected.insert(expected.end(), c.spacing, white);
+    expected.insert(expected.end(), c.cellBorder, gray);
+    expected.insert(expected.end(), c.padding, white);
+    expected.insert(expected.end(), 10, red);
+    expected.insert(expected.end(), c.padding, white);
+    expected.insert(expected.end(), c.cellBorder, gray);
+    expected.insert(expected.end(), c.spacing, white);
+    expected.insert(expected.end(), c.border, gray);
+    expected.push_back(white);
+    const int y = c.border + c.spacing + c.cellBorder + c.padding + 5;
+    for (size_t x = 0; x < expected.size(); ++x) {
+      EXPECT_EQ(Pixel(static_cast<int>(x), y), expected[x]) << c.what << ", x " << x;
+      EXPECT_EQ(Pixel(y, static_cast<int>(x)), expected[x]) << c.what << ", y " << x;
+    }
+    browser.DestroyWindow();
+  }
+}
+
+TEST_F(PageRenderTest, TheProbePreviewShowsItsTablesBorderedWithSeparateCells) {
+  // The probe preview with its characterisation tables, as the report library writes it from the
+  // image's templates.
+  std::string page;
+  ASSERT_TRUE(pageviewer_test::ReadFile(PAGEVIEWER_PROBE_PREVIEW, page));
+  m_control = std::make_unique<CPageviewerControl>(
+      pageviewer_test::WriteTempFile(m_root.path(), "ReportPreviewProbeUT.htm", page), eSchemeSetGreen, 0, 0);
+  m_parent.MoveWindow(0, 0, 800, 600);
+  ASSERT_TRUE(m_control->Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 360, 600), &m_parent, 5));
+  m_driver.PumpUntilIdle();
+
+  pageviewer_test::ExpectGolden(*pageviewer_test::Snapshot(*m_screen, 360, 600), "probe-preview.png");
+}
+
 TEST_F(PageRenderTest, PicturesKeepTheirPixels) {
   // The 4 x 2 bitmap at its own size, at the page's top left corner.
   const CString page = PicturePage("picture.html", "probe.bmp");

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ inline CString WriteTempFile(const std::string& root, const std::string& name, c
   std::filesystem::create_directories(root + "/Temp");
   std::ofstream(root + "/Temp/" + name, std::ios::binary) << bytes;
   return CString(u"\\Temp\\") + CString(std::u16string(name.begin(), name.end()).c_str());
+}
+
+// Reads a file of the build's own tree whole.
+inline bool ReadFile(const std::string& path, std::string& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return true;
 }
 
 // A 24-bit bottom-up BMP of 4 x 2 pixels, written out byte by byte: the top row red, green,
