@@ -388,12 +388,13 @@ TEST_F(ECTReportTest, ReadingsWithArrowPicturesAndUnits) {
   Put(u"\\Temp\\T\\Template_Layout.htm",
       "<&LAYOUT/TITLE_READING_1>=<&LAYOUT/READING_1>;<&LAYOUT/TITLE_READING_2>=<&LAYOUT/READING_2>;"
       "<&LAYOUT/TITLE_READING_3>=<&LAYOUT/READING_3>;<&LAYOUT/TITLE_READING_4>=<&LAYOUT/READING_4>");
-  // Amplitudes in percent (unit 1); the scan position in mm on an encoder.
-  const std::string expected = CStringA(util.GetReadingCaption(eECT_AMax)).GetString() + std::string("=1.25 %;<IMG SRC=\".\\Out_files\\ArrowRight.jpg\">") +
-                               CStringA(util.GetReadingCaption(eECT_PPHorizontal).Mid(1)).GetString() +
-                               "=0.50 %;<IMG SRC=\".\\Out_files\\ArrowUp.jpg\">" +
-                               CStringA(util.GetReadingCaption(eECT_PPVertical).Mid(1)).GetString() +
-                               "=0.75 %;" + CStringA(util.GetReadingCaption(eECT_AMaxScan)).GetString() + "=12.0 mm";
+  // Amplitudes in percent (unit 1); the scan position in mm on an encoder. The peak-to-peak
+  // captions lose their arrow to the arrow's picture and keep the blank after it.
+  const std::string expected =
+      "AMax=1.25 %;"
+      "<IMG SRC=\".\\Out_files\\ArrowRight.jpg\"> PP=0.50 %;"
+      "<IMG SRC=\".\\Out_files\\ArrowUp.jpg\"> PP=0.75 %;"
+      "S AMax=12.0 mm";
   EXPECT_EQ(Page("<&LAYOUT/SECTION>"), expected);
   EXPECT_EQ(Get(u"\\Temp\\Out_files\\ArrowUp.jpg"), "up");
   EXPECT_EQ(Get(u"\\Temp\\Out_files\\ArrowRight.jpg"), "right");
