@@ -38,6 +38,19 @@ TEST(BoardStartTest, ProgramsThePhasedArrayModuleAndReleasesIt) {
   EXPECT_EQ(app.GetAcquisitionDriverIOControlHandle(), nullptr);
 }
 
+TEST(BoardStartTest, TheConventionalModuleOffersConventionalUltrasoundAlone) {
+  PoweredBoard board("module = ConventionalUt\nmainboard.fpgas = absent\nplatform.type = 0\n");
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  CBoardApp app;
+  ASSERT_TRUE(app.ProgramFirmwares(u"\\UT"));
+  EXPECT_TRUE(app.m_shown.empty());
+  EXPECT_TRUE(app.IsUTModeSupported());
+  EXPECT_FALSE(app.IsPAModeSupported()) << "its driver knows no phased-array information";
+  app.ReleaseFirmwares();
+  EXPECT_FALSE(app.IsUTModeSupported()) << "nothing to ask once the hardware is released";
+}
+
 TEST(BoardStartTest, AMissingAcquisitionImageIsReportedToTheUser) {
   PoweredBoard board(kPhasedArray);
   std::string error;
