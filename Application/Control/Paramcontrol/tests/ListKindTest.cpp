@@ -173,6 +173,162 @@ TEST_F(ListKindTest, ScrollIndicatorsOfAListLongerThanItsRows) {
   ExpectGolden(*list, "dropdown-scrolled.png");
 }
 
+TEST_F(ListKindTest, TheDropDownOpensAtItsPositionAndStaysInsideTheParent) {
+  // A drop-down of 60 x 80 beside a box of 100 x 50, 4 pixels away, in the 400 x 300 parent.
+  // Beyond the parent it is pulled back in, 10 pixels from the side or 5 from the top or bottom;
+  // larger than the parent it is cut to 20 narrower and 10 lower than it first.
+  struct Case {
+    const char* what;
+    RECT box;  // in the parent
+    int width, height;
+    unsigned char position;
+    RECT placed;  // in the parent
+    unsigned char arrow;
+  } cases[] = {
+      {"0 above, centred", {150, 100, 250, 150}, 60, 80, 0, {170, 16, 230, 96}, 0},
+      {"1 left, bottoms aligned", {150, 100, 250, 150}, 60, 80, 1, {86, 70, 146, 150}, 2},
+      {"2 left, tops aligned", {150, 100, 250, 150}, 60, 80, 2, {86, 100, 146, 180}, 2},
+      {"3 below, centred", {150, 100, 250, 150}, 60, 80, 3, {170, 154, 230, 234}, 1},
+      {"4 right, tops aligned", {150, 100, 250, 150}, 60, 80, 4, {254, 100, 314, 180}, 3},
+      {"5 right, bottoms aligned", {150, 100, 250, 150}, 60, 80, 5, {254, 70, 314, 150}, 3},
+      {"left of a box at the left edge", {10, 100, 110, 150}, 60, 80, 1, {10, 70, 70, 150}, 2},
+      {"right of a box at the right edge", {300, 100, 400, 150}, 60, 80, 4, {330, 100, 390, 180}, 3},
+      {"above a box at the top", {150, 20, 250, 70}, 60, 80, 0, {170, 5, 230, 85}, 0},
+      {"below a box at the bottom", {150, 250, 250, 300}, 60, 80, 3, {170, 215, 230, 295}, 1},
+      {"larger than the parent", {150, 100, 250, 150}, 500, 400, 3, {10, 5, 390, 295}, 1},
+  };
+  UINT id = 20;
+  for (const Case& c : cases) {
+    CVQDControl* box = Make(u"Select,2,0,a,b", c.box, id++);
+    unsigned char arrow = 0xFF;
+    const RECT placed = VQDPlaceDropDown(box, &m_parent, c.width, c.height, c.position, 4, &arrow);
+    EXPECT_EQ(placed.left, c.placed.left) << c.what;
+    EXPECT_EQ(placed.top, c.placed.top) << c.what;
+    EXPECT_EQ(placed.right, c.placed.right) << c.what;
+    EXPECT_EQ(placed.bottom, c.placed.bottom) << c.what;
+    EXPECT_EQ(arrow, c.arrow) << c.what;
+  }
+
+  // A parent away from the screen's corner gives the same places in its own coordinates.
+  m_parent.MoveWindow(50, 40, 400, 300);
+  CVQDControl* moved = Make(u"Select,2,0,a,b", RECT{150, 100, 250, 150}, id++);
+  unsigned char arrow = 0;
+  const RECT placed = VQDPlaceDropDown(moved, &m_parent, 60, 80, 4, 4, &arrow);
+  EXPECT_EQ(placed.left, 254);
+  EXPECT_EQ(placed.top, 100);
+
+  // Positions above 5 are position 0; the open drop-down stands where its position says.
+  CVQDControl* box = Make(u"Select,2,0,Both,Measure,Reference", RECT{150, 100, 250, 150}, id++);
+  for (const auto& [asked, kept] : {std::pair{5, 5}, std::pair{6, 0}, std::pair{255, 0}, std::pair{4, 4}}) {
+    box->SetListPosition(static_cast<unsigned char>(asked));
+    EXPECT_EQ(box->GetControlList()->GetListPosition(), kept) << asked;
+  }
+  Focus(box);
+  KeyUp(box, VK_RETURN);
+  m_driver.PumpUntilIdle();
+  CVQDListWnd* list = DropDown(box);
+  ASSERT_TRUE(box->IsListVisible());
+  CRect shown;
+  list->GetWindowRect(&shown);
+  m_parent.ScreenToClient(&shown);
+  EXPECT_EQ(shown.left, 250) << "right of the box, no offset";
+  EXPECT_EQ(shown.top, 100);
+}
+
+TEST_F(ListKindTest, PointerPressesAndReleasesInTheDropDown) {
+  Selections changes;
+  Selections accepts;
+  TCallbackFunction1P<CListSelectionEventArg> change(&changes, &Selections::On);
+  TCallbackFunction1P<CListSelectionEventArg> accept(&accepts, &Selections::On);
+  auto open = [&](const char16_t* text, unsigned char rows) {
+    CVQDControl* box = Make(text, RECT{20, 20, 120, 70}, static_cast<UINT>(30 + m_boxes.size()));
+    box->SetListMaxItem(rows);
+    box->SubscribeListSelectionChangeEvent(&change);
+    box->SubscribeListSelectionAcceptEvent(&accept);
+    box->LockListItem(2, eReadOnlyReason_Grey);
+    Focus(box);
+    KeyUp(box, VK_RETURN);
+    m_driver.PumpUntilIdle();
+    changes.events.clear();
+    accepts.events.clear();
+    return box;
+  };
+  // The middle of a row of the drop-down, on the screen.
+  auto row = [](CVQDListWnd* list, int n) {
+    CPoint point(10, n * list->GetRowHeight() + list->GetRowHeight() / 2);
+    list->ClientToScreen(&point);
+    return POINT{point.x, point.y};
+  };
+  auto indexes = [](const Selections& selections) {
+    std::vector<long> out;
+    for (const CListSelectionEventArg& e : selections.events) out.push_back(e.m_index);
+    return out;
+  };
+
+  // Mouse mode 1: a press moves the highlight and tells the change; a locked item and the
+  // highlighted item move nothing and tell nothing, and a release on a locked item accepts nothing.
+  CVQDControl* box = open(u"Select,2,0,a,b,c,d", 13);
+  CVQDListWnd* list = DropDown(box);
+  for (int n : {1, 2, 1}) {
+    m_driver.ButtonDown(row(list, n));
+    m_driver.ButtonUp(row(list, 2));
+    m_driver.PumpUntilIdle();
+  }
+  EXPECT_EQ(list->GetHighlight(), 1);
+  EXPECT_EQ(indexes(changes), (std::vector<long>{1}));
+  EXPECT_TRUE(accepts.events.empty());
+  EXPECT_TRUE(box->IsListVisible());
+  // Dragging with the button down follows the rows; the release accepts the row under it.
+  m_driver.ButtonDown(row(list, 1));
+  m_driver.MoveTo(row(list, 3));
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(list->GetHighlight(), 3);
+  m_driver.ButtonUp(row(list, 3));
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(indexes(changes), (std::vector<long>{1, 3}));
+  EXPECT_EQ(indexes(accepts), (std::vector<long>{3}));
+  EXPECT_FALSE(box->IsListVisible());
+  EXPECT_EQ(box->GetListSelection(), 3);
+
+  // Mouse mode 2: the press and the release each tell a change of the unchanged highlight, and
+  // the release accepts it.
+  m_mouseMode = eMouseMode_EnterEscape;
+  box = open(u"Select,2,0,a,b,c,d", 13);
+  list = DropDown(box);
+  m_driver.Click(row(list, 3));
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(indexes(changes), (std::vector<long>{0, 0}));
+  EXPECT_EQ(indexes(accepts), (std::vector<long>{0}));
+  EXPECT_EQ(box->GetListSelection(), 0);
+
+  // The right button cancels on an item, but not on a locked one.
+  m_mouseMode = eMouseMode_Normal;
+  box = open(u"Select,2,0,a,b,c,d", 13);
+  list = DropDown(box);
+  m_driver.Click(row(list, 2), platform::MouseButton::Right);
+  m_driver.PumpUntilIdle();
+  EXPECT_TRUE(box->IsListVisible()) << "no hit on the locked item";
+  m_driver.Click(row(list, 1), platform::MouseButton::Right);
+  m_driver.PumpUntilIdle();
+  EXPECT_FALSE(box->IsListVisible());
+  EXPECT_EQ(box->GetListSelection(), 0);
+
+  // Three rows of five items: the last row is the more-below indicator. A press there only
+  // notes the Down key; the release steps one item down and leaves the list open.
+  box = open(u"Select,2,0,a,b,c,d,e", 3);
+  list = DropDown(box);
+  m_driver.ButtonDown(row(list, 2));
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(list->GetHighlight(), 0);
+  EXPECT_EQ(list->GetLastKeyPressed(), static_cast<unsigned>(VK_DOWN));
+  m_driver.ButtonUp(row(list, 2));
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(list->GetHighlight(), 1);
+  EXPECT_TRUE(box->IsListVisible());
+  EXPECT_TRUE(accepts.events.empty());
+  m_boxes.clear();  // while their subscribers live
+}
+
 TEST_F(ListKindTest, FunctionKeysNotOwnedGoToTheParent) {
   CVQDControl* box = Make(u"Select,2,0,a,b");
   Focus(box);
