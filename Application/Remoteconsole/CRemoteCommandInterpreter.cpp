@@ -1,0 +1,206 @@
+#include "Application/Remoteconsole/CRemoteCommandInterpreter.h"
+
+#include "Platform/Devices/PortIo.h"
+#include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/Process.h"
+#include "Platform/Kernel/SystemMemory.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Mfc/Wnd.h"
+#include "Platform/Registry/Registry.h"
+#include "Platform/Window/WindowManager.h"
+
+namespace remoteconsole {
+namespace {
+
+// PCI configuration mechanism 1.
+constexpr ULONG kPciAddressPort = 0xCF8;
+constexpr ULONG kPciDataPort = 0xCFC;
+constexpr ULONG kPciEnable = 0x80000000;
+constexpr ULONG kPciFirstBaseAddress = 0x10;
+constexpr ULONG kPciDevices = 32;
+
+CString Unsigned(ULONG value) {
+  CString text;
+  text.Format(u"%u", value);
+  return text;
+}
+
+bool IsCommand(const CString& name, const char16_t* command) { return name.CompareNoCase(command) == 0; }
+
+// The text between the first and the last character (the quotes the check found).
+CString Unquoted(const CString& argument) { return argument.Mid(1, argument.GetLength() - 2); }
+
+ULONG ReadPort(ULONG port, ULONG size, bool& read) {
+  read = true;
+  switch (size) {
+    case 1:
+      return READ_PORT_UCHAR(reinterpret_cast<PUCHAR>(static_cast<ULONG_PTR>(port)));
+    case 2:
+      return READ_PORT_USHORT(reinterpret_cast<PUSHORT>(static_cast<ULONG_PTR>(port)));
+    case 4:
+      return READ_PORT_ULONG(reinterpret_cast<PULONG>(static_cast<ULONG_PTR>(port)));
+    default:
+      read = false;
+      return 0;
+  }
+}
+
+bool WritePort(ULONG port, ULONG value, ULONG size) {
+  switch (size) {
+    case 1:
+      WRITE_PORT_UCHAR(reinterpret_cast<PUCHAR>(static_cast<ULONG_PTR>(port)), static_cast<UCHAR>(value));
+      return true;
+    case 2:
+      WRITE_PORT_USHORT(reinterpret_cast<PUSHORT>(static_cast<ULONG_PTR>(port)), static_cast<USHORT>(value));
+      return true;
+    case 4:
+      WRITE_PORT_ULONG(reinterpret_cast<PULONG>(static_cast<ULONG_PTR>(port)), value);
+      return true;
+    default:
+      return false;
+  }
+}
+
+ULONG ReadPciConfiguration(ULONG device, ULONG offset) {
+  WritePort(kPciAddressPort, kPciEnable | (device << 11) | offset, 4);
+  bool read = false;
+  return ReadPort(kPciDataPort, 4, read);
+}
+
+}  // namespace
+
+bool IsServiceModeOn() {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kRemoteControlKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  DWORD type = 0;
+  const bool read = RegQueryValueEx(key, u"SERVICE_MODE", nullptr, &type, reinterpret_cast<LPBYTE>(&value),
+                                    &size) == ERROR_SUCCESS &&
+                    type == REG_DWORD;
+  RegCloseKey(key);
+  return read && value != 0;
+}
+
+void CRemoteCommandInterpreter::SetViewWindow(CWnd* window) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_view = window;
+}
+
+bool CRemoteCommandInterpreter::IsRemote() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_remote;
+}
+
+CString CRemoteCommandInterpreter::Status() const { return Unsigned(m_lastStatus); }
+
+CString CRemoteCommandInterpreter::RunCommand(const CString& line, bool fromAutomation) {
+  HWND view = nullptr;
+  UINT message = 0;
+  CString forwarded;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_lastStatus = kStatusSuccess;
+    // The macro commands see their own text as it came; every other line is expanded first.
+    m_parser.SetLine(line);
+    const CString& name = m_parser.GetName();
+    if (!IsCommand(name, u"DefineMacro") && !IsCommand(name, u"ClearMacro")) {
+      CString expanded = line;
+      if (!m_parser.ExpandMacros(expanded)) {
+        m_lastStatus = kStatusFailed;
+        return Status();
+      }
+      m_parser.SetLine(expanded);
+    }
+    const SRemoteCommand* command = nullptr;
+    m_lastStatus = m_parser.Check(command);
+    if (m_lastStatus != kStatusSuccess) return Status();
+
+    m_lastStatus = kStatusFailed;
+    if (command->message == kMessageRemote) m_remote = true;
+    if (!m_remote && !fromAutomation) return Status();
+    if (IsManagerCommand(*command)) {
+      // The hardware and program commands are a service tool, not a client's.
+      if (!fromAutomation && IsServiceCommand(*command) && !IsServiceModeOn()) return Status();
+      return RunManagerCommand(*command);
+    }
+    if (command->message == kMessageLocal) m_remote = false;
+    view = m_view ? m_view->GetSafeHwnd() : nullptr;
+    message = command->message;
+    forwarded = m_parser.GetLine();
+  }
+  // Outside the lock: the view's thread may take its time, and a program of the instrument may
+  // run a command of its own meanwhile.
+  if (!view || !IsWindow(view)) return CString(kNotSupportedReply);
+  const LRESULT result = SendMessage(view, message, reinterpret_cast<WPARAM>(&forwarded), 0);
+  const CString* replyText = reinterpret_cast<const CString*>(result);
+  CString reply = replyText ? *replyText : CString(kNotSupportedReply);
+  bool full = false;
+  SendMessage(view, kMessageRefreshParameters, reinterpret_cast<WPARAM>(&full), 0);
+  return reply;
+}
+
+CString CRemoteCommandInterpreter::RunManagerCommand(const SRemoteCommand& command) {
+  const CString& name = m_parser.GetName();
+  const CRemoteCommandParser& p = m_parser;
+  switch (command.message) {
+    case kMessageEndListenThread:
+      return CString(kEndListenReply);
+    case kMessageClearMacro:
+      m_parser.ClearMacros();
+      return CString(u"0");
+    case kMessageDefineMacro:
+      if (!m_parser.DefineMacro(Unquoted(p.GetArgument(0)), Unquoted(p.GetArgument(1)))) return Status();
+      return CString(u"0");
+    case kMessageGetLastError:
+      return Status();
+    default:
+      break;
+  }
+  if (IsCommand(name, u"GetSystemInfo")) return CString(u"0");
+  if (IsCommand(name, u"GetWindowsVersion")) {
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof(version);
+    if (!GetVersionExW(&version)) return Unsigned(GetLastError());
+    CString text;
+    text.Format(u"%u,%d.%d.%d", 0u, static_cast<int>(version.dwMajorVersion),
+                static_cast<int>(version.dwMinorVersion), static_cast<int>(version.dwBuildNumber));
+    return text;
+  }
+  if (IsCommand(name, u"Execute")) {
+    // The reply says nothing of the start either way.
+    PROCESS_INFORMATION process{};
+    const CString program = p.GetString(0);
+    if (CreateProcess(program, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process)) {
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    return CString();
+  }
+  if (IsCommand(name, u"GetIoRegister")) {
+    bool read = false;
+    const ULONG value = ReadPort(p.GetUnsigned(0), p.GetUnsigned(1), read);
+    if (!read) return CString();
+    CString text;
+    text.Format(u"%u,%X", 0u, value);
+    return text;
+  }
+  if (IsCommand(name, u"SetIoRegister")) {
+    if (WritePort(p.GetUnsigned(0), p.GetUnsigned(1), p.GetUnsigned(2))) m_lastStatus = kStatusSuccess;
+    return Status();
+  }
+  if (IsCommand(name, u"GetBaseAddress")) {
+    ULONG bases[6] = {};
+    const ULONG device = p.GetUnsigned(0);
+    if (device < kPciDevices) {
+      for (ULONG i = 0; i < 6; ++i) bases[i] = ReadPciConfiguration(device, kPciFirstBaseAddress + 4 * i);
+    }
+    CString text;
+    text.Format(u"0, %X, %X, %X", bases[0], bases[1], bases[2]);
+    return text;
+  }
+  // The memory, bus, firmware and eddy-current commands are not carried out here: they fail.
+  return Status();
+}
+
+}  // namespace remoteconsole

@@ -1,0 +1,47 @@
+// The remote-control protocol: each command line, from the TCP client or from a program of the
+// instrument, is checked against the command table, carried out by the manager or forwarded to
+// the view window, and answered with exactly one reply text.
+#pragma once
+
+#include <mutex>
+
+#include "Application/Remoteconsole/CRemoteCommandParser.h"
+#include "Platform/Kernel/CString.h"
+
+class CWnd;
+
+namespace remoteconsole {
+
+// The reply to EndListenThread; over TCP it also ends the listener.
+inline constexpr char16_t kEndListenReply[] = u"-1, LISTEN_THREAD_MUST_BE_KILLED";
+// The reply of a forwarded command while no window takes it.
+inline constexpr char16_t kNotSupportedReply[] = u"Not supported";
+
+// Where the remote-control settings live: "SERVICE_MODE" (DWORD, 0 unless set) lets TCP clients
+// use the manager's hardware and program commands.
+inline constexpr char16_t kRemoteControlKey[] = u"SOFTWARE\\KestrixNDT\\Tessivor\\REMOTE_CONTROL";
+bool IsServiceModeOn();
+
+class CRemoteCommandInterpreter {
+ public:
+  // fromAutomation: a program of the instrument; otherwise the TCP client, which is served only
+  // in remote mode and reaches the hardware commands only in service mode.
+  CString RunCommand(const CString& line, bool fromAutomation);
+
+  // The window that receives forwarded commands (null: none); its handle is read at each send.
+  void SetViewWindow(CWnd* window);
+  bool IsRemote() const;
+
+ private:
+  // Both under the lock.
+  CString RunManagerCommand(const SRemoteCommand& command);
+  CString Status() const;
+
+  mutable std::mutex m_lock;
+  bool m_remote = false;
+  ULONG m_lastStatus = kStatusSuccess;
+  CRemoteCommandParser m_parser;
+  CWnd* m_view = nullptr;
+};
+
+}  // namespace remoteconsole
