@@ -123,10 +123,13 @@ void CECTProbeInformation::MembersToStruct() {
 int CECTProbeInformation::ReadFile(const CString& path) {
   CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
   uint8_t version[kFileHeader];
-  file.Read(version, sizeof version);
-  m_record.bytes.fill(0);
-  file.Read(m_record.bytes.data(), static_cast<UINT>(m_record.bytes.size()));
+  const UINT header = file.Read(version, sizeof version);
+  decltype(m_record.bytes) bytes{};
+  const UINT read = file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
   file.Close();
+  // A file shorter than its record is cut: it changes nothing.
+  if (header != sizeof version || read != bytes.size()) return 0;
+  m_record.bytes = bytes;
   StructToMembers();
   return 1;
 }

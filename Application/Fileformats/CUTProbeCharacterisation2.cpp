@@ -1,6 +1,5 @@
 #include "Application/Fileformats/CUTProbeCharacterisation2.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -56,9 +55,11 @@ int CUTProbeCharacterisation2::ReadBytes(const uint8_t* data, size_t size) {
   const uint16_t version = Get16(data, size, 0);
   const uint8_t* record = data + 2;
   const size_t recordBytes = size - 2;
+  // A file shorter than its record is cut: it changes nothing.
   if (version == 1) {
+    if (recordBytes < kOlderRecordSize) return 0;
     OlderRecord older{};
-    std::memcpy(older.data(), record, std::min(recordBytes, kOlderRecordSize));
+    std::memcpy(older.data(), record, kOlderRecordSize);
     InitStruct();
     SetText(m_record, kBlockName, GetOlderText(older, kOlderBlockName), kNameWidth);
     SetText(m_record, kProcedureName, GetOlderText(older, kOlderProcedureName), kNameWidth);
@@ -79,7 +80,8 @@ int CUTProbeCharacterisation2::ReadBytes(const uint8_t* data, size_t size) {
     return 1;
   }
   if (version == kFileVersion) {
-    std::memcpy(m_record.data(), record, std::min(recordBytes, kRecordSize));
+    if (recordBytes < kRecordSize) return 0;
+    std::memcpy(m_record.data(), record, kRecordSize);
     const uint16_t recordVersion = Get16(m_record, kRecordVersionField);
     if (recordVersion < 2) {
       for (size_t at = kMinus6dbCenter; at <= kMinus20dbPercent; at += 4) Put32(m_record, at, 0);

@@ -1,6 +1,5 @@
 #include "Application/Fileformats/CUT_PAProbeInformation.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -46,9 +45,11 @@ int CUT_PAProbeInformation::ReadBytes(const uint8_t* data, size_t size) {
   const uint16_t version = Get16(data, size, 0);
   const uint8_t* record = data + 2;
   const size_t recordBytes = size - 2;
+  // A file shorter than its record is cut: it changes nothing.
   if (version == 1 || version == 2) {
+    if (recordBytes < kOlderRecordSize) return 0;
     CUTProbeInformation older;
-    std::memcpy(older.Bytes().data(), record, std::min(recordBytes, kOlderRecordSize));
+    std::memcpy(older.Bytes().data(), record, kOlderRecordSize);
     DefaultInitialize();
     SetText(m_record, kModel, older.GetModel());
     SetText(m_record, kSerialNumber, older.GetSerialNumber());
@@ -59,8 +60,8 @@ int CUT_PAProbeInformation::ReadBytes(const uint8_t* data, size_t size) {
     return 1;
   }
   if (version == kFileVersion) {
-    // A short file replaces the start of the record only; the rest keeps what it held.
-    std::memcpy(m_record.data(), record, std::min(recordBytes, kRecordSize));
+    if (recordBytes < kRecordSize) return 0;
+    std::memcpy(m_record.data(), record, kRecordSize);
     if (Get16(m_record, kRecordVersionField) < 2) Put32(m_record, kReferencePoint, 0);
     return 1;
   }

@@ -1,6 +1,5 @@
 #include "Application/Fileformats/CUT_PAWedgeInformation.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -54,9 +53,11 @@ int CUT_PAWedgeInformation::ReadBytes(const uint8_t* data, size_t size, bool* sh
   const uint16_t version = Get16(data, size, 0);
   const uint8_t* record = data + 2;
   const size_t recordBytes = size - 2;
+  // A file shorter than its record is cut: it changes nothing.
   if (version == 1) {
+    if (recordBytes < kOlderRecordSize) return 0;
     CUTWedgeInformation older;
-    std::memcpy(older.Bytes().data(), record, std::min(recordBytes, kOlderRecordSize));
+    std::memcpy(older.Bytes().data(), record, kOlderRecordSize);
     DefaultInitialize();
     SetText(m_record, kModel, older.GetModel());
     SetText(m_record, kSerialNumber, older.GetSerialNumber());
@@ -69,7 +70,8 @@ int CUT_PAWedgeInformation::ReadBytes(const uint8_t* data, size_t size, bool* sh
     return 1;
   }
   if (version == 2) {
-    std::memcpy(m_record.data(), record, std::min(recordBytes, kRecordSize));
+    if (recordBytes < kRecordSize) return 0;
+    std::memcpy(m_record.data(), record, kRecordSize);
     switch (Get16(m_record, kRecordVersionField)) {
       case 1: Put32(m_record, kVelocity, Get32(m_record, kVelocityVersion1) / 1000); break;
       case 2: {

@@ -1,6 +1,5 @@
 #include "Application/Fileformats/CUT_UTProbeInformation.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -42,9 +41,11 @@ int CUT_UTProbeInformation::ReadBytes(const uint8_t* data, size_t size) {
   const uint16_t version = Get16(data, size, 0);
   const uint8_t* record = data + 2;
   const size_t recordBytes = size - 2;
+  // A file shorter than its record is cut: it changes nothing.
   if (version == 1 || version == 2) {
+    if (recordBytes < kOlderRecordSize) return 0;
     CUTProbeInformation older;
-    std::memcpy(older.Bytes().data(), record, std::min(recordBytes, kOlderRecordSize));
+    std::memcpy(older.Bytes().data(), record, kOlderRecordSize);
     DefaultInitialize();
     SetText(m_record, kModel, older.GetModel());
     SetText(m_record, kSerialNumber, older.GetSerialNumber());
@@ -54,7 +55,8 @@ int CUT_UTProbeInformation::ReadBytes(const uint8_t* data, size_t size) {
     return 1;
   }
   if (version == kFileVersion) {
-    std::memcpy(m_record.data(), record, std::min(recordBytes, kRecordSize));
+    if (recordBytes < kRecordSize) return 0;
+    std::memcpy(m_record.data(), record, kRecordSize);
     return 1;
   }
   return 0;

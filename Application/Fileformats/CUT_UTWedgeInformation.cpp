@@ -1,6 +1,5 @@
 #include "Application/Fileformats/CUT_UTWedgeInformation.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -32,8 +31,9 @@ int CUT_UTWedgeInformation::Read(const CString& path) {
 }
 
 int CUT_UTWedgeInformation::ReadBytes(const uint8_t* data, size_t size) {
-  if (data == nullptr || size < 2 || Get16(data, size, 0) != kFileVersion) return 0;
-  std::memcpy(m_record.data(), data + 2, std::min(size - 2, kRecordSize));
+  // A file shorter than its record is cut: it changes nothing.
+  if (data == nullptr || size < 2 + kRecordSize || Get16(data, size, 0) != kFileVersion) return 0;
+  std::memcpy(m_record.data(), data + 2, kRecordSize);
   return 1;
 }
 

@@ -1,6 +1,5 @@
 #include "Application/Fileformats/CUltrasoundProbeInformation.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -57,7 +56,9 @@ bool CUltrasoundProbeInformation::ReadCombinedFile(const CString& path, uint16_t
   if (!ReadFileBytes(path, 2 + kRecordSize, bytes) || bytes.size() < 2) return false;
   version = Get16(bytes.data(), bytes.size(), 0);
   if (version != kFileVersion) return false;
-  std::memcpy(m_record.data(), bytes.data() + 2, std::min(bytes.size() - 2, kRecordSize));
+  // A cut file changes nothing; the version was read, so the older readers are not tried.
+  if (bytes.size() - 2 < kRecordSize) return false;
+  std::memcpy(m_record.data(), bytes.data() + 2, kRecordSize);
   return true;
 }
 

@@ -161,7 +161,8 @@ void CECTProbePreviewBuilder::LoadProbe(const CString& path) {
   const int word = version[0] | (version[1] << 8);
   if (read != sizeof version || (word != 1 && word != 2)) return;
   if (!m_probe) m_probe = std::make_unique<CECTProbeInformation>();
-  m_probe->ReadFile(path);
+  // A cut file is no probe to show.
+  if (m_probe->ReadFile(path) == 0) m_probe.reset();
 }
 
 bool CECTProbePreviewBuilder::Build(const CString& outputPath) {

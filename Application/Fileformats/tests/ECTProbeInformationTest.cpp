@@ -234,12 +234,12 @@ TEST(ECTProbeInformationTest, FilesKeepTheirVersionWordAndTail) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&written[2 + 0x01A])), "N-1");
   EXPECT_EQ(std::string(written.end() - 3, written.end()), "END");
 
-  // A short file reads as its bytes followed by zeros.
+  // A short file is refused and changes nothing.
   ASSERT_TRUE(recordtest::WriteBytes(u"\\Temp\\short.ecp", {1, 0, 'A', 'B'}));
   CECTProbeInformation shortProbe;
   shortProbe.m_groupCount = 3;
-  ASSERT_EQ(shortProbe.ReadFile(u"\\Temp\\short.ecp"), 1);
-  EXPECT_EQ(shortProbe.m_groupCount, 0);
+  EXPECT_EQ(shortProbe.ReadFile(u"\\Temp\\short.ecp"), 0);
+  EXPECT_EQ(shortProbe.m_groupCount, 3);
   EXPECT_TRUE(shortProbe.m_model.IsEmpty());
 }
 

@@ -154,15 +154,15 @@ TEST(ProbeInformationTest, UnknownVersionsAndMissingFilesFailAndChangeNothing) {
   EXPECT_EQ(ut.Write(CString(u"\\No Such Folder\\x.tup")), 0);
 }
 
-TEST(ProbeInformationTest, ShortFileReplacesOnlyTheStartOfTheRecord) {
+TEST(ProbeInformationTest, ShortFileIsRefusedAndChangesNothing) {
   CUT_PAProbeInformation probe;
+  probe.SetElementQty(16);
   std::vector<uint8_t> bytes(2 + 4, 0);
   PutLE(bytes, 0, 3, 2);
   PutLE(bytes, 2 + 0x002, 3, 2);
-  PutLE(bytes, 2 + 0x000, 0, 2);
-  ASSERT_EQ(probe.ReadBytes(bytes.data(), bytes.size()), 1);
+  EXPECT_EQ(probe.ReadBytes(bytes.data(), bytes.size()), 0);
   EXPECT_EQ(probe.GetProbeModel(), CString(u"Custom"));
-  EXPECT_EQ(probe.GetElementQty(), 128u);
+  EXPECT_EQ(probe.GetElementQty(), 16u);
 }
 
 TEST(ProbeInformationTest, TextsAreCutAtTheirFieldAndSetAllStopsThere) {
