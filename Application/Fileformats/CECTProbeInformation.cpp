@@ -82,35 +82,51 @@ void CECTProbeInformation::StructToMembers() {
   for (bool u : used) m_groupCount += u ? 1 : 0;
 }
 
-void CECTProbeInformation::MembersToStruct() {
+bool CECTProbeInformation::MembersFitTheRecord() const {
+  if (m_groupCount > kRecordGroups) return false;
+  size_t elements = 0;
+  for (size_t g = 0; g < m_groupCount; ++g) {
+    const CECTProbeGroup& group = m_groups[g];
+    if (group.m_fourBitCode > 0x0F || group.m_elementCount > CECTProbeGroup::kMaxElements) return false;
+    elements += group.m_elementCount;
+    for (size_t e = 0; e < group.m_elementCount; ++e) {
+      const CECTProbeElement& element = group.m_elements[e];
+      const bool fits = m_elementWordLayout == 0
+                            ? element.m_codeA <= 0x07 && element.m_codeB <= 0x07 && element.m_codeD <= 0x07
+                            : element.m_codeC <= 0x03;
+      if (!fits) return false;
+    }
+  }
+  return elements <= kRecordSlots;
+}
+
+bool CECTProbeInformation::MembersToStruct() {
+  // A probe the record cannot hold whole is not written in part.
+  if (!MembersFitTheRecord()) return false;
   fileformats::Record& r = m_record.bytes;
   r.fill(0);
   fileformats::SetText(r, kModel, m_model);
   fileformats::SetText(r, kSerialNumber, m_serialNumber);
   Put16(r, kLayout, static_cast<uint16_t>(m_elementWordLayout));
-  // What the record cannot hold is left out: groups past the eighth, elements past the 64th slot.
   size_t n = 0;
   uint32_t fourBitCodes = 0;
-  const size_t groups = m_groupCount < kRecordGroups ? m_groupCount : kRecordGroups;
-  for (size_t g = 0; g < groups; ++g) {
+  for (size_t g = 0; g < m_groupCount; ++g) {
     const CECTProbeGroup& group = m_groups[g];
     Put8(r, kGroupByteCodes + g, group.m_byteCode);
-    fourBitCodes |= static_cast<uint32_t>(group.m_fourBitCode & 0x0F) << (4 * g);
+    fourBitCodes |= static_cast<uint32_t>(group.m_fourBitCode) << (4 * g);
     Put32(r, kLowerFrequencies + 4 * g, Truncated(group.m_lowerFrequency));
     Put32(r, kHigherFrequencies + 4 * g, Truncated(group.m_higherFrequency));
-    const size_t elements = group.m_elementCount < CECTProbeGroup::kMaxElements ? group.m_elementCount
-                                                                                : CECTProbeGroup::kMaxElements;
-    for (size_t e = 0; e < elements && n < kRecordSlots; ++e, ++n) {
+    for (size_t e = 0; e < group.m_elementCount; ++e, ++n) {
       const CECTProbeElement& element = group.m_elements[e];
       uint16_t word = static_cast<uint16_t>(((g + 1) << kGroupShift) & kGroupField);
       word |= element.m_firstFlag & kFirstFlag;
       word |= (element.m_secondFlag & 1) != 0 ? kSecondFlag : 0;
       if (m_elementWordLayout == 0) {
-        word |= static_cast<uint16_t>((element.m_codeD & 0x07) << 11);
-        word |= static_cast<uint16_t>((element.m_codeB & 0x07) << 4);
-        word |= static_cast<uint16_t>((element.m_codeA & 0x07) << 1);
+        word |= static_cast<uint16_t>(element.m_codeD << 11);
+        word |= static_cast<uint16_t>(element.m_codeB << 4);
+        word |= static_cast<uint16_t>(element.m_codeA << 1);
       } else {
-        word |= static_cast<uint16_t>((element.m_codeC & 0x03) << 5);
+        word |= static_cast<uint16_t>(element.m_codeC << 5);
       }
       Put16(r, kElementWords + 2 * n, word);
       Put16(r, kIndexOffsets + 2 * n, static_cast<uint16_t>(Truncated(element.m_indexOffset)));
@@ -118,6 +134,7 @@ void CECTProbeInformation::MembersToStruct() {
     }
   }
   Put32(r, kGroupFourBitCodes, fourBitCodes);
+  return true;
 }
 
 int CECTProbeInformation::ReadFile(const CString& path) {
@@ -136,7 +153,7 @@ int CECTProbeInformation::ReadFile(const CString& path) {
 
 int CECTProbeInformation::WriteFile(const CString& path) {
   CFile file(path, CFile::modeWrite | CFile::modeNoTruncate | CFile::shareExclusive | CFile::typeBinary);
-  MembersToStruct();
+  if (!MembersToStruct()) return 0;
   file.Seek(static_cast<LONGLONG>(kFileHeader), CFile::begin);
   file.Write(m_record.bytes.data(), static_cast<UINT>(m_record.bytes.size()));
   file.Close();
@@ -144,8 +161,7 @@ int CECTProbeInformation::WriteFile(const CString& path) {
 }
 
 int CECTProbeInformation::ReadInternalProbeID(stECTProbeID* record) {
-  if (record == nullptr) return 0;
-  MembersToStruct();
+  if (record == nullptr || !MembersToStruct()) return 0;
   std::memcpy(record, &m_record, sizeof m_record);
   return 1;
 }

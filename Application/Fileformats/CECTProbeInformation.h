@@ -86,6 +86,9 @@ class CECTProbeInformation {
 
  private:
   void StructToMembers();
-  void MembersToStruct();
+  // False, the record unchanged, when the members do not fit it: more than 8 groups, more than
+  // 64 elements in all, or a code wider than its bits.
+  bool MembersToStruct();
+  bool MembersFitTheRecord() const;
   void InitMembers();
 };

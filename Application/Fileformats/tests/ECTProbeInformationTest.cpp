@@ -1,9 +1,10 @@
 // Eddy-current probe records and files: element words decoded and coded bit by bit against words
 // worked by hand, the group tables at their offsets, the file's version word and tail left alone
-// by a write, and damaged or oversized contents kept inside the record.
+// by a write, damaged slots skipped and contents the record cannot hold refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -188,20 +189,61 @@ TEST(ECTProbeInformationTest, WhatTheRecordCannotHoldStaysOutOfIt) {
   EXPECT_EQ(damaged.m_groups[7].m_fourBitCode, 0x0B);
   EXPECT_EQ(damaged.m_groups[8].m_elementCount, 0);
 
-  // Ten groups of ten elements: eight groups and 64 slots are written, nothing past the record.
+}
+
+TEST(ECTProbeInformationTest, APackingTheRecordCannotHoldIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(CECTProbeInformation&)> change;
+    bool packed;
+  } cases[] = {
+      {"eight groups of eight elements", [](CECTProbeInformation&) {}, true},
+      {"a ninth group", [](CECTProbeInformation& p) { p.m_groupCount = 9; }, false},
+      {"a 65th element", [](CECTProbeInformation& p) { p.m_groups[7].m_elementCount = 9; }, false},
+      {"65 elements in one group", [](CECTProbeInformation& p) { p.m_groups[0].m_elementCount = 65; }, false},
+      {"a group code of 16", [](CECTProbeInformation& p) { p.m_groups[2].m_fourBitCode = 16; }, false},
+      {"code A of 8", [](CECTProbeInformation& p) { p.m_groups[1].m_elements[3].m_codeA = 8; }, false},
+      {"code B of 8", [](CECTProbeInformation& p) { p.m_groups[1].m_elements[3].m_codeB = 8; }, false},
+      {"code D of 8", [](CECTProbeInformation& p) { p.m_groups[1].m_elements[3].m_codeD = 8; }, false},
+      {"code C of 4 in the other layout",
+       [](CECTProbeInformation& p) {
+         p.m_elementWordLayout = 1;
+         p.m_groups[0].m_elements[0].m_codeC = 4;
+       },
+       false},
+      // A code the layout does not store is not looked at.
+      {"code A of 8 in the other layout",
+       [](CECTProbeInformation& p) {
+         p.m_elementWordLayout = 1;
+         p.m_groups[0].m_elements[0].m_codeA = 8;
+       },
+       true},
+      {"an element past the count", [](CECTProbeInformation& p) { p.m_groups[0].m_elements[9].m_codeA = 8; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CECTProbeInformation probe;
+    probe.m_groupCount = 8;
+    for (CECTProbeGroup& group : probe.m_groups) group.m_elementCount = 8;
+    c.change(probe);
+    stECTProbeID record{};
+    record.bytes.fill(0xA5);
+    EXPECT_EQ(probe.ReadInternalProbeID(&record), c.packed ? 1 : 0);
+    if (c.packed) {
+      EXPECT_EQ(GetLE(Bytes(record), kWords + 2 * 63, 2), 0x0401u);  // slot 63: group field 8
+    } else {
+      // Nothing of it reached the caller's record.
+      for (size_t i = 0; i < 512; ++i) ASSERT_EQ(record.bytes[i], 0xA5) << i;
+    }
+  }
+  // Nor the file.
+  platform::TemporaryRoot root;
+  std::vector<uint8_t> file(2 + 512, 0x5A);
+  ASSERT_TRUE(recordtest::WriteBytes(u"\\Temp\\big.ecp", file));
   CECTProbeInformation big;
   big.m_groupCount = 10;
-  for (CECTProbeGroup& group : big.m_groups) {
-    group.m_elementCount = 10;
-    group.m_fourBitCode = 0xFF;  // only its four bits count
-  }
-  const std::vector<uint8_t> packed = Packed(big);
-  EXPECT_EQ(GetLE(packed, 0x06E, 4), 0xFFFFFFFFu);
-  EXPECT_EQ(GetLE(packed, kWords + 2 * 63, 2), 0x0381u);  // slot 63: group field 7, 4th element
-  for (size_t i = 0x1FA; i < 512; ++i) EXPECT_EQ(packed[i], 0) << i;
-  CECTProbeInformation back = Unpacked(packed);
-  EXPECT_EQ(back.m_groupCount, 7);
-  EXPECT_EQ(back.m_groups[6].m_elementCount, 4);
+  EXPECT_EQ(big.WriteFile(u"\\Temp\\big.ecp"), 0);
+  EXPECT_EQ(recordtest::ReadBytes(u"\\Temp\\big.ecp"), file);
 }
 
 TEST(ECTProbeInformationTest, NullRecordsAreRefused) {
