@@ -128,7 +128,8 @@ long CPaletteInformation::LoadXMLPaletteFile(const CString& path, PALETTEENTRY**
 bool CPaletteInformation::OpenTextPaletteFile(const CString& path, CFile& file) {
   const int length = path.GetLength();
   if (length < 5 || path.Right(4).CompareNoCase(kExtension) != 0) return false;
-  return file.Open(path, CFile::modeRead | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyNone) != FALSE;
+  // Reading a palette never makes one: a missing file stays missing.
+  return file.Open(path, CFile::modeRead | CFile::shareDenyNone) != FALSE;
 }
 
 bool CPaletteInformation::ReadEntireTextFile(CFile& file, CString& text) {

@@ -152,7 +152,7 @@ TEST_F(PaletteInformationTest, InvalidXmlPalettesAnswerTheirCodes) {
   }
 }
 
-TEST_F(PaletteInformationTest, OnlyPalPathsAreOpenedAndAMissingOneIsLeftEmpty) {
+TEST_F(PaletteInformationTest, OnlyPalPathsAreOpenedAndAMissingOneIsNotMade) {
   WriteText(u"\\Temp\\a.pal.bak", "1,2,3,4\r\n");
   WriteText(u"\\Temp\\.pal", "1,2,3,4\r\n");
   SLoaded bak, bare, missing;
@@ -162,12 +162,14 @@ TEST_F(PaletteInformationTest, OnlyPalPathsAreOpenedAndAMissingOneIsLeftEmpty) {
   EXPECT_EQ(bare.result, 5);
   Load(u"\\Temp\\missing.pal", missing);
   EXPECT_EQ(missing.result, 5);
-  const DWORD attributes = GetFileAttributesW(u"\\Temp\\missing.pal");
-  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
-  HANDLE file = CreateFileW(u"\\Temp\\missing.pal", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetFileSize(file, nullptr), 0u);
-  CloseHandle(file);
+  EXPECT_EQ(GetFileAttributesW(u"\\Temp\\missing.pal"), INVALID_FILE_ATTRIBUTES);
+  // A palette the user may not change is read all the same.
+  WriteText(u"\\Temp\\fixed.pal", "1,2,3,4\r\n");
+  ASSERT_TRUE(SetFileAttributesW(u"\\Temp\\fixed.pal", FILE_ATTRIBUTE_READONLY));
+  SLoaded fixed;
+  Load(u"\\Temp\\fixed.pal", fixed);
+  EXPECT_EQ(fixed.result, 0);
+  EXPECT_EQ(fixed.mainCount, 1u);
 
   CPaletteInformation reader;
   DWORD count = 0;
