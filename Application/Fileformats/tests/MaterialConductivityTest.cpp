@@ -74,4 +74,32 @@ TEST(MaterialConductivityTest, LinesThatAreNoEntryAreSkipped) {
   EXPECT_EQ(table.GetNumberEntries(), 0);
 }
 
+TEST(MaterialConductivityTest, TheTwoFactorsAsWritten) {
+  // %IACS = MS/m x 1.7241 and MS/m = %IACS x 0.58, each factor by itself, worked by hand.
+  struct Case {
+    const char* line;
+    double iacs;
+    double msPerMetre;
+  } cases[] = {
+      {"MS/m,Copper,58", 99.9978, 57.998724},
+      {"MS/m,Half,29", 49.9989, 28.999362},
+      {"MS/m,Unit,1", 1.7241, 0.999978},
+      {"MS/m,None,0", 0.0, 0.0},
+      {"%IACS,Annealed copper,100", 100.0, 58.0},
+      {"%IACS,Aluminium alloy,43", 43.0, 24.94},
+      {"IACS,Other unit text,1.7241", 1.7241, 0.999978},
+      {"%IACS,Negative,-10", -10.0, -5.8},
+  };
+  platform::TemporaryRoot root;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteText(u"\\Temp\\one.txt", std::string(c.line) + "\r\n");
+    CMaterialConductivityTextParser table;
+    table.Contruct(u"\\Temp\\one.txt");
+    ASSERT_EQ(table.GetNumberEntries(), 1);
+    EXPECT_NEAR(table.GetMaterialValue(0, 0), c.iacs, 1e-12);
+    EXPECT_NEAR(table.GetMaterialValue(0, 1), c.msPerMetre, 1e-12);
+  }
+}
+
 }  // namespace
