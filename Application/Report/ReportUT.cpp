@@ -466,11 +466,13 @@ void CReportUTBase::OutputSetup(const CString& parameters) {
 
 void CReportUTBase::OutputSetupChannel(ULONG index) {
   if (!IncludeSetup() || !m_setup) return;
-  if (index >= m_setup->GetContextQtyValue()) {
+  // The channel is one of the current group's: a number past them is reported, not looked up.
+  IGroupUTPtr group = m_setup->GetGroupUTValue(static_cast<ULONG>(m_groupIndex));
+  if (index >= group->GetContextQtyValue()) {
     WriteNumbered(21660, static_cast<int>(index) + 1);
     return;
   }
-  m_group = m_setup->GetGroupUTValue(static_cast<ULONG>(m_groupIndex));
+  m_group = group;
   m_channel = m_group->GetContextValue(index);
   m_probe0 = Optional<IProbeUTPtr>([&](IProbeUT** out) { return m_group->GetProbe(0, out); });
   m_wedge0 = Optional<IWedgeUTPtr>([&](IWedgeUT** out) { return m_group->GetWedge(0, out); });

@@ -93,15 +93,16 @@ TEST_F(UTReportTest, SetupChannelsAreChosenByTheTagsArgument) {
             "Parameter of tag &lt;&amp;SETUP/SECTION&gt; is invalid.|Channel 9 not found");
 }
 
-TEST_F(UTReportTest, AChannelOfAnotherGroupEndsTheBuild) {
+TEST_F(UTReportTest, AChannelIsOneOfTheCurrentGroups) {
+  // The setup has three channels, the first group fewer: channel 3 is not the group's.
   IGroupUTPtr second = setup->AddGroupUTValue();
   while (second->GetContextQtyValue() < 3) second->AddContextValue();
+  ASSERT_EQ(second->GetContextValue(2)->SetName(_bstr_t(u"B3")), S_OK);
   ASSERT_LT(group->GetContextQtyValue(), 3u);
   ASSERT_GE(setup->GetContextQtyValue(), 3u);
   Template(u"TemplateUT_Setup.htm", "[<&SETUP/CHANNEL_NAME>]");
-  Template(u"TemplateUT_GroupUT_UT.htm", "<&SETUP/SECTION?CHANNEL=3>");
-  Template(u"TemplateUT.htm", "<&GROUP_UT/SECTION>");
-  EXPECT_FALSE(BuildUT(document));
+  Template(u"TemplateUT_GroupUT_UT.htm", "<&GROUP_UT/GROUP_NUMBER>:<&SETUP/SECTION?CHANNEL=3>;");
+  EXPECT_EQ(UT("<&GROUP_UT/SECTION>"), "Group 1:Channel 3 not found;Group 2:[B3];");
 }
 
 TEST_F(UTReportTest, ASectionInsideItsOwnTemplateIsARecursion) {
