@@ -500,6 +500,24 @@ function(tessivor_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
+# The storage card's descriptors (tools/card): its check files with the CRC of every file the
+# image lays on the card, the application descriptors and the update marker. They depend on
+# every program of the image, so the card is written after them. Called once, before the
+# manifests are written.
+function(tessivor_storage_card)
+  get_property(image_targets GLOBAL PROPERTY TESSIVOR_IMAGE_TARGETS)
+  set(card "${CMAKE_BINARY_DIR}/storage-card")
+  file(GLOB_RECURSE card_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/image/root/Storage Card/*")
+  add_custom_command(OUTPUT "${card}.done"
+                     COMMAND make-storage-card "${TESSIVOR_IMAGE_MANIFEST}" "${card}"
+                     COMMAND ${CMAKE_COMMAND} -E touch "${card}.done"
+                     DEPENDS make-storage-card ${image_targets} "${TESSIVOR_IMAGE_MANIFEST}" ${card_sources}
+                     COMMENT "Writing the descriptors of the storage card" VERBATIM)
+  add_custom_target(StorageCard ALL DEPENDS "${card}.done")
+  set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_FILES "${card}|.")
+  set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_TARGETS StorageCard)
+endfunction()
+
 # Writes the image manifests: one line per staged file or folder, "<host path>|<path below the
 # root>". image-manifest.txt is the instrument's image; image-manifest-tests.txt adds the
 # programs and modules built for tests. Called once at the end of the top-level CMakeLists.
