@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "Platform/Devices/AcqContextBlock.h"
+
 namespace sim {
 namespace {
 
@@ -83,10 +85,10 @@ void ReadPhasedArrayLaw(const ModuleRegisterReader& read, DspContextSetup& setup
   setup.summedGain = summed ? summed / 128.0 : 1.0;
 }
 
-int32_t GainTenthsDb(uint32_t word6, uint32_t word12) {
-  int32_t gain = static_cast<int32_t>(Bits(word12, 16, 10));
+int32_t GainTenthsDb(const uint32_t* word) {
+  int32_t gain = static_cast<int32_t>(acqcontext::Get(word, acqcontext::kReceiverGain));
   // Below the knee the register is linear; above it the driver compressed the gain.
-  if (!(word6 & (1u << 27)) && gain >= 550) gain = static_cast<int32_t>((gain - 550) * 1.0857763300760044 + 550);
+  if (!acqcontext::Get(word, acqcontext::kContextType) && gain >= 550) gain = static_cast<int32_t>((gain - 550) * 1.0857763300760044 + 550);
   return gain - static_cast<int32_t>(kGainOffset);
 }
 
@@ -108,6 +110,7 @@ uint32_t DspContextSetup::Points() const {
 std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
                                                const std::vector<GainTable>& gainTables,
                                                const DspModuleLayout& layout) {
+  using namespace acqcontext;
   uint32_t count = Bits(read(layout.moduleBlock + 4 * 4), 24, 8) + 1;
   size_t firstTable = gainTables.size() >= count ? gainTables.size() - count : gainTables.size();
   std::vector<DspContextSetup> setups(count);
@@ -119,33 +122,34 @@ std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
     s.context = c;
     for (uint32_t g = 0; g < kGatesPerContext; ++g) {
       DspGateSetup& gate = s.gates[g];
-      gate.produced = word[8] & (1u << (29 + g));
-      gate.start = Bits(word[2 * g], 0, 20);
-      gate.level = Bits(word[2 * g], 20, 9);
-      gate.width = Bits(word[2 * g + 1], 0, 20);
-      uint32_t flags = word[2 * g + 1];
-      gate.reference = (flags & (1u << 22)) && g == 2 ? 2 : (flags & (1u << 21)) && g != 0 ? 1 : 0;
+      gate.produced = Get(word, GateProduced(g));
+      gate.start = Get(word, GateStart(g));
+      gate.level = Get(word, GateLevel(g));
+      gate.width = Get(word, GateWidth(g));
+      uint32_t flags = Get(word, GateFlags(g));
+      gate.reference = (flags & kGateFollowsA) && g == 2 ? 2 : (flags & kGateFollowsI) && g != 0 ? 1 : 0;
     }
-    s.ascan = word[8] & (1u << 28);
-    s.wide = word[8] & (1u << layout.sampleSizeBit);
-    s.listening = Bits(word[8], 0, 20);
-    uint32_t magnitude = Bits(word[6], 0, 20);
-    s.start = (word[6] & (1u << layout.startSignBit)) ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
-    s.startOnGateI = word[6] & (1u << 20);
-    s.repetitions = Bits(word[6], 28, 4) + 1;
-    s.range = Bits(word[7], 0, 20);
-    s.compression = Bits(word[10], 0, 11);
-    s.compressionLimited = word[10] & (1u << 11);
-    s.compressionIsFactor = word[10] & (1u << 12);
-    s.rectification = Bits(word[11], 14, 2);
-    if (layout.phasedArray) s.gainTenthsDb = GainTenthsDb(word[6], word[12]);
-    if ((word[12] & (1u << 30)) && firstTable + c < gainTables.size()) {
+    s.ascan = Get(word, kAScanProduced);
+    s.wide = word[kListening.word] & (1u << layout.sampleSizeBit);
+    uint32_t magnitude = Get(word, kAScanStart);
+    s.listening = Get(word, kListening);
+    s.start = (word[kAScanStart.word] & (1u << layout.startSignBit)) ? -static_cast<int32_t>(magnitude)
+                                                                     : static_cast<int32_t>(magnitude);
+    s.startOnGateI = Get(word, kStartOnGateI);
+    s.repetitions = Get(word, kRepetitions) + 1;
+    s.range = Get(word, kRange);
+    s.compression = Get(word, kCompression);
+    s.compressionLimited = Get(word, kCompressionLimited);
+    s.compressionIsFactor = Get(word, kCompressionIsFactor);
+    s.rectification = Get(word, kRectification);
+    if (layout.phasedArray) s.gainTenthsDb = GainTenthsDb(word);
+    if (Get(word, kTcgOn) && firstTable + c < gainTables.size()) {
       const GainTable& table = gainTables[firstTable + c];
       s.tcgTable.assign(table.begin(), table.end());
-      s.tcgStart = Bits(word[13], 0, 20);
-      s.tcgStep = std::max(1u, Bits(word[13], 20, 10));
+      s.tcgStart = Get(word, kTcgStart);
+      s.tcgStep = std::max(1u, Get(word, kTcgStep));
     }
-    uint32_t coarse = Bits(word[9], 24, 6), fine = Bits(word[9], 30, 2);
+    uint32_t coarse = Get(word, kPulseCoarse), fine = Get(word, kPulseFine);
     s.pulseWidthNs = coarse || fine ? coarse * 100 + 100 + fine * 25 : 0;
     if (layout.phasedArray) ReadPhasedArrayLaw(read, s);
   }

@@ -165,7 +165,7 @@ DWORD CPABoard::PulserPowerLimit(double t, DWORD speedMode) {
   double pulsers = 0, firings = 0, width = 0;
   for (unsigned c = 0; c < quantity && c < kMaxContexts; ++c) {
     pulsers = std::max<double>(pulsers, std::popcount(PaContextWord(c, 0) >> 16));
-    firings += 1 + ContextBits(0, c, 6, 28, 4);
+    firings += 1 + ContextBits(0, c, acqcontext::kRepetitions);
     width = std::max<double>(width, m_pulseWidth[0][c]);
   }
   if (width == 0 || pulsers == 0 || firings == 0) return 0;

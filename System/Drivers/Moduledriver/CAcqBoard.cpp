@@ -274,7 +274,7 @@ DWORD CAcqBoard::SequenceDuration(unsigned subUnit) const {
   DWORD dead = ModuleBits(subUnit, 4, 6, 10);
   DWORD total = 0;
   for (unsigned c = 0; c < m_contextQuantity[subUnit] && c < m_layout.contextCount; ++c) {
-    DWORD repetitions = ContextBits(subUnit, c, 6, 28, 4) + 1;
+    DWORD repetitions = ContextBits(subUnit, c, acqcontext::kRepetitions) + 1;
     total += repetitions * (dead + ContextBits(subUnit, c, 9, 0, 20));
   }
   return total;
@@ -313,13 +313,13 @@ CAcqBoard::FrequencyLimits CAcqBoard::MaximumFrequency(unsigned subUnit, DWORD s
   bool produces = false;
   DWORD dead = ModuleBits(subUnit, 4, 6, 10);
   for (unsigned c = 0; c < m_contextQuantity[subUnit] && c < m_layout.contextCount; ++c) {
-    DWORD m = ContextBits(subUnit, c, 6, 28, 4) + 1;
+    DWORD m = ContextBits(subUnit, c, acqcontext::kRepetitions) + 1;
     total += m;
-    if (ContextBits(subUnit, c, 8, 28, 1)) {
+    if (ContextBits(subUnit, c, acqcontext::kAScanProduced)) {
       produces = true;
       points += DataAmount(subUnit, c);
     }
-    double listening = ContextBits(subUnit, c, 8, 0, 20) * 10.0;
+    double listening = ContextBits(subUnit, c, acqcontext::kListening) * 10.0;
     listeningSum += listening * m;
     if (m_spread) {
       SetContextBits(subUnit, c, 9, 0, 20, static_cast<DWORD>(std::ceil((listening + 6000) / 10)));
@@ -420,43 +420,43 @@ DWORD CAcqBoard::SetContextQuantity(unsigned subUnit, DWORD quantity) {
 
 void CAcqBoard::ResetContext(unsigned s, unsigned n) {
   if (n >= m_layout.contextCount) return;
-  SetContextBits(s, n, 6, 27, 1, 1);
+  SetContextBits(s, n, acqcontext::kContextType, 1);
   SetContextBits(s, n, 14, 0, 8, 0);
-  SetContextBits(s, n, 8, 0, 20, 512);
+  SetContextBits(s, n, acqcontext::kListening, 512);
   SetContextBits(s, n, 9, 0, 20, 10000);
-  SetContextBits(s, n, 6, 20, 1, 0);
-  SetContextBits(s, n, 6, 0, 20, 0);
+  SetContextBits(s, n, acqcontext::kStartOnGateI, 0);
+  SetContextBits(s, n, acqcontext::kAScanStart, 0);
   SetContextBits(s, n, 6, 21, 1, 0);
-  SetContextBits(s, n, 7, 0, 20, 512);
-  SetContextBits(s, n, 6, 28, 4, 0);
+  SetContextBits(s, n, acqcontext::kRange, 512);
+  SetContextBits(s, n, acqcontext::kRepetitions, 0);
   SetContextBits(s, n, 8, 28, 4, s == 0 ? 1 : 0);
   SetContextBits(s, n, 8, 27, 1, 0);
-  SetContextBits(s, n, 10, 11, 1, 0);
-  SetContextBits(s, n, 10, 0, 11, 1);
-  SetContextBits(s, n, 11, 14, 2, 0);
+  SetContextBits(s, n, acqcontext::kCompressionLimited, 0);
+  SetContextBits(s, n, acqcontext::kCompression, 1);
+  SetContextBits(s, n, acqcontext::kRectification, 0);
   SetContextBits(s, n, 11, 13, 1, 0);
   SetContextBits(s, n, 11, 12, 1, 0);
   SetContextBits(s, n, 11, 9, 3, 0);
-  SetContextBits(s, n, 10, 12, 1, 1);
+  SetContextBits(s, n, acqcontext::kCompressionIsFactor, 1);
   SetContextBits(s, n, 12, 30, 2, 2);
-  SetContextBits(s, n, 12, 16, 10, 185);
+  SetContextBits(s, n, acqcontext::kReceiverGain, 185);
   SetContextBits(s, n, 12, 0, 16, 2048);
   SetContextBits(s, n, 13, 30, 1, 0);
-  SetContextBits(s, n, 13, 20, 10, 2);
-  SetContextBits(s, n, 13, 0, 20, 0);
-  SetContextBits(s, n, 9, 30, 2, 0);
-  SetContextBits(s, n, 9, 24, 6, 4);
+  SetContextBits(s, n, acqcontext::kTcgStep, 2);
+  SetContextBits(s, n, acqcontext::kTcgStart, 0);
+  SetContextBits(s, n, acqcontext::kPulseFine, 0);
+  SetContextBits(s, n, acqcontext::kPulseCoarse, 4);
   SetContextBits(s, n, 6, 25, 2, 0);
   SetContextBits(s, n, 10, 24, 8, 0);
   SetContextBits(s, n, 7, 29, 2, 0);
   SetContextBits(s, n, 7, 26, 3, 0);
-  for (unsigned w : {0u, 2u, 4u}) {
-    SetContextBits(s, n, w, 0, 20, 0);
-    SetContextBits(s, n, w, 20, 9, 0);
+  for (unsigned g = 0; g < acqcontext::kGates; ++g) {
+    SetContextBits(s, n, acqcontext::GateStart(g), 0);
+    SetContextBits(s, n, acqcontext::GateLevel(g), 0);
   }
-  for (unsigned w : {1u, 3u, 5u}) {
-    SetContextBits(s, n, w, 20, 6, 0);
-    SetContextBits(s, n, w, 0, 20, 32);
+  for (unsigned g = 0; g < acqcontext::kGates; ++g) {
+    SetContextBits(s, n, acqcontext::GateFlags(g), 0);
+    SetContextBits(s, n, acqcontext::GateWidth(g), 32);
   }
   SetContextBits(s, n, 10, 16, 8, 0);
   SetContextBits(s, n, 8, 20, 2, 1);

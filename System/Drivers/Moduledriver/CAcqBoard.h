@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Platform/Devices/AcqContextBlock.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
 #include "System/Drivers/Moduledriver/AcqRequest.h"
 #include "System/Drivers/Moduledriver/CAcqDevice.h"
@@ -115,6 +116,12 @@ class CAcqBoard : public CAcqDevice, public CDeviceState {
                     unsigned width) const;
   void SetContextBits(unsigned subUnit, unsigned context, unsigned word, unsigned shift,
                       unsigned width, DWORD value);
+  DWORD ContextBits(unsigned subUnit, unsigned context, AcqContextField field) const {
+    return ContextBits(subUnit, context, field.word, field.shift, field.width);
+  }
+  void SetContextBits(unsigned subUnit, unsigned context, AcqContextField field, DWORD value) {
+    SetContextBits(subUnit, context, field.word, field.shift, field.width, value);
+  }
   DWORD RegisterWord(DWORD offset) const;
   DWORD ModuleBlock(unsigned subUnit) const;
   DWORD ContextBlocks(unsigned subUnit) const;

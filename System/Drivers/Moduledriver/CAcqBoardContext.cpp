@@ -65,12 +65,12 @@ unsigned CAcqBoard::LevelScale(unsigned s, unsigned c) const {
 }
 
 DWORD CAcqBoard::GateEnd(unsigned s, unsigned c, unsigned g) const {
-  DWORD endI = ContextBits(s, c, 0, 0, 20) + ContextBits(s, c, 1, 0, 20);
+  DWORD endI = ContextBits(s, c, acqcontext::GateStart(0)) + ContextBits(s, c, acqcontext::GateWidth(0));
   if (g == 0) return endI;
-  DWORD endA = ContextBits(s, c, 2, 0, 20) + ContextBits(s, c, 3, 0, 20) +
+  DWORD endA = ContextBits(s, c, acqcontext::GateStart(1)) + ContextBits(s, c, acqcontext::GateWidth(1)) +
                (ContextBits(s, c, 3, 21, 1) ? endI : 0);
   if (g == 1) return endA;
-  DWORD own = ContextBits(s, c, 4, 0, 20) + ContextBits(s, c, 5, 0, 20);
+  DWORD own = ContextBits(s, c, acqcontext::GateStart(2)) + ContextBits(s, c, acqcontext::GateWidth(2));
   if (ContextBits(s, c, 5, 21, 1)) return own + endI;
   if (ContextBits(s, c, 5, 22, 1)) return own + endA;
   return own;
@@ -80,40 +80,40 @@ void CAcqBoard::LimitGateEnd(unsigned s, unsigned c, unsigned g, bool adjustStar
   DWORD end = GateEnd(s, c, g);
   if (end > kLargestEnd) {
     DWORD excess = end - kLargestEnd;
-    unsigned word = adjustStart ? 2 * g : 2 * g + 1;
-    DWORD value = ContextBits(s, c, word, 0, 20);
-    SetContextBits(s, c, word, 0, 20, value > excess ? value - excess : 0);
+    AcqContextField field = adjustStart ? acqcontext::GateStart(g) : acqcontext::GateWidth(g);
+    DWORD value = ContextBits(s, c, field);
+    SetContextBits(s, c, field, value > excess ? value - excess : 0);
   }
   // A negative A-scan start reaches back no further than gate I's start.
   if (ContextBits(s, c, 6, m_layout.startSignBit, 1))
-    SetContextBits(s, c, 6, 0, 20, std::min(ContextBits(s, c, 6, 0, 20), ContextBits(s, c, 0, 0, 20)));
+    SetContextBits(s, c, acqcontext::kAScanStart, std::min(ContextBits(s, c, acqcontext::kAScanStart), ContextBits(s, c, acqcontext::GateStart(0))));
 }
 
 void CAcqBoard::RecomputeListening(unsigned s, unsigned c) {
   DWORD listening = 0;
   for (unsigned g = 0; g < kGateCount; ++g)
-    if (ContextBits(s, c, 8, 29 + g, 1)) listening = std::max(listening, GateEnd(s, c, g));
+    if (ContextBits(s, c, acqcontext::GateProduced(g))) listening = std::max(listening, GateEnd(s, c, g));
   if (ContextBits(s, c, 13, 30, 1)) listening = std::max(listening, GateEnd(s, c, 0));
-  if (ContextBits(s, c, 8, 28, 1)) {
-    INT64 start = ContextBits(s, c, 6, 0, 20);
+  if (ContextBits(s, c, acqcontext::kAScanProduced)) {
+    INT64 start = ContextBits(s, c, acqcontext::kAScanStart);
     if (ContextBits(s, c, 6, m_layout.startSignBit, 1)) start = -start;
-    INT64 end = start + ContextBits(s, c, 7, 0, 20);
-    if (ContextBits(s, c, 6, 20, 1)) end += GateEnd(s, c, 0);
+    INT64 end = start + ContextBits(s, c, acqcontext::kRange);
+    if (ContextBits(s, c, acqcontext::kStartOnGateI)) end += GateEnd(s, c, 0);
     if (end > 0) listening = std::max<DWORD>(listening, static_cast<DWORD>(std::min<INT64>(end, kLargestEnd)));
   }
   listening = std::clamp<DWORD>(listening, 32, kLargestEnd);
   listening = (listening + 3) / 4 * 4;
-  SetContextBits(s, c, 8, 0, 20, listening);
+  SetContextBits(s, c, acqcontext::kListening, listening);
 }
 
 DWORD CAcqBoard::PointQuantity(unsigned s, unsigned c) const {
-  if (!ContextBits(s, c, 8, 28, 1)) return 0;
-  DWORD range = ContextBits(s, c, 7, 0, 20);
-  DWORD compression = ContextBits(s, c, 10, 0, 11);
+  if (!ContextBits(s, c, acqcontext::kAScanProduced)) return 0;
+  DWORD range = ContextBits(s, c, acqcontext::kRange);
+  DWORD compression = ContextBits(s, c, acqcontext::kCompression);
   DWORD n;
   if (compression <= 1)
     n = range;
-  else if (ContextBits(s, c, 10, 11, 1) || ContextBits(s, c, 10, 12, 1) || ContextBits(s, c, 11, 14, 2))
+  else if (ContextBits(s, c, acqcontext::kCompressionLimited) || ContextBits(s, c, acqcontext::kCompressionIsFactor) || ContextBits(s, c, acqcontext::kRectification))
     n = static_cast<DWORD>(static_cast<double>(range) / compression + 0.5);
   else
     n = static_cast<DWORD>(2.0 * range / compression + 0.5);
@@ -128,9 +128,9 @@ DWORD CAcqBoard::DataAmount(unsigned s, unsigned c) const {
 DWORD CAcqBoard::ApplyGain(unsigned s, unsigned c, DWORD gain) {
   gain = std::min<DWORD>(gain, 740);
   double corrected = gain;
-  if (!ContextBits(s, c, 6, 27, 1) && gain >= 550) corrected = std::trunc((gain - 550) * 0.921 + 550);
+  if (!ContextBits(s, c, acqcontext::kContextType) && gain >= 550) corrected = std::trunc((gain - 550) * 0.921 + 550);
   DWORD reg = static_cast<DWORD>(corrected) * m_capabilities.gainScale / 10 + 185;
-  SetContextBits(s, c, 12, 16, 10, reg);
+  SetContextBits(s, c, acqcontext::kReceiverGain, reg);
   return gain;
 }
 
@@ -138,9 +138,9 @@ DWORD CAcqBoard::ReadGain(unsigned s, unsigned c) const {
   DWORD scale = m_capabilities.gainScale ? m_capabilities.gainScale : 10;
   // The register's offset of 185 comes off before the high-gain correction is undone, so that a
   // gain reads back as it was written.
-  double r = ContextBits(s, c, 12, 16, 10) * 10.0 / scale - 185;
+  double r = ContextBits(s, c, acqcontext::kReceiverGain) * 10.0 / scale - 185;
   if (r < 0) r = 0;
-  if (!ContextBits(s, c, 6, 27, 1) && r >= 550) r = std::trunc((r - 550) * 1.0857763300760044 + 550);
+  if (!ContextBits(s, c, acqcontext::kContextType) && r >= 550) r = std::trunc((r - 550) * 1.0857763300760044 + 550);
   return static_cast<DWORD>(r);
 }
 
@@ -170,8 +170,8 @@ void CAcqBoard::SetPulseWidthCode(unsigned s, unsigned c, DWORD w) {
     else code = w - 200;
   }
   if (code < 100) code = 100;
-  SetContextBits(s, c, 9, 24, 6, (code - 100) / 100);
-  SetContextBits(s, c, 9, 30, 2, (code % 100) / 25);
+  SetContextBits(s, c, acqcontext::kPulseCoarse, (code - 100) / 100);
+  SetContextBits(s, c, acqcontext::kPulseFine, (code % 100) / 25);
 }
 
 // ---- gates
@@ -205,21 +205,21 @@ DWORD CAcqBoard::OnSetGate(AcqRequest& r) {
   unsigned s = SubUnitOf(r);
   PaceHold hold(*this);
   for (unsigned c = first; c <= last; ++c) {
-    if (gate.setStart) SetContextBits(s, c, 2 * g, 0, 20, start / 10);
-    if (gate.setWidth) SetContextBits(s, c, 2 * g + 1, 0, 20, width / 10);
-    DWORD startNow = ContextBits(s, c, 2 * g, 0, 20) * 10;
-    DWORD widthNow = ContextBits(s, c, 2 * g + 1, 0, 20) * 10;
+    if (gate.setStart) SetContextBits(s, c, acqcontext::GateStart(g), start / 10);
+    if (gate.setWidth) SetContextBits(s, c, acqcontext::GateWidth(g), width / 10);
+    DWORD startNow = ContextBits(s, c, acqcontext::GateStart(g)) * 10;
+    DWORD widthNow = ContextBits(s, c, acqcontext::GateWidth(g)) * 10;
     if (startNow + widthNow > kLargestTime)
-      SetContextBits(s, c, 2 * g + 1, 0, 20, (kLargestTime - std::min(startNow, kLargestTime)) / 10);
+      SetContextBits(s, c, acqcontext::GateWidth(g), (kLargestTime - std::min(startNow, kLargestTime)) / 10);
     unsigned k = LevelScale(s, c);
-    SetContextBits(s, c, 2 * g, 20, 9, (level * 511 + k * 50) / (k * 100));
-    SetContextBits(s, c, 2 * g + 1, 20, 6, flags);
-    SetContextBits(s, c, 8, 29 + g, 1, enable);
+    SetContextBits(s, c, acqcontext::GateLevel(g), (level * 511 + k * 50) / (k * 100));
+    SetContextBits(s, c, acqcontext::GateFlags(g), flags);
+    SetContextBits(s, c, acqcontext::GateProduced(g), enable);
     RecomputeGateFollow(s, c);
     LimitGateEnd(s, c, g, false);
     RecomputeListening(s, c);
-    gate.start = ContextBits(s, c, 2 * g, 0, 20) * 10;
-    gate.width = ContextBits(s, c, 2 * g + 1, 0, 20) * 10;
+    gate.start = ContextBits(s, c, acqcontext::GateStart(g)) * 10;
+    gate.width = ContextBits(s, c, acqcontext::GateWidth(g)) * 10;
   }
   ApplyFrequency(0.0, nullptr);
   r.OutBytes(4, &gate, sizeof gate);
@@ -230,14 +230,14 @@ TAcqGate CAcqBoard::GateRecord(unsigned s, unsigned c, unsigned g, BYTE level) c
   TAcqGate gate{};
   gate.first = gate.last = static_cast<WORD>(c);
   gate.gate = static_cast<BYTE>(g);
-  gate.enable = static_cast<BYTE>(ContextBits(s, c, 8, 29 + g, 1));
-  gate.start = ContextBits(s, c, 2 * g, 0, 20) * 10;
-  gate.width = ContextBits(s, c, 2 * g + 1, 0, 20) * 10;
+  gate.enable = static_cast<BYTE>(ContextBits(s, c, acqcontext::GateProduced(g)));
+  gate.start = ContextBits(s, c, acqcontext::GateStart(g)) * 10;
+  gate.width = ContextBits(s, c, acqcontext::GateWidth(g)) * 10;
   gate.level = level;
   // Options: bit 0 mode, 1 and 2 synchronised on gate I or A, 3 peak, 4 and 5 the threshold type.
-  DWORD flags = ContextBits(s, c, 2 * g + 1, 20, 6);
+  DWORD flags = ContextBits(s, c, acqcontext::GateFlags(g));
   gate.mode = flags & 1;
-  gate.synchro = (flags & 2) ? 1 : (flags & 4) ? 2 : 0;
+  gate.synchro = (flags & acqcontext::kGateFollowsI) ? 1 : (flags & acqcontext::kGateFollowsA) ? 2 : 0;
   gate.flag = (flags >> 3) & 1;
   gate.selection = (flags & 16) ? 1 : (flags & 32) ? 2 : 0;
   return gate;
@@ -249,7 +249,7 @@ DWORD CAcqBoard::OnGetGate(AcqRequest& r) {
   unsigned g = std::min<unsigned>(r.In<BYTE>(4), kGateCount - 1);
   unsigned s = SubUnitOf(r);
   unsigned k = LevelScale(s, c);
-  BYTE level = static_cast<BYTE>(std::min<DWORD>(100, (ContextBits(s, c, 2 * g, 20, 9) * 100 * k + 255) / 511));
+  BYTE level = static_cast<BYTE>(std::min<DWORD>(100, (ContextBits(s, c, acqcontext::GateLevel(g)) * 100 * k + 255) / 511));
   TAcqGate gate = GateRecord(s, c, g, level);
   r.OutBytes(4, &gate, sizeof gate);
   return kAcqOk;
@@ -263,20 +263,20 @@ DWORD CAcqBoard::SetGateTimes(AcqRequest& r, bool starts) {
   EchoRange(r, first, last);
   if (g >= kGateCount) return kAcqBadGate;
   unsigned s = SubUnitOf(r);
-  unsigned word = starts ? 2 * g : 2 * g + 1;
+  AcqContextField field = starts ? acqcontext::GateStart(g) : acqcontext::GateWidth(g);
   DWORD status = kAcqOk;
   PaceHold hold(*this);
   for (unsigned c = first; c <= last; ++c) {
-    if (!ContextBits(s, c, 8, 29 + g, 1)) {
+    if (!ContextBits(s, c, acqcontext::GateProduced(g))) {
       status = kAcqBadContext;
       continue;
     }
     DWORD value = r.In<DWORD>(8 + 4 * c);
     value = starts ? std::min<DWORD>(RoundTo10(value), kLargestTime) : LimitTime(value);
-    SetContextBits(s, c, word, 0, 20, value / 10);
+    SetContextBits(s, c, field, value / 10);
     LimitGateEnd(s, c, g, starts);
     RecomputeListening(s, c);
-    r.Out<DWORD>(12 + 4 * c, ContextBits(s, c, word, 0, 20) * 10);
+    r.Out<DWORD>(12 + 4 * c, ContextBits(s, c, field) * 10);
   }
   ApplyFrequency(0.0, nullptr);
   return status;
@@ -297,7 +297,7 @@ DWORD CAcqBoard::OnSetAveraging(AcqRequest& r) {
                   !ModuleBits(s, 5, 30, 1);
   if (!accepted) value = 0;
   PaceHold hold(*this);
-  for (unsigned c = first; c <= last; ++c) SetContextBits(s, c, 6, 28, 4, value);
+  for (unsigned c = first; c <= last; ++c) SetContextBits(s, c, acqcontext::kRepetitions, value);
   ApplyFrequency(0.0, nullptr);
   EchoRange(r, first, last);
   r.Out<BYTE>(8, value);
@@ -307,7 +307,7 @@ DWORD CAcqBoard::OnSetAveraging(AcqRequest& r) {
 DWORD CAcqBoard::OnGetAveraging(AcqRequest& r) {
   unsigned c;
   if (!TakeContext(r, c)) return kAcqBadContext;
-  r.Out<BYTE>(8, static_cast<BYTE>(ContextBits(SubUnitOf(r), c, 6, 28, 4)));
+  r.Out<BYTE>(8, static_cast<BYTE>(ContextBits(SubUnitOf(r), c, acqcontext::kRepetitions)));
   return kAcqOk;
 }
 
@@ -343,7 +343,7 @@ DWORD CAcqBoard::OnSetRectification(AcqRequest& r) {
   BYTE value = r.In<BYTE>(4);
   DWORD reg = value == 1 ? 2 : value == 2 ? 3 : value == 3 ? 1 : 0;
   for (unsigned c = first; c <= last; ++c) {
-    SetContextBits(s, c, 11, 14, 2, reg);
+    SetContextBits(s, c, acqcontext::kRectification, reg);
     if (reg == 0) SetContextBits(s, c, 11, 13, 1, 0);
   }
   EchoRange(r, first, last);
@@ -354,7 +354,7 @@ DWORD CAcqBoard::OnSetRectification(AcqRequest& r) {
 DWORD CAcqBoard::OnGetRectification(AcqRequest& r) {
   unsigned c;
   if (!TakeContext(r, c)) return kAcqBadContext;
-  DWORD reg = ContextBits(SubUnitOf(r), c, 11, 14, 2);
+  DWORD reg = ContextBits(SubUnitOf(r), c, acqcontext::kRectification);
   r.Out<BYTE>(8, static_cast<BYTE>(reg == 1 ? 3 : reg == 2 ? 1 : reg == 3 ? 2 : 0));
   return kAcqOk;
 }
@@ -366,7 +366,7 @@ DWORD CAcqBoard::OnSetContextType(AcqRequest& r) {
   r.Out<BYTE>(6, type);
   if (c >= r.ContextLimit()) return kAcqBadContext;
   if (type > 1) return kAcqBadSelection;
-  SetContextBits(SubUnitOf(r), c, 6, 27, 1, type);
+  SetContextBits(SubUnitOf(r), c, acqcontext::kContextType, type);
   return kAcqOk;
 }
 
@@ -374,7 +374,7 @@ DWORD CAcqBoard::OnGetContextType(AcqRequest& r) {
   unsigned c = r.In<WORD>(0);
   if (c >= r.ContextLimit()) return kAcqBadContext;
   r.Out<WORD>(4, static_cast<WORD>(c));
-  r.Out<BYTE>(6, static_cast<BYTE>(ContextBits(SubUnitOf(r), c, 6, 27, 1)));
+  r.Out<BYTE>(6, static_cast<BYTE>(ContextBits(SubUnitOf(r), c, acqcontext::kContextType)));
   return kAcqOk;
 }
 
@@ -422,14 +422,14 @@ DWORD CAcqBoard::OnSetAScan(AcqRequest& r) {
   PaceHold hold(*this);
   if (!scan.enable) {
     for (unsigned c = first; c <= last; ++c) {
-      SetContextBits(s, c, 8, 28, 1, 0);
+      SetContextBits(s, c, acqcontext::kAScanProduced, 0);
       RecomputeListening(s, c);
     }
     scan.enable = 0;
   } else {
     for (unsigned c = first; c <= last; ++c) {
-      DWORD largest = ContextBits(s, c, 10, 11, 1) ? 100 : 2000;
-      if (largest == 2000 && ContextBits(s, c, 11, 14, 2) == 0) largest = 1000;
+      DWORD largest = ContextBits(s, c, acqcontext::kCompressionLimited) ? 100 : 2000;
+      if (largest == 2000 && ContextBits(s, c, acqcontext::kRectification) == 0) largest = 1000;
       DWORD r10 = std::min<DWORD>(range, points * largest * 10);
       DWORD factor = std::max<DWORD>(1, (points * 5 + r10) / (points * 10));
       DWORD applied = factor * points * 10;
@@ -444,20 +444,20 @@ DWORD CAcqBoard::OnSetAScan(AcqRequest& r) {
         if (gateEnd + cStart + applied > kLargestTime)
           cStart = std::max<INT64>(static_cast<INT64>(kLargestTime) - gateEnd - applied, kEarliestStart);
       }
-      bool direct = ContextBits(s, c, 10, 11, 1) || ContextBits(s, c, 11, 14, 2) || factor < 7;
-      SetContextBits(s, c, 10, 12, 1, direct ? 1 : 0);
-      SetContextBits(s, c, 10, 0, 11, direct ? factor : 2 * factor);
-      SetContextBits(s, c, 7, 0, 20, applied / 10);
-      SetContextBits(s, c, 6, 20, 1, scan.synchronised ? 1 : 0);
+      bool direct = ContextBits(s, c, acqcontext::kCompressionLimited) || ContextBits(s, c, acqcontext::kRectification) || factor < 7;
+      SetContextBits(s, c, acqcontext::kCompressionIsFactor, direct ? 1 : 0);
+      SetContextBits(s, c, acqcontext::kCompression, direct ? factor : 2 * factor);
+      SetContextBits(s, c, acqcontext::kRange, applied / 10);
+      SetContextBits(s, c, acqcontext::kStartOnGateI, scan.synchronised ? 1 : 0);
       if (scan.startGiven) {
-        if (cStart < 0) cStart = std::max<INT64>(cStart, -static_cast<INT64>(ContextBits(s, c, 0, 0, 20) * 10));
-        SetContextBits(s, c, 6, 0, 20, static_cast<DWORD>(std::llabs(cStart) / 10));
+        if (cStart < 0) cStart = std::max<INT64>(cStart, -static_cast<INT64>(ContextBits(s, c, acqcontext::GateStart(0)) * 10));
+        SetContextBits(s, c, acqcontext::kAScanStart, static_cast<DWORD>(std::llabs(cStart) / 10));
         SetContextBits(s, c, 6, m_layout.startSignBit, 1, cStart < 0 ? 1 : 0);
       }
       SetContextBits(s, c, 8, m_layout.sampleSizeBit, 1, width ? 1 : 0);
-      SetContextBits(s, c, 8, 28, 1, 1);
+      SetContextBits(s, c, acqcontext::kAScanProduced, 1);
       RecomputeListening(s, c);
-      scan.range = ContextBits(s, c, 7, 0, 20) * 10;
+      scan.range = ContextBits(s, c, acqcontext::kRange) * 10;
       scan.start = static_cast<INT32>(cStart);
       scan.points = PointQuantity(s, c);
     }
@@ -472,13 +472,13 @@ DWORD CAcqBoard::OnSetAScan(AcqRequest& r) {
 void CAcqBoard::FillAScanReply(unsigned s, unsigned c, AcqRequest& r) {
   TAcqAScan scan{};
   scan.first = scan.last = static_cast<WORD>(c);
-  scan.enable = static_cast<BYTE>(ContextBits(s, c, 8, 28, 1));
-  INT32 start = static_cast<INT32>(ContextBits(s, c, 6, 0, 20) * 10);
+  scan.enable = static_cast<BYTE>(ContextBits(s, c, acqcontext::kAScanProduced));
+  INT32 start = static_cast<INT32>(ContextBits(s, c, acqcontext::kAScanStart) * 10);
   scan.start = ContextBits(s, c, 6, m_layout.startSignBit, 1) ? -start : start;
-  scan.range = ContextBits(s, c, 7, 0, 20) * 10;
+  scan.range = ContextBits(s, c, acqcontext::kRange) * 10;
   scan.sampleWidth = ContextBits(s, c, 8, m_layout.sampleSizeBit, 1) ? 2 : 0;
   scan.points = PointQuantity(s, c);
-  scan.synchronised = static_cast<BYTE>(ContextBits(s, c, 6, 20, 1));
+  scan.synchronised = static_cast<BYTE>(ContextBits(s, c, acqcontext::kStartOnGateI));
   r.OutBytes(4, &scan, sizeof scan);
 }
 
@@ -517,7 +517,7 @@ DWORD CAcqBoard::OnSetAScanCompression(AcqRequest& r) {
     decimation = scan.mode == 0 && scan.decimation <= 1 ? scan.decimation : 0;
   }
   DWORD effective = factor;
-  if (scan.mode == 0 && ContextBits(0, first, 11, 14, 2) == 0 && factor >= 2) effective = factor / 2;
+  if (scan.mode == 0 && ContextBits(0, first, acqcontext::kRectification) == 0 && factor >= 2) effective = factor / 2;
   if (range / (effective * 10) > 8192) range = effective * 81920;
   DWORD n = range / (factor * 10) * step;
   n = n < 8 ? 4 : n / 4 * 4;
@@ -525,25 +525,25 @@ DWORD CAcqBoard::OnSetAScanCompression(AcqRequest& r) {
   PaceHold hold(*this);
   for (unsigned c = first; c <= last; ++c) {
     if (limited) {
-      SetContextBits(s, c, 10, 12, 1, 1);
-      SetContextBits(s, c, 10, 11, 1, 1);
+      SetContextBits(s, c, acqcontext::kCompressionIsFactor, 1);
+      SetContextBits(s, c, acqcontext::kCompressionLimited, 1);
     } else {
-      SetContextBits(s, c, 10, 11, 1, 0);
-      SetContextBits(s, c, 10, 12, 1, decimation);
+      SetContextBits(s, c, acqcontext::kCompressionLimited, 0);
+      SetContextBits(s, c, acqcontext::kCompressionIsFactor, decimation);
     }
-    SetContextBits(s, c, 10, 0, 11, factor);
+    SetContextBits(s, c, acqcontext::kCompression, factor);
     if (scan.production == 0) SetContextBits(s, c, m_layout.channelMaskWord, m_layout.channelMaskShift, 8, 0);
-    SetContextBits(s, c, 8, 28, 1, scan.production & 1);
+    SetContextBits(s, c, acqcontext::kAScanProduced, scan.production & 1);
     SetContextBits(s, c, 8, m_layout.sampleSizeBit, 1, scan.sampleWidth & 1 ? 1 : scan.sampleWidth == 2 ? 1 : 0);
-    SetContextBits(s, c, 7, 0, 20, range / 10);
-    SetContextBits(s, c, 6, 20, 1, scan.synchronised ? 1 : 0);
+    SetContextBits(s, c, acqcontext::kRange, range / 10);
+    SetContextBits(s, c, acqcontext::kStartOnGateI, scan.synchronised ? 1 : 0);
     INT64 cStart = start;
-    if (cStart < 0) cStart = std::max<INT64>(cStart, -static_cast<INT64>(ContextBits(s, c, 0, 0, 20) * 10));
-    SetContextBits(s, c, 6, 0, 20, static_cast<DWORD>(std::llabs(cStart) / 10));
+    if (cStart < 0) cStart = std::max<INT64>(cStart, -static_cast<INT64>(ContextBits(s, c, acqcontext::GateStart(0)) * 10));
+    SetContextBits(s, c, acqcontext::kAScanStart, static_cast<DWORD>(std::llabs(cStart) / 10));
     SetContextBits(s, c, 6, m_layout.startSignBit, 1, cStart < 0 ? 1 : 0);
     RecomputeListening(s, c);
-    scan.range = ContextBits(s, c, 7, 0, 20) * 10;
-    INT32 back = static_cast<INT32>(ContextBits(s, c, 6, 0, 20) * 10);
+    scan.range = ContextBits(s, c, acqcontext::kRange) * 10;
+    INT32 back = static_cast<INT32>(ContextBits(s, c, acqcontext::kAScanStart) * 10);
     scan.start = ContextBits(s, c, 6, m_layout.startSignBit, 1) ? -back : back;
   }
   scan.factor = factor;
@@ -560,14 +560,14 @@ DWORD CAcqBoard::OnGetAScanCompression(AcqRequest& r) {
   unsigned s = SubUnitOf(r);
   TAcqAScanCompression scan{};
   scan.first = scan.last = static_cast<WORD>(c);
-  INT32 start = static_cast<INT32>(ContextBits(s, c, 6, 0, 20) * 10);
+  INT32 start = static_cast<INT32>(ContextBits(s, c, acqcontext::kAScanStart) * 10);
   scan.start = ContextBits(s, c, 6, m_layout.startSignBit, 1) ? -start : start;
-  scan.production = ContextBits(s, c, 8, 28, 1);
-  scan.range = ContextBits(s, c, 7, 0, 20) * 10;
+  scan.production = ContextBits(s, c, acqcontext::kAScanProduced);
+  scan.range = ContextBits(s, c, acqcontext::kRange) * 10;
   scan.sampleWidth = ContextBits(s, c, 8, m_layout.sampleSizeBit, 1) ? 2 : 0;
-  scan.synchronised = static_cast<BYTE>(ContextBits(s, c, 6, 20, 1));
-  DWORD factor = std::max<DWORD>(1, ContextBits(s, c, 10, 0, 11));
-  scan.mode = ContextBits(s, c, 10, 11, 1) ? 1 : factor == 1 ? 2 : 0;
+  scan.synchronised = static_cast<BYTE>(ContextBits(s, c, acqcontext::kStartOnGateI));
+  DWORD factor = std::max<DWORD>(1, ContextBits(s, c, acqcontext::kCompression));
+  scan.mode = ContextBits(s, c, acqcontext::kCompressionLimited) ? 1 : factor == 1 ? 2 : 0;
   scan.factor = factor;
   r.OutBytes(4, &scan, sizeof scan);
   return kAcqOk;
@@ -581,14 +581,14 @@ DWORD CAcqBoard::OnSetCompression(AcqRequest& r) {
   DWORD factor = std::clamp<DWORD>(r.In<WORD>(6), 1, limited ? 100 : 2000);
   PaceHold hold(*this);
   for (unsigned c = first; c <= last; ++c) {
-    if (limited || ContextBits(s, c, 11, 14, 2) || factor < 7) {
-      SetContextBits(s, c, 10, 12, 1, 1);
-      SetContextBits(s, c, 10, 0, 11, factor);
+    if (limited || ContextBits(s, c, acqcontext::kRectification) || factor < 7) {
+      SetContextBits(s, c, acqcontext::kCompressionIsFactor, 1);
+      SetContextBits(s, c, acqcontext::kCompression, factor);
     } else {
-      SetContextBits(s, c, 10, 12, 1, 0);
-      SetContextBits(s, c, 10, 0, 11, factor >= 1000 ? 2000 : 2 * factor);
+      SetContextBits(s, c, acqcontext::kCompressionIsFactor, 0);
+      SetContextBits(s, c, acqcontext::kCompression, factor >= 1000 ? 2000 : 2 * factor);
     }
-    SetContextBits(s, c, 10, 11, 1, limited);
+    SetContextBits(s, c, acqcontext::kCompressionLimited, limited);
   }
   ApplyFrequency(0.0, nullptr);
   EchoRange(r, first, last);
@@ -601,9 +601,9 @@ DWORD CAcqBoard::OnGetCompression(AcqRequest& r) {
   unsigned c;
   if (!TakeContext(r, c)) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
-  DWORD reg = ContextBits(s, c, 10, 0, 11);
-  bool direct = ContextBits(s, c, 10, 11, 1) || ContextBits(s, c, 11, 14, 2) || ContextBits(s, c, 10, 12, 1);
-  r.Out<BYTE>(8, static_cast<BYTE>(ContextBits(s, c, 10, 11, 1)));
+  DWORD reg = ContextBits(s, c, acqcontext::kCompression);
+  bool direct = ContextBits(s, c, acqcontext::kCompressionLimited) || ContextBits(s, c, acqcontext::kRectification) || ContextBits(s, c, acqcontext::kCompressionIsFactor);
+  r.Out<BYTE>(8, static_cast<BYTE>(ContextBits(s, c, acqcontext::kCompressionLimited)));
   r.Out<WORD>(10, static_cast<WORD>(direct ? reg : (reg + 1) / 2));
   return kAcqOk;
 }
@@ -617,15 +617,15 @@ DWORD CAcqBoard::OnAScanStarts(AcqRequest& r) {
   PaceHold hold(*this);
   for (unsigned c = first; c <= last; ++c) {
     INT64 start = r.In<INT32>(4 + 4 * c);
-    INT64 range = ContextBits(s, c, 7, 0, 20) * 10;
+    INT64 range = ContextBits(s, c, acqcontext::kRange) * 10;
     start = std::min<INT64>(start, static_cast<INT64>(kLargestTime) - range);
     if (start < 0) {
-      if (ContextBits(s, c, 6, 20, 1))
-        start = std::max<INT64>(start, -static_cast<INT64>(ContextBits(s, c, 0, 0, 20) * 10));
+      if (ContextBits(s, c, acqcontext::kStartOnGateI))
+        start = std::max<INT64>(start, -static_cast<INT64>(ContextBits(s, c, acqcontext::GateStart(0)) * 10));
       else
         start = 0;
     }
-    SetContextBits(s, c, 6, 0, 20, static_cast<DWORD>(std::llabs(start) / 10));
+    SetContextBits(s, c, acqcontext::kAScanStart, static_cast<DWORD>(std::llabs(start) / 10));
     SetContextBits(s, c, 6, m_layout.startSignBit, 1, start < 0 ? 1 : 0);
     RecomputeListening(s, c);
     r.Out<INT32>(8 + 4 * c, static_cast<INT32>(start));
@@ -731,38 +731,38 @@ DWORD CAcqBoard::OnContextDescription(AcqRequest& r) {
   put(0, &context, 2);
   DWORD points = PointQuantity(s, c);
   put(4, &points, 4);
-  DWORD range = ContextBits(s, c, 7, 0, 20) * 10;
+  DWORD range = ContextBits(s, c, acqcontext::kRange) * 10;
   put(8, &range, 4);
-  BYTE kind = ContextBits(s, c, 8, 28, 1) ? (ModuleBits(s, 5, 30, 1) ? 2 : 1) : 0;
+  BYTE kind = ContextBits(s, c, acqcontext::kAScanProduced) ? (ModuleBits(s, 5, 30, 1) ? 2 : 1) : 0;
   put(12, &kind, 1);
   BYTE bits = ContextBits(s, c, 8, m_layout.sampleSizeBit, 1) ? 16 : 8;
   put(13, &bits, 1);
-  BYTE rect = static_cast<BYTE>(ContextBits(s, c, 11, 14, 2));
+  BYTE rect = static_cast<BYTE>(ContextBits(s, c, acqcontext::kRectification));
   put(14, &rect, 1);
   BYTE rectified = rect ? 1 : 0;
   put(15, &rectified, 1);
-  BYTE limited = static_cast<BYTE>(ContextBits(s, c, 10, 11, 1));
+  BYTE limited = static_cast<BYTE>(ContextBits(s, c, acqcontext::kCompressionLimited));
   put(16, &limited, 1);
-  BYTE reps = static_cast<BYTE>(ContextBits(s, c, 6, 28, 4));
+  BYTE reps = static_cast<BYTE>(ContextBits(s, c, acqcontext::kRepetitions));
   put(17, &reps, 1);
-  WORD compression = static_cast<WORD>(ContextBits(s, c, 10, 0, 11));
+  WORD compression = static_cast<WORD>(ContextBits(s, c, acqcontext::kCompression));
   put(18, &compression, 2);
-  DWORD synchronised = ContextBits(s, c, 6, 20, 1);
+  DWORD synchronised = ContextBits(s, c, acqcontext::kStartOnGateI);
   put(20, &synchronised, 4);
   for (unsigned g = 0; g < kGateCount + 5 && 24 + 16 * g + 16 <= 104; ++g) {
     BYTE entry[16] = {};
     if (g < kGateCount) {
-      DWORD flags = ContextBits(s, c, 2 * g + 1, 20, 6);
-      entry[0] = static_cast<BYTE>(ContextBits(s, c, 8, 29 + g, 1));
+      DWORD flags = ContextBits(s, c, acqcontext::GateFlags(g));
+      entry[0] = static_cast<BYTE>(ContextBits(s, c, acqcontext::GateProduced(g)));
       entry[1] = static_cast<BYTE>((flags >> 1) & 3);
       entry[2] = static_cast<BYTE>(flags & 1);
       entry[3] = static_cast<BYTE>((flags >> 4) & 3);
-      DWORD start = ContextBits(s, c, 2 * g, 0, 20);
-      DWORD end = start + ContextBits(s, c, 2 * g + 1, 0, 20);
+      DWORD start = ContextBits(s, c, acqcontext::GateStart(g));
+      DWORD end = start + ContextBits(s, c, acqcontext::GateWidth(g));
       std::memcpy(entry + 4, &start, 4);
       std::memcpy(entry + 8, &end, 4);
       unsigned k = LevelScale(s, c);
-      WORD level = static_cast<WORD>(std::min<DWORD>(100, (ContextBits(s, c, 2 * g, 20, 9) * 100 * k + 255) / 511));
+      WORD level = static_cast<WORD>(std::min<DWORD>(100, (ContextBits(s, c, acqcontext::GateLevel(g)) * 100 * k + 255) / 511));
       std::memcpy(entry + 12, &level, 2);
       entry[14] = static_cast<BYTE>((flags >> 3) & 1);
     }
@@ -784,7 +784,7 @@ DWORD CAcqBoard::OnSetSmoothing(AcqRequest& r) {
   r.Out<BYTE>(8, enable);
   r.Out<BYTE>(9, type);
   for (unsigned c = first; c <= last; ++c) {
-    if (!enable || ContextBits(s, c, 11, 14, 2) == 0) {
+    if (!enable || ContextBits(s, c, acqcontext::kRectification) == 0) {
       SetContextBits(s, c, 11, 13, 1, 0);
       r.Out<BYTE>(8, 0);
       continue;
@@ -929,8 +929,8 @@ DWORD CAcqBoard::OnDataProduction(AcqRequest& r) {
   for (unsigned c = first; c <= last; ++c) {
     SetContextBits(s, c, 8, 28, 4, bits);
     if (!(bits & 1)) {
-      SetContextBits(s, c, 6, 0, 20, 0);
-      SetContextBits(s, c, 7, 0, 20, 0);
+      SetContextBits(s, c, acqcontext::kAScanStart, 0);
+      SetContextBits(s, c, acqcontext::kRange, 0);
     }
     RecomputeListening(s, c);
   }
@@ -960,13 +960,13 @@ DWORD CAcqBoard::OnSetDataSync(AcqRequest& r) {
     r.Out<DWORD>(12, 1000000 / ModuleBits(s, 7, 8, 24));
     for (unsigned c = first; c <= last; ++c) {
       SetContextBits(s, c, m_layout.channelMaskWord, m_layout.channelMaskShift, 1, 1);
-      SetContextBits(s, c, 8, 28, 1, 1);
+      SetContextBits(s, c, acqcontext::kAScanProduced, 1);
       if (width > 1) {
         status = kAcqOutOfRange;
         break;
       }
       SetContextBits(s, c, 8, m_layout.sampleSizeBit, 1, width);
-      SetContextBits(s, c, 6, 28, 4, 0);
+      SetContextBits(s, c, acqcontext::kRepetitions, 0);
     }
   } else {
     for (unsigned c = first; c <= last; ++c) SetContextBits(s, c, m_layout.channelMaskWord, m_layout.channelMaskShift, 1, 0);
@@ -995,7 +995,7 @@ DWORD CAcqBoard::OnSetSyncOnGateI(AcqRequest& r) {
   EchoRange(r, first, last);
   r.Out<WORD>(8, flag);
   if (flag > 1) return kAcqOutOfRange;
-  for (unsigned c = first; c <= last; ++c) SetContextBits(SubUnitOf(r), c, 6, 20, 1, flag);
+  for (unsigned c = first; c <= last; ++c) SetContextBits(SubUnitOf(r), c, acqcontext::kStartOnGateI, flag);
   return kAcqOk;
 }
 
@@ -1003,7 +1003,7 @@ DWORD CAcqBoard::OnGetSyncOnGateI(AcqRequest& r) {
   unsigned first, last;
   if (!TakeRange(r, first, last)) return kAcqBadContext;
   EchoRange(r, last, last);
-  r.Out<BYTE>(8, static_cast<BYTE>(ContextBits(SubUnitOf(r), last, 6, 20, 1)));
+  r.Out<BYTE>(8, static_cast<BYTE>(ContextBits(SubUnitOf(r), last, acqcontext::kStartOnGateI)));
   return kAcqOk;
 }
 
@@ -1016,7 +1016,7 @@ DWORD CAcqBoard::OnSequenceAmounts(AcqRequest& r) {
   for (unsigned c = first; c <= last && c < m_layout.contextCount; ++c) {
     points += PointQuantity(s, c);
     amounts += DataAmount(s, c);
-    for (unsigned g = 0; g < kGateCount; ++g) gates += ContextBits(s, c, 8, 29 + g, 1);
+    for (unsigned g = 0; g < kGateCount; ++g) gates += ContextBits(s, c, acqcontext::GateProduced(g));
   }
   BYTE producers = m_io->GetDataProducers();
   DWORD encoders = (producers & 1 ? 1 : 0) + (producers & 2 ? 1 : 0);

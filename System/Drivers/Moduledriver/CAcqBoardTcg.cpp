@@ -68,9 +68,9 @@ DWORD CAcqBoard::EarliestTableTime(unsigned s, unsigned c) const {
 void CAcqBoard::RecomputeGateFollow(unsigned s, unsigned c) {
   if (c >= kMaxContexts) return;
   if (!m_curves[s * kMaxContexts + c].enable && !m_gainTables[s * kMaxContexts + c].enable) return;
-  bool follow = (ContextBits(s, c, 8, 30, 1) && ContextBits(s, c, 3, 21, 1)) ||
-                (ContextBits(s, c, 8, 31, 1) && ContextBits(s, c, 5, 21, 1)) ||
-                ContextBits(s, c, 6, 20, 1);
+  bool follow = (ContextBits(s, c, acqcontext::GateProduced(1)) && ContextBits(s, c, 3, 21, 1)) ||
+                (ContextBits(s, c, acqcontext::GateProduced(2)) && ContextBits(s, c, 5, 21, 1)) ||
+                ContextBits(s, c, acqcontext::kStartOnGateI);
   SetContextBits(s, c, 13, 30, 1, follow ? 1 : 0);
 }
 
@@ -144,21 +144,21 @@ DWORD CAcqBoard::OnApplyCurves(AcqRequest& r) {
     GainPortWriter port(m_memory.get(), m_layout.gainCurveArea);
     unsigned count = std::min<unsigned>(curve.pointCount, kAcqTcgPoints);
     if (!curve.enable || count == 0) {
-      SetContextBits(s, c, 12, 30, 1, 0);
+      SetContextBits(s, c, acqcontext::kTcgOn, 0);
       port.Finish();
       continue;
     }
     const DWORD firstTime = curve.points[0].time, lastTime = curve.points[count - 1].time;
     DWORD span = lastTime > firstTime ? lastTime - firstTime : 0;
     DWORD step = std::clamp<DWORD>((((span >> 10) + 9) / 10) * 10, 80, 10230);
-    SetContextBits(s, c, 13, 20, 10, step / 10);
+    SetContextBits(s, c, acqcontext::kTcgStep, step / 10);
     RecomputeGateFollow(s, c);
     DWORD offset = TakeOffset(curve.timeOffset, earliest);
     DWORD start = curve.points[0].time > earliest ? curve.points[0].time - earliest : 0;
-    SetContextBits(s, c, 13, 0, 20, (start + offset) / 10);
-    SetContextBits(s, c, 12, 30, 1, 1);
+    SetContextBits(s, c, acqcontext::kTcgStart, (start + offset) / 10);
+    SetContextBits(s, c, acqcontext::kTcgOn, 1);
 
-    bool corrected = ContextBits(s, c, 6, 27, 1) == 0;
+    bool corrected = ContextBits(s, c, acqcontext::kContextType) == 0;
     INT64 base = 0;
     for (unsigned m = 0; m + 1 < count; ++m) {
       const TAcqTCGPoint& a = curve.points[m];
@@ -204,8 +204,8 @@ DWORD CAcqBoard::OnStoreGainTable(AcqRequest& r) {
   SetModuleBits(s, 11, 9, 1, 1);
   for (unsigned c = first; c <= last; ++c) {
     if (table.enable) {
-      bool synchronised = ContextBits(s, c, 6, 20, 1) || ContextBits(s, c, 6, 21, 1);
-      table.aScanStart = synchronised ? 0 : ContextBits(s, c, 6, 0, 20);
+      bool synchronised = ContextBits(s, c, acqcontext::kStartOnGateI) || ContextBits(s, c, 6, 21, 1);
+      table.aScanStart = synchronised ? 0 : ContextBits(s, c, acqcontext::kAScanStart);
       RecomputeGateFollow(s, c);
       SetContextBits(s, c, 12, 30, 2, 3);
     } else {
@@ -233,17 +233,17 @@ DWORD CAcqBoard::OnApplyGainTables(AcqRequest& r) {
     const TAcqGainTable& table = m_gainTables[s * kMaxContexts + c];
     GainPortWriter port(m_memory.get(), m_layout.gainCurveArea);
     if (!table.enable) {
-      SetContextBits(s, c, 12, 30, 1, 0);
+      SetContextBits(s, c, acqcontext::kTcgOn, 0);
       port.Finish();
       continue;
     }
-    SetContextBits(s, c, 12, 30, 1, 1);
+    SetContextBits(s, c, acqcontext::kTcgOn, 1);
     DWORD samples = table.samplesPerEntry;
-    if (ContextBits(s, c, 10, 11, 1)) samples *= ContextBits(s, c, 10, 0, 11);
-    SetContextBits(s, c, 13, 20, 10, samples);
+    if (ContextBits(s, c, acqcontext::kCompressionLimited)) samples *= ContextBits(s, c, acqcontext::kCompression);
+    SetContextBits(s, c, acqcontext::kTcgStep, samples);
     RecomputeGateFollow(s, c);
     DWORD start = TakeOffset(table.aScanStart * 10, earliest);
-    SetContextBits(s, c, 13, 0, 20, start / 10);
+    SetContextBits(s, c, acqcontext::kTcgStart, start / 10);
     unsigned count = std::min<unsigned>(table.valueCount, kAcqGainTableValues);
     for (unsigned j = 0; j < count; ++j)
       port.Add(static_cast<DWORD>(table.values[j]) * m_capabilities.gainScale / 10 % 1024);
@@ -256,7 +256,7 @@ DWORD CAcqBoard::OnApplyGainTables(AcqRequest& r) {
 
 DWORD CAcqBoard::ContextRate(unsigned s, unsigned c) const {
   DWORD dead = ModuleBits(s, 4, 6, 10);
-  uint64_t repetitions = ContextBits(s, c, 6, 28, 4) + 1;
+  uint64_t repetitions = ContextBits(s, c, acqcontext::kRepetitions) + 1;
   uint64_t period = (static_cast<uint64_t>(ContextBits(s, c, 9, 0, 20)) + dead) * repetitions * 10;
   DWORD rate = period ? static_cast<DWORD>(1000000000ull / period) & 0xFFFF : 0;
   return rate ? rate : 1;
@@ -289,11 +289,11 @@ DWORD CAcqBoard::OnSetAcquisitionRate(AcqRequest& r) {
     }
     const INT64 dead = ModuleBits(s, 4, 6, 10);
     INT64 period = 1000000000LL / rate;
-    INT64 firstFirings = dead * 10 * (ContextBits(s, from, 6, 28, 4) + 1);
+    INT64 firstFirings = dead * 10 * (ContextBits(s, from, acqcontext::kRepetitions) + 1);
     period = period > firstFirings ? period - firstFirings : 0;
     for (unsigned c = from; c <= to && c < kMaxContexts; ++c) {
-      const INT64 repetitions = ContextBits(s, c, 6, 28, 4) + 1;
-      const INT64 listening = ContextBits(s, c, 8, 0, 20);
+      const INT64 repetitions = ContextBits(s, c, acqcontext::kRepetitions) + 1;
+      const INT64 listening = ContextBits(s, c, acqcontext::kListening);
       period = std::max(period, ((dead + listening) * 10 + 6000) * repetitions);
       period = std::max<INT64>(period, 40000 * repetitions);
       period = std::min(period, (0x9FFFF6 - dead * 10 - 6000) * repetitions);

@@ -220,29 +220,29 @@ WORD CUTBoard::GainConstant(unsigned c, unsigned s, bool linkedTable) const {
 void CUTBoard::ResetContext(unsigned s, unsigned c) {
   if (c >= kContexts) return;
   SetContextBits(s, c, 14, 0, 8, 0);
-  SetContextBits(s, c, 8, 0, 20, 0x200);
+  SetContextBits(s, c, acqcontext::kListening, 0x200);
   SetContextBits(s, c, 9, 0, 20, 10000);
   SetContextBits(s, c, 6, 20, 2, 0);
-  SetContextBits(s, c, 6, 0, 20, 0);
+  SetContextBits(s, c, acqcontext::kAScanStart, 0);
   SetContextBits(s, c, 6, 22, 1, 0);
-  SetContextBits(s, c, 7, 0, 20, 0x200);
-  SetContextBits(s, c, 6, 28, 4, 0);
-  SetContextBits(s, c, 8, 28, 1, s == 0 ? 1 : 0);
+  SetContextBits(s, c, acqcontext::kRange, 0x200);
+  SetContextBits(s, c, acqcontext::kRepetitions, 0);
+  SetContextBits(s, c, acqcontext::kAScanProduced, s == 0 ? 1 : 0);
   SetContextBits(s, c, 8, 22, 1, 0);
-  SetContextBits(s, c, 10, 11, 1, 0);
-  SetContextBits(s, c, 10, 0, 11, 1);
-  SetContextBits(s, c, 11, 14, 2, 0);
+  SetContextBits(s, c, acqcontext::kCompressionLimited, 0);
+  SetContextBits(s, c, acqcontext::kCompression, 1);
+  SetContextBits(s, c, acqcontext::kRectification, 0);
   SetContextBits(s, c, 11, 12, 1, 0);
-  SetContextBits(s, c, 10, 12, 1, 1);
+  SetContextBits(s, c, acqcontext::kCompressionIsFactor, 1);
   SetContextBits(s, c, 6, 25, 3, 0);
   // The sub-unit's own row: the context has no receiver yet.
   SetContextBits(s, c, 12, 0, 13, Get<WORD>(m_description, 36 + 16 * (s & 1)) + 185u);
   SetContextBits(s, c, 15, 0, 8, Get<WORD>(m_description, 24));
   SetContextBits(s, c, 15, 8, 8, Get<WORD>(m_description, 26));
   SetContextBits(s, c, 13, 30, 2, 0);
-  SetContextBits(s, c, 13, 20, 10, 2);
-  SetContextBits(s, c, 13, 0, 20, 0);
-  SetContextBits(s, c, 9, 30, 2, 0);
+  SetContextBits(s, c, acqcontext::kTcgStep, 2);
+  SetContextBits(s, c, acqcontext::kTcgStart, 0);
+  SetContextBits(s, c, acqcontext::kPulseFine, 0);
   SetContextBits(s, c, 9, 22, 8, 4);
   SetModuleBits(s, 9, 24, 8, 1);
   SetContextBits(s, c, 14, 18, 1, 0);
@@ -250,9 +250,9 @@ void CUTBoard::ResetContext(unsigned s, unsigned c) {
   SetContextBits(s, c, 11, 16, 8, s == 0 ? 1 : 0);
   SetContextBits(s, c, 10, 26, 1, 0);
   for (unsigned g = 0; g < kGateCount; ++g) {
-    SetContextBits(s, c, 2 * g, 0, 20, 0);
-    SetContextBits(s, c, 2 * g, 20, 9, 0);
-    SetContextBits(s, c, 2 * g + 1, 0, 20, 0x20);
+    SetContextBits(s, c, acqcontext::GateStart(g), 0);
+    SetContextBits(s, c, acqcontext::GateLevel(g), 0);
+    SetContextBits(s, c, acqcontext::GateWidth(g), 0x20);
     SetContextBits(s, c, 2 * g + 1, 20, 11, 0);
   }
   SetContextBits(s, c, 7, 24, 8, 0);
@@ -303,7 +303,7 @@ DWORD CUTBoard::SelfTest(DWORD record[4]) {
 DWORD CUTBoard::GetPulserPrfLimit(unsigned s) const {
   double sum = 0;
   for (unsigned c = 0; c < m_contextQuantity[s] && c < kContexts; ++c)
-    sum += static_cast<double>(m_pulseWidth[s][c]) * (ContextBits(s, c, 6, 28, 4) + 1);
+    sum += static_cast<double>(m_pulseWidth[s][c]) * (ContextBits(s, c, acqcontext::kRepetitions) + 1);
   if (sum == 0) return 0;
   DWORD code = ModuleBits(s, 4, 0, 3);
   double k = code == 0 || code == 1 || code == 3 ? 0.002 : 0.001;

@@ -196,21 +196,21 @@ DWORD CUTBoard::OnSetGate(AcqRequest& r) {
   gate.enable = gate.enable ? 1 : 0;
   PaceHold hold(*this);
   for (unsigned c = first; c <= last; ++c) {
-    if (gate.setStart) SetContextBits(s, c, 2 * g, 0, 20, start / 10);
-    if (gate.setWidth) SetContextBits(s, c, 2 * g + 1, 0, 20, width / 10);
-    DWORD startNow = ContextBits(s, c, 2 * g, 0, 20) * 10;
-    DWORD widthNow = ContextBits(s, c, 2 * g + 1, 0, 20) * 10;
-    if (startNow + widthNow > kLargestTime) SetContextBits(s, c, 2 * g + 1, 0, 20, (kLargestTime - startNow) / 10);
+    if (gate.setStart) SetContextBits(s, c, acqcontext::GateStart(g), start / 10);
+    if (gate.setWidth) SetContextBits(s, c, acqcontext::GateWidth(g), width / 10);
+    DWORD startNow = ContextBits(s, c, acqcontext::GateStart(g)) * 10;
+    DWORD widthNow = ContextBits(s, c, acqcontext::GateWidth(g)) * 10;
+    if (startNow + widthNow > kLargestTime) SetContextBits(s, c, acqcontext::GateWidth(g), (kLargestTime - startNow) / 10);
     unsigned k = DataModeFactor(s, c);
-    SetContextBits(s, c, 2 * g, 20, 9, (level * 512 + k * 64) / (k * 128));
+    SetContextBits(s, c, acqcontext::GateLevel(g), (level * 512 + k * 64) / (k * 128));
     SetContextBits(s, c, 2 * g + 1, 20, 11, options);
-    SetContextBits(s, c, 8, 29 + g, 1, gate.enable);
+    SetContextBits(s, c, acqcontext::GateProduced(g), gate.enable);
     LimitGateEnd(s, c, g, false);
     RecomputeListening(s, c);
     UpdateTcgSynchronisation(c, s);
-    gate.start = ContextBits(s, c, 2 * g, 0, 20) * 10;
-    gate.width = ContextBits(s, c, 2 * g + 1, 0, 20) * 10;
-    gate.level = static_cast<BYTE>(std::min<DWORD>(100, (ContextBits(s, c, 2 * g, 20, 9) * 128 * k + 255) / 512));
+    gate.start = ContextBits(s, c, acqcontext::GateStart(g)) * 10;
+    gate.width = ContextBits(s, c, acqcontext::GateWidth(g)) * 10;
+    gate.level = static_cast<BYTE>(std::min<DWORD>(100, (ContextBits(s, c, acqcontext::GateLevel(g)) * 128 * k + 255) / 512));
   }
   std::memset(gate.reserved23, 0, sizeof gate.reserved23);
   std::memset(gate.reserved38, 0, sizeof gate.reserved38);
@@ -233,7 +233,7 @@ DWORD CUTBoard::OnGetGate(AcqRequest& r) {
   if (g >= kGateCount) return kAcqBadGate;
   unsigned s = SubUnitOf(r);
   unsigned k = DataModeFactor(s, c);
-  BYTE level = static_cast<BYTE>(std::min<DWORD>(100, (ContextBits(s, c, 2 * g, 20, 9) * 128 * k + 255) / 512));
+  BYTE level = static_cast<BYTE>(std::min<DWORD>(100, (ContextBits(s, c, acqcontext::GateLevel(g)) * 128 * k + 255) / 512));
   TAcqGate gate = GateRecord(s, c, g, level);
   if (g == 2 && s == 0 && Linked(c)) {
     gate.subUnitLink = 1;
@@ -252,7 +252,7 @@ DWORD CUTBoard::OnSetAveraging(AcqRequest& r) {
   // Averaging needs the module's own pace: never while the external enable is on.
   if (!known || ModuleBits(s, 5, 30, 1)) code = 0;
   PaceHold hold(*this);
-  for (unsigned c = first; c <= last; ++c) SetContextBits(s, c, 6, 28, 4, code);
+  for (unsigned c = first; c <= last; ++c) SetContextBits(s, c, acqcontext::kRepetitions, code);
   EchoRange(r, first, last);
   r.Out<BYTE>(8, code);
   return kAcqOk;
@@ -261,7 +261,7 @@ DWORD CUTBoard::OnSetAveraging(AcqRequest& r) {
 DWORD CUTBoard::OnGetAveraging(AcqRequest& r) {
   unsigned c;
   if (!TakeContext(r, c)) return kAcqBadContext;
-  r.Out<BYTE>(8, static_cast<BYTE>(ContextBits(SubUnitOf(r), c, 6, 28, 4)));
+  r.Out<BYTE>(8, static_cast<BYTE>(ContextBits(SubUnitOf(r), c, acqcontext::kRepetitions)));
   return kAcqOk;
 }
 
@@ -277,7 +277,7 @@ void CUTBoard::WritePulseWidthRegister(unsigned s, unsigned c) {
   else
     v = w < 126 ? 125 : w - 125;
   SetContextBits(s, c, 9, 22, 8, (v - 100) / 100);
-  SetContextBits(s, c, 9, 30, 2, (v % 100) / 25);
+  SetContextBits(s, c, acqcontext::kPulseFine, (v % 100) / 25);
 }
 
 DWORD CUTBoard::OnSetPulseWidth(AcqRequest& r) {
@@ -359,7 +359,7 @@ DWORD CUTBoard::OnSetRepetition(AcqRequest& r) {
   r.OutBytes(4, r.Input(), 10);
   EchoRange(r, first, last);
   DWORD o = ModuleBits(s, 4, 6, 10);
-  auto pulses = [&](unsigned c) { return ContextBits(s, c, 6, 28, 4) + 1; };
+  auto pulses = [&](unsigned c) { return ContextBits(s, c, acqcontext::kRepetitions) + 1; };
   auto applied = [&] {
     DWORD divisor = (ContextBits(s, first, 9, 0, 20) + o) * pulses(first) * 10;
     return divisor ? 1000000000u / divisor : 1u;
@@ -390,7 +390,7 @@ DWORD CUTBoard::OnSetRepetition(AcqRequest& r) {
   period = period > overhead ? period - overhead : 0;
   for (unsigned c = first; c <= last; ++c) {
     DWORD i = pulses(c);
-    DWORD p = std::max<DWORD>(period, ((o + ContextBits(s, c, 8, 0, 20)) * 10 + 6000) * i);
+    DWORD p = std::max<DWORD>(period, ((o + ContextBits(s, c, acqcontext::kListening)) * 10 + 6000) * i);
     p = std::max<DWORD>(p, i * 40000);
     DWORD width = m_pulseWidth[s][c];
     if (width >= 501) p = std::max<DWORD>(p, i * 40000 / (width / 500));
@@ -405,7 +405,7 @@ DWORD CUTBoard::OnGetRepetition(AcqRequest& r) {
   unsigned c;
   if (!TakeContext(r, c)) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
-  DWORD divisor = (ContextBits(s, c, 9, 0, 20) + ModuleBits(s, 4, 6, 10)) * (ContextBits(s, c, 6, 28, 4) + 1) * 10;
+  DWORD divisor = (ContextBits(s, c, 9, 0, 20) + ModuleBits(s, 4, 6, 10)) * (ContextBits(s, c, acqcontext::kRepetitions) + 1) * 10;
   r.Out<DWORD>(8, m_repetitionMode);
   r.Out<WORD>(12, static_cast<WORD>(std::min<DWORD>(divisor ? 1000000000u / divisor : 1u, 0xFFFF)));
   return kAcqOk;

@@ -142,7 +142,7 @@ void CUTBoard::PrepareLinkedSubUnits() {
     for (unsigned c = 0; c < n; ++c) any = any || Linked(c);
     for (unsigned c = 0; c < n; ++c) {
       if (any) {
-        SetContextBits(1, c, 8, 0, 20, ContextBits(0, c, 8, 0, 20));
+        SetContextBits(1, c, acqcontext::kListening, ContextBits(0, c, acqcontext::kListening));
         SetContextBits(1, c, 9, 0, 20, ContextBits(0, c, 9, 0, 20));
       }
       if (Linked(c)) {
@@ -157,7 +157,7 @@ void CUTBoard::PrepareLinkedSubUnits() {
         for (unsigned w : {3u, 5u})
           if (ContextBits(1, c, w, 21, 1) && !ContextBits(1, c, w, 23, 1)) SetContextBits(1, c, w, 21, 2, 3);
         if (ContextBits(1, c, 13, 30, 1)) SetContextBits(1, c, 13, 30, 2, 2);
-        if (ContextBits(1, c, 6, 20, 1)) SetContextBits(1, c, 6, 20, 2, 2);
+        if (ContextBits(1, c, acqcontext::kStartOnGateI)) SetContextBits(1, c, 6, 20, 2, 2);
         SetContextBits(1, c, 11, 28, 4, ContextBits(0, c, 11, 24, 4));
         SetContextBits(1, c, 11, 24, 4, 0);
         SetContextBits(1, c, 11, 16, 8, 0);
@@ -174,8 +174,8 @@ void CUTBoard::PrepareLinkedSubUnits() {
 void CUTBoard::UpdateTcgSynchronisation(unsigned c, unsigned s) {
   if (!m_tcg[s][c][4] && !m_curves[s][c][4] && ContextBits(s, c, 12, 30, 2) != 2) return;
   bool synchronised = ContextBits(s, c, 6, 20, 2) != 0 ||
-                      (ContextBits(s, c, 8, 30, 1) && ContextBits(s, c, 3, 21, 1)) ||
-                      (ContextBits(s, c, 8, 31, 1) && ContextBits(s, c, 5, 21, 1));
+                      (ContextBits(s, c, acqcontext::GateProduced(1)) && ContextBits(s, c, 3, 21, 1)) ||
+                      (ContextBits(s, c, acqcontext::GateProduced(2)) && ContextBits(s, c, 5, 21, 1));
   SetContextBits(s, c, 13, 30, 2, synchronised ? 1 : 0);
 }
 
@@ -271,11 +271,11 @@ void CUTBoard::WriteTcgCurves(unsigned s) {
     auto gain = [&](unsigned j) { return static_cast<INT32>(Get<WORD>(table, 20 + 8 * j)); };
     DWORD span = Less(time(count - 1), time(0));
     DWORD step = std::clamp<DWORD>((span / 1024 + 9) / 10 * 10, 80, 10230);
-    SetContextBits(s, c, 13, 20, 10, step / 10);
+    SetContextBits(s, c, acqcontext::kTcgStep, step / 10);
     UpdateTcgSynchronisation(c, s);
     DWORD g = TakeStart(Get<DWORD>(table, 12), f);
     DWORD h = Less(time(0), f);
-    SetContextBits(s, c, 13, 0, 20, (g + h) / 10);
+    SetContextBits(s, c, acqcontext::kTcgStart, (g + h) / 10);
     SetContextBits(s, c, 12, 30, 2, 1);
     unsigned filled = 0;
     WORD m = 0;
@@ -314,7 +314,7 @@ DWORD CUTBoard::OnSetCurve(AcqRequest& r) {
   for (unsigned c = first; c <= last; ++c) {
     if (record[5]) {
       bool synchronised = ContextBits(0, c, 6, 20, 2) || ContextBits(s, c, 6, 22, 1);
-      Put<DWORD>(record, 524, synchronised ? 0 : ContextBits(s, c, 6, 0, 20));
+      Put<DWORD>(record, 524, synchronised ? 0 : ContextBits(s, c, acqcontext::kAScanStart));
     }
     std::memcpy(m_curves[s][c], record, kCurveRecordSize);
     UpdateTcgSynchronisation(c, s);
@@ -344,11 +344,11 @@ void CUTBoard::WriteCurveRecords(unsigned s) {
       continue;
     }
     DWORD step = Get<WORD>(record, 8);
-    if (ContextBits(s, c, 10, 11, 1)) step *= ContextBits(s, c, 10, 0, 11);
-    SetContextBits(s, c, 13, 20, 10, step & 0x3FF);
+    if (ContextBits(s, c, acqcontext::kCompressionLimited)) step *= ContextBits(s, c, acqcontext::kCompression);
+    SetContextBits(s, c, acqcontext::kTcgStep, step & 0x3FF);
     UpdateTcgSynchronisation(c, s);
     DWORD g = TakeStart(Get<DWORD>(record, 524) * 10, f);
-    SetContextBits(s, c, 13, 0, 20, g / 10);
+    SetContextBits(s, c, acqcontext::kTcgStart, g / 10);
     SetContextBits(s, c, 12, 30, 2, 1);
     // One entry per sample; the last sample holds to the end of the curve.
     unsigned count = std::clamp<unsigned>(Get<WORD>(record, 6), 2, kCurveSamples);
@@ -411,7 +411,7 @@ DWORD CUTBoard::OnSetLinearTcg(AcqRequest& r) {
       UpdateTcgSynchronisation(c, s);
       record[8] = ContextBits(s, c, 13, 30, 2) ? 1 : 0;
       SetContextBits(s, c, 16, 0, 20, start / 10);
-      SetContextBits(s, c, 13, 20, 10, steps);
+      SetContextBits(s, c, acqcontext::kTcgStep, steps);
       SetContextBits(s, c, 16, 20, 12, rise & 0xFFF);
       m_linearSlope[s][c] = applied;
       ApplyReceiverGain(c, s);
