@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "System/Drivers/Moduledriver/CAcqBoard.h"
+#include "System/Drivers/Moduledriver/UtLinkRecords.h"
 
 using acqdriver::AcqRequest;
 using acqdriver::EchoRange;
@@ -259,7 +260,7 @@ DWORD CAcqBoard::SetGateTimes(AcqRequest& r, bool starts) {
   unsigned first, last;
   if (!TakeRange(r, first, last)) return kAcqBadContext;
   unsigned g = r.In<BYTE>(4);
-  r.OutBytes(4, r.Input(), 1032);
+  r.OutBytes(offsetof(TUtGateTimesAnswer, times), r.Input(), sizeof(TUtGateTimes));
   EchoRange(r, first, last);
   if (g >= kGateCount) return kAcqBadGate;
   unsigned s = SubUnitOf(r);
@@ -276,7 +277,7 @@ DWORD CAcqBoard::SetGateTimes(AcqRequest& r, bool starts) {
     SetContextBits(s, c, field, value / 10);
     LimitGateEnd(s, c, g, starts);
     RecomputeListening(s, c);
-    r.Out<DWORD>(12 + 4 * c, ContextBits(s, c, field) * 10);
+    r.Out<DWORD>(kUtGateTimesAnswerValues + 4 * c, ContextBits(s, c, field) * 10);
   }
   ApplyFrequency(0.0, nullptr);
   return status;

@@ -101,6 +101,18 @@ struct TUtGateTimes {
 static_assert(sizeof(TUtGateTimes) == 1032);
 static_assert(offsetof(TUtGateTimes, value) == 8);
 
+// The answer to the gate starts and widths: the block as received, each context's time as the
+// board took it.
+struct TUtGateTimesAnswer {
+  DWORD status;
+  TUtGateTimes times;
+  BYTE unused[kUtAnswerSize - 4 - sizeof(TUtGateTimes)];
+};
+static_assert(sizeof(TUtGateTimesAnswer) == kUtAnswerSize);
+static_assert(offsetof(TUtGateTimesAnswer, times) == 4);
+constexpr DWORD kUtGateTimesAnswerValues = offsetof(TUtGateTimesAnswer, times) + offsetof(TUtGateTimes, value);
+static_assert(kUtGateTimesAnswerValues == 12);
+
 // The focal law: the framework's record. Transmit entries carry a signed delay and the pulse
 // width in `value`, receive entries the whole 32-bit delay and the gain; the word at 1540 is the
 // beam's receiver mode.

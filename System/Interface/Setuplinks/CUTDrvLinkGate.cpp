@@ -178,7 +178,7 @@ HRESULT CUTDrvLink::SetGateStart2Drv(BYTE group, BYTE gate, WORD context, bool a
     TUtGateTimes block = GateTimes(file, reach, context, gate, [&](IGroupUTPtr& g, WORD c) {
       return setuplinks::GateStartToAScanTime(start * 1e9, SoundPathFactor(g, c), delayNs(g, c));
     });
-    TUtAnswer answer{};
+    TUtGateTimesAnswer answer{};
     HRESULT hr = CallWithEcho(kAcqIoGateStarts, &block, sizeof block, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     for (unsigned g = reach.firstGroup; g <= reach.lastGroup; ++g) {
@@ -186,7 +186,7 @@ HRESULT CUTDrvLink::SetGateStart2Drv(BYTE group, BYTE gate, WORD context, bool a
       const WORD c0 = allContexts ? 0 : context;
       const unsigned index = allContexts ? groupUT->GetFirstContextValue() + c0 : reach.firstHw;
       if (index >= kUtHardwareContexts) return E_UNEXPECTED;
-      start = setuplinks::AScanTimeToGateStart(Read<DWORD>(&answer, 12 + 4u * index) / 1e9, SoundPathFactor(groupUT, c0),
+      start = setuplinks::AScanTimeToGateStart(answer.times.value[index] / 1e9, SoundPathFactor(groupUT, c0),
                                               delayNs(groupUT, c0) / 1e9);
       const BYTE single = static_cast<BYTE>(g);
       ForEachReachedGate(m_InspectionFile, single, single, reach.all, context, gate,
@@ -209,14 +209,14 @@ HRESULT CUTDrvLink::SetGateRange2Drv(BYTE group, BYTE gate, WORD context, bool a
     TUtGateTimes block = GateTimes(file, reach, context, gate, [&](IGroupUTPtr& g, WORD c) {
       return setuplinks::GateRangeToAScanTime(range * 1e9, SoundPathFactor(g, c)) + 0.5;
     });
-    TUtAnswer answer{};
+    TUtGateTimesAnswer answer{};
     HRESULT hr = CallWithEcho(kAcqIoGateWidths, &block, sizeof block, &answer, sizeof answer);
     if (FAILED(hr)) return hr;
     const unsigned index = reach.firstHw + (allContexts ? context : 0u);
     if (index >= kUtHardwareContexts) return E_UNEXPECTED;
     IGroupUTPtr named = file->GetGroupUTPointerValue(group);
     // Rounded to the whole nanosecond: a half left in would grow the range at every read-back.
-    range = std::trunc(setuplinks::AScanTimeToGateRange(Read<DWORD>(&answer, 12 + 4u * index), SoundPathFactor(named, context)) + 0.5) / 1e9;
+    range = std::trunc(setuplinks::AScanTimeToGateRange(answer.times.value[index], SoundPathFactor(named, context)) + 0.5) / 1e9;
     ForEachReachedGate(m_InspectionFile, reach.firstGroup, reach.lastGroup, reach.all, context, gate,
                        [&](IVqdUT_GatePtr g) { Put(g->SetRange(range)); });
     return S_OK;
