@@ -19,6 +19,30 @@ constexpr DWORD kDspMessageHeaderSize = 8;
 constexpr DWORD kDspUtMessageSize = 8220;
 constexpr DWORD kDspEcMessageSize = 2620;
 
+#pragma pack(push, 1)
+// The A-scan definition (words from +16 of kAScanDefine): what the DSP draws into a view port.
+struct TDspAScanDefine {
+  DWORD sourceMode;        // 1 a law, 2 all laws, 8 the thickness
+  DWORD beam;              // a law, or 256 + group for the group's combined A-scan
+  DWORD envelopeOn;        // 1: the envelope is drawn
+  DWORD appearance;        // one bit: the drawing style
+  DWORD envelopeHold;      // ms the envelope holds, 0 endless
+  DWORD elements[12];      // palette entries of the drawn elements
+  DWORD sourceSubMode;
+  DWORD allLawsFamily;
+  DWORD peakOverlay;       // 1: the peak is drawn over the signal
+  DWORD projection;
+  DWORD gateShown[3];      // 1: gate I, A, B drawn
+};
+#pragma pack(pop)
+static_assert(sizeof(TDspAScanDefine) == 96);
+static_assert(offsetof(TDspAScanDefine, beam) == 4);
+static_assert(offsetof(TDspAScanDefine, envelopeHold) == 16);
+static_assert(offsetof(TDspAScanDefine, elements) == 20);
+static_assert(offsetof(TDspAScanDefine, sourceSubMode) == 68);
+static_assert(offsetof(TDspAScanDefine, peakOverlay) == 76);
+static_assert(offsetof(TDspAScanDefine, gateShown) == 84);
+
 namespace dspcode {
 
 struct Command {

@@ -11,7 +11,7 @@
 namespace sim {
 namespace {
 
-constexpr uint32_t kAScanWords = 24;
+constexpr uint32_t kAScanWords = sizeof(TDspAScanDefine) / 4;
 constexpr uint32_t kBScanWords = 4;
 // Per axis of the S-scan zoom: zoomed, zoom type, start, length.
 constexpr uint32_t kSScanZoomWords = 8;
@@ -23,8 +23,12 @@ constexpr int16_t kFullScale = 32767;
 // (255 x 128) is the full scale of rectified data, and of either sign of bipolar data.
 constexpr double kAmplitudeWordFullScale = 32640;
 // Words of the A-scan definition.
-constexpr size_t kBeamWord = 1, kEnvelopeWord = 2, kHoldWord = 4, kElementWords = 5, kPeakWord = 19,
-                 kGateWords = 21;
+constexpr size_t kBeamWord = offsetof(TDspAScanDefine, beam) / 4,
+                 kEnvelopeWord = offsetof(TDspAScanDefine, envelopeOn) / 4,
+                 kHoldWord = offsetof(TDspAScanDefine, envelopeHold) / 4,
+                 kElementWords = offsetof(TDspAScanDefine, elements) / 4,
+                 kPeakWord = offsetof(TDspAScanDefine, peakOverlay) / 4,
+                 kGateWords = offsetof(TDspAScanDefine, gateShown) / 4;
 // The drawn elements, in the order of words 5 to 16.
 enum Element { kBackground, kEnvelope, kPeak, kErased, kGate0, kGate1, kGate2, kSignal, kReference };
 // B-scan definition: beam, a constant, the synchro source, compression validation.

@@ -124,7 +124,7 @@ void DefineScans(WORD beams, const RECT& ascanRect, const RECT& sscanRect) {
                      RGB(0, 0, 48));
   // No envelope, the palette's entries for each part, rectified source, peak and gates off.
   const DWORD shown = static_cast<DWORD>(std::min<int>(kAScanBeam, beams ? beams - 1 : 0));
-  TDspAScanDefine ascan{{1, shown, 0, 1, 0, 0, 3, 2, 0, 6, 4, 5, 1, 8, 9, 10, 11, 3, 0, 0, 0, 0, 0, 0}};
+  TDspAScanDefine ascan{1, shown, 0, 1, 0, {0, 3, 2, 0, 6, 4, 5, 1, 8, 9, 10, 11}, 3, 0, 0, 0, {0, 0, 0}};
   DspUtAScanDefine(kAScanPort, kAScanPort, &ascan);
 
   if (!DspUtViewPortDefine(kSScanPort, sscanRect, 0))

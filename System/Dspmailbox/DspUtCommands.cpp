@@ -317,7 +317,7 @@ void DspUtViewPortCalibrate(int value) { Send(dspcode::kViewPortCalibrate, {stat
 void DspUtAScanDefine(WORD viewport, WORD scan, const TDspAScanDefine* define) {
   Message message;
   message.BeginUt(dspcode::kAScanDefine).Words({scan, viewport});
-  if (define) std::memcpy(message.Bytes() + 16, define->words, sizeof define->words);
+  if (define) std::memcpy(message.Bytes() + 16, define, sizeof *define);
   message.Send();
 }
 

@@ -4,14 +4,12 @@
 // built in zeroed 8220-byte buffers on the caller's stack; every payload field is a 32-bit word.
 #pragma once
 
+#include "Platform/Devices/DspCommands.h"
 #include "Platform/Devices/DspPixelWords.h"
 #include "Platform/Kernel/WinTypes.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 
 #pragma pack(push, 1)
-struct TDspAScanDefine {
-  DWORD words[24];
-};
 struct TDspBScanDefine {
   DWORD words[4];
 };
@@ -36,7 +34,6 @@ struct TAlarmAudio {
   DWORD frequency;
 };
 #pragma pack(pop)
-static_assert(sizeof(TDspAScanDefine) == 96);
 static_assert(sizeof(TDspBScanDefine) == 16);
 static_assert(sizeof(TAlarmPxDefine) == 56);
 static_assert(sizeof(TAlarmPxBinding) == 20);

@@ -6,20 +6,6 @@ namespace ascanplot {
 
 namespace {
 
-// Words of the definition.
-enum : int {
-  kSourceMode = 0,
-  kBeam = 1,
-  kEnvelopeOn = 2,
-  kAppearanceBit = 3,
-  kEnvelopeDuration = 4,
-  kFixedFirst = 5,
-  kSourceSubMode = 17,
-  kAllLawsFamily = 18,
-  kPeakOverlay = 19,
-  kProjection = 20,
-  kGateVisibleFirst = 21,
-};
 constexpr DWORD kFixedWords[12] = {0, 3, 2, 0, 6, 4, 5, 1, 8, 9, 10, 11};
 constexpr DWORD kAllLawsBeamBase = 256;
 
@@ -45,28 +31,28 @@ TDspAScanDefine BuildAScanDefine(const SAScanDefineInput& input) {
   const int32_t source =
       input.updateState == ePlotcore_Update_Analysis ? CGAScan::eSourceNormal : static_cast<int32_t>(input.source);
   const bool known = source >= 0 && source <= CGAScan::eSourceMaximumThickness;
-  DWORD* w = define.words;
+  TDspAScanDefine& w = define;
   if (known) {
-    w[kSourceMode] = kSourceColumns[source].mode;
-    w[kSourceSubMode] = kSourceColumns[source].subMode;
-    w[kAllLawsFamily] = kSourceColumns[source].allLawsFamily;
-    w[kProjection] = input.projection ? 1 : 0;
+    w.sourceMode = kSourceColumns[source].mode;
+    w.sourceSubMode = kSourceColumns[source].subMode;
+    w.allLawsFamily = kSourceColumns[source].allLawsFamily;
+    w.projection = input.projection ? 1 : 0;
   } else {
-    w[kSourceMode] = 1;
+    w.sourceMode = 1;
   }
-  w[kBeam] = source == CGAScan::eSourceAllLaws ? kAllLawsBeamBase + input.group : input.beam;
+  w.beam = source == CGAScan::eSourceAllLaws ? kAllLawsBeamBase + input.group : input.beam;
   const int32_t envelope = input.envelope;
   const bool envelopeOn = envelope >= CGAScan::eEnvelope500ms && envelope <= CGAScan::eEndlessEnvelope;
-  w[kEnvelopeOn] = envelopeOn ? 1 : 0;
-  w[kEnvelopeDuration] = envelope == CGAScan::eEnvelope500ms    ? 500
+  w.envelopeOn = envelopeOn ? 1 : 0;
+  w.envelopeHold = envelope == CGAScan::eEnvelope500ms    ? 500
                          : envelope == CGAScan::eEnvelope1000ms ? 1000
                          : envelope == CGAScan::eEnvelope2000ms ? 2000
                                                                 : 0;
   const int32_t appearance = input.appearance;
-  w[kAppearanceBit] = appearance >= 0 && appearance < 32 ? (1u << appearance) : 0;
-  for (int i = 0; i < 12; ++i) w[kFixedFirst + i] = kFixedWords[i];
-  w[kPeakOverlay] = input.overlay == CGAScan::eOverlayPeak ? 1 : 0;
-  for (int g = 0; g < 3; ++g) w[kGateVisibleFirst + g] = input.gateVisible[g] ? 1 : 0;
+  w.appearance = appearance >= 0 && appearance < 32 ? (1u << appearance) : 0;
+  for (int i = 0; i < 12; ++i) w.elements[i] = kFixedWords[i];
+  w.peakOverlay = input.overlay == CGAScan::eOverlayPeak ? 1 : 0;
+  for (int g = 0; g < 3; ++g) w.gateShown[g] = input.gateVisible[g] ? 1 : 0;
   return define;
 }
 

@@ -63,8 +63,9 @@ TEST_F(DspUtCommands, GoldenMessages) {
   const WORD values[2] = {10, 20};
   const LONG starts[2] = {-5, 6};
   const DWORD ranges[2] = {100, 0};
-  TDspAScanDefine ascan{};
-  for (DWORD i = 0; i < 24; ++i) ascan.words[i] = 100 + i;
+  // Every word its own value, the beam 101 and the third gate's flag 123.
+  TDspAScanDefine ascan{100, 101, 102, 103, 104, {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116},
+                        117, 118, 119, 120, {121, 122, 123}};
   Words ascanMessage = {112, 0x201, 6, 5};
   for (DWORD i = 0; i < 24; ++i) ascanMessage.push_back(100 + i);
   struct Case {

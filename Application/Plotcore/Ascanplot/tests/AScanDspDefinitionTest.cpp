@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace ascandefinetest {
@@ -29,11 +30,11 @@ TEST(AScanDspDefinitionTest, EachSourceGivesItsModeSubModeFamilyAndBeam) {
     input.group = 2;
     input.projection = true;
     const TDspAScanDefine d = BuildAScanDefine(input);
-    EXPECT_EQ(d.words[0], c.mode);
-    EXPECT_EQ(d.words[17], c.subMode);
-    EXPECT_EQ(d.words[18], c.family);
-    EXPECT_EQ(d.words[1], c.beam);
-    EXPECT_EQ(d.words[20], c.projection);
+    EXPECT_EQ(d.sourceMode, c.mode);
+    EXPECT_EQ(d.sourceSubMode, c.subMode);
+    EXPECT_EQ(d.allLawsFamily, c.family);
+    EXPECT_EQ(d.beam, c.beam);
+    EXPECT_EQ(d.projection, c.projection);
   }
 }
 
@@ -44,10 +45,10 @@ TEST(AScanDspDefinitionTest, StoredDataIsDescribedAsTheNormalSource) {
   input.beam = 4;
   input.group = 1;
   const TDspAScanDefine d = BuildAScanDefine(input);
-  EXPECT_EQ(d.words[0], 1u);
-  EXPECT_EQ(d.words[17], 3u);
-  EXPECT_EQ(d.words[18], 0u);
-  EXPECT_EQ(d.words[1], 4u) << "the beam, not 256 + group";
+  EXPECT_EQ(d.sourceMode, 1u);
+  EXPECT_EQ(d.sourceSubMode, 3u);
+  EXPECT_EQ(d.allLawsFamily, 0u);
+  EXPECT_EQ(d.beam, 4u) << "the beam, not 256 + group";
 }
 
 TEST(AScanDspDefinitionTest, EnvelopeAppearanceOverlayGatesAndTheFixedWords) {
@@ -60,8 +61,8 @@ TEST(AScanDspDefinitionTest, EnvelopeAppearanceOverlayGatesAndTheFixedWords) {
     SAScanDefineInput input;
     input.envelope = static_cast<CGAScan::eEnvelopeType>(e.envelope);
     const TDspAScanDefine d = BuildAScanDefine(input);
-    EXPECT_EQ(d.words[2], e.on);
-    EXPECT_EQ(d.words[4], e.duration);
+    EXPECT_EQ(d.envelopeOn, e.on);
+    EXPECT_EQ(d.envelopeHold, e.duration);
   }
   SAScanDefineInput input;
   input.appearance = CGAScan::eAppearance3;
@@ -69,15 +70,15 @@ TEST(AScanDspDefinitionTest, EnvelopeAppearanceOverlayGatesAndTheFixedWords) {
   input.gateVisible[0] = true;
   input.gateVisible[2] = true;
   TDspAScanDefine d = BuildAScanDefine(input);
-  EXPECT_EQ(d.words[3], 8u);
-  EXPECT_EQ(d.words[19], 1u);
-  EXPECT_EQ((std::vector<DWORD>{d.words[21], d.words[22], d.words[23]}), (std::vector<DWORD>{1, 0, 1}));
-  EXPECT_EQ(std::vector<DWORD>(d.words + 5, d.words + 17), (std::vector<DWORD>{0, 3, 2, 0, 6, 4, 5, 1, 8, 9, 10, 11}));
+  EXPECT_EQ(d.appearance, 8u);
+  EXPECT_EQ(d.peakOverlay, 1u);
+  EXPECT_EQ((std::vector<DWORD>{d.gateShown[0], d.gateShown[1], d.gateShown[2]}), (std::vector<DWORD>{1, 0, 1}));
+  EXPECT_EQ(std::vector<DWORD>(std::begin(d.elements), std::end(d.elements)), (std::vector<DWORD>{0, 3, 2, 0, 6, 4, 5, 1, 8, 9, 10, 11}));
   input.overlay = CGAScan::eOverlayReference;
   input.appearance = CGAScan::eAppearance0;
   d = BuildAScanDefine(input);
-  EXPECT_EQ(d.words[19], 0u) << "the reference overlay is a DSP display, not this word";
-  EXPECT_EQ(d.words[3], 1u);
+  EXPECT_EQ(d.peakOverlay, 0u) << "the reference overlay is a DSP display, not this word";
+  EXPECT_EQ(d.appearance, 1u);
 }
 
 TEST(AScanDspDefinitionTest, TheFourFixedColoursFollowTheSchemeIndex) {
