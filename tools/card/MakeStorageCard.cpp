@@ -202,13 +202,18 @@ bool WriteCard() {
     do {
       const CString name = data.cFileName;
       if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == u"." || name == u"..") continue;
+      // A folder without a program of its own (firmware images and drivers the applications
+      // share) serves every module.
+      bool anyModule = true;
       std::vector<int> kinds;
       for (const Application& app : kApplications) {
-        if (name.CompareNoCase(app.folder) == 0) kinds = app.moduleKinds;
+        if (name.CompareNoCase(app.folder) != 0) continue;
+        anyModule = false;
+        kinds = app.moduleKinds;
       }
       std::vector<CString> files;
       ListFiles(apps + name + u"\\", u"\\", files);
-      if (!WriteCheckFile(apps + name + u"\\", name + u".CHK", files, false, kinds)) {
+      if (!WriteCheckFile(apps + name + u"\\", name + u".CHK", files, anyModule, kinds)) {
         FindClose(find);
         return false;
       }

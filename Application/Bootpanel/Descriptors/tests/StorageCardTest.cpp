@@ -43,6 +43,8 @@ struct Board {
   uint8_t platformModel = 0;
   uint32_t platformVersion = 0;  // packed, at byte 281 of the platform record
   std::vector<std::pair<uint8_t, uint32_t>> parts;  // kind (byte 20 + 56j), version (u32 at 320 + 4j)
+  std::vector<WCHAR> revisions;                      // 16-bit letter at 22 + 56j
+  bool EddyCurrent() const { return parts.size() == 1 && (parts[0].first == 8 || parts[0].first == 9); }
 };
 
 class StorageCardTest : public ::testing::Test {
@@ -118,6 +120,7 @@ class StorageCardTest : public ::testing::Test {
       const unsigned parts = module[16] | module[17] << 8;
       for (unsigned j = 0; j < parts && j < 4; ++j) {
         board.parts.emplace_back(module[20 + 56 * j], Get32(module, 320 + 4 * j));
+        board.revisions.push_back(static_cast<WCHAR>(module[22 + 56 * j] | module[23 + 56 * j] << 8));
       }
       boards.push_back(board);
     }
@@ -171,29 +174,53 @@ TEST_F(StorageCardTest, TheApplicationDescriptorAcceptsTheUltrasoundBoardsOnly) 
         entryFor(board.platformModel == CCheckFile::kPlatformWQ ? kDependencyPlatformWQ : kDependencyPlatform);
     ASSERT_NE(platformEntry, nullptr);
     EXPECT_TRUE(IsVersionInRange(0xC1010000, platformEntry->minimum, platformEntry->maximum));
-    const bool eddyCurrent = board.parts.size() == 1 && (board.parts[0].first == 8 || board.parts[0].first == 9);
-    EXPECT_EQ(accepted, !eddyCurrent) << board.folder;
+    EXPECT_EQ(accepted, !board.EddyCurrent()) << board.folder;
   }
   // The boards of the image: 16/128 phased array, conventional UT, 32-channel phased array, eddy current.
   for (uint8_t kind : {1, 4, 10, 8}) EXPECT_EQ(kinds.count(kind), 1u) << int(kind);
 }
 
-TEST_F(StorageCardTest, TheSystemCheckFileAcceptsEveryPlatformAndModuleOfTheImage) {
-  CCheckFile check;
-  ASSERT_EQ(check.Open(kCard, u"SYSTEM.CHK", CCheckFile::eRead), CCheckFile::kOk);
-  int format = 0;
-  check.GetFileFormatVersion(format);
-  EXPECT_EQ(format, 4);  // judged by the platform's version
-  bool any = false;
-  check.GetAnyModule(any);
-  EXPECT_TRUE(any);
-  for (const Board& board : Boards()) {
-    const int dependency = check.FindDependency(board.platformModel);
-    ASSERT_GE(dependency, 0) << board.folder;
-    EXPECT_EQ(check.GetDependencyKind(dependency), 1);
-    EXPECT_TRUE(IsVersionInRange(board.platformVersion, check.GetDependencyMinimum(dependency),
-                                 check.GetDependencyMaximum(dependency)))
-        << board.folder;
+// Every check file of the card accepts every platform of the image by its version; the
+// system's and those of folders without a program accept any module, the ultrasound
+// application's every board but the eddy-current one.
+TEST_F(StorageCardTest, CheckFilesAcceptThePlatformsAndModulesOfTheImage) {
+  struct Case {
+    const char16_t* folder;
+    const char16_t* name;
+    bool anyModule;
+  };
+  const Case cases[] = {
+      {kCard, u"SYSTEM.CHK", true},
+      {u"\\Storage Card\\App\\ZPQ", u"ZPQ.CHK", false},
+      {u"\\Storage Card\\App\\UT", u"UT.CHK", true},
+  };
+  const std::vector<Board> boards = Boards();
+  for (const Case& c : cases) {
+    CCheckFile check;
+    ASSERT_EQ(check.Open(c.folder, c.name, CCheckFile::eRead), CCheckFile::kOk) << Narrow(c.name);
+    int format = 0;
+    check.GetFileFormatVersion(format);
+    EXPECT_EQ(format, 4);  // judged by the platform's version
+    bool any = false;
+    check.GetAnyModule(any);
+    EXPECT_EQ(any, c.anyModule) << Narrow(c.name);
+    const CSupportList& modules = check.GetCompatibleModules();
+    for (const Board& board : boards) {
+      const int dependency = check.FindDependency(board.platformModel);
+      ASSERT_GE(dependency, 0) << board.folder;
+      EXPECT_EQ(check.GetDependencyKind(dependency), 1);
+      EXPECT_TRUE(IsVersionInRange(board.platformVersion, check.GetDependencyMinimum(dependency),
+                                   check.GetDependencyMaximum(dependency)))
+          << board.folder;
+      if (any) continue;
+      bool accepted = false;
+      for (size_t j = 0; j < board.parts.size(); ++j) {
+        const int entry = modules.Find(board.parts[j].first);
+        accepted |= entry >= 0 && modules.IsSupported(entry) && board.revisions[j] >= modules.GetMinimum(entry) &&
+                    board.revisions[j] <= modules.GetMaximum(entry);
+      }
+      EXPECT_EQ(accepted, !board.EddyCurrent()) << Narrow(c.name) << " " << board.folder;
+    }
   }
 }
 
