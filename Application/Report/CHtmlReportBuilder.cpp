@@ -1,6 +1,7 @@
 #include "Application/Report/CHtmlReportBuilder.h"
 
 #include <memory>
+#include <string>
 
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Report/HtmlWriter.h"
@@ -15,15 +16,10 @@ constexpr char16_t kBodyEndAnchor[] = u"<A HREF=\"\">&nbsp;</A>";
 
 // A template byte as the character it stands for: templates are 7-bit, and what is not is taken
 // as Latin-1.
-void WriteTemplateByte(int byte) {
-  const char16_t text[2] = {static_cast<char16_t>(byte & 0xFF), 0};
-  WriteHtml(text);
-}
+// The 8-bit characters of a tag, gathered before they become one text.
+CString Latin1(const std::u16string& bytes) { return CString(bytes.c_str()); }
 
-void AppendByte(CString& text, int byte) {
-  const char16_t c[2] = {static_cast<char16_t>(byte & 0xFF), 0};
-  text += c;
-}
+void AppendByte(std::u16string& text, int byte) { text.push_back(static_cast<char16_t>(byte & 0xFF)); }
 
 }  // namespace
 
@@ -76,8 +72,12 @@ CString CHtmlReportBuilder::ResolveTemplatePath(const CString& templateName) {
 }
 
 CHtmlReportBuilder::TemplateStream CHtmlReportBuilder::OpenTemplate(const CString& templateName) {
-  const CString path = ResolveTemplatePath(templateName);
-  return TemplateStream(path.IsEmpty() ? nullptr : _wfopen(path, u"rb"));
+  // The first folder that opens it: one open per folder tried.
+  for (const CString* folder : {&m_templateFolder1, &m_templateFolder2}) {
+    TemplateStream stream(_wfopen(*folder + templateName, u"rb"));
+    if (stream) return stream;
+  }
+  return TemplateStream();
 }
 
 void CHtmlReportBuilder::ProcessSectionTemplate(CReportSection& section, const CString& templateName) {
@@ -109,8 +109,8 @@ void CHtmlReportBuilder::ProcessSectionTemplate(CReportSection& section, const C
 void CHtmlReportBuilder::ProcessTemplate(FILE* templateFile) {
   if (templateFile == nullptr) return;
   try {
-    CString name;
-    CString parameters;
+    std::u16string nameBytes;
+    std::u16string parameterBytes;
     for (int byte = std::fgetc(templateFile); byte != EOF; byte = std::fgetc(templateFile)) {
       if (byte != '<') {
         WriteTemplateByte(byte);
@@ -122,18 +122,20 @@ void CHtmlReportBuilder::ProcessTemplate(FILE* templateFile) {
         return;
       }
       if (second == '&') {
-        name.Empty();
-        parameters.Empty();
+        nameBytes.clear();
+        parameterBytes.clear();
         int c = std::fgetc(templateFile);
         while (c != EOF && c != '>' && c != '?') {
-          AppendByte(name, c);
+          AppendByte(nameBytes, c);
           c = std::fgetc(templateFile);
         }
         if (c == '?') {
           for (c = std::fgetc(templateFile); c != EOF && c != '>'; c = std::fgetc(templateFile)) {
-            AppendByte(parameters, c);
+            AppendByte(parameterBytes, c);
           }
         }
+        const CString name = Latin1(nameBytes);
+        const CString parameters = Latin1(parameterBytes);
         SetCurrentTagText(name);
         const int slash = name.ReverseFind(u'/');
         const CString section = slash < 0 ? CString() : name.Left(slash);
@@ -146,12 +148,13 @@ void CHtmlReportBuilder::ProcessTemplate(FILE* templateFile) {
           OutputKeyword(id, keyword, parameters);
         }
       } else if (second == '/') {
-        CString endTag = u"</";
+        std::u16string endBytes = u"</";
         int c = std::fgetc(templateFile);
         for (; c != EOF; c = std::fgetc(templateFile)) {
-          AppendByte(endTag, c);
+          AppendByte(endBytes, c);
           if (c == '>') break;
         }
+        const CString endTag = Latin1(endBytes);
         if (endTag == kBodyEnd) WriteHtml(kBodyEndAnchor);
         WriteHtml(endTag);
         if (c == EOF) return;

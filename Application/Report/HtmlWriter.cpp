@@ -34,22 +34,42 @@ void SetOutputFile(FILE** stream) {
 
 void WriteHtml(const CString& text) {
   WriterState& state = State();
-  if (state.output == nullptr) return;
-  CString copy = text;
-  copy.Replace(u"\r\n", u"<BR>");
-  const int size = WideCharToMultiByte(state.codePage, 0, copy, -1, nullptr, 0, nullptr, nullptr);
+  if (state.output == nullptr || text.IsEmpty()) return;
+  CString copy;
+  const CString* source = &text;
+  if (text.Find(u'\r') >= 0) {
+    copy = text;
+    copy.Replace(u"\r\n", u"<BR>");
+    source = &copy;
+  }
+  const int size = WideCharToMultiByte(state.codePage, 0, *source, -1, nullptr, 0, nullptr, nullptr);
   if (size <= 1) return;
-  std::vector<char> bytes(static_cast<size_t>(size));
-  if (WideCharToMultiByte(state.codePage, 0, copy, -1, bytes.data(), size, nullptr, nullptr) <= 1) return;
-  std::fwrite(bytes.data(), 1, bytes.size() - 1, state.output);
+  // One buffer for the page's writes: pages are built one at a time.
+  static std::vector<char> bytes;
+  bytes.resize(static_cast<size_t>(size));
+  if (WideCharToMultiByte(state.codePage, 0, *source, -1, bytes.data(), size, nullptr, nullptr) <= 1) return;
+  std::fwrite(bytes.data(), 1, static_cast<size_t>(size) - 1, state.output);
 }
 
 CString EscapedText(CString text) {
+  if (text.FindOneOf(u"&<>\"") < 0) return text;
   text.Replace(u"&", u"&amp;");
   text.Replace(u"<", u"&lt;");
   text.Replace(u">", u"&gt;");
   text.Replace(u"\"", u"&quot;");
   return text;
+}
+
+void WriteTemplateByte(int byte) {
+  WriterState& state = State();
+  if (state.output == nullptr) return;
+  // Most of a page is the template's own ASCII, the same byte in every code page the page uses.
+  if (byte >= 0 && byte < 0x80 && (state.codePage == CP_UTF8 || state.codePage == CP_ACP)) {
+    std::fputc(byte, state.output);
+    return;
+  }
+  const char16_t text[2] = {static_cast<char16_t>(byte & 0xFF), 0};
+  WriteHtml(text);
 }
 
 // What the page shows must never become markup: texts come from setup files, probe files and

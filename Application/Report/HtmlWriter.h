@@ -10,6 +10,8 @@
 void SetOutputFile(FILE** stream);
 // Markup as it stands (CR LF becomes <BR>), converted to the output code page.
 void WriteHtml(const CString& text);
+// One byte of a template as it stands: the 8-bit character it is, in the output code page.
+void WriteTemplateByte(int byte);
 // Content: the characters that markup gives a meaning to are written as character references.
 void WriteText(CString text);
 // The same references, for a value inside a double-quoted attribute.
