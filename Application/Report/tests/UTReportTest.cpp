@@ -341,4 +341,48 @@ TEST_F(UTReportTest, TheSpectrumPictureComesOnlyFromTheCharacterisationFolders) 
   EXPECT_EQ(Get(u"\\Temp\\Out_files\\Other.tpd"), "<absent>");
 }
 
+TEST_F(UTReportTest, EveryLoopOfTheReportFromSmallTemplates) {
+  // Two groups: the first with two channels, its first on a TCG of one point; the second with
+  // one channel on a linear TCG.
+  while (group->GetContextQtyValue() < 2) group->AddContextValue();
+  ASSERT_EQ(group->GetContextValue(0)->SetName(_bstr_t(u"Ch<1>")), S_OK);
+  ASSERT_EQ(group->GetContextValue(1)->SetName(_bstr_t(u"Ch2")), S_OK);
+  IVqdUT_TCGPtr tcg = group->GetContextValue(0)->GetTCGGroupValue();
+  if (tcg->GetTCGPointQtyValue() == 0) tcg->AddTCGPointValue();
+  ASSERT_EQ(tcg->GetTCGPointValue(0)->SetGain(6.0), S_OK);
+  ASSERT_EQ(tcg->SetActivePointQty(1), S_OK);
+  ASSERT_EQ(tcg->SetCurveMode(eSizingCurve_TCG), S_OK);
+  IGroupUTPtr second = setup->AddGroupUTValue();
+  while (second->GetContextQtyValue() < 1) second->AddContextValue();
+  ASSERT_EQ(second->GetContextValue(0)->SetName(_bstr_t(u"G2")), S_OK);
+  ASSERT_EQ(second->GetContextValue(0)->GetTCGGroupValue()->SetCurveMode(eSizingCurve_LinearTCG), S_OK);
+  ASSERT_EQ(second->SetLinearSizingCurveDelay(0.0125), S_OK);  // 12.5 with the group's factor of 1000
+  // Three indications: the first has neither picture nor comment; the readings run A, A, B.
+  Entry(eReading_APercent, u"&#&NO_DEFECT_IMAGE&#&", u"-");
+  Entry(eReading_APercent, u"&#&NO_DEFECT_IMAGE&#&", u"root & cap");
+  Entry(eReading_BPercent, u"&#&NO_DEFECT_IMAGE&#&", u"toe");
+
+  Template(u"TemplateUT.htm",
+           "<HTML>\n<BODY>\n<&GROUP_UT/SECTION>"
+           "<H2>Table</H2>\n<TABLE>\n<&TABLE/SECTION></TABLE>\n"
+           "<H2>Overview</H2>\n<&TABLE_OVERVIEW/SECTION>"
+           "<P><&PROBE/PROBE_MODEL></P>\n<P><&SCAN_AREA/SECTION></P>\n</BODY>\n</HTML>\n");
+  Template(u"TemplateUT_GroupUT_UT.htm",
+           "<H2><&GROUP_UT/GROUP_NUMBER></H2>\n<&SETUP/SECTION?CHANNEL=ALL><P><&GROUP_UT/SECTION></P>\n");
+  Template(u"TemplateUT_Setup.htm",
+           "<H3><&SETUP/CHANNEL_NAME></H3>\n<&TCG/SECTION><&TCG_POINT/SECTION><&LINEAR_TCG/SECTION>");
+  Template(u"TemplateUT_TCG.htm", "<P>TCG</P>\n");
+  Template(u"TemplateUT_TCGPoint.htm", "<P><&TCG_POINT/NUMBER>: <&TCG_POINT/GAIN></P>\n");
+  Template(u"TemplateUT_LinearTCG.htm", "<P><&LINEAR_TCG/TITLE_LINEAR_TCG>: <&LINEAR_TCG/DELAY></P>\n");
+  Template(u"TemplateUT_Table.htm",
+           "<TR><TD><&TABLE/ENTRY_NUMBER></TD><TD><&TABLE/COMMENTS></TD><TD><&TABLE/IMAGE></TD></TR>\n");
+  Template(u"TemplateUT_TableOverview.htm", "<TABLE>\n<&TABLE_OVERVIEW_GROUP/SECTION></TABLE>\n");
+  Template(u"TemplateUT_TableOverviewGroup.htm",
+           "<TR><TH><&TABLE_OVERVIEW_GROUP/TITLE_READING_1></TH></TR>\n<&TABLE_OVERVIEW_GROUP_DETAIL/SECTION>");
+  Template(u"TemplateUT_TableOverviewGroupDetail.htm",
+           "<TR><TD><&TABLE_OVERVIEW_GROUP_DETAIL/ENTRY_NUMBER></TD></TR>\n");
+  ASSERT_TRUE(BuildUT(document));
+  reporttest::ExpectGolden(Get(u"\\Temp\\Out.htm"), "ReportLoops.htm");
+}
+
 }  // namespace
