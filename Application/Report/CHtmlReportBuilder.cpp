@@ -1,5 +1,6 @@
 #include "Application/Report/CHtmlReportBuilder.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,9 +20,18 @@ constexpr char16_t kBodyEndAnchor[] = u"<A HREF=\"\">&nbsp;</A>";
 // The 8-bit characters of a tag, gathered before they become one text.
 CString Latin1(const std::u16string& bytes) { return CString(bytes.c_str()); }
 
+// The template stream is the builder's own: its bytes are read without the stream's lock.
+int NextByte(FILE* stream) { return getc_unlocked(stream); }
+
 void AppendByte(std::u16string& text, int byte) { text.push_back(static_cast<char16_t>(byte & 0xFF)); }
 
 }  // namespace
+
+// The templates a page's build has read, by name: blocks repeated per group or per indication
+// are copied from memory, not opened again.
+struct CHtmlReportBuilder::TemplateCache {
+  std::map<std::u16string, std::string> bytes;
+};
 
 CHtmlReportBuilder::CHtmlReportBuilder(HWND owner, const CString& templateFolder1, const CString& templateFolder2,
                                        IHXTIFF50Ptr document, const bool& threeDecimals)
@@ -29,7 +39,8 @@ CHtmlReportBuilder::CHtmlReportBuilder(HWND owner, const CString& templateFolder
       m_document(std::move(document)),
       m_threeDecimals(threeDecimals),
       m_templateFolder1(templateFolder1),
-      m_templateFolder2(templateFolder2) {}
+      m_templateFolder2(templateFolder2),
+      m_templates(std::make_unique<TemplateCache>()) {}
 
 CHtmlReportBuilder::~CHtmlReportBuilder() = default;
 
@@ -72,12 +83,28 @@ CString CHtmlReportBuilder::ResolveTemplatePath(const CString& templateName) {
 }
 
 CHtmlReportBuilder::TemplateStream CHtmlReportBuilder::OpenTemplate(const CString& templateName) {
-  // The first folder that opens it: one open per folder tried.
-  for (const CString* folder : {&m_templateFolder1, &m_templateFolder2}) {
-    TemplateStream stream(_wfopen(*folder + templateName, u"rb"));
-    if (stream) return stream;
+  const std::u16string key(templateName.GetString());
+  auto known = m_templates->bytes.find(key);
+  if (known == m_templates->bytes.end()) {
+    // The first folder that opens it: one open per folder tried.
+    TemplateStream stream;
+    for (const CString* folder : {&m_templateFolder1, &m_templateFolder2}) {
+      stream.reset(_wfopen(*folder + templateName, u"rb"));
+      if (stream) break;
+    }
+    if (!stream) return TemplateStream();
+    std::string bytes;
+    char buffer[4096];
+    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0;) bytes.append(buffer, read);
+    // An empty template has nothing to keep; it is opened again when asked for.
+    if (bytes.empty()) {
+      std::rewind(stream.get());
+      return stream;
+    }
+    known = m_templates->bytes.emplace(key, std::move(bytes)).first;
   }
-  return TemplateStream();
+  std::string& bytes = known->second;
+  return TemplateStream(fmemopen(bytes.data(), bytes.size(), "rb"));
 }
 
 void CHtmlReportBuilder::ProcessSectionTemplate(CReportSection& section, const CString& templateName) {
@@ -111,12 +138,12 @@ void CHtmlReportBuilder::ProcessTemplate(FILE* templateFile) {
   try {
     std::u16string nameBytes;
     std::u16string parameterBytes;
-    for (int byte = std::fgetc(templateFile); byte != EOF; byte = std::fgetc(templateFile)) {
+    for (int byte = NextByte(templateFile); byte != EOF; byte = NextByte(templateFile)) {
       if (byte != '<') {
         WriteTemplateByte(byte);
         continue;
       }
-      const int second = std::fgetc(templateFile);
+      const int second = NextByte(templateFile);
       if (second == EOF) {
         WriteTemplateByte('<');
         return;
@@ -124,13 +151,13 @@ void CHtmlReportBuilder::ProcessTemplate(FILE* templateFile) {
       if (second == '&') {
         nameBytes.clear();
         parameterBytes.clear();
-        int c = std::fgetc(templateFile);
+        int c = NextByte(templateFile);
         while (c != EOF && c != '>' && c != '?') {
           AppendByte(nameBytes, c);
-          c = std::fgetc(templateFile);
+          c = NextByte(templateFile);
         }
         if (c == '?') {
-          for (c = std::fgetc(templateFile); c != EOF && c != '>'; c = std::fgetc(templateFile)) {
+          for (c = NextByte(templateFile); c != EOF && c != '>'; c = NextByte(templateFile)) {
             AppendByte(parameterBytes, c);
           }
         }
@@ -149,8 +176,8 @@ void CHtmlReportBuilder::ProcessTemplate(FILE* templateFile) {
         }
       } else if (second == '/') {
         std::u16string endBytes = u"</";
-        int c = std::fgetc(templateFile);
-        for (; c != EOF; c = std::fgetc(templateFile)) {
+        int c = NextByte(templateFile);
+        for (; c != EOF; c = NextByte(templateFile)) {
           AppendByte(endBytes, c);
           if (c == '>') break;
         }
@@ -177,6 +204,8 @@ bool CHtmlReportBuilder::Generate(const CString& outputPath, const CString& temp
   if (lastSlash >= 0) folderName = folderName.Mid(lastSlash + 1);
   m_relativeFilesFolder = CString(u".\\") + folderName + u"\\";
   CFilenameUtil::CreateFolder(m_absoluteFilesFolder);
+  // Templates are read afresh for every page.
+  m_templates->bytes.clear();
 
   TemplateStream page(_wfopen(outputPath, u"wb"));
   if (!page) return false;

@@ -40,7 +40,8 @@ class CHtmlReportBuilder {
   void ProcessTemplate(FILE* templateFile);
   // The first of folder 1 and folder 2 that holds the template; empty when neither does.
   CString ResolveTemplatePath(const CString& templateName);
-  // The template found by that search, open for reading; null when there is none.
+  // The template found by that search, open for reading; null when there is none. During a
+  // page's build a template is read from its folder once and then copied from memory.
   TemplateStream OpenTemplate(const CString& templateName);
   // A section's own template, guarded against the section asking for itself.
   void ProcessSectionTemplate(CReportSection& section, const CString& templateName);
@@ -61,4 +62,8 @@ class CHtmlReportBuilder {
   CString m_templateFolder1;
   CString m_templateFolder2;
   CHtmlHeadSection m_htmlHead;
+
+ private:
+  struct TemplateCache;
+  std::unique_ptr<TemplateCache> m_templates;
 };
