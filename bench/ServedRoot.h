@@ -12,15 +12,19 @@
 #include "Platform/Kernel/WinError.h"
 
 // A root of the run's own with the image's setup servers staged and registered; nothing else of
-// the image needs to be built.
+// the image needs to be built. With `withImageRoot` the image's own files (templates, setups,
+// probe files) are staged too.
 class ServedRoot {
  public:
-  ServedRoot() {
+  explicit ServedRoot(bool withImageRoot = false) {
     const char16_t* servers[] = {u"Objident.dll", u"Objlist.dll", u"Setupmodel.dll"};
     std::ifstream image(TESSIVOR_IMAGE_MANIFEST);
     const std::string manifest = m_root.path() + "/servers.manifest";
     std::ofstream staged(manifest);
     for (std::string line; std::getline(image, line);) {
+      const std::string root = "/image/root|.";
+      if (withImageRoot && line.size() > root.size() && line.compare(line.size() - root.size(), root.size(), root) == 0)
+        staged << line << '\n';
       for (const char* name : {"/Objident.dll", "/Objlist.dll", "/Setupmodel.dll"})
         if (line.size() > std::strlen(name) && line.compare(line.size() - std::strlen(name), std::string::npos, name) == 0)
           staged << line << '\n';
