@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Application/HXTiff/Setupmodel/tests/StandardDocument.h"
+#include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
@@ -51,6 +52,17 @@ inline std::string GoldenPage(const char* name) {
 inline void ExpectGolden(const std::string& page, const char* name) {
   if (const char* keep = std::getenv("REPORT_KEEP_PAGES")) std::ofstream(std::string(keep) + "/" + name) << page;
   EXPECT_EQ(page, GoldenPage(name)) << name;
+}
+
+// A picture compared with its golden PNG colour for colour; with REPORT_KEEP_PAGES set it is
+// also written there, to review a change of the goldens.
+inline void ExpectGoldenPicture(const platform::Surface& picture, const char* name) {
+  if (const char* keep = std::getenv("REPORT_KEEP_PAGES")) platform::SavePng(picture, std::string(keep) + "/" + name);
+  platform::SurfacePtr expected = platform::LoadPng(std::string(REPORT_GOLDEN_DIR) + "/" + name);
+  ASSERT_NE(expected, nullptr) << name;
+  const platform::SurfaceDifference difference = platform::CompareSurfaces(*expected, picture);
+  EXPECT_TRUE(difference.sameSize) << name;
+  EXPECT_EQ(difference.pixels, 0) << name << ": first difference at (" << difference.x << "," << difference.y << ")";
 }
 
 // The simulated instrument with the acquisition module named, as the current board, its clock

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "Application/Control/Pageviewer/CPageBrowser.h"
 #include "Application/Fileformats/JpegScreenFile.h"
 #include "Application/Foundation/Basekit/CSTScreenBuffer.h"
 #include "Application/Report/ReportEntryUT.h"
@@ -12,6 +13,7 @@
 #include "Application/Report/tests/ReportTestSupport.h"
 #include "Hxtiff.h"
 #include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemTime.h"
@@ -153,6 +155,47 @@ TEST_F(UTGoldenReportTest, ThePhasedArrayReport) {
   ASSERT_TRUE(Build(true));
   reporttest::ExpectGolden(Get(u"\\Temp\\Weld7.htm"), "ReportPA.htm");
   ExpectFiles();
+}
+
+// The two reports as the instrument's page viewer lays them out, whole pages at the screen's
+// width, their pictures the report's own copies.
+TEST_F(UTGoldenReportTest, TheReportsAsTheViewerShowsThem) {
+  // The spectrum is a picture too, here.
+  WriteLayout(u"\\User\\Probe\\CRS\\P-100.jpg");
+  platform::SetScreenSurface(platform::Surface::Create(800, 600, platform::PixelFormat::Rgb888));
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+  struct Case {
+    bool pa;
+    const char* module;
+    const char* golden;
+  } cases[] = {{false, "ConventionalUt", "ReportUT.png"}, {true, "PhasedArray16x128", "ReportPA.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    instrument.PowerOff();
+    instrument.PowerOn(root.path(), c.module);
+    ASSERT_TRUE(Build(c.pa));
+    CPageBrowser browser;
+    ASSERT_TRUE(browser.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &parent, 5));
+    ASSERT_TRUE(browser.Navigate(u"\\Temp\\Weld7.htm"));
+    driver.PumpUntilIdle();
+    const int height = browser.GetPageHeight();
+    ASSERT_GT(height, 600);
+    platform::SurfacePtr page = platform::Surface::Create(800, height, platform::PixelFormat::Rgb888);
+    HDC dc = platform::CreateSurfaceDC(page, POINT{0, 0}, nullptr);
+    const RECT area{0, 0, 800, height};
+    browser.DrawPage(dc, area, 0);
+    DeleteDC(dc);
+    reporttest::ExpectGoldenPicture(*page, c.golden);
+    browser.DestroyWindow();
+    // The next report's copies are its own.
+    for (const char16_t* copy : {u"\\Temp\\Weld7_files\\CurrentLayout.jpg", u"\\Temp\\Weld7_files\\P-100.jpg"}) {
+      DeleteFile(copy);
+    }
+  }
+  parent.DestroyWindow();
+  CWnd::DeleteTempMap();
+  platform::SetScreenSurface(nullptr);
 }
 
 }  // namespace
