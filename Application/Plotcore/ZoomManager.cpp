@@ -137,6 +137,17 @@ PLOTCORE_STATUS CZoomManager::FitIntoAxis(CAxis* axis, uint8_t group, double& st
   return kPlotcoreDone;
 }
 
+// The container's DSP zoom is off while the rulers move, then as it was before: a hold that
+// someone else took stays, and the zoom-complete records wait for its release.
+bool CZoomManager::HoldDspZoom(bool& kept) {
+  kept = true;
+  return !PlotcoreFailed(SendMessageToParent(plotcore_msg::kDspZoomState, FALSE, reinterpret_cast<LPARAM>(&kept)));
+}
+
+void CZoomManager::GiveBackDspZoom(bool kept) {
+  SendMessageToParent(plotcore_msg::kDspZoomState, kept ? TRUE : FALSE, 0);
+}
+
 PLOTCORE_STATUS CZoomManager::ApplyRulerLimits(CAxis* axis, double start, double range, uint8_t group,
                                                bool notifyRulers, bool sendComplete) {
   if (!(range > 0) || IsEqualWithTolerance(range, 0)) return kPlotcoreZoomLimitsNotReached;
@@ -158,11 +169,10 @@ PLOTCORE_STATUS CZoomManager::ApplyRulerLimits(CAxis* axis, double start, double
   if (!IsEqualWithTolerance(appliedStart, start) || !IsEqualWithTolerance(appliedRange, range)) {
     status = kPlotcoreZoomLimitsNotReached;
   }
-  std::vector<uint8_t> kept(m_scans.size() + 1, 0);
-  const bool both = notifyRulers && sendComplete;
-  if (both) SendMessageToParent(plotcore_msg::kDspZoomState, FALSE, reinterpret_cast<LPARAM>(kept.data()));
+  bool kept = true;
+  const bool held = notifyRulers && sendComplete && HoldDspZoom(kept);
   if (notifyRulers) axis->ForceMessage(plotcore_msg::kRulerStartAndRange, -1, group, true);
-  if (both) SendMessageToParent(plotcore_msg::kDspZoomState, TRUE, reinterpret_cast<LPARAM>(kept.data()));
+  if (held) GiveBackDspZoom(kept);
   if (sendComplete) {
     SAxisMessageInfo info;
     info.axisId = axis->GetRegisteredID();
@@ -314,9 +324,8 @@ PLOTCORE_STATUS CZoomManager::SetZoomOffOnScan(uint32_t id, bool notifyRulers, b
   if (PlotcoreFailed(x)) return x;
   if (PlotcoreFailed(y)) return y;
   if (x == kPlotcoreUnchanged && y == kPlotcoreUnchanged) return kPlotcoreUnchanged;
-  std::vector<uint8_t> kept(m_scans.size() + 1, 0);
-  const bool both = notifyRulers && sendComplete;
-  if (both) SendMessageToParent(plotcore_msg::kDspZoomState, FALSE, reinterpret_cast<LPARAM>(kept.data()));
+  bool kept = true;
+  const bool held = notifyRulers && sendComplete && HoldDspZoom(kept);
   SAxisMessageInfo records[2];
   SAxisMessageInfo* sent[2] = {nullptr, nullptr};
   const PLOTCORE_STATUS results[2] = {x, y};
@@ -335,7 +344,7 @@ PLOTCORE_STATUS CZoomManager::SetZoomOffOnScan(uint32_t id, bool notifyRulers, b
       sent[index] = &records[index];
     }
   }
-  if (both) SendMessageToParent(plotcore_msg::kDspZoomState, TRUE, reinterpret_cast<LPARAM>(kept.data()));
+  if (held) GiveBackDspZoom(kept);
   if (sendComplete) {
     SendMessageToParent(plotcore_msg::kZoomComplete, reinterpret_cast<WPARAM>(sent[0]),
                         reinterpret_cast<LPARAM>(sent[1]));

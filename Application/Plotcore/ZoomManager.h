@@ -113,6 +113,9 @@ class CZoomManager {
   // The current scan, or null after clearing it when it is missing or out of date.
   SScanInfo* Current();
   uint8_t RulerGroup(CGScan* scan, CGScan::eGraphicalAxisIndex index);
+  // Turns the parent's DSP zoom off and keeps the state it had; false when no parent took it.
+  bool HoldDspZoom(bool& kept);
+  void GiveBackDspZoom(bool kept);
 
  private:
   CWnd* m_parent = nullptr;

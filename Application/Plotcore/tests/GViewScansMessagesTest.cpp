@@ -171,6 +171,25 @@ TEST_F(GViewScansMessagesTest, ZoomCompletesWaitWhileTheSignalProcessorZoomIsHel
   EXPECT_EQ(view->GetPendingZoomComplete().size(), 1u);
 }
 
+// A zoom that the zoom manager announces while the DSP zoom is held leaves the hold in place, so
+// its zoom-complete record waits with the others for the release.
+TEST_F(GViewScansMessagesTest, AZoomDuringAHoldLeavesItsRecordPending) {
+  CZoomManager* zooms = view->GetZoomManagerPtr();
+  ASSERT_NE(zooms, nullptr);
+  Send(plotcore_msg::kDspZoomState, 0, 0);
+  owner.completes.clear();
+  ASSERT_EQ(zooms->SetZoomOnAxis(kViewX, 0, eZoomStartEnd, 10, 40, 0, true, true), kPlotcoreDone);
+  EXPECT_FALSE(view->GetDSPZoomState()) << "still held";
+  const SAxisMessageInfo record{kViewX, 0, 0};
+  ASSERT_EQ(view->GetPendingZoomComplete().size(), 1u);
+  EXPECT_EQ(view->GetPendingZoomComplete()[0], record);
+
+  Send(plotcore_msg::kDspZoomState, 1, 0);
+  ASSERT_EQ(zooms->SetZoomOnAxis(kViewX, 0, eZoomStartEnd, 20, 50, 0, true, true), kPlotcoreDone);
+  EXPECT_TRUE(view->GetDSPZoomState());
+  EXPECT_TRUE(view->GetPendingZoomComplete().empty()) << "released: the flush and the new one went out";
+}
+
 TEST_F(GViewScansMessagesTest, AZoomBoxAndAZoomBarZoomTheAxisAndTellTheOwner) {
   // Scan A's data area starts 20 pixels in from its left and below its title.
   const RECT data = view->a->GetDataRect();

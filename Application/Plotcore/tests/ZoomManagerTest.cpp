@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Application/Plotcore/tests/ScanTestSupport.h"
 
@@ -133,6 +136,61 @@ TEST_F(ZoomManagerTest, ZoomingOffAScanGivesBothRulersTheirAxis) {
   EXPECT_EQ(m_parentLog->Last(plotcore_msg::kZoomComplete).lParam, 0) << "Y did not";
   ASSERT_EQ(manager.IsScanZoomed(50, zoomed), kPlotcoreDone);
   EXPECT_FALSE(zoomed);
+}
+
+// A parent that keeps one DSP zoom state as the scans container does: 4057 writes the state it
+// had to lParam when given, then takes wParam.
+class CDspZoomParent : public CWnd {
+ public:
+  bool state = true;
+  std::vector<std::pair<WPARAM, bool>> received;  // wParam, and whether a place was given
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == plotcore_msg::kDspZoomState) {
+      received.emplace_back(wParam, lParam != 0);
+      if (lParam) *reinterpret_cast<bool*>(lParam) = state;
+      state = wParam != 0;
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// A zoom turns the DSP zoom off while the rulers move and then gives back the state it found, so
+// a hold taken by someone else outlives it.
+TEST_F(ZoomManagerTest, TheDspZoomStateIsGivenBackAsItWas) {
+  CDspZoomParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  CZoomManager own;
+  ASSERT_EQ(own.Create(&parent), kPlotcoreDone);
+  ASSERT_EQ(own.AddScan(scan.get()), kPlotcoreDone);
+  ASSERT_EQ(own.AddAxis(&x), kPlotcoreDone);
+  using Received = std::vector<std::pair<WPARAM, bool>>;
+  struct Case {
+    const char* name;
+    bool before;
+    std::function<PLOTCORE_STATUS()> zoom;
+  };
+  const Case cases[] = {
+      {"zoom, not held", true,
+       [&] { return own.SetZoomOnAxis(plotcoretest::kScanX, 0, eZoomStartEnd, 20, 60, 0, true, true); }},
+      {"zoom off, held", false, [&] { return own.SetZoomOffOnScan(50, true, true); }},
+      {"zoom, held", false,
+       [&] { return own.SetZoomOnAxis(plotcoretest::kScanX, 0, eZoomStartRange, 10, 30, 0, true, true); }},
+      {"zoom off, not held", true, [&] { return own.SetZoomOffOnScan(50, true, true); }},
+  };
+  for (const Case& c : cases) {
+    parent.state = c.before;
+    parent.received.clear();
+    EXPECT_EQ(c.zoom(), kPlotcoreDone) << c.name;
+    EXPECT_EQ(parent.received, (Received{{FALSE, true}, {c.before ? TRUE : FALSE, false}})) << c.name;
+    EXPECT_EQ(parent.state, c.before) << c.name;
+  }
+  parent.received.clear();
+  EXPECT_EQ(own.SetZoomOnAxis(plotcoretest::kScanX, 0, eZoomStartEnd, 20, 60, 0, true, false), kPlotcoreDone);
+  EXPECT_TRUE(parent.received.empty()) << "without a zoom-complete message nothing is held";
+  parent.DestroyWindow();
 }
 
 TEST_F(ZoomManagerTest, ShortFormsNeedACurrentScan) {
