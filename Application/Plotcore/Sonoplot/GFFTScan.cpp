@@ -283,12 +283,18 @@ bool CGFFTScan::IsRectified() const {
   return m_curve->IsDataRectified();
 }
 
-PLOTCORE_STATUS CGFFTScan::UpdateSignal(const uint8_t* ascans) {
+PLOTCORE_STATUS CGFFTScan::UpdateSignal(const uint8_t* ascans, size_t samples) {
   try {
     if (!IsActive()) return kPlotcoreUnchanged;
     if (!ascans) return kPlotcoreDone;
     if (!m_curve) return Fail(__LINE__, kPlotcoreMissingObject);
-    const uint8_t* ascan = ascans + static_cast<size_t>(m_dataQty) * m_context.second;
+    // The block is the group's, in the scan's own context order; the DSP's beam number is not an
+    // index into it.
+    const size_t points = m_dataQty;
+    if (points == 0 || samples % points != 0 || (size_t{m_context.first} + 1) * points > samples) {
+      return Fail(__LINE__, kPlotcoreBadArgument);
+    }
+    const uint8_t* ascan = ascans + points * m_context.first;
     ClearDataZone();
     PLOTCORE_STATUS status = m_curve->SetYData(ascan, true);
     if (PlotcoreFailed(status)) return Fail(__LINE__, status);

@@ -44,8 +44,10 @@ class CGFFTScan : public CGScanUT {
   PLOTCORE_STATUS SetDataRectified(bool rectified) override;
   virtual PLOTCORE_STATUS UpdateCurvesGroupID();
 
-  // `ascans` holds the A-scans of every beam of the group, the data quantity of samples each.
-  PLOTCORE_STATUS UpdateSignal(const uint8_t* ascans);
+  // `ascans` holds `samples` samples: the A-scans of the group's contexts in context order, the
+  // data quantity of samples each. A block that is not whole A-scans, or that ends before the
+  // current context's, is refused with 0x80000005.
+  PLOTCORE_STATUS UpdateSignal(const uint8_t* ascans, size_t samples);
   void SetFFTLimits(uint32_t start, uint32_t range);
   void SetFFTStart(uint32_t start);
   void SetLowerString(const std::u16string& text) { SetLabel(0, text); }

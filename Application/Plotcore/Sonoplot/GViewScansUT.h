@@ -173,7 +173,8 @@ class CGViewScansUT : public CGViewScans {
   PLOTCORE_STATUS GetCurrentlyShownGroupIndexs(bool* shown, uint8_t count) override;
   PLOTCORE_STATUS UpdateCScanSignal(uint8_t pair, eCScanIndexBySource source, const CDataZone::SZone* zone,
                                     bool first, POINT point, bool second);
-  PLOTCORE_STATUS UpdateFFTSignal(const uint8_t* ascans);
+  // `samples` is the size of the block: the A-scans of the group the FFT shows.
+  PLOTCORE_STATUS UpdateFFTSignal(const uint8_t* ascans, size_t samples);
   void UpdateBScanSignal(uint32_t& cutCell, POINT& patchFirst);
   void UpdateDScanSignal(uint32_t& cutCell, POINT& patchFirst);
   PLOTCORE_STATUS UpdateStripChartSignal(bool canWrap, bool wrapped, POINT first, POINT last);
@@ -548,7 +549,7 @@ class CGViewScansUT : public CGViewScans {
                                                 POINT point, bool second);
   // The C-scan moves its view window onto the zone and clips the zone to that window.
   virtual void AdjustCScanViewWnd(CGScan* cscan, CDataZone::SZone* zone, bool first, bool second);
-  virtual PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans);
+  virtual PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans, size_t samples);
   virtual PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF color);
   virtual void UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst);
   virtual void UpdateDScanTypeSignal(uint32_t& cutCell, POINT& patchFirst);

@@ -75,10 +75,10 @@ void CGViewScansUT::AdjustCScanViewWnd(CGScan* scan, CDataZone::SZone* zone, boo
   cscan->AdjustViewWnd(first, second, zone);
 }
 
-PLOTCORE_STATUS CGViewScansUT::UpdateFFTScanSignal(const uint8_t* ascans) {
+PLOTCORE_STATUS CGViewScansUT::UpdateFFTScanSignal(const uint8_t* ascans, size_t samples) {
   auto* fft = dynamic_cast<CGFFTScan*>(m_fftScan);
   if (!fft) return Fail(__LINE__, kPlotcoreMissingObject);
-  return fft->UpdateSignal(ascans);
+  return fft->UpdateSignal(ascans, samples);
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetFFTScanCurveColor(COLORREF color) {

@@ -53,11 +53,11 @@ PLOTCORE_STATUS CGViewScansUT::UpdateCScanSignal(uint8_t pair, eCScanIndexBySour
   }
 }
 
-PLOTCORE_STATUS CGViewScansUT::UpdateFFTSignal(const uint8_t* ascans) {
+PLOTCORE_STATUS CGViewScansUT::UpdateFFTSignal(const uint8_t* ascans, size_t samples) {
   try {
     if (!ascans) return kPlotcoreDone;
     if (!m_fftScan) return kPlotcoreMissingObject;
-    return UpdateFFTScanSignal(ascans);
+    return UpdateFFTScanSignal(ascans, samples);
   } catch (...) {
     return Fail(__LINE__, kPlotcoreExceptionCaught);
   }

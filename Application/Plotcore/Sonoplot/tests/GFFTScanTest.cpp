@@ -65,16 +65,17 @@ class GFFTScanTest : public plotcoretest::GraphicWindowTest {
     EXPECT_EQ(scan->GetTitlePtr()->GetText(text, line, column), kPlotcoreDone);
     return text;
   }
-  // Two beams' A-scans in one block; the scan shows beam 1.
+  // The A-scans of a group's two contexts in one block; the scan shows the second, whose beam
+  // is the DSP's beam 9 (the group's beams start at 8).
   PLOTCORE_STATUS Show(const std::vector<Tone>& tones) {
     std::vector<uint8_t> block = Signal({{3, 60}});
     const std::vector<uint8_t> beam = Signal(tones);
     block.insert(block.end(), beam.begin(), beam.end());
     SContextIndexs context;
     context.first = 1;
-    context.second = 1;
+    context.second = 9;
     EXPECT_FALSE(PlotcoreFailed(scan->SetCurrentContext(context)));
-    return scan->UpdateSignal(block.data());
+    return scan->UpdateSignal(block.data(), block.size());
   }
 
   CAxis frequency, amplitude, palette;
@@ -181,13 +182,39 @@ TEST_F(GFFTScanTest, NoBinUnderTheThresholdOnOneSideGivesZeroThere) {
 TEST_F(GFFTScanTest, AnInactiveScanIgnoresNewAScans) {
   scan->SetActive(false);
   const std::vector<uint8_t> samples = Signal({{40, 50}});
-  EXPECT_EQ(scan->UpdateSignal(samples.data()), kPlotcoreUnchanged);
+  EXPECT_EQ(scan->UpdateSignal(samples.data(), samples.size()), kPlotcoreUnchanged);
   EXPECT_FALSE(scan->GetCurve()->IsVisible()) << "hidden with the scan";
   scan->SetActive(true);
-  EXPECT_EQ(scan->UpdateSignal(nullptr), kPlotcoreDone) << "no block, nothing to do";
-  EXPECT_EQ(scan->UpdateSignal(samples.data()), kPlotcoreDone);
+  EXPECT_EQ(scan->UpdateSignal(nullptr, 0), kPlotcoreDone) << "no block, nothing to do";
+  EXPECT_EQ(scan->UpdateSignal(samples.data(), samples.size()), kPlotcoreDone);
   EXPECT_DOUBLE_EQ(scan->GetPeakFrequency(), Frequency(40)) << "beam 0 at the block's start";
   EXPECT_TRUE(m_reports.Reports().empty());
+}
+
+// A block is taken only when it holds whole A-scans up to the current context's; anything else
+// is a view and a scan that disagree on the group, and the curve keeps what it showed.
+TEST_F(GFFTScanTest, ABlockThatDoesNotHoldTheContextIsRefused) {
+  ASSERT_EQ(Show({{40, 80}}), kPlotcoreDone);
+  ASSERT_DOUBLE_EQ(scan->GetPeakFrequency(), Frequency(40));
+  std::vector<uint8_t> block = Signal({{20, 80}});
+  block.insert(block.end(), block.begin(), block.end());
+  struct Case {
+    const char* name;
+    size_t samples;
+  };
+  const Case cases[] = {
+      {"one context only", kPoints},
+      {"a short second A-scan", 2 * kPoints - 1},
+      {"not whole A-scans", 2 * kPoints + 3},
+      {"nothing", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scan->UpdateSignal(block.data(), c.samples), kPlotcoreBadArgument) << c.name;
+    EXPECT_DOUBLE_EQ(scan->GetPeakFrequency(), Frequency(40)) << c.name << ": the last A-scan stays";
+  }
+  EXPECT_FALSE(m_reports.Reports().empty()) << "a fault, reported";
+  EXPECT_EQ(scan->UpdateSignal(block.data(), block.size()), kPlotcoreDone);
+  EXPECT_DOUBLE_EQ(scan->GetPeakFrequency(), Frequency(20));
 }
 
 }  // namespace fftscantest

@@ -108,7 +108,7 @@ TEST_F(GViewScansUTScanStepsBoardTest, APlainContainersOwnScansTakeThePatchAndTh
   // The B-scan's layout leaves the FFT scan out: it answers itself that new A-scans change nothing.
   const std::vector<uint8_t> ascans(2 * 16, 128);
   ASSERT_FALSE(view->FFTScan()->IsActive());
-  EXPECT_EQ(view->UpdateFFTSignal(ascans.data()), kPlotcoreUnchanged);
+  EXPECT_EQ(view->UpdateFFTSignal(ascans.data(), ascans.size()), kPlotcoreUnchanged);
   EXPECT_TRUE(reports.Reports().empty());
 }
 
@@ -250,7 +250,7 @@ TEST_F(ScanStepsLoggingTest, AnFFTScanOrStripChartOfAnotherClassIsRefused) {
   plotcoretest::CTestScan fft(201003, Axis(3003), Axis(3000), nullptr, nullptr);
   m_view.m_fftScan = &fft;
   const uint8_t ascans[4] = {1, 2, 3, 4};
-  EXPECT_EQ(m_view.UpdateFFTSignal(ascans), kMissing);
+  EXPECT_EQ(m_view.UpdateFFTSignal(ascans, 4), kMissing);
   EXPECT_FALSE(m_reports.Reports().empty());
   Reset();
   EXPECT_EQ(m_view.SetCurveColor(CGViewScansUT::kFFTCurveType, 0, 0x0000FF), kMissing);

@@ -89,8 +89,8 @@ TEST_F(GViewScansUTSignalsTest, DataSignalsReachTheScansThatHaveThem) {
   zone.first = POINT{7, 0};
   TakeLog();
   // Nothing to feed: the FFT and the strip chart say so silently.
-  EXPECT_EQ(m_view.UpdateFFTSignal(nullptr), 0) << "no data is nothing to do, FFT or not";
-  EXPECT_EQ(m_view.UpdateFFTSignal(ascans), kMissing);
+  EXPECT_EQ(m_view.UpdateFFTSignal(nullptr, 0), 0) << "no data is nothing to do, FFT or not";
+  EXPECT_EQ(m_view.UpdateFFTSignal(ascans, 4), kMissing);
   EXPECT_EQ(m_view.UpdateStripChartSignal(true, false, POINT{1, 2}, POINT{3, 4}), kMissing);
   EXPECT_TRUE(m_reports.Reports().empty());
   uint32_t cell = 5;
@@ -115,13 +115,13 @@ TEST_F(GViewScansUTSignalsTest, DataSignalsReachTheScansThatHaveThem) {
   m_view.m_cscans = {on.get(), off.get()};
   m_view.m_stripChart = &strip;
 
-  EXPECT_EQ(m_view.UpdateFFTSignal(ascans), 0);
+  EXPECT_EQ(m_view.UpdateFFTSignal(ascans, 4), 0);
   m_view.UpdateBScanSignal(cell, first);
   m_view.UpdateDScanSignal(cell, first);
   EXPECT_EQ(m_view.UpdateCScanSignal(0, eCScanSource0, &zone, true, POINT{1, 2}, false), 0);
   EXPECT_EQ(m_view.UpdateCScanSignal(0, eCScanSource1, &zone, true, POINT{1, 2}, false), 0)
       << "an inactive C-scan is left alone";
-  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"UpdateFFTScanSignal 42", "UpdateBScanTypeSignal 5 1,1",
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"UpdateFFTScanSignal 42 of 4", "UpdateBScanTypeSignal 5 1,1",
                                                  "UpdateDScanTypeSignal 5 1,1",
                                                  "UpdateCScanTypeSignal 201001 7 1 1,2 0"}));
   strip.answer = kPlotcoreUnchanged;

@@ -167,9 +167,9 @@ class CLoggingViewUT : private SProcessorsOfView, public CGViewScansUT {
     Log("AdjustCScanViewWnd " + Name(scan) + " " + std::to_string(first) + " " + std::to_string(second));
     if (runScanSteps) CGViewScansUT::AdjustCScanViewWnd(scan, zone, first, second);
   }
-  PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans) override {
-    Log("UpdateFFTScanSignal " + std::to_string(ascans[0]));
-    return runScanSteps ? CGViewScansUT::UpdateFFTScanSignal(ascans) : kPlotcoreDone;
+  PLOTCORE_STATUS UpdateFFTScanSignal(const uint8_t* ascans, size_t samples) override {
+    Log("UpdateFFTScanSignal " + std::to_string(ascans[0]) + " of " + std::to_string(samples));
+    return runScanSteps ? CGViewScansUT::UpdateFFTScanSignal(ascans, samples) : kPlotcoreDone;
   }
   PLOTCORE_STATUS SetFFTScanCurveColor(COLORREF color) override {
     Log("SetFFTScanCurveColor " + std::to_string(color));
