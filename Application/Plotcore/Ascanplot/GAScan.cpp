@@ -530,13 +530,18 @@ PLOTCORE_STATUS CGAScan::UpdateOverlayMemberValue(uint32_t box) {
       if (box == eOverlayReference) {
         value = m_referenceContext < m_contextQty ? m_referenceContext + 1.0 : 1.0;
       } else {
-        value = m_context.second + 1.0;
+        value = m_context.first + 1.0;
       }
       break;
     case eTextBeamAngle: {
       if (!m_contextAngles) return kPlotcoreMissingObject;
-      uint16_t context = m_context.second;
-      if (box == eOverlayReference) context = m_referenceContext < m_contextQty ? m_referenceContext : 0;
+      // The angles are the group's, one per context: the scan's own context indexes them.
+      uint16_t context = m_context.first;
+      if (box == eOverlayReference) {
+        context = m_referenceContext < m_contextQty ? m_referenceContext : 0;
+      } else if (context >= m_contextQty) {
+        return Fail(__LINE__, kPlotcoreBadArgument);
+      }
       value = m_contextAngles[context];
       break;
     }

@@ -14,10 +14,12 @@
 #include "Application/Plotcore/Ascanplot/AScanDspDefinition.h"
 #include "Application/Plotcore/Ascanplot/GCurveObjUTDacTCG.h"
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GCursorObj.h"
 #include "Application/Plotcore/GPoint.h"
 #include "Application/Plotcore/GRuler.h"
 #include "Application/Plotcore/GTextBox.h"
 #include "Application/Plotcore/GTitle.h"
+#include "Application/Plotcore/Sonoplot/GGateObj.h"
 #include "Application/Plotcore/Sonoplot/GSkipIndicator.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
 #include "Platform/Devices/DspCommands.h"
@@ -101,34 +103,144 @@ TEST_F(GAScanTest, SettersRefuseTheNoneValuesAndChangeNothing) {
   EXPECT_EQ(ascan->IsTextBoxVisible(static_cast<CGAScan::eOverlay>(3), visible), kBadArgument);
 }
 
+// The per-context texts read the group's tables by the scan's own context index (the first half
+// of the pair); the DSP's beam number (the second half) is no index into them.
 TEST_F(GAScanTest, OverlayTextsByType) {
   static const double angles[12] = {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55};
   static const std::u16string names[3] = {u"L-45", u"L-50", u"L-55"};
   ASSERT_EQ(ascan->SetContextAngles(angles, 0), kPlotcoreDone);
   ASSERT_EQ(ascan->SetCurrentGroup(2), kPlotcoreDone);
   ASSERT_EQ(ascan->SetContextGain(12.34), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetContextNamesAndQuantity(nullptr, 12), kPlotcoreDone);
 
   ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayNone, CGAScan::eTextGroupAndGain), kPlotcoreDone);
   EXPECT_EQ(Text(0), u"G3 : 12.3 dB");
   ASSERT_EQ(ascan->SetContextGain(-3.06), kPlotcoreDone);
   EXPECT_EQ(Text(0), u"G3 : -3.1 dB") << "a new gain is written at once";
 
-  ASSERT_EQ(ascan->SetCurrentContext(SContextIndexs{0, 9}), kPlotcoreDone);
+  // Context 9 of the group, the DSP's beam 20 (the group's beams start at 11).
+  ASSERT_EQ(ascan->SetCurrentContext(SContextIndexs{9, 20}), kPlotcoreDone);
   ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayPeak, CGAScan::eTextBeamAngle), kPlotcoreDone);
   EXPECT_EQ(Text(1), u"45.0\u00B0");
   ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayPeak, CGAScan::eTextBeamNumber), kPlotcoreDone);
   EXPECT_EQ(Text(1), u"VPA 10");
 
+  // A context beyond the group's has no angle: refused, nothing read past the table.
+  ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayPeak, CGAScan::eTextBeamAngle), kPlotcoreDone);
+  reports.Clear();
+  ASSERT_EQ(ascan->SetCurrentContext(SContextIndexs{12, 3}), kPlotcoreDone);
+  EXPECT_EQ(ascan->UpdateOverlayMemberValue(CGAScan::eOverlayPeak), kBadArgument);
+  EXPECT_EQ(ascan->GetOverlayValue(CGAScan::eOverlayPeak), 45.0) << "the last angle stays";
+  EXPECT_FALSE(reports.Reports().empty());
+
   // The context name of box 0: the current context counted from 1 must name one of the names.
   ASSERT_EQ(ascan->SetContextNamesAndQuantity(names, 3), kPlotcoreDone);
-  ASSERT_EQ(ascan->SetCurrentContext(SContextIndexs{0, 1}), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetCurrentContext(SContextIndexs{1, 12}), kPlotcoreDone);
   ASSERT_EQ(ascan->SetTextBoxTextType(CGAScan::eOverlayNone, CGAScan::eTextContextName), kPlotcoreDone);
   EXPECT_EQ(Text(0), u"L-50");
   reports.Clear();
-  ASSERT_EQ(ascan->SetCurrentContext(SContextIndexs{0, 9}), kPlotcoreDone);
+  ASSERT_EQ(ascan->SetCurrentContext(SContextIndexs{9, 1}), kPlotcoreDone);
   EXPECT_EQ(ascan->SetTextBoxText(0), kBadArgument) << "context 10 of three names";
   EXPECT_EQ(Text(0), u"") << "no name read past the table";
   EXPECT_FALSE(reports.Reports().empty());
+}
+
+// Quick mode: in acquisition, off projection and off the linear scanning modes, an A-scan of the
+// highest amplitude or thinnest source puts its true-depth rulers in quick mode and hides the
+// cursors of that axis; anything else leaves every ruler normal and every cursor shown.
+TEST_F(GAScanTest, QuickModeOnTheTrueDepthAxis) {
+  for (uint8_t group = 0; group < 3; ++group) ASSERT_FALSE(PlotcoreFailed(ultrasound.SetUnitType(12, false, group)));
+  auto quick = [&](CGScan::eGraphicalAxisIndex index) {
+    bool state = false;
+    EXPECT_EQ(ascan->GetRuler(index, 0)->GetQuickModeState(state), kPlotcoreDone);
+    return state;
+  };
+  auto shown = [&](int cursor) { return ascan->GetCursor(cursor)->IsVisible(); };
+  struct Case {
+    const char* name;
+    CGAScan::EGdiAScanSource source;
+    bool projection;
+    ePlotcore_UT_Scanning_Mode mode;
+    ePlotcore_Update_State update;
+    bool quickX;
+  };
+  const Case cases[] = {
+      {"highest amplitude", CGAScan::eSourceHighestAmplitude, false, ePlotcore_UT_Sectorial,
+       ePlotcore_Update_Acquisition, true},
+      {"thinnest", CGAScan::eSourceThinnest, false, ePlotcore_UT_Sectorial, ePlotcore_Update_Acquisition, true},
+      {"normal source", CGAScan::eSourceNormal, false, ePlotcore_UT_Sectorial, ePlotcore_Update_Acquisition, false},
+      {"all laws", CGAScan::eSourceAllLaws, false, ePlotcore_UT_Sectorial, ePlotcore_Update_Acquisition, false},
+      {"projection", CGAScan::eSourceHighestAmplitude, true, ePlotcore_UT_Sectorial, ePlotcore_Update_Acquisition,
+       false},
+      {"linear", CGAScan::eSourceHighestAmplitude, false, ePlotcore_UT_Linear, ePlotcore_Update_Acquisition, false},
+      {"linear at 0 degrees", CGAScan::eSourceThinnest, false, ePlotcore_UT_Linear_0Deg, ePlotcore_Update_Acquisition,
+       false},
+      {"analysis", CGAScan::eSourceHighestAmplitude, false, ePlotcore_UT_Sectorial, ePlotcore_Update_Analysis, false},
+  };
+  for (const Case& c : cases) {
+    // The scanning mode is taken at the next change that runs the rule: the source's.
+    ascan->SetScanningMode(c.mode);
+    ascan->SetProjectionState(c.projection);
+    ascan->SetUpdateState(c.update);
+    ascan->SetSource(CGAScan::eSourceMaximumThickness);
+    ascan->SetSource(c.source);
+    EXPECT_EQ(quick(CGScan::eXAxis), c.quickX) << c.name;
+    EXPECT_FALSE(quick(CGScan::eYAxis)) << c.name;
+    EXPECT_EQ(shown(0), !c.quickX) << c.name;
+    EXPECT_EQ(shown(1), !c.quickX) << c.name;
+    EXPECT_TRUE(shown(2)) << c.name;
+    EXPECT_TRUE(shown(3)) << c.name;
+  }
+
+  // Turned, with the true depth up: the mirror image.
+  ascan->SetScanningMode(ePlotcore_UT_Sectorial);
+  ascan->SetProjectionState(false);
+  ascan->SetUpdateState(ePlotcore_Update_Acquisition);
+  ascan->SetSource(CGAScan::eSourceHighestAmplitude);
+  ASSERT_FALSE(PlotcoreFailed(ascan->Set2Axis(&amplitude, &ultrasound, 1)));
+  EXPECT_FALSE(quick(CGScan::eXAxis));
+  EXPECT_TRUE(quick(CGScan::eYAxis));
+  EXPECT_TRUE(shown(0) && shown(1));
+  EXPECT_FALSE(shown(2) || shown(3));
+
+  // Not true depth: no quick mode.
+  ASSERT_FALSE(PlotcoreFailed(ascan->Set2Axis(&ultrasound, &amplitude, 1)));
+  for (uint8_t group = 0; group < 3; ++group) ASSERT_FALSE(PlotcoreFailed(ultrasound.SetUnitType(1, false, group)));
+  ascan->SetSource(CGAScan::eSourceThinnest);
+  EXPECT_FALSE(quick(CGScan::eXAxis));
+  EXPECT_FALSE(quick(CGScan::eYAxis));
+  EXPECT_TRUE(shown(0) && shown(1) && shown(2) && shown(3));
+}
+
+// Gate A dragged up by its level line in group 1 and let go at 47.5: the amplitude axis takes
+// 47.5 as gate A's level position of that group. The amplitude ruler shows 0 to 79.5 over the
+// data zone's 160 rows, half a unit a row, so that row 64 from the top is 47.5.
+TEST_F(GAScanTest, AGateLevelReleasedByTheMouseIsWrittenToTheAmplitudeAxis) {
+  constexpr uint32_t kGateALevel = 6;
+  ASSERT_EQ(ascan->SetCurrentGroup(1), kPlotcoreDone);
+  ASSERT_FALSE(PlotcoreFailed(amplitude.SetRulerLimits(0, 79.5, true, true, false, 1)));
+  // What the container does on the ruler notification.
+  ASSERT_FALSE(PlotcoreFailed(ascan->UpdateYRulerZoombar(12, 0)));
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(7, 30, false, false, 1)));
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(8, 60, false, false, 1)));
+  ASSERT_FALSE(PlotcoreFailed(amplitude.SetPos(kGateALevel, 25, false, false, 1)));
+  ASSERT_EQ(ascan->UpdateToolsPos(), kPlotcoreDone);
+  ASSERT_EQ(ascan->ShowGate(CCScanDataProcessorUltrasound::eGateA, true), kPlotcoreDone);
+  driver->PumpUntilIdle();
+  const RECT data = ascan->GetClientDataRect();
+  ASSERT_EQ(data.bottom - data.top, 160);
+  const RECT gate = ascan->GetGate(CCScanDataProcessorUltrasound::eGateA)->GetGateRect();
+  const LONG x = (gate.left + gate.right) / 2;
+  driver->ButtonDown(POINT{x, (gate.top + gate.bottom) / 2});
+  driver->PumpUntilIdle();
+  ASSERT_EQ(ascan->GetGrabbedGate(), ascan->GetGate(CCScanDataProcessorUltrasound::eGateA));
+  driver->MoveTo(POINT{x, data.top + 80});
+  driver->ButtonUp(POINT{x, data.top + 64});
+  driver->PumpUntilIdle();
+  EXPECT_EQ(ascan->GetGrabbedGate(), nullptr);
+  PLOTCORE_STATUS status = 0;
+  EXPECT_DOUBLE_EQ(amplitude.GetPos(kGateALevel, status, 1), 47.5) << "where the button came up";
+  EXPECT_DOUBLE_EQ(amplitude.GetPos(kGateALevel, status, 0), 0) << "the other groups keep theirs";
 }
 
 TEST_F(GAScanTest, OverlayBoxesShownAndLaidOutFromTheRight) {
