@@ -397,8 +397,9 @@ PLOTCORE_STATUS CGViewScansUT::SetStripChartRealTimeRange(double seconds) {
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetStripChartMinMaxThickness(double minimum, double maximum, uint32_t divisor) {
-  return OnStripChart(UTStripChart(),
-                      [&](CStripChartScanUT& strip) { strip.SetMinMaxThickness(minimum, maximum, divisor); });
+  CStripChartScanUT* strip = UTStripChart();
+  if (!strip) return Fail(__LINE__, kPlotcoreMissingObject);
+  return strip->SetMinMaxThickness(minimum, maximum, divisor);
 }
 
 PLOTCORE_STATUS CGViewScansUT::SetStripChartPRFSpeed(uint32_t pointsPerSecond) {

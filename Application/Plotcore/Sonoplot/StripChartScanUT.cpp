@@ -559,10 +559,16 @@ void CStripChartScanUT::SetSoundPathInSecondToDepthInDisplayUnitConverters(uint8
   m_converters[group] = group < m_groupQty && converters && count == m_contextQty[group] ? converters : nullptr;
 }
 
-void CStripChartScanUT::SetMinMaxThickness(double minimum, double maximum, uint32_t divisor) {
+PLOTCORE_STATUS CStripChartScanUT::SetMinMaxThickness(double minimum, double maximum, uint32_t divisor) {
+  const double range = maximum - minimum;
+  // Either would make every thickness point of the chart not a number.
+  if (divisor == 0 || !std::isfinite(range) || !std::isfinite(minimum) || range == 0) {
+    return Fail(__LINE__, kPlotcoreBadArgument);
+  }
   m_thicknessMinimum = minimum;
-  m_thicknessRange = maximum - minimum;
+  m_thicknessRange = range;
   m_thicknessDivisor = divisor;
+  return kPlotcoreDone;
 }
 
 void CStripChartScanUT::SetPRFSpeed(uint32_t speed) {

@@ -86,7 +86,8 @@ class CStripChartScanUT : public CStripChartScan {
                           CCScanDataProcessorUltrasound::eMeasurementIndex secondMeasurement);
   void SetBeamAndWedgeDelays(uint8_t group, const double* delays, uint16_t count);
   void SetSoundPathInSecondToDepthInDisplayUnitConverters(uint8_t group, const double* converters, uint16_t count);
-  void SetMinMaxThickness(double minimum, double maximum, uint32_t divisor);
+  // A scale without range or with a divisor of 0 is refused with 0x80000005; the last one stays.
+  PLOTCORE_STATUS SetMinMaxThickness(double minimum, double maximum, uint32_t divisor);
   void SetPRFSpeed(uint32_t speed);
   void SetScanPatchLength(uint32_t length);
   void SetScanPatchResolution(double resolution);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -275,6 +276,80 @@ TEST_F(StripChartScanUTTest, AGroupWithoutContextsPlotsNothing) {
   // No sampled context: no thickness converted from absent tables, the buffer left as it was.
   for (uint32_t e = 0; e < 100; ++e) EXPECT_EQ(chart->GetBuffer(0)[e], 0.0) << e;
   EXPECT_TRUE(m_reports.Reports().empty());
+}
+
+// Thickness: at each point the thinnest of the contexts, a context without a valid thickness
+// counting as 0, is put on the scale: (t x the context's converter / divisor - minimum) / range
+// above the lane's low border. A scale without range or with a divisor of 0 is refused.
+TEST_F(StripChartScanUTTest, ThicknessTakesTheThinnestContextOnTheScale) {
+  ASSERT_NO_FATAL_FAILURE(Make(600, 100, 1, ePlotcore_Update_Analysis));
+  MarkAllDataPresent();
+  ASSERT_EQ(chart->SetData1(Chart::eThickness), kPlotcoreDone);
+  // Gate B's peak less gate A's: no wedge delay comes off a difference.
+  chart->SetThicknessSource(0, Gates::eGateB, Gates::ePeak, Gates::eGateA, Gates::ePeak);
+  static const double delays[2] = {1e-6, 2e-6};
+  static const double converters[2] = {4e5, 8e5};  // display units a second of sound path
+  chart->SetBeamAndWedgeDelays(0, delays, 2);
+  chart->SetSoundPathInSecondToDepthInDisplayUnitConverters(0, converters, 2);
+  ASSERT_EQ(chart->SetMinMaxThickness(-0.25, 0.75, 2), kPlotcoreDone);
+
+  // Context 0 grows thicker along the line and context 1 thinner; at point 40 context 1 has no
+  // detection in gate B.
+  std::vector<double> thinnest(kScanCells);
+  std::vector<int> which(kScanCells);
+  for (DWORD x = 0; x < kScanCells; ++x) {
+    LONG thickness[2] = {};
+    for (DWORD k = 0; k < 2; ++k) {
+      const DWORD a = 100, b = a + (k == 0 ? 2 * x + 10 : 2 * (99 - x) + 12);
+      HDATA handle{};
+      data->cscan.SetCurrentPosition(x, 0, k, handle);
+      data->cscan.SetPosition(handle, Gates::eGateA, Gates::ePeak, a);
+      data->cscan.SetPosition(handle, Gates::eGateB, Gates::ePeak, b);
+      data->cscan.SetThresholdPresent(handle, Gates::eGateA, true);
+      data->cscan.SetThresholdPresent(handle, Gates::eGateB, !(x == 40 && k == 1));
+      Gates::ECScanDataState state = Gates::eNoData;
+      data->cscan.GetThickness(handle, Gates::eGateB, Gates::ePeak, Gates::eGateA, Gates::ePeak, state,
+                               thickness[k]);
+      if (state != Gates::eDetection) thickness[k] = 0;
+      data->cscan.CloseHDATA(handle);
+    }
+    which[x] = thickness[1] < thickness[0] ? 1 : 0;
+    thinnest[x] = thickness[which[x]];
+  }
+  CDataSequence* sequence = data->cscan.GetDataSequenceObject();
+  sequence->SetSequenceToUse(CDataSequence::eScanLineSequence);
+  sequence->SetScanLine(0);
+  chart->ForceUpdateDataQty();
+  ASSERT_EQ(chart->UpdateSignal(true, true, POINT{0, 0}, POINT{99, 0}), kPlotcoreDone);
+  const double low = chart->GetLaneLow(0), high = chart->GetLaneHigh(0);
+  const double* buffer = chart->GetBuffer(0);
+  for (DWORD x = 0; x < kScanCells; ++x) {
+    const double seconds = thinnest[x] / 1e9;
+    const double expected = std::clamp(low + (seconds * converters[which[x]] / 2 + 0.25) / 1.0, low, high);
+    EXPECT_NEAR(buffer[99 - x], expected, 1e-9) << x;
+  }
+  EXPECT_EQ(thinnest[40], 0.0);
+  EXPECT_NEAR(buffer[99 - 40], low + 0.25, 1e-9) << "one invalid context: thickness 0, the scale's zero";
+  EXPECT_TRUE(m_reports.Reports().empty());
+
+  // Refused scales leave the last one: the next picture is the same, with no point not a number.
+  const std::vector<double> before(buffer, buffer + kScanCells);
+  struct Case {
+    const char* name;
+    double minimum, maximum;
+    uint32_t divisor;
+  };
+  const Case cases[] = {{"range 0", 0.5, 0.5, 2}, {"divisor 0", -0.25, 0.75, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(chart->SetMinMaxThickness(c.minimum, c.maximum, c.divisor), static_cast<PLOTCORE_STATUS>(0x80000005))
+        << c.name;
+    ASSERT_EQ(chart->UpdateSignal(true, true, POINT{0, 0}, POINT{99, 0}), kPlotcoreDone) << c.name;
+    for (DWORD e = 0; e < kScanCells; ++e) {
+      ASSERT_TRUE(std::isfinite(buffer[e])) << c.name << " element " << e;
+      EXPECT_EQ(buffer[e], before[e]) << c.name << " element " << e;
+    }
+  }
+  EXPECT_FALSE(m_reports.Reports().empty());
 }
 
 TEST_F(StripChartScanUTTest, LiveChunksTakeTheNewestPointsAndShareOneWithTheNext) {
