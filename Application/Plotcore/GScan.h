@@ -188,6 +188,9 @@ class CGScan : public CGWndObject {
   CGTitle* GetTitlePtr();
   CGPaletteInd* GetPaletteIndicator() const { return m_paletteIndicator; }
   CGCursorObj* GetCursor(int index) const { return index >= 0 && index < kCursorCount ? m_cursors[index] : nullptr; }
+  // The number of the cursor of that type on the X or Y axis (0 and 1 measure and reference of
+  // X, 2 and 3 of Y, 4 and 5 the data cursors); kCursorCount when the scan has none.
+  int ConvertCursorTypeToCursorIndex(eCursorType type, eGraphicalAxisIndex index) const;
   const std::vector<SZOrderedObjectInfo>& GetZOrderedObjects() const { return m_drawingOrder; }
   PLOTCORE_STATUS AddDoubleAxisCursor(CGCursorDblAxis* cursor);
   RECT GetDataRect() const { return m_screenDataRect; }

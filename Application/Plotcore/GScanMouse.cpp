@@ -341,6 +341,19 @@ PLOTCORE_STATUS CGScan::ReleaseObject(UINT flags, CPoint point) {
   return kPlotcoreUnchanged;
 }
 
+int CGScan::ConvertCursorTypeToCursorIndex(eCursorType type, eGraphicalAxisIndex index) const {
+  if (index != eXAxis && index != eYAxis) return kCursorCount;
+  const int axis = index == eXAxis ? 0 : 1;
+  int cursor = kCursorCount;
+  switch (type) {
+    case eMeasureCursor: cursor = 2 * axis; break;
+    case eReferenceCursor: cursor = 2 * axis + 1; break;
+    case eDataCursor: cursor = 4 + axis; break;
+    default: return kCursorCount;
+  }
+  return m_cursors[cursor] ? cursor : kCursorCount;
+}
+
 void CGScan::OnLButtonDblClk(UINT flags, CPoint point) {
   CGWndObject::OnLButtonDblClk(flags, point);
   const int offset = m_doubleClickTypes[0] == eReferenceCursor ? 1 : 0;

@@ -1460,6 +1460,39 @@ void CStripChartScanUT::LimitCursorPositions() {
   }
 }
 
+void CStripChartScanUT::OnLButtonDblClk(UINT flags, CPoint point) {
+  if (m_updateState == ePlotcore_Update_Analysis) {
+    eGraphicalAxisIndex time = eXAxis;
+    if (m_orientation == kVertical) {
+      time = eYAxis;
+    } else if (m_orientation != kHorizontal) {
+      Report(__LINE__);
+    }
+    const int index = ConvertCursorTypeToCursorIndex(m_doubleClickTypes[0], time);
+    CGCursorObj* cursor = GetCursor(index);
+    double x = 0;
+    if (!cursor) {
+      Report(__LINE__);
+    } else if (PlotcoreFailed(cursor->PixelToPosition(POINT{point.x, point.y}, x))) {
+      Report(__LINE__);
+    } else {
+      // A double click beyond the scan-position data puts the cursors at its limit.
+      const double limited = DataCursorLimit(x);
+      POINT moved{point.x, point.y};
+      if (std::fabs(limited - x) >= kPlotcoreTolerance) {
+        if (PlotcoreFailed(cursor->PositionToPixel(limited, moved))) {
+          Report(__LINE__);
+        } else if (time == eXAxis) {
+          point.x = moved.x;
+        } else {
+          point.y = moved.y;
+        }
+      }
+    }
+  }
+  CStripChartScan::OnLButtonDblClk(flags, point);
+}
+
 PLOTCORE_STATUS CStripChartScanUT::MoveObject(UINT flags, CPoint point) {
   CGCursorObj* cursor = GetGrabbedCursor();
   if (cursor && cursor->GetType() == CGCursorObj::eData) {

@@ -120,6 +120,7 @@ class CStripChartScanUT : public CStripChartScan {
 
  protected:
   void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
   PLOTCORE_STATUS MoveObject(UINT flags, CPoint point) override;
   PLOTCORE_STATUS UpdateObjectsGroupIndex() override;
   PLOTCORE_STATUS UpdateReadingsRects() override;

@@ -16,6 +16,7 @@
 #include "Application/Plotcore/GCursorObj.h"
 #include "Application/Plotcore/GCurveObj.h"
 #include "Application/Plotcore/GGrid.h"
+#include "Application/Plotcore/GRuler.h"
 #include "Application/Plotcore/GTextBox.h"
 #include "Application/Plotcore/Sonoplot/tests/SonoplotFixtures.h"
 #include "Application/Plotcore/Sonoplot/tests/StripChartUTTestSupport.h"
@@ -392,6 +393,89 @@ TEST_F(StripChartScanUTTest, AClickInALaneSelectsItsGroup) {
   m_driver.PumpUntilIdle();
   EXPECT_EQ(chart->GetCurrentGroup(), 0);
   EXPECT_NE(chart->GetLaneBackgroundColor(0), chart->GetLaneBackgroundColor(1)) << "the other lane in the other style";
+}
+
+// In analysis the data cursor's limits (position 5 of the scan-position axis) bound where the
+// cursors go: a double click past them puts the reference cursor at the limit, and the data
+// cursor dragged past them stops there. One pixel is 100 / 299 of a unit on the 300-pixel axis.
+class StripChartCursorLimitTest : public StripChartScanUTTest {
+ protected:
+  void SetUp() override {
+    StripChartScanUTTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Make(300, 100, 1, ePlotcore_Update_Analysis));
+    ASSERT_FALSE(PlotcoreFailed(position.SetPosMinLimitType(kData, CAxis::eLimitValue, false, false, 0)));
+    ASSERT_FALSE(PlotcoreFailed(position.SetPosMaxLimitType(kData, CAxis::eLimitValue, false, false, 0)));
+    ASSERT_FALSE(PlotcoreFailed(position.SetPosMax(kData, 70, false, false, 0)));
+    ASSERT_FALSE(PlotcoreFailed(position.SetPosMin(kData, 20, false, false, 0)));
+    // No curve, no reading boxes over the data zone to take the clicks.
+    ASSERT_FALSE(PlotcoreFailed(chart->SetData1(Chart::eOff)));
+    ASSERT_FALSE(PlotcoreFailed(chart->SetData2(Chart::eOff)));
+    chart->ShowReferenceAndMeasureCursors(true);
+    m_driver.PumpUntilIdle();
+  }
+  // The screen point of a scan position, in the middle of the lane.
+  POINT At(double value) {
+    long pixel = 0;
+    EXPECT_EQ(chart->GetRuler(CGScan::eXAxis, 0)->PositionToPixel(value, pixel), kPlotcoreDone);
+    const RECT data = chart->GetClientDataRect();
+    return POINT{data.left + static_cast<LONG>(pixel), (data.top + data.bottom) / 2};
+  }
+  double Position(uint32_t index) {
+    PLOTCORE_STATUS status = 0;
+    return position.GetPos(index, status, 0);
+  }
+  static constexpr uint32_t kReference = 2, kData = 5;
+  static constexpr double kPixel = 100.0 / 299.0;
+};
+
+TEST_F(StripChartCursorLimitTest, ADoubleClickPastTheLimitPutsTheCursorAtIt) {
+  struct Case {
+    const char* name;
+    double clicked, expected;
+  };
+  const Case cases[] = {{"inside", 40, 40}, {"past the maximum", 90, 70}, {"below the minimum", 5, 20}};
+  for (const Case& c : cases) {
+    m_driver.Advance(1000);
+    m_driver.DoubleClick(At(c.clicked));
+    m_driver.PumpUntilIdle();
+    EXPECT_NEAR(Position(kReference), c.expected, kPixel) << c.name;
+  }
+  EXPECT_TRUE(m_reports.Reports().empty());
+}
+
+// The data cursor is not moved by the window itself: each step of the drag tells the container
+// (4034) where the cursor goes, and the container moves it.
+TEST_F(StripChartCursorLimitTest, TheDataCursorDraggedPastTheLimitStopsAtIt) {
+  ASSERT_FALSE(PlotcoreFailed(position.SetPos(kData, 50, true, true, 0)));
+  ASSERT_NE(chart->GetCursor(4), nullptr) << "the data cursor of the time direction";
+  // What the container does on the axis notification.
+  ASSERT_FALSE(PlotcoreFailed(chart->UpdateDataCursors(Chart::kScanPositionAxisId, 1)));
+  ASSERT_FALSE(PlotcoreFailed(chart->ShowCursorByIndex(4, true)));
+  m_driver.PumpUntilIdle();
+  m_driver.ButtonDown(At(50));
+  m_driver.PumpUntilIdle();
+  ASSERT_EQ(chart->GetGrabbedCursor(), chart->GetCursor(4));
+  auto told = [&] {
+    const auto* record = reinterpret_cast<const CGScan::SPositionRecord*>(
+        m_parentLog->Last(plotcore_msg::kCursorsMoved).wParam);
+    EXPECT_EQ(record->positionIndex, kData);
+    return record->value;
+  };
+  struct Step {
+    const char* name;
+    double to, expected;
+  };
+  const Step steps[] = {{"inside", 60, 60}, {"past the maximum", 95, 70}, {"below the minimum", 2, 20}};
+  for (const Step& step : steps) {
+    const size_t before = m_parentLog->Count(plotcore_msg::kCursorsMoved);
+    m_driver.MoveTo(At(step.to));
+    m_driver.PumpUntilIdle();
+    ASSERT_GT(m_parentLog->Count(plotcore_msg::kCursorsMoved), before) << step.name;
+    EXPECT_NEAR(told(), step.expected, kPixel) << step.name;
+  }
+  m_driver.ButtonUp(At(2));
+  m_driver.PumpUntilIdle();
+  EXPECT_TRUE(m_reports.Reports().empty());
 }
 
 TEST_F(StripChartScanUTTest, ReadingsShowOnlyInAnalysisBesideTheCursors) {
