@@ -446,6 +446,13 @@ bool CGCScanUT::ShowReferenceAndMeasureCursors(bool show) {
   return true;
 }
 
+PLOTCORE_STATUS CGCScanUT::UpdateDataCursorPointers() {
+  const PLOTCORE_STATUS base = CGCScan::UpdateDataCursorPointers();
+  if (PlotcoreFailed(base) || base == kPlotcoreUnchanged) return base;
+  const PLOTCORE_STATUS status = UpdateCursorsVisibleState();
+  return PlotcoreFailed(status) ? Fail(__LINE__, status) : base;
+}
+
 PLOTCORE_STATUS CGCScanUT::UpdateScanAxis() {
   int first = -1;
   if (IsScanAxisAt(eXAxis)) first = 0;

@@ -153,6 +153,8 @@ class CGCScanUT : public CGCScan {
   PLOTCORE_STATUS UpdateRulerZoombarsGroupID() override;
   PLOTCORE_STATUS UpdateLUT() override;
   PLOTCORE_STATUS UpdateScanAxis() override;
+  // The base shows every data cursor it makes; the positionings decide which stay shown.
+  PLOTCORE_STATUS UpdateDataCursorPointers() override;
   PLOTCORE_STATUS UpdateResols() override;
   PLOTCORE_STATUS ResizeLUTs() override;
 

@@ -3,6 +3,8 @@
 // simulated board, one pixel a cell.
 #include <gtest/gtest.h>
 
+#include "Application/Plotcore/GCursorObj.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,6 +36,7 @@ constexpr RECT kPlace{10, 10, 10 + 20 + kWidth + 30, 10 + 20 + kHeight + 20};
 class CProbeCScanUT : public CGCScanUT {
  public:
   using CGCScanUT::CGCScanUT;
+  using CGCScanUT::UpdateDataCursorPointers;
   void SetPaletteLimits(double axisRange, double rulerStart, double rulerRange) {
     m_zAxisStart = 0;
     m_zAxisRange = axisRange;
@@ -411,6 +414,47 @@ TEST_F(GCScanUTTest, TheViewFollowsNewDataBeyondItsRightEdge) {
 // The context indicator is made only for a sectorial or custom scan of several contexts placed
 // by an encoder on its index axis; it sits first in the drawing order over the data area and
 // moves to the scan axis's position 5 and the index axis's position 6.
+// Remaking the data cursors keeps to the positionings: in acquisition the data cursor of an axis
+// positioned by time stays hidden, and a raster line at 0 degrees hides the one its skew makes
+// meaningless.
+TEST_F(GCScanUTTest, RemadeDataCursorsKeepThePositioningsVisibility) {
+  ASSERT_NO_FATAL_FAILURE(Place());
+  ASSERT_EQ(scan->SetUpdateState(ePlotcore_Update_Acquisition), kPlotcoreDone);
+  struct Case {
+    const char* name;
+    EGdiInspectionType type;
+    EGdiAxisPositioning scanPositioning, indexPositioning;
+    ePlotcore_UT_Scanning_Mode mode;
+    uint32_t skew;
+    bool scanShown, indexShown;
+  };
+  const Case cases[] = {
+      {"scan by time", eGdiOneLineScan, eGdiPositioningTime, eGdiPositioningEncoder1, ePlotcore_UT_Sectorial, 0,
+       false, true},
+      {"both encoded", eGdiRasterScan, eGdiPositioningEncoder1, eGdiPositioningEncoder2, ePlotcore_UT_Sectorial, 0,
+       true, true},
+      {"index by time", eGdiRasterScan, eGdiPositioningEncoder1, eGdiPositioningTime, ePlotcore_UT_Sectorial, 0,
+       true, false},
+      {"raster at 0 degrees, skew 90", eGdiRasterScan, eGdiPositioningEncoder1, eGdiPositioningEncoder2,
+       ePlotcore_UT_Linear_0Deg, 900, true, false},
+      {"raster at 0 degrees, skew 0", eGdiRasterScan, eGdiPositioningEncoder1, eGdiPositioningEncoder2,
+       ePlotcore_UT_Linear_0Deg, 0, false, true},
+      {"raster at 0 degrees, skew 45", eGdiRasterScan, eGdiPositioningEncoder1, eGdiPositioningEncoder2,
+       ePlotcore_UT_Linear_0Deg, 450, false, false},
+  };
+  for (const Case& c : cases) {
+    scan->SetInspectionTypeAndPositioning(c.type, c.scanPositioning, c.indexPositioning);
+    scan->SetScanningMode(c.mode);
+    scan->SetInterfaceSkewAngle(c.skew);
+    ASSERT_FALSE(PlotcoreFailed(scan->UpdateDataCursorPointers())) << c.name;
+    // The scan axis is horizontal: data cursor 4 is the scan axis's, 5 the index axis's.
+    ASSERT_NE(scan->GetCursor(4), nullptr) << c.name;
+    ASSERT_NE(scan->GetCursor(5), nullptr) << c.name;
+    EXPECT_EQ(scan->GetCursor(4)->IsVisible(), c.scanShown) << c.name;
+    EXPECT_EQ(scan->GetCursor(5)->IsVisible(), c.indexShown) << c.name;
+  }
+}
+
 TEST_F(GCScanUTTest, TheContextIndicatorFollowsTheCursorPositionsWhereItIsNeeded) {
   ASSERT_NO_FATAL_FAILURE(Place());
   EXPECT_EQ(scan->GetContextIndicator(), nullptr) << "one context, time positioning";
