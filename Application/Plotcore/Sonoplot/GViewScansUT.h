@@ -597,6 +597,8 @@ class CGViewScansUT : public CGViewScans {
   virtual PLOTCORE_STATUS UpdateUTScanGateVisibilityState(CGScan* scan);
   PLOTCORE_STATUS UpdateUTScanScanningMode(CGScan* scan);
   PLOTCORE_STATUS UpdateUTCScanScanningMode(CGScan* cscan);
+  // The C-scan skew angle the group was given (its requested skew), not the probe's skew.
+  PLOTCORE_STATUS UpdateUTCScanSkewAngle(CGScan* cscan);
   virtual PLOTCORE_STATUS UpdateUTScanSpecimenLength(CGScan* scan);
   virtual PLOTCORE_STATUS UpdateScanRectificationFromCurrentGroup(uint8_t group);
   virtual PLOTCORE_STATUS UpdateCScanFirstContextIndex(uint8_t group);

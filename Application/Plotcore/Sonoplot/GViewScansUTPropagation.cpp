@@ -160,6 +160,14 @@ PLOTCORE_STATUS CGViewScansUT::UpdateUTCScanScanningMode(CGScan* cscan) {
       [](CGCScanUT& typed, const SGroupInformationUT& group) { return typed.SetScanningMode(group.scanningMode); });
 }
 
+PLOTCORE_STATUS CGViewScansUT::UpdateUTCScanSkewAngle(CGScan* cscan) {
+  const SGroupInformationUT* record = nullptr;
+  return PushSetting<CGCScanUT>(GetShownUTRecord(cscan, record), record, cscan,
+                                [](CGCScanUT& typed, const SGroupInformationUT& group) {
+                                  return typed.SetInterfaceSkewAngle(group.requestedSkewAngle);
+                                });
+}
+
 PLOTCORE_STATUS CGViewScansUT::UpdateUTScanSpecimenLength(CGScan* scan) {
   const SGroupInformationUT* record = nullptr;
   return PushSetting<CGScanUT>(

@@ -173,9 +173,7 @@ PLOTCORE_STATUS CGViewScansUT::SendScanGroupInformations(CGScan* scan) {
     // A group without angles hands over no table: the C-scan must not keep the previous
     // group's, which that group may free.
     SONOPLOT_CHECK(UpdateUTCScanContextAngle(scan));
-    if (auto* cscan = dynamic_cast<CGCScanUT*>(scan)) {
-      SONOPLOT_CHECK(cscan->SetInterfaceSkewAngle(m_utGroups[group].skewAngle));
-    }
+    SONOPLOT_CHECK(UpdateUTCScanSkewAngle(scan));
     const PLOTCORE_STATUS rectification = UpdateUTCScanRectification(scan);
     if (PlotcoreFailed(rectification)) return rectification;
     SONOPLOT_CHECK(UpdateUTCScanUSoundAngleCorrectedFactor(scan));

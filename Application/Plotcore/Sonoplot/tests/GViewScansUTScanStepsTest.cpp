@@ -112,6 +112,27 @@ TEST_F(GViewScansUTScanStepsBoardTest, APlainContainersOwnScansTakeThePatchAndTh
   EXPECT_TRUE(reports.Reports().empty());
 }
 
+// What the skew setter gave the C-scans stays after every hand-over of a group: a C-scan handed
+// another group and then its own again takes the group's C-scan skew, not the probe's skew.
+TEST_F(GViewScansUTScanStepsBoardTest, AHandedOverCScanTakesTheGroupsCScanSkew) {
+  ASSERT_NO_FATAL_FAILURE(SetUpGroupsAndPatch());
+  ASSERT_EQ(view->SetInterfaceSkewAngle(900, 1800, 0), kPlotcoreDone);
+  ASSERT_EQ(view->SetInterfaceSkewAngle(2700, 0, 1), kPlotcoreDone);
+  struct Step {
+    uint8_t group;
+    uint32_t expected;
+  };
+  for (const Step& step : {Step{1, 0}, Step{0, 1800}, Step{1, 0}, Step{0, 1800}}) {
+    ASSERT_FALSE(PlotcoreFailed(view->SetCurrentGroup(step.group, true))) << int{step.group};
+    for (size_t k = 0; k < 2; ++k) {
+      ASSERT_EQ(view->CScan(k)->GetCurrentGroup(), step.group) << "C-scan " << k;
+      EXPECT_EQ(view->CScan(k)->GetInterfaceSkewAngle(), step.expected) << "C-scan " << k << ", group "
+                                                                         << int{step.group};
+    }
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
 TEST_F(GViewScansUTScanStepsBoardTest, TheGroupAxisFollowsTheStripChartsOwnMode) {
   ASSERT_NO_FATAL_FAILURE(SetUpGroupsAndPatch());
   // In the current-group mode each group's axis is zoomed on its own lane, g + 1 wide 1; a new
