@@ -288,4 +288,62 @@ TEST(ProbeInformationTest, CombinedReadOfPhasedArrayCodeElevenIsUnknown) {
   EXPECT_FALSE(probe.Read(CString(u"\\Temp\\f.tpp")));
 }
 
+// The fields of the conventional and the combined records, each at its offset and width as the
+// file layout gives them, from files these classes wrote.
+TEST(ProbeInformationTest, ConventionalAndCombinedFilesHoldTheFieldsAtTheirOffsets) {
+  platform::TemporaryRoot root;
+  struct Field {
+    const char* name;
+    size_t offset;
+    size_t width;
+    uint64_t value;
+  };
+  CUT_UTProbeInformation ut;
+  EStructError error = eStructErrorTextCut;
+  ut.SetAll(0, CString(u"C543"), CString(u"S-77"), 2250000.0, 0.00635, &error);
+  ASSERT_EQ(error, eStructErrorNone);
+  ut.SetYear(2024);
+  ut.SetMonth(7);
+  ut.SetDay(31);
+  ASSERT_EQ(ut.Write(CString(u"\\Temp\\probe.tup")), 1);
+  std::vector<uint8_t> bytes = recordtest::ReadBytes(u"\\Temp\\probe.tup");
+  ASSERT_EQ(bytes.size(), 514u);
+  const Field conventional[] = {
+      {"file version", 0, 2, 3},      {"record version", 2 + 0x000, 2, 3}, {"probe type", 2 + 0x002, 2, 0},
+      {"frequency kHz", 2 + 0x02C, 2, 2250}, {"element size um", 2 + 0x02E, 4, 6350}, {"year", 2 + 0x03B, 2, 2024},
+      {"month", 2 + 0x03D, 1, 7},     {"day", 2 + 0x03E, 1, 31},
+  };
+  for (const Field& f : conventional) EXPECT_EQ(GetLE(bytes, f.offset, f.width), f.value) << f.name;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[2 + 0x004])), "C543");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[2 + 0x018])), "S-77");
+  for (size_t at = 2 + 0x03F; at < bytes.size(); ++at) ASSERT_EQ(bytes[at], 0) << at;
+
+  CUltrasoundProbeInformation combined(CString(u".tup"), CString(u".tpp"));
+  combined.SetProbeType(static_cast<EProbeType>(4));
+  combined.SetProbeModel(CString(u"5L64"), nullptr);
+  combined.SetProbeSerialNumber(CString(u"Q-1"), nullptr);
+  combined.SetProbeFrequency(4999600.0);  // 4999.6 kHz rounds up
+  combined.SetElementQuantity(64);
+  combined.SetElementSize(0.0100004);    // 10000.4 um rounds down
+  combined.SetElementPitch(0.0006);
+  combined.SetReferencePoint(0.0125);
+  combined.SetYear(2025);
+  combined.SetMonth(12);
+  combined.SetDay(1);
+  ASSERT_TRUE(combined.Write(CString(u"\\Temp\\probe.tpp")));
+  bytes = recordtest::ReadBytes(u"\\Temp\\probe.tpp");
+  ASSERT_EQ(bytes.size(), 514u);
+  const Field record[] = {
+      {"file version", 0, 2, 4},           {"record version", 2 + 0x000, 2, 1},  {"probe type", 2 + 0x002, 2, 4},
+      {"frequency kHz", 2 + 0x02C, 2, 5000}, {"element quantity", 2 + 0x02E, 1, 64},
+      {"element size um", 2 + 0x02F, 4, 10000}, {"element pitch um", 2 + 0x033, 2, 600},
+      {"reference point um", 2 + 0x035, 4, 12500}, {"year", 2 + 0x039, 2, 2025}, {"month", 2 + 0x03B, 1, 12},
+      {"day", 2 + 0x03C, 1, 1},
+  };
+  for (const Field& f : record) EXPECT_EQ(GetLE(bytes, f.offset, f.width), f.value) << f.name;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[2 + 0x004])), "5L64");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[2 + 0x018])), "Q-1");
+  for (size_t at = 2 + 0x03D; at < bytes.size(); ++at) ASSERT_EQ(bytes[at], 0) << at;
+}
+
 }  // namespace
