@@ -1,19 +1,400 @@
 // The view base of every main view of the instrument applications: the menu, submenu and
-// parameter controls of the screen, the readings and indicators, the display timers and the
-// binding of the screen to the instrument container and the open setup.
+// parameter controls of the screen, the readings and indicators, the display timers, the menu
+// model and its dispatch, the binding of the screen to the instrument container and the open
+// setup, the wizard layout, the setup lock, and the alarm and output menus.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "Application/Control/Paramcontrol/CVQDControl.h"
+#include "Application/Control/Reading/CReadingControl.h"
+#include "Application/Foundation/Drawlayer/CViewportManager.h"
+#include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/PlotcoreTypes.h"
+#include "Hxtiff.h"
+#include "Platform/Com/ComError.h"
 #include "Platform/Mfc/View.h"
 
+class CAcquisition;
+class CAlarm;
+class CAlarmOutput;
+class CAnalogOutput;
+class CBattgaugeCtrl;
+class CColorButton;
+class CFrontalKeyboard;
+class CGViewScans;
+class CHeartbeatInterface;
+class CInstrumentContainer;
 class CStorageInformation;
+class CVQDAppClass;
+class CVQDDocClass;
+class CZoomManager;
+
+// Menu identifiers, in no particular order of the menu bar; -1 is none.
+enum eMenu : int32_t {
+  eMenu_None = -1,
+  eMenu_File = 0,
+  eMenu_Measurements = 1,
+  eMenu_Preferences = 2,
+  eMenu_UTSettings = 3,
+  eMenu_Scan = 4,
+  eMenu_Display = 5,
+  eMenu_ProbePart = 6,
+  eMenu_FocalLaw = 7,
+  eMenu_Tools = 8,
+  eMenu_Calibration = 9,
+  eMenu_User = 10,
+  eMenu_FlawDetector = 11,
+  eMenu_Conductivity = 12,
+  eMenu_Thickness = 13,
+  eMenu_Area = 14,
+  eMenu_Reading = 15,
+  eMenu_Scan2 = 16,
+  eMenu_Display2 = 17,
+  eMenu_ProbeSetup = 18,
+  eMenu_GateAlarm = 19,
+  eMenu_NotAMenu = 20,
+  eMenu_PAUT = 21,
+  eMenu_FileFD = 22,
+  eMenu_MeasurementsFD = 23,
+  eMenu_UltrasoundSettings = 24,
+  eMenu_DisplayFD = 25,
+  eMenu_Wizard = 26,
+  eMenu_PreferencesFD = 27,
+};
+enum eSubMenu : int32_t { eSubMenu_1 = 0, eSubMenu_2, eSubMenu_3, eSubMenu_4, eSubMenu_5 };
+enum eParam : int32_t { eParam_1 = 0, eParam_2, eParam_3, eParam_4, eParam_5, eParam_6 };
+enum EReadingControl : int32_t { eReading_First = 0, eReading_Count = 14 };
+
+// What the graphic library cannot name: an unknown inspection type, an unknown positioning.
+constexpr EGdiInspectionType kGdiInvalidInspection = static_cast<EGdiInspectionType>(3);
+constexpr EGdiAxisPositioning kGdiInvalidPositioning = static_cast<EGdiAxisPositioning>(5);
 
 class CVQDViewClass : public CView {
+  DECLARE_DYNAMIC(CVQDViewClass)
+
  public:
+  // Control ids of the screen's furniture.
+  static constexpr UINT kBatteryGaugeId = 30000;
+  static constexpr UINT kMenuId = 30001;
+  static constexpr UINT kHelpButtonId = 30001;
+  static constexpr UINT kFirstSubMenuId = 30002;
+  static constexpr UINT kFirstParamId = 30007;
+  static constexpr UINT kFirstStepId = 30013;
+  static constexpr UINT kScanContainerId = 30015;
+  static constexpr int kSubMenus = 5;
+  static constexpr int kParams = 6;
+  static constexpr int kReadings = 14;
+  // Timers of the view window and their periods (ms).
+  static constexpr UINT_PTR kTimerReadings = 1, kTimerDisplay = 2, kTimer300 = 3, kTimerClock = 4, kTimerHeat = 5,
+                            kTimerHeartbeat = 6, kTimerDspOverflow = 7, kTimerTimeOverrun = 8, kTimer250 = 9,
+                            kTimerSaturation = 10;
+  static constexpr UINT kReadingsPeriod = 100, kDisplayPeriod = 30, kMinutePeriod = 60000;
+  // The setup's lock uses this keypad LED.
+  static constexpr uint32_t kLockLed = 5;
+  // The rectangles of the scan container.
+  static constexpr RECT kScanRect{109, 81, 799, 521};
+  static constexpr RECT kFullScreenRect{0, 0, 799, 599};
+  // Events of the smart controls: 0 change, 1 delay, 2 accept.
+  static constexpr unsigned char kEventAccept = 2;
+
+  enum eEventFrom : int32_t { eFromMenu = 0, eFromSubMenu = 1, eFromParam = 2 };
+  struct SEventGroup {
+    int32_t group;
+    int32_t index;
+  };
+  enum EAlarmGroup : int32_t { eAlarmGroupA = 0, eAlarmGroupB = 1 };
+  enum ESoundKind : uint32_t { eSoundOff = 0, eSoundAudio = 1, eSoundBuzzer = 2, eSoundAudioAndBuzzer = 3 };
+  struct SOutputSound {
+    uint32_t kind = eSoundOff;
+    int32_t frequencyIndex = -1;
+    CString listText;
+    CString detailText;
+  };
+
+  // Counted suspensions as scope guards: every way out of a block, exceptions included, leaves
+  // the counter as it found it.
+  class CParamUpdateSuspension {
+   public:
+    explicit CParamUpdateSuspension(CVQDViewClass& view) : m_view(view) { m_view.SuspendUpdateParam(); }
+    ~CParamUpdateSuspension() { m_view.ResumeUpdateParam(); }
+    CParamUpdateSuspension(const CParamUpdateSuspension&) = delete;
+    CParamUpdateSuspension& operator=(const CParamUpdateSuspension&) = delete;
+
+   private:
+    CVQDViewClass& m_view;
+  };
+  class CReadingsSuspension {
+   public:
+    explicit CReadingsSuspension(CVQDViewClass& view) : m_view(view) { m_view.SuspendUpdateReadingsAndIndicators(); }
+    ~CReadingsSuspension() { m_view.ResumeUpdateReadingsAndIndicators(); }
+    CReadingsSuspension(const CReadingsSuspension&) = delete;
+    CReadingsSuspension& operator=(const CReadingsSuspension&) = delete;
+
+   private:
+    CVQDViewClass& m_view;
+  };
+  class CTimerSuspension {
+   public:
+    explicit CTimerSuspension(CVQDViewClass& view) : m_view(view) { m_view.SuspendTimerAndGDIUpdate(); }
+    ~CTimerSuspension() { m_view.ResumeTimerAndGDIUpdate(); }
+    CTimerSuspension(const CTimerSuspension&) = delete;
+    CTimerSuspension& operator=(const CTimerSuspension&) = delete;
+
+   private:
+    CVQDViewClass& m_view;
+  };
+  class CAcquisitionPause {
+   public:
+    explicit CAcquisitionPause(CVQDViewClass& view) : m_view(view) { m_view.PauseAcquisition(); }
+    ~CAcquisitionPause() { m_view.ResumeAcquisition(); }
+    CAcquisitionPause(const CAcquisitionPause&) = delete;
+    CAcquisitionPause& operator=(const CAcquisitionPause&) = delete;
+
+   private:
+    CVQDViewClass& m_view;
+  };
+
   ~CVQDViewClass() override;
 
+  BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+              void* context = nullptr) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+  // Life cycle. The derived view creates the storage information and the scan container before
+  // it calls the base Init, and calls the base Uninit from its own.
+  virtual CInstrumentContainer* GetInstrumentContainer() { return m_instrument; }
+  virtual void SetInstrumentContainer(CInstrumentContainer* container);
+  virtual void Init();
+  virtual void Uninit();
+  virtual void InitializeGUI();
+  CVQDDocClass* GetDocument() const { return m_document; }
+  void SetDocument(CVQDDocClass* document) { m_document = document; }
   CStorageInformation* GetStorageInformation() { return m_storageInformation; }
+  CAcquisition* GetAcquisition() const;
+  const IHXTIFF50Ptr& GetInspectionFile() const;
+  CReadingControl** GetReadings() { return m_readings; }
+  CReadingControl* GetReading(EReadingControl reading) const;
+  static CString GetString(const unsigned int& id);
+  static unsigned int GetListSeparatorIDS() { return 519; }
+
+  // Parameter refresh and the suspension counters.
+  virtual void UpdateParam(const bool& describe);
+  void UpdateParamCallback(unsigned int, long);
+  void SuspendUpdateParam() { ++m_paramSuspend; }
+  void ResumeUpdateParam();
+  bool IsUpdateParamSuspended() const { return m_paramSuspend > 0; }
+  void SuspendUpdateReadingsAndIndicators();
+  virtual void ResumeUpdateReadingsAndIndicators();
+  bool IsUpdateReadingsAndIndicatorsSuspended() const { return m_readingsSuspend > 0; }
+  void InvalidateReadings();
+  virtual void HideSetupRelatedIndicators();
+  void SuspendTimerAndGDIUpdate() { ++m_timerSuspend; }
+  void ResumeTimerAndGDIUpdate() { --m_timerSuspend; }
+  bool IsTimerAndGDIUpdateSuspended() const { return m_timerSuspend > 0; }
+  void UpdateReadingFilename();
+
+  // Menu model.
+  eMenu GetCurrentMenu() const { return m_menu; }
+  int32_t GetCurrentSubMenu() const { return m_subMenu; }
+  int32_t GetCurrentParam() const { return m_param; }
+  CVQDControl* GetMenuControl() const { return m_menuControl; }
+  CVQDControl* GetSubMenuControl(int index) const { return index >= 0 && index < kSubMenus ? m_subMenus[index] : nullptr; }
+  CVQDControl* GetParamControl(int index) const { return index >= 0 && index < kParams ? m_params[index] : nullptr; }
+  CVQDControl* GetStepIndicator(int index) const { return index >= 0 && index < 2 ? m_steps[index] : nullptr; }
+  CBattgaugeCtrl* GetBatteryGauge() const { return m_batteryGauge; }
+  CColorButton* GetHelpButton() const { return m_helpButton; }
+  SEventGroup GetEventGroup(long id);
+  void SelectionEvent(int32_t group, unsigned char kind);
+  bool IsMenuAvailable(const eMenu& menu) const;
+  int32_t GetMenuPosition(const eMenu& menu) const;
+  void SetEmptySubMenu(CVQDControl* control);
+  void SetEmptyParam(CVQDControl* control);
+  void SetUnAvailableForUserMenu(CVQDControl* c1, CVQDControl* c2, CVQDControl* c3, CVQDControl* c4,
+                                 CVQDControl* c5, CVQDControl* c6);
+  void UncheckRadio();
+  void UpdateRadioSelectedState();
+  void UpdateMenuControl(CVQDControl* menu);
+  void SetFocusToNext(int32_t group);
+  void SetFocusToPrevious(int32_t group);
+  void RefreshFocus();
+  void UpdateFocusPosition();
+  virtual void MenuSelectionChange(const eMenu& menu, const unsigned char& kind, const bool& keepFocus);
+  virtual void SelectionChange(unsigned char kind);
+  virtual long TextChange(unsigned char kind);
+  virtual void ParamClick();
+  virtual void ToggleChange();
+  virtual void OnHotKey(const eMenu& menu, const eSubMenu& subMenu, const eParam& param, bool pressReturn);
+
+  // Acquisition pause and setup queries.
+  void PauseAcquisition();
+  virtual void ResumeAcquisition();
+  int IsAcquisitionPaused() const { return m_userPause; }
+  bool IsPatchBufferWrappedAround() const;
+  void ProgramAlarm();
+  void ProgramAlarmOutput();
+  void ProgramAnalogOutput();
+  int32_t GetInspectionType() const;
+  EGdiInspectionType ConvertInspectionTypeFromHxtiffToGdi(const int32_t& type) const;
+  EGdiAxisPositioning ConvertAxisPositioningFromHxtiffToGdi(const int32_t& positioning) const;
+  void AdjustPartGeometry();
+  void SetDisplayCustomAlarms(bool display) { m_displayCustomAlarms = display; }
+  bool IsDisplayCustomAlarms() const { return m_displayCustomAlarms; }
+
+  // Setup lock and indicators.
+  virtual void UpdateSetupLock();
+  void OnUnlockSetup();
+  void UpdateSynchroIndicator();
+  void IndicatorSetState(CIndicator& indicator, int state);
+  void IndicatorChangeState(int on, CIndicator& indicator, int state);
+  void IndicatorRemoveAllStates(CIndicator& indicator);
+  CIndicator& LockIndicator() { return m_indicators[0]; }
+  CIndicator& SynchroIndicator() { return m_indicators[1]; }
+  CIndicator& TemperatureIndicator() { return m_indicators[2]; }
+
+  // Wizards.
+  void SetWizardControlBack();
+  void SetWizardControlNext();
+  CString GetWizardControlAcceptCaption() const { return GetString(338); }
+  void SetWizardControlRestart(CVQDControl* control);
+  void SetWizardControlResetAll(CVQDControl* control);
+  void SetWizardControlContinue();
+  void ResetWizardControlContinue();
+  void EnableWizardControlBack(const bool& enabled);
+  void EnableWizardControlNext(const bool& enabled, const CString* caption);
+  void CancelWizardControlBackSize();
+  void CancelWizardControlNextSize();
+  void ResetParamDisplayForNormalUse();
+  void ShowStepIndicator(const CString& text);
+  void HideStepIndicator();
+  void ShowNextWizardIndicator(const CString& text);
+  void HideNextWizardIndicator();
+  virtual bool CancelWizard();
+  virtual void SetWizardMode(const bool& on);
+  bool IsInWizardMode() const { return m_wizardMode; }
+  void UpdateRadioReadOnlyForWizardMode() { SetAllRadioReadOnlyState(m_wizardMode); }
+  virtual void SetAllRadioReadOnlyState(const bool& readOnly);
+  void SetAllParamReadOnlyState(const bool& readOnly);
+  void InitWizardStep(const CString& text, const bool& backEnabled, const bool& nextEnabled, const CString* nextCaption);
+  void InitWizardStep(UINT textId, const bool& backEnabled, const bool& nextEnabled, const CString* nextCaption);
+
+  // Platform features.
+  bool IsHardHelpButtonPresent();
+  virtual bool IsBatterySupported();
+  static void ReportInterruptError(DWORD reason, const WCHAR* text, DWORD code);
+  static CString InterruptErrorText(DWORD reason, const WCHAR* text, DWORD code);
+
+  // Binding to the setup document.
+  void ChangeDistanceConverter(bool inch, double& factor);
+  double GetDistanceFactor() const { return m_distanceFactor; }
+  bool IsInchDisplay() const { return m_inch; }
+  virtual CString GetScanEncoderUnit() { return m_unitText; }
+  virtual CString GetIndexEncoderUnit() { return m_unitText; }
+  virtual unsigned char GetDecimalQtyForDataType(CAxis::eDataType type);
+  virtual bool InitHXTIFF(bool);
+  virtual void InitHXTIFFPointer() { m_boundDocument = m_document; }
+  virtual void UninitHXTIFFPointer() { m_boundDocument = nullptr; }
+  bool IsBound() const { return m_boundDocument != nullptr; }
+  virtual void InitGDIFromLoadingFile();
+  virtual void UpdateGDIGroupQtyFromHXTIFF();
+  void UpdateAllGDIGroupFromHXTIFF();
+  virtual void UpdateGDIGroupFromHXTIFF(unsigned char group);
+  virtual bool SetGDIAxisFromHXTIFFAxis();
+  virtual bool SetGDIAxisFromHXTIFFAxis(unsigned char group);
+  virtual bool SetGDIAxisFromHXTIFFAxis(CAxis* axis, IRulerInfo* ruler, unsigned char group);
+  virtual bool SetHXTIFFAxisFromGDIAxis();
+  virtual bool SetHXTIFFAxisFromGDIAxis(unsigned char group);
+  virtual bool SetHXTIFFAxisFromGDIAxis(CAxis* axis, IRulerInfo* ruler, unsigned char group);
+  void UpdateHXTIFFDataPositions();
+  void UpdateHXTIFFDataPositions(unsigned char group);
+  void UpdateGDIDataPositionsFromHXTIFF();
+  void UpdateGDIDataPositionsFromHXTIFF(unsigned char group);
+  void GetHXTIFFDataPosition(unsigned char group, double& index, double& scan);
+  void SetHXTIFFDataPosition(unsigned char group, double index, double scan);
+  virtual void ChangeGeometry(int32_t specimenType);
+  void ChangeDiameter(const double& diameter);
+  void AdjustScanSpeedForCircumference(const double& rpm);
+  void AdjustScanSpeedForRpm(const double& rpm) { AdjustScanSpeedForCircumference(rpm); }
+  double GetInspectionRpm();
+  void AdjustPatchForInspectionType();
+  double GetSpecimenThicknessInMeter();
+  double GetSpecimenThicknessInDisplayUnit() { return GetSpecimenThicknessInMeter() * m_distanceFactor; }
+  virtual double GetScanSpeedInDisplayedUnitPerSecond();
+  virtual unsigned long GetAcquisitionRate();
+  virtual double GetInspectionRate() { return 0.0; }
+  virtual void RegionalPreferenceChange();
+  bool IsEncoderUsed();
+  double GetEncoderResolution(int encoder) const { return encoder == 0 || encoder == 1 ? m_encoderResolution[encoder] : 0; }
+  uint32_t GetEncoderPolarity(int encoder) const { return encoder == 0 || encoder == 1 ? m_encoderPolarity[encoder] : 0; }
+  void SetGDIFullscreen(const bool& full);
+  virtual void ChangeAllControlVisibilityState(const bool& visible);
+  virtual void ChangeAllReadingsVisibilityState(const bool& visible);
+  virtual int SetColorScheme(unsigned char index, bool initial);
+  unsigned char GetColorSchemeIndex() const { return m_scheme; }
+  COLORREF BackgroundColour() const { return m_scheme == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); }
+
+  // Alarm and output menus.
+  unsigned long GetSupportedAlarmQuantity();
+  unsigned long GetSupportedAlarmOutputQuantity();
+  unsigned long GetSupportedAnalogOutputQuantity();
+  void SetAlarmSubmenu();
+  void SetAlarmSelectedAlarmControl(CVQDControl* control);
+  virtual void SetAlarmGroupControl(CVQDControl* control, EAlarmGroup group);
+  void SetAlarmGroupConditionControl(CVQDControl* control, EAlarmGroup group);
+  void SetAlarmOperatorControl(CVQDControl* control);
+  void UpdateAlarmSelectedAlarmControl(CVQDControl* control);
+  void UpdateAlarmGroupAControl(CVQDControl* control);
+  void UpdateAlarmGroupBControl(CVQDControl* control);
+  virtual void UpdateAlarmGroupAConditionControl(CVQDControl* control);
+  virtual void UpdateAlarmGroupBConditionControl(CVQDControl* control);
+  void UpdateAlarmOperatorControl(CVQDControl* control);
+  void OnAlarmSelectedAlarmSelectionChange(CListSelectionEventArg event);
+  virtual void OnAlarmGroupASelectionChange(CListSelectionEventArg event);
+  virtual void OnAlarmGroupAConditionSelectionChange(CListSelectionEventArg event);
+  void OnAlarmOperatorSelectionChange(CListSelectionEventArg event);
+  virtual void OnAlarmGroupBSelectionChange(CListSelectionEventArg event);
+  virtual void OnAlarmGroupBConditionSelectionChange(CListSelectionEventArg event);
+  long OnMenuAlarmTextChange(unsigned char kind);
+  void OnMenuAlarmSelectionChange(unsigned char kind);
+  void OnMenuAlarmParamClick();
+  void OnMenuAlarmToggleChange();
+  unsigned long GetSelectedAlarm() const { return m_selectedAlarm; }
+  void UpdateMenuAlarmSubmenuOutput(bool describe);
+  unsigned long GetSelectedOutput() const { return m_selectedOutput; }
+  unsigned long GetAnalogOutput0BasedListIndex() { return m_selectedOutput - GetSupportedAlarmOutputQuantity(); }
+  bool IsAnalogOutputSelected() { return m_selectedOutput >= GetSupportedAlarmOutputQuantity(); }
+  unsigned long GetMultiBindingListIndex();
+  void CreateOutputSoundList();
+  void DeleteOutputSoundList() { m_sounds.clear(); }
+  const std::vector<SOutputSound>& GetOutputSoundList() const { return m_sounds; }
+  void SetOutputSelectedOutputControl(CVQDControl* control);
+  void SetAlarmOutputAssignedAlarmControl(CVQDControl* control);
+  void SetAlarmOutputCountControl(CVQDControl* control);
+  void SetAlarmOutputSoundControl(CVQDControl* control);
+  void SetAlarmOutputDelayControl(CVQDControl* control);
+  void SetAlarmOutputHoldTimeControl(CVQDControl* control);
+  void SetAnalogOutputGroupControl(CVQDControl* control);
+  void SetAnalogOutputDataControl(CVQDControl* control);
+  void UpdateOutputSelectedOutputControl(CVQDControl* control);
+  void UpdateAlarmOutputAssignedAlarmControl(CVQDControl* control);
+  virtual void UpdateAlarmOutputCountControl(CVQDControl* control);
+  void UpdateAlarmOutputSoundControl(CVQDControl* control);
+  void UpdateAlarmOutputDelayControl(CVQDControl* control);
+  void UpdateAlarmOutputHoldTimeControl(CVQDControl* control);
+  void UpdateAnalogOutputGroupControl(CVQDControl* control);
+  void UpdateAnalogOutputDataControl(CVQDControl* control);
+  long OnMenuAlarmSubmenuOutputTextChange(unsigned char kind);
+  void OnMenuAlarmSubmenuOutputSelectionChange(unsigned char kind);
+  void OnOutputSelectedOutputSelectionChange(unsigned char kind, CVQDControl* control);
+  virtual void OnAlarmOutputAssignedAlarmSelectionChange(unsigned char kind, CVQDControl* control);
+  void OnAlarmOutputCountTextChange(unsigned char kind, CVQDControl* control);
+  void OnAlarmOutputSoundSelectionChange(unsigned char kind, CVQDControl* control);
+  void OnAlarmOutputDelayTextChange(unsigned char kind, CVQDControl* control);
+  void OnAlarmOutputHoldTimeTextChange(unsigned char kind, CVQDControl* control);
+  void OnAnalogOutputGroupSelectionChange(unsigned char kind, CVQDControl* control);
+  void OnAnalogOutputDataSelectionChange(unsigned char kind, CVQDControl* control);
 
   // Arguments of a remote command's text by position (0 = the first after the command name).
   static void GetParam(unsigned short position, double* value, CString text);
@@ -22,9 +403,209 @@ class CVQDViewClass : public CView {
   static void GetParam(unsigned short position, CString* value, CString text);
   static bool IsHex(CString& text);
 
+  // What the view reported as a recoverable problem: the place and the text, for the log.
+  struct SReport {
+    CString source;
+    unsigned long line = 0;
+    CString text;
+  };
+
  protected:
   CVQDViewClass();
 
+  // Window.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange*) override {}
+  void OnDraw(CDC*) override {}
+  void OnTimer(UINT_PTR id);
+  void OnPaint();
+  BOOL OnEraseBkgnd(CDC* dc);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+  // The private messages of the table; true when the message was one of them.
+  bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  long MouseRemoteControlAction(WPARAM key, LPARAM);
+  long CharModeEvent(WPARAM mode, LPARAM);
+  long TogglePerformanceMonitor(WPARAM, LPARAM);
+  long OnControlSetFocus(WPARAM, LPARAM id);
+  long RefuseFocus(WPARAM window, LPARAM);
+  long OnBlockEditionState(WPARAM, LPARAM id);
+  long TextEvent(WPARAM kind, LPARAM id);
+  long ToggleEvent(WPARAM, LPARAM id);
+  long OnVirtualKeyForControl(WPARAM key, LPARAM);
+  virtual long ClickEvent(WPARAM, LPARAM id);
+  virtual long ReturnEvent(WPARAM, LPARAM id);
+  virtual long FocusEvent(WPARAM key, LPARAM id);
+  virtual long IncrementChange(WPARAM increment, LPARAM id);
+  virtual long OnControlCancelEvent(WPARAM, LPARAM) { return 1; }
+  virtual long OnTest(WPARAM, LPARAM) { return 0; }
+  virtual long OnZoomComplete(WPARAM first, LPARAM second);
+  virtual long OnRulerValuesChanged(WPARAM, LPARAM);
+  virtual long ValidIfEditControlBlockEditionMode() { return 0; }
+  virtual long EndRecording(WPARAM, LPARAM) { return 0; }
+
+  // What the derived (ultrasound) view provides.
+  virtual void CreateDefaultGDIComponent() = 0;
+  virtual void DeleteDefaultGDIComponent() = 0;
+  virtual void InitMenuID() = 0;
+  virtual void SetMenuControl(CVQDControl* menu) = 0;
+  virtual void UpdateMenuItemLockedState() = 0;
+  virtual void UpdateContextualReadings() = 0;
+  virtual void OnUpdateDisplay() = 0;
+  virtual void OnUpdateFreezedDisplay(unsigned char group, unsigned char otherGroup, int kind, long first,
+                                      long second) = 0;
+  virtual void SetUserSubMenu() = 0;
+  virtual unsigned char GetGroupQty() = 0;
+  virtual unsigned long GetHXTIFFAxisQty(unsigned char group) = 0;
+  virtual void GetAllGDIAxisID(std::vector<uint32_t>& ids) = 0;
+  virtual uint32_t HXTIFFAxisTypeToGDIAxisID(int32_t axisType) = 0;
+  virtual int32_t GDIAxisIDToHXTIFFAxisType(uint32_t axisId) = 0;
+  virtual void GetGDIDataPosition(unsigned char group, double& index, double& scan) = 0;
+  virtual void SetGDIDataPosition(unsigned char group, double index, double scan) = 0;
+  virtual double GetScanSpeedFromParam(IHXTIFF50* file) = 0;
+  virtual unsigned long GetAcquisitionRateFromParam(IHXTIFF50* file) = 0;
+  virtual void SetAlarmSubmenu1Caption() = 0;
+  virtual void SetAlarmSubmenu4Caption() = 0;
+  virtual void SetAlarmSubmenu5Caption() = 0;
+  virtual void UpdateMenuAlarmSubmenu1(const bool& describe) = 0;
+  virtual void UpdateMenuAlarmSubmenuAlarm(const bool& describe) = 0;
+  virtual void UpdateMenuAlarmSubmenu4(const bool& describe) = 0;
+  virtual void UpdateMenuAlarmSubmenu5(const bool& describe) = 0;
+  virtual long OnMenuAlarmSubmenu1TextChange(unsigned char kind) = 0;
+  virtual long OnMenuAlarmSubmenu4TextChange(unsigned char kind) = 0;
+  virtual long OnMenuAlarmSubmenu5TextChange(unsigned char kind) = 0;
+  virtual void OnMenuAlarmSubmenu1SelectionChange(unsigned char kind) = 0;
+  virtual void OnMenuAlarmSubmenu4SelectionChange(unsigned char kind) = 0;
+  virtual void OnMenuAlarmSubmenu5SelectionChange(unsigned char kind) = 0;
+  virtual void OnMenuAlarmSubmenu1ParamClick() = 0;
+  virtual void OnMenuAlarmSubmenu4ParamClick() = 0;
+  virtual void OnMenuAlarmSubmenu5ParamClick() = 0;
+  virtual void OnMenuAlarmSubmenu1ToggleChange() = 0;
+  virtual void OnMenuAlarmSubmenu4ToggleChange() = 0;
+  virtual void OnMenuAlarmSubmenu5ToggleChange() = 0;
+
+  // Hooks with a base body; the derived views override them.
+  virtual void RedrawIndicators(HDC dc);
+  virtual void UpdateSpeedAndPositionsReadings() {}
+  virtual void OnTimer_DspOverflow() {}
+  virtual void OnTimer_AcquisitionTimeOverrun() {}
+  virtual void UpdateDspEncoderInfo() {}
+  virtual void ChangeScanSpeed(double) {}
+  virtual void ValidAndAdjustPartAndPosition(int32_t) {}
+  virtual void UpdateZoomSubMenuFromGDIEvent(uint32_t) {}
+  virtual void InitScanInfosFromZoomManager() {}
+  virtual void UninitScanInfosFromZoomManager() {}
+  virtual void UpdateReadingSoftwareVersion();
+  virtual void CheckForHighTemperature();
+  virtual void OnExecuteMacro();
+  // A recoverable problem: logged, then shown to the user with its text.
+  virtual void ReportProblem(const WCHAR* source, unsigned long line, const CString& text);
+  void ReportComError(const WCHAR* source, unsigned long line, const _com_error& error);
+  // The base's handlers of pages of menus that this library does not build: the user is told that
+  // the command is not available, nothing is changed.
+  virtual void ReportUnavailableCommand(const WCHAR* name);
+
+  // The derived view creates timer 2 and keeps its id here.
+  UINT_PTR m_timerDisplay = 0;
   // Created by the derived view before it calls the base Init, cleared by its Uninit.
   CStorageInformation* m_storageInformation = nullptr;
+  CGViewScans* m_scans = nullptr;
+  CZoomManager* m_zoomManager = nullptr;
+  CViewportManager m_viewports;
+  std::vector<eMenu> m_menuList;
+  bool m_userMenu = false;
+  bool m_userMenuAssignment = false;
+  int32_t m_userPause = 0;
+  unsigned char m_wizardKind = 0;
+  bool m_commandBlock = false;
+
+ private:
+  void InitControlPointers();
+  void MoveControls();
+  void InitControl();
+  void UninitControl();
+  void UninitControlPointers();
+  void InitHeartbeatInterface();
+  void RegisterToHeartBeat();
+  void UnregisterToHeartBeat();
+  void MakeFonts();
+  CVQDControl* MakeSmartControl(UINT id);
+  CFrontalKeyboard* Keyboard() const;
+  void SendLed(uint32_t number, uint32_t state);
+  void PressControl(CVQDControl* control, CVQDControl* before);
+  unsigned char SelectionOf(int param);
+  bool SetFocusToParam(int index);
+  int32_t OtherCondition(EAlarmGroup group) const { return group == eAlarmGroupA ? 1 : 0; }
+  void DescribeMillisecondControl(CVQDControl* control, CString description, unsigned long helpId, double minimum,
+                                  double maximum);
+  bool IsSelectedOutputReserved();
+
+  CVQDAppClass* m_app = nullptr;
+  CVQDDocClass* m_document = nullptr;
+  CVQDDocClass* m_boundDocument = nullptr;
+  CInstrumentContainer* m_instrument = nullptr;
+  CAlarm* m_alarm = nullptr;
+  CAlarmOutput* m_alarmOutput = nullptr;
+  CAnalogOutput* m_analogOutput = nullptr;
+  bool m_gdiFullScreen = false;
+
+  CVQDControl* m_menuControl = nullptr;
+  CVQDControl* m_subMenus[kSubMenus] = {};
+  CVQDControl* m_params[kParams] = {};
+  CVQDControl* m_steps[2] = {};
+  CBattgaugeCtrl* m_batteryGauge = nullptr;
+  CColorButton* m_helpButton = nullptr;
+  CReadingControl* m_readings[kReadings] = {};
+  CIndicator m_indicators[3];
+  CFont* m_normalFont = nullptr;
+  CFont* m_largeFont = nullptr;
+  CFont* m_smallFont = nullptr;
+  CString m_keypad[13];
+  CString m_on;
+  CString m_off;
+  int m_helpMode = 0;
+  EMouseMode m_mouseMode = eMouseMode_Normal;
+
+  eMenu m_menu = eMenu_None;
+  int32_t m_subMenu = 0;
+  int32_t m_param = 0;
+  bool m_wizardMode = false;
+
+  int32_t m_paramSuspend = 0;
+  int32_t m_readingsSuspend = 0;
+  int32_t m_timerSuspend = 0;
+  UINT_PTR m_timers[7] = {};  // by timer id, 1 to 6
+
+  CHeartbeatInterface* m_heartbeat = nullptr;
+  DWORD m_heartbeatThread = 0;
+  CString m_heartbeatName;
+  unsigned long m_statusId = 0;
+  bool m_performanceMonitor = false;
+  DWORD m_previousTick = 0;
+  unsigned long m_ticksPerSecond = 0;
+  WORD m_lastMinute = 0xFFFF;
+
+  UINT m_vncScreenShot = 0;
+  UINT m_vncTermination = 0;
+  UINT m_vncActivation = 0;
+
+  unsigned char m_scheme = 0;
+  double m_distanceFactor = 1000.0;
+  bool m_inch = false;
+  CString m_unitText = u"mm";
+  double m_scanAxisFactor = 1000.0;
+  double m_indexAxisFactor = 1000.0;
+  double m_encoderResolution[2] = {};
+  uint32_t m_encoderPolarity[2] = {};
+  unsigned char m_zoomIncrements[4] = {1, 1, 1, 1};
+  std::vector<CString> m_zoomTypeNames;
+  bool m_displayCustomAlarms = false;
+
+  unsigned long m_selectedAlarm = 0;
+  unsigned long m_selectedOutput = 0;
+  std::vector<SOutputSound> m_sounds;
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_alarmCallbacks[6];
+  static CVQDViewClass* s_interruptReportView;
 };

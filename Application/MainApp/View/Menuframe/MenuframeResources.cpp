@@ -1,5 +1,12 @@
 #include "Application/MainApp/View/Menuframe/MenuframeResources.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Application/Plotcore/BitmapFile.h"
+#include "Platform/Controls/Resources.h"
 #include "Platform/Mfc.h"
 
 namespace {
@@ -66,6 +73,97 @@ const platform::StringTableEntry kStrings[] = {
 };
 
 const platform::ModuleStringTable g_strings(kStrings);
+
+// The indicators' icons, drawn here: 16 x 16 pixels of 32 bits, transparent where alpha is 0.
+constexpr int kIcon = 16;
+using Pixels = std::vector<uint32_t>;  // top row first, 0xAARRGGBB
+
+void Put(Pixels& pixels, int x, int y, uint32_t colour) {
+  if (x >= 0 && x < kIcon && y >= 0 && y < kIcon) pixels[static_cast<size_t>(y * kIcon + x)] = colour;
+}
+void Box(Pixels& pixels, int left, int top, int right, int bottom, uint32_t colour) {
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) Put(pixels, x, y, colour);
+}
+void Ring(Pixels& pixels, double radius, uint32_t colour) {
+  for (int y = 0; y < kIcon; ++y)
+    for (int x = 0; x < kIcon; ++x) {
+      const double d = std::hypot(x - 7.5, y - 7.5);
+      if (d <= radius && d > radius - 1.6) Put(pixels, x, y, colour);
+    }
+}
+
+constexpr uint32_t kYellow = 0xFFFFD700, kGrey = 0xFFB0B0B0, kWhite = 0xFFFFFFFF, kGreen = 0xFF30C030,
+                   kRed = 0xFFE02020, kBlack = 0xFF000000;
+
+Pixels Lock(bool closed) {
+  Pixels pixels(kIcon * kIcon, 0);
+  Box(pixels, 3, 8, 12, 15, kYellow);
+  Box(pixels, 7, 10, 8, 13, kBlack);
+  // The shackle: both legs down to the body when closed, the right one lifted when open.
+  const int lift = closed ? 0 : 3;
+  Box(pixels, 4, 1, 11, 2, kGrey);
+  Box(pixels, 4, 1, 5, 7, kGrey);
+  Box(pixels, 10, 1, 11, 7 - lift, kGrey);
+  if (!closed) Box(pixels, 4, 1, 11, 2, kGrey);
+  return pixels;
+}
+
+Pixels Clock() {
+  Pixels pixels(kIcon * kIcon, 0);
+  Ring(pixels, 7.5, kWhite);
+  Box(pixels, 7, 3, 8, 8, kWhite);
+  Box(pixels, 8, 7, 11, 8, kWhite);
+  return pixels;
+}
+
+Pixels Wheel() {
+  Pixels pixels(kIcon * kIcon, 0);
+  Ring(pixels, 7.5, kWhite);
+  Box(pixels, 7, 1, 8, 14, kWhite);
+  Box(pixels, 1, 7, 14, 8, kWhite);
+  Box(pixels, 6, 6, 9, 9, kYellow);
+  return pixels;
+}
+
+// A thermometer filled to `level` of ten; warnings in red.
+Pixels Thermometer(int level, bool warning) {
+  Pixels pixels(kIcon * kIcon, 0);
+  Box(pixels, 5, 0, 10, 15, kWhite);
+  Box(pixels, 6, 1, 9, 14, kBlack);
+  const int top = 14 - (level * 13) / 10;
+  if (level > 0) Box(pixels, 6, top, 9, 14, warning ? kRed : kGreen);
+  return pixels;
+}
+
+std::vector<unsigned char> IconFile(const Pixels& pixels) {
+  plotcore::SBitmapFile file = plotcore::MakeBitmapFile(kIcon, kIcon, 32);
+  for (int row = 0; row < kIcon; ++row)
+    for (int x = 0; x < kIcon; ++x) {
+      const uint32_t value = pixels[static_cast<size_t>((kIcon - 1 - row) * kIcon + x)];
+      std::memcpy(&file.bytes[file.bits + static_cast<size_t>(row) * file.stride + static_cast<size_t>(x) * 4], &value, 4);
+    }
+  return file.bytes;
+}
+
+struct SIcons {
+  std::vector<std::vector<unsigned char>> files;
+  std::vector<platform::ImageEntry> entries;
+  SIcons() {
+    std::vector<std::pair<UINT, Pixels>> made = {{6, Clock()}, {7, Wheel()}, {8, Lock(true)}, {9, Lock(false)}};
+    // 19 to 37 odd: the ten normal levels; 18 to 38 even: the eleven warning levels.
+    for (UINT id = 18; id <= 38; ++id)
+      made.push_back({id, id % 2 ? Thermometer(static_cast<int>(id - 19) / 2 + 1, false)
+                                 : Thermometer(static_cast<int>(id - 18) / 2, true)});
+    files.reserve(made.size());
+    for (const auto& [id, pixels] : made) {
+      files.push_back(IconFile(pixels));
+      entries.push_back({id, platform::ImageKind::Icon, files.back().data(), files.back().size()});
+    }
+  }
+};
+const SIcons kIcons;
+const platform::ModuleImageTable g_images(kIcons.entries.data(), kIcons.entries.size());
 
 }  // namespace
 

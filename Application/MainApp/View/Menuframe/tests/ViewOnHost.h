@@ -1,0 +1,312 @@
+// A main view of the view base as the instrument runs it: the board in the device host with the
+// module's driver and the keyboard driver, the default setup document held by an ultrasound
+// instrument container, the acquisition engine made over the container's processors, the
+// ultrasound scan container on the view, and the test driver's manual clock for everything the
+// view's own thread does. What the view tells its derived view is logged by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Acqlink/tests/UltrasoundOnHost.h"
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/Instrument/CInstrumentContainerUltrasound.h"
+#include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
+#include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
+#include "Application/MainApp/Docframe/CVQDDocClass.h"
+#include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
+#include "Application/Plotcore/GViewScans.h"
+#include "Platform/Devices/Control.h"
+#include "Platform/Gdi.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Window/TestDriver/WindowTestDriver.h"
+#include "System/Videochip/Videochip.h"
+
+namespace menuframetest {
+
+// The application of the test: its acquisition is the fixture's engine.
+class CTestApp : public appframe_test::CRecordingApp<CVQDUTAppClass> {
+ public:
+  void SetAcquisition(CUTAcquisition* acquisition) { m_acquisition = acquisition; }
+};
+
+// The ultrasound container as the instrument's view makes it (kept apart: the setup document's
+// header and the container's both name the sound paths).
+std::unique_ptr<CGViewScans> MakeScans(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans);
+
+class CTestDocument : public CVQDDocClass {};
+
+// The container with the platform's output quantities, as the instrument's start gives them.
+class CTestInstrument : public CInstrumentContainerUltrasound {
+ public:
+  CTestInstrument() {
+    m_limits.alarmOutputQuantity = 4;
+    m_limits.analogOutputQuantity = 2;
+  }
+};
+
+// The main view: the menus File, Preferences, Scan, Display and Gate/Alarm; what the base asks of
+// it goes into the log.
+class CTestMainView : public CVQDViewClass {
+ public:
+  CTestMainView(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans)
+      : m_ascans(ascans), m_cscans(cscans) {}
+
+  void Init() override {
+    m_ownScans = MakeScans(m_ascans, m_cscans);
+    m_scans = m_ownScans.get();
+    CVQDViewClass::Init();
+    m_timerDisplay = SetTimer(kTimerDisplay, kDisplayPeriod, nullptr);
+    SetTimer(kTimer300, 300, nullptr);
+    SetTimer(kTimer250, 250, nullptr);
+  }
+  void Uninit() override {
+    KillTimer(kTimerDisplay);
+    KillTimer(kTimer300);
+    KillTimer(kTimer250);
+    CVQDViewClass::Uninit();
+    m_scans = nullptr;
+    m_ownScans.reset();
+  }
+  // The timers only the ultrasound view creates.
+  void StartSpeedTimers() {
+    SetTimer(kTimerDspOverflow, 200, nullptr);
+    SetTimer(kTimerTimeOverrun, 200, nullptr);
+    SetTimer(kTimerSaturation, 200, nullptr);
+  }
+  void StopSpeedTimers() {
+    KillTimer(kTimerDspOverflow);
+    KillTimer(kTimerTimeOverrun);
+    KillTimer(kTimerSaturation);
+  }
+
+  using CVQDViewClass::m_menuList;
+  using CVQDViewClass::m_userMenu;
+  std::vector<std::string> calls;
+  std::vector<CString> reports;
+  std::vector<UINT_PTR> timers;
+  unsigned char groups = 1;
+  CGViewScans* Scans() const { return m_scans; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER && !IsTimerAndGDIUpdateSuspended()) timers.push_back(wParam);
+    return CVQDViewClass::WindowProc(message, wParam, lParam);
+  }
+  void CreateDefaultGDIComponent() override {
+    calls.push_back("CreateDefaultGDIComponent");
+    m_scans->SetGroupQty(1);
+  }
+  void DeleteDefaultGDIComponent() override { calls.push_back("DeleteDefaultGDIComponent"); }
+  void InitMenuID() override {
+    m_menuList = {eMenu_File, eMenu_Preferences, eMenu_Scan, eMenu_Display, eMenu_GateAlarm};
+  }
+  void SetMenuControl(CVQDControl* menu) override {
+    menu->SetControl(u"Menu,4,0,File,Preferences,Scan,Display,Gate/Alarm", VQD_NO_HELP_ID);
+    for (unsigned char i = 0; i < m_menuList.size(); ++i) menu->SetListItemData(i, static_cast<unsigned long>(m_menuList[i]));
+  }
+  void UpdateMenuItemLockedState() override { calls.push_back("UpdateMenuItemLockedState"); }
+  void UpdateContextualReadings() override { calls.push_back("UpdateContextualReadings"); }
+  void OnUpdateDisplay() override { calls.push_back("OnUpdateDisplay"); }
+  void OnUpdateFreezedDisplay(unsigned char, unsigned char, int, long, long) override {}
+  void SetUserSubMenu() override {}
+  unsigned char GetGroupQty() override { return groups; }
+  unsigned long GetHXTIFFAxisQty(unsigned char) override { return 0; }
+  void GetAllGDIAxisID(std::vector<uint32_t>& ids) override { ids.clear(); }
+  uint32_t HXTIFFAxisTypeToGDIAxisID(int32_t) override { return 0; }
+  int32_t GDIAxisIDToHXTIFFAxisType(uint32_t) override { return 18; }
+  void GetGDIDataPosition(unsigned char, double& index, double& scan) override { index = scan = 0; }
+  void SetGDIDataPosition(unsigned char, double, double) override {}
+  double GetScanSpeedFromParam(IHXTIFF50*) override { return 0; }
+  unsigned long GetAcquisitionRateFromParam(IHXTIFF50*) override { return 0; }
+  void SetAlarmSubmenu1Caption() override { GetSubMenuControl(0)->SetSubMenu(u"Gate", 10421); }
+  void SetAlarmSubmenu4Caption() override { GetSubMenuControl(3)->SetSubMenu(u"Sizing", 10422); }
+  void SetAlarmSubmenu5Caption() override { GetSubMenuControl(4)->SetSubMenu(u"Custom", 10423); }
+  void UpdateMenuAlarmSubmenu1(const bool&) override { calls.push_back("UpdateMenuAlarmSubmenu1"); }
+  void UpdateMenuAlarmSubmenuAlarm(const bool& describe) override {
+    calls.push_back("UpdateMenuAlarmSubmenuAlarm");
+    if (describe) {
+      SetAlarmSelectedAlarmControl(GetParamControl(0));
+      SetAlarmGroupControl(GetParamControl(1), eAlarmGroupA);
+      SetAlarmGroupConditionControl(GetParamControl(2), eAlarmGroupA);
+      SetAlarmOperatorControl(GetParamControl(3));
+      SetAlarmGroupControl(GetParamControl(4), eAlarmGroupB);
+      SetAlarmGroupConditionControl(GetParamControl(5), eAlarmGroupB);
+    }
+    UpdateAlarmSelectedAlarmControl(GetParamControl(0));
+    UpdateAlarmGroupAControl(GetParamControl(1));
+    UpdateAlarmGroupAConditionControl(GetParamControl(2));
+    UpdateAlarmOperatorControl(GetParamControl(3));
+    UpdateAlarmGroupBControl(GetParamControl(4));
+    UpdateAlarmGroupBConditionControl(GetParamControl(5));
+  }
+  void UpdateMenuAlarmSubmenu4(const bool&) override { calls.push_back("UpdateMenuAlarmSubmenu4"); }
+  void UpdateMenuAlarmSubmenu5(const bool&) override { calls.push_back("UpdateMenuAlarmSubmenu5"); }
+  long OnMenuAlarmSubmenu1TextChange(unsigned char) override { return Log("OnMenuAlarmSubmenu1TextChange"); }
+  long OnMenuAlarmSubmenu4TextChange(unsigned char) override { return Log("OnMenuAlarmSubmenu4TextChange"); }
+  long OnMenuAlarmSubmenu5TextChange(unsigned char) override { return Log("OnMenuAlarmSubmenu5TextChange"); }
+  void OnMenuAlarmSubmenu1SelectionChange(unsigned char) override { Log("OnMenuAlarmSubmenu1SelectionChange"); }
+  void OnMenuAlarmSubmenu4SelectionChange(unsigned char) override { Log("OnMenuAlarmSubmenu4SelectionChange"); }
+  void OnMenuAlarmSubmenu5SelectionChange(unsigned char) override { Log("OnMenuAlarmSubmenu5SelectionChange"); }
+  void OnMenuAlarmSubmenu1ParamClick() override { Log("OnMenuAlarmSubmenu1ParamClick"); }
+  void OnMenuAlarmSubmenu4ParamClick() override { Log("OnMenuAlarmSubmenu4ParamClick"); }
+  void OnMenuAlarmSubmenu5ParamClick() override { Log("OnMenuAlarmSubmenu5ParamClick"); }
+  void OnMenuAlarmSubmenu1ToggleChange() override { Log("OnMenuAlarmSubmenu1ToggleChange"); }
+  void OnMenuAlarmSubmenu4ToggleChange() override { Log("OnMenuAlarmSubmenu4ToggleChange"); }
+  void OnMenuAlarmSubmenu5ToggleChange() override { Log("OnMenuAlarmSubmenu5ToggleChange"); }
+  void UpdateSpeedAndPositionsReadings() override { calls.push_back("UpdateSpeedAndPositionsReadings"); }
+  void OnTimer_DspOverflow() override { calls.push_back("OnTimer_DspOverflow"); }
+  void OnTimer_AcquisitionTimeOverrun() override { calls.push_back("OnTimer_AcquisitionTimeOverrun"); }
+  void CheckForHighTemperature() override {
+    calls.push_back("CheckForHighTemperature");
+    CVQDViewClass::CheckForHighTemperature();
+  }
+  void ReportProblem(const WCHAR*, unsigned long, const CString& text) override { reports.push_back(text); }
+
+ private:
+  long Log(const char* name) {
+    calls.push_back(name);
+    return 1;
+  }
+  CAScanDataProcessorUltrasound* m_ascans;
+  CCScanDataProcessorUltrasound* m_cscans;
+  std::unique_ptr<CGViewScans> m_ownScans;
+};
+
+class ViewOnHost : public acq_test::UltrasoundOnHost {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(UltrasoundOnHost::SetUp());
+    UseLinkedSonoplot();
+    ASSERT_TRUE(installer.InitKeyboardDriver(u"\\Windows"));
+    control = std::make_unique<sim::Control>();
+    ASSERT_TRUE(control->Connected()) << control->Error();
+    run = Acquisition();
+    ASSERT_TRUE(run) << "the engine refused the setup";
+    app.SetAcquisition(&run->engine);
+    app.FrontalKeyboard()->SetKeyboardHandle(installer.GetKeyboardDriverIOControlHandle());
+    instrument = std::make_unique<CTestInstrument>();
+    instrument->CreateObjects();
+    instrument->SetInspectionFile(document);
+    // The captured video under the desktop, as at the application's start; the scans' overlay
+    // window lives in it.
+    GXVideoInit();
+    video = true;
+    InitVideo();
+    InitVIP();
+    SetRGBConversion(0);
+
+    // What another library would report as fatal is kept, so that the test can say none was.
+    SetFatalErrorSink(
+        [](void* context, const WCHAR* tag, unsigned long line, const CException*) {
+          static_cast<std::vector<std::u16string>*>(context)->push_back(std::u16string(tag) + u":" +
+                                                                       platform::FromUtf8(std::to_string(line)));
+        },
+        &fatal);
+    // From here the view's thread runs on the manual clock.
+    screen = platform::Surface::Create(800, 600, platform::PixelFormat::Rgb888);
+    platform::SetScreenSurface(screen);
+    driver = std::make_unique<platform::WindowTestDriver>();
+    view = new CTestMainView(&run->ascans, &run->cscans);
+    ASSERT_TRUE(view->CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+    log = driver->Record(view->m_hWnd);
+    view->SetInstrumentContainer(instrument.get());
+    view->SetDocument(&documentObject);
+    view->Init();
+    initialised = true;
+    driver->PumpUntilIdle();
+  }
+  void TearDown() override {
+    if (view) {
+      if (initialised) view->Uninit();
+      view->DestroyWindow();  // the framework frees the view
+      view = nullptr;
+    }
+    driver.reset();
+    platform::SetScreenSurface(nullptr);
+    SetFatalErrorSink(nullptr, nullptr);
+    if (video) GXVideoRelease();
+    if (instrument) {
+      instrument->Uninitialize();
+      instrument->ReleaseObjects();
+      instrument.reset();
+    }
+    app.FrontalKeyboard()->SetKeyboardHandle(INVALID_HANDLE_VALUE);
+    installer.UnInitKeyboardDriver(false);
+    run.reset();
+    control.reset();
+    CWnd::DeleteTempMap();
+    UltrasoundOnHost::TearDown();
+  }
+
+  // The container's library is the very file the test runs with: a copy in the image would be a
+  // second instance of it.
+  void UseLinkedSonoplot() {
+    const std::filesystem::path target = std::filesystem::path(root.path()) / "Windows" / "Sonoplot.dll";
+    std::error_code error;
+    std::filesystem::remove(target, error);
+    std::filesystem::create_hard_link(SONOPLOT_MODULE, target, error);
+    ASSERT_FALSE(error) << error.message();
+  }
+  // A key of the front panel through the keyboard driver: the host posts it from its own thread,
+  // so the test waits, in real time and bounded, until the focused window has had its release.
+  void Key(const char* name) {
+    std::shared_ptr<platform::MessageLog> keys = driver->Record(::GetFocus());
+    ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
+    for (int i = 0; i < 1000 && keys->Count(WM_KEYUP) == 0; ++i) {
+      driver->PumpUntilIdle();
+      if (keys->Count(WM_KEYUP) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(keys->Count(WM_KEYUP), 1u) << "the key " << name << " did not arrive";
+    driver->PumpUntilIdle();
+  }
+  void Wheel(int notches) {
+    std::shared_ptr<platform::MessageLog> wheel = driver->Record(::GetFocus());
+    ASSERT_TRUE(control->Set("keyboard.wheel", std::to_string(notches))) << control->Error();
+    for (int i = 0; i < 1000 && wheel->Count(WM_MOUSEWHEEL) == 0; ++i) {
+      driver->PumpUntilIdle();
+      if (wheel->Count(WM_MOUSEWHEEL) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(wheel->Count(WM_MOUSEWHEEL), 1u) << "the wheel step did not arrive";
+    driver->PumpUntilIdle();
+  }
+  unsigned long Dout() {
+    const std::optional<std::string> value = control->Get("io.dout");
+    return value ? std::stoul(*value) : 0xFFFFFFFF;
+  }
+  std::optional<std::string> Leds() { return control->Get("keyboard.leds"); }
+  // The private messages of the controls that reached the view since the last call.
+  std::vector<std::pair<UINT, WPARAM>> Heard() {
+    driver->PumpUntilIdle();
+    std::vector<std::pair<UINT, WPARAM>> heard;
+    for (const platform::RecordedMessage& entry : log->Entries())
+      if (entry.message >= 1074 && entry.message <= 1096) heard.push_back({entry.message, entry.wParam});
+    log->Clear();
+    return heard;
+  }
+  std::u16string Caption(CVQDControl* control) {
+    return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));
+  }
+
+  CTestApp app;
+  std::unique_ptr<sim::Control> control;
+  std::unique_ptr<Acquiring> run;
+  std::unique_ptr<CTestInstrument> instrument;
+  bool video = false;
+  platform::SurfacePtr screen;
+  std::unique_ptr<platform::WindowTestDriver> driver;
+  std::shared_ptr<platform::MessageLog> log;
+  CTestMainView* view = nullptr;
+  bool initialised = false;
+  CTestDocument documentObject;
+  std::vector<std::u16string> fatal;
+};
+
+}  // namespace menuframetest
