@@ -251,6 +251,9 @@ void CVQDViewClass::Init() {
     keyboard->IgnoreShutdownRequest(false);
   }
   UpdateReadingSoftwareVersion();
+  if (!DefaultInitializeHXTIFFAlarmQuantity(file) || !DefaultInitializeHXTIFFAlarmOutputQuantity(file) ||
+      !DefaultInitializeHXTIFFAnalogOutputQuantity(file))
+    ReportProblem(kSource, __LINE__, u"The setup could not take the instrument's alarms and outputs.");
   CheckForHighTemperature();
   CreateOutputSoundList();
 }

@@ -336,6 +336,11 @@ class CVQDViewClass : public CView {
   COLORREF BackgroundColour() const { return m_scheme == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); }
 
   // Alarm and output menus.
+  // The setup holds one alarm, alarm output and analog output for each the instrument supports;
+  // true when the setup holds them.
+  bool DefaultInitializeHXTIFFAlarmQuantity(IHXTIFF50* file);
+  bool DefaultInitializeHXTIFFAlarmOutputQuantity(IHXTIFF50* file);
+  bool DefaultInitializeHXTIFFAnalogOutputQuantity(IHXTIFF50* file);
   unsigned long GetSupportedAlarmQuantity();
   unsigned long GetSupportedAlarmOutputQuantity();
   unsigned long GetSupportedAnalogOutputQuantity();
@@ -535,6 +540,11 @@ class CVQDViewClass : public CView {
   CFrontalKeyboard* Keyboard() const;
   void SendLed(uint32_t number, uint32_t state);
   void PressControl(CVQDControl* control, CVQDControl* before);
+  // A key press or release into the keyboard input, as if the keypad had made it.
+  static void InjectKey(UINT key, bool up);
+  // The first submenu (parameter) after or before the current one that takes the focus.
+  void FocusSubMenuFrom(int direction);
+  void FocusParamFrom(int direction);
   unsigned char SelectionOf(int param);
   bool SetFocusToParam(int index);
   int32_t OtherCondition(EAlarmGroup group) const { return group == eAlarmGroupA ? 1 : 0; }

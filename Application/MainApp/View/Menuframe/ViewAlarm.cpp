@@ -52,6 +52,30 @@ unsigned long CVQDViewClass::GetSupportedAnalogOutputQuantity() {
   }
 }
 
+bool CVQDViewClass::DefaultInitializeHXTIFFAlarmQuantity(IHXTIFF50* file) {
+  if (!file) return false;
+  ISetupPtr setup = IHXTIFF50Ptr(file)->GetSetupGroupValue();
+  const unsigned long wanted = GetSupportedAlarmQuantity();
+  while (setup->GetAlarmQtyValue() < wanted) setup->AddAlarmValue();
+  return setup->GetAlarmQtyValue() >= wanted;
+}
+
+bool CVQDViewClass::DefaultInitializeHXTIFFAlarmOutputQuantity(IHXTIFF50* file) {
+  if (!file) return false;
+  ISetupPtr setup = IHXTIFF50Ptr(file)->GetSetupGroupValue();
+  const unsigned long wanted = GetSupportedAlarmOutputQuantity();
+  while (setup->GetAlarmOutputQtyValue() < wanted) setup->AddAlarmOutputValue();
+  return setup->GetAlarmOutputQtyValue() >= wanted;
+}
+
+bool CVQDViewClass::DefaultInitializeHXTIFFAnalogOutputQuantity(IHXTIFF50* file) {
+  if (!file) return false;
+  ISetupPtr setup = IHXTIFF50Ptr(file)->GetSetupGroupValue();
+  const unsigned long wanted = GetSupportedAnalogOutputQuantity();
+  while (setup->GetAnalogOutputQtyValue() < wanted) setup->AddAnalogOutputValue();
+  return setup->GetAnalogOutputQtyValue() >= wanted;
+}
+
 void CVQDViewClass::SetAlarmSubmenu() {
   SetAlarmSubmenu1Caption();
   m_subMenus[1]->SetSubMenu(u"Alarm", 10419);

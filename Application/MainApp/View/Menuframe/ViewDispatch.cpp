@@ -11,7 +11,14 @@ namespace {
 
 const WCHAR* const kSource = u"Application\\MainApp\\View\\Menuframe\\ViewDispatch";
 
-void InjectKey(UINT key, bool up) {
+struct SSubMenuText {
+  UINT text;
+  unsigned long help;
+};
+
+}  // namespace
+
+void CVQDViewClass::InjectKey(UINT key, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = static_cast<WORD>(key);
@@ -19,12 +26,27 @@ void InjectKey(UINT key, bool up) {
   ::SendInput(1, &input, sizeof input);
 }
 
-struct SSubMenuText {
-  UINT text;
-  unsigned long help;
-};
+void CVQDViewClass::FocusSubMenuFrom(int direction) {
+  for (int step = 1; step <= kSubMenus; ++step) {
+    const int candidate = ((m_subMenu + direction * step) % kSubMenus + kSubMenus) % kSubMenus;
+    if (m_subMenus[candidate]->CanReceiveFocus()) {
+      m_subMenu = candidate;
+      m_subMenus[candidate]->SetFocus();
+      return;
+    }
+  }
+  m_menuControl->SetFocus();
+}
 
-}  // namespace
+void CVQDViewClass::FocusParamFrom(int direction) {
+  for (int step = 1; step < kParams; ++step) {
+    const int candidate = ((m_param + direction * step) % kParams + kParams) % kParams;
+    if (m_params[candidate]->CanReceiveFocus()) {
+      m_params[candidate]->SetFocus();
+      return;
+    }
+  }
+}
 
 CVQDViewClass::SEventGroup CVQDViewClass::GetEventGroup(long id) {
   if (id <= static_cast<long>(kMenuId)) return {eFromMenu, static_cast<int32_t>(id)};
@@ -114,52 +136,21 @@ void CVQDViewClass::SetFocusToNext(int32_t group) {
   if (group == eFromMenu) {
     m_subMenu = 0;
     m_subMenus[0]->SetFocus();
-    return;
-  }
-  if (group == eFromSubMenu) {
-    for (int step = 1; step <= kSubMenus; ++step) {
-      const int candidate = (m_subMenu + step) % kSubMenus;
-      if (m_subMenus[candidate]->CanReceiveFocus()) {
-        m_subMenu = candidate;
-        m_subMenus[candidate]->SetFocus();
-        return;
-      }
-    }
-    m_menuControl->SetFocus();
-    return;
-  }
-  for (int step = 1; step < kParams; ++step) {
-    const int candidate = (m_param + step) % kParams;
-    if (m_params[candidate]->CanReceiveFocus()) {
-      m_params[candidate]->SetFocus();
-      return;
-    }
+  } else if (group == eFromSubMenu) {
+    FocusSubMenuFrom(1);
+  } else {
+    FocusParamFrom(1);
   }
 }
 
 void CVQDViewClass::SetFocusToPrevious(int32_t group) {
   if (group == eFromMenu) {
     m_param = m_menu == eMenu_Wizard ? 1 : 0;
-    group = eFromParam;
-  }
-  if (group == eFromSubMenu) {
-    for (int step = 1; step <= kSubMenus; ++step) {
-      const int candidate = (m_subMenu - step + kSubMenus) % kSubMenus;
-      if (m_subMenus[candidate]->CanReceiveFocus()) {
-        m_subMenu = candidate;
-        m_subMenus[candidate]->SetFocus();
-        return;
-      }
-    }
-    m_menuControl->SetFocus();
-    return;
-  }
-  for (int step = 1; step < kParams; ++step) {
-    const int candidate = (m_param - step + kParams) % kParams;
-    if (m_params[candidate]->CanReceiveFocus()) {
-      m_params[candidate]->SetFocus();
-      return;
-    }
+    FocusParamFrom(-1);
+  } else if (group == eFromSubMenu) {
+    FocusSubMenuFrom(-1);
+  } else {
+    FocusParamFrom(-1);
   }
 }
 
@@ -169,8 +160,8 @@ void CVQDViewClass::RefreshFocus() {
   if (auto* control = dynamic_cast<CVQDControl*>(focused)) {
     control->SetState(eState_Normal);
     control->SetState(eState_Focused);
-  } else if (dynamic_cast<CVQDListWnd*>(focused)) {
-    if (auto* owner = dynamic_cast<CVQDControl*>(focused->GetParent())) {
+  } else if (auto* list = dynamic_cast<CVQDListWnd*>(focused)) {
+    if (auto* owner = dynamic_cast<CVQDControl*>(list->GetCreator())) {
       owner->SetState(eState_Normal);
       owner->SetState(eState_Editing);
     }

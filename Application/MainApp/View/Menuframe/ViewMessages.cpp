@@ -23,14 +23,6 @@ struct STimerCodes {
 };
 constexpr STimerCodes kTimerCodes[] = {{2, 12, 13}, {1, 14, 15}, {4, 16, 17}, {5, 18, 19}};
 
-void InjectKey(UINT key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = static_cast<WORD>(key);
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  ::SendInput(1, &input, sizeof input);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVQDViewClass, CView)

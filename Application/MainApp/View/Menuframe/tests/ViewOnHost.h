@@ -17,6 +17,7 @@
 
 #include "Application/Acqlink/tests/UltrasoundOnHost.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/Control/Paramcontrol/CVQDListWnd.h"
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
 #include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
@@ -100,6 +101,10 @@ class CTestMainView : public CVQDViewClass {
     if (message == WM_TIMER && !IsTimerAndGDIUpdateSuspended()) timers.push_back(wParam);
     return CVQDViewClass::WindowProc(message, wParam, lParam);
   }
+  void UpdateParam(const bool& describe) override {
+    calls.push_back("UpdateParam");
+    CVQDViewClass::UpdateParam(describe);
+  }
   void CreateDefaultGDIComponent() override {
     calls.push_back("CreateDefaultGDIComponent");
     m_scans->SetGroupQty(1);
@@ -181,7 +186,20 @@ class CTestMainView : public CVQDViewClass {
 };
 
 class ViewOnHost : public acq_test::UltrasoundOnHost {
+ public:
+  // One message of a control that reached the view: which, its argument, the sender's id.
+  struct SHeard {
+    UINT message;
+    WPARAM wParam;
+    LPARAM from;
+    bool operator==(const SHeard& other) const {
+      return message == other.message && wParam == other.wParam && from == other.from;
+    }
+  };
+
  protected:
+  static constexpr uint64_t kSettle = 400;
+
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UltrasoundOnHost::SetUp());
     UseLinkedSonoplot();
@@ -255,27 +273,57 @@ class ViewOnHost : public acq_test::UltrasoundOnHost {
     std::filesystem::create_hard_link(SONOPLOT_MODULE, target, error);
     ASSERT_FALSE(error) << error.message();
   }
-  // A key of the front panel through the keyboard driver: the host posts it from its own thread,
-  // so the test waits, in real time and bounded, until the focused window has had its release.
-  void Key(const char* name) {
-    std::shared_ptr<platform::MessageLog> keys = driver->Record(::GetFocus());
+  // Every window of the view's thread, recorded from now on.
+  std::vector<std::shared_ptr<platform::MessageLog>> RecordAll() {
+    std::vector<HWND> windows;
+    auto add = [](HWND window, LPARAM list) -> BOOL {
+      reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+      return TRUE;
+    };
+    ::EnumThreadWindows(::GetCurrentThreadId(), add, reinterpret_cast<LPARAM>(&windows));
+    for (size_t i = 0, tops = windows.size(); i < tops; ++i)
+      ::EnumChildWindows(windows[i], add, reinterpret_cast<LPARAM>(&windows));
+    std::vector<std::shared_ptr<platform::MessageLog>> logs;
+    for (HWND window : windows) logs.push_back(driver->Record(window));
+    return logs;
+  }
+  // A key of the front panel through the keyboard driver: the host posts its press and release
+  // from its own thread, so the test waits, in real time and bounded, until some window of the
+  // view's thread has had the release of that key, then pumps everything it caused.
+  void Key(const char* name, UINT code) {
+    auto logs = RecordAll();
+    auto released = [&] {
+      bool down = false, up = false;
+      for (const auto& one : logs)
+        for (const platform::RecordedMessage& entry : one->Entries()) {
+          down = down || (entry.message == WM_KEYDOWN && entry.wParam == code);
+          up = up || (entry.message == WM_KEYUP && entry.wParam == code);
+        }
+      return down && up;
+    };
     ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
-    for (int i = 0; i < 1000 && keys->Count(WM_KEYUP) == 0; ++i) {
+    for (int i = 0; i < 1000 && !released(); ++i) {
       driver->PumpUntilIdle();
-      if (keys->Count(WM_KEYUP) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!released()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_GE(keys->Count(WM_KEYUP), 1u) << "the key " << name << " did not arrive";
-    driver->PumpUntilIdle();
+    ASSERT_TRUE(released()) << "the key " << name << " did not arrive";
+    // A control decides what a press was once the long-press time has passed.
+    driver->Advance(kSettle);
   }
   void Wheel(int notches) {
-    std::shared_ptr<platform::MessageLog> wheel = driver->Record(::GetFocus());
+    auto logs = RecordAll();
+    auto turned = [&] {
+      for (const auto& one : logs)
+        if (one->Count(WM_MOUSEWHEEL) > 0) return true;
+      return false;
+    };
     ASSERT_TRUE(control->Set("keyboard.wheel", std::to_string(notches))) << control->Error();
-    for (int i = 0; i < 1000 && wheel->Count(WM_MOUSEWHEEL) == 0; ++i) {
+    for (int i = 0; i < 1000 && !turned(); ++i) {
       driver->PumpUntilIdle();
-      if (wheel->Count(WM_MOUSEWHEEL) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!turned()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_GE(wheel->Count(WM_MOUSEWHEEL), 1u) << "the wheel step did not arrive";
-    driver->PumpUntilIdle();
+    ASSERT_TRUE(turned()) << "the wheel step did not arrive";
+    driver->Advance(kSettle);
   }
   unsigned long Dout() {
     const std::optional<std::string> value = control->Get("io.dout");
@@ -283,13 +331,21 @@ class ViewOnHost : public acq_test::UltrasoundOnHost {
   }
   std::optional<std::string> Leds() { return control->Get("keyboard.leds"); }
   // The private messages of the controls that reached the view since the last call.
-  std::vector<std::pair<UINT, WPARAM>> Heard() {
+  std::vector<SHeard> Heard() {
     driver->PumpUntilIdle();
-    std::vector<std::pair<UINT, WPARAM>> heard;
+    std::vector<SHeard> heard;
     for (const platform::RecordedMessage& entry : log->Entries())
-      if (entry.message >= 1074 && entry.message <= 1096) heard.push_back({entry.message, entry.wParam});
+      if (entry.message >= 1074 && entry.message <= 1096) heard.push_back({entry.message, entry.wParam, entry.lParam});
     log->Clear();
     return heard;
+  }
+  // The control id of the focused window, 0 for another window.
+  int FocusId() { return ::GetFocus() ? ::GetDlgCtrlID(::GetFocus()) : 0; }
+  // The control that has the focus, or whose open list has it.
+  int FocusOwnerId() {
+    CWnd* focused = CWnd::GetFocus();
+    if (auto* list = dynamic_cast<CVQDListWnd*>(focused)) focused = list->GetCreator();
+    return focused ? focused->GetDlgCtrlID() : 0;
   }
   std::u16string Caption(CVQDControl* control) {
     return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));

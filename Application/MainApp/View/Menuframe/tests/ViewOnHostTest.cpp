@@ -47,3 +47,96 @@ TEST_F(ViewOnHost, InitPlacesTheFurnitureAndBindsTheSetup) {
 
 }  // namespace
 }  // namespace menuframetest
+
+namespace menuframetest {
+namespace {
+
+std::string Dump(const std::vector<ViewOnHost::SHeard>& heard) {
+  std::string text;
+  for (const auto& h : heard) text += std::to_string(h.message) + "(" + std::to_string(h.wParam) + "," + std::to_string(h.from) + ") ";
+  return text;
+}
+
+using H = ViewOnHost::SHeard;
+
+std::vector<std::u16string> SubMenuCaptions(CVQDViewClass* view) {
+  std::vector<std::u16string> captions;
+  for (int i = 0; i < 5; ++i) {
+    CVQDControlBase* current = view->GetSubMenuControl(i)->GetCurrent();
+    captions.emplace_back(current ? static_cast<LPCTSTR>(current->GetCaption()) : u"");
+  }
+  return captions;
+}
+
+// Return, the focus ring and the wheel: the menu accepted opens its submenus, down and up walk
+// them, Home goes back to the menu, a wheel notch there chooses the next menu.
+TEST_F(ViewOnHost, TheKeypadAndTheWheelDriveTheMenuModel) {
+  view->GetMenuControl()->SetFocus();
+  driver->PumpUntilIdle();
+  Heard();
+
+  ASSERT_NO_FATAL_FAILURE(Key("enter", VK_RETURN));
+  // The menu's accept (1086, kind 2) builds the File submenus and gives submenu 1 the focus (1092).
+  EXPECT_EQ(Heard(), (std::vector<H>{{1086, 2, 30001}, {1092, 0, 30002}, {1086, 2, 30001}})) << Dump(Heard());
+  EXPECT_EQ(view->GetCurrentMenu(), eMenu_File);
+  EXPECT_EQ(SubMenuCaptions(view), (std::vector<std::u16string>{u"File", u"Report", u"Format", u"User Field", u"Notes"}));
+  EXPECT_EQ(FocusId(), 30002);
+
+  ASSERT_NO_FATAL_FAILURE(Key("down", VK_DOWN));
+  EXPECT_EQ(Heard(), (std::vector<H>{{1077, VK_DOWN, 30002}, {1092, 0, 30003}}));
+  EXPECT_EQ(view->GetCurrentSubMenu(), 1);
+  EXPECT_EQ(FocusId(), 30003);
+
+  ASSERT_NO_FATAL_FAILURE(Key("up", VK_UP));
+  EXPECT_EQ(Heard(), (std::vector<H>{{1075, VK_UP, 30003}, {1092, 0, 30002}}));
+  EXPECT_EQ(view->GetCurrentSubMenu(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(Key("home", VK_HOME));
+  EXPECT_EQ(Heard(), (std::vector<H>{{1074, VK_HOME, 30002}}));
+  ASSERT_NO_FATAL_FAILURE(Wheel(-1));
+  // A change (kind 0) names the menu; the rest of the notch (kind 1) rebuilds its submenus.
+  EXPECT_EQ(Heard(), (std::vector<H>{{1086, 0, 30001}, {1086, 1, 30001}}));
+  EXPECT_EQ(view->GetCurrentMenu(), eMenu_Preferences);
+  EXPECT_EQ(SubMenuCaptions(view), (std::vector<std::u16string>{u"Pref.", u"System", u"Service", u"Options", u"Network"}));
+  EXPECT_EQ(view->reports, std::vector<CString>{});
+}
+
+// F2 to F12 press the control of their key: it takes the focus and acts as on Enter, so a list
+// opens and a submenu hands the focus to the first parameter of its page. While a wizard runs the
+// submenu keys do nothing and the parameter keys still work.
+TEST_F(ViewOnHost, FunctionKeysPressTheirControls) {
+  view->OnHotKey(eMenu_GateAlarm, eSubMenu_3, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(SubMenuCaptions(view), (std::vector<std::u16string>{u"Gate", u"Alarm", u"Output", u"Sizing", u"Custom"}));
+  ASSERT_EQ(FocusId(), 30007);
+  const struct {
+    const char* key;
+    UINT code;
+    int pressed;      // the control that took the focus
+    int subMenu;      // the current submenu afterwards
+    bool listOpen;    // whether Enter opened its list
+  } cases[] = {{"f8", VK_F8, 30008, 2, true},  {"f12", VK_F12, 30012, 2, false}, {"f11", VK_F11, 30011, 2, false},
+               {"f9", VK_F9, 30009, 2, false}, {"f3", VK_F3, 30007, 1, false},   {"f4", VK_F4, 30007, 2, false}};
+  for (const auto& c : cases) {
+    view->GetParamControl(0)->SetFocus();
+    driver->PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(Key(c.key, c.code));
+    EXPECT_EQ(FocusOwnerId(), c.pressed) << c.key;
+    EXPECT_EQ(FocusId() == static_cast<int>(VQD_DROPDOWN_ID), c.listOpen) << c.key;
+    EXPECT_EQ(view->GetCurrentSubMenu(), c.subMenu) << c.key;
+  }
+  view->GetParamControl(0)->SetFocus();
+  view->SetWizardMode(true);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(FocusId(), 30008) << "entering wizard mode focuses parameter 2";
+  ASSERT_NO_FATAL_FAILURE(Key("f5", VK_F5));
+  EXPECT_EQ(FocusId(), 30008) << "no submenu key while a wizard runs";
+  EXPECT_EQ(view->GetCurrentSubMenu(), 2);
+  ASSERT_NO_FATAL_FAILURE(Key("f12", VK_F12));
+  EXPECT_EQ(FocusOwnerId(), 30012);
+  view->SetWizardMode(false);
+  EXPECT_EQ(view->reports, std::vector<CString>{});
+}
+
+}  // namespace
+}  // namespace menuframetest
