@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Application/Acqengine/CAcquisition.h"
 #include "Application/Control/Battgauge/CBattgaugeCtrl.h"
 #include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
 
@@ -136,6 +138,158 @@ TEST_F(ViewOnHost, FunctionKeysPressTheirControls) {
   EXPECT_EQ(FocusOwnerId(), 30012);
   view->SetWizardMode(false);
   EXPECT_EQ(view->reports, std::vector<CString>{});
+}
+
+size_t Count(const std::vector<UINT_PTR>& timers, UINT_PTR id) { return std::count(timers.begin(), timers.end(), id); }
+size_t Count(const std::vector<std::string>& calls, const std::string& name) {
+  return std::count(calls.begin(), calls.end(), name);
+}
+
+// Every timer at its period on the manual clock: over 600 ms the 100 ms readings timer fires 6
+// times, the 30 ms display timer 20, the 300 ms and 250 ms timers twice, the 200 ms ones 3; the
+// minute timers once a minute.
+TEST_F(ViewOnHost, TimersRunAtTheirPeriods) {
+  view->StartSpeedTimers();
+  view->timers.clear();
+  view->calls.clear();
+  ASSERT_TRUE(driver->Advance(600));
+  const struct {
+    UINT_PTR timer;
+    size_t ticks;
+  } cases[] = {{1, 6}, {2, 20}, {3, 2}, {4, 0}, {5, 0}, {6, 0}, {7, 3}, {8, 3}, {9, 2}, {10, 3}};
+  for (const auto& c : cases) EXPECT_EQ(Count(view->timers, c.timer), c.ticks) << "timer " << c.timer;
+  EXPECT_EQ(Count(view->calls, "UpdateSpeedAndPositionsReadings"), 6u) << "timer 1's work";
+  EXPECT_EQ(Count(view->calls, "OnUpdateDisplay"), 20u) << "timer 2's work";
+  EXPECT_EQ(Count(view->calls, "OnTimer_DspOverflow"), 3u);
+  EXPECT_EQ(Count(view->calls, "OnTimer_AcquisitionTimeOverrun"), 3u);
+  view->StopSpeedTimers();
+
+  view->timers.clear();
+  view->calls.clear();
+  ASSERT_TRUE(driver->Advance(60000, 100));
+  EXPECT_EQ(Count(view->timers, 4), 1u);
+  EXPECT_EQ(Count(view->timers, 5), 1u);
+  EXPECT_EQ(Count(view->calls, "CheckForHighTemperature"), 1u) << "timer 5's work";
+  EXPECT_EQ(Count(view->timers, 6), 0u) << "no heartbeat interface, no heartbeat timer";
+}
+
+// While timer work is suspended no timer does anything; after Uninit none ever does again.
+TEST_F(ViewOnHost, SuspendedAndUninitialisedTimersDoNoWork) {
+  {
+    CVQDViewClass::CTimerSuspension outer(*view);
+    {
+      CVQDViewClass::CTimerSuspension inner(*view);
+      view->calls.clear();
+      ASSERT_TRUE(driver->Advance(300));
+      EXPECT_EQ(view->calls, std::vector<std::string>{});
+    }
+    ASSERT_TRUE(driver->Advance(300));
+    EXPECT_EQ(view->calls, std::vector<std::string>{}) << "still suspended once";
+  }
+  ASSERT_TRUE(driver->Advance(300));
+  EXPECT_EQ(Count(view->calls, "OnUpdateDisplay"), 10u);
+
+  // A throw inside a guarded block leaves the counter as it was.
+  try {
+    CVQDViewClass::CTimerSuspension guard(*view);
+    throw std::runtime_error("a handler failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(view->IsTimerAndGDIUpdateSuspended());
+
+  view->Uninit();
+  initialised = false;
+  view->calls.clear();
+  view->PostMessage(WM_TIMER, CVQDViewClass::kTimerDisplay, 0);
+  view->PostMessage(WM_TIMER, CVQDViewClass::kTimerReadings, 0);
+  ASSERT_TRUE(driver->Advance(1000));
+  EXPECT_EQ(view->calls, std::vector<std::string>{}) << "a timer message after Uninit does nothing";
+}
+
+// Nested suspensions of the parameter refresh: only the resume that brings the count from 1 to
+// 0 refreshes, once; the refresh does nothing while suspended.
+TEST_F(ViewOnHost, OnlyTheLastResumeRefreshesTheParameters) {
+  view->calls.clear();
+  {
+    CVQDViewClass::CParamUpdateSuspension outer(*view);
+    {
+      CVQDViewClass::CParamUpdateSuspension inner(*view);
+      static_cast<CVQDViewClass*>(view)->UpdateParam(true);
+    }
+    EXPECT_EQ(Count(view->calls, "UpdateParam"), 1u) << "the direct call only: 2 -> 1 does not refresh";
+    EXPECT_TRUE(view->IsUpdateParamSuspended());
+  }
+  EXPECT_EQ(Count(view->calls, "UpdateParam"), 2u) << "1 -> 0 refreshes once";
+  EXPECT_FALSE(view->IsUpdateParamSuspended());
+  view->ResumeUpdateParam();
+  EXPECT_EQ(Count(view->calls, "UpdateParam"), 2u) << "a resume without a suspension changes nothing";
+  EXPECT_FALSE(view->IsUpdateParamSuspended());
+  // The remote-control manager's refresh request, and the container's refresh event.
+  view->SendMessage(3519, 0, 0);
+  instrument->GetRefreshGUIEventHandler().Fire(0, 0);
+  EXPECT_EQ(Count(view->calls, "UpdateParam"), 4u);
+}
+
+// The setup lock: the menu read-only, the lock indicator closed and keypad LED 5 on; unlocked,
+// all undone. In wizard mode the menu stays as the wizard set it.
+TEST_F(ViewOnHost, ALockedSetupLocksTheMenuAndLightsLedFive) {
+  ITessivorPtr node = document->GetTessivorPointerValue();
+  ASSERT_EQ(node->SetIsSetupLock(TRUE), S_OK);
+  view->UpdateSetupLock();
+  EXPECT_TRUE(view->GetMenuControl()->IsReadOnly());
+  EXPECT_EQ(Leds(), "5");
+  ASSERT_EQ(node->SetIsSetupLock(FALSE), S_OK);
+  view->UpdateSetupLock();
+  EXPECT_FALSE(view->GetMenuControl()->IsReadOnly());
+  EXPECT_EQ(Leds(), "");
+
+  view->SetWizardMode(true);
+  ASSERT_EQ(node->SetIsSetupLock(TRUE), S_OK);
+  view->UpdateSetupLock();
+  EXPECT_TRUE(view->GetMenuControl()->IsReadOnly());
+  EXPECT_EQ(Leds(), "5");
+  ASSERT_EQ(node->SetIsSetupLock(FALSE), S_OK);
+  view->UpdateSetupLock();
+  EXPECT_TRUE(view->GetMenuControl()->IsReadOnly()) << "the wizard keeps the menu read-only";
+  EXPECT_EQ(Leds(), "") << "but the LED follows the lock";
+  view->SetWizardMode(false);
+
+  // While readings and indicators are suspended nothing is shown; the resume shows the lock.
+  ASSERT_EQ(node->SetIsSetupLock(TRUE), S_OK);
+  {
+    CVQDViewClass::CReadingsSuspension readings(*view);
+    view->UpdateSetupLock();
+    EXPECT_EQ(Leds(), "");
+  }
+  EXPECT_EQ(Leds(), "5");
+}
+
+// Nested pauses: the digital output's alarm-ready line (the board's DOUT 3) drops with the first
+// pause and comes back with the last resume, and a wizard holds it down too.
+TEST_F(ViewOnHost, NestedPausesGateTheAlarmOutput) {
+  constexpr unsigned long kAlarmLine = 1u << 2;
+  CAcquisition* engine = &run->engine;
+  ASSERT_EQ(engine->Start(true), 1);
+  view->PauseAcquisition();
+  EXPECT_EQ(Dout() & kAlarmLine, 0u);
+  EXPECT_TRUE(engine->IsPaused());
+  {
+    CVQDViewClass::CAcquisitionPause inner(*view);
+    EXPECT_EQ(Dout() & kAlarmLine, 0u);
+  }
+  EXPECT_EQ(Dout() & kAlarmLine, 0u) << "one pause still stands";
+  EXPECT_TRUE(engine->IsPaused());
+  view->ResumeAcquisition();
+  EXPECT_NE(Dout() & kAlarmLine, 0u) << "ready again once the last pause is undone";
+  EXPECT_FALSE(engine->IsPaused());
+
+  view->SetWizardMode(true);
+  EXPECT_EQ(Dout() & kAlarmLine, 0u) << "no alarms while a wizard runs";
+  view->SetWizardMode(true);
+  view->SetWizardMode(false);
+  EXPECT_NE(Dout() & kAlarmLine, 0u) << "entering twice told the output once";
+  EXPECT_EQ(engine->Pause(), 1);
+  EXPECT_EQ(engine->Stop(), 1);
 }
 
 }  // namespace
