@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Application/Control/Paramcontrol/ControlMessages.h"
 #include "Platform/Mfc.h"
 
 class CPageBrowser;
@@ -19,10 +20,10 @@ class CPageviewerControl : public CWnd {
   enum E_STATE : int { eSelected = 0, eBrowsing = 1, eNotFocused = 2 };
 
   // Messages to the parent.
-  static constexpr UINT kHomeKey = WM_USER + 50;
-  static constexpr UINT kMoveUp = WM_USER + 51;
-  static constexpr UINT kMoveDown = WM_USER + 53;
-  static constexpr UINT kFunctionKey = WM_USER + 55;
+  static constexpr UINT kHomeKey = WM_VQD_HOME;
+  static constexpr UINT kMoveUp = WM_VQD_UP;
+  static constexpr UINT kMoveDown = WM_VQD_DOWN;
+  static constexpr UINT kFunctionKey = WM_VQD_FKEY;
   static constexpr UINT kBrowsingStarted = WM_USER + 222;
   static constexpr UINT kBrowsingEnded = WM_USER + 223;
   static constexpr UINT kNavigateComplete = WM_USER + 224;

@@ -19,7 +19,8 @@ constexpr int kWheelNotch = 120;
 
 // Navigation messages of the setting boxes, which hand the focus back to the page.
 bool IsNavigation(UINT message) {
-  return (message >= WM_USER + 51 && message <= WM_USER + 54) || message == WM_USER + 57 || message == WM_USER + 58;
+  return message == WM_VQD_UP || message == WM_VQD_WHEEL_UP || message == WM_VQD_DOWN || message == WM_VQD_WHEEL_DOWN ||
+         message == WM_VQD_LEFT || message == WM_VQD_RIGHT;
 }
 
 void SynthesiseTab(bool backwards) {

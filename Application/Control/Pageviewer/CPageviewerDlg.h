@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Application/Control/Paramcontrol/ControlMessages.h"
 #include "Application/Control/Pageviewer/CPageviewerControl.h"
 #include "Platform/Mfc.h"
 
@@ -17,8 +18,8 @@ class CPageviewerDlg : public CDialog {
   static constexpr UINT kPrintId = 30001;
   static constexpr UINT kSaveCloseId = 30002;
   static constexpr UINT kCloseId = 30003;
-  static constexpr UINT kButtonClicked = WM_USER + 60;
-  static constexpr UINT kFocusRefused = WM_USER + 65;
+  static constexpr UINT kButtonClicked = WM_VQD_CLICK;
+  static constexpr UINT kFocusRefused = WM_VQD_FOCUS_REFUSED;
   // How long Save and Close shows the wait box before the dialog ends.
   static constexpr UINT kSaveWait = 500;
   static constexpr UINT_PTR kSaveTimer = 1;

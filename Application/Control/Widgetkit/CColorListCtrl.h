@@ -5,13 +5,14 @@
 // keys and the wheel move inside it; a second Enter chooses the focused row.
 #pragma once
 
+#include "Application/Control/Paramcontrol/ControlMessages.h"
 #include "Platform/Mfc.h"
 
 // Notifications of the list.
-#define WM_COLORLIST_LEAVE_UP (WM_USER + 51)      // wParam VK_UP, lParam the list's id
-#define WM_COLORLIST_LEAVE_DOWN (WM_USER + 53)    // wParam VK_DOWN, lParam the list's id
-#define WM_COLORLIST_HOME (WM_USER + 50)          // wParam VK_HOME
-#define WM_COLORLIST_FUNCTION_KEY (WM_USER + 55)  // wParam the key
+#define WM_COLORLIST_LEAVE_UP WM_VQD_UP          // wParam VK_UP, lParam the list's id
+#define WM_COLORLIST_LEAVE_DOWN WM_VQD_DOWN      // wParam VK_DOWN, lParam the list's id
+#define WM_COLORLIST_HOME WM_VQD_HOME            // wParam VK_HOME
+#define WM_COLORLIST_FUNCTION_KEY WM_VQD_FKEY    // wParam the key
 #define WM_COLORLIST_SETFOCUS (WM_USER + 200)     // to the parent window, wParam the control id
 #define WM_COLORLIST_CHOICE (WM_USER + 212)       // wParam the row, lParam the list's id
 #define WM_COLORLIST_FOCUS_MOVE (WM_USER + 220)   // wParam the row, lParam the list's id
