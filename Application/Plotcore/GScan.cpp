@@ -24,7 +24,7 @@
 namespace {
 
 const WCHAR* const kSource = PLOTCORE_SOURCE(u"GScan");
-constexpr COLORREF kColorKey = 0xFF00FF;
+constexpr COLORREF kColorKey = screen_layout::kOverlayColorKey;
 constexpr long kLayoutShift = 2;
 constexpr long kOnTop = 1001;
 constexpr long kLastPlace = 999;

@@ -12,7 +12,7 @@
 namespace {
 
 const WCHAR* const kSource = PLOTCORE_SOURCE(u"GVideo");
-constexpr COLORREF kColorKey = 0xFF00FF;
+constexpr COLORREF kColorKey = screen_layout::kOverlayColorKey;
 // The layout sits this many pixels above the window's inner rectangle.
 constexpr long kLayoutShift = 2;
 

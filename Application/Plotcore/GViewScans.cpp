@@ -10,6 +10,7 @@
 #include "Application/Plotcore/GRuler.h"
 #include "Application/Plotcore/GdiLayout.h"
 #include "Application/Plotcore/GraphicComponent.h"
+#include "Application/Plotcore/ScreenLayout.h"
 #include "Application/Plotcore/ZoomManager.h"
 #include "Platform/Mfc/Wnd.h"
 #include "System/Videochip/Videochip.h"
@@ -28,7 +29,7 @@ constexpr LONG kOverlayWidthMargin = 50;
 constexpr LONG kOverlayHeightMargin = 40;
 constexpr LONG kOverlayLeft = 20;
 constexpr LONG kOverlayTop = 16;
-constexpr DWORD kOverlayKey = 0xFF00FF;
+constexpr DWORD kOverlayKey = screen_layout::kOverlayColorKey;
 constexpr DWORD kOverlayKeyMask = 0xF8FCF8;
 constexpr WORD kSignalWidth = 640;
 constexpr WORD kSignalHeight = 400;

@@ -25,6 +25,11 @@ constexpr COLORREF kTitleTextColors[kSchemeEntries] = {0xFFFFFF, 0x000000, 0xFFF
 constexpr COLORREF kYellowPair[2] = {0x00FFFF, 0x00DDDD};
 constexpr COLORREF kRedPair[2] = {0x0000FF, 0x1515C5};
 constexpr COLORREF kGreenPair[2] = {0x00FF00, 0x0FCB1C};
+// Black on the light scheme, white on the dark one.
+constexpr COLORREF kContrastPair[2] = {0xFFFFFF, 0x000000};
+
+// Where the desktop shows this colour, the video processor shows the overlay (the DSP's scans).
+constexpr COLORREF kOverlayColorKey = 0xFF00FF;
 
 constexpr Rect kScreen{0, 0, 801, 601};
 constexpr int32_t kLeftColumnWidth = (kScreen.right - kScreen.left) - 690;

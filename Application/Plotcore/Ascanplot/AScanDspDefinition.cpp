@@ -1,6 +1,7 @@
 #include "Application/Plotcore/Ascanplot/AScanDspDefinition.h"
 
 #include "Application/Plotcore/GCommonTools.h"
+#include "Application/Plotcore/ScreenLayout.h"
 
 namespace ascanplot {
 
@@ -19,10 +20,12 @@ constexpr SSourceColumns kSourceColumns[7] = {
     {1, 3, 0}, {2, 0, 1}, {2, 2, 1}, {8, 0, 1}, {1, 0, 0}, {1, 2, 0}, {1, 1, 0},
 };
 
-constexpr COLORREF kSchemeColors[2][4] = {
-    {0x00FFFF, 0x0000FF, 0x00FF00, 0xFFFFFF},
-    {0x00DDDD, 0x1515C5, 0x0FCB1C, 0x000000},
-};
+// Yellow, red, green and the contrast colour of the scheme.
+constexpr COLORREF SchemeColor(int scheme, int entry) {
+  using namespace screen_layout;
+  const COLORREF* pairs[4] = {kYellowPair, kRedPair, kGreenPair, kContrastPair};
+  return pairs[entry][scheme];
+}
 
 }  // namespace
 
@@ -72,7 +75,7 @@ SAScanDefineInput DescribeAScan(const CGAScan& ascan, uint16_t beam) {
 
 SAScanSchemeColors AScanSchemeColors(uint8_t schemeIndex) {
   SAScanSchemeColors colors{};
-  for (int i = 0; i < 4; ++i) colors.colors[i] = kSchemeColors[schemeIndex & 1][i];
+  for (int i = 0; i < 4; ++i) colors.colors[i] = SchemeColor(schemeIndex & 1, i);
   return colors;
 }
 

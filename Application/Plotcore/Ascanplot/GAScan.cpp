@@ -40,12 +40,12 @@ constexpr int32_t kTrueDepthUnit = 12;
 // Colours by the A-scan's scheme index.
 constexpr COLORREF kDspCurveColor[2] = {0x00FF00, 0x00FF00};
 constexpr COLORREF kReferenceCurveColor[2] = {0xFF0000, 0xFF0000};
-constexpr COLORREF kSizingCurveColor[2] = {0xFFFFFF, 0x000000};
+constexpr const COLORREF (&kSizingCurveColor)[2] = screen_layout::kContrastPair;
 constexpr COLORREF kUnappliedColor[2] = {0x0000FF, 0x0000FF};
 constexpr COLORREF kPointColor[2] = {0xFFFFFF, 0x000000};
 constexpr COLORREF kSelectedPointColor[2] = {0x0000FF, 0x0000FF};
-constexpr COLORREF kMainDacColor[2] = {0x00FF00, 0x0FCB1C};
-constexpr COLORREF kSynchroOnIColor[2] = {0x00FFFF, 0x00DDDD};
+constexpr const COLORREF (&kMainDacColor)[2] = screen_layout::kGreenPair;
+constexpr const COLORREF (&kSynchroOnIColor)[2] = screen_layout::kYellowPair;
 
 // Title colours while the data cursors are free, by scheme set x 2 + scheme index.
 constexpr COLORREF kFreeTitleBackground[4] = {0x739E47, 0xDAFAC3, 0x9E7347, 0xFADAC3};
@@ -54,7 +54,8 @@ constexpr COLORREF kReferenceTitleBackground = 0x0000FF, kReferenceTitleBorder =
 constexpr COLORREF kMeasureTitleBackground = 0x008000, kMeasureTitleBorder = 0xC0FFC0;
 
 constexpr COLORREF kReadingColors[2] = {0x008000, 0x0000FF};
-constexpr COLORREF kTextBoxBackground = 0xFF00FF;
+// The text box lets the overlay show through.
+constexpr COLORREF kTextBoxBackground = screen_layout::kOverlayColorKey;
 constexpr long kTextBoxFontHeight = 30;
 constexpr long kTextBoxZ = 1001;
 constexpr long kToleranceZ = 1000;
