@@ -6,13 +6,14 @@
 #include <utility>
 
 #include "Platform/Devices/AcqIoControls.h"
+#include "Platform/Devices/DriverStatus.h"
 #include "Platform/Kernel/WinError.h"
 
 namespace sim {
 namespace {
 
-constexpr uint32_t kBadValue = 0x800B0004;
-constexpr uint32_t kBadSelector = 0x800B0015;
+constexpr uint32_t kBadValue = kDriverOutOfRange;
+constexpr uint32_t kBadSelector = kDriverBadSelection;
 constexpr uint8_t kInterruptLine = 10;
 constexpr uint16_t kFamilyCode = 0x800A;
 constexpr uint8_t kMaxSelector = 5;

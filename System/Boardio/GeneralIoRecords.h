@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Platform/Devices/DriverStatus.h"
 #include "Platform/Kernel/WinTypes.h"
 
 // Status words: 0 on success, else one of these.
-constexpr DWORD GENERALIO_NOT_SUPPORTED = 0x800B0001;
-constexpr DWORD GENERALIO_REGISTER_MISMATCH = 0x800B0003;
-constexpr DWORD GENERALIO_OUT_OF_RANGE = 0x800B0004;
-constexpr DWORD GENERALIO_MISSING_RECORD = 0x800B001A;
-constexpr DWORD GENERALIO_VERSION_MISMATCH = 0x800B009C;
+constexpr DWORD GENERALIO_NOT_SUPPORTED = kDriverNotSupported;
+constexpr DWORD GENERALIO_REGISTER_MISMATCH = kDriverRegisterMismatch;
+constexpr DWORD GENERALIO_OUT_OF_RANGE = kDriverOutOfRange;
+constexpr DWORD GENERALIO_MISSING_RECORD = kDriverInvalidField;
+constexpr DWORD GENERALIO_VERSION_MISMATCH = kDriverLibraryVersionMismatch;
 
 constexpr DWORD GENERALIO_LIBRARY_VERSION = 0xC1000100;
 

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "Platform/Devices/AcqIoControls.h"
+#include "Platform/Devices/DriverStatus.h"
 #include "Platform/Kernel/DeviceIo.h"
 
 namespace {
 
 constexpr DWORD kVersionBlockSize = 2068;
-constexpr DWORD kFpgaMismatch = 0x800B0046;
+constexpr DWORD kFpgaMismatch = kDriverFirmwareMismatch;
 
 DWORD Word(const BYTE* block, size_t offset) {
   DWORD value;

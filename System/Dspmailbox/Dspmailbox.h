@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "Platform/Devices/DriverStatus.h"
 #include "Platform/Devices/DspCommands.h"
 #include "Platform/Kernel/WinTypes.h"
 
@@ -49,10 +50,10 @@ constexpr DWORD kDspLinkStamp = 0xC1010800;
 constexpr DWORD kDspMailboxCapacity = 0x400000 - kDspMailboxBuffer;
 
 // Results of DspLinkCheckVersion.
-constexpr DWORD kDspLinkRequestFailed = 0x800B0002;
-constexpr DWORD kDspLinkBadApplication = 0x800B001A;
-constexpr DWORD kDspLinkProgramMismatch = 0x800B009D;
-constexpr DWORD kDspLinkLibraryMismatch = 0x800B009E;
+constexpr DWORD kDspLinkRequestFailed = kDriverRequestFailed;
+constexpr DWORD kDspLinkBadApplication = kDriverInvalidField;
+constexpr DWORD kDspLinkProgramMismatch = kDriverProgramMismatch;
+constexpr DWORD kDspLinkLibraryMismatch = kDriverLinkLibraryMismatch;
 
 // A mailbox wait with no retry bound ends after this long on the kernel clock.
 constexpr DWORD kDspMailboxTimeoutMs = 2000;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "Platform/Devices/DriverStatus.h"
 #include "Platform/Kernel/WinTypes.h"
 
 // Code families (upper 16 bits).
@@ -12,24 +13,24 @@ constexpr DWORD kAcqFamilyGeneral = 0x8002;
 constexpr DWORD kAcqFamilyPhasedArray = 0x800A;
 constexpr DWORD kAcqFamilyModule = 0x800E;
 
-// Status words: 0, or 0x800B0000 plus a reason.
-constexpr DWORD kAcqStatusBase = 0x800B0000;
+// Status words: 0, or one of the board's driver status words (DriverStatus.h).
+constexpr DWORD kAcqStatusBase = kDriverStatusBase;
 constexpr DWORD kAcqOk = 0;
-constexpr DWORD kAcqNotSupported = 0x800B0001;
-constexpr DWORD kAcqOutOfRange = 0x800B0004;
-constexpr DWORD kAcqBadContext = 0x800B0005;
-constexpr DWORD kAcqBadSmoothing = 0x800B000B;
-constexpr DWORD kAcqBadRectification = 0x800B000C;
-constexpr DWORD kAcqBadSelection = 0x800B0015;
-constexpr DWORD kAcqMappingFailed = 0x800B0016;
-constexpr DWORD kAcqStateRefused = 0x800B0018;
-constexpr DWORD kAcqInvalidField = 0x800B001A;
-constexpr DWORD kAcqLinkedSubUnit = 0x800B001B;
-constexpr DWORD kAcqBadGate = 0x800B0042;
-constexpr DWORD kAcqVersionMismatch = 0x800B0046;
-constexpr DWORD kAcqBadElement = 0x800B0060;
-constexpr DWORD kAcqElementConflict = 0x800B0061;
-constexpr DWORD kAcqElementChannelOff = 0x800B0062;
+constexpr DWORD kAcqNotSupported = kDriverNotSupported;
+constexpr DWORD kAcqOutOfRange = kDriverOutOfRange;
+constexpr DWORD kAcqBadContext = kDriverBadContext;
+constexpr DWORD kAcqBadSmoothing = kDriverBadSmoothing;
+constexpr DWORD kAcqBadRectification = kDriverBadRectification;
+constexpr DWORD kAcqBadSelection = kDriverBadSelection;
+constexpr DWORD kAcqMappingFailed = kDriverMappingFailed;
+constexpr DWORD kAcqStateRefused = kDriverStateRefused;
+constexpr DWORD kAcqInvalidField = kDriverInvalidField;
+constexpr DWORD kAcqLinkedSubUnit = kDriverLinkedSubUnit;
+constexpr DWORD kAcqBadGate = kDriverBadGate;
+constexpr DWORD kAcqVersionMismatch = kDriverFirmwareMismatch;
+constexpr DWORD kAcqBadElement = kDriverBadElement;
+constexpr DWORD kAcqElementConflict = kDriverElementConflict;
+constexpr DWORD kAcqElementChannelOff = kDriverElementChannelOff;
 
 constexpr DWORD kAcqHeaderMagic = 0xDEADC0DE;
 constexpr DWORD kAcqHeaderSize = 20;
