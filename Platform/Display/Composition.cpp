@@ -5,6 +5,7 @@
 
 #include "Platform/Devices/Board.h"
 #include "Platform/Devices/RamRegion.h"
+#include "Platform/Gdi/Rgb565.h"
 
 namespace platform {
 
@@ -26,7 +27,7 @@ uint32_t Bar(sim::Board& board, unsigned reg) {
 
 // The 5:6:5 bits that a 24-bit key or mask names.
 uint16_t To565(uint32_t rgb) {
-  return static_cast<uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
+  return Rgb565(rgb >> 16, rgb >> 8, rgb);
 }
 
 // A timing field as the video library reads it.
@@ -56,7 +57,7 @@ uint16_t YuvPixel(const uint8_t* words, uint32_t column) {
   int red = channel(298 * y + 409 * v);
   int green = channel(298 * y - 100 * u - 208 * v);
   int blue = channel(298 * y + 516 * u);
-  return static_cast<uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
+  return Rgb565(red, green, blue);
 }
 
 void GatherYuv(const uint8_t* source, const uint32_t* columns, uint16_t* into, size_t count) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/Gdi/FrameLock.h"
+#include "Platform/Gdi/Rgb565.h"
 
 namespace platform {
 namespace {
@@ -201,7 +202,7 @@ DWORD Surface::ValueOf(COLORREF rgb) const {
     case PixelFormat::Rgb555:
       return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
     case PixelFormat::Rgb565:
-      return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+      return Rgb565(r, g, b);
     case PixelFormat::Rgb888:
     case PixelFormat::Rgb8888:
       return (r << 16) | (g << 8) | b;

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "Platform/Gdi/Rgb565.h"
 #include "Platform/Gdi/TextRender.h"
 #include "Platform/Kernel/WinError.h"
 
@@ -33,8 +34,7 @@ struct Blender {
         uint16_t v;
         std::memcpy(&v, row + 2 * x, 2);
         int ur = ((v >> 11) & 31) << 3, ug = ((v >> 5) & 63) << 2, ub = (v & 31) << 3;
-        v = static_cast<uint16_t>(((Mix(r, ur, coverage) >> 3) << 11) | ((Mix(g, ug, coverage) >> 2) << 5) |
-                                  (Mix(b, ub, coverage) >> 3));
+        v = Rgb565(Mix(r, ur, coverage), Mix(g, ug, coverage), Mix(b, ub, coverage));
         std::memcpy(row + 2 * x, &v, 2);
         return;
       }

@@ -9,6 +9,7 @@
 // ColorToPixel. No function locks: callers keep apart threads that share a buffer.
 #pragma once
 
+#include "Platform/Gdi/Rgb565.h"
 #include "Platform/Kernel/WinTypes.h"
 
 void GXVideoInit();
@@ -74,5 +75,5 @@ BOOL AddDIBLine(const WORD* pixels, WORD count);
 // 0x00BBGGRR to a 5:6:5 pixel.
 inline WORD ColorToPixel(DWORD color) {
   DWORD red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
-  return static_cast<WORD>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
+  return Rgb565(red, green, blue);
 }

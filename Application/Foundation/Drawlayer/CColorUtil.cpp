@@ -1,5 +1,7 @@
 #include "Application/Foundation/Drawlayer/CColorUtil.h"
 
+#include "Platform/Gdi/Rgb565.h"
+
 CColorUtil::~CColorUtil() = default;
 
 BYTE CColorUtil::GetRedValueFrom24BPP(COLORREF color) { return static_cast<BYTE>(color & 0xFF); }
@@ -15,7 +17,7 @@ BYTE CColorUtil::GetGreenValueFrom16BPP(WORD color) { return static_cast<BYTE>((
 BYTE CColorUtil::GetBlueValueFrom16BPP(WORD color) { return static_cast<BYTE>((color & 0x1F) << 3); }
 
 WORD CColorUtil::Create16BPPColor(BYTE red, BYTE green, BYTE blue) {
-  return static_cast<WORD>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
+  return Rgb565(red, green, blue);
 }
 
 WORD CColorUtil::Convert24BitTo16Bit(COLORREF color) {
