@@ -484,8 +484,9 @@ void CVQDViewClass::UpdateOutputSelectedOutputControl(CVQDControl* control) {
 }
 
 void CVQDViewClass::UpdateAlarmOutputAssignedAlarmControl(CVQDControl* control) {
+  // Several bound alarms come back as the 32-bit "several" value, whatever the width of long.
   const unsigned long binding = m_alarmOutput->GetBinding(m_selectedOutput);
-  control->SetListSelection(static_cast<unsigned char>(binding == static_cast<unsigned long>(-1) ? GetMultiBindingListIndex() : binding));
+  control->SetListSelection(static_cast<unsigned char>(binding == CAlarmOutput::kSeveralAlarms ? GetMultiBindingListIndex() : binding));
 }
 
 void CVQDViewClass::UpdateAlarmOutputCountControl(CVQDControl* control) {

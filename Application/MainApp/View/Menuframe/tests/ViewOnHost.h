@@ -90,6 +90,10 @@ class CTestMainView : public CVQDViewClass {
 
   using CVQDViewClass::m_menuList;
   using CVQDViewClass::m_userMenu;
+  void UpdateParam(const bool& describe) override {
+    calls.push_back("UpdateParam");
+    CVQDViewClass::UpdateParam(describe);
+  }
   std::vector<std::string> calls;
   std::vector<CString> reports;
   std::vector<UINT_PTR> timers;
@@ -100,10 +104,6 @@ class CTestMainView : public CVQDViewClass {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_TIMER && !IsTimerAndGDIUpdateSuspended()) timers.push_back(wParam);
     return CVQDViewClass::WindowProc(message, wParam, lParam);
-  }
-  void UpdateParam(const bool& describe) override {
-    calls.push_back("UpdateParam");
-    CVQDViewClass::UpdateParam(describe);
   }
   void CreateDefaultGDIComponent() override {
     calls.push_back("CreateDefaultGDIComponent");

@@ -214,7 +214,7 @@ TEST_F(ViewOnHost, OnlyTheLastResumeRefreshesTheParameters) {
     CVQDViewClass::CParamUpdateSuspension outer(*view);
     {
       CVQDViewClass::CParamUpdateSuspension inner(*view);
-      static_cast<CVQDViewClass*>(view)->UpdateParam(true);
+      view->UpdateParam(true);
     }
     EXPECT_EQ(Count(view->calls, "UpdateParam"), 1u) << "the direct call only: 2 -> 1 does not refresh";
     EXPECT_TRUE(view->IsUpdateParamSuspended());
