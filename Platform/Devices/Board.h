@@ -60,9 +60,12 @@ class Board {
   // The platform's listener (one at a time; null for none).
   virtual void SetListener(BoardListener* listener) = 0;
 
-  // Holds the bus for a run of accesses by this thread (recursive).
-  virtual void LockBus() = 0;
-  virtual void UnlockBus() = 0;
+  // Holds the bus for a run of accesses by this thread (recursive). A board of the device host
+  // may lose a hold that its program kept idle or too long: LockBus and UnlockBus are then false
+  // (ERROR_BUS_RESET), and so is every access of the thread until it has let go of every hold it
+  // took, so that the rest of its run never reaches the board without the bus.
+  virtual bool LockBus() = 0;
+  virtual bool UnlockBus() = 0;
 
   virtual uint32_t ReadMemory(uint32_t address, unsigned width) = 0;
   virtual void WriteMemory(uint32_t address, unsigned width, uint32_t value) = 0;

@@ -5,7 +5,7 @@
 namespace platform {
 
 BusLock::BusLock() : m_board(CurrentBoard()) {
-  if (m_board) m_board->LockBus();
+  m_held = m_board && m_board->LockBus();
 }
 
 BusLock::~BusLock() {

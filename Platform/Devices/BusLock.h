@@ -26,8 +26,12 @@ class BusLock {
   BusLock(const BusLock&) = delete;
   BusLock& operator=(const BusLock&) = delete;
 
+  // False when the bus could not be held for this thread: its accesses fail (see sim::Board).
+  bool Held() const { return m_held; }
+
  private:
   std::shared_ptr<sim::Board> m_board;
+  bool m_held = false;
 };
 
 }  // namespace platform

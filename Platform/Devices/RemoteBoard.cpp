@@ -86,6 +86,12 @@ class RemoteBoard::Lane {
     std::lock_guard guard(lock);
     return fd >= 0 && attachment->alive;
   }
+  // A lane that broke inside a hold of the bus: what the thread does until it lets go would run
+  // without the bus, so it fails instead.
+  bool HoldLost() {
+    std::lock_guard guard(lock);
+    return busDepth > 0 && (fd < 0 || !attachment->alive);
+  }
   void FlushLocked() {
     if (posted.empty() || fd < 0) return;
     if (!sim::host::SendAll(fd, posted.data(), posted.size())) BreakLocked();
@@ -102,6 +108,7 @@ class RemoteBoard::Lane {
   int fd;
   std::shared_ptr<Attachment> attachment;
   std::vector<uint8_t> posted;
+  int busDepth = 0;  // holds of the bus this thread has taken on the lane
 };
 
 namespace {
@@ -253,8 +260,16 @@ void RemoteBoard::ForgetClosedAttachment() const {
   if (m_attachment && ClosedByHost(m_attachment->fd)) m_attachment->alive = false;
 }
 
+bool RemoteBoard::HoldLost() const { return t_lane && t_lane->board == m_id && t_lane->HoldLost(); }
+
 std::shared_ptr<RemoteBoard::Lane> RemoteBoard::ThisLane() const {
-  if (t_lane && t_lane->board == m_id && t_lane->Usable()) return t_lane;
+  if (t_lane && t_lane->board == m_id) {
+    if (t_lane->Usable()) return t_lane;
+    if (t_lane->HoldLost()) {
+      SetLastError(ERROR_BUS_RESET);
+      return nullptr;
+    }
+  }
   t_lane.reset();
   std::shared_ptr<Attachment> attachment = CurrentAttachment(false, nullptr);
   if (!attachment) return nullptr;
@@ -278,7 +293,7 @@ void RemoteBoard::Post(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d) co
     wake = lane->posted.empty();
     RequestHeader h = sim::host::MakeRequest(op, a, b, c, d, 0);
     Append(lane->posted, &h, sizeof h);
-    if (lane->posted.size() >= kPostBuffer || op == Op::UnlockBus) {
+    if (lane->posted.size() >= kPostBuffer) {
       lane->FlushLocked();
       wake = false;
     }
@@ -297,7 +312,7 @@ bool RemoteBoard::Call(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, co
                        size_t size, Reply& reply, uint64_t attachment) const {
   std::shared_ptr<Lane> lane = ThisLane();
   if (!lane) {
-    reply.header.error = ERROR_DEVICE_NOT_CONNECTED;
+    reply.header.error = HoldLost() ? ERROR_BUS_RESET : ERROR_DEVICE_NOT_CONNECTED;
     return false;
   }
   if (attachment && lane->attachment->token != attachment) {
@@ -321,7 +336,7 @@ bool RemoteBoard::Call(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, co
     lane->BreakLocked();
     if (reply.fd >= 0) ::close(reply.fd);
     reply = Reply{};
-    reply.header.error = ERROR_GEN_FAILURE;
+    reply.header.error = lane->busDepth > 0 ? ERROR_BUS_RESET : ERROR_GEN_FAILURE;
     return false;
   }
   reply.attachment = lane->attachment->token;
@@ -341,12 +356,56 @@ bool RemoteBoard::IsPoweredOn() const {
 
 void RemoteBoard::SetListener(sim::BoardListener* listener) { m_notify->listener = listener; }
 
-void RemoteBoard::LockBus() { Post(Op::LockBus, 0, 0, 0, 0); }
-void RemoteBoard::UnlockBus() { Post(Op::UnlockBus, 0, 0, 0, 0); }
+// The host holds the bus for the lane; a lane it dropped for holding too long is never replaced
+// inside the hold (see HoldLost).
+bool RemoteBoard::LockBus() {
+  if (t_lane && t_lane->board == m_id) {
+    std::lock_guard guard(t_lane->lock);
+    if (t_lane->busDepth > 0 && (t_lane->fd < 0 || !t_lane->attachment->alive || ClosedByHost(t_lane->fd))) {
+      t_lane->BreakLocked();
+      ++t_lane->busDepth;
+      SetLastError(ERROR_BUS_RESET);
+      return false;
+    }
+  }
+  std::shared_ptr<Lane> lane = ThisLane();
+  if (!lane) return false;
+  bool wake;
+  {
+    std::lock_guard guard(lane->lock);
+    wake = lane->posted.empty();
+    RequestHeader h = sim::host::MakeRequest(Op::LockBus);
+    Append(lane->posted, &h, sizeof h);
+    ++lane->busDepth;
+  }
+  if (wake) Flusher::The().Wake();
+  return true;
+}
+
+bool RemoteBoard::UnlockBus() {
+  std::shared_ptr<Lane> lane = t_lane && t_lane->board == m_id ? t_lane : nullptr;
+  if (!lane) return false;
+  bool held;
+  {
+    std::lock_guard guard(lane->lock);
+    if (lane->busDepth == 0) return false;
+    --lane->busDepth;
+    if (lane->fd >= 0) {
+      RequestHeader h = sim::host::MakeRequest(Op::UnlockBus);
+      Append(lane->posted, &h, sizeof h);
+      lane->FlushLocked();
+    }
+    held = lane->fd >= 0 && lane->attachment->alive;
+  }
+  if (!held) SetLastError(ERROR_BUS_RESET);
+  return held;
+}
 
 uint32_t RemoteBoard::ReadBus(Op op, uint32_t address, unsigned width) const {
   Reply reply;
-  if (!sim::IsValidWidth(width) || !Call(op, address, width, 0, 0, nullptr, 0, reply)) {
+  if (!sim::IsValidWidth(width)) return sim::AllOnes(width);
+  if (!Call(op, address, width, 0, 0, nullptr, 0, reply)) {
+    if (reply.header.error == ERROR_BUS_RESET) SetLastError(ERROR_BUS_RESET);
     return sim::AllOnes(width);
   }
   return reply.header.value;

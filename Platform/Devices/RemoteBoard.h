@@ -37,8 +37,8 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
   void PowerOff() override {}
   bool IsPoweredOn() const override;
   void SetListener(sim::BoardListener* listener) override;
-  void LockBus() override;
-  void UnlockBus() override;
+  bool LockBus() override;
+  bool UnlockBus() override;
   uint32_t ReadMemory(uint32_t address, unsigned width) override;
   void WriteMemory(uint32_t address, unsigned width, uint32_t value) override;
   sim::RamView FindRam(uint32_t address, uint32_t size) override;
@@ -92,6 +92,8 @@ class RemoteBoard final : public sim::Board, public std::enable_shared_from_this
   // A bus read (memory or port) as a round trip; all ones when it cannot be made.
   uint32_t ReadBus(sim::host::Op op, uint32_t address, unsigned width) const;
   std::shared_ptr<Lane> ThisLane() const;
+  // Whether this thread is inside a hold of the bus that the host has dropped.
+  bool HoldLost() const;
   std::shared_ptr<Attachment> CurrentAttachment(bool startHost, std::string* error) const;
   BOOL DeviceCall(sim::host::Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                   const void* payload, size_t size, Reply& reply, uint64_t attachment = 0) const;

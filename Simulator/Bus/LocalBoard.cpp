@@ -127,8 +127,15 @@ bool LocalBoard::IsPoweredOn() const { return m_powered; }
 
 void LocalBoard::SetListener(BoardListener* listener) { m_listener = listener; }
 
-void LocalBoard::LockBus() { m_bus.lock(); }
-void LocalBoard::UnlockBus() { m_bus.unlock(); }
+bool LocalBoard::LockBus() {
+  m_bus.lock();
+  return true;
+}
+
+bool LocalBoard::UnlockBus() {
+  m_bus.unlock();
+  return true;
+}
 
 uint32_t LocalBoard::ReadMemory(uint32_t address, unsigned width) {
   return m_memory.Read(address, width);

@@ -49,8 +49,8 @@ class LocalBoard final : public Board {
   bool IsPoweredOn() const override;
   void SetListener(BoardListener* listener) override;
 
-  void LockBus() override;
-  void UnlockBus() override;
+  bool LockBus() override;
+  bool UnlockBus() override;
 
   uint32_t ReadMemory(uint32_t address, unsigned width) override;
   void WriteMemory(uint32_t address, unsigned width, uint32_t value) override;
