@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,13 +61,18 @@ namespace {
 constexpr size_t kInitialBuffer = 64 * 1024;
 constexpr DWORD kMaxFilesPerProgram = 4096;
 constexpr DWORD kMaxDmaPerProgram = 256;
-// How long a program holding the bus may leave it idle (between its requests): far beyond a run
-// of accesses, short enough that nobody else stalls for long behind a stopped or hung program.
+// How long a program holding the bus may leave it idle (from its last whole request): far beyond
+// a run of accesses, short enough that nobody else stalls for long behind a stopped or hung
+// program. Bytes of a request that never completes do not count.
 constexpr int kBusIdleMs = 2000;
-// Programs attached at once, and connections of every kind (a program has one lane per thread
-// that reaches the board): far beyond what the instrument runs, bounded all the same.
+// Programs attached at once, lanes of one program (one per thread that reaches the board), and
+// connections of every kind: far beyond what the instrument runs, bounded all the same.
 constexpr size_t kMaxAttachments = 256;
+constexpr size_t kMaxLanesPerAttachment = 64;
 constexpr size_t kMaxConnections = 2048;
+// Descriptors kept back from connections for the host's own work: DMA buffers and memory handed
+// to programs, driver files, the registry, the log. A host out of them fails attached programs.
+constexpr rlim_t kDescriptorReserve = 256;
 // How long the socket rests after an accept failed.
 constexpr int kAcceptBackoffMs = 100;
 // How long dropping the programs' connections waits for the answers they are still owed: a
@@ -235,6 +241,18 @@ bool IsDriverKey(const std::u16string& key) {
   return key.size() > active.size() && key[active.size()] != u'\\';
 }
 
+// The usual soft limit of descriptors (1,024) is below what the host's connections may take: it
+// asks for as many as they and its reserve need, as far as the hard limit lets it.
+void RaiseDescriptorLimit() {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return;
+  rlim_t wanted = kMaxConnections + 2 * kDescriptorReserve;
+  if (files.rlim_max != RLIM_INFINITY) wanted = std::min(wanted, files.rlim_max);
+  if (files.rlim_cur == RLIM_INFINITY || files.rlim_cur >= wanted) return;
+  files.rlim_cur = wanted;
+  ::setrlimit(RLIMIT_NOFILE, &files);
+}
+
 bool ProcessEnded(pid_t pid) {
   if (::kill(pid, 0) != 0) return errno == ESRCH;
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -291,7 +309,7 @@ class DeviceHost::Impl final : public BoardListener {
   void ServeLane(int fd, const std::shared_ptr<Attachment>& attachment);
   void ServeControl(int fd, pid_t pid);
   // Serves requests until the peer closes or misbehaves; while `holdsBus` says so, the peer's
-  // next request must come within kBusIdleMs.
+  // next whole request must come within kBusIdleMs, and the hold end within the options' bound.
   // `answering`, when given, counts the requests being handled or answered.
   bool ServeStream(int fd, const std::function<bool(const Request&, Reply&)>& handle,
                    const std::function<bool()>& holdsBus = {}, std::atomic<int>* answering = nullptr);
@@ -366,6 +384,7 @@ int DeviceHost::Impl::Run(std::string* error) {
   if (m_root.empty()) return fail(kFailed, "no system root is set");
   if (std::string folder = HostFolder(); !folder.empty()) HostLog::The().SetFile(folder + "/log");
   platform::HostDevicesInProcess();
+  RaiseDescriptorLimit();
   // The programs the host starts reach it, whatever started the host.
   if (!std::getenv(platform::kDeviceHostVariable)) {
     char self[4096];
@@ -666,11 +685,30 @@ void DeviceHost::Impl::Close() {
   m_lockFd = -1;
 }
 
+// Whether a connection on descriptor `fd` leaves the host the descriptors its own work needs. The
+// kernel hands out the lowest free number, so `fd` tells how many are in use.
+bool LeavesReserve(int fd) {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return true;
+  return files.rlim_cur > kDescriptorReserve && static_cast<rlim_t>(fd) < files.rlim_cur - kDescriptorReserve;
+}
+
+// Tells a program why it is not served, as the answer to the hello it sends, without waiting for it.
+void Refuse(int fd, DWORD error) {
+  ReplyHeader refusal{};
+  refusal.error = error;
+  ::send(fd, &refusal, sizeof refusal, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
 void DeviceHost::Impl::Accept(int fd) {
   std::unique_lock guard(m_connectionsLock);
-  if (m_connections.size() >= kMaxConnections) {
+  if (m_connections.size() >= kMaxConnections || !LeavesReserve(fd)) {
     guard.unlock();
-    Log("refused a connection: " + std::to_string(kMaxConnections) + " are served already");
+    Log(m_connections.size() >= kMaxConnections
+            ? "refused a connection: " + std::to_string(kMaxConnections) + " are served already"
+            : "refused a connection: the host keeps its last " + std::to_string(kDescriptorReserve) +
+                  " descriptors for its own work");
+    Refuse(fd, ERROR_TOO_MANY_OPEN_FILES);
     ::close(fd);
     return;
   }
@@ -712,17 +750,26 @@ void DeviceHost::Impl::Serve(int fd) {
           // A lane belongs to the program that opened the attachment, nobody else.
           if (it != m_attachments.end() && it->second->pid == peer.pid) attachment = it->second;
         }
+        DWORD refusal = ERROR_ACCESS_DENIED;
         if (attachment) {
-          {
-            std::lock_guard guard(attachment->lock);
-            if (attachment->ended) attachment.reset();
-            else attachment->lanes.insert(fd);
+          std::lock_guard guard(attachment->lock);
+          if (attachment->ended) {
+            attachment.reset();
+          } else if (attachment->lanes.size() >= kMaxLanesPerAttachment) {
+            // One program cannot take the descriptors that the others' lanes and buffers need.
+            attachment.reset();
+            refusal = ERROR_TOO_MANY_OPEN_FILES;
+          } else {
+            attachment->lanes.insert(fd);
           }
+        }
+        if (refusal == ERROR_TOO_MANY_OPEN_FILES) {
+          Log("refused a lane: a program has " + std::to_string(kMaxLanesPerAttachment) + " already");
         }
         ReplyHeader answer{};
         answer.result = attachment ? 1 : 0;
-        answer.error = attachment ? 0 : ERROR_ACCESS_DENIED;
-        if (attachment && SendAll(fd, &answer, sizeof answer)) ServeLane(fd, attachment);
+        answer.error = attachment ? 0 : refusal;
+        if (SendAll(fd, &answer, sizeof answer) && attachment) ServeLane(fd, attachment);
         if (attachment) {
           std::lock_guard guard(attachment->lock);
           attachment->lanes.erase(fd);
@@ -821,25 +868,40 @@ bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Reques
                                    const std::function<bool()>& holdsBus, std::atomic<int>* answering) {
   std::vector<uint8_t> buffer(kInitialBuffer);
   size_t filled = 0;
+  // The size of the request whose header is in and whose payload is still coming.
+  size_t pending = 0;
   std::vector<uint8_t> out;
+  bool holding = false;
+  Clock::time_point lastRequest{}, holdingSince{};
+  const auto holdBound = std::chrono::milliseconds(m_options.busHoldMilliseconds);
   for (;;) {
-    if (holdsBus && holdsBus()) {
-      // Every program and model waits while this one holds the bus: its next request comes
-      // soon, or it loses the connection and with it the bus.
-      pollfd next{fd, POLLIN, 0};
-      int ready;
-      while ((ready = ::poll(&next, 1, kBusIdleMs)) < 0 && errno == EINTR) {
-      }
-      if (ready == 0) {
-        Log("dropped a program that held the bus for " + std::to_string(kBusIdleMs) + " ms without a request");
+    if (holding) {
+      // Every program and model waits while this one holds the bus: its next whole request comes
+      // soon, and it lets go in time, or it loses the connection and with it the bus.
+      auto now = Clock::now();
+      bool idle = now - lastRequest >= std::chrono::milliseconds(kBusIdleMs);
+      if (idle || now - holdingSince >= holdBound) {
+        Log(idle ? "dropped a program that held the bus for " + std::to_string(kBusIdleMs) + " ms without a request"
+                 : "dropped a program that held the bus for longer than " +
+                       std::to_string(m_options.busHoldMilliseconds) + " ms");
         return false;
       }
+      auto left = std::min(lastRequest + std::chrono::milliseconds(kBusIdleMs), holdingSince + holdBound) - now;
+      pollfd next{fd, POLLIN, 0};
+      int wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+      if (::poll(&next, 1, wait) <= 0) continue;
+    }
+    if (filled == buffer.size()) {
+      // A request's buffer grows with what arrives of it, never to what its header announces:
+      // a program that sends headers alone holds next to nothing.
+      buffer.resize(std::min(std::max(pending, buffer.size()), buffer.size() * 2));
     }
     ssize_t got = ::recv(fd, buffer.data() + filled, buffer.size() - filled, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return true;
     filled += static_cast<size_t>(got);
     size_t start = 0;
+    pending = 0;
     for (;;) {
       Request request;
       size_t consumed = 0;
@@ -849,17 +911,10 @@ bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Reques
         return false;
       }
       if (decoded == Decoded::NeedMore) {
-        // Make room for the whole of a request whose header is in.
         if (filled - start >= sizeof(RequestHeader)) {
           RequestHeader header;
           std::memcpy(&header, buffer.data() + start, sizeof header);
-          size_t needed = sizeof header + header.size;
-          if (needed > buffer.size()) {
-            std::memmove(buffer.data(), buffer.data() + start, filled - start);
-            filled -= start;
-            start = 0;
-            buffer.resize(needed);
-          }
+          pending = sizeof header + header.size;
         }
         break;
       }
@@ -871,6 +926,12 @@ bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Reques
       Reply reply;
       bool answer = handle(request, reply);
       start += consumed;
+      if (holdsBus) {
+        lastRequest = Clock::now();
+        bool holds = holdsBus();
+        if (holds && !holding) holdingSince = lastRequest;
+        holding = holds;
+      }
       if (!answer) continue;
       reply.header.size = static_cast<uint32_t>(reply.payload.size());
       reply.header.fds = reply.fd >= 0 ? 1 : 0;
@@ -881,6 +942,11 @@ bool DeviceHost::Impl::ServeStream(int fd, const std::function<bool(const Reques
     }
     std::memmove(buffer.data(), buffer.data() + start, filled - start);
     filled -= start;
+    // What a large request took goes back once it is done.
+    if (buffer.size() > kInitialBuffer && filled <= kInitialBuffer && pending <= kInitialBuffer) {
+      buffer.resize(kInitialBuffer);
+      buffer.shrink_to_fit();
+    }
   }
 }
 

@@ -19,6 +19,9 @@ struct DeviceHostOptions {
   std::string profile;
   // How long programs get to close their windows before they are ended.
   unsigned closeWaitMilliseconds = 3000;
+  // How long one program may hold the bus in one go, however busy it keeps it: the longest
+  // firmware programming (an FPGA's image clocked in bit by bit) fits in with room to spare.
+  unsigned busHoldMilliseconds = 120000;
 };
 
 class DeviceHost {

@@ -1,7 +1,8 @@
 // The device host program. Without a command it is the host of the root (in the foreground);
 // with one it starts, asks or switches the host of the root:
 //
-//   devicehost [--root PATH] [--profile FILE] [--close-wait MS]     the host itself
+//   devicehost [--root PATH] [--profile FILE] [--close-wait MS] [--bus-hold MS]
+//                                                                    the host itself
 //   devicehost [--root PATH] [options] start                        the host, as a daemon
 //   devicehost [--root PATH] [options] run PROGRAM [ARGUMENTS...]   the host around one program:
 //                                                                    powered off when it ends;
@@ -40,7 +41,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: devicehost [--root PATH] [--profile FILE] [--close-wait MS]\n"
+               "usage: devicehost [--root PATH] [--profile FILE] [--close-wait MS] [--bus-hold MS]\n"
                "                  [start | run PROGRAM [ARGS...] | on | off | restart | status |\n"
                "                   list | get NAME | set NAME VALUE]\n");
   return 2;
@@ -156,6 +157,10 @@ int main(int argc, char** argv) {
       options.profile = value;
     } else if (option == "--close-wait") {
       options.closeWaitMilliseconds = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+    } else if (option == "--bus-hold") {
+      unsigned long hold = std::strtoul(value.c_str(), nullptr, 10);
+      if (hold == 0 || hold > UINT_MAX) return Usage();
+      options.busHoldMilliseconds = static_cast<unsigned>(hold);
     } else {
       return Usage();
     }

@@ -130,9 +130,11 @@ class DeviceHostTest : public ::testing::Test {
 
   std::vector<std::string> HostArguments() const { return {"--profile", profile, "--close-wait", "300"}; }
 
-  void StartHost() {
+  void StartHost(std::vector<std::string> more = {}) {
     std::string error;
-    ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, HostArguments(), &error)) << error;
+    std::vector<std::string> arguments = HostArguments();
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    ASSERT_TRUE(platform::StartDeviceHost(TEST_DEVICE_HOST, arguments, &error)) << error;
     ASSERT_TRUE(platform::UseDeviceHost(TEST_DEVICE_HOST, &error)) << error;
   }
 
@@ -1113,30 +1115,90 @@ TEST_F(DeviceHostTest, ConnectingToAStoppedHostIsBounded) {
 }
 
 // A program that holds the bus and stops asking (stopped, hung, or hostile) loses its
-// connection and the bus with it; everyone else goes on.
+// connection and the bus with it; everyone else goes on. Bytes of a request that never completes
+// keep nothing, and a holder that keeps asking loses the bus at the bound of a whole hold.
 TEST_F(DeviceHostTest, AProgramThatHoldsTheBusIdleIsDisconnected) {
+  StartHost({"--bus-hold", "3000"});
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  regs->Write32(kScratch, 42);
+  ASSERT_EQ(regs->Read32(kScratch), 42u);
+  auto read = MakeRequest(sim::host::Op::ReadMemory, kRegisters + kScratch, 4);
+  struct Case {
+    const char* what;
+    // What the holder sends every 100 ms once it holds the bus.
+    std::function<bool(RawClient&)> keepBusy;
+    int droppedAfterMsAtLeast;
+  } cases[] = {
+      {"silent", [](RawClient&) { return true; }, 1500},
+      {"a byte at a time of a request that never completes",
+       [&, sent = size_t{0}](RawClient& holder) mutable {
+         return sent + 1 >= sizeof read || holder.Send(reinterpret_cast<const uint8_t*>(&read) + sent++, 1);
+       },
+       1500},
+      {"whole requests, for longer than a hold may last",
+       [&](RawClient& holder) {
+         sim::host::ReplyHeader answer{};
+         return holder.Send(&read, sizeof read) && holder.Answer(answer);
+       },
+       2500},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawProgram program;
+    ASSERT_TRUE(program.Attached());
+    auto holder = program.Lane();
+    ASSERT_TRUE(holder);
+    auto lock = MakeRequest(sim::host::Op::LockBus);
+    ASSERT_TRUE(holder->Send(&lock, sizeof lock));
+    ASSERT_TRUE(holder->Send(&read, sizeof read));
+    sim::host::ReplyHeader reply{};
+    ASSERT_TRUE(holder->Answer(reply));
+    EXPECT_EQ(reply.value, 42u) << "the holder itself is served";
+
+    auto held = std::chrono::steady_clock::now();
+    bool closed = false;
+    while (!closed && std::chrono::steady_clock::now() - held < std::chrono::seconds(8)) {
+      pollfd state{holder->fd, POLLRDHUP, 0};
+      closed = ::poll(&state, 1, 100) == 1 && (state.revents & (POLLRDHUP | POLLHUP));
+      if (!closed && !c.keepBusy(*holder)) closed = true;
+    }
+    auto dropped = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - held);
+    EXPECT_TRUE(closed) << "the holder's lane is closed";
+    EXPECT_GE(dropped.count(), c.droppedAfterMsAtLeast);
+    // Within this program's own bound for a call (a read of all ones is one that got no answer).
+    EXPECT_EQ(regs->Read32(kScratch), 42u);
+  }
+  EXPECT_EQ(RunProbe(u"write 0xE0000000 43 read 0xE0000000"), 43u);
+}
+
+// A program whose hold the host dropped never goes on without the bus: its accesses fail, and
+// so does its lock, until it has let go; then it is served again.
+TEST_F(DeviceHostTest, AProgramThatLostTheBusIsToldAndReachesNothing) {
   StartHost();
   auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
   regs->Write32(kScratch, 42);
   ASSERT_EQ(regs->Read32(kScratch), 42u);
-  RawProgram program;
-  ASSERT_TRUE(program.Attached());
-  auto holder = program.Lane();
-  ASSERT_TRUE(holder);
-  auto lock = MakeRequest(sim::host::Op::LockBus);
-  auto read = MakeRequest(sim::host::Op::ReadMemory, kRegisters + kScratch, 4);
-  ASSERT_TRUE(holder->Send(&lock, sizeof lock));
-  ASSERT_TRUE(holder->Send(&read, sizeof read));
-  sim::host::ReplyHeader reply{};
-  ASSERT_TRUE(holder->Answer(reply));
-  EXPECT_EQ(reply.value, 42u) << "the holder itself is served";
-
-  // Within this program's own bound for a call (a read of all ones is one that got no answer).
-  EXPECT_EQ(regs->Read32(kScratch), 42u);
-  EXPECT_EQ(RunProbe(u"write 0xE0000000 43 read 0xE0000000"), 43u);
-  pollfd closed{holder->fd, POLLIN, 0};
-  ASSERT_EQ(::poll(&closed, 1, 10000), 1);
-  EXPECT_FALSE(holder->Answer(reply)) << "the holder's lane is closed";
+  std::shared_ptr<sim::Board> board = platform::CurrentBoard();
+  ASSERT_TRUE(board);
+  {
+    ASSERT_TRUE(board->LockBus());
+    EXPECT_EQ(regs->Read32(kScratch), 42u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2600));  // past the host's idle bound
+    // Another program has the bus now.
+    ASSERT_EQ(RunProbe(u"write 0xE0000000 43 read 0xE0000000"), 43u);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(regs->Read32(kScratch), 0xFFFFFFFFu);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUS_RESET));
+    regs->Write32(kScratch, 99);  // the second half of a read-modify-write
+    {
+      platform::BusLock again;
+      EXPECT_FALSE(again.Held());
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUS_RESET));
+    }
+    EXPECT_FALSE(board->UnlockBus()) << "the end of the hold says it was lost";
+  }
+  EXPECT_EQ(regs->Read32(kScratch), 43u) << "the write after the loss reached nothing";
+  EXPECT_EQ(RunProbe(u"read 0xE0000000"), 43u);
 }
 
 // Programs beyond what the host takes are refused with a reason, and the host goes on serving
@@ -1196,6 +1258,104 @@ TEST_F(DeviceHostTest, AttachmentsAreBoundedAndAcceptFailuresWait) {
   sim::host::ReplyHeader reply{};
   EXPECT_TRUE(waiting.Answer(reply));
   EXPECT_EQ(reply.result, 1u);
+}
+
+// Kilobytes of the host's resident memory.
+long HostResidentKb(pid_t host) {
+  std::ifstream status("/proc/" + std::to_string(host) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// One program cannot take the host's descriptors, lane by lane, nor the host's last descriptors
+// go to connections: both are refused with a reason, and the programs already served go on.
+TEST_F(DeviceHostTest, LanesAndConnectionsAreRefusedBeforeTheHostRunsOutOfDescriptors) {
+  StartHost();
+  auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
+  regs->Write32(kScratch, 42);
+  ASSERT_EQ(regs->Read32(kScratch), 42u);
+  const pid_t host = HostPid();
+  rlimit limit{};
+  ASSERT_EQ(::prlimit(host, RLIMIT_NOFILE, nullptr, &limit), 0);
+  EXPECT_TRUE(limit.rlim_cur == limit.rlim_max || limit.rlim_cur > 2048) << "the host asks for the descriptors it may serve";
+
+  {
+    RawProgram greedy;
+    ASSERT_TRUE(greedy.Attached());
+    std::vector<std::unique_ptr<RawClient>> lanes;
+    sim::host::ReplyHeader refusal{};
+    for (int i = 0; i < 200 && refusal.error == 0; ++i) {
+      auto lane = std::make_unique<RawClient>();
+      auto hello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Lane), sim::host::kProtocolVersion,
+                               greedy.answer.value, greedy.answer.value2);
+      sim::host::ReplyHeader reply{};
+      ASSERT_TRUE(lane->Send(&hello, sizeof hello) && lane->Answer(reply));
+      if (reply.result == 1) lanes.push_back(std::move(lane));
+      else refusal = reply;
+    }
+    EXPECT_EQ(refusal.error, static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES)) << "a lane past the bound is refused";
+    EXPECT_GE(lanes.size(), 32u) << "room for a program's threads";
+    EXPECT_EQ(RunProbe(u"write 0xE0000000 43 read 0xE0000000"), 43u) << "another program is served";
+  }
+
+  // Only a few descriptors left above those in use: a new connection is told, the served go on.
+  std::set<int> used;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(host) + "/fd")) {
+    used.insert(std::stoi(entry.path().filename().string()));
+  }
+  int lowestFree = 0;
+  while (used.count(lowestFree)) ++lowestFree;
+  rlimit tight{static_cast<rlim_t>(lowestFree + 16), limit.rlim_max};
+  ASSERT_EQ(::prlimit(host, RLIMIT_NOFILE, &tight, nullptr), 0);
+  {
+    RawClient late;
+    auto hello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion);
+    sim::host::ReplyHeader reply{};
+    bool answered = late.Send(&hello, sizeof hello) && late.Answer(reply);
+    EXPECT_TRUE(answered) << "the refusal is said, not a silent close";
+    EXPECT_EQ(reply.result, 0u);
+    EXPECT_EQ(reply.error, static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
+  }
+  EXPECT_EQ(regs->Read32(kScratch), 43u);
+  ASSERT_EQ(::prlimit(host, RLIMIT_NOFILE, &limit, nullptr), 0);
+  EXPECT_TRUE(Eventually([] { return sim::Control().Status() == true; }));
+}
+
+// Headers that announce the largest payload and stop short of it cost the host what came of
+// them, not what they announced.
+TEST_F(DeviceHostTest, HalfSentRequestsHoldWhatArrivedOnly) {
+  StartHost();
+  const pid_t host = HostPid();
+  constexpr int kPrograms = 2, kLanesEach = 50;
+  std::vector<std::unique_ptr<RawProgram>> programs;
+  std::vector<std::unique_ptr<RawClient>> lanes;
+  for (int p = 0; p < kPrograms; ++p) {
+    programs.push_back(std::make_unique<RawProgram>());
+    ASSERT_TRUE(programs.back()->Attached());
+    for (int i = 0; i < kLanesEach; ++i) {
+      lanes.push_back(programs.back()->Lane());
+      ASSERT_TRUE(lanes.back());
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const long before = HostResidentKb(host);
+  ASSERT_GT(before, 0);
+  auto write = MakeRequest(sim::host::Op::WriteDevice, 1, 0, 0, 0, sim::host::kMaxPayload);
+  const uint8_t start[16] = {};
+  for (auto& lane : lanes) {
+    ASSERT_TRUE(lane->Send(&write, sizeof write));
+    ASSERT_TRUE(lane->Send(start, sizeof start));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const long grown = HostResidentKb(host) - before;
+  // Announced: kPrograms * kLanesEach MiB.
+  EXPECT_LT(grown, 24 * 1024) << "the host grew by " << grown << " kB";
+  lanes.clear();
+  programs.clear();
+  EXPECT_TRUE(Eventually([] { return RunProbe(u"write 0xE0000000 7 read 0xE0000000") == 7u; }));
 }
 
 // The log of a flood of bad connections: the line once, not a line per connection; and a log
