@@ -17,6 +17,30 @@ namespace platform {
 namespace {
 
 constexpr const char* kRegistryDestination = "registry:";
+// The root's state folder: what the image puts there (board memories with serial numbers and
+// calibration, profiles) is the owner's alone, as the rest of the state.
+constexpr const char* kStateFolder = ".platform";
+
+bool IsState(const fs::path& below) { return !below.empty() && *below.begin() == kStateFolder; }
+
+void MakePrivate(const fs::path& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) && (status.st_mode & 077)) {
+    ::chmod(path.c_str(), status.st_mode & 07700);
+  }
+}
+
+// The state folder and everything in it, made private: folders 0700, files 0600 at most.
+void MakeStatePrivate(const fs::path& root) {
+  fs::path state = root / kStateFolder;
+  std::error_code ec;
+  if (!fs::is_directory(state, ec)) return;
+  MakePrivate(state);
+  for (auto it = fs::recursive_directory_iterator(state, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    MakePrivate(it->path());
+  }
+}
 
 bool Report(std::string* error, const std::string& message) {
   if (error) *error = message;
@@ -34,10 +58,11 @@ bool IsSafeRelative(const fs::path& path) {
 
 // Files are copied, never linked: a test that writes to or changes the mode of a staged file
 // must not reach the build tree or the sources.
-bool PlaceFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
+bool PlaceFile(const fs::path& from, const fs::path& to, bool state, std::error_code& ec) {
   fs::create_directories(to.parent_path(), ec);
   if (ec) return false;
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (!ec && state) MakePrivate(to);
   return !ec;
 }
 
@@ -54,15 +79,15 @@ class StagingCopies {
     if (!m_folder.empty() && m_owner == ::getpid()) fs::remove_all(m_folder, ec);
   }
 
-  bool Place(const fs::path& from, const fs::path& to, const std::string& key, std::error_code& ec) {
+  bool Place(const fs::path& from, const fs::path& to, const std::string& key, bool state, std::error_code& ec) {
     std::lock_guard guard(m_lock);
     fs::create_directories(to.parent_path(), ec);
     if (ec) return false;
-    if (Ensure(from, key)) {
+    if (Ensure(from, key, state)) {
       ::unlink(to.c_str());
       if (::link(m_copies[key].path.c_str(), to.c_str()) == 0) return true;
     }
-    return PlaceFile(from, to, ec);
+    return PlaceFile(from, to, state, ec);
   }
 
  private:
@@ -78,7 +103,7 @@ class StagingCopies {
   }
 
   // The private copy of `from` for `key`, made again unless untouched; false when none can be had.
-  bool Ensure(const fs::path& from, const std::string& key) {
+  bool Ensure(const fs::path& from, const std::string& key, bool state) {
     if (m_owner != ::getpid()) {
       m_copies.clear();
       m_folder.clear();
@@ -94,7 +119,9 @@ class StagingCopies {
     if (copy.path.empty()) copy.path = m_folder + "/" + std::to_string(++m_made);
     ::unlink(copy.path.c_str());
     std::error_code ec;
-    if (!fs::copy_file(from, copy.path, ec) || ::stat(copy.path.c_str(), &copy.made) != 0) {
+    // A state file is made private here, so that the root's link to it is already.
+    if (fs::copy_file(from, copy.path, ec) && state) MakePrivate(copy.path);
+    if (ec || ::stat(copy.path.c_str(), &copy.made) != 0) {
       copy.path.clear();
       return false;
     }
@@ -108,10 +135,10 @@ class StagingCopies {
   std::unordered_map<std::string, Copy> m_copies;
 };
 
-bool Stage(const fs::path& from, const fs::path& to, const std::string& below, bool scratch, std::error_code& ec) {
-  if (!scratch) return PlaceFile(from, to, ec);
+bool Stage(const fs::path& from, const fs::path& to, const fs::path& below, bool scratch, std::error_code& ec) {
+  if (!scratch) return PlaceFile(from, to, IsState(below), ec);
   static StagingCopies copies;
-  return copies.Place(from, to, from.string() + "|" + below, ec);
+  return copies.Place(from, to, from.string() + "|" + below.string(), IsState(below), ec);
 }
 
 }  // namespace
@@ -143,15 +170,16 @@ bool StageImage(const std::string& manifestPath, std::string* error) {
            it.increment(ec)) {
         if (!it->is_regular_file()) continue;
         fs::path relative = fs::relative(it->path(), from);
-        if (!Stage(it->path(), to / relative, (below / relative).string(), scratch, ec)) break;
+        if (!Stage(it->path(), to / relative, below / relative, scratch, ec)) break;
       }
     } else if (fs::is_regular_file(from, ec)) {
-      Stage(from, to, below.string(), scratch, ec);
+      Stage(from, to, below, scratch, ec);
     } else {
       return Report(error, "line " + std::to_string(number) + ": missing " + from.string());
     }
     if (ec) return Report(error, "line " + std::to_string(number) + ": " + ec.message());
   }
+  MakeStatePrivate(root);
   return true;
 }
 

@@ -91,7 +91,7 @@ class SharedStamp {
 
 // The classes' own counter, and the one of every change (moved by the database at each commit).
 SharedStamp& Stamp() {
-  static auto* stamp = new SharedStamp("classes-changes", 0644);  // mapped as long as the process lives
+  static auto* stamp = new SharedStamp("classes-changes", 0600);  // mapped as long as the process lives
   return *stamp;
 }
 

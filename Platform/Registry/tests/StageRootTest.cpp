@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Platform/Registry/StageRoot.h"
@@ -38,4 +42,44 @@ TEST(StageRootTest, ABadSeedStopsStagingAndNoSeedIsApplied) {
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
   }
+}
+
+// What the image puts into the root's state (board memories with serial numbers, profiles) is
+// the owner's alone, as the registry is; the rest of the image keeps its modes.
+TEST(StageRootTest, TheStateFolderAndTheBoardFilesArePrivate) {
+  const mode_t previous = ::umask(022);
+  for (auto durability : {platform::TemporaryRoot::Durability::Scratch,
+                          platform::TemporaryRoot::Durability::LikeTheInstrument}) {
+    platform::TemporaryRoot root(durability);
+    SCOPED_TRACE(durability == platform::TemporaryRoot::Durability::Scratch ? "scratch root" : "instrument's root");
+    // A root staged before: its state folder as an older staging left it.
+    ::chmod((root.path() + "/.platform").c_str(), 0755);
+    const std::string image = root.path() + "/image";
+    std::filesystem::create_directories(image + "/board/profiles");
+    std::ofstream(image + "/board/eeprom-a0.bin") << "serial";
+    std::ofstream(image + "/board/profiles/ut.txt") << "platform = x\n";
+    std::ofstream(image + "/readme.txt") << "shown";
+    const std::string manifest = root.path() + "/manifest.txt";
+    std::ofstream(manifest) << image << "/board|.platform/board\n" << image << "/readme.txt|Windows/readme.txt\n";
+    std::string error;
+    ASSERT_TRUE(platform::StageSystemRoot(manifest, &error)) << error;
+
+    struct Expected {
+      const char* path;
+      mode_t mode;
+    } expected[] = {
+        {"/.platform", 0700},
+        {"/.platform/board", 0700},
+        {"/.platform/board/profiles", 0700},
+        {"/.platform/board/eeprom-a0.bin", 0600},
+        {"/.platform/board/profiles/ut.txt", 0600},
+        {"/Windows/readme.txt", 0644},
+    };
+    for (const Expected& e : expected) {
+      struct stat status {};
+      ASSERT_EQ(::stat((root.path() + e.path).c_str(), &status), 0) << e.path;
+      EXPECT_EQ(status.st_mode & 0777, e.mode) << e.path;
+    }
+  }
+  ::umask(previous);
 }
