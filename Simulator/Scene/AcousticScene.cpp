@@ -422,7 +422,11 @@ bool AcousticScene::AddMoving(const Model& model, Rays& rays, const BeamSetup& b
     scratch.amplitudes.resize(scratch.back.size());
     double holeRoot = std::sqrt(reflector.size / 4);
     double discArea = std::numbers::pi * reflector.size * reflector.size / 4 / lambda;
-    double notch = reflector.size / std::sqrt(lambda);
+    // A notch standing on the back wall is a corner with it: seen at t from the vertical it sends
+    // back a strip of width 2 h sin t, nothing from straight above and the most near grazing. A
+    // long strip of width w gives w sqrt(2 / (lambda s)) against a back wall at the same range s
+    // (which falls as 1 / 2s); out and back meet it at their own angles.
+    double halfStrip = reflector.size * std::sqrt(2 / lambda);
     // Per pair, only what does not factor into the two rays' own terms.
     auto pairs = [&](auto pairSize) {
       for (size_t i = 0; i < scratch.out.size(); ++i) {
@@ -453,7 +457,9 @@ bool AcousticScene::AddMoving(const Model& model, Rays& rays, const BeamSetup& b
         });
         break;
       default:
-        pairs([&](const Rays::Ray& out, const Rays::Ray& back) { return notch / std::pow(out.mean * back.mean, 0.75); });
+        pairs([&](const Rays::Ray& out, const Rays::Ray& back) {
+          return halfStrip * std::sqrt(std::abs(out.sine * back.sine)) / std::pow(out.mean * back.mean, 0.75);
+        });
         break;
     }
   }

@@ -213,6 +213,40 @@ TEST(AcousticScene, EchoAmplitudesFollowTheTextbookLaws) {
   }
 }
 
+// A notch standing on the back wall forms a corner with it, which sends back a strip of width
+// 2 h sin(t) seen at t from the vertical. A long strip of width w gives w sqrt(2 / (lambda s))
+// against a back wall at the same range s; a 1 mm side-drilled hole in the notch's place, at the
+// same range and angle, gives sqrt(D / 2s) and the element's pattern alike.
+TEST(AcousticScene, ANotchEchoesAsTheCornerItFormsWithTheBackWall) {
+  const double cl = 5.92, frequency = 5, lambda = cl / frequency, thickness = 25, height = 2, diameter = 1;
+  auto scene = [&](double thick, SceneDescription::Reflector reflector) {
+    SceneDescription s = SceneDescription::Default();
+    s.thickness = thick;
+    s.attenuation = 0;
+    s.frequency = frequency;
+    s.reflectors = {reflector};
+    return s;
+  };
+  BeamSetup beam = SingleElement(0, 60, 4000);
+  for (double degrees : {8.5, 30.0, 45.0, 60.0}) {
+    SCOPED_TRACE(std::to_string(degrees) + " degrees");
+    double t = degrees * std::numbers::pi / 180, x = thickness * std::tan(t), range = std::hypot(x, thickness);
+    Peak notch = PeakBetween(Render(scene(thickness, {Kind::Notch, x, thickness, height}), beam), beam,
+                             2 * range / cl - 0.5, 2 * range / cl + 0.5);
+    double holeTime = 2 * (range - diameter / 2) / cl;
+    Peak hole = PeakBetween(Render(scene(thickness + 10, {Kind::SideDrilledHole, x, thickness, diameter}), beam), beam,
+                            holeTime - 0.5, holeTime + 0.5);
+    ASSERT_GT(hole.amplitude, 0);
+    double strip = 2 * height * std::sin(t);
+    double expected = strip * std::sqrt(2 / (lambda * range)) / std::sqrt(diameter / (2 * range));
+    EXPECT_NEAR(Db(notch.amplitude / hole.amplitude), Db(expected), 1.0);
+  }
+  // Straight above, the corner sends nothing back.
+  Peak above = PeakBetween(Render(scene(thickness, {Kind::Notch, 0, thickness, height}), beam), beam, 0, 20);
+  Peak hole = PeakBetween(Render(scene(thickness + 10, {Kind::SideDrilledHole, 0, thickness, diameter}), beam), beam, 0, 20);
+  EXPECT_LT(above.amplitude, hole.amplitude / 100);
+}
+
 TEST(AcousticScene, EveryKindOfReflectorEchoesFromWhereItIs) {
   struct Case {
     const char* name;
