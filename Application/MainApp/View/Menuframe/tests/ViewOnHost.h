@@ -291,14 +291,19 @@ class ViewOnHost : public acq_test::UltrasoundOnHost {
   // from its own thread, so the test waits, in real time and bounded, until some window of the
   // view's thread has had the release of that key, then pumps everything it caused.
   void Key(const char* name, UINT code) {
+    // A window already recorded keeps its log: only what comes after this call counts.
     auto logs = RecordAll();
+    std::vector<size_t> seen;
+    for (const auto& one : logs) seen.push_back(one->Entries().size());
     auto released = [&] {
       bool down = false, up = false;
-      for (const auto& one : logs)
-        for (const platform::RecordedMessage& entry : one->Entries()) {
-          down = down || (entry.message == WM_KEYDOWN && entry.wParam == code);
-          up = up || (entry.message == WM_KEYUP && entry.wParam == code);
+      for (size_t i = 0; i < logs.size(); ++i) {
+        const std::vector<platform::RecordedMessage> entries = logs[i]->Entries();
+        for (size_t e = seen[i]; e < entries.size(); ++e) {
+          down = down || (entries[e].message == WM_KEYDOWN && entries[e].wParam == code);
+          up = up || (entries[e].message == WM_KEYUP && entries[e].wParam == code);
         }
+      }
       return down && up;
     };
     ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
@@ -312,9 +317,11 @@ class ViewOnHost : public acq_test::UltrasoundOnHost {
   }
   void Wheel(int notches) {
     auto logs = RecordAll();
+    std::vector<size_t> seen;
+    for (const auto& one : logs) seen.push_back(one->Count(WM_MOUSEWHEEL));
     auto turned = [&] {
-      for (const auto& one : logs)
-        if (one->Count(WM_MOUSEWHEEL) > 0) return true;
+      for (size_t i = 0; i < logs.size(); ++i)
+        if (logs[i]->Count(WM_MOUSEWHEEL) > seen[i]) return true;
       return false;
     };
     ASSERT_TRUE(control->Set("keyboard.wheel", std::to_string(notches))) << control->Error();
