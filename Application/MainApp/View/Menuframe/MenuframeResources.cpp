@@ -146,9 +146,13 @@ std::vector<unsigned char> IconFile(const Pixels& pixels) {
   return file.bytes;
 }
 
+// The platform finds a table's binary by the address of its entries: they live here, not on the
+// heap; only the drawn files do.
+constexpr size_t kIconCount = 25;
+platform::ImageEntry g_iconEntries[kIconCount];
+
 struct SIcons {
   std::vector<std::vector<unsigned char>> files;
-  std::vector<platform::ImageEntry> entries;
   SIcons() {
     std::vector<std::pair<UINT, Pixels>> made = {{6, Clock()}, {7, Wheel()}, {8, Lock(true)}, {9, Lock(false)}};
     // 19 to 37 odd: the ten normal levels; 18 to 38 even: the eleven warning levels.
@@ -156,14 +160,14 @@ struct SIcons {
       made.push_back({id, id % 2 ? Thermometer(static_cast<int>(id - 19) / 2 + 1, false)
                                  : Thermometer(static_cast<int>(id - 18) / 2, true)});
     files.reserve(made.size());
-    for (const auto& [id, pixels] : made) {
-      files.push_back(IconFile(pixels));
-      entries.push_back({id, platform::ImageKind::Icon, files.back().data(), files.back().size()});
+    for (size_t i = 0; i < made.size() && i < kIconCount; ++i) {
+      files.push_back(IconFile(made[i].second));
+      g_iconEntries[i] = {made[i].first, platform::ImageKind::Icon, files.back().data(), files.back().size()};
     }
   }
 };
 const SIcons kIcons;
-const platform::ModuleImageTable g_images(kIcons.entries.data(), kIcons.entries.size());
+const platform::ModuleImageTable g_images(g_iconEntries, kIconCount);
 
 }  // namespace
 

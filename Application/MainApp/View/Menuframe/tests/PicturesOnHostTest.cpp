@@ -1,0 +1,80 @@
+// The view's pictures, pixel for pixel against golden PNG files: the menu, its submenus and the
+// six parameters of a page; the wizard layout of the parameter row; the lock and synchronisation
+// indicators. MENUFRAME_UPDATE_GOLDEN writes the pictures instead, to be looked at by eye before
+// they are committed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
+#include "Platform/Gdi/SurfacePng.h"
+
+namespace menuframetest {
+namespace {
+
+class PicturesOnHost : public ViewOnHost {
+ protected:
+  void ExpectGolden(const RECT& part, const std::string& name) {
+    driver->PumpUntilIdle();
+    platform::SurfacePtr picture =
+        platform::Surface::Create(part.right - part.left, part.bottom - part.top, platform::PixelFormat::Rgb888);
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x)
+        picture->SetValue(x - part.left, y - part.top, picture->ValueOf(screen->ColorOf(screen->Value(x, y))));
+    const std::string path = std::string(MENUFRAME_GOLDEN_DIR) + "/" + name;
+    if (std::getenv("MENUFRAME_UPDATE_GOLDEN")) {
+      ASSERT_TRUE(platform::SavePng(*picture, path)) << path;
+      return;
+    }
+    platform::SurfacePtr expected = platform::LoadPng(path);
+    ASSERT_NE(expected, nullptr) << "no golden picture " << path;
+    const platform::SurfaceDifference difference = platform::CompareSurfaces(*expected, *picture);
+    EXPECT_TRUE(difference.sameSize) << name;
+    EXPECT_EQ(difference.pixels, 0) << name << ": first difference at (" << difference.x << "," << difference.y << ")";
+    if (difference.pixels != 0) platform::SavePng(*picture, ::testing::TempDir() + name);
+  }
+};
+
+// Below the readings (the clock changes): the menu, the five submenus of the Output page and its
+// six parameters, beside the scan display.
+TEST_F(PicturesOnHost, TheMenuTheSubmenusAndTheSixParameters) {
+  view->OnHotKey(eMenu_GateAlarm, eSubMenu_3, eParam_1, false);
+  ExpectGolden(RECT{0, 141, 800, 600}, "view-output-page.png");
+}
+
+// Back and Next lowered under the two step indicators, Continue as wide as two places.
+TEST_F(PicturesOnHost, TheWizardLayoutOfTheParameterRow) {
+  view->OnHotKey(eMenu_GateAlarm, eSubMenu_3, eParam_1, false);
+  view->SetWizardMode(true);
+  view->SetWizardControlBack();
+  view->SetWizardControlNext();
+  view->SetWizardControlContinue();
+  view->InitWizardStep(u"Step 2 of 4", true, true, nullptr);
+  view->ShowNextWizardIndicator(u"Next: Resolution");
+  // The wizard's own controls: none beside Continue, which covers parameter 4's place.
+  view->GetParamControl(3)->ShowWindow(SW_HIDE);
+  view->SetEmptyParam(view->GetParamControl(4));
+  view->SetEmptyParam(view->GetParamControl(5));
+  ExpectGolden(RECT{109, 523, 800, 600}, "wizard-parameter-row.png");
+}
+
+// The lock closed and the scan synchronised by an encoder, in their cells of the indicator grid.
+TEST_F(PicturesOnHost, TheLockAndSynchronisationIndicators) {
+  ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(TRUE), S_OK);
+  ASSERT_EQ(document->GetPatchPointerValue()->GetAxisValue(0)->SetPositioning(eAxisPositioning_Encoder1), S_OK);
+  view->UpdateSetupLock();
+  view->UpdateSynchroIndicator();
+  view->Invalidate();
+  ExpectGolden(RECT{0, 38, 107, 80}, "indicators-locked-encoder.png");
+
+  ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(FALSE), S_OK);
+  ASSERT_EQ(document->GetPatchPointerValue()->GetAxisValue(0)->SetPositioning(eAxisPositioning_Time), S_OK);
+  view->UpdateSetupLock();
+  view->UpdateSynchroIndicator();
+  view->Invalidate();
+  ExpectGolden(RECT{0, 38, 107, 80}, "indicators-open-time.png");
+}
+
+}  // namespace
+}  // namespace menuframetest
