@@ -48,6 +48,15 @@ constexpr AcqContextField kReceiverGain{12, 16, 10};
 constexpr AcqContextField kTcgOn{12, 30, 1};
 constexpr AcqContextField kTcgStart{13, 0, 20};
 constexpr AcqContextField kTcgStep{13, 20, 10};
+// The conventional module's receiver: a fine gain register and a coarse stage, the TCG (0 none,
+// 1 a curve of the curve memory, 2 linear), the filter, the receiver channels (0-7) and the link
+// of the context across the two sub-units, which selects the linked gain constants.
+constexpr AcqContextField kFineGain{12, 0, 13};
+constexpr AcqContextField kGainStage{12, 13, 2};
+constexpr AcqContextField kTcgState{12, 30, 2};
+constexpr AcqContextField kFilter{6, 25, 3};
+constexpr AcqContextField kReceiverChannels{11, 24, 8};
+constexpr AcqContextField kLinked{14, 18, 1};
 
 constexpr uint32_t Get(uint32_t word, AcqContextField field) {
   uint32_t mask = field.width >= 32 ? ~0u : (1u << field.width) - 1;

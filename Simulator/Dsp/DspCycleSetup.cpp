@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Platform/Devices/AcqContextBlock.h"
+#include "Simulator/Mainboard/IdentificationImages.h"
 
 namespace sim {
 namespace {
@@ -92,6 +93,33 @@ int32_t GainTenthsDb(const uint32_t* word) {
   return gain - static_cast<int32_t>(kGainOffset);
 }
 
+// The conventional module's receiver, read from its registers (see DspModuleLayout).
+struct ConventionalReceiver {
+  explicit ConventionalReceiver(const ModuleRegisterReader& read, const DspModuleLayout& layout) {
+    uint32_t scaled = Bits(read(layout.moduleBlock + 4 * 6), 0, 12);
+    // The driver scales by 69 from hardware revision 66 on, by 68 before; no 12-bit value is a
+    // multiple of both.
+    scale = scaled % 69 == 0 ? scaled / 69 : scaled % 68 == 0 ? scaled / 68 : 0;
+    subUnits = Bits(read(layout.moduleBlock + 4), 0, 8) <= 66 ? 1 : 2;
+  }
+  // A module whose driver never set its gain scale acquires at 0 dB.
+  int32_t GainTenthsDb(const uint32_t* word) const {
+    using namespace acqcontext;
+    if (scale == 0) return 0;
+    unsigned row = subUnits == 1 ? 0 : (Get(word, kReceiverChannels) & 0xF) ? 0 : 1;
+    bool linked = subUnits == 2 && Get(word, kLinked);
+    double steps = static_cast<double>(Get(word, kFineGain)) - UtGainConstant(row, Get(word, kFilter), linked);
+    return static_cast<int32_t>(170 * Get(word, kGainStage) + std::lround(steps * 10 / scale));
+  }
+  // Entry i of a curve, in tenths of a dB (13 bits, signed).
+  uint16_t Entry(uint32_t pair, unsigned i) const {
+    int32_t steps = static_cast<int32_t>(Bits(pair, 16 * (i & 1), 13) << 19) >> 19;
+    return static_cast<uint16_t>(static_cast<int16_t>(scale ? std::lround(steps * 10.0 / scale) : 0));
+  }
+  uint32_t scale = 0;
+  unsigned subUnits = 1;
+};
+
 }  // namespace
 
 uint32_t DspContextSetup::Points() const {
@@ -114,6 +142,9 @@ std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
   uint32_t count = Bits(read(layout.moduleBlock + 4 * 4), 24, 8) + 1;
   size_t firstTable = gainTables.size() >= count ? gainTables.size() - count : gainTables.size();
   std::vector<DspContextSetup> setups(count);
+  std::optional<ConventionalReceiver> conventional;
+  if (!layout.phasedArray) conventional.emplace(read, layout);
+  uint32_t curves = 0;  // curves laid before this context's
   for (uint32_t c = 0; c < count; ++c) {
     uint32_t base = layout.contextBlocks + layout.contextBlockBytes * c;
     uint32_t word[16];
@@ -143,7 +174,23 @@ std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
     s.compressionIsFactor = Get(word, kCompressionIsFactor);
     s.rectification = Get(word, kRectification);
     if (layout.phasedArray) s.gainTenthsDb = GainTenthsDb(word);
-    if (Get(word, kTcgOn) && firstTable + c < gainTables.size()) {
+    if (conventional) {
+      s.gainTenthsDb = conventional->GainTenthsDb(word);
+      uint32_t state = Get(word, kTcgState);
+      // The driver lays a curve for every context but those on the linear TCG.
+      if (state == 1) {
+        uint32_t curve = layout.curveMemory + 2048 * curves;
+        s.tcgTable.resize(1024);
+        for (unsigned i = 0; i < 1024; i += 2) {
+          uint32_t pair = read(curve + 2 * i);
+          s.tcgTable[i] = conventional->Entry(pair, i);
+          s.tcgTable[i + 1] = conventional->Entry(pair, i + 1);
+        }
+        s.tcgStart = Get(word, kTcgStart);
+        s.tcgStep = std::max(1u, Get(word, kTcgStep));
+      }
+      if (state != 2) ++curves;
+    } else if (Get(word, kTcgOn) && firstTable + c < gainTables.size()) {
       const GainTable& table = gainTables[firstTable + c];
       s.tcgTable.assign(table.begin(), table.end());
       s.tcgStart = Get(word, kTcgStart);

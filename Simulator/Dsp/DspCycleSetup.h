@@ -85,13 +85,17 @@ struct DspModuleLayout {
   unsigned startSignBit = 21;   // word 6
   unsigned sampleSizeBit = 27;  // word 8
   // The phased-array module: focal laws at 0x8000 + 88n, the summed gain, and the receiver gain
-  // in word 12 bits 16-25 (tenths of a dB over 185). Without them a context is one element.
+  // in word 12 bits 16-25 (tenths of a dB over 185). Without them a context is one element, with
+  // the conventional module's receiver: a coarse stage of 17 dB and a fine register of P steps a
+  // dB over the receiver's offset (UtGainConstant), P the gain scale that the module block's
+  // word 6 holds times 68 or 69, and a TCG curve of 1024 13-bit entries in steps of the fine
+  // register from `curveMemory`, one 2048-byte curve per context that has one, in order.
   bool phasedArray = true;
+  uint32_t curveMemory = 0;
 };
 constexpr DspModuleLayout kPhasedArrayLayout{};
-// The conventional module's sub-unit 0. Its receiver gain register holds calibrated steps whose
-// constants live in the module's identification memory, not in its registers.
-constexpr DspModuleLayout kConventionalUtLayout{0x2000, 0x4000, 128, 22, 22, false};
+// The conventional module's sub-unit 0.
+constexpr DspModuleLayout kConventionalUtLayout{0x2000, 0x4000, 128, 22, 22, false, 0x100000};
 
 // The contexts of the module's firing sequence (module word 4 bits 24-31 + 1 of them). The gain
 // tables are those the module's gain port took, oldest first: the last pass holds one table per

@@ -157,10 +157,10 @@ std::vector<uint8_t> UtModule(const std::string& serial, uint16_t revision, uint
   for (int ch = 0; ch < 8; ++ch) record[d + 16 + ch] = (channels >> ch) & 1;
   Put16(record, d + 24, 0x12);
   Put16(record, d + 26, 0x34);
-  for (int row = 0; row < 2; ++row) {
-    for (int filter = 0; filter < 8; ++filter) {
-      Put16(record, d + 36 + 16 * row + 2 * filter, static_cast<uint16_t>(30 + 20 * row + 2 * filter));
-      Put16(record, d + 76 + 16 * row + 2 * filter, static_cast<uint16_t>(10 + 20 * row + 2 * filter));
+  for (unsigned row = 0; row < 2; ++row) {
+    for (unsigned filter = 0; filter < 8; ++filter) {
+      Put16(record, d + 36 + 16 * row + 2 * filter, UtGainConstant(row, filter, false));
+      Put16(record, d + 76 + 16 * row + 2 * filter, UtGainConstant(row, filter, true));
     }
   }
   Put16(record, 0, IdentificationChecksum(record.data() + 2, 278));

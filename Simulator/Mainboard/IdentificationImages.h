@@ -35,6 +35,15 @@ namespace sim {
 
 class BoardProfile;
 
+// The conventional module's receiver offsets, in gain register steps, by row (the receiver
+// channels 0-3 or 4-7), filter and whether the context is linked across the two sub-units: what
+// the factory's calibration wrote into the module's channel description, and what the simulated
+// receiver itself does.
+constexpr uint16_t UtGainConstant(unsigned row, unsigned filter, bool linked) {
+  return static_cast<uint16_t>((linked ? 10 : 30) + 20 * (row & 1) + 2 * (filter & 7));
+}
+
+
 // The digital outputs the profile's platform has fitted (4 unless it says fewer); nothing, with
 // the reason, for a value that is not 1 to 4.
 std::optional<unsigned> FittedDigitalOutputs(const BoardProfile& profile, std::string* error = nullptr);

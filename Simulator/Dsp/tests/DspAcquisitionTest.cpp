@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "Simulator/Dsp/DspCycleSetup.h"
 #include "Simulator/Dsp/DspProgram.h"
 #include "Simulator/Dsp/DspProgramImage.h"
+#include "Simulator/Mainboard/IdentificationImages.h"
 #include "Simulator/Mainboard/Mainboard.h"
 #include "Simulator/Scene/AcousticScene.h"
 #include "Simulator/TestSupport/MainboardProfile.h"
@@ -80,7 +82,7 @@ class DspAcquisitionTest : public ::testing::Test {
 
   // The modules the program reads: where their driver keeps the contexts, and the echo the
   // fixed back wall gives at the gain the contexts are written with (the conventional module's
-  // gain steps are calibrated by constants outside its registers: it stays at 0 dB).
+  // receiver is at 0 dB while its driver has not set its gain scale).
   struct ModuleKind {
     const char* model;
     uint32_t contextBlockBytes;
@@ -582,6 +584,63 @@ TEST_F(DspAcquisitionTest, SettingsChangedWhileRunningAreFollowedUnlessTheCycleG
   EXPECT_GT(Count(1), 0u);
   EXPECT_NEAR(amplitude(1, Count(1) - 1), 0.4 * 511, 8);
   EXPECT_FALSE(Acquisition().LastError().empty());
+}
+
+// The conventional module acquires at the gain its driver wrote, a coarse stage of 17 dB and a
+// fine register of P steps a dB over the receiver's offset for its channels and filter, and
+// with the TCG curve the driver laid in the curve memory (entries in steps of the fine register).
+TEST_F(DspAcquisitionTest, TheConventionalModuleAcquiresWithItsGainAndTcg) {
+  PowerOn(kConventionalUt);
+  constexpr uint32_t kScale = 50;  // fine steps a dB from hardware revision 66 on
+  Module(0x2000 + 4 * 6, kScale * 69);
+  // The driver's gain word: the stage below 17.0, 34.0 dB and above, the rest in fine steps.
+  auto gainWord = [&](uint32_t tenths, unsigned channel, unsigned filter) {
+    uint32_t stage = tenths >= 340 ? 2 : tenths >= 170 ? 1 : 0;
+    uint32_t fine = sim::UtGainConstant(channel < 4 ? 0 : 1, filter, false) + (tenths - 170 * stage) * kScale / 10;
+    return fine | stage << 13;
+  };
+  struct Case {
+    const char* name;
+    uint32_t gainTenths;
+    unsigned channel, filter;
+    double tcgDb;       // the curve's rise, from `tcgFromNs`
+    uint32_t tcgFromNs;
+    double expectedDb;  // over the first case
+  } cases[] = {
+      {"6 dB", 60, 0, 0, 0, 0, 0},
+      {"12 dB", 120, 0, 0, 0, 0, 6},
+      {"18 dB, on the first coarse stage", 180, 0, 0, 0, 0, 12},
+      {"6 dB on receiver channel 5 through filter 3", 60, 5, 3, 0, 0, 0},
+      {"6 dB with a curve of 6 dB from the pulse", 60, 0, 0, 6, 0, 6},
+      {"6 dB with a curve that rises after the echo", 60, 0, 0, 6, 9500, 0},
+  };
+  constexpr uint32_t kEntryNs = 80;
+  double reference = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteContexts({ContextSpec{}});
+    Module(ContextOffset(0, 6), c.filter << 25);
+    Module(ContextOffset(0, 11), 2u << 14 | 1u << (24 + c.channel));
+    Module(ContextOffset(0, 12), gainWord(c.gainTenths, c.channel, c.filter) | (c.tcgDb ? 1u << 30 : 0));
+    Module(ContextOffset(0, 13), c.tcgDb ? (kEntryNs / 10) << 20 : 0);
+    for (uint32_t w = 0; w < 512; ++w) {
+      auto entry = [&](uint32_t i) { return i * kEntryNs >= c.tcgFromNs ? static_cast<uint32_t>(c.tcgDb * kScale) : 0u; };
+      Module(0x100000 + 4 * w, entry(2 * w) | entry(2 * w + 1) << 16);
+    }
+    Layout layout = Prepare(true, 0);
+    std::memset(Buffer(), 0, kCommonBufferBytes);
+    Pace(1000);
+    ASSERT_TRUE(Start(Storage(layout))) << Acquisition().LastError();
+    Step(sim::DspAcquisition::kLatencyMilliseconds + 5);
+    Stop();
+    StopPace();
+    ASSERT_GT(Count(0), 0u);
+    uint32_t gateA = Word(layout.cscan + (Count(0) - 1) * 36 + 20);
+    double amplitude = static_cast<int32_t>((gateA & 0x3FF) << 22) >> 22;
+    ASSERT_GT(amplitude, 0);
+    if (reference == 0) reference = amplitude;
+    EXPECT_NEAR(20 * std::log10(amplitude / reference), c.expectedDb, 0.3);
+  }
 }
 
 TEST_F(DspAcquisitionTest, TheStatusWordMarksTheCycleAfterATopTurn) {
