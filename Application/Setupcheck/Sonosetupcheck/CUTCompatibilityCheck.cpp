@@ -98,6 +98,17 @@ void CUTCompatibilityCheck::SetReportTemplateName(IHXTIFF50Ptr document, const C
   platform::CheckResult(package->SetReportTemplateName(_bstr_t(name.GetString())), package, IID_IUTPackage);
 }
 
+bool CUTCompatibilityCheck::ForEachGroup(IHXTIFF50Ptr& document,
+                                         const std::function<bool(BYTE, IGroupUTPtr&)>& each) {
+  const BYTE groups = GetGroupQuantity(document);
+  for (BYTE g = 0; g < groups; ++g) {
+    IGroupUTPtr group = GetGroupUT(document, g);
+    if (!group) return Failed();
+    if (!each(g, group)) return false;
+  }
+  return true;
+}
+
 BYTE CUTCompatibilityCheck::GetGroupQuantity(IHXTIFF50Ptr& document) {
   ISetupPtr setup = Child<ISetupPtr>([&](ISetup** out) { return document->GetSetupGroup(out); });
   if (!setup) return 0;
@@ -121,10 +132,7 @@ bool CUTCompatibilityCheck::ValidateColorScheme(IHXTIFF50Ptr document) {
     replaced = true;
     return background != kBlack ? kBlack : kYellow;
   };
-  const BYTE groups = GetGroupQuantity(document);
-  for (BYTE g = 0; g < groups; ++g) {
-    IGroupUTPtr group = GetGroupUT(document, g);
-    if (!group) return Failed();
+  const bool ok = ForEachGroup(document, [&](BYTE, IGroupUTPtr& group) {
     IUTViewPtr view = Child<IUTViewPtr>([&](IUTView** out) { return group->GetUTViewGroup(out); });
     IAScanViewPtr ascan = view ? Child<IAScanViewPtr>([&](IAScanView** out) { return view->GetAScanView(0, out); })
                                : nullptr;
@@ -137,7 +145,9 @@ bool CUTCompatibilityCheck::ValidateColorScheme(IHXTIFF50Ptr document) {
     const long newFft = visible(fft, replaced);
     if (newFft != fft) platform::CheckResult(view->SetFFTCurveColor(newFft), view, IID_IUTView);
     if (replaced) Add(eCompatibilityState_Modified, GetSonosetupcheckString(IDS_COLOR_SCHEME));
-  }
+    return true;
+  });
+  if (!ok) return false;
   IUTPackagePtr package = Child<IUTPackagePtr>([&](IUTPackage** out) { return document->GetUTPackagePointer(out); });
   if (!package) return Failed();
   bool replaced = false;
@@ -151,10 +161,7 @@ bool CUTCompatibilityCheck::ValidateColorScheme(IHXTIFF50Ptr document) {
 }
 
 bool CUTCompatibilityCheck::ValidateProbeFrequency(IHXTIFF50Ptr document) {
-  const BYTE groups = GetGroupQuantity(document);
-  for (BYTE g = 0; g < groups; ++g) {
-    IGroupUTPtr group = GetGroupUT(document, g);
-    if (!group) return Failed();
+  return ForEachGroup(document, [&](BYTE, IGroupUTPtr& group) {
     bool reset = false;
     for (ULONG p = 0; p < 2; ++p) {
       IProbeUTPtr probe = Child<IProbeUTPtr>([&](IProbeUT** out) { return group->GetProbe(p, out); });
@@ -165,8 +172,8 @@ bool CUTCompatibilityCheck::ValidateProbeFrequency(IHXTIFF50Ptr document) {
       }
     }
     if (reset) Add(eCompatibilityState_Modified, GetSonosetupcheckString(IDS_PROBE_FREQUENCY));
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CUTCompatibilityCheck::ValidateMaterialVelocity(IHXTIFF50Ptr document, SValidationObjects& objects) {
@@ -174,10 +181,7 @@ bool CUTCompatibilityCheck::ValidateMaterialVelocity(IHXTIFF50Ptr document, SVal
   if (!table) return Failed();
   const BYTE material = static_cast<BYTE>(
       document->GetSetupGroupValue()->GetSpecimenValue(0)->GetSpecimenInformationGroupValue()->GetMaterialTypeValue());
-  const BYTE groups = GetGroupQuantity(document);
-  for (BYTE g = 0; g < groups; ++g) {
-    IGroupUTPtr group = GetGroupUT(document, g);
-    if (!group) return Failed();
+  return ForEachGroup(document, [&](BYTE, IGroupUTPtr& group) {
     const enumWaveType wave = group->GetWaveTypeValue();
     double reference = 0;
     if (wave == WAVE_TYPE_L) {
@@ -185,15 +189,15 @@ bool CUTCompatibilityCheck::ValidateMaterialVelocity(IHXTIFF50Ptr document, SVal
     } else if (wave == WAVE_TYPE_S) {
       reference = table->GetUTMaterialShearVelocity(material);
     } else {
-      continue;
+      return true;
     }
     if (std::fabs(group->GetMaterialVelocityValue() - reference) >= kTolerance) {
       // The velocity stays: only its origin is now the user.
       platform::CheckResult(group->SetWaveType(WAVE_TYPE_USER_DEFINED), group, IID_IGroupUT);
       Add(eCompatibilityState_Modified, GetSonosetupcheckString(IDS_MATERIAL_VELOCITY));
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CUTCompatibilityCheck::ValidateLinear0DegreeSkew(IHXTIFF50Ptr document) {
@@ -240,12 +244,9 @@ bool CUTCompatibilityCheck::ValidateGroupQuantity(IHXTIFF50Ptr document) {
 }
 
 bool CUTCompatibilityCheck::ValidateElementQuantity(IHXTIFF50Ptr document) {
-  const BYTE groups = GetGroupQuantity(document);
-  for (BYTE g = 0; g < groups; ++g) {
-    IGroupUTPtr group = GetGroupUT(document, g);
-    if (!group) return Failed();
+  return ForEachGroup(document, [&](BYTE, IGroupUTPtr& group) {
     IVqdUT_ContextPtr first = ContextOf(group, 0);
-    if (!first || first->GetTypeValue() != VqdUTContext_TYPE_PA) continue;
+    if (!first || first->GetTypeValue() != VqdUTContext_TYPE_PA) return true;
     ICalculatorPtr calculator = Child<ICalculatorPtr>([&](ICalculator** out) { return group->GetCalculatorGroup(out); });
     if (!calculator) return Failed();
     const bool separate = group->GetProbeModeValue() != VqdUTReceiver_MODE_PE;
@@ -269,15 +270,12 @@ bool CUTCompatibilityCheck::ValidateElementQuantity(IHXTIFF50Ptr document) {
         break;
       }
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CUTCompatibilityCheck::ValidateTCGPointPosition(IHXTIFF50Ptr document) {
-  const BYTE groups = GetGroupQuantity(document);
-  for (BYTE g = 0; g < groups; ++g) {
-    IGroupUTPtr group = GetGroupUT(document, g);
-    if (!group) return Failed();
+  return ForEachGroup(document, [&](BYTE, IGroupUTPtr& group) {
     const double wedgeDelay = group->GetWedgeDelayValue();
     IVqdUT_ContextPtr first = group->GetContextValue(0);
     const bool onGateI = first->GetGateValue(kGateA)->GetSynchronisationValue() == eGate_I ||
@@ -307,16 +305,13 @@ bool CUTCompatibilityCheck::ValidateTCGPointPosition(IHXTIFF50Ptr document) {
       }
     }
     if (moved) Add(eCompatibilityState_ModuleAdjusted, GetSonosetupcheckString(IDS_TCG_POINT));
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CUTCompatibilityCheck::ValidateSmoothing(IHXTIFF50Ptr document) {
   if (m_capabilities->smoothing) return true;
-  const BYTE groups = GetGroupQuantity(document);
-  for (BYTE g = 0; g < groups; ++g) {
-    IGroupUTPtr group = GetGroupUT(document, g);
-    if (!group) return Failed();
+  return ForEachGroup(document, [&](BYTE, IGroupUTPtr& group) {
     const ULONG contexts = group->GetContextQtyValue();
     for (ULONG c = 0; c < contexts; ++c) {
       IVqdUT_ContextPtr context = ContextOf(group, c);
@@ -326,17 +321,14 @@ bool CUTCompatibilityCheck::ValidateSmoothing(IHXTIFF50Ptr document) {
       Add(eCompatibilityState_ModuleAdjusted, GetSonosetupcheckString(IDS_SMOOTHING));
       break;
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CUTCompatibilityCheck::ValidateVoltage(IHXTIFF50Ptr document) {
   const std::vector<DWORD>& supported = m_capabilities->voltages;
-  const BYTE groups = GetGroupQuantity(document);
   double reference = 0;
-  for (BYTE g = 0; g < groups; ++g) {
-    IGroupUTPtr group = GetGroupUT(document, g);
-    if (!group) return Failed();
+  return ForEachGroup(document, [&](BYTE g, IGroupUTPtr& group) {
     // A module that names no voltage leaves the voltages to the link.
     const DWORD volts = static_cast<DWORD>(group->GetVoltageValue());
     if (!supported.empty() && std::find(supported.begin(), supported.end(), volts) == supported.end()) {
@@ -353,24 +345,21 @@ bool CUTCompatibilityCheck::ValidateVoltage(IHXTIFF50Ptr document) {
       platform::CheckResult(group->SetVoltage(reference), group, IID_IGroupUT);
       Add(eCompatibilityState_ModuleAdjusted, GetSonosetupcheckString(IDS_VOLTAGE));
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CUTCompatibilityCheck::ValidatePulseWidth(IHXTIFF50Ptr document) {
-  const BYTE groups = GetGroupQuantity(document);
-  for (BYTE g = 0; g < groups; ++g) {
-    IGroupUTPtr group = GetGroupUT(document, g);
-    if (!group) return Failed();
+  return ForEachGroup(document, [&](BYTE, IGroupUTPtr& group) {
     const DWORD width = static_cast<DWORD>(group->GetPulseWidthValue() / kNanosecond + 0.01);
     DWORD adjusted = width;
     if (width < m_capabilities->minimumPulseWidthNs) adjusted = m_capabilities->minimumPulseWidthNs;
     if (width > m_capabilities->maximumPulseWidthNs) adjusted = m_capabilities->maximumPulseWidthNs;
-    if (adjusted == width) continue;
+    if (adjusted == width) return true;
     platform::CheckResult(group->SetPulseWidth(adjusted / 1e9), group, IID_IGroupUT);
     Add(eCompatibilityState_ModuleAdjusted, GetSonosetupcheckString(IDS_PULSE_WIDTH));
-  }
-  return true;
+    return true;
+  });
 }
 
 bool CUTCompatibilityCheck::ValidateGateRange(IHXTIFF50Ptr document) {

@@ -3,6 +3,8 @@
 // degree groups) and the acquisition module's validators.
 #pragma once
 
+#include <functional>
+
 #include "Application/Setupcheck/CCompatibilityCheck.h"
 #include "Application/Setupcheck/Sonosetupcheck/ModuleCapabilities.h"
 
@@ -21,6 +23,8 @@ class CUTCompatibilityCheck : public CCompatibilityCheck {
 
   BYTE GetGroupQuantity(IHXTIFF50Ptr& document);
   IGroupUTPtr GetGroupUT(IHXTIFF50Ptr& document, BYTE group);
+  // Runs `each` on every group until it answers false; a missing group is a validation error.
+  bool ForEachGroup(IHXTIFF50Ptr& document, const std::function<bool(BYTE, IGroupUTPtr&)>& each);
 
   bool ValidateColorScheme(IHXTIFF50Ptr document);
   bool ValidateProbeFrequency(IHXTIFF50Ptr document);

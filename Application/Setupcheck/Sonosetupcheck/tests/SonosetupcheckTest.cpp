@@ -40,6 +40,8 @@ const std::pair<const char*, const char16_t*> kTexts[] = {
     {"skew", u"This file uses an unsupported skew value for the linear at 0\u00B0 configuration."},
     {"gate range", u"At least 1 gate has an unsupported range."},
     {"data", u"This file contains an unsupported quantity of data"},
+    {"UT module", u"This file was generated with a different acquisition module (TSVR-M-UT-8C) and cannot be loaded."},
+    {"validation", u"An error occurred during validation of this setup/data file.\r\nCannot validate this file.\r\nCannot load this file."},
 };
 
 std::u16string TextOf(const std::string& key) {
@@ -184,6 +186,34 @@ TEST_F(Sonosetupcheck, DocumentsAgainstPlatformAndModule) {
          Group(0)->SetInterfaceSkewAngle(45.0);
        },
        u"TSVR-M-UT-8C", &ut, {{6, "skew"}}},
+      {"an 8-channel module's file on a phased-array module: refused, its name in the text", [] {},
+       u"TSVR-M-PA16128", &pa, {{7, "UT module"}}},
+      {"a group with one probe: the check stops at the validation error",
+       [this] {
+         Group(0)->RemoveProbe(1);
+         Group(0)->SetPulseWidth(2000e-9);
+       },
+       u"TSVR-M-PA16128", &ut, {{1, "validation"}}},
+      {"a TCG point before the module's earliest time, moved",
+       [this] {
+         IVqdUT_TCGPtr tcg = Group(0)->GetContextValue(0)->GetTCGGroupValue();
+         while (tcg->GetTCGPointQtyValue() < 1) tcg->AddTCGPointValue();
+         tcg->SetCurveMode(static_cast<ESizingCurve>(2));
+         tcg->SetActivePointQty(1);
+         tcg->GetTCGPointValue(0)->SetTime(0.0);
+       },
+       u"TSVR-M-UT-8C", &ut, {{8, "TCG"}}},
+      {"a gate range beyond the module: reported, not changed",
+       [this] { Group(0)->GetContextValue(0)->GetGateValue(0)->SetRange(1.0); }, u"TSVR-M-UT-8C", &ut,
+       {{8, "gate range"}}},
+      {"two groups at 100 and 50 V: the second takes the first's",
+       [this] {
+         setup->AddGroupUTValue();
+         Group(1)->SetMaterialVelocity(Reference());
+         Group(0)->SetVoltage(100);
+         Group(1)->SetVoltage(50);
+       },
+       u"TSVR-M-UT-8C", &ut, {{8, "voltage"}}},
       {"findings of both families are collected",
        [this] {
          document->GetUTPackagePointerValue()->SetReportTemplateName(_bstr_t(u"Gone"));
@@ -203,7 +233,7 @@ TEST_F(Sonosetupcheck, DocumentsAgainstPlatformAndModule) {
     }
     bool ran = false;
     ExpectResults(Check(row.module, row.limits, u".tus", &ran), row.expected, row.what);
-    EXPECT_TRUE(ran) << row.what;
+    EXPECT_EQ(ran, row.expected[0].first != 1) << row.what;
   }
 }
 
@@ -214,7 +244,19 @@ TEST_F(Sonosetupcheck, RepairsLandInTheDocument) {
   ExpectResults(Check(u"TSVR-M-UT-8C", &Modules().ut), {{6, "template"}, {8, "pulse width"}}, "repairs");
   EXPECT_EQ(std::u16string(document->GetUTPackagePointerValue()->GetReportTemplateNameValue()), u"Complete");
   EXPECT_NEAR(Group(0)->GetPulseWidthValue(), Modules().ut.maximumPulseWidthNs * 1e-9, 1e-12);
-  EXPECT_EQ(Group(0)->GetVoltageValue(), 100.0) << "the highest of 50, 100, 200 V below 120 V, silently";
+  EXPECT_EQ(Group(0)->GetVoltageValue(), 100.0) << "the highest of 50, 100, 200, 300 V below 120 V, silently";
+
+  // A TCG point at 0 with no delays goes to the earliest time of the module; a gate keeps its range.
+  IVqdUT_TCGPtr tcg = Group(0)->GetContextValue(0)->GetTCGGroupValue();
+  while (tcg->GetTCGPointQtyValue() < 1) tcg->AddTCGPointValue();
+  tcg->SetCurveMode(static_cast<ESizingCurve>(2));
+  tcg->SetActivePointQty(1);
+  tcg->GetTCGPointValue(0)->SetTime(0.0);
+  Group(0)->GetContextValue(0)->GetGateValue(0)->SetRange(1.0);
+  ExpectResults(Check(u"TSVR-M-UT-8C", &Modules().ut), {{8, "TCG"}, {8, "gate range"}}, "second pass");
+  EXPECT_NEAR(tcg->GetTCGPointValue(0)->GetTimeValue(), Modules().ut.minimumTcgTimeNs * 1e-9, 1e-15);
+  EXPECT_EQ(Modules().ut.minimumTcgTimeNs, 100u) << "the conventional driver's earliest table time";
+  EXPECT_EQ(Group(0)->GetContextValue(0)->GetGateValue(0)->GetRangeValue(), 1.0);
 }
 
 TEST_F(Sonosetupcheck, TheLimitsEachDriverAnswers) {
