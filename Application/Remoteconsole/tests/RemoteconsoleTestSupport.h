@@ -105,7 +105,8 @@ inline std::vector<Row> ParseRows(const char* text, bool manager) {
   const std::string all(text);
   for (std::sregex_iterator it(all.begin(), all.end(), row), end; it != end; ++it) {
     const std::string signature = (*it)[2];
-    rows.push_back({(*it)[1], signature == "-" ? "" : signature, static_cast<UINT>(std::stoul((*it)[3])), manager});
+    rows.push_back(
+        {(*it)[1], signature == "-" ? "" : signature, static_cast<UINT>(std::stoul((*it)[3])), manager});
   }
   return rows;
 }
@@ -139,7 +140,8 @@ class TestView {
     wc.lpfnWndProc = &Procedure;
     wc.lpszClassName = u"RemoteTestView";
     RegisterClass(&wc);
-    HWND hwnd = CreateWindowEx(0, u"RemoteTestView", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, this);
+    HWND hwnd =
+        CreateWindowEx(0, u"RemoteTestView", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, this);
     m_window.Attach(hwnd);
   }
   ~TestView() {
