@@ -29,8 +29,24 @@ constexpr size_t kBeamWord = offsetof(TDspAScanDefine, beam) / 4,
                  kElementWords = offsetof(TDspAScanDefine, elements) / 4,
                  kPeakWord = offsetof(TDspAScanDefine, peakOverlay) / 4,
                  kGateWords = offsetof(TDspAScanDefine, gateShown) / 4;
-// The drawn elements, in the order of words 5 to 16.
-enum Element { kBackground, kEnvelope, kPeak, kErased, kGate0, kGate1, kGate2, kSignal, kReference };
+// The drawn elements, in the order of words 5 to 16. The host's twelve-entry palette holds the
+// background, the five curve colours (signal, two more curves, reference, peak), two fixed
+// colours and the four colours of the scheme, whose first three are the gates' (I, A, B), as
+// on the gate marks elsewhere.
+enum Element {
+  kBackground,
+  kEnvelope,
+  kSecondCurve,
+  kErased,
+  kFixedColour,
+  kReference,
+  kPeak,
+  kSignal,
+  kGateI,
+  kGateA,
+  kGateB,
+  kLastSchemeColour,
+};
 // B-scan definition: beam, a constant, the synchro source, compression validation.
 constexpr size_t kBScanBeam = 0, kBScanSynchro = 2, kBScanCompression = 3;
 constexpr uint32_t kSynchroTime = 1, kSynchroEncoder1 = 2, kSynchroEncoder2 = 4;
@@ -489,7 +505,7 @@ void DisplayDsp::DrawAScan(uint32_t id, Port& port, uint64_t milliseconds) {
     out.start = (gate.start * 10.0 - beam->startNs) / beam->stepNs;
     out.end = ((gate.start + gate.width) * 10.0 - beam->startNs) / beam->stepNs;
     out.level = gate.level * 1000.0 / 511.0;
-    picture.gateColours[g] = colour(static_cast<Element>(kGate0 + g));
+    picture.gateColours[g] = colour(static_cast<Element>(kGateI + g));
   }
   picture.signal = colour(kSignal);
   picture.envelope = colour(kEnvelope);

@@ -32,8 +32,8 @@
 // of and below it, where the container's view ports are counted from. Beam n is the n-th context of the firing sequence;
 // its law (0x204) gives the refracted angle and the delay the focal law adds to the round trip.
 // A-scan colours: entries of the view port's 12-entry palette picked by the definition's words
-// 5 to 16 for, in order, the background, envelope, peak, erased places, gate 0, gate 1, gate 2,
-// signal and reference.
+// 5 to 16 for, in order, the background, envelope, a second curve, erased places, a fixed colour,
+// reference, peak, signal, gate I, gate A, gate B and the scheme's last colour.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -306,6 +308,59 @@ TEST_F(DisplayDspTest, ReferenceShowsTheAScanTakenWhenAsked) {
   dsp.Take(dspcode::kAScanReferenceDisplay, WordList{kPort, kPort, 0});
   dsp.Refresh(30);
   ExpectGolden("ascan-reference-hidden");
+}
+
+// Each element of the A-scan in the entry of the host's twelve-entry palette that is its own:
+// the signal curve type 0 (entry 1), the reference type 3 (entry 4), the peak type 4 (entry 5),
+// and gates I, A and B the scheme's first three colours (entries 8, 9 and 10), as their marks
+// on the zoom bar. What an element adds to the picture is drawn in its colour alone.
+TEST_F(DisplayDspTest, EveryAScanElementTakesItsOwnPaletteEntry) {
+  const WordList palette = AScanPalette(kPort);
+  auto entryPixel = [&](uint32_t entry) { return DspColorWordToPixel(palette[3 + entry]); };
+  auto draw = [&](bool peak, std::array<bool, 3> gates, bool reference) {
+    dsp.Reset();
+    Define();
+    dsp.Take(dspcode::kPaletteDefine, palette);
+    WordList words = AScanDefinition(kPort, 2, false, 0, peak);
+    for (unsigned g = 0; g < 3; ++g) words[2 + offsetof(TDspAScanDefine, gateShown) / 4 + g] = gates[g] ? 1 : 0;
+    dsp.Take(dspcode::kAScanDefine, words);
+    Cycle(8, 100, true, -15);
+    dsp.Take(dspcode::kAScanReferenceAcquire, WordList{kPort, kPort, 1});
+    dsp.Take(dspcode::kAScanReferenceDisplay, WordList{kPort, kPort, reference ? 1u : 0u});
+    Cycle(8, 100, true, 10);
+    dsp.Refresh(0);
+    std::vector<uint16_t> pixels;
+    for (uint32_t y = 0; y < kHeight; ++y)
+      for (uint32_t x = 0; x < kWidth; ++x) pixels.push_back(dsp.Pixel(kLeft + x, kTop + y));
+    return pixels;
+  };
+  const std::vector<uint16_t> plain = draw(false, {}, false);
+  EXPECT_NE(std::count(plain.begin(), plain.end(), entryPixel(1)), 0) << "the signal";
+  struct Case {
+    const char* element;
+    bool peak;
+    std::array<bool, 3> gates;
+    bool reference;
+    uint32_t entry;
+  } cases[] = {
+      {"peak", true, {}, false, 5},
+      {"reference", false, {}, true, 4},
+      {"gate I", false, {true, false, false}, false, 8},
+      {"gate A", false, {false, true, false}, false, 9},
+      {"gate B", false, {false, false, true}, false, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    std::vector<uint16_t> drawn = draw(c.peak, c.gates, c.reference);
+    size_t added = 0, own = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      if (drawn[i] == plain[i]) continue;
+      ++added;
+      own += drawn[i] == entryPixel(c.entry);
+    }
+    EXPECT_GT(added, 0u);
+    EXPECT_EQ(own, added);
+  }
 }
 
 TEST_F(DisplayDspTest, EraseClearAndRemoveBlankThePicture) {
