@@ -6,12 +6,10 @@
 #include <memory>
 
 #include "Application/Control/Paramcontrol/ControlMessages.h"
+#include "Application/Control/Paramcontrol/ParamcontrolTypes.h"
 #include "Platform/Mfc.h"
 
 class CPageBrowser;
-
-// The colour family of the controls; with the scheme index it picks the colour column.
-enum ePackageSchemeSet : BYTE { eSchemeSetGreen = 0, eSchemeSetBlue = 1 };
 
 class CPageviewerControl : public CWnd {
   DECLARE_DYNAMIC(CPageviewerControl)

@@ -231,7 +231,7 @@ BOOL CLoadHTMLDlg::OnInitDialog() {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   CRect client;
   GetClientRect(&client);
-  auto viewer = std::make_unique<CPageviewerControl>(CString(), eSchemeSetBlue, 0, 0);
+  auto viewer = std::make_unique<CPageviewerControl>(CString(), ePackageSchemeSet_Blue, 0, 0);
   if (viewer->Create(AfxRegisterWndClass(0), u"", WS_CHILD, client, this, kViewerId) && viewer->m_hWnd) {
     viewer->Navigate(u"Test.html");
     viewer->DestroyWindow();

@@ -42,7 +42,7 @@ class PageviewerControlTest : public ::testing::Test {
     m_parent.DestroyWindow();
     CWnd::DeleteTempMap();
   }
-  CPageviewerControl& Make(const CString& page, ePackageSchemeSet set = eSchemeSetGreen, BYTE index = 0,
+  CPageviewerControl& Make(const CString& page, ePackageSchemeSet set = ePackageSchemeSet_Green, BYTE index = 0,
                            int focusOption = 0) {
     m_control = std::make_unique<CPageviewerControl>(page, set, index, focusOption);
     EXPECT_TRUE(m_control->Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 160), &m_parent,
@@ -171,10 +171,10 @@ TEST_F(PageviewerControlTest, TheBackgroundShowsTheStateInTheSchemesColours) {
     COLORREF selected, browsing, unfocused;
   };
   const Case cases[] = {
-      {eSchemeSetGreen, 0, 0xA4C781, 0x60853A, 0x739E47},
-      {eSchemeSetGreen, 1, 0xA4C781, 0x92B76C, 0xDAFAC3},
-      {eSchemeSetBlue, 0, 0xC7A481, 0x85603A, 0x9E7347},
-      {eSchemeSetBlue, 1, 0xC7A481, 0xB7926C, 0xFADAC3},
+      {ePackageSchemeSet_Green, 0, 0xA4C781, 0x60853A, 0x739E47},
+      {ePackageSchemeSet_Green, 1, 0xA4C781, 0x92B76C, 0xDAFAC3},
+      {ePackageSchemeSet_Blue, 0, 0xC7A481, 0x85603A, 0x9E7347},
+      {ePackageSchemeSet_Blue, 1, 0xC7A481, 0xB7926C, 0xFADAC3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "column " << c.set * 2 + c.index);

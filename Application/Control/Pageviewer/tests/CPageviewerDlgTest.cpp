@@ -22,7 +22,7 @@ class PageviewerDlgTest : public UiTest {
     m_page = pageviewer_test::WriteTempFile(m_root.path(), "help.html", "<h1>Help</h1><p>Gates</p>");
   }
   E_CLOSE_CODE Show(int f1Option, int buttonOption, int saveOption) {
-    return pageviewer_DisplayDlg(&m_owner, m_page, eSchemeSetGreen, 0, &m_keys, &m_off, &m_on, &m_mouse, f1Option,
+    return pageviewer_DisplayDlg(&m_owner, m_page, ePackageSchemeSet_Green, 0, &m_keys, &m_off, &m_on, &m_mouse, f1Option,
                                  buttonOption, saveOption);
   }
   static CPageviewerDlg* Viewer(HWND box) { return dynamic_cast<CPageviewerDlg*>(CWnd::FromHandlePermanent(box)); }
@@ -219,7 +219,7 @@ TEST_F(PageviewerDlgTest, TheViewerAsTheUserSeesIt) {
             picture = pageviewer_test::Snapshot(*m_screen, 800, 600);
             Press(VK_ESCAPE);
           }});
-  EXPECT_EQ(pageviewer_DisplayDlg(&m_owner, m_page, eSchemeSetGreen, 2, &m_keys, &m_off, &m_on, &m_mouse, 0, 1, 1),
+  EXPECT_EQ(pageviewer_DisplayDlg(&m_owner, m_page, ePackageSchemeSet_Green, 2, &m_keys, &m_off, &m_on, &m_mouse, 0, 1, 1),
             eCloseClosed);
   ASSERT_NE(picture, nullptr);
   pageviewer_test::ExpectGolden(*picture, "viewer-dialog.png");

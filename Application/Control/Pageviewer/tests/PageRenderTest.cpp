@@ -66,7 +66,7 @@ class PageRenderTest : public ::testing::Test {
 };
 
 TEST_F(PageRenderTest, AReportPageWithHeadingTableAndPicture) {
-  m_control = std::make_unique<CPageviewerControl>(m_page, eSchemeSetGreen, 0, 0);
+  m_control = std::make_unique<CPageviewerControl>(m_page, ePackageSchemeSet_Green, 0, 0);
   ASSERT_TRUE(m_control->Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 160), &m_parent, 5));
   m_driver.PumpUntilIdle();
   ASSERT_EQ(m_control->GetLastNavigated(), m_page);
@@ -133,7 +133,7 @@ TEST_F(PageRenderTest, TheProbePreviewShowsItsTablesBorderedWithSeparateCells) {
   std::string page;
   ASSERT_TRUE(pageviewer_test::ReadFile(PAGEVIEWER_PROBE_PREVIEW, page));
   m_control = std::make_unique<CPageviewerControl>(
-      pageviewer_test::WriteTempFile(m_root.path(), "ReportPreviewProbeUT.htm", page), eSchemeSetGreen, 0, 0);
+      pageviewer_test::WriteTempFile(m_root.path(), "ReportPreviewProbeUT.htm", page), ePackageSchemeSet_Green, 0, 0);
   m_parent.MoveWindow(0, 0, 800, 600);
   ASSERT_TRUE(m_control->Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 360, 600), &m_parent, 5));
   m_driver.PumpUntilIdle();
