@@ -1,0 +1,115 @@
+#include "Application/Filedesk/FiledeskEntries.h"
+
+#include "Application/Filedesk/COpenFileECT_Dlg.h"
+#include "Application/Filedesk/COpenFileUT_Dlg.h"
+#include "Application/Filedesk/CSaveAsDlg.h"
+#include "Application/Filedesk/CSaveSetupAsECT_Dlg.h"
+#include "Application/Filedesk/CSaveSetupAsUT_Dlg.h"
+
+namespace {
+
+// The caller's outputs after the dialog: its results on OK, empty otherwise, never left as the
+// caller set them.
+void Deliver(int result, const CString& value, CString* out) {
+  if (out) *out = result == IDOK ? value : CString();
+}
+
+template <class Dialog>
+int DisplaySaveSetup(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount, const CString& tempFolder,
+                     const CString& initialName, const double& lengthFactor, const CString& lengthUnit,
+                     const bool& inch, const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                     CString* keyboardStrings, CString* toggleStrings1, CString* toggleStrings2, CString* outPath,
+                     int* outLock, const EMouseMode* mouseMode, void* const& keyboard,
+                     const unsigned long& fileVersion, const CString& previewTemplatePath, const bool& lockOffered) {
+  Dialog dialog(parent, filters, filterCount, tempFolder, initialName, lengthFactor, lengthUnit, inch, schemeSet,
+                schemeIndex, keyboardStrings, toggleStrings1, toggleStrings2, mouseMode, keyboard, fileVersion,
+                previewTemplatePath, lockOffered);
+  const int result = static_cast<int>(dialog.DoModal());
+  Deliver(result, dialog.GetSelectedPath(), outPath);
+  if (outLock) *outLock = result == IDOK ? dialog.GetLockState() : 0;
+  return result;
+}
+
+}  // namespace
+
+int filedesk_DisplaySaveAsDlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                              const CString& tempFolder, const CString& initialName, const bool& inch,
+                              const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                              CString* keyboardStrings, CString* toggleStrings1, CString* toggleStrings2,
+                              CString* outPath, const EMouseMode* mouseMode, void* const& keyboard,
+                              const unsigned long& fileVersion, const CString& previewTemplatePath) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CSaveAsDlg dialog(parent, filters, filterCount, tempFolder, initialName, inch, schemeSet, schemeIndex,
+                    keyboardStrings, toggleStrings1, toggleStrings2, mouseMode, keyboard, fileVersion,
+                    previewTemplatePath);
+  const int result = static_cast<int>(dialog.DoModal());
+  Deliver(result, dialog.GetSelectedPath(), outPath);
+  return result;
+}
+
+int filedesk_DisplayOpenFileUT_Dlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                   const CString& tempFolder, const CString& initialName, const double& lengthFactor,
+                                   const CString& lengthUnit, const double& secondFactor, const CString& secondUnit,
+                                   const bool& inch, const ePackageSchemeSet& schemeSet,
+                                   const unsigned char& schemeIndex, CString* keyboardStrings,
+                                   CString* toggleStrings1, CString* toggleStrings2, CString* outPath,
+                                   const EMouseMode* mouseMode, void* const& keyboard,
+                                   const unsigned long& fileVersion, const CString& previewTemplatePath) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  COpenFileUT_Dlg dialog(parent, filters, filterCount, tempFolder, initialName, lengthFactor, lengthUnit,
+                         secondFactor, secondUnit, inch, schemeSet, schemeIndex, keyboardStrings, toggleStrings1,
+                         toggleStrings2, mouseMode, keyboard, fileVersion, previewTemplatePath);
+  const int result = static_cast<int>(dialog.DoModal());
+  Deliver(result, dialog.GetSelectedPath(), outPath);
+  return result;
+}
+
+int filedesk_DisplayOpenFileECT_Dlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                    const CString& tempFolder, const CString& initialName,
+                                    const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                    const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                    CString* keyboardStrings, CString* toggleStrings1, CString* toggleStrings2,
+                                    CString* outPath, CString* outName, const EMouseMode* mouseMode,
+                                    void* const& keyboard, const unsigned long& fileVersion,
+                                    const CString& previewTemplatePath) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  COpenFileECT_Dlg dialog(parent, filters, filterCount, tempFolder, initialName, lengthFactor, lengthUnit, inch,
+                          schemeSet, schemeIndex, keyboardStrings, toggleStrings1, toggleStrings2, mouseMode,
+                          keyboard, fileVersion, previewTemplatePath);
+  const int result = static_cast<int>(dialog.DoModal());
+  CString name;
+  dialog.GetCurrentName(&name);
+  Deliver(result, dialog.GetSelectedPath(), outPath);
+  Deliver(result, name, outName);
+  return result;
+}
+
+int filedesk_DisplaySaveSetupAsUT_Dlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                      const CString& tempFolder, const CString& initialName,
+                                      const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                      const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                      CString* keyboardStrings, CString* toggleStrings1, CString* toggleStrings2,
+                                      CString* outPath, int* outLock, const EMouseMode* mouseMode,
+                                      void* const& keyboard, const unsigned long& fileVersion,
+                                      const CString& previewTemplatePath, const bool& lockOffered) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  return DisplaySaveSetup<CSaveSetupAsUT_Dlg>(parent, filters, filterCount, tempFolder, initialName, lengthFactor,
+                                            lengthUnit, inch, schemeSet, schemeIndex, keyboardStrings, toggleStrings1,
+                                            toggleStrings2, outPath, outLock, mouseMode, keyboard, fileVersion,
+                                            previewTemplatePath, lockOffered);
+}
+
+int filedesk_DisplaySaveSetupAsECT_Dlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                       const CString& tempFolder, const CString& initialName,
+                                       const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                       const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                       CString* keyboardStrings, CString* toggleStrings1, CString* toggleStrings2,
+                                       CString* outPath, int* outLock, const EMouseMode* mouseMode,
+                                       void* const& keyboard, const unsigned long& fileVersion,
+                                       const CString& previewTemplatePath, const bool& lockOffered) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  return DisplaySaveSetup<CSaveSetupAsECT_Dlg>(parent, filters, filterCount, tempFolder, initialName, lengthFactor,
+                                            lengthUnit, inch, schemeSet, schemeIndex, keyboardStrings, toggleStrings1,
+                                            toggleStrings2, outPath, outLock, mouseMode, keyboard, fileVersion,
+                                            previewTemplatePath, lockOffered);
+}

@@ -1,0 +1,54 @@
+// The exported functions of the file-dialog library: each builds one dialog, runs it modally,
+// copies its result into the caller's outputs, destroys it and returns its end code (1 when it
+// ended with OK). The dialogs only choose a path (and for setups the lock state); the caller
+// reads or writes the file.
+#pragma once
+
+#include "Application/Control/Paramcontrol/ParamcontrolTypes.h"
+#include "Application/Filedesk/FilterInfo.h"
+#include "Platform/Kernel/CString.h"
+
+class CWnd;
+
+int filedesk_DisplaySaveAsDlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                              const CString& tempFolder, const CString& initialName, const bool& inch,
+                              const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                              CString* keyboardStrings, CString* toggleStrings1, CString* toggleStrings2,
+                              CString* outPath, const EMouseMode* mouseMode, void* const& keyboard,
+                              const unsigned long& fileVersion, const CString& previewTemplatePath);
+
+int filedesk_DisplayOpenFileUT_Dlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                   const CString& tempFolder, const CString& initialName, const double& lengthFactor,
+                                   const CString& lengthUnit, const double& secondFactor, const CString& secondUnit,
+                                   const bool& inch, const ePackageSchemeSet& schemeSet,
+                                   const unsigned char& schemeIndex, CString* keyboardStrings,
+                                   CString* toggleStrings1, CString* toggleStrings2, CString* outPath,
+                                   const EMouseMode* mouseMode, void* const& keyboard,
+                                   const unsigned long& fileVersion, const CString& previewTemplatePath);
+
+int filedesk_DisplayOpenFileECT_Dlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                    const CString& tempFolder, const CString& initialName,
+                                    const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                    const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                    CString* keyboardStrings, CString* toggleStrings1, CString* toggleStrings2,
+                                    CString* outPath, CString* outName, const EMouseMode* mouseMode,
+                                    void* const& keyboard, const unsigned long& fileVersion,
+                                    const CString& previewTemplatePath);
+
+int filedesk_DisplaySaveSetupAsUT_Dlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                      const CString& tempFolder, const CString& initialName,
+                                      const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                      const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                      CString* keyboardStrings, CString* toggleStrings1, CString* toggleStrings2,
+                                      CString* outPath, int* outLock, const EMouseMode* mouseMode,
+                                      void* const& keyboard, const unsigned long& fileVersion,
+                                      const CString& previewTemplatePath, const bool& lockOffered);
+
+int filedesk_DisplaySaveSetupAsECT_Dlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                       const CString& tempFolder, const CString& initialName,
+                                       const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                       const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                       CString* keyboardStrings, CString* toggleStrings1, CString* toggleStrings2,
+                                       CString* outPath, int* outLock, const EMouseMode* mouseMode,
+                                       void* const& keyboard, const unsigned long& fileVersion,
+                                       const CString& previewTemplatePath, const bool& lockOffered);

@@ -1,0 +1,47 @@
+// The dialogs as the user sees them: the open dialog with the preview of its focused setup and
+// the save-as dialog with its name edit, compared with golden pictures.
+#include "Application/Filedesk/FiledeskEntries.h"
+#include "Application/Filedesk/tests/FiledeskTestSupport.h"
+
+namespace filedeskpicturetest {
+
+using namespace filedesk_test;
+
+constexpr char16_t kFolder[] = u"\\Storage Card\\User\\Setup\\";
+
+class FiledeskPictureTest : public FiledeskTest {
+ protected:
+  FiledeskPictureTest() {
+    CreateDirectory(u"\\Storage Card\\User", nullptr);
+    CreateDirectory(kFolder, nullptr);
+    SYSTEMTIME now{};
+    now.wYear = 2026;
+    now.wMonth = 3;
+    now.wDay = 14;
+    now.wHour = 9;
+    SetLocalTime(&now);
+  }
+  stFilterInfo filters[1];
+  CString path;
+};
+
+TEST_F(FiledeskPictureTest, TheOpenDialogShowsThePreviewOfTheFocusedSetup) {
+  MakeSetup(CString(kFolder) + u"Plate.tus");
+  MakeSetup(CString(kFolder) + u"Weld.tus");
+  Put(CString(kFolder) + u"Notes.txt");
+  filters[0] = Filter(u".tus", kFolder, eFileKind_Setup, ePreviewKind_Setup);
+  Script({Opened(), Key(VK_DOWN), Wait(500), Golden("open-dialog.png"), Key(VK_APPS)});
+  filedesk_DisplayOpenFileUT_Dlg(&m_owner, filters, 1, temp, u"Plate.tus", 1000.0, u"mm", 1.0, u"us", false, scheme,
+                                 schemeIndex, keys, toggle1, toggle2, &path, &mouse, keypad, version, templates);
+}
+
+TEST_F(FiledeskPictureTest, TheSaveAsDialogShowsItsNameEdit) {
+  Put(CString(kFolder) + u"Alpha.tps");
+  Put(CString(kFolder) + u"Beta.tps");
+  filters[0] = Filter(u".tps", kFolder);
+  Script({Opened(), Golden("save-as-dialog.png"), Key(VK_APPS)});
+  filedesk_DisplaySaveAsDlg(&m_owner, filters, 1, temp, u"Beta.tps", false, scheme, schemeIndex, keys, toggle1,
+                            toggle2, &path, &mouse, keypad, version, templates);
+}
+
+}  // namespace filedeskpicturetest
