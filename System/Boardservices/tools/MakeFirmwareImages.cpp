@@ -7,7 +7,8 @@
 //
 // The deciphering settings come from the provisioning file; when it does not exist yet, fresh
 // ones are drawn and written there (the build keeps it, outside the sources). The output folder
-// gets a copy at the path the loaders read it from.
+// gets a copy at the path the loaders read it from. The key of the probe identification records
+// is kept the same way, in "probe-provisioning.txt" beside the provisioning file.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -110,6 +111,29 @@ bool Settings(const fs::path& file, firmware::CipherSettings& settings) {
   return static_cast<bool>(out);
 }
 
+// The key of the probes' identification records, drawn once per build tree beside the firmware's
+// settings and staged as the views read it.
+bool ProbeKeyText(const fs::path& file, std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned key[4] = {};
+  if (in) {
+    std::string line;
+    while (std::getline(in, line))
+      if (std::sscanf(line.c_str(), "key = %x %x %x %x", &key[0], &key[1], &key[2], &key[3]) == 4) break;
+    if (!in) return false;
+  } else {
+    std::random_device random;
+    for (unsigned& word : key) word = random();
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "key = %08X %08X %08X %08X\n", key[0], key[1], key[2], key[3]);
+  text = std::string("# Key of the probe identification records of this build.\n") + line;
+  if (in) return true;
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
 std::vector<uint8_t> MakeBitFile(const BitFile& b, uint32_t seed) {
   std::vector<uint8_t> body = sim::BuildConfigurationFrame(b.deviceId, b.version, kBitPayload, seed);
   TBitFileHeader header{};
@@ -162,6 +186,9 @@ int main(int argc, char** argv) {
   }
   std::string text = firmware::FormatCipherSettings(settings);
   ok = ok && Write(output / "Windows" / "Firmware.prov", std::vector<uint8_t>(text.begin(), text.end()));
+  std::string probeKey;
+  ok = ok && ProbeKeyText(provisioning.parent_path() / "probe-provisioning.txt", probeKey) &&
+       Write(output / "Windows" / "ProbeId.prov", std::vector<uint8_t>(probeKey.begin(), probeKey.end()));
   if (!ok) {
     std::fprintf(stderr, "cannot write the images into %s\n", argv[2]);
     return 1;
