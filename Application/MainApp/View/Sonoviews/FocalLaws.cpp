@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace sonoviews {
 
@@ -37,6 +38,8 @@ LawError Check(const LawGeometry& g, const LawPlan& plan, std::string* reason) {
     return LawError::BadSettings;
   };
   if (!(g.pitch > 0) || !(g.specimenVelocity > 0) || g.probeElements == 0) return bad("the probe or the specimen is not set");
+  if (g.probeElements > kMaxProbeElements) return bad("the probe has more elements than a probe can have");
+  if (plan.aperture > kMaxAperture) return bad("the aperture is larger than a beam can have");
   if (g.wedge && (!(g.wedgeVelocity > 0) || !(g.firstElementHeight >= 0) || !(std::fabs(g.wedgeAngle) < 90)))
     return bad("the wedge is not set");
   if (plan.aperture == 0 || plan.firstElement == 0) return bad("the aperture is empty");
@@ -56,25 +59,42 @@ LawError Check(const LawGeometry& g, const LawPlan& plan, std::string* reason) {
 }  // namespace
 
 double LeastTime(double height, double dx, double depth, double upperVelocity, double lowerVelocity) {
-  if (height <= 0) return std::hypot(dx, depth) / lowerVelocity;
-  if (depth <= 0) return std::hypot(dx, height) / upperVelocity;
+  return LeastTimeFrom(height, dx, depth, upperVelocity, lowerVelocity, dx * height / (height + depth), nullptr);
+}
+
+double LeastTimeFrom(double height, double dx, double depth, double upperVelocity, double lowerVelocity, double guess,
+                     double* crossing) {
+  if (height <= 0 || depth <= 0) {
+    if (crossing) *crossing = height <= 0 ? 0 : dx;
+    return height <= 0 ? std::sqrt(dx * dx + depth * depth) / lowerVelocity
+                       : std::sqrt(dx * dx + height * height) / upperVelocity;
+  }
   // The crossing point x minimises t(x) = |(x, h)| / v1 + |(dx - x, d)| / v2; t is convex and
   // its slope rises from negative at one end of [0, dx] to positive at the other. Newton's steps,
   // kept inside the bracket by halving.
   double lo = std::min(0.0, dx), hi = std::max(0.0, dx);
-  double x = dx * height / (height + depth);
+  double x = guess > lo && guess < hi ? guess : dx * height / (height + depth);
+  const double h2 = height * height, d2 = depth * depth;
+  double d1 = 0, dd = 0;
   for (int i = 0; i < 60; ++i) {
-    const double d1 = std::hypot(x, height), d2 = std::hypot(dx - x, depth);
-    const double slope = x / (upperVelocity * d1) - (dx - x) / (lowerVelocity * d2);
+    d1 = std::sqrt(x * x + h2);
+    dd = std::sqrt((dx - x) * (dx - x) + d2);
+    const double slope = x / (upperVelocity * d1) - (dx - x) / (lowerVelocity * dd);
     if (slope > 0) hi = x; else lo = x;
-    const double curve = height * height / (upperVelocity * d1 * d1 * d1) + depth * depth / (lowerVelocity * d2 * d2 * d2);
-    double next = x - slope / curve;
+    const double curve = h2 / (upperVelocity * d1 * d1 * d1) + d2 / (lowerVelocity * dd * dd * dd);
+    const double step = slope / curve;
+    // Converged: a step below a picometre would not move the time by an attosecond.
+    if (std::fabs(step) < 1e-12) {
+      x -= step;
+      break;
+    }
+    double next = x - step;
     if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-    const bool done = std::fabs(next - x) < 1e-13;
     x = next;
-    if (done || hi - lo < 1e-13) break;
+    if (hi - lo < 1e-12) break;
   }
-  return std::hypot(x, height) / upperVelocity + std::hypot(dx - x, depth) / lowerVelocity;
+  if (crossing) *crossing = x;
+  return std::sqrt(x * x + h2) / upperVelocity + std::sqrt((dx - x) * (dx - x) + d2) / lowerVelocity;
 }
 
 LawError ComputeFocalLaws(const LawGeometry& g, const LawPlan& plan, std::vector<FocalLaw>* laws,
@@ -118,6 +138,8 @@ LawError ComputeFocalLaws(const LawGeometry& g, const LawPlan& plan, std::vector
   std::vector<FocalLaw> made;
   made.reserve(beams.size());
   std::vector<double> times(plan.aperture);
+  std::vector<Element> elements(g.probeElements);
+  for (unsigned i = 0; i < g.probeElements; ++i) elements[i] = Position(g, i);
   for (const Beam& beam : beams) {
     const double theta = Radians(beam.angle);
     // Snell's law for the central ray: the angle it takes in the wedge.
@@ -144,14 +166,22 @@ LawError ComputeFocalLaws(const LawGeometry& g, const LawPlan& plan, std::vector
         law.focusDepth = plan.focus * std::cos(theta);
         law.focusX = law.exitPoint + plan.focus * std::sin(theta);
       }
+      // Neighbouring elements cross the surface close together and evenly spaced: each starts
+      // from the crossings of the two before it.
+      const double none = std::numeric_limits<double>::quiet_NaN();
+      double crossing = none, before = none;
       for (unsigned k = 0; k < plan.aperture; ++k) {
-        const Element e = Position(g, beam.first + k);
-        times[k] = LeastTime(e.height, law.focusX - e.x, law.focusDepth, cw, cs);
+        const Element& e = elements[beam.first + k];
+        const double guess = k >= 2 ? 2 * crossing - before : crossing;
+        double relative = 0;
+        times[k] = LeastTimeFrom(e.height, law.focusX - e.x, law.focusDepth, cw, cs, guess - e.x, &relative);
+        before = crossing;
+        crossing = e.x + relative;
       }
     } else {
       // A plane wave at the angle: each element's lead along the ray's direction in the wedge.
       for (unsigned k = 0; k < plan.aperture; ++k) {
-        const Element e = Position(g, beam.first + k);
+        const Element& e = elements[beam.first + k];
         times[k] = -(e.x * std::sin(alpha) - e.height * std::cos(alpha)) / cw;
       }
     }

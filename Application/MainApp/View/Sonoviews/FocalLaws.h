@@ -20,6 +20,9 @@ namespace sonoviews {
 
 // At most this many laws are made for one group.
 constexpr unsigned kMaxLawsPerGroup = 256;
+// A beam counts its elements in a byte; no probe has more than this.
+constexpr unsigned kMaxAperture = 255;
+constexpr unsigned kMaxProbeElements = 1024;
 
 struct LawGeometry {
   unsigned probeElements = 0;
@@ -72,6 +75,10 @@ enum class LawError {
 // The least time from a point at height `height` above the surface, through the surface point
 // that Snell's law picks, to a point at `depth` below it, `dx` further along x.
 double LeastTime(double height, double dx, double depth, double upperVelocity, double lowerVelocity);
+// The same from a guess of the crossing point (x from the upper point; ignored when outside the
+// span), which it also gives back.
+double LeastTimeFrom(double height, double dx, double depth, double upperVelocity, double lowerVelocity, double guess,
+                     double* crossing);
 
 // Fills `laws`; on failure leaves them empty and says why in `reason`.
 LawError ComputeFocalLaws(const LawGeometry& geometry, const LawPlan& plan, std::vector<FocalLaw>* laws,

@@ -235,6 +235,10 @@ TEST(FocalLawsTest, ImpossibleLawsAreRefusedWithTheirReason) {
       {"grazing in contact", Contact(), Sector(80, 90, 5, 16, 0, LawFocus::Depth), LawError::PastCriticalAngle, "90.00"},
       {"no velocity", noVelocity, Sector(0, 0, 1, 16, 0, LawFocus::Depth), LawError::BadSettings, "specimen"},
       {"zero angle step", Contact(), Sector(0, 10, 0, 16, 0, LawFocus::Depth), LawError::BadSettings, "step"},
+      {"probe of a corrupt file", Contact(1u << 30), Sector(0, 0, 1, 16, 0, LawFocus::Depth), LawError::BadSettings,
+       "more elements"},
+      {"aperture past a byte", Contact(512), Sector(0, 0, 1, 256, 0, LawFocus::Depth), LawError::BadSettings,
+       "larger"},
       {"empty aperture", Contact(), Sector(0, 10, 1, 0, 0, LawFocus::Depth), LawError::BadSettings, "empty"},
       {"more than 256 laws", Contact(), Sector(-75, 74.5, 0.5, 16, 0, LawFocus::Depth), LawError::TooManyLaws, "300"},
   };
