@@ -437,11 +437,11 @@ bool CSystemUtil::AllocateGFRW657() {
   return AllocateWindows(0x0304, kWindows, 3);
 }
 
-CSystemUtil::EResult CSystemUtil::Allocate(const CSlaveSerial::eFPGA_ID& id) {
+CSystemUtil::EResult CSystemUtil::Allocate(const eFPGA_ID& id) {
   switch (id) {
-    case CSlaveSerial::eFPGA_GFRN352:
+    case eFPGA_GFRN352:
       return AllocateGFRN352() ? eSuccess : eFailedGFRN352;
-    case CSlaveSerial::eFPGA_GFRN419: {
+    case eFPGA_GFRN419: {
       bool placed = AllocateGFRN419();
       // The interface FPGA's bit 5 of this word is cleared whether or not it was placed.
       DWORD word = 0;
@@ -449,11 +449,11 @@ CSystemUtil::EResult CSystemUtil::Allocate(const CSlaveSerial::eFPGA_ID& id) {
       WritePhysicalMemory(0xD180000C, static_cast<DWORD>(word & ~0x20u));
       return placed ? eSuccess : eFailedGFRN419;
     }
-    case CSlaveSerial::eFPGA_GFRW652:
+    case eFPGA_GFRW652:
       return AllocateGFRW652() ? eSuccess : eFailedGFRW652;
-    case CSlaveSerial::eFPGA_GFRL283:
+    case eFPGA_GFRL283:
       return AllocateGFRL283() ? eSuccess : eFailedGFRL283;
-    case CSlaveSerial::eFPGA_GFRW657:
+    case eFPGA_GFRW657:
       return AllocateGFRW657() ? eSuccess : eFailedGFRW657;
     default:
       return eUnknownFPGA;

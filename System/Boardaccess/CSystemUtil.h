@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "Platform/Kernel/WinTypes.h"
-#include "System/Boardservices/CSlaveSerial.h"
+#include "System/Boardaccess/FpgaId.h"
 
 namespace platform {
 class BusLock;
@@ -88,7 +88,7 @@ class CSystemUtil {
   bool GetFrameBufferBaseAddress(DWORD& address);
   DWORD GetGPIOBaseAddress();
 
-  EResult Allocate(const CSlaveSerial::eFPGA_ID& id);
+  EResult Allocate(const eFPGA_ID& id);
 
  protected:
   void SetPCIConfigRegister(DWORD slot, DWORD function, DWORD reg);

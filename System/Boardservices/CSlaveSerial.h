@@ -8,17 +8,12 @@
 #pragma once
 
 #include "Platform/Kernel/WinTypes.h"
+#include "System/Boardaccess/FpgaId.h"
 
 class CSlaveSerial {
  public:
-  enum eFPGA_ID {
-    eFPGA_Clocked = 0,  // a platform device that only gets clock pulses
-    eFPGA_GFRN352 = 1,  // platform FPGA, device 0x0301
-    eFPGA_GFRN419 = 2,  // module interface FPGA, device 0x0300
-    eFPGA_GFRW652 = 3,  // interface FPGA of the 32-channel module, device 0x0302
-    eFPGA_GFRL283 = 4,  // second platform FPGA, device 0x0303
-    eFPGA_GFRW657 = 5,  // device 0x0304
-  };
+  using eFPGA_ID = ::eFPGA_ID;
+  using enum ::eFPGA_ID;
 
   enum eErrorCode {
     eSuccess = 0,

@@ -44,8 +44,8 @@ TEST(SystemUtil, PlacesFpgaWindowsWithTheirInterruptLines) {
   PoweredBoard board("mainboard.board = 2001\nmainboard.fpgas = present");
   CSystemUtil util;
   EXPECT_EQ(util.ReadPCIConfigRegisterDWord(13, 0, 0x10), 0u);
-  CSlaveSerial::eFPGA_ID platform = CSlaveSerial::eFPGA_GFRN352;
-  CSlaveSerial::eFPGA_ID second = CSlaveSerial::eFPGA_GFRL283;
+  eFPGA_ID platform = eFPGA_GFRN352;
+  eFPGA_ID second = eFPGA_GFRL283;
   ASSERT_EQ(util.Allocate(platform), CSystemUtil::eSuccess);
   ASSERT_EQ(util.Allocate(second), CSystemUtil::eSuccess);
   struct Expect {
@@ -72,11 +72,11 @@ TEST(SystemUtil, PlacesFpgaWindowsWithTheirInterruptLines) {
 TEST(SystemUtil, RefusesWhatCannotBePlaced) {
   PoweredBoard board("mainboard.board = 2000");
   CSystemUtil util;
-  CSlaveSerial::eFPGA_ID unknown = static_cast<CSlaveSerial::eFPGA_ID>(7);
+  eFPGA_ID unknown = static_cast<eFPGA_ID>(7);
   EXPECT_EQ(util.Allocate(unknown), CSystemUtil::eUnknownFPGA);
-  CSlaveSerial::eFPGA_ID module = CSlaveSerial::eFPGA_GFRN419;
+  eFPGA_ID module = eFPGA_GFRN419;
   EXPECT_EQ(util.Allocate(module), CSystemUtil::eFailedGFRN419);
-  CSlaveSerial::eFPGA_ID second = CSlaveSerial::eFPGA_GFRL283;
+  eFPGA_ID second = eFPGA_GFRL283;
   EXPECT_EQ(util.Allocate(second), CSystemUtil::eFailedGFRL283);
   EXPECT_FALSE(util.AllocatePciDevice(20, 0, 0x10, 0xD3000000));
   EXPECT_EQ(util.ReadPCIConfigRegisterDWord(20, 0, 0), 0xFFFFFFFFu);
