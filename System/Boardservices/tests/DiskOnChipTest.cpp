@@ -14,7 +14,7 @@
 
 #include "Platform/Devices/CallerBuffers.h"
 #include "Platform/Devices/Control.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/FatUtilities.h"
 #include "Platform/Devices/HostProtocol.h"

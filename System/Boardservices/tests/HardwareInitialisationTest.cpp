@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Platform/Devices/Control.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/Image.h"
