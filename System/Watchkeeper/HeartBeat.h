@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Application/Foundation/Basekit/CLog.h"
+#include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 #include "Platform/Kernel/CString.h"
-#include "System/Watchkeeper/ThreadStatus.h"
 #include "System/Watchkeeper/WatchDog.h"
 
 class CDebugService;

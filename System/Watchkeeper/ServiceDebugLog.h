@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Application/Foundation/Basekit/CLog.h"
+#include "Application/Foundation/ThreadStatus/DebugService.h"
 #include "Platform/Kernel/Text.h"
-#include "System/Watchkeeper/DebugService.h"
 
 class CServiceDebugLog : public CDebugService {
  public:

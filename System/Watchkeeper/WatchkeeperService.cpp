@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
 #include "Platform/Devices/Services.h"
 #include "System/Boardio/Boardio.h"
-#include "System/Watchkeeper/DiagnosticRecords.h"
 
 namespace {
 

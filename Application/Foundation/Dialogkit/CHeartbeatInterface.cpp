@@ -1,7 +1,7 @@
 #include "Application/Foundation/Dialogkit/CHeartbeatInterface.h"
 
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
 #include "Platform/Kernel/WinError.h"
-#include "System/Watchkeeper/DiagnosticRecords.h"
 
 namespace {
 

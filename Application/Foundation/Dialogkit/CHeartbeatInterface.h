@@ -10,8 +10,8 @@
 
 #include "Application/Foundation/Basekit/IThreadHeartbeat.h"
 #include "Application/Foundation/Dialogkit/CSubServiceInterface.h"
+#include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 #include "Platform/Kernel/CString.h"
-#include "System/Watchkeeper/ThreadStatus.h"
 
 // Results of the heartbeat operations besides S_OK, E_FAIL (a request the service refused) and
 // E_INVALIDARG (a note of 260 characters or more).

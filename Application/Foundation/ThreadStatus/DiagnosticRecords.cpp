@@ -1,4 +1,4 @@
-#include "System/Watchkeeper/DiagnosticRecords.h"
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
 
 #include <algorithm>
 #include <cstring>

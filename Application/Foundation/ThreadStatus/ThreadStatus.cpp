@@ -1,11 +1,11 @@
-#include "System/Watchkeeper/ThreadStatus.h"
+#include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 
 #include <cstring>
 #include <limits>
 
+#include "Application/Foundation/ThreadStatus/DebugService.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/Text.h"
-#include "System/Watchkeeper/DebugService.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
 #include "Platform/Kernel/CString.h"
 #include "Platform/Kernel/CriticalSection.h"
-#include "System/Watchkeeper/DiagnosticRecords.h"
 
 class CDebugService;
 

@@ -4,10 +4,10 @@
 #include <thread>
 #include <vector>
 
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
 #include "Platform/Devices/Services.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Win32.h"
-#include "System/Watchkeeper/DiagnosticRecords.h"
 #include "System/Watchkeeper/WatchkeeperService.h"
 #include "System/Watchkeeper/tests/WatchkeeperTestSupport.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
+#include "Application/Foundation/ThreadStatus/DebugService.h"
 #include "Platform/Kernel/Clock.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
-#include "System/Watchkeeper/DebugService.h"
 
 namespace watchkeeper_test {
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/Services.h"
 #include "Platform/Devices/tests/IoControlInput.h"
@@ -14,7 +15,6 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/Bus/LocalBoard.h"
 #include "System/Boardio/Boardio.h"
-#include "System/Watchkeeper/DiagnosticRecords.h"
 #include "System/Watchkeeper/WatchkeeperService.h"
 
 namespace {

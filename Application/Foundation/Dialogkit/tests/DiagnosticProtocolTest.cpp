@@ -2,9 +2,9 @@
 // service itself and of the test service that the client classes are tested against: both must
 // answer alike. The board (2001) gives the service its watchdog, and so its period.
 #include "Application/Foundation/Dialogkit/tests/DialogkitTestSupport.h"
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
+#include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
-#include "System/Watchkeeper/DiagnosticRecords.h"
-#include "System/Watchkeeper/ThreadStatus.h"
 
 using namespace dialogkit_test;
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "Application/Foundation/Dialogkit/CDiagnosticInterface.h"
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
 #include "Platform/Devices.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
 #include "Simulator/DeviceHost/tests/HostedPrograms.h"
-#include "System/Watchkeeper/DiagnosticRecords.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Application/Foundation/Dialogkit/tests/TestWatchkeeper.h"
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
 #include "Platform/Devices.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Win32.h"
-#include "System/Watchkeeper/DiagnosticRecords.h"
 
 namespace dialogkit_test {
 

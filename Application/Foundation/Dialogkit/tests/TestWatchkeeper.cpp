@@ -8,9 +8,9 @@
 #include <string>
 
 #include "Application/Foundation/Dialogkit/tests/TestWatchkeeper.h"
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
+#include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 #include "Platform/Devices.h"
-#include "System/Watchkeeper/DiagnosticRecords.h"
-#include "System/Watchkeeper/ThreadStatus.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Watchkeeper/DiagnosticRecords.h"
+#include "Application/Foundation/ThreadStatus/DiagnosticRecords.h"
 
 namespace {
 

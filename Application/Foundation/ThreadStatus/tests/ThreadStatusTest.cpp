@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "Application/Foundation/ThreadStatus/DebugService.h"
+#include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 #include "Platform/Kernel/Clock.h"
-#include "System/Watchkeeper/DebugService.h"
-#include "System/Watchkeeper/ThreadStatus.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "System/Watchkeeper/ThreadStatus.h"
+#include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 
 namespace {
 
