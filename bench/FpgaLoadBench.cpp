@@ -11,7 +11,7 @@
 
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/CurrentBoard.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Simulator/Bus/ConfigurationFrame.h"
 #include "Simulator/Bus/LocalBoard.h"

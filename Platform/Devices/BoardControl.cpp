@@ -5,7 +5,7 @@
 
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/CurrentBoard.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 
 namespace platform {
 

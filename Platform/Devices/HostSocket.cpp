@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Kernel/SystemRoot.h"
 
 extern char** environ;

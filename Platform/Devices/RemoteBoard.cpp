@@ -16,7 +16,7 @@
 #include "Platform/Devices/CallerBuffers.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceCaller.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Devices/HostSocket.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/WinError.h"

@@ -1,6 +1,6 @@
 // The board, the device manager and the services host of the device host, as a program reaches
 // them over the host's socket. Not part of the interface of Platform/Devices: programs choose
-// the host through Platform/Devices/DeviceHost.h and then use the usual calls.
+// the host through Platform/Devices/DeviceHostClient.h and then use the usual calls.
 #pragma once
 
 #include <atomic>

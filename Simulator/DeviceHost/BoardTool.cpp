@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/Devices/Control.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Win32.h"
 

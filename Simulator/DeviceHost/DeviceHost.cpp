@@ -32,7 +32,7 @@
 #include "Platform/Devices/CallerBuffers.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceCaller.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/HostProtocol.h"
 #include "Platform/Devices/HostSocket.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "Platform/Devices/Control.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Devices/HostSocket.h"
 #include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/SystemRoot.h"

@@ -23,7 +23,7 @@
 #include "Hxtiff.h"
 #include "Platform/Com/ComModule.h"
 #include "Platform/Devices/Control.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"

@@ -36,7 +36,7 @@
 #include "Platform/Devices.h"
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/CurrentBoard.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Devices/HostProtocol.h"
 #include "Platform/Devices/HostSocket.h"
 #include "Platform/Devices/tests/TestDevices.h"

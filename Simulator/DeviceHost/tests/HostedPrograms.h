@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Devices/Control.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Win32.h"
 
 namespace host_test {

@@ -16,7 +16,7 @@
 #include "Platform/Com/ComRuntime.h"
 #include "Platform/Com/Guid.h"
 #include "Platform/Devices/Control.h"
-#include "Platform/Devices/DeviceHost.h"
+#include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Mfc.h"
