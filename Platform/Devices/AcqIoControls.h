@@ -1,5 +1,8 @@
 // The I/O-control codes of the acquisition-module drivers, named once for the drivers' dispatch
 // tables and every caller. The list is AcqIoControls.def.
+// They stand here, not beside the drivers in System/Drivers, because the board's own drivers in
+// Simulator/ answer the same codes and Simulator/ may include nothing above Platform/: this is
+// the lowest folder that the drivers, their callers and the simulator all reach.
 #pragma once
 
 #include <cstddef>
