@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Application/Remoteconsole/CRemoteCommandParser.h"
+#include "Application/Remoteconsole/RemoteControlSettings.h"
 #include "Platform/Kernel/CString.h"
 
 class CWnd;
@@ -17,9 +18,7 @@ inline constexpr char16_t kEndListenReply[] = u"-1, LISTEN_THREAD_MUST_BE_KILLED
 // The reply of a forwarded command while no window takes it.
 inline constexpr char16_t kNotSupportedReply[] = u"Not supported";
 
-// Where the remote-control settings live: "SERVICE_MODE" (DWORD, 0 unless set) lets TCP clients
-// use the manager's hardware and program commands.
-inline constexpr char16_t kRemoteControlKey[] = u"SOFTWARE\\KestrixNDT\\Tessivor\\REMOTE_CONTROL";
+// "SERVICE_MODE" of the remote-control key (a DWORD, 0 unless set).
 bool IsServiceModeOn();
 
 class CRemoteCommandInterpreter {

@@ -33,7 +33,7 @@ CVQDDocClass::CVQDDocClass() {
   m_console = console;
   // The console listens for remote commands only where remote control is switched on.
   if (ReadSetting(u"ENABLE") == 0) return;
-  Check(m_console->Initialize(nullptr));
+  Check(m_console->Initialize(0));
   Check(m_console->SetKeyboardMode(ReadSetting(u"KEYBOARD") != 0 ? 1 : 0));
 }
 
@@ -42,7 +42,7 @@ CVQDDocClass& CVQDDocClass::operator=(const CVQDDocClass& other) = default;
 CVQDDocClass::~CVQDDocClass() = default;
 
 void CVQDDocClass::SetPtrWindow(CWnd* window) {
-  if (m_console) Check(m_console->SetPtrWnd(window));
+  if (m_console) Check(m_console->SetPtrWnd(reinterpret_cast<ULONG_PTR>(window)));
 }
 
 CString CVQDDocClass::ExecuteRemoteControlCommand(const CString& command) {

@@ -2,7 +2,8 @@
 // document's copies.
 #pragma once
 
-#include "Application/MainApp/Docframe/IRemoteconsoleSvr.h"
+#include "Application/Remoteconsole/RemoteControlSettings.h"
+#include "REMOTECONSOLELib.h"
 #include "Platform/Kernel/CString.h"
 
 class CWnd;
@@ -28,7 +29,3 @@ class CVQDDocClass {
  private:
   IRemoteconsoleSvrPtr m_console;
 };
-
-// Where the remote-control settings are kept: "ENABLE" starts the console's listener,
-// "KEYBOARD" switches its keyboard mode; both off when missing.
-inline constexpr const char16_t* kRemoteControlKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\REMOTE_CONTROL";

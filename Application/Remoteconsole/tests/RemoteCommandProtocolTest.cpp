@@ -30,7 +30,7 @@ class RemoteCommandProtocolTest : public ::testing::Test {
   }
   void SetServiceMode(DWORD on) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, remoteconsole::kRemoteControlKey, 0, nullptr, 0,
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kRemoteControlKey, 0, nullptr, 0,
                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueEx(key, u"SERVICE_MODE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);

@@ -27,7 +27,8 @@ class CFakeConsole : public IRemoteconsoleSvr {
   explicit CFakeConsole(ConsoleCalls* calls) : m_calls(calls) {}
   virtual ~CFakeConsole() = default;
   STDMETHOD(QueryInterface)(REFIID iid, void** object) override {
-    if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IRemoteconsoleSvr))) {
+    if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IDispatch)) ||
+        IsEqualIID(iid, __uuidof(IRemoteconsoleSvr))) {
       *object = static_cast<IRemoteconsoleSvr*>(this);
       AddRef();
       return S_OK;
@@ -41,16 +42,29 @@ class CFakeConsole : public IRemoteconsoleSvr {
     if (left == 0) delete this;
     return left;
   }
-  HRESULT Initialize(HWND logWindow) override {
+  STDMETHOD(GetTypeInfoCount)(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT Initialize(ULONG_PTR logWindow) override {
     m_calls->calls.push_back(logWindow ? "Initialize(window)" : "Initialize(null)");
     return S_OK;
   }
-  HRESULT SetKeyboardMode(long mode) override {
+  HRESULT Terminate() override { return S_OK; }
+  HRESULT SetECTDrv(ULONG_PTR) override { return S_OK; }
+  HRESULT SetUTDrv(ULONG_PTR) override { return S_OK; }
+  HRESULT SetPADrv(ULONG_PTR) override { return S_OK; }
+  HRESULT SetKeyboardMode(LONG mode) override {
     m_calls->keyboardMode = mode;
     return S_OK;
   }
-  HRESULT SetPtrWnd(CWnd* window) override {
-    m_calls->window = window;
+  HRESULT SetPtrWnd(ULONG_PTR window) override {
+    m_calls->window = reinterpret_cast<CWnd*>(window);
     return S_OK;
   }
   HRESULT AnalyseDataCOM(BSTR command, BSTR* reply) override {

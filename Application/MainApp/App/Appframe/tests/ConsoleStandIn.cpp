@@ -1,7 +1,7 @@
 // Stands in for the remote console's server library where a test needs all five components of
 // an application folder: it serves no object, but registers the console's class at its own path.
-#include "Application/MainApp/Docframe/IRemoteconsoleSvr.h"
 #include "Platform/Com/ComModule.h"
+#include "REMOTECONSOLELib.h"
 
 namespace {
 
