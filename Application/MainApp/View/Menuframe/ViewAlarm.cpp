@@ -327,6 +327,12 @@ bool CVQDViewClass::IsSelectedOutputReserved() {
 }
 
 void CVQDViewClass::UpdateMenuAlarmSubmenuOutput(bool describe) {
+  // An instrument without outputs shows an empty page rather than controls of nothing.
+  if (!m_alarmOutput || !m_analogOutput) {
+    if (describe)
+      for (CVQDControl* control : m_params) SetEmptyParam(control);
+    return;
+  }
   try {
     const bool analog = IsAnalogOutputSelected();
     if (describe) {

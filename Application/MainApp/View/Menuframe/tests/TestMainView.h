@@ -1,0 +1,165 @@
+// A main view of the view base for tests and benchmarks: the menus File, Preferences, Scan,
+// Display and Gate/Alarm, the ultrasound scan container on it, and what the base asks of its
+// derived view logged by name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
+#include "Application/Plotcore/GViewScans.h"
+
+class CAScanDataProcessorUltrasound;
+class CCScanDataProcessorUltrasound;
+
+namespace menuframetest {
+
+// The ultrasound container as the instrument's view makes it (kept apart: the setup document's
+// header and the container's both name the sound paths).
+std::unique_ptr<CGViewScans> MakeScans(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans);
+
+// The main view: the menus File, Preferences, Scan, Display and Gate/Alarm; what the base asks of
+// it goes into the log.
+class CTestMainView : public CVQDViewClass {
+ public:
+  CTestMainView(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans)
+      : m_ascans(ascans), m_cscans(cscans) {}
+
+  void Init() override {
+    m_ownScans = MakeScans(m_ascans, m_cscans);
+    m_scans = m_ownScans.get();
+    CVQDViewClass::Init();
+    m_timerDisplay = SetTimer(kTimerDisplay, kDisplayPeriod, nullptr);
+    SetTimer(kTimer300, 300, nullptr);
+    SetTimer(kTimer250, 250, nullptr);
+  }
+  void Uninit() override {
+    KillTimer(kTimerDisplay);
+    KillTimer(kTimer300);
+    KillTimer(kTimer250);
+    CVQDViewClass::Uninit();
+    m_scans = nullptr;
+    m_ownScans.reset();
+  }
+  // The timers only the ultrasound view creates.
+  void StartSpeedTimers() {
+    SetTimer(kTimerDspOverflow, 200, nullptr);
+    SetTimer(kTimerTimeOverrun, 200, nullptr);
+    SetTimer(kTimerSaturation, 200, nullptr);
+  }
+  void StopSpeedTimers() {
+    KillTimer(kTimerDspOverflow);
+    KillTimer(kTimerTimeOverrun);
+    KillTimer(kTimerSaturation);
+  }
+
+  using CVQDViewClass::m_menuList;
+  using CVQDViewClass::m_userMenu;
+  void UpdateParam(const bool& describe) override {
+    Note("UpdateParam");
+    CVQDViewClass::UpdateParam(describe);
+  }
+  std::vector<std::string> calls;
+  // Off, nothing is logged (a benchmark's loop makes no allocation of the log's).
+  bool logging = true;
+  // What the display timer does besides logging.
+  void (*onDisplay)(CTestMainView&) = nullptr;
+  std::vector<CString> reports;
+  std::vector<UINT_PTR> timers;
+  unsigned char groups = 1;
+  CGViewScans* Scans() const { return m_scans; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (logging && message == WM_TIMER && !IsTimerAndGDIUpdateSuspended()) timers.push_back(wParam);
+    return CVQDViewClass::WindowProc(message, wParam, lParam);
+  }
+  void CreateDefaultGDIComponent() override {
+    Note("CreateDefaultGDIComponent");
+    m_scans->SetGroupQty(1);
+  }
+  void DeleteDefaultGDIComponent() override { Note("DeleteDefaultGDIComponent"); }
+  void InitMenuID() override {
+    m_menuList = {eMenu_File, eMenu_Preferences, eMenu_Scan, eMenu_Display, eMenu_GateAlarm};
+  }
+  void SetMenuControl(CVQDControl* menu) override {
+    menu->SetControl(u"Menu,4,0,File,Preferences,Scan,Display,Gate/Alarm", VQD_NO_HELP_ID);
+    for (unsigned char i = 0; i < m_menuList.size(); ++i) menu->SetListItemData(i, static_cast<unsigned long>(m_menuList[i]));
+  }
+  void UpdateMenuItemLockedState() override { Note("UpdateMenuItemLockedState"); }
+  void UpdateContextualReadings() override { Note("UpdateContextualReadings"); }
+  void OnUpdateDisplay() override {
+    Note("OnUpdateDisplay");
+    if (onDisplay) onDisplay(*this);
+  }
+  void OnUpdateFreezedDisplay(unsigned char, unsigned char, int, long, long) override {}
+  void SetUserSubMenu() override {}
+  unsigned char GetGroupQty() override { return groups; }
+  unsigned long GetHXTIFFAxisQty(unsigned char) override { return 0; }
+  void GetAllGDIAxisID(std::vector<uint32_t>& ids) override { ids.clear(); }
+  uint32_t HXTIFFAxisTypeToGDIAxisID(int32_t) override { return 0; }
+  int32_t GDIAxisIDToHXTIFFAxisType(uint32_t) override { return 18; }
+  void GetGDIDataPosition(unsigned char, double& index, double& scan) override { index = scan = 0; }
+  void SetGDIDataPosition(unsigned char, double, double) override {}
+  double GetScanSpeedFromParam(IHXTIFF50*) override { return 0; }
+  unsigned long GetAcquisitionRateFromParam(IHXTIFF50*) override { return 0; }
+  void SetAlarmSubmenu1Caption() override { GetSubMenuControl(0)->SetSubMenu(u"Gate", 10421); }
+  void SetAlarmSubmenu4Caption() override { GetSubMenuControl(3)->SetSubMenu(u"Sizing", 10422); }
+  void SetAlarmSubmenu5Caption() override { GetSubMenuControl(4)->SetSubMenu(u"Custom", 10423); }
+  void UpdateMenuAlarmSubmenu1(const bool&) override { Note("UpdateMenuAlarmSubmenu1"); }
+  void UpdateMenuAlarmSubmenuAlarm(const bool& describe) override {
+    Note("UpdateMenuAlarmSubmenuAlarm");
+    if (describe) {
+      SetAlarmSelectedAlarmControl(GetParamControl(0));
+      SetAlarmGroupControl(GetParamControl(1), eAlarmGroupA);
+      SetAlarmGroupConditionControl(GetParamControl(2), eAlarmGroupA);
+      SetAlarmOperatorControl(GetParamControl(3));
+      SetAlarmGroupControl(GetParamControl(4), eAlarmGroupB);
+      SetAlarmGroupConditionControl(GetParamControl(5), eAlarmGroupB);
+    }
+    UpdateAlarmSelectedAlarmControl(GetParamControl(0));
+    UpdateAlarmGroupAControl(GetParamControl(1));
+    UpdateAlarmGroupAConditionControl(GetParamControl(2));
+    UpdateAlarmOperatorControl(GetParamControl(3));
+    UpdateAlarmGroupBControl(GetParamControl(4));
+    UpdateAlarmGroupBConditionControl(GetParamControl(5));
+  }
+  void UpdateMenuAlarmSubmenu4(const bool&) override { Note("UpdateMenuAlarmSubmenu4"); }
+  void UpdateMenuAlarmSubmenu5(const bool&) override { Note("UpdateMenuAlarmSubmenu5"); }
+  long OnMenuAlarmSubmenu1TextChange(unsigned char) override { return Log("OnMenuAlarmSubmenu1TextChange"); }
+  long OnMenuAlarmSubmenu4TextChange(unsigned char) override { return Log("OnMenuAlarmSubmenu4TextChange"); }
+  long OnMenuAlarmSubmenu5TextChange(unsigned char) override { return Log("OnMenuAlarmSubmenu5TextChange"); }
+  void OnMenuAlarmSubmenu1SelectionChange(unsigned char) override { Log("OnMenuAlarmSubmenu1SelectionChange"); }
+  void OnMenuAlarmSubmenu4SelectionChange(unsigned char) override { Log("OnMenuAlarmSubmenu4SelectionChange"); }
+  void OnMenuAlarmSubmenu5SelectionChange(unsigned char) override { Log("OnMenuAlarmSubmenu5SelectionChange"); }
+  void OnMenuAlarmSubmenu1ParamClick() override { Log("OnMenuAlarmSubmenu1ParamClick"); }
+  void OnMenuAlarmSubmenu4ParamClick() override { Log("OnMenuAlarmSubmenu4ParamClick"); }
+  void OnMenuAlarmSubmenu5ParamClick() override { Log("OnMenuAlarmSubmenu5ParamClick"); }
+  void OnMenuAlarmSubmenu1ToggleChange() override { Log("OnMenuAlarmSubmenu1ToggleChange"); }
+  void OnMenuAlarmSubmenu4ToggleChange() override { Log("OnMenuAlarmSubmenu4ToggleChange"); }
+  void OnMenuAlarmSubmenu5ToggleChange() override { Log("OnMenuAlarmSubmenu5ToggleChange"); }
+  void UpdateSpeedAndPositionsReadings() override { Note("UpdateSpeedAndPositionsReadings"); }
+  void OnTimer_DspOverflow() override { Note("OnTimer_DspOverflow"); }
+  void OnTimer_AcquisitionTimeOverrun() override { Note("OnTimer_AcquisitionTimeOverrun"); }
+  void CheckForHighTemperature() override {
+    Note("CheckForHighTemperature");
+    CVQDViewClass::CheckForHighTemperature();
+  }
+  void ReportProblem(const WCHAR*, unsigned long, const CString& text) override { reports.push_back(text); }
+
+ private:
+  void Note(const char* name) {
+    if (logging) calls.push_back(name);
+  }
+  long Log(const char* name) {
+    Note(name);
+    return 1;
+  }
+  CAScanDataProcessorUltrasound* m_ascans;
+  CCScanDataProcessorUltrasound* m_cscans;
+  std::unique_ptr<CGViewScans> m_ownScans;
+};
+
+}  // namespace menuframetest
