@@ -85,11 +85,11 @@ void BM_Refresh(benchmark::State& state) {
   for (size_t i = 0; i < cycle.size(); ++i) cycle[i] = static_cast<uint8_t>((i * 13) & 0xFF);
   int32_t encoders[2] = {};
   uint64_t now = 0;
-  display.TakeCycle(contexts, cycle.data(), encoders);
+  display.TakeCycle(contexts, cycle.data(), encoders, now);
   display.Refresh(now);
   const unsigned long long before = HeapAllocations();
   for (auto _ : state) {
-    display.TakeCycle(contexts, cycle.data(), encoders);
+    display.TakeCycle(contexts, cycle.data(), encoders, now);
     display.Refresh(now += sim::DisplayDsp::kRefreshMilliseconds);
     sector.painter.Paint(sector.Area(), sector.rows, sector.palette, true);
     benchmark::DoNotOptimize(display.Frame());

@@ -50,6 +50,8 @@ enum Element {
 // B-scan definition: beam, a constant, the synchro source, compression validation.
 constexpr size_t kBScanBeam = 0, kBScanSynchro = 2, kBScanCompression = 3;
 constexpr uint32_t kSynchroTime = 1, kSynchroEncoder1 = 2, kSynchroEncoder2 = 4;
+constexpr uint64_t kBScanLinesPerSecond = 120;
+constexpr uint64_t kBScanLineUs = 1000000 / kBScanLinesPerSecond;
 // The combined A-scan of a group is asked for as 256 + group.
 constexpr uint32_t kCombinedBeam = 256;
 
@@ -310,7 +312,8 @@ std::optional<std::vector<uint32_t>> DisplayDsp::Answer(uint32_t code, std::span
   }
 }
 
-void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2]) {
+void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2],
+                           uint64_t milliseconds) {
   if (m_beams.size() != contexts.size()) {
     m_beams.resize(contexts.size());
     ++m_geometry;
@@ -365,6 +368,12 @@ void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint
       int32_t position = encoders[synchro == kSynchroEncoder1 ? 0 : 1];
       if (scan.started && position == scan.lastEncoder) continue;
       scan.lastEncoder = position;
+    } else {
+      // On time the B-scan takes at most kBScanLinesPerSecond lines, whatever the PRF, so that
+      // the host's time ruler holds; after a pause the next line waits half a line's time.
+      uint64_t now = milliseconds * 1000;
+      if (scan.started && now < scan.nextLineUs) continue;
+      scan.nextLineUs = std::max(scan.nextLineUs, now > kBScanLineUs / 2 ? now - kBScanLineUs / 2 : 0) + kBScanLineUs;
     }
     scan.started = true;
     Beam& beam = m_beams[index];

@@ -86,8 +86,9 @@ class DisplayDsp {
   void Reset();
 
   // A cycle of the acquisition: its contexts and their A-scans, one after the other as the
-  // contexts' sizes say; the encoders' counts when it was taken.
-  void TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2]);
+  // contexts' sizes say; the encoders' counts and the clock's milliseconds when it was taken.
+  void TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2],
+                 uint64_t milliseconds);
   // Draws when a refresh has fallen due since the last one (one per 30 ms of `milliseconds`).
   bool CatchUp(uint64_t milliseconds);
   // Draws every view port now.
@@ -129,6 +130,7 @@ class DisplayDsp {
     BScanImage image;
     Zoom time, scan;
     int32_t lastEncoder = 0;
+    uint64_t nextLineUs = 0;  // on time: the earliest the next line may come
     bool started = false;
   };
   struct SScan {

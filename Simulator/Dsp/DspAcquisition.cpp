@@ -194,6 +194,7 @@ void DspAcquisition::CatchUp() {
   std::optional<std::vector<DspContextSetup>> contexts;
   std::optional<DspAlarmSetup> alarms;
   EchoSource* source = nullptr;
+  uint64_t now = 0;
   {
     std::lock_guard bus(m_board.Bus());
     // The main board is the one the run started on; the worker never looks models up, as they
@@ -216,7 +217,7 @@ void DspAcquisition::CatchUp() {
       m_counters.overrun = true;
       due = limit;
     }
-    uint64_t now = platform::KernelMilliseconds();
+    now = platform::KernelMilliseconds();
     encoders[0] = mainboard->EncoderPosition(0);
     encoders[1] = mainboard->EncoderPosition(1);
     uint32_t ascanBytes = m_ascanBytes;
@@ -260,7 +261,8 @@ void DspAcquisition::CatchUp() {
     if (run != m_run) return;
     // The display takes each cycle under the bus, where its owner can take the observer away.
     if (m_observer) {
-      for (const Slot& slot : slots) m_observer(m_synth.Contexts(), slot.ascan ? slot.ascan.Data() : nullptr, encoders);
+      for (const Slot& slot : slots)
+        m_observer(m_synth.Contexts(), slot.ascan ? slot.ascan.Data() : nullptr, encoders, now);
     }
     for (const Posting& posting : postings) {
       StoreCount(posting.count, posting.cycles);

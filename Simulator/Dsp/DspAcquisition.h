@@ -95,7 +95,9 @@ class DspAcquisition {
   void SetEchoSource(EchoSource* source);
   // Runs with the bus held after every cycle synthesised: its contexts, their A-scans (null when
   // the storage has none) and the encoders. The display draws from it.
-  using CycleObserver = std::function<void(std::span<const DspContextSetup>, const uint8_t*, const int32_t*)>;
+  // Each cycle as it is taken, with the clock's milliseconds of the catch-up that took it.
+  using CycleObserver =
+      std::function<void(std::span<const DspContextSetup>, const uint8_t*, const int32_t*, uint64_t milliseconds)>;
   void SetCycleObserver(CycleObserver observer) { m_observer = std::move(observer); }
 
  private:

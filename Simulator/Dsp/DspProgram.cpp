@@ -85,8 +85,9 @@ DspProgram::DspProgram(LocalBoard& board, DspBridge& bridge)
   if (const std::string* own = board.Profile().Find("dsp.own_version_answers"))
     m_ownVersionAnswers = static_cast<unsigned>(std::stoul(*own));
   m_acquisition->SetEchoSource(m_scene.get());
-  m_acquisition->SetCycleObserver([this](std::span<const DspContextSetup> contexts, const uint8_t* ascan,
-                                         const int32_t* encoders) { m_display->TakeCycle(contexts, ascan, encoders); });
+  m_acquisition->SetCycleObserver(
+      [this](std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t* encoders,
+             uint64_t milliseconds) { m_display->TakeCycle(contexts, ascan, encoders, milliseconds); });
   FollowScene();
   m_scene->RegisterControls(board.Controls(), [this] {
     m_acquisition->SetEchoSource(m_scene.get());

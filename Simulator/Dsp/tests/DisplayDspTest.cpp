@@ -119,9 +119,11 @@ class DisplayDspTest : public ::testing::Test {
     contexts = Contexts(beams, points, rectified);
     std::vector<uint8_t> bytes = Echoes(beams, points, rectified, shift);
     int32_t encoders[2] = {encoder, 0};
-    dsp.TakeCycle(contexts, bytes.data(), encoders);
+    // Cycles a B-scan line's time apart: each one a line on time.
+    dsp.TakeCycle(contexts, bytes.data(), encoders, cycleMilliseconds += 10);
   }
   // The view port as an image.
+  uint64_t cycleMilliseconds = 0;
   platform::SurfacePtr Picture() const {
     platform::SurfacePtr image = platform::Surface::Create(kWidth, kHeight, platform::PixelFormat::Rgb565);
     for (uint32_t y = 0; y < kHeight; ++y)
@@ -457,6 +459,29 @@ TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
   EXPECT_EQ(*dsp.Answer(dspcode::kRequestBScanPosition, WordList{kPort}), WordList{103 * 1000000});
 }
 
+// On time the B-scan takes at most 120 lines a second, whatever the PRF, so that a ruler of time
+// along it holds: a second of cycles at 1 kHz, at 100 Hz and at 50 Hz.
+TEST_F(DisplayDspTest, BScanOnTimeTakesAtMost120LinesASecond) {
+  struct Case {
+    uint32_t prf;
+    uint32_t lines;  // in one second
+  } cases[] = {{1000, 120}, {100, 100}, {50, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prf);
+    dsp.Reset();
+    Define();
+    dsp.Take(dspcode::kPaletteDefine, RampPalette(kPort));
+    dsp.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 0, 3, 1, 0});
+    std::vector<sim::DspContextSetup> setups = Contexts(1, 100);
+    std::vector<uint8_t> bytes = Echoes(1, 100);
+    int32_t encoders[2] = {};
+    const uint64_t start = 5000;
+    for (uint32_t i = 0; i < c.prf; ++i) dsp.TakeCycle(setups, bytes.data(), encoders, start + i * 1000 / c.prf);
+    uint32_t lines = (*dsp.Answer(dspcode::kRequestBScanPosition, WordList{kPort}))[0] / 1000000;
+    EXPECT_NEAR(lines, c.lines, 1);
+  }
+}
+
 // Beam lines of a sector: every beam from the exit point along its angle, the first and last
 // sample's path from the A-scan's window; the box of them all fitted with one scale, centred
 // across, from the top.
@@ -480,7 +505,7 @@ TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
   }
   std::vector<uint8_t> bytes(5 * points, 0);
   int32_t encoders[2] = {};
-  dsp.TakeCycle(contexts, bytes.data(), encoders);
+  dsp.TakeCycle(contexts, bytes.data(), encoders, 0);
 
   struct Point {
     double x, z;
@@ -705,7 +730,7 @@ class SceneTest : public ::testing::TestWithParam<SceneCase> {
     for (const auto& signal : signals)
       for (float v : signal) bytes.push_back(static_cast<uint8_t>(std::lround(std::fabs(v) / peak * 250)));
     int32_t encoders[2] = {};
-    display.TakeCycle(setups, bytes.data(), encoders);
+    display.TakeCycle(setups, bytes.data(), encoders, 0);
   }
 
   // A palette whose pixel is the level itself, so that the picture can be read back as levels.

@@ -753,7 +753,7 @@ TEST_F(DspAcquisitionTest, RegistersAnswerWhileANewProbePositionIsDrawn) {
 
 // The B-scan the display draws from the board's own cycles: a line per cycle on time, a line per
 // new position of the scan encoder on the encoder, whatever the pace.
-TEST_F(DspAcquisitionTest, TheBScanTakesALinePerCycleOnTimeAndPerStepOnTheEncoder) {
+TEST_F(DspAcquisitionTest, TheBScanTakes120LinesASecondOnTimeAndALinePerStepOnTheEncoder) {
   constexpr uint32_t kPort = 0, kWidth = 64, kHeight = 32;
   WriteContexts({ContextSpec{true, false, true, 1, 64}});
   Layout layout = Prepare(true, 8);
@@ -784,10 +784,14 @@ TEST_F(DspAcquisitionTest, TheBScanTakesALinePerCycleOnTimeAndPerStepOnTheEncode
   define(1);  // time
   Pace(1000);
   ASSERT_TRUE(Start(Storage(layout)));
-  Step(12);
-  EXPECT_EQ(position(), 12000000) << "twelve cycles";
-  EXPECT_EQ(linesShown(), 12u);
+  Step(100);
+  // A hundred cycles in 100 ms: the B-scan takes 120 lines a second of them.
+  EXPECT_NEAR(position() / 1000000, 12, 1);
+  EXPECT_EQ(linesShown(), static_cast<uint32_t>(position() / 1000000));
   Stop();
+  // The host has taken what was posted.
+  ClearCount(0);
+  ClearCount(1);
 
   define(2);  // scan encoder 1
   {

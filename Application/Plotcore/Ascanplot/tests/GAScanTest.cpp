@@ -527,7 +527,7 @@ platform::SurfacePtr DrawOneCycle(sim::DisplayDsp& display, const RECT& port) {
   std::vector<uint8_t> samples(kPoints, 5);
   for (uint32_t p = 90; p <= 110; ++p) samples[p] = static_cast<uint8_t>(200 - 10 * std::abs(int(p) - 100));
   const int32_t encoders[2] = {0, 0};
-  display.TakeCycle(contexts, samples.data(), encoders);
+  display.TakeCycle(contexts, samples.data(), encoders, 0);
   display.Refresh(0);
   const int width = port.right - port.left, height = port.bottom - port.top;
   platform::SurfacePtr picture = platform::Surface::Create(width, height, platform::PixelFormat::Rgb565);

@@ -72,7 +72,7 @@ class SScanBoardTest : public sonoplottest::SimulatedBoardTest {
     }
     std::vector<uint8_t> samples(size_t{kBeams} * kPoints, 0);
     const int32_t encoders[2] = {0, 0};
-    display.TakeCycle(contexts, samples.data(), encoders);
+    display.TakeCycle(contexts, samples.data(), encoders, 0);
 
     scan = std::make_unique<CGSScan>(101000, &probe, &depth, &palette, &angle, &vpa, kScanId, nullptr, &processor);
     ASSERT_EQ(scan->SetMode(CGSScan::eTrueDepthSector), kPlotcoreDone);
