@@ -157,6 +157,19 @@ class CVQDViewClass : public CView {
     CVQDViewClass& m_view;
   };
 
+  // Blocks the command keys while it lives (the commands are still reported as taken).
+  class CCommandBlock {
+   public:
+    explicit CCommandBlock(CVQDViewClass& view) : m_view(view), m_was(view.m_commandBlock) { m_view.m_commandBlock = true; }
+    ~CCommandBlock() { m_view.m_commandBlock = m_was; }
+    CCommandBlock(const CCommandBlock&) = delete;
+    CCommandBlock& operator=(const CCommandBlock&) = delete;
+
+   private:
+    CVQDViewClass& m_view;
+    bool m_was;
+  };
+
   ~CVQDViewClass() override;
 
   BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,

@@ -1,0 +1,177 @@
+// The menu model by the controls' own messages: where Return sends the focus, the focus ring,
+// the pages the base handles, the command keys, and the wizard layout of the parameter row.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
+
+namespace menuframetest {
+namespace {
+
+using Box = std::array<LONG, 4>;
+Box PlaceOf(CWnd* window) {
+  RECT place{};
+  window->GetWindowRect(&place);
+  return {place.left, place.top, place.right, place.bottom};
+}
+std::u16string Text(const CString& text) { return std::u16string(static_cast<LPCTSTR>(text)); }
+
+class MenuModelOnHost : public ViewOnHost {
+ protected:
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM from) {
+    const LRESULT result = view->SendMessage(message, wParam, from);
+    driver->PumpUntilIdle();
+    return result;
+  }
+};
+
+// Return goes up a level: from a parameter to its submenu, from a submenu to the menu, from the
+// menu down to submenu 1 with the current submenu back to 0.
+TEST_F(MenuModelOnHost, ReturnGivesTheFocusToTheLevelAbove) {
+  view->OnHotKey(eMenu_GateAlarm, eSubMenu_3, eParam_4, false);
+  driver->PumpUntilIdle();
+  ASSERT_EQ(view->GetCurrentSubMenu(), 2);
+  Send(1083, 0, 30010);
+  EXPECT_EQ(FocusId(), 30004) << "parameter 4 -> the Output submenu";
+  EXPECT_EQ(view->GetCurrentParam(), 3);
+  Send(1083, 0, 30004);
+  EXPECT_EQ(FocusOwnerId(), 30001) << "submenu -> the menu";
+  Send(1083, 0, 30001);
+  EXPECT_EQ(FocusId(), 30002) << "menu -> submenu 1";
+  EXPECT_EQ(view->GetCurrentSubMenu(), 0);
+}
+
+// The focus ring of the parameters never lands on the current one, even when it is the only one
+// that could take the focus; the submenus fall back to the menu when none can.
+TEST_F(MenuModelOnHost, TheFocusRingSkipsTheCurrentControl) {
+  view->OnHotKey(eMenu_GateAlarm, eSubMenu_3, eParam_2, false);
+  driver->PumpUntilIdle();
+  ASSERT_EQ(FocusId(), 30008);
+  Send(1077, VK_DOWN, 30008);  // down: the previous parameter
+  EXPECT_EQ(FocusId(), 30007);
+  Send(1075, VK_UP, 30007);  // up: the next one
+  EXPECT_EQ(FocusId(), 30008);
+
+  for (int i = 0; i < 6; ++i)
+    if (i != 1) view->GetParamControl(i)->EnableWindow(FALSE);
+  view->GetParamControl(1)->SetFocus();
+  driver->PumpUntilIdle();
+  view->SetFocusToNext(CVQDViewClass::eFromParam);
+  EXPECT_EQ(FocusId(), 30008) << "nothing else can take it: nothing moves";
+
+  for (int i = 0; i < 5; ++i) view->GetSubMenuControl(i)->EnableWindow(FALSE);
+  view->SetFocusToNext(CVQDViewClass::eFromSubMenu);
+  EXPECT_EQ(FocusOwnerId(), 30001) << "no submenu can take it: the menu does";
+  EXPECT_EQ(view->GetMenuPosition(eMenu_Wizard), 28) << "a menu the list does not hold";
+  EXPECT_EQ(view->GetMenuPosition(eMenu_Display), 3);
+}
+
+// The base's pages answer their own parameters: the start mode of the Scan menu on accept, the
+// colour scheme of the Preferences, and a command the base does not build is reported.
+TEST_F(MenuModelOnHost, TheBasesPagesHandleTheirParameters) {
+  view->OnHotKey(eMenu_Scan, eSubMenu_4, eParam_1, false);
+  driver->PumpUntilIdle();
+  CVQDControl* mode = view->GetParamControl(0);
+  mode->SetControl(u"Reset,2,0,All,Encoder,Data", VQD_NO_HELP_ID);
+  mode->SetListSelection(2);
+  Send(1086, 0, 30007);
+  EXPECT_EQ(document->GetTessivorPointerValue()->GetResetModeValue(), eResetModeAll) << "a change is not an accept";
+  Send(1086, 2, 30007);
+  EXPECT_EQ(document->GetTessivorPointerValue()->GetResetModeValue(), eResetModeData);
+
+  view->OnHotKey(eMenu_Preferences, eSubMenu_1, eParam_4, false);
+  driver->PumpUntilIdle();
+  view->GetParamControl(3)->SetControl(u"Scheme,2,0,Indoor,Outdoor", VQD_NO_HELP_ID);
+  view->GetParamControl(3)->SetListSelection(1);
+  Send(1086, 2, 30010);
+  EXPECT_EQ(view->GetColorSchemeIndex(), 1);
+  EXPECT_EQ(view->BackgroundColour(), RGB(255, 255, 255));
+
+  view->OnHotKey(eMenu_Preferences, eSubMenu_3, eParam_1, false);
+  driver->PumpUntilIdle();
+  view->reports.clear();
+  Send(1084, 0, 30007);
+  ASSERT_EQ(view->reports.size(), 1u);
+  EXPECT_EQ(Text(view->reports[0]), u"System information is not available on this instrument.");
+}
+
+// The command keys: ignored in wizard mode and while the commands are blocked, and reported as
+// taken either way.
+TEST_F(MenuModelOnHost, CommandKeysAreIgnoredInWizardMode) {
+  ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(FALSE), S_OK);
+  view->SetWizardMode(true);
+  view->reports.clear();
+  EXPECT_EQ(Send(WM_COMMAND, VQDCMD_KEY_4, 0), 1) << "taken";
+  EXPECT_EQ(view->reports, std::vector<CString>{}) << "no command while a wizard runs";
+  view->SetWizardMode(false);
+  Send(WM_COMMAND, VQDCMD_KEY_4, 0);
+  EXPECT_EQ(view->reports.size(), 1u) << "loading a setup belongs to the file menu: reported";
+  view->reports.clear();
+  CVQDViewClass::CCommandBlock block(*view);
+  EXPECT_EQ(Send(WM_COMMAND, VQDCMD_KEY_4, 0), 1) << "blocked commands are still taken";
+  EXPECT_EQ(view->reports, std::vector<CString>{});
+}
+
+// The wizard layout: Back and Next lowered under the step indicators, Continue with F9 and F10
+// over two places; the normal layout back on another page, step indicator 2 left to its wizard.
+TEST_F(MenuModelOnHost, TheWizardLayoutAndItsFunctionKeys) {
+  view->OnHotKey(eMenu_GateAlarm, eSubMenu_3, eParam_1, false);
+  driver->PumpUntilIdle();
+  view->SetWizardControlBack();
+  view->SetWizardControlNext();
+  view->SetWizardControlContinue();
+  view->ShowStepIndicator(u"Step 1");
+  view->ShowNextWizardIndicator(u"Then: Step 2");
+  EXPECT_EQ(PlaceOf(view->GetParamControl(0)), (Box{109, 547, 224, 599}));
+  EXPECT_EQ(PlaceOf(view->GetParamControl(1)), (Box{224, 547, 339, 599}));
+  EXPECT_EQ(PlaceOf(view->GetParamControl(2)), (Box{339, 547, 569, 599}));
+  EXPECT_EQ(PlaceOf(view->GetStepIndicator(0)), (Box{109, 523, 339, 547}));
+  EXPECT_EQ(Caption(view->GetParamControl(0)), u"Back");
+  EXPECT_EQ(Caption(view->GetParamControl(2)), u"Continue");
+  EXPECT_TRUE(view->GetParamControl(2)->IsOwnVK(VK_F10));
+
+  // F10 that no control took: Continue owns it.
+  view->GetParamControl(0)->SetFocus();
+  Send(1079, VK_F10, 30007);
+  EXPECT_EQ(FocusOwnerId(), 30009);
+  view->ResetWizardControlContinue();
+  EXPECT_FALSE(view->GetParamControl(2)->IsOwnVK(VK_F10));
+  view->GetParamControl(0)->SetFocus();
+  Send(1079, VK_F10, 30007);
+  EXPECT_EQ(FocusOwnerId(), 30010) << "F10 presses parameter 4 again";
+
+  const CString accept = view->GetWizardControlAcceptCaption();
+  view->EnableWizardControlNext(false, &accept);
+  EXPECT_EQ(Caption(view->GetParamControl(1)), u"Accept");
+  EXPECT_TRUE(view->GetParamControl(1)->IsReadOnly());
+  view->EnableWizardControlNext(true, nullptr);
+  EXPECT_EQ(Caption(view->GetParamControl(1)), u"Next");
+  EXPECT_FALSE(view->GetParamControl(1)->IsReadOnly());
+
+  view->ResetParamDisplayForNormalUse();
+  EXPECT_EQ(PlaceOf(view->GetParamControl(0)), (Box{109, 523, 224, 599}));
+  EXPECT_EQ(PlaceOf(view->GetParamControl(1)), (Box{224, 523, 339, 599}));
+  EXPECT_FALSE(view->GetStepIndicator(0)->IsWindowVisible());
+  EXPECT_TRUE(view->GetStepIndicator(1)->IsWindowVisible()) << "the second indicator is its wizard's to hide";
+  EXPECT_TRUE(view->CancelWizard()) << "no wizard runs";
+}
+
+// In wizard mode the menu and the submenus are read-only, and Return ends the wizard.
+TEST_F(MenuModelOnHost, ReturnInWizardModeEndsTheWizard) {
+  view->OnHotKey(eMenu_GateAlarm, eSubMenu_3, eParam_1, false);
+  driver->PumpUntilIdle();
+  view->SetWizardMode(true);
+  EXPECT_TRUE(view->GetMenuControl()->IsReadOnly());
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(view->GetSubMenuControl(i)->IsReadOnly()) << i;
+  Send(1083, 0, 30008);
+  EXPECT_FALSE(view->IsInWizardMode());
+  EXPECT_FALSE(view->GetMenuControl()->IsReadOnly());
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(view->GetSubMenuControl(i)->IsReadOnly()) << i;
+  EXPECT_FALSE(run->engine.IsPaused()) << "the pause around the cancel is undone";
+}
+
+}  // namespace
+}  // namespace menuframetest
