@@ -18,6 +18,8 @@
 #include "Platform/Mfc/View.h"
 
 class CAcquisition;
+class CSonosetupcheck;
+struct SModuleCapabilities;
 class CAlarm;
 class CAlarmOutput;
 class CAnalogOutput;
@@ -414,6 +416,14 @@ class CVQDViewClass : public CView {
   void OnAnalogOutputGroupSelectionChange(unsigned char kind, CVQDControl* control);
   void OnAnalogOutputDataSelectionChange(unsigned char kind, CVQDControl* control);
 
+  // Probe and wedge files of a setup's model names, and the check of a file before it loads.
+  CString GetProbePathAndFilename(unsigned char kind, const CString& model);
+  CString FindProbeOrWedgeFile(const CString& provided, const CString& user, const CString& model,
+                               const CString& extension);
+  // True when the file may be loaded; its findings have been shown.
+  bool ValidateFileOptionsAndDeviceModel(IHXTIFF50Ptr file, CSonosetupcheck& check, CString path,
+                                         const bool& showWarnings);
+
   // Arguments of a remote command's text by position (0 = the first after the command name).
   static void GetParam(unsigned short position, double* value, CString text);
   static void GetParam(unsigned short position, long* value, CString text);
@@ -505,6 +515,13 @@ class CVQDViewClass : public CView {
   virtual void OnMenuAlarmSubmenu5ToggleChange() = 0;
 
   // Hooks with a base body; the derived views override them.
+  // What the ultrasound view knows of probes and of the plugged module.
+  virtual CString GetProvidedProbePath(unsigned char) { return CString(); }
+  virtual CString GetProbeFileExtension(unsigned char) { return CString(); }
+  virtual bool GetDeviceModelName(CString&) { return false; }
+  virtual bool GetModuleCapabilities(SModuleCapabilities&) { return false; }
+  // One finding of a file's check, in an OK box.
+  virtual void ShowCompatibilityMessage(const CString& text);
   virtual void RedrawIndicators(HDC dc);
   virtual void UpdateSpeedAndPositionsReadings() {}
   virtual void OnTimer_DspOverflow() {}

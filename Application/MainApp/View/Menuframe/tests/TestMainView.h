@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class CTestMainView : public CVQDViewClass {
   }
 
   using CVQDViewClass::m_menuList;
+  using CVQDViewClass::m_storageInformation;
   using CVQDViewClass::m_userMenu;
   void UpdateParam(const bool& describe) override {
     Note("UpdateParam");
@@ -68,6 +70,11 @@ class CTestMainView : public CVQDViewClass {
   void (*onDisplay)(CTestMainView&) = nullptr;
   std::vector<CString> reports;
   std::vector<UINT_PTR> timers;
+  // What the ultrasound view would know of the module and of its factory probes.
+  std::optional<CString> deviceModel;
+  CString providedProbes;
+  CString probeExtension = u".tpp";
+  std::vector<std::u16string> shown;
   unsigned char groups = 1;
   CGViewScans* Scans() const { return m_scans; }
 
@@ -148,6 +155,13 @@ class CTestMainView : public CVQDViewClass {
     CVQDViewClass::CheckForHighTemperature();
   }
   void ReportProblem(const WCHAR*, unsigned long, const CString& text) override { reports.push_back(text); }
+  CString GetProvidedProbePath(unsigned char) override { return providedProbes; }
+  CString GetProbeFileExtension(unsigned char) override { return probeExtension; }
+  void ShowCompatibilityMessage(const CString& text) override { shown.emplace_back(text.GetString()); }
+  bool GetDeviceModelName(CString& name) override {
+    if (deviceModel) name = *deviceModel;
+    return deviceModel.has_value();
+  }
 
  private:
   void Note(const char* name) {
