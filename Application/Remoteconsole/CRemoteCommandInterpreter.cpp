@@ -8,6 +8,7 @@
 #include "Platform/Mfc/Wnd.h"
 #include "Platform/Registry/Registry.h"
 #include "Platform/Window/WindowManager.h"
+#include "System/Memport/Memport.h"
 
 namespace remoteconsole {
 namespace {
@@ -18,6 +19,13 @@ constexpr ULONG kPciDataPort = 0xCFC;
 constexpr ULONG kPciEnable = 0x80000000;
 constexpr ULONG kPciFirstBaseAddress = 0x10;
 constexpr ULONG kPciDevices = 32;
+
+// The register of the analog filter in the mapped range, and its switch.
+constexpr DWORD kAnalogFilterRegister = 0x404;
+constexpr DWORD kAnalogFilterBit = 1u << 1;
+// Dumps beyond these would make replies of megabytes out of one command.
+constexpr ULONG kMaxMemoryDump = 16384;
+constexpr ULONG kMaxFifoReads = 8192;
 
 CString Unsigned(ULONG value) {
   CString text;
@@ -59,6 +67,49 @@ bool WritePort(ULONG port, ULONG value, ULONG size) {
     default:
       return false;
   }
+}
+
+// 1, 2 or 4 bytes at `offset` of the mapped range.
+bool ReadMapped(DWORD offset, ULONG size, DWORD& value) {
+  value = 0;
+  switch (size) {
+    case 1: {
+      BYTE b = 0;
+      if (!ReadMem(offset, &b)) return false;
+      value = b;
+      return true;
+    }
+    case 2: {
+      WORD w = 0;
+      if (!ReadMem(offset, &w)) return false;
+      value = w;
+      return true;
+    }
+    case 4:
+      return ReadMem(offset, &value) != 0;
+    default:
+      return false;
+  }
+}
+
+bool WriteMapped(DWORD offset, ULONG size, DWORD value) {
+  switch (size) {
+    case 1:
+      return WriteMem(offset, static_cast<BYTE>(value)) != 0;
+    case 2:
+      return WriteMem(offset, static_cast<WORD>(value)) != 0;
+    case 4:
+      return WriteMem(offset, value) != 0;
+    default:
+      return false;
+  }
+}
+
+// The reply of MapMemory and UnmapMemory: the library's refusal (nothing mapped included) is the
+// failed step, anything else a system error code.
+CString MappingReply(DWORD result) {
+  if (result == 0xFFFF || result == 0xFFFFFFFF) return Unsigned(kStatusFailed);
+  return Unsigned(result);
 }
 
 ULONG ReadPciConfiguration(ULONG device, ULONG offset) {
@@ -199,7 +250,69 @@ CString CRemoteCommandInterpreter::RunManagerCommand(const SRemoteCommand& comma
     text.Format(u"0, %X, %X, %X", bases[0], bases[1], bases[2]);
     return text;
   }
-  // The memory, bus, firmware and eddy-current commands are not carried out here: they fail.
+  if (IsCommand(name, u"MapMemory")) return MappingReply(MapRegisters(p.GetUnsigned(0), p.GetUnsigned(1)));
+  if (IsCommand(name, u"UnmapMemory")) return MappingReply(UnmapRegisters());
+  if (IsCommand(name, u"SetRegister")) {
+    if (WriteMapped(p.GetUnsigned(0), p.GetUnsigned(2), p.GetUnsigned(1))) m_lastStatus = kStatusSuccess;
+    return Status();
+  }
+  if (IsCommand(name, u"GetRegister")) {
+    const ULONG size = p.GetUnsigned(1);
+    if (size != 1 && size != 2 && size != 4) return Status();
+    DWORD value = 0;
+    if (ReadMapped(p.GetUnsigned(0), size, value)) m_lastStatus = kStatusSuccess;
+    CString text;
+    text.Format(u"%u,%X", m_lastStatus, m_lastStatus == kStatusSuccess ? value : 0u);
+    return text;
+  }
+  if (IsCommand(name, u"SetRegisterMask")) {
+    const DWORD offset = p.GetUnsigned(0);
+    const ULONG size = p.GetUnsigned(3);
+    DWORD value = 0;
+    if (ReadMapped(offset, size, value) &&
+        WriteMapped(offset, size, (value & ~p.GetUnsigned(1)) | p.GetUnsigned(2))) {
+      m_lastStatus = kStatusSuccess;
+    }
+    return Status();
+  }
+  if (IsCommand(name, u"GetMemory")) {
+    const ULONG count = p.GetUnsigned(1);
+    BYTE* bytes = nullptr;
+    if (count > kMaxMemoryDump || !DumpMem(nullptr, 0, p.GetUnsigned(0), count, &bytes) ||
+        (count && !bytes)) {
+      return Status();
+    }
+    CString text(u"0");
+    for (ULONG i = 0; i < count; ++i) text.AppendFormat(u",%X", static_cast<unsigned>(bytes[i]));
+    return text;
+  }
+  if (IsCommand(name, u"GetData")) {
+    const DWORD offset = p.GetUnsigned(0);
+    const ULONG size = p.GetUnsigned(1);
+    const ULONG count = p.GetUnsigned(2);
+    if (count > kMaxFifoReads) return Status();
+    CString text(u"0");
+    for (ULONG i = 0; i < count; ++i) {
+      DWORD value = 0;
+      if (!ReadMapped(offset, size, value)) return Status();
+      text.AppendFormat(u",0x%x", value);
+    }
+    if (count == 0 && size != 1 && size != 2 && size != 4) return Status();
+    return text;
+  }
+  if (IsCommand(name, u"GetAnalogFilter")) {
+    DWORD value = 0;
+    if (!ReadMem(kAnalogFilterRegister, &value)) return Status();
+    return CString((value & kAnalogFilterBit) ? u"0, 1" : u"0, 0");
+  }
+  if (IsCommand(name, u"SetAnalogFilter")) {
+    DWORD value = 0;
+    if (!ReadMem(kAnalogFilterRegister, &value)) return CString(u"1");
+    value = p.GetUnsigned(0) ? (value | kAnalogFilterBit) : (value & ~kAnalogFilterBit);
+    return CString(WriteMem(kAnalogFilterRegister, value) ? u"0" : u"1");
+  }
+  // The bus, overlay, firmware, memory-test, restart and eddy-current commands are not carried
+  // out here: they fail.
   return Status();
 }
 

@@ -1,5 +1,5 @@
-// The manager's port and PCI commands on the simulated main board: what they read is what the
-// board's configuration space holds, read there directly.
+// The manager's port, PCI and memory commands on the simulated main board with a phased-array
+// module: what they read is what the board's configuration space and the module's registers hold.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "Application/Remoteconsole/tests/RemoteconsoleTestSupport.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Simulator/Mainboard/Mainboard.h"
+#include "Simulator/Modules/PhasedArrayModule.h"
 #include "Simulator/TestSupport/MainboardProfile.h"
 
 namespace {
@@ -20,7 +21,7 @@ using remoteconsole_test::Wide;
 class ManagerCommandsOnBoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    board = sim::testing::MainboardFromProfile(root);
+    board = sim::testing::MainboardFromProfile(root, "module = PhasedArray16x128\n");
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     platform::SetCurrentBoard(board);
@@ -64,6 +65,52 @@ TEST_F(ManagerCommandsOnBoardTest, PortCommandsReachTheBoardsPorts) {
   EXPECT_EQ(Run("GetIoRegister 0xCFC, 2"), "0," + Hex(board->Pci().ReadConfig(0, slot, 0, 0, 2)));
   EXPECT_EQ(Run("SetIoRegister 0xCF8, 0, 3"), "2147549183");
   EXPECT_EQ(Run("GetIoRegister 0xCFC, 3"), "");
+}
+
+// The module's registers: its identification word at 0x2000, a word that keeps what is written
+// at 0x2010.
+TEST_F(ManagerCommandsOnBoardTest, MemoryCommandsWorkInTheMappedRange) {
+  const std::string id = Hex(sim::PhasedArrayModule::kIdentification);
+  const struct {
+    const char* line;
+    std::string reply;
+  } steps[] = {
+      {"UnmapMemory", "2147549183"},  // nothing mapped
+      {"GetRegister 0, 4", "2147549183,0"},
+      {"MapMemory 0xD1002001, 256", "87"},  // the board maps in 256-byte units
+      {"MapMemory 0xD1002000, 256", "0"},
+      {"GetRegister 0, 4", "0," + id},
+      {"GetRegister 0, 3", "2147549183"},
+      {"GetRegister 0xFD, 4", "2147549183,0"},  // past the range's end
+      {"SetRegister 0x10,0x12345678,4", "0"},
+      {"GetRegister 0x12, 2", "0,1234"},
+      {"GetRegister 0x10, 1", "0,78"},
+      {"GetRegister 0x10,4", "0,12345678"},
+      {"SetRegister 0x10, 1, 3", "2147549183"},
+      {"SetRegisterMask 0x10,0xFF,0xAB,4", "0"},
+      {"GetRegister 0x10, 4", "0,123456AB"},
+      {"GetMemory 0x10, 4", "0,AB,56,34,12"},
+      {"GetMemory 0x10,0x100", "2147549183"},
+      // A hexadecimal argument must follow its comma without a blank: " 0x10" reads as 0.
+      {"GetRegister 4, 0x10", "2147549183"},
+      {"GetMemory 0x10, 0x100", "0"},
+      {"GetMemory 0, 99999999", "2147549183"},
+      {"GetData 0, 4, 2", "0,0x" + std::string(id.size(), '?')},  // filled in below
+      {"GetData 0x10, 2, 3", "0,0x56ab,0x56ab,0x56ab"},
+      {"GetData 0, 3, 1", "2147549183"},
+      {"UnmapMemory", "0"},
+      {"GetRegister 0, 4", "2147549183,0"},
+  };
+  for (const auto& step : steps) {
+    std::string expected = step.reply;
+    if (std::string(step.line) == "GetData 0, 4, 2") {
+      char text[32];
+      std::snprintf(text, sizeof text, "0,0x%x,0x%x", sim::PhasedArrayModule::kIdentification,
+                    sim::PhasedArrayModule::kIdentification);
+      expected = text;
+    }
+    EXPECT_EQ(Run(step.line), expected) << step.line;
+  }
 }
 
 }  // namespace
