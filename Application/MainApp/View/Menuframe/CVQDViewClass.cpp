@@ -250,6 +250,7 @@ void CVQDViewClass::Init() {
     keyboard->SetAutomaticShutdown(false);
     keyboard->IgnoreShutdownRequest(false);
   }
+  ResetEncoders();
   UpdateReadingSoftwareVersion();
   if (!DefaultInitializeHXTIFFAlarmQuantity(file) || !DefaultInitializeHXTIFFAlarmOutputQuantity(file) ||
       !DefaultInitializeHXTIFFAnalogOutputQuantity(file))

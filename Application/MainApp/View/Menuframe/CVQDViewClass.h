@@ -350,6 +350,16 @@ class CVQDViewClass : public CView {
   unsigned char GetColorSchemeIndex() const { return m_scheme; }
   COLORREF BackgroundColour() const { return m_scheme == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); }
 
+  // The start of a scan, the patch axes, the network share's remote computer.
+  void OnStart(int32_t mode);
+  void OnStartClick();
+  static void AdjustPatchAxisEnd(double* end, const double& resolution);
+  bool IsPatchAxisInTime(int axis);
+  bool IsPatchAxisInEncoder(int axis);
+  int ChangeRemotePCName(const CString& name);
+  void ChangeRemoteControlState(bool remote) { m_remoteControl = remote; }
+  virtual bool LoadSetup(CString name, const bool& first, const bool& second);
+
   // Alarm and output menus.
   // The setup holds one alarm, alarm output and analog output for each the instrument supports;
   // true when the setup holds them.
@@ -473,11 +483,15 @@ class CVQDViewClass : public CView {
   virtual long OnRulerValuesChanged(WPARAM, LPARAM);
   virtual long ValidIfEditControlBlockEditionMode() { return 0; }
   virtual long EndRecording(WPARAM, LPARAM) { return 0; }
+  long OnViewbrokerSaveData(WPARAM, LPARAM);
+  long OnViewbrokerLoadSetup(WPARAM name, LPARAM);
 
   // What the derived (ultrasound) view provides.
   virtual void CreateDefaultGDIComponent() = 0;
   virtual void DeleteDefaultGDIComponent() = 0;
   virtual void InitMenuID() = 0;
+  virtual void SaveData() = 0;
+  virtual void AcqClear() = 0;
   virtual void SetMenuControl(CVQDControl* menu) = 0;
   virtual void UpdateMenuItemLockedState() = 0;
   virtual void UpdateContextualReadings() = 0;
@@ -575,6 +589,7 @@ class CVQDViewClass : public CView {
   // The first submenu (parameter) after or before the current one that takes the focus.
   void FocusSubMenuFrom(int direction);
   void FocusParamFrom(int direction);
+  void ResetEncoders();
   unsigned char SelectionOf(int param);
   bool SetFocusToParam(int index);
   int32_t OtherCondition(EAlarmGroup group) const { return group == eAlarmGroupA ? 1 : 0; }
@@ -642,6 +657,7 @@ class CVQDViewClass : public CView {
   unsigned char m_zoomIncrements[4] = {1, 1, 1, 1};
   std::vector<CString> m_zoomTypeNames;
   bool m_displayCustomAlarms = false;
+  bool m_remoteControl = false;
 
   unsigned long m_selectedAlarm = 0;
   unsigned long m_selectedOutput = 0;

@@ -118,6 +118,8 @@ bool CVQDViewClass::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case 1324: UpdateReadingFilename(); return true;
     case 3519: UpdateParam(true); return true;
     case 3525: result = TogglePerformanceMonitor(wParam, lParam); return true;
+    case 3624: result = OnViewbrokerSaveData(wParam, lParam); return true;
+    case 3625: result = OnViewbrokerLoadSetup(wParam, lParam); return true;
     default: return false;
   }
 }
@@ -132,7 +134,7 @@ BOOL CVQDViewClass::OnCommand(WPARAM wParam, LPARAM lParam) {
       UpdateParam(true);
       m_params[0]->SetFocus();
     } else if (command == VQDCMD_LEFT_SPECIAL) {
-      ReportUnavailableCommand(u"Start");
+      OnStartClick();
     } else {
       IHXTIFF50Ptr file = GetInspectionFile();
       if (!file) _com_issue_error(E_POINTER);

@@ -2,11 +2,14 @@
 // the pages the base handles, the command keys, and the wizard layout of the parameter row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
+#include "System/Boardio/Boardio.h"
 
 namespace menuframetest {
 namespace {
@@ -171,6 +174,75 @@ TEST_F(MenuModelOnHost, ReturnInWizardModeEndsTheWizard) {
   EXPECT_FALSE(view->GetMenuControl()->IsReadOnly());
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(view->GetSubMenuControl(i)->IsReadOnly()) << i;
   EXPECT_FALSE(run->engine.IsPaused()) << "the pause around the cancel is undone";
+}
+
+// The start of a scan by its reset mode: the encoders of the board reset, the acquired data
+// cleared by the ultrasound view, or both; an unknown mode is reported.
+TEST_F(MenuModelOnHost, StartingAScanResetsWhatItsModeSays) {
+  auto moved = [&] {
+    ASSERT_TRUE(control->Set("io.encoder0", "100")) << control->Error();
+    ASSERT_NE(GetEncoderPosition(0), 0u);
+  };
+  const struct {
+    int32_t mode;
+    bool encoders;
+    bool data;
+  } cases[] = {{eResetModeAll, true, true}, {eResetModeEncoder, true, false}, {eResetModeData, false, true}};
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(moved());
+    view->calls.clear();
+    view->OnStart(c.mode);
+    EXPECT_EQ(GetEncoderPosition(0) == 0, c.encoders) << c.mode;
+    EXPECT_EQ(std::count(view->calls.begin(), view->calls.end(), std::string("AcqClear")), c.data ? 1 : 0) << c.mode;
+  }
+  view->reports.clear();
+  view->OnStart(7);
+  EXPECT_EQ(view->reports.size(), 1u);
+
+  // The start key runs the mode of the setup.
+  ASSERT_NO_FATAL_FAILURE(moved());
+  ASSERT_EQ(document->GetTessivorPointerValue()->SetResetMode(eResetModeEncoder), S_OK);
+  Send(WM_COMMAND, VQDCMD_LEFT_SPECIAL, 0);
+  EXPECT_EQ(GetEncoderPosition(0), 0u);
+}
+
+TEST_F(MenuModelOnHost, PatchAxesAndTheRemoteComputer) {
+  const struct {
+    double end, resolution, expected;
+  } ends[] = {{1.0, 0.5, 1.5}, {2147.4, 0.5, 2147.483647}, {2147.483647, 0.001, 2147.483647}};
+  for (const auto& c : ends) {
+    double end = c.end;
+    CVQDViewClass::AdjustPatchAxisEnd(&end, c.resolution);
+    EXPECT_DOUBLE_EQ(end, c.expected) << c.end;
+  }
+  IAxisPtr scan = document->GetPatchPointerValue()->GetAxisValue(0);
+  ASSERT_EQ(scan->SetPositioning(eAxisPositioning_Time), S_OK);
+  EXPECT_TRUE(view->IsPatchAxisInTime(0));
+  EXPECT_FALSE(view->IsPatchAxisInEncoder(0));
+  ASSERT_EQ(scan->SetPositioning(eAxisPositioning_Encoder2), S_OK);
+  EXPECT_FALSE(view->IsPatchAxisInTime(0));
+  EXPECT_TRUE(view->IsPatchAxisInEncoder(0));
+  EXPECT_TRUE(view->IsEncoderUsed());
+
+  EXPECT_NE(view->ChangeRemotePCName(u"INSPECTION-PC"), 0);
+  CWindowsRegistry registry;
+  EXPECT_EQ(Text(registry.Read(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\Network", u"RemotePCName", CString())),
+            u"INSPECTION-PC");
+}
+
+// The view gateway's requests: save the data (the ultrasound view's), load a setup by name (the
+// base cannot, and says so with the name it was given).
+TEST_F(MenuModelOnHost, TheGatewaysSaveAndLoadRequests) {
+  view->calls.clear();
+  Send(3624, 0, 0);
+  EXPECT_EQ(std::count(view->calls.begin(), view->calls.end(), std::string("SaveData")), 1);
+  view->reports.clear();
+  {
+    CString name(u"\\User\\Setups\\weld.tps");
+    Send(3625, reinterpret_cast<WPARAM>(&name), 0);
+  }
+  ASSERT_EQ(view->reports.size(), 1u);
+  EXPECT_NE(Text(view->reports[0]).find(u"weld.tps"), std::u16string::npos);
 }
 
 }  // namespace

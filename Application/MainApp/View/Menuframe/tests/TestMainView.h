@@ -95,6 +95,8 @@ class CTestMainView : public CVQDViewClass {
     menu->SetControl(u"Menu,4,0,File,Preferences,Scan,Display,Gate/Alarm", VQD_NO_HELP_ID);
     for (unsigned char i = 0; i < m_menuList.size(); ++i) menu->SetListItemData(i, static_cast<unsigned long>(m_menuList[i]));
   }
+  void SaveData() override { Note("SaveData"); }
+  void AcqClear() override { Note("AcqClear"); }
   void UpdateMenuItemLockedState() override { Note("UpdateMenuItemLockedState"); }
   void UpdateContextualReadings() override { Note("UpdateContextualReadings"); }
   void OnUpdateDisplay() override {
