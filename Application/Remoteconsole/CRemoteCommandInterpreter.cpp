@@ -8,6 +8,7 @@
 #include "Platform/Mfc/Wnd.h"
 #include "Platform/Registry/Registry.h"
 #include "Platform/Window/WindowManager.h"
+#include "System/Boardaccess/AccessBus.h"
 #include "System/Memport/Memport.h"
 
 namespace remoteconsole {
@@ -311,8 +312,30 @@ CString CRemoteCommandInterpreter::RunManagerCommand(const SRemoteCommand& comma
     value = p.GetUnsigned(0) ? (value | kAnalogFilterBit) : (value & ~kAnalogFilterBit);
     return CString(WriteMem(kAnalogFilterRegister, value) ? u"0" : u"1");
   }
-  // The bus, overlay, firmware, memory-test, restart and eddy-current commands are not carried
-  // out here: they fail.
+  if (IsCommand(name, u"SetAccessBus")) {
+    const BYTE device = static_cast<BYTE>(p.GetUnsigned(0));
+    const DWORD value = static_cast<BYTE>(p.GetUnsigned(2));
+    // Width 1 sends a one-byte register address, any other width two bytes, high byte first.
+    const bool written =
+        InitAccessBus() &&
+        (p.GetUnsigned(3) == 1 ? WriteByteAddress(device, static_cast<BYTE>(p.GetUnsigned(1)), value)
+                               : WriteWordAddress(device, static_cast<WORD>(p.GetUnsigned(1)), value));
+    return CString(written ? u"0" : u"1");
+  }
+  if (IsCommand(name, u"GetAccessBus")) {
+    const BYTE device = static_cast<BYTE>(p.GetUnsigned(0));
+    BYTE byte = 0;
+    const bool read =
+        InitAccessBus() &&
+        (p.GetUnsigned(2) == 1 ? ReadByteAddress(device, static_cast<BYTE>(p.GetUnsigned(1)), &byte, 1)
+                               : ReadWordAddress(device, static_cast<WORD>(p.GetUnsigned(1)), &byte, 1));
+    if (!read) return CString(u"1, 0");
+    CString text;
+    text.Format(u"0, %d", static_cast<int>(byte));
+    return text;
+  }
+  // The overlay, firmware, memory-test, restart and eddy-current commands are not carried out
+  // here: they fail.
   return Status();
 }
 

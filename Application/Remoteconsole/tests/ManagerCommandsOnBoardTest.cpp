@@ -21,7 +21,7 @@ using remoteconsole_test::Wide;
 class ManagerCommandsOnBoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    board = sim::testing::MainboardFromProfile(root, "module = PhasedArray16x128\n");
+    board = sim::testing::MainboardFromProfile(root, "module = PhasedArray16x128\neeprom.module0 = current\n");
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     platform::SetCurrentBoard(board);
@@ -65,6 +65,15 @@ TEST_F(ManagerCommandsOnBoardTest, PortCommandsReachTheBoardsPorts) {
   EXPECT_EQ(Run("GetIoRegister 0xCFC, 2"), "0," + Hex(board->Pci().ReadConfig(0, slot, 0, 0, 2)));
   EXPECT_EQ(Run("SetIoRegister 0xCF8, 0, 3"), "2147549183");
   EXPECT_EQ(Run("GetIoRegister 0xCFC, 3"), "");
+}
+
+// The module's identification memory on the ACCESS.bus: layout version 8 at byte 2; nothing
+// answers at 0xA4.
+TEST_F(ManagerCommandsOnBoardTest, AccessBusCommandsReadTheMemoriesOnTheBus) {
+  EXPECT_EQ(Run("GetAccessBus 0xA0,2,2"), "0, 8");
+  EXPECT_EQ(Run("GetAccessBus 0xA4,0,2"), "1, 0");
+  EXPECT_EQ(Run("SetAccessBus 0xA4,0,1,2"), "1");
+  EXPECT_EQ(Run("GetAccessBus 0xA0,2,2"), "0, 8") << "the bus is usable after a failure";
 }
 
 // The module's registers: its identification word at 0x2000, a word that keeps what is written

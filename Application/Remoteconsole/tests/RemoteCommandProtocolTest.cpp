@@ -228,7 +228,7 @@ TEST_F(RemoteCommandProtocolTest, TheManagersServiceCommandsNeedServiceModeOverT
       {"GetIoRegister 0x80, 3", ""},
       {"GetBaseAddress 32", "0, 0, 0, 0"},
       // Not carried out by this manager: they fail rather than pretend.
-      {"GetAccessBus 0x50, 0, 1", "2147549183"},
+      {"InitVIP", "2147549183"},
       {"GetECTFilSel", "2147549183"},
       {"Reset", "2147549183"},
   };
