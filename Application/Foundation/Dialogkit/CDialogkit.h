@@ -20,6 +20,11 @@ class CDialogkit : public CDialog {
   virtual void ResetDisplay();
   // Shows the box that many pixels below the centred position: the height of `rect`.
   void AlignBottom(const CRect& rect);
+  // The window the box belongs to from its next showing on; a kept box outlives its first owner.
+  void SetOwnerWindow(CWnd* pOwner) {
+    m_pOwner = pOwner;
+    m_pParentWnd = pOwner;
+  }
 
   INT_PTR DoModal() override;
 

@@ -286,6 +286,8 @@ void CMessagesWrapper::OpenProgress(const CString* pText, long lLow, long lHigh,
   ++m_lProgressDepth;
   ++m_lBusyCount;
   CProgressDlg* box = m_ProgressDlgs[static_cast<size_t>(m_lProgressDepth - 1)];
+  // A kept box is owned by today's owner: the one it was made for may be gone.
+  box->SetOwnerWindow(Owner());
   box->ResetDisplay();
   if (pText) {
     box->SetMessage(*pText, eType);

@@ -237,6 +237,24 @@ TEST_F(MessagesWrapperTest, AReusedBoxWithoutTextKeepsItsKind) {
   EXPECT_FALSE(m_wrapper.SetProgressPos(10));
 }
 
+TEST_F(MessagesWrapperTest, AReusedBoxTakesTheOwnerOfTheMomentNotTheOneItWasMadeFor) {
+  auto* first = new CWnd();
+  ASSERT_TRUE(first->CreateEx(0, nullptr, u"First", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+  m_wrapper.SetParentWindow(first);
+  m_wrapper.ProgressDlg(Program(), kProgressText, 0, 10);
+  ASSERT_EQ(BoxesUp<CProgressDlg>().size(), 1u);
+  EXPECT_EQ(::GetWindow(BoxesUp<CProgressDlg>()[0]->m_hWnd, GW_OWNER), first->m_hWnd);
+  EXPECT_FALSE(m_wrapper.SetProgressPos(10));
+  // The first owner goes (a view rebuilt); the kept box opens again for the next one.
+  first->DestroyWindow();
+  delete first;
+  m_wrapper.SetParentWindow(&m_owner);
+  m_wrapper.ProgressDlg(Program(), kProgressText, 0, 10);
+  ASSERT_EQ(BoxesUp<CProgressDlg>().size(), 1u);
+  EXPECT_EQ(::GetWindow(BoxesUp<CProgressDlg>()[0]->m_hWnd, GW_OWNER), m_owner.m_hWnd);
+  EXPECT_FALSE(m_wrapper.SetProgressPos(10));
+}
+
 TEST_F(MessagesWrapperTest, AStoppedBoxStaysOnTheStackUntilItsEnd) {
   m_wrapper.ProgressDlg(Program(), kProgressText, 0, 100, eMT_CANCEL);
   m_wrapper.ProgressDlg(Program(), kProgressText, 0, 100, eMT_CANCEL);
