@@ -814,6 +814,12 @@ BOOL CFiledeskBase::PreTranslateMessage(MSG* msg) {
       if (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN) return TRUE;
     }
   }
+  // F10 comes as a system key; it is one of the keypad's function keys like the others.
+  if ((msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSKEYUP) && msg->wParam == VK_F10 &&
+      (::GetKeyState(VK_MENU) & 0x8000) == 0) {
+    if (msg->message == WM_SYSKEYUP) OnVirtualKeyForControl(VK_F10, static_cast<UINT>(::GetDlgCtrlID(msg->hwnd)));
+    return TRUE;
+  }
   if (msg->message == WM_SYSKEYDOWN && msg->wParam == 'P') {
     TakeScreenshot();
     return TRUE;

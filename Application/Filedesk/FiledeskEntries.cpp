@@ -1,5 +1,6 @@
 #include "Application/Filedesk/FiledeskEntries.h"
 
+#include "Application/Filedesk/CManageFileDlg.h"
 #include "Application/Filedesk/COpenFileECT_Dlg.h"
 #include "Application/Filedesk/COpenFileUT_Dlg.h"
 #include "Application/Filedesk/CSaveAsDlg.h"
@@ -31,6 +32,18 @@ int DisplaySaveSetup(CWnd* parent, stFilterInfo* filters, const unsigned long& f
 }
 
 }  // namespace
+
+void filedesk_DisplayManageFileDlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                   const CString& tempFolder, const ePackageSchemeSet& schemeSet,
+                                   const unsigned char& schemeIndex, CString* keyboardStrings,
+                                   CString* toggleStrings1, CString* toggleStrings2, const EMouseMode* mouseMode,
+                                   void* const& keyboard, const unsigned long& fileVersion,
+                                   const CString& previewTemplatePath) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CManageFileDlg dialog(parent, filters, filterCount, tempFolder, schemeSet, schemeIndex, keyboardStrings,
+                        toggleStrings1, toggleStrings2, mouseMode, keyboard, fileVersion, previewTemplatePath);
+  dialog.DoModal();
+}
 
 int filedesk_DisplaySaveAsDlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
                               const CString& tempFolder, const CString& initialName, const bool& inch,

@@ -10,6 +10,13 @@
 
 class CWnd;
 
+void filedesk_DisplayManageFileDlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                   const CString& tempFolder, const ePackageSchemeSet& schemeSet,
+                                   const unsigned char& schemeIndex, CString* keyboardStrings,
+                                   CString* toggleStrings1, CString* toggleStrings2, const EMouseMode* mouseMode,
+                                   void* const& keyboard, const unsigned long& fileVersion,
+                                   const CString& previewTemplatePath);
+
 int filedesk_DisplaySaveAsDlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
                               const CString& tempFolder, const CString& initialName, const bool& inch,
                               const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,

@@ -1,5 +1,6 @@
-// The dialogs as the user sees them: the open dialog with the preview of its focused setup and
-// the save-as dialog with its name edit, compared with golden pictures.
+// The dialogs as the user sees them: the open dialog with the preview of its focused setup, the
+// save-as dialog with its name edit and the file manager's two panes, compared with golden
+// pictures.
 #include "Application/Filedesk/FiledeskEntries.h"
 #include "Application/Filedesk/tests/FiledeskTestSupport.h"
 
@@ -42,6 +43,16 @@ TEST_F(FiledeskPictureTest, TheSaveAsDialogShowsItsNameEdit) {
   Script({Opened(), Golden("save-as-dialog.png"), Key(VK_APPS)});
   filedesk_DisplaySaveAsDlg(&m_owner, filters, 1, temp, u"Beta.tps", false, scheme, schemeIndex, keys, toggle1,
                             toggle2, &path, &mouse, keypad, version, templates);
+}
+
+TEST_F(FiledeskPictureTest, TheFileManagerShowsItsTwoPanes) {
+  Put(CString(kFolder) + u"Alpha.tps");
+  Put(CString(kFolder) + u"Beta.tps");
+  CreateDirectory(u"\\Storage Card\\User\\Setup\\Old", nullptr);
+  filters[0] = Filter(u"*.*", kFolder, eFileKind_All);
+  Script({Opened(), Key(VK_DOWN), Key(VK_F7), Golden("file-manager.png"), Key(VK_APPS)});
+  filedesk_DisplayManageFileDlg(&m_owner, filters, 1, temp, scheme, schemeIndex, keys, toggle1, toggle2, &mouse,
+                                keypad, version, templates);
 }
 
 }  // namespace filedeskpicturetest
