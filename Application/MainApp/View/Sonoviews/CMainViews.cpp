@@ -1,0 +1,129 @@
+#include "Application/MainApp/View/Sonoviews/CMainViews.h"
+
+#include <string>
+
+#include "Application/Control/Paramcontrol/CVQDControl.h"
+#include "Application/MainApp/View/Sonoviews/SetupLaws.h"
+#include "Platform/Kernel/Text.h"
+
+namespace {
+
+constexpr WCHAR kSource[] = u"CMainViews.cpp";
+
+struct SMenuCaption {
+  eMenu menu;
+  unsigned int text;
+};
+
+// The menu bars, in order; each menu's caption from the table.
+constexpr SMenuCaption kUTMenus[] = {
+    {eMenu_Wizard, 10177},     {eMenu_File, 10178},    {eMenu_Measurements, 10179},
+    {eMenu_Preferences, 10180}, {eMenu_UTSettings, 10181}, {eMenu_GateAlarm, 10182},
+    {eMenu_Display, 10183},     {eMenu_ProbePart, 10184}, {eMenu_Scan, 10185},
+};
+constexpr SMenuCaption kPAMenus[] = {
+    {eMenu_Wizard, 15268},     {eMenu_File, 15269},       {eMenu_Measurements, 15270}, {eMenu_Preferences, 15271},
+    {eMenu_UTSettings, 15272}, {eMenu_GateAlarm, 15273},   {eMenu_Display, 15274},      {eMenu_ProbePart, 15275},
+    {eMenu_FocalLaw, 15276},   {eMenu_Scan, 15277},
+};
+
+template <size_t N>
+void DescribeMenu(CVQDControl* menu, const SMenuCaption (&captions)[N]) {
+  CString text = u"Menu,4,0";
+  for (const SMenuCaption& caption : captions) text += CString(u",") + CVQDUTViewClass::GetString(caption.text);
+  menu->SetControl(text, VQD_NO_HELP_ID);
+  for (unsigned char i = 0; i < N; ++i) menu->SetListItemData(i, static_cast<unsigned long>(captions[i].menu));
+}
+
+template <size_t N>
+std::vector<eMenu> MenuList(const SMenuCaption (&captions)[N]) {
+  std::vector<eMenu> menus;
+  for (const SMenuCaption& caption : captions) menus.push_back(caption.menu);
+  return menus;
+}
+
+bool IsScanAxisInTime(const IHXTIFF50Ptr& file) {
+  try {
+    return file && file->GetPatchPointerValue()->GetAxisValue(0)->GetPositioningValue() == eAxisPositioning_Time;
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+// ---- CUTMainView ----------------------------------------------------------------------------
+
+CUTMainView::CUTMainView() = default;
+CUTMainView::~CUTMainView() = default;
+
+void CUTMainView::Init() {
+  m_applicationMode = m_dualBoard ? 2 : 0;
+  CVQDUTViewClass2::Init();
+}
+
+void CUTMainView::Uninit() { CVQDUTViewClass2::Uninit(); }
+
+void CUTMainView::InitMenuID() { m_menuList = MenuList(kUTMenus); }
+void CUTMainView::SetMenuControl(CVQDControl* menu) { DescribeMenu(menu, kUTMenus); }
+
+void CUTMainView::SetSubMenuControlWizard() {
+  GetSubMenuControl(0)->SetSubMenu(GetString(10186), 10186);
+  GetSubMenuControl(1)->SetSubMenu(GetString(10187), 10187);
+  for (int i = 2; i < kSubMenus; ++i) SetEmptySubMenu(GetSubMenuControl(i));
+}
+
+bool CUTMainView::GenerateLaw(IHXTIFF50*, const unsigned long&) {
+  // A conventional group fires one element: it has no laws to make.
+  return false;
+}
+
+unsigned long CUTMainView::ComputeOptimumPRF() { return IsScanAxisInTime(GetInspectionFile()) ? kTimePRF : kMaxPRF; }
+
+void CUTMainView::GetDefaultAScanPointQty(unsigned long*, int* mode) {
+  if (mode) *mode = 0;
+}
+
+// ---- CPAMainView ----------------------------------------------------------------------------
+
+CPAMainView::CPAMainView() = default;
+CPAMainView::~CPAMainView() = default;
+
+void CPAMainView::Init() {
+  m_applicationMode = 1;
+  CVQDUTViewClass2::Init();
+}
+
+void CPAMainView::Uninit() { CVQDUTViewClass2::Uninit(); }
+
+void CPAMainView::InitMenuID() { m_menuList = MenuList(kPAMenus); }
+void CPAMainView::SetMenuControl(CVQDControl* menu) { DescribeMenu(menu, kPAMenus); }
+
+void CPAMainView::SetSubMenuControlWizard() {
+  GetSubMenuControl(0)->SetSubMenu(GetString(15278), 15278);
+  GetSubMenuControl(1)->SetSubMenu(GetString(15276), 15276);
+  GetSubMenuControl(2)->SetSubMenu(GetString(15279), 15279);
+  for (int i = 3; i < kSubMenus; ++i) SetEmptySubMenu(GetSubMenuControl(i));
+}
+
+bool CPAMainView::GenerateLaw(IHXTIFF50* root, const unsigned long& group) {
+  std::string reason;
+  if (group >= kMaxGroups || !sonoviews::GenerateGroupLaws(root, group, &reason)) {
+    if (group >= kMaxGroups) reason = "no such group";
+    m_lastLawFailure.Format(u"The focal laws of group %lu cannot be made: %s.", group + 1,
+                            static_cast<LPCTSTR>(CString(platform::FromUtf8(reason).c_str())));
+    ReportProblem(kSource, __LINE__, m_lastLawFailure);
+    return false;
+  }
+  m_lastLawFailure.Empty();
+  return true;
+}
+
+unsigned long CPAMainView::ComputeOptimumPRF() { return IsScanAxisInTime(GetInspectionFile()) ? CUTMainView::kTimePRF : kMaxPRF; }
+
+void CPAMainView::GetDefaultAScanPointQty(unsigned long* points, int* mode) {
+  if (points) *points = kAScanPoints;
+  if (mode) *mode = kPointQtyMode320;
+}
+
+void CPAMainView::ResumeAcquisition() { CVQDUTViewClass2::ResumeAcquisition(); }

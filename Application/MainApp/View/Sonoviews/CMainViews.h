@@ -1,0 +1,61 @@
+// The conventional (UT) and phased-array (PA) main views of the ultrasound application.
+#pragma once
+
+#include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+
+class CUTMainView : public CVQDUTViewClass2 {
+ public:
+  // The UT module's greatest pulse repetition frequency, Hz.
+  static constexpr unsigned long kMaxPRF = 10000;
+  static constexpr unsigned long kTimePRF = 60;
+
+  CUTMainView();
+  ~CUTMainView() override;
+  void Init() override;
+  void Uninit() override;
+
+  // 0 on the conventional module, 2 on the UT module of a board that has both.
+  void SetDualBoard(bool dual) { m_dualBoard = dual; }
+  bool GenerateLaw(IHXTIFF50* root, const unsigned long& group) override;
+  unsigned long ComputeOptimumPRF() override;
+  // Mode Auto (0); the point quantity is left as it is.
+  void GetDefaultAScanPointQty(unsigned long* points, int* mode) override;
+
+ protected:
+  void InitMenuID() override;
+  void SetMenuControl(CVQDControl* menu) override;
+  // Group and Calibration, then three empty buttons.
+  void SetSubMenuControlWizard() override;
+
+ private:
+  bool m_dualBoard = false;
+};
+
+class CPAMainView : public CVQDUTViewClass2 {
+ public:
+  static constexpr unsigned long kMaxPRF = 20000;
+  static constexpr unsigned long kAScanPoints = 320;
+  static constexpr int kPointQtyMode320 = 1;
+
+  CPAMainView();
+  ~CPAMainView() override;
+  void Init() override;
+  void Uninit() override;
+
+  // The group's laws from its probe, wedge and calculator; false, with the reason reported,
+  // when none can be made.
+  bool GenerateLaw(IHXTIFF50* root, const unsigned long& group) override;
+  unsigned long ComputeOptimumPRF() override;
+  void GetDefaultAScanPointQty(unsigned long* points, int* mode) override;
+  void ResumeAcquisition() override;
+  const CString& GetLastLawFailure() const { return m_lastLawFailure; }
+
+ protected:
+  void InitMenuID() override;
+  void SetMenuControl(CVQDControl* menu) override;
+  // Group, Focal Law and Calibration, then two empty buttons.
+  void SetSubMenuControlWizard() override;
+
+ private:
+  CString m_lastLawFailure;
+};

@@ -1,0 +1,424 @@
+#include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+
+#include <algorithm>
+
+#include "Application/Acqengine/CAcquisition.h"
+#include "Application/MainApp/View/Sonoviews/SonoviewsResources.h"
+#include "Application/Plotcore/GViewScans.h"
+
+CVQDUTViewClass::CVQDUTViewClass() {
+  for (unsigned char g = 0; g < kMaxGroups; ++g) {
+    m_soundPathFactor[g] = 1000.0;
+    m_usoundAxisFactor[g] = 1e6;
+    m_usoundAxisUnit[g] = u"us";
+  }
+}
+
+CVQDUTViewClass::~CVQDUTViewClass() = default;
+
+void CVQDUTViewClass::SetDataProcessors(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans) {
+  m_ascans = ascans;
+  m_cscans = cscans;
+}
+
+void CVQDUTViewClass::Init() {
+  m_ownScans = sonoviews::MakeUltrasoundScans(m_ascans, m_cscans);
+  m_scans = m_ownScans.get();
+  m_layoutManager.SetHXTIFF(GetInspectionFile());
+  m_layoutManager.SetApplicationMode(m_applicationMode == 1 ? 1 : 0);
+  SetMaximumGroupQty();
+  CVQDViewClass::Init();
+  ChangeUltrasoundConverter();
+  // The first screen shows the first menu of the bar opened.
+  if (!m_menuList.empty() && GetMenuControl()) {
+    GetMenuControl()->SetListSelection(0);
+    SelectionEvent(eFromMenu, kEventAccept);
+  }
+  m_timerDisplay = SetTimer(kTimerDisplay, kDisplayPeriod, nullptr);
+  SetTimer(kTimer300, 300, nullptr);
+  SetTimer(kTimer250, 250, nullptr);
+}
+
+void CVQDUTViewClass::Uninit() {
+  KillTimer(kTimerDisplay);
+  KillTimer(kTimer300);
+  KillTimer(kTimer250);
+  m_timerDisplay = 0;
+  CVQDViewClass::Uninit();
+  m_layoutManager.SetHXTIFF(nullptr);
+  m_scans = nullptr;
+  m_ownScans.reset();
+}
+
+void CVQDUTViewClass::InitializeGUI() { CVQDViewClass::InitializeGUI(); }
+
+CString CVQDUTViewClass::GetString(const unsigned int& id) {
+  CString text = sonoviews::LoadSonoviewsString(id);
+  return text.IsEmpty() ? CVQDViewClass::GetString(id) : text;
+}
+
+IGroupUTPtr CVQDUTViewClass::Group(unsigned long group) {
+  const IHXTIFF50Ptr& file = GetInspectionFile();
+  if (!file || group >= GetGroupQty()) return nullptr;
+  try {
+    return file->GetGroupUTPointerValue(group);
+  } catch (const _com_error&) {
+    return nullptr;
+  }
+}
+
+bool CVQDUTViewClass::IsAnalysis() {
+  CAcquisition* acquisition = GetAcquisition();
+  return acquisition && acquisition->IsInAnalysisMode();
+}
+
+unsigned char CVQDUTViewClass::GetGroupQty() {
+  const IHXTIFF50Ptr& file = GetInspectionFile();
+  if (!file) return 0;
+  try {
+    const unsigned long quantity = file->GetSetupGroupValue()->GetGroupUTQtyValue();
+    // Nothing indexes past the instrument's groups, whatever a file holds.
+    return static_cast<unsigned char>(std::min<unsigned long>(quantity, m_maxGroupQty));
+  } catch (const _com_error&) {
+    return 0;
+  }
+}
+
+bool CVQDUTViewClass::IsGroupQuantitySupported(IHXTIFF50* file) {
+  if (!file) return false;
+  try {
+    return IHXTIFF50Ptr(file)->GetSetupGroupValue()->GetGroupUTQtyValue() <= kMaxGroups;
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
+void CVQDUTViewClass::SetMaximumGroupQty() { m_maxGroupQty = kMaxGroups; }
+
+unsigned char CVQDUTViewClass::GetCurrentGroupIndex() {
+  const IHXTIFF50Ptr& file = GetInspectionFile();
+  if (!file) return 0;
+  try {
+    const unsigned char current = file->GetSetupGroupValue()->GetCurrentGroupValue();
+    return current < GetGroupQty() ? current : 0;
+  } catch (const _com_error&) {
+    return 0;
+  }
+}
+
+bool CVQDUTViewClass::IsGroupTOFD(const unsigned long& group) {
+  IGroupUTPtr g = Group(group);
+  try {
+    return g && g->GetProbeModeValue() == VqdUTReceiver_MODE_TOFD;
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
+bool CVQDUTViewClass::IsCurrentGroupTOFD() { return IsGroupTOFD(GetCurrentGroupIndex()); }
+
+bool CVQDUTViewClass::IsAPhasedArrayGroup(const unsigned long& group) {
+  IGroupUTPtr g = Group(group);
+  try {
+    return g && g->GetGroupModeValue() == eGroupMode_PhasedArray;
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
+bool CVQDUTViewClass::IsAConventionalUltrasoundGroup(const unsigned long& group) {
+  IGroupUTPtr g = Group(group);
+  try {
+    return g && g->GetGroupModeValue() == eGroupMode_ConventionalUltrasound;
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
+bool CVQDUTViewClass::IsSmartAllActivated(const unsigned long& group) const {
+  return group < kMaxGroups && m_smartAll[group];
+}
+
+uint16_t CVQDUTViewClass::GetCurrentContextIndex(const unsigned long& group, const bool& smartAll) {
+  if (smartAll && IsSmartAllActivated(group)) return m_smartAllContext[group];
+  IGroupUTPtr g = Group(group);
+  try {
+    return g ? g->GetCurrentContextValue() : 0;
+  } catch (const _com_error&) {
+    return 0;
+  }
+}
+
+bool CVQDUTViewClass::ChangeCurrentContext(const unsigned long& group, const uint16_t& context) {
+  IGroupUTPtr g = Group(group);
+  try {
+    if (!g || context >= g->GetContextQtyValue() || g->GetCurrentContextValue() == context) return false;
+    return SUCCEEDED(g->SetCurrentContext(context));
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
+double CVQDUTViewClass::GetBeamAndWedgeDelay(const unsigned long& group, const unsigned long& context) {
+  IGroupUTPtr g = Group(group);
+  try {
+    if (!g || context >= g->GetContextQtyValue()) return 0;
+    return g->GetWedgeDelayValue() + g->GetContextValue(context)->GetBeamGroupValue()->GetDelayInWedgeValue();
+  } catch (const _com_error&) {
+    return 0;
+  }
+}
+
+ICalculatorPtr CVQDUTViewClass::GetCalculatorPointer(IHXTIFF50* root, const unsigned long& group) {
+  try {
+    if (!root || group >= std::min<unsigned long>(IHXTIFF50Ptr(root)->GetSetupGroupValue()->GetGroupUTQtyValue(), kMaxGroups))
+      return nullptr;
+    return IHXTIFF50Ptr(root)->GetGroupUTPointerValue(group)->GetCalculatorGroupValue();
+  } catch (const _com_error&) {
+    return nullptr;
+  }
+}
+
+bool CVQDUTViewClass::GetMaxElementsQuantities(IHXTIFF50* root, const unsigned long& group, unsigned long* aperture,
+                                               unsigned long* highestElement) {
+  try {
+    if (!root || !aperture || !highestElement ||
+        group >= std::min<unsigned long>(IHXTIFF50Ptr(root)->GetSetupGroupValue()->GetGroupUTQtyValue(), kMaxGroups))
+      return false;
+    IGroupUTPtr g = IHXTIFF50Ptr(root)->GetGroupUTPointerValue(group);
+    // The element limits of both probes: the smaller one holds.
+    LONG elements = 0x7FFFFFFF;
+    for (unsigned long p = 0; p < std::min<unsigned long>(g->GetProbeQtyValue(), 2); ++p)
+      elements = std::min(elements, g->GetProbeValue(p)->GetElementQtyValue());
+    if (elements <= 0 || elements == 0x7FFFFFFF) return false;
+    *aperture = std::min<unsigned long>(static_cast<unsigned long>(elements), 255);
+    *highestElement = static_cast<unsigned long>(elements) - 1;
+    return true;
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
+uint32_t CVQDUTViewClass::ConvertGuiGateToGate(int32_t gate) {
+  switch (gate) {
+    case eGuiGate_A: return eGate_A;
+    case eGuiGate_B: return eGate_B;
+    case eGuiGate_I: return eGate_I;
+    default: return kNoGate;
+  }
+}
+
+unsigned long CVQDUTViewClass::GetHXTIFFAxisQty(unsigned char) { return kAxisQty; }
+
+void CVQDUTViewClass::GetAllGDIAxisID(std::vector<uint32_t>& ids) {
+  ids.clear();
+  for (uint32_t type = 0; type < kAxisQty; ++type) ids.push_back(kFirstGDIAxisId + type);
+}
+
+uint32_t CVQDUTViewClass::HXTIFFAxisTypeToGDIAxisID(int32_t axisType) {
+  return axisType >= 0 && static_cast<unsigned long>(axisType) < kAxisQty ? kFirstGDIAxisId + axisType : 0;
+}
+
+int32_t CVQDUTViewClass::GDIAxisIDToHXTIFFAxisType(uint32_t axisId) {
+  return axisId >= kFirstGDIAxisId && axisId < kFirstGDIAxisId + kAxisQty ? static_cast<int32_t>(axisId - kFirstGDIAxisId)
+                                                                         : E_UTAXIS_TYPE_INVALID;
+}
+
+void CVQDUTViewClass::ResumeUpdateSizingCurve() {
+  if (m_sizingCurveSuspend <= 0) return;
+  // The resume that ends the suspension redraws what was held back.
+  if (--m_sizingCurveSuspend == 0) ++m_sizingCurveRedraws;
+}
+
+CString CVQDUTViewClass::ValidateReadingValue(int state, const CString&) {
+  if (state == 1) return u"ND";
+  if (state == 2) return u"NS";
+  return u"---";
+}
+
+long CVQDUTViewClass::ReadAndApplyProbeID(const unsigned char& connector, const unsigned long& group) {
+  return m_probeIdentity.ReadAndApply(connector, Group(group), IsAnalysis());
+}
+
+void CVQDUTViewClass::OnProbeDisconnected() { m_probeIdentity.OnDisconnected(); }
+
+void CVQDUTViewClass::ChangeUltrasoundConverter() {
+  const double distance = GetDistanceFactor();
+  m_layoutManager.SetDistanceConverterFactorMeterToDisplayUnit(distance);
+  m_layoutManager.SetImperial(IsInchDisplay());
+  for (unsigned char g = 0; g < kMaxGroups; ++g) {
+    m_soundPathFactor[g] = distance;
+    IGroupUTPtr group = g < GetGroupQty() ? Group(g) : nullptr;
+    try {
+      const ePathID path = group ? group->GetSoundPathValue() : eTime;
+      const double velocity = group ? group->GetMaterialVelocityValue() : 0;
+      if (path == eTime || !(velocity > 0)) {
+        m_usoundAxisFactor[g] = 1e6;
+        m_usoundAxisUnit[g] = u"us";
+      } else {
+        // A time of flight is a round trip: half of it travels the path.
+        m_usoundAxisFactor[g] = velocity * distance * (path == eFullPath ? 1.0 : 0.5);
+        m_usoundAxisUnit[g] = IsInchDisplay() ? u"in" : u"mm";
+      }
+    } catch (const _com_error&) {
+      m_usoundAxisFactor[g] = 1e6;
+      m_usoundAxisUnit[g] = u"us";
+    }
+  }
+}
+
+void CVQDUTViewClass::PauseResume() {
+  if (IsAcquisitionPaused()) {
+    m_userPause = 0;
+    ResumeAcquisition();
+  } else {
+    PauseAcquisition();
+    m_userPause = 1;
+  }
+}
+
+void CVQDUTViewClass::ReportNotBuilt(const WCHAR* name) {
+  ++m_notBuilt;
+  ReportUnavailableCommand(name);
+}
+
+void CVQDUTViewClass::CreateDefaultGDIComponent() { sonoviews::SetScanGroupQty(m_scans, std::max<unsigned char>(GetGroupQty(), 1)); }
+void CVQDUTViewClass::DeleteDefaultGDIComponent() {}
+void CVQDUTViewClass::SaveData() { ReportNotBuilt(u"Saving data"); }
+void CVQDUTViewClass::AcqClear() { ReportNotBuilt(u"Clearing the acquired data"); }
+void CVQDUTViewClass::UpdateMenuItemLockedState() {}
+void CVQDUTViewClass::UpdateContextualReadings() {}
+void CVQDUTViewClass::OnUpdateDisplay() {
+  if (IsTimerAndGDIUpdateSuspended() || IsUpdateReadingsAndIndicatorsSuspended()) return;
+  UpdateContextualReadings();
+}
+void CVQDUTViewClass::OnUpdateFreezedDisplay(unsigned char, unsigned char, int, long, long) {}
+void CVQDUTViewClass::SetUserSubMenu() { m_userMenu = true; }
+void CVQDUTViewClass::GetGDIDataPosition(unsigned char, double& index, double& scan) { index = scan = 0; }
+void CVQDUTViewClass::SetGDIDataPosition(unsigned char, double, double) {}
+double CVQDUTViewClass::GetScanSpeedFromParam(IHXTIFF50*) { return 0; }
+unsigned long CVQDUTViewClass::GetAcquisitionRateFromParam(IHXTIFF50*) { return 0; }
+void CVQDUTViewClass::UpdateSpeedAndPositionsReadings() {}
+
+void CVQDUTViewClass::SetAlarmSubmenu1Caption() { GetSubMenuControl(0)->SetSubMenu(u"Gate", 10421); }
+void CVQDUTViewClass::SetAlarmSubmenu4Caption() { GetSubMenuControl(3)->SetSubMenu(u"Sizing Curves", 10422); }
+void CVQDUTViewClass::SetAlarmSubmenu5Caption() { SetEmptySubMenu(GetSubMenuControl(4)); }
+
+void CVQDUTViewClass::UpdateUltrasoundMenu(const bool&) {
+  for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
+}
+
+// The gate and sizing-curve pages are their features': empty pages, and events say so.
+void CVQDUTViewClass::UpdateMenuAlarmSubmenu1(const bool& describe) { UpdateUltrasoundMenu(describe); }
+void CVQDUTViewClass::UpdateMenuAlarmSubmenuAlarm(const bool& describe) {
+  if (describe) {
+    SetAlarmSelectedAlarmControl(GetParamControl(0));
+    SetAlarmGroupControl(GetParamControl(1), eAlarmGroupA);
+    SetAlarmGroupConditionControl(GetParamControl(2), eAlarmGroupA);
+    SetAlarmOperatorControl(GetParamControl(3));
+    SetAlarmGroupControl(GetParamControl(4), eAlarmGroupB);
+    SetAlarmGroupConditionControl(GetParamControl(5), eAlarmGroupB);
+  }
+  UpdateAlarmSelectedAlarmControl(GetParamControl(0));
+  UpdateAlarmGroupAControl(GetParamControl(1));
+  UpdateAlarmGroupAConditionControl(GetParamControl(2));
+  UpdateAlarmOperatorControl(GetParamControl(3));
+  UpdateAlarmGroupBControl(GetParamControl(4));
+  UpdateAlarmGroupBConditionControl(GetParamControl(5));
+}
+void CVQDUTViewClass::UpdateMenuAlarmSubmenu4(const bool& describe) { UpdateUltrasoundMenu(describe); }
+void CVQDUTViewClass::UpdateMenuAlarmSubmenu5(const bool& describe) { UpdateUltrasoundMenu(describe); }
+long CVQDUTViewClass::OnMenuAlarmSubmenu1TextChange(unsigned char) { ReportNotBuilt(u"The gate page"); return 0; }
+long CVQDUTViewClass::OnMenuAlarmSubmenu4TextChange(unsigned char) { ReportNotBuilt(u"The sizing-curve page"); return 0; }
+long CVQDUTViewClass::OnMenuAlarmSubmenu5TextChange(unsigned char) { return 0; }
+void CVQDUTViewClass::OnMenuAlarmSubmenu1SelectionChange(unsigned char) { ReportNotBuilt(u"The gate page"); }
+void CVQDUTViewClass::OnMenuAlarmSubmenu4SelectionChange(unsigned char) { ReportNotBuilt(u"The sizing-curve page"); }
+void CVQDUTViewClass::OnMenuAlarmSubmenu5SelectionChange(unsigned char) {}
+void CVQDUTViewClass::OnMenuAlarmSubmenu1ParamClick() { ReportNotBuilt(u"The gate page"); }
+void CVQDUTViewClass::OnMenuAlarmSubmenu4ParamClick() { ReportNotBuilt(u"The sizing-curve page"); }
+void CVQDUTViewClass::OnMenuAlarmSubmenu5ParamClick() {}
+void CVQDUTViewClass::OnMenuAlarmSubmenu1ToggleChange() { ReportNotBuilt(u"The gate page"); }
+void CVQDUTViewClass::OnMenuAlarmSubmenu4ToggleChange() { ReportNotBuilt(u"The sizing-curve page"); }
+void CVQDUTViewClass::OnMenuAlarmSubmenu5ToggleChange() {}
+
+// ---- CVQDUTViewClass2 -----------------------------------------------------------------------
+
+CVQDUTViewClass2::CVQDUTViewClass2() = default;
+
+bool CVQDUTViewClass2::IsUltrasoundMenu(eMenu menu) const {
+  switch (menu) {
+    case eMenu_UTSettings:
+    case eMenu_Measurements:
+    case eMenu_Display:
+    case eMenu_ProbePart:
+    case eMenu_FocalLaw:
+    case eMenu_Wizard:
+    case eMenu_Tools:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CVQDUTViewClass2::UpdateParam(const bool& describe) {
+  if (IsUpdateParamSuspended()) return;
+  if (IsUltrasoundMenu(GetCurrentMenu())) {
+    UpdateUltrasoundMenu(describe);
+    return;
+  }
+  CVQDUTViewClass::UpdateParam(describe);
+}
+
+void CVQDUTViewClass2::MenuSelectionChange(const eMenu& menu, const unsigned char& kind, const bool& keepFocus) {
+  // The base empties the submenus of the menus it does not know; the ultrasound ones are named
+  // after it.
+  CVQDUTViewClass::MenuSelectionChange(menu, kind, keepFocus);
+  if (menu == eMenu_ProbePart) {
+    GetSubMenuControl(0)->SetSubMenu(GetString(10439), 10439);
+    GetSubMenuControl(1)->SetSubMenu(GetString(10440), 10440);
+    GetSubMenuControl(2)->SetSubMenu(GetString(10441), 10441);
+    SetEmptySubMenu(GetSubMenuControl(3));
+    SetEmptySubMenu(GetSubMenuControl(4));
+  } else if (menu == eMenu_Display) {
+    const unsigned int ids[kSubMenus] = {5286, 5287, 5288, 5289, 5291};
+    for (int i = 0; i < kSubMenus; ++i) GetSubMenuControl(i)->SetSubMenu(GetString(ids[i]), 10434 + i);
+  } else if (menu == eMenu_Wizard) {
+    SetSubMenuControlWizard();
+  }
+  m_userMenu = menu == eMenu_User;
+}
+
+void CVQDUTViewClass2::SetUserSubMenu() { m_userMenu = true; }
+
+void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
+  if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
+  CVQDUTViewClass::SelectionChange(kind);
+}
+
+long CVQDUTViewClass2::TextChange(unsigned char kind) {
+  if (IsUltrasoundMenu(GetCurrentMenu())) {
+    ReportNotBuilt(u"This page");
+    return 0;
+  }
+  return CVQDUTViewClass::TextChange(kind);
+}
+
+void CVQDUTViewClass2::ParamClick() {
+  if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
+  CVQDUTViewClass::ParamClick();
+}
+
+void CVQDUTViewClass2::ToggleChange() {
+  if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
+  CVQDUTViewClass::ToggleChange();
+}
+
+bool CVQDUTViewClass2::CancelWizard() {
+  // The group wizard is its feature's; any other wizard the base cancels.
+  if (m_wizardKind == 5) {
+    ReportNotBuilt(u"The group wizard");
+    return false;
+  }
+  return CVQDUTViewClass::CancelWizard();
+}
+

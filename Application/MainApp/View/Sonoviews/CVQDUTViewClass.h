@@ -1,0 +1,220 @@
+// The ultrasound view core: what the conventional and phased-array main views share over the
+// view base. It owns the per-group factors and flags (at most kMaxGroups groups, every array
+// guarded), the layout manager and what is known of the connected probe, answers the group and
+// context questions of the menus, counts the sizing-curve suspensions, and dispatches the
+// ultrasound menus.
+//
+// The menus' own pages belong to their features; until a feature is built its page stays empty
+// and its entry points say so (ReportNotBuilt) without changing anything.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
+#include "Application/MainApp/View/Sonoviews/CUTIHMBaseLayoutManager.h"
+#include "Application/MainApp/View/Sonoviews/ProbeIdentification.h"
+#include "Application/MainApp/View/Sonoviews/UltrasoundScans.h"
+
+class CAScanDataProcessorUltrasound;
+class CCScanDataProcessorUltrasound;
+
+enum EGuiGate : int32_t { eGuiGate_A = 0, eGuiGate_B = 1, eGuiGate_I = 2 };
+
+class CVQDUTViewClass : public CVQDViewClass {
+ public:
+  static constexpr unsigned char kMaxGroups = 8;
+  static constexpr unsigned long kAxisQty = 18;  // one ruler per E_UT_AXIS_TYPE
+  static constexpr uint32_t kFirstGDIAxisId = 3000;
+  static constexpr uint32_t kNoGate = 3;
+  // The most contexts (focal laws) the instrument keeps over all groups.
+  static constexpr unsigned long kMaxTotalContexts = 1024;
+  // Messages the view posts to itself.
+  static constexpr UINT kSwitchModeMessage = WM_USER + 211;
+  static constexpr UINT kPatchChangeMessage = WM_USER + 202;
+  static constexpr UINT kGateMoveFinishMessage = WM_USER + 157;
+
+  // A counted suspension of the sizing-curve redraws, as a scope guard.
+  class CSizingCurveSuspension {
+   public:
+    explicit CSizingCurveSuspension(CVQDUTViewClass& view) : m_view(view) { m_view.SuspendUpdateSizingCurve(); }
+    ~CSizingCurveSuspension() { m_view.ResumeUpdateSizingCurve(); }
+    CSizingCurveSuspension(const CSizingCurveSuspension&) = delete;
+    CSizingCurveSuspension& operator=(const CSizingCurveSuspension&) = delete;
+
+   private:
+    CVQDUTViewClass& m_view;
+  };
+
+  ~CVQDUTViewClass() override;
+
+  void Init() override;
+  void Uninit() override;
+  void InitializeGUI() override;
+
+  // The processors the scan container draws from (not owned); set before Init.
+  void SetDataProcessors(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans);
+
+  // The library's text, else the view base's.
+  static CString GetString(const unsigned int& id);
+
+  // Groups and contexts.
+  unsigned char GetGroupQty() override;
+  unsigned char GetCurrentGroupIndex();
+  bool IsGroupTOFD(const unsigned long& group);
+  bool IsCurrentGroupTOFD();
+  bool IsAPhasedArrayGroup(const unsigned long& group);
+  bool IsAConventionalUltrasoundGroup(const unsigned long& group);
+  uint16_t GetCurrentContextIndex(const unsigned long& group, const bool& smartAll);
+  bool ChangeCurrentContext(const unsigned long& group, const uint16_t& context);
+  bool IsSmartAllActivated(const unsigned long& group) const;
+  double GetBeamAndWedgeDelay(const unsigned long& group, const unsigned long& context);
+  ICalculatorPtr GetCalculatorPointer(IHXTIFF50* root, const unsigned long& group);
+  bool GetMaxElementsQuantities(IHXTIFF50* root, const unsigned long& group, unsigned long* aperture,
+                                unsigned long* highestElement);
+  unsigned long GetMaximumLawsQtyAllowed() const { return kMaxTotalContexts; }
+  void SetMaximumGroupQty();
+  unsigned char GetMaximumGroupQty() const { return m_maxGroupQty; }
+  // A file with more groups than the instrument keeps is refused before anything indexes by group.
+  bool IsGroupQuantitySupported(IHXTIFF50* file);
+
+  // Gates.
+  static uint32_t ConvertGuiGateToGate(int32_t gate);
+
+  // Axes.
+  unsigned long GetHXTIFFAxisQty(unsigned char group) override;
+  void GetAllGDIAxisID(std::vector<uint32_t>& ids) override;
+  uint32_t HXTIFFAxisTypeToGDIAxisID(int32_t axisType) override;
+  int32_t GDIAxisIDToHXTIFFAxisType(uint32_t axisId) override;
+
+  // Sizing curves.
+  void SuspendUpdateSizingCurve() { ++m_sizingCurveSuspend; }
+  void ResumeUpdateSizingCurve();
+  bool IsUpdateSizingCurveSuspended() const { return m_sizingCurveSuspend > 0; }
+  unsigned long GetSizingCurveRedrawCount() const { return m_sizingCurveRedraws; }
+
+  // Readings.
+  static CString ValidateReadingValue(int state, const CString& text);
+
+  // Probe.
+  long ReadAndApplyProbeID(const unsigned char& connector, const unsigned long& group);
+  void OnProbeDisconnected();
+  void SuspendProbeDetection(bool suspend) { m_probeDetectionSuspended = suspend; }
+  bool IsProbeDetectionSuspended() const { return m_probeDetectionSuspended; }
+  const sonoviews::ProbeIdentity& GetProbeIdentity() const { return m_probeIdentity; }
+
+  // Units.
+  void ChangeUltrasoundConverter();
+  double GetSoundPathFactor(unsigned long group) const { return group < kMaxGroups ? m_soundPathFactor[group] : 0; }
+  double GetUSoundAxisFactor(unsigned long group) const { return group < kMaxGroups ? m_usoundAxisFactor[group] : 0; }
+  CString GetUSoundAxisUnit(unsigned long group) const { return group < kMaxGroups ? m_usoundAxisUnit[group] : CString(); }
+
+  CUTIHMBaseLayoutManager& GetLayoutManager() { return m_layoutManager; }
+  unsigned long GetApplicationMode() const { return m_applicationMode; }
+  bool IsUTAndPABoard() const { return m_utAndPaBoard; }
+  void SetUTAndPABoard(bool both) { m_utAndPaBoard = both; }
+
+  // The main views.
+  virtual bool GenerateLaw(IHXTIFF50* root, const unsigned long& group) = 0;
+  virtual unsigned long ComputeOptimumPRF() = 0;
+  virtual void GetDefaultAScanPointQty(unsigned long* points, int* mode) = 0;
+
+  // Pause and resume on the user's request; the user-pause flag follows.
+  virtual void PauseResume();
+  // What the features not built yet answer: nothing changed, and the user is told.
+  void ReportNotBuilt(const WCHAR* name);
+  unsigned long GetNotBuiltCount() const { return m_notBuilt; }
+
+ protected:
+  CVQDUTViewClass();
+
+  // The base's hooks.
+  void CreateDefaultGDIComponent() override;
+  void DeleteDefaultGDIComponent() override;
+  // The data file's save and the clearing of the acquired data are their features'.
+  void SaveData() override;
+  void AcqClear() override;
+  void UpdateMenuItemLockedState() override;
+  void UpdateContextualReadings() override;
+  void OnUpdateDisplay() override;
+  void OnUpdateFreezedDisplay(unsigned char group, unsigned char otherGroup, int kind, long first, long second) override;
+  void SetUserSubMenu() override;
+  void GetGDIDataPosition(unsigned char group, double& index, double& scan) override;
+  void SetGDIDataPosition(unsigned char group, double index, double scan) override;
+  double GetScanSpeedFromParam(IHXTIFF50* file) override;
+  unsigned long GetAcquisitionRateFromParam(IHXTIFF50* file) override;
+  void SetAlarmSubmenu1Caption() override;
+  void SetAlarmSubmenu4Caption() override;
+  void SetAlarmSubmenu5Caption() override;
+  void UpdateMenuAlarmSubmenu1(const bool& describe) override;
+  void UpdateMenuAlarmSubmenuAlarm(const bool& describe) override;
+  void UpdateMenuAlarmSubmenu4(const bool& describe) override;
+  void UpdateMenuAlarmSubmenu5(const bool& describe) override;
+  long OnMenuAlarmSubmenu1TextChange(unsigned char kind) override;
+  long OnMenuAlarmSubmenu4TextChange(unsigned char kind) override;
+  long OnMenuAlarmSubmenu5TextChange(unsigned char kind) override;
+  void OnMenuAlarmSubmenu1SelectionChange(unsigned char kind) override;
+  void OnMenuAlarmSubmenu4SelectionChange(unsigned char kind) override;
+  void OnMenuAlarmSubmenu5SelectionChange(unsigned char kind) override;
+  void OnMenuAlarmSubmenu1ParamClick() override;
+  void OnMenuAlarmSubmenu4ParamClick() override;
+  void OnMenuAlarmSubmenu5ParamClick() override;
+  void OnMenuAlarmSubmenu1ToggleChange() override;
+  void OnMenuAlarmSubmenu4ToggleChange() override;
+  void OnMenuAlarmSubmenu5ToggleChange() override;
+  void UpdateSpeedAndPositionsReadings() override;
+
+  // The pages of the ultrasound menus: empty until their features are built.
+  virtual void UpdateUltrasoundMenu(const bool& describe);
+
+  // The group's IGroupUT, or null for a group that the setup does not have.
+  IGroupUTPtr Group(unsigned long group);
+  bool IsAnalysis();
+
+  unsigned long m_applicationMode = 0;  // 0 conventional UT (2 on the UT module of a dual board), 1 phased array
+  unsigned char m_maxGroupQty = kMaxGroups;
+  bool m_remoteControlEnabled = false;
+  bool m_fileBeingOpened = false;
+  bool m_storedDataPlayback = false;
+  bool m_utAndPaBoard = false;
+
+  double m_soundPathFactor[kMaxGroups] = {};
+  double m_usoundAxisFactor[kMaxGroups] = {};
+  CString m_usoundAxisUnit[kMaxGroups];
+  // The context the smart-all mode shows per group, the full 16-bit number.
+  uint16_t m_smartAllContext[kMaxGroups] = {};
+  bool m_smartAll[kMaxGroups] = {};
+
+  CUTIHMBaseLayoutManager m_layoutManager;
+  sonoviews::ProbeIdentity m_probeIdentity;
+  bool m_probeDetectionSuspended = false;
+
+  CAScanDataProcessorUltrasound* m_ascans = nullptr;
+  CCScanDataProcessorUltrasound* m_cscans = nullptr;
+  std::unique_ptr<CGViewScans> m_ownScans;
+
+ private:
+  int32_t m_sizingCurveSuspend = 0;
+  unsigned long m_sizingCurveRedraws = 0;
+  unsigned long m_notBuilt = 0;
+};
+
+// The second-generation menu set over the core.
+class CVQDUTViewClass2 : public CVQDUTViewClass {
+ public:
+  void UpdateParam(const bool& describe) override;
+  void MenuSelectionChange(const eMenu& menu, const unsigned char& kind, const bool& keepFocus) override;
+  void SelectionChange(unsigned char kind) override;
+  long TextChange(unsigned char kind) override;
+  void ParamClick() override;
+  void ToggleChange() override;
+  bool CancelWizard() override;
+  bool IsUserMenuShown() const { return m_userMenu; }
+
+ protected:
+  CVQDUTViewClass2();
+  void SetUserSubMenu() override;
+  bool IsUltrasoundMenu(eMenu menu) const;
+  // The Wizard menu's buttons, named by each main view.
+  virtual void SetSubMenuControlWizard() = 0;
+};

@@ -1,0 +1,238 @@
+// A main view of the ultrasound application as the instrument runs it: the board in the device
+// host with the acquisition module's driver (16x128 phased array or conventional UT) and the
+// keyboard driver, the DSP program loaded, the default setup document held by an ultrasound
+// instrument container, the acquisition engine over the container's processors, and the test
+// driver's manual clock for everything the view's own thread does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Acqengine/CUTAcquisition.h"
+#include "Application/Acqlink/CProcessorDataLink.h"
+#include "Application/Acqlink/CProcessorRecordLink.h"
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/Instrument/CInstrumentContainerUltrasound.h"
+#include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
+#include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
+#include "Application/MainApp/View/Sonoviews/CMainViews.h"
+#include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
+#include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
+#include "Hxtiff.h"
+#include "Platform/Com/ComModule.h"
+#include "Platform/Devices/AcqIoControls.h"
+#include "Platform/Gdi.h"
+#include "Platform/Gdi/SurfacePng.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Text.h"
+#include "Platform/Window/TestDriver/WindowTestDriver.h"
+#include "Simulator/DeviceHost/tests/HostedPrograms.h"
+#include "Simulator/Dsp/DspProgramImage.h"
+#include "System/Boardio/Boardio.h"
+#include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Dspmailbox/Dspmailbox.h"
+#include "System/Interface/Setuplinks/CModuleLimitsSource.h"
+#include "System/Interface/Setuplinks/CUTDrvLink.h"
+#include "System/Videochip/Videochip.h"
+
+namespace sonoviewstest {
+
+enum class Module { PhasedArray, Conventional };
+
+class CTestApp : public appframe_test::CRecordingApp<CVQDUTAppClass> {
+ public:
+  void SetAcquisition(CUTAcquisition* acquisition) { m_acquisition = acquisition; }
+};
+
+class CTestInstrument : public CInstrumentContainerUltrasound {
+ public:
+  CTestInstrument() {
+    m_limits.alarmOutputQuantity = 4;
+    m_limits.analogOutputQuantity = 2;
+  }
+};
+
+// A main view whose reports are kept instead of shown.
+template <class View>
+class CReportingView : public View {
+ public:
+  std::vector<CString> reports;
+  using View::m_menuList;
+
+ protected:
+  void ReportProblem(const WCHAR*, unsigned long, const CString& text) override { reports.push_back(text); }
+};
+
+template <class View, Module kModule>
+class MainViewOnHost : public testing::Test {
+ protected:
+  static constexpr ULONG kDocumentVersion = 0x01080004;
+
+  class Installer : public CDriverInitialisation {
+   public:
+    using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
+    using CDriverInitialisation::InitKBRW463Driver;
+    using CDriverInitialisation::InitKBRW464Driver;
+  };
+
+  struct Acquiring {
+    Acquiring() {
+      cscans.SetDataPercentLimit(100);
+      ascans.SetDataPercentLimit(100);
+    }
+    CCScanDataProcessorUltrasound cscans;
+    CAScanDataProcessorUltrasound ascans;
+    CProcessorDataLink data{cscans};
+    CProcessorRecordLink records{cscans, &ascans};
+    CUTAcquisition engine{&data, &records};
+  };
+
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    const char* module = kModule == Module::PhasedArray ? "module = PhasedArray16x128\n" : "module = ConventionalUt\n";
+    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), std::string("platform = Mainboard\n") + module, DEVICE_HOST, &error))
+        << error;
+    hosted = true;
+    UseLinkedSonoplot();
+    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
+    ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
+    StartStop(1);
+    ASSERT_TRUE(kModule == Module::PhasedArray ? installer.InitKBRW464Driver(u"\\Windows\\")
+                                               : installer.InitKBRW463Driver(u"\\Windows\\"));
+    driverHandle = installer.GetAcquisitionDriverIOControlHandle();
+    ASSERT_NE(driverHandle, nullptr);
+    ASSERT_TRUE(installer.InitKeyboardDriver(u"\\Windows"));
+    std::filesystem::create_directories(root.path() + "/Storage Card");
+    std::ofstream(root.path() + "/Storage Card/dsp.rec", std::ios::binary) << sim::FormatSRecords(
+        sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 500));
+    ASSERT_EQ(DspmailboxInit(nullptr), 1);
+    ASSERT_EQ(InitDSP(u"\\Storage Card\\dsp.rec"), 1);
+    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
+    ASSERT_EQ(document->InitHXTIFF(kDocumentVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
+              S_OK);
+    ASSERT_EQ(document->CreateStandardTree(), S_OK);
+    CUTDrvLink::ForgetModuleInformation();
+    limits = std::make_unique<CModuleLimitsSource>(driverHandle);
+    link = std::make_unique<CUTDrvLink>(driverHandle, limits.get(), document.GetInterfacePtr(),
+                                        kModule == Module::PhasedArray ? kAcqIoSetPaVoltage : kAcqIoSetUtVoltage);
+    run = std::make_unique<Acquiring>();
+    ASSERT_TRUE(run->engine.SetSetupDocument(document)) << "the engine refused the setup";
+    run->engine.InitACQMgr(driverHandle, u"\\Temp", nullptr);
+    app.SetAcquisition(&run->engine);
+    app.FrontalKeyboard()->SetKeyboardHandle(installer.GetKeyboardDriverIOControlHandle());
+    instrument = std::make_unique<CTestInstrument>();
+    instrument->CreateObjects();
+    instrument->SetInspectionFile(document);
+    GXVideoInit();
+    video = true;
+    InitVideo();
+    InitVIP();
+    SetRGBConversion(0);
+    SetFatalErrorSink(
+        [](void* context, const WCHAR* tag, unsigned long line, const CException*) {
+          static_cast<std::vector<std::u16string>*>(context)->push_back(std::u16string(tag) + u":" +
+                                                                       platform::FromUtf8(std::to_string(line)));
+        },
+        &fatal);
+    screen = platform::Surface::Create(800, 600, platform::PixelFormat::Rgb888);
+    platform::SetScreenSurface(screen);
+    driver = std::make_unique<platform::WindowTestDriver>();
+    view = new CReportingView<View>();
+    ASSERT_TRUE(view->CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+    view->SetInstrumentContainer(instrument.get());
+    view->SetDocument(&documentObject);
+    view->SetDataProcessors(&run->ascans, &run->cscans);
+    view->Init();
+    initialised = true;
+    driver->PumpUntilIdle();
+  }
+
+  void TearDown() override {
+    if (view) {
+      if (initialised) view->Uninit();
+      view->DestroyWindow();
+      view = nullptr;
+    }
+    driver.reset();
+    platform::SetScreenSurface(nullptr);
+    SetFatalErrorSink(nullptr, nullptr);
+    if (video) GXVideoRelease();
+    if (instrument) {
+      instrument->Uninitialize();
+      instrument->ReleaseObjects();
+      instrument.reset();
+    }
+    app.FrontalKeyboard()->SetKeyboardHandle(INVALID_HANDLE_VALUE);
+    installer.UnInitKeyboardDriver(false);
+    run.reset();
+    link.reset();
+    limits.reset();
+    document = nullptr;
+    CWnd::DeleteTempMap();
+    if (!hosted) return;
+    DspmailboxDeInit();
+    DrvGeneralIoDeInit();
+    platform::ThisModule().RevokeClassObjects();
+    host_test::ReleaseHostedBoard();
+  }
+
+  // The part of the screen, pixel for pixel against the golden picture of that name.
+  void ExpectGolden(const RECT& part, const std::string& name) {
+    driver->PumpUntilIdle();
+    platform::SurfacePtr picture =
+        platform::Surface::Create(part.right - part.left, part.bottom - part.top, platform::PixelFormat::Rgb888);
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x)
+        picture->SetValue(x - part.left, y - part.top, picture->ValueOf(screen->ColorOf(screen->Value(x, y))));
+    const std::string path = std::string(SONOVIEWS_GOLDEN_DIR) + "/" + name;
+    if (std::getenv("SONOVIEWS_UPDATE_GOLDEN")) {
+      ASSERT_TRUE(platform::SavePng(*picture, path)) << path;
+      return;
+    }
+    platform::SurfacePtr expected = platform::LoadPng(path);
+    ASSERT_NE(expected, nullptr) << "no golden picture " << path;
+    const platform::SurfaceDifference difference = platform::CompareSurfaces(*expected, *picture);
+    EXPECT_TRUE(difference.sameSize) << name;
+    EXPECT_EQ(difference.pixels, 0) << name << ": first difference at (" << difference.x << "," << difference.y << ")";
+    if (difference.pixels != 0) platform::SavePng(*picture, ::testing::TempDir() + name);
+  }
+
+  // The container's library is the very file the test runs with.
+  void UseLinkedSonoplot() {
+    const std::filesystem::path target = std::filesystem::path(root.path()) / "Windows" / "Sonoplot.dll";
+    std::error_code error;
+    std::filesystem::remove(target, error);
+    std::filesystem::create_hard_link(SONOPLOT_MODULE, target, error);
+    ASSERT_FALSE(error) << error.message();
+  }
+
+  platform::TemporaryRoot root;
+  bool hosted = false;
+  Installer installer;
+  HANDLE driverHandle = nullptr;
+  IHXTIFF50Ptr document;
+  std::unique_ptr<CModuleLimitsSource> limits;
+  std::unique_ptr<CUTDrvLink> link;
+  std::unique_ptr<Acquiring> run;
+  CTestApp app;
+  std::unique_ptr<CTestInstrument> instrument;
+  bool video = false;
+  platform::SurfacePtr screen;
+  std::unique_ptr<platform::WindowTestDriver> driver;
+  CReportingView<View>* view = nullptr;
+  bool initialised = false;
+  CUltrasoundDoc documentObject;
+  std::vector<std::u16string> fatal;
+};
+
+}  // namespace sonoviewstest

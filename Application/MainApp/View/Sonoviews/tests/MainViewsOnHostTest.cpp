@@ -1,0 +1,154 @@
+// Both main views start on the device host with the default setup: the conventional view on the
+// UT module, the phased-array view on the 16x128 module. Their menus, the scan container in the
+// view's layout and the 30 ms display pump, and the first screen of each against a golden PNG.
+// SONOVIEWS_UPDATE_GOLDEN writes the pictures instead, to be looked at before they are committed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+
+namespace sonoviewstest {
+namespace {
+
+std::u16string Caption(CVQDControl* control) {
+  return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));
+}
+
+class PAMainViewOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArray> {};
+class UTMainViewOnHost : public MainViewOnHost<CUTMainView, Module::Conventional> {};
+
+TEST_F(PAMainViewOnHost, StartsWithItsMenusAndTheDefaultSetup) {
+  EXPECT_EQ(view->GetApplicationMode(), 1u);
+  const std::vector<eMenu> menus = {eMenu_Wizard,    eMenu_File,    eMenu_Measurements, eMenu_Preferences,
+                                    eMenu_UTSettings, eMenu_GateAlarm, eMenu_Display,   eMenu_ProbePart,
+                                    eMenu_FocalLaw,  eMenu_Scan};
+  EXPECT_EQ(view->m_menuList, menus);
+  EXPECT_EQ(view->GetGroupQty(), 1);
+  EXPECT_EQ(view->GetString(15272), CString(u"UT Settings"));
+  // A text the library does not have comes from the view base's table.
+  EXPECT_EQ(view->GetString(216), CString(u"File"));
+  unsigned long points = 0;
+  int mode = -1;
+  view->GetDefaultAScanPointQty(&points, &mode);
+  EXPECT_EQ(points, 320u);
+  EXPECT_EQ(mode, CPAMainView::kPointQtyMode320);
+  // The display pump runs every 30 ms of the view's clock.
+  driver->Advance(300);
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(fatal.empty());
+  ExpectGolden(RECT{0, 141, 800, 600}, "pa-main-view-first-screen.png");
+}
+
+TEST_F(UTMainViewOnHost, StartsWithItsMenusAndTheDefaultSetup) {
+  EXPECT_EQ(view->GetApplicationMode(), 0u);
+  EXPECT_EQ(view->m_menuList.size(), 9u);
+  EXPECT_EQ(view->m_menuList[4], eMenu_UTSettings);
+  EXPECT_EQ(view->GetString(10181), CString(u"UT Settings"));
+  EXPECT_EQ(Caption(view->GetMenuControl()).empty(), false);
+  unsigned long points = 77;
+  int mode = -1;
+  view->GetDefaultAScanPointQty(&points, &mode);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(points, 77u);
+  driver->Advance(300);
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(fatal.empty());
+  ExpectGolden(RECT{0, 141, 800, 600}, "ut-main-view-first-screen.png");
+}
+
+// A page whose feature is not built yet stays empty, and its events say so and change nothing.
+TEST_F(PAMainViewOnHost, PagesOfFeaturesNotBuiltSaySoAndChangeNothing) {
+  view->OnHotKey(eMenu_UTSettings, eSubMenu_1, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(view->GetCurrentMenu(), eMenu_UTSettings);
+  const double gain = document->GetGroupUTPointerValue(0)->GetGainValue();
+  view->SelectionChange(CVQDViewClass::kEventAccept);
+  EXPECT_EQ(view->TextChange(CVQDViewClass::kEventAccept), 0);
+  view->ToggleChange();
+  EXPECT_EQ(view->GetNotBuiltCount(), 3u);
+  ASSERT_EQ(view->reports.size(), 3u);
+  EXPECT_NE(std::u16string(static_cast<LPCTSTR>(view->reports[0])).find(u"not available"), std::u16string::npos);
+  EXPECT_EQ(document->GetGroupUTPointerValue(0)->GetGainValue(), gain);
+  // The Wizard menu names its buttons; the Gate/Alarm menu is the base's and not refused.
+  view->OnHotKey(eMenu_Wizard, eSubMenu_1, eParam_2, false);
+  EXPECT_EQ(Caption(view->GetSubMenuControl(0)), u"Group");
+  EXPECT_EQ(Caption(view->GetSubMenuControl(1)), u"Focal Law");
+  EXPECT_EQ(Caption(view->GetSubMenuControl(2)), u"Calibration");
+  EXPECT_TRUE(fatal.empty());
+}
+
+TEST_F(PAMainViewOnHost, SizingCurveSuspensionsAreCountedScopes) {
+  {
+    CVQDUTViewClass::CSizingCurveSuspension outer(*view);
+    {
+      CVQDUTViewClass::CSizingCurveSuspension inner(*view);
+      EXPECT_TRUE(view->IsUpdateSizingCurveSuspended());
+    }
+    EXPECT_TRUE(view->IsUpdateSizingCurveSuspended());
+    EXPECT_EQ(view->GetSizingCurveRedrawCount(), 0u);
+  }
+  EXPECT_FALSE(view->IsUpdateSizingCurveSuspended());
+  EXPECT_EQ(view->GetSizingCurveRedrawCount(), 1u) << "the last resume redraws once";
+  try {
+    CVQDUTViewClass::CSizingCurveSuspension held(*view);
+    throw 1;
+  } catch (int) {
+  }
+  EXPECT_FALSE(view->IsUpdateSizingCurveSuspended());
+  view->ResumeUpdateSizingCurve();  // one resume too many changes nothing
+  EXPECT_FALSE(view->IsUpdateSizingCurveSuspended());
+  EXPECT_EQ(view->GetSizingCurveRedrawCount(), 2u);
+}
+
+// Nine groups in a file: the view indexes eight at most; 300 contexts in a group: every 16-bit
+// context number is kept.
+TEST_F(PAMainViewOnHost, NineGroupsAreTrimmedAndThreeHundredContextsKept) {
+  ISetupPtr setup = document->GetSetupGroupValue();
+  while (setup->GetGroupUTQtyValue() < 9) setup->AddGroupUTValue();
+  EXPECT_FALSE(view->IsGroupQuantitySupported(document));
+  EXPECT_EQ(view->GetGroupQty(), 8);
+  EXPECT_FALSE(view->IsAPhasedArrayGroup(8));
+  EXPECT_FALSE(view->IsAConventionalUltrasoundGroup(8));
+  EXPECT_EQ(view->GetCurrentContextIndex(8, false), 0);
+  EXPECT_EQ(view->GetCalculatorPointer(document, 8), nullptr);
+  view->ChangeUltrasoundConverter();
+  EXPECT_EQ(view->GetSoundPathFactor(8), 0.0);
+
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  while (group->GetContextQtyValue() < 300) group->AddContextValue();
+  EXPECT_TRUE(view->ChangeCurrentContext(0, 299));
+  EXPECT_EQ(view->GetCurrentContextIndex(0, true), 299);
+  EXPECT_FALSE(view->ChangeCurrentContext(0, 300));
+  EXPECT_EQ(view->GetCurrentContextIndex(0, false), 299);
+  EXPECT_DOUBLE_EQ(view->GetBeamAndWedgeDelay(0, 299), 0.0);
+  EXPECT_TRUE(fatal.empty());
+}
+
+TEST_F(PAMainViewOnHost, GenerateLawMakesTheGroupsLawsOrSaysWhyNot) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  ASSERT_EQ(group->SetGroupMode(eGroupMode_PhasedArray), S_OK);
+  ASSERT_EQ(group->SetMaterialVelocity(5920), S_OK);
+  ICalculatorPtr calculator = group->GetCalculatorGroupValue();
+  ASSERT_EQ(calculator->SetAngleStart(-30), S_OK);
+  ASSERT_EQ(calculator->SetAngleStop(30), S_OK);
+  EXPECT_TRUE(view->IsAPhasedArrayGroup(0));
+  unsigned long aperture = 0, highest = 0;
+  ASSERT_TRUE(view->GetMaxElementsQuantities(document, 0, &aperture, &highest));
+  EXPECT_EQ(aperture, 128u);
+  EXPECT_EQ(highest, 127u);
+  EXPECT_TRUE(view->GenerateLaw(document, 0));
+  EXPECT_EQ(group->GetContextQtyValue(), 61u);
+  EXPECT_TRUE(view->reports.empty());
+
+  ASSERT_EQ(calculator->SetUsedElementQty(200), S_OK);
+  EXPECT_FALSE(view->GenerateLaw(document, 0));
+  EXPECT_EQ(group->GetContextQtyValue(), 61u);
+  ASSERT_EQ(view->reports.size(), 1u);
+  EXPECT_NE(std::u16string(static_cast<LPCTSTR>(view->GetLastLawFailure())).find(u"group 1"), std::u16string::npos);
+  EXPECT_FALSE(view->GenerateLaw(document, 9));
+}
+
+}  // namespace
+}  // namespace sonoviewstest
