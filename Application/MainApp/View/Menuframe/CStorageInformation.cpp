@@ -60,6 +60,20 @@ CString CStorageInformation::GetStorageDeviceName(const TStorageDevice& device) 
   return menuframe::LoadMenuframeString(kStorageDeviceNameFirstId + static_cast<UINT>(resolved));
 }
 
+bool CStorageInformation::IsStorageDeviceAvailable(const TStorageDevice& device) const {
+  const TStorageDevice resolved = Resolve(device);
+  if (resolved < eStorageCard || resolved > eUSBStorage2) return false;
+  ULARGE_INTEGER available{}, total{}, free{};
+  return GetDiskFreeSpaceExW(kDeviceRoots[resolved], &available, &total, &free) != FALSE;
+}
+
+bool CStorageInformation::SelectStorageDevice(const TStorageDevice& device) {
+  const TStorageDevice resolved = Resolve(device);
+  if (!IsStorageDeviceAvailable(resolved)) return false;
+  m_storageDevice = resolved;
+  return true;
+}
+
 // ---- Application and factory folders --------------------------------------------------------
 
 CString CStorageInformation::GetAppPath() const { return CreatedFolder(m_startupRoot, u"App"); }

@@ -38,6 +38,12 @@ class CStorageInformation {
   CString GetStorageDevicePath(const TStorageDevice& device) const;
   // The name the device selection shows, from the library's table; empty outside the devices.
   CString GetStorageDeviceName(const TStorageDevice& device) const;
+  // A device whose volume answers now (the card or a drive plugged, the share mapped); the view
+  // offers these. eCurrentStorageDevice asks about the current one.
+  bool IsStorageDeviceAvailable(const TStorageDevice& device) const;
+  // Makes an available device the current one, so that every user folder asked of the current
+  // device lies on it from now on; false (nothing changed) for one that is not available.
+  bool SelectStorageDevice(const TStorageDevice& device);
 
   CString GetApplicationFolder() const;
   CString GetSamplePath() const;

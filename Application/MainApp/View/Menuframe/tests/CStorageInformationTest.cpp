@@ -292,6 +292,47 @@ TEST(CStorageInformationTest, TheCurrentDeviceIsTheCardWhenOneIsPluggedElseTheIn
   EXPECT_EQ(Text(storage.GetUserDataPath(CStorageInformation::eCurrentStorageDevice)), u"\\User\\Data\\");
 }
 
+// The simulated board has the card, the internal memory and the first USB drive; the share
+// only once it is mapped, a second drive only once it is plugged in.
+TEST(CStorageInformationTest, OnlyDevicesWhoseVolumeAnswersAreAvailableAndSelectable) {
+  platform::TemporaryRoot fresh;
+  Storage storage{CString(u"\\Storage Card")};
+  const struct {
+    Device device;
+    bool available;
+  } before[] = {
+      {CStorageInformation::eStorageCard, true},
+      {CStorageInformation::eInternalMemory, true},
+      {CStorageInformation::eNetwork, false},
+      {CStorageInformation::eUSBStorage, true},
+      {CStorageInformation::eUSBStorage2, false},
+      {CStorageInformation::eCurrentStorageDevice, true},
+      {static_cast<Device>(6), false},
+      {static_cast<Device>(-1), false},
+  };
+  for (const auto& c : before) EXPECT_EQ(storage.IsStorageDeviceAvailable(c.device), c.available) << c.device;
+
+  EXPECT_FALSE(storage.SelectStorageDevice(CStorageInformation::eNetwork));
+  EXPECT_FALSE(storage.SelectStorageDevice(static_cast<Device>(6)));
+  EXPECT_EQ(storage.GetStorageDevice(), CStorageInformation::eStorageCard) << "a refused choice changes nothing";
+  ASSERT_TRUE(CreateDirectoryW(u"\\Network\\Tessivor", nullptr));
+  std::filesystem::create_directory(std::filesystem::path(fresh.path()) / "Hard Disk2");
+  EXPECT_TRUE(storage.IsStorageDeviceAvailable(CStorageInformation::eNetwork));
+  ASSERT_TRUE(storage.SelectStorageDevice(CStorageInformation::eNetwork));
+  EXPECT_EQ(Text(storage.GetUserReportPath(CStorageInformation::eCurrentStorageDevice)),
+            u"\\Network\\Tessivor\\Report\\");
+  ASSERT_TRUE(storage.SelectStorageDevice(CStorageInformation::eUSBStorage2));
+  EXPECT_EQ(Text(storage.GetUserScreenPath(CStorageInformation::eCurrentStorageDevice)),
+            u"\\Hard Disk2\\User\\Screen\\");
+  // Choosing "the current device" keeps it.
+  ASSERT_TRUE(storage.SelectStorageDevice(CStorageInformation::eCurrentStorageDevice));
+  EXPECT_EQ(storage.GetStorageDevice(), CStorageInformation::eUSBStorage2);
+  // A card pulled out is no longer offered.
+  std::filesystem::remove_all(std::filesystem::path(fresh.path()) / "Storage Card");
+  EXPECT_FALSE(storage.IsStorageDeviceAvailable(CStorageInformation::eStorageCard));
+  EXPECT_FALSE(storage.SelectStorageDevice(CStorageInformation::eStorageCard));
+}
+
 TEST(CStorageInformationTest, DemoFolderOfAFolderWithOrWithoutItsBackslash) {
   EXPECT_EQ(Text(CStorageInformation::GetDemoPath(CString(u"\\Storage Card\\App\\ZPQ"))),
             u"\\Storage Card\\App\\ZPQ\\Demo\\");
