@@ -1,6 +1,10 @@
 #include "Application/Filedesk/FiledeskEntries.h"
 
 #include "Application/Filedesk/CManageFileDlg.h"
+#include "Application/Filedesk/CProbeSelectionDlg_PA.h"
+#include "Application/Filedesk/CProbeSelectionDlg_UT.h"
+#include "Application/Filedesk/CWedgeSelectionDlg_PA.h"
+#include "Application/Filedesk/CWedgeSelectionDlg_UT.h"
 #include "Application/Filedesk/COpenFileECT_Dlg.h"
 #include "Application/Filedesk/COpenFileUT_Dlg.h"
 #include "Application/Filedesk/CSaveAsDlg.h"
@@ -28,6 +32,19 @@ int DisplaySaveSetup(CWnd* parent, stFilterInfo* filters, const unsigned long& f
   const int result = static_cast<int>(dialog.DoModal());
   Deliver(result, dialog.GetSelectedPath(), outPath);
   if (outLock) *outLock = result == IDOK ? dialog.GetLockState() : 0;
+  return result;
+}
+
+// One selection dialog: the current choice handed over, the dialog shown, the choice taken on 1.
+template <class Dialog, class... Units>
+int DisplaySelection(Dialog& dialog, const CString& userFolder, const CString& providedFolder,
+                     const CString& extension, const CString& noChoiceText, const CString& currentChoice,
+                     const double& lengthFactor, const CString& lengthUnit, CString* outChoice,
+                     const Units&... secondUnits) {
+  dialog.SetInitialSelection(currentChoice);
+  const int result = dialog.ShowSelection(userFolder, providedFolder, extension, noChoiceText, lengthFactor,
+                                          lengthUnit, secondUnits...);
+  if (result == IDOK && outChoice) *outChoice = dialog.GetSelectionPath();
   return result;
 }
 
@@ -125,4 +142,42 @@ int filedesk_DisplaySaveSetupAsECT_Dlg(CWnd* parent, stFilterInfo* filters, cons
                                             lengthUnit, inch, schemeSet, schemeIndex, keyboardStrings, toggleStrings1,
                                             toggleStrings2, outPath, outLock, mouseMode, keyboard, fileVersion,
                                             previewTemplatePath, lockOffered);
+}
+
+int filedesk_DisplayProbeSelection_Dlg_PA(const CString& userFolder, const CString& providedFolder,
+                                          const CString& extension, const CString& noChoiceText,
+                                          const CString& currentChoice, const double& lengthFactor,
+                                          const CString& lengthUnit, CString* outChoice) {
+  static CProbeSelectionDlg_PA dialog;
+  return DisplaySelection(dialog, userFolder, providedFolder, extension, noChoiceText, currentChoice, lengthFactor,
+                          lengthUnit, outChoice);
+}
+
+int filedesk_DisplayProbeSelection_Dlg_UT(const CString& userFolder, const CString& providedFolder,
+                                          const CString& extension, const CString& noChoiceText,
+                                          const CString& currentChoice, const double& lengthFactor,
+                                          const CString& lengthUnit, CString* outChoice) {
+  static CProbeSelectionDlg_UT dialog;
+  return DisplaySelection(dialog, userFolder, providedFolder, extension, noChoiceText, currentChoice, lengthFactor,
+                          lengthUnit, outChoice);
+}
+
+int filedesk_DisplayWedgeSelection_Dlg_PA(const CString& userFolder, const CString& providedFolder,
+                                          const CString& extension, const CString& noChoiceText,
+                                          const CString& currentChoice, const double& lengthFactor,
+                                          const CString& lengthUnit, const double& secondFactor,
+                                          const CString& secondUnit, CString* outChoice) {
+  static CWedgeSelectionDlg_PA dialog;
+  return DisplaySelection(dialog, userFolder, providedFolder, extension, noChoiceText, currentChoice, lengthFactor,
+                          lengthUnit, outChoice, secondFactor, secondUnit);
+}
+
+int filedesk_DisplayWedgeSelection_Dlg_UT(const CString& userFolder, const CString& providedFolder,
+                                          const CString& extension, const CString& noChoiceText,
+                                          const CString& currentChoice, const double& lengthFactor,
+                                          const CString& lengthUnit, const double& secondFactor,
+                                          const CString& secondUnit, CString* outChoice) {
+  static CWedgeSelectionDlg_UT dialog;
+  return DisplaySelection(dialog, userFolder, providedFolder, extension, noChoiceText, currentChoice, lengthFactor,
+                          lengthUnit, outChoice, secondFactor, secondUnit);
 }

@@ -59,3 +59,25 @@ int filedesk_DisplaySaveSetupAsECT_Dlg(CWnd* parent, stFilterInfo* filters, cons
                                        CString* outPath, int* outLock, const EMouseMode* mouseMode,
                                        void* const& keyboard, const unsigned long& fileVersion,
                                        const CString& previewTemplatePath, const bool& lockOffered);
+
+// The probe and wedge selections: one dialog object each for the life of the library, so that
+// what it read survives from one call to the next. On 1 the out choice is the chosen file's path
+// or the no-choice text; otherwise it is left as the caller set it.
+int filedesk_DisplayProbeSelection_Dlg_PA(const CString& userFolder, const CString& providedFolder,
+                                          const CString& extension, const CString& noChoiceText,
+                                          const CString& currentChoice, const double& lengthFactor,
+                                          const CString& lengthUnit, CString* outChoice);
+int filedesk_DisplayProbeSelection_Dlg_UT(const CString& userFolder, const CString& providedFolder,
+                                          const CString& extension, const CString& noChoiceText,
+                                          const CString& currentChoice, const double& lengthFactor,
+                                          const CString& lengthUnit, CString* outChoice);
+int filedesk_DisplayWedgeSelection_Dlg_PA(const CString& userFolder, const CString& providedFolder,
+                                          const CString& extension, const CString& noChoiceText,
+                                          const CString& currentChoice, const double& lengthFactor,
+                                          const CString& lengthUnit, const double& secondFactor,
+                                          const CString& secondUnit, CString* outChoice);
+int filedesk_DisplayWedgeSelection_Dlg_UT(const CString& userFolder, const CString& providedFolder,
+                                          const CString& extension, const CString& noChoiceText,
+                                          const CString& currentChoice, const double& lengthFactor,
+                                          const CString& lengthUnit, const double& secondFactor,
+                                          const CString& secondUnit, CString* outChoice);
