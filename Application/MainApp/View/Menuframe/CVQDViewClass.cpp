@@ -10,9 +10,12 @@
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/App/Appframe/CVQDAppClass.h"
+#include "Application/MainApp/View/Menuframe/CStorageInformation.h"
 #include "Application/MainApp/View/Menuframe/MenuframeResources.h"
 #include "Application/Plotcore/GViewScans.h"
+#include "Platform/Kernel/FileMapping.h"
 #include "Platform/Mfc.h"
+#include "System/Boardservices/CSystemInfo.h"
 
 namespace {
 
@@ -74,6 +77,7 @@ CVQDViewClass::CVQDViewClass() {
 }
 
 CVQDViewClass::~CVQDViewClass() {
+  DeActivateVNC();
   if (s_interruptReportView == this) s_interruptReportView = nullptr;
   for (int i = 2; i >= 0; --i) m_indicators[i].Uninit();
   m_app = nullptr;
@@ -415,7 +419,7 @@ void CVQDViewClass::InitHeartbeatInterface() { m_heartbeat = m_instrument ? m_in
 void CVQDViewClass::RegisterToHeartBeat() {
   if (!m_boundDocument || !m_heartbeat) return;
   m_heartbeatThread = ::GetCurrentThreadId();
-  m_heartbeatName = u"Menuframe";
+  m_heartbeatName = m_storageInformation ? m_storageInformation->GetApplicationFolderName() : CString(u"Menuframe");
   m_heartbeat->RegisterThread(m_heartbeatThread, m_heartbeatName, m_statusId);
 }
 
@@ -437,11 +441,33 @@ bool CVQDViewClass::IsHardHelpButtonPresent() {
 }
 
 void CVQDViewClass::UpdateReadingSoftwareVersion() {
-  // The version shown is the program's own record; saving and the version reading proper come
-  // with the file menu.
+  // The running program's own version record; the derived views add what they know of the
+  // firmware.
   if (!m_readings[3]) return;
   m_readings[3]->SetCaption(u"Version");
-  m_readings[3]->SetValue(AfxGetApp() ? CString(AfxGetApp()->m_pszAppName) : CString());
+  m_readings[3]->SetValue(CSystemInfo::GetFormatedCurrentApplicationVersion());
+}
+
+void CVQDViewClass::ActivateVNC() {
+  if (m_vncMapping) return;
+  m_vncMapping = ::CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kVncMemorySize,
+                                     u"VNC_SHARED_MEMORY");
+  if (!m_vncMapping) return;
+  m_vncView = static_cast<unsigned char*>(::MapViewOfFile(m_vncMapping, FILE_MAP_WRITE, 0, 0, kVncMemorySize));
+  if (!m_vncView) {
+    ::CloseHandle(m_vncMapping);
+    m_vncMapping = nullptr;
+    return;
+  }
+  // The mark the screen-sharing server waits for.
+  m_vncView[0] = 103;
+}
+
+void CVQDViewClass::DeActivateVNC() {
+  if (m_vncView) ::UnmapViewOfFile(m_vncView);
+  if (m_vncMapping) ::CloseHandle(m_vncMapping);
+  m_vncView = nullptr;
+  m_vncMapping = nullptr;
 }
 
 void CVQDViewClass::CheckForHighTemperature() {

@@ -350,6 +350,13 @@ class CVQDViewClass : public CView {
   unsigned char GetColorSchemeIndex() const { return m_scheme; }
   COLORREF BackgroundColour() const { return m_scheme == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); }
 
+  // The memory through which a screen-sharing server takes the screen: 800 x 600 pixels of 16
+  // bits after a 16-byte header.
+  static constexpr DWORD kVncMemorySize = 800 * 600 * 2 + 16;
+  void ActivateVNC();
+  void DeActivateVNC();
+  bool IsVNCActive() const { return m_vncView != nullptr; }
+
   // The start of a scan, the patch axes, the network share's remote computer.
   void OnStart(int32_t mode);
   void OnStartClick();
@@ -645,6 +652,8 @@ class CVQDViewClass : public CView {
   UINT m_vncScreenShot = 0;
   UINT m_vncTermination = 0;
   UINT m_vncActivation = 0;
+  HANDLE m_vncMapping = nullptr;
+  unsigned char* m_vncView = nullptr;
 
   unsigned char m_scheme = 0;
   double m_distanceFactor = 1000.0;

@@ -11,6 +11,9 @@
 
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Control/Battgauge/CBattgaugeCtrl.h"
+#include "Application/Foundation/Basekit/CWindowsRegistry.h"
+#include "Platform/Kernel/FileMapping.h"
+#include "System/Boardservices/CSystemInfo.h"
 #include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
 
 namespace menuframetest {
@@ -290,6 +293,82 @@ TEST_F(ViewOnHost, NestedPausesGateTheAlarmOutput) {
   EXPECT_NE(Dout() & kAlarmLine, 0u) << "entering twice told the output once";
   EXPECT_EQ(engine->Pause(), 1);
   EXPECT_EQ(engine->Stop(), 1);
+}
+
+// The character-entry modes light their keypad LED: LED 3 for mode 1, LED 2 for mode 2, none
+// for mode 0; LED 3 and LED 5 go off first.
+TEST_F(ViewOnHost, CharacterModesLightTheirKeypadLed) {
+  const struct {
+    WPARAM mode;
+    const char* leds;
+  } cases[] = {{1, "3"}, {0, ""}, {2, "2"}};
+  for (const auto& c : cases) {
+    view->SendMessage(1088, c.mode, 0);
+    EXPECT_EQ(Leds(), c.leds) << "mode " << c.mode;
+  }
+  view->reports.clear();
+  view->SendMessage(1088, 9, 0);
+  EXPECT_EQ(view->reports.size(), 1u) << "an unknown mode is reported";
+}
+
+// The screen's furniture shown and hidden as a whole, and the scans moved to the full screen and
+// back only when the wish changes.
+TEST_F(ViewOnHost, FurnitureAndFullScreen) {
+  view->ChangeAllControlVisibilityState(false);
+  EXPECT_FALSE(view->GetMenuControl()->IsWindowVisible());
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(view->GetParamControl(i)->IsWindowVisible()) << i;
+  view->ChangeAllControlVisibilityState(true);
+  EXPECT_TRUE(view->GetSubMenuControl(4)->IsWindowVisible());
+
+  view->SetGDIFullscreen(true);
+  EXPECT_EQ(PlaceOf(view->Scans()), (Box{0, 0, 799, 599}));
+  view->Scans()->MoveWindow(5, 5, 10, 10);
+  view->SetGDIFullscreen(true);
+  EXPECT_EQ(PlaceOf(view->Scans()), (Box{5, 5, 15, 15})) << "the same wish moves nothing";
+  view->SetGDIFullscreen(false);
+  EXPECT_EQ(PlaceOf(view->Scans()), (Box{109, 81, 799, 521}));
+}
+
+// The file-name reading: the setup's name, with " *" once the setup is modified; the software
+// version reading: the program's version.
+TEST_F(ViewOnHost, TheFileNameAndVersionReadings) {
+  ASSERT_EQ(document->ResetModifiedFlag(), S_OK);
+  view->UpdateReadingFilename();
+  CReadingControl* name = view->GetReading(static_cast<EReadingControl>(1));
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(name->GetValue())), u"Unnamed");
+  ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(TRUE), S_OK);
+  view->SendMessage(1324, 0, 0);  // the setup's first modification
+  const std::u16string expected = document->IsModifiedValue() ? u"Unnamed *" : u"Unnamed";
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(name->GetValue())), expected);
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->GetReading(static_cast<EReadingControl>(3))->GetValue())),
+            std::u16string(static_cast<LPCTSTR>(CSystemInfo::GetFormatedCurrentApplicationVersion())));
+}
+
+// The unit of the registry: inches make the factor 39.36996 and the unit "in".
+TEST_F(ViewOnHost, TheRegistrysUnitChoosesTheDistanceFactor) {
+  CWindowsRegistry registry;
+  ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\System", u"Unit", DWORD{1}));
+  EXPECT_TRUE(view->InitHXTIFF(true));
+  EXPECT_TRUE(view->IsInchDisplay());
+  EXPECT_EQ(view->GetDistanceFactor(), 39.36996);
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->GetScanEncoderUnit())), u"in");
+}
+
+// The screen-sharing memory: 960,016 bytes named for the server, marked 103 in its first byte;
+// gone once deactivated.
+TEST_F(ViewOnHost, TheScreenSharingMemory) {
+  view->ActivateVNC();
+  ASSERT_TRUE(view->IsVNCActive());
+  HANDLE mapping = ::OpenFileMapping(FILE_MAP_READ, FALSE, u"VNC_SHARED_MEMORY");
+  ASSERT_NE(mapping, nullptr);
+  const auto* bytes = static_cast<const unsigned char*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 960016));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes[0], 103);
+  EXPECT_EQ(bytes[960015], 0);
+  ::UnmapViewOfFile(bytes);
+  ::CloseHandle(mapping);
+  view->DeActivateVNC();
+  EXPECT_FALSE(view->IsVNCActive());
 }
 
 }  // namespace
