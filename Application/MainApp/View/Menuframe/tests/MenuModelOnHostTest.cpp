@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
+#include "Application/Foundation/Dialogkit/tests/DialogkitUiSupport.h"
 #include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
 #include "System/Boardio/Boardio.h"
 
@@ -243,6 +244,80 @@ TEST_F(MenuModelOnHost, TheGatewaysSaveAndLoadRequests) {
   }
   ASSERT_EQ(view->reports.size(), 1u);
   EXPECT_NE(Text(view->reports[0]).find(u"weld.tps"), std::u16string::npos);
+}
+
+}  // namespace
+}  // namespace menuframetest
+
+namespace menuframetest {
+namespace {
+
+using dialogkit_test::CScriptOwner;
+using dialogkit_test::UiTest;
+
+// The unlock prompt, answered by a script of keys in the boxes: the master code and the code
+// kept in the registry unlock; a wrong code gets "Invalid code." and a new prompt; Cancel leaves
+// the setup locked.
+class UnlockOnHost : public MenuModelOnHost {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MenuModelOnHost::SetUp());
+    ASSERT_TRUE(owner.Make());
+    app.m_pMainWnd = &owner;
+    ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(TRUE), S_OK);
+    view->UpdateSetupLock();
+    ASSERT_EQ(Leds(), "5");
+  }
+  void TearDown() override {
+    app.m_pMainWnd = nullptr;
+    if (owner.m_hWnd) owner.DestroyWindow();
+    MenuModelOnHost::TearDown();
+  }
+  void Answer(std::vector<CScriptOwner::Step> steps) {
+    owner.script = std::move(steps);
+    owner.step = 0;
+  }
+  static std::vector<CScriptOwner::Step> Typed(const char* text) {
+    std::vector<CScriptOwner::Step> steps;
+    for (const char* c = text; *c; ++c) steps.push_back(UiTest::Key(static_cast<BYTE>(*c)));
+    steps.push_back(UiTest::Key(VK_RETURN));
+    return steps;
+  }
+  bool Locked() { return document->GetTessivorPointerValue()->GetIsSetupLockValue() != 0; }
+
+  CScriptOwner owner;
+};
+
+TEST_F(UnlockOnHost, CancelLeavesTheSetupLocked) {
+  Answer({UiTest::Key(VK_ESCAPE)});
+  view->OnUnlockSetup();
+  EXPECT_TRUE(Locked());
+  EXPECT_EQ(Leds(), "5");
+}
+
+TEST_F(UnlockOnHost, AWrongCodeIsRefusedAndTheMasterCodeUnlocks) {
+  std::vector<CScriptOwner::Step> steps = Typed("1111");
+  steps.push_back(UiTest::Key(VK_RETURN));  // "Invalid code."
+  for (auto& step : Typed("4826")) steps.push_back(step);
+  Answer(steps);
+  view->OnUnlockSetup();
+  EXPECT_FALSE(Locked());
+  EXPECT_EQ(owner.step, steps.size()) << "one refusal, then the prompt again";
+  EXPECT_EQ(Leds(), "");
+  EXPECT_FALSE(view->GetMenuControl()->IsReadOnly());
+}
+
+TEST_F(UnlockOnHost, TheStoredCodeUnlocksToo) {
+  CWindowsRegistry registry;
+  ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor", u"SetupPassword", CString(u"7391")));
+  Answer(Typed("7391"));
+  view->OnUnlockSetup();
+  EXPECT_FALSE(Locked());
+  // The command key of a locked setup opens the same prompt.
+  ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(TRUE), S_OK);
+  Answer(Typed("4826"));
+  Send(WM_COMMAND, VQDCMD_SPECIAL, 0);
+  EXPECT_FALSE(Locked());
 }
 
 }  // namespace
