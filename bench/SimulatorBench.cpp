@@ -5,7 +5,9 @@
 // "steady" keeps the probe still; "moving" moves it 0.1 mm every cycle, to and fro over 40 mm
 // across the holes, so that every cycle sees a new probe position. Goals: 16 contexts moving at
 // ten times the module's data-rate limit (76.8 MB/s), 64 and 256 contexts at the limit itself
-// (7.68 MB/s). "vs_memcpy" gives the rate over memcpy's for the same bytes.
+// (7.68 MB/s). "into the display" adds the display's copy of each cycle, as the acquisition's
+// worker hands it over (an A-scan and a B-scan on time defined). "vs_memcpy" gives the rate over
+// memcpy's for the same bytes, measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +16,8 @@
 #include <numbers>
 #include <vector>
 
+#include "Platform/Devices/DspCommands.h"
+#include "Simulator/Dsp/DisplayDsp.h"
 #include "Simulator/Dsp/DspCycleSetup.h"
 #include "Simulator/Dsp/DspCycleSynthesizer.h"
 #include "Simulator/Scene/AcousticScene.h"
@@ -76,7 +80,7 @@ double MemcpyRate(size_t cycleBytes, uint32_t cyclesPerHalf) {
   return static_cast<double>(moved) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void CycleSynthesis(benchmark::State& state, bool moving) {
+void CycleSynthesis(benchmark::State& state, bool moving, bool display = false) {
   const uint32_t contexts = static_cast<uint32_t>(state.range(0));
   sim::AcousticScene scene(Scene());
   sim::DspCycleSynthesizer synth(scene);
@@ -90,6 +94,16 @@ void CycleSynthesis(benchmark::State& state, bool moving) {
   int32_t encoders[2] = {0, 0};
   int32_t direction = 1;
   uint64_t cycles = 0;
+  sim::DisplayDsp screen;
+  if (display) {
+    screen.Take(dspcode::kViewPortDefine, std::vector<uint32_t>{0, 0, 0, 320, 200, 0});
+    screen.Take(dspcode::kViewPortDefine, std::vector<uint32_t>{1, 320, 0, 320, 200, 0});
+    std::vector<uint32_t> ascan(2 + sizeof(TDspAScanDefine) / 4, 0);
+    ascan[1] = 0;
+    screen.Take(dspcode::kAScanDefine, ascan);
+    screen.Take(dspcode::kBScanDefine, std::vector<uint32_t>{1, 1, 0, 3, 1, 0});
+  }
+  const std::vector<sim::DspContextSetup> setups = PhasedArraySetup(contexts);
   for (auto _ : state) {
     uint32_t slot = static_cast<uint32_t>(cycles % cyclesPerHalf);
     if (moving) {
@@ -97,6 +111,8 @@ void CycleSynthesis(benchmark::State& state, bool moving) {
       encoders[0] += direction;
     }
     synth.Synthesize(encoders, ascan.data() + slot * ascanBytes, cscan.data() + slot * cscanBytes);
+    // A cycle a millisecond, as at a 1 kHz PRF.
+    if (display) screen.TakeCycle(setups, ascan.data() + slot * ascanBytes, encoders, cycles);
     benchmark::ClobberMemory();
     ++cycles;
   }
@@ -109,5 +125,7 @@ void BM_CycleSynthesisSteady(benchmark::State& state) { CycleSynthesis(state, fa
 void BM_CycleSynthesisMoving(benchmark::State& state) { CycleSynthesis(state, true); }
 BENCHMARK(BM_CycleSynthesisSteady)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CycleSynthesisMoving)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+void BM_CycleSynthesisMovingIntoTheDisplay(benchmark::State& state) { CycleSynthesis(state, true, true); }
+BENCHMARK(BM_CycleSynthesisMovingIntoTheDisplay)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

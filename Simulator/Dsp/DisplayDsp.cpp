@@ -75,6 +75,7 @@ DisplayDsp::DisplayDsp() : m_frame(size_t{kFrameWidth} * kFrameHeight, 0) {}
 DisplayDsp::~DisplayDsp() = default;
 
 void DisplayDsp::Reset() {
+  std::lock_guard guard(m_lock);
   m_ports.clear();
   m_palettes.clear();
   m_laws.clear();
@@ -84,11 +85,13 @@ void DisplayDsp::Reset() {
 }
 
 void DisplayDsp::SetLaw(uint32_t law, int32_t tangent2048, int32_t delayNs) {
+  std::lock_guard guard(m_lock);
   m_laws[law] = {tangent2048, delayNs};
   ++m_geometry;
 }
 
 void DisplayDsp::SetProbe(const DisplayProbe& probe) {
+  std::lock_guard guard(m_lock);
   m_probe = probe;
   ++m_geometry;
 }
@@ -108,6 +111,7 @@ const DisplayDsp::Palette* DisplayDsp::PaletteOf(uint32_t port) const {
 }
 
 bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
+  std::lock_guard guard(m_lock);
   uint32_t first = At(payload, 0);
   uint32_t id = At(payload, 1);
   auto port = m_ports.find(id);
@@ -264,6 +268,7 @@ void DisplayDsp::ClearScans() {
 }
 
 std::optional<std::vector<uint32_t>> DisplayDsp::Answer(uint32_t code, std::span<const uint32_t> payload) {
+  std::lock_guard guard(m_lock);
   switch (code) {
     case dspcode::kRequestViewPortQuantity:
       return std::vector<uint32_t>{static_cast<uint32_t>(m_ports.size())};
@@ -314,6 +319,7 @@ std::optional<std::vector<uint32_t>> DisplayDsp::Answer(uint32_t code, std::span
 
 void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2],
                            uint64_t milliseconds) {
+  std::lock_guard guard(m_lock);
   if (m_beams.size() != contexts.size()) {
     m_beams.resize(contexts.size());
     ++m_geometry;
@@ -411,13 +417,19 @@ void DisplayDsp::ConvertAll() {
 }
 
 bool DisplayDsp::CatchUp(uint64_t milliseconds) {
+  std::lock_guard guard(m_lock);
   uint64_t refresh = milliseconds / kRefreshMilliseconds;
   if (refresh == m_lastRefresh) return false;
-  Refresh(milliseconds);
+  RefreshLocked(milliseconds);
   return true;
 }
 
 void DisplayDsp::Refresh(uint64_t milliseconds) {
+  std::lock_guard guard(m_lock);
+  RefreshLocked(milliseconds);
+}
+
+void DisplayDsp::RefreshLocked(uint64_t milliseconds) {
   m_lastRefresh = milliseconds / kRefreshMilliseconds;
   ConvertAll();
   for (auto& [id, port] : m_ports) {

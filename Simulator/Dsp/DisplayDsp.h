@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -58,6 +59,8 @@ struct DisplayProbe {
   double wedgeHeight = 0;      // mm, element 0 above the surface
 };
 
+// The program's calls come under the board's bus; the acquisition hands over its cycles without
+// it. The display's own lock keeps what both reach whole (the frame is drawn under the bus alone).
 class DisplayDsp {
  public:
   static constexpr unsigned kWidth = 640, kHeight = 400;
@@ -100,7 +103,10 @@ class DisplayDsp {
     return m_frame[size_t{y + kOriginY} * kFrameWidth + x + kOriginX];
   }
   uint32_t VipHeight() const { return m_vipHeight; }
-  size_t ViewPorts() const { return m_ports.size(); }
+  size_t ViewPorts() const {
+    std::lock_guard guard(m_lock);
+    return m_ports.size();
+  }
   // Copies the captured field: `lines` lines of `lineBytes` (the frame's pixels, then black).
   void CopyField(uint8_t* out, unsigned lines, unsigned lineBytes) const;
 
@@ -153,6 +159,7 @@ class DisplayDsp {
     uint16_t pixels[257] = {};  // the 256 colours and the background
   };
 
+  void RefreshLocked(uint64_t milliseconds);
   PixelArea Area(const Port& port);
   void FillArea(const PixelArea& area, uint16_t pixel);
   const Palette* PaletteOf(uint32_t port) const;
@@ -171,6 +178,7 @@ class DisplayDsp {
   void ConvertAll();
   void ClearScans();
 
+  mutable std::mutex m_lock;
   std::map<uint32_t, Port> m_ports;
   std::map<uint32_t, Palette> m_palettes;
   struct Law {

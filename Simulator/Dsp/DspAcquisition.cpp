@@ -253,17 +253,20 @@ void DspAcquisition::CatchUp() {
   if (alarms) m_synth.SetAlarms(std::move(*alarms));
   uint16_t raised = 0;
   for (const Slot& slot : slots) raised |= m_synth.Synthesize(encoders, slot.ascan.Data(), slot.cscan.Data());
+  {
+    // The display copies each cycle with the bus free, before the halves are posted to the host.
+    std::lock_guard observing(m_observerLock);
+    if (m_observer) {
+      for (const Slot& slot : slots)
+        m_observer(m_synth.Contexts(), slot.ascan ? slot.ascan.Data() : nullptr, encoders, now);
+    }
+  }
 
   std::vector<unsigned> interrupts;
   {
     std::lock_guard bus(m_board.Bus());
     // A stop or a start meanwhile: what was drawn is dropped with the run.
     if (run != m_run) return;
-    // The display takes each cycle under the bus, where its owner can take the observer away.
-    if (m_observer) {
-      for (const Slot& slot : slots)
-        m_observer(m_synth.Contexts(), slot.ascan ? slot.ascan.Data() : nullptr, encoders, now);
-    }
     for (const Posting& posting : postings) {
       StoreCount(posting.count, posting.cycles);
       m_counters.cycles += posting.cycles;

@@ -98,7 +98,11 @@ class DspAcquisition {
   // Each cycle as it is taken, with the clock's milliseconds of the catch-up that took it.
   using CycleObserver =
       std::function<void(std::span<const DspContextSetup>, const uint8_t*, const int32_t*, uint64_t milliseconds)>;
-  void SetCycleObserver(CycleObserver observer) { m_observer = std::move(observer); }
+  // Its calls come from the worker with the bus free; once this returns, the old one is not called.
+  void SetCycleObserver(CycleObserver observer) {
+    std::lock_guard guard(m_observerLock);
+    m_observer = std::move(observer);
+  }
 
  private:
   struct Half {
@@ -152,6 +156,7 @@ class DspAcquisition {
   DspAcquisitionCounters m_counters;
   std::string m_error;
   DspPlayedCycle m_played;
+  std::mutex m_observerLock;  // after the bus, never before it
   CycleObserver m_observer;
   uint16_t m_alarmOutputs = 0;
   uint32_t m_alarmLeds[16] = {}, m_alarmTtl[16] = {};
