@@ -244,7 +244,8 @@ void CVQDViewClass::OnLButtonDown(UINT flags, CPoint point) {
   ScreenToClient(&cursor);
   CWnd* clicked = CWnd::FromHandle(::ChildWindowFromPoint(m_hWnd, cursor));
   CWnd* focused = CWnd::GetFocus();
-  if (clicked && focused && clicked != focused && clicked->m_hWnd != m_hWnd) {
+  // The view itself is what a click beside every control finds.
+  if (clicked && focused && clicked != focused) {
     const bool clickedSmart = CVQDControl::IsSmartControl(clicked->m_hWnd);
     auto* clickedList = dynamic_cast<CVQDListWnd*>(clicked);
     const bool clickedOpenList = clickedList && clickedList->IsWindowEnabled();

@@ -177,6 +177,23 @@ TEST_F(MenuModelOnHost, ReturnInWizardModeEndsTheWizard) {
   EXPECT_FALSE(run->engine.IsPaused()) << "the pause around the cancel is undone";
 }
 
+// A click beside the controls while a list is open accepts the list, as Return would.
+TEST_F(MenuModelOnHost, AClickBesideAnOpenListAcceptsIt) {
+  view->OnHotKey(eMenu_GateAlarm, eSubMenu_3, eParam_4, false);
+  driver->PumpUntilIdle();
+  ASSERT_EQ(FocusId(), 30010);
+  ASSERT_NO_FATAL_FAILURE(Key("enter", VK_RETURN));
+  ASSERT_EQ(FocusId(), static_cast<int>(VQD_DROPDOWN_ID)) << "the Sound list is open";
+  ASSERT_NO_FATAL_FAILURE(Key("down", VK_DOWN));
+  Heard();
+  driver->Click(POINT{108, 300});  // between the submenus and the scans: the view's own area
+  driver->PumpUntilIdle();
+  EXPECT_NE(FocusId(), static_cast<int>(VQD_DROPDOWN_ID)) << "the list is closed";
+  bool accepted = false;
+  for (const SHeard& heard : Heard()) accepted = accepted || (heard.message == 1086 && heard.wParam == 2);
+  EXPECT_TRUE(accepted) << "the list's choice is accepted";
+}
+
 // The start of a scan by its reset mode: the encoders of the board reset, the acquired data
 // cleared by the ultrasound view, or both; an unknown mode is reported.
 TEST_F(MenuModelOnHost, StartingAScanResetsWhatItsModeSays) {
