@@ -1,6 +1,6 @@
 // The ultrasound acquisition's footing as the instrument runs it: the board in the device host
-// (main board, 16x128 phased-array module), the general I/O started, the module's driver on
-// "PHA1:", the DSP program loaded, and a default setup document with the setup link that pushes
+// (main board, 16x128 phased-array module or the conventional UT module), the general I/O
+// started, the module's driver ("PHA1:" or "UTS1:"), the DSP program loaded, and a default setup document with the setup link that pushes
 // it to the driver. DEVICE_HOST names the host program.
 #pragma once
 
@@ -35,27 +35,33 @@ class UltrasoundOnHost : public testing::Test {
  protected:
   static constexpr ULONG kDocumentVersion = 0x01080004;
 
+  enum class Module { PhasedArray16x128, ConventionalUt };
+
   // `board` adds lines to the board profile ("mainboard.board = 2001\n").
-  explicit UltrasoundOnHost(const char* board = "") : m_board(board) {}
+  explicit UltrasoundOnHost(const char* board = "", Module module = Module::PhasedArray16x128)
+      : m_board(board), m_module(module) {}
 
   class Installer : public CDriverInitialisation {
    public:
     using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
+    using CDriverInitialisation::InitKBRW463Driver;
     using CDriverInitialisation::InitKBRW464Driver;
   };
 
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), "platform = Mainboard\n" + m_board + "module = PhasedArray16x128\n",
-                                          DEVICE_HOST, &error))
+    const bool phasedArray = m_module == Module::PhasedArray16x128;
+    ASSERT_TRUE(host_test::UseHostedBoard(
+        root.path(), "platform = Mainboard\n" + m_board + (phasedArray ? "module = PhasedArray16x128\n" : "module = ConventionalUt\n"),
+        DEVICE_HOST, &error))
         << error;
     hosted = true;
     ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
     ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
     // The general I/O runs from the instrument's start: the pace then follows its enable bit.
     StartStop(1);
-    ASSERT_TRUE(installer.InitKBRW464Driver(u"\\Windows\\"));
+    ASSERT_TRUE(phasedArray ? installer.InitKBRW464Driver(u"\\Windows\\") : installer.InitKBRW463Driver(u"\\Windows\\"));
     driver = installer.GetAcquisitionDriverIOControlHandle();
     ASSERT_NE(driver, nullptr);
     std::filesystem::create_directories(root.path() + "/Storage Card");
@@ -71,7 +77,7 @@ class UltrasoundOnHost : public testing::Test {
     CUTDrvLink::ForgetModuleInformation();
     limits = std::make_unique<CModuleLimitsSource>(driver);
     IHXTIFF50* raw = document.GetInterfacePtr();
-    link = std::make_unique<CUTDrvLink>(driver, limits.get(), raw, kAcqIoSetPaVoltage);
+    link = std::make_unique<CUTDrvLink>(driver, limits.get(), raw, phasedArray ? kAcqIoSetPaVoltage : kAcqIoSetUtVoltage);
   }
   void TearDown() override {
     link.reset();
@@ -115,6 +121,7 @@ class UltrasoundOnHost : public testing::Test {
 
  private:
   std::string m_board;
+  Module m_module;
 };
 
 }  // namespace acq_test

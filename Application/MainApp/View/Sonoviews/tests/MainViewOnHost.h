@@ -1,46 +1,29 @@
-// A main view of the ultrasound application as the instrument runs it: the board in the device
-// host with the acquisition module's driver (16x128 phased array or conventional UT) and the
-// keyboard driver, the DSP program loaded, the default setup document held by an ultrasound
-// instrument container, the acquisition engine over the container's processors, and the test
-// driver's manual clock for everything the view's own thread does.
+// A main view of the ultrasound application as the instrument runs it: the acquisition's footing
+// on the device host (16x128 phased-array or conventional UT module) with the keyboard driver,
+// the default setup document held by an ultrasound instrument container, the acquisition engine
+// over the container's processors, and the test driver's manual clock for everything the view's
+// own thread does.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Application/Acqengine/CUTAcquisition.h"
-#include "Application/Acqlink/CProcessorDataLink.h"
-#include "Application/Acqlink/CProcessorRecordLink.h"
+#include "Application/Acqlink/tests/UltrasoundOnHost.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
 #include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 #include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
-#include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
-#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
-#include "Hxtiff.h"
-#include "Platform/Com/ComModule.h"
-#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Gdi.h"
 #include "Platform/Gdi/SurfacePng.h"
-#include "Platform/Kernel/Image.h"
-#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
-#include "Simulator/DeviceHost/tests/HostedPrograms.h"
-#include "Simulator/Dsp/DspProgramImage.h"
-#include "System/Boardio/Boardio.h"
-#include "System/Boardservices/CDriverInitialisation.h"
-#include "System/Dspmailbox/Dspmailbox.h"
-#include "System/Interface/Setuplinks/CModuleLimitsSource.h"
-#include "System/Interface/Setuplinks/CUTDrvLink.h"
 #include "System/Videochip/Videochip.h"
 
 namespace sonoviewstest {
@@ -72,62 +55,19 @@ class CReportingView : public View {
 };
 
 template <class View, Module kModule>
-class MainViewOnHost : public testing::Test {
+class MainViewOnHost : public acq_test::UltrasoundOnHost {
  protected:
-  static constexpr ULONG kDocumentVersion = 0x01080004;
-
-  class Installer : public CDriverInitialisation {
-   public:
-    using CDriverInitialisation::GetAcquisitionDriverIOControlHandle;
-    using CDriverInitialisation::InitKBRW463Driver;
-    using CDriverInitialisation::InitKBRW464Driver;
-  };
-
-  struct Acquiring {
-    Acquiring() {
-      cscans.SetDataPercentLimit(100);
-      ascans.SetDataPercentLimit(100);
-    }
-    CCScanDataProcessorUltrasound cscans;
-    CAScanDataProcessorUltrasound ascans;
-    CProcessorDataLink data{cscans};
-    CProcessorRecordLink records{cscans, &ascans};
-    CUTAcquisition engine{&data, &records};
-  };
+  MainViewOnHost()
+      : UltrasoundOnHost("", kModule == sonoviewstest::Module::PhasedArray
+                                 ? UltrasoundOnHost::Module::PhasedArray16x128
+                                 : UltrasoundOnHost::Module::ConventionalUt) {}
 
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    const char* module = kModule == Module::PhasedArray ? "module = PhasedArray16x128\n" : "module = ConventionalUt\n";
-    ASSERT_TRUE(host_test::UseHostedBoard(root.path(), std::string("platform = Mainboard\n") + module, DEVICE_HOST, &error))
-        << error;
-    hosted = true;
+    ASSERT_NO_FATAL_FAILURE(UltrasoundOnHost::SetUp());
     UseLinkedSonoplot();
-    ASSERT_EQ(platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE), S_OK);
-    ASSERT_EQ(DrvGeneralIoInit(nullptr), 1);
-    StartStop(1);
-    ASSERT_TRUE(kModule == Module::PhasedArray ? installer.InitKBRW464Driver(u"\\Windows\\")
-                                               : installer.InitKBRW463Driver(u"\\Windows\\"));
-    driverHandle = installer.GetAcquisitionDriverIOControlHandle();
-    ASSERT_NE(driverHandle, nullptr);
     ASSERT_TRUE(installer.InitKeyboardDriver(u"\\Windows"));
-    std::filesystem::create_directories(root.path() + "/Storage Card");
-    std::ofstream(root.path() + "/Storage Card/dsp.rec", std::ios::binary) << sim::FormatSRecords(
-        sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 500));
-    ASSERT_EQ(DspmailboxInit(nullptr), 1);
-    ASSERT_EQ(InitDSP(u"\\Storage Card\\dsp.rec"), 1);
-    ASSERT_EQ(document.CreateInstance(CLSID_HXTIFF50), S_OK);
-    ASSERT_EQ(document->InitHXTIFF(kDocumentVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
-                                   E_DONT_NOTIFY_ON_MODIFICATION, 0, 0),
-              S_OK);
-    ASSERT_EQ(document->CreateStandardTree(), S_OK);
-    CUTDrvLink::ForgetModuleInformation();
-    limits = std::make_unique<CModuleLimitsSource>(driverHandle);
-    link = std::make_unique<CUTDrvLink>(driverHandle, limits.get(), document.GetInterfacePtr(),
-                                        kModule == Module::PhasedArray ? kAcqIoSetPaVoltage : kAcqIoSetUtVoltage);
-    run = std::make_unique<Acquiring>();
-    ASSERT_TRUE(run->engine.SetSetupDocument(document)) << "the engine refused the setup";
-    run->engine.InitACQMgr(driverHandle, u"\\Temp", nullptr);
+    run = Acquisition();
+    ASSERT_TRUE(run) << "the engine refused the setup";
     app.SetAcquisition(&run->engine);
     app.FrontalKeyboard()->SetKeyboardHandle(installer.GetKeyboardDriverIOControlHandle());
     instrument = std::make_unique<CTestInstrument>();
@@ -175,15 +115,8 @@ class MainViewOnHost : public testing::Test {
     app.FrontalKeyboard()->SetKeyboardHandle(INVALID_HANDLE_VALUE);
     installer.UnInitKeyboardDriver(false);
     run.reset();
-    link.reset();
-    limits.reset();
-    document = nullptr;
     CWnd::DeleteTempMap();
-    if (!hosted) return;
-    DspmailboxDeInit();
-    DrvGeneralIoDeInit();
-    platform::ThisModule().RevokeClassObjects();
-    host_test::ReleaseHostedBoard();
+    UltrasoundOnHost::TearDown();
   }
 
   // The part of the screen, pixel for pixel against the golden picture of that name.
@@ -216,13 +149,6 @@ class MainViewOnHost : public testing::Test {
     ASSERT_FALSE(error) << error.message();
   }
 
-  platform::TemporaryRoot root;
-  bool hosted = false;
-  Installer installer;
-  HANDLE driverHandle = nullptr;
-  IHXTIFF50Ptr document;
-  std::unique_ptr<CModuleLimitsSource> limits;
-  std::unique_ptr<CUTDrvLink> link;
   std::unique_ptr<Acquiring> run;
   CTestApp app;
   std::unique_ptr<CTestInstrument> instrument;
