@@ -181,3 +181,10 @@ int filedesk_DisplayWedgeSelection_Dlg_UT(const CString& userFolder, const CStri
   return DisplaySelection(dialog, userFolder, providedFolder, extension, noChoiceText, currentChoice, lengthFactor,
                           lengthUnit, outChoice, secondFactor, secondUnit);
 }
+
+int filedesk_DisplayImportExport_Dlg(
+    CArray<CImportExportDlg::CImportExportItem*, CImportExportDlg::CImportExportItem*>& operations) {
+  CImportExportDlg dialog;
+  for (INT_PTR i = 0; i < operations.GetSize(); ++i) dialog.AddItem(operations[i]);
+  return static_cast<int>(dialog.DoModal());
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Application/Control/Paramcontrol/ParamcontrolTypes.h"
+#include "Application/Filedesk/CImportExportDlg.h"
 #include "Application/Filedesk/FilterInfo.h"
 #include "Platform/Kernel/CString.h"
 
@@ -81,3 +82,7 @@ int filedesk_DisplayWedgeSelection_Dlg_UT(const CString& userFolder, const CStri
                                           const CString& currentChoice, const double& lengthFactor,
                                           const CString& lengthUnit, const double& secondFactor,
                                           const CString& secondUnit, CString* outChoice);
+
+// The import/export operations listed and run; the caller deletes them after the call.
+int filedesk_DisplayImportExport_Dlg(
+    CArray<CImportExportDlg::CImportExportItem*, CImportExportDlg::CImportExportItem*>& operations);

@@ -47,6 +47,18 @@ inline void Put(const CString& path, const std::string& bytes = "x") {
   CloseHandle(h);
 }
 
+// The start of a file, or "<absent>".
+inline std::string Read(const CString& path) {
+  HANDLE h = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<absent>";
+  std::string bytes(4096, '\0');
+  DWORD read = 0;
+  ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(h);
+  bytes.resize(read);
+  return bytes;
+}
+
 inline bool Exists(const CString& path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 // Compares the screen with the golden picture of that name, pixel for pixel; with

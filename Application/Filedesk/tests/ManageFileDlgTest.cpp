@@ -14,16 +14,6 @@ using namespace filedesk_test;
 constexpr char16_t kSource[] = u"\\Storage Card\\Src\\";
 constexpr char16_t kDestination[] = u"\\Storage Card\\Dst\\";
 
-std::string Read(const CString& path) {
-  HANDLE h = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<absent>";
-  std::string bytes(4096, '\0');
-  DWORD read = 0;
-  ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(h);
-  bytes.resize(read);
-  return bytes;
-}
 
 // The file manager with its destination list moved where a test wants it.
 class CTestManager : public CManageFileDlg {
