@@ -134,7 +134,15 @@ void CVQDViewClass::ReportUnavailableCommand(const WCHAR* name) {
   ReportProblem(kSource, __LINE__, text);
 }
 
+void CVQDViewClass::StopRefreshEvents() {
+  if (!m_instrument) return;
+  m_instrument->GetRefreshGUIEventHandler().Unregister(
+      new TMemberEventHandler<CVQDViewClass, unsigned int, long>(this, &CVQDViewClass::UpdateParamCallback));
+}
+
 void CVQDViewClass::SetInstrumentContainer(CInstrumentContainer* container) {
+  // The container outlives the view: it must not call a view that is gone.
+  if (container != m_instrument) StopRefreshEvents();
   m_instrument = container;
   if (!container) {
     m_alarm = nullptr;
@@ -282,6 +290,7 @@ void CVQDViewClass::Uninit() {
   m_timers[kTimerHeartbeat] = 0;
   // Never resumed: a timer message still queued finds nothing to do.
   ++m_timerSuspend;
+  StopRefreshEvents();
   UnregisterToHeartBeat();
   m_heartbeat = nullptr;
   if (CFrontalKeyboard* keyboard = Keyboard()) keyboard->RemoveClientNotification(m_hWnd);

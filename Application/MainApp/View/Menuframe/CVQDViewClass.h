@@ -597,6 +597,8 @@ class CVQDViewClass : public CView {
   void FocusSubMenuFrom(int direction);
   void FocusParamFrom(int direction);
   void ResetEncoders();
+  // Takes the view off the container's refresh event.
+  void StopRefreshEvents();
   unsigned char SelectionOf(int param);
   bool SetFocusToParam(int index);
   int32_t OtherCondition(EAlarmGroup group) const { return group == eAlarmGroupA ? 1 : 0; }

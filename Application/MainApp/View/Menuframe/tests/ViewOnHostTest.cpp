@@ -207,6 +207,8 @@ TEST_F(ViewOnHost, SuspendedAndUninitialisedTimersDoNoWork) {
   view->PostMessage(WM_TIMER, CVQDViewClass::kTimerReadings, 0);
   ASSERT_TRUE(driver->Advance(1000));
   EXPECT_EQ(view->calls, std::vector<std::string>{}) << "a timer message after Uninit does nothing";
+  instrument->GetRefreshGUIEventHandler().Fire(0, 0);
+  EXPECT_EQ(view->calls, std::vector<std::string>{}) << "nor does the container's refresh event";
 }
 
 // Nested suspensions of the parameter refresh: only the resume that brings the count from 1 to
