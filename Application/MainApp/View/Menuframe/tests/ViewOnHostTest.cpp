@@ -373,5 +373,27 @@ TEST_F(ViewOnHost, TheScreenSharingMemory) {
   EXPECT_FALSE(view->IsVNCActive());
 }
 
+// The clock reading follows the minute: a minute tick within the same minute leaves it alone.
+TEST_F(ViewOnHost, TheClockReadingChangesWithTheMinuteOnly) {
+  auto setClock = [](WORD minute, WORD second) {
+    SYSTEMTIME local{};
+    local.wYear = 2026, local.wMonth = 6, local.wDay = 15, local.wHour = 10, local.wMinute = minute, local.wSecond = second;
+    ASSERT_TRUE(SetLocalTime(&local));
+  };
+  CReadingControl* clock = view->GetReading(static_cast<EReadingControl>(2));
+  auto shown = [&] { return std::u16string(static_cast<LPCTSTR>(clock->GetValue())); };
+  ASSERT_NO_FATAL_FAILURE(setClock(20, 5));
+  view->SendMessage(WM_TIMER, CVQDViewClass::kTimerClock, 0);
+  const std::u16string first = shown();
+  EXPECT_NE(first.find(u"10:20"), std::u16string::npos) << platform::ToUtf8(first);
+  clock->SetValue(u"marked");
+  ASSERT_NO_FATAL_FAILURE(setClock(20, 55));
+  view->SendMessage(WM_TIMER, CVQDViewClass::kTimerClock, 0);
+  EXPECT_EQ(shown(), u"marked") << "the same minute: not updated";
+  ASSERT_NO_FATAL_FAILURE(setClock(21, 2));
+  view->SendMessage(WM_TIMER, CVQDViewClass::kTimerClock, 0);
+  EXPECT_NE(shown().find(u"10:21"), std::u16string::npos) << platform::ToUtf8(shown());
+}
+
 }  // namespace
 }  // namespace menuframetest
