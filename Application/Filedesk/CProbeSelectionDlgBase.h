@@ -5,6 +5,6 @@
 
 class CProbeSelectionDlgBase : public CSelectionDlgBase, public CSelectionDlgBase::IProbeWedgeDescription {
  protected:
-  IProbeWedgeDescription* GetDescriptionProvider() override { return this; }
+  CSelectionDlgBase::IProbeWedgeDescription* GetDescriptionProvider() override { return this; }
   UINT GetNoChoiceDescription() const override;
 };

@@ -11,7 +11,7 @@ class CWedgeSelectionDlgBase : public CSelectionDlgBase, public CSelectionDlgBas
                     const double& secondFactor, const CString& secondUnit);
 
  protected:
-  IProbeWedgeDescription* GetDescriptionProvider() override { return this; }
+  CSelectionDlgBase::IProbeWedgeDescription* GetDescriptionProvider() override { return this; }
   UINT GetNoChoiceDescription() const override;
 
   double m_dSecondFactor = 1.0;
