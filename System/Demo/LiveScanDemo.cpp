@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Application/Livescan/LiveScan.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Devices/KeyboardIoControl.h"
 #include "Platform/Display/Display.h"
@@ -20,7 +21,6 @@
 #include "Platform/Window/WindowManager.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CHardwareInitialisation.h"
-#include "System/Demo/LiveScan.h"
 #include "System/Videochip/Videochip.h"
 
 namespace {

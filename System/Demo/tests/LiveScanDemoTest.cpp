@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Livescan/LiveScan.h"
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceManager.h"
@@ -27,7 +28,6 @@
 #include "Simulator/DeviceHost/tests/HostedPrograms.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CHardwareInitialisation.h"
-#include "System/Demo/LiveScan.h"
 #include "System/Videochip/Videochip.h"
 #include "System/tests/Eventually.h"
 

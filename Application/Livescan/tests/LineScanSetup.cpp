@@ -1,4 +1,4 @@
-#include "System/Demo/tests/LineScanSetup.h"
+#include "Application/Livescan/tests/LineScanSetup.h"
 
 #include "Hxtiff.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"

@@ -1,4 +1,4 @@
-#include "System/Demo/LiveScan.h"
+#include "Application/Livescan/LiveScan.h"
 
 #include <algorithm>
 #include <cmath>

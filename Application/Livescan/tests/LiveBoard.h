@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Application/Livescan/LiveScan.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/Image.h"
@@ -15,7 +16,6 @@
 #include "Simulator/Bus/LocalBoard.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Boardservices/CHardwareInitialisation.h"
-#include "System/Demo/LiveScan.h"
 
 namespace livescantest {
 

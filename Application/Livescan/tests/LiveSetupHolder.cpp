@@ -1,4 +1,4 @@
-#include "System/Demo/tests/LiveSetupHolder.h"
+#include "Application/Livescan/tests/LiveSetupHolder.h"
 
 #include <gtest/gtest.h>
 
