@@ -438,6 +438,7 @@ void CVQDViewClass::UnregisterToHeartBeat() {
 }
 
 bool CVQDViewClass::IsBatterySupported() {
+  // Minimal until the power handling: a controller that answers the battery question has them.
   CFrontalKeyboard* keyboard = Keyboard();
   stBatteryInfo2 info{};
   return keyboard && keyboard->GetBatteryState(false, &info);
