@@ -138,6 +138,46 @@ TEST_F(BitmapFileTest, ASavedFileHasTheLayoutWorkedOutByHand) {
   EXPECT_FALSE(CDIBSectionLite().Save(u"\\Temp\\empty.bmp")) << "nothing to save";
 }
 
+TEST_F(BitmapFileTest, ATenByTwoTrueColourFileIsByteForByteTheFormat) {
+  // Rows of 10 x 3 = 30 bytes padded to 32, bottom row first; pixel (x, row) = (x, row, 0x5A).
+  SInfo info = Describe(10, 2, 24);
+  std::vector<uint8_t> pixels(64, 0);
+  for (int row = 0; row < 2; ++row)
+    for (int x = 0; x < 10; ++x) {
+      pixels[static_cast<size_t>(row * 32 + x * 3)] = static_cast<uint8_t>(x);
+      pixels[static_cast<size_t>(row * 32 + x * 3 + 1)] = static_cast<uint8_t>(row);
+      pixels[static_cast<size_t>(row * 32 + x * 3 + 2)] = 0x5A;
+    }
+  CDIBSectionLite image;
+  ASSERT_TRUE(image.SetBitmap(reinterpret_cast<const BITMAPINFO*>(&info), pixels.data()));
+  ASSERT_TRUE(image.Save(u"\\Temp\\exact.bmp"));
+  std::vector<uint8_t> expected = {
+      'B', 'M', 118, 0, 0, 0,  // type, total size
+      0, 0, 0, 0,              // reserved
+      54, 0, 0, 0,             // pixel offset
+      40, 0, 0, 0,             // header size
+      10, 0, 0, 0,             // width
+      2, 0, 0, 0,              // height: bottom-up
+      1, 0,                    // planes
+      24, 0,                   // bits per pixel
+      0, 0, 0, 0,              // no compression
+      64, 0, 0, 0,             // image size
+      0, 0, 0, 0, 0, 0, 0, 0,  // resolution
+      0, 0, 0, 0, 0, 0, 0, 0,  // colours used and important
+  };
+  for (int row = 0; row < 2; ++row) {
+    for (int x = 0; x < 10; ++x) {
+      expected.push_back(static_cast<uint8_t>(x));
+      expected.push_back(static_cast<uint8_t>(row));
+      expected.push_back(0x5A);
+    }
+    expected.push_back(0);
+    expected.push_back(0);
+  }
+  ASSERT_EQ(expected.size(), 118u);
+  EXPECT_EQ(ReadAll(u"\\Temp\\exact.bmp"), expected);
+}
+
 TEST_F(BitmapFileTest, ASixteenBitBitmapHandleIsSavedWithItsMasks) {
   platform::SetScreenSurface(platform::Surface::Create(80, 60, platform::PixelFormat::Rgb565));
   HDC screen = GetDC(nullptr);

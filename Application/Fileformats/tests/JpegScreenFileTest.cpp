@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,6 +75,42 @@ TEST(JpegScreenFileTest, TheScreenIsWrittenTopRowFirstInRedGreenBlue) {
   const unsigned char* bottom = &image.rgb[(12 * 32 + 5) * 3];
   EXPECT_TRUE(near(bottom[0], 0xFF) && near(bottom[1], 0xFF) && near(bottom[2], 0xFF));
   EXPECT_TRUE(GetJpegWriterError().IsEmpty());
+}
+
+TEST(JpegScreenFileTest, AFullScreenStartsWithTheScreensTopRow) {
+  platform::TemporaryRoot root;
+  CSTScreenBuffer screen;
+  screen.Create(800, 600, 0x000000);
+  // Bands of 8 rows: a red ramp across the top band, a blue ramp across the bottom one, grey between.
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const BYTE ramp = static_cast<BYTE>(x * 255 / 799);
+      if (y < 8) {
+        screen.SetPoint(x, y, ramp, 0x40, 0x00);
+      } else if (y >= 592) {
+        screen.SetPoint(x, y, 0x00, 0x40, ramp);
+      } else {
+        screen.SetPoint(x, y, 0x80, 0x80, 0x80);
+      }
+    }
+  }
+  ASSERT_EQ(WriteBitmapIntoJpegFileLineByLine(u"\\Temp\\full.jpg", screen.GetHBitmap()), 1);
+  const Decoded image = Decode(u"\\Temp\\full.jpg");
+  ASSERT_EQ(image.width, 800);
+  ASSERT_EQ(image.height, 600);
+  EXPECT_FALSE(image.progressive);
+  // The first decoded row against the screen's top row, pixel by pixel.
+  int worst = 0;
+  for (int x = 0; x < 800; ++x) {
+    const unsigned char* p = &image.rgb[static_cast<size_t>(x) * 3];
+    const int ramp = x * 255 / 799;
+    worst = std::max({worst, std::abs(p[0] - ramp), std::abs(p[1] - 0x40), std::abs(p[2] - 0x00)});
+  }
+  EXPECT_LE(worst, 6) << "quality 100 of a smooth ramp";
+  // The last row carries the blue ramp: the image is not upside down.
+  const unsigned char* last = &image.rgb[(599u * 800 + 799) * 3];
+  EXPECT_LE(std::abs(last[2] - 255), 6);
+  EXPECT_LE(last[0], 6);
 }
 
 TEST(JpegScreenFileTest, FailuresLeaveTheirReason) {
