@@ -18,6 +18,7 @@
 #include "Platform/Mfc/View.h"
 
 class CAcquisition;
+class CDIBSectionLite;
 class CSonosetupcheck;
 struct SModuleCapabilities;
 class CAlarm;
@@ -68,6 +69,18 @@ enum eMenu : int32_t {
 };
 enum eSubMenu : int32_t { eSubMenu_1 = 0, eSubMenu_2, eSubMenu_3, eSubMenu_4, eSubMenu_5 };
 enum eParam : int32_t { eParam_1 = 0, eParam_2, eParam_3, eParam_4, eParam_5, eParam_6 };
+// What a screen capture takes and where it goes: 0 to 3 parts of the scan area as JPEG files, 4
+// the whole screen as a bitmap file, 5 the whole screen into the screen-sharing memory.
+enum eScreenShot : int32_t {
+  eScreenShot_Display = 0,
+  eScreenShot_DisplayAndTop = 1,
+  eScreenShot_UpperDisplay = 2,
+  eScreenShot_UpperDisplayAndTop = 3,
+  eScreenShot_FullScreenBitmap = 4,
+  eScreenShot_ScreenSharing = 5,
+};
+enum ESaveScreenShotError : int32_t { eSaveScreenShotError_None = 0, eSaveScreenShotError_Failed = 1 };
+
 enum EReadingControl : int32_t { eReading_First = 0, eReading_Count = 14 };
 
 // What the graphic library cannot name: an unknown inspection type, an unknown positioning.
@@ -441,6 +454,18 @@ class CVQDViewClass : public CView {
   bool ValidateFileOptionsAndDeviceModel(IHXTIFF50Ptr file, CSonosetupcheck& check, CString path,
                                          const bool& showWarnings);
 
+  // Screen captures and the frames of the screen-sharing memory.
+  static constexpr DWORD kScreenSharingHeader = 16;
+  // Bytes a report capture asks of the storage, whatever its kind.
+  static constexpr unsigned long kScreenShotSpace = 1914404;
+  const BYTE* GetScreenSharingMemory() const { return m_vncView; }
+  // 5 bits a colour, red highest, bit 15 clear.
+  static WORD ScreenSharingPixel(BYTE red, BYTE green, BYTE blue) {
+    return static_cast<WORD>((red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3));
+  }
+  // The 24-bit bottom-up image into the pixels of the screen-sharing memory, top row first.
+  static bool CopyToScreenSharing(CDIBSectionLite& image, BYTE* memory, DWORD size);
+
   // Arguments of a remote command's text by position (0 = the first after the command name).
   static void GetParam(unsigned short position, double* value, CString text);
   static void GetParam(unsigned short position, long* value, CString text);
@@ -536,6 +561,19 @@ class CVQDViewClass : public CView {
   virtual void OnMenuAlarmSubmenu5ToggleChange() = 0;
 
   // Hooks with a base body; the derived views override them.
+  // Captures: the ultrasound view stops its pace and switches to its capture colours meanwhile.
+  ESaveScreenShotError SaveScreenShot(const CString& path, const eScreenShot& kind, const bool& changeColours);
+  void DisplaySaveScreenShotError(const ESaveScreenShotError& error);
+  long SaveScreenShotForReport(WPARAM path, LPARAM kind);
+  long SaveScreenShotForManual(WPARAM path, LPARAM);
+  long SaveScreenShotForVNC(WPARAM, LPARAM);
+  virtual void DisablePace() {}
+  virtual void EnablePace() {}
+  virtual void ChangeDisplayColorForScreenCapture() {}
+  virtual void ResetDisplayColorForScreenCapture() {}
+  // Whether the capture's target may take it: never the internal memory, and more free bytes on
+  // the target's volume than the capture's size.
+  virtual bool CanSaveScreenShot(const CString& path, unsigned long size);
   // What the ultrasound view knows of probes and of the plugged module.
   virtual CString GetProvidedProbePath(unsigned char) { return CString(); }
   virtual CString GetProbeFileExtension(unsigned char) { return CString(); }
@@ -651,6 +689,7 @@ class CVQDViewClass : public CView {
   unsigned long m_ticksPerSecond = 0;
   WORD m_lastMinute = 0xFFFF;
 
+  std::shared_ptr<CDIBSectionLite> m_screenShot;
   UINT m_vncScreenShot = 0;
   UINT m_vncTermination = 0;
   UINT m_vncActivation = 0;

@@ -115,6 +115,9 @@ bool CVQDViewClass::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case 1250: result = EndRecording(wParam, lParam); return true;
     case 1261: result = OnZoomComplete(wParam, lParam); return true;
     case 1263: result = OnTest(wParam, lParam); return true;
+    case 1227: result = SaveScreenShotForReport(wParam, lParam); return true;
+    case 1239: result = SaveScreenShotForManual(wParam, lParam); return true;
+    case 1284: result = SaveScreenShotForVNC(wParam, lParam); return true;
     case 1324: UpdateReadingFilename(); return true;
     case 3519: UpdateParam(true); return true;
     case 3525: result = TogglePerformanceMonitor(wParam, lParam); return true;

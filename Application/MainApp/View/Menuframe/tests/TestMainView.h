@@ -58,6 +58,7 @@ class CTestMainView : public CVQDViewClass {
 
   using CVQDViewClass::m_menuList;
   using CVQDViewClass::m_storageInformation;
+  using CVQDViewClass::SaveScreenShot;
   using CVQDViewClass::m_userMenu;
   void UpdateParam(const bool& describe) override {
     Note("UpdateParam");
