@@ -70,6 +70,7 @@ const platform::StringTableEntry kStrings[] = {
     {525, u"Network"},
     {526, u"USB Storage"},
     {527, u"USB Storage 2"},
+    {33902, u"Too many wrong codes. Try again in %d seconds."},
 };
 
 const platform::ModuleStringTable g_strings(kStrings);

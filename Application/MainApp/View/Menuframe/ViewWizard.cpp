@@ -1,6 +1,6 @@
 // The setup lock and the state indicators, the wizard layout of the parameter row and the
 // wizard mode.
-#include "Application/Foundation/Basekit/CWindowsRegistry.h"
+#include "Application/Filedesk/CSetupCode.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Instrument/CDigitalOutput.h"
 #include "Application/Instrument/CInstrumentContainer.h"
@@ -10,9 +10,9 @@
 namespace {
 
 const WCHAR* const kSource = u"Application\\MainApp\\View\\Menuframe\\ViewWizard";
-constexpr const char16_t* kInstrumentKey = u"SOFTWARE\\KestrixNDT\\Tessivor";
-// The code that unlocks every setup when the registry holds none.
-constexpr const char16_t* kMasterUnlockCode = u"4826";
+constexpr int kUnlockPrompt = 260;
+constexpr int kInvalidCode = 261;
+constexpr int kWaitAfterWrongCodes = 33902;
 
 void Move(CWnd* window, int left, int top, int right, int bottom) {
   if (window && window->m_hWnd) window->MoveWindow(left, top, right - left, bottom - top, TRUE);
@@ -39,14 +39,19 @@ void CVQDViewClass::UpdateSetupLock() {
 }
 
 void CVQDViewClass::OnUnlockSetup() {
-  CWindowsRegistry registry;
-  const CString stored = registry.Read(HKEY_LOCAL_MACHINE, kInstrumentKey, u"SetupPassword", CString(kMasterUnlockCode));
-  AFX_MODULE_STATE* own = AfxGetStaticModuleState();
-  for (;;) {
-    if (Wrapper()->InputDlg(own, 260, true, CString(), eMT_OK_CANCEL) != 0) return;
-    const CString entered = Wrapper()->GetInputText();
-    if (entered.CompareNoCase(stored) == 0 || entered.CompareNoCase(kMasterUnlockCode) == 0) break;
-    Wrapper()->MessageFormatDlg(own, eMT_OK, 261);
+  // The code is kept hashed and no code is built in; without a code set the lock asks for none.
+  if (CSetupCode::IsCodeSet()) {
+    AFX_MODULE_STATE* own = AfxGetStaticModuleState();
+    for (;;) {
+      if (Wrapper()->InputDlg(own, kUnlockPrompt, true, CString(), eMT_OK_CANCEL) != 0) return;
+      uint32_t waitMs = 0;
+      const CSetupCode::ECheck check = CSetupCode::Check(Wrapper()->GetInputText(), &waitMs);
+      if (check == CSetupCode::eAccepted) break;
+      if (check == CSetupCode::eWaitFirst)
+        Wrapper()->MessageFormatDlg(own, eMT_OK, kWaitAfterWrongCodes, static_cast<int>((waitMs + 999) / 1000));
+      else
+        Wrapper()->MessageFormatDlg(own, eMT_OK, kInvalidCode);
+    }
   }
   GetInspectionFile()->GetTessivorPointerValue()->SetIsSetupLock(FALSE);
   InitMenuID();

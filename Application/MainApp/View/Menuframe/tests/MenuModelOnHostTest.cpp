@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Filedesk/CSetupCode.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/Foundation/Dialogkit/tests/DialogkitUiSupport.h"
 #include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
@@ -272,9 +273,9 @@ namespace {
 using dialogkit_test::CScriptOwner;
 using dialogkit_test::UiTest;
 
-// The unlock prompt, answered by a script of keys in the boxes: the master code and the code
-// kept in the registry unlock; a wrong code gets "Invalid code." and a new prompt; Cancel leaves
-// the setup locked.
+// The unlock prompt, answered by a script of keys in the boxes: the code kept in the registry
+// unlocks, no code is built in, and without a code set nothing is asked; a wrong code gets
+// "Invalid code." and a new prompt; Cancel leaves the setup locked.
 class UnlockOnHost : public MenuModelOnHost {
  protected:
   void SetUp() override {
@@ -284,8 +285,11 @@ class UnlockOnHost : public MenuModelOnHost {
     ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(TRUE), S_OK);
     view->UpdateSetupLock();
     ASSERT_EQ(Leds(), "5");
+    CSetupCode::ResetAttempts();
   }
   void TearDown() override {
+    CSetupCode::ClearCode();
+    CSetupCode::ResetAttempts();
     app.m_pMainWnd = nullptr;
     if (owner.m_hWnd) owner.DestroyWindow();
     MenuModelOnHost::TearDown();
@@ -305,34 +309,45 @@ class UnlockOnHost : public MenuModelOnHost {
   CScriptOwner owner;
 };
 
+TEST_F(UnlockOnHost, WithoutACodeSetTheSetupOpensWithoutAsking) {
+  Answer({});
+  view->OnUnlockSetup();
+  EXPECT_FALSE(Locked());
+  EXPECT_EQ(Leds(), "");
+}
+
 TEST_F(UnlockOnHost, CancelLeavesTheSetupLocked) {
+  ASSERT_TRUE(CSetupCode::SetCode(u"7391"));
   Answer({UiTest::Key(VK_ESCAPE)});
   view->OnUnlockSetup();
   EXPECT_TRUE(Locked());
   EXPECT_EQ(Leds(), "5");
 }
 
-TEST_F(UnlockOnHost, AWrongCodeIsRefusedAndTheMasterCodeUnlocks) {
-  std::vector<CScriptOwner::Step> steps = Typed("1111");
+TEST_F(UnlockOnHost, AWrongCodeIsRefusedAndNoCodeIsBuiltIn) {
+  ASSERT_TRUE(CSetupCode::SetCode(u"7391"));
+  // The code that once unlocked every setup is refused like any other wrong code.
+  std::vector<CScriptOwner::Step> steps = Typed("4826");
   steps.push_back(UiTest::Key(VK_RETURN));  // "Invalid code."
-  for (auto& step : Typed("4826")) steps.push_back(step);
+  steps.push_back(UiTest::Key(VK_ESCAPE));
   Answer(steps);
   view->OnUnlockSetup();
-  EXPECT_FALSE(Locked());
+  EXPECT_TRUE(Locked());
   EXPECT_EQ(owner.step, steps.size()) << "one refusal, then the prompt again";
-  EXPECT_EQ(Leds(), "");
-  EXPECT_FALSE(view->GetMenuControl()->IsReadOnly());
+  EXPECT_EQ(Leds(), "5");
+  EXPECT_TRUE(view->GetMenuControl()->IsReadOnly());
 }
 
-TEST_F(UnlockOnHost, TheStoredCodeUnlocksToo) {
-  CWindowsRegistry registry;
-  ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor", u"SetupPassword", CString(u"7391")));
+TEST_F(UnlockOnHost, TheStoredCodeUnlocks) {
+  ASSERT_TRUE(CSetupCode::SetCode(u"7391"));
   Answer(Typed("7391"));
   view->OnUnlockSetup();
   EXPECT_FALSE(Locked());
+  EXPECT_EQ(Leds(), "");
+  EXPECT_FALSE(view->GetMenuControl()->IsReadOnly());
   // The command key of a locked setup opens the same prompt.
   ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(TRUE), S_OK);
-  Answer(Typed("4826"));
+  Answer(Typed("7391"));
   Send(WM_COMMAND, VQDCMD_SPECIAL, 0);
   EXPECT_FALSE(Locked());
 }
