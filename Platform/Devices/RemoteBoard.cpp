@@ -191,8 +191,10 @@ int Hello(int fd, sim::host::Role role, uint64_t token, uint64_t* tokenOut, DWOR
   RequestHeader h = sim::host::MakeRequest(Op::Hello, static_cast<uint32_t>(role), sim::host::kProtocolVersion,
                            static_cast<uint32_t>(token), static_cast<uint32_t>(token >> 32), 0);
   ReplyHeader reply{};
-  if (!sim::host::SendAll(fd, &h, sizeof h) || !sim::host::ReceiveAll(fd, &reply, sizeof reply) ||
-      reply.size != 0 || reply.result != 1) {
+  // A host that refuses the connection says why at once and closes it, maybe before the hello
+  // reaches it: its answer is read all the same.
+  bool sent = sim::host::SendAll(fd, &h, sizeof h);
+  if (!sim::host::ReceiveAll(fd, &reply, sizeof reply) || !sent || reply.size != 0 || reply.result != 1) {
     if (refusal) *refusal = reply.error;
     return -1;
   }

@@ -1314,8 +1314,9 @@ TEST_F(DeviceHostTest, LanesAndConnectionsAreRefusedBeforeTheHostRunsOutOfDescri
     RawClient late;
     auto hello = MakeRequest(sim::host::Op::Hello, uint32_t(sim::host::Role::Control), sim::host::kProtocolVersion);
     sim::host::ReplyHeader reply{};
-    bool answered = late.Send(&hello, sizeof hello) && late.Answer(reply);
-    EXPECT_TRUE(answered) << "the refusal is said, not a silent close";
+    // A refusal may come, and the connection close, before the hello is sent.
+    late.Send(&hello, sizeof hello);
+    EXPECT_TRUE(late.Answer(reply)) << "the refusal is said, not a silent close";
     EXPECT_EQ(reply.result, 0u);
     EXPECT_EQ(reply.error, static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
   }
