@@ -32,6 +32,10 @@ void OnFolderListed(void (*listed)(const std::string& hostFolder));
 // Whether the board could name an item so: no refused character, not too long.
 bool IsValidName(std::u16string_view name);
 
+// False (ERROR_NOT_READY set) once the budget of FailFileChangesAfter is spent; each call spends
+// one change.
+bool SpendFileChange();
+
 // The Win32 error for a host errno.
 DWORD ErrorFromErrno(int error);
 

@@ -58,6 +58,7 @@ BOOL WrittenThrough(BOOL moved, LPCWSTR newName, bool copied) {
 }  // namespace
 
 BOOL DeleteFileW(LPCWSTR lpFileName) {
+  if (!SpendFileChange()) return FALSE;
   ResolvedPath path;
   if (!Resolve(lpFileName, path)) return FALSE;
   if (!path.exists) return Fail(path.trailingSeparator ? ERROR_INVALID_NAME : ERROR_FILE_NOT_FOUND);
@@ -75,6 +76,7 @@ BOOL DeleteFileW(LPCWSTR lpFileName) {
 }
 
 BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
+  if (!SpendFileChange()) return FALSE;
   ResolvedPath from, to;
   if (!Resolve(lpExistingFileName, from)) return FALSE;
   if (!from.exists) return Fail(ERROR_FILE_NOT_FOUND);
@@ -148,6 +150,7 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlag
   bool sameEntry = to.exists && (to.entry == from.entry ||
                                  _wcsicmp(to.platform.c_str(), from.platform.c_str()) == 0);
   if (!to.exists || sameEntry) return moveThrough();
+  if (!SpendFileChange()) return FALSE;
   if (from.isDirectory || to.isDirectory) return Fail(ERROR_ACCESS_DENIED);
 
   // The look-ups took both stats; the entry of a link is its own.
@@ -276,6 +279,7 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
 }
 
 BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) {
+  if (!SpendFileChange()) return FALSE;
   ResolvedPath path;
   if (!Resolve(lpPathName, path)) {
     // A file named with a trailing separator still stands in the way.
@@ -291,6 +295,7 @@ BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) {
 }
 
 BOOL RemoveDirectoryW(LPCWSTR lpPathName) {
+  if (!SpendFileChange()) return FALSE;
   ResolvedPath path;
   if (!Resolve(lpPathName, path)) return FALSE;
   if (!path.exists) return Fail(ERROR_FILE_NOT_FOUND);
@@ -344,6 +349,7 @@ BOOL GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelI
 }
 
 BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
+  if (!SpendFileChange()) return FALSE;
   ResolvedPath path;
   if (!Resolve(lpFileName, path)) return FALSE;
   if (!path.exists) return Fail(ERROR_FILE_NOT_FOUND);

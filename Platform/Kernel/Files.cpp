@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Kernel/DeviceIo.h"
+#include "Platform/Kernel/FileFaults.h"
 #include "Platform/Kernel/FileInternal.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/FileTimes.h"
@@ -55,6 +57,8 @@ bool HeldElsewhere(int fd, off_t at, off_t length = 1) {
   if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
   return lock.l_type != F_UNLCK;
 }
+
+std::atomic<long> g_fileChangeBudget{-1};
 
 struct VolumeSize {
   ULONGLONG total;
@@ -234,6 +238,15 @@ bool TimesOf(int fd, const char* path, ItemTimes& times) {
   return true;
 }
 
+bool SpendFileChange() {
+  long left = g_fileChangeBudget.load();
+  while (left >= 0) {
+    if (left == 0) return Fail(ERROR_NOT_READY);
+    if (g_fileChangeBudget.compare_exchange_weak(left, left - 1)) return true;
+  }
+  return true;
+}
+
 }  // namespace platform::files
 
 using namespace platform;
@@ -286,6 +299,7 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   if (disposition == TRUNCATE_EXISTING && !(access & kAccessWrite)) {
     return FailHandle(ERROR_INVALID_PARAMETER);
   }
+  if ((access & kAccessWrite) && !SpendFileChange()) return INVALID_HANDLE_VALUE;
 
   // Two rounds at most: the file may appear between the look-up and the exclusive create.
   for (int round = 0; round < 2; ++round) {
@@ -408,6 +422,7 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
   if (!(file->access & kAccessWrite)) return Fail(ERROR_ACCESS_DENIED);
   if (!lpBuffer && nNumberOfBytesToWrite) return Fail(ERROR_NOACCESS);
   if (nNumberOfBytesToWrite == 0) return TRUE;
+  if (!SpendFileChange()) return FALSE;
 
   // How far the file grows is only asked where the volume's size counts it.
   const bool counted = CountsSpace(file->volume);
@@ -491,6 +506,7 @@ BOOL SetEndOfFile(HANDLE hFile) {
   auto file = LookupFile(hFile);
   if (!file) return FALSE;
   if (!(file->access & kAccessWrite)) return Fail(ERROR_ACCESS_DENIED);
+  if (!SpendFileChange()) return FALSE;
   off_t position = ::lseek(file->fd, 0, SEEK_CUR);
   if (position < 0) return Fail(ErrorFromErrno(errno));
   // The length before is only asked where the volume's size counts the change.
@@ -594,6 +610,9 @@ void SetVolumeSize(std::u16string_view mount, ULONGLONG totalBytes, ULONGLONG fr
   std::lock_guard guard(table.lock);
   table.sizes[VolumeKey(mount)] = VolumeSize{totalBytes, freeBytes < totalBytes ? freeBytes : totalBytes};
 }
+
+void FailFileChangesAfter(long changes) { files::g_fileChangeBudget.store(changes < 0 ? -1 : changes); }
+long FileChangesLeft() { return files::g_fileChangeBudget.load(); }
 
 void ResetVolumeSizes() {
   VolumeTable& table = Volumes();

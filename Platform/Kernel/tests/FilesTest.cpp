@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "Platform/Kernel/FileFaults.h"
 #include "Platform/Kernel/Sound.h"
 #include "Platform/Kernel/tests/FileFixture.h"
 
@@ -701,3 +702,67 @@ TEST(SoundTest, OnlyWaveFilesOfTheFileSystemPlay) {
   platform::ForgetPlayedSounds();
   EXPECT_TRUE(platform::PlayedSounds().empty());
 }
+
+namespace {
+
+// Every call that changes a file spends one change of the budget; once it is spent the volume
+// acts as if its power had gone: changes fail with ERROR_NOT_READY, reads still answer.
+TEST_F(Files, FileChangesFailOnceTheBudgetIsSpent) {
+  MakeFile("Temp/Old.txt", "old");
+  MakeFile("Temp/Kept.txt", "kept");
+  struct Case {
+    const char* name;
+    std::function<bool()> change;
+  };
+  const std::vector<Case> cases = {
+      {"create for writing",
+       [] {
+         HANDLE file = CreateFileW(u"\\Temp\\New.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+         if (file == INVALID_HANDLE_VALUE) return false;
+         CloseHandle(file);
+         return true;
+       }},
+      {"delete", [] { return DeleteFileW(u"\\Temp\\New.txt") != FALSE; }},
+      {"move", [] { return MoveFileW(u"\\Temp\\Old.txt", u"\\Temp\\Moved.txt") != FALSE; }},
+      {"replace", [] { return MoveFileExW(u"\\Temp\\Moved.txt", u"\\Temp\\Kept.txt", MOVEFILE_REPLACE_EXISTING) != FALSE; }},
+      {"make a folder", [] { return CreateDirectoryW(u"\\Temp\\Folder", nullptr) != FALSE; }},
+      {"remove a folder", [] { return RemoveDirectoryW(u"\\Temp\\Folder") != FALSE; }},
+      {"attributes", [] { return SetFileAttributesW(u"\\Temp\\Kept.txt", FILE_ATTRIBUTE_NORMAL) != FALSE; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::FailFileChangesAfter(0);
+    SetLastError(0);
+    EXPECT_FALSE(c.change());
+    EXPECT_EQ(GetLastError(), Err(ERROR_NOT_READY));
+    platform::FailFileChangesAfter(1);
+    EXPECT_TRUE(c.change());
+  }
+  platform::FailFileChangesAfter(-1);
+  EXPECT_EQ(HostContent("Temp/Kept.txt"), "old");
+
+  // Within one open file: the open and the first write pass, the second write and the size fail,
+  // what was written stays readable.
+  platform::FailFileChangesAfter(2);
+  EXPECT_EQ(platform::FileChangesLeft(), 2);
+  HANDLE file = CreateFileW(u"\\Temp\\Part.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD done = 0;
+  EXPECT_TRUE(WriteFile(file, "abc", 3, &done, nullptr));
+  EXPECT_EQ(platform::FileChangesLeft(), 0);
+  EXPECT_FALSE(WriteFile(file, "def", 3, &done, nullptr));
+  EXPECT_EQ(GetLastError(), Err(ERROR_NOT_READY));
+  EXPECT_FALSE(SetEndOfFile(file));
+  char back[3] = {};
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  EXPECT_TRUE(ReadFile(file, back, 3, &done, nullptr));
+  EXPECT_EQ(std::string(back, 3), "abc");
+  CloseHandle(file);
+  EXPECT_FALSE(CopyFileW(u"\\Temp\\Part.txt", u"\\Temp\\Copy.txt", FALSE));
+  platform::FailFileChangesAfter(-1);
+  EXPECT_EQ(platform::FileChangesLeft(), -1);
+  EXPECT_TRUE(CopyFileW(u"\\Temp\\Part.txt", u"\\Temp\\Copy.txt", FALSE));
+  EXPECT_EQ(HostContent("Temp/Copy.txt"), "abc");
+}
+
+}  // namespace
