@@ -10,6 +10,7 @@
 
 #include "Application/Control/Paramcontrol/CVQDControl.h"
 #include "Application/Control/Reading/CReadingControl.h"
+#include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Foundation/Drawlayer/CViewportManager.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
@@ -380,6 +381,27 @@ class CVQDViewClass : public CView {
   void ChangeRemoteControlState(bool remote) { m_remoteControl = remote; }
   virtual bool LoadSetup(CString name, const bool& first, const bool& second);
 
+  // Saving. Kinds of file: a data file, a report or a screen capture (0); a setup (1).
+  enum eSaveType : int32_t { eSaveType_Data = 0, eSaveType_Setup = 1 };
+  static constexpr HRESULT kDataExportError = static_cast<HRESULT>(0x80045000);
+  static constexpr HRESULT kBadDataFileExtension = static_cast<HRESULT>(0x80045001);
+  bool CanSave(const eSaveType& kind, const unsigned long& size);
+  // Free space strictly above the size.
+  bool IsThereEnoughSpaceToSave(const unsigned long& size);
+  uint32_t GetAcquisitionDataFileSize();
+  // Warns when the next data file will not fit (free space equal to its size fits).
+  void ValidNextAcquisitionSave();
+  void OnSaveData();
+  // Writes the open document, with the acquired data or without, into the file; a failure raises
+  // its COM error and leaves the file that was there before.
+  BOOL OnSaveHxtiff(const WCHAR* fileName, bool withData);
+  void SetSoftwareVersion();
+  void SetReadingSoftwareVersion(CReadingControl* reading);
+  static BOOL EraseFolder(const CString& folder);
+  void DisplayFilenameUtilError(const CFilenameUtil::EErrorCode& code);
+  // One of the library's texts in an OK box; only logged while remote control is on.
+  virtual void ShowSaveMessage(UINT textId);
+
   // Alarm and output menus.
   // The setup holds one alarm, alarm output and analog output for each the instrument supports;
   // true when the setup holds them.
@@ -597,6 +619,8 @@ class CVQDViewClass : public CView {
   // A recoverable problem: logged, then shown to the user with its text.
   virtual void ReportProblem(const WCHAR* source, unsigned long line, const CString& text);
   void ReportComError(const WCHAR* source, unsigned long line, const _com_error& error);
+  // Raises the code with the text of the library's message table as its description.
+  [[noreturn]] static void RaiseSaveError(HRESULT code);
   // The base's handlers of pages of menus that this library does not build: the user is told that
   // the command is not available, nothing is changed.
   virtual void ReportUnavailableCommand(const WCHAR* name);

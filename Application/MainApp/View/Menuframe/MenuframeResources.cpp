@@ -7,11 +7,14 @@
 
 #include "Application/Plotcore/BitmapFile.h"
 #include "Platform/Controls/Resources.h"
+#include "Platform/Kernel/MessageTable.h"
 #include "Platform/Mfc.h"
 
 namespace {
 
 const platform::StringTableEntry kStrings[] = {
+    {101, u"File name cannot contain any of the following characters: \\ / : * ? \" < > |"},
+    {102, u"The file name template is not valid. You cannot include more than one group of \"#.\""},
     {137, u" ,3"},
     {154, u"Scheme,2,0,Indoor,Outdoor"},
     {214, u"Windows socket initialization failed."},
@@ -64,6 +67,13 @@ const platform::StringTableEntry kStrings[] = {
     {340, u"Reset All,3"},
     {421, u"Next"},
     {477, u"Continue,3"},
+    {500, u"WARNING: No more saving capabilities.\n\nUnable to retrieve the space available on the current storage device. "
+          u"It is assumed that current storage device does not contain enough space to save another data file with the "
+          u"current configuration."},
+    {501, u"WARNING: No more saving capabilities.\n\nThe current storage device does not contain enough space to save "
+          u"another data file with the current configuration."},
+    {502, u"WARNING: \n\nThe storage device contains enough space to save only one more data file with the current "
+          u"configuration."},
     {519, u"----------"},
     {523, u"Storage Card"},
     {524, u"Internal Memory"},
@@ -74,6 +84,13 @@ const platform::StringTableEntry kStrings[] = {
 };
 
 const platform::ModuleStringTable g_strings(kStrings);
+
+// The failures of a save, raised with these texts as their description.
+const platform::MessageTableEntry kMessages[] = {
+    {0x80045000, u"Error while exporting data.\r\n\r\nThe file was not saved.%0\r\n"},
+    {0x80045001, u"Bad data file extension.\r\n\r\nThe file was not saved.%0\r\n"},
+};
+const platform::ModuleMessageTable g_messages(kMessages);
 
 // The indicators' icons, drawn here: 16 x 16 pixels of 32 bits, transparent where alpha is 0.
 constexpr int kIcon = 16;

@@ -82,14 +82,25 @@ bool CVQDViewClass::LoadSetup(CString name, const bool&, const bool&) {
   return false;
 }
 
+// The gateway waits for these answers: nothing raised inside may reach it.
 long CVQDViewClass::OnViewbrokerSaveData(WPARAM, LPARAM) {
-  SaveData();
+  try {
+    SaveData();
+  } catch (CException* exception) {
+    exception->Delete();
+  } catch (...) {
+  }
   return 0;
 }
 
-long CVQDViewClass::OnViewbrokerLoadSetup(WPARAM name, LPARAM) {
-  // The text is the sender's and lives only during the call.
-  const CString copy = name ? CString(*reinterpret_cast<const CString*>(name)) : CString();
-  LoadSetup(copy, false, false);
+long CVQDViewClass::OnViewbrokerLoadSetup(WPARAM name, LPARAM flag) {
+  try {
+    // The text is the sender's and lives only during the call.
+    const CString copy = name ? CString(*reinterpret_cast<const CString*>(name)) : CString();
+    LoadSetup(copy, flag != 0, true);
+  } catch (CException* exception) {
+    exception->Delete();
+  } catch (...) {
+  }
   return 0;
 }

@@ -76,6 +76,8 @@ class CTestMainView : public CVQDViewClass {
   CString providedProbes;
   CString probeExtension = u".tpp";
   std::vector<std::u16string> shown;
+  // The library's texts shown in an OK box, by id.
+  std::vector<UINT> saveMessages;
   unsigned char groups = 1;
   CGViewScans* Scans() const { return m_scans; }
 
@@ -161,6 +163,7 @@ class CTestMainView : public CVQDViewClass {
   CString GetProvidedProbePath(unsigned char) override { return providedProbes; }
   CString GetProbeFileExtension(unsigned char) override { return probeExtension; }
   void ShowCompatibilityMessage(const CString& text) override { shown.emplace_back(text.GetString()); }
+  void ShowSaveMessage(UINT id) override { saveMessages.push_back(id); }
   bool GetDeviceModelName(CString& name) override {
     if (deviceModel) name = *deviceModel;
     return deviceModel.has_value();
