@@ -98,14 +98,16 @@ int WriteBitmapIntoJpegFileLineByLine(const CString& path, HBITMAP bitmap) {
     return 0;
   }
   row->resize(static_cast<size_t>(width) * 3);
+  BYTE* out = row->data();
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const BGRColor pixel = buffer.GetPoint(x, y);
-      (*row)[3 * x] = pixel.red;
-      (*row)[3 * x + 1] = pixel.green;
-      (*row)[3 * x + 2] = pixel.blue;
+    // One pixel row of the buffer lies in one piece, blue, green, red.
+    const BYTE* in = buffer.GetPointAddress(0, y);
+    for (int x = 0; x < width; ++x, in += 3) {
+      out[3 * x] = in[2];
+      out[3 * x + 1] = in[1];
+      out[3 * x + 2] = in[0];
     }
-    WriteOneLineRGBBytesIntoJpegFile(compressor, row->data());
+    WriteOneLineRGBBytesIntoJpegFile(compressor, out);
   }
   delete row;
   return WriteEndOfJpeg(compressor, file);
