@@ -207,10 +207,14 @@ bool CCompatibilityCheck::ValidateAnalogOutputQuantity(IHXTIFF50Ptr document, SV
 }
 
 bool CCompatibilityCheck::ValidateRAMDataFileSize(IHXTIFF50Ptr document) {
+  // A file without data fits whatever the memory; the memory's figures cost a walk of the
+  // process's address space.
+  const unsigned long size = GetDataSize(document, m_strFileExtension);
+  if (size == 0) return true;
   CMemoryInfo::SMemoryInfo memory{};
   if (!m_memoryInfo->GetMemoryInfo(&memory)) return ValidationError();
   const unsigned long limit = AcquisitionMemoryLimit(memory.totalPhysical);
-  if (GetDataSize(document, m_strFileExtension) > limit)
+  if (size > limit)
     return SetCompatibilityResultMember(eCompatibilityState_NotLoadable, GetString(IDS_DATA_QUANTITY));
   return true;
 }
