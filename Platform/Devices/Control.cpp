@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "Platform/Devices/HostProtocol.h"
 #include "Platform/Devices/HostSocket.h"
@@ -140,6 +143,26 @@ bool Control::Restart() {
   return true;
 }
 
+namespace {
+
+constexpr size_t kShownLogLines = 5;
+
+// The last `count` lines of a log, without the final line break; empty when there is none.
+std::string LastLogLines(const std::string& path, size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    lines.push_back(line);
+    if (lines.size() > count) lines.erase(lines.begin());
+  }
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "  " : "\n  ") + line;
+  return text;
+}
+
+}  // namespace
+
 int RunBoardCommand(const std::string& command, const std::string& hostProgram, std::string& output) {
   if (command == "on") {
     std::string error;
@@ -153,8 +176,17 @@ int RunBoardCommand(const std::string& command, const std::string& hostProgram, 
     }
     Control control;
     std::optional<bool> on = control.Status();
-    output = !on ? control.Error() : *on ? "on" : "off (the board did not power on; see the host's log)";
-    return on && *on ? 0 : 1;
+    if (on && *on) {
+      output = "on";
+      return 0;
+    }
+    // A host whose board stays off serves nobody: it goes, and what it said is shown here.
+    output = !on ? control.Error() : "the board did not power on";
+    if (control.Connected()) control.PowerOff();
+    std::string log = host::HostFolder() + "/log";
+    output += "; the device host ended; its log " + log;
+    if (std::string last = LastLogLines(log, kShownLogLines); !last.empty()) output += " says:\n" + last;
+    return 1;
   }
   if (command != "off" && command != "restart" && command != "status") {
     output = "usage: on | off | restart | status";
