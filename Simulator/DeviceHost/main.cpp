@@ -66,10 +66,8 @@ int RunHost(const sim::DeviceHostOptions& options) {
     int received = 0;
     if (sigwait(&signals, &received) == 0) host.RequestPowerOff();
   }).detach();
-  std::string error;
-  int code = host.Run(&error);
-  if (code != sim::DeviceHost::kPoweredOff) std::fprintf(stderr, "devicehost: %s\n", error.c_str());
-  return code;
+  // Why a host ends is in its log, which is its standard error: it is not said twice.
+  return host.Run(nullptr);
 }
 
 // The host file of a program named by its host path or by a platform path of the root
@@ -144,6 +142,7 @@ int RunProgram(const std::vector<std::string>& hostArguments, std::vector<std::s
 int main(int argc, char** argv) {
   sim::DeviceHostOptions options;
   std::vector<std::string> hostArguments;
+  std::string rootArgument;  // as typed, for the hints
   int i = 1;
   for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
     std::string option = argv[i];
@@ -151,6 +150,7 @@ int main(int argc, char** argv) {
     std::string value = argv[++i];
     if (option == "--root") {
       platform::SetSystemRoot(value);
+      rootArgument = "--root " + (value.find(' ') == std::string::npos ? value : "'" + value + "'") + " ";
       continue;
     }
     if (option == "--profile") {
@@ -179,7 +179,15 @@ int main(int argc, char** argv) {
                  found ? "is not a folder" : "does not exist");
     return 2;
   }
-  if (i == argc) return RunHost(options);
+  if (i == argc) {
+    // Typed at a terminal, the bare command is easily taken for one that starts a daemon.
+    if (::isatty(STDERR_FILENO))
+      std::fprintf(stderr,
+                   "devicehost: running the device host of %s in the foreground; Ctrl-C powers the board "
+                   "off (devicehost %son starts it in the background)\n",
+                   platform::SystemRoot().c_str(), rootArgument.c_str());
+    return RunHost(options);
+  }
 
   std::string command = argv[i++];
   std::vector<std::string> rest(argv + i, argv + argc);
@@ -214,7 +222,8 @@ int main(int argc, char** argv) {
   sim::Control control;
   if (!control.Connected()) {
     // Without a host the board is off, and its controls with it.
-    std::fprintf(stderr, "devicehost: %s; run 'devicehost on' first\n", control.Error().c_str());
+    std::fprintf(stderr, "devicehost: %s; run 'devicehost %son' first\n", control.Error().c_str(),
+                 rootArgument.c_str());
     return 1;
   }
   if (command == "list" && rest.empty()) {
