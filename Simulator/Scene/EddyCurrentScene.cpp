@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
 
 namespace sim {
 namespace {
@@ -69,10 +70,26 @@ EddyCurrentPoint EddyCurrentScene::Signal(uint64_t cycle, unsigned channel, uint
 
 bool EddyCurrentScene::Parse(std::string_view line, std::string* error) {
   EddyCurrentScene next = *this;
-  auto fail = [&](std::string_view item) {
-    if (error) *error = "ec.scene: bad setting " + std::string(item);
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "ec.scene: " + why;
     return false;
   };
+  struct Real {
+    const char* name;
+    double* field;
+    double low, high;
+  };
+  struct Count {
+    const char* name;
+    uint32_t* field;
+  };
+  const Real reals[] = {{"liftoff", &next.liftoff, 0, 30000},      {"liftoff_phase", &next.liftoffPhase, -360, 360},
+                        {"defect", &next.defect, 0, 30000},        {"depth", &next.depth, 0, 1},
+                        {"defect_phase", &next.defectPhase, -360, 360}, {"depth_turn", &next.depthTurn, -360, 360},
+                        {"noise", &next.noise, 0, 30000},          {"rate", &next.rate, 0, 100000}};
+  const Count counts[] = {{"liftoff_period", &next.liftoffPeriod}, {"defect_every", &next.defectEvery},
+                          {"defect_length", &next.defectLength},   {"element_delay", &next.elementDelay},
+                          {"seed", &next.seed}};
   size_t at = 0;
   while (at < line.size()) {
     size_t end = line.find(' ', at);
@@ -81,40 +98,33 @@ bool EddyCurrentScene::Parse(std::string_view line, std::string* error) {
     at = end + 1;
     if (item.empty()) continue;
     size_t equals = item.find('=');
-    if (equals == std::string_view::npos) return fail(item);
-    std::string_view name = item.substr(0, equals);
+    if (equals == std::string_view::npos) return fail("'" + std::string(item) + "' is not name=value");
+    std::string name(item.substr(0, equals)), text(item.substr(equals + 1));
     double value = 0;
-    if (!Number(item.substr(equals + 1), &value)) return fail(item);
-    struct Real {
-      const char* name;
-      double* field;
-      double low, high;
-    };
-    struct Count {
-      const char* name;
-      uint32_t* field;
-    };
-    const Real reals[] = {{"liftoff", &next.liftoff, 0, 30000},      {"liftoff_phase", &next.liftoffPhase, -360, 360},
-                          {"defect", &next.defect, 0, 30000},        {"depth", &next.depth, 0, 1},
-                          {"defect_phase", &next.defectPhase, -360, 360}, {"depth_turn", &next.depthTurn, -360, 360},
-                          {"noise", &next.noise, 0, 30000},          {"rate", &next.rate, 0, 100000}};
-    const Count counts[] = {{"liftoff_period", &next.liftoffPeriod}, {"defect_every", &next.defectEvery},
-                            {"defect_length", &next.defectLength},   {"element_delay", &next.elementDelay},
-                            {"seed", &next.seed}};
-    bool known = false;
-    for (const Real& r : reals) {
-      if (name != r.name) continue;
-      if (value < r.low || value > r.high) return fail(item);
-      *r.field = value;
-      known = true;
+    bool number = Number(text, &value);
+    const Real* real = nullptr;
+    for (const Real& r : reals)
+      if (name == r.name) real = &r;
+    const Count* count = nullptr;
+    for (const Count& c : counts)
+      if (name == c.name) count = &c;
+    if (real) {
+      if (!number || value < real->low || value > real->high) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", real->low, real->high);
+        return fail(name + " takes a number from " + range + ", not '" + text + "'");
+      }
+      *real->field = value;
+    } else if (count) {
+      if (!number || value < 0 || value > 0xFFFFFFFFu || value != std::floor(value))
+        return fail(name + " takes a whole number from 0 to 4294967295, not '" + text + "'");
+      *count->field = static_cast<uint32_t>(value);
+    } else {
+      std::string names;
+      for (const Real& r : reals) names += std::string(names.empty() ? "" : ", ") + r.name;
+      for (const Count& c : counts) names += std::string(", ") + c.name;
+      return fail("no setting named '" + name + "' (the settings: " + names + ")");
     }
-    for (const Count& c : counts) {
-      if (name != c.name) continue;
-      if (value < 0 || value > 0xFFFFFFFFu || value != std::floor(value)) return fail(item);
-      *c.field = static_cast<uint32_t>(value);
-      known = true;
-    }
-    if (!known) return fail(item);
   }
   *this = next;
   return true;
