@@ -30,6 +30,8 @@ cmake --build "$build" -j "$(nproc)"
 root="$PWD/var/root"
 "$build/Platform/Registry/stage-root" "$build/image-manifest.txt" "$root"
 host=("$build/Simulator/DeviceHost/devicehost" --root "$root" --profile "$root/.platform/board/$profile")
+# The README's `devicehost ...` commands run the host program through var/bin/devicehost.
+tools/devicehost-launcher.sh "$build/Simulator/DeviceHost/devicehost" var/bin
 
 # The board, its drivers and its services live in the root's device host: it is started for the
 # root, the program runs on it, and the board is powered off when the program ends. (The root is
@@ -49,20 +51,37 @@ echo
 export TESSIVOR_DISPLAY="${TESSIVOR_DISPLAY:-window}"
 screen="$root/.platform/screen"
 seconds=(5)
-if [ "$TESSIVOR_DISPLAY" = window ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  if [ -t 0 ]; then
-    seconds=()
-    echo "The instrument's screen is in the window \"Tessivor\": try the keys of the README's front-panel"
-    echo "table there. Pause (the power button), closing the window or Ctrl-C ends it."
-  else
-    echo "The instrument's screen is in the window \"Tessivor\" for ${seconds[0]} s."
-  fi
-elif [ "$TESSIVOR_DISPLAY" = none ]; then
-  echo "TESSIVOR_DISPLAY=none: the screen is not shown."
-else
-  echo "No desktop to show a window on: the screen goes as PNG snapshots into $screen"
-  echo "(screen.png is the latest; a numbered one for every second in which it changed)."
-fi
+desktop=${DISPLAY:-}${WAYLAND_DISPLAY:-}
+case "$TESSIVOR_DISPLAY" in
+  window | snapshots | headless)
+    if [ "$TESSIVOR_DISPLAY" = window ] && [ -n "$desktop" ]; then
+      if [ -t 0 ]; then
+        seconds=()
+        echo "The instrument's screen is in the window \"Tessivor\": try the keys of the README's front-panel"
+        echo "table there. Pause (the power button), closing the window or Ctrl-C ends it."
+      else
+        echo "The instrument's screen is in the window \"Tessivor\" for ${seconds[0]} s."
+      fi
+    else
+      if [ "$TESSIVOR_DISPLAY" = window ]; then
+        echo "No desktop to show a window on: the screen goes as PNG snapshots into $screen"
+      else
+        echo "TESSIVOR_DISPLAY=$TESSIVOR_DISPLAY: the screen goes as PNG snapshots into $screen"
+      fi
+      echo "(screen.png is the latest; a numbered one for every second in which it changed, and the last"
+      echo "when the board is powered off)."
+    fi
+    ;;
+  *)
+    # No snapshots are written: those of an earlier run would pass for this one's.
+    removed=
+    if compgen -G "$screen/*.png" >/dev/null; then
+      rm -f "$screen"/*.png
+      removed=" (the snapshots of the run before were removed)"
+    fi
+    echo "TESSIVOR_DISPLAY=$TESSIVOR_DISPLAY: the screen is not shown$removed."
+    ;;
+esac
 # With the phased-array module the screen shows the first live picture: the default setup pushed
 # to the module's driver, the acquisition running, the DSP's live A-scan (top) and S-scan of the
 # simulated scene; with the other modules the front panel's keys.
