@@ -79,7 +79,7 @@ bool Control::Call(unsigned op, unsigned a, unsigned b, const std::u16string& pa
 
 bool Control::Set(const std::string& name, const std::string& value) {
   std::u16string wideName = platform::FromUtf8(name), wideValue = platform::FromUtf8(value);
-  if (wideName.size() > host::kMaxText || wideValue.size() > host::kMaxText) {
+  if (wideName.size() > host::kMaxText || wideValue.size() > host::kMaxControlValue) {
     m_error = "the name or the value is too long";
     return false;
   }

@@ -35,7 +35,7 @@ bool PayloadFits(const RequestHeader& h) {
     case Op::RegisterService:
       return h.a <= kMaxText && h.c <= kMaxText && h.size == Chars(uint64_t{h.a} + h.c);
     case Op::SetControl:
-      return h.a <= kMaxText && h.b <= kMaxText && h.size == Chars(uint64_t{h.a} + h.b);
+      return h.a <= kMaxText && h.b <= kMaxControlValue && h.size == Chars(uint64_t{h.a} + h.b);
     case Op::Power:
       return h.size == 0 && h.a <= uint32_t(PowerCommand::Restart);
     default:

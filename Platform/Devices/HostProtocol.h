@@ -21,6 +21,8 @@ constexpr uint32_t kProtocolVersion = 2;
 constexpr uint32_t kMaxPayload = 1u << 20;
 // Text in a request (registry key paths, control names and values), in characters.
 constexpr uint32_t kMaxText = 1024;
+// A board control's value, in characters: a probe memory of 1024 bytes is 2048 hex digits.
+constexpr uint32_t kMaxControlValue = 4096;
 constexpr uint32_t kMaxRegEnts = 64;
 // Caller buffers that one I/O control may take along.
 constexpr uint32_t kMaxCallerBuffers = 4;

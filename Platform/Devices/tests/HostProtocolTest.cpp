@@ -124,6 +124,8 @@ TEST(HostProtocolTest, MalformedHeadersAreRefusedBeforeTheirPayloadIsAwaited) {
       {"too many registry entries", Bytes().Header(2, uint16_t(Op::Activate), 1, sim::host::kMaxRegEnts + 1).Text(u"K")},
       {"unknown power command", Bytes().Header(0, uint16_t(Op::Power), 3)},
       {"control texts not matching", Bytes().Header(6, uint16_t(Op::SetControl), 1, 1).Text(u"abc")},
+      {"control name over the text bound", Bytes().Header(2 * 1026, uint16_t(Op::SetControl), 1025, 1)},
+      {"control value over its bound", Bytes().Header(2 * 4098, uint16_t(Op::SetControl), 1, 4097)},
   };
   for (const Case& c : cases) {
     sim::host::Request request;
@@ -132,6 +134,20 @@ TEST(HostProtocolTest, MalformedHeadersAreRefusedBeforeTheirPayloadIsAwaited) {
     std::vector<uint8_t> header(c.bytes.data.begin(), c.bytes.data.begin() + 24);
     EXPECT_EQ(sim::host::DecodeRequest(header.data(), header.size(), request, consumed), Decoded::Malformed) << c.what;
   }
+}
+
+// A probe memory of 1024 bytes in hex digits is a control value longer than a name may be.
+TEST(HostProtocolTest, AControlValueMayHoldAWholeProbeMemory) {
+  const std::u16string name = u"onewire.memory", value(2048, u'A');
+  Bytes bytes;
+  bytes.Header(static_cast<uint32_t>(2 * (name.size() + value.size())), uint16_t(Op::SetControl),
+               static_cast<uint32_t>(name.size()), static_cast<uint32_t>(value.size()))
+      .Text(name + value);
+  sim::host::Request request;
+  size_t consumed = 0;
+  ASSERT_EQ(Decode(bytes, request, consumed), Decoded::Complete);
+  EXPECT_EQ(request.op, Op::SetControl);
+  EXPECT_EQ(consumed, bytes.data.size());
 }
 
 TEST(HostProtocolTest, ActivationRecordsCarryTheKeyAndEachRegistryEntry) {
