@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Instrument/CInstrumentContainer.h"
+#include "Application/Instrument/CProbeDetection.h"
 #include "Application/MainApp/View/Sonoviews/SonoviewsResources.h"
 #include "Application/Plotcore/GViewScans.h"
 
@@ -40,6 +42,8 @@ void CVQDUTViewClass::Init() {
 }
 
 void CVQDUTViewClass::Uninit() {
+  // The detection posts to this window: it stops before the window goes.
+  if (IsProbeDetectionRunning()) EnableProbeDetection(false);
   KillTimer(kTimerDisplay);
   KillTimer(kTimer300);
   KillTimer(kTimer250);
@@ -241,6 +245,69 @@ long CVQDUTViewClass::ReadAndApplyProbeID(const unsigned char& connector, const 
 }
 
 void CVQDUTViewClass::OnProbeDisconnected() { m_probeIdentity.OnDisconnected(); }
+
+long CVQDUTViewClass::OnProbeConnected() {
+  bool applied = false;
+  long status = eProbeIDRead;
+  for (unsigned char g = 0; g < GetGroupQty() && status == eProbeIDRead; ++g) {
+    if (!IsAPhasedArrayGroup(g)) continue;
+    status = ReadAndApplyProbeID(0, g);
+    applied = true;
+  }
+  // A setup without an array group takes nothing, but the view still knows the probe.
+  if (!applied) status = m_probeIdentity.ReadAndApply(0, nullptr, IsAnalysis());
+  m_lastProbeIDStatus = status;
+  return status;
+}
+
+void CVQDUTViewClass::SuspendProbeDetection(bool suspend) {
+  if (suspend == m_probeDetectionSuspended) return;
+  m_probeDetectionSuspended = suspend;
+  CInstrumentContainer* instrument = GetInstrumentContainer();
+  CProbeDetection* detection = instrument ? instrument->GetProbeDetection() : nullptr;
+  if (!detection) return;
+  if (suspend)
+    detection->Suspend();
+  else
+    detection->Resume();
+}
+
+bool CVQDUTViewClass::IsProbeDetectionAvailable() {
+  CInstrumentContainer* instrument = GetInstrumentContainer();
+  return instrument && instrument->GetProbeDetection();
+}
+
+bool CVQDUTViewClass::IsProbeDetectionRunning() {
+  CInstrumentContainer* instrument = GetInstrumentContainer();
+  return instrument && instrument->GetProbeDetection() && instrument->GetProbeDetection()->IsEnable();
+}
+
+bool CVQDUTViewClass::EnableProbeDetection(bool enable) {
+  CInstrumentContainer* instrument = GetInstrumentContainer();
+  CProbeDetection* detection = instrument ? instrument->GetProbeDetection() : nullptr;
+  if (!detection) return false;
+  if (!enable) {
+    if (detection->IsEnable()) detection->Disable();
+    m_probeIdentity.OnDisconnected();
+    return true;
+  }
+  if (detection->IsEnable()) return true;
+  try {
+    detection->Enable(kProbeConnectedMessage, kProbeDisconnectedMessage, m_probeDetectionSuspended);
+  } catch (const _com_error&) {
+    return false;
+  }
+  return detection->IsEnable();
+}
+
+LRESULT CVQDUTViewClass::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kProbeConnectedMessage) return OnProbeConnected();
+  if (message == kProbeDisconnectedMessage) {
+    OnProbeDisconnected();
+    return 0;
+  }
+  return CVQDViewClass::WindowProc(message, wParam, lParam);
+}
 
 void CVQDUTViewClass::ChangeUltrasoundConverter() {
   const double distance = GetDistanceFactor();

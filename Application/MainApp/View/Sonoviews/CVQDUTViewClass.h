@@ -33,6 +33,9 @@ class CVQDUTViewClass : public CVQDViewClass {
   static constexpr UINT kSwitchModeMessage = WM_USER + 211;
   static constexpr UINT kPatchChangeMessage = WM_USER + 202;
   static constexpr UINT kGateMoveFinishMessage = WM_USER + 157;
+  // What the instrument's probe detection posts when a probe is plugged in or pulled out.
+  static constexpr UINT kProbeConnectedMessage = WM_USER + 310;
+  static constexpr UINT kProbeDisconnectedMessage = WM_USER + 311;
 
   // A counted suspension of the sizing-curve redraws, as a scope guard.
   class CSizingCurveSuspension {
@@ -99,8 +102,18 @@ class CVQDUTViewClass : public CVQDViewClass {
   // Probe.
   long ReadAndApplyProbeID(const unsigned char& connector, const unsigned long& group);
   void OnProbeDisconnected();
-  void SuspendProbeDetection(bool suspend) { m_probeDetectionSuspended = suspend; }
+  // A probe plugged in: its record read and applied to every phased-array group (the record is
+  // the array probe's); the status of the read.
+  long OnProbeConnected();
+  long GetLastProbeIDStatus() const { return m_lastProbeIDStatus; }
+  // While suspended, plugging and pulling are held by the detection and told at the resume.
+  void SuspendProbeDetection(bool suspend);
   bool IsProbeDetectionSuspended() const { return m_probeDetectionSuspended; }
+  // The instrument has a probe identification device, and its detection posts to this view.
+  bool IsProbeDetectionAvailable();
+  bool IsProbeDetectionRunning();
+  // False when the detection could not be started (no identification device).
+  bool EnableProbeDetection(bool enable);
   const sonoviews::ProbeIdentity& GetProbeIdentity() const { return m_probeIdentity; }
 
   // Units.
@@ -127,6 +140,8 @@ class CVQDUTViewClass : public CVQDViewClass {
 
  protected:
   CVQDUTViewClass();
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The base's hooks.
   void CreateDefaultGDIComponent() override;
@@ -188,6 +203,7 @@ class CVQDUTViewClass : public CVQDViewClass {
   CUTIHMBaseLayoutManager m_layoutManager;
   sonoviews::ProbeIdentity m_probeIdentity;
   bool m_probeDetectionSuspended = false;
+  long m_lastProbeIDStatus = eProbeIDNoProbe;
 
   CAScanDataProcessorUltrasound* m_ascans = nullptr;
   CCScanDataProcessorUltrasound* m_cscans = nullptr;

@@ -4,10 +4,16 @@
 // SONOVIEWS_UPDATE_GOLDEN writes the pictures instead, to be looked at before they are committed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Platform/Devices/Control.h"
 
 namespace sonoviewstest {
 namespace {
@@ -148,6 +154,115 @@ TEST_F(PAMainViewOnHost, GenerateLawMakesTheGroupsLawsOrSaysWhyNot) {
   ASSERT_EQ(view->reports.size(), 1u);
   EXPECT_NE(std::u16string(static_cast<LPCTSTR>(view->GetLastLawFailure())).find(u"group 1"), std::u16string::npos);
   EXPECT_FALSE(view->GenerateLaw(document, 9));
+}
+
+// The probe detection of the instrument posts to the view; the view reads the plugged probe's
+// record from the board's 1-Wire memory and applies it to the array group, refuses a corrupt
+// one with its status, and forgets the probe when it is pulled out.
+class ProbeDetectionOnHost : public PAMainViewOnHost {
+ protected:
+  static constexpr uint32_t kKey[4] = {0x0BADC0DE, 0x13572468, 0xCAFEF00D, 0x2468ACE0};
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PAMainViewOnHost::SetUp());
+    std::ofstream(root.path() + "/Windows/ProbeId.prov") << "key = 0BADC0DE 13572468 cafef00d 2468ACE0\n";
+    // The host runs from the fixture's set-up on.
+    control = std::make_unique<sim::Control>();
+    ASSERT_TRUE(control->Connected()) << control->Error();
+    // The detection posts to the application's main window: the main view.
+    app.m_pMainWnd = view;
+    ASSERT_EQ(document->GetGroupUTPointerValue(0)->SetGroupMode(eGroupMode_PhasedArray), S_OK);
+  }
+  void TearDown() override {
+    if (view && initialised) {
+      view->Uninit();
+      initialised = false;
+    }
+    app.m_pMainWnd = nullptr;
+    control.reset();
+    PAMainViewOnHost::TearDown();
+  }
+
+  static stUTProbeID Record() {
+    stUTProbeID r;
+    std::memset(&r, 0, sizeof r);
+    r.wRecordVersion = 3;
+    r.wProbeType = 3;
+    std::memcpy(r.szModel, "5L64-A12", 8);
+    std::memcpy(r.szSerialNumber, "PX-0042", 7);
+    r.byElementQty = 64;
+    r.wElementPitch = 600;
+    r.wFrequency = 5000;
+    return r;
+  }
+  void Plug(std::vector<uint8_t> memory) {
+    std::string hex;
+    char digits[3];
+    for (uint8_t byte : memory) {
+      std::snprintf(digits, sizeof digits, "%02X", byte);
+      hex += digits;
+    }
+    ASSERT_TRUE(control->Set("onewire.memory", hex)) << control->Error();
+    ASSERT_TRUE(control->Set("onewire.probe", "1")) << control->Error();
+  }
+  static std::vector<uint8_t> Memory(const stUTProbeID& record) {
+    std::vector<uint8_t> memory(kProbeIdMemoryBytes);
+    EncodeProbeID(record, kKey, memory.data());
+    return memory;
+  }
+  // Pumps the view's messages until `done` holds, twenty seconds of real time at most: the
+  // detection works on a thread of its own, and the digital inputs that share its interrupt wait
+  // on the view's clock.
+  bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 4000; ++i) {
+      driver->Advance(1);
+      driver->PumpUntilIdle();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  std::string ProbeModel() {
+    const _bstr_t model = document->GetGroupUTPointerValue(0)->GetProbeValue(0)->GetModelNumberValue();
+    const char16_t* text = static_cast<const char16_t*>(model);
+    return text ? platform::ToUtf8(text) : std::string();
+  }
+
+  std::unique_ptr<sim::Control> control;
+};
+
+TEST_F(ProbeDetectionOnHost, APluggedProbeSetsTheGroupAndACorruptOneIsRefused) {
+  ASSERT_TRUE(view->IsProbeDetectionAvailable());
+  EXPECT_FALSE(view->IsProbeDetectionRunning());
+  ASSERT_TRUE(view->EnableProbeDetection(true));
+  EXPECT_TRUE(view->IsProbeDetectionRunning());
+  const std::string before = ProbeModel();
+  ASSERT_NE(before, "5L64-A12");
+
+  ASSERT_NO_FATAL_FAILURE(Plug(Memory(Record())));
+  ASSERT_TRUE(PumpUntil([&] { return view->GetProbeIdentity().m_byProbeIdentified == 1; }))
+      << "status " << view->GetLastProbeIDStatus();
+  EXPECT_EQ(view->GetLastProbeIDStatus(), eProbeIDRead);
+  EXPECT_EQ(ProbeModel(), "5L64-A12");
+  EXPECT_EQ(document->GetGroupUTPointerValue(0)->GetProbeValue(0)->GetElementQtyValue(), 64);
+
+  ASSERT_TRUE(control->Set("onewire.probe", "0")) << control->Error();
+  ASSERT_TRUE(PumpUntil([&] { return view->GetProbeIdentity().m_byProbeIdentified == 0; }));
+  EXPECT_EQ(view->GetProbeIdentity().m_byProbeWithWedgeIdentified, 0);
+
+  // One byte of the enciphered record changed in the probe's memory: the check sum refuses it
+  // and the group keeps the probe it has.
+  std::vector<uint8_t> corrupt = Memory(Record());
+  corrupt[10] ^= 0x40;
+  ASSERT_NO_FATAL_FAILURE(Plug(corrupt));
+  ASSERT_TRUE(PumpUntil([&] { return view->GetLastProbeIDStatus() == eProbeIDBadCheckSum; }));
+  EXPECT_EQ(view->GetProbeIdentity().m_byProbeIdentified, 0);
+  EXPECT_EQ(ProbeModel(), "5L64-A12");
+
+  EXPECT_TRUE(view->EnableProbeDetection(false));
+  EXPECT_FALSE(view->IsProbeDetectionRunning());
+  EXPECT_EQ(view->GetProbeIdentity().m_byProbeIdentified, 0) << "no detection, no identified probe";
+  EXPECT_TRUE(fatal.empty());
 }
 
 }  // namespace
