@@ -98,6 +98,13 @@ class CVQDUTViewClass : public CVQDViewClass {
 
   // Readings.
   static CString ValidateReadingValue(int state, const CString& text);
+  // Between probe and patch coordinates of a probe at (base x, base y) skewed on the part.
+  static void ConvertProbePositionToPatchPosition(const double& x, const double& y, const double& baseX,
+                                                  const double& baseY, const double& skewDegrees, double& outX,
+                                                  double& outY);
+  static void ConvertPatchPositionToProbePosition(const double& x, const double& y, const double& baseX,
+                                                  const double& baseY, const double& skewDegrees, double& outX,
+                                                  double& outY);
 
   // Probe.
   long ReadAndApplyProbeID(const unsigned char& connector, const unsigned long& group);
