@@ -213,3 +213,32 @@ TEST_F(PlatformValidators, AMissingTemplateBecomesCompleteWithBothNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board's audio output, as its profile gives it: a frequency it does not have goes back to
+// its first one, a frequency of 0 stays; without audio every output's audio is switched off.
+TEST_F(PlatformValidators, AudioFrequenciesTheBoardDoesNotHave) {
+  AddAlarmOutputs(3);
+  setup->GetAlarmOutputValue(0)->SetAudioFrequency(1234.0);
+  setup->GetAlarmOutputValue(1)->SetAudioFrequency(0.0);
+  for (ULONG i = 0; i < 3; ++i) setup->GetAlarmOutputValue(i)->SetAudioOn(1);
+  ASSERT_TRUE(check.ValidateAudioOutputSupports(document, objects));
+  ASSERT_TRUE(check.ValidateAudioOutputFrequency(document, objects));
+  if (outputs.IsAudioSupported()) {
+    bool found = false;
+    const unsigned long first = outputs.ConvertFreqeuncyIndexInFrequency(0, found);
+    ASSERT_TRUE(found);
+    ASSERT_NE(first, 1234u);
+    EXPECT_EQ(setup->GetAlarmOutputValue(0)->GetAudioFrequencyValue(), static_cast<double>(first));
+    EXPECT_EQ(setup->GetAlarmOutputValue(1)->GetAudioFrequencyValue(), 0.0) << "0 is left alone";
+    ASSERT_EQ(check.Results().GetSize(), 1);
+    EXPECT_EQ(check.Results()[0].message.Find(u"unsupported audio output frequency."), 22);
+  } else {
+    for (ULONG i = 0; i < 3; ++i) EXPECT_EQ(setup->GetAlarmOutputValue(i)->GetAudioOnValue(), 0) << i;
+    ASSERT_EQ(check.Results().GetSize(), 1) << "one result for the three outputs";
+    EXPECT_EQ(check.Results()[0].message.Find(u"unsupported audio output."), 22);
+  }
+}
+
+}  // namespace
