@@ -186,7 +186,8 @@ BOOL CFiledeskBase::OnInitDialog() {
   int item = 0;
   const int count = m_FileList.GetItemCount();
   for (int i = 0; i < count; ++i) {
-    CString name = m_FileList.GetItemText(i, 0);
+    CString name;
+    GetItemName(&i, &name);
     if (IsProbeOrWedgeKind()) CFilenameUtil::RemoveFileExtension(name);
     if (name.CompareNoCase(m_strCurrentName) == 0) {
       item = i;

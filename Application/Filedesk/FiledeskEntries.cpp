@@ -1,6 +1,8 @@
 #include "Application/Filedesk/FiledeskEntries.h"
 
 #include "Application/Filedesk/CManageFileDlg.h"
+#include "Application/Filedesk/CManageProbeECT_Dlg.h"
+#include "Application/Filedesk/CManageProbeUT_Dlgs.h"
 #include "Application/Filedesk/CProbeSelectionDlg_PA.h"
 #include "Application/Filedesk/CProbeSelectionDlg_UT.h"
 #include "Application/Filedesk/CWedgeSelectionDlg_PA.h"
@@ -187,4 +189,68 @@ int filedesk_DisplayImportExport_Dlg(
   CImportExportDlg dialog;
   for (INT_PTR i = 0; i < operations.GetSize(); ++i) dialog.AddItem(operations[i]);
   return static_cast<int>(dialog.DoModal());
+}
+
+namespace {
+
+template <class Dialog>
+int DisplayManager(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount, const CString& tempFolder,
+                   const CString& initialName, const double& lengthFactor, const CString& lengthUnit,
+                   const bool& inch, const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                   const CString& folder, CString* keyboardStrings, CString* toggleStrings1,
+                   CString* toggleStrings2, CString* outName, const EMouseMode* mouseMode, void* const& keyboard,
+                   const unsigned long& fileVersion, const CString& previewTemplatePath) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Dialog dialog(parent, filters, filterCount, tempFolder, initialName, lengthFactor, lengthUnit, inch, schemeSet,
+                schemeIndex, folder, keyboardStrings, toggleStrings1, toggleStrings2, mouseMode, keyboard,
+                fileVersion, previewTemplatePath);
+  const int result = static_cast<int>(dialog.DoModal());
+  CString name;
+  dialog.GetCurrentName(&name);
+  Deliver(result, name, outName);
+  return result;
+}
+
+}  // namespace
+
+int filedesk_DisplayManageProbeUT_UTDlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                        const CString& tempFolder, const CString& initialName,
+                                        const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                        const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                        const CString& probeFolder, CString* keyboardStrings,
+                                        CString* toggleStrings1, CString* toggleStrings2, CString* outName,
+                                        const EMouseMode* mouseMode, void* const& keyboard,
+                                        const unsigned long& fileVersion, const CString& previewTemplatePath) {
+  return DisplayManager<CManageProbeUT_UTDlg>(parent, filters, filterCount, tempFolder, initialName, lengthFactor,
+                                              lengthUnit, inch, schemeSet, schemeIndex, probeFolder,
+                                              keyboardStrings, toggleStrings1, toggleStrings2, outName, mouseMode,
+                                              keyboard, fileVersion, previewTemplatePath);
+}
+
+int filedesk_DisplayManageProbeUT_PADlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                        const CString& tempFolder, const CString& initialName,
+                                        const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                        const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                        const CString& probeFolder, CString* keyboardStrings,
+                                        CString* toggleStrings1, CString* toggleStrings2, CString* outName,
+                                        const EMouseMode* mouseMode, void* const& keyboard,
+                                        const unsigned long& fileVersion, const CString& previewTemplatePath) {
+  return DisplayManager<CManageProbeUT_PADlg>(parent, filters, filterCount, tempFolder, initialName, lengthFactor,
+                                              lengthUnit, inch, schemeSet, schemeIndex, probeFolder,
+                                              keyboardStrings, toggleStrings1, toggleStrings2, outName, mouseMode,
+                                              keyboard, fileVersion, previewTemplatePath);
+}
+
+void filedesk_DisplayManageProbeECT_Dlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                        const CString& tempFolder, const CString& initialName,
+                                        const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                        const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                        const CString& probeFolder, CString* keyboardStrings,
+                                        CString* toggleStrings1, CString* toggleStrings2,
+                                        const EMouseMode* mouseMode, void* const& keyboard,
+                                        const unsigned long& fileVersion, const CString& previewTemplatePath) {
+  DisplayManager<CManageProbeECT_Dlg>(parent, filters, filterCount, tempFolder, initialName, lengthFactor,
+                                      lengthUnit, inch, schemeSet, schemeIndex, probeFolder, keyboardStrings,
+                                      toggleStrings1, toggleStrings2, nullptr, mouseMode, keyboard, fileVersion,
+                                      previewTemplatePath);
 }

@@ -86,3 +86,30 @@ int filedesk_DisplayWedgeSelection_Dlg_UT(const CString& userFolder, const CStri
 // The import/export operations listed and run; the caller deletes them after the call.
 int filedesk_DisplayImportExport_Dlg(
     CArray<CImportExportDlg::CImportExportItem*, CImportExportDlg::CImportExportItem*>& operations);
+
+// The probe managers. On OK the out name is the chosen probe's file name (serial number and
+// extension), otherwise empty.
+int filedesk_DisplayManageProbeUT_UTDlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                        const CString& tempFolder, const CString& initialName,
+                                        const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                        const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                        const CString& probeFolder, CString* keyboardStrings,
+                                        CString* toggleStrings1, CString* toggleStrings2, CString* outName,
+                                        const EMouseMode* mouseMode, void* const& keyboard,
+                                        const unsigned long& fileVersion, const CString& previewTemplatePath);
+int filedesk_DisplayManageProbeUT_PADlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                        const CString& tempFolder, const CString& initialName,
+                                        const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                        const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                        const CString& probeFolder, CString* keyboardStrings,
+                                        CString* toggleStrings1, CString* toggleStrings2, CString* outName,
+                                        const EMouseMode* mouseMode, void* const& keyboard,
+                                        const unsigned long& fileVersion, const CString& previewTemplatePath);
+void filedesk_DisplayManageProbeECT_Dlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                        const CString& tempFolder, const CString& initialName,
+                                        const double& lengthFactor, const CString& lengthUnit, const bool& inch,
+                                        const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                        const CString& probeFolder, CString* keyboardStrings,
+                                        CString* toggleStrings1, CString* toggleStrings2,
+                                        const EMouseMode* mouseMode, void* const& keyboard,
+                                        const unsigned long& fileVersion, const CString& previewTemplatePath);
