@@ -13,7 +13,9 @@ using sonoplot::Fail;
 using namespace sonoplot::axes;
 
 constexpr uint32_t kDataCursor = 5, kContextIndicator = 6;
-constexpr uint32_t kDataCursorMessage = 4041, kContextIndicatorMessage = 4047, kGateMessage = 4046;
+constexpr uint32_t kDataCursorMessage = plotcore_msg::kDataCursorPosition,
+                   kContextIndicatorMessage = plotcore_msg::kComponentPositionLast,
+                   kGateMessage = plotcore_msg::kGatePosition;
 constexpr int32_t kLengthMetric = 3, kLengthImperial = 4;
 
 // Display names by axis identifier less 3000.

@@ -20,7 +20,8 @@ using sonoplot::Fail;
 using namespace sonoplot::axes;
 
 constexpr uint32_t kDataCursor = 5;
-constexpr uint32_t kGateMoved = 4046, kContextIndicatorMoved = 4047;
+constexpr uint32_t kGateMoved = plotcore_msg::kGatePosition,
+                   kContextIndicatorMoved = plotcore_msg::kComponentPositionLast;
 constexpr UINT kOwnerGateMoved = 1176;
 constexpr uint32_t kRulerUpdateOfGate = 0x80;
 constexpr int32_t kNoGate = 3;

@@ -21,11 +21,13 @@ using namespace sonoplot::axes;
 
 constexpr uint32_t kReferenceCursor = 2, kMeasureCursor = 3, kDataCursor = 5;
 
-constexpr UINT kGateGrabbed = 4045, kLinkQueue = 4049, kReapplyLayout = 4062, kSScanDefinition = 4063,
+// The numbers that Plotcore names are used by its names (kZoomComplete, kReapplyLayout,
+// kTitleDoubleClick, kOwnerShowLayout); these are the container's own.
+constexpr UINT kGateGrabbed = 4045, kSScanDefinition = 4063,
                kPaletteLUT = 4064, kProbeAxisUpdate = 4065, kAScanProjectionForced = 4066,
-               kAScanDefinition = 4068, kTitleDoubleClick = 4069, kScanClicked = 4074, kBScanDefinition = 4076,
+               kAScanDefinition = 4068, kScanClicked = 4074, kBScanDefinition = 4076,
                kStripChartRangeChange = 4077;
-constexpr UINT kOwnerShowLayout = 1177, kOwnerGateGrabbed = 1178, kOwnerCursorsMoved = 4036,
+constexpr UINT kOwnerGateGrabbed = 1178, kOwnerCursorsMoved = 4036,
                kOwnerOtherGroupClicked = 4075;
 
 // The layouts that show one scan alone, by the type of the scan whose title was double-clicked.
@@ -39,8 +41,8 @@ void Report(unsigned long line) { PlotcoreReport(sonoplot::ContainerSource(), li
 LRESULT CGViewScansUT::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     if (message == kStripChartRangeChange) return OnStripChartRealTimeRangeChange(wParam, lParam);
-    if (message == kLinkQueue && m_linkValidationNesting == 0) return CGViewScans::WindowProc(message, wParam, lParam);
-    if (message == kReapplyLayout) {
+    if (message == plotcore_msg::kZoomComplete && m_linkValidationNesting == 0) return CGViewScans::WindowProc(message, wParam, lParam);
+    if (message == plotcore_msg::kReapplyLayout) {
       // The base applies the layout again and passes the message on; the scans are then placed.
       const LRESULT result = CGViewScans::WindowProc(message, wParam, lParam);
       if (static_cast<uint32_t>(wParam) == GetLayout() && PlotcoreFailed(UpdateScansPosVSLayout(GetLayout()))) {
@@ -72,7 +74,8 @@ bool CGViewScansUT::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM l
     case kGateGrabbed:
       if (IsOutMessagesActive()) SendToOwner(kOwnerGateGrabbed, wParam, lParam);
       return true;
-    case kLinkQueue:
+    // Zooms completed while a link is validated wait for its end.
+    case plotcore_msg::kZoomComplete:
       for (uintptr_t pointer : {static_cast<uintptr_t>(wParam), static_cast<uintptr_t>(lParam)}) {
         if (pointer) m_pendingLinkMessages.push_back(*reinterpret_cast<const SAxisMessageInfo*>(pointer));
       }
@@ -103,7 +106,7 @@ bool CGViewScansUT::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM l
     case kAScanDefinition:
       SendDSPAScanDefinition(lowByte(wParam), false);
       return true;
-    case kTitleDoubleClick: {
+    case plotcore_msg::kTitleDoubleClick: {
       const auto window = static_cast<UINT>(lParam);
       for (SScanOwner* record : m_scans) {
         if (!record || !record->scan || record->scan->GetDlgCtrlID() != static_cast<int>(window)) continue;
@@ -114,7 +117,7 @@ bool CGViewScansUT::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM l
           case kStripChartType: layout = kStripChartAlone; break;
           default: break;
         }
-        if (layout != 0 && IsOutMessagesActive()) SendToOwner(kOwnerShowLayout, layout, 0);
+        if (layout != 0 && IsOutMessagesActive()) SendToOwner(plotcore_msg::kOwnerShowLayout, layout, 0);
         break;
       }
       return true;
