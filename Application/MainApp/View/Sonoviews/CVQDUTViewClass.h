@@ -14,7 +14,9 @@
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
 #include "Application/MainApp/View/Sonoviews/CUTIHMBaseLayoutManager.h"
 #include "Application/MainApp/View/Sonoviews/ProbeIdentification.h"
+#include "Application/MainApp/View/Sonoviews/SkewReadingCalculator.h"
 #include "Application/MainApp/View/Sonoviews/UltrasoundScans.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 
 class CAScanDataProcessorUltrasound;
 class CCScanDataProcessorUltrasound;
@@ -188,6 +190,22 @@ class CVQDUTViewClass : public CVQDViewClass {
 
   // The pages of the ultrasound menus: empty until their features are built.
   virtual void UpdateUltrasoundMenu(const bool& describe);
+
+  // Skew readings: the gate echo's time and the beam behind it, into the calculator's records.
+  // False for a null group or beam, a request of 0 or a reading that is not a skew reading; the
+  // record is filled only when the gate detected (state 3).
+  double GetBeamAndWedgeDelayFromBeam(IGroupUT* group, IVqdUT_Beam* beam);
+  bool GetSkewReadingGateDefectDelay(const EReading& reading, const HDATA& request, long* nanoseconds,
+                                     CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool FillRReadingInfo(const EReading& reading, IGroupUT* group, IVqdUT_Beam* beam, const HDATA& request,
+                        CCScanDataProcessorUltrasound::ECScanDataState* state,
+                        CSkewReadingCalculator::SRReadingsInputInformation& information);
+  bool FillPReadingInfo(const EReading& reading, IGroupUT* group, IVqdUT_Beam* beam, const HDATA& request,
+                        CCScanDataProcessorUltrasound::ECScanDataState* state,
+                        CSkewReadingCalculator::SPReadingsInputInformation& information);
+  bool FillVReadingInfo(const EReading& reading, IGroupUT* group, IVqdUT_Beam* beam, const HDATA& request,
+                        CCScanDataProcessorUltrasound::ECScanDataState* state,
+                        CSkewReadingCalculator::SVReadingsInputInformation& information);
 
   // The group's IGroupUT, or null for a group that the setup does not have.
   IGroupUTPtr Group(unsigned long group);

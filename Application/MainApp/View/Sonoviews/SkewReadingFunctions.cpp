@@ -31,3 +31,69 @@ void CVQDUTViewClass::ConvertPatchPositionToProbePosition(const double& x, const
                                                           double& outX, double& outY) {
   Convert(0, x, y, baseX, baseY, skewDegrees, outX, outY);
 }
+
+double CVQDUTViewClass::GetBeamAndWedgeDelayFromBeam(IGroupUT* group, IVqdUT_Beam* beam) {
+  if (!group || !beam) _com_issue_error(E_POINTER);
+  return IGroupUTPtr(group)->GetWedgeDelayValue() + IVqdUT_BeamPtr(beam)->GetDelayInWedgeValue();
+}
+
+bool CVQDUTViewClass::GetSkewReadingGateDefectDelay(const EReading& reading, const HDATA& request, long* nanoseconds,
+                                                    CCScanDataProcessorUltrasound::ECScanDataState* state) {
+  CCScanDataProcessorUltrasound::eGate gate;
+  switch (reading) {
+    case eReading_RA:
+    case eReading_PA:
+    case eReading_VsA:
+    case eReading_ViA:
+      gate = CCScanDataProcessorUltrasound::eGateA;
+      break;
+    case eReading_RB:
+    case eReading_PB:
+    case eReading_VsB:
+    case eReading_ViB:
+      gate = CCScanDataProcessorUltrasound::eGateB;
+      break;
+    default:
+      return false;
+  }
+  if (!m_cscans || !nanoseconds || !state) return false;
+  LONG position = 0;
+  // The peak, whatever the gate's measurement mode: the skew geometry follows the echo's maximum.
+  m_cscans->GetPosition(request, gate, CCScanDataProcessorUltrasound::ePeak, *state, position);
+  *nanoseconds = position;
+  return true;
+}
+
+bool CVQDUTViewClass::FillRReadingInfo(const EReading& reading, IGroupUT* group, IVqdUT_Beam* beam,
+                                       const HDATA& request, CCScanDataProcessorUltrasound::ECScanDataState* state,
+                                       CSkewReadingCalculator::SRReadingsInputInformation& information) {
+  if (!group || !beam || request == 0) return false;
+  long nanoseconds = 0;
+  if (!GetSkewReadingGateDefectDelay(reading, request, &nanoseconds, state)) return false;
+  if (*state != CCScanDataProcessorUltrasound::eDetection) return true;
+  IVqdUT_BeamPtr b(beam);
+  information.defectTime = nanoseconds / 1e9;
+  information.delay = GetBeamAndWedgeDelayFromBeam(group, beam);
+  information.velocity = IGroupUTPtr(group)->GetMaterialVelocityValue();
+  information.refractedAngle = CSkewReadingCalculator::ToTenths(b->GetRefractedAngleValue());
+  information.skew = CSkewReadingCalculator::ToTenths(b->GetSkewAngleValue());
+  return true;
+}
+
+bool CVQDUTViewClass::FillPReadingInfo(const EReading& reading, IGroupUT* group, IVqdUT_Beam* beam,
+                                       const HDATA& request, CCScanDataProcessorUltrasound::ECScanDataState* state,
+                                       CSkewReadingCalculator::SPReadingsInputInformation& information) {
+  if (!FillRReadingInfo(reading, group, beam, request, state, information)) return false;
+  if (*state == CCScanDataProcessorUltrasound::eDetection)
+    information.primaryOffset = IVqdUT_BeamPtr(beam)->GetPrimaryOffsetValue();
+  return true;
+}
+
+bool CVQDUTViewClass::FillVReadingInfo(const EReading& reading, IGroupUT* group, IVqdUT_Beam* beam,
+                                       const HDATA& request, CCScanDataProcessorUltrasound::ECScanDataState* state,
+                                       CSkewReadingCalculator::SVReadingsInputInformation& information) {
+  if (!FillRReadingInfo(reading, group, beam, request, state, information)) return false;
+  if (*state == CCScanDataProcessorUltrasound::eDetection)
+    information.interfaceSkew = CSkewReadingCalculator::ToTenths(IGroupUTPtr(group)->GetInterfaceSkewAngleValue());
+  return true;
+}
