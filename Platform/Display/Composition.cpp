@@ -6,6 +6,7 @@
 #include "Platform/Devices/Board.h"
 #include "Platform/Devices/RamRegion.h"
 #include "Platform/Gdi/Rgb565.h"
+#include "Platform/Kernel/VectorPaths.h"
 
 namespace platform {
 
@@ -84,16 +85,15 @@ bool SelectDefault(const uint16_t* desktop, const uint16_t* video, uint16_t* int
   return SelectSpan(desktop, video, into, count, mask, key);
 }
 
-__attribute__((target("avx2"))) bool SelectAvx2(const uint16_t* desktop, const uint16_t* video, uint16_t* into,
-                                                size_t count, uint16_t mask, uint16_t key) {
+TESSIVOR_WIDE_VECTORS bool SelectAvx2(const uint16_t* desktop, const uint16_t* video, uint16_t* into, size_t count,
+                                      uint16_t mask, uint16_t key) {
   return SelectSpan(desktop, video, into, count, mask, key);
 }
 
-// Wider vectors where the processor has them, chosen at the first call: a resolver run by the
-// loader (target_clones) would run before a sanitizer's runtime is ready.
+// Wider vectors where the processor has them.
 bool Select(const uint16_t* desktop, const uint16_t* video, uint16_t* into, size_t count, uint16_t mask,
             uint16_t key) {
-  static const SelectFunction chosen = __builtin_cpu_supports("avx2") ? SelectAvx2 : SelectDefault;
+  static const SelectFunction chosen = ChooseVectorPath<SelectFunction>(SelectAvx2, SelectDefault);
   return chosen(desktop, video, into, count, mask, key);
 }
 

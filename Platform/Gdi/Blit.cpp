@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Platform/Kernel/VectorPaths.h"
 #include "Platform/Kernel/WinError.h"
 
 #if defined(__SSE2__)
@@ -406,19 +407,12 @@ void HalveCopy(BYTE* __restrict dest, const BYTE* __restrict p, const BYTE* __re
 }
 
 #if defined(__x86_64__)
-// Whether the processor has the wider vectors, asked once: a resolver run by the loader would run
-// before a sanitizer's runtime is ready.
-bool WideVectors() {
-  static const bool wide = __builtin_cpu_supports("avx2");
-  return wide;
-}
-
 // The screen's 16 bits sixteen pixels at a time, where the processor has the wider vectors: the
 // narrower loop spends as long on its instructions as on reading the two source rows. Returns how
 // many pixels it did; the rest are left to HalveCopy.
 template <bool AndScans>
-__attribute__((target("avx2"))) int HalveCopy16Wide(BYTE* __restrict dest, const BYTE* __restrict p,
-                                                   const BYTE* __restrict q, int n, DWORD mask) {
+TESSIVOR_WIDE_VECTORS int HalveCopy16Wide(BYTE* __restrict dest, const BYTE* __restrict p, const BYTE* __restrict q,
+                                          int n, DWORD mask) {
   const __m256i keep = _mm256_set1_epi16(static_cast<short>(mask));
   const uintptr_t step = reinterpret_cast<uintptr_t>(q) - reinterpret_cast<uintptr_t>(p);
   const uintptr_t ahead = reinterpret_cast<uintptr_t>(q) + step;
@@ -522,8 +516,7 @@ void CopyColumnsRow(int bpp, BYTE* dest, const BYTE* row, const long long* colum
 #if defined(__x86_64__)
 // Halving the screen's 16 bits without combining, sixteen pixels at a time where the processor
 // has the wider vectors, as the loop below does it eight at a time; returns how many it did.
-__attribute__((target("avx2"))) int HalveColumns16Wide(BYTE* __restrict dest, const BYTE* __restrict from, int n,
-                                                     DWORD mask) {
+TESSIVOR_WIDE_VECTORS int HalveColumns16Wide(BYTE* __restrict dest, const BYTE* __restrict from, int n, DWORD mask) {
   const __m256i keep = _mm256_set1_epi16(static_cast<short>(mask));
   int k = 0;
   for (; k + 17 <= n; k += 16) {

@@ -10,6 +10,7 @@
 
 #include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/VectorPaths.h"
 #include "Simulator/Bus/BoardControls.h"
 
 namespace sim {
@@ -215,18 +216,30 @@ class Pulse {
   std::vector<float> m_rows;
 };
 
+// Adds `n` echoes of the pulse, centred at `centres` (ns) with `amplitudes`.
+[[gnu::always_inline]] inline void AddEchoSpan(const Pulse& pulse, const double* centres, const double* amplitudes,
+                                               size_t n, int64_t startNs, float* sum, size_t count) {
+  for (size_t e = 0; e < n; ++e) pulse.Add(centres[e], amplitudes[e], startNs, sum, count);
+}
+
+using AddEchoesFunction = void (*)(const Pulse&, const double*, const double*, size_t, int64_t, float*, size_t);
+
+void AddEchoesNarrow(const Pulse& pulse, const double* centres, const double* amplitudes, size_t n, int64_t startNs,
+                     float* sum, size_t count) {
+  AddEchoSpan(pulse, centres, amplitudes, n, startNs, sum, count);
+}
+
+TESSIVOR_WIDE_VECTORS void AddEchoesWide(const Pulse& pulse, const double* centres, const double* amplitudes,
+                                         size_t n, int64_t startNs, float* sum, size_t count) {
+  AddEchoSpan(pulse, centres, amplitudes, n, startNs, sum, count);
+}
+
 // Wider vectors where the processor has them: the echoes' multiply-adds are most of a moving
 // probe's work.
-#if defined(__x86_64__) && defined(__ELF__)
-#define TESSIVOR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define TESSIVOR_VECTOR_CLONES
-#endif
-
-// Adds `n` echoes of the pulse, centred at `centres` (ns) with `amplitudes`.
-TESSIVOR_VECTOR_CLONES void AddEchoes(const Pulse& pulse, const double* centres, const double* amplitudes, size_t n,
-                                      int64_t startNs, float* sum, size_t count) {
-  for (size_t e = 0; e < n; ++e) pulse.Add(centres[e], amplitudes[e], startNs, sum, count);
+void AddEchoes(const Pulse& pulse, const double* centres, const double* amplitudes, size_t n, int64_t startNs,
+               float* sum, size_t count) {
+  static const AddEchoesFunction chosen = platform::ChooseVectorPath<AddEchoesFunction>(AddEchoesWide, AddEchoesNarrow);
+  chosen(pulse, centres, amplitudes, n, startNs, sum, count);
 }
 
 }  // namespace
