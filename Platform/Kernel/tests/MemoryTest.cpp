@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Kernel/Sanitizers.h"
 #include "Platform/Win32.h"
 
 TEST(MemoryTest, LocalBlocksKeepTheirSizeAndFlags) {
@@ -173,7 +174,9 @@ TEST(MemoryTest, MemoryThatPrefersLargePagesKeepsItsBytesAndFillsWithFewFaults) 
   const SIZE_T large = GetLargePageMinimum();
   const auto page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
   const SIZE_T bytes = large ? 4 * large : 4 * page;
-  if (large) EXPECT_EQ(large % page, 0u);
+  if (large) {
+    EXPECT_EQ(large % page, 0u);
+  }
   auto* memory = static_cast<BYTE*>(std::aligned_alloc(large ? large : page, bytes));
   ASSERT_NE(memory, nullptr);
   std::memset(memory, 0x5A, page);  // the first page written before, the rest after
@@ -187,6 +190,12 @@ TEST(MemoryTest, MemoryThatPrefersLargePagesKeepsItsBytesAndFillsWithFewFaults) 
   EXPECT_EQ(memory[page - 1], 0x5A);
   for (SIZE_T at = page; at < bytes; at += page) ASSERT_EQ(memory[at], static_cast<BYTE>(at / page));
   std::free(memory);
+#if defined(TESSIVOR_THREAD_SANITIZER)
+  // Every write also touches the sanitizer's shadow of the bytes, in small pages of its own.
+  GTEST_SKIP() << "the shadow memory's faults are counted with the range's (" << faults << ")";
+#endif
   if (large && noneFree) GTEST_SKIP() << "the system had no large page free";
-  if (large) EXPECT_LT(faults, static_cast<long>(bytes / page / 2)) << faults << " faults: few large pages";
+  if (large) {
+    EXPECT_LT(faults, static_cast<long>(bytes / page / 2)) << faults << " faults: few large pages";
+  }
 }
