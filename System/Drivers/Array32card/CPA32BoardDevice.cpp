@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/Kernel/DeviceIo.h"
@@ -396,12 +397,16 @@ DWORD CPA32BoardDevice::ApplyFrequency(double requested, double* replied) {
   double period = 1e9 / prf;
   if (period > limit.total + 50) {
     if (m_prfComputing && limit.firings) {
-      DWORD step = static_cast<DWORD>((period - limit.total - 50) / limit.firings / 10);
+      // Below a few hundredths of a hertz the step outgrows 32 bits: it is bounded by the
+      // largest ceiling before it becomes an integer, and each sum is taken in 64 bits.
+      const uint64_t step =
+          static_cast<uint64_t>(std::min((period - limit.total - 50) / limit.firings / 10, 0x9FFFFF6 / 10.0));
       DWORD overhead = GeneralBits(0x10, 0, 10);
       unsigned contexts = GeneralBits(0x08, 12, 8) + 1;
       for (unsigned c = 0; c < contexts; ++c) {
         DWORD ceiling = (0x9FFFFF6 - 10 * overhead - ExtraTime(c)) / 10;
-        SetCtx(c, 13, 0, 24, std::min<DWORD>(Ctx(c, 13, 0, 24) + step, ceiling));
+        const uint64_t stretched = uint64_t{Ctx(c, 13, 0, 24)} + step;
+        SetCtx(c, 13, 0, 24, static_cast<DWORD>(std::min<uint64_t>(stretched, ceiling)));
       }
     }
   } else {

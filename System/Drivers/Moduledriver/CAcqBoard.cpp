@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/Kernel/Clock.h"
@@ -364,11 +365,13 @@ DWORD CAcqBoard::ApplyFrequency(double requested, double* replied) {
   }
   if (m_spread && limits.firings > 0) {
     DWORD dead = ModuleBits(0, 4, 6, 10);
-    DWORD step = static_cast<DWORD>(std::floor(slack / limits.firings / 10));
     DWORD ceiling = (0x9FFFF6 - dead * 10 - 6000) / 10;
+    // Below a few hundredths of a hertz the slack outgrows 32 bits: the step is bounded by the
+    // ceiling before it becomes an integer, and the sum is taken in 64 bits.
+    const uint64_t step = static_cast<uint64_t>(std::min(std::floor(slack / limits.firings / 10), static_cast<double>(ceiling)));
     for (unsigned c = 0; c < m_contextQuantity[0] && c < m_layout.contextCount; ++c) {
-      DWORD period = ContextBits(0, c, 9, 0, 20);
-      SetContextBits(0, c, 9, 0, 20, std::min<DWORD>(period + step, ceiling));
+      const uint64_t period = ContextBits(0, c, 9, 0, 20);
+      SetContextBits(0, c, 9, 0, 20, static_cast<DWORD>(std::min<uint64_t>(period + step, ceiling)));
     }
   }
   return ApplyPaceFrequency(frequency, limits.speedLimit, replied);

@@ -200,6 +200,29 @@ TEST_F(Array32Beams, PrfAndPowerLimitsOfOneBeamSet) {
   EXPECT_EQ(device->PowerLimit(0, 5120, 0), 0u);
 }
 
+// Below a few hundredths of a hertz the spread slack outgrows a 32-bit step: every firing's period
+// stops at its ceiling, under 0x9FFFFF6 ns, the same for any lower frequency, and never wraps
+// below what 1 Hz gives.
+TEST_F(Array32Beams, AVeryLowFrequencyStretchesEachPeriodToItsCeilingOnly) {
+  ASSERT_EQ(Status(0x800E0801, Record().Set<WORD>(0, 4)), 0u);
+  for (WORD e : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25})
+    ASSERT_EQ(Call(kAcqIoSetTransmitElement, Element(2, e, 1)).Status(), 0u) << e;
+  ASSERT_EQ(Status(kAcqIoSetAveraging, Range(1, 1).Set<BYTE>(4, 3)), 0u);
+  ASSERT_EQ(Status(kAcqIoSetFrequencyMilli, Record().Set<DWORD>(0, 1000)), 0u);
+  DWORD atOneHertz[4], ceilings[4] = {};
+  for (unsigned c = 0; c < 4; ++c) atOneHertz[c] = sim.Context(c, 13) & 0xFFFFFF;
+  for (DWORD millihertz : {100u, 5u, 1u}) {
+    ASSERT_EQ(Status(kAcqIoSetFrequencyMilli, Record().Set<DWORD>(0, millihertz)), 0u) << millihertz;
+    for (unsigned c = 0; c < 4; ++c) {
+      const DWORD period = sim.Context(c, 13) & 0xFFFFFF;
+      EXPECT_GT(period, atOneHertz[c]) << c << " at " << millihertz << " mHz";
+      EXPECT_LE(period, 0x9FFFFF6u / 10) << c << " at " << millihertz << " mHz";
+      if (millihertz == 100) ceilings[c] = period;
+      EXPECT_EQ(period, ceilings[c]) << c << " at " << millihertz << " mHz";
+    }
+  }
+}
+
 // A beam set without a pulsing channel has no power limit; the first element that pulses brings
 // the limit back and lowers the pace, and the transmit element's reply says so in its tail.
 TEST_F(Array32Beams, ATransmitElementThatLowersThePaceRepliesTheNewPrf) {

@@ -287,6 +287,18 @@ TEST_F(ArraycardBoard, SpreadSlackFillsTheRequestedPeriod) {
   EXPECT_DOUBLE_EQ(io->frequency, 1000.0);
 }
 
+// Below a few hundredths of a hertz the slack outgrows a 32-bit step: whatever the frequency, the
+// period stops at the longest the board counts, 0x9FFFF6 - 6000 ns for the one firing.
+TEST_F(ArraycardBoard, AVeryLowFrequencyStretchesThePeriodToItsCeilingOnly) {
+  for (DWORD millihertz : {1u, 10u, 23u, 100u}) {
+    EXPECT_EQ(Call(kAcqIoSetFrequencyMilli, Record().Set<DWORD>(0, millihertz)).Status(), 0u) << millihertz;
+    EXPECT_EQ(Call(kAcqIoSequenceDuration).Dword(4), 0x9FFFF6u - 6000u) << millihertz << " mHz";
+  }
+  // Back at a frequency whose period fits, the slack is the request's again.
+  Call(kAcqIoSetFrequency, Record().Set<WORD>(0, 1000));
+  EXPECT_EQ(Call(kAcqIoSequenceDuration).Dword(4), 1000000u - 50u);
+}
+
 TEST_F(ArraycardBoard, ARequestAboveTheMaximumIsLoweredButKept) {
   // One A-scan context of 512 points: the repetition limit (12000) is the tightest bound.
   Call(kAcqIoDataProduction, Range(0, 0).Set<DWORD>(4, 1).Size(28));
