@@ -58,6 +58,9 @@ struct Number {
   uint64_t u = 0;
   double r = 0;
   bool fromBool = false;
+  // Integer text beyond 64 bits: a real holds it, no integer does (its nearest double may be
+  // INT64_MIN itself).
+  bool beyondIntegers = false;
 
   static Number OfSigned(int64_t v) {
     Number n;
@@ -94,6 +97,7 @@ double RoundHalfEven(double x) {
 
 // The integer value of n within [min, max], or DISP_E_OVERFLOW.
 HRESULT ToSigned(const Number& n, int64_t min, int64_t max, int64_t& out) {
+  if (n.beyondIntegers) return DISP_E_OVERFLOW;
   switch (n.kind) {
     case Number::Signed:
       if (n.s < min || n.s > max) return DISP_E_OVERFLOW;
@@ -117,6 +121,7 @@ HRESULT ToSigned(const Number& n, int64_t min, int64_t max, int64_t& out) {
 }
 
 HRESULT ToUnsigned(const Number& n, uint64_t max, uint64_t& out) {
+  if (n.beyondIntegers) return DISP_E_OVERFLOW;
   switch (n.kind) {
     case Number::Signed:
       // VARIANT_TRUE keeps its bits in an unsigned type (all ones).
@@ -200,7 +205,7 @@ HRESULT ParseNumber(BSTR text, Number& n) {
         return S_OK;
       }
     }
-    // Too large for 64 bits: fall through to a real, which overflows every integer target.
+    // Too large for 64 bits: a real, which overflows every integer target.
   }
   if (p < end && (*p == '+' || *p == '-')) return DISP_E_TYPEMISMATCH;
   double value = 0;
@@ -209,6 +214,7 @@ HRESULT ParseNumber(BSTR text, Number& n) {
   if (ec == std::errc::result_out_of_range) return DISP_E_OVERFLOW;
   if (ec != std::errc()) return DISP_E_TYPEMISMATCH;
   n = Number::OfReal(negative ? -value : value);
+  n.beyondIntegers = integral;
   return S_OK;
 }
 

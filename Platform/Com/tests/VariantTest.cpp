@@ -222,6 +222,17 @@ TEST(VariantTest, ChangeTypeConvertsAsAutomationDoes) {
       {Text(u"9223372036854775807"), VT_I8, S_OK, _variant_t(9223372036854775807LL)},
       {Text(u"18446744073709551615"), VT_UI8, S_OK, _variant_t(18446744073709551615ULL)},
       {Text(u"18446744073709551616"), VT_UI8, DISP_E_OVERFLOW, {}},
+      // 64-bit integers overflow at both ends, though the nearest double of the text below the
+      // least is the least itself; a real target still takes such text
+      {Text(u"-9223372036854775808"), VT_I8, S_OK, _variant_t(static_cast<LONGLONG>(INT64_MIN))},
+      {Text(u"9223372036854775808"), VT_I8, DISP_E_OVERFLOW, {}},
+      {Text(u"-9223372036854775809"), VT_I8, DISP_E_OVERFLOW, {}},
+      {Text(u"-18446744073709551616"), VT_I8, DISP_E_OVERFLOW, {}},
+      {Text(u"-99999999999999999999"), VT_I8, DISP_E_OVERFLOW, {}},
+      {Text(u"-9223372036854775809"), VT_UI8, DISP_E_OVERFLOW, {}},
+      {Text(u"18446744073709551617"), VT_UI8, DISP_E_OVERFLOW, {}},
+      {Text(u"-9223372036854775809"), VT_R8, S_OK, _variant_t(-9223372036854775808.0)},
+      {Text(u"18446744073709551616"), VT_R8, S_OK, _variant_t(18446744073709551616.0)},
       {Text(u"12abc"), VT_I4, DISP_E_TYPEMISMATCH, {}},
       {Text(u"1,5"), VT_R8, DISP_E_TYPEMISMATCH, {}},
       {Text(u""), VT_I4, DISP_E_TYPEMISMATCH, {}},
