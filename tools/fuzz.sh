@@ -68,7 +68,15 @@ run() {
     if [ $result -ne 0 ]; then
       echo "!! $name stopped with status $result: see $work/log.txt; the reproducer is in $corpus"
     fi
-    if ! "$program" -merge=1 "$corpus" "$work/found" > "$work/merge.txt" 2>&1; then
+    # A target that dies while it loads stops before its first input and merges nothing: that
+    # is a failure of its own, whatever its status.
+    local units
+    units=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt" | tail -1)
+    if ! [ "${units:-0}" -gt 0 ] 2>/dev/null; then
+      echo "!! $name ran no input: see $work/log.txt"
+      result=1
+    fi
+    if ! "$program" -merge=1 -artifact_prefix="$corpus/" "$corpus" "$work/found" > "$work/merge.txt" 2>&1; then
       echo "!! merging into $corpus failed: see $work/merge.txt"
       result=1
     fi
@@ -80,10 +88,10 @@ run() {
 # FUZZ_PARALLEL targets run at once (default 1).
 parallel=${FUZZ_PARALLEL:-1}
 
-status=0
+failed=()
 finish() {
   local pid=$1 source=$2
-  wait "$pid" || status=1
+  wait "$pid" || failed+=("$(basename "$source" .cpp)")
   cat "$build/fuzz-runs/$(basename "$source" .cpp)/report.txt"
 }
 pids=()
@@ -99,4 +107,7 @@ for source in "${selected[@]}"; do
   running+=("$source")
 done
 for i in "${!pids[@]}"; do finish "${pids[$i]}" "${running[$i]}"; done
-exit $status
+if ((${#failed[@]} > 0)); then
+  echo "!! failed: ${failed[*]}" >&2
+  exit 1
+fi
