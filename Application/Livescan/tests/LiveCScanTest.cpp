@@ -458,7 +458,9 @@ TEST_F(LiveLineScan, TheStripChartFollowsTheProbeLiveAndIsRedrawnInAnalysis) {
       ASSERT_EQ(engine.Resume(), 1);
       for (DWORD move = 1; move <= kMoves; ++move) {
         ASSERT_TRUE(MoveOneCell(engine)) << "move " << move << ", cycles " << engine.GetAcquisitionQuantity();
-        if (move % 10 == 0) ASSERT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+        if (move % 10 == 0) {
+          ASSERT_EQ(chart.UpdateSignal(false, false, POINT{0, 0}, POINT{0, 0}), kPlotcoreDone);
+        }
       }
       ASSERT_EQ(engine.Pause(), 1);
     }

@@ -337,8 +337,9 @@ TEST(ClassTableTest, CreationsRaceRegistrationsAndRevocations) {
   // First with the table empty between registrations, then with one entry kept throughout.
   for (int phase = 0; phase < 2; ++phase) {
     DWORD kept = 0;
-    if (phase == 1)
+    if (phase == 1) {
       EXPECT_EQ(CoRegisterClassObject(CLSID_Counter, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &kept), S_OK);
+    }
     for (int round = 0; round < 300; ++round) {
       DWORD cookie = 0;
       EXPECT_EQ(CoRegisterClassObject(CLSID_Missing, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
@@ -347,7 +348,9 @@ TEST(ClassTableTest, CreationsRaceRegistrationsAndRevocations) {
       EXPECT_EQ(Create(CLSID_Missing, CLSCTX_INPROC_SERVER), REGDB_E_CLASSNOTREG) << "right after its revocation";
       EXPECT_EQ(Create(CLSID_Counter, CLSCTX_INPROC_SERVER), phase == 1 ? S_OK : REGDB_E_CLASSNOTREG);
     }
-    if (phase == 1) EXPECT_EQ(CoRevokeClassObject(kept), S_OK);
+    if (phase == 1) {
+      EXPECT_EQ(CoRevokeClassObject(kept), S_OK);
+    }
   }
   done = true;
   for (auto& creator : creators) creator.join();

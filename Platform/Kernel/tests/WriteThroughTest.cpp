@@ -68,7 +68,9 @@ TEST_F(WriteThrough, AMoveFlushesWhatItMadeOnlyWhenAskedTo) {
     std::filesystem::remove(Host("User/Setup.hxt"));
     std::filesystem::remove(Host("Storage Card/Setup.hxt"));
     ASSERT_TRUE(Write(u"\\User\\Setup.new", "new content"));
-    if (c.targetThere) ASSERT_TRUE(Write(c.target, "old"));
+    if (c.targetThere) {
+      ASSERT_TRUE(Write(c.target, "old"));
+    }
     TakeFlushed();
 
     ASSERT_TRUE(MoveFileEx(u"\\User\\Setup.new", c.target, c.flags));

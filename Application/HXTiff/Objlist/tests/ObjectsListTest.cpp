@@ -428,8 +428,12 @@ TEST(ObjectsList, AHandleNamesItsObjectUntilItsLastOccurrenceLeaves) {
       // The element after the front occurrence left: the next other element, or none at the end.
       at = handle;
       IUnknownPtr front = list->GetNextValue(&at);
-      if (left == 2) EXPECT_EQ(at, handles[2]) << others;
-      if (left == 1) EXPECT_EQ(at, kNone) << others;
+      if (left == 2) {
+        EXPECT_EQ(at, handles[2]) << others;
+      }
+      if (left == 1) {
+        EXPECT_EQ(at, kNone) << others;
+      }
     }
     EXPECT_EQ(Ids(list), [&] {
       std::vector<LONG> ids;

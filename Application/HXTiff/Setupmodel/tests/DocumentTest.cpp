@@ -200,7 +200,9 @@ TEST_F(Document, SavedSetupsKeepTheirExactBytes) {
     SCOPED_TRACE(c.what);
     BringThePaletteCycleToItsStart(Memory(c.type));
     IHXTIFF50Ptr document = Memory(c.type);
-    if (c.varied) ASSERT_NO_FATAL_FAILURE(Vary(document));
+    if (c.varied) {
+      ASSERT_NO_FATAL_FAILURE(Vary(document));
+    }
     ULONG sizes[3] = {};
     ASSERT_EQ(document->GetSize(&sizes[0], &sizes[1], &sizes[2], 1), S_OK);
     EXPECT_EQ(std::vector<ULONG>(sizes, sizes + 3), std::vector<ULONG>(c.sizes, c.sizes + 3));

@@ -796,7 +796,9 @@ TEST_F(File, ARunOfSmallGroupsIsReadInOneCall) {
   for (const auto& p : points) {  // items 1, 2 and 3
     HXTIFF_NODE_PTR point = Group(holder, 0x6001, u"Point_GROUP");
     ASSERT_EQ(Put(point, 0x4002, hxt_TYPE_DOUBLE, p.time), S_OK);
-    if (p.hasCount) ASSERT_EQ(Put(point, 0x4003, hxt_TYPE_USHORT, p.count), S_OK);
+    if (p.hasCount) {
+      ASSERT_EQ(Put(point, 0x4003, hxt_TYPE_USHORT, p.count), S_OK);
+    }
   }
   HXTIFF_NODE_PTR large = Group(holder, 0x6001, u"Point_GROUP");  // item 4
   for (ULONG i = 0; i < 40; ++i) ASSERT_EQ(Put(large, static_cast<USHORT>(0x5000 + i), hxt_TYPE_ULONG, i), S_OK);
@@ -858,7 +860,9 @@ TEST_F(File, ARunOfSmallGroupsIsReadInOneCall) {
       ASSERT_EQ(readRun(holder, c.items, rows, done), S_OK);
       EXPECT_EQ(done, c.done);
       EXPECT_EQ(rows[c.done].time, -1.0) << "nothing of the group it stopped at";
-      if (c.done) EXPECT_NE(rows[0].time, -1.0);
+      if (c.done) {
+        EXPECT_NE(rows[0].time, -1.0);
+      }
     }
     EXPECT_EQ(readRun(holder, {3, 5, 1}, rows, done), HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT));
     EXPECT_EQ(done, 1u);
