@@ -12,6 +12,7 @@
 #include <litehtml/el_table.h>
 #include <litehtml/el_td.h>
 
+#include "Application/Control/Pageviewer/PageBounds.h"
 #include "Platform/Controls/Resources.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
@@ -492,7 +493,8 @@ struct PageDocument::Impl {
 };
 
 PageDocument::PageDocument(const std::string& html, const CString& folder) : m_impl(std::make_unique<Impl>(folder)) {
-  m_impl->document = litehtml::document::createFromString(html.c_str(), &m_impl->container, &MasterContext());
+  const std::string bounded = BoundedPage(html);
+  m_impl->document = litehtml::document::createFromString(bounded.c_str(), &m_impl->container, &MasterContext());
 }
 
 PageDocument::~PageDocument() {
