@@ -2,56 +2,16 @@
 // preview only) are either refused or opened and copied into a new document, which runs the
 // conversions from the file's level and version and the import of a data file's groups: never
 // a crash. It replays the setup-file target's corpus too, whose files are mutated documents.
-#include <dlfcn.h>
-
 #include <cstdint>
-#include <cstring>
-#include <initializer_list>
-#include <vector>
 
 #include "Application/HXTiff/Setupmodel/tests/Vectors.h"
 #include "Application/HXTiff/Setupmodel/tests/FuzzInputFile.h"
+#include "Application/HXTiff/Setupmodel/tests/FuzzSetupClasses.h"
 #include "Hxtiff.h"
-#include "OBJIDENTLib.h"
-#include "OBJLISTLib.h"
 #include "Platform/Com.h"
 #include "Platform/Win32.h"
 
 namespace {
-
-// Offers classes of a server module (a host file of the build) through the process's class table.
-void Offer(const char* path, std::initializer_list<const CLSID*> classes, std::vector<DWORD>& cookies) {
-  void* module = dlopen(path, RTLD_NOW);
-  void* symbol = module ? dlsym(module, "DllGetClassObject") : nullptr;
-  if (!symbol) __builtin_trap();
-  platform::DllGetClassObjectFunction get;
-  std::memcpy(&get, &symbol, sizeof get);
-  for (const CLSID* clsid : classes) {
-    IUnknown* factory = nullptr;
-    DWORD cookie = 0;
-    if (get(*clsid, IID_IUnknown, reinterpret_cast<void**>(&factory)) != S_OK ||
-        CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie) != S_OK)
-      __builtin_trap();
-    factory->Release();
-    cookies.push_back(cookie);
-  }
-}
-
-// The setup model's classes, and the containers and identities its child lists are made of,
-// offered by this program for as long as it runs.
-struct SetupClasses {
-  SetupClasses() {
-    if (platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE) != S_OK)
-      __builtin_trap();
-    Offer(TESSIVOR_OBJIDENT_MODULE, {&CLSID_ItemIdentity, &CLSID_IdentityProperty}, cookies);
-    Offer(TESSIVOR_OBJLIST_MODULE, {&CLSID_ObjectsList, &CLSID_IndexableObjectsList}, cookies);
-  }
-  ~SetupClasses() {
-    for (DWORD cookie : cookies) CoRevokeClassObject(cookie);
-    platform::ThisModule().RevokeClassObjects();
-  }
-  std::vector<DWORD> cookies;
-};
 
 IHXTIFF50Ptr Root(E_HXTIFF_MODE mode, E_HXTIFF_FILE_TYPE type, LONG previewOnly) {
   IHXTIFF50Ptr root;
@@ -73,7 +33,7 @@ void OpenAndCopy(E_HXTIFF_FILE_TYPE type, LONG previewOnly, ULONG versionLimit) 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::TemporaryRoot root;
-  static const SetupClasses classes;
+  static const setup_fuzz::SetupClasses classes;
   setup_fuzz::WriteInputFile(data, size);
   const LONG previewOnly = size & 1;
   OpenAndCopy(E_HXTIFF_FILE_TYPE_UT, previewOnly, 0);
