@@ -1,5 +1,5 @@
-// The driver's I/O-control entry with random codes, lengths and bytes, on an opened board of the
-// simulator.
+// The driver's I/O-control entry with random codes, lengths and bytes, on a board of the
+// simulator opened afresh for each input.
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // With the pace running every update waits for the sequence to settle, up to seconds for long
   // sequences: the pace stays off so that runs stay short.
   if (code == kAcqIoStartPace) code = kAcqIoStopPace;
-  acqdriver::FuzzIoControlBuffers(*bench.device, code, data, size);
+  acqdriver::FuzzIoControlBuffers(bench.Fresh(), code, data, size);
   return 0;
 }

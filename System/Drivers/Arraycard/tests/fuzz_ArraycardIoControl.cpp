@@ -1,5 +1,5 @@
-// The phased-array driver's I/O-control entry with random codes, lengths and bytes, on an opened
-// board of the simulator.
+// The phased-array driver's I/O-control entry with random codes, lengths and bytes, on a board of
+// the simulator opened afresh for each input.
 #include <cstdint>
 
 #include "System/Drivers/Arraycard/CPABoard.h"
@@ -7,6 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static acqdriver::FuzzBench<CPABoard> bench("platform = Mainboard\nmodule = PhasedArray16x128\n");
-  acqdriver::FuzzIoControl(*bench.device, data, size);
+  acqdriver::FuzzIoControl(bench.Fresh(), data, size);
   return 0;
 }

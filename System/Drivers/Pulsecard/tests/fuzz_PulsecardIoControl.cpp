@@ -1,5 +1,5 @@
-// The conventional UT driver's I/O-control entry with random codes, lengths and bytes, on an opened
-// board of the simulator.
+// The conventional UT driver's I/O-control entry with random codes, lengths and bytes, on a board of
+// the simulator opened afresh for each input.
 #include <cstdint>
 
 #include "System/Drivers/Pulsecard/CUTBoard.h"
@@ -7,6 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static acqdriver::FuzzBench<CUTBoard> bench("platform = Mainboard\nmodule = ConventionalUt\n");
-  acqdriver::FuzzIoControl(*bench.device, data, size);
+  acqdriver::FuzzIoControl(bench.Fresh(), data, size);
   return 0;
 }
