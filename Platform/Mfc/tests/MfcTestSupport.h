@@ -29,6 +29,10 @@ Raised<E> Catch(F&& action) {
   try {
     std::forward<F>(action)();
   } catch (CException* e) {
+    if (!e) {
+      ADD_FAILURE() << "raised a null exception";
+      return nullptr;
+    }
     if (E* wanted = dynamic_cast<E*>(e)) return Raised<E>(wanted);
     ADD_FAILURE() << "raised " << e->GetRuntimeClass()->m_lpszClassName;
     e->Delete();

@@ -73,9 +73,11 @@ TEST_F(AsyncEventTest, EventIdsRunFromOneInCreationOrder) {
 
 TEST_F(AsyncEventTest, UnknownIdsAreRefusedWithoutTakingTheHandler) {
   OwnEvents caster;
-  CountedHandler handler(&a);
-  EXPECT_EQ(caster.Register(99, &handler), 1);
-  EXPECT_EQ(caster.Unregister(99, &handler), 1);
+  // On the heap, as a handler that may be deleted is: GCC's optimiser cannot see that an unknown
+  // id deletes none, and reports a delete of a stack object.
+  auto handler = std::make_unique<CountedHandler>(&a);
+  EXPECT_EQ(caster.Register(99, handler.get()), 1);
+  EXPECT_EQ(caster.Unregister(99, handler.get()), 1);
   EXPECT_EQ(caster.Register(caster.ids[0], nullptr), 87);
   caster.Fire(99, 1, 1);
   caster.UnregisterAll(99);

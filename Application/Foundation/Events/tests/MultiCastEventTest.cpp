@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Application/Foundation/Events/CMultiCastEvent.h"
 #include "Application/Foundation/Events/tests/EventsTestSupport.h"
 
@@ -68,8 +70,10 @@ TEST_F(MultiCastEventTest, ANonOwningListLeavesItsHandlersToTheirOwner) {
     list.Register(&a);
     list.Register(&b);
     list.Fire(5, 6);
-    CountedHandler equal(&first);
-    EXPECT_EQ(list.Unregister(&equal), 0);
+    // On the heap, as a handler that may be deleted is: GCC's optimiser cannot see that this list
+    // deletes none, and reports a delete of a stack object.
+    auto equal = std::make_unique<CountedHandler>(&first);
+    EXPECT_EQ(list.Unregister(equal.get()), 0);
     list.Fire(7, 8);
   }
   EXPECT_EQ(CountedHandler::alive, 2);
