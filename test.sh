@@ -16,23 +16,12 @@ if [ "${1:-}" = "--tsan" ]; then
   sanitizer=(-DTESSIVOR_TSAN=ON)
   compiler=()
 fi
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  # Precompiled headers are only cacheable with these sloppinesses, and then the preprocessor's
-  # output no longer tells a header's #defines apart: a header whose change was only in its
-  # #defines got an old precompiled header back. The depend mode keys every result on the
-  # contents of the files the compiler read instead.
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-  export CCACHE_DEPEND=1
-  # Paths relative to the checkout, so that another clone of the same tree (CI's) finds the
-  # same results.
-  export CCACHE_BASEDIR=$PWD
-  export CCACHE_NOHASHDIR=1
-fi
+# shellcheck source=tools/ccache-env.sh
+. tools/ccache-env.sh
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${sanitizer[@]}" "${compiler[@]}" "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
+tools/no-loader-resolvers.sh "$build"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

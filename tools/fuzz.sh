@@ -42,6 +42,7 @@ fi
 names=()
 for source in "${selected[@]}"; do names+=("$(basename "$source" .cpp)"); done
 cmake --build "$build" -j "$jobs" --target "${names[@]}"
+tools/no-loader-resolvers.sh "$build"
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
