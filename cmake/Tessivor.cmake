@@ -399,7 +399,8 @@ endfunction()
 # A fuzz target (fuzz_*.cpp defining LLVMFuzzerTestOneInput) beside the tests, with its corpus in
 # corpus/<NAME without fuzz_> (replayed whether CORPUS names it or not). With clang it is a
 # libFuzzer program; otherwise it links a small driver that replays the corpus and a fixed number
-# of mutations of it. Either way the test suite runs it for a short, fixed number of runs.
+# of mutations of it. Either way the test suite runs it for a short, fixed number of runs, and
+# fails it when it ran no input (cmake/FuzzReplay.sh).
 function(tessivor_fuzz deliverable name)
   if(NOT TESSIVOR_TESTS)
     return()
@@ -451,7 +452,9 @@ function(tessivor_fuzz deliverable name)
     target_link_libraries(${name} PRIVATE TessivorFuzzDriver)
     set(seed)
   endif()
-  add_test(NAME ${deliverable}.Fuzz.${name} COMMAND ${name} -runs=${ARG_RUNS} ${seed} ${ARG_CORPUS})
+  add_test(NAME ${deliverable}.Fuzz.${name}
+           COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/FuzzReplay.sh $<TARGET_FILE:${name}> -runs=${ARG_RUNS} ${seed}
+                   ${ARG_CORPUS})
   set_tests_properties(${deliverable}.Fuzz.${name} PROPERTIES TIMEOUT 300)
   if(corpusFixture)
     set_tests_properties(${deliverable}.Fuzz.${name} PROPERTIES FIXTURES_REQUIRED ${corpusFixture})
