@@ -23,7 +23,9 @@ TEST(WinsockTest, VersionsFromOneOneToTwoTwoAreOffered) {
     EXPECT_EQ(WSAStartup(c.requested, &data), c.result) << std::hex << c.requested;
     EXPECT_EQ(data.wVersion, c.version) << std::hex << c.requested;
     EXPECT_EQ(data.wHighVersion, MAKEWORD(2, 2));
-    if (c.result == 0) EXPECT_EQ(WSACleanup(), 0);
+    if (c.result == 0) {
+      EXPECT_EQ(WSACleanup(), 0);
+    }
   }
   EXPECT_EQ(WSAStartup(MAKEWORD(1, 1), nullptr), WSAEFAULT);
 }

@@ -161,7 +161,9 @@ class ComponentRegistrationTest : public DeviceHostStartTest {
 
   void PlaceComponents(bool withConsole) {
     for (const Component& c : kComponents) ASSERT_TRUE(CopyFile(c.image, c.placed, FALSE)) << GetLastError();
-    if (withConsole) ASSERT_TRUE(CopyFile(u"\\Windows\\AppframeConsoleStandIn.dll", u"\\Remoteconsole.dll", FALSE));
+    if (withConsole) {
+      ASSERT_TRUE(CopyFile(u"\\Windows\\AppframeConsoleStandIn.dll", u"\\Remoteconsole.dll", FALSE));
+    }
   }
 
   // The library that serves a class, as the registry says; empty when it says nothing.

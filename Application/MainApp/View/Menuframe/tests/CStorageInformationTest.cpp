@@ -75,8 +75,9 @@ void CheckRows(const char16_t* root, const Row* rows, size_t count, eUltrasoundA
     Storage storage{CString(root)};
     storage.SetApplicationMode(mode);
     const std::u16string expected = row.expected;
-    if (row.made != Made::NotAPath && row.made != Made::Volume)
+    if (row.made != Made::NotAPath && row.made != Made::Volume) {
       ASSERT_FALSE(Exists(expected)) << "the root is not fresh";
+    }
     EXPECT_EQ(Text(row.get(storage)), expected);
     switch (row.made) {
       case Made::Folder:
@@ -237,7 +238,9 @@ TEST(CStorageInformationTest, UserFoldersOfEveryDeviceAreMadeOnFirstUse) {
       storage.SetApplicationMode(eUltrasoundApplicationMode_PA);
       storage.SetStorageDevice(d.current);
       const std::u16string expected = std::u16string(d.userPath) + row.folder;
-      if (*row.folder) ASSERT_FALSE(Exists(expected));
+      if (*row.folder) {
+        ASSERT_FALSE(Exists(expected));
+      }
       EXPECT_EQ(Text(row.get(storage, d.device)), expected);
       EXPECT_TRUE(IsFolder(expected));
       EXPECT_EQ(storage.GetStorageDevice(), d.current) << "a request for a device changes the current one";

@@ -290,7 +290,9 @@ TEST(FocalLawsTest, AHolesEchoPeaksInTheBeamAimedAtIt) {
     EXPECT_NEAR(laws[best].refractedAngle, c.angle, 1e-9) << c.angle;
     // Clearly so: ten degrees off, the echo is at least a third weaker.
     for (size_t n = 0; n < laws.size(); ++n)
-      if (std::fabs(laws[n].refractedAngle - c.angle) >= 10) EXPECT_LT(peaks[n], 0.67 * peaks[best]) << c.angle << " " << n;
+      if (std::fabs(laws[n].refractedAngle - c.angle) >= 10) {
+        EXPECT_LT(peaks[n], 0.67 * peaks[best]) << c.angle << " " << n;
+      }
   }
 }
 

@@ -20,7 +20,9 @@ void Put(HRESULT hr) { ASSERT_EQ(hr, S_OK); }
 
 std::vector<SElementSetting> Elements(IVqdUT_Beam* beam) {
   std::vector<SElementSetting> records(beam->GetElementSettingsSizeValue() / sizeof(SElementSetting));
-  if (!records.empty()) EXPECT_EQ(beam->GetElementSettings(records.data()), S_OK);
+  if (!records.empty()) {
+    EXPECT_EQ(beam->GetElementSettings(records.data()), S_OK);
+  }
   return records;
 }
 
