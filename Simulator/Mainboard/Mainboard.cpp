@@ -412,6 +412,13 @@ void Mainboard::RegisterControls() {
         return false;
       },
       [this] { return std::to_string(DigitalOutputs()); });
+  controls.Register(
+      "io.fans", "the fans that run (bit n: fan n); read-only",
+      [](std::string_view, std::string* error) {
+        if (error) *error = "io.fans is read-only";
+        return false;
+      },
+      [this] { return std::to_string((FanOn(0) ? 1u : 0u) | (FanOn(1) ? 2u : 0u)); });
   for (unsigned encoder = 0; encoder < 2; ++encoder) {
     std::string name = "io.encoder" + std::to_string(encoder);
     controls.Register(
