@@ -437,13 +437,6 @@ void CVQDViewClass::UnregisterToHeartBeat() {
   m_statusId = 0;
 }
 
-bool CVQDViewClass::IsBatterySupported() {
-  // Minimal until the power handling: a controller that answers the battery question has them.
-  CFrontalKeyboard* keyboard = Keyboard();
-  stBatteryInfo2 info{};
-  return keyboard && keyboard->GetBatteryState(false, &info);
-}
-
 bool CVQDViewClass::IsHardHelpButtonPresent() {
   CFrontalKeyboard* keyboard = Keyboard();
   stKeyMapping mapping{};
@@ -478,15 +471,6 @@ void CVQDViewClass::DeActivateVNC() {
   if (m_vncMapping) ::CloseHandle(m_vncMapping);
   m_vncView = nullptr;
   m_vncMapping = nullptr;
-}
-
-void CVQDViewClass::CheckForHighTemperature() {
-  // The check that the heat handling builds on: the controller's highest temperature, kept, and
-  // an unreadable controller reported. Warnings and the shutdown belong to the heat handling.
-  CFrontalKeyboard* keyboard = Keyboard();
-  if (!keyboard) return;
-  short tenths = 0;
-  if (!keyboard->GetMaximumTemperature(&tenths)) ReportProblem(kSource, __LINE__, u"The instrument's temperature could not be read.");
 }
 
 void CVQDViewClass::OnExecuteMacro() { ReportUnavailableCommand(u"Macros"); }

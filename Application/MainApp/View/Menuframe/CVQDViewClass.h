@@ -19,6 +19,7 @@
 #include "Platform/Mfc/View.h"
 
 class CAcquisition;
+class CMessagesWrapper;
 class CDIBSectionLite;
 class CSonosetupcheck;
 struct SModuleCapabilities;
@@ -402,6 +403,23 @@ class CVQDViewClass : public CView {
   // One of the library's texts in an OK box; only logged while remote control is on.
   virtual void ShowSaveMessage(UINT textId);
 
+  // Power and heat. The reasons of an emergency shutdown; any other value is another problem.
+  enum eEmergencyType : int32_t {
+    eEmergency_InternalTemperature = 2,
+    eEmergency_BatteryTemperature = 3,
+    eEmergency_BatteriesEmpty = 4,
+  };
+  CString GetShutdownServiceName();
+  void DirectPoweroff();
+  bool IsPoweredByBattery();
+  // Set back below 0 by whoever changes the controller's maximum, so that the next check reads it.
+  void ForgetMaximumTemperature() { m_maximumTemperature = -1.0; }
+  double GetMaximumTemperature() const { return m_maximumTemperature; }
+  // The emergency copy's name now: the user setup folder, "EmergencySave", the local time.
+  CString EmergencySetupPath();
+  // The entered name with the setup extension (exactly, case included) in place of its own.
+  CString WithSetupExtension(const CString& entered) const;
+
   // Alarm and output menus.
   // The setup holds one alarm, alarm output and analog output for each the instrument supports;
   // true when the setup holds them.
@@ -537,6 +555,13 @@ class CVQDViewClass : public CView {
   virtual long OnRulerValuesChanged(WPARAM, LPARAM);
   virtual long ValidIfEditControlBlockEditionMode() { return 0; }
   virtual long EndRecording(WPARAM, LPARAM) { return 0; }
+  long Shutdown(WPARAM, LPARAM);
+  long TessivorHeatFailure(WPARAM, LPARAM);
+  long BatteryHeatFailure(WPARAM, LPARAM);
+  long OnBatteriesEmptyShutdown(WPARAM, LPARAM);
+  void EmergencyShutdown(eEmergencyType type);
+  void SaveSetupBeforeClosingOrSwitching();
+  bool IsLockedSetup();
   long OnViewbrokerSaveData(WPARAM, LPARAM);
   long OnViewbrokerLoadSetup(WPARAM name, LPARAM);
 
@@ -615,6 +640,17 @@ class CVQDViewClass : public CView {
   virtual void UninitScanInfosFromZoomManager() {}
   virtual void UpdateReadingSoftwareVersion();
   virtual void CheckForHighTemperature();
+  // What the file menu of the derived view knows: saving a setup under a name, the name proposed
+  // for the open setup (and whether its file is read-only), the last setup remembered.
+  virtual bool SaveSetupFile(const CString& path);
+  virtual CString GetValidSetupName(bool& readOnly);
+  virtual void SetLastSetupName(const CString&) {}
+  // The boxes of the shutdown: a name asked with Yes/No (true and the text on Yes), a Yes/No
+  // question, an OK box, the box that stays while the power goes.
+  virtual bool AskSetupName(UINT textId, CString& name);
+  virtual bool AskYesNo(UINT textId);
+  virtual void ShowOkMessage(const CString& text);
+  virtual void ShowShutdownBox(UINT textId);
   virtual void OnExecuteMacro();
   // A recoverable problem: logged, then shown to the user with its text.
   virtual void ReportProblem(const WCHAR* source, unsigned long line, const CString& text);
@@ -732,6 +768,10 @@ class CVQDViewClass : public CView {
   std::vector<CString> m_zoomTypeNames;
   bool m_displayCustomAlarms = false;
   bool m_remoteControl = false;
+  double m_maximumTemperature = -1.0;
+  double m_lastTemperature = 0.0;
+  int32_t m_temperatureWarning = 0;
+  std::unique_ptr<CMessagesWrapper> m_shutdownBox;
 
   unsigned long m_selectedAlarm = 0;
   unsigned long m_selectedOutput = 0;

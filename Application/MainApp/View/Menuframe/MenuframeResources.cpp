@@ -80,6 +80,21 @@ const platform::StringTableEntry kStrings[] = {
     {525, u"Network"},
     {526, u"USB Storage"},
     {527, u"USB Storage 2"},
+    {560, u"SHUTTING DOWN THE SYSTEM\n\nThe internal temperature is too high."},
+    {561, u"SHUTTING DOWN THE SYSTEM\n\nThe instrument cannot be powered with the batteries because their temperature "
+          u"is too high."},
+    {562, u"SHUTTING DOWN THE SYSTEM\n\nThe instrument batteries are empty."},
+    {563, u"SHUTTING DOWN THE SYSTEM\n\nThe instrument is encountering a problem and must be shut down to prevent "
+          u"hardware damages."},
+    {564, u"The setup has been modified.\n\nWould you like to save the setup?"},
+    {565, u"This read-only setup has been modified.\n\nWould you like to save the setup with a new file name?"},
+    {566, u"A read-only file with the same name already exists.\n\nEnter new name."},
+    {567, u"A file with the same name already exists.\n\nDo you want to overwrite the existing file?"},
+    {568, u"Shutdown service (%s) not found. "},
+    {569, u"WARNING: The internal temperature is high (%02.1lf\u00B0c).\n\nDecrease the acquisition rate to avoid an "
+          u"automatic shutdown on maximum temperature (%02.1lf\u00B0c)."},
+    {570, u"WARNING: The internal temperature is very high (%02.1lf\u00B0c).\n\nDecrease the acquisition rate to avoid "
+          u"an automatic shutdown on maximum temperature (%02.1lf\u00B0c). This is the last warning."},
     {33902, u"Too many wrong codes. Try again in %d seconds."},
 };
 

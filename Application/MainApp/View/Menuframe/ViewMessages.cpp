@@ -113,6 +113,10 @@ bool CVQDViewClass::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
       if (m_wizardMode) UpdateFocusPosition();
       return true;
     case 1250: result = EndRecording(wParam, lParam); return true;
+    case 1255: result = BatteryHeatFailure(wParam, lParam); return true;
+    case 1256: result = TessivorHeatFailure(wParam, lParam); return true;
+    case 1259: result = Shutdown(wParam, lParam); return true;
+    case 1264: result = OnBatteriesEmptyShutdown(wParam, lParam); return true;
     case 1261: result = OnZoomComplete(wParam, lParam); return true;
     case 1263: result = OnTest(wParam, lParam); return true;
     case 1227: result = SaveScreenShotForReport(wParam, lParam); return true;

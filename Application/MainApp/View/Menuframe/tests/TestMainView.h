@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
@@ -58,6 +59,7 @@ class CTestMainView : public CVQDViewClass {
 
   using CVQDViewClass::m_menuList;
   using CVQDViewClass::m_storageInformation;
+  using CVQDViewClass::SaveSetupBeforeClosingOrSwitching;
   using CVQDViewClass::SaveScreenShot;
   using CVQDViewClass::m_userMenu;
   void UpdateParam(const bool& describe) override {
@@ -78,6 +80,13 @@ class CTestMainView : public CVQDViewClass {
   std::vector<std::u16string> shown;
   // The library's texts shown in an OK box, by id.
   std::vector<UINT> saveMessages;
+  // The boxes of the shutdown: OK texts, the staying box's text id, the names asked (question id
+  // and the proposed name) with the scripted answers (none left: No).
+  std::vector<std::u16string> okMessages;
+  std::vector<UINT> shutdownBoxes;
+  std::vector<std::pair<UINT, std::u16string>> asked;
+  std::vector<std::u16string> answers;
+  bool overwrite = true;
   unsigned char groups = 1;
   CGViewScans* Scans() const { return m_scans; }
 
@@ -164,6 +173,16 @@ class CTestMainView : public CVQDViewClass {
   CString GetProbeFileExtension(unsigned char) override { return probeExtension; }
   void ShowCompatibilityMessage(const CString& text) override { shown.emplace_back(text.GetString()); }
   void ShowSaveMessage(UINT id) override { saveMessages.push_back(id); }
+  void ShowOkMessage(const CString& text) override { okMessages.emplace_back(text.GetString()); }
+  void ShowShutdownBox(UINT id) override { shutdownBoxes.push_back(id); }
+  bool AskSetupName(UINT id, CString& name) override {
+    asked.emplace_back(id, name.GetString());
+    if (answers.empty()) return false;
+    name = answers.front().c_str();
+    answers.erase(answers.begin());
+    return true;
+  }
+  bool AskYesNo(UINT) override { return overwrite; }
   bool GetDeviceModelName(CString& name) override {
     if (deviceModel) name = *deviceModel;
     return deviceModel.has_value();

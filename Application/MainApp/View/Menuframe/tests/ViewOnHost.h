@@ -52,6 +52,8 @@ class CTestInstrument : public CInstrumentContainerUltrasound {
 
 class ViewOnHost : public acq_test::UltrasoundOnHost {
  public:
+  using acq_test::UltrasoundOnHost::UltrasoundOnHost;
+
   // One message of a control that reached the view: which, its argument, the sender's id.
   struct SHeard {
     UINT message;
