@@ -114,6 +114,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   // A probe plugged in: its record read and applied to every phased-array group (the record is
   // the array probe's); the status of the read.
   long OnProbeConnected();
+  // The status of the last read, kProbeIDNeverRead before the first.
+  static constexpr long kProbeIDNeverRead = -1;
   long GetLastProbeIDStatus() const { return m_lastProbeIDStatus; }
   // While suspended, plugging and pulling are held by the detection and told at the resume.
   void SuspendProbeDetection(bool suspend);
@@ -228,7 +230,7 @@ class CVQDUTViewClass : public CVQDViewClass {
   CUTIHMBaseLayoutManager m_layoutManager;
   sonoviews::ProbeIdentity m_probeIdentity;
   bool m_probeDetectionSuspended = false;
-  long m_lastProbeIDStatus = eProbeIDNoProbe;
+  long m_lastProbeIDStatus = kProbeIDNeverRead;
 
   CAScanDataProcessorUltrasound* m_ascans = nullptr;
   CCScanDataProcessorUltrasound* m_cscans = nullptr;

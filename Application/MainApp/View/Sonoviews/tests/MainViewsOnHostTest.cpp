@@ -211,11 +211,11 @@ class ProbeDetectionOnHost : public PAMainViewOnHost {
     return memory;
   }
   // Pumps the view's messages until `done` holds, twenty seconds of real time at most: the
-  // detection works on a thread of its own, and the digital inputs that share its interrupt wait
-  // on the view's clock.
+  // detection works on a thread of its own, and its 1-Wire retries and the digital inputs that
+  // share its interrupt wait on the view's clock, which moves 10 ms a turn.
   bool PumpUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 4000; ++i) {
-      driver->Advance(1);
+      driver->Advance(10);
       driver->PumpUntilIdle();
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
