@@ -50,6 +50,14 @@ bool IsScanAxisInTime(const IHXTIFF50Ptr& file) {
   }
 }
 
+bool SetGroupMode(IGroupUT* group, eGroupMode mode) {
+  try {
+    return group && SUCCEEDED(group->SetGroupMode(mode));
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 // ---- CUTMainView ----------------------------------------------------------------------------
@@ -76,6 +84,10 @@ void CUTMainView::SetSubMenuControlWizard() {
 bool CUTMainView::GenerateLaw(IHXTIFF50*, const unsigned long&) {
   // A conventional group fires one element: it has no laws to make.
   return false;
+}
+
+bool CUTMainView::InitGroupUltrasoundMode(IGroupUT* group) {
+  return SetGroupMode(group, eGroupMode_ConventionalUltrasound);
 }
 
 unsigned long CUTMainView::ComputeOptimumPRF() { return IsScanAxisInTime(GetInspectionFile()) ? kTimePRF : kMaxPRF; }
@@ -118,6 +130,8 @@ bool CPAMainView::GenerateLaw(IHXTIFF50* root, const unsigned long& group) {
   m_lastLawFailure.Empty();
   return true;
 }
+
+bool CPAMainView::InitGroupUltrasoundMode(IGroupUT* group) { return SetGroupMode(group, eGroupMode_PhasedArray); }
 
 unsigned long CPAMainView::ComputeOptimumPRF() { return IsScanAxisInTime(GetInspectionFile()) ? CUTMainView::kTimePRF : kMaxPRF; }
 

@@ -18,6 +18,8 @@ class CUTMainView : public CVQDUTViewClass2 {
   void SetDualBoard(bool dual) { m_dualBoard = dual; }
   bool GenerateLaw(IHXTIFF50* root, const unsigned long& group) override;
   unsigned long ComputeOptimumPRF() override;
+  // A conventional group.
+  bool InitGroupUltrasoundMode(IGroupUT* group) override;
   // Mode Auto (0); the point quantity is left as it is.
   void GetDefaultAScanPointQty(unsigned long* points, int* mode) override;
 
@@ -46,6 +48,8 @@ class CPAMainView : public CVQDUTViewClass2 {
   // when none can be made.
   bool GenerateLaw(IHXTIFF50* root, const unsigned long& group) override;
   unsigned long ComputeOptimumPRF() override;
+  // A phased-array group.
+  bool InitGroupUltrasoundMode(IGroupUT* group) override;
   void GetDefaultAScanPointQty(unsigned long* points, int* mode) override;
   void ResumeAcquisition() override;
   const CString& GetLastLawFailure() const { return m_lastLawFailure; }

@@ -344,6 +344,34 @@ void CVQDUTViewClass::PauseResume() {
   }
 }
 
+void CVQDUTViewClass::SendFocalLawToDSP(const unsigned char&, const unsigned char&) {
+  ReportNotBuilt(u"Sending the focal laws to the display");
+}
+bool CVQDUTViewClass::SetProbePulser(const unsigned char&, const unsigned char&) {
+  ReportNotBuilt(u"Choosing the pulser");
+  return false;
+}
+bool CVQDUTViewClass::SetProbeReceiver(const unsigned char&, const unsigned char&) {
+  ReportNotBuilt(u"Choosing the receiver");
+  return false;
+}
+int CVQDUTViewClass::UTSetAvgFactor(const unsigned char&) {
+  ReportNotBuilt(u"Averaging");
+  return 0;
+}
+int CVQDUTViewClass::BPFilter(const unsigned char&) {
+  ReportNotBuilt(u"The band-pass filter");
+  return 0;
+}
+bool CVQDUTViewClass::AddGroupToHXTIFF(long) {
+  ReportNotBuilt(u"Adding a group");
+  return false;
+}
+void CVQDUTViewClass::SetFilterControl(CVQDControl* control) {
+  if (control) SetEmptyParam(control);
+}
+void CVQDUTViewClass::UpdateFilterControl(CVQDControl*) {}
+
 void CVQDUTViewClass::ReportNotBuilt(const WCHAR* name) {
   ++m_notBuilt;
   ReportUnavailableCommand(name);

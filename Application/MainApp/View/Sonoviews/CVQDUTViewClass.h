@@ -143,6 +143,21 @@ class CVQDUTViewClass : public CVQDViewClass {
   virtual unsigned long ComputeOptimumPRF() = 0;
   virtual void GetDefaultAScanPointQty(unsigned long* points, int* mode) = 0;
 
+  // The group's mode set on a group just reset to the setup's defaults; false for no group.
+  virtual bool InitGroupUltrasoundMode(IGroupUT* group) = 0;
+
+  // Served by features not built yet: each says so and changes nothing (no law sent, no group
+  // added, no channel, filter or averaging changed).
+  void SendFocalLawToDSP(const unsigned char& firstGroup, const unsigned char& lastGroup);
+  bool SetProbePulser(const unsigned char& group, const unsigned char& pulser);
+  bool SetProbeReceiver(const unsigned char& group, const unsigned char& receiver);
+  int UTSetAvgFactor(const unsigned char& listIndex);
+  virtual int BPFilter(const unsigned char& filter);
+  virtual bool AddGroupToHXTIFF(long sourceGroup);
+  // The Receiver submenu's filter list: an empty parameter until the filters are built.
+  virtual void SetFilterControl(CVQDControl* control);
+  virtual void UpdateFilterControl(CVQDControl* control);
+
   // Pause and resume on the user's request; the user-pause flag follows.
   virtual void PauseResume();
   // What the features not built yet answer: nothing changed, and the user is told.

@@ -85,6 +85,56 @@ TEST_F(PAMainViewOnHost, PagesOfFeaturesNotBuiltSaySoAndChangeNothing) {
   EXPECT_TRUE(fatal.empty());
 }
 
+// The helpers that serve features not built yet: each is refused with a word to the user, once,
+// and the group keeps its pulser, receiver, averaging, laws, and the setup its groups.
+TEST_F(PAMainViewOnHost, HelpersOfFeaturesNotBuiltSaySoAndChangeNothing) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  const auto state = [&] {
+    IVqdUT_ContextPtr context = group->GetContextValue(0);
+    return std::vector<long>{context->GetProbePulserValue(), context->GetProbeReceiverValue(),
+                             static_cast<long>(context->GetAveragingFactorValue()),
+                             static_cast<long>(group->GetContextQtyValue()),
+                             static_cast<long>(document->GetSetupGroupValue()->GetGroupUTQtyValue())};
+  };
+  const std::vector<long> before = state();
+  const struct {
+    const char* name;
+    std::function<long()> call;
+  } cases[] = {
+      {"SendFocalLawToDSP", [&] { view->SendFocalLawToDSP(0, 0); return 0L; }},
+      {"SetProbePulser", [&] { return static_cast<long>(view->SetProbePulser(0, 5)); }},
+      {"SetProbeReceiver", [&] { return static_cast<long>(view->SetProbeReceiver(0, 5)); }},
+      {"UTSetAvgFactor", [&] { return static_cast<long>(view->UTSetAvgFactor(3)); }},
+      {"BPFilter", [&] { return static_cast<long>(view->BPFilter(2)); }},
+      {"AddGroupToHXTIFF", [&] { return static_cast<long>(view->AddGroupToHXTIFF(0)); }},
+  };
+  unsigned long refused = view->GetNotBuiltCount();
+  for (const auto& c : cases) {
+    const size_t reports = view->reports.size();
+    EXPECT_EQ(c.call(), 0) << c.name << ": no change reported";
+    EXPECT_EQ(view->GetNotBuiltCount(), ++refused) << c.name;
+    EXPECT_EQ(view->reports.size(), reports + 1) << c.name << ": the user is told";
+    EXPECT_EQ(state(), before) << c.name;
+  }
+  // The filter list stays an empty parameter.
+  view->SetFilterControl(view->GetParamControl(1));
+  view->UpdateFilterControl(view->GetParamControl(1));
+  EXPECT_EQ(Caption(view->GetParamControl(1)), u"");
+  EXPECT_TRUE(fatal.empty());
+}
+
+// A group reset to the setup's defaults takes the mode of the view that resets it.
+TEST_F(PAMainViewOnHost, AResetGroupTakesTheModeOfItsView) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  ASSERT_EQ(group->SetGroupMode(eGroupMode_ConventionalUltrasound), S_OK);
+  EXPECT_TRUE(view->InitGroupUltrasoundMode(group));
+  EXPECT_TRUE(view->IsAPhasedArrayGroup(0));
+  EXPECT_FALSE(view->InitGroupUltrasoundMode(nullptr));
+  CUTMainView conventional;
+  EXPECT_TRUE(conventional.InitGroupUltrasoundMode(group));
+  EXPECT_TRUE(view->IsAConventionalUltrasoundGroup(0));
+}
+
 TEST_F(PAMainViewOnHost, SizingCurveSuspensionsAreCountedScopes) {
   {
     CVQDUTViewClass::CSizingCurveSuspension outer(*view);
