@@ -43,19 +43,6 @@ void CManageProbeBase::OnItemDeleted(const CString& path) {
   }
 }
 
-void CManageProbeBase::OnPreviewButton() {
-  const CString path = FocusedPath();
-  if (path.IsEmpty() || IsFolder(path)) {
-    ShowMessage(IDS_FILEDESK_NO_ITEM_SELECTED);
-  } else {
-    bool shown = false;
-    m_bFullScreenPreview = true;
-    ShowProbePreview(path, &shown);
-    m_bFullScreenPreview = false;
-  }
-  ActivateList();
-}
-
 void CManageProbeBase::ShowProbePreview(const CString& path, bool* shown) {
   CString page;
   if (!BuildProbePage(path, &page)) {
@@ -67,22 +54,11 @@ void CManageProbeBase::ShowProbePreview(const CString& path, bool* shown) {
 
 void CManageProbeBase::GetImportExportItems(
     CArray<CImportExportDlg::CImportExportItem*, CImportExportDlg::CImportExportItem*>& items) {
-  CString memory = m_strMemoryFolder;
-  EnsureTrailingBackslash(&memory);
-  if (m_strCurrentFolder.CompareNoCase(memory) == 0) return;
-  const CString root = DeviceRoot(m_strCurrentFolder);
-  items.Add(new CImportProbeFromStorageDeviceToInternalMemory(m_strCurrentFolder, m_strMemoryFolder, root));
-  items.Add(new CExportProbeFromInternalMemoryToStorageDevice(m_strCurrentFolder, m_strMemoryFolder, root));
+  OfferImportExport<CImportProbeFromStorageDeviceToInternalMemory, CExportProbeFromInternalMemoryToStorageDevice>(
+      items);
 }
 
 // ---- Conventional and phased-array base ----------------------------------------------------
-
-CManageProbeUT_Base::~CManageProbeUT_Base() {
-  for (CVQDControl* field : m_fields) {
-    if (field && field->GetSafeHwnd()) field->DestroyWindow();
-    delete field;
-  }
-}
 
 BOOL CManageProbeUT_Base::OnInitDialog() {
   CManageProbeBase::OnInitDialog();
@@ -90,7 +66,6 @@ BOOL CManageProbeUT_Base::OnInitDialog() {
   m_pFrequency = MakeField(kFrequencyId, IDS_FILEDESK_FREQUENCY, VK_F7, 1, 20, 2, steps, 3, CString());
   m_pFrequency->SetCharMode(kRealEntry);
   CreateFields();
-  ShowFields(false);
   for (UINT id : {kBrowseId, kNewId, kEditId, kManageId}) {
     if (CVQDControl* tab = Button(id)) tab->Invalidate();
   }
@@ -98,61 +73,12 @@ BOOL CManageProbeUT_Base::OnInitDialog() {
   return TRUE;
 }
 
-RECT CManageProbeUT_Base::SlotRect(UINT key) {
-  const LONG left = 109 + static_cast<LONG>(key - VK_F7) * 115;
-  return RECT{left, 523, left + 115, 599};
-}
-
-CVQDControl* CManageProbeUT_Base::MakeField(UINT id, UINT text, UINT key, double minimum, double maximum,
-                                            unsigned char decimals, const double* steps, unsigned long stepCount,
-                                            const CString& unit) {
-  CVQDControl* field = nullptr;
-  const UINT keys[] = {key};
-  CreateControl(&field, SlotRect(key), id, eEasyViewPos_Above, keys, 1, text, decimals, unit);
-  if (minimum < maximum) {
-    field->SetMinValue(minimum);
-    field->SetMaxValue(maximum);
-  }
-  if (steps && stepCount) field->SetSteps(stepCount, steps);
-  field->ShowWindow(SW_HIDE);
-  m_fields.push_back(field);
-  return field;
-}
-
-void CManageProbeUT_Base::ShowFields(bool show) {
-  for (CVQDControl* field : m_fields) {
-    if (field && field->GetSafeHwnd()) field->ShowWindow(show ? SW_SHOW : SW_HIDE);
-  }
-}
-
-void CManageProbeUT_Base::PressField(CVQDControl* field) { PressControl(field); }
-
-void CManageProbeUT_Base::EnterBrowseMode() {
-  ShowFields(false);
-  CManageProbeBase::EnterBrowseMode();
-}
-void CManageProbeUT_Base::EnterNewMode() {
-  ShowFields(false);
-  CManageProbeBase::EnterNewMode();
-}
-void CManageProbeUT_Base::EnterManageMode() {
-  ShowFields(false);
-  CManageProbeBase::EnterManageMode();
-}
-void CManageProbeUT_Base::EnterEditMode() {
-  ShowFields(false);
-  CManageProbeBase::EnterEditMode();
-  if (Mode() == eEdit) ShowFields(true);
-}
-
 void CManageProbeUT_Base::AfterEnterEditMode() {
   if (m_pFrequency) m_pFrequency->SetFocus();
 }
 
 void CManageProbeUT_Base::GetItemPrefix(const CString& path, CString* prefix) {
-  CString model = ReadProbeModel(path);
-  if (model.IsEmpty()) model = filedesk::LoadLibraryString(IDS_FILEDESK_UNSUPPORTED_FILE);
-  *prefix = model + u" / ";
+  *prefix = ModelPrefix(ReadProbeModel(path));
 }
 
 bool CManageProbeUT_Base::RenameCompanionFiles(const CString& oldPath, const CString& newPath) {
@@ -193,9 +119,4 @@ double CManageProbeUT_Base::ChosenFrequency() {
   const unsigned char chosen = m_pFrequency->GetListSelection();
   if (chosen < std::size(kListedMegahertz)) return kListedMegahertz[chosen] * kHertzPerMegahertz;
   return m_pFrequency->GetDoubleValue(chosen) * kHertzPerMegahertz;
-}
-
-LRESULT CManageProbeUT_Base::SelectionEvent(int kind, UINT id) {
-  if (Mode() == eEdit && kind == VQD_EVENT_ACCEPT && id >= kFrequencyId) SetModified();
-  return CManageProbeBase::SelectionEvent(kind, id);
 }

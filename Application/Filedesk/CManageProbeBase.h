@@ -16,7 +16,6 @@ class CManageProbeBase : public CManageProbeWedgeBase {
  protected:
   void OnItemDeleted(const CString& path) override;
   bool MayDeleteReadOnly() override { return true; }
-  void OnPreviewButton() override;
   void GetImportExportItems(
       CArray<CImportExportDlg::CImportExportItem*, CImportExportDlg::CImportExportItem*>& items) override;
   // The preview of one probe file: a page from the report library, full screen or in the pane.
@@ -30,7 +29,6 @@ class CManageProbeUT_Base : public CManageProbeBase {
   static constexpr int kEditableFrequency = 11;
 
   using CManageProbeBase::CManageProbeBase;
-  ~CManageProbeUT_Base() override;
 
   BOOL OnInitDialog() override;
 
@@ -43,27 +41,14 @@ class CManageProbeUT_Base : public CManageProbeBase {
   virtual void ResetProbeFrequency() = 0;
   // The dialog's own fields, in the order of their keys.
   virtual void CreateFields() = 0;
-  virtual void ShowFields(bool show);
 
   void GetItemPrefix(const CString& path, CString* prefix) override;
   bool RenameCompanionFiles(const CString& oldPath, const CString& newPath) override;
   void AfterEnterEditMode() override;
-  void EnterBrowseMode() override;
-  void EnterNewMode() override;
-  void EnterEditMode() override;
-  void EnterManageMode() override;
-  LRESULT SelectionEvent(int kind, UINT id) override;
 
   // Selects the record's frequency in the list; one the list lacks becomes 1 MHz.
   void FillFrequency();
   // The hertz of the chosen list item.
   double ChosenFrequency();
-  // One edit field over an F-key slot.
-  CVQDControl* MakeField(UINT id, UINT text, UINT key, double minimum, double maximum, unsigned char decimals,
-                         const double* steps, unsigned long stepCount, const CString& unit);
-  static RECT SlotRect(UINT key);
-  void PressField(CVQDControl* field);
-
   CVQDControl* m_pFrequency = nullptr;
-  std::vector<CVQDControl*> m_fields;
 };

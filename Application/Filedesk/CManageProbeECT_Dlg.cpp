@@ -1,7 +1,6 @@
 #include "Application/Filedesk/CManageProbeECT_Dlg.h"
 
 #include "Application/Fileformats/CECTProbeInformation.h"
-#include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Report/ReportEntryPreviews.h"
 
 namespace {

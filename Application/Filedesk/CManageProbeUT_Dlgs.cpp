@@ -4,7 +4,6 @@
 
 #include "Application/Filedesk/FiledeskEntries.h"
 #include "Application/Filedesk/FiledeskResources.h"
-#include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Report/ReportEntryPreviews.h"
 #include "Platform/Kernel/Files.h"
 
@@ -14,61 +13,10 @@ constexpr double kHertzPerMegahertz = 1000000.0;
 constexpr unsigned char kQuantityEntry = 4;
 constexpr WCHAR kPASource[] = u"APPLICATION\\Filedesk\\Manage\\ManageProbeUT_PADlg";
 constexpr WCHAR kUTSource[] = u"APPLICATION\\Filedesk\\Manage\\ManageProbeUT_UTDlg";
-constexpr unsigned long kReadModelLine = 1;
 // Record types written for the items Custom, Angle Beam, Contact and Immersion.
 constexpr int kTypeOfItem[] = {1, 3, 5, 6};
 
-bool Backwards(UINT key) { return key == 6 || key == 37 || key == 40; }
-
-// The next control of a focus ring; from outside the ring, its first one.
-CVQDControl* NextInRing(const std::vector<CVQDControl*>& ring, UINT id, UINT key) {
-  const int count = static_cast<int>(ring.size());
-  for (int i = 0; i < count; ++i) {
-    if (ring[i] && static_cast<UINT>(ring[i]->GetDlgCtrlID()) == id) {
-      return ring[(i + (Backwards(key) ? count - 1 : 1)) % count];
-    }
-  }
-  return ring.front();
-}
-
-template <class Record>
-CString ReadModel(const CString& path, const WCHAR* source) {
-  try {
-    Record record;
-    if (!record.Read(path)) return CString();
-    return record.GetProbeModel();
-  } catch (CException* error) {
-    ShowFatalError(source, kReadModelLine, error);
-    error->Delete();
-    return CString();
-  }
-}
-
-template <class Record>
-int WriteSerial(const CString& path, const CString& serialNumber) {
-  Record record;
-  if (!record.Read(path)) return 1;
-  EStructError error = eStructErrorNone;
-  record.SetProbeSerialNumber(serialNumber, &error);
-  return record.Write(path) ? 0 : 2;
-}
-
 }  // namespace
-
-// A file made from the model, when there is one, or from the record's defaults; only the serial
-// number is the new file's own.
-template <class Record>
-static bool CreateProbeFile(CManageBase& dialog, const CString& model, bool hasModel, const CString& serialNumber,
-                            const CString& path) {
-  Record record;
-  if (hasModel) {
-    if (!dialog.CopyOrMoveItem(serialNumber, model, path, false) || !record.Read(path)) return false;
-    CManageBase::ClearReadOnly(path);
-  }
-  EStructError error = eStructErrorNone;
-  record.SetProbeSerialNumber(serialNumber, &error);
-  return record.Write(path) != 0;
-}
 
 // ---- Phased array --------------------------------------------------------------------------
 
@@ -104,19 +52,14 @@ void CManageProbeUT_PADlg::CreateFields() {
 }
 
 CString CManageProbeUT_PADlg::ReadProbeModel(const CString& path) {
-  return ReadModel<CUT_PAProbeInformation>(path, kPASource);
+  return ReadRecordModel<CUT_PAProbeInformation, &CUT_PAProbeInformation::GetProbeModel>(path, kPASource);
 }
 
 double CManageProbeUT_PADlg::GetProbeFrequencyMHz() { return m_Probe.GetProbeFrequency() / kHertzPerMegahertz; }
 void CManageProbeUT_PADlg::ResetProbeFrequency() { m_Probe.SetProbeFrequency(kHertzPerMegahertz); }
 
 bool CManageProbeUT_PADlg::LoadItemForEdit() {
-  m_Probe = CUT_PAProbeInformation();
-  if (!m_Probe.Read(FocusedPath())) {
-    ShowMessage(IDS_FILEDESK_CANNOT_READ_INFO);
-    PressTab(eBrowse);
-    return false;
-  }
+  if (!ReadForEdit(&m_Probe)) return false;
   m_pProbeType->SetListSelection(static_cast<unsigned char>(ListItemOfType(m_Probe.GetProbeType())));
   FillFrequency();
   m_pRefPoint->SetValue(-(m_Probe.GetReferencePoint() * m_dUnitFactor));
@@ -127,28 +70,24 @@ bool CManageProbeUT_PADlg::LoadItemForEdit() {
 
 void CManageProbeUT_PADlg::SaveEditedItem(const CString& path) {
   CUT_PAProbeInformation probe;
-  if (!probe.Read(path)) {
-    ShowMessage(IDS_FILEDESK_CANNOT_READ_INFO);
-    return;
-  }
+  if (!ReadForSave(path, &probe)) return;
   probe.SetProbeType(TypeOfListItem(m_pProbeType->GetListSelection()));
   probe.SetProbeFrequency(ChosenFrequency());
-  probe.SetReferencePoint(std::fabs(m_pRefPoint->GetDoubleValue()) / m_dUnitFactor);
+  if (FieldChanged(m_pRefPoint)) probe.SetReferencePoint(std::fabs(m_pRefPoint->GetDoubleValue()) / m_dUnitFactor);
   probe.SetElementQty(static_cast<unsigned>(m_pElementQty->GetULongValue()));
-  const double pitch = m_pPitch->GetDoubleValue() / m_dUnitFactor;
-  probe.SetElementPitch(pitch);
-  if (pitch > kWidePitch) ShowMessage(IDS_FILEDESK_WIDE_PITCH);
+  if (FieldChanged(m_pPitch)) probe.SetElementPitch(m_pPitch->GetDoubleValue() / m_dUnitFactor);
+  if (probe.GetElementPitch() > kWidePitch) ShowMessage(IDS_FILEDESK_WIDE_PITCH);
   if (!probe.Write(path)) ShowMessage(IDS_FILEDESK_CANNOT_WRITE_INFO);
 }
 
 bool CManageProbeUT_PADlg::CreateItemFile(const CString& serialNumber, const CString& path) {
-  return CreateProbeFile<CUT_PAProbeInformation>(*this, m_strModelPath, m_strModelPath != GetNoModelText() &&
-                                                     GetFileAttributes(m_strModelPath) != INVALID_FILE_ATTRIBUTES,
-                                                 serialNumber, path);
+  return CreateRecordFile<CUT_PAProbeInformation, &CUT_PAProbeInformation::SetProbeSerialNumber>(serialNumber,
+                                                                                                   path);
 }
 
 int CManageProbeUT_PADlg::WriteSerialNumber(const CString& path, const CString& serialNumber) {
-  return WriteSerial<CUT_PAProbeInformation>(path, serialNumber);
+  return WriteRecordSerial<CUT_PAProbeInformation, &CUT_PAProbeInformation::SetProbeSerialNumber>(
+      path, serialNumber);
 }
 
 void CManageProbeUT_PADlg::OnModelToggle() {
@@ -159,25 +98,22 @@ void CManageProbeUT_PADlg::OnModelToggle() {
                                             &chosen) != 1) {
     return;
   }
-  m_strModelPath = chosen;
-  const CString title = GetFileTitle(m_strModelPath);
-  m_pModelToggle->SetSpecialToggleStringValues(title, title);
-  SetModified();
+  TakeModel(chosen);
 }
 
 void CManageProbeUT_PADlg::OnEditModeKey(UINT key) {
   switch (key) {
-    case VK_F7: PressField(m_pFrequency); break;
-    case VK_F8: PressField(m_pRefPoint); break;
-    case VK_F9: PressField(m_pProbeType); break;
-    case VK_F10: PressField(m_pElementQty); break;
-    case VK_F11: PressField(m_pPitch); break;
+    case VK_F7: PressControl(m_pFrequency); break;
+    case VK_F8: PressControl(m_pRefPoint); break;
+    case VK_F9: PressControl(m_pProbeType); break;
+    case VK_F10: PressControl(m_pElementQty); break;
+    case VK_F11: PressControl(m_pPitch); break;
     default: CManageProbeUT_Base::OnEditModeKey(key); break;
   }
 }
 
 void CManageProbeUT_PADlg::OnEditModeNavigation(UINT key, UINT id) {
-  NextInRing({m_pFrequency, m_pRefPoint, m_pProbeType, m_pElementQty, m_pPitch}, id, key)->SetFocus();
+  FocusNextInRing({m_pFrequency, m_pRefPoint, m_pProbeType, m_pElementQty, m_pPitch}, id, key);
 }
 
 bool CManageProbeUT_PADlg::BuildProbePage(const CString& path, CString* page) {
@@ -185,13 +121,6 @@ bool CManageProbeUT_PADlg::BuildProbePage(const CString& path, CString* page) {
                                        m_strTempFolder, path, page);
 }
 
-LRESULT CManageProbeUT_PADlg::TextEvent(int kind, UINT id) {
-  if (Mode() == eEdit && (id == kRefPointId || id == kElementQtyId || id == kPitchId)) {
-    SetModified();
-    return 1;
-  }
-  return CManageProbeUT_Base::TextEvent(kind, id);
-}
 
 // ---- Conventional --------------------------------------------------------------------------
 
@@ -204,19 +133,14 @@ void CManageProbeUT_UTDlg::CreateFields() {
 }
 
 CString CManageProbeUT_UTDlg::ReadProbeModel(const CString& path) {
-  return ReadModel<CUT_UTProbeInformation>(path, kUTSource);
+  return ReadRecordModel<CUT_UTProbeInformation, &CUT_UTProbeInformation::GetProbeModel>(path, kUTSource);
 }
 
 double CManageProbeUT_UTDlg::GetProbeFrequencyMHz() { return m_Probe.GetProbeFrequency() / kHertzPerMegahertz; }
 void CManageProbeUT_UTDlg::ResetProbeFrequency() { m_Probe.SetProbeFrequency(kHertzPerMegahertz); }
 
 bool CManageProbeUT_UTDlg::LoadItemForEdit() {
-  m_Probe = CUT_UTProbeInformation();
-  if (!m_Probe.Read(FocusedPath())) {
-    ShowMessage(IDS_FILEDESK_CANNOT_READ_INFO);
-    PressTab(eBrowse);
-    return false;
-  }
+  if (!ReadForEdit(&m_Probe)) return false;
   FillFrequency();
   m_pElementSize->SetValue(m_Probe.GetElementSize() * m_dUnitFactor);
   return true;
@@ -224,23 +148,20 @@ bool CManageProbeUT_UTDlg::LoadItemForEdit() {
 
 void CManageProbeUT_UTDlg::SaveEditedItem(const CString& path) {
   CUT_UTProbeInformation probe;
-  if (!probe.Read(path)) {
-    ShowMessage(IDS_FILEDESK_CANNOT_READ_INFO);
-    return;
-  }
+  if (!ReadForSave(path, &probe)) return;
   probe.SetProbeFrequency(ChosenFrequency());
-  probe.SetElementSize(m_pElementSize->GetDoubleValue() / m_dUnitFactor);
+  if (FieldChanged(m_pElementSize)) probe.SetElementSize(m_pElementSize->GetDoubleValue() / m_dUnitFactor);
   if (!probe.Write(path)) ShowMessage(IDS_FILEDESK_CANNOT_WRITE_INFO);
 }
 
 bool CManageProbeUT_UTDlg::CreateItemFile(const CString& serialNumber, const CString& path) {
-  return CreateProbeFile<CUT_UTProbeInformation>(*this, m_strModelPath, m_strModelPath != GetNoModelText() &&
-                                                     GetFileAttributes(m_strModelPath) != INVALID_FILE_ATTRIBUTES,
-                                                 serialNumber, path);
+  return CreateRecordFile<CUT_UTProbeInformation, &CUT_UTProbeInformation::SetProbeSerialNumber>(serialNumber,
+                                                                                                   path);
 }
 
 int CManageProbeUT_UTDlg::WriteSerialNumber(const CString& path, const CString& serialNumber) {
-  return WriteSerial<CUT_UTProbeInformation>(path, serialNumber);
+  return WriteRecordSerial<CUT_UTProbeInformation, &CUT_UTProbeInformation::SetProbeSerialNumber>(
+      path, serialNumber);
 }
 
 void CManageProbeUT_UTDlg::OnModelToggle() {
@@ -251,33 +172,22 @@ void CManageProbeUT_UTDlg::OnModelToggle() {
                                             &chosen) != 1) {
     return;
   }
-  m_strModelPath = chosen;
-  const CString title = GetFileTitle(m_strModelPath);
-  m_pModelToggle->SetSpecialToggleStringValues(title, title);
-  SetModified();
+  TakeModel(chosen);
 }
 
 void CManageProbeUT_UTDlg::OnEditModeKey(UINT key) {
   switch (key) {
-    case VK_F7: PressField(m_pFrequency); break;
-    case VK_F8: PressField(m_pElementSize); break;
+    case VK_F7: PressControl(m_pFrequency); break;
+    case VK_F8: PressControl(m_pElementSize); break;
     default: CManageProbeUT_Base::OnEditModeKey(key); break;
   }
 }
 
 void CManageProbeUT_UTDlg::OnEditModeNavigation(UINT key, UINT id) {
-  NextInRing({m_pFrequency, m_pElementSize}, id, key)->SetFocus();
+  FocusNextInRing({m_pFrequency, m_pElementSize}, id, key);
 }
 
 bool CManageProbeUT_UTDlg::BuildProbePage(const CString& path, CString* page) {
   return report_BuildPreviewProbeUT_UT(m_hWnd, m_strPreviewTemplatePath, m_dUnitFactor, m_strUnitName, m_bInch,
                                        m_strTempFolder, path, page);
-}
-
-LRESULT CManageProbeUT_UTDlg::TextEvent(int kind, UINT id) {
-  if (Mode() == eEdit && id == kElementSizeId) {
-    SetModified();
-    return 1;
-  }
-  return CManageProbeUT_Base::TextEvent(kind, id);
 }

@@ -34,7 +34,6 @@ class CManageProbeUT_PADlg : public CManageProbeUT_Base {
   void OnEditModeKey(UINT key) override;
   void OnEditModeNavigation(UINT key, UINT id) override;
   bool BuildProbePage(const CString& path, CString* page) override;
-  LRESULT TextEvent(int kind, UINT id) override;
 
  private:
   CVQDControl* m_pRefPoint = nullptr;
@@ -63,7 +62,6 @@ class CManageProbeUT_UTDlg : public CManageProbeUT_Base {
   void OnEditModeKey(UINT key) override;
   void OnEditModeNavigation(UINT key, UINT id) override;
   bool BuildProbePage(const CString& path, CString* page) override;
-  LRESULT TextEvent(int kind, UINT id) override;
 
  private:
   CVQDControl* m_pElementSize = nullptr;

@@ -75,6 +75,7 @@ CManageProbeWedgeBase::CManageProbeWedgeBase(CWnd* parent, stFilterInfo* filters
       m_strMemoryFolder(memoryFolder) {}
 
 CManageProbeWedgeBase::~CManageProbeWedgeBase() {
+  for (CVQDControl*& field : m_fields) Destroy(field);
   for (CVQDControl*& tab : m_pTabs) Destroy(tab);
   for (CVQDControl*& button : m_pButtons) Destroy(button);
   Destroy(m_pSerialEdit);
@@ -127,7 +128,6 @@ BOOL CManageProbeWedgeBase::OnInitDialog() {
   CreateControl(&m_pSelectAndClose, kSelectAndCloseRect, kSelectAndCloseId, eEasyViewPos_Above, selectKeys, 1,
                 IDS_FILEDESK_SELECT_AND_CLOSE, kNoDecimals, CString());
   Show(m_pFileTypeList, false);
-  m_eMode = eManage;  // so that the first mode change shows Browse whatever it had
   SetMode(eBrowse);
   return TRUE;
 }
@@ -210,6 +210,83 @@ void CManageProbeWedgeBase::ShowPage(const CString& page, bool fullScreen) {
   }
 }
 
+CString CManageProbeWedgeBase::ModelPrefix(const CString& model) {
+  return (model.IsEmpty() ? filedesk::LoadLibraryString(IDS_FILEDESK_UNSUPPORTED_FILE) : model) + u" / ";
+}
+
+void CManageProbeWedgeBase::TakeModel(const CString& path) {
+  m_strModelPath = path;
+  const CString title = GetFileTitle(m_strModelPath);
+  m_pModelToggle->SetSpecialToggleStringValues(title, title);
+  m_bModified = true;
+}
+
+bool CManageProbeWedgeBase::HasModelFile() const {
+  return m_strModelPath != filedesk::LoadLibraryString(IDS_FILEDESK_NONE) &&
+         GetFileAttributes(m_strModelPath) != INVALID_FILE_ATTRIBUTES;
+}
+
+void CManageProbeWedgeBase::OnPreviewButton() {
+  const CString path = FocusedPath();
+  if (path.IsEmpty() || IsFolder(path)) {
+    ShowMessage(IDS_FILEDESK_NO_ITEM_SELECTED);
+  } else {
+    m_bFullScreenPreview = true;
+    ShowPreview(path);
+    m_bFullScreenPreview = false;
+  }
+  ActivateList();
+}
+
+// ---- Edit fields ---------------------------------------------------------------------------
+
+CVQDControl* CManageProbeWedgeBase::MakeField(UINT id, UINT text, UINT key, double minimum, double maximum,
+                                              unsigned char decimals, const double* steps, unsigned long stepCount,
+                                              const CString& unit) {
+  CVQDControl* field = nullptr;
+  const UINT keys[] = {key};
+  const LONG left = 109 + static_cast<LONG>(key - VK_F7) * 115;
+  CreateControl(&field, RECT{left, 523, left + 115, 599}, id, eEasyViewPos_Above, keys, 1, text, decimals, unit);
+  if (minimum < maximum) {
+    field->SetMinValue(minimum);
+    field->SetMaxValue(maximum);
+  }
+  if (steps && stepCount) field->SetSteps(stepCount, steps);
+  field->ShowWindow(SW_HIDE);
+  m_fields.push_back(field);
+  return field;
+}
+
+void CManageProbeWedgeBase::ShowFields(bool show) {
+  for (CVQDControl* field : m_fields) Show(field, show);
+}
+
+bool CManageProbeWedgeBase::IsField(UINT id) const {
+  for (CVQDControl* field : m_fields) {
+    if (field && field->GetSafeHwnd() && static_cast<UINT>(field->GetDlgCtrlID()) == id) return true;
+  }
+  return false;
+}
+
+bool CManageProbeWedgeBase::FieldChanged(CVQDControl* field) const {
+  for (size_t i = 0; i < m_fields.size() && i < m_filledTexts.size(); ++i) {
+    if (m_fields[i] == field) return field->GetStringValue() != m_filledTexts[i];
+  }
+  return true;
+}
+
+void CManageProbeWedgeBase::FocusNextInRing(const std::vector<CVQDControl*>& ring, UINT id, UINT key) {
+  const bool backwards = key == 6 || key == 37 || key == 40;
+  const int count = static_cast<int>(ring.size());
+  for (int i = 0; i < count; ++i) {
+    if (ring[i] && static_cast<UINT>(ring[i]->GetDlgCtrlID()) == id) {
+      ring[(i + (backwards ? count - 1 : 1)) % count]->SetFocus();
+      return;
+    }
+  }
+  if (count) ring.front()->SetFocus();
+}
+
 // ---- Modes ---------------------------------------------------------------------------------
 
 void CManageProbeWedgeBase::AskSaveChanges() {
@@ -234,6 +311,8 @@ void CManageProbeWedgeBase::SetMode(EMode mode) {
   Show(m_pDeleteButton, mode == eManage);
   Show(m_pSelectAndClose, mode == eBrowse);
   Show(m_pPreview, mode != eNew);
+  // Edit mode is entered only once the file was read into the fields.
+  ShowFields(mode == eEdit);
   m_FileList.EnableWindow(mode != eEdit);
   for (int i = 0; i < 4; ++i) {
     if (m_pTabs[i]) m_pTabs[i]->SetState(i == mode ? eState_Editing : eState_Normal);
@@ -254,6 +333,8 @@ void CManageProbeWedgeBase::EnterNewMode() {
 void CManageProbeWedgeBase::EnterEditMode() {
   AskSaveChanges();
   if (!LoadItemForEdit()) return;
+  m_filledTexts.clear();
+  for (CVQDControl* field : m_fields) m_filledTexts.push_back(field->GetStringValue());
   SetMode(eEdit);
 }
 
@@ -306,10 +387,20 @@ LRESULT CManageProbeWedgeBase::ToggleEvent(int kind, UINT id) {
     ActivateList();
     return 0;
   }
+  if (m_eMode == eEdit && IsField(id)) m_bModified = true;
   return CManageBase::ToggleEvent(kind, id);
 }
 
+LRESULT CManageProbeWedgeBase::SelectionEvent(int kind, UINT id) {
+  if (m_eMode == eEdit && IsField(id) && kind == VQD_EVENT_ACCEPT) m_bModified = true;
+  return CManageBase::SelectionEvent(kind, id);
+}
+
 LRESULT CManageProbeWedgeBase::TextEvent(int kind, UINT id) {
+  if (m_eMode == eEdit && IsField(id)) {
+    m_bModified = true;
+    return 1;
+  }
   if (id != kSerialNumberId || kind != VQD_EVENT_ACCEPT) return CManageBase::TextEvent(kind, id);
   const CString typed = m_pSerialEdit->GetStringValue();
   const int check = CFilenameUtil::IsValidFilename(typed + CurrentFilter().strExtensions);

@@ -4,8 +4,13 @@
 // export, preview). What a kind of file holds and which fields edit it is the concrete dialog's.
 #pragma once
 
+#include <vector>
+
+#include "Application/Fileformats/RecordFields.h"
 #include "Application/Filedesk/CImportExportDlg.h"
 #include "Application/Filedesk/CManageBase.h"
+#include "Application/Filedesk/FiledeskResources.h"
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
 
 class CManageProbeWedgeBase : public CManageBase {
  public:
@@ -49,7 +54,8 @@ class CManageProbeWedgeBase : public CManageBase {
   virtual bool RenameCompanionFiles(const CString& oldPath, const CString& newPath);
   // 0 done, 1 the file cannot be read, 2 it cannot be written.
   virtual int WriteSerialNumber(const CString& path, const CString& serialNumber) = 0;
-  virtual void OnPreviewButton() = 0;
+  // The focused file's preview full screen; "No item selected." when no file is focused.
+  virtual void OnPreviewButton();
   virtual void OnModelToggle() = 0;
   virtual bool SaveNewItem();
   virtual void SaveEditedItem(const CString& path) = 0;
@@ -69,6 +75,7 @@ class CManageProbeWedgeBase : public CManageBase {
   LRESULT OnVirtualKeyForControl(UINT key, UINT id) override;
   LRESULT ParamClickEvent(WPARAM wParam, UINT id) override;
   LRESULT ToggleEvent(int kind, UINT id) override;
+  LRESULT SelectionEvent(int kind, UINT id) override;
   LRESULT TextEvent(int kind, UINT id) override;
   LRESULT EditAcceptEvent(WPARAM wParam, UINT id) override;
   LRESULT EditEndEvent(WPARAM wParam, UINT id) override;
@@ -86,6 +93,45 @@ class CManageProbeWedgeBase : public CManageBase {
   void ShowPage(const CString& page, bool fullScreen);
   // The storage device holding `folder`: "\Storage Card" for a folder on the card.
   static CString DeviceRoot(const CString& folder);
+  // The import of the device's files into the internal memory and the export back, offered
+  // when the listed folder is not the internal memory's.
+  template <class Import, class Export>
+  void OfferImportExport(CArray<CImportExportDlg::CImportExportItem*, CImportExportDlg::CImportExportItem*>& items);
+  // "model / " in front of a serial number; an unreadable file's model is "Unsupported File".
+  static CString ModelPrefix(const CString& model);
+  // The model chosen in a selection dialog, shown on the Model toggle.
+  void TakeModel(const CString& path);
+  bool HasModelFile() const;
+  // A file for a new serial number: the model copied and made writable, or the record's
+  // defaults; only the serial number is the new file's own.
+  template <class Record, void (Record::*SetSerial)(const CString&, EStructError*)>
+  bool CreateRecordFile(const CString& serialNumber, const CString& path);
+  // The model text of a file, empty when it cannot be read; what the reader throws is fatal.
+  template <class Record, CString (Record::*GetModel)() const>
+  static CString ReadRecordModel(const CString& path, const WCHAR* source);
+  // The focused file read into the edited record; on failure "Cannot read the information."
+  // and back to Browse.
+  template <class Record>
+  bool ReadForEdit(Record* record);
+  // A file read before its fields are written into it; on failure "Cannot read the information."
+  template <class Record>
+  bool ReadForSave(const CString& path, Record* record);
+  // 0 written, 1 the file cannot be read, 2 it cannot be written.
+  template <class Record, void (Record::*SetSerial)(const CString&, EStructError*)>
+  static int WriteRecordSerial(const CString& path, const CString& serialNumber);
+
+  // The Edit fields: one smart control over an F-key slot of the bottom row each, shown in Edit
+  // mode only; their notifications there mark the file modified.
+  CVQDControl* MakeField(UINT id, UINT text, UINT key, double minimum, double maximum, unsigned char decimals,
+                         const double* steps, unsigned long stepCount, const CString& unit);
+  void ShowFields(bool show);
+  bool IsField(UINT id) const;
+  // Whether a field shows other than what the file gave it. A field rounds to its decimals, so
+  // one left alone keeps the file's own value rather than the rounded one.
+  bool FieldChanged(CVQDControl* field) const;
+  // The focus to the next field of a ring (backwards for the codes 6, 37 and 40); from outside
+  // the ring to its first field.
+  static void FocusNextInRing(const std::vector<CVQDControl*>& ring, UINT id, UINT key);
   // What a click on the mode's tab does.
   void PressTab(EMode mode);
 
@@ -94,6 +140,8 @@ class CManageProbeWedgeBase : public CManageBase {
   CString m_strModelPath;
   CString m_strMemoryFolder;
   CVQDControl* m_pModelToggle = nullptr;
+  std::vector<CVQDControl*> m_fields;
+  std::vector<CString> m_filledTexts;
   // Set by the Preview button: the page goes full screen rather than into the pane.
   bool m_bFullScreenPreview = false;
 
@@ -112,3 +160,64 @@ class CManageProbeWedgeBase : public CManageBase {
   CVQDControl* m_pButtons[4] = {};  // Change Serial #, Copy, Import/Export, Preview
   CVQDControl* m_pSelectAndClose = nullptr;
 };
+
+template <class Import, class Export>
+void CManageProbeWedgeBase::OfferImportExport(
+    CArray<CImportExportDlg::CImportExportItem*, CImportExportDlg::CImportExportItem*>& items) {
+  CString memory = m_strMemoryFolder;
+  EnsureTrailingBackslash(&memory);
+  if (m_strCurrentFolder.CompareNoCase(memory) == 0) return;
+  const CString root = DeviceRoot(m_strCurrentFolder);
+  items.Add(new Import(m_strCurrentFolder, m_strMemoryFolder, root));
+  items.Add(new Export(m_strCurrentFolder, m_strMemoryFolder, root));
+}
+
+template <class Record, void (Record::*SetSerial)(const CString&, EStructError*)>
+bool CManageProbeWedgeBase::CreateRecordFile(const CString& serialNumber, const CString& path) {
+  Record record;
+  if (HasModelFile()) {
+    if (!CopyOrMoveItem(serialNumber, m_strModelPath, path, false) || !record.Read(path)) return false;
+    ClearReadOnly(path);
+  }
+  EStructError error = eStructErrorNone;
+  (record.*SetSerial)(serialNumber, &error);
+  return record.Write(path) != 0;
+}
+
+template <class Record, void (Record::*SetSerial)(const CString&, EStructError*)>
+int CManageProbeWedgeBase::WriteRecordSerial(const CString& path, const CString& serialNumber) {
+  Record record;
+  if (!record.Read(path)) return 1;
+  EStructError error = eStructErrorNone;
+  (record.*SetSerial)(serialNumber, &error);
+  return record.Write(path) ? 0 : 2;
+}
+
+template <class Record, CString (Record::*GetModel)() const>
+CString CManageProbeWedgeBase::ReadRecordModel(const CString& path, const WCHAR* source) {
+  try {
+    Record record;
+    if (!record.Read(path)) return CString();
+    return (record.*GetModel)();
+  } catch (CException* error) {
+    ShowFatalError(source, 1, error);
+    error->Delete();
+    return CString();
+  }
+}
+
+template <class Record>
+bool CManageProbeWedgeBase::ReadForEdit(Record* record) {
+  *record = Record();
+  if (record->Read(FocusedPath())) return true;
+  ShowMessage(IDS_FILEDESK_CANNOT_READ_INFO);
+  PressTab(eBrowse);
+  return false;
+}
+
+template <class Record>
+bool CManageProbeWedgeBase::ReadForSave(const CString& path, Record* record) {
+  if (record->Read(path)) return true;
+  ShowMessage(IDS_FILEDESK_CANNOT_READ_INFO);
+  return false;
+}

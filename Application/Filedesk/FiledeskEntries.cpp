@@ -3,6 +3,7 @@
 #include "Application/Filedesk/CManageFileDlg.h"
 #include "Application/Filedesk/CManageProbeECT_Dlg.h"
 #include "Application/Filedesk/CManageProbeUT_Dlgs.h"
+#include "Application/Filedesk/CManageWedgeDlgs.h"
 #include "Application/Filedesk/CProbeSelectionDlg_PA.h"
 #include "Application/Filedesk/CProbeSelectionDlg_UT.h"
 #include "Application/Filedesk/CWedgeSelectionDlg_PA.h"
@@ -194,6 +195,15 @@ int filedesk_DisplayImportExport_Dlg(
 namespace {
 
 template <class Dialog>
+int RunManager(Dialog& dialog, CString* outName) {
+  const int result = static_cast<int>(dialog.DoModal());
+  CString name;
+  dialog.GetCurrentName(&name);
+  Deliver(result, name, outName);
+  return result;
+}
+
+template <class Dialog>
 int DisplayManager(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount, const CString& tempFolder,
                    const CString& initialName, const double& lengthFactor, const CString& lengthUnit,
                    const bool& inch, const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
@@ -204,11 +214,23 @@ int DisplayManager(CWnd* parent, stFilterInfo* filters, const unsigned long& fil
   Dialog dialog(parent, filters, filterCount, tempFolder, initialName, lengthFactor, lengthUnit, inch, schemeSet,
                 schemeIndex, folder, keyboardStrings, toggleStrings1, toggleStrings2, mouseMode, keyboard,
                 fileVersion, previewTemplatePath);
-  const int result = static_cast<int>(dialog.DoModal());
-  CString name;
-  dialog.GetCurrentName(&name);
-  Deliver(result, name, outName);
-  return result;
+  return RunManager(dialog, outName);
+}
+
+template <class Dialog>
+int DisplayWedgeManager(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                        const CString& tempFolder, const CString& initialName, const double& lengthFactor,
+                        const CString& lengthUnit, const double& secondFactor, const CString& secondUnit,
+                        const bool& inch, const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                        const CString& folder, CString* keyboardStrings, CString* toggleStrings1,
+                        CString* toggleStrings2, CString* outName, const EMouseMode* mouseMode,
+                        void* const& keyboard, const unsigned long& fileVersion,
+                        const CString& previewTemplatePath) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  Dialog dialog(parent, filters, filterCount, tempFolder, initialName, lengthFactor, lengthUnit, secondFactor,
+                secondUnit, inch, schemeSet, schemeIndex, folder, keyboardStrings, toggleStrings1, toggleStrings2,
+                mouseMode, keyboard, fileVersion, previewTemplatePath);
+  return RunManager(dialog, outName);
 }
 
 }  // namespace
@@ -253,4 +275,34 @@ void filedesk_DisplayManageProbeECT_Dlg(CWnd* parent, stFilterInfo* filters, con
                                       lengthUnit, inch, schemeSet, schemeIndex, probeFolder, keyboardStrings,
                                       toggleStrings1, toggleStrings2, nullptr, mouseMode, keyboard, fileVersion,
                                       previewTemplatePath);
+}
+
+int filedesk_DisplayManageWedgeUTDlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                     const CString& tempFolder, const CString& initialName,
+                                     const double& lengthFactor, const CString& lengthUnit,
+                                     const double& secondFactor, const CString& secondUnit, const bool& inch,
+                                     const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                     const CString& wedgeFolder, CString* keyboardStrings, CString* toggleStrings1,
+                                     CString* toggleStrings2, CString* outName, const EMouseMode* mouseMode,
+                                     void* const& keyboard, const unsigned long& fileVersion,
+                                     const CString& previewTemplatePath) {
+  return DisplayWedgeManager<CManageWedgeUTDlg>(parent, filters, filterCount, tempFolder, initialName, lengthFactor,
+                                                lengthUnit, secondFactor, secondUnit, inch, schemeSet, schemeIndex,
+                                                wedgeFolder, keyboardStrings, toggleStrings1, toggleStrings2,
+                                                outName, mouseMode, keyboard, fileVersion, previewTemplatePath);
+}
+
+int filedesk_DisplayManageWedgePADlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                     const CString& tempFolder, const CString& initialName,
+                                     const double& lengthFactor, const CString& lengthUnit,
+                                     const double& secondFactor, const CString& secondUnit, const bool& inch,
+                                     const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                     const CString& wedgeFolder, CString* keyboardStrings, CString* toggleStrings1,
+                                     CString* toggleStrings2, CString* outName, const EMouseMode* mouseMode,
+                                     void* const& keyboard, const unsigned long& fileVersion,
+                                     const CString& previewTemplatePath) {
+  return DisplayWedgeManager<CManageWedgePADlg>(parent, filters, filterCount, tempFolder, initialName, lengthFactor,
+                                                lengthUnit, secondFactor, secondUnit, inch, schemeSet, schemeIndex,
+                                                wedgeFolder, keyboardStrings, toggleStrings1, toggleStrings2,
+                                                outName, mouseMode, keyboard, fileVersion, previewTemplatePath);
 }

@@ -113,3 +113,25 @@ void filedesk_DisplayManageProbeECT_Dlg(CWnd* parent, stFilterInfo* filters, con
                                         CString* toggleStrings1, CString* toggleStrings2,
                                         const EMouseMode* mouseMode, void* const& keyboard,
                                         const unsigned long& fileVersion, const CString& previewTemplatePath);
+
+// The wedge managers; the second unit is the phased-array wedges' velocity unit and the
+// conventional wedges' probe-delay unit of the caller. On OK the out name is the chosen wedge's
+// file name, otherwise empty.
+int filedesk_DisplayManageWedgeUTDlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                     const CString& tempFolder, const CString& initialName,
+                                     const double& lengthFactor, const CString& lengthUnit,
+                                     const double& secondFactor, const CString& secondUnit, const bool& inch,
+                                     const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                     const CString& wedgeFolder, CString* keyboardStrings, CString* toggleStrings1,
+                                     CString* toggleStrings2, CString* outName, const EMouseMode* mouseMode,
+                                     void* const& keyboard, const unsigned long& fileVersion,
+                                     const CString& previewTemplatePath);
+int filedesk_DisplayManageWedgePADlg(CWnd* parent, stFilterInfo* filters, const unsigned long& filterCount,
+                                     const CString& tempFolder, const CString& initialName,
+                                     const double& lengthFactor, const CString& lengthUnit,
+                                     const double& secondFactor, const CString& secondUnit, const bool& inch,
+                                     const ePackageSchemeSet& schemeSet, const unsigned char& schemeIndex,
+                                     const CString& wedgeFolder, CString* keyboardStrings, CString* toggleStrings1,
+                                     CString* toggleStrings2, CString* outName, const EMouseMode* mouseMode,
+                                     void* const& keyboard, const unsigned long& fileVersion,
+                                     const CString& previewTemplatePath);
