@@ -224,6 +224,29 @@ class CVQDUTViewClass : public CVQDViewClass {
                         CCScanDataProcessorUltrasound::ECScanDataState* state,
                         CSkewReadingCalculator::SVReadingsInputInformation& information);
 
+  // Readings as values in base units: true with the value, or false with kNoReadingValue. The
+  // gate readings answer the C-scan datum's state for the placeholder text.
+  static constexpr double kNoReadingValue = 1.7976931348623157e308;
+  bool GetGatePositionInSecond(const HDATA& request, const EGate& gate, const EGateMeasurementMode& mode,
+                               CCScanDataProcessorUltrasound::ECScanDataState* state, double* seconds);
+  bool GetReadingValue_GateAmplitude(const HDATA& request, const CCScanDataProcessorUltrasound::eGate& gate,
+                                     double* value, CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_RatioGateSignalVsGateLevel(const HDATA& request,
+                                                  const CCScanDataProcessorUltrasound::eGate& gate, double* value,
+                                                  CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_RatioGateSignalVsReference(const HDATA& request,
+                                                  const CCScanDataProcessorUltrasound::eGate& gate, double* value,
+                                                  CCScanDataProcessorUltrasound::ECScanDataState* state);
+  double GetRatioGateSignalVsReference(const double& amplitudePercent, const CCScanDataProcessorUltrasound::eGate& gate);
+  bool GetReadingValue_R(const EReading& reading, const HDATA& request, double* value,
+                         CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_P(const EReading& reading, const HDATA& request, double* value,
+                         CCScanDataProcessorUltrasound::ECScanDataState* state);
+  // The instrument's ultrasound specimen manager, or null without a container.
+  CSpecimenManagerUltrasound* SpecimenManager();
+  // The beam of the current group's current context, and the group; E_POINTER when one is missing.
+  IVqdUT_BeamPtr CurrentBeam(IGroupUTPtr& group);
+
   // The group's IGroupUT, or null for a group that the setup does not have.
   IGroupUTPtr Group(unsigned long group);
   bool IsAnalysis();

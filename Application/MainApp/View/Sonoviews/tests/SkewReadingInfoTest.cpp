@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
+#include "Application/MainApp/View/Sonoviews/tests/CScanCell.h"
 #include "Application/MainApp/View/Sonoviews/tests/SetupDocument.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 
@@ -22,24 +23,12 @@ class CSkewView : public CUTMainView {
   using CVQDUTViewClass::GetBeamAndWedgeDelayFromBeam;
 };
 
-constexpr DWORD kPresent = 1u << 24;
-constexpr DWORD kDetected = 1u << 30;
+constexpr DWORD kPresent = sonoviewstest::CScanCell::kPresent;
+constexpr DWORD kDetected = sonoviewstest::CScanCell::kDetected;
 
 class SkewReadingInfo : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Three gates of three words (I, A, B); the status is a gate block's third word.
-    words.assign(9, 0);
-    processor.SetCScanRAWDataGateDataSize(12);
-    processor.SetCScanRAWDataGateQuantity(3);
-    processor.SetDataArrayDimensions(1, 1);
-    CDWordArray contexts;
-    contexts.Add(1);
-    processor.SetContextQuantities(contexts);
-    processor.SetDataArrayPointer(words.data());
-    std::memset(references, 0, sizeof(references));
-    processor.SetGateReferences(references);
-    processor.SetCurrentPosition(0, 0, 0, 0, request);
     // Peaks at 20 us (A) and 30 us (B), edges elsewhere: the skew readings take the peak.
     processor.SetPosition(request, P::eGateA, P::ePeak, 2000);
     processor.SetPosition(request, P::eGateA, P::eEdge, 1000);
@@ -57,15 +46,12 @@ class SkewReadingInfo : public ::testing::Test {
     ASSERT_EQ(beam->SetPrimaryOffset(-0.015), S_OK);
     view.SetDataProcessors(nullptr, &processor);
   }
-  void TearDown() override { processor.CloseHDATA(request); }
-
-  void Status(P::eGate gate, DWORD bits) { words[3 * gate + 2] = bits; }
+  void Status(P::eGate gate, DWORD bits) { cell.Status(gate, bits); }
 
   sonoviewstest::SetupDocument document;
-  std::vector<DWORD> words;
-  P::ContextReferences references[P::kContextCount];
-  P processor;
-  HDATA request = 0;
+  sonoviewstest::CScanCell cell;
+  P& processor = cell.processor;
+  HDATA& request = cell.request;
   IGroupUTPtr group;
   IVqdUT_BeamPtr beam;
   CSkewView view;

@@ -1,0 +1,129 @@
+// The readings' values in base units: seconds, metres, percent and decibels. The displayed unit
+// is the formatting's business.
+#include <cmath>
+
+#include "Application/Instrument/CInstrumentContainer.h"
+#include "Application/Instrument/CSpecimenManagerUltrasound.h"
+#include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+
+namespace {
+
+using CScan = CCScanDataProcessorUltrasound;
+
+constexpr double kReadingEpsilon = 5e-10;
+
+// The setup's objects a reading needs; a missing one is a failed call.
+template <class Pointer>
+Pointer Required(Pointer pointer) {
+  if (!pointer) _com_issue_error(E_POINTER);
+  return pointer;
+}
+
+}  // namespace
+
+bool CVQDUTViewClass::GetGatePositionInSecond(const HDATA& request, const EGate& gate, const EGateMeasurementMode& mode,
+                                              CScan::ECScanDataState* state, double* seconds) {
+  if (request == 0 || !m_cscans) return false;
+  LONG nanoseconds = 0;
+  m_cscans->GetPosition(request, static_cast<CScan::eGate>(gate), static_cast<CScan::eMeasurementIndex>(mode), *state,
+                        nanoseconds);
+  if (*state != CScan::eDetection) {
+    *seconds = kNoReadingValue;
+    return false;
+  }
+  *seconds = nanoseconds / 1e9;
+  return true;
+}
+
+bool CVQDUTViewClass::GetReadingValue_GateAmplitude(const HDATA& request, const CScan::eGate& gate, double* value,
+                                                    CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (request == 0 || !m_cscans) return false;
+  LONG amplitude = 0;
+  m_cscans->GetAmplitude(request, gate, *state, amplitude);
+  // Without detection the signal's height in the gate is still shown.
+  if (*state != CScan::eDetection && *state != CScan::eDataWithoutDetection) return false;
+  *value = amplitude * 0.01;
+  return true;
+}
+
+bool CVQDUTViewClass::GetReadingValue_RatioGateSignalVsGateLevel(const HDATA& request, const CScan::eGate& gate,
+                                                                 double* value, CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (request == 0 || !m_cscans) return false;
+  LONG amplitude = 0;
+  m_cscans->GetAmplitude(request, gate, *state, amplitude);
+  if (*state != CScan::eDetection) return false;
+  const unsigned char current = GetCurrentGroupIndex();
+  IGroupUTPtr group = Required(Group(current));
+  IVqdUT_ContextPtr context = Required(group->GetContextValue(GetCurrentContextIndex(current, true)));
+  const double level = static_cast<signed char>(Required(context->GetGateValue(gate))->GetLevelValue());
+  const double ratio = std::abs(level) >= kReadingEpsilon ? std::abs(amplitude * 0.01 / level) : 0;
+  *value = ratio >= kReadingEpsilon ? 20.0 * std::log10(ratio) : 0.0;
+  return true;
+}
+
+double CVQDUTViewClass::GetRatioGateSignalVsReference(const double& amplitudePercent, const CScan::eGate& gate) {
+  const unsigned char current = GetCurrentGroupIndex();
+  IGroupUTPtr group = Required(Group(current));
+  IVqdUT_ContextPtr context = Required(group->GetContextValue(GetCurrentContextIndex(current, true)));
+  const double reference = gate == CScan::eGateA   ? context->GetReferenceAmplitudeGateAValue()
+                           : gate == CScan::eGateB ? context->GetReferenceAmplitudeGateBValue()
+                                                   : 0.0;
+  if (std::abs(reference) < kReadingEpsilon) return 0;
+  const double gain = group->GetGainValue() + Required(context->GetBeamGroupValue())->GetGainOffsetValue();
+  const double referenceGain = group->GetReferenceGainValue() + context->GetReferenceGainOffsetValue();
+  return 20.0 * std::log10(std::abs(amplitudePercent / reference)) - (gain - referenceGain);
+}
+
+bool CVQDUTViewClass::GetReadingValue_RatioGateSignalVsReference(const HDATA& request, const CScan::eGate& gate,
+                                                                 double* value, CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (gate != CScan::eGateA && gate != CScan::eGateB) return false;
+  const unsigned char current = GetCurrentGroupIndex();
+  IVqdUT_ContextPtr context = Required(Required(Group(current))->GetContextValue(GetCurrentContextIndex(current, true)));
+  const double reference =
+      gate == CScan::eGateA ? context->GetReferenceAmplitudeGateAValue() : context->GetReferenceAmplitudeGateBValue();
+  if (!(reference > 0 && reference >= kReadingEpsilon)) return false;
+  if (request == 0 || !m_cscans) return false;
+  LONG amplitude = 0;
+  m_cscans->GetAmplitude(request, gate, *state, amplitude);
+  if (*state != CScan::eDetection) return false;
+  *value = GetRatioGateSignalVsReference(amplitude * 0.01, gate);
+  return true;
+}
+
+bool CVQDUTViewClass::GetReadingValue_R(const EReading& reading, const HDATA& request, double* value,
+                                        CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (reading != eReading_RA && reading != eReading_RB) return false;
+  IGroupUTPtr group;
+  IVqdUT_BeamPtr beam = CurrentBeam(group);
+  CSkewReadingCalculator::SRReadingsInputInformation information;
+  if (!FillRReadingInfo(reading, group, beam, request, state, information) || *state != CScan::eDetection) return false;
+  CSkewReadingCalculator(SpecimenManager()).ComputeSurfaceDistance(information, *value);
+  return *value != kNoReadingValue;
+}
+
+bool CVQDUTViewClass::GetReadingValue_P(const EReading& reading, const HDATA& request, double* value,
+                                        CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (reading != eReading_PA && reading != eReading_PB) return false;
+  IGroupUTPtr group;
+  IVqdUT_BeamPtr beam = CurrentBeam(group);
+  CSkewReadingCalculator::SPReadingsInputInformation information;
+  if (!FillPReadingInfo(reading, group, beam, request, state, information) || *state != CScan::eDetection) return false;
+  CSkewReadingCalculator(SpecimenManager()).ComputeProbeDistance(information, *value);
+  return *value != kNoReadingValue;
+}
+
+IVqdUT_BeamPtr CVQDUTViewClass::CurrentBeam(IGroupUTPtr& group) {
+  const unsigned char current = GetCurrentGroupIndex();
+  group = Required(Group(current));
+  return Required(Required(group->GetContextValue(GetCurrentContextIndex(current, true)))->GetBeamGroupValue());
+}
+
+CSpecimenManagerUltrasound* CVQDUTViewClass::SpecimenManager() {
+  CInstrumentContainer* instrument = GetInstrumentContainer();
+  return instrument ? dynamic_cast<CSpecimenManagerUltrasound*>(instrument->GetSpecimenManager()) : nullptr;
+}

@@ -1,0 +1,194 @@
+// Gate amplitude, ratio and skew readings of the current group and context, on a 1 x 1 patch of
+// one group and one context whose record is written word by word.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Application/Instrument/CInstrumentContainerUltrasound.h"
+#include "Application/Instrument/CSpecimenManagerUltrasound.h"
+#include "Application/MainApp/View/Sonoviews/CMainViews.h"
+#include "Application/MainApp/View/Sonoviews/tests/CScanCell.h"
+#include "Application/MainApp/View/Sonoviews/tests/SetupDocument.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
+
+namespace gatereadingtest {
+
+using P = CCScanDataProcessorUltrasound;
+
+class CReadingView : public CUTMainView {
+ public:
+  using CVQDUTViewClass::GetGatePositionInSecond;
+  using CVQDUTViewClass::GetReadingValue_GateAmplitude;
+  using CVQDUTViewClass::GetReadingValue_P;
+  using CVQDUTViewClass::GetReadingValue_R;
+  using CVQDUTViewClass::GetReadingValue_RatioGateSignalVsGateLevel;
+  using CVQDUTViewClass::GetReadingValue_RatioGateSignalVsReference;
+  using CVQDUTViewClass::kNoReadingValue;
+};
+
+// An instrument of the setup document and its specimen alone: the readings need no board.
+class CReadingInstrument : public CInstrumentContainerUltrasound {
+ public:
+  CReadingInstrument() { CreateSpecimenManager(); }
+  void UpdateInspectionFile() override { GetSpecimenManager()->Initialize(GetInspectionFile()); }
+};
+
+constexpr DWORD kPresent = sonoviewstest::CScanCell::kPresent;
+constexpr DWORD kDetected = sonoviewstest::CScanCell::kDetected;
+constexpr double kPi = 3.141592653589793;
+double Deg(double degrees) { return degrees * kPi / 180.0; }
+
+class GateReading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    processor.SetAmplitude(request, P::eGateA, 6250);
+    processor.SetAmplitude(request, P::eGateB, 2500);
+    processor.SetPosition(request, P::eGateA, P::ePeak, 2000);  // 20 us
+    processor.SetPosition(request, P::eGateA, P::eEdge, 1200);  // 12 us
+    processor.SetPosition(request, P::eGateB, P::ePeak, 3000);  // 30 us
+    // The amplitudes as the processor stores them, in hundredths of a percent.
+    Status(P::eGateA, kPresent | kDetected);
+    Status(P::eGateB, kPresent | kDetected);
+    P::ECScanDataState state;
+    processor.GetAmplitude(request, P::eGateA, state, amplitudeA);
+    processor.GetAmplitude(request, P::eGateB, state, amplitudeB);
+
+    ISpecimenPtr part = document.root->GetSetupGroupValue()->GetSpecimenValue(0);
+    ASSERT_EQ(part->GetSpecimenInformationGroupValue()->SetType(Specimen_INFO_PLATE), S_OK);
+    IGroupUTPtr group = document.Group(0);
+    ASSERT_EQ(group->SetMaterialVelocity(3240.0), S_OK);
+    ASSERT_EQ(group->SetWedgeDelay(1e-6), S_OK);
+    ASSERT_EQ(group->SetGain(30.0), S_OK);
+    ASSERT_EQ(group->SetReferenceGain(24.0), S_OK);
+    IVqdUT_ContextPtr context = group->GetContextValue(0);
+    ASSERT_EQ(context->SetReferenceGainOffset(1.0), S_OK);
+    ASSERT_EQ(context->SetReferenceAmplitudeGateA(80.0), S_OK);
+    ASSERT_EQ(context->SetReferenceAmplitudeGateB(0.0), S_OK);
+    ASSERT_EQ(context->GetGateValue(P::eGateA)->SetLevel(40), S_OK);
+    ASSERT_EQ(context->GetGateValue(P::eGateB)->SetLevel(0), S_OK);
+    IVqdUT_BeamPtr beam = context->GetBeamGroupValue();
+    ASSERT_EQ(beam->SetGainOffset(2.0), S_OK);
+    ASSERT_EQ(beam->SetDelayInWedge(2e-6), S_OK);
+    ASSERT_EQ(beam->SetRefractedAngle(45.67), S_OK);
+    ASSERT_EQ(beam->SetSkewAngle(-12.34), S_OK);
+    ASSERT_EQ(beam->SetPrimaryOffset(-0.015), S_OK);
+
+    instrument.SetInspectionFile(document.root);
+    view.SetInstrumentContainer(&instrument);
+    view.SetDataProcessors(nullptr, &processor);
+  }
+  void TearDown() override {
+    view.SetInstrumentContainer(nullptr);
+    instrument.ReleaseObjects();
+  }
+
+  void Status(P::eGate gate, DWORD bits) { cell.Status(gate, bits); }
+
+  sonoviewstest::SetupDocument document;
+  sonoviewstest::CScanCell cell;
+  P& processor = cell.processor;
+  HDATA& request = cell.request;
+  LONG amplitudeA = 0, amplitudeB = 0;
+  CReadingInstrument instrument;
+  CReadingView view;
+};
+
+enum class Kind { Amplitude, RatioToLevel, RatioToReference, R, P };
+
+TEST_F(GateReading, ReadingTable) {
+  ASSERT_GT(amplitudeA, 0);
+  const double a = amplitudeA * 0.01, b = amplitudeB * 0.01;
+  // The gain over the reference: (30 + 2) - (24 + 1).
+  const double gainOverReference = 7.0;
+  // A plate: surface distance = half path x sin(refraction). 45.67 deg is 456 tenths; -12.34 deg
+  // is -123 tenths, reduced as 2^32 - 123, that is (1696 - 123) = 1573 tenths.
+  const double halfPathA = (20e-6 - 3e-6) * 3240.0 * 0.5;
+  const double rA = halfPathA * std::sin(Deg(45.6)) * std::cos(Deg(157.3));
+  struct Case {
+    const char* name;
+    Kind kind;
+    int reading;  // the gate for gate readings
+    DWORD statusA, statusB;
+    bool result;
+    double value;  // ignored without a result
+    int state;
+  };
+  const DWORD det = kPresent | kDetected;
+  const std::vector<Case> cases = {
+      {"A% detected", Kind::Amplitude, P::eGateA, det, det, true, a, 3},
+      {"A% without detection keeps the amplitude", Kind::Amplitude, P::eGateA, kPresent, det, true, a, 1},
+      {"A% without data", Kind::Amplitude, P::eGateA, 0, det, false, 0, 0},
+      {"B%", Kind::Amplitude, P::eGateB, det, det, true, b, 3},
+      {"AdBA", Kind::RatioToLevel, P::eGateA, det, det, true, 20 * std::log10(a / 40.0), 3},
+      {"AdBA without detection", Kind::RatioToLevel, P::eGateA, kPresent, det, false, 0, 1},
+      {"BdBB with a level of 0 is 0 dB", Kind::RatioToLevel, P::eGateB, det, det, true, 0.0, 3},
+      {"AdBR", Kind::RatioToReference, P::eGateA, det, det, true, 20 * std::log10(a / 80.0) - gainOverReference, 3},
+      {"AdBR without detection", Kind::RatioToReference, P::eGateA, kPresent, det, false, 0, 1},
+      {"BdBR with a reference of 0", Kind::RatioToReference, P::eGateB, det, det, false, 0, -1},
+      {"RA", Kind::R, eReading_RA, det, det, true, rA, 3},
+      {"RA without detection", Kind::R, eReading_RA, kPresent, det, false, 0, 1},
+      {"R asked as PA", Kind::R, eReading_PA, det, det, false, 0, -1},
+      {"PA", Kind::P, eReading_PA, det, det, true, rA - 0.015, 3},
+      {"PB without data", Kind::P, eReading_PB, det, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Status(P::eGateA, c.statusA);
+    Status(P::eGateB, c.statusB);
+    double value = 0;
+    P::ECScanDataState state = static_cast<P::ECScanDataState>(-1);
+    const P::eGate gate = static_cast<P::eGate>(c.reading);
+    const EReading reading = static_cast<EReading>(c.reading);
+    bool result = false;
+    switch (c.kind) {
+      case Kind::Amplitude: result = view.GetReadingValue_GateAmplitude(request, gate, &value, &state); break;
+      case Kind::RatioToLevel:
+        result = view.GetReadingValue_RatioGateSignalVsGateLevel(request, gate, &value, &state);
+        break;
+      case Kind::RatioToReference:
+        result = view.GetReadingValue_RatioGateSignalVsReference(request, gate, &value, &state);
+        break;
+      case Kind::R: result = view.GetReadingValue_R(reading, request, &value, &state); break;
+      case Kind::P: result = view.GetReadingValue_P(reading, request, &value, &state); break;
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(static_cast<int>(state), c.state);
+    if (c.result) {
+      EXPECT_NEAR(value, c.value, 1e-9);
+    } else {
+      EXPECT_EQ(value, CReadingView::kNoReadingValue);
+    }
+  }
+}
+
+TEST_F(GateReading, RequestZeroLeavesTheStateAlone) {
+  double value = 0;
+  P::ECScanDataState state = static_cast<P::ECScanDataState>(-1);
+  EXPECT_FALSE(view.GetReadingValue_GateAmplitude(0, P::eGateA, &value, &state));
+  EXPECT_FALSE(view.GetReadingValue_RatioGateSignalVsGateLevel(0, P::eGateA, &value, &state));
+  EXPECT_FALSE(view.GetReadingValue_RatioGateSignalVsReference(0, P::eGateA, &value, &state));
+  EXPECT_FALSE(view.GetReadingValue_R(eReading_RA, 0, &value, &state));
+  EXPECT_FALSE(view.GetReadingValue_P(eReading_PB, 0, &value, &state));
+  EXPECT_EQ(value, CReadingView::kNoReadingValue);
+  double seconds = -1;
+  EXPECT_FALSE(view.GetGatePositionInSecond(0, eGate_A, eGateMeasurementMode_Peak, &state, &seconds));
+  EXPECT_EQ(seconds, -1);
+  EXPECT_EQ(static_cast<int>(state), -1);
+}
+
+TEST_F(GateReading, GatePositionInSecondsByMeasurementMode) {
+  P::ECScanDataState state;
+  double seconds = 0;
+  EXPECT_TRUE(view.GetGatePositionInSecond(request, eGate_A, eGateMeasurementMode_Peak, &state, &seconds));
+  EXPECT_DOUBLE_EQ(seconds, 20e-6);
+  EXPECT_TRUE(view.GetGatePositionInSecond(request, eGate_A, eGateMeasurementMode_Edge, &state, &seconds));
+  EXPECT_DOUBLE_EQ(seconds, 12e-6);
+  Status(P::eGateA, kPresent);
+  EXPECT_FALSE(view.GetGatePositionInSecond(request, eGate_A, eGateMeasurementMode_Peak, &state, &seconds));
+  EXPECT_EQ(state, P::eDataWithoutDetection);
+  EXPECT_EQ(seconds, CReadingView::kNoReadingValue);
+}
+
+}  // namespace gatereadingtest
