@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Application/MainApp/View/Sonoviews/tests/ProbeRecords.h"
 #include "Platform/Devices/Control.h"
 
 namespace sonoviewstest {
@@ -211,11 +212,9 @@ TEST_F(PAMainViewOnHost, GenerateLawMakesTheGroupsLawsOrSaysWhyNot) {
 // one with its status, and forgets the probe when it is pulled out.
 class ProbeDetectionOnHost : public PAMainViewOnHost {
  protected:
-  static constexpr uint32_t kKey[4] = {0x0BADC0DE, 0x13572468, 0xCAFEF00D, 0x2468ACE0};
-
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(PAMainViewOnHost::SetUp());
-    std::ofstream(root.path() + "/Windows/ProbeId.prov") << "key = 0BADC0DE 13572468 cafef00d 2468ACE0\n";
+    std::ofstream(root.path() + "/Windows/ProbeId.prov") << probeidtest::kKeyLine;
     // The host runs from the fixture's set-up on.
     control = std::make_unique<sim::Control>();
     ASSERT_TRUE(control->Connected()) << control->Error();
@@ -233,32 +232,9 @@ class ProbeDetectionOnHost : public PAMainViewOnHost {
     PAMainViewOnHost::TearDown();
   }
 
-  static stUTProbeID Record() {
-    stUTProbeID r;
-    std::memset(&r, 0, sizeof r);
-    r.wRecordVersion = 3;
-    r.wProbeType = 3;
-    std::memcpy(r.szModel, "5L64-A12", 8);
-    std::memcpy(r.szSerialNumber, "PX-0042", 7);
-    r.byElementQty = 64;
-    r.wElementPitch = 600;
-    r.wFrequency = 5000;
-    return r;
-  }
-  void Plug(std::vector<uint8_t> memory) {
-    std::string hex;
-    char digits[3];
-    for (uint8_t byte : memory) {
-      std::snprintf(digits, sizeof digits, "%02X", byte);
-      hex += digits;
-    }
-    ASSERT_TRUE(control->Set("onewire.memory", hex)) << control->Error();
+  void Plug(const std::vector<uint8_t>& memory) {
+    ASSERT_TRUE(control->Set("onewire.memory", probeidtest::Hex(memory.data(), memory.size()))) << control->Error();
     ASSERT_TRUE(control->Set("onewire.probe", "1")) << control->Error();
-  }
-  static std::vector<uint8_t> Memory(const stUTProbeID& record) {
-    std::vector<uint8_t> memory(kProbeIdMemoryBytes);
-    EncodeProbeID(record, kKey, memory.data());
-    return memory;
   }
   // Pumps the view's messages until `done` holds, twenty seconds of real time at most: the
   // detection works on a thread of its own, and its 1-Wire retries and the digital inputs that
@@ -289,7 +265,7 @@ TEST_F(ProbeDetectionOnHost, APluggedProbeSetsTheGroupAndACorruptOneIsRefused) {
   const std::string before = ProbeModel();
   ASSERT_NE(before, "5L64-A12");
 
-  ASSERT_NO_FATAL_FAILURE(Plug(Memory(Record())));
+  ASSERT_NO_FATAL_FAILURE(Plug(probeidtest::Memory(probeidtest::Record())));
   ASSERT_TRUE(PumpUntil([&] { return view->GetProbeIdentity().m_byProbeIdentified == 1; }))
       << "status " << view->GetLastProbeIDStatus();
   EXPECT_EQ(view->GetLastProbeIDStatus(), eProbeIDRead);
@@ -302,7 +278,7 @@ TEST_F(ProbeDetectionOnHost, APluggedProbeSetsTheGroupAndACorruptOneIsRefused) {
 
   // One byte of the enciphered record changed in the probe's memory: the check sum refuses it
   // and the group keeps the probe it has.
-  std::vector<uint8_t> corrupt = Memory(Record());
+  std::vector<uint8_t> corrupt = probeidtest::Memory(probeidtest::Record());
   corrupt[10] ^= 0x40;
   ASSERT_NO_FATAL_FAILURE(Plug(corrupt));
   ASSERT_TRUE(PumpUntil([&] { return view->GetLastProbeIDStatus() == eProbeIDBadCheckSum; }));

@@ -11,62 +11,13 @@
 
 #include "Application/MainApp/Docframe/ProbeRecordCipher.h"
 #include "Application/MainApp/View/Sonoviews/ProbeIdentification.h"
+#include "Application/MainApp/View/Sonoviews/tests/ProbeRecords.h"
 #include "Application/MainApp/View/Sonoviews/tests/SetupDocument.h"
 #include "Platform/Kernel/Text.h"
 #include "System/Boardservices/OneWire.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
 
 namespace probeidtest {
-
-// A key of the test's own; the image's is drawn when it is built.
-constexpr uint32_t kKey[4] = {0x0BADC0DE, 0x13572468, 0xCAFEF00D, 0x2468ACE0};
-constexpr char kKeyLine[] = "# probe records\nkey = 0BADC0DE 13572468 cafef00d 2468ACE0\n";
-
-stUTProbeID Record() {
-  stUTProbeID r;
-  std::memset(&r, 0, sizeof r);
-  r.wRecordVersion = 3;
-  r.wProbeType = 3;
-  std::memcpy(r.szModel, "5L64-A12", 8);
-  std::memcpy(r.szSerialNumber, "PX-0042", 7);
-  r.byElementQty = 64;
-  r.byReserved31 = 1;
-  r.wElementPitch = 600;
-  r.wFrequency = 5000;
-  r.wYear = 2024;
-  r.byMonth = 5;
-  r.byDay = 17;
-  r.dwReferencePoint = 1500;
-  return r;
-}
-
-stUTProbeID WithWedge() {
-  stUTProbeID r = Record();
-  r.wWedgeIncidentAngle = 3610;  // 36.10 degrees
-  std::memcpy(r.szWedgeModel, "SA12-N55S", 9);
-  r.lWedgePrimaryOffset = -12500;
-  r.dwWedgeSecondaryOffset = 7000;
-  r.dwWedgeHeightOffset = 5200;
-  r.wWedgeOrientation = 1;
-  r.wWedgeVelocity = 2330;
-  return r;
-}
-
-std::string Hex(const uint8_t* bytes, size_t size) {
-  std::string text;
-  char digits[3];
-  for (size_t i = 0; i < size; ++i) {
-    std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
-    text += digits;
-  }
-  return text;
-}
-
-std::vector<uint8_t> Memory(const stUTProbeID& record, const uint32_t* key = kKey) {
-  std::vector<uint8_t> memory(kProbeIdMemoryBytes);
-  EncodeProbeID(record, key, memory.data());
-  return memory;
-}
 
 class ProbeIdentificationTest : public ::testing::Test {
  protected:
