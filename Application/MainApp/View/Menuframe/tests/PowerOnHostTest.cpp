@@ -182,6 +182,17 @@ TEST_F(PowerOnHost, TheOrderlyShutdownFallsBackToTheDirectOne) {
   EXPECT_TRUE(gone) << "the power stayed on";
 }
 
+// The image's shutdown program switches the board off through the keyboard controller.
+TEST_F(PowerOnHost, TheShutdownProgramSwitchesTheBoardOff) {
+  EXPECT_EQ(host_test::RunProgram(u"\\Windows\\Poweroff.exe /P=1", 99), 0u);
+  bool gone = false;
+  for (int i = 0; i < 300 && !gone; ++i) {
+    gone = !sim::Control().Connected();
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(gone) << "the power stayed on";
+}
+
 TEST_F(PowerOnHost, EnteredSetupNamesTakeTheSetupExtension) {
   struct Case {
     const char16_t* entered;
