@@ -23,6 +23,15 @@ namespace {
 
 constexpr const char16_t* kTessivorKey = u"SOFTWARE\\KestrixNDT\\Tessivor";
 
+// The board goes off: its host ends, within six seconds.
+bool PowerWentOff() {
+  for (int i = 0; i < 300; ++i) {
+    if (!sim::Control().Connected()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 // Tenths of a kelvin of a temperature in degrees Celsius.
 std::string Raw(double celsius) { return std::to_string(static_cast<int>(2730 + celsius * 10 + 0.5)); }
 
@@ -123,13 +132,7 @@ TEST_F(PowerOnHost, HeatFailureLeavesItsReasonAndCopyForTheNextStart) {
   view->PostMessage(1256, 0, 0);
   driver->PumpUntilIdle();
   EXPECT_EQ(view->shutdownBoxes, std::vector<UINT>{560});
-  // The board goes off: its host ends.
-  bool gone = false;
-  for (int i = 0; i < 300 && !gone; ++i) {
-    gone = !sim::Control().Connected();
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(gone) << "the power stayed on";
+  ASSERT_TRUE(PowerWentOff()) << "the power stayed on";
   platform::StopUsingDeviceHost();
 
   std::string error;
@@ -174,23 +177,13 @@ TEST_F(PowerOnHost, TheOrderlyShutdownFallsBackToTheDirectOne) {
   EXPECT_EQ(view->okMessages, std::vector<std::u16string>{u"Shutdown service (" + program + u") not found. "});
   MSG close{};
   EXPECT_TRUE(::PeekMessage(&close, view->m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE));
-  bool gone = false;
-  for (int i = 0; i < 300 && !gone; ++i) {
-    gone = !sim::Control().Connected();
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_TRUE(gone) << "the power stayed on";
+  EXPECT_TRUE(PowerWentOff()) << "the power stayed on";
 }
 
 // The image's shutdown program switches the board off through the keyboard controller.
 TEST_F(PowerOnHost, TheShutdownProgramSwitchesTheBoardOff) {
   EXPECT_EQ(host_test::RunProgram(u"\\Windows\\Poweroff.exe /P=1", 99), 0u);
-  bool gone = false;
-  for (int i = 0; i < 300 && !gone; ++i) {
-    gone = !sim::Control().Connected();
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_TRUE(gone) << "the power stayed on";
+  EXPECT_TRUE(PowerWentOff()) << "the power stayed on";
 }
 
 TEST_F(PowerOnHost, EnteredSetupNamesTakeTheSetupExtension) {
