@@ -4,11 +4,10 @@
 // they are committed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "Application/MainApp/View/Menuframe/tests/ScreenGolden.h"
 #include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
-#include "Platform/Gdi/SurfacePng.h"
 
 namespace menuframetest {
 namespace {
@@ -17,22 +16,7 @@ class PicturesOnHost : public ViewOnHost {
  protected:
   void ExpectGolden(const RECT& part, const std::string& name) {
     driver->PumpUntilIdle();
-    platform::SurfacePtr picture =
-        platform::Surface::Create(part.right - part.left, part.bottom - part.top, platform::PixelFormat::Rgb888);
-    for (int y = part.top; y < part.bottom; ++y)
-      for (int x = part.left; x < part.right; ++x)
-        picture->SetValue(x - part.left, y - part.top, picture->ValueOf(screen->ColorOf(screen->Value(x, y))));
-    const std::string path = std::string(MENUFRAME_GOLDEN_DIR) + "/" + name;
-    if (std::getenv("MENUFRAME_UPDATE_GOLDEN")) {
-      ASSERT_TRUE(platform::SavePng(*picture, path)) << path;
-      return;
-    }
-    platform::SurfacePtr expected = platform::LoadPng(path);
-    ASSERT_NE(expected, nullptr) << "no golden picture " << path;
-    const platform::SurfaceDifference difference = platform::CompareSurfaces(*expected, *picture);
-    EXPECT_TRUE(difference.sameSize) << name;
-    EXPECT_EQ(difference.pixels, 0) << name << ": first difference at (" << difference.x << "," << difference.y << ")";
-    if (difference.pixels != 0) platform::SavePng(*picture, ::testing::TempDir() + name);
+    ExpectScreenPartMatchesGolden(*screen, part, MENUFRAME_GOLDEN_DIR, "MENUFRAME_UPDATE_GOLDEN", name);
   }
 };
 

@@ -18,6 +18,7 @@
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
 #include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
+#include "Application/MainApp/View/Menuframe/tests/ScreenGolden.h"
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 #include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
 #include "Platform/Gdi.h"
@@ -122,22 +123,7 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
   // The part of the screen, pixel for pixel against the golden picture of that name.
   void ExpectGolden(const RECT& part, const std::string& name) {
     driver->PumpUntilIdle();
-    platform::SurfacePtr picture =
-        platform::Surface::Create(part.right - part.left, part.bottom - part.top, platform::PixelFormat::Rgb888);
-    for (int y = part.top; y < part.bottom; ++y)
-      for (int x = part.left; x < part.right; ++x)
-        picture->SetValue(x - part.left, y - part.top, picture->ValueOf(screen->ColorOf(screen->Value(x, y))));
-    const std::string path = std::string(SONOVIEWS_GOLDEN_DIR) + "/" + name;
-    if (std::getenv("SONOVIEWS_UPDATE_GOLDEN")) {
-      ASSERT_TRUE(platform::SavePng(*picture, path)) << path;
-      return;
-    }
-    platform::SurfacePtr expected = platform::LoadPng(path);
-    ASSERT_NE(expected, nullptr) << "no golden picture " << path;
-    const platform::SurfaceDifference difference = platform::CompareSurfaces(*expected, *picture);
-    EXPECT_TRUE(difference.sameSize) << name;
-    EXPECT_EQ(difference.pixels, 0) << name << ": first difference at (" << difference.x << "," << difference.y << ")";
-    if (difference.pixels != 0) platform::SavePng(*picture, ::testing::TempDir() + name);
+    menuframetest::ExpectScreenPartMatchesGolden(*screen, part, SONOVIEWS_GOLDEN_DIR, "SONOVIEWS_UPDATE_GOLDEN", name);
   }
 
   // The container's library is the very file the test runs with.
