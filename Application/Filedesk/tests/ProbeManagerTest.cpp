@@ -150,6 +150,27 @@ TEST_F(ProbeManagerTest, ANewProbeFromAModelCopiesItWritableWithTheNewSerial) {
   EXPECT_EQ(ReadPA(CString(kFamily) + u"M1.tpp").GetProbeSerialNumber(), CString(u"M1")) << "the model stays";
 }
 
+TEST_F(ProbeManagerTest, TheModelIsChosenInTheProbeSelection) {
+  WritePA(CString(kProvided) + u"P1.tpp", {u"2L16", u"P1", 2.25});
+  CString model, shown;
+  bool modified = false;
+  // The selection lists None, P1, Family[M1] and the user's probes: Down goes to P1.
+  Run({Key(VK_F3), Key(VK_F10), Wait(250), Wait(250), Key(VK_DOWN), Wait(250), Key(VK_RETURN), Opened(),
+       Look([&](CFiledeskBase& d) {
+         model = Manager(d).ModelPath();
+         shown = Manager(d).Button(CManageProbeWedgeBase::kModelId)->GetCurrent()->GetValueText();
+         modified = Manager(d).IsModified();
+       }),
+       Key(VK_F7), Type(u"N9"), Key(VK_RETURN), Key(VK_F6), Key(VK_F2), Key(VK_APPS)});
+  EXPECT_EQ(model, CString(kProvided) + u"P1.tpp");
+  EXPECT_EQ(shown, CString(u"P1"));
+  EXPECT_TRUE(modified);
+  const CUT_PAProbeInformation made = ReadPA(CString(kUser) + u"N9.tpp");
+  EXPECT_EQ(made.GetProbeModel(), CString(u"2L16"));
+  EXPECT_EQ(made.GetProbeSerialNumber(), CString(u"N9"));
+  EXPECT_DOUBLE_EQ(made.GetProbeFrequency(), 2.25e6);
+}
+
 TEST_F(ProbeManagerTest, NewProbeSerialNumbersRefusedOrReplacedAfterTheQuestion) {
   const std::u16string replace = u"Would you like to replace the existing file \"A1.tpp?\"";
   struct Case {
@@ -367,6 +388,13 @@ TEST_F(ProbeManagerTest, ImportAndExportAreOfferedOutsideTheInternalMemoryOnly) 
     dialog.DoModal();
     EXPECT_EQ(offered, c.items);
   }
+}
+
+TEST_F(ProbeManagerTest, PreviewWithoutAProbeSaysNoItemSelected) {
+  DeleteFile(CString(kUser) + u"A1.tpp");
+  DeleteFile(CString(kUser) + u"B2.tpp");
+  Run({Key(VK_F5), Key(VK_F12), Answer(VK_RETURN), Opened(), Key(VK_APPS)});
+  EXPECT_EQ(asked, (std::vector<std::u16string>{kNoItem}));
 }
 
 // ---- The conventional and eddy-current managers --------------------------------------------
