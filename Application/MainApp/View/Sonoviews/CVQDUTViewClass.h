@@ -242,6 +242,18 @@ class CVQDUTViewClass : public CVQDViewClass {
                          CCScanDataProcessorUltrasound::ECScanDataState* state);
   bool GetReadingValue_P(const EReading& reading, const HDATA& request, double* value,
                          CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_DepthInGate(const HDATA& request, const EGate& gate, double* value,
+                                   CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_ScaleFactor(double* value);
+  bool GetReadingValue_None(double* value);
+  // Gate A's state, amplitude (hundredths of a percent) and, when asked, position (ns).
+  CCScanDataProcessorUltrasound::ECScanDataState GetGateAInfoForAWSCode(const HDATA& request, LONG* amplitude,
+                                                                       LONG* position);
+  bool GetReadingValue_AWSDA(const HDATA& request, double* value, CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_AWSDB(double* value);
+  // Whole decibels; 2147483647 without a value.
+  bool GetReadingValue_AWSDC(const HDATA& request, long* value, CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_AWSDD(const HDATA& request, double* value, CCScanDataProcessorUltrasound::ECScanDataState* state);
   // The instrument's ultrasound specimen manager, or null without a container.
   CSpecimenManagerUltrasound* SpecimenManager();
   // The beam of the current group's current context, and the group; E_POINTER when one is missing.

@@ -117,6 +117,91 @@ bool CVQDUTViewClass::GetReadingValue_P(const EReading& reading, const HDATA& re
   return *value != kNoReadingValue;
 }
 
+bool CVQDUTViewClass::GetReadingValue_DepthInGate(const HDATA& request, const EGate& gate, double* value,
+                                                  CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (request == 0) return false;
+  const unsigned char current = GetCurrentGroupIndex();
+  const uint16_t contextIndex = GetCurrentContextIndex(current, true);
+  IGroupUTPtr group = Required(Group(current));
+  IVqdUT_ContextPtr context = Required(group->GetContextValue(contextIndex));
+  const EGateMeasurementMode mode = Required(context->GetGateValue(gate))->GetMeasurementModeValue();
+  double t = 0;
+  if (!GetGatePositionInSecond(request, gate, mode, state, &t)) return false;
+  const double delay = GetBeamAndWedgeDelay(current, contextIndex);
+  // An echo inside the wedge has no depth in the part.
+  if (!(delay < t)) return false;
+  const double halfPath = group->GetMaterialVelocityValue() * (t - delay) * 0.5;
+  CSpecimenManagerUltrasound* specimen = Required(SpecimenManager());
+  *value = specimen->GetDepth(halfPath, Required(context->GetBeamGroupValue())->GetRefractedAngleValue());
+  return true;
+}
+
+bool CVQDUTViewClass::GetReadingValue_ScaleFactor(double* value) {
+  const unsigned char current = GetCurrentGroupIndex();
+  *value = Required(Required(Group(current))->GetContextValue(GetCurrentContextIndex(current, false)))
+               ->GetScaleFactorValue();
+  return true;
+}
+
+bool CVQDUTViewClass::GetReadingValue_None(double* value) {
+  *value = kNoReadingValue;
+  return true;
+}
+
+CScan::ECScanDataState CVQDUTViewClass::GetGateAInfoForAWSCode(const HDATA& request, LONG* amplitude, LONG* position) {
+  CScan::ECScanDataState state = CScan::eNoData;
+  if (request == 0 || !m_cscans) return state;
+  m_cscans->GetAmplitude(request, CScan::eGateA, state, *amplitude);
+  if (position) m_cscans->GetPosition(request, CScan::eGateA, CScan::ePeak, state, *position);
+  return state;
+}
+
+bool CVQDUTViewClass::GetReadingValue_AWSDB(double* value) {
+  *value = Required(Group(GetCurrentGroupIndex()))->GetReferenceGainValue();
+  return true;
+}
+
+bool CVQDUTViewClass::GetReadingValue_AWSDA(const HDATA& request, double* value, CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (request == 0) return false;
+  LONG amplitude = 0;
+  *state = GetGateAInfoForAWSCode(request, &amplitude, nullptr);
+  if (*state != CScan::eDetection) return false;
+  double b = 0;
+  GetReadingValue_AWSDB(&b);
+  *value = b - GetRatioGateSignalVsReference(amplitude * 0.01, CScan::eGateA);
+  return true;
+}
+
+bool CVQDUTViewClass::GetReadingValue_AWSDC(const HDATA& request, long* value, CScan::ECScanDataState* state) {
+  constexpr long kNoFactor = 2147483647;
+  constexpr double kInchesPerMetre = 39.36996;
+  *value = kNoFactor;
+  if (request == 0) return false;
+  LONG amplitude = 0, position = 0;
+  *state = GetGateAInfoForAWSCode(request, &amplitude, &position);
+  if (*state != CScan::eDetection) return false;
+  const unsigned char current = GetCurrentGroupIndex();
+  const double delay = GetBeamAndWedgeDelay(current, GetCurrentContextIndex(current, true));
+  const double velocity = Required(Group(current))->GetMaterialVelocityValue();
+  const double inches = velocity * (position / 1e9 - delay) * 0.5 * kInchesPerMetre;
+  // Two decibels per inch past the first, rounded half up, then truncated toward zero.
+  *value = static_cast<long>(2.0 * (inches - 1.0) + 0.5);
+  return true;
+}
+
+bool CVQDUTViewClass::GetReadingValue_AWSDD(const HDATA& request, double* value, CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  double a = 0, b = 0;
+  long c = 0;
+  if (!GetReadingValue_AWSDA(request, &a, state) || !GetReadingValue_AWSDB(&b) ||
+      !GetReadingValue_AWSDC(request, &c, state))
+    return false;
+  *value = a - b - static_cast<double>(c);
+  return true;
+}
+
 IVqdUT_BeamPtr CVQDUTViewClass::CurrentBeam(IGroupUTPtr& group) {
   const unsigned char current = GetCurrentGroupIndex();
   group = Required(Group(current));

@@ -20,6 +20,13 @@ using P = CCScanDataProcessorUltrasound;
 class CReadingView : public CUTMainView {
  public:
   using CVQDUTViewClass::GetGatePositionInSecond;
+  using CVQDUTViewClass::GetReadingValue_AWSDA;
+  using CVQDUTViewClass::GetReadingValue_AWSDB;
+  using CVQDUTViewClass::GetReadingValue_AWSDC;
+  using CVQDUTViewClass::GetReadingValue_AWSDD;
+  using CVQDUTViewClass::GetReadingValue_DepthInGate;
+  using CVQDUTViewClass::GetReadingValue_None;
+  using CVQDUTViewClass::GetReadingValue_ScaleFactor;
   using CVQDUTViewClass::GetReadingValue_GateAmplitude;
   using CVQDUTViewClass::GetReadingValue_P;
   using CVQDUTViewClass::GetReadingValue_R;
@@ -57,6 +64,7 @@ class GateReading : public ::testing::Test {
 
     ISpecimenPtr part = document.root->GetSetupGroupValue()->GetSpecimenValue(0);
     ASSERT_EQ(part->GetSpecimenInformationGroupValue()->SetType(Specimen_INFO_PLATE), S_OK);
+    ASSERT_EQ(part->GetSpecimenDimensionGroupValue()->SetZ2(0.025), S_OK);
     IGroupUTPtr group = document.Group(0);
     ASSERT_EQ(group->SetMaterialVelocity(3240.0), S_OK);
     ASSERT_EQ(group->SetWedgeDelay(1e-6), S_OK);
@@ -189,6 +197,86 @@ TEST_F(GateReading, GatePositionInSecondsByMeasurementMode) {
   EXPECT_FALSE(view.GetGatePositionInSecond(request, eGate_A, eGateMeasurementMode_Peak, &state, &seconds));
   EXPECT_EQ(state, P::eDataWithoutDetection);
   EXPECT_EQ(seconds, CReadingView::kNoReadingValue);
+}
+
+// Depth on a plate 25 mm thick: within the first leg h cos(theta), in the second 2T - h cos(theta).
+TEST_F(GateReading, DepthInGate) {
+  const double cosine = std::cos(Deg(45.67));
+  const double halfPathA = (20e-6 - 3e-6) * 3240.0 * 0.5, halfPathB = (30e-6 - 3e-6) * 3240.0 * 0.5;
+  ASSERT_LT(halfPathA * cosine, 0.025);
+  ASSERT_GT(halfPathB * cosine, 0.025);
+  P::ECScanDataState state;
+  double value = 0;
+  EXPECT_TRUE(view.GetReadingValue_DepthInGate(request, eGate_A, &value, &state));
+  EXPECT_NEAR(value, halfPathA * cosine, 1e-12);
+  EXPECT_TRUE(view.GetReadingValue_DepthInGate(request, eGate_B, &value, &state));
+  EXPECT_NEAR(value, 0.05 - halfPathB * cosine, 1e-12);
+  // Gate A measured on its edge, 2.5 us from the pulse: inside the 3 us of wedge and beam.
+  ASSERT_EQ(document.Group(0)->GetContextValue(0)->GetGateValue(eGate_A)->SetMeasurementMode(eGateMeasurementMode_Edge),
+            S_OK);
+  processor.SetPosition(request, P::eGateA, P::eEdge, 250);
+  EXPECT_FALSE(view.GetReadingValue_DepthInGate(request, eGate_A, &value, &state));
+  EXPECT_EQ(value, CReadingView::kNoReadingValue);
+  Status(P::eGateB, kPresent);
+  EXPECT_FALSE(view.GetReadingValue_DepthInGate(request, eGate_B, &value, &state));
+  EXPECT_EQ(state, P::eDataWithoutDetection);
+}
+
+TEST_F(GateReading, ScaleFactorAndNone) {
+  ASSERT_EQ(document.Group(0)->GetContextValue(0)->SetScaleFactor(7), S_OK);
+  double value = 0;
+  EXPECT_TRUE(view.GetReadingValue_ScaleFactor(&value));
+  EXPECT_EQ(value, 7.0);
+  EXPECT_TRUE(view.GetReadingValue_None(&value));
+  EXPECT_EQ(value, CReadingView::kNoReadingValue);
+}
+
+// The weld-code rating: B the reference gain, A = B - (dB over the reference, gain corrected),
+// C = trunc(2 (s - 1) + 0.5) with s the half path in inches, D = A - B - C. The velocity is
+// chosen for each half path: gate A's echo is 17 us past the 3 us of wedge and beam.
+TEST_F(GateReading, WeldCodeRatingTable) {
+  const double a = amplitudeA * 0.01;
+  const double b = 24.0;
+  const double levelA = b - (20 * std::log10(a / 80.0) - 7.0);
+  struct Case {
+    double inches;
+    long c;
+  };
+  const std::vector<Case> cases = {{1.0, 0}, {2.3, 3}, {0.5, 0}, {0.2, -1}, {4.0, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inches);
+    ASSERT_EQ(document.Group(0)->SetMaterialVelocity(c.inches / (17e-6 * 0.5 * 39.36996)), S_OK);
+    P::ECScanDataState state;
+    double value = 0;
+    EXPECT_TRUE(view.GetReadingValue_AWSDB(&value));
+    EXPECT_EQ(value, b);
+    EXPECT_TRUE(view.GetReadingValue_AWSDA(request, &value, &state));
+    EXPECT_NEAR(value, levelA, 1e-9);
+    long factor = 0;
+    EXPECT_TRUE(view.GetReadingValue_AWSDC(request, &factor, &state));
+    EXPECT_EQ(factor, c.c);
+    EXPECT_TRUE(view.GetReadingValue_AWSDD(request, &value, &state));
+    EXPECT_NEAR(value, levelA - b - c.c, 1e-9);
+    EXPECT_EQ(state, P::eDetection);
+  }
+}
+
+TEST_F(GateReading, WeldCodeRatingWithoutDetectionOrRequest) {
+  Status(P::eGateA, kPresent);
+  P::ECScanDataState state = static_cast<P::ECScanDataState>(-1);
+  double value = 0;
+  long factor = 0;
+  EXPECT_FALSE(view.GetReadingValue_AWSDA(request, &value, &state));
+  EXPECT_EQ(state, P::eDataWithoutDetection);
+  EXPECT_FALSE(view.GetReadingValue_AWSDC(request, &factor, &state));
+  EXPECT_EQ(factor, 2147483647);
+  EXPECT_FALSE(view.GetReadingValue_AWSDD(request, &value, &state));
+  EXPECT_EQ(value, CReadingView::kNoReadingValue);
+  state = static_cast<P::ECScanDataState>(-1);
+  EXPECT_FALSE(view.GetReadingValue_AWSDC(0, &factor, &state));
+  EXPECT_FALSE(view.GetReadingValue_AWSDA(0, &value, &state));
+  EXPECT_FALSE(view.GetReadingValue_DepthInGate(0, eGate_A, &value, &state));
+  EXPECT_EQ(static_cast<int>(state), -1);
 }
 
 }  // namespace gatereadingtest
