@@ -412,7 +412,24 @@ class StripChartCursorLimitTest : public StripChartScanUTTest {
     ASSERT_FALSE(PlotcoreFailed(chart->SetData2(Chart::eOff)));
     chart->ShowReferenceAndMeasureCursors(true);
     m_driver.PumpUntilIdle();
+    // The record of a 4034 lives only while the message is sent: the parent keeps a copy.
+    s_kept = &m_told;
+    s_parentProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(m_parent.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeepToldRecords)));
   }
+  void TearDown() override {
+    SetWindowLongPtr(m_parent.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_parentProcedure));
+    s_kept = nullptr;
+    StripChartScanUTTest::TearDown();
+  }
+  static LRESULT CALLBACK KeepToldRecords(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == plotcore_msg::kCursorsMoved && wParam && s_kept)
+      s_kept->push_back(*reinterpret_cast<const CGScan::SPositionRecord*>(wParam));
+    return CallWindowProc(s_parentProcedure, hwnd, message, wParam, lParam);
+  }
+  static inline std::vector<CGScan::SPositionRecord>* s_kept = nullptr;
+  static inline WNDPROC s_parentProcedure = nullptr;
+  std::vector<CGScan::SPositionRecord> m_told;
   // The screen point of a scan position, in the middle of the lane.
   POINT At(double value) {
     long pixel = 0;
@@ -456,10 +473,9 @@ TEST_F(StripChartCursorLimitTest, TheDataCursorDraggedPastTheLimitStopsAtIt) {
   m_driver.PumpUntilIdle();
   ASSERT_EQ(chart->GetGrabbedCursor(), chart->GetCursor(4));
   auto told = [&] {
-    const auto* record = reinterpret_cast<const CGScan::SPositionRecord*>(
-        m_parentLog->Last(plotcore_msg::kCursorsMoved).wParam);
-    EXPECT_EQ(record->positionIndex, kData);
-    return record->value;
+    if (m_told.empty()) return -1.0;
+    EXPECT_EQ(m_told.back().positionIndex, kData);
+    return m_told.back().value;
   };
   struct Step {
     const char* name;
@@ -467,10 +483,10 @@ TEST_F(StripChartCursorLimitTest, TheDataCursorDraggedPastTheLimitStopsAtIt) {
   };
   const Step steps[] = {{"inside", 60, 60}, {"past the maximum", 95, 70}, {"below the minimum", 2, 20}};
   for (const Step& step : steps) {
-    const size_t before = m_parentLog->Count(plotcore_msg::kCursorsMoved);
+    const size_t before = m_told.size();
     m_driver.MoveTo(At(step.to));
     m_driver.PumpUntilIdle();
-    ASSERT_GT(m_parentLog->Count(plotcore_msg::kCursorsMoved), before) << step.name;
+    ASSERT_GT(m_told.size(), before) << step.name;
     EXPECT_NEAR(told(), step.expected, kPixel) << step.name;
   }
   m_driver.ButtonUp(At(2));
