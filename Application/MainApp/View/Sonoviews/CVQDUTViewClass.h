@@ -244,6 +244,9 @@ class CVQDUTViewClass : public CVQDViewClass {
                          CCScanDataProcessorUltrasound::ECScanDataState* state);
   bool GetReadingValue_DepthInGate(const HDATA& request, const EGate& gate, double* value,
                                    CCScanDataProcessorUltrasound::ECScanDataState* state);
+  // A time, s, over the echo quantity; no value for an echo quantity of 0.
+  bool GetReadingValue_Thickness(const HDATA& request, double* value,
+                                 CCScanDataProcessorUltrasound::ECScanDataState* state);
   bool GetReadingValue_ScaleFactor(double* value);
   bool GetReadingValue_None(double* value);
   // Gate A's state, amplitude (hundredths of a percent) and, when asked, position (ns).

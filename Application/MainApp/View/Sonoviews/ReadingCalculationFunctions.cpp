@@ -137,6 +137,26 @@ bool CVQDUTViewClass::GetReadingValue_DepthInGate(const HDATA& request, const EG
   return true;
 }
 
+bool CVQDUTViewClass::GetReadingValue_Thickness(const HDATA& request, double* value, CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (request == 0 || !m_cscans) return false;
+  IGroupUTPtr group = Required(Group(GetCurrentGroupIndex()));
+  const EGate first = group->GetThicknessGate1Value(), second = group->GetThicknessGate2Value();
+  // The thickness gates are measured as context 0 sets them, whatever the current context.
+  IVqdUT_ContextPtr context = Required(group->GetContextValue(0));
+  const EGateMeasurementMode firstMode = Required(context->GetGateValue(first))->GetMeasurementModeValue();
+  const EGateMeasurementMode secondMode = Required(context->GetGateValue(second))->GetMeasurementModeValue();
+  LONG thickness = 0;
+  m_cscans->GetThickness(request, static_cast<CScan::eGate>(first), static_cast<CScan::eMeasurementIndex>(firstMode),
+                         static_cast<CScan::eGate>(second), static_cast<CScan::eMeasurementIndex>(secondMode), *state,
+                         thickness);
+  if (*state != CScan::eDetection) return false;
+  const ULONG echoes = Required(GetInspectionFile())->GetUTPackagePointerValue()->GetEchoQtyValue();
+  if (echoes == 0) return false;
+  *value = thickness / static_cast<double>(echoes) / 1e9;
+  return true;
+}
+
 bool CVQDUTViewClass::GetReadingValue_ScaleFactor(double* value) {
   const unsigned char current = GetCurrentGroupIndex();
   *value = Required(Required(Group(current))->GetContextValue(GetCurrentContextIndex(current, false)))

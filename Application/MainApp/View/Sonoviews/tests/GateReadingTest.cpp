@@ -27,6 +27,7 @@ class CReadingView : public CUTMainView {
   using CVQDUTViewClass::GetReadingValue_DepthInGate;
   using CVQDUTViewClass::GetReadingValue_None;
   using CVQDUTViewClass::GetReadingValue_ScaleFactor;
+  using CVQDUTViewClass::GetReadingValue_Thickness;
   using CVQDUTViewClass::GetReadingValue_GateAmplitude;
   using CVQDUTViewClass::GetReadingValue_P;
   using CVQDUTViewClass::GetReadingValue_R;
@@ -220,6 +221,48 @@ TEST_F(GateReading, DepthInGate) {
   Status(P::eGateB, kPresent);
   EXPECT_FALSE(view.GetReadingValue_DepthInGate(request, eGate_B, &value, &state));
   EXPECT_EQ(state, P::eDataWithoutDetection);
+}
+
+// Gate A's peak at 20 us, its edge at 12 us, gate B's peak at 30 us; the thickness is the first
+// gate's time less the second's, one gate alone its own time, shared by the echoes counted.
+TEST_F(GateReading, ThicknessTable) {
+  struct Case {
+    const char* name;
+    EGate first, second;
+    EGateMeasurementMode secondMode;
+    ULONG echoes;
+    DWORD statusA;
+    bool result;
+    double value;
+    int state;
+  };
+  const DWORD det = kPresent | kDetected;
+  const std::vector<Case> cases = {
+      {"B less A", eGate_B, eGate_A, eGateMeasurementMode_Peak, 1, det, true, 10e-6, 3},
+      {"B less A over two echoes", eGate_B, eGate_A, eGateMeasurementMode_Peak, 2, det, true, 5e-6, 3},
+      {"B less A's edge", eGate_B, eGate_A, eGateMeasurementMode_Edge, 1, det, true, 18e-6, 3},
+      {"A alone", eGate_A, eGate_A, eGateMeasurementMode_Peak, 1, det, true, 20e-6, 3},
+      {"no detection in A shows ND", eGate_B, eGate_A, eGateMeasurementMode_Peak, 1, kPresent, false, 0, 1},
+      {"no echoes: no value", eGate_B, eGate_A, eGateMeasurementMode_Peak, 0, det, false, 0, 3},
+  };
+  IGroupUTPtr group = document.Group(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(group->SetThicknessGate1(c.first), S_OK);
+    ASSERT_EQ(group->SetThicknessGate2(c.second), S_OK);
+    ASSERT_EQ(group->GetContextValue(0)->GetGateValue(c.second)->SetMeasurementMode(c.secondMode), S_OK);
+    ASSERT_EQ(document.root->GetUTPackagePointerValue()->SetEchoQty(c.echoes), S_OK);
+    Status(P::eGateA, c.statusA);
+    double value = 0;
+    P::ECScanDataState state = static_cast<P::ECScanDataState>(-1);
+    EXPECT_EQ(view.GetReadingValue_Thickness(request, &value, &state), c.result);
+    EXPECT_EQ(static_cast<int>(state), c.state);
+    if (c.result) {
+      EXPECT_NEAR(value, c.value, 1e-15);
+    } else {
+      EXPECT_EQ(value, CReadingView::kNoReadingValue);
+    }
+  }
 }
 
 TEST_F(GateReading, ScaleFactorAndNone) {
