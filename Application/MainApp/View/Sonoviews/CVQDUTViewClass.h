@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Application/Control/Reading/CUTReadingUtil.h"
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
 #include "Application/MainApp/View/Sonoviews/CUTIHMBaseLayoutManager.h"
 #include "Application/MainApp/View/Sonoviews/ProbeIdentification.h"
@@ -257,6 +258,13 @@ class CVQDUTViewClass : public CVQDViewClass {
   // Whole decibels; 2147483647 without a value.
   bool GetReadingValue_AWSDC(const HDATA& request, long* value, CCScanDataProcessorUltrasound::ECScanDataState* state);
   bool GetReadingValue_AWSDD(const HDATA& request, double* value, CCScanDataProcessorUltrasound::ECScanDataState* state);
+  // D for a beam angle class, when the specimen's thickness is rated for it.
+  bool GetReadingValue_AWSDClass(const HDATA& request, const CUTReadingUtil::E_AWSD_Angle& angle, double* value,
+                                 CCScanDataProcessorUltrasound::ECScanDataState* state);
+  // The class of the current beam's angle, written to `angle`, then as above.
+  bool GetReadingValue_AWSDClassCL(const HDATA& request, double* value,
+                                   CCScanDataProcessorUltrasound::ECScanDataState* state,
+                                   CUTReadingUtil::E_AWSD_Angle* angle);
   // The instrument's ultrasound specimen manager, or null without a container.
   CSpecimenManagerUltrasound* SpecimenManager();
   // The beam of the current group's current context, and the group; E_POINTER when one is missing.

@@ -222,6 +222,29 @@ bool CVQDUTViewClass::GetReadingValue_AWSDD(const HDATA& request, double* value,
   return true;
 }
 
+bool CVQDUTViewClass::GetReadingValue_AWSDClass(const HDATA& request, const CUTReadingUtil::E_AWSD_Angle& angle,
+                                                double* value, CScan::ECScanDataState* state) {
+  static const CUTReadingUtil util;
+  *value = kNoReadingValue;
+  if (request == 0) return false;
+  const CUTReadingUtil::E_AWSD_System system = IsInchDisplay() ? CUTReadingUtil::eAWSD_Inch : CUTReadingUtil::eAWSD_Metric;
+  if (!util.IsThicknessSupportedForAngle(angle, GetSpecimenThicknessInMeter(), system)) return false;
+  LONG amplitude = 0;
+  *state = GetGateAInfoForAWSCode(request, &amplitude, nullptr);
+  if (*state != CScan::eDetection) return false;
+  return GetReadingValue_AWSDD(request, value, state);
+}
+
+bool CVQDUTViewClass::GetReadingValue_AWSDClassCL(const HDATA& request, double* value, CScan::ECScanDataState* state,
+                                                  CUTReadingUtil::E_AWSD_Angle* angle) {
+  static const CUTReadingUtil util;
+  *value = kNoReadingValue;
+  IGroupUTPtr group;
+  *angle = util.GetAWSD_AngleFor_CLASS_CL(CurrentBeam(group)->GetRefractedAngleValue());
+  if (*angle == CUTReadingUtil::eAWSD_AngleOther) return false;
+  return GetReadingValue_AWSDClass(request, *angle, value, state);
+}
+
 IVqdUT_BeamPtr CVQDUTViewClass::CurrentBeam(IGroupUTPtr& group) {
   const unsigned char current = GetCurrentGroupIndex();
   group = Required(Group(current));

@@ -23,6 +23,8 @@ class CReadingView : public CUTMainView {
   using CVQDUTViewClass::GetReadingValue_AWSDA;
   using CVQDUTViewClass::GetReadingValue_AWSDB;
   using CVQDUTViewClass::GetReadingValue_AWSDC;
+  using CVQDUTViewClass::GetReadingValue_AWSDClass;
+  using CVQDUTViewClass::GetReadingValue_AWSDClassCL;
   using CVQDUTViewClass::GetReadingValue_AWSDD;
   using CVQDUTViewClass::GetReadingValue_DepthInGate;
   using CVQDUTViewClass::GetReadingValue_None;
@@ -302,6 +304,52 @@ TEST_F(GateReading, WeldCodeRatingTable) {
     EXPECT_NEAR(value, levelA - b - c.c, 1e-9);
     EXPECT_EQ(state, P::eDetection);
   }
+}
+
+// The weld code rates 45 and 60 degree beams from 38 mm of thickness up, 70 degree beams from
+// 8 mm; the class of the current beam (45.67 degrees) is 45.
+TEST_F(GateReading, WeldCodeClassTable) {
+  using U = CUTReadingUtil;
+  const double a = amplitudeA * 0.01;
+  // Half path 17 us x 3240 m/s / 2 = 27.54 mm = 1.0842 in: C = trunc(2 x 0.0842 + 0.5) = 0.
+  const double d = (24.0 - (20 * std::log10(a / 80.0) - 7.0)) - 24.0 - 0.0;
+  struct Case {
+    double thickness;
+    U::E_AWSD_Angle angle;
+    DWORD statusA;
+    bool result;
+  };
+  const DWORD det = kPresent | kDetected;
+  const std::vector<Case> cases = {
+      {0.025, U::eAWSD_Angle45, det, false}, {0.025, U::eAWSD_Angle70, det, true},
+      {0.050, U::eAWSD_Angle45, det, true},  {0.050, U::eAWSD_Angle60, det, true},
+      {0.005, U::eAWSD_Angle70, det, false}, {0.050, U::eAWSD_Angle45, kPresent, false},
+  };
+  ISpecimenPtr part = document.root->GetSetupGroupValue()->GetSpecimenValue(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.thickness << " m, class " << c.angle);
+    ASSERT_EQ(part->GetSpecimenDimensionGroupValue()->SetZ2(c.thickness), S_OK);
+    Status(P::eGateA, c.statusA);
+    double value = 0;
+    P::ECScanDataState state;
+    EXPECT_EQ(view.GetReadingValue_AWSDClass(request, c.angle, &value, &state), c.result);
+    if (c.result) {
+      EXPECT_NEAR(value, d, 1e-9);
+    } else {
+      EXPECT_EQ(value, CReadingView::kNoReadingValue);
+    }
+    U::E_AWSD_Angle angle = U::eAWSD_AngleOther;
+    const bool cl = view.GetReadingValue_AWSDClassCL(request, &value, &state, &angle);
+    EXPECT_EQ(angle, U::eAWSD_Angle45);
+    EXPECT_EQ(cl, c.statusA == det && c.thickness >= 0.038);
+  }
+  // A beam outside the three classes: no value, and class "none" for the caller.
+  ASSERT_EQ(document.Group(0)->GetContextValue(0)->GetBeamGroupValue()->SetRefractedAngle(52.0), S_OK);
+  U::E_AWSD_Angle angle = U::eAWSD_Angle45;
+  double value = 0;
+  P::ECScanDataState state;
+  EXPECT_FALSE(view.GetReadingValue_AWSDClassCL(request, &value, &state, &angle));
+  EXPECT_EQ(angle, U::eAWSD_AngleOther);
 }
 
 TEST_F(GateReading, WeldCodeRatingWithoutDetectionOrRequest) {
