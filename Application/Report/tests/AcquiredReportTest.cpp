@@ -11,12 +11,10 @@
 
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/Acqlink/tests/UltrasoundOnHost.h"
-#include "Application/Control/Pageviewer/CPageBrowser.h"
 #include "Application/HXTiff/Setupmodel/SaveDocument.h"
 #include "Application/Report/ReportEntryUT.h"
 #include "Application/Report/tests/ReportTestSupport.h"
 #include "Platform/Devices/Control.h"
-#include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Kernel/SystemTime.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
 #include "Platform/Window/WindowManager.h"
@@ -54,12 +52,7 @@ class AcquiredReport : public acq_test::UltrasoundOnHost {
   void SetUp() override {
     UltrasoundOnHost::SetUp();
     if (HasFatalFailure()) return;
-    SYSTEMTIME now{};
-    now.wYear = 2026;
-    now.wMonth = 3;
-    now.wDay = 14;
-    now.wHour = 9;
-    ASSERT_TRUE(SetLocalTime(&now));
+    reporttest::SetReportClock();
     std::filesystem::create_directories(root.path() + "/Flash Disk");
     std::filesystem::create_directories(root.path() + "/User");
     std::ofstream(root.path() + "/Flash Disk/plate.txt")
@@ -183,19 +176,8 @@ class AcquiredReport : public acq_test::UltrasoundOnHost {
     platform::SetScreenSurface(platform::Surface::Create(800, 600, platform::PixelFormat::Rgb888));
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
-    CPageBrowser browser;
-    ASSERT_TRUE(browser.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &parent, 5));
-    ASSERT_TRUE(browser.Navigate(kPage));
-    driver.PumpUntilIdle();
-    const int height = browser.GetPageHeight();
-    ASSERT_GT(height, 600);
-    platform::SurfacePtr page = platform::Surface::Create(800, height, platform::PixelFormat::Rgb888);
-    HDC dc = platform::CreateSurfaceDC(page, POINT{0, 0}, nullptr);
-    const RECT area{0, 0, 800, height};
-    browser.DrawPage(dc, area, 0);
-    DeleteDC(dc);
-    reporttest::ExpectGoldenPicture(*page, golden);
-    browser.DestroyWindow();
+    platform::SurfacePtr page = reporttest::ViewerPicture(parent, kPage, driver);
+    if (page) reporttest::ExpectGoldenPicture(*page, golden);
     parent.DestroyWindow();
     CWnd::DeleteTempMap();
     platform::SetScreenSurface(nullptr);

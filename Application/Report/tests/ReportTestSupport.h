@@ -10,12 +10,15 @@
 #include <memory>
 #include <string>
 
+#include "Application/Control/Pageviewer/CPageBrowser.h"
 #include "Application/HXTiff/Setupmodel/tests/StandardDocument.h"
+#include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemTime.h"
+#include "Platform/Window/TestDriver/WindowTestDriver.h"
 #include "Simulator/Bus/LocalBoard.h"
 
 namespace reporttest {
@@ -65,6 +68,41 @@ inline void ExpectGoldenPicture(const platform::Surface& picture, const char* na
   EXPECT_EQ(difference.pixels, 0) << name << ": first difference at (" << difference.x << "," << difference.y << ")";
 }
 
+// The clock at 2026-03-14 09:00, so that the pages' dates stay put.
+inline void SetReportClock() {
+  SYSTEMTIME now{};
+  now.wYear = 2026;
+  now.wMonth = 3;
+  now.wDay = 14;
+  now.wHour = 9;
+  ASSERT_TRUE(SetLocalTime(&now));
+}
+
+// A page as the instrument's page viewer lays it out in `parent`, whole, at the screen's width
+// of 800; null when the viewer cannot show it.
+inline platform::SurfacePtr ViewerPicture(CWnd& parent, const char16_t* path, platform::WindowTestDriver& driver) {
+  CPageBrowser browser;
+  if (!browser.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &parent, 5)) {
+    ADD_FAILURE() << "no page viewer";
+    return nullptr;
+  }
+  platform::SurfacePtr page;
+  if (browser.Navigate(path)) {
+    driver.PumpUntilIdle();
+    const int height = browser.GetPageHeight();
+    EXPECT_GT(height, 600) << "the page is longer than the screen";
+    page = platform::Surface::Create(800, height, platform::PixelFormat::Rgb888);
+    HDC dc = platform::CreateSurfaceDC(page, POINT{0, 0}, nullptr);
+    const RECT area{0, 0, 800, height};
+    browser.DrawPage(dc, area, 0);
+    DeleteDC(dc);
+  } else {
+    ADD_FAILURE() << "the viewer did not open " << CStringA(path).GetString();
+  }
+  browser.DestroyWindow();
+  return page;
+}
+
 // The simulated instrument with the acquisition module named, as the current board, its clock
 // set to 2026-03-14 09:00 so that the pages' dates stay put.
 class SimulatedInstrument {
@@ -76,12 +114,7 @@ class SimulatedInstrument {
     std::string error;
     ASSERT_TRUE(m_board->PowerOn(&error)) << error;
     platform::SetCurrentBoard(m_board);
-    SYSTEMTIME now{};
-    now.wYear = 2026;
-    now.wMonth = 3;
-    now.wDay = 14;
-    now.wHour = 9;
-    ASSERT_TRUE(SetLocalTime(&now));
+    SetReportClock();
   }
   void PowerOff() {
     platform::SetCurrentBoard(nullptr);

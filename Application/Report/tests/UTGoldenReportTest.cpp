@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string>
 
-#include "Application/Control/Pageviewer/CPageBrowser.h"
 #include "Application/Fileformats/JpegScreenFile.h"
 #include "Application/Foundation/Basekit/CSTScreenBuffer.h"
 #include "Application/Report/ReportEntryUT.h"
@@ -13,7 +12,6 @@
 #include "Application/Report/tests/ReportTestSupport.h"
 #include "Hxtiff.h"
 #include "Platform/Devices/CurrentBoard.h"
-#include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemTime.h"
@@ -175,19 +173,9 @@ TEST_F(UTGoldenReportTest, TheReportsAsTheViewerShowsThem) {
     instrument.PowerOff();
     instrument.PowerOn(root.path(), c.module);
     ASSERT_TRUE(Build(c.pa));
-    CPageBrowser browser;
-    ASSERT_TRUE(browser.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), &parent, 5));
-    ASSERT_TRUE(browser.Navigate(u"\\Temp\\Weld7.htm"));
-    driver.PumpUntilIdle();
-    const int height = browser.GetPageHeight();
-    ASSERT_GT(height, 600);
-    platform::SurfacePtr page = platform::Surface::Create(800, height, platform::PixelFormat::Rgb888);
-    HDC dc = platform::CreateSurfaceDC(page, POINT{0, 0}, nullptr);
-    const RECT area{0, 0, 800, height};
-    browser.DrawPage(dc, area, 0);
-    DeleteDC(dc);
+    platform::SurfacePtr page = reporttest::ViewerPicture(parent, u"\\Temp\\Weld7.htm", driver);
+    ASSERT_NE(page, nullptr);
     reporttest::ExpectGoldenPicture(*page, c.golden);
-    browser.DestroyWindow();
     // The next report's copies are its own.
     for (const char16_t* copy : {u"\\Temp\\Weld7_files\\CurrentLayout.jpg", u"\\Temp\\Weld7_files\\P-100.jpg"}) {
       DeleteFile(copy);

@@ -22,12 +22,7 @@ class VisualTestingReportTest : public ::testing::Test {
     for (const char16_t* folder : {u"\\Temp\\T", u"\\Temp\\T\\VT", u"\\Temp\\U", u"\\Temp\\U\\VT"}) {
       ASSERT_TRUE(CreateDirectory(folder, nullptr));
     }
-    SYSTEMTIME now{};
-    now.wYear = 2026;
-    now.wMonth = 3;
-    now.wDay = 14;
-    now.wHour = 9;
-    ASSERT_TRUE(SetLocalTime(&now));
+    reporttest::SetReportClock();
   }
   std::string Page(const std::string& main) {
     Put(u"\\Temp\\T\\VT\\TemplateVT.htm", main);
