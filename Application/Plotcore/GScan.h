@@ -68,7 +68,7 @@ class CGScan : public CGWndObject {
     uint8_t a = 1;
     uint8_t b = 1;
   };
-  // Sent with message 4034: one per moved data cursor.
+  // Sent with kCursorsMoved: one per moved data cursor.
   struct SPositionRecord {
     uint8_t moving = 0;
     uint8_t group = 0;

@@ -123,7 +123,8 @@ enum ETickGeneratorType : int32_t {
 };
 constexpr int32_t kTickGeneratorTypeCount = 2;
 
-// Private window messages, also the notification codes of the axes. All are sent, never posted.
+// Private window messages, also the notification codes of the axes. All are sent but the
+// grabbed gate, which is posted.
 namespace plotcore_msg {
 constexpr uint32_t kAxisStart = 4024;
 constexpr uint32_t kAxisRange = 4025;
@@ -139,6 +140,8 @@ constexpr uint32_t kCursorsMoved = 4034;         // wParam: cursor-moved records
 constexpr uint32_t kReferencePosition = 4037;
 constexpr uint32_t kMeasurePosition = 4038;
 constexpr uint32_t kDataCursorPosition = 4041;
+constexpr uint32_t kVisualCursorPosition = 4044;
+constexpr uint32_t kGateGrabbed = 4045;           // posted; wParam: the gate, lParam: the group
 constexpr uint32_t kGatePosition = 4046;          // a gate's start, end or level
 constexpr uint32_t kComponentPositionLast = 4047;  // last of the components' position messages
 constexpr uint32_t kZoombarMoving = 4048;         // wParam: 1 drag begun, 0 ended
@@ -152,20 +155,35 @@ constexpr uint32_t kDspZoomState = 4057;          // lParam: pointer for the pre
 constexpr uint32_t kPassToOwner = 4058;
 constexpr uint32_t kRedrawBackground = 4059;      // wParam: const RECT*
 constexpr uint32_t kTitleLinesChanged = 4060;
+constexpr uint32_t kDataCursorMoved = 4061;       // wParam: BYTE[3] group, still moving, moved
 constexpr uint32_t kReapplyLayout = 4062;
+// wParam (4063, 4065, 4068, 4076) or lParam (4064): the group whose definition goes to the DSP again.
+constexpr uint32_t kSScanDefinition = 4063;
+constexpr uint32_t kPaletteTable = 4064;
+constexpr uint32_t kProbeAxisUpdate = 4065;
+// wParam: 1 while the group's A-scan shows all laws, lParam: the group. The UT container then
+// forces the A-scan projection; a phased-array component locks the S-scan's rotating cursor.
+constexpr uint32_t kAScanProjectionForced = 4066;
 constexpr uint32_t kResendGroupInformation = 4067;
+constexpr uint32_t kAScanDefinition = 4068;
 constexpr uint32_t kTitleDoubleClick = 4069;
 constexpr uint32_t kMuteOwnerMessages = 4070;
 constexpr uint32_t kRecomputePlacement = 4071;
 constexpr uint32_t kReadLayoutLock = 4072;        // wParam: BYTE*
 constexpr uint32_t kLockLayout = 4073;
 constexpr uint32_t kButtonPressed = 4074;         // wParam: the window id
+constexpr uint32_t kBScanDefinition = 4076;
+constexpr uint32_t kStripChartRangeChange = 4077; // wParam: const double* (the real-time range)
 
 // From the scans container to its owner.
 constexpr uint32_t kOwnerShowLayout = 1177;       // wParam: the layout id
 constexpr uint32_t kOwnerAxisChange = 1179;
 constexpr uint32_t kOwnerReferenceCursors = 1174;
 constexpr uint32_t kOwnerMeasureCursors = 1175;
+constexpr uint32_t kOwnerGateMoved = 1176;
+constexpr uint32_t kOwnerGateGrabbed = 1178;
+constexpr uint32_t kOwnerCursorsMoved = 4036;
+constexpr uint32_t kOwnerOtherGroupClicked = 4075; // wParam: the clicked scan's group
 constexpr uint32_t kOwnerZoombarMoving = 1260;
 constexpr uint32_t kOwnerZoomComplete = 1261;
 constexpr uint32_t kOwnerPassed = 1274;
