@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/Plotcore/Paplot/GScanPA.h"
+#include "Application/Plotcore/PlotcoreTypes.h"
 #include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 class CGRotatingCursor;
@@ -25,7 +26,7 @@ class CGSScan : public CGScanPA {
   static constexpr int kRotatingCursorCount = 5;
   static constexpr uint32_t kVpaAxisId = sonoplot::axes::kVpaAxis;
   static constexpr uint32_t kBeamPosition = 5;
-  static constexpr UINT kDefineAgainMessage = 4063;
+  static constexpr UINT kDefineAgainMessage = plotcore_msg::kSScanDefinition;
   // Mouse flag that moves the beam cursor's label instead of the beam.
   static constexpr UINT kMoveLabelFlag = 0x8;
 

@@ -547,8 +547,8 @@ PLOTCORE_STATUS CPABaseComponent::UpdateCoderToProbeLinks(uint8_t group) {
     }
     CAxis* coder = ContainerAxis(coderId);
     if (coder) {
-      m_links.AddLink({kAxisStartMessage, {probe, 2, group}, {coder, 2, group}});
-      m_links.AddLink({kAxisEndMessage, {probe, 3, group}, {coder, 3, group}});
+      m_links.AddLink({plotcore_msg::kReferencePosition, {probe, 2, group}, {coder, 2, group}});
+      m_links.AddLink({plotcore_msg::kMeasurePosition, {probe, 3, group}, {coder, 3, group}});
     }
   }
   m_links.SetEnable(group, trueDepth);
@@ -559,8 +559,8 @@ PLOTCORE_STATUS CPABaseComponent::UpdateCoderToProbeLinks(uint8_t group) {
 
 PLOTCORE_STATUS CPABaseComponent::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kAxisStartMessage:
-    case kAxisEndMessage: {
+    case plotcore_msg::kReferencePosition:
+    case plotcore_msg::kMeasurePosition: {
       const auto* info = reinterpret_cast<const CAxis::SAxisMessageInfo*>(wParam);
       CAxis* probe = m_axes[eProbeAxis].axis;
       if (!info || !probe || !ContainerAxis(probe->GetRegisteredID())) return kPlotcoreDone;
@@ -582,7 +582,8 @@ PLOTCORE_STATUS CPABaseComponent::HandleMessage(UINT message, WPARAM wParam, LPA
       if (!moved[1] && moved[2]) UpdateProbeAxisStart(moved[0]);
       return kPlotcoreDone;
     }
-    case kRotatingCursorLockMessage: {
+    // An A-scan showing all laws locks the S-scan's rotating cursor.
+    case plotcore_msg::kAScanProjectionForced: {
       const auto group = static_cast<uint8_t>(lParam);
       if (!ValidGroup(group)) return kPlotcoreDone;
       m_groups[group].rotatingCursorLocked = wParam != 0;

@@ -69,20 +69,17 @@ class CPABaseComponent : public CGraphicComponent {
   static constexpr uint32_t kMaximumSScans = 3;
   static constexpr size_t kEventQuantity = 28;
   // Messages to the container window and to the view.
-  static constexpr UINT kDataCursorMovedMessage = 4061;
+  static constexpr UINT kDataCursorMovedMessage = plotcore_msg::kDataCursorMoved;
   static constexpr UINT kReapplyLayoutMessage = plotcore_msg::kReapplyLayout;
-  static constexpr UINT kDefineAgainMessage = 4063;
-  static constexpr UINT kPaletteTableMessage = 4064;
-  static constexpr UINT kProbeAxisUpdateMessage = 4065;
-  static constexpr UINT kRotatingCursorLockMessage = 4066;
+  static constexpr UINT kDefineAgainMessage = plotcore_msg::kSScanDefinition;
+  static constexpr UINT kPaletteTableMessage = plotcore_msg::kPaletteTable;
+  static constexpr UINT kProbeAxisUpdateMessage = plotcore_msg::kProbeAxisUpdate;
   static constexpr UINT kSendGroupInformationMessage = plotcore_msg::kResendGroupInformation;
   static constexpr UINT kTitleDoubleClickMessage = plotcore_msg::kTitleDoubleClick;
   static constexpr UINT kRedrawMessage = plotcore_msg::kRecomputePlacement;
   static constexpr UINT kReadRedrawHoldMessage = plotcore_msg::kReadLayoutLock;
   static constexpr UINT kWriteRedrawHoldMessage = plotcore_msg::kLockLayout;
   static constexpr UINT kShowLayoutMessage = plotcore_msg::kOwnerShowLayout;
-  static constexpr UINT kAxisStartMessage = 4037;
-  static constexpr UINT kAxisEndMessage = 4038;
 
   CPABaseComponent(const unsigned long& componentId, CAScanDataProcessorUltrasound* ascanProcessor,
                    CCScanDataProcessorUltrasound* cscanProcessor);

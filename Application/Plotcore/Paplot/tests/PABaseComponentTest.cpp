@@ -487,9 +487,9 @@ TEST_F(PABaseComponentTest, MessagesTheContainerForwards) {
   component->HandleMessage(CPABaseComponent::kTitleDoubleClickMessage, 0, 4);
   EXPECT_EQ(viewLog->Count(CPABaseComponent::kShowLayoutMessage), 1u) << "not one of its S-scans";
   // The rotating-cursor lock of a group.
-  component->HandleMessage(CPABaseComponent::kRotatingCursorLockMessage, 1, 0);
+  component->HandleMessage(plotcore_msg::kAScanProjectionForced, 1, 0);
   EXPECT_TRUE(component->GetGroupInformation(0)->rotatingCursorLocked);
-  component->HandleMessage(CPABaseComponent::kRotatingCursorLockMessage, 1, 3);
+  component->HandleMessage(plotcore_msg::kAScanProjectionForced, 1, 3);
   ExpectNoReports();
 }
 
