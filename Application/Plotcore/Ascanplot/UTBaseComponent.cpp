@@ -850,7 +850,7 @@ PLOTCORE_STATUS CUTBaseComponent::SetAScanSource(const CGAScan::EGdiAScanSource&
   m_groups[group].source = source;
   const PLOTCORE_STATUS status = UpdateAScanSource(group);
   if (PlotcoreFailed(status)) return Fail(__LINE__, status);
-  SendToContainer(kForceProjectionMessage, source == CGAScan::eSourceAllLaws ? 1 : 0, group);
+  SendToContainer(plotcore_msg::kAScanProjectionForced, source == CGAScan::eSourceAllLaws ? 1 : 0, group);
   return kPlotcoreDone;
 }
 

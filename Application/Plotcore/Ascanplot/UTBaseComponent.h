@@ -40,9 +40,8 @@ class CUTBaseComponent : public CGraphicComponent {
   static constexpr uint32_t kMaximumAScans = 8;
   // Messages to the container window and to the view.
   static constexpr UINT kReapplyLayoutMessage = plotcore_msg::kReapplyLayout;
-  static constexpr UINT kForceProjectionMessage = 4066;
   static constexpr UINT kSendGroupInformationMessage = plotcore_msg::kResendGroupInformation;
-  static constexpr UINT kResendAScanDefinitionMessage = 4068;
+  static constexpr UINT kResendAScanDefinitionMessage = plotcore_msg::kAScanDefinition;
   static constexpr UINT kTitleDoubleClickMessage = plotcore_msg::kTitleDoubleClick;
   static constexpr UINT kOwnerRelayMessage = plotcore_msg::kMuteOwnerMessages;
   static constexpr UINT kShowLayoutMessage = plotcore_msg::kOwnerShowLayout;

@@ -312,9 +312,9 @@ TEST_F(UTBaseComponentTest, TheAllLawsSourceForcesTheProjectionAndDefinesAllLaws
   ASSERT_EQ(component->SetAScanSource(CGAScan::eSourceAllLaws, 1), kPlotcoreDone);
   EXPECT_EQ(component->GetGroupInformation(1)->source, CGAScan::eSourceAllLaws);
   EXPECT_EQ(AScan(1)->GetSource(), CGAScan::eSourceAllLaws);
-  ASSERT_EQ(containerLog->Count(CUTBaseComponent::kForceProjectionMessage), 1u);
-  EXPECT_EQ(containerLog->Last(CUTBaseComponent::kForceProjectionMessage).wParam, 1u);
-  EXPECT_EQ(containerLog->Last(CUTBaseComponent::kForceProjectionMessage).lParam, 1);
+  ASSERT_EQ(containerLog->Count(plotcore_msg::kAScanProjectionForced), 1u);
+  EXPECT_EQ(containerLog->Last(plotcore_msg::kAScanProjectionForced).wParam, 1u);
+  EXPECT_EQ(containerLog->Last(plotcore_msg::kAScanProjectionForced).lParam, 1);
   EXPECT_EQ(component->SetAScanSource(CGAScan::eSourceAllLaws, 1), kPlotcoreUnchanged);
 
   AScan(1)->SetActive(true);
