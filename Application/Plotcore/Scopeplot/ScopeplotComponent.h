@@ -10,6 +10,7 @@
 #include "Application/Foundation/Events/CMultiCastEvent.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GraphicComponent.h"
+#include "Application/Plotcore/PlotcoreTypes.h"
 #include "Application/Plotcore/Scopeplot/BaseUnitConversion.h"
 
 class CGdiLayout;
@@ -21,7 +22,7 @@ class CGraphicVideoScope : public CGraphicComponent {
   enum eScanIndex : uint32_t { eScan0 = 0, eScan1 = 1 };
   enum eLayoutIndex : uint32_t { eFullLayout = 0, eSplitLayout = 1 };
   static constexpr uint32_t kAxisQuantity = 3;
-  static constexpr uint32_t kVisualCursorMessage = 4044;
+  static constexpr uint32_t kVisualCursorMessage = plotcore_msg::kVisualCursorPosition;
   // Distance units per metre shown in inches (the instrument's own factor).
   static constexpr double kInchesPerMetre = 39.36996;
 
