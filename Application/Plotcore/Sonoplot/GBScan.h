@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Application/Plotcore/LookUpTable.h"
+#include "Application/Plotcore/PlotcoreTypes.h"
 #include "Application/Plotcore/Sonoplot/GHyperbolicCursor.h"
 #include "Application/Plotcore/Sonoplot/GScanUT.h"
 
@@ -25,7 +26,7 @@ class CGBScan : public CGScanUT {
   static constexpr uint8_t kMaximumLineRate = 120;
   static constexpr long kNoTable = -1;
   // Sent to the parent with the group when the B-scan's group changes.
-  static constexpr UINT kBScanGroupChanged = 4076;
+  static constexpr UINT kBScanGroupChanged = plotcore_msg::kBScanDefinition;
   static constexpr int kHyperbolicCursorCount = 2;
 
   // One direction's position table: its definition and its place in the pool.

@@ -20,7 +20,6 @@ constexpr int kYReference = 3;
 // Axis positions of the measure and reference cursors.
 constexpr uint32_t kMeasurePosition = 3;
 constexpr uint32_t kReferencePosition = 2;
-constexpr uint32_t kRulerMoved = 4026;
 constexpr long kOnTop = 1000;
 
 }  // namespace
@@ -197,6 +196,6 @@ PLOTCORE_STATUS CGBScan::MoveTOFDRuler(eGraphicalAxisIndex from, eGraphicalAxisI
   if (PlotcoreFailed(status)) return BScanFail(__LINE__, status);
   const SGraphicalAxisObjects& last = target.back();
   if (!last.axis || !last.zoombar) return BScanFail(__LINE__, kPlotcoreMissingObject);
-  status = last.axis->ForceMessage(kRulerMoved, -1, last.zoombar->GetCurrentGroup(), true);
+  status = last.axis->ForceMessage(plotcore_msg::kAxisStartAndRange, -1, last.zoombar->GetCurrentGroup(), true);
   return PlotcoreFailed(status) ? BScanFail(__LINE__, status) : kPlotcoreDone;
 }

@@ -43,7 +43,7 @@ class CGScanUT : public CGScan {
   static constexpr uint8_t kGateLevelPosition[kGateCount] = {5, 6, 7};
   // Posted to the parent with the gate and the group when a gate is grabbed, and to the
   // parent's parent when it is released.
-  static constexpr UINT kGateGrabbedMessage = 4045;
+  static constexpr UINT kGateGrabbedMessage = plotcore_msg::kGateGrabbed;
   static constexpr UINT kGateReleasedMessage = 1181;
   // Sent by an axis whose gate was dragged.
   static constexpr uint32_t kGateMovedNotification = plotcore_msg::kGatePosition;

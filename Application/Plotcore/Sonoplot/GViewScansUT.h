@@ -440,7 +440,7 @@ class CGViewScansUT : public CGViewScans {
     eGDIDataCursorOnMeasure = 2,
     eGDIDataCursorMouseIgnored = 3,
   };
-  // What the owner is told of a mouse move (message 4036), valid during the send only.
+  // What the owner is told of a mouse move (kOwnerCursorsMoved), valid during the send only.
   struct SCursorMovedEntry {
     uint8_t group = 0;
     bool set = false;

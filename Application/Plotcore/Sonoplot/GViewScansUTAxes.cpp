@@ -230,10 +230,10 @@ PLOTCORE_STATUS CGViewScansUT::InitAxisLinks(uint8_t group) {
       info.second = {second, position, group};
       return m_links[table].AddLink(info);
     };
-    SONOPLOT_CHECK(link(eUSZoomLinks, 4027, 0));
-    SONOPLOT_CHECK(link(eUSZoomLinks, 4028, 1));
-    SONOPLOT_CHECK(link(eUSCursorLinks, 4037, 2));
-    SONOPLOT_CHECK(link(eUSCursorLinks, 4038, 3));
+    SONOPLOT_CHECK(link(eUSZoomLinks, plotcore_msg::kRulerStart, 0));
+    SONOPLOT_CHECK(link(eUSZoomLinks, plotcore_msg::kRulerRange, 1));
+    SONOPLOT_CHECK(link(eUSCursorLinks, plotcore_msg::kReferencePosition, 2));
+    SONOPLOT_CHECK(link(eUSCursorLinks, plotcore_msg::kMeasurePosition, 3));
     for (uint32_t gate = 5; gate <= 10; ++gate) SONOPLOT_CHECK(link(eUSGateLinks, kGateMessage, gate));
   }
   if (auto* volumetric = dynamic_cast<CVolumetricAxis*>(GetAxisPtr(kVolumetricAxis))) {

@@ -22,7 +22,6 @@ using namespace sonoplot::axes;
 constexpr uint32_t kDataCursor = 5;
 constexpr uint32_t kGateMoved = plotcore_msg::kGatePosition,
                    kContextIndicatorMoved = plotcore_msg::kComponentPositionLast;
-constexpr UINT kOwnerGateMoved = 1176;
 constexpr uint32_t kRulerUpdateOfGate = 0x80;
 constexpr int32_t kNoGate = 3;
 
@@ -194,7 +193,7 @@ void CGViewScansUT::OnAxisChange(CNotification::SNotification notification, long
       // A position the gate link carried over from the second axis is no move of the first.
       const bool carried = m_links[eUSGateLinks].GetValidationState();
       if (((m_gateUpdateFlag == 1 && info->axisId == kUltrasoundAxis) || amplitudeAxis) && !carried) {
-        if (PlotcoreFailed(SendToOwner(kOwnerGateMoved, static_cast<WPARAM>(gate), info->group))) {
+        if (PlotcoreFailed(SendToOwner(plotcore_msg::kOwnerGateMoved, static_cast<WPARAM>(gate), info->group))) {
           PlotcoreReport(sonoplot::ContainerSource(), __LINE__);
         }
       }

@@ -22,7 +22,6 @@ constexpr int32_t kUltrasoundPathAxisType = 16;
 // DSP coordinates start this far right of and below the container window's corner.
 constexpr LONG kDspOrigin = 20;
 constexpr int64_t kMaxVIPHeight = 400;
-constexpr UINT kProbeAxisMessage = 4065;
 constexpr DWORD kBScanDefinitionFixedValue = 3;
 
 int32_t Truncated(double value) {
@@ -278,7 +277,7 @@ void CGViewScansUT::SendDSPSScanDefinition(uint8_t group, bool flush) {
 void CGViewScansUT::SendProbeAxisUpdateMessage(uint8_t group, bool flush) {
   Request(m_probeAxisMessages.enabled, m_probeAxisMessages.groups, group, flush, [this](uint8_t g) {
     // Without a parent there is no one to tell.
-    if (m_parent && m_parent->m_hWnd) m_parent->SendMessage(kProbeAxisMessage, g, 0);
+    if (m_parent && m_parent->m_hWnd) m_parent->SendMessage(plotcore_msg::kProbeAxisUpdate, g, 0);
   });
 }
 

@@ -21,14 +21,10 @@ using namespace sonoplot::axes;
 
 constexpr uint32_t kReferenceCursor = 2, kMeasureCursor = 3, kDataCursor = 5;
 
-// The numbers that Plotcore names are used by its names (kZoomComplete, kReapplyLayout,
-// kTitleDoubleClick, kOwnerShowLayout); these are the container's own.
-constexpr UINT kGateGrabbed = 4045, kSScanDefinition = 4063,
-               kPaletteLUT = 4064, kProbeAxisUpdate = 4065, kAScanProjectionForced = 4066,
-               kAScanDefinition = 4068, kScanClicked = 4074, kBScanDefinition = 4076,
-               kStripChartRangeChange = 4077;
-constexpr UINT kOwnerGateGrabbed = 1178, kOwnerCursorsMoved = 4036,
-               kOwnerOtherGroupClicked = 4075;
+using plotcore_msg::kAScanDefinition, plotcore_msg::kAScanProjectionForced, plotcore_msg::kBScanDefinition,
+    plotcore_msg::kGateGrabbed, plotcore_msg::kOwnerCursorsMoved, plotcore_msg::kOwnerGateGrabbed,
+    plotcore_msg::kOwnerOtherGroupClicked, plotcore_msg::kPaletteTable, plotcore_msg::kProbeAxisUpdate,
+    plotcore_msg::kSScanDefinition, plotcore_msg::kStripChartRangeChange;
 
 // The layouts that show one scan alone, by the type of the scan whose title was double-clicked.
 constexpr unsigned long kBScanType = 201000, kCScanType = 201001, kStripChartType = 201005;
@@ -83,7 +79,7 @@ bool CGViewScansUT::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM l
     case kSScanDefinition:
       SendDSPSScanDefinition(lowByte(wParam), false);
       return true;
-    case kPaletteLUT:
+    case kPaletteTable:
       CalculDSPPaletteLUT(lowByte(static_cast<uintptr_t>(lParam)), wParam != 0);
       return true;
     case kProbeAxisUpdate:
@@ -122,7 +118,7 @@ bool CGViewScansUT::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM l
       }
       return true;
     }
-    case kScanClicked:
+    case plotcore_msg::kButtonPressed:
       for (SScanOwner* record : m_scans) {
         if (!record || !record->scan || record->scan->GetDlgCtrlID() != static_cast<int>(wParam)) continue;
         const uint8_t group = record->scan->GetCurrentGroup();

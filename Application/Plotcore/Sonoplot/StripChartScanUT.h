@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "Application/Plotcore/PlotcoreTypes.h"
 #include "Application/Plotcore/StripChartScan.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 
@@ -28,7 +29,7 @@ class CStripChartScanUT : public CStripChartScan {
   static constexpr uint32_t kReadingQty = 32;
   static constexpr long kReadingWidth = 70;
   static constexpr long kReadingHeight = 17;
-  static constexpr UINT kRealTimeRangeMessage = 4077;
+  static constexpr UINT kRealTimeRangeMessage = plotcore_msg::kStripChartRangeChange;
   static constexpr uint32_t kGroupAxisId = 3013;
   static constexpr uint32_t kTimeAxisId = 3014;
   static constexpr uint32_t kScanPositionAxisId = 3015;
