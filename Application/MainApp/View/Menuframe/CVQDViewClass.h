@@ -19,6 +19,7 @@
 #include "Platform/Mfc/View.h"
 
 class CAcquisition;
+class CDrvLink;
 class CMessagesWrapper;
 class CDIBSectionLite;
 class CSonosetupcheck;
@@ -309,6 +310,63 @@ class CVQDViewClass : public CView {
   void SetAllParamReadOnlyState(const bool& readOnly);
   void InitWizardStep(const CString& text, const bool& backEnabled, const bool& nextEnabled, const CString* nextCaption);
   void InitWizardStep(UINT textId, const bool& backEnabled, const bool& nextEnabled, const CString* nextCaption);
+
+  // Encoder calibration wizard: the resolution of an encoder measured over a known distance.
+  enum EWizardEvent : int32_t { eWizardEvent_Back = 0, eWizardEvent_Next = 1, eWizardEvent_Cancel = 2 };
+  static constexpr int32_t kEncoderCalibrationWizard = 1;
+  void UpdateCalibrationEncoderGUI(const bool& describe);
+  void EnterEncoderCalibrationStep_SelectEncoder();
+  void EnterEncoderCalibrationStep_SetOrigin();
+  void EnterEncoderCalibrationStep_SetDistance();
+  void EnterEncoderCalibrationStep_Accept();
+  void UpdateEncoderCalibrationStep_SelectEncoder();
+  void UpdateEncoderCalibrationStep_SetOrigin();
+  void UpdateEncoderCalibrationStep_SetDistance();
+  void UpdateEncoderCalibrationStep_Accept();
+  bool LeaveEncoderCalibrationStep_SelectEncoder(EWizardEvent event);
+  bool LeaveEncoderCalibrationStep_SetOrigin(EWizardEvent event);
+  bool LeaveEncoderCalibrationStep_SetDistance(EWizardEvent event);
+  bool LeaveEncoderCalibrationStep_Accept(EWizardEvent event);
+  void SetEncoderCalibrationDistanceControl(CVQDControl* control);
+  void SetEncoderCalibrationResolutionControl(CVQDControl* control);
+  void UpdateEncoderCalibrationDistanceControl(CVQDControl* control);
+  void UpdateEncoderCalibrationResolutionControl(CVQDControl* control);
+  long OnCalibrationEncoderTextChange(unsigned char kind);
+  void OnCalibrationEncoderParamClick();
+  void OnCalibrationEncoderSelectionChange(unsigned char kind);
+  void OnEncoderCalibrationSelectedEncoderSelectionChange(unsigned char kind, CVQDControl* control);
+  void OnEncoderCalibrationParam1Click();
+  void OnEncoderCalibrationParam2Click();
+  void OnEncoderCalibrationParam6Click();
+  void OnEncoderCalibrationParam3TextChange();
+  void OnEncoderCalibrationDistanceTextChange(CVQDControl* control);
+  void OnEncoderCalibrationBack();
+  void OnEncoderCalibrationNextClick();
+  void OnEncoderCalibrationAcceptClick();
+  void OnEncoderCalibrationRestartClick();
+  virtual bool EnterEncoderCalibration();
+  void LeaveEncoderCalibration();
+  bool CancelEncoderCalibration();
+  void ResetEncoderCalibration(bool restoreSavedPreset);
+  int32_t GetEncoderCalibrationStep() const { return m_calibrationStep; }
+  int32_t GetRunningWizard() const { return m_runningWizard; }
+  int32_t GetCurrentEncoder() const { return m_currentEncoder; }
+  void SetCurrentEncoder(int32_t encoder) { m_currentEncoder = encoder == 1 ? 1 : 0; }
+  // The distance to move, in metres; Next on the distance step needs at least one display step.
+  double GetEncoderCalibrationDistance(int32_t encoder) const { return m_calibrationDistance[encoder == 1 ? 1 : 0]; }
+  bool IsEncoderCalibrationDistanceValid() const;
+  // Encoder services of the scan menu: a resolution in steps per display unit (1 when it
+  // changed), a preset in the display unit, the counter preset on the board.
+  int EncoderResolutionChange(double resolution, int32_t encoder);
+  void EncoderPresetChange(double preset, int32_t encoder);
+  void EncoderSetReset(int32_t encoder);
+  void OnEncoderOriginTextChange(unsigned char kind, CVQDControl* control);
+  void SetSelectEncoderControl(CVQDControl* control);
+  void UpdateSelectEncoderControl(CVQDControl* control);
+  void SetEncoderOriginControl(CVQDControl* control);
+  void UpdateEncoderOriginControl(CVQDControl* control);
+  // The link that writes encoder settings into the acquisition driver (the derived view's).
+  virtual CDrvLink* GetDrvLink() { return nullptr; }
 
   // Platform features.
   bool IsHardHelpButtonPresent();
@@ -764,6 +822,16 @@ class CVQDViewClass : public CView {
   double m_indexAxisFactor = 1000.0;
   double m_encoderResolution[2] = {};
   uint32_t m_encoderPolarity[2] = {};
+  int32_t m_calibrationStep = 0;
+  int32_t m_runningWizard = 0;
+  int32_t m_currentEncoder = 0;
+  double m_calibrationDistance[2] = {0.01, 0.01};
+  uint32_t m_originCount = 0;
+  double m_enteredOrigin = 0.0;
+  int32_t m_savedEncoder = 0;
+  double m_savedPreset = 0.0;
+  uint32_t m_savedPolarity = 0;
+  double m_savedResolution = 0.0;
   unsigned char m_zoomIncrements[4] = {1, 1, 1, 1};
   std::vector<CString> m_zoomTypeNames;
   bool m_displayCustomAlarms = false;

@@ -57,6 +57,9 @@ class CTestMainView : public CVQDViewClass {
     KillTimer(kTimerSaturation);
   }
 
+  // The link that writes the encoders into the module's driver (the fixture's).
+  CDrvLink* drvLink = nullptr;
+  CDrvLink* GetDrvLink() override { return drvLink; }
   using CVQDViewClass::m_menuList;
   using CVQDViewClass::m_storageInformation;
   using CVQDViewClass::SaveSetupBeforeClosingOrSwitching;
