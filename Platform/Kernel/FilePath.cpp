@@ -237,22 +237,25 @@ constexpr uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_M
 std::atomic<bool> forkedChild{false};
 std::atomic<void (*)(const std::string&)> folderListed{nullptr};
 
-FolderIndexes* theIndexes = nullptr;
+// Atomic because the fork handlers read it on whatever thread forks, which may not be the one
+// that made the indexes.
+std::atomic<FolderIndexes*> theIndexes{nullptr};
 
 // A fork waits for a look-up under way: a child whose copy of the lock was held by another
 // thread at the fork would wait for it forever.
-void IndexesBeforeFork() { theIndexes->lock.lock(); }
-void IndexesAfterForkInParent() { theIndexes->lock.unlock(); }
+void IndexesBeforeFork() { theIndexes.load(std::memory_order_acquire)->lock.lock(); }
+void IndexesAfterForkInParent() { theIndexes.load(std::memory_order_acquire)->lock.unlock(); }
 void IndexesAfterForkInChild() {
   forkedChild.store(true, std::memory_order_relaxed);
-  theIndexes->lock.unlock();
+  theIndexes.load(std::memory_order_acquire)->lock.unlock();
 }
 
 FolderIndexes& Indexes() {
   static auto* indexes = [] {
-    theIndexes = new FolderIndexes;  // files may be touched from destructors
+    auto* made = new FolderIndexes;  // files may be touched from destructors
+    theIndexes.store(made, std::memory_order_release);
     ::pthread_atfork(IndexesBeforeFork, IndexesAfterForkInParent, IndexesAfterForkInChild);
-    return theIndexes;
+    return made;
   }();
   return *indexes;
 }

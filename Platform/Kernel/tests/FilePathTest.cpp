@@ -202,11 +202,14 @@ TEST_F(FilePathTest, NamesInAnyCaseFollowChangesOfTheFolderByAnyProcess) {
 // A process forked while another of its threads is inside a look-up: the child's own look-ups
 // must not wait for a lock that only its parent's thread could give back.
 TEST_F(FilePathTest, AChildForkedDuringALookUpLooksUpInTurn) {
-  // That allocator does not lock itself across a fork: a child forked while the other thread
+  // Those allocators do not lock themselves across a fork: a child forked while the other thread
   // refills its cache waits in its first allocation for ever, whatever the look-ups do. (The
   // test itself may be built without the instrumentation of the library under it.)
   if (dlsym(RTLD_DEFAULT, "__asan_init") != nullptr) {
     GTEST_SKIP() << "the address sanitizer's allocator is not fork-safe while other threads allocate";
+  }
+  if (dlsym(RTLD_DEFAULT, "__tsan_init") != nullptr) {
+    GTEST_SKIP() << "the thread sanitizer's runtime is not fork-safe while other threads allocate";
   }
   MakeFolder("User/Setups");
   for (int i = 0; i < 200; ++i) MakeFile("User/Setups/Setup " + std::to_string(i) + ".cfg");
