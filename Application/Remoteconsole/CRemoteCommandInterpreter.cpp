@@ -121,19 +121,6 @@ ULONG ReadPciConfiguration(ULONG device, ULONG offset) {
 
 }  // namespace
 
-bool IsServiceModeOn() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kRemoteControlKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  DWORD value = 0;
-  DWORD size = sizeof(value);
-  DWORD type = 0;
-  const bool read = RegQueryValueEx(key, u"SERVICE_MODE", nullptr, &type, reinterpret_cast<LPBYTE>(&value),
-                                    &size) == ERROR_SUCCESS &&
-                    type == REG_DWORD;
-  RegCloseKey(key);
-  return read && value != 0;
-}
-
 void CRemoteCommandInterpreter::SetViewWindow(CWnd* window) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_view = window;

@@ -18,9 +18,6 @@ inline constexpr char16_t kEndListenReply[] = u"-1, LISTEN_THREAD_MUST_BE_KILLED
 // The reply of a forwarded command while no window takes it.
 inline constexpr char16_t kNotSupportedReply[] = u"Not supported";
 
-// "SERVICE_MODE" of the remote-control key (a DWORD, 0 unless set).
-bool IsServiceModeOn();
-
 class CRemoteCommandInterpreter {
  public:
   // fromAutomation: a program of the instrument; otherwise the TCP client, which is served only
