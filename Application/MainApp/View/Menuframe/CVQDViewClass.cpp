@@ -119,6 +119,8 @@ void CVQDViewClass::ReportProblem(const WCHAR* source, unsigned long line, const
   CString entry;
   entry.Format(u"%s(%lu): %s\n", source, line, static_cast<LPCTSTR>(text));
   ::OutputDebugString(entry);
+  // The PC that drives the instrument gets the failure in its reply; no one is there to close a box.
+  if (m_remoteControl) return;
   Wrapper()->Dialogkit(text, eMT_OK);
 }
 
@@ -262,6 +264,7 @@ void CVQDViewClass::Init() {
     keyboard->SetAutomaticShutdown(false);
     keyboard->IgnoreShutdownRequest(false);
   }
+  FactoryMaximumTemperatureRaw();
   ResetEncoders();
   UpdateReadingSoftwareVersion();
   if (!DefaultInitializeHXTIFFAlarmQuantity(file) || !DefaultInitializeHXTIFFAlarmOutputQuantity(file) ||

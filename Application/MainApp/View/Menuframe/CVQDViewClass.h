@@ -570,6 +570,12 @@ class CVQDViewClass : public CView {
   static void GetParam(unsigned short position, unsigned char* bytes, unsigned long count, CString text);
   static void GetParam(unsigned short position, CString* value, CString text);
   static bool IsHex(CString& text);
+  // Two lower-case hexadecimal digits a byte; a missing or non-hexadecimal digit reads as 0.
+  static HRESULT ByteArrayToHexaString(const BYTE* bytes, WORD count, CString& text);
+  static HRESULT HexaStringToByteArray(const CString& text, BYTE* bytes, WORD count);
+  // A remote command's file: inside a storage device's user setup or data folder, with one of
+  // those extensions, never a drive, a device or a way up.
+  bool IsRemoteFilePathAllowed(const CString& path) const;
 
   // What the view reported as a recoverable problem: the place and the text, for the log.
   struct SReport {
@@ -594,6 +600,11 @@ class CVQDViewClass : public CView {
   DECLARE_MESSAGE_MAP()
   // The private messages of the table; true when the message was one of them.
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // The remote commands: the result is the address of the reply text.
+  bool OnRemoteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  int WriteBoardRecord(const CString& text);
+  // The controller's maximum as first read, the bound of a remote change.
+  short FactoryMaximumTemperatureRaw();
   long MouseRemoteControlAction(WPARAM key, LPARAM);
   long CharModeEvent(WPARAM mode, LPARAM);
   long TogglePerformanceMonitor(WPARAM, LPARAM);
@@ -837,6 +848,8 @@ class CVQDViewClass : public CView {
   bool m_displayCustomAlarms = false;
   bool m_remoteControl = false;
   double m_maximumTemperature = -1.0;
+  short m_factoryMaximumRaw = 0;
+  CString m_remoteReply;
   double m_lastTemperature = 0.0;
   int32_t m_temperatureWarning = 0;
   std::unique_ptr<CMessagesWrapper> m_shutdownBox;

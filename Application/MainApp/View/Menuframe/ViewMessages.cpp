@@ -127,7 +127,7 @@ bool CVQDViewClass::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case 3525: result = TogglePerformanceMonitor(wParam, lParam); return true;
     case 3624: result = OnViewbrokerSaveData(wParam, lParam); return true;
     case 3625: result = OnViewbrokerLoadSetup(wParam, lParam); return true;
-    default: return false;
+    default: return OnRemoteMessage(message, wParam, lParam, result);
   }
 }
 

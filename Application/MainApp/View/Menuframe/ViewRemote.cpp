@@ -1,0 +1,249 @@
+// The view's remote commands: the manager sends each one as its message with the argument text,
+// and copies the reply text the handler leaves in the view.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <cwctype>
+
+#include "Application/Acqengine/CAcquisition.h"
+#include "Application/MainApp/View/Menuframe/CStorageInformation.h"
+#include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
+#include "Application/Remoteconsole/RemoteControlSettings.h"
+#include "Platform/Mfc.h"
+#include "System/Boardaccess/ModuleIdentification.h"
+#include "System/Boardservices/CFrontalKeyboard.h"
+#include "System/Boardservices/CSystemInfo.h"
+
+namespace {
+
+constexpr int kBoardRecordSize = 280;
+constexpr int kMaximumBoards = 4;
+// 141.1 degrees: above anything the sensors reach.
+constexpr short kNoEmergencyRaw = 4141;
+constexpr unsigned kStatusFailed = 1;
+
+double Celsius(unsigned long raw) { return (static_cast<double>(raw) - 2730.0) * 0.1; }
+
+bool HasExtension(const CString& path, const CString& extension) {
+  const int length = extension.GetLength();
+  return length > 0 && path.GetLength() > length && path.Right(length).CompareNoCase(extension) == 0;
+}
+
+// The reserved names of the system's devices, whatever extension follows them.
+bool IsDeviceName(CString component) {
+  const int dot = component.Find(u'.');
+  if (dot >= 0) component = component.Left(dot);
+  component.MakeUpper();
+  if (component == u"CON" || component == u"PRN" || component == u"AUX" || component == u"NUL") return true;
+  return component.GetLength() == 4 && (component.Left(3) == u"COM" || component.Left(3) == u"LPT") &&
+         std::iswdigit(component[3]);
+}
+
+bool IsInsideFolder(const CString& path, CString folder) {
+  if (folder.IsEmpty()) return false;
+  if (folder.Right(1) != u"\\") folder += u"\\";
+  return path.GetLength() > folder.GetLength() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0;
+}
+
+}  // namespace
+
+bool CVQDViewClass::IsRemoteFilePathAllowed(const CString& path) const {
+  if (!m_storageInformation || path.IsEmpty()) return false;
+  if (path.Find(u"..") >= 0 || path.Find(u':') >= 0 || path.Find(u'/') >= 0) return false;
+  CString component = path;
+  const int slash = component.ReverseFind(u'\\');
+  if (slash >= 0) component = component.Mid(slash + 1);
+  if (component.IsEmpty() || IsDeviceName(component)) return false;
+  const bool setup = HasExtension(path, m_storageInformation->GetSetupFileExtension());
+  const bool data = HasExtension(path, m_storageInformation->GetDataFileExtension());
+  if (!setup && !data) return false;
+  for (int device = 0; device < CStorageInformation::eCurrentStorageDevice; ++device) {
+    const auto each = static_cast<CStorageInformation::TStorageDevice>(device);
+    if (IsInsideFolder(path, m_storageInformation->GetUserSetupPath(each)) ||
+        IsInsideFolder(path, m_storageInformation->GetUserDataPath(each)))
+      return true;
+  }
+  return false;
+}
+
+short CVQDViewClass::FactoryMaximumTemperatureRaw() {
+  if (m_factoryMaximumRaw == 0) {
+    CFrontalKeyboard* keyboard = Keyboard();
+    short raw = 0;
+    if (keyboard && keyboard->GetMaximumTemperature(&raw) && raw > 0) m_factoryMaximumRaw = raw;
+  }
+  return m_factoryMaximumRaw;
+}
+
+bool CVQDViewClass::OnRemoteMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  static constexpr UINT kMessages[] = {2104, 2114, 2134, 2144, 2204, 2209, 2294, 2344, 2524, 2534,
+                                       2995, 2996, 2997, 3388, 3389, 3499};
+  if (std::find(std::begin(kMessages), std::end(kMessages), message) == std::end(kMessages)) return false;
+  // The argument text is the sender's and lives only during the call.
+  const CString text = wParam ? CString(*reinterpret_cast<const CString*>(wParam)) : CString();
+  CString& reply = m_remoteReply;
+  switch (message) {
+    case 2104: m_remoteControl = true; reply = u"0"; break;
+    case 2114: m_remoteControl = false; reply = u"0"; break;
+    case 2134: {
+      CString path;
+      GetParam(0, &path, text);
+      bool opened = false;
+      if (IsRemoteFilePathAllowed(path)) {
+        CAcquisitionPause pause(*this);
+        try {
+          opened = LoadSetup(path, false, true);
+        } catch (const _com_error&) {
+        } catch (CException* exception) {
+          exception->Delete();
+        }
+      }
+      reply = opened ? u"0" : u"76";
+      break;
+    }
+    case 2144: {
+      CString path;
+      GetParam(0, &path, text);
+      unsigned status = static_cast<unsigned>(E_ACCESSDENIED);
+      if (IsRemoteFilePathAllowed(path)) {
+        CAcquisitionPause pause(*this);
+        try {
+          status = OnSaveHxtiff(path, false) ? 0u : static_cast<unsigned>(E_FAIL);
+        } catch (const _com_error& error) {
+          status = static_cast<unsigned>(FAILED(error.Error()) ? error.Error() : E_FAIL);
+        }
+      }
+      reply.Format(u"%u", status);
+      break;
+    }
+    case 2204: reply = u"0"; break;
+    case 2209: {
+      double celsius = 0.0;
+      GetParam(0, &celsius, text);
+      const long raw = 10L * static_cast<long>(celsius) + 2741;
+      const short factory = FactoryMaximumTemperatureRaw();
+      CFrontalKeyboard* keyboard = Keyboard();
+      const bool set = factory > 0 && raw > 2730 && raw <= factory && keyboard &&
+                       keyboard->SetMaximumTemperature(static_cast<short>(raw));
+      if (set) ForgetMaximumTemperature();
+      reply.Format(u"%d", set ? 0 : 1);
+      break;
+    }
+    case 2294: {
+      CAcquisition* acquisition = GetAcquisition();
+      reply.Format(u"%u, %d", 0u, acquisition && acquisition->IsRunning() ? 1 : 0);
+      break;
+    }
+    case 2344:
+      reply.Format(u"%u, %s", 0u, static_cast<LPCTSTR>(CSystemInfo::GetFormatedCurrentApplicationVersion()));
+      break;
+    case 2524: reply = u"1"; break;
+    case 2534: reply = u"0, 0"; break;
+    case 2995: {
+      SModuleInformations module{};
+      const int read = moduleID_ReadModuleInfo(&module);
+      if (read != 0) reply.Format(u"%d", read);
+      else ByteArrayToHexaString(reinterpret_cast<const BYTE*>(&module), sizeof(module), reply);
+      break;
+    }
+    case 2996: {
+      long board = 0;
+      GetParam(0, &board, text);
+      BYTE record[kBoardRecordSize] = {};
+      const int read = moduleID_ReadBoardInfo(static_cast<int>(board), record);
+      if (read != 0) reply.Format(u"%d", read);
+      else ByteArrayToHexaString(record, kBoardRecordSize, reply);
+      break;
+    }
+    case 2997: reply.Format(u"%d", remoteconsole::IsServiceModeOn() ? WriteBoardRecord(text) : 1); break;
+    case 3388: {
+      CFrontalKeyboard* keyboard = Keyboard();
+      stTemperature record{};
+      if (!keyboard || !keyboard->GetInternalTemperature(&record)) {
+        reply.Format(u"%u", kStatusFailed);
+        break;
+      }
+      reply.Format(u"%u, %.2f, %.2f, %.2f, %.2f", 0u, Celsius(record.value[0]), Celsius(record.value[1]),
+                   Celsius(record.value[2]), Celsius(record.value[3]));
+      break;
+    }
+    case 3389: {
+      CFrontalKeyboard* keyboard = Keyboard();
+      stBatteryInfo2 record{};
+      if (!keyboard || !keyboard->GetBatteryState(true, &record)) {
+        reply.Format(u"%u", kStatusFailed);
+        break;
+      }
+      reply.Format(u"0, %.2f, %d, %d, %d, %.2f, %d, %d, %d", Celsius(record.temperatureA),
+                   static_cast<int>(record.chargeA), static_cast<int>(static_cast<int16_t>(record.timeToFullA)),
+                   static_cast<int>(static_cast<int16_t>(record.remainingA)), Celsius(record.temperatureB),
+                   static_cast<int>(record.chargeB), static_cast<int>(static_cast<int16_t>(record.timeToFullB)),
+                   static_cast<int>(static_cast<int16_t>(record.remainingB)));
+      break;
+    }
+    case 3499: {
+      CFrontalKeyboard* keyboard = Keyboard();
+      if (remoteconsole::IsServiceModeOn() && keyboard && keyboard->SetMaximumTemperature(kNoEmergencyRaw)) {
+        ForgetMaximumTemperature();
+        reply.Format(u"Emergency Shutdown Temperature set to %dc", 140);
+      } else {
+        reply = u"Unable to change Emergency Shutdown value";
+      }
+      break;
+    }
+    default: break;
+  }
+  result = reinterpret_cast<LRESULT>(&m_remoteReply);
+  return true;
+}
+
+int CVQDViewClass::WriteBoardRecord(const CString& text) {
+  CString hexadecimal;
+  long board = 0;
+  GetParam(0, &hexadecimal, text);
+  GetParam(1, &board, text);
+  BYTE records[kMaximumBoards][kBoardRecordSize] = {};
+  BYTE record[kBoardRecordSize] = {};
+  HexaStringToByteArray(hexadecimal, record, kBoardRecordSize);
+  SModuleInformations module{};
+  const int read = moduleID_ReadModuleInfo(&module);
+  if (read != 0) return read;
+  WORD count = 0;
+  std::memcpy(&count, reinterpret_cast<const BYTE*>(&module) + 16, sizeof(count));
+  BYTE* boards[kMaximumBoards] = {};
+  for (int i = 0; i < kMaximumBoards && i < count; ++i) {
+    if (i == board) {
+      boards[i] = record;
+      continue;
+    }
+    const int kept = moduleID_ReadBoardInfo(i, records[i]);
+    if (kept != 0) return kept;
+    boards[i] = records[i];
+  }
+  return moduleID_WriteInfo(&module, boards[0], boards[1], boards[2], boards[3]);
+}
+
+HRESULT CVQDViewClass::ByteArrayToHexaString(const BYTE* bytes, WORD count, CString& text) {
+  if (!bytes || count == 0) return E_INVALIDARG;
+  static const char16_t kDigits[] = u"0123456789abcdef";
+  text.Empty();
+  for (WORD i = 0; i < count; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0x0F];
+  }
+  return S_OK;
+}
+
+HRESULT CVQDViewClass::HexaStringToByteArray(const CString& text, BYTE* bytes, WORD count) {
+  if (!bytes) return E_INVALIDARG;
+  auto nibble = [&text](int at) -> BYTE {
+    if (at >= text.GetLength()) return 0;
+    const char16_t c = text[at];
+    if (c >= u'0' && c <= u'9') return static_cast<BYTE>(c - u'0');
+    if (c >= u'A' && c <= u'F') return static_cast<BYTE>(c - u'A' + 10);
+    if (c >= u'a' && c <= u'f') return static_cast<BYTE>(c - u'a' + 10);
+    return 0;
+  };
+  for (WORD i = 0; i < count; ++i) bytes[i] = static_cast<BYTE>(nibble(2 * i) << 4 | nibble(2 * i + 1));
+  return S_OK;
+}
