@@ -89,6 +89,8 @@ bool CVQDUTViewClass::GetReadingValue_RatioGateSignalVsReference(const HDATA& re
   LONG amplitude = 0;
   m_cscans->GetAmplitude(request, gate, *state, amplitude);
   if (*state != CScan::eDetection) return false;
+  // A gate that detected at 0 % has no ratio in decibels (the logarithm of 0): no value.
+  if (amplitude == 0) return false;
   *value = GetRatioGateSignalVsReference(amplitude * 0.01, gate);
   return true;
 }

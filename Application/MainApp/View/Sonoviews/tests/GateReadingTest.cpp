@@ -174,6 +174,16 @@ TEST_F(GateReading, ReadingTable) {
   }
 }
 
+// A detection at 0 % over a reference of 80 % would be minus infinity decibels.
+TEST_F(GateReading, ADetectionAtZeroPercentHasNoRatioToTheReference) {
+  processor.SetAmplitude(request, P::eGateA, 0);
+  double value = 0;
+  P::ECScanDataState state = static_cast<P::ECScanDataState>(-1);
+  EXPECT_FALSE(view.GetReadingValue_RatioGateSignalVsReference(request, P::eGateA, &value, &state));
+  EXPECT_EQ(value, CReadingView::kNoReadingValue);
+  EXPECT_EQ(static_cast<int>(state), 3) << "the gate still detected";
+}
+
 TEST_F(GateReading, RequestZeroLeavesTheStateAlone) {
   double value = 0;
   P::ECScanDataState state = static_cast<P::ECScanDataState>(-1);
