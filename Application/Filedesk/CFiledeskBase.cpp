@@ -51,7 +51,7 @@ constexpr KindName kKindNames[] = {
 };
 
 bool IsNavigationMessage(UINT message) {
-  return (message >= WM_USER + 51 && message <= WM_USER + 54) || message == WM_USER + 57 || message == WM_USER + 58;
+  return (message >= WM_VQD_UP && message <= WM_VQD_WHEEL_DOWN) || message == WM_VQD_LEFT || message == WM_VQD_RIGHT;
 }
 
 void KeyEvent(BYTE key, bool down) { keybd_event(key, 0, down ? 0 : KEYEVENTF_KEYUP, 0); }

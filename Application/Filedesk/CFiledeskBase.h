@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "Application/Control/Paramcontrol/ControlMessages.h"
 #include "Application/Control/Paramcontrol/CVQDControl.h"
 #include "Application/Control/Widgetkit/CColorListCtrl.h"
 #include "Application/Filedesk/FilterInfo.h"
@@ -25,17 +26,17 @@ class CFiledeskBase : public CDialog {
   static constexpr UINT kFileTypeId = 30003;
   static constexpr UINT kMainButtonId = 30004;
   // Private messages of the list, the viewer and the smart controls.
-  static constexpr UINT kHomeKey = WM_USER + 50;
-  static constexpr UINT kFunctionKey = WM_USER + 55;
-  static constexpr UINT kParamClick = WM_USER + 60;
-  static constexpr UINT kTextEvent = WM_USER + 61;
-  static constexpr UINT kSelectionEvent = WM_USER + 62;
-  static constexpr UINT kToggleEvent = WM_USER + 63;
-  static constexpr UINT kCharMode = WM_USER + 64;
-  static constexpr UINT kRefuseFocus = WM_USER + 65;
-  static constexpr UINT kControlFocused = WM_USER + 68;
-  static constexpr UINT kEditEnd = WM_USER + 69;
-  static constexpr UINT kEditAccept = WM_USER + 70;
+  static constexpr UINT kHomeKey = WM_VQD_HOME;
+  static constexpr UINT kFunctionKey = WM_VQD_FKEY;
+  static constexpr UINT kParamClick = WM_VQD_CLICK;
+  static constexpr UINT kTextEvent = WM_VQD_TEXT_EVENT;
+  static constexpr UINT kSelectionEvent = WM_VQD_SELECTION_EVENT;
+  static constexpr UINT kToggleEvent = WM_VQD_TOGGLE_CHANGED;
+  static constexpr UINT kCharMode = WM_VQD_EDITING;
+  static constexpr UINT kRefuseFocus = WM_VQD_FOCUS_REFUSED;
+  static constexpr UINT kControlFocused = WM_VQD_FOCUSED;
+  static constexpr UINT kEditEnd = WM_VQD_ACCEPTED;
+  static constexpr UINT kEditAccept = WM_VQD_UNCHANGED;
   static constexpr UINT kListActivate = WM_USER + 212;
   static constexpr UINT kListFocus = WM_USER + 220;
   static constexpr UINT kListSettled = WM_USER + 221;
