@@ -117,7 +117,7 @@ bool CVQDViewClass::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case 1256: result = TessivorHeatFailure(wParam, lParam); return true;
     case 1259: result = Shutdown(wParam, lParam); return true;
     case 1264: result = OnBatteriesEmptyShutdown(wParam, lParam); return true;
-    case 1261: result = OnZoomComplete(wParam, lParam); return true;
+    case plotcore_msg::kOwnerZoomComplete: result = OnZoomComplete(wParam, lParam); return true;
     case 1263: result = OnTest(wParam, lParam); return true;
     case 1227: result = SaveScreenShotForReport(wParam, lParam); return true;
     case 1239: result = SaveScreenShotForManual(wParam, lParam); return true;
