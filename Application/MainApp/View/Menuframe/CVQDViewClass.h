@@ -18,6 +18,10 @@
 #include "Platform/Com/ComError.h"
 #include "Platform/Mfc/View.h"
 
+namespace InstrumentUltrasound {
+enum EPatchValue : LONG;
+}
+
 class CAcquisition;
 class CDrvLink;
 class CMessagesWrapper;
@@ -263,6 +267,8 @@ class CVQDViewClass : public CView {
   void PauseAcquisition();
   virtual void ResumeAcquisition();
   int IsAcquisitionPaused() const { return m_userPause; }
+  // Between live acquisition and the analysis of the stored data; the user-pause flag follows.
+  virtual void ToggleAnalysisMode();
   bool IsPatchBufferWrappedAround() const;
   void ProgramAlarm();
   void ProgramAlarmOutput();
@@ -436,8 +442,25 @@ class CVQDViewClass : public CView {
   static void AdjustPatchAxisEnd(double* end, const double& resolution);
   bool IsPatchAxisInTime(int axis);
   bool IsPatchAxisInEncoder(int axis);
+  // 0 for a name that is not one plain computer name (a way into another share or path).
   int ChangeRemotePCName(const CString& name);
   void ChangeRemoteControlState(bool remote) { m_remoteControl = remote; }
+  // The remote computer's share as the local share of that name; non-zero when done.
+  static constexpr const char16_t* kShareName = u"Tessivor";
+  int MapNetworkShare();
+  int UnmapNetworkShare();
+  // One value (`which`) of a patch axis: applied with the others when it differs from the setup's;
+  // `changed` is set when the patch changed.
+  virtual void PatchScanChange(const double& start, const double& end, const double& resolution,
+                               const InstrumentUltrasound::EPatchValue& which, bool* changed);
+  virtual void PatchIndexChange(const double& start, const double& end, const double& resolution,
+                                const InstrumentUltrasound::EPatchValue& which, bool* changed);
+  // The data file name template of the open setup; false when the template is refused.
+  virtual void GetFilenameTemplate(CString& text);
+  virtual bool SetFilenameTemplate(const CString& text);
+  // 0 millimetres, 1 inches: the regional preference switched, and every display with a distance
+  // refreshed, only when it differs from the unit in force.
+  virtual void RegionalPreferenceValidation(int unit);
   virtual bool LoadSetup(CString name, const bool& first, const bool& second);
 
   // Saving. Kinds of file: a data file, a report or a screen capture (0); a setup (1).
@@ -450,7 +473,8 @@ class CVQDViewClass : public CView {
   uint32_t GetAcquisitionDataFileSize();
   // Warns when the next data file will not fit (free space equal to its size fits).
   void ValidNextAcquisitionSave();
-  void OnSaveData();
+  // True when the data file was saved; a failure is reported.
+  bool OnSaveData();
   // Writes the open document, with the acquired data or without, into the file; a failure raises
   // its COM error and leaves the file that was there before.
   BOOL OnSaveHxtiff(const WCHAR* fileName, bool withData);
@@ -602,7 +626,17 @@ class CVQDViewClass : public CView {
   bool OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // The remote commands: the result is the address of the reply text.
   bool OnRemoteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // A failed call on the setup raises its COM error.
+  static void ThrowIfFailed(HRESULT hr);
   int WriteBoardRecord(const CString& text);
+  void RemoteSetEncoder(const CString& text);
+  void RemoteGetEncoder(const CString& text);
+  void RemoteSetScan(const CString& text);
+  void RemoteGetScan();
+  void RemoteMapPC(const CString& text);
+  // Applies one axis of the patch: start, end and resolution in metres.
+  void ChangePatchAxis(int axis, const double& start, const double& end, const double& resolution,
+                       const InstrumentUltrasound::EPatchValue& which, bool* changed);
   // The controller's maximum as first read, the bound of a remote change.
   short FactoryMaximumTemperatureRaw();
   long MouseRemoteControlAction(WPARAM key, LPARAM);

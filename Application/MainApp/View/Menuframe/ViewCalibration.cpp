@@ -33,11 +33,11 @@ void DescribeDistance(CVQDControl* control, const CString& description, unsigned
   control->InitControl(INT32_MIN * factor, INT32_MAX * factor, 4, steps, 1, display.decimals, unit);
 }
 
-void Check(HRESULT hr) {
+}  // namespace
+
+void CVQDViewClass::ThrowIfFailed(HRESULT hr) {
   if (FAILED(hr)) _com_issue_error(hr);
 }
-
-}  // namespace
 
 // ---- encoder services ----------------------------------------------------------------------------------------
 
@@ -56,7 +56,7 @@ int CVQDViewClass::EncoderResolutionChange(double resolution, int32_t encoder) {
   if (link && link->SetEncoderResol2Drv(stored, preset, IHXTGroupPtr(mechanical), static_cast<BYTE>(e),
                                          static_cast<int>(m_encoderPolarity[e])) != S_OK)
     ShowFatalError(kSource, __LINE__, nullptr);
-  if (!link) Check(target->SetResolution(stored));
+  if (!link) ThrowIfFailed(target->SetResolution(stored));
   m_encoderResolution[e] = stored;
   UpdateDspEncoderInfo();
   return 1;
@@ -74,7 +74,7 @@ void CVQDViewClass::EncoderPresetChange(double preset, int32_t encoder) {
   if (link && link->SetEncoderResol2Drv(resolution, stored, IHXTGroupPtr(mechanical), static_cast<BYTE>(e),
                                          static_cast<int>(m_encoderPolarity[e])) != S_OK)
     ShowFatalError(kSource, __LINE__, nullptr);
-  if (!link) Check(target->SetPreset(stored));
+  if (!link) ThrowIfFailed(target->SetPreset(stored));
   UpdateDspEncoderInfo();
 }
 
@@ -358,14 +358,14 @@ bool CVQDViewClass::LeaveEncoderCalibrationStep_SetDistance(EWizardEvent event) 
     IHXTIFF50Ptr file = GetInspectionFile();
     if (!file) _com_issue_error(E_POINTER);
     IMechanicalPtr mechanical = file->GetMechanicalPointerValue();
-    Check(mechanical->GetEncoderValue(e)->SetPolarity(static_cast<long>(m_encoderPolarity[e])));
+    ThrowIfFailed(mechanical->GetEncoderValue(e)->SetPolarity(static_cast<long>(m_encoderPolarity[e])));
     CDrvLink* link = GetDrvLink();
     if (link) {
       if (link->SetEncoderResol2Drv(resolution, position, IHXTGroupPtr(mechanical), static_cast<BYTE>(e),
                                     static_cast<int>(m_encoderPolarity[e])) != S_OK)
         ShowFatalError(kSource, __LINE__, nullptr);
     } else {
-      Check(mechanical->GetEncoderValue(e)->SetResolution(resolution));
+      ThrowIfFailed(mechanical->GetEncoderValue(e)->SetResolution(resolution));
     }
   } catch (const _com_error& error) {
     ReportComError(kSource, __LINE__, error);
@@ -430,7 +430,7 @@ void CVQDViewClass::ResetEncoderCalibration(bool restoreSavedPreset) {
       acquisition->SetNormalPolarity(static_cast<unsigned long>(e));
   }
   if (IHXTIFF50Ptr file = GetInspectionFile())
-    Check(file->GetMechanicalPointerValue()->GetEncoderValue(e)->SetPolarity(static_cast<long>(m_savedPolarity)));
+    ThrowIfFailed(file->GetMechanicalPointerValue()->GetEncoderValue(e)->SetPolarity(static_cast<long>(m_savedPolarity)));
   EncoderPresetChange((restoreSavedPreset ? m_savedPreset : m_enteredOrigin) * m_distanceFactor, e);
   EncoderSetReset(e);
   m_currentEncoder = m_savedEncoder;

@@ -2,10 +2,17 @@
 // gateway's requests: the start of a scan, the patch axes, the remote computer of the network
 // share, and the save-data and load-setup requests.
 #include "Application/Acqengine/CAcquisition.h"
+#include <cmath>
+
+#include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
+#include "InstrumentUltrasound.h"
 #include "Platform/Mfc.h"
 #include "System/Boardio/Boardio.h"
+#include "System/Boardservices/CNetwork.h"
+
+namespace iu = InstrumentUltrasound;
 
 namespace {
 
@@ -13,6 +20,21 @@ const WCHAR* const kSource = u"Application\\MainApp\\View\\Menuframe\\ViewMenus"
 constexpr const char16_t* kNetworkKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\Network";
 // The largest end of a patch axis, in metres.
 constexpr double kLargestAxisEnd = 2147.483647;
+// A patch value closer than this to the setup's is the same value.
+constexpr double kPatchTolerance = 5e-10;
+// A computer of the network: letters, digits, '-', '_' and '.', never a way up.
+constexpr int kLongestComputerName = 63;
+
+bool IsComputerName(const CString& name) {
+  if (name.IsEmpty() || name.GetLength() > kLongestComputerName || name.Find(u"..") >= 0) return false;
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const char16_t c = name[i];
+    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                       c == u'-' || c == u'_' || c == u'.';
+    if (!plain) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -68,10 +90,96 @@ bool CVQDViewClass::IsPatchAxisInEncoder(int axis) {
 }
 
 int CVQDViewClass::ChangeRemotePCName(const CString& name) {
+  if (!IsComputerName(name)) {
+    if (!m_remoteControl) ReportProblem(kSource, __LINE__, u"The name of the remote computer is not a computer name.");
+    return 0;
+  }
   CWindowsRegistry registry;
   if (registry.Write(HKEY_LOCAL_MACHINE, kNetworkKey, u"RemotePCName", name)) return 1;
   if (!m_remoteControl) ReportProblem(kSource, __LINE__, u"The name of the remote computer could not be saved.");
   return 0;
+}
+
+int CVQDViewClass::MapNetworkShare() {
+  CWindowsRegistry registry;
+  const CString computer = registry.Read(HKEY_LOCAL_MACHINE, kNetworkKey, u"RemotePCName", CString());
+  if (!IsComputerName(computer)) {
+    ReportProblem(kSource, __LINE__, u"No remote computer is named for the network share.");
+    return 0;
+  }
+  // The two accounts the instrument maps its share with, the second when the first is refused.
+  DWORD result = ERROR_BAD_NETPATH;
+  CNetwork network;
+  for (const char16_t* pair : {u"1", u"2"}) {
+    const CString user = registry.Read(HKEY_LOCAL_MACHINE, kNetworkKey, CString(u"ShareUserName") + pair, CString());
+    const CString password = registry.Read(HKEY_LOCAL_MACHINE, kNetworkKey, CString(u"SharePassword") + pair, CString());
+    result = network.MapNetworkShare(kShareName, computer, kShareName, user, password);
+    if (result == ERROR_SUCCESS) return 1;
+  }
+  CString text;
+  text.Format(u"The network share of %s could not be mapped (error %lu).", static_cast<LPCTSTR>(computer),
+              static_cast<unsigned long>(result));
+  ReportProblem(kSource, __LINE__, text);
+  return 0;
+}
+
+int CVQDViewClass::UnmapNetworkShare() {
+  CNetwork network;
+  const DWORD result = network.UnmapNetworkShare(kShareName, TRUE);
+  if (result == ERROR_SUCCESS) return 1;
+  CString text;
+  text.Format(u"The network share could not be disconnected (error %lu).", static_cast<unsigned long>(result));
+  ReportProblem(kSource, __LINE__, text);
+  return 0;
+}
+
+void CVQDViewClass::ChangePatchAxis(int axis, const double& start, const double& end, const double& resolution,
+                                    const iu::EPatchValue& which, bool* changed) {
+  IHXTIFF50Ptr file = GetInspectionFile();
+  if (!file) _com_issue_error(E_POINTER);
+  IPatchPtr patch = file->GetPatchPointerValue();
+  const bool scan = axis == 0;
+  const double current = which == iu::Start ? (scan ? patch->GetScanStartValue() : patch->GetIndexStartValue())
+                         : which == iu::End ? (scan ? patch->GetScanEndValue() : patch->GetIndexEndValue())
+                                            : (scan ? patch->GetScanIncrementValue() : patch->GetIndexIncrementValue());
+  const double wanted = which == iu::Start ? start : which == iu::End ? end : resolution;
+  if (std::fabs(wanted - current) < kPatchTolerance) return;
+  CAcquisitionPause pause(*this);
+  if (scan) {
+    ThrowIfFailed(patch->SetScanStart(start));
+    ThrowIfFailed(patch->SetScanEnd(end));
+    ThrowIfFailed(patch->SetScanIncrement(resolution));
+  } else {
+    ThrowIfFailed(patch->SetIndexStart(start));
+    ThrowIfFailed(patch->SetIndexEnd(end));
+    ThrowIfFailed(patch->SetIndexIncrement(resolution));
+  }
+  if (changed) *changed = true;
+}
+
+void CVQDViewClass::PatchScanChange(const double& start, const double& end, const double& resolution,
+                                    const iu::EPatchValue& which, bool* changed) {
+  ChangePatchAxis(0, start, end, resolution, which, changed);
+}
+
+void CVQDViewClass::PatchIndexChange(const double& start, const double& end, const double& resolution,
+                                     const iu::EPatchValue& which, bool* changed) {
+  ChangePatchAxis(1, start, end, resolution, which, changed);
+}
+
+void CVQDViewClass::GetFilenameTemplate(CString& text) {
+  IHXTIFF50Ptr file = GetInspectionFile();
+  if (!file) _com_issue_error(E_POINTER);
+  text = static_cast<const WCHAR*>(file->GetUTPackagePointerValue()->GetInspectionDataFilenameTemplateValue());
+}
+
+bool CVQDViewClass::SetFilenameTemplate(const CString& text) {
+  // The template names the data files inside the data folder: one plain name with one run of '#'.
+  if (text.IsEmpty() || CFilenameUtil::IsValidFilenameTemplate(text) != CFilenameUtil::eValid) return false;
+  IHXTIFF50Ptr file = GetInspectionFile();
+  if (!file) _com_issue_error(E_POINTER);
+  ThrowIfFailed(file->GetUTPackagePointerValue()->SetInspectionDataFilenameTemplate(_bstr_t(text.GetString())));
+  return true;
 }
 
 bool CVQDViewClass::LoadSetup(CString name, const bool&, const bool&) {

@@ -107,7 +107,7 @@ void CVQDViewClass::ShowSaveMessage(UINT textId) {
   wrapper.Dialogkit(GetString(textId), eMT_OK);
 }
 
-void CVQDViewClass::OnSaveData() {
+bool CVQDViewClass::OnSaveData() {
   try {
     iu::IStorageControlPtr control;
     if (m_instrument) m_instrument->GetStorageControl(&control);
@@ -118,6 +118,7 @@ void CVQDViewClass::OnSaveData() {
     if (!extended) _com_issue_error(E_POINTER);
     Check(extended, extended->OnSaveDataRequest());
     ValidNextAcquisitionSave();
+    return true;
   } catch (const _com_error& error) {
     ReportComError(kSource, __LINE__, error);
   } catch (CException* exception) {
@@ -126,6 +127,7 @@ void CVQDViewClass::OnSaveData() {
   } catch (...) {
     ShowFatalError(kSource, __LINE__, nullptr);
   }
+  return false;
 }
 
 void CVQDViewClass::RaiseSaveError(HRESULT code) {

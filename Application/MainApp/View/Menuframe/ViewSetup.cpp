@@ -41,6 +41,15 @@ void CVQDViewClass::RegionalPreferenceChange() {
   UpdateSpeedAndPositionsReadings();
 }
 
+void CVQDViewClass::RegionalPreferenceValidation(int unit) {
+  const bool inch = unit == 1;
+  if (inch == m_inch) return;
+  CWindowsRegistry registry;
+  registry.Write(HKEY_LOCAL_MACHINE, kSystemKey, u"Unit", DWORD{inch ? 1u : 0u});
+  RegionalPreferenceChange();
+  UpdateParam(true);
+}
+
 unsigned char CVQDViewClass::GetDecimalQtyForDataType(CAxis::eDataType type) {
   static constexpr unsigned char kDecimals[] = {2, 2, 2, 2, 3, 3, 1, 2, 0, 2, 1, 2, 2, 2, 0, 2, 2};
   return type >= 0 && type < static_cast<int>(sizeof kDecimals) ? kDecimals[type] : 0;
@@ -340,6 +349,21 @@ void CVQDViewClass::ResumeAcquisition() {
   acquisition->Resume();
   CDigitalOutput* output = m_instrument ? m_instrument->GetDigitalOutput() : nullptr;
   if (!acquisition->IsPaused() && output) output->ReadyToProduceAlarms(true);
+}
+
+void CVQDViewClass::ToggleAnalysisMode() {
+  CAcquisition* acquisition = GetAcquisition();
+  // Without its thread the engine has neither a live acquisition nor stored data to analyse.
+  if (!acquisition || !acquisition->IsCreated()) return;
+  if (acquisition->IsInAnalysisMode()) {
+    acquisition->SetAnalysisMode(false);
+    m_userPause = 0;
+    ResumeAcquisition();
+  } else {
+    PauseAcquisition();
+    acquisition->SetAnalysisMode(true);
+    m_userPause = 1;
+  }
 }
 
 bool CVQDViewClass::IsPatchBufferWrappedAround() const {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
 #include "Application/Remoteconsole/CRemoteCommandInterpreter.h"
+#include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Registry/Registry.h"
 #include "System/Boardservices/CFrontalKeyboard.h"
 #include "System/Boardservices/CSystemInfo.h"
@@ -68,6 +71,11 @@ class RemoteCommandsOnHost : public ViewOnHost {
       if (c == u'\\') c = u'/';
     return std::filesystem::exists(root.path() + "/" + platform::ToUtf8(relative));
   }
+
+  bool IsAnalysis() { return view->GetAcquisition() && view->GetAcquisition()->IsInAnalysisMode(); }
+  IPatchPtr Patch() { return document->GetPatchPointerValue(); }
+  IEncoderPtr Encoder(ULONG index) { return document->GetMechanicalPointerValue()->GetEncoderValue(index); }
+  size_t Calls(const char* name) { return static_cast<size_t>(std::count(view->calls.begin(), view->calls.end(), name)); }
 
   std::unique_ptr<CStorageInformationUltrasound> storage;
 };
@@ -199,6 +207,160 @@ TEST_F(RemoteCommandsOnHost, SetupPathsOnlyInsideTheUserFolders) {
     EXPECT_EQ(Send(2134, (u"LoadSetup \"" + path + u"\"").c_str()), u"76") << platform::ToUtf8(path);
   }
   EXPECT_FALSE(HostFileExists(u"\\Windows\\remote.tus"));
+}
+
+// The unit: 0 millimetres, 1 inches; the unit in force changes and refreshes nothing.
+TEST_F(RemoteCommandsOnHost, UnitsAndTheirDisplays) {
+  ASSERT_FALSE(view->IsInchDisplay());
+  view->calls.clear();
+  EXPECT_EQ(Send(2124, u"SetUnit 0"), u"0");
+  EXPECT_EQ(Calls("UpdateParam"), 0u);
+  EXPECT_EQ(Calls("UpdateSpeedAndPositionsReadings"), 0u);
+  // 0x80640017
+  EXPECT_EQ(Send(2124, u"SetUnit 2"), u"2154037271");
+  EXPECT_EQ(Send(2124, u"SetUnit -1"), u"2154037271");
+  EXPECT_FALSE(view->IsInchDisplay());
+
+  EXPECT_EQ(Send(2124, u"SetUnit 1"), u"0");
+  EXPECT_TRUE(view->IsInchDisplay());
+  EXPECT_EQ(view->GetDistanceFactor(), 39.36996);
+  EXPECT_GE(Calls("UpdateParam"), 1u);
+  CWindowsRegistry registry;
+  EXPECT_EQ(registry.Read(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\System", u"Unit", DWORD{7}), 1u);
+  EXPECT_EQ(Send(2124, u"SetUnit 0"), u"0");
+  EXPECT_FALSE(view->IsInchDisplay());
+  EXPECT_EQ(view->GetDistanceFactor(), 1000.0);
+}
+
+// Resolutions in steps per display unit, stored in steps per metre: 12.5 steps/mm is 12,500
+// steps/m and 317.5 steps/in; 254 steps/in is 10,000 steps/m (1 in = 25.4 mm).
+TEST_F(RemoteCommandsOnHost, EncodersInEitherUnit) {
+  const SCommand commands[] = {
+      {2444, u"SetEncoder 0, 10, 1", u"11"},
+      {2444, u"SetEncoder 3, 10, 1", u"11"},
+      {2454, u"GetEncoder 3", u"11, 0, 0"},
+      {2454, u"GetEncoder 0", u"11, 0, 0"},
+      {2444, u"SetEncoder 1, 12.5, 2", u"0"},
+      {2454, u"GetEncoder 1", u"0, 12.5, 2"},
+      // E_INVALIDARG: no such encoder type, no resolution that counts.
+      {2444, u"SetEncoder 1, 20, 9", u"2147942487"},
+      {2444, u"SetEncoder 1, 0, 1", u"2147942487"},
+      {2444, u"SetEncoder 1, -4, 1", u"2147942487"},
+      {2454, u"GetEncoder 1", u"0, 12.5, 2"},
+      {2124, u"SetUnit 1", u"0"},
+      {2444, u"SetEncoder 2, 254, 6", u"0"},
+      {2454, u"GetEncoder 2", u"0, 254.0, 6"},
+      {2454, u"GetEncoder 1", u"0, 317.5, 2"},
+  };
+  const double before = Encoder(1)->GetResolutionValue();
+  for (const SCommand& command : commands)
+    EXPECT_EQ(Send(command.message, command.line), command.reply) << platform::ToUtf8(command.line);
+  EXPECT_EQ(Encoder(0)->GetResolutionValue(), 12500.0);
+  EXPECT_EQ(Encoder(0)->GetTypeValue(), 2);
+  EXPECT_NEAR(Encoder(1)->GetResolutionValue(), 10000.0, 0.05);
+  EXPECT_NE(Encoder(1)->GetResolutionValue(), before);
+  EXPECT_EQ(Encoder(1)->GetTypeValue(), 6);
+  EXPECT_NEAR(view->GetEncoderResolution(1), 10000.0, 0.05);
+}
+
+// The patch from start, length and step of each axis; the end takes one step more.
+TEST_F(RemoteCommandsOnHost, ScanAreaInEitherUnit) {
+  EXPECT_EQ(Send(2464, u"SetScan 10, 200, 1, 0, 50, 2"), u"0");
+  EXPECT_DOUBLE_EQ(Patch()->GetScanStartValue(), 0.010);
+  EXPECT_DOUBLE_EQ(Patch()->GetScanEndValue(), 0.211);
+  EXPECT_DOUBLE_EQ(Patch()->GetScanIncrementValue(), 0.001);
+  EXPECT_DOUBLE_EQ(Patch()->GetIndexStartValue(), 0.0);
+  EXPECT_DOUBLE_EQ(Patch()->GetIndexEndValue(), 0.052);
+  EXPECT_DOUBLE_EQ(Patch()->GetIndexIncrementValue(), 0.002);
+  EXPECT_EQ(Send(2474, u"GetScan"), u"0, 10.0, 201.0, 1.0, 0.0, 52.0, 2.0");
+
+  // No step, or a negative length: refused, the patch as it was (E_INVALIDARG).
+  const char16_t* refused[] = {u"SetScan 0, 100, 0, 0, 10, 1", u"SetScan 0, 100, 1, 0, 10, -1", u"SetScan 0, -5, 1, 0, 10, 1"};
+  for (const char16_t* line : refused) EXPECT_EQ(Send(2464, line), u"2147942487") << platform::ToUtf8(line);
+  EXPECT_EQ(Send(2474, u"GetScan"), u"0, 10.0, 201.0, 1.0, 0.0, 52.0, 2.0");
+
+  // Inches: 1 in = 0.0254 m.
+  ASSERT_EQ(Send(2124, u"SetUnit 1"), u"0");
+  EXPECT_EQ(Send(2464, u"SetScan 1, 10, 0.5, 0, 2, 0.5"), u"0");
+  EXPECT_NEAR(Patch()->GetScanStartValue(), 0.0254, 1e-5);
+  EXPECT_NEAR(Patch()->GetScanEndValue(), 11.5 * 0.0254, 1e-5);
+  EXPECT_EQ(Send(2474, u"GetScan"), u"0, 1.0, 10.5, 0.5, 0.0, 2.5, 0.5");
+
+  // An end beyond the largest the patch keeps, 2147.483647 m.
+  ASSERT_EQ(Send(2124, u"SetUnit 0"), u"0");
+  EXPECT_EQ(Send(2464, u"SetScan 0, 3000000, 1, 0, 10, 1"), u"0");
+  EXPECT_DOUBLE_EQ(Patch()->GetScanEndValue(), 2147.483647);
+}
+
+// Pause and Stop go to the analysis of the stored data, Resume and Start back; twice is once.
+TEST_F(RemoteCommandsOnHost, PauseAndResumeAreEachIdempotent) {
+  // Without the engine's thread nothing is live or stored: the commands change nothing.
+  EXPECT_EQ(Send(2174, u"Pause"), u"0");
+  EXPECT_EQ(view->IsAcquisitionPaused(), 0);
+  ASSERT_EQ(run->engine.Start(true), 1);
+  ASSERT_FALSE(IsAnalysis());
+  const struct {
+    UINT message;
+    const char16_t* line;
+    bool analysis;
+  } steps[] = {
+      {2174, u"Pause", true},   {2174, u"Pause", true}, {2169, u"Stop", true},   {2184, u"Resume", false},
+      {2184, u"Resume", false}, {2168, u"Start", false}, {2169, u"Stop", true}, {2168, u"Start", false},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(Send(step.message, step.line), u"0") << platform::ToUtf8(step.line);
+    EXPECT_EQ(IsAnalysis(), step.analysis) << platform::ToUtf8(step.line);
+    EXPECT_EQ(view->IsAcquisitionPaused(), step.analysis ? 1 : 0) << platform::ToUtf8(step.line);
+    EXPECT_EQ(view->GetAcquisition()->IsPaused(), step.analysis) << platform::ToUtf8(step.line);
+  }
+}
+
+TEST_F(RemoteCommandsOnHost, FilenameTemplateAsItStands) {
+  EXPECT_EQ(Send(3351, u"GetFilenameTemplate"), u"Data####");
+  EXPECT_EQ(Send(3350, u"SetFilenameTemplate \"Weld_##\""), u"0");
+  EXPECT_EQ(Send(3351, u"GetFilenameTemplate"), u"Weld_##");
+  // A way out of the data folder, a separator or two runs of '#' (E_INVALIDARG).
+  const char16_t* refused[] = {u"SetFilenameTemplate \"..\\..\\Windows\\x##\"",
+                               u"SetFilenameTemplate \"sub\\x##\"", u"SetFilenameTemplate \"a##b##\"",
+                               u"SetFilenameTemplate \"\""};
+  for (const char16_t* line : refused) EXPECT_EQ(Send(3350, line), u"2147942487") << platform::ToUtf8(line);
+  EXPECT_EQ(Send(3351, u"GetFilenameTemplate"), u"Weld_##");
+  EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(
+                document->GetUTPackagePointerValue()->GetInspectionDataFilenameTemplateValue())),
+            u"Weld_##");
+}
+
+// Without the application's storage control the save fails: the reply says so, and no box waits
+// for someone to close it.
+TEST_F(RemoteCommandsOnHost, FailedDataSaveAnswersItsStatus) {
+  ASSERT_EQ(Send(2104, u"Remote"), u"0");
+  view->reports.clear();
+  EXPECT_EQ(Send(3340, u"SaveData"), u"77");
+  EXPECT_FALSE(view->reports.empty());
+}
+
+// The share "Tessivor" of the named computer: mapped by the first command, unmapped by the second.
+TEST_F(RemoteCommandsOnHost, RemoteComputerShareToggles) {
+  const std::filesystem::path share = std::filesystem::path(platform::PlatformStateDir()) / "network" / "LABPC" / "Tessivor";
+  std::filesystem::create_directories(share);
+  std::ofstream(share / "plan.txt") << "7";
+  ASSERT_EQ(Send(2104, u"Remote"), u"0");
+  EXPECT_EQ(Send(2205, u"MapRemotePC \"LABPC\""), u"0");
+  EXPECT_NE(GetFileAttributes(u"\\Network\\Tessivor\\plan.txt"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Send(2205, u"MapRemotePC \"LABPC\""), u"0");
+  EXPECT_EQ(GetFileAttributes(u"\\Network\\Tessivor\\plan.txt"), INVALID_FILE_ATTRIBUTES);
+  const char16_t* refused[] = {
+      u"MapRemotePC \"OTHERPC\"",            // no such computer: the mapping fails
+      u"MapRemotePC \"LABPC\\Other\"",      // a share of its own
+      u"MapRemotePC \"..\"", u"MapRemotePC \"\"", u"MapRemotePC \"LAB PC\"",
+  };
+  for (const char16_t* line : refused) {
+    EXPECT_EQ(Send(2205, line), u"74") << platform::ToUtf8(line);
+    EXPECT_EQ(GetFileAttributes(u"\\Network\\Tessivor"), INVALID_FILE_ATTRIBUTES) << platform::ToUtf8(line);
+  }
+  CWindowsRegistry registry;
+  EXPECT_EQ(std::u16string(registry.Read(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\Network", u"RemotePCName", CString()).GetString()),
+            u"OTHERPC");
 }
 
 // Through the manager, as a TCP client's lines reach it.
