@@ -360,6 +360,8 @@ int CVQDViewClass::WriteBoardRecord(const CString& text) {
   if (read != 0) return read;
   WORD count = 0;
   std::memcpy(&count, reinterpret_cast<const BYTE*>(&module) + 16, sizeof(count));
+  // A board the module does not have would take nothing, yet the whole memory would be rewritten.
+  if (board < 0 || board >= count || board >= kMaximumBoards) return eModuleID_BadBoardIndex;
   BYTE* boards[kMaximumBoards] = {};
   for (int i = 0; i < kMaximumBoards && i < count; ++i) {
     if (i == board) {

@@ -3,10 +3,13 @@
 // identification memory and the storage.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
@@ -72,6 +75,22 @@ class RemoteCommandsOnHost : public ViewOnHost {
     return std::filesystem::exists(root.path() + "/" + platform::ToUtf8(relative));
   }
 
+  // The view's thread sleeps on the manual clock between the memory's write cycles: the clock
+  // moves on in steps of 5 ms, each after 5 ms of real time, so that the simulated memory's own
+  // write cycle (real time in the device host) has passed before the next byte.
+  std::u16string SendWhileTimePasses(UINT message, const std::u16string& line) {
+    std::atomic<bool> done{false};
+    std::thread ticker([&] {
+      while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        driver->Clock().Advance(5);
+      }
+    });
+    const std::u16string reply = Send(message, line.c_str());
+    done = true;
+    ticker.join();
+    return reply;
+  }
   bool IsAnalysis() { return view->GetAcquisition() && view->GetAcquisition()->IsInAnalysisMode(); }
   IPatchPtr Patch() { return document->GetPatchPointerValue(); }
   IEncoderPtr Encoder(ULONG index) { return document->GetMechanicalPointerValue()->GetEncoderValue(index); }
@@ -361,6 +380,32 @@ TEST_F(RemoteCommandsOnHost, RemoteComputerShareToggles) {
   CWindowsRegistry registry;
   EXPECT_EQ(std::u16string(registry.Read(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\Network", u"RemotePCName", CString()).GetString()),
             u"OTHERPC");
+}
+
+// The board record written in service mode: the other bytes of the memory kept, the text's missing
+// digits read as 0; a board the module does not have is refused before anything is written.
+TEST_F(RemoteCommandsOnHost, BoardRecordWrittenInServiceMode) {
+  SetServiceMode(true);
+  const std::u16string module = Send(2995, u"GetMidInfo");
+  const std::u16string board = Send(2996, u"GetMidTechInfo 0");
+  ASSERT_EQ(module.size(), 672u) << platform::ToUtf8(module);
+  ASSERT_EQ(board.size(), 560u) << platform::ToUtf8(board);
+  const unsigned boards = std::stoul(platform::ToUtf8(module.substr(34, 2) + module.substr(32, 2)), nullptr, 16);
+  ASSERT_EQ(boards, 1u);
+
+  EXPECT_EQ(Send(2997, (u"SetMidTechInfo \"" + board + u"\", 1").c_str()), u"5");
+  EXPECT_EQ(Send(2997, (u"SetMidTechInfo \"" + board + u"\", -1").c_str()), u"5");
+
+  // The header (checksum, version, length) is the library's; the text changes bytes 8 to 11 and
+  // ends there, so every later byte becomes 0.
+  const std::u16string text = board.substr(0, 16) + u"A1b2C3d";
+  EXPECT_EQ(SendWhileTimePasses(2997, u"SetMidTechInfo \"" + text + u"\", 0"), u"0");
+  const std::u16string written = Send(2996, u"GetMidTechInfo 0");
+  ASSERT_EQ(written.size(), 560u) << platform::ToUtf8(written);
+  EXPECT_EQ(written.substr(4, 12), board.substr(4, 12));
+  EXPECT_EQ(written.substr(16, 8), u"a1b2c3d0");
+  EXPECT_EQ(written.substr(24), std::u16string(560 - 24, u'0'));
+  EXPECT_EQ(Send(2995, u"GetMidInfo"), module);
 }
 
 // Through the manager, as a TCP client's lines reach it.
