@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build ccache lld libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
           libfreetype-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev libxml2-dev libssl-dev
-          libtirpc-dev python3 libsdl2-dev xvfb liblitehtml-dev libgumbo-dev clang-16 libclang-rt-16-dev
+          libtirpc-dev rpcbind python3 libsdl2-dev xvfb liblitehtml-dev libgumbo-dev clang-16 libclang-rt-16-dev
           libfftw3-dev)
 (($#)) && packages=("$@")
 
