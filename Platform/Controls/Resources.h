@@ -5,6 +5,7 @@
 //   const platform::DialogTemplate kDialogs[] = {...};
 //   const platform::ModuleDialogTable g_dialogs(kDialogs);
 //   const platform::ModuleImageTable g_images(kImages);   // bitmaps and icons, see below
+//   const platform::ModuleAcceleratorTable g_keys(kAccelerators);
 #pragma once
 
 #include <cstddef>
@@ -48,6 +49,48 @@ class ModuleImageTable {
 };
 
 }  // namespace platform
+
+// Keyboard accelerators: a key (a virtual key with FVIRTKEY, else a character) and the modifiers
+// that must be held, giving a WM_COMMAND.
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+struct ACCEL {
+  BYTE fVirt;
+  WORD key;
+  WORD cmd;
+};
+typedef ACCEL* LPACCEL;
+struct AcceleratorTableHandle;
+typedef AcceleratorTableHandle* HACCEL;
+
+namespace platform {
+
+struct AcceleratorTemplate {
+  UINT id;
+  const ACCEL* entries;
+  size_t count;
+};
+
+class ModuleAcceleratorTable {
+ public:
+  ModuleAcceleratorTable(const AcceleratorTemplate* tables, size_t count);
+  template <size_t N>
+  explicit ModuleAcceleratorTable(const AcceleratorTemplate (&tables)[N]) : ModuleAcceleratorTable(tables, N) {}
+  ~ModuleAcceleratorTable();
+  ModuleAcceleratorTable(const ModuleAcceleratorTable&) = delete;
+  ModuleAcceleratorTable& operator=(const ModuleAcceleratorTable&) = delete;
+};
+
+}  // namespace platform
+
+// The table stays the module's: it needs no destruction, as on the board.
+HACCEL LoadAccelerators(HINSTANCE instance, LPCWSTR name);
+// A key-down (or, for an entry without FVIRTKEY, a character) that matches an entry with exactly
+// its modifiers held is sent to `hwnd` as WM_COMMAND (high word 1); non-zero when it was.
+int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
 
 #define IMAGE_BITMAP 0
 #define IMAGE_ICON 1

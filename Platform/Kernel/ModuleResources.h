@@ -10,7 +10,7 @@
 
 namespace platform {
 
-enum class ResourceKind { Messages, Strings, Dialogs, Images };
+enum class ResourceKind { Messages, Strings, Dialogs, Images, Accelerators };
 
 // Registers, under `owner`, a table of `kind` that belongs to the binary whose image holds
 // `entries`. Safe from a static constructor of a binary being loaded.
