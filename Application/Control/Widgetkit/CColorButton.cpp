@@ -172,8 +172,13 @@ void CColorButton::DrawItem(LPDRAWITEMSTRUCT dis) {
 
   if (!caption.IsEmpty()) {
     COLORREF oldColor = dc->SetTextColor(IsWindowEnabled() ? m_crText : m_crGrayText);
-    dc->DrawText(caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawCaption(dc, text, caption, dis->itemState);
     dc->SetTextColor(oldColor);
   }
   dc->SetBkMode(oldMode);
+}
+
+void CColorButton::DrawCaption(CDC* dc, const CRect& rect, const CString& caption, UINT state) {
+  CRect box(rect);
+  dc->DrawText(caption, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

@@ -22,6 +22,8 @@ class CColorButton : public CBitmapButton {
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
 
  protected:
+  // The caption in the text area, in the text colour already chosen: one line, centred.
+  virtual void DrawCaption(CDC* dc, const CRect& rect, const CString& caption, UINT state);
   void ReadSystemColors();
   // The picture for `state` into `rect`; false when a chosen picture could not be drawn.
   bool DrawPicture(HDC dc, const CRect& rect, UINT state);
