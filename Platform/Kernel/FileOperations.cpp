@@ -258,10 +258,16 @@ BOOL CopyFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
   }
 
   if (error == ERROR_SUCCESS) {
-    // The copy keeps the original's last write time and its read-only attribute.
+    // The copy keeps the original's last write time and its read-only attribute; a copy of a
+    // program stays one (the board runs any file, the host only those it may execute).
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(targetFile->fd, times);
-    if (IsReadOnly(st)) ::fchmod(targetFile->fd, st.st_mode & 07555);
+    if (IsReadOnly(st)) {
+      ::fchmod(targetFile->fd, st.st_mode & 07555);
+    } else if (st.st_mode & 0111) {
+      struct stat copied;
+      if (::fstat(targetFile->fd, &copied) == 0) ::fchmod(targetFile->fd, (copied.st_mode & 07777) | (st.st_mode & 0111));
+    }
   }
   targetFile.reset();
   sourceFile.reset();

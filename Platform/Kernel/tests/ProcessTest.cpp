@@ -48,6 +48,23 @@ TEST_F(ProcessTest, StartsAProgramOfTheImageAndReadsItsExitCode) {
   EXPECT_TRUE(CloseHandle(info.hProcess));
 }
 
+TEST_F(ProcessTest, ACopyOfAProgramIsAProgram) {
+  ASSERT_TRUE(CreateDirectory(u"\\System\\Bin", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(CopyFile(u"\\Storage Card\\App\\Test\\ProcessChild.exe", u"\\System\\Bin\\Child.exe", FALSE));
+  WCHAR line[] = u"5 copied";
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcess(u"\\System\\Bin\\Child.exe", line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                            &info))
+      << GetLastError();
+  ASSERT_EQ(WaitForSingleObject(info.hProcess, kGenerous), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  EXPECT_EQ(code, 5u);
+  EXPECT_EQ(ChildRecord(), u"\\System\\Bin\\Child.exe|5 copied");
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
+
 TEST_F(ProcessTest, ExitProcessHandsOverTheWholeCode) {
   WCHAR line[] = u"4000000001 exitprocess";
   PROCESS_INFORMATION info{};
