@@ -322,29 +322,34 @@ PLOTCORE_STATUS CGScan::RecalcObjPos() {
   m_dataWidth = static_cast<int16_t>(d.right - d.left);
   m_dataHeight = static_cast<int16_t>(d.bottom - d.top);
 
+  // A hidden scale keeps its place: laid out beside a scan that a new layout has not resized yet,
+  // it would lie outside the display area.
   const long n = static_cast<long>(x.entries.size());
   for (long j = 0; j < n; ++j) {
     CGRulerZoombar* bar = x.entries[static_cast<size_t>(j)].zoombar;
     const long top = d.bottom + kRulerThickness * (n - j) - kRulerThickness;
-    bar->MoveWindow(d.left, static_cast<int>(top), d.right - d.left, kRulerThickness, TRUE);
+    if (x.shown) bar->MoveWindow(d.left, static_cast<int>(top), d.right - d.left, kRulerThickness, TRUE);
     bar->ShowWindow(x.shown ? SW_SHOW : SW_HIDE);
   }
   const long m = static_cast<long>(y.entries.size());
   for (long t = 0; t < m; ++t) {
     CGRulerZoombar* bar = y.entries[static_cast<size_t>(t)].zoombar;
-    bar->MoveWindow(static_cast<int>(d.left - kRulerThickness * (m - t)), d.top, kRulerThickness, d.bottom - d.top, TRUE);
+    if (y.shown) {
+      bar->MoveWindow(static_cast<int>(d.left - kRulerThickness * (m - t)), d.top, kRulerThickness, d.bottom - d.top,
+                      TRUE);
+    }
     bar->ShowWindow(y.shown ? SW_SHOW : SW_HIDE);
   }
   CGRulerZoombar* zBar = z.entries.front().zoombar;
+  long zLeft = d.right, zWidth = kRulerThickness + kPaletteStrip;
   if (m_paletteIndicator) {
     const long strip = m_paletteShown ? kPaletteStrip : 0;
     m_paletteIndicator->MoveWindow(d.right, d.top, static_cast<int>(strip), d.bottom - d.top, TRUE);
     m_paletteIndicator->ShowWindow(m_paletteShown ? SW_SHOW : SW_HIDE);
-    const long zWidth = m_paletteShown ? kRulerThickness : kRulerThickness + kPaletteStrip;
-    zBar->MoveWindow(static_cast<int>(d.right + strip), d.top, static_cast<int>(zWidth), d.bottom - d.top, TRUE);
-  } else {
-    zBar->MoveWindow(d.right, d.top, kRulerThickness + kPaletteStrip, d.bottom - d.top, TRUE);
+    zLeft = d.right + strip;
+    zWidth = m_paletteShown ? kRulerThickness : kRulerThickness + kPaletteStrip;
   }
+  if (z.shown) zBar->MoveWindow(static_cast<int>(zLeft), d.top, static_cast<int>(zWidth), d.bottom - d.top, TRUE);
   zBar->ShowWindow(z.shown ? SW_SHOW : SW_HIDE);
   m_title->MoveWindow(c.left, c.top, c.right - c.left, static_cast<int>(titleHeight), TRUE);
   m_title->ShowWindow(m_titleShown ? SW_SHOW : SW_HIDE);

@@ -74,6 +74,35 @@ TEST_F(ScanTest, ALayoutPlacesItsChildrenAroundTheData) {
   EXPECT_EQ(scan->clears, clears);
 }
 
+// A ruler hidden while its scan has not yet been resized by a new layout is left where it was:
+// laid out against the old size it would reach past the display area, which refuses it. Shown
+// again, it takes its place beside the data.
+TEST_F(ScanTest, AHiddenRulerStaysInsideTheDisplayArea) {
+  const RECT atTheEdge{500, 0, 800, 200};  // the display area ends at x 800
+  std::unique_ptr<CTestScan> scan = Make(atTheEdge);
+  m_reports.Clear();
+  for (CGScan::eGraphicalAxisIndex axis : {CGScan::eZAxis, CGScan::eYAxis, CGScan::eXAxis}) {
+    EXPECT_EQ(scan->ActivateGraphicalAxisObjects(axis, false), kPlotcoreDone);
+    EXPECT_FALSE(scan->GetRulerZoombar(axis, 0)->IsWindowVisible()) << axis;
+    RECT bar{};
+    scan->GetRulerZoombar(axis, 0)->GetWindowRect(&bar);
+    EXPECT_LE(bar.right, atTheEdge.right) << axis << ": inside the display area";
+    EXPECT_LE(bar.bottom, atTheEdge.bottom) << axis;
+  }
+  EXPECT_TRUE(m_reports.Reports().empty());
+  for (CGScan::eGraphicalAxisIndex axis : {CGScan::eXAxis, CGScan::eYAxis, CGScan::eZAxis})
+    scan->ActivateGraphicalAxisObjects(axis, true);
+  std::unique_ptr<CTestScan> fresh = Make(atTheEdge);
+  for (CGScan::eGraphicalAxisIndex axis : {CGScan::eXAxis, CGScan::eYAxis, CGScan::eZAxis}) {
+    RECT bar{}, expected{};
+    scan->GetRulerZoombar(axis, 0)->GetWindowRect(&bar);
+    fresh->GetRulerZoombar(axis, 0)->GetWindowRect(&expected);
+    EXPECT_EQ(bar, expected) << axis;
+    EXPECT_TRUE(scan->GetRulerZoombar(axis, 0)->IsWindowVisible()) << axis;
+  }
+  EXPECT_TRUE(m_reports.Reports().empty());
+}
+
 TEST(QuadRectTest, IndexesIntoTheLayoutFractions) {
   struct Case {
     SQuadRect quad;
