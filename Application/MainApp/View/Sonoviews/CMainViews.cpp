@@ -50,9 +50,15 @@ bool IsScanAxisInTime(const IHXTIFF50Ptr& file) {
   }
 }
 
+// The group's mode, and the kind of channel each of its contexts fires.
 bool SetGroupMode(IGroupUT* group, eGroupMode mode) {
   try {
-    return group && SUCCEEDED(group->SetGroupMode(mode));
+    if (!group || FAILED(group->SetGroupMode(mode))) return false;
+    const VqdUTContext_enumType type = mode == eGroupMode_PhasedArray ? VqdUTContext_TYPE_PA : VqdUTContext_TYPE_UT;
+    for (ULONG c = 0; c < group->GetContextQtyValue(); ++c) {
+      if (FAILED(group->GetContextValue(c)->SetType(type))) return false;
+    }
+    return true;
   } catch (const _com_error&) {
     return false;
   }
@@ -89,6 +95,8 @@ bool CUTMainView::GenerateLaw(IHXTIFF50*, const unsigned long&) {
 bool CUTMainView::InitGroupUltrasoundMode(IGroupUT* group) {
   return SetGroupMode(group, eGroupMode_ConventionalUltrasound);
 }
+
+long CUTMainView::GetDefaultLayout() const { return eLayoutID_A_B_Scan; }
 
 unsigned long CUTMainView::ComputeOptimumPRF() { return IsScanAxisInTime(GetInspectionFile()) ? kTimePRF : kMaxPRF; }
 
@@ -131,7 +139,23 @@ bool CPAMainView::GenerateLaw(IHXTIFF50* root, const unsigned long& group) {
   return true;
 }
 
-bool CPAMainView::InitGroupUltrasoundMode(IGroupUT* group) { return SetGroupMode(group, eGroupMode_PhasedArray); }
+bool CPAMainView::InitGroupUltrasoundMode(IGroupUT* group) {
+  if (!SetGroupMode(group, eGroupMode_PhasedArray)) return false;
+  try {
+    ICalculatorPtr calculator = group->GetCalculatorGroupValue();
+    if (group->GetLawConfigurationValue() == eLawConfiguration_Sectorial &&
+        calculator->GetAngleStartValue() == calculator->GetAngleStopValue()) {
+      if (FAILED(calculator->SetAngleStart(kSectorStart)) || FAILED(calculator->SetAngleStop(kSectorStop)) ||
+          FAILED(calculator->SetAngleResolution(1)))
+        return false;
+    }
+    return true;
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
+long CPAMainView::GetDefaultLayout() const { return eLayoutID_A_S_Scan; }
 
 unsigned long CPAMainView::ComputeOptimumPRF() { return IsScanAxisInTime(GetInspectionFile()) ? CUTMainView::kTimePRF : kMaxPRF; }
 

@@ -18,8 +18,10 @@ class CUTMainView : public CVQDUTViewClass2 {
   void SetDualBoard(bool dual) { m_dualBoard = dual; }
   bool GenerateLaw(IHXTIFF50* root, const unsigned long& group) override;
   unsigned long ComputeOptimumPRF() override;
-  // A conventional group.
+  // A conventional group: every context fires as a conventional channel.
   bool InitGroupUltrasoundMode(IGroupUT* group) override;
+  // The A-scan and the B-scan.
+  long GetDefaultLayout() const override;
   // Mode Auto (0); the point quantity is left as it is.
   void GetDefaultAScanPointQty(unsigned long* points, int* mode) override;
 
@@ -48,8 +50,12 @@ class CPAMainView : public CVQDUTViewClass2 {
   // when none can be made.
   bool GenerateLaw(IHXTIFF50* root, const unsigned long& group) override;
   unsigned long ComputeOptimumPRF() override;
-  // A phased-array group.
+  // A phased-array group: every context fires a focal law; a group that steers to one angle
+  // only sweeps the sector of kSectorStart to kSectorStop degrees by 1 degree.
+  static constexpr double kSectorStart = -30, kSectorStop = 30;
   bool InitGroupUltrasoundMode(IGroupUT* group) override;
+  // The A-scan and the S-scan.
+  long GetDefaultLayout() const override;
   void GetDefaultAScanPointQty(unsigned long* points, int* mode) override;
   void ResumeAcquisition() override;
   const CString& GetLastLawFailure() const { return m_lastLawFailure; }

@@ -31,6 +31,7 @@ void CVQDUTViewClass::Init() {
   SetMaximumGroupQty();
   CVQDViewClass::Init();
   ChangeUltrasoundConverter();
+  StartLiveDisplay();
   // The first screen shows the first menu of the bar opened.
   if (!m_menuList.empty() && GetMenuControl()) {
     GetMenuControl()->SetListSelection(0);
@@ -44,6 +45,8 @@ void CVQDUTViewClass::Init() {
 void CVQDUTViewClass::Uninit() {
   // The detection posts to this window: it stops before the window goes.
   if (IsProbeDetectionRunning()) EnableProbeDetection(false);
+  // The acquisition stops before the scans it feeds go.
+  if (CAcquisition* acquisition = GetAcquisition(); acquisition && acquisition->IsRunning()) acquisition->Stop();
   KillTimer(kTimerDisplay);
   KillTimer(kTimer300);
   KillTimer(kTimer250);
@@ -311,6 +314,7 @@ LRESULT CVQDUTViewClass::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 
 void CVQDUTViewClass::ChangeUltrasoundConverter() {
   const double distance = GetDistanceFactor();
+  m_scanDistanceFactor = distance;
   m_layoutManager.SetDistanceConverterFactorMeterToDisplayUnit(distance);
   m_layoutManager.SetImperial(IsInchDisplay());
   for (unsigned char g = 0; g < kMaxGroups; ++g) {
@@ -344,9 +348,6 @@ void CVQDUTViewClass::PauseResume() {
   }
 }
 
-void CVQDUTViewClass::SendFocalLawToDSP(const unsigned char&, const unsigned char&) {
-  ReportNotBuilt(u"Sending the focal laws to the display");
-}
 bool CVQDUTViewClass::SetProbePulser(const unsigned char&, const unsigned char&) {
   ReportNotBuilt(u"Choosing the pulser");
   return false;
@@ -377,8 +378,18 @@ void CVQDUTViewClass::ReportNotBuilt(const WCHAR* name) {
   ReportUnavailableCommand(name);
 }
 
-void CVQDUTViewClass::CreateDefaultGDIComponent() { sonoviews::SetScanGroupQty(m_scans, std::max<unsigned char>(GetGroupQty(), 1)); }
-void CVQDUTViewClass::DeleteDefaultGDIComponent() {}
+void CVQDUTViewClass::CreateDefaultGDIComponent() {
+  sonoviews::SetScanGroupQty(m_scans, std::max<unsigned char>(GetGroupQty(), 1));
+  std::string failure;
+  if (!m_scanGraphics.Create(m_scans, this, &m_viewports, m_applicationMode == 1, m_ascans, m_cscans,
+                             GetInstrumentContainer(), GetAcquisition(), &m_scanDistanceFactor, &failure)) {
+    CString text;
+    text.Format(u"The scan graphics could not be made: %s.",
+                static_cast<LPCTSTR>(CString(std::u16string(failure.begin(), failure.end()).c_str())));
+    ReportProblem(u"CVQDUTViewClass.cpp", __LINE__, text);
+  }
+}
+void CVQDUTViewClass::DeleteDefaultGDIComponent() { m_scanGraphics.Destroy(); }
 void CVQDUTViewClass::SaveData() { ReportNotBuilt(u"Saving data"); }
 void CVQDUTViewClass::AcqClear() { ReportNotBuilt(u"Clearing the acquired data"); }
 void CVQDUTViewClass::UpdateMenuItemLockedState() {}

@@ -21,6 +21,7 @@
 
 class CAScanDataProcessorUltrasound;
 class CCScanDataProcessorUltrasound;
+class CUTDrvLink;
 
 enum EGuiGate : int32_t { eGuiGate_A = 0, eGuiGate_B = 1, eGuiGate_I = 2 };
 
@@ -60,6 +61,11 @@ class CVQDUTViewClass : public CVQDViewClass {
 
   // The processors the scan container draws from (not owned); set before Init.
   void SetDataProcessors(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans);
+
+  // The settings-to-driver link the view pushes the setup through (not owned); set before Init.
+  void SetDrvLink(CUTDrvLink* link) { m_drvLink = link; }
+  CUTDrvLink* GetUTDrvLink() const { return m_drvLink; }
+  CDrvLink* GetDrvLink() override;
 
   // The library's text, else the view base's.
   static CString GetString(const unsigned int& id);
@@ -139,6 +145,24 @@ class CVQDUTViewClass : public CVQDViewClass {
   bool IsUTAndPABoard() const { return m_utAndPaBoard; }
   void SetUTAndPABoard(bool both) { m_utAndPaBoard = both; }
 
+  // The live display: the setup made fit for the view's module (every group of the view's kind
+  // with its material's velocity, the array groups' laws made), pushed to the driver with the
+  // laws to the DSP, the acquisition started and every group shown in the setup's layout. False,
+  // with the reason reported, at the first step that fails.
+  bool StartLiveDisplay();
+  // The scans of a group redrawn from the setup: the rulers, then contexts, sound path,
+  // converters and gates; ShowGroupScans says whether the scans took them.
+  void UpdateGDIGroupFromHXTIFF(unsigned char group) override;
+  bool ShowGroupScans(unsigned char group);
+  sonoviews::CScanGraphics& GetScanGraphics() { return m_scanGraphics; }
+  // The material velocity of the group's wave type in specimen 0's material (0xFF: every group);
+  // a user-defined wave keeps its velocity.
+  void DefaultInitializeHXTIFFMaterialVelocity(const unsigned char& group);
+  // A group of the setup made fit for the view's module (InitGroupUltrasoundMode).
+  virtual void DefaultInitGroup(IGroupUT* group);
+  // The layout a setup that shows the A-scan alone starts in (an eLayoutID).
+  virtual long GetDefaultLayout() const = 0;
+
   // The main views.
   virtual bool GenerateLaw(IHXTIFF50* root, const unsigned long& group) = 0;
   virtual unsigned long ComputeOptimumPRF() = 0;
@@ -147,9 +171,12 @@ class CVQDUTViewClass : public CVQDViewClass {
   // The group's mode set on a group just reset to the setup's defaults; false for no group.
   virtual bool InitGroupUltrasoundMode(IGroupUT* group) = 0;
 
-  // Served by features not built yet: each says so and changes nothing (no law sent, no group
-  // added, no channel, filter or averaging changed).
+  // Each law of the groups (the hardware context's number) to the DSP: the beam's refracted angle,
+  // its round trip to the focus and its beam-and-wedge delay. A group past the setup's is a
+  // fatal error and nothing is sent.
   void SendFocalLawToDSP(const unsigned char& firstGroup, const unsigned char& lastGroup);
+  // Served by features not built yet: each says so and changes nothing (no group added, no
+  // channel, filter or averaging changed).
   bool SetProbePulser(const unsigned char& group, const unsigned char& pulser);
   bool SetProbeReceiver(const unsigned char& group, const unsigned char& receiver);
   int UTSetAvgFactor(const unsigned char& listIndex);
@@ -296,6 +323,10 @@ class CVQDUTViewClass : public CVQDViewClass {
   CAScanDataProcessorUltrasound* m_ascans = nullptr;
   CCScanDataProcessorUltrasound* m_cscans = nullptr;
   std::unique_ptr<CGViewScans> m_ownScans;
+  sonoviews::CScanGraphics m_scanGraphics;
+  CUTDrvLink* m_drvLink = nullptr;
+  // The distance factor as the display updates read it.
+  double m_scanDistanceFactor = 1000.0;
 
  private:
   int32_t m_sizingCurveSuspend = 0;

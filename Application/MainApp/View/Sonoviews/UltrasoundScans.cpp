@@ -1,8 +1,42 @@
 #include "Application/MainApp/View/Sonoviews/UltrasoundScans.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "Application/Displaysync/DataDisplayUpdates.h"
+#include "Application/Displaysync/PAComponentLink.h"
+#include "Application/Plotcore/Ascanplot/UTBaseComponent.h"
+#include "Application/Plotcore/Paplot/PABaseComponent.h"
+#include "Application/Plotcore/Sonoplot/GBScan.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 
 namespace sonoviews {
+
+namespace {
+
+// The components' own ids and the ids of the scan windows the view hands them.
+constexpr unsigned long kAScanComponentId = 1113, kPAComponentId = 1112;
+constexpr unsigned long kAScanIds[8] = {4000, 1000, 301000, 100000, 301000, 100000, 4000, 1000};
+constexpr unsigned long kPAIds[8] = {2000, 1000, 101000, 100000, 101000, 100000, 2000, 1000};
+// The container's axes each component shares, by the component's axis entry.
+constexpr std::pair<unsigned long, uint32_t> kAScanAxes[] = {{1, 3010}, {2, 3011}, {3, 3005}};
+constexpr std::pair<unsigned long, uint32_t> kPAAxes[] = {{1, 3001}, {2, 3002}, {3, 3004}, {5, 3008},
+                                                          {7, 3010}, {8, 3011}, {10, 3005}};
+constexpr double kPi = 3.14159265358979323846;
+// The signal in yellow, as the views colour the curves.
+constexpr uint32_t kSignalColor = 0x0000FFFF;
+
+bool Step(PLOTCORE_STATUS status, const char* what, std::string* failure) {
+  if (!PlotcoreFailed(status)) return true;
+  if (failure) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s (%ld)", what, static_cast<long>(status));
+    *failure = text;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::unique_ptr<CGViewScans> MakeUltrasoundScans(CAScanDataProcessorUltrasound* ascans,
                                                  CCScanDataProcessorUltrasound* cscans) {
@@ -13,6 +47,182 @@ std::unique_ptr<CGViewScans> MakeUltrasoundScans(CAScanDataProcessorUltrasound* 
 
 void SetScanGroupQty(CGViewScans* scans, uint8_t groups) {
   if (scans) scans->SetGroupQty(groups);
+}
+
+struct CScanGraphics::Parts {
+  CGViewScansUT* container = nullptr;
+  std::unique_ptr<CUTBaseComponent> ascan;
+  CGAScan* shownAScan = nullptr;
+  std::unique_ptr<CPABaseComponent> pa;
+  std::unique_ptr<CPAComponentLink> paLink;
+  CDataDisplayUpdates updates;
+  // The display updates read the converters through these: per group the current context's
+  // angle-corrected factor and the probe axis's factor.
+  double angleCorrected[8] = {};
+  double probeAxis[8] = {};
+};
+
+CScanGraphics::CScanGraphics() = default;
+CScanGraphics::~CScanGraphics() { Destroy(); }
+
+bool CScanGraphics::IsCreated() const { return m_parts != nullptr; }
+CDataDisplayUpdates* CScanGraphics::Updates() { return m_parts ? &m_parts->updates : nullptr; }
+uint32_t CScanGraphics::Layout() const { return m_parts ? m_parts->container->GetLayout() : 0; }
+
+bool CScanGraphics::Create(CGViewScans* scans, CWnd* owner, CViewportManager* viewports, bool phasedArray,
+                           CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans,
+                           CInstrumentContainer* instrument, CAcquisition* acquisition, const double* distanceFactor,
+                           std::string* failure) {
+  Destroy();
+  auto* container = dynamic_cast<CGViewScansUT*>(scans);
+  if (!container || !container->m_hWnd) {
+    if (failure) *failure = "no scan container";
+    return false;
+  }
+  auto parts = std::make_unique<Parts>();
+  parts->container = container;
+  // Each component shares the container's axes it is given before it is initialised.
+  parts->ascan = std::make_unique<CUTBaseComponent>(kAScanComponentId, ascans);
+  for (const auto& [entry, id] : kAScanAxes) {
+    if (!Step(parts->ascan->PresetAxis(entry, container->GetAxisPtr(id)), "the A-scan's axes", failure)) return false;
+  }
+  if (!Step(parts->ascan->Initialise(container, owner, CGWndObject::eDeviceContextWindow, viewports, kAScanIds[0],
+                                     kAScanIds[1], kAScanIds[2], kAScanIds[3], kAScanIds[4], kAScanIds[5],
+                                     kAScanIds[6], kAScanIds[7]),
+            "the A-scan component", failure))
+    return false;
+  if (phasedArray) {
+    parts->pa = std::make_unique<CPABaseComponent>(kPAComponentId, ascans, cscans);
+    for (const auto& [entry, id] : kPAAxes) {
+      if (!Step(parts->pa->PresetAxis(entry, container->GetAxisPtr(id)), "the phased-array axes", failure)) {
+        parts->ascan->Uninitialise();
+        return false;
+      }
+    }
+    if (!Step(parts->pa->Initialise(container, owner, CGWndObject::eDeviceContextWindow, viewports, kPAIds[0],
+                                    kPAIds[1], kPAIds[2], kPAIds[3], kPAIds[4], kPAIds[5], kPAIds[6], kPAIds[7]),
+              "the phased-array component", failure)) {
+      parts->ascan->Uninitialise();
+      return false;
+    }
+  }
+  m_parts = std::move(parts);
+  Parts& p = *m_parts;
+  // The container draws the A-scans it lists as such.
+  if (!Step(p.ascan->GetAScanPointer(0, p.shownAScan), "the A-scan", failure) ||
+      !Step(container->AddAScanPointer(p.shownAScan, kAScanIds[4]), "the A-scan in the container", failure) ||
+      !Step(container->AddGraphicComponent(p.ascan.get()), "the A-scan component in the container", failure) ||
+      (p.pa && !Step(container->AddGraphicComponent(p.pa.get()), "the phased-array component in the container",
+                     failure))) {
+    Destroy();
+    return false;
+  }
+  if (p.pa) p.paLink = std::make_unique<CPAComponentLink>(p.pa.get());
+  p.updates.InitializeMainModules(owner ? owner->m_hWnd : nullptr);
+  p.updates.InitializeGDIModules(container, p.ascan.get(), p.paLink.get());
+  p.updates.SetInstrumentContainer(instrument);
+  p.updates.InitializeAcquisitionModule(acquisition);
+  p.updates.InitializeConverterPointers(p.angleCorrected, p.probeAxis, distanceFactor);
+  return true;
+}
+
+void CScanGraphics::Destroy() {
+  if (!m_parts) return;
+  Parts& p = *m_parts;
+  if (p.pa) {
+    p.container->RemoveGraphicComponent(p.pa.get());
+    if (p.pa->IsInitialised()) p.pa->Uninitialise();
+  }
+  if (p.shownAScan) p.container->RemoveAScanPointer(p.shownAScan);
+  p.container->RemoveGraphicComponent(p.ascan.get());
+  if (p.ascan->IsInitialised()) p.ascan->Uninitialise();
+  m_parts.reset();
+}
+
+bool CScanGraphics::ShowGroup(uint8_t group, const ScanGroup& shown, std::string* failure) {
+  if (!m_parts || group >= 8 || shown.angles.empty()) {
+    if (failure) *failure = "no such group or no context";
+    return false;
+  }
+  Parts& p = *m_parts;
+  CGViewScansUT& container = *p.container;
+  const auto last = static_cast<uint16_t>(shown.angles.size() - 1);
+  if (!Step(container.SetContextQty(SContextIndexs{0, 0}, SContextIndexs{last, last}, shown.angles.data(), group),
+            "the group's contexts", failure))
+    return false;
+  if (shown.names.size() == shown.angles.size() &&
+      !Step(container.SetContextNames(shown.names.data(), static_cast<uint16_t>(shown.names.size()), group),
+            "the contexts' names", failure))
+    return false;
+  if (!Step(container.SetUSoundPath(group, static_cast<eSoundPath>(shown.soundPath)), "the sound path", failure) ||
+      !Step(container.SetZeroAngleUltrasoundConverterFactorSecondToDisplayUnit(shown.secondToDisplayUnit, group),
+            "the ultrasound converter", failure) ||
+      !Step(container.SetUpdateState(ePlotcore_Update_Acquisition), "the live update", failure))
+    return false;
+  // In true depth the ultrasound axis shows the current beam's depth.
+  const double cosine = shown.soundPath == 2 ? std::cos(shown.currentAngle * kPi / 180) : 1.0;
+  p.angleCorrected[group] = shown.secondToDisplayUnit * cosine;
+  p.probeAxis[group] = shown.secondToDisplayUnit;
+  // The current context, then the ultrasound axis at its angle.
+  p.updates.UpdateFromContextChange();
+  uint8_t shownGroup = group;
+  p.updates.UpdateGDIAngleCorrectedUSoundConverters(shownGroup);
+  p.updates.UpdateGDIAngleCorrectedUSoundAxisLimitsFromHXTIFF(shownGroup);
+  for (uint32_t g = 0; g < 3; ++g) {
+    const auto which = static_cast<CCScanDataProcessorUltrasound::eGate>(g);
+    const ScanGate& gate = shown.gates[g];
+    if (!Step(container.SetGateLimits(which, gate.start * p.angleCorrected[group], gate.range * p.angleCorrected[group],
+                                      group, 0),
+              "a gate", failure) ||
+        !Step(p.ascan->SetGateLevel(which, gate.level, group), "a gate level", failure) ||
+        !Step(container.ShowGate(group, which, gate.range > 0), "a gate's visibility", failure))
+      return false;
+  }
+  return Step(container.SetDataRectified(shown.rectified, group), "the rectification", failure) &&
+         Step(container.SetCurveColor(0, group, kSignalColor), "the signal's colour", failure);
+}
+
+bool CScanGraphics::ApplyLayout(std::string* failure) {
+  if (!m_parts) {
+    if (failure) *failure = "no scan graphics";
+    return false;
+  }
+  Parts& p = *m_parts;
+  p.updates.UpdateFromLayoutChange();
+  if (!Step(p.container->ShowGDI(true), "the scans shown", failure)) return false;
+  // The colour scale of the amplitude pictures: dark blue through green and yellow to red at
+  // full screen; the DSP's tables follow from it for the scans on screen.
+  PALETTEENTRY entries[256];
+  for (int i = 0; i < 256; ++i) {
+    const int r = i < 128 ? 0 : (i - 128) * 2, g = i < 128 ? i * 2 : 255 - (i - 128), b = i < 128 ? 255 - i * 2 : 0;
+    entries[i] = PALETTEENTRY{static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b), 0};
+  }
+  for (uint32_t type = 0; type < CGViewScansUT::kPaletteTypeQty; ++type) {
+    if (!Step(p.container->SetPaletteEntries(type, entries, 256), "the palettes", failure)) return false;
+  }
+  for (uint8_t g = 0; g < p.container->GetGroupQty(); ++g) {
+    uint8_t group = g;
+    p.updates.UpdateGDIProbeAxisLimitsFromHXTIFFAndDSP(group);
+  }
+  return true;
+}
+
+bool CScanGraphics::IsShown(char kind) const {
+  if (!m_parts) return false;
+  const Parts& p = *m_parts;
+  switch (kind) {
+    case 'A': return p.shownAScan && p.shownAScan->IsActive();
+    case 'S': {
+      CGSScan* sscan = nullptr;
+      return p.pa && !PlotcoreFailed(p.pa->GetSScanPointer(0, &sscan)) && sscan && sscan->IsActive();
+    }
+    case 'B':
+      for (size_t i = 0; CGViewScans::SScanOwner* owner = p.container->GetScan(i); ++i) {
+        if (auto* bscan = dynamic_cast<CGBScan*>(owner->scan); bscan && bscan->IsActive()) return true;
+      }
+      return false;
+    default: return false;
+  }
 }
 
 }  // namespace sonoviews

@@ -1,13 +1,21 @@
-// The ultrasound scan container of the views, made where the setup document's header is not
-// seen: both name the sound paths.
+// The ultrasound scan container of the views and the scan graphics in it, made where the setup
+// document's header is not seen: both name the sound paths. The view reads the setup and hands
+// the scans plain values; the display updates read the setup themselves.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CAScanDataProcessorUltrasound;
+class CAcquisition;
 class CCScanDataProcessorUltrasound;
+class CDataDisplayUpdates;
 class CGViewScans;
+class CInstrumentContainer;
+class CViewportManager;
+class CWnd;
 
 namespace sonoviews {
 
@@ -15,5 +23,57 @@ std::unique_ptr<CGViewScans> MakeUltrasoundScans(CAScanDataProcessorUltrasound* 
                                                  CCScanDataProcessorUltrasound* cscans);
 // The container's group quantity.
 void SetScanGroupQty(CGViewScans* scans, uint8_t groups);
+
+// A gate of the current context: start and range in seconds of sound path, level in percent.
+struct ScanGate {
+  double start = 0;
+  double range = 0;
+  double level = 0;
+};
+
+// What the scans show of a group.
+struct ScanGroup {
+  std::vector<double> angles;       // one refracted angle per context, degrees
+  std::vector<std::u16string> names;
+  uint16_t currentContext = 0;
+  int32_t soundPath = 0;            // the setup's path: 0 half, 1 time, 2 true depth, 3 full
+  double secondToDisplayUnit = 0;   // sound path (s of round trip) at 0 degrees to the display unit
+  double currentAngle = 0;          // degrees, of the current context
+  bool rectified = true;
+  ScanGate gates[3];                // I, A, B
+};
+
+// The A-scan component (and, for the phased-array view, the phased-array component) in the
+// container, and the display updates that keep them in step with the setup.
+class CScanGraphics {
+ public:
+  CScanGraphics();
+  ~CScanGraphics();
+  CScanGraphics(const CScanGraphics&) = delete;
+  CScanGraphics& operator=(const CScanGraphics&) = delete;
+
+  // Once the container's window is made; false with the failed step in `failure`.
+  bool Create(CGViewScans* container, CWnd* owner, CViewportManager* viewports, bool phasedArray,
+              CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans,
+              CInstrumentContainer* instrument, CAcquisition* acquisition, const double* distanceFactor,
+              std::string* failure);
+  void Destroy();
+  bool IsCreated() const;
+
+  // A group's contexts, sound path, converters and gates; false with the failed step.
+  bool ShowGroup(uint8_t group, const ScanGroup& shown, std::string* failure);
+  // The setup's layout applied and the scans shown; false with the failed step.
+  bool ApplyLayout(std::string* failure);
+  // The container's layout id (0 before one is applied).
+  uint32_t Layout() const;
+  // A scan of the container is on screen: 'A' the A-scan, 'S' an S-scan, 'B' the B-scan.
+  bool IsShown(char kind) const;
+
+  CDataDisplayUpdates* Updates();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> m_parts;
+};
 
 }  // namespace sonoviews

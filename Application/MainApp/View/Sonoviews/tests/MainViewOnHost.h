@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "Application/MainApp/View/Menuframe/tests/ScreenGolden.h"
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 #include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
+#include "Platform/Display/Display.h"
 #include "Platform/Gdi.h"
 #include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/Text.h"
@@ -65,7 +67,7 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UltrasoundOnHost::SetUp());
-    UseLinkedSonoplot();
+    ASSERT_NO_FATAL_FAILURE(UseLinkedGraphics());
     ASSERT_TRUE(installer.InitKeyboardDriver(u"\\Windows"));
     run = Acquisition();
     ASSERT_TRUE(run) << "the engine refused the setup";
@@ -85,14 +87,16 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
                                                                        platform::FromUtf8(std::to_string(line)));
         },
         &fatal);
-    screen = platform::Surface::Create(800, 600, platform::PixelFormat::Rgb888);
-    platform::SetScreenSurface(screen);
+    // The screen is the board's graphics memory with the DSP's video composed over it.
+    display = platform::Display::Open(platform::DisplayMode::Headless);
+    ASSERT_TRUE(display);
     driver = std::make_unique<platform::WindowTestDriver>();
     view = new CReportingView<View>();
     ASSERT_TRUE(view->CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
     view->SetInstrumentContainer(instrument.get());
     view->SetDocument(&documentObject);
     view->SetDataProcessors(&run->ascans, &run->cscans);
+    view->SetDrvLink(link.get());
     view->Init();
     initialised = true;
     driver->PumpUntilIdle();
@@ -105,7 +109,7 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
       view = nullptr;
     }
     driver.reset();
-    platform::SetScreenSurface(nullptr);
+    display.reset();
     SetFatalErrorSink(nullptr, nullptr);
     if (video) GXVideoRelease();
     if (instrument) {
@@ -120,26 +124,48 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
     UltrasoundOnHost::TearDown();
   }
 
-  // The part of the screen, pixel for pixel against the golden picture of that name.
-  void ExpectGolden(const RECT& part, const std::string& name) {
+  // What the screen shows once the DSP has drawn its last cycles and the capture has taken a
+  // field: the capture takes one when its port is next touched after a field has passed.
+  platform::SurfacePtr Screen() {
     driver->PumpUntilIdle();
-    menuframetest::ExpectScreenPartMatchesGolden(*screen, part, SONOVIEWS_GOLDEN_DIR, "SONOVIEWS_UPDATE_GOLDEN", name);
+    for (int field = 0; field < 3; ++field) {
+      driver->Advance(40);
+      EnableVideoCapture(1);
+      driver->PumpUntilIdle();
+    }
+    const std::string path = ::testing::TempDir() + "sonoviews-screen.png";
+    if (!display->Snapshot(path)) return nullptr;
+    platform::SurfacePtr shown = platform::LoadPng(path);
+    std::remove(path.c_str());
+    return shown;
   }
 
-  // The container's library is the very file the test runs with.
-  void UseLinkedSonoplot() {
-    const std::filesystem::path target = std::filesystem::path(root.path()) / "Windows" / "Sonoplot.dll";
-    std::error_code error;
-    std::filesystem::remove(target, error);
-    std::filesystem::create_hard_link(SONOPLOT_MODULE, target, error);
-    ASSERT_FALSE(error) << error.message();
+  // The part of the screen, pixel for pixel against the golden picture of that name.
+  void ExpectGolden(const RECT& part, const std::string& name) {
+    platform::SurfacePtr shown = Screen();
+    ASSERT_TRUE(shown);
+    menuframetest::ExpectScreenPartMatchesGolden(*shown, part, SONOVIEWS_GOLDEN_DIR, "SONOVIEWS_UPDATE_GOLDEN", name);
+  }
+
+  // The graphic libraries the container and the components load by name for their resources
+  // are the very files the test runs with: a copy would be a second instance of each.
+  void UseLinkedGraphics() {
+    const std::filesystem::path folder = std::filesystem::path(root.path()) / "Windows";
+    const std::pair<const char*, const char*> libraries[] = {
+        {SONOPLOT_MODULE, "Sonoplot.dll"}, {PAPLOT_MODULE, "Paplot.dll"}, {ASCANPLOT_MODULE, "Ascanplot.dll"}};
+    for (const auto& [linked, name] : libraries) {
+      std::error_code error;
+      std::filesystem::remove(folder / name, error);
+      std::filesystem::create_hard_link(linked, folder / name, error);
+      ASSERT_FALSE(error) << name << ": " << error.message();
+    }
   }
 
   std::unique_ptr<Acquiring> run;
   CTestApp app;
   std::unique_ptr<CTestInstrument> instrument;
   bool video = false;
-  platform::SurfacePtr screen;
+  std::unique_ptr<platform::Display> display;
   std::unique_ptr<platform::WindowTestDriver> driver;
   CReportingView<View>* view = nullptr;
   bool initialised = false;

@@ -15,6 +15,7 @@
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/ProbeRecords.h"
 #include "Platform/Devices/Control.h"
+#include "System/tests/Eventually.h"
 
 namespace sonoviewstest {
 namespace {
@@ -41,11 +42,33 @@ TEST_F(PAMainViewOnHost, StartsWithItsMenusAndTheDefaultSetup) {
   view->GetDefaultAScanPointQty(&points, &mode);
   EXPECT_EQ(points, 320u);
   EXPECT_EQ(mode, CPAMainView::kPointQtyMode320);
+
+  // The default group became an array group sweeping -30 to +30 degrees by 1 degree in steel
+  // (5890 m/s, the material's longitudinal velocity), one focal law per degree.
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  EXPECT_TRUE(view->IsAPhasedArrayGroup(0));
+  EXPECT_DOUBLE_EQ(group->GetMaterialVelocityValue(), 5890.0);
+  ASSERT_EQ(group->GetContextQtyValue(), 61u);
+  for (ULONG c : {0u, 30u, 60u}) {
+    EXPECT_NEAR(group->GetContextValue(c)->GetBeamGroupValue()->GetRefractedAngleValue(), -30.0 + c, 1e-9) << c;
+    EXPECT_EQ(group->GetContextValue(c)->GetTypeValue(), VqdUTContext_TYPE_PA) << c;
+  }
+  // The A-scan and the S-scan in the container, acquired live.
+  EXPECT_EQ(document->GetUTPackagePointerValue()->GetCurrentLayoutValue(), eLayoutID_A_S_Scan);
+  EXPECT_EQ(view->GetScanGraphics().Layout(), 3008u);
+  EXPECT_TRUE(view->GetScanGraphics().IsShown('A'));
+  EXPECT_TRUE(view->GetScanGraphics().IsShown('S'));
+  EXPECT_FALSE(view->GetScanGraphics().IsShown('B'));
+  EXPECT_TRUE(run->engine.IsRunning());
+  EXPECT_TRUE(Eventually([&] { return run->engine.GetAcquisitionQuantity() > 2u * 61; }, 600));
   // The display pump runs every 30 ms of the view's clock.
   driver->Advance(300);
   driver->PumpUntilIdle();
-  EXPECT_TRUE(fatal.empty());
-  ExpectGolden(RECT{0, 141, 800, 600}, "pa-main-view-first-screen.png");
+  EXPECT_TRUE(view->reports.empty()) << platform::ToUtf8(std::u16string(static_cast<LPCTSTR>(view->reports[0])));
+  EXPECT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
+  // Still pictures: the engine holds while the screen is read.
+  ASSERT_EQ(run->engine.Pause(), 1);
+  ExpectGolden(RECT{0, 81, 800, 600}, "pa-main-view-first-screen.png");
 }
 
 TEST_F(UTMainViewOnHost, StartsWithItsMenusAndTheDefaultSetup) {
@@ -59,10 +82,47 @@ TEST_F(UTMainViewOnHost, StartsWithItsMenusAndTheDefaultSetup) {
   view->GetDefaultAScanPointQty(&points, &mode);
   EXPECT_EQ(mode, 0);
   EXPECT_EQ(points, 77u);
+
+  // The default group fires a conventional channel on the UT module, in steel (5890 m/s): its
+  // push is accepted, no fatal error, and the acquisition runs.
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  EXPECT_TRUE(view->IsAConventionalUltrasoundGroup(0));
+  EXPECT_EQ(group->GetContextValue(0)->GetTypeValue(), VqdUTContext_TYPE_UT);
+  EXPECT_DOUBLE_EQ(group->GetMaterialVelocityValue(), 5890.0);
+  EXPECT_EQ(view->GetUSoundAxisUnit(0), CString(u"mm"));
+  // The A-scan and the B-scan in the container.
+  EXPECT_EQ(document->GetUTPackagePointerValue()->GetCurrentLayoutValue(), eLayoutID_A_B_Scan);
+  EXPECT_EQ(view->GetScanGraphics().Layout(), 3000u);
+  EXPECT_TRUE(view->GetScanGraphics().IsShown('A'));
+  EXPECT_TRUE(view->GetScanGraphics().IsShown('B'));
+  EXPECT_FALSE(view->GetScanGraphics().IsShown('S'));
+  EXPECT_TRUE(run->engine.IsRunning());
+  EXPECT_TRUE(Eventually([&] { return run->engine.GetAcquisitionQuantity() > 2u; }, 600));
   driver->Advance(300);
   driver->PumpUntilIdle();
-  EXPECT_TRUE(fatal.empty());
-  ExpectGolden(RECT{0, 141, 800, 600}, "ut-main-view-first-screen.png");
+  EXPECT_TRUE(view->reports.empty()) << platform::ToUtf8(std::u16string(static_cast<LPCTSTR>(view->reports[0])));
+  EXPECT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
+  ASSERT_EQ(run->engine.Pause(), 1);
+  // The B-scan's lines run in from the right edge of its data area (x 130 to 767) as cycles come,
+  // as many as the host's clock gave: the picture is compared left of them, and the newest line,
+  // at the edge, is drawn (the level-0 colour of the palette, not the black of no line).
+  platform::SurfacePtr shown = Screen();
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->ColorOf(shown->Value(766, 300)), RGB(0, 0, 0));
+  menuframetest::ExpectScreenPartMatchesGolden(*shown, RECT{0, 81, 700, 600}, SONOVIEWS_GOLDEN_DIR,
+                                               "SONOVIEWS_UPDATE_GOLDEN", "ut-main-view-first-screen.png");
+}
+
+// The laws of a group past the setup's are a fatal error, and nothing is sent.
+TEST_F(PAMainViewOnHost, FocalLawsOfAGroupTheSetupHasNotAreAFatalError) {
+  ASSERT_TRUE(fatal.empty());
+  view->SendFocalLawToDSP(0, 1);
+  ASSERT_EQ(fatal.size(), 1u);
+  EXPECT_EQ(fatal[0].rfind(u"LiveDisplay.cpp:", 0), 0u) << platform::ToUtf8(fatal[0]);
+  view->SendFocalLawToDSP(1, 0);
+  EXPECT_EQ(fatal.size(), 2u);
+  view->SendFocalLawToDSP(0, 0);
+  EXPECT_EQ(fatal.size(), 2u) << "the setup's one group is sent";
 }
 
 // A page whose feature is not built yet stays empty, and its events say so and change nothing.
@@ -102,7 +162,6 @@ TEST_F(PAMainViewOnHost, HelpersOfFeaturesNotBuiltSaySoAndChangeNothing) {
     const char* name;
     std::function<long()> call;
   } cases[] = {
-      {"SendFocalLawToDSP", [&] { view->SendFocalLawToDSP(0, 0); return 0L; }},
       {"SetProbePulser", [&] { return static_cast<long>(view->SetProbePulser(0, 5)); }},
       {"SetProbeReceiver", [&] { return static_cast<long>(view->SetProbeReceiver(0, 5)); }},
       {"UTSetAvgFactor", [&] { return static_cast<long>(view->UTSetAvgFactor(3)); }},
