@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +28,7 @@
 #include "Application/Plotcore/Paplot/PABaseComponent.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
+#include "Application/Plotcore/tests/LinkedPlotLibraries.h"
 #include "Application/Plotcore/tests/PlotcoreTestSupport.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
@@ -106,25 +106,11 @@ class CUltrasoundView : public CWnd {
   }
 };
 
-// The graphic libraries the container and the components load by name for their resources are
-// the very files the test runs with: a copy would be a second instance of each.
-void UseLinkedLibraries(const std::string& root) {
-  const std::filesystem::path folder = std::filesystem::path(root) / "Windows";
-  const std::pair<const char*, const char*> libraries[] = {
-      {SONOPLOT_MODULE, "Sonoplot.dll"}, {PAPLOT_MODULE, "Paplot.dll"}, {ASCANPLOT_MODULE, "Ascanplot.dll"}};
-  for (const auto& [linked, name] : libraries) {
-    std::error_code error;
-    std::filesystem::remove(folder / name, error);
-    std::filesystem::create_hard_link(linked, folder / name, error);
-    ASSERT_FALSE(error) << name << ": " << error.message();
-  }
-}
-
 class LivePhasedArray : public livescantest::LiveBoardTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(LiveBoardTest::SetUp());
-    ASSERT_NO_FATAL_FAILURE(UseLinkedLibraries(root.path()));
+    ASSERT_NO_FATAL_FAILURE(plotcoretest::UseLinkedPlotLibraries(root.path()));
     ASSERT_EQ(scans.Beams(), static_cast<unsigned long>(kBeams));
     // Every beam acquired, then the engine holds still while the screen is read.
     ASSERT_TRUE(Eventually([&] { return scans.Engine()->GetAcquisitionQuantity() > 2u * kBeams; }, 600));

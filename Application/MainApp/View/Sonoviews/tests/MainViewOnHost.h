@@ -22,6 +22,7 @@
 #include "Application/MainApp/View/Menuframe/tests/ScreenGolden.h"
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 #include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
+#include "Application/Plotcore/tests/LinkedPlotLibraries.h"
 #include "Platform/Display/Display.h"
 #include "Platform/Gdi.h"
 #include "Platform/Gdi/SurfacePng.h"
@@ -67,7 +68,7 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UltrasoundOnHost::SetUp());
-    ASSERT_NO_FATAL_FAILURE(UseLinkedGraphics());
+    ASSERT_NO_FATAL_FAILURE(plotcoretest::UseLinkedPlotLibraries(root.path()));
     ASSERT_TRUE(installer.InitKeyboardDriver(u"\\Windows"));
     run = Acquisition();
     ASSERT_TRUE(run) << "the engine refused the setup";
@@ -145,20 +146,6 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
     platform::SurfacePtr shown = Screen();
     ASSERT_TRUE(shown);
     menuframetest::ExpectScreenPartMatchesGolden(*shown, part, SONOVIEWS_GOLDEN_DIR, "SONOVIEWS_UPDATE_GOLDEN", name);
-  }
-
-  // The graphic libraries the container and the components load by name for their resources
-  // are the very files the test runs with: a copy would be a second instance of each.
-  void UseLinkedGraphics() {
-    const std::filesystem::path folder = std::filesystem::path(root.path()) / "Windows";
-    const std::pair<const char*, const char*> libraries[] = {
-        {SONOPLOT_MODULE, "Sonoplot.dll"}, {PAPLOT_MODULE, "Paplot.dll"}, {ASCANPLOT_MODULE, "Ascanplot.dll"}};
-    for (const auto& [linked, name] : libraries) {
-      std::error_code error;
-      std::filesystem::remove(folder / name, error);
-      std::filesystem::create_hard_link(linked, folder / name, error);
-      ASSERT_FALSE(error) << name << ": " << error.message();
-    }
   }
 
   std::unique_ptr<Acquiring> run;
