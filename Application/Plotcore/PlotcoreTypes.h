@@ -8,6 +8,13 @@
 // with a note. Callers test the sign only and pass a failure on unchanged.
 using PLOTCORE_STATUS = int32_t;
 
+// The positions an axis keeps for its cursors, by index.
+enum ePlotcore_Axis_Base_Pos_Index : uint32_t {
+  ePlotcore_Axis_Base_Pos_Index_ReferenceCursor = 2,
+  ePlotcore_Axis_Base_Pos_Index_MeasureCursor = 3,
+  ePlotcore_Axis_Base_Pos_Index_DataCursor = 5,
+};
+
 constexpr PLOTCORE_STATUS kPlotcoreDone = 0;
 constexpr PLOTCORE_STATUS kPlotcoreUnchanged = 0x70000001;
 constexpr PLOTCORE_STATUS kPlotcoreLayoutApplied = 0x70000005;
