@@ -190,6 +190,8 @@ bool CVQDUTViewClass::GetReadingValue_AWSDA(const HDATA& request, double* value,
   LONG amplitude = 0;
   *state = GetGateAInfoForAWSCode(request, &amplitude, nullptr);
   if (*state != CScan::eDetection) return false;
+  // As for the ratio to the reference: a detection at 0 % has no level in decibels.
+  if (amplitude == 0) return false;
   double b = 0;
   GetReadingValue_AWSDB(&b);
   *value = b - GetRatioGateSignalVsReference(amplitude * 0.01, CScan::eGateA);

@@ -184,6 +184,25 @@ TEST_F(GateReading, ADetectionAtZeroPercentHasNoRatioToTheReference) {
   EXPECT_EQ(static_cast<int>(state), 3) << "the gate still detected";
 }
 
+// So would the weld code's indication level, and the ratings made from it.
+TEST_F(GateReading, ADetectionAtZeroPercentHasNoWeldCodeLevel) {
+  processor.SetAmplitude(request, P::eGateA, 0);
+  ISpecimenPtr part = document.root->GetSetupGroupValue()->GetSpecimenValue(0);
+  ASSERT_EQ(part->GetSpecimenDimensionGroupValue()->SetZ2(0.050), S_OK);
+  double value = 0;
+  P::ECScanDataState state = static_cast<P::ECScanDataState>(-1);
+  EXPECT_FALSE(view.GetReadingValue_AWSDA(request, &value, &state));
+  EXPECT_EQ(value, CReadingView::kNoReadingValue);
+  EXPECT_EQ(static_cast<int>(state), 3) << "the gate still detected";
+  EXPECT_FALSE(view.GetReadingValue_AWSDD(request, &value, &state));
+  EXPECT_EQ(value, CReadingView::kNoReadingValue);
+  EXPECT_FALSE(view.GetReadingValue_AWSDClass(request, CUTReadingUtil::eAWSD_Angle45, &value, &state));
+  EXPECT_EQ(value, CReadingView::kNoReadingValue);
+  // The reference level does not depend on the echo.
+  EXPECT_TRUE(view.GetReadingValue_AWSDB(&value));
+  EXPECT_EQ(value, 24.0);
+}
+
 TEST_F(GateReading, RequestZeroLeavesTheStateAlone) {
   double value = 0;
   P::ECScanDataState state = static_cast<P::ECScanDataState>(-1);
